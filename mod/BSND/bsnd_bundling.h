@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/payoff.h"
+#include "common/record_builder.h"
 #include "mod/BSND/bsnd.h"
 
 // Bundling rules ("Clustering Method").
@@ -41,6 +42,40 @@ struct BsndBundlingSettings {
   bool american = true;    // exercise test at the intermediate dates
   bool exposures = false;  // record the exposure profiles
 };
+
+// The parameters of the bundling methods on the Black-Scholes basket, in
+// order, and the settings they give (the exercise flag and the exposures are
+// the caller's).
+enum BsndBundlingParam {
+  BSND_BUNDLING_DATES = 0,
+  BSND_BUNDLING_CALIBRATION,
+  BSND_BUNDLING_REPLICATION,
+  BSND_BUNDLING_GENERATOR,
+  BSND_BUNDLING_ORDER,
+  BSND_BUNDLING_CLUSTERING,
+  BSND_BUNDLING_CLUSTERS,
+  BSND_BUNDLING_NPAR
+};
+inline constexpr QuorvelVarList bsnd_bundling_params =
+    quorvel_list({quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
+                  quorvel_long_var("Number Replication Calibration", QUORVEL_COUNTTYPE, 50000),
+                  quorvel_long_var("Number Replication", QUORVEL_COUNTTYPE, 200000),
+                  quorvel_enum_var("Random Generator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_int_var("Approximation order", QUORVEL_INTEGERTYPE, 3),
+                  quorvel_enum_var("Clustering Method", &QuorvelEnumclusteringMethod, 1),
+                  quorvel_int_var("Number of Clusters", QUORVEL_INTEGERTYPE, 4)});
+static_assert(bsnd_bundling_params.n == BSND_BUNDLING_NPAR);
+inline BsndBundlingSettings bsnd_bundling_settings(const PricingMethod *met) {
+  BsndBundlingSettings s;
+  s.dates = met->Par[BSND_BUNDLING_DATES].Vvalue.V_INT;
+  s.calibration = met->Par[BSND_BUNDLING_CALIBRATION].Vvalue.V_LONG;
+  s.replication = met->Par[BSND_BUNDLING_REPLICATION].Vvalue.V_LONG;
+  s.generator = met->Par[BSND_BUNDLING_GENERATOR].Vvalue.V_INT;
+  s.order = met->Par[BSND_BUNDLING_ORDER].Vvalue.V_INT;
+  s.rule = met->Par[BSND_BUNDLING_CLUSTERING].Vvalue.V_INT;
+  s.clusters = met->Par[BSND_BUNDLING_CLUSTERS].Vvalue.V_INT;
+  return s;
+}
 
 struct BsndBundlingResult {
   double direct = 0.0;

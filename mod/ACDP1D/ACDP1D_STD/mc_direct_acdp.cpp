@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_func.h"
 #include "kova/kova_quadrature.h"
@@ -29,11 +30,6 @@ enum DirectParam { DIRECT_GENERATOR = 0, DIRECT_ITERATIONS = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000)});
-
-int ACDP1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // The parameter record of the stratum-0 integrands.
 struct Integrand {
@@ -187,4 +183,4 @@ int CHK_OPT_ACDP1D_STD_MC_Direct_ACDP(Option *opt, Model *) {
 
 PricingMethod ACDP1D_STD_MC_Direct_ACDP =
     quorvel_method("MC_Direct_ACDP", kParams, CALC_ACDP1D_STD_MC_Direct_ACDP, quorvel_price_delta,
-                   CHK_OPT_ACDP1D_STD_MC_Direct_ACDP, CHK_mc, ACDP1D_STD_Init);
+                   CHK_OPT_ACDP1D_STD_MC_Direct_ACDP, CHK_mc, quorvel_method_init<kParams>);

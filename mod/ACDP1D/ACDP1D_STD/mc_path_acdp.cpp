@@ -13,6 +13,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
 #include "mod/ACDP1D/ACDP1D_STD/acdp1d_std.h"
@@ -30,11 +31,6 @@ constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
      quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000),
      quorvel_int_var("Minimial Number of Discretizations Steps", QUORVEL_POSINTTYPE, 100)});
-
-int ACDP1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // Doubles a path keeps per grid point: time, and the clock increment that
 // the asset value replaces.
@@ -203,4 +199,4 @@ int CHK_OPT_ACDP1D_STD_MC_Path_ACDP(Option *opt, Model *) {
 
 PricingMethod ACDP1D_STD_MC_Path_ACDP = quorvel_method(
     "MC_Path_ACDP", kParams, CALC_ACDP1D_STD_MC_Path_ACDP, quorvel_list({quorvel_result("Price")}),
-    CHK_OPT_ACDP1D_STD_MC_Path_ACDP, CHK_mc, ACDP1D_STD_Init);
+    CHK_OPT_ACDP1D_STD_MC_Path_ACDP, CHK_mc, quorvel_method_init<kParams>);

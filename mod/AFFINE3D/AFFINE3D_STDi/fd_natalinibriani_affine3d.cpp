@@ -17,6 +17,7 @@
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/AFFINE3D/AFFINE3D_STDi/affine3d_stdi.h"
 #include "mod/rate_checks/rate_chkmix.h"
 #include "mod/rate_checks/stdi_inputs.h"
@@ -157,11 +158,6 @@ int cn_eq_apply_c(FDSolver *solver, FDOperatorJam *jam, const unsigned *node, vo
 int cn_eq_apply_n(FDSolver *solver, FDOperatorJam *jam, const unsigned *node, void *data) {
   jam->centre += 1.0;
   eq_second_apply(solver, jam, node, ctx(data), -0.5);
-  return 0;
-}
-
-int Affine3D_STDi_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -308,4 +304,5 @@ int CHK_OPT_Affine3D_STDi_FD_NataliniBrianiAFFINE3D(Option *opt, Model *) {
 
 PricingMethod Affine3D_STDi_FD_NataliniBrianiAFFINE3D = quorvel_method(
     "FD_NataliniBriani_Affine3D_Swaption", kParams, CALC_Affine3D_STDi_FD_NataliniBrianiAFFINE3D,
-    kResults, CHK_OPT_Affine3D_STDi_FD_NataliniBrianiAFFINE3D, CHK_ok, Affine3D_STDi_Init);
+    kResults, CHK_OPT_Affine3D_STDi_FD_NataliniBrianiAFFINE3D, CHK_ok,
+    quorvel_method_init<kParams>);

@@ -10,6 +10,7 @@
 #include "common/math/sqrt_factor_density.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_specfun.h"
 #include "mod/ALSABR11D/ALSABR11D_STD/alsabr11d_std.h"
 #include "mod/ALSABR11D/alsabr11d.h"
@@ -46,11 +47,6 @@ double integrand_put_0_to_1(double u, void *params) {
                                                          forward *
                                                          normal_upper_tail(d + s / p->gamma);
   return sqrt_factor_density(p->law, z) * put / (u * u);
-}
-
-int ALSABR11D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
 }
 
 }  // namespace
@@ -99,4 +95,4 @@ int CHK_OPT_ALSABR11D_STD_CF_RogersVeraart1(Option *opt, Model *) {
 PricingMethod ALSABR11D_STD_CF_RogersVeraart1 =
     quorvel_method("CF_RogersVeraart1", quorvel_no_params, CALC_ALSABR11D_STD_CF_RogersVeraart1,
                    quorvel_list({quorvel_result("Price")}), CHK_OPT_ALSABR11D_STD_CF_RogersVeraart1,
-                   CHK_ok, ALSABR11D_STD_Init);
+                   CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -10,6 +10,7 @@
 #include "common/math/sqrt_factor_density.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_hyperg.h"
 #include "kova/kova_specfun.h"
 #include "mod/ALSABR21D/ALSABR21D_STD/alsabr21d_std.h"
@@ -47,11 +48,6 @@ double integrand_put_0_to_1(double u, void *params) {
   const double d1 = (std::log(forward / p->K) + p->mu * p->T + s * s / 2.0) / s;
   const double put = strike * normal_upper_tail(d1 - s) - forward * normal_upper_tail(d1);
   return sqrt_factor_density(p->law, z) * put / (u * u);
-}
-
-int ALSABR21D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
 }
 
 }  // namespace
@@ -103,4 +99,4 @@ int CHK_OPT_ALSABR21D_STD_CF_RogersVeraart2(Option *opt, Model *) {
 PricingMethod ALSABR21D_STD_CF_RogersVeraart2 =
     quorvel_method("CF_RogersVeraart2", quorvel_no_params, CALC_ALSABR21D_STD_CF_RogersVeraart2,
                    quorvel_list({quorvel_result("Price")}), CHK_OPT_ALSABR21D_STD_CF_RogersVeraart2,
-                   CHK_ok, ALSABR21D_STD_Init);
+                   CHK_ok, quorvel_method_init<quorvel_no_params>);

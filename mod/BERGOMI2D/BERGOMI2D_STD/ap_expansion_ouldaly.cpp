@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BERGOMI2D/BERGOMI2D_STD/bergomi2d_std.h"
 #include "mod/BERGOMI2D/bergomi2d.h"
@@ -53,10 +54,7 @@ struct VectFree {
   void operator()(KovaVect *v) const { kova_vect_free(&v); }
 };
 
-int BERGOMI2D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "AP_EXPANSION_Bergomi";
-  return 0;
-}
+constexpr char kHelp[] = "AP_EXPANSION_Bergomi";
 
 }  // namespace
 
@@ -167,6 +165,7 @@ int CHK_OPT_BERGOMI2D_STD_AP_EXPANSION_OA(Option *opt, Model *) {
 
 }  // namespace
 
-PricingMethod BERGOMI2D_STD_AP_EXPANSION_OA = quorvel_method(
-    "AP_EXPANSION_OULDALY", quorvel_no_params, CALC_BERGOMI2D_STD_AP_EXPANSION_OA,
-    quorvel_price_delta, CHK_OPT_BERGOMI2D_STD_AP_EXPANSION_OA, CHK_ok, BERGOMI2D_STD_Init);
+PricingMethod BERGOMI2D_STD_AP_EXPANSION_OA =
+    quorvel_method("AP_EXPANSION_OULDALY", quorvel_no_params, CALC_BERGOMI2D_STD_AP_EXPANSION_OA,
+                   quorvel_price_delta, CHK_OPT_BERGOMI2D_STD_AP_EXPANSION_OA, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

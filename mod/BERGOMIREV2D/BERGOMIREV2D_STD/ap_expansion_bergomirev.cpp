@@ -24,6 +24,7 @@
 #include "common/math/gauss_legendre.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BERGOMIREV2D/BERGOMIREV2D_STD/bergomirev2d_std.h"
 #include "mod/BERGOMIREV2D/bergomirev2d.h"
@@ -167,10 +168,7 @@ double CallPrice(const Coefficients &c, double F, double K) {
          c.cmu * f_xxV + 0.5 * c.cxixi * f_VV;
 }
 
-int BERGOMIREV2D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "AP_EXPANSION_BERGOMIREV";
-  return 0;
-}
+constexpr char kHelp[] = "AP_EXPANSION_BERGOMIREV";
 
 }  // namespace
 
@@ -243,7 +241,7 @@ int CHK_OPT_BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV(Option *opt, Model *) {
 
 }  // namespace
 
-PricingMethod BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV =
-    quorvel_method("AP_EXPANSION_BERGOMIREV", quorvel_no_params,
-                   CALC_BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV, quorvel_price_delta,
-                   CHK_OPT_BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV, CHK_ok, BERGOMIREV2D_STD_Init);
+PricingMethod BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV = quorvel_method(
+    "AP_EXPANSION_BERGOMIREV", quorvel_no_params, CALC_BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV,
+    quorvel_price_delta, CHK_OPT_BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV, CHK_ok,
+    quorvel_method_init_help<quorvel_no_params, kHelp>);

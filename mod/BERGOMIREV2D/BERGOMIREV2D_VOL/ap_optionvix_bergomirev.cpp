@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/BERGOMIREV2D/BERGOMIREV2D_VOL/bergomirev2d_vol.h"
 #include "mod/BERGOMIREV2D/bergomirev2d.h"
 #include "opt/VOL/VOL.h"
@@ -31,10 +32,7 @@ double mixture(const VixMixture &m, double x) {
                 m.p * std::exp(m.a2 * x - m.a2 * m.a2 / 2.0));
 }
 
-int BERGOMIREV2D_VOL_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "AP_OPTIONVIX_BERGOMIREV";
-  return 0;
-}
+constexpr char kHelp[] = "AP_OPTIONVIX_BERGOMIREV";
 
 }  // namespace
 
@@ -141,7 +139,7 @@ int CHK_OPT_BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV(Option *opt, Model *) {
 
 }  // namespace
 
-PricingMethod BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV =
-    quorvel_method("AP_OULDALY", quorvel_no_params, CALC_BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV,
-                   quorvel_list({quorvel_result("Price")}),
-                   CHK_OPT_BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV, CHK_ok, BERGOMIREV2D_VOL_Init);
+PricingMethod BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV = quorvel_method(
+    "AP_OULDALY", quorvel_no_params, CALC_BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV,
+    quorvel_list({quorvel_result("Price")}), CHK_OPT_BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV,
+    CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);

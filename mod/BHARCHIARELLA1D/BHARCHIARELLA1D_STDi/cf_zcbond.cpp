@@ -5,15 +5,11 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
 #include "mod/rate_checks/stdi_inputs.h"
 
 namespace {
-
-int BharChiarella1D_STDi_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
@@ -35,4 +31,4 @@ int CHK_OPT_BharChiarella1D_STDi_CF_ZCBond(Option *opt, Model *) {
 
 PricingMethod BharChiarella1D_STDi_CF_ZCBond = quorvel_method(
     "CF_BharChiarella1d_ZCBond", quorvel_no_params, CALC_BharChiarella1D_STDi_CF_ZCBond, kResults,
-    CHK_OPT_BharChiarella1D_STDi_CF_ZCBond, CHK_ok, BharChiarella1D_STDi_Init);
+    CHK_OPT_BharChiarella1D_STDi_CF_ZCBond, CHK_ok, quorvel_method_init<quorvel_no_params>);

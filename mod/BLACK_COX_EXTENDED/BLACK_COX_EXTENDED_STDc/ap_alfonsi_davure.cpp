@@ -18,6 +18,7 @@
 #include "common/compute_guard.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_fft.h"
 #include "kova/kova_func.h"
 #include "kova/kova_laplace.h"
@@ -248,11 +249,6 @@ int CALC_BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure(void *Opt, void *Mod, Pricing
 
 int CHK_OPT_BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure(Option *, Model *) { return 0; }
 
-int BLACK_COX_EXTENDED_STDc_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
 PricingMethod BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure = quorvel_method(
     "AP_Alfonsi_Davure", kParams, CALC_BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure, kResults,
-    CHK_OPT_BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure, CHK_ok, BLACK_COX_EXTENDED_STDc_Init);
+    CHK_OPT_BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure, CHK_ok, quorvel_method_init<kParams>);

@@ -20,7 +20,6 @@ int BLACK_COX_EXTENDED_STDc_ChkMix(Option *opt, Model *mod);
 extern PricingMethod BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure;
 int CALC_BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure(void *Opt, void *Mod, PricingMethod *met);
 int CHK_OPT_BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure(Option *opt, Model *mod);
-int BLACK_COX_EXTENDED_STDc_Init(PricingMethod *met, Option *opt);
 
 // Keys of the method's "Inversion method".
 enum BlackCoxInversion { BLACK_COX_EULER = 1, BLACK_COX_FFT = 2 };

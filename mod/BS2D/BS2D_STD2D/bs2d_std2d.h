@@ -4,6 +4,7 @@
 #define QUORVEL_MOD_BS2D_STD2D_H
 
 #include "common/catalogue.h"
+#include "common/compute_guard.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/BS2D/bs2d.h"
@@ -18,6 +19,19 @@ int BS2D_STD2D_ChkMix(Option *opt, Model *mod);
 enum Bs2dResult { BS2D_RES_PRICE = 0, BS2D_RES_DELTA1 = 1, BS2D_RES_DELTA2 = 2, BS2D_RES_N = 3 };
 inline constexpr QuorvelVarList bs2d_price_deltas =
     quorvel_list({quorvel_result("Price"), quorvel_result("Delta1"), quorvel_result("Delta2")});
+
+// The one parameter of the lattices and the explicit grids: "StepNumber"
+// (at least 2, 100 by default).
+enum Bs2dStepParam { BS2D_STEP_NUMBER = 0 };
+inline constexpr QuorvelVarList bs2d_step_params =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+
+// The option check of the methods that price every option of the pricing.
+inline int bs2d_any_option(Option *, Model *) { return 0; }
+// The option check of the methods that price the American options only.
+inline int bs2d_american_only(Option *opt, Model *) {
+  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+}
 
 // The inputs every compute function reads: the model's inputs, the time to
 // maturity, the option's payoff record and its exercise flag (1 American).
@@ -114,5 +128,23 @@ extern PricingMethod BS2D_STD2D_MC_BGRS2D;
 extern PricingMethod BS2D_STD2D_MC_JainOosterlee2D;
 // Computable but not offered in the menus (not in the method table).
 extern PricingMethod BS2D_STD2D_TR_Euler;
+
+// The price and the deltas by forward differences: price(&p, S1, S2) at the
+// spots and again with each spot raised by the relative bump delta; the
+// three results written, COMPUTATION_FAILED when one of the prices is not
+// finite, or the first error of a run.
+template <class Price>
+int bs2d_bumped_deltas(PricingMethod *met, const Bs2dModelInputs &m, double delta, Price &&price) {
+  double p0 = 0, p1 = 0, p2 = 0;
+  int st = price(&p0, m.S1, m.S2);
+  if (st == 0) st = price(&p1, m.S1 * (1 + delta), m.S2);
+  if (st == 0) st = price(&p2, m.S1, m.S2 * (1 + delta));
+  if (st != 0) return st;
+  VAR *res = met->Res;
+  res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = p0;
+  res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = (p1 - p0) / (m.S1 * delta);
+  res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = (p2 - p0) / (m.S2 * delta);
+  return quorvel_finite({p0, p1, p2});
+}
 
 #endif

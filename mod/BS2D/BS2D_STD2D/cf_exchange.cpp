@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 
@@ -29,15 +30,6 @@ int ExchangeAn(double *price, double *delta1, double *delta2, double S1, double 
   return quorvel_finite({*price, *delta1, *delta2});
 }
 
-namespace {
-
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
-
 int CALC_BS2D_STD2D_CF_Exchange(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   const Bs2dModelInputs &m = in.m;
@@ -53,4 +45,4 @@ int CHK_OPT_BS2D_STD2D_CF_Exchange(Option *opt, Model *) {
 
 PricingMethod BS2D_STD2D_CF_Exchange =
     quorvel_method("CF_Exchange", quorvel_no_params, CALC_BS2D_STD2D_CF_Exchange, bs2d_price_deltas,
-                   CHK_OPT_BS2D_STD2D_CF_Exchange, CHK_ok, BS2D_STD2D_Init);
+                   CHK_OPT_BS2D_STD2D_CF_Exchange, CHK_ok, quorvel_method_init<quorvel_no_params>);

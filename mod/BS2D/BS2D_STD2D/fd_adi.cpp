@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
 
 namespace {
@@ -14,11 +15,6 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("SpaceStep", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_int_var("TimeStep", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
-
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -60,8 +56,6 @@ int CALC_BS2D_STD2D_FD_Adi(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS2D_STD2D_FD_Adi(Option *, Model *) { return 0; }
-
 PricingMethod BS2D_STD2D_FD_Adi =
-    quorvel_method("FD_Adi", kParams, CALC_BS2D_STD2D_FD_Adi, bs2d_price_deltas,
-                   CHK_OPT_BS2D_STD2D_FD_Adi, CHK_ok, BS2D_STD2D_Init);
+    quorvel_method("FD_Adi", kParams, CALC_BS2D_STD2D_FD_Adi, bs2d_price_deltas, bs2d_any_option,
+                   CHK_ok, quorvel_method_init<kParams>);

@@ -1,6 +1,7 @@
 // Implicit Euler on the log-price grid for every two-asset option, each
 // step's nine-point system solved by preconditioned BiCGStab.
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
 
 namespace {
@@ -13,11 +14,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Tol", QUORVEL_NONNEGTYPE, 1e-6),
                   quorvel_enum_var("Precondtioner", &QuorvelEnumPrecond, 1)});
 static_assert(kParams.n == NPAR);
-
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -35,8 +31,6 @@ int CALC_BS2D_STD2D_FD_BCGStab(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_guard([&]() -> int { return bs2d_fd_krylov(in, kr, met->Res); });
 }
 
-int CHK_OPT_BS2D_STD2D_FD_BCGStab(Option *, Model *) { return 0; }
-
 PricingMethod BS2D_STD2D_FD_BCGStab =
     quorvel_method("FD_BCGStab", kParams, CALC_BS2D_STD2D_FD_BCGStab, bs2d_price_deltas,
-                   CHK_OPT_BS2D_STD2D_FD_BCGStab, CHK_ok, BS2D_STD2D_Init);
+                   bs2d_any_option, CHK_ok, quorvel_method_init<kParams>);

@@ -3,19 +3,12 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
 
 namespace {
 
-enum Param { STEP_NUMBER = 0, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
-static_assert(kParams.n == NPAR);
-
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_explicit_bs2d";
-  return 0;
-}
+constexpr char kHelp[] = "fd_explicit_bs2d";
 
 }  // namespace
 
@@ -29,7 +22,7 @@ long bs2d_fd_explicit_steps(int N, double tau, double r, double *k) {
 
 int CALC_BS2D_STD2D_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
-  const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
+  const int N = met->Par[BS2D_STEP_NUMBER].Vvalue.V_INT;
   if (const int status = bs2d_fd_check_brownian(in)) return status;
   VAR *res = met->Res;
   return quorvel_guard([&]() -> int {
@@ -58,8 +51,6 @@ int CALC_BS2D_STD2D_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS2D_STD2D_FD_Explicit(Option *, Model *) { return 0; }
-
 PricingMethod BS2D_STD2D_FD_Explicit =
-    quorvel_method("FD_Explicit", kParams, CALC_BS2D_STD2D_FD_Explicit, bs2d_price_deltas,
-                   CHK_OPT_BS2D_STD2D_FD_Explicit, CHK_ok, BS2D_STD2D_Init);
+    quorvel_method("FD_Explicit", bs2d_step_params, CALC_BS2D_STD2D_FD_Explicit, bs2d_price_deltas,
+                   bs2d_any_option, CHK_ok, quorvel_method_init_help<bs2d_step_params, kHelp>);

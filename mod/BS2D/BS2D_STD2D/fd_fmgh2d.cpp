@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
 
 namespace {
@@ -18,11 +19,6 @@ constexpr QuorvelVarList kParams =
 static_assert(kParams.n == NPAR);
 
 constexpr int POLICY_ITERATIONS = 2;
-
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -53,10 +49,6 @@ int CALC_BS2D_STD2D_FD_FMGH(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS2D_STD2D_FD_FMGH(Option *opt, Model *) {
-  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
-
 PricingMethod BS2D_STD2D_FD_FMGH =
     quorvel_method("FD_FMGH2d", kParams, CALC_BS2D_STD2D_FD_FMGH, bs2d_price_deltas,
-                   CHK_OPT_BS2D_STD2D_FD_FMGH, CHK_ok, BS2D_STD2D_Init);
+                   bs2d_american_only, CHK_ok, quorvel_method_init<kParams>);

@@ -8,19 +8,10 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
 
 namespace {
-
-enum Param { STEP_NUMBER = 0, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
-static_assert(kParams.n == NPAR);
-
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // Upper normal tail by the five-term polynomial; below 0 by symmetry, where
 // the polynomial itself is no tail (it changes sign past d = -4.3).
@@ -74,7 +65,7 @@ double bs2d_fd_fv_width(const Bs2dInputs &in) {
 int CALC_BS2D_STD2D_FD_VFExplicit(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   const Bs2dModelInputs &md = in.m;
-  const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
+  const int N = met->Par[BS2D_STEP_NUMBER].Vvalue.V_INT;
   if (!(md.S1 > 0 && md.S2 > 0 && md.sigma1 > 0 && md.sigma2 > 0 && std::fabs(md.rho) < 1)) {
     Fprintf(0,
             "FD_FVExpl needs positive spots and volatilities and a correlation strictly "
@@ -199,5 +190,5 @@ int CHK_OPT_BS2D_STD2D_FD_VFExplicit(Option *opt, Model *) {
 }
 
 PricingMethod BS2D_STD2D_FD_VFExplicit =
-    quorvel_method("FD_FVExpl", kParams, CALC_BS2D_STD2D_FD_VFExplicit, bs2d_price_deltas,
-                   CHK_OPT_BS2D_STD2D_FD_VFExplicit, CHK_ok, BS2D_STD2D_Init);
+    quorvel_method("FD_FVExpl", bs2d_step_params, CALC_BS2D_STD2D_FD_VFExplicit, bs2d_price_deltas,
+                   CHK_OPT_BS2D_STD2D_FD_VFExplicit, CHK_ok, quorvel_method_init<bs2d_step_params>);

@@ -1,6 +1,7 @@
 // Implicit Euler on the log-price grid for every two-asset option, each
 // step's nine-point system solved by preconditioned restarted GMRES.
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
 
 namespace {
@@ -23,11 +24,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("Precondtioner", &QuorvelEnumPrecond, 1)});
 static_assert(kParams.n == NPAR);
 
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
 }  // namespace
 
 int CALC_BS2D_STD2D_FD_GMRES(void *Opt, void *Mod, PricingMethod *met) {
@@ -49,8 +45,6 @@ int CALC_BS2D_STD2D_FD_GMRES(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_guard([&]() -> int { return bs2d_fd_krylov(in, kr, met->Res); });
 }
 
-int CHK_OPT_BS2D_STD2D_FD_GMRES(Option *, Model *) { return 0; }
-
 PricingMethod BS2D_STD2D_FD_GMRES =
     quorvel_method("FD_GMRES", kParams, CALC_BS2D_STD2D_FD_GMRES, bs2d_price_deltas,
-                   CHK_OPT_BS2D_STD2D_FD_GMRES, CHK_ok, BS2D_STD2D_Init);
+                   bs2d_any_option, CHK_ok, quorvel_method_init<kParams>);

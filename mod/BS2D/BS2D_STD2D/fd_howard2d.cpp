@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
 
 namespace {
@@ -13,11 +14,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("TimeStep", QUORVEL_ATLEASTTWOTYPE, 80),
                   quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
 static_assert(kParams.n == NPAR);
-
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -46,10 +42,6 @@ int CALC_BS2D_STD2D_FD_Howard(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS2D_STD2D_FD_Howard(Option *opt, Model *) {
-  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
-
 PricingMethod BS2D_STD2D_FD_Howard =
     quorvel_method("FD_Howard2d", kParams, CALC_BS2D_STD2D_FD_Howard, bs2d_price_deltas,
-                   CHK_OPT_BS2D_STD2D_FD_Howard, CHK_ok, BS2D_STD2D_Init);
+                   bs2d_american_only, CHK_ok, quorvel_method_init<kParams>);

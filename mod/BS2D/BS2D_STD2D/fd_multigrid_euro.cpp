@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
 
 namespace {
@@ -13,10 +14,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("TimeStep", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
 
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_multigrid_euro_bs2d";
-  return 0;
-}
+constexpr char kHelp[] = "fd_multigrid_euro_bs2d";
 
 }  // namespace
 
@@ -43,6 +41,6 @@ int CALC_BS2D_STD2D_FD_Multigrid(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS2D_STD2D_FD_Multigrid(Option *opt, Model *) { return bs2d_european_only(opt); }
 
-PricingMethod BS2D_STD2D_FD_Multigrid =
-    quorvel_method("FD_Multigrid_Euro", kParams, CALC_BS2D_STD2D_FD_Multigrid, bs2d_price_deltas,
-                   CHK_OPT_BS2D_STD2D_FD_Multigrid, CHK_fdiff, BS2D_STD2D_Init);
+PricingMethod BS2D_STD2D_FD_Multigrid = quorvel_method(
+    "FD_Multigrid_Euro", kParams, CALC_BS2D_STD2D_FD_Multigrid, bs2d_price_deltas,
+    CHK_OPT_BS2D_STD2D_FD_Multigrid, CHK_fdiff, quorvel_method_init_help<kParams, kHelp>);

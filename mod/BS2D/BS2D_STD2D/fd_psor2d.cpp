@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
 
 namespace {
@@ -18,11 +19,6 @@ static_assert(kParams.n == NPAR);
 
 // Sweeps allowed per time step.
 constexpr int MAX_SWEEPS = 5000;
-
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -51,8 +47,6 @@ int CALC_BS2D_STD2D_FD_Psor(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS2D_STD2D_FD_Psor(Option *, Model *) { return 0; }
-
 PricingMethod BS2D_STD2D_FD_Psor =
     quorvel_method("FD_Psor2d", kParams, CALC_BS2D_STD2D_FD_Psor, bs2d_price_deltas,
-                   CHK_OPT_BS2D_STD2D_FD_Psor, CHK_ok, BS2D_STD2D_Init);
+                   bs2d_any_option, CHK_ok, quorvel_method_init<kParams>);

@@ -18,6 +18,7 @@
 #include "common/error_msg.h"
 #include "common/math/bermudan.h"
 #include "common/math/sort.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
 
@@ -59,11 +60,6 @@ int find_cell(const double *b, int M, double v) {
     }
   }
   return -1;
-}
-
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
 }
 
 }  // namespace
@@ -221,10 +217,6 @@ int CALC_BS2D_STD2D_MC_BarraquandMartineau2D(void *Opt, void *Mod, PricingMethod
   return 0;
 }
 
-int CHK_OPT_BS2D_STD2D_MC_BarraquandMartineau2D(Option *opt, Model *) {
-  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
-
-PricingMethod BS2D_STD2D_MC_BarraquandMartineau2D = quorvel_method(
-    "MC_BarraquandMartineau2d", kParams, CALC_BS2D_STD2D_MC_BarraquandMartineau2D,
-    bs2d_price_deltas, CHK_OPT_BS2D_STD2D_MC_BarraquandMartineau2D, CHK_mc, BS2D_STD2D_Init);
+PricingMethod BS2D_STD2D_MC_BarraquandMartineau2D =
+    quorvel_method("MC_BarraquandMartineau2d", kParams, CALC_BS2D_STD2D_MC_BarraquandMartineau2D,
+                   bs2d_price_deltas, bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);

@@ -19,6 +19,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_rng.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
@@ -87,11 +88,6 @@ Bs2dIfgtNode &node_for(Bs2dIfgt &F, double eps) {
   nd.coef.assign(static_cast<std::size_t>(nd.n_c) * nd.n_c * kTerms, 0.0);
   F.nodes.push_back(std::move(nd));
   return F.nodes.back();
-}
-
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
 }
 
 }  // namespace
@@ -274,10 +270,6 @@ int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS2D_STD2D_MC_BGRS2D(Option *opt, Model *) {
-  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
-
 PricingMethod BS2D_STD2D_MC_BGRS2D =
     quorvel_method("MC_BartyRoyStrugarek2d", kParams, CALC_BS2D_STD2D_MC_BGRS2D, bs2d_price_deltas,
-                   CHK_OPT_BS2D_STD2D_MC_BGRS2D, CHK_mc, BS2D_STD2D_Init);
+                   bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);

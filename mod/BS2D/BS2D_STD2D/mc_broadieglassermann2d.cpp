@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "common/math/bermudan.h"
 #include "common/math/checked_size.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
 
@@ -70,11 +71,6 @@ struct Density {
     return norm * std::exp(-(u1 * u1 + u2 * u2) * inv_2dt) * y.inv_y;
   }
 };
-
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -259,10 +255,6 @@ int CALC_BS2D_STD2D_MC_BroadieGlassermann2D(void *Opt, void *Mod, PricingMethod 
   return 0;
 }
 
-int CHK_OPT_BS2D_STD2D_MC_BroadieGlassermann2D(Option *opt, Model *) {
-  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
-
-PricingMethod BS2D_STD2D_MC_BroadieGlassermann2D = quorvel_method(
-    "MC_BroadieGlassermann2d", kParams, CALC_BS2D_STD2D_MC_BroadieGlassermann2D, bs2d_price_deltas,
-    CHK_OPT_BS2D_STD2D_MC_BroadieGlassermann2D, CHK_mc, BS2D_STD2D_Init);
+PricingMethod BS2D_STD2D_MC_BroadieGlassermann2D =
+    quorvel_method("MC_BroadieGlassermann2d", kParams, CALC_BS2D_STD2D_MC_BroadieGlassermann2D,
+                   bs2d_price_deltas, bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);

@@ -18,6 +18,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/max_normals.h"
+#include "common/record_init.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_matrix.h"
@@ -44,10 +45,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 20)});
 static_assert(kParams.n == NPAR);
 
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_JainOosterlee";
-  return 0;
-}
+constexpr char kHelp[] = "MC_JainOosterlee";
 
 // Storage of one run, released on every exit.
 struct Workspace {
@@ -218,22 +216,11 @@ int CALC_BS2D_STD2D_MC_JainOosterlee2D(void *Opt, void *Mod, PricingMethod *met)
             "positive delta increment\n");
     return COMPUTATION_FAILED;
   }
-  double p0 = 0, p1 = 0, p2 = 0;
   const double K = in.K();
-  int st = MC_JainOosterlee2D(n, N, gen, d, &p0, m.S1, m.S2, m.sigma1, m.sigma2, m.rho, in.T, K,
-                              m.q1, m.q2, m.r);
-  if (st == 0)
-    st = MC_JainOosterlee2D(n, N, gen, d, &p1, m.S1 * (1 + delta), m.S2, m.sigma1, m.sigma2, m.rho,
-                            in.T, K, m.q1, m.q2, m.r);
-  if (st == 0)
-    st = MC_JainOosterlee2D(n, N, gen, d, &p2, m.S1, m.S2 * (1 + delta), m.sigma1, m.sigma2, m.rho,
-                            in.T, K, m.q1, m.q2, m.r);
-  if (st != 0) return st;
-  VAR *res = met->Res;
-  res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = p0;
-  res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = (p1 - p0) / (m.S1 * delta);
-  res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = (p2 - p0) / (m.S2 * delta);
-  return quorvel_finite({p0, p1, p2});
+  return bs2d_bumped_deltas(met, m, delta, [&](double *p, double s1, double s2) {
+    return MC_JainOosterlee2D(n, N, gen, d, p, s1, s2, m.sigma1, m.sigma2, m.rho, in.T, K, m.q1,
+                              m.q2, m.r);
+  });
 }
 
 int CHK_OPT_BS2D_STD2D_MC_JainOosterlee2D(Option *opt, Model *) {
@@ -242,4 +229,4 @@ int CHK_OPT_BS2D_STD2D_MC_JainOosterlee2D(Option *opt, Model *) {
 
 PricingMethod BS2D_STD2D_MC_JainOosterlee2D = quorvel_method(
     "MC_JainOosterlee2D", kParams, CALC_BS2D_STD2D_MC_JainOosterlee2D, bs2d_price_deltas,
-    CHK_OPT_BS2D_STD2D_MC_JainOosterlee2D, CHK_mc, BS2D_STD2D_Init);
+    CHK_OPT_BS2D_STD2D_MC_JainOosterlee2D, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

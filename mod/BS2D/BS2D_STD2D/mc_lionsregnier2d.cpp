@@ -17,6 +17,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 
@@ -44,11 +45,6 @@ struct Kernel {
 inline Kernel kernel(double u, double eta) {
   const double e = std::exp(-eta * std::fabs(u));
   return {0.5 * eta * e, u >= 0.0 ? 0.5 * e : -0.5 * e};
-}
-
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
 }
 
 }  // namespace
@@ -218,4 +214,4 @@ int CHK_OPT_BS2D_STD2D_MC_LionsRegnier2D(Option *opt, Model *) {
 
 PricingMethod BS2D_STD2D_MC_LionsRegnier2D = quorvel_method(
     "MC_LionsRegnier2d", kParams, CALC_BS2D_STD2D_MC_LionsRegnier2D, bs2d_price_deltas,
-    CHK_OPT_BS2D_STD2D_MC_LionsRegnier2D, CHK_mc, BS2D_STD2D_Init);
+    CHK_OPT_BS2D_STD2D_MC_LionsRegnier2D, CHK_mc, quorvel_method_init<kParams>);

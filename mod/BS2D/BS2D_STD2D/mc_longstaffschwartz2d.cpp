@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/bermudan.h"
 #include "common/math/longstaff_schwartz_bridge.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 
@@ -70,11 +71,6 @@ constexpr QuorvelVarList kParams =
                                   QUORVEL_INTEGERTYPE, 20)});
 static_assert(kParams.n == NPAR);
 
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
 using Basis2dFunc = double (*)(const double *, int, NumFunc_2 *);
 
 // One Bermudan price with n dates 0, dt, ..., T (dt = T/(n - 1)) from
@@ -129,22 +125,9 @@ int CALC_BS2D_STD2D_MC_LongstaffSchwartz2D(void *Opt, void *Mod, PricingMethod *
       return LoScRet(p, N, in, basis_key, D, gen, s1, s2, dates, z);
     });
   };
-  double p0 = 0, p1 = 0, p2 = 0;
-  int st = run(&p0, m.S1, m.S2);
-  if (st == 0) st = run(&p1, m.S1 * (1 + delta), m.S2);
-  if (st == 0) st = run(&p2, m.S1, m.S2 * (1 + delta));
-  if (st != 0) return st;
-  VAR *res = met->Res;
-  res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = p0;
-  res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = (p1 - p0) / (m.S1 * delta);
-  res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = (p2 - p0) / (m.S2 * delta);
-  return quorvel_finite({p0, p1, p2});
+  return bs2d_bumped_deltas(met, m, delta, run);
 }
 
-int CHK_OPT_BS2D_STD2D_MC_LongstaffSchwartz2D(Option *opt, Model *) {
-  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
-
-PricingMethod BS2D_STD2D_MC_LongstaffSchwartz2D = quorvel_method(
-    "MC_LongstaffSchwartz2d", kParams, CALC_BS2D_STD2D_MC_LongstaffSchwartz2D, bs2d_price_deltas,
-    CHK_OPT_BS2D_STD2D_MC_LongstaffSchwartz2D, CHK_mc, BS2D_STD2D_Init);
+PricingMethod BS2D_STD2D_MC_LongstaffSchwartz2D =
+    quorvel_method("MC_LongstaffSchwartz2d", kParams, CALC_BS2D_STD2D_MC_LongstaffSchwartz2D,
+                   bs2d_price_deltas, bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);

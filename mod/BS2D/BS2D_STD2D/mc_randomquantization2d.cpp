@@ -13,6 +13,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/bermudan.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
@@ -42,11 +43,6 @@ constexpr QuorvelVarList kParams =
                                   QUORVEL_INTEGERTYPE, 10),
                   quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 250)});
 static_assert(kParams.n == NPAR);
-
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // Working arrays of one run, released on every exit; per-date arrays are
 // stored date by date.
@@ -369,22 +365,9 @@ int CALC_BS2D_STD2D_MC_RandomQuantization2D(void *Opt, void *Mod, PricingMethod 
       return RaQ(p, N, in, w, gen, dates, x0, z);
     });
   };
-  double p0 = 0, p1 = 0, p2 = 0;
-  int st = run(&p0, m.S1, m.S2);
-  if (st == 0) st = run(&p1, m.S1 * (1 + delta), m.S2);
-  if (st == 0) st = run(&p2, m.S1, m.S2 * (1 + delta));
-  if (st != 0) return st;
-  VAR *res = met->Res;
-  res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = p0;
-  res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = (p1 - p0) / (m.S1 * delta);
-  res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = (p2 - p0) / (m.S2 * delta);
-  return quorvel_finite({p0, p1, p2});
+  return bs2d_bumped_deltas(met, m, delta, run);
 }
 
-int CHK_OPT_BS2D_STD2D_MC_RandomQuantization2D(Option *opt, Model *) {
-  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
-
-PricingMethod BS2D_STD2D_MC_RandomQuantization2D = quorvel_method(
-    "MC_RandomQuantization2d", kParams, CALC_BS2D_STD2D_MC_RandomQuantization2D, bs2d_price_deltas,
-    CHK_OPT_BS2D_STD2D_MC_RandomQuantization2D, CHK_mc, BS2D_STD2D_Init);
+PricingMethod BS2D_STD2D_MC_RandomQuantization2D =
+    quorvel_method("MC_RandomQuantization2d", kParams, CALC_BS2D_STD2D_MC_RandomQuantization2D,
+                   bs2d_price_deltas, bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);

@@ -7,6 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 
 namespace {
@@ -17,10 +18,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Lambda", QUORVEL_ONETOTWOTYPE, 1.22)});
 static_assert(kParams.n == NPAR);
 
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "TR_KamradRitchken_bs2d";
-  return 0;
-}
+constexpr char kHelp[] = "TR_KamradRitchken_bs2d";
 
 int lattice(const Bs2dInputs &in, int N, double lambda, double *price, double *delta1,
             double *delta2) {
@@ -96,8 +94,6 @@ int CALC_BS2D_STD2D_TR_KamradRitchken(void *Opt, void *Mod, PricingMethod *met) 
                  &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_BS2D_STD2D_TR_KamradRitchken(Option *, Model *) { return 0; }
-
 PricingMethod BS2D_STD2D_TR_KamradRitchken = quorvel_method(
     "TR_KamradRitchken", kParams, CALC_BS2D_STD2D_TR_KamradRitchken, bs2d_price_deltas,
-    CHK_OPT_BS2D_STD2D_TR_KamradRitchken, CHK_tree, BS2D_STD2D_Init);
+    bs2d_any_option, CHK_tree, quorvel_method_init_help<kParams, kHelp>);

@@ -7,19 +7,10 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 
 namespace {
-
-enum Param { STEP_NUMBER = 0, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
-static_assert(kParams.n == NPAR);
-
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 int lattice(const Bs2dInputs &in, int N, double *price, double *delta1, double *delta2) {
   const Bs2dModelInputs &m = in.m;
@@ -75,12 +66,10 @@ int lattice(const Bs2dInputs &in, int N, double *price, double *delta1, double *
 int CALC_BS2D_STD2D_TR_ProductTR(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   VAR *res = met->Res;
-  return lattice(in, met->Par[STEP_NUMBER].Vvalue.V_INT, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE,
+  return lattice(in, met->Par[BS2D_STEP_NUMBER].Vvalue.V_INT, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE,
                  &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_BS2D_STD2D_TR_ProductTR(Option *, Model *) { return 0; }
-
-PricingMethod BS2D_STD2D_TR_ProductTR =
-    quorvel_method("TR_ProductTR", kParams, CALC_BS2D_STD2D_TR_ProductTR, bs2d_price_deltas,
-                   CHK_OPT_BS2D_STD2D_TR_ProductTR, CHK_tree, BS2D_STD2D_Init);
+PricingMethod BS2D_STD2D_TR_ProductTR = quorvel_method(
+    "TR_ProductTR", bs2d_step_params, CALC_BS2D_STD2D_TR_ProductTR, bs2d_price_deltas,
+    bs2d_any_option, CHK_tree, quorvel_method_init<bs2d_step_params>);

@@ -3,6 +3,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS2D/BS2D_STD2Dg/bs2d_std2dg.h"
 
@@ -31,15 +32,6 @@ int Spread_BjerksundAn(double *price, double *delta1, double *delta2, double S1,
   return quorvel_finite({*price, *delta1, *delta2});
 }
 
-namespace {
-
-int BS2D_STD2Dg_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
-
 int CALC_BS2D_STD2Dg_AP_Spread_Bjerksund(void *Opt, void *Mod, PricingMethod *met) {
   return bs2d_spread_compute(Opt, Mod, met, Spread_BjerksundAn);
 }
@@ -48,6 +40,7 @@ int CHK_OPT_BS2D_STD2Dg_AP_Spread_Bjerksund(Option *opt, Model *) {
   return bs2d_spread_options(opt);
 }
 
-PricingMethod BS2D_STD2Dg_AP_Spread_Bjerksund = quorvel_method(
-    "AP_Spread_Bjerksund", quorvel_no_params, CALC_BS2D_STD2Dg_AP_Spread_Bjerksund,
-    bs2d_price_deltas, CHK_OPT_BS2D_STD2Dg_AP_Spread_Bjerksund, CHK_ok, BS2D_STD2Dg_Init);
+PricingMethod BS2D_STD2Dg_AP_Spread_Bjerksund =
+    quorvel_method("AP_Spread_Bjerksund", quorvel_no_params, CALC_BS2D_STD2Dg_AP_Spread_Bjerksund,
+                   bs2d_price_deltas, CHK_OPT_BS2D_STD2Dg_AP_Spread_Bjerksund, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS2D/BS2D_STD2Dg/bs2d_std2dg.h"
 
@@ -72,15 +73,6 @@ int Spread_CarmonaAn(double *price, double *delta1, double *delta2, double S1, d
   return quorvel_finite({*price, *delta1, *delta2});
 }
 
-namespace {
-
-int BS2D_STD2Dg_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
-
 int CALC_BS2D_STD2Dg_AP_Spread_Carmona(void *Opt, void *Mod, PricingMethod *met) {
   return bs2d_spread_compute(Opt, Mod, met, Spread_CarmonaAn);
 }
@@ -89,4 +81,4 @@ int CHK_OPT_BS2D_STD2Dg_AP_Spread_Carmona(Option *opt, Model *) { return bs2d_sp
 
 PricingMethod BS2D_STD2Dg_AP_Spread_Carmona = quorvel_method(
     "AP_Spread_Carmona", quorvel_no_params, CALC_BS2D_STD2Dg_AP_Spread_Carmona, bs2d_price_deltas,
-    CHK_OPT_BS2D_STD2Dg_AP_Spread_Carmona, CHK_ok, BS2D_STD2Dg_Init);
+    CHK_OPT_BS2D_STD2Dg_AP_Spread_Carmona, CHK_ok, quorvel_method_init<quorvel_no_params>);

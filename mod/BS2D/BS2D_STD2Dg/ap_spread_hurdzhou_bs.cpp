@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_specfun.h"
 #include "mod/BS2D/BS2D_STD2Dg/bs2d_std2dg.h"
@@ -101,15 +102,6 @@ int Spread_HurdZhou_bsAn(double *price, double *delta1, double *delta2, double S
   return quorvel_finite({*price, *delta1, *delta2});
 }
 
-namespace {
-
-int BS2D_STD2Dg_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
-
 int CALC_BS2D_STD2Dg_AP_Spread_HurdZhou_bs(void *Opt, void *Mod, PricingMethod *met) {
   return bs2d_spread_compute(Opt, Mod, met, Spread_HurdZhou_bsAn);
 }
@@ -120,4 +112,5 @@ int CHK_OPT_BS2D_STD2Dg_AP_Spread_HurdZhou_bs(Option *opt, Model *) {
 
 PricingMethod BS2D_STD2Dg_AP_Spread_HurdZhou_bs = quorvel_method(
     "AP_Spread_HurdZhou_bs", quorvel_no_params, CALC_BS2D_STD2Dg_AP_Spread_HurdZhou_bs,
-    bs2d_price_deltas, CHK_OPT_BS2D_STD2Dg_AP_Spread_HurdZhou_bs, CHK_ok, BS2D_STD2Dg_Init);
+    bs2d_price_deltas, CHK_OPT_BS2D_STD2Dg_AP_Spread_HurdZhou_bs, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/payoff_nodes.h"
+#include "common/record_init.h"
 #include "mod/BSCIR2D/BSCIR2D_STD/bscir2d_std.h"
 
 namespace {
@@ -22,11 +23,6 @@ constexpr QuorvelVarList kParams =
 static_assert(kParams.n == NPAR);
 enum Result { RES_ACZ_PRICE = 0 };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
-
-int BSCIR2D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // Cap of the equity successor searches, far beyond any sensible drift.
 constexpr int kMaxJumps = 1 << 24;
@@ -210,4 +206,4 @@ int CHK_OPT_BSCIR2D_STD_TR_acz(Option *, Model *) { return 0; }
 
 PricingMethod BSCIR2D_STD_TR_acz =
     quorvel_method("TR_ACZ", kParams, CALC_BSCIR2D_STD_TR_acz, kResults, CHK_OPT_BSCIR2D_STD_TR_acz,
-                   CHK_tree, BSCIR2D_STD_Init);
+                   CHK_tree, quorvel_method_init<kParams>);

@@ -16,6 +16,7 @@
 #include "common/error_msg.h"
 #include "common/math/piecewise_linear.h"
 #include "common/payoff.h"
+#include "common/record_init.h"
 #include "mod/BSCIR2D/BSCIR2D_STDa/bscir2d_stda.h"
 
 namespace {
@@ -28,11 +29,6 @@ constexpr QuorvelVarList kParams = quorvel_list(
 static_assert(kParams.n == NPAR);
 enum Result { RES_CGMZ_PRICE = 0 };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
-
-int BSCIR2D_STDa_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 struct FileCloser {
   void operator()(FILE *f) const { std::fclose(f); }
@@ -363,4 +359,4 @@ int CHK_OPT_BSCIR2D_STDa_TR_cgmz(Option *opt, Model *) {
 
 PricingMethod BSCIR2D_STDa_TR_cgmz =
     quorvel_method("TR_CGMZ", kParams, CALC_BSCIR2D_STDa_TR_cgmz, kResults,
-                   CHK_OPT_BSCIR2D_STDa_TR_cgmz, CHK_tree, BSCIR2D_STDa_Init);
+                   CHK_OPT_BSCIR2D_STDa_TR_cgmz, CHK_tree, quorvel_method_init<kParams>);

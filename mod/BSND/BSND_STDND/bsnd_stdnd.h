@@ -4,6 +4,7 @@
 #define QUORVEL_MOD_BSND_STDND_H
 
 #include "common/catalogue.h"
+#include "common/compute_guard.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_vector.h"
@@ -40,6 +41,27 @@ inline int bsnd_stdnd_american_only(const Option *opt) {
 }
 // 0 when the option's name is one of names (null-terminated), else 1.
 int bsnd_stdnd_option_named(const Option *opt, const char *const *names);
+// The option check of the methods that price every American option.
+inline int bsnd_stdnd_chk_american(Option *opt, Model *) { return bsnd_stdnd_american_only(opt); }
+
+// The compute step of a method whose N results are real numbers: each set
+// to 0 first (a failed run leaves no result of an earlier one behind), the
+// model's consistency check, then body(m, o, out) under the guard with the
+// model's and the option's inputs; out[k] becomes the k-th result when the
+// body succeeds.
+template <int N, class Body>
+int bsnd_stdnd_compute(void *Opt, void *Mod, PricingMethod *met, Body &&body) {
+  for (int k = 0; k < N; k++) met->Res[k].Vvalue.V_DOUBLE = 0.0;
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  if (const int st = bsnd_inputs_consistent(mod); st != 0) return st;
+  const BsndInputs m = bsnd_model_inputs(mod);
+  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
+  double out[N] = {};
+  const int st = quorvel_guard([&] { return body(m, o, out); });
+  if (st != 0) return st;
+  for (int k = 0; k < N; k++) met->Res[k].Vvalue.V_DOUBLE = out[k];
+  return 0;
+}
 
 // The method records, in menu order.
 extern PricingMethod BSND_STDND_AP_CarmonaDurrleman;

@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/svd_bs.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "kova/kova_tridiag.h"
 #include "kova/kova_vector.h"
 #include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
@@ -30,10 +31,7 @@ constexpr int kMaxAssets = 5;
 // (three deviations would leave a bias near 1 % of a put's price).
 constexpr double kBoxHalfWidth = 5.0;
 
-int BSND_STDND_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_svd_bs";
-  return 0;
-}
+constexpr char kHelp[] = "FD_svd_bs";
 
 // The basket put at the point x of the unit cube (log-prices from the
 // model's log-drifts, which hold the dividend yields) times the discounted
@@ -133,6 +131,6 @@ int CHK_OPT_BSND_STDND_FD_GreedySvd(Option *opt, Model *) {
   return bsnd_stdnd_option_named(opt, names);
 }
 
-PricingMethod BSND_STDND_FD_GreedySvd =
-    quorvel_method("FD_Greedy", kParams, CALC_BSND_STDND_FD_GreedySvd, kResults,
-                   CHK_OPT_BSND_STDND_FD_GreedySvd, CHK_split, BSND_STDND_Init);
+PricingMethod BSND_STDND_FD_GreedySvd = quorvel_method(
+    "FD_Greedy", kParams, CALC_BSND_STDND_FD_GreedySvd, kResults, CHK_OPT_BSND_STDND_FD_GreedySvd,
+    CHK_split, quorvel_method_init_help<kParams, kHelp>);

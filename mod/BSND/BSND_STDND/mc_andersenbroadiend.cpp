@@ -15,6 +15,7 @@
 #include "common/error_msg.h"
 #include "common/math/checked_size.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_rand.h"
 #include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
@@ -53,11 +54,6 @@ static_assert(kParams.n == NPAR);
 enum Result_ { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 static_assert(kResults.n == NRES);
-
-int BSND_STDND_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 struct BasisFree {
   void operator()(KovaBasis *b) const { kova_basis_free(&b); }
@@ -544,10 +540,6 @@ int bsnd_andersen_broadie(const BsndInputs &m, const BsndOptionInputs &o, const 
 }
 
 int CALC_BSND_STDND_MC_AndersenBroadieND(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
-  if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
-  const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
-  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
   BsndAbSettings s;
   s.primal = met->Par[N_PRIMAL].Vvalue.V_LONG;
   s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
@@ -560,17 +552,15 @@ int CALC_BSND_STDND_MC_AndersenBroadieND(void *Opt, void *Mod, PricingMethod *me
   s.dual = met->Par[N_DUAL].Vvalue.V_LONG;
   s.dual_internal = met->Par[N_DUAL_INTERNAL].Vvalue.V_LONG;
   s.grouping = met->Par[GROUPING].Vvalue.V_INT != 0;
-  BsndAbResult r;
-  const int st = quorvel_guard([&] { return bsnd_andersen_broadie(m, o, s, &r); });
-  if (st != 0) return st;
-  met->Res[PRICE].Vvalue.V_DOUBLE = r.price;
-  return 0;
-}
-
-int CHK_OPT_BSND_STDND_MC_AndersenBroadieND(Option *opt, Model *) {
-  return bsnd_stdnd_american_only(opt);
+  return bsnd_stdnd_compute<NRES>(Opt, Mod, met,
+                                  [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
+                                    BsndAbResult r;
+                                    const int st = bsnd_andersen_broadie(m, o, s, &r);
+                                    out[PRICE] = r.price;
+                                    return st;
+                                  });
 }
 
 PricingMethod BSND_STDND_MC_AndersenBroadieND =
     quorvel_method("MC_AndersenBroadie_ND", kParams, CALC_BSND_STDND_MC_AndersenBroadieND, kResults,
-                   CHK_OPT_BSND_STDND_MC_AndersenBroadieND, CHK_mc, BSND_STDND_Init);
+                   bsnd_stdnd_chk_american, CHK_mc, quorvel_method_init<kParams>);

@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "common/math/checked_size.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
 #include "mod/BSND/BSND_STDND/bsnd_simulation.h"
@@ -42,11 +43,6 @@ static_assert(kParams.n == NPAR);
 enum Result_ { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 static_assert(kResults.n == NRES);
-
-int BSND_STDND_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -165,27 +161,18 @@ int bsnd_barraquand_martineau(const BsndInputs &m, const BsndOptionInputs &o,
 }
 
 int CALC_BSND_STDND_MC_BarraquandMartineauND(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
-  if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
-  const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
-  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
   BsndBmSettings s;
   s.paths = met->Par[N_ITERATIONS].Vvalue.V_LONG;
   s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
   s.cells = met->Par[NUMBER_OF_CELLS].Vvalue.V_INT;
   s.grid_rounds = met->Par[GRID_SAMPLE].Vvalue.V_INT;
   s.dates = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
-  double price = 0.0;
-  const int st = quorvel_guard([&] { return bsnd_barraquand_martineau(m, o, s, &price); });
-  if (st != 0) return st;
-  met->Res[PRICE].Vvalue.V_DOUBLE = price;
-  return 0;
-}
-
-int CHK_OPT_BSND_STDND_MC_BarraquandMartineauND(Option *opt, Model *) {
-  return bsnd_stdnd_american_only(opt);
+  return bsnd_stdnd_compute<NRES>(Opt, Mod, met,
+                                  [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
+                                    return bsnd_barraquand_martineau(m, o, s, &out[PRICE]);
+                                  });
 }
 
 PricingMethod BSND_STDND_MC_BarraquandMartineauND =
     quorvel_method("MC_BarraquandMartineau_ND", kParams, CALC_BSND_STDND_MC_BarraquandMartineauND,
-                   kResults, CHK_OPT_BSND_STDND_MC_BarraquandMartineauND, CHK_mc, BSND_STDND_Init);
+                   kResults, bsnd_stdnd_chk_american, CHK_mc, quorvel_method_init<kParams>);

@@ -16,6 +16,7 @@
 #include "common/error_msg.h"
 #include "common/math/checked_size.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
 #include "mod/BSND/BSND_STDND/bsnd_simulation.h"
@@ -39,11 +40,6 @@ enum Result { PRICE_FORWARD = 0, PRICE_BACKWARD, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price Forward"), quorvel_result("Price Backward")});
 static_assert(kResults.n == NRES);
-
-int BSND_STDND_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -150,28 +146,17 @@ int bsnd_broadie_glasserman(const BsndInputs &m, const BsndOptionInputs &o, cons
 }
 
 int CALC_BSND_STDND_MC_BroadieGlassermannND(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[PRICE_FORWARD].Vvalue.V_DOUBLE = 0.0;
-  met->Res[PRICE_BACKWARD].Vvalue.V_DOUBLE = 0.0;
-  if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
-  const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
-  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
   BsndBgSettings s;
   s.paths = met->Par[N_ITERATIONS].Vvalue.V_LONG;
   s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
   s.mesh = met->Par[MESH_SIZE].Vvalue.V_INT;
   s.dates = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
-  double fwd = 0.0, bwd = 0.0;
-  const int st = quorvel_guard([&] { return bsnd_broadie_glasserman(m, o, s, &fwd, &bwd); });
-  if (st != 0) return st;
-  met->Res[PRICE_FORWARD].Vvalue.V_DOUBLE = fwd;
-  met->Res[PRICE_BACKWARD].Vvalue.V_DOUBLE = bwd;
-  return 0;
-}
-
-int CHK_OPT_BSND_STDND_MC_BroadieGlassermannND(Option *opt, Model *) {
-  return bsnd_stdnd_american_only(opt);
+  return bsnd_stdnd_compute<NRES>(
+      Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
+        return bsnd_broadie_glasserman(m, o, s, &out[PRICE_FORWARD], &out[PRICE_BACKWARD]);
+      });
 }
 
 PricingMethod BSND_STDND_MC_BroadieGlassermannND =
     quorvel_method("MC_BroadieGlassermann_ND", kParams, CALC_BSND_STDND_MC_BroadieGlassermannND,
-                   kResults, CHK_OPT_BSND_STDND_MC_BroadieGlassermannND, CHK_mc, BSND_STDND_Init);
+                   kResults, bsnd_stdnd_chk_american, CHK_mc, quorvel_method_init<kParams>);

@@ -12,6 +12,7 @@
 #include "common/math/mcam/mcam_optim.h"
 #include "common/math/mcam/mcam_option.h"
 #include "common/math/mcam/mcam_workspace.h"
+#include "common/record_init.h"
 #include "mod/BSND/BSND_STDND/bsnd_mcam.h"
 
 namespace {
@@ -33,10 +34,7 @@ enum Result_ { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 static_assert(kResults.n == NRES);
 
-int BSND_STDND_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_davure_dual";
-  return 0;
-}
+constexpr char kHelp[] = "mc_davure_dual";
 
 int davure_dual(double *price, const BsndInputs &m, const BsndOptionInputs &o, int n_iter,
                 int order, int dates) {
@@ -86,25 +84,14 @@ int davure_dual(double *price, const BsndInputs &m, const BsndOptionInputs &o, i
 }  // namespace
 
 int CALC_BSND_STDND_MC_Davure_dual(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
-  if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
-  const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
-  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
-  double price = 0.0;
-  const int st = quorvel_guard([&] {
-    return davure_dual(&price, m, o, met->Par[N_ITERATIONS].Vvalue.V_INT,
-                       met->Par[CHAOS_ORDER].Vvalue.V_INT,
-                       met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT);
-  });
-  if (st != 0) return st;
-  met->Res[PRICE].Vvalue.V_DOUBLE = price;
-  return 0;
-}
-
-int CHK_OPT_BSND_STDND_MC_Davure_dual(Option *opt, Model *) {
-  return bsnd_stdnd_american_only(opt);
+  return bsnd_stdnd_compute<NRES>(
+      Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
+        return davure_dual(&out[PRICE], m, o, met->Par[N_ITERATIONS].Vvalue.V_INT,
+                           met->Par[CHAOS_ORDER].Vvalue.V_INT,
+                           met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT);
+      });
 }
 
 PricingMethod BSND_STDND_MC_Davure_dual =
     quorvel_method("MC_Davure_dual", kParams, CALC_BSND_STDND_MC_Davure_dual, kResults,
-                   CHK_OPT_BSND_STDND_MC_Davure_dual, CHK_mc, BSND_STDND_Init);
+                   bsnd_stdnd_chk_american, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

@@ -20,6 +20,7 @@
 #include "common/math/checked_size.h"
 #include "common/math/max_normals.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_linalg.h"
@@ -49,10 +50,7 @@ enum Result { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 static_assert(kResults.n == NRES);
 
-int BSND_STDND_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_JainOosterlee_ND";
-  return 0;
-}
+constexpr char kHelp[] = "MC_JainOosterlee_ND";
 
 // Storage of one run, released on every exit.
 struct Workspace {
@@ -291,6 +289,6 @@ int CHK_OPT_BSND_STDND_MC_JainOosterleeND(Option *opt, Model *) {
   return bsnd_stdnd_option_named(opt, names);
 }
 
-PricingMethod BSND_STDND_MC_JainOosterleeND =
-    quorvel_method("MC_JainOosterleeND", kParams, CALC_BSND_STDND_MC_JainOosterleeND, kResults,
-                   CHK_OPT_BSND_STDND_MC_JainOosterleeND, CHK_mc, BSND_STDND_Init);
+PricingMethod BSND_STDND_MC_JainOosterleeND = quorvel_method(
+    "MC_JainOosterleeND", kParams, CALC_BSND_STDND_MC_JainOosterleeND, kResults,
+    CHK_OPT_BSND_STDND_MC_JainOosterleeND, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

@@ -13,6 +13,7 @@
 #include "common/math/bs_path.h"
 #include "common/math/mc_framework/mc_newton.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
@@ -33,11 +34,6 @@ constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price"),
                   quorvel_result("Inf Price"), quorvel_result("Sup Price")});
 static_assert(kResults.n == NRES);
-
-int BSND_STDND_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 struct MatFree {
   void operator()(KovaMat *m) const { kova_mat_free(&m); }
@@ -211,4 +207,4 @@ int CHK_OPT_BSND_STDND_MC_Jourdain_Davure(Option *opt, Model *) {
 
 PricingMethod BSND_STDND_MC_Jourdain_Davure =
     quorvel_method("MC_JourdainDavure", kParams, CALC_BSND_STDND_MC_Jourdain_Davure, kResults,
-                   CHK_OPT_BSND_STDND_MC_Jourdain_Davure, CHK_ok, BSND_STDND_Init);
+                   CHK_OPT_BSND_STDND_MC_Jourdain_Davure, CHK_ok, quorvel_method_init<kParams>);

@@ -12,6 +12,7 @@
 #include "common/math/mcam/mcam_option.h"
 #include "common/math/mcam/mcam_regression.h"
 #include "common/math/mcam/mcam_workspace.h"
+#include "common/record_init.h"
 #include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
 #include "mod/BSND/BSND_STDND/bsnd_mcam.h"
 
@@ -27,10 +28,7 @@ enum Result_ { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 static_assert(kResults.n == NRES);
 
-int BSND_STDND_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_LongstaffSchwartz_chaos";
-  return 0;
-}
+constexpr char kHelp[] = "mc_LongstaffSchwartz_chaos";
 
 struct FloorContext {
   const BsndInputs *m;
@@ -74,25 +72,14 @@ int ls_chaos(double *price, const BsndInputs &m, const BsndOptionInputs &o, int 
 }  // namespace
 
 int CALC_BSND_STDND_MC_LongstaffSchwartz_chaos(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
-  if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
-  const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
-  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
-  double price = 0.0;
-  const int st = quorvel_guard([&] {
-    return ls_chaos(&price, m, o, met->Par[N_ITERATIONS].Vvalue.V_INT,
-                    met->Par[CHAOS_ORDER].Vvalue.V_INT,
-                    met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT);
-  });
-  if (st != 0) return st;
-  met->Res[PRICE].Vvalue.V_DOUBLE = price;
-  return 0;
-}
-
-int CHK_OPT_BSND_STDND_MC_LongstaffSchwartz_chaos(Option *opt, Model *) {
-  return bsnd_stdnd_american_only(opt);
+  return bsnd_stdnd_compute<NRES>(
+      Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
+        return ls_chaos(&out[PRICE], m, o, met->Par[N_ITERATIONS].Vvalue.V_INT,
+                        met->Par[CHAOS_ORDER].Vvalue.V_INT,
+                        met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT);
+      });
 }
 
 PricingMethod BSND_STDND_MC_LongstaffSchwartz_chaos = quorvel_method(
     "MC_LongstaffSchwartz_chaos", kParams, CALC_BSND_STDND_MC_LongstaffSchwartz_chaos, kResults,
-    CHK_OPT_BSND_STDND_MC_LongstaffSchwartz_chaos, CHK_mc, BSND_STDND_Init);
+    bsnd_stdnd_chk_american, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

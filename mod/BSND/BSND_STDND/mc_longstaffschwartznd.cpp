@@ -19,6 +19,7 @@
 #include "common/math/mc_framework/mc_wrapper.h"
 #include "common/math/mcam/mcam_basis_eval.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix_ops.h"
 #include "kova/kova_rand.h"
@@ -54,10 +55,7 @@ enum Result_ { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 static_assert(kResults.n == NRES);
 
-int BSND_STDND_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_longstaffschwatrz_nd";
-  return 0;
-}
+constexpr char kHelp[] = "mc_longstaffschwatrz_nd";
 
 struct BasisFree {
   void operator()(KovaBasis *b) const { kova_basis_free(&b); }
@@ -357,10 +355,6 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
 }
 
 int CALC_BSND_STDND_MC_LongstaffSchwartzND(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
-  if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
-  const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
-  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
   BsndLsSettings s;
   s.paths = met->Par[N_ITERATIONS].Vvalue.V_LONG;
   s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
@@ -371,17 +365,12 @@ int CALC_BSND_STDND_MC_LongstaffSchwartzND(void *Opt, void *Mod, PricingMethod *
   s.payoff_regressor = met->Par[PAYOFF_REGRESSOR].Vvalue.V_INT != 0;
   s.antithetic = met->Par[ANTITHETIC].Vvalue.V_INT != 0;
   s.importance = met->Par[IMPORTANCE_SAMPLING].Vvalue.V_INT != 0;
-  double price = 0.0;
-  const int st = quorvel_guard([&] { return bsnd_longstaff_schwartz(m, o, s, &price); });
-  if (st != 0) return st;
-  met->Res[PRICE].Vvalue.V_DOUBLE = price;
-  return 0;
+  return bsnd_stdnd_compute<NRES>(Opt, Mod, met,
+                                  [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
+                                    return bsnd_longstaff_schwartz(m, o, s, &out[PRICE]);
+                                  });
 }
 
-int CHK_OPT_BSND_STDND_MC_LongstaffSchwartzND(Option *opt, Model *) {
-  return bsnd_stdnd_american_only(opt);
-}
-
-PricingMethod BSND_STDND_MC_LongstaffSchwartzND =
-    quorvel_method("MC_LongstaffSchwartz_ND", kParams, CALC_BSND_STDND_MC_LongstaffSchwartzND,
-                   kResults, CHK_OPT_BSND_STDND_MC_LongstaffSchwartzND, CHK_mc, BSND_STDND_Init);
+PricingMethod BSND_STDND_MC_LongstaffSchwartzND = quorvel_method(
+    "MC_LongstaffSchwartz_ND", kParams, CALC_BSND_STDND_MC_LongstaffSchwartzND, kResults,
+    bsnd_stdnd_chk_american, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

@@ -206,30 +206,18 @@ int ImprovedMalliavin(const KovaVect *spot, NumFunc_nd *payoff, const KovaVect *
 }
 
 int CALC_BSND_STDND_MC_MalliavinAmer(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
-  met->Res[ERROR].Vvalue.V_DOUBLE = 0.0;
-  if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
-  const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
-  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
-  const KovaVect spot = kova_vect_wrap_array(m.spot.data(), m.d);
-  const KovaVect sigma = kova_vect_wrap_array(m.sigma.data(), m.d);
-  const KovaVect divid = kova_vect_wrap_array(m.q.data(), m.d);
-  double price = 0.0, error = 0.0;
-  const int st = quorvel_guard([&] {
-    return ImprovedMalliavin(&spot, o.payoff, &divid, &sigma, met->Par[N_ITERATIONS].Vvalue.V_LONG,
-                             met->Par[RANDOM_GENERATOR].Vvalue.V_INT, o.T, m.r, m.rho,
-                             met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT, &price, &error);
-  });
-  if (st != 0) return st;
-  met->Res[PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[ERROR].Vvalue.V_DOUBLE = error;
-  return 0;
-}
-
-int CHK_OPT_BSND_STDND_MC_MalliavinAmer(Option *opt, Model *) {
-  return bsnd_stdnd_american_only(opt);
+  return bsnd_stdnd_compute<NRES>(
+      Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
+        const KovaVect spot = kova_vect_wrap_array(m.spot.data(), m.d);
+        const KovaVect sigma = kova_vect_wrap_array(m.sigma.data(), m.d);
+        const KovaVect divid = kova_vect_wrap_array(m.q.data(), m.d);
+        return ImprovedMalliavin(
+            &spot, o.payoff, &divid, &sigma, met->Par[N_ITERATIONS].Vvalue.V_LONG,
+            met->Par[RANDOM_GENERATOR].Vvalue.V_INT, o.T, m.r, m.rho,
+            met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT, &out[PRICE], &out[ERROR]);
+      });
 }
 
 PricingMethod BSND_STDND_MC_MalliavinAmer =
     quorvel_method("MC_MalliavinAmer", kParams, CALC_BSND_STDND_MC_MalliavinAmer, kResults,
-                   CHK_OPT_BSND_STDND_MC_MalliavinAmer, CHK_mc, BSND_STDND_Init);
+                   bsnd_stdnd_chk_american, CHK_mc, BSND_STDND_Init);

@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/paths.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BSND/BSND_STDND/bsnd_quantization.h"
 #include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
@@ -28,11 +29,6 @@ enum Result_ { FORWARD_PRICE = 0, BACKWARD_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Forward Price"), quorvel_result("Backward Price")});
 static_assert(kResults.n == NRES);
-
-int BSND_STDND_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // The cells of the grid file: a Brownian value at date k is divided by
 // sqrt(k h) and placed in the cell of the nearest grid point.
@@ -98,29 +94,16 @@ int quantization(double *forward, double *backward, const BsndInputs &m, const B
 }  // namespace
 
 int CALC_BSND_STDND_MC_QuantizationND(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
-  met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
   const VAR *mod = static_cast<const VAR *>(Mod);
-  if (const int st = bsnd_inputs_consistent(mod); st != 0) return st;
-  const BsndInputs m = bsnd_model_inputs(mod);
-  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
-  double forward = 0.0, backward = 0.0;
-  const int st = quorvel_guard([&] {
-    return quantization(
-        &forward, &backward, m, o, mod[BSND_SPOT].Vvalue.V_VECT,
-        met->Par[N_ITERATIONS].Vvalue.V_LONG, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
-        met->Par[EXERCISE_DATES].Vvalue.V_INT, met->Par[TESSELATION_SIZE].Vvalue.V_INT);
-  });
-  if (st != 0) return st;
-  met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = forward;
-  met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = backward;
-  return 0;
-}
-
-int CHK_OPT_BSND_STDND_MC_QuantizationND(Option *opt, Model *) {
-  return bsnd_stdnd_american_only(opt);
+  return bsnd_stdnd_compute<NRES>(
+      Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
+        return quantization(
+            &out[FORWARD_PRICE], &out[BACKWARD_PRICE], m, o, mod[BSND_SPOT].Vvalue.V_VECT,
+            met->Par[N_ITERATIONS].Vvalue.V_LONG, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
+            met->Par[EXERCISE_DATES].Vvalue.V_INT, met->Par[TESSELATION_SIZE].Vvalue.V_INT);
+      });
 }
 
 PricingMethod BSND_STDND_MC_QuantizationND =
     quorvel_method("MC_Quantization_nd", kParams, CALC_BSND_STDND_MC_QuantizationND, kResults,
-                   CHK_OPT_BSND_STDND_MC_QuantizationND, CHK_mc, BSND_STDND_Init);
+                   bsnd_stdnd_chk_american, CHK_mc, quorvel_method_init<kParams>);

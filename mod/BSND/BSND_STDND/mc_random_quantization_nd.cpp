@@ -9,6 +9,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BSND/BSND_STDND/bsnd_quantization.h"
 #include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
@@ -33,11 +34,6 @@ enum Result_ { FORWARD_PRICE = 0, BACKWARD_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Forward Price"), quorvel_result("Backward Price")});
 static_assert(kResults.n == NRES);
-
-int BSND_STDND_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // The cells of the random grid: the grid path nearest at the date.
 class PathCells : public QuantizationCells {
@@ -105,29 +101,16 @@ int random_quantization(double *forward, double *backward, const BsndInputs &m,
 }  // namespace
 
 int CALC_BSND_STDND_MC_RandomQuantizationND(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
-  met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
   const VAR *mod = static_cast<const VAR *>(Mod);
-  if (const int st = bsnd_inputs_consistent(mod); st != 0) return st;
-  const BsndInputs m = bsnd_model_inputs(mod);
-  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
-  double forward = 0.0, backward = 0.0;
-  const int st = quorvel_guard([&] {
-    return random_quantization(
-        &forward, &backward, m, o, mod[BSND_SPOT].Vvalue.V_VECT,
-        met->Par[N_ITERATIONS].Vvalue.V_LONG, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
-        met->Par[EXERCISE_DATES].Vvalue.V_INT, met->Par[TESSELATION_SIZE].Vvalue.V_INT);
-  });
-  if (st != 0) return st;
-  met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = forward;
-  met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = backward;
-  return 0;
-}
-
-int CHK_OPT_BSND_STDND_MC_RandomQuantizationND(Option *opt, Model *) {
-  return bsnd_stdnd_american_only(opt);
+  return bsnd_stdnd_compute<NRES>(
+      Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
+        return random_quantization(
+            &out[FORWARD_PRICE], &out[BACKWARD_PRICE], m, o, mod[BSND_SPOT].Vvalue.V_VECT,
+            met->Par[N_ITERATIONS].Vvalue.V_LONG, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
+            met->Par[EXERCISE_DATES].Vvalue.V_INT, met->Par[TESSELATION_SIZE].Vvalue.V_INT);
+      });
 }
 
 PricingMethod BSND_STDND_MC_RandomQuantizationND =
     quorvel_method("MC_Random_Quantization_nd", kParams, CALC_BSND_STDND_MC_RandomQuantizationND,
-                   kResults, CHK_OPT_BSND_STDND_MC_RandomQuantizationND, CHK_mc, BSND_STDND_Init);
+                   kResults, bsnd_stdnd_chk_american, CHK_mc, quorvel_method_init<kParams>);

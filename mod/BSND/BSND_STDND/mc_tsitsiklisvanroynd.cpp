@@ -13,6 +13,7 @@
 #include "common/error_msg.h"
 #include "common/math/checked_size.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_rand.h"
 #include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
@@ -41,11 +42,6 @@ enum Result { FORWARD_PRICE = 0, BACKWARD_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Forward Price"), quorvel_result("Backward Price")});
 static_assert(kResults.n == NRES);
-
-int BSND_STDND_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 struct BasisFree {
   void operator()(KovaBasis *b) const { kova_basis_free(&b); }
@@ -131,11 +127,6 @@ int bsnd_tsitsiklis_van_roy(const BsndInputs &m, const BsndOptionInputs &o,
 }
 
 int CALC_BSND_STDND_MC_TsitsiklisVanRoyND(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
-  met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
-  if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
-  const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
-  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
   BsndTvrSettings s;
   s.paths = met->Par[N_ITERATIONS].Vvalue.V_LONG;
   s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
@@ -143,18 +134,12 @@ int CALC_BSND_STDND_MC_TsitsiklisVanRoyND(void *Opt, void *Mod, PricingMethod *m
   s.order = met->Par[APPROXIMATION_ORDER].Vvalue.V_INT;
   s.dates = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
   s.payoff_regressor = met->Par[PAYOFF_REGRESSOR].Vvalue.V_INT != 0;
-  double fwd = 0.0, bwd = 0.0;
-  const int st = quorvel_guard([&] { return bsnd_tsitsiklis_van_roy(m, o, s, &fwd, &bwd); });
-  if (st != 0) return st;
-  met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = fwd;
-  met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = bwd;
-  return 0;
-}
-
-int CHK_OPT_BSND_STDND_MC_TsitsiklisVanRoyND(Option *opt, Model *) {
-  return bsnd_stdnd_american_only(opt);
+  return bsnd_stdnd_compute<NRES>(
+      Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
+        return bsnd_tsitsiklis_van_roy(m, o, s, &out[FORWARD_PRICE], &out[BACKWARD_PRICE]);
+      });
 }
 
 PricingMethod BSND_STDND_MC_TsitsiklisVanRoyND =
     quorvel_method("MC_TsitsiklisVanRoy_ND", kParams, CALC_BSND_STDND_MC_TsitsiklisVanRoyND,
-                   kResults, CHK_OPT_BSND_STDND_MC_TsitsiklisVanRoyND, CHK_mc, BSND_STDND_Init);
+                   kResults, bsnd_stdnd_chk_american, CHK_mc, quorvel_method_init<kParams>);

@@ -10,30 +10,11 @@
 #include "common/error_msg.h"
 #include "common/math/exposures.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/BSND/bsnd_bundling.h"
 #include "mod/BSND_DEFAULT/BSND_DEFAULT_STDNDr/bsnd_default_stdndr.h"
 
 namespace {
-
-enum Param {
-  NUMBER_OF_EXERCISE_DATES = 0,
-  NUMBER_REPLICATION_CALIBRATION,
-  NUMBER_REPLICATION,
-  RANDOM_GENERATOR,
-  APPROXIMATION_ORDER,
-  CLUSTERING_METHOD,
-  NUMBER_OF_CLUSTERS,
-  NPAR
-};
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
-                  quorvel_long_var("Number Replication Calibration", QUORVEL_COUNTTYPE, 50000),
-                  quorvel_long_var("Number Replication", QUORVEL_COUNTTYPE, 200000),
-                  quorvel_enum_var("Random Generator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_int_var("Approximation order", QUORVEL_INTEGERTYPE, 3),
-                  quorvel_enum_var("Clustering Method", &QuorvelEnumclusteringMethod, 1),
-                  quorvel_int_var("Number of Clusters", QUORVEL_INTEGERTYPE, 4)});
-static_assert(kParams.n == NPAR);
 
 enum Result { CVA_DIRECT = 0, CVA_PATH, DVA_DIRECT, DVA_PATH, NRES };
 constexpr QuorvelVarList kResults =
@@ -41,10 +22,7 @@ constexpr QuorvelVarList kResults =
                   quorvel_result("DVA Direct Estimator"), quorvel_result("DVA Path Estimator")});
 static_assert(kResults.n == NRES);
 
-int BSND_DEFAULT_STDNDr_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_JainOosterlee1CVA_ND";
-  return 0;
-}
+constexpr char kHelp[] = "MC_JainOosterlee1CVA_ND";
 
 }  // namespace
 
@@ -59,14 +37,7 @@ int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, Pricin
   NumFunc_nd *payoff = opt[STDNDR_PAYOFF].Vvalue.V_NUMFUNC_ND;
   const double T = opt[STDNDR_MATURITY].Vvalue.V_DOUBLE - m.t0;
   const double K = payoff->Par[STDNDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  BsndBundlingSettings s;
-  s.dates = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
-  s.calibration = met->Par[NUMBER_REPLICATION_CALIBRATION].Vvalue.V_LONG;
-  s.replication = met->Par[NUMBER_REPLICATION].Vvalue.V_LONG;
-  s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  s.order = met->Par[APPROXIMATION_ORDER].Vvalue.V_INT;
-  s.rule = met->Par[CLUSTERING_METHOD].Vvalue.V_INT;
-  s.clusters = met->Par[NUMBER_OF_CLUSTERS].Vvalue.V_INT;
+  BsndBundlingSettings s = bsnd_bundling_settings(met);
   s.american = opt[STDNDR_EXERCISE].Vvalue.V_INT != 0;
   s.exposures = true;
   BsndBundlingResult r;
@@ -86,5 +57,6 @@ int CHK_OPT_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(Option *opt, Model *) {
 }
 
 PricingMethod BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA = quorvel_method(
-    "MC_JainOosterlee1NDCVA", kParams, CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA, kResults,
-    CHK_OPT_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA, CHK_mc, BSND_DEFAULT_STDNDr_Init);
+    "MC_JainOosterlee1NDCVA", bsnd_bundling_params, CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA,
+    kResults, CHK_OPT_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA, CHK_mc,
+    quorvel_method_init_help<bsnd_bundling_params, kHelp>);

@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_bessel.h"
 #include "kova/kova_specfun.h"
 #include "mod/CIR1D/CIR1D_PAD/cir1d_pad.h"
@@ -20,11 +21,6 @@
 namespace {
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 // ln I_nu(z), with the large-argument form e^z / sqrt(2 pi z) beyond the
 // range where the function itself is computed.
@@ -213,6 +209,6 @@ int CHK_OPT_Cir1D_PAD_AP_FixedAsian_CIR(Option *opt, Model *) {
              : 1;
 }
 
-PricingMethod Cir1D_PAD_AP_FixedAsian_CIR =
-    quorvel_method("AP_FixedAsian_CIR", quorvel_no_params, CALC_Cir1D_PAD_AP_FixedAsian_CIR,
-                   kResults, CHK_OPT_Cir1D_PAD_AP_FixedAsian_CIR, CHK_ok, Init);
+PricingMethod Cir1D_PAD_AP_FixedAsian_CIR = quorvel_method(
+    "AP_FixedAsian_CIR", quorvel_no_params, CALC_Cir1D_PAD_AP_FixedAsian_CIR, kResults,
+    CHK_OPT_Cir1D_PAD_AP_FixedAsian_CIR, CHK_ok, quorvel_method_init<quorvel_no_params>);

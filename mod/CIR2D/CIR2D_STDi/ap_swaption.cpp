@@ -8,16 +8,12 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/CIR2D/CIR2D_STDi/cir2d_stdi.h"
 
 namespace {
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 }  // namespace
 
@@ -58,4 +54,4 @@ int CHK_OPT_Cir2D_STDi_AP_SWAPTION(Option *opt, Model *) {
 
 PricingMethod Cir2D_STDi_AP_SWAPTION =
     quorvel_method("AP_Cir2d_Swaption", quorvel_no_params, CALC_Cir2D_STDi_AP_SWAPTION, kResults,
-                   CHK_OPT_Cir2D_STDi_AP_SWAPTION, CHK_ok, Init);
+                   CHK_OPT_Cir2D_STDi_AP_SWAPTION, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -6,6 +6,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/levy_complex.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_func.h"
 #include "kova/kova_quadrature.h"
@@ -44,11 +45,6 @@ double lafunction(double x, void *params) {
   const cx diff = phi - phi_bs;
   return D * (diff.real() * std::cos(w * k) + diff.imag() * std::sin(w * k)) / (-(0.25 + w * w)) /
          x;
-}
-
-int DOUBLEHES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
 }
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
@@ -117,4 +113,4 @@ int CHK_OPT_DOUBLEHES1D_STD_CF_Carr_DoubleHeston(Option *opt, Model *) {
 
 PricingMethod DOUBLEHES1D_STD_CF_Carr_DoubleHeston = quorvel_method(
     "CF_Carr_DoubleHeston", quorvel_no_params, CALC_DOUBLEHES1D_STD_CF_Carr_DoubleHeston, kResults,
-    CHK_OPT_DOUBLEHES1D_STD_CF_Carr_DoubleHeston, CHK_ok, DOUBLEHES1D_STD_Init);
+    CHK_OPT_DOUBLEHES1D_STD_CF_Carr_DoubleHeston, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -8,6 +8,7 @@
 #include "common/math/alfonsi_scheme.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rand.h"
 #include "mod/DOUBLEHES1D/DOUBLEHES1D_STD/doublehes1d_std.h"
@@ -125,11 +126,6 @@ int guard(long N, int M, int generator, int scheme, const DoubleHes1dFactor &f1,
     Fprintf(0, "Unknown \"Scheme type\" %d\n", scheme);
     return COMPUTATION_FAILED;
   }
-  return 0;
-}
-
-int DOUBLEHES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -278,4 +274,4 @@ int CHK_OPT_DOUBLEHES1D_STD_MC_DoubleHeston(Option *opt, Model *) {
 
 PricingMethod DOUBLEHES1D_STD_MC_DoubleHeston =
     quorvel_method("MC_DoubleHeston", kParams, CALC_DOUBLEHES1D_STD_MC_DoubleHeston, kResults,
-                   CHK_OPT_DOUBLEHES1D_STD_MC_DoubleHeston, CHK_ok, DOUBLEHES1D_STD_Init);
+                   CHK_OPT_DOUBLEHES1D_STD_MC_DoubleHeston, CHK_ok, quorvel_method_init<kParams>);

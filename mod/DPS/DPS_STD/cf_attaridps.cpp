@@ -2,16 +2,8 @@
 // Levy kit.
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/DPS/DPS_STD/dps_std.h"
-
-namespace {
-
-int DPS_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
 
 int CALC_DPS_STD_CF_AttariDPS(void *Opt, void *Mod, PricingMethod *met) {
   return dps_std_fourier(Opt, Mod, met, DPS_ATTARI);
@@ -19,6 +11,6 @@ int CALC_DPS_STD_CF_AttariDPS(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_DPS_STD_CF_AttariDPS(Option *opt, Model *) { return dps_std_european_call_put(opt); }
 
-PricingMethod DPS_STD_CF_AttariDPS =
-    quorvel_method("CF_Attari_DPS", quorvel_no_params, CALC_DPS_STD_CF_AttariDPS,
-                   quorvel_price_delta, CHK_OPT_DPS_STD_CF_AttariDPS, CHK_ok, DPS_STD_Init);
+PricingMethod DPS_STD_CF_AttariDPS = quorvel_method(
+    "CF_Attari_DPS", quorvel_no_params, CALC_DPS_STD_CF_AttariDPS, quorvel_price_delta,
+    CHK_OPT_DPS_STD_CF_AttariDPS, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -2,16 +2,8 @@
 // Levy kit.
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/DPS/DPS_STD/dps_std.h"
-
-namespace {
-
-int DPS_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
 
 int CALC_DPS_STD_CF_CarrDPS(void *Opt, void *Mod, PricingMethod *met) {
   return dps_std_fourier(Opt, Mod, met, DPS_CARR);
@@ -21,4 +13,4 @@ int CHK_OPT_DPS_STD_CF_CarrDPS(Option *opt, Model *) { return dps_std_european_c
 
 PricingMethod DPS_STD_CF_CarrDPS =
     quorvel_method("CF_Carr_DPS", quorvel_no_params, CALC_DPS_STD_CF_CarrDPS, quorvel_price_delta,
-                   CHK_OPT_DPS_STD_CF_CarrDPS, CHK_ok, DPS_STD_Init);
+                   CHK_OPT_DPS_STD_CF_CarrDPS, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -16,6 +16,5 @@ int DYNAMIC_STDc_ChkMix(Option *opt, Model *mod);
 extern PricingMethod DYNAMIC_STDc_Herbertsson;
 int CALC_DYNAMIC_STDc_Herbertsson(void *Opt, void *Mod, PricingMethod *met);
 int CHK_OPT_DYNAMIC_STDc_Herbertsson(Option *opt, Model *mod);
-int DYNAMIC_STDc_Init(PricingMethod *met, Option *opt);
 
 #endif

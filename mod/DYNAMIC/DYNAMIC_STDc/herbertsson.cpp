@@ -7,6 +7,7 @@
 #include "common/math/credit/contagion_chain.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/DYNAMIC/DYNAMIC_STDc/dynamic_stdc.h"
 #include "opt/STDc/STDc.h"
 
@@ -47,11 +48,8 @@ int CALC_DYNAMIC_STDc_Herbertsson(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_DYNAMIC_STDc_Herbertsson(Option *, Model *) { return 0; }
 
-int DYNAMIC_STDc_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "herbertsson_cds";
-  return 0;
-}
+constexpr char kHelp[] = "herbertsson_cds";
 
-PricingMethod DYNAMIC_STDc_Herbertsson =
-    quorvel_method("Herbertsson", quorvel_no_params, CALC_DYNAMIC_STDc_Herbertsson, kResults,
-                   CHK_OPT_DYNAMIC_STDc_Herbertsson, CHK_ok, DYNAMIC_STDc_Init);
+PricingMethod DYNAMIC_STDc_Herbertsson = quorvel_method(
+    "Herbertsson", quorvel_no_params, CALC_DYNAMIC_STDc_Herbertsson, kResults,
+    CHK_OPT_DYNAMIC_STDc_Herbertsson, CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);

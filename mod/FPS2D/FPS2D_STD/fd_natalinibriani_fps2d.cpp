@@ -16,6 +16,7 @@
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/FPS2D/FPS2D_STD/fps2d_std.h"
 #include "mod/FPS2D/fps2d.h"
 #include "opt/STD/STD.h"
@@ -131,11 +132,6 @@ int factor_axis(unsigned n, double x0, double lo, double hi, double *lower, doub
   *index = static_cast<int>(i);
   *lower = lo;
   *h = (x0 - lo) / i;
-  return 0;
-}
-
-int FPS2D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -278,4 +274,4 @@ int CHK_OPT_FPS2D_STD_FD_NataliniBrianiFPS2D(Option *opt, Model *) {
 
 PricingMethod FPS2D_STD_FD_NataliniBrianiFPS2D = quorvel_method(
     "FD_NataliniBriani_FPS2d", kParams, CALC_FPS2D_STD_FD_NataliniBrianiFPS2D, quorvel_price_delta,
-    CHK_OPT_FPS2D_STD_FD_NataliniBrianiFPS2D, CHK_ok, FPS2D_STD_Init);
+    CHK_OPT_FPS2D_STD_FD_NataliniBrianiFPS2D, CHK_ok, quorvel_method_init<kParams>);

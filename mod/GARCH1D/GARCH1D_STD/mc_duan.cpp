@@ -11,6 +11,7 @@
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/GARCH1D/GARCH1D_STD/garch1d_std.h"
 #include "mod/GARCH1D/garch1d.h"
@@ -40,11 +41,6 @@ struct VectFree {
   void operator()(KovaVect *v) const { kova_vect_free(&v); }
 };
 using VectPtr = std::unique_ptr<KovaVect, VectFree>;
-
-int GARCH1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -166,4 +162,4 @@ int CHK_OPT_GARCH1D_STD_MC_Duan(Option *opt, Model *) {
 
 PricingMethod GARCH1D_STD_MC_Duan =
     quorvel_method("MC_Duan", kParams, CALC_GARCH1D_STD_MC_Duan, quorvel_price_delta,
-                   CHK_OPT_GARCH1D_STD_MC_Duan, CHK_mc, GARCH1D_STD_Init);
+                   CHK_OPT_GARCH1D_STD_MC_Duan, CHK_mc, quorvel_method_init<kParams>);

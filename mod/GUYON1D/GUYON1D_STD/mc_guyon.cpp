@@ -15,6 +15,7 @@
 #include "common/error_msg.h"
 #include "common/math/particles.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/GUYON1D/GUYON1D_STD/guyon1d_std.h"
 
@@ -30,10 +31,7 @@ constexpr QuorvelVarList kParams =
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Forward Spread Deltasigma")});
 
-int GUYON1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_guyon";
-  return 0;
-}
+constexpr char kHelp[] = "mc_guyon";
 
 // Bisections stop once the interval is this wide.
 constexpr double kWidth = 1e-10;
@@ -201,4 +199,4 @@ int CHK_OPT_GUYON1D_STD_MC_Guyon(Option *opt, Model *) {
 
 PricingMethod GUYON1D_STD_MC_Guyon =
     quorvel_method("MC_Guyon", kParams, CALC_GUYON1D_STD_MC_Guyon, kResults,
-                   CHK_OPT_GUYON1D_STD_MC_Guyon, CHK_mc, GUYON1D_STD_Init);
+                   CHK_OPT_GUYON1D_STD_MC_Guyon, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

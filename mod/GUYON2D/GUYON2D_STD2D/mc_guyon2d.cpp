@@ -15,6 +15,7 @@
 #include "common/math/particles.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/GUYON2D/GUYON2D_STD2D/guyon2d_std2d.h"
 
 namespace {
@@ -28,10 +29,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0)});
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
-int GUYON2D_STD2D_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_guyon2d";
-  return 0;
-}
+constexpr char kHelp[] = "mc_guyon2d";
 
 constexpr unsigned long kSeed = 15646;
 
@@ -139,6 +137,6 @@ int CHK_OPT_GUYON2D_STD2D_MC_Guyon2D(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PutMinimumEuro") == 0 ? 0 : 1;
 }
 
-PricingMethod GUYON2D_STD2D_MC_Guyon2D =
-    quorvel_method("MC_Guyon2D", kParams, CALC_GUYON2D_STD2D_MC_Guyon2D, kResults,
-                   CHK_OPT_GUYON2D_STD2D_MC_Guyon2D, CHK_mc, GUYON2D_STD2D_Init);
+PricingMethod GUYON2D_STD2D_MC_Guyon2D = quorvel_method(
+    "MC_Guyon2D", kParams, CALC_GUYON2D_STD2D_MC_Guyon2D, kResults,
+    CHK_OPT_GUYON2D_STD2D_MC_Guyon2D, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

@@ -8,17 +8,13 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/HAWKES_TRADING/HAWKES_TRADING_STDt/hawkes_trading_stdt.h"
 #include "opt/STDt/STDt.h"
 
 namespace {
 
 enum CfResult { CF_COST = 0 };
-
-int HAWKES_TRADING_STDt_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 }  // namespace
 
@@ -81,7 +77,7 @@ int CHK_OPT_HAWKES_TRADING_STDt_CF_AlfonsiBlanc(Option *opt, Model *) {
   return std::strcmp(opt->Name, "OptimalExecution") == 0 ? 0 : 1;
 }
 
-PricingMethod HAWKES_TRADING_STDt_CF_AlfonsiBlanc =
-    quorvel_method("CF_AlfonsiBlanc", quorvel_no_params, CALC_HAWKES_TRADING_STDt_CF_AlfonsiBlanc,
-                   quorvel_list({quorvel_result("Cost")}),
-                   CHK_OPT_HAWKES_TRADING_STDt_CF_AlfonsiBlanc, CHK_ok, HAWKES_TRADING_STDt_Init);
+PricingMethod HAWKES_TRADING_STDt_CF_AlfonsiBlanc = quorvel_method(
+    "CF_AlfonsiBlanc", quorvel_no_params, CALC_HAWKES_TRADING_STDt_CF_AlfonsiBlanc,
+    quorvel_list({quorvel_result("Cost")}), CHK_OPT_HAWKES_TRADING_STDt_CF_AlfonsiBlanc, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

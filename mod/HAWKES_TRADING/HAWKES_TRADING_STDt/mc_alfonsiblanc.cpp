@@ -13,6 +13,7 @@
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/HAWKES_TRADING/HAWKES_TRADING_STDt/hawkes_trading_stdt.h"
@@ -28,11 +29,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Discretization step", QUORVEL_POSITIVETYPE, 0.0002778),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
-
-int HAWKES_TRADING_STDt_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // Limits of one path: recorded orders, and candidates of the thinning.
 constexpr long kMaxOrders = 100000;
@@ -196,4 +192,4 @@ int CHK_OPT_HAWKES_TRADING_STDt_MC_AlfonsiBlanc(Option *opt, Model *) {
 PricingMethod HAWKES_TRADING_STDt_MC_AlfonsiBlanc = quorvel_method(
     "MC_AlfonsiBlanc", kParams, CALC_HAWKES_TRADING_STDt_MC_AlfonsiBlanc,
     quorvel_list({quorvel_result("Cost"), quorvel_result("Inf Cost"), quorvel_result("Sup Cost")}),
-    CHK_OPT_HAWKES_TRADING_STDt_MC_AlfonsiBlanc, CHK_ok, HAWKES_TRADING_STDt_Init);
+    CHK_OPT_HAWKES_TRADING_STDt_MC_AlfonsiBlanc, CHK_ok, quorvel_method_init<kParams>);

@@ -6,16 +6,14 @@
 
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/heston_chain.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = kHes1dWhChainParams;
 
-int HES1D_LIM_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "AP_fastwhbar_hes";
-  return 0;
-}
+constexpr char kHelp[] = "AP_fastwhbar_hes";
 
 }  // namespace
 
@@ -80,4 +78,4 @@ int CHK_OPT_HES1D_LIM_AP_fastwhbar_hes(Option *opt, Model *) {
 
 PricingMethod HES1D_LIM_AP_fastwhbar_hes = quorvel_method(
     "AP_FastWHBar_HES", kParams, CALC_HES1D_LIM_AP_fastwhbar_hes, quorvel_price_delta,
-    CHK_OPT_HES1D_LIM_AP_fastwhbar_hes, CHK_split, HES1D_LIM_Init);
+    CHK_OPT_HES1D_LIM_AP_fastwhbar_hes, CHK_split, quorvel_method_init_help<kParams, kHelp>);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 
 namespace {
@@ -22,10 +23,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 500),
                   quorvel_int_var("N steps volatility", QUORVEL_INTEGERTYPE, 100)});
 
-int HES1D_LIM_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_chiarella_barrierheston";
-  return 0;
-}
+constexpr char kHelp[] = "fd_chiarella_barrierheston";
 
 constexpr double kSweepTolerance = 1e-8;
 constexpr int kMaxSweeps = 100;
@@ -342,4 +340,4 @@ int CHK_OPT_HES1D_LIM_FD_CHIARELLA_BarrierHeston(Option *opt, Model *) {
 
 PricingMethod HES1D_LIM_FD_CHIARELLA_BarrierHeston = quorvel_method(
     "FD_CHIARELLA", kParams, CALC_HES1D_LIM_FD_CHIARELLA_BarrierHeston, quorvel_price_delta,
-    CHK_OPT_HES1D_LIM_FD_CHIARELLA_BarrierHeston, CHK_ok, HES1D_LIM_Init);
+    CHK_OPT_HES1D_LIM_FD_CHIARELLA_BarrierHeston, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

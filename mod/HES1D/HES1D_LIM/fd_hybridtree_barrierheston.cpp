@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 #include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
 
@@ -22,10 +23,7 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 100),
                   quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 600)});
 
-int HES1D_LIM_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hybridtree_barrierheston";
-  return 0;
-}
+constexpr char kHelp[] = "fd_hybridtree_barrierheston";
 
 }  // namespace
 
@@ -207,4 +205,5 @@ int CHK_OPT_HES1D_LIM_FD_HYBRIDTREE_BarrierHeston(Option *opt, Model *) {
 
 PricingMethod HES1D_LIM_FD_HYBRIDTREE_BarrierHeston = quorvel_method(
     "FD_BRIANICARAMELLINOZANETTE", kParams, CALC_HES1D_LIM_FD_HYBRIDTREE_BarrierHeston,
-    quorvel_price_delta, CHK_OPT_HES1D_LIM_FD_HYBRIDTREE_BarrierHeston, CHK_ok, HES1D_LIM_Init);
+    quorvel_price_delta, CHK_OPT_HES1D_LIM_FD_HYBRIDTREE_BarrierHeston, CHK_ok,
+    quorvel_method_init_help<kParams, kHelp>);

@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/math/alfonsi_scheme.h"
 #include "common/math/knock_out_mc.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 
@@ -19,11 +20,6 @@ constexpr QuorvelVarList kParams =
     quorvel_list({hes1d_mc_iterations(50000), hes1d_mc_steps(100), hes1d_mc_generator(),
                   hes1d_mc_confidence(), quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2),
                   quorvel_real_var("Delta Increment Rel", QUORVEL_REALTYPE, 0.01)});
-
-int HES1D_LIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -87,4 +83,4 @@ int CHK_OPT_HES1D_LIM_MC_Alfonsi_HestonOut(Option *opt, Model *) {
 
 PricingMethod HES1D_LIM_MC_Alfonsi_HestonOut = quorvel_method(
     "MC_Alfonsi_Out", kParams, CALC_HES1D_LIM_MC_Alfonsi_HestonOut, quorvel_mc_results,
-    CHK_OPT_HES1D_LIM_MC_Alfonsi_HestonOut, CHK_mc, HES1D_LIM_Init);
+    CHK_OPT_HES1D_LIM_MC_Alfonsi_HestonOut, CHK_mc, quorvel_method_init<kParams>);

@@ -7,6 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 
@@ -14,11 +15,6 @@ namespace {
 
 // Left-point steps of the double integral of the second moment.
 constexpr int kSteps = 10000;
-
-int HES1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 // sinh(x)/x, 1 at 0.
 double sinhc(double x) { return std::fabs(x) < 1e-8 ? 1.0 : std::sinh(x) / x; }
@@ -94,6 +90,7 @@ int CHK_OPT_HES1D_PAD_AP_FJM_ASIAN_HESTON(Option *opt, Model *) {
   return std::strcmp(opt->Name, "AsianCallFixedEuro") == 0 ? 0 : 1;
 }
 
-PricingMethod HES1D_PAD_AP_FJM_ASIAN_HESTON = quorvel_method(
-    "AP_FJM_ASIAN_HESTON", quorvel_no_params, CALC_HES1D_PAD_AP_FJM_ASIAN_HESTON,
-    quorvel_price_delta, CHK_OPT_HES1D_PAD_AP_FJM_ASIAN_HESTON, CHK_mc, HES1D_PAD_Init);
+PricingMethod HES1D_PAD_AP_FJM_ASIAN_HESTON =
+    quorvel_method("AP_FJM_ASIAN_HESTON", quorvel_no_params, CALC_HES1D_PAD_AP_FJM_ASIAN_HESTON,
+                   quorvel_price_delta, CHK_OPT_HES1D_PAD_AP_FJM_ASIAN_HESTON, CHK_mc,
+                   quorvel_method_init<quorvel_no_params>);

@@ -6,16 +6,12 @@
 // expectations estimated by nested one-period simulations where the policy
 // exercised at the previous date) and averages the largest excess of the
 // discounted payoff over it. The result is the midpoint of the two bounds.
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad_amermc.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = hes1d_am_ab_params(50000, 10, &QuorvelEnumRNGs);
-
-int HES1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -34,8 +30,9 @@ int CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d(Option *opt, Mod
   return hes1d_pad_am_option(opt);
 }
 
-PricingMethod HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d = quorvel_method(
-    "MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d", kParams,
-    CALC_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d,
-    quorvel_list({quorvel_result("Price")}),
-    CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d, CHK_ok, HES1D_PAD_Init);
+PricingMethod HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d =
+    quorvel_method("MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d", kParams,
+                   CALC_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d,
+                   quorvel_list({quorvel_result("Price")}),
+                   CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d, CHK_ok,
+                   quorvel_method_init<kParams>);

@@ -3,16 +3,12 @@
 // confidence interval. The continuation values are regressed on two
 // features built from the Black-Scholes value of the remaining Asian
 // option at the expected terminal volatility.
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad_amermc.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = hes1d_am_ls_interval_params(100000, 10, &QuorvelEnumRNGs);
-
-int HES1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -37,7 +33,8 @@ int CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d(Option *opt, M
   return hes1d_pad_am_option(opt);
 }
 
-PricingMethod HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d = quorvel_method(
-    "MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d", kParams,
-    CALC_HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d, kHes1dAmLowerResults,
-    CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d, CHK_ok, HES1D_PAD_Init);
+PricingMethod HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d =
+    quorvel_method("MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d", kParams,
+                   CALC_HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d, kHes1dAmLowerResults,
+                   CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d, CHK_ok,
+                   quorvel_method_init<kParams>);

@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/sobol_table.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 
 namespace {
@@ -22,11 +23,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.001)});
 static_assert(kParams.n == NV_NPAR);
-
-int HES1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // Releases the Sobol table however the run ends, so that every run starts
 // the sequence afresh.
@@ -162,4 +158,4 @@ int CHK_OPT_HES1D_PAD_MC_AsianKusuoka_Heston(Option *opt, Model *) {
 
 PricingMethod HES1D_PAD_MC_AsianKusuoka_Heston = quorvel_method(
     "MC_Asian_NV_Hes", kParams, CALC_HES1D_PAD_MC_AsianKusuoka_Heston, quorvel_price_delta,
-    CHK_OPT_HES1D_PAD_MC_AsianKusuoka_Heston, CHK_mc, HES1D_PAD_Init);
+    CHK_OPT_HES1D_PAD_MC_AsianKusuoka_Heston, CHK_mc, quorvel_method_init<kParams>);

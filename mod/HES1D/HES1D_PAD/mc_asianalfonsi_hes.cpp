@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/alfonsi_scheme.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
@@ -26,11 +27,6 @@ constexpr QuorvelVarList kParams =
     quorvel_list({hes1d_mc_iterations(15000), hes1d_mc_steps(100), hes1d_mc_generator(),
                   hes1d_mc_confidence(), quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2)});
 static_assert(kParams.n == AL_NPAR);
-
-int HES1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -76,4 +72,4 @@ int CHK_OPT_HES1D_PAD_MC_AsianAlfonsi_Heston(Option *opt, Model *) {
 
 PricingMethod HES1D_PAD_MC_AsianAlfonsi_Heston = quorvel_method(
     "MC_Alfonsi_Asian", kParams, CALC_HES1D_PAD_MC_AsianAlfonsi_Heston, quorvel_mc_results,
-    CHK_OPT_HES1D_PAD_MC_AsianAlfonsi_Heston, CHK_mc, HES1D_PAD_Init);
+    CHK_OPT_HES1D_PAD_MC_AsianAlfonsi_Heston, CHK_mc, quorvel_method_init<kParams>);

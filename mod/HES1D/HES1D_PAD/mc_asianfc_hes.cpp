@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/paths.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 
 namespace {
@@ -29,11 +30,6 @@ QuorvelEnum OptFlag = {sizeof(QuorvelEnumMember), opt_flag_members, "OptFlag"};
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("Optimal Flag", &OptFlag, FC_OPTIMAL_QUANTIZER),
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 16)});
-
-int HES1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 struct FileCloser {
   void operator()(FILE *f) const { std::fclose(f); }
@@ -232,4 +228,4 @@ int CHK_OPT_HES1D_PAD_MC_AsianFunctionalQuantization_Heston(Option *opt, Model *
 PricingMethod HES1D_PAD_MC_AsianFunctionalQuantization_Heston =
     quorvel_method("MC_AsianFC_Hes", kParams, CALC_HES1D_PAD_MC_AsianFunctionalQuantization_Heston,
                    quorvel_price_delta, CHK_OPT_HES1D_PAD_MC_AsianFunctionalQuantization_Heston,
-                   CHK_ok, HES1D_PAD_Init);
+                   CHK_ok, quorvel_method_init<kParams>);

@@ -2,6 +2,7 @@
 // the average variance plus a first-order correction in the correlation.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
@@ -38,15 +39,6 @@ int ApAlosHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, doubl
   return 0;
 }
 
-namespace {
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
-
 int CALC_HES1D_STD_AP_Alos_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
@@ -60,6 +52,6 @@ int CHK_OPT_HES1D_STD_AP_Alos_Heston(Option *opt, Model *) {
   return hes1d_std_european_call_put(opt);
 }
 
-PricingMethod HES1D_STD_AP_Alos_Heston =
-    quorvel_method("AP_Alos_Heston", quorvel_no_params, CALC_HES1D_STD_AP_Alos_Heston,
-                   quorvel_price_delta, CHK_OPT_HES1D_STD_AP_Alos_Heston, CHK_ok, HES1D_STD_Init);
+PricingMethod HES1D_STD_AP_Alos_Heston = quorvel_method(
+    "AP_Alos_Heston", quorvel_no_params, CALC_HES1D_STD_AP_Alos_Heston, quorvel_price_delta,
+    CHK_OPT_HES1D_STD_AP_Alos_Heston, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -4,6 +4,7 @@
 // comes from the call's forward value by parity.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
@@ -39,15 +40,6 @@ int ApAntonelliScarlattiHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, d
   return 0;
 }
 
-namespace {
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
-
 int CALC_HES1D_STD_AP_AntonelliScarlatti_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
@@ -63,4 +55,5 @@ int CHK_OPT_HES1D_STD_AP_AntonelliScarlatti_Heston(Option *opt, Model *) {
 
 PricingMethod HES1D_STD_AP_AntonelliScarlatti_Heston = quorvel_method(
     "AP_AntonelliScarlatti_Heston", quorvel_no_params, CALC_HES1D_STD_AP_AntonelliScarlatti_Heston,
-    quorvel_price_delta, CHK_OPT_HES1D_STD_AP_AntonelliScarlatti_Heston, CHK_ok, HES1D_STD_Init);
+    quorvel_price_delta, CHK_OPT_HES1D_STD_AP_AntonelliScarlatti_Heston, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

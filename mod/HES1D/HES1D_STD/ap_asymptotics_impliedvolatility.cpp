@@ -3,17 +3,13 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
 namespace {
 
 // The method has one result: the implied volatility.
 enum Result { RES_IMPLIED_VOLATILITY = 0 };
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 }  // namespace
 
@@ -67,4 +63,5 @@ PricingMethod HES1D_STD_AP_Asymptotics_ImpliedVolatility =
     quorvel_method("AP_Asymptotics_ImpliedVolatility", quorvel_no_params,
                    CALC_HES1D_STD_AP_Asymptotics_ImpliedVolatility,
                    quorvel_list({quorvel_result("Asymptotics for Implied Volatility")}),
-                   CHK_OPT_HES1D_STD_AP_Asymptotics_ImpliedVolatility, CHK_ok, HES1D_STD_Init);
+                   CHK_OPT_HES1D_STD_AP_Asymptotics_ImpliedVolatility, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

@@ -6,6 +6,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/bs_variance_greeks.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -16,11 +17,6 @@ enum BgmParam { BGM_DELTA_INCREMENT = 0 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Delta increment", QUORVEL_REALTYPE, 0.01)});
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -73,4 +69,4 @@ int CHK_OPT_HES1D_STD_AP_BGM_Heston(Option *opt, Model *) {
 
 PricingMethod HES1D_STD_AP_BGM_Heston =
     quorvel_method("AP_BGM_Heston", kParams, CALC_HES1D_STD_AP_BGM_Heston, quorvel_price_delta,
-                   CHK_OPT_HES1D_STD_AP_BGM_Heston, CHK_ok, HES1D_STD_Init);
+                   CHK_OPT_HES1D_STD_AP_BGM_Heston, CHK_ok, quorvel_method_init<kParams>);

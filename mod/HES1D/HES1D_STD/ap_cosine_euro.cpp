@@ -5,6 +5,7 @@
 #include <complex>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
 namespace {
@@ -14,10 +15,7 @@ using cplx = std::complex<double>;
 constexpr int kTerms = 128;
 constexpr double kHalfWidth = 10.0;
 
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_cosine_hes1d_euro";
-  return 0;
-}
+constexpr char kHelp[] = "ap_cosine_hes1d_euro";
 
 }  // namespace
 
@@ -86,4 +84,4 @@ int CHK_OPT_HES1D_STD_AP_Cosine_Euro(Option *opt, Model *) {
 PricingMethod HES1D_STD_AP_Cosine_Euro =
     quorvel_method("AP_Cosine_Euro", quorvel_no_params, CALC_HES1D_STD_AP_Cosine_Euro,
                    quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_AP_Cosine_Euro,
-                   CHK_ok, HES1D_STD_Init);
+                   CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);

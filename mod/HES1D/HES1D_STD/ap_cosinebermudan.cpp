@@ -13,6 +13,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/gauss_legendre.h"
+#include "common/record_init.h"
 #include "kova/kova_bessel.h"
 #include "kova/kova_roots.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -31,10 +32,7 @@ constexpr double kHalfWidth = 12;  // log-price range: 12 standard deviations
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Bermudan Steps", QUORVEL_INTEGERTYPE, 20)});
 
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_cosine_bermhes1d";
-  return 0;
-}
+constexpr char kHelp[] = "ap_cosine_bermhes1d";
 
 cplx to_cplx(dcomplex z) { return cplx(z.r, z.i); }
 
@@ -373,4 +371,4 @@ int CHK_OPT_HES1D_STD_AP_CosineBermudan(Option *, Model *) { return -1; }
 PricingMethod HES1D_STD_AP_CosineBermudan =
     quorvel_method("AP_CosineBermudan", kParams, CALC_HES1D_STD_AP_CosineBermudan,
                    quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_AP_CosineBermudan,
-                   CHK_ok, HES1D_STD_Init);
+                   CHK_ok, quorvel_method_init_help<kParams, kHelp>);

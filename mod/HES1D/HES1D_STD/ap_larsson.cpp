@@ -2,17 +2,9 @@
 // Black-Scholes price at the integrated expected variance.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
-
-namespace {
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
 
 int CALC_HES1D_STD_AP_Larsson(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
@@ -59,6 +51,7 @@ int CALC_HES1D_STD_AP_Larsson(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_HES1D_STD_AP_Larsson(Option *opt, Model *) { return hes1d_std_call_euro_only(opt); }
 
-PricingMethod HES1D_STD_AP_Larsson = quorvel_method(
-    "AP_Larsson", quorvel_no_params, CALC_HES1D_STD_AP_Larsson,
-    quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_AP_Larsson, CHK_ok, HES1D_STD_Init);
+PricingMethod HES1D_STD_AP_Larsson =
+    quorvel_method("AP_Larsson", quorvel_no_params, CALC_HES1D_STD_AP_Larsson,
+                   quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_AP_Larsson, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
 namespace {
@@ -15,11 +16,6 @@ constexpr double kTolerance = 1e-10;
 // Bisection steps: halving a range of width pi/m this often reaches the
 // spacing of doubles, where the width test can no longer be met.
 constexpr int kMaxBisection = 200;
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 }  // namespace
 
@@ -82,4 +78,5 @@ PricingMethod HES1D_STD_AP_SmallTime_ImpliedVolatility =
     quorvel_method("AP_SmallTime_ImpliedVolatility", quorvel_no_params,
                    CALC_HES1D_STD_AP_SmallTime_ImpliedVolatility,
                    quorvel_list({quorvel_result("Implied Volatility for Small-Time")}),
-                   CHK_OPT_HES1D_STD_AP_SmallTime_ImpliedVolatility, CHK_ok, HES1D_STD_Init);
+                   CHK_OPT_HES1D_STD_AP_SmallTime_ImpliedVolatility, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

@@ -6,6 +6,7 @@
 #include <complex>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
@@ -36,10 +37,7 @@ constexpr int kMaxBisection = 200;
 constexpr double kSaddleWidth = 1e-12, kSaddleResidual = 1e-14;
 constexpr double kDiffStep = 1e-4;
 
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_spm_heston";
-  return 0;
-}
+constexpr char kHelp[] = "ap_spm_heston";
 
 struct Spm {
   double x, k, T, r, q, V0, kappa, theta, sigma, rho;
@@ -203,4 +201,4 @@ int CHK_OPT_HES1D_STD_AP_SPM_Heston(Option *opt, Model *) {
 PricingMethod HES1D_STD_AP_SPM_Heston =
     quorvel_method("AP_SaddlePoint_Heston", kParams, CALC_HES1D_STD_AP_SPM_Heston,
                    quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_AP_SPM_Heston, CHK_ok,
-                   HES1D_STD_Init);
+                   quorvel_method_init_help<kParams, kHelp>);

@@ -1,15 +1,13 @@
 // European call by Zhang's zero-rate expansion, with its implied volatility
 // and delta. Its option check refuses every option, so the menus never offer
 // it; it runs when called directly.
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D/HES1D_STD/hes1d_zhang.h"
 
 namespace {
 
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "AP_zhang_call";
-  return 0;
-}
+constexpr char kHelp[] = "AP_zhang_call";
 
 }  // namespace
 
@@ -23,4 +21,5 @@ PricingMethod HES1D_STD_AP_ZhangCall_Heston =
     quorvel_method("AP_ZhangCall_Heston", quorvel_no_params, CALC_HES1D_STD_AP_ZhangCall_Heston,
                    quorvel_list({quorvel_result("Price"), quorvel_result("Implied Volatility"),
                                  quorvel_result("Delta")}),
-                   CHK_OPT_HES1D_STD_AP_ZhangCall_Heston, CHK_ok, HES1D_STD_Init);
+                   CHK_OPT_HES1D_STD_AP_ZhangCall_Heston, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -1,16 +1,8 @@
 // European call or put by the Attari Fourier pricer of the Levy kit.
 #include "common/math/levy/attari.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fourier_kits.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
-
-namespace {
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
 
 int CALC_HES1D_STD_CF_AttariHeston(void *Opt, void *Mod, PricingMethod *met) {
   return levy_diffusion_fourier_method(hes1d_std_heston_law(Opt, Mod, false),
@@ -21,6 +13,6 @@ int CHK_OPT_HES1D_STD_CF_AttariHeston(Option *opt, Model *) {
   return hes1d_std_european_call_put(opt);
 }
 
-PricingMethod HES1D_STD_CF_AttariHeston =
-    quorvel_method("CF_Attari_Heston", quorvel_no_params, CALC_HES1D_STD_CF_AttariHeston,
-                   quorvel_price_delta, CHK_OPT_HES1D_STD_CF_AttariHeston, CHK_ok, HES1D_STD_Init);
+PricingMethod HES1D_STD_CF_AttariHeston = quorvel_method(
+    "CF_Attari_Heston", quorvel_no_params, CALC_HES1D_STD_CF_AttariHeston, quorvel_price_delta,
+    CHK_OPT_HES1D_STD_CF_AttariHeston, CHK_ok, quorvel_method_init<quorvel_no_params>);

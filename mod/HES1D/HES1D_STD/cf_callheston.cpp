@@ -1,7 +1,7 @@
-// European call by Heston's formula: the probabilities P1 and P2 as
+// European call and put by Heston's formula: the probabilities P1 and P2 as
 // integrals of the characteristic function of the log-price, each over a
-// finite range chosen from the decay of the integrand. The integration is
-// shared with the put.
+// finite range chosen from the decay of the integrand; the put over the same
+// ranges as the call.
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/fourier_batch.h"
 #include "common/math/levy/levy_complex.h"
+#include "common/record_init.h"
 #include "kova/kova_quadrature.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
@@ -157,35 +158,54 @@ int hes1d_heston_probabilities(double S, double K, double T, double r, double di
   return probability(p, upper_limit(m2, c, Sigma), P2);
 }
 
-int CFCallHeston(double *ptprice, double *ptdelta, double S, double K, double T, double r,
-                 double divid, double v, double kappa, double theta, double sigma, double rho) {
+namespace {
+
+// The price and delta of the call (call true) or the put from P1 and P2.
+int heston_formula(bool call, double *ptprice, double *ptdelta, double S, double K, double T,
+                   double r, double divid, double v, double kappa, double theta, double sigma,
+                   double rho) {
   double P1 = NAN, P2 = NAN;
   const int err =
       hes1d_heston_probabilities(S, K, T, r, divid, v, kappa, theta, sigma, rho, &P1, &P2);
-  *ptprice = S * std::exp(-divid * T) * P1 - K * std::exp(-r * T) * P2;
-  *ptdelta = std::exp(-divid * T) * P1;
+  const double forward = S * std::exp(-divid * T), strike = K * std::exp(-r * T);
+  const double carry = std::exp(-divid * T);
+  *ptprice = call ? forward * P1 - strike * P2 : strike * (1.0 - P2) - forward * (1.0 - P1);
+  *ptdelta = call ? carry * P1 : -carry * (1.0 - P1);
   if (err) return err;
   return quorvel_finite({*ptprice, *ptdelta});
 }
 
-namespace {
+template <bool Call>
+int compute_formula(void *Opt, void *Mod, PricingMethod *met) {
+  const Hes1dInputs in = hes1d_inputs(Opt, Mod);
+  if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
+  return heston_formula(Call, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                        &met->Res[RES_DELTA].Vvalue.V_DOUBLE, in.S, in.K(), in.T, in.r, in.q, in.V0,
+                        in.kappa, in.theta, in.sigma, in.rho);
+}
 
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
+template <bool Call>
+int check_formula(Option *opt, Model *) {
+  return Call ? hes1d_std_call_euro_only(opt) : hes1d_std_put_euro_only(opt);
+}
+
+template <bool Call>
+constexpr PricingMethod formula_record(const char *name) {
+  return quorvel_method(name, quorvel_no_params, compute_formula<Call>, quorvel_price_delta,
+                        check_formula<Call>, CHK_ok, quorvel_method_init<quorvel_no_params>);
 }
 
 }  // namespace
 
-int CALC_HES1D_STD_CF_CallHeston(void *Opt, void *Mod, PricingMethod *met) {
-  const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
-  return CFCallHeston(&met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                      in.S, in.K(), in.T, in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho);
+int CFCallHeston(double *ptprice, double *ptdelta, double S, double K, double T, double r,
+                 double divid, double v, double kappa, double theta, double sigma, double rho) {
+  return heston_formula(true, ptprice, ptdelta, S, K, T, r, divid, v, kappa, theta, sigma, rho);
 }
 
-int CHK_OPT_HES1D_STD_CF_CallHeston(Option *opt, Model *) { return hes1d_std_call_euro_only(opt); }
+int CFPutHeston(double *ptprice, double *ptdelta, double S, double K, double T, double r,
+                double divid, double v, double kappa, double theta, double sigma, double rho) {
+  return heston_formula(false, ptprice, ptdelta, S, K, T, r, divid, v, kappa, theta, sigma, rho);
+}
 
-PricingMethod HES1D_STD_CF_CallHeston =
-    quorvel_method("CF_Call_Heston", quorvel_no_params, CALC_HES1D_STD_CF_CallHeston,
-                   quorvel_price_delta, CHK_OPT_HES1D_STD_CF_CallHeston, CHK_ok, HES1D_STD_Init);
+PricingMethod HES1D_STD_CF_CallHeston = formula_record<true>("CF_Call_Heston");
+PricingMethod HES1D_STD_CF_PutHeston = formula_record<false>("CF_Put_Heston");

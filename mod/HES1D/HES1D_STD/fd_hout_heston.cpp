@@ -33,6 +33,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/nonuniform_fd.h"
+#include "common/record_init.h"
 #include "kova/kova_specfun.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -513,11 +514,6 @@ int hout(int american, bool call, double K, int N, int m1, int m2, double S0, do
   return quorvel_finite({*price, *delta});
 }
 
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
 }  // namespace
 
 int FDHoutHeston(int american, int is_call, double K, int N, int m1, int m2, double S0, double V0,
@@ -567,4 +563,4 @@ int CHK_OPT_HES1D_STD_FD_Hout_Heston(Option *opt, Model *) {
 
 PricingMethod HES1D_STD_FD_Hout_Heston =
     quorvel_method("FD_Hout_Heston", kParams, CALC_HES1D_STD_FD_Hout_Heston, quorvel_price_delta,
-                   CHK_OPT_HES1D_STD_FD_Hout_Heston, CHK_ok, HES1D_STD_Init);
+                   CHK_OPT_HES1D_STD_FD_Hout_Heston, CHK_ok, quorvel_method_init<kParams>);

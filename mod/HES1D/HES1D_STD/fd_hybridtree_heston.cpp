@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
@@ -21,10 +22,7 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 200),
                   quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 600)});
 
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hybridtree_heston";
-  return 0;
-}
+constexpr char kHelp[] = "fd_hybridtree_heston";
 
 }  // namespace
 
@@ -121,6 +119,7 @@ int CHK_OPT_HES1D_STD_FD_HYBRIDTREE_Heston(Option *opt, Model *) {
   return hes1d_std_vanilla_call_put(opt);
 }
 
-PricingMethod HES1D_STD_FD_HYBRIDTREE_Heston = quorvel_method(
-    "FD_BRIANICARAMELLINOZANETTE", kParams, CALC_HES1D_STD_FD_HYBRIDTREE_Heston,
-    quorvel_price_delta, CHK_OPT_HES1D_STD_FD_HYBRIDTREE_Heston, CHK_ok, HES1D_STD_Init);
+PricingMethod HES1D_STD_FD_HYBRIDTREE_Heston =
+    quorvel_method("FD_BRIANICARAMELLINOZANETTE", kParams, CALC_HES1D_STD_FD_HYBRIDTREE_Heston,
+                   quorvel_price_delta, CHK_OPT_HES1D_STD_FD_HYBRIDTREE_Heston, CHK_ok,
+                   quorvel_method_init_help<kParams, kHelp>);

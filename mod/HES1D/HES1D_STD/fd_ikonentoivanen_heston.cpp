@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -253,11 +254,6 @@ int ikonen_toivanen(bool american, bool call, double K, int N, const std::vector
   return quorvel_finite({p, d});
 }
 
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
 }  // namespace
 
 int FDIkonenToivanen_Heston(int american, int is_call, double K, int N, int NS, int NV,
@@ -331,6 +327,7 @@ int CHK_OPT_HES1D_STD_FD_IkonenToivanen_Heston(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod HES1D_STD_FD_IkonenToivanen_Heston = quorvel_method(
-    "FD_IkonenToivanen_Heston", kParams, CALC_HES1D_STD_FD_IkonenToivanen_Heston,
-    quorvel_price_delta, CHK_OPT_HES1D_STD_FD_IkonenToivanen_Heston, CHK_ok, HES1D_STD_Init);
+PricingMethod HES1D_STD_FD_IkonenToivanen_Heston =
+    quorvel_method("FD_IkonenToivanen_Heston", kParams, CALC_HES1D_STD_FD_IkonenToivanen_Heston,
+                   quorvel_price_delta, CHK_OPT_HES1D_STD_FD_IkonenToivanen_Heston, CHK_ok,
+                   quorvel_method_init<kParams>);

@@ -10,6 +10,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/highdim_solver/tensor_pricer.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
@@ -40,11 +41,6 @@ struct NBContext : Hes1dTensorModel {
 double value(const void *data, const double *y, double t) {
   const NBContext &c = *static_cast<const NBContext *>(static_cast<const Hes1dTensorModel *>(data));
   return hes1d_tensor_black_value(c, c.call, c.K, y[0], y[1], t);
-}
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
 }
 
 }  // namespace
@@ -157,9 +153,10 @@ int CHK_OPT_HES1D_STD_FD_NataliniBriani_Heston1(Option *opt, Model *) {
   return hes1d_std_european_call_put(opt);
 }
 
-PricingMethod HES1D_STD_FD_NataliniBriani_Heston1 = quorvel_method(
-    "FD_NataliniBriani_Heston", kParams, CALC_HES1D_STD_FD_NataliniBriani_Heston1,
-    quorvel_price_delta, CHK_OPT_HES1D_STD_FD_NataliniBriani_Heston1, CHK_ok, HES1D_STD_Init);
+PricingMethod HES1D_STD_FD_NataliniBriani_Heston1 =
+    quorvel_method("FD_NataliniBriani_Heston", kParams, CALC_HES1D_STD_FD_NataliniBriani_Heston1,
+                   quorvel_price_delta, CHK_OPT_HES1D_STD_FD_NataliniBriani_Heston1, CHK_ok,
+                   quorvel_method_init<kParams>);
 
 void hes1d_tensor_coefficients(const void *data, const double *y, double *drift,
                                double (*cov)[FD_TENSOR_MAX_DIMS]) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
 
@@ -24,10 +25,7 @@ constexpr QuorvelVarList kParams =
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Std_dev")});
 
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_algerbijourdain";
-  return 0;
-}
+constexpr char kHelp[] = "mc_algerbijourdain";
 
 struct NvModel {
   double T, X0, V0, kappa, theta, sigma, r, q, rho, K;
@@ -229,6 +227,6 @@ int CHK_OPT_HES1D_STD_MC_AlgerbiJourdain(Option *opt, Model *) {
   return hes1d_std_european_call_put(opt);
 }
 
-PricingMethod HES1D_STD_MC_AlgerbiJourdain =
-    quorvel_method("MC_AlGerbi_Clement_Jourdain", kParams, CALC_HES1D_STD_MC_AlgerbiJourdain,
-                   kResults, CHK_OPT_HES1D_STD_MC_AlgerbiJourdain, CHK_mc, HES1D_STD_Init);
+PricingMethod HES1D_STD_MC_AlgerbiJourdain = quorvel_method(
+    "MC_AlGerbi_Clement_Jourdain", kParams, CALC_HES1D_STD_MC_AlgerbiJourdain, kResults,
+    CHK_OPT_HES1D_STD_MC_AlgerbiJourdain, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

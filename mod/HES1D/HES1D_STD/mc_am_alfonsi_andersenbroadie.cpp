@@ -7,6 +7,7 @@
 // the previous date) and averages the largest excess of the discounted
 // payoff over it. The result is the midpoint of the two bounds.
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
 
 namespace {
@@ -15,11 +16,6 @@ namespace {
 // American one, and on 10 dates it lies 9 % below the American put at the
 // model's defaults (0.5 % on 60).
 constexpr QuorvelVarList kParams = hes1d_am_ab_params(50000, 60, &QuorvelEnumMCRNGs);
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -50,4 +46,4 @@ int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_AndersenBroadie(Option *opt, Model *) {
 PricingMethod HES1D_STD_MC_AM_Alfonsi_AndersenBroadie = quorvel_method(
     "MC_AM_Alfonsi_AndersenBroadie", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_AndersenBroadie,
     quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_MC_AM_Alfonsi_AndersenBroadie,
-    CHK_ok, HES1D_STD_Init);
+    CHK_ok, quorvel_method_init<kParams>);

@@ -11,6 +11,7 @@
 
 #include "common/error_msg.h"
 #include "common/payoff.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
 #include "opt/STD/STD.h"
@@ -63,11 +64,6 @@ constexpr Hes1dAmPositions kPositions = {
 enum Result { RES_PRICE_2ND = 0, RES_PRICE_1ST = 1 };
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price by 2nd Strategy"), quorvel_result("Price by 1st  Strategy")});
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // The model values the initial policy reads.
 struct PointModel {
@@ -304,6 +300,6 @@ int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_Iterative(Option *opt, Model *) {
   return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
 }
 
-PricingMethod HES1D_STD_MC_AM_Alfonsi_Iterative =
-    quorvel_method("MC_AM_Alfonsi_Iterative", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_Iterative,
-                   kResults, CHK_OPT_HES1D_STD_MC_AM_Alfonsi_Iterative, CHK_ok, HES1D_STD_Init);
+PricingMethod HES1D_STD_MC_AM_Alfonsi_Iterative = quorvel_method(
+    "MC_AM_Alfonsi_Iterative", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_Iterative, kResults,
+    CHK_OPT_HES1D_STD_MC_AM_Alfonsi_Iterative, CHK_ok, quorvel_method_init<kParams>);

@@ -4,6 +4,7 @@
 // regressed on the spot and the variance (scaled by S0 and V0), and a path
 // exercises where its discounted payoff beats the fitted continuation.
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
 
 namespace {
@@ -12,11 +13,6 @@ namespace {
 // American one, and on 20 dates it lies 4.5 % below the American put at the
 // model's defaults (0.2 % on 100).
 constexpr QuorvelVarList kParams = hes1d_am_ls_params(50000, 100, &QuorvelEnumMCRNGs);
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -49,4 +45,4 @@ int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz(Option *opt, Model *) {
 PricingMethod HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz = quorvel_method(
     "MC_AM_Alfonsi_LongstaffSchwartz", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz,
     quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz,
-    CHK_ok, HES1D_STD_Init);
+    CHK_ok, quorvel_method_init<kParams>);

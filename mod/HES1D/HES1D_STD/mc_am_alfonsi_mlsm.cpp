@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
 
@@ -24,11 +25,6 @@ constexpr double kExerciseSlopeStep = 1e-6;
 
 // The horizon of the pre-simulation that spreads the initial spots.
 constexpr double kCloudHorizon = 0.1;
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 struct PriceDelta {
   double price = 0.0, delta = 0.0;
@@ -158,4 +154,4 @@ int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_MLSM(Option *opt, Model *) {
 
 PricingMethod HES1D_STD_MC_AM_Alfonsi_MLSM = quorvel_method(
     "MC_AM_Alfonsi_MLSM", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_MLSM, quorvel_price_delta,
-    CHK_OPT_HES1D_STD_MC_AM_Alfonsi_MLSM, CHK_ok, HES1D_STD_Init);
+    CHK_OPT_HES1D_STD_MC_AM_Alfonsi_MLSM, CHK_ok, quorvel_method_init<kParams>);

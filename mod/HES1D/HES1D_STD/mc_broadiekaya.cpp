@@ -1,7 +1,8 @@
-// European call or put by the exact simulation of Broadie and Kaya: the
-// variance at the end of each step from its non-central chi-square law, its
-// time integral over the step by inverting the conditional distribution
-// function rebuilt from its Fourier series, and the log-price given both.
+// The simulator of the exact method of Broadie and Kaya for the European
+// call or put: the variance at the end of each step from its non-central
+// chi-square law, its time integral over the step by inverting the
+// conditional distribution function rebuilt from its Fourier series, and the
+// log-price given both.
 #include <cmath>
 #include <vector>
 
@@ -12,19 +13,8 @@
 
 namespace {
 
-enum { BK_THRESHOLD = 3, BK_CONFIDENCE = 4 };
-
 constexpr int kCoefficients = 10000;
 constexpr double kCutoff = 1e-6;
-
-constexpr QuorvelVarList kParams =
-    quorvel_list({hes1d_mc_iterations(10000), hes1d_mc_steps(1), hes1d_mc_generator(),
-                  quorvel_real_var("THRESHOLD", QUORVEL_REALTYPE, 1.5), hes1d_mc_confidence()});
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -60,23 +50,3 @@ int MCBroadieKaya(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMc
   });
   return status;
 }
-
-int CALC_HES1D_STD_MC_BroadieKaya_Heston(void *Opt, void *Mod, PricingMethod *met) {
-  const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  Hes1dMcCommon c;
-  if (int err = hes1d_mc_common(met, in, true, &c)) return err;
-  Hes1dMcOut out;
-  const int status = quorvel_guard([&]() {
-    return MCBroadieKaya(in.payoff, c.M, c.N, c.generator, hes1d_mc_model(in),
-                         met->Par[BK_CONFIDENCE].Vvalue.V_DOUBLE, &out);
-  });
-  return hes1d_mc_finish(met, out, status);
-}
-
-int CHK_OPT_HES1D_STD_MC_BroadieKaya_Heston(Option *opt, Model *) {
-  return hes1d_std_european_call_put(opt);
-}
-
-PricingMethod HES1D_STD_MC_BroadieKaya_Heston = quorvel_method(
-    "MC_BroadieKaya", kParams, CALC_HES1D_STD_MC_BroadieKaya_Heston, quorvel_mc_results,
-    CHK_OPT_HES1D_STD_MC_BroadieKaya_Heston, CHK_mc, HES1D_STD_Init);

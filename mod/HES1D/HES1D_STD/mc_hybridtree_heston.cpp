@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
@@ -21,10 +22,7 @@ constexpr QuorvelVarList kParams =
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
 
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_hybridtree_bates";
-  return 0;
-}
+constexpr char kHelp[] = "mc_hybridtree_bates";
 
 }  // namespace
 
@@ -91,6 +89,6 @@ int CHK_OPT_HES1D_STD_MC_HybridTree_Heston(Option *opt, Model *) {
   return hes1d_std_european_call_put(opt);
 }
 
-PricingMethod HES1D_STD_MC_HybridTree_Heston =
-    quorvel_method("MC_HybridTree", kParams, CALC_HES1D_STD_MC_HybridTree_Heston, kResults,
-                   CHK_OPT_HES1D_STD_MC_HybridTree_Heston, CHK_mc, HES1D_STD_Init);
+PricingMethod HES1D_STD_MC_HybridTree_Heston = quorvel_method(
+    "MC_HybridTree", kParams, CALC_HES1D_STD_MC_HybridTree_Heston, kResults,
+    CHK_OPT_HES1D_STD_MC_HybridTree_Heston, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

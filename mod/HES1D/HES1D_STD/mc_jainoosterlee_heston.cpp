@@ -17,6 +17,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
 #include "mod/HES1D/hes1d_bundling.h"
 
@@ -33,10 +34,7 @@ enum Result { RES_DIRECT = 0, RES_PATH = 1 };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Direct Estimator"), quorvel_result("Path Estimator")});
 
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_JainOosterlee1_ND";
-  return 0;
-}
+constexpr char kHelp[] = "MC_JainOosterlee1_ND";
 
 // The calibration pass fits the exercise policy and gives the direct
 // estimator; the second pass follows the policy on paths drawn from the same
@@ -135,6 +133,6 @@ int CHK_OPT_HES1D_STD_MC_JainOosterlee_Heston(Option *opt, Model *) {
                                                                                              : 1;
 }
 
-PricingMethod HES1D_STD_MC_JainOosterlee_Heston =
-    quorvel_method("MC_JainOosterlee_Heston", kParams, CALC_HES1D_STD_MC_JainOosterlee_Heston,
-                   kResults, CHK_OPT_HES1D_STD_MC_JainOosterlee_Heston, CHK_mc, HES1D_STD_Init);
+PricingMethod HES1D_STD_MC_JainOosterlee_Heston = quorvel_method(
+    "MC_JainOosterlee_Heston", kParams, CALC_HES1D_STD_MC_JainOosterlee_Heston, kResults,
+    CHK_OPT_HES1D_STD_MC_JainOosterlee_Heston, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

@@ -13,6 +13,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/alfonsi_scheme.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
 
@@ -39,11 +40,6 @@ constexpr Hes1dAmPositions kPositions = {
 enum Result { RES_MALLIAVIN_PRICE = 0, RES_MALLIAVIN_ERROR = 1 };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error")});
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 struct PriceError {
   double price = 0.0, error = 0.0;
@@ -192,4 +188,4 @@ int CHK_OPT_HES1D_STD_MC_MALLIAVIN_HESTON(Option *opt, Model *) {
 
 PricingMethod HES1D_STD_MC_MALLIAVIN_HESTON =
     quorvel_method("MC_Malliavin_Heston", kParams, CALC_HES1D_STD_MC_MALLIAVIN_HESTON, kResults,
-                   CHK_OPT_HES1D_STD_MC_MALLIAVIN_HESTON, CHK_ok, HES1D_STD_Init);
+                   CHK_OPT_HES1D_STD_MC_MALLIAVIN_HESTON, CHK_ok, quorvel_method_init<kParams>);

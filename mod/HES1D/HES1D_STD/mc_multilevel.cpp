@@ -5,6 +5,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/mc_framework/mc_wrapper.h"
+#include "common/record_init.h"
 #include "kova/kova_rng.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
 
@@ -18,11 +19,6 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_enum_var("Use Importance Sampling", &QuorvelEnumBool, 0)});
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Std_dev")});
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -72,4 +68,4 @@ int CHK_OPT_HES1D_STD_MC_Multilevel(Option *opt, Model *) {
 
 PricingMethod HES1D_STD_MC_Multilevel =
     quorvel_method("MC_Multilevel", kParams, CALC_HES1D_STD_MC_Multilevel, kResults,
-                   CHK_OPT_HES1D_STD_MC_Multilevel, CHK_mc, HES1D_STD_Init);
+                   CHK_OPT_HES1D_STD_MC_Multilevel, CHK_mc, quorvel_method_init<kParams>);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_cdf.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
@@ -22,11 +23,6 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N iterations", QUORVEL_INTEGERTYPE, 10000),
                   quorvel_int_var("TimeStepNumber", QUORVEL_INTEGERTYPE, 4), hes1d_mc_generator(),
                   quorvel_real_var("THRESHOLD", QUORVEL_REALTYPE, 1.5), hes1d_mc_confidence()});
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 double gamma_cdf(double x, double a) {
   int which = 1, status = 0;
@@ -137,4 +133,4 @@ int CHK_OPT_HES1D_STD_MC_Pelsser_Heston(Option *opt, Model *) {
 
 PricingMethod HES1D_STD_MC_Pelsser_Heston =
     quorvel_method("MC_Pelsser", kParams, CALC_HES1D_STD_MC_Pelsser_Heston, quorvel_mc_results,
-                   CHK_OPT_HES1D_STD_MC_Pelsser_Heston, CHK_mc, HES1D_STD_Init);
+                   CHK_OPT_HES1D_STD_MC_Pelsser_Heston, CHK_mc, quorvel_method_init<kParams>);

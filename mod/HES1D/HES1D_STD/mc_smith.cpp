@@ -1,7 +1,7 @@
-// European call or put by Smith's almost-exact simulation: as Broadie and
-// Kaya, but the distribution function of the variance integral is tabulated
-// once per run on a grid of the mean endpoint and rescaled to the step's
-// conditional mean and variance.
+// The simulator of Smith's almost-exact method for the European call or
+// put: as Broadie and Kaya, but the distribution function of the variance
+// integral is tabulated once per run on a grid of the mean endpoint and
+// rescaled to the step's conditional mean and variance.
 #include <cmath>
 #include <vector>
 
@@ -13,20 +13,9 @@
 
 namespace {
 
-enum { SMITH_THRESHOLD = 3, SMITH_CONFIDENCE = 4 };
-
 constexpr int kGrid = 2000;
 constexpr int kCoefficients = 10000;
 constexpr double kCutoff = 1e-6;
-
-constexpr QuorvelVarList kParams =
-    quorvel_list({hes1d_mc_iterations(10000), hes1d_mc_steps(1), hes1d_mc_generator(),
-                  quorvel_real_var("THRESHOLD", QUORVEL_REALTYPE, 1.5), hes1d_mc_confidence()});
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // Quantile at 1 - 1e-5 of V_t given V_0 (Sankaran's approximation of the
 // non-central chi-square law).
@@ -89,23 +78,3 @@ int MCSmith(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel 
   });
   return status;
 }
-
-int CALC_HES1D_STD_MC_Smith_Heston(void *Opt, void *Mod, PricingMethod *met) {
-  const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  Hes1dMcCommon c;
-  if (int err = hes1d_mc_common(met, in, true, &c)) return err;
-  Hes1dMcOut out;
-  const int status = quorvel_guard([&]() {
-    return MCSmith(in.payoff, c.M, c.N, c.generator, hes1d_mc_model(in),
-                   met->Par[SMITH_CONFIDENCE].Vvalue.V_DOUBLE, &out);
-  });
-  return hes1d_mc_finish(met, out, status);
-}
-
-int CHK_OPT_HES1D_STD_MC_Smith_Heston(Option *opt, Model *) {
-  return hes1d_std_european_call_put(opt);
-}
-
-PricingMethod HES1D_STD_MC_Smith_Heston =
-    quorvel_method("MC_Smith", kParams, CALC_HES1D_STD_MC_Smith_Heston, quorvel_mc_results,
-                   CHK_OPT_HES1D_STD_MC_Smith_Heston, CHK_mc, HES1D_STD_Init);

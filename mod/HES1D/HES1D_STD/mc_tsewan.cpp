@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_bessel.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
@@ -24,10 +25,7 @@ constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price"),
                   quorvel_result("Inf Price"), quorvel_result("Sup Price")});
 
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_tsewan";
-  return 0;
-}
+constexpr char kHelp[] = "mc_tsewan";
 
 }  // namespace
 
@@ -112,4 +110,4 @@ int CHK_OPT_HES1D_STD_MC_TseWan(Option *opt, Model *) { return hes1d_std_europea
 
 PricingMethod HES1D_STD_MC_TseWan =
     quorvel_method("MC_TseWan", kParams, CALC_HES1D_STD_MC_TseWan, kResults,
-                   CHK_OPT_HES1D_STD_MC_TseWan, CHK_mc, HES1D_STD_Init);
+                   CHK_OPT_HES1D_STD_MC_TseWan, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

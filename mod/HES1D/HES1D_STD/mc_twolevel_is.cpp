@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
 
@@ -29,11 +30,6 @@ constexpr QuorvelVarList kParams =
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("Inf Price"),
      quorvel_result("Sup Price"), quorvel_result("Inf Delta"), quorvel_result("Sup Delta")});
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // Euler step with reflection on Brownian increments dW1 (asset) and dW2
 // (independent part of the variance).
@@ -207,4 +203,5 @@ int CHK_OPT_HES1D_STD_MC_TwoLevel_ImportanceSampling(Option *opt, Model *) {
 
 PricingMethod HES1D_STD_MC_TwoLevel_ImportanceSampling = quorvel_method(
     "MC_TwoLevel_ImportanceSampling", kParams, CALC_HES1D_STD_MC_TwoLevel_ImportanceSampling,
-    kResults, CHK_OPT_HES1D_STD_MC_TwoLevel_ImportanceSampling, CHK_mc, HES1D_STD_Init);
+    kResults, CHK_OPT_HES1D_STD_MC_TwoLevel_ImportanceSampling, CHK_mc,
+    quorvel_method_init<kParams>);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_quadrature.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -28,10 +29,7 @@ constexpr double kStopNorm = 0.01;
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Size of the quantization grid", QUORVEL_INTEGERTYPE, 50)});
 
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "TR_QUANTIZATION_CFG";
-  return 0;
-}
+constexpr char kHelp[] = "TR_QUANTIZATION_CFG";
 
 struct QuModel {
   double S0, r, q, V0, kappa, theta, sigma, rho, T;
@@ -175,7 +173,7 @@ int CHK_OPT_HES1D_STD_TR_QUANTIZATION_CFG(Option *opt, Model *) {
   return hes1d_std_european_call_put(opt);
 }
 
-PricingMethod HES1D_STD_TR_QUANTIZATION_CFG =
-    quorvel_method("TR_QUANTIZATION_CallegaroFiorinGrasselli", kParams,
-                   CALC_HES1D_STD_TR_QUANTIZATION_CFG, quorvel_list({quorvel_result("Price")}),
-                   CHK_OPT_HES1D_STD_TR_QUANTIZATION_CFG, CHK_ok, HES1D_STD_Init);
+PricingMethod HES1D_STD_TR_QUANTIZATION_CFG = quorvel_method(
+    "TR_QUANTIZATION_CallegaroFiorinGrasselli", kParams, CALC_HES1D_STD_TR_QUANTIZATION_CFG,
+    quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_TR_QUANTIZATION_CFG, CHK_ok,
+    quorvel_method_init_help<kParams, kHelp>);

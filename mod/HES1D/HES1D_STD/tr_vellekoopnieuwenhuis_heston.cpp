@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_interp.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -24,10 +25,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("N steps S", QUORVEL_INTEGERTYPE, 200),
                   quorvel_enum_var("Smoothing with BS Formula", &QuorvelEnumBool, 1)});
 
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "tr_vellekoop_heston";
-  return 0;
-}
+constexpr char kHelp[] = "tr_vellekoop_heston";
 
 // Branch b: variance and spot shock signs.
 constexpr int kSignV[4] = {-1, -1, 1, 1};
@@ -173,4 +171,5 @@ int CHK_OPT_HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston(Option *opt, Model *) {
 
 PricingMethod HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston = quorvel_method(
     "TR_VELLEKOOPNIEUWENHUIS_Heston", kParams, CALC_HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston,
-    quorvel_price_delta, CHK_OPT_HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston, CHK_ok, HES1D_STD_Init);
+    quorvel_price_delta, CHK_OPT_HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston, CHK_ok,
+    quorvel_method_init_help<kParams, kHelp>);

@@ -10,27 +10,16 @@
 #include "common/error_msg.h"
 #include "common/math/annuity_cosine.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda_cosine.h"
 
 namespace {
 
-enum Param { SPACE_STEP_NUMBER = 0, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 256)});
-static_assert(kParams.n == NPAR);
-
-enum Result { FAIR_FEE = 0, NRES };
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair Fee")});
-static_assert(kResults.n == NRES);
+constexpr char kOption[] = "GMDB";
 
 // Dates of death the guarantee's value sums over.
 constexpr int kDates = 1000;
-
-int HES1D_STDa_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -64,16 +53,11 @@ int CALC_HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES(void *Opt, void *Mod, PricingMetho
   const Hes1dModelInputs m = hes1d_model_inputs(Mod);
   const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
   return AP_FourierCosine_GMDB_Hes(
-      met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, &met->Res[FAIR_FEE].Vvalue.V_DOUBLE, m.S, T, m.r,
-      m.theta, opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE,
-      opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE, opt[STDA_FORCE_OF_MORTALITY].Vvalue.V_DOUBLE,
-      m.V0, m.kappa, m.theta, m.sigma, m.rho);
+      met->Par[STDA_COSINE_SPACE_STEPS].Vvalue.V_INT,
+      &met->Res[STDA_COSINE_FAIR_FEE].Vvalue.V_DOUBLE, m.S, T, m.r, m.theta,
+      opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE, opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE,
+      opt[STDA_FORCE_OF_MORTALITY].Vvalue.V_DOUBLE, m.V0, m.kappa, m.theta, m.sigma, m.rho);
 }
 
-int CHK_OPT_HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "GMDB") == 0 ? 0 : 1;
-}
-
-PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES =
-    quorvel_method("AP_FOURIERCOSINE_GMDB_HES", kParams, CALC_HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES,
-                   kResults, CHK_OPT_HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES, CHK_ok, HES1D_STDa_Init);
+PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES = stda_cosine_method<kOption>(
+    "AP_FOURIERCOSINE_GMDB_HES", CALC_HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES);

@@ -9,24 +9,13 @@
 #include "common/error_msg.h"
 #include "common/math/annuity_cosine.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda_cosine.h"
 
 namespace {
 
-enum Param { SPACE_STEP_NUMBER = 0, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 256)});
-static_assert(kParams.n == NPAR);
-
-enum Result { FAIR_FEE = 0, NRES };
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair Fee")});
-static_assert(kResults.n == NRES);
-
-int HES1D_STDa_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
+constexpr char kOption[] = "GMMB";
 
 }  // namespace
 
@@ -51,16 +40,12 @@ int CALC_HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES(void *Opt, void *Mod, PricingMetho
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hes1dModelInputs m = hes1d_model_inputs(Mod);
   const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  return AP_FourierCosine_GMMB_Hes(
-      met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, &met->Res[FAIR_FEE].Vvalue.V_DOUBLE, m.S, T, m.r,
-      m.sigma, opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE,
-      opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE, m.V0, m.kappa, m.theta, m.sigma, m.rho);
+  return AP_FourierCosine_GMMB_Hes(met->Par[STDA_COSINE_SPACE_STEPS].Vvalue.V_INT,
+                                   &met->Res[STDA_COSINE_FAIR_FEE].Vvalue.V_DOUBLE, m.S, T, m.r,
+                                   m.sigma, opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE,
+                                   opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE, m.V0, m.kappa,
+                                   m.theta, m.sigma, m.rho);
 }
 
-int CHK_OPT_HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "GMMB") == 0 ? 0 : 1;
-}
-
-PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES =
-    quorvel_method("AP_FOURIERCOSINE_GMMB_HES", kParams, CALC_HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES,
-                   kResults, CHK_OPT_HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES, CHK_ok, HES1D_STDa_Init);
+PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES = stda_cosine_method<kOption>(
+    "AP_FOURIERCOSINE_GMMB_HES", CALC_HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES);

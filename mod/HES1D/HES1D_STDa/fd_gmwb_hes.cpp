@@ -16,6 +16,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_gmwb.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda_gmwb.h"
@@ -50,10 +51,7 @@ int refuse(const char *why) {
   return COMPUTATION_FAILED;
 }
 
-int HES1D_STDa_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_gmwb_hes";
-  return 0;
-}
+constexpr char kHelp[] = "fd_gmwb_hes";
 
 // Band matrix of two sub- and two super-diagonals, factorised without
 // pivoting (rows i: entries i - 2 .. i + 2) and solved on strided vectors.
@@ -414,6 +412,6 @@ int CHK_OPT_HES1D_STDa_FD_GMWB_HES(Option *opt, Model *) {
   return std::strcmp(opt->Name, "GMWB") == 0 ? 0 : 1;
 }
 
-PricingMethod HES1D_STDa_FD_GMWB_HES =
-    quorvel_method("FD_GMWB_HES", kParams, CALC_HES1D_STDa_FD_GMWB_HES, kResults,
-                   CHK_OPT_HES1D_STDa_FD_GMWB_HES, CHK_split, HES1D_STDa_Init);
+PricingMethod HES1D_STDa_FD_GMWB_HES = quorvel_method(
+    "FD_GMWB_HES", kParams, CALC_HES1D_STDa_FD_GMWB_HES, kResults, CHK_OPT_HES1D_STDa_FD_GMWB_HES,
+    CHK_split, quorvel_method_init_help<kParams, kHelp>);

@@ -13,6 +13,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
 #include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
@@ -40,10 +41,7 @@ int refuse(const char *why) {
   return COMPUTATION_FAILED;
 }
 
-int HES1D_STDa_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hybridtree_glwb_hes";
-  return 0;
-}
+constexpr char kHelp[] = "fd_hybridtree_glwb_hes";
 
 // The working copy J at the account value A: linear between the nodes
 // around A, J_1 below the second node, J_(N-1) beyond the last but one.
@@ -250,6 +248,6 @@ int CHK_OPT_HES1D_STDa_FD_HybridTree_GLWB_HES(Option *opt, Model *) {
   return std::strcmp(opt->Name, "GLWB") == 0 ? 0 : 1;
 }
 
-PricingMethod HES1D_STDa_FD_HybridTree_GLWB_HES =
-    quorvel_method("FD_HybridTree_GLWB_HES", kParams, CALC_HES1D_STDa_FD_HybridTree_GLWB_HES,
-                   kResults, CHK_OPT_HES1D_STDa_FD_HybridTree_GLWB_HES, CHK_ok, HES1D_STDa_Init);
+PricingMethod HES1D_STDa_FD_HybridTree_GLWB_HES = quorvel_method(
+    "FD_HybridTree_GLWB_HES", kParams, CALC_HES1D_STDa_FD_HybridTree_GLWB_HES, kResults,
+    CHK_OPT_HES1D_STDa_FD_HybridTree_GLWB_HES, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -5,6 +5,11 @@
 #define QUORVEL_MOD_HES1D_STDA_COSINE_H
 
 #include <complex>
+#include <cstring>
+
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "common/record_init.h"
 
 // The Heston variance dynamics and the continuous interest rate.
 struct HesAnnuityModel {
@@ -24,5 +29,25 @@ double hes_annuity_put(const HesAnnuityModel &m, int N, double s0, double K, dou
 // omega, v0 and theta not negative, |rho| <= 1, all finite); otherwise
 // COMPUTATION_FAILED after printing why, prefixed by the method's name.
 int hes_annuity_check(const char *method, int N, double s0, double T, const HesAnnuityModel &m);
+
+// The record of a cosine fee method pricing only the option named
+// OptionName: the parameter "SpaceStepNumber" (at least 2, 256 by default)
+// and the result "Fair Fee".
+enum StdaCosineParam { STDA_COSINE_SPACE_STEPS = 0 };
+enum StdaCosineResult { STDA_COSINE_FAIR_FEE = 0 };
+inline constexpr QuorvelVarList stda_cosine_params =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 256)});
+inline constexpr QuorvelVarList stda_cosine_results = quorvel_list({quorvel_result("Fair Fee")});
+template <const char *OptionName>
+int stda_cosine_check(Option *opt, Model *) {
+  return std::strcmp(opt->Name, OptionName) == 0 ? 0 : 1;
+}
+template <const char *OptionName>
+constexpr PricingMethod stda_cosine_method(const char *name,
+                                           int (*compute)(void *, void *, PricingMethod *)) {
+  return quorvel_method(name, stda_cosine_params, compute, stda_cosine_results,
+                        stda_cosine_check<OptionName>, CHK_ok,
+                        quorvel_method_init<stda_cosine_params>);
+}
 
 #endif

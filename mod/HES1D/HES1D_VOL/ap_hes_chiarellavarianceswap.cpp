@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
 namespace {
@@ -33,10 +34,7 @@ constexpr QuorvelVarList kParams =
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price in 10000 variance points")});
 
-int HES1D_VOL_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_hes_chiarellavarianceswap";
-  return 0;
-}
+constexpr char kHelp[] = "ap_hes_chiarellavarianceswap";
 
 // E[exp(z I/T)], the moment-generating function of the average variance,
 // written with e^(-gamma T) (Re gamma > 0) so that neither the exponential
@@ -132,4 +130,5 @@ int CHK_OPT_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP(Option *opt, Model *) {
 
 PricingMethod HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP = quorvel_method(
     "AP_HES_CHIARELLAVARIANCESWAP", kParams, CALC_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP, kResults,
-    CHK_OPT_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP, CHK_ok, HES1D_VOL_Init);
+    CHK_OPT_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP, CHK_ok,
+    quorvel_method_init_help<kParams, kHelp>);

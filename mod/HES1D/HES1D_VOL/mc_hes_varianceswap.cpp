@@ -20,6 +20,7 @@
 
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_rng.h"
 #include "kova/kova_specfun.h"
@@ -42,10 +43,7 @@ constexpr QuorvelVarList kParams =
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price in 10000 variance points")});
 
-int HES1D_VOL_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_hes_varianceswap";
-  return 0;
-}
+constexpr char kHelp[] = "mc_hes_varianceswap";
 
 struct RngDeleter {
   void operator()(KovaRng *rng) const { kova_rng_free(&rng); }
@@ -154,6 +152,6 @@ int CHK_OPT_HES1D_VOL_MC_HES_VARIANCESWAP(Option *opt, Model *) {
   return hes1d_vol_option_is(opt, "VarianceSwap");
 }
 
-PricingMethod HES1D_VOL_MC_HES_VARIANCESWAP =
-    quorvel_method("MC_HES_VARIANCESWAP", kParams, CALC_HES1D_VOL_MC_HES_VARIANCESWAP, kResults,
-                   CHK_OPT_HES1D_VOL_MC_HES_VARIANCESWAP, CHK_ok, HES1D_VOL_Init);
+PricingMethod HES1D_VOL_MC_HES_VARIANCESWAP = quorvel_method(
+    "MC_HES_VARIANCESWAP", kParams, CALC_HES1D_VOL_MC_HES_VARIANCESWAP, kResults,
+    CHK_OPT_HES1D_VOL_MC_HES_VARIANCESWAP, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

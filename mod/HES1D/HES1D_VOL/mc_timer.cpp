@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
@@ -29,10 +30,7 @@ constexpr QuorvelVarList kParams =
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
 
-int HES1D_VOL_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_timer";
-  return 0;
-}
+constexpr char kHelp[] = "mc_timer";
 
 }  // namespace
 
@@ -125,4 +123,4 @@ int CHK_OPT_HES1D_VOL_MC_Timer(Option *opt, Model *) { return hes1d_vol_option_i
 
 PricingMethod HES1D_VOL_MC_Timer =
     quorvel_method("MC_Timer", kParams, CALC_HES1D_VOL_MC_Timer, kResults,
-                   CHK_OPT_HES1D_VOL_MC_Timer, CHK_mc, HES1D_VOL_Init);
+                   CHK_OPT_HES1D_VOL_MC_Timer, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

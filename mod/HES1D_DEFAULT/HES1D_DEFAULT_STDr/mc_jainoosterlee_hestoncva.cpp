@@ -15,6 +15,7 @@
 #include "common/error_msg.h"
 #include "common/math/exposures.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/HES1D/hes1d_bundling.h"
 #include "mod/HES1D_DEFAULT/HES1D_DEFAULT_STDr/hes1d_default_stdr.h"
 
@@ -28,10 +29,7 @@ constexpr QuorvelVarList kResults =
                   quorvel_result("DVA Direct Estimator"), quorvel_result("DVA Path Estimator")});
 static_assert(kResults.n == NRES);
 
-int HES1D_DEFAULT_STDr_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_JainOosterlee1_ND";
-  return 0;
-}
+constexpr char kHelp[] = "MC_JainOosterlee1_ND";
 
 // Expected positive and negative exposures of every date t_0 .. t_N.
 struct Profile {
@@ -150,4 +148,4 @@ int CHK_OPT_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA(Option *opt, Model *) 
 PricingMethod HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA = quorvel_method(
     "MC_JainOosterlee_HestonCVA", kParams, CALC_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA,
     kResults, CHK_OPT_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA, CHK_mc,
-    HES1D_DEFAULT_STDr_Init);
+    quorvel_method_init_help<kParams, kHelp>);

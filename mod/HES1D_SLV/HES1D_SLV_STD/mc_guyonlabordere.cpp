@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D_SLV/HES1D_SLV_STD/hes1d_slv_std.h"
@@ -26,11 +27,6 @@ double psi_carre(double x) { return std::max(x, 0.0); }
 struct MatFree {
   void operator()(KovaMat *m) const { kova_mat_free(&m); }
 };
-
-int HES1D_SLV_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -79,4 +75,4 @@ int CHK_OPT_HES1D_SLV_STD_MC_GuyonLabordere(Option *opt, Model *) {
 
 PricingMethod HES1D_SLV_STD_MC_GuyonLabordere = quorvel_method(
     "MC_GuyonLabordere", kParams, CALC_HES1D_SLV_STD_MC_GuyonLabordere, quorvel_price_delta,
-    CHK_OPT_HES1D_SLV_STD_MC_GuyonLabordere, CHK_mc, HES1D_SLV_STD_Init);
+    CHK_OPT_HES1D_SLV_STD_MC_GuyonLabordere, CHK_mc, quorvel_method_init<kParams>);

@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D_SLV/HES1D_SLV_STD/hes1d_slv_std.h"
 
@@ -22,10 +23,7 @@ constexpr QuorvelVarList kParams =
 
 double psi_carre(double x) { return std::max(x, 0.0); }
 
-int HES1D_SLV_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_vdstoepgrzelakoosterlee";
-  return 0;
-}
+constexpr char kHelp[] = "mc_vdstoepgrzelakoosterlee";
 
 }  // namespace
 
@@ -85,7 +83,7 @@ int CHK_OPT_HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee(Option *opt, Model *) {
 
 }  // namespace
 
-PricingMethod HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee =
-    quorvel_method("MC_VDStoep_Grzelak_Oosterlee", kParams,
-                   CALC_HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee, quorvel_price_delta,
-                   CHK_OPT_HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee, CHK_mc, HES1D_SLV_STD_Init);
+PricingMethod HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee = quorvel_method(
+    "MC_VDStoep_Grzelak_Oosterlee", kParams, CALC_HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee,
+    quorvel_price_delta, CHK_OPT_HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee, CHK_mc,
+    quorvel_method_init_help<kParams, kHelp>);

@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/math/alfonsi_scheme.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/HES4over2/HES4over2_STD/hes4over2_std.h"
@@ -31,11 +32,6 @@ void spot_step(double *S, double V, int gen, double a, double b, double c) {
   // With b = 0 the variance may reach 0: no 1/sqrt(V) term then.
   const double vol = a * std::sqrt(V) + (b != 0.0 ? b / std::sqrt(V) : 0.0);
   *S *= std::exp(Z * vol * c);
-}
-
-int HES4over2_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
 }
 
 }  // namespace
@@ -183,4 +179,4 @@ int CHK_OPT_HES4over2_STD_MC_Alfonsi_Heston4over2(Option *opt, Model *) {
 
 PricingMethod HES4over2_STD_MC_Alfonsi_Heston4over2 = quorvel_method(
     "MC_Alfonsi", kParams, CALC_HES4over2_STD_MC_Alfonsi_Heston4over2, quorvel_mc_results,
-    CHK_OPT_HES4over2_STD_MC_Alfonsi_Heston4over2, CHK_mc, HES4over2_STD_Init);
+    CHK_OPT_HES4over2_STD_MC_Alfonsi_Heston4over2, CHK_mc, quorvel_method_init<kParams>);

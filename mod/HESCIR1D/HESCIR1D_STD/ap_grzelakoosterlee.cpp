@@ -15,6 +15,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/cosine_call_put.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HESCIR1D/HESCIR1D_STD/hescir1d_std.h"
 
@@ -194,10 +195,7 @@ void chf(int key, cplx *out, double u, const ModelValues &m) {
   *out = key == STOCHASTIC ? chf_stochastic(u, m) : chf_deterministic(u, m);
 }
 
-int HESCIR1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_grzelak_oosterlee";
-  return 0;
-}
+constexpr char kHelp[] = "ap_grzelak_oosterlee";
 
 }  // namespace
 
@@ -255,4 +253,4 @@ int CHK_OPT_HESCIR1D_STD_AP_GrzelakOosterlee(Option *opt, Model *) {
 
 PricingMethod HESCIR1D_STD_AP_GrzelakOosterlee = quorvel_method(
     "AP_GrzelakOosterlee", kParams, CALC_HESCIR1D_STD_AP_GrzelakOosterlee, quorvel_price_delta,
-    CHK_OPT_HESCIR1D_STD_AP_GrzelakOosterlee, CHK_ok, HESCIR1D_STD_Init);
+    CHK_OPT_HESCIR1D_STD_AP_GrzelakOosterlee, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

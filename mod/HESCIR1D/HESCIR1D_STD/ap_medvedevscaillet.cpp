@@ -12,6 +12,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/HESCIR1D/HESCIR1D_STD/hescir1d_std.h"
 
@@ -108,11 +109,6 @@ void pricing_american_put_three_factor_model(AmericanPutSearch *res, double S, d
   res->level = x;
 }
 
-int HESCIR1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
 }  // namespace
 
 int ApMedvedevScaillet(int american, NumFunc_1 *payoff, double *price, double *delta, double S,
@@ -161,6 +157,7 @@ int CHK_OPT_HESCIR1D_STD_AP_MedvedevScaillet(Option *opt, Model *) {
   return (std::strcmp(opt->Name, "PutAmer") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0 : 1;
 }
 
-PricingMethod HESCIR1D_STD_AP_MedvedevScaillet = quorvel_method(
-    "AP_MedvedevScaillet", quorvel_no_params, CALC_HESCIR1D_STD_AP_MedvedevScaillet,
-    quorvel_price_delta, CHK_OPT_HESCIR1D_STD_AP_MedvedevScaillet, CHK_ok, HESCIR1D_STD_Init);
+PricingMethod HESCIR1D_STD_AP_MedvedevScaillet =
+    quorvel_method("AP_MedvedevScaillet", quorvel_no_params, CALC_HESCIR1D_STD_AP_MedvedevScaillet,
+                   quorvel_price_delta, CHK_OPT_HESCIR1D_STD_AP_MedvedevScaillet, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

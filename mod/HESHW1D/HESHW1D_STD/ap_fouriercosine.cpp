@@ -13,6 +13,7 @@
 #include "common/error_msg.h"
 #include "common/math/cosine_call_put.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
 
@@ -99,10 +100,7 @@ int untreated(const char *why) {
   return UNTREATED_CASE;
 }
 
-int HESHW1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_fouriercosine_heshw1d";
-  return 0;
-}
+constexpr char kHelp[] = "ap_fouriercosine_heshw1d";
 
 }  // namespace
 
@@ -205,4 +203,4 @@ int CHK_OPT_HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D(Option *opt, Model *) {
 
 PricingMethod HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D = quorvel_method(
     "AP_FourierCosine", kParams, CALC_HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D, quorvel_price_delta,
-    CHK_OPT_HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D, CHK_ok, HESHW1D_STD_Init);
+    CHK_OPT_HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

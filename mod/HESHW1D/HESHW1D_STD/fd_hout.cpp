@@ -15,6 +15,7 @@
 #include "common/math/nonuniform_fd.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_hout.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
 
@@ -166,10 +167,7 @@ int adi(const AdiInputs &in, double *price, double *delta) {
   return QUORVEL_OK;
 }
 
-int HESHW1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hout_heshw";
-  return 0;
-}
+constexpr char kHelp[] = "fd_hout_heshw";
 
 }  // namespace
 
@@ -270,4 +268,4 @@ int CHK_OPT_HESHW1D_STD_FD_Hout(Option *opt, Model *) {
 
 PricingMethod HESHW1D_STD_FD_Hout =
     quorvel_method("FD_Hout", kParams, CALC_HESHW1D_STD_FD_Hout, quorvel_price_delta,
-                   CHK_OPT_HESHW1D_STD_FD_Hout, CHK_ok, HESHW1D_STD_Init);
+                   CHK_OPT_HESHW1D_STD_FD_Hout, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

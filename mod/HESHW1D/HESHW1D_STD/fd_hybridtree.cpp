@@ -16,6 +16,7 @@
 #include "common/math/hybrid_grid_step.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
 
 namespace {
@@ -32,10 +33,7 @@ static_assert(kParams.n == FD_HT_NPAR);
 // log-spot of volatility 0.5.
 constexpr double kGridDeviations = 3.393070212207556;
 
-int HESHW1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hybridtree_heshw";
-  return 0;
-}
+constexpr char kHelp[] = "fd_hybridtree_heshw";
 
 }  // namespace
 
@@ -168,4 +166,4 @@ int CHK_OPT_HESHW1D_STD_FD_HybridTree(Option *opt, Model *) {
 PricingMethod HESHW1D_STD_FD_HybridTree =
     quorvel_method("FD_HybridTree", kParams, CALC_HESHW1D_STD_FD_HybridTree,
                    quorvel_list({quorvel_result("Price")}), CHK_OPT_HESHW1D_STD_FD_HybridTree,
-                   CHK_ok, HESHW1D_STD_Init);
+                   CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/hybrid_tree_mc.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
 
@@ -17,10 +18,7 @@ namespace {
 
 const char kMethod[] = "MC_HybridTree";
 
-int HESHW1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kHybridTreeMcParams)) met->HelpDocName = "mc_hybridtree_heshw";
-  return 0;
-}
+constexpr char kHelp[] = "mc_hybridtree_heshw";
 
 }  // namespace
 
@@ -87,6 +85,7 @@ int CHK_OPT_HESHW1D_STD_MC_HybridTree(Option *opt, Model *) {
                                                                                              : 1;
 }
 
-PricingMethod HESHW1D_STD_MC_HybridTree = quorvel_method(
-    "MC_HybridTree", kHybridTreeMcParams, CALC_HESHW1D_STD_MC_HybridTree, kHybridTreeMcResults,
-    CHK_OPT_HESHW1D_STD_MC_HybridTree, CHK_ok, HESHW1D_STD_Init);
+PricingMethod HESHW1D_STD_MC_HybridTree =
+    quorvel_method("MC_HybridTree", kHybridTreeMcParams, CALC_HESHW1D_STD_MC_HybridTree,
+                   kHybridTreeMcResults, CHK_OPT_HESHW1D_STD_MC_HybridTree, CHK_ok,
+                   quorvel_method_init_help<kHybridTreeMcParams, kHelp>);

@@ -13,6 +13,7 @@
 #include "common/math/heston_hw_riccati.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/HESHW2D/HESHW2D_STD/heshw2d_std.h"
 
 namespace {
@@ -35,10 +36,7 @@ int untreated(const char *why) {
   return UNTREATED_CASE;
 }
 
-int HESHW2D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_fouriercosine_heshw2d";
-  return 0;
-}
+constexpr char kHelp[] = "ap_fouriercosine_heshw2d";
 
 bool positive(double x) { return x > 0.0 && std::isfinite(x); }
 
@@ -125,7 +123,7 @@ int CHK_OPT_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D(Option *opt, Model *) {
 
 }  // namespace
 
-PricingMethod HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D =
-    quorvel_method("AP_FourierCosine", kParams, CALC_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D,
-                   quorvel_list({quorvel_result("Price")}),
-                   CHK_OPT_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D, CHK_ok, HESHW2D_STD_Init);
+PricingMethod HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D = quorvel_method(
+    "AP_FourierCosine", kParams, CALC_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D,
+    quorvel_list({quorvel_result("Price")}), CHK_OPT_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D, CHK_ok,
+    quorvel_method_init_help<kParams, kHelp>);

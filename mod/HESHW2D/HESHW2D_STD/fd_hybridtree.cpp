@@ -16,6 +16,7 @@
 #include "common/math/hybrid_grid_step.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/HESHW2D/HESHW2D_STD/heshw2d_std.h"
 
 namespace {
@@ -37,10 +38,7 @@ constexpr double kGridDeviations = 3.393070212207556;
 
 const char kMethod[] = "FD_HybridTree";
 
-int HESHW2D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hybridtree_heshw2d";
-  return 0;
-}
+constexpr char kHelp[] = "fd_hybridtree_heshw2d";
 
 }  // namespace
 
@@ -183,4 +181,4 @@ int CHK_OPT_HESHW2D_STD_FD_HybridTree(Option *opt, Model *) {
 PricingMethod HESHW2D_STD_FD_HybridTree =
     quorvel_method("FD_HybridTree", kParams, CALC_HESHW2D_STD_FD_HybridTree,
                    quorvel_list({quorvel_result("Price")}), CHK_OPT_HESHW2D_STD_FD_HybridTree,
-                   CHK_ok, HESHW2D_STD_Init);
+                   CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/hybrid_tree_mc.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HESHW2D/HESHW2D_STD/heshw2d_std.h"
 
@@ -18,10 +19,7 @@ namespace {
 
 const char kMethod[] = "MC_HybridTree";
 
-int HESHW2D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kHybridTreeMcParams)) met->HelpDocName = "mc_hybridtree_heshw2d";
-  return 0;
-}
+constexpr char kHelp[] = "mc_hybridtree_heshw2d";
 
 }  // namespace
 
@@ -97,6 +95,7 @@ int CHK_OPT_HESHW2D_STD_MC_HybridTree(Option *opt, Model *) {
                                                                                              : 1;
 }
 
-PricingMethod HESHW2D_STD_MC_HybridTree = quorvel_method(
-    "MC_HybridTree", kHybridTreeMcParams, CALC_HESHW2D_STD_MC_HybridTree, kHybridTreeMcResults,
-    CHK_OPT_HESHW2D_STD_MC_HybridTree, CHK_ok, HESHW2D_STD_Init);
+PricingMethod HESHW2D_STD_MC_HybridTree =
+    quorvel_method("MC_HybridTree", kHybridTreeMcParams, CALC_HESHW2D_STD_MC_HybridTree,
+                   kHybridTreeMcResults, CHK_OPT_HESHW2D_STD_MC_HybridTree, CHK_ok,
+                   quorvel_method_init_help<kHybridTreeMcParams, kHelp>);

@@ -12,6 +12,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/heston_hw_riccati.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HESVASICEK1D/HESVASICEK1D_STD/hesvasicek1d_std.h"
 
@@ -72,10 +73,7 @@ cplx chf(double u, const Inputs &m, const SqrtVarianceCurve &E) {
   return std::exp(ln_phi);
 }
 
-int HESVASICEK1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_fouriercosine_hesvas";
-  return 0;
-}
+constexpr char kHelp[] = "ap_fouriercosine_hesvas";
 
 }  // namespace
 
@@ -175,4 +173,5 @@ int CHK_OPT_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS(Option *opt, Model *) {
 
 PricingMethod HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS = quorvel_method(
     "AP_FOURIERCOSINE_HESVAS", kParams, CALC_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS, kResults,
-    CHK_OPT_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS, CHK_ok, HESVASICEK1D_STD_Init);
+    CHK_OPT_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS, CHK_ok,
+    quorvel_method_init_help<kParams, kHelp>);

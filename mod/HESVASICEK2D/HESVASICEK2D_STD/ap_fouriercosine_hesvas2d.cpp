@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/heston_hw_riccati.h"
+#include "common/record_init.h"
 #include "mod/HESVASICEK2D/HESVASICEK2D_STD/hesvasicek2d_std.h"
 
 namespace {
@@ -28,10 +29,7 @@ static_assert(kParams.n == NPAR);
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 static_assert(kResults.n == NRES);
 
-int HESVASICEK2D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_fouriercosine_hesvas2d";
-  return 0;
-}
+constexpr char kHelp[] = "ap_fouriercosine_hesvas2d";
 
 bool holds(const KovaVect *v, int n) { return v != nullptr && v->size >= n; }
 
@@ -113,4 +111,5 @@ int CHK_OPT_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D(Option *opt, Model *) {
 
 PricingMethod HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D = quorvel_method(
     "AP_FOURIERCOSINE_HESVAS2D", kParams, CALC_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D, kResults,
-    CHK_OPT_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D, CHK_ok, HESVASICEK2D_STD_Init);
+    CHK_OPT_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D, CHK_ok,
+    quorvel_method_init_help<kParams, kHelp>);

@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/heston_hw_riccati.h"
+#include "common/record_init.h"
 #include "mod/HHW4D/HHW4D_STDf/hhw4d_stdf.h"
 
 namespace {
@@ -25,10 +26,7 @@ enum Result { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 static_assert(kResults.n == NRES);
 
-int HHW4D_STDf_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_grzlek_inflation";
-  return 0;
-}
+constexpr char kHelp[] = "ap_grzlek_inflation";
 
 // (1 - exp(-x t))/x, t at x = 0.
 double decay(double x, double t) { return x == 0.0 ? t : -std::expm1(-x * t) / x; }
@@ -161,6 +159,6 @@ int CHK_OPT_HHW4D_STDf_AP_HHW4D_INF(Option *opt, Model *) {
 
 }  // namespace
 
-PricingMethod HHW4D_STDf_AP_HHW4D_INF =
-    quorvel_method("AP_HHW4D_INF", quorvel_no_params, CALC_HHW4D_STDf_AP_HHW4D_INF, kResults,
-                   CHK_OPT_HHW4D_STDf_AP_HHW4D_INF, CHK_ok, HHW4D_STDf_Init);
+PricingMethod HHW4D_STDf_AP_HHW4D_INF = quorvel_method(
+    "AP_HHW4D_INF", quorvel_no_params, CALC_HHW4D_STDf_AP_HHW4D_INF, kResults,
+    CHK_OPT_HHW4D_STDf_AP_HHW4D_INF, CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/heston_hw_riccati.h"
+#include "common/record_init.h"
 #include "mod/HHW4D/HHW4D_STDx/hhw4d_stdx.h"
 
 namespace {
@@ -23,10 +24,7 @@ enum Result { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 static_assert(kResults.n == NRES);
 
-int HHW4D_STDx_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_grzlek";
-  return 0;
-}
+constexpr char kHelp[] = "ap_grzlek";
 
 }  // namespace
 
@@ -76,6 +74,6 @@ int CHK_OPT_HHW4D_STDx_AP_HHW4D(Option *opt, Model *) {
 
 }  // namespace
 
-PricingMethod HHW4D_STDx_AP_HHW4D =
-    quorvel_method("AP_HHW4D", quorvel_no_params, CALC_HHW4D_STDx_AP_HHW4D, kResults,
-                   CHK_OPT_HHW4D_STDx_AP_HHW4D, CHK_ok, HHW4D_STDx_Init);
+PricingMethod HHW4D_STDx_AP_HHW4D = quorvel_method(
+    "AP_HHW4D", quorvel_no_params, CALC_HHW4D_STDx_AP_HHW4D, kResults, CHK_OPT_HHW4D_STDx_AP_HHW4D,
+    CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -12,6 +12,7 @@
 #include "common/compute_guard.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/HK1D/HK1D_STDi/hk1d_stdi.h"
 #include "opt/STDi/STDi.h"
 
@@ -26,11 +27,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of exercise dates : only in the American case",
                                   QUORVEL_INTEGERTYPE, 10)});
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 int price_zbo(const void *Opt, const void *Mod, long steps, int Mp, int n_ex, double *price) {
   *price = 0.0;
@@ -142,5 +138,6 @@ int CHK_OPT_HK1D_STDi_TR_ZBO(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod HK1D_STDi_TR_ZBO = quorvel_method("TR_HK1d_ZBO", kParams, CALC_HK1D_STDi_TR_ZBO,
-                                                kResults, CHK_OPT_HK1D_STDi_TR_ZBO, CHK_ok, Init);
+PricingMethod HK1D_STDi_TR_ZBO =
+    quorvel_method("TR_HK1d_ZBO", kParams, CALC_HK1D_STDi_TR_ZBO, kResults,
+                   CHK_OPT_HK1D_STDi_TR_ZBO, CHK_ok, quorvel_method_init<kParams>);

@@ -13,6 +13,7 @@
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/HW1D/HW1D_VOL/hw1d_vol.h"
@@ -34,10 +35,7 @@ constexpr QuorvelVarList kParams =
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
 
-int HW1D_VOL_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_timer_hw";
-  return 0;
-}
+constexpr char kHelp[] = "mc_timer_hw";
 
 int CALC_HW1D_VOL_MC_Timer_HW(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
@@ -142,4 +140,4 @@ int MCtimerHW(NumFunc_1 *payoff, long N, int M, int gen, double *price, double *
 
 PricingMethod HW1D_VOL_MC_Timer_HW =
     quorvel_method("MC_Timer_HW", kParams, CALC_HW1D_VOL_MC_Timer_HW, kResults,
-                   CHK_OPT_HW1D_VOL_MC_Timer_HW, CHK_mc, HW1D_VOL_Init);
+                   CHK_OPT_HW1D_VOL_MC_Timer_HW, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

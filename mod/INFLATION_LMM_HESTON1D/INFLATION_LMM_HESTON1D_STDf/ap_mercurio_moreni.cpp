@@ -15,6 +15,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/INFLATION_LMM_HESTON1D/INFLATION_LMM_HESTON1D_STDf/inflation_lmm_heston1d_stdf.h"
 
 using cplx = std::complex<double>;
@@ -59,18 +60,11 @@ void riccati(cplx beta, cplx q, double m, double s2, cplx b, double t, cplx *A, 
   *A = m * (r_minus * t - 2.0 / s2 * log1p(-k * (1.0 - e)));
 }
 
-int INFLATION_LMM_HESTON1D_STDf_Init(PricingMethod *met, Option *);
-
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("Freezing Technique", &freezing_tec, FREEZING_TECHNIQUE_1)});
 static_assert(kParams.n == NPAR);
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 static_assert(kResults.n == NRES);
-
-int INFLATION_LMM_HESTON1D_STDf_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -218,4 +212,4 @@ int CHK_OPT_INFLATION_LMM_HESTON1D_STDf_AP_MM(Option *opt, Model *) {
 
 PricingMethod INFLATION_LMM_HESTON1D_STDf_AP_MM = quorvel_method(
     "AP_MercurioMoreni_InflationLMMHeston", kParams, CALC_INFLATION_LMM_HESTON1D_STDf_AP_MM,
-    kResults, CHK_OPT_INFLATION_LMM_HESTON1D_STDf_AP_MM, CHK_ok, INFLATION_LMM_HESTON1D_STDf_Init);
+    kResults, CHK_OPT_INFLATION_LMM_HESTON1D_STDf_AP_MM, CHK_ok, quorvel_method_init<kParams>);

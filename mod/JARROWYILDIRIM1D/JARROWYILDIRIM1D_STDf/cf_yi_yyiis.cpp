@@ -9,6 +9,7 @@
 #include "common/math/rates/inflation_market_curves.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/JARROWYILDIRIM1D/JARROWYILDIRIM1D_STDf/jarrowyildirim1d_stdf.h"
 
 namespace {
@@ -16,11 +17,6 @@ namespace {
 enum Result { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 static_assert(kResults.n == NRES);
-
-int JarrowYildirim1D_STDf_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 }  // namespace
 
@@ -61,4 +57,5 @@ int CHK_OPT_JarrowYildirim1D_STDf_CF_YI_YYIIS(Option *opt, Model *) {
 
 PricingMethod JarrowYildirim1D_STDf_CF_YI_YYIIS = quorvel_method(
     "CF_JarrowYildirim1d_YYIIS", quorvel_no_params, CALC_JarrowYildirim1D_STDf_CF_YI_YYIIS,
-    kResults, CHK_OPT_JarrowYildirim1D_STDf_CF_YI_YYIIS, CHK_ok, JarrowYildirim1D_STDf_Init);
+    kResults, CHK_OPT_JarrowYildirim1D_STDf_CF_YI_YYIIS, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

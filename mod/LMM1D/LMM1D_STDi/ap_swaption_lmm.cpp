@@ -6,14 +6,12 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 
 namespace {
 
-int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_rebonato_swaption";
-  return 0;
-}
+constexpr char kHelp[] = "ap_rebonato_swaption";
 
 }  // namespace
 
@@ -33,6 +31,6 @@ int CALC_LMM1D_STDi_AP_Swaption_LMM(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_LMM1D_STDi_AP_Swaption_LMM(Option *opt, Model *) { return lmm1d_chk_european(opt); }
 
-PricingMethod LMM1D_STDi_AP_Swaption_LMM =
-    quorvel_method("AP_Swaption_LMM", quorvel_no_params, CALC_LMM1D_STDi_AP_Swaption_LMM,
-                   lmm1d_results, CHK_OPT_LMM1D_STDi_AP_Swaption_LMM, CHK_ok, Init);
+PricingMethod LMM1D_STDi_AP_Swaption_LMM = quorvel_method(
+    "AP_Swaption_LMM", quorvel_no_params, CALC_LMM1D_STDi_AP_Swaption_LMM, lmm1d_results,
+    CHK_OPT_LMM1D_STDi_AP_Swaption_LMM, CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);

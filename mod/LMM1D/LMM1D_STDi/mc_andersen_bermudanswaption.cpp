@@ -11,6 +11,7 @@
 #include "common/math/cir_integrated_variance.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_func.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 
@@ -25,11 +26,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0),
                   quorvel_int_var("N Kink-Points", QUORVEL_INTEGERTYPE, 3)});
 static_assert(kParams.n == NPAR);
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -164,4 +160,5 @@ int CHK_OPT_LMM1D_STDi_MC_Andersen_BermudanSwaption(Option *opt, Model *) {
 
 PricingMethod LMM1D_STDi_MC_Andersen_BermudanSwaption = quorvel_method(
     "MC_Andersen_BermudanSwaption", kParams, CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption,
-    lmm1d_results, CHK_OPT_LMM1D_STDi_MC_Andersen_BermudanSwaption, CHK_ok, Init);
+    lmm1d_results, CHK_OPT_LMM1D_STDi_MC_Andersen_BermudanSwaption, CHK_ok,
+    quorvel_method_init<kParams>);

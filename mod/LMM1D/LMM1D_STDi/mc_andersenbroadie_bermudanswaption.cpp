@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 
 namespace {
@@ -27,11 +28,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Nbr discretisation step per periode", QUORVEL_INTEGERTYPE, 1),
                   quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0)});
 static_assert(kParams.n == NPAR);
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // Owned records of the dual pass.
 struct DualWork {
@@ -160,7 +156,7 @@ int CHK_OPT_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption(Option *opt, Model *)
   return lmm1d_chk_bermudan(opt);
 }
 
-PricingMethod LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption =
-    quorvel_method("MC_AndersenBroadie_BermudanSwaption", kParams,
-                   CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption, lmm1d_results,
-                   CHK_OPT_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption, CHK_ok, Init);
+PricingMethod LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption = quorvel_method(
+    "MC_AndersenBroadie_BermudanSwaption", kParams,
+    CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption, lmm1d_results,
+    CHK_OPT_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption, CHK_ok, quorvel_method_init<kParams>);

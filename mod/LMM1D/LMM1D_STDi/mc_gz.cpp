@@ -4,6 +4,7 @@
 
 #include "common/compute_guard.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 
 namespace {
@@ -16,10 +17,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0)});
 static_assert(kParams.n == NPAR);
 
-int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_GlassermanZhao_swaption";
-  return 0;
-}
+constexpr char kHelp[] = "MC_GlassermanZhao_swaption";
 
 }  // namespace
 
@@ -52,4 +50,4 @@ int CHK_OPT_LMM1D_STDi_MC_GZ(Option *opt, Model *) { return lmm1d_chk_european(o
 
 PricingMethod LMM1D_STDi_MC_GZ =
     quorvel_method("MC_GlassermanZhao", kParams, CALC_LMM1D_STDi_MC_GZ, lmm1d_results,
-                   CHK_OPT_LMM1D_STDi_MC_GZ, CHK_ok, Init);
+                   CHK_OPT_LMM1D_STDi_MC_GZ, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_basis.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 
@@ -24,11 +25,6 @@ enum Param {
   MEASURE = LMM1D_REG_MEASURE
 };
 constexpr const QuorvelVarList &kParams = lmm1d_regression_params;
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // The regression basis and its coefficients, released on scope exit.
 struct Regression {
@@ -112,7 +108,7 @@ int CHK_OPT_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption(Option *opt, Model 
   return lmm1d_chk_bermudan(opt);
 }
 
-PricingMethod LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption =
-    quorvel_method("MC_LongstaffSchwartz_BermudanSwaption", kParams,
-                   CALC_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, lmm1d_results,
-                   CHK_OPT_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, CHK_ok, Init);
+PricingMethod LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption = quorvel_method(
+    "MC_LongstaffSchwartz_BermudanSwaption", kParams,
+    CALC_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, lmm1d_results,
+    CHK_OPT_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, CHK_ok, quorvel_method_init<kParams>);

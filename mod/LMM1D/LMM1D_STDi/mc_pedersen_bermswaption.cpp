@@ -16,6 +16,7 @@
 #include "common/math/lmm/libor_basis.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_rand.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
@@ -31,11 +32,6 @@ constexpr QuorvelVarList kParams =
 static_assert(kParams.n == NPAR);
 
 constexpr int kCoefs = 4;
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // The records of one run, released on scope exit.
 struct PedWork {
@@ -222,4 +218,4 @@ int CHK_OPT_LMM1D_STDi_MC_PED(Option *opt, Model *) {
 
 PricingMethod LMM1D_STDi_MC_PED =
     quorvel_method("MC_Pedersen_BermSwaption", kParams, CALC_LMM1D_STDi_MC_PED, lmm1d_results,
-                   CHK_OPT_LMM1D_STDi_MC_PED, CHK_ok, Init);
+                   CHK_OPT_LMM1D_STDi_MC_PED, CHK_ok, quorvel_method_init<kParams>);

@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 
 namespace {
@@ -26,11 +27,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Nbr discretisation step per periode", QUORVEL_INTEGERTYPE, 10),
                   quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0)});
 static_assert(kParams.n == NPAR);
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 struct DualWork {
   KovaBasis *basis = nullptr;
@@ -129,4 +125,5 @@ int CHK_OPT_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption(Option *opt, Model *) {
 
 PricingMethod LMM1D_STDi_MC_Schoenmakers_BermudanSwaption = quorvel_method(
     "MC_Schoenmakers_BermudanSwaption", kParams, CALC_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption,
-    lmm1d_results, CHK_OPT_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption, CHK_ok, Init);
+    lmm1d_results, CHK_OPT_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption, CHK_ok,
+    quorvel_method_init<kParams>);

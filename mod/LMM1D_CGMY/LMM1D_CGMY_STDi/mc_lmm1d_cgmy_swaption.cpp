@@ -13,6 +13,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
@@ -110,11 +111,6 @@ bool jump_times(double lambda, double T, size_t capacity, int gen, std::vector<d
   }
   times.push_back(T);
   return true;
-}
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
 }
 
 }  // namespace
@@ -281,6 +277,7 @@ int CHK_OPT_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION(Option *opt, Model *) {
   return lmm1d_chk_european(opt);
 }
 
-PricingMethod LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION = quorvel_method(
-    "MC_Lmm1d_CGMY_Swaption", kParams, CALC_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION,
-    lmm1d_cgmy_results, CHK_OPT_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION, CHK_ok, Init);
+PricingMethod LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION =
+    quorvel_method("MC_Lmm1d_CGMY_Swaption", kParams, CALC_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION,
+                   lmm1d_cgmy_results, CHK_OPT_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION, CHK_ok,
+                   quorvel_method_init<kParams>);

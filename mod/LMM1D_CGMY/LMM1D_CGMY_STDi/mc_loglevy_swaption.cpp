@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/cgmy_exponent.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 #include "mod/LMM1D_CGMY/LMM1D_CGMY_STDi/lmm1d_cgmy_stdi.h"
@@ -50,11 +51,6 @@ constexpr double kCut = 0.001;
 // The most candidate jumps drawn over all paths (some minutes of work;
 // 10^6 paths at the defaults draw about 6 10^8).
 constexpr double kMaxCandidates = 1e9;
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // w(L) = delta L / (1 + delta L).
 inline double weight(double L, double delta) { return delta * L / (1.0 + delta * L); }
@@ -224,6 +220,6 @@ int CHK_OPT_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION(Option *opt, Model *) {
   return lmm1d_chk_european(opt);
 }
 
-PricingMethod LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION =
-    quorvel_method("MC_LogLevy_Swaption", kParams, CALC_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION,
-                   lmm1d_cgmy_results, CHK_OPT_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION, CHK_ok, Init);
+PricingMethod LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION = quorvel_method(
+    "MC_LogLevy_Swaption", kParams, CALC_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION, lmm1d_cgmy_results,
+    CHK_OPT_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION, CHK_ok, quorvel_method_init<kParams>);

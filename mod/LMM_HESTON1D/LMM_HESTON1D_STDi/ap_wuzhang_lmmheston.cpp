@@ -13,6 +13,7 @@
 #include "common/math/gauss_legendre.h"
 #include "common/math/lmm/libor.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "mod/LMM_HESTON1D/LMM_HESTON1D_STDi/lmm_heston1d_stdi.h"
 #include "mod/rate_checks/rate_chkmix.h"
 #include "mod/rate_checks/stdi_inputs.h"
@@ -21,11 +22,6 @@ namespace {
 
 using cd = std::complex<double>;
 constexpr double kPi = std::numbers::pi;
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
@@ -280,6 +276,6 @@ int CHK_OPT_LMM_HESTON1D_STDi_AP_WZ(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PayerSwaption") == 0 ? 0 : 1;
 }
 
-PricingMethod LMM_HESTON1D_STDi_AP_WZ =
-    quorvel_method("AP_WuZhang_LMMHeston", quorvel_no_params, CALC_LMM_HESTON1D_STDi_AP_WZ,
-                   kResults, CHK_OPT_LMM_HESTON1D_STDi_AP_WZ, CHK_ok, Init);
+PricingMethod LMM_HESTON1D_STDi_AP_WZ = quorvel_method(
+    "AP_WuZhang_LMMHeston", quorvel_no_params, CALC_LMM_HESTON1D_STDi_AP_WZ, kResults,
+    CHK_OPT_LMM_HESTON1D_STDi_AP_WZ, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -4,17 +4,9 @@
 // characteristic function in closed form.
 #include "common/compute_guard.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/LMM_JUMP1D/LMM_JUMP1D_STDi/lmm_jump1d_stdi.h"
 #include "mod/LMM_JUMP1D/glassmer.h"
-
-namespace {
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
 
 int CALC_LMM_JUMP1D_STDi_AP_GM(void *Opt, void *Mod, PricingMethod *met) {
   double *price = &met->Res[LMM_JUMP1D_PRICE].Vvalue.V_DOUBLE;
@@ -28,6 +20,6 @@ int CALC_LMM_JUMP1D_STDi_AP_GM(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_LMM_JUMP1D_STDi_AP_GM(Option *opt, Model *) { return lmm_jump1d_chk_caplet(opt); }
 
-PricingMethod LMM_JUMP1D_STDi_AP_GM =
-    quorvel_method("AP_GlassermanMerener", quorvel_no_params, CALC_LMM_JUMP1D_STDi_AP_GM,
-                   lmm_jump1d_results, CHK_OPT_LMM_JUMP1D_STDi_AP_GM, CHK_ok, Init);
+PricingMethod LMM_JUMP1D_STDi_AP_GM = quorvel_method(
+    "AP_GlassermanMerener", quorvel_no_params, CALC_LMM_JUMP1D_STDi_AP_GM, lmm_jump1d_results,
+    CHK_OPT_LMM_JUMP1D_STDi_AP_GM, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -3,6 +3,7 @@
 // piecewise-constant intensity, the payoff deflated by the spot numeraire.
 #include "common/compute_guard.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/LMM_JUMP1D/LMM_JUMP1D_STDi/lmm_jump1d_stdi.h"
 #include "mod/LMM_JUMP1D/glassmer.h"
@@ -16,11 +17,6 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
                   quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 10000)});
 static_assert(kParams.n == NPAR);
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -43,4 +39,4 @@ int CHK_OPT_LMM_JUMP1D_STDi_MC_GM(Option *opt, Model *) { return lmm_jump1d_chk_
 
 PricingMethod LMM_JUMP1D_STDi_MC_GM =
     quorvel_method("MC_GlassermanMerener", kParams, CALC_LMM_JUMP1D_STDi_MC_GM, lmm_jump1d_results,
-                   CHK_OPT_LMM_JUMP1D_STDi_MC_GM, CHK_ok, Init);
+                   CHK_OPT_LMM_JUMP1D_STDi_MC_GM, CHK_ok, quorvel_method_init<kParams>);

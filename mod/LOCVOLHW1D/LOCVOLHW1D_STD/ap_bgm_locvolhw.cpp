@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/LOCVOLHW1D/LOCVOLHW1D_STD/locvolhw1d_std.h"
 
@@ -22,11 +23,6 @@ namespace {
 int refuse(const char *why) {
   Fprintf(0, "AP_BGM_Locvolhw: %s\n", why);
   return UNTREATED_CASE;
-}
-
-int LOCVOLHW1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
 }
 
 }  // namespace
@@ -151,4 +147,4 @@ int CHK_OPT_LOCVOLHW1D_STD_AP_BGM_Locvolhw(Option *opt, Model *) {
 PricingMethod LOCVOLHW1D_STD_AP_BGM_Locvolhw =
     quorvel_method("AP_BGM_Locvolhw", quorvel_no_params, CALC_LOCVOLHW1D_STD_AP_BGM_Locvolhw,
                    quorvel_list({quorvel_result("Price")}), CHK_OPT_LOCVOLHW1D_STD_AP_BGM_Locvolhw,
-                   CHK_ok, LOCVOLHW1D_STD_Init);
+                   CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rand.h"
@@ -28,11 +29,6 @@ constexpr QuorvelVarList kParams =
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
 static_assert(kResults.n == B30_RES_N);
-
-int MRC30D_STDND_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // The two magnitudes of the noise entries (a law with the moments of a
 // standard normal up to the fifth) and the threshold of the larger one.
@@ -206,4 +202,4 @@ int CHK_OPT_MRC30D_STDND_MC_BASKET30D(Option *opt, Model *) {
 
 PricingMethod MRC30D_STDND_MC_BASKET30D =
     quorvel_method("MC_BASKET30D", kParams, CALC_MRC30D_STDND_MC_BASKET30D, kResults,
-                   CHK_OPT_MRC30D_STDND_MC_BASKET30D, CHK_mc, MRC30D_STDND_Init);
+                   CHK_OPT_MRC30D_STDND_MC_BASKET30D, CHK_mc, quorvel_method_init<kParams>);

@@ -6,6 +6,7 @@
 #include "common/compute_guard.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/QTSM2D/QTSM2D_STDi/qtsm2d_stdi.h"
 #include "mod/rate_checks/stdi_inputs.h"
 
@@ -17,10 +18,7 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_INTEGERTYPE, 30)});
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
-int QTSM2D_STDi_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "AP_EigenfunctionExpansion_ZBO";
-  return 0;
-}
+constexpr char kHelp[] = "AP_EigenfunctionExpansion_ZBO";
 
 }  // namespace
 
@@ -56,4 +54,4 @@ int CHK_OPT_QTSM2D_STDi_AP_QTSM2D(Option *opt, Model *) {
 
 PricingMethod QTSM2D_STDi_AP_QTSM2D =
     quorvel_method("AP_EigenfunctionExpansion_ZBO", kParams, CALC_QTSM2D_STDi_AP_QTSM2D, kResults,
-                   CHK_OPT_QTSM2D_STDi_AP_QTSM2D, CHK_ok, QTSM2D_STDi_Init);
+                   CHK_OPT_QTSM2D_STDi_AP_QTSM2D, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/payoff.h"
+#include "common/record_init.h"
 #include "kova/kova_bessel.h"
 #include "kova/kova_cdf.h"
 #include "kova/kova_func.h"
@@ -22,11 +23,6 @@
 #include "mod/SABR1D/SABR1D_STD/sabr1d_std.h"
 
 namespace {
-
-int SABR1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kSabrMcParams);
-  return 0;
-}
 
 // P(chi2_d <= z); NaN when the solver fails.
 double chi2_cdf(double z, double d) {
@@ -221,6 +217,6 @@ int CHK_OPT_SABR1D_STD_MC_Oosterlee_Sabr(Option *opt, Model *) {
   return sabr1d_std_call_euro_only(opt);
 }
 
-PricingMethod SABR1D_STD_MC_Oosterlee_Sabr =
-    quorvel_method("MC_Oosterlee", kSabrMcParams, CALC_SABR1D_STD_MC_Oosterlee_Sabr, kSabrMcResults,
-                   CHK_OPT_SABR1D_STD_MC_Oosterlee_Sabr, CHK_mc, SABR1D_STD_Init);
+PricingMethod SABR1D_STD_MC_Oosterlee_Sabr = quorvel_method(
+    "MC_Oosterlee", kSabrMcParams, CALC_SABR1D_STD_MC_Oosterlee_Sabr, kSabrMcResults,
+    CHK_OPT_SABR1D_STD_MC_Oosterlee_Sabr, CHK_mc, quorvel_method_init<kSabrMcParams>);

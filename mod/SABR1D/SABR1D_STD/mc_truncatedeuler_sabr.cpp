@@ -8,16 +8,14 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/payoff.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_rng.h"
 #include "mod/SABR1D/SABR1D_STD/sabr1d_std.h"
 
 namespace {
 
-int SABR1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kSabrMcParams)) met->HelpDocName = "mc_truncatedeulersabr";
-  return 0;
-}
+constexpr char kHelp[] = "mc_truncatedeulersabr";
 
 }  // namespace
 
@@ -65,6 +63,7 @@ int CHK_OPT_SABR1D_STD_MC_TruncatedEuler_Sabr(Option *opt, Model *) {
   return sabr1d_std_call_euro_only(opt);
 }
 
-PricingMethod SABR1D_STD_MC_TruncatedEuler_Sabr = quorvel_method(
-    "MC_TruncatedEuler_Sabr", kSabrMcParams, CALC_SABR1D_STD_MC_TruncatedEuler_Sabr, kSabrMcResults,
-    CHK_OPT_SABR1D_STD_MC_TruncatedEuler_Sabr, CHK_mc, SABR1D_STD_Init);
+PricingMethod SABR1D_STD_MC_TruncatedEuler_Sabr =
+    quorvel_method("MC_TruncatedEuler_Sabr", kSabrMcParams, CALC_SABR1D_STD_MC_TruncatedEuler_Sabr,
+                   kSabrMcResults, CHK_OPT_SABR1D_STD_MC_TruncatedEuler_Sabr, CHK_mc,
+                   quorvel_method_init_help<kSabrMcParams, kHelp>);

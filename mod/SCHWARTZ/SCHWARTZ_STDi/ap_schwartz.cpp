@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/SCHWARTZ/SCHWARTZ_STDi/schwartz_stdi.h"
 #include "opt/STDi/STDi.h"
@@ -17,10 +18,7 @@ namespace {
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
-int SCHWARTZ_STDi_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_schwartz_swaption";
-  return 0;
-}
+constexpr char kHelp[] = "ap_schwartz_swaption";
 
 }  // namespace
 
@@ -108,6 +106,6 @@ int CHK_OPT_SCHWARTZ_STDi_AP_SCHWARTZ(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PayerSwaption") == 0 ? 0 : 1;
 }
 
-PricingMethod SCHWARTZ_STDi_AP_SCHWARTZ =
-    quorvel_method("AP_LARSSON", quorvel_no_params, CALC_SCHWARTZ_STDi_AP_SCHWARTZ, kResults,
-                   CHK_OPT_SCHWARTZ_STDi_AP_SCHWARTZ, CHK_ok, SCHWARTZ_STDi_Init);
+PricingMethod SCHWARTZ_STDi_AP_SCHWARTZ = quorvel_method(
+    "AP_LARSSON", quorvel_no_params, CALC_SCHWARTZ_STDi_AP_SCHWARTZ, kResults,
+    CHK_OPT_SCHWARTZ_STDi_AP_SCHWARTZ, CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);

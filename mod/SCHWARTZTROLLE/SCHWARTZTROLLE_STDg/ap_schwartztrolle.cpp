@@ -16,6 +16,7 @@
 #include "common/math/gauss_legendre.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/SCHWARTZTROLLE/SCHWARTZTROLLE_STDg/schwartztrolle_stdg.h"
 #include "opt/STDg/STDg.h"
 
@@ -25,10 +26,7 @@ using cplx = std::complex<double>;
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
-int SCHWARTZTROLLE_STDg_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_schwartztrolle";
-  return 0;
-}
+constexpr char kHelp[] = "ap_schwartztrolle";
 
 // (1 - e^(-g tau)) / g, tau at g = 0.
 double decay_integral(double g, double tau) { return g == 0.0 ? tau : -std::expm1(-g * tau) / g; }
@@ -244,4 +242,5 @@ int CHK_OPT_SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE(Option *opt, Model *) {
 
 PricingMethod SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE = quorvel_method(
     "AP_SCHWARTZTROLLE", quorvel_no_params, CALC_SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE, kResults,
-    CHK_OPT_SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE, CHK_ok, SCHWARTZTROLLE_STDg_Init);
+    CHK_OPT_SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE, CHK_ok,
+    quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -8,17 +8,13 @@
 #include "common/compute_guard.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/SCOTT1D/SCOTT1D_STD/scott1d_std.h"
 
 namespace {
 
 // Points of each Riemann sum.
 constexpr int kPoints = 1000;
-
-int SCOTT1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 }  // namespace
 
@@ -67,4 +63,4 @@ int CHK_OPT_SCOTT1D_STD_AP_Alos_Scott(Option *opt, Model *) { return ou_sv_europ
 
 PricingMethod SCOTT1D_STD_AP_Alos_Scott = quorvel_method(
     "AP_Alos_Scott", quorvel_no_params, CALC_SCOTT1D_STD_AP_Alos_Scott, quorvel_price_delta,
-    CHK_OPT_SCOTT1D_STD_AP_Alos_Scott, CHK_ok, SCOTT1D_STD_Init);
+    CHK_OPT_SCOTT1D_STD_AP_Alos_Scott, CHK_ok, quorvel_method_init<quorvel_no_params>);

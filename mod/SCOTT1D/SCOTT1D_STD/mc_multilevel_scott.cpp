@@ -10,6 +10,7 @@
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_rng.h"
@@ -24,11 +25,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Accuracy", QUORVEL_REALTYPE, 0.05)});
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
-
-int SCOTT1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // Samples are drawn and priced in batches of at most this many.
 constexpr long kBatch = 10000;
@@ -219,4 +215,4 @@ int CHK_OPT_SCOTT1D_STD_MC_MultiLevel_Scott(Option *opt, Model *) {
 
 PricingMethod SCOTT1D_STD_MC_MultiLevel_Scott =
     quorvel_method("MC_MultiLevel", kParams, CALC_SCOTT1D_STD_MC_MultiLevel_Scott, kResults,
-                   CHK_OPT_SCOTT1D_STD_MC_MultiLevel_Scott, CHK_mc, SCOTT1D_STD_Init);
+                   CHK_OPT_SCOTT1D_STD_MC_MultiLevel_Scott, CHK_mc, quorvel_method_init<kParams>);

@@ -6,16 +6,8 @@
 #include "common/compute_guard.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/STEIN1D/STEIN1D_STD/stein1d_std.h"
-
-namespace {
-
-int STEIN1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
 
 double stein_mean_variance(double T, double V0, double kappa, double theta, double nu) {
   const double e1 = std::exp(-kappa * T), e2 = std::exp(-2.0 * kappa * T);
@@ -56,4 +48,4 @@ int CHK_OPT_STEIN1D_STD_AP_Alos_Stein(Option *opt, Model *) { return ou_sv_europ
 
 PricingMethod STEIN1D_STD_AP_Alos_Stein = quorvel_method(
     "AP_Alos_Stein", quorvel_no_params, CALC_STEIN1D_STD_AP_Alos_Stein, quorvel_price_delta,
-    CHK_OPT_STEIN1D_STD_AP_Alos_Stein, CHK_ok, STEIN1D_STD_Init);
+    CHK_OPT_STEIN1D_STD_AP_Alos_Stein, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -7,17 +7,9 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/STEIN1D/STEIN1D_STD/stein1d_std.h"
-
-namespace {
-
-int STEIN1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
 
 double g1_c_stein(double V0, double T, double theta, double kappa, double nu) {
   const double k = kappa, k2 = k * k, E1 = std::exp(k * T), E2 = std::exp(2.0 * k * T);
@@ -100,4 +92,5 @@ int CHK_OPT_STEIN1D_STD_AP_AntonelliScarlatti_Stein(Option *opt, Model *) {
 
 PricingMethod STEIN1D_STD_AP_AntonelliScarlatti_Stein = quorvel_method(
     "AP_AntonelliScarlatti_Stein", quorvel_no_params, CALC_STEIN1D_STD_AP_AntonelliScarlatti_Stein,
-    quorvel_price_delta, CHK_OPT_STEIN1D_STD_AP_AntonelliScarlatti_Stein, CHK_ok, STEIN1D_STD_Init);
+    quorvel_price_delta, CHK_OPT_STEIN1D_STD_AP_AntonelliScarlatti_Stein, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

@@ -13,6 +13,7 @@
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_text_io.h"
@@ -27,10 +28,7 @@ enum TimeHesColumn { COL_THETA = 0, COL_XI = 1, COL_RHO = 2, COL_N = 3 };
 // More intervals than any sensible file holds.
 constexpr long kMaxIntervals = 1000000;
 
-int TIMEHES1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "AP_BGM_TimeHeston";
-  return 0;
-}
+constexpr char kHelp[] = "AP_BGM_TimeHeston";
 
 struct Terms {
   double E[11];  // E[1] .. E[10]
@@ -203,6 +201,7 @@ int CHK_OPT_TIMEHES1D_STD_AP_BGM_TimeHeston(Option *opt, Model *) {
                                                                                              : 1;
 }
 
-PricingMethod TIMEHES1D_STD_AP_BGM_TimeHeston = quorvel_method(
-    "AP_BGM_TimeHeston", quorvel_no_params, CALC_TIMEHES1D_STD_AP_BGM_TimeHeston,
-    quorvel_price_delta, CHK_OPT_TIMEHES1D_STD_AP_BGM_TimeHeston, CHK_ok, TIMEHES1D_STD_Init);
+PricingMethod TIMEHES1D_STD_AP_BGM_TimeHeston =
+    quorvel_method("AP_BGM_TimeHeston", quorvel_no_params, CALC_TIMEHES1D_STD_AP_BGM_TimeHeston,
+                   quorvel_price_delta, CHK_OPT_TIMEHES1D_STD_AP_BGM_TimeHeston, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

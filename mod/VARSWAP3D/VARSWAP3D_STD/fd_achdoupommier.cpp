@@ -23,6 +23,7 @@
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_bs_impli.h"
 #include "kova/kova_iterative.h"
 #include "mod/VARSWAP3D/VARSWAP3D_STD/varswap3d_std.h"
@@ -35,10 +36,7 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_int_var("Level Grid (<10) ", QUORVEL_ATLEASTTWOTYPE, 8)});
 
-int VARSWAP3D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_achoudpommier";
-  return 0;
-}
+constexpr char kHelp[] = "fd_achoudpommier";
 
 // Cap of the volatility factor on the grid.
 constexpr double kMaxFactor = 10.0;
@@ -493,4 +491,4 @@ int CHK_OPT_VARSWAP3D_STD_FD_AchdouPommier(Option *opt, Model *) {
 
 PricingMethod VARSWAP3D_STD_FD_AchdouPommier = quorvel_method(
     "FD_AchdouPommier", kParams, CALC_VARSWAP3D_STD_FD_AchdouPommier, quorvel_price_delta,
-    CHK_OPT_VARSWAP3D_STD_FD_AchdouPommier, CHK_ok, VARSWAP3D_STD_Init);
+    CHK_OPT_VARSWAP3D_STD_FD_AchdouPommier, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

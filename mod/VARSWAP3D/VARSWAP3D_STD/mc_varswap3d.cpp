@@ -9,6 +9,7 @@
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_bs_impli.h"
 #include "kova/kova_rand.h"
 #include "mod/VARSWAP3D/VARSWAP3D_STD/varswap3d_std.h"
@@ -21,11 +22,6 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Number of Iterations", QUORVEL_ATLEASTTWOTYPE, 10000),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0)});
-
-int VARSWAP3D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -125,4 +121,4 @@ int CHK_OPT_VARSWAP3D_STD_MC_VARSWAP3D(Option *opt, Model *) { return varswap3d_
 
 PricingMethod VARSWAP3D_STD_MC_VARSWAP3D =
     quorvel_method("MC_VARSWAP3D", kParams, CALC_VARSWAP3D_STD_MC_VARSWAP3D, quorvel_price_delta,
-                   CHK_OPT_VARSWAP3D_STD_MC_VARSWAP3D, CHK_ok, VARSWAP3D_STD_Init);
+                   CHK_OPT_VARSWAP3D_STD_MC_VARSWAP3D, CHK_ok, quorvel_method_init<kParams>);

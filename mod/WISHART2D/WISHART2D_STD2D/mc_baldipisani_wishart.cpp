@@ -3,6 +3,7 @@
 // factor with floor(alpha) rows, and Euler steps of the log-prices.
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/WISHART2D/WISHART2D_STD2D/wishart2d_std2d.h"
 
 namespace {
@@ -14,11 +15,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 10),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
-
-int WISHART2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -54,4 +50,4 @@ int CHK_OPT_WISHART2D_STD2D_MC_BaldiPisani_Wishart(Option *opt, Model *) {
 PricingMethod WISHART2D_STD2D_MC_BaldiPisani_Wishart =
     quorvel_method("MC_BaldiPisani_Wishart", kParams, CALC_WISHART2D_STD2D_MC_BaldiPisani_Wishart,
                    kWishart2dMcResults, CHK_OPT_WISHART2D_STD2D_MC_BaldiPisani_Wishart, CHK_mc,
-                   WISHART2D_STD2D_Init);
+                   quorvel_method_init<kParams>);

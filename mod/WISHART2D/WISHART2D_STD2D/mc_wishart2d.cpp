@@ -2,16 +2,8 @@
 // operator splitting (exact or second-order weak matrix steps).
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/WISHART2D/WISHART2D_STD2D/wishart2d_std2d.h"
-
-namespace {
-
-int WISHART2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kWishart2dSplittingParams);
-  return 0;
-}
-
-}  // namespace
 
 int CALC_WISHART2D_STD2D_MC_WISHART(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
@@ -30,4 +22,4 @@ int CHK_OPT_WISHART2D_STD2D_MC_WISHART(Option *opt, Model *) {
 
 PricingMethod WISHART2D_STD2D_MC_WISHART = quorvel_method(
     "MC_Wishart2D", kWishart2dSplittingParams, CALC_WISHART2D_STD2D_MC_WISHART, kWishart2dMcResults,
-    CHK_OPT_WISHART2D_STD2D_MC_WISHART, CHK_mc, WISHART2D_STD2D_Init);
+    CHK_OPT_WISHART2D_STD2D_MC_WISHART, CHK_mc, quorvel_method_init<kWishart2dSplittingParams>);

@@ -5,16 +5,8 @@
 
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/WISHART2D/WISHART2D_VOL/wishart2d_vol.h"
-
-namespace {
-
-int WISHART2D_VOL_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kWishart2dSplittingParams);
-  return 0;
-}
-
-}  // namespace
 
 int CALC_WISHART2D_VOL_MC_WISHARTVOL(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
@@ -30,6 +22,7 @@ int CHK_OPT_WISHART2D_VOL_MC_WISHARTVOL(Option *opt, Model *) {
   return std::strcmp(opt->Name, "CorrelationSwap") == 0 ? 0 : 1;
 }
 
-PricingMethod WISHART2D_VOL_MC_WISHARTVOL = quorvel_method(
-    "MC_WishartVol2D", kWishart2dSplittingParams, CALC_WISHART2D_VOL_MC_WISHARTVOL,
-    kWishart2dMcResults, CHK_OPT_WISHART2D_VOL_MC_WISHARTVOL, CHK_mc, WISHART2D_VOL_Init);
+PricingMethod WISHART2D_VOL_MC_WISHARTVOL =
+    quorvel_method("MC_WishartVol2D", kWishart2dSplittingParams, CALC_WISHART2D_VOL_MC_WISHARTVOL,
+                   kWishart2dMcResults, CHK_OPT_WISHART2D_VOL_MC_WISHARTVOL, CHK_mc,
+                   quorvel_method_init<kWishart2dSplittingParams>);
