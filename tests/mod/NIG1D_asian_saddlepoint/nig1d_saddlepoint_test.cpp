@@ -15,6 +15,7 @@
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/mod/NIG1D_asian_saddlepoint/lewis_nig.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -24,16 +25,8 @@ class NigSaddle : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    NIG1D_model.init = 0;
-    NIG1D_Init(&NIG1D_model);
-    for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
-      o->init = 0;
-      o->Init(o, &NIG1D_model);
-    }
-    for (PricingMethod *m : {&NIG1D_STD_AP_spmNIG, &NIG1D_STD_CF_spmNIG, &NIG1D_STD_AP_CarrNIG}) {
-      m->init = 0;
-      m->Init(m, &STD_CallEuro);
-    }
+    reset_model(NIG1D_model, {&STD_CallEuro, &STD_PutEuro});
+    reset_methods({&NIG1D_STD_AP_spmNIG, &NIG1D_STD_CF_spmNIG, &NIG1D_STD_AP_CarrNIG}, &STD_CallEuro);
   }
   static double &model(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {
