@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bench_band.h"
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 #include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
-#include "bench_band.h"
 
 namespace {
 

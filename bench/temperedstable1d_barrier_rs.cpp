@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "bench_band.h"
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/paths.h"
@@ -20,7 +21,6 @@
 #include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
 #include "opt/LIM/LIM.h"
 #include "opt/STD/STD.h"
-#include "bench_band.h"
 
 namespace {
 

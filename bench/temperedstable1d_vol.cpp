@@ -7,12 +7,12 @@
 
 #include <cstdio>
 
+#include "bench_band.h"
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_VOL/temperedstable1d_vol.h"
 #include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
-#include "bench_band.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bench_band.h"
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_LIM/variancegamma1d_lim.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
-#include "bench_band.h"
 
 namespace {
 

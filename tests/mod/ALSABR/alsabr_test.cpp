@@ -66,7 +66,8 @@ class Alsabr : public testing::Test {
         (*o)->Init(*o, m);
       }
     }
-    reset_methods({&ALSABR11D_STD_CF_RogersVeraart1, &ALSABR21D_STD_CF_RogersVeraart2}, &STD_CallEuro);
+    reset_methods({&ALSABR11D_STD_CF_RogersVeraart1, &ALSABR21D_STD_CF_RogersVeraart2},
+                  &STD_CallEuro);
     set_option(100.0, 1.0);
   }
   static void set_option(double K, double T) {

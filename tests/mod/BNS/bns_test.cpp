@@ -31,7 +31,8 @@ class Bns : public testing::Test {
   void SetUp() override {
     InitErrorMsg();
     reset_model(BNS_model, {STD_family});
-    reset_methods({&BNS_STD_CF_CarrBNS, &BNS_STD_CF_AttariBNS, &BNS_STD_MC_Davure_IS}, &STD_CallEuro);
+    reset_methods({&BNS_STD_CF_CarrBNS, &BNS_STD_CF_AttariBNS, &BNS_STD_MC_Davure_IS},
+                  &STD_CallEuro);
     set_option(100.0, 1.0);
   }
   static double &param(int i) { return BNS_model.ModelParams[i].Vvalue.V_DOUBLE; }

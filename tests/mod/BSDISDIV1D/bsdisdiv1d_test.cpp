@@ -37,7 +37,8 @@ class BsdisdivTest : public testing::Test {
       (*o)->Init(*o, &BSDISDIV1D_model);
     }
     reset_methods({&BSDISDIV1D_STD_TR_Vellekoop, &BSDISDIV1D_STD_AP_EtoreGobet,
-                             &BS1D_STD_TR_CoxRossRubinstein}, &STD_CallEuro);
+                   &BS1D_STD_TR_CoxRossRubinstein},
+                  &STD_CallEuro);
   }
   void TearDown() override { free_quorvel_model(&BSDISDIV1D_model); }
 

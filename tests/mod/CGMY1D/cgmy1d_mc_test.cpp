@@ -22,7 +22,8 @@ class Cgmy1dMc : public testing::Test {
     InitErrorMsg();
     reset_model(CGMY1D_model, {STD_family});
     reset_methods({&CGMY1D_STD_MC_TankovPoirot_CGMY, &CGMY1D_STD_MC_MadanYor_CGMY,
-                             &CGMY1D_STD_MC_TwoLevel_CGMY, &CGMY1D_STD_AP_Cosine_Euro}, &STD_CallEuro);
+                   &CGMY1D_STD_MC_TwoLevel_CGMY, &CGMY1D_STD_AP_Cosine_Euro},
+                  &STD_CallEuro);
   }
   static double &model(int i) { return CGMY1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {

@@ -20,8 +20,8 @@
 #include "mod/CGMY1D/cgmy1d.h"
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
 #include "opt/PAD/PAD.h"
-#include "tests/mod/CGMY1D_fourier/lewis_cgmy.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/CGMY1D_fourier/lewis_cgmy.h"
 
 namespace {
 

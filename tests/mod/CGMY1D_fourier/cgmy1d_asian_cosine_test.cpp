@@ -14,8 +14,8 @@
 #include "mod/CGMY1D/cgmy1d.h"
 #include "opt/PAD/PAD.h"
 #include "tests/catalogue_lookup.h"
-#include "tests/mod/CGMY1D_fourier/lewis_cgmy.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/CGMY1D_fourier/lewis_cgmy.h"
 
 namespace {
 

@@ -17,7 +17,9 @@ inline double lewis_call(double C, double G, double M, double Y, double S, doubl
   std::int64_t status = 0;
   CGMY_process *p = CGMY_process_create(&status, C, G, M, Y);
   const double call = lewis_call_of_exponent(
-      [p](double u) { return CGMY_process_characteristic_exponent_without_cast(p, Complex(u, -0.5)); },
+      [p](double u) {
+        return CGMY_process_characteristic_exponent_without_cast(p, Complex(u, -0.5));
+      },
       S, K, T, r, q);
   std::free(p);
   return call;

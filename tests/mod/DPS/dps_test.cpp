@@ -28,7 +28,8 @@ class Dps : public testing::Test {
       (*o)->Init(*o, &DPS_model);
     }
     reset_methods({&DPS_STD_CF_CarrDPS, &DPS_STD_CF_AttariDPS, &HES1D_STD_CF_CarrHeston,
-                             &HES1D_STD_CF_AttariHeston}, &STD_CallEuro);
+                   &HES1D_STD_CF_AttariHeston},
+                  &STD_CallEuro);
   }
   static double &dps(int i) { return DPS_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &hes(int i) { return HES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }

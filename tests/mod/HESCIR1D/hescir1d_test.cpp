@@ -19,8 +19,8 @@
 #include "mod/HESCIR1D/hescir1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
-#include "tests/mod/HESCIR1D/hescir1d_mc.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/HESCIR1D/hescir1d_mc.h"
 
 namespace {
 

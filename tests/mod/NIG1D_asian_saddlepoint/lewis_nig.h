@@ -24,7 +24,9 @@ inline double lewis_call(double sigma, double theta, double kappa, double S, dou
   NIG_process *p = NIG_process_create(&status, std::sqrt(s2 / kappa + theta * theta) / s2,
                                       theta / s2, sigma / std::sqrt(kappa));
   const double call = lewis_call_of_exponent(
-      [p](double u) { return NIG_process_characteristic_exponent_without_cast(p, Complex(u, -0.5)); },
+      [p](double u) {
+        return NIG_process_characteristic_exponent_without_cast(p, Complex(u, -0.5));
+      },
       S, K, T, r, q);
   std::free(p);
   return call;

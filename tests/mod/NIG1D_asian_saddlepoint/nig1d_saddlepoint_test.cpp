@@ -14,8 +14,8 @@
 #include "mod/NIG1D/nig1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
-#include "tests/mod/NIG1D_asian_saddlepoint/lewis_nig.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/NIG1D_asian_saddlepoint/lewis_nig.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ class NigSaddle : public testing::Test {
   void SetUp() override {
     InitErrorMsg();
     reset_model(NIG1D_model, {&STD_CallEuro, &STD_PutEuro});
-    reset_methods({&NIG1D_STD_AP_spmNIG, &NIG1D_STD_CF_spmNIG, &NIG1D_STD_AP_CarrNIG}, &STD_CallEuro);
+    reset_methods({&NIG1D_STD_AP_spmNIG, &NIG1D_STD_CF_spmNIG, &NIG1D_STD_AP_CarrNIG},
+                  &STD_CallEuro);
   }
   static double &model(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {

@@ -24,13 +24,7 @@ class Hes1dLim : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    HES1D_model.init = 0;
-    HES1D_Init(&HES1D_model);
-    for (Option **fam : {LIM_family, STD_family})
-      for (Option **o = fam; *o != nullptr; o++) {
-        (*o)->init = 0;
-        (*o)->Init(*o, &HES1D_model);
-      }
+    reset_model(HES1D_model, {LIM_family, STD_family});
     reset_methods(HES1D_LIM_methods, &LIM_CallUpOutEuro);
     HES1D_STD_MC_Alfonsi_Heston.init = 0;
     HES1D_STD_MC_Alfonsi_Heston.Init(&HES1D_STD_MC_Alfonsi_Heston, &STD_CallEuro);
