@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bench_band.h"
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
@@ -17,33 +18,9 @@ namespace {
 // European put at the defaults (Fourier inversion, D = 0).
 constexpr double kEuroPut = 10.71577;
 
-void setup(Option *opt) {
-  static bool once = false;
-  if (!once) {
-    InitErrorMsg();
-    TEMPEREDSTABLE1D_Init(&TEMPEREDSTABLE1D_model);
-    once = true;
-  }
-  opt->Init(opt, &TEMPEREDSTABLE1D_model);
-}
-
 void price(benchmark::State &state, PricingMethod &met, Option *opt, double lo, double hi) {
-  setup(opt);
-  met.Init(&met, opt);
-  int status = 0;
-  std::FILE *null = std::freopen("/dev/null", "w", stderr);
-  (void)null;
-  for (auto _ : state) {
-    status = met.Compute(opt->OptionParams, TEMPEREDSTABLE1D_model.ModelParams, &met);
-    benchmark::DoNotOptimize(met.Res[0].Vvalue.V_DOUBLE);
-  }
-  const double p = met.Res[0].Vvalue.V_DOUBLE;
-  state.counters["price"] = p;
-  if (status != 0 || !(p >= lo && p <= hi)) {
-    char msg[120];
-    std::snprintf(msg, sizeof msg, "wrong computation: status %d, price %.8g", status, p);
-    state.SkipWithError(msg);
-  }
+  bench_band_setup(TEMPEREDSTABLE1D_model, opt);
+  bench_band_price(state, TEMPEREDSTABLE1D_model, met, opt, lo, hi);
 }
 
 void BM_Carr_PutEuro(benchmark::State &s) {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "bench_band.h"
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/paths.h"
@@ -40,21 +41,7 @@ void price(benchmark::State &state, Model &mod, PricingMethod &met, Option *opt,
     o[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE = 90;
     o[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE = 0;
   }
-  met.Init(&met, opt);
-  int status = 0;
-  std::FILE *null = std::freopen("/dev/null", "w", stderr);
-  (void)null;
-  for (auto _ : state) {
-    status = met.Compute(opt->OptionParams, mod.ModelParams, &met);
-    benchmark::DoNotOptimize(met.Res[0].Vvalue.V_DOUBLE);
-  }
-  const double p = met.Res[0].Vvalue.V_DOUBLE;
-  state.counters["price"] = p;
-  if (status != 0 || !(p >= lo && p <= hi)) {
-    char msg[120];
-    std::snprintf(msg, sizeof msg, "wrong computation: status %d, price %.8g", status, p);
-    state.SkipWithError(msg);
-  }
+  bench_band_price(state, mod, met, opt, lo, hi);
 }
 
 // The down-and-out call is about 15.67 (fast Wiener-Hopf refined, the

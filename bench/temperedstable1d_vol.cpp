@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "bench_band.h"
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/payoff.h"
@@ -17,29 +18,9 @@ namespace {
 
 void price(benchmark::State &state, PricingMethod &met, Option *opt, double K, int result,
            double lo, double hi) {
-  static bool once = false;
-  if (!once) {
-    InitErrorMsg();
-    TEMPEREDSTABLE1D_Init(&TEMPEREDSTABLE1D_model);
-    once = true;
-  }
-  opt->Init(opt, &TEMPEREDSTABLE1D_model);
+  bench_band_setup(TEMPEREDSTABLE1D_model, opt);
   opt->OptionParams[VOL_PAYOFF].Vvalue.V_NUMFUNC_1->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
-  met.Init(&met, opt);
-  int status = 0;
-  std::FILE *null = std::freopen("/dev/null", "w", stderr);
-  (void)null;
-  for (auto _ : state) {
-    status = met.Compute(opt->OptionParams, TEMPEREDSTABLE1D_model.ModelParams, &met);
-    benchmark::DoNotOptimize(met.Res[result].Vvalue.V_DOUBLE);
-  }
-  const double p = met.Res[result].Vvalue.V_DOUBLE;
-  state.counters["price"] = p;
-  if (status != 0 || !(p >= lo && p <= hi)) {
-    char msg[120];
-    std::snprintf(msg, sizeof msg, "wrong computation: status %d, price %.8g", status, p);
-    state.SkipWithError(msg);
-  }
+  bench_band_price(state, TEMPEREDSTABLE1D_model, met, opt, lo, hi, result);
 }
 
 void BM_RealVar_Call40(benchmark::State &s) {

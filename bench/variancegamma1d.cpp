@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bench_band.h"
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_LIM/variancegamma1d_lim.h"
@@ -20,33 +21,9 @@ namespace {
 // European put at the defaults by conditioning on the gamma clock.
 constexpr double kEuroPut = 3.2862255;
 
-void setup(Option *opt) {
-  static bool once = false;
-  if (!once) {
-    InitErrorMsg();
-    VARIANCEGAMMA1D_Init(&VARIANCEGAMMA1D_model);
-    once = true;
-  }
-  opt->Init(opt, &VARIANCEGAMMA1D_model);
-}
-
 void price(benchmark::State &state, PricingMethod &met, Option *opt, double lo, double hi) {
-  setup(opt);
-  met.Init(&met, opt);
-  int status = 0;
-  std::FILE *null = std::freopen("/dev/null", "w", stderr);
-  (void)null;
-  for (auto _ : state) {
-    status = met.Compute(opt->OptionParams, VARIANCEGAMMA1D_model.ModelParams, &met);
-    benchmark::DoNotOptimize(met.Res[0].Vvalue.V_DOUBLE);
-  }
-  const double p = met.Res[0].Vvalue.V_DOUBLE;
-  state.counters["price"] = p;
-  if (status != 0 || !(p >= lo && p <= hi)) {
-    char msg[120];
-    std::snprintf(msg, sizeof msg, "wrong computation: status %d, price %.8g", status, p);
-    state.SkipWithError(msg);
-  }
+  bench_band_setup(VARIANCEGAMMA1D_model, opt);
+  bench_band_price(state, VARIANCEGAMMA1D_model, met, opt, lo, hi);
 }
 
 void BM_Carr_PutEuro(benchmark::State &s) {
@@ -80,21 +57,21 @@ void BM_Tree_PutAmer(benchmark::State &s) {
   price(s, VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutAmer, 4.5, 4.7);
 }
 void BM_FastWH_DigitAmer(benchmark::State &s) {
-  setup(&STD_DigitAmer);
+  bench_band_setup(VARIANCEGAMMA1D_model, &STD_DigitAmer);
   STD_DigitAmer.OptionParams[STD_PAYOFF]
       .Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE]
       .Vvalue.V_DOUBLE = 110;
   price(s, VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg, &STD_DigitAmer, 6.5, 7.5);
 }
 void BM_BackwardFourier_DigitAmer(benchmark::State &s) {
-  setup(&STD_DigitAmer);
+  bench_band_setup(VARIANCEGAMMA1D_model, &STD_DigitAmer);
   STD_DigitAmer.OptionParams[STD_PAYOFF]
       .Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE]
       .Vvalue.V_DOUBLE = 110;
   price(s, VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg, &STD_DigitAmer, 6.5, 7.5);
 }
 void down_out(benchmark::State &s, PricingMethod &met) {
-  setup(&LIM_CallDownOutEuro);
+  bench_band_setup(VARIANCEGAMMA1D_model, &LIM_CallDownOutEuro);
   VAR *o = LIM_CallDownOutEuro.OptionParams;
   o[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE = 90;
   o[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE = 0;

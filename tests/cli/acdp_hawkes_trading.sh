@@ -11,30 +11,22 @@ for opt in CallEuro PutEuro; do
   [ $status -eq 0 ] || { cat out.txt; fail "$opt: status $status"; }
   [ "$(grep -c '^Price: [0-9]' out.txt)" -eq 2 ] || { cat out.txt; fail "$opt: two finite prices"; }
 done
-printf "${head}m D :  0.5\nopt CallEuro\nma\nMC_Direct_ACDP\nMC_Path_ACDP\n" > linear.in
-run_cli out.txt '' linear.in
-[ $status -eq 0 ] || { cat out.txt; fail "linear clock: status $status"; }
+run_batch linear.in "${head}m D :  0.5\nopt CallEuro\nma\nMC_Direct_ACDP\nMC_Path_ACDP\n" '-eq 0' "linear clock"
 [ "$(grep -c '^Price: 12.929222' out.txt)" -eq 2 ] || { cat out.txt; fail "linear clock: Black-Scholes"; }
 expect_in out.txt "Delta: 0.732536"
 printf "${head}m D :  0.5\nopt PutEuro\nMC_Direct_ACDP\n" > linear_put.in
 run_cli out.txt '' linear_put.in
 expect_in out.txt "Price: 3.426959"
 expect_in out.txt "Delta: -0.267464"
-printf "${head}opt CallEuro\nMC_Direct_ACDP\nm N iterations 39\n" > few.in
-run_cli out.txt '' few.in
-[ $status -ne 0 ] || { cat out.txt; fail "39 iterations: status 0"; }
+run_batch few.in "${head}opt CallEuro\nMC_Direct_ACDP\nm N iterations 39\n" '-ne 0' "39 iterations"
 expect_in out.txt '"N iterations" must be at least 40'
 
 head='pro t\nact p\nmod HAWKES_TRADING\n'
-printf "${head}opt OptimalExecution\nma\nCF_AlfonsiBlanc\nMC_AlfonsiBlanc\nm N iterations 100\n" > cost.in
-run_cli out.txt '' cost.in
-[ $status -eq 0 ] || { cat out.txt; fail "costs: status $status"; }
+run_batch cost.in "${head}opt OptimalExecution\nma\nCF_AlfonsiBlanc\nMC_AlfonsiBlanc\nm N iterations 100\n" '-eq 0' "costs"
 expect_in out.txt "Cost: -379667.15"
 expect_in out.txt "Inf Cost: -"
 expect_in out.txt "Sup Cost: -"
-printf "${head}m Cross Excitation 0.5\nopt OptimalExecution\nCF_AlfonsiBlanc\n" > outside.in
-run_cli out.txt '' outside.in
-[ $status -ne 0 ] || { cat out.txt; fail "cross excitation: status 0"; }
+run_batch outside.in "${head}m Cross Excitation 0.5\nopt OptimalExecution\nCF_AlfonsiBlanc\n" '-ne 0' "cross excitation"
 expect_in out.txt "the closed form needs no cross excitation"
 if grep -q "^Cost:" out.txt; then cat out.txt; fail "a cost outside the closed form's domain"; fi
 exit 0

@@ -1,8 +1,6 @@
 # Batch sessions that cannot run end with a non-zero status.
 . "$2/common.inc"
-printf 'pro e\nact p\nmod NOSUCHMODEL\nopt CallEuro\nCF_Call\n' > unknown_model.in
-run_cli out.txt '' unknown_model.in
-[ $status -ne 0 ] || fail "unknown model: status 0"
+run_batch unknown_model.in 'pro e\nact p\nmod NOSUCHMODEL\nopt CallEuro\nCF_Call\n' '-ne 0' "unknown model"
 expect_in out.txt "Reading Product type....."
 expect_in out.txt "Asset equity_Black_Scholes_type found"
 expect_in out.txt "Action found: Pricing"

@@ -3,18 +3,12 @@
 # an iCPPI scenario.
 . "$2/common.inc"
 head='pro a\nact p\nmod KOU1D\n'
-printf "${head}opt Gap\nAP_GAP_KOU\n" > gap.in
-run_cli out.txt '' gap.in
-[ $status -eq 0 ] || { cat out.txt; fail "gap at the defaults: status $status"; }
+run_batch gap.in "${head}opt Gap\nAP_GAP_KOU\n" '-eq 0' "gap at the defaults"
 # (the one-period put of the gap, T = 1/252, by its closed form 0.0031017388:
 # the Fourier grid grows until the short period's transform has decayed)
 expect_in out.txt "Price: 0.6833"
-printf "${head}opt Gap\nm Payoff Strike 100.01\nAP_GAP_KOU\n" > refused.in
-run_cli out.txt '' refused.in
-[ $status -ne 0 ] || { cat out.txt; fail "strike above the spot: status 0"; }
+run_batch refused.in "${head}opt Gap\nm Payoff Strike 100.01\nAP_GAP_KOU\n" '-ne 0' "strike above the spot"
 expect_in out.txt " GAP SHOULD BE NEGATIVE"
-printf "${head}opt iCPPI\nMC_iCPPI_KOU\n" > cppi.in
-run_cli out.txt '' cppi.in
-[ $status -eq 0 ] || { cat out.txt; fail "iCPPI: status $status"; }
+run_batch cppi.in "${head}opt iCPPI\nMC_iCPPI_KOU\n" '-eq 0' "iCPPI"
 expect_in out.txt "Scenario Icppi: "
 exit 0

@@ -25,11 +25,7 @@ price_all SG1D TR_SquareGaussian1d_CapFloor Cap Floor
 price_all SG1D TR_SquareGaussian1d_Swaption PayerSwaption ReceiverSwaption
 price_all SG1D TR_SquareGaussian1d_BermudanSwaption PayerBermudanSwaption ReceiverBermudanSwaption
 # The swaption of the dates 2 and 7 with half-year periods.
-printf "pro i\nact p\nmod Vasicek1D\nopt PayerSwaption\nm Option Maturity 2\nm Contract Maturity 7\nm Reset Period 0.5\nFD_Explicit_Vasicek1d_Swaption\n" > swaption.in
-run_cli out.txt '' swaption.in
-[ $status -eq 0 ] || { cat out.txt; fail "swaption 2 to 7: status $status"; }
-printf "pro i\nact p\nmod Vasicek1D\nopt ZeroCouponBond\nFD_Gauss_Vasicek1d_ZCBond\nm Theta 1.5\n" > theta.in
-run_cli out.txt '' theta.in
-[ $status -ne 0 ] || { cat out.txt; fail "theta 1.5: status 0"; }
+run_batch swaption.in "pro i\nact p\nmod Vasicek1D\nopt PayerSwaption\nm Option Maturity 2\nm Contract Maturity 7\nm Reset Period 0.5\nFD_Explicit_Vasicek1d_Swaption\n" '-eq 0' "swaption 2 to 7"
+run_batch theta.in "pro i\nact p\nmod Vasicek1D\nopt ZeroCouponBond\nFD_Gauss_Vasicek1d_ZCBond\nm Theta 1.5\n" '-ne 0' "theta 1.5"
 expect_in out.txt "Bad value 1.500000 for Theta: it must be between 0.5 and 1"
 exit 0

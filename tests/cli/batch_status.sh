@@ -5,9 +5,7 @@
 . "$2/common.inc"
 # A tree whose up-move is below the growth factor: NEGATIVE_PROBABILITY,
 # after a first method that priced.
-printf 'pro e\nact p\nmod BS1D\nopt CallEuro\nm Payoff Strike 100\nm Volatility 0.001\nCF_Call\nma\nTR_CoxRossRubinstein\nm StepNumber 2\n' > negprob.in
-run_cli out.txt '' negprob.in
-[ $status -eq 2 ] || { cat out.txt; fail "error index: status $status"; }
+run_batch negprob.in 'pro e\nact p\nmod BS1D\nopt CallEuro\nm Payoff Strike 100\nm Volatility 0.001\nCF_Call\nma\nTR_CoxRossRubinstein\nm StepNumber 2\n' '-eq 2' "error index"
 expect_in out.txt "NEGATIVE_PROBABILITY"
 grep -qF "Bad value" out.txt && fail "every value was taken: only the error index fails the run"
 expect_in quorvel.out "#Price"
@@ -33,13 +31,9 @@ expect_in out.txt "The batch file empty.in is empty"
 
 # Unknown model and option names: nothing is defaulted, and no default is
 # claimed.
-printf 'pro e\nact p\nmod NOSUCH\nopt CallEuro\nCF_Call\n' > model.in
-run_cli out.txt '' model.in
-[ $status -eq 1 ] || fail "unknown model: status $status"
+run_batch model.in 'pro e\nact p\nmod NOSUCH\nopt CallEuro\nCF_Call\n' '-eq 1' "unknown model"
 grep -qF "default is" out.txt && fail "unknown model claims a default"
 expect_in out.txt "Not able to find a model"
-printf 'pro e\nact p\nmod BS1D\nopt NoSuchOption\nCF_Call\n' > option.in
-run_cli out.txt '' option.in
-[ $status -eq 1 ] || fail "unknown option: status $status"
+run_batch option.in 'pro e\nact p\nmod BS1D\nopt NoSuchOption\nCF_Call\n' '-eq 1' "unknown option"
 grep -qF "default is CallEuro" out.txt && fail "unknown option claims a default"
 expect_in out.txt "Not able to find an option"

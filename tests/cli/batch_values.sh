@@ -28,11 +28,7 @@ grep -E '^[0-9-]' quorvel.out | awk '{if (($1-12.992737)^2 > 1e-10) exit 1}' ||
 # "Bad value" lines end their line: no message runs into the next text.
 grep -q 'Bad value.*is kept.\+' out.txt && fail "message not ended"
 # A maturity equal to the current date is named as such.
-printf "${head}m Maturity 0\nCF_Call\n" > maturity.in
-run_cli out.txt '' maturity.in
-[ $status -ne 0 ] || fail "maturity 0: status 0"
+run_batch maturity.in "${head}m Maturity 0\nCF_Call\n" '-ne 0' "maturity 0"
 expect_in out.txt "The maturity must be after the current date!"
 # Everything taken and priced: status 0.
-printf "${head}m Spot 90\nCF_Call\n" > good.in
-run_cli out.txt '' good.in
-[ $status -eq 0 ] || { cat out.txt; fail "good run: status $status"; }
+run_batch good.in "${head}m Spot 90\nCF_Call\n" '-eq 0' "good run"

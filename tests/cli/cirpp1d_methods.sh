@@ -19,8 +19,6 @@ done
 printf 'pro i\nact p\nmod CirPP1D\nopt ZeroCouponBond\nCF_Cirpp1d_ZCBond\n' > bond.in
 run_cli out.txt '' bond.in
 expect_in out.txt "Price: 0.951229"
-printf 'pro i\nact p\nmod CirPP1D\nm Initial Yields Curve 1\nopt ZeroCouponBond\nm Contract Maturity 60\nCF_Cirpp1d_ZCBond\n' > far.in
-run_cli out.txt '' far.in
-[ $status -ne 0 ] || { cat out.txt; fail "maturity beyond the curve: status 0"; }
+run_batch far.in 'pro i\nact p\nmod CirPP1D\nm Initial Yields Curve 1\nopt ZeroCouponBond\nm Contract Maturity 60\nCF_Cirpp1d_ZCBond\n' '-ne 0' "maturity beyond the curve"
 expect_in out.txt "Error : time bigger than the last time value entered in initialyield.dat"
 exit 0

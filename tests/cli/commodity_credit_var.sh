@@ -19,14 +19,10 @@ EOT
   grep -qE '^(Price|Value At Risk|Conditional Tail Expectation): [0-9]' out.txt ||
     { cat out.txt; fail "$pair: no finite result"; }
 done
-printf 'pro r\nact p\nmod STATIC_MERTON\nopt CreditVaRisk\nAP_MASDEMONTORTIZ\nm Approximation Scale 1\n' > scale.in
-run_cli out.txt '' scale.in
-[ $status -eq 0 ] || { cat out.txt; fail "scale 1: status $status"; }
+run_batch scale.in 'pro r\nact p\nmod STATIC_MERTON\nopt CreditVaRisk\nAP_MASDEMONTORTIZ\nm Approximation Scale 1\n' '-eq 0' "scale 1"
 # Scale 1: a lattice of two cells, the value at risk one of its losses.
 expect_in out.txt "Value At Risk: 0.500000"
-printf 'pro g\nact p\nmod SCHWARTZTROLLE\nopt CallFuture\nm Maturity 2\nAP_SCHWARTZTROLLE\n' > late.in
-run_cli out.txt '' late.in
-[ $status -ne 0 ] || { cat out.txt; fail "maturity after the future's: status 0"; }
+run_batch late.in 'pro g\nact p\nmod SCHWARTZTROLLE\nopt CallFuture\nm Maturity 2\nAP_SCHWARTZTROLLE\n' '-ne 0' "maturity after the future's"
 expect_in out.txt "Forward maturity greater than Option aturity!"
 run_cli menu.txt 'c\np\n'
 grep -qE '^CirPP2D +[0-9]+$' menu.txt || { cat menu.txt; fail "no credit model menu"; }

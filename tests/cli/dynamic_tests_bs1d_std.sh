@@ -30,9 +30,7 @@ expect_in quorvel.out "#Median_P&l: "
 run_test 'TR_Patry\nm StepNumber 20\nm HedgeNumber 4\nm HedgeSampling 20\n' bs1d_std_testpatry 21 16
 run_test 'TR_Patry1\n' bs1d_std_testpatry1 101 16
 # An American put hedged with a tree, exercised at maturity by default.
-printf 'pro e\nact t\nmod BS1D\nopt PutAmer\nm Payoff Strike 100\nTR_CoxRossRubinstein\nm StepNumber 30\nbs1d_std_test\n' > amer.in
-run_cli out.txt '' amer.in
-[ $status -eq 0 ] || { cat out.txt; fail "American put: status $status"; }
+run_batch amer.in 'pro e\nact t\nmod BS1D\nopt PutAmer\nm Payoff Strike 100\nTR_CoxRossRubinstein\nm StepNumber 30\nbs1d_std_test\n' '-eq 0' "American put"
 expect_in quorvel.out "#exerciseTime: 1.000000"
 # The Patry tests are not offered with other methods, nor the others with them.
 printf "${head}CF_Call\nbs1d_std_testpatry\n" > notoffered.in

@@ -18,8 +18,6 @@ for pair in $pairs; do
   expect_in out.txt "functional forms$blank: 200"
   grep -qE '^Price: [0-9]' out.txt || { cat out.txt; fail "$pair: no finite price"; }
 done
-printf 'pro i\nact p\nmod HK1D\nm Current Date 0.5\nopt PayerSwaption\nTR_HK1d_SWAPTION\n' > late.in
-run_cli out.txt '' late.in
-[ $status -ne 0 ] || { cat out.txt; fail "current date 0.5: status 0"; }
+run_batch late.in 'pro i\nact p\nmod HK1D\nm Current Date 0.5\nopt PayerSwaption\nTR_HK1d_SWAPTION\n' '-ne 0' "current date 0.5"
 expect_in out.txt "Evaluation in t>0 is not implemented."
 exit 0

@@ -4,15 +4,9 @@
 # maturity, prices an option on that bond; a flat curve prices the bond.
 . "$2/common.inc"
 head='pro i\nact p\nmod HullWhite1D\nm Initial Yield Curve 1\n'
-printf "${head}opt ZeroCouponBond\nm Contract Maturity 60\nCF_HullWhite1d_ZCBond\n" > far.in
-run_cli out.txt '' far.in
-[ $status -ne 0 ] || { cat out.txt; fail "maturity beyond the curve: status 0"; }
+run_batch far.in "${head}opt ZeroCouponBond\nm Contract Maturity 60\nCF_HullWhite1d_ZCBond\n" '-ne 0' "maturity beyond the curve"
 expect_in out.txt "Error : time bigger than the last time value entered in initialyield.dat"
-printf "${head}opt ZeroCouponPutBondAmer\nm Contract Maturity 60\nTR_HullWhite1d_ZBO\nm TimeStepNumber 50\n" > tree.in
-run_cli out.txt '' tree.in
-[ $status -eq 0 ] || { cat out.txt; fail "tree within the curve: status $status"; }
+run_batch tree.in "${head}opt ZeroCouponPutBondAmer\nm Contract Maturity 60\nTR_HullWhite1d_ZBO\nm TimeStepNumber 50\n" '-eq 0' "tree within the curve"
 expect_in out.txt "Price: "
-printf 'pro i\nact p\nmod HullWhite1D\nopt ZeroCouponBond\nm Contract Maturity 60\nCF_HullWhite1d_ZCBond\n' > flat.in
-run_cli out.txt '' flat.in
-[ $status -eq 0 ] || { cat out.txt; fail "flat curve: status $status"; }
+run_batch flat.in 'pro i\nact p\nmod HullWhite1D\nopt ZeroCouponBond\nm Contract Maturity 60\nCF_HullWhite1d_ZCBond\n' '-eq 0' "flat curve"
 expect_in out.txt "Price: 0.165299"

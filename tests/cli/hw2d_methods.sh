@@ -26,12 +26,8 @@ check PayerSwaption 'CF_SwaptionHW2D\nma\nTR_SWAPTIONHW2D\nm TimeStepNumber 20\n
 check ReceiverSwaption 'CF_SwaptionHW2D\nma\nTR_SWAPTIONHW2D\nm TimeStepNumber 20\n' 2
 check PayerBermudanSwaption 'TR_BERMUDIANSWAPTIONHW2D\nm TimeStepNumber 30\n' 1
 check ReceiverBermudanSwaption 'TR_BERMUDIANSWAPTIONHW2D\nm TimeStepNumber 30\n' 1
-printf "pro i\nact p\nmod HullWhite2D\nm Mean Reversion of u 1\nopt PayerSwaption\nCF_SwaptionHW2D\n" > same.in
-run_cli out.txt '' same.in
-[ $status -ne 0 ] || { cat out.txt; fail "equal speeds: status 0"; }
+run_batch same.in "pro i\nact p\nmod HullWhite2D\nm Mean Reversion of u 1\nopt PayerSwaption\nCF_SwaptionHW2D\n" '-ne 0' "equal speeds"
 expect_in out.txt '"Mean Reversion of r" and "Mean Reversion of u" must be different!'
-printf "pro i\nact p\nmod HullWhite2D\nm Rho 1.5\nopt ZeroCouponBond\nCF_ZCBondHW2d\n" > rho.in
-run_cli out.txt '' rho.in
-[ $status -eq 1 ] || { cat out.txt; fail "Rho 1.5: status $status"; }
+run_batch rho.in "pro i\nact p\nmod HullWhite2D\nm Rho 1.5\nopt ZeroCouponBond\nCF_ZCBondHW2d\n" '-eq 1' "Rho 1.5"
 expect_in out.txt 'Bad value 1.5 for Rho: it must be between -1 and 1'
 if grep -q '^Price:' out.txt; then cat out.txt; fail "Rho 1.5 priced"; fi

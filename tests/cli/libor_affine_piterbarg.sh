@@ -36,13 +36,9 @@ done
 printf 'pro i\nact p\nmod LIBOR_AFFINE_CIR1D\nopt PayerSwaption\nCF_LibAffCir1d_Direct_Swaption\n' > flat.in
 run_cli out.txt '' flat.in
 expect_in out.txt "Price: 0.107975"
-printf 'pro i\nact p\nmod LIBOR_AFFINE_CIR1D\nm Initial Yield Curve 1\nopt PayerSwaption\nCF_LibAffCir1d_Direct_Swaption\n' > file.in
-run_cli out.txt '' file.in
-[ $status -eq 0 ] || { cat out.txt; fail "curve file: status $status"; }
+run_batch file.in 'pro i\nact p\nmod LIBOR_AFFINE_CIR1D\nm Initial Yield Curve 1\nopt PayerSwaption\nCF_LibAffCir1d_Direct_Swaption\n' '-eq 0' "curve file"
 grep -qE '^Price: 0\.[0-9]' out.txt || { cat out.txt; fail "curve file: no price"; }
 grep -q "Price: 0.107975" out.txt && { cat out.txt; fail "curve file: the flat price"; }
-printf 'pro i\nact p\nmod LMM_STOCHVOL_PITERBARG\nm Initial Yield Curve 1\nopt Cap\nAP_CapFloor_LmmPit\n' > file.in
-run_cli out.txt '' file.in
-[ $status -eq 0 ] || { cat out.txt; fail "curve file: status $status"; }
+run_batch file.in 'pro i\nact p\nmod LMM_STOCHVOL_PITERBARG\nm Initial Yield Curve 1\nopt Cap\nAP_CapFloor_LmmPit\n' '-eq 0' "curve file"
 grep -qE '^Price: 0\.[0-9]' out.txt || { cat out.txt; fail "curve file: no price"; }
 exit 0

@@ -12,8 +12,6 @@ for o in PayerSwaption ReceiverSwaption; do
     grep -qE '^Price Error: [0-9]' out.txt || { cat out.txt; fail "$o $meth: no error"; }
   done
 done
-printf 'pro i\nact p\nmod LMM1D_CGMY\nm Y 2\nopt PayerSwaption\nMC_LogLevy_Swaption\n' > bad.in
-run_cli out.txt '' bad.in
-[ $status -ne 0 ] || { cat out.txt; fail "Y = 2: status 0"; }
+run_batch bad.in 'pro i\nact p\nmod LMM1D_CGMY\nm Y 2\nopt PayerSwaption\nMC_LogLevy_Swaption\n' '-ne 0' "Y = 2"
 expect_in out.txt "Bad value 2 for Y"
 exit 0

@@ -25,12 +25,8 @@ for r in $runs; do
   [ $status -eq 0 ] || { cat out.txt; fail "$o $meth: status $status"; }
   grep -qE '^Price: [0-9]' out.txt || { cat out.txt; fail "$o $meth: no finite price"; }
 done
-printf 'pro i\nact p\nmod LMM1D\nopt PayerBermudanSwaption\nm Option Maturity 0.2\nm Contract Maturity 0.7\nm Reset Period 0.1\nMC_Pedersen_BermSwaption\n' > ped.in
-run_cli out.txt '' ped.in
-[ $status -ne 0 ] || { cat out.txt; fail "swap maturity 0.7 with reset 0.1: status 0"; }
+run_batch ped.in 'pro i\nact p\nmod LMM1D\nopt PayerBermudanSwaption\nm Option Maturity 0.2\nm Contract Maturity 0.7\nm Reset Period 0.1\nMC_Pedersen_BermSwaption\n' '-ne 0' "swap maturity 0.7 with reset 0.1"
 expect_in out.txt " swap maturity must be a multiple of period"
-printf 'pro i\nact p\nmod LMM1D\nm Current Date 2\nopt CallableCappedFloater\nMC_LongstaffSchwartz_Callable_Capped_Floater\nm N Simulation 2000\n' > chk.in
-run_cli out.txt '' chk.in
-[ $status -ne 0 ] || { cat out.txt; fail "current date on the first exercise date: status 0"; }
+run_batch chk.in 'pro i\nact p\nmod LMM1D\nm Current Date 2\nopt CallableCappedFloater\nMC_LongstaffSchwartz_Callable_Capped_Floater\nm N Simulation 2000\n' '-ne 0' "current date on the first exercise date"
 expect_in out.txt "Current date greater than first exercise date!"
 exit 0

@@ -25,7 +25,5 @@ expect_in out.txt "Price: 0.011605"
 printf 'pro i\nact p\nmod LMM1D\nopt ReceiverSwaption\nAP_Swaption_LMM\n' > ap.in
 run_cli out.txt '' ap.in
 expect_in out.txt "Price: 0.042527"
-printf 'pro i\nact p\nmod LMM1D\nopt PayerSwaption\nm Reset Period 0\nAP_Swaption_LMM\n' > zero.in
-run_cli out.txt '' zero.in
-[ $status -ne 0 ] || { cat out.txt; fail "reset period 0: status 0"; }
+run_batch zero.in 'pro i\nact p\nmod LMM1D\nopt PayerSwaption\nm Reset Period 0\nAP_Swaption_LMM\n' '-ne 0' "reset period 0"
 exit 0

@@ -15,11 +15,7 @@ for pair in $pairs; do
   [ $status -eq 0 ] || { cat out.txt; fail "$mod $o $meth: status $status"; }
   grep -qE '^Price: [0-9]' out.txt || { cat out.txt; fail "$mod $o $meth: no finite price"; }
 done
-printf 'pro i\nact p\nmod LMM_HESTON1D\nopt PayerSwaption\nm Option Maturity 0.3\nm Contract Maturity 1\nm Reset Period 0.1\nAP_WuZhang_LMMHeston\n' > off.in
-run_cli out.txt '' off.in
-[ $status -ne 0 ] || { cat out.txt; fail "swaption date off the grid: status 0"; }
+run_batch off.in 'pro i\nact p\nmod LMM_HESTON1D\nopt PayerSwaption\nm Option Maturity 0.3\nm Contract Maturity 1\nm Reset Period 0.1\nAP_WuZhang_LMMHeston\n' '-ne 0' "swaption date off the grid"
 expect_in out.txt "swaption maturity must be a multiple of period"
-printf 'pro i\nact p\nmod LMM_JUMP1D\nopt Caplet\nm Contract Maturity 0.2\nAP_GlassermanMerener\n' > short.in
-run_cli out.txt '' short.in
-[ $status -ne 0 ] || { cat out.txt; fail "caplet without a period: status 0"; }
+run_batch short.in 'pro i\nact p\nmod LMM_JUMP1D\nopt Caplet\nm Contract Maturity 0.2\nAP_GlassermanMerener\n' '-ne 0' "caplet without a period"
 exit 0

@@ -11,12 +11,8 @@ for pair in 'STEIN1D AP_Alos_Stein' 'STEIN1D AP_AntonelliScarlatti_Stein' 'SCOTT
   [ $status -ne 0 ] || fail "$1 $2 with a zero volatility of Vt: status 0"
   expect_in out.txt "BLACK-SHOLES MODEL"
 done
-printf 'pro v\nact p\nmod TIMEHES1D\nopt PutEuro\nAP_BGM_TimeHeston\n' > timehes.in
-run_cli out.txt '' timehes.in
-[ $status -eq 0 ] || fail "TIMEHES1D: status $status"
+run_batch timehes.in 'pro v\nact p\nmod TIMEHES1D\nopt PutEuro\nAP_BGM_TimeHeston\n' '-eq 0' "TIMEHES1D"
 expect_in out.txt "Price: "
-printf 'pro v\nact p\nmod TWOHYPERGEOMETRIC1D\nopt CallEuro\nAP_CALLPRIVAULTSHE\n' > twohyper.in
-run_cli out.txt '' twohyper.in
-[ $status -eq 0 ] || fail "TWOHYPERGEOMETRIC1D: status $status"
+run_batch twohyper.in 'pro v\nact p\nmod TWOHYPERGEOMETRIC1D\nopt CallEuro\nAP_CALLPRIVAULTSHE\n' '-eq 0' "TWOHYPERGEOMETRIC1D"
 expect_in out.txt "Implied Volatility: "
 exit 0

@@ -3,16 +3,10 @@
 # after today refused with its message and a non-zero status.
 . "$2/common.inc"
 head='pro j\nact p\nmod PUREJUMP1D\nopt AsianCallFixedEuro\n'
-printf "${head}MC_FixedAsian_Privault\n" > fd.in
-run_cli out.txt '' fd.in
-[ $status -eq 0 ] || { cat out.txt; fail "finite difference: status $status"; }
+run_batch fd.in "${head}MC_FixedAsian_Privault\n" '-eq 0' "finite difference"
 expect_in out.txt "Price: 7.0916"
 expect_in out.txt "Sup Delta: "
-printf "${head}MC_FixedAsian_Privault\nm Delta Method 2\n" > mall.in
-run_cli out.txt '' mall.in
-[ $status -eq 0 ] || { cat out.txt; fail "Malliavin: status $status"; }
+run_batch mall.in "${head}MC_FixedAsian_Privault\nm Delta Method 2\n" '-eq 0' "Malliavin"
 expect_in out.txt "Price: 7.0916"
-printf "${head}m PathDep StartingDate 0.5\nMC_FixedAsian_Privault\n" > late.in
-run_cli out.txt '' late.in
-[ $status -ne 0 ] || { cat out.txt; fail "averaging after today: status 0"; }
+run_batch late.in "${head}m PathDep StartingDate 0.5\nMC_FixedAsian_Privault\n" '-ne 0' "averaging after today"
 exit 0

@@ -16,10 +16,6 @@ check ZeroCouponCallBondEuro 'm TimeStepNumber 10\n'
 check ZeroCouponPutBondEuro 'm TimeStepNumber 10\n'
 check ZeroCouponCallBondEuro ''
 expect_in out.txt "Price: 0.0902"
-printf "${head}opt ZeroCouponCallBondAmer\nAP_EigenfunctionExpansion_ZBO\n" > amer.in
-run_cli out.txt '' amer.in
-[ $status -ne 0 ] || { cat out.txt; fail "American option: status 0"; }
-printf "${head}opt ZeroCouponCallBondEuro\nAP_EigenfunctionExpansion_ZBO\nm TimeStepNumber 0\n" > zero.in
-run_cli out.txt '' zero.in
-[ $status -ne 0 ] || { cat out.txt; fail "order 0: status 0"; }
+run_batch amer.in "${head}opt ZeroCouponCallBondAmer\nAP_EigenfunctionExpansion_ZBO\n" '-ne 0' "American option"
+run_batch zero.in "${head}opt ZeroCouponCallBondEuro\nAP_EigenfunctionExpansion_ZBO\nm TimeStepNumber 0\n" '-ne 0' "order 0"
 expect_in out.txt '"TimeStepNumber" must be at least 1'

@@ -9,9 +9,7 @@ finite_prices() { # FILE COUNT: COUNT "Price:" lines, each a finite number
   [ "$n" -eq "$2" ] || { cat "$1"; fail "expected $2 finite prices, found $n"; }
 }
 bc='pro i\nact p\nmod BharChiarella1D\n'
-printf "${bc}opt ZeroCouponBond\nCF_BharChiarella1d_ZCBond\nma\nFD_Adi_BharChiarella1d_ZCBond\nma\nFD_Implicit_BharChiarella1d_ZCBond\nm SpotRateSpaceStepNumber 60\nm ForwardRateSpaceStepNumber 60\n" > zcb.in
-run_cli out.txt '' zcb.in
-[ $status -eq 0 ] || { cat out.txt; fail "bond: status $status"; }
+run_batch zcb.in "${bc}opt ZeroCouponBond\nCF_BharChiarella1d_ZCBond\nma\nFD_Adi_BharChiarella1d_ZCBond\nma\nFD_Implicit_BharChiarella1d_ZCBond\nm SpotRateSpaceStepNumber 60\nm ForwardRateSpaceStepNumber 60\n" '-eq 0' "bond"
 finite_prices out.txt 3
 expect_in out.txt "Price: 0.959845"
 for o in ZeroCouponCallBondEuro ZeroCouponPutBondEuro; do
@@ -21,11 +19,7 @@ for o in ZeroCouponCallBondEuro ZeroCouponPutBondEuro; do
   finite_prices out.txt 3
   expect_in out.txt "MC Error: "
 done
-printf "${bc}m Volatility Parameter  Tau 1.01\nopt ZeroCouponBond\nCF_BharChiarella1d_ZCBond\n" > tau.in
-run_cli out.txt '' tau.in
-[ $status -eq 2 ] || { cat out.txt; fail "tau beyond the bond: status $status"; }
+run_batch tau.in "${bc}m Volatility Parameter  Tau 1.01\nopt ZeroCouponBond\nCF_BharChiarella1d_ZCBond\n" '-eq 2' "tau beyond the bond"
 expect_in out.txt "TAU VOLATILITY PARAMETER GREATER THAN BOND MATURITY"
-printf 'pro i\nact p\nmod Affine3D\nopt CouponBearingCallEuro\nFD_NataliniBriani_Affine3D_Swaption\nm SpaceStepNumber 1  11\nm SpaceStepNumber 2 11\nm SpaceStepNumber 3 11\n' > a3.in
-run_cli out.txt '' a3.in
-[ $status -eq 0 ] || { cat out.txt; fail "affine: status $status"; }
+run_batch a3.in 'pro i\nact p\nmod Affine3D\nopt CouponBearingCallEuro\nFD_NataliniBriani_Affine3D_Swaption\nm SpaceStepNumber 1  11\nm SpaceStepNumber 2 11\nm SpaceStepNumber 3 11\n' '-eq 0' "affine"
 finite_prices out.txt 1

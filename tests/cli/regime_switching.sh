@@ -65,8 +65,6 @@ CASES
 # first regime stays below the spot (the range of the scale alone gave 120.7
 # at 15 years).
 printf '1\n5.0 0.0 0.30 50.0 25.0 7.0 0.6\n0\n' > one.dat
-printf "pro j\nact p\nmod RSKOU1D\nm Transition probabilities $WORK/one.dat\nopt CallAmer\nm Maturity 15\nAP_FastWH_RSKOU\n" > long.in
-run_cli out.txt '' long.in
-[ $status -eq 0 ] || { cat out.txt; fail "long call: status $status"; }
+run_batch long.in "pro j\nact p\nmod RSKOU1D\nm Transition probabilities $WORK/one.dat\nopt CallAmer\nm Maturity 15\nAP_FastWH_RSKOU\n" '-eq 0' "long call"
 price=$(sed -n 's/^Price of chosen state: //p' out.txt)
 awk -v p="$price" 'BEGIN { exit !(p > 60 && p < 100) }' || { cat out.txt; fail "long call: $price"; }

@@ -3,19 +3,13 @@
 # American put above it, and an index of 1, which the Monte Carlo method
 # refuses with its message and a non-zero status.
 . "$2/common.inc"
-printf 'pro j\nact p\nmod TEMPEREDSTABLE1D\nopt PutEuro\nm Payoff Strike 100\nAP_Carr_TS\nma\nAP_IAC\n' > put.in
-run_cli out.txt '' put.in
-[ $status -eq 0 ] || { cat out.txt; fail "put: status $status"; }
+run_batch put.in 'pro j\nact p\nmod TEMPEREDSTABLE1D\nopt PutEuro\nm Payoff Strike 100\nAP_Carr_TS\nma\nAP_IAC\n' '-eq 0' "put"
 expect_in out.txt "A model has been found: TEMPEREDSTABLE1D"
 n=$(grep -c '^Price: 10.7157' out.txt)
 [ "$n" -eq 2 ] || { cat out.txt; fail "put: expected two prices 10.7157..., got $n"; }
 
-printf 'pro j\nact p\nmod TEMPEREDSTABLE1D\nopt PutAmer\nAP_FastWHAmer\nm TimeStepNumber 100\n' > amer.in
-run_cli out.txt '' amer.in
-[ $status -eq 0 ] || { cat out.txt; fail "American put: status $status"; }
+run_batch amer.in 'pro j\nact p\nmod TEMPEREDSTABLE1D\nopt PutAmer\nAP_FastWHAmer\nm TimeStepNumber 100\n' '-eq 0' "American put"
 grep -qE '^Price: 11\.[78]' out.txt || { cat out.txt; fail "American put: price"; }
 
-printf 'pro j\nact p\nmod TEMPEREDSTABLE1D\nm AlphaPlus 1\nopt PutEuro\nMC_TankovPoirot\nm N iterations 1000\n' > bad.in
-run_cli out.txt '' bad.in
-[ $status -ne 0 ] || { cat out.txt; fail "index 1: status 0"; }
+run_batch bad.in 'pro j\nact p\nmod TEMPEREDSTABLE1D\nm AlphaPlus 1\nopt PutEuro\nMC_TankovPoirot\nm N iterations 1000\n' '-ne 0' "index 1"
 expect_in out.txt "ALPHA+,ALPHA-,Y SHOULD BE DIFFERENT FROM 1"

@@ -2,17 +2,11 @@
 # the defaults, each priced with a finite result.
 . "$2/common.inc"
 head='pro g\nact p\nmod VARIANCEGAMMA2D\n'
-printf "${head}opt CallSpread2dEuro\nAP_Spread_HurdZhou_vg\n" > call.in
-run_cli out.txt '' call.in
-[ $status -eq 0 ] || { cat out.txt; fail "call spread: status $status"; }
+run_batch call.in "${head}opt CallSpread2dEuro\nAP_Spread_HurdZhou_vg\n" '-eq 0' "call spread"
 expect_in out.txt "Price: 7.8799"
-printf "${head}opt PutSpread2dEuro\nAP_Spread_HurdZhou_vg\n" > put.in
-run_cli out.txt '' put.in
-[ $status -eq 0 ] || { cat out.txt; fail "put spread: status $status"; }
+run_batch put.in "${head}opt PutSpread2dEuro\nAP_Spread_HurdZhou_vg\n" '-eq 0' "put spread"
 expect_in out.txt "Delta2: "
 # A gamma rate outside the law's domain is refused by the model's check.
-printf "${head}m a+ 0.5\nopt CallSpread2dEuro\nAP_Spread_HurdZhou_vg\n" > bad.in
-run_cli out.txt '' bad.in
-[ $status -eq 1 ] || { cat out.txt; fail "a+ 0.5: status $status"; }
+run_batch bad.in "${head}m a+ 0.5\nopt CallSpread2dEuro\nAP_Spread_HurdZhou_vg\n" '-eq 1' "a+ 0.5"
 expect_in out.txt "Bad value 0.5 for a+: it must be greater than 1"
 exit 0

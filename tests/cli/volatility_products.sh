@@ -3,15 +3,11 @@
 # with a non-zero status instead of priced as garbage.
 . "$2/common.inc"
 
-printf 'pro v\nact p\nmod NONPAR1D\nopt VarianceSwap\nAP_NONPARAM_VARIANCESWAP_CARRLEE\n' > varswap.in
-run_cli out.txt '' varswap.in
-[ $status -eq 0 ] || { cat out.txt; fail "variance swap: status $status"; }
+run_batch varswap.in 'pro v\nact p\nmod NONPAR1D\nopt VarianceSwap\nAP_NONPARAM_VARIANCESWAP_CARRLEE\n' '-eq 0' "variance swap"
 expect_in out.txt "Fair strike, in annual volatility points: 21.615073"
 expect_in out.txt "Price, in 10000 variance points: 333.828525"
 
-printf 'pro v\nact p\nmod NONPAR1D\nopt VolatilityIndex\nAP_NONPAR_LEVY_VOLATILITYINDEX\n' > index.in
-run_cli out.txt '' index.in
-[ $status -eq 0 ] || { cat out.txt; fail "volatility index: status $status"; }
+run_batch index.in 'pro v\nact p\nmod NONPAR1D\nopt VolatilityIndex\nAP_NONPAR_LEVY_VOLATILITYINDEX\n' '-eq 0' "volatility index"
 expect_in out.txt "VolatilityIndex: 25.160983"
 
 printf '3\n90 20\n100 20\n' > short.dat
@@ -20,9 +16,7 @@ run_cli out.txt '' short.in
 [ $status -ne 0 ] || { cat out.txt; fail "short table: status 0"; }
 expect_in out.txt "exactly as many strike-volatility pairs as its count"
 
-printf 'pro v\nact p\nmod VARSWAP3D\nopt PutEuro\nMC_VARSWAP3D\nm Number of Iterations 2000\nm TimeStepNumber 20\n' > mc.in
-run_cli out.txt '' mc.in
-[ $status -eq 0 ] || { cat out.txt; fail "variance-swap simulation: status $status"; }
+run_batch mc.in 'pro v\nact p\nmod VARSWAP3D\nopt PutEuro\nMC_VARSWAP3D\nm Number of Iterations 2000\nm TimeStepNumber 20\n' '-eq 0' "variance-swap simulation"
 expect_in out.txt "Price: "
 expect_in out.txt "Delta: -"
 exit 0

@@ -12,18 +12,14 @@
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_reset.h"
 
 class Bs1dHarness : public testing::Test {
  protected:
   // The model, every option and the given methods back at their defaults.
   static void reset(std::initializer_list<PricingMethod *> methods) {
     InitErrorMsg();
-    BS1D_model.init = 0;
-    BS1D_Init(&BS1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS1D_model);
-    }
+    reset_model(BS1D_model, {STD_family});
     for (PricingMethod *m : methods) {
       m->init = 0;
       m->Init(m, &STD_PutAmer);

@@ -18,6 +18,7 @@
 #include "mod/ACDP1D/acdp1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -27,16 +28,8 @@ class Acdp1d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    ACDP1D_model.init = 0;
-    ACDP1D_Init(&ACDP1D_model);
-    for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
-      o->init = 0;
-      o->Init(o, &ACDP1D_model);
-    }
-    for (PricingMethod *m : {&ACDP1D_STD_MC_Direct_ACDP, &ACDP1D_STD_MC_Path_ACDP}) {
-      m->init = 0;
-      m->Init(m, &STD_CallEuro);
-    }
+    reset_model(ACDP1D_model, {&STD_CallEuro, &STD_PutEuro});
+    reset_methods({&ACDP1D_STD_MC_Direct_ACDP, &ACDP1D_STD_MC_Path_ACDP}, &STD_CallEuro);
   }
   static double &value(int i) { return ACDP1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static NumFunc_1 *payoff(Option *o) { return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1; }

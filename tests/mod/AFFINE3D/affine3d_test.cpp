@@ -13,6 +13,7 @@
 #include "mod/AFFINE3D/affine3d.h"
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ class Affine3dTest : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    Affine3D_model.init = 0;
-    ASSERT_EQ(Affine3D_Init(&Affine3D_model), 0);
-    for (Option **o = STDi_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &Affine3D_model);
-    }
+    ASSERT_EQ(reset_model(Affine3D_model, {STDi_family}), 0);
     method().init = 0;
     method().Init(&method(), nullptr);
   }

@@ -17,6 +17,7 @@
 #include "mod/ALSABR21D/alsabr21d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -65,10 +66,8 @@ class Alsabr : public testing::Test {
         (*o)->Init(*o, m);
       }
     }
-    for (PricingMethod *m : {&ALSABR11D_STD_CF_RogersVeraart1, &ALSABR21D_STD_CF_RogersVeraart2}) {
-      m->init = 0;
-      m->Init(m, &STD_CallEuro);
-    }
+    reset_methods({&ALSABR11D_STD_CF_RogersVeraart1, &ALSABR21D_STD_CF_RogersVeraart2},
+                  &STD_CallEuro);
     set_option(100.0, 1.0);
   }
   static void set_option(double K, double T) {

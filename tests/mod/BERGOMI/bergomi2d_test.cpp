@@ -13,6 +13,7 @@
 #include "mod/BERGOMI2D/BERGOMI2D_STD/bergomi2d_std.h"
 #include "mod/BERGOMI2D/bergomi2d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ class Bergomi2d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    BERGOMI2D_model.init = 0;
-    BERGOMI2D_Init(&BERGOMI2D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BERGOMI2D_model);
-    }
+    reset_model(BERGOMI2D_model, {STD_family});
     BERGOMI2D_STD_AP_EXPANSION_OA.init = 0;
     BERGOMI2D_STD_AP_EXPANSION_OA.Init(&BERGOMI2D_STD_AP_EXPANSION_OA, &STD_CallEuro);
     set_option(100.0, 1.0);

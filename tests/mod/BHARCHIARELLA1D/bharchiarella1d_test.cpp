@@ -18,6 +18,7 @@
 #include "mod/rate_checks/cir_cubature_method.h"
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -25,16 +26,8 @@ class Bc1dTest : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    BharChiarella1D_model.init = 0;
-    ASSERT_EQ(BharChiarella1D_Init(&BharChiarella1D_model), 0);
-    for (Option **o = STDi_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BharChiarella1D_model);
-    }
-    for (PricingMethod **m = BharChiarella1D_STDi_methods; *m != nullptr; m++) {
-      (*m)->init = 0;
-      (*m)->Init(*m, nullptr);
-    }
+    ASSERT_EQ(reset_model(BharChiarella1D_model, {STDi_family}), 0);
+    reset_methods(BharChiarella1D_STDi_methods, nullptr);
   }
   void TearDown() override { free_quorvel_model(&BharChiarella1D_model); }
 

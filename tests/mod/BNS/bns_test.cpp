@@ -19,6 +19,7 @@
 #include "mod/BNS/bns.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -29,16 +30,9 @@ class Bns : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    BNS_model.init = 0;
-    BNS_model.Init(&BNS_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BNS_model);
-    }
-    for (PricingMethod *m : {&BNS_STD_CF_CarrBNS, &BNS_STD_CF_AttariBNS, &BNS_STD_MC_Davure_IS}) {
-      m->init = 0;
-      m->Init(m, &STD_CallEuro);
-    }
+    reset_model(BNS_model, {STD_family});
+    reset_methods({&BNS_STD_CF_CarrBNS, &BNS_STD_CF_AttariBNS, &BNS_STD_MC_Davure_IS},
+                  &STD_CallEuro);
     set_option(100.0, 1.0);
   }
   static double &param(int i) { return BNS_model.ModelParams[i].Vvalue.V_DOUBLE; }

@@ -12,11 +12,12 @@
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "mod/BS1D/bs1d.h"
-#include "opt/LIM/LIM.h"
 #include "mod/BSCIR2D/BSCIR2D_STD/bscir2d_std.h"
 #include "mod/BSCIR2D/bscir2d.h"
+#include "opt/LIM/LIM.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ class Bscir2dTest : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    BSCIR2D_model.init = 0;
-    BSCIR2D_Init(&BSCIR2D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BSCIR2D_model);
-    }
+    reset_model(BSCIR2D_model, {STD_family});
     BSCIR2D_STD_TR_acz.init = 0;
     BSCIR2D_STD_TR_acz.Init(&BSCIR2D_STD_TR_acz, &STD_CallEuro);
   }

@@ -17,6 +17,7 @@
 #include "mod/BSCIR2D/bscir2d.h"
 #include "opt/STDa/STDa.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 extern Model *models_a[];
 extern Pricing *pricings_a[];
@@ -28,12 +29,7 @@ class CgmzTest : public testing::Test {
   void SetUp() override {
     InitErrorMsg();
     snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
-    BSCIR2D_model.init = 0;
-    BSCIR2D_Init(&BSCIR2D_model);
-    for (Option **o = STDa_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BSCIR2D_model);
-    }
+    reset_model(BSCIR2D_model, {STDa_family});
     BSCIR2D_STDa_TR_cgmz.init = 0;
     BSCIR2D_STDa_TR_cgmz.Init(&BSCIR2D_STDa_TR_cgmz, &STDa_EquityLinkedSurrenderEndowment);
     ASSERT_EQ(bscir2d_cgmz_read_survivors(mortality_file().c_str(), &table), 0);

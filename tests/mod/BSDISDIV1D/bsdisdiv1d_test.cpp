@@ -21,6 +21,7 @@
 #include "opt/LIM/LIM.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -35,11 +36,9 @@ class BsdisdivTest : public testing::Test {
       (*o)->init = 0;
       (*o)->Init(*o, &BSDISDIV1D_model);
     }
-    for (PricingMethod *m : {&BSDISDIV1D_STD_TR_Vellekoop, &BSDISDIV1D_STD_AP_EtoreGobet,
-                             &BS1D_STD_TR_CoxRossRubinstein}) {
-      m->init = 0;
-      m->Init(m, &STD_CallEuro);
-    }
+    reset_methods({&BSDISDIV1D_STD_TR_Vellekoop, &BSDISDIV1D_STD_AP_EtoreGobet,
+                   &BS1D_STD_TR_CoxRossRubinstein},
+                  &STD_CallEuro);
   }
   void TearDown() override { free_quorvel_model(&BSDISDIV1D_model); }
 

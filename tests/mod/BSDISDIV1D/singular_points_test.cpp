@@ -18,6 +18,7 @@
 #include "mod/BSDISDIV1D/bsdisdiv1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -34,12 +35,9 @@ class SingularPointsTest : public testing::Test {
       (*o)->init = 0;
       (*o)->Init(*o, &BSDISDIV1D_model);
     }
-    for (PricingMethod *m :
-         {&BSDISDIV1D_STD_TR_SingularPoints_Up, &BSDISDIV1D_STD_TR_SingularPoints_Down,
-          &BSDISDIV1D_STD_TR_Vellekoop, &BS1D_STD_TR_CoxRossRubinstein}) {
-      m->init = 0;
-      m->Init(m, &STD_CallEuro);
-    }
+    reset_methods({&BSDISDIV1D_STD_TR_SingularPoints_Up, &BSDISDIV1D_STD_TR_SingularPoints_Down,
+                   &BSDISDIV1D_STD_TR_Vellekoop, &BS1D_STD_TR_CoxRossRubinstein},
+                  &STD_CallEuro);
   }
   void TearDown() override { free_quorvel_model(&BSDISDIV1D_model); }
 

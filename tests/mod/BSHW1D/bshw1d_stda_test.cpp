@@ -18,6 +18,7 @@
 #include "mod/BSHW1D/bshw1d.h"
 #include "opt/STDa/STDa.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 extern Pricing *pricings_a[];
 
@@ -91,12 +92,7 @@ class Bshw1dStdaFee : public testing::Test {
     snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
     BS1D_model.init = 0;
     BS1D_Init(&BS1D_model);
-    BSHW1D_model.init = 0;
-    ASSERT_EQ(BSHW1D_Init(&BSHW1D_model), 0);
-    for (Option **o = STDa_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BSHW1D_model);
-    }
+    ASSERT_EQ(reset_model(BSHW1D_model, {STDa_family}), 0);
     opt()[STDA_MATURITY].Vvalue.V_DOUBLE = 20;
     std::snprintf(opt()[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE, "%s",
                   mortality_path().c_str());

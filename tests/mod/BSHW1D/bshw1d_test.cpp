@@ -20,6 +20,7 @@
 #include "opt/STD/STD.h"
 #include "opt/STDa/STDa.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -60,16 +61,8 @@ class Bshw1dTest : public testing::Test {
   void SetUp() override {
     InitErrorMsg();
     snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
-    BSHW1D_model.init = 0;
-    ASSERT_EQ(BSHW1D_Init(&BSHW1D_model), 0);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BSHW1D_model);
-    }
-    for (PricingMethod **m = BSHW1D_STD_methods; *m != nullptr; m++) {
-      (*m)->init = 0;
-      (*m)->Init(*m, &STD_CallEuro);
-    }
+    ASSERT_EQ(reset_model(BSHW1D_model, {STD_family}), 0);
+    reset_methods(BSHW1D_STD_methods, &STD_CallEuro);
   }
   void TearDown() override { free_quorvel_model(&BSHW1D_model); }
   static VAR *params() { return BSHW1D_model.ModelParams; }

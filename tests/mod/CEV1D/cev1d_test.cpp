@@ -15,6 +15,7 @@
 #include "mod/CEV1D/CEV1D_STD/cev1d_std.h"
 #include "mod/CEV1D/cev1d.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 extern Model *models_e_bs[];
 extern Pricing *pricings_e[];
@@ -70,12 +71,7 @@ class Cev1d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    CEV1D_model.init = 0;
-    CEV1D_Init(&CEV1D_model);
-    for (Option *o : {&STD_CallEuro, &STD_PutEuro, &STD_CallAmer}) {
-      o->init = 0;
-      o->Init(o, &CEV1D_model);
-    }
+    reset_model(CEV1D_model, {&STD_CallEuro, &STD_PutEuro, &STD_CallAmer});
   }
   static double &model(int i) { return CEV1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static int run(Option *opt, double K, double T, double *atm, double *ats) {

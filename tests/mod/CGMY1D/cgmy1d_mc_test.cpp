@@ -12,6 +12,7 @@
 #include "mod/CGMY1D/cgmy1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -19,17 +20,10 @@ class Cgmy1dMc : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    CGMY1D_model.init = 0;
-    CGMY1D_Init(&CGMY1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &CGMY1D_model);
-    }
-    for (PricingMethod *m : {&CGMY1D_STD_MC_TankovPoirot_CGMY, &CGMY1D_STD_MC_MadanYor_CGMY,
-                             &CGMY1D_STD_MC_TwoLevel_CGMY, &CGMY1D_STD_AP_Cosine_Euro}) {
-      m->init = 0;
-      m->Init(m, &STD_CallEuro);
-    }
+    reset_model(CGMY1D_model, {STD_family});
+    reset_methods({&CGMY1D_STD_MC_TankovPoirot_CGMY, &CGMY1D_STD_MC_MadanYor_CGMY,
+                   &CGMY1D_STD_MC_TwoLevel_CGMY, &CGMY1D_STD_AP_Cosine_Euro},
+                  &STD_CallEuro);
   }
   static double &model(int i) { return CGMY1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {

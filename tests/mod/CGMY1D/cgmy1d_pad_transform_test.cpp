@@ -20,6 +20,7 @@
 #include "mod/CGMY1D/cgmy1d.h"
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
 #include "opt/PAD/PAD.h"
+#include "tests/catalogue_reset.h"
 #include "tests/mod/CGMY1D_fourier/lewis_cgmy.h"
 
 namespace {
@@ -30,12 +31,7 @@ class Cgmy1dPadTransform : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    CGMY1D_model.init = 0;
-    CGMY1D_Init(&CGMY1D_model);
-    for (Option **o = PAD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &CGMY1D_model);
-    }
+    reset_model(CGMY1D_model, {PAD_family});
   }
   static double &model(int i) { return CGMY1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static void shape(double C, double G, double M, double Y) {

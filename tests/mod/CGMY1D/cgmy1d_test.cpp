@@ -29,6 +29,8 @@
 #include "opt/STDg/STDg.h"
 #include "opt/STDr/STDr.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
+#include "tests/mod/CGMY1D_fourier/lewis_cgmy.h"
 
 extern Model *models_e_j[];
 extern Model *models_g[];
@@ -40,51 +42,13 @@ extern Model KOU1D_model;
 
 namespace {
 
-using cplx = std::complex<double>;
-
-// European call by the Lewis integral
-//   C = S e^(-qT) - sqrt(S K) e^(-(r + q) T/2)/pi
-//       * int_0^inf Re[e^(i u k) phi(u - i/2)]/(u^2 + 1/4) du,
-// k = ln(S/K) + (r - q) T, phi the characteristic function of the
-// martingale part of ln(S_T/S) from the Levy kit's CGMY exponent, by
-// Simpson panels until the integrand is negligible.
-double lewis_call(double C, double G, double M, double Y, double S, double K, double T, double r,
-                  double q) {
-  std::int64_t status = 0;
-  CGMY_process *p = CGMY_process_create(&status, C, G, M, Y);
-  const double k = std::log(S / K) + (r - q) * T;
-  auto f = [&](double u) {
-    const dcomplex psi = CGMY_process_characteristic_exponent_without_cast(p, Complex(u, -0.5));
-    const cplx phi = std::exp(-T * cplx(psi.r, psi.i));
-    return (std::polar(1.0, u * k) * phi).real() / (u * u + 0.25);
-  };
-  const double panel = 5.0, h = panel / 200;
-  double sum = 0.0;
-  for (double lo = 0.0; lo < 1e5; lo += panel) {
-    double s = f(lo) + f(lo + panel), peak = 0.0;
-    for (int j = 1; j < 200; j++) {
-      const double v = f(lo + j * h);
-      s += (j % 2 == 1 ? 4.0 : 2.0) * v;
-      peak = std::max(peak, std::fabs(v));
-    }
-    sum += s * h / 3.0;
-    if (peak < 1e-15) break;
-  }
-  std::free(p);
-  return S * std::exp(-q * T) - std::sqrt(S * K) * std::exp(-(r + q) * T / 2) / M_PI * sum;
-}
+using cgmy_reference::lewis_call;
 
 class Cgmy1d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    CGMY1D_model.init = 0;
-    CGMY1D_Init(&CGMY1D_model);
-    for (Option **family : {STD_family, PAD_family, LIM_family, STDg_family, STDr_family})
-      for (Option **o = family; *o != nullptr; o++) {
-        (*o)->init = 0;
-        (*o)->Init(*o, &CGMY1D_model);
-      }
+    reset_model(CGMY1D_model, {STD_family, PAD_family, LIM_family, STDg_family, STDr_family});
   }
   static double &model(int i) { return CGMY1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {

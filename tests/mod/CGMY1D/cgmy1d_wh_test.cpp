@@ -24,6 +24,8 @@
 #include "opt/STDg/STDg.h"
 #include "opt/STDr/STDr.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -31,13 +33,7 @@ class Cgmy1dWh : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    CGMY1D_model.init = 0;
-    CGMY1D_Init(&CGMY1D_model);
-    for (Option **family : {STD_family, PAD_family, STDg_family, STDr_family})
-      for (Option **o = family; *o != nullptr; o++) {
-        (*o)->init = 0;
-        (*o)->Init(*o, &CGMY1D_model);
-      }
+    reset_model(CGMY1D_model, {STD_family, PAD_family, STDg_family, STDr_family});
   }
   static double &model(int i) { return CGMY1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &pad_strike(Option *o) {
@@ -46,29 +42,9 @@ class Cgmy1dWh : public testing::Test {
   static double &std_strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
-  struct Run {
-    int status;
-    double price, delta;
-  };
+  using Run = MethodRun;
   static Run run(PricingMethod &met, Option *opt, std::initializer_list<double> pars = {}) {
-    met.init = 0;
-    met.Init(&met, opt);
-    int i = 0;
-    for (double v : pars) {
-      VAR &p = met.Par[i++];
-      if (p.Vtype == QUORVEL_REALTYPE)
-        p.Vvalue.V_DOUBLE = v;
-      else
-        p.Vvalue.V_INT = static_cast<int>(v);
-    }
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
-    testing::internal::CaptureStdout();
-    const int status = met.Compute(opt->OptionParams, CGMY1D_model.ModelParams, &met);
-    testing::internal::GetCapturedStdout();
-    met.init = 0;
-    met.Init(&met, opt);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return run_from_defaults(met, opt, CGMY1D_model, pars);
   }
   static double rate(int i) { return std::log(1.0 + model(i) / 100.0); }
 };

@@ -14,6 +14,7 @@
 #include "mod/CGMY1D/cgmy1d.h"
 #include "opt/PAD/PAD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 #include "tests/mod/CGMY1D_fourier/lewis_cgmy.h"
 
 namespace {
@@ -26,12 +27,7 @@ class CgmyAsianCosine : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    CGMY1D_model.init = 0;
-    CGMY1D_Init(&CGMY1D_model);
-    for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
-      o->init = 0;
-      o->Init(o, &CGMY1D_model);
-    }
+    reset_model(CGMY1D_model, {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro});
     met.init = 0;
     met.Init(&met, &PAD_AsianCallFixedEuro);
     // A moderate law keeps the truncation range and the test short.

@@ -18,6 +18,7 @@
 #include "mod/CGMY1D/cgmy1d.h"
 #include "opt/PAD/PAD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 #include "tests/mod/CGMY1D_fourier/lewis_cgmy.h"
 
 namespace {
@@ -30,16 +31,8 @@ class CgmyAsianFmm : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    CGMY1D_model.init = 0;
-    CGMY1D_Init(&CGMY1D_model);
-    for (Option **o = PAD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &CGMY1D_model);
-    }
-    for (PricingMethod *m : {&fmm, &fm, &cosine}) {
-      m->init = 0;
-      m->Init(m, &PAD_AsianCallFixedEuro);
-    }
+    reset_model(CGMY1D_model, {PAD_family});
+    reset_methods({&fmm, &fm, &cosine}, &PAD_AsianCallFixedEuro);
   }
   void TearDown() override {
     for (PricingMethod *m : {&fmm, &fm, &cosine}) m->init = 0;

@@ -14,6 +14,7 @@
 #include "mod/CGMY1D/cgmy1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 #include "tests/mod/CGMY1D_fourier/lewis_cgmy.h"
 
 namespace {
@@ -24,12 +25,7 @@ class CgmyParft : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    CGMY1D_model.init = 0;
-    CGMY1D_Init(&CGMY1D_model);
-    for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
-      o->init = 0;
-      o->Init(o, &CGMY1D_model);
-    }
+    reset_model(CGMY1D_model, {&STD_CallEuro, &STD_PutEuro});
     CGMY1D_STD_AP_PARFT.init = 0;
   }
   static double &model(int i) { return CGMY1D_model.ModelParams[i].Vvalue.V_DOUBLE; }

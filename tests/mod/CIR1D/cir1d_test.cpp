@@ -22,6 +22,7 @@
 #include "opt/PAD/PAD.h"
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -29,16 +30,7 @@ class Cir1dTest : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    Cir1D_model.init = 0;
-    Cir1D_Init(&Cir1D_model);
-    for (Option **o = STDi_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &Cir1D_model);
-    }
-    for (Option **o = PAD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &Cir1D_model);
-    }
+    reset_model(Cir1D_model, {STDi_family, PAD_family});
   }
   static double &model(int i) { return Cir1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }

@@ -17,6 +17,7 @@
 #include "mod/CIR2D/CIR2D_STDi/cir2d_stdi.h"
 #include "mod/CIR2D/cir2d.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ class Cir2dTest : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    Cir2D_model.init = 0;
-    Cir2D_Init(&Cir2D_model);
-    for (Option **o = STDi_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &Cir2D_model);
-    }
+    reset_model(Cir2D_model, {STDi_family});
   }
   static double &model(int i) { return Cir2D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }

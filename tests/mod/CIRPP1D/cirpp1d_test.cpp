@@ -16,6 +16,7 @@
 #include "mod/CIRPP1D/cirpp1d.h"
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ class CirPP1dTest : public testing::Test {
   void SetUp() override {
     InitErrorMsg();
     snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
-    CirPP1D_model.init = 0;
-    ASSERT_EQ(CirPP1D_Init(&CirPP1D_model), 0);
-    for (Option **o = STDi_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &CirPP1D_model);
-    }
+    ASSERT_EQ(reset_model(CirPP1D_model, {STDi_family}), 0);
   }
   void TearDown() override { free_quorvel_model(&CirPP1D_model); }
 

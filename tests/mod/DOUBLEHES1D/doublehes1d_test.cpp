@@ -13,6 +13,7 @@
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -20,16 +21,8 @@ class DoubleHes1d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    DOUBLEHES1D_model.init = 0;
-    DOUBLEHES1D_Init(&DOUBLEHES1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &DOUBLEHES1D_model);
-    }
-    for (PricingMethod **m = DOUBLEHES1D_STD_methods; *m != nullptr; m++) {
-      (*m)->init = 0;
-      (*m)->Init(*m, &STD_CallEuro);
-    }
+    reset_model(DOUBLEHES1D_model, {STD_family});
+    reset_methods(DOUBLEHES1D_STD_methods, &STD_CallEuro);
     set_option(100.0, 1.0);
   }
   static double &value(int i) { return DOUBLEHES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }

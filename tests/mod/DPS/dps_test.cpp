@@ -11,6 +11,7 @@
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D/hes1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -26,11 +27,9 @@ class Dps : public testing::Test {
       (*o)->init = 0;
       (*o)->Init(*o, &DPS_model);
     }
-    for (PricingMethod *m : {&DPS_STD_CF_CarrDPS, &DPS_STD_CF_AttariDPS, &HES1D_STD_CF_CarrHeston,
-                             &HES1D_STD_CF_AttariHeston}) {
-      m->init = 0;
-      m->Init(m, &STD_CallEuro);
-    }
+    reset_methods({&DPS_STD_CF_CarrDPS, &DPS_STD_CF_AttariDPS, &HES1D_STD_CF_CarrHeston,
+                   &HES1D_STD_CF_AttariHeston},
+                  &STD_CallEuro);
   }
   static double &dps(int i) { return DPS_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &hes(int i) { return HES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }

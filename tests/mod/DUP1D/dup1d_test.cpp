@@ -17,6 +17,7 @@
 #include "mod/DUP1D/dup1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -222,12 +223,7 @@ class Dup1dRecords : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    DUP1D_model.init = 0;
-    DUP1D_Init(&DUP1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &DUP1D_model);
-    }
+    reset_model(DUP1D_model, {STD_family});
   }
 };
 

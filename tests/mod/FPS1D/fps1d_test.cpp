@@ -14,6 +14,7 @@
 #include "mod/FPS1D/FPS1D_STD/fps1d_std.h"
 #include "mod/FPS1D/fps1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ class Fps1d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    FPS1D_model.init = 0;
-    FPS1D_Init(&FPS1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &FPS1D_model);
-    }
+    reset_model(FPS1D_model, {STD_family});
     FPS1D_STD_MC_FPS.init = 0;
     FPS1D_STD_MC_FPS.Init(&FPS1D_STD_MC_FPS, &STD_CallEuro);
     set_option(100.0, 1.0);

@@ -14,6 +14,7 @@
 #include "mod/GARCH1D/garch1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -23,12 +24,7 @@ class Garch1d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    GARCH1D_model.init = 0;
-    GARCH1D_Init(&GARCH1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &GARCH1D_model);
-    }
+    reset_model(GARCH1D_model, {STD_family});
     GARCH1D_STD_MC_Duan.init = 0;
     GARCH1D_STD_MC_Duan.Init(&GARCH1D_STD_MC_Duan, &STD_CallEuro);
   }

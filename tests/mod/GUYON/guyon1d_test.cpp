@@ -17,6 +17,7 @@
 #include "mod/GUYON1D/guyon1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ class Guyon1d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    GUYON1D_model.init = 0;
-    GUYON1D_Init(&GUYON1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &GUYON1D_model);
-    }
+    reset_model(GUYON1D_model, {STD_family});
     GUYON1D_STD_MC_Guyon.init = 0;
     GUYON1D_STD_MC_Guyon.Init(&GUYON1D_STD_MC_Guyon, &STD_CallSpreadEuro);
   }

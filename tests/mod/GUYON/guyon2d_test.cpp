@@ -12,6 +12,7 @@
 #include "mod/GUYON2D/guyon2d.h"
 #include "opt/STD2D/STD2D.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -19,12 +20,7 @@ class Guyon2d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    GUYON2D_model.init = 0;
-    GUYON2D_Init(&GUYON2D_model);
-    for (Option **o = STD2D_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &GUYON2D_model);
-    }
+    reset_model(GUYON2D_model, {STD2D_family});
     GUYON2D_STD2D_MC_Guyon2D.init = 0;
     GUYON2D_STD2D_MC_Guyon2D.Init(&GUYON2D_STD2D_MC_Guyon2D, &STD2D_PutMinimumEuro);
   }

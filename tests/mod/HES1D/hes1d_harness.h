@@ -15,21 +15,14 @@
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D/hes1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_reset.h"
 
 class Hes1dHarness : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    HES1D_model.init = 0;
-    HES1D_Init(&HES1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &HES1D_model);
-    }
-    for (PricingMethod **m = HES1D_STD_methods; *m != nullptr; m++) {
-      (*m)->init = 0;
-      (*m)->Init(*m, &STD_CallEuro);
-    }
+    reset_model(HES1D_model, {STD_family});
+    reset_methods(HES1D_STD_methods, &STD_CallEuro);
   }
   static double &model_value(int i) { return HES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {

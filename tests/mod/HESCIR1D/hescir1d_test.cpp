@@ -19,6 +19,7 @@
 #include "mod/HESCIR1D/hescir1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 #include "tests/mod/HESCIR1D/hescir1d_mc.h"
 
 namespace {
@@ -288,12 +289,7 @@ class Hescir1dRecords : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    HESCIR1D_model.init = 0;
-    HESCIR1D_Init(&HESCIR1D_model);
-    for (Option *o : {&STD_PutEuro, &STD_PutAmer, &STD_CallEuro}) {
-      o->init = 0;
-      o->Init(o, &HESCIR1D_model);
-    }
+    reset_model(HESCIR1D_model, {&STD_PutEuro, &STD_PutAmer, &STD_CallEuro});
     for (PricingMethod *m :
          {&HESCIR1D_STD_AP_MedvedevScaillet, &HESCIR1D_STD_AP_GrzelakOosterlee}) {
       m->init = 0;

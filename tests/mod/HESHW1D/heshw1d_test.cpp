@@ -21,6 +21,7 @@
 #include "mod/HESHW1D/heshw1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -106,20 +107,12 @@ class Heshw1dTest : public testing::Test {
   void SetUp() override {
     InitErrorMsg();
     snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
-    HESHW1D_model.init = 0;
-    ASSERT_EQ(HESHW1D_model.Init(&HESHW1D_model), 0);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &HESHW1D_model);
-    }
+    ASSERT_EQ(reset_model(HESHW1D_model, {STD_family}), 0);
     for (Option *o : {&STD_CallEuro, &STD_PutEuro, &STD_CallAmer, &STD_PutAmer}) {
       payoff(*o)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 100.0;
       o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = 1.0;
     }
-    for (PricingMethod **m = HESHW1D_STD_methods; *m != nullptr; m++) {
-      (*m)->init = 0;
-      (*m)->Init(*m, &STD_CallEuro);
-    }
+    reset_methods(HESHW1D_STD_methods, &STD_CallEuro);
   }
   void TearDown() override { free_quorvel_model(&HESHW1D_model); }
   static VAR *params() { return HESHW1D_model.ModelParams; }

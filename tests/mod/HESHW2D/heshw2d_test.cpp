@@ -22,6 +22,7 @@
 #include "mod/HESHW2D/heshw2d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -93,20 +94,12 @@ class Heshw2dTest : public testing::Test {
   void SetUp() override {
     InitErrorMsg();
     snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
-    HESHW2D_model.init = 0;
-    ASSERT_EQ(HESHW2D_model.Init(&HESHW2D_model), 0);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &HESHW2D_model);
-    }
+    ASSERT_EQ(reset_model(HESHW2D_model, {STD_family}), 0);
     for (Option *o : {&STD_CallEuro, &STD_PutEuro, &STD_CallAmer, &STD_PutAmer}) {
       payoff(*o)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 100.0;
       o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = 1.0;
     }
-    for (PricingMethod **m = HESHW2D_STD_methods; *m != nullptr; m++) {
-      (*m)->init = 0;
-      (*m)->Init(*m, &STD_CallEuro);
-    }
+    reset_methods(HESHW2D_STD_methods, &STD_CallEuro);
   }
   void TearDown() override { free_quorvel_model(&HESHW2D_model); }
   static VAR *params() { return HESHW2D_model.ModelParams; }

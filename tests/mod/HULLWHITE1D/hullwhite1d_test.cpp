@@ -17,6 +17,7 @@
 #include "mod/SG1D/sg1d.h"
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -25,12 +26,7 @@ class Hw1dTest : public testing::Test {
   void SetUp() override {
     InitErrorMsg();
     snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
-    HullWhite1D_model.init = 0;
-    ASSERT_EQ(HullWhite1D_Init(&HullWhite1D_model), 0);
-    for (Option **o = STDi_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &HullWhite1D_model);
-    }
+    ASSERT_EQ(reset_model(HullWhite1D_model, {STDi_family}), 0);
   }
   void TearDown() override { free_quorvel_model(&HullWhite1D_model); }
 

@@ -21,6 +21,7 @@
 #include "opt/STD/STD.h"
 #include "opt/VOL/VOL.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -32,16 +33,7 @@ class Hw1d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    HW1D_model.init = 0;
-    HW1D_model.Init(&HW1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &HW1D_model);
-    }
-    for (Option **o = VOL_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &HW1D_model);
-    }
+    reset_model(HW1D_model, {STD_family, VOL_family});
     for (PricingMethod *m : {&HW1D_STD_MC_RobbinsMonro_HullWhite, &HW1D_VOL_MC_Timer_HW}) {
       m->init = 0;
       m->Init(m, m == &HW1D_VOL_MC_Timer_HW ? &VOL_Timer : &STD_CallEuro);

@@ -15,6 +15,7 @@
 #include "mod/JUMP1D/JUMP1D_STDg/jump1d_stdg.h"
 #include "mod/JUMP1D/jump1d.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 extern Model *models_g[];
 extern Pricing *pricings_g[];
@@ -25,12 +26,7 @@ class Jump1d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    JUMP1D_model.init = 0;
-    JUMP1D_Init(&JUMP1D_model);
-    for (Option **o = STDg_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &JUMP1D_model);
-    }
+    reset_model(JUMP1D_model, {STDg_family});
   }
   static double &model(int i) { return JUMP1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static VAR *swing() { return STDg_Swing.OptionParams; }

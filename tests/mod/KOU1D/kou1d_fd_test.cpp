@@ -11,6 +11,8 @@
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 #include "mod/KOU1D/kou1d.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -18,27 +20,9 @@ class Kou1dFd : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    KOU1D_model.init = 0;
-    KOU1D_Init(&KOU1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &KOU1D_model);
-    }
-    for (Option **o = LIM_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &KOU1D_model);
-    }
+    reset_model(KOU1D_model, {STD_family, LIM_family});
   }
   static double &model(int i) { return KOU1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &limit(Option *o) {
-    return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE;
-  }
-  static double &rebate(Option *o) {
-    return o->OptionParams[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE;
-  }
-  static double &lim_strike(Option *o) {
-    return o->OptionParams[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  }
   struct Run {
     int status;
     double price, delta;

@@ -21,6 +21,7 @@
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad_hilbert.h"
 #include "mod/KOU1D/kou1d.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 extern Pricing *pricings_e[];
 
@@ -30,12 +31,7 @@ class Kou1dPad : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    KOU1D_model.init = 0;
-    KOU1D_Init(&KOU1D_model);
-    for (Option **o = PAD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &KOU1D_model);
-    }
+    reset_model(KOU1D_model, {PAD_family});
   }
   static double &model(int i) { return KOU1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {

@@ -16,6 +16,7 @@
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 #include "mod/KOU1D/kou1d.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -28,12 +29,7 @@ class Kou1dStdMcWh : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    KOU1D_model.init = 0;
-    KOU1D_Init(&KOU1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &KOU1D_model);
-    }
+    reset_model(KOU1D_model, {STD_family});
   }
   static double &model(int i) { return KOU1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &payoff(Option *o, int i) {

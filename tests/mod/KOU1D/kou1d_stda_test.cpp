@@ -15,6 +15,7 @@
 #include "mod/KOU1D/KOU1D_STDa/kou1d_stda.h"
 #include "mod/KOU1D/kou1d.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 extern Pricing *pricings_a[];
 
@@ -24,12 +25,7 @@ class Kou1dStda : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    KOU1D_model.init = 0;
-    KOU1D_Init(&KOU1D_model);
-    for (Option *o : {&STDa_Gap, &STDa_iCPPI}) {
-      o->init = 0;
-      o->Init(o, &KOU1D_model);
-    }
+    reset_model(KOU1D_model, {&STDa_Gap, &STDa_iCPPI});
   }
   static double &model(int i) { return KOU1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike() {

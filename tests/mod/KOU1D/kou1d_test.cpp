@@ -19,6 +19,7 @@
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 #include "mod/KOU1D/kou1d.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 extern Model *models_e_j[];
 extern Model *models_a[];
@@ -32,16 +33,7 @@ class Kou1d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    KOU1D_model.init = 0;
-    KOU1D_Init(&KOU1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &KOU1D_model);
-    }
-    for (Option **o = LIM_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &KOU1D_model);
-    }
+    reset_model(KOU1D_model, {STD_family, LIM_family});
   }
   static double &model(int i) { return KOU1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &payoff_par(Option *o, int i) {

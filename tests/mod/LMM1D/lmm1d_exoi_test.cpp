@@ -15,6 +15,7 @@
 #include "mod/LMM1D/lmm1d.h"
 #include "opt/EXOi/EXOi.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ class Lmm1dExoiTest : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    LMM1D_model.init = 0;
-    LMM1D_Init(&LMM1D_model);
-    for (Option **o = EXOi_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &LMM1D_model);
-    }
+    reset_model(LMM1D_model, {EXOi_family});
     for (PricingMethod **m = LMM1D_EXOi_methods; *m != nullptr; m++) {
       (*m)->init = 0;
       (*m)->Init(*m, nullptr);

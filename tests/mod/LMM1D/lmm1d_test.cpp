@@ -19,6 +19,7 @@
 #include "mod/LMM1D/lmm1d.h"
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -28,16 +29,8 @@ class Lmm1dTest : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    LMM1D_model.init = 0;
-    LMM1D_Init(&LMM1D_model);
-    for (Option **o = STDi_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &LMM1D_model);
-    }
-    for (PricingMethod **m = LMM1D_STDi_methods; *m != nullptr; m++) {
-      (*m)->init = 0;
-      (*m)->Init(*m, nullptr);
-    }
+    reset_model(LMM1D_model, {STDi_family});
+    reset_methods(LMM1D_STDi_methods, nullptr);
   }
   static VAR &model(int i) { return LMM1D_model.ModelParams[i]; }
   static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }

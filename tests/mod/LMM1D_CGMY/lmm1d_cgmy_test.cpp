@@ -23,6 +23,7 @@
 #include "mod/LMM1D_CGMY/lmm1d_cgmy.h"
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -72,16 +73,8 @@ class Lmm1dCgmyTest : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    LMM1D_CGMY_model.init = 0;
-    LMM1D_CGMY_Init(&LMM1D_CGMY_model);
-    for (Option **o = STDi_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &LMM1D_CGMY_model);
-    }
-    for (PricingMethod **m = LMM1D_CGMY_STDi_methods; *m != nullptr; m++) {
-      (*m)->init = 0;
-      (*m)->Init(*m, nullptr);
-    }
+    reset_model(LMM1D_CGMY_model, {STDi_family});
+    reset_methods(LMM1D_CGMY_STDi_methods, nullptr);
   }
   static double &model(int i) { return LMM1D_CGMY_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }

@@ -14,6 +14,7 @@
 #include "mod/LMM_HESTON1D/LMM_HESTON1D_STDi/lmm_heston1d_stdi.h"
 #include "mod/LMM_HESTON1D/lmm_heston1d.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -23,12 +24,7 @@ class LmmHeston1dTest : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    LMM_HESTON1D_model.init = 0;
-    LMM_HESTON1D_Init(&LMM_HESTON1D_model);
-    for (Option **o = STDi_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &LMM_HESTON1D_model);
-    }
+    reset_model(LMM_HESTON1D_model, {STDi_family});
     LMM_HESTON1D_STDi_AP_WZ.init = 0;
     LMM_HESTON1D_STDi_AP_WZ.Init(&LMM_HESTON1D_STDi_AP_WZ, nullptr);
   }

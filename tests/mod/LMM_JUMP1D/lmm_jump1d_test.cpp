@@ -14,6 +14,7 @@
 #include "mod/LMM_JUMP1D/lmm_jump1d.h"
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -21,16 +22,8 @@ class LmmJump1dTest : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    LMM_JUMP1D_model.init = 0;
-    LMM_JUMP1D_Init(&LMM_JUMP1D_model);
-    for (Option **o = STDi_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &LMM_JUMP1D_model);
-    }
-    for (PricingMethod **m = LMM_JUMP1D_STDi_methods; *m != nullptr; m++) {
-      (*m)->init = 0;
-      (*m)->Init(*m, nullptr);
-    }
+    reset_model(LMM_JUMP1D_model, {STDi_family});
+    reset_methods(LMM_JUMP1D_STDi_methods, nullptr);
   }
   static double &opt(int i) { return STDi_Caplet.OptionParams[i].Vvalue.V_DOUBLE; }
   struct Run {

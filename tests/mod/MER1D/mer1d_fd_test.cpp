@@ -14,6 +14,8 @@
 #include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 #include "mod/MER1D/mer1d.h"
+#include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -26,50 +28,14 @@ class Mer1dFd : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    MER1D_model.init = 0;
-    MER1D_Init(&MER1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &MER1D_model);
-    }
-    for (Option **o = LIM_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &MER1D_model);
-    }
+    reset_model(MER1D_model, {STD_family, LIM_family});
   }
   static double &model(int i) { return MER1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &limit(Option *o) {
-    return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE;
-  }
-  static double &rebate(Option *o) {
-    return o->OptionParams[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE;
-  }
-  static double &lim_strike(Option *o) {
-    return o->OptionParams[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  }
-  struct Run {
-    int status;
-    double price, delta;
-  };
+  using Run = MethodRun;
   // Runs the method with its parameters set to the given values (after the
   // defaults), in order.
   static Run run(PricingMethod &met, Option *opt, std::initializer_list<double> pars = {}) {
-    met.init = 0;
-    met.Init(&met, opt);
-    int i = 0;
-    for (double v : pars) {
-      VAR &p = met.Par[i++];
-      if (p.Vtype == QUORVEL_REALTYPE)
-        p.Vvalue.V_DOUBLE = v;
-      else
-        p.Vvalue.V_INT = static_cast<int>(v);
-    }
-    met.Res[RES_PRICE].Vvalue.V_DOUBLE = -777;
-    met.Res[RES_DELTA].Vvalue.V_DOUBLE = -777;
-    const int status = met.Compute(opt->OptionParams, MER1D_model.ModelParams, &met);
-    met.init = 0;
-    met.Init(&met, opt);
-    return {status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, met.Res[RES_DELTA].Vvalue.V_DOUBLE};
+    return run_from_defaults(met, opt, MER1D_model, pars);
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   void expect_series(const Law &law);

@@ -13,6 +13,7 @@
 #include "mod/MER1D/MER1D_STD/mer1d_mc.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 #include "mod/MER1D/mer1d.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ class Mer1dMc : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    MER1D_model.init = 0;
-    MER1D_Init(&MER1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &MER1D_model);
-    }
+    reset_model(MER1D_model, {STD_family});
   }
   static double &model(int i) { return MER1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {

@@ -16,6 +16,7 @@
 #include "mod/MER1D/MER1D_PAD/mer1d_pad.h"
 #include "mod/MER1D/mer1d.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 extern Pricing *pricings_e[];
 
@@ -25,12 +26,7 @@ class Mer1dPad : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    MER1D_model.init = 0;
-    MER1D_Init(&MER1D_model);
-    for (Option **o = PAD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &MER1D_model);
-    }
+    reset_model(MER1D_model, {PAD_family});
   }
   static double &model(int i) { return MER1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {

@@ -16,6 +16,7 @@
 #include "mod/MER1D/MER1D_STDa/mer1d_stda.h"
 #include "mod/MER1D/mer1d.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 extern Pricing *pricings_a[];
 
@@ -25,12 +26,7 @@ class Mer1dStda : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    MER1D_model.init = 0;
-    MER1D_Init(&MER1D_model);
-    for (Option *o : {&STDa_Gap, &STDa_iCPPI, &STD_PutEuro}) {
-      o->init = 0;
-      o->Init(o, &MER1D_model);
-    }
+    reset_model(MER1D_model, {&STDa_Gap, &STDa_iCPPI, &STD_PutEuro});
   }
   static double &model(int i) { return MER1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike() {

@@ -16,6 +16,7 @@
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 #include "mod/MER1D/mer1d.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 extern Model *models_e_j[];
 extern Model *models_a[];
@@ -27,16 +28,7 @@ class Mer1d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    MER1D_model.init = 0;
-    MER1D_Init(&MER1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &MER1D_model);
-    }
-    for (Option **o = LIM_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &MER1D_model);
-    }
+    reset_model(MER1D_model, {STD_family, LIM_family});
   }
   static double &model(int i) { return MER1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {

@@ -19,6 +19,7 @@
 #include "mod/MER1DLOCVOL/MER1DLOCVOL_STD/mer1dlocvol_std.h"
 #include "mod/MER1DLOCVOL/mer1dlocvol.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 extern Model *models_e_j[];
 extern Pricing *pricings_e[];
@@ -162,12 +163,7 @@ class Mer1dLocVol : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    MER1DLOCVOL_model.init = 0;
-    MER1DLOCVOL_Init(&MER1DLOCVOL_model);
-    for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
-      o->init = 0;
-      o->Init(o, &MER1DLOCVOL_model);
-    }
+    reset_model(MER1DLOCVOL_model, {&STD_CallEuro, &STD_PutEuro});
   }
   static double &model(int i) { return MER1DLOCVOL_model.ModelParams[i].Vvalue.V_DOUBLE; }
   // Status and price of "AP_BGM_MER" for a call of strike K and maturity T.

@@ -15,6 +15,7 @@
 #include "mod/MER2D/MER2D_STD2D/mer2d_std2d.h"
 #include "mod/MER2D/mer2d.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 extern Model *models_e_j[];
 extern Model *models_a[];
@@ -28,12 +29,7 @@ class Mer2d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    MER2D_model.init = 0;
-    MER2D_Init(&MER2D_model);
-    for (Option **o = STD2D_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &MER2D_model);
-    }
+    reset_model(MER2D_model, {STD2D_family});
   }
   static double &model(int i) { return MER2D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {

@@ -73,8 +73,7 @@ class Merhes1dAmerMc : public Merhes1dHarness {
 };
 
 // Rates continuous: r = 0.0953 is an annual 10 %.
-constexpr Merhes1dHarness::Params kDefaults{
-    100, 0.0953101798043249, 0.0, 0.01, 2.0, 0.01, 0.2, 0.5, 0.1, 0.0, 0.16};
+constexpr Merhes1dHarness::Params kDefaults = Merhes1dHarness::kDefaults;
 constexpr Merhes1dHarness::Params kVolatile{100, 0.05, 0.02, 0.04, 1.5, 0.04,
                                             0.3, -0.5, 0.5,  -0.1, 0.04};
 

@@ -17,6 +17,7 @@
 #include "opt/PAD/PAD.h"
 #include "opt/STD/STD.h"
 #include "opt/VOL/VOL.h"
+#include "tests/catalogue_reset.h"
 
 class Merhes1dHarness : public testing::Test {
  public:
@@ -27,18 +28,9 @@ class Merhes1dHarness : public testing::Test {
  public:
   void SetUp() override {
     InitErrorMsg();
-    MERHES1D_model.init = 0;
-    MERHES1D_Init(&MERHES1D_model);
-    for (Option **family : {STD_family, LIM_family, PAD_family, VOL_family})
-      for (Option **o = family; *o != nullptr; o++) {
-        (*o)->init = 0;
-        (*o)->Init(*o, &MERHES1D_model);
-      }
+    reset_model(MERHES1D_model, {STD_family, LIM_family, PAD_family, VOL_family});
     for (PricingMethod **table : {MERHES1D_STD_methods, MERHES1D_LIM_methods, MERHES1D_PAD_methods})
-      for (PricingMethod **m = table; *m != nullptr; m++) {
-        (*m)->init = 0;
-        (*m)->Init(*m, nullptr);
-      }
+      reset_methods(table, nullptr);
   }
 
   static double &model(int i) { return MERHES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
@@ -91,6 +83,18 @@ class Merhes1dHarness : public testing::Test {
     if (out != nullptr) *out = text;
     return r;
   }
+  // The closed-form price of the European call or put.
+  static double closed_form(Option *opt) {
+    PricingMethod &cf =
+        opt == &STD_PutEuro ? MERHES1D_STD_CF_PutMertonHeston : MERHES1D_STD_CF_CallMertonHeston;
+    const Run r = run(cf, opt);
+    EXPECT_EQ(r.status, 0);
+    return r.price();
+  }
+  // The Bates parameters of the methods' tests: the record's defaults
+  // with continuous rates.
+  static constexpr Params kDefaults{
+      100, 0.0953101798043249, 0.0, 0.01, 2.0, 0.01, 0.2, 0.5, 0.1, 0.0, 0.16};
 };
 
 #endif

@@ -30,7 +30,6 @@ Merhes1dHarness::Run closed_form_run(Option *opt) {
   EXPECT_EQ(r.status, 0);
   return r;
 }
-double closed_form(Option *opt) { return closed_form_run(opt).price(); }
 
 TEST_F(Merhes1dMonteCarlo, SwitchThresholdFollowsTheOrderAndTheFellerRatio) {
   // sigma^2 = 4 kappa theta: 0 under the third order; the second order's

@@ -12,16 +12,7 @@ namespace {
 
 using Merhes1dNb = Merhes1dHarness;
 
-constexpr Merhes1dHarness::Params kDefaults{
-    100, 0.0953101798043249, 0.0, 0.01, 2.0, 0.01, 0.2, 0.5, 0.1, 0.0, 0.16};
-
-double closed_form(Option *opt) {
-  PricingMethod &cf =
-      opt == &STD_PutEuro ? MERHES1D_STD_CF_PutMertonHeston : MERHES1D_STD_CF_CallMertonHeston;
-  const Merhes1dHarness::Run r = Merhes1dHarness::run(cf, opt);
-  EXPECT_EQ(r.status, 0);
-  return r.price();
-}
+constexpr Merhes1dHarness::Params kDefaults = Merhes1dHarness::kDefaults;
 
 void set_steps(int ns, int nv) {
   MERHES1D_STD_FD_NataliniBriani_MERHES.Par[MERHES1D_NB_SPACE_STEP_S].Vvalue.V_INT = ns;

@@ -18,6 +18,8 @@
 #include "opt/LIM/LIM.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -25,50 +27,13 @@ class Nig1dFd : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    NIG1D_model.init = 0;
-    NIG1D_Init(&NIG1D_model);
-    for (Option **family : {STD_family, LIM_family})
-      for (Option **o = family; *o != nullptr; o++) {
-        (*o)->init = 0;
-        (*o)->Init(*o, &NIG1D_model);
-      }
+    reset_model(NIG1D_model, {STD_family, LIM_family});
   }
   static double &model(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &limit(Option *o) {
-    return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE;
-  }
-  static double &rebate(Option *o) {
-    return o->OptionParams[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE;
-  }
-  static double &lim_strike(Option *o) {
-    return o->OptionParams[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  }
-  struct Run {
-    int status;
-    double price, delta;
-  };
+  using Run = MethodRun;
   // Runs the method with its first parameters set to the given values.
   static Run run(PricingMethod &met, Option *opt, std::initializer_list<double> pars = {}) {
-    met.init = 0;
-    met.Init(&met, opt);
-    int i = 0;
-    for (double v : pars) {
-      VAR &p = met.Par[i++];
-      if (p.Vtype == QUORVEL_REALTYPE)
-        p.Vvalue.V_DOUBLE = v;
-      else
-        p.Vvalue.V_INT = static_cast<int>(v);
-    }
-    met.Res[RES_PRICE].Vvalue.V_DOUBLE = -777;
-    met.Res[RES_DELTA].Vvalue.V_DOUBLE = -777;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = met.Compute(opt->OptionParams, NIG1D_model.ModelParams, &met);
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    met.init = 0;
-    met.Init(&met, opt);
-    return {status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, met.Res[RES_DELTA].Vvalue.V_DOUBLE};
+    return run_from_defaults(met, opt, NIG1D_model, pars);
   }
 };
 

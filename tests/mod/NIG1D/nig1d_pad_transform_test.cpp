@@ -21,6 +21,7 @@
 #include "mod/NIG1D/nig1d.h"
 #include "opt/PAD/PAD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -35,12 +36,7 @@ class Nig1dPadTransform : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    NIG1D_model.init = 0;
-    NIG1D_Init(&NIG1D_model);
-    for (Option **o = PAD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &NIG1D_model);
-    }
+    reset_model(NIG1D_model, {PAD_family});
   }
   static double &model(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {

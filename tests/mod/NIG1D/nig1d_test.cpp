@@ -28,6 +28,8 @@
 #include "opt/PAD/PAD.h"
 #include "opt/STDa/STDa.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
+#include "tests/mod/NIG1D_asian_saddlepoint/lewis_nig.h"
 
 extern Model *models_e_j[];
 extern Model *models_a[];
@@ -37,50 +39,13 @@ extern Model KOU1D_model;
 
 namespace {
 
-using cplx = std::complex<double>;
-
-// European call by the Lewis integral with the Levy kit's NIG exponent in
-// the (alpha, beta, delta) form: alpha = sqrt(sigma^2/kappa + theta^2)/sigma^2,
-// beta = theta/sigma^2, delta = sigma/sqrt(kappa).
-double lewis_call(double sigma, double theta, double kappa, double S, double K, double T, double r,
-                  double q) {
-  const double s2 = sigma * sigma;
-  std::int64_t status = 0;
-  NIG_process *p = NIG_process_create(&status, std::sqrt(s2 / kappa + theta * theta) / s2,
-                                      theta / s2, sigma / std::sqrt(kappa));
-  const double k = std::log(S / K) + (r - q) * T;
-  auto f = [&](double u) {
-    const dcomplex psi = NIG_process_characteristic_exponent_without_cast(p, Complex(u, -0.5));
-    const cplx phi = std::exp(-T * cplx(psi.r, psi.i));
-    return (std::polar(1.0, u * k) * phi).real() / (u * u + 0.25);
-  };
-  const double panel = 5.0, h = panel / 200;
-  double sum = 0.0;
-  for (double lo = 0.0; lo < 1e5; lo += panel) {
-    double s = f(lo) + f(lo + panel), peak = 0.0;
-    for (int j = 1; j < 200; j++) {
-      const double v = f(lo + j * h);
-      s += (j % 2 == 1 ? 4.0 : 2.0) * v;
-      peak = std::max(peak, std::fabs(v));
-    }
-    sum += s * h / 3.0;
-    if (peak < 1e-15) break;
-  }
-  std::free(p);
-  return S * std::exp(-q * T) - std::sqrt(S * K) * std::exp(-(r + q) * T / 2) / M_PI * sum;
-}
+using nig_reference::lewis_call;
 
 class Nig1d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    NIG1D_model.init = 0;
-    NIG1D_Init(&NIG1D_model);
-    for (Option **family : {STD_family, PAD_family, LIM_family, STDa_family})
-      for (Option **o = family; *o != nullptr; o++) {
-        (*o)->init = 0;
-        (*o)->Init(*o, &NIG1D_model);
-      }
+    reset_model(NIG1D_model, {STD_family, PAD_family, LIM_family, STDa_family});
   }
   static double &model(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {

@@ -18,6 +18,7 @@
 #include "mod/NIG1D/nig1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -25,12 +26,7 @@ class NigTree : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    NIG1D_model.init = 0;
-    NIG1D_Init(&NIG1D_model);
-    for (Option *o : {&STD_CallEuro, &STD_PutEuro, &STD_CallAmer, &STD_PutAmer}) {
-      o->init = 0;
-      o->Init(o, &NIG1D_model);
-    }
+    reset_model(NIG1D_model, {&STD_CallEuro, &STD_PutEuro, &STD_CallAmer, &STD_PutAmer});
   }
   static double &model(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {

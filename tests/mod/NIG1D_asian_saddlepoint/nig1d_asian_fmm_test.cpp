@@ -14,6 +14,7 @@
 #include "mod/NIG1D/nig1d.h"
 #include "opt/PAD/PAD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -24,16 +25,8 @@ class NigAsianFmm : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    NIG1D_model.init = 0;
-    NIG1D_Init(&NIG1D_model);
-    for (Option **o = PAD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &NIG1D_model);
-    }
-    for (PricingMethod *m : {&fmm, &fm}) {
-      m->init = 0;
-      m->Init(m, &PAD_AsianCallFixedEuro);
-    }
+    reset_model(NIG1D_model, {PAD_family});
+    reset_methods({&fmm, &fm}, &PAD_AsianCallFixedEuro);
   }
   void TearDown() override {
     for (PricingMethod *m : {&fmm, &fm}) m->init = 0;

@@ -14,6 +14,7 @@
 #include "mod/NIG1D/nig1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 #include "tests/mod/NIG1D_asian_saddlepoint/lewis_nig.h"
 
 namespace {
@@ -24,16 +25,9 @@ class NigSaddle : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    NIG1D_model.init = 0;
-    NIG1D_Init(&NIG1D_model);
-    for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
-      o->init = 0;
-      o->Init(o, &NIG1D_model);
-    }
-    for (PricingMethod *m : {&NIG1D_STD_AP_spmNIG, &NIG1D_STD_CF_spmNIG, &NIG1D_STD_AP_CarrNIG}) {
-      m->init = 0;
-      m->Init(m, &STD_CallEuro);
-    }
+    reset_model(NIG1D_model, {&STD_CallEuro, &STD_PutEuro});
+    reset_methods({&NIG1D_STD_AP_spmNIG, &NIG1D_STD_CF_spmNIG, &NIG1D_STD_AP_CarrNIG},
+                  &STD_CallEuro);
   }
   static double &model(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {

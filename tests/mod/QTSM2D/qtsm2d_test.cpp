@@ -14,6 +14,7 @@
 #include "mod/QTSM2D/qtsm2d.h"
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -186,12 +187,7 @@ class Qtsm2dRecords : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    QTSM2D_model.init = 0;
-    ASSERT_EQ(QTSM2D_Init(&QTSM2D_model), 0);
-    for (Option **o = STDi_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &QTSM2D_model);
-    }
+    ASSERT_EQ(reset_model(QTSM2D_model, {STDi_family}), 0);
     met = &QTSM2D_STDi_AP_QTSM2D;
     met->init = 0;
     met->Init(met, nullptr);

@@ -15,6 +15,7 @@
 #include "mod/SABR1D/sabr1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -145,12 +146,7 @@ TEST(Sabr1dMonteCarlo, UnusableInputsAreRefused) {
 
 TEST(Sabr1dRecords, OnlyTheEuropeanCallIsOffered) {
   InitErrorMsg();
-  SABR1D_model.init = 0;
-  SABR1D_model.Init(&SABR1D_model);
-  for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
-    o->init = 0;
-    o->Init(o, &SABR1D_model);
-  }
+  reset_model(SABR1D_model, {&STD_CallEuro, &STD_PutEuro});
   EXPECT_NE(find_method(SABR1D_STD_methods, "MC_Oosterlee"), nullptr);
   PricingMethod *euler = find_method(SABR1D_STD_methods, "MC_TruncatedEuler_Sabr");
   ASSERT_NE(euler, nullptr);

@@ -19,6 +19,7 @@
 #include "mod/STEIN1D/stein1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -339,16 +340,8 @@ class Stein1dRecords : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    STEIN1D_model.init = 0;
-    STEIN1D_model.Init(&STEIN1D_model);
-    for (Option *o : {&STD_CallEuro, &STD_PutEuro, &STD_DigitEuro}) {
-      o->init = 0;
-      o->Init(o, &STEIN1D_model);
-    }
-    for (PricingMethod **m = STEIN1D_STD_methods; *m != nullptr; m++) {
-      (*m)->init = 0;
-      (*m)->Init(*m, &STD_CallEuro);
-    }
+    reset_model(STEIN1D_model, {&STD_CallEuro, &STD_PutEuro, &STD_DigitEuro});
+    reset_methods(STEIN1D_STD_methods, &STD_CallEuro);
   }
   static double &param(int i) { return STEIN1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
 };

@@ -17,6 +17,8 @@
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_LIM/temperedstable1d_lim.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 extern Pricing *pricings_e[];
 
@@ -26,24 +28,9 @@ class Ts1dLim : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    TEMPEREDSTABLE1D_model.init = 0;
-    TEMPEREDSTABLE1D_Init(&TEMPEREDSTABLE1D_model);
-    for (Option **family : {STD_family, LIM_family})
-      for (Option **o = family; *o != nullptr; o++) {
-        (*o)->init = 0;
-        (*o)->Init(*o, &TEMPEREDSTABLE1D_model);
-      }
+    reset_model(TEMPEREDSTABLE1D_model, {STD_family, LIM_family});
     for (PricingMethod **tbl : {TEMPEREDSTABLE1D_STD_methods, TEMPEREDSTABLE1D_LIM_methods})
-      for (PricingMethod **m = tbl; *m != nullptr; m++) {
-        (*m)->init = 0;
-        (*m)->Init(*m, nullptr);
-      }
-  }
-  static double &limit(Option *o) {
-    return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE;
-  }
-  static double &lim_rebate(Option *o) {
-    return o->OptionParams[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE;
+      reset_methods(tbl, nullptr);
   }
   struct Run {
     int status;
@@ -117,9 +104,9 @@ TEST_F(Ts1dLim, FarBarrierGivesTheEuropeanPrice) {
   ASSERT_EQ(call.status, 0);
   ASSERT_EQ(put.status, 0);
   limit(&LIM_CallDownOutEuro) = 30;
-  lim_rebate(&LIM_CallDownOutEuro) = 0;
+  rebate(&LIM_CallDownOutEuro) = 0;
   limit(&LIM_PutUpOutEuro) = 300;
-  lim_rebate(&LIM_PutUpOutEuro) = 0;
+  rebate(&LIM_PutUpOutEuro) = 0;
   const Run fd_down =
       run(TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, {0.004, 100});
   const Run fd_up = run(TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro, {0.004, 100});
@@ -153,7 +140,7 @@ TEST_F(Ts1dLim, FiniteDifferencesAgreeWithWienerHopfNextToTheBarrier) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.opt->Name);
     limit(c.opt) = c.limit;
-    lim_rebate(c.opt) = 0;
+    rebate(c.opt) = 0;
     const Run fd = run(c.fd, c.opt, {0.004, 100});
     const Run wh = run(TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, c.opt, {2.0, 0.002, 100});
     ASSERT_EQ(fd.status, 0);
@@ -169,7 +156,7 @@ TEST_F(Ts1dLim, FiniteDifferencesAgreeWithWienerHopfNextToTheBarrier) {
 // 0.00025, 1600 dates); Monte Carlo gives 0.6631 +- 0.0079.
 TEST_F(Ts1dLim, FiniteDifferencesConvergeAsTheStepShrinks) {
   limit(&LIM_CallUpOutEuro) = 120;
-  lim_rebate(&LIM_CallUpOutEuro) = 0;
+  rebate(&LIM_CallUpOutEuro) = 0;
   const double value = 0.6644;
   double last = 0.0;
   for (double h : {0.008, 0.004, 0.002}) {
@@ -187,7 +174,7 @@ TEST_F(Ts1dLim, FiniteDifferencesConvergeAsTheStepShrinks) {
 
 TEST_F(Ts1dLim, MonteCarloAtTheBarrierPaysTheRebateAfterOneStepAndRepeatsItself) {
   limit(&LIM_CallDownOutEuro) = 100;
-  lim_rebate(&LIM_CallDownOutEuro) = 3;
+  rebate(&LIM_CallDownOutEuro) = 3;
   const Run a =
       run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 1e-3, 10, 1000, 0});
   ASSERT_EQ(a.status, 0);

@@ -17,6 +17,7 @@
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 #include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 extern Model *models_e_j[];
 extern Pricing *pricings_e[];
@@ -27,12 +28,7 @@ class Ts1d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    TEMPEREDSTABLE1D_model.init = 0;
-    TEMPEREDSTABLE1D_Init(&TEMPEREDSTABLE1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &TEMPEREDSTABLE1D_model);
-    }
+    reset_model(TEMPEREDSTABLE1D_model, {STD_family});
     for (PricingMethod **m = TEMPEREDSTABLE1D_STD_methods; *m != nullptr; m++)
       (*m)->Init(*m, nullptr);
   }

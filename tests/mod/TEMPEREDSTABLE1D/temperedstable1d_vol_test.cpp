@@ -17,6 +17,7 @@
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_VOL/temperedstable1d_vol.h"
 #include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 extern Pricing *pricings_e[];
 
@@ -28,12 +29,7 @@ class Ts1dVol : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    TEMPEREDSTABLE1D_model.init = 0;
-    TEMPEREDSTABLE1D_Init(&TEMPEREDSTABLE1D_model);
-    for (Option **o = VOL_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &TEMPEREDSTABLE1D_model);
-    }
+    reset_model(TEMPEREDSTABLE1D_model, {VOL_family});
     for (PricingMethod **m = TEMPEREDSTABLE1D_VOL_methods; *m != nullptr; m++)
       (*m)->Init(*m, nullptr);
   }

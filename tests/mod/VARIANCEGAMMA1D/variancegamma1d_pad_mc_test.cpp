@@ -16,6 +16,7 @@
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/vg_event_mc.h"
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
 #include "opt/PAD/PAD.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -23,12 +24,7 @@ class VgPadMc : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    VARIANCEGAMMA1D_model.init = 0;
-    VARIANCEGAMMA1D_Init(&VARIANCEGAMMA1D_model);
-    for (Option **o = PAD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &VARIANCEGAMMA1D_model);
-    }
+    reset_model(VARIANCEGAMMA1D_model, {PAD_family});
   }
   struct Run {
     int status;

@@ -20,6 +20,8 @@
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
 #include "opt/STDa/STDa.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 extern Model *models_e_j[];
 extern Model *models_a[];
@@ -32,18 +34,9 @@ class Vg1d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    VARIANCEGAMMA1D_model.init = 0;
-    VARIANCEGAMMA1D_Init(&VARIANCEGAMMA1D_model);
-    for (Option **family : {STD_family, LIM_family, PAD_family, STDa_family})
-      for (Option **o = family; *o != nullptr; o++) {
-        (*o)->init = 0;
-        (*o)->Init(*o, &VARIANCEGAMMA1D_model);
-      }
+    reset_model(VARIANCEGAMMA1D_model, {STD_family, LIM_family, PAD_family, STDa_family});
     for (PricingMethod **tbl : {VARIANCEGAMMA1D_STD_methods, VARIANCEGAMMA1D_LIM_methods})
-      for (PricingMethod **m = tbl; *m != nullptr; m++) {
-        (*m)->init = 0;
-        (*m)->Init(*m, nullptr);
-      }
+      reset_methods(tbl, nullptr);
   }
   static double &model(int i) { return VARIANCEGAMMA1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {
@@ -53,42 +46,15 @@ class Vg1d : public testing::Test {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
   }
   static double &maturity(Option *o) { return o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE; }
-  static double &limit(Option *o) {
-    return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE;
-  }
-  static double &lim_strike(Option *o) {
-    return o->OptionParams[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  }
-  static double &lim_rebate(Option *o) {
-    return o->OptionParams[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE;
-  }
-  struct Run {
-    int status;
-    double price, delta;
-  };
+  using Run = MethodRun;
   // Runs met on opt with the parameters given (in their order; fewer keep
   // the defaults), silencing the screen.
   static Run run(PricingMethod &met, Option *opt, std::initializer_list<double> pars = {}) {
-    int i = 0;
-    for (double v : pars) {
-      VAR &p = met.Par[i++];
-      if (p.Vtype == QUORVEL_REALTYPE)
-        p.Vvalue.V_DOUBLE = v;
-      else
-        p.Vvalue.V_INT = static_cast<int>(v);
-    }
-    met.Res[RES_PRICE].Vvalue.V_DOUBLE = -777;
-    met.Res[RES_DELTA].Vvalue.V_DOUBLE = -777;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = met.Compute(opt->OptionParams, VARIANCEGAMMA1D_model.ModelParams, &met);
-    testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    // The messages are silenced, sanitizer reports are not.
-    EXPECT_EQ(err.find("runtime error"), std::string::npos) << met.Name << ": " << err;
+    set_leading_pars(met, pars);
+    const Run r = compute_silenced(met, opt, VARIANCEGAMMA1D_model);
     met.init = 0;
     met.Init(&met, opt);
-    return {status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, met.Res[RES_DELTA].Vvalue.V_DOUBLE};
+    return r;
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   static double bs_call(double S, double K, double r, double d, double sigma, double T) {
@@ -502,7 +468,7 @@ TEST_F(Vg1d, AmericanDigitals) {
 // three methods of a down-and-out call agree.
 TEST_F(Vg1d, BarrierPrices) {
   const double euro = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_CallEuro).price;
-  lim_rebate(&LIM_CallDownOutEuro) = 0;
+  ::rebate(&LIM_CallDownOutEuro) = 0;
   limit(&LIM_CallDownOutEuro) = 20;
   for (PricingMethod *m :
        {&VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg}) {
@@ -524,14 +490,14 @@ TEST_F(Vg1d, BarrierPrices) {
   EXPECT_NEAR(wh.price, bf.price, 0.08);
   EXPECT_NEAR(wh.price, fd.price, 0.06);
   // The up side: a put knocked out above.
-  lim_rebate(&LIM_PutUpOutEuro) = 0;
+  ::rebate(&LIM_PutUpOutEuro) = 0;
   limit(&LIM_PutUpOutEuro) = 115;
   const Run whu = run(VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &LIM_PutUpOutEuro, {2, 0.002, 100});
   const Run fdu = run(VARIANCEGAMMA1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro, {0.002, 100});
   ASSERT_EQ(fdu.status, 0);
   EXPECT_NEAR(whu.price, fdu.price, 0.06);
   // A spot on the barrier: knocked out, worth the rebate.
-  lim_rebate(&LIM_CallDownOutEuro) = 7;
+  ::rebate(&LIM_CallDownOutEuro) = 7;
   limit(&LIM_CallDownOutEuro) = 100;
   for (PricingMethod **m = VARIANCEGAMMA1D_LIM_methods; m != VARIANCEGAMMA1D_LIM_methods + 3; m++) {
     const Run r = run(**m, &LIM_CallDownOutEuro);
@@ -546,7 +512,7 @@ TEST_F(Vg1d, BarrierPrices) {
 // call far above its barrier, S - K for a deep American call), and a wider
 // scale prices it.
 TEST_F(Vg1d, SpotBeyondTheFourierGridIsRefused) {
-  lim_rebate(&LIM_CallDownOutEuro) = 0;
+  ::rebate(&LIM_CallDownOutEuro) = 0;
   limit(&LIM_CallDownOutEuro) = 90;
   model(VG1D_SPOT) = 300;
   for (PricingMethod *m :

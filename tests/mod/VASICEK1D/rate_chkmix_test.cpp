@@ -10,6 +10,7 @@
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
 #include "mod/rate_checks/rate_chkmix.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ class RateChkMix : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    Vasicek1D_model.init = 0;
-    Vasicek1D_Init(&Vasicek1D_model);
-    for (Option **o = STDi_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &Vasicek1D_model);
-    }
+    reset_model(Vasicek1D_model, {STDi_family});
   }
   struct Dates {
     double now, maturity, contract, first_reset;

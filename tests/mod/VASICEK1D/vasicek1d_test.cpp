@@ -14,6 +14,7 @@
 #include "mod/VASICEK1D/vasicek1d.h"
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ class Vasicek1dTest : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    Vasicek1D_model.init = 0;
-    Vasicek1D_Init(&Vasicek1D_model);
-    for (Option **o = STDi_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &Vasicek1D_model);
-    }
+    reset_model(Vasicek1D_model, {STDi_family});
   }
   static double &model(int i) { return Vasicek1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }

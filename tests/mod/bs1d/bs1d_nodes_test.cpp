@@ -15,6 +15,7 @@
 #include "mod/BS1D/bs1d.h"
 #include "opt/LIM/LIM.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ class Bs1dNodes : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    BS1D_model.init = 0;
-    BS1D_Init(&BS1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS1D_model);
-    }
+    reset_model(BS1D_model, {STD_family});
     LIM_CallUpOutEuro.init = 0;
     LIM_CallUpOutEuro.Init(&LIM_CallUpOutEuro, &BS1D_model);
   }

@@ -12,6 +12,7 @@
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ class Bs1dTest : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    BS1D_model.init = 0;
-    BS1D_Init(&BS1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS1D_model);
-    }
+    reset_model(BS1D_model, {STD_family});
   }
   static VAR *model() { return BS1D_model.ModelParams; }
   static double &model_value(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }

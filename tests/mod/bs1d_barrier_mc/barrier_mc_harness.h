@@ -13,6 +13,7 @@
 #include "common/record_builder.h"
 #include "mod/BS1D/bs1d.h"
 #include "mod/BS1D/bs1d_barrier_mc.h"
+#include "tests/catalogue_reset.h"
 
 // The pseudo-random generator of the independent checks (MERSENNE).
 constexpr int kTestGenerator = 6;
@@ -28,12 +29,7 @@ struct McRun {
 
 inline void reset_family(Option **family, std::initializer_list<PricingMethod *> methods) {
   InitErrorMsg();
-  BS1D_model.init = 0;
-  BS1D_Init(&BS1D_model);
-  for (Option **o = family; *o != nullptr; o++) {
-    (*o)->init = 0;
-    (*o)->Init(*o, &BS1D_model);
-  }
+  reset_model(BS1D_model, {family});
   for (PricingMethod *m : methods) {
     m->init = 0;
     m->Init(m, family[0]);

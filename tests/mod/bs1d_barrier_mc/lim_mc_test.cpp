@@ -7,6 +7,7 @@
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_mc.h"
 #include "tests/mod/bs1d_barrier_mc/barrier_mc_harness.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -23,9 +24,6 @@ class LimMc : public testing::Test {
   static double &delay(Option *o) { return limit_par(o)[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {
     return o->OptionParams[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  }
-  static double &rebate(Option *o) {
-    return o->OptionParams[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE;
   }
 };
 

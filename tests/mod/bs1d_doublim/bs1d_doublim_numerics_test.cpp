@@ -13,6 +13,7 @@
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ class Bs1dDoublimNumerics : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    BS1D_model.init = 0;
-    BS1D_Init(&BS1D_model);
-    for (Option **o = DOUBLIM_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS1D_model);
-    }
+    reset_model(BS1D_model, {DOUBLIM_family});
   }
   static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &level(Option *o, int which, int k = 0) {

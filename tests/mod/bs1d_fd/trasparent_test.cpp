@@ -13,6 +13,7 @@
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 std::vector<double> BrennanSchwartzPut_bckwd(std::vector<double> a, std::vector<double> b,
                                              std::vector<double> c);
@@ -29,12 +30,7 @@ class TrasparentTest : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    BS1D_model.init = 0;
-    BS1D_Init(&BS1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS1D_model);
-    }
+    reset_model(BS1D_model, {STD_family});
     std::snprintf(quorvel_data_dir, sizeof quorvel_data_dir, "%s/data", QUORVEL_SOURCE_DIR);
     met.init = 0;
     met.Init(&met, &STD_PutEuro);

@@ -16,6 +16,7 @@
 #include "mod/BS1D/bs1d_hedging.h"
 #include "opt/PAD/PAD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -23,13 +24,7 @@ class Bs1dHedging : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    BS1D_model.init = 0;
-    BS1D_Init(&BS1D_model);
-    for (Option **f : {LIM_family, DOUBLIM_family, LIMDISC_family, PAD_family})
-      for (Option **o = f; *o != nullptr; o++) {
-        (*o)->init = 0;
-        (*o)->Init(*o, &BS1D_model);
-      }
+    reset_model(BS1D_model, {LIM_family, DOUBLIM_family, LIMDISC_family, PAD_family});
   }
   void TearDown() override {
     for (DynamicTest *t : {&BS1D_LIM_test, &BS1D_DOUBLIM_test, &BS1D_LIMDISC_test, &BS1D_PAD_test})

@@ -18,6 +18,8 @@
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_fem.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_tree.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -51,16 +53,7 @@ class Bs1dLimNumerics : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    BS1D_model.init = 0;
-    BS1D_Init(&BS1D_model);
-    for (Option **o = LIM_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS1D_model);
-    }
-    for (Option **o = DOUBLIM_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS1D_model);
-    }
+    reset_model(BS1D_model, {LIM_family, DOUBLIM_family});
   }
   static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static Option *option(const char *name) {
@@ -70,12 +63,6 @@ class Bs1dLimNumerics : public testing::Test {
       if (std::strcmp((*o)->Name, name) == 0) return *o;
     ADD_FAILURE() << "no option " << name;
     return nullptr;
-  }
-  static double &limit(Option *o) {
-    return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE;
-  }
-  static double &rebate(Option *o) {
-    return o->OptionParams[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE;
   }
   // Method record with its defaults, then its size parameters scaled.
   static PricingMethod &method(PricingMethod &m, Option *o, int size_factor = 1) {

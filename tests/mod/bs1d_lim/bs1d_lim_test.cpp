@@ -11,6 +11,8 @@
 #include "common/error_msg.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -35,17 +37,9 @@ class Bs1dLim : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    BS1D_model.init = 0;
-    BS1D_Init(&BS1D_model);
-    for (Option **o = LIM_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS1D_model);
-    }
+    reset_model(BS1D_model, {LIM_family});
   }
   static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &limit(Option *o) {
-    return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE;
-  }
   static std::string mix(Option *o, int expected_count) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(BS1D_LIM_ChkMix(o, &BS1D_model), expected_count);

@@ -7,6 +7,7 @@
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -19,16 +20,8 @@ class Bs1dMcTest : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    BS1D_model.init = 0;
-    BS1D_Init(&BS1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS1D_model);
-    }
-    for (PricingMethod *m : {&BS1D_STD_MC_Standard, &BS1D_STD_MC_Antithetic}) {
-      m->init = 0;
-      m->Init(m, &STD_PutEuro);
-    }
+    reset_model(BS1D_model, {STD_family});
+    reset_methods({&BS1D_STD_MC_Standard, &BS1D_STD_MC_Antithetic}, &STD_PutEuro);
   }
   static McResult run(PricingMethod &m, Option *opt, long n, int delta_method, int gen = 0) {
     m.Par[0].Vvalue.V_LONG = n;

@@ -9,17 +9,13 @@
 
 #include "common/error_msg.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
+#include "tests/catalogue_reset.h"
 
 class PadSampling : public testing::Test {
  public:
   void SetUp() override {
     InitErrorMsg();
-    BS1D_model.init = 0;
-    BS1D_Init(&BS1D_model);
-    for (Option **o = PAD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS1D_model);
-    }
+    reset_model(BS1D_model, {PAD_family});
   }
   static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static NumFunc_2 *path(Option *o) { return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2; }

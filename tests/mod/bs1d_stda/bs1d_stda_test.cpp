@@ -18,6 +18,7 @@
 #include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
 #include "mod/BS1D/BS1D_STDz/bs1d_stdz.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 extern Pricing *pricings_a[];
 
@@ -42,12 +43,7 @@ struct TempFile {
 
 void reset_model_and_options() {
   InitErrorMsg();
-  BS1D_model.init = 0;
-  BS1D_Init(&BS1D_model);
-  for (Option **o = STDa_family; *o != nullptr; o++) {
-    (*o)->init = 0;
-    (*o)->Init(*o, &BS1D_model);
-  }
+  reset_model(BS1D_model, {STDa_family});
 }
 
 int run(PricingMethod &met, Option &opt) {

@@ -13,6 +13,7 @@
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -20,16 +21,8 @@ class Bs1dTreesTest : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    BS1D_model.init = 0;
-    BS1D_Init(&BS1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS1D_model);
-    }
-    for (PricingMethod *m : {&BS1D_STD_TR_Patry, &BS1D_STD_TR_Patry1}) {
-      m->init = 0;
-      m->Init(m, &STD_CallEuro);
-    }
+    reset_model(BS1D_model, {STD_family});
+    reset_methods({&BS1D_STD_TR_Patry, &BS1D_STD_TR_Patry1}, &STD_CallEuro);
   }
   static double &model_value(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {

@@ -12,6 +12,7 @@
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 #include "mod/BS2D/bs2d.h"
 #include "opt/STD2D/STD2D.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -33,12 +34,7 @@ class Bs2dHedgeTest : public testing::Test {
   DynamicTest &t = BS2D_STD2D_test;
   void SetUp() override {
     InitErrorMsg();
-    BS2D_model.init = 0;
-    BS2D_Init(&BS2D_model);
-    for (Option **o = STD2D_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS2D_model);
-    }
+    reset_model(BS2D_model, {STD2D_family});
     t.Init(&t, &STD2D_CallMaximumEuro);
     // The defaults are set once per process: put back what tests change.
     t.Par[0].Vvalue.V_INT = 0;

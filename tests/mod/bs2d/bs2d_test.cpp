@@ -15,6 +15,7 @@
 #include "mod/BS2D/bs2d.h"
 #include "opt/STD2D/STD2D.h"
 #include "opt/STD2Dg/STD2Dg.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -28,16 +29,7 @@ class Bs2dTest : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    BS2D_model.init = 0;
-    BS2D_Init(&BS2D_model);
-    for (Option **o = STD2D_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS2D_model);
-    }
-    for (Option **o = STD2Dg_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS2D_model);
-    }
+    reset_model(BS2D_model, {STD2D_family, STD2Dg_family});
   }
   static double &par(int i) { return BS2D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static void set(const Market &m) {

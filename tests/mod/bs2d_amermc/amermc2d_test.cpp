@@ -19,6 +19,7 @@
 #include "mod/BS2D/bs2d.h"
 #include "opt/STD2D/STD2D.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 namespace {
 
@@ -77,12 +78,7 @@ class AmerMc2dTest : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    BS2D_model.init = 0;
-    BS2D_Init(&BS2D_model);
-    for (Option **o = STD2D_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS2D_model);
-    }
+    reset_model(BS2D_model, {STD2D_family});
     set(kDefaults);
   }
   static double &par(int i) { return BS2D_model.ModelParams[i].Vvalue.V_DOUBLE; }

@@ -15,6 +15,8 @@
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -22,17 +24,8 @@ class Hes1dLim : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    HES1D_model.init = 0;
-    HES1D_Init(&HES1D_model);
-    for (Option **fam : {LIM_family, STD_family})
-      for (Option **o = fam; *o != nullptr; o++) {
-        (*o)->init = 0;
-        (*o)->Init(*o, &HES1D_model);
-      }
-    for (PricingMethod **m = HES1D_LIM_methods; *m != nullptr; m++) {
-      (*m)->init = 0;
-      (*m)->Init(*m, &LIM_CallUpOutEuro);
-    }
+    reset_model(HES1D_model, {LIM_family, STD_family});
+    reset_methods(HES1D_LIM_methods, &LIM_CallUpOutEuro);
     HES1D_STD_MC_Alfonsi_Heston.init = 0;
     HES1D_STD_MC_Alfonsi_Heston.Init(&HES1D_STD_MC_Alfonsi_Heston, &STD_CallEuro);
   }
@@ -42,9 +35,6 @@ class Hes1dLim : public testing::Test {
   }
   static double &strike(Option *o) {
     return o->OptionParams[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  }
-  static double &rebate(Option *o) {
-    return o->OptionParams[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE;
   }
   static double &maturity(Option *o) { return o->OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE; }
   static void set_barrier(Option *o, double L, double K, double R) {

@@ -12,22 +12,15 @@
 #include "common/error_msg.h"
 #include "common/paths.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
+#include "tests/catalogue_reset.h"
 
 class Hes1dPadFixture : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
     std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
-    HES1D_model.init = 0;
-    HES1D_Init(&HES1D_model);
-    for (Option **o = PAD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &HES1D_model);
-    }
-    for (PricingMethod **m = HES1D_PAD_methods; *m != nullptr; m++) {
-      (*m)->init = 0;
-      (*m)->Init(*m, &PAD_AsianCallFixedEuro);
-    }
+    reset_model(HES1D_model, {PAD_family});
+    reset_methods(HES1D_PAD_methods, &PAD_AsianCallFixedEuro);
   }
   static double &model(int i) { return HES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static NumFunc_2 *path(Option *o) { return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2; }

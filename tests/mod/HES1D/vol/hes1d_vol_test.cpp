@@ -18,6 +18,7 @@
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/catalogue_reset.h"
 
 extern Pricing *pricings_e[];
 
@@ -30,16 +31,8 @@ class Hes1dVol : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    HES1D_model.init = 0;
-    HES1D_Init(&HES1D_model);
-    for (Option **o = VOL_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &HES1D_model);
-    }
-    for (PricingMethod **m = HES1D_VOL_methods; *m != nullptr; m++) {
-      (*m)->init = 0;
-      (*m)->Init(*m, &VOL_VarianceSwap);
-    }
+    reset_model(HES1D_model, {VOL_family});
+    reset_methods(HES1D_VOL_methods, &VOL_VarianceSwap);
   }
   static double &model(int i) { return HES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {
