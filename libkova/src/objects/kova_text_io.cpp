@@ -13,6 +13,7 @@
 #include "objects/kova_elem.h"
 
 using kova_elem::Kind;
+using kova_elem::next_value;
 
 namespace {
 
@@ -258,20 +259,6 @@ M *mat_create_from_file(const char *path) {
 }
 
 // ---- From argument lists.
-template <class T>
-T next_value(va_list &ap);
-template <>
-double next_value<double>(va_list &ap) {
-  return va_arg(ap, double);
-}
-template <>
-int next_value<int>(va_list &ap) {
-  return va_arg(ap, int);
-}
-template <>
-dcomplex next_value<dcomplex>(va_list &ap) {
-  return va_arg(ap, dcomplex);
-}
 
 template <class M>
 M *mat_create_from_list(int m, int n, va_list &ap) {
