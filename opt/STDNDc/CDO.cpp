@@ -57,15 +57,4 @@ int STDNDc_Init(Option *opt, Model *mod) {
 
 }  // namespace
 
-Option STDNDc_CDO = {"STDNDc",
-                     "CDO",
-                     CDO.data(),
-                     Get_option_gen,
-                     FGet_option_gen,
-                     Show_option_gen,
-                     STDNDc_check_cdo,
-                     STDNDc_Init,
-                     0,
-                     0,
-                     0,
-                     nullptr};
+constinit Option STDNDc_CDO = STDNDc_option("CDO", CDO.data(), STDNDc_Init);

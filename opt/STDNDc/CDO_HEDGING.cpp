@@ -15,15 +15,4 @@ int STDNDc_Init(Option *opt, Model *mod) {
 
 }  // namespace
 
-Option STDNDc_CDO_HEDGING = {"STDNDc",
-                             "CDO_HEDGING",
-                             CDO_HEDGING.data(),
-                             Get_option_gen,
-                             FGet_option_gen,
-                             Show_option_gen,
-                             STDNDc_check_cdo,
-                             STDNDc_Init,
-                             0,
-                             0,
-                             0,
-                             nullptr};
+constinit Option STDNDc_CDO_HEDGING = STDNDc_option("CDO_HEDGING", CDO_HEDGING.data(), STDNDc_Init);

@@ -64,6 +64,13 @@ int STDNDc_default_tranches(VAR *vars);
 // payment date; each refused value named with its range.
 int STDNDc_check_cdo(int mode, Planning *p, Option *o);
 
+// The record of a CDO option: its name, parameter table and initialiser, the
+// framework's generic operations and the CDO check.
+constexpr Option STDNDc_option(const char *name, VAR *vars, int (*init)(Option *, Model *)) {
+  return {"STDNDc", name, vars, Get_option_gen, FGet_option_gen, Show_option_gen, STDNDc_check_cdo, init, 0, 0, 0,
+          nullptr};
+}
+
 extern Option STDNDc_CDO;
 extern Option STDNDc_CDO_HEDGING;
 
