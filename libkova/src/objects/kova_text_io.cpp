@@ -22,55 +22,51 @@ inline void print_entry(FILE *f, double x) { std::fprintf(f, "%f", x); }
 inline void print_entry(FILE *f, int x) { std::fprintf(f, "%d", x); }
 inline void print_entry(FILE *f, dcomplex z) { std::fprintf(f, "%f + %fi", z.r, z.i); }
 
+// Layout of a printed grid of entries: the text before it, between two
+// entries of a row, between two rows, after each row and after the grid.
+struct GridLayout {
+  const char *open, *col_sep, *row_sep, *row_end, *close;
+};
+
+// Prints the rows x cols entries of a (row-major) in the layout g.
+template <class T>
+void print_grid(FILE *f, const T *a, int rows, int cols, const GridLayout &g) {
+  std::fputs(g.open, f);
+  for (int i = 0; i < rows; i++) {
+    if (i > 0) std::fputs(g.row_sep, f);
+    for (int j = 0; j < cols; j++) {
+      if (j > 0) std::fputs(g.col_sep, f);
+      print_entry(f, a[static_cast<long>(i) * cols + j]);
+    }
+    std::fputs(g.row_end, f);
+  }
+  std::fputs(g.close, f);
+}
+
 template <class M>
 void mat_fprint(FILE *f, const M *mat) {
-  for (int i = 0; i < mat->m; i++) {
-    for (int j = 0; j < mat->n; j++) {
-      if (j > 0) std::fputc(' ', f);
-      print_entry(f, mat->array[static_cast<long>(i) * mat->n + j]);
-    }
-    std::fputc('\n', f);
-  }
+  print_grid(f, mat->array, mat->m, mat->n, {"", " ", "", "\n", ""});
 }
 
 template <class M>
 void mat_fprint_ivra(FILE *f, const M *mat) {
-  std::fputs("[ ", f);
-  for (int i = 0; i < mat->m; i++) {
-    if (i > 0) std::fputs(";\n", f);
-    for (int j = 0; j < mat->n; j++) {
-      if (j > 0) std::fputs(", ", f);
-      print_entry(f, mat->array[static_cast<long>(i) * mat->n + j]);
-    }
-  }
-  std::fputs(" ];\n", f);
+  print_grid(f, mat->array, mat->m, mat->n, {"[ ", ", ", ";\n", "", " ];\n"});
 }
 
+// Vectors print as a column (one entry a row) or as one row.
 template <class V>
 void vect_fprint(FILE *f, const V *v) {
-  for (int k = 0; k < v->size; k++) {
-    print_entry(f, v->array[k]);
-    std::fputc('\n', f);
-  }
+  print_grid(f, v->array, v->size, 1, {"", "", "", "\n", ""});
 }
 
 template <class V>
 void vect_fprint_asrow(FILE *f, const V *v) {
-  for (int k = 0; k < v->size; k++) {
-    if (k > 0) std::fputc(' ', f);
-    print_entry(f, v->array[k]);
-  }
-  std::fputc('\n', f);
+  print_grid(f, v->array, 1, v->size, {"", " ", "", "\n", ""});
 }
 
 template <class V>
 void vect_fprint_ivra(FILE *f, const V *v) {
-  std::fputs("[ ", f);
-  for (int k = 0; k < v->size; k++) {
-    if (k > 0) std::fputs("; ", f);
-    print_entry(f, v->array[k]);
-  }
-  std::fputs(" ]; \n", f);
+  print_grid(f, v->array, v->size, 1, {"[ ", "", "; ", "", " ]; \n"});
 }
 
 // ---- Reading.
