@@ -97,8 +97,11 @@ bool slurp(const char *path, std::string &text) {
 }
 
 // Parses the entries of one row (a NUL-terminated line without its comment)
-// into out; returns false on text that is not an entry of the kind.
-bool parse_row(const std::string &line, std::vector<double> &out) {
+// into out; returns false on text that is not an entry of the kind. Real and
+// integer rows split at the separators and read each token with read(p, q, x),
+// false when [p, q) is not an entry.
+template <class T, class Read>
+bool parse_tokens(const std::string &line, std::vector<T> &out, Read read) {
   const char *p = line.c_str();
   const char *e = p + line.size();
   for (;;) {
@@ -106,29 +109,30 @@ bool parse_row(const std::string &line, std::vector<double> &out) {
     if (p == e) return true;
     const char *q = p;
     while (q < e && !is_sep(*q)) q++;
-    char *end;
-    const double x = std::strtod(p, &end);
-    if (end != q) return false;
+    T x;
+    if (!read(p, q, x)) return false;
     out.push_back(x);
     p = q;
   }
 }
 
+bool parse_row(const std::string &line, std::vector<double> &out) {
+  return parse_tokens(line, out, [](const char *p, const char *q, double &x) {
+    char *end;
+    x = std::strtod(p, &end);
+    return end == q;
+  });
+}
+
 bool parse_row(const std::string &line, std::vector<int> &out) {
-  const char *p = line.c_str();
-  const char *e = p + line.size();
-  for (;;) {
-    while (p < e && is_sep(*p)) p++;
-    if (p == e) return true;
-    const char *q = p;
-    while (q < e && !is_sep(*q)) q++;
+  return parse_tokens(line, out, [](const char *p, const char *q, int &x) {
     char *end;
     errno = 0;
-    const long x = std::strtol(p, &end, 10);
-    if (end != q || errno == ERANGE || x < INT_MIN || x > INT_MAX) return false;
-    out.push_back(static_cast<int>(x));
-    p = q;
-  }
+    const long v = std::strtol(p, &end, 10);
+    if (end != q || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    x = static_cast<int>(v);
+    return true;
+  });
 }
 
 // A complex entry: real part, '+', imaginary part (with its own sign) and the
