@@ -20,7 +20,8 @@ QuorvelEnumMember NominalType_members[NOMINALS_MEMBERS + 1] = {
 };
 QuorvelEnum NominalType = {sizeof(QuorvelEnumMember), NominalType_members, "NominalType"};
 
-constinit std::array<VAR, STDNDC_NVAR + 1> CDO = STDNDc_vars({QUORVEL_FIXED, 0}, {QUORVEL_HIDDEN, 1});
+constinit std::array<VAR, STDNDC_NVAR + 1> CDO =
+    STDNDc_vars({QUORVEL_FIXED, 0}, {QUORVEL_HIDDEN, 1});
 
 // Models whose CDO methods work with homogeneous nominals only. The "sli"
 // model's record carries its name in lower case; both spellings are taken.

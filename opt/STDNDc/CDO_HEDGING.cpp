@@ -5,7 +5,8 @@
 
 namespace {
 
-constinit std::array<VAR, STDNDC_NVAR + 1> CDO_HEDGING = STDNDc_vars({QUORVEL_HIDDEN, 1}, {QUORVEL_FIXED, 0});
+constinit std::array<VAR, STDNDC_NVAR + 1> CDO_HEDGING =
+    STDNDc_vars({QUORVEL_HIDDEN, 1}, {QUORVEL_FIXED, 0});
 
 int STDNDc_Init(Option *opt, Model *mod) {
   if (STDNDc_init_defaults(CDO_HEDGING.data(), opt, mod, 5, 1.0, 5))

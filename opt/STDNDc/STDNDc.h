@@ -33,15 +33,33 @@ struct StdndcVarState {
 // The parameter table of a CDO option (the null entry last): "Homogeneous
 // Nominals" takes `nominals`, the current date and the defaults at that date
 // take `current`; every other entry is the same for both options.
-constexpr std::array<VAR, STDNDC_NVAR + 1> STDNDc_vars(StdndcVarState nominals, StdndcVarState current) {
+constexpr std::array<VAR, STDNDC_NVAR + 1> STDNDc_vars(StdndcVarState nominals,
+                                                       StdndcVarState current) {
   return {{
       {"Number of Companies", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
       {"Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-      {"Homogeneous Nominals", QUORVEL_ENUMTYPE, {}, nullptr, nominals.state, nominals.readonly, nullptr},
+      {"Homogeneous Nominals",
+       QUORVEL_ENUMTYPE,
+       {},
+       nullptr,
+       nominals.state,
+       nominals.readonly,
+       nullptr},
       {"Tranches", QUORVEL_VECTORTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
-      {"Number of coupon payments per year", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+      {"Number of coupon payments per year",
+       QUORVEL_INTEGERTYPE,
+       {},
+       nullptr,
+       QUORVEL_ITERABLE,
+       0,
+       nullptr},
       {"Current date", QUORVEL_DATETYPE, {}, nullptr, current.state, current.readonly, nullptr},
-      {"Number of defaults at current date", QUORVEL_INTEGERTYPE, {}, nullptr, current.state, current.readonly,
+      {"Number of defaults at current date",
+       QUORVEL_INTEGERTYPE,
+       {},
+       nullptr,
+       current.state,
+       current.readonly,
        nullptr},
       {},
   }};
@@ -52,7 +70,8 @@ constexpr std::array<VAR, STDNDC_NVAR + 1> STDNDc_vars(StdndcVarState nominals, 
 // defaults shared by the CDO options (maturity 5, 4 coupons a year,
 // homogeneous nominals, the given current date, defaults at that date and
 // settable count) and drops the tranches. Returns true on that first call.
-bool STDNDc_init_defaults(VAR *vars, Option *opt, Model *mod, int settable, double date, int defaults);
+bool STDNDc_init_defaults(VAR *vars, Option *opt, Model *mod, int settable, double date,
+                          int defaults);
 
 // Puts the default attachment points 0, 3%, 6%, 10%, 100% in an empty
 // "Tranches"; 1 when they cannot be allocated, else 0.
@@ -67,7 +86,17 @@ int STDNDc_check_cdo(int mode, Planning *p, Option *o);
 // The record of a CDO option: its name, parameter table and initialiser, the
 // framework's generic operations and the CDO check.
 constexpr Option STDNDc_option(const char *name, VAR *vars, int (*init)(Option *, Model *)) {
-  return {"STDNDc", name, vars, Get_option_gen, FGet_option_gen, Show_option_gen, STDNDc_check_cdo, init, 0, 0, 0,
+  return {"STDNDc",
+          name,
+          vars,
+          Get_option_gen,
+          FGet_option_gen,
+          Show_option_gen,
+          STDNDc_check_cdo,
+          init,
+          0,
+          0,
+          0,
           nullptr};
 }
 

@@ -4,7 +4,8 @@
 #include "opt/STDND/STDND.h"
 #include "opt/STDNDc/STDNDc.h"
 
-bool STDNDc_init_defaults(VAR *vars, Option *opt, Model *mod, int settable, double date, int defaults) {
+bool STDNDc_init_defaults(VAR *vars, Option *opt, Model *mod, int settable, double date,
+                          int defaults) {
   // The pool size follows the model's first parameter at every call.
   if (mod != nullptr && mod->Init != nullptr) mod->Init(mod);
   STDND_size_from_model(&vars[STDNDC_COMPANIES], mod);

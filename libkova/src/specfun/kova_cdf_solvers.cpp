@@ -38,7 +38,6 @@ bool bad_open(double v, int k, int *status, double *bound) {
   return false;
 }
 
-
 // A complementary pair whose sum differs from 1 by more than 3 eps.
 bool bad_sum(double sum, int code, int *status, double *bound) {
   if (std::fabs(((sum)-0.5) - 0.5) > 3.0 * EPS) {

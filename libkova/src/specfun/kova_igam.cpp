@@ -322,7 +322,8 @@ double kova_sf_expint_En(int n, double x) {
         yk = x;
         xk = k / 2;
       }
-      t = cf.advance(cf.pkm1 * yk + cf.pkm2 * xk, cf.qkm1 * yk + cf.qkm2 * xk, ans, EN_BIG, EN_BIGINV);
+      t = cf.advance(cf.pkm1 * yk + cf.pkm2 * xk, cf.qkm1 * yk + cf.qkm2 * xk, ans, EN_BIG,
+                     EN_BIGINV);
     } while (t > MACHEP && k < MAXTERMS);
     if (k >= MAXTERMS) mtherr("expn", KOVA_SF_TOOMANY);
     return ans * std::exp(-x);

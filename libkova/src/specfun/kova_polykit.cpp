@@ -144,9 +144,13 @@ void pol_combine(const double a[], int na, const double b[], int nb, double c[],
 
 }  // namespace
 
-void poladd(double a[], int na, double b[], int nb, double c[]) { pol_combine(a, na, b, nb, c, 1.0); }
+void poladd(double a[], int na, double b[], int nb, double c[]) {
+  pol_combine(a, na, b, nb, c, 1.0);
+}
 
-void polsub(double a[], int na, double b[], int nb, double c[]) { pol_combine(a, na, b, nb, c, -1.0); }
+void polsub(double a[], int na, double b[], int nb, double c[]) {
+  pol_combine(a, na, b, nb, c, -1.0);
+}
 
 int poldiv(double a[], int na, double b[], int nb, double c[]) {
   const int len = std::max(std::max(na, nb), MAXPOL) + 1;
