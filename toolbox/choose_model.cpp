@@ -53,19 +53,6 @@ int install_option(QuorvelProblem *problem, const Option *o) {
   return 0;
 }
 
-int family_count(const QuorvelAsset *asset) {
-  int n = 0;
-  if (asset->families != nullptr)
-    while (asset->families[n] != nullptr) n++;
-  return n;
-}
-
-int option_count(Family family) {
-  int n = 0;
-  while (family[n] != nullptr) n++;
-  return n;
-}
-
 bool missing_level(const QuorvelProblem *problem, int levels) {
   if (problem->asset.name == nullptr) {
     ivra_error("Error: you must first set an asset type\n");
@@ -89,6 +76,19 @@ int move_column(Stack stack, IvraSMatrix *column) {
 }
 
 }  // namespace
+
+int family_count(const QuorvelAsset *asset) {
+  int n = 0;
+  if (asset->families != nullptr)
+    while (asset->families[n] != nullptr) n++;
+  return n;
+}
+
+int option_count(Family family) {
+  int n = 0;
+  while (family[n] != nullptr) n++;
+  return n;
+}
 
 int ivra_quorvelmodel_set_asset(QuorvelModelObj *obj, const char *name) {
   QuorvelAsset *asset = quorvel_get_asset_from_name(name);

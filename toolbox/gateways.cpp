@@ -25,19 +25,6 @@ IvraGatewayRow libquorveltb_func[] = {
 };
 constexpr int kGatewayCount = sizeof(libquorveltb_func) / sizeof(libquorveltb_func[0]) - 1;
 
-int family_count(const QuorvelAsset *asset) {
-  int n = 0;
-  if (asset->families != nullptr)
-    while (asset->families[n] != nullptr) n++;
-  return n;
-}
-
-int option_count(Family family) {
-  int n = 0;
-  while (family[n] != nullptr) n++;
-  return n;
-}
-
 int model_count(const QuorvelAsset *asset) {
   int n = 0;
   if (asset->models != nullptr)

@@ -57,6 +57,11 @@ IvraSMatrix *quorvel_get_methods_aux(Model *model, Option *option, const Quorvel
 Model *quorvel_get_model_from_index(int k, const QuorvelAsset *asset);
 void quorvel_accepted_assets(void);
 
+// Number of option families of an asset and of options in a family (each
+// list is null-terminated).
+int family_count(const QuorvelAsset *asset);
+int option_count(Family family);
+
 // ---- The QuorvelModel type.
 extern int ivra_type_quorvelmodel_id;
 extern const char quorvelmodel_type_name[];

@@ -3,6 +3,7 @@
 #ifndef KOVA_ELEM_H
 #define KOVA_ELEM_H
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,6 +34,22 @@ inline int one<int>() {
 template <>
 inline dcomplex one<dcomplex>() {
   return dcomplex{1.0, 0.0};
+}
+
+// The next argument of a variable argument list, read as an entry of kind T.
+template <class T>
+inline T next_value(va_list &ap);
+template <>
+inline double next_value<double>(va_list &ap) {
+  return va_arg(ap, double);
+}
+template <>
+inline int next_value<int>(va_list &ap) {
+  return va_arg(ap, int);
+}
+template <>
+inline dcomplex next_value<dcomplex>(va_list &ap) {
+  return va_arg(ap, dcomplex);
 }
 
 // Element type and matching vector/matrix records of each kind.

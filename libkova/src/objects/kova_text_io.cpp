@@ -13,6 +13,7 @@
 #include "objects/kova_elem.h"
 
 using kova_elem::Kind;
+using kova_elem::next_value;
 
 namespace {
 
@@ -21,55 +22,51 @@ inline void print_entry(FILE *f, double x) { std::fprintf(f, "%f", x); }
 inline void print_entry(FILE *f, int x) { std::fprintf(f, "%d", x); }
 inline void print_entry(FILE *f, dcomplex z) { std::fprintf(f, "%f + %fi", z.r, z.i); }
 
+// Layout of a printed grid of entries: the text before it, between two
+// entries of a row, between two rows, after each row and after the grid.
+struct GridLayout {
+  const char *open, *col_sep, *row_sep, *row_end, *close;
+};
+
+// Prints the rows x cols entries of a (row-major) in the layout g.
+template <class T>
+void print_grid(FILE *f, const T *a, int rows, int cols, const GridLayout &g) {
+  std::fputs(g.open, f);
+  for (int i = 0; i < rows; i++) {
+    if (i > 0) std::fputs(g.row_sep, f);
+    for (int j = 0; j < cols; j++) {
+      if (j > 0) std::fputs(g.col_sep, f);
+      print_entry(f, a[static_cast<long>(i) * cols + j]);
+    }
+    std::fputs(g.row_end, f);
+  }
+  std::fputs(g.close, f);
+}
+
 template <class M>
 void mat_fprint(FILE *f, const M *mat) {
-  for (int i = 0; i < mat->m; i++) {
-    for (int j = 0; j < mat->n; j++) {
-      if (j > 0) std::fputc(' ', f);
-      print_entry(f, mat->array[static_cast<long>(i) * mat->n + j]);
-    }
-    std::fputc('\n', f);
-  }
+  print_grid(f, mat->array, mat->m, mat->n, {"", " ", "", "\n", ""});
 }
 
 template <class M>
 void mat_fprint_ivra(FILE *f, const M *mat) {
-  std::fputs("[ ", f);
-  for (int i = 0; i < mat->m; i++) {
-    if (i > 0) std::fputs(";\n", f);
-    for (int j = 0; j < mat->n; j++) {
-      if (j > 0) std::fputs(", ", f);
-      print_entry(f, mat->array[static_cast<long>(i) * mat->n + j]);
-    }
-  }
-  std::fputs(" ];\n", f);
+  print_grid(f, mat->array, mat->m, mat->n, {"[ ", ", ", ";\n", "", " ];\n"});
 }
 
+// Vectors print as a column (one entry a row) or as one row.
 template <class V>
 void vect_fprint(FILE *f, const V *v) {
-  for (int k = 0; k < v->size; k++) {
-    print_entry(f, v->array[k]);
-    std::fputc('\n', f);
-  }
+  print_grid(f, v->array, v->size, 1, {"", "", "", "\n", ""});
 }
 
 template <class V>
 void vect_fprint_asrow(FILE *f, const V *v) {
-  for (int k = 0; k < v->size; k++) {
-    if (k > 0) std::fputc(' ', f);
-    print_entry(f, v->array[k]);
-  }
-  std::fputc('\n', f);
+  print_grid(f, v->array, 1, v->size, {"", " ", "", "\n", ""});
 }
 
 template <class V>
 void vect_fprint_ivra(FILE *f, const V *v) {
-  std::fputs("[ ", f);
-  for (int k = 0; k < v->size; k++) {
-    if (k > 0) std::fputs("; ", f);
-    print_entry(f, v->array[k]);
-  }
-  std::fputs(" ]; \n", f);
+  print_grid(f, v->array, v->size, 1, {"[ ", "", "; ", "", " ]; \n"});
 }
 
 // ---- Reading.
@@ -100,8 +97,11 @@ bool slurp(const char *path, std::string &text) {
 }
 
 // Parses the entries of one row (a NUL-terminated line without its comment)
-// into out; returns false on text that is not an entry of the kind.
-bool parse_row(const std::string &line, std::vector<double> &out) {
+// into out; returns false on text that is not an entry of the kind. Real and
+// integer rows split at the separators and read each token with read(p, q, x),
+// false when [p, q) is not an entry.
+template <class T, class Read>
+bool parse_tokens(const std::string &line, std::vector<T> &out, Read read) {
   const char *p = line.c_str();
   const char *e = p + line.size();
   for (;;) {
@@ -109,29 +109,30 @@ bool parse_row(const std::string &line, std::vector<double> &out) {
     if (p == e) return true;
     const char *q = p;
     while (q < e && !is_sep(*q)) q++;
-    char *end;
-    const double x = std::strtod(p, &end);
-    if (end != q) return false;
+    T x;
+    if (!read(p, q, x)) return false;
     out.push_back(x);
     p = q;
   }
 }
 
+bool parse_row(const std::string &line, std::vector<double> &out) {
+  return parse_tokens(line, out, [](const char *p, const char *q, double &x) {
+    char *end;
+    x = std::strtod(p, &end);
+    return end == q;
+  });
+}
+
 bool parse_row(const std::string &line, std::vector<int> &out) {
-  const char *p = line.c_str();
-  const char *e = p + line.size();
-  for (;;) {
-    while (p < e && is_sep(*p)) p++;
-    if (p == e) return true;
-    const char *q = p;
-    while (q < e && !is_sep(*q)) q++;
+  return parse_tokens(line, out, [](const char *p, const char *q, int &x) {
     char *end;
     errno = 0;
-    const long x = std::strtol(p, &end, 10);
-    if (end != q || errno == ERANGE || x < INT_MIN || x > INT_MAX) return false;
-    out.push_back(static_cast<int>(x));
-    p = q;
-  }
+    const long v = std::strtol(p, &end, 10);
+    if (end != q || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    x = static_cast<int>(v);
+    return true;
+  });
 }
 
 // A complex entry: real part, '+', imaginary part (with its own sign) and the
@@ -258,20 +259,6 @@ M *mat_create_from_file(const char *path) {
 }
 
 // ---- From argument lists.
-template <class T>
-T next_value(va_list &ap);
-template <>
-double next_value<double>(va_list &ap) {
-  return va_arg(ap, double);
-}
-template <>
-int next_value<int>(va_list &ap) {
-  return va_arg(ap, int);
-}
-template <>
-dcomplex next_value<dcomplex>(va_list &ap) {
-  return va_arg(ap, dcomplex);
-}
 
 template <class M>
 M *mat_create_from_list(int m, int n, va_list &ap) {

@@ -11,6 +11,7 @@
 #include "objects/kova_elem.h"
 
 using kova_elem::Kind;
+using kova_elem::next_value;
 
 namespace {
 
@@ -301,20 +302,6 @@ int less(const V *v1, const V *v2) {
 }
 
 // ---- Selection.
-template <class T>
-T next_value(va_list &ap);
-template <>
-double next_value<double>(va_list &ap) {
-  return va_arg(ap, double);
-}
-template <>
-int next_value<int>(va_list &ap) {
-  return va_arg(ap, int);
-}
-template <>
-dcomplex next_value<dcomplex>(va_list &ap) {
-  return va_arg(ap, dcomplex);
-}
 
 template <class V>
 int vect_find(KovaVectInt *ind, const char *type, int (*f)(const typename Kind<V>::T *),

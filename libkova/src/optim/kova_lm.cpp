@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "kova/kova_minpack.h"
+#include "optim/kova_trust_steps.h"
 
 namespace {
 
@@ -88,14 +89,7 @@ int levenberg_marquardt(const LmProblem &pb, int m, int n, double *x, double *fv
 
       kova_minpack_qrfac(m, n, fjac, ldfjac, 1, ipvt, n, wa1, wa2, wa3);
 
-      if (iter == 1) {
-        if (mode != 2)
-          for (int j = 0; j < n; j++) diag[j] = wa2[j] == 0.0 ? 1.0 : wa2[j];
-        for (int j = 0; j < n; j++) wa3[j] = diag[j] * x[j];
-        xnorm = kova_minpack_enorm(n, wa3);
-        delta = factor * xnorm;
-        if (delta == 0.0) delta = factor;
-      }
+      if (iter == 1) kova_trust::first_bound(n, mode, factor, wa2, x, diag, wa3, &xnorm, &delta);
 
       // qtf = first n elements of Q' fvec; R into the upper triangle of fjac.
       for (int i = 0; i < m; i++) wa4[i] = fvec[i];
@@ -129,13 +123,7 @@ int levenberg_marquardt(const LmProblem &pb, int m, int n, double *x, double *fv
 
       for (;;) {  // inner loop: same factorisation, smaller bound
         kova_minpack_lmpar(n, fjac, ldfjac, ipvt, diag, qtf, delta, &par, wa1, wa2, wa3, wa4);
-        for (int j = 0; j < n; j++) {
-          wa1[j] = -wa1[j];
-          wa2[j] = x[j] + wa1[j];
-          wa3[j] = diag[j] * wa1[j];
-        }
-        const double pnorm = kova_minpack_enorm(n, wa3);
-        if (iter == 1) delta = std::min(delta, pnorm);
+        const double pnorm = kova_trust::take_step(n, iter, x, diag, wa1, wa2, wa3, &delta);
 
         iflag = pb.eval(m, n, wa2, wa4, fjac, ldfjac, 1);
         *nfev += 1;

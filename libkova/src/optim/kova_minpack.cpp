@@ -2,6 +2,7 @@
 // kernels (norm, machine constants, QR with pivoting, explicit Q, dogleg,
 // rank-one update of the triangular factor, difference Jacobian).
 #include "kova/kova_minpack.h"
+#include "optim/kova_trust_steps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -418,14 +419,7 @@ int hybrid(const HybridProblem &pb, int n, double *x, double *fvec, double *fjac
 
       kova_minpack_qrfac(n, n, fjac, ldfjac, 0, iwa, 1, wa1, wa2, wa3);
 
-      if (iter == 1) {
-        if (mode != 2)
-          for (int j = 0; j < n; j++) diag[j] = wa2[j] == 0.0 ? 1.0 : wa2[j];
-        for (int j = 0; j < n; j++) wa3[j] = diag[j] * x[j];
-        xnorm = kova_minpack_enorm(n, wa3);
-        delta = factor * xnorm;
-        if (delta == 0.0) delta = factor;
-      }
+      if (iter == 1) kova_trust::first_bound(n, mode, factor, wa2, x, diag, wa3, &xnorm, &delta);
 
       // qtf = Q' fvec.
       for (int i = 0; i < n; i++) qtf[i] = fvec[i];
@@ -451,13 +445,7 @@ int hybrid(const HybridProblem &pb, int n, double *x, double *fvec, double *fjac
           if (iflag < 0) goto done;
         }
         kova_minpack_dogleg(n, r, lr, diag, qtf, delta, wa1, wa2, wa3);
-        for (int j = 0; j < n; j++) {
-          wa1[j] = -wa1[j];
-          wa2[j] = x[j] + wa1[j];
-          wa3[j] = diag[j] * wa1[j];
-        }
-        const double pnorm = kova_minpack_enorm(n, wa3);
-        if (iter == 1) delta = std::min(delta, pnorm);
+        const double pnorm = kova_trust::take_step(n, iter, x, diag, wa1, wa2, wa3, &delta);
 
         iflag = pb.eval(n, wa2, wa4, fjac, ldfjac, 1);
         *nfev += 1;

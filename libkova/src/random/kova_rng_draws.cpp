@@ -57,6 +57,16 @@ double box_muller(KovaRng *rng) {
 
 inline bool is_qmc(const KovaRng *rng) { return rng->rand_or_quasi == KOVA_QMC; }
 
+// One point of `dim` uniforms in `out`: the generator's next quasi-random
+// point, or `dim` pseudo-random draws in turn.
+void uniform_point(KovaRng *rng, double *out, int dim) {
+  if (is_qmc(rng)) {
+    rng->Compute(rng, out);
+  } else {
+    for (int j = 0; j < dim; ++j) out[j] = draw(rng);
+  }
+}
+
 // Smallest k >= 0 whose Poisson(lambda) distribution function reaches u,
 // P(X <= k) = Q(k + 1, lambda); -1 when u is not in [0, 1] or lambda is not a
 // positive finite number within the range of long.
@@ -476,11 +486,7 @@ void kova_vect_rng_bernoulli_d(KovaVect *V, int dim, const KovaVect *a, const Ko
   if (is_qmc(rng)) kova_rng_dim_guard(rng, dim);
   if (!params_ok(dim, "kova_vect_rng_bernoulli_d", {a, b, p})) return;
   if (kova_vect_resize(V, dim) != 0) return;
-  if (is_qmc(rng)) {
-    rng->Compute(rng, V->array);
-  } else {
-    for (int i = 0; i < dim; ++i) V->array[i] = draw(rng);
-  }
+  uniform_point(rng, V->array, dim);
   for (int i = 0; i < dim; ++i) V->array[i] = V->array[i] < p->array[i] ? b->array[i] : a->array[i];
 }
 
@@ -495,11 +501,7 @@ void kova_mat_rng_uni(KovaMat *M, int samples, int dim, const KovaVect *a, const
   if (kova_mat_resize(M, samples, dim) != 0) return;
   for (int i = 0; i < samples; ++i) {
     double *row = M->array + static_cast<long>(i) * dim;
-    if (is_qmc(rng)) {
-      rng->Compute(rng, row);
-    } else {
-      for (int j = 0; j < dim; ++j) row[j] = draw(rng);
-    }
+    uniform_point(rng, row, dim);
     for (int j = 0; j < dim; ++j) row[j] = a->array[j] + (b->array[j] - a->array[j]) * row[j];
   }
 }
@@ -508,12 +510,8 @@ void kova_mat_rng_uni2(KovaMat *M, int samples, int dim, double a, double b, Kov
   if (kova_mat_resize(M, samples, dim) != 0) return;
   for (int i = 0; i < samples; ++i) {
     double *row = M->array + static_cast<long>(i) * dim;
-    if (is_qmc(rng)) {
-      kova_rng_dim_guard(rng, dim);
-      rng->Compute(rng, row);
-    } else {
-      for (int j = 0; j < dim; ++j) row[j] = draw(rng);
-    }
+    if (is_qmc(rng)) kova_rng_dim_guard(rng, dim);
+    uniform_point(rng, row, dim);
     for (int j = 0; j < dim; ++j) row[j] = a + (b - a) * row[j];
   }
 }
@@ -556,11 +554,7 @@ void kova_mat_rng_bernoulli(KovaMat *M, int samples, int dim, const KovaVect *a,
   if (kova_mat_resize(M, samples, dim) != 0) return;
   for (int i = 0; i < samples; ++i) {
     double *row = M->array + static_cast<long>(i) * dim;
-    if (is_qmc(rng)) {
-      rng->Compute(rng, row);
-    } else {
-      for (int j = 0; j < dim; ++j) row[j] = draw(rng);
-    }
+    uniform_point(rng, row, dim);
     for (int j = 0; j < dim; ++j) row[j] = row[j] < p->array[j] ? b->array[j] : a->array[j];
   }
 }

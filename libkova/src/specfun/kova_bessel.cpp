@@ -88,25 +88,25 @@ dcomplex i_fn(double nu, dcomplex z, int kode) {
 dcomplex j_fn(double nu, dcomplex z, int kode);
 dcomplex y_fn(double nu, dcomplex z, int kode);
 
-dcomplex j_fn(double nu, dcomplex z, int kode) {
-  const char *label = (kode == 1) ? "jv:" : "jve:";
+// J (own = KJ, other = KY, sign = 1) or Y (own = KY, other = KJ, sign = -1)
+// of order nu; a negative order by the reflection
+// own(-nu) cos(pi nu) + other(-nu) sin(sign pi nu).
+dcomplex j_or_y(Kind own, Kind other, double sign, double nu, dcomplex z, int kode) {
+  const auto label_of = [kode](Kind k) {
+    if (k == KJ) return (kode == 1) ? "jv:" : "jve:";
+    return (kode == 1) ? "yv:" : "yve:";
+  };
   if (bad_input(nu, z)) return cnan();
-  if (nu >= 0.0) return kernel(KJ, nu, z, kode, label);
+  if (nu >= 0.0) return kernel(own, nu, z, kode, label_of(own));
   const double mu = -nu;
-  const dcomplex j = kernel(KJ, mu, z, kode, label);
-  const dcomplex y = kernel(KY, mu, z, kode, (kode == 1) ? "yv:" : "yve:");
-  return Cadd(CRmul(j, std::cos(PI * nu)), CRmul(y, std::sin(PI * nu)));
+  const dcomplex a = kernel(own, mu, z, kode, label_of(own));
+  const dcomplex b = kernel(other, mu, z, kode, label_of(other));
+  return Cadd(CRmul(a, std::cos(PI * nu)), CRmul(b, std::sin(sign * PI * nu)));
 }
 
-dcomplex y_fn(double nu, dcomplex z, int kode) {
-  const char *label = (kode == 1) ? "yv:" : "yve:";
-  if (bad_input(nu, z)) return cnan();
-  if (nu >= 0.0) return kernel(KY, nu, z, kode, label);
-  const double mu = -nu;
-  const dcomplex y = kernel(KY, mu, z, kode, label);
-  const dcomplex j = kernel(KJ, mu, z, kode, (kode == 1) ? "jv:" : "jve:");
-  return Cadd(CRmul(y, std::cos(PI * nu)), CRmul(j, std::sin(-PI * nu)));
-}
+dcomplex j_fn(double nu, dcomplex z, int kode) { return j_or_y(KJ, KY, 1.0, nu, z, kode); }
+
+dcomplex y_fn(double nu, dcomplex z, int kode) { return j_or_y(KY, KJ, -1.0, nu, z, kode); }
 
 dcomplex h_fn(int m, double nu, dcomplex z, int kode) {
   const char *label = (m == 1) ? ((kode == 1) ? "hankel1:" : "hankel1e:")

@@ -35,6 +35,24 @@ inline Limits limits() {
   return L;
 }
 
+// Entry range checks of the I, J, K and H kernels on |z| and the largest
+// order: true (stop, *nz = 0, *ierr = 4) when either is out of range; *ierr
+// = 3 (reduced accuracy, continue) when either passes the square root of that
+// range.
+inline bool range_check(double az, double fn, double tol, int *ierr, int *nz) {
+  double aa = 0.5 / tol;
+  const double bb = amos_i1mach(9) * 0.5;
+  aa = std::min(aa, bb);
+  if (az > aa || fn > aa) {
+    *nz = 0;
+    *ierr = 4;
+    return true;
+  }
+  aa = std::sqrt(aa);
+  if (az > aa || fn > aa) *ierr = 3;
+  return false;
+}
+
 inline double cabs_(cd a) {
   double r = a.real(), i = a.imag();
   return amos_azabs(&r, &i);
@@ -79,6 +97,16 @@ inline void put(double *r, double *i, int k, cd v) {
   i[k] = v.imag();
 }
 inline double maxabs(cd a) { return std::max(std::fabs(a.real()), std::fabs(a.imag())); }
+// a * c without losing a tiny a to underflow: an a at or below ascle in size
+// is scaled up by rtol = 1/tol first and the product scaled back by tol.
+inline cd guarded_mul(cd a, cd c, double ascle, double rtol, double tol) {
+  double atol = 1.0;
+  if (maxabs(a) <= ascle) {
+    a *= rtol;
+    atol = tol;
+  }
+  return cmul_(a, c) * atol;
+}
 
 }  // namespace kova_bessel_detail
 

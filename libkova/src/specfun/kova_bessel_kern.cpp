@@ -502,6 +502,30 @@ int amos_zkscl(double *zrr, double *zri, double *fnu, int *n, double *yr, double
   return 0;
 }
 
+// `count` steps of the forward recurrence s2 <- ck s2 + s1 (ck += rz after
+// each) on values held at scale level kflag (1-based): while below the top
+// level, a value whose unscaled size passes the level's bound moves both
+// values up one level. *ascle is left at the bound of the final level.
+static void forward_scaled(int count, cd &s1, cd &s2, cd &ck, cd rz, int &kflag, double &ascle,
+                           const double *csr, const double *css, const double *bry) {
+  double p1r = csr[kflag - 1];
+  ascle = bry[kflag - 1];
+  for (int i = 0; i < count; ++i) {
+    const cd st = s2;
+    s2 = cmul_(ck, st) + s1;
+    s1 = st;
+    ck += rz;
+    if (kflag >= 3) continue;
+    const cd p2 = s2 * p1r;
+    if (maxabs(p2) <= ascle) continue;
+    kflag += 1;
+    ascle = bry[kflag - 1];
+    s1 = s1 * p1r * css[kflag - 1];
+    s2 = p2 * css[kflag - 1];
+    p1r = csr[kflag - 1];
+  }
+}
+
 int amos_zbknu(double *zr, double *zi, double *fnu, int *kode, int *n, double *yr, double *yi,
                int *nz, double *tol, double *elim, double *alim) {
   const double *cc = bessel_zbknu_cc;
@@ -573,27 +597,10 @@ int amos_zbknu(double *zr, double *zi, double *fnu, int *kode, int *n, double *y
     s2 = p;
     double ak = 1.0, a1 = 1.0, bk = 1.0 - dnu2;
     cd ckk(1.0, 0.0);
-    if (inu == 0 && N == 1) {
-      if (caz >= *tol) {
-        const cd cz = cmul_(z, z) * 0.25;
-        const double tt = 0.25 * caz * caz;
-        do {
-          f = (f * ak + p + q) / bk;
-          p = p / (ak - dnu);
-          q = q / (ak + dnu);
-          const double rak = 1.0 / ak;
-          ckk = cmul_(ckk, cz) * rak;
-          s1 += cmul_(ckk, f);
-          a1 = a1 * tt * rak;
-          bk = bk + ak + ak + 1.0;
-          ak += 1.0;
-        } while (a1 > *tol);
-      }
-      if (koded == 2) s1 = cmul_(s1, cexp_(z));
-      put(yr, yi, 0, s1);
-      return 0;
-    }
-    if (caz >= *tol) {
+    // The series of K(fnu) in s1 and, when `both`, of K(fnu + 1) in s2
+    // (the latter before its factor 2/z).
+    const auto small_z_series = [&](bool both) {
+      if (caz < *tol) return;
       const cd cz = cmul_(z, z) * 0.25;
       const double tt = 0.25 * caz * caz;
       do {
@@ -603,12 +610,19 @@ int amos_zbknu(double *zr, double *zi, double *fnu, int *kode, int *n, double *y
         const double rak = 1.0 / ak;
         ckk = cmul_(ckk, cz) * rak;
         s1 += cmul_(ckk, f);
-        s2 += cmul_(ckk, p - f * ak);
+        if (both) s2 += cmul_(ckk, p - f * ak);
         a1 = a1 * tt * rak;
         bk = bk + ak + ak + 1.0;
         ak += 1.0;
       } while (a1 > *tol);
+    };
+    if (inu == 0 && N == 1) {
+      small_z_series(false);
+      if (koded == 2) s1 = cmul_(s1, cexp_(z));
+      put(yr, yi, 0, s1);
+      return 0;
     }
+    small_z_series(true);
     kflag = 2;
     if ((*fnu + 1.0) * std::fabs(smu.real()) > *alim) kflag = 3;
     s2 = cmul_(s2 * css[kflag - 1], rz);
@@ -773,24 +787,7 @@ int amos_zbknu(double *zr, double *zi, double *fnu, int *kode, int *n, double *y
       s2 = cy[j - 1];
       j = 3 - j;
       s1 = cy[j - 1];
-      if (inub <= inu) {
-        double p1r = csr[kflag - 1];
-        ascle = bry[kflag - 1];
-        for (int ii = inub; ii <= inu; ++ii) {
-          const cd st = s2;
-          s2 = cmul_(ck, st) + s1;
-          s1 = st;
-          ck += rz;
-          if (kflag >= 3) continue;
-          const cd p2 = s2 * p1r;
-          if (maxabs(p2) <= ascle) continue;
-          kflag += 1;
-          ascle = bry[kflag - 1];
-          s1 = s1 * p1r * css[kflag - 1];
-          s2 = p2 * css[kflag - 1];
-          p1r = csr[kflag - 1];
-        }
-      }
+      if (inub <= inu) forward_scaled(inu - inub + 1, s1, s2, ck, rz, kflag, ascle, csr, css, bry);
       if (N == 1) s1 = s2;
       next = OUT;
     } else {
@@ -798,22 +795,7 @@ int amos_zbknu(double *zr, double *zi, double *fnu, int *kode, int *n, double *y
       next = UNSCALE;
     }
   } else {
-    double p1r = csr[kflag - 1];
-    ascle = bry[kflag - 1];
-    for (int i = 1; i <= inu; ++i) {
-      const cd st = s2;
-      s2 = cmul_(ck, st) + s1;
-      s1 = st;
-      ck += rz;
-      if (kflag >= 3) continue;
-      const cd p2 = s2 * p1r;
-      if (maxabs(p2) <= ascle) continue;
-      kflag += 1;
-      ascle = bry[kflag - 1];
-      s1 = s1 * p1r * css[kflag - 1];
-      s2 = p2 * css[kflag - 1];
-      p1r = csr[kflag - 1];
-    }
+    forward_scaled(inu, s1, s2, ck, rz, kflag, ascle, csr, css, bry);
     if (N == 1) s1 = s2;
     next = OUT;
   }

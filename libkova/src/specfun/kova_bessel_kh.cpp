@@ -660,16 +660,7 @@ int amos_zbunk(double *zr, double *zi, double *fnu, int *kode, int *mr, int *n, 
 
 // Range and small-|z| tests shared by K and H; true: stop with ierr set.
 static bool kh_range(double az, double fn, const Limits &L, int *ierr, int *nz) {
-  double aa = 0.5 / L.tol;
-  const double bb = amos_i1mach(9) * 0.5;
-  aa = std::min(aa, bb);
-  if (az > aa || fn > aa) {
-    *nz = 0;
-    *ierr = 4;
-    return true;
-  }
-  aa = std::sqrt(aa);
-  if (az > aa || fn > aa) *ierr = 3;
+  if (range_check(az, fn, L.tol, ierr, nz)) return true;
   const double ufl = 1.0e3 * kova_d1mach(1);
   if (az < ufl) {
     *nz = 0;
@@ -855,13 +846,7 @@ int kova_zbesh(double *zr, double *zi, double *fnu, int *kode, int *m, int *n, d
   const double rtol = 1.0 / L.tol;
   const double ascle = 1.0e3 * kova_d1mach(1) * rtol;
   for (int i = 0; i < nn; ++i) {
-    cd aa = get(cyr, cyi, i);
-    double atol = 1.0;
-    if (maxabs(aa) <= ascle) {
-      aa *= rtol;
-      atol = L.tol;
-    }
-    put(cyr, cyi, i, cmul_(aa, csgn) * atol);
+    put(cyr, cyi, i, guarded_mul(get(cyr, cyi, i), csgn, ascle, rtol, L.tol));
     csgn = cd(fmm * csgn.imag(), -fmm * csgn.real());
   }
   return 0;
@@ -916,20 +901,8 @@ int kova_zbesy(double *zr, double *zi, double *fnu, int *kode, int *n, double *c
   const double rtol = 1.0 / L.tol;
   const double ascle = 1.0e3 * kova_d1mach(1) * rtol;
   for (int i = 0; i < N; ++i) {
-    cd aa(cwrkr[i], cwrki[i]);
-    double atol = 1.0;
-    if (maxabs(aa) <= ascle) {
-      aa *= rtol;
-      atol = L.tol;
-    }
-    cd st = cmul_(aa, c2) * atol;
-    cd bb(cyr[i], cyi[i]);
-    atol = 1.0;
-    if (maxabs(bb) <= ascle) {
-      bb *= rtol;
-      atol = L.tol;
-    }
-    st -= cmul_(bb, c1) * atol;
+    cd st = guarded_mul(cd(cwrkr[i], cwrki[i]), c2, ascle, rtol, L.tol);
+    st -= guarded_mul(cd(cyr[i], cyi[i]), c1, ascle, rtol, L.tol);
     cyr[i] = -st.imag() * 0.5;
     cyi[i] = st.real() * 0.5;
     if (st.real() == 0.0 && st.imag() == 0.0 && ey == 0.0) *nz += 1;

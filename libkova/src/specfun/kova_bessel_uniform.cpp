@@ -844,22 +844,6 @@ int amos_zbinu(double *zr, double *zi, double *fnu, int *kode, int *n, double *c
   return 0;
 }
 
-// Shared entry checks of the I, J, K and H kernels: 1 bad input, 4 out of
-// range (both return true: stop); 3 reduced accuracy (continue).
-static bool range_check(double az, double fn, double tol, int *ierr, int *nz) {
-  double aa = 0.5 / tol;
-  const double bb = amos_i1mach(9) * 0.5;
-  aa = std::min(aa, bb);
-  if (az > aa || fn > aa) {
-    *nz = 0;
-    *ierr = 4;
-    return true;
-  }
-  aa = std::sqrt(aa);
-  if (az > aa || fn > aa) *ierr = 3;
-  return false;
-}
-
 int kova_zbesi(double *zr, double *zi, double *fnu, int *kode, int *n, double *cyr, double *cyi,
                int *nz, int *ierr) {
   *ierr = 0;
@@ -894,13 +878,7 @@ int kova_zbesi(double *zr, double *zi, double *fnu, int *kode, int *n, double *c
   const double rtol = 1.0 / L.tol;
   const double ascle = kova_d1mach(1) * rtol * 1.0e3;
   for (int i = 0; i < nn; ++i) {
-    cd aa = get(cyr, cyi, i);
-    double atol = 1.0;
-    if (maxabs(aa) <= ascle) {
-      aa *= rtol;
-      atol = L.tol;
-    }
-    put(cyr, cyi, i, cmul_(aa, csgn) * atol);
+    put(cyr, cyi, i, guarded_mul(get(cyr, cyi, i), csgn, ascle, rtol, L.tol));
     csgn = -csgn;
   }
   return 0;
@@ -942,13 +920,7 @@ int kova_zbesj(double *zr, double *zi, double *fnu, int *kode, int *n, double *c
   const double rtol = 1.0 / L.tol;
   const double ascle = kova_d1mach(1) * rtol * 1.0e3;
   for (int i = 0; i < nl; ++i) {
-    cd aa = get(cyr, cyi, i);
-    double atol = 1.0;
-    if (maxabs(aa) <= ascle) {
-      aa *= rtol;
-      atol = L.tol;
-    }
-    put(cyr, cyi, i, cmul_(aa, csgn) * atol);
+    put(cyr, cyi, i, guarded_mul(get(cyr, cyi, i), csgn, ascle, rtol, L.tol));
     csgn = cd(-csgn.imag() * cii, csgn.real() * cii);
   }
   return 0;

@@ -36,6 +36,33 @@ double gam_apb(double apb, double a0b0m1) {
   return (1.0 + gam1(&v)) / apb;
 }
 
+// The small-a, middle-b case a0 < 1 < b0 < 8 of the beta prefactors: b0 is
+// lowered by whole steps into (0, 1], `u` takes gamln1(a0) less the log of the
+// ratios dropped on the way, and the result is split in `num` = 1 + gam1(b0)
+// and the divisor `t` so that callers keep their own order of operations.
+struct LoweredB {
+  double u, num, t;
+};
+
+LoweredB lower_b(double a0, double b0) {
+  double aa = a0;
+  double u = gamln1(&aa);
+  const int n = static_cast<int>(b0 - 1.0);
+  if (n >= 1) {
+    double c = 1.0;
+    for (int i = 0; i < n; i++) {
+      b0 -= 1.0;
+      c *= b0 / (a0 + b0);
+    }
+    u = std::log(c) + u;
+  }
+  b0 -= 1.0;
+  const double apb = a0 + b0;
+  const double t = gam_apb(apb, a0 + b0 - 1.0);
+  double bb = b0;
+  return {u, 1.0 + gam1(&bb), t};
+}
+
 // e^mu x^a y^b / B(a, b).
 double beta_prefactor(double mu, double a, double b, double x, double y) {
   if (x == 0.0 || y == 0.0) return 0.0;
@@ -65,23 +92,9 @@ double beta_prefactor(double mu, double a, double b, double x, double y) {
       return a0 * esum(mu, z - u);
     }
     if (b0 > 1.0) {
-      double aa = a0;
-      double u = gamln1(&aa);
-      const int n = static_cast<int>(b0 - 1.0);
-      if (n >= 1) {
-        double c = 1.0;
-        for (int i = 0; i < n; i++) {
-          b0 -= 1.0;
-          c *= b0 / (a0 + b0);
-        }
-        u = std::log(c) + u;
-      }
-      z -= u;
-      b0 -= 1.0;
-      const double apb = a0 + b0;
-      const double t = gam_apb(apb, a0 + b0 - 1.0);
-      double bb = b0;
-      return a0 * esum(mu, z) * (1.0 + gam1(&bb)) / t;
+      const LoweredB lb = lower_b(a0, b0);
+      z -= lb.u;
+      return a0 * esum(mu, z) * lb.num / lb.t;
     }
     const double ans = esum(mu, z);
     if (ans == 0.0) return 0.0;
@@ -266,23 +279,9 @@ double bpser(double *ap, double *bp, double *xp, double *epsp) {
     const double u = gamln1(&aa) + algdiv(&aa, &bb);
     f = a0 / a * std::exp(a * std::log(x) - u);
   } else if (b0 > 1.0) {
-    double aa = a0;
-    double u = gamln1(&aa);
-    const int m = static_cast<int>(b0 - 1.0);
-    if (m >= 1) {
-      double c = 1.0;
-      for (int i = 0; i < m; i++) {
-        b0 -= 1.0;
-        c *= b0 / (a0 + b0);
-      }
-      u = std::log(c) + u;
-    }
-    const double z = a * std::log(x) - u;
-    b0 -= 1.0;
-    const double apb = a0 + b0;
-    const double t = gam_apb(apb, a0 + b0 - 1.0);
-    double bb = b0;
-    f = std::exp(z) * (a0 / a) * (1.0 + gam1(&bb)) / t;
+    const LoweredB lb = lower_b(a0, b0);
+    const double z = a * std::log(x) - lb.u;
+    f = std::exp(z) * (a0 / a) * lb.num / lb.t;
   } else {
     f = std::pow(x, a);
     if (f == 0.0) return 0.0;
@@ -482,6 +481,15 @@ void bratio(double *ap, double *bp, double *xp, double *yp, double *w, double *w
   bool gives_w = true;
   double val = 0.0;
   double eps15 = 15.0 * eps;
+  // w1 by 20 terms of bup, then bgrat from b0 + 20.
+  auto bup_then_bgrat = [&]() {
+    int n = 20;
+    val = bup(&b0, &a0, &y0, &x0, &n, &eps);
+    b0 += 20.0;
+    int ierr1;
+    bgrat(&b0, &a0, &y0, &x0, &val, &eps15, &ierr1);
+    gives_w = false;
+  };
 
   if (std::fmin(a, b) <= 1.0) {
     if (x > 0.5) swap();
@@ -507,12 +515,7 @@ void bratio(double *ap, double *bp, double *xp, double *yp, double *w, double *w
         bgrat(&b0, &a0, &y0, &x0, &val, &eps15, &ierr1);
         gives_w = false;
       } else {
-        int n = 20;
-        val = bup(&b0, &a0, &y0, &x0, &n, &eps);
-        b0 += 20.0;
-        int ierr1;
-        bgrat(&b0, &a0, &y0, &x0, &val, &eps15, &ierr1);
-        gives_w = false;
+        bup_then_bgrat();
       }
     } else {
       if (a0 >= std::fmin(0.2, b0) || std::pow(x0, a0) <= 0.9) {
@@ -522,12 +525,7 @@ void bratio(double *ap, double *bp, double *xp, double *yp, double *w, double *w
         val = bpser(&b0, &a0, &y0, &eps);
         gives_w = false;
       } else {
-        int n = 20;
-        val = bup(&b0, &a0, &y0, &x0, &n, &eps);
-        b0 += 20.0;
-        int ierr1;
-        bgrat(&b0, &a0, &y0, &x0, &val, &eps15, &ierr1);
-        gives_w = false;
+        bup_then_bgrat();
       }
     }
   } else {

@@ -58,6 +58,28 @@ int run_dzror(double *x, Eval eval, int *qleft) {
   return st;
 }
 
+// Range tests of the solvers' arguments: each sets status and bound and
+// returns true when it fails. `which` must lie in 1..n (status -1, bound the
+// nearer end); argument k must not be negative (strict = false) or must be
+// positive (strict = true), else status -k and bound 0.
+inline bool bad_which(int which, int n, int *status, double *bound) {
+  if (which < 1 || which > n) {
+    *status = -1;
+    *bound = (which < 1) ? 1.0 : n;
+    return true;
+  }
+  return false;
+}
+
+inline bool bad_low(double v, bool strict, int k, int *status, double *bound) {
+  if (strict ? (v <= 0.0) : (v < 0.0)) {
+    *status = -k;
+    *bound = 0.0;
+    return true;
+  }
+  return false;
+}
+
 // Turns a finder's final status into the solver's status and bound.
 inline void finish_search(int fst, int qleft, double lower, double upper, int *status,
                           double *bound) {

@@ -196,28 +196,11 @@ void cumfnc(double *f, double *dfn, double *dfd, double *phonc, double *cum, dou
 
 namespace {
 
-bool bad_which(int which, int n, int *status, double *bound) {
-  if (which < 1 || which > n) {
-    *status = -1;
-    *bound = (which < 1) ? 1.0 : n;
-    return true;
-  }
-  return false;
-}
-
+// The probability of a noncentral solver in [0, P_MAX] (status -2).
 bool bad_p(double p, int *status, double *bound) {
   if (p < 0.0 || p > P_MAX) {
     *status = -2;
     *bound = (p < 0.0) ? 0.0 : P_MAX;
-    return true;
-  }
-  return false;
-}
-
-bool bad_low(double v, bool strict, int k, int *status, double *bound) {
-  if (strict ? (v <= 0.0) : (v < 0.0)) {
-    *status = -k;
-    *bound = 0.0;
     return true;
   }
   return false;

@@ -18,20 +18,6 @@ constexpr double HUGE_ = 1e300;
 constexpr double RELTOL = 1e-8;
 
 // Each range test sets status and bound and returns true when it fails.
-bool bad_which(int which, int n, int *status, double *bound) {
-  if (which < 1) {
-    *status = -1;
-    *bound = 1.0;
-    return true;
-  }
-  if (which > n) {
-    *status = -1;
-    *bound = n;
-    return true;
-  }
-  return false;
-}
-
 // v in [0, 1].
 bool bad_closed(double v, int k, int *status, double *bound) {
   if (v < 0.0 || v > 1.0) {
@@ -47,16 +33,6 @@ bool bad_open(double v, int k, int *status, double *bound) {
   if (v <= 0.0 || v > 1.0) {
     *status = -k;
     *bound = (v <= 0.0) ? 0.0 : 1.0;
-    return true;
-  }
-  return false;
-}
-
-// v < 0 (strict = false) or v <= 0 (strict = true) is refused with bound 0.
-bool bad_low(double v, bool strict, int k, int *status, double *bound) {
-  if (strict ? (v <= 0.0) : (v < 0.0)) {
-    *status = -k;
-    *bound = 0.0;
     return true;
   }
   return false;

@@ -179,6 +179,18 @@ cmplx w(cmplx z, double relerr) {
     if (std::isnan(y)) return cmplx(y, y);
     double prod2ax = 1.0, prodm2ax = 1.0, expx2;
     const bool table = (relerr == DBL_EPSILON);
+    // Coefficient of the n-th terms; advances the products exp(+-2 a n |x|)
+    // and adds the n-th terms of S1 and S2, common to both forms below.
+    const auto shared_terms = [&](int n, double exp2ax, double expm2ax) {
+      const double ea =
+          table ? (n <= 52 ? kova_tab::expa2n2[n - 1] : 0.0) : std::exp(-a2 * (n * n));
+      const double coef = ea * expx2 / (a2 * (n * n) + y * y);
+      prod2ax *= exp2ax;
+      prodm2ax *= expm2ax;
+      sum1 += coef;
+      sum2 += coef * prodm2ax;
+      return coef;
+    };
     if (xa < 5e-4) {
       // Short Taylor forms instead of exponentials; S5 - S4 summed directly.
       const double x2 = xa * xa;
@@ -193,13 +205,7 @@ cmplx w(cmplx z, double relerr) {
         expm2ax = 1.0 / exp2ax;
       }
       for (int n = 1;; ++n) {
-        const double ea =
-            table ? (n <= 52 ? kova_tab::expa2n2[n - 1] : 0.0) : std::exp(-a2 * (n * n));
-        const double coef = ea * expx2 / (a2 * (n * n) + y * y);
-        prod2ax *= exp2ax;
-        prodm2ax *= expm2ax;
-        sum1 += coef;
-        sum2 += coef * prodm2ax;
+        const double coef = shared_terms(n, exp2ax, expm2ax);
         sum3 += coef * prod2ax;
         sum5 += coef * (2.0 * a) * n * sinh_taylor((2.0 * a) * n * xa);
         if (coef * prod2ax < relerr * sum3 || n > 5000) break;
@@ -208,13 +214,7 @@ cmplx w(cmplx z, double relerr) {
       expx2 = std::exp(-xa * xa);
       const double exp2ax = std::exp((2.0 * a) * xa), expm2ax = 1.0 / exp2ax;
       for (int n = 1;; ++n) {
-        const double ea =
-            table ? (n <= 52 ? kova_tab::expa2n2[n - 1] : 0.0) : std::exp(-a2 * (n * n));
-        const double coef = ea * expx2 / (a2 * (n * n) + y * y);
-        prod2ax *= exp2ax;
-        prodm2ax *= expm2ax;
-        sum1 += coef;
-        sum2 += coef * prodm2ax;
+        const double coef = shared_terms(n, exp2ax, expm2ax);
         sum4 += (coef * prodm2ax) * (a * n);
         sum3 += coef * prod2ax;
         sum5 += (coef * prod2ax) * (a * n);

@@ -228,20 +228,32 @@ double kova_sf_log_gamma(double x) {
   return v;
 }
 
+namespace {
+
+// ln|B(a, b)| as ln|Gamma(a)| + (ln|Gamma(b)| - ln|Gamma(a + b)|), the sign of
+// B in *sign; for large |a + b|, where the gammas themselves overflow.
+double log_beta_by_gammas(double a, double b, int *sign) {
+  double y, t;
+  int sg, s = 1;
+  kova_sf_log_gamma_sgn(a + b, &y, &sg);
+  s *= sg;
+  kova_sf_log_gamma_sgn(b, &t, &sg);
+  y = t - y;
+  s *= sg;
+  kova_sf_log_gamma_sgn(a, &t, &sg);
+  y = t + y;
+  s *= sg;
+  *sign = s;
+  return y;
+}
+
+}  // namespace
+
 double beta(double a, double b) {
   int sign = 1;
   if ((a <= 0.0 && a == std::floor(a)) || (b <= 0.0 && b == std::floor(b))) goto over;
   if (std::fabs(a + b) > BETA_LOG_SWITCH) {
-    double y, t;
-    int sg;
-    kova_sf_log_gamma_sgn(a + b, &y, &sg);
-    sign *= sg;
-    kova_sf_log_gamma_sgn(b, &t, &sg);
-    y = t - y;
-    sign *= sg;
-    kova_sf_log_gamma_sgn(a, &t, &sg);
-    y = t + y;
-    sign *= sg;
+    const double y = log_beta_by_gammas(a, b, &sign);
     if (y > MAXLOG) goto over;
     return sign * std::exp(y);
   }
@@ -262,18 +274,7 @@ over:
 int kova_sf_lbeta(double a, double b, double *value, int *sign) {
   if ((a <= 0.0 && a == std::floor(a)) || (b <= 0.0 && b == std::floor(b))) goto fail;
   if (std::fabs(a + b) > BETA_LOG_SWITCH) {
-    double y, t;
-    int sg, s = 1;
-    kova_sf_log_gamma_sgn(a + b, &y, &sg);
-    s *= sg;
-    kova_sf_log_gamma_sgn(b, &t, &sg);
-    y = t - y;
-    s *= sg;
-    kova_sf_log_gamma_sgn(a, &t, &sg);
-    y = t + y;
-    s *= sg;
-    *value = y;
-    *sign = s;
+    *value = log_beta_by_gammas(a, b, sign);
     return 0;
   }
   {

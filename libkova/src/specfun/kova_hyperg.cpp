@@ -691,50 +691,44 @@ int chgubi_(double *pa, double *pb, double *px, double *hu, int *id) {
   return 0;
 }
 
+// Integral of fn over [0, width] by the 60-point rule on m equal panels, m
+// running from m0 to m1 by step until the sum agrees with the previous one
+// (`prev`, carried from call to call) to 1e-7 relative; `ok` set when it does.
+template <class Fn>
+double panel_rule(const Fn &fn, double width, int m0, int m1, int step, double &prev, bool &ok) {
+  double h = 0.0;
+  for (int m = m0; m <= m1; m += step) {
+    h = 0.0;
+    const double g = 0.5 * width / m;
+    double d = g;
+    for (int j = 0; j < m; ++j) {
+      double s = 0.0;
+      for (int k = 0; k < 30; ++k) s += w[k] * (fn(d + g * t[k]) + fn(d - g * t[k]));
+      h += s * g;
+      d += 2.0 * g;
+    }
+    if (std::fabs(1.0 - prev / h) < 1.0e-7) {
+      ok = true;
+      break;
+    }
+    prev = h;
+  }
+  return h;
+}
+
 // U by Gauss-Legendre integration of its Laplace integral (a > 0).
 int chguit_(double *pa, double *pb, double *px, double *hu, int *id) {
   const double a = *pa, b = *pb, x = *px;
   const double a1 = a - 1.0, b1 = b - a - 1.0, c = 12.0 / x;
   auto f = [&](double s) { return std::exp(-x * s) * std::pow(s, a1) * std::pow(1.0 + s, b1); };
   bool ok1 = false, ok2 = false;
-  double prev = 0.0, h1 = 0.0;
-  for (int m = 10; m <= 100; m += 5) {
-    h1 = 0.0;
-    const double g = 0.5 * c / m;
-    double d = g;
-    for (int j = 0; j < m; ++j) {
-      double s = 0.0;
-      for (int k = 0; k < 30; ++k) s += w[k] * (f(d + g * t[k]) + f(d - g * t[k]));
-      h1 += s * g;
-      d += 2.0 * g;
-    }
-    if (std::fabs(1.0 - prev / h1) < 1.0e-7) {
-      ok1 = true;
-      break;
-    }
-    prev = h1;
-  }
+  double prev = 0.0;
+  const double h1 = panel_rule(f, c, 10, 100, 5, prev, ok1);
   auto F = [&](double s) {
     const double T = c / (1.0 - s);
     return T * T / c * f(T);
   };
-  double h2 = 0.0;
-  for (int m = 2; m <= 10; m += 2) {
-    h2 = 0.0;
-    const double g = 0.5 / m;
-    double d = g;
-    for (int j = 0; j < m; ++j) {
-      double s = 0.0;
-      for (int k = 0; k < 30; ++k) s += w[k] * (F(d + g * t[k]) + F(d - g * t[k]));
-      h2 += s * g;
-      d += 2.0 * g;
-    }
-    if (std::fabs(1.0 - prev / h2) < 1.0e-7) {
-      ok2 = true;
-      break;
-    }
-    prev = h2;
-  }
+  const double h2 = panel_rule(F, 1.0, 2, 10, 2, prev, ok2);
   const double ga = kova_sf_gamma(a);
   *hu = h1 / ga + h2 / ga;
   // The rule's agreement test failing on either range leaves no claim.

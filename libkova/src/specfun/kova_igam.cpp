@@ -22,6 +22,35 @@ const double INF = std::numeric_limits<double>::infinity();
 // finite argument needs, it only stops a computation gone wrong.
 constexpr int MAXTERMS = 10000000;
 
+// The last two convergents p/q of a continued fraction run by its forward
+// recurrence. advance() takes the next numerator and denominator, moves the
+// estimate `ans` to their ratio and returns its relative change (1 when the
+// denominator vanishes); the four terms are rescaled by `biginv` once the
+// numerator passes `big`, which leaves every ratio as it is.
+struct Convergents {
+  double pkm2, pkm1, qkm2, qkm1;
+
+  double advance(double pk, double qk, double &ans, double big, double biginv) {
+    double t = 1.0;
+    if (qk != 0.0) {
+      const double r = pk / qk;
+      t = std::fabs((ans - r) / r);
+      ans = r;
+    }
+    pkm2 = pkm1;
+    pkm1 = pk;
+    qkm2 = qkm1;
+    qkm1 = qk;
+    if (std::fabs(pk) > big) {
+      pkm2 *= biginv;
+      pkm1 *= biginv;
+      qkm2 *= biginv;
+      qkm1 *= biginv;
+    }
+    return t;
+  }
+};
+
 const double P0[5] = {-59.96335010141079, 98.00107541859997, -56.67628574690703, 13.931260938727968,
                       -1.2391658386738125};
 const double Q0[8] = {1.9544885833814176,  4.676279128988815,  86.36024213908905,
@@ -92,33 +121,15 @@ double kova_sf_gamma_inc_Q(double a, double x) {
   }
   const double e = std::exp(ax);
   double y = 1.0 - a, z = x + y + 1.0, c = 0.0;
-  double pkm2 = 1.0, qkm2 = x, pkm1 = x + 1.0, qkm1 = z * x;
-  double ans = pkm1 / qkm1, t;
+  Convergents cf{1.0, x + 1.0, x, z * x};
+  double ans = cf.pkm1 / cf.qkm1, t;
   int k = 0;
   do {
     c += 1.0;
     y += 1.0;
     z += 2.0;
     const double yc = y * c;
-    const double pk = pkm1 * z - pkm2 * yc;
-    const double qk = qkm1 * z - qkm2 * yc;
-    if (qk != 0.0) {
-      const double r = pk / qk;
-      t = std::fabs((ans - r) / r);
-      ans = r;
-    } else {
-      t = 1.0;
-    }
-    pkm2 = pkm1;
-    pkm1 = pk;
-    qkm2 = qkm1;
-    qkm1 = qk;
-    if (std::fabs(pk) > BIG) {
-      pkm2 *= BIGINV;
-      pkm1 *= BIGINV;
-      qkm2 *= BIGINV;
-      qkm1 *= BIGINV;
-    }
+    t = cf.advance(cf.pkm1 * z - cf.pkm2 * yc, cf.qkm1 * z - cf.qkm2 * yc, ans, BIG, BIGINV);
   } while (t > MACHEP && ++k < MAXTERMS);
   if (k >= MAXTERMS) mtherr("igamc", KOVA_SF_TOOMANY);
   return ans * e;
@@ -299,8 +310,8 @@ double kova_sf_expint_En(int n, double x) {
   }
   if (x > 1.0) {
     int k = 1;
-    double pkm2 = 1.0, qkm2 = x, pkm1 = 1.0, qkm1 = x + n;
-    double ans = pkm1 / qkm1, t;
+    Convergents cf{1.0, 1.0, x, x + n};
+    double ans = cf.pkm1 / cf.qkm1, t;
     do {
       k += 1;
       double yk, xk;
@@ -311,25 +322,8 @@ double kova_sf_expint_En(int n, double x) {
         yk = x;
         xk = k / 2;
       }
-      const double pk = pkm1 * yk + pkm2 * xk;
-      const double qk = qkm1 * yk + qkm2 * xk;
-      if (qk != 0.0) {
-        const double r = pk / qk;
-        t = std::fabs((ans - r) / r);
-        ans = r;
-      } else {
-        t = 1.0;
-      }
-      pkm2 = pkm1;
-      pkm1 = pk;
-      qkm2 = qkm1;
-      qkm1 = qk;
-      if (std::fabs(pk) > EN_BIG) {
-        pkm2 *= EN_BIGINV;
-        pkm1 *= EN_BIGINV;
-        qkm2 *= EN_BIGINV;
-        qkm1 *= EN_BIGINV;
-      }
+      t = cf.advance(cf.pkm1 * yk + cf.pkm2 * xk, cf.qkm1 * yk + cf.qkm2 * xk, ans, EN_BIG,
+                     EN_BIGINV);
     } while (t > MACHEP && k < MAXTERMS);
     if (k >= MAXTERMS) mtherr("expn", KOVA_SF_TOOMANY);
     return ans * std::exp(-x);

@@ -125,30 +125,31 @@ void polmul(double a[], int na, double b[], int nb, double c[]) {
   for (int i = 0; i <= nc; ++i) c[i] = pt3[i];
 }
 
-void poladd(double a[], int na, double b[], int nb, double c[]) {
+namespace {
+
+// c = b + sign * a over the larger degree (capped at MAXPOL); sign is +1 or -1,
+// so each coefficient is exactly the sum or the difference.
+void pol_combine(const double a[], int na, const double b[], int nb, double c[], double sign) {
   int n = na > nb ? na : nb;
   if (n > MAXPOL) n = MAXPOL;
   for (int i = 0; i <= n; ++i) {
     if (i > na)
       c[i] = b[i];
     else if (i > nb)
-      c[i] = a[i];
+      c[i] = sign * a[i];
     else
-      c[i] = b[i] + a[i];
+      c[i] = b[i] + sign * a[i];
   }
 }
 
+}  // namespace
+
+void poladd(double a[], int na, double b[], int nb, double c[]) {
+  pol_combine(a, na, b, nb, c, 1.0);
+}
+
 void polsub(double a[], int na, double b[], int nb, double c[]) {
-  int n = na > nb ? na : nb;
-  if (n > MAXPOL) n = MAXPOL;
-  for (int i = 0; i <= n; ++i) {
-    if (i > na)
-      c[i] = b[i];
-    else if (i > nb)
-      c[i] = -a[i];
-    else
-      c[i] = b[i] - a[i];
-  }
+  pol_combine(a, na, b, nb, c, -1.0);
 }
 
 int poldiv(double a[], int na, double b[], int nb, double c[]) {

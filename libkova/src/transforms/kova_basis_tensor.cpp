@@ -215,6 +215,15 @@ KovaBasis *install_new(int index, KovaMatInt *T) {
   return B;
 }
 
+// A new basis that owns T; null when T is null or the basis cannot be made,
+// T then freed.
+KovaBasis *install_or_free(int index, KovaMatInt *T) {
+  if (T == nullptr) return nullptr;
+  KovaBasis *B = install_new(index, T);
+  if (B == nullptr) kova_mat_int_free(&T);
+  return B;
+}
+
 // Every multi-index of total degree at most d, or null.
 KovaMatInt *sum_degree_tensor(int d, int n) {
   if (n < 1) abort_no_variates();
@@ -277,20 +286,14 @@ KovaBasis *kova_basis_create(int index, int nb_func, int nb_variates) {
   } catch (const std::bad_alloc &) {
     return nullptr;
   }
-  if (T == nullptr) return nullptr;
-  KovaBasis *B = install_new(index, T);
-  if (B == nullptr) kova_mat_int_free(&T);
-  return B;
+  return install_or_free(index, T);
 }
 
 KovaBasis *kova_basis_create_from_degree(int index, int degree, int nb_variates) {
   if (nb_variates < 1) abort_no_variates();
   if (degree < 0) return nullptr;
   KovaMatInt *T = sum_degree_tensor(degree, nb_variates);
-  if (T == nullptr) return nullptr;
-  KovaBasis *B = install_new(index, T);
-  if (B == nullptr) kova_mat_int_free(&T);
-  return B;
+  return install_or_free(index, T);
 }
 
 KovaBasis *kova_basis_create_from_prod_degree(int index, int degree, int nb_variates) {
@@ -304,10 +307,7 @@ KovaBasis *kova_basis_create_from_prod_degree(int index, int degree, int nb_vari
   } catch (const std::bad_alloc &) {
     return nullptr;
   }
-  if (T == nullptr) return nullptr;
-  KovaBasis *B = install_new(index, T);
-  if (B == nullptr) kova_mat_int_free(&T);
-  return B;
+  return install_or_free(index, T);
 }
 
 KovaBasis *kova_basis_create_from_hyperbolic_degree(int index, double degree, double q,
@@ -333,9 +333,7 @@ KovaBasis *kova_basis_create_from_hyperbolic_degree(int index, double degree, do
   }
   // The all-zero row is always kept, so the tensor never becomes empty.
   kova_mat_int_resize(T, kept, n);
-  KovaBasis *B = install_new(index, T);
-  if (B == nullptr) kova_mat_int_free(&T);
-  return B;
+  return install_or_free(index, T);
 }
 
 void kova_basis_add_elt(KovaBasis *B, const KovaVectInt *d) {
