@@ -33,6 +33,14 @@ int pide_lim_accepts(const Option *opt, int up_flag);
 // neither a call nor a put.
 bool pide_lim_inputs(const VAR *opt, double t0, PideFamilyRequest *req);
 
+// A knock-out call or put of the barrier option Opt, its barrier above the
+// spot when up (else below), seen at t0 with spot S, interest r and
+// dividend d, by the explicit-implicit solver on a barrier-aligned grid with
+// the measure of the model's jumps: reads the method's and the option's
+// inputs and writes "Price" and "Delta" of met. Returns 0 or an error index.
+int pide_knock_out_price(void *Opt, PricingMethod *met, bool up, double t0, double S, double r,
+                         double d, const PideMeasureFactory &measure);
+
 // The product code of a standard option's payoff: 2 for a put, 1 otherwise.
 int pide_std_product(const NumFunc_1 *payoff);
 

@@ -22,6 +22,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
+#include "mod/jump_methods/defaults_once.h"
 
 namespace {
 
@@ -40,13 +41,7 @@ static_assert(kParams.n == NPAR);
 bool g_defaults_written = false;
 
 int Init(PricingMethod *met, Option *) {
-  if (!g_defaults_written) {
-    g_defaults_written = true;
-    met->init = 0;
-    quorvel_method_defaults(met, kParams);
-  }
-  met->init = 1;
-  return 0;
+  return jump_method_defaults_once(met, kParams, &g_defaults_written);
 }
 
 // Largest grid accepted: two series of N' terms, and N'^2 operations a

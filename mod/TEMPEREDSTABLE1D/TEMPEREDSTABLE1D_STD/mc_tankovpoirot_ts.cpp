@@ -11,6 +11,7 @@
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
+#include "mod/jump_methods/defaults_once.h"
 
 namespace {
 
@@ -30,13 +31,7 @@ constexpr QuorvelVarList kResults = quorvel_list(
 bool g_defaults_written = false;
 
 int Init(PricingMethod *met, Option *) {
-  if (!g_defaults_written) {
-    g_defaults_written = true;
-    met->init = 0;
-    quorvel_method_defaults(met, kParams);
-  }
-  met->init = 1;
-  return 0;
+  return jump_method_defaults_once(met, kParams, &g_defaults_written);
 }
 
 // Gamma(-alpha) as Gamma(2 - alpha)/(alpha (alpha - 1)).

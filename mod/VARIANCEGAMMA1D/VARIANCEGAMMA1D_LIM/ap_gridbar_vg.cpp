@@ -3,19 +3,15 @@
 // pricer: fast Wiener-Hopf factorisation of the Variance Gamma exponent
 // (AP_FastWHBar_VG) or backward induction in Fourier space, the barrier
 // monitored at every time step (AP_BackwardFourierBar_VG).
+#include "common/math/wiener_hopf/grid_params.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_LIM/variancegamma1d_lim.h"
 
 namespace {
 
 // The grid of both pricers; the Fourier one takes 500 time steps: at 100
 // the down-and-out put is 1.4% low.
-constexpr QuorvelVarList grid_params(int time_steps) {
-  return quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
-                       quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001),
-                       quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, time_steps)});
-}
-constexpr QuorvelVarList kFastWHParams = grid_params(100);
-constexpr QuorvelVarList kBackwardFourierParams = grid_params(500);
+constexpr QuorvelVarList kFastWHParams = wh_grid_params(2.0, 0.001, 100);
+constexpr QuorvelVarList kBackwardFourierParams = wh_grid_params(2.0, 0.001, 500);
 
 int InitFastWH(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kFastWHParams);

@@ -3,14 +3,12 @@
 // barrier at the strike, on the damped log-price grid by either pricer:
 // fast Wiener-Hopf factorisation (AP_FastWHDig_VG) or backward induction in
 // Fourier space (AP_BackwardFourierDig_VG).
+#include "common/math/wiener_hopf/grid_params.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
 namespace {
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
-                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.01),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 600)});
+constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.01, 600);
 
 int InitFastWH(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
