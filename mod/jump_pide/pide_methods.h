@@ -27,6 +27,11 @@ void pide_method_inputs(const PricingMethod *met, PideFamilyRequest *req);
 // Option checks of the knock-out members: 0 for a European, non-Parisian
 // knock-out option with a down (up_flag 0) or an up (up_flag 1) barrier.
 int pide_lim_accepts(const Option *opt, int up_flag);
+// The same check as a record's option check, the barrier side a flag.
+template <bool Up>
+int pide_knock_out_accepts(Option *opt, Model *) {
+  return pide_lim_accepts(opt, Up ? 1 : 0);
+}
 
 // The barrier option's inputs at the current date t0: maturity T, strike,
 // limit, rebate and product (1 call, 2 put). Returns false when the payoff is

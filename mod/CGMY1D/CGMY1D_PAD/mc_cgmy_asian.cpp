@@ -64,28 +64,18 @@ int price_asian(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
+template <bool Floating>
+int accepts(Option *opt, Model *) {
+  return Floating ? jump_pad_accepts(opt, {"AsianCallFloatingEuro", "AsianPutFloatingEuro"})
+                  : jump_pad_accepts(opt, {"AsianCallFixedEuro", "AsianPutFixedEuro"});
+}
+
 }  // namespace
 
-int CALC_CGMY1D_PAD_MC_CGMY_FixedAsian(void *Opt, void *Mod, PricingMethod *met) {
-  return price_asian<false>(Opt, Mod, met);
-}
+PricingMethod CGMY1D_PAD_MC_CGMY_FixedAsian =
+    quorvel_method("MC_CGMY_FixedAsian", kParams, price_asian<false>, kLevyPadMcResults,
+                   accepts<false>, CHK_ok, CGMY1D_PAD_Init<false>);
 
-int CALC_CGMY1D_PAD_MC_CGMY_FloatingAsian(void *Opt, void *Mod, PricingMethod *met) {
-  return price_asian<true>(Opt, Mod, met);
-}
-
-int CHK_OPT_CGMY1D_PAD_MC_CGMY_FixedAsian(Option *opt, Model *) {
-  return jump_pad_accepts(opt, {"AsianCallFixedEuro", "AsianPutFixedEuro"});
-}
-
-int CHK_OPT_CGMY1D_PAD_MC_CGMY_FloatingAsian(Option *opt, Model *) {
-  return jump_pad_accepts(opt, {"AsianCallFloatingEuro", "AsianPutFloatingEuro"});
-}
-
-PricingMethod CGMY1D_PAD_MC_CGMY_FixedAsian = quorvel_method(
-    "MC_CGMY_FixedAsian", kParams, CALC_CGMY1D_PAD_MC_CGMY_FixedAsian, kLevyPadMcResults,
-    CHK_OPT_CGMY1D_PAD_MC_CGMY_FixedAsian, CHK_ok, CGMY1D_PAD_Init<false>);
-
-PricingMethod CGMY1D_PAD_MC_CGMY_FloatingAsian = quorvel_method(
-    "MC_CGMY_FloatingAsian", kParams, CALC_CGMY1D_PAD_MC_CGMY_FloatingAsian, kLevyPadMcResults,
-    CHK_OPT_CGMY1D_PAD_MC_CGMY_FloatingAsian, CHK_ok, CGMY1D_PAD_Init<true>);
+PricingMethod CGMY1D_PAD_MC_CGMY_FloatingAsian =
+    quorvel_method("MC_CGMY_FloatingAsian", kParams, price_asian<true>, kLevyPadMcResults,
+                   accepts<true>, CHK_ok, CGMY1D_PAD_Init<true>);

@@ -57,29 +57,19 @@ int price_cosine(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
+template <bool American>
+int accepts(Option *opt, Model *) {
+  return American ? std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1
+         : (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
+                                                                                               : 1;
+}
+
 }  // namespace
 
-int CALC_CGMY1D_STD_AP_Cosine_Euro(void *Opt, void *Mod, PricingMethod *met) {
-  return price_cosine<false>(Opt, Mod, met);
-}
-
-int CALC_CGMY1D_STD_AP_Cosine_Amer(void *Opt, void *Mod, PricingMethod *met) {
-  return price_cosine<true>(Opt, Mod, met);
-}
-
-int CHK_OPT_CGMY1D_STD_AP_Cosine_Euro(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
-int CHK_OPT_CGMY1D_STD_AP_Cosine_Amer(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
-}
-
 PricingMethod CGMY1D_STD_AP_Cosine_Euro =
-    quorvel_method("AP_Cosine_Euro", quorvel_no_params, CALC_CGMY1D_STD_AP_Cosine_Euro, kResults,
-                   CHK_OPT_CGMY1D_STD_AP_Cosine_Euro, CHK_ok, CGMY1D_STD_Init<false>);
+    quorvel_method("AP_Cosine_Euro", quorvel_no_params, price_cosine<false>, kResults,
+                   accepts<false>, CHK_ok, CGMY1D_STD_Init<false>);
 
 PricingMethod CGMY1D_STD_AP_Cosine_Amer =
-    quorvel_method("AP_Cosine_Amer", quorvel_no_params, CALC_CGMY1D_STD_AP_Cosine_Amer, kResults,
-                   CHK_OPT_CGMY1D_STD_AP_Cosine_Amer, CHK_ok, CGMY1D_STD_Init<true>);
+    quorvel_method("AP_Cosine_Amer", quorvel_no_params, price_cosine<true>, kResults, accepts<true>,
+                   CHK_ok, CGMY1D_STD_Init<true>);

@@ -23,16 +23,11 @@ int CALC_KOU1D_LIM_FD_ImpExpOut(void *Opt, void *Mod, PricingMethod *met) {
                               kou_measure_factory(in.lambda, in.eta1, in.eta2, in.p, in.sigma));
 }
 
-template <bool Up>
-int CHK_OPT_KOU1D_LIM_FD_ImpExpOut(Option *opt, Model *) {
-  return pide_lim_accepts(opt, Up ? 1 : 0);
-}
-
 }  // namespace
 
 PricingMethod KOU1D_LIM_FD_ImpExpDownOut = quorvel_method(
     "FD_ImpExpDownOut", kParams, CALC_KOU1D_LIM_FD_ImpExpOut<false>, quorvel_price_delta,
-    CHK_OPT_KOU1D_LIM_FD_ImpExpOut<false>, CHK_split, KOU1D_LIM_Init<false>);
+    pide_knock_out_accepts<false>, CHK_split, KOU1D_LIM_Init<false>);
 PricingMethod KOU1D_LIM_FD_ImpExpUpOut = quorvel_method(
     "FD_ImpExpUpOut", kParams, CALC_KOU1D_LIM_FD_ImpExpOut<true>, quorvel_price_delta,
-    CHK_OPT_KOU1D_LIM_FD_ImpExpOut<true>, CHK_split, KOU1D_LIM_Init<true>);
+    pide_knock_out_accepts<true>, CHK_split, KOU1D_LIM_Init<true>);

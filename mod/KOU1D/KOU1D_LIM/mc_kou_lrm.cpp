@@ -41,24 +41,17 @@ int price_barrier(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
+template <bool KnockIn>
+int accepts(Option *opt, Model *) {
+  return KnockIn ? kou1d_lim_knock_in_euro(opt) : kou1d_lim_knock_out_euro(opt);
+}
+
 }  // namespace
 
-int CALC_KOU1D_LIM_MC_Kou_In_LRM(void *Opt, void *Mod, PricingMethod *met) {
-  return price_barrier<true>(Opt, Mod, met);
-}
-
-int CALC_KOU1D_LIM_MC_Kou_Out_LRM(void *Opt, void *Mod, PricingMethod *met) {
-  return price_barrier<false>(Opt, Mod, met);
-}
-
-int CHK_OPT_KOU1D_LIM_MC_Kou_In_LRM(Option *opt, Model *) { return kou1d_lim_knock_in_euro(opt); }
-
-int CHK_OPT_KOU1D_LIM_MC_Kou_Out_LRM(Option *opt, Model *) { return kou1d_lim_knock_out_euro(opt); }
-
 PricingMethod KOU1D_LIM_MC_Kou_In_LRM =
-    quorvel_method("MC_Kou_In_LRM", kParams, CALC_KOU1D_LIM_MC_Kou_In_LRM, kResults,
-                   CHK_OPT_KOU1D_LIM_MC_Kou_In_LRM, CHK_ok, KOU1D_LIM_Init<true>);
+    quorvel_method("MC_Kou_In_LRM", kParams, price_barrier<true>, kResults, accepts<true>, CHK_ok,
+                   KOU1D_LIM_Init<true>);
 
 PricingMethod KOU1D_LIM_MC_Kou_Out_LRM =
-    quorvel_method("MC_Kou_Out_LRM", kParams, CALC_KOU1D_LIM_MC_Kou_Out_LRM, kResults,
-                   CHK_OPT_KOU1D_LIM_MC_Kou_Out_LRM, CHK_ok, KOU1D_LIM_Init<false>);
+    quorvel_method("MC_Kou_Out_LRM", kParams, price_barrier<false>, kResults, accepts<false>,
+                   CHK_ok, KOU1D_LIM_Init<false>);

@@ -24,16 +24,11 @@ int CALC_NIG1D_LIM_FD_ImpExpOut(void *Opt, void *Mod, PricingMethod *met) {
                               nig_measure_factory(in.theta, in.sigma, in.kappa));
 }
 
-template <bool Up>
-int CHK_OPT_NIG1D_LIM_FD_ImpExpOut(Option *opt, Model *) {
-  return pide_lim_accepts(opt, Up ? 1 : 0);
-}
-
 }  // namespace
 
 PricingMethod NIG1D_LIM_FD_ImpExpDownOut = quorvel_method(
     "FD_ImpExpDownOut", kParams, CALC_NIG1D_LIM_FD_ImpExpOut<false>, quorvel_price_delta,
-    CHK_OPT_NIG1D_LIM_FD_ImpExpOut<false>, CHK_split, NIG1D_LIM_Init<false>);
+    pide_knock_out_accepts<false>, CHK_split, NIG1D_LIM_Init<false>);
 PricingMethod NIG1D_LIM_FD_ImpExpUpOut = quorvel_method(
     "FD_ImpExpUpOut", kParams, CALC_NIG1D_LIM_FD_ImpExpOut<true>, quorvel_price_delta,
-    CHK_OPT_NIG1D_LIM_FD_ImpExpOut<true>, CHK_split, NIG1D_LIM_Init<true>);
+    pide_knock_out_accepts<true>, CHK_split, NIG1D_LIM_Init<true>);

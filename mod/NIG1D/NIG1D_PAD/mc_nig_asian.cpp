@@ -27,7 +27,8 @@ int NIG1D_PAD_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
-int price_asian(bool floating, void *Opt, void *Mod, PricingMethod *met) {
+template <bool floating>
+int price_asian(void *Opt, void *Mod, PricingMethod *met) {
   const JumpPadOption o = jump_pad_option(Opt);
   const int call_payoff = floating ? JUMP_PAD_FLOATING_CALL : JUMP_PAD_FIXED_CALL;
   const int put_payoff = floating ? JUMP_PAD_FLOATING_PUT : JUMP_PAD_FIXED_PUT;
@@ -52,28 +53,18 @@ int price_asian(bool floating, void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
+template <bool Floating>
+int accepts(Option *opt, Model *) {
+  return Floating ? jump_pad_accepts(opt, {"AsianCallFloatingEuro", "AsianPutFloatingEuro"})
+                  : jump_pad_accepts(opt, {"AsianCallFixedEuro", "AsianPutFixedEuro"});
+}
+
 }  // namespace
 
-int CALC_NIG1D_PAD_MC_NIG_FixedAsian(void *Opt, void *Mod, PricingMethod *met) {
-  return price_asian(false, Opt, Mod, met);
-}
-
-int CALC_NIG1D_PAD_MC_NIG_FloatingAsian(void *Opt, void *Mod, PricingMethod *met) {
-  return price_asian(true, Opt, Mod, met);
-}
-
-int CHK_OPT_NIG1D_PAD_MC_NIG_FixedAsian(Option *opt, Model *) {
-  return jump_pad_accepts(opt, {"AsianCallFixedEuro", "AsianPutFixedEuro"});
-}
-
-int CHK_OPT_NIG1D_PAD_MC_NIG_FloatingAsian(Option *opt, Model *) {
-  return jump_pad_accepts(opt, {"AsianCallFloatingEuro", "AsianPutFloatingEuro"});
-}
-
 PricingMethod NIG1D_PAD_MC_NIG_FixedAsian =
-    quorvel_method("MC_NIG_AsianFixed", kParams, CALC_NIG1D_PAD_MC_NIG_FixedAsian,
-                   kLevyPadMcResults, CHK_OPT_NIG1D_PAD_MC_NIG_FixedAsian, CHK_ok, NIG1D_PAD_Init);
+    quorvel_method("MC_NIG_AsianFixed", kParams, price_asian<false>, kLevyPadMcResults,
+                   accepts<false>, CHK_ok, NIG1D_PAD_Init);
 
-PricingMethod NIG1D_PAD_MC_NIG_FloatingAsian = quorvel_method(
-    "MC_NIG_AsianFloating", kParams, CALC_NIG1D_PAD_MC_NIG_FloatingAsian, kLevyPadMcResults,
-    CHK_OPT_NIG1D_PAD_MC_NIG_FloatingAsian, CHK_ok, NIG1D_PAD_Init);
+PricingMethod NIG1D_PAD_MC_NIG_FloatingAsian =
+    quorvel_method("MC_NIG_AsianFloating", kParams, price_asian<true>, kLevyPadMcResults,
+                   accepts<true>, CHK_ok, NIG1D_PAD_Init);

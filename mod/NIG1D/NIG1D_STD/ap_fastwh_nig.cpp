@@ -59,29 +59,19 @@ int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
+template <bool Digital>
+int accepts(Option *opt, Model *) {
+  return Digital ? std::strcmp(opt->Name, "DigitAmer") == 0 ? 0 : 1
+         : (std::strcmp(opt->Name, "PutAmer") == 0 || std::strcmp(opt->Name, "CallAmer") == 0) ? 0
+                                                                                               : 1;
+}
+
 }  // namespace
 
-int CALC_NIG1D_STD_AP_fastwhamer_nig(void *Opt, void *Mod, PricingMethod *met) {
-  return price_fastwh<false>(Opt, Mod, met);
-}
-
-int CALC_NIG1D_STD_AP_fastwhamerdig_nig(void *Opt, void *Mod, PricingMethod *met) {
-  return price_fastwh<true>(Opt, Mod, met);
-}
-
-int CHK_OPT_NIG1D_STD_AP_fastwhamer_nig(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "PutAmer") == 0 || std::strcmp(opt->Name, "CallAmer") == 0) ? 0
-                                                                                             : 1;
-}
-
-int CHK_OPT_NIG1D_STD_AP_fastwhamerdig_nig(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "DigitAmer") == 0 ? 0 : 1;
-}
-
 PricingMethod NIG1D_STD_AP_fastwhamer_nig =
-    quorvel_method("AP_FastWH_Nig", kParams, CALC_NIG1D_STD_AP_fastwhamer_nig, quorvel_price_delta,
-                   CHK_OPT_NIG1D_STD_AP_fastwhamer_nig, CHK_split, NIG1D_STD_Init);
+    quorvel_method("AP_FastWH_Nig", kParams, price_fastwh<false>, quorvel_price_delta,
+                   accepts<false>, CHK_split, NIG1D_STD_Init);
 
-PricingMethod NIG1D_STD_AP_fastwhamerdig_nig = quorvel_method(
-    "AP_FastWHDig_Nig", kParams, CALC_NIG1D_STD_AP_fastwhamerdig_nig, quorvel_price_delta,
-    CHK_OPT_NIG1D_STD_AP_fastwhamerdig_nig, CHK_split, NIG1D_STD_Init);
+PricingMethod NIG1D_STD_AP_fastwhamerdig_nig =
+    quorvel_method("AP_FastWHDig_Nig", kParams, price_fastwh<true>, quorvel_price_delta,
+                   accepts<true>, CHK_split, NIG1D_STD_Init);

@@ -25,16 +25,11 @@ int CALC_TEMPEREDSTABLE1D_LIM_FD_ImpExpOut(void *Opt, void *Mod, PricingMethod *
   return ts1d_lim_fd_price(Opt, Mod, met, Up ? 2 : 3);
 }
 
-template <bool Up>
-int CHK_OPT_TEMPEREDSTABLE1D_LIM_FD_ImpExpOut(Option *opt, Model *) {
-  return pide_lim_accepts(opt, Up ? 1 : 0);
-}
-
 }  // namespace
 
-PricingMethod TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut = quorvel_method(
-    "FD_ImpExpDownOut", kParams, CALC_TEMPEREDSTABLE1D_LIM_FD_ImpExpOut<false>, quorvel_price_delta,
-    CHK_OPT_TEMPEREDSTABLE1D_LIM_FD_ImpExpOut<false>, CHK_split, Init<false>);
-PricingMethod TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut = quorvel_method(
-    "FD_ImpExpUpOut", kParams, CALC_TEMPEREDSTABLE1D_LIM_FD_ImpExpOut<true>, quorvel_price_delta,
-    CHK_OPT_TEMPEREDSTABLE1D_LIM_FD_ImpExpOut<true>, CHK_split, Init<true>);
+PricingMethod TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut =
+    quorvel_method("FD_ImpExpDownOut", kParams, CALC_TEMPEREDSTABLE1D_LIM_FD_ImpExpOut<false>,
+                   quorvel_price_delta, pide_knock_out_accepts<false>, CHK_split, Init<false>);
+PricingMethod TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut =
+    quorvel_method("FD_ImpExpUpOut", kParams, CALC_TEMPEREDSTABLE1D_LIM_FD_ImpExpOut<true>,
+                   quorvel_price_delta, pide_knock_out_accepts<true>, CHK_split, Init<true>);

@@ -79,28 +79,18 @@ int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_finite({*price, *delta});
 }
 
+template <bool Digital>
+int accepts(Option *opt, Model *) {
+  return Digital ? ts1d_std_accept(opt, {"DigitAmer"})
+                 : ts1d_std_accept(opt, {"PutAmer", "CallAmer"});
+}
+
 }  // namespace
 
-int CALC_TEMPEREDSTABLE1D_STD_AP_fastwhamer(void *Opt, void *Mod, PricingMethod *met) {
-  return price_fastwh<false>(Opt, Mod, met);
-}
+PricingMethod TEMPEREDSTABLE1D_STD_AP_fastwhamer =
+    quorvel_method("AP_FastWHAmer", kAmerParams, price_fastwh<false>, quorvel_price_delta,
+                   accepts<false>, CHK_split, Init<false>);
 
-int CALC_TEMPEREDSTABLE1D_STD_AP_fastwhamerdigital(void *Opt, void *Mod, PricingMethod *met) {
-  return price_fastwh<true>(Opt, Mod, met);
-}
-
-int CHK_OPT_TEMPEREDSTABLE1D_STD_AP_fastwhamer(Option *opt, Model *) {
-  return ts1d_std_accept(opt, {"PutAmer", "CallAmer"});
-}
-
-int CHK_OPT_TEMPEREDSTABLE1D_STD_AP_fastwhamerdigital(Option *opt, Model *) {
-  return ts1d_std_accept(opt, {"DigitAmer"});
-}
-
-PricingMethod TEMPEREDSTABLE1D_STD_AP_fastwhamer = quorvel_method(
-    "AP_FastWHAmer", kAmerParams, CALC_TEMPEREDSTABLE1D_STD_AP_fastwhamer, quorvel_price_delta,
-    CHK_OPT_TEMPEREDSTABLE1D_STD_AP_fastwhamer, CHK_split, Init<false>);
-
-PricingMethod TEMPEREDSTABLE1D_STD_AP_fastwhamerdigital = quorvel_method(
-    "AP_FastWHAmer_Digital", kDigitalParams, CALC_TEMPEREDSTABLE1D_STD_AP_fastwhamerdigital,
-    quorvel_price_delta, CHK_OPT_TEMPEREDSTABLE1D_STD_AP_fastwhamerdigital, CHK_split, Init<true>);
+PricingMethod TEMPEREDSTABLE1D_STD_AP_fastwhamerdigital =
+    quorvel_method("AP_FastWHAmer_Digital", kDigitalParams, price_fastwh<true>, quorvel_price_delta,
+                   accepts<true>, CHK_split, Init<true>);

@@ -23,7 +23,8 @@ int InitBackwardFourier(PricingMethod *met, Option *) {
   return 0;
 }
 
-int price_knock_out(Vg1dGridPricer pricer, void *Opt, void *Mod, PricingMethod *met) {
+template <Vg1dGridPricer pricer>
+int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
   const Vg1dLimInputs in = vg1d_lim_inputs(Opt, Mod);
   if (const int err = vg1d_lim_check_inputs(in)) return err;
   const Vg1dDerived g = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d);
@@ -50,19 +51,10 @@ int CHK_OPT_knock_out(Option *opt, Model *) { return vg1d_lim_knock_out_euro(opt
 
 }  // namespace
 
-int CALC_VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg(void *Opt, void *Mod, PricingMethod *met) {
-  return price_knock_out(VG1D_FAST_WIENER_HOPF, Opt, Mod, met);
-}
-
-int CALC_VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg(void *Opt, void *Mod, PricingMethod *met) {
-  return price_knock_out(VG1D_BACKWARD_FOURIER, Opt, Mod, met);
-}
-
 PricingMethod VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg =
-    quorvel_method("AP_FastWHBar_VG", kFastWHParams, CALC_VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg,
+    quorvel_method("AP_FastWHBar_VG", kFastWHParams, price_knock_out<VG1D_FAST_WIENER_HOPF>,
                    quorvel_price_delta, CHK_OPT_knock_out, CHK_split, InitFastWH);
 
-PricingMethod VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg =
-    quorvel_method("AP_BackwardFourierBar_VG", kBackwardFourierParams,
-                   CALC_VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg, quorvel_price_delta,
-                   CHK_OPT_knock_out, CHK_split, InitBackwardFourier);
+PricingMethod VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg = quorvel_method(
+    "AP_BackwardFourierBar_VG", kBackwardFourierParams, price_knock_out<VG1D_BACKWARD_FOURIER>,
+    quorvel_price_delta, CHK_OPT_knock_out, CHK_split, InitBackwardFourier);

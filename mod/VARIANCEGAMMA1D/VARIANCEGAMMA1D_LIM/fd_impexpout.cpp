@@ -73,28 +73,17 @@ int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
       met->Par[VG_LIM_FD_EXPLICIT].Vvalue.V_INT == VG_LIM_FD_DECENTERED, &price, &delta);
 }
 
+template <bool Up>
+int accepts(Option *opt, Model *) {
+  return Up ? vg1d_lim_up_out_euro(opt) : vg1d_lim_down_out_euro(opt);
+}
+
 }  // namespace
 
-int CALC_VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut(void *Opt, void *Mod, PricingMethod *met) {
-  return price_knock_out<false>(Opt, Mod, met);
-}
+PricingMethod VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut =
+    quorvel_method("FD_ImpExpDownOut", kDownParams, price_knock_out<false>, quorvel_price_delta,
+                   accepts<false>, CHK_split, Init<false>);
 
-int CALC_VARIANCEGAMMA1D_LIM_FD_ImpExpUpOut(void *Opt, void *Mod, PricingMethod *met) {
-  return price_knock_out<true>(Opt, Mod, met);
-}
-
-int CHK_OPT_VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut(Option *opt, Model *) {
-  return vg1d_lim_down_out_euro(opt);
-}
-
-int CHK_OPT_VARIANCEGAMMA1D_LIM_FD_ImpExpUpOut(Option *opt, Model *) {
-  return vg1d_lim_up_out_euro(opt);
-}
-
-PricingMethod VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut = quorvel_method(
-    "FD_ImpExpDownOut", kDownParams, CALC_VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut, quorvel_price_delta,
-    CHK_OPT_VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut, CHK_split, Init<false>);
-
-PricingMethod VARIANCEGAMMA1D_LIM_FD_ImpExpUpOut = quorvel_method(
-    "FD_ImpExpUpOut", kUpParams, CALC_VARIANCEGAMMA1D_LIM_FD_ImpExpUpOut, quorvel_price_delta,
-    CHK_OPT_VARIANCEGAMMA1D_LIM_FD_ImpExpUpOut, CHK_split, Init<true>);
+PricingMethod VARIANCEGAMMA1D_LIM_FD_ImpExpUpOut =
+    quorvel_method("FD_ImpExpUpOut", kUpParams, price_knock_out<true>, quorvel_price_delta,
+                   accepts<true>, CHK_split, Init<true>);

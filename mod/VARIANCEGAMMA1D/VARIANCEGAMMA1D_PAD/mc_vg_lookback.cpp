@@ -60,30 +60,18 @@ int price_lookback(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
+template <bool Floating>
+int accepts(Option *opt, Model *) {
+  return Floating ? jump_pad_accepts(opt, {"LookBackCallFloatingEuro", "LookBackPutFloatingEuro"})
+                  : jump_pad_accepts(opt, {"LookBackCallFixedEuro", "LookBackPutFixedEuro"});
+}
+
 }  // namespace
 
-int CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Fixed(void *Opt, void *Mod, PricingMethod *met) {
-  return price_lookback<false>(Opt, Mod, met);
-}
+PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Fixed =
+    quorvel_method("MC_VG_LookbackFixed", kVgEventMcParams, price_lookback<false>,
+                   kVgEventMcResults, accepts<false>, CHK_ok, VARIANCEGAMMA1D_PAD_Init);
 
-int CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Floating(void *Opt, void *Mod, PricingMethod *met) {
-  return price_lookback<true>(Opt, Mod, met);
-}
-
-int CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Fixed(Option *opt, Model *) {
-  return jump_pad_accepts(opt, {"LookBackCallFixedEuro", "LookBackPutFixedEuro"});
-}
-
-int CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Floating(Option *opt, Model *) {
-  return jump_pad_accepts(opt, {"LookBackCallFloatingEuro", "LookBackPutFloatingEuro"});
-}
-
-PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Fixed = quorvel_method(
-    "MC_VG_LookbackFixed", kVgEventMcParams, CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Fixed,
-    kVgEventMcResults, CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Fixed, CHK_ok,
-    VARIANCEGAMMA1D_PAD_Init);
-
-PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Floating = quorvel_method(
-    "MC_VG_LookbackFloating", kVgEventMcParams, CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Floating,
-    kVgEventMcResults, CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Floating, CHK_ok,
-    VARIANCEGAMMA1D_PAD_Init);
+PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Floating =
+    quorvel_method("MC_VG_LookbackFloating", kVgEventMcParams, price_lookback<true>,
+                   kVgEventMcResults, accepts<true>, CHK_ok, VARIANCEGAMMA1D_PAD_Init);

@@ -21,7 +21,8 @@ int InitBackwardFourier(PricingMethod *met, Option *) {
   return 0;
 }
 
-int price_american(Vg1dGridPricer pricer, void *Opt, void *Mod, PricingMethod *met) {
+template <Vg1dGridPricer pricer>
+int price_american(void *Opt, void *Mod, PricingMethod *met) {
   const Vg1dInputs in = vg1d_inputs(Opt, Mod);
   if (const int err = vg1d_check_inputs(in)) return err;
   const Vg1dDerived g = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d);
@@ -42,18 +43,10 @@ int CHK_OPT_american(Option *opt, Model *) { return vg1d_std_accept(opt, {"PutAm
 
 }  // namespace
 
-int CALC_VARIANCEGAMMA1D_STD_AP_fastwhamer_vg(void *Opt, void *Mod, PricingMethod *met) {
-  return price_american(VG1D_FAST_WIENER_HOPF, Opt, Mod, met);
-}
-
-int CALC_VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg(void *Opt, void *Mod, PricingMethod *met) {
-  return price_american(VG1D_BACKWARD_FOURIER, Opt, Mod, met);
-}
-
 PricingMethod VARIANCEGAMMA1D_STD_AP_fastwhamer_vg =
-    quorvel_method("AP_FastWH_VG", kParams, CALC_VARIANCEGAMMA1D_STD_AP_fastwhamer_vg,
+    quorvel_method("AP_FastWH_VG", kParams, price_american<VG1D_FAST_WIENER_HOPF>,
                    quorvel_price_delta, CHK_OPT_american, CHK_split, InitFastWH);
 
-PricingMethod VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg = quorvel_method(
-    "AP_BackwardFourier_VG", kParams, CALC_VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg,
-    quorvel_price_delta, CHK_OPT_american, CHK_split, InitBackwardFourier);
+PricingMethod VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg =
+    quorvel_method("AP_BackwardFourier_VG", kParams, price_american<VG1D_BACKWARD_FOURIER>,
+                   quorvel_price_delta, CHK_OPT_american, CHK_split, InitBackwardFourier);

@@ -23,7 +23,8 @@ int InitBackwardFourier(PricingMethod *met, Option *) {
 // The pricers' payoff code of a digital paid at the touch.
 constexpr int kTouchDigital = 2;
 
-int price_digital(Vg1dGridPricer pricer, void *Opt, void *Mod, PricingMethod *met) {
+template <Vg1dGridPricer pricer>
+int price_digital(void *Opt, void *Mod, PricingMethod *met) {
   const Vg1dInputs in = vg1d_inputs(Opt, Mod);
   if (const int err = vg1d_check_inputs(in)) return err;
   const Vg1dDerived g = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d);
@@ -47,18 +48,10 @@ int CHK_OPT_digital(Option *opt, Model *) { return vg1d_std_accept(opt, {"DigitA
 
 }  // namespace
 
-int CALC_VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg(void *Opt, void *Mod, PricingMethod *met) {
-  return price_digital(VG1D_FAST_WIENER_HOPF, Opt, Mod, met);
-}
-
-int CALC_VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg(void *Opt, void *Mod, PricingMethod *met) {
-  return price_digital(VG1D_BACKWARD_FOURIER, Opt, Mod, met);
-}
-
 PricingMethod VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg =
-    quorvel_method("AP_FastWHDig_VG", kParams, CALC_VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg,
+    quorvel_method("AP_FastWHDig_VG", kParams, price_digital<VG1D_FAST_WIENER_HOPF>,
                    quorvel_price_delta, CHK_OPT_digital, CHK_split, InitFastWH);
 
-PricingMethod VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg = quorvel_method(
-    "AP_BackwardFourierDig_VG", kParams, CALC_VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg,
-    quorvel_price_delta, CHK_OPT_digital, CHK_split, InitBackwardFourier);
+PricingMethod VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg =
+    quorvel_method("AP_BackwardFourierDig_VG", kParams, price_digital<VG1D_BACKWARD_FOURIER>,
+                   quorvel_price_delta, CHK_OPT_digital, CHK_split, InitBackwardFourier);
