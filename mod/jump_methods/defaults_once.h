@@ -23,4 +23,12 @@ inline int jump_method_defaults_once(PricingMethod *met, const QuorvelVarList &p
   return 0;
 }
 
+// The Init of a record whose parameter list is Params, with its own flag:
+// each list (an object of the record's file) gets its own instance.
+template <const QuorvelVarList &Params>
+int jump_method_init_once(PricingMethod *met, Option *) {
+  static bool written = false;
+  return jump_method_defaults_once(met, Params, &written);
+}
+
 #endif

@@ -46,6 +46,14 @@ bool pide_lim_inputs(const VAR *opt, double t0, PideFamilyRequest *req);
 int pide_knock_out_price(void *Opt, PricingMethod *met, bool up, double t0, double S, double r,
                          double d, const PideMeasureFactory &measure);
 
+// A European or American call or put of the standard option Opt (payoff,
+// strike K, maturity T from now) with spot S, interest r and dividend d, by
+// the explicit-implicit solver on a log-price grid sized from the mean and
+// variance of the log-return, with the measure of the model's jumps; writes
+// "Price" and "Delta" of met. Returns 0 or an error index.
+int pide_std_price(void *Opt, PricingMethod *met, const NumFunc_1 *payoff, double S, double K,
+                   double T, double r, double d, const PideMeasureFactory &measure);
+
 // The product code of a standard option's payoff: 2 for a put, 1 otherwise.
 int pide_std_product(const NumFunc_1 *payoff);
 

@@ -15,14 +15,6 @@ enum Param { LOGPRICE_SCALE = 0, SPACE_STEP = 1, TIME_STEPS = 2, NPAR };
 constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.001, 100);
 static_assert(kParams.n == NPAR);
 
-// The defaults are written on the first initialisation in the process only;
-// afterwards the parameters keep the values last stored in them.
-bool g_defaults_written = false;
-
-int KOU1D_LIM_Init(PricingMethod *met, Option *) {
-  return jump_method_defaults_once(met, kParams, &g_defaults_written);
-}
-
 }  // namespace
 
 // The log-price grid holds the law of the log-price over the maturity: its
@@ -89,4 +81,4 @@ int CHK_OPT_KOU1D_LIM_AP_fastwhdownout_kou(Option *opt, Model *) {
 
 PricingMethod KOU1D_LIM_AP_fastwhdownout_kou = quorvel_method(
     "AP_FastWHBar_Kou", kParams, CALC_KOU1D_LIM_AP_fastwhdownout_kou, quorvel_price_delta,
-    CHK_OPT_KOU1D_LIM_AP_fastwhdownout_kou, CHK_split, KOU1D_LIM_Init);
+    CHK_OPT_KOU1D_LIM_AP_fastwhdownout_kou, CHK_split, jump_method_init_once<kParams>);

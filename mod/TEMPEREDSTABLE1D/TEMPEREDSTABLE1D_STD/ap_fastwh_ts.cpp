@@ -24,17 +24,6 @@ namespace {
 constexpr QuorvelVarList kAmerParams = wh_grid_params(3.0, 0.002, 12000);
 constexpr QuorvelVarList kDigitalParams = wh_grid_params(2.0, 0.001, 100);
 
-// The defaults are written on the first initialisation in the process only;
-// afterwards the parameters keep the values last stored in them.
-bool g_amer_defaults_written = false;
-bool g_digital_defaults_written = false;
-
-template <bool Digital>
-int Init(PricingMethod *met, Option *) {
-  return Digital ? jump_method_defaults_once(met, kDigitalParams, &g_digital_defaults_written)
-                 : jump_method_defaults_once(met, kAmerParams, &g_amer_defaults_written);
-}
-
 template <bool Digital>
 int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
   const Ts1dInputs in = ts1d_inputs(Opt, Mod);
@@ -89,8 +78,8 @@ int accepts(Option *opt, Model *) {
 
 PricingMethod TEMPEREDSTABLE1D_STD_AP_fastwhamer =
     quorvel_method("AP_FastWHAmer", kAmerParams, price_fastwh<false>, quorvel_price_delta,
-                   accepts<false>, CHK_split, Init<false>);
+                   accepts<false>, CHK_split, jump_method_init_once<kAmerParams>);
 
 PricingMethod TEMPEREDSTABLE1D_STD_AP_fastwhamerdigital =
     quorvel_method("AP_FastWHAmer_Digital", kDigitalParams, price_fastwh<true>, quorvel_price_delta,
-                   accepts<true>, CHK_split, Init<true>);
+                   accepts<true>, CHK_split, jump_method_init_once<kDigitalParams>);

@@ -37,13 +37,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Space Scale parameter", QUORVEL_POSINTTYPE, 2)});
 static_assert(kParams.n == NPAR);
 
-// The defaults are written on the first initialisation in the process only.
-bool g_defaults_written = false;
-
-int Init(PricingMethod *met, Option *) {
-  return jump_method_defaults_once(met, kParams, &g_defaults_written);
-}
-
 // Largest grid accepted: two series of N' terms, and N'^2 operations a
 // step.
 constexpr int kMaxPoints = 20000;
@@ -176,6 +169,7 @@ int CHK_OPT_TEMPEREDSTABLE1D_STD_AP_ITKIN(Option *opt, Model *) {
   return ts1d_std_accept(opt, {"CallEuro", "PutEuro"});
 }
 
-PricingMethod TEMPEREDSTABLE1D_STD_AP_ITKIN = quorvel_method(
-    "AP_ITKIN", kParams, CALC_TEMPEREDSTABLE1D_STD_AP_ITKIN,
-    quorvel_list({quorvel_result("Price")}), CHK_OPT_TEMPEREDSTABLE1D_STD_AP_ITKIN, CHK_ok, Init);
+PricingMethod TEMPEREDSTABLE1D_STD_AP_ITKIN =
+    quorvel_method("AP_ITKIN", kParams, CALC_TEMPEREDSTABLE1D_STD_AP_ITKIN,
+                   quorvel_list({quorvel_result("Price")}), CHK_OPT_TEMPEREDSTABLE1D_STD_AP_ITKIN,
+                   CHK_ok, jump_method_init_once<kParams>);

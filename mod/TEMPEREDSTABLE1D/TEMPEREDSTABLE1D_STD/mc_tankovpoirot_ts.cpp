@@ -27,13 +27,6 @@ constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("Inf Price"),
      quorvel_result("Sup Price"), quorvel_result("Inf Delta"), quorvel_result("Sup Delta")});
 
-// The defaults are written on the first initialisation in the process only.
-bool g_defaults_written = false;
-
-int Init(PricingMethod *met, Option *) {
-  return jump_method_defaults_once(met, kParams, &g_defaults_written);
-}
-
 // Gamma(-alpha) as Gamma(2 - alpha)/(alpha (alpha - 1)).
 double gamma_minus(double alpha) { return kova_tgamma(2.0 - alpha) / (alpha * (alpha - 1.0)); }
 
@@ -123,6 +116,6 @@ int CHK_OPT_TEMPEREDSTABLE1D_STD_MC_TankovPoirot(Option *opt, Model *) {
   return ts1d_std_accept(opt, {"CallEuro", "PutEuro"});
 }
 
-PricingMethod TEMPEREDSTABLE1D_STD_MC_TankovPoirot =
-    quorvel_method("MC_TankovPoirot", kParams, CALC_TEMPEREDSTABLE1D_STD_MC_TankovPoirot, kResults,
-                   CHK_OPT_TEMPEREDSTABLE1D_STD_MC_TankovPoirot, CHK_mc, Init);
+PricingMethod TEMPEREDSTABLE1D_STD_MC_TankovPoirot = quorvel_method(
+    "MC_TankovPoirot", kParams, CALC_TEMPEREDSTABLE1D_STD_MC_TankovPoirot, kResults,
+    CHK_OPT_TEMPEREDSTABLE1D_STD_MC_TankovPoirot, CHK_mc, jump_method_init_once<kParams>);
