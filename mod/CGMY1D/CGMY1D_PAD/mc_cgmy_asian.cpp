@@ -16,20 +16,15 @@
 #include "common/record_builder.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy_truncated_measure.h"
+#include "mod/jump_methods/asian_mc.h"
 #include "mod/lim_checks/levy_pad_mc_results.h"
 #include "mod/lim_checks/pad_option.h"
 
 namespace {
 
-enum Param { RANDOM_GENERATOR = 0, ITERATIONS = 1, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000)});
-static_assert(kParams.n == NPAR);
-
 template <bool Floating>
 int CGMY1D_PAD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams))
+  if (quorvel_method_defaults(met, kJumpAsianMcParams))
     met->HelpDocName = Floating ? "mc_cgmy_asianfloating" : "mc_cgmy_asianfixed";
   return 0;
 }
@@ -42,7 +37,7 @@ int price_asian(void *Opt, void *Mod, PricingMethod *met) {
   if (o.payoff != call_payoff && o.payoff != put_payoff) return 0;
   const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
   const double T = o.maturity - m.t0;
-  const long n = met->Par[ITERATIONS].Vvalue.V_LONG;
+  const long n = met->Par[JUMP_ASIAN_MC_ITERATIONS].Vvalue.V_LONG;
   const char *name = Floating ? "MC_CGMY_FloatingAsian" : "MC_CGMY_FixedAsian";
   if (const int err = cgmy_pad_mc_check(name, m.C, m.G, m.M, m.Y, m.S, T, n, 1)) return err;
   CgmyJumpTables tables;
@@ -55,7 +50,7 @@ int price_asian(void *Opt, void *Mod, PricingMethod *met) {
                                                   {10.0, true, 100000}, &tables, &law);
   if (law_status != 0) return law_status;
   LevyPadMcResult res{};
-  const LevyPadMcInputs in{m.S, T, m.r, m.q, met->Par[RANDOM_GENERATOR].Vvalue.V_INT, n};
+  const LevyPadMcInputs in{m.S, T, m.r, m.q, met->Par[JUMP_ASIAN_MC_GENERATOR].Vvalue.V_INT, n};
   const bool call = o.payoff == call_payoff;
   if (const int err = Floating ? levy_floating_asian_share_mc(law, in, call, &res)
                                : levy_fixed_asian_mc(law, in, call, o.strike, &res))
@@ -64,18 +59,12 @@ int price_asian(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-template <bool Floating>
-int accepts(Option *opt, Model *) {
-  return Floating ? jump_pad_accepts(opt, {"AsianCallFloatingEuro", "AsianPutFloatingEuro"})
-                  : jump_pad_accepts(opt, {"AsianCallFixedEuro", "AsianPutFixedEuro"});
-}
-
 }  // namespace
 
 PricingMethod CGMY1D_PAD_MC_CGMY_FixedAsian =
-    quorvel_method("MC_CGMY_FixedAsian", kParams, price_asian<false>, kLevyPadMcResults,
-                   accepts<false>, CHK_ok, CGMY1D_PAD_Init<false>);
+    quorvel_method("MC_CGMY_FixedAsian", kJumpAsianMcParams, price_asian<false>, kLevyPadMcResults,
+                   jump_asian_accepts<false>, CHK_ok, CGMY1D_PAD_Init<false>);
 
 PricingMethod CGMY1D_PAD_MC_CGMY_FloatingAsian =
-    quorvel_method("MC_CGMY_FloatingAsian", kParams, price_asian<true>, kLevyPadMcResults,
-                   accepts<true>, CHK_ok, CGMY1D_PAD_Init<true>);
+    quorvel_method("MC_CGMY_FloatingAsian", kJumpAsianMcParams, price_asian<true>,
+                   kLevyPadMcResults, jump_asian_accepts<true>, CHK_ok, CGMY1D_PAD_Init<true>);

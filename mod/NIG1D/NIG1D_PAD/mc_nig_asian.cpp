@@ -11,19 +11,14 @@
 #include "common/record_builder.h"
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
 #include "mod/NIG1D/NIG1D_PAD/nig_truncated_measure.h"
+#include "mod/jump_methods/asian_mc.h"
 #include "mod/lim_checks/levy_pad_mc_results.h"
 #include "mod/lim_checks/pad_option.h"
 
 namespace {
 
-enum Param { RANDOM_GENERATOR = 0, ITERATIONS = 1, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000)});
-static_assert(kParams.n == NPAR);
-
 int NIG1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
+  quorvel_method_defaults(met, kJumpAsianMcParams);
   return 0;
 }
 
@@ -37,14 +32,14 @@ int price_asian(void *Opt, void *Mod, PricingMethod *met) {
   const NigShape shape = nig_pad_shape(m);
   nig_pad_mc_warn(floating ? "NIG_Mc_FloatingAsian" : "NIG_Mc_FixedAsian", shape);
   const double T = o.maturity - m.t0;
-  const long n = met->Par[ITERATIONS].Vvalue.V_LONG;
+  const long n = met->Par[JUMP_ASIAN_MC_ITERATIONS].Vvalue.V_LONG;
   const char *name = floating ? "MC_NIG_AsianFloating" : "MC_NIG_AsianFixed";
   if (const int err = nig_pad_mc_check(name, m, T, n, 1)) return err;
   NigJumpTables tables;
   TruncatedLevyLaw law{};
   if (const int err = nig_truncated_law(shape, m.r - m.q, 10.0, &tables, &law)) return err;
   LevyPadMcResult res{};
-  const LevyPadMcInputs in{m.S, T, m.r, m.q, met->Par[RANDOM_GENERATOR].Vvalue.V_INT, n};
+  const LevyPadMcInputs in{m.S, T, m.r, m.q, met->Par[JUMP_ASIAN_MC_GENERATOR].Vvalue.V_INT, n};
   const bool call = o.payoff == call_payoff;
   if (const int err = floating ? levy_floating_asian_direct_mc(law, in, call, &res)
                                : levy_fixed_asian_mc(law, in, call, o.strike, &res))
@@ -53,18 +48,12 @@ int price_asian(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-template <bool Floating>
-int accepts(Option *opt, Model *) {
-  return Floating ? jump_pad_accepts(opt, {"AsianCallFloatingEuro", "AsianPutFloatingEuro"})
-                  : jump_pad_accepts(opt, {"AsianCallFixedEuro", "AsianPutFixedEuro"});
-}
-
 }  // namespace
 
 PricingMethod NIG1D_PAD_MC_NIG_FixedAsian =
-    quorvel_method("MC_NIG_AsianFixed", kParams, price_asian<false>, kLevyPadMcResults,
-                   accepts<false>, CHK_ok, NIG1D_PAD_Init);
+    quorvel_method("MC_NIG_AsianFixed", kJumpAsianMcParams, price_asian<false>, kLevyPadMcResults,
+                   jump_asian_accepts<false>, CHK_ok, NIG1D_PAD_Init);
 
 PricingMethod NIG1D_PAD_MC_NIG_FloatingAsian =
-    quorvel_method("MC_NIG_AsianFloating", kParams, price_asian<true>, kLevyPadMcResults,
-                   accepts<true>, CHK_ok, NIG1D_PAD_Init);
+    quorvel_method("MC_NIG_AsianFloating", kJumpAsianMcParams, price_asian<true>, kLevyPadMcResults,
+                   jump_asian_accepts<true>, CHK_ok, NIG1D_PAD_Init);

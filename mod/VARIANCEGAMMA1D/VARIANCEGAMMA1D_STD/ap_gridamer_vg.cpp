@@ -4,21 +4,14 @@
 // between the two factors; AP_BackwardFourier_VG multiplies the damped
 // values' transform by the discounted transform of the increment and
 // imposes the exercise floor on the grid after every step.
-#include "common/math/wiener_hopf/grid_params.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
 namespace {
 
-constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.01, 600);
-
-int InitFastWH(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
+int InitFastWH(PricingMethod *met, Option *) { return vg1d_wh_init(met); }
 
 int InitBackwardFourier(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "AP_backwardfourier_vg";
-  return 0;
+  return vg1d_wh_init(met, "AP_backwardfourier_vg");
 }
 
 template <Vg1dGridPricer pricer>
@@ -44,9 +37,9 @@ int CHK_OPT_american(Option *opt, Model *) { return vg1d_std_accept(opt, {"PutAm
 }  // namespace
 
 PricingMethod VARIANCEGAMMA1D_STD_AP_fastwhamer_vg =
-    quorvel_method("AP_FastWH_VG", kParams, price_american<VG1D_FAST_WIENER_HOPF>,
+    quorvel_method("AP_FastWH_VG", kVg1dWhParams, price_american<VG1D_FAST_WIENER_HOPF>,
                    quorvel_price_delta, CHK_OPT_american, CHK_split, InitFastWH);
 
 PricingMethod VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg =
-    quorvel_method("AP_BackwardFourier_VG", kParams, price_american<VG1D_BACKWARD_FOURIER>,
+    quorvel_method("AP_BackwardFourier_VG", kVg1dWhParams, price_american<VG1D_BACKWARD_FOURIER>,
                    quorvel_price_delta, CHK_OPT_american, CHK_split, InitBackwardFourier);

@@ -3,21 +3,14 @@
 // barrier at the strike, on the damped log-price grid by either pricer:
 // fast Wiener-Hopf factorisation (AP_FastWHDig_VG) or backward induction in
 // Fourier space (AP_BackwardFourierDig_VG).
-#include "common/math/wiener_hopf/grid_params.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
 namespace {
 
-constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.01, 600);
-
-int InitFastWH(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
+int InitFastWH(PricingMethod *met, Option *) { return vg1d_wh_init(met); }
 
 int InitBackwardFourier(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "AP_backwardfourierdig_vg";
-  return 0;
+  return vg1d_wh_init(met, "AP_backwardfourierdig_vg");
 }
 
 // The pricers' payoff code of a digital paid at the touch.
@@ -49,9 +42,9 @@ int CHK_OPT_digital(Option *opt, Model *) { return vg1d_std_accept(opt, {"DigitA
 }  // namespace
 
 PricingMethod VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg =
-    quorvel_method("AP_FastWHDig_VG", kParams, price_digital<VG1D_FAST_WIENER_HOPF>,
+    quorvel_method("AP_FastWHDig_VG", kVg1dWhParams, price_digital<VG1D_FAST_WIENER_HOPF>,
                    quorvel_price_delta, CHK_OPT_digital, CHK_split, InitFastWH);
 
 PricingMethod VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg =
-    quorvel_method("AP_BackwardFourierDig_VG", kParams, price_digital<VG1D_BACKWARD_FOURIER>,
+    quorvel_method("AP_BackwardFourierDig_VG", kVg1dWhParams, price_digital<VG1D_BACKWARD_FOURIER>,
                    quorvel_price_delta, CHK_OPT_digital, CHK_split, InitBackwardFourier);
