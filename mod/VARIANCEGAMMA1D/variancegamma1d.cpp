@@ -8,6 +8,8 @@
 #include "common/error_msg.h"
 #include "common/math/levy_pide/levy_measure.h"
 #include "common/math/levy_pide/pide_pricer.h"
+#include "common/math/wiener_hopf/backward_fourier.h"
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/model_domain.h"
 #include "common/record_builder.h"
 
@@ -139,3 +141,36 @@ Model VARIANCEGAMMA1D_model = {"VARIANCEGAMMA1D",
                                0,
                                0,
                                nullptr};
+
+namespace {
+
+// The damping of a price living below an upper level, else above a lower
+// one.
+double vg1d_grid_damping(const Vg1dDerived &g, int upper) {
+  return upper ? g.damping_up() : g.damping_down();
+}
+
+}  // namespace
+
+int vg1d_grid_american(Vg1dGridPricer pricer, const Vg1dDerived &g, int call, int M, double S,
+                       double T, double h, double K, double scale, double *price, double *delta) {
+  const double c = vg1d_grid_damping(g, call), jump_rate = 1.0 / g.kappa;
+  const double lm = g.A - g.B, lp = g.A + g.B;
+  if (pricer == VG1D_BACKWARD_FOURIER)
+    return static_cast<int>(bi_american(call, M, price, delta, g.mu, g.q(c), c, S, lm, lp, g.u, g.v,
+                                        jump_rate, jump_rate, g.r, g.d, T, h, K, scale));
+  return fastwienerhopfamerican(3, call, M, price, delta, g.mu, g.q(c), c, S, lm, lp, g.u, g.v,
+                                jump_rate, jump_rate, g.r, g.d, T, h, K, scale);
+}
+
+int vg1d_grid_barrier(Vg1dGridPricer pricer, const Vg1dDerived &g, int american, int up, int call,
+                      int M, double S, double T, double h, double K, double L, double R,
+                      double scale, double *price, double *delta) {
+  const double c = vg1d_grid_damping(g, up), jump_rate = 1.0 / g.kappa;
+  const double lm = g.A - g.B, lp = g.A + g.B;
+  if (pricer == VG1D_BACKWARD_FOURIER)
+    return static_cast<int>(bi_barr(up, call, M, price, delta, g.mu, g.q(c), c, S, lm, lp, g.u, g.v,
+                                    jump_rate, jump_rate, g.r, g.d, T, h, K, L, R, scale));
+  return fastwienerhopf(3, american, up, call, M, price, g.mu, g.q(c), c, S, lm, lp, g.u, g.v,
+                        jump_rate, jump_rate, g.r, g.d, T, h, K, L, R, scale, delta);
+}

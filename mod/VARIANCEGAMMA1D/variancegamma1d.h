@@ -99,6 +99,26 @@ int vg1d_fd_price(int american, double theta, double sigma, double kappa, double
                   double lower, double upper, double n, double T, int M, bool decentered,
                   double *price, double *delta);
 
+// The two pricers on the damped log-price grid of scale ln 2 around the
+// strike or barrier: fast Wiener-Hopf factorisation of each implicit time
+// step, or backward induction in Fourier space (each step multiplies the
+// damped values' transform by the discounted transform of the increment).
+enum Vg1dGridPricer { VG1D_FAST_WIENER_HOPF, VG1D_BACKWARD_FOURIER };
+
+// American call (call != 0) or put by the pricer chosen, with M time steps
+// and space step h; the damping is the one of the side the price lives on.
+// Returns the pricer's status.
+int vg1d_grid_american(Vg1dGridPricer pricer, const Vg1dDerived &g, int call, int M, double S,
+                       double T, double h, double K, double scale, double *price, double *delta);
+
+// Knock-out call (call != 0) or put with one barrier L, above the spot when
+// up != 0, and rebate R paid at the touch, by the pricer chosen (american is
+// passed to the Wiener-Hopf pricer only: the Fourier one is European).
+// Returns the pricer's status.
+int vg1d_grid_barrier(Vg1dGridPricer pricer, const Vg1dDerived &g, int american, int up, int call,
+                      int M, double S, double T, double h, double K, double L, double R,
+                      double scale, double *price, double *delta);
+
 int VARIANCEGAMMA1D_Init(Model *m);
 extern Model VARIANCEGAMMA1D_model;
 

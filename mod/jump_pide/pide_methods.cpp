@@ -1,8 +1,11 @@
 // The shared inputs of the explicit-implicit PIDE methods of the jump models.
 #include "mod/jump_pide/pide_methods.h"
 
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
 #include "common/payoff.h"
 #include "opt/LIM/LIM.h"
+#include "opt/STD/STD.h"
 
 void pide_method_inputs(const PricingMethod *met, PideFamilyRequest *req) {
   req->h0 = met->Par[PIDE_SPACE_STEP].Vvalue.V_DOUBLE;
@@ -36,3 +39,39 @@ bool pide_lim_inputs(const VAR *o, double t0, PideFamilyRequest *req) {
 }
 
 int pide_std_product(const NumFunc_1 *payoff) { return payoff->Compute == Put ? 2 : 1; }
+
+int pide_knock_out_price(void *Opt, PricingMethod *met, bool up, double t0, double S, double r,
+                         double d, const PideMeasureFactory &measure) {
+  PideFamilyRequest req;
+  if (!pide_lim_inputs(static_cast<const VAR *>(Opt), t0, &req)) {
+    Fprintf(2, "Only calls and puts are priced by this method\n");
+    return UNTREATED_CASE;
+  }
+  pide_method_inputs(met, &req);
+  req.barrier_kind = up ? 2 : 3;
+  req.r = r;
+  req.d = d;
+  req.S0 = S;
+  return quorvel_guard([&] {
+    return pide_family_price(req, measure, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
+}
+
+int pide_std_price(void *Opt, PricingMethod *met, const NumFunc_1 *payoff, double S, double K,
+                   double T, double r, double d, const PideMeasureFactory &measure) {
+  PideFamilyRequest req;
+  pide_method_inputs(met, &req);
+  req.american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0 ? 1 : 0;
+  req.product = pide_std_product(payoff);
+  req.barrier_kind = 1;
+  req.r = r;
+  req.d = d;
+  req.S0 = S;
+  req.K = K;
+  req.T = T;
+  return quorvel_guard([&] {
+    return pide_family_price(req, measure, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
+}

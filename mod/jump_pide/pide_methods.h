@@ -27,11 +27,32 @@ void pide_method_inputs(const PricingMethod *met, PideFamilyRequest *req);
 // Option checks of the knock-out members: 0 for a European, non-Parisian
 // knock-out option with a down (up_flag 0) or an up (up_flag 1) barrier.
 int pide_lim_accepts(const Option *opt, int up_flag);
+// The same check as a record's option check, the barrier side a flag.
+template <bool Up>
+int pide_knock_out_accepts(Option *opt, Model *) {
+  return pide_lim_accepts(opt, Up ? 1 : 0);
+}
 
 // The barrier option's inputs at the current date t0: maturity T, strike,
 // limit, rebate and product (1 call, 2 put). Returns false when the payoff is
 // neither a call nor a put.
 bool pide_lim_inputs(const VAR *opt, double t0, PideFamilyRequest *req);
+
+// A knock-out call or put of the barrier option Opt, its barrier above the
+// spot when up (else below), seen at t0 with spot S, interest r and
+// dividend d, by the explicit-implicit solver on a barrier-aligned grid with
+// the measure of the model's jumps: reads the method's and the option's
+// inputs and writes "Price" and "Delta" of met. Returns 0 or an error index.
+int pide_knock_out_price(void *Opt, PricingMethod *met, bool up, double t0, double S, double r,
+                         double d, const PideMeasureFactory &measure);
+
+// A European or American call or put of the standard option Opt (payoff,
+// strike K, maturity T from now) with spot S, interest r and dividend d, by
+// the explicit-implicit solver on a log-price grid sized from the mean and
+// variance of the log-return, with the measure of the model's jumps; writes
+// "Price" and "Delta" of met. Returns 0 or an error index.
+int pide_std_price(void *Opt, PricingMethod *met, const NumFunc_1 *payoff, double S, double K,
+                   double T, double r, double d, const PideMeasureFactory &measure);
 
 // The product code of a standard option's payoff: 2 for a put, 1 otherwise.
 int pide_std_product(const NumFunc_1 *payoff);

@@ -1,8 +1,6 @@
 // DownOut and UpOut European calls and puts by the explicit-implicit PIDE
 // solver on a barrier-aligned log-price grid: one body serves both records,
 // the barrier side a template flag.
-#include "common/compute_guard.h"
-#include "common/error_msg.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 #include "mod/jump_pide/pide_measures.h"
 #include "mod/jump_pide/pide_methods.h"
@@ -21,33 +19,15 @@ int KOU1D_LIM_Init(PricingMethod *met, Option *) {
 template <bool Up>
 int CALC_KOU1D_LIM_FD_ImpExpOut(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dModelInputs in = kou1d_model_inputs(Mod);
-  PideFamilyRequest req;
-  if (!pide_lim_inputs(static_cast<const VAR *>(Opt), in.t0, &req)) {
-    Fprintf(2, "Only calls and puts are priced by this method\n");
-    return UNTREATED_CASE;
-  }
-  pide_method_inputs(met, &req);
-  req.barrier_kind = Up ? 2 : 3;
-  req.r = in.r;
-  req.d = in.d;
-  req.S0 = in.S;
-  return quorvel_guard([&] {
-    return pide_family_price(req, kou_measure_factory(in.lambda, in.eta1, in.eta2, in.p, in.sigma),
-                             &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  });
-}
-
-template <bool Up>
-int CHK_OPT_KOU1D_LIM_FD_ImpExpOut(Option *opt, Model *) {
-  return pide_lim_accepts(opt, Up ? 1 : 0);
+  return pide_knock_out_price(Opt, met, Up, in.t0, in.S, in.r, in.d,
+                              kou_measure_factory(in.lambda, in.eta1, in.eta2, in.p, in.sigma));
 }
 
 }  // namespace
 
 PricingMethod KOU1D_LIM_FD_ImpExpDownOut = quorvel_method(
     "FD_ImpExpDownOut", kParams, CALC_KOU1D_LIM_FD_ImpExpOut<false>, quorvel_price_delta,
-    CHK_OPT_KOU1D_LIM_FD_ImpExpOut<false>, CHK_split, KOU1D_LIM_Init<false>);
+    pide_knock_out_accepts<false>, CHK_split, KOU1D_LIM_Init<false>);
 PricingMethod KOU1D_LIM_FD_ImpExpUpOut = quorvel_method(
     "FD_ImpExpUpOut", kParams, CALC_KOU1D_LIM_FD_ImpExpOut<true>, quorvel_price_delta,
-    CHK_OPT_KOU1D_LIM_FD_ImpExpOut<true>, CHK_split, KOU1D_LIM_Init<true>);
+    pide_knock_out_accepts<true>, CHK_split, KOU1D_LIM_Init<true>);

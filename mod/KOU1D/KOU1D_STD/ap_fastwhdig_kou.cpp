@@ -5,30 +5,15 @@
 
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
+#include "common/math/wiener_hopf/grid_params.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
+#include "mod/jump_methods/defaults_once.h"
 
 namespace {
 
 enum Param { LOGPRICE_SCALE = 0, SPACE_STEP = 1, TIME_STEPS = 2, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
-                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.01),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 600)});
+constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.01, 600);
 static_assert(kParams.n == NPAR);
-
-// The defaults are written on the first initialisation in the process only;
-// afterwards the parameters keep the values last stored in them.
-bool g_defaults_written = false;
-
-int KOU1D_STD_Init(PricingMethod *met, Option *) {
-  if (!g_defaults_written) {
-    g_defaults_written = true;
-    met->init = 0;
-    quorvel_method_defaults(met, kParams);
-  }
-  met->init = 1;
-  return 0;
-}
 
 }  // namespace
 
@@ -58,4 +43,4 @@ int CHK_OPT_KOU1D_STD_AP_fastwhamerdig_kou(Option *opt, Model *) {
 
 PricingMethod KOU1D_STD_AP_fastwhamerdig_kou = quorvel_method(
     "AP_FastWHDig_Kou", kParams, CALC_KOU1D_STD_AP_fastwhamerdig_kou, quorvel_price_delta,
-    CHK_OPT_KOU1D_STD_AP_fastwhamerdig_kou, CHK_split, KOU1D_STD_Init);
+    CHK_OPT_KOU1D_STD_AP_fastwhamerdig_kou, CHK_split, jump_method_init_once<kParams>);

@@ -17,21 +17,8 @@ int KOU1D_STD_Init(PricingMethod *met, Option *) {
 
 int CALC_KOU1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dInputs in = kou1d_inputs(Opt, Mod);
-  PideFamilyRequest req;
-  pide_method_inputs(met, &req);
-  req.american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0 ? 1 : 0;
-  req.product = pide_std_product(in.payoff);
-  req.barrier_kind = 1;
-  req.r = in.r;
-  req.d = in.d;
-  req.S0 = in.S;
-  req.K = in.K();
-  req.T = in.T;
-  return quorvel_guard([&] {
-    return pide_family_price(req, kou_measure_factory(in.lambda, in.eta1, in.eta2, in.p, in.sigma),
-                             &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  });
+  return pide_std_price(Opt, met, in.payoff, in.S, in.K(), in.T, in.r, in.d,
+                        kou_measure_factory(in.lambda, in.eta1, in.eta2, in.p, in.sigma));
 }
 
 int CHK_OPT_KOU1D_STD_FD_ImpExp(Option *opt, Model *) {

@@ -17,21 +17,8 @@ int MER1D_STD_Init(PricingMethod *met, Option *) {
 
 int CALC_MER1D_STD_FD_ImpExp2(void *Opt, void *Mod, PricingMethod *met) {
   const Mer1dInputs in = mer1d_inputs(Opt, Mod);
-  PideFamilyRequest req;
-  pide_method_inputs(met, &req);
-  req.american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0 ? 1 : 0;
-  req.product = pide_std_product(in.payoff);
-  req.barrier_kind = 1;
-  req.r = in.r;
-  req.d = in.d;
-  req.S0 = in.S;
-  req.K = in.K();
-  req.T = in.T;
-  return quorvel_guard([&] {
-    return pide_family_price(req, merton_measure_factory(in.m, in.v, in.lambda, in.sigma),
-                             &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  });
+  return pide_std_price(Opt, met, in.payoff, in.S, in.K(), in.T, in.r, in.d,
+                        merton_measure_factory(in.m, in.v, in.lambda, in.sigma));
 }
 
 int CHK_OPT_MER1D_STD_FD_ImpExp2(Option *opt, Model *) { return mer1d_std_accept_call_put(opt); }

@@ -3,6 +3,7 @@
 // exponent; the rebate is paid at the touch.
 #include "common/compute_guard.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
+#include "common/math/wiener_hopf/grid_params.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/NIG1D/NIG1D_LIM/nig1d_lim.h"
@@ -15,10 +16,7 @@ enum Param { WH_SCALE = 0, WH_STEP = 1, WH_STEPS = 2, NPAR };
 // The barrier is observed at the time steps: 1000 of them keep the
 // discretely observed price within 0.4% of the continuously monitored one
 // (100 left the down-and-out put 3% high).
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
-                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000)});
+constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.001, 1000);
 static_assert(kParams.n == NPAR);
 
 int NIG1D_LIM_Init(PricingMethod *met, Option *) {

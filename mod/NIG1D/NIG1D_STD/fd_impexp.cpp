@@ -22,21 +22,8 @@ int NIG1D_STD_Init(PricingMethod *met, Option *) {
 int CALC_NIG1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
   const Nig1dInputs in = nig1d_inputs(Opt, Mod);
   if (const int refused = nig1d_moment_check(in.m); refused != 0) return refused;
-  PideFamilyRequest req;
-  pide_method_inputs(met, &req);
-  req.american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0 ? 1 : 0;
-  req.product = pide_std_product(in.payoff);
-  req.barrier_kind = 1;
-  req.r = in.m.r;
-  req.d = in.m.q;
-  req.S0 = in.m.S;
-  req.K = in.K();
-  req.T = in.T;
-  return quorvel_guard([&] {
-    return pide_family_price(req, nig_measure_factory(in.m.theta, in.m.sigma, in.m.kappa),
-                             &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  });
+  return pide_std_price(Opt, met, in.payoff, in.m.S, in.K(), in.T, in.m.r, in.m.q,
+                        nig_measure_factory(in.m.theta, in.m.sigma, in.m.kappa));
 }
 
 int CHK_OPT_NIG1D_STD_FD_ImpExp(Option *opt, Model *) {

@@ -5,6 +5,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
+#include "common/math/wiener_hopf/grid_params.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_LIM/temperedstable1d_lim.h"
 
 namespace {
@@ -13,10 +14,7 @@ namespace {
 // at 0.683 against 0.664 (the same pricer refined, the Wiener-Hopf Monte
 // Carlo at 400000 paths); 0.0005 and 400 steps give 0.668.
 enum Param { LOGPRICE_SCALE = 0, SPACE_STEP = 1, TIME_STEPS = 2, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
-                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.0005),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 400)});
+constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.0005, 400);
 static_assert(kParams.n == NPAR);
 
 int Init(PricingMethod *met, Option *) {

@@ -22,6 +22,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
+#include "mod/jump_methods/defaults_once.h"
 
 namespace {
 
@@ -35,19 +36,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Space Points", QUORVEL_POSINTTYPE, 6400),
                   quorvel_int_var("Space Scale parameter", QUORVEL_POSINTTYPE, 2)});
 static_assert(kParams.n == NPAR);
-
-// The defaults are written on the first initialisation in the process only.
-bool g_defaults_written = false;
-
-int Init(PricingMethod *met, Option *) {
-  if (!g_defaults_written) {
-    g_defaults_written = true;
-    met->init = 0;
-    quorvel_method_defaults(met, kParams);
-  }
-  met->init = 1;
-  return 0;
-}
 
 // Largest grid accepted: two series of N' terms, and N'^2 operations a
 // step.
@@ -181,6 +169,7 @@ int CHK_OPT_TEMPEREDSTABLE1D_STD_AP_ITKIN(Option *opt, Model *) {
   return ts1d_std_accept(opt, {"CallEuro", "PutEuro"});
 }
 
-PricingMethod TEMPEREDSTABLE1D_STD_AP_ITKIN = quorvel_method(
-    "AP_ITKIN", kParams, CALC_TEMPEREDSTABLE1D_STD_AP_ITKIN,
-    quorvel_list({quorvel_result("Price")}), CHK_OPT_TEMPEREDSTABLE1D_STD_AP_ITKIN, CHK_ok, Init);
+PricingMethod TEMPEREDSTABLE1D_STD_AP_ITKIN =
+    quorvel_method("AP_ITKIN", kParams, CALC_TEMPEREDSTABLE1D_STD_AP_ITKIN,
+                   quorvel_list({quorvel_result("Price")}), CHK_OPT_TEMPEREDSTABLE1D_STD_AP_ITKIN,
+                   CHK_ok, jump_method_init_once<kParams>);

@@ -10,6 +10,7 @@
 #include "common/math/levy_pide/pide_pricer.h"
 #include "common/memory_budget.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
+#include "mod/jump_methods/defaults_once.h"
 
 namespace {
 
@@ -23,14 +24,7 @@ constexpr QuorvelVarList kParams =
 bool g_defaults_written = false;
 
 int Init(PricingMethod *met, Option *) {
-  if (!g_defaults_written) {
-    g_defaults_written = true;
-    met->init = 0;
-    quorvel_method_defaults(met, kParams);
-    met->HelpDocName = "FD_ImpExp_ts";
-  }
-  met->init = 1;
-  return 0;
+  return jump_method_defaults_once(met, kParams, &g_defaults_written, "FD_ImpExp_ts");
 }
 
 constexpr double kLog2 = 0.6931471805599453;

@@ -11,6 +11,7 @@
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
+#include "mod/jump_methods/defaults_once.h"
 
 namespace {
 
@@ -25,19 +26,6 @@ enum Result { PRICE = 0, DELTA = 1, INF_PRICE = 2, SUP_PRICE = 3, INF_DELTA = 4,
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("Inf Price"),
      quorvel_result("Sup Price"), quorvel_result("Inf Delta"), quorvel_result("Sup Delta")});
-
-// The defaults are written on the first initialisation in the process only.
-bool g_defaults_written = false;
-
-int Init(PricingMethod *met, Option *) {
-  if (!g_defaults_written) {
-    g_defaults_written = true;
-    met->init = 0;
-    quorvel_method_defaults(met, kParams);
-  }
-  met->init = 1;
-  return 0;
-}
 
 // Gamma(-alpha) as Gamma(2 - alpha)/(alpha (alpha - 1)).
 double gamma_minus(double alpha) { return kova_tgamma(2.0 - alpha) / (alpha * (alpha - 1.0)); }
@@ -128,6 +116,6 @@ int CHK_OPT_TEMPEREDSTABLE1D_STD_MC_TankovPoirot(Option *opt, Model *) {
   return ts1d_std_accept(opt, {"CallEuro", "PutEuro"});
 }
 
-PricingMethod TEMPEREDSTABLE1D_STD_MC_TankovPoirot =
-    quorvel_method("MC_TankovPoirot", kParams, CALC_TEMPEREDSTABLE1D_STD_MC_TankovPoirot, kResults,
-                   CHK_OPT_TEMPEREDSTABLE1D_STD_MC_TankovPoirot, CHK_mc, Init);
+PricingMethod TEMPEREDSTABLE1D_STD_MC_TankovPoirot = quorvel_method(
+    "MC_TankovPoirot", kParams, CALC_TEMPEREDSTABLE1D_STD_MC_TankovPoirot, kResults,
+    CHK_OPT_TEMPEREDSTABLE1D_STD_MC_TankovPoirot, CHK_mc, jump_method_init_once<kParams>);

@@ -1,6 +1,6 @@
-// European knock-in calls and puts by Monte Carlo on a monitoring grid with
-// exact jumps, with a likelihood-ratio delta and the 95 % error bounds of
-// price and delta.
+// European knock-in (MC_Kou_In_LRM) and knock-out (MC_Kou_Out_LRM) calls
+// and puts by Monte Carlo on a monitoring grid with exact jumps, with a
+// likelihood-ratio delta and the 95 % error bounds of price and delta.
 #include "common/var.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 
@@ -18,20 +18,19 @@ constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("Price Error"),
                   quorvel_result("Delta Error")});
 
+// Only the knock-in record has a help document of its own.
+template <bool KnockIn>
 int KOU1D_LIM_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) {
-    met->HelpDocName = "mc_kou_in_lrm";
-  }
+  if (quorvel_method_defaults(met, kParams) && KnockIn) met->HelpDocName = "mc_kou_in_lrm";
   return 0;
 }
 
-}  // namespace
-
-int CALC_KOU1D_LIM_MC_Kou_In_LRM(void *Opt, void *Mod, PricingMethod *met) {
+template <bool KnockIn>
+int price_barrier(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dLimInputs in = kou1d_lim_inputs(Opt, Mod);
   KouBarrierMcResult res{};
   const int status = kou_barrier_lrm(
-      true, in.up, in.payoff, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
+      KnockIn, in.up, in.payoff, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
       met->Par[STEP_NUMBER].Vvalue.V_LONG, met->Par[N_ITERATIONS].Vvalue.V_LONG, in.H, in.Rb, in.S,
       in.T, in.r, in.d, in.sigma, in.lambda, in.eta1, in.eta2, in.p, &res);
   if (status != 0) return status;
@@ -42,8 +41,17 @@ int CALC_KOU1D_LIM_MC_Kou_In_LRM(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_KOU1D_LIM_MC_Kou_In_LRM(Option *opt, Model *) { return kou1d_lim_knock_in_euro(opt); }
+template <bool KnockIn>
+int accepts(Option *opt, Model *) {
+  return KnockIn ? kou1d_lim_knock_in_euro(opt) : kou1d_lim_knock_out_euro(opt);
+}
+
+}  // namespace
 
 PricingMethod KOU1D_LIM_MC_Kou_In_LRM =
-    quorvel_method("MC_Kou_In_LRM", kParams, CALC_KOU1D_LIM_MC_Kou_In_LRM, kResults,
-                   CHK_OPT_KOU1D_LIM_MC_Kou_In_LRM, CHK_ok, KOU1D_LIM_Init);
+    quorvel_method("MC_Kou_In_LRM", kParams, price_barrier<true>, kResults, accepts<true>, CHK_ok,
+                   KOU1D_LIM_Init<true>);
+
+PricingMethod KOU1D_LIM_MC_Kou_Out_LRM =
+    quorvel_method("MC_Kou_Out_LRM", kParams, price_barrier<false>, kResults, accepts<false>,
+                   CHK_ok, KOU1D_LIM_Init<false>);

@@ -1,0 +1,33 @@
+// DownOut and UpOut European calls and puts by the explicit-implicit PIDE
+// solver on a barrier-aligned log-price grid: one body serves both records,
+// the barrier side a template flag.
+#include "mod/MER1D/MER1D_LIM/mer1d_lim.h"
+#include "mod/jump_pide/pide_measures.h"
+#include "mod/jump_pide/pide_methods.h"
+
+namespace {
+
+constexpr QuorvelVarList kParams = pide_method_params(400);
+
+template <bool Up>
+int MER1D_LIM_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams))
+    met->HelpDocName = Up ? "FD_ImpExpUpOut_mer" : "FD_ImpExpDownOut_mer";
+  return 0;
+}
+
+template <bool Up>
+int CALC_MER1D_LIM_FD_ImpExpOut(void *Opt, void *Mod, PricingMethod *met) {
+  const Mer1dModelInputs in = mer1d_model_inputs(Mod);
+  return pide_knock_out_price(Opt, met, Up, in.t0, in.S, in.r, in.d,
+                              merton_measure_factory(in.m, in.v, in.lambda, in.sigma));
+}
+
+}  // namespace
+
+PricingMethod MER1D_LIM_FD_ImpExpDownOut = quorvel_method(
+    "FD_ImpExpDownOut", kParams, CALC_MER1D_LIM_FD_ImpExpOut<false>, quorvel_price_delta,
+    pide_knock_out_accepts<false>, CHK_split, MER1D_LIM_Init<false>);
+PricingMethod MER1D_LIM_FD_ImpExpUpOut = quorvel_method(
+    "FD_ImpExpUpOut", kParams, CALC_MER1D_LIM_FD_ImpExpOut<true>, quorvel_price_delta,
+    pide_knock_out_accepts<true>, CHK_split, MER1D_LIM_Init<true>);

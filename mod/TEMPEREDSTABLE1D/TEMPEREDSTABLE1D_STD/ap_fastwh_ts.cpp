@@ -1,0 +1,85 @@
+// American options by the fast Wiener-Hopf pricer of the tempered stable
+// Levy exponent; one body serves both records, the payoff a template flag:
+// - AP_FastWHAmer, American calls and puts;
+// - AP_FastWHAmer_Digital, the American digital ("DigitAmer": the rebate
+//   paid when the price first reaches the strike from below) as a
+//   first-touch digital with an upper barrier at the strike.
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
+#include "common/math/wiener_hopf/grid_params.h"
+#include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
+#include "mod/jump_methods/defaults_once.h"
+
+namespace {
+
+// American calls and puts: the step is first order in time with an error
+// that grows with the drift the grid moves with (the compensator of skewed
+// jumps, several units a year): 600 steps left a skewed put 6 % high, 12000
+// keep it within 0.3 %; a spacing of 0.01 let the values ring from node to
+// node there, and a reach of 2 ln 2 left the prices depending on how far
+// the grid's power of two happened to extend it (a put 1.6 % low at a
+// spacing of 0.0015).
+constexpr QuorvelVarList kAmerParams = wh_grid_params(3.0, 0.002, 12000);
+constexpr QuorvelVarList kDigitalParams = wh_grid_params(2.0, 0.001, 100);
+
+template <bool Digital>
+int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
+  const Ts1dInputs in = ts1d_inputs(Opt, Mod);
+  if (const int err = ts1d_check_option(in)) return err;
+  if (const int err = ts1d_check_exponent(in.m)) return err;
+  const Ts1dModelInputs &m = in.m;
+  const Ts1dExponent e = ts1d_exponent(m);
+  // The digital lives below its up barrier, as a call does.
+  const bool call = Digital || in.is_call();
+  const double mu = e.drift(m.r, m.d);
+  // The put's damping stays near 1: the damped tables then span a smaller
+  // range over the grid, which a drift of several units a year widens.
+  const double omega = call ? e.damping_up() : std::fmin(e.damping_down(), 1.25);
+  const double L = met->Par[TS_WH_SCALE].Vvalue.V_DOUBLE, K = in.K();
+  const int steps = met->Par[TS_WH_STEPS].Vvalue.V_INT;
+  const double h = met->Par[TS_WH_STEP].Vvalue.V_DOUBLE;
+  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  const int status = quorvel_guard([&] {
+    const double killing = e.killing(m.r, omega);
+    if (Digital)
+      return fastwienerhopf(1, 0, 1, 2, steps, price, mu, killing, omega, m.S, -m.lambda_plus,
+                            m.lambda_minus, m.alpha_plus, m.alpha_minus, e.g_plus, e.g_minus, m.r,
+                            m.d, in.T, h, K, K, in.rebate(), L, delta);
+    return fastwienerhopfamerican(1, call ? 1 : 0, steps, price, delta, mu, killing, omega, m.S,
+                                  -m.lambda_plus, m.lambda_minus, m.alpha_plus, m.alpha_minus,
+                                  e.g_plus, e.g_minus, m.r, m.d, in.T, h, K, L);
+  });
+  if (status != 0) return status;
+  // Out of the grid on the side where the option is nearly worthless the
+  // pricer leaves 0, which is no price of the option; the method fails
+  // instead. Deep in the money the pricer's exercise value stands, and the
+  // digital's rebate is paid at once at or above the strike.
+  const double range = std::exp2(L);
+  const bool out_of_reach = Digital ? m.S < K && m.S <= 1.2 * K / range
+                            : call  ? m.S <= 1.2 * K / range
+                                    : m.S >= 0.8 * K * range;
+  if (out_of_reach) {
+    Fprintf(2, "Spot is out of range. Increase scale parameter\n");
+    return COMPUTATION_FAILED;
+  }
+  return quorvel_finite({*price, *delta});
+}
+
+template <bool Digital>
+int accepts(Option *opt, Model *) {
+  return Digital ? ts1d_std_accept(opt, {"DigitAmer"})
+                 : ts1d_std_accept(opt, {"PutAmer", "CallAmer"});
+}
+
+}  // namespace
+
+PricingMethod TEMPEREDSTABLE1D_STD_AP_fastwhamer =
+    quorvel_method("AP_FastWHAmer", kAmerParams, price_fastwh<false>, quorvel_price_delta,
+                   accepts<false>, CHK_split, jump_method_init_once<kAmerParams>);
+
+PricingMethod TEMPEREDSTABLE1D_STD_AP_fastwhamerdigital =
+    quorvel_method("AP_FastWHAmer_Digital", kDigitalParams, price_fastwh<true>, quorvel_price_delta,
+                   accepts<true>, CHK_split, jump_method_init_once<kDigitalParams>);

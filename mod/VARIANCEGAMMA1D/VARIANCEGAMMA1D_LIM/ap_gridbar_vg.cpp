@@ -1,0 +1,60 @@
+// European knock-out calls and puts with one barrier, below or above the
+// spot, the rebate paid at the touch, on the damped log-price grid by either
+// pricer: fast Wiener-Hopf factorisation of the Variance Gamma exponent
+// (AP_FastWHBar_VG) or backward induction in Fourier space, the barrier
+// monitored at every time step (AP_BackwardFourierBar_VG).
+#include "common/math/wiener_hopf/grid_params.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_LIM/variancegamma1d_lim.h"
+
+namespace {
+
+// The grid of both pricers; the Fourier one takes 500 time steps: at 100
+// the down-and-out put is 1.4% low.
+constexpr QuorvelVarList kFastWHParams = wh_grid_params(2.0, 0.001, 100);
+constexpr QuorvelVarList kBackwardFourierParams = wh_grid_params(2.0, 0.001, 500);
+
+int InitFastWH(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kFastWHParams);
+  return 0;
+}
+
+int InitBackwardFourier(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kBackwardFourierParams);
+  return 0;
+}
+
+template <Vg1dGridPricer pricer>
+int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
+  const Vg1dLimInputs in = vg1d_lim_inputs(Opt, Mod);
+  if (const int err = vg1d_lim_check_inputs(in)) return err;
+  const Vg1dDerived g = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d);
+  const int up = in.up != 0 ? 1 : 0;
+  const double scale = met->Par[VG_LIM_WH_SCALE].Vvalue.V_DOUBLE;
+  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  const int status = quorvel_guard([&]() {
+    return vg1d_grid_barrier(pricer, g, in.american, up, in.is_call() ? 1 : 0,
+                             met->Par[VG_LIM_WH_STEPS].Vvalue.V_INT, in.S, in.T,
+                             met->Par[VG_LIM_WH_STEP].Vvalue.V_DOUBLE, in.K(), in.L, in.R, scale,
+                             &price, &delta);
+  });
+  if (status != 0) return status;
+  // A spot on the far side of the barrier is knocked out (the rebate); on
+  // the live side it must be within the grid's reach.
+  const bool knocked_out = up ? in.S >= in.L : in.S <= in.L;
+  if (!knocked_out)
+    if (const int err = vg1d_wh_reach(in.S, in.L, scale, !up, up != 0)) return err;
+  return quorvel_finite({price, delta});
+}
+
+int CHK_OPT_knock_out(Option *opt, Model *) { return vg1d_lim_knock_out_euro(opt); }
+
+}  // namespace
+
+PricingMethod VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg =
+    quorvel_method("AP_FastWHBar_VG", kFastWHParams, price_knock_out<VG1D_FAST_WIENER_HOPF>,
+                   quorvel_price_delta, CHK_OPT_knock_out, CHK_split, InitFastWH);
+
+PricingMethod VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg = quorvel_method(
+    "AP_BackwardFourierBar_VG", kBackwardFourierParams, price_knock_out<VG1D_BACKWARD_FOURIER>,
+    quorvel_price_delta, CHK_OPT_knock_out, CHK_split, InitBackwardFourier);

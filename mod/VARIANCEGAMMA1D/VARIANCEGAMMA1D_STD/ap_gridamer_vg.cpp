@@ -1,0 +1,45 @@
+// American calls and puts on the damped log-price grid, by either pricer:
+// AP_FastWH_VG splits each implicit time step by the Wiener-Hopf factors of
+// the damped, killed Variance Gamma process and imposes the early exercise
+// between the two factors; AP_BackwardFourier_VG multiplies the damped
+// values' transform by the discounted transform of the increment and
+// imposes the exercise floor on the grid after every step.
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
+
+namespace {
+
+int InitFastWH(PricingMethod *met, Option *) { return vg1d_wh_init(met); }
+
+int InitBackwardFourier(PricingMethod *met, Option *) {
+  return vg1d_wh_init(met, "AP_backwardfourier_vg");
+}
+
+template <Vg1dGridPricer pricer>
+int price_american(void *Opt, void *Mod, PricingMethod *met) {
+  const Vg1dInputs in = vg1d_inputs(Opt, Mod);
+  if (const int err = vg1d_check_inputs(in)) return err;
+  const Vg1dDerived g = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d);
+  const double scale = met->Par[VG_WH_SCALE].Vvalue.V_DOUBLE;
+  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  const int status = quorvel_guard([&]() {
+    return vg1d_grid_american(pricer, g, in.is_call() ? 1 : 0, met->Par[VG_WH_STEPS].Vvalue.V_INT,
+                              in.S, in.T, met->Par[VG_WH_STEP].Vvalue.V_DOUBLE, in.K(), scale,
+                              &price, &delta);
+  });
+  if (status != 0) return status;
+  if (const int err = vg1d_wh_reach(in.S, in.K(), scale, true, true)) return err;
+  return quorvel_finite({price, delta});
+}
+
+int CHK_OPT_american(Option *opt, Model *) { return vg1d_std_accept(opt, {"PutAmer", "CallAmer"}); }
+
+}  // namespace
+
+PricingMethod VARIANCEGAMMA1D_STD_AP_fastwhamer_vg =
+    quorvel_method("AP_FastWH_VG", kVg1dWhParams, price_american<VG1D_FAST_WIENER_HOPF>,
+                   quorvel_price_delta, CHK_OPT_american, CHK_split, InitFastWH);
+
+PricingMethod VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg =
+    quorvel_method("AP_BackwardFourier_VG", kVg1dWhParams, price_american<VG1D_BACKWARD_FOURIER>,
+                   quorvel_price_delta, CHK_OPT_american, CHK_split, InitBackwardFourier);

@@ -1,0 +1,50 @@
+// The American digital ("DigitAmer": the rebate paid when the price first
+// reaches the strike from below) as a first-touch digital with an upper
+// barrier at the strike, on the damped log-price grid by either pricer:
+// fast Wiener-Hopf factorisation (AP_FastWHDig_VG) or backward induction in
+// Fourier space (AP_BackwardFourierDig_VG).
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
+
+namespace {
+
+int InitFastWH(PricingMethod *met, Option *) { return vg1d_wh_init(met); }
+
+int InitBackwardFourier(PricingMethod *met, Option *) {
+  return vg1d_wh_init(met, "AP_backwardfourierdig_vg");
+}
+
+// The pricers' payoff code of a digital paid at the touch.
+constexpr int kTouchDigital = 2;
+
+template <Vg1dGridPricer pricer>
+int price_digital(void *Opt, void *Mod, PricingMethod *met) {
+  const Vg1dInputs in = vg1d_inputs(Opt, Mod);
+  if (const int err = vg1d_check_inputs(in)) return err;
+  const Vg1dDerived g = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d);
+  const double scale = met->Par[VG_WH_SCALE].Vvalue.V_DOUBLE;
+  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  const int status = quorvel_guard([&]() {
+    return vg1d_grid_barrier(pricer, g, 0, 1, kTouchDigital, met->Par[VG_WH_STEPS].Vvalue.V_INT,
+                             in.S, in.T, met->Par[VG_WH_STEP].Vvalue.V_DOUBLE, in.K(), in.K(),
+                             in.rebate(), scale, &price, &delta);
+  });
+  if (status != 0) return status;
+  // At or above the strike the rebate is paid at once; far below it the
+  // grid does not reach the spot.
+  if (in.S < in.K())
+    if (const int err = vg1d_wh_reach(in.S, in.K(), scale, false, true)) return err;
+  return quorvel_finite({price, delta});
+}
+
+int CHK_OPT_digital(Option *opt, Model *) { return vg1d_std_accept(opt, {"DigitAmer"}); }
+
+}  // namespace
+
+PricingMethod VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg =
+    quorvel_method("AP_FastWHDig_VG", kVg1dWhParams, price_digital<VG1D_FAST_WIENER_HOPF>,
+                   quorvel_price_delta, CHK_OPT_digital, CHK_split, InitFastWH);
+
+PricingMethod VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg =
+    quorvel_method("AP_BackwardFourierDig_VG", kVg1dWhParams, price_digital<VG1D_BACKWARD_FOURIER>,
+                   quorvel_price_delta, CHK_OPT_digital, CHK_split, InitBackwardFourier);
