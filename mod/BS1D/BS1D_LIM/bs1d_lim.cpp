@@ -3,6 +3,7 @@
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/dynamic_tests.h"
 #include "common/error_msg.h"
@@ -41,6 +42,14 @@ int bs1d_lim_check_flags(const Option *opt, int in, int up) {
   const VAR *o = opt->OptionParams;
   return o[LIM_IN].Vvalue.V_INT == in && o[LIM_UP].Vvalue.V_INT == up &&
                  o[LIM_PARISIAN].Vvalue.V_INT == 0
+             ? 0
+             : 1;
+}
+
+int bs1d_lim_check_american(const Option *opt, bool up, bool in) {
+  const std::string kind = std::string(up ? "Up" : "Down") + (in ? "In" : "Out") + "Amer";
+  return bs1d_lim_check_by_name(opt, ("Call" + kind).c_str()) == 0 ||
+                 bs1d_lim_check_by_name(opt, ("Put" + kind).c_str()) == 0
              ? 0
              : 1;
 }

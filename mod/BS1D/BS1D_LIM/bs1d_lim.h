@@ -80,6 +80,10 @@ int bs1d_lim_check_by_name(const Option *opt, const char *accepted);
 // with the given In and Up flags (European or American).
 int bs1d_lim_check_flags(const Option *opt, int in, int up);
 
+// Option check of the American-only methods: accepts exactly the American
+// call and put of the given barrier kind (not Parisian).
+int bs1d_lim_check_american(const Option *opt, bool up, bool in);
+
 // The method records, in menu order.
 extern PricingMethod BS1D_LIM_CF_CallDownIn;
 extern PricingMethod BS1D_LIM_CF_CallDownOut;

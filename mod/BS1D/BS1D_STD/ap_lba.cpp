@@ -3,7 +3,6 @@
 // bound times an empirical correction factor in [1, 1.0133]. The put is the
 // call with spot and strike exchanged and the two rates exchanged.
 #include <cmath>
-#include <cstring>
 
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
@@ -37,28 +36,10 @@ double call_low_approx(double X, double T, double sigma, double y, double r, dou
 int CALC_BS1D_STD_AP_Lba_CallAmer(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (!(in.sigma > 0.0)) return COMPUTATION_FAILED;
-  const double S = in.S, K = in.K(), T = in.T;
-  double price, up;
-  if (in.payoff->Compute == Call) {
-    price = call_low_approx(K, T, in.sigma, in.q, in.r, S);
-    up = call_low_approx(K, T, in.sigma, in.q, in.r, 1.00001 * S);
-  } else if (in.payoff->Compute == Put) {
-    price = call_low_approx(S, T, in.sigma, in.r, in.q, K);
-    up = call_low_approx(1.00001 * S, T, in.sigma, in.r, in.q, K);
-  } else {
-    return 0;
-  }
-  const double delta = (up - price) / (1e-5 * S);
-  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  return 0;
+  return bs1d_call_symmetry_compute(in, met, call_low_approx);
 }
 
-int CHK_OPT_BS1D_STD_AP_Lba_CallAmer(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0
-                                                                                             : 1;
-}
+int CHK_OPT_BS1D_STD_AP_Lba_CallAmer(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
 
 PricingMethod BS1D_STD_AP_Lba_CallAmer =
     quorvel_method("AP_Lba", quorvel_no_params, CALC_BS1D_STD_AP_Lba_CallAmer, quorvel_price_delta,

@@ -4,7 +4,6 @@
 // exercise boundary. The LUBA value is their average. The put is the
 // call with spot and strike exchanged and the two rates exchanged.
 #include <cmath>
-#include <cstring>
 
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
@@ -83,27 +82,10 @@ int CALC_BS1D_STD_AP_Luba_CallAmer(void *Opt, void *Mod, PricingMethod *met) {
   if (in.payoff->Compute == Put && in.r == 0.0)
     return kova_cf_put_bs(S, K, T, in.r, in.q, in.sigma, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
                           &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  double price, up;
-  if (in.payoff->Compute == Call) {
-    price = call_low_up_approx(K, T, in.sigma, in.q, in.r, S);
-    up = call_low_up_approx(K, T, in.sigma, in.q, in.r, 1.00001 * S);
-  } else if (in.payoff->Compute == Put) {
-    price = call_low_up_approx(S, T, in.sigma, in.r, in.q, K);
-    up = call_low_up_approx(1.00001 * S, T, in.sigma, in.r, in.q, K);
-  } else {
-    return 0;
-  }
-  const double delta = (up - price) / (1e-5 * S);
-  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  return 0;
+  return bs1d_call_symmetry_compute(in, met, call_low_up_approx);
 }
 
-int CHK_OPT_BS1D_STD_AP_Luba_CallAmer(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0
-                                                                                             : 1;
-}
+int CHK_OPT_BS1D_STD_AP_Luba_CallAmer(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
 
 PricingMethod BS1D_STD_AP_Luba_CallAmer =
     quorvel_method("AP_Luba", quorvel_no_params, CALC_BS1D_STD_AP_Luba_CallAmer,

@@ -140,6 +140,27 @@ int bs1d_quadratic_compute(void *Opt, void *Mod, PricingMethod *met,
   return 0;
 }
 
+int bs1d_call_symmetry_compute(const Bs1dInputs &in, PricingMethod *met,
+                               double (*call)(double X, double T, double sigma, double y, double r,
+                                              double S)) {
+  const double S = in.S, K = in.K(), T = in.T;
+  double price, up;
+  if (in.payoff->Compute == Call) {
+    price = call(K, T, in.sigma, in.q, in.r, S);
+    up = call(K, T, in.sigma, in.q, in.r, 1.00001 * S);
+  } else if (in.payoff->Compute == Put) {
+    price = call(S, T, in.sigma, in.r, in.q, K);
+    up = call(1.00001 * S, T, in.sigma, in.r, in.q, K);
+  } else {
+    return 0;
+  }
+  const double delta = (up - price) / (1e-5 * S);
+  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  return 0;
+}
+
 int bs1d_std_call_put_amer(Option *opt) {
   return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0
                                                                                              : 1;

@@ -16,6 +16,16 @@ int bs1d_two_date_values(const Bs1dInputs &in, double *V1, double *D1, double *V
 int bs1d_quadratic_compute(void *Opt, void *Mod, PricingMethod *met,
                            double (*coefficient_W)(double r, double sigma, double T));
 
+// American call or put from an approximation of the call value
+// call(X, T, sigma, y, r, S) (strike X, dividend rate y, interest rate r,
+// spot S), the put by the put-call symmetry (spot and strike, r and y
+// swapped). Writes Price and Delta (a forward difference of relative step
+// 1e-5) into the method's results; another payoff is left unpriced.
+// Returns 0 or COMPUTATION_FAILED when a result is not finite.
+int bs1d_call_symmetry_compute(const Bs1dInputs &in, PricingMethod *met,
+                               double (*call)(double X, double T, double sigma, double y, double r,
+                                              double S));
+
 // Accepts the American call and put.
 int bs1d_std_call_put_amer(Option *opt);
 

@@ -101,6 +101,14 @@ constexpr int BS1D_FD_MAX_SWEEPS = 5000;
 int bs1d_fd_sor(const Bs1dInputs &in, int n_space, int n_time, double theta, double omega,
                 double eps, bool project, double *price, double *delta, int *capped);
 
+// Parameters of the methods that read only the grid's sizes, by position,
+// and their list with the method's defaults.
+enum Bs1dFdStepsParam { BS1D_FD_SPACE_STEPS, BS1D_FD_TIME_STEPS, BS1D_FD_STEPS_NPAR };
+constexpr QuorvelVarList bs1d_fd_steps_params(int space_steps, int time_steps) {
+  return quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, space_steps),
+                       quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, time_steps)});
+}
+
 // Parameters of the SOR-type methods (FD_Sor, FD_Psor), by position, and
 // their record list at the defaults.
 enum Bs1dFdSorParam {

@@ -59,7 +59,8 @@ struct NodeRules {
 void jump_row(const Bs1dInputs &in, double *v, int n, double s0, double ratio) {
   const double half = std::sqrt(ratio);
   double s = s0;
-  for (int i = 0; i <= n; i++, s *= ratio) v[i] = payoff_cell_value(in.payoff, s, s / half, s * half);
+  for (int i = 0; i <= n; i++, s *= ratio)
+    v[i] = payoff_cell_value(in.payoff, s, s / half, s * half);
 }
 
 // The exercise cap at the root (spot S, price p), whose time level has no
@@ -70,6 +71,23 @@ double cap_root(double S, double p, double s1, double v1, double reach, const Pa
 }
 
 }  // namespace
+
+int bs1d_tree_steps_init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, bs1d_tree_steps_params);
+  return 0;
+}
+
+int bs1d_tree_any_option(Option *, Model *) { return 0; }
+
+Bs1dTreeRun bs1d_tree_run(void *Opt, void *Mod, PricingMethod *met) {
+  Bs1dTreeRun run;
+  run.in = bs1d_inputs(Opt, Mod);
+  run.N = met->Par[BS1D_TREE_STEP_NUMBER].Vvalue.V_INT;
+  run.h = run.in.T / run.N;
+  run.price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  run.delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  return run;
+}
 
 int bs1d_binomial_tree(const Bs1dInputs &in, int N, double U, double D, double pu, double pd,
                        bool log_levels, double *price, double *delta) {

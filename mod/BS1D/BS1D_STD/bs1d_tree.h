@@ -60,6 +60,35 @@ int bs1d_hedge_first_pass(const Bs1dInputs &in, int N, bool node_delta, Bs1dHedg
 // Working storage of a lattice: `arrays` arrays of `levels` doubles,
 // checked against the shared memory budget before anything is allocated.
 // Returns 0, or MEMORY_ALLOCATION_FAILURE after the budget's message.
+// The trees whose one parameter is "StepNumber" (100 by default): its list,
+// the method's initialisation, the check of the trees that take every option
+// of the family, and the record of such a method.
+enum Bs1dTreeStepsParam { BS1D_TREE_STEP_NUMBER, BS1D_TREE_STEPS_NPAR };
+inline constexpr QuorvelVarList bs1d_tree_steps_params =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(bs1d_tree_steps_params.n == BS1D_TREE_STEPS_NPAR);
+
+int bs1d_tree_steps_init(PricingMethod *met, Option *opt);
+int bs1d_tree_any_option(Option *opt, Model *mod);
+
+constexpr PricingMethod bs1d_tree_steps_method(const char *name,
+                                               int (*compute)(void *, void *, PricingMethod *),
+                                               int (*chk_opt)(Option *,
+                                                              Model *) = bs1d_tree_any_option) {
+  return quorvel_method(name, bs1d_tree_steps_params, compute, quorvel_price_delta, chk_opt,
+                        CHK_tree, bs1d_tree_steps_init);
+}
+
+// What a lattice of N equal steps reads: the inputs, N and the step h = T/N,
+// and where it writes "Price" and "Delta".
+struct Bs1dTreeRun {
+  Bs1dInputs in;
+  int N;
+  double h;
+  double *price, *delta;
+};
+Bs1dTreeRun bs1d_tree_run(void *Opt, void *Mod, PricingMethod *met);
+
 inline int bs1d_tree_budget(long long levels, long long arrays) {
   return quorvel_check_budget(
       quorvel_size_product({levels, arrays, static_cast<long long>(sizeof(double))}));

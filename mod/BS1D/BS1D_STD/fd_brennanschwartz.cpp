@@ -10,12 +10,7 @@
 
 namespace {
 
-// Parameter positions.
-enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
-static_assert(kParams.n == NPAR);
+constexpr QuorvelVarList kParams = bs1d_fd_steps_params(100, 100);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -58,8 +53,8 @@ int brennan_schwartz(const Bs1dInputs &in, int n_space, int n_time, double *pric
 int CALC_BS1D_STD_FD_BrennanSchwartz(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
-            M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  const int N = met->Par[BS1D_FD_SPACE_STEPS].Vvalue.V_INT,
+            M = met->Par[BS1D_FD_TIME_STEPS].Vvalue.V_INT;
   // The read-out uses the unknowns N/2 - 2 .. N/2: at least four intervals.
   if (N < 3 || M < 1) return STEP_NUMBER_TOO_SMALL;
   return quorvel_guard([&] {

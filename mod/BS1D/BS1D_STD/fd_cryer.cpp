@@ -10,12 +10,7 @@
 
 namespace {
 
-// Parameter positions.
-enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
-static_assert(kParams.n == NPAR);
+constexpr QuorvelVarList kParams = bs1d_fd_steps_params(100, 100);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -66,8 +61,8 @@ int cryer(const Bs1dInputs &in, int N, int n_time, double *price, double *delta)
   std::vector<double> V(psi);
   for (int i = 1; i <= n - 1; i++) V[i] = u[i - 1] + psi[i];
   // The node at or below the spot (N/2 on the plain grid).
-  const int m = std::clamp(static_cast<int>(std::floor((std::log(in.S) - grid.y0) / h + 1e-9)), 1,
-                           N - 2);
+  const int m =
+      std::clamp(static_cast<int>(std::floor((std::log(in.S) - grid.y0) / h + 1e-9)), 1, N - 2);
   *price = interpolate(S, V, m, in.S);
   const double vp = interpolate(S, V, m + 1, in.S * std::exp(h));
   const double vm = interpolate(S, V, m - 1, in.S * std::exp(-h));
@@ -80,8 +75,8 @@ int cryer(const Bs1dInputs &in, int N, int n_time, double *price, double *delta)
 int CALC_BS1D_STD_FD_Cryer(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
-            M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  const int N = met->Par[BS1D_FD_SPACE_STEPS].Vvalue.V_INT,
+            M = met->Par[BS1D_FD_TIME_STEPS].Vvalue.V_INT;
   // The delta read-out uses nodes N/2 - 1 .. N/2 + 2.
   if (N < 3 || M < 1) return STEP_NUMBER_TOO_SMALL;
   return quorvel_guard([&] {

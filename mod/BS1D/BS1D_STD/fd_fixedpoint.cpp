@@ -10,12 +10,7 @@
 
 namespace {
 
-// Parameter positions.
-enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000)});
-static_assert(kParams.n == NPAR);
+constexpr QuorvelVarList kParams = bs1d_fd_steps_params(1000, 1000);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -112,8 +107,8 @@ int CALC_BS1D_STD_FD_FixedPoint(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
   // The first parameter counts time steps, the second price intervals.
-  const int n = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
-            M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  const int n = met->Par[BS1D_FD_SPACE_STEPS].Vvalue.V_INT,
+            M = met->Par[BS1D_FD_TIME_STEPS].Vvalue.V_INT;
   if (n < 1 || M < 4) return STEP_NUMBER_TOO_SMALL;
   if (!(in.K() > 0.0)) return OPTION_IRRELEVANT_TO_THIS_METHOD;
   // Eleven arrays over the M + 1 price nodes.

@@ -1,4 +1,6 @@
-// SOR theta scheme for European options.
+// SOR theta scheme, for European options, and its projected form for
+// American options, in which each relaxed value is projected onto the
+// payoff.
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
@@ -8,14 +10,24 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
-}  // namespace
-
+template <bool American>
 int CALC_BS1D_STD_FD_Sor(void *Opt, void *Mod, PricingMethod *met) {
-  return bs1d_fd_sor_method(Opt, Mod, met, false, "FD_Sor");
+  return bs1d_fd_sor_method(Opt, Mod, met, American, American ? "FD_Psor" : "FD_Sor");
 }
 
-int CHK_OPT_BS1D_STD_FD_Sor(Option *opt, Model *) { return bs1d_std_european_only(opt); }
+template <bool American>
+int CHK_OPT_BS1D_STD_FD_Sor(Option *opt, Model *) {
+  return American ? bs1d_std_american_only(opt) : bs1d_std_european_only(opt);
+}
 
-PricingMethod BS1D_STD_FD_Sor =
-    quorvel_method("FD_Sor", bs1d_fd_sor_params, CALC_BS1D_STD_FD_Sor, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_FD_Sor, CHK_psor, BS1D_STD_Init);
+template <bool American>
+constexpr PricingMethod sor_method(const char *name) {
+  return quorvel_method(name, bs1d_fd_sor_params, CALC_BS1D_STD_FD_Sor<American>,
+                        quorvel_price_delta, CHK_OPT_BS1D_STD_FD_Sor<American>, CHK_psor,
+                        BS1D_STD_Init);
+}
+
+}  // namespace
+
+PricingMethod BS1D_STD_FD_Psor = sor_method<true>("FD_Psor");
+PricingMethod BS1D_STD_FD_Sor = sor_method<false>("FD_Sor");

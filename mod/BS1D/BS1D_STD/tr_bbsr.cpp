@@ -13,20 +13,9 @@
 
 namespace {
 
-// Parameter positions.
-enum Param { STEP_NUMBER = 0, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
-static_assert(kParams.n == NPAR);
-
 // Smallest StepNumber for which the half tree still has two steps (a row of
 // step-1 nodes to read the price and the delta from).
 constexpr int BBSR_MIN_STEPS = 4;
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // One smoothed American tree of n >= 2 steps on the Hull-White lattice.
 int BBS(NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t, double r,
@@ -74,7 +63,7 @@ int BBS(NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double 
 
 int CALC_BS1D_STD_TR_BBSR(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
+  const int N = met->Par[BS1D_TREE_STEP_NUMBER].Vvalue.V_INT;
   if (N < BBSR_MIN_STEPS) return STEP_NUMBER_TOO_SMALL;
   if (in.payoff->Compute != Call && in.payoff->Compute != Put)
     return OPTION_IRRELEVANT_TO_THIS_METHOD;
@@ -96,5 +85,4 @@ int CHK_OPT_BS1D_STD_TR_BBSR(Option *opt, Model *) {
 }
 
 PricingMethod BS1D_STD_TR_BBSR =
-    quorvel_method("TR_BBSR", kParams, CALC_BS1D_STD_TR_BBSR, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_TR_BBSR, CHK_tree, BS1D_STD_Init);
+    bs1d_tree_steps_method("TR_BBSR", CALC_BS1D_STD_TR_BBSR, CHK_OPT_BS1D_STD_TR_BBSR);

@@ -6,21 +6,6 @@
 
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
-namespace {
-
-// Parameter positions.
-enum Param { STEP_NUMBER = 0, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
-static_assert(kParams.n == NPAR);
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
-}  // namespace
-
 int ChangPalmer(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t,
                 double r, double divid, double sigma) {
   const double K = p->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
@@ -37,7 +22,7 @@ int ChangPalmer(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, d
 
 int CALC_BS1D_STD_TR_ChangPalmer(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  return ChangPalmer(in.american, in.payoff, met->Par[STEP_NUMBER].Vvalue.V_INT,
+  return ChangPalmer(in.american, in.payoff, met->Par[BS1D_TREE_STEP_NUMBER].Vvalue.V_INT,
                      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
                      in.S, in.T, in.r, in.q, in.sigma);
 }
@@ -48,6 +33,5 @@ int CHK_OPT_BS1D_STD_TR_ChangPalmer(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod BS1D_STD_TR_ChangPalmer =
-    quorvel_method("TR_ChangPalmer", kParams, CALC_BS1D_STD_TR_ChangPalmer, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_TR_ChangPalmer, CHK_tree, BS1D_STD_Init);
+PricingMethod BS1D_STD_TR_ChangPalmer = bs1d_tree_steps_method(
+    "TR_ChangPalmer", CALC_BS1D_STD_TR_ChangPalmer, CHK_OPT_BS1D_STD_TR_ChangPalmer);

@@ -17,12 +17,6 @@
 
 namespace {
 
-// Parameter positions.
-enum Param { STEP_NUMBER = 0, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
-static_assert(kParams.n == NPAR);
-
 // Trinomial and four-branch (node midway between two parent nodes) weights.
 constexpr double PU = 1.0 / 6.0, PM = 2.0 / 3.0, PD = 1.0 / 6.0;
 constexpr double QUU = 1.0 / 48.0, QU = 23.0 / 48.0, QD = 23.0 / 48.0, QDD = 1.0 / 48.0;
@@ -141,11 +135,6 @@ void last_step(int am, NumFunc_1 *f, double r, double K, double z) {
 
 namespace {
 
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
 void release() {
   for (std::vector<double> *a :
        {&lat.P, &lat.Q, &lat.P1, &lat.P2, &lat.P3, &lat.log_stock, &lat.iv})
@@ -175,7 +164,7 @@ void half_step(int am, NumFunc_1 *f, double disc, const double *in, double *out,
 
 int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
+  const int N = met->Par[BS1D_TREE_STEP_NUMBER].Vvalue.V_INT;
   const int am = in.american;
   NumFunc_1 *f = in.payoff;
   const std::size_t size = static_cast<std::size_t>(std::max(2 * N + 3, 15));
@@ -295,6 +284,5 @@ int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_TR_FiglewskiGao(Option *, Model *) { return 0; }
 
-PricingMethod BS1D_STD_TR_FiglewskiGao =
-    quorvel_method("TR_FiglewskiGao", kParams, CALC_BS1D_STD_TR_FiglewskiGao, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_TR_FiglewskiGao, CHK_tree, BS1D_STD_Init);
+PricingMethod BS1D_STD_TR_FiglewskiGao = bs1d_tree_steps_method(
+    "TR_FiglewskiGao", CALC_BS1D_STD_TR_FiglewskiGao, CHK_OPT_BS1D_STD_TR_FiglewskiGao);

@@ -10,17 +10,6 @@
 
 namespace {
 
-// Parameter positions.
-enum Param { STEP_NUMBER = 0, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
-static_assert(kParams.n == NPAR);
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
 // One strike-fitted tree of n steps.
 int MMS(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t, double r,
         double divid, double sigma) {
@@ -52,7 +41,7 @@ int MMS(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s,
 
 int CALC_BS1D_STD_TR_MMSR(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
+  const int N = met->Par[BS1D_TREE_STEP_NUMBER].Vvalue.V_INT;
   if (in.payoff->Compute != Call && in.payoff->Compute != Put)
     return OPTION_IRRELEVANT_TO_THIS_METHOD;
   double p1, d1, p2, d2;
@@ -72,5 +61,4 @@ int CHK_OPT_BS1D_STD_TR_MMSR(Option *opt, Model *) {
 }
 
 PricingMethod BS1D_STD_TR_MMSR =
-    quorvel_method("TR_MMSR", kParams, CALC_BS1D_STD_TR_MMSR, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_TR_MMSR, CHK_tree, BS1D_STD_Init);
+    bs1d_tree_steps_method("TR_MMSR", CALC_BS1D_STD_TR_MMSR, CHK_OPT_BS1D_STD_TR_MMSR);

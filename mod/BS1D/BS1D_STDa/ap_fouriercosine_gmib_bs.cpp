@@ -11,24 +11,6 @@
 #include "common/record_builder.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
 
-namespace {
-
-enum Param { SPACE_STEP_NUMBER = 0, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 256)});
-static_assert(kParams.n == NPAR);
-
-enum Result { FAIR_FEE = 0, NRES };
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair Fee")});
-static_assert(kResults.n == NRES);
-
-int BS1D_STDa_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
-}  // namespace
-
 int AP_FourierCosine_GMIB_BS(int N, double *fee, double m, double gbar, double S0, double T,
                              double r, double, double sigma, double pi, double g) {
   if (N < 2 || !(sigma > 0.0) || !(T > 0.0) || !(S0 > 0.0) || !(pi > 0.0) || !(gbar > 0.0) ||
@@ -55,8 +37,8 @@ int CALC_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS(void *Opt, void *Mod, PricingMethod 
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Bs1dModelInputs m = bs1d_model_inputs(Mod);
   const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  return AP_FourierCosine_GMIB_BS(met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
-                                  &met->Res[FAIR_FEE].Vvalue.V_DOUBLE,
+  return AP_FourierCosine_GMIB_BS(met->Par[STDA_COSINE_SPACE_STEP_NUMBER].Vvalue.V_INT,
+                                  &met->Res[STDA_FAIR_FEE].Vvalue.V_DOUBLE,
                                   opt[STDA_TERM_CERTAIN_ANNUITY_MATURITY].Vvalue.V_DOUBLE,
                                   opt[STDA_MINIMUM_GUARANTEED].Vvalue.V_DOUBLE, m.S, T, m.r, 0.0,
                                   m.sigma, opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE,
@@ -68,5 +50,5 @@ int CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS(Option *opt, Model *) {
 }
 
 PricingMethod BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS =
-    quorvel_method("AP_FOURIERCOSINE_GMIB_BS", kParams, CALC_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS,
-                   kResults, CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS, CHK_ok, BS1D_STDa_Init);
+    bs1d_stda_cosine_method("AP_FOURIERCOSINE_GMIB_BS", CALC_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS,
+                            CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS);

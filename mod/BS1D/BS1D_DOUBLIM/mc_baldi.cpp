@@ -1,7 +1,9 @@
-// European double knock-in with its rebate paid at maturity when it is never
-// activated, by Monte Carlo with the Brownian-bridge test of a crossing
-// between two dates of the grid (Baldi). An activated path is worth the
-// European value at the limit it hit, from its activation date.
+// European double-barrier options by Monte Carlo with the Brownian-bridge
+// test of a crossing between two dates of the grid (Baldi). A knock-out pays
+// its rebate at the hit; a knock-in pays its rebate at maturity when it is
+// never activated, and an activated path is worth the European value at the
+// limit it hit, from its activation date. The delta is the difference
+// quotient of a path pair started at ln S and ln S + h with the same draws.
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_mc.h"
 
 namespace {
@@ -19,20 +21,20 @@ int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
-}  // namespace
-
-int CALC_BS1D_DOUBLIM_MC_InBaldi(void *Opt, void *Mod, PricingMethod *met) {
+template <bool In>
+int CALC_BS1D_DOUBLIM_MC_Baldi(void *Opt, void *Mod, PricingMethod *met) {
   Bs1dDoublimMc mc;
   const int status = bs1d_doublim_mc_setup(Opt, Mod, met, false, &mc);
   if (status != 0) return status;
   const double lnS = std::log(mc.in.S), r = mc.in.r, T = mc.in.T;
   const double lL0 = std::log(mc.lower(0)), lU0 = std::log(mc.upper(0));
-  const double never = mc.rebate(T) * mc.disc;
+  // What a path is worth until it is hit.
+  const double unhit = In ? mc.rebate(T) * mc.disc : 0;
   Bs1dBarrierMcSums sums;
   for (long n = 0; n < mc.N; n++) {
     double X = lnS, lLp = lL0, lUp = lU0;
     bool alive[2] = {true, true}, upper[2] = {false, false};
-    double V[2] = {never, never};
+    double V[2] = {unhit, unhit};
     for (int k = 1; k <= mc.M; k++) {
       const double Xp = X;
       X += mc.m + mc.s * kova_rand_normal(mc.gen);
@@ -43,7 +45,9 @@ int CALC_BS1D_DOUBLIM_MC_InBaldi(void *Opt, void *Mod, PricingMethod *met) {
       bs1d_doublim_baldi_step(mc, lLp, lUp, lL, lU, yp, y, alive, upper);
       for (int i = 0; i < 2; i++) {
         if (!was_alive[i] || alive[i]) continue;
-        if (T - t > 0) {
+        if (!In) {
+          V[i] = mc.rebate(t) * std::exp(-r * t);
+        } else if (T - t > 0) {
           const double level = upper[i] ? mc.upper(t) : mc.lower(t);
           V[i] = std::exp(-r * t) * mc.vanilla(level, T - t);
         } else {
@@ -54,16 +58,28 @@ int CALC_BS1D_DOUBLIM_MC_InBaldi(void *Opt, void *Mod, PricingMethod *met) {
       lLp = lL;
       lUp = lU;
     }
+    if (!In) {
+      if (alive[0]) V[0] = mc.payoff(std::exp(X)) * mc.disc;
+      if (alive[1]) V[1] = mc.payoff(std::exp(X + mc.h)) * mc.disc;
+    }
     sums.add(V[0], V[1], mc.in.S * mc.h);
   }
   bs1d_barrier_mc_results(met, sums, mc.N, mc.confidence);
   return 0;
 }
 
-int CHK_OPT_BS1D_DOUBLIM_MC_InBaldi(Option *opt, Model *) {
-  return bs1d_doublim_mc_check(opt, 1, 0);
+template <bool In>
+int CHK_OPT_BS1D_DOUBLIM_MC_Baldi(Option *opt, Model *) {
+  return bs1d_doublim_mc_check(opt, In ? 1 : 0, 0);
 }
 
-PricingMethod BS1D_DOUBLIM_MC_InBaldi =
-    quorvel_method("MC_InBaldi", kParams, CALC_BS1D_DOUBLIM_MC_InBaldi, quorvel_mc_results,
-                   CHK_OPT_BS1D_DOUBLIM_MC_InBaldi, CHK_mc, BS1D_DOUBLIM_Init);
+template <bool In>
+constexpr PricingMethod baldi_method(const char *name) {
+  return quorvel_method(name, kParams, CALC_BS1D_DOUBLIM_MC_Baldi<In>, quorvel_mc_results,
+                        CHK_OPT_BS1D_DOUBLIM_MC_Baldi<In>, CHK_mc, BS1D_DOUBLIM_Init);
+}
+
+}  // namespace
+
+PricingMethod BS1D_DOUBLIM_MC_OutBaldi = baldi_method<false>("MC_OutBaldi");
+PricingMethod BS1D_DOUBLIM_MC_InBaldi = baldi_method<true>("MC_InBaldi");

@@ -1,0 +1,40 @@
+// Double-barrier options, European or American, on Ritchken's trinomial
+// tree. Knock-out: the rebate is paid at either limit when it is reached;
+// an American option is exercised just before instead when that is worth
+// more. Knock-in: the rebate at maturity between the limits, the vanilla
+// value on them.
+#include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_fd.h"
+#include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_tree.h"
+
+namespace {
+
+int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, bs1d_doublim_ritchken_params);
+  return 0;
+}
+
+template <bool In>
+int CALC_BS1D_DOUBLIM_TR_Ritchken(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
+  return bs1d_doublim_ritchken(in, met->Par[DOUBLIM_TR_STEP_NUMBER].Vvalue.V_INT,
+                               met->Par[DOUBLIM_TR_LAMBDA].Vvalue.V_DOUBLE, In,
+                               &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                               &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+}
+
+template <bool In>
+int CHK_OPT_BS1D_DOUBLIM_TR_Ritchken(Option *opt, Model *) {
+  return bs1d_doublim_fd_check_in_flag(opt, In ? 1 : 0);
+}
+
+template <bool In>
+constexpr PricingMethod ritchken_method(const char *name) {
+  return quorvel_method(name, bs1d_doublim_ritchken_params, CALC_BS1D_DOUBLIM_TR_Ritchken<In>,
+                        quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_TR_Ritchken<In>, CHK_tree,
+                        BS1D_DOUBLIM_Init);
+}
+
+}  // namespace
+
+PricingMethod BS1D_DOUBLIM_TR_Ritchken_Out = ritchken_method<false>("TR_Ritchken_Out");
+PricingMethod BS1D_DOUBLIM_TR_Ritchken_In = ritchken_method<true>("TR_Ritchken_In");

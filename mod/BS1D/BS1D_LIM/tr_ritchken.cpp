@@ -1,0 +1,54 @@
+// Single-barrier options, European or American, on Ritchken's trinomial
+// tree stretched so that a row of nodes lies on the limit. A knock-in tree
+// pays the rebate at maturity on the far side of the limit and the vanilla
+// value on it. The down-and-out record also reads "Lambda", the stretch when
+// the limit lies beyond the lattice; the others use the tree's own stretch.
+#include "mod/BS1D/BS1D_LIM/bs1d_lim_tree.h"
+
+namespace {
+
+enum Param { STEP_NUMBER, LAMBDA };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+constexpr QuorvelVarList kParamsWithLambda =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_real_var("Lambda", QUORVEL_ONETOTWOTYPE, BS1D_LIM_RITCHKEN_LAMBDA)});
+static_assert(kParams.n == STEP_NUMBER + 1 && kParamsWithLambda.n == LAMBDA + 1);
+
+// Only the down-and-out record takes "Lambda".
+constexpr bool reads_lambda(bool up, bool knock_in) { return !up && !knock_in; }
+
+template <bool Up, bool In>
+int BS1D_LIM_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, reads_lambda(Up, In) ? kParamsWithLambda : kParams);
+  return 0;
+}
+
+template <bool Up, bool In>
+int CALC_BS1D_LIM_TR_Ritchken(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
+  const double lambda =
+      reads_lambda(Up, In) ? met->Par[LAMBDA].Vvalue.V_DOUBLE : BS1D_LIM_RITCHKEN_LAMBDA;
+  return bs1d_lim_ritchken(in, met->Par[STEP_NUMBER].Vvalue.V_INT, lambda, Up, In,
+                           &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                           &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+}
+
+template <bool Up, bool In>
+int CHK_OPT_BS1D_LIM_TR_Ritchken(Option *opt, Model *) {
+  return bs1d_lim_check_flags(opt, In, Up);
+}
+
+template <bool Up, bool In>
+constexpr PricingMethod ritchken_method(const char *name) {
+  return quorvel_method(name, reads_lambda(Up, In) ? kParamsWithLambda : kParams,
+                        CALC_BS1D_LIM_TR_Ritchken<Up, In>, quorvel_price_delta,
+                        CHK_OPT_BS1D_LIM_TR_Ritchken<Up, In>, CHK_tree, BS1D_LIM_Init<Up, In>);
+}
+
+}  // namespace
+
+PricingMethod BS1D_LIM_TR_Ritchken_UpOut = ritchken_method<true, false>("TR_Ritchken_UpOut");
+PricingMethod BS1D_LIM_TR_Ritchken_UpIn = ritchken_method<true, true>("TR_Ritchken_UpIn");
+PricingMethod BS1D_LIM_TR_Ritchken_DownOut = ritchken_method<false, false>("TR_Ritchken_DownOut");
+PricingMethod BS1D_LIM_TR_Ritchken_DownIn = ritchken_method<false, true>("TR_Ritchken_DownIn");

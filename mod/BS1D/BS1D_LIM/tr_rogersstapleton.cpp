@@ -1,0 +1,50 @@
+// European knock-out options with a down or an up limit by the
+// Rogers-Stapleton random-time binomial walk: a mean of binomial walks over
+// their number of moves by maturity, the weights corrected for the skewness
+// of the move durations.
+#include "mod/BS1D/BS1D_LIM/bs1d_lim_tree.h"
+
+namespace {
+
+enum Param { SPACE_STEP, NPAR };
+
+// The down walk's default space step is twice the up walk's.
+template <bool Up>
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Space Step", QUORVEL_REALTYPE, Up ? 0.01 : 0.02)});
+static_assert(kParams<true>.n == NPAR && kParams<false>.n == NPAR);
+
+template <bool Up>
+int BS1D_LIM_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams<Up>);
+  return 0;
+}
+
+template <bool Up>
+int CALC_BS1D_LIM_TR_RogersStapleton(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
+  return bs1d_lim_rogers_stapleton(in, met->Par[SPACE_STEP].Vvalue.V_DOUBLE, Up,
+                                   &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                                   &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+}
+
+// European only.
+template <bool Up>
+int CHK_OPT_BS1D_LIM_TR_RogersStapleton(Option *opt, Model *) {
+  if (opt->OptionParams[LIM_EXERCISE].Vvalue.V_INT != 0) return 1;
+  return bs1d_lim_check_flags(opt, 0, Up);
+}
+
+template <bool Up>
+constexpr PricingMethod rogers_stapleton_method(const char *name) {
+  return quorvel_method(name, kParams<Up>, CALC_BS1D_LIM_TR_RogersStapleton<Up>,
+                        quorvel_price_delta, CHK_OPT_BS1D_LIM_TR_RogersStapleton<Up>, CHK_tree,
+                        BS1D_LIM_Init<Up>);
+}
+
+}  // namespace
+
+PricingMethod BS1D_LIM_TR_RogersStapleton_DownOut =
+    rogers_stapleton_method<false>("TR_RogersStapleton_DownOut");
+PricingMethod BS1D_LIM_TR_RogersStapleton_UpOut =
+    rogers_stapleton_method<true>("TR_RogersStapleton_UpOut");

@@ -1,0 +1,39 @@
+// Lookback options by exact simulation of the terminal spot and the extreme
+// of the spot over the residual period: the maximum for a fixed-strike call
+// and a floating-strike put, the minimum for a fixed-strike put and a
+// floating-strike call.
+#include <cstring>
+
+#include "mod/BS1D/BS1D_PAD/pad_mc.h"
+
+namespace {
+
+int Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, bs1d_pad_lookback_mc_params);
+  bs1d_pad_mc_visibility(met, LBMC_GENERATOR);
+  return 0;
+}
+
+template <bool Max>
+int CALC_BS1D_PAD_MC_LookBack_Andersen(void *Opt, void *Mod, PricingMethod *met) {
+  return bs1d_pad_lookback_mc(Opt, Mod, met, Max);
+}
+
+template <bool Max>
+int CHK_OPT_BS1D_PAD_MC_LookBack_Andersen(Option *opt, Model *) {
+  const char *fixed = Max ? "LookBackCallFixedEuro" : "LookBackPutFixedEuro";
+  const char *floating = Max ? "LookBackPutFloatingEuro" : "LookBackCallFloatingEuro";
+  return (std::strcmp(opt->Name, fixed) == 0 || std::strcmp(opt->Name, floating) == 0) ? 0 : 1;
+}
+
+template <bool Max>
+constexpr PricingMethod andersen_method(const char *name) {
+  return quorvel_method(name, bs1d_pad_lookback_mc_params, CALC_BS1D_PAD_MC_LookBack_Andersen<Max>,
+                        bs1d_pad_lookback_mc_results, CHK_OPT_BS1D_PAD_MC_LookBack_Andersen<Max>,
+                        CHK_ok, Init);
+}
+
+}  // namespace
+
+PricingMethod BS1D_PAD_MC_LookBackMax_Andersen = andersen_method<true>("MC_LookBackMax_Andersen");
+PricingMethod BS1D_PAD_MC_LookBackMin_Andersen = andersen_method<false>("MC_LookBackMin_Andersen");
