@@ -155,11 +155,14 @@ int WalkReport::pairs_of_model(const std::string &model_id) const {
 namespace {
 
 // Pairs of one model and option whose batch files differ only in the method
-// run together in one program, a few methods to a session: a sanitized
-// program spends most of a short pricing starting and stopping, so one start
-// for several methods saves most of the walk's time. A pair with model lines
-// of its own runs alone (they would apply to the whole session).
-constexpr size_t kMethodsPerRun = 6;
+// run together in one program, up to kMethodsPerRun methods to a session: a
+// sanitized program spends most of a short pricing starting and stopping (a
+// second or so), so one start for several methods saves most of the walk's
+// time. A pair with model lines of its own runs alone (they would apply to
+// the whole session). A session gets the time limit of one run for every
+// kMethodsPerLimit methods it holds.
+constexpr size_t kMethodsPerRun = 24;
+constexpr size_t kMethodsPerLimit = 6;
 
 bool same_session(const WalkPair &a, const WalkPair &b) {
   return a.asset == b.asset && a.model == b.model && a.option == b.option &&
@@ -228,7 +231,10 @@ WalkReport walk_catalogue(QuorvelAsset *assets, const WalkFilter &filter,
   // exactly as a run of its pair alone.
   const std::vector<std::vector<size_t>> groups = session_groups(pairs);
   std::vector<ProgramBatch> batches;
-  for (const std::vector<size_t> &g : groups) batches.push_back({session_text(pairs, g), 0});
+  for (const std::vector<size_t> &g : groups) {
+    const size_t limits = (g.size() + kMethodsPerLimit - 1) / kMethodsPerLimit;
+    batches.push_back({session_text(pairs, g), limits > 1 ? options.seconds * limits : 0});
+  }
   const std::vector<ProgramRun> group_runs = run_batches(batches, options);
   std::vector<ProgramRun> runs(pairs.size());
   std::vector<size_t> alone;
