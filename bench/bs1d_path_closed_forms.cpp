@@ -55,7 +55,7 @@ void BM_ApOutLaplace(benchmark::State &state) {
 BENCHMARK(BM_ApOutLaplace);
 
 // Discretely monitored down-and-out call, 100 dates (reference value of
-// tools/discrete_barrier_reference.py).
+// tools/references/discrete_barrier_reference.py).
 void BM_ApBroadieGlassermanKou(benchmark::State &state) {
   run(state, BS1D_LIMDISC_AP_BroadieGlassermanKou, LIMDISC_CallDownOutDiscEuro, 11.42010683205952,
       1e-9);

@@ -4,7 +4,7 @@
 // 100, one year of 12 steps), called through their records. One sort of the
 // particles per step dominates. The results of the last run are checked
 // once after the loop against the figures of runs of 40,001 particles
-// (tools/guyon_figures.cpp), within four standard errors of the default size.
+// (tools/references/guyon_figures.cpp), within four standard errors of the default size.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_check.h"

@@ -3,7 +3,7 @@
 // annual interest) on the fixed-strike Asian call, called through their
 // records. The price of the last run is checked once after the loop against
 // a reference of 10^6 Euler paths with the geometric control
-// (tools/hes1d_pad_figures.cpp); the American call against the
+// (tools/references/hes1d_pad_figures.cpp); the American call against the
 // Longstaff-Schwartz value of 10^5 paths of the same tool.
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // strike 10 volatility points; the timer call of strike 100 and budget
 // 0.0265), called through their records. The result of the last run is
 // checked once after the loop against an independent reference
-// (tools/hes1d_vol_figures.cpp), within the method's own approximation.
+// (tools/references/hes1d_vol_figures.cpp), within the method's own approximation.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_check.h"

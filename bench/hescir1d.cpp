@@ -18,7 +18,7 @@ namespace {
 // 8.51742 and European 8.10048 (a short-maturity expansion: at one year it
 // is 0.33 above the put, at a quarter year within 3e-3 of the cosine method
 // and of a simulation). The cosine put against a simulation of the
-// three-factor model (tools/hescir_mc_reference.cpp, 200000 antithetic
+// three-factor model (tools/references/hescir_mc_reference.cpp, 200000 antithetic
 // pairs of 200 steps): 7.7693 +- 0.0129; the deterministic approximation
 // gives 7.77879, the stochastic one 7.73143 (its proxies lose most of the
 // spot-rate correlation).

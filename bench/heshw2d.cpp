@@ -20,7 +20,7 @@
 
 #include "bench/bench_check.h"
 #include "common/error_msg.h"
-#include "common/math/heston_hw_riccati.h"
+#include "common/math/stochastic_vol/heston_hw_riccati.h"
 #include "mod/HESHW2D/HESHW2D_STD/heshw2d_std.h"
 #include "opt/STD/STD.h"
 

@@ -1,7 +1,7 @@
 // The one-factor Hull-White closed forms and two of its trees at the options'
 // defaults (flat 3%, a = 0.1, sigma = 0.01), each method called through its
 // record as the framework calls it. The closed forms are checked once after
-// the loop against the high-precision values of tools/hw1d_reference.py, the
+// the loop against the high-precision values of tools/references/hw1d_reference.py, the
 // bond-option tree against the closed form (its shift is fitted to 1e-5 in
 // rate, which leaves a few 1e-5), the Bermudan tree against the value it
 // gives.

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "common/math/gauss_legendre.h"
-#include "common/math/nine_point_krylov.h"
+#include "common/math/finite_difference/nine_point_krylov.h"
+#include "common/math/functions/gauss_legendre.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // m 0, jump variance 0.16, 10% annual interest) and the methods' default
 // sizes, each called through its record as the framework calls it. The
 // prices are checked once after the loop: the closed forms against a
-// 30-digit quadrature (tools/bates_reference.py) to 1e-8, the Fourier kits
+// 30-digit quadrature (tools/references/bates_reference.py) to 1e-8, the Fourier kits
 // to 1e-5, the European Monte Carlo within four of its errors.
 #include <benchmark/benchmark.h>
 

@@ -17,9 +17,9 @@
 
 #include <vector>
 
+#include "common/math/functions/tabulated_function.h"
 #include "common/math/highdim_solver/multigrid.h"
 #include "common/math/highdim_solver/sparse_solvers.h"
-#include "common/math/tabulated_function.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "common/math/alfonsi_scheme.h"
-#include "common/math/bs_path.h"
+#include "common/math/mc_paths/bs_path.h"
+#include "common/math/stochastic_vol/alfonsi_scheme.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_vector.h"

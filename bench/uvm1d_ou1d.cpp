@@ -15,7 +15,7 @@
 
 #include "bench/bench_check.h"
 #include "common/error_msg.h"
-#include "common/math/cosine_regions.h"
+#include "common/math/fourier/cosine_regions.h"
 #include "mod/OU1D/OU1D_STD/ou1d_std.h"
 #include "mod/UVM1D/UVM1D_PAD/uvm1d_pad.h"
 #include "mod/UVM1D/UVM1D_STD/uvm1d_std.h"

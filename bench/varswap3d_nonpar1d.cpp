@@ -5,7 +5,7 @@
 // the money, one year): the sparse grid of level 8 (100 implicit steps) and
 // the simulation of 10,000 paths of 100 steps give the values below, against
 // 8.809 +- 0.006 for the conditional Black-Scholes price on exactly
-// simulated factors (tools/varswap3d_reference.cpp); the grid converges as
+// simulated factors (tools/references/varswap3d_reference.cpp); the grid converges as
 // the level grows (8.916 at level 7, 8.832 at 8, 8.821 at 9). NONPAR1D reads the shipped quote
 // tables; its values are the ones the methods give on them (tests/mod/NONPAR1D checks flat smiles).
 #include <benchmark/benchmark.h>

@@ -26,7 +26,7 @@ const double r = std::log(1.1), sigma = 0.2, mu = r - sigma * sigma / 2;
 
 // Continuously monitored down-and-out call, strike 100, barrier 90, spot
 // 100, one year (closed form of the lognormal model, evaluated with mpmath
-// at 20 digits by tools/wiener_hopf_reference.py).
+// at 20 digits by tools/references/wiener_hopf_reference.py).
 constexpr double DOWN_OUT_CALL = 10.977657304403334;
 
 // The regime inputs are changed by the pricers: a fresh set per pricing.

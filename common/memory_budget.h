@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <new>
 
-#include "common/math/checked_size.h"
+#include "common/math/utilities/checked_size.h"
 
 constexpr std::size_t QUORVEL_DEFAULT_MEMORY_BUDGET = std::size_t(4) << 30;
 

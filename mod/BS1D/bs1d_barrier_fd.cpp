@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "common/math/lcp_cryer.h"
+#include "common/math/finite_difference/lcp_cryer.h"
 #include "common/payoff.h"
 
 Bs1dBarrierRows bs1d_barrier_theta_rows(double r, double q, double sigma, double h, double dt,

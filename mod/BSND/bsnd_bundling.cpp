@@ -7,8 +7,8 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/clustering.h"
-#include "common/math/exposures.h"
+#include "common/math/mc_regression/exposures.h"
+#include "common/math/utilities/clustering.h"
 #include "common/memory_budget.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_linalg.h"

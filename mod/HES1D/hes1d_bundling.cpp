@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/clustering.h"
+#include "common/math/utilities/clustering.h"
 #include "common/memory_budget.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_linalg.h"

@@ -12,7 +12,7 @@
 #define QUORVEL_MOD_HHW4D_H
 
 #include "common/catalogue.h"
-#include "common/math/heston_hw_riccati.h"
+#include "common/math/stochastic_vol/heston_hw_riccati.h"
 
 // Positions of the model parameters.
 enum Hhw4dParam {

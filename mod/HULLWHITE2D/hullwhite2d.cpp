@@ -6,7 +6,7 @@
 #include "common/error_msg.h"
 #include "common/model_domain.h"
 #include "common/record_builder.h"
-#include "mod/rate_checks/rate_curve.h"
+#include "mod/rate_methods/rate_curve.h"
 
 namespace {
 

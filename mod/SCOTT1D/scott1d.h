@@ -8,7 +8,7 @@
 #define QUORVEL_MOD_SCOTT1D_H
 
 #include "common/catalogue.h"
-#include "common/math/ou_stochastic_vol.h"
+#include "common/math/stochastic_vol/ou_stochastic_vol.h"
 
 int SCOTT1D_Init(Model *m);
 extern Model SCOTT1D_model;

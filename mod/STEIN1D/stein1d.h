@@ -7,7 +7,7 @@
 #define QUORVEL_MOD_STEIN1D_H
 
 #include "common/catalogue.h"
-#include "common/math/ou_stochastic_vol.h"
+#include "common/math/stochastic_vol/ou_stochastic_vol.h"
 
 int STEIN1D_Init(Model *m);
 extern Model STEIN1D_model;

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "common/catalogue.h"
-#include "common/math/wishart_mc.h"
+#include "common/math/mc_paths/wishart_mc.h"
 #include "common/record_builder.h"
 
 // Positions of the model parameters.

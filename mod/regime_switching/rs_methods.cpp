@@ -9,7 +9,7 @@
 #include "common/model_domain.h"
 #include "common/payoff.h"
 #include "common/record_ops.h"
-#include "mod/lim_checks/lim_chkmix.h"
+#include "mod/jump_path_methods/lim_chkmix.h"
 #include "opt/LIM/LIM.h"
 #include "opt/STD/STD.h"
 

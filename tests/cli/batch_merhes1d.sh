@@ -16,7 +16,7 @@ IN
 run_cli out.txt '' bates.in
 [ $status -eq 0 ] || fail "status $status"
 expect_in out.txt "A model has been found: MERHES1D"
-# Reference call at the defaults, 10.6100515544 (tools/bates_reference.py):
+# Reference call at the defaults, 10.6100515544 (tools/references/bates_reference.py):
 # every price line within 1e-5.
 grep -E '^Price: ' out.txt | awk '{d=$2-10.6100515544; if (d*d > 1e-10) exit 1; n++}
   END {if (n != 3) exit 1}' || fail "prices differ from the reference"

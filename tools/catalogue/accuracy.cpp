@@ -1275,7 +1275,9 @@ void SourceIndex::index() {
       if (!it->is_regular_file() || it->path().extension() != ".cpp") continue;
       const std::string rel = fs::relative(it->path(), root_).string();
       std::istringstream in(read_text(it->path().string()));
-      for (std::string line; std::getline(in, line);)
+      for (std::string line; std::getline(in, line);) {
+        // A record may be defined "constinit" (built by a constexpr helper).
+        if (line.rfind("constinit ", 0) == 0) line.erase(0, std::strlen("constinit "));
         for (const char *type : {"PricingMethod ", "Model ", "Option ", "DynamicTest "}) {
           if (line.rfind(type, 0) != 0) continue;
           size_t b = std::strlen(type), e = b;
@@ -1283,6 +1285,7 @@ void SourceIndex::index() {
             e++;
           if (e > b) definitions_[std::string(type) + line.substr(b, e - b)] = rel;
         }
+      }
     }
   }
   for (fs::recursive_directory_iterator it(fs::path(root_) / "libkova" / "src", ec), end;

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "common/math/checked_size.h"
+#include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 
 double cirpp_forward_rate(double k, double theta, double sigma, double x0, double t) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "common/math/gauss_legendre.h"
+#include "common/math/functions/gauss_legendre.h"
 #include "common/math/kou_laplace/kou_special.h"
 #include "common/math/kou_laplace/kou_transforms.h"
 

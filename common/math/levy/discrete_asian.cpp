@@ -7,13 +7,13 @@
 #include <limits>
 
 #include "common/error_msg.h"
-#include "common/math/gauss_legendre.h"
-#include "common/math/index_range_arrays.h"
+#include "common/math/functions/gauss_legendre.h"
+#include "common/math/functions/special_functions.h"
 #include "common/math/levy/cubic_spline.h"
 #include "common/math/levy/levy_complex.h"
 #include "common/math/levy/levy_increments.h"
 #include "common/math/levy_pide/fourier_helpers.h"
-#include "common/math/special_functions.h"
+#include "common/math/utilities/index_range_arrays.h"
 #include "common/memory_budget.h"
 
 using levy_cx::cx;

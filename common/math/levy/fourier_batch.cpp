@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "common/math/simd_kernels.h"
+#include "common/math/functions/simd_kernels.h"
 
 namespace sk = simd_kernels;
 

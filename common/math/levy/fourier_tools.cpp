@@ -1,6 +1,6 @@
 // Uniform grid, quadratic and Neville interpolation, Romberg integration.
 #include "common/math/levy/fourier_tools.h"
-#include "common/math/special_functions.h"
+#include "common/math/functions/special_functions.h"
 
 #include <cmath>
 #include <cstdio>

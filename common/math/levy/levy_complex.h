@@ -16,7 +16,7 @@
 #include <cmath>
 #include <complex>
 
-#include "common/math/fast_math.h"
+#include "common/math/functions/fast_math.h"
 #include "kova/kova_complex.h"
 
 namespace levy_cx {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "common/math/index_range_arrays.h"
+#include "common/math/utilities/index_range_arrays.h"
 #include "kova/kova_fft.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "common/error_msg.h"
-#include "common/math/special_functions.h"
+#include "common/math/functions/special_functions.h"
 #include "common/memory_budget.h"
 #include "kova/kova_specfun.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/checked_size.h"
+#include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "kova/kova_rand.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 
 int Affine3D_STDi_ChkMix(Option *opt, Model *mod) {
   return rate_stdi_chkmix(opt, mod, RATE_CHK_ALL | RATE_CHK_COUPON_BEARING);

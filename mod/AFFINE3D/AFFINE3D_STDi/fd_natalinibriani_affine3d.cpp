@@ -10,17 +10,17 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/checked_size.h"
 #include "common/math/highdim_solver/operators.h"
 #include "common/math/highdim_solver/solver.h"
 #include "common/math/highdim_solver/two_phase.h"
+#include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/AFFINE3D/AFFINE3D_STDi/affine3d_stdi.h"
-#include "mod/rate_checks/rate_chkmix.h"
-#include "mod/rate_checks/stdi_inputs.h"
+#include "mod/rate_methods/rate_chkmix.h"
+#include "mod/rate_methods/stdi_inputs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "common/error_msg.h"
-#include "common/math/sqrt_factor_density.h"
+#include "common/math/functions/sqrt_factor_density.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"

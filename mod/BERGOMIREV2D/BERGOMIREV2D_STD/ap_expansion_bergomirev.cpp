@@ -21,7 +21,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/gauss_legendre.h"
+#include "common/math/functions/gauss_legendre.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"

@@ -12,7 +12,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/checked_size.h"
+#include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
 

@@ -10,8 +10,8 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/record_builder.h"
-#include "mod/rate_checks/rate_chkmix.h"
-#include "mod/rate_checks/stdi_inputs.h"
+#include "mod/rate_methods/rate_chkmix.h"
+#include "mod/rate_methods/stdi_inputs.h"
 
 int BharChiarella1D_STDi_ChkMix(Option *opt, Model *mod) {
   return rate_stdi_chkmix(opt, mod, RATE_CHK_ALL);

@@ -7,7 +7,7 @@
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
-#include "mod/rate_checks/stdi_inputs.h"
+#include "mod/rate_methods/stdi_inputs.h"
 
 namespace {
 

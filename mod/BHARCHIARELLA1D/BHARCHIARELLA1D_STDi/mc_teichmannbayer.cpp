@@ -12,12 +12,12 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/checked_size.h"
+#include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "kova/kova_rand.h"
 #include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
-#include "mod/rate_checks/cir_cubature_method.h"
-#include "mod/rate_checks/stdi_inputs.h"
+#include "mod/rate_methods/cir_cubature_method.h"
+#include "mod/rate_methods/stdi_inputs.h"
 
 namespace {
 

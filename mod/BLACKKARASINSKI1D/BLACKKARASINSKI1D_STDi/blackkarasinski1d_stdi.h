@@ -8,8 +8,8 @@
 #include "common/math/rates/short_rate_tree_values.h"
 #include "common/payoff.h"
 #include "mod/BLACKKARASINSKI1D/blackkarasinski1d.h"
-#include "mod/rate_checks/rate_curve.h"
-#include "mod/rate_checks/stdi_inputs.h"
+#include "mod/rate_methods/rate_curve.h"
+#include "mod/rate_methods/stdi_inputs.h"
 
 extern Pricing BlackKarasinski1D_STDi_pricing;
 extern PricingMethod *BlackKarasinski1D_STDi_methods[];

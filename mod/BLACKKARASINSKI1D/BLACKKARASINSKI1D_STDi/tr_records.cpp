@@ -22,8 +22,8 @@
 // period from the first date up to the last payment, and their payoff is
 // evaluated on a copy with "Strike" 1: the option keeps its own.
 #include "mod/BLACKKARASINSKI1D/BLACKKARASINSKI1D_STDi/blackkarasinski1d_stdi.h"
-#include "mod/rate_checks/rate_chkmix.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_chkmix.h"
+#include "mod/rate_methods/rate_records.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/gauss_legendre.h"
+#include "common/math/functions/gauss_legendre.h"
 #include "common/memory_budget.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
 

@@ -12,8 +12,8 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/conjugate_gradient.h"
-#include "common/math/gauss_legendre.h"
+#include "common/math/functions/gauss_legendre.h"
+#include "common/math/optimisation/conjugate_gradient.h"
 #include "common/memory_budget.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"

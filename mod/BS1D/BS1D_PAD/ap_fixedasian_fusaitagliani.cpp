@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "common/math/gauss_legendre.h"
-#include "common/math/special_functions.h"
+#include "common/math/functions/gauss_legendre.h"
+#include "common/math/functions/special_functions.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_specfun.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"

@@ -2,7 +2,7 @@
 // the average by the lognormal variable with its first two moments.
 #include <cmath>
 
-#include "common/math/special_functions.h"
+#include "common/math/functions/special_functions.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/gauss_legendre.h"
+#include "common/math/functions/gauss_legendre.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 

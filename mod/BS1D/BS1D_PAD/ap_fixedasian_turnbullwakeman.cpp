@@ -3,7 +3,7 @@
 // fourth cumulants of the normalised average Y.
 #include <cmath>
 
-#include "common/math/special_functions.h"
+#include "common/math/functions/special_functions.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <new>
 
-#include "common/math/payoff_nodes.h"
+#include "common/math/lattice/payoff_nodes.h"
 #include "mod/BS1D/bs1d_log_grid.h"
 
 int bs1d_fd_check_inputs(const Bs1dInputs &in) {

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "common/error_msg.h"
-#include "common/math/payoff_nodes.h"
+#include "common/math/lattice/payoff_nodes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/math/lcp_cryer.h"
+#include "common/math/finite_difference/lcp_cryer.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "common/math/payoff_nodes.h"
+#include "common/math/lattice/payoff_nodes.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 #include "mod/BS1D/bs1d_log_grid.h"
 

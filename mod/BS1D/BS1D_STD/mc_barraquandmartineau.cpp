@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/bermudan.h"
-#include "common/math/sort.h"
+#include "common/math/mc_regression/bermudan.h"
+#include "common/math/utilities/sort.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "common/math/bermudan.h"
-#include "common/math/longstaff_schwartz_bridge.h"
+#include "common/math/mc_regression/bermudan.h"
+#include "common/math/mc_regression/longstaff_schwartz_bridge.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 

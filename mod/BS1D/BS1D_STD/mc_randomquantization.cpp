@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/bermudan.h"
+#include "common/math/mc_regression/bermudan.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/bermudan.h"
+#include "common/math/mc_regression/bermudan.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rand.h"

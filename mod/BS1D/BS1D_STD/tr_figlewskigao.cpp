@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/payoff_nodes.h"
+#include "common/math/lattice/payoff_nodes.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "common/error_msg.h"
-#include "common/math/annuity_cosine.h"
+#include "common/math/fourier/annuity_cosine.h"
 #include "common/record_builder.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
 

@@ -7,7 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/nine_point_krylov.h"
+#include "common/math/finite_difference/nine_point_krylov.h"
 #include "common/memory_budget.h"
 
 std::size_t bs2d_fd_grid_bytes(int N, int count) {

@@ -16,8 +16,8 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/bermudan.h"
-#include "common/math/sort.h"
+#include "common/math/mc_regression/bermudan.h"
+#include "common/math/utilities/sort.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"

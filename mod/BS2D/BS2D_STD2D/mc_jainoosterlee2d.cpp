@@ -17,7 +17,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/max_normals.h"
+#include "common/math/mc_regression/max_normals.h"
 #include "common/record_init.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_bs.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "common/math/bermudan.h"
-#include "common/math/longstaff_schwartz_bridge.h"
+#include "common/math/mc_regression/bermudan.h"
+#include "common/math/mc_regression/longstaff_schwartz_bridge.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"

@@ -12,7 +12,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/bermudan.h"
+#include "common/math/mc_regression/bermudan.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"

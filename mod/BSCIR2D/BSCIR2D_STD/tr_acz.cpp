@@ -10,7 +10,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/payoff_nodes.h"
+#include "common/math/lattice/payoff_nodes.h"
 #include "common/record_init.h"
 #include "mod/BSCIR2D/BSCIR2D_STD/bscir2d_std.h"
 

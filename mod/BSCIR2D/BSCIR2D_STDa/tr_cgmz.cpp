@@ -14,7 +14,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/piecewise_linear.h"
+#include "common/math/lattice/piecewise_linear.h"
 #include "common/payoff.h"
 #include "common/record_init.h"
 #include "mod/BSCIR2D/BSCIR2D_STDa/bscir2d_stda.h"

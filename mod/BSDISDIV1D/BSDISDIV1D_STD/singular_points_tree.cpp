@@ -7,7 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/piecewise_linear.h"
+#include "common/math/lattice/piecewise_linear.h"
 #include "common/payoff.h"
 #include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
 

@@ -8,7 +8,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/payoff_nodes.h"
+#include "common/math/lattice/payoff_nodes.h"
 #include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/conjugate_gradient.h"
+#include "common/math/optimisation/conjugate_gradient.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_vector.h"

@@ -8,7 +8,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/svd_bs.h"
+#include "common/math/svd_approximation/svd_bs.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
 #include "kova/kova_tridiag.h"

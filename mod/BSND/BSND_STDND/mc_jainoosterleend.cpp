@@ -17,8 +17,8 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/checked_size.h"
-#include "common/math/max_normals.h"
+#include "common/math/utilities/checked_size.h"
+#include "common/math/mc_regression/max_normals.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
 #include "kova/kova_basis.h"

@@ -10,8 +10,8 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/bs_path.h"
 #include "common/math/mc_framework/mc_newton.h"
+#include "common/math/mc_paths/bs_path.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"

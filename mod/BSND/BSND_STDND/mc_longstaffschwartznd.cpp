@@ -15,7 +15,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/checked_size.h"
+#include "common/math/utilities/checked_size.h"
 #include "common/math/mc_framework/mc_wrapper.h"
 #include "common/math/mcam/mcam_basis_eval.h"
 #include "common/memory_budget.h"

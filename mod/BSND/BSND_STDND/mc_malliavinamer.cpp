@@ -14,7 +14,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/checked_size.h"
+#include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"

@@ -11,7 +11,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/checked_size.h"
+#include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"

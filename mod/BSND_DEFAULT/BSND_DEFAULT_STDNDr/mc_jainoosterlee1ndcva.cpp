@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/exposures.h"
+#include "common/math/mc_regression/exposures.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/BSND/bsnd_bundling.h"

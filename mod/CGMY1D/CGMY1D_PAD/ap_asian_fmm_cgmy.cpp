@@ -3,7 +3,7 @@
 // Fourier-matrix recursion driven by the model's characteristic function.
 
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
-#include "mod/lim_checks/jump_fmm_asian_method.h"
+#include "mod/jump_path_methods/jump_fmm_asian_method.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // over the spot and n equally spaced dates up to maturity, by the backward
 // convolution. One body serves both records, the strike a template flag.
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
-#include "mod/lim_checks/levy_pad_transform_method.h"
+#include "mod/jump_path_methods/levy_pad_transform_method.h"
 
 namespace {
 

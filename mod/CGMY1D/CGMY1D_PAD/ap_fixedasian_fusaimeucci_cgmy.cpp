@@ -4,7 +4,7 @@
 // grid, the put by parity on the same N + 1 dates.
 #include "common/math/levy/discrete_asian.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
-#include "mod/jump_methods/fixed_asian_density.h"
+#include "mod/jump_path_methods/fixed_asian_density.h"
 
 namespace {
 

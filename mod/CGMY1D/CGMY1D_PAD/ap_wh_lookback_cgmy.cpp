@@ -10,7 +10,7 @@
 #include "common/record_builder.h"
 #include "kova/kova_specfun.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
-#include "mod/lim_checks/pad_option.h"
+#include "mod/jump_path_methods/pad_option.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 
 #include "common/error_msg.h"
-#include "mod/lim_checks/lim_chkmix.h"
+#include "mod/jump_path_methods/lim_chkmix.h"
 
 int CGMY1D_PAD_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;

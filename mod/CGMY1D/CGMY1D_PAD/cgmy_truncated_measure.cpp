@@ -9,8 +9,8 @@
 #include "common/memory_budget.h"
 #include "kova/kova_specfun.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
-#include "mod/lim_checks/jump_lookback_method.h"
-#include "mod/lim_checks/pad_option.h"
+#include "mod/jump_path_methods/jump_lookback_method.h"
+#include "mod/jump_path_methods/pad_option.h"
 
 namespace {
 

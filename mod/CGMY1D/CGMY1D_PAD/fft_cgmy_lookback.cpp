@@ -2,8 +2,8 @@
 // n equally spaced dates, by the Fourier-space recursion of the discrete
 // extremum: one record per strike kind over one body.
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
-#include "mod/lim_checks/levy_pad_transform_method.h"
-#include "mod/lim_checks/pad_option.h"
+#include "mod/jump_path_methods/levy_pad_transform_method.h"
+#include "mod/jump_path_methods/pad_option.h"
 
 namespace {
 

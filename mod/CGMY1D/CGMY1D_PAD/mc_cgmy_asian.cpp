@@ -16,9 +16,9 @@
 #include "common/record_builder.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy_truncated_measure.h"
-#include "mod/jump_methods/asian_mc.h"
-#include "mod/lim_checks/levy_pad_mc_results.h"
-#include "mod/lim_checks/pad_option.h"
+#include "mod/jump_path_methods/asian_mc.h"
+#include "mod/jump_path_methods/levy_pad_mc_results.h"
+#include "mod/jump_path_methods/pad_option.h"
 
 namespace {
 

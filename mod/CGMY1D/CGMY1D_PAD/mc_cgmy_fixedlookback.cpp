@@ -4,8 +4,8 @@
 // control variate. No correction for the discrete grid.
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy_truncated_measure.h"
-#include "mod/lim_checks/jump_lookback_method.h"
-#include "mod/lim_checks/levy_pad_mc_results.h"
+#include "mod/jump_path_methods/jump_lookback_method.h"
+#include "mod/jump_path_methods/levy_pad_mc_results.h"
 
 namespace {
 

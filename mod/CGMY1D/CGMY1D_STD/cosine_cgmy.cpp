@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/cosine_call_put.h"
-#include "common/math/cosine_regions.h"
+#include "common/math/fourier/cosine_call_put.h"
+#include "common/math/fourier/cosine_regions.h"
 #include "common/math/levy/cgmy_exponent.h"
 #include "common/memory_budget.h"
 #include "kova/kova_specfun.h"

@@ -2,7 +2,7 @@
 // and the European call and put on it (non-central chi-square laws) with their
 // sensitivities to the bond price; the nominal is not applied.
 #include "mod/CIR1D/CIR1D_STDi/cir1d_stdi.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_records.h"
 
 namespace {
 

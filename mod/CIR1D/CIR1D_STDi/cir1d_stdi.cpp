@@ -6,7 +6,7 @@
 
 #include "common/error_msg.h"
 #include "kova/kova_cdf.h"
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 
 // The zero-coupon bond gets its date test here as in the other rate
 // pricings, so every rate model refuses the same inconsistent dates.

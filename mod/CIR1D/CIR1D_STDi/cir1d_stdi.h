@@ -9,7 +9,7 @@
 
 #include "common/catalogue.h"
 #include "mod/CIR1D/cir1d.h"
-#include "mod/rate_checks/stdi_inputs.h"
+#include "mod/rate_methods/stdi_inputs.h"
 
 extern Pricing Cir1D_STDi_pricing;
 extern PricingMethod *Cir1D_STDi_methods[];

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "common/math/checked_size.h"
+#include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "mod/CIR1D/CIR1D_STDi/cir1d_stdi.h"
 

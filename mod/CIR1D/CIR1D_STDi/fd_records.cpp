@@ -18,7 +18,7 @@
 
 #include "common/error_msg.h"
 #include "mod/CIR1D/CIR1D_STDi/cir1d_fd_products.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_records.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Monte Carlo: the CIR forward curve driven by straight Brownian lines of
 // random sign on each cubature interval, each path with its mirror.
 #include "mod/CIR1D/CIR1D_STDi/cir1d_stdi.h"
-#include "mod/rate_checks/cir_cubature_method.h"
+#include "mod/rate_methods/cir_cubature_method.h"
 
 int CALC_Cir1D_STDi_MC_TEICHMANNBAYER(void *Opt, void *Mod, PricingMethod *met) {
   const Cir1dInputs m = cir1d_model_inputs(Mod);

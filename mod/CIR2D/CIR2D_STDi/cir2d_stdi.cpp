@@ -7,7 +7,7 @@
 
 #include "common/error_msg.h"
 #include "kova/kova_normal.h"
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 
 int Cir2D_STDi_ChkMix(Option *opt, Model *mod) { return rate_stdi_chkmix(opt, mod, RATE_CHK_ALL); }
 

@@ -8,7 +8,7 @@
 
 #include "common/catalogue.h"
 #include "mod/CIR2D/cir2d.h"
-#include "mod/rate_checks/stdi_inputs.h"
+#include "mod/rate_methods/stdi_inputs.h"
 
 extern Pricing Cir2D_STDi_pricing;
 extern PricingMethod *Cir2D_STDi_methods[];

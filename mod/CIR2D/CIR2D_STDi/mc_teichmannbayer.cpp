@@ -2,7 +2,7 @@
 // Monte Carlo, one forward curve per factor, the short rate their sum plus
 // the shift.
 #include "mod/CIR2D/CIR2D_STDi/cir2d_stdi.h"
-#include "mod/rate_checks/cir_cubature_method.h"
+#include "mod/rate_methods/cir_cubature_method.h"
 
 int CALC_Cir2D_STDi_MC_CIR2D_TEICHMANNBAYER(void *Opt, void *Mod, PricingMethod *met) {
   const Cir2dInputs m = cir2d_model_inputs(Mod);

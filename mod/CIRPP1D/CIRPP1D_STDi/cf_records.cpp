@@ -7,7 +7,7 @@
 // zero-coupon bonds, struck at their values at the critical short rate) and
 // receiver (calls) swaptions.
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_stdi.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_records.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "common/math/credit/cirpp.h"
 #include "kova/kova_cdf.h"
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_stdi.h"
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 
 namespace {
 

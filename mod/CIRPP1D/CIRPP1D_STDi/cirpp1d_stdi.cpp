@@ -3,7 +3,7 @@
 // and the date check shared by the rate pricings.
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_stdi.h"
 
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 
 // The bond options, the swaptions, the caps and floors; the zero-coupon
 // bond is not compared with the current date.

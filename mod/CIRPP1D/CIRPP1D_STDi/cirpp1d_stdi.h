@@ -12,8 +12,8 @@
 #include "common/math/rates/zc_market_data.h"
 #include "common/payoff.h"
 #include "mod/CIRPP1D/cirpp1d.h"
-#include "mod/rate_checks/rate_curve.h"
-#include "mod/rate_checks/stdi_inputs.h"
+#include "mod/rate_methods/rate_curve.h"
+#include "mod/rate_methods/stdi_inputs.h"
 
 extern Pricing CirPP1D_STDi_pricing;
 extern PricingMethod *CirPP1D_STDi_methods[];

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_tree.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_records.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "common/error_msg.h"
-#include "common/math/alfonsi_scheme.h"
+#include "common/math/stochastic_vol/alfonsi_scheme.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"

@@ -9,7 +9,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/special_functions.h"
+#include "common/math/functions/special_functions.h"
 #include "common/record_builder.h"
 #include "mod/DUP1D/DUP1D_STD/dup1d_std.h"
 

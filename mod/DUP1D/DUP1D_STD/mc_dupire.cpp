@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "common/math/special_functions.h"
+#include "common/math/functions/special_functions.h"
 #include "common/record_builder.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"

@@ -13,7 +13,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/particles.h"
+#include "common/math/mc_paths/particles.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"

@@ -12,7 +12,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/particles.h"
+#include "common/math/mc_paths/particles.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "common/math/alfonsi_scheme.h"
-#include "common/math/knock_out_mc.h"
+#include "common/math/mc_paths/knock_out_mc.h"
+#include "common/math/stochastic_vol/alfonsi_scheme.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"

@@ -2,7 +2,7 @@
 // options on Alfonsi paths share: the common start (clamp of the number of
 // exercise dates, the averaging period's start, the checks) and the two
 // regressors built from the Black-Scholes Asian value of the remaining
-// option; the regressions are the kit of common/math/alfonsi_amer_mc.h.
+// option; the regressions are the kit of common/math/mc_regression/alfonsi_amer_mc.h.
 //
 // The option is priced as the one on the average of the scaled spot
 // (1 - alpha) S0 over [t, maturity] with the effective strike K - alpha A0;
@@ -11,7 +11,7 @@
 #ifndef QUORVEL_MOD_HES1D_PAD_AMERMC_H
 #define QUORVEL_MOD_HES1D_PAD_AMERMC_H
 
-#include "common/math/alfonsi_amer_mc.h"
+#include "common/math/mc_regression/alfonsi_amer_mc.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
 

@@ -10,7 +10,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/sobol_table.h"
+#include "common/math/mc_paths/sobol_table.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/sobol_table.h"
+#include "common/math/mc_paths/sobol_table.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 

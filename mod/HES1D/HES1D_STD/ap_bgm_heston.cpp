@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "common/math/bs_variance_greeks.h"
+#include "common/math/functions/bs_variance_greeks.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"

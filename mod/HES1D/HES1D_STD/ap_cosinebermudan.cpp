@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/gauss_legendre.h"
+#include "common/math/functions/gauss_legendre.h"
 #include "common/record_init.h"
 #include "kova/kova_bessel.h"
 #include "kova/kova_roots.h"

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/nonuniform_fd.h"
+#include "common/math/finite_difference/nonuniform_fd.h"
 #include "common/record_init.h"
 #include "kova/kova_specfun.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"

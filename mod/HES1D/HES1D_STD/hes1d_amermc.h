@@ -3,7 +3,7 @@
 // clamp of the number of exercise dates, the simulation of a path set, the
 // scale of the variance regressor and the regressors built from a European
 // approximation (the regressions themselves are the kit of
-// common/math/alfonsi_amer_mc.h).
+// common/math/mc_regression/alfonsi_amer_mc.h).
 //
 // Exercise grid: N dates t_k = k T/(N - 1), k = 0 .. N - 1, t_0 today and
 // t_{N-1} the maturity; row k of a path matrix holds the states at t_k, one
@@ -11,7 +11,7 @@
 #ifndef QUORVEL_MOD_HES1D_AMERMC_H
 #define QUORVEL_MOD_HES1D_AMERMC_H
 
-#include "common/math/alfonsi_amer_mc.h"
+#include "common/math/mc_regression/alfonsi_amer_mc.h"
 #include "common/record_builder.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_matrix.h"

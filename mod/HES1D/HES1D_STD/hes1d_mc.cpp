@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "common/math/alfonsi_scheme.h"
+#include "common/math/stochastic_vol/alfonsi_scheme.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 

@@ -11,7 +11,7 @@
 #include <complex>
 #include <vector>
 
-#include "common/math/fast_math.h"
+#include "common/math/functions/fast_math.h"
 #include "common/record_builder.h"
 #include "kova/kova_normal.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/alfonsi_scheme.h"
+#include "common/math/stochastic_vol/alfonsi_scheme.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/cir_integrated_variance.h"
+#include "common/math/stochastic_vol/cir_integrated_variance.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"

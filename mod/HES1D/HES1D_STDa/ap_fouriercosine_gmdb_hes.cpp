@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "common/error_msg.h"
-#include "common/math/annuity_cosine.h"
+#include "common/math/fourier/annuity_cosine.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda.h"

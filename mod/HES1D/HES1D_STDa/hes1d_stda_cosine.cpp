@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "common/math/annuity_cosine.h"
+#include "common/math/fourier/annuity_cosine.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
 std::complex<double> hes_annuity_cf(const HesAnnuityModel &m, double t, double g, double u) {

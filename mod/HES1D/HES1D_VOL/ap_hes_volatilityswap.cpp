@@ -3,7 +3,7 @@
 // piecewise over [0, 2020] with the tail beyond it in closed form.
 #include <cmath>
 
-#include "common/math/gauss_legendre.h"
+#include "common/math/functions/gauss_legendre.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/exposures.h"
+#include "common/math/mc_regression/exposures.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/hes1d_bundling.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "common/error_msg.h"
-#include "common/math/alfonsi_scheme.h"
+#include "common/math/stochastic_vol/alfonsi_scheme.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"

@@ -11,7 +11,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/cosine_call_put.h"
+#include "common/math/fourier/cosine_call_put.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"

@@ -12,7 +12,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/nonuniform_fd.h"
+#include "common/math/finite_difference/nonuniform_fd.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"

@@ -13,7 +13,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/hybrid_grid_step.h"
+#include "common/math/lattice/hybrid_grid_step.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"

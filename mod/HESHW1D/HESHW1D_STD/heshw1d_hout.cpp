@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/math/nonuniform_fd.h"
+#include "common/math/finite_difference/nonuniform_fd.h"
 
 namespace {
 

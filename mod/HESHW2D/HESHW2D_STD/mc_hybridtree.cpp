@@ -9,7 +9,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/hybrid_tree_mc.h"
+#include "common/math/lattice/hybrid_tree_mc.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"

@@ -11,7 +11,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/heston_hw_riccati.h"
+#include "common/math/stochastic_vol/heston_hw_riccati.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HESVASICEK1D/HESVASICEK1D_STD/hesvasicek1d_std.h"

@@ -10,7 +10,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/heston_hw_riccati.h"
+#include "common/math/stochastic_vol/heston_hw_riccati.h"
 #include "common/record_init.h"
 #include "mod/HESVASICEK2D/HESVASICEK2D_STD/hesvasicek2d_std.h"
 

@@ -12,7 +12,7 @@
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "kova/kova_normal.h"
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 #include "opt/STDi/STDi.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "common/catalogue.h"
+#include "common/math/functions/tabulated_function.h"
 #include "common/math/rates/zc_market_data.h"
-#include "common/math/tabulated_function.h"
 #include "mod/HK1D/hk1d.h"
 #include "mod/HK1D/hk_tree.h"
-#include "mod/rate_checks/rate_curve.h"
+#include "mod/rate_methods/rate_curve.h"
 
 extern Pricing HK1D_STDi_pricing;
 extern PricingMethod *HK1D_STDi_methods[];

@@ -10,7 +10,7 @@
 // The root value times the nominal and the price today of the bond of the
 // last date.
 #include "mod/HK1D/HK1D_STDi/hk1d_stdi.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_records.h"
 #include "opt/STDi/STDi.h"
 
 namespace {

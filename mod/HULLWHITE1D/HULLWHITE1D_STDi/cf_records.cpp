@@ -5,7 +5,7 @@
 // the coupon bond's zero-coupon bonds, struck at their values at the
 // critical short rate) and receiver (calls) swaptions.
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_records.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // pricings.
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 
 int HullWhite1D_STDi_ChkMix(Option *opt, Model *mod) {
   return rate_stdi_chkmix(opt, mod, RATE_CHK_ALL);

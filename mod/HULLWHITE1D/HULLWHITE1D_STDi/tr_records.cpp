@@ -22,8 +22,8 @@
 //    grid of "TimeStepNumber per Period" steps a period from T0 up to
 //    T0 + p delta; when T - T0 is a whole number of periods that is T.
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
-#include "mod/rate_checks/rate_chkmix.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_chkmix.h"
+#include "mod/rate_methods/rate_records.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 // volatility) and floor (calls); the payer and receiver swaptions by
 // Jamshidian's decomposition into puts (calls) on zero-coupon bonds.
 #include "mod/HULLWHITE1DGENERALIZED/HULLWHITE1DGENERALIZED_STDi/hw1dg_stdi.h"
-#include "mod/rate_checks/rate_chkmix.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_chkmix.h"
+#include "mod/rate_methods/rate_records.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 
 namespace {
 

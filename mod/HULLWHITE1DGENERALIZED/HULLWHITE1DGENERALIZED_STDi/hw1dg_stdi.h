@@ -11,8 +11,8 @@
 #include "common/payoff.h"
 #include "mod/HULLWHITE1DGENERALIZED/hullwhite1dgeneralized.h"
 #include "mod/HULLWHITE1DGENERALIZED/hw1dg_calibration.h"
-#include "mod/rate_checks/rate_curve.h"
-#include "mod/rate_checks/stdi_inputs.h"
+#include "mod/rate_methods/rate_curve.h"
+#include "mod/rate_methods/stdi_inputs.h"
 
 extern Pricing HullWhite1DGeneralized_STDi_pricing;
 extern PricingMethod *HullWhite1DGeneralized_STDi_methods[];

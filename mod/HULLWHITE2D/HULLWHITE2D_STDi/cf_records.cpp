@@ -7,7 +7,7 @@
 // receiver; its own strike plays no part), whose dates beyond a curve file
 // take its extrapolation.
 #include "mod/HULLWHITE2D/HULLWHITE2D_STDi/hullwhite2d_stdi.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_records.h"
 
 namespace {
 

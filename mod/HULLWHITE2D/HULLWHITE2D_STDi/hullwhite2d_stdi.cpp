@@ -2,7 +2,7 @@
 // the date check shared by the rate pricings.
 #include "mod/HULLWHITE2D/HULLWHITE2D_STDi/hullwhite2d_stdi.h"
 
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 
 int HullWhite2D_STDi_ChkMix(Option *opt, Model *mod) {
   return rate_stdi_chkmix(opt, mod, RATE_CHK_ALL);

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "mod/HULLWHITE2D/HULLWHITE2D_STDi/hullwhite2d_stdi.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_records.h"
 
 namespace {
 

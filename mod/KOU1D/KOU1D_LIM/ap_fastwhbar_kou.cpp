@@ -7,7 +7,7 @@
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
-#include "mod/jump_methods/defaults_once.h"
+#include "common/defaults_once.h"
 
 namespace {
 

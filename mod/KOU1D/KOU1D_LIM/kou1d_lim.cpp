@@ -2,7 +2,7 @@
 // its methods share and its method table in menu order.
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 
-#include "mod/lim_checks/lim_chkmix.h"
+#include "mod/jump_path_methods/lim_chkmix.h"
 
 int KOU1D_LIM_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "kova/kova_rand.h"
-#include "mod/lim_checks/jump_lookback_method.h"
-#include "mod/lim_checks/lim_chkmix.h"
+#include "mod/jump_path_methods/jump_lookback_method.h"
+#include "mod/jump_path_methods/lim_chkmix.h"
 
 int KOU1D_PAD_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;

@@ -2,8 +2,8 @@
 // model, continuously monitored, by Monte Carlo with double-exponential log-jumps placed at their
 // exact times and two control variates.
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
-#include "mod/lim_checks/jump_lookback_method.h"
-#include "mod/lim_checks/levy_pad_mc_results.h"
+#include "mod/jump_path_methods/jump_lookback_method.h"
+#include "mod/jump_path_methods/levy_pad_mc_results.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
-#include "common/math/checked_size.h"
+#include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "kova/kova_func.h"

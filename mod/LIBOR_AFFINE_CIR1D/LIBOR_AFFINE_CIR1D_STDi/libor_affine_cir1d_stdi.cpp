@@ -7,7 +7,7 @@
 #include "common/error_msg.h"
 #include "kova/kova_bessel.h"
 #include "kova/kova_cdf.h"
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 
 int LIBOR_AFFINE_CIR1D_STDi_ChkMix(Option *opt, Model *mod) { return libaff_chkmix(opt, mod); }
 

@@ -6,7 +6,7 @@
 
 #include "common/catalogue.h"
 #include "mod/LIBOR_AFFINE_CIR1D/libor_affine_cir1d.h"
-#include "mod/rate_checks/libor_affine_pricing.h"
+#include "mod/rate_methods/libor_affine_pricing.h"
 
 extern Pricing LIBOR_AFFINE_CIR1D_STDi_pricing;
 extern PricingMethod *LIBOR_AFFINE_CIR1D_STDi_methods[];

@@ -2,7 +2,7 @@
 // and its date check.
 #include "mod/LIBOR_AFFINE_GOU1D/LIBOR_AFFINE_GOU1D_STDi/libor_affine_gou1d_stdi.h"
 
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 
 int LIBOR_AFFINE_GOU1D_STDi_ChkMix(Option *opt, Model *mod) { return libaff_chkmix(opt, mod); }
 

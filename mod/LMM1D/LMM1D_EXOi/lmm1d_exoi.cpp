@@ -18,7 +18,7 @@
 #include "kova/kova_specfun.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 #include "mod/LMM1D/lmm1d.h"
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 #include "opt/EXOi/EXOi.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "common/error_msg.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
-#include "mod/rate_checks/rate_chkmix.h"
-#include "mod/rate_checks/stdi_inputs.h"
+#include "mod/rate_methods/rate_chkmix.h"
+#include "mod/rate_methods/stdi_inputs.h"
 
 int LMM1D_STDi_ChkMix(Option *opt, Model *mod) { return rate_stdi_chkmix(opt, mod, RATE_CHK_ALL); }
 

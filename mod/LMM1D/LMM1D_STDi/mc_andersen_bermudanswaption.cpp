@@ -8,7 +8,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/cir_integrated_variance.h"
+#include "common/math/stochastic_vol/cir_integrated_variance.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"

@@ -20,7 +20,7 @@
 #include "kova/kova_linalg.h"
 #include "kova/kova_rand.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/gauss_legendre.h"
+#include "common/math/functions/gauss_legendre.h"
 #include "common/math/lmm/libor.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
 #include "mod/LMM_HESTON1D/LMM_HESTON1D_STDi/lmm_heston1d_stdi.h"
-#include "mod/rate_checks/rate_chkmix.h"
-#include "mod/rate_checks/stdi_inputs.h"
+#include "mod/rate_methods/rate_chkmix.h"
+#include "mod/rate_methods/stdi_inputs.h"
 
 namespace {
 

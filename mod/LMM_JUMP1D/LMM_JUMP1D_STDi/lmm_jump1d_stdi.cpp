@@ -9,8 +9,8 @@
 #include "common/memory_budget.h"
 #include "kova/kova_specfun.h"
 #include "mod/LMM_JUMP1D/glassmer.h"
-#include "mod/rate_checks/rate_chkmix.h"
-#include "mod/rate_checks/stdi_inputs.h"
+#include "mod/rate_methods/rate_chkmix.h"
+#include "mod/rate_methods/stdi_inputs.h"
 
 namespace {
 

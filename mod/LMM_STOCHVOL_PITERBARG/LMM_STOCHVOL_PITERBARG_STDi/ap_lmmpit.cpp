@@ -5,7 +5,7 @@
 // a diffusion, averaged over the option's life), each priced by one Fourier
 // integral.
 #include "mod/LMM_STOCHVOL_PITERBARG/LMM_STOCHVOL_PITERBARG_STDi/lmm_stochvol_piterbarg_stdi.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_records.h"
 
 namespace {
 

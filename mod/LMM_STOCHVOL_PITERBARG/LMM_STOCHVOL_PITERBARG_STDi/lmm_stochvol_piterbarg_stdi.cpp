@@ -10,8 +10,8 @@
 #include "common/math/libor_fourier/lmm_piterbarg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
-#include "mod/rate_checks/rate_chkmix.h"
-#include "mod/rate_checks/stdi_inputs.h"
+#include "mod/rate_methods/rate_chkmix.h"
+#include "mod/rate_methods/stdi_inputs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "common/error_msg.h"
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 
 namespace {
 

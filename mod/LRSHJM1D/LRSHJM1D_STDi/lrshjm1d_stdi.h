@@ -13,8 +13,8 @@
 #include "common/math/rates/tree_lrs1d.h"
 #include "common/payoff.h"
 #include "mod/LRSHJM1D/lrshjm1d.h"
-#include "mod/rate_checks/rate_curve.h"
-#include "mod/rate_checks/stdi_inputs.h"
+#include "mod/rate_methods/rate_curve.h"
+#include "mod/rate_methods/stdi_inputs.h"
 
 extern Pricing LRSHJM1D_STDi_pricing;
 extern PricingMethod *LRSHJM1D_STDi_methods[];

@@ -19,8 +19,8 @@
 // The swaption's and cap's payoff is evaluated on a copy with "Strike" 1:
 // the option keeps its own.
 #include "mod/LRSHJM1D/LRSHJM1D_STDi/lrshjm1d_stdi.h"
-#include "mod/rate_checks/rate_chkmix.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_chkmix.h"
+#include "mod/rate_methods/rate_records.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The pricing record MER1D_LIM and its consistency check.
 #include "mod/MER1D/MER1D_LIM/mer1d_lim.h"
 
-#include "mod/lim_checks/lim_chkmix.h"
+#include "mod/jump_path_methods/lim_chkmix.h"
 
 int MER1D_LIM_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;

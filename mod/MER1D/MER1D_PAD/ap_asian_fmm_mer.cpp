@@ -5,7 +5,7 @@
 #include <complex>
 
 #include "mod/MER1D/MER1D_PAD/mer1d_pad.h"
-#include "mod/lim_checks/jump_fmm_asian_method.h"
+#include "mod/jump_path_methods/jump_fmm_asian_method.h"
 
 namespace {
 

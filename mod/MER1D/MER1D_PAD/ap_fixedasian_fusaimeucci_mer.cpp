@@ -6,7 +6,7 @@
 
 #include "common/math/levy/discrete_asian.h"
 #include "mod/MER1D/MER1D_PAD/mer1d_pad.h"
-#include "mod/jump_methods/fixed_asian_density.h"
+#include "mod/jump_path_methods/fixed_asian_density.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // model, continuously monitored, by Monte Carlo with normal log-jumps of mean m and variance v
 // placed at their exact times and two control variates.
 #include "mod/MER1D/MER1D_PAD/mer1d_pad.h"
-#include "mod/lim_checks/jump_lookback_method.h"
-#include "mod/lim_checks/levy_pad_mc_results.h"
+#include "mod/jump_path_methods/jump_lookback_method.h"
+#include "mod/jump_path_methods/levy_pad_mc_results.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "common/math/poisson_series.h"
+#include "common/math/functions/poisson_series.h"
 #include "kova/kova_vector.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "common/math/payoff_nodes.h"
+#include "common/math/lattice/payoff_nodes.h"
 #include "common/memory_budget.h"
 
 int jump_grid_setup(const Mer1dInputs &in, bool american, int nodes, int boundary,

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "common/math/jump_diffusion_grid.h"
+#include "common/math/finite_difference/jump_diffusion_grid.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 
 // Positions of the parameters the schemes share: the node count first, the

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "common/math/poisson_series.h"
+#include "common/math/functions/poisson_series.h"
 #include "kova/kova_normal.h"
 
 int MER1D_STD_ChkMix(Option *opt, Model *mod) {

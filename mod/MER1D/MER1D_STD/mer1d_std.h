@@ -46,7 +46,7 @@ inline Mer1dInputs mer1d_inputs(void *Opt, void *Mod) {
 }
 
 // Merton's series of Black-Scholes prices weighted by the Poisson law of
-// the number of jumps (common/math/poisson_series.h), summed until the
+// the number of jumps (common/math/functions/poisson_series.h), summed until the
 // mass left out is below 1e-13. Writes the call's or the put's price and
 // delta; returns 0, or COMPUTATION_FAILED when a result is not finite.
 int mer1d_series(const Mer1dInputs &in, bool put, double *price, double *delta);

@@ -22,7 +22,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/poisson_series.h"
+#include "common/math/functions/poisson_series.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_bs.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "common/math/knock_out_mc.h"
+#include "common/math/mc_paths/knock_out_mc.h"
 #include "kova/kova_rand.h"
 #include "mod/MERHES1D/MERHES1D_LIM/merhes1d_lim.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_mc.h"

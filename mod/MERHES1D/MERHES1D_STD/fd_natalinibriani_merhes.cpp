@@ -30,11 +30,11 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/checked_size.h"
 #include "common/math/highdim_solver/error_state.h"
 #include "common/math/pde/pde_equation.h"
 #include "common/math/pde/pde_problem.h"
 #include "common/math/pde/pde_stencil.h"
+#include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"

@@ -1,13 +1,13 @@
 // What the regression Monte Carlo methods for American options under Bates
 // share, for the vanilla options and the American fixed-strike Asian ones:
 // the checks and the problem handed to the regression kit of
-// common/math/alfonsi_amer_mc.h (Bates paths of the Alfonsi scheme, the
+// common/math/mc_regression/alfonsi_amer_mc.h (Bates paths of the Alfonsi scheme, the
 // payoff, and the two regressors built from an approximate European value of
 // the remaining option).
 #ifndef QUORVEL_MOD_MERHES1D_AMERMC_H
 #define QUORVEL_MOD_MERHES1D_AMERMC_H
 
-#include "common/math/alfonsi_amer_mc.h"
+#include "common/math/mc_regression/alfonsi_amer_mc.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
 #include "mod/MERHES1D/merhes1d.h"

@@ -2,7 +2,7 @@
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_mc.h"
 
 #include "common/error_msg.h"
-#include "common/math/alfonsi_scheme.h"
+#include "common/math/stochastic_vol/alfonsi_scheme.h"
 #include "kova/kova_rand.h"
 
 int merhes1d_mc_settings(const PricingMethod *met, const Merhes1dModelInputs &m,

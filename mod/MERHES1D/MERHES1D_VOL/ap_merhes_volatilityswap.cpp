@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "common/compute_guard.h"
-#include "common/math/gauss_legendre.h"
+#include "common/math/functions/gauss_legendre.h"
 #include "common/record_builder.h"
 #include "mod/MERHES1D/MERHES1D_VOL/vol_inputs.h"
 

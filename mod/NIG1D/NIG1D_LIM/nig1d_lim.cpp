@@ -1,7 +1,7 @@
 // The pricing record NIG1D_LIM and its consistency check.
 #include "mod/NIG1D/NIG1D_LIM/nig1d_lim.h"
 
-#include "mod/lim_checks/lim_chkmix.h"
+#include "mod/jump_path_methods/lim_chkmix.h"
 
 int NIG1D_LIM_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;

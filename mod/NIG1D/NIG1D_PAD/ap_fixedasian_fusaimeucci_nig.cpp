@@ -4,7 +4,7 @@
 // grid, the put by parity on the same n + 1 dates.
 #include "common/math/levy/discrete_asian.h"
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
-#include "mod/jump_methods/fixed_asian_density.h"
+#include "mod/jump_path_methods/fixed_asian_density.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 // (sigma the volatility standing for the small jumps).
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
 #include "mod/NIG1D/NIG1D_PAD/nig_truncated_measure.h"
-#include "mod/lim_checks/jump_lookback_method.h"
-#include "mod/lim_checks/levy_pad_mc_results.h"
+#include "mod/jump_path_methods/jump_lookback_method.h"
+#include "mod/jump_path_methods/levy_pad_mc_results.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "common/catalogue.h"
 #include "common/record_builder.h"
 #include "mod/NIG1D/nig1d.h"
-#include "mod/lim_checks/pad_option.h"
+#include "mod/jump_path_methods/pad_option.h"
 #include "opt/PAD/PAD.h"
 
 extern Pricing NIG1D_PAD_pricing;

@@ -5,7 +5,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/special_functions.h"
+#include "common/math/functions/special_functions.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_bs.h"

@@ -3,7 +3,7 @@
 // each date the exercise point is where the continuation value meets the
 // payoff, the payoff's coefficients are taken left of it and the
 // continuation's right of it (Toeplitz-Hankel transforms of
-// common/math/cosine_regions.h).
+// common/math/fourier/cosine_regions.h).
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -13,7 +13,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/cosine_regions.h"
+#include "common/math/fourier/cosine_regions.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_func.h"

@@ -13,7 +13,7 @@
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/PUREJUMP1D/PUREJUMP1D_PAD/purejump1d_pad.h"
-#include "mod/lim_checks/pad_option.h"
+#include "mod/jump_path_methods/pad_option.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/QTSM2D/QTSM2D_STDi/qtsm2d_stdi.h"
-#include "mod/rate_checks/stdi_inputs.h"
+#include "mod/rate_methods/stdi_inputs.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The pricing record QTSM2D_STDi, its method table and its date check.
 #include "mod/QTSM2D/QTSM2D_STDi/qtsm2d_stdi.h"
 
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 
 int QTSM2D_STDi_ChkMix(Option *opt, Model *mod) { return rate_stdi_chkmix(opt, mod, RATE_CHK_ALL); }
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_records.h"
 
 namespace {
 

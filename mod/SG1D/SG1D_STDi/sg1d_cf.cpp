@@ -7,7 +7,7 @@
 #include "common/error_msg.h"
 #include "kova/kova_cdf.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 
 namespace {
 

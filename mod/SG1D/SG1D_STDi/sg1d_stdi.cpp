@@ -2,7 +2,7 @@
 // check shared by the rate pricings.
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 
 int SG1D_STDi_ChkMix(Option *opt, Model *mod) { return rate_stdi_chkmix(opt, mod, RATE_CHK_ALL); }
 

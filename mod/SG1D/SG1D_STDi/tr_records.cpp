@@ -17,8 +17,8 @@
 //    and the option are rolled back together from the contract maturity,
 //    exercise tested at each date.
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
-#include "mod/rate_checks/rate_chkmix.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_chkmix.h"
+#include "mod/rate_methods/rate_records.h"
 
 namespace {
 

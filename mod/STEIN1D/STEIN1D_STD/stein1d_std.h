@@ -4,7 +4,7 @@
 #define QUORVEL_MOD_STEIN1D_STD_H
 
 #include "common/catalogue.h"
-#include "common/math/ou_stochastic_vol.h"
+#include "common/math/stochastic_vol/ou_stochastic_vol.h"
 #include "mod/STEIN1D/stein1d.h"
 
 extern Pricing STEIN1D_STD_pricing;

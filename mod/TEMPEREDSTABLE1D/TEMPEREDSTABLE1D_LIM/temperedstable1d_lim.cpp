@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "mod/jump_path_methods/lim_chkmix.h"
 #include "mod/jump_pide/pide_measures.h"
 #include "mod/jump_pide/pide_methods.h"
-#include "mod/lim_checks/lim_chkmix.h"
 
 int TEMPEREDSTABLE1D_LIM_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;

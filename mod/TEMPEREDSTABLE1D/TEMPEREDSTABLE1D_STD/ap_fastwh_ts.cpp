@@ -10,7 +10,7 @@
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
-#include "mod/jump_methods/defaults_once.h"
+#include "common/defaults_once.h"
 
 namespace {
 

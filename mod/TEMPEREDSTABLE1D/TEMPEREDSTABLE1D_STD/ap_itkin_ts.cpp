@@ -22,7 +22,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
-#include "mod/jump_methods/defaults_once.h"
+#include "common/defaults_once.h"
 
 namespace {
 

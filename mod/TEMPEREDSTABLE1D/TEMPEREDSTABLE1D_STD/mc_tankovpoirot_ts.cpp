@@ -11,7 +11,7 @@
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
-#include "mod/jump_methods/defaults_once.h"
+#include "common/defaults_once.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/bs_variance_greeks.h"
+#include "common/math/functions/bs_variance_greeks.h"
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"

@@ -4,7 +4,7 @@
 // bounds are compared along the x axis; the axis is cut where they cross,
 // and each region takes the bound that gives the lower value. The
 // coefficients of the next step are summed region by region with the
-// Toeplitz-Hankel transforms of common/math/cosine_regions.h.
+// Toeplitz-Hankel transforms of common/math/fourier/cosine_regions.h.
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -13,7 +13,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/cosine_regions.h"
+#include "common/math/fourier/cosine_regions.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_fft.h"

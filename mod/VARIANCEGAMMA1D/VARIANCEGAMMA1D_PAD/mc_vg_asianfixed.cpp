@@ -8,7 +8,7 @@
 #include "common/compute_guard.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/vg_event_mc.h"
-#include "mod/lim_checks/pad_option.h"
+#include "mod/jump_path_methods/pad_option.h"
 
 namespace {
 

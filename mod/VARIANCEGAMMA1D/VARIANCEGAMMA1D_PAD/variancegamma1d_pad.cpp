@@ -1,7 +1,7 @@
 // The pricing record VARIANCEGAMMA1D_PAD and its consistency check.
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
 
-#include "mod/lim_checks/lim_chkmix.h"
+#include "mod/jump_path_methods/lim_chkmix.h"
 
 int VARIANCEGAMMA1D_PAD_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;

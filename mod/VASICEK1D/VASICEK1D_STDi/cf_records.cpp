@@ -4,7 +4,7 @@
 // zero-coupon bonds, struck at their values at the critical rate) and
 // receiver (calls) swaptions.
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_records.h"
 
 namespace {
 

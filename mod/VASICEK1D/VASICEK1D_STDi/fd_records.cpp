@@ -17,8 +17,8 @@
 #include <limits>
 
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_fd.h"
-#include "mod/rate_checks/rate_curve.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_curve.h"
+#include "mod/rate_methods/rate_records.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 
 namespace {
 

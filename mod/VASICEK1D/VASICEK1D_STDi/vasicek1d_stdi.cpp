@@ -2,7 +2,7 @@
 // date check shared by the rate pricings.
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
 
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 
 int Vasicek1D_STDi_ChkMix(Option *opt, Model *mod) {
   return rate_stdi_chkmix(opt, mod, RATE_CHK_ALL);

@@ -6,7 +6,7 @@
 
 #include "common/catalogue.h"
 #include "mod/VASICEK1D/vasicek1d.h"
-#include "mod/rate_checks/stdi_inputs.h"
+#include "mod/rate_methods/stdi_inputs.h"
 
 extern Pricing Vasicek1D_STDi_pricing;
 extern PricingMethod *Vasicek1D_STDi_methods[];

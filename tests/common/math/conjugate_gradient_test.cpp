@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/math/conjugate_gradient.h"
+#include "common/math/optimisation/conjugate_gradient.h"
 
 namespace {
 

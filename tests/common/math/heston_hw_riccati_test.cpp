@@ -1,11 +1,11 @@
-#include "common/math/heston_hw_riccati.h"
+#include "common/math/stochastic_vol/heston_hw_riccati.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 
-#include "common/math/cosine_call_put.h"
+#include "common/math/fourier/cosine_call_put.h"
 
 namespace {
 

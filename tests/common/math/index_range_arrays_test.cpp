@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/math/index_range_arrays.h"
+#include "common/math/utilities/index_range_arrays.h"
 
 TEST(IndexRangeArraysTest, VectorsCoverTheirRangeZeroFilled) {
   const int n = 7;

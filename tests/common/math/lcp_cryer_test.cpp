@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "common/math/lcp_cryer.h"
+#include "common/math/finite_difference/lcp_cryer.h"
 
 namespace {
 

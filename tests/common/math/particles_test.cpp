@@ -1,5 +1,5 @@
 // The particle binning kit against a brute-force sort-and-average.
-#include "common/math/particles.h"
+#include "common/math/mc_paths/particles.h"
 
 #include <gtest/gtest.h>
 

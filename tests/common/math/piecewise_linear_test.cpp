@@ -1,6 +1,6 @@
 // Piecewise-linear lists: evaluation rules, merging of candidates, and the
 // two thinnings checked on lists whose kinks are known.
-#include "common/math/piecewise_linear.h"
+#include "common/math/lattice/piecewise_linear.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "common/math/sort.h"
+#include "common/math/utilities/sort.h"
 
 namespace {
 

@@ -126,7 +126,7 @@ TEST(BasisFamilies, ClosedFormsAndPublishedValues) {
 }
 
 TEST(BasisFamilies, HermiteAgainstHighPrecision) {
-  // tools/basis_reference.py
+  // tools/references/basis_reference.py
   const struct {
     int n;
     double x, v;
@@ -148,7 +148,7 @@ TEST(BasisFamilies, HermiteAgainstHighPrecision) {
 }
 
 TEST(BasisFamilies, TchebychevAgainstHighPrecision) {
-  // tools/basis_reference.py: T_n, T'_n, T''_n inside and outside [-1, 1].
+  // tools/references/basis_reference.py: T_n, T'_n, T''_n inside and outside [-1, 1].
   const struct {
     int n;
     double x, t, d1, d2;

@@ -1,4 +1,4 @@
-// Values against high-precision references (tools/bessel_reference.py).
+// Values against high-precision references (tools/references/bessel_reference.py).
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -143,7 +143,7 @@ TEST(Laws, NonCentralChiSquare) {
   EXPECT_TRUE(std::isnan(kova_rng_ncchi2(2.0, -1.0, g.get())));
 
   // Quasi-random: quantiles of the van der Corput points 1/2, 1/4, 3/4
-  // against 40-digit references (tools/ncchi2_reference.py).
+  // against 40-digit references (tools/references/ncchi2_reference.py).
   RngPtr h = make_quasi(KOVA_RNG_HALTON, 1);
   EXPECT_NEAR(kova_rng_ncchi2(3.0, 2.0, h.get()), 4.1375151233991172479, 1e-9);
   EXPECT_NEAR(kova_rng_ncchi2(5.0, 50.0, h.get()), 44.734776397699472833, 1e-8);

@@ -1,5 +1,5 @@
 // Matrix exponential against closed forms and 50-digit references
-// (tools/linalg_reference.py), the group identity exp(A)·exp(−A) = I, and
+// (tools/references/linalg_reference.py), the group identity exp(A)·exp(−A) = I, and
 // cross products.
 #include <cmath>
 #include <limits>

@@ -46,7 +46,7 @@ class Acdp1d : public testing::Test {
 };
 
 // The price of the defaults' call by quadrature over the calm period's age
-// and the crisis times (tools/accuracy_references.py).
+// and the crisis times (tools/references/accuracy_references.py).
 constexpr double kReferenceCall = 12.0779273;
 
 // D = 1/2 makes the clock linear: Black-Scholes with volatility v, whatever

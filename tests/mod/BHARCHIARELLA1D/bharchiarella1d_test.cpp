@@ -15,7 +15,7 @@
 #include "common/payoff.h"
 #include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
 #include "mod/BHARCHIARELLA1D/bharchiarella1d.h"
-#include "mod/rate_checks/cir_cubature_method.h"
+#include "mod/rate_methods/cir_cubature_method.h"
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/max_normals.h"
+#include "common/math/mc_regression/max_normals.h"
 #include "common/record_ops.h"
 #include "common/var.h"
 #include "kova/kova_basis.h"

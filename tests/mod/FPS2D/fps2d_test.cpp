@@ -95,7 +95,7 @@ TEST(Fps2dPricing, FrozenFactorsApproachBlackScholes) {
   EXPECT_NEAR(fine - put, 100 - 100 * std::exp(-r), 1e-3);
 }
 
-// Against a Monte Carlo of the model's equations (tools/fps2d_mc.cpp, an
+// Against a Monte Carlo of the model's equations (tools/references/fps2d_mc.cpp, an
 // independent program: 400,000 paths of 1,000 steps, standard error 0.009),
 //   fps2d_mc 400000 1000 1 90 100 2 3 0 -0.5 -1.5 0.5 0.3 0.2 20 -1.6 -0.7 0.4 -0.3 0
 // gives call 5.4278 and put 9.6874. A small grid is within 1 % (measured

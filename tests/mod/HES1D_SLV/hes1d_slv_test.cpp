@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/special_functions.h"
+#include "common/math/functions/special_functions.h"
 #include "common/payoff.h"
 #include "kova/kova_normal.h"
 #include "mod/HES1D_SLV/HES1D_SLV_STD/hes1d_slv_std.h"

@@ -1,5 +1,5 @@
 // Monte Carlo reference of the Heston model with a CIR short rate, shared by
-// the unit tests and tools/hescir_mc_reference.cpp.
+// the unit tests and tools/references/hescir_mc_reference.cpp.
 #ifndef QUORVEL_TESTS_HESCIR1D_MC_H
 #define QUORVEL_TESTS_HESCIR1D_MC_H
 

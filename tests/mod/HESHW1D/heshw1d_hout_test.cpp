@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "common/math/nonuniform_fd.h"
+#include "common/math/finite_difference/nonuniform_fd.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_hout.h"
 
 namespace {

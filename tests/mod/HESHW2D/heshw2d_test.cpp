@@ -10,8 +10,8 @@
 #include <string>
 
 #include "common/error_msg.h"
-#include "common/math/cosine_call_put.h"
-#include "common/math/heston_hw_riccati.h"
+#include "common/math/fourier/cosine_call_put.h"
+#include "common/math/stochastic_vol/heston_hw_riccati.h"
 #include "common/paths.h"
 #include "common/var.h"
 #include "kova/kova_bs.h"

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <string>
 
+#include "common/math/functions/tabulated_function.h"
 #include "common/math/rates/zc_market_data.h"
-#include "common/math/tabulated_function.h"
 #include "mod/HK1D/HK1D_STDi/hk1d_stdi.h"
 #include "mod/HK1D/hk1d.h"
 #include "mod/HK1D/hk_tree.h"

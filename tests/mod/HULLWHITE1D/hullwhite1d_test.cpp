@@ -355,7 +355,7 @@ TEST_F(Hw1dTest, BondOptionsAgainstQuadratureAndParity) {
 }
 
 // The closed forms at the options' defaults (flat 3%, a = 0.1, sigma =
-// 0.01) against tools/hw1d_reference.py: expectations under the expiry's
+// 0.01) against tools/references/hw1d_reference.py: expectations under the expiry's
 // forward measure in high precision, the swaptions integrated over the
 // coupon bond itself.
 TEST_F(Hw1dTest, ClosedFormsAgainstHighPrecisionReferences) {

@@ -14,7 +14,7 @@
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
-#include "common/math/jump_lookback_mc.h"
+#include "common/math/mc_paths/jump_lookback_mc.h"
 #include "common/math/levy/discrete_asian.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/cosine_call_put.h"
+#include "common/math/fourier/cosine_call_put.h"
 #include "common/math/levy/cgmy_exponent.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rand.h"

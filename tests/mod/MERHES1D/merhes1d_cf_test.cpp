@@ -16,7 +16,7 @@ using Merhes1dClosedForms = Merhes1dHarness;
 struct Case {
   Merhes1dHarness::Params p;
   double K, T;
-  double call;  // reference price (tools/bates_reference.py, 30 digits)
+  double call;  // reference price (tools/references/bates_reference.py, 30 digits)
 };
 
 // Jumps down and up, rare and frequent, correlation of both signs, short
@@ -205,7 +205,7 @@ TEST_F(Merhes1dClosedForms, SingleIntegralFormMatchesTheTwoProbabilities) {
 // until two sums agree.
 TEST_F(Merhes1dClosedForms, LongMaturitiesWithLargeVolatilityOfVariance) {
   struct Long {
-    double sigma, rho, lambda, call;  // reference call, tools/bates_reference.py
+    double sigma, rho, lambda, call;  // reference call, tools/references/bates_reference.py
   };
   const Long cases[] = {{1.0, -0.5, 0.0, 45.4418693735503},
                         {1.0, 0.5, 0.0, 43.6420459137},

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "common/math/alfonsi_scheme.h"
+#include "common/math/stochastic_vol/alfonsi_scheme.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_mc.h"

@@ -12,7 +12,7 @@
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
-#include "common/math/gauss_legendre.h"
+#include "common/math/functions/gauss_legendre.h"
 #include "common/payoff.h"
 #include "common/planning.h"
 #include "common/record_builder.h"

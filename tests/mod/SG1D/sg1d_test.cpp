@@ -1,6 +1,6 @@
 // Squared-Gaussian closed forms: the model record, the curve the model
 // reprices, reference prices (high-precision values of
-// tools/short_rate_reference.py), parities, bond options priced again by
+// tools/references/short_rate_reference.py), parities, bond options priced again by
 // quadrature over the state at the expiry, and the curve file's range.
 #include <gtest/gtest.h>
 

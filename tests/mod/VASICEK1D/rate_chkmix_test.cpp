@@ -8,7 +8,7 @@
 #include "common/error_msg.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
-#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_methods/rate_chkmix.h"
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_reset.h"
 

@@ -23,8 +23,8 @@
 #include "mod/LIBOR_AFFINE_GOU1D/LIBOR_AFFINE_GOU1D_STDi/libor_affine_gou1d_stdi.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
-#include "mod/rate_checks/rate_curve.h"
-#include "mod/rate_checks/rate_records.h"
+#include "mod/rate_methods/rate_curve.h"
+#include "mod/rate_methods/rate_records.h"
 #include "opt/STDi/STDi.h"
 
 extern PricingMethod LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Fourier_CapFloor;

@@ -1,5 +1,5 @@
 // Vasicek closed forms: the model record, reference prices (high-precision
-// values of tools/short_rate_reference.py), put-call and cap-floor parity,
+// values of tools/references/short_rate_reference.py), put-call and cap-floor parity,
 // and bond options and swaptions priced again by quadrature under the
 // forward measure of the expiry.
 #include <gtest/gtest.h>

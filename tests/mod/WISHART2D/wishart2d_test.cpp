@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/wishart_mc.h"
+#include "common/math/mc_paths/wishart_mc.h"
 #include "common/payoff.h"
 #include "kova/kova_rand.h"
 #include "mod/WISHART2D/WISHART2D_STD2D/wishart2d_std2d.h"

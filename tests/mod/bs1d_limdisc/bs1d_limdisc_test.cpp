@@ -121,7 +121,7 @@ TEST_F(Bs1dLimdisc, ZTransformConvergesToExactValuesForOneAndTwoDates) {
 }
 
 // The continuity correction against the values of
-// tools/discrete_barrier_reference.py (bivariate normal by quadrature).
+// tools/references/discrete_barrier_reference.py (bivariate normal by quadrature).
 TEST_F(Bs1dLimdisc, ContinuityCorrectionReferenceValues) {
   const Run at100 = run(BS1D_LIMDISC_AP_BroadieGlassermanKou);
   EXPECT_NEAR(at100.price, 11.42010683205952, 1e-9);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/annuity_cosine.h"
+#include "common/math/fourier/annuity_cosine.h"
 #include "common/paths.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"

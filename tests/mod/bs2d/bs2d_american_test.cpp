@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/error_msg.h"
-#include "common/math/max_normals.h"
+#include "common/math/mc_regression/max_normals.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_vector.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"

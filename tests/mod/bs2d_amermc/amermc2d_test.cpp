@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/bermudan.h"
+#include "common/math/mc_regression/bermudan.h"
 #include "kova/kova_rand.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"

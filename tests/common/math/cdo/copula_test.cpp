@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/math/cdo/nig_copula.h"
-#include "common/math/special_functions.h"
+#include "common/math/functions/special_functions.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 

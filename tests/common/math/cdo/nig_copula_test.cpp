@@ -62,7 +62,7 @@ TEST(NigDensity, InverseGaussianDensity) {
   EXPECT_EQ(ig_generic_density(-1.0, a, b), 0.0);
 }
 
-// High-precision values of F (tools/cdo_nig_reference.py, 30-digit mpmath
+// High-precision values of F (tools/references/cdo_nig_reference.py, 30-digit mpmath
 // quadrature of the density).
 TEST(NigDistribution, TableAndMixtureAgainstReference) {
   // The mixture integral's midpoint rule in the subordinator (cells of 0.04)

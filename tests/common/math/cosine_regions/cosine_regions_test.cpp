@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "common/math/cosine_regions.h"
+#include "common/math/fourier/cosine_regions.h"
 
 namespace {
 

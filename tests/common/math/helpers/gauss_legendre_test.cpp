@@ -1,6 +1,6 @@
 // Gauss-Legendre rules, the stored rule and adaptive quadrature of plain
 // functions, against closed-form integrals and high-precision nodes.
-#include "common/math/gauss_legendre.h"
+#include "common/math/functions/gauss_legendre.h"
 
 #include <gtest/gtest.h>
 

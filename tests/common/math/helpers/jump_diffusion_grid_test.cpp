@@ -1,6 +1,6 @@
 // Jump-diffusion finite-difference kit: density, grid, weights, far field,
 // tridiagonal solvers, Newton-Cotes weights and the real FFT.
-#include "common/math/jump_diffusion_grid.h"
+#include "common/math/finite_difference/jump_diffusion_grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Krylov solvers for nine-point grid matrices, against dense products and a
 // dense LU solve of the same system.
-#include "common/math/nine_point_krylov.h"
+#include "common/math/finite_difference/nine_point_krylov.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Special functions, densities, moments and test surfaces against
 // high-precision references, closed forms and their own identities.
-#include "common/math/special_functions.h"
+#include "common/math/functions/special_functions.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/math/gauss_legendre.h"
+#include "common/math/functions/gauss_legendre.h"
 #include "tests/common/math/helpers/helpers_reference.h"
 
 namespace {

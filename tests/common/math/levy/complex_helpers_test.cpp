@@ -8,7 +8,7 @@
 #include <complex>
 #include <random>
 
-#include "common/math/fast_math.h"
+#include "common/math/functions/fast_math.h"
 #include "common/math/levy/cgmy_exponent.h"
 #include "common/math/levy/levy_complex.h"
 

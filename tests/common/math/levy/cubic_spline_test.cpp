@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "common/math/index_range_arrays.h"
 #include "common/math/levy/cubic_spline.h"
+#include "common/math/utilities/index_range_arrays.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/gauss_legendre.h"
-#include "common/math/index_range_arrays.h"
+#include "common/math/functions/gauss_legendre.h"
 #include "common/math/levy/discrete_asian.h"
 #include "common/math/levy/levy_increments.h"
+#include "common/math/utilities/index_range_arrays.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"

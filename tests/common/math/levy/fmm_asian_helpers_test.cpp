@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/math/gauss_legendre.h"
+#include "common/math/functions/gauss_legendre.h"
 #include "common/math/levy/fmm_asian_helpers.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_vector.h"

@@ -20,7 +20,7 @@ TEST(NormalCerf, RealAxisIsTheNormalDistributionAndComplexPointsMatchReferences)
     EXPECT_NEAR(v.r, cdf_nor(x), 1e-15) << x;
     EXPECT_EQ(v.i, 0.0);
   }
-  // 30-digit values from tools/normal_cerf_reference.py.
+  // 30-digit values from tools/references/normal_cerf_reference.py.
   const double ref[][4] = {
       {1.0, 1.0, 0.98463210597210797, 0.23707381832049712},
       {-0.5, 2.0, -0.69767921745499163, 1.2485036744918702},

@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "common/math/index_range_arrays.h"
 #include "common/math/levy_pide/fourier_helpers.h"
 #include "common/math/levy_pide/tridiagonal.h"
+#include "common/math/utilities/index_range_arrays.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/tabulated_function.h"
+#include "common/math/functions/tabulated_function.h"
 
 namespace {
 

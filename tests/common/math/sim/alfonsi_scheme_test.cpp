@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "common/math/alfonsi_scheme.h"
+#include "common/math/stochastic_vol/alfonsi_scheme.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rand.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/bs_path.h"
+#include "common/math/mc_paths/bs_path.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_vector.h"

@@ -6,7 +6,7 @@
 #include <complex>
 #include <vector>
 
-#include "common/math/cir_integrated_variance.h"
+#include "common/math/stochastic_vol/cir_integrated_variance.h"
 #include "kova/kova_bessel.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/math/clustering.h"
+#include "common/math/utilities/clustering.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rng.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/sobol_table.h"
+#include "common/math/mc_paths/sobol_table.h"
 #include "common/paths.h"
 #include "kova/kova_rng.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/math/svd_bs.h"
+#include "common/math/svd_approximation/svd_bs.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_tridiag.h"
 

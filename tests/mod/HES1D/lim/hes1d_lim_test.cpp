@@ -145,7 +145,7 @@ TEST_F(Hes1dLim, FarBarrierGivesTheVanillaPrice) {
 }
 
 // The Wiener-Hopf chain against the Heston equation with the barrier as a
-// grid edge (tools/hes1d_barrier_pde.cpp on 801 x 81 nodes, an independent
+// grid edge (tools/references/hes1d_barrier_pde.cpp on 801 x 81 nodes, an independent
 // route that the hybrid tree meets within 0.01 %) at sizes below the
 // defaults (16 states, 150 steps): within 0.7 % on the calls (measured
 // -0.6 % and -0.05 %), and the down-and-out put within 0.025 with its delta.

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/error_msg.h"
-#include "common/math/sobol_table.h"
+#include "common/math/mc_paths/sobol_table.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad_amermc.h"

@@ -1,0 +1,45 @@
+#include "common/math/fourier/cosine_call_put.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Integrals over [c, d] of e^y cos(w (y - lo)) (chi) and cos(w (y - lo))
+// (psi).
+double chi(double w, double lo, double c, double d) {
+  const double ed = std::exp(d), ec = std::exp(c);
+  return (std::cos(w * (d - lo)) * ed - std::cos(w * (c - lo)) * ec +
+          w * std::sin(w * (d - lo)) * ed - w * std::sin(w * (c - lo)) * ec) /
+         (1.0 + w * w);
+}
+
+double psi(double w, double lo, double c, double d) {
+  if (w == 0.0) return d - c;
+  return (std::sin(w * (d - lo)) - std::sin(w * (c - lo))) / w;
+}
+
+}  // namespace
+
+void cosine_call_put(bool call, int N, double K, double S, double lo, double hi,
+                     const std::function<std::complex<double>(double)> &phi, double *price,
+                     double *delta) {
+  // The part of the range where the payoff (e^y - 1)^+ or (1 - e^y)^+ pays.
+  const double c = call ? std::max(lo, 0.0) : lo, d = call ? hi : std::min(hi, 0.0);
+  const bool pays = c < d;
+  auto coefficient = [&](double w) {
+    if (!pays) return 0.0;
+    return call ? chi(w, lo, c, d) - psi(w, lo, c, d) : psi(w, lo, c, d) - chi(w, lo, c, d);
+  };
+  const double F = 2.0 * K / (hi - lo), step = M_PI / (hi - lo);
+  double sum = 0.5 * phi(0.0).real() * coefficient(0.0), dsum = 0.0;
+  for (int k = 1; k < N; k++) {
+    const double w = k * step;
+    const std::complex<double> z = phi(w) * std::exp(std::complex<double>(0.0, -w * lo));
+    const double U = coefficient(w);
+    sum += z.real() * U;
+    dsum += -w * z.imag() * U;
+  }
+  *price = F * sum;
+  *delta = F * dsum / S;
+}

@@ -1,0 +1,61 @@
+// The shared driver of the fixed-strike Asian density-recursion methods of
+// the jump models.
+#include "mod/jump_path_methods/fixed_asian_density.h"
+
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/memory_budget.h"
+#include "mod/jump_path_methods/pad_option.h"
+
+namespace {
+
+// Points of the kit's table of the one-step density.
+constexpr long TABLE_POINTS = 65536;
+
+}  // namespace
+
+int fixed_asian_density_init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kFixedAsianDensityParams);
+  return 0;
+}
+
+int fixed_asian_density_accepts(Option *opt, Model *) {
+  return jump_pad_accepts(opt, {"AsianCallFixedEuro", "AsianPutFixedEuro"});
+}
+
+int fixed_asian_density_price(void *Opt, PricingMethod *met, double t0, double spot, double r,
+                              double q, const std::function<int()> &law_check,
+                              const FixedAsianDensityKit &kit) {
+  const JumpPadOption o = jump_pad_option(Opt);
+  const int N = met->Par[FIXED_ASIAN_DENSITY_DATES].Vvalue.V_INT;
+  const int n = met->Par[FIXED_ASIAN_DENSITY_POINTS].Vvalue.V_INT;
+  JumpPadSeason season;
+  if (int err = jump_pad_season(o, t0, spot, &season)) return err;
+  if (law_check)
+    if (int err = law_check()) return err;
+  if (N < 1 || n < 2) {
+    Fprintf(0,
+            "The numbers of monitoring dates and of integration points must be at least 1 and 2\n");
+    return UNTREATED_CASE;
+  }
+  const double tau = o.maturity - t0;
+  double price = 0, delta = 0;
+  const int status = quorvel_guard([&]() {
+    return jump_pad_fixed_asian(
+        o, season, N, tau, r, q,
+        [&](double *c, double *dc) {
+          quorvel_reserve(quorvel_bytes(2LL * n, sizeof(double)));
+          std::vector<double> nodes(n), density(n);
+          int kit_status = 0;
+          *c = kit(N, n, TABLE_POINTS, nodes.data(), density.data(), dc, season.S, season.K, tau,
+                   &kit_status);
+          return kit_status;
+        },
+        &price, &delta);
+  });
+  if (status != 0) return status;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  return quorvel_finite({price, delta});
+}

@@ -1,0 +1,42 @@
+// The fixed-strike Asian methods of the jump models that price the call by
+// the density recursion of the Levy-model kit on a quadrature grid and the
+// put by parity: their parameters, their option check and the driver they
+// share. Each model supplies only the call of its own kit.
+#ifndef QUORVEL_MOD_JUMP_PATH_METHODS_FIXED_ASIAN_DENSITY_H
+#define QUORVEL_MOD_JUMP_PATH_METHODS_FIXED_ASIAN_DENSITY_H
+
+#include <functional>
+
+#include "common/catalogue.h"
+#include "common/record_builder.h"
+
+enum FixedAsianDensityParam { FIXED_ASIAN_DENSITY_DATES = 0, FIXED_ASIAN_DENSITY_POINTS = 1 };
+
+inline constexpr QuorvelVarList kFixedAsianDensityParams =
+    quorvel_list({quorvel_int_var("Nb.of Monitoring Dates", QUORVEL_ATLEASTTWOTYPE, 52),
+                  quorvel_int_var("Nb.of Integration Points ", QUORVEL_ATLEASTTWOTYPE, 5000)});
+
+int fixed_asian_density_init(PricingMethod *met, Option *);
+
+// 0 for "AsianCallFixedEuro" and "AsianPutFixedEuro", else 1.
+int fixed_asian_density_accepts(Option *opt, Model *);
+
+// The model's kit: the call of spot S and strike K on the average of the
+// price today and at N equally spaced dates over tau, the price growing and
+// discounted at r - q, by a recursion of n quadrature points on the given
+// buffers (nodes, density) from a table of table_points values of the
+// one-step density; writes the delta to *dc and the kit's status to
+// *status, and returns the call.
+using FixedAsianDensityKit =
+    std::function<double(int N, int n, long table_points, double *nodes, double *density,
+                         double *dc, double S, double K, double tau, int *status)>;
+
+// Prices the option Opt seen at t0 with the spot, interest r and dividend q
+// by the kit and writes "Price" and "Delta" of met. law_check, when given,
+// is run once the averaging season is known and refuses a law the kit
+// cannot take (its error index). Returns 0 or an error index.
+int fixed_asian_density_price(void *Opt, PricingMethod *met, double t0, double spot, double r,
+                              double q, const std::function<int()> &law_check,
+                              const FixedAsianDensityKit &kit);
+
+#endif

@@ -1,0 +1,72 @@
+// The common course of the transform methods of the pure-jump Levy models
+// on Asian and lookback options.
+#include "mod/jump_path_methods/levy_pad_transform_method.h"
+
+#include <climits>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "mod/jump_path_methods/pad_option.h"
+#include "opt/PAD/PAD.h"
+
+namespace {
+
+// The time to maturity of the PAD option Opt seen at m.t0, or 0 after a
+// message when the spot is not positive or the maturity not after m.t0.
+int remaining_time(const VAR *opt, const LevyPadSpot &m, const char *name, double *T) {
+  *T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  if (!(m.S > 0.0 && *T > 0.0)) {
+    Fprintf(0, "%s needs a positive spot and a maturity after the current date\n", name);
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+// Runs price under the guard and writes it to "Price" only when finite.
+template <class Price>
+int guarded_price(PricingMethod *met, Price &&price) {
+  return quorvel_guard([&]() -> int {
+    double value = 0.0;
+    if (const int status = price(&value)) return status;
+    if (const int err = quorvel_finite({value})) return err;
+    met->Res[LEVY_PAD_TRANSFORM_PRICE].Vvalue.V_DOUBLE = value;
+    return 0;
+  });
+}
+
+}  // namespace
+
+int cerny_kyriakou_accepts(Option *opt, bool floating) {
+  if (floating) return jump_pad_accepts(opt, {"AsianCallFloatingEuro", "AsianPutFloatingEuro"});
+  return jump_pad_accepts(opt, {"AsianCallFixedEuro", "AsianPutFixedEuro"});
+}
+
+int cerny_kyriakou_method(void *Opt, const LevyPadSpot &m, const CernyKyriakouPricer &pricer,
+                          PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
+  const int n = met->Par[CERNY_KYRIAKOU_STEPS].Vvalue.V_INT;
+  double T = 0.0;
+  if (const int err = remaining_time(opt, m, met->Name, &T)) return err;
+  if (n < 1) return STEP_NUMBER_TOO_SMALL;
+  return guarded_price(met,
+                       [&](double *value) { return pricer(payoff, n, value, m.S, T, m.r, m.q); });
+}
+
+int fft_lookback_method(void *Opt, const LevyPadSpot &m, const FftLookbackPricer &pricer,
+                        PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
+  const double running =
+      opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
+  const int n = met->Par[FFT_LOOKBACK_STEPS].Vvalue.V_INT;
+  const int N = met->Par[FFT_LOOKBACK_TRUNCATION].Vvalue.V_INT;
+  double T = 0.0;
+  if (const int err = remaining_time(opt, m, met->Name, &T)) return err;
+  if (n < 1 || N < 1) return STEP_NUMBER_TOO_SMALL;
+  if (const int err = quorvel_power_of_two_check(met->Name, "N Truncation level (a power of 2)", N))
+    return err;
+  if (N > INT_MAX / 4) return MEMORY_ALLOCATION_FAILURE;
+  return guarded_price(
+      met, [&](double *value) { return pricer(payoff, n, N, value, running, m.S, T, m.r, m.q); });
+}

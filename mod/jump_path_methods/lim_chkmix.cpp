@@ -1,0 +1,50 @@
+// The consistency checks shared by the barrier and path-dependent pricings of
+// the jump models.
+#include "mod/jump_path_methods/lim_chkmix.h"
+
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "opt/LIM/LIM.h"
+#include "opt/PAD/PAD.h"
+
+int lim_date_barrier_chkmix(const VAR *o, double now, double spot) {
+  int failures = 0;
+  if (!(now < o[LIM_MATURITY].Vvalue.V_DOUBLE)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    failures++;
+  }
+  const int up = o[LIM_UP].Vvalue.V_INT;
+  if (up == 0 || up == 1) {
+    NumFunc_1 *limit = o[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
+    const double level = limit->Compute(limit->Par, now);
+    if (up == 0 && level > spot) {
+      Fprintf(2, "Limit Down greater than spot!\n");
+      failures++;
+    } else if (up == 1 && spot > level) {
+      Fprintf(2, "Limit Up lower than spot!\n");
+      failures++;
+    }
+  }
+  return failures;
+}
+
+int pad_date_extreme_chkmix(const VAR *o, double now, double spot) {
+  int failures = 0;
+  if (!(now < o[PAD_MATURITY].Vvalue.V_DOUBLE)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    failures++;
+  }
+  const int kind = o[PAD_PATH_KIND].Vvalue.V_INT;
+  if (kind == 0 || kind == 1) {
+    const NumFunc_2 *path = o[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
+    const double running = path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
+    if (kind == 0 && running > spot) {
+      Fprintf(2, "Minimum greater than spot!\n");
+      failures++;
+    } else if (kind == 1 && spot > running) {
+      Fprintf(2, "Maximum lower than spot!\n");
+      failures++;
+    }
+  }
+  return failures;
+}

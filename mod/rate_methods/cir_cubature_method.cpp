@@ -1,0 +1,41 @@
+#include "mod/rate_methods/cir_cubature_method.h"
+
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "mod/rate_methods/stdi_inputs.h"
+
+int cir_cubature_init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kCirCubatureParams);
+  return 0;
+}
+
+int cir_cubature_accepts(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "ZeroCouponCallBondEuro") == 0 ||
+                 std::strcmp(opt->Name, "ZeroCouponPutBondEuro") == 0
+             ? 0
+             : 1;
+}
+
+CirCubatureInputs cir_cubature_inputs(const PricingMethod *met) {
+  return {met->Par[CIR_CUBATURE_GENERATOR].Vvalue.V_INT,
+          met->Par[CIR_CUBATURE_PER_INTERVAL].Vvalue.V_INT,
+          met->Par[CIR_CUBATURE_STEPS].Vvalue.V_INT, met->Par[CIR_CUBATURE_SPACE].Vvalue.V_INT,
+          met->Par[CIR_CUBATURE_PATHS].Vvalue.V_INT};
+}
+
+int cir_cubature_compute(const CirFactor *factors, int nf, double shift, double t0, void *Opt,
+                         PricingMethod *met) {
+  const StdiInputs in = stdi_inputs(Opt);
+  const CirCubatureInputs c = cir_cubature_inputs(met);
+  double &price = met->Res[CIR_CUBATURE_PRICE].Vvalue.V_DOUBLE;
+  double &error = met->Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE;
+  return quorvel_guard([&]() -> int {
+    StdiPayoff payoff(Opt, in.K);
+    if (int err = cir_forward_cubature(
+            factors, nf, shift, t0, in.T, in.S, [&](double P) { return payoff(P); }, c, &price,
+            &error))
+      return err;
+    return quorvel_finite({price, error});
+  });
+}

@@ -1,0 +1,81 @@
+// The date checks shared by the interest-rate pricings of the STDi family.
+#include "mod/rate_methods/rate_chkmix.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "common/error_msg.h"
+#include "opt/STDi/STDi.h"
+
+namespace {
+
+// The model's first parameter is its current date.
+constexpr int kCurrentDate = 0;
+
+bool named(const Option *opt, std::initializer_list<const char *> names) {
+  for (const char *n : names)
+    if (std::strcmp(opt->Name, n) == 0) return true;
+  return false;
+}
+
+// A comparison "first >= second" that fails when it holds (never for a NaN).
+int fails(double first, double second, const char *message) {
+  if (!(first >= second)) return 0;
+  Fprintf(2, "%s", message);
+  return 1;
+}
+
+}  // namespace
+
+int rate_stdi_chkmix(const Option *opt, const Model *mod, unsigned groups) {
+  const VAR *par = opt->OptionParams;
+  const double now = mod->ModelParams[kCurrentDate].Vvalue.V_DOUBLE;
+  const double maturity = par[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE;
+  const double contract = par[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
+  const double first_reset = par[STDI_FIRST_RESET_DATE].Vvalue.V_DOUBLE;
+  int bad = 0;
+
+  if ((groups & RATE_CHK_BOND_OPTIONS) != 0 &&
+      (named(opt, {"ZeroCouponCallBondEuro", "ZeroCouponPutBondEuro", "ZeroCouponCallBondAmer",
+                   "ZeroCouponPutBondAmer"}) ||
+       ((groups & RATE_CHK_COUPON_BEARING) != 0 && named(opt, {"CouponBearingCallEuro"})))) {
+    bad += fails(now, maturity, "Current date greater than maturity!\n");
+    bad += fails(maturity, contract, "Option maturity greater than Bond maturity!\n");
+  }
+
+  if ((groups & RATE_CHK_ZC_BOND) != 0 && named(opt, {"ZeroCouponBond"}))
+    bad += fails(now, contract, "Current date greater than maturity!\n");
+
+  if ((groups & RATE_CHK_SWAPTIONS) != 0) {
+    bool applies;
+    if ((groups & RATE_CHK_SWAPTIONS_PAYER) != 0)
+      applies = named(opt, {"PayerSwaption"});
+    else if ((groups & RATE_CHK_SWAPTIONS_EUROPEAN) != 0)
+      applies = named(opt, {"PayerSwaption", "ReceiverSwaption"});
+    else
+      applies = named(opt, {"PayerSwaption", "ReceiverSwaption", "PayerBermudanSwaption",
+                            "ReceiverBermudanSwaption"});
+    if (applies) bad += fails(maturity, contract, "Option maturity greater than Bond maturity!\n");
+  }
+
+  if ((groups & RATE_CHK_CAPS_FLOORS) != 0 && named(opt, {"Floor", "Cap"})) {
+    bad += fails(now, first_reset, "Current date greater than first coupon date!\n");
+    bad += fails(first_reset, contract, "First reset date greater than contract maturity!\n");
+  }
+  return bad;
+}
+
+int rate_period_count(double span, double delta, int *count) {
+  *count = 0;
+  if (!(delta > 0)) {
+    Fprintf(2, "Reset Period must be positive!\n");
+    return COMPUTATION_FAILED;
+  }
+  const double n = span / delta;
+  if (!(n <= RATE_MAX_PERIODS)) {
+    Fprintf(2, "Too many reset periods (at most %.0f)!\n", RATE_MAX_PERIODS);
+    return COMPUTATION_FAILED;
+  }
+  *count = n > -1.0 ? static_cast<int>(n) : -1;
+  return 0;
+}
