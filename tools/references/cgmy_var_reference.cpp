@@ -16,31 +16,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "gauss_legendre_rule.h"
+
 using C = std::complex<double>;
 
 namespace {
-
-void gauss_legendre(int n, std::vector<double> &x, std::vector<double> &w) {
-  x.assign(n, 0);
-  w.assign(n, 0);
-  for (int i = 0; i < n; i++) {
-    double z = std::cos(M_PI * (i + 0.75) / (n + 0.5)), dp = 0;
-    for (int it = 0; it < 100; it++) {
-      double p0 = 1, p1 = z;
-      for (int k = 2; k <= n; k++) {
-        const double p2 = ((2 * k - 1) * z * p1 - (k - 1) * p0) / k;
-        p0 = p1;
-        p1 = p2;
-      }
-      dp = n * (z * p1 - p0) / (z * z - 1);
-      const double dz = p1 / dp;
-      z -= dz;
-      if (std::fabs(dz) < 1e-15) break;
-    }
-    x[i] = z;
-    w[i] = 2 / ((1 - z * z) * dp * dp);
-  }
-}
 
 // CGMY1D defaults: C 0.0244, G 0.0765, M 7.5515, Y 1.2945, Trend 0; VaRisk
 // maturity 1, alpha 0.95, strike 100, spot 100.

@@ -33,34 +33,14 @@
 #include <functional>
 #include <vector>
 
+#include "gauss_legendre_rule.h"
+
 using C = std::complex<double>;
 using Chf = std::function<C(C)>;  // psi(u) = E[exp(i u ln(S_T / F))]
 
 namespace {
 
 // Gauss-Legendre nodes and weights on [-1, 1] (Newton on the recurrence).
-void gauss_legendre(int n, std::vector<double> &x, std::vector<double> &w) {
-  x.assign(n, 0);
-  w.assign(n, 0);
-  for (int i = 0; i < n; i++) {
-    double z = std::cos(M_PI * (i + 0.75) / (n + 0.5)), dp = 0;
-    for (int it = 0; it < 100; it++) {
-      double p0 = 1, p1 = z;
-      for (int k = 2; k <= n; k++) {
-        const double p2 = ((2 * k - 1) * z * p1 - (k - 1) * p0) / k;
-        p0 = p1;
-        p1 = p2;
-      }
-      dp = n * (z * p1 - p0) / (z * z - 1);
-      const double dz = p1 / dp;
-      z -= dz;
-      if (std::fabs(dz) < 1e-15) break;
-    }
-    x[i] = z;
-    w[i] = 2 / ((1 - z * z) * dp * dp);
-  }
-}
-
 // Nodes and weights of the standard normal law: Gauss-Legendre panels on
 // [-10, 10] times the density.
 void normal_rule(int panels, std::vector<double> &x, std::vector<double> &w) {

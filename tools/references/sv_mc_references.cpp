@@ -100,6 +100,8 @@
 #include <string>
 #include <vector>
 
+#include "gauss_legendre_rule.h"
+
 namespace {
 
 double ncdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
@@ -529,29 +531,7 @@ int wishart(long paths, int steps, unsigned long seed) {
   const double r22 = std::sqrt(X0[1][1] - r12 * r12);
   // Gauss-Legendre rule for the standard normal on [-9, 9].
   std::vector<double> gx, gw;
-  {
-    const int n = 48;
-    std::vector<double> x(n), w(n);
-    for (int i = 0; i < n; i++) {
-      double z = std::cos(M_PI * (i + 0.75) / (n + 0.5)), dp = 0;
-      for (int it = 0; it < 100; it++) {
-        double p0 = 1, p1 = z;
-        for (int k = 2; k <= n; k++) {
-          const double p2 = ((2 * k - 1) * z * p1 - (k - 1) * p0) / k;
-          p0 = p1;
-          p1 = p2;
-        }
-        dp = n * (z * p1 - p0) / (z * z - 1);
-        const double dz = p1 / dp;
-        z -= dz;
-        if (std::fabs(dz) < 1e-15) break;
-      }
-      x[i] = z;
-      w[i] = 2 / ((1 - z * z) * dp * dp);
-    }
-    gx = x;
-    gw = w;
-  }
+  gauss_legendre(48, gx, gw);
   const double dt = T / steps, sq = std::sqrt(dt);
   std::mt19937_64 g(seed);
   std::normal_distribution<double> N01;
