@@ -13,7 +13,7 @@ import sys
 PATTERN = re.compile(r"\b(Par|Res)\s*\[\s*\d+\s*\]")
 
 # Numbered reads left in tests/ and bench/.
-ALLOWED_IN_TESTS = 935
+ALLOWED_IN_TESTS = 925
 
 
 def numbered(root: pathlib.Path, folders):
