@@ -14,6 +14,7 @@
 #include "common/compute_guard.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/rate_methods/rate_curve.h"
 
 // The options of the STDi family, one bit each; a record's option check
@@ -52,14 +53,6 @@ int rate_chk_option(Option *opt, Model *) {
   return rate_option_check(opt, Options);
 }
 
-// The initialiser of a record whose parameters are Params: their defaults
-// on the first call.
-template <const QuorvelVarList &Params>
-int rate_method_init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, Params);
-  return 0;
-}
-
 // The parameters of the finite-difference methods of the one-factor rate
 // models: one step count (time steps, or time steps a period), and those of
 // a theta scheme: for the bonds and bond options the space steps of the
@@ -95,7 +88,7 @@ template <auto Compute, unsigned Options, const QuorvelVarList &Params = quorvel
           const QuorvelVarList &Results = rate_price_result>
 constexpr PricingMethod rate_method(const char *name, const char *help = nullptr) {
   PricingMethod m = quorvel_method(name, Params, Compute, Results, rate_chk_option<Options>, CHK_ok,
-                                   rate_method_init<Params>);
+                                   quorvel_method_init<Params>);
   m.HelpDocName = help;
   return m;
 }
