@@ -1,8 +1,6 @@
-// Timing of a pricing whose price must fall in a band: the shared loop of
-// the pure-jump model benchmarks. The error stream is silenced (the methods
-// report their refinements there); after the loop the last run's status
-// and the checked result are looked at once, and a wrong computation is
-// reported as an error instead of a time.
+// Timing of a pricing whose price must fall in a band, for the pure-jump
+// model benchmarks: the loop and the check of bench_check.h, with the error
+// stream silenced (the methods report their refinements there).
 #ifndef QUORVEL_BENCH_BAND_H
 #define QUORVEL_BENCH_BAND_H
 
@@ -12,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/bench_check.h"
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 
@@ -27,25 +26,18 @@ inline void bench_band_setup(Model &model, Option *opt) {
   opt->Init(opt, &model);
 }
 
-// Times the method (initialised here on the option) and checks that the
-// result of index `result` lies in [lo, hi]; the counter "price" shows it.
+// Times the method (initialised here on the option) with the shared loop
+// and checks that the result of index `result` lies in [lo, hi]; the
+// counter "price" shows it.
 inline void bench_band_price(benchmark::State &state, Model &model, PricingMethod &met, Option *opt,
                              double lo, double hi, int result = 0) {
   met.Init(&met, opt);
-  int status = 0;
   std::FILE *null = std::freopen("/dev/null", "w", stderr);
   (void)null;
-  for (auto _ : state) {
-    status = met.Compute(opt->OptionParams, model.ModelParams, &met);
-    benchmark::DoNotOptimize(met.Res[result].Vvalue.V_DOUBLE);
-  }
+  const int status = bench_compute(state, model, *opt, met);
   const double p = met.Res[result].Vvalue.V_DOUBLE;
   state.counters["price"] = p;
-  if (status != 0 || !(p >= lo && p <= hi)) {
-    char msg[120];
-    std::snprintf(msg, sizeof msg, "wrong computation: status %d, price %.8g", status, p);
-    state.SkipWithError(msg);
-  }
+  bench_check_price(state, status, p, 0.5 * (lo + hi), 0.5 * (hi - lo));
 }
 
 #endif
