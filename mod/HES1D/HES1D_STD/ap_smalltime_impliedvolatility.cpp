@@ -1,6 +1,8 @@
 // Small-maturity limit of the Black-Scholes implied volatility of a European
 // call: |x| / sqrt(2 Lambda*(x)), Lambda* the Legendre transform of the
-// limiting cumulant function of the log-price, found by bisection.
+// limiting cumulant function Lambda(p) = V0 p / (sigma (J cot(sigma J p / 2) - rho))
+// of the log-price. The transform's point p* solves Lambda'(p) = x by
+// bisection; at the money the limit is sqrt(V0).
 #include <cmath>
 
 #include "common/error_msg.h"
@@ -45,7 +47,7 @@ int ApIVSmallHeston(NumFunc_1 *p, double *ptvol, double S, double, double, doubl
       pstar = 0.5 * (lo + hi);
       const double w = sigma * J * pstar / 2.0, sw = std::sin(w);
       const double D = J * std::cos(w) / sw - rho;
-      const double g = V0 / (sigma * D) + pstar * V0 * (1.0 - rho * rho) / (D * D * sw * sw);
+      const double g = V0 / (sigma * D) + 0.5 * pstar * V0 * (1.0 - rho * rho) / (D * D * sw * sw);
       if (u > g)
         lo = pstar;
       else

@@ -206,11 +206,29 @@ TEST_F(Hes1dExpansion, ZhangNeedsZeroRatesAndSatisfiesParity) {
   EXPECT_NEAR(price(call, &STD_CallEuro), cf_call(), 0.005 * cf_call());
 }
 
-TEST_F(Hes1dExpansion, SmallTimeImpliedVolatilityAtTheMoney) {
+// The small-maturity limit of the implied volatility: sqrt(V0) at the money,
+// and near the money the implied volatility of Heston's formula at a short
+// maturity (without rates, so that ln(K/S) is the forward log-moneyness). The
+// skew across the two strikes checks the slope of the limit, which depends on
+// the transform's point p*.
+TEST_F(Hes1dExpansion, SmallTimeImpliedVolatilityIsTheShortMaturityLimit) {
   set_option(100, 1.0);
-  // The at-the-money limit of the formula is 3 sqrt(V0) / sqrt(8).
-  EXPECT_NEAR(price(HES1D_STD_AP_SmallTime_ImpliedVolatility, &STD_CallEuro),
-              3.0 * 0.1 / std::sqrt(8.0), 1e-4);
+  EXPECT_NEAR(price(HES1D_STD_AP_SmallTime_ImpliedVolatility, &STD_CallEuro), 0.1, 1e-4);
+
+  set_model({100, 0.0, 0.0, 0.04, 2.0, 0.04, 0.5, -0.7});
+  const double T = 0.001;
+  double limit[2], implied[2];
+  const double strikes[2] = {99.0, 101.0};
+  for (int i = 0; i < 2; i++) {
+    SCOPED_TRACE(strikes[i]);
+    set_option(strikes[i], T);
+    limit[i] = price(HES1D_STD_AP_SmallTime_ImpliedVolatility, &STD_CallEuro);
+    int error = 0;
+    implied[i] = kova_bs_implicit_vol(1, cf_call(), 100, strikes[i], T, 0, 0, &error);
+    ASSERT_EQ(error, 0);
+    EXPECT_NEAR(limit[i], implied[i], 5e-4);
+  }
+  EXPECT_NEAR(limit[1] - limit[0], implied[1] - implied[0], 1e-4);
 }
 
 // At T = 10 the large-time asymptotics approach the implied volatility of
