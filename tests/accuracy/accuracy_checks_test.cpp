@@ -98,6 +98,11 @@ TEST(AccuracyNumbers, TolerancesFollowTheUnit) {
       {"bp", 4.5, 0, false, 0, 0, 0.5},
       {"bp", 2972.8, 0, false, 0, 0, 29.728},
       {"fee", 0.000278, 0, false, 0, 0, 2.78e-6},
+      // Units ticked finer: 1% of a small quantity stays above the floor.
+      {"spot/100", 0.014237, 0, false, 0, 5e-7, 1.4237e-4 + 5e-7},
+      {"spot/100", 0.005, 0, false, 0, 0, 1e-4},
+      {"notional/100", 5.841e-5, 0, false, 0, 0, 5.841e-7},
+      {"fee/100", 2.9e-5, 0, true, 1e-7, 0, 3e-7 + 1.45e-7},
   };
   for (const Case &c : cases) {
     const PriceUnit *u = price_unit(c.unit);
@@ -108,6 +113,53 @@ TEST(AccuracyNumbers, TolerancesFollowTheUnit) {
         << c.unit << " " << c.reference;
   }
   EXPECT_EQ(price_unit("furlongs"), nullptr);
+  for (const char *bad : {"spot/3", "spot/1", "spot/0.1", "spot/", "furlongs/100", "spot/x"})
+    EXPECT_EQ(price_unit(bad), nullptr) << bad;
+  ASSERT_NE(price_unit("variance points/1000"), nullptr);
+  EXPECT_DOUBLE_EQ(price_unit("variance points/1000")->floor, 5e-4);
+  EXPECT_DOUBLE_EQ(price_unit("spot/1e6")->tick(), 1e-6);
+}
+
+// A tolerance too wide to judge the row: above 2% of the reference without a
+// standard error; with one, a standard error above 1% of the reference or
+// the rest of the tolerance above 2% of it; a zero reference always.
+TEST(AccuracyNumbers, WideTolerances) {
+  struct Case {
+    double reference, tolerance;
+    bool has_error;
+    double error;
+    bool wide;
+  };
+  const Case cases[] = {
+      {10, 0.1, false, 0, false},       {0.0146, 0.0100, false, 0, true},
+      {0.0146, 0.000146, false, 0, false}, {10, 0.21, false, 0, true},
+      {10, 0.35, true, 0.1, false},     {10, 0.38, true, 0.11, true},
+      {0.01, 0.0053, true, 0.0001, true},  // the floor, not the noise
+      {0, 0.5, false, 0, true},         {-0.38, 0.0038, false, 0, false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(wide_tolerance(c.reference, c.tolerance, c.has_error, c.error), c.wide)
+        << c.reference << " " << c.tolerance;
+  // A vector row: a component below the unit's tick (here 0.5 bp) is judged
+  // at the floor; one above it whose tolerance exceeds 2% makes the row wide.
+  const double bp100 = price_unit("bp/100")->floor;
+  const AccuracyRow lg = row("COPULA", "CDO", "LG", "2972.806354 306.304246 4.508890 0.000073");
+  const GroupReference cdo = reference("COPULA", "CDO", "2979.08 306.291 4.5077 0.0000724", true);
+  EXPECT_FALSE(judge_row(lg, cdo, bp100).wide);
+  GroupReference noisy = cdo;
+  noisy.std_error = {1.15, 0.5, 0.081, 0};
+  EXPECT_TRUE(judge_row(lg, noisy, bp100).wide);
+  // The double knock-out of 0.014: wide on a spot of 100, judged ticked finer.
+  const GroupReference out = reference("BS1D", "DoubleCallOutEuro", "0.014237");
+  const AccuracyRow fd = row("BS1D", "DoubleCallOutEuro", "FD", "0.014283");
+  EXPECT_TRUE(judge_row(fd, out, price_unit("spot")->floor).wide);
+  const RowJudgement fine = judge_row(fd, out, price_unit("spot/100")->floor);
+  EXPECT_FALSE(fine.wide);
+  EXPECT_EQ(fine.status, RowStatus::WITHIN);
+  EXPECT_EQ(judge_row(row("BS1D", "DoubleCallOutEuro", "FD", "0.0146"), out,
+                      price_unit("spot/100")->floor)
+                .status,
+            RowStatus::OUTSIDE);
 }
 
 // A price per unit of notional can fail: the cap of issue 176, 10% above its
@@ -258,6 +310,100 @@ TEST(AccuracyBands, ReasonsAreCheckedClaims) {
   }
 }
 
+// A row within a tolerance too wide to judge it needs a stated cause or a
+// band that holds; a cause states no band, so it cannot excuse a row outside.
+TEST(AccuracyBands, WideTolerancesNeedAStatedCause) {
+  auto reason = [](const char *band) {
+    Reason r;
+    std::string why;
+    EXPECT_TRUE(read_band(band, &r.band, &why)) << why;
+    return r;
+  };
+  const GroupReference small = reference("HES1D_DEFAULT", "CVA_PutEuro", "0.0100634");
+  const GroupReference big = reference("BS1D", "PutEuro", "3.901828");
+  const AccuracyRow near = row("HES1D_DEFAULT", "CVA_PutEuro", "M", "0.009830");
+  const AccuracyRow close = row("BS1D", "PutEuro", "M", "3.90");
+  const AccuracyRow far = row("BS1D", "PutEuro", "M", "3.50");
+  const Reason wide = reason("wide"), noise = reason("noise 3%"), tight = reason("noise 1%");
+  struct Case {
+    const AccuracyRow *row;
+    const GroupReference *ref;
+    double floor;
+    const Reason *reason;
+    const char *problem;
+  };
+  const Case cases[] = {
+      {&near, &small, 0.01, nullptr, "without a stated cause"},
+      {&near, &small, 0.01, &wide, ""},
+      {&near, &small, 0.01, &noise, ""},                // -2.3%: the band holds
+      {&near, &small, 0.01, &tight, "outside its band"},
+      {&near, &small, 1e-4, nullptr, "outside its tolerance"},  // judged, it is outside
+      {&close, &big, 0.01, &wide, "stale"},
+      {&far, &big, 0.01, &wide, "states no band"},
+  };
+  for (const Case &c : cases) {
+    const RowJudgement j = judge_row(*c.row, *c.ref, c.floor);
+    const std::string p = reason_problem(*c.row, j, c.reason);
+    if (std::string(c.problem).empty())
+      EXPECT_EQ(p, "") << c.row->price.joined() << " " << (c.reason ? c.reason->band.text : "");
+    else
+      EXPECT_NE(p.find(c.problem), std::string::npos)
+          << p << " / " << c.problem << " / " << (c.reason ? c.reason->band.text : "");
+  }
+  Band band;
+  std::string why;
+  EXPECT_FALSE(read_band("wide 3%", &band, &why));
+}
+
+// A row whose standard error exceeds 1% of its reference is judged again
+// with 16 times its samples: a bias of 5% passes within 3 standard errors of
+// 2% but not within those of the larger sample.
+TEST(AccuracyJudgement, NoiseCheckWithSixteenTimesTheSamples) {
+  const GroupReference ref = reference("BS1D", "PutEuro", "10.000000");
+  const double floor = 0.01;
+  AccuracyRow biased = row("BS1D", "PutEuro", "MC", "10.500000", 0.2);
+  RowJudgement j = judge_row(biased, ref, floor);
+  EXPECT_EQ(j.status, RowStatus::WITHIN);  // 0.5 within 3 x 0.2 + 0.05
+  EXPECT_TRUE(j.needs_check);
+  EXPECT_NE(reason_problem(biased, j, nullptr).find("lacks the check"), std::string::npos);
+  biased.checked = true;
+  biased.check.priced = true;
+  biased.check.price = q("10.480000");
+  biased.check.has_std_error = true;
+  biased.check.std_error = 0.05;
+  j = judge_row(biased, ref, floor);
+  EXPECT_TRUE(j.check_outside);
+  EXPECT_EQ(j.status, RowStatus::OUTSIDE);
+  EXPECT_NEAR(j.check_deviation, 0.48, 1e-12);
+  EXPECT_NEAR(j.check_tolerance, 0.15 + 0.05, 2e-6);
+  EXPECT_NE(reason_problem(biased, j, nullptr).find("without a reason"), std::string::npos);
+  Reason high;
+  std::string why;
+  ASSERT_TRUE(read_band("high 4%..6%", &high.band, &why));
+  EXPECT_EQ(reason_problem(biased, j, &high), "");
+  ASSERT_TRUE(read_band("high 4.9%..6%", &high.band, &why));  // holds at the defaults only
+  EXPECT_NE(reason_problem(biased, j, &high).find("16 times"), std::string::npos);
+  // Unbiased: the larger sample lands within its own tolerance.
+  AccuracyRow fair = biased;
+  fair.check.price = q("10.030000");
+  j = judge_row(fair, ref, floor);
+  EXPECT_EQ(j.status, RowStatus::WITHIN);
+  // Within, but its standard error of 2% still needs its stated cause.
+  EXPECT_TRUE(j.wide);
+  EXPECT_NE(reason_problem(fair, j, nullptr).find("without a stated cause"), std::string::npos);
+  Reason wide;
+  ASSERT_TRUE(read_band("wide", &wide.band, &why));
+  EXPECT_EQ(reason_problem(fair, j, &wide), "");
+  // A check that did not price is a problem no reason excuses.
+  AccuracyRow failed = fair;
+  failed.check.priced = false;
+  failed.check.failure = "time limit";
+  EXPECT_NE(reason_problem(failed, judge_row(failed, ref, floor), &high).find("time limit"),
+            std::string::npos);
+  // A standard error of 1% or less needs no check.
+  EXPECT_FALSE(judge_row(row("BS1D", "PutEuro", "MC", "10.05", 0.1), ref, floor).needs_check);
+}
+
 TEST(AccuracyReasons, EveryReasonHasABand) {
   std::vector<std::string> errors;
   const auto reasons = read_reasons(
@@ -287,6 +433,11 @@ TEST(AccuracyReferences, ReadsEachKindAndDeclaration) {
       "bound | MC_Dual* | upper | Number of Exercise Dates\n"
       "exercise | HW* | *BondAmer | bond CF_ZCB on ZeroCouponBond\n"
       "noproperty | american | * | CVA_* | exercise ends the exposure\n"
+      "samples | MC_Special | N Paths\n"
+      "samples | * | N iterations\n"
+      "unit | BS1D | CallEuro for AP_*Vol* | volatility\n"
+      "unit | BS1D | Double*OutEuro | spot/100\n"
+      "BS1D | CallEuro for AP_ImpliedVol | value | 0.2 | the volatility | 0123456789abcdef\n"
       "BS1D | CallEuro | closed | CF_Call\n"
       "BS1D | CallAmer | closed | CF_Call on CallEuro | no dividend\n"
       "BS1D | PutAmer | run | FD_Cryer | m TimeStepNumber 2000; m SpaceStepNumber 4000 | checked\n"
@@ -308,11 +459,21 @@ TEST(AccuracyReferences, ReadsEachKindAndDeclaration) {
       "BS1D | Bad3 | value | 1 2 +- 0.1 | errors do not match\n"
       "BS1D | Bad4 | none |\n"
       "BS1D | Bad5 | guess | 12\n"
+      "BS1D | Bad6 | value | 1 | a source | 0123\n"
+      "samples | MC_X\n"
+      "unit | * | * | spot/7\n"
       "BS1D | CallEuro | closed | CF_Put\n";
   std::vector<std::string> errors;
   const AccuracyReferences refs = read_references(text, &errors);
-  EXPECT_EQ(refs.choices.size(), 8u);
+  EXPECT_EQ(refs.choices.size(), 9u);
   EXPECT_EQ(refs.unit_of("BS1D", "CallEuro"), "spot");
+  EXPECT_EQ(refs.unit_of("BS1D", "CallEuro", "CF_Call"), "spot");
+  EXPECT_EQ(refs.unit_of("BS1D", "CallEuro", "AP_ImpliedVol"), "volatility");
+  EXPECT_EQ(refs.unit_of("BS1D", "DoubleCallOutEuro"), "spot/100");
+  ASSERT_EQ(refs.samples.size(), 2u);
+  EXPECT_EQ(refs.samples[0].parameter, "N Paths");
+  EXPECT_EQ(refs.choice_of("BS1D", "CallEuro", "AP_ImpliedVol")->state, "0123456789abcdef");
+  EXPECT_EQ(refs.choice_of("BS1D", "DigitEuro")->state, "");
   EXPECT_EQ(refs.unit_of("BS1D", "Cap"), "notional");
   EXPECT_EQ(refs.unit_of("HW1D", "Cap"), "bp");  // the last matching line wins
   ASSERT_EQ(refs.parity.size(), 1u);
@@ -334,7 +495,7 @@ TEST(AccuracyReferences, ReadsEachKindAndDeclaration) {
   // A method's own reference, and the group's for the others.
   EXPECT_EQ(refs.choice_of("DYNAMIC", "CDO", "Herbertsson")->kind, ReferenceChoice::VALUE);
   EXPECT_EQ(refs.choice_of("DYNAMIC", "CDO", "RogersDiGraziano")->kind, ReferenceChoice::NONE);
-  EXPECT_EQ(errors.size(), 13u) << joined(errors);
+  EXPECT_EQ(errors.size(), 16u) << joined(errors);
   EXPECT_NE(errors.back().find("second reference"), std::string::npos);
 }
 
@@ -447,8 +608,16 @@ TEST(AccuracyTableText, ReadsBackWhatItWrites) {
   within.state = "00000000000000ab";
   within.seconds = 0.12;
   AccuracyRow outside = row("BS1D", "CallEuro", "MC_X", "13.500000", 0.01);
+  outside.checked = true;
+  outside.check.priced = true;
+  outside.check.price = q("13.480000");
+  outside.check.has_std_error = true;
+  outside.check.std_error = 0.0025;
+  outside.check.seconds = 31.5;
   AccuracyRow failed = row("BS1D", "CallEuro", "FD_Y", "");
   failed.failure = "error: COMPUTATION_FAILED";
+  failed.checked = true;
+  failed.check.failure = "time limit";
   AccuracyRow vec = row("COPULA", "CDO", "LG", "2972.806354 306.304246");
   AccuracyRow herb = row("DYNAMIC", "CDO", "Herbertsson", "2682.701944 165.777362");
   t.rows = {within, outside, failed, vec, herb};
@@ -487,6 +656,16 @@ TEST(AccuracyTableText, ReadsBackWhatItWrites) {
     EXPECT_EQ(r.state, t.rows[i].state);
   }
   EXPECT_EQ(back.rows[2].failure, "error: COMPUTATION_FAILED");
+  EXPECT_FALSE(back.rows[0].checked);
+  ASSERT_TRUE(back.rows[1].checked);
+  EXPECT_TRUE(back.rows[1].check.priced);
+  EXPECT_EQ(back.rows[1].check.price.text, t.rows[1].check.price.text);
+  EXPECT_EQ(back.rows[1].check.std_error, 0.0025);
+  EXPECT_EQ(back.rows[1].check.seconds, 31.5);
+  ASSERT_TRUE(back.rows[2].checked);
+  EXPECT_FALSE(back.rows[2].check.priced);
+  EXPECT_EQ(back.rows[2].check.failure, "time limit");
+  EXPECT_EQ(s.checked, 2);
   EXPECT_EQ(back.rows[1].reason, "high 3%..5%: biased up");
   EXPECT_EQ(back.references[0].state, "00000000000000aa");
   EXPECT_EQ(back.references[1].exercise, 0);
@@ -637,8 +816,11 @@ std::string read(const fs::path &p) {
 }  // namespace
 
 // The files of a real pricing, found from where its records are defined,
-// copied into a temporary tree: the hash follows the method, the model's
-// folder and the kits the method includes, and nothing else.
+// copied into a temporary tree with the framework and the data files they
+// read: the hash follows the method, the model's folder, the kits the method
+// includes, the framework and those data files, and nothing else. A stored
+// value of the group follows the model's folder, the option, the framework
+// and the program its note names, not the method's kits.
 TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
   const std::vector<CataloguePair> pairs =
       catalogue_pairs(quorvel_assets, {"HES1D", "AP_Alos_Heston", "PutEuro"});
@@ -648,45 +830,115 @@ TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
   std::string why;
   const std::vector<std::string> files = real.pricing_files(p.model, p.option, p.method, &why);
   ASSERT_FALSE(files.empty()) << why;
-  auto among = [&](const std::string &prefix) {
-    for (const std::string &f : files)
+  auto among = [&](const std::vector<std::string> &list, const std::string &prefix) {
+    for (const std::string &f : list)
       if (f.rfind(prefix, 0) == 0) return f;
     return std::string();
   };
-  // The model's folder, the option's file, a kit; never the framework.
-  EXPECT_NE(among("mod/HES1D/"), "");
-  EXPECT_NE(among("opt/STD/"), "");
-  EXPECT_NE(among("common/math/"), "") << joined(files);
-  EXPECT_EQ(among("common/var"), "");
-  EXPECT_EQ(among("mod/BS1D/"), "");
+  // The model's folder, the option's file, a kit; the framework apart.
+  EXPECT_NE(among(files, "mod/HES1D/"), "");
+  EXPECT_NE(among(files, "opt/STD/"), "");
+  EXPECT_NE(among(files, "common/math/"), "") << joined(files);
+  EXPECT_EQ(among(files, "common/var"), "");
+  EXPECT_EQ(among(files, "mod/BS1D/"), "");
+  const std::vector<std::string> &framework = real.framework_files();
+  EXPECT_NE(among(framework, "common/var.h"), "");
+  EXPECT_NE(among(framework, "libkova/src/"), "") << joined(framework);
+  std::vector<std::string> sources = files;
+  sources.insert(sources.end(), framework.begin(), framework.end());
+  // The Heston Asian methods of the folder read the Sobol table and the
+  // quantizers "<N>.txt"; nothing reads the thirty-stock basket's files.
+  const std::vector<std::string> data = real.data_files(sources);
+  EXPECT_NE(among(data, "data/G_SOBOL_1"), "") << joined(data);
+  EXPECT_NE(among(data, "data/400.txt"), "") << joined(data);
+  EXPECT_EQ(among(data, "data/LocalVolatilities.dat"), "") << joined(data);
 
   const fs::path root = fs::temp_directory_path() / ("quorvel_state_" + std::to_string(getpid()));
   fs::remove_all(root);
-  for (const std::string &f : files) write(root / f, read(fs::path(QUORVEL_SOURCE_DIR) / f));
-  for (const char *f : {"common/var.h", "common/catalogue.h", "mod/BS1D/bs1d.cpp"})
-    write(root / f, read(fs::path(QUORVEL_SOURCE_DIR) / f));
+  std::vector<std::string> copied = sources;
+  copied.insert(copied.end(), data.begin(), data.end());
+  copied.push_back("mod/BS1D/bs1d.cpp");
+  for (const std::string &f : copied) write(root / f, read(fs::path(QUORVEL_SOURCE_DIR) / f));
+  // A reference program and the header it includes.
+  write(root / "tools/references/x_reference.cpp",
+        "#include \"tools/references/x_rule.h\"\nint main() { return 0; }\n");
+  write(root / "tools/references/x_rule.h", "// a rule\n");
+  const std::string note = "tools/references/x_reference.cpp 1000 7: a simulation of the model";
   auto state = [&] {
     SourceIndex index(root.string());
     std::string w;
     return pricing_state(index, p, &w);
   };
+  auto stored = [&] {
+    SourceIndex index(root.string());
+    std::string w;
+    return index.stored_state(p.model, p.option, note, &w);
+  };
   const std::string before = state();
   EXPECT_EQ(before, pricing_state(real, p, &why));
-  // Files the price does not depend on.
-  for (const char *f : {"common/var.h", "mod/BS1D/bs1d.cpp"}) {
+  EXPECT_NE(stored(), before);
+  // Files the price does not depend on: another model, a data file no
+  // source names, the reference program.
+  write(root / "mod/BS1D/bs1d.cpp", read(root / "mod/BS1D/bs1d.cpp") + "\n// touched\n");
+  write(root / "data/unread.dat", "1 2 3\n");
+  write(root / "tools/references/x_rule.h", "// a rule, touched\n");
+  EXPECT_EQ(state(), before);
+  // A kit the method includes moves the price, not the stored value.
+  std::string last_stored = stored();
+  const std::string kit = among(files, "common/math/");
+  write(root / kit, read(root / kit) + "\n// touched\n");
+  std::string last = state();
+  EXPECT_NE(last, before) << kit;
+  EXPECT_EQ(stored(), last_stored) << kit;
+  // A file of the model's folder, the option, the framework, a data file
+  // read: both move. The reference program moves the stored value only.
+  for (const std::string &f : {among(files, "mod/HES1D/"), among(files, "opt/STD/"),
+                               std::string("common/var.h"), std::string("data/G_SOBOL_1")}) {
     write(root / f, read(root / f) + "\n// touched\n");
-    EXPECT_EQ(state(), before) << f;
-  }
-  // A file of the model's folder, a kit the method includes, the option.
-  const std::vector<std::string> touched = {among("mod/HES1D/"), among("common/math/"),
-                                            among("opt/STD/")};
-  std::string last = before;
-  for (const std::string &f : touched) {
-    write(root / f, read(root / f) + "\n// touched\n");
-    const std::string now = state();
+    const std::string now = state(), now_stored = stored();
     EXPECT_NE(now, last) << f;
+    EXPECT_NE(now_stored, last_stored) << f;
     last = now;
+    last_stored = now_stored;
   }
+  for (const char *f : {"tools/references/x_reference.cpp", "tools/references/x_rule.h"}) {
+    write(root / f, read(root / f) + "\n// touched\n");
+    EXPECT_EQ(state(), last) << f;
+    EXPECT_NE(stored(), last_stored) << f;
+    last_stored = stored();
+  }
+
+  // A stored value records the state it was computed for: a stale one is
+  // named with what computes it again, and recording the new state mends it.
+  std::vector<std::string> errors;
+  const std::string text =
+      "# stored values\n"
+      "HES1D | PutEuro | value | 0.567504 | " + note + " | 0000000000000000\n"
+      "HES1D | CallEuro | value | 9.658413 | the closed form\n";
+  const AccuracyReferences refs = read_references(text, &errors);
+  ASSERT_TRUE(errors.empty()) << joined(errors);
+  SourceIndex index(root.string());
+  const std::map<RowKey, std::string> states = stored_states(index, pairs, refs);
+  ASSERT_EQ(states.size(), 1u);  // the call's group has no pair here
+  EXPECT_EQ(states.begin()->second, last_stored);
+  const std::vector<std::string> stale = stale_stored_values(refs, states);
+  ASSERT_EQ(stale.size(), 1u);
+  EXPECT_NE(stale[0].find("line 2"), std::string::npos) << stale[0];
+  EXPECT_NE(stale[0].find("tools/references/x_reference.cpp"), std::string::npos) << stale[0];
+  EXPECT_NE(stale[0].find("--record-states --model 'HES1D' --option 'PutEuro'"),
+            std::string::npos)
+      << stale[0];
+  int changed = 0;
+  const std::string recorded = record_stored_states(text, refs, states, "BS*", "", &changed);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(recorded, text);
+  const std::string mended = record_stored_states(text, refs, states, "HES1D", "Put*", &changed);
+  EXPECT_EQ(changed, 1);
+  EXPECT_NE(mended.find("| " + note + " | " + last_stored + "\n"), std::string::npos) << mended;
+  const AccuracyReferences again = read_references(mended, &errors);
+  EXPECT_TRUE(errors.empty()) << joined(errors);
+  EXPECT_TRUE(stale_stored_values(again, states).empty());
+
   // Without the method's own file the record's definition is not found.
   fs::remove_all(root / "mod/HES1D/HES1D_STD");
   SourceIndex broken(root.string());

@@ -39,7 +39,7 @@ struct CommittedTable {
   std::map<RowKey, Reason> reasons;
   std::vector<CataloguePair> pairs;
   std::map<RowKey, PairFacts> facts;
-  SourceIndex index{QUORVEL_SOURCE_DIR};
+  mutable SourceIndex index{QUORVEL_SOURCE_DIR};  // its caches fill as it is asked
 
   CommittedTable() {
     table = parse_accuracy_table(read_doc("accuracy.md"), &errors);
@@ -49,8 +49,9 @@ struct CommittedTable {
       facts[{p.model->ID, p.option->Name, p.method->Name}] = pair_facts(p, references, &index);
     });
   }
-  double floor(const std::string &model, const std::string &option) const {
-    const PriceUnit *u = price_unit(references.unit_of(model, option));
+  double floor(const std::string &model, const std::string &option,
+               const std::string &method) const {
+    const PriceUnit *u = price_unit(references.unit_of(model, option, method));
     return u != nullptr ? u->floor : 0;
   }
 };
@@ -103,8 +104,8 @@ TEST(AccuracyTable, StatesTheCuratedReferenceAndUnitOfEveryGroup) {
   for (const CataloguePair &p : c.pairs) {
     const ReferenceChoice *choice = c.references.choice_of(p.model->ID, p.option->Name, p.method->Name);
     const std::string label = std::string(p.model->ID) + " " + p.option->Name;
-    if (price_unit(c.references.unit_of(p.model->ID, p.option->Name)) == nullptr)
-      without_unit.push_back(label);
+    if (price_unit(c.references.unit_of(p.model->ID, p.option->Name, p.method->Name)) == nullptr)
+      without_unit.push_back(label + " " + p.method->Name);
     if (choice == nullptr) {
       uncurated.push_back(label);
       continue;
@@ -117,7 +118,7 @@ TEST(AccuracyTable, StatesTheCuratedReferenceAndUnitOfEveryGroup) {
                       "\", the file \"" + choice->source() + "\"");
       continue;
     }
-    if (ref->unit != c.references.unit_of(p.model->ID, p.option->Name))
+    if (ref->unit != c.references.unit_of(p.model->ID, p.option->Name, choice->for_method))
       stale.push_back(label + ": the table's unit " + ref->unit + " is not the file's");
     if (choice->kind == ReferenceChoice::VALUE &&
         (!ref->available || ref->value.value != choice->value.value ||
@@ -151,7 +152,8 @@ TEST(AccuracyTable, KeepsEveryRowWithinItsToleranceOrItsBand) {
   for (const AccuracyRow &row : c.table.rows) {
     const GroupReference *ref = c.table.reference_of(row.model, row.option, row.method);
     const RowJudgement j =
-        judge_row(row, ref != nullptr ? *ref : GroupReference{}, c.floor(row.model, row.option));
+        judge_row(row, ref != nullptr ? *ref : GroupReference{},
+                  c.floor(row.model, row.option, row.method));
     const auto reason = c.reasons.find({row.model, row.option, row.method});
     const std::string p =
         reason_problem(row, j, reason != c.reasons.end() ? &reason->second : nullptr);
@@ -183,6 +185,19 @@ TEST(AccuracyTable, HoldsThePropertiesOfEveryRow) {
                          (v.method.empty() ? "(reference)" : v.method) + ": " + v.text);
   EXPECT_TRUE(violations.empty()) << violations.size() << " property violations:\n"
                                   << joined(violations);
+}
+
+// Each stored value records the state of the sources it was computed for
+// (the model's folder, the option's files, the framework, the data files
+// they read and the program its note names): a stored value whose sources
+// changed must be computed again, and its new state recorded.
+TEST(AccuracyTable, StoredValuesAreNotOlderThanTheirSources) {
+  const CommittedTable &c = committed();
+  const std::map<RowKey, std::string> states = stored_states(c.index, c.pairs, c.references);
+  const std::vector<std::string> stale = stale_stored_values(c.references, states);
+  EXPECT_TRUE(stale.empty()) << stale.size() << " stored values computed for sources that changed "
+                                                "since:\n"
+                             << joined(stale);
 }
 
 // Each row records the hash of the sources its price was computed from: a

@@ -11,11 +11,26 @@
 //    (n - i)(l0 + (l1 / l2)(e^(l2 x) - 1)), x the excess of defaults over
 //    the index-implied count (at most 0.37 of the pool), at the method's
 //    default parameters; the legs on the coupon dates.
+//  - RogersDiGraziano: the exact law of (environment, defaults) of the
+//    Markov-environment model at the method's default environment (the
+//    test tests/mod/DYNAMIC holds the same construction for the first three
+//    tranches): given the horizon t the defaults are Poisson with mean
+//    c H, c = n times the integral over u in [0, 1] of pi e^(M(u) t) 1
+//    (Simpson, 200 cells; M(u) = Q with q_ii - lambda_i u on the diagonal
+//    and q_ij e^(-w_ij u) off it, its exponential by scaling and squaring),
+//    a state change from i to j adding a Poisson(c w_ij) number of defaults
+//    and state i adding defaults at rate c lambda_i; the discounted law of
+//    (state, count) by classical Runge-Kutta on its forward equation (2000
+//    steps, independent of the method's transform inversion), the puts
+//    E[e^(-rt) (x - l N)^+] at the attachment points on 40 cells of [0, T],
+//    the default leg 1 - f(T) - r int f (Simpson) and the premium leg on the
+//    coupon dates, f the discounted outstanding fraction of the tranche.
 // Build and run from the repository root after a Release build:
 //   g++ -O2 -std=c++20 -I. -Ilibkova/include tools/references/dynamic_cdo_references.cpp \
 //     -Lbuild/release/lib -lquorvel -lkova -Wl,-rpath,$PWD/build/release/lib -o /tmp/dyn_refs
 //   /tmp/dyn_refs
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -146,10 +161,164 @@ void eberlein_frey_vhammerstein() {
   std::printf("\n");
 }
 
+// ---- The Markov-environment model (Rogers-Di Graziano).
+
+constexpr double kQ[4][4] = {{-0.0069, 0.0, 0.0004, 0.0065},
+                             {0.0179, -0.018, 0.0001, 0.0},
+                             {0.0, 0.0, -0.4291, 0.4291},
+                             {0.0, 1.2835, 0.0014, -1.2849}};
+constexpr double kLambda[4] = {0.0545, 0.0134, 0.0, 0.0007};
+constexpr double kW[4][4] = {{0.0, 9.3981, 0.1277, 14.8746},
+                             {0.0, 0.0, 10.0362, 19.6856},
+                             {9.1688, 7.5897, 0.0, 0.0},
+                             {6.4959, 0.0009, 0.7407, 0.0}};
+constexpr double kPi[4] = {0.0019, 0.0, 0.9981, 0.0};
+
+using Mat4 = std::array<std::array<double, 4>, 4>;
+
+Mat4 product(const Mat4 &a, const Mat4 &b) {
+  Mat4 c{};
+  for (int i = 0; i < 4; i++)
+    for (int k = 0; k < 4; k++)
+      for (int j = 0; j < 4; j++) c[i][j] += a[i][k] * b[k][j];
+  return c;
+}
+
+// e^A by scaling and squaring with a Taylor series of 20 terms.
+Mat4 exponential(Mat4 a) {
+  double norm = 0;
+  for (const auto &row : a)
+    for (double x : row) norm = std::max(norm, std::fabs(x));
+  int squarings = 0;
+  while (norm > 0.05) {
+    norm /= 2;
+    squarings++;
+  }
+  for (auto &row : a)
+    for (double &x : row) x = std::ldexp(x, -squarings);
+  Mat4 e{}, term{};
+  for (int i = 0; i < 4; i++) e[i][i] = term[i][i] = 1;
+  for (int k = 1; k <= 20; k++) {
+    term = product(term, a);
+    for (int i = 0; i < 4; i++)
+      for (int j = 0; j < 4; j++) term[i][j] /= k;
+    for (int i = 0; i < 4; i++)
+      for (int j = 0; j < 4; j++) e[i][j] += term[i][j];
+  }
+  for (int s = 0; s < squarings; s++) e = product(e, e);
+  return e;
+}
+
+// pi e^(M(u) t) 1.
+double environment(double u, double t) {
+  Mat4 a{};
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++)
+      a[i][j] = t * (i == j ? kQ[i][i] - kLambda[i] * u : kQ[i][j] * std::exp(-kW[i][j] * u));
+  const Mat4 e = exponential(a);
+  double v = 0;
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 4; j++) v += kPi[i] * e[i][j];
+  return v;
+}
+
+// E[e^(-rt) (x - l N_t)^+] for each x of xs.
+Vec environment_puts(const Vec &xs, double t, double l, double r) {
+  const int cells = 200;
+  double I = 0;
+  for (int k = 0; k <= cells; k++)
+    I += (k == 0 || k == cells ? 1.0 : (k % 2 ? 4.0 : 2.0)) * environment(double(k) / cells, t);
+  I /= 3.0 * cells;
+  const double c = kNames * I;
+  double xmax = 0;
+  for (double x : xs) xmax = std::max(xmax, x);
+  // Counts above K pay nothing at any attachment point.
+  const int K = static_cast<int>(xmax / l) + 1, size = 4 * (K + 1);
+  auto at = [&](int i, int N) { return i * (K + 1) + N; };
+  std::vector<Vec> poisson(16);
+  double out[4];
+  for (int i = 0; i < 4; i++) {
+    out[i] = c * kLambda[i] + r;
+    for (int j = 0; j < 4; j++) {
+      if (j == i || kQ[i][j] == 0.0) continue;
+      out[i] += kQ[i][j];
+      Vec &pm = poisson[4 * i + j];
+      const double mean = c * kW[i][j];
+      double v = std::exp(-mean);
+      for (int m = 0; m <= K; m++) {
+        pm.push_back(v);
+        v *= mean / (m + 1);
+      }
+    }
+  }
+  // p' = p G on [0, t], p(0) the initial law of the environment at N = 0.
+  auto deriv = [&](const Vec &p) {
+    Vec d(size, 0.0);
+    for (int i = 0; i < 4; i++)
+      for (int N = 0; N <= K; N++) {
+        const double x = p[at(i, N)];
+        if (x == 0) continue;
+        d[at(i, N)] -= out[i] * x;
+        if (N < K) d[at(i, N + 1)] += c * kLambda[i] * x;
+        for (int j = 0; j < 4; j++) {
+          const Vec &pm = poisson[4 * i + j];
+          if (pm.empty()) continue;
+          for (int m = 0; N + m <= K; m++) d[at(j, N + m)] += kQ[i][j] * pm[m] * x;
+        }
+      }
+    return d;
+  };
+  Vec p(size, 0.0);
+  for (int i = 0; i < 4; i++) p[at(i, 0)] = kPi[i];
+  const int steps = 2000;
+  const double h = t / steps;
+  for (int s = 0; s < steps && t > 0; s++) {
+    const Vec k1 = deriv(p);
+    Vec q(size);
+    for (int k = 0; k < size; k++) q[k] = p[k] + 0.5 * h * k1[k];
+    const Vec k2 = deriv(q);
+    for (int k = 0; k < size; k++) q[k] = p[k] + 0.5 * h * k2[k];
+    const Vec k3 = deriv(q);
+    for (int k = 0; k < size; k++) q[k] = p[k] + h * k3[k];
+    const Vec k4 = deriv(q);
+    for (int k = 0; k < size; k++) p[k] += h / 6.0 * (k1[k] + 2 * k2[k] + 2 * k3[k] + k4[k]);
+  }
+  Vec values;
+  for (double x : xs) {
+    double v = 0;
+    for (int i = 0; i < 4; i++)
+      for (int N = 0; N <= K; N++) v += p[at(i, N)] * std::max(x - l * N, 0.0);
+    values.push_back(v);
+  }
+  return values;
+}
+
+void rogers_di_graziano() {
+  const double l = (1.0 - kR) / kNames;
+  const Vec points(std::begin(kPoints), std::end(kPoints));
+  const int cells = 40;
+  std::vector<Vec> values;
+  for (int k = 0; k <= cells; k++) values.push_back(environment_puts(points, kT * k / cells, l, kRate));
+  std::printf("RogersDiGraziano:");
+  for (int j = 0; j < 4; j++) {
+    const double A = points[j], B = points[j + 1];
+    auto frac = [&](int k) { return (values[k][j + 1] - values[k][j]) / (B - A); };
+    double J = 0, P = 0;
+    for (int k = 0; k <= cells; k++) J += (k == 0 || k == cells ? 1.0 : (k % 2 ? 4.0 : 2.0)) * frac(k);
+    J *= kT / (3.0 * cells);
+    const int step = cells / kDates * 1;  // the coupon dates on the grid
+    for (int k = step; k <= cells; k += step) P += frac(k) * kT / kDates;
+    const double D = 1.0 - frac(cells) - kRate * J;
+    std::printf(" %.9g", 1e4 * D / P);
+  }
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main() {
   herbertsson();
   eberlein_frey_vhammerstein();
+  rogers_di_graziano();
   return 0;
 }

@@ -91,6 +91,14 @@
 //       sqrt(T)), F0 = xi0 P_f/P_d, delta 0.5; Euler steps, the discount by
 //       the trapezoid rule; E[e^(-int r_d) xi_T] = xi0 P_f(0, T) is printed
 //       as a check and serves as control variate.
+//   hhw4d_cap PATHS STEPS SEED
+//       HHW4D InflationIndexedCap: the same simulation with the index as the
+//       rate of exchange between nominal (domestic) and real (foreign)
+//       money, STEPS Euler steps a reset period; the cap's year-on-year
+//       caplets each pay (I(T_b)/I(T_a) - 1 - cap rate)^+ at the end T_b of
+//       its period (cap rate 0.02, reset period 0.5 from 0 to the contract
+//       maturity 3, unit nominal), discounted by the simulated nominal
+//       rate; E[e^(-int r_n) I_T] = I0 P_r(0, T) is printed as a check.
 // Build: g++ -O2 -std=c++20 tools/references/sv_mc_references.cpp -o /tmp/sv_mc
 #include <algorithm>
 #include <cmath>
@@ -650,11 +658,74 @@ int hhw4d(long paths, int steps, unsigned long seed) {
   return 0;
 }
 
+int hhw4d_cap(long paths, int steps, unsigned long seed) {
+  // The defaults of hhw4d above, and of the cap: contract maturity 3, reset
+  // period 0.5 from 0, cap rate 0.02.
+  const double rd0 = 0.02, rf0 = 0.05, th = 0.1, xi0 = 1.35, V0 = 0.1, kv = 0.5;
+  const double ld = 0.01, lf = 0.05, ga = 0.3, ed = 0.007, ef = 0.012;
+  const double Tc = 3, period = 0.5, K1 = 1.02;
+  const int periods = static_cast<int>(std::lround(Tc / period));
+  const double Cm[4][4] = {{1, -0.4, -0.15, -0.15}, {-0.4, 1, 0.3, 0.3}, {-0.15, 0.3, 1, 0.25},
+                           {-0.15, 0.3, 0.25, 1}};
+  double L[4][4] = {{0}};
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j <= i; j++) {
+      double s = Cm[i][j];
+      for (int l = 0; l < j; l++) s -= L[i][l] * L[j][l];
+      L[i][j] = i == j ? std::sqrt(s) : s / L[j][j];
+    }
+  const auto phi = [](double y, double e, double l, double t) {
+    const double a = 1 - std::exp(-l * t);
+    return y + e * e * a * a / (2 * l * l);
+  };
+  const double dt = period / steps, sq = std::sqrt(dt);
+  std::mt19937_64 g(seed);
+  std::normal_distribution<double> N01;
+  Stat cap, fwd;
+  std::vector<Stat> caplets(periods);
+  for (long p = 0; p < paths; p++) {
+    double x = std::log(xi0), v = V0, xd = 0, xf = 0, R = 0;
+    double rd = phi(rd0, ed, ld, 0), rf = phi(rf0, ef, lf, 0);
+    double sum = 0;
+    for (int k = 0; k < periods; k++) {
+      const double xa = x;
+      for (int i = 0; i < steps; i++) {
+        double z[4], w[4];
+        for (int a = 0; a < 4; a++) z[a] = N01(g);
+        for (int a = 0; a < 4; a++) {
+          w[a] = 0;
+          for (int b = 0; b <= a; b++) w[a] += L[a][b] * z[b];
+        }
+        const double vp = std::max(v, 0.0), sv = std::sqrt(vp);
+        x += (rd - rf - 0.5 * vp) * dt + sv * sq * w[0];
+        v += kv * (th - vp) * dt + ga * sv * sq * w[1];
+        xd += -ld * xd * dt + ed * sq * w[2];
+        xf += (-lf * xf - ef * Cm[0][3] * sv) * dt + ef * sq * w[3];
+        const double t1 = k * period + (i + 1) * dt, rd1 = phi(rd0, ed, ld, t1) + xd;
+        R += 0.5 * (rd + rd1) * dt;
+        rd = rd1;
+        rf = phi(rf0, ef, lf, t1) + xf;
+      }
+      const double pay = std::exp(-R) * std::max(std::exp(x - xa) - K1, 0.0);
+      caplets[k].add(pay);
+      sum += pay;
+    }
+    cap.add(sum);
+    fwd.add(std::exp(-R + x));
+  }
+  std::printf("HHW4D %ld paths %d steps a period: InflationIndexedCap %.7f +- %.7f (caplets", paths,
+              steps, cap.mean(), cap.se());
+  for (const Stat &c : caplets) std::printf(" %.6f", c.mean());
+  std::printf("); E[e^(-int r_n) I_T] %.6f +- %.6f against I0 P_r %.6f\n", fwd.mean(), fwd.se(),
+              xi0 * std::exp(-rf0 * Tc));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: %s bates_barrier|heshw2d|hhw4d|wishart|locvolhw1d|bergomi2d|twohyper|cir_asian|mer1dlocvol PATHS STEPS SEED | heston_timer|hw_timer PATHS DT SEED\n",
+    std::fprintf(stderr, "usage: %s bates_barrier|heshw2d|hhw4d|hhw4d_cap|wishart|locvolhw1d|bergomi2d|twohyper|cir_asian|mer1dlocvol PATHS STEPS SEED | heston_timer|hw_timer PATHS DT SEED\n",
                  argv[0]);
     return 2;
   }
@@ -667,6 +738,7 @@ int main(int argc, char **argv) {
   if (which == "heston_timer") return heston_timer(paths, std::atof(argv[3]), seed);
   if (which == "hw_timer") return hw_timer(paths, std::atof(argv[3]), seed);
   if (which == "hhw4d") return hhw4d(paths, std::atoi(argv[3]), seed);
+  if (which == "hhw4d_cap") return hhw4d_cap(paths, std::atoi(argv[3]), seed);
   if (which == "wishart") return wishart(paths, std::atoi(argv[3]), seed);
   if (which == "locvolhw1d") return locvolhw1d(paths, std::atoi(argv[3]), seed);
   if (which == "bergomi2d") return bergomi2d(paths, std::atoi(argv[3]), seed);
