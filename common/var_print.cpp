@@ -142,9 +142,8 @@ int PrintResultVar(Planning *p, int mode, const VAR *v) {
   // of notional) would keep three significant digits or fewer, too few to
   // judge it to 1%. Such a result is printed with four significant digits.
   if (((mode >= 0 && mode <= 2) || mode == 4) &&
-      quorvel_storage_kind(v->Vtype) == QUORVEL_STORE_DOUBLE &&
-      v->Vtype != QUORVEL_DATETYPE && v->Viterable != QUORVEL_HIDDEN && v->Vreadonly == 0 &&
-      v->Vname != nullptr) {
+      quorvel_storage_kind(v->Vtype) == QUORVEL_STORE_DOUBLE && v->Vtype != QUORVEL_DATETYPE &&
+      v->Viterable != QUORVEL_HIDDEN && v->Vreadonly == 0 && v->Vname != nullptr) {
     const double x = v->Vvalue.V_DOUBLE;
     if (std::isfinite(x) && x != 0 && std::fabs(x) < 1e-3) {
       const int decimals = std::min(3 - static_cast<int>(std::floor(std::log10(std::fabs(x)))), 17);

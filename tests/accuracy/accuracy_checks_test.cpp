@@ -62,9 +62,9 @@ TEST(AccuracyNumbers, ReadPrintedNumbersWithTheirRounding) {
     const char *text;
     double rounding;
   };
-  for (const Case &c : {Case{"3.078875", 5e-7}, Case{"0.000245", 5e-7}, Case{"2972.810000", 5e-7},
-                        Case{"7.25e-05", 5e-8}, Case{"-0.000002", 5e-7}, Case{"10", 0},
-                        Case{"0.5", 0.05}}) {
+  for (const Case &c :
+       {Case{"3.078875", 5e-7}, Case{"0.000245", 5e-7}, Case{"2972.810000", 5e-7},
+        Case{"7.25e-05", 5e-8}, Case{"-0.000002", 5e-7}, Case{"10", 0}, Case{"0.5", 0.05}}) {
     const Quantity v = q(c.text);
     ASSERT_EQ(v.value.size(), 1u);
     EXPECT_NEAR(v.rounding(0), c.rounding, c.rounding * 1e-9) << c.text;
@@ -88,11 +88,11 @@ TEST(AccuracyNumbers, TolerancesFollowTheUnit) {
     double error, rounding, expected;
   };
   const Case cases[] = {
-      {"spot", 10, 0, false, 0, 0, 0.1},         // 1%
-      {"spot", 0.5, 0, false, 0, 0, 0.01},       // the floor
-      {"spot", 10, 0, true, 0.02, 0, 0.11},      // 3 errors + 0.5%
-      {"spot", 0.2, 0, true, 0.001, 0, 0.008},   // 3 errors + half the floor
-      {"spot", 10, 0.01, false, 0, 0, 0.13},     // a Monte Carlo reference
+      {"spot", 10, 0, false, 0, 0, 0.1},        // 1%
+      {"spot", 0.5, 0, false, 0, 0, 0.01},      // the floor
+      {"spot", 10, 0, true, 0.02, 0, 0.11},     // 3 errors + 0.5%
+      {"spot", 0.2, 0, true, 0.001, 0, 0.008},  // 3 errors + half the floor
+      {"spot", 10, 0.01, false, 0, 0, 0.13},    // a Monte Carlo reference
       {"notional", 0.000245, 0, false, 0, 1e-6, 3.45e-6},
       {"notional", 0.2, 0, false, 0, 0, 0.002},
       {"bp", 4.5, 0, false, 0, 0, 0.5},
@@ -131,11 +131,15 @@ TEST(AccuracyNumbers, WideTolerances) {
     bool wide;
   };
   const Case cases[] = {
-      {10, 0.1, false, 0, false},       {0.0146, 0.0100, false, 0, true},
-      {0.0146, 0.000146, false, 0, false}, {10, 0.21, false, 0, true},
-      {10, 0.35, true, 0.1, false},     {10, 0.38, true, 0.11, true},
+      {10, 0.1, false, 0, false},
+      {0.0146, 0.0100, false, 0, true},
+      {0.0146, 0.000146, false, 0, false},
+      {10, 0.21, false, 0, true},
+      {10, 0.35, true, 0.1, false},
+      {10, 0.38, true, 0.11, true},
       {0.01, 0.0053, true, 0.0001, true},  // the floor, not the noise
-      {0, 0.5, false, 0, true},         {-0.38, 0.0038, false, 0, false},
+      {0, 0.5, false, 0, true},
+      {-0.38, 0.0038, false, 0, false},
   };
   for (const Case &c : cases)
     EXPECT_EQ(wide_tolerance(c.reference, c.tolerance, c.has_error, c.error), c.wide)
@@ -177,11 +181,11 @@ TEST(AccuracyJudgement, NotionalPricesAreJudgedOnTheirScale) {
 TEST(AccuracyJudgement, VectorsComparedPerComponent) {
   const GroupReference ref = reference("COPULA", "CDO", "2979.08 306.291 4.5077 0.0000724", true);
   const double floor = price_unit("bp")->floor;
-  const RowJudgement within = judge_row(
-      row("COPULA", "CDO", "LG", "2972.806354 306.304246 4.508890 0.000073"), ref, floor);
+  const RowJudgement within =
+      judge_row(row("COPULA", "CDO", "LG", "2972.806354 306.304246 4.508890 0.000073"), ref, floor);
   EXPECT_EQ(within.status, RowStatus::WITHIN);
-  const RowJudgement third = judge_row(
-      row("COPULA", "CDO", "MC", "2976.498423 305.113584 3.850992 0.000000"), ref, floor);
+  const RowJudgement third =
+      judge_row(row("COPULA", "CDO", "MC", "2976.498423 305.113584 3.850992 0.000000"), ref, floor);
   EXPECT_EQ(third.status, RowStatus::OUTSIDE);
   EXPECT_EQ(third.component, 2);
   ASSERT_EQ(third.outside.size(), 1u);
@@ -200,12 +204,11 @@ TEST(AccuracyBands, ReadsEachFormAndRefusesMalformedOnes) {
     bool relative;
     double a, b;
   };
-  for (const Good &g : {Good{"low 1%..5%", Band::LOW, true, 1, 5},
-                        Good{"high 0.5%..3%", Band::HIGH, true, 0.5, 3},
-                        Good{"low 0.01..0.04", Band::LOW, false, 0.01, 0.04},
-                        Good{"noise 2%", Band::NOISE, true, 0, 2},
-                        Good{"noise 0.07", Band::NOISE, false, 0, 0.07},
-                        Good{"value 6.6055 +- 0.02", Band::VALUE, false, 6.6055, 0.02}}) {
+  for (const Good &g :
+       {Good{"low 1%..5%", Band::LOW, true, 1, 5}, Good{"high 0.5%..3%", Band::HIGH, true, 0.5, 3},
+        Good{"low 0.01..0.04", Band::LOW, false, 0.01, 0.04},
+        Good{"noise 2%", Band::NOISE, true, 0, 2}, Good{"noise 0.07", Band::NOISE, false, 0, 0.07},
+        Good{"value 6.6055 +- 0.02", Band::VALUE, false, 6.6055, 0.02}}) {
     Band band;
     std::string why;
     ASSERT_TRUE(read_band(g.text, &band, &why)) << g.text << ": " << why;
@@ -223,9 +226,9 @@ TEST(AccuracyBands, ReadsEachFormAndRefusesMalformedOnes) {
   std::string why;
   ASSERT_TRUE(read_band("fails \"no price\"", &fails, &why)) << why;
   EXPECT_EQ(fails.failure, "no price");
-  for (const char *text : {"", "low", "low 5%..1%", "low 1%..5", "high 1%", "noise -1%",
-                           "sideways 1%", "value 3", "value 3 +- -1", "fails no price",
-                           "high by design"}) {
+  for (const char *text :
+       {"", "low", "low 5%..1%", "low 1%..5", "high 1%", "noise -1%", "sideways 1%", "value 3",
+        "value 3 +- -1", "fails no price", "high by design"}) {
     Band band;
     EXPECT_FALSE(read_band(text, &band, &why)) << text;
   }
@@ -239,11 +242,16 @@ TEST(AccuracyBands, HoldOnlyForTheStatedSignAndSize) {
     bool holds;
   };
   const Case cases[] = {
-      {"low 1%..5%", 97, 100, true},     {"low 1%..5%", 99.5, 100, false},
-      {"low 1%..5%", 94, 100, false},    {"high 1%..5%", 97, 100, false},
-      {"high 1%..5%", 103, 100, true},   {"noise 2%", 98.5, 100, true},
-      {"noise 2%", 101.5, 100, true},    {"noise 2%", 102.5, 100, false},
-      {"low 0.01..0.04", 0.97, 1, true}, {"low 0.01..0.04", 0.95, 1, false},
+      {"low 1%..5%", 97, 100, true},
+      {"low 1%..5%", 99.5, 100, false},
+      {"low 1%..5%", 94, 100, false},
+      {"high 1%..5%", 97, 100, false},
+      {"high 1%..5%", 103, 100, true},
+      {"noise 2%", 98.5, 100, true},
+      {"noise 2%", 101.5, 100, true},
+      {"noise 2%", 102.5, 100, false},
+      {"low 0.01..0.04", 0.97, 1, true},
+      {"low 0.01..0.04", 0.95, 1, false},
       {"value 6.6055 +- 0.02", 6.6, 7.3221, true},
       {"value 6.6055 +- 0.02", 6.5, 7.3221, false},
   };
@@ -335,7 +343,7 @@ TEST(AccuracyBands, WideTolerancesNeedAStatedCause) {
   const Case cases[] = {
       {&near, &small, 0.01, nullptr, "without a stated cause"},
       {&near, &small, 0.01, &wide, ""},
-      {&near, &small, 0.01, &noise, ""},                // -2.3%: the band holds
+      {&near, &small, 0.01, &noise, ""},  // -2.3%: the band holds
       {&near, &small, 0.01, &tight, "outside its band"},
       {&near, &small, 1e-4, nullptr, "outside its tolerance"},  // judged, it is outside
       {&close, &big, 0.01, &wide, "stale"},
@@ -536,38 +544,86 @@ TEST(AccuracyReading, TakesThePriceByItsLabelFromTheResultBlock) {
     const char *failure;
   };
   const Case cases[] = {
-      {"progress lines labelled like results", "MC_Davure_dual", {"Price"},
+      {"progress lines labelled like results",
+       "MC_Davure_dual",
+       {"Price"},
        head + "Number of degrees of freedom: 135\nEuropean price: 2.54577\ncost 3.1 -- stdev "
               "0.02\nSAA Price: 3.07947\nPrice: 3.078875\n",
-       "3.078875", -1, ""},
-      {"a progress line with the price's own label", "MC_X", {"Price", "Delta"},
-       head + "Price: 1.5\nDelta: 0.2\nwork\nPrice: 3.25\nDelta: 0.5\n", "3.25", -1, ""},
-      {"a standard error", "MC_Standard",
+       "3.078875",
+       -1,
+       ""},
+      {"a progress line with the price's own label",
+       "MC_X",
+       {"Price", "Delta"},
+       head + "Price: 1.5\nDelta: 0.2\nwork\nPrice: 3.25\nDelta: 0.5\n",
+       "3.25",
+       -1,
+       ""},
+      {"a standard error",
+       "MC_Standard",
        {"Price", "Delta", "Error Price", "Error Delta", "Inf Price", "Sup Price"},
        head + "Price: 10.000000\nDelta: 0.5\nError Price: 0.02\nError Delta: 0.001\n"
               "Inf Price: 9.96\nSup Price: 10.04\n",
-       "10.000000", 0.02, ""},
-      {"a 95% interval only", "MC_HybridTree", {"Price", "Inf Price", "Sup Price"},
-       head + "Price: 1.558700\nInf Price: 1.509112\nSup Price: 1.608288\n", "1.558700",
-       0.0253, ""},
-      {"an interval at the method's level", "MC_TP", {"Price", "Inf Price", "Sup Price"},
+       "10.000000",
+       0.02,
+       ""},
+      {"a 95% interval only",
+       "MC_HybridTree",
+       {"Price", "Inf Price", "Sup Price"},
+       head + "Price: 1.558700\nInf Price: 1.509112\nSup Price: 1.608288\n",
+       "1.558700",
+       0.0253,
+       ""},
+      {"an interval at the method's level",
+       "MC_TP",
+       {"Price", "Inf Price", "Sup Price"},
        "#Confidence Value: 0.99\n" + head + "Price: 1\nInf Price: 0.742417\nSup Price: 1.257583\n",
-       "1", 0.1, ""},
-      {"a declared label", "FD_GMWB_BS", {"Fair fee"}, head + "Fair fee: 0.008243\n", "0.008243",
-       -1, ""},
-      {"a vector result", "Laurent_Gregory", {"Price(bp)", "D_leg", "P_leg"},
+       "1",
+       0.1,
+       ""},
+      {"a declared label",
+       "FD_GMWB_BS",
+       {"Fair fee"},
+       head + "Fair fee: 0.008243\n",
+       "0.008243",
+       -1,
+       ""},
+      {"a vector result",
+       "Laurent_Gregory",
+       {"Price(bp)", "D_leg", "P_leg"},
        head + "#Price(bp): 2972.806354 306.304246 4.508890 0.000073 \n#D_leg: 1 2 3 4 \n"
               "#P_leg: 1 2 3 4 \n",
-       "2972.806354 306.304246 4.508890 0.000073", -1, ""},
-      {"no label to read", "AP_Odd", {"Strike Weights"}, head + "Strike Weights: 1\n", "", -1,
+       "2972.806354 306.304246 4.508890 0.000073",
+       -1,
+       ""},
+      {"no label to read",
+       "AP_Odd",
+       {"Strike Weights"},
+       head + "Strike Weights: 1\n",
+       "",
+       -1,
        "no \"Price\""},
-      {"a method that reports no price", "AP_STATICHEDGING_CARRWU",
-       {"Strikes", "Strikes Weights"}, head + "#Strikes: 1 2\n#Strikes Weights: 1 2\n", "", -1,
+      {"a method that reports no price",
+       "AP_STATICHEDGING_CARRWU",
+       {"Strikes", "Strikes Weights"},
+       head + "#Strikes: 1 2\n#Strikes Weights: 1 2\n",
+       "",
+       -1,
        "static hedge"},
-      {"an error after progress lines", "MC_Davure_dual", {"Price"},
-       head + "European price: 2.54577\nCOMPUTATION_FAILED\n", "", -1, "no result block"},
-      {"two pricings", "MC_X", {"Price"},
-       head + "Price: 1\nComputing...\nPrice: 2\n", "", -1, "no result block"},
+      {"an error after progress lines",
+       "MC_Davure_dual",
+       {"Price"},
+       head + "European price: 2.54577\nCOMPUTATION_FAILED\n",
+       "",
+       -1,
+       "no result block"},
+      {"two pricings",
+       "MC_X",
+       {"Price"},
+       head + "Price: 1\nComputing...\nPrice: 2\n",
+       "",
+       -1,
+       "no result block"},
   };
   for (const Case &c : cases) {
     AccuracyRow r;
@@ -622,8 +678,8 @@ TEST(AccuracyTableText, ReadsBackWhatItWrites) {
   AccuracyRow herb = row("DYNAMIC", "CDO", "Herbertsson", "2682.701944 165.777362");
   t.rows = {within, outside, failed, vec, herb};
   std::vector<std::string> errors;
-  const AccuracyReferences refs = read_references(
-      "unit | * | * | spot\nunit | * | CDO | bp\n", &errors);
+  const AccuracyReferences refs =
+      read_references("unit | * | * | spot\nunit | * | CDO | bp\n", &errors);
   std::map<RowKey, Reason> reasons;
   Reason high;
   std::string why;
@@ -685,7 +741,7 @@ struct PropertyCase {
   const char *what;
   std::vector<AccuracyRow> rows;
   std::vector<GroupReference> references;
-  const PropertyFacts *facts;  // null: none
+  const PropertyFacts *facts;         // null: none
   std::vector<std::string> expected;  // "<check> <model> <option> <method>"
 };
 
@@ -913,7 +969,9 @@ TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
   std::vector<std::string> errors;
   const std::string text =
       "# stored values\n"
-      "HES1D | PutEuro | value | 0.567504 | " + note + " | 0000000000000000\n"
+      "HES1D | PutEuro | value | 0.567504 | " +
+      note +
+      " | 0000000000000000\n"
       "HES1D | CallEuro | value | 9.658413 | the closed form\n";
   const AccuracyReferences refs = read_references(text, &errors);
   ASSERT_TRUE(errors.empty()) << joined(errors);
@@ -925,8 +983,7 @@ TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
   ASSERT_EQ(stale.size(), 1u);
   EXPECT_NE(stale[0].find("line 2"), std::string::npos) << stale[0];
   EXPECT_NE(stale[0].find("tools/references/x_reference.cpp"), std::string::npos) << stale[0];
-  EXPECT_NE(stale[0].find("--record-states --model 'HES1D' --option 'PutEuro'"),
-            std::string::npos)
+  EXPECT_NE(stale[0].find("--record-states --model 'HES1D' --option 'PutEuro'"), std::string::npos)
       << stale[0];
   int changed = 0;
   const std::string recorded = record_stored_states(text, refs, states, "BS*", "", &changed);

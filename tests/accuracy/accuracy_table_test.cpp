@@ -102,7 +102,8 @@ TEST(AccuracyTable, StatesTheCuratedReferenceAndUnitOfEveryGroup) {
   std::vector<std::string> uncurated, without_unit, stale, unpriced;
   std::set<RowKey> used;
   for (const CataloguePair &p : c.pairs) {
-    const ReferenceChoice *choice = c.references.choice_of(p.model->ID, p.option->Name, p.method->Name);
+    const ReferenceChoice *choice =
+        c.references.choice_of(p.model->ID, p.option->Name, p.method->Name);
     const std::string label = std::string(p.model->ID) + " " + p.option->Name;
     if (price_unit(c.references.unit_of(p.model->ID, p.option->Name, p.method->Name)) == nullptr)
       without_unit.push_back(label + " " + p.method->Name);
@@ -151,9 +152,8 @@ TEST(AccuracyTable, KeepsEveryRowWithinItsToleranceOrItsBand) {
   std::vector<std::string> problems;
   for (const AccuracyRow &row : c.table.rows) {
     const GroupReference *ref = c.table.reference_of(row.model, row.option, row.method);
-    const RowJudgement j =
-        judge_row(row, ref != nullptr ? *ref : GroupReference{},
-                  c.floor(row.model, row.option, row.method));
+    const RowJudgement j = judge_row(row, ref != nullptr ? *ref : GroupReference{},
+                                     c.floor(row.model, row.option, row.method));
     const auto reason = c.reasons.find({row.model, row.option, row.method});
     const std::string p =
         reason_problem(row, j, reason != c.reasons.end() ? &reason->second : nullptr);
@@ -166,8 +166,8 @@ TEST(AccuracyTable, KeepsEveryRowWithinItsToleranceOrItsBand) {
   for (const AccuracyRow &r : c.table.rows) rows.insert({r.model, r.option, r.method});
   for (const auto &[key, reason] : c.reasons)
     if (rows.count(key) == 0)
-      orphans.push_back("line " + std::to_string(reason.line) + ": " + key[0] + " " + key[1] +
-                        " " + key[2]);
+      orphans.push_back("line " + std::to_string(reason.line) + ": " + key[0] + " " + key[1] + " " +
+                        key[2]);
   EXPECT_TRUE(problems.empty()) << problems.size() << " rows outside their bands:\n"
                                 << joined(problems);
   EXPECT_TRUE(orphans.empty()) << "reasons of rows the table does not hold:\n" << joined(orphans);
@@ -195,8 +195,9 @@ TEST(AccuracyTable, StoredValuesAreNotOlderThanTheirSources) {
   const CommittedTable &c = committed();
   const std::map<RowKey, std::string> states = stored_states(c.index, c.pairs, c.references);
   const std::vector<std::string> stale = stale_stored_values(c.references, states);
-  EXPECT_TRUE(stale.empty()) << stale.size() << " stored values computed for sources that changed "
-                                                "since:\n"
+  EXPECT_TRUE(stale.empty()) << stale.size()
+                             << " stored values computed for sources that changed "
+                                "since:\n"
                              << joined(stale);
 }
 
@@ -217,17 +218,18 @@ TEST(AccuracyTable, IsNotOlderThanItsSources) {
   for (const GroupReference &r : c.table.references) {
     const ReferenceChoice *choice = c.references.choice_of(r.model, r.option, r.for_method);
     if (choice == nullptr || r.state.empty()) continue;
-    const auto f = c.facts.find({r.model, choice->method_option.empty() ? r.option : choice->method_option,
-                                 choice->method});
+    const auto f =
+        c.facts.find({r.model, choice->method_option.empty() ? r.option : choice->method_option,
+                      choice->method});
     if (f != c.facts.end() && f->second.state != r.state)
-      stale.push_back("the reference of " + r.model + " " + r.option + ": quorvel-accuracy --model '" +
-                      r.model + "' --option '" + r.option + "'");
+      stale.push_back("the reference of " + r.model + " " + r.option +
+                      ": quorvel-accuracy --model '" + r.model + "' --option '" + r.option + "'");
   }
   std::string whole;
   for (const auto &[model, n] : per_model)
     if (n == rows_per_model[model] && n > 1)
-      whole += "  all " + std::to_string(n) + " rows of " + model +
-               ": quorvel-accuracy --model '" + model + "'\n";
+      whole += "  all " + std::to_string(n) + " rows of " + model + ": quorvel-accuracy --model '" +
+               model + "'\n";
   EXPECT_TRUE(stale.empty()) << stale.size()
                              << " rows or references priced from sources that changed since; "
                                 "price them again with:\n"

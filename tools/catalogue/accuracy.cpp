@@ -127,9 +127,7 @@ std::string percent(double v) {
 
 // ---------------------------------------------------------------- numbers
 
-double Quantity::rounding(size_t i) const {
-  return i < text.size() ? token_rounding(text[i]) : 0;
-}
+double Quantity::rounding(size_t i) const { return i < text.size() ? token_rounding(text[i]) : 0; }
 
 std::string Quantity::joined() const {
   std::string s;
@@ -295,7 +293,6 @@ const BoundRule *AccuracyReferences::bound_of(const std::string &method) const {
   return nullptr;
 }
 
-
 bool AccuracyReferences::exempt(const std::string &check, const std::string &model,
                                 const std::string &option) const {
   for (const PropertyExemption &e : exemptions)
@@ -305,8 +302,7 @@ bool AccuracyReferences::exempt(const std::string &check, const std::string &mod
 
 namespace {
 
-const char *const kChecks[] = {"american", "exercise", "parity", "bond",
-                               "cap",      "bounds",   "dual"};
+const char *const kChecks[] = {"american", "exercise", "parity", "bond", "cap", "bounds", "dual"};
 
 bool known_check(const std::string &name) {
   for (const char *c : kChecks)
@@ -325,7 +321,8 @@ bool read_directive(int n, const std::vector<std::string> &f, AccuracyReferences
       bad("expected unit | <model glob> | <option glob> [for <method glob>] | <unit>");
     } else if (price_unit(f[3]) == nullptr) {
       std::string known;
-      for (const PriceUnit &u : price_units()) known += std::string(known.empty() ? "" : ", ") + u.name;
+      for (const PriceUnit &u : price_units())
+        known += std::string(known.empty() ? "" : ", ") + u.name;
       bad("unknown unit \"" + f[3] + "\" (" + known +
           ", each optionally followed by /<a power of ten>)");
     } else {
@@ -526,7 +523,8 @@ bool read_band(const std::string &text, Band *band, std::string *message) {
   if (kind == "wide") {
     band->kind = Band::WIDE;
     if (!rest.empty()) {
-      *message = "\"" + band->text + "\": wide takes nothing after it (its reason states the cause)";
+      *message =
+          "\"" + band->text + "\": wide takes nothing after it (its reason states the cause)";
       return false;
     }
     return true;
@@ -632,9 +630,9 @@ RowJudgement judge_row(const AccuracyRow &row, const GroupReference &ref, double
   if (row.checked && row.check.priced && row.check.price.value.size() == 1 && n == 1) {
     const double p = row.check.price.value[0];
     j.check_deviation = p - r;
-    j.check_tolerance = accuracy_tolerance(r, ref.std_error_of(0), row.check.has_std_error,
-                                           row.check.std_error, unit_floor,
-                                           row.check.price.rounding(0) + ref.rounding_of(0));
+    j.check_tolerance =
+        accuracy_tolerance(r, ref.std_error_of(0), row.check.has_std_error, row.check.std_error,
+                           unit_floor, row.check.price.rounding(0) + ref.rounding_of(0));
     if (std::fabs(j.check_deviation) > j.check_tolerance) {
       j.check_outside = true;
       j.status = RowStatus::OUTSIDE;
@@ -750,8 +748,7 @@ double row_tolerance(double against, const AccuracyRow *row, const GroupReferenc
 
 }  // namespace
 
-std::vector<Violation> check_properties(const AccuracyTable &table,
-                                        const AccuracyReferences &refs,
+std::vector<Violation> check_properties(const AccuracyTable &table, const AccuracyReferences &refs,
                                         const PropertyFacts &facts) {
   std::vector<Violation> out;
   auto add = [&](const std::string &model, const std::string &option, const std::string &method,
@@ -776,7 +773,8 @@ std::vector<Violation> check_properties(const AccuracyTable &table,
     const double floor = unit_floor(refs, model, option);
     const GroupReference *ref = table.reference_of(model, option);
     if (scalar_reference(ref)) {
-      const double tol = row_tolerance(limit, nullptr, ref, floor) + 3 * limit_error + limit_rounding;
+      const double tol =
+          row_tolerance(limit, nullptr, ref, floor) + 3 * limit_error + limit_rounding;
       if (ref->value.value[0] < limit - tol)
         add(model, option, "", check,
             "reference " + ref->value.text[0] + " below " + what + " " + number(limit) +
@@ -858,9 +856,9 @@ std::vector<Violation> check_properties(const AccuracyTable &table,
           const auto dl = facts.dates.find({model, option, l->method});
           if (du == facts.dates.end() || dl == facts.dates.end() || du->second != dl->second)
             continue;
-          const double tol = 3 * ((u->has_std_error ? u->std_error : 0) +
-                                  (l->has_std_error ? l->std_error : 0)) +
-                             floor / 2 + u->price.rounding(0) + l->price.rounding(0);
+          const double tol =
+              3 * ((u->has_std_error ? u->std_error : 0) + (l->has_std_error ? l->std_error : 0)) +
+              floor / 2 + u->price.rounding(0) + l->price.rounding(0);
           if (u->price.value[0] < l->price.value[0] - tol)
             add(model, option, u->method, "dual",
                 "upper bound " + u->price.text[0] + " below the lower bound " + l->price.text[0] +
@@ -898,9 +896,9 @@ std::vector<Violation> check_properties(const AccuracyTable &table,
         const double tol = row_tolerance(cv, rc, nullptr, fc) + row_tolerance(pv, rp, nullptr, fp);
         const double d = rc->price.value[0] - rp->price.value[0] - p.value;
         if (std::fabs(d) > tol) {
-          const std::string text = "call " + rc->price.text[0] + " minus put " +
-                                   rp->price.text[0] + " differs from the forward value " +
-                                   number(p.value) + " by " + number(d) + " beyond " + number(tol);
+          const std::string text = "call " + rc->price.text[0] + " minus put " + rp->price.text[0] +
+                                   " differs from the forward value " + number(p.value) + " by " +
+                                   number(d) + " beyond " + number(tol);
           add(p.model, p.call, rc->method, "parity", text);
           add(p.model, p.put, rp->method, "parity", text);
         }
@@ -963,7 +961,8 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
                                   const std::vector<RowKey> &stale, TableSummary *summary) {
   TableSummary s;
   std::map<RowKey, std::vector<std::string>> checks;
-  for (const Violation &v : violations) checks[{v.model, v.option, v.method}].push_back(v.check + ": " + v.text);
+  for (const Violation &v : violations)
+    checks[{v.model, v.option, v.method}].push_back(v.check + ": " + v.text);
   const std::set<RowKey> stale_rows(stale.begin(), stale.end());
   std::string rows;
   for (const AccuracyRow &row : table.rows) {
@@ -1019,13 +1018,14 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
             (ref != nullptr && ref->available ? ref->value.joined() : "") + " | " + deviation +
             " | " + (row.has_std_error ? number(row.std_error) : "") + " | " + tolerance + " | " +
             fixed(row.seconds, 2) + " | " + check_cell(row) + " | " + cell(status_text) + " | " +
-            cell(check_text) + " | " +
-            cell(reason_text) + " | " + row.state + " |\n";
+            cell(check_text) + " | " + cell(reason_text) + " | " + row.state + " |\n";
   }
   // Violations of a group's reference.
   std::string reference_checks;
   for (const Violation &v : violations)
-    if (v.method.empty()) reference_checks += "- " + v.model + " " + v.option + ": **" + v.check + ": " + cell(v.text) + "**\n";
+    if (v.method.empty())
+      reference_checks +=
+          "- " + v.model + " " + v.option + ": **" + v.check + ": " + cell(v.text) + "**\n";
   s.violations = static_cast<int>(violations.size());
 
   std::string text =
@@ -1053,8 +1053,8 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
       "with a reason: a band that holds, or the stated cause of the width (wide).\n\n";
   text += "Pairs: " + std::to_string(s.rows) + "; within tolerance: " + std::to_string(s.within) +
           "; outside, within their bands: " + std::to_string(s.explained) +
-          "; failed: " + std::to_string(s.failed) + " (as their reasons state: " +
-          std::to_string(s.failed_as_stated) + ")" +
+          "; failed: " + std::to_string(s.failed) +
+          " (as their reasons state: " + std::to_string(s.failed_as_stated) + ")" +
           "; without a reference: " + std::to_string(s.no_reference) +
           "; outside their bands: " + std::to_string(s.outside_bands) +
           "; property violations: " + std::to_string(s.violations) +
@@ -1062,8 +1062,8 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
           "Within a tolerance too wide to judge them (a standard error above 1% of the "
           "reference or, without one, a tolerance above 2% of it), each for the cause its reason "
           "states: " +
-          std::to_string(s.wide) + "; priced again with 16 times their samples: " +
-          std::to_string(s.checked) + ".\n\n";
+          std::to_string(s.wide) +
+          "; priced again with 16 times their samples: " + std::to_string(s.checked) + ".\n\n";
   if (!reference_checks.empty())
     text += "References that break a property:\n\n" + reference_checks + "\n";
   text += std::string(kRowsHeading) + "\n\n" + kRowsHeader + "\n";
@@ -1441,7 +1441,8 @@ void SourceIndex::index() {
         for (const char *type : {"PricingMethod ", "Model ", "Option ", "DynamicTest "}) {
           if (line.rfind(type, 0) != 0) continue;
           size_t b = std::strlen(type), e = b;
-          while (e < line.size() && (std::isalnum(static_cast<unsigned char>(line[e])) || line[e] == '_'))
+          while (e < line.size() &&
+                 (std::isalnum(static_cast<unsigned char>(line[e])) || line[e] == '_'))
             e++;
           if (e > b) definitions_[std::string(type) + line.substr(b, e - b)] = rel;
         }
@@ -1466,7 +1467,8 @@ void SourceIndex::index() {
     const std::string f = queue.back();
     queue.pop_back();
     for (const std::string &n : brought_in(f))
-      if ((under(n, "common/") || under(n, "libkova/")) && seen.insert(n).second) queue.push_back(n);
+      if ((under(n, "common/") || under(n, "libkova/")) && seen.insert(n).second)
+        queue.push_back(n);
   }
   framework_.assign(seen.begin(), seen.end());
   framework_hash_ = hash(framework_);
@@ -1567,8 +1569,8 @@ const std::vector<std::string> &SourceIndex::followed(const std::string &file) {
   if (known != followed_.end()) return known->second;
   std::vector<std::string> out;
   for (const std::string &n : brought_in(file))
-    if (!framework(n) && (under(n, "mod/") || under(n, "opt/") || under(n, "common/math/") ||
-                          under(n, "libkova/")))
+    if (!framework(n) &&
+        (under(n, "mod/") || under(n, "opt/") || under(n, "common/math/") || under(n, "libkova/")))
       out.push_back(n);
   return followed_[file] = out;
 }
@@ -1609,8 +1611,7 @@ bool SourceIndex::parts(const Model *model, const Option *option, const PricingM
 }
 
 std::vector<std::string> SourceIndex::pricing_files(const Model *model, const Option *option,
-                                                    const PricingMethod *method,
-                                                    std::string *why) {
+                                                    const PricingMethod *method, std::string *why) {
   std::vector<std::string> included;
   std::string model_dir;
   if (!parts(model, option, method, &included, &model_dir, why)) return {};
@@ -1724,8 +1725,8 @@ std::string SourceIndex::combined(const std::string &model_dir,
   std::vector<std::string> sources = folder(model_dir);
   sources.insert(sources.end(), included.begin(), included.end());
   sources.insert(sources.end(), framework_.begin(), framework_.end());
-  std::string text = model_dir + '\0' + f->second + '\0' + hash(included) + '\0' +
-                     framework_hash_ + '\0' + hash(data_files(sources));
+  std::string text = model_dir + '\0' + f->second + '\0' + hash(included) + '\0' + framework_hash_ +
+                     '\0' + hash(data_files(sources));
   if (!extra.empty()) text += '\0' + hash(extra);
   return hex(fnv(text));
 }
@@ -1744,8 +1745,8 @@ std::string SourceIndex::stored_state(const Model *model, const Option *option,
   std::string model_dir;
   if (!parts(model, option, nullptr, &included, &model_dir, why)) return "?";
   // A stored value differs from a pricing in kind: its state never equals one.
-  return hex(fnv(std::string("stored value") + '\0' +
-                 combined(model_dir, included, named_files(note))));
+  return hex(
+      fnv(std::string("stored value") + '\0' + combined(model_dir, included, named_files(note))));
 }
 
 std::string pricing_state(SourceIndex &index, const CataloguePair &pair, std::string *why) {
@@ -1753,8 +1754,8 @@ std::string pricing_state(SourceIndex &index, const CataloguePair &pair, std::st
 }
 
 std::string reprice_command(const RowKey &row) {
-  return "quorvel-accuracy --model '" + row[0] + "' --option '" + row[1] + "' --method '" +
-         row[2] + "'";
+  return "quorvel-accuracy --model '" + row[0] + "' --option '" + row[1] + "' --method '" + row[2] +
+         "'";
 }
 
 std::map<RowKey, std::string> stored_states(SourceIndex &index,
@@ -1795,8 +1796,10 @@ std::vector<std::string> stale_stored_values(const AccuracyReferences &refs,
         while (!w.empty() && std::strchr(".,;:)", w.back()) != nullptr) w.pop_back();
         if (how.find(w) == std::string::npos) how += (how.empty() ? "" : ", ") + w;
       }
-    out.push_back("the stored value of " + what + " (" + line + ") was computed for sources in "
-                  "state " + choice.state + ", now " + s->second + ": compute it again (" +
+    out.push_back("the stored value of " + what + " (" + line +
+                  ") was computed for sources in "
+                  "state " +
+                  choice.state + ", now " + s->second + ": compute it again (" +
                   (how.empty() ? "as its note states" : how) +
                   "), then record the new state with quorvel-accuracy --record-states --model '" +
                   key[0] + "' --option '" + key[1] + "'");
@@ -1874,9 +1877,8 @@ double continuous(double annual_percent) { return std::log1p(annual_percent / 10
 // before it knocks in), a Parisian or a step barrier.
 double exercise_at_spot(const CataloguePair &p) {
   const std::string family = p.option->ID;
-  if (!has(p.option->Name, "Amer") ||
-      (family != "STD" && family != "STD2D" && family != "STDND" && family != "LIM" &&
-       family != "DOUBLIM"))
+  if (!has(p.option->Name, "Amer") || (family != "STD" && family != "STD2D" && family != "STDND" &&
+                                       family != "LIM" && family != "DOUBLIM"))
     return NAN;
   const VAR *opt = p.option->OptionParams;
   const int n = p.option->nvar;

@@ -86,14 +86,14 @@ using RowKey = std::vector<std::string>;               // model ID, option name,
 struct ReferenceChoice {
   enum Kind { CLOSED, RUN, VALUE, NONE };
   std::string model, option;
-  std::string for_method;                 // "" for the whole group
+  std::string for_method;  // "" for the whole group
   Kind kind = NONE;
   std::string method;                     // CLOSED, RUN: the method that prices it
   std::string method_option;              // the option it prices ("" = the group's)
   std::vector<std::string> method_lines;  // RUN: "m <name> <value>" overrides
   Quantity value;                         // VALUE
   std::vector<double> std_error;          // VALUE: per component (empty = exact)
-  std::string note;  // VALUE: its source; NONE: why; others: how it was checked
+  std::string note;   // VALUE: its source; NONE: why; others: how it was checked
   std::string state;  // VALUE: the state of the sources it was computed for
   int line = 0;       // line of the file
 
@@ -179,8 +179,7 @@ struct AccuracyReferences {
   std::string unit_of(const std::string &model, const std::string &option,
                       const std::string &method = "") const;
   const BoundRule *bound_of(const std::string &method) const;
-  bool exempt(const std::string &check, const std::string &model,
-              const std::string &option) const;
+  bool exempt(const std::string &check, const std::string &model, const std::string &option) const;
 };
 
 // Reads the references file; every malformed or repeated line adds a message
@@ -204,8 +203,8 @@ AccuracyReferences read_references(const std::string &text, std::vector<std::str
 struct Band {
   enum Kind { LOW, HIGH, NOISE, VALUE, FAILS, WIDE };
   Kind kind = NOISE;
-  bool relative = false;  // LOW, HIGH, NOISE: in percent of the reference
-  double from = 0, to = 0;  // LOW, HIGH: the size range; NOISE: 0 and the size
+  bool relative = false;        // LOW, HIGH, NOISE: in percent of the reference
+  double from = 0, to = 0;      // LOW, HIGH: the size range; NOISE: 0 and the size
   double value = 0, width = 0;  // VALUE
   std::string failure;          // FAILS
   std::string text;             // as written
@@ -266,9 +265,9 @@ struct AccuracyRow {
   Quantity price;
   bool has_std_error = false;
   double std_error = 0;
-  double seconds = 0;   // wall time of the run
-  std::string state;    // hash of the sources the price depends on
-  std::string reason;   // the reasons file's text, for the table's reader
+  double seconds = 0;  // wall time of the run
+  std::string state;   // hash of the sources the price depends on
+  std::string reason;  // the reasons file's text, for the table's reader
   // The noise check: the same pricing with 16 times the samples, run when
   // the standard error at the defaults exceeds 1% of the reference.
   bool checked = false;
@@ -281,11 +280,11 @@ enum class RowStatus { WITHIN, OUTSIDE, FAILED, NO_REFERENCE };
 // its tolerance).
 struct RowJudgement {
   RowStatus status = RowStatus::NO_REFERENCE;
-  double deviation = 0;   // price minus reference, worst component
+  double deviation = 0;  // price minus reference, worst component
   double tolerance = 0;
-  double reference = 0;   // that component's reference
-  double price = 0;       // that component's price
-  int component = -1;     // -1 for a scalar row
+  double reference = 0;         // that component's reference
+  double price = 0;             // that component's price
+  int component = -1;           // -1 for a scalar row
   bool shape_mismatch = false;  // the price and the reference differ in size
   // Each component outside its tolerance: (price, deviation, reference).
   std::vector<std::vector<double>> outside;
@@ -301,8 +300,7 @@ struct RowJudgement {
   double check_deviation = 0, check_tolerance = 0;
 };
 
-RowJudgement judge_row(const AccuracyRow &row, const GroupReference &reference,
-                       double unit_floor);
+RowJudgement judge_row(const AccuracyRow &row, const GroupReference &reference, double unit_floor);
 // "within", "outside", "failed", "no reference"
 const char *row_status_name(RowStatus status);
 
@@ -464,7 +462,7 @@ class SourceIndex {
   std::map<std::string, std::vector<std::string>> folder_files_;
   std::map<std::string, std::string> folder_hash_;
   std::map<std::string, std::vector<std::string>> data_named_;  // source -> data files
-  std::map<const void *, std::string> record_files_;  // "" when not found
+  std::map<const void *, std::string> record_files_;            // "" when not found
   std::vector<std::string> kova_sources_;
   std::vector<std::string> framework_;
   std::vector<std::string> data_entries_;  // every file under data/, sorted
@@ -524,11 +522,11 @@ struct PairFacts {
   double exercise = NAN;            // an American option's payoff at the model's spot
   double spot = NAN, rate = NAN, dividend = 0, date = 0;  // the model's, where it has them
   double strike = NAN, maturity = NAN;                    // the option's
-  double dates = NAN;          // a bound estimator's exercise dates
-  double samples = NAN;        // the default of the method's samples parameter
+  double dates = NAN;                                     // a bound estimator's exercise dates
+  double samples = NAN;           // the default of the method's samples parameter
   std::string samples_parameter;  // its name: the first samples rule's the method has
-  double bond_maturity = NAN;  // an American bond option's bond (exercise rules)
-  NumFunc_1 bond_payoff{};     // its payoff (Compute null otherwise)
+  double bond_maturity = NAN;     // an American bond option's bond (exercise rules)
+  NumFunc_1 bond_payoff{};        // its payoff (Compute null otherwise)
 };
 PairFacts pair_facts(const CataloguePair &pair, const AccuracyReferences &references,
                      SourceIndex *index);

@@ -336,7 +336,8 @@ int main(int argc, char **argv) {
   std::set<GroupKey> bond_groups;
   for (const CataloguePair &p : pairs) {
     const PairFacts &f = facts.at({p.model->ID, p.option->Name, p.method->Name});
-    if (f.bond_payoff.Compute == nullptr || !bond_groups.insert({p.model->ID, p.option->Name}).second)
+    if (f.bond_payoff.Compute == nullptr ||
+        !bond_groups.insert({p.model->ID, p.option->Name}).second)
       continue;
     for (const ExerciseRule &r : refs.exercise) {
       if (fnmatch(r.model.c_str(), p.model->ID, 0) != 0 ||
@@ -413,7 +414,8 @@ int main(int argc, char **argv) {
     if (!r.for_method.empty()) continue;
     r.exercise = NAN;
     for (const auto &[fk, f] : facts)
-      if (fk[0] == r.model && fk[1] == r.option && std::isfinite(f.exercise)) r.exercise = f.exercise;
+      if (fk[0] == r.model && fk[1] == r.option && std::isfinite(f.exercise))
+        r.exercise = f.exercise;
   }
   for (const BondJob &b : bond_jobs) {
     const ProgramRun &run = runs[static_cast<size_t>(b.batch_run)];
@@ -462,7 +464,8 @@ int main(int argc, char **argv) {
     CheckJob job{i, ReferenceChoice{}};
     job.change.method_lines = {"m " + f.samples_parameter + " " + value};
     check_jobs.push_back(job);
-    check_batches.push_back({p.batch_text() + job.change.method_lines[0] + "\n", o.reference_seconds});
+    check_batches.push_back(
+        {p.batch_text() + job.change.method_lines[0] + "\n", o.reference_seconds});
   }
   if (!check_batches.empty()) {
     std::printf("quorvel-accuracy: %zu rows priced again with 16 times their samples\n",
@@ -531,8 +534,8 @@ int main(int argc, char **argv) {
   for (const GroupReference &r : table.references) {
     const ReferenceChoice *c = refs.choice_of(r.model, r.option, r.for_method);
     if (c == nullptr || r.state.empty()) continue;
-    const PairFacts *f = facts_of(facts, r.model,
-                                  c->method_option.empty() ? r.option : c->method_option, c->method);
+    const PairFacts *f =
+        facts_of(facts, r.model, c->method_option.empty() ? r.option : c->method_option, c->method);
     if (f != nullptr && f->state != r.state) stale_refs.push_back(r.model + " " + r.option);
   }
 

@@ -90,7 +90,8 @@ int main(int argc, char **argv) {
   // BERGOMIREV2D defaults: theta 0.3, speeds 0.3 and 8, rate 4% a year;
   // the VIX options' maturity 0.22177 and strike 0.25.
   const double theta = 0.3, k[2] = {0.3, 8.0}, w[2] = {1 - theta, theta}, r = std::log(1.04);
-  const double T = argc > 2 ? std::atof(argv[2]) : 0.22177, K = argc > 3 ? std::atof(argv[3]) : 0.25;
+  const double T = argc > 2 ? std::atof(argv[2]) : 0.22177,
+               K = argc > 3 ? std::atof(argv[3]) : 0.25;
   const double window = 30.0 / 365.0;
   const Curve c = curve_of(lines);
   const double v[2] = {factor_variance(c, k[0], T), factor_variance(c, k[1], T)};
@@ -113,7 +114,8 @@ int main(int argc, char **argv) {
   auto vix = [&](double y1, double y2) {
     double mean = 0;
     for (size_t m = 0; m < u_nodes.size(); m++) {
-      const double d = u_nodes[m] - T, e1 = w[0] * std::exp(-k[0] * d), e2 = w[1] * std::exp(-k[1] * d);
+      const double d = u_nodes[m] - T, e1 = w[0] * std::exp(-k[0] * d),
+                   e2 = w[1] * std::exp(-k[1] * d);
       mean += u_weights[m] * u_xi[m] *
               std::exp(e1 * y1 + e2 * y2 - 0.5 * (e1 * e1 * v[0] + e2 * e2 * v[1]));
     }
@@ -131,8 +133,8 @@ int main(int argc, char **argv) {
       const double z1 = -width / 2 + width * a / (points - 1);
       for (int b = 0; b < points; b++) {
         const double z2 = -width / 2 + width * b / (points - 1);
-        const double wgt = std::exp(-(z1 * z1 + z2 * z2) / 2) / (2 * M_PI) *
-                           std::pow(width / (points - 1), 2);
+        const double wgt =
+            std::exp(-(z1 * z1 + z2 * z2) / 2) / (2 * M_PI) * std::pow(width / (points - 1), 2);
         const double x = vix(z1 * std::sqrt(v[0]), z2 * std::sqrt(v[1]));
         level += wgt * x;
         call += wgt * std::max(x - K, 0.0);
@@ -141,8 +143,9 @@ int main(int argc, char **argv) {
     }
   }
   const double D = std::exp(-r * T);
-  std::printf("BERGOMIREV2D T %.6g K %.6g: factor variances %.6g %.6g, E[VIX] %.9g, CallVixEuro %.9g "
-              "PutVixEuro %.9g\n",
-              T, K, v[0], v[1], level, D * call, D * put);
+  std::printf(
+      "BERGOMIREV2D T %.6g K %.6g: factor variances %.6g %.6g, E[VIX] %.9g, CallVixEuro %.9g "
+      "PutVixEuro %.9g\n",
+      T, K, v[0], v[1], level, D * call, D * put);
   return 0;
 }

@@ -104,8 +104,7 @@ void herbertsson() {
     // Default leg: the integral of e^(-rt) d E[loss(N_t)], Simpson's rule on
     // p'(t) loss = p Q loss.
     Vec qx(kNames + 1, 0.0);
-    for (int k = 0; k <= kNames; k++)
-      qx[k] = lambda[k] * ((k < kNames ? tl[k + 1] : 0.0) - tl[k]);
+    for (int k = 0; k <= kNames; k++) qx[k] = lambda[k] * ((k < kNames ? tl[k + 1] : 0.0) - tl[k]);
     double leg = 0.0;
     for (int i = 0; i <= steps; i++)
       leg += (i == 0 || i == steps ? 1.0 : (i % 2 ? 4.0 : 2.0)) * std::exp(-kRate * i * dt) *
@@ -120,8 +119,8 @@ void herbertsson() {
       accrued += 0.05 * disc * el;
       annuity += disc;
     }
-    const double price = B > 0.03 ? 10000.0 * leg / premium
-                                  : 10000.0 * ((leg + accrued) / (B - A) - 0.05 * annuity);
+    const double price =
+        B > 0.03 ? 10000.0 * leg / premium : 10000.0 * ((leg + accrued) / (B - A) - 0.05 * annuity);
     std::printf(" %.9g", price);
   }
   std::printf("\n");
@@ -298,13 +297,15 @@ void rogers_di_graziano() {
   const Vec points(std::begin(kPoints), std::end(kPoints));
   const int cells = 40;
   std::vector<Vec> values;
-  for (int k = 0; k <= cells; k++) values.push_back(environment_puts(points, kT * k / cells, l, kRate));
+  for (int k = 0; k <= cells; k++)
+    values.push_back(environment_puts(points, kT * k / cells, l, kRate));
   std::printf("RogersDiGraziano:");
   for (int j = 0; j < 4; j++) {
     const double A = points[j], B = points[j + 1];
     auto frac = [&](int k) { return (values[k][j + 1] - values[k][j]) / (B - A); };
     double J = 0, P = 0;
-    for (int k = 0; k <= cells; k++) J += (k == 0 || k == cells ? 1.0 : (k % 2 ? 4.0 : 2.0)) * frac(k);
+    for (int k = 0; k <= cells; k++)
+      J += (k == 0 || k == cells ? 1.0 : (k % 2 ? 4.0 : 2.0)) * frac(k);
     J *= kT / (3.0 * cells);
     const int step = cells / kDates * 1;  // the coupon dates on the grid
     for (int k = step; k <= cells; k += step) P += frac(k) * kT / kDates;

@@ -67,8 +67,9 @@ int main(int argc, char **argv) {
   };
   double ec = 0, ep = 0;
   const double call = controlled(mc, sc2, scd, &ec), put = controlled(mp, sp2, spd, &ep);
-  std::printf("VARIANCEGAMMA2D %ld paths: CallSpread2dEuro %.5f +- %.5f PutSpread2dEuro %.5f +- %.5f\n",
-              paths, call, ec, put, ep);
+  std::printf(
+      "VARIANCEGAMMA2D %ld paths: CallSpread2dEuro %.5f +- %.5f PutSpread2dEuro %.5f +- %.5f\n",
+      paths, call, ec, put, ep);
   std::printf("without the control variate: %.5f +- %.5f and %.5f +- %.5f\n", D * mc,
               D * std::sqrt((sc2 / n - mc * mc) / (n - 1)), D * mp,
               D * std::sqrt((sp2 / n - mp * mp) / (n - 1)));
