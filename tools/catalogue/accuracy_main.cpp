@@ -506,6 +506,13 @@ int main(int argc, char **argv) {
     }
   }
 
+  // The references a registered pair uses (its method's own, or its
+  // group's): a reference the files no longer choose leaves the table.
+  std::set<RowKey> used_refs;
+  for (const CataloguePair &p : all) {
+    const ReferenceChoice *c = refs.choice_of(p.model->ID, p.option->Name, p.method->Name);
+    used_refs.insert({p.model->ID, p.option->Name, c != nullptr ? c->for_method : ""});
+  }
   AccuracyTable table;
   std::set<GroupKey> groups_done;
   for (const CataloguePair &p : all) {
@@ -515,7 +522,8 @@ int main(int argc, char **argv) {
     const GroupKey group{p.model->ID, p.option->Name};
     if (!groups_done.insert(group).second) continue;
     for (const auto &[k, ref] : new_refs)
-      if (k[0] == group.first && k[1] == group.second) table.references.push_back(ref);
+      if (k[0] == group.first && k[1] == group.second && used_refs.count(k) != 0)
+        table.references.push_back(ref);
   }
   // The group's own reference first.
   std::stable_sort(table.references.begin(), table.references.end(),
