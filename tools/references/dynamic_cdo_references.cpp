@@ -28,11 +28,12 @@
 // Build and run from the repository root after a Release build:
 //   g++ -O2 -std=c++20 -I. -Ilibkova/include tools/references/dynamic_cdo_references.cpp \
 //     -Lbuild/release/lib -lquorvel -lkova -Wl,-rpath,$PWD/build/release/lib -o /tmp/dyn_refs
-//   /tmp/dyn_refs
+//   /tmp/dyn_refs [method]
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "common/math/credit/contagion_chain.h"
@@ -315,11 +316,170 @@ void rogers_di_graziano() {
   std::printf("\n");
 }
 
+// ---- The contagion hedge (Frey-Backhaus) at the option's defaults: seen at
+// t0 = 1 after k0 = 5 defaults. The laws of the pure-birth chain with rate
+// (n - k) h(u, k), h = base + (scale/steepness)(e^(steepness max(k - E(u), 0)
+// / n) - 1), E(u) the count the anchor spread implies, started at (0, 0),
+// (t0, k0) and (t0, k0 + 1), on 1024 steps a quarter (the intensity reaches
+// e^22 times its base where many more names have defaulted than the anchor
+// implies, so each step is the Richardson extrapolation of implicit Euler
+// steps, second order and L-stable; 256 steps agree to 2e-4); the
+// legs from the laws directly: the default legs as integrals
+// of the discounted rate of expected loss, the premium accrued at default
+// as the integral of the accrual time against it (Simpson's rule), the
+// coupons on the outstanding notional at the quarterly dates. The hedge
+// ratio of a tranche is the jump of its value at the next default over the
+// jump of the index's, as the method defines them.
+
+struct Law {
+  double ts = 0;
+  int l = 0;
+  std::vector<Vec> p;  // p[m][k - l] at ts + m h
+};
+
+constexpr double kFbBase = 0.005 * 0.8591, kFbAnchor = 0.0026, kFbScale = 0.18803,
+                 kFbSteepness = 22.125;
+constexpr int kFbPerQuarter = 1024;
+constexpr double kFbH = 0.25 / kFbPerQuarter;
+
+double fb_intensity(double u, int k) {
+  const double expected = kNames * (1.0 - std::exp(-kFbAnchor * u / (1.0 - kR)));
+  return kFbBase + (kFbScale / kFbSteepness) *
+                       (std::exp(kFbSteepness * std::max(k - expected, 0.0) / kNames) - 1.0);
+}
+
+Law fb_law(double ts, int l, double T) {
+  Law law;
+  law.ts = ts;
+  law.l = l;
+  const int steps = static_cast<int>(std::lround((T - ts) / kFbH));
+  Vec p(kNames - l + 1, 0.0);
+  p[0] = 1.0;
+  law.p.push_back(p);
+  const int size = static_cast<int>(p.size());
+  // One implicit Euler step of the pure-birth chain over dt with the rates
+  // at its end: a forward substitution.
+  auto implicit = [&](const Vec &q, double u1, double dt) {
+    Vec out(size);
+    double inflow = 0;
+    for (int a = 0; a < size; a++) {
+      const double rate = a + 1 < size ? (kNames - l - a) * fb_intensity(u1, l + a) : 0.0;
+      out[a] = (q[a] + dt * inflow) / (1.0 + dt * rate);
+      inflow = rate * out[a];
+    }
+    return out;
+  };
+  for (int m = 0; m < steps; m++) {
+    const double u = ts + m * kFbH;
+    const Vec whole = implicit(p, u + kFbH, kFbH);
+    const Vec halves = implicit(implicit(p, u + kFbH / 2, kFbH / 2), u + kFbH, kFbH / 2);
+    for (int a = 0; a < size; a++) p[a] = 2 * halves[a] - whole[a];
+    law.p.push_back(p);
+  }
+  return law;
+}
+
+double simpson(const Vec &v) {
+  const int n = static_cast<int>(v.size()) - 1;  // even
+  double s = v[0] + v[n];
+  for (int m = 1; m < n; m++) s += (m % 2 ? 4.0 : 2.0) * v[m];
+  return s * kFbH / 3.0;
+}
+
+double tranche_loss_k(int k, double A, double B) {
+  const double loss = k * (1.0 - kR);
+  return std::max(loss - kNames * A, 0.0) - std::max(loss - kNames * B, 0.0);
+}
+
+// The accrual time since the last quarterly date at step m (ts a quarterly
+// date).
+double accrual(int m) { return (m % kFbPerQuarter) * kFbH; }
+
+struct Legs2 {
+  double dl, pl;
+};
+
+Legs2 fb_tranche(const Law &L, double A, double B) {
+  const int M = static_cast<int>(L.p.size());
+  Vec dl(M), acc(M);
+  for (int m = 0; m < M; m++) {
+    const double u = L.ts + m * kFbH, disc = std::exp(-kRate * (u - L.ts));
+    double flow = 0;  // the rate of expected tranche loss
+    for (size_t a = 0; a + 1 < L.p[m].size(); a++) {
+      const int k = L.l + static_cast<int>(a);
+      flow += (kNames - k) * fb_intensity(u, k) * L.p[m][a] *
+              (tranche_loss_k(k + 1, A, B) - tranche_loss_k(k, A, B));
+    }
+    dl[m] = disc * flow;
+    acc[m] = disc * accrual(m) * flow;
+  }
+  double pl = A <= 0.001 ? 0.05 * kNames * (B - A) : 0.0;
+  for (int m = kFbPerQuarter; m < M; m += kFbPerQuarter) {
+    double el = 0;
+    for (size_t a = 0; a < L.p[m].size(); a++)
+      el += tranche_loss_k(L.l + static_cast<int>(a), A, B) * L.p[m][a];
+    pl += 0.25 * std::exp(-kRate * m * kFbH) * (kNames * (B - A) - el);
+  }
+  return {simpson(dl), pl + simpson(acc)};
+}
+
+// The index per name: a credit default swap on one name of the pool.
+Legs2 fb_index(const Law &L) {
+  const int M = static_cast<int>(L.p.size());
+  Vec f(M), dl(M), acc(M);
+  for (int m = 0; m < M; m++) {
+    const double u = L.ts + m * kFbH, disc = std::exp(-kRate * (u - L.ts));
+    double d = 0;
+    for (size_t a = 0; a < L.p[m].size(); a++) {
+      const int k = L.l + static_cast<int>(a);
+      d += (kNames - k) * fb_intensity(u, k) * L.p[m][a];
+    }
+    f[m] = d / kNames;
+    dl[m] = (1.0 - kR) * disc * f[m];
+    acc[m] = disc * accrual(m) * f[m];
+  }
+  double pl = simpson(acc);
+  for (int m = kFbPerQuarter; m < M; m += kFbPerQuarter) {
+    const Vec part(f.begin(), f.begin() + m + 1);
+    pl += 0.25 * std::exp(-kRate * m * kFbH) * (1.0 - simpson(part));
+  }
+  return {simpson(dl), pl};
+}
+
+void frey_backhaus_hedge() {
+  const double t0 = 1.0;
+  const int k0 = 5;
+  const Law P00 = fb_law(0.0, 0, kT), P0 = fb_law(t0, k0, kT), P1 = fb_law(t0, k0 + 1, kT);
+  const Legs2 i00 = fb_index(P00), i0 = fb_index(P0), i1 = fb_index(P1);
+  const double s0 = i00.dl / i00.pl;
+  const double V0 = i0.dl - s0 * i0.pl, V1 = i1.dl - s0 * i1.pl;
+  // t0 is a coupon date: nothing accrued.
+  const double index_jump = (kNames - k0 - 1) * (V1 - V0) - V0 + (1.0 - kR);
+  std::printf("Hedging_FreyBackhaus:");
+  for (int j = 0; j < 4; j++) {
+    const double A = kPoints[j], B = kPoints[j + 1];
+    const Legs2 t00 = fb_tranche(P00, A, B);
+    double s = t00.dl / t00.pl;
+    if (A == 0.0) s += 0.05;
+    const double Bc = A == 0.0 ? 0.03 : B;
+    const Legs2 t0l = fb_tranche(P0, A, Bc), t1l = fb_tranche(P1, A, Bc);
+    const double W0 = s * t0l.pl - t0l.dl, W1 = s * t1l.pl - t1l.dl;
+    std::printf(
+        " %.9g",
+        -1e4 * (W1 - W0 - (tranche_loss_k(k0 + 1, A, B) - tranche_loss_k(k0, A, B))) / index_jump);
+  }
+  std::printf("\n");
+}
+
 }  // namespace
 
-int main() {
-  herbertsson();
-  eberlein_frey_vhammerstein();
-  rogers_di_graziano();
+// With an argument only that method's values: Herbertsson,
+// EberleinFreyVHammerstein, RogersDiGraziano or Hedging_FreyBackhaus.
+int main(int argc, char **argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
+  if (only.empty() || only == "Herbertsson") herbertsson();
+  if (only.empty() || only == "EberleinFreyVHammerstein") eberlein_frey_vhammerstein();
+  if (only.empty() || only == "RogersDiGraziano") rogers_di_graziano();
+  if (only.empty() || only == "Hedging_FreyBackhaus") frey_backhaus_hedge();
   return 0;
 }
