@@ -1722,11 +1722,19 @@ std::string SourceIndex::combined(const std::string &model_dir,
                                   const std::vector<std::string> &extra) {
   auto f = folder_hash_.find(model_dir);
   if (f == folder_hash_.end()) f = folder_hash_.emplace(model_dir, hash(folder(model_dir))).first;
-  std::vector<std::string> sources = folder(model_dir);
-  sources.insert(sources.end(), included.begin(), included.end());
-  sources.insert(sources.end(), framework_.begin(), framework_.end());
+  // The data files the folder and the framework read, found once a folder.
+  auto fd = folder_data_.find(model_dir);
+  if (fd == folder_data_.end()) {
+    std::vector<std::string> sources = folder(model_dir);
+    sources.insert(sources.end(), framework_.begin(), framework_.end());
+    fd = folder_data_.emplace(model_dir, data_files(sources)).first;
+  }
+  std::vector<std::string> data = data_files(included);
+  data.insert(data.end(), fd->second.begin(), fd->second.end());
+  std::sort(data.begin(), data.end());
+  data.erase(std::unique(data.begin(), data.end()), data.end());
   std::string text = model_dir + '\0' + f->second + '\0' + hash(included) + '\0' + framework_hash_ +
-                     '\0' + hash(data_files(sources));
+                     '\0' + hash(data);
   if (!extra.empty()) text += '\0' + hash(extra);
   return hex(fnv(text));
 }

@@ -461,8 +461,9 @@ class SourceIndex {
   std::map<std::string, std::string> content_hash_;
   std::map<std::string, std::vector<std::string>> folder_files_;
   std::map<std::string, std::string> folder_hash_;
-  std::map<std::string, std::vector<std::string>> data_named_;  // source -> data files
-  std::map<const void *, std::string> record_files_;            // "" when not found
+  std::map<std::string, std::vector<std::string>> data_named_;   // source -> data files
+  std::map<std::string, std::vector<std::string>> folder_data_;  // model folder -> data files
+  std::map<const void *, std::string> record_files_;             // "" when not found
   std::vector<std::string> kova_sources_;
   std::vector<std::string> framework_;
   std::vector<std::string> data_entries_;  // every file under data/, sorted
