@@ -1060,8 +1060,8 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
           "; property violations: " + std::to_string(s.violations) +
           "; stale: " + std::to_string(s.stale) + ".\n\n" +
           "Within a tolerance too wide to judge them (a standard error above 1% of the "
-          "reference or, without one, a tolerance above 2% of it), each for the cause its reason "
-          "states: " +
+          "reference or, without one, a tolerance above 2% of it; each needs a band or a stated "
+          "cause): " +
           std::to_string(s.wide) +
           "; priced again with 16 times their samples: " + std::to_string(s.checked) + ".\n\n";
   if (!reference_checks.empty())
