@@ -879,7 +879,7 @@ std::string read(const fs::path &p) {
 // and the program its note names, not the method's kits.
 TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
   const std::vector<CataloguePair> pairs =
-      catalogue_pairs(quorvel_assets, {"HES1D", "AP_Alos_Heston", "PutEuro"});
+      catalogue_pairs(quorvel_assets, {"TIMEHES1D", "AP_BGM_TimeHeston", "PutEuro"});
   ASSERT_EQ(pairs.size(), 1u);
   const CataloguePair &p = pairs[0];
   SourceIndex real(QUORVEL_SOURCE_DIR);
@@ -892,7 +892,7 @@ TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
     return std::string();
   };
   // The model's folder, the option's file, a kit; the framework apart.
-  EXPECT_NE(among(files, "mod/HES1D/"), "");
+  EXPECT_NE(among(files, "mod/TIMEHES1D/"), "");
   EXPECT_NE(among(files, "opt/STD/"), "");
   EXPECT_NE(among(files, "common/math/"), "") << joined(files);
   EXPECT_EQ(among(files, "common/var"), "");
@@ -902,12 +902,18 @@ TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
   EXPECT_NE(among(framework, "libkova/src/"), "") << joined(framework);
   std::vector<std::string> sources = files;
   sources.insert(sources.end(), framework.begin(), framework.end());
-  // The Heston Asian methods of the folder read the Sobol table and the
-  // quantizers "<N>.txt"; nothing reads the thirty-stock basket's files.
+  // The model reads its piecewise-constant parameters from a data file;
+  // nothing reads the thirty-stock basket's files. A name built at run time
+  // from a number stands for every data file of its extension (the Heston
+  // Asian quantizers "<N>.txt").
   const std::vector<std::string> data = real.data_files(sources);
-  EXPECT_NE(among(data, "data/G_SOBOL_1"), "") << joined(data);
-  EXPECT_NE(among(data, "data/400.txt"), "") << joined(data);
+  EXPECT_NE(among(data, "data/Heston_TimeDepParameters.dat"), "") << joined(data);
   EXPECT_EQ(among(data, "data/LocalVolatilities.dat"), "") << joined(data);
+  const std::vector<std::string> quantizers =
+      real.data_files({"mod/HES1D/HES1D_PAD/mc_asianfc_hes.cpp"});
+  EXPECT_NE(among(quantizers, "data/400.txt"), "") << joined(quantizers);
+  EXPECT_NE(among(quantizers, "data/96.txt"), "") << joined(quantizers);
+  EXPECT_EQ(among(quantizers, "data/initialyield.dat"), "") << joined(quantizers);
 
   const fs::path root = fs::temp_directory_path() / ("quorvel_state_" + std::to_string(getpid()));
   fs::remove_all(root);
@@ -920,59 +926,61 @@ TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
         "#include \"tools/references/x_rule.h\"\nint main() { return 0; }\n");
   write(root / "tools/references/x_rule.h", "// a rule\n");
   const std::string note = "tools/references/x_reference.cpp 1000 7: a simulation of the model";
-  auto state = [&] {
+  // The pricing's state and the stored value's, from one index of the tree.
+  struct States {
+    std::string pricing, stored;
+  };
+  auto states_now = [&] {
     SourceIndex index(root.string());
     std::string w;
-    return pricing_state(index, p, &w);
+    return States{pricing_state(index, p, &w), index.stored_state(p.model, p.option, note, &w)};
   };
-  auto stored = [&] {
-    SourceIndex index(root.string());
-    std::string w;
-    return index.stored_state(p.model, p.option, note, &w);
-  };
-  const std::string before = state();
-  EXPECT_EQ(before, pricing_state(real, p, &why));
-  EXPECT_NE(stored(), before);
+  const States before = states_now();
+  EXPECT_EQ(before.pricing, pricing_state(real, p, &why));
+  EXPECT_NE(before.stored, before.pricing);
   // Files the price does not depend on: another model, a data file no
   // source names, the reference program.
   write(root / "mod/BS1D/bs1d.cpp", read(root / "mod/BS1D/bs1d.cpp") + "\n// touched\n");
   write(root / "data/unread.dat", "1 2 3\n");
   write(root / "tools/references/x_rule.h", "// a rule, touched\n");
-  EXPECT_EQ(state(), before);
+  States last = states_now();
+  EXPECT_EQ(last.pricing, before.pricing);
   // A kit the method includes moves the price, not the stored value.
-  std::string last_stored = stored();
   const std::string kit = among(files, "common/math/");
   write(root / kit, read(root / kit) + "\n// touched\n");
-  std::string last = state();
-  EXPECT_NE(last, before) << kit;
-  EXPECT_EQ(stored(), last_stored) << kit;
+  States now = states_now();
+  EXPECT_NE(now.pricing, last.pricing) << kit;
+  EXPECT_EQ(now.stored, last.stored) << kit;
+  last = now;
   // A file of the model's folder, the option, the framework, a data file
   // read: both move. The reference program moves the stored value only.
-  for (const std::string &f : {among(files, "mod/HES1D/"), among(files, "opt/STD/"),
-                               std::string("common/var.h"), std::string("data/G_SOBOL_1")}) {
+  for (const std::string &f :
+       {among(files, "mod/TIMEHES1D/"), among(files, "opt/STD/"), std::string("common/var.h"),
+        std::string("data/Heston_TimeDepParameters.dat")}) {
     write(root / f, read(root / f) + "\n// touched\n");
-    const std::string now = state(), now_stored = stored();
-    EXPECT_NE(now, last) << f;
-    EXPECT_NE(now_stored, last_stored) << f;
+    now = states_now();
+    EXPECT_NE(now.pricing, last.pricing) << f;
+    EXPECT_NE(now.stored, last.stored) << f;
     last = now;
-    last_stored = now_stored;
   }
   for (const char *f : {"tools/references/x_reference.cpp", "tools/references/x_rule.h"}) {
     write(root / f, read(root / f) + "\n// touched\n");
-    EXPECT_EQ(state(), last) << f;
-    EXPECT_NE(stored(), last_stored) << f;
-    last_stored = stored();
+    now = states_now();
+    EXPECT_EQ(now.pricing, last.pricing) << f;
+    EXPECT_NE(now.stored, last.stored) << f;
+    last = now;
   }
+  const std::string last_stored = last.stored;
 
   // A stored value records the state it was computed for: a stale one is
   // named with what computes it again, and recording the new state mends it.
   std::vector<std::string> errors;
   const std::string text =
       "# stored values\n"
-      "HES1D | PutEuro | value | 0.567504 | " +
+      "TIMEHES1D | PutEuro | value | 5.6072048 | " +
       note +
       " | 0000000000000000\n"
-      "HES1D | CallEuro | value | 9.658413 | the closed form\n";
+      "TIMEHES1D | CallEuro | value | 10.3691095 | the closed form\n";
   const AccuracyReferences refs = read_references(text, &errors);
   ASSERT_TRUE(errors.empty()) << joined(errors);
   SourceIndex index(root.string());
@@ -983,13 +991,15 @@ TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
   ASSERT_EQ(stale.size(), 1u);
   EXPECT_NE(stale[0].find("line 2"), std::string::npos) << stale[0];
   EXPECT_NE(stale[0].find("tools/references/x_reference.cpp"), std::string::npos) << stale[0];
-  EXPECT_NE(stale[0].find("--record-states --model 'HES1D' --option 'PutEuro'"), std::string::npos)
+  EXPECT_NE(stale[0].find("--record-states --model 'TIMEHES1D' --option 'PutEuro'"),
+            std::string::npos)
       << stale[0];
   int changed = 0;
   const std::string recorded = record_stored_states(text, refs, states, "BS*", "", &changed);
   EXPECT_EQ(changed, 0);
   EXPECT_EQ(recorded, text);
-  const std::string mended = record_stored_states(text, refs, states, "HES1D", "Put*", &changed);
+  const std::string mended =
+      record_stored_states(text, refs, states, "TIMEHES1D", "Put*", &changed);
   EXPECT_EQ(changed, 1);
   EXPECT_NE(mended.find("| " + note + " | " + last_stored + "\n"), std::string::npos) << mended;
   const AccuracyReferences again = read_references(mended, &errors);
@@ -997,7 +1007,7 @@ TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
   EXPECT_TRUE(stale_stored_values(again, states).empty());
 
   // Without the method's own file the record's definition is not found.
-  fs::remove_all(root / "mod/HES1D/HES1D_STD");
+  fs::remove_all(root / "mod/TIMEHES1D/TIMEHES1D_STD");
   SourceIndex broken(root.string());
   std::string w;
   EXPECT_EQ(pricing_state(broken, p, &w), "?");
