@@ -241,7 +241,7 @@ int ShowResultMethod(int mode, Planning *p, int code, PricingMethod *met) {
   if (mode != 3 && code != 0)
     Fprintf(mode, "%s\n", quorvel_error_text(code));
   else
-    ShowParVar(p, mode, met->Res);
+    ShowResultVar(p, mode, met->Res);
   return 0;
 }
 

@@ -16,6 +16,8 @@
 // ---- Display and keyboard entry of parameters.
 int ShowParVar(Planning *p, int mode, const VAR *list);
 int ShowParVarTestRes(Planning *p, int mode, const VAR *results);
+// A method's results, each by PrintResultVar.
+int ShowResultVar(Planning *p, int mode, const VAR *results);
 int ScanVar(Planning *p, int mode, VAR *v);
 int GetParVar(Planning *p, int mode, VAR *list);
 int charPtr_to_KovaVect(KovaVect *x, const char *text);

@@ -197,6 +197,9 @@ extern int g_printvararray_size;
 
 int PrintVarRec(Planning *p, int mode, const VAR *v, int members);
 int PrintVar(Planning *p, int mode, const VAR *v);
+// A method's result: as PrintVar, but a real below 1e-3 in magnitude keeps
+// four significant digits ("0.00002913" where "%lf" gives "0.000029").
+int PrintResultVar(Planning *p, int mode, const VAR *v);
 // The range a value of the code must lie in, as text ("at least 0",
 // "between 0 and 1", ...), for the messages that refuse a value.
 const char *quorvel_range_text(int code);

@@ -1,5 +1,7 @@
 // Printing of one parameter in the fixed line formats of the screen and the
 // results file.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "common/error_msg.h"
@@ -134,3 +136,23 @@ int PrintVarRec(Planning *p, int mode, const VAR *v, int members) {
 }
 
 int PrintVar(Planning *p, int mode, const VAR *v) { return PrintVarRec(p, mode, v, 1); }
+
+int PrintResultVar(Planning *p, int mode, const VAR *v) {
+  // "%lf" keeps six decimals: a result below 1e-3 (a fee, a price per unit
+  // of notional) would keep three significant digits or fewer, too few to
+  // judge it to 1%. Such a result is printed with four significant digits.
+  if (((mode >= 0 && mode <= 2) || mode == 4) &&
+      quorvel_storage_kind(v->Vtype) == QUORVEL_STORE_DOUBLE && v->Vtype != QUORVEL_DATETYPE &&
+      v->Viterable != QUORVEL_HIDDEN && v->Vreadonly == 0 && v->Vname != nullptr) {
+    const double x = v->Vvalue.V_DOUBLE;
+    if (std::isfinite(x) && x != 0 && std::fabs(x) < 1e-3) {
+      const int decimals = std::min(3 - static_cast<int>(std::floor(std::log10(std::fabs(x)))), 17);
+      if (mode == 4)  // a column of the results file
+        Fprintf(1, "%.*f ", decimals, x);
+      else
+        Fprintf(mode, "%s%s: %.*f\n", mode == 0 ? "" : "#", v->Vname, decimals, x);
+      return 0;
+    }
+  }
+  return PrintVarRec(p, mode, v, 1);
+}

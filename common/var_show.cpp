@@ -151,6 +151,13 @@ int ShowParVar(Planning *p, int mode, const VAR *list) {
   return negative;
 }
 
+int ShowResultVar(Planning *p, int mode, const VAR *results) {
+  if (results == nullptr || results[0].Vtype == QUORVEL_NULLTYPE) return -1;
+  for (const VAR *v = results; v->Vtype != QUORVEL_NULLTYPE; v++)
+    if (v->Vreadonly == 0) PrintResultVar(p, mode, v);
+  return 0;
+}
+
 int ShowParVarTestRes(Planning *p, int mode, const VAR *results) {
   if (results == nullptr || results[0].Vtype == QUORVEL_NULLTYPE) return -1;
   const VAR *v = results;

@@ -62,9 +62,9 @@ TEST(AccuracyNumbers, ReadPrintedNumbersWithTheirRounding) {
     const char *text;
     double rounding;
   };
-  for (const Case &c : {Case{"3.078875", 5e-7}, Case{"0.000245", 5e-7}, Case{"2972.810000", 5e-7},
-                        Case{"7.25e-05", 5e-8}, Case{"-0.000002", 5e-7}, Case{"10", 0},
-                        Case{"0.5", 0.05}}) {
+  for (const Case &c :
+       {Case{"3.078875", 5e-7}, Case{"0.000245", 5e-7}, Case{"2972.810000", 5e-7},
+        Case{"7.25e-05", 5e-8}, Case{"-0.000002", 5e-7}, Case{"10", 0}, Case{"0.5", 0.05}}) {
     const Quantity v = q(c.text);
     ASSERT_EQ(v.value.size(), 1u);
     EXPECT_NEAR(v.rounding(0), c.rounding, c.rounding * 1e-9) << c.text;
@@ -88,16 +88,21 @@ TEST(AccuracyNumbers, TolerancesFollowTheUnit) {
     double error, rounding, expected;
   };
   const Case cases[] = {
-      {"spot", 10, 0, false, 0, 0, 0.1},         // 1%
-      {"spot", 0.5, 0, false, 0, 0, 0.01},       // the floor
-      {"spot", 10, 0, true, 0.02, 0, 0.11},      // 3 errors + 0.5%
-      {"spot", 0.2, 0, true, 0.001, 0, 0.008},   // 3 errors + half the floor
-      {"spot", 10, 0.01, false, 0, 0, 0.13},     // a Monte Carlo reference
+      {"spot", 10, 0, false, 0, 0, 0.1},        // 1%
+      {"spot", 0.5, 0, false, 0, 0, 0.01},      // the floor
+      {"spot", 10, 0, true, 0.02, 0, 0.11},     // 3 errors + 0.5%
+      {"spot", 0.2, 0, true, 0.001, 0, 0.008},  // 3 errors + half the floor
+      {"spot", 10, 0.01, false, 0, 0, 0.13},    // a Monte Carlo reference
       {"notional", 0.000245, 0, false, 0, 1e-6, 3.45e-6},
       {"notional", 0.2, 0, false, 0, 0, 0.002},
       {"bp", 4.5, 0, false, 0, 0, 0.5},
       {"bp", 2972.8, 0, false, 0, 0, 29.728},
       {"fee", 0.000278, 0, false, 0, 0, 2.78e-6},
+      // Units ticked finer: 1% of a small quantity stays above the floor.
+      {"spot/100", 0.014237, 0, false, 0, 5e-7, 1.4237e-4 + 5e-7},
+      {"spot/100", 0.005, 0, false, 0, 0, 1e-4},
+      {"notional/100", 5.841e-5, 0, false, 0, 0, 5.841e-7},
+      {"fee/100", 2.9e-5, 0, true, 1e-7, 0, 3e-7 + 1.45e-7},
   };
   for (const Case &c : cases) {
     const PriceUnit *u = price_unit(c.unit);
@@ -108,6 +113,57 @@ TEST(AccuracyNumbers, TolerancesFollowTheUnit) {
         << c.unit << " " << c.reference;
   }
   EXPECT_EQ(price_unit("furlongs"), nullptr);
+  for (const char *bad : {"spot/3", "spot/1", "spot/0.1", "spot/", "furlongs/100", "spot/x"})
+    EXPECT_EQ(price_unit(bad), nullptr) << bad;
+  ASSERT_NE(price_unit("variance points/1000"), nullptr);
+  EXPECT_DOUBLE_EQ(price_unit("variance points/1000")->floor, 5e-4);
+  EXPECT_DOUBLE_EQ(price_unit("spot/1e6")->tick(), 1e-6);
+}
+
+// A tolerance too wide to judge the row: above 2% of the reference without a
+// standard error; with one, a standard error above 1% of the reference or
+// the rest of the tolerance above 2% of it; a zero reference always.
+TEST(AccuracyNumbers, WideTolerances) {
+  struct Case {
+    double reference, tolerance;
+    bool has_error;
+    double error;
+    bool wide;
+  };
+  const Case cases[] = {
+      {10, 0.1, false, 0, false},
+      {0.0146, 0.0100, false, 0, true},
+      {0.0146, 0.000146, false, 0, false},
+      {10, 0.21, false, 0, true},
+      {10, 0.35, true, 0.1, false},
+      {10, 0.38, true, 0.11, true},
+      {0.01, 0.0053, true, 0.0001, true},  // the floor, not the noise
+      {0, 0.5, false, 0, true},
+      {-0.38, 0.0038, false, 0, false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(wide_tolerance(c.reference, c.tolerance, c.has_error, c.error), c.wide)
+        << c.reference << " " << c.tolerance;
+  // A vector row: a component below the unit's tick (here 0.5 bp) is judged
+  // at the floor; one above it whose tolerance exceeds 2% makes the row wide.
+  const double bp100 = price_unit("bp/100")->floor;
+  const AccuracyRow lg = row("COPULA", "CDO", "LG", "2972.806354 306.304246 4.508890 0.000073");
+  const GroupReference cdo = reference("COPULA", "CDO", "2979.08 306.291 4.5077 0.0000724", true);
+  EXPECT_FALSE(judge_row(lg, cdo, bp100).wide);
+  GroupReference noisy = cdo;
+  noisy.std_error = {1.15, 0.5, 0.081, 0};
+  EXPECT_TRUE(judge_row(lg, noisy, bp100).wide);
+  // The double knock-out of 0.014: wide on a spot of 100, judged ticked finer.
+  const GroupReference out = reference("BS1D", "DoubleCallOutEuro", "0.014237");
+  const AccuracyRow fd = row("BS1D", "DoubleCallOutEuro", "FD", "0.014283");
+  EXPECT_TRUE(judge_row(fd, out, price_unit("spot")->floor).wide);
+  const RowJudgement fine = judge_row(fd, out, price_unit("spot/100")->floor);
+  EXPECT_FALSE(fine.wide);
+  EXPECT_EQ(fine.status, RowStatus::WITHIN);
+  EXPECT_EQ(judge_row(row("BS1D", "DoubleCallOutEuro", "FD", "0.0146"), out,
+                      price_unit("spot/100")->floor)
+                .status,
+            RowStatus::OUTSIDE);
 }
 
 // A price per unit of notional can fail: the cap of issue 176, 10% above its
@@ -125,11 +181,11 @@ TEST(AccuracyJudgement, NotionalPricesAreJudgedOnTheirScale) {
 TEST(AccuracyJudgement, VectorsComparedPerComponent) {
   const GroupReference ref = reference("COPULA", "CDO", "2979.08 306.291 4.5077 0.0000724", true);
   const double floor = price_unit("bp")->floor;
-  const RowJudgement within = judge_row(
-      row("COPULA", "CDO", "LG", "2972.806354 306.304246 4.508890 0.000073"), ref, floor);
+  const RowJudgement within =
+      judge_row(row("COPULA", "CDO", "LG", "2972.806354 306.304246 4.508890 0.000073"), ref, floor);
   EXPECT_EQ(within.status, RowStatus::WITHIN);
-  const RowJudgement third = judge_row(
-      row("COPULA", "CDO", "MC", "2976.498423 305.113584 3.850992 0.000000"), ref, floor);
+  const RowJudgement third =
+      judge_row(row("COPULA", "CDO", "MC", "2976.498423 305.113584 3.850992 0.000000"), ref, floor);
   EXPECT_EQ(third.status, RowStatus::OUTSIDE);
   EXPECT_EQ(third.component, 2);
   ASSERT_EQ(third.outside.size(), 1u);
@@ -148,12 +204,11 @@ TEST(AccuracyBands, ReadsEachFormAndRefusesMalformedOnes) {
     bool relative;
     double a, b;
   };
-  for (const Good &g : {Good{"low 1%..5%", Band::LOW, true, 1, 5},
-                        Good{"high 0.5%..3%", Band::HIGH, true, 0.5, 3},
-                        Good{"low 0.01..0.04", Band::LOW, false, 0.01, 0.04},
-                        Good{"noise 2%", Band::NOISE, true, 0, 2},
-                        Good{"noise 0.07", Band::NOISE, false, 0, 0.07},
-                        Good{"value 6.6055 +- 0.02", Band::VALUE, false, 6.6055, 0.02}}) {
+  for (const Good &g :
+       {Good{"low 1%..5%", Band::LOW, true, 1, 5}, Good{"high 0.5%..3%", Band::HIGH, true, 0.5, 3},
+        Good{"low 0.01..0.04", Band::LOW, false, 0.01, 0.04},
+        Good{"noise 2%", Band::NOISE, true, 0, 2}, Good{"noise 0.07", Band::NOISE, false, 0, 0.07},
+        Good{"value 6.6055 +- 0.02", Band::VALUE, false, 6.6055, 0.02}}) {
     Band band;
     std::string why;
     ASSERT_TRUE(read_band(g.text, &band, &why)) << g.text << ": " << why;
@@ -171,9 +226,9 @@ TEST(AccuracyBands, ReadsEachFormAndRefusesMalformedOnes) {
   std::string why;
   ASSERT_TRUE(read_band("fails \"no price\"", &fails, &why)) << why;
   EXPECT_EQ(fails.failure, "no price");
-  for (const char *text : {"", "low", "low 5%..1%", "low 1%..5", "high 1%", "noise -1%",
-                           "sideways 1%", "value 3", "value 3 +- -1", "fails no price",
-                           "high by design"}) {
+  for (const char *text :
+       {"", "low", "low 5%..1%", "low 1%..5", "high 1%", "noise -1%", "sideways 1%", "value 3",
+        "value 3 +- -1", "fails no price", "high by design"}) {
     Band band;
     EXPECT_FALSE(read_band(text, &band, &why)) << text;
   }
@@ -187,11 +242,16 @@ TEST(AccuracyBands, HoldOnlyForTheStatedSignAndSize) {
     bool holds;
   };
   const Case cases[] = {
-      {"low 1%..5%", 97, 100, true},     {"low 1%..5%", 99.5, 100, false},
-      {"low 1%..5%", 94, 100, false},    {"high 1%..5%", 97, 100, false},
-      {"high 1%..5%", 103, 100, true},   {"noise 2%", 98.5, 100, true},
-      {"noise 2%", 101.5, 100, true},    {"noise 2%", 102.5, 100, false},
-      {"low 0.01..0.04", 0.97, 1, true}, {"low 0.01..0.04", 0.95, 1, false},
+      {"low 1%..5%", 97, 100, true},
+      {"low 1%..5%", 99.5, 100, false},
+      {"low 1%..5%", 94, 100, false},
+      {"high 1%..5%", 97, 100, false},
+      {"high 1%..5%", 103, 100, true},
+      {"noise 2%", 98.5, 100, true},
+      {"noise 2%", 101.5, 100, true},
+      {"noise 2%", 102.5, 100, false},
+      {"low 0.01..0.04", 0.97, 1, true},
+      {"low 0.01..0.04", 0.95, 1, false},
       {"value 6.6055 +- 0.02", 6.6, 7.3221, true},
       {"value 6.6055 +- 0.02", 6.5, 7.3221, false},
   };
@@ -258,6 +318,100 @@ TEST(AccuracyBands, ReasonsAreCheckedClaims) {
   }
 }
 
+// A row within a tolerance too wide to judge it needs a stated cause or a
+// band that holds; a cause states no band, so it cannot excuse a row outside.
+TEST(AccuracyBands, WideTolerancesNeedAStatedCause) {
+  auto reason = [](const char *band) {
+    Reason r;
+    std::string why;
+    EXPECT_TRUE(read_band(band, &r.band, &why)) << why;
+    return r;
+  };
+  const GroupReference small = reference("HES1D_DEFAULT", "CVA_PutEuro", "0.0100634");
+  const GroupReference big = reference("BS1D", "PutEuro", "3.901828");
+  const AccuracyRow near = row("HES1D_DEFAULT", "CVA_PutEuro", "M", "0.009830");
+  const AccuracyRow close = row("BS1D", "PutEuro", "M", "3.90");
+  const AccuracyRow far = row("BS1D", "PutEuro", "M", "3.50");
+  const Reason wide = reason("wide"), noise = reason("noise 3%"), tight = reason("noise 1%");
+  struct Case {
+    const AccuracyRow *row;
+    const GroupReference *ref;
+    double floor;
+    const Reason *reason;
+    const char *problem;
+  };
+  const Case cases[] = {
+      {&near, &small, 0.01, nullptr, "without a stated cause"},
+      {&near, &small, 0.01, &wide, ""},
+      {&near, &small, 0.01, &noise, ""},  // -2.3%: the band holds
+      {&near, &small, 0.01, &tight, "outside its band"},
+      {&near, &small, 1e-4, nullptr, "outside its tolerance"},  // judged, it is outside
+      {&close, &big, 0.01, &wide, "stale"},
+      {&far, &big, 0.01, &wide, "states no band"},
+  };
+  for (const Case &c : cases) {
+    const RowJudgement j = judge_row(*c.row, *c.ref, c.floor);
+    const std::string p = reason_problem(*c.row, j, c.reason);
+    if (std::string(c.problem).empty())
+      EXPECT_EQ(p, "") << c.row->price.joined() << " " << (c.reason ? c.reason->band.text : "");
+    else
+      EXPECT_NE(p.find(c.problem), std::string::npos)
+          << p << " / " << c.problem << " / " << (c.reason ? c.reason->band.text : "");
+  }
+  Band band;
+  std::string why;
+  EXPECT_FALSE(read_band("wide 3%", &band, &why));
+}
+
+// A row whose standard error exceeds 1% of its reference is judged again
+// with 16 times its samples: a bias of 5% passes within 3 standard errors of
+// 2% but not within those of the larger sample.
+TEST(AccuracyJudgement, NoiseCheckWithSixteenTimesTheSamples) {
+  const GroupReference ref = reference("BS1D", "PutEuro", "10.000000");
+  const double floor = 0.01;
+  AccuracyRow biased = row("BS1D", "PutEuro", "MC", "10.500000", 0.2);
+  RowJudgement j = judge_row(biased, ref, floor);
+  EXPECT_EQ(j.status, RowStatus::WITHIN);  // 0.5 within 3 x 0.2 + 0.05
+  EXPECT_TRUE(j.needs_check);
+  EXPECT_NE(reason_problem(biased, j, nullptr).find("lacks the check"), std::string::npos);
+  biased.checked = true;
+  biased.check.priced = true;
+  biased.check.price = q("10.480000");
+  biased.check.has_std_error = true;
+  biased.check.std_error = 0.05;
+  j = judge_row(biased, ref, floor);
+  EXPECT_TRUE(j.check_outside);
+  EXPECT_EQ(j.status, RowStatus::OUTSIDE);
+  EXPECT_NEAR(j.check_deviation, 0.48, 1e-12);
+  EXPECT_NEAR(j.check_tolerance, 0.15 + 0.05, 2e-6);
+  EXPECT_NE(reason_problem(biased, j, nullptr).find("without a reason"), std::string::npos);
+  Reason high;
+  std::string why;
+  ASSERT_TRUE(read_band("high 4%..6%", &high.band, &why));
+  EXPECT_EQ(reason_problem(biased, j, &high), "");
+  ASSERT_TRUE(read_band("high 4.9%..6%", &high.band, &why));  // holds at the defaults only
+  EXPECT_NE(reason_problem(biased, j, &high).find("16 times"), std::string::npos);
+  // Unbiased: the larger sample lands within its own tolerance.
+  AccuracyRow fair = biased;
+  fair.check.price = q("10.030000");
+  j = judge_row(fair, ref, floor);
+  EXPECT_EQ(j.status, RowStatus::WITHIN);
+  // Within, but its standard error of 2% still needs its stated cause.
+  EXPECT_TRUE(j.wide);
+  EXPECT_NE(reason_problem(fair, j, nullptr).find("without a stated cause"), std::string::npos);
+  Reason wide;
+  ASSERT_TRUE(read_band("wide", &wide.band, &why));
+  EXPECT_EQ(reason_problem(fair, j, &wide), "");
+  // A check that did not price is a problem no reason excuses.
+  AccuracyRow failed = fair;
+  failed.check.priced = false;
+  failed.check.failure = "time limit";
+  EXPECT_NE(reason_problem(failed, judge_row(failed, ref, floor), &high).find("time limit"),
+            std::string::npos);
+  // A standard error of 1% or less needs no check.
+  EXPECT_FALSE(judge_row(row("BS1D", "PutEuro", "MC", "10.05", 0.1), ref, floor).needs_check);
+}
+
 TEST(AccuracyReasons, EveryReasonHasABand) {
   std::vector<std::string> errors;
   const auto reasons = read_reasons(
@@ -287,6 +441,11 @@ TEST(AccuracyReferences, ReadsEachKindAndDeclaration) {
       "bound | MC_Dual* | upper | Number of Exercise Dates\n"
       "exercise | HW* | *BondAmer | bond CF_ZCB on ZeroCouponBond\n"
       "noproperty | american | * | CVA_* | exercise ends the exposure\n"
+      "samples | MC_Special | N Paths\n"
+      "samples | * | N iterations\n"
+      "unit | BS1D | CallEuro for AP_*Vol* | volatility\n"
+      "unit | BS1D | Double*OutEuro | spot/100\n"
+      "BS1D | CallEuro for AP_ImpliedVol | value | 0.2 | the volatility | 0123456789abcdef\n"
       "BS1D | CallEuro | closed | CF_Call\n"
       "BS1D | CallAmer | closed | CF_Call on CallEuro | no dividend\n"
       "BS1D | PutAmer | run | FD_Cryer | m TimeStepNumber 2000; m SpaceStepNumber 4000 | checked\n"
@@ -308,11 +467,21 @@ TEST(AccuracyReferences, ReadsEachKindAndDeclaration) {
       "BS1D | Bad3 | value | 1 2 +- 0.1 | errors do not match\n"
       "BS1D | Bad4 | none |\n"
       "BS1D | Bad5 | guess | 12\n"
+      "BS1D | Bad6 | value | 1 | a source | 0123\n"
+      "samples | MC_X\n"
+      "unit | * | * | spot/7\n"
       "BS1D | CallEuro | closed | CF_Put\n";
   std::vector<std::string> errors;
   const AccuracyReferences refs = read_references(text, &errors);
-  EXPECT_EQ(refs.choices.size(), 8u);
+  EXPECT_EQ(refs.choices.size(), 9u);
   EXPECT_EQ(refs.unit_of("BS1D", "CallEuro"), "spot");
+  EXPECT_EQ(refs.unit_of("BS1D", "CallEuro", "CF_Call"), "spot");
+  EXPECT_EQ(refs.unit_of("BS1D", "CallEuro", "AP_ImpliedVol"), "volatility");
+  EXPECT_EQ(refs.unit_of("BS1D", "DoubleCallOutEuro"), "spot/100");
+  ASSERT_EQ(refs.samples.size(), 2u);
+  EXPECT_EQ(refs.samples[0].parameter, "N Paths");
+  EXPECT_EQ(refs.choice_of("BS1D", "CallEuro", "AP_ImpliedVol")->state, "0123456789abcdef");
+  EXPECT_EQ(refs.choice_of("BS1D", "DigitEuro")->state, "");
   EXPECT_EQ(refs.unit_of("BS1D", "Cap"), "notional");
   EXPECT_EQ(refs.unit_of("HW1D", "Cap"), "bp");  // the last matching line wins
   ASSERT_EQ(refs.parity.size(), 1u);
@@ -334,7 +503,7 @@ TEST(AccuracyReferences, ReadsEachKindAndDeclaration) {
   // A method's own reference, and the group's for the others.
   EXPECT_EQ(refs.choice_of("DYNAMIC", "CDO", "Herbertsson")->kind, ReferenceChoice::VALUE);
   EXPECT_EQ(refs.choice_of("DYNAMIC", "CDO", "RogersDiGraziano")->kind, ReferenceChoice::NONE);
-  EXPECT_EQ(errors.size(), 13u) << joined(errors);
+  EXPECT_EQ(errors.size(), 16u) << joined(errors);
   EXPECT_NE(errors.back().find("second reference"), std::string::npos);
 }
 
@@ -375,38 +544,86 @@ TEST(AccuracyReading, TakesThePriceByItsLabelFromTheResultBlock) {
     const char *failure;
   };
   const Case cases[] = {
-      {"progress lines labelled like results", "MC_Davure_dual", {"Price"},
+      {"progress lines labelled like results",
+       "MC_Davure_dual",
+       {"Price"},
        head + "Number of degrees of freedom: 135\nEuropean price: 2.54577\ncost 3.1 -- stdev "
               "0.02\nSAA Price: 3.07947\nPrice: 3.078875\n",
-       "3.078875", -1, ""},
-      {"a progress line with the price's own label", "MC_X", {"Price", "Delta"},
-       head + "Price: 1.5\nDelta: 0.2\nwork\nPrice: 3.25\nDelta: 0.5\n", "3.25", -1, ""},
-      {"a standard error", "MC_Standard",
+       "3.078875",
+       -1,
+       ""},
+      {"a progress line with the price's own label",
+       "MC_X",
+       {"Price", "Delta"},
+       head + "Price: 1.5\nDelta: 0.2\nwork\nPrice: 3.25\nDelta: 0.5\n",
+       "3.25",
+       -1,
+       ""},
+      {"a standard error",
+       "MC_Standard",
        {"Price", "Delta", "Error Price", "Error Delta", "Inf Price", "Sup Price"},
        head + "Price: 10.000000\nDelta: 0.5\nError Price: 0.02\nError Delta: 0.001\n"
               "Inf Price: 9.96\nSup Price: 10.04\n",
-       "10.000000", 0.02, ""},
-      {"a 95% interval only", "MC_HybridTree", {"Price", "Inf Price", "Sup Price"},
-       head + "Price: 1.558700\nInf Price: 1.509112\nSup Price: 1.608288\n", "1.558700",
-       0.0253, ""},
-      {"an interval at the method's level", "MC_TP", {"Price", "Inf Price", "Sup Price"},
+       "10.000000",
+       0.02,
+       ""},
+      {"a 95% interval only",
+       "MC_HybridTree",
+       {"Price", "Inf Price", "Sup Price"},
+       head + "Price: 1.558700\nInf Price: 1.509112\nSup Price: 1.608288\n",
+       "1.558700",
+       0.0253,
+       ""},
+      {"an interval at the method's level",
+       "MC_TP",
+       {"Price", "Inf Price", "Sup Price"},
        "#Confidence Value: 0.99\n" + head + "Price: 1\nInf Price: 0.742417\nSup Price: 1.257583\n",
-       "1", 0.1, ""},
-      {"a declared label", "FD_GMWB_BS", {"Fair fee"}, head + "Fair fee: 0.008243\n", "0.008243",
-       -1, ""},
-      {"a vector result", "Laurent_Gregory", {"Price(bp)", "D_leg", "P_leg"},
+       "1",
+       0.1,
+       ""},
+      {"a declared label",
+       "FD_GMWB_BS",
+       {"Fair fee"},
+       head + "Fair fee: 0.008243\n",
+       "0.008243",
+       -1,
+       ""},
+      {"a vector result",
+       "Laurent_Gregory",
+       {"Price(bp)", "D_leg", "P_leg"},
        head + "#Price(bp): 2972.806354 306.304246 4.508890 0.000073 \n#D_leg: 1 2 3 4 \n"
               "#P_leg: 1 2 3 4 \n",
-       "2972.806354 306.304246 4.508890 0.000073", -1, ""},
-      {"no label to read", "AP_Odd", {"Strike Weights"}, head + "Strike Weights: 1\n", "", -1,
+       "2972.806354 306.304246 4.508890 0.000073",
+       -1,
+       ""},
+      {"no label to read",
+       "AP_Odd",
+       {"Strike Weights"},
+       head + "Strike Weights: 1\n",
+       "",
+       -1,
        "no \"Price\""},
-      {"a method that reports no price", "AP_STATICHEDGING_CARRWU",
-       {"Strikes", "Strikes Weights"}, head + "#Strikes: 1 2\n#Strikes Weights: 1 2\n", "", -1,
+      {"a method that reports no price",
+       "AP_STATICHEDGING_CARRWU",
+       {"Strikes", "Strikes Weights"},
+       head + "#Strikes: 1 2\n#Strikes Weights: 1 2\n",
+       "",
+       -1,
        "static hedge"},
-      {"an error after progress lines", "MC_Davure_dual", {"Price"},
-       head + "European price: 2.54577\nCOMPUTATION_FAILED\n", "", -1, "no result block"},
-      {"two pricings", "MC_X", {"Price"},
-       head + "Price: 1\nComputing...\nPrice: 2\n", "", -1, "no result block"},
+      {"an error after progress lines",
+       "MC_Davure_dual",
+       {"Price"},
+       head + "European price: 2.54577\nCOMPUTATION_FAILED\n",
+       "",
+       -1,
+       "no result block"},
+      {"two pricings",
+       "MC_X",
+       {"Price"},
+       head + "Price: 1\nComputing...\nPrice: 2\n",
+       "",
+       -1,
+       "no result block"},
   };
   for (const Case &c : cases) {
     AccuracyRow r;
@@ -447,14 +664,22 @@ TEST(AccuracyTableText, ReadsBackWhatItWrites) {
   within.state = "00000000000000ab";
   within.seconds = 0.12;
   AccuracyRow outside = row("BS1D", "CallEuro", "MC_X", "13.500000", 0.01);
+  outside.checked = true;
+  outside.check.priced = true;
+  outside.check.price = q("13.480000");
+  outside.check.has_std_error = true;
+  outside.check.std_error = 0.0025;
+  outside.check.seconds = 31.5;
   AccuracyRow failed = row("BS1D", "CallEuro", "FD_Y", "");
   failed.failure = "error: COMPUTATION_FAILED";
+  failed.checked = true;
+  failed.check.failure = "time limit";
   AccuracyRow vec = row("COPULA", "CDO", "LG", "2972.806354 306.304246");
   AccuracyRow herb = row("DYNAMIC", "CDO", "Herbertsson", "2682.701944 165.777362");
   t.rows = {within, outside, failed, vec, herb};
   std::vector<std::string> errors;
-  const AccuracyReferences refs = read_references(
-      "unit | * | * | spot\nunit | * | CDO | bp\n", &errors);
+  const AccuracyReferences refs =
+      read_references("unit | * | * | spot\nunit | * | CDO | bp\n", &errors);
   std::map<RowKey, Reason> reasons;
   Reason high;
   std::string why;
@@ -487,6 +712,16 @@ TEST(AccuracyTableText, ReadsBackWhatItWrites) {
     EXPECT_EQ(r.state, t.rows[i].state);
   }
   EXPECT_EQ(back.rows[2].failure, "error: COMPUTATION_FAILED");
+  EXPECT_FALSE(back.rows[0].checked);
+  ASSERT_TRUE(back.rows[1].checked);
+  EXPECT_TRUE(back.rows[1].check.priced);
+  EXPECT_EQ(back.rows[1].check.price.text, t.rows[1].check.price.text);
+  EXPECT_EQ(back.rows[1].check.std_error, 0.0025);
+  EXPECT_EQ(back.rows[1].check.seconds, 31.5);
+  ASSERT_TRUE(back.rows[2].checked);
+  EXPECT_FALSE(back.rows[2].check.priced);
+  EXPECT_EQ(back.rows[2].check.failure, "time limit");
+  EXPECT_EQ(s.checked, 2);
   EXPECT_EQ(back.rows[1].reason, "high 3%..5%: biased up");
   EXPECT_EQ(back.references[0].state, "00000000000000aa");
   EXPECT_EQ(back.references[1].exercise, 0);
@@ -506,7 +741,7 @@ struct PropertyCase {
   const char *what;
   std::vector<AccuracyRow> rows;
   std::vector<GroupReference> references;
-  const PropertyFacts *facts;  // null: none
+  const PropertyFacts *facts;         // null: none
   std::vector<std::string> expected;  // "<check> <model> <option> <method>"
 };
 
@@ -637,58 +872,142 @@ std::string read(const fs::path &p) {
 }  // namespace
 
 // The files of a real pricing, found from where its records are defined,
-// copied into a temporary tree: the hash follows the method, the model's
-// folder and the kits the method includes, and nothing else.
+// copied into a temporary tree with the framework and the data files they
+// read: the hash follows the method, the model's folder, the kits the method
+// includes, the framework and those data files, and nothing else. A stored
+// value of the group follows the model's folder, the option, the framework
+// and the program its note names, not the method's kits.
 TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
   const std::vector<CataloguePair> pairs =
-      catalogue_pairs(quorvel_assets, {"HES1D", "AP_Alos_Heston", "PutEuro"});
+      catalogue_pairs(quorvel_assets, {"TIMEHES1D", "AP_BGM_TimeHeston", "PutEuro"});
   ASSERT_EQ(pairs.size(), 1u);
   const CataloguePair &p = pairs[0];
   SourceIndex real(QUORVEL_SOURCE_DIR);
   std::string why;
   const std::vector<std::string> files = real.pricing_files(p.model, p.option, p.method, &why);
   ASSERT_FALSE(files.empty()) << why;
-  auto among = [&](const std::string &prefix) {
-    for (const std::string &f : files)
+  auto among = [&](const std::vector<std::string> &list, const std::string &prefix) {
+    for (const std::string &f : list)
       if (f.rfind(prefix, 0) == 0) return f;
     return std::string();
   };
-  // The model's folder, the option's file, a kit; never the framework.
-  EXPECT_NE(among("mod/HES1D/"), "");
-  EXPECT_NE(among("opt/STD/"), "");
-  EXPECT_NE(among("common/math/"), "") << joined(files);
-  EXPECT_EQ(among("common/var"), "");
-  EXPECT_EQ(among("mod/BS1D/"), "");
+  // The model's folder, the option's file, a kit; the framework apart.
+  EXPECT_NE(among(files, "mod/TIMEHES1D/"), "");
+  EXPECT_NE(among(files, "opt/STD/"), "");
+  EXPECT_NE(among(files, "common/math/"), "") << joined(files);
+  EXPECT_EQ(among(files, "common/var"), "");
+  EXPECT_EQ(among(files, "mod/BS1D/"), "");
+  const std::vector<std::string> &framework = real.framework_files();
+  EXPECT_NE(among(framework, "common/var.h"), "");
+  EXPECT_NE(among(framework, "libkova/src/"), "") << joined(framework);
+  std::vector<std::string> sources = files;
+  sources.insert(sources.end(), framework.begin(), framework.end());
+  // The model reads its piecewise-constant parameters from a data file;
+  // nothing reads the thirty-stock basket's files. A name built at run time
+  // from a number stands for every data file of its extension (the Heston
+  // Asian quantizers "<N>.txt").
+  const std::vector<std::string> data = real.data_files(sources);
+  EXPECT_NE(among(data, "data/Heston_TimeDepParameters.dat"), "") << joined(data);
+  EXPECT_EQ(among(data, "data/LocalVolatilities.dat"), "") << joined(data);
+  const std::vector<std::string> quantizers =
+      real.data_files({"mod/HES1D/HES1D_PAD/mc_asianfc_hes.cpp"});
+  EXPECT_NE(among(quantizers, "data/400.txt"), "") << joined(quantizers);
+  EXPECT_NE(among(quantizers, "data/96.txt"), "") << joined(quantizers);
+  EXPECT_EQ(among(quantizers, "data/initialyield.dat"), "") << joined(quantizers);
 
   const fs::path root = fs::temp_directory_path() / ("quorvel_state_" + std::to_string(getpid()));
   fs::remove_all(root);
-  for (const std::string &f : files) write(root / f, read(fs::path(QUORVEL_SOURCE_DIR) / f));
-  for (const char *f : {"common/var.h", "common/catalogue.h", "mod/BS1D/bs1d.cpp"})
-    write(root / f, read(fs::path(QUORVEL_SOURCE_DIR) / f));
-  auto state = [&] {
+  std::vector<std::string> copied = sources;
+  copied.insert(copied.end(), data.begin(), data.end());
+  copied.push_back("mod/BS1D/bs1d.cpp");
+  for (const std::string &f : copied) write(root / f, read(fs::path(QUORVEL_SOURCE_DIR) / f));
+  // A reference program and the header it includes.
+  write(root / "tools/references/x_reference.cpp",
+        "#include \"tools/references/x_rule.h\"\nint main() { return 0; }\n");
+  write(root / "tools/references/x_rule.h", "// a rule\n");
+  const std::string note = "tools/references/x_reference.cpp 1000 7: a simulation of the model";
+  // The pricing's state and the stored value's, from one index of the tree.
+  struct States {
+    std::string pricing, stored;
+  };
+  auto states_now = [&] {
     SourceIndex index(root.string());
     std::string w;
-    return pricing_state(index, p, &w);
+    return States{pricing_state(index, p, &w), index.stored_state(p.model, p.option, note, &w)};
   };
-  const std::string before = state();
-  EXPECT_EQ(before, pricing_state(real, p, &why));
-  // Files the price does not depend on.
-  for (const char *f : {"common/var.h", "mod/BS1D/bs1d.cpp"}) {
+  const States before = states_now();
+  EXPECT_EQ(before.pricing, pricing_state(real, p, &why));
+  EXPECT_NE(before.stored, before.pricing);
+  // Files the price does not depend on: another model, a data file no
+  // source names, the reference program.
+  write(root / "mod/BS1D/bs1d.cpp", read(root / "mod/BS1D/bs1d.cpp") + "\n// touched\n");
+  write(root / "data/unread.dat", "1 2 3\n");
+  write(root / "tools/references/x_rule.h", "// a rule, touched\n");
+  States last = states_now();
+  EXPECT_EQ(last.pricing, before.pricing);
+  // A kit the method includes moves the price, not the stored value.
+  const std::string kit = among(files, "common/math/");
+  write(root / kit, read(root / kit) + "\n// touched\n");
+  States now = states_now();
+  EXPECT_NE(now.pricing, last.pricing) << kit;
+  EXPECT_EQ(now.stored, last.stored) << kit;
+  last = now;
+  // A file of the model's folder, the option, the framework, a data file
+  // read: both move. The reference program moves the stored value only.
+  for (const std::string &f :
+       {among(files, "mod/TIMEHES1D/"), among(files, "opt/STD/"), std::string("common/var.h"),
+        std::string("data/Heston_TimeDepParameters.dat")}) {
     write(root / f, read(root / f) + "\n// touched\n");
-    EXPECT_EQ(state(), before) << f;
-  }
-  // A file of the model's folder, a kit the method includes, the option.
-  const std::vector<std::string> touched = {among("mod/HES1D/"), among("common/math/"),
-                                            among("opt/STD/")};
-  std::string last = before;
-  for (const std::string &f : touched) {
-    write(root / f, read(root / f) + "\n// touched\n");
-    const std::string now = state();
-    EXPECT_NE(now, last) << f;
+    now = states_now();
+    EXPECT_NE(now.pricing, last.pricing) << f;
+    EXPECT_NE(now.stored, last.stored) << f;
     last = now;
   }
+  for (const char *f : {"tools/references/x_reference.cpp", "tools/references/x_rule.h"}) {
+    write(root / f, read(root / f) + "\n// touched\n");
+    now = states_now();
+    EXPECT_EQ(now.pricing, last.pricing) << f;
+    EXPECT_NE(now.stored, last.stored) << f;
+    last = now;
+  }
+  const std::string last_stored = last.stored;
+
+  // A stored value records the state it was computed for: a stale one is
+  // named with what computes it again, and recording the new state mends it.
+  std::vector<std::string> errors;
+  const std::string text =
+      "# stored values\n"
+      "TIMEHES1D | PutEuro | value | 5.6072048 | " +
+      note +
+      " | 0000000000000000\n"
+      "TIMEHES1D | CallEuro | value | 10.3691095 | the closed form\n";
+  const AccuracyReferences refs = read_references(text, &errors);
+  ASSERT_TRUE(errors.empty()) << joined(errors);
+  SourceIndex index(root.string());
+  const std::map<RowKey, std::string> states = stored_states(index, pairs, refs);
+  ASSERT_EQ(states.size(), 1u);  // the call's group has no pair here
+  EXPECT_EQ(states.begin()->second, last_stored);
+  const std::vector<std::string> stale = stale_stored_values(refs, states);
+  ASSERT_EQ(stale.size(), 1u);
+  EXPECT_NE(stale[0].find("line 2"), std::string::npos) << stale[0];
+  EXPECT_NE(stale[0].find("tools/references/x_reference.cpp"), std::string::npos) << stale[0];
+  EXPECT_NE(stale[0].find("--record-states --model 'TIMEHES1D' --option 'PutEuro'"),
+            std::string::npos)
+      << stale[0];
+  int changed = 0;
+  const std::string recorded = record_stored_states(text, refs, states, "BS*", "", &changed);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(recorded, text);
+  const std::string mended =
+      record_stored_states(text, refs, states, "TIMEHES1D", "Put*", &changed);
+  EXPECT_EQ(changed, 1);
+  EXPECT_NE(mended.find("| " + note + " | " + last_stored + "\n"), std::string::npos) << mended;
+  const AccuracyReferences again = read_references(mended, &errors);
+  EXPECT_TRUE(errors.empty()) << joined(errors);
+  EXPECT_TRUE(stale_stored_values(again, states).empty());
+
   // Without the method's own file the record's definition is not found.
-  fs::remove_all(root / "mod/HES1D/HES1D_STD");
+  fs::remove_all(root / "mod/TIMEHES1D/TIMEHES1D_STD");
   SourceIndex broken(root.string());
   std::string w;
   EXPECT_EQ(pricing_state(broken, p, &w), "?");

@@ -39,7 +39,7 @@ struct CommittedTable {
   std::map<RowKey, Reason> reasons;
   std::vector<CataloguePair> pairs;
   std::map<RowKey, PairFacts> facts;
-  SourceIndex index{QUORVEL_SOURCE_DIR};
+  mutable SourceIndex index{QUORVEL_SOURCE_DIR};  // its caches fill as it is asked
 
   CommittedTable() {
     table = parse_accuracy_table(read_doc("accuracy.md"), &errors);
@@ -49,8 +49,9 @@ struct CommittedTable {
       facts[{p.model->ID, p.option->Name, p.method->Name}] = pair_facts(p, references, &index);
     });
   }
-  double floor(const std::string &model, const std::string &option) const {
-    const PriceUnit *u = price_unit(references.unit_of(model, option));
+  double floor(const std::string &model, const std::string &option,
+               const std::string &method) const {
+    const PriceUnit *u = price_unit(references.unit_of(model, option, method));
     return u != nullptr ? u->floor : 0;
   }
 };
@@ -101,10 +102,11 @@ TEST(AccuracyTable, StatesTheCuratedReferenceAndUnitOfEveryGroup) {
   std::vector<std::string> uncurated, without_unit, stale, unpriced;
   std::set<RowKey> used;
   for (const CataloguePair &p : c.pairs) {
-    const ReferenceChoice *choice = c.references.choice_of(p.model->ID, p.option->Name, p.method->Name);
+    const ReferenceChoice *choice =
+        c.references.choice_of(p.model->ID, p.option->Name, p.method->Name);
     const std::string label = std::string(p.model->ID) + " " + p.option->Name;
-    if (price_unit(c.references.unit_of(p.model->ID, p.option->Name)) == nullptr)
-      without_unit.push_back(label);
+    if (price_unit(c.references.unit_of(p.model->ID, p.option->Name, p.method->Name)) == nullptr)
+      without_unit.push_back(label + " " + p.method->Name);
     if (choice == nullptr) {
       uncurated.push_back(label);
       continue;
@@ -117,7 +119,7 @@ TEST(AccuracyTable, StatesTheCuratedReferenceAndUnitOfEveryGroup) {
                       "\", the file \"" + choice->source() + "\"");
       continue;
     }
-    if (ref->unit != c.references.unit_of(p.model->ID, p.option->Name))
+    if (ref->unit != c.references.unit_of(p.model->ID, p.option->Name, choice->for_method))
       stale.push_back(label + ": the table's unit " + ref->unit + " is not the file's");
     if (choice->kind == ReferenceChoice::VALUE &&
         (!ref->available || ref->value.value != choice->value.value ||
@@ -150,8 +152,8 @@ TEST(AccuracyTable, KeepsEveryRowWithinItsToleranceOrItsBand) {
   std::vector<std::string> problems;
   for (const AccuracyRow &row : c.table.rows) {
     const GroupReference *ref = c.table.reference_of(row.model, row.option, row.method);
-    const RowJudgement j =
-        judge_row(row, ref != nullptr ? *ref : GroupReference{}, c.floor(row.model, row.option));
+    const RowJudgement j = judge_row(row, ref != nullptr ? *ref : GroupReference{},
+                                     c.floor(row.model, row.option, row.method));
     const auto reason = c.reasons.find({row.model, row.option, row.method});
     const std::string p =
         reason_problem(row, j, reason != c.reasons.end() ? &reason->second : nullptr);
@@ -164,8 +166,8 @@ TEST(AccuracyTable, KeepsEveryRowWithinItsToleranceOrItsBand) {
   for (const AccuracyRow &r : c.table.rows) rows.insert({r.model, r.option, r.method});
   for (const auto &[key, reason] : c.reasons)
     if (rows.count(key) == 0)
-      orphans.push_back("line " + std::to_string(reason.line) + ": " + key[0] + " " + key[1] +
-                        " " + key[2]);
+      orphans.push_back("line " + std::to_string(reason.line) + ": " + key[0] + " " + key[1] + " " +
+                        key[2]);
   EXPECT_TRUE(problems.empty()) << problems.size() << " rows outside their bands:\n"
                                 << joined(problems);
   EXPECT_TRUE(orphans.empty()) << "reasons of rows the table does not hold:\n" << joined(orphans);
@@ -185,6 +187,20 @@ TEST(AccuracyTable, HoldsThePropertiesOfEveryRow) {
                                   << joined(violations);
 }
 
+// Each stored value records the state of the sources it was computed for
+// (the model's folder, the option's files, the framework, the data files
+// they read and the program its note names): a stored value whose sources
+// changed must be computed again, and its new state recorded.
+TEST(AccuracyTable, StoredValuesAreNotOlderThanTheirSources) {
+  const CommittedTable &c = committed();
+  const std::map<RowKey, std::string> states = stored_states(c.index, c.pairs, c.references);
+  const std::vector<std::string> stale = stale_stored_values(c.references, states);
+  EXPECT_TRUE(stale.empty()) << stale.size()
+                             << " stored values computed for sources that changed "
+                                "since:\n"
+                             << joined(stale);
+}
+
 // Each row records the hash of the sources its price was computed from: a
 // row whose sources changed must be priced again.
 TEST(AccuracyTable, IsNotOlderThanItsSources) {
@@ -202,17 +218,18 @@ TEST(AccuracyTable, IsNotOlderThanItsSources) {
   for (const GroupReference &r : c.table.references) {
     const ReferenceChoice *choice = c.references.choice_of(r.model, r.option, r.for_method);
     if (choice == nullptr || r.state.empty()) continue;
-    const auto f = c.facts.find({r.model, choice->method_option.empty() ? r.option : choice->method_option,
-                                 choice->method});
+    const auto f =
+        c.facts.find({r.model, choice->method_option.empty() ? r.option : choice->method_option,
+                      choice->method});
     if (f != c.facts.end() && f->second.state != r.state)
-      stale.push_back("the reference of " + r.model + " " + r.option + ": quorvel-accuracy --model '" +
-                      r.model + "' --option '" + r.option + "'");
+      stale.push_back("the reference of " + r.model + " " + r.option +
+                      ": quorvel-accuracy --model '" + r.model + "' --option '" + r.option + "'");
   }
   std::string whole;
   for (const auto &[model, n] : per_model)
     if (n == rows_per_model[model] && n > 1)
-      whole += "  all " + std::to_string(n) + " rows of " + model +
-               ": quorvel-accuracy --model '" + model + "'\n";
+      whole += "  all " + std::to_string(n) + " rows of " + model + ": quorvel-accuracy --model '" +
+               model + "'\n";
   EXPECT_TRUE(stale.empty()) << stale.size()
                              << " rows or references priced from sources that changed since; "
                                 "price them again with:\n"

@@ -87,6 +87,13 @@ bool glob(const std::string &pattern, const std::string &name) {
   return fnmatch(pattern.c_str(), name.c_str(), 0) == 0;
 }
 
+// A source state as the table writes it: 16 hex digits.
+bool hex_state(const std::string &text) {
+  return text.size() == 16 && std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f');
+         });
+}
+
 bool has(const std::string &text, const std::string &part) {
   return text.find(part) != std::string::npos;
 }
@@ -120,9 +127,7 @@ std::string percent(double v) {
 
 // ---------------------------------------------------------------- numbers
 
-double Quantity::rounding(size_t i) const {
-  return i < text.size() ? token_rounding(text[i]) : 0;
-}
+double Quantity::rounding(size_t i) const { return i < text.size() ? token_rounding(text[i]) : 0; }
 
 std::string Quantity::joined() const {
   std::string s;
@@ -165,8 +170,29 @@ const std::vector<PriceUnit> &price_units() {
 }
 
 const PriceUnit *price_unit(const std::string &name) {
-  for (const PriceUnit &u : price_units())
-    if (name == u.name) return &u;
+  // Units are few and live as long as the program: each name is resolved
+  // once and kept.
+  static std::map<std::string, PriceUnit> known;
+  const auto k = known.find(name);
+  if (k != known.end()) return &k->second;
+  const size_t slash = name.find('/');
+  const std::string base = trim(name.substr(0, slash));
+  double divisor = 1;
+  if (slash != std::string::npos) {
+    if (!read_number(trim(name.substr(slash + 1)), &divisor) || divisor < 10) return nullptr;
+    // A power of ten, so that the tick stays a round number.
+    const double exponent = std::log10(divisor);
+    if (std::fabs(exponent - std::round(exponent)) > 1e-9) return nullptr;
+  }
+  for (const PriceUnit &u : price_units()) {
+    if (u.name != base) continue;
+    PriceUnit scaled = u;
+    scaled.name = name;
+    scaled.floor = u.floor / divisor;
+    if (slash != std::string::npos)
+      scaled.what = u.what + ", ticked " + number(divisor) + " times finer";
+    return &known.emplace(name, scaled).first->second;
+  }
   return nullptr;
 }
 
@@ -176,6 +202,13 @@ double accuracy_tolerance(double reference, double reference_std_error, bool has
   const double extra = 3 * std::fabs(reference_std_error) + rounding;
   if (!has_std_error) return std::max(0.01 * size, floor) + extra;
   return 3 * std::fabs(std_error) + std::max(0.005 * size, floor / 2) + extra;
+}
+
+bool wide_tolerance(double reference, double tolerance, bool has_std_error, double std_error) {
+  const double size = std::fabs(reference);
+  if (!(size > 0)) return true;
+  if (!has_std_error) return tolerance > 0.02 * size;
+  return std::fabs(std_error) > 0.01 * size || tolerance - 3 * std::fabs(std_error) > 0.02 * size;
 }
 
 // ------------------------------------------------------------- references
@@ -244,11 +277,13 @@ const ReferenceChoice *AccuracyReferences::choice_of(const std::string &model,
   return group != choices.end() ? &group->second : nullptr;
 }
 
-std::string AccuracyReferences::unit_of(const std::string &model,
-                                        const std::string &option) const {
+std::string AccuracyReferences::unit_of(const std::string &model, const std::string &option,
+                                        const std::string &method) const {
   std::string unit;
   for (const UnitRule &r : units)
-    if (glob(r.model, model) && glob(r.option, option)) unit = r.unit;
+    if (glob(r.model, model) && glob(r.option, option) &&
+        (r.method.empty() || (!method.empty() && glob(r.method, method))))
+      unit = r.unit;
   return unit;
 }
 
@@ -267,8 +302,7 @@ bool AccuracyReferences::exempt(const std::string &check, const std::string &mod
 
 namespace {
 
-const char *const kChecks[] = {"american", "exercise", "parity", "bond",
-                               "cap",      "bounds",   "dual"};
+const char *const kChecks[] = {"american", "exercise", "parity", "bond", "cap", "bounds", "dual"};
 
 bool known_check(const std::string &name) {
   for (const char *c : kChecks)
@@ -284,13 +318,22 @@ bool read_directive(int n, const std::vector<std::string> &f, AccuracyReferences
   auto bad = [&](const std::string &what) { errors->push_back(err_prefix(n) + what); };
   if (key == "unit") {
     if (f.size() != 4 || f[1].empty() || f[2].empty()) {
-      bad("expected unit | <model glob> | <option glob> | <unit>");
+      bad("expected unit | <model glob> | <option glob> [for <method glob>] | <unit>");
     } else if (price_unit(f[3]) == nullptr) {
       std::string known;
-      for (const PriceUnit &u : price_units()) known += std::string(known.empty() ? "" : ", ") + u.name;
-      bad("unknown unit \"" + f[3] + "\" (" + known + ")");
+      for (const PriceUnit &u : price_units())
+        known += std::string(known.empty() ? "" : ", ") + u.name;
+      bad("unknown unit \"" + f[3] + "\" (" + known +
+          ", each optionally followed by /<a power of ten>)");
     } else {
-      refs->units.push_back({f[1], f[2], f[3], n});
+      UnitRule r;
+      r.model = f[1];
+      const size_t for_at = f[2].find(" for ");
+      r.option = trim(f[2].substr(0, for_at));
+      if (for_at != std::string::npos) r.method = trim(f[2].substr(for_at + 5));
+      r.unit = f[3];
+      r.line = n;
+      refs->units.push_back(r);
     }
     return true;
   }
@@ -323,6 +366,13 @@ bool read_directive(int n, const std::vector<std::string> &f, AccuracyReferences
       r.line = n;
       refs->exercise.push_back(r);
     }
+    return true;
+  }
+  if (key == "samples") {
+    if (f.size() != 3 || f[1].empty() || f[2].empty())
+      bad("expected samples | <method glob> | <parameter counting the samples>");
+    else
+      refs->samples.push_back({f[1], f[2], n});
     return true;
   }
   if (key == "noproperty") {
@@ -381,8 +431,13 @@ AccuracyReferences read_references(const std::string &text, std::vector<std::str
              errs.value.size() == choice.value.value.size();
         choice.std_error = errs.value;
       }
-      ok = ok && f.size() == 5 && !f[4].empty();
-      if (f.size() == 5) choice.note = f[4];
+      // "<source>" and the state of the sources it was computed for.
+      ok = ok && (f.size() == 5 || f.size() == 6) && !f[4].empty();
+      if (f.size() >= 5) choice.note = f[4];
+      if (f.size() == 6) {
+        choice.state = f[5];
+        ok = ok && hex_state(choice.state);
+      }
     } else if (kind == "none") {
       choice.kind = ReferenceChoice::NONE;
       choice.note = f[3];
@@ -465,13 +520,23 @@ bool read_band(const std::string &text, Band *band, std::string *message) {
     band->failure = rest.substr(1, rest.size() - 2);
     return true;
   }
+  if (kind == "wide") {
+    band->kind = Band::WIDE;
+    if (!rest.empty()) {
+      *message =
+          "\"" + band->text + "\": wide takes nothing after it (its reason states the cause)";
+      return false;
+    }
+    return true;
+  }
   *message = "\"" + band->text +
-             "\": a band starts with low, high, noise, value or fails (e.g. low 1%..5%)";
+             "\": a band starts with low, high, noise, value, fails or wide (e.g. low 1%..5%)";
   return false;
 }
 
 std::string Band::check(double price, double deviation, double reference) const {
   if (kind == FAILS) return "priced, where its band says it fails";
+  if (kind == WIDE) return "a wide reason states no band";
   if (kind == VALUE) {
     if (std::fabs(price - value) <= width) return "";
     return "price " + number(price) + " not in " + text;
@@ -535,13 +600,17 @@ RowJudgement judge_row(const AccuracyRow &row, const GroupReference &ref, double
     j.deviation = NAN;
     return j;
   }
+  const bool with_error = row.has_std_error && n == 1;
   double worst = -1;
   for (size_t i = 0; i < n; i++) {
     const double p = row.price.value[i], r = ref.value.value[i], d = p - r;
-    const double tol =
-        accuracy_tolerance(r, ref.std_error_of(i), row.has_std_error && n == 1, row.std_error,
-                           unit_floor, row.price.rounding(i) + ref.rounding_of(i));
+    const double tol = accuracy_tolerance(r, ref.std_error_of(i), with_error, row.std_error,
+                                          unit_floor, row.price.rounding(i) + ref.rounding_of(i));
     if (std::fabs(d) > tol) j.outside.push_back({p, d, r});
+    // A component worth less than its unit's tick is judged at the floor.
+    if ((n == 1 || std::fabs(r) >= 100 * unit_floor) &&
+        wide_tolerance(r, tol, with_error, row.std_error))
+      j.wide = true;
     const double ratio = std::fabs(d) / tol;
     if (ratio > worst) {
       worst = ratio;
@@ -553,6 +622,22 @@ RowJudgement judge_row(const AccuracyRow &row, const GroupReference &ref, double
     }
   }
   j.status = j.outside.empty() ? RowStatus::WITHIN : RowStatus::OUTSIDE;
+  // The noise check: the same pricing with 16 times the samples, judged
+  // with its own (smaller) standard error, so that a bias cannot hide
+  // behind the noise of the default sample.
+  const double r = ref.value.value[0];
+  j.needs_check = with_error && std::fabs(row.std_error) > 0.01 * std::fabs(r);
+  if (row.checked && row.check.priced && row.check.price.value.size() == 1 && n == 1) {
+    const double p = row.check.price.value[0];
+    j.check_deviation = p - r;
+    j.check_tolerance =
+        accuracy_tolerance(r, ref.std_error_of(0), row.check.has_std_error, row.check.std_error,
+                           unit_floor, row.check.price.rounding(0) + ref.rounding_of(0));
+    if (std::fabs(j.check_deviation) > j.check_tolerance) {
+      j.check_outside = true;
+      j.status = RowStatus::OUTSIDE;
+    }
+  }
   return j;
 }
 
@@ -581,8 +666,21 @@ std::string reason_problem(const AccuracyRow &row, const RowJudgement &j, const 
   }
   if (reason != nullptr && reason->band.kind == Band::FAILS)
     return "priced, where its band says it fails (" + reason->band.text + ")";
-  if (j.status == RowStatus::WITHIN)
-    return reason == nullptr ? "" : "within its tolerance: its reason is stale";
+  // The noise check, which no reason replaces.
+  if (j.needs_check && !row.checked)
+    return "its standard error exceeds 1% of the reference and it lacks the check with 16 times "
+           "its samples (declare its samples parameter and price it again)";
+  if (j.needs_check && !row.check.priced)
+    return "its check with 16 times the samples did not price: " + row.check.failure;
+  if (j.status == RowStatus::WITHIN) {
+    if (!j.wide) return reason == nullptr ? "" : "within its tolerance: its reason is stale";
+    if (reason == nullptr)
+      return "within a tolerance too wide to judge it (a standard error above 1% or a tolerance "
+             "above 2% of the reference) without a stated cause";
+    if (reason->band.kind == Band::WIDE) return "";
+    const std::string why = reason->band.check(j.price, j.deviation, j.reference);
+    return why.empty() ? "" : "outside its band: " + why;
+  }
   if (j.status == RowStatus::NO_REFERENCE) {
     if (reason == nullptr) return "";
     if (reason->band.kind != Band::VALUE || row.price.value.size() != 1)
@@ -590,12 +688,22 @@ std::string reason_problem(const AccuracyRow &row, const RowJudgement &j, const 
     const std::string why = reason->band.check(row.price.value[0], 0, 0);
     return why.empty() ? "" : "outside its band: " + why;
   }
-  // Outside its tolerance.
+  // Outside its tolerance (at the defaults, or in its noise check).
   if (j.shape_mismatch) return "its price and its reference have different sizes";
-  if (reason == nullptr) return "outside its tolerance without a reason";
+  if (reason == nullptr)
+    return j.outside.empty() ? "its check with 16 times the samples lies outside its tolerance "
+                               "without a reason"
+                             : "outside its tolerance without a reason";
+  if (reason->band.kind == Band::WIDE)
+    return "outside its tolerance, where a wide reason states no band";
   for (const std::vector<double> &o : j.outside) {
     const std::string why = reason->band.check(o[0], o[1], o[2]);
     if (!why.empty()) return "outside its band: " + why;
+  }
+  if (j.check_outside) {
+    const double p = row.check.price.value[0];
+    const std::string why = reason->band.check(p, j.check_deviation, p - j.check_deviation);
+    if (!why.empty()) return "its check with 16 times the samples lies outside its band: " + why;
   }
   return "";
 }
@@ -617,8 +725,8 @@ const GroupReference *AccuracyTable::reference_of(const std::string &model,
 namespace {
 
 double unit_floor(const AccuracyReferences &refs, const std::string &model,
-                  const std::string &option) {
-  const PriceUnit *u = price_unit(refs.unit_of(model, option));
+                  const std::string &option, const std::string &method = "") {
+  const PriceUnit *u = price_unit(refs.unit_of(model, option, method));
   return u != nullptr ? u->floor : 0.01;
 }
 
@@ -640,8 +748,7 @@ double row_tolerance(double against, const AccuracyRow *row, const GroupReferenc
 
 }  // namespace
 
-std::vector<Violation> check_properties(const AccuracyTable &table,
-                                        const AccuracyReferences &refs,
+std::vector<Violation> check_properties(const AccuracyTable &table, const AccuracyReferences &refs,
                                         const PropertyFacts &facts) {
   std::vector<Violation> out;
   auto add = [&](const std::string &model, const std::string &option, const std::string &method,
@@ -666,7 +773,8 @@ std::vector<Violation> check_properties(const AccuracyTable &table,
     const double floor = unit_floor(refs, model, option);
     const GroupReference *ref = table.reference_of(model, option);
     if (scalar_reference(ref)) {
-      const double tol = row_tolerance(limit, nullptr, ref, floor) + 3 * limit_error + limit_rounding;
+      const double tol =
+          row_tolerance(limit, nullptr, ref, floor) + 3 * limit_error + limit_rounding;
       if (ref->value.value[0] < limit - tol)
         add(model, option, "", check,
             "reference " + ref->value.text[0] + " below " + what + " " + number(limit) +
@@ -748,9 +856,9 @@ std::vector<Violation> check_properties(const AccuracyTable &table,
           const auto dl = facts.dates.find({model, option, l->method});
           if (du == facts.dates.end() || dl == facts.dates.end() || du->second != dl->second)
             continue;
-          const double tol = 3 * ((u->has_std_error ? u->std_error : 0) +
-                                  (l->has_std_error ? l->std_error : 0)) +
-                             floor / 2 + u->price.rounding(0) + l->price.rounding(0);
+          const double tol =
+              3 * ((u->has_std_error ? u->std_error : 0) + (l->has_std_error ? l->std_error : 0)) +
+              floor / 2 + u->price.rounding(0) + l->price.rounding(0);
           if (u->price.value[0] < l->price.value[0] - tol)
             add(model, option, u->method, "dual",
                 "upper bound " + u->price.text[0] + " below the lower bound " + l->price.text[0] +
@@ -788,9 +896,9 @@ std::vector<Violation> check_properties(const AccuracyTable &table,
         const double tol = row_tolerance(cv, rc, nullptr, fc) + row_tolerance(pv, rp, nullptr, fp);
         const double d = rc->price.value[0] - rp->price.value[0] - p.value;
         if (std::fabs(d) > tol) {
-          const std::string text = "call " + rc->price.text[0] + " minus put " +
-                                   rp->price.text[0] + " differs from the forward value " +
-                                   number(p.value) + " by " + number(d) + " beyond " + number(tol);
+          const std::string text = "call " + rc->price.text[0] + " minus put " + rp->price.text[0] +
+                                   " differs from the forward value " + number(p.value) + " by " +
+                                   number(d) + " beyond " + number(tol);
           add(p.model, p.call, rc->method, "parity", text);
           add(p.model, p.put, rp->method, "parity", text);
         }
@@ -808,7 +916,40 @@ constexpr const char *kRowsHeading = "## Prices";
 constexpr const char *kReferencesHeading = "## References";
 constexpr const char *kRowsHeader =
     "| model | option | method | price | reference | deviation | std. error | tolerance | time (s) "
-    "| status | check | reason | state |";
+    "| 16x samples | status | check | reason | state |";
+
+// The noise check's cell: "<price> +- <standard error> (<seconds> s)", or
+// "failed: <why>" (no standard error: "<price> (<seconds> s)").
+std::string check_cell(const AccuracyRow &row) {
+  if (!row.checked) return "";
+  const PricedRun &c = row.check;
+  if (!c.priced) return cell("failed: " + c.failure);
+  return c.price.joined() + (c.has_std_error ? " +- " + number(c.std_error) : "") + " (" +
+         fixed(c.seconds, 2) + " s)";
+}
+
+void read_check_cell(const std::string &text, AccuracyRow *row) {
+  row->checked = !text.empty();
+  if (!row->checked) return;
+  PricedRun &c = row->check;
+  const std::string failed = "failed: ";
+  if (text.rfind(failed, 0) == 0) {
+    c.failure = text.substr(failed.size());
+    return;
+  }
+  const size_t open = text.rfind(" (");
+  const std::string value = text.substr(0, open);
+  const size_t pm = value.find(" +- ");
+  c.priced = read_quantity(value.substr(0, pm), &c.price);
+  if (pm != std::string::npos)
+    c.has_std_error = read_number(trim(value.substr(pm + 4)), &c.std_error);
+  if (open != std::string::npos) {
+    std::string secs = text.substr(open + 2);
+    const size_t s = secs.find(" s)");
+    if (s != std::string::npos) read_number(secs.substr(0, s), &c.seconds);
+  }
+  if (!c.priced) c.failure = "unreadable check cell \"" + text + "\"";
+}
 constexpr const char *kReferencesHeader =
     "| model | option | reference | std. error | unit | exercise | state | source |";
 
@@ -820,20 +961,23 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
                                   const std::vector<RowKey> &stale, TableSummary *summary) {
   TableSummary s;
   std::map<RowKey, std::vector<std::string>> checks;
-  for (const Violation &v : violations) checks[{v.model, v.option, v.method}].push_back(v.check + ": " + v.text);
+  for (const Violation &v : violations)
+    checks[{v.model, v.option, v.method}].push_back(v.check + ": " + v.text);
   const std::set<RowKey> stale_rows(stale.begin(), stale.end());
   std::string rows;
   for (const AccuracyRow &row : table.rows) {
     const RowKey key{row.model, row.option, row.method};
     const GroupReference *ref = table.reference_of(row.model, row.option, row.method);
     const GroupReference none;
-    const RowJudgement j =
-        judge_row(row, ref != nullptr ? *ref : none, unit_floor(refs, row.model, row.option));
+    const double floor = unit_floor(refs, row.model, row.option, row.method);
+    const RowJudgement j = judge_row(row, ref != nullptr ? *ref : none, floor);
     const auto reason = reasons.find(key);
     const std::string problem =
         reason_problem(row, j, reason != reasons.end() ? &reason->second : nullptr);
     s.rows++;
     s.within += j.status == RowStatus::WITHIN;
+    s.wide += j.status == RowStatus::WITHIN && j.wide;
+    s.checked += row.checked;
     s.failed += j.status == RowStatus::FAILED;
     s.no_reference += j.status == RowStatus::NO_REFERENCE;
     if (problem.empty()) {
@@ -844,6 +988,9 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
     }
     std::vector<std::string> row_checks;
     if (!problem.empty()) row_checks.push_back(problem);
+    if (j.check_outside)
+      row_checks.push_back("with 16 times the samples: deviation " + number(j.check_deviation) +
+                           " beyond its tolerance " + number(j.check_tolerance));
     const auto c = checks.find(key);
     if (c != checks.end()) row_checks.insert(row_checks.end(), c->second.begin(), c->second.end());
     if (stale_rows.count(key) != 0) {
@@ -854,8 +1001,8 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
     if ((j.status == RowStatus::WITHIN || j.status == RowStatus::OUTSIDE) && !j.shape_mismatch) {
       if (j.component >= 0) deviation = "[" + std::to_string(j.component + 1) + "] ";
       deviation += number(j.deviation);
-      // A percentage of a reference near zero says nothing.
-      if (std::fabs(j.reference) >= 1e-3)
+      // A percentage of a reference below its unit's floor says nothing.
+      if (j.reference != 0 && std::fabs(j.reference) >= floor)
         deviation += " (" + fixed(100 * j.deviation / std::fabs(j.reference), 2) + "%)";
       tolerance = number(j.tolerance);
     }
@@ -870,13 +1017,15 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
             row.price.joined() + " | " +
             (ref != nullptr && ref->available ? ref->value.joined() : "") + " | " + deviation +
             " | " + (row.has_std_error ? number(row.std_error) : "") + " | " + tolerance + " | " +
-            fixed(row.seconds, 2) + " | " + cell(status_text) + " | " + cell(check_text) + " | " +
-            cell(reason_text) + " | " + row.state + " |\n";
+            fixed(row.seconds, 2) + " | " + check_cell(row) + " | " + cell(status_text) + " | " +
+            cell(check_text) + " | " + cell(reason_text) + " | " + row.state + " |\n";
   }
   // Violations of a group's reference.
   std::string reference_checks;
   for (const Violation &v : violations)
-    if (v.method.empty()) reference_checks += "- " + v.model + " " + v.option + ": **" + v.check + ": " + cell(v.text) + "**\n";
+    if (v.method.empty())
+      reference_checks +=
+          "- " + v.model + " " + v.option + ": **" + v.check + ": " + cell(v.text) + "**\n";
   s.violations = static_cast<int>(violations.size());
 
   std::string text =
@@ -896,19 +1045,29 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
       "of the reference); a vector result is compared component by component and the row shows "
       "the worst one ([k]). The check column names what fails: a band, a property of the whole "
       "table, a stale price. The state is the hash of the sources the price was computed "
-      "from.\n\n";
+      "from (the pricing's files, the framework and the data files they read). A row whose "
+      "standard error exceeds 1% of its reference is priced again with 16 times its samples "
+      "(the 16x column) and must lie within that run's tolerance too, so that no bias hides "
+      "behind its noise. A row within a tolerance too wide to judge it (a standard error above "
+      "1% of the reference or, without one, a tolerance above 2% of it) keeps its place only "
+      "with a reason: a band that holds, or the stated cause of the width (wide).\n\n";
   text += "Pairs: " + std::to_string(s.rows) + "; within tolerance: " + std::to_string(s.within) +
           "; outside, within their bands: " + std::to_string(s.explained) +
-          "; failed: " + std::to_string(s.failed) + " (as their reasons state: " +
-          std::to_string(s.failed_as_stated) + ")" +
+          "; failed: " + std::to_string(s.failed) +
+          " (as their reasons state: " + std::to_string(s.failed_as_stated) + ")" +
           "; without a reference: " + std::to_string(s.no_reference) +
           "; outside their bands: " + std::to_string(s.outside_bands) +
           "; property violations: " + std::to_string(s.violations) +
-          "; stale: " + std::to_string(s.stale) + ".\n\n";
+          "; stale: " + std::to_string(s.stale) + ".\n\n" +
+          "Within a tolerance too wide to judge them (a standard error above 1% of the "
+          "reference or, without one, a tolerance above 2% of it; each needs a band or a stated "
+          "cause): " +
+          std::to_string(s.wide) +
+          "; priced again with 16 times their samples: " + std::to_string(s.checked) + ".\n\n";
   if (!reference_checks.empty())
     text += "References that break a property:\n\n" + reference_checks + "\n";
   text += std::string(kRowsHeading) + "\n\n" + kRowsHeader + "\n";
-  text += "|---|---|---|--:|--:|--:|--:|--:|--:|---|---|---|---|\n";
+  text += "|---|---|---|--:|--:|--:|--:|--:|--:|--:|---|---|---|---|\n";
   text += rows;
   text += std::string("\n") + kReferencesHeading + "\n\n" + kReferencesHeader + "\n";
   text += "|---|---|--:|--:|---|--:|---|---|\n";
@@ -950,7 +1109,7 @@ AccuracyTable parse_accuracy_table(const std::string &text, std::vector<std::str
     }
     f.erase(f.begin());
     f.pop_back();
-    if (part == ROWS && f.size() == 13) {
+    if (part == ROWS && f.size() == 14) {
       AccuracyRow row;
       row.model = f[0];
       row.option = f[1];
@@ -960,10 +1119,11 @@ AccuracyTable parse_accuracy_table(const std::string &text, std::vector<std::str
       read_number(f[8], &row.seconds);
       if (!row.priced) {
         const std::string prefix = "failed: ";
-        row.failure = f[9].rfind(prefix, 0) == 0 ? f[9].substr(prefix.size()) : f[9];
+        row.failure = f[10].rfind(prefix, 0) == 0 ? f[10].substr(prefix.size()) : f[10];
       }
-      row.reason = f[11];
-      row.state = f[12];
+      read_check_cell(f[9], &row);
+      row.reason = f[12];
+      row.state = f[13];
       table.rows.push_back(row);
     } else if (part == REFERENCES && f.size() == 8) {
       GroupReference r;
@@ -1281,7 +1441,8 @@ void SourceIndex::index() {
         for (const char *type : {"PricingMethod ", "Model ", "Option ", "DynamicTest "}) {
           if (line.rfind(type, 0) != 0) continue;
           size_t b = std::strlen(type), e = b;
-          while (e < line.size() && (std::isalnum(static_cast<unsigned char>(line[e])) || line[e] == '_'))
+          while (e < line.size() &&
+                 (std::isalnum(static_cast<unsigned char>(line[e])) || line[e] == '_'))
             e++;
           if (e > b) definitions_[std::string(type) + line.substr(b, e - b)] = rel;
         }
@@ -1294,7 +1455,8 @@ void SourceIndex::index() {
       kova_sources_.push_back(fs::relative(it->path(), root_).string());
   std::sort(kova_sources_.begin(), kova_sources_.end());
   // The framework: the headers and sources directly in common/, and all
-  // that its headers include.
+  // they bring in under common/ and libkova/ (the numerical library's
+  // sources of the headers they include among them).
   std::vector<std::string> queue;
   for (fs::directory_iterator it(fs::path(root_) / "common", ec), end; !ec && it != end;
        it.increment(ec))
@@ -1304,11 +1466,18 @@ void SourceIndex::index() {
   while (!queue.empty()) {
     const std::string f = queue.back();
     queue.pop_back();
-    if (f.size() > 2 && f.substr(f.size() - 2) == ".h")
-      for (const std::string &inc : includes_of(f))
-        if (seen.insert(inc).second) queue.push_back(inc);
+    for (const std::string &n : brought_in(f))
+      if ((under(n, "common/") || under(n, "libkova/")) && seen.insert(n).second)
+        queue.push_back(n);
   }
   framework_.assign(seen.begin(), seen.end());
+  framework_hash_ = hash(framework_);
+  // Every data file; the notes of the data folder are no input.
+  for (fs::recursive_directory_iterator it(fs::path(root_) / "data", ec), end; !ec && it != end;
+       it.increment(ec))
+    if (it->is_regular_file() && it->path().filename() != "README.md")
+      data_entries_.push_back(fs::relative(it->path(), root_).string());
+  std::sort(data_entries_.begin(), data_entries_.end());
 }
 
 bool SourceIndex::framework(const std::string &file) const {
@@ -1374,9 +1543,7 @@ std::string SourceIndex::file_of(const void *record, const char *type, std::stri
   return file = d->second;
 }
 
-const std::vector<std::string> &SourceIndex::followed(const std::string &file) {
-  const auto known = followed_.find(file);
-  if (known != followed_.end()) return known->second;
+std::vector<std::string> SourceIndex::brought_in(const std::string &file) {
   std::vector<std::string> next = includes_of(file);
   // The .cpp beside a header: in the same folder, or for the numerical
   // library's public headers the sources of the module named after it.
@@ -1394,10 +1561,16 @@ const std::vector<std::string> &SourceIndex::followed(const std::string &file) {
       if (fs::is_regular_file(fs::path(root_) / beside, ec)) next.push_back(beside.string());
     }
   }
+  return next;
+}
+
+const std::vector<std::string> &SourceIndex::followed(const std::string &file) {
+  const auto known = followed_.find(file);
+  if (known != followed_.end()) return known->second;
   std::vector<std::string> out;
-  for (const std::string &n : next)
-    if (!framework(n) && (under(n, "mod/") || under(n, "opt/") || under(n, "common/math/") ||
-                          under(n, "libkova/")))
+  for (const std::string &n : brought_in(file))
+    if (!framework(n) &&
+        (under(n, "mod/") || under(n, "opt/") || under(n, "common/math/") || under(n, "libkova/")))
       out.push_back(n);
   return followed_[file] = out;
 }
@@ -1405,8 +1578,9 @@ const std::vector<std::string> &SourceIndex::followed(const std::string &file) {
 bool SourceIndex::parts(const Model *model, const Option *option, const PricingMethod *method,
                         std::vector<std::string> *included, std::string *model_dir,
                         std::string *why) {
-  const std::string method_file = file_of(method, "PricingMethod", why);
-  if (method_file.empty()) return false;
+  const std::string method_file =
+      method != nullptr ? file_of(method, "PricingMethod", why) : std::string();
+  if (method != nullptr && method_file.empty()) return false;
   const std::string model_file = file_of(model, "Model", why);
   if (model_file.empty()) return false;
   const std::string option_file = file_of(option, "Option", why);
@@ -1422,7 +1596,8 @@ bool SourceIndex::parts(const Model *model, const Option *option, const PricingM
   // The method's and the option's files with what they include, outside
   // the model's folder (which counts whole).
   std::set<std::string> files;
-  std::vector<std::string> queue = {method_file, option_file};
+  std::vector<std::string> queue = {option_file};
+  if (!method_file.empty()) queue.push_back(method_file);
   while (!queue.empty()) {
     const std::string f = queue.back();
     queue.pop_back();
@@ -1436,8 +1611,7 @@ bool SourceIndex::parts(const Model *model, const Option *option, const PricingM
 }
 
 std::vector<std::string> SourceIndex::pricing_files(const Model *model, const Option *option,
-                                                    const PricingMethod *method,
-                                                    std::string *why) {
+                                                    const PricingMethod *method, std::string *why) {
   std::vector<std::string> included;
   std::string model_dir;
   if (!parts(model, option, method, &included, &model_dir, why)) return {};
@@ -1458,14 +1632,129 @@ std::string SourceIndex::hash(const std::vector<std::string> &files) {
   return hex(h);
 }
 
+const std::vector<std::string> &SourceIndex::data_named(const std::string &source) {
+  const auto known = data_named_.find(source);
+  if (known != data_named_.end()) return known->second;
+  const std::string text = read_text(root_ + "/" + source);
+  std::set<std::string> out;
+  auto add_entry = [&](const std::string &name) {
+    // A file directly in data/, or a folder of it standing for its files.
+    const std::string file = "data/" + name, dir = file + "/";
+    for (const std::string &d : data_entries_)
+      if (d == file || under(d, dir.c_str())) out.insert(d);
+  };
+  auto word = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-';
+  };
+  for (size_t i = 0; i < text.size();) {
+    if (!word(text[i])) {
+      i++;
+      continue;
+    }
+    size_t e = i;
+    while (e < text.size() && word(text[e])) e++;
+    const std::string token = text.substr(i, e - i);
+    if (token.find_first_not_of('.') != std::string::npos) add_entry(token);
+    i = e;
+  }
+  // A name built at run time from a number ("%d.txt"): every data file
+  // directly in data/ with its extension.
+  for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1)) {
+    size_t e = at + 1;
+    while (e < text.size() && (std::isdigit(static_cast<unsigned char>(text[e])) || text[e] == 'l'))
+      e++;
+    if (e >= text.size() || std::strchr("diu", text[e]) == nullptr || e + 1 >= text.size() ||
+        text[e + 1] != '.')
+      continue;
+    size_t x = e + 2;
+    while (x < text.size() && std::isalpha(static_cast<unsigned char>(text[x]))) x++;
+    const std::string extension = text.substr(e + 1, x - e - 1);
+    if (extension.size() < 2) continue;
+    for (const std::string &d : data_entries_)
+      if (d.find('/', 5) == std::string::npos && d.size() > extension.size() &&
+          d.compare(d.size() - extension.size(), extension.size(), extension) == 0)
+        out.insert(d);
+  }
+  return data_named_[source] = std::vector<std::string>(out.begin(), out.end());
+}
+
+std::vector<std::string> SourceIndex::data_files(const std::vector<std::string> &sources) {
+  std::set<std::string> out;
+  for (const std::string &s : sources) {
+    const std::vector<std::string> &d = data_named(s);
+    out.insert(d.begin(), d.end());
+  }
+  return std::vector<std::string>(out.begin(), out.end());
+}
+
+std::vector<std::string> SourceIndex::named_files(const std::string &text) {
+  std::set<std::string> out;
+  std::istringstream in(text);
+  std::error_code ec;
+  for (std::string token; in >> token;) {
+    // Strip the punctuation a sentence puts around a path.
+    while (!token.empty() && std::strchr("(\"'`", token.front()) != nullptr) token.erase(0, 1);
+    while (!token.empty() && std::strchr(".,;:)\"'`", token.back()) != nullptr) token.pop_back();
+    if (token.find('/') == std::string::npos || token.find("..") != std::string::npos ||
+        token.front() == '/')
+      continue;
+    const fs::path p = fs::path(root_) / token;
+    if (fs::is_directory(p, ec)) {
+      const std::vector<std::string> &files = folder(fs::path(token).lexically_normal().string());
+      out.insert(files.begin(), files.end());
+    } else if (fs::is_regular_file(p, ec)) {
+      // The file and the local files it includes.
+      std::vector<std::string> queue = {fs::path(token).lexically_normal().string()};
+      while (!queue.empty()) {
+        const std::string f = queue.back();
+        queue.pop_back();
+        if (!out.insert(f).second) continue;
+        for (const std::string &n : includes_of(f))
+          if (!framework(n) && !under(n, "libkova/")) queue.push_back(n);
+      }
+    }
+  }
+  return std::vector<std::string>(out.begin(), out.end());
+}
+
+std::string SourceIndex::combined(const std::string &model_dir,
+                                  const std::vector<std::string> &included,
+                                  const std::vector<std::string> &extra) {
+  auto f = folder_hash_.find(model_dir);
+  if (f == folder_hash_.end()) f = folder_hash_.emplace(model_dir, hash(folder(model_dir))).first;
+  // The data files the folder and the framework read, found once a folder.
+  auto fd = folder_data_.find(model_dir);
+  if (fd == folder_data_.end()) {
+    std::vector<std::string> sources = folder(model_dir);
+    sources.insert(sources.end(), framework_.begin(), framework_.end());
+    fd = folder_data_.emplace(model_dir, data_files(sources)).first;
+  }
+  std::vector<std::string> data = data_files(included);
+  data.insert(data.end(), fd->second.begin(), fd->second.end());
+  std::sort(data.begin(), data.end());
+  data.erase(std::unique(data.begin(), data.end()), data.end());
+  std::string text = model_dir + '\0' + f->second + '\0' + hash(included) + '\0' + framework_hash_ +
+                     '\0' + hash(data);
+  if (!extra.empty()) text += '\0' + hash(extra);
+  return hex(fnv(text));
+}
+
 std::string SourceIndex::state(const Model *model, const Option *option,
                                const PricingMethod *method, std::string *why) {
   std::vector<std::string> included;
   std::string model_dir;
-  if (!parts(model, option, method, &included, &model_dir, why)) return "?";
-  auto f = folder_hash_.find(model_dir);
-  if (f == folder_hash_.end()) f = folder_hash_.emplace(model_dir, hash(folder(model_dir))).first;
-  return hex(fnv(model_dir + '\0' + f->second + '\0' + hash(included)));
+  if (method == nullptr || !parts(model, option, method, &included, &model_dir, why)) return "?";
+  return combined(model_dir, included, {});
+}
+
+std::string SourceIndex::stored_state(const Model *model, const Option *option,
+                                      const std::string &note, std::string *why) {
+  std::vector<std::string> included;
+  std::string model_dir;
+  if (!parts(model, option, nullptr, &included, &model_dir, why)) return "?";
+  // A stored value differs from a pricing in kind: its state never equals one.
+  return hex(
+      fnv(std::string("stored value") + '\0' + combined(model_dir, included, named_files(note))));
 }
 
 std::string pricing_state(SourceIndex &index, const CataloguePair &pair, std::string *why) {
@@ -1473,8 +1762,90 @@ std::string pricing_state(SourceIndex &index, const CataloguePair &pair, std::st
 }
 
 std::string reprice_command(const RowKey &row) {
-  return "quorvel-accuracy --model '" + row[0] + "' --option '" + row[1] + "' --method '" +
-         row[2] + "'";
+  return "quorvel-accuracy --model '" + row[0] + "' --option '" + row[1] + "' --method '" + row[2] +
+         "'";
+}
+
+std::map<RowKey, std::string> stored_states(SourceIndex &index,
+                                            const std::vector<CataloguePair> &pairs,
+                                            const AccuracyReferences &refs) {
+  std::map<GroupKey, const CataloguePair *> groups;
+  for (const CataloguePair &p : pairs) groups.emplace(GroupKey{p.model->ID, p.option->Name}, &p);
+  std::map<RowKey, std::string> out;
+  for (const auto &[key, choice] : refs.choices) {
+    if (choice.kind != ReferenceChoice::VALUE) continue;
+    const auto g = groups.find({key[0], key[1]});
+    if (g == groups.end()) continue;
+    std::string why;
+    out[key] = index.stored_state(g->second->model, g->second->option, choice.note, &why);
+  }
+  return out;
+}
+
+std::vector<std::string> stale_stored_values(const AccuracyReferences &refs,
+                                             const std::map<RowKey, std::string> &states) {
+  std::vector<std::string> out;
+  for (const auto &[key, choice] : refs.choices) {
+    const auto s = states.find(key);
+    if (choice.kind != ReferenceChoice::VALUE || s == states.end() || choice.state == s->second)
+      continue;
+    const std::string what = key[0] + " " + key[1] + (key[2].empty() ? "" : " for " + key[2]);
+    const std::string line = "line " + std::to_string(choice.line) + " of accuracy-references.txt";
+    if (choice.state.empty()) {
+      out.push_back("the stored value of " + what + " (" + line +
+                    ") records no state of its sources (now " + s->second + ")");
+      continue;
+    }
+    // The files its note names are what computes it again.
+    std::string how;
+    std::istringstream in(choice.note);
+    for (std::string w; in >> w;)
+      if (w.rfind("tools/references/", 0) == 0 || w.rfind("tests/", 0) == 0) {
+        while (!w.empty() && std::strchr(".,;:)", w.back()) != nullptr) w.pop_back();
+        if (how.find(w) == std::string::npos) how += (how.empty() ? "" : ", ") + w;
+      }
+    out.push_back("the stored value of " + what + " (" + line +
+                  ") was computed for sources in "
+                  "state " +
+                  choice.state + ", now " + s->second + ": compute it again (" +
+                  (how.empty() ? "as its note states" : how) +
+                  "), then record the new state with quorvel-accuracy --record-states --model '" +
+                  key[0] + "' --option '" + key[1] + "'");
+  }
+  return out;
+}
+
+std::string record_stored_states(const std::string &text, const AccuracyReferences &refs,
+                                 const std::map<RowKey, std::string> &states,
+                                 const std::string &model_glob, const std::string &option_glob,
+                                 int *changed) {
+  std::map<int, std::string> by_line;  // line -> present state
+  for (const auto &[key, choice] : refs.choices) {
+    const auto s = states.find(key);
+    if (choice.kind != ReferenceChoice::VALUE || s == states.end() || choice.state == s->second ||
+        (!model_glob.empty() && !glob(model_glob, key[0])) ||
+        (!option_glob.empty() && !glob(option_glob, key[1])))
+      continue;
+    by_line[choice.line] = s->second;
+  }
+  *changed = 0;
+  std::string out;
+  std::istringstream in(text);
+  int n = 0;
+  for (std::string line; std::getline(in, line);) {
+    n++;
+    const auto b = by_line.find(n);
+    if (b != by_line.end()) {
+      // "<model> | <option> | value | <value> | <source>" and its state.
+      const std::vector<std::string> f = fields(line);
+      std::string rebuilt;
+      for (size_t i = 0; i < 5 && i < f.size(); i++) rebuilt += (i == 0 ? "" : " | ") + f[i];
+      line = rebuilt + " | " + b->second;
+      (*changed)++;
+    }
+    out += line + "\n";
+  }
+  return out;
 }
 
 // ------------------------------------------------- facts of the catalogue
@@ -1484,7 +1855,7 @@ namespace {
 const VAR *find_var(const VAR *list, int count, const char *name) {
   if (list == nullptr) return nullptr;
   for (int i = 0; i < count && list[i].Vtype != QUORVEL_NULLTYPE; i++)
-    if (list[i].Vname != nullptr && std::strcmp(list[i].Vname, name) == 0) return &list[i];
+    if (list[i].Vname != nullptr && trim(list[i].Vname) == trim(name)) return &list[i];
   return nullptr;
 }
 
@@ -1514,9 +1885,8 @@ double continuous(double annual_percent) { return std::log1p(annual_percent / 10
 // before it knocks in), a Parisian or a step barrier.
 double exercise_at_spot(const CataloguePair &p) {
   const std::string family = p.option->ID;
-  if (!has(p.option->Name, "Amer") ||
-      (family != "STD" && family != "STD2D" && family != "STDND" && family != "LIM" &&
-       family != "DOUBLIM"))
+  if (!has(p.option->Name, "Amer") || (family != "STD" && family != "STD2D" && family != "STDND" &&
+                                       family != "LIM" && family != "DOUBLIM"))
     return NAN;
   const VAR *opt = p.option->OptionParams;
   const int n = p.option->nvar;
@@ -1585,6 +1955,13 @@ PairFacts pair_facts(const CataloguePair &p, const AccuracyReferences &refs, Sou
   const VAR *payoff = find_var(opt, n, "Payoff");
   const VAR *payoff_par = payoff != nullptr ? quorvel_sub_list(payoff) : nullptr;
   if (real_of(find_var(payoff_par, QUORVEL_PAYOFF_NPAR, "Strike"), &v)) f.strike = v;
+  for (const SamplesRule &r : refs.samples)
+    if (glob(r.method, p.method->Name) &&
+        real_of(find_var(p.method->Par, QUORVEL_METHOD_NPAR, r.parameter.c_str()), &v)) {
+      f.samples = v;
+      f.samples_parameter = r.parameter;
+      break;
+    }
   if (const BoundRule *b = refs.bound_of(p.method->Name))
     if (real_of(find_var(p.method->Par, QUORVEL_METHOD_NPAR, b->dates.c_str()), &v)) f.dates = v;
   for (const ExerciseRule &r : refs.exercise)

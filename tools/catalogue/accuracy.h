@@ -45,14 +45,19 @@ bool read_quantity(const std::string &text, Quantity *q);
 // ---- Units.
 
 // The unit a group is priced in, and the absolute floor of its tolerance:
-// one hundredth of the unit's tick.
+// one hundredth of the unit's tick. A unit whose tick is a power of ten
+// finer than a named unit's is written "<unit>/<divisor>" ("spot/100": a
+// price under 1 on a spot of 100, ticked in hundredths; floor 1e-4).
 struct PriceUnit {
-  const char *name;
-  double floor;
-  const char *what;
+  std::string name;
+  double floor = 0;
+  std::string what;
+  double tick() const { return 100 * floor; }
 };
-// nullptr for an unknown name.
+// nullptr for an unknown name or a divisor that is not a power of ten of at
+// least 10.
 const PriceUnit *price_unit(const std::string &name);
+// The named units (without divisors).
 const std::vector<PriceUnit> &price_units();
 
 // Largest deviation from the reference that a row may show. Methods that
@@ -64,6 +69,13 @@ const std::vector<PriceUnit> &price_units();
 double accuracy_tolerance(double reference, double reference_std_error, bool has_std_error,
                           double std_error, double floor, double rounding = 0);
 
+// A tolerance too wide to judge the row: above 2% of the reference for a
+// method without a standard error; for one with a standard error, a
+// standard error above 1% of the reference, or a tolerance whose part other
+// than the row's own 3 standard errors exceeds 2% of it. A zero reference
+// is always too wide to judge relatively.
+bool wide_tolerance(double reference, double tolerance, bool has_std_error, double std_error);
+
 // ---- The references file.
 
 using GroupKey = std::pair<std::string, std::string>;  // model ID, option name
@@ -74,15 +86,16 @@ using RowKey = std::vector<std::string>;               // model ID, option name,
 struct ReferenceChoice {
   enum Kind { CLOSED, RUN, VALUE, NONE };
   std::string model, option;
-  std::string for_method;                 // "" for the whole group
+  std::string for_method;  // "" for the whole group
   Kind kind = NONE;
   std::string method;                     // CLOSED, RUN: the method that prices it
   std::string method_option;              // the option it prices ("" = the group's)
   std::vector<std::string> method_lines;  // RUN: "m <name> <value>" overrides
   Quantity value;                         // VALUE
   std::vector<double> std_error;          // VALUE: per component (empty = exact)
-  std::string note;  // VALUE: its source; NONE: why; others: how it was checked
-  int line = 0;      // line of the file
+  std::string note;   // VALUE: its source; NONE: why; others: how it was checked
+  std::string state;  // VALUE: the state of the sources it was computed for
+  int line = 0;       // line of the file
 
   // The text of the table's source column.
   std::string source() const;
@@ -94,11 +107,14 @@ struct ReferenceChoice {
   std::string missing_override(const std::string &output) const;
 };
 
-// "unit | <model glob> | <option glob> | <unit>": the unit of the groups it
-// matches; the last matching line wins, so a file states a broad rule first
-// and its exceptions after it.
+// "unit | <model glob> | <option glob> [for <method glob>] | <unit>": the
+// unit of the groups it matches (or of those methods' rows and references
+// only: a method whose result is another quantity than the group's); the
+// last matching line wins, so a file states a broad rule first and its
+// exceptions after it.
 struct UnitRule {
   std::string model, option, unit;
+  std::string method;  // "" for every method
   int line = 0;
 };
 
@@ -129,6 +145,15 @@ struct ExerciseRule {
   int line = 0;
 };
 
+// "samples | <method glob> | <parameter>": the method's parameter that
+// counts its samples (paths, iterations), which the noise check multiplies
+// by 16; the first line whose glob takes the method and whose parameter the
+// method has is the one.
+struct SamplesRule {
+  std::string method, parameter;
+  int line = 0;
+};
+
 // "noproperty | <check> | <model glob> | <option glob> | <why>": a check that
 // does not apply to these groups, and why.
 struct PropertyExemption {
@@ -142,17 +167,19 @@ struct AccuracyReferences {
   std::vector<ParityRule> parity;
   std::vector<BoundRule> bounds;
   std::vector<ExerciseRule> exercise;
+  std::vector<SamplesRule> samples;
   std::vector<PropertyExemption> exemptions;
 
   // The group's reference, or the method's own where the file gives one;
   // nullptr when neither is curated.
   const ReferenceChoice *choice_of(const std::string &model, const std::string &option,
                                    const std::string &method = "") const;
-  // The unit name of a group ("" when no rule matches).
-  std::string unit_of(const std::string &model, const std::string &option) const;
+  // The unit name of a group, or of a method's rows and reference within
+  // it ("" when no rule matches).
+  std::string unit_of(const std::string &model, const std::string &option,
+                      const std::string &method = "") const;
   const BoundRule *bound_of(const std::string &method) const;
-  bool exempt(const std::string &check, const std::string &model,
-              const std::string &option) const;
+  bool exempt(const std::string &check, const std::string &model, const std::string &option) const;
 };
 
 // Reads the references file; every malformed or repeated line adds a message
@@ -167,19 +194,24 @@ AccuracyReferences read_references(const std::string &text, std::vector<std::str
 //   noise B%, noise B         either side, at most B% (or B);
 //   value X +- E              the price itself within E of X;
 //   fails "text"              the row does not price, and its failure says
-//                             the text.
+//                             the text;
+//   wide                      no band: the row lies within its tolerance,
+//                             which is too wide to judge it (a standard error
+//                             above 1% of the reference, a tolerance above 2%
+//                             of it), for the cause the reason states.
 // A vector row's band holds for every component outside its tolerance.
 struct Band {
-  enum Kind { LOW, HIGH, NOISE, VALUE, FAILS };
+  enum Kind { LOW, HIGH, NOISE, VALUE, FAILS, WIDE };
   Kind kind = NOISE;
-  bool relative = false;  // LOW, HIGH, NOISE: in percent of the reference
-  double from = 0, to = 0;  // LOW, HIGH: the size range; NOISE: 0 and the size
+  bool relative = false;        // LOW, HIGH, NOISE: in percent of the reference
+  double from = 0, to = 0;      // LOW, HIGH: the size range; NOISE: 0 and the size
   double value = 0, width = 0;  // VALUE
   std::string failure;          // FAILS
   std::string text;             // as written
 
   // "" when the deviation d (relative: d / |reference|) of a priced row
-  // lies in the band; else why not.
+  // lies in the band; else why not. A wide reason states no band: it holds
+  // for no deviation.
   std::string check(double price, double deviation, double reference) const;
 };
 
@@ -214,6 +246,17 @@ struct GroupReference {
   double rounding_of(size_t i) const { return stored ? 0 : value.rounding(i); }
 };
 
+// A price with its standard error as a run gave it, or why the run did not
+// price.
+struct PricedRun {
+  bool priced = false;
+  std::string failure;
+  Quantity price;
+  bool has_std_error = false;
+  double std_error = 0;
+  double seconds = 0;
+};
+
 // One row of the table.
 struct AccuracyRow {
   std::string model, option, method;
@@ -222,9 +265,13 @@ struct AccuracyRow {
   Quantity price;
   bool has_std_error = false;
   double std_error = 0;
-  double seconds = 0;   // wall time of the run
-  std::string state;    // hash of the sources the price depends on
-  std::string reason;   // the reasons file's text, for the table's reader
+  double seconds = 0;  // wall time of the run
+  std::string state;   // hash of the sources the price depends on
+  std::string reason;  // the reasons file's text, for the table's reader
+  // The noise check: the same pricing with 16 times the samples, run when
+  // the standard error at the defaults exceeds 1% of the reference.
+  bool checked = false;
+  PricedRun check;
 };
 
 enum class RowStatus { WITHIN, OUTSIDE, FAILED, NO_REFERENCE };
@@ -233,23 +280,35 @@ enum class RowStatus { WITHIN, OUTSIDE, FAILED, NO_REFERENCE };
 // its tolerance).
 struct RowJudgement {
   RowStatus status = RowStatus::NO_REFERENCE;
-  double deviation = 0;   // price minus reference, worst component
+  double deviation = 0;  // price minus reference, worst component
   double tolerance = 0;
-  double reference = 0;   // that component's reference
-  double price = 0;       // that component's price
-  int component = -1;     // -1 for a scalar row
+  double reference = 0;         // that component's reference
+  double price = 0;             // that component's price
+  int component = -1;           // -1 for a scalar row
   bool shape_mismatch = false;  // the price and the reference differ in size
   // Each component outside its tolerance: (price, deviation, reference).
   std::vector<std::vector<double>> outside;
+  // The tolerance is too wide to judge the row (wide_tolerance): for a
+  // vector, on a component whose reference is at least the unit's tick
+  // (smaller components are worth less than a tick and judged at the floor).
+  bool wide = false;
+  // The noise check: needed when a scalar row's standard error exceeds 1%
+  // of its reference; its deviation and tolerance (with its own standard
+  // error) when the row carries one.
+  bool needs_check = false;
+  bool check_outside = false;
+  double check_deviation = 0, check_tolerance = 0;
 };
 
-RowJudgement judge_row(const AccuracyRow &row, const GroupReference &reference,
-                       double unit_floor);
+RowJudgement judge_row(const AccuracyRow &row, const GroupReference &reference, double unit_floor);
 // "within", "outside", "failed", "no reference"
 const char *row_status_name(RowStatus status);
 
 // What a row's reason makes of its judgement: "" when the row needs no
-// reason and has none, or when its band holds; else the problem.
+// reason and has none, or when its band holds (or, on a row within a wide
+// tolerance, it states a cause); else the problem. A row that needs the
+// noise check and lacks it, or whose check failed, is a problem no reason
+// excuses.
 std::string reason_problem(const AccuracyRow &row, const RowJudgement &j, const Reason *reason);
 
 struct AccuracyTable {
@@ -304,6 +363,8 @@ std::vector<Violation> check_properties(const AccuracyTable &table,
 struct TableSummary {
   int rows = 0, within = 0, explained = 0, failed = 0, failed_as_stated = 0, no_reference = 0;
   int outside_bands = 0, violations = 0, stale = 0;
+  int wide = 0;     // within tolerance, but a tolerance too wide to judge the row
+  int checked = 0;  // rows priced again with 16 times their samples
 };
 
 // The markdown text of the table, with its summary. The reasons and the
@@ -350,15 +411,29 @@ void read_pricing(const std::string &method, const std::vector<std::string> &lab
 // The source files of a pricing: the method's file (where its record is
 // defined), the model's folder, the option family's folder, and every file
 // the method's file includes under mod/, opt/, common/math/ and libkova/,
-// transitively, with the .cpp beside each header; the framework headers that
-// every record includes (common/*.h and what they include) are left out.
+// transitively, with the .cpp beside each header. The state of a pricing
+// hashes these, the framework (the headers and sources directly in common/
+// and all they include, with the numerical library's sources of the headers
+// they include) and the data files all of them read.
 class SourceIndex {
  public:
   explicit SourceIndex(std::string root);
   const std::string &root() const { return root_; }
+  // The pricing's own files, without the framework and the data files.
   // Relative paths; empty with *why when a record's file is not found.
   std::vector<std::string> pricing_files(const Model *model, const Option *option,
                                          const PricingMethod *method, std::string *why);
+  // The framework's files (relative paths, sorted).
+  const std::vector<std::string> &framework_files() const { return framework_; }
+  // The data files (relative paths under data/) that the sources read: the
+  // entries of data/ that their text names (a folder stands for its files),
+  // and every file of data/ with the extension of a name a source builds
+  // at run time ("%d.txt").
+  std::vector<std::string> data_files(const std::vector<std::string> &sources);
+  // The files of the source tree that a text names (paths such as
+  // "tools/references/x.cpp" or "tests/mod/DYNAMIC"), with the local files
+  // a named source includes; a folder stands for its sources.
+  std::vector<std::string> named_files(const std::string &text);
   // The hash of the files' contents and paths (16 hex digits).
   std::string hash(const std::vector<std::string> &files);
   // The file (relative path) that defines a record of the type ("Model",
@@ -367,10 +442,16 @@ class SourceIndex {
     return file_of(record, type, why);
   }
   // The state of a pricing: the hash of its model's folder (once per
-  // folder) with that of the other files; "?" with *why when a record's
-  // file is not found.
+  // folder) with that of its other files, the framework and its data
+  // files; "?" with *why when a record's file is not found.
   std::string state(const Model *model, const Option *option, const PricingMethod *method,
                     std::string *why);
+  // The state of a stored value of a group: its model's folder, its
+  // option's files, the framework, the data files they read, and the files
+  // the value's note names (the program that computed it); "?" with *why
+  // when a record's file is not found.
+  std::string stored_state(const Model *model, const Option *option, const std::string &note,
+                           std::string *why);
 
  private:
   std::string root_;
@@ -380,26 +461,58 @@ class SourceIndex {
   std::map<std::string, std::string> content_hash_;
   std::map<std::string, std::vector<std::string>> folder_files_;
   std::map<std::string, std::string> folder_hash_;
-  std::map<const void *, std::string> record_files_;  // "" when not found
+  std::map<std::string, std::vector<std::string>> data_named_;   // source -> data files
+  std::map<std::string, std::vector<std::string>> folder_data_;  // model folder -> data files
+  std::map<const void *, std::string> record_files_;             // "" when not found
   std::vector<std::string> kova_sources_;
   std::vector<std::string> framework_;
+  std::vector<std::string> data_entries_;  // every file under data/, sorted
+  std::string framework_hash_;
   void index();
-  // The files the method's and the option's files bring in, outside the
-  // model's folder, and that folder.
+  // The files the method's (when not null) and the option's files bring
+  // in, outside the model's folder, and that folder.
   bool parts(const Model *model, const Option *option, const PricingMethod *method,
              std::vector<std::string> *included, std::string *model_dir, std::string *why);
   std::string file_of(const void *record, const char *type, std::string *why);
   const std::vector<std::string> &includes_of(const std::string &file);
   // The files a file brings in: its includes and the .cpp beside each
-  // header, outside the framework, under mod/, opt/, common/math/, libkova/.
+  // header (for the numerical library's public headers, its module's
+  // sources).
+  std::vector<std::string> brought_in(const std::string &file);
+  // The same, outside the framework, under mod/, opt/, common/math/, libkova/.
   const std::vector<std::string> &followed(const std::string &file);
   const std::vector<std::string> &folder(const std::string &dir);
   bool framework(const std::string &file) const;
+  const std::vector<std::string> &data_named(const std::string &source);
+  // The hash of a pricing's or a stored value's files with the framework
+  // and the data files they read.
+  std::string combined(const std::string &model_dir, const std::vector<std::string> &included,
+                       const std::vector<std::string> &extra);
 };
 
-// The state of a pricing: SourceIndex::hash of its files; "?" when they
+// The state of a pricing: SourceIndex::state of its records; "?" when they
 // are not found (*why then says why).
 std::string pricing_state(SourceIndex &index, const CataloguePair &pair, std::string *why);
+
+// The present state of each stored value of the references file
+// ({model, option, for_method} -> state), from a registered pair of its
+// group; a group without one is left out.
+std::map<RowKey, std::string> stored_states(SourceIndex &index,
+                                            const std::vector<CataloguePair> &pairs,
+                                            const AccuracyReferences &references);
+
+// The stored values whose recorded state is not the present one: a text
+// for each that names what to compute again.
+std::vector<std::string> stale_stored_values(const AccuracyReferences &references,
+                                             const std::map<RowKey, std::string> &states);
+
+// The references file with the state of each stored value of the groups
+// the filter takes (glob patterns on the model and the option) set to the
+// present one; *changed counts the lines rewritten.
+std::string record_stored_states(const std::string &text, const AccuracyReferences &references,
+                                 const std::map<RowKey, std::string> &states,
+                                 const std::string &model_glob, const std::string &option_glob,
+                                 int *changed);
 
 // ---- What the catalogue gives the table and its checks.
 
@@ -410,9 +523,11 @@ struct PairFacts {
   double exercise = NAN;            // an American option's payoff at the model's spot
   double spot = NAN, rate = NAN, dividend = 0, date = 0;  // the model's, where it has them
   double strike = NAN, maturity = NAN;                    // the option's
-  double dates = NAN;          // a bound estimator's exercise dates
-  double bond_maturity = NAN;  // an American bond option's bond (exercise rules)
-  NumFunc_1 bond_payoff{};     // its payoff (Compute null otherwise)
+  double dates = NAN;                                     // a bound estimator's exercise dates
+  double samples = NAN;           // the default of the method's samples parameter
+  std::string samples_parameter;  // its name: the first samples rule's the method has
+  double bond_maturity = NAN;     // an American bond option's bond (exercise rules)
+  NumFunc_1 bond_payoff{};        // its payoff (Compute null otherwise)
 };
 PairFacts pair_facts(const CataloguePair &pair, const AccuracyReferences &references,
                      SourceIndex *index);

@@ -42,6 +42,9 @@ const char *const kUsage =
     "                     accuracy-reasons.txt (default: docs/ of the source tree)\n"
     "  --cli PATH         the quorvel-cli to run (default: the one beside this program)\n"
     "  --list             list the matching pairs and their groups' references; price nothing\n"
+    "  --record-states    record in accuracy-references.txt the present state of the sources\n"
+    "                     of the stored values of the groups the filters take (after computing\n"
+    "                     them again); price nothing\n"
     "  -h, --help         this text\n";
 
 struct Options {
@@ -50,6 +53,7 @@ struct Options {
   double reference_seconds = 900;
   std::string docs;
   bool list = false;
+  bool record_states = false;
 };
 
 std::string read_file(const std::string &path, bool *found) {
@@ -81,6 +85,10 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
     }
     if (a == "--list") {
       o->list = true;
+      continue;
+    }
+    if (a == "--record-states") {
+      o->record_states = true;
       continue;
     }
     const bool known = a == "--model" || a == "--option" || a == "--method" || a == "--jobs" ||
@@ -242,10 +250,25 @@ int main(int argc, char **argv) {
       });
   std::set<GroupKey> without_unit;
   for (const CataloguePair &p : all)
-    if (price_unit(refs.unit_of(p.model->ID, p.option->Name)) == nullptr)
+    if (price_unit(refs.unit_of(p.model->ID, p.option->Name, p.method->Name)) == nullptr)
       without_unit.insert({p.model->ID, p.option->Name});
   for (const GroupKey &g : without_unit)
     errors.push_back(references_path + ": no unit for " + g.first + " " + g.second);
+  // The state of the sources of each stored value.
+  const std::map<RowKey, std::string> states = stored_states(index, all, refs);
+  if (o.record_states && errors.empty()) {
+    int changed = 0;
+    const std::string text = record_stored_states(read_file(references_path, &found), refs, states,
+                                                  o.filter.model, o.filter.option, &changed);
+    std::ofstream out(references_path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+      std::fprintf(stderr, "quorvel-accuracy: cannot write %s\n", references_path.c_str());
+      return 1;
+    }
+    std::printf("%s: the state of %d stored values recorded\n", references_path.c_str(), changed);
+    return 0;
+  }
   if (!errors.empty()) {
     for (const std::string &e : errors) std::fprintf(stderr, "quorvel-accuracy: %s\n", e.c_str());
     return 1;
@@ -278,7 +301,7 @@ int main(int argc, char **argv) {
       const std::string label = price_label(p.method->Name, f.labels, &why);
       std::printf("%s: %s (%s)\n", p.label().c_str(),
                   label.empty() ? ("no price: " + why).c_str() : ("\"" + label + "\"").c_str(),
-                  refs.unit_of(p.model->ID, p.option->Name).c_str());
+                  refs.unit_of(p.model->ID, p.option->Name, p.method->Name).c_str());
     }
     std::printf("\n");
     for (const ReferenceJob &j : jobs)
@@ -313,7 +336,8 @@ int main(int argc, char **argv) {
   std::set<GroupKey> bond_groups;
   for (const CataloguePair &p : pairs) {
     const PairFacts &f = facts.at({p.model->ID, p.option->Name, p.method->Name});
-    if (f.bond_payoff.Compute == nullptr || !bond_groups.insert({p.model->ID, p.option->Name}).second)
+    if (f.bond_payoff.Compute == nullptr ||
+        !bond_groups.insert({p.model->ID, p.option->Name}).second)
       continue;
     for (const ExerciseRule &r : refs.exercise) {
       if (fnmatch(r.model.c_str(), p.model->ID, 0) != 0 ||
@@ -384,13 +408,14 @@ int main(int argc, char **argv) {
     new_refs[j.key] = reference_from(j, runs, pairs, pair_batch, facts);
   // Unit of each reference, and the immediate exercise value at the spot of
   // those priced now (a bond option's comes from its bond's run below).
-  for (auto &[key, r] : new_refs) r.unit = refs.unit_of(r.model, r.option);
+  for (auto &[key, r] : new_refs) r.unit = refs.unit_of(r.model, r.option, r.for_method);
   for (const ReferenceJob &j : jobs) {
     GroupReference &r = new_refs[j.key];
     if (!r.for_method.empty()) continue;
     r.exercise = NAN;
     for (const auto &[fk, f] : facts)
-      if (fk[0] == r.model && fk[1] == r.option && std::isfinite(f.exercise)) r.exercise = f.exercise;
+      if (fk[0] == r.model && fk[1] == r.option && std::isfinite(f.exercise))
+        r.exercise = f.exercise;
   }
   for (const BondJob &b : bond_jobs) {
     const ProgramRun &run = runs[static_cast<size_t>(b.batch_run)];
@@ -412,6 +437,82 @@ int main(int argc, char **argv) {
         payoff.Compute(payoff.Par, bond.price.value[0]);
   }
 
+  // The noise check: a row whose standard error exceeds 1% of its
+  // reference is priced again with 16 times the samples its method's
+  // samples parameter counts.
+  struct CheckJob {
+    size_t pair;
+    ReferenceChoice change;  // the samples override, for its echo
+  };
+  std::vector<CheckJob> check_jobs;
+  std::vector<ProgramBatch> check_batches;
+  for (size_t i = 0; i < pairs.size(); i++) {
+    const CataloguePair &p = pairs[i];
+    AccuracyRow &row = rows[{p.model->ID, p.option->Name, p.method->Name}];
+    row.checked = false;
+    row.check = PricedRun{};
+    auto ref = new_refs.find({row.model, row.option, row.method});
+    if (ref == new_refs.end()) ref = new_refs.find({row.model, row.option, ""});
+    if (!row.priced || !row.has_std_error || row.price.is_vector() || ref == new_refs.end() ||
+        !ref->second.available || ref->second.value.is_vector() ||
+        !(std::fabs(row.std_error) > 0.01 * std::fabs(ref->second.value.value[0])))
+      continue;
+    const PairFacts &f = facts.at({row.model, row.option, row.method});
+    if (!std::isfinite(f.samples)) continue;
+    char value[64];
+    std::snprintf(value, sizeof value, "%.10g", 16 * f.samples);
+    CheckJob job{i, ReferenceChoice{}};
+    job.change.method_lines = {"m " + f.samples_parameter + " " + value};
+    check_jobs.push_back(job);
+    check_batches.push_back(
+        {p.batch_text() + job.change.method_lines[0] + "\n", o.reference_seconds});
+  }
+  if (!check_batches.empty()) {
+    std::printf("quorvel-accuracy: %zu rows priced again with 16 times their samples\n",
+                check_batches.size());
+    std::fflush(stdout);
+    size_t done = 0;
+    const std::vector<ProgramRun> check_runs =
+        run_batches(check_batches, o.run, [&](size_t i, const ProgramRun &run) {
+          done++;
+          std::printf("[%zu/%zu] %6.1f s  16x samples: %s%s\n", done, check_batches.size(),
+                      run.seconds, pairs[check_jobs[i].pair].label().c_str(),
+                      run.timed_out ? ": time limit" : "");
+          std::fflush(stdout);
+        });
+    for (size_t k = 0; k < check_jobs.size(); k++) {
+      const CataloguePair &p = pairs[check_jobs[k].pair];
+      const ProgramRun &run = check_runs[k];
+      AccuracyRow &row = rows[{p.model->ID, p.option->Name, p.method->Name}];
+      const PairFacts &f = facts.at({row.model, row.option, row.method});
+      row.checked = true;
+      row.check.seconds = run.seconds;
+      std::string why = judge_run(p, run);
+      if (why.empty()) {
+        const std::string missing = check_jobs[k].change.missing_override(run.output);
+        if (!missing.empty()) why = "\"" + missing + "\" not taken";
+      }
+      if (why.empty()) {
+        AccuracyRow again;
+        read_pricing(row.method, f.labels, run.output, &again);
+        why = again.priced ? "" : again.failure;
+        row.check.priced = again.priced;
+        row.check.price = again.price;
+        row.check.has_std_error = again.has_std_error;
+        row.check.std_error = again.std_error;
+      }
+      row.check.failure = why;
+      if (!why.empty()) row.check.priced = false;
+    }
+  }
+
+  // The references a registered pair uses (its method's own, or its
+  // group's): a reference the files no longer choose leaves the table.
+  std::set<RowKey> used_refs;
+  for (const CataloguePair &p : all) {
+    const ReferenceChoice *c = refs.choice_of(p.model->ID, p.option->Name, p.method->Name);
+    used_refs.insert({p.model->ID, p.option->Name, c != nullptr ? c->for_method : ""});
+  }
   AccuracyTable table;
   std::set<GroupKey> groups_done;
   for (const CataloguePair &p : all) {
@@ -421,7 +522,8 @@ int main(int argc, char **argv) {
     const GroupKey group{p.model->ID, p.option->Name};
     if (!groups_done.insert(group).second) continue;
     for (const auto &[k, ref] : new_refs)
-      if (k[0] == group.first && k[1] == group.second) table.references.push_back(ref);
+      if (k[0] == group.first && k[1] == group.second && used_refs.count(k) != 0)
+        table.references.push_back(ref);
   }
   // The group's own reference first.
   std::stable_sort(table.references.begin(), table.references.end(),
@@ -440,10 +542,12 @@ int main(int argc, char **argv) {
   for (const GroupReference &r : table.references) {
     const ReferenceChoice *c = refs.choice_of(r.model, r.option, r.for_method);
     if (c == nullptr || r.state.empty()) continue;
-    const PairFacts *f = facts_of(facts, r.model,
-                                  c->method_option.empty() ? r.option : c->method_option, c->method);
+    const PairFacts *f =
+        facts_of(facts, r.model, c->method_option.empty() ? r.option : c->method_option, c->method);
     if (f != nullptr && f->state != r.state) stale_refs.push_back(r.model + " " + r.option);
   }
+
+  const std::vector<std::string> stale_values = stale_stored_values(refs, states);
 
   std::vector<std::string> fact_errors;
   const PropertyFacts pf = property_facts(facts, refs, &fact_errors);
@@ -467,7 +571,7 @@ int main(int argc, char **argv) {
       std::printf("no reference: %s %s: %s\n", r.model.c_str(), r.option.c_str(), r.source.c_str());
   for (const AccuracyRow &row : table.rows) {
     const GroupReference *ref = table.reference_of(row.model, row.option, row.method);
-    const PriceUnit *unit = price_unit(refs.unit_of(row.model, row.option));
+    const PriceUnit *unit = price_unit(refs.unit_of(row.model, row.option, row.method));
     const RowJudgement j = judge_row(row, ref != nullptr ? *ref : GroupReference{}, unit->floor);
     const auto reason = reasons.find({row.model, row.option, row.method});
     const std::string problem =
@@ -483,14 +587,20 @@ int main(int argc, char **argv) {
     std::printf("stale: %s %s %s: %s\n", k[0].c_str(), k[1].c_str(), k[2].c_str(),
                 reprice_command(k).c_str());
   for (const std::string &s : stale_refs) std::printf("stale reference: %s\n", s.c_str());
+  for (const std::string &s : stale_values) std::printf("stale: %s\n", s.c_str());
   for (const std::string &e : errors) std::fprintf(stderr, "quorvel-accuracy: %s\n", e.c_str());
   std::printf(
       "%s: %d rows (%zu priced now in %.0f s), %d within tolerance, %d outside within their "
       "bands, %d failed (%d as their reasons state), %d without a reference; %d outside their "
-      "bands, %d property violations, %d stale\n",
+      "bands, %d property violations, %d stale rows, %zu stale stored values; %d within a "
+      "tolerance too wide to judge them, %d priced again with 16 times their samples\n",
       table_path.c_str(), summary.rows, pairs.size(), wall, summary.within, summary.explained,
       summary.failed, summary.failed_as_stated, summary.no_reference, summary.outside_bands,
-      summary.violations, summary.stale);
+      summary.violations, summary.stale, stale_values.size(), summary.wide, summary.checked);
   if (!errors.empty()) return 1;
-  return summary.outside_bands + summary.violations + summary.stale + stale_refs.size() > 0 ? 3 : 0;
+  return summary.outside_bands + summary.violations + summary.stale + stale_refs.size() +
+                     stale_values.size() >
+                 0
+             ? 3
+             : 0;
 }

@@ -578,9 +578,50 @@ def vol_products(model, *law):
              'in volatility points 100 sqrt(price)')]
 
 
+def heston_call(S, K, T, r, V0, kappa, theta, sigma, rho):
+    """Heston's European call by Lewis's single integral of the characteristic
+    function of the log-return (the rotation-free form of Albrecher et al.)."""
+    S, K, T, r, V0, kappa, theta, sigma, rho = map(mpf, (S, K, T, r, V0, kappa, theta, sigma, rho))
+
+    def phi(u):  # E[exp(i u ln(S_T/F))]
+        d = sqrt((rho * sigma * 1j * u - kappa)**2 + sigma**2 * (1j * u + u * u))
+        g = (kappa - rho * sigma * 1j * u - d) / (kappa - rho * sigma * 1j * u + d)
+        e = exp(-d * T)
+        C = kappa * theta / sigma**2 * ((kappa - rho * sigma * 1j * u - d) * T
+                                        - 2 * log((1 - g * e) / (1 - g)))
+        D = (kappa - rho * sigma * 1j * u - d) / sigma**2 * (1 - e) / (1 - g * e)
+        return exp(C + D * V0)
+
+    F = S * exp(r * T)
+    k = log(F / K)
+    integral = quad(lambda u: (exp(1j * u * k) * phi(u - 0.5j)).real / (u * u + mpf(1) / 4),
+                    [0, 10, 50, 200, inf])
+    return exp(-r * T) * (F - sqrt(F * K) / pi * integral)
+
+
+def implied_volatility(price, S, K, T, r):
+    lo, hi = mpf('1e-6'), mpf(3)
+    for _ in range(200):
+        mid = (lo + hi) / 2
+        if bs_call(S, K, T, r, mid) < price:
+            lo = mid
+        else:
+            hi = mid
+    return (lo + hi) / 2
+
+
 def hes1d():
-    # HES1D defaults: V0 0.01, kappa 2, theta 0.01, sigma 0.2, T 1, rate ln 1.1.
-    return vol_products('HES1D', 0.01, 2, 0.01, 0.2, 1)
+    # HES1D defaults: V0 0.01, kappa 2, theta 0.01, sigma 0.2, rho 0.5, T 1,
+    # rate ln 1.1; the call struck at the spot 100.
+    out = vol_products('HES1D', 0.01, 2, 0.01, 0.2, 1)
+    price = heston_call(100, 100, 1, math.log(1.1), 0.01, 2, 0.01, 0.2, 0.5)
+    vol = implied_volatility(price, 100, 100, 1, math.log(1.1))
+    for method in ('AP_SmallTime_ImpliedVolatility', 'AP_Asymptotics_ImpliedVolatility'):
+        out.append(('HES1D', 'CallEuro for ' + method, vol,
+                    'the Black-Scholes volatility implied by the model\'s call price %.7f (Lewis\'s '
+                    'integral of the Heston characteristic function; CF_Call_Heston 9.658413), spot '
+                    'and strike 100, maturity 1, rate ln 1.1, by bisection' % float(price)))
+    return out
 
 
 def merhes1d():
@@ -596,7 +637,9 @@ def main(argv):
     wanted = argv[1:] or list(GROUPS)
     for name in wanted:
         for model, option, value, how in GROUPS[name]():
-            text = value if isinstance(value, str) else '%.7f' % float(value)
+            # Seven decimals, or seven significant digits for a small value.
+            v = None if isinstance(value, str) else float(value)
+            text = value if v is None else ('%.7f' % v if abs(v) >= 1e-3 or v == 0 else '%.7g' % v)
             print('%s | %s | value | %s | %s' % (model, option, text, how), flush=True)
 
 

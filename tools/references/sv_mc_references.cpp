@@ -91,6 +91,14 @@
 //       sqrt(T)), F0 = xi0 P_f/P_d, delta 0.5; Euler steps, the discount by
 //       the trapezoid rule; E[e^(-int r_d) xi_T] = xi0 P_f(0, T) is printed
 //       as a check and serves as control variate.
+//   hhw4d_cap PATHS STEPS SEED
+//       HHW4D InflationIndexedCap: the same simulation with the index as the
+//       rate of exchange between nominal (domestic) and real (foreign)
+//       money, STEPS Euler steps a reset period; the cap's year-on-year
+//       caplets each pay (I(T_b)/I(T_a) - 1 - cap rate)^+ at the end T_b of
+//       its period (cap rate 0.02, reset period 0.5 from 0 to the contract
+//       maturity 3, unit nominal), discounted by the simulated nominal
+//       rate; E[e^(-int r_n) I_T] = I0 P_r(0, T) is printed as a check.
 // Build: g++ -O2 -std=c++20 tools/references/sv_mc_references.cpp -o /tmp/sv_mc
 #include <algorithm>
 #include <cmath>
@@ -151,7 +159,8 @@ int bates_barrier(long paths, int steps, unsigned long seed) {
     double x = std::log(S0), v = V0;
     double sd = 1, su = 1, rd = 0, ru = 0;  // survival and rebate of the down and up options
     for (int i = 0; i < steps && (sd > 0 || su > 0); i++) {
-      const double vp = std::max(v, 0.0), z1 = N01(g), z2 = rho * z1 + std::sqrt(1 - rho * rho) * N01(g);
+      const double vp = std::max(v, 0.0), z1 = N01(g),
+                   z2 = rho * z1 + std::sqrt(1 - rho * rho) * N01(g);
       const double xd = x + (r - q - lam * kbar - 0.5 * vp) * dt + std::sqrt(vp) * sq * z1;
       double J = 0;
       for (int j = P(g); j > 0; j--) J += m + std::sqrt(d2) * N01(g);
@@ -181,10 +190,11 @@ int bates_barrier(long paths, int steps, unsigned long seed) {
     cuo.add(ru + su * D * std::max(S - K, 0.0));
     puo.add(ru + su * D * std::max(K - S, 0.0));
   }
-  std::printf("MERHES1D %ld paths %d steps: CallDownOutEuro %.5f +- %.5f PutDownOutEuro %.5f +- %.5f "
-              "CallUpOutEuro %.5f +- %.5f PutUpOutEuro %.5f +- %.5f\n",
-              paths, steps, cdo.mean(), cdo.se(), pdo.mean(), pdo.se(), cuo.mean(), cuo.se(),
-              puo.mean(), puo.se());
+  std::printf(
+      "MERHES1D %ld paths %d steps: CallDownOutEuro %.5f +- %.5f PutDownOutEuro %.5f +- %.5f "
+      "CallUpOutEuro %.5f +- %.5f PutUpOutEuro %.5f +- %.5f\n",
+      paths, steps, cdo.mean(), cdo.se(), pdo.mean(), pdo.se(), cuo.mean(), cuo.se(), puo.mean(),
+      puo.se());
   return 0;
 }
 
@@ -264,7 +274,8 @@ int heshw2d(long paths, int steps, unsigned long seed) {
   const double S0 = 100, K = 100, T = 1, V0 = 0.1, th = 0.1, kv = 2, kd = 1, kf = 1;
   const double sv = 0.3, sd = 0.2, sf = 0.2, yd = 0.04, yf = 0.03;
   // Correlations of (W_S, W_V, W_d, W_f): S-V, S-d, S-f -0.5; the others 0.
-  const double Cm[4][4] = {{1, -0.5, -0.5, -0.5}, {-0.5, 1, 0, 0}, {-0.5, 0, 1, 0}, {-0.5, 0, 0, 1}};
+  const double Cm[4][4] = {
+      {1, -0.5, -0.5, -0.5}, {-0.5, 1, 0, 0}, {-0.5, 0, 1, 0}, {-0.5, 0, 0, 1}};
   double L[4][4] = {{0}};
   for (int i = 0; i < 4; i++)
     for (int j = 0; j <= i; j++) {
@@ -309,7 +320,6 @@ int heshw2d(long paths, int steps, unsigned long seed) {
               steps, call.mean(), call.se(), put.mean(), put.se());
   return 0;
 }
-
 
 // Price with the control variate Y of known mean: X - beta (Y - EY).
 struct Controlled {
@@ -362,8 +372,8 @@ int locvolhw1d(long paths, int steps, unsigned long seed) {
   }
   double m, se;
   call.result(S0, &m, &se);
-  std::printf("LOCVOLHW1D %ld paths %d steps: CallEuro %.5f +- %.5f (zero-coupon bond %.7f)\n", paths,
-              steps, m, se, std::exp(-f * T));
+  std::printf("LOCVOLHW1D %ld paths %d steps: CallEuro %.5f +- %.5f (zero-coupon bond %.7f)\n",
+              paths, steps, m, se, std::exp(-f * T));
   return 0;
 }
 
@@ -372,7 +382,9 @@ int bergomi2d(long paths, int steps, unsigned long seed) {
   // k1 0.3, k2 8, rho1 -0.6, rho2 -0.7; strike 100, maturity 1 (the
   // environment variable BERGOMI_STRIKE prices another strike, a check of
   // the skew against the expansion).
-  const double S0 = 100, K = std::getenv("BERGOMI_STRIKE") ? std::atof(std::getenv("BERGOMI_STRIKE")) : 100, T = 1, r = std::log(1.04), q = 0, V0 = 0.1, nu = 0.2;
+  const double S0 = 100,
+               K = std::getenv("BERGOMI_STRIKE") ? std::atof(std::getenv("BERGOMI_STRIKE")) : 100,
+               T = 1, r = std::log(1.04), q = 0, V0 = 0.1, nu = 0.2;
   const double th = 0.3, k1 = 0.3, k2 = 8, r1 = -0.6, r2 = -0.7;
   const double w1 = nu * th, w2 = nu * (1 - th), dt = T / steps, sq = std::sqrt(dt);
   const double e1 = std::exp(-k1 * dt), e2 = std::exp(-k2 * dt);
@@ -437,14 +449,16 @@ int twohyper(long paths, int steps, unsigned long seed) {
       y = 0.5 * std::log(V1) + eps * eta * dW;
     }
     // ln S_T = ln S0 + rho X - rho^2 I/2 + sqrt((1 - rho^2) I) Z - (1 - rho^2) I/2.
-    const double F = S0 * std::exp(rho * X - 0.5 * rho * rho * I), s = std::sqrt((1 - rho * rho) * I);
+    const double F = S0 * std::exp(rho * X - 0.5 * rho * rho * I),
+                 s = std::sqrt((1 - rho * rho) * I);
     const double d1 = (std::log(F / K) + 0.5 * s * s) / s;
     const double cv = F * ncdf(d1) - K * ncdf(d1 - s);
     call.add(cv);
     put.add(cv - F + K);
   }
-  std::printf("TWOHYPERGEOMETRIC1D %ld paths %d steps: CallEuro %.5f +- %.5f PutEuro %.5f +- %.5f\n",
-              paths, steps, call.mean(), call.se(), put.mean(), put.se());
+  std::printf(
+      "TWOHYPERGEOMETRIC1D %ld paths %d steps: CallEuro %.5f +- %.5f PutEuro %.5f +- %.5f\n", paths,
+      steps, call.mean(), call.se(), put.mean(), put.se());
   return 0;
 }
 
@@ -471,9 +485,10 @@ int cir_asian(long paths, int steps, unsigned long seed) {
   const double den = 2 * h + (k + h) * (eh - 1);
   const double P = std::pow(2 * h * std::exp((k + h) * T / 2) / den, 2 * k * th / (sg * sg)) *
                    std::exp(-r0 * 2 * (eh - 1) / den);
-  std::printf("Cir1D %ld paths %d steps: AsianCallFixedEuroI %.7f +- %.7f AsianPutFixedEuroI %.7f +- "
-              "%.7f (bond %.7f +- %.7f, closed form %.7f)\n",
-              paths, steps, call.mean(), call.se(), put.mean(), put.se(), bond.mean(), bond.se(), P);
+  std::printf(
+      "Cir1D %ld paths %d steps: AsianCallFixedEuroI %.7f +- %.7f AsianPutFixedEuroI %.7f +- "
+      "%.7f (bond %.7f +- %.7f, closed form %.7f)\n",
+      paths, steps, call.mean(), call.se(), put.mean(), put.se(), bond.mean(), bond.se(), P);
   return 0;
 }
 
@@ -484,8 +499,8 @@ int mer1dlocvol(long paths, int steps, unsigned long seed) {
   // The jump log-size: mean 0 and variance 0.16 ("Mean of Jumps" and
   // "Variance of Jumps" as named); MER1DLOCVOL_JUMPS=method takes the
   // reading of the model's one method (mean 0.16, standard deviation 0).
-  const bool swapped = std::getenv("MER1DLOCVOL_JUMPS") &&
-                       std::string(std::getenv("MER1DLOCVOL_JUMPS")) == "method";
+  const bool swapped =
+      std::getenv("MER1DLOCVOL_JUMPS") && std::string(std::getenv("MER1DLOCVOL_JUMPS")) == "method";
   const double S0 = 100, K = 100, T = 1, r = std::log(1.1), q = 0, lam = 0.1;
   const double mu = swapped ? 0.16 : 0.0, dl = swapped ? 0.0 : 0.4;
   const double kbar = std::exp(mu + 0.5 * dl * dl) - 1, dt = T / steps, sq = std::sqrt(dt);
@@ -508,10 +523,12 @@ int mer1dlocvol(long paths, int steps, unsigned long seed) {
   }
   double m, se;
   call.result(S0 * std::exp(-q * T), &m, &se);
-  std::printf("MER1DLOCVOL %ld paths %d steps (jump log-size mean %g, deviation %g): CallEuro %.5f +- %.5f\n", paths, steps, mu, dl, m, se);
+  std::printf(
+      "MER1DLOCVOL %ld paths %d steps (jump log-size mean %g, deviation %g): CallEuro %.5f +- "
+      "%.5f\n",
+      paths, steps, mu, dl, m, se);
   return 0;
 }
-
 
 // Black-Scholes undiscounted call and put on a lognormal X with E[X] = F
 // and log-variance v.
@@ -540,7 +557,8 @@ int wishart(long paths, int steps, unsigned long seed) {
     double Z[3][2] = {{r11, r12}, {0, r22}, {0, 0}};
     const auto cov = [&](double C[2][2]) {
       for (int a = 0; a < 2; a++)
-        for (int b = 0; b < 2; b++) C[a][b] = Z[0][a] * Z[0][b] + Z[1][a] * Z[1][b] + Z[2][a] * Z[2][b];
+        for (int b = 0; b < 2; b++)
+          C[a][b] = Z[0][a] * Z[0][b] + Z[1][a] * Z[1][b] + Z[2][a] * Z[2][b];
     };
     double X[2][2], I[2][2] = {{0, 0}, {0, 0}};
     cov(X);
@@ -575,8 +593,8 @@ int wishart(long paths, int steps, unsigned long seed) {
         const double x2 = std::exp(m2 + s2 * z), F1 = std::exp(m1 + c12 / s2 * z + 0.5 * v1);
         // max(S1, x2) - K positive part; K - min(S1, x2) positive part.
         const double c = x2 >= K ? x2 - K + bs_call_fwd(F1, x2, v1) : bs_call_fwd(F1, K, v1);
-        const double pu = x2 <= K ? K - x2 + bs_call_fwd(F1, x2, v1) - F1 + x2
-                                  : bs_call_fwd(F1, K, v1) - F1 + K;
+        const double pu =
+            x2 <= K ? K - x2 + bs_call_fwd(F1, x2, v1) - F1 + x2 : bs_call_fwd(F1, K, v1) - F1 + K;
         cv += wz * c;
         pv += wz * pu;
       }
@@ -584,11 +602,11 @@ int wishart(long paths, int steps, unsigned long seed) {
     call.add(std::exp(-r * T) * cv);
     put.add(std::exp(-r * T) * pv);
   }
-  std::printf("WISHART2D %ld paths %d steps: CallMaximumEuro %.5f +- %.5f PutMinimumEuro %.5f +- %.5f\n",
-              paths, steps, call.mean(), call.se(), put.mean(), put.se());
+  std::printf(
+      "WISHART2D %ld paths %d steps: CallMaximumEuro %.5f +- %.5f PutMinimumEuro %.5f +- %.5f\n",
+      paths, steps, call.mean(), call.se(), put.mean(), put.se());
   return 0;
 }
-
 
 int hhw4d(long paths, int steps, unsigned long seed) {
   // HHW4D defaults: rates 0.02 and 0.05, theta 0.1 ("Mean Reversion" is the
@@ -598,8 +616,8 @@ int hhw4d(long paths, int steps, unsigned long seed) {
   // CallFX delta 0.5, maturity 1.
   const double T = 1, rd0 = 0.02, rf0 = 0.05, th = 0.1, xi0 = 1.35, V0 = 0.1, kv = 0.5;
   const double ld = 0.01, lf = 0.05, ga = 0.3, ed = 0.007, ef = 0.012, delta = 0.5;
-  const double Cm[4][4] = {{1, -0.4, -0.15, -0.15}, {-0.4, 1, 0.3, 0.3}, {-0.15, 0.3, 1, 0.25},
-                           {-0.15, 0.3, 0.25, 1}};
+  const double Cm[4][4] = {
+      {1, -0.4, -0.15, -0.15}, {-0.4, 1, 0.3, 0.3}, {-0.15, 0.3, 1, 0.25}, {-0.15, 0.3, 0.25, 1}};
   double L[4][4] = {{0}};
   for (int i = 0; i < 4; i++)
     for (int j = 0; j <= i; j++) {
@@ -644,9 +662,73 @@ int hhw4d(long paths, int steps, unsigned long seed) {
   }
   double m, se;
   call.result(xi0 * std::exp(-rf0 * T), &m, &se);
-  std::printf("HHW4D %ld paths %d steps: CallFX %.6f +- %.6f (strike %.6f; E[e^(-int r_d) xi_T] %.6f +- "
-              "%.6f against xi0 P_f %.6f)\n",
-              paths, steps, m, se, K, fwd.mean(), fwd.se(), xi0 * std::exp(-rf0 * T));
+  std::printf(
+      "HHW4D %ld paths %d steps: CallFX %.6f +- %.6f (strike %.6f; E[e^(-int r_d) xi_T] %.6f +- "
+      "%.6f against xi0 P_f %.6f)\n",
+      paths, steps, m, se, K, fwd.mean(), fwd.se(), xi0 * std::exp(-rf0 * T));
+  return 0;
+}
+
+int hhw4d_cap(long paths, int steps, unsigned long seed) {
+  // The defaults of hhw4d above, and of the cap: contract maturity 3, reset
+  // period 0.5 from 0, cap rate 0.02.
+  const double rd0 = 0.02, rf0 = 0.05, th = 0.1, xi0 = 1.35, V0 = 0.1, kv = 0.5;
+  const double ld = 0.01, lf = 0.05, ga = 0.3, ed = 0.007, ef = 0.012;
+  const double Tc = 3, period = 0.5, K1 = 1.02;
+  const int periods = static_cast<int>(std::lround(Tc / period));
+  const double Cm[4][4] = {
+      {1, -0.4, -0.15, -0.15}, {-0.4, 1, 0.3, 0.3}, {-0.15, 0.3, 1, 0.25}, {-0.15, 0.3, 0.25, 1}};
+  double L[4][4] = {{0}};
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j <= i; j++) {
+      double s = Cm[i][j];
+      for (int l = 0; l < j; l++) s -= L[i][l] * L[j][l];
+      L[i][j] = i == j ? std::sqrt(s) : s / L[j][j];
+    }
+  const auto phi = [](double y, double e, double l, double t) {
+    const double a = 1 - std::exp(-l * t);
+    return y + e * e * a * a / (2 * l * l);
+  };
+  const double dt = period / steps, sq = std::sqrt(dt);
+  std::mt19937_64 g(seed);
+  std::normal_distribution<double> N01;
+  Stat cap, fwd;
+  std::vector<Stat> caplets(periods);
+  for (long p = 0; p < paths; p++) {
+    double x = std::log(xi0), v = V0, xd = 0, xf = 0, R = 0;
+    double rd = phi(rd0, ed, ld, 0), rf = phi(rf0, ef, lf, 0);
+    double sum = 0;
+    for (int k = 0; k < periods; k++) {
+      const double xa = x;
+      for (int i = 0; i < steps; i++) {
+        double z[4], w[4];
+        for (int a = 0; a < 4; a++) z[a] = N01(g);
+        for (int a = 0; a < 4; a++) {
+          w[a] = 0;
+          for (int b = 0; b <= a; b++) w[a] += L[a][b] * z[b];
+        }
+        const double vp = std::max(v, 0.0), sv = std::sqrt(vp);
+        x += (rd - rf - 0.5 * vp) * dt + sv * sq * w[0];
+        v += kv * (th - vp) * dt + ga * sv * sq * w[1];
+        xd += -ld * xd * dt + ed * sq * w[2];
+        xf += (-lf * xf - ef * Cm[0][3] * sv) * dt + ef * sq * w[3];
+        const double t1 = k * period + (i + 1) * dt, rd1 = phi(rd0, ed, ld, t1) + xd;
+        R += 0.5 * (rd + rd1) * dt;
+        rd = rd1;
+        rf = phi(rf0, ef, lf, t1) + xf;
+      }
+      const double pay = std::exp(-R) * std::max(std::exp(x - xa) - K1, 0.0);
+      caplets[k].add(pay);
+      sum += pay;
+    }
+    cap.add(sum);
+    fwd.add(std::exp(-R + x));
+  }
+  std::printf("HHW4D %ld paths %d steps a period: InflationIndexedCap %.7f +- %.7f (caplets", paths,
+              steps, cap.mean(), cap.se());
+  for (const Stat &c : caplets) std::printf(" %.6f", c.mean());
+  std::printf("); E[e^(-int r_n) I_T] %.6f +- %.6f against I0 P_r %.6f\n", fwd.mean(), fwd.se(),
+              xi0 * std::exp(-rf0 * Tc));
   return 0;
 }
 
@@ -654,7 +736,10 @@ int hhw4d(long paths, int steps, unsigned long seed) {
 
 int main(int argc, char **argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: %s bates_barrier|heshw2d|hhw4d|wishart|locvolhw1d|bergomi2d|twohyper|cir_asian|mer1dlocvol PATHS STEPS SEED | heston_timer|hw_timer PATHS DT SEED\n",
+    std::fprintf(stderr,
+                 "usage: %s "
+                 "bates_barrier|heshw2d|hhw4d|hhw4d_cap|wishart|locvolhw1d|bergomi2d|twohyper|cir_"
+                 "asian|mer1dlocvol PATHS STEPS SEED | heston_timer|hw_timer PATHS DT SEED\n",
                  argv[0]);
     return 2;
   }
@@ -667,6 +752,7 @@ int main(int argc, char **argv) {
   if (which == "heston_timer") return heston_timer(paths, std::atof(argv[3]), seed);
   if (which == "hw_timer") return hw_timer(paths, std::atof(argv[3]), seed);
   if (which == "hhw4d") return hhw4d(paths, std::atoi(argv[3]), seed);
+  if (which == "hhw4d_cap") return hhw4d_cap(paths, std::atoi(argv[3]), seed);
   if (which == "wishart") return wishart(paths, std::atoi(argv[3]), seed);
   if (which == "locvolhw1d") return locvolhw1d(paths, std::atoi(argv[3]), seed);
   if (which == "bergomi2d") return bergomi2d(paths, std::atoi(argv[3]), seed);
