@@ -33,6 +33,6 @@ int CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d(Option *opt, Mod
 PricingMethod HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d =
     quorvel_method("MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d", kParams,
                    CALC_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d,
-                   quorvel_list({quorvel_result("Price")}),
+                   kHes1dAmPriceErrorResults,
                    CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d, CHK_ok,
                    quorvel_method_init<kParams>);
