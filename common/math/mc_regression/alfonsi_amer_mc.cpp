@@ -284,7 +284,13 @@ int alfonsi_am_bounds(const AlfonsiAmProblem &p, long outer, long inner, Alfonsi
     Fprintf(0, "The numbers of dual paths must lie between 0 and %d\n", INT_MAX);
     return COMPUTATION_FAILED;
   }
-  if (const int st = quorvel_guard([&] { return primal_dual(p, outer, inner, out, inner_runs); }))
+  // The dual phase values every state it meets with the fitted
+  // continuation, which a fit on the paths in the money leaves unfounded out
+  // of the money: the bounds fit on every path.
+  AlfonsiAmProblem all = p;
+  all.in_the_money_only = false;
+  if (const int st =
+          quorvel_guard([&] { return primal_dual(all, outer, inner, out, inner_runs); }))
     return st;
   if (quorvel_finite({out->lower, out->gap, out->lower_error, out->gap_error}) != 0) {
     Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");

@@ -128,7 +128,9 @@ int alfonsi_am_longstaff_schwartz(const AlfonsiAmProblem &p, double confidence,
 
 // The primal-dual bounds: the generator initialised, the backward
 // regression on the settings' paths (lower bound L = max(e_0, mean cash
-// flow)) and the dual phase with `outer` and `inner` paths on the same
+// flow); on every path, whatever in_the_money_only says, since the dual
+// phase reads the fitted continuation out of the money too) and the dual
+// phase with `outer` and `inner` paths on the same
 // stream. The midpoint L + gap/2 is the primal-dual price; the two phases
 // draw independent paths, so its standard error is
 // sqrt(lower_error^2 + gap_error^2/4). lower_error is the sample standard
