@@ -265,9 +265,10 @@ int primal_dual(const AlfonsiAmProblem &p, long outer, long inner, AlfonsiAmBoun
   }
   const double e0 = p.payoff(p.model.S0, p.model.S0);
   out->lower = std::fmax(e0, lhat);
-  out->lower_error = lhat >= e0 && n > 1 ? std::sqrt(std::fmax(second - lhat * lhat, 0.0) /
-                                                     static_cast<double>(n - 1))
-                                         : 0.0;
+  out->lower_error =
+      lhat >= e0 && n > 1
+          ? std::sqrt(std::fmax(second - lhat * lhat, 0.0) / static_cast<double>(n - 1))
+          : 0.0;
   // Dual phase, the generator's stream continued.
   return alfonsi_am_dual(p, coefs, lhat, outer, inner, &out->gap, inner_runs, &out->gap_error);
 }
@@ -289,8 +290,7 @@ int alfonsi_am_bounds(const AlfonsiAmProblem &p, long outer, long inner, Alfonsi
   // of the money: the bounds fit on every path.
   AlfonsiAmProblem all = p;
   all.in_the_money_only = false;
-  if (const int st =
-          quorvel_guard([&] { return primal_dual(all, outer, inner, out, inner_runs); }))
+  if (const int st = quorvel_guard([&] { return primal_dual(all, outer, inner, out, inner_runs); }))
     return st;
   if (quorvel_finite({out->lower, out->gap, out->lower_error, out->gap_error}) != 0) {
     Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");

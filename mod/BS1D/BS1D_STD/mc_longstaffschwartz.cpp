@@ -107,8 +107,8 @@ inline void basis_values(double *phi, int basis_key, int D, double x, double pay
 // One Bermudan price with M exercise dates 0, dt, ..., T (dt = T/(M-1)) at
 // spot s0, and its standard error; exercise at date 0 only when
 // no_start_exercise is 0. Returns 0 or MEMORY_ALLOCATION_FAILURE.
-int LoScRet(double *price, double *error, long N, const Bs1dInputs &in, int basis_key, int D, int gen, double s0,
-            int M, int no_start_exercise) {
+int LoScRet(double *price, double *error, long N, const Bs1dInputs &in, int basis_key, int D,
+            int gen, double s0, int M, int no_start_exercise) {
   const double sigma = in.sigma, dt = in.T / (M - 1);
   const double nu = in.r - in.q - 0.5 * sigma * sigma;
   const LsBridgeRun run{N, 1, D, gen, M, in.T, in.r, no_start_exercise};
@@ -164,7 +164,8 @@ int CALC_BS1D_STD_MC_LongstaffSchwartz(void *Opt, void *Mod, PricingMethod *met)
 
   double price = 0.0, bumped = 0.0, error = 0.0, bumped_error = 0.0;
   int st = lsm_price(&price, &error, N, in, basis_key, D, gen, in.S, M);
-  if (st == 0) st = lsm_price(&bumped, &bumped_error, N, in, basis_key, D, gen, in.S * (1.0 + h), M);
+  if (st == 0)
+    st = lsm_price(&bumped, &bumped_error, N, in, basis_key, D, gen, in.S * (1.0 + h), M);
   if (st != 0) return st;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = (bumped - price) / (in.S * h);
@@ -176,6 +177,6 @@ int CHK_OPT_BS1D_STD_MC_LongstaffSchwartz(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_LongstaffSchwartz = quorvel_method(
-    "MC_LongstaffSchwartz", kParams, CALC_BS1D_STD_MC_LongstaffSchwartz, kResults,
-    CHK_OPT_BS1D_STD_MC_LongstaffSchwartz, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_LongstaffSchwartz =
+    quorvel_method("MC_LongstaffSchwartz", kParams, CALC_BS1D_STD_MC_LongstaffSchwartz, kResults,
+                   CHK_OPT_BS1D_STD_MC_LongstaffSchwartz, CHK_mc, BS1D_STD_Init);

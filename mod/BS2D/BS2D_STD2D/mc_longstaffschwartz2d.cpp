@@ -82,8 +82,8 @@ using Basis2dFunc = double (*)(const double *, int, NumFunc_2 *);
 // One Bermudan price with n dates 0, dt, ..., T (dt = T/(n - 1)) from
 // (s1, s2), and its standard error; exercise at date 0 only when
 // no_start_exercise is 0. Returns 0 or MEMORY_ALLOCATION_FAILURE.
-int LoScRet(double *price, double *error, long N, const Bs2dInputs &in, int basis_key, int D, int gen, double s1,
-            double s2, int n, int no_start_exercise) {
+int LoScRet(double *price, double *error, long N, const Bs2dInputs &in, int basis_key, int D,
+            int gen, double s1, double s2, int n, int no_start_exercise) {
   const Basis2dFunc basis = basis_key == 2 ? CanonicalOpD2 : CanonicalD2;
   const Bs2dModelInputs &m = in.m;
   const double dt = in.T / (n - 1);

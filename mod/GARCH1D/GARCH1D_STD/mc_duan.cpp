@@ -161,8 +161,8 @@ int CALC_GARCH1D_STD_MC_Duan(void *Opt, void *Mod, PricingMethod *met) {
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = discount * mean;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = sign * discount * delta / N;
   met->Res[DUAN_ERROR_PRICE].Vvalue.V_DOUBLE = error;
-  if (int err = quorvel_finite({met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                                met->Res[RES_DELTA].Vvalue.V_DOUBLE, error})) {
+  if (int err = quorvel_finite(
+          {met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE, error})) {
     Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");
     return err;
   }

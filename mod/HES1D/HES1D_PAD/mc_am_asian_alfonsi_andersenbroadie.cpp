@@ -34,9 +34,8 @@ int CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d(Option *opt, Mod
   return hes1d_pad_am_option(opt);
 }
 
-PricingMethod HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d =
-    quorvel_method("MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d", kParams,
-                   CALC_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d,
-                   kHes1dAmPriceErrorResults,
-                   CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d, CHK_ok,
-                   quorvel_method_init<kParams>);
+PricingMethod HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d = quorvel_method(
+    "MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d", kParams,
+    CALC_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d, kHes1dAmPriceErrorResults,
+    CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d, CHK_ok,
+    quorvel_method_init<kParams>);

@@ -45,5 +45,5 @@ int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz(Option *opt, Model *) {
 
 PricingMethod HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz = quorvel_method(
     "MC_AM_Alfonsi_LongstaffSchwartz", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz,
-    kHes1dAmPriceErrorResults, CHK_OPT_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz,
-    CHK_ok, quorvel_method_init<kParams>);
+    kHes1dAmPriceErrorResults, CHK_OPT_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz, CHK_ok,
+    quorvel_method_init<kParams>);

@@ -45,6 +45,5 @@ int CHK_OPT_MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates(Option *opt, 
 
 PricingMethod MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates = quorvel_method(
     "MC_Am_Asian_Alfonsi_AndersenBroadie_Bates", kParams,
-    CALC_MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates,
-    kHes1dAmPriceErrorResults,
+    CALC_MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates, kHes1dAmPriceErrorResults,
     CHK_OPT_MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates, CHK_ok, MERHES1D_PAD_Init);

@@ -3,9 +3,9 @@
 // times: a lower bound with its confidence interval. The continuation
 // values of the paths in the money are regressed on the lognormal
 // Black-Scholes value of the remaining Asian option at the expected
-// terminal volatility and on the running average. An averaging period that has begun is priced as the
-// option on the average of the scaled spot with the effective strike, which
-// the payoff holds while the run lasts.
+// terminal volatility and on the running average. An averaging period that has begun is priced as
+// the option on the average of the scaled spot with the effective strike, which the payoff holds
+// while the run lasts.
 #include "common/error_msg.h"
 #include "mod/MERHES1D/MERHES1D_PAD/merhes1d_pad.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_amermc.h"

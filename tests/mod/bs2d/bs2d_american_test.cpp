@@ -229,7 +229,8 @@ Priced longstaff_schwartz(Option *opt, long paths, int dates, int basis = 2, int
   m.Par[LS_DIM].Vvalue.V_INT = dim;
   for (int k = 0; k < BS2D_RES_N; k++) m.Res[k].Vvalue.V_DOUBLE = -777;
   const int st = m.Compute(opt->OptionParams, BS2D_model.ModelParams, &m);
-  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, m.Res[2].Vvalue.V_DOUBLE};
+  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE,
+          m.Res[2].Vvalue.V_DOUBLE};
 }
 
 Priced quantization(Option *opt, long paths, int dates, int grid) {
@@ -241,7 +242,8 @@ Priced quantization(Option *opt, long paths, int dates, int grid) {
   m.Par[RQ_GRID].Vvalue.V_INT = grid;
   for (int k = 0; k < BS2D_RES_N; k++) m.Res[k].Vvalue.V_DOUBLE = -777;
   const int st = m.Compute(opt->OptionParams, BS2D_model.ModelParams, &m);
-  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, m.Res[2].Vvalue.V_DOUBLE};
+  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE,
+          m.Res[2].Vvalue.V_DOUBLE};
 }
 
 Priced stochastic_grid(Option *opt, long paths, int dates, int degree = 6) {
@@ -253,7 +255,8 @@ Priced stochastic_grid(Option *opt, long paths, int dates, int degree = 6) {
   m.Par[JO_DEGREE].Vvalue.V_INT = degree;
   for (int k = 0; k < BS2D_RES_N; k++) m.Res[k].Vvalue.V_DOUBLE = -777;
   const int st = m.Compute(opt->OptionParams, BS2D_model.ModelParams, &m);
-  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, m.Res[2].Vvalue.V_DOUBLE};
+  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE,
+          m.Res[2].Vvalue.V_DOUBLE};
 }
 
 // The American tree with the deltas the Monte Carlo methods compute:
