@@ -170,7 +170,9 @@ TEST_F(Merhes1dAmerMc, CallSpreadRisesWithTheDatesTowardTheAmericanValue) {
     EXPECT_GT(r.price(), euro + 3 * err) << dates;
     EXPECT_LT(r.price(), american + 3 * err) << dates;
     EXPECT_GT(r.price(), american - 1.5 / std::sqrt(dates - 1.0) - 3 * err) << dates;
-    if (dates > 5) EXPECT_GT(r.price(), previous + 2 * std::hypot(err, previous_error)) << dates;
+    if (dates > 5) {
+      EXPECT_GT(r.price(), previous + 2 * std::hypot(err, previous_error)) << dates;
+    }
     previous = r.price();
     previous_error = err;
   }

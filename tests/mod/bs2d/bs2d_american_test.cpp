@@ -365,7 +365,9 @@ TEST_F(Bs2dAmericanTest, RegressionRisesWithTheDatesTowardTheAmericanTree) {
     EXPECT_LT(error, 0.15) << dates;
     EXPECT_GT(r.price, eu + 2 * error) << dates;
     EXPECT_LT(r.price, amer + 3 * error) << dates;
-    if (dates > 10) EXPECT_GT(r.price, previous - 2 * std::hypot(error, previous_error)) << dates;
+    if (dates > 10) {
+      EXPECT_GT(r.price, previous - 2 * std::hypot(error, previous_error)) << dates;
+    }
     previous = r.price;
     previous_error = error;
   }
