@@ -20,6 +20,10 @@
 //       HES1D AsianPutFixedAmer: at date t the holder may take (K - A_t)^+,
 //       A_t the continuous average of the spot since today (trapezoidal on
 //       2000 steps a year); Heston variance by full-truncation Euler steps.
+//   bates_asian_put DATES FIT_PATHS PATHS SEED
+//       MERHES1D AsianPutFixedAmer: the same with the Bates jumps of the
+//       model's defaults (intensity 0.1, log-sizes N(0, 0.16)), the jump
+//       taking the spot between two steps of the average.
 //   bs_asian KIND DATES FIT_PATHS PATHS SEED
 //       BS1D Asian options, KIND callfixed, putfixed, callfloating or
 //       putfloating: (A_t - K)^+, (K - A_t)^+, (S_t - A_t)^+, (A_t - S_t)^+
@@ -288,10 +292,17 @@ struct Mer2dPut : Problem {
 };
 
 // Heston (HES1D defaults) with the continuous average: state (S, V, A).
+// With jumps (MERHES1D defaults), lognormal jumps of log-size N(jm, jv) at
+// the times of a Poisson process of intensity lambda, the drift compensated.
 struct HesAsianPut : Problem {
   double T = 1, r = std::log(1.1), V0 = 0.01, k = 2, th = 0.01, sg = 0.2, rho = 0.5, K = 100, dt;
+  double lambda = 0, jm = 0, jv = 0;
   int sub;
-  HesAsianPut(int n) {
+  HesAsianPut(int n, bool jumps = false) {
+    if (jumps) {
+      lambda = 0.1;
+      jv = 0.16;
+    }
     dates = n;
     dim = 3;
     dt = T / n;
@@ -306,9 +317,13 @@ struct HesAsianPut : Problem {
     std::normal_distribution<double> N;
     const double h = dt / sub, sq = std::sqrt(h);
     double S = s[0], v = s[1], I = s[2] * j * dt;  // integral of S so far
+    const double comp = lambda * (std::exp(jm + 0.5 * jv) - 1);
+    std::poisson_distribution<int> jumps(lambda * h);
     for (int i = 0; i < sub; i++) {
       const double vp = std::max(v, 0.0), z1 = N(g), z2 = rho * z1 + std::sqrt(1 - rho * rho) * N(g);
-      const double S1 = S * std::exp((r - 0.5 * vp) * h + std::sqrt(vp) * sq * z1);
+      double S1 = S * std::exp((r - comp - 0.5 * vp) * h + std::sqrt(vp) * sq * z1);
+      if (lambda > 0)
+        for (int m = jumps(g); m > 0; m--) S1 *= std::exp(jm + std::sqrt(jv) * N(g));
       v += k * (th - vp) * h + sg * std::sqrt(vp) * sq * z2;
       I += 0.5 * (S + S1) * h;
       S = S1;
@@ -639,6 +654,9 @@ int main(int argc, char **argv) {
   } else if (which == "hes_asian_put") {
     P = std::make_unique<HesAsianPut>(std::atoi(arg(2)));
     at = 3;
+  } else if (which == "bates_asian_put") {
+    P = std::make_unique<HesAsianPut>(std::atoi(arg(2)), true);
+    at = 3;
   } else if (which == "bs_asian") {
     P = std::make_unique<BsAsian>(kind_of(arg(2)), std::atoi(arg(3)));
     what += std::string(" ") + arg(2);
@@ -666,7 +684,7 @@ int main(int argc, char **argv) {
   }
   if (!P || argc != at + 3 || P->dates < 2) {
     std::fprintf(stderr,
-                 "usage: %s mer2d_put|hes_asian_put DATES FIT PATHS SEED | bs_asian KIND DATES FIT "
+                 "usage: %s mer2d_put|hes_asian_put|bates_asian_put DATES FIT PATHS SEED | bs_asian KIND DATES FIT "
                  "PATHS SEED | bs_moving KIND FIT PATHS SEED | heshw2d call|put DATES FIT PATHS SEED\n",
                  argv[0]);
     return 2;

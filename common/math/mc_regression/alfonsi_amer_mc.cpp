@@ -113,9 +113,10 @@ int alfonsi_am_backward(const AlfonsiAmProblem &p, long n, std::vector<double> *
 }
 
 int alfonsi_am_dual(const AlfonsiAmProblem &p, const std::vector<double> &coefs, double lhat,
-                    long outer, long inner, double *gap, long *inner_runs) {
+                    long outer, long inner, double *gap, long *inner_runs, double *gap_error) {
   const int dates = p.s.dates, dims = p.s.dims;
   *gap = 0;
+  if (gap_error != nullptr) *gap_error = 0;
   if (outer <= 0) return 0;
   // The outer path tables and one inner set of two dates.
   const long long tables = p.with_average ? 3 : 2;
@@ -157,7 +158,7 @@ int alfonsi_am_dual(const AlfonsiAmProblem &p, const std::vector<double> &coefs,
   };
 
   const double e0 = p.payoff(m.S0, m.S0);
-  double sum = 0;
+  double sum = 0, sum2 = 0;
   for (long k = 0; k < outer; k++) {
     const int col = static_cast<int>(k);
     double e_prev = e0, c_prev = lhat, U_prev = std::fmax(e0, lhat);
@@ -198,8 +199,12 @@ int alfonsi_am_dual(const AlfonsiAmProblem &p, const std::vector<double> &coefs,
       A_prev = Ak;
     }
     sum += g;
+    sum2 += g * g;
   }
-  *gap = sum / static_cast<double>(outer);
+  const double n = static_cast<double>(outer);
+  *gap = sum / n;
+  if (gap_error != nullptr && outer > 1)
+    *gap_error = std::sqrt(std::fmax(sum2 / n - *gap * *gap, 0.0) / (n - 1));
   return 0;
 }
 
@@ -247,19 +252,32 @@ int primal_dual(const AlfonsiAmProblem &p, long outer, long inner, AlfonsiAmBoun
   if (const int st = kova_rand_init(p.s.generator, p.s.dates * p.s.steps, n)) return st;
   // Primal phase: row i - 1 of coefs holds the coefficients of date t_i.
   std::vector<double> coefs(static_cast<size_t>(p.s.dates > 2 ? p.s.dates - 2 : 0) * p.s.dims, 0.0);
-  double lhat = 0;
+  double lhat = 0, second = 0;
   {
     std::vector<double> Y;
     if (const int st = alfonsi_am_backward(p, n, &Y, &coefs)) return st;
-    for (const double y : Y) lhat += y;
+    for (const double y : Y) {
+      lhat += y;
+      second += y * y;
+    }
     lhat /= static_cast<double>(n);
+    second /= static_cast<double>(n);
   }
-  out->lower = std::fmax(p.payoff(p.model.S0, p.model.S0), lhat);
+  const double e0 = p.payoff(p.model.S0, p.model.S0);
+  out->lower = std::fmax(e0, lhat);
+  out->lower_error =
+      lhat >= e0 && n > 1
+          ? std::sqrt(std::fmax(second - lhat * lhat, 0.0) / static_cast<double>(n - 1))
+          : 0.0;
   // Dual phase, the generator's stream continued.
-  return alfonsi_am_dual(p, coefs, lhat, outer, inner, &out->gap, inner_runs);
+  return alfonsi_am_dual(p, coefs, lhat, outer, inner, &out->gap, inner_runs, &out->gap_error);
 }
 
 }  // namespace
+
+double AlfonsiAmBounds::midpoint_error() const {
+  return std::sqrt(lower_error * lower_error + 0.25 * gap_error * gap_error);
+}
 
 int alfonsi_am_bounds(const AlfonsiAmProblem &p, long outer, long inner, AlfonsiAmBounds *out,
                       long *inner_runs) {
@@ -267,9 +285,14 @@ int alfonsi_am_bounds(const AlfonsiAmProblem &p, long outer, long inner, Alfonsi
     Fprintf(0, "The numbers of dual paths must lie between 0 and %d\n", INT_MAX);
     return COMPUTATION_FAILED;
   }
-  if (const int st = quorvel_guard([&] { return primal_dual(p, outer, inner, out, inner_runs); }))
+  // The dual phase values every state it meets with the fitted
+  // continuation, which a fit on the paths in the money leaves unfounded out
+  // of the money: the bounds fit on every path.
+  AlfonsiAmProblem all = p;
+  all.in_the_money_only = false;
+  if (const int st = quorvel_guard([&] { return primal_dual(all, outer, inner, out, inner_runs); }))
     return st;
-  if (quorvel_finite({out->lower, out->gap}) != 0) {
+  if (quorvel_finite({out->lower, out->gap, out->lower_error, out->gap_error}) != 0) {
     Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");
     return COMPUTATION_FAILED;
   }

@@ -106,11 +106,13 @@ int alfonsi_am_backward(const AlfonsiAmProblem &p, long n, std::vector<double> *
 // `inner` paths over one period where exercise was preferred at the
 // previous date (e_(i-1) > c_(i-1), c_0 = lhat) and are U_i - U_(i-1)
 // elsewhere; *gap receives the mean over the outer paths of the largest
-// excess of the discounted payoff over the martingale. When inner_runs is
-// not null it is increased by the number of inner simulations run. Returns
-// 0 or an error index.
+// excess of the discounted payoff over the martingale and, when gap_error is
+// not null, *gap_error its sample standard error (0 with one outer path).
+// When inner_runs is not null it is increased by the number of inner
+// simulations run. Returns 0 or an error index.
 int alfonsi_am_dual(const AlfonsiAmProblem &p, const std::vector<double> &coefs, double lhat,
-                    long outer, long inner, double *gap, long *inner_runs = nullptr);
+                    long outer, long inner, double *gap, long *inner_runs = nullptr,
+                    double *gap_error = nullptr);
 
 // The Longstaff-Schwartz lower bound on the settings' paths (at least 2),
 // the generator initialised first. With e_0 the immediate exercise value,
@@ -126,11 +128,18 @@ int alfonsi_am_longstaff_schwartz(const AlfonsiAmProblem &p, double confidence,
 
 // The primal-dual bounds: the generator initialised, the backward
 // regression on the settings' paths (lower bound L = max(e_0, mean cash
-// flow)) and the dual phase with `outer` and `inner` paths on the same
-// stream. The midpoint L + gap/2 is the primal-dual price. Returns 0, the
-// generator's non-zero status, or an error index after a message.
+// flow); on every path, whatever in_the_money_only says, since the dual
+// phase reads the fitted continuation out of the money too) and the dual
+// phase with `outer` and `inner` paths on the same
+// stream. The midpoint L + gap/2 is the primal-dual price; the two phases
+// draw independent paths, so its standard error is
+// sqrt(lower_error^2 + gap_error^2/4). lower_error is the sample standard
+// error of the primal cash flows (0 where immediate exercise wins), gap_error
+// that of the dual excesses. Returns 0, the generator's non-zero status, or
+// an error index after a message.
 struct AlfonsiAmBounds {
-  double lower = 0, gap = 0;
+  double lower = 0, gap = 0, lower_error = 0, gap_error = 0;
+  double midpoint_error() const;
 };
 int alfonsi_am_bounds(const AlfonsiAmProblem &p, long outer, long inner, AlfonsiAmBounds *out,
                       long *inner_runs = nullptr);

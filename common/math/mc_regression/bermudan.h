@@ -4,10 +4,18 @@
 #ifndef QUORVEL_MATH_BERMUDAN_H
 #define QUORVEL_MATH_BERMUDAN_H
 
+#include <cmath>
+
 // Geske-Johnson extrapolation of the prices with 2, 3 and 4 exercise dates
 // (1, 2 and 3 after the start).
 inline double geske_johnson_extrapolation(double q2, double q3, double q4) {
   return q4 + 3.5 * (q4 - q3) - 0.5 * (q3 - q2);
+}
+
+// The standard error of that extrapolation from the standard errors of the
+// three independent prices: the combination is 0.5 q2 - 4 q3 + 4.5 q4.
+inline double geske_johnson_error(double e2, double e3, double e4) {
+  return std::sqrt(0.25 * e2 * e2 + 16.0 * e3 * e3 + 20.25 * e4 * e4);
 }
 
 // The price with M exercise dates (run(price, M, 0)), or, when M is 0, the

@@ -56,7 +56,11 @@ struct LsBridgeWorkspace {
 // MEMORY_ALLOCATION_FAILURE.
 int ls_bridge_allocate(LsBridgeWorkspace &ws, const LsBridgeRun &run);
 
-// The Bermudan price of one run into *price: 0 or MEMORY_ALLOCATION_FAILURE.
+// The Bermudan price of one run into *price and its standard error into
+// *error: 0 or MEMORY_ALLOCATION_FAILURE. The error is the sample standard
+// error of the paths' discounted cash flows under the fitted rule (0 with a
+// single path, and 0 where immediate exercise at the start wins: that price
+// is the payoff itself).
 //  - point(k, w, x): the `factors` prices x at date k (k = n - 1 is the
 //    maturity T) of a path whose Brownian values there are w;
 //  - payoff(x): the payoff at the prices x;
@@ -66,9 +70,10 @@ int ls_bridge_allocate(LsBridgeWorkspace &ws, const LsBridgeRun &run);
 // factor) scaled by sqrt(T); at every earlier date as many for the bridge
 // back from the following date.
 template <class Point, class Payoff, class Basis>
-int ls_bridge_price(double *price, const LsBridgeRun &run, double h0, Point point, Payoff payoff,
-                    Basis basis) {
+int ls_bridge_price(double *price, double *error, const LsBridgeRun &run, double h0, Point point,
+                    Payoff payoff, Basis basis) {
   *price = 0.0;
+  *error = 0.0;
   LsBridgeWorkspace ws;
   if (const int st = ls_bridge_allocate(ws, run); st != 0) return st;
   const long N = run.N;
@@ -123,11 +128,18 @@ int ls_bridge_price(double *price, const LsBridgeRun &run, double h0, Point poin
       fp[j] *= disc;
     }
   }
-  double sum = 0.0;
-  for (long j = 0; j < N; j++) sum += fp[j];
-  double mean = sum / static_cast<double>(N);
-  if (h0 > 0 && run.no_start_exercise == 0 && mean < h0) mean = h0;
+  double sum = 0.0, sum2 = 0.0;
+  for (long j = 0; j < N; j++) {
+    sum += fp[j];
+    sum2 += fp[j] * fp[j];
+  }
+  const double Nd = static_cast<double>(N), mean = sum / Nd;
+  if (h0 > 0 && run.no_start_exercise == 0 && mean < h0) {
+    *price = h0;
+    return 0;
+  }
   *price = mean;
+  if (N > 1) *error = std::sqrt(std::fmax(sum2 / Nd - mean * mean, 0.0) / (Nd - 1));
   return 0;
 }
 

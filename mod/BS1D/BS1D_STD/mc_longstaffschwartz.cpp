@@ -46,6 +46,12 @@ constexpr QuorvelVarList kParams =
                                   QUORVEL_INTEGERTYPE, 200)});
 static_assert(kParams.n == NPAR);
 
+// "Price", "Delta", and the standard error of the price.
+enum Result_ { LS_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == NRES);
+
 // x^1 .. x^(n-1) into p[1..n-1] (p[0] = 1), each formed by squaring exactly as
 // kova_pow_i forms it (the product of the squares x^(2^k) of the set bits,
 // lowest first), so that the values agree with it to the last bit.
@@ -99,10 +105,10 @@ inline void basis_values(double *phi, int basis_key, int D, double x, double pay
 }
 
 // One Bermudan price with M exercise dates 0, dt, ..., T (dt = T/(M-1)) at
-// spot s0; exercise at date 0 only when no_start_exercise is 0. Returns 0 or
-// MEMORY_ALLOCATION_FAILURE.
-int LoScRet(double *price, long N, const Bs1dInputs &in, int basis_key, int D, int gen, double s0,
-            int M, int no_start_exercise) {
+// spot s0, and its standard error; exercise at date 0 only when
+// no_start_exercise is 0. Returns 0 or MEMORY_ALLOCATION_FAILURE.
+int LoScRet(double *price, double *error, long N, const Bs1dInputs &in, int basis_key, int D,
+            int gen, double s0, int M, int no_start_exercise) {
   const double sigma = in.sigma, dt = in.T / (M - 1);
   const double nu = in.r - in.q - 0.5 * sigma * sigma;
   const LsBridgeRun run{N, 1, D, gen, M, in.T, in.r, no_start_exercise};
@@ -110,19 +116,26 @@ int LoScRet(double *price, long N, const Bs1dInputs &in, int basis_key, int D, i
     *x = s0 * std::exp((k == M - 1 ? nu * in.T : nu * k * dt) + sigma * *w);
   };
   auto payoff = [&](const double *x) { return in.f(*x); };
+  // The basis is evaluated at the spot over its starting value: raw spots
+  // near 100 leave the Laguerre functions at e^-50 and give the higher powers
+  // normal equations beyond double precision.
   auto basis = [&](const double *x, double pay, double *phi) {
-    basis_values(phi, basis_key, D, *x, pay);
+    basis_values(phi, basis_key, D, *x / s0, pay);
   };
-  return ls_bridge_price(price, run, in.f(s0), point, payoff, basis);
+  return ls_bridge_price(price, error, run, in.f(s0), point, payoff, basis);
 }
 
-// Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
-// when M is 0.
-int lsm_price(double *out, long N, const Bs1dInputs &in, int basis_key, int D, int gen, double s0,
-              int M) {
-  return bermudan_or_geske_johnson(out, M, false, [&](double *p, int m, int no_start_exercise) {
-    return LoScRet(p, N, in, basis_key, D, gen, s0, m, no_start_exercise);
-  });
+// Price at spot s0 and its standard error: Bermudan with M dates, or the
+// Geske-Johnson combination when M is 0.
+int lsm_price(double *out, double *error, long N, const Bs1dInputs &in, int basis_key, int D,
+              int gen, double s0, int M) {
+  double e[5] = {0, 0, 0, 0, 0};
+  const int st =
+      bermudan_or_geske_johnson(out, M, false, [&](double *p, int m, int no_start_exercise) {
+        return LoScRet(p, &e[M == 0 ? m : 0], N, in, basis_key, D, gen, s0, m, no_start_exercise);
+      });
+  *error = M == 0 ? geske_johnson_error(e[2], e[3], e[4]) : e[0];
+  return st;
 }
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
@@ -149,12 +162,14 @@ int CALC_BS1D_STD_MC_LongstaffSchwartz(void *Opt, void *Mod, PricingMethod *met)
   if (init != 0) return init;
   if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
 
-  double price = 0.0, bumped = 0.0;
-  int st = lsm_price(&price, N, in, basis_key, D, gen, in.S, M);
-  if (st == 0) st = lsm_price(&bumped, N, in, basis_key, D, gen, in.S * (1.0 + h), M);
+  double price = 0.0, bumped = 0.0, error = 0.0, bumped_error = 0.0;
+  int st = lsm_price(&price, &error, N, in, basis_key, D, gen, in.S, M);
+  if (st == 0)
+    st = lsm_price(&bumped, &bumped_error, N, in, basis_key, D, gen, in.S * (1.0 + h), M);
   if (st != 0) return st;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = (bumped - price) / (in.S * h);
+  met->Res[LS_ERROR_PRICE].Vvalue.V_DOUBLE = error;
   return 0;
 }
 
@@ -162,6 +177,6 @@ int CHK_OPT_BS1D_STD_MC_LongstaffSchwartz(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_LongstaffSchwartz = quorvel_method(
-    "MC_LongstaffSchwartz", kParams, CALC_BS1D_STD_MC_LongstaffSchwartz, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_MC_LongstaffSchwartz, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_LongstaffSchwartz =
+    quorvel_method("MC_LongstaffSchwartz", kParams, CALC_BS1D_STD_MC_LongstaffSchwartz, kResults,
+                   CHK_OPT_BS1D_STD_MC_LongstaffSchwartz, CHK_mc, BS1D_STD_Init);

@@ -71,13 +71,19 @@ constexpr QuorvelVarList kParams =
                                   QUORVEL_INTEGERTYPE, 20)});
 static_assert(kParams.n == NPAR);
 
+// "Price", "Delta1", "Delta2", and the standard error of the price.
+enum Result_ { LS2D_ERROR_PRICE = BS2D_RES_N, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(bs2d_price_deltas, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == NRES);
+
 using Basis2dFunc = double (*)(const double *, int, NumFunc_2 *);
 
 // One Bermudan price with n dates 0, dt, ..., T (dt = T/(n - 1)) from
-// (s1, s2); exercise at date 0 only when no_start_exercise is 0. Returns 0
-// or MEMORY_ALLOCATION_FAILURE.
-int LoScRet(double *price, long N, const Bs2dInputs &in, int basis_key, int D, int gen, double s1,
-            double s2, int n, int no_start_exercise) {
+// (s1, s2), and its standard error; exercise at date 0 only when
+// no_start_exercise is 0. Returns 0 or MEMORY_ALLOCATION_FAILURE.
+int LoScRet(double *price, double *error, long N, const Bs2dInputs &in, int basis_key, int D,
+            int gen, double s1, double s2, int n, int no_start_exercise) {
   const Basis2dFunc basis = basis_key == 2 ? CanonicalOpD2 : CanonicalD2;
   const Bs2dModelInputs &m = in.m;
   const double dt = in.T / (n - 1);
@@ -92,10 +98,17 @@ int LoScRet(double *price, long N, const Bs2dInputs &in, int basis_key, int D, i
     x[1] = s2 * std::exp(mu2 * t + s21 * w[0] + s22 * w[1]);
   };
   auto payoff = [&](const double *x) { return in.f(x[0], x[1]); };
-  auto values = [&](const double *x, double, double *v) {
-    for (int i = 0; i < D; i++) v[i] = basis(x, i, in.payoff);
+  // The basis is evaluated at the prices over their starting values: raw
+  // prices near 100 give the cubic terms a scale of 10^6 and the normal
+  // equations a condition number beyond double precision, whose solver then
+  // drops directions of the fit. With the payoff as first function, that
+  // function keeps the payoff h itself.
+  auto values = [&](const double *x, double h, double *v) {
+    const double y[2] = {x[0] / s1, x[1] / s2};
+    for (int i = 0; i < D; i++) v[i] = basis(y, i, in.payoff);
+    if (basis_key == 2) v[0] = h;
   };
-  return ls_bridge_price(price, run, in.f(s1, s2), point, payoff, values);
+  return ls_bridge_price(price, error, run, in.f(s1, s2), point, payoff, values);
 }
 
 }  // namespace
@@ -120,14 +133,21 @@ int CALC_BS2D_STD2D_MC_LongstaffSchwartz2D(void *Opt, void *Mod, PricingMethod *
   // The paths draw many normals each: pseudo-random generators only.
   if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
   const Bs2dModelInputs &m = in.m;
+  // The standard error of the first run, the price at the spots.
+  double error = -1;
   auto run = [&](double *out, double s1, double s2) {
-    return bermudan_or_geske_johnson(out, n, false, [&](double *p, int dates, int z) {
-      return LoScRet(p, N, in, basis_key, D, gen, s1, s2, dates, z);
+    double e[5] = {0, 0, 0, 0, 0};
+    const int st = bermudan_or_geske_johnson(out, n, false, [&](double *p, int dates, int z) {
+      return LoScRet(p, &e[n == 0 ? dates : 0], N, in, basis_key, D, gen, s1, s2, dates, z);
     });
+    if (error < 0) error = n == 0 ? geske_johnson_error(e[2], e[3], e[4]) : e[0];
+    return st;
   };
-  return bs2d_bumped_deltas(met, m, delta, run);
+  if (const int st = bs2d_bumped_deltas(met, m, delta, run)) return st;
+  met->Res[LS2D_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  return 0;
 }
 
 PricingMethod BS2D_STD2D_MC_LongstaffSchwartz2D =
     quorvel_method("MC_LongstaffSchwartz2d", kParams, CALC_BS2D_STD2D_MC_LongstaffSchwartz2D,
-                   bs2d_price_deltas, bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);
+                   kResults, bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);

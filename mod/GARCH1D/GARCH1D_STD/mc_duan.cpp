@@ -30,9 +30,15 @@ QuorvelEnum EMSMethod = {sizeof(QuorvelEnumMember), ems_members, "EMSMethod"};
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Frequency", QUORVEL_POSINTTYPE, 1),
-                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 1000),
+                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000),
                   quorvel_enum_var("EMS", &EMSMethod, GARCH_WITH_EMS),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0)});
+
+// "Price", "Delta" and the standard error of the price.
+enum DuanResult { DUAN_ERROR_PRICE = RES_PRICE_DELTA_N, DUAN_NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == DUAN_NRES);
 
 // Trading days per year.
 constexpr double kDays = 252.0;
@@ -138,17 +144,25 @@ int CALC_GARCH1D_STD_MC_Duan(void *Opt, void *Mod, PricingMethod *met) {
   // price is proportional to S0, with the correction too), negative for a
   // put.
   const double sign = payoff->Compute == Put ? -1.0 : 1.0;
-  double sum = 0.0, delta = 0.0;
+  double sum = 0.0, sum2 = 0.0, delta = 0.0;
   for (long i = 0; i < n; i++) {
     const double value = payoff->Compute(payoff->Par, S[i]);
     sum += value;
+    sum2 += value * value;
     if (value > 0.0 && S0 > 0.0) delta += S[i] / S0;
   }
-  const double discount = std::exp(-G * mu);
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = discount * sum / n;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = sign * discount * delta / n;
+  const double discount = std::exp(-G * mu), N = static_cast<double>(n);
+  // The sample standard error of the discounted payoffs (with the
+  // correction, which ties the paths together through their mean, it is the
+  // error of the plain estimator, an upper estimate).
+  const double mean = sum / N;
+  const double error =
+      n > 1 ? discount * std::sqrt(std::fmax(sum2 / N - mean * mean, 0.0) / (N - 1)) : 0.0;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = discount * mean;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = sign * discount * delta / N;
+  met->Res[DUAN_ERROR_PRICE].Vvalue.V_DOUBLE = error;
   if (int err = quorvel_finite(
-          {met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE})) {
+          {met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE, error})) {
     Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");
     return err;
   }
@@ -161,5 +175,5 @@ int CHK_OPT_GARCH1D_STD_MC_Duan(Option *opt, Model *) {
 }
 
 PricingMethod GARCH1D_STD_MC_Duan =
-    quorvel_method("MC_Duan", kParams, CALC_GARCH1D_STD_MC_Duan, quorvel_price_delta,
+    quorvel_method("MC_Duan", kParams, CALC_GARCH1D_STD_MC_Duan, kResults,
                    CHK_OPT_GARCH1D_STD_MC_Duan, CHK_mc, quorvel_method_init<kParams>);

@@ -11,15 +11,16 @@
 void hes1d_pad_am_features(NumFunc_2 *payoff, const AlfonsiAmModel &m, double T, double t_i,
                            double S, double V, double A, double D, double x[2]) {
   const double var = m.theta + (V - m.theta) * std::exp(-m.kappa * (T - t_i));
-  double P = 0, Delta = 0;
+  double P = 0, Delta = 0;  // the delta is not used
   Ap_FixedAsian_BlackScholes(payoff, &P, &Delta, S, A, t_i, T, m.r, m.q,
                              std::sqrt(std::fmax(var, 0.0)));
   x[0] = P * D / m.S0;
-  x[1] = Delta * D * S * std::sqrt(std::fmax(V, 0.0)) / m.S0;
+  x[1] = A / m.S0;
 }
 
 void hes1d_pad_am_problem(NumFunc_2 *payoff, AlfonsiAmProblem *p) {
   p->with_average = true;
+  p->in_the_money_only = true;
   p->payoff = [payoff](double S, double A) { return payoff->Compute(payoff->Par, S, A); };
   p->regressors = [p, payoff](double S, double V, double A, int i, double D, double x[2]) {
     hes1d_pad_am_features(payoff, p->model, p->T, i * p->period(), S, V, A, D, x);

@@ -19,12 +19,16 @@
 // option of time to maturity T whose paths start from the spot m.S0: the
 // Black-Scholes Asian price p and delta d of the remaining option at the
 // volatility sqrt((V - theta) e^(-kappa (T - t_i)) + theta) (the expected
-// variance at maturity), x = (p D/S0, d D S sqrt(V)/S0).
+// variance at maturity), x = (p D/S0, A/S0): the value of holding on, and
+// the average that the exercise value reads (the delta term d D S sqrt(V)/S0
+// told the fit too little of the average, and the put's price fell as
+// exercise dates were added).
 void hes1d_pad_am_features(NumFunc_2 *payoff, const AlfonsiAmModel &m, double T, double t_i,
                            double S, double V, double A, double D, double x[2]);
 
 // Fills the problem's payoff, average and regressors for the Asian payoff
-// (its model, T and settings already set).
+// (its model, T and settings already set); the regressions take the paths
+// in the money.
 void hes1d_pad_am_problem(NumFunc_2 *payoff, AlfonsiAmProblem *p);
 
 // The common start: reads the settings at their positions (raising "N

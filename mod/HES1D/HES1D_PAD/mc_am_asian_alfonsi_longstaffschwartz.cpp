@@ -1,14 +1,18 @@
 // American fixed-strike Asian call or put under Heston by the
 // Longstaff-Schwartz regression on Alfonsi paths: a lower bound with its
-// confidence interval. The continuation values are regressed on two
-// features built from the Black-Scholes value of the remaining Asian
-// option at the expected terminal volatility.
+// confidence interval. The continuation values of the paths in the
+// money are regressed on the Black-Scholes value of the remaining Asian
+// option at the expected terminal volatility and on the running average.
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad_amermc.h"
 
 namespace {
 
-constexpr QuorvelVarList kParams = hes1d_am_ls_interval_params(100000, 10, &QuorvelEnumRNGs);
+// 25 exercise dates by default: the Bermudan right approximates the
+// American one, and the put's Bermudan value converges like 1/dates (on 10
+// dates it lay 10% below the American value, on 25 about 4%), in about two
+// seconds.
+constexpr QuorvelVarList kParams = hes1d_am_ls_interval_params(100000, 25, &QuorvelEnumRNGs);
 
 }  // namespace
 

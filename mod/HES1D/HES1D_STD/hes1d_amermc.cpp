@@ -54,6 +54,7 @@ int hes1d_am_price_bounds(const AlfonsiAmProblem &p, PricingMethod *met) {
                                        met->Par[HES1D_AM_AB_DUAL_INTERNAL].Vvalue.V_LONG, &b))
     return st;
   met->Res[HES1D_AM_RES_PRICE].Vvalue.V_DOUBLE = b.lower + 0.5 * b.gap;
+  met->Res[HES1D_AM_RES_ERROR_PRICE].Vvalue.V_DOUBLE = b.midpoint_error();
   return 0;
 }
 
@@ -73,7 +74,22 @@ AlfonsiAmModel hes1d_am_model(const Hes1dInputs &in) {
 void hes1d_am_european_regressors(NumFunc_1 *payoff, const AlfonsiAmModel &m, double T, double t_i,
                                   double S, double V, double D, double x[2]) {
   double P = 0, Delta = 0;
-  ApAlosHeston(payoff, &P, &Delta, S, T - t_i, m.r, m.q, V, m.kappa, m.theta, m.sigma, m.rho);
+  const double tau = T - t_i;
+  if (payoff->Compute == CallSpread) {
+    // A call spread is worth the difference of its two calls: the put of
+    // Strike 1 would flatten the regressors where the spread is capped, the
+    // very region of its exercise.
+    NumFunc_1 call = *payoff;
+    call.Compute = Call;
+    double P2 = 0, D2 = 0;
+    ApAlosHeston(&call, &P, &Delta, S, tau, m.r, m.q, V, m.kappa, m.theta, m.sigma, m.rho);
+    call.Par[STD_PAYOFF_STRIKE] = payoff->Par[STD_PAYOFF_STRIKE2];
+    ApAlosHeston(&call, &P2, &D2, S, tau, m.r, m.q, V, m.kappa, m.theta, m.sigma, m.rho);
+    P -= P2;
+    Delta -= D2;
+  } else {
+    ApAlosHeston(payoff, &P, &Delta, S, tau, m.r, m.q, V, m.kappa, m.theta, m.sigma, m.rho);
+  }
   x[0] = P * D / m.S0;
   x[1] = Delta * D * S * std::sqrt(std::fmax(V, 0.0)) / m.S0;
 }

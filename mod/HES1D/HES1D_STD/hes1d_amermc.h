@@ -132,9 +132,14 @@ inline constexpr QuorvelVarList kHes1dAmLowerResults =
                   quorvel_result("Inf Price"), quorvel_result("Sup Price")});
 void hes1d_am_write_lower(PricingMethod *met, const AlfonsiAmLower &lower);
 
+// "Price" and "Error Price" of the methods that print no interval.
+inline constexpr QuorvelVarList kHes1dAmPriceErrorResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
+
 // The primal-dual price L + gap/2 of the problem with the method's dual
-// path counts (the Andersen-Broadie layout) into its "Price". Returns 0 or
-// an error index.
+// path counts (the Andersen-Broadie layout) into its "Price", and its
+// standard error into "Error Price" (the results kHes1dAmPriceErrorResults).
+// Returns 0 or an error index.
 int hes1d_am_price_bounds(const AlfonsiAmProblem &p, PricingMethod *met);
 
 // Reads the settings at those positions (the dates raised to 2 in the record

@@ -45,5 +45,5 @@ int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_AndersenBroadie(Option *opt, Model *) {
 
 PricingMethod HES1D_STD_MC_AM_Alfonsi_AndersenBroadie = quorvel_method(
     "MC_AM_Alfonsi_AndersenBroadie", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_AndersenBroadie,
-    quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_MC_AM_Alfonsi_AndersenBroadie,
-    CHK_ok, quorvel_method_init<kParams>);
+    kHes1dAmPriceErrorResults, CHK_OPT_HES1D_STD_MC_AM_Alfonsi_AndersenBroadie, CHK_ok,
+    quorvel_method_init<kParams>);

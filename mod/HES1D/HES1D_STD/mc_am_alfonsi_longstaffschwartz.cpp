@@ -34,7 +34,8 @@ int CALC_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz(void *Opt, void *Mod, Pricing
   };
   AlfonsiAmLower lower;
   if (const int err = alfonsi_am_longstaff_schwartz(p, 0.95, &lower)) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = lower.price;
+  met->Res[HES1D_AM_RES_PRICE].Vvalue.V_DOUBLE = lower.price;
+  met->Res[HES1D_AM_RES_ERROR_PRICE].Vvalue.V_DOUBLE = lower.error;
   return 0;
 }
 
@@ -44,5 +45,5 @@ int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz(Option *opt, Model *) {
 
 PricingMethod HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz = quorvel_method(
     "MC_AM_Alfonsi_LongstaffSchwartz", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz,
-    quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz,
-    CHK_ok, quorvel_method_init<kParams>);
+    kHes1dAmPriceErrorResults, CHK_OPT_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz, CHK_ok,
+    quorvel_method_init<kParams>);

@@ -1,18 +1,22 @@
 // American fixed-strike Asian call or put under Bates by the
 // Longstaff-Schwartz regression on Alfonsi paths with jumps at their exact
 // times: a lower bound with its confidence interval. The continuation
-// values are regressed on two regressors built from the lognormal
+// values of the paths in the money are regressed on the lognormal
 // Black-Scholes value of the remaining Asian option at the expected
-// terminal volatility. An averaging period that has begun is priced as the
-// option on the average of the scaled spot with the effective strike, which
-// the payoff holds while the run lasts.
+// terminal volatility and on the running average. An averaging period that has begun is priced as
+// the option on the average of the scaled spot with the effective strike, which the payoff holds
+// while the run lasts.
 #include "common/error_msg.h"
 #include "mod/MERHES1D/MERHES1D_PAD/merhes1d_pad.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_amermc.h"
 
 namespace {
 
-constexpr QuorvelVarList kParams = hes1d_am_ls_interval_params(100000, 10, &QuorvelEnumRNGs);
+// 25 exercise dates by default: the Bermudan right approximates the
+// American one, and the put's Bermudan value converges like 1/dates (on 10
+// dates it lay 10% below the American value, on 25 about 4%), in about two
+// seconds.
+constexpr QuorvelVarList kParams = hes1d_am_ls_interval_params(100000, 25, &QuorvelEnumRNGs);
 
 int MERHES1D_PAD_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams))

@@ -49,5 +49,5 @@ int CHK_OPT_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates(Option *opt, Model 
 
 PricingMethod MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates = quorvel_method(
     "MC_AM_Alfonsi_AndersenBroadie_MerHes", kParams,
-    CALC_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates, quorvel_list({quorvel_result("Price")}),
+    CALC_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates, kHes1dAmPriceErrorResults,
     CHK_OPT_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates, CHK_ok, MERHES1D_STD_Init);

@@ -27,6 +27,8 @@ class Garch1d : public testing::Test {
     reset_model(GARCH1D_model, {STD_family});
     GARCH1D_STD_MC_Duan.init = 0;
     GARCH1D_STD_MC_Duan.Init(&GARCH1D_STD_MC_Duan, &STD_CallEuro);
+    // Small samples keep the tests fast; the default is far larger.
+    par(ITERATIONS)->Vvalue.V_LONG = 2000;
   }
   static double &value(int i) { return GARCH1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static VAR *par(int i) { return &GARCH1D_STD_MC_Duan.Par[i]; }
@@ -38,13 +40,14 @@ class Garch1d : public testing::Test {
   }
   struct Run {
     int status;
-    double price, delta;
+    double price, delta, error;
   };
   static Run run(Option *opt) {
     PricingMethod &m = GARCH1D_STD_MC_Duan;
     res_of(m, "Price").Vvalue.V_DOUBLE = res_of(m, "Delta").Vvalue.V_DOUBLE = -777;
     const int status = m.Compute(opt->OptionParams, GARCH1D_model.ModelParams, &m);
-    return {status, res_of(m, "Price").Vvalue.V_DOUBLE, res_of(m, "Delta").Vvalue.V_DOUBLE};
+    return {status, res_of(m, "Price").Vvalue.V_DOUBLE, res_of(m, "Delta").Vvalue.V_DOUBLE,
+            res_of(m, "Error Price").Vvalue.V_DOUBLE};
   }
 };
 
@@ -63,7 +66,8 @@ TEST_F(Garch1d, CorrectionPricesTheForwardExactly) {
 // alpha1 = beta1 = 0: daily log-normal steps of variance alpha0, so the
 // price is Black-Scholes with sigma = sqrt(252 alpha0) and the rate f r
 // (drift and discount cover f days per step). Tolerance: four standard
-// errors of the payoff's mean, from its closed-form second moment.
+// errors of the payoff's mean, from its closed-form second moment; the
+// reported standard error agrees with that one.
 TEST_F(Garch1d, ConstantVarianceIsBlackScholes) {
   value(GARCH1D_ALPHA1) = 0.0;
   value(GARCH1D_BETA1) = 0.0;
@@ -97,6 +101,7 @@ TEST_F(Garch1d, ConstantVarianceIsBlackScholes) {
     const Run run_ = run(c.call ? &STD_CallEuro : &STD_PutEuro);
     ASSERT_EQ(run_.status, 0);
     EXPECT_NEAR(run_.price, bs, 4.0 * se) << c.f << " " << c.K;
+    EXPECT_NEAR(run_.error, se, 0.1 * se) << c.f << " " << c.K;
     EXPECT_NEAR(run_.delta, bs_delta, 0.03) << c.f << " " << c.K;
   }
 }

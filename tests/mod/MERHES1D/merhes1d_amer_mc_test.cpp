@@ -138,6 +138,46 @@ TEST_F(Merhes1dAmerMc, AmericanPutLiesBetweenTheEuropeanAndTheTree) {
   }
 }
 
+// The call spread: without dividends it is exercised when the spot first
+// reaches Strike 2, and its American value at the model's defaults is that
+// of the up-and-out call with the cap as rebate, 6.4585 +- 0.004 (a
+// continuously monitored simulation). The regressors come from the
+// spread's own European value (those of the put of Strike 1 were flat where
+// the spread is capped, and the fitted rule exercised below the cap: the
+// price fell as dates were added, 11 % below the American value on 30
+// dates). More dates bring the price up toward the American value, the
+// spread's cap being crossed between dates (a loss of about 1.2/sqrt(dates)),
+// and never below the European spread.
+TEST_F(Merhes1dAmerMc, CallSpreadRisesWithTheDatesTowardTheAmericanValue) {
+  set_model(kDefaults);
+  set_option(100, 1.0);
+  const double call100 = closed_form(&STD_CallEuro);
+  set_option(110, 1.0);
+  const double euro = call100 - closed_form(&STD_CallEuro);
+  const double american = 6.4585;
+  Option *opt = &STD_CallSpreadAmer;
+  VAR *pay = opt->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par;
+  pay[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 100;
+  pay[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE = 110;
+  maturity(opt) = 1.0;
+  PricingMethod &ls = MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates;
+  double previous = 0, previous_error = 0;
+  for (const int dates : {5, 20}) {
+    set_ls(ls, 10000, dates);
+    const Run r = run(ls, opt);
+    ASSERT_EQ(r.status, 0) << dates;
+    const double err = r.res[LS_ERROR];
+    EXPECT_GT(r.price(), euro + 3 * err) << dates;
+    EXPECT_LT(r.price(), american + 3 * err) << dates;
+    EXPECT_GT(r.price(), american - 1.5 / std::sqrt(dates - 1.0) - 3 * err) << dates;
+    if (dates > 5) {
+      EXPECT_GT(r.price(), previous + 2 * std::hypot(err, previous_error)) << dates;
+    }
+    previous = r.price();
+    previous_error = err;
+  }
+}
+
 // At the primal-dual method's default exercise dates (its path counts
 // reduced) the Bermudan right is close to the American one: on 10 dates the
 // jumps' early-exercise premium left the put 3% below the tree.

@@ -9,6 +9,7 @@
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/bs1d_harness.h"
 
 namespace {
@@ -34,18 +35,26 @@ class AmerMcTest : public Bs1dHarness {
     p[4].Vvalue.V_INT = M;
   }
   // The one-exercise-date price on the method's own paths: max(payoff now,
-  // discounted mean of the terminal payoffs of the first N normals).
-  static double european_on_paths(long N, int gen, double s0, double K) {
+  // discounted mean of the terminal payoffs of the first N normals); *error
+  // receives the sample standard error of that mean.
+  static double european_on_paths(long N, int gen, double s0, double K, double *error) {
     kova_rand_init(gen, 1, N);
     const double r = std::log(1.1), sigma = 0.2, T = 1.0;
     const double disc = std::exp(-r * T);
-    double sum = 0.0;
+    double sum = 0.0, sum2 = 0.0;
     for (long i = 0; i < N; i++) {
       const double w = kova_rand_normal(gen) * std::sqrt(T);
       const double s = s0 * std::exp((r - 0.5 * sigma * sigma) * T + sigma * w);
-      sum += disc * std::fmax(K - s, 0.0);
+      const double y = disc * std::fmax(K - s, 0.0);
+      sum += y;
+      sum2 += y * y;
     }
-    return std::fmax(K - s0, sum / N);
+    const double mean = sum / N;
+    *error = std::sqrt((sum2 / N - mean * mean) / (N - 1));
+    return std::fmax(K - s0, mean);
+  }
+  static double ls_error() {
+    return res_of(BS1D_STD_MC_LongstaffSchwartz, "Error Price").Vvalue.V_DOUBLE;
   }
 };
 
@@ -119,16 +128,20 @@ TEST_F(AmerMcTest, GeskeJohnsonModeNearFineTree) {
 }
 
 // One exercise date after the start: the European price on the method's own
-// paths, floored by the immediate payoff, and close to the closed form.
+// paths, floored by the immediate payoff, and close to the closed form; the
+// regression method's standard error is that of the paths' mean (none where
+// the immediate payoff wins).
 TEST_F(AmerMcTest, TwoDatesGiveTheEuropeanPriceOnOwnPaths) {
   const double euro = kova_bs_put(100.0, 100.0, 1.0, std::log(1.1), 0.0, 0.2);
   for (double s0 : {100.0, 60.0}) {
     model_value(BS1D_SPOT) = s0;
-    const double own = european_on_paths(10000, 3, s0, 100.0);
+    double own_error = 0;
+    const double own = european_on_paths(10000, 3, s0, 100.0, &own_error);
     ls(10000, 3, 3, 4, 2);
     const Run a = run(BS1D_STD_MC_LongstaffSchwartz, &STD_PutAmer);
     ASSERT_EQ(a.status, 0);
     EXPECT_NEAR(a.price, own, 1e-12 * own);
+    EXPECT_NEAR(ls_error(), s0 == 100.0 ? own_error : 0.0, 1e-9);
     tvr(10000, 3, 4, 2);
     const Run b = run(BS1D_STD_MC_TsitsiklisVanRoy, &STD_PutAmer);
     ASSERT_EQ(b.status, 0);
@@ -180,15 +193,26 @@ TEST_F(AmerMcTest, RepeatsExactlyWithTheSameGenerator) {
   EXPECT_EQ(b1.delta, b2.delta);
 }
 
-// The Laguerre basis on the raw spot, and the default rank-deficient TVR
-// basis, still give finite prices within the no-arbitrage bounds.
-TEST_F(AmerMcTest, DegenerateBasesStayWithinBounds) {
+// The regression bases are evaluated at the spot over its starting value:
+// the Laguerre functions and the higher powers price the put near the tree
+// like the default basis (at the raw spot the Laguerre functions sat at
+// e^-50 and the higher powers overflowed the normal equations' precision:
+// the put lay 6.5 % below the tree); the default rank-deficient TVR basis
+// still gives a finite price within the no-arbitrage bounds.
+TEST_F(AmerMcTest, BasesOnTheScaledSpotNearFineTree) {
   const double euro = kova_bs_put(100.0, 100.0, 1.0, std::log(1.1), 0.0, 0.2);
-  ls(5000, 0, 2, 6, 10);
-  const Run a = run(BS1D_STD_MC_LongstaffSchwartz, &STD_PutAmer);
-  ASSERT_EQ(a.status, 0);
-  EXPECT_GT(a.price, euro - 0.4);
-  EXPECT_LT(a.price, 100.0);
+  const double ref = tree(&STD_PutAmer).price;
+  struct Case {
+    int basis, D;
+  };
+  for (const Case c : {Case{2, 4}, Case{1, 7}, Case{3, 7}}) {
+    ls(20000, 0, c.basis, c.D, 30);
+    const Run a = run(BS1D_STD_MC_LongstaffSchwartz, &STD_PutAmer);
+    ASSERT_EQ(a.status, 0);
+    const double err = ls_error();
+    EXPECT_GT(err, 0.0);
+    EXPECT_NEAR(a.price, ref, 0.01 * ref + 3 * err) << c.basis << " " << c.D;
+  }
   tvr(5000, 0, 8, 10);
   const Run b = run(BS1D_STD_MC_TsitsiklisVanRoy, &STD_PutAmer);
   ASSERT_EQ(b.status, 0);

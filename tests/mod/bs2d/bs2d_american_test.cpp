@@ -229,7 +229,8 @@ Priced longstaff_schwartz(Option *opt, long paths, int dates, int basis = 2, int
   m.Par[LS_DIM].Vvalue.V_INT = dim;
   for (int k = 0; k < BS2D_RES_N; k++) m.Res[k].Vvalue.V_DOUBLE = -777;
   const int st = m.Compute(opt->OptionParams, BS2D_model.ModelParams, &m);
-  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, m.Res[2].Vvalue.V_DOUBLE};
+  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE,
+          m.Res[2].Vvalue.V_DOUBLE};
 }
 
 Priced quantization(Option *opt, long paths, int dates, int grid) {
@@ -241,7 +242,8 @@ Priced quantization(Option *opt, long paths, int dates, int grid) {
   m.Par[RQ_GRID].Vvalue.V_INT = grid;
   for (int k = 0; k < BS2D_RES_N; k++) m.Res[k].Vvalue.V_DOUBLE = -777;
   const int st = m.Compute(opt->OptionParams, BS2D_model.ModelParams, &m);
-  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, m.Res[2].Vvalue.V_DOUBLE};
+  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE,
+          m.Res[2].Vvalue.V_DOUBLE};
 }
 
 Priced stochastic_grid(Option *opt, long paths, int dates, int degree = 6) {
@@ -253,7 +255,8 @@ Priced stochastic_grid(Option *opt, long paths, int dates, int degree = 6) {
   m.Par[JO_DEGREE].Vvalue.V_INT = degree;
   for (int k = 0; k < BS2D_RES_N; k++) m.Res[k].Vvalue.V_DOUBLE = -777;
   const int st = m.Compute(opt->OptionParams, BS2D_model.ModelParams, &m);
-  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, m.Res[2].Vvalue.V_DOUBLE};
+  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE,
+          m.Res[2].Vvalue.V_DOUBLE};
 }
 
 // The American tree with the deltas the Monte Carlo methods compute:
@@ -334,6 +337,41 @@ TEST_F(Bs2dAmericanTest, RegressionAndQuantizationAgreeWithTheAmericanTree) {
   EXPECT_NEAR(rq.price, ref.price, 0.04 * ref.price);
   EXPECT_NEAR(rq.delta1, ref.delta1, 0.06);
   EXPECT_NEAR(rq.delta2, ref.delta2, 0.06);
+}
+
+// The regression method where its cubic basis must be evaluated at scaled
+// prices (at raw prices near 100 the normal equations lie beyond double
+// precision and their solver dropped directions of the fit: the put on the
+// minimum fell as dates were added, 1.3 % below the tree at 30 dates, and
+// below the European price elsewhere): more dates bring the price up, within
+// noise, toward the American tree, never below the European closed form,
+// and the reported standard error is that of the cash flows' mean.
+TEST_F(Bs2dAmericanTest, RegressionRisesWithTheDatesTowardTheAmericanTree) {
+  set({100, 0.4, 0, 100, 0.4, 0, 0, 5});
+  for (Option *o : {&STD2D_PutMinimumAmer, &STD2D_PutMinimumEuro})
+    o->OptionParams[STD2D_PAYOFF].Vvalue.V_NUMFUNC_2->Par[STD2D_PAYOFF_STRIKE].Vvalue.V_DOUBLE =
+        120;
+  Option *opt = &STD2D_PutMinimumAmer;
+  const double amer = tree(BS2D_STD2D_TR_BoyleEvnineGibbs, opt, 300).price;
+  const double eu = closed_form(&STD2D_PutMinimumEuro).price;
+  PricingMethod &m = BS2D_STD2D_MC_LongstaffSchwartz2D;
+  double previous = 0, previous_error = 0;
+  for (const int dates : {10, 30}) {
+    const Priced r = longstaff_schwartz(opt, 40000, dates);
+    ASSERT_EQ(r.status, 0) << dates;
+    const double error = res_of(m, "Error Price").Vvalue.V_DOUBLE;
+    // About 0.1 at 40000 paths (the cash flows' s.d. about 19).
+    EXPECT_GT(error, 0.05) << dates;
+    EXPECT_LT(error, 0.15) << dates;
+    EXPECT_GT(r.price, eu + 2 * error) << dates;
+    EXPECT_LT(r.price, amer + 3 * error) << dates;
+    if (dates > 10) {
+      EXPECT_GT(r.price, previous - 2 * std::hypot(error, previous_error)) << dates;
+    }
+    previous = r.price;
+    previous_error = error;
+  }
+  EXPECT_NEAR(previous, amer, 0.008 * amer) << previous_error;
 }
 
 // With two dates there is no regression: at the money (no exercise value

@@ -288,4 +288,31 @@ TEST_F(Hes1dPadAmerican, BoundsOrderAndStrikeRestored) {
   }
 }
 
+// The American Asian put at the model's defaults against the Bermudan
+// values of an independent regression (tools/references/amer_lsmc_references.cpp
+// hes_asian_put, fitted and valued on separate paths: 0.88504 on 10 dates,
+// 0.95426 +- 0.00225 on 50): the price rises with the dates and follows the
+// Bermudan value. Regressors without the running average (the European
+// price and its delta term) fitted a rule whose price fell between 25 and
+// 50 dates and lay 5.6 % below the 50-date value.
+TEST_F(Hes1dPadAmerican, PutFollowsTheBermudanValueAsDatesAreAdded) {
+  set_model(std::log(1.1), 0.0, 0.01, 2, 0.01, 0.2, 0.5);
+  all(100, 1);
+  ls().Par[LS_PATHS].Vvalue.V_LONG = 10000;
+  struct Case {
+    int dates;
+    double bermudan;
+  };
+  double previous = 0;
+  for (const Case c : {Case{10, 0.88504}, Case{50, 0.95426}}) {
+    ls().Par[LS_DATES].Vvalue.V_INT = c.dates;
+    const Run l = run(ls(), kAmPut);
+    ASSERT_EQ(l.status, 0) << l.out;
+    const double err = l.res[1];
+    EXPECT_NEAR(l.price(), c.bermudan, 0.01 * c.bermudan + 3 * err) << c.dates;
+    EXPECT_GT(l.price(), previous + 3 * err) << c.dates;
+    previous = l.price();
+  }
+}
+
 }  // namespace
