@@ -386,6 +386,12 @@ TEST(AccuracyReading, TakesThePriceByItsLabelFromTheResultBlock) {
        head + "Price: 10.000000\nDelta: 0.5\nError Price: 0.02\nError Delta: 0.001\n"
               "Inf Price: 9.96\nSup Price: 10.04\n",
        "10.000000", 0.02, ""},
+      {"a 95% half-width under a standard error's label", "MC_NIG_AsianFloating",
+       {"Price", "Delta", "Price Error", "Delta Error"},
+       head + "Price: 2.115944\nDelta: -0.3\nPrice Error: 0.03493\nDelta Error: 0.001\n",
+       "2.115944", 0.017821, ""},
+      {"the same label from a method that reports a standard error", "MC_Standard",
+       {"Price", "Price Error"}, head + "Price: 2\nPrice Error: 0.03493\n", "2", 0.03493, ""},
       {"a 95% interval only", "MC_HybridTree", {"Price", "Inf Price", "Sup Price"},
        head + "Price: 1.558700\nInf Price: 1.509112\nSup Price: 1.608288\n", "1.558700",
        0.0253, ""},
