@@ -53,9 +53,9 @@ double Bs1dStepDraws::at(Slot k) {
 double bs1d_bridge_touch_fraction(double a, double b, double v, double z, double u) {
   if (!(a > 0)) return 0;  // on the limit at the start
   const double lambda = a * a / v, y = z * z;
-  if (!(y > 0)) return 1;
   double s;
   if (!(b > 1e-12 * a)) {
+    if (!(y > 0)) return 1;
     s = lambda / y;  // the end on the limit: the Levy law
   } else {
     // The root of the inverse Gaussian's quadratic below its mean, written
