@@ -1,7 +1,6 @@
-// Barrier Monte Carlo at the methods' default sizes (10000 path pairs, 250
-// steps), each checked once against an independent value: the Baldi
-// knock-outs against the closed forms, the Parisian methods against the
-// published Laplace-inversion values (with the grid bias of 250 steps).
+// Barrier Monte Carlo at the methods' default sizes, each checked once
+// against an independent value: the Baldi knock-outs against the closed
+// forms, the Parisian methods against the Laplace-inversion values.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_check.h"
@@ -46,7 +45,7 @@ void BM_LimBaldiOut(benchmark::State &state) {
 BENCHMARK(BM_LimBaldiOut)->Unit(benchmark::kMillisecond);
 
 void BM_LimParisianOut(benchmark::State &state) {
-  time_method(state, BS1D_LIM_MC_ParisianOut, &LIM_ParisianCallDownOutEuro, 11.8245, 0.1);
+  time_method(state, BS1D_LIM_MC_ParisianOut, &LIM_ParisianCallDownOutEuro, 11.8245, 0);
 }
 BENCHMARK(BM_LimParisianOut)->Unit(benchmark::kMillisecond);
 
@@ -56,8 +55,13 @@ void BM_DoublimBaldiOut(benchmark::State &state) {
 }
 BENCHMARK(BM_DoublimBaldiOut)->Unit(benchmark::kMillisecond);
 
+void BM_DoublimParisianOut(benchmark::State &state) {
+  time_method(state, BS1D_DOUBLIM_MC_ParisianOut, &DOUBLIM_ParisianDoubleCallOutEuro, 0.115528, 0);
+}
+BENCHMARK(BM_DoublimParisianOut)->Unit(benchmark::kMillisecond);
+
 void BM_DoublimParisianIn(benchmark::State &state) {
-  time_method(state, BS1D_DOUBLIM_MC_ParisianIn, &DOUBLIM_ParisianDoubleCallInEuro, 12.8772, 0.05);
+  time_method(state, BS1D_DOUBLIM_MC_ParisianIn, &DOUBLIM_ParisianDoubleCallInEuro, 12.8772, 0);
 }
 BENCHMARK(BM_DoublimParisianIn)->Unit(benchmark::kMillisecond);
 

@@ -29,7 +29,7 @@ void BM_McFixedAsianKemnaVorst(benchmark::State &state) {
 }
 BENCHMARK(BM_McFixedAsianKemnaVorst)->Unit(benchmark::kMillisecond);
 
-// 20000 paths of 100 trapezoidal steps (standard error about 0.065).
+// 50000 paths of 100 trapezoidal steps (standard error about 0.04).
 void BM_McFloatingAsianStandard(benchmark::State &state) {
   run(state, BS1D_PAD_MC_FloatingAsian_Standard, PAD_AsianCallFloatingEuro, 7.14, 0.2);
 }

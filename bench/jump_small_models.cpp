@@ -34,7 +34,7 @@ void BM_VgMcLookbackFloatingCall(benchmark::State &s) {
 }
 void BM_VgMcAsianFixedCall(benchmark::State &s) {
   price(s, VARIANCEGAMMA1D_model, PAD_AsianCallFixedEuro,
-        VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian, 6.48, 0.15);
+        VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian, 6.545, 0.15);
 }
 void BM_VgMcAsianFloatingCall(benchmark::State &s) {
   price(s, VARIANCEGAMMA1D_model, PAD_AsianCallFloatingEuro,
@@ -49,7 +49,7 @@ void BM_Vg2dSpread(benchmark::State &s) {
         VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg, 7.925426, 1e-5);
 }
 void BM_PureJumpAsian(benchmark::State &s) {
-  price(s, PUREJUMP1D_model, PAD_AsianCallFixedEuro, PUREJUMP1D_PAD_MC_FixedAsian_Privault, 7.09,
+  price(s, PUREJUMP1D_model, PAD_AsianCallFixedEuro, PUREJUMP1D_PAD_MC_FixedAsian_Privault, 6.888,
         0.15);
 }
 

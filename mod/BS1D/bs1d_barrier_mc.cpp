@@ -41,6 +41,62 @@ int bs1d_barrier_mc_parisian_steps(double tau, double D, int *M) {
   return 0;
 }
 
+double Bs1dStepDraws::at(Slot k) {
+  if (!drawn[k]) {
+    const bool normal = k == FIRST_Z || k == LAST_Z;
+    v[k] = normal ? kova_rand_normal(gen) : kova_rand_uni(gen);
+    drawn[k] = true;
+  }
+  return v[k];
+}
+
+double bs1d_bridge_touch_fraction(double a, double b, double v, double z, double u) {
+  if (!(a > 0)) return 0;  // on the limit at the start
+  const double lambda = a * a / v, y = z * z;
+  double s;
+  if (!(b > 1e-12 * a)) {
+    if (!(y > 0)) return 1;
+    s = lambda / y;  // the end on the limit: the Levy law
+  } else {
+    // The root of the inverse Gaussian's quadratic below its mean, written
+    // without the cancellation of a large mean: mean / (1 + w + sqrt(w^2 +
+    // 2 w)) with w = mean y / (2 lambda) = y v / (2 a b).
+    const double mean = a / b, w = y * v / (2 * a * b);
+    const double x = mean / (1 + w + std::sqrt(w * (w + 2)));
+    s = u * (mean + x) <= mean ? x : mean * (mean / x);
+  }
+  return std::isfinite(s) ? s / (1 + s) : 1;
+}
+
+bool bs1d_parisian_stay_step(int sp, int sd, double ap, double a, double dp, double d, double tp,
+                             double dt, double v, double D, Bs1dStepDraws &draws, double *start) {
+  using S = Bs1dStepDraws;
+  const double t = tp + dt;
+  // Last crossing into side sd: the first touch of the bridge run backward.
+  auto enter = [&] {
+    *start =
+        t - dt * bs1d_bridge_touch_fraction(d, dp, v, draws.at(S::LAST_Z), draws.at(S::LAST_U));
+  };
+  if (sp == 0) {
+    if (sd != 0) enter();
+    return false;
+  }
+  if (sd == sp && !(draws.at(S::CROSS_U) < std::exp(-2 * ap * a / v))) return t - *start > D;
+  // The bridge comes back: the stay ends at its first touch.
+  const double t1 =
+      tp + dt * bs1d_bridge_touch_fraction(ap, a, v, draws.at(S::FIRST_Z), draws.at(S::FIRST_U));
+  if (t1 - *start > D) return true;
+  if (sd == sp) {
+    // A new stay begins at the last touch: the bridge from the limit at t1
+    // to a at t, run backward, touches it first at a Levy time.
+    const double rest = t - t1;
+    *start = t - rest * bs1d_bridge_touch_fraction(a, 0, v * rest / dt, draws.at(S::LAST_Z), 0);
+  } else if (sd != 0) {
+    enter();
+  }
+  return false;
+}
+
 void bs1d_barrier_mc_results(PricingMethod *met, const Bs1dBarrierMcSums &s, long N,
                              double confidence) {
   const double n = static_cast<double>(N);

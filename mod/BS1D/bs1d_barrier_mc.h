@@ -49,6 +49,47 @@ struct Bs1dBarrierMcSums {
   }
 };
 
+// The draws of one time step that the two paths of a sample share, each
+// drawn when the first path needs it: the uniform of a return across the
+// limit, the normal and the uniform of a first touch, those of a last touch.
+struct Bs1dStepDraws {
+  enum Slot { CROSS_U = 0, FIRST_Z, FIRST_U, LAST_Z, LAST_U, SLOTS };
+  int gen;
+  double v[SLOTS];
+  bool drawn[SLOTS] = {};
+  explicit Bs1dStepDraws(int g) : gen(g) {}
+  double at(Slot k);
+};
+
+// Fraction of a step at which a Brownian bridge first touches a limit,
+// conditioned on touching it: a and b are its distances to the limit at the
+// step's start and end (b on either side; a limit moving linearly within the
+// step is the same as a fixed one for the difference), v the variance of the
+// log over the step, z and u a normal and a uniform draw. The time tau of the
+// touch gives s = tau / (dt - tau) the inverse Gaussian law of mean a / b and
+// shape a^2 / v (the Levy law of shape a^2 / v when b = 0), drawn as in
+// Michael, Schucany and Haas. Returns s / (1 + s).
+double bs1d_bridge_touch_fraction(double a, double b, double v, double z, double u);
+
+// Side of a log-price x in a corridor: 0 inside [lo, hi], -1 below, +1 above.
+inline int bs1d_corridor_side(double x, double lo, double hi) {
+  return x < lo ? -1 : (x > hi ? 1 : 0);
+}
+
+// One step (tp, tp + dt] of the stay of a path outside its live region,
+// with the crossing times of the Brownian bridge between the step's points:
+// sp and sd are the sides of the path at the two dates (0 live, -1 or +1
+// beyond the lower or the upper limit), ap and a its distances at tp and at
+// the step's end from the limit on side sp, dp and d those from the limit on
+// side sd. *start is the date the current stay began (kept while the path
+// is live). A stay that begins in the step begins at the bridge's last
+// crossing; one that goes on ends at its first crossing back, or not at all
+// with the probability that the bridge does not come back. Returns true
+// when the stay exceeds the window D within the step; dt must be shorter
+// than D (a stay within a single step is then too short to count).
+bool bs1d_parisian_stay_step(int sp, int sd, double ap, double a, double dp, double d, double tp,
+                             double dt, double v, double D, Bs1dStepDraws &draws, double *start);
+
 // Writes "Price", "Delta", their errors sqrt(mean of squares - square of
 // mean) / sqrt(N - 1) (a variance that rounding leaves below 0 counts as 0)
 // and the bounds of the two-sided normal interval at the confidence value.

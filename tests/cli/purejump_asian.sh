@@ -4,9 +4,9 @@
 . "$2/common.inc"
 head='pro j\nact p\nmod PUREJUMP1D\nopt AsianCallFixedEuro\n'
 run_batch fd.in "${head}MC_FixedAsian_Privault\n" '-eq 0' "finite difference"
-expect_in out.txt "Price: 7.0916"
+expect_in out.txt "Price: 6.9658"
 expect_in out.txt "Sup Delta: "
 run_batch mall.in "${head}MC_FixedAsian_Privault\nm Delta Method 2\n" '-eq 0' "Malliavin"
-expect_in out.txt "Price: 7.0916"
+expect_in out.txt "Price: 6.9658"
 run_batch late.in "${head}m PathDep StartingDate 0.5\nMC_FixedAsian_Privault\n" '-ne 0' "averaging after today"
 exit 0

@@ -1216,23 +1216,46 @@ constexpr DeclaredLabel declared_labels[] = {
      "option"},
 };
 
-// The standard error results, by name, as a multiple of the standard error.
-// Some methods report the half-width of a 95% confidence interval instead.
+// The standard error results, by name, as a multiple of the standard error;
+// the first entry that matches is read. Some methods report the half-width
+// of a 95% confidence interval instead, some of them under the label of a
+// standard error: the jump models' lookback and Asian Monte Carlo and the
+// Kou likelihood-ratio methods.
 struct ErrorResult {
   const char *method;  // nullptr: any method
   const char *name;
   double multiple;
 };
 constexpr ErrorResult error_results[] = {
+    {"MC_WHBar_Kou", "Price_Error", 1.96},
+    {"MC_MalliavinAmer", "Error", 1.96},
+    {"MC_Malliavin_Heston", "Error", 1.96},
+    {"MC_Kou_In_LRM", "Price Error", 1.96},
+    {"MC_Kou_Out_LRM", "Price Error", 1.96},
+    {"MC_Kou_Digital_LRM", "Price Error", 1.96},
+    {"MC_Kou_Digital_lrm", "Price Error", 1.96},
+    {"MC_Kou_LookbackFixed", "Price Error", 1.96},
+    {"MC_Kou_LookbackFloating", "Price Error", 1.96},
+    {"MC_Merton_FixedLookback", "Price Error", 1.96},
+    {"MC_Merton_FloatingLookback", "Price Error", 1.96},
+    {"MC_VG_AsianFixed", "Price Error", 1.96},
+    {"MC_VG_AsianFloating", "Price Error", 1.96},
+    {"MC_VG_LookbackFixed", "Price Error", 1.96},
+    {"MC_VG_LookbackFloating", "Price Error", 1.96},
+    {"MC_NIG_AsianFixed", "Price Error", 1.96},
+    {"MC_NIG_AsianFloating", "Price Error", 1.96},
+    {"MC_NIG_LookbackFixed", "Price Error", 1.96},
+    {"MC_NIG_LookbackFloating", "Price Error", 1.96},
+    {"MC_CGMY_FixedAsian", "Price Error", 1.96},
+    {"MC_CGMY_FloatingAsian", "Price Error", 1.96},
+    {"MC_CGMY_FixedLookback", "Price Error", 1.96},
+    {"MC_CGMY_FloatingLookback", "Price Error", 1.96},
     {nullptr, "Error Price", 1},
     {nullptr, "Price Error", 1},
     {nullptr, "ErrorPrice", 1},
     {nullptr, "PriceError", 1},
     {nullptr, "Std_dev", 1},
     {nullptr, "MC Error", 1},
-    {"MC_WHBar_Kou", "Price_Error", 1.96},
-    {"MC_MalliavinAmer", "Error", 1.96},
-    {"MC_Malliavin_Heston", "Error", 1.96},
 };
 
 // "<label>: <number>" (scalar) or "#<label>: <numbers>" (vector).

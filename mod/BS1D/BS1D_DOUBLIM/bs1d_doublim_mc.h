@@ -5,8 +5,10 @@
 #define QUORVEL_MOD_BS1D_DOUBLIM_MC_H
 
 #include <cmath>
+#include <vector>
 
 #include "common/error_msg.h"
+#include "common/memory_budget.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/bs1d_barrier_mc.h"
@@ -20,6 +22,8 @@ struct Bs1dDoublimMc {
   int M, gen;
   double h, confidence;
   double dt, m, s, s2, disc;
+  // The logarithms of the limits at the dates of the grid, k = 0..M.
+  std::vector<double> log_lower, log_upper;
 
   // Date of step k, the maturity itself at the last step.
   double date(int k) const { return k == M ? in.T : k * dt; }
@@ -72,6 +76,14 @@ inline int bs1d_doublim_mc_setup(void *Opt, void *Mod, PricingMethod *met, bool 
   mc->s = in.sigma * std::sqrt(mc->dt);
   mc->s2 = mc->s * mc->s;
   mc->disc = std::exp(-in.r * in.T);
+  status = quorvel_check_budget(quorvel_bytes(2LL * (mc->M + 1), sizeof(double)));
+  if (status != 0) return status;
+  mc->log_lower.resize(static_cast<size_t>(mc->M) + 1);
+  mc->log_upper.resize(static_cast<size_t>(mc->M) + 1);
+  for (int k = 0; k <= mc->M; k++) {
+    mc->log_lower[k] = std::log(mc->lower(mc->date(k)));
+    mc->log_upper[k] = std::log(mc->upper(mc->date(k)));
+  }
   return 0;
 }
 
@@ -128,44 +140,26 @@ inline void bs1d_doublim_baldi_step(const Bs1dDoublimMc &mc, double lLp, double 
   }
 }
 
-// One step of the Parisian methods for the two paths of a sample (0 the
-// base path, 1 the shifted one): each path not settled updates the start
-// s of its current stay outside the corridor (the exit date interpolated
-// linearly; between two points beyond one limit a bridge that comes back
-// inside restarts the stay, the two paths sharing a uniform per limit) and
-// is settled once the stay exceeds the window D.
+// One step (t - dt, t] of the Parisian methods for the two paths of a
+// sample (0 the base path, 1 the shifted one), with the limits in logarithms
+// at the step's two dates: each path not settled updates the start of its
+// current stay outside the corridor from the crossing times of the bridge
+// between its two points (bs1d_parisian_stay_step, the two paths sharing
+// the step's draws) and is settled once the stay exceeds the window D.
 inline void bs1d_doublim_parisian_step(const Bs1dDoublimMc &mc, double t, double lLp, double lUp,
                                        double lL, double lU, const double yp[2], const double y[2],
                                        double D, double start[2], bool settled[2]) {
-  const double tp = t - mc.dt;
-  double u = 0;
-  bool drawn = false;
-  // Above the upper limit: the base path, then the shifted one.
-  for (int i = 0; i < 2; i++) {
-    if (settled[i] || !(y[i] > lU)) continue;
-    if (yp[i] > lU) {
-      if (i == 0 || !drawn) u = kova_rand_uni(mc.gen);
-      drawn = true;
-      if (mc.bridge(yp[i], y[i], lUp, lU) > u) start[i] = t;
-    } else {
-      start[i] = tp + mc.dt * (lU - yp[i]) / (y[i] - yp[i]);
-    }
-  }
-  // Below the lower limit: the shifted path, then the base one.
-  for (int i = 1; i >= 0; i--) {
-    if (settled[i] || !(y[i] < lL)) continue;
-    if (yp[i] < lL) {
-      if (i == 1 || !drawn) u = kova_rand_uni(mc.gen);
-      drawn = true;
-      if (mc.bridge(yp[i], y[i], lLp, lL) > u) start[i] = t;
-    } else {
-      start[i] = tp + mc.dt * (lL - yp[i]) / (y[i] - yp[i]);
-    }
-  }
+  // Distance of x from the limit on side `side` of the corridor [lo, hi].
+  auto dist = [](int side, double x, double lo, double hi) {
+    return side < 0 ? std::fabs(x - lo) : std::fabs(x - hi);
+  };
+  Bs1dStepDraws draws(mc.gen);
   for (int i = 0; i < 2; i++) {
     if (settled[i]) continue;
-    if (y[i] >= lL && y[i] <= lU) start[i] = t;
-    if (t - start[i] > D) settled[i] = true;
+    const int sp = bs1d_corridor_side(yp[i], lLp, lUp), sd = bs1d_corridor_side(y[i], lL, lU);
+    settled[i] = bs1d_parisian_stay_step(sp, sd, dist(sp, yp[i], lLp, lUp), dist(sp, y[i], lL, lU),
+                                         dist(sd, yp[i], lLp, lUp), dist(sd, y[i], lL, lU),
+                                         t - mc.dt, mc.dt, mc.s2, D, draws, &start[i]);
   }
 }
 

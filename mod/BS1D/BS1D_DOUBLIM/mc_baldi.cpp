@@ -8,15 +8,24 @@
 
 namespace {
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
-                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
-                  quorvel_int_var("TimeStepNumber M", QUORVEL_ATLEASTTWOTYPE, 250),
-                  quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
-                  quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+// The default knock-outs are worth about a thousandth of the vanilla
+// option: almost every path is hit, and with 10000 paths the standard error
+// was a fifth of the price. 200000 paths (about a second) bring it to 4%;
+// 1% would take 4 million paths and half a minute. The knock-ins keep
+// 10000 (below 1%).
+constexpr QuorvelVarList baldi_params(long paths) {
+  return quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, paths),
+                       quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+                       quorvel_int_var("TimeStepNumber M", QUORVEL_ATLEASTTWOTYPE, 250),
+                       quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
+                       quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+}
+constexpr QuorvelVarList kOutParams = baldi_params(200000);
+constexpr QuorvelVarList kInParams = baldi_params(10000);
 
+template <bool In>
 int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
+  quorvel_method_defaults(met, In ? kInParams : kOutParams);
   bs1d_barrier_mc_visibility(met);
   return 0;
 }
@@ -27,7 +36,7 @@ int CALC_BS1D_DOUBLIM_MC_Baldi(void *Opt, void *Mod, PricingMethod *met) {
   const int status = bs1d_doublim_mc_setup(Opt, Mod, met, false, &mc);
   if (status != 0) return status;
   const double lnS = std::log(mc.in.S), r = mc.in.r, T = mc.in.T;
-  const double lL0 = std::log(mc.lower(0)), lU0 = std::log(mc.upper(0));
+  const double lL0 = mc.log_lower[0], lU0 = mc.log_upper[0];
   // What a path is worth until it is hit.
   const double unhit = In ? mc.rebate(T) * mc.disc : 0;
   Bs1dBarrierMcSums sums;
@@ -39,7 +48,7 @@ int CALC_BS1D_DOUBLIM_MC_Baldi(void *Opt, void *Mod, PricingMethod *met) {
       const double Xp = X;
       X += mc.m + mc.s * kova_rand_normal(mc.gen);
       const double t = mc.date(k);
-      const double lL = std::log(mc.lower(t)), lU = std::log(mc.upper(t));
+      const double lL = mc.log_lower[k], lU = mc.log_upper[k];
       const double yp[2] = {Xp, Xp + mc.h}, y[2] = {X, X + mc.h};
       const bool was_alive[2] = {alive[0], alive[1]};
       bs1d_doublim_baldi_step(mc, lLp, lUp, lL, lU, yp, y, alive, upper);
@@ -75,8 +84,9 @@ int CHK_OPT_BS1D_DOUBLIM_MC_Baldi(Option *opt, Model *) {
 
 template <bool In>
 constexpr PricingMethod baldi_method(const char *name) {
-  return quorvel_method(name, kParams, CALC_BS1D_DOUBLIM_MC_Baldi<In>, quorvel_mc_results,
-                        CHK_OPT_BS1D_DOUBLIM_MC_Baldi<In>, CHK_mc, BS1D_DOUBLIM_Init);
+  return quorvel_method(name, In ? kInParams : kOutParams, CALC_BS1D_DOUBLIM_MC_Baldi<In>,
+                        quorvel_mc_results, CHK_OPT_BS1D_DOUBLIM_MC_Baldi<In>, CHK_mc,
+                        BS1D_DOUBLIM_Init<In>);
 }
 
 }  // namespace

@@ -3,21 +3,29 @@
 // once the stay exceeds the window "Delay" of the lower limit. A knock-in
 // path is then worth the discounted European value from its spot at that
 // date; a knock-out path is worth nothing, and the payoff at maturity when
-// it is never settled. One body serves both records.
+// it is never settled. The stays are read from the Brownian bridge between
+// the grid's points, with exact crossing times (bs1d_parisian_stay_step): no
+// grid bias (read off the grid with interpolated entry dates, the default
+// knock-out call came out 16% high at 250 steps). One body serves both
+// records.
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_mc.h"
 
 namespace {
 
-// The two records differ in the type of "Confidence Value" only.
-constexpr QuorvelVarList parisian_params(int confidence_type) {
-  return quorvel_list({quorvel_long_var("Iterations", QUORVEL_COUNTTYPE, 10000),
+// The two records differ in the type of "Confidence Value" and in their
+// paths: the default knock-out, 1% of the call, needs 600000 for a standard
+// error below 1% of its price (about two seconds), the knock-in 10000. Both
+// take 125 steps, shorter than the default window of 0.01 as the stays need
+// (the price does not depend on the grid).
+constexpr QuorvelVarList parisian_params(int confidence_type, long paths) {
+  return quorvel_list({quorvel_long_var("Iterations", QUORVEL_COUNTTYPE, paths),
                        quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-                       quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 250),
+                       quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 125),
                        quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
                        quorvel_real_var("Confidence Value", confidence_type, 0.95)});
 }
-constexpr QuorvelVarList kInParams = parisian_params(QUORVEL_NONNEGTYPE);
-constexpr QuorvelVarList kOutParams = parisian_params(QUORVEL_REALTYPE);
+constexpr QuorvelVarList kInParams = parisian_params(QUORVEL_NONNEGTYPE, 10000);
+constexpr QuorvelVarList kOutParams = parisian_params(QUORVEL_REALTYPE, 600000);
 
 template <bool In>
 int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
@@ -34,7 +42,7 @@ int CALC_BS1D_DOUBLIM_MC_Parisian(void *Opt, void *Mod, PricingMethod *met) {
   if (status != 0) return status;
   const double D = mc.in.lower->Par[DOUBLIM_LOWER_LIMIT_DELAY].Vvalue.V_DOUBLE;
   const double lnS = std::log(mc.in.S), r = mc.in.r, T = mc.in.T;
-  const double lL0 = std::log(mc.lower(0)), lU0 = std::log(mc.upper(0));
+  const double lL0 = mc.log_lower[0], lU0 = mc.log_upper[0];
   Bs1dBarrierMcSums sums;
   for (long n = 0; n < mc.N; n++) {
     double X = lnS, lLp = lL0, lUp = lU0;
@@ -44,7 +52,7 @@ int CALC_BS1D_DOUBLIM_MC_Parisian(void *Opt, void *Mod, PricingMethod *met) {
       const double Xp = X;
       X += mc.m + mc.s * kova_rand_normal(mc.gen);
       const double t = mc.date(k);
-      const double lL = std::log(mc.lower(t)), lU = std::log(mc.upper(t));
+      const double lL = mc.log_lower[k], lU = mc.log_upper[k];
       const double yp[2] = {Xp, Xp + mc.h}, y[2] = {X, X + mc.h};
       const bool was_settled[2] = {settled[0], settled[1]};
       bs1d_doublim_parisian_step(mc, t, lLp, lUp, lL, lU, yp, y, D, start, settled);

@@ -16,8 +16,10 @@ QuorvelEnum DeltaMethodBaldi = {sizeof(QuorvelEnumMember), DeltaMethodBaldi_memb
 
 namespace {
 
+// 20000 paths keep the standard error of every default knock-out below 1%
+// of its price.
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 20000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_int_var("TimeStepNumber M", QUORVEL_ATLEASTTWOTYPE, 250),
                   quorvel_real_var("Delta Increment Rel", QUORVEL_REALTYPE, 0.01),

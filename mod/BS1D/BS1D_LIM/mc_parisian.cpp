@@ -1,42 +1,39 @@
-// European Parisian single-barrier knock-out by Monte Carlo: each path
-// carries the starting date of its current stay beyond the limit (the entry
-// date interpolated linearly, a bridge excursion back to the live side
-// between two points beyond it restarting the stay) and is extinguished once
-// the stay exceeds the window "Delay".
-//
-// European Parisian single-barrier knock-in by Monte Carlo: each path carries
-// the starting date of its current stay beyond the limit (as the Parisian
-// knock-out does) and is activated once the stay exceeds the window "Delay";
-// it is then worth the discounted European value from its spot at that date.
-// The value is fixed at the activation: the discounted vanilla value is a
-// martingale, and the activation step is a stopping time, so the estimate
-// is unbiased for the activations the grid sees. Setting the value again at
-// each later step of the stay would record it at the last step before the
-// path comes back, a time known only one step later: for a down-and-in call
-// that is the point just below the limit before a rise, which took 2% off
-// the default down-and-in call (3% at 250 steps).
-// The stay is seen on the grid only, which misses the short stays: the
-// knock-in is low by O(sqrt(dt)) (the default down-and-in call with a window
-// of 0.01: -6% at 250 steps, -2.5% at 1000, -0.6% at 4000), hence 1000 steps
-// by default.
+// European Parisian single-barrier knock-out and knock-in by Monte Carlo:
+// each path carries the date its current stay beyond the limit began and is
+// settled once the stay exceeds the window "Delay"; a knock-out is then
+// worth nothing, a knock-in the discounted European value from its spot at
+// the step's end. The stays are read from the Brownian bridge between the
+// points of the grid: a stay begins at the bridge's last crossing of the
+// limit and ends at its first crossing back, drawn from their laws given
+// the two points (bs1d_parisian_stay_step), so the short stays and returns
+// that fall between two dates are not lost and the price carries no grid
+// bias (reading the stays off the grid alone, with entry dates interpolated
+// linearly, put the default down-and-out put 10% high at 250 steps).
+// The knock-in's value is fixed at the activation step: the discounted
+// vanilla value is a martingale and the activation step a stopping time.
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_mc.h"
 
 namespace {
 
-// The knock-in record takes the generators of the Monte Carlo methods and
-// 1000 steps, the knock-out one the plain generators and 250 steps.
+// The knock-in record takes the generators of the Monte Carlo methods, the
+// knock-out one the plain generators. Both default to 125 steps, shorter
+// than the default window of 0.01 as the stays need (the price does not
+// depend on the grid), and to as many paths as put the standard error below
+// 1% of the default options in about a second: the knock-outs that are
+// worth a few hundredths of the call (the down-and-out put, the up-and-out
+// call) need 300000.
 constexpr QuorvelVarList parisian_params(const char *generator_label, QuorvelEnum *generators,
-                                         int steps) {
-  return quorvel_list({quorvel_long_var("Iterations", QUORVEL_COUNTTYPE, 10000),
+                                         long paths) {
+  return quorvel_list({quorvel_long_var("Iterations", QUORVEL_COUNTTYPE, paths),
                        quorvel_enum_var(generator_label, generators, 0),
-                       quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, steps),
+                       quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 125),
                        quorvel_real_var("Delta Increment Rel", QUORVEL_REALTYPE, 0.01),
                        quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 }
 constexpr QuorvelVarList kInParams =
-    parisian_params("RandomGenerator (Quasi Random not allowed)", &QuorvelEnumMCRNGs, 1000);
+    parisian_params("RandomGenerator (Quasi Random not allowed)", &QuorvelEnumMCRNGs, 40000);
 constexpr QuorvelVarList kOutParams =
-    parisian_params("RandomGenerator (Quasi Random not supported)", &QuorvelEnumRNGs, 250);
+    parisian_params("RandomGenerator (Quasi Random not supported)", &QuorvelEnumRNGs, 300000);
 
 template <bool In>
 int BS1D_LIM_Init(PricingMethod *met, Option *) {
@@ -54,36 +51,29 @@ int CALC_BS1D_LIM_MC_Parisian(void *Opt, void *Mod, PricingMethod *met) {
   const double D =
       static_cast<VAR *>(Opt)[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE;
   const double lnS = std::log(mc.in.S), r = mc.in.r, tau = mc.in.tau;
+  const int side = mc.in.up ? 1 : -1;  // the side beyond the limit
   Bs1dBarrierMcSums sums;
   for (long n = 0; n < mc.N; n++) {
     double X = lnS;
-    double E[2] = {0, 0};  // start of the current stay beyond the limit
+    double E[2] = {0, 0};              // start of the current stay beyond the limit
     bool settled[2] = {false, false};  // the stay has exceeded the window
     double V[2] = {0, 0};
     for (int k = 1; k <= mc.M && !(settled[0] && settled[1]); k++) {
       const double Xp = X;
       X += mc.m + mc.s * kova_rand_normal(mc.gen);
       const double t = mc.date(k), tp = (k - 1) * mc.dt;
-      double u = -1;  // the step's uniform, drawn by the first path that needs it
-      // Both paths are followed, settled or not; an activated knock-in path
-      // keeps its value.
-      for (int j = 0; j < 2; j++) {
-        const int i = j == 0 ? mc.first : 1 - mc.first;
+      Bs1dStepDraws draws(mc.gen);
+      for (int i = 0; i < 2; i++) {
+        if (settled[i]) continue;
         const double y = i == 0 ? X : X + mc.inc, yp = i == 0 ? Xp : Xp + mc.inc;
-        if (!mc.beyond(y)) {
-          E[i] = t;
-        } else if (!mc.beyond(yp)) {
-          E[i] = tp + (mc.lnL - yp) / (y - yp) * mc.dt;
-        } else {
-          if (u < 0) u = kova_rand_uni(mc.gen);
-          if (u < mc.bridge(yp, y)) E[i] = t;
-        }
-        if (t - E[i] > D && !settled[i]) {
-          settled[i] = true;
-          if (In) {
-            const double ta = std::fmin(tau, t);
-            V[i] = std::exp(-r * ta) * mc.vanilla(std::exp(y), tau - ta);
-          }
+        const int sp = mc.beyond(yp) ? side : 0, sd = mc.beyond(y) ? side : 0;
+        const double ap = std::fabs(yp - mc.lnL), a = std::fabs(y - mc.lnL);
+        if (!bs1d_parisian_stay_step(sp, sd, ap, a, ap, a, tp, t - tp, mc.s2, D, draws, &E[i]))
+          continue;
+        settled[i] = true;
+        if (In) {
+          const double ta = std::fmin(tau, t);
+          V[i] = std::exp(-r * ta) * mc.vanilla(std::exp(y), tau - ta);
         }
       }
     }

@@ -17,8 +17,10 @@ namespace {
 
 enum Param { ITERATIONS, GENERATOR, CONFIDENCE, NPAR };
 static_assert(GENERATOR == BMC_GENERATOR);
+// 30000 paths put the standard error below 1% of the default option's price
+// (1.4% with 10000).
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 30000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 static_assert(kParams.n == NPAR);

@@ -15,10 +15,12 @@ enum FloatParam {
   FL_CONFIDENCE = 4
 };
 
+// 50000 paths put the standard error of the default put below 1% of its
+// price (1.3% with 20000).
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
-                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 20000),
+                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
                   quorvel_enum_var("Integral Scheme:", &QuorvelEnumIntegralScheme, PAD_TRAPEZOIDAL),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 

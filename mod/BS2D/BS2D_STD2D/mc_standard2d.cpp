@@ -24,8 +24,11 @@ enum Mc2dResult {
   MC2D_RES_N = 12
 };
 
+// 100000 paths, a few hundredths of a second, keep the standard error of
+// every default option below 1% of its price (the put on the basket: 1.7%
+// with 10000).
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N Iterations", QUORVEL_COUNTTYPE, 10000),
+    quorvel_list({quorvel_long_var("N Iterations", QUORVEL_COUNTTYPE, 100000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 

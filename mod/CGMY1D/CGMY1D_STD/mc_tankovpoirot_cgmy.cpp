@@ -19,8 +19,10 @@
 namespace {
 
 enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR = 1, CONFIDENCE = 2, NPAR };
+// 200000 paths, a tenth of a second, put the standard error of the default
+// put below 1% of its price (1.6% with 50000).
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 200000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 static_assert(kParams.n == NPAR);

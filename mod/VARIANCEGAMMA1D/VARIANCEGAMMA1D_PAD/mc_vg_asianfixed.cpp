@@ -12,10 +12,13 @@
 
 namespace {
 
+// 25000 paths put the standard error of the default put below 1% of its
+// price (1.3% with 10000).
+constexpr QuorvelVarList kParams = vg_event_mc_params(25000);
 constexpr VgTruncation kTruncation{0.1, 15, 1};
 
 int VARIANCEGAMMA1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kVgEventMcParams);
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -62,6 +65,6 @@ int CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian(Option *opt, Model *
 }
 
 PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian = quorvel_method(
-    "MC_VG_AsianFixed", kVgEventMcParams, CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian,
+    "MC_VG_AsianFixed", kParams, CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian,
     kVgEventMcResults, CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian, CHK_ok,
     VARIANCEGAMMA1D_PAD_Init);

@@ -13,11 +13,14 @@
 #include "common/record_builder.h"
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
 
-// Parameters of the four methods, in this order.
+// Parameters of the four methods, in this order; each method chooses its
+// default number of paths.
 enum VgEventMcParam { VG_MC_GENERATOR = 0, VG_MC_ITERATIONS = 1, VG_MC_NPAR = 2 };
-inline constexpr QuorvelVarList kVgEventMcParams =
-    quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000)});
+constexpr QuorvelVarList vg_event_mc_params(long paths) {
+  return quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                       quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, paths)});
+}
+inline constexpr QuorvelVarList kVgEventMcParams = vg_event_mc_params(10000);
 static_assert(kVgEventMcParams.n == VG_MC_NPAR);
 
 // Results of the four methods.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
@@ -51,12 +52,15 @@ TEST_F(Cgmy1dMc, RecordsOffered) {
 
   EXPECT_EQ(CGMY1D_STD_MC_TwoLevel_CGMY.ChkOpt(&STD_CallEuro, &CGMY1D_model), 0);
   EXPECT_NE(CGMY1D_STD_MC_TwoLevel_CGMY.ChkOpt(&STD_PutEuro, &CGMY1D_model), 0);
-  for (PricingMethod *m : {&CGMY1D_STD_MC_TankovPoirot_CGMY, &CGMY1D_STD_MC_MadanYor_CGMY}) {
+  // The default paths keep the standard error of the default put below 1%.
+  const std::pair<PricingMethod *, long> defaults[] = {{&CGMY1D_STD_MC_TankovPoirot_CGMY, 200000},
+                                                       {&CGMY1D_STD_MC_MadanYor_CGMY, 100000}};
+  for (const auto &[m, paths] : defaults) {
     EXPECT_EQ(m->ChkOpt(&STD_CallEuro, &CGMY1D_model), 0);
     EXPECT_EQ(m->ChkOpt(&STD_PutEuro, &CGMY1D_model), 0);
     EXPECT_NE(m->ChkOpt(&STD_PutAmer, &CGMY1D_model), 0);
     EXPECT_STREQ(m->Par[0].Vname, "N iterations");
-    EXPECT_EQ(m->Par[0].Vvalue.V_LONG, 50000);
+    EXPECT_EQ(m->Par[0].Vvalue.V_LONG, paths);
     EXPECT_STREQ(m->Res[CGMY_MC_SUP_DELTA].Vname, "Sup Delta");
   }
   EXPECT_STREQ(CGMY1D_STD_MC_MadanYor_CGMY.Par[3].Vname,

@@ -94,21 +94,30 @@ TEST_F(DoublimMc, KnockOutLeavingAtAGridDateGetsTheRebateFromThatDate) {
   EXPECT_LT(never.err(), 1e-6);
 }
 
-// Published Laplace-inversion values of the default double Parisian call:
-// knock-in 12.8772, knock-out 0.1155; their sum is the plain call 12.99274.
-// The grid monitoring of the stay costs a bias of a few hundredths at 250
-// steps.
-TEST_F(DoublimMc, ParisianNearTheLaplaceValuesAndAddingUpToTheCall) {
-  set_run(BS1D_DOUBLIM_MC_ParisianIn, 20000, 250);
-  set_run(BS1D_DOUBLIM_MC_ParisianOut, 20000, 250);
+// Laplace-inversion values of the default double Parisian call (those of
+// AP_Laplace_Double_Parisian; an independent simulation on 64000 steps,
+// extrapolated in the square root of the step, gives 0.118 +- 0.002 for the
+// knock-out): knock-in 12.877242, knock-out 0.115528; their sum is the plain
+// call 12.992737. The stays are read from the bridge between the grid's points,
+// so the price does not depend on the grid: the coarsest grid the window
+// allows (101 steps of 0.0099 against 0.01) and a fine one give the Laplace
+// value. Read off the grid, the knock-out came out at 0.178 and 0.138.
+TEST_F(DoublimMc, ParisianMeetsTheLaplaceValuesOnAnyGrid) {
+  for (int M : {101, 250}) {
+    SCOPED_TRACE(M);
+    set_run(BS1D_DOUBLIM_MC_ParisianOut, 40000, M);
+    const McRun out = run_method(BS1D_DOUBLIM_MC_ParisianOut, &DOUBLIM_ParisianDoubleCallOutEuro);
+    ASSERT_EQ(out.status, 0);
+    EXPECT_EQ(out.screen, "");
+    EXPECT_NEAR(out.price(), 0.115528, 3 * out.err());
+  }
+  set_run(BS1D_DOUBLIM_MC_ParisianIn, 20000, 125);
+  set_run(BS1D_DOUBLIM_MC_ParisianOut, 20000, 125);
   const McRun in = run_method(BS1D_DOUBLIM_MC_ParisianIn, &DOUBLIM_ParisianDoubleCallInEuro);
   const McRun out = run_method(BS1D_DOUBLIM_MC_ParisianOut, &DOUBLIM_ParisianDoubleCallOutEuro);
   ASSERT_EQ(in.status, 0);
-  ASSERT_EQ(out.status, 0);
-  EXPECT_EQ(in.screen, "");  // 250 steps of 0.004 against a window of 0.01
-  EXPECT_NEAR(in.price(), 12.8772, 3 * in.err() + 0.05);
-  EXPECT_NEAR(out.price(), 0.1155, 3 * out.err() + 0.05);
-  EXPECT_NEAR(in.price() + out.price(), 12.99274, 3 * (in.err() + out.err()));
+  EXPECT_NEAR(in.price(), 12.877242, 3 * in.err());
+  EXPECT_NEAR(in.price() + out.price(), 12.992737, 3 * (in.err() + out.err()));
   // A window longer than the maturity: never activated.
   delay(&DOUBLIM_ParisianDoubleCallInEuro) = 2;
   set_run(BS1D_DOUBLIM_MC_ParisianIn, 2000, 50);

@@ -124,39 +124,46 @@ TEST_F(LimMc, ParisianWindowForcesTheStepCount) {
   }
 }
 
-// Published Laplace-inversion values of the default down-and-out and
-// down-and-in Parisian calls: 11.8245 and 1.1682. The Monte Carlo sees the
-// stay on the grid only; measured with 200000 paths (standard errors 0.036
-// and 0.004) the knock-out is 11.908 at 250 steps, 11.792 at 1000 and 11.783
-// at 4000, the knock-in 1.098 at 250 steps and 1.157 at 2000 (its delta
-// -0.137 and -0.143 against -0.1445).
-TEST_F(LimMc, ParisianKnockOutNearTheLaplaceValue) {
-  set_run(BS1D_LIM_MC_ParisianOut, 20000, 250);
-  const McRun mc = run_method(BS1D_LIM_MC_ParisianOut, &LIM_ParisianCallDownOutEuro);
-  ASSERT_EQ(mc.status, 0);
-  EXPECT_NEAR(mc.price(), 11.8245, 3 * mc.err() + 0.1);
-  // Knock-in and knock-out of the same path add up to the plain call
-  // (Black-Scholes 12.99274) within their errors.
-  set_run(BS1D_LIM_MC_ParisianIn, 20000, 250);
-  const McRun in = run_method(BS1D_LIM_MC_ParisianIn, &LIM_ParisianCallDownInEuro);
-  ASSERT_EQ(in.status, 0);
-  EXPECT_NEAR(in.price(), 1.1682, 3 * in.err() + 0.1);
-  EXPECT_NEAR(in.delta(), -0.1445, 3 * in.res[RES_ERROR_DELTA] + 0.02);
-  EXPECT_NEAR(in.price() + mc.price(), 12.99274, 3 * (in.err() + mc.err()));
+// The Parisian methods against the Laplace-inversion values of the eight
+// default Parisian options (AP_Laplace_Parisian), on the coarsest grid the
+// window of 0.01 allows (101 steps): the stays are read from the bridge
+// between the grid's points, so the price does not depend on the grid. Read
+// off the grid, with interpolated entry dates, the same runs gave 0.3424 for
+// the up-and-out call, 0.3384 for the down-and-out put, 0.9797 for the
+// down-and-in call and 0.5587 for the up-and-in put.
+TEST_F(LimMc, ParisianMeetsTheLaplaceValuesOnACoarseGrid) {
+  struct Case {
+    Option *opt;
+    double laplace;
+  } cases[] = {
+      {&LIM_ParisianCallDownOutEuro, 11.824549}, {&LIM_ParisianCallDownInEuro, 1.168228},
+      {&LIM_ParisianPutDownOutEuro, 0.274425},   {&LIM_ParisianPutDownInEuro, 3.627408},
+      {&LIM_ParisianCallUpOutEuro, 0.284732},    {&LIM_ParisianCallUpInEuro, 12.708045},
+      {&LIM_ParisianPutUpOutEuro, 3.255137},     {&LIM_ParisianPutUpInEuro, 0.646696},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.opt->Name);
+    const bool in = c.opt->OptionParams[LIM_IN].Vvalue.V_INT == 1;
+    PricingMethod &met = in ? BS1D_LIM_MC_ParisianIn : BS1D_LIM_MC_ParisianOut;
+    set_run(met, 20000, 101);
+    const McRun mc = run_method(met, c.opt);
+    ASSERT_EQ(mc.status, 0);
+    EXPECT_EQ(mc.screen, "");
+    EXPECT_NEAR(mc.price(), c.laplace, 3 * mc.err());
+  }
 }
 
-// The knock-in's value is the discounted vanilla value at the activation
-// step, a stopping time: at its default 1000 steps it meets the Laplace value
-// of the default down-and-in call (1.1682) within its error and the grid's
-// bias (1.1403 +- 0.0028 measured with 400000 paths; 1.097 at 250 steps).
-// Recording the value again at each later step of the stay, until the path
-// comes back, took 2% more off (1.1183 on the same draws).
-TEST_F(LimMc, ParisianKnockInAtTheDefaultStepsMeetsTheLaplaceValue) {
-  EXPECT_EQ(BS1D_LIM_MC_ParisianIn.Par[BMC_STEPS].Vvalue.V_INT, 1000);
-  set_run(BS1D_LIM_MC_ParisianIn, 20000, 1000);
+// Knock-in and knock-out of the same paths add up to the plain call
+// (Black-Scholes 12.99274); the knock-in's delta is the Laplace one.
+TEST_F(LimMc, ParisianKnockInAndOutAddUpToTheCall) {
+  set_run(BS1D_LIM_MC_ParisianOut, 20000, 125);
+  set_run(BS1D_LIM_MC_ParisianIn, 20000, 125);
+  const McRun out = run_method(BS1D_LIM_MC_ParisianOut, &LIM_ParisianCallDownOutEuro);
   const McRun in = run_method(BS1D_LIM_MC_ParisianIn, &LIM_ParisianCallDownInEuro);
+  ASSERT_EQ(out.status, 0);
   ASSERT_EQ(in.status, 0);
-  EXPECT_NEAR(in.price(), 1.1682, 3 * in.err() + 0.005 * 1.1682);
+  EXPECT_NEAR(in.price() + out.price(), 12.99274, 3 * (in.err() + out.err()));
+  EXPECT_NEAR(in.delta(), -0.1445, 3 * in.res[RES_ERROR_DELTA] + 0.02);
 }
 
 TEST_F(LimMc, ParisianKnockInWithAnotherPayoffIsWorthZero) {
