@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/batch_lines.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/common_session/session_fixture.h"
 
 using stest::Session;
@@ -459,7 +460,7 @@ TEST_F(Session, FuzzSeedsReadAndApply) {
 TEST_F(Session, CompoundLinesThatNoneOfItsParametersReads) {
   STD_CallEuro.Init(&STD_CallEuro, &stest::TESTMOD_model);
   VAR *payoff = &STD_CallEuro.OptionParams[STD_PAYOFF];
-  VAR *strike = &payoff->Vvalue.V_NUMFUNC_1->Par[0];
+  VAR *strike = &par_of(payoff->Vvalue.V_NUMFUNC_1, "Strike");
   struct Case {
     std::vector<std::string> rows;
     bool read_only;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/catalogue_lookup.h"
 #include "tests/common_session/session_fixture.h"
 
 using stest::Session;
@@ -357,7 +358,8 @@ TEST_F(Session, TypedVectorNeedsItsSizeOnOneLine) {
 // method's own check.
 TEST_F(Session, MethodRefusalIsPrintedOnce) {
   stest::TM_Steps.Init(&stest::TM_Steps, &STD_CallEuro);
-  stest::TM_Steps.Par[0].Vvalue.V_INT = 0;
+  VAR &steps = par_of(stest::TM_Steps, "StepNumber");
+  steps.Vvalue.V_INT = 0;
   qtest::StdinFeed feed("");
   const std::string out = screen_of(
       [&] { GetMethod(0, &plan, &stest::TESTMOD_STD_pricing, &stest::TM_Steps, &STD_CallEuro); });
@@ -368,5 +370,5 @@ TEST_F(Session, MethodRefusalIsPrintedOnce) {
   };
   EXPECT_GE(count("Please correct."), 1u) << out;
   EXPECT_EQ(count("Bad value:"), count("Please correct.")) << out;
-  stest::TM_Steps.Par[0].Vvalue.V_INT = 100;
+  steps.Vvalue.V_INT = 100;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/batch_lines.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/common_session/session_fixture.h"
 
 using stest::Session;
@@ -590,14 +591,16 @@ TEST_F(Session, BatchPlanLeavesOutTheMethodsOfLinesThatSetNothing) {
     ASSERT_EQ(FSelectModel(lines, 0, &plan, a.models, &m), 0);
     ASSERT_EQ(FSelectOption(lines, 0, &plan, a.families, m, a.pricings, &o), 0);
     ASSERT_EQ(FSelectPricing(lines, 0, m, o, a.pricings, &pr), 0);
-    const std::string before = qtest::captured();
-    stest::TM_Steps.Par[0].Vvalue.V_INT = 100;
+    qtest::captured();
+    stest::TM_Steps.Init(&stest::TM_Steps, o);
+    VAR &steps = par_of(stest::TM_Steps, "StepNumber");
+    steps.Vvalue.V_INT = 100;
     qtest::capture();
     const QuorvelBatchPlan batch = quorvel_batch_plan_methods(lines, &plan, pr, o, m);
     const std::string out = qtest::captured();
     EXPECT_EQ(batch.priced, c.priced);
     // Read ahead, the blocks set nothing yet.
-    EXPECT_EQ(stest::TM_Steps.Par[0].Vvalue.V_INT, 100);
+    EXPECT_EQ(steps.Vvalue.V_INT, 100);
     EXPECT_EQ(plan.NbIter, 0);
     if (c.report == nullptr) {
       EXPECT_EQ(out, "");
@@ -624,9 +627,9 @@ TEST_F(Session, BatchPlanLeavesOutTheMethodsOfLinesThatSetNothing) {
     }
     EXPECT_EQ(quorvel_batch_report_late(lines, 'p', batch), 0);
     qtest::captured();
-    if (batch.priced[1])
-      EXPECT_EQ(stest::TM_Steps.Par[0].Vvalue.V_INT,
-                c.rows.back() == "m StepNumber 300" ? 300 : 200);
+    if (batch.priced[1]) {
+      EXPECT_EQ(steps.Vvalue.V_INT, c.rows.back() == "m StepNumber 300" ? 300 : 200);
+    }
     free_quorvel_model(m);
     free_quorvel_option(o);
   }
