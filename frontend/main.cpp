@@ -24,7 +24,10 @@ struct Choices {
   Pricing *pricing = nullptr;
   PricingMethod *method = nullptr;
   DynamicTest *test = nullptr;
+  // The methods run, in the order they ran (a method the session left out
+  // has no entry).
   PricingMethod *run[MAX_METHODS] = {};
+  int runs = 0;
 };
 
 QuorvelAsset *find_asset(int letter) {
@@ -88,8 +91,17 @@ int one_run(Planning *p, Choices &c) {
           &computation_time_info);
   if (out_stream != nullptr) fflush(out_stream);
   fflush(stdout);
-  if (p->MethodIndex >= 0 && p->MethodIndex < MAX_METHODS) c.run[p->MethodIndex] = c.method;
+  if (c.runs < MAX_METHODS) c.run[c.runs++] = c.method;
   return checks;
+}
+
+// The plot and report files of the methods that ran, numbered in the order
+// they ran (a session that ran none has none).
+int session_plots(const Planning *p, Choices &c) {
+  if (c.runs == 0) return 0;
+  Planning ran = *p;
+  ran.MethodIndex = c.runs - 1;
+  return quorvel_session_plots(&ran, c.model, c.option, c.pricing, c.run, c.test);
 }
 
 // A batch file that is a directory or empty is named as such (status 1);
@@ -179,8 +191,7 @@ int batch(const char *file, Planning *p) {
     if (finished) status = checks != 0 ? 1 : quorvel_run_status_failed() != 0 ? 2 : 0;
   }
   // Plot and report files that cannot be written fail a run that priced.
-  if (quorvel_session_plots(p, c.model, c.option, c.pricing, c.run, c.test) != 0 && status == 0)
-    status = 2;
+  if (session_plots(p, c) != 0 && status == 0) status = 2;
   finish_session(c);
   return status;
 }
@@ -228,7 +239,7 @@ int interactive(Planning *p) {
         }
       }
     }
-    quorvel_session_plots(p, c.model, c.option, c.pricing, c.run, c.test);
+    session_plots(p, c);
     finish_session(c);
     if (!ended && feof(stdin)) status = 1;
     if (NextSession(p, p->ActionType, user) != 0) return status;

@@ -55,6 +55,12 @@ price=$(grep -nE '^Price:' out.txt | head -1 | cut -d: -f1)
 grep -qF "StepNumber" quorvel.out && { cat quorvel.out; fail "two.in: the tree reached quorvel.out"; }
 expect_in out.txt "Price: 12.992737"
 
+# Over a plan, the plot files hold the priced method alone.
+rm -f ./*.dat
+printf 'pro e\nact p\nmod BS1D\ni Spot 90 to 110 step 2\nopt CallEuro\nCF_Call\nma\nTR_CoxRossRubinstein\nm Stepnumber 40\n' > plan.in
+check plan.in 2 "The method TR_CoxRossRubinstein of line 8 is not priced"
+[ "$(ls ./*.dat | tr '\n' ' ')" = "./Call0.dat ./gnuquorvel.dat " ] || { ls; fail "plan.in: data files"; }
+
 # ---- A method's parameter written in another method's block: the method
 # that would take the default is not priced, nor the block's method.
 printf 'pro e\nact p\nmod BS1D\nopt CallEuro\nCF_Call\nm StepNumber 50\nma\nTR_CoxRossRubinstein\n' > stray.in
