@@ -293,6 +293,91 @@ void refused_methods(const QuorvelInputLines lines, Pricing *pr, Option *o, Mode
 
 }  // namespace
 
+namespace {
+
+// A method name in the file: the line, and the method of the pricing that
+// prices the option.
+struct Occurrence {
+  int line;
+  PricingMethod *met;
+};
+
+// Every occurrence, in line order, of the names of the methods of pr that
+// price o with m (two names on one line in the table's order); *accepted
+// tells whether pr has such a method at all.
+std::vector<Occurrence> method_occurrences(const QuorvelInputLines lines, Pricing *pr, Option *o,
+                                           Model *m, bool *accepted) {
+  std::vector<Occurrence> occurrences;
+  *accepted = false;
+  if (pr->Methods == nullptr) return occurrences;
+  for (PricingMethod **met = pr->Methods; *met != nullptr; met++) {
+    if ((*met)->ChkOpt(o, m) != 0) continue;
+    *accepted = true;
+    for (int i = 0; i < QUORVEL_INPUT_LINES; i++)
+      for (size_t k = word_positions(lines[i], (*met)->Name).size(); k > 0; k--)
+        occurrences.push_back({i, *met});
+  }
+  std::stable_sort(occurrences.begin(), occurrences.end(),
+                   [](const Occurrence &a, const Occurrence &b) { return a.line < b.line; });
+  return occurrences;
+}
+
+// Reads the parameters of the k-th method of the file from its block: the
+// lines from its name to the next method's name.
+int read_method_block(const QuorvelInputLines lines, const std::vector<Occurrence> &occurrences,
+                      size_t k, int user, Planning *p, Pricing *pr, Option *o) {
+  const int first = occurrences[k].line;
+  const int last = k + 1 < occurrences.size() ? occurrences[k + 1].line : QUORVEL_INPUT_LINES;
+  auto block = std::make_unique<LineCopies>();
+  for (int i = first; i < last; i++) block->copy_line(i - first, lines[i]);
+  PricingMethod *met = occurrences[k].met;
+  quorvel_batch_line_chosen(first);
+  QuorvelBatchBlock from(first);
+  met->Init(met, o);
+  int npar = 0;
+  while (npar < QUORVEL_METHOD_NPAR && met->Par[npar].Vtype != QUORVEL_NULLTYPE) npar++;
+  quorvel_batch_scope_record(met->Par, npar, QUORVEL_SCOPE_METHOD, met->Name);
+  quorvel_batch_method_params(met);
+  if (quorvel_batch_surveying()) return FGetParVar(block->ptr, p, user, met->Par);
+  return FGetMethod(block->ptr, user, p, pr, met, o);
+}
+
+// The lines "ma" (their first letter 'm' and the next one 'a', in any case)
+// of the file; each is noted as used when note is set.
+int more_lines(const QuorvelInputLines lines, bool note) {
+  int count = 0;
+  for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
+    const char *line = lines[i];
+    const size_t n = line_length(line);
+    if (n < 2) continue;
+    size_t j = 0;
+    while (j < n && !std::isalpha(static_cast<unsigned char>(line[j]))) j++;
+    if (j + 1 < n && (line[j] == 'm' || line[j] == 'M') &&
+        (line[j + 1] == 'a' || line[j + 1] == 'A')) {
+      count++;
+      if (note) quorvel_batch_line_chosen(i);
+    }
+  }
+  return count;
+}
+
+// The test of pr that the file names for o, m and met, and its line.
+DynamicTest *named_test(const QuorvelInputLines lines, Pricing *pr, Option *o, Model *m,
+                        PricingMethod *met, int *line) {
+  if (pr->Test == nullptr) return nullptr;
+  for (DynamicTest **t = pr->Test; *t != nullptr; t++) {
+    if ((*t)->ChkTest(o, m, met) != 0) continue;
+    for (int i = 0; i < QUORVEL_INPUT_LINES; i++)
+      if (!word_positions(lines[i], (*t)->Name).empty()) {
+        *line = i;
+        return *t;
+      }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int FSelectMethod(const QuorvelInputLines lines, int user, Planning *p, Pricing *pr, Option *o,
                   Model *m, PricingMethod **chosen) {
   Fprintf(0, "\n_______________________METHOD CHOICE:\n\n");
@@ -300,19 +385,8 @@ int FSelectMethod(const QuorvelInputLines lines, int user, Planning *p, Pricing 
     Fprintf(0, "No methods available!\n");
     return 1;
   }
-  struct Occurrence {
-    int line;
-    PricingMethod *met;
-  };
-  std::vector<Occurrence> occurrences;
   bool accepted = false;
-  for (PricingMethod **met = pr->Methods; *met != nullptr; met++) {
-    if ((*met)->ChkOpt(o, m) != 0) continue;
-    accepted = true;
-    for (int i = 0; i < QUORVEL_INPUT_LINES; i++)
-      for (size_t k = word_positions(lines[i], (*met)->Name).size(); k > 0; k--)
-        occurrences.push_back({i, *met});
-  }
+  const std::vector<Occurrence> occurrences = method_occurrences(lines, pr, o, m, &accepted);
   if (!accepted) {
     Fprintf(0, "No methods available!\n");
     return 1;
@@ -322,8 +396,6 @@ int FSelectMethod(const QuorvelInputLines lines, int user, Planning *p, Pricing 
     refused_methods(lines, pr, o, m);
     return 1;
   }
-  std::stable_sort(occurrences.begin(), occurrences.end(),
-                   [](const Occurrence &a, const Occurrence &b) { return a.line < b.line; });
   for (const Occurrence &o : occurrences) quorvel_batch_method_occurrence(o.line, o.met->Name);
   Fprintf(0, "\n");
   const int k = p->MethodIndex;
@@ -331,20 +403,86 @@ int FSelectMethod(const QuorvelInputLines lines, int user, Planning *p, Pricing 
     Fprintf(0, "Problem with the name of a Method\n");
     return 1;
   }
-  const int first = occurrences[k].line;
-  const int last = static_cast<size_t>(k) + 1 < occurrences.size() ? occurrences[k + 1].line
-                                                                   : QUORVEL_INPUT_LINES;
-  auto block = std::make_unique<LineCopies>();
-  for (int i = first; i < last; i++) block->copy_line(i - first, lines[i]);
   *chosen = occurrences[k].met;
-  quorvel_batch_line_chosen(first);
-  QuorvelBatchBlock from(first);
-  (*chosen)->Init(*chosen, o);
-  int npar = 0;
-  while (npar < QUORVEL_METHOD_NPAR && (*chosen)->Par[npar].Vtype != QUORVEL_NULLTYPE) npar++;
-  quorvel_batch_scope_record((*chosen)->Par, npar, QUORVEL_SCOPE_METHOD, (*chosen)->Name);
-  quorvel_batch_method_params(*chosen);
-  return FGetMethod(block->ptr, user, p, pr, *chosen, o);
+  return read_method_block(lines, occurrences, k, user, p, pr, o);
+}
+
+QuorvelBatchPlan quorvel_batch_plan_methods(const QuorvelInputLines lines, Planning *p, Pricing *pr,
+                                            Option *o, Model *m) {
+  QuorvelBatchPlan plan;
+  bool accepted = false;
+  const std::vector<Occurrence> occurrences = method_occurrences(lines, pr, o, m, &accepted);
+  // Without a method to run the method choice says why (status 1).
+  if (occurrences.empty()) return plan;
+  const char action = p->ActionType;
+  // A test session without its test: the test choice says why (status 1).
+  int test_line = -1;
+  DynamicTest *test = nullptr;
+  if (action == 't') {
+    test = named_test(lines, pr, o, m, occurrences[0].met, &test_line);
+    if (test == nullptr) return plan;
+  }
+  int runs = 1;
+  if (action != 't')
+    runs = 1 + std::min(more_lines(lines, false), static_cast<int>(QUORVEL_MAX_METHOD_INDEX));
+  runs = std::min(runs, static_cast<int>(occurrences.size()));
+
+  quorvel_batch_survey_begin();
+  for (const Occurrence &oc : occurrences) quorvel_batch_method_occurrence(oc.line, oc.met->Name);
+  for (int k = 0; k < runs; k++) read_method_block(lines, occurrences, k, 0, p, pr, o);
+  if (action == 't') {
+    test->Init(test, o);
+    quorvel_batch_line_chosen(test_line);
+    quorvel_batch_test_params(test);
+  } else {
+    more_lines(lines, true);
+  }
+  const std::vector<QuorvelUnreadLine> unread = quorvel_batch_unread(lines, action, runs);
+  quorvel_batch_survey_end();
+
+  plan.priced.assign(runs, true);
+  bool all = false;
+  for (const QuorvelUnreadLine &u : unread) {
+    plan.reported.push_back(u.file_line);
+    if (u.block < 0) all = true;
+    if (u.block >= 0 && u.block < runs) plan.priced[u.block] = false;
+    // A method's parameter written outside its blocks: each run of that
+    // method would take the default.
+    for (int k = 0; k < runs; k++)
+      if (!u.method.empty() && u.method == occurrences[k].met->Name) plan.priced[k] = false;
+  }
+  if (all) plan.priced.assign(runs, false);
+  if (unread.empty()) return plan;
+  quorvel_batch_print_unread(unread);
+  if (all) {
+    Fprintf(0,
+            "No method is priced: a line reported above comes before the first method's name, "
+            "where every method reads it\n");
+  } else {
+    for (int k = 0; k < runs; k++)
+      if (!plan.priced[k])
+        Fprintf(0, "The method %s of line %d is not priced: a line reported above belongs to it\n",
+                occurrences[k].met->Name, quorvel_batch_file_line(occurrences[k].line));
+  }
+  fflush(stdout);
+  return plan;
+}
+
+int quorvel_batch_report_late(const QuorvelInputLines lines, char action,
+                              const QuorvelBatchPlan &plan) {
+  std::vector<QuorvelUnreadLine> late;
+  for (const QuorvelUnreadLine &u :
+       quorvel_batch_unread(lines, action, static_cast<int>(plan.priced.size()))) {
+    if (std::find(plan.reported.begin(), plan.reported.end(), u.file_line) != plan.reported.end())
+      continue;
+    // The lines of a method that was not priced were not read for it.
+    if (u.block < 0 ? !plan.priced.empty() && std::find(plan.priced.begin(), plan.priced.end(),
+                                                        true) == plan.priced.end()
+                    : u.block < static_cast<int>(plan.priced.size()) && !plan.priced[u.block])
+      continue;
+    late.push_back(u);
+  }
+  return quorvel_batch_print_unread(late);
 }
 
 int FSelectTest(const QuorvelInputLines lines, int user, Planning *p, Pricing *pr, Option *o,
@@ -356,19 +494,17 @@ int FSelectTest(const QuorvelInputLines lines, int user, Planning *p, Pricing *p
     Fprintf(0, "No test available!\n");
     return 1;
   }
-  for (DynamicTest **t = pr->Test; *t != nullptr; t++) {
-    if ((*t)->ChkTest(o, m, met) != 0) continue;
-    for (int i = 0; i < QUORVEL_INPUT_LINES; i++)
-      if (!word_positions(lines[i], (*t)->Name).empty()) {
-        *chosen = *t;
-        (*t)->Init(*t, o);
-        quorvel_batch_line_chosen(i);
-        quorvel_batch_test_params(*t);
-        return 0;
-      }
+  int line = -1;
+  DynamicTest *t = named_test(lines, pr, o, m, met, &line);
+  if (t == nullptr) {
+    Fprintf(0, "No tests found, exiting....\n");
+    return 1;
   }
-  Fprintf(0, "No tests found, exiting....\n");
-  return 1;
+  *chosen = t;
+  t->Init(t, o);
+  quorvel_batch_line_chosen(line);
+  quorvel_batch_test_params(t);
+  return 0;
 }
 
 int FGetTimeInfo(const QuorvelInputLines lines, int user, Planning *p, TimeInfo *ti) {
@@ -387,20 +523,7 @@ int FMoreAction(const QuorvelInputLines lines, int *methodIndex) {
     Fprintf(0, "\n Max Number of Methds Reached!\n");
     return 1;
   }
-  int count = 0;
-  for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
-    const char *line = lines[i];
-    const size_t n = line_length(line);
-    if (n < 2) continue;
-    size_t j = 0;
-    while (j < n && !std::isalpha(static_cast<unsigned char>(line[j]))) j++;
-    if (j + 1 < n && (line[j] == 'm' || line[j] == 'M') &&
-        (line[j + 1] == 'a' || line[j + 1] == 'A')) {
-      count++;
-      quorvel_batch_line_chosen(i);
-    }
-  }
-  if (count <= *methodIndex) return 1;
+  if (more_lines(lines, true) <= *methodIndex) return 1;
   (*methodIndex)++;
   return 0;
 }

@@ -35,6 +35,7 @@ struct LineState {
   std::string name;    // the parameter found on it
   std::string rest;    // text after the value that was not read
   std::string note;    // why a parameter it names did not take it
+  std::string holds;   // a compound's line: the parameters that the compound holds
 };
 
 // A parameter name of the session.
@@ -76,6 +77,18 @@ struct BatchLines {
 
 BatchLines &state() {
   static BatchLines s;
+  return s;
+}
+
+// The survey of the method blocks: whether it runs, and what was recorded
+// before it.
+struct Survey {
+  bool on = false;
+  BatchLines saved;
+};
+
+Survey &survey() {
+  static Survey s;
   return s;
 }
 
@@ -142,7 +155,8 @@ const ScopeName *scope_entry(const VAR *v) {
   return nullptr;
 }
 
-void scope_add(const VAR *v, QuorvelScopeKind kind, const std::string &record, const VAR *owner) {
+void scope_add(const VAR *v, QuorvelScopeKind kind, const std::string &record, const VAR *owner,
+               bool choice = false) {
   if (v == nullptr || v->Vname == nullptr || scope_entry(v) != nullptr) return;
   ScopeName e;
   e.name = trimmed(v->Vname);
@@ -150,7 +164,8 @@ void scope_add(const VAR *v, QuorvelScopeKind kind, const std::string &record, c
   e.var = v;
   e.kind = kind;
   e.record = record;
-  e.settable = settable(v);
+  // A parameter that comes with a choice is not set from a line.
+  e.settable = !choice && settable(v);
   if (owner != nullptr) {
     e.sub = true;
     e.owner = trimmed(owner->Vname != nullptr ? owner->Vname : "");
@@ -168,6 +183,14 @@ void scope_add(const VAR *v, QuorvelScopeKind kind, const std::string &record, c
       e.group = trimmed(e.name.substr(0, e.name.find(':')));
   }
   state().scope.push_back(e);
+}
+
+// The parameters that come with the choices of the enumeration v: their
+// names are the session's too ("Copula Parameters" is not "Copula").
+void scope_add_choices(const VAR *v, QuorvelScopeKind kind, const std::string &record) {
+  if (v->Vtype != QUORVEL_ENUMTYPE || v->Venum == nullptr || v->Venum->members == nullptr) return;
+  for (const QuorvelEnumMember *m = v->Venum->members; m->label != nullptr; m++)
+    for (int k = 0; k < m->nvar && k < 2; k++) scope_add(&m->Par[k], kind, record, v, true);
 }
 
 void scope_add_subs(const VAR *owner, QuorvelScopeKind kind, const std::string &record) {
@@ -270,19 +293,32 @@ int block_of(const std::vector<Occurrence> &occ, int i) {
   return b;
 }
 
-// Why a line that the session did not use sets nothing.
-std::string reason(const QuorvelInputLines lines, int i, char action, int methods_run) {
+// Why a line that the session did not use sets nothing, and the method
+// whose runs it leaves at a default when that is not the method of its own
+// block.
+struct Reason {
+  std::string text;
+  std::string method;
+};
+
+Reason reason(const QuorvelInputLines lines, int i, char action, int methods_run) {
   const BatchLines &s = state();
   const LineState &l = s.lines[i];
   const char *text = lines[i];
-  if (!l.note.empty()) return l.note;
+  if (!l.note.empty()) return {l.note, ""};
   if (strncasecmp(text, "mod", 3) == 0 && (text[3] == '\0' || blank(text[3])))
-    return "only the first line \"mod <model>\" chooses the model";
+    return {"only the first line \"mod <model>\" chooses the model", ""};
   if (l.found && l.use == QUORVEL_LINE_NO_ACTION)
-    return "names " + l.name +
-           ", but a line sets a value only when it starts with 'm' and iterates only when it "
-           "starts with 'i'";
-  if (l.found && l.use == QUORVEL_LINE_LOCKED) return l.name + " cannot be changed";
+    return {"names " + l.name +
+                ", but a line sets a value only when it starts with 'm' and iterates only when "
+                "it starts with 'i'",
+            ""};
+  if (l.found && l.use == QUORVEL_LINE_LOCKED) return {l.name + " cannot be changed", ""};
+  if (l.found && l.use == QUORVEL_LINE_COMPOUND)
+    return {
+        "names " + l.name + ", but no parameter of " + l.name + " reads it (" + l.name +
+            (l.holds.empty() ? " holds no parameter that a line sets)" : " holds " + l.holds + ")"),
+        ""};
   // Method names the session does not reach, and the lines of their blocks.
   std::vector<Occurrence> occ = s.occurrences;
   std::stable_sort(occ.begin(), occ.end(),
@@ -293,11 +329,12 @@ std::string reason(const QuorvelInputLines lines, int i, char action, int method
   for (size_t k = 0; k < occ.size(); k++) {
     if (static_cast<int>(k) < methods_run) continue;
     const int end = k + 1 < occ.size() ? occ[k + 1].line : QUORVEL_INPUT_LINES;
-    if (occ[k].line == i) return "the method " + occ[k].method + " does not run: " + one_method;
+    if (occ[k].line == i)
+      return {"the method " + occ[k].method + " does not run: " + one_method, ""};
     if (i > occ[k].line && i < end)
-      return "it belongs to the method " + occ[k].method + ", which does not run";
+      return {"it belongs to the method " + occ[k].method + ", which does not run", ""};
   }
-  if (action == 't' && more_line(text)) return "a test session runs one method";
+  if (action == 't' && more_line(text)) return {"a test session runs one method", ""};
   // The longest parameter name that the line holds.
   const Known *best = nullptr;
   for (const Known &k : s.known) {
@@ -306,14 +343,16 @@ std::string reason(const QuorvelInputLines lines, int i, char action, int method
         (k.name.size() == best->name.size() && best->line < 0 && k.line >= 0))
       best = &k;
   }
-  if (best == nullptr) return "no parameter of this pricing reads it";
+  if (best == nullptr) return {"no parameter of this pricing reads it", ""};
   if (best->test)
-    return best->name + " is a parameter of the test " + best->method +
-           ": a batch file does not set a test's parameters, the test keeps its defaults";
+    return {best->name + " is a parameter of the test " + best->method +
+                ": a batch file does not set a test's parameters, the test keeps its defaults",
+            ""};
   if (!best->choice.empty())
-    return best->name + " comes with the choice " + best->choice +
-           ": a batch file sets the choice only, and " + best->name +
-           " keeps its default; set it in the interactive menus";
+    return {best->name + " comes with the choice " + best->choice +
+                ": a batch file sets the choice only, and " + best->name +
+                " keeps its default; set it in the interactive menus",
+            ""};
   if (!best->owner.empty()) {
     // An owner that holds a parameter of its own name (the barrier "Limit"
     // of "Limit") takes the value after its name on its line for it.
@@ -321,19 +360,31 @@ std::string reason(const QuorvelInputLines lines, int i, char action, int method
         best->owner_clash
             ? "m " + best->owner + " " + best->owner + " <value>, then m " + best->name + " <value>"
             : "m " + best->owner + " " + best->name + " <value>";
-    return best->name + " is read only when a line names " + best->owner + " (for instance " +
-           example + ")";
+    return {best->name + " is read only when a line names " + best->owner + " (for instance " +
+                example + ")",
+            ""};
   }
-  if (!names(text, best->name, false)) return "no value follows " + best->name;
+  if (!names(text, best->name, false)) return {"no value follows " + best->name, ""};
   // A method's parameter is read in its block only: the lines from the
-  // method's name to the next method's name.
+  // method's name to the next method's name. When no line of its block
+  // names it, the method runs with its default.
   if (!best->method.empty() && (best->line < 0 || block_of(occ, best->line) != block_of(occ, i)))
-    return best->name + " is a parameter of the method " + best->method +
-           ": it is read only from the lines after the method's name";
+    return {best->name + " is a parameter of the method " + best->method +
+                ": it is read only from the lines after the method's name",
+            best->line < 0 ? best->method : ""};
   if (best->line >= 0 && best->line != i)
-    return best->name + " is read from line " + line_number(best->line) +
-           ", the first line that names it";
-  return "no parameter of this pricing reads it";
+    return {best->name + " is read from line " + line_number(best->line) +
+                ", the first line that names it",
+            ""};
+  return {"no parameter of this pricing reads it", ""};
+}
+
+// The settable parameters of the compound owner, as a list of names.
+std::string held_names(const VAR *owner) {
+  std::string r;
+  for (const VAR *w = quorvel_sub_list(owner); w != nullptr && w->Vtype != QUORVEL_NULLTYPE; w++)
+    if (w->Vname != nullptr && settable(w)) r += (r.empty() ? "" : ", ") + trimmed(w->Vname);
+  return r;
 }
 
 }  // namespace
@@ -342,6 +393,12 @@ void quorvel_batch_lines_reset(void) { state() = BatchLines{}; }
 
 void quorvel_batch_set_file_line(int i, int file_line) {
   if (i >= 0 && i < QUORVEL_INPUT_LINES) state().lines[i].file_line = file_line;
+}
+
+int quorvel_batch_file_line(int i) {
+  if (i < 0 || i >= QUORVEL_INPUT_LINES) return 0;
+  const int f = state().lines[i].file_line;
+  return f > 0 ? f : i + 1;
 }
 
 void quorvel_batch_block(int first) {
@@ -362,6 +419,7 @@ void quorvel_batch_param_line(const VAR *v, int i, QuorvelLineUse use) {
     l.found = true;
     l.use = use;
     l.name = v->Vname != nullptr ? v->Vname : "";
+    if (use == QUORVEL_LINE_COMPOUND) l.holds = held_names(v);
   }
   if (use == QUORVEL_LINE_READ) l.used = true;
   Known &k = remember(v->Vname, state().method.c_str());
@@ -388,16 +446,21 @@ void quorvel_batch_param_missing(const VAR *v, const VAR *owner) {
     if (w->Vname != nullptr && k.owner == w->Vname) k.owner_clash = true;
 }
 
-void quorvel_batch_choice_params(const VAR *v) {
+void quorvel_batch_choice_params(const VAR *v, int key) {
   if (v == nullptr || v->Vtype != QUORVEL_ENUMTYPE || v->Venum == nullptr ||
       v->Venum->members == nullptr)
     return;
-  for (const QuorvelEnumMember *m = v->Venum->members; m->label != nullptr; m++)
-    for (int k = 0; k < m->nvar && k < 2; k++) {
-      if (m->Par[k].Vname == nullptr) continue;
-      Known &known = remember(m->Par[k].Vname, state().method.c_str());
-      if (known.line < 0 && known.choice.empty())
-        known.choice = std::string(m->label) + " of " + (v->Vname != nullptr ? v->Vname : "");
+  // The chosen member first: a name that several members share (each
+  // copula's "Copula Parameters") comes with the choice made.
+  for (int pass = 0; pass < 2; pass++)
+    for (const QuorvelEnumMember *m = v->Venum->members; m->label != nullptr; m++) {
+      if ((m->key == key) != (pass == 0)) continue;
+      for (int k = 0; k < m->nvar && k < 2; k++) {
+        if (m->Par[k].Vname == nullptr) continue;
+        Known &known = remember(m->Par[k].Vname, state().method.c_str());
+        if (known.line < 0 && known.choice.empty())
+          known.choice = std::string(m->label) + " of " + (v->Vname != nullptr ? v->Vname : "");
+      }
     }
 }
 
@@ -432,6 +495,7 @@ void quorvel_batch_scope_record(const VAR *list, int n, QuorvelScopeKind kind, c
        i++) {
     scope_add(&list[i], kind, r, nullptr);
     scope_add_subs(&list[i], kind, r);
+    scope_add_choices(&list[i], kind, r);
   }
 }
 
@@ -506,31 +570,65 @@ bool quorvel_batch_find_name(char **lines, const VAR *v, const VAR *owner, int *
   return false;
 }
 
-int quorvel_batch_report_unread(const QuorvelInputLines lines, char action, int methods_run) {
-  struct Report {
-    int file_line;
-    std::string text;
-  };
-  std::vector<Report> reports;
-  for (const CutLine &c : state().cuts)
-    reports.push_back(
-        {c.file_line, "line " + std::to_string(c.file_line) + ", " + c.start + ": " + c.why});
+void quorvel_batch_survey_begin(void) {
+  survey().saved = state();
+  survey().on = true;
+}
+
+bool quorvel_batch_surveying(void) { return survey().on; }
+
+void quorvel_batch_survey_end(void) {
+  if (!survey().on) return;
+  state() = std::move(survey().saved);
+  survey() = Survey{};
+}
+
+std::vector<QuorvelUnreadLine> quorvel_batch_unread(const QuorvelInputLines lines, char action,
+                                                    int methods_run) {
+  const BatchLines &s = state();
+  std::vector<Occurrence> occ = s.occurrences;
+  std::stable_sort(occ.begin(), occ.end(),
+                   [](const Occurrence &a, const Occurrence &b) { return a.line < b.line; });
+  std::vector<QuorvelUnreadLine> unread;
+  for (const CutLine &c : s.cuts) {
+    // The block of a line that was not stored: the last method name above it.
+    int block = -1;
+    for (size_t k = 0; k < occ.size(); k++) {
+      const int f = s.lines[occ[k].line].file_line;
+      if ((f > 0 ? f : occ[k].line + 1) < c.file_line) block = static_cast<int>(k);
+    }
+    unread.push_back({c.file_line,
+                      "line " + std::to_string(c.file_line) + ", " + c.start + ": " + c.why, block,
+                      ""});
+  }
   for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
-    const LineState &l = state().lines[i];
+    const LineState &l = s.lines[i];
     if (lines[i][0] == '\0') continue;
-    std::string why;
+    Reason why;
     if (!l.used)
       why = reason(lines, i, action, methods_run);
     else if (!l.rest.empty())
-      why = "the text after the value (" + l.rest + ") is not read";
+      why.text = "the text after the value (" + l.rest + ") is not read";
     else
       continue;
-    reports.push_back({l.file_line > 0 ? l.file_line : i + 1,
-                       "line " + line_number(i) + ", " + lines[i] + ": " + why});
+    unread.push_back({l.file_line > 0 ? l.file_line : i + 1,
+                      "line " + line_number(i) + ", " + lines[i] + ": " + why.text,
+                      block_of(occ, i), why.method});
   }
-  std::stable_sort(reports.begin(), reports.end(),
-                   [](const Report &a, const Report &b) { return a.file_line < b.file_line; });
-  if (!reports.empty()) Fprintf(0, "\n");
-  for (const Report &r : reports) Fprintf(0, "%s\n", r.text.c_str());
-  return static_cast<int>(reports.size());
+  std::stable_sort(unread.begin(), unread.end(),
+                   [](const QuorvelUnreadLine &a, const QuorvelUnreadLine &b) {
+                     return a.file_line < b.file_line;
+                   });
+  return unread;
+}
+
+int quorvel_batch_print_unread(const std::vector<QuorvelUnreadLine> &unread) {
+  if (!unread.empty()) Fprintf(0, "\n");
+  for (const QuorvelUnreadLine &u : unread) Fprintf(0, "%s\n", u.report.c_str());
+  fflush(stdout);
+  return static_cast<int>(unread.size());
+}
+
+int quorvel_batch_report_unread(const QuorvelInputLines lines, char action, int methods_run) {
+  return quorvel_batch_print_unread(quorvel_batch_unread(lines, action, methods_run));
 }

@@ -3,15 +3,24 @@
 // text) instead of vanishing: a misspelt name, a set line that does not
 // start with 'm', a value followed by more text, a parameter line outside
 // the method block that reads it, a second line for the same parameter, a
-// method that no "ma" line lets run.
+// line naming a compound parameter (Payoff, Limit, ...) that none of its
+// parameters reads, a method that no "ma" line lets run.
 //
 // The reader of the input file records the file line of every stored line;
 // the batch choices and FScanVar record which lines they used. The record
 // operations receive copies of the lines: the batch choices say which line
 // of the file the first copy is (quorvel_batch_block) for the time of the
 // call, and outside such a call nothing is recorded.
+//
+// Before any method runs, the session reads every method block ahead in a
+// survey (quorvel_batch_survey_begin ... _end): FScanVar then records what
+// each line names and sets, prints and changes nothing, so that the lines
+// that set nothing are known, and reported, before the first result.
 #ifndef QUORVEL_BATCH_LINES_H
 #define QUORVEL_BATCH_LINES_H
+
+#include <string>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/record_ops.h"
@@ -20,6 +29,7 @@
 void quorvel_batch_lines_reset(void);
 // Stored line i comes from line file_line (counted from 1) of the file.
 void quorvel_batch_set_file_line(int i, int file_line);
+int quorvel_batch_file_line(int i);
 
 // The lines that the next record operations read start at line first of the
 // input file; -1 ends the block (nothing is recorded).
@@ -40,9 +50,10 @@ void quorvel_batch_line_chosen(int i);
 // What FScanVar made of a parameter's line (i: the line in the current
 // block).
 enum QuorvelLineUse {
-  QUORVEL_LINE_READ,       // set, iterated, or named a compound parameter
+  QUORVEL_LINE_READ,       // set or iterated
   QUORVEL_LINE_NO_ACTION,  // found, but the line starts with neither 'm' nor 'i'
-  QUORVEL_LINE_LOCKED      // found, but the parameter is hidden or read-only
+  QUORVEL_LINE_LOCKED,     // found, but the parameter is hidden or read-only
+  QUORVEL_LINE_COMPOUND    // names a compound parameter: read once one of its own reads it
 };
 void quorvel_batch_param_line(const VAR *v, int i, QuorvelLineUse use);
 // The text after the value of line i (of the current block) was not read.
@@ -52,9 +63,11 @@ void quorvel_batch_line_rest(int i, const char *rest);
 // must name before its parameters are read.
 void quorvel_batch_param_missing(const VAR *v, const VAR *owner);
 // The parameters that come with the choices of an enumeration parameter v
-// (the flat curve's value, a copula's parameter): a batch file sets the
-// choice only, and a line that names one of them is reported so.
-void quorvel_batch_choice_params(const VAR *v);
+// (the flat curve's value, a copula's parameter), whose choice is now key: a
+// batch file sets the choice only, and a line that names one of them is
+// reported so, with the choice made (a name that several choices share
+// belongs to that one).
+void quorvel_batch_choice_params(const VAR *v, int key);
 // The parameters of a method, read from the lines of its block; called in
 // the method's block, before its parameters are read.
 void quorvel_batch_method_params(const PricingMethod *met);
@@ -94,9 +107,36 @@ void quorvel_batch_scope_compound(const VAR *owner);
 // v without the word that v needs is then noted for the report.
 bool quorvel_batch_find_name(char **lines, const VAR *v, const VAR *owner, int *line, int *pos);
 
-// Prints a report line for every line of the file that set nothing, the
-// reason with it, and returns their number. action is 't' for a test
-// session; methods_run the number of methods the session ran.
+// ---- The survey of the method blocks, before any method runs.
+// Saves what is recorded so far and starts the survey: FScanVar records the
+// lines that the parameters it is given name, and sets, plans and prints
+// nothing.
+void quorvel_batch_survey_begin(void);
+bool quorvel_batch_surveying(void);
+// Ends the survey: what it recorded is forgotten (the session records again
+// as it reads each method for its run).
+void quorvel_batch_survey_end(void);
+
+// ---- The report.
+// A line of the file that set nothing: its line number in the file, the
+// report ("line <n>, <text>: <reason>"), the method block that holds it
+// (the index, in line order, of the method name it follows; -1 before the
+// first method name) and the method, if any, whose runs it leaves at a
+// default (a method's parameter written outside the method's block).
+struct QuorvelUnreadLine {
+  int file_line = 0;
+  std::string report;
+  int block = -1;
+  std::string method;
+};
+// Every line of the file that set nothing, in file order. action is 't' for
+// a test session; methods_run the number of methods the session runs.
+std::vector<QuorvelUnreadLine> quorvel_batch_unread(const QuorvelInputLines lines, char action,
+                                                    int methods_run);
+// Prints the reports (an empty line before them) and returns their number.
+int quorvel_batch_print_unread(const std::vector<QuorvelUnreadLine> &unread);
+// Both: prints a report line for every line of the file that set nothing
+// and returns their number.
 int quorvel_batch_report_unread(const QuorvelInputLines lines, char action, int methods_run);
 
 #endif

@@ -2,9 +2,11 @@
 // model, option, method and test menus, more methods, next session.
 //
 // Numbered entries are read as whole lines and whole numbers (123 is 123,
-// never 12), and only numbers the menu listed are taken. At the end of the
-// standard input every menu gives up: the record menus return 1,
-// ChooseProduct returns '\0', MoreAction stops and NextSession ends the
+// never 12), and only numbers the menu listed are taken. A letter answer is
+// the first character of its line; an answer the question does not take is
+// refused on the spot with the answers it takes. At the end of the standard
+// input every menu gives up: the record menus return 1, ChooseProduct and
+// ChooseAction return '\0', MoreAction stops and NextSession ends the
 // session loop as 'e' does.
 #include <cctype>
 #include <cstdio>
@@ -30,6 +32,29 @@ int read_char_drop_line() {
     }
   }
   return c;
+}
+
+// A refused letter answer, with the answers the question takes.
+void bad_answer(const std::string &takes) {
+  Fprintf(0, "\nBad Choice: should be %s ! New value?: ", takes.c_str());
+  fflush(stdout);
+}
+
+// Reads letter answers until the first character of a line is one of
+// letters (case matters), which is returned; an empty line is read again
+// without a message unless empty_is is not 0, which it then stands for.
+// Another answer gets bad_answer(takes). EOF at the end of the input.
+int read_letter(const std::string &letters, int empty_is, const std::string &takes) {
+  for (;;) {
+    const int c = read_char_drop_line();
+    if (c == EOF) return EOF;
+    if (c == '\n') {
+      if (empty_is != 0) return empty_is;
+      continue;
+    }
+    if (letters.find(static_cast<char>(c)) != std::string::npos) return c;
+    bad_answer(takes);
+  }
 }
 
 // The leading digits of text as a number (capped far above any menu).
@@ -117,25 +142,20 @@ int ChooseProduct(void) {
   for (const QuorvelAsset *a = quorvel_assets; a->name != nullptr; a++)
     Fprintf(0, "%-30s %c\n", a->name, a->label);
   prompt("\nChoice :? ");
-  for (;;) {
-    const int c = read_char_drop_line();
-    if (c == EOF) return '\0';
-    for (const QuorvelAsset *a = quorvel_assets; a->name != nullptr; a++)
-      if (a->label == c) return c;
+  std::string letters, takes;
+  for (const QuorvelAsset *a = quorvel_assets; a->name != nullptr; a++) {
+    letters += a->label;
+    takes += (takes.empty() ? "" : a[1].name == nullptr ? " or " : ", ") + std::string(1, a->label);
   }
+  const int c = read_letter(letters, 0, takes);
+  return c == EOF ? '\0' : c;
 }
 
 int ChooseAction(char letter) {
   if (letter != 'e') return 'p';
   prompt("\nPricing (p) or DynamicTest (t)?: ");
-  int c;
-  while ((c = getchar()) != EOF && c != 'p' && c != 't') {
-  }
-  if (c == EOF) return 'p';
-  int d;
-  while ((d = getchar()) != '\n' && d != EOF) {
-  }
-  return c;
+  const int c = read_letter("pt", 0, "p or t");
+  return c == EOF ? '\0' : c;
 }
 
 namespace {
@@ -335,16 +355,9 @@ int MoreAction(int *counter) {
     return 1;
   }
   prompt("\nMore Methods (ok: Return, no: n)?: ");
-  int c;
-  while ((c = getchar()) != EOF && c != 'n' && c != '\n') {
-  }
-  if (c == EOF) return 1;
-  if (c == 'n') {
-    int d;
-    while ((d = getchar()) != '\n' && d != EOF) {
-    }
-    return 1;
-  }
+  // Return or 'y' asks for another method.
+  const int c = read_letter("ny", '\n', "Return or n");
+  if (c == EOF || c == 'n') return 1;
   (*counter)++;
   return 0;
 }
@@ -360,15 +373,7 @@ int NextSession(Planning *p, char action, int mode) {
   }
   Fprintf(mode, "\nNext Session?(n next session, e to exit)\n");
   fflush(stdout);
-  int c;
-  while ((c = getchar()) != EOF && c != 'n' && c != 'e') {
-  }
-  if (c == 'n') {
-    int d;
-    while ((d = getchar()) != '\n' && d != EOF) {
-    }
-    return 0;
-  }
+  if (read_letter("ne", 0, "n or e") == 'n') return 0;
   // 'e', or the end of the input.
   write_marker(SESSION_LOG, &ok);
   if (!ok) {

@@ -77,30 +77,6 @@ bool may_plan(const Planning *p, const VAR *v) {
          v->Viterable < QUORVEL_INHERITED && p->NbIter <= 1;
 }
 
-// A value as text, in the print format of its storage kind.
-std::string value_text(const VAR *v) {
-  char buf[QUORVEL_PATH_SIZE + 1];
-  switch (quorvel_storage_kind(v->Vtype)) {
-    case QUORVEL_STORE_INT:
-    case QUORVEL_STORE_ENUM:
-      snprintf(buf, sizeof(buf), "%d", v->Vvalue.V_INT);
-      break;
-    case QUORVEL_STORE_LONG:
-      snprintf(buf, sizeof(buf), "%ld", v->Vvalue.V_LONG);
-      break;
-    case QUORVEL_STORE_DOUBLE:
-      snprintf(buf, sizeof(buf), "%lf", v->Vvalue.V_DOUBLE);
-      break;
-    case QUORVEL_STORE_PATH:
-      snprintf(buf, sizeof(buf), "%s", v->Vvalue.V_FILENAME != nullptr ? v->Vvalue.V_FILENAME : "");
-      break;
-    default:
-      buf[0] = '\0';
-      break;
-  }
-  return buf;
-}
-
 // A set line: the value after the name replaces v's value when it is
 // readable and passes v's check; otherwise the value is kept, the message
 // says so and the run is marked as failed.
@@ -109,28 +85,24 @@ int set_value(Planning *p, VAR *v, const char *text, int line) {
     ShrinkPlanning(v->Viterable, p);
     v->Viterable = QUORVEL_ITERABLE;
   }
-  VAR copy{};
-  CopyVar(v, &copy);
-  copy.Vsetter = nullptr;
-  char path[QUORVEL_PATH_SIZE] = "";
-  if (quorvel_storage_kind(v->Vtype) == QUORVEL_STORE_PATH) copy.Vvalue.V_FILENAME = path;
+  const std::string kept = quorvel_value_text(v);
   const char *rest = nullptr;
-  if (!quorvel_parse_value(text, &copy, &rest)) {
-    printf("Unreadable value for %s; the value is kept\n", v->Vname);
-    quorvel_run_status_fail();
-    return 0;
+  std::string typed;
+  switch (quorvel_take_value(p, v, text, &rest, &typed)) {
+    case QUORVEL_VALUE_UNREADABLE:
+      printf("Unreadable value for %s; the value is kept\n", v->Vname);
+      quorvel_run_status_fail();
+      return 0;
+    case QUORVEL_VALUE_REFUSED:
+      quorvel_batch_line_rest(line, rest);
+      printf("Bad value %s for %s: it must be %s; the value %s is kept\n", typed.c_str(), v->Vname,
+             quorvel_range_text(v->Vtype), kept.c_str());
+      quorvel_run_status_fail();
+      return 0;
+    case QUORVEL_VALUE_TAKEN:
+      break;
   }
   quorvel_batch_line_rest(line, rest);
-  if (ChkVar1(p, &copy, 1) != 0) {
-    printf("Bad value %s for %s: it must be %s; the value %s is kept\n", value_text(&copy).c_str(),
-           v->Vname, quorvel_range_text(v->Vtype), value_text(v).c_str());
-    quorvel_run_status_fail();
-    return 0;
-  }
-  if (quorvel_storage_kind(v->Vtype) == QUORVEL_STORE_PATH)
-    snprintf(v->Vvalue.V_FILENAME, QUORVEL_PATH_SIZE, "%s", path);
-  else
-    v->Vvalue = copy.Vvalue;
   return 1;
 }
 
@@ -163,17 +135,9 @@ int set_array(VAR *v, const char *text) {
   if (v->Vtype == QUORVEL_VECTORTYPE && v->Vvalue.V_VECT != nullptr) size = v->Vvalue.V_VECT->size;
   if (v->Vtype == QUORVEL_MATRIXTYPE && v->Vvalue.V_MAT != nullptr)
     size = static_cast<long>(v->Vvalue.V_MAT->m) * v->Vvalue.V_MAT->n;
-  VAR probe{};
-  probe.Vtype = QUORVEL_REALTYPE;
-  long count = 0;
-  const char *s = text;
-  const char *end = nullptr;
-  while (quorvel_parse_value(s, &probe, &end)) {
-    count++;
-    s = end;
-  }
-  while (blank(*s)) s++;
-  if (count != size || *s != '\0') {
+  bool clean = false;
+  const long count = quorvel_count_numbers(text, &clean);
+  if (count != size || !clean) {
     if (v->Vtype == QUORVEL_MATRIXTYPE && v->Vvalue.V_MAT != nullptr)
       printf(
           "Bad value for %s: it must be %d x %d = %ld numbers, row after row; the values are "
@@ -279,14 +243,43 @@ int FGetParVar(char **lines, Planning *p, int user, VAR *list) {
 
 namespace {
 
+// What a line would set, read in the survey of the method blocks: the text
+// after the value is noted, an enumeration's choice returned in *key; nothing
+// is set, planned or printed.
+void survey_value(char **lines, const Planning *p, const VAR *v, int line, int pos, int *key) {
+  const char *text = line_at(lines, line);
+  if (text[0] == 'i') {
+    if (!may_plan(p, v)) return;
+    IterateLine r = read_iterate_line(text + pos, v);
+    if (r.min_ok && r.max_ok && r.steps_ok) quorvel_batch_line_rest(line, r.rest);
+    return;
+  }
+  if (text[0] != 'm') return;
+  VAR copy{};
+  CopyVar(v, &copy);
+  copy.Vsetter = nullptr;
+  char path[QUORVEL_PATH_SIZE] = "";
+  if (quorvel_storage_kind(v->Vtype) == QUORVEL_STORE_PATH) copy.Vvalue.V_FILENAME = path;
+  const char *rest = nullptr;
+  if (!quorvel_parse_value(text + pos, &copy, &rest)) return;
+  quorvel_batch_line_rest(line, rest);
+  if (v->Vtype == QUORVEL_ENUMTYPE) *key = copy.Vvalue.V_INT;
+}
+
+// Whether the choice of the enumeration v brings parameters along.
+bool choice_with_params(const VAR *v) {
+  if (v->Vtype != QUORVEL_ENUMTYPE) return false;
+  const QuorvelEnumMember *member = lookup_quorvel_enum(v, v->Vvalue.V_INT);
+  return member != nullptr && member->nvar > 0;
+}
+
 // FScanVar for v, a parameter of the compound owner (null for a record's
 // own parameter).
 int scan_var(char **lines, Planning *p, int user, VAR *v, const VAR *owner) {
+  const bool survey = quorvel_batch_surveying();
   int line = 0, pos = 0;
   const bool is_compound = v->Vtype >= QUORVEL_PAYOFF1TYPE && v->Vtype <= QUORVEL_VARLISTTYPE;
   if (is_compound) quorvel_batch_scope_compound(v);
-  // The parameters of its choices are set in the menus only.
-  if (v->Vtype == QUORVEL_ENUMTYPE) quorvel_batch_choice_params(v);
   if (!quorvel_batch_find_name(lines, v, owner, &line, &pos)) {
     // A compound parameter's own parameters are read only on its line.
     if (is_compound) {
@@ -295,6 +288,9 @@ int scan_var(char **lines, Planning *p, int user, VAR *v, const VAR *owner) {
         quorvel_batch_param_missing(w, v);
     }
     quorvel_batch_param_missing(v, nullptr);
+    // The parameters of its choices are set in the menus only.
+    if (v->Vtype == QUORVEL_ENUMTYPE) quorvel_batch_choice_params(v, v->Vvalue.V_INT);
+    if (survey) return 0;
     if (v->Viterable != QUORVEL_FIXED && v->Viterable != QUORVEL_HIDDEN)
       printf("No %s found, default value is: \n", v->Vname);
     fflush(stdout);
@@ -305,13 +301,15 @@ int scan_var(char **lines, Planning *p, int user, VAR *v, const VAR *owner) {
   }
   const char *text = line_at(lines, line);
   const char *value = text + pos;  // pos <= strlen(text): a blank follows the name
-  const bool locked =
-      v->Vtype <= QUORVEL_ABOVETWOTYPE && (v->Viterable == QUORVEL_HIDDEN || v->Vreadonly != 0);
+  const bool locked = (v->Vtype <= QUORVEL_ABOVETWOTYPE || is_compound) &&
+                      (v->Viterable == QUORVEL_HIDDEN || v->Vreadonly != 0);
   const bool acts = v->Vtype > QUORVEL_ABOVETWOTYPE || text[0] == 'm' || text[0] == 'i';
+  // A compound's line sets something only when one of its parameters reads it.
   quorvel_batch_param_line(v, line,
-                           locked ? QUORVEL_LINE_LOCKED
-                           : acts ? QUORVEL_LINE_READ
-                                  : QUORVEL_LINE_NO_ACTION);
+                           locked        ? QUORVEL_LINE_LOCKED
+                           : is_compound ? QUORVEL_LINE_COMPOUND
+                           : acts        ? QUORVEL_LINE_READ
+                                         : QUORVEL_LINE_NO_ACTION);
   switch (v->Vtype) {
     case QUORVEL_PAYOFF1TYPE:
     case QUORVEL_PAYOFF2TYPE:
@@ -320,7 +318,7 @@ int scan_var(char **lines, Planning *p, int user, VAR *v, const VAR *owner) {
       if (list == nullptr || list[0].Vtype == QUORVEL_NULLTYPE) return 0;
       for (VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++)
         if (w->Viterable <= QUORVEL_INHERITED) scan_var(lines, p, user, w, v);
-      if (ChkParVar(p, list) != 0) {
+      if (!survey && ChkParVar(p, list) != 0) {
         printf("Error in parameter %s; exiting....\n", v->Vname);
         return 1;
       }
@@ -335,21 +333,41 @@ int scan_var(char **lines, Planning *p, int user, VAR *v, const VAR *owner) {
     }
     case QUORVEL_VECTORTYPE:
     case QUORVEL_MATRIXTYPE:
-      return set_array(v, value);
+      return survey ? 1 : set_array(v, value);
     default:
       break;
   }
   if (v->Vtype <= QUORVEL_NULLTYPE || v->Vtype > QUORVEL_ABOVETWOTYPE) return 1;
-  if (v->Viterable == QUORVEL_HIDDEN || v->Vreadonly != 0) return 1;
+  if (locked) {
+    if (v->Vtype == QUORVEL_ENUMTYPE) quorvel_batch_choice_params(v, v->Vvalue.V_INT);
+    return 1;
+  }
+  if (survey) {
+    int key = v->Vvalue.V_INT;
+    survey_value(lines, p, v, line, pos, &key);
+    if (v->Vtype == QUORVEL_ENUMTYPE) quorvel_batch_choice_params(v, key);
+    return 1;
+  }
+  int result = 0;
   switch (text[0]) {
     case 'm':
-      return set_value(p, v, value, line);
+      result = set_value(p, v, value, line);
+      // A choice that brings parameters along shows them, as its default does.
+      if (result == 1 && choice_with_params(v)) {
+        PrintVar(p, user, v);
+        fflush(stdout);
+        printf("\n");
+      }
+      break;
     case 'i':
-      if (CheckIterationValue(lines, p, user, v, line, pos) != 0) return 0;
-      return iterate_value(lines, p, user, v, line, pos);
+      if (CheckIterationValue(lines, p, user, v, line, pos) == 0)
+        result = iterate_value(lines, p, user, v, line, pos);
+      break;
     default:
-      return 0;
+      break;
   }
+  if (v->Vtype == QUORVEL_ENUMTYPE) quorvel_batch_choice_params(v, v->Vvalue.V_INT);
+  return result;
 }
 
 }  // namespace

@@ -204,8 +204,11 @@ int ShowMethod(int mode, Planning *p, Pricing *pr, PricingMethod *met, Option *o
   if (mode == 2) return 0;
   const int bad = ChkParVar(p, met->Par);
   if (shown != 0) return bad;
+  // The method's own check mostly repeats the list's: a refused value is
+  // reported once, and the own check runs once the list passes.
+  if (bad != 0) return Valid(mode, bad, help);
   const int own = met->Check != nullptr ? met->Check(mode, p, met) : 0;
-  return Valid(mode, own + bad, help);
+  return Valid(mode, own, help);
 }
 
 int GetMethod(int user, Planning *p, Pricing *pr, PricingMethod *met, Option *o) {

@@ -4,6 +4,7 @@
 #define QUORVEL_SESSION_H
 
 #include <cstdio>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/planning.h"
@@ -18,9 +19,11 @@ int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t,
 int Iterate(Planning *p, PlanningSlot *slot, int step, char action, Model *m, Option *o,
             Pricing *pr, PricingMethod *met, DynamicTest *t, int mode, TimeInfo *ti);
 
-// ---- Interactive menus. At the end of the standard input every menu
-// returns its failure value ('\0' for the asset letter, 1 for the record
-// menus and MoreAction) and NextSession ends the session loop.
+// ---- Interactive menus. A letter answer that a question does not take is
+// refused where it is typed ("Bad Choice: should be ... ! New value?: ").
+// At the end of the standard input every menu returns its failure value
+// ('\0' for the asset and action letters, 1 for the record menus and
+// MoreAction) and NextSession ends the session loop.
 void InputMode(int *user);
 void WellcomeMsg(int mode);
 int ChooseProduct(void);
@@ -58,5 +61,27 @@ int FSelectTest(const QuorvelInputLines lines, int user, Planning *p, Pricing *p
                 Model *m, PricingMethod *met, DynamicTest **chosen);
 int FGetTimeInfo(const QuorvelInputLines lines, int user, Planning *p, TimeInfo *ti);
 int FMoreAction(const QuorvelInputLines lines, int *methodIndex);
+
+// ---- Lines that set nothing, found before any method runs.
+// quorvel_batch_plan_methods reads every method block that the session runs
+// ahead (after the model and the option, before the first method), prints a
+// report line for each line of the file that sets nothing, then which
+// methods are not priced for it: all of them for a line before the first
+// method's name, else the method of the line's block and a method whose
+// parameter the line names outside the method's block. priced holds, for
+// each method that the session runs (in line order, as MethodIndex counts
+// them), whether it is priced; reported the file lines reported. Empty when
+// the file names no method of the pricing.
+struct QuorvelBatchPlan {
+  std::vector<bool> priced;
+  std::vector<int> reported;
+};
+QuorvelBatchPlan quorvel_batch_plan_methods(const QuorvelInputLines lines, Planning *p, Pricing *pr,
+                                            Option *o, Model *m);
+// After the run: reports the lines that set nothing and that the plan did
+// not report (the lines of the methods not priced aside); returns their
+// number.
+int quorvel_batch_report_late(const QuorvelInputLines lines, char action,
+                              const QuorvelBatchPlan &plan);
 
 #endif

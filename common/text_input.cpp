@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -107,4 +108,65 @@ bool quorvel_parse_value(const char *text, VAR *v, const char **end) {
   }
   if (end != nullptr) *end = stop;
   return true;
+}
+
+std::string quorvel_value_text(const VAR *v) {
+  char buf[QUORVEL_PATH_SIZE + 1];
+  switch (quorvel_storage_kind(v->Vtype)) {
+    case QUORVEL_STORE_INT:
+    case QUORVEL_STORE_ENUM:
+      snprintf(buf, sizeof(buf), "%d", v->Vvalue.V_INT);
+      break;
+    case QUORVEL_STORE_LONG:
+      snprintf(buf, sizeof(buf), "%ld", v->Vvalue.V_LONG);
+      break;
+    case QUORVEL_STORE_DOUBLE:
+      snprintf(buf, sizeof(buf), "%lf", v->Vvalue.V_DOUBLE);
+      break;
+    case QUORVEL_STORE_PATH:
+      snprintf(buf, sizeof(buf), "%s", v->Vvalue.V_FILENAME != nullptr ? v->Vvalue.V_FILENAME : "");
+      break;
+    default:
+      buf[0] = '\0';
+      break;
+  }
+  return buf;
+}
+
+QuorvelValueRead quorvel_take_value(Planning *p, VAR *v, const char *text, const char **rest,
+                                    std::string *typed) {
+  VAR copy{};
+  CopyVar(v, &copy);
+  copy.Vsetter = nullptr;
+  // A path is read into a buffer of its own until it is taken.
+  char path[QUORVEL_PATH_SIZE] = "";
+  const bool is_path = quorvel_storage_kind(v->Vtype) == QUORVEL_STORE_PATH;
+  if (is_path) copy.Vvalue.V_FILENAME = path;
+  const char *end = nullptr;
+  if (!quorvel_parse_value(text, &copy, &end)) return QUORVEL_VALUE_UNREADABLE;
+  if (rest != nullptr) *rest = end;
+  if (typed != nullptr) *typed = quorvel_value_text(&copy);
+  if (ChkVar1(p, &copy, 1) != 0) return QUORVEL_VALUE_REFUSED;
+  if (is_path) {
+    if (v->Vvalue.V_FILENAME == nullptr) return QUORVEL_VALUE_REFUSED;
+    snprintf(v->Vvalue.V_FILENAME, QUORVEL_PATH_SIZE, "%s", path);
+  } else {
+    v->Vvalue = copy.Vvalue;
+  }
+  return QUORVEL_VALUE_TAKEN;
+}
+
+long quorvel_count_numbers(const char *text, bool *clean) {
+  VAR probe{};
+  probe.Vtype = QUORVEL_REALTYPE;
+  long count = 0;
+  const char *s = text != nullptr ? text : "";
+  const char *end = nullptr;
+  while (quorvel_parse_value(s, &probe, &end)) {
+    count++;
+    s = end;
+  }
+  while (is_blank(*s)) s++;
+  *clean = *s == '\0';
+  return count;
 }

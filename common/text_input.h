@@ -25,4 +25,20 @@ int quorvel_read_answer();
 // after the value and the result is true; otherwise v is unchanged.
 bool quorvel_parse_value(const char *text, VAR *v, const char **end);
 
+// A value of v's storage kind as text, in the kind's print format (a path
+// as it stands; empty for other kinds).
+std::string quorvel_value_text(const VAR *v);
+
+// Reads the first value of text for v (quorvel_parse_value) and checks it
+// against v's range without printing: a value that passes is stored in v.
+// *rest (when not null) points after a readable value, and *typed (when not
+// null) holds it as text. v is unchanged unless the value is taken.
+enum QuorvelValueRead { QUORVEL_VALUE_TAKEN, QUORVEL_VALUE_UNREADABLE, QUORVEL_VALUE_REFUSED };
+QuorvelValueRead quorvel_take_value(Planning *p, VAR *v, const char *text, const char **rest,
+                                    std::string *typed);
+
+// How many numbers text holds, blanks between them; *clean tells whether
+// nothing but blanks follows them.
+long quorvel_count_numbers(const char *text, bool *clean);
+
 #endif

@@ -39,15 +39,29 @@ std::vector<double> read_numbers(const char *text) {
   return values;
 }
 
-// Asks "Value? " until a readable value is typed (kept in v) or the input
-// ends (v unchanged).
-void ask_value(const char *prompt, VAR *v) {
+const char *name_of(const VAR *v) { return v->Vname != nullptr ? v->Vname : ""; }
+
+// Asks "Value? " until a value that passes v's check is typed (kept in v)
+// or the input ends (v unchanged). A value that cannot be read, or that is
+// out of range, is refused where it is typed, with the reason.
+void ask_value(Planning *p, VAR *v) {
   std::string line;
   for (;;) {
-    Fprintf(0, "%s", prompt);
+    Fprintf(0, "Value? ");
     fflush(stdout);
     if (!quorvel_read_line(line)) return;
-    if (quorvel_parse_value(line.c_str(), v, nullptr)) return;
+    std::string typed;
+    switch (quorvel_take_value(p, v, line.c_str(), nullptr, &typed)) {
+      case QUORVEL_VALUE_TAKEN:
+        return;
+      case QUORVEL_VALUE_UNREADABLE:
+        Fprintf(0, "Unreadable value for %s\n", name_of(v));
+        break;
+      case QUORVEL_VALUE_REFUSED:
+        Fprintf(0, "Bad value %s for %s: it must be %s\n", typed.c_str(), name_of(v),
+                quorvel_range_text(v->Vtype));
+        break;
+    }
   }
 }
 
@@ -61,7 +75,7 @@ bool ask_range_end(Planning *p, const char *prompt, VAR *e) {
     if (!quorvel_read_line(line)) return false;
     VAR candidate = *e;
     if (!quorvel_parse_value(line.c_str(), &candidate, nullptr)) {
-      Fprintf(0, "%s", prompt);
+      Fprintf(0, "Unreadable value for %s\n%s", name_of(e), prompt);
       fflush(stdout);
       continue;
     }
@@ -93,7 +107,7 @@ void ask_iteration(Planning *p, int mode, VAR *v) {
       VAR n{};
       n.Vtype = QUORVEL_INTEGERTYPE;
       if (!quorvel_parse_value(line.c_str(), &n, nullptr)) {
-        Fprintf(0, "Number of steps? ");
+        Fprintf(0, "Unreadable number of steps\nNumber of steps? ");
         fflush(stdout);
         continue;
       }
@@ -123,18 +137,44 @@ int scan_compound(Planning *p, int mode, VAR *v) {
   return 0;
 }
 
+// The number of entries of a vector or matrix parameter.
+long entries_of(const VAR *v) {
+  if (v->Vtype == QUORVEL_VECTORTYPE && v->Vvalue.V_VECT != nullptr) return v->Vvalue.V_VECT->size;
+  if (v->Vtype == QUORVEL_MATRIXTYPE && v->Vvalue.V_MAT != nullptr)
+    return static_cast<long>(v->Vvalue.V_MAT->m) * v->Vvalue.V_MAT->n;
+  return 0;
+}
+
+// A vector or matrix is typed on one line with exactly as many numbers as
+// it holds; another line is refused where it is typed, with the size it
+// needs, and asked again. The end of the input keeps the values.
 int scan_array(Planning *p, int mode, VAR *v) {
   if (v->Viterable == QUORVEL_HIDDEN || v->Vreadonly != 0) return 0;
   PrintVarRec(p, mode, v, 0);
   Fprintf(0, " Ok:Return Modify:m ? ");
   fflush(stdout);
   if (quorvel_read_answer() != 'm') return 0;
-  Fprintf(0, "Value? ");
-  fflush(stdout);
+  const long size = entries_of(v);
+  if (size <= 0) {
+    Fprintf(0, "%s holds no entries to change\n", name_of(v));
+    return 0;
+  }
   std::string line;
-  if (!quorvel_read_line(line)) return 0;
-  if (line.size() > 179) line.resize(179);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  for (;;) {
+    Fprintf(0, "Value? ");
+    fflush(stdout);
+    if (!quorvel_read_line(line)) return 0;
+    if (line.size() > 179) line.resize(179);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    bool clean = false;
+    const long count = quorvel_count_numbers(line.c_str(), &clean);
+    if (count == size && clean) break;
+    if (v->Vtype == QUORVEL_MATRIXTYPE && v->Vvalue.V_MAT != nullptr)
+      Fprintf(0, "Bad value for %s: it must be %d x %d = %ld numbers on one line, row after row\n",
+              name_of(v), v->Vvalue.V_MAT->m, v->Vvalue.V_MAT->n, size);
+    else
+      Fprintf(0, "Bad value for %s: it must be %ld numbers on one line\n", name_of(v), size);
+  }
   charPtr_to_KovaType(v, line.c_str());
   return 0;
 }
@@ -211,7 +251,7 @@ int ScanVar(Planning *p, int mode, VAR *v) {
         ShrinkPlanning(state, p);
         v->Viterable = QUORVEL_ITERABLE;
       }
-      ask_value("Value? ", v);
+      ask_value(p, v);
     } else if (answer == 'i' && may_plan) {
       ask_iteration(p, mode, v);
     }

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/batch_lines.h"
 #include "common/memory_budget.h"
 #include "common/plot_files.h"
 #include "common/quorvel.h"
@@ -25,7 +24,10 @@ struct Choices {
   Pricing *pricing = nullptr;
   PricingMethod *method = nullptr;
   DynamicTest *test = nullptr;
+  // The methods run, in the order they ran (a method the session left out
+  // has no entry).
   PricingMethod *run[MAX_METHODS] = {};
+  int runs = 0;
 };
 
 QuorvelAsset *find_asset(int letter) {
@@ -63,7 +65,8 @@ constexpr const char *USAGE =
     "  1  the session could not run: the batch file cannot be read, is a\n"
     "     directory or is empty; no model, option, pricing or method was found;\n"
     "     a record failed its checks (a model value outside the model's domain);\n"
-    "     the planning could not be allocated\n"
+    "     the planning could not be allocated; in interactive mode, the input\n"
+    "     ended inside a session before its pricing\n"
     "  2  the session ran but a value was refused (the previous value was kept),\n"
     "     a line of the batch file set nothing, the memory budget could not be\n"
     "     read, a method returned an error (COMPUTATION_FAILED,\n"
@@ -88,8 +91,17 @@ int one_run(Planning *p, Choices &c) {
           &computation_time_info);
   if (out_stream != nullptr) fflush(out_stream);
   fflush(stdout);
-  if (p->MethodIndex >= 0 && p->MethodIndex < MAX_METHODS) c.run[p->MethodIndex] = c.method;
+  if (c.runs < MAX_METHODS) c.run[c.runs++] = c.method;
   return checks;
+}
+
+// The plot and report files of the methods that ran, numbered in the order
+// they ran (a session that ran none has none).
+int session_plots(const Planning *p, Choices &c) {
+  if (c.runs == 0) return 0;
+  Planning ran = *p;
+  ran.MethodIndex = c.runs - 1;
+  return quorvel_session_plots(&ran, c.model, c.option, c.pricing, c.run, c.test);
 }
 
 // A batch file that is a directory or empty is named as such (status 1);
@@ -143,50 +155,66 @@ int batch(const char *file, Planning *p) {
       FSelectModel(lines, user, p, c.asset->models, &c.model) == 0 &&
       FSelectOption(lines, user, p, c.asset->families, c.model, c.asset->pricings, &c.option) ==
           0 &&
-      FSelectPricing(lines, user, c.model, c.option, c.asset->pricings, &c.pricing) == 0 &&
-      FSelectMethod(lines, user, p, c.pricing, c.option, c.model, &c.method) == 0) {
+      FSelectPricing(lines, user, c.model, c.option, c.asset->pricings, &c.pricing) == 0) {
+    // Every line that sets nothing is reported before any method runs, and
+    // the methods it concerns are neither read nor priced.
+    const QuorvelBatchPlan plan =
+        quorvel_batch_plan_methods(lines, p, c.pricing, c.option, c.model);
+    if (!plan.reported.empty()) quorvel_run_status_fail();
+    auto priced = [&](int k) {
+      return plan.priced.empty() ||
+             (k >= 0 && k < static_cast<int>(plan.priced.size()) && plan.priced[k]);
+    };
     int checks = 0;
     int ran = 0;
     bool finished = false;
     for (;;) {
-      if (FSelectTest(lines, user, p, c.pricing, c.option, c.model, c.method, &c.test) != 0 ||
-          FGetTimeInfo(lines, user, p, &computation_time_info) != 0 ||
-          quorvel_results_commit(&out_stream) != 0)
-        break;
-      if (one_run(p, c) != 0) checks = 1;
-      ran++;
+      if (priced(p->MethodIndex)) {
+        if (FSelectMethod(lines, user, p, c.pricing, c.option, c.model, &c.method) != 0 ||
+            FSelectTest(lines, user, p, c.pricing, c.option, c.model, c.method, &c.test) != 0 ||
+            FGetTimeInfo(lines, user, p, &computation_time_info) != 0 ||
+            quorvel_results_commit(&out_stream) != 0)
+          break;
+        if (one_run(p, c) != 0) checks = 1;
+        ran++;
+      }
       if (p->ActionType == 't' || FMoreAction(lines, &p->MethodIndex) == 1) {
         finished = true;
         break;
       }
-      free_quorvel_method(c.method);
+      if (c.method != nullptr) free_quorvel_method(c.method);
       c.method = nullptr;
-      if (FSelectMethod(lines, user, p, c.pricing, c.option, c.model, &c.method) != 0) break;
     }
-    // Lines that set nothing fail the run as a refused value does.
-    if (ran > 0 && quorvel_batch_report_unread(lines, p->ActionType, ran) > 0)
+    // Lines that only the run showed to set nothing fail it as well.
+    if ((ran > 0 || finished) && quorvel_batch_report_late(lines, p->ActionType, plan) > 0)
       quorvel_run_status_fail();
     if (finished) status = checks != 0 ? 1 : quorvel_run_status_failed() != 0 ? 2 : 0;
   }
   // Plot and report files that cannot be written fail a run that priced.
-  if (quorvel_session_plots(p, c.model, c.option, c.pricing, c.run, c.test) != 0 && status == 0)
-    status = 2;
+  if (session_plots(p, c) != 0 && status == 0) status = 2;
   finish_session(c);
   return status;
 }
 
-void interactive(Planning *p) {
+// Interactive sessions until the answer 'e' (or the end of the input) at
+// "Next Session?". Returns 1 when the input ended inside a session before
+// its pricing, else 0.
+int interactive(Planning *p) {
   int user = 0;
   InputMode(&user);
   WellcomeMsg(user);
-  if (InitErrorMsg() != 0 || InitVar() != 0) return;
+  if (InitErrorMsg() != 0 || InitVar() != 0) return 1;
   quorvel_memory_budget_unreadable();
+  int status = 0;
   for (;;) {
     ResetPlanning(p);
     Choices c;
+    // The session ran to its end: its last method priced, no more asked.
+    bool ended = false;
     c.asset = find_asset(ChooseProduct());
-    if (c.asset != nullptr) {
-      p->ActionType = static_cast<char>(ChooseAction(c.asset->label));
+    const char action = c.asset != nullptr ? static_cast<char>(ChooseAction(c.asset->label)) : '\0';
+    if (action != '\0') {
+      p->ActionType = action;
       if (OutputFile(&out_stream) == 0 &&
           SelectModel(user, p, c.asset->models, c.asset->families, c.asset->pricings, &c.model) ==
               0 &&
@@ -198,16 +226,23 @@ void interactive(Planning *p) {
               GetTimeInfo(user, p, &computation_time_info) != 0)
             break;
           if (p->ActionType == 't' && GetTest(user, p, c.pricing, c.option, c.test) != 0) continue;
+          // Input that ended inside the dialogue leaves values unconfirmed,
+          // or refused: nothing is computed with them.
+          if (feof(stdin)) break;
           one_run(p, c);
-          if (p->ActionType == 't' || MoreAction(&p->MethodIndex) == 1) break;
+          if (p->ActionType == 't' || MoreAction(&p->MethodIndex) == 1) {
+            ended = true;
+            break;
+          }
           free_quorvel_method(c.method);
           c.method = nullptr;
         }
       }
     }
-    quorvel_session_plots(p, c.model, c.option, c.pricing, c.run, c.test);
+    session_plots(p, c);
     finish_session(c);
-    if (NextSession(p, p->ActionType, user) != 0) return;
+    if (!ended && feof(stdin)) status = 1;
+    if (NextSession(p, p->ActionType, user) != 0) return status;
   }
 }
 
@@ -232,7 +267,7 @@ int main(int argc, char **argv) {
   if (argc == 2)
     status = batch(argv[1], p);
   else
-    interactive(p);
+    status = interactive(p);
   ExitVar();
   free(p);
   return status;

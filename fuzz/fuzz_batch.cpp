@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/batch_lines.h"
 #include "common/quorvel.h"
 #include "opt/STD/STD.h"
 
@@ -66,6 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   ResetPlanning(&plan);
   plan.ActionType = 'p';
   reset_params();
+  // Read ahead as the session's survey of the method blocks does, then for
+  // the run; the survey sets nothing.
+  quorvel_batch_survey_begin();
+  {
+    QuorvelBatchBlock block(0);
+    FGetParVar(ptr, &plan, 0, params);
+  }
+  if (params[0].Vvalue.V_DOUBLE != 100 || plan.NbIter != 0) abort();
+  quorvel_batch_unread(lines, 'p', 1);
+  quorvel_batch_survey_end();
   FGetParVar(ptr, &plan, 0, params);
   // The option's payoff is read through its own parameter line.
   STD_CallEuro.Init(&STD_CallEuro, nullptr);

@@ -34,12 +34,14 @@ printf 'pro v\nact p\nmod HES1D\nm Mean Reversion 0\nopt CallEuro\nCF_Call_Hesto
 expect_run kappa.in 0 "Price: "
 
 # ---- Lines that set nothing: each reported with its line number in the
-# file (comments and empty lines count) and its reason.
+# file (comments and empty lines count) and its reason, before any method
+# runs; written before the method's name, nothing is priced.
 head='pro e\nact p\nmod BS1D\nopt CallEuro\n'
 while IFS='|' read -r lines report; do
   printf "${head}# a comment\n\n%b\nCF_Call\n" "$lines" > unread.in
-  expect_run unread.in 2 "$report"
-  expect_in out.txt "Price: "
+  expect_run unread.in 2 "$report" \
+    "No method is priced: a line reported above comes before the first method's name"
+  grep -qF "Computing..." out.txt && { cat out.txt; fail "$lines: priced"; }
 done <<'EOF'
 m Strike 110|line 7, m Strike 110: Strike is read only when a line names Payoff (for instance m Payoff Strike <value>)
 m Spott 50|line 7, m Spott 50: no parameter of this pricing reads it
@@ -62,13 +64,14 @@ grep -qE '^line [0-9]+,' out.txt && { cat out.txt; fail "a line of pathdep.in wa
 printf 'pro e\nact p\nmod BS1D\nopt ParisianCallDownInEuro\nm Delay 0.1\nAP_Laplace_Parisian\n' > delay.in
 expect_run delay.in 2 "line 5, m Delay 0.1: Delay is read only when a line names Limit (for instance m Limit Limit <value>, then m Delay <value>)"
 
-# A method parameter outside its method's lines; a second method without a
-# line "ma": the method is not run, and the run says why.
+# A method parameter outside its method's lines (before the first method's
+# name: nothing is priced); a second method without a line "ma": the method
+# is not run, and the run says why.
 printf "${head}m StepNumber 20\nCF_Call\nma\nTR_CoxRossRubinstein\nm StepNumber 30\nm StepNumber 40\n" > block.in
 expect_run block.in 2 \
   "line 5, m StepNumber 20: StepNumber is a parameter of the method TR_CoxRossRubinstein: it is read only from the lines after the method's name" \
   "line 10, m StepNumber 40: StepNumber is read from line 9, the first line that names it"
-[ "$(grep -c 'Computing...' out.txt)" -eq 2 ] || fail "block.in: two methods run"
+grep -qF 'Computing...' out.txt && fail "block.in: priced"
 printf "${head}CF_Call\nTR_CoxRossRubinstein\nm StepNumber 30\n" > two.in
 expect_run two.in 2 \
   "line 6, TR_CoxRossRubinstein: the method TR_CoxRossRubinstein does not run: each method after the first needs a line \"ma\" before it" \

@@ -6,5 +6,6 @@ if ! has_model; then
   exit 0
 fi
 run_cli out.txt 'e\np\n123\n0\n1x\n'
-[ $status -eq 0 ] || fail "status $status"
+# The input ends in the model menu: nothing is priced.
+[ $status -eq 1 ] || fail "status $status"
 [ "$(grep -o 'Bad Choice: should range between 1 and' out.txt | wc -l)" -eq 3 ] || fail "three Bad Choice messages"

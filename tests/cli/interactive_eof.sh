@@ -1,8 +1,10 @@
-# Interactive sessions end cleanly at the end of the input, at any prompt.
+# Interactive sessions end cleanly at the end of the input, at any prompt;
+# input that ends inside a session, before its pricing, ends the program
+# with status 1.
 . "$2/common.inc"
 for input in '' 'x\n' 'e\n' 'e\np\n' 'i\n' 'e\np\n1\n' 'e\np\n\n\n\n\n\n\n\n\n'; do
   run_cli out.txt "$input"
-  [ $status -eq 0 ] || fail "input '$input': status $status"
+  [ $status -eq 1 ] || fail "input '$input': status $status"
   expect_in out.txt "*****************************************"
   expect_in out.txt "	WELCOME TO QUORVEL"
   expect_in out.txt "______________ ASSET CHOICE: "
@@ -14,7 +16,7 @@ expect_in out.txt "_______________________MODEL CHOICE:"
 expect_in out.txt "Next Session?(n next session, e to exit)"
 # Two arguments select the interactive mode as well.
 run_cli out.txt 'e\np\n' a.in b.in
-[ $status -eq 0 ] || fail "two arguments: status $status"
+[ $status -eq 1 ] || fail "two arguments: status $status"
 expect_in out.txt "______________ ASSET CHOICE: "
 # A next session, then exit. A session that cannot open its results file
 # ends before the model choice, whatever models the asset class holds: a

@@ -12,7 +12,8 @@ if ! has_model; then
   exit 0
 fi
 run_cli out.txt 'e\np\nh\n1\nn\n'
-[ $status -eq 0 ] || fail "status $status"
+# The input ends inside the model's dialogue: nothing is priced.
+[ $status -eq 1 ] || fail "status $status"
 grep -qE '^No help document for mod \(.*mod_doc\.pdf\)$' out.txt || { cat out.txt; fail "help line"; }
 # The menu asks again and the model dialogue follows.
 expect_in out.txt "New value?: "

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/batch_lines.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/common_session/session_fixture.h"
 
 using stest::Session;
@@ -451,5 +452,162 @@ TEST_F(Session, FuzzSeedsReadAndApply) {
       EXPECT_STREQ(lines[0], "m Spot 0 ");
     }
   }
+  ResetPlanning(&plan);
+}
+
+// A line that names a compound parameter sets something only when one of
+// the compound's parameters reads it; a read-only compound sets nothing.
+TEST_F(Session, CompoundLinesThatNoneOfItsParametersReads) {
+  STD_CallEuro.Init(&STD_CallEuro, &stest::TESTMOD_model);
+  VAR *payoff = &STD_CallEuro.OptionParams[STD_PAYOFF];
+  VAR *strike = &par_of(payoff->Vvalue.V_NUMFUNC_1, "Strike");
+  struct Case {
+    std::vector<std::string> rows;
+    bool read_only;
+    double strike;
+    const char *report;  // the report of line 1, if any
+  } cases[] = {
+      {{"m Payoff Strike 95"}, false, 95, nullptr},
+      {{"m Payoff Strikezz 110"},
+       false,
+       100,
+       "line 1, m Payoff Strikezz 110: names Payoff, but no parameter of Payoff reads it (Payoff "
+       "holds Strike)"},
+      {{"m Payoff 110"},
+       false,
+       100,
+       "line 1, m Payoff 110: names Payoff, but no parameter of Payoff reads it"},
+      // The compound's line is the first naming it; the strike is read
+      // from the later line that names it in the compound's form.
+      {{"m Payoff Strikezz 110", "m Payoff Strike 95"},
+       false,
+       95,
+       "line 1, m Payoff Strikezz 110: names Payoff, but no parameter of Payoff reads it"},
+      {{"m Payoff Strikezz 110"},
+       true,
+       100,
+       "line 1, m Payoff Strikezz 110: Payoff cannot be changed"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.rows[0]);
+    quorvel_batch_lines_reset();
+    Lines lines(c.rows);
+    for (size_t i = 0; i < c.rows.size(); i++)
+      quorvel_batch_set_file_line(static_cast<int>(i), static_cast<int>(i) + 1);
+    strike->Vvalue.V_DOUBLE = 100;
+    payoff->Vreadonly = c.read_only ? 1 : 0;
+    qtest::capture();
+    {
+      QuorvelBatchBlock block(0);
+      FScanVar(lines.ptr, &plan, 0, payoff);
+    }
+    const int reported = quorvel_batch_report_unread(lines.text, 'p', 1);
+    const std::string out = qtest::captured();
+    payoff->Vreadonly = 0;
+    EXPECT_EQ(strike->Vvalue.V_DOUBLE, c.strike);
+    if (c.report == nullptr) {
+      EXPECT_EQ(reported, 0) << out;
+    } else {
+      EXPECT_EQ(reported, 1) << out;
+      EXPECT_NE(out.find(c.report), std::string::npos) << out;
+    }
+  }
+}
+
+// The parameters that come with an enumeration's choices: a line naming
+// one is reported with the choice the file made (a name that every choice
+// holds too), and a set choice is echoed with the parameters it brings.
+TEST_F(Session, ChoiceParametersGoWithTheChoiceMade) {
+  QuorvelEnumMember members[] = {
+      {"Gaussian", 1, 1, {real("Copula Parameters", QUORVEL_REALTYPE, 0.03), VAR{}}},
+      {"Student", 4, 1, {real("Copula Parameters", QUORVEL_REALTYPE, 0.02), VAR{}}},
+      {nullptr, 0, 0, {}},
+  };
+  QuorvelEnum kinds = {sizeof(QuorvelEnumMember), members, "Kinds"};
+  struct Case {
+    std::vector<std::string> rows;
+    int key;
+    const char *echo;    // printed on the screen
+    const char *report;  // the report of the parameter's line
+  } cases[] = {
+      {{"m Copula 4", "m Copula Parameters 0.5"},
+       4,
+       "Copula: 4 (Student)\nCopula Parameters: 0.020000\n\n",
+       "line 2, m Copula Parameters 0.5: Copula Parameters comes with the choice Student of "
+       "Copula"},
+      {{"m Copula Parameters 0.5"},
+       1,
+       "Copula: 1 (Gaussian)\nCopula Parameters: 0.030000\n\n",
+       "line 1, m Copula Parameters 0.5: Copula Parameters comes with the choice Gaussian of "
+       "Copula"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.rows[0]);
+    quorvel_batch_lines_reset();
+    Lines lines(c.rows);
+    for (size_t i = 0; i < c.rows.size(); i++)
+      quorvel_batch_set_file_line(static_cast<int>(i), static_cast<int>(i) + 1);
+    VAR copula{"Copula", QUORVEL_ENUMTYPE, {}, &kinds, QUORVEL_FIXED, 0, nullptr};
+    copula.Vvalue.V_INT = 1;
+    VAR list[] = {copula, VAR{}};
+    qtest::capture();
+    {
+      QuorvelBatchBlock block(0);
+      quorvel_batch_scope_record(list, -1, QUORVEL_SCOPE_MODEL, "COPULA");
+      FGetParVar(lines.ptr, &plan, 0, list);
+    }
+    const int reported = quorvel_batch_report_unread(lines.text, 'p', 1);
+    const std::string out = qtest::captured();
+    EXPECT_EQ(list[0].Vvalue.V_INT, c.key);
+    EXPECT_NE(out.find(c.echo), std::string::npos) << out;
+    EXPECT_EQ(reported, 1) << out;
+    EXPECT_NE(out.find(c.report), std::string::npos) << out;
+  }
+}
+
+// Read ahead in a survey, the lines are recorded as the reading would
+// record them (the text after a value, a misspelt name), and nothing is
+// set, planned or printed; once the survey ends its records are forgotten.
+TEST_F(Session, SurveyRecordsWhatTheLinesSetAndChangesNothing) {
+  Lines lines({"m Spot 90 5", "i Volatility 0.1 to 0.3 step 2 x", "m Spott 1"});
+  for (int i = 0; i < 3; i++) quorvel_batch_set_file_line(i, i + 1);
+  VAR list[] = {real("Spot", QUORVEL_NONNEGTYPE, 100),
+                real("Volatility", QUORVEL_POSITIVETYPE, 0.2), VAR{}};
+  auto reports = [&] {
+    std::vector<std::string> r;
+    for (const QuorvelUnreadLine &u : quorvel_batch_unread(lines.text, 'p', 1))
+      r.push_back(u.report);
+    return r;
+  };
+  const std::vector<std::string> expected = {
+      "line 1, m Spot 90 5: the text after the value (5) is not read",
+      "line 2, i Volatility 0.1 to 0.3 step 2 x: the text after the value (x) is not read",
+      "line 3, m Spott 1: no parameter of this pricing reads it"};
+  quorvel_batch_survey_begin();
+  EXPECT_TRUE(quorvel_batch_surveying());
+  qtest::capture();
+  {
+    QuorvelBatchBlock block(0);
+    FGetParVar(lines.ptr, &plan, 0, list);
+  }
+  EXPECT_EQ(qtest::captured(), "");
+  EXPECT_EQ(list[0].Vvalue.V_DOUBLE, 100);
+  EXPECT_EQ(list[1].Vvalue.V_DOUBLE, 0.2);
+  EXPECT_EQ(plan.NbIter, 0);
+  EXPECT_EQ(reports(), expected);
+  quorvel_batch_survey_end();
+  EXPECT_FALSE(quorvel_batch_surveying());
+  EXPECT_EQ(reports()[0], "line 1, m Spot 90 5: no parameter of this pricing reads it");
+
+  // Read for the run, the same lines give the same reports.
+  qtest::capture();
+  {
+    QuorvelBatchBlock block(0);
+    FGetParVar(lines.ptr, &plan, 0, list);
+  }
+  qtest::captured();
+  EXPECT_EQ(list[0].Vvalue.V_DOUBLE, 90);
+  EXPECT_EQ(plan.NbIter, 1);
+  EXPECT_EQ(reports(), expected);
   ResetPlanning(&plan);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/catalogue_lookup.h"
 #include "tests/common_session/session_fixture.h"
 
 using stest::Session;
@@ -299,4 +300,75 @@ TEST_F(Session, ResultPrinters) {
   computation_time_info.Init(&computation_time_info);
   computation_time_info.Par[0].Vvalue.V_INT = 1;
   EXPECT_EQ(screen_of([&] { ShowResultTimeInfo(0, &plan, 5, &computation_time_info); }), "");
+}
+
+// A typed value is checked where it is typed: a value out of range or one
+// that cannot be read is refused at once, with the reason, and asked again;
+// the end of the input keeps the value.
+TEST_F(Session, TypedValuesAreRefusedWhereTyped) {
+  struct Case {
+    const char *input;
+    double value;
+    const char *message;  // printed once
+  } cases[] = {
+      {"m\n-5\n90\n", 90, "Bad value -5.000000 for Spot: it must be at least 0\nValue? "},
+      {"m\nabc\n90\n", 90, "Unreadable value for Spot\nValue? "},
+      {"m\n-5\n", 100, "Bad value -5.000000 for Spot: it must be at least 0\nValue? "},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.input);
+    VAR spot = real("Spot", QUORVEL_NONNEGTYPE, 100);
+    qtest::StdinFeed feed(c.input);
+    const std::string out = screen_of([&] { ScanVar(&plan, 0, &spot); });
+    EXPECT_EQ(spot.Vvalue.V_DOUBLE, c.value);
+    const size_t at = out.find(c.message);
+    EXPECT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find(c.message, at + 1), std::string::npos) << out;
+  }
+}
+
+// A vector is typed on one line with as many numbers as it holds: another
+// line (too few numbers, a vector cut over two lines) is refused with the
+// size, never with the converter's own message, and asked again.
+TEST_F(Session, TypedVectorNeedsItsSizeOnOneLine) {
+  KovaVect *x = vec({1.0, 1.0, 1.0});
+  VAR spots{"Spot", QUORVEL_VECTORTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr};
+  spots.Vvalue.V_VECT = x;
+  {
+    qtest::StdinFeed feed("m\n100 100\n100\n100 110 120\n");
+    const std::string out = screen_of([&] { ScanVar(&plan, 0, &spots); });
+    EXPECT_EQ(out.find("size mismatched"), std::string::npos) << out;
+    const std::string refusal = "Bad value for Spot: it must be 3 numbers on one line\n";
+    const size_t at = out.find(refusal);
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_NE(out.find(refusal, at + 1), std::string::npos) << out;  // each short line
+    EXPECT_EQ(x->array[0], 100);
+    EXPECT_EQ(x->array[2], 120);
+  }
+  {
+    // The input ends inside: the values are kept.
+    qtest::StdinFeed feed("m\n5 5\n");
+    screen_of([&] { ScanVar(&plan, 0, &spots); });
+    EXPECT_EQ(x->array[0], 100);
+  }
+  kova_vect_free(&x);
+}
+
+// A method's refused value is reported once per display, not again by the
+// method's own check.
+TEST_F(Session, MethodRefusalIsPrintedOnce) {
+  stest::TM_Steps.Init(&stest::TM_Steps, &STD_CallEuro);
+  VAR &steps = par_of(stest::TM_Steps, "StepNumber");
+  steps.Vvalue.V_INT = 0;
+  qtest::StdinFeed feed("");
+  const std::string out = screen_of(
+      [&] { GetMethod(0, &plan, &stest::TESTMOD_STD_pricing, &stest::TM_Steps, &STD_CallEuro); });
+  auto count = [&](const char *part) {
+    size_t n = 0;
+    for (size_t at = out.find(part); at != std::string::npos; at = out.find(part, at + 1)) n++;
+    return n;
+  };
+  EXPECT_GE(count("Please correct."), 1u) << out;
+  EXPECT_EQ(count("Bad value:"), count("Please correct.")) << out;
+  steps.Vvalue.V_INT = 100;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/batch_lines.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/common_session/session_fixture.h"
 
 using stest::Session;
@@ -16,6 +18,12 @@ using stest::TESTMOD_model;
 using stest::TESTMOD_STD_pricing;
 
 namespace {
+
+size_t count_of(const std::string &text, const std::string &part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
 
 void fill(QuorvelInputLines lines, const std::vector<std::string> &rows) {
   memset(lines, 0, sizeof(QuorvelInputLines));
@@ -210,19 +218,33 @@ TEST_F(Session, BannerAndAssetMenu) {
   EXPECT_EQ(qtest::captured(),
             std::string(41, '*') + "\n\tWELCOME TO QUORVEL\n" + std::string(41, '*') + "\n\n");
   {
+    // Case matters; an empty line is read again without a message, every
+    // other refused answer gets one.
     qtest::StdinFeed feed("E\n\nzz\ni\n");
     qtest::capture();
     EXPECT_EQ(ChooseProduct(), 'i');
     std::string out = qtest::captured();
     EXPECT_NE(out.find("______________ ASSET CHOICE: \n\nequity_Black_Scholes_type      e\n"),
               std::string::npos);
+    EXPECT_EQ(count_of(out, "\nBad Choice: should be e, "), 2u) << out;
   }
   {
+    // The input ends: nothing is chosen.
     qtest::StdinFeed feed("w\n");
     qtest::capture();
     EXPECT_EQ(ChooseProduct(), '\0');
-    EXPECT_EQ(ChooseAction('e'), 'p');
+    EXPECT_EQ(ChooseAction('e'), '\0');
     qtest::captured();
+  }
+  {
+    // A word is answered by its first letter: "quit" does not choose the
+    // test, it is refused once, where it is typed.
+    qtest::StdinFeed feed("quit\n\npricing\nt\n");
+    qtest::capture();
+    EXPECT_EQ(ChooseAction('e'), 'p');
+    EXPECT_EQ(ChooseAction('e'), 't');
+    const std::string out = qtest::captured();
+    EXPECT_EQ(count_of(out, "\nBad Choice: should be p or t ! New value?: "), 1u) << out;
   }
   qtest::StdinFeed feed("q\nt\n");
   qtest::capture();
@@ -318,12 +340,28 @@ TEST_F(Session, MoreMethodsAndNextSession) {
     EXPECT_NE(qtest::captured().find("\n Max Number of Methds Reached!\n"), std::string::npos);
   }
   {
+    // Another answer is refused where it is typed: "exit" asks for no
+    // method, and "done" does not end the methods through its 'n'.
+    counter = 0;
+    qtest::StdinFeed feed("exit\n\ndone\nno\n");
+    qtest::capture();
+    EXPECT_EQ(MoreAction(&counter), 0);
+    EXPECT_EQ(MoreAction(&counter), 1);
+    EXPECT_EQ(counter, 1);
+    const std::string out = qtest::captured();
+    EXPECT_EQ(count_of(out, "\nBad Choice: should be Return or n ! New value?: "), 2u) << out;
+  }
+  {
+    // "yes" does not exit through its 'e'.
     plan.NbIter = 0;
-    qtest::StdinFeed feed("x n\n");
+    qtest::StdinFeed feed("yes\nn\n");
     qtest::capture();
     EXPECT_EQ(NextSession(&plan, 'p', 0), 0);
-    EXPECT_EQ(qtest::captured(), "\nNext Session?(n next session, e to exit)\n");
+    EXPECT_EQ(qtest::captured(),
+              "\nNext Session?(n next session, e to exit)\n"
+              "\nBad Choice: should be n or e ! New value?: ");
     EXPECT_FALSE(std::filesystem::exists(QUORVEL_LOG));
+    EXPECT_FALSE(std::filesystem::exists(SESSION_LOG));
   }
   qtest::StdinFeed feed("");
   qtest::capture();
@@ -498,4 +536,101 @@ TEST_F(Session, BatchChoicesThatFail) {
   plan.MethodIndex = 2;
   EXPECT_EQ(FSelectMethod(lines, 0, &plan, &TESTMOD_STD_pricing, o, m, &met), 1);
   EXPECT_NE(qtest::captured().find("Problem with the name of a Method\n"), std::string::npos);
+}
+
+// Every method block is read ahead of the first run: a line that sets
+// nothing leaves out the methods it concerns, and only those.
+TEST_F(Session, BatchPlanLeavesOutTheMethodsOfLinesThatSetNothing) {
+  static QuorvelInputLines lines;
+  QuorvelAsset &a = stest::test_asset;
+  struct Case {
+    const char *what;
+    std::vector<std::string> rows;
+    std::vector<bool> priced;
+    const char *report;  // a report line expected, if any
+  } cases[] = {
+      {"clean", {"TM_Formula", "ma", "TM_Steps", "m StepNumber 200"}, {true, true}, nullptr},
+      {"before the first method",
+       {"m Payoff Strikezz 90", "TM_Formula", "ma", "TM_Steps"},
+       {false, false},
+       "line 5, m Payoff Strikezz 90: names Payoff, but no parameter of Payoff reads it (Payoff "
+       "holds Strike)"},
+      {"in the second block",
+       {"TM_Formula", "ma", "TM_Steps", "m Stepnumber 200"},
+       {true, false},
+       "line 8, m Stepnumber 200: no parameter of this pricing reads it"},
+      {"text after the value",
+       {"TM_Formula", "ma", "TM_Steps", "m StepNumber 200 300"},
+       {true, false},
+       "line 8, m StepNumber 200 300: the text after the value (300) is not read"},
+      {"a method's parameter in another block",
+       {"TM_Formula", "m StepNumber 200", "ma", "TM_Steps"},
+       {false, false},
+       "line 6, m StepNumber 200: StepNumber is a parameter of the method TM_Steps"},
+      {"a method's parameter in another block, set in its own",
+       {"TM_Formula", "m StepNumber 200", "ma", "TM_Steps", "m StepNumber 300"},
+       {false, true},
+       "line 6, m StepNumber 200: StepNumber is a parameter of the method TM_Steps"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> rows = {"pro e", "act p", "mod TESTMOD", "opt CallEuro"};
+    rows.insert(rows.end(), c.rows.begin(), c.rows.end());
+    quorvel_batch_lines_reset();
+    fill(lines, rows);
+    for (size_t i = 0; i < rows.size(); i++)
+      quorvel_batch_set_file_line(static_cast<int>(i), static_cast<int>(i) + 1);
+    ResetPlanning(&plan);
+    plan.ActionType = 'p';
+    Model *m = nullptr;
+    Option *o = nullptr;
+    Pricing *pr = nullptr;
+    qtest::capture();
+    FChooseProduct(lines);
+    FChooseAction(lines);
+    ASSERT_EQ(FSelectModel(lines, 0, &plan, a.models, &m), 0);
+    ASSERT_EQ(FSelectOption(lines, 0, &plan, a.families, m, a.pricings, &o), 0);
+    ASSERT_EQ(FSelectPricing(lines, 0, m, o, a.pricings, &pr), 0);
+    qtest::captured();
+    stest::TM_Steps.Init(&stest::TM_Steps, o);
+    VAR &steps = par_of(stest::TM_Steps, "StepNumber");
+    steps.Vvalue.V_INT = 100;
+    qtest::capture();
+    const QuorvelBatchPlan batch = quorvel_batch_plan_methods(lines, &plan, pr, o, m);
+    const std::string out = qtest::captured();
+    EXPECT_EQ(batch.priced, c.priced);
+    // Read ahead, the blocks set nothing yet.
+    EXPECT_EQ(steps.Vvalue.V_INT, 100);
+    EXPECT_EQ(plan.NbIter, 0);
+    if (c.report == nullptr) {
+      EXPECT_EQ(out, "");
+      EXPECT_TRUE(batch.reported.empty());
+    } else {
+      EXPECT_EQ(batch.reported.size(), 1u);
+      EXPECT_NE(out.find(c.report), std::string::npos) << out;
+      EXPECT_NE(out.find(c.rows[0] == "TM_Formula"
+                             ? " is not priced: a line reported above belongs to it\n"
+                             : "No method is priced: a line reported above comes before the "
+                               "first method's name"),
+                std::string::npos)
+          << out;
+    }
+    // The session then reads the methods it prices, as the front end does;
+    // nothing the plan reported is reported again.
+    qtest::capture();
+    for (;;) {
+      if (batch.priced[plan.MethodIndex]) {
+        PricingMethod *met = nullptr;
+        ASSERT_EQ(FSelectMethod(lines, 0, &plan, pr, o, m, &met), 0);
+      }
+      if (FMoreAction(lines, &plan.MethodIndex) == 1) break;
+    }
+    EXPECT_EQ(quorvel_batch_report_late(lines, 'p', batch), 0);
+    qtest::captured();
+    if (batch.priced[1]) {
+      EXPECT_EQ(steps.Vvalue.V_INT, c.rows.back() == "m StepNumber 300" ? 300 : 200);
+    }
+    free_quorvel_model(m);
+    free_quorvel_option(o);
+  }
 }

@@ -399,12 +399,13 @@ TEST_F(HelpDocuments, MenusStartTheViewerOnTheDocument) {
   free_quorvel_model(bs1d);
 
   // A pricing session, then a dynamic-test session; 'h' wherever help is
-  // offered, Return to go on.
+  // offered, Return to go on (the test's parameters are shown twice: after
+  // the test menu and before the run). Both sessions run to their end.
   const std::string input =
       "e\np\nh\n" + std::to_string(model_no) + "\nh\n\n" + families_before + "h\n" +
       std::to_string(option_no) + "\nh\n\n" + std::to_string(method_no) + "\nh\n\nh\n\nn\nn\n" +
       "e\nt\n" + std::to_string(model_no) + "\n\n" + families_before + std::to_string(option_no) +
-      "\n\n" + std::to_string(plain_no) + "\n" + std::to_string(test_no) + "\nh\n\ne\n";
+      "\n\n" + std::to_string(plain_no) + "\n" + std::to_string(test_no) + "\nh\n\n\ne\n";
   std::ofstream(dir + "/input.txt") << input;
   int status = 0;
   const std::string out = run({QUORVEL_CLI}, dir + "/input.txt", dir, path_env, &status);
