@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/planning.h"
+#include "common/real_format.h"
 #include "common/record_ops.h"
 #include "common/run_status.h"
 #include "common/text_input.h"
@@ -89,7 +90,7 @@ std::string value_text(const VAR *v) {
       snprintf(buf, sizeof(buf), "%ld", v->Vvalue.V_LONG);
       break;
     case QUORVEL_STORE_DOUBLE:
-      snprintf(buf, sizeof(buf), "%lf", v->Vvalue.V_DOUBLE);
+      snprintf(buf, sizeof(buf), "%s", quorvel_real_text(v->Vvalue.V_DOUBLE).c_str());
       break;
     case QUORVEL_STORE_PATH:
       snprintf(buf, sizeof(buf), "%s", v->Vvalue.V_FILENAME != nullptr ? v->Vvalue.V_FILENAME : "");

@@ -1,10 +1,15 @@
 // Printing of one parameter in the fixed line formats of the screen and the
 // results file.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/planning.h"
+#include "common/real_format.h"
 #include "common/var.h"
 
 VAR g_printvararray[QUORVEL_PRINTVAR_MAX];
@@ -28,13 +33,41 @@ int print_value(int dest, const VAR *v, const char *suffix) {
 
 }  // namespace
 
+const char *quorvel_real_format(double x) {
+  if (x == 0.0 || !std::isfinite(x)) return "%f";
+  char buf[400];
+  std::snprintf(buf, sizeof(buf), "%f", x);
+  const double shown = std::strtod(buf, nullptr);
+  return std::fabs(shown - x) <= 1e-3 * std::fabs(x) ? "%f" : "%.6g";
+}
+
+std::string quorvel_real_text(double x) {
+  char buf[400];
+  std::snprintf(buf, sizeof(buf), quorvel_real_format(x), x);
+  return buf;
+}
+
+// A real value that its fixed form would not show faithfully is printed in
+// the general form, the text's "%lf" (or "%f") replaced.
 int FprintfVar(int dest, const char *text, const VAR *v) {
   switch (quorvel_storage_kind(v->Vtype)) {
     case QUORVEL_STORE_INT:
     case QUORVEL_STORE_ENUM:
       return Fprintf(dest, text, v->Vvalue.V_INT);
-    case QUORVEL_STORE_DOUBLE:
-      return Fprintf(dest, text, v->Vvalue.V_DOUBLE);
+    case QUORVEL_STORE_DOUBLE: {
+      const double x = v->Vvalue.V_DOUBLE;
+      const char *fmt = quorvel_real_format(x);
+      if (std::strcmp(fmt, "%f") == 0) return Fprintf(dest, text, x);
+      // The fixed conversion of the text ("%lf" or "%f") in the general form.
+      std::string t = text;
+      for (const char *fixed : {"%lf", "%f"}) {
+        const std::size_t at = t.find(fixed);
+        if (at == std::string::npos) continue;
+        t.replace(at, std::strlen(fixed), fmt);
+        break;
+      }
+      return Fprintf(dest, t.c_str(), x);
+    }
     case QUORVEL_STORE_LONG:
       return Fprintf(dest, text, static_cast<unsigned long>(v->Vvalue.V_LONG));
     case QUORVEL_STORE_PATH:
@@ -45,7 +78,8 @@ int FprintfVar(int dest, const char *text, const VAR *v) {
       Fprintf(dest, "%s", text);
       const KovaVect *x = v->Vvalue.V_VECT;
       if (x != nullptr)
-        for (int i = 0; i < x->size; i++) Fprintf(dest, "%f ", x->array[i]);
+        for (int i = 0; i < x->size; i++)
+          Fprintf(dest, "%s ", quorvel_real_text(x->array[i]).c_str());
       Fprintf(dest, "\n");
       return 0;
     }
@@ -55,7 +89,8 @@ int FprintfVar(int dest, const char *text, const VAR *v) {
       const KovaMat *a = v->Vvalue.V_MAT;
       if (a != nullptr)
         for (int i = 0; i < a->m; i++) {
-          for (int j = 0; j < a->n; j++) Fprintf(dest, " %f", a->array[i * a->n + j]);
+          for (int j = 0; j < a->n; j++)
+            Fprintf(dest, " %s", quorvel_real_text(a->array[i * a->n + j]).c_str());
           Fprintf(dest, ";");
         }
       Fprintf(dest, "]\n");
