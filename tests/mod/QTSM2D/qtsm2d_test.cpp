@@ -240,7 +240,7 @@ TEST_F(Qtsm2dRecords, DefaultsChecksAndRepeatedRuns) {
 // current date, as if seen from 0).
 TEST_F(Qtsm2dRecords, CurrentDateMovesTheDates) {
   const Qtsm2dCase s;
-  met->Par[0].Vvalue.V_INT = 10;
+  par_of(*met, "TimeStepNumber").Vvalue.V_INT = 10;
   for (const char *name : {"ZeroCouponCallBondEuro", "ZeroCouponPutBondEuro"}) {
     Option *o = option(name);
     VAR *p = o->OptionParams;
@@ -258,7 +258,7 @@ TEST_F(Qtsm2dRecords, CurrentDateMovesTheDates) {
     }
   }
   QTSM2D_model.ModelParams[QTSM2D_CURRENT_DATE].Vvalue.V_DOUBLE = 0.0;
-  met->Par[0].Vvalue.V_INT = 30;
+  par_of(*met, "TimeStepNumber").Vvalue.V_INT = 30;
 }
 
 }  // namespace
