@@ -13,6 +13,7 @@
 
 #include "common/error_msg.h"
 #include "common/paths.h"
+#include "common/real_format.h"
 #include "common/var.h"
 
 namespace {
@@ -64,8 +65,8 @@ bool copy_file(const char *from, const char *to) {
   return ok;
 }
 
-// A boundary value of an iterated parameter as text: "%lf" for real
-// storage, "%d" for integer storage, empty for other kinds.
+// A boundary value of an iterated parameter as text: the real format of
+// quorvel_real_format for real storage, "%d" for integer storage, empty for other kinds.
 std::string slot_value(const VAR &v) {
   char buf[64];
   switch (quorvel_storage_kind(v.Vtype)) {
@@ -74,8 +75,7 @@ std::string slot_value(const VAR &v) {
       snprintf(buf, sizeof(buf), "%d", v.Vvalue.V_INT);
       return buf;
     case 2:
-      snprintf(buf, sizeof(buf), "%lf", v.Vvalue.V_DOUBLE);
-      return buf;
+      return quorvel_real_text(v.Vvalue.V_DOUBLE);
     default:
       return "";
   }

@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/planning.h"
+#include "common/real_format.h"
 #include "common/record_ops.h"
 #include "common/run_status.h"
 #include "common/text_input.h"

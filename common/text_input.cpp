@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/real_format.h"
+
 namespace {
 
 constexpr size_t MAX_LINE = 4095;
@@ -121,7 +123,7 @@ std::string quorvel_value_text(const VAR *v) {
       snprintf(buf, sizeof(buf), "%ld", v->Vvalue.V_LONG);
       break;
     case QUORVEL_STORE_DOUBLE:
-      snprintf(buf, sizeof(buf), "%lf", v->Vvalue.V_DOUBLE);
+      snprintf(buf, sizeof(buf), "%s", quorvel_real_text(v->Vvalue.V_DOUBLE).c_str());
       break;
     case QUORVEL_STORE_PATH:
       snprintf(buf, sizeof(buf), "%s", v->Vvalue.V_FILENAME != nullptr ? v->Vvalue.V_FILENAME : "");

@@ -1,12 +1,15 @@
 // Printing of one parameter in the fixed line formats of the screen and the
 // results file.
-#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/planning.h"
+#include "common/real_format.h"
 #include "common/var.h"
 
 VAR g_printvararray[QUORVEL_PRINTVAR_MAX];
@@ -30,13 +33,41 @@ int print_value(int dest, const VAR *v, const char *suffix) {
 
 }  // namespace
 
+const char *quorvel_real_format(double x) {
+  if (x == 0.0 || !std::isfinite(x)) return "%f";
+  char buf[400];
+  std::snprintf(buf, sizeof(buf), "%f", x);
+  const double shown = std::strtod(buf, nullptr);
+  return std::fabs(shown - x) <= 1e-3 * std::fabs(x) ? "%f" : "%.6g";
+}
+
+std::string quorvel_real_text(double x) {
+  char buf[400];
+  std::snprintf(buf, sizeof(buf), quorvel_real_format(x), x);
+  return buf;
+}
+
+// A real value that its fixed form would not show faithfully is printed in
+// the general form, the text's "%lf" (or "%f") replaced.
 int FprintfVar(int dest, const char *text, const VAR *v) {
   switch (quorvel_storage_kind(v->Vtype)) {
     case QUORVEL_STORE_INT:
     case QUORVEL_STORE_ENUM:
       return Fprintf(dest, text, v->Vvalue.V_INT);
-    case QUORVEL_STORE_DOUBLE:
-      return Fprintf(dest, text, v->Vvalue.V_DOUBLE);
+    case QUORVEL_STORE_DOUBLE: {
+      const double x = v->Vvalue.V_DOUBLE;
+      const char *fmt = quorvel_real_format(x);
+      if (std::strcmp(fmt, "%f") == 0) return Fprintf(dest, text, x);
+      // The fixed conversion of the text ("%lf" or "%f") in the general form.
+      std::string t = text;
+      for (const char *fixed : {"%lf", "%f"}) {
+        const std::size_t at = t.find(fixed);
+        if (at == std::string::npos) continue;
+        t.replace(at, std::strlen(fixed), fmt);
+        break;
+      }
+      return Fprintf(dest, t.c_str(), x);
+    }
     case QUORVEL_STORE_LONG:
       return Fprintf(dest, text, static_cast<unsigned long>(v->Vvalue.V_LONG));
     case QUORVEL_STORE_PATH:
@@ -47,7 +78,8 @@ int FprintfVar(int dest, const char *text, const VAR *v) {
       Fprintf(dest, "%s", text);
       const KovaVect *x = v->Vvalue.V_VECT;
       if (x != nullptr)
-        for (int i = 0; i < x->size; i++) Fprintf(dest, "%f ", x->array[i]);
+        for (int i = 0; i < x->size; i++)
+          Fprintf(dest, "%s ", quorvel_real_text(x->array[i]).c_str());
       Fprintf(dest, "\n");
       return 0;
     }
@@ -57,7 +89,8 @@ int FprintfVar(int dest, const char *text, const VAR *v) {
       const KovaMat *a = v->Vvalue.V_MAT;
       if (a != nullptr)
         for (int i = 0; i < a->m; i++) {
-          for (int j = 0; j < a->n; j++) Fprintf(dest, " %f", a->array[i * a->n + j]);
+          for (int j = 0; j < a->n; j++)
+            Fprintf(dest, " %s", quorvel_real_text(a->array[i * a->n + j]).c_str());
           Fprintf(dest, ";");
         }
       Fprintf(dest, "]\n");
@@ -137,22 +170,7 @@ int PrintVarRec(Planning *p, int mode, const VAR *v, int members) {
 
 int PrintVar(Planning *p, int mode, const VAR *v) { return PrintVarRec(p, mode, v, 1); }
 
-int PrintResultVar(Planning *p, int mode, const VAR *v) {
-  // "%lf" keeps six decimals: a result below 1e-3 (a fee, a price per unit
-  // of notional) would keep three significant digits or fewer, too few to
-  // judge it to 1%. Such a result is printed with four significant digits.
-  if (((mode >= 0 && mode <= 2) || mode == 4) &&
-      quorvel_storage_kind(v->Vtype) == QUORVEL_STORE_DOUBLE && v->Vtype != QUORVEL_DATETYPE &&
-      v->Viterable != QUORVEL_HIDDEN && v->Vreadonly == 0 && v->Vname != nullptr) {
-    const double x = v->Vvalue.V_DOUBLE;
-    if (std::isfinite(x) && x != 0 && std::fabs(x) < 1e-3) {
-      const int decimals = std::min(3 - static_cast<int>(std::floor(std::log10(std::fabs(x)))), 17);
-      if (mode == 4)  // a column of the results file
-        Fprintf(1, "%.*f ", decimals, x);
-      else
-        Fprintf(mode, "%s%s: %.*f\n", mode == 0 ? "" : "#", v->Vname, decimals, x);
-      return 0;
-    }
-  }
-  return PrintVarRec(p, mode, v, 1);
-}
+// A result prints as a parameter does: a real value whose six decimals would
+// miss more than a thousandth of it (a fee, a price per unit of notional)
+// takes the general form with six significant digits.
+int PrintResultVar(Planning *p, int mode, const VAR *v) { return PrintVarRec(p, mode, v, 1); }

@@ -16,12 +16,18 @@ enum CirCubatureParam {
   CIR_CUBATURE_PATHS = 4,
   CIR_CUBATURE_NPAR = 5
 };
-inline constexpr QuorvelVarList kCirCubatureParams = quorvel_list(
-    {quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-     quorvel_int_var("Number of time intervals on each cubature interval", QUORVEL_INTEGERTYPE, 20),
-     quorvel_int_var("Number of time intervals", QUORVEL_INTEGERTYPE, 400),
-     quorvel_int_var("Number of space intervals*", QUORVEL_INTEGERTYPE, 10),
-     quorvel_int_var("Number of paths for Monte-Carlo simulation", QUORVEL_POSINTTYPE, 20)});
+// The parameters with a method's own default path count (each path is
+// drawn with its mirror).
+constexpr QuorvelVarList cir_cubature_params(int paths) {
+  return quorvel_list(
+      {quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+       quorvel_int_var("Number of time intervals on each cubature interval", QUORVEL_INTEGERTYPE,
+                       20),
+       quorvel_int_var("Number of time intervals", QUORVEL_INTEGERTYPE, 400),
+       quorvel_int_var("Number of space intervals*", QUORVEL_INTEGERTYPE, 10),
+       quorvel_int_var("Number of paths for Monte-Carlo simulation", QUORVEL_POSINTTYPE, paths)});
+}
+inline constexpr QuorvelVarList kCirCubatureParams = cir_cubature_params(20);
 static_assert(kCirCubatureParams.n == CIR_CUBATURE_NPAR);
 
 enum CirCubatureResult { CIR_CUBATURE_PRICE = 0, CIR_CUBATURE_ERROR = 1, CIR_CUBATURE_NRES = 2 };

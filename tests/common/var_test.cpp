@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/planning.h"
+#include "common/real_format.h"
 #include "common/var.h"
 #include "tests/common/test_util.h"
 
@@ -325,6 +326,42 @@ TEST_F(VarTables, PrintFormats) {
   fclose(out_stream);
   out_stream = saved;
   free_quorvel_var(&mat);
+  free_quorvel_var(&vec);
+}
+
+// A real value that six decimals would not show (a volatility of 1e-9 was
+// echoed as 0.000000) prints in the general form, on the screen, in the
+// results file and inside vectors; every value of 0.001 or more, 0 and
+// small values that six decimals show exactly keep the fixed form byte for
+// byte.
+TEST_F(VarTables, SmallRealsPrintFaithfully) {
+  struct Case {
+    double x;
+    const char *text;
+  } cases[] = {{1e-9, "1e-09"},           {-2.5e-7, "-2.5e-07"},      {0.0001234, "0.0001234"},
+               {0.0, "0.000000"},         {0.0001, "0.000100"},       {0.000015, "0.000015"},
+               {0.001, "0.001000"},       {0.0012345678, "0.001235"}, {100.0, "100.000000"},
+               {33.3333333, "33.333333"}, {-1e-3, "-0.001000"}};
+  for (const Case &c : cases) EXPECT_EQ(quorvel_real_text(c.x), c.text) << c.x;
+  FILE *saved = out_stream;
+  out_stream = tmpfile();
+  VAR vol = dbl(4, 1e-9);
+  vol.Vname = "Volatility Intensity";
+  double entries[] = {1e-9, 0.5};
+  VAR vec{};
+  vec.Vname = "V";
+  vec.Vtype = QUORVEL_VECTORTYPE;
+  vec.Vvalue.V_VECT = kova_vect_create_from_ptr(2, entries);
+  qtest::capture();
+  PrintVar(nullptr, 2, &vol);
+  PrintVar(nullptr, 0, &vec);
+  EXPECT_EQ(qtest::captured(), "#Volatility Intensity: 1e-09\n#V: 1e-09 0.500000 \n");
+  rewind(out_stream);
+  char buf[256] = {};
+  size_t n = fread(buf, 1, sizeof buf - 1, out_stream);
+  EXPECT_EQ(std::string(buf, n), "#Volatility Intensity: 1e-09\n");
+  fclose(out_stream);
+  out_stream = saved;
   free_quorvel_var(&vec);
 }
 

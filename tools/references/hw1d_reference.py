@@ -12,9 +12,22 @@ decomposition into bond options that the closed form uses.
 
 Usage: python3 tools/references/hw1d_reference.py
 """
-from mpmath import mp, mpf, exp, sqrt, npdf, quad, findroot, floor, inf
+from mpmath import mp, mpf, exp, sqrt, npdf, quad, floor, inf
 
 mp.dps = 25
+
+
+def root(f, lo=-20, hi=20):
+    """The rate where the decreasing f crosses 0, by bisection (Newton from the
+    curve's rate misses it at volatilities of 0.5 and more)."""
+    lo, hi = mpf(lo), mpf(hi)
+    for _ in range(200):
+        mid = (lo + hi) / 2
+        if f(mid) > 0:
+            lo = mid
+        else:
+            hi = mid
+    return (lo + hi) / 2
 
 
 class HullWhite:
@@ -38,7 +51,7 @@ class HullWhite:
         return s.P(S) * (quad(f, [-inf, zb]) + quad(f, [zb, inf]))
 
     def zb_option(s, S, T, X, call):
-        rb = findroot(lambda r: s.bond(S, T, r) - X, s.y)
+        rb = root(lambda r: s.bond(S, T, r) - X)
         sign = 1 if call else -1
         return s.expect(S, lambda r: max(sign * (s.bond(S, T, r) - X), 0), rb)
 
@@ -52,7 +65,7 @@ class HullWhite:
         n = int(floor((T - T0) / delta))
         times = [T0 + (j + 1) * delta for j in range(n)]
         cb = lambda r: sum(K * delta * s.bond(T0, t, r) for t in times) + s.bond(T0, times[-1], r)
-        rb = findroot(lambda r: cb(r) - 1, s.y)
+        rb = root(lambda r: cb(r) - 1)
         sign = 1 if payer else -1
         return s.expect(T0, lambda r: max(sign * (1 - cb(r)), 0), rb)
 
@@ -68,6 +81,11 @@ def main():
     for K in ("0.0578", "0.03"):
         print("PayerSwaption T0=2 T=7 delta=0.5 K=" + K, m.swaption(2, 7, mpf("0.5"), mpf(K), True))
         print("ReceiverSwaption T0=2 T=7 delta=0.5 K=" + K, m.swaption(2, 7, mpf("0.5"), mpf(K), False))
+    # The HK1D tests: the same curve 0.05, speed 0.1, volatility 0.5.
+    h = HullWhite(0.05, 0.1, 0.5)
+    print("curve 0.05 sigma 0.5: ZBPutEuro S=1 T=5 X=0.9", h.zb_option(1, mpf5, mpf("0.9"), False))
+    print("curve 0.05 sigma 0.5: PayerSwaption T0=2 T=7 delta=0.5 K=0.0578",
+          h.swaption(2, 7, mpf("0.5"), mpf("0.0578"), True))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "common/math/credit/cds_gaussian_mapping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -293,10 +294,11 @@ double CDS_GaussianMapping_Old::f2(double t) const {
 }
 
 double CDS_GaussianMapping_Old::AccrualFactor(double t) const {
-  // T_j < t <= T_(j+1), scanning from T_1; past the last date the last one.
-  std::size_t j = 0;
-  while (j + 1 < paymentDates.size() && paymentDates[j + 1] < t) ++j;
-  return t - paymentDates[j];
+  // T_j < t <= T_(j+1): the last date before t after T_0 (T_0 itself when
+  // none is), by bisection of the increasing dates; past the last date the
+  // last one.
+  const auto first_at_or_after = std::lower_bound(paymentDates.begin() + 1, paymentDates.end(), t);
+  return t - *(first_at_or_after - 1);
 }
 
 double CDS_GaussianMapping_Old::f1(double t) const { return AccrualFactor(t) * f2(t); }

@@ -27,18 +27,26 @@ double cirpp_zero_coupon(double k, double theta, double sigma, double x0, double
     if (derivative) *derivative = -P * (theta + (x0 - theta) * ekt);
     return P;
   }
+  // ln A = p ln(2h e^((k + h) t / 2) / ((k + h)(e^(ht) - 1) + 2h)),
+  // p = 2 k theta / sigma^2, is written with u = (h - k) / (h + k) as
+  //   p ln(1 + u (1 - e^(-ht)) / (1 + u e^(-ht))) - 2 k theta t / (h + k),
+  // h - k = 2 sigma^2 / (h + k): every term keeps its relative precision as
+  // sigma falls (the direct form loses p times the rounding of k t, an
+  // error of order 1 in ln A at sigma 1e-9, where the price must tend to
+  // the deterministic factor's).
   const double h = std::sqrt(k * k + 2.0 * sigma * sigma);
-  const double e = std::exp(h * t);
-  const double D = 0.5 * (k + h) * (e - 1.0) + h;
+  const double u = 2.0 * sigma * sigma / ((h + k) * (h + k));
+  const double enh = std::exp(-h * t), em1 = std::expm1(h * t);
   const double p = 2.0 * k * theta / (sigma * sigma);
-  const double logA = p * (std::log(h) + 0.5 * (k + h) * t - std::log(D));
-  const double B = (e - 1.0) / D;
+  const double logA =
+      p * std::log1p(-u * std::expm1(-h * t) / (1.0 + u * enh)) - 2.0 * k * theta * t / (h + k);
+  const double B = em1 / (0.5 * (k + h) * em1 + h);
   const double P = std::exp(logA - B * x0);
   if (derivative) {
-    const double Dd = 0.5 * h * (k + h) * e;
-    const double dlogA = p * (0.5 * (k + h) - Dd / D);
-    const double Bd = (h * e * D - (e - 1.0) * Dd) / (D * D);
-    *derivative = P * (dlogA - x0 * Bd);
+    // d ln A / dt = -k theta B and dB / dt = h^2 e^(ht) / D^2 with
+    // D = (k + h)(e^(ht) - 1) / 2 + h, written with e^(-ht).
+    const double De = 0.5 * (k + h) * -std::expm1(-h * t) + h * enh;
+    *derivative = P * (-k * theta * B - x0 * h * h * enh / (De * De));
   }
   return P;
 }

@@ -66,12 +66,12 @@ double NormalTab(double x, double v, const discrete_fct *fct) {
   return SmoothAt(x, v, fct->xleft, fct->xstep, fct->val, fct->xnumber);
 }
 
-int SetNf(discrete_fct *fct, double v, const discrete_fct *src) {
+int SetNf(discrete_fct *fct, double v, const discrete_fct *src, bool quiet) {
   const double step = src->xstep;
   const int n = src->xnumber;
   auto g = [&](double x) { return NormalTab(x, v, src); };
-  auto fail = [] {
-    std::printf("Problem in SetNf !\n");
+  auto fail = [quiet] {
+    if (!quiet) std::printf("Problem in SetNf !\n");
     return static_cast<int>(COMPUTATION_FAILED);
   };
   const bool fine = step < 0.001;

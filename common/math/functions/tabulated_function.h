@@ -38,9 +38,9 @@ double Normal(double x, double v, double (*f)(double), double w, int n);
 double NormalTab(double x, double v, const discrete_fct *fct);
 // Tabulates g(x) = NormalTab(x, v, src) with src's number of values on the
 // support where g exceeds 1e-7 (lower end searched from -20 to 20). Returns 0,
-// or COMPUTATION_FAILED after "Problem in SetNf !" when no support is found,
-// or MEMORY_ALLOCATION_FAILURE. fct may be src itself.
-int SetNf(discrete_fct *fct, double v, const discrete_fct *src);
+// or COMPUTATION_FAILED after "Problem in SetNf !" (unless quiet) when no
+// support is found, or MEMORY_ALLOCATION_FAILURE. fct may be src itself.
+int SetNf(discrete_fct *fct, double v, const discrete_fct *src, bool quiet = false);
 // Lower bound of the part of the table whose smoothing at 0 exceeds eps; the
 // table itself is left as it is.
 double NfLoBound(const discrete_fct *fct, double v, double eps);

@@ -18,6 +18,10 @@ double HJMSigma(double a0, double /*a1*/, double a2, double a3, double a4, doubl
 
 namespace {
 
+// The most curve points moved over a run, about a minute of a Release build
+// (1.2e-8 s each).
+constexpr double kMaxCurveMoves = 5e9;
+
 // A quotient that is an integer up to rounding counts as that integer.
 long ceil_guarded(double v) {
   return static_cast<long>(std::ceil(v - 1e-9 * (1.0 + std::fabs(v))));
@@ -50,6 +54,16 @@ int cir_forward_cubature(const CirFactor *factors, int nf, double shift, double 
   const double Gd = H + std::floor(T / dx) + std::floor(N * dt / dx) + 2.0;
   if (!(Gd < 1e9)) return MEMORY_ALLOCATION_FAILURE;
   const long G = static_cast<long>(Gd);
+  // A path and its mirror move nf curves of G points at each step.
+  const double moves = 2.0 * static_cast<double>(np) * static_cast<double>(N) * nf * Gd;
+  if (!(moves <= kMaxCurveMoves)) {
+    std::printf(
+        "Cubature Monte Carlo: %ld paths of %ld steps on %d curves of %ld points make %g curve "
+        "moves, more than the %g it runs in about a minute: \"Number of paths for Monte-Carlo "
+        "simulation\" at most %.0f with these steps, or fewer time steps\n",
+        np, N, nf, G, moves, kMaxCurveMoves, std::floor(kMaxCurveMoves / (2.0 * N * nf * Gd)));
+    return COMPUTATION_FAILED;
+  }
   // Per factor: B, B', four curves (two paths and their copies) of G points.
   quorvel_reserve(
       quorvel_size_bytes(quorvel_size_product({static_cast<long long>(nf), 6, G}), sizeof(double)));

@@ -29,7 +29,8 @@ double HJMSigma(double a0, double a1, double a2, double a3, double a4, double a5
 // and 1.65 standard errors (the short rate is the sum of the factors' short
 // components plus shift). t0 is the current date, T the option maturity, S
 // the bond maturity. Returns 0 or an error index (a size over the memory
-// budget, a refused generator).
+// budget, a refused generator, more paths and steps than about a minute
+// runs: COMPUTATION_FAILED after a message naming the paths that fit).
 int cir_forward_cubature(const CirFactor *factors, int nf, double shift, double t0, double T,
                          double S, const std::function<double(double)> &payoff,
                          const CirCubatureInputs &in, double *price, double *error);

@@ -20,9 +20,9 @@ int CALC_Affine3D_STDi_FD_NataliniBrianiAFFINE3D(void *Opt, void *Mod, PricingMe
 struct MAffine3D {
   double rho12, rho13, rho23;
   double k[3], x0[3], sigma[3];  // speeds, current factors, volatilities
-  double phi, Tm, delta;
-  double n, c, K;  // coupon count, coupon, strike
-  unsigned N[3];   // grid sizes (odd)
+  double phi, Tm, delta;         // shift; option maturity from the current date; reset period
+  double n, c, K;                // coupon count, coupon, strike
+  unsigned N[3];                 // grid sizes (odd)
   double lo[3], hi[3];
   int i0[3];  // grid indices of the current factors
 };
@@ -34,7 +34,7 @@ void affine3d_model_inputs(const void *Mod, MAffine3D *m);
 // 1 at T = t.
 double f_P(const MAffine3D &m, const double *x, double t, double T);
 
-// The coupon stream at time v with factors x:
+// The coupon stream at time v (dates from the current date) with factors x:
 // max(sum_(i=1..n) c P(x, Tm + i delta - v) - K P(x, Tm - v), 0).
 double affine3d_stream(const MAffine3D &m, const double *x, double v);
 

@@ -1,6 +1,6 @@
 // European call on a coupon stream under the affine three-factor model by
 // finite differences on the tensor-grid stepper: the pricing equation of the
-// factors in the time to the option maturity, on a uniform grid of each
+// factors in the time to the option maturity (from the current date), on a uniform grid of each
 // factor centred on its current value. Twenty small explicit Euler steps,
 // then steps with the drift explicit and the diffusion, correlation and
 // discount terms by Crank-Nicolson.
@@ -231,18 +231,21 @@ int CALC_Affine3D_STDi_FD_NataliniBrianiAFFINE3D(void *Opt, void *Mod, PricingMe
   MAffine3D m{};
   affine3d_model_inputs(Mod, &m);
   if (int err = check_model(m)) return err;
-  m.Tm = in.T;
+  // The model is time-homogeneous: the price at the current date t0 is the
+  // price at 0 with every date moved by -t0.
+  const double t0 = static_cast<const VAR *>(Mod)[AFFINE3D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  m.Tm = in.T - t0;
   m.delta = in.delta;
   m.c = static_cast<const VAR *>(Opt)[STDI_COUPONS].Vvalue.V_DOUBLE;
   m.K = in.K;
-  if (!(m.Tm > 0.0) || !(in.S > m.Tm)) {
+  if (!(m.Tm > 0.0) || !(in.S > in.T)) {
     Fprintf(2,
-            "FD_NataliniBriani_Affine3D_Swaption: the dates must satisfy 0 < option maturity "
-            "< contract maturity\n");
+            "FD_NataliniBriani_Affine3D_Swaption: the dates must satisfy current date < option "
+            "maturity < contract maturity\n");
     return COMPUTATION_FAILED;
   }
   int count = 0;
-  if (int err = rate_period_count(in.S - m.Tm, m.delta, &count)) return err;
+  if (int err = rate_period_count(in.S - in.T, m.delta, &count)) return err;
   m.n = count;
   const int steps[3] = {met->Par[SPACE_STEP_1].Vvalue.V_INT, met->Par[SPACE_STEP_2].Vvalue.V_INT,
                         met->Par[SPACE_STEP_3].Vvalue.V_INT};

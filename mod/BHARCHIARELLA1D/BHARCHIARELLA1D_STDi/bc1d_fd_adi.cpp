@@ -4,7 +4,10 @@
 // Each time step is a Douglas step: a sweep of tridiagonal solves along r
 // (Crank-Nicolson in r, with the compact weights (1/12, 10/12, 1/12) on the
 // time difference, the phi part explicit), then a sweep along phi that
-// makes the phi part implicit by half.
+// makes the phi part implicit by half. The phi part takes second-order
+// one-sided differences (first-order ones left the five-year bond 4e-4 low
+// where the level reaches 0.45), so its sweep solves five-band systems.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,22 +25,43 @@ constexpr double kW0 = 10.0 / 12, kW1 = 1.0 / 12;
 // payoff's kink, which the half-implicit steps would carry as a ringing.
 constexpr int kDampingSteps = 2;
 
+// Solves the banded system of n rows (entries at columns l - 2 .. l + 2 in
+// row l, five to a row in A; those outside the matrix are zero) in place
+// of rhs, by elimination without pivoting. A is overwritten.
+void solve_band5(long n, double *A, double *rhs) {
+  auto at = [&](long row, long col) -> double & { return A[5 * row + (col - row + 2)]; };
+  for (long k = 0; k < n; k++) {
+    const double pivot = at(k, k);
+    for (long row = k + 1; row <= std::min(k + 2, n - 1); row++) {
+      const double f = at(row, k) / pivot;
+      if (f == 0.0) continue;
+      for (long col = k; col <= std::min(k + 2, n - 1); col++) at(row, col) -= f * at(k, col);
+      rhs[row] -= f * rhs[k];
+    }
+  }
+  for (long k = n - 1; k >= 0; k--) {
+    double s = rhs[k];
+    for (long col = k + 1; col <= std::min(k + 2, n - 1); col++) s -= at(k, col) * rhs[col];
+    rhs[k] = s / at(k, k);
+  }
+}
+
 struct AdiGrid {
   const Bc1dInputs &m;
   const Bc1dPlane &g;
   std::vector<double> P = {}, Q = {}, G = {}, S2 = {};
   // Systems along r and along phi.
   std::vector<double> ra = {}, rb = {}, rc = {}, rhs_r = {}, xr = {};
-  std::vector<double> fa = {}, fb = {}, fc = {}, rhs_f = {}, xf = {};
-  bool table_fixed = false;  // S2 holds a level that no longer moves
+  std::vector<double> band = {}, rhs_f = {};  // rows of five entries, l - 2 .. l + 2
+  bool table_fixed = false;                   // S2 holds a level that no longer moves
 
   void levels(double t) {
     if (table_fixed && !bc1d_level_moves(m, t)) return;
     bc1d_variance_table(m, g, t, S2);
     table_fixed = !bc1d_level_moves(m, t);
   }
-  Bc1dLine phi_line(long k, long l) const {
-    return bc1d_phi_line(S2[k] - 2 * m.lambda * g.phi(l), g.dphi, l, g.N2);
+  Bc1dPhiStencil phi_stencil(long k, long l) const {
+    return g.phi_stencil(l, S2[k] - 2 * m.lambda * g.phi(l));
   }
 
   // One step from t_old back to t_old - dt; theta 1/2 (second order) or 1.
@@ -50,9 +74,11 @@ struct AdiGrid {
     for (long i = 0; i < N1; i++)
       for (long l = 0; l < N2; l++) {
         const long k = i * N2 + l;
-        const Bc1dLine f = phi_line(k, l);
-        G[k] = f.diag * P[k] + (l > 0 ? f.lower * P[k - 1] : 0.0) +
-               (l < N2 - 1 ? f.upper * P[k + 1] : 0.0);
+        const Bc1dPhiStencil f = phi_stencil(k, l);
+        double sum = 0.0;
+        for (int o = -2; o <= 2; o++)
+          if (f.c[o + 2] != 0.0) sum += f.c[o + 2] * P[k + o];
+        G[k] = sum;
       }
     // Along r, one system per phi column; the edge rows by their one-sided
     // lines.
@@ -60,7 +86,7 @@ struct AdiGrid {
       for (int e = 0; e < 2; e++) {
         const long i = e == 0 ? 0 : N1 - 1, k = i * N2 + l, in = e == 0 ? k + N2 : k - N2;
         const double r = g.r(i);
-        const Bc1dLine L = bc1d_r_edge_line(drift(r, g.phi(l)), r, g.dr, e == 1);
+        const Bc1dLine L = g.r_edge_line(i, drift(r, g.phi(l)));
         // The inner neighbour's weight: the upper one at the bottom edge, the
         // lower one at the top.
         const double w = e == 0 ? L.upper : L.lower;
@@ -71,7 +97,7 @@ struct AdiGrid {
       for (long i = 1; i < N1 - 1; i++) {
         const long k = i * N2 + l;
         const double r = g.r(i);
-        const Bc1dLine L = bc1d_r_line(S2[k], drift(r, g.phi(l)), r, g.dr);
+        const Bc1dLine L = g.r_line(i, S2[k], drift(r, g.phi(l)));
         ra[i] = kW1 - theta * dt * L.lower;
         rb[i] = kW0 - theta * dt * L.diag;
         rc[i] = kW1 - theta * dt * L.upper;
@@ -86,14 +112,13 @@ struct AdiGrid {
     for (long i = 0; i < N1; i++) {
       for (long l = 0; l < N2; l++) {
         const long k = i * N2 + l;
-        const Bc1dLine f = phi_line(k, l);
-        fa[l] = -theta * dt * f.lower;
-        fb[l] = 1.0 - theta * dt * f.diag;
-        fc[l] = -theta * dt * f.upper;
+        const Bc1dPhiStencil f = phi_stencil(k, l);
+        for (int o = 0; o < 5; o++) band[5 * l + o] = -theta * dt * f.c[o];
+        band[5 * l + 2] += 1.0;
         rhs_f[l] = Q[k] - theta * dt * G[k];
       }
-      resolution05(N2, fa.data(), fb.data(), fc.data(), rhs_f.data(), xf.data());
-      for (long l = 0; l < N2; l++) P[i * N2 + l] = xf[l];
+      solve_band5(N2, band.data(), rhs_f.data());
+      for (long l = 0; l < N2; l++) P[i * N2 + l] = rhs_f[l];
     }
   }
 
@@ -121,7 +146,8 @@ int bc1d_fd_adi(const Bc1dInputs &m, const Bc1dFdInputs &in, double *price) {
   g.P.assign(n, 1.0);
   for (auto *v : {&g.Q, &g.G, &g.S2}) v->assign(n, 0.0);
   for (auto *v : {&g.ra, &g.rb, &g.rc, &g.rhs_r, &g.xr}) v->assign(N1, 0.0);
-  for (auto *v : {&g.fa, &g.fb, &g.fc, &g.rhs_f, &g.xf}) v->assign(N2, 0.0);
+  g.band.assign(5 * static_cast<std::size_t>(N2), 0.0);
+  g.rhs_f.assign(N2, 0.0);
   if (in.payoff == nullptr) {
     g.stage(in.T, m.t0, in.M, 0);
   } else {

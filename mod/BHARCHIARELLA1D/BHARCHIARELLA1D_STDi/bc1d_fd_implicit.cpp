@@ -1,8 +1,9 @@
 // The fully implicit solver of the Bhar-Chiarella bond equation on the plane
 // of the short rate r and the accumulated forward-rate variance phi (see
-// bc1d_fd_adi.cpp): per time step one backward-Euler system on the
-// seven-point stencil (the two diagonal neighbours unused: the equation has
-// no mixed derivative in these variables),
+// bc1d_fd_adi.cpp): per time step one backward-Euler system on a nine-point
+// stencil (three points each way in r, five in phi for the second-order
+// one-sided differences of the variance part; the two diagonal neighbours
+// unused: the equation has no mixed derivative in these variables),
 // solved by a minimal-residual iteration of one search direction per restart
 // with an incomplete-LU preconditioner, started from the linear
 // extrapolation of the two previous time levels.
@@ -19,8 +20,10 @@
 namespace {
 
 // Slots of a row: the diagonal, (i, l-1), (i, l+1), (i-1, l), (i+1, l),
-// (i-1, l-1), (i+1, l+1).
-constexpr int kSlots = 7;
+// (i-1, l-1), (i+1, l+1), (i, l-2), (i, l+2).
+constexpr int kSlots = 9;
+// The slots below and above the diagonal, each in increasing column order.
+constexpr int kLower[] = {5, 3, 7, 1}, kUpper[] = {2, 8, 4, 6};
 using Row = std::array<double, kSlots>;
 
 // Passes of the iteration per step, and the preconditioned residual norm
@@ -59,11 +62,11 @@ struct ImplicitGrid {
   // y = U^-1 L^-1 y with the factor F.
   void soLU(std::vector<double> &y) const {
     for (long k = 0; k < n; k++)
-      for (int q : {1, 3, 5})
+      for (int q : kLower)
         if (k + off[q] >= 0) y[k] -= F[k][q] * y[k + off[q]];
     for (long k = n - 1; k >= 0; k--) {
       double s = y[k];
-      for (int q : {2, 4, 6})
+      for (int q : kUpper)
         if (k + off[q] < n) s -= F[k][q] * y[k + off[q]];
       y[k] = s / F[k][0];
     }
@@ -72,11 +75,11 @@ struct ImplicitGrid {
   void factor() {
     F = A;
     for (long k = 0; k < n; k++)
-      for (int q : {5, 3, 1}) {
+      for (int q : kLower) {
         const long j = k + off[q];
         if (j < 0) continue;
         F[k][q] /= F[j][0];
-        for (int u : {2, 4, 6}) {
+        for (int u : kUpper) {
           const long col = j + off[u];
           for (int t = 0; t < kSlots; t++)
             if (k + off[t] == col) F[k][t] -= F[k][q] * F[j][u];
@@ -104,19 +107,21 @@ struct ImplicitGrid {
         Row &a = A[k];
         a.fill(0.0);
         const double ri = g.r(i), phi = g.phi(l);
-        const Bc1dLine L = i == 0 || i == N1 - 1 ? bc1d_r_edge_line(drift(ri, phi), ri, g.dr, i > 0)
-                                                 : bc1d_r_line(S2[k], drift(ri, phi), ri, g.dr);
-        const Bc1dLine F = bc1d_phi_line(S2[k] - 2 * m.lambda * phi, g.dphi, l, N2);
+        const Bc1dLine L = i == 0 || i == N1 - 1 ? g.r_edge_line(i, drift(ri, phi))
+                                                 : g.r_line(i, S2[k], drift(ri, phi));
+        const Bc1dPhiStencil F = g.phi_stencil(l, S2[k] - 2 * m.lambda * phi);
         // The discount exp(-r dt) is applied exactly to the values of the
         // step's end, the implicit step carries the drift and diffusion:
         // the Euler discount 1 / (1 + r dt) loses r^2 dt T / 2 of a bond
         // over T (3e-4 of a 4-year bond at 100 steps), which a bond option
         // of low volatility magnifies to several per cent.
-        a[0] = 1.0 - dt * (L.diag + ri + F.diag);
-        a[1] = -dt * F.lower;
-        a[2] = -dt * F.upper;
+        a[0] = 1.0 - dt * (L.diag + ri + F.c[2]);
+        a[1] = -dt * F.c[1];
+        a[2] = -dt * F.c[3];
         a[3] = -dt * L.lower;
         a[4] = -dt * L.upper;
+        a[7] = -dt * F.c[0];
+        a[8] = -dt * F.c[4];
         b[k] = Pn[k] * std::exp(-ri * dt);
       }
     factor();
@@ -153,12 +158,13 @@ int bc1d_fd_implicit(const Bc1dInputs &m, const Bc1dFdInputs &in, double *price)
   if (int err = bc1d_fd_check(m, in)) return err;
   const long N1 = in.N1, N2 = in.N2;
   const std::size_t n = quorvel_size_product({N1, N2});
-  // The matrix and its factor (seven entries a row) and nine vectors.
+  // The matrix and its factor (nine entries a row) and nine vectors.
   if (int err = quorvel_check_budget(quorvel_size_bytes(
           quorvel_size_product({2 * kSlots + 9, static_cast<long long>(n)}), sizeof(double))))
     return err;
   const Bc1dPlane plane = bc1d_plane(m, in);
-  ImplicitGrid g{m, plane, N1, N2, static_cast<long>(n), {0, -1, 1, -N2, N2, -N2 - 1, N2 + 1}};
+  ImplicitGrid g{
+      m, plane, N1, N2, static_cast<long>(n), {0, -1, 1, -N2, N2, -N2 - 1, N2 + 1, -2, 2}};
   g.S2.assign(n, 0.0);
   g.A.assign(n, Row{});
   for (auto *vec : {&g.b, &g.x, &g.r, &g.v, &g.w, &g.z}) vec->assign(n, 0.0);

@@ -132,12 +132,41 @@ double bc1d_r_deviation(const Bc1dInputs &m, double level, double x) {
   return level * std::sqrt(std::fmax(spread, 0.0));
 }
 
+namespace {
+
+// The rate where the level vanishes, when no path of the model goes below
+// it: the level reads the short rate alone, vanishes at r_b = -alpha0 /
+// alphar, and the short rate's drift there, lambda f0(s) + f0'(s) -
+// lambda r_b + phi with phi at least min(0, phi0), stays positive over
+// [t0, T] (r_b is then a boundary no path crosses). NaN otherwise.
+double vanishing_rate(const Bc1dInputs &m, double T, double phi0) {
+  if (!(m.alphaf == 0.0 && m.alphar > 0.0 && m.gamma > 0.0)) return std::nan("");
+  const double rb = -m.alpha0 / m.alphar;
+  // f0 and f0' are monotone in s: the drift's smallest value lies at an end.
+  for (double s : {m.t0, T}) {
+    const Bc1dDrift d = bc1d_short_rate_drift(m, s);
+    if (!(d(rb, std::fmin(0.0, phi0)) > 0.0)) return std::nan("");
+  }
+  return rb;
+}
+
+// Scale of the stretch of [lo, hi] about c (lo < c < hi) for n points that
+// gather at scale w: the xi span asinh((lo - c) / w) .. asinh((hi - c) / w).
+struct Stretch {
+  double xlo, xhi;
+};
+Stretch stretch(double lo, double hi, double c, double w) {
+  return {std::asinh((lo - c) / w), std::asinh((hi - c) / w)};
+}
+
+}  // namespace
+
 Bc1dPlane bc1d_plane(const Bc1dInputs &m, const Bc1dFdInputs &in) {
   Bc1dPlane g{};
   g.N1 = in.N1;
   g.N2 = in.N2;
   const double x = in.T - m.t0;
-  // The r grid from the law of r up to the bond's maturity: the rate starts
+  // The r span from the law of r up to the bond's maturity: the rate starts
   // at beta0 and is pulled towards the forward curve, spread by the level,
   // taken at the higher of the current rate and the curve (where it is
   // largest when it grows with r: the tails of such a law are thinner than
@@ -147,11 +176,33 @@ Bc1dPlane bc1d_plane(const Bc1dInputs &m, const Bc1dFdInputs &in) {
   const double level = std::fmax(m.level(m.beta0, m.beta0), m.level(hi_mean, hi_mean));
   // Without volatility the span still holds the drift and a margin.
   const double half = std::fmax(kBc1dGridDeviations * bc1d_r_deviation(m, level, x), 1e-3);
-  const double lo = lo_mean - half, hi = hi_mean + half;
-  g.dr = (hi - lo) / (in.N1 - 1);
-  // beta0 on a node: the price is read there without interpolation in r.
-  g.lo1 = m.beta0 - std::nearbyint((m.beta0 - lo) / g.dr) * g.dr;
+  double lo = lo_mean - half;
+  const double hi = hi_mean + half;
   g.phi0 = bc1d_current_variance(m);
+  // Below a rate where the level vanishes and the drift points up no path
+  // goes: the grid stops a quarter of the current rate's distance beneath
+  // it.
+  const double rb = vanishing_rate(m, in.T, g.phi0);
+  if (rb > lo && rb < m.beta0) lo = rb - 0.25 * (m.beta0 - rb);
+  // Nodes gather about beta0 at the scale of one standard deviation of r
+  // with the current level (a hundredth of the span without one).
+  g.c1 = m.beta0;
+  double w1 = bc1d_r_deviation(m, m.level(m.beta0, m.beta0), x);
+  if (!(w1 > 1e-3 * (hi - lo))) w1 = 0.01 * (hi - lo);
+  g.w1 = w1;
+  const Stretch sr = stretch(lo, hi, g.c1, w1);
+  g.dxi = (sr.xhi - sr.xlo) / (in.N1 - 1);
+  // beta0 on a node: the price is read there without interpolation in r.
+  g.xlo = -std::nearbyint(-sr.xlo / g.dxi) * g.dxi;
+  if (!(in.N1 >= 3 && in.N2 >= 3 && std::isfinite(g.xlo) && std::isfinite(g.dxi))) return g;
+  g.rv.resize(in.N1);
+  g.r1.resize(in.N1);
+  g.r2.resize(in.N1);
+  for (long i = 0; i < in.N1; i++) {
+    g.rv[i] = g.c1 + w1 * std::sinh(g.xi(i));
+    g.r1[i] = w1 * std::cosh(g.xi(i));
+    g.r2[i] = w1 * std::sinh(g.xi(i));
+  }
   // The level's base is largest where both rates are at the top of the r
   // grid (its coefficients are not negative); phi grows at most as
   // sigma_max^2 (1 - exp(-2 lambda x)) / (2 lambda) over a time x.
@@ -161,8 +212,54 @@ Bc1dPlane bc1d_plane(const Bc1dInputs &m, const Bc1dFdInputs &in) {
   // A plane without variance still needs a width: phi then only decays.
   if (!(span > 1e-12)) span = 1e-4;
   g.lo2 = std::min(0.0, g.phi0);
-  g.dphi = span / (in.N2 - 1);
+  // Nodes gather at the low end at the scale of the variance the current
+  // level accumulates (a hundredth of the span without one).
+  const double s0 = m.level(m.beta0, m.beta0);
+  double w2 = std::fabs(g.phi0) + s0 * s0 * grow;
+  if (!(w2 > 1e-3 * span)) w2 = 0.01 * span;
+  g.w2 = w2;
+  g.deta = std::asinh(span / w2) / (in.N2 - 1);
+  g.pv.resize(in.N2);
+  g.p1.resize(in.N2);
+  for (long l = 0; l < in.N2; l++) {
+    g.pv[l] = g.lo2 + w2 * std::sinh(l * g.deta);
+    g.p1[l] = w2 * std::cosh(l * g.deta);
+  }
   return g;
+}
+
+Bc1dLine Bc1dPlane::r_line(long i, double s2, double mu) const {
+  const double d1 = r1[i], d2 = r2[i];
+  return bc1d_r_line(s2 / (d1 * d1), mu / d1 - 0.5 * s2 * d2 / (d1 * d1 * d1), rv[i], dxi);
+}
+
+Bc1dLine Bc1dPlane::r_edge_line(long i, double mu) const {
+  return bc1d_r_edge_line(mu / r1[i], rv[i], dxi, i > 0);
+}
+
+Bc1dPhiStencil Bc1dPlane::phi_stencil(long l, double nu) const {
+  Bc1dPhiStencil s{{0, 0, 0, 0, 0}};
+  const double v = nu / (p1[l] * deta);
+  if (nu >= 0.0) {
+    if (l <= N2 - 3) {
+      s.c[2] = -1.5 * v;
+      s.c[3] = 2.0 * v;
+      s.c[4] = -0.5 * v;
+    } else if (l == N2 - 2) {
+      s.c[2] = -v;
+      s.c[3] = v;
+    }
+  } else {
+    if (l >= 2) {
+      s.c[2] = 1.5 * v;
+      s.c[1] = -2.0 * v;
+      s.c[0] = 0.5 * v;
+    } else if (l == 1) {
+      s.c[2] = v;
+      s.c[1] = -v;
+    }
+  }
+  return s;
 }
 
 int bc1d_fd_check(const Bc1dInputs &m, const Bc1dFdInputs &in) {
@@ -174,8 +271,9 @@ int bc1d_fd_check(const Bc1dInputs &m, const Bc1dFdInputs &in) {
   }
   // The price is read at an interior point of the r grid.
   const Bc1dPlane g = bc1d_plane(m, in);
-  if (!std::isfinite(g.dr) || !(g.dr > 0.0) || !std::isfinite(g.lo1) ||
-      !(m.beta0 >= g.r(1) - 1e-9 * g.dr) || !(m.beta0 <= g.r(in.N1 - 2) + 1e-9 * g.dr)) {
+  if (!std::isfinite(g.dxi) || !(g.dxi > 0.0) || !std::isfinite(g.xlo) || !(g.w1 > 0.0) ||
+      !(g.deta > 0.0) || !std::isfinite(g.deta) || g.rv.size() != static_cast<size_t>(in.N1) ||
+      g.pv.size() != static_cast<size_t>(in.N2) || g.i0() < 1 || g.i0() > in.N1 - 2) {
     Fprintf(2,
             "Bhar-Chiarella finite differences: no spot-rate grid holds the current short rate "
             "(\"Forward Rate Parameter Beta0\") with these parameters\n");
@@ -206,13 +304,14 @@ long cell(double x, long n, double *w) {
 
 }  // namespace
 
-double bc1d_read_state(const Bc1dInputs &m, const Bc1dPlane &g, const std::vector<double> &P) {
-  double wr = 0.0, wf = 0.0;
-  const long i = cell((m.beta0 - g.lo1) / g.dr, g.N1, &wr);
-  const long l = cell((g.phi0 - g.lo2) / g.dphi, g.N2, &wf);
-  auto at = [&](long a, long b) { return P[a * g.N2 + b]; };
-  return (1 - wr) * (1 - wf) * at(i, l) + wr * (1 - wf) * at(i + 1, l) +
-         (1 - wr) * wf * at(i, l + 1) + wr * wf * at(i + 1, l + 1);
+double bc1d_read_state(const Bc1dInputs &, const Bc1dPlane &g, const std::vector<double> &P) {
+  // beta0 is the node i0; phi0 lies between two nodes of the stretched
+  // grid, read linearly in phi.
+  double w = 0.0;
+  const long i = g.i0();
+  const long l = cell(std::asinh((g.phi0 - g.lo2) / g.w2) / g.deta, g.N2, &w);
+  const double wf = std::clamp((g.phi0 - g.phi(l)) / (g.phi(l + 1) - g.phi(l)), 0.0, 1.0);
+  return (1 - wf) * P[i * g.N2 + l] + wf * P[i * g.N2 + l + 1];
 }
 
 int resolution05(long n, double *lower, double *diag, double *upper, double *rhs, double *x) {
@@ -235,6 +334,19 @@ int bc1d_fd_compute(void *Opt, void *Mod, PricingMethod *met, bool bond_option,
   const Bc1dInputs m = bc1d_model_inputs(Mod);
   Bc1dFdInputs in = bc1d_fd_inputs(Opt, met);
   if (m.tau > in.T) return TAU_GREATER_THAN_BOND_MATURITY;
+  // The option runs the time steps twice: to its maturity and back to t0.
+  const double stages = bond_option ? 2.0 : 1.0;
+  const double cap = solver == bc1d_fd_adi ? kBc1dAdiMaxNodeSteps : kBc1dImplicitMaxNodeSteps;
+  const double plane = static_cast<double>(in.N1) * static_cast<double>(in.N2);
+  if (in.N1 > 0 && in.N2 > 0 && stages * static_cast<double>(in.M) * plane > cap) {
+    Fprintf(2,
+            "%s: TimeStepNumber %ld on %ld x %ld space points makes %g node steps, more than the "
+            "%g this method runs in about a minute: TimeStepNumber at most %.0f with these space "
+            "points, or fewer space points\n",
+            met->Name, in.M, in.N1, in.N2, stages * static_cast<double>(in.M) * plane, cap,
+            std::floor(cap / (stages * plane)));
+    return COMPUTATION_FAILED;
+  }
   double price = 0.0;
   if (int err = quorvel_guard([&] {
         if (!bond_option) return solver(m, in, &price);

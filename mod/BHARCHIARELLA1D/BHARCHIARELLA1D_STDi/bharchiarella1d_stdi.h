@@ -6,6 +6,7 @@
 #ifndef QUORVEL_MOD_BHARCHIARELLA1D_STDI_H
 #define QUORVEL_MOD_BHARCHIARELLA1D_STDI_H
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -101,20 +102,59 @@ double bc1d_forward_at_tau(const Bc1dInputs &m, double t, double r, double phi);
 // reads the forward rate of maturity tau, which moves with t before tau).
 bool bc1d_level_moves(const Bc1dInputs &m, double t);
 
-// The plane: r_i = lo1 + i dr over kBc1dGridDeviations standard deviations
-// of r at the bond's maturity (the level taken at the top of the span)
-// beyond the current rate and the forward curve on either side, beta0 a
-// node; and phi_l = lo2 + l dphi over [min(0, phi0), |phi0| + the most
-// variance that a level bounded by its value at the top of the r grid
-// accumulates until T], so that no path of the model leaves the plane
-// through its top edge. (A grid of fixed step 1/N1 held a rate of level
-// 0.005 within one or two points: bond options 6-40% high.)
+// The three weights of one line of a space operator on the values at the
+// points before, at and after a grid point.
+struct Bc1dLine {
+  double lower, diag, upper;
+};
+
+// Weights of a five-point line on the values at l - 2 .. l + 2.
+struct Bc1dPhiStencil {
+  double c[5];
+};
+
+// The plane, a stretched grid in each variable, uniform in the variables
+// xi and eta:
+//   r_i = beta0 + w1 sinh(xi_i), xi_i = xlo + i dxi, beta0 a node (xi = 0);
+//   phi_l = lo2 + w2 sinh(eta_l), eta_l = l deta.
+// The r grid spans kBc1dGridDeviations standard deviations of r at the
+// bond's maturity (the level taken at the top of the span) beyond the
+// current rate and the forward curve on either side, cut below at the rate
+// where the level vanishes when no path goes below it (the level reads the
+// short rate alone and the drift there points up until the bond's
+// maturity); its nodes gather about the current rate at the scale of one
+// standard deviation of r with the current level. The phi grid spans
+// [min(0, phi0), |phi0| + the most variance that a level bounded by its
+// value at the top of the r grid accumulates until T], so that no path of
+// the model leaves the plane through its top edge, with its nodes gathered
+// at the low end at the scale of the variance the current level
+// accumulates. (A uniform r grid of step 1/N1 held a rate of level 0.005
+// within one or two points: bond options 6-40% high; uniform grids over
+// these spans left the call 3% high where the level vanishes at -0.005,
+// alphar 0.2: the law of r gathers there.)
 struct Bc1dPlane {
-  long N1, N2;
-  double lo1, dr, lo2, dphi;
-  double phi0;  // the current accumulated variance
-  double r(long i) const { return lo1 + i * dr; }
-  double phi(long l) const { return lo2 + l * dphi; }
+  long N1 = 0, N2 = 0;
+  double c1 = 0, w1 = 0, xlo = 0, dxi = 0;  // r = c1 + w1 sinh(xi), c1 = beta0
+  double lo2 = 0, w2 = 0, deta = 0;         // phi = lo2 + w2 sinh(eta)
+  double phi0 = 0;                          // the current accumulated variance
+  // The nodes and the derivatives dr/dxi, d2r/dxi2 and dphi/deta there.
+  std::vector<double> rv = {}, r1 = {}, r2 = {}, pv = {}, p1 = {};
+  double xi(long i) const { return xlo + i * dxi; }
+  double r(long i) const { return rv[i]; }
+  double phi(long l) const { return pv[l]; }
+  // The node of the current rate beta0.
+  long i0() const { return std::lround(-xlo / dxi); }
+  // The short-rate part sigma^2/2 d2/dr2 + mu d/dr - r of the pricing
+  // operator at node i, on the uniform xi grid (d/dr = d/dxi / r',
+  // d2/dr2 = (d2/dxi2 - r'' / r' d/dxi) / r'^2).
+  Bc1dLine r_line(long i, double s2, double mu) const;
+  // The same at the bottom (i = 0) or top (i = N1 - 1) edge.
+  Bc1dLine r_edge_line(long i, double mu) const;
+  // The variance part nu d/dphi at node l, on the uniform eta grid, by
+  // second-order one-sided differences (three points towards where the
+  // values come from; two next to the plane's end, none at it: beyond the
+  // ends the values are taken flat).
+  Bc1dPhiStencil phi_stencil(long l, double nu) const;
 };
 Bc1dPlane bc1d_plane(const Bc1dInputs &m, const Bc1dFdInputs &in);
 
@@ -146,15 +186,10 @@ struct Bc1dDrift {
 };
 Bc1dDrift bc1d_short_rate_drift(const Bc1dInputs &m, double s);
 
-// The three weights of one line of a space operator on the values at the
-// points before, at and after a grid point.
-struct Bc1dLine {
-  double lower, diag, upper;
-};
-// The short-rate part sigma^2/2 d2/dr2 + mu d/dr - r of the pricing
-// operator at one point: central differences, one-sided in the direction of
-// the drift where the level is too small for the central weights to stay
-// non-negative.
+// The short-rate part s2/2 d2/dx2 + mu d/dx - r of the pricing operator at
+// one point of a uniform grid of step dr in a variable x: central
+// differences, one-sided in the direction of the drift where the level is
+// too small for the central weights to stay non-negative.
 Bc1dLine bc1d_r_line(double s2, double mu, double r, double dr);
 // The short-rate part at the bottom (top false) or top edge of the r grid,
 // where the values beyond are unknown and the second derivative is taken as
@@ -177,8 +212,17 @@ int resolution05(long n, double *lower, double *diag, double *upper, double *rhs
 int bc1d_fd_adi(const Bc1dInputs &m, const Bc1dFdInputs &in, double *price);
 int bc1d_fd_implicit(const Bc1dInputs &m, const Bc1dFdInputs &in, double *price);
 
-// A finite-difference method's computation: the tau test, then the solver
-// on the bond (bond_option false) or on the option's payoff; writes "Price".
+// The most node steps (time steps of every stage times the points of the
+// plane) each solver runs, about a minute of a Release build: the
+// alternating directions cost about 7e-8 s a node step, the implicit
+// scheme's iterative solves about 5e-7 s.
+inline constexpr double kBc1dAdiMaxNodeSteps = 8e8;
+inline constexpr double kBc1dImplicitMaxNodeSteps = 1e8;
+
+// A finite-difference method's computation: the tau test, the refusal of
+// grids beyond the solver's node steps (naming the time steps that fit),
+// then the solver on the bond (bond_option false) or on the option's
+// payoff; writes "Price".
 using Bc1dFdSolver = int (*)(const Bc1dInputs &, const Bc1dFdInputs &, double *);
 int bc1d_fd_compute(void *Opt, void *Mod, PricingMethod *met, bool bond_option,
                     Bc1dFdSolver solver);

@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
 #include "mod/rate_methods/cir_cubature_method.h"
@@ -21,9 +22,70 @@
 
 namespace {
 
+// 5000 paths (and their mirrors) give the default put a standard error
+// within 1% of its price (20 left it at 13%), in under a second.
+constexpr QuorvelVarList kParams = cir_cubature_params(5000);
+
+// The most curve points moved over a run (paths, their mirrors, steps and
+// curve points), about a minute of a Release build at 1.2e-8 s each.
+constexpr double kMaxCurveMoves = 5e9;
+
 // A quotient that is an integer up to rounding counts as that integer.
 long ceil_guarded(double v) {
   return static_cast<long>(std::ceil(v - 1e-9 * (1.0 + std::fabs(v))));
+}
+
+// At gamma 1/2 the level's base X = alpha0 + alphar r + alphaf f(t, tau)
+// is a square-root process near 0: dX = a dt + c sqrt(X) dW, with c =
+// alphar + alphaf e^(-lambda (tau - t)) (alphar + alphaf once tau has
+// passed, the short rate standing in for the forward rate) and a the drift
+// alphar mu_r of the short rate where X = 0 (the forward rate has no drift
+// there). Its Stratonovich drift a - c^2 / 4 at X = 0 is negative when the
+// dimension 4 a / c^2 is at most 1: paths of bounded variation then reach
+// the kink of max(X, 0)^(1/2) and stay on it, and the straight pieces of
+// the cubature solve another equation (the call at alphar 0.2, lambda 0.3,
+// strike 0.83: 0.0593 against 0.0516 by an Euler simulation of the Ito
+// equation). The dimension, taken with phi = 0 (where it is least), at time
+// t; infinite where the level does not move.
+double square_root_dimension(const Bc1dInputs &m, double t) {
+  const bool before = t < m.tau;
+  const double e = before ? std::exp(-m.lambda * (m.tau - t)) : 1.0;
+  const double c = m.alphar + m.alphaf * e;
+  if (!(c > 0.0)) return INFINITY;
+  // The short rate where X = 0 with phi = 0: f(t, tau) = f0(tau) + e (r -
+  // f0(t)) before tau, r after it.
+  const double rb =
+      before ? -(m.alpha0 + m.alphaf * (m.f0(m.tau) - e * m.f0(t))) / c : -m.alpha0 / c;
+  const double mu = m.lambda * m.f0(t) + m.df0(t) - m.lambda * rb;
+  const double a = (before ? m.alphar : c) * mu;
+  return 4.0 * a / (c * c);
+}
+
+// Refuses, at gamma 1/2, a level whose square-root law has a dimension of
+// at most 1 somewhere in [t0, Tm] (a grid of 256 times and the ends), with
+// a message naming it and the methods that price the option.
+int check_vanishing_level(const Bc1dInputs &m, double Tm) {
+  if (std::fabs(m.gamma - 0.5) > 1e-9 || !(Tm > m.t0)) return 0;
+  double worst = INFINITY, at = m.t0;
+  for (int k = 0; k <= 256; k++) {
+    const double t = m.t0 + (Tm - m.t0) * k / 256.0;
+    const double d = square_root_dimension(m, t);
+    if (d < worst) {
+      worst = d;
+      at = t;
+    }
+  }
+  if (worst > 1.0) return 0;
+  Fprintf(
+      2,
+      "MC_BC_TEICHMANNBAYER: with \"Volatility Parameter Gamma\" 0.5 the level vanishes where "
+      "the drift of the rates is too weak to hold it off (the dimension of its square-root "
+      "law is %g at the date %g, at most 1): the straight paths of the cubature cannot follow "
+      "the level there. Price the option with FD_Adi_BharChiarella1d_ZBO or "
+      "FD_Implicit_BharChiarella1d_ZBO, or raise the drift against the volatility (\"Volatility "
+      "Parameter Alpha0\" larger, \"Volatility Parameter Alphar\" smaller)\n",
+      worst, at);
+  return COMPUTATION_FAILED;
 }
 
 struct Curves {
@@ -48,6 +110,7 @@ int simulate(const Bc1dInputs &m, double Tm, double T, StdiPayoff &payoff,
             "moves with the rates (its drift is unbounded where the level vanishes)\n");
     return COMPUTATION_FAILED;
   }
+  if (int err = check_vanishing_level(m, Tm)) return err;
   const double dt = (Tm - m.t0) / K, dx = (T - Tm) / J;
   const double h = dt / dx;
   const long h0 = static_cast<long>(h);
@@ -57,6 +120,15 @@ int simulate(const Bc1dInputs &m, double Tm, double T, StdiPayoff &payoff,
   // Four curves of G points, the grid and its exponentials, the signs.
   if (!(Gd < 1e12)) return MEMORY_ALLOCATION_FAILURE;
   const long G = static_cast<long>(Gd);
+  const double moves = 2.0 * static_cast<double>(N) * static_cast<double>(K) * Gd;
+  if (!(moves <= kMaxCurveMoves)) {
+    Fprintf(2,
+            "MC_BC_TEICHMANNBAYER: %ld paths of %ld steps on curves of %ld points make %g curve "
+            "moves, more than the %g this method runs in about a minute: \"Number of paths for "
+            "Monte-Carlo simulation\" at most %.0f with these steps, or fewer time steps\n",
+            N, K, G, moves, kMaxCurveMoves, std::floor(kMaxCurveMoves / (2.0 * K * Gd)));
+    return COMPUTATION_FAILED;
+  }
   if (int err = quorvel_check_budget(quorvel_size_bytes(
           quorvel_size_sum(quorvel_size_product({6, G}), static_cast<std::size_t>(C)),
           sizeof(double))))
@@ -181,6 +253,6 @@ int CALC_BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER(void *Opt, void *Mod, Pricing
   return 0;
 }
 
-PricingMethod BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER = quorvel_method(
-    "MC_BC_TEICHMANNBAYER", kCirCubatureParams, CALC_BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER,
-    kCirCubatureResults, cir_cubature_accepts, CHK_ok, cir_cubature_init);
+PricingMethod BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER =
+    quorvel_method("MC_BC_TEICHMANNBAYER", kParams, CALC_BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER,
+                   kCirCubatureResults, cir_cubature_accepts, CHK_ok, quorvel_method_init<kParams>);

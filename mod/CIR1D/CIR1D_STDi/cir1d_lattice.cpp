@@ -14,7 +14,9 @@ int Cir1dLattice::build(const Cir1dInputs &m, double step, long levels) {
   const double u = dx / (2.0 * dt);
   const double w = 4.0 * m.kappa * m.theta - m.sigma * m.sigma;
   if (!(w > 0.0) || !(dt > 0.0)) {
-    Fprintf(0, "The lattice in sqrt(r) needs 4 kappa theta > sigma^2 (here %g <= %g)\n",
+    Fprintf(0,
+            "The lattice in sqrt(r) needs 4 kappa theta > sigma^2 (here %g <= %g): price with "
+            "the theta scheme of the same product (FD_Gauss_Cir1d_*)\n",
             4.0 * m.kappa * m.theta, m.sigma * m.sigma);
     return COMPUTATION_FAILED;
   }

@@ -15,6 +15,7 @@
 // The caps, floors and swaptions take the option's payoff on a copy with
 // their own strike: the option keeps its own.
 #include <algorithm>
+#include <cmath>
 
 #include "common/error_msg.h"
 #include "mod/CIR1D/CIR1D_STDi/cir1d_fd_products.h"
@@ -122,24 +123,66 @@ int swaption(const void *Opt, const Cir1dInputs &m, const StdiInputs &in, const 
   StdiPayoff payoff(Opt, 1.0);
   double value = 0.0;
   if (int err = on_scheme(s, m, in.S - m.t, dt, 3, [&](const auto &scheme) {
-        return cir1d_fd::swaption(scheme, L, kT, m.t, dt, in.T, in.delta, coupons,
-                                  in.X * in.delta, payoff, m.r0, &value);
+        return cir1d_fd::swaption(scheme, L, kT, m.t, dt, in.T, in.delta, coupons, in.X * in.delta,
+                                  payoff, m.r0, &value);
       }))
     return err;
   *price = in.N * value;
   return 0;
 }
 
-using ProductPrice = int (*)(const void *, const Cir1dInputs &, const StdiInputs &,
-                             const Scheme &, long, double *);
+using ProductPrice = int (*)(const void *, const Cir1dInputs &, const StdiInputs &, const Scheme &,
+                             long, double *);
 
-template <ProductPrice Price>
+// The lattice in x = sqrt(r) of spacing sigma sqrt(0.75 dt) holds the current
+// rate at least kExplicitNodesBelow nodes above 0: the time steps its span
+// needs for that, when more than the method's own (a current rate of 0.01
+// at volatility 0.2 was priced 1.8% high at 500 steps, 6 nodes below it;
+// 0.35% at 20). The lattice has about 1 / (kappa dt) nodes: beyond
+// kMaxExplicitNodeSteps node steps over the product's life (about a minute)
+// it is refused.
+constexpr double kExplicitNodesBelow = 20.0;
+constexpr double kMaxExplicitNodeSteps = 1e10;
+
+// The time steps of a span (the product's life, or one period) of N steps
+// of the method over a life of `life` years: N, or the count the current
+// rate needs. Returns 0 or COMPUTATION_FAILED after a message.
+int explicit_steps(const Cir1dInputs &m, const char *who, double span, double life, long N,
+                   long *steps) {
+  *steps = N;
+  if (!(m.r0 > 0.0) || !(m.sigma > 0.0) || !(span > 0.0) || !(m.kappa > 0.0)) return 0;
+  const double dx = std::sqrt(m.r0) / kExplicitNodesBelow;
+  const double dt = dx * dx / (0.75 * m.sigma * m.sigma);
+  const double need = std::ceil(span / dt);
+  if (need <= static_cast<double>(N)) return 0;
+  const double h = span / need, work = life / (m.kappa * h * h);
+  if (!(work <= kMaxExplicitNodeSteps)) {
+    // The largest step the work allows, and the rate it holds 20 nodes up.
+    const double h_min = std::sqrt(life / (m.kappa * kMaxExplicitNodeSteps));
+    Fprintf(0,
+            "%s: the current rate %g lies too close to 0 for the lattice in sqrt(r) at volatility "
+            "%g: holding it %g nodes above 0 takes %.0f time steps and about %.3g node steps, "
+            "more than the %.3g this method runs in about a minute. Use a \"Current Rate\" of at "
+            "least %.3g, or the theta scheme of the same product\n",
+            who, m.r0, m.sigma, kExplicitNodesBelow, need, work, kMaxExplicitNodeSteps,
+            std::pow(kExplicitNodesBelow * m.sigma, 2) * 0.75 * h_min);
+    return COMPUTATION_FAILED;
+  }
+  *steps = static_cast<long>(need);
+  return 0;
+}
+
+template <ProductPrice Price, bool ByPeriod>
 int explicit_scheme(void *Opt, void *Mod, PricingMethod *met) {
   const Cir1dInputs m = cir1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  const long N = met->Par[EXPLICIT_STEPS].Vvalue.V_LONG;
+  long N = met->Par[EXPLICIT_STEPS].Vvalue.V_LONG;
   if (N < 1) return STEP_NUMBER_TOO_SMALL;
-  return rate_price(met, [&](double *price) { return Price(Opt, m, in, {false, 0, 0.0}, N, price); });
+  if (int err = explicit_steps(m, met->Name, ByPeriod ? in.delta : in.S - m.t, in.S - m.t, N, &N))
+    return err;
+  return rate_price(met, [&](double *price) {
+    return Price(Opt, m, in, {false, 0, 0.0}, N, price);
+  });
 }
 
 template <ProductPrice Price, bool ByPeriod>
@@ -152,27 +195,28 @@ int theta_scheme(void *Opt, void *Mod, PricingMethod *met) {
   const int M = par[at.space_steps].Vvalue.V_INT;
   const double theta = par[at.theta].Vvalue.V_DOUBLE;
   if (N < 1 || M < 2) return STEP_NUMBER_TOO_SMALL;
-  return rate_price(met, [&](double *price) { return Price(Opt, m, in, {true, M, theta}, N, price); });
+  return rate_price(met, [&](double *price) {
+    return Price(Opt, m, in, {true, M, theta}, N, price);
+  });
 }
 
 }  // namespace
 
 PricingMethod Cir1D_STDi_FD_ZBO =
-    rate_method<explicit_scheme<zbo>, RATE_OPT_ZBO, kExplicitZbo>("FD_Explicit_Cir1d_ZBO");
+    rate_method<explicit_scheme<zbo, false>, RATE_OPT_ZBO, kExplicitZbo>("FD_Explicit_Cir1d_ZBO");
 PricingMethod Cir1D_STDi_FD_ZCBond =
-    rate_method<explicit_scheme<zcbond>, RATE_OPT_ZC_BOND, kExplicitSteps>(
+    rate_method<explicit_scheme<zcbond, false>, RATE_OPT_ZC_BOND, kExplicitSteps>(
         "FD_Explicit_Cir1d_ZCBond");
 PricingMethod Cir1D_STDi_FD_CAPFLOOR =
-    rate_method<explicit_scheme<capfloor>, RATE_OPT_CAPFLOOR, kExplicitCapFloor>(
+    rate_method<explicit_scheme<capfloor, true>, RATE_OPT_CAPFLOOR, kExplicitCapFloor>(
         "FD_Explicit_Cir1d_CapFloor");
 PricingMethod Cir1D_STDi_FD_SWAPTION =
-    rate_method<explicit_scheme<swaption>, RATE_OPT_SWAPTIONS, kExplicitSteps>(
+    rate_method<explicit_scheme<swaption, true>, RATE_OPT_SWAPTIONS, kExplicitSteps>(
         "FD_Explicit_Cir1d_SWAPTION");
 PricingMethod Cir1D_STDi_FD_GaussZBO =
     rate_method<theta_scheme<zbo, false>, RATE_OPT_ZBO, kThetaBond>("FD_Gauss_Cir1d_ZBO");
 PricingMethod Cir1D_STDi_FD_GaussZCBond =
-    rate_method<theta_scheme<zcbond, false>, RATE_OPT_ZC_BOND, kThetaBond>(
-        "FD_Gauss_Cir1d_ZCBond");
+    rate_method<theta_scheme<zcbond, false>, RATE_OPT_ZC_BOND, kThetaBond>("FD_Gauss_Cir1d_ZCBond");
 PricingMethod Cir1D_STDi_FD_GaussCAPFLOOR =
     rate_method<theta_scheme<capfloor, true>, RATE_OPT_CAPFLOOR, kThetaCapFloor>(
         "FD_Gauss_Cir1d_CapFloor", "fd_gauss_cir1d_capfloor");

@@ -20,10 +20,17 @@
 namespace {
 
 enum Param { ITERATIONS = 0, STEPS, GENERATOR, CONFIDENCE, NPAR };
+// The default receiver pays only when both factors fall (0.000193 on a
+// nominal of 1): 1.2 million paths bring its standard error within 1% of
+// the price (10000 left it at 11%), on 50 steps (500 cost ten times as much;
+// 20 to 100 steps give the same price within 1%), in a few seconds; with
+// the Mersenne twister (key 6): the subtractive generator's outputs 24 and
+// 55 draws apart are dependent, and on the 100 normals of a path of 50
+// steps it priced the receiver 4% high (5.7 standard errors).
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 500),
-                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 1200000),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 50),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 6),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 static_assert(kParams.n == NPAR);
 enum Result { PRICE = 0, ERROR_PRICE, INF_PRICE, SUP_PRICE, NRES };

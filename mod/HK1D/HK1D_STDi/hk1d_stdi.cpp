@@ -125,6 +125,15 @@ int hk1d_check_inputs(double t0, long steps, int Mp, int m) {
   return quorvel_check_budget(static_cast<std::size_t>(bytes));
 }
 
+double hk1d_smoothing_terms(int m, int Mp, long steps, int swap_dates) {
+  // A form smooths the next one at each of its Mp + 1 points.
+  double terms = static_cast<double>(m) * (Mp + 1.0) * (Mp + 1.0);
+  // At most 2 k + 3 nodes at the tree's index k (its steps and the dates).
+  const double nodes = 2.0 * (static_cast<double>(steps) + swap_dates) + 3.0;
+  terms += nodes * swap_dates * 0.5 * (swap_dates + 1.0) * (Mp + 1.0);
+  return terms;
+}
+
 // ---- The functional forms ------------------------------------------------------------
 
 int hk1d_forms(const HkFormInputs &in, HkForms *out) {
@@ -160,7 +169,7 @@ int hk1d_forms(const HkFormInputs &in, HkForms *out) {
     const double v = CondVar(in.D[l + 1], in.D[l], a, s);
     const discrete_fct &next = out->F[l + 1];
     discrete_fct g;
-    if (int err = SetNf(&g, v, &next)) return err;
+    if (int err = SetNf(&g, v, &next, in.quiet)) return err;
     // The left tail of mass kTail, measured against the smoothing's own
     // total (the curve's P[l+1] / P[m] up to the rule's error, which may
     // exceed kTail).
@@ -168,7 +177,7 @@ int hk1d_forms(const HkFormInputs &in, HkForms *out) {
     const double hi = NfLoBound(&g, VL, kTail);
     Delete_discrete_fct(&g);
     if (!(hi > lo)) {
-      Fprintf(2, "Problem in SetNf !\n");
+      if (!in.quiet) Fprintf(2, "Problem in SetNf !\n");
       return COMPUTATION_FAILED;
     }
     discrete_fct &F = out->F[l];
@@ -191,17 +200,101 @@ int hk1d_forms(const HkFormInputs &in, HkForms *out) {
       const double J = R[i] * cst * Pm * in.delta[l];
       const double q = J / (in.P[l + 1] * in.delta[l]);
       if (!(J > 0.0)) {
-        Fprintf(2, "At j=%d: J_term=0 !\n", i);
+        if (!in.quiet) Fprintf(2, "At j=%d: J_term=0 !\n", i);
         return COMPUTATION_FAILED;
       }
       if (!(q < 1.0)) {
-        Fprintf(2, "At j=%d: J_term too large !\n", i);
+        if (!in.quiet) Fprintf(2, "At j=%d: J_term too large !\n", i);
         return COMPUTATION_FAILED;
       }
       F.val[i] = E[i] * fwd * std::exp(-0.5 * Sig * Sig - Sig * kova_inv_cdfnor(q));
     }
   }
   return 0;
+}
+
+double hk1d_curve_miss(const HkFormInputs &in, const HkForms &f, double *date) {
+  const int m = static_cast<int>(in.D.size()) - 1;
+  double worst = 0.0;
+  *date = 0.0;
+  for (int k = 0; k < m && k < static_cast<int>(f.F.size()); k++) {
+    if (f.F[k].xnumber < 2) continue;  // a date without driver variance
+    const double VL = CondVar(in.D[k], 0.0, in.a, in.s);
+    const double miss = std::fabs(hk1d_smooth(0.0, VL, &f.F[k]) / (in.P[k] / in.P[m]) - 1.0);
+    if (!(miss <= worst)) {
+      worst = miss;
+      *date = in.D[k];
+      if (std::isnan(miss)) break;
+    }
+  }
+  return worst;
+}
+
+namespace {
+
+// The forms hold the curve when each misses it by at most this share.
+constexpr double kCurveTolerance = 1e-3;
+// The most standard deviations of the driver at the last form's date: the
+// last form spans sqrt(40) of them plus their square (from -10 for a bond
+// option), which must lie well inside the range [-20, 20] where the forms'
+// smoothing finds its support. Up to 2 the swaptions and bond options keep
+// within 0.1% of the Hull-White closed forms; at volatility 1 the bond put
+// (2.6 deviations) was 1% low, the swaption (3.7) 0.5%; at 2 the swaption
+// 6% low; at 5 the forms could not be built.
+constexpr double kMaxDriverDeviations = 2.0;
+
+// Whether forms of the inputs with the volatility s can be built and hold
+// the curve (built quietly).
+bool forms_hold(HkFormInputs in, double s) {
+  in.sigma = in.s = s;
+  in.quiet = true;
+  HkForms f;
+  if (hk1d_forms(in, &f) != 0) return false;
+  double date = 0.0;
+  return hk1d_curve_miss(in, f, &date) <= kCurveTolerance;
+}
+
+}  // namespace
+
+int hk1d_checked_forms(const HkFormInputs &in, HkForms *out, const char *who) {
+  const int m = static_cast<int>(in.D.size()) - 1;
+  const double sT = m >= 1 ? std::sqrt(CondVar(in.D[m - 1], 0.0, in.a, in.s)) : 0.0;
+  if (sT > kMaxDriverDeviations) {
+    Fprintf(2,
+            "%s: with \"Volatility for HW\" %g the driver of the model spreads to %g standard "
+            "units by the date %g, beyond the %g the functional forms resolve: \"Volatility for "
+            "HW\" at most %.4g with these dates\n",
+            who, in.sigma, sT, in.D[m - 1], kMaxDriverDeviations,
+            in.sigma * kMaxDriverDeviations / sT);
+    return COMPUTATION_FAILED;
+  }
+  HkFormInputs quiet = in;
+  quiet.quiet = true;
+  const int err = hk1d_forms(quiet, out);
+  if (err == MEMORY_ALLOCATION_FAILURE) return err;
+  double date = 0.0;
+  const double miss = err == 0 ? hk1d_curve_miss(in, *out, &date) : std::nan("");
+  if (miss <= kCurveTolerance) return 0;
+  // The largest volatility whose forms hold the curve on these dates, to a
+  // five-hundredth of the volatility asked.
+  double lo = 0.0, hi = in.sigma;
+  for (int it = 0; it < 9; it++) {
+    const double mid = 0.5 * (lo + hi);
+    (forms_hold(in, mid) ? lo : hi) = mid;
+  }
+  if (err != 0)
+    Fprintf(2,
+            "%s: with \"Volatility for HW\" %g the driver of the model spreads beyond what the "
+            "functional forms of %d points resolve over these dates (the law of a form leaves the "
+            "driver's range): \"Volatility for HW\" at most %.3g with these dates\n",
+            who, in.sigma, in.Mp, lo);
+  else
+    Fprintf(2,
+            "%s: with \"Volatility for HW\" %g the functional forms of %d points miss the initial "
+            "curve by %.2g%% at the date %g (the driver spreads beyond what they resolve): "
+            "\"Volatility for HW\" at most %.3g with these dates\n",
+            who, in.sigma, in.Mp, 100.0 * miss, date, lo);
+  return COMPUTATION_FAILED;
 }
 
 // ---- Swaptions -------------------------------------------------------------------------
@@ -233,6 +326,23 @@ int hk1d_swaption(const void *Opt, const void *Mod, long steps, int Mp, bool ber
   // Whole periods, a period within rounding of the contract maturity counted.
   if (int err = rate_period_count((S - T) * (1.0 + 1e-12) + 1e-12, delta, &n)) return err;
   if (int err = hk1d_check_inputs(md.t0, steps, Mp, std::max(n, 1))) return err;
+  const int swap_dates = bermudan ? n : 1;
+  const double terms = hk1d_smoothing_terms(n, Mp, steps, swap_dates);
+  if (!(terms <= kHk1dMaxSmoothingTerms)) {
+    // The most periods that fit with these forms and steps.
+    int fit = n;
+    while (fit > 1 &&
+           !(hk1d_smoothing_terms(fit, Mp, steps, bermudan ? fit : 1) <= kHk1dMaxSmoothingTerms))
+      fit = fit > 64 ? fit - fit / 16 : fit - 1;
+    Fprintf(2,
+            "%s: %d reset periods on functional forms of %d points make %.3g smoothing terms, "
+            "more than the %.3g this method evaluates in about a minute: at most %d periods "
+            "between the option and contract maturities (a longer \"Reset Period\"), or fewer "
+            "points in the forms\n",
+            bermudan ? "TR_HK1d_BERMUDANSWAPTION" : "TR_HK1d_SWAPTION", n, Mp, terms,
+            kHk1dMaxSmoothingTerms, fit);
+    return COMPUTATION_FAILED;
+  }
   if (n < 1) {
     Fprintf(2, "No whole reset period between option maturity and contract maturity!\n");
     return COMPUTATION_FAILED;
@@ -254,7 +364,9 @@ int hk1d_swaption(const void *Opt, const void *Mod, long steps, int Mp, bool ber
   if (int err = hk1d_curve(Mod, in.D[n], &curve)) return err;
   for (int k = 0; k <= n; k++) in.P[k] = BondPrice(&curve.zc, in.D[k]);
   HkForms forms;
-  if (int err = hk1d_forms(in, &forms)) return err;
+  if (int err = hk1d_checked_forms(in, &forms,
+                                   bermudan ? "TR_HK1d_BERMUDANSWAPTION" : "TR_HK1d_SWAPTION"))
+    return err;
 
   const int last_ex = bermudan ? n - 1 : 0;
   HKTree tree;

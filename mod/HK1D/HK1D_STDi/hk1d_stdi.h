@@ -55,6 +55,7 @@ struct HkFormInputs {
   double a = 0.0, sigma = 0.0, s = 0.0;
   int Mp = 0;
   bool bond_option = false;
+  bool quiet = false;  // no message when the forms cannot be built
 };
 
 // The Gaussian smoothing of the table at x with variance v by the
@@ -64,8 +65,22 @@ double hk1d_smooth(double x, double v, const discrete_fct *f);
 
 // Builds the forms. Returns 0; COMPUTATION_FAILED after "At j=%d: J_term=0
 // !" or "At j=%d: J_term too large !" when a tail probability leaves (0, 1),
-// or after the smoothing's message; MEMORY_ALLOCATION_FAILURE.
+// or after the smoothing's message (no message when quiet);
+// MEMORY_ALLOCATION_FAILURE.
 int hk1d_forms(const HkFormInputs &in, HkForms *out);
+
+// The worst relative miss of the forms against the initial curve: the mean
+// of each form under the driver's law at its date, which must be
+// P(D_k) / P(D_m); the date of the worst miss into *date.
+double hk1d_curve_miss(const HkFormInputs &in, const HkForms &f, double *date);
+
+// The forms of a method (named who), checked: a driver whose standard
+// deviation at the last form's date exceeds 2 (the forms' range; "Problem
+// in SetNf !" at "Volatility for HW" 5, swaptions 6% low at 2), forms that
+// cannot be built or that miss the initial curve by more than 1e-3 are
+// refused with a message naming the volatility the dates allow. Returns 0,
+// MEMORY_ALLOCATION_FAILURE or COMPUTATION_FAILED.
+int hk1d_checked_forms(const HkFormInputs &in, HkForms *out, const char *who);
 
 // The model's inputs: current date, speed, Hull-White volatility, and the
 // curve (flat or file, read once) tested up to the horizon: a horizon beyond
@@ -83,6 +98,15 @@ int hk1d_curve(const void *Mod, double horizon, Hk1dCurve *curve);
 // points per form, and the working storage of m forms and the tree against
 // the memory budget.
 int hk1d_check_inputs(double t0, long steps, int Mp, int m);
+
+// The most Gaussian smoothing terms (each an exponential weight, about 3e-8
+// s in a Release build) a pricing evaluates: about a minute.
+inline constexpr double kHk1dMaxSmoothingTerms = 2e9;
+// The smoothing terms of m forms of Mp points, and of the swap values at
+// the exercise dates of a swaption of n periods on a tree of `steps` steps
+// (each node of a date smooths every later form); 0 swap dates for a bond
+// option.
+double hk1d_smoothing_terms(int m, int Mp, long steps, int swap_dates);
 
 // Payer swap value at date j in numeraire units, driver x, fixed rate K:
 // F_j(x) - (1 + delta K) - delta K sum_{k>j} E[F_k | x].

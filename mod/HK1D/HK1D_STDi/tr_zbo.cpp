@@ -6,6 +6,7 @@
 // gives the exercise value f (p - X)^+ for a call, f (X - p)^+ otherwise, in
 // units of the bond; the tree rolls it back and the root value times the
 // bond price today is the price (no nominal).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -73,6 +74,19 @@ int price_zbo(const void *Opt, const void *Mod, long steps, int Mp, int n_ex, do
   }
   const int m = static_cast<int>(in.D.size()) - 1;
   if (int err = hk1d_check_inputs(md.t0, steps, Mp, m + nex)) return err;
+  const double terms = hk1d_smoothing_terms(m, Mp, steps, 0);
+  if (!(terms <= kHk1dMaxSmoothingTerms)) {
+    // m is about (n_ex - 1) S / T: the most exercise dates whose forms fit.
+    const double per_date = static_cast<double>(m) / std::max(nex - 1, 1);
+    const double fit = std::floor(kHk1dMaxSmoothingTerms / ((Mp + 1.0) * (Mp + 1.0)) / per_date);
+    Fprintf(2,
+            "TR_HK1d_ZBO: %d exercise dates make %d dates of functional forms of %d points "
+            "(%.3g smoothing terms), more than the %.3g this method evaluates in about a minute: "
+            "\"Number of exercise dates : only in the American case\" at most %.0f with these "
+            "forms\n",
+            nex, m, Mp, terms, kHk1dMaxSmoothingTerms, fit + 1.0);
+    return COMPUTATION_FAILED;
+  }
   in.a = md.a;
   in.sigma = md.sigma;
   in.s = md.sigma;
@@ -85,7 +99,7 @@ int price_zbo(const void *Opt, const void *Mod, long steps, int Mp, int n_ex, do
   in.P.resize(m + 1);
   for (int k = 0; k <= m; k++) in.P[k] = BondPrice(&curve.zc, in.D[k]);
   HkForms forms;
-  if (int err = hk1d_forms(in, &forms)) return err;
+  if (int err = hk1d_checked_forms(in, &forms, "TR_HK1d_ZBO")) return err;
 
   HKTree tree;
   SetTimegrid(&tree, static_cast<int>(steps), T);

@@ -1,6 +1,7 @@
 // European call or put on a zero-coupon bond by the eigenfunction expansion
-// of order "TimeStepNumber"; the option and bond maturities are used as
-// times from 0, and the nominal is not applied.
+// of order "TimeStepNumber"; the model is time-homogeneous, so the option
+// and bond maturities enter as times from the current date, and the nominal
+// is not applied.
 #include <cstring>
 
 #include "common/compute_guard.h"
@@ -29,6 +30,7 @@ int CALC_QTSM2D_STDi_AP_QTSM2D(void *Opt, void *Mod, PricingMethod *met) {
   price = 0.0;
   Qtsm2dInputs m;
   if (int err = qtsm2d_model_inputs(Mod, &m)) return err;
+  const double t0 = static_cast<const VAR *>(Mod)[QTSM2D_CURRENT_DATE].Vvalue.V_DOUBLE;
   return quorvel_guard([&] {
     using qtsm2d::Mat2;
     using qtsm2d::Vec2;
@@ -37,7 +39,7 @@ int CALC_QTSM2D_STDi_AP_QTSM2D(void *Opt, void *Mod, PricingMethod *met) {
     const Mat2 K = {{{m.K[0][0], m.K[0][1]}, {m.K[1][0], m.K[1][1]}}};
     double call = 0.0, put = 0.0;
     if (int err = qtsm2d::Price(met->Par[ORDER].Vvalue.V_INT, Vec2{{m.theta[0], m.theta[1]}}, Sigma,
-                                K, Vec2{{m.d[0], m.d[1]}}, Gamma, in.T, in.S, in.K, m.d0,
+                                K, Vec2{{m.d[0], m.d[1]}}, Gamma, in.T - t0, in.S - t0, in.K, m.d0,
                                 Vec2{{m.y[0], m.y[1]}}, &call, &put))
       return err;
     const NumFunc_1 *payoff = opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;

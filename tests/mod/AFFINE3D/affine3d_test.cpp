@@ -113,11 +113,22 @@ TEST_F(Affine3dTest, EvenGridSizesAreRaisedToOdd) {
   EXPECT_EQ(price(), odd);
 }
 
+// The model is time-homogeneous: at a current date t the call is the one
+// seen from 0 with every date moved by -t (the current date was not read:
+// the same price at every current date).
 TEST_F(Affine3dTest, EmptyStreamAndCurrentDate) {
   for (int i = 0; i < 3; i++) method().Par[i].Vvalue.V_INT = 11;
   const double base = price();
-  model(AFFINE3D_CURRENT_DATE) = 0.5;  // not read: the value is seen from 0
-  EXPECT_EQ(price(), base);
+  for (double t : {0.5, 0.9}) {
+    model(AFFINE3D_CURRENT_DATE) = t;
+    opt(STDI_OPTION_MATURITY) += t;
+    opt(STDI_CONTRACT_MATURITY) += t;
+    EXPECT_NEAR(price(), base, 1e-12 * base) << t;
+    opt(STDI_OPTION_MATURITY) -= t;
+    opt(STDI_CONTRACT_MATURITY) -= t;
+    EXPECT_GT(std::fabs(price() - base), 1e-3 * base) << t;
+  }
+  model(AFFINE3D_CURRENT_DATE) = 0.0;
   opt(STDI_RESET_PERIOD) = opt(STDI_CONTRACT_MATURITY) - opt(STDI_OPTION_MATURITY) + 0.1;
   EXPECT_EQ(price(), 0.0);
 }

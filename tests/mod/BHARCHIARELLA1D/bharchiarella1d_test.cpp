@@ -1,14 +1,16 @@
 // Bhar-Chiarella pricing: the closed-form bond against the initial curve,
 // both finite-difference schemes against the closed form, against each other
 // and against a Monte Carlo of the model's Markov pair (short rate,
-// accumulated variance) written here, the cubature Monte Carlo against the
-// Gaussian case's formula, and the refusals.
+// accumulated variance) written here (also where the level vanishes), the
+// cubature Monte Carlo against the Gaussian case's formula, and the
+// refusals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "common/error_msg.h"
@@ -213,6 +215,60 @@ TEST_F(Bc1dTest, BondOptionSchemesAtDefaultsMatchTheSimulation) {
   EXPECT_NEAR(adi, implicit, 1e-3);
 }
 
+// A level that often vanishes: sqrt(max(0.001 + 0.2 r, 0)), lambda 0.3
+// (the rate gathers near -0.005, where the level is 0). The schemes meet
+// the simulation of the Ito equations on grids smaller than their defaults
+// (uniform grids over the same spans gave 0.0531 and 0.0534 against 0.0516
+// at the defaults); the cubature's straight paths cannot follow the level to
+// its kink (its Stratonovich drift points down there: 0.0593) and the
+// method refuses.
+TEST_F(Bc1dTest, VanishingLevelSchemesMatchTheSimulationAndTheCubatureRefuses) {
+  Option &call = STDi_ZeroCouponCallBondEuro;
+  model(BC1D_ALPHAR) = 0.2;
+  model(BC1D_LAMBDA) = 0.3;
+  strike(call) = 0.83;
+  const McPrice ref = pair_monte_carlo(bc1d_model_inputs(BharChiarella1D_model.ModelParams),
+                                       opt(call, STDI_OPTION_MATURITY),
+                                       opt(call, STDI_CONTRACT_MATURITY), 0.83, false, 10000, 200);
+  for (PricingMethod *m :
+       {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO}) {
+    for (int p : {BC1D_FD_TIME_STEPS, BC1D_FD_SPOT_POINTS, BC1D_FD_FORWARD_POINTS}) fd(*m, p) = 60;
+    EXPECT_NEAR(price(*m, call), ref.price, 0.01 * ref.price + 3 * ref.error) << m->Name;
+  }
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER, call), COMPUTATION_FAILED);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("FD_Adi_BharChiarella1d_ZBO"), std::string::npos) << said;
+  // A level whose drift holds it off 0 (dimension 1.5 at the defaults) is
+  // priced.
+  model(BC1D_ALPHAR) = 0.04;
+  model(BC1D_LAMBDA) = 0.2;
+  BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER.Par[CIR_CUBATURE_PATHS].Vvalue.V_INT = 20;
+  EXPECT_EQ(run(BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER, call), 0);
+}
+
+// Sizes beyond what a method runs in about a minute are refused at once,
+// with the size that fits: the time steps of either scheme (TimeStepNumber
+// 1e11 ran past a minute), the paths of the cubature.
+TEST_F(Bc1dTest, SizesBeyondAMinuteAreRefused) {
+  Option &zcb = STDi_ZeroCouponBond, &call = STDi_ZeroCouponCallBondEuro;
+  for (PricingMethod *m :
+       {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond,
+        &BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO}) {
+    Option &o = std::strstr(m->Name, "ZBO") != nullptr ? call : zcb;
+    fd(*m, BC1D_FD_TIME_STEPS) = 100000000000L;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(*m, o), COMPUTATION_FAILED) << m->Name;
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("TimeStepNumber at most"), std::string::npos) << said;
+  }
+  PricingMethod &mc = BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER;
+  mc.Par[CIR_CUBATURE_PATHS].Vvalue.V_INT = 2000000000;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(mc, call), COMPUTATION_FAILED);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("at most"), std::string::npos);
+}
+
 // Puts and calls on smaller grids, with the default level and with one that
 // reads the forward rate at tau: within 1.5% of the simulation.
 TEST_F(Bc1dTest, BondOptionsOnSmallerGridsMatchTheSimulation) {
@@ -282,6 +338,7 @@ TEST_F(Bc1dTest, CubatureMonteCarloReproducesTheForwardAndParity) {
 TEST_F(Bc1dTest, CubatureMonteCarloRepeatsAndReportsNoErrorForOnePath) {
   Option &call = STDi_ZeroCouponCallBondEuro;
   PricingMethod &mc = BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER;
+  mc.Par[CIR_CUBATURE_PATHS].Vvalue.V_INT = 200;
   const double p = price(mc, call);
   EXPECT_EQ(price(mc, call), p);  // the generator is reset at every call
   mc.Par[CIR_CUBATURE_PATHS].Vvalue.V_INT = 1;

@@ -313,13 +313,41 @@ TEST_F(Cir1dTest, CubatureMonteCarloWithinItsError) {
   met.Init(&met, &STDi_ZeroCouponCallBondEuro);
 }
 
+// A current rate near 0 at volatility 0.2 (speed 0.21: 4 kappa theta just
+// above sigma^2): the lattice in sqrt(r) takes the time steps that hold the
+// rate 20 nodes above 0 (its own 500 left 6 below it: the put 1.8% high,
+// the American put 1.9%); the theta scheme sizes its grid from the law.
+TEST_F(Cir1dTest, LowCurrentRateAtHighVolatility) {
+  model(CIR1D_CURRENT_RATE) = 0.01;
+  model(CIR1D_SPEED) = 0.21;
+  model(CIR1D_VOLATILITY) = 0.2;
+  bond_option_dates(1, 5, 0.9);
+  const double cf = cir1d_zbp(m(), 1, 5, 0.9).price;
+  for (PricingMethod *met : {&Cir1D_STDi_FD_ZBO, &Cir1D_STDi_FD_GaussZBO}) {
+    met->init = 0;
+    const Run r = run(*met, STDi_ZeroCouponPutBondEuro);
+    ASSERT_EQ(r.status, 0) << met->Name << r.out;
+    EXPECT_NEAR(r.price, cf, 0.006 * cf) << met->Name;
+  }
+  // The American put: the two schemes agree.
+  Cir1D_STDi_FD_GaussZBO.init = 0;
+  const Run theta = run(Cir1D_STDi_FD_GaussZBO, STDi_ZeroCouponPutBondAmer);
+  Cir1D_STDi_FD_ZBO.init = 0;
+  const Run lattice = run(Cir1D_STDi_FD_ZBO, STDi_ZeroCouponPutBondAmer);
+  ASSERT_EQ(theta.status + lattice.status, 0);
+  EXPECT_NEAR(lattice.price, theta.price, 0.006 * theta.price);
+  EXPECT_GT(theta.price, cf);
+}
+
 TEST_F(Cir1dTest, RefusalsNameTheirReason) {
-  // A current rate below the lattice's lowest node.
+  // A current rate so close to 0 that the lattice would need more than a
+  // minute to hold it 20 nodes up (it lay below the lowest node).
   model(CIR1D_CURRENT_RATE) = 1e-7;
   opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 5;
   Run r = run(Cir1D_STDi_FD_ZCBond, STDi_ZeroCouponBond);
   EXPECT_EQ(r.status, COMPUTATION_FAILED);
-  EXPECT_NE(r.out.find("outside the lattice"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("too close to 0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("theta scheme"), std::string::npos) << r.out;
   // A zero rate is a node of the theta grid, whose top follows the law of
   // r (it was fixed at 2, refusing a rate above it).
   model(CIR1D_CURRENT_RATE) = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/credit/cirpp.h"
 #include "common/paths.h"
 #include "mod/CIRPP2D/CIRPP2D_STDc/cirpp2d_stdc.h"
 #include "mod/CIRPP2D/cirpp2d.h"
@@ -132,6 +133,63 @@ TEST_F(CirPP2dTest, CurrentDateAtMaturityIsRefused) {
   EXPECT_EQ(CirPP2D_STDc_ChkMix(&STDc_CreditDefaultSwap, &CirPP2D_model), 1);
   params()[CIRPP2D_CURRENT_DATE].Vvalue.V_DOUBLE = 1.0;
   EXPECT_EQ(CirPP2D_STDc_ChkMix(&STDc_CreditDefaultSwap, &CirPP2D_model), 0);
+}
+
+// The CIR bond of a factor with a tiny volatility tends to the deterministic
+// factor's: the closed form raised a bracket that cancels to order sigma^2
+// to the power 2 k theta / sigma^2 (the intensity's bond off by a factor
+// e at sigma 1e-9, the spread -0.044 against 0.0135 at 0 and at 1e-5).
+TEST_F(CirPP2dTest, TinyVolatilityTendsToTheDeterministicFactor) {
+  const double k = 0.15, theta = 0.05, x0 = 0.05;
+  for (double t : {0.25, 1.0, 5.0}) {
+    double d0 = 0.0;
+    const double P0 = cirpp_zero_coupon(k, theta, 0.0, x0, t, &d0);
+    for (double sigma : {1e-9, 1e-7, 1e-5}) {
+      double d = 0.0;
+      EXPECT_NEAR(cirpp_zero_coupon(k, theta, sigma, x0, t, &d) / P0, 1.0, 1e-8)
+          << sigma << " " << t;
+      EXPECT_NEAR(d / d0, 1.0, 1e-6) << sigma << " " << t;
+    }
+  }
+  // Against the bond of an ordinary volatility written the direct way.
+  const double sigma = 0.1, t = 3.0, h = std::sqrt(k * k + 2 * sigma * sigma);
+  const double D = 0.5 * (k + h) * std::expm1(h * t) + h;
+  const double direct =
+      std::pow(h * std::exp(0.5 * (k + h) * t) / D, 2 * k * theta / (sigma * sigma)) *
+      std::exp(-x0 * std::expm1(h * t) / D);
+  EXPECT_NEAR(cirpp_zero_coupon(k, theta, sigma, x0, t), direct, 1e-14);
+  double spread0 = 0.0;
+  params()[CIRPP2D_VOLATILITY_I].Vvalue.V_DOUBLE = 0.0;
+  ASSERT_EQ(run(CirPP2D_STDc_CF_GAUSSMAPPING_CDS, &spread0), 0);
+  for (double sigma_i : {1e-9, 1e-5}) {
+    double spread = 0.0;
+    params()[CIRPP2D_VOLATILITY_I].Vvalue.V_DOUBLE = sigma_i;
+    ASSERT_EQ(run(CirPP2D_STDc_CF_GAUSSMAPPING_CDS, &spread), 0);
+    EXPECT_NEAR(spread, spread0, 1e-4 * spread0) << sigma_i;
+  }
+}
+
+// A maturity holding no premium period, and more premium dates than the
+// method prices (100000 payments a year ran past a minute; a million
+// premium dates are the most),
+// are refused at once with what to change.
+TEST_F(CirPP2dTest, ScheduleOutsideTheMethodIsRefused) {
+  VAR *o = STDc_CreditDefaultSwap.OptionParams;
+  struct Case {
+    double maturity;
+    int payments;
+    const char *says;
+  } cases[] = {{0.01, 4, "at least 0.25 years"}, {5.0, 1000000, "at most 199999"}};
+  for (const Case &c : cases) {
+    o[STDC_MATURITY].Vvalue.V_DOUBLE = c.maturity;
+    o[STDC_NB_OF_PAYMENTS].Vvalue.V_INT = c.payments;
+    double spread = 0.0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(CirPP2D_STDc_CF_GAUSSMAPPING_CDS, &spread), COMPUTATION_FAILED) << c.maturity;
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    EXPECT_EQ(said.find("Bad input"), std::string::npos) << said;
+  }
 }
 
 // The Gaussian-mapping spread lies within three of the Monte Carlo's

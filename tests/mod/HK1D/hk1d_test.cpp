@@ -377,6 +377,63 @@ TEST_F(Hk1dTest, RefusedInputs) {
   EXPECT_TRUE(std::isfinite(price(HK1D_STDi_TR_ZBO, zbo, 0, 200)));
 }
 
+// Volatilities whose driver spreads beyond the functional forms' range are
+// refused with the volatility the dates allow ("Problem in SetNf !" at 5;
+// at 2 the swaption was 6% below the Hull-White closed form); just inside
+// the range the methods still meet the closed forms.
+TEST_F(Hk1dTest, VolatilitiesBeyondTheFormsAreRefused) {
+  Option &put = STDi_ZeroCouponPutBondEuro, &payer = STDi_PayerSwaption;
+  set_dates(put, 1.0, 5.0, 0.0, 0.5, 0.0);
+  strike(put) = 0.9;
+  set_dates(payer, 2.0, 7.0, 0.0, 0.5, 0.0578, 1.0);
+  struct Case {
+    PricingMethod *met;
+    Option *o;
+  } cases[] = {{&HK1D_STDi_TR_ZBO, &put},
+               {&HK1D_STDi_TR_SWAPTION, &payer},
+               {&HK1D_STDi_TR_BERMUDANSWAPTION, &STDi_PayerBermudanSwaption}};
+  set_dates(STDi_PayerBermudanSwaption, 2.0, 7.0, 0.0, 0.5, 0.0578, 1.0);
+  for (double sigma : {2.0, 5.0}) {
+    set_model(0.0, 0.05, 0.1, sigma);
+    for (const Case &c : cases) {
+      testing::internal::CaptureStdout();
+      const MethodRun r = run_with(*c.met, *c.o, 40, 200);
+      const std::string out = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(r.status, COMPUTATION_FAILED) << c.met->Name << " " << sigma;
+      EXPECT_EQ(r.price, -777) << c.met->Name;
+      EXPECT_NE(out.find("\"Volatility for HW\" at most"), std::string::npos) << out;
+      EXPECT_EQ(out.find("Problem in SetNf"), std::string::npos) << out;
+    }
+  }
+  // Volatility 0.5 (the driver 1.3 and 1.8 standard units at the last
+  // forms' dates): the European options within 0.2% of the Hull-White
+  // values (tools/references/hw1d_reference.py, the forward-measure
+  // integrals).
+  set_model(0.0, 0.05, 0.1, 0.5);
+  const double put_ref = 0.5031143196, payer_ref = 0.6393248042;
+  EXPECT_NEAR(price(HK1D_STDi_TR_ZBO, put), put_ref, 2e-3 * put_ref);
+  EXPECT_NEAR(price(HK1D_STDi_TR_SWAPTION, payer), payer_ref, 2e-3 * payer_ref);
+}
+
+// More exercise dates or reset periods than a method evaluates in about a
+// minute are refused at once with the count that fits (1000 exercise dates
+// ran past a minute).
+TEST_F(Hk1dTest, SizesBeyondAMinuteAreRefused) {
+  Option &amer = STDi_ZeroCouponPutBondAmer;
+  set_dates(amer, 1.0, 5.0, 0.0, 0.5, 0.0);
+  testing::internal::CaptureStdout();
+  MethodRun r = run_with(HK1D_STDi_TR_ZBO, amer, 0, 0, 1000);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.status, COMPUTATION_FAILED);
+  EXPECT_NE(out.find("at most 400"), std::string::npos) << out;
+  set_dates(STDi_PayerBermudanSwaption, 1.0, 11.0, 0.0, 0.01, 0.05, 1.0);
+  testing::internal::CaptureStdout();
+  r = run_with(HK1D_STDi_TR_BERMUDANSWAPTION, STDi_PayerBermudanSwaption);
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.status, COMPUTATION_FAILED);
+  EXPECT_NE(out.find("periods"), std::string::npos) << out;
+}
+
 TEST(Hk1dCurve, FileReader) {
   char path[1024];
   std::snprintf(path, sizeof path, "%s/hk1d_curve.dat", testing::TempDir().c_str());

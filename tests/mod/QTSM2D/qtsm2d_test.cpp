@@ -192,6 +192,7 @@ class Qtsm2dRecords : public testing::Test {
     met->init = 0;
     met->Init(met, nullptr);
   }
+  void TearDown() override { free_quorvel_model(&QTSM2D_model); }
   Option *option(const char *name) {
     for (Option **o = STDi_family; *o != nullptr; o++)
       if (std::strcmp((*o)->Name, name) == 0) return *o;
@@ -232,6 +233,32 @@ TEST_F(Qtsm2dRecords, DefaultsChecksAndRepeatedRuns) {
   met->Par[0].Vvalue.V_INT = 0;
   EXPECT_EQ(met->Compute(call->OptionParams, QTSM2D_model.ModelParams, met), COMPUTATION_FAILED);
   met->Par[0].Vvalue.V_INT = 30;
+}
+
+// The model is time-homogeneous: at a current date t the record prices the
+// expansion with every date moved by -t (it priced the same at every
+// current date, as if seen from 0).
+TEST_F(Qtsm2dRecords, CurrentDateMovesTheDates) {
+  const Qtsm2dCase s;
+  par_of(*met, "TimeStepNumber").Vvalue.V_INT = 10;
+  for (const char *name : {"ZeroCouponCallBondEuro", "ZeroCouponPutBondEuro"}) {
+    Option *o = option(name);
+    VAR *p = o->OptionParams;
+    const double strike =
+        p[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+    const double T0 = p[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE;
+    const double T1 = p[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
+    for (double t : {0.0, 0.5, 0.9}) {
+      QTSM2D_model.ModelParams[QTSM2D_CURRENT_DATE].Vvalue.V_DOUBLE = t;
+      ASSERT_EQ(met->Compute(p, QTSM2D_model.ModelParams, met), 0) << name << " " << t;
+      double call = 0, put = 0;
+      ASSERT_EQ(s.price(10, T0 - t, T1 - t, strike, &call, &put), 0);
+      const double expected = std::strcmp(name, "ZeroCouponCallBondEuro") == 0 ? call : put;
+      EXPECT_NEAR(res_of(met, "Price").Vvalue.V_DOUBLE, expected, 1e-12) << name << " " << t;
+    }
+  }
+  QTSM2D_model.ModelParams[QTSM2D_CURRENT_DATE].Vvalue.V_DOUBLE = 0.0;
+  par_of(*met, "TimeStepNumber").Vvalue.V_INT = 30;
 }
 
 }  // namespace
