@@ -19,7 +19,7 @@ run_cli out.txt '' linear_put.in
 expect_in out.txt "Price: 3.426959"
 expect_in out.txt "Delta: -0.267464"
 run_batch few.in "${head}opt CallEuro\nMC_Direct_ACDP\nm N iterations 39\n" '-ne 0' "39 iterations"
-expect_in out.txt '"N iterations" must be at least 40'
+expect_in out.txt '"N iterations" is 39; it takes from 40 to'
 
 head='pro t\nact p\nmod HAWKES_TRADING\n'
 run_batch cost.in "${head}opt OptimalExecution\nma\nCF_AlfonsiBlanc\nMC_AlfonsiBlanc\nm N iterations 100\n" '-eq 0' "costs"

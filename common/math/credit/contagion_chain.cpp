@@ -148,10 +148,23 @@ int birth_chain_steps(const std::vector<double> &rates,
     if (law->empty() || static_cast<int>(law->size()) > size) return COMPUTATION_FAILED;
   double top = 0.0;
   for (double q : rates) {
-    if (!(q >= 0.0) || !std::isfinite(q)) return COMPUTATION_FAILED;
+    if (!(q >= 0.0) || !std::isfinite(q)) {
+      Fprintf(0,
+              "Default chain: an integrated default rate of %g over one step (a default "
+              "intensity that is negative or not finite)\n",
+              q);
+      return COMPUTATION_FAILED;
+    }
     top = std::max(top, q);
   }
   if (top == 0.0) return QUORVEL_OK;
+  if (top > kBirthChainMaxRate) {
+    Fprintf(0,
+            "Default chain: an integrated default rate of %g over one step is more than the %g "
+            "whose law the chain resolves\n",
+            top, kBirthChainMaxRate);
+    return COMPUTATION_FAILED;
+  }
   const double pieces = std::ceil(top / kUniformRate);
   // Past this many pieces the scaling and squaring of the full matrix
   // exponential is cheaper.

@@ -49,10 +49,17 @@ int contagion_laws(const std::vector<double> &lambda, const std::vector<double> 
 // when the rates are intensities integrated over the horizon. Returns 0 or
 // an error index.
 int birth_chain_law(const std::vector<double> &rates, std::vector<double> *law);
+// The largest integrated rate of a step whose law the chain resolves: past
+// about 2000 the step's exponential is taken by scaling and squaring, whose
+// error grows with the largest rate (relative to the smaller ones it must
+// keep); at 1e6 the law still sums to 1 within 1e-8, at 1e12 it is garbage.
+inline constexpr double kBirthChainMaxRate = 1e6;
+
 // law := law e^{M}, for M as above and a law over the same states: one
 // step of the law when the rates are the intensities integrated over the
 // step. By uniformisation, O(n (max rate + 1)); COMPUTATION_FAILED for a
-// negative or non-finite rate or a law of another size.
+// negative or non-finite rate, a rate above kBirthChainMaxRate (after a
+// message) or a law of another size.
 int birth_chain_step(const std::vector<double> &rates, std::vector<double> *law);
 
 // The same step for several laws of chains that share the rates: law p

@@ -18,17 +18,45 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // step bound is then far below any usable grid (a huge jump drift or
 // intensity for the space step).
 constexpr long long MAX_TIME_STEPS = 100000000LL;
+// Time steps times the transform length times its logarithm: the work of
+// a run, at most about a minute of it (a default run does some 1e8).
+constexpr double MAX_WORK = 1e10;
+// The largest share of the strike's discounted value that the scheme's
+// error on the forward may reach at the spot: beyond it a call can no
+// longer be told from the forward, and its price rises above the spot.
+constexpr double MAX_FORWARD_ERROR_SHARE = 0.1;
 
 int fail(const char *text, int code = COMPUTATION_FAILED) {
   std::fprintf(stderr, "Error: %s\n", text);
   return code;
 }
 
-bool valid_product(int product) { return product >= 1 && product <= 3; }
-bool valid_barrier(int kind) { return kind >= 1 && kind <= 4; }
-
 // One-sided or central difference of the jump drift term.
 enum class DriftDifference { Decentered, Centered };
+
+// The relative error with which the scheme carries the forward S e^(g t)
+// to the maturity: the factor by which one time step multiplies the mode
+// e^x (the explicit jump and drift part over the implicit diffusion part),
+// raised to the number of steps, against e^(g T).
+double forward_error(const PideScheme &s, const Levy_measure &measure, DriftDifference diff,
+                     double g) {
+  const double h = s.dx;
+  const std::vector<double> &nu = *measure.weights;
+  double jumps = -s.lambda;
+  for (int k = s.kmin; k <= s.kmax; k++) jumps += nu[k - s.kmin] * std::exp(k * h);
+  double d1;
+  if (diff == DriftDifference::Centered)
+    d1 = std::sinh(h) / h;
+  else
+    d1 = s.alpha >= 0.0 ? -std::expm1(-h) / h : std::expm1(h) / h;
+  const double explicit_rate = jumps - s.alpha * d1;
+  const double implicit_rate = s.cL * std::exp(-h) + s.cR * std::exp(h) - s.cD;
+  const double log_step = std::log1p(s.dt * explicit_rate) - std::log1p(-s.dt * implicit_rate);
+  return std::expm1(s.M * log_step - g * s.M * s.dt);
+}
+
+bool valid_product(int product) { return product >= 1 && product <= 3; }
+bool valid_barrier(int kind) { return kind >= 1 && kind <= 4; }
 
 std::vector<double> run(DriftDifference diff, int american, const Levy_measure &measure,
                         int product, int barrier_kind, double r, double divid, double S0, double K,
@@ -42,6 +70,24 @@ std::vector<double> run(DriftDifference diff, int american, const Levy_measure &
   if (status != nullptr) *status = err;
   if (err != 0) return {};
   const double g = r - divid;
+  if (product == 1 || product == 3) {
+    // A call holds the forward: its price is resolved only while the
+    // scheme's error on the forward stays well below the strike's value.
+    const double eps = std::fabs(forward_error(s, measure, diff, g));
+    const double strike_value = K * std::exp(-r * T), forward = S0 * std::exp(-divid * T);
+    if (!(forward * eps <= MAX_FORWARD_ERROR_SHARE * strike_value)) {
+      char text[400];
+      std::snprintf(text, sizeof text,
+                    "with this space step the scheme carries the forward with a relative error "
+                    "of %.3g, which at the spot %g exceeds a tenth of the strike's discounted "
+                    "value %g: the call is resolved for spots up to %.6g with this strike (a "
+                    "smaller space step reaches further)",
+                    eps, S0, strike_value,
+                    MAX_FORWARD_ERROR_SHARE * strike_value * std::exp(divid * T) / eps);
+      if (status != nullptr) *status = fail(text);
+      return {};
+    }
+  }
   const double dx = s.dx, dt = s.dt;
   std::vector<double> w(N), v(N), J(N);
   for (int i = 0; i < N; i++) w[i] = init_cond(Al + i * dx, S0, K, product);
@@ -193,6 +239,24 @@ int pide_setup(PideScheme &s, const Levy_measure &measure, int product, int barr
   while (L < width) L *= 2;
   if (L > (1LL << 30))
     return fail("jump table too long for the transform", MEMORY_ALLOCATION_FAILURE);
+  // Each time step costs two transforms of length L.
+  const double step_work = static_cast<double>(L) * std::log2(static_cast<double>(L));
+  if (static_cast<double>(s.M) * step_work > MAX_WORK) {
+    char text[400];
+    const double most = std::floor(MAX_WORK / step_work);
+    if (s.M > M)
+      std::snprintf(text, sizeof text,
+                    "the explicit jump part is stable on this grid of %d nodes only with %d time "
+                    "steps, more than the %.0f that it takes within about a minute: a larger "
+                    "space step needs fewer",
+                    N, s.M, most);
+    else
+      std::snprintf(text, sizeof text,
+                    "%d time steps on a grid of %d nodes would take more than a minute: this "
+                    "grid takes from 1 to %.0f time steps",
+                    s.M, N, most);
+    return fail(text);
+  }
   const double doubles = 5.0 * static_cast<double>(L) + static_cast<double>(width) + extra_doubles;
   if (!(doubles < 1e18) ||
       quorvel_check_budget(quorvel_bytes(static_cast<long long>(doubles), sizeof(double))) != 0)

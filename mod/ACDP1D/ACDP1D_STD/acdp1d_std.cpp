@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/size_limits.h"
 #include "kova/kova_func.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_roots.h"
@@ -182,13 +183,10 @@ void acdp_stratified(const AcdpStratum s[ACDP_STRATA], const double P[ACDP_STRAT
   if (std_error != nullptr) *std_error = std::sqrt(var);
 }
 
-int acdp_check_iterations(const char *method, long N) {
-  if (N >= 40) return QUORVEL_OK;
-  Fprintf(0,
-          "%s: \"N iterations\" must be at least 40 (a fortieth of it goes to each stratum "
-          "of the pilot stage)\n",
-          method);
-  return COMPUTATION_FAILED;
+int acdp_check_iterations(const char *method, long N, long long most) {
+  return quorvel_count_range_check(method, "N iterations", N, 40, most,
+                                   "(at least a fortieth of it goes to each stratum of the pilot "
+                                   "stage, and more would take over a minute)");
 }
 
 int acdp_capacity(const char *method, double lambda, double T, int steps, double D, long N,

@@ -88,9 +88,10 @@ void acdp_allocation(long N, const double V[ACDP_STRATA], const double P[ACDP_ST
 void acdp_stratified(const AcdpStratum s[ACDP_STRATA], const double P[ACDP_STRATA],
                      double *estimate, double *std_error);
 
-// 0 when N leaves the pilot stage at least one sample per stratum (N >= 40),
-// else a message naming the method and COMPUTATION_FAILED.
-int acdp_check_iterations(const char *method, long N);
+// 0 when N leaves the pilot stage at least one sample per stratum (N >= 40)
+// and is at most most (what the method runs through in about a minute),
+// else a message naming the method and the range, and COMPUTATION_FAILED.
+int acdp_check_iterations(const char *method, long N, long long most);
 
 // The entries that the crisis times of one path may hold (steps 0), or the
 // points of one path on the clock's grid with at least steps steps, sized

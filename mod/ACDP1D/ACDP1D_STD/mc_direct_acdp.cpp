@@ -31,6 +31,10 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000)});
 
+// The most iterations of a run: some 0.3 microseconds each, about half a
+// minute.
+constexpr long long kMaxIterations = 100000000;
+
 // The parameter record of the stratum-0 integrands.
 struct Integrand {
   double c, T, D, lambda, S0, K, r;
@@ -155,7 +159,7 @@ int CALC_ACDP1D_STD_MC_Direct_ACDP(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   auto value = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
   const long N = met->Par[DIRECT_ITERATIONS].Vvalue.V_LONG;
-  if (int err = acdp_check_iterations("MC_Direct_ACDP", N)) return err;
+  if (int err = acdp_check_iterations("MC_Direct_ACDP", N, kMaxIterations)) return err;
   const double r = std::log(1.0 + value(ACDP1D_INTEREST) / 100.0);
   const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - value(ACDP1D_CURRENT_DATE);
   return quorvel_guard([&]() -> int {

@@ -14,6 +14,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
 #include "mod/ACDP1D/ACDP1D_STD/acdp1d_std.h"
@@ -31,6 +32,10 @@ constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
      quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000),
      quorvel_int_var("Minimial Number of Discretizations Steps", QUORVEL_POSINTTYPE, 100)});
+
+// The most path steps of a run, iterations times the minimal steps of a
+// path: some 0.14 microseconds each, under a minute.
+constexpr double kMaxPathSteps = 3e8;
 
 // Doubles a path keeps per grid point: time, and the clock increment that
 // the asset value replaces.
@@ -168,12 +173,13 @@ int CALC_ACDP1D_STD_MC_Path_ACDP(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   auto value = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
   const long N = met->Par[PATH_ITERATIONS].Vvalue.V_LONG;
-  if (int err = acdp_check_iterations("MC_Path_ACDP", N)) return err;
   const int n = met->Par[PATH_STEPS].Vvalue.V_INT;
   if (n < 1) {
     Fprintf(0, "MC_Path_ACDP: the number of discretization steps must be positive\n");
     return COMPUTATION_FAILED;
   }
+  if (int err = acdp_check_iterations("MC_Path_ACDP", N, quorvel_count_within(kMaxPathSteps, n)))
+    return err;
   const double r = std::log(1.0 + value(ACDP1D_INTEREST) / 100.0);
   const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - value(ACDP1D_CURRENT_DATE);
   return quorvel_guard([&]() -> int {

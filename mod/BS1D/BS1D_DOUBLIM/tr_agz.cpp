@@ -61,11 +61,17 @@ struct Lattice {
 int lattice(const Period &P, double sigma, int N, Lattice *lat) {
   const double width = std::log(P.up / P.lo);
   const double n = std::ceil(width / (2 * sigma * std::sqrt(P.D / N)));
-  if (!(n >= 1) || n > AGZ_MAX_NODES) return COMPUTATION_FAILED;
+  const double dt = std::pow(width / (2 * n * sigma), 2);
+  const double m = std::floor(P.D / dt);
+  if (!(n >= 1) || n > AGZ_MAX_NODES || !(m >= 0) || m > AGZ_MAX_NODES) {
+    Fprintf(0,
+            "TR_AGZ: StepNumber %d gives a period a lattice of %g nodes a row and %g rows, more "
+            "than the %g the method takes; a smaller StepNumber\n",
+            N, n, m, AGZ_MAX_NODES);
+    return COMPUTATION_FAILED;
+  }
   lat->n = static_cast<int>(n);
-  lat->dt = std::pow(width / (2 * n * sigma), 2);
-  const double m = std::floor(P.D / lat->dt);
-  if (!(m >= 0) || m > AGZ_MAX_NODES) return COMPUTATION_FAILED;
+  lat->dt = dt;
   lat->m = static_cast<long>(m);
   lat->dx = sigma * std::sqrt(lat->dt);
   return 0;
@@ -79,8 +85,12 @@ int CALC_BS1D_DOUBLIM_TR_AGZ(void *Opt, void *Mod, PricingMethod *met) {
   const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
   if (N < 2) return STEP_NUMBER_TOO_SMALL;
   const double S = in.S, sigma = in.sigma, r = in.r, q = in.q;
-  if (!(sigma > 0 && in.T > 0 && S > 0) || !std::isfinite(S * sigma * in.T))
+  if (!(sigma > 0 && in.T > 0 && S > 0) || !std::isfinite(S * sigma * in.T)) {
+    Fprintf(0,
+            "TR_AGZ: the spot, the volatility and the time to maturity must be positive and "
+            "finite\n");
     return COMPUTATION_FAILED;
+  }
   const VAR *lo = in.lower->Par, *up = in.upper->Par;
   const double R = in.rebate->Compute(in.rebate->Par, 0);
   const bool american = in.american != 0;
@@ -99,7 +109,11 @@ int CALC_BS1D_DOUBLIM_TR_AGZ(void *Opt, void *Mod, PricingMethod *met) {
     first.D = 0;
   }
   for (const Period &p : {first, second})
-    if (!(p.lo > 0 && p.up > p.lo) || !std::isfinite(p.up)) return COMPUTATION_FAILED;
+    if (!(p.lo > 0 && p.up > p.lo) || !std::isfinite(p.up)) {
+      Fprintf(0, "TR_AGZ: each lower limit must be positive and below its upper limit (%g, %g)\n",
+              p.lo, p.up);
+      return COMPUTATION_FAILED;
+    }
 
   auto payoff = [&](double s) { return in.payoff->Compute(in.payoff->Par, s); };
   // A spot outside the limits in force now has been knocked out.
@@ -121,7 +135,13 @@ int CALC_BS1D_DOUBLIM_TR_AGZ(void *Opt, void *Mod, PricingMethod *met) {
     auto solve = [&](const Period &P, const Lattice &L, auto &&last, Row *row0) -> int {
       const double p_up =
           (std::exp((r - q) * L.dt) - std::exp(-L.dx)) / (std::exp(L.dx) - std::exp(-L.dx));
-      if (!(p_up >= 0 && p_up <= 1)) return NEGATIVE_PROBABILITY;
+      if (!(p_up >= 0 && p_up <= 1)) {
+        Fprintf(0,
+                "TR_AGZ: the lattice's up probability %g lies outside [0, 1] (rates large "
+                "against the volatility over a step); a larger StepNumber\n",
+                p_up);
+        return NEGATIVE_PROBABILITY;
+      }
       const double disc = std::exp(-r * L.dt), wu = p_up * disc, wd = (1 - p_up) * disc;
       const double base = std::log(P.lo / S);
       const int n = L.n;

@@ -39,9 +39,20 @@ int CALC_BS1D_LIMDISC_TR_CK(void *Opt, void *Mod, PricingMethod *met) {
   const int n = in.intervals;
   const double Tp = in.maturity - in.starting_date;
   const double steps = static_cast<double>(n) * met->Par[STEPS_PER_PERIOD].Vvalue.V_INT;
+  if (!(steps >= 2) || steps > CK_MAX_STEPS)
+    Fprintf(
+        0,
+        "TR_CheuckVorst: %d monitoring periods of %d steps give %g tree steps; the method takes "
+        "from 2 to %g\n",
+        n, met->Par[STEPS_PER_PERIOD].Vvalue.V_INT, steps, CK_MAX_STEPS);
   if (!(steps >= 2)) return STEP_NUMBER_TOO_SMALL;
   if (steps > CK_MAX_STEPS) return COMPUTATION_FAILED;
-  if (!(sigma > 0 && Tp > 0 && S > 0 && H > 0 && n >= 1)) return COMPUTATION_FAILED;
+  if (!(sigma > 0 && Tp > 0 && S > 0 && H > 0 && n >= 1)) {
+    Fprintf(0,
+            "TR_CheuckVorst: the spot, the barrier, the volatility and the time to maturity "
+            "must be positive\n");
+    return COMPUTATION_FAILED;
+  }
   const int M = static_cast<int>(steps);
   const double dt = Tp / M, dx = std::sqrt(dt) * 1.2533141373155001 * sigma, u = std::exp(dx);
   const bool american = in.american != 0;
@@ -65,7 +76,13 @@ int CALC_BS1D_LIMDISC_TR_CK(void *Opt, void *Mod, PricingMethod *met) {
       pd[i] = (u * u * V - u * u * u * (E - 1)) / den;
       pm[i] = 1 - pu[i] - pd[i];
       for (double p : {pu[i], pm[i], pd[i]})
-        if (!(p >= 0 && p <= 1)) return NEGATIVE_PROBABILITY;
+        if (!(p >= 0 && p <= 1)) {
+          Fprintf(0,
+                  "TR_CheuckVorst: a branch probability %g lies outside [0, 1] (rates large "
+                  "against the volatility over a step); more steps per period\n",
+                  p);
+          return NEGATIVE_PROBABILITY;
+        }
     }
     const double disc = std::exp(-in.r * dt);
     // Row i holds the 2i + 1 prices alpha_i u^k, k = -i..i, at index k + i.

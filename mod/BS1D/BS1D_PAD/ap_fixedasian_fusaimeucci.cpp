@@ -4,8 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "common/error_msg.h"
 #include "common/math/levy/discrete_asian.h"
 #include "common/memory_budget.h"
+#include "common/size_limits.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
 namespace {
@@ -22,6 +24,13 @@ int Init(PricingMethod *met, Option *) {
 }
 
 constexpr long FFT_POINTS = 65536;
+
+// The work of a run, in units of the density transform's Np^2 term (about
+// 1.6e-7 s each): Np^2 for the transform and some 13 Np a monitoring date
+// for the recursion. The defaults (52 dates, 3000 points) take about 3e7, a
+// minute about 3.75e8.
+constexpr double kMaxWork = 3.75e8;
+double work(double n, double Np) { return Np * Np + 13.0 * n * Np; }
 
 // E[average]/s_eff for the average of the current price and n dates.
 double discrete_growth(int n, double b, double tau) {
@@ -42,6 +51,11 @@ int fusai_meucci(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *price
   const double p =
       Asian_BS_FusaiMeucci(n, Np, FFT_POINTS, nodes.data(), density.data(), &d, eff.s_eff,
                            eff.k_eff, in.tau, in.b, in.q, in.sigma, 10, 15, &status);
+  if (status == COMPUTATION_FAILED)
+    Fprintf(0,
+            "AP_FixedAsian_FusaiMeucci: the law of the average over %d dates could not be "
+            "resolved (its moments give no integration range); fewer monitoring dates\n",
+            n);
   if (status != 0) return status;
   const double eq = std::exp(-in.q * in.tau);
   *price = eq * p;
@@ -60,6 +74,16 @@ int fusai_meucci(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *price
 int CALC_BS1D_PAD_AP_FixedAsian_FusaiMeucci(void *Opt, void *Mod, PricingMethod *met) {
   const int n = met->Par[MONITORING_DATES].Vvalue.V_INT;
   const int Np = met->Par[INTEGRATION_POINTS].Vvalue.V_INT;
+  const char *name = "AP_FixedAsian_FusaiMeucci";
+  const char *why = "(more would take over a minute)";
+  if (int err = quorvel_count_range_check(name, "Nb.of Integration Points ", Np, 2,
+                                          static_cast<long long>(std::sqrt(kMaxWork)), why))
+    return err;
+  if (int err = quorvel_count_range_check(name, "Nb.of Monitoring Dates", n, 1,
+                                          quorvel_count_within(kMaxWork - 1.0 * Np * Np, 13.0 * Np),
+                                          "(more would take over a minute with these integration "
+                                          "points)"))
+    return err;
   return bs1d_pad_fixed_asian_run(
       Opt, Mod, met,
       [n, Np](const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *p, double *d) {

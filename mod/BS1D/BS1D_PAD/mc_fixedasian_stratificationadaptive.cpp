@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/size_limits.h"
 #include "mod/BS1D/BS1D_PAD/pad_ghs.h"
 
 namespace {
@@ -41,6 +42,11 @@ int CALC_BS1D_PAD_MC_FixedAsian_StratificationAdaptive(void *Opt, void *Mod, Pri
     Fprintf(0, "At least 2 strata are needed, untreated case\n");
     return COMPUTATION_FAILED;
   }
+  // Each stratum draws at least one path.
+  if (int err =
+          quorvel_count_range_check("MC_FixedAsian_Stratification_Adaptive", "Number of Strata", m,
+                                    2, M, "(up to the Total Number of iterations)"))
+    return err;
   if (const int r = pad_mc_refuse_quasi(gen); r != 0) return r;
   const double z = pad_mc_z(c);
   if (const int r = pad_mc_rand_init(gen, n, M); r != 0) return r;

@@ -114,12 +114,21 @@ void exercise(Node &node, double K) {
 int singular_points(const Bs1dPadInputs &in, int N, double e, double *price, double *delta) {
   const double dt = in.tau / N, u = std::exp(in.sigma * std::sqrt(dt)), d = 1 / u;
   const double p = (std::exp(in.b * dt) - d) / (u - d), disc = std::exp(-in.r * dt);
-  if (1 - p >= 1 || 1 - p <= 0 || !std::isfinite(p)) return NEGATIVE_PROBABILITY;
+  if (1 - p >= 1 || 1 - p <= 0 || !std::isfinite(p)) {
+    Fprintf(0,
+            "TR_Asian_SingularPointsSup: the tree's up probability %g lies outside (0, 1) "
+            "(a cost of carry large against the volatility over a step); a larger "
+            "StepNumber\n",
+            p);
+    return NEGATIVE_PROBABILITY;
+  }
   const double pu = p * disc, pd = (1 - p) * disc;
   const double T0 = in.starting_date(), f = (in.t - T0) / (in.T - T0);
   const double K = (in.K() - f * in.running()) / (1 - f), S = in.S;
   const bool american = in.american != 0;
 
+  // The nodes of the last row, each with at most three singular points.
+  quorvel_reserve(quorvel_bytes(N + 1LL, sizeof(Node) + 6 * sizeof(double)));
   std::vector<Node> slot(static_cast<size_t>(N) + 1);
   for (int a = 0; a <= N; a++) {
     const double ua = std::pow(u, N - a), da = std::pow(d, a);
@@ -201,7 +210,7 @@ int singular_points(const Bs1dPadInputs &in, int N, double e, double *price, dou
 
 int CALC_BS1D_PAD_TR_Asian_SingularPointsSup(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  if (bs1d_pad_window_started(in) != 0) return COMPUTATION_FAILED;
+  if (bs1d_pad_window_started(in) != 0) return COMPUTATION_FAILED;  // after its message
   const int N = met->Par[SP_STEPS].Vvalue.V_INT;
   const double e = met->Par[SP_TOLERANCE].Vvalue.V_DOUBLE;
   if (N < 2 || !(e >= 0)) {

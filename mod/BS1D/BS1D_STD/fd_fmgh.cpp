@@ -6,6 +6,8 @@
 #include <new>
 #include <vector>
 
+#include "common/error_msg.h"
+#include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
@@ -106,9 +108,19 @@ int CALC_BS1D_STD_FD_FMGH(void *Opt, void *Mod, PricingMethod *met) {
   if (const int e = bs1d_fd_check_inputs(in)) return e;
   const int G = met->Par[NUMBER_OF_GRIDS].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   const double theta = met->Par[THETA].Vvalue.V_DOUBLE, eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
-  if (G < 1 || M < 1) return STEP_NUMBER_TOO_SMALL;
-  if (G > 23) return COMPUTATION_FAILED;
-  if (!(theta >= 0.0 && theta <= 1.0) || !(eps >= 0.0)) return COMPUTATION_FAILED;
+  const char *name = "FD_FMGH";
+  if (G < 1 || M < 1) {
+    Fprintf(0, "%s: \"Number of Grids\" (%d) and \"TimeStepNumber\" (%d) must be at least 1\n",
+            name, G, M);
+    return STEP_NUMBER_TOO_SMALL;
+  }
+  // 2^(G+1) intervals: more than 2^24 nodes is beyond any sensible grid.
+  if (int err = quorvel_count_range_check(name, "Number of Grids", G, 1, 23,
+                                          "(the finest grid has 2^(G+1) intervals)"))
+    return err;
+  if (!(theta >= 0.0 && theta <= 1.0))
+    return quorvel_refuse_param(name, "Theta", theta, "it must lie between 0 and 1");
+  if (!(eps >= 0.0)) return quorvel_refuse_param(name, "Epsilon", eps, "it must not be negative");
   return quorvel_guard([&] {
     return fmgh(in, G, M, theta, eps, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
                 &met->Res[RES_DELTA].Vvalue.V_DOUBLE);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/error_msg.h"
 #include "common/paths.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
@@ -213,13 +214,25 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
     }
   }
   // The read-out needs grid points on both sides of the spot.
-  if (!(S_Min > 0.0) || !(S_Max > S_Min) || !std::isfinite(S_Max) || !(s0 > S_Min) || !(s0 < S_Max))
+  if (!(S_Min > 0.0) || !(S_Max > S_Min) || !std::isfinite(S_Max) || !(s0 > S_Min) ||
+      !(s0 < S_Max)) {
+    Fprintf(0,
+            "FD_Trasparent: the grid [S_Min, S_Max] = [%g, %g] must hold the spot %g strictly "
+            "inside, with S_Min positive\n",
+            S_Min, S_Max, s0);
     return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  }
   const double x_min = std::log(S_Min / s0), x_max = std::log(S_Max / s0);
   const TrasparentGrid grid(x_min, x_max, N, T, M);
   const double h = grid.space_step, dt = grid.time_step;
   const double istar_real = std::floor(-x_min / h);
-  if (!(istar_real >= 1.0 && istar_real <= N - 2)) return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  if (!(istar_real >= 1.0 && istar_real <= N - 2)) {
+    Fprintf(0,
+            "FD_Trasparent: the spot %g lies within a space step of S_Min or S_Max; a wider "
+            "grid or more space steps\n",
+            s0);
+    return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  }
   const int istar = static_cast<int>(istar_real);
 
   // Boundary weights from the data file (read afresh for each end when the
@@ -359,7 +372,10 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
   const double d2 = ((Pc - Pa) - (Sc - Sa) * d1) / (Sc - Sa) / (Sc - Sb);
   const double pr = (s0 - Sb) * (s0 - Sa) * d2 + (s0 - Sa) * d1 + Pa;
   const double de = (2.0 * s0 - Sa - Sb) * d2 + d1;
-  if (!std::isfinite(pr) || !std::isfinite(de)) return COMPUTATION_FAILED;
+  if (!std::isfinite(pr) || !std::isfinite(de)) {
+    Fprintf(0, "FD_Trasparent: the scheme gave values that are not numbers for these inputs\n");
+    return COMPUTATION_FAILED;
+  }
   *price = pr;
   *delta = de;
   (void)is_call;
@@ -381,8 +397,10 @@ int Trasparent(int american, double s0, NumFunc_1 *payoff, double T, double r, d
   in.american = american;
   if (const int e = bs1d_fd_check_inputs(in)) return e;
   if (N < 3 || M < 1) return STEP_NUMBER_TOO_SMALL;
-  if (n_min < 1 || n_min > 30 || n_max < 1 || n_max > 30 || !(theta >= 0.0 && theta <= 1.0))
+  if (n_min < 1 || n_min > 30 || n_max < 1 || n_max > 30 || !(theta >= 0.0 && theta <= 1.0)) {
+    Fprintf(0, "FD_Trasparent: the Pade terms must lie from 1 to 30 and Theta from 0 to 1\n");
     return COMPUTATION_FAILED;
+  }
   if (payoff->Compute != Call && payoff->Compute != Put) return OPTION_IRRELEVANT_TO_THIS_METHOD;
   // Twelve arrays over the N nodes (rows, values and the copies the
   // eliminations take) and, at each end, 4 + n tables over the M + 1 times.

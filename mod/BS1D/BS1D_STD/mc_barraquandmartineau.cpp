@@ -13,6 +13,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/sort.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
@@ -93,6 +94,13 @@ int find_cell(const double *b, int C, double v) {
   return -1;
 }
 
+int payoff_outside_cells() {
+  Fprintf(0,
+          "MC_BarraquandMartineau: a payoff along the paths is not a number, or lies outside "
+          "the cells of its date (a spot or volatility the paths overflow with)\n");
+  return COMPUTATION_FAILED;
+}
+
 // One Bermudan price with M exercise dates 0, dt, ..., T (dt = T/(M-1)) at
 // spot s0, with C cells per date and a pilot sample of P runs of C paths;
 // exercise at date 0 only when no_start_exercise is 0. Returns 0,
@@ -154,7 +162,7 @@ int BaMa(double *price, long N, const Bs1dInputs &in, int C, int P, int gen, int
   auto at = [&](int j, int cell) { return static_cast<std::size_t>(j) * c + cell; };
   const double p0 = in.f(s0);
   const int c0 = find_cell(bounds(0), C, p0);
-  if (c0 < 0) return COMPUTATION_FAILED;
+  if (c0 < 0) return payoff_outside_cells();
   for (long n = 0; n < N; n++) {
     double s = s0, v = p0;
     int cell = c0;
@@ -162,7 +170,7 @@ int BaMa(double *price, long N, const Bs1dInputs &in, int C, int P, int gen, int
       const double s_next = step(s);
       const double v_next = in.f(s_next);
       const int cell_next = find_cell(bounds(j + 1), C, v_next);
-      if (cell_next < 0) return COMPUTATION_FAILED;
+      if (cell_next < 0) return payoff_outside_cells();
       weights[at(j, cell)] += 1;
       trans[at(j, cell) * c + cell_next] += 1.0;
       mean_cell[at(j, cell)] += v;
@@ -222,10 +230,20 @@ int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *me
   // Sizes that would divide by zero, allocate a negative size or give an
   // infinite delta are refused, as is a quasi-random generator (each path
   // draws one normal per date).
-  if (N < 1 || C < 1 || P < 1 || M < 0 || M == 1 || !(h > 0.0)) return COMPUTATION_FAILED;
+  const char *name = "MC_BarraquandMartineau";
+  if (N < 1) return quorvel_refuse_param(name, "N iterations", N, "it must be at least 1");
+  if (C < 1) return quorvel_refuse_param(name, "Number of Cells", C, "it must be at least 1");
+  if (P < 1)
+    return quorvel_refuse_param(name, "Size of grid initialising sample", P,
+                                "it must be at least 1");
+  if (M < 0 || M == 1)
+    return quorvel_refuse_param(name, "Number of Exercise Dates (0->Geske Johnson Formulae", M,
+                                "it must be 0 (Geske-Johnson) or at least 2");
+  if (!(h > 0.0))
+    return quorvel_refuse_param(name, "Delta Increment Rel", h, "it must be positive");
   const int init = kova_rand_init(gen, 1, N);
   if (init != 0) return init;
-  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+  if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
 
   // The bumped price continues the same generator stream.
   double price = 0.0, bumped = 0.0;
@@ -234,7 +252,10 @@ int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *me
   if (st != 0) return st;
   const double delta = (bumped - price) / (in.S * h);
   // Spots that overflow along the paths give no usable price.
-  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
+  if (!std::isfinite(price) || !std::isfinite(delta)) {
+    Fprintf(0, "%s: the paths overflow from this spot; no price\n", name);
+    return COMPUTATION_FAILED;
+  }
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;

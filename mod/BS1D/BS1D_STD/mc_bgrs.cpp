@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
@@ -141,9 +142,24 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
   // a zero spot shift (infinite delta) or one that makes the lower start
   // spot non-positive, and a spot or volatility for which the normalised
   // log coordinate does not exist.
-  if (N < 3 || N > LONG_MAX / 100 || E < 2 || E - 1 > KOVA_GAUSS_CACHE_SIZE ||
-      !(h_rel > 0.0 && h_rel < 1.0) || !(S0 > 0.0) || !(sigma > 0.0))
+  const char *name = "MC_BartyRoyStrugarek";
+  if (int err = quorvel_count_range_check(name, "N iterations", N, 3, LONG_MAX / 100,
+                                          "(at least one path for each of the three start spots)"))
+    return err;
+  if (int err = quorvel_count_range_check(name, "Number of Exercise Dates", E, 2,
+                                          KOVA_GAUSS_CACHE_SIZE + 1LL,
+                                          "(the steps between them are drawn at once)"))
+    return err;
+  if (!(h_rel > 0.0 && h_rel < 1.0))
+    return quorvel_refuse_param(name, "Delta Increment Rel", h_rel,
+                                "it must lie strictly between 0 and 1");
+  if (!(S0 > 0.0) || !(sigma > 0.0)) {
+    Fprintf(0,
+            "%s: the spot and the volatility must be positive (the method works in the "
+            "normalised log-price)\n",
+            name);
     return COMPUTATION_FAILED;
+  }
 
   const double dt = T / (E - 1);
   const double disc = std::exp(-r * dt);
@@ -161,7 +177,13 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
   // the lowest base-3 digit of the Halton point's second coordinate (the
   // draw of the first date): each start spot would only ever see a third of
   // the law of its first step, a grossly wrong price.
-  if (gen == KOVA_RNG_HALTON) return COMPUTATION_FAILED;
+  if (gen == KOVA_RNG_HALTON) {
+    Fprintf(0,
+            "%s: the Halton sequence's draws follow the rotation of the start spots and "
+            "bias the price; choose another RandomGenerator\n",
+            name);
+    return COMPUTATION_FAILED;
+  }
   // The learned values: per date, layers of bandwidth 1, 1/2, ... down to
   // the last learning rate N^-0.3, a layer of bandwidth h holding 0.5 / h
   // boxes of p coefficients; at most N^0.3 + 64 boxes per date in all.

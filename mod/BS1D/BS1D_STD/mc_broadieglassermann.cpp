@@ -16,6 +16,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
+#include "common/size_limits.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
@@ -244,11 +245,24 @@ int CALC_BS1D_STD_MC_BroadieGlassermann(void *Opt, void *Mod, PricingMethod *met
   // shift (infinite delta), inputs for which the lognormal density does not
   // exist (no volatility, no spot, no time), and a quasi-random generator
   // (mesh and paths draw long sequences from one one-dimensional stream).
-  if (N < 1 || b < 1 || M < 0 || M == 1 || !(h > 0.0)) return COMPUTATION_FAILED;
-  if (!(in.sigma > 0.0) || !(in.S > 0.0) || !(in.T > 0.0)) return COMPUTATION_FAILED;
+  const char *name = "MC_BroadieGlassermann";
+  if (N < 1) return quorvel_refuse_param(name, "N iterations", N, "it must be at least 1");
+  if (b < 1) return quorvel_refuse_param(name, "Mesh Size", b, "it must be at least 1");
+  if (M < 0 || M == 1)
+    return quorvel_refuse_param(name, "Number of Exercise Dates (0->Geske Johnson Formulae", M,
+                                "it must be 0 (Geske-Johnson) or at least 2");
+  if (!(h > 0.0))
+    return quorvel_refuse_param(name, "Delta Increment Rel", h, "it must be positive");
+  if (!(in.sigma > 0.0) || !(in.S > 0.0) || !(in.T > 0.0)) {
+    Fprintf(0,
+            "%s: the spot, the volatility and the time to maturity must be positive (the "
+            "mesh weights are lognormal densities)\n",
+            name);
+    return COMPUTATION_FAILED;
+  }
   int st = kova_rand_init(gen, 1, N);
   if (st != 0) return st;
-  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+  if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
 
   double price = 0.0, bumped = 0.0;
   st = bg_price(&price, N, in, b, gen, M, in.S);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/size_limits.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
@@ -52,11 +53,20 @@ int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
   // Refused: no path or no date, inputs for which the Malliavin weights do
   // not exist (no volatility, no spot, no time), and a quasi-random generator
   // (the bridge draws N successive normals per date from one stream).
-  if (N < 1 || n < 1) return COMPUTATION_FAILED;
-  if (!(in.sigma > 0.0) || !(in.S > 0.0) || !(in.T > 0.0)) return COMPUTATION_FAILED;
+  const char *name = "MC_LionsRegnier";
+  if (N < 1) return quorvel_refuse_param(name, "N iterations", N, "it must be at least 1");
+  if (n < 1)
+    return quorvel_refuse_param(name, "Number of Exercise Dates", n, "it must be at least 1");
+  if (!(in.sigma > 0.0) || !(in.S > 0.0) || !(in.T > 0.0)) {
+    Fprintf(0,
+            "%s: the spot, the volatility and the time to maturity must be positive (the "
+            "Malliavin weights divide by them)\n",
+            name);
+    return COMPUTATION_FAILED;
+  }
   const int init = kova_rand_init(gen, 1, N);
   if (init != 0) return init;
-  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+  if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
 
   Workspace ws;
   const int alloc = quorvel_guard([&] {
@@ -154,7 +164,12 @@ int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
   const double price = put0 + (exercise_now > premium ? exercise_now : premium);
   const double delta = put_delta0 + sum_d / N;
   // Weights that cancel out (a vanishing kernel sum) give no usable value.
-  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
+  if (!std::isfinite(price) || !std::isfinite(delta)) {
+    Fprintf(0,
+            "MC_LionsRegnier: the Malliavin weights cancel out (a vanishing kernel sum); "
+            "more iterations or exercise dates\n");
+    return COMPUTATION_FAILED;
+  }
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;

@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/mc_regression/longstaff_schwartz_bridge.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
@@ -156,11 +157,20 @@ int CALC_BS1D_STD_MC_LongstaffSchwartz(void *Opt, void *Mod, PricingMethod *met)
   // Sizes that would divide by zero, allocate a negative size or give an
   // infinite delta are refused, as is a quasi-random generator (the paths
   // draw many normals per point).
-  if (N < 1 || D < 1 || M < 0 || M == 1 || !(h > 0.0) || basis_key < 1 || basis_key > 3)
-    return COMPUTATION_FAILED;
+  const char *name = "MC_LongstaffSchwartz";
+  if (N < 1) return quorvel_refuse_param(name, "N iterations", N, "it must be at least 1");
+  if (D < 1)
+    return quorvel_refuse_param(name, "Dimension Approximation", D, "it must be at least 1");
+  if (basis_key < 1 || basis_key > 3)
+    return quorvel_refuse_param(name, "Basis", basis_key, "it must be 1, 2 or 3");
+  if (M < 0 || M == 1)
+    return quorvel_refuse_param(name, "Number of Exercise Dates (0->Geske Johnson Formulae", M,
+                                "it must be 0 (Geske-Johnson) or at least 2");
+  if (!(h > 0.0))
+    return quorvel_refuse_param(name, "Delta Increment Rel", h, "it must be positive");
   const int init = kova_rand_init(gen, 1, N);
   if (init != 0) return init;
-  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+  if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
 
   double price = 0.0, bumped = 0.0, error = 0.0, bumped_error = 0.0;
   int st = lsm_price(&price, &error, N, in, basis_key, D, gen, in.S, M);

@@ -8,10 +8,12 @@
 // Every value is discounted to time 0 and divided by the spot, so all
 // regressions (one variable, the spot over the initial spot) compare like
 // with like, and the final expansion g gives the price as s0 g(S/s0).
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/size_limits.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_normal.h"
@@ -77,6 +79,16 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
+// A regression that cannot be fitted: a line, and COMPUTATION_FAILED.
+int failed_fit(const char *name) {
+  Fprintf(0,
+          "%s: the regression of the continuation values failed (values that are not "
+          "numbers, or fewer paths in the money than basis functions); more simulations or a "
+          "smaller Dimension Approximation\n",
+          name);
+  return COMPUTATION_FAILED;
+}
+
 }  // namespace
 
 int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met) {
@@ -96,16 +108,29 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
   // Refused: no path, no basis function, a step count that gives the
   // generator no dimension, sizes beyond what the matrices can index, and a
   // basis family the menu does not offer.
-  if (P_long < 1 || P_long > INT_MAX || D < 1 || steps < 1 || basis_key < 0 || basis_key > 2)
+  const char *name = "MC_MLSM_WangCaflisch";
+  if (P_long < 1)
+    return quorvel_refuse_param(name, "N Simulations", P_long, "it must be at least 1");
+  if (D < 1)
+    return quorvel_refuse_param(name, "Dimension Approximation", D, "it must be at least 1");
+  if (steps < 1)
+    return quorvel_refuse_param(name, "N Steps per Period", steps, "it must be at least 1");
+  // The paths of all the dates, and their steps, are indexed by an int.
+  if (static_cast<long long>(L) * steps > INT_MAX || static_cast<long long>(L) * P_long > INT_MAX) {
+    Fprintf(0,
+            "%s: \"N Exercise Dates\" %d times \"N Simulations\" %ld or \"N Steps per "
+            "Period\" %d is more than %d\n",
+            name, L, P_long, steps, INT_MAX);
     return COMPUTATION_FAILED;
-  if (static_cast<long long>(L) * steps > INT_MAX || static_cast<long long>(L) * P_long > INT_MAX)
-    return COMPUTATION_FAILED;
+  }
+  if (basis_key < 0 || basis_key > 2)
+    return quorvel_refuse_param(name, "Basis", basis_key, "it must be 0, 1 or 2");
   const int P = static_cast<int>(P_long);
 
   const int init = kova_rand_init(gen, L * steps, P);
   if (init != 0) return init;
   // Each path takes L - 1 successive normals from the one stream.
-  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+  if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
   // The paths (L dates by P), five vectors over the paths, and the normal
   // equations of a regression (D by D).
   if (const int e = quorvel_check_budget(quorvel_size_sum(
@@ -177,7 +202,7 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
     }
     // A failed fit (non-finite data or a failed solve) would give NaN
     // continuation values: report it instead of a meaningless price.
-    if (kova_basis_fit_ls(ws.basis, ws.coef, ws.xr, ws.yr) != 0) return COMPUTATION_FAILED;
+    if (kova_basis_fit_ls(ws.basis, ws.coef, ws.xr, ws.yr) != 0) return failed_fit(name);
     for (int i = 0; i < P; i++) {
       const double e = E[i];
       if (e > 0.0) {
@@ -194,13 +219,16 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
     ws.xr->array[i] = X[at(0, i)] / s0;
     ws.yr->array[i] = W[i];
   }
-  if (kova_basis_fit_ls(ws.basis, ws.coef, ws.xr, ws.yr) != 0) return COMPUTATION_FAILED;
+  if (kova_basis_fit_ls(ws.basis, ws.coef, ws.xr, ws.yr) != 0) return failed_fit(name);
   ws.pt->array[0] = 1.0;
   // An American option is worth at least its immediate payoff; the smooth
   // fit can fall below it where the payoff has a kink or a jump at the spot.
   const double price = std::fmax(s0 * kova_basis_eval(ws.basis, ws.coef, ws.pt->array), in.f(s0));
   const double delta = kova_basis_eval_D(ws.basis, ws.coef, ws.pt->array, 0);
-  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
+  if (!std::isfinite(price) || !std::isfinite(delta)) {
+    Fprintf(0, "%s: the paths overflow from this spot; no price\n", name);
+    return COMPUTATION_FAILED;
+  }
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;

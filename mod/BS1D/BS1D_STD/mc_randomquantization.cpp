@@ -16,6 +16,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
@@ -277,10 +278,19 @@ int CALC_BS1D_STD_MC_RandomQuantization(void *Opt, void *Mod, PricingMethod *met
   // infinite delta are refused; so is a tesselation of at least N points,
   // which leaves no path to estimate the transitions, and a quasi-random
   // generator (each path draws one normal per date).
-  if (N < 1 || w < 1 || w >= N || M < 0 || M == 1 || !(h > 0.0)) return COMPUTATION_FAILED;
+  const char *name = "MC_RandomQuantization";
+  if (N < 1) return quorvel_refuse_param(name, "N iterations", N, "it must be at least 1");
+  if (w < 1 || w >= N)
+    return quorvel_refuse_param(name, "Tesselation Size", w,
+                                "it must be at least 1 and below \"N iterations\"");
+  if (M < 0 || M == 1)
+    return quorvel_refuse_param(name, "Number of Exercise Dates (0->Geske Johnson Formulae", M,
+                                "it must be 0 (Geske-Johnson) or at least 2");
+  if (!(h > 0.0))
+    return quorvel_refuse_param(name, "Delta Increment Rel", h, "it must be positive");
   int st = kova_rand_init(gen, 1, N);
   if (st != 0) return st;
-  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+  if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
 
   double price = 0.0, bumped = 0.0;
   st = raq_price(&price, N, in, w, gen, M, in.S);
@@ -292,7 +302,10 @@ int CALC_BS1D_STD_MC_RandomQuantization(void *Opt, void *Mod, PricingMethod *met
   if (st != 0) return st;
   const double delta = (bumped - price) / (in.S * h);
   // Spots that overflow along the paths give no usable price.
-  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
+  if (!std::isfinite(price) || !std::isfinite(delta)) {
+    Fprintf(0, "%s: the paths overflow from this spot; no price\n", name);
+    return COMPUTATION_FAILED;
+  }
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;

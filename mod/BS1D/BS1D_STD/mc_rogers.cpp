@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/size_limits.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
@@ -110,11 +111,20 @@ int CALC_BS1D_STD_MC_Rogers(void *Opt, void *Mod, PricingMethod *met) {
   // shift (infinite delta), a confidence level outside [0, 1], and a
   // quasi-random generator (each path draws n + 1 successive normals from a
   // one-dimensional stream).
-  if (N < 2 || n < 1 || Mmin < 1 || !(h > 0.0) || !(conf >= 0.0 && conf <= 1.0))
-    return COMPUTATION_FAILED;
+  const char *name = "MC_Rogers";
+  if (N < 2)
+    return quorvel_refuse_param(name, "N iterations", N,
+                                "it must be at least 2 (for a confidence interval)");
+  if (n < 1) return quorvel_refuse_param(name, "Time step number", n, "it must be at least 1");
+  if (Mmin < 1)
+    return quorvel_refuse_param(name, "N iterations Minimisation ", Mmin, "it must be at least 1");
+  if (!(h > 0.0))
+    return quorvel_refuse_param(name, "Delta Increment  Rel (Digit)", h, "it must be positive");
+  if (!(conf >= 0.0 && conf <= 1.0))
+    return quorvel_refuse_param(name, "Confidence Value", conf, "it must lie between 0 and 1");
   const int init = kova_rand_init(gen, 1, N);
   if (init != 0) return init;
-  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+  if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
 
   const double S0 = in.S, K = in.K(), T = in.T, r = in.r, q = in.q, sigma = in.sigma;
   const double dt = T / n, sdt = std::sqrt(dt);

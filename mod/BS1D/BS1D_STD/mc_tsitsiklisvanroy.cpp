@@ -10,6 +10,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
+#include "common/size_limits.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rand.h"
@@ -195,10 +196,18 @@ int CALC_BS1D_STD_MC_TsitsiklisVanRoy(void *Opt, void *Mod, PricingMethod *met) 
   const int M = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
   // Sizes that would divide by zero, allocate a negative size or give an
   // infinite delta are refused, as is a quasi-random generator.
-  if (N < 1 || D < 1 || M < 0 || M == 1 || !(h > 0.0)) return COMPUTATION_FAILED;
+  const char *name = "MC_TsitsiklisVanRoy";
+  if (N < 1) return quorvel_refuse_param(name, "N iterations", N, "it must be at least 1");
+  if (D < 1)
+    return quorvel_refuse_param(name, "Dimension Approximation", D, "it must be at least 1");
+  if (M < 0 || M == 1)
+    return quorvel_refuse_param(name, "Number of Exercise Dates (0->Geske Johnson Formulae", M,
+                                "it must be 0 (Geske-Johnson) or at least 2");
+  if (!(h > 0.0))
+    return quorvel_refuse_param(name, "Delta Increment Rel", h, "it must be positive");
   int st = kova_rand_init(gen, 1, N);
   if (st != 0) return st;
-  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+  if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
 
   double price = 0.0, bumped = 0.0;
   st = tvr_price(&price, N, in, D, gen, M, in.S);

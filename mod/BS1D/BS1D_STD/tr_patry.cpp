@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
@@ -44,9 +45,18 @@ int CALC_BS1D_STD_TR_Patry(void *Opt, void *Mod, PricingMethod *met) {
   const double dc = met->Par[CURRENT_DELTA].Vvalue.V_DOUBLE;
   const int Ns = met->Par[HEDGE_SAMPLING].Vvalue.V_INT;
   // A hedge count outside 0..N would start the programme off the lattice.
-  if (N < 1) return STEP_NUMBER_TOO_SMALL;
-  if (M > N) return STEP_NUMBER_TOO_SMALL;
-  if (M < 0 || Ns < 1) return UNTREATED_CASE;
+  if (N < 1 || M > N) {
+    Fprintf(0, "TR_Patry: \"HedgeNumber\" %d must lie from 0 to \"StepNumber\" %d\n", M, N);
+    return STEP_NUMBER_TOO_SMALL;
+  }
+  if (M < 0) {
+    Fprintf(0, "TR_Patry: \"HedgeNumber\" %d must lie from 0 to \"StepNumber\" %d\n", M, N);
+    return UNTREATED_CASE;
+  }
+  if (Ns < 1) {
+    quorvel_refuse_param("TR_Patry", "HedgeSampling", Ns, "it must be at least 1");
+    return UNTREATED_CASE;
+  }
 
   Bs1dHedgeLattice L;
   if (bs1d_hedge_first_pass(in, N, false, L) != 0) return MEMORY_ALLOCATION_FAILURE;

@@ -41,6 +41,8 @@ int CALC_BS1D_STD_TR_Patry1(void *Opt, void *Mod, PricingMethod *met) {
   const int M = met->Par[HEDGE_NUMBER].Vvalue.V_INT;
   const double dc = met->Par[CURRENT_DELTA].Vvalue.V_DOUBLE;
   // A hedge count outside 0..N would start the programme off the lattice.
+  if (N < 1 || M > N || M < 0)
+    Fprintf(0, "TR_Patry1: \"HedgeNumber\" %d must lie from 0 to \"StepNumber\" %d\n", M, N);
   if (N < 1 || M > N) return STEP_NUMBER_TOO_SMALL;
   if (M < 0) return UNTREATED_CASE;
 

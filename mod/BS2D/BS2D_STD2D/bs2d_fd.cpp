@@ -295,7 +295,13 @@ void v_cycle(int p, Bs2dGrid &u, const Bs2dGrid &f, const MakeOperator &make) {
 
 int bs2d_fd_multigrid_size(int G) {
   // Beyond 2^24 intervals a grid of doubles is far over any budget.
-  if (G < 0 || G > 23) throw QuorvelOverBudget();
+  if (G < 0 || G > 23) {
+    Fprintf(0,
+            "The two-asset multigrid methods take from 0 to 23 grids (the finest has 2^(G+1) "
+            "intervals a side): %d grids are beyond any memory budget\n",
+            G);
+    throw QuorvelOverBudget();
+  }
   return 1 << (G + 1);
 }
 

@@ -19,6 +19,7 @@
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/sort.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
 
@@ -60,6 +61,13 @@ int find_cell(const double *b, int M, double v) {
     }
   }
   return -1;
+}
+
+int payoff_outside_cells() {
+  Fprintf(0,
+          "MC_BarraquandMartineau2d: a payoff along the paths is not a number, or lies "
+          "outside the cells of its date (spots or volatilities the paths overflow with)\n");
+  return COMPUTATION_FAILED;
 }
 
 }  // namespace
@@ -138,7 +146,7 @@ int bs2d_cells_run(double *price, long N, const Bs2dInputs &in, int M, int K, in
   auto at = [&](int j, int cell) { return static_cast<std::size_t>(j) * c + cell; };
   const double p0 = in.f(x1, x2);
   const int c0 = find_cell(bounds(0), M, p0);
-  if (c0 < 0) return COMPUTATION_FAILED;
+  if (c0 < 0) return payoff_outside_cells();
   for (long i = 0; i < N; i++) {
     double y1 = x1, y2 = x2, v = p0;
     int cell = c0;
@@ -146,7 +154,7 @@ int bs2d_cells_run(double *price, long N, const Bs2dInputs &in, int M, int K, in
       step(y1, y2);
       const double v_next = in.f(y1, y2);
       const int cell_next = find_cell(bounds(j + 1), M, v_next);
-      if (cell_next < 0) return COMPUTATION_FAILED;
+      if (cell_next < 0) return payoff_outside_cells();
       weights[at(j, cell)] += 1;
       transition[at(j, cell) * c + cell_next] += 1.0;
       mean_cell[at(j, cell)] += v;
@@ -192,10 +200,20 @@ int CALC_BS2D_STD2D_MC_BarraquandMartineau2D(void *Opt, void *Mod, PricingMethod
   // sample (its averages divide by 0), a zero spot shift (the deltas divide
   // by 0), and a quasi-random generator (every path draws two normals per
   // date from one stream).
-  if (N < 1 || M < 1 || K < 1 || n_ex < 0 || n_ex == 1 || !(delta > 0.0)) return COMPUTATION_FAILED;
+  const char *name = "MC_BarraquandMartineau2d";
+  if (N < 1) return quorvel_refuse_param(name, "N iterations", N, "it must be at least 1");
+  if (M < 1) return quorvel_refuse_param(name, "Number of Cells", M, "it must be at least 1");
+  if (K < 1)
+    return quorvel_refuse_param(name, "Size of grid initialising sample", K,
+                                "it must be at least 1");
+  if (n_ex < 0 || n_ex == 1)
+    return quorvel_refuse_param(name, "Number of Exercise Dates (0->Geske Johnson Formulae)", n_ex,
+                                "it must be 0 (Geske-Johnson) or at least 2");
+  if (!(delta > 0.0))
+    return quorvel_refuse_param(name, "Delta Increment Rel", delta, "it must be positive");
   const int init = kova_rand_init(gen, 1, N);
   if (init != 0) return init;
-  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+  if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
 
   const double S1 = in.m.S1, S2 = in.m.S2;
   const double start[3][2] = {{S1, S2}, {S1 * (1.0 + delta), S2}, {S1, S2 * (1.0 + delta)}};
@@ -210,7 +228,10 @@ int CALC_BS2D_STD2D_MC_BarraquandMartineau2D(void *Opt, void *Mod, PricingMethod
   }
   const double d1 = (V[1] - V[0]) / (S1 * delta), d2 = (V[2] - V[0]) / (S2 * delta);
   // Prices that overflow along the paths give no usable result.
-  if (quorvel_finite({V[0], d1, d2}) != 0) return COMPUTATION_FAILED;
+  if (quorvel_finite({V[0], d1, d2}) != 0) {
+    Fprintf(0, "%s: the paths overflow from these spots; no price\n", name);
+    return COMPUTATION_FAILED;
+  }
   met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = V[0];
   met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = d1;
   met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = d2;

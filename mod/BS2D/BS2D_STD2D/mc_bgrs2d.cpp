@@ -20,6 +20,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_rng.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
@@ -154,10 +155,24 @@ int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
   // point non-positive, more normals per path than one draw of the Gaussian
   // cache holds, and spots or volatilities for which the normalised
   // coordinates do not exist.
-  if (n < 1 || N < 5 || N > 1000000000L || !(delta > 0.0 && delta < 1.0) ||
-      2L * (n - 1) > KOVA_GAUSS_CACHE_SIZE || !(S1 > 0.0) || !(S2 > 0.0) || !(m.sigma1 > 0.0) ||
-      !(m.sigma2 > 0.0))
+  const char *name = "MC_BartyRoyStrugarek2d";
+  if (int err = quorvel_count_range_check(name, "Number of Exercise Dates", n, 1,
+                                          KOVA_GAUSS_CACHE_SIZE / 2 + 1,
+                                          "(the two normals of each step are drawn at once)"))
+    return err;
+  if (int err = quorvel_count_range_check(name, "N iterations", N, 5, 1000000000L,
+                                          "(at least one path for each of the five start points)"))
+    return err;
+  if (!(delta > 0.0 && delta < 1.0))
+    return quorvel_refuse_param(name, "Delta Increment Rel", delta,
+                                "it must lie strictly between 0 and 1");
+  if (!(S1 > 0.0) || !(S2 > 0.0) || !(m.sigma1 > 0.0) || !(m.sigma2 > 0.0)) {
+    Fprintf(0,
+            "%s: the spots and the volatilities must be positive (the method works in the "
+            "normalised log-prices)\n",
+            name);
     return COMPUTATION_FAILED;
+  }
   const double start[5][2] = {{S1, S2},
                               {S1 * (1.0 - delta), S2},
                               {S1 * (1.0 + delta), S2},
@@ -186,7 +201,13 @@ int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
     // does the lowest base-5 digit of the Halton point's third coordinate
     // (a draw of the first date): each starting point would only ever see a
     // fifth of the law of its first step, a grossly wrong price.
-    if (gen == KOVA_RNG_HALTON) return COMPUTATION_FAILED;
+    if (gen == KOVA_RNG_HALTON) {
+      Fprintf(0,
+              "%s: the Halton sequence's draws follow the rotation of the start points and "
+              "bias the price; choose another RandomGenerator\n",
+              name);
+      return COMPUTATION_FAILED;
+    }
     // Per date, nodes of bandwidth 1, 1/2, ... down to the last bandwidth
     // N^-0.2, a node of bandwidth h holding (0.5/h)^2 cells of 15
     // coefficients: at most about 4 N^0.4 + 64 cells per date in all.
@@ -263,7 +284,10 @@ int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
   for (int s = 0; s < 5; s++) V[s] = std::fmax(A[s], in.f(start[s][0], start[s][1]));
   const double d1 = (V[2] - V[1]) / (2.0 * delta * S1);
   const double d2 = (V[4] - V[3]) / (2.0 * delta * S2);
-  if (quorvel_finite({V[0], d1, d2}) != 0) return COMPUTATION_FAILED;
+  if (quorvel_finite({V[0], d1, d2}) != 0) {
+    Fprintf(0, "%s: the paths overflow from these spots; no price\n", name);
+    return COMPUTATION_FAILED;
+  }
   met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = V[0];
   met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = d1;
   met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = d2;

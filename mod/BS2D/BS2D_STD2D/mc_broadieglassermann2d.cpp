@@ -15,6 +15,7 @@
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/checked_size.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
 
@@ -228,13 +229,25 @@ int CALC_BS2D_STD2D_MC_BroadieGlassermann2D(void *Opt, void *Mod, PricingMethod 
   // does not exist (a volatility 0, perfect correlation, a spot 0), and a
   // quasi-random generator (mesh and paths draw long sequences from one
   // stream).
-  if (N < 1 || b < 1 || n_ex < 0 || n_ex == 1 || !(delta > 0.0)) return COMPUTATION_FAILED;
+  const char *name = "MC_BroadieGlassermann2d";
+  if (N < 1) return quorvel_refuse_param(name, "N iterations", N, "it must be at least 1");
+  if (b < 1) return quorvel_refuse_param(name, "Mesh Size", b, "it must be at least 1");
+  if (n_ex < 0 || n_ex == 1)
+    return quorvel_refuse_param(name, "Number of Exercise Dates (0->Geske Johnson Formulae)", n_ex,
+                                "it must be 0 (Geske-Johnson) or at least 2");
+  if (!(delta > 0.0))
+    return quorvel_refuse_param(name, "Delta Increment Rel", delta, "it must be positive");
   if (!(m.sigma1 > 0.0) || !(m.sigma2 > 0.0) || !(std::fabs(m.rho) < 1.0) || !(m.S1 > 0.0) ||
-      !(m.S2 > 0.0))
+      !(m.S2 > 0.0)) {
+    Fprintf(0,
+            "%s: the spots and the volatilities must be positive and the correlation within "
+            "(-1, 1) (the mesh weights are transition densities)\n",
+            name);
     return COMPUTATION_FAILED;
+  }
   const int init = kova_rand_init(gen, 1, N);
   if (init != 0) return init;
-  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+  if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
 
   const double S1 = m.S1, S2 = m.S2;
   const double start[3][2] = {{S1, S2}, {S1 * (1.0 + delta), S2}, {S1, S2 * (1.0 + delta)}};
@@ -248,7 +261,10 @@ int CALC_BS2D_STD2D_MC_BroadieGlassermann2D(void *Opt, void *Mod, PricingMethod 
     if (st != 0) return st;
   }
   const double d1 = (V[1] - V[0]) / (S1 * delta), d2 = (V[2] - V[0]) / (S2 * delta);
-  if (quorvel_finite({V[0], d1, d2}) != 0) return COMPUTATION_FAILED;
+  if (quorvel_finite({V[0], d1, d2}) != 0) {
+    Fprintf(0, "%s: the paths overflow from these spots; no price\n", name);
+    return COMPUTATION_FAILED;
+  }
   met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = V[0];
   met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = d1;
   met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = d2;

@@ -18,6 +18,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 
@@ -60,13 +61,21 @@ int CALC_BS2D_STD2D_MC_LionsRegnier2D(void *Opt, void *Mod, PricingMethod *met) 
   // (a volatility 0, perfect correlation, a spot 0), and a quasi-random
   // generator (the bridge draws N successive normals per date from one
   // stream).
-  if (N < 1 || n < 1) return COMPUTATION_FAILED;
+  const char *name = "MC_LionsRegnier2d";
+  if (N < 1) return quorvel_refuse_param(name, "N iterations", N, "it must be at least 1");
+  if (n < 1)
+    return quorvel_refuse_param(name, "Number of Exercise Dates ", n, "it must be at least 1");
   if (!(m.sigma1 > 0.0) || !(m.sigma2 > 0.0) || !(std::fabs(m.rho) < 1.0) || !(m.S1 > 0.0) ||
-      !(m.S2 > 0.0) || !(in.T > 0.0))
+      !(m.S2 > 0.0) || !(in.T > 0.0)) {
+    Fprintf(0,
+            "%s: the spots, the volatilities and the time to maturity must be positive and "
+            "the correlation within (-1, 1) (the Malliavin weights divide by them)\n",
+            name);
     return COMPUTATION_FAILED;
+  }
   const int init = kova_rand_init(gen, 1, N);
   if (init != 0) return init;
-  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+  if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
 
   Workspace ws;
   const int alloc = quorvel_guard([&] {
@@ -201,7 +210,13 @@ int CALC_BS2D_STD2D_MC_LionsRegnier2D(void *Opt, void *Mod, PricingMethod *met) 
   const double price = E0 + premium;
   const double d1 = sum_d1 / N + e10, d2 = sum_d2 / N + e20;
   // Weights that cancel out (a vanishing kernel sum) give no usable value.
-  if (quorvel_finite({price, d1, d2}) != 0) return COMPUTATION_FAILED;
+  if (quorvel_finite({price, d1, d2}) != 0) {
+    Fprintf(0,
+            "%s: the Malliavin weights cancel out (a vanishing kernel sum); more iterations "
+            "or exercise dates\n",
+            name);
+    return COMPUTATION_FAILED;
+  }
   met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = d1;
   met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = d2;

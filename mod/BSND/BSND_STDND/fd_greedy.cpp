@@ -64,7 +64,13 @@ int GreedySvd(const KovaVect *S0, const KovaVect *sigma, const KovaVect *q, int 
   }
   // The stored data points are at most N^d, with d indices and one value each.
   const double points = std::pow(static_cast<double>(N), d);
-  if (!(points * (d * sizeof(int) + 2 * sizeof(double)) < 1e18)) return MEMORY_ALLOCATION_FAILURE;
+  if (!(points * (d * sizeof(int) + 2 * sizeof(double)) < 1e18)) {
+    Fprintf(0,
+            "FD_Greedy: %d points per dimension in %d dimensions are %g data points, beyond "
+            "any memory budget; fewer points\n",
+            N, d, points);
+    return MEMORY_ALLOCATION_FAILURE;
+  }
   if (const int st = quorvel_check_budget(
           static_cast<std::size_t>(points * (d * sizeof(int) + 2 * sizeof(double))));
       st != 0)

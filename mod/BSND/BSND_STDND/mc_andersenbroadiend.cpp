@@ -493,7 +493,14 @@ int PrimalDual::run(BsndAbResult *out) {
   if (const int st = sim_.Init_BS(d_, m_.sigma.data(), C_.data(), m_.q.data(), m_.r); st != 0)
     return st;
   B_.reset(kova_basis_create_from_degree(s_.basis, s_.order, d_));
-  if (B_ == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  if (B_ == nullptr) {
+    Fprintf(0,
+            "MC_AndersenBroadie_ND: no regression basis of \"Approximation order\" %d in %d "
+            "variables (the order must not be negative, and its functions must fit the memory "
+            "budget); a smaller order\n",
+            s_.order, d_);
+    return MEMORY_ALLOCATION_FAILURE;
+  }
   dt_ = o_.T / (n_ - 1);
   disc_ = std::exp(-m_.r * dt_);
   DF_.resize(n_);

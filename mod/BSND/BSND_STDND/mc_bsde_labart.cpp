@@ -152,6 +152,12 @@ int bsde_labart(const BsndInputs &m, const BsndOptionInputs &o, int generator, i
   ws.grad = kova_vect_create(d + 1);
   ws.G = kova_vect_create(d);
   ws.basis = kova_basis_create_from_degree(basis_key, degree, d + 1);
+  if (ws.basis == nullptr)
+    Fprintf(0,
+            "MC_BSDE_Labart_nd: no regression basis of \"Degree\" %d in %d variables (the "
+            "degree must not be negative, and its functions must fit the memory budget); a "
+            "smaller degree\n",
+            degree, d + 1);
   if (ws.L == nullptr || ws.points == nullptr || ws.hes == nullptr || ws.times == nullptr ||
       ws.lo == nullptr || ws.hi == nullptr || ws.xmin == nullptr || ws.xmax == nullptr ||
       ws.alpha == nullptr || ws.values == nullptr || ws.grad == nullptr || ws.G == nullptr ||

@@ -15,9 +15,9 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/utilities/checked_size.h"
 #include "common/math/mc_framework/mc_wrapper.h"
 #include "common/math/mcam/mcam_basis_eval.h"
+#include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"
@@ -221,7 +221,14 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
   // Tensor functions of total degree at most q on the box of +-4 standard
   // deviations of each asset at the horizon.
   std::unique_ptr<KovaBasis, BasisFree> B(kova_basis_create_from_degree(s.basis, s.degree, d));
-  if (B == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  if (B == nullptr) {
+    Fprintf(0,
+            "MC_LongstaffSchwartz_ND: no regression basis of \"Degree of Approximation\" %d "
+            "in %d variables (the degree must not be negative, and its functions must fit the "
+            "memory budget); a smaller degree\n",
+            s.degree, d);
+    return MEMORY_ALLOCATION_FAILURE;
+  }
   {
     std::unique_ptr<KovaVect, VectFree> lo(kova_vect_create_from_zero(d)),
         hi(kova_vect_create_from_zero(d));
@@ -342,8 +349,7 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
     double z = 0.0;
     if (control.active) {
       const int i = stop[p];
-      z = std::exp(-r * i * h) *
-          control.at(&P[p * prow + static_cast<long>(i) * d], T - i * h);
+      z = std::exp(-r * i * h) * control.at(&P[p * prow + static_cast<long>(i) * d], T - i * h);
       if (s.importance) z *= std::exp(0.5 * i * th2 - gtheta[p * (n + 1) + i]);
     }
     sums.add(V[p], z);

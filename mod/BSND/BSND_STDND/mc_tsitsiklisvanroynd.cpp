@@ -68,7 +68,16 @@ int bsnd_tsitsiklis_van_roy(const BsndInputs &m, const BsndOptionInputs &o,
   BsndSimulation sim;
   const std::vector<double> C = bsnd_equicorrelation(d, m.rho);
   if (const int st = sim.Init_BS(d, m.sigma.data(), C.data(), m.q.data(), m.r); st != 0) return st;
+  // The normal equations of the regression: mr x mr.
+  if (const int st = quorvel_check_budget(quorvel_size_product({mr, mr + 2LL, 8}))) return st;
   std::unique_ptr<KovaBasis, BasisFree> B(kova_basis_create(s.basis, mr, d));
+  if (B == nullptr) {
+    Fprintf(0,
+            "MC_TsitsiklisVanRoy_ND: no regression basis of %d functions in %d variables; a "
+            "smaller Approximation order\n",
+            mr, d);
+    return MEMORY_ALLOCATION_FAILURE;
+  }
   std::unique_ptr<KovaMat, void (*)(KovaMat *)> M(kova_mat_create_from_zero(mr, mr),
                                                   [](KovaMat *x) { kova_mat_free(&x); });
   std::unique_ptr<KovaVect, VectFree> Res(kova_vect_create_from_zero(mr));

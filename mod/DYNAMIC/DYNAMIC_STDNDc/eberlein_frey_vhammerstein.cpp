@@ -97,6 +97,46 @@ double tranche_expected_loss(const std::vector<double> &law, double R, double A,
   return v;
 }
 
+// The largest rate integrated over one sub-interval: the intensity is
+// largest at time 0 (the expected number of defaults only grows), where
+// i defaults give the excess i / n up to the cap.
+double largest_step_rate(const Intensity &c) {
+  double top = 0.0;
+  for (int i = 0; i < c.n; i++) {
+    const double x = std::min(static_cast<double>(i) / c.n, kExcessCap);
+    const double h = c.lambda0 + (c.lambda1 / c.lambda2) * std::expm1(c.lambda2 * x);
+    top = std::max(top, (c.n - i) * h * kSubStep);
+  }
+  return top;
+}
+
+// The largest lambda_1 whose rates the chain resolves, the other
+// parameters kept (0 when none does).
+double largest_lambda1(const Intensity &c) {
+  double best = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < c.n; i++) {
+    const double x = std::min(static_cast<double>(i) / c.n, kExcessCap);
+    const double room = kBirthChainMaxRate / ((c.n - i) * kSubStep) - c.lambda0;
+    const double growth = std::expm1(c.lambda2 * x) / c.lambda2;
+    if (room < 0.0) return 0.0;
+    if (growth > 0.0) best = std::min(best, room / growth);
+  }
+  return best;
+}
+
+// 0 when the chain resolves the intensities; otherwise a message that
+// states the range of lambda_1, and COMPUTATION_FAILED.
+int check_intensity(const Intensity &c) {
+  const double top = largest_step_rate(c);
+  if (top <= kBirthChainMaxRate) return QUORVEL_OK;
+  Fprintf(0,
+          "EberleinFreyVHammerstein: lambda_0 %g, lambda_1 %g and lambda_2 %g give %d names a "
+          "default rate of %g over a step of 1/32 year, more than the %g the chain resolves: with "
+          "this lambda_0 and lambda_2 lambda_1 takes values up to %g\n",
+          c.lambda0, c.lambda1, c.lambda2, c.n, top, kBirthChainMaxRate, largest_lambda1(c));
+  return COMPUTATION_FAILED;
+}
+
 }  // namespace
 
 double EV_lu(int n, double t, double A, double B, double R, double lambda0, double lambda1,
@@ -126,6 +166,7 @@ int CALC_DYNAMIC_STDNDc_EberleinFreyVHammerstein(void *Opt, void *Mod, PricingMe
                             R,
                             0};
   if (int err = contagion_check_budget(n)) return err;
+  if (int err = check_intensity(intensity)) return err;
   if (int err = DYNAMIC_STDNDc_leg_results(met, m)) return err;
   return quorvel_guard([&]() -> int {
     const double dt = 1.0 / per_year;

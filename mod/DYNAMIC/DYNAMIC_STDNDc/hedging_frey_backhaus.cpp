@@ -300,6 +300,16 @@ int CALC_DYNAMIC_STDNDc_Hedging_FreyBackhaus(void *Opt, void *Mod, PricingMethod
   const double R = mod[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE;
   const char *name = "Hedging_FreyBackhaus";
   if (int err = cdo_tranches_check(name, points)) return err;
+  // The premiums are quarterly: another coupon frequency would be left out
+  // without a word.
+  const int per_year = opt[STDNDC_COUPONS].Vvalue.V_INT;
+  if (per_year != 4) {
+    Fprintf(0,
+            "%s: the premiums are paid quarterly; the option's Number of coupon payments per year "
+            "must be 4, not %d\n",
+            name, per_year);
+    return COMPUTATION_FAILED;
+  }
   const double quarters = std::trunc(4.0 * T + 1.0);
   if (!(quarters >= 2.0 && quarters <= kMaxQuarters)) {
     Fprintf(0, "%s: the maturity must hold 1 to %g quarterly dates; %g years do not\n", name,

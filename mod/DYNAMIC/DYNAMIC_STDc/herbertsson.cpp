@@ -1,6 +1,7 @@
 // CDS spread under the contagion chain: the premium leg sums the discounted
 // surviving fraction of the portfolio at each premium date, the default leg
-// is the discounted expected loss in closed form (common/math/credit).
+// is the discounted expected loss in closed form (common/math/credit). The
+// recovery is the model's, that of every name; the swap's must equal it.
 #include <cmath>
 
 #include "common/compute_guard.h"
@@ -25,6 +26,18 @@ int CALC_DYNAMIC_STDc_Herbertsson(void *Opt, void *Mod, PricingMethod *met) {
   const int n = mod[DYNAMIC_COMPANIES].Vvalue.V_INT;
   const double r = mod[DYNAMIC_INTEREST].Vvalue.V_DOUBLE;
   const double R = mod[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE;
+  // The chain values the swap on the portfolio with the recovery of every
+  // name, the model's: a swap recovery of its own would be silently left
+  // out, so it must be the model's.
+  const double swap_recovery = opt[STDC_RECOVERY].Vvalue.V_DOUBLE;
+  if (!(std::fabs(swap_recovery - R) <= 1e-12)) {
+    Fprintf(0,
+            "Herbertsson: the swap's Recovery %g is not the model's Recovery %g, with which the "
+            "contagion chain values every name's loss; set both to the same value (m DYNAMIC "
+            "Recovery %g to price with the swap's)\n",
+            swap_recovery, R, swap_recovery);
+    return COMPUTATION_FAILED;
+  }
   const double dates = std::trunc(payments * T);
   // No premium date leaves no premium leg to divide by.
   if (!(dates >= 1.0)) {

@@ -14,6 +14,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/HAWKES_TRADING/HAWKES_TRADING_STDt/hawkes_trading_stdt.h"
@@ -33,6 +34,9 @@ constexpr QuorvelVarList kParams =
 // Limits of one path: recorded orders, and candidates of the thinning.
 constexpr long kMaxOrders = 100000;
 constexpr long kMaxCandidates = 100000000;
+// Grid steps and orders over all the paths of a run: some 30 nanoseconds
+// each, under a minute.
+constexpr double kMaxWork = 1.5e9;
 
 // The market orders of one path on (0, T): times and signed sizes (buys
 // positive), ended by an entry at T of size 0. Returns false when the path
@@ -90,22 +94,27 @@ int CALC_HAWKES_TRADING_STDt_MC_AlfonsiBlanc(void *Opt, void *Mod, PricingMethod
   const int gen = met->Par[MC_GENERATOR].Vvalue.V_INT;
   const double alpha = met->Par[MC_CONFIDENCE].Vvalue.V_DOUBLE;
   if (int err = quorvel_mc_sample_check("MC_AlfonsiBlanc", N, alpha)) return err;
-  if (N < 2) {
-    Fprintf(0,
-            "MC_AlfonsiBlanc: \"N iterations\" must be at least 2 for a confidence "
-            "interval\n");
-    return COMPUTATION_FAILED;
-  }
   if (!(h0 > 0.0)) {
     Fprintf(0, "MC_AlfonsiBlanc: the discretization step must be greater than 0\n");
     return COMPUTATION_FAILED;
   }
   const double T = opt[STDT_MATURITY].Vvalue.V_DOUBLE;
   const double X = opt[STDT_INITIAL_POSITION].Vvalue.V_DOUBLE;
-  if (kova_rand_init(gen, 1, N) != 0) return COMPUTATION_FAILED;
+  const double h = std::max(h0, T / 1000001.0);
+  // A path walks its grid and its market orders, some (initial buy and
+  // sell intensities) x T of them.
+  const double path_work = std::ceil(T / h) + std::max(p.lb0 + p.ls0, 0.0) * T;
+  if (int err = quorvel_count_range_check(
+          "MC_AlfonsiBlanc", "N iterations", N, 2, quorvel_count_within(kMaxWork, path_work),
+          "(at least 2 for a confidence interval; more would take over a minute with this "
+          "Maturity and Discretization step)"))
+    return err;
+  if (kova_rand_init(gen, 1, N) != 0) {
+    Fprintf(0, "MC_AlfonsiBlanc: the random generator %d cannot be started\n", gen);
+    return COMPUTATION_FAILED;
+  }
   kova_rand_sseed(gen, 0);
   const double z = kova_inv_cdfnor(1.0 - (1.0 - alpha) / 2.0);
-  const double h = std::max(h0, T / 1000001.0);
   const double q = p.q, eps = p.eps, nu = p.nu;
   const double jump = p.phi - p.psi;
 

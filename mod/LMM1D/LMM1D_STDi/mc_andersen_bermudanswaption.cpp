@@ -5,6 +5,7 @@
 // kink back, to maximise the estimate on one set of paths, and the rule is
 // then applied to a fresh set.
 #include <algorithm>
+#include <climits>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
@@ -12,6 +13,7 @@
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_func.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 
@@ -119,6 +121,12 @@ int CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption(void *Opt, void *Mod, PricingMe
   const int spot = met->Par[MEASURE].Vvalue.V_INT;
   const int kink_points = met->Par[KINKS].Vvalue.V_INT;
   double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
+  // A count above the exercise dates less one is reduced to that; below one
+  // there is no threshold to fit.
+  if (int err = quorvel_count_range_check(
+          "MC_Andersen_BermudanSwaption", "N Kink-Points", kink_points, 1, INT_MAX,
+          "(counts above the number of exercise dates less one are reduced to it)"))
+    return err;
   return quorvel_guard([&]() -> int {
     int n, m;
     if (int err = lmm1d_grid(in, LMM1D_NEAREST, &n, &m)) return err;

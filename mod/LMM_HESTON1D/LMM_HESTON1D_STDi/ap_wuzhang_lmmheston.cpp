@@ -25,6 +25,22 @@ constexpr double kPi = std::numbers::pi;
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
+// What the inversion in unit pieces of ten Gauss-Legendre nodes resolves.
+// Strikes within a factor e^10 of the forward swap rate: further out the
+// phase turns too fast for the nodes, and above the forward the error of
+// the first probability is multiplied by K / S0.
+constexpr double kMaxLogMoneyness = 10.0;
+// An expected total variance of the log swap rate of at most 20: beyond
+// it the integrands narrow to a peak at 0 that the first piece's nodes
+// miss (at 40 the price is already off in its fourth digit, at 80 above
+// its bound P_m - P_N).
+constexpr double kMaxTotalVariance = 20.0;
+// The largest uncertainty per unit nominal that an integral stopped after
+// its last piece may leave in the price: a quarter of the swaption unit's
+// floor of 1e-6.
+constexpr double kMaxTailError = 2.5e-7;
+constexpr int kMaxPieces = 1000;
+
 // The kit records of one computation, released on every way out.
 struct WzRecords {
   Libor *ptLib = nullptr;
@@ -188,6 +204,27 @@ int LmmHestonWz::setup(const void *Opt, const void *Mod) {
     for (int j = m; j < N; j++) z += omega[j] * corr_vol[j];
     zeta[l] = z;
   }
+  if (m > 0) {
+    // Only a price at a later date needs the inversion.
+    const double lo = spot * std::exp(-kMaxLogMoneyness), hi = spot * std::exp(kMaxLogMoneyness);
+    if (!(strike >= lo && strike <= hi)) {
+      Fprintf(0,
+              "AP_WuZhang_LMMHeston: the strike %g is too far from the forward swap rate %g: the "
+              "Fourier inversion resolves strikes from %g to %g (the forward times e^-10 to "
+              "e^10)\n",
+              strike, spot, lo, hi);
+      return COMPUTATION_FAILED;
+    }
+    const double v = total_variance();
+    if (!(v <= kMaxTotalVariance)) {
+      Fprintf(0,
+              "AP_WuZhang_LMMHeston: the swap rate's expected total variance to the option date "
+              "is %g; the Fourier inversion resolves at most %g (lower Current Variance, "
+              "Long-Run Variance or Flat Volatility Libor Rates)\n",
+              v, kMaxTotalVariance);
+      return COMPUTATION_FAILED;
+    }
+  }
   A.assign(m + 1, 0.0);
   B.assign(m + 1, 0.0);
   g.assign(m, 0.0);
@@ -240,14 +277,18 @@ double LmmHestonWz::integral(int type) {
   gauleg(x, w, 10, 0.0, 1.0);
   init_log(nb_time);
   double sum = 0.0, piece = 0.0;
-  for (int k = 1; k <= 1000; k++) {
+  for (int k = 1; k <= kMaxPieces; k++) {
     piece = 0.0;
     // The nodes increase within a piece, so the branch counters follow u.
     for (int i = 1; i <= 10; i++) piece += w[i] * func(k - 1 + x[i]);
     sum += piece;
     if (std::fabs(piece) <= 1e-12) break;
   }
-  if (std::fabs(piece) > 1e-12) Fprintf(0, "tpi %f= \n", piece);
+  tail[type - 1] = 0.0;
+  if (std::fabs(piece) > 1e-12) {
+    Fprintf(0, "tpi %f= \n", piece);
+    tail[type - 1] = piece;
+  }
   init_log(0);
   return sum;
 }
@@ -262,12 +303,42 @@ double LmmHestonWz::unit_price() {
   return Pm_minus_PN * (P2 - P1 * strike / spot);
 }
 
+double LmmHestonWz::total_variance() const {
+  double v = 0.0;
+  for (int l = 0; l < nb_time; l++) {
+    const double t = l * delta;
+    const double mean_integral =
+        theta * delta +
+        (V0 - theta) / kappa * (std::exp(-kappa * t) - std::exp(-kappa * (t + delta)));
+    v += lambda[l] * lambda[l] * mean_integral;
+  }
+  return v;
+}
+
+int LmmHestonWz::check_tail() const {
+  // The integrals enter the price as (P_m - P_N) (I2 - I1 K / S0) / pi; the
+  // unresolved rest of a slowly decaying integral is of the order of its
+  // last piece.
+  const double error =
+      Pm_minus_PN / kPi * (std::fabs(tail[1]) + std::fabs(tail[0]) * strike / spot);
+  if (error <= kMaxTailError) return QUORVEL_OK;
+  Fprintf(0,
+          "AP_WuZhang_LMMHeston: the Fourier integrals have not converged within %d unit pieces, "
+          "which leaves the price uncertain by about %g per unit nominal (more than %g): the swap "
+          "rate's variance to the option date is too small, or too likely to be near 0, for the "
+          "inversion (raise Current Variance, Long-Run Variance or Flat Volatility Libor Rates)\n",
+          kMaxPieces, error, kMaxTailError);
+  return COMPUTATION_FAILED;
+}
+
 int CALC_LMM_HESTON1D_STDi_AP_WZ(void *Opt, void *Mod, PricingMethod *met) {
   double *price = &met->Res[LMM_HESTON1D_PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() -> int {
     LmmHestonWz wz;
     if (int err = wz.setup(Opt, Mod)) return err;
-    *price = wz.N0 * wz.unit_price();
+    const double unit = wz.unit_price();
+    if (int err = wz.check_tail()) return err;
+    *price = wz.N0 * unit;
     return quorvel_finite({*price});
   });
 }

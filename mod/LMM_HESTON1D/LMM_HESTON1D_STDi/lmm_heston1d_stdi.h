@@ -40,15 +40,23 @@ struct LmmHestonWz {
   std::vector<double> beta, zeta, lambda;
   // Fourier state: the integral selector (1 or 2) and the per-step arrays.
   int int_type = 1;
+  // The last piece of each integral (index int_type - 1) when it stopped
+  // after 1000 pieces without converging, else 0.
+  double tail[2] = {0, 0};
   std::vector<std::complex<double>> A, g, a, d, B, e;
   std::vector<int> initlog, initSqrt, bk, sk;
   std::vector<std::complex<double>> lk_1, sk_1;
 
   // Reads the inputs, checks the dates and builds the weights and the
   // coefficients. Returns 0, or COMPUTATION_FAILED after a message for a
-  // date or factor count the method cannot price, MEMORY_ALLOCATION_FAILURE
-  // over the memory budget.
+  // date or factor count the method cannot price, a strike or a variance
+  // the Fourier inversion cannot resolve, MEMORY_ALLOCATION_FAILURE over the
+  // memory budget.
   int setup(const void *Opt, const void *Mod);
+  // The expected integrated variance of the log swap rate to the option
+  // date: sum over the steps of lambda_l^2 times the integral of the
+  // variance's mean theta + (V0 - theta) e^(-kappa t) over the step.
+  double total_variance() const;
   // Sizes the branch-tracking arrays to n entries, counters at 0.
   void init_log(int n);
   // The integrand of the Fourier inversion at u > 0 for int_type.
@@ -59,6 +67,9 @@ struct LmmHestonWz {
   double integral(int type);
   // The swaption price per unit nominal from the two integrals.
   double unit_price();
+  // 0 when the integrals of the last unit_price converged closely enough
+  // for the price; otherwise COMPUTATION_FAILED after a message.
+  int check_tail() const;
 };
 
 // The method records, in menu order.

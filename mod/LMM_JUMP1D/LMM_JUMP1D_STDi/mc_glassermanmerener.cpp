@@ -1,9 +1,12 @@
 // Caplets under the jump LIBOR market model by Monte Carlo: Euler steps of
 // the LIBORs under the spot measure with the jumps drawn from their
 // piecewise-constant intensity, the payoff deflated by the spot numeraire.
+#include <cmath>
+
 #include "common/compute_guard.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/LMM_JUMP1D/LMM_JUMP1D_STDi/lmm_jump1d_stdi.h"
 #include "mod/LMM_JUMP1D/glassmer.h"
@@ -18,6 +21,11 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 10000)});
 static_assert(kParams.n == NPAR);
 
+// The simulation's time step, and the most LIBOR steps (paths times time
+// steps times LIBORs) of a run: the defaults' 4.2e6 take about 2 seconds.
+constexpr double kTimeStep = 0.05;
+constexpr double kMaxWork = 1.2e8;
+
 }  // namespace
 
 int CALC_LMM_JUMP1D_STDi_MC_GM(void *Opt, void *Mod, PricingMethod *met) {
@@ -29,6 +37,13 @@ int CALC_LMM_JUMP1D_STDi_MC_GM(void *Opt, void *Mod, PricingMethod *met) {
     if (int err = quorvel_mc_sample_check("MC_GlassermanMerener", N, 0.5)) return err;
     LmmJump1dInputs in;
     if (int err = lmm_jump1d_inputs(Opt, Mod, &in)) return err;
+    // A path steps every LIBOR to the caplet's payment date.
+    const double periods = std::round(in.T / in.delta);
+    const double libors = periods + 1.0, steps = std::round(periods * in.delta / kTimeStep);
+    if (int err = quorvel_count_range_check("MC_GlassermanMerener", "N Simulation", N, 1,
+                                            quorvel_count_within(kMaxWork, steps * libors),
+                                            "(more would take over a minute for this caplet)"))
+      return err;
     if (lmm_jump_caplet_MC_pricer(in.delta, in.T, in.K, in.L0, in.sigma, N, gen, price) != 0)
       return COMPUTATION_FAILED;
     return quorvel_finite({*price});

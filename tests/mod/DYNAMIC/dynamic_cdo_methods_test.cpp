@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "common/error_msg.h"
@@ -443,6 +444,57 @@ TEST_F(DynamicCdoMethods, HedgeRatiosAndRefusals) {
   mod()[DYNAMIC_COMPANIES].Vvalue.V_INT = 35;  // fewer than 36 names
   STDNDc_CDO_HEDGING.Init(&STDNDc_CDO_HEDGING, &DYNAMIC_model);
   EXPECT_EQ(run(lcf, STDNDc_CDO_HEDGING), COMPUTATION_FAILED);
+}
+
+// Past the default rates the chain resolves (a lambda_1 of 1e12 printed a
+// negative premium leg), the contagion pricer refuses with the largest
+// lambda_1 it takes; just below it the legs keep their bounds: a premium
+// leg in (0, (B - A) T] and a default leg in [0, B - A].
+TEST_F(DynamicCdoMethods, EberleinFreyVHammersteinRefusesRatesTheChainCannotResolve) {
+  mod()[DYNAMIC_COMPANIES].Vvalue.V_INT = 40;
+  STDNDc_CDO.Init(&STDNDc_CDO, &DYNAMIC_model);
+  STDNDc_CDO.OptionParams[STDNDC_MATURITY].Vvalue.V_DOUBLE = 2.0;
+  PricingMethod &met = DYNAMIC_STDNDc_EberleinFreyVHammerstein;
+  auto run_with = [&](double lambda1, std::string *out) {
+    met.init = 0;
+    for (int i = 0; i < QUORVEL_METHOD_NPAR && met.Res[i].Vname != nullptr; i++)
+      kova_vect_free(&met.Res[i].Vvalue.V_VECT);
+    met.Init(&met, &STDNDc_CDO);
+    met.Par[DYNAMIC_EFVH_LAMBDA_1].Vvalue.V_DOUBLE = lambda1;
+    testing::internal::CaptureStdout();
+    const int status = met.Compute(STDNDc_CDO.OptionParams, mod(), &met);
+    *out = testing::internal::GetCapturedStdout();
+    return status;
+  };
+  std::string out;
+  ASSERT_EQ(run_with(1e12, &out), COMPUTATION_FAILED);
+  const std::string key = "lambda_1 takes values up to ";
+  const size_t at = out.find(key);
+  ASSERT_NE(at, std::string::npos) << out;
+  const double most = std::stod(out.substr(at + key.size()));
+  ASSERT_GT(most, kEfvh.l1);
+  EXPECT_EQ(run_with(1.1 * most, &out), COMPUTATION_FAILED);
+  ASSERT_EQ(run_with(0.9 * most, &out), 0) << out;
+  const double pts[] = {0.0, 0.03, 0.06, 0.1, 1.0};
+  for (int j = 0; j < 4; j++) {
+    const double width = pts[j + 1] - pts[j];
+    EXPECT_GT(res(met, DYNAMIC_CDO_P_LEG)->array[j], 0.0) << j;
+    EXPECT_LE(res(met, DYNAMIC_CDO_P_LEG)->array[j], 2.0 * width) << j;
+    EXPECT_GE(res(met, DYNAMIC_CDO_D_LEG)->array[j], 0.0) << j;
+    EXPECT_LE(res(met, DYNAMIC_CDO_D_LEG)->array[j], width * (1 + 1e-9)) << j;
+  }
+}
+
+// The contagion hedge pays quarterly: another coupon frequency of the
+// option, which it would leave out, is refused.
+TEST_F(DynamicCdoMethods, FreyBackhausTakesQuarterlyCouponsOnly) {
+  mod()[DYNAMIC_COMPANIES].Vvalue.V_INT = 40;
+  STDNDc_CDO_HEDGING.Init(&STDNDc_CDO_HEDGING, &DYNAMIC_model);
+  STDNDc_CDO_HEDGING.OptionParams[STDNDC_COUPONS].Vvalue.V_INT = 2;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(DYNAMIC_STDNDc_Hedging_FreyBackhaus, STDNDc_CDO_HEDGING), COMPUTATION_FAILED);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("the premiums are paid quarterly"), std::string::npos) << out;
 }
 
 // No coupon date is refused by the tranche pricers.

@@ -166,6 +166,62 @@ TEST_F(DynamicTest, CdsSpreadAgainstForwardEquation) {
   EXPECT_TRUE(std::isfinite(res_of(DYNAMIC_STDc_Herbertsson, "Price").Vvalue.V_DOUBLE));
 }
 
+// The chain values the swap with the model's recovery, that of every name:
+// a swap recovery of 0.5 beside the model's 0.4 was priced as 0.4 without a
+// word. It is refused with both values; with both at 0.5 the spread is
+// that of the model's 0.5.
+TEST_F(DynamicTest, SwapRecoveryMustBeTheModels) {
+  mod()[DYNAMIC_COMPANIES].Vvalue.V_INT = 30;
+  ASSERT_EQ(run(DYNAMIC_STDc_Herbertsson, STDc_CreditDefaultSwap), 0);
+  const double at04 = res_of(DYNAMIC_STDc_Herbertsson, "Price").Vvalue.V_DOUBLE;
+  STDc_CreditDefaultSwap.OptionParams[STDC_RECOVERY].Vvalue.V_DOUBLE = 0.5;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(DYNAMIC_STDc_Herbertsson, STDc_CreditDefaultSwap), COMPUTATION_FAILED);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("the swap's Recovery 0.5 is not the model's Recovery 0.4"), std::string::npos)
+      << out;
+  mod()[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE = 0.5;
+  ASSERT_EQ(run(DYNAMIC_STDc_Herbertsson, STDc_CreditDefaultSwap), 0);
+  const double at05 = res_of(DYNAMIC_STDc_Herbertsson, "Price").Vvalue.V_DOUBLE;
+  EXPECT_TRUE(std::isfinite(at05));
+  EXPECT_NE(at05, at04);
+  KovaVect c = kova_vect_wrap_array(kContagionIncrements.data(), 7);
+  EXPECT_DOUBLE_EQ(at05, price_cds(20, 30, &c, 5.0, 0.04, 0.5));
+}
+
+// A step of the chain whose integrated rates reach 1e6 keeps a law that
+// sums to 1 within 1e-8; beyond the rates it resolves (the scaling and
+// squaring of the step's exponential loses the small rates against the
+// large) a step is refused with a message, as is a rate that is not a
+// number.
+TEST(ContagionChain, StepRatesBeyondWhatTheChainResolvesAreRefused) {
+  const int n = 125;
+  auto rates_up_to = [&](double top) {
+    Vec rates(n);
+    for (int i = 0; i < n; i++) rates[i] = 0.01 * (n - i) + top * std::pow(i / (n - 1.0), 3);
+    return rates;
+  };
+  Vec law(n + 1, 0.0);
+  law[0] = 1.0;
+  for (int s = 0; s < 20; s++)
+    ASSERT_EQ(birth_chain_step(rates_up_to(kBirthChainMaxRate), &law), 0);
+  double sum = 0.0;
+  for (double p : law) {
+    EXPECT_GE(p, 0.0);
+    sum += p;
+  }
+  EXPECT_NEAR(sum, 1.0, 1e-8);
+  for (double bad : {1e12, std::nan("")}) {
+    Vec rates = rates_up_to(1.0);
+    rates[n / 2] = bad;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(birth_chain_step(rates, &law), COMPUTATION_FAILED) << bad;
+    EXPECT_NE(
+        testing::internal::GetCapturedStdout().find("Default chain: an integrated default rate"),
+        std::string::npos);
+  }
+}
+
 // The tranche prices of the default option against the forward equation,
 // on a pool of 60 names: the equity tranche [0, 0.03] as an upfront with
 // 500 bp running, the others as running spreads; [0, 0.031] is quoted as a
@@ -197,8 +253,12 @@ TEST_F(DynamicTest, TranchePricesAgainstForwardEquation) {
   for (int j = 0; j < 4; j++)
     EXPECT_NEAR(prices->array[j], expected[j], 1e-6 * std::fabs(expected[j])) << j;
   // Each entry's unit: the first an upfront, the others running spreads.
-  const KovaVect *quotes = res_of(DYNAMIC_STDNDc_Herbertsson, "Quote(1 upfront bp with 500 bp running, 0 running spread bp)").Vvalue.V_VECT;
-  EXPECT_STREQ(res_of(DYNAMIC_STDNDc_Herbertsson, "Quote(1 upfront bp with 500 bp running, 0 running spread bp)").Vname,
+  const KovaVect *quotes = res_of(DYNAMIC_STDNDc_Herbertsson,
+                                  "Quote(1 upfront bp with 500 bp running, 0 running spread bp)")
+                               .Vvalue.V_VECT;
+  EXPECT_STREQ(res_of(DYNAMIC_STDNDc_Herbertsson,
+                      "Quote(1 upfront bp with 500 bp running, 0 running spread bp)")
+                   .Vname,
                "Quote(1 upfront bp with 500 bp running, 0 running spread bp)");
   ASSERT_EQ(quotes->size, 4);
   EXPECT_EQ(std::vector<double>(quotes->array, quotes->array + 4), (Vec{1, 0, 0, 0}));
@@ -207,7 +267,10 @@ TEST_F(DynamicTest, TranchePricesAgainstForwardEquation) {
   prices = res_of(DYNAMIC_STDNDc_Herbertsson, "Price(bp)").Vvalue.V_VECT;
   const double running = reference(0.0, 0.031, false);
   EXPECT_NEAR(prices->array[0], running, 1e-6 * running);
-  EXPECT_EQ(res_of(DYNAMIC_STDNDc_Herbertsson, "Quote(1 upfront bp with 500 bp running, 0 running spread bp)").Vvalue.V_VECT->array[0], 0.0);
+  EXPECT_EQ(res_of(DYNAMIC_STDNDc_Herbertsson,
+                   "Quote(1 upfront bp with 500 bp running, 0 running spread bp)")
+                .Vvalue.V_VECT->array[0],
+            0.0);
   // Thin tranches below 3%: upfronts, the one where 500 bp running pays
   // more than the protection is worth negative; a running spread after
   // them, smaller than the first upfront: the vector mixes the two units,
@@ -217,7 +280,9 @@ TEST_F(DynamicTest, TranchePricesAgainstForwardEquation) {
   std::swap(STDNDc_CDO.OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT, five);
   ASSERT_EQ(run(DYNAMIC_STDNDc_Herbertsson, STDNDc_CDO), 0);
   prices = res_of(DYNAMIC_STDNDc_Herbertsson, "Price(bp)").Vvalue.V_VECT;
-  quotes = res_of(DYNAMIC_STDNDc_Herbertsson, "Quote(1 upfront bp with 500 bp running, 0 running spread bp)").Vvalue.V_VECT;
+  quotes = res_of(DYNAMIC_STDNDc_Herbertsson,
+                  "Quote(1 upfront bp with 500 bp running, 0 running spread bp)")
+               .Vvalue.V_VECT;
   EXPECT_EQ(std::vector<double>(quotes->array, quotes->array + 4), (Vec{1, 1, 1, 0}));
   for (int j = 0; j < 4; j++) {
     const double want = reference(thin[j], thin[j + 1], quotes->array[j] == 1.0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/functions/gauss_legendre.h"
 #include "common/math/lmm/libor.h"
 #include "kova/kova_rand.h"
 #include "mod/LMM_HESTON1D/LMM_HESTON1D_STDi/lmm_heston1d_stdi.h"
@@ -185,6 +186,71 @@ TEST_F(LmmHeston1dTest, SmallVolOfVolIsBlack) {
     const Run r = run();
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.price, black, 1e-6 * black) << V0;
+  }
+}
+
+// The two integrals of the inversion in pieces of width h, each by the
+// method's 10-point rule, until 50 pieces in a row are below 1e-17: the
+// price with the integrals resolved far beyond the method's unit pieces.
+double refined_price(LmmHestonWz &wz, double h) {
+  double x[11], w[11];
+  gauleg(x, w, 10, 0.0, 1.0);
+  double I[2];
+  for (int type : {1, 2}) {
+    wz.int_type = type;
+    wz.init_log(wz.nb_time);
+    double sum = 0.0;
+    int small = 0;
+    for (long k = 1; k <= 4000000 && small <= 50; k++) {
+      double piece = 0.0;
+      for (int i = 1; i <= 10; i++) piece += w[i] * h * wz.func((k - 1 + x[i]) * h);
+      sum += piece;
+      small = std::fabs(piece) < 1e-17 ? small + 1 : 0;
+    }
+    I[type - 1] = sum;
+  }
+  const double P1 = I[0] / M_PI + 0.5, P2 = I[1] / M_PI + 0.5;
+  return wz.Pm_minus_PN * (P2 - P1 * wz.strike / wz.spot);
+}
+
+// What the unit pieces resolve is priced within the floor of 1e-6 of the
+// resolved integrals and within the swaption's bounds; beyond it (a total
+// variance of 80 priced 0.2126 above the bound P_m - P_N = 0.1982, no
+// variance and a strike of 1e12 priced below 0, a strike of 0 failed
+// without a word) the method refuses with the range.
+TEST_F(LmmHeston1dTest, InversionPricesWhatItResolvesAndRefusesTheRest) {
+  struct Case {
+    double V, K;
+    const char *message;  // null: priced
+  };
+  const Case cases[] = {
+      {250.0, 0.0578, nullptr},  // total variance 20
+      {0.01, 0.0578, nullptr},   // 8e-4, a tail of 2e-8
+      {1.0, 0.0578 * std::exp(9.0), nullptr},
+      {1.0, 0.0578 * std::exp(-9.0), nullptr},
+      {1000.0, 0.0578, "the Fourier inversion resolves at most 20"},
+      {1e12, 0.0578, "the Fourier inversion resolves at most 20"},
+      {0.0, 0.0578, "the Fourier integrals have not converged"},
+      {1.0, 1e12, "the Fourier inversion resolves strikes from"},
+      {1.0, 0.0, "the Fourier inversion resolves strikes from"},
+  };
+  for (const Case &c : cases) {
+    model(LMM_HESTON1D_CURRENT_VARIANCE) = c.V;
+    model(LMM_HESTON1D_LONG_RUN_VARIANCE) = c.V;
+    opt(STDI_STRIKE) = c.K;
+    testing::internal::CaptureStdout();
+    const Run r = run();
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (c.message != nullptr) {
+      EXPECT_EQ(r.status, COMPUTATION_FAILED) << c.V << " " << c.K;
+      EXPECT_NE(out.find(c.message), std::string::npos) << out;
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << c.V << " " << c.K << out;
+    LmmHestonWz wz = setup();
+    EXPECT_NEAR(r.price, refined_price(wz, 0.05), 1e-6) << c.V << " " << c.K;
+    EXPECT_LE(r.price, wz.Pm_minus_PN + 1e-9);
+    EXPECT_GE(r.price, std::max(wz.Pm_minus_PN - c.K * wz.annuity, 0.0) - 1e-9);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/error_msg.h"
 #include "common/math/levy_pide/pide_pricer.h"
 #include "kova/kova_bs.h"
 #include "tests/common/math/levy_pide/pide_test_util.h"
@@ -251,4 +252,55 @@ TEST(Price2Test, SpotAtTheGridEdgeStillInterpolates) {
   price2(0, m, 3, 1, r, q, S0, K, 0, 0.0, 2.0, 201, T, 50, p, d, &st);
   EXPECT_EQ(st, 0);
   EXPECT_TRUE(std::isfinite(p));
+}
+
+// A call far in the money is the forward less the strike's value; the
+// scheme carries the forward with a first-order error (relative 1e-4 here),
+// which once the spot is some thousand times the strike exceeds the
+// strike's value: a spot of 1e12 priced the call above the spot. The call
+// is priced below the spot up to the largest spot the refusal states, and
+// refused beyond it.
+TEST(Price2Test, CallsFarInTheMoneyStayBelowTheSpotOrAreRefused) {
+  const double dx = 0.01;
+  VG_measure m(-0.14, 0.2, 0.2, dx);
+  const PideGrid g = pide_grid(m, dx, T, r);
+  auto call = [&](double spot, double *p, std::string *err) {
+    double d;
+    int st = 0;
+    testing::internal::CaptureStderr();
+    price2(0, m, 1, 1, r, q, spot, K, 0, g.Al, g.Ar, g.N, T, 200, *p, d, &st);
+    *err = testing::internal::GetCapturedStderr();
+    return st;
+  };
+  double p;
+  std::string err;
+  ASSERT_EQ(call(1e12, &p, &err), COMPUTATION_FAILED);
+  const std::string key = "the call is resolved for spots up to ";
+  const size_t at = err.find(key);
+  ASSERT_NE(at, std::string::npos) << err;
+  const double most = std::stod(err.substr(at + key.size()));
+  ASSERT_GT(most, 100 * K);
+  for (double spot : {100.0, 1e3, 0.9 * most}) {
+    ASSERT_EQ(call(spot, &p, &err), 0) << spot << err;
+    EXPECT_LT(p, spot * std::exp(-q * T)) << spot;
+    EXPECT_GT(p, spot * std::exp(-q * T) - K * std::exp(-r * T) - 0.1 * K) << spot;
+  }
+  EXPECT_EQ(call(1.1 * most, &p, &err), COMPUTATION_FAILED);
+  EXPECT_NE(err.find(key), std::string::npos) << err;
+}
+
+// Time steps beyond about a minute of work are refused before any
+// allocation, with the range of this grid.
+TEST(Price2Test, TimeStepsBeyondAMinuteAreRefused) {
+  const double dx = 0.01;
+  Merton_measure m(-0.1, 0.15, 0.5, sigma, dx);
+  const PideGrid g = pide_grid(m, dx, T, r);
+  double p, d;
+  int st = 0;
+  testing::internal::CaptureStderr();
+  price2(0, m, 2, 1, r, q, S0, K, 0, g.Al, g.Ar, g.N, T, 2000000000, p, d, &st);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(st, COMPUTATION_FAILED);
+  EXPECT_NE(err.find("time steps on a grid of"), std::string::npos) << err;
+  EXPECT_NE(err.find("this grid takes from 1 to"), std::string::npos) << err;
 }
