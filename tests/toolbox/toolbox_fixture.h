@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/toolbox/ivra_lite.h"
+#include "toolbox/host/ivra_lite.h"
 
 #ifndef QUORVELTB_PATH
 extern "C" int libquorveltb_Interf(int i, Stack stack, int rhs, int opt, int lhs);

@@ -1,6 +1,6 @@
 // The stand-in host: value types, type registry, argument frames, streams,
 // serial objects, captured texts and the loading of the plug-in.
-#include "tests/toolbox/ivra_lite.h"
+#include "toolbox/host/ivra_lite.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -3,8 +3,8 @@
 // program so that the plug-in binds to them when loaded), loads the plug-in
 // by file name, binds its functions and calls them like the interpreter
 // would, capturing the error and print texts.
-#ifndef QUORVEL_TESTS_TOOLBOX_IVRA_LITE_H
-#define QUORVEL_TESTS_TOOLBOX_IVRA_LITE_H
+#ifndef QUORVEL_TOOLBOX_HOST_IVRA_LITE_H
+#define QUORVEL_TOOLBOX_HOST_IVRA_LITE_H
 
 #include <string>
 #include <utility>

@@ -1,0 +1,112 @@
+// The stand-in host's script runner (the language of the program ivra-lite)
+// on the loaded plug-in: a call priced from a script against the closed
+// form, copies and clearing, and the statements it refuses, each stopping
+// the script at its line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "tests/toolbox/toolbox_fixture.h"
+#include "toolbox/host/ivra_script.h"
+
+namespace {
+
+struct Run {
+  int status;
+  std::string out, err;
+};
+
+Run run(const std::string &script) {
+  std::istringstream in(script);
+  std::ostringstream out, err;
+  const int status = lite::run_script(in, "s.ivra", out, err);
+  return {status, out.str(), err.str()};
+}
+
+// The number printed after "<label>\t= [" in out; NaN when there is none.
+double printed(const std::string &out, const std::string &label) {
+  const size_t at = out.find(label + "\t= [");
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(out.c_str() + at + label.size() + 4, nullptr);
+}
+
+double ncdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
+
+const char kPricing[] =
+    "p = quorvel_create()\n"
+    "p.set_asset(str=\"equity_Black_Scholes_type\")  # the first class\n"
+    "p.set_model(str=\"BlackScholes1dim\");\n"
+    "p.set_option(str=\"CallEuro\")\n"
+    "p.set_method(str=\"CF_Call\")\n"
+    "p.compute()\n"
+    "r = p.get_method_results()\n"
+    "print r\n";
+
+TEST_F(Toolbox, AScriptPricesACallAtItsClosedForm) {
+  const Run r = run(kPricing);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  // The defaults: spot and strike 100, one year, volatility 0.2, an annual
+  // rate of 10% (continuous log 1.1), no dividend.
+  const double s = 100, k = 100, t = 1, sigma = 0.2, rate = std::log(1.1);
+  const double d1 = (std::log(s / k) + (rate + 0.5 * sigma * sigma) * t) / (sigma * std::sqrt(t));
+  const double call = s * ncdf(d1) - k * std::exp(-rate * t) * ncdf(d1 - sigma * std::sqrt(t));
+  EXPECT_NEAR(printed(r.out, "Price"), call, 5e-5 * call) << r.out;
+  EXPECT_NEAR(printed(r.out, "Delta"), ncdf(d1), 1e-5) << r.out;
+}
+
+TEST_F(Toolbox, ScriptValuesCopiesAndClearing) {
+  // A copy shares the problem; a value returned without an assignment is
+  // printed as "ans"; a cleared variable is gone; lists print their
+  // elements; numbers and row vectors reach the gateways.
+  const Run r = run(
+      "p = quorvel_create()\n"
+      "q = p\n"
+      "q.set_asset(str=\"equity_Black_Scholes_type\")\n"
+      "p.get_asset()\n"
+      "quorvel_get_families(1)\n"
+      "clear q\n"
+      "p\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("ans\t= [\"equity_Black_Scholes_type\"]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ans\t= [\"STD\"]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Asset type : equity_Black_Scholes_type"), std::string::npos) << r.out;
+  const Run gone = run("p = quorvel_create()\nclear p\nprint p\n");
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_EQ(gone.err, "s.ivra:3: no variable p\n");
+}
+
+TEST_F(Toolbox, AScriptStopsAtTheFirstStatementThatFails) {
+  struct Case {
+    const char *script, *err;
+  } cases[] = {
+      // The host's message, then the script's line.
+      {"quorvel_get_methods(1, 2)\nquorvel_create()\n",
+       "Error: 2 arguments is incorrect for function quorvel_get_methods\n"
+       "s.ivra:1: quorvel_get_methods failed\n"},
+      {"p = quorvel_create()\np.set_model(str=\"BlackScholes1dim\")\n", nullptr},
+      {"no_such_function()\n", "unknown function no_such_function\ns.ivra:1: no_such_function failed\n"},
+      {"x = quorvel_init(\"..\")\n", "s.ivra:1: quorvel_init returned no value to assign to x\n"},
+      {"\n# nothing\np = quorvel_create(\n", "s.ivra:3: ',' or ')' must follow an argument\n"},
+      {"p = quorvel_create() extra\n", "s.ivra:1: unexpected \"extra\" after the statement\n"},
+      {"quorvel_init(\"..)\n", "s.ivra:1: a string is not closed\n"},
+      {"p = quorvel_create()\np.set_option(1, $)\n", "s.ivra:2: unexpected character '$'\n"},
+      {"q = p\n", "s.ivra:1: no variable p\n"},
+      {"quorvel_get_family([1 x])\n", "s.ivra:1: a row vector holds numbers only\n"},
+  };
+  for (const Case &c : cases) {
+    const Run r = run(std::string(c.script) + "quorvel_get_assets()\n");
+    EXPECT_EQ(r.status, 1) << c.script;
+    if (c.err != nullptr)
+      EXPECT_EQ(r.err, c.err) << c.script;
+    else
+      EXPECT_NE(r.err.find("s.ivra:2: p.set_model failed"), std::string::npos) << r.err;
+    // Nothing after the failing line ran.
+    EXPECT_EQ(r.out.find("equity_Black_Scholes_type"), std::string::npos) << c.script;
+  }
+}
+
+}  // namespace
