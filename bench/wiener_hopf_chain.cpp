@@ -7,7 +7,10 @@
 // (scale 2, spacing 0.01, 400 base steps, 20 states) for a volatility of
 // variance of 1e-4, no correlation and the long-run variance equal to the
 // current 0.04, whose middle state prices as the lognormal model (the same
-// down-and-out call; the American put at scale 2 and spacing 0.01).
+// down-and-out call; the American put at scale 2 and spacing 0.01). Last,
+// the Heston knock-out method at the defaults of its model, option
+// (down-and-out call) and sizes, against the Heston barrier equation of
+// tools/references/hes1d_barrier_pde.cpp.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,10 +22,18 @@
 #include "common/math/wiener_hopf/regime_switching.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_vector.h"
+#include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
+#include "mod/HES1D/hes1d.h"
+#include "opt/LIM/LIM.h"
 
 namespace {
 
 const double r = std::log(1.1), sigma = 0.2, mu = r - sigma * sigma / 2;
+
+// The Heston down-and-out call at the defaults (spot 100, strike 100,
+// barrier 90, rebate 10, one year): the barrier equation refined to
+// 801 x 81 nodes.
+constexpr double HESTON_DOWN_OUT_CALL = 9.9857;
 
 // Continuously monitored down-and-out call, strike 100, barrier 90, spot
 // 100, one year (closed form of the lognormal model, evaluated with mpmath
@@ -172,3 +183,12 @@ static void BM_HestonChainAmericanPut(benchmark::State &state) {
   kova_vect_free(&delta);
 }
 BENCHMARK(BM_HestonChainAmericanPut)->Unit(benchmark::kMillisecond);
+
+static void BM_HestonBarrierDefaults(benchmark::State &state) {
+  bench_default_records(HES1D_model, LIM_CallDownOutEuro, HES1D_LIM_AP_fastwhbar_hes);
+  const int status =
+      bench_compute(state, HES1D_model, LIM_CallDownOutEuro, HES1D_LIM_AP_fastwhbar_hes);
+  bench_check_price(state, status, HES1D_LIM_AP_fastwhbar_hes.Res[0].Vvalue.V_DOUBLE,
+                    HESTON_DOWN_OUT_CALL, 0.01 * HESTON_DOWN_OUT_CALL);
+}
+BENCHMARK(BM_HestonBarrierDefaults)->Unit(benchmark::kMillisecond);

@@ -64,6 +64,11 @@ struct Ts1dExponent {
            g_minus *
                (std::pow(lambda_minus + u, alpha_minus) - std::pow(lambda_minus, alpha_minus));
   }
+  // Variance rate psi''(0) of the log-price.
+  double variance() const {
+    return g_plus * alpha_plus * (alpha_plus - 1.0) * std::pow(lambda_plus, alpha_plus - 2.0) +
+           g_minus * alpha_minus * (alpha_minus - 1.0) * std::pow(lambda_minus, alpha_minus - 2.0);
+  }
   // Log-price drift r - d - psi(1) that makes the discounted price a
   // martingale.
   double drift(double r, double d) const { return r - d - psi(1.0); }

@@ -12,3 +12,12 @@ for case in "CallDownOutEuro FD_ImpExpDownOut" "PutDownOutEuro FD_ImpExpDownOut"
   [ "$n" -eq 3 ] || { cat out.txt; fail "$1: expected three finite prices, got $n"; }
   expect_in out.txt "Error: "
 done
+# A grid that cannot resolve one period of the Wiener-Hopf Monte Carlo is
+# refused with the range of its step (a step of 1e12 priced the live call
+# at 0 with status 0).
+printf 'pro j\nact p\nmod TEMPEREDSTABLE1D\nopt CallDownOutEuro\nMC_WIENERHOPH\nm Space Discretization Step 1e12\nm Number of paths 1000\n' > coarse.in
+run_cli out.txt '' coarse.in
+[ $status -eq 2 ] || { cat out.txt; fail "step 1e12: status $status"; }
+expect_in out.txt 'MC_WIENERHOPH: "Space Discretization Step" must lie in ['
+grep -qE '^Price: ' out.txt && { cat out.txt; fail "step 1e12: a price was printed"; }
+exit 0

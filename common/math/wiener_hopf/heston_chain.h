@@ -7,14 +7,18 @@
 //
 // Both march backwards over equal implicit time steps, with M + 1, 2 M + 1
 // and 3 M + 1 steps, and combine the three results by Richardson
-// extrapolation (weights 1/2, -4, 9/2). In every step and state they apply
-// the two Wiener-Hopf factors of the state's one-step operator and couple
-// the state explicitly to its two neighbours through the previous time
-// level, read off the neighbour's row by a quadratic in the price. A
-// negative extrapolated price is reported as 0 with delta 0.
+// extrapolation (weights 1/2, -4, 9/2). Each step first moves the chain:
+// per frequency of the log-price grid, one implicit step of the states
+// coupled to their two neighbours, whose rows are read by a quadratic in
+// the price at the shifted log-price (a tridiagonal solve across the
+// states). It then applies in every state the two Wiener-Hopf factors of
+// the state's own implicit step, without the chain's moves, with the
+// knock-out or the exercise floor between them. The chain's rates grow like
+// the square of the number of states, so its moves are not read off the
+// previous time level: that left the prices drifting as states were added.
+// A negative extrapolated price is reported as 0 with delta 0.
 //
-// Each pricer sets the generator's diagonal to 0 in place and, for code 6,
-// adds the state's intensity of leaving to killing_j.
+// The inputs are not changed; the generator's diagonal is not read.
 //
 // Return: 0 on success and for the immediate cases (price and delta per
 // state in entries 0..n-1). On inputs they cannot price every price and

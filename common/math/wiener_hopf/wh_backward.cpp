@@ -6,16 +6,12 @@
 
 #include "common/memory_budget.h"
 
-namespace {
-constexpr long kMaxHalfSize = 1L << 28;
-}  // namespace
-
 long wh_half_size(double reach, double h) {
   if (!(h > 0) || !std::isfinite(h) || std::isnan(reach)) return 0;
   const double points = reach / h;
   long n = 64;
   while (points > n) {
-    if (n >= kMaxHalfSize) return 0;
+    if (n >= kWhMaxHalfSize) return 0;
     n *= 2;
   }
   return n;

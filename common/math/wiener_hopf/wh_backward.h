@@ -5,10 +5,13 @@
 #ifndef QUORVEL_MATH_WIENER_HOPF_WH_BACKWARD_H
 #define QUORVEL_MATH_WIENER_HOPF_WH_BACKWARD_H
 
+// Largest half-size of a grid.
+constexpr long kWhMaxHalfSize = 1L << 28;
+
 // Half-size n of a grid of 2n points at spacing h reaching at least `reach`
 // on each side of its centre: the smallest power of two of at least 64 with
 // n >= reach/h. 0 when h is not positive and finite, or when n would exceed
-// 2^28.
+// kWhMaxHalfSize.
 long wh_half_size(double reach, double h);
 
 // 0 when `vectors` vectors of 2n + 2 doubles fit the memory budget, else

@@ -22,13 +22,16 @@ int wh_hes_bar(int is_up, int is_call, int M, int n, double *ptprice, double *pt
                double T, double K, double L, double rebate, double scale, double h,
                double vol_scale) {
   // The damping keeps the damped value bounded where the option lives:
-  // e^x (omega = -1) below an up barrier, and above a down barrier for a
-  // put, whose value vanishes there; e^(-2x) (omega = 2) only for a call
-  // above a down barrier, whose value grows like the price. (Damping a
-  // down-and-out put by e^(-2x) as well multiplies the pricer's rounding
-  // by e^(2x) when the value is read back: 25 at a spot 1.6 above the
-  // barrier in log-price, where the delta came out with the wrong sign.)
-  const double omega = is_up || !is_call ? -1.0 : 2.0;
+  // e^(-2x) (omega = 2) for a call above a down barrier, whose value grows
+  // like the price; none for the others, whose values stay bounded. (A
+  // damping e^x below an up barrier weights the chain's moves that shift
+  // the price down by e^(|shift|): at the high volatilities, whose shifts
+  // are wide, the damped values of the low prices then grow faster than
+  // the time steps follow. Damping a down-and-out put by e^(-2x) multiplies
+  // the pricer's rounding by e^(2x) when the value is read back: 25 at a
+  // spot 1.6 above the barrier in log-price, where the delta came out with
+  // the wrong sign.)
+  const double omega = is_up || !is_call ? 0.0 : 2.0;
   Hes1dWhChain chain;
   if (const int err =
           hes1d_wh_chain(n, V0, kappa, theta, sigma, rho, r, q, vol_scale, omega, &chain))
@@ -44,9 +47,10 @@ int wh_hes_bar(int is_up, int is_call, int M, int n, double *ptprice, double *pt
   const double range = std::exp2(scale);
   if (status == 0 && (is_up ? S0 <= 1.2 * L / range : S0 >= 0.8 * L * range))
     return COMPUTATION_FAILED;
-  // The chain's moves are explicit in time: large log-price shifts at the
-  // upper volatility states can make the march grow without bound. No
-  // knock-out option is worth more than its payoff's bound and the rebate.
+  // Large log-price shifts at the upper volatility states can make the
+  // damped march grow without bound; the pricer then leaves the state NaN.
+  // No knock-out option is worth more than its payoff's bound and the
+  // rebate.
   if (status == 0 && !(std::fabs(*ptprice) <= (is_call ? S0 : K) + std::fabs(rebate))) {
     Fprintf(0,
             "AP_FastWHBar_HES: the march of the volatility chain did not stay bounded: raise "

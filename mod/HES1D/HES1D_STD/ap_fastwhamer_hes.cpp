@@ -33,20 +33,24 @@ int HES1D_STD_Init(PricingMethod *met, Option *) {
 int wh_hes_amer(int is_call, int M, int n, double *ptprice, double *ptdelta, double S0, double r,
                 double q, double V0, double kappa, double theta, double sigma, double rho, double T,
                 double K, double scale, double h, double vol_scale) {
+  // The put's premium grows like the price: e^(-2x) keeps it bounded. The
+  // call's premium stays bounded undamped (a damping e^x made the damped
+  // values of the high volatility states grow faster than the time steps
+  // follow, with a strong negative correlation).
+  const double omega = is_call ? 0.0 : 2.0;
   Hes1dWhChain chain;
-  if (const int err = hes1d_wh_chain(n, V0, kappa, theta, sigma, rho, r, q, vol_scale,
-                                     is_call ? -1.0 : 2.0, &chain))
+  if (const int err =
+          hes1d_wh_chain(n, V0, kappa, theta, sigma, rho, r, q, vol_scale, omega, &chain))
     return err;
-  const int status =
-      fastwienerhopfamer_hs(6, n, chain.drift, chain.killing, is_call, chain.variance,
-                            is_call ? -1.0 : 2.0, S0, -5.0, 5.0, 0.0, 0.0, r, q, chain.jump_down,
-                            chain.jump_up, chain.Q, T, h, K, scale, M, chain.price, chain.delta);
+  const int status = fastwienerhopfamer_hs(
+      6, n, chain.drift, chain.killing, is_call, chain.variance, omega, S0, -5.0, 5.0, 0.0, 0.0, r,
+      q, chain.jump_down, chain.jump_up, chain.Q, T, h, K, scale, M, chain.price, chain.delta);
   *ptprice = chain.price->array[chain.m - 1];
   *ptdelta = chain.delta->array[chain.m - 1];
-  // The chain's moves are explicit in time: large log-price shifts at the
-  // upper volatility states (a strong correlation with a large volatility
-  // of variance) can make the march grow without bound. No American call
-  // is worth more than the spot, no put more than the strike.
+  // Large log-price shifts at the upper volatility states (a strong
+  // correlation with a large volatility of variance) can make the damped
+  // march grow without bound; the pricer then leaves the state NaN. No
+  // American call is worth more than the spot, no put more than the strike.
   if (status == 0 && !(std::fabs(*ptprice) <= (is_call ? S0 : K) * (1 + 1e-9))) {
     Fprintf(0,
             "AP_FastWHAmer_HES: the march of the volatility chain did not stay bounded: raise "

@@ -114,10 +114,13 @@ struct Hes1dWhChain {
   ~Hes1dWhChain();
 };
 // The parameters of the Wiener-Hopf chain methods, by position. The
-// defaults (30 states, 800 steps, volatility range of scale 2) hold the
-// chain's bias within 1 % at the model's defaults; with the range of scale
-// 1 the lowest state sits at 0.18 sqrt(V0), which keeps the variance away
-// from 0 and leaves the out-of-the-money put some 2 % high.
+// defaults (space step 0.005, 100 steps, 60 states, volatility range of
+// scale 2) hold the prices within 0.3 % of the Heston values at the model's
+// defaults (the chain's bias falls as states are added, the step's error
+// as the space step shrinks; the three levels of steps already settle the
+// time step at 100); with the range of scale 1 the lowest state sits at
+// 0.18 sqrt(V0), which keeps the variance away from 0 and leaves the
+// out-of-the-money put some 2 % high.
 enum Hes1dWhParam {
   WH_LOGPRICE_SCALE = 0,
   WH_SPACE_STEP = 1,
@@ -127,9 +130,9 @@ enum Hes1dWhParam {
 };
 inline constexpr QuorvelVarList kHes1dWhChainParams =
     quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
-                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.01),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 800),
-                  quorvel_int_var("Number of the states", QUORVEL_ATLEASTTWOTYPE, 30),
+                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.005),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("Number of the states", QUORVEL_ATLEASTTWOTYPE, 60),
                   quorvel_real_var("Scale of volatility range", QUORVEL_REALTYPE, 2.0)});
 static_assert(kHes1dWhChainParams.n == WH_VOL_SCALE + 1);
 

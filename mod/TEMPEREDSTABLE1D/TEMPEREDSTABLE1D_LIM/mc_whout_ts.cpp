@@ -84,21 +84,38 @@ int ts1d_wh_barrier_mc(const Ts1dLimInputs &in, double scale, double h, int N, l
     Fprintf(2, "MC_WIENERHOPH needs a pseudo-random generator\n");
     return UNTREATED_CASE;
   }
-  if (!(scale > 0.0) || !std::isfinite(scale)) {
-    Fprintf(2, "Scale of logprice range must be positive\n");
+  // The grid resolves one period's law: its step at most a quarter of the
+  // standard deviation of the log-price over a period, its reach past the
+  // decay length 1/lambda of the jumps' tails four times over (a reach of
+  // 0.7 left the default call 1.2 % high). A coarser step moves the
+  // extremes by whole cells (1e12 kept every path at the spot).
+  const Ts1dExponent e = ts1d_exponent(m);
+  const double log2 = std::log(2.0);
+  const double scale_min = 4.0 / std::min(m.lambda_plus, m.lambda_minus) / log2;
+  if (!(scale >= scale_min) || !std::isfinite(scale)) {
+    Fprintf(2,
+            "MC_WIENERHOPH: \"Scale of logprice range\" must be at least %g (four decay lengths of "
+            "the jumps' tails)\n",
+            scale_min);
     return UNTREATED_CASE;
   }
-  const long M = wh_half_size(scale * std::log(2.0), h);
-  if (M == 0) {
-    Fprintf(2, "Space Discretization Step must be positive and not too small\n");
-    return h > 0.0 && std::isfinite(h) ? MEMORY_ALLOCATION_FAILURE : UNTREATED_CASE;
+  const double sd = std::sqrt(e.variance() * in.T / N);
+  const double h_min = scale * log2 / kWhMaxHalfSize, h_max = 0.25 * sd;
+  if (!(h >= h_min && h <= h_max)) {
+    Fprintf(2,
+            "MC_WIENERHOPH: \"Space Discretization Step\" must lie in [%g, %g]: at most a quarter "
+            "of the standard deviation %g of the log-price over one of the %d periods, and a grid "
+            "of at most %ld points a side\n",
+            h_min, h_max, sd, N, kWhMaxHalfSize);
+    return UNTREATED_CASE;
   }
+  const long M = wh_half_size(scale * log2, h);
+  if (M == 0) return UNTREATED_CASE;
   if (const int err = wh_check_storage(M, kVectorsPerPricing)) return err;
   if (const int err = kova_rand_init(generator, 1, paths)) return err;
   KovaRng *G = KovaRngArray[generator];
   kova_rng_sseed(G, 0);
 
-  const Ts1dExponent e = ts1d_exponent(m);
   const double mu = e.drift(m.r, m.d);
   const double b = std::log(in.L / m.S), D = std::exp(-m.r * in.T), dt = in.T / N;
   const long M2 = 2 * M;

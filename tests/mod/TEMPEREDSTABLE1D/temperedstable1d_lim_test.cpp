@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -192,6 +193,54 @@ TEST_F(Ts1dLim, MonteCarloAtTheBarrierPaysTheRebateAfterOneStepAndRepeatsItself)
   ASSERT_EQ(b.status, 0);
   EXPECT_EQ(b.price, d.price);
   EXPECT_EQ(b.second, d.second);
+}
+
+// The Wiener-Hopf Monte Carlo's grid must resolve one period's law: a
+// space step of at most a quarter of the log-price's standard deviation
+// over a period (0.0292 at the defaults, 200 periods: 0.0073) and a reach
+// of four decay lengths 1/lambda of the jumps' tails (lambda- = 4: a scale
+// of 1.443). Beyond, the price is refused with the range: a step of 1e12
+// kept every path at the spot and priced the live call at 0, a step of
+// 0.03 put it 1.4 % high and a scale of 1 1.2 %.
+TEST_F(Ts1dLim, MonteCarloRefusesAGridThatCannotResolveAPeriod) {
+  limit(&LIM_CallDownOutEuro) = 90;
+  PricingMethod &mc = TEMPEREDSTABLE1D_LIM_MC_whout_ts;
+  // Status and screen of a run of 100 paths over 200 periods.
+  auto refused = [&](double scale, double step, std::string *out) {
+    mc.Par[0].Vvalue.V_DOUBLE = scale;
+    mc.Par[1].Vvalue.V_DOUBLE = step;
+    mc.Par[2].Vvalue.V_INT = 200;
+    mc.Par[3].Vvalue.V_LONG = 100;
+    testing::internal::CaptureStdout();
+    const int status =
+        mc.Compute(LIM_CallDownOutEuro.OptionParams, TEMPEREDSTABLE1D_model.ModelParams, &mc);
+    *out = testing::internal::GetCapturedStdout();
+    return status;
+  };
+  struct Case {
+    double scale, step;
+    const char *message;
+  } cases[] = {
+      {2.0, 1e12, "\"Space Discretization Step\" must lie in ["},
+      {2.0, 0.03, "\"Space Discretization Step\" must lie in ["},
+      {2.0, 1e-12, "\"Space Discretization Step\" must lie in ["},
+      {1.0, 1e-3, "\"Scale of logprice range\" must be at least 1.4427"},
+      {1.4, 1e-3, "\"Scale of logprice range\" must be at least 1.4427"},
+  };
+  std::string out;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.step);
+    EXPECT_EQ(refused(c.scale, c.step, &out), UNTREATED_CASE);
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
+  // The step's range at the defaults; its upper end is priced.
+  ASSERT_EQ(refused(2.0, 1.0, &out), UNTREATED_CASE);
+  const std::size_t at = out.find("must lie in [");
+  ASSERT_NE(at, std::string::npos);
+  double low = 0, high = 0;
+  ASSERT_EQ(std::sscanf(out.c_str() + at, "must lie in [%lf, %lf]", &low, &high), 2);
+  EXPECT_NEAR(high, 0.0073, 1e-4);
+  EXPECT_EQ(refused(1.45, 0.9999 * high, &out), 0) << out;
 }
 
 TEST_F(Ts1dLim, FiniteDifferenceStepPutsTheBarrierOnTheGrid) {

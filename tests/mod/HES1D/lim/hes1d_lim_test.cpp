@@ -179,6 +179,53 @@ TEST_F(Hes1dLim, WienerHopfChainAgreesWithTheBarrierEquation) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Spot is out of range"), std::string::npos);
 }
 
+// The chain converges to the Heston barrier price as states are added, and
+// its time steps are settled at a few dozen: the defaults' down-and-out
+// call (the barrier equation above) and an up-and-out put with a rebate on
+// a skewed market (V0 = theta 0.04, kappa 2, sigma 0.3, rho -0.5, 5 %;
+// strike 100, barrier 115, rebate 2: the barrier equation of
+// tools/references/hes1d_barrier_pde.cpp on 801 x 81 nodes, 5.991351). The
+// chain's rates grow like the square of the number of states: with its
+// moves read off the previous time level, the call fell from 9.96 at 30
+// states to 9.68 at 60 and 8.73 at 120 (800 steps), and settled only as
+// the steps grew with the states.
+TEST_F(Hes1dLim, WienerHopfChainConvergesAsStatesAreAdded) {
+  set_par(wh(), "Space Discretization Step", 0.01);
+  set_par(wh(), "TimeStepNumber", 20);
+  struct Case {
+    Option *o;
+    double L, R, ref;
+    bool skewed;
+  } cases[] = {{&LIM_CallDownOutEuro, 90.0, 10.0, 9.985700, false},
+               {&LIM_PutUpOutEuro, 115.0, 2.0, 5.991351, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.o->Name);
+    if (c.skewed) {
+      model(HES1D_INTEREST) = 5.0;
+      model(HES1D_CURRENT_VARIANCE) = model(HES1D_LONG_RUN_VARIANCE) = 0.04;
+      model(HES1D_VOL_OF_VARIANCE) = 0.3;
+      model(HES1D_RHO) = -0.5;
+    }
+    set_barrier(c.o, c.L, 100.0, c.R);
+    double previous = 0.0;
+    for (int states : {16, 32, 64}) {
+      SCOPED_TRACE(states);
+      set_par(wh(), "Number of the states", states);
+      const Run r = run(wh(), c.o);
+      ASSERT_EQ(r.status, 0);
+      EXPECT_NEAR(r.price, c.ref, (states == 64 ? 0.002 : 0.006) * c.ref);
+      if (states == 64) EXPECT_NEAR(r.price, previous, 0.002 * c.ref);
+      previous = r.price;
+    }
+  }
+  // Half the time steps leave the price where it was.
+  set_par(wh(), "TimeStepNumber", 10);
+  const Run coarse = run(wh(), &LIM_PutUpOutEuro);
+  ASSERT_EQ(coarse.status, 0);
+  set_par(wh(), "TimeStepNumber", 20);
+  EXPECT_NEAR(coarse.price, run(wh(), &LIM_PutUpOutEuro).price, 1e-3);
+}
+
 // With no path near the barrier the knock-out simulation draws what the
 // plain one draws, path by path: the same price up to rounding.
 TEST_F(Hes1dLim, MonteCarloWithAnUnreachedBarrierIsThePlainSimulation) {

@@ -351,6 +351,28 @@ TEST_F(Hes1dTree, FastWienerHopfAmericanAgreesWithTheHybridGrid) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("did not stay bounded"), std::string::npos);
 }
 
+// Without dividends the American call is the European one: the Wiener-Hopf
+// chain meets Heston's formula at the defaults and on the skewed market,
+// closer as states are added. Its moves read off the previous time level
+// left the defaults' call at 9.65, 9.37 and 8.42 at 30, 60 and 120 states.
+TEST_F(Hes1dTree, FastWienerHopfAmericanCallMeetsTheEuropeanAsStatesAreAdded) {
+  PricingMethod &wh = HES1D_STD_AP_fastwhamer_hes;
+  set_par(wh, "Space Discretization Step", 0.01);
+  set_par(wh, "TimeStepNumber", 20);
+  set_american(100, 1.0);
+  set_option(100, 1.0);
+  for (int set = 0; set < 2; ++set) {
+    SCOPED_TRACE(set);
+    if (set == 1) set_model({100, 0.05, 0.0, 0.04, 2.0, 0.04, 0.3, -0.5});
+    const double euro = cf(&STD_CallEuro);
+    for (int states : {32, 64}) {
+      SCOPED_TRACE(states);
+      set_par(wh, "Number of the states", states);
+      EXPECT_NEAR(price(wh, &STD_CallAmer), euro, 1e-3 * euro);
+    }
+  }
+}
+
 // The Bermudan put at 20 dates lies between the European put and the
 // American put (the Vellekoop-Nieuwenhuis grid at its defaults), and takes
 // most of the early-exercise premium. The current variance, 0.001, lies far
