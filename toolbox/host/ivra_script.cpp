@@ -49,7 +49,7 @@ bool tokenize(const std::string &line, std::vector<Token> *out, std::string *why
         *why = "cannot read a number at \"" + line.substr(i) + "\"";
         return false;
       }
-      out->push_back({Token::NUMBER, std::string(start, end), x});
+      out->push_back({Token::NUMBER, line.substr(i, static_cast<size_t>(end - start)), x});
       i += static_cast<size_t>(end - start);
     } else if (c == '"') {
       std::string text;
