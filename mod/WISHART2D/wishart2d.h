@@ -62,7 +62,7 @@ enum Wishart2dSplittingParam {
 };
 
 inline constexpr QuorvelVarList kWishart2dSplittingParams = quorvel_list(
-    {quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 15000),
+    {quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 35000),
      quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 10),
      quorvel_enum_var("Discretization Scheme", &QuorvelEnumDiscretizationScheme, WISHART_WEAK_STEP),
      quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),

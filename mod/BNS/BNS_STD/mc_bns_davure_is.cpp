@@ -24,7 +24,7 @@ enum { IS_GAUSSIAN = 1, IS_JUMP = 2, IS_GAUSSIAN_JUMP = 3 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Nb.of TimeSteps", QUORVEL_POSINTTYPE, 50),
-                  quorvel_int_var("Nb.of Samples", QUORVEL_POSINTTYPE, 30000),
+                  quorvel_int_var("Nb.of Samples", QUORVEL_POSINTTYPE, 40000),
                   quorvel_enum_var("Type of IS", &QuorvelEnumISType, IS_GAUSSIAN),
                   quorvel_enum_var("Random Generator", &QuorvelEnumMCRNGs, 0)});
 constexpr QuorvelVarList kResults =

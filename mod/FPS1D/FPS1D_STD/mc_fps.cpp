@@ -20,7 +20,7 @@ namespace {
 enum FpsParam { FPS_ITERATIONS = 0, FPS_GENERATOR = 1, FPS_CONFIDENCE = 2 };
 
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 15000),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 62000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 

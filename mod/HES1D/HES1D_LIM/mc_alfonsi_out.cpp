@@ -17,7 +17,7 @@ namespace {
 enum { OUT_CONFIDENCE = 3, OUT_ORDER = 4, OUT_DELTA_INCREMENT = 5 };
 
 constexpr QuorvelVarList kParams =
-    quorvel_list({hes1d_mc_iterations(50000), hes1d_mc_steps(100), hes1d_mc_generator(),
+    quorvel_list({hes1d_mc_iterations(100000), hes1d_mc_steps(100), hes1d_mc_generator(),
                   hes1d_mc_confidence(), quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2),
                   quorvel_real_var("Delta Increment Rel", QUORVEL_REALTYPE, 0.01)});
 

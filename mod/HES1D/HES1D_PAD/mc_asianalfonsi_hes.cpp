@@ -24,7 +24,7 @@ enum AlfonsiParam {
 };
 
 constexpr QuorvelVarList kParams =
-    quorvel_list({hes1d_mc_iterations(15000), hes1d_mc_steps(100), hes1d_mc_generator(),
+    quorvel_list({hes1d_mc_iterations(90000), hes1d_mc_steps(100), hes1d_mc_generator(),
                   hes1d_mc_confidence(), quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2)});
 static_assert(kParams.n == AL_NPAR);
 

@@ -37,7 +37,7 @@ QuorvelEnum FlagScheme = {sizeof(QuorvelEnumMember), flag_scheme_members, "FlagS
 // steps, and the put, obtained by parity, carries the call's whole standard
 // error (about 11% of the put at 10000 paths).
 constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+    {quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 150000),
      quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
      quorvel_enum_var("Flag Control Variate", &QuorvelEnumBool, 1),
      quorvel_enum_var("Flag Scheme", &FlagScheme, HES1D_PAD_EULER),

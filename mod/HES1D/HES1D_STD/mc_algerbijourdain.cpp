@@ -21,7 +21,7 @@ constexpr int kMaxLevel = 20;
 constexpr double kMaxWork = 1e10;
 
 constexpr QuorvelVarList kParams =
-    quorvel_list({hes1d_mc_generator(), quorvel_real_var("Error", QUORVEL_REALTYPE, 0.01)});
+    quorvel_list({hes1d_mc_generator(), quorvel_real_var("Error", QUORVEL_REALTYPE, 0.005)});
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Std_dev")});
 

@@ -99,8 +99,12 @@ double confidence(const PricingMethod *met) { return met->Par[SCHEME_CONFIDENCE]
 // Alfonsi's and Baldi-Pisani's lists: the confidence at position 3.
 enum { ALFONSI_CONFIDENCE = 3, ALFONSI_ORDER = 4 };
 
+// Default paths: enough that the standard error of the put, the small side
+// of the pair at the model's defaults (0.5675 against a call of 9.66), is
+// within 1% of its price, in about a second; the exact simulations of
+// Broadie and Kaya keep fewer paths for their cost per path.
 constexpr EuroMc kAlfonsi{
-    quorvel_list({hes1d_mc_iterations(15000), hes1d_mc_steps(100), hes1d_mc_generator(),
+    quorvel_list({hes1d_mc_iterations(120000), hes1d_mc_steps(100), hes1d_mc_generator(),
                   hes1d_mc_confidence(), quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2)}),
     false,
     [](const PricingMethod *met, const Hes1dInputs &in, const Hes1dMcCommon &c, Hes1dMcOut *out) {
@@ -109,27 +113,27 @@ constexpr EuroMc kAlfonsi{
     }};
 
 constexpr EuroMc kAndersen{
-    threshold_params(15000, 100, 1.5), true,
+    threshold_params(120000, 100, 1.5), true,
     [](const PricingMethod *met, const Hes1dInputs &in, const Hes1dMcCommon &c, Hes1dMcOut *out) {
       return MCAndersen(in.payoff, c.M, c.N, c.generator, hes1d_mc_model(in),
                         met->Par[SCHEME_THRESHOLD].Vvalue.V_DOUBLE, confidence(met), out);
     }};
 
 constexpr EuroMc kLord{
-    threshold_params(15000, 100, 0.95), false,
+    threshold_params(120000, 100, 0.95), false,
     [](const PricingMethod *met, const Hes1dInputs &in, const Hes1dMcCommon &c, Hes1dMcOut *out) {
       return MCLord(in.payoff, c.M, c.N, c.generator, hes1d_mc_model(in), confidence(met), out);
     }};
 
 constexpr EuroMc kKahlJackel{
-    threshold_params(15000, 100, 1.5), false,
+    threshold_params(120000, 100, 1.5), false,
     [](const PricingMethod *met, const Hes1dInputs &in, const Hes1dMcCommon &c, Hes1dMcOut *out) {
       return MCKahlJackel(in.payoff, c.M, c.N, c.generator, hes1d_mc_model(in), confidence(met),
                           out);
     }};
 
 constexpr EuroMc kZhu{
-    threshold_params(15000, 100, 1.5), true,
+    threshold_params(120000, 100, 1.5), true,
     [](const PricingMethod *met, const Hes1dInputs &in, const Hes1dMcCommon &c, Hes1dMcOut *out) {
       return MCZhu(in.payoff, c.M, c.N, c.generator, hes1d_mc_model(in), confidence(met), out);
     }};
@@ -142,7 +146,7 @@ constexpr EuroMc kBroadieKaya{
     }};
 
 constexpr EuroMc kSmith{
-    threshold_params(10000, 1, 1.5), true,
+    threshold_params(120000, 1, 1.5), true,
     [](const PricingMethod *met, const Hes1dInputs &in, const Hes1dMcCommon &c, Hes1dMcOut *out) {
       return MCSmith(in.payoff, c.M, c.N, c.generator, hes1d_mc_model(in), confidence(met), out);
     }};
@@ -150,7 +154,7 @@ constexpr EuroMc kSmith{
 // Each variance step of Baldi and Pisani draws 2 floor(4 kappa theta/sigma^2)
 // normals: a tiny sigma would make that number unbounded.
 constexpr EuroMc kBaldiPisani{
-    quorvel_list({hes1d_mc_iterations(100000), hes1d_mc_steps(20), hes1d_mc_generator(),
+    quorvel_list({hes1d_mc_iterations(130000), hes1d_mc_steps(20), hes1d_mc_generator(),
                   hes1d_mc_confidence()}),
     false,
     [](const PricingMethod *met, const Hes1dInputs &in, const Hes1dMcCommon &c, Hes1dMcOut *out) {
@@ -174,14 +178,14 @@ constexpr EuroMc kGlassermanKim{
     }};
 
 constexpr EuroMc kGlassermanKimMod{
-    gamma_params(100000), true,
+    gamma_params(130000), true,
     [](const PricingMethod *, const Hes1dInputs &in, const Hes1dMcCommon &c, Hes1dMcOut *out) {
       return MCGlassermanKimMod(in.payoff, c.M, c.generator, hes1d_mc_model(in), out);
     },
     "mc_glassermankim_mod"};
 
 constexpr EuroMc kJoshi{
-    gamma_params(50000), true,
+    gamma_params(130000), true,
     [](const PricingMethod *, const Hes1dInputs &in, const Hes1dMcCommon &c, Hes1dMcOut *out) {
       return MCJoshi(in.payoff, c.M, c.generator, hes1d_mc_model(in), out);
     },

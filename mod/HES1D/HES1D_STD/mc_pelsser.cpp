@@ -20,7 +20,7 @@ enum { PELSSER_THRESHOLD = 3, PELSSER_CONFIDENCE = 4 };
 constexpr int kMaxTabulated = 40;
 
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("N iterations", QUORVEL_INTEGERTYPE, 10000),
+    quorvel_list({quorvel_int_var("N iterations", QUORVEL_INTEGERTYPE, 120000),
                   quorvel_int_var("TimeStepNumber", QUORVEL_INTEGERTYPE, 4), hes1d_mc_generator(),
                   quorvel_real_var("THRESHOLD", QUORVEL_REALTYPE, 1.5), hes1d_mc_confidence()});
 

@@ -16,7 +16,7 @@ enum { RM_ITERATIONS = 0, RM_STEPS = 1, RM_GENERATOR = 2, RM_CONFIDENCE = 3 };
 constexpr int kLearning = 5000;
 
 constexpr QuorvelVarList kParams =
-    quorvel_list({hes1d_mc_iterations(15000), hes1d_mc_steps(100),
+    quorvel_list({hes1d_mc_iterations(75000), hes1d_mc_steps(100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0), hes1d_mc_confidence()});
 
 // The error and interval results mean nothing for a quasi-random generator.

@@ -20,7 +20,7 @@ constexpr int kGridLast = 1 << 17;  // grid points 0 .. 2^17
 constexpr double kGridStart = 1e-4;
 
 constexpr QuorvelVarList kParams =
-    quorvel_list({hes1d_mc_iterations(100000), hes1d_mc_generator(), hes1d_mc_confidence()});
+    quorvel_list({hes1d_mc_iterations(120000), hes1d_mc_generator(), hes1d_mc_confidence()});
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price"),
                   quorvel_result("Inf Price"), quorvel_result("Sup Price")});

@@ -18,7 +18,7 @@ namespace {
 enum McParam { MC_ITERATIONS = 0, MC_STEPS = 1, MC_GENERATOR = 2, MC_CONFIDENCE = 3 };
 
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 15000),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 75000),
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});

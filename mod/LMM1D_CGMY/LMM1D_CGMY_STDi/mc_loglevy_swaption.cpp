@@ -40,7 +40,7 @@ namespace {
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0, QUORVEL_HIDDEN),
-                  quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 1000),
+                  quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 12000),
                   quorvel_enum_var("Method", &skovmand_method, LOG_LEVY, QUORVEL_HIDDEN)});
 static_assert(kParams.n == NPAR);
 

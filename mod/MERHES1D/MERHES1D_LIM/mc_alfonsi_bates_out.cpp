@@ -17,7 +17,7 @@ namespace {
 enum { OUT_DELTA_INCREMENT = MERHES1D_MC_NPAR, OUT_NPAR };
 
 constexpr QuorvelVarList kParams =
-    quorvel_join(merhes1d_mc_params(50000, 100),
+    quorvel_join(merhes1d_mc_params(65000, 100),
                  quorvel_list({quorvel_real_var("Delta Increment Rel", QUORVEL_REALTYPE, 0.01)}));
 static_assert(kParams.n == OUT_NPAR);
 

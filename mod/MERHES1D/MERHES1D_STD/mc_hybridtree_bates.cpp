@@ -19,7 +19,7 @@ namespace {
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 100),
-                  quorvel_long_var("N Iterations", QUORVEL_INTEGERTYPE, 50000),
+                  quorvel_long_var("N Iterations", QUORVEL_INTEGERTYPE, 155000),
                   hes1d_mc_generator(), hes1d_mc_confidence()});
 static_assert(kParams.n == MERHES1D_MCHT_NPAR);
 

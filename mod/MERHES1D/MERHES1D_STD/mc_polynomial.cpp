@@ -29,7 +29,7 @@ enum PolyParam {
 };
 
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 15000),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 47000),
                   quorvel_long_var("M TimeStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_int_var("Polynomial Degree", QUORVEL_INTEGERTYPE, 4),
                   hes1d_mc_generator(), hes1d_mc_confidence()});
