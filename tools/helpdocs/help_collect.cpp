@@ -825,10 +825,13 @@ class Collector {
                           std::to_string(c.n) + " x " + std::to_string(c.n) +
                           " correlation matrix."));
     }
-    if (dom.relations)
-      rules.push_back(
-          tex("Rules between parameters: the model's check refuses values that break "
-              "them, and its message names the rule and the values."));
+    if (dom.relations) {
+      const std::vector<std::string> between = model_relation_rules(m->ID);
+      for (const std::string &r : between) rules.push_back(tex(r));
+      if (between.empty())
+        problems_->push_back(std::string("model ") + m->ID +
+                             ": its check has rules between parameters that no text names");
+    }
     if (!rules.empty())
       body += section("Domain checked by the model") +
               "A value outside these rules is refused by the model's check, in the menus, in a "
