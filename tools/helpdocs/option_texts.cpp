@@ -338,7 +338,7 @@ const std::map<std::string, std::string> &meanings() {
       {"Period (in days)", "the period over which the call condition is counted, in days"},
       {"Window (in days)", "the number of days on which the share must be above the call barrier, in days"},
       // Strikes and levels.
-      {"Strike", "the strike K, in the units of the underlying (the currency of the spot, a bond price or a rate as the option states)"},
+      {"Strike", "the strike K, in the currency of the spot"},
       {"Strike 1", "the first strike K1, in the currency of the spot"},
       {"Strike 2", "the second strike K2, in the currency of the spot"},
       {"Strike in volatilty terms", "the strike K in volatility points (10 is a volatility of 10%)"},
@@ -390,7 +390,6 @@ const std::map<std::string, std::string> &meanings() {
       {"STDi:Strike", "the strike K: a bond price per unit of nominal for bond options, a rate per year as a fraction for the floor and swaptions"},
       {"STDf:Strike", "the fixed rate K of the swap, a rate per year as a fraction (0.008 is 0.8%)"},
       {"PAD:Strike", "the strike K, in the currency of the spot (a rate as a fraction for an option on the short rate)"},
-      {"STDx:Strike", "the strike of the FX call"},
       {"VOL:Strike", "the strike K, in the units of the underlying: a fraction for the volatility index (0.25 is 25%), a correlation for the correlation swap, a price for the timer call"},
       {"CALLABLE:Strike", "the face value K of the bond paid at maturity, in currency"},
       {"EXOi:Strike", "the rate K from which the inverse floater's coupon is taken, a rate per year as a fraction"},
