@@ -442,9 +442,10 @@ TEST_F(HelpDocuments, MenusStartTheViewerOnTheDocument) {
 
 // The collected texts of the documents (no typesetting): every option
 // says what it pays, in words and as a formula, in a text of its own, and
-// every parameter row of its table carries the parameter's meaning. The
-// collector reports an option or a parameter without a text as a problem,
-// which fails the help build as well.
+// every parameter row of its table carries the parameter's meaning; a
+// model's document names the rules between parameters of its check. The
+// collector reports an option, a parameter or a model without its text as a
+// problem, which fails the help build as well.
 class CollectedDocuments : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
