@@ -104,6 +104,9 @@ double STDf_first_reset_date(const VAR *opt);
 // then a recovery within [0, 1] (the loss given default, 1 - recovery, lies
 // in [0, 1]), each refused value named with its range.
 int STDc_check_CreditDefaultSwap(int mode, Planning *p, Option *o);
+// The range of the recovery that the check enforces, as its refusal and the
+// help documents state it.
+extern const char *const STDc_recovery_range;
 """,
     "STDa": """\
 // Default vectors and data-file names of the options that have them, written

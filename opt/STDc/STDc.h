@@ -17,6 +17,9 @@ enum StdcParam {
 // then a recovery within [0, 1] (the loss given default, 1 - recovery, lies
 // in [0, 1]), each refused value named with its range.
 int STDc_check_CreditDefaultSwap(int mode, Planning *p, Option *o);
+// The range of the recovery that the check enforces, as its refusal and the
+// help documents state it.
+extern const char *const STDc_recovery_range;
 
 extern Option STDc_CreditDefaultSwap;
 

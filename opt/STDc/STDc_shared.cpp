@@ -4,6 +4,8 @@
 #include "common/record_ops.h"
 #include "opt/STDc/STDc.h"
 
+const char *const STDc_recovery_range = "between 0 and 1";
+
 int STDc_check_CreditDefaultSwap(int user, Planning *p, Option *o) {
   // The framework's checks of the values, counted without the dialogue.
   int bad = chk_option_gen(1, p, o);
@@ -11,7 +13,7 @@ int STDc_check_CreditDefaultSwap(int user, Planning *p, Option *o) {
   const double R = recovery.Vvalue.V_DOUBLE;
   // Below 0 the value is refused by its type's range already.
   if (R > 1.0) {
-    quorvel_domain_refuse(recovery.Vname, R, "between 0 and 1");
+    quorvel_domain_refuse(recovery.Vname, R, STDc_recovery_range);
     bad++;
   }
   return quorvel_option_check_result(user, o, bad);

@@ -24,9 +24,11 @@
 #include <vector>
 
 #include "common/catalogue.h"
+#include "common/error_msg.h"
 #include "common/lookup.h"
 #include "common/paths.h"
 #include "common/var.h"
+#include "tools/catalogue/accuracy.h"
 #include "tools/helpdocs/help_documents.h"
 
 namespace fs = std::filesystem;
@@ -436,4 +438,165 @@ TEST_F(HelpDocuments, MenusStartTheViewerOnTheDocument) {
     EXPECT_NE(at, std::string::npos) << e << " not opened in its place";
   }
   fs::remove_all(dir);
+}
+
+// The collected texts of the documents (no typesetting): every option
+// says what it pays, in words and as a formula, in a text of its own, and
+// every parameter row of its table carries the parameter's meaning; a
+// model's document names the rules between parameters of its check. The
+// collector reports an option, a parameter or a model without its text as a
+// problem, which fails the help build as well.
+class CollectedDocuments : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    InitErrorMsg();
+    InitVar();
+    saved_man_ = quorvel_man_dir;
+    saved_data_ = quorvel_data_dir;
+    snprintf(quorvel_man_dir, QUORVEL_MAX_PATH, "%s", "/tmp/quorvel_help_test_man");
+    if (quorvel_data_dir[0] == '\0')
+      snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
+    SourceIndex sources(QUORVEL_SOURCE_DIR);
+    HelpInputs in;
+    in.sources = &sources;
+    in.data_dir = quorvel_data_dir;
+    docs_ = new std::vector<HelpDocument>(collect_help_documents(quorvel_assets, in, &problems_));
+    snprintf(quorvel_man_dir, QUORVEL_MAX_PATH, "%s", saved_man_.c_str());
+    snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s", saved_data_.c_str());
+  }
+  static void TearDownTestSuite() {
+    delete docs_;
+    docs_ = nullptr;
+  }
+  // The option documents, one per option record ("STD CallEuro"), with the
+  // section of the body that belongs to that record.
+  static std::map<std::string, std::string> option_bodies() {
+    std::map<std::string, std::string> out;
+    for (const HelpDocument &d : *docs_) {
+      if (d.kind != "option") continue;
+      // Records sharing a document have one section each, in order.
+      std::vector<std::string> parts;
+      const std::string rule = "\\bigskip\\hrule\\bigskip\n";
+      size_t from = 0;
+      for (size_t at = d.body.find(rule); at != std::string::npos; at = d.body.find(rule, from)) {
+        parts.push_back(d.body.substr(from, at - from));
+        from = at + rule.size();
+      }
+      parts.push_back(d.body.substr(from));
+      EXPECT_EQ(parts.size(), d.records.size()) << d.path;
+      for (size_t i = 0; i < d.records.size() && i < parts.size(); i++) out[d.records[i]] = parts[i];
+    }
+    return out;
+  }
+  static std::vector<HelpDocument> *docs_;
+  static std::vector<std::string> problems_;
+  static std::string saved_man_, saved_data_;
+};
+std::vector<HelpDocument> *CollectedDocuments::docs_ = nullptr;
+std::vector<std::string> CollectedDocuments::problems_;
+std::string CollectedDocuments::saved_man_, CollectedDocuments::saved_data_;
+
+TEST_F(CollectedDocuments, CollectedWithoutProblems) {
+  for (const std::string &p : problems_) ADD_FAILURE() << p;
+}
+
+TEST_F(CollectedDocuments, EachOptionSaysWhatItPaysInATextOfItsOwn) {
+  const std::map<std::string, std::string> bodies = option_bodies();
+  std::map<std::string, std::string> by_text;  // payoff text -> the option that has it
+  std::set<std::string> options;
+  for (QuorvelAsset *a = quorvel_assets; a->name != nullptr; a++)
+    for (Family *f = a->families; *f != nullptr; f++)
+      for (Option **o = *f; *o != nullptr; o++) {
+        const std::string record = std::string((*o)->ID) + " " + (*o)->Name;
+        if (!options.insert(record).second) continue;  // a family of several classes
+        const std::string pays = option_payoff_text((*o)->ID, (*o)->Name);
+        if (pays.empty()) {
+          ADD_FAILURE() << record << ": no payoff text";
+          continue;
+        }
+        // A sentence, a formula line and the exercise rule.
+        const size_t formula = pays.find('\n'), rule = pays.find('\r');
+        EXPECT_TRUE(formula != std::string::npos && rule != std::string::npos && formula < rule)
+            << record << ": " << pays;
+        const std::string first = opening_sentence(pays.substr(0, formula));
+        EXPECT_GE(first.size(), 20u) << record << ": " << first;
+        EXPECT_EQ(first.rfind(std::string((*o)->ID) + " option", 0), std::string::npos) << record;
+        EXPECT_EQ(pays.find("rows of one table"), std::string::npos) << record;
+        const auto [other, fresh] = by_text.emplace(pays, record);
+        EXPECT_TRUE(fresh) << record << " and " << other->second << " share one payoff text";
+        const auto body = bodies.find(record);
+        if (body == bodies.end()) {
+          ADD_FAILURE() << record << ": no option document";
+          continue;
+        }
+        EXPECT_NE(body->second.find("What it pays"), std::string::npos) << record;
+        EXPECT_NE(body->second.find(latex_text(first)), std::string::npos) << record;
+        EXPECT_NE(body->second.find(latex_text(pays.substr(formula + 1, rule - formula - 1))),
+                  std::string::npos)
+            << record << ": the formula is not in the document";
+      }
+  EXPECT_EQ(bodies.size(), options.size()) << "option documents against options";
+}
+
+// In each option's parameter table, every row is followed by its meaning.
+TEST_F(CollectedDocuments, EveryParameterRowHasItsMeaning) {
+  for (const auto &[record, body] : option_bodies()) {
+    const size_t head = body.find("\\textbf{Parameter}");
+    if (head == std::string::npos) continue;  // an option without parameters
+    const size_t start = body.find("\\endhead\n", head), end = body.find("\\end{longtable}", head);
+    ASSERT_TRUE(start != std::string::npos && end != std::string::npos) << record;
+    std::istringstream lines(body.substr(start + 9, end - start - 9));
+    int rows = 0, meanings = 0;
+    std::string previous;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("\\multicolumn{4}", 0) == 0) {
+        meanings++;
+        EXPECT_NE(line.find("Meaning: "), std::string::npos) << record << ": " << line;
+        EXPECT_EQ(previous.rfind("\\multicolumn", 0), std::string::npos)
+            << record << ": two meanings in a row";
+      } else if (!line.empty()) {
+        rows++;
+      }
+      previous = line;
+    }
+    EXPECT_GT(rows, 0) << record;
+    EXPECT_EQ(meanings, rows) << record;
+  }
+}
+
+// The meanings are the dictionary's, by name, with a family's own entry
+// first; and a range an option's own check enforces replaces its type's.
+TEST_F(CollectedDocuments, MeaningsAndCheckedRanges) {
+  EXPECT_NE(option_parameter_meaning("STD", "Strike").find("strike K"), std::string::npos);
+  EXPECT_NE(option_parameter_meaning("STDr", "Alpha").find("confidence level"), std::string::npos);
+  EXPECT_EQ(option_parameter_meaning("STDa", "Alpha").find("confidence level"), std::string::npos);
+  EXPECT_EQ(option_parameter_meaning("STD", "No Such Parameter"), "");
+  EXPECT_EQ(option_payoff_text("STD", "NoSuchOption"), "");
+
+  const std::map<std::string, std::string> bodies = option_bodies();
+  const auto cds = bodies.find("STDc CreditDefaultSwap");
+  ASSERT_NE(cds, bodies.end());
+  const size_t row = cds->second.find("\nRecovery & ");
+  ASSERT_NE(row, std::string::npos) << cds->second;
+  const std::string line = cds->second.substr(row + 1, cds->second.find('\n', row + 1) - row - 1);
+  EXPECT_NE(line.find("between 0 and 1"), std::string::npos) << line;
+  EXPECT_EQ(line.find("at least 0"), std::string::npos) << line;
+}
+
+// A model whose check has rules between parameters names each rule in its
+// document, rather than saying only that there are some.
+TEST_F(CollectedDocuments, ModelDocumentsNameTheRulesOfTheirChecks) {
+  int with_rules = 0;
+  for (const HelpDocument &d : *docs_) {
+    if (d.kind != "model") continue;
+    EXPECT_EQ(d.body.find("refuses values that break them"), std::string::npos) << d.records[0];
+    for (const std::string &model : d.records) {
+      const std::vector<std::string> rules = model_relation_rules(model);
+      if (!rules.empty()) with_rules++;
+      for (const std::string &r : rules)
+        EXPECT_NE(d.body.find("\\item " + latex_text(r)), std::string::npos)
+            << model << ": " << r;
+    }
+  }
+  EXPECT_GT(with_rules, 0);
 }

@@ -20,6 +20,7 @@
 #include "common/paths.h"
 #include "common/planning.h"
 #include "common/var.h"
+#include "opt/STDc/STDc.h"
 #include "tools/catalogue/accuracy.h"
 #include "tools/helpdocs/help_documents.h"
 
@@ -253,12 +254,19 @@ std::string value_text(const VAR &v, const std::string &data_dir) {
 
 struct ParamRow {
   std::string name, value, domain, unit;  // LaTeX
+  std::string meaning;                    // LaTeX; "" when the table has no meanings
 };
 
 struct ParamTable {
   std::vector<ParamRow> rows;
   bool compound = false;      // a row belongs to a compound parameter
   bool enum_members = false;  // a row belongs to one choice of an enumeration
+  // An option's table: the family whose parameter meanings the rows take
+  // (empty: no meanings), the names that have none, and the ranges an
+  // option's own check enforces beyond the value's type, by name.
+  std::string meanings_of;
+  std::vector<std::string> without_meaning;
+  std::map<std::string, std::string> checked_range;
 };
 
 // Rows of one parameter (and of the parameters it holds). extra: what the
@@ -291,8 +299,17 @@ void add_param(const VAR &v, const std::string &prefix, const std::string &extra
       if (m->nvar > 0) with_params.push_back(m);
     }
   }
+  const auto checked = t->checked_range.find(nz(v.Vname));
+  if (checked != t->checked_range.end()) domain = checked->second;
   row.domain = tex(domain) + (extra.empty() ? "" : "; " + extra);
   row.unit = tex(unit_of(v));
+  if (!t->meanings_of.empty()) {
+    const std::string meaning = option_parameter_meaning(t->meanings_of, nz(v.Vname));
+    if (meaning.empty())
+      t->without_meaning.push_back(prefix + nz(v.Vname));
+    else
+      row.meaning = tex("Meaning: " + meaning + ".");
+  }
   t->rows.push_back(row);
   // The parameters that come with a choice, whichever choice is made.
   for (const QuorvelEnumMember *m : with_params)
@@ -308,8 +325,11 @@ std::string param_table(const ParamTable &t) {
       "\\begin{longtable}{@{}L{0.28}L{0.16}L{0.36}L{0.12}@{}}\n"
       "\\textbf{Parameter} & \\textbf{Default} & \\textbf{Values taken} & \\textbf{Unit}\\\\\n"
       "\\hline\n\\endhead\n";
-  for (const ParamRow &r : t.rows)
+  for (const ParamRow &r : t.rows) {
     s += r.name + " & " + r.value + " & " + r.domain + " & " + r.unit + "\\\\\n";
+    if (!r.meaning.empty())
+      s += "\\multicolumn{4}{@{}L{0.97}@{}}{\\small\\quad " + r.meaning + "}\\\\[2pt]\n";
+  }
   s += "\\end{longtable}\n";
   if (t.compound)
     s += "A parameter written \\emph{Compound / Name} belongs to a compound parameter of the "
@@ -805,10 +825,13 @@ class Collector {
                           std::to_string(c.n) + " x " + std::to_string(c.n) +
                           " correlation matrix."));
     }
-    if (dom.relations)
-      rules.push_back(
-          tex("Rules between parameters: the model's check refuses values that break "
-              "them, and its message names the rule and the values."));
+    if (dom.relations) {
+      const std::vector<std::string> between = model_relation_rules(m->ID);
+      for (const std::string &r : between) rules.push_back(tex(r));
+      if (between.empty())
+        problems_->push_back(std::string("model ") + m->ID +
+                             ": its check has rules between parameters that no text names");
+    }
     if (!rules.empty())
       body += section("Domain checked by the model") +
               "A value outside these rules is refused by the model's check, in the menus, in a "
@@ -841,7 +864,13 @@ class Collector {
     return out;
   }
 
+  // What the option pays (the table of option texts), or else the leading
+  // comment of its source.
   std::string option_description(Option *o, bool first_sentence_only) {
+    const std::string pays = option_payoff_text(o->ID, nz(o->Name));
+    if (!pays.empty())
+      return first_sentence_only ? opening_sentence(pays.substr(0, pays.find_first_of("\n\r")))
+                                 : pays;
     const std::string file = source_file(o, "Option");
     const std::vector<std::string> c = comment_of(file);
     if (c.empty()) return "";
@@ -886,11 +915,20 @@ class Collector {
     char path[QUORVEL_MAX_PATH] = "";
     get_option_helpfile(o, path);
     std::string body = heading("Option", code(nz(o->Name)) + " (family " + code(o->ID) + ")");
+    const std::string record = std::string(o->ID) + " " + nz(o->Name);
+    if (option_payoff_text(o->ID, nz(o->Name)).empty())
+      problems_->push_back("option " + record + ": no text says what it pays");
     const std::string about = option_description(o, false);
-    if (!about.empty()) body += comment_paragraph(about) + "\\par\n";
+    if (!about.empty()) body += section("What it pays") + comment_paragraph(about) + "\\par\n";
     if (m != nullptr && o->init == 1) {
       ParamTable t;
+      t.meanings_of = o->ID;
+      // The credit default swap's check bounds the recovery above as well.
+      if (std::string(o->ID) == "STDc")
+        t.checked_range[nz(o->OptionParams[STDC_RECOVERY].Vname)] = STDc_recovery_range;
       for (int i = 0; i < o->nvar; i++) add_param(o->OptionParams[i], "", "", in_.data_dir, &t);
+      for (const std::string &n : t.without_meaning)
+        problems_->push_back("option " + record + ": the parameter " + n + " has no meaning");
       body += section("Parameters") +
               (models.size() > 1 ? "The defaults as the option has them with the model " +
                                        code(m->ID) + ".\\par\n"
@@ -915,7 +953,7 @@ class Collector {
     }
     if (!rows.empty()) body += section("Models and methods that price it") + rows;
     body += source_note(source_file(o, "Option"));
-    add(path, "option", std::string(o->ID) + " " + nz(o->Name), body);
+    add(path, "option", record, body);
   }
 
   // ---- Methods.

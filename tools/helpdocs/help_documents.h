@@ -61,6 +61,21 @@ std::string opening_sentence(const std::string &text);
 // is not known.
 std::string method_technique(const std::string &name);
 
+// What an option pays, for the option `option` of the family `family`: one
+// sentence that says it, the payoff as a formula (after a '\n') and the
+// exercise rule (after a '\r'), the shape comment_paragraph typesets. ""
+// for an option without a text.
+std::string option_payoff_text(const std::string &family, const std::string &option);
+// The meaning and unit of an option parameter by its name ("Strike",
+// "Recovery", ...), as the family `family` uses it; "" when the name has no
+// entry.
+std::string option_parameter_meaning(const std::string &family, const std::string &name);
+
+// The rules between parameters that the model `model`'s check enforces
+// besides the intervals of single parameters, one sentence each; empty for a
+// model without such rules.
+std::vector<std::string> model_relation_rules(const std::string &model);
+
 // ---- Typesetting.
 
 struct TypesetOptions {
