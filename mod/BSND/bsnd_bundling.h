@@ -56,14 +56,18 @@ enum BsndBundlingParam {
   BSND_BUNDLING_CLUSTERS,
   BSND_BUNDLING_NPAR
 };
-inline constexpr QuorvelVarList bsnd_bundling_params =
-    quorvel_list({quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
-                  quorvel_long_var("Number Replication Calibration", QUORVEL_COUNTTYPE, 50000),
-                  quorvel_long_var("Number Replication", QUORVEL_COUNTTYPE, 200000),
-                  quorvel_enum_var("Random Generator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_int_var("Approximation order", QUORVEL_INTEGERTYPE, 3),
-                  quorvel_enum_var("Clustering Method", &QuorvelEnumclusteringMethod, 1),
-                  quorvel_int_var("Number of Clusters", QUORVEL_INTEGERTYPE, 4)});
+// The parameters with "calibration" paths for the bundles' regressions.
+constexpr QuorvelVarList bsnd_bundling_param_list(long calibration) {
+  return quorvel_list(
+      {quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
+       quorvel_long_var("Number Replication Calibration", QUORVEL_COUNTTYPE, calibration),
+       quorvel_long_var("Number Replication", QUORVEL_COUNTTYPE, 200000),
+       quorvel_enum_var("Random Generator", &QuorvelEnumMCRNGs, 0),
+       quorvel_int_var("Approximation order", QUORVEL_INTEGERTYPE, 3),
+       quorvel_enum_var("Clustering Method", &QuorvelEnumclusteringMethod, 1),
+       quorvel_int_var("Number of Clusters", QUORVEL_INTEGERTYPE, 4)});
+}
+inline constexpr QuorvelVarList bsnd_bundling_params = bsnd_bundling_param_list(50000);
 static_assert(bsnd_bundling_params.n == BSND_BUNDLING_NPAR);
 inline BsndBundlingSettings bsnd_bundling_settings(const PricingMethod *met) {
   BsndBundlingSettings s;

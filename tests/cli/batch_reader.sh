@@ -57,7 +57,11 @@ printf 'pro i\nact p\nmod LMM_STOCHVOL_PITERBARG\nm b 0.2\nopt Cap\nAP_CapFloor_
 check same.in 2 "line 4, m b 0.2: b names 2 parameters of this pricing: name each with the word before it, m Skews b <value> or m Vols b <value>"
 [ "$(grep -cE '^#b: 0.100000' out.txt)" -eq 2 ] || fail "an unnamed b was taken"
 printf 'pro c\nact p\nmod DYNAMIC\nm DYNAMIC Recovery 0.3\nm CreditDefaultSwap Recovery 0.5\nopt CreditDefaultSwap\nHerbertsson\n' > same.in
-check same.in 0 "#Recovery: 0.300000" "#Recovery: 0.500000"
+# Both qualified lines are taken (each echo shows its value); the chain
+# values every name's loss with one recovery, so Herbertsson refuses the
+# swap's differing one with its message.
+check same.in 2 "#Recovery: 0.300000" "#Recovery: 0.500000" \
+  "Herbertsson: the swap's Recovery 0.5 is not the model's Recovery 0.3"
 reported && { cat out.txt; fail "a line of the qualified recoveries was reported"; }
 printf 'pro c\nact p\nmod DYNAMIC\nm Recovery 0.3\nopt CreditDefaultSwap\nHerbertsson\n' > same.in
 check same.in 2 "Recovery names 2 parameters of this pricing: name each with the word before it, m DYNAMIC Recovery <value> or m CreditDefaultSwap Recovery <value>"

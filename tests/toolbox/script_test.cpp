@@ -14,12 +14,12 @@
 
 namespace {
 
-struct Run {
+struct ScriptRun {
   int status;
   std::string out, err;
 };
 
-Run run(const std::string &script) {
+ScriptRun run(const std::string &script) {
   std::istringstream in(script);
   std::ostringstream out, err;
   const int status = lite::run_script(in, "s.ivra", out, err);
@@ -46,7 +46,7 @@ const char kPricing[] =
     "print r\n";
 
 TEST_F(Toolbox, AScriptPricesACallAtItsClosedForm) {
-  const Run r = run(kPricing);
+  const ScriptRun r = run(kPricing);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   // The defaults: spot and strike 100, one year, volatility 0.2, an annual
@@ -62,7 +62,7 @@ TEST_F(Toolbox, ScriptValuesCopiesAndClearing) {
   // A copy shares the problem; a value returned without an assignment is
   // printed as "ans"; a cleared variable is gone; lists print their
   // elements; numbers and row vectors reach the gateways.
-  const Run r = run(
+  const ScriptRun r = run(
       "p = quorvel_create()\n"
       "q = p\n"
       "q.set_asset(str=\"equity_Black_Scholes_type\")\n"
@@ -74,7 +74,7 @@ TEST_F(Toolbox, ScriptValuesCopiesAndClearing) {
   EXPECT_NE(r.out.find("ans\t= [\"equity_Black_Scholes_type\"]"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("ans\t= [\"STD\"]"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Asset type : equity_Black_Scholes_type"), std::string::npos) << r.out;
-  const Run gone = run("p = quorvel_create()\nclear p\nprint p\n");
+  const ScriptRun gone = run("p = quorvel_create()\nclear p\nprint p\n");
   EXPECT_EQ(gone.status, 1);
   EXPECT_EQ(gone.err, "s.ivra:3: no variable p\n");
 }
@@ -98,7 +98,7 @@ TEST_F(Toolbox, AScriptStopsAtTheFirstStatementThatFails) {
       {"quorvel_get_family([1 x])\n", "s.ivra:1: a row vector holds numbers only\n"},
   };
   for (const Case &c : cases) {
-    const Run r = run(std::string(c.script) + "quorvel_get_assets()\n");
+    const ScriptRun r = run(std::string(c.script) + "quorvel_get_assets()\n");
     EXPECT_EQ(r.status, 1) << c.script;
     if (c.err != nullptr)
       EXPECT_EQ(r.err, c.err) << c.script;

@@ -52,8 +52,8 @@ int birth_chain_law(const std::vector<double> &rates, std::vector<double> *law);
 // The largest integrated rate of a step whose law the chain resolves: past
 // about 2000 the step's exponential is taken by scaling and squaring, whose
 // error grows with the largest rate (relative to the smaller ones it must
-// keep); at 1e6 the law still sums to 1 within 1e-8, at 1e12 it is garbage.
-inline constexpr double kBirthChainMaxRate = 1e6;
+// keep); at 1e8 the law still sums to 1 within 1e-8, at 1e12 it is garbage.
+inline constexpr double kBirthChainMaxRate = 1e8;
 
 // law := law e^{M}, for M as above and a law over the same states: one
 // step of the law when the rates are the intensities integrated over the

@@ -87,17 +87,24 @@ int ApOptionVIXBergomiRev(NumFunc_1 *payoff, const char *data_file, double *pric
   // The line in force at maturity (1-based), the first one before it.
   int s = 0;
   while (s < n && lines[s].t <= T) s++;
-  if (s == 0) s = 1;
+  const bool call = payoff->Compute == Call;
+  const double K = payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  if (s == 0) {
+    // Maturity before the first line's time: no line is in force, the
+    // variance has no volatility yet and the VIX is sqrt(xi) of the first
+    // line for sure.
+    const double v = std::sqrt(lines[0].xi);
+    *price = std::exp(-r * T) * (call ? std::fmax(v - K, 0.0) : std::fmax(K - v, 0.0));
+    return 0;
+  }
   const ForwardVarianceLine &in_force = lines[s - 1];
   VixMixture m{in_force.xi, 0.0, in_force.omega, 0.0};
   if (s < n - 1) {
     m.p = (lines[s + 1].t - lines[s].t) / (lines[s + 1].t - lines[s - 1].t);
     m.a2 = lines[s].omega;
   }
-  const double K = payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   double x_star = 0.0;
   if (int err = vix_strike_point(m, K * K, &x_star)) return err;
-  const bool call = payoff->Compute == Call;
   auto node = [&](int k) {
     return call ? x_star + kWidth * k / kGridPoints
                 : -kWidth + (k + 1) * (x_star + kWidth) / kGridPoints;

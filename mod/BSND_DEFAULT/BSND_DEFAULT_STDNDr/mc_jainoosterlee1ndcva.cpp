@@ -24,6 +24,11 @@ static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "MC_JainOosterlee1CVA_ND";
 
+// Twice the pricer's calibration paths: the exposures are regressions on
+// them, and at 50000 their noise (about 1.2% of the CVA) could put an
+// American CVA below the European one it can never undercut.
+constexpr QuorvelVarList kParams = bsnd_bundling_param_list(100000);
+
 }  // namespace
 
 int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, PricingMethod *met) {
@@ -57,6 +62,6 @@ int CHK_OPT_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(Option *opt, Model *) {
 }
 
 PricingMethod BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA = quorvel_method(
-    "MC_JainOosterlee1NDCVA", bsnd_bundling_params, CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA,
-    kResults, CHK_OPT_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA, CHK_mc,
-    quorvel_method_init_help<bsnd_bundling_params, kHelp>);
+    "MC_JainOosterlee1NDCVA", kParams, CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA, kResults,
+    CHK_OPT_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA, CHK_mc,
+    quorvel_method_init_help<kParams, kHelp>);

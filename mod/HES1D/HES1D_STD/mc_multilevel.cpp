@@ -19,8 +19,8 @@ enum { ML_PRICE = 0, ML_STD_DEV = 1 };
 // standard error near 2% of the put at the model's defaults; five bring it to
 // 0.5% in about 6 s.
 constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_int_var("TimeStepNumber finest level", QUORVEL_INTEGERTYPE, 1024), hes1d_mc_generator(),
-     quorvel_enum_var("Use Importance Sampling", &QuorvelEnumBool, 0)});
+    {quorvel_int_var("TimeStepNumber finest level", QUORVEL_INTEGERTYPE, 1024),
+     hes1d_mc_generator(), quorvel_enum_var("Use Importance Sampling", &QuorvelEnumBool, 0)});
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Std_dev")});
 

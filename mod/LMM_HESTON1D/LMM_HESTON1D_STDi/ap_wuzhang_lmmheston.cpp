@@ -215,8 +215,10 @@ int LmmHestonWz::setup(const void *Opt, const void *Mod) {
               strike, spot, lo, hi);
       return COMPUTATION_FAILED;
     }
+    // The bound itself is resolved: allow the rounding of the sum that
+    // reaches it.
     const double v = total_variance();
-    if (!(v <= kMaxTotalVariance)) {
+    if (!(v <= kMaxTotalVariance * (1 + 1e-12))) {
       Fprintf(0,
               "AP_WuZhang_LMMHeston: the swap rate's expected total variance to the option date "
               "is %g; the Fourier inversion resolves at most %g (lower Current Variance, "

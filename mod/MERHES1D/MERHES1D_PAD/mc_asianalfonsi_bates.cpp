@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr QuorvelVarList kParams = merhes1d_mc_params(100000, 100);
+constexpr QuorvelVarList kParams = merhes1d_mc_params(140000, 100);
 static_assert(kParams.n == MERHES1D_MC_NPAR);
 
 int MERHES1D_PAD_Init(PricingMethod *met, Option *) {

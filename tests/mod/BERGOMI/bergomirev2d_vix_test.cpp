@@ -58,15 +58,15 @@ TEST_F(BergomiRevVix, StrikePoint) {
 }
 
 // The price against E[(sqrt f(X) - K)^+] (or the put) by Simpson's rule on
-// [-14, 14], for maturities before the first data time, between data times
-// (a two-factor mixture) and after the last ones (one factor).
+// [-14, 14], for maturities between data times (a two-factor mixture) and
+// after the last ones (one factor).
 TEST_F(BergomiRevVix, PriceMatchesNormalIntegral) {
   struct Case {
     double T;
     VixMixture m;
   };
   // The lines in force and the weights p = (t_(s+2) - t_(s+1)) / (t_(s+2) - t_s).
-  const Case cases[] = {{0.3, {0.04, 2.0 / 3.0, 2.0, 1.5}},
+  const Case cases[] = {{0.7, {0.04, 2.0 / 3.0, 2.0, 1.5}},
                         {1.5, {0.05, 2.0 / 3.0, 1.5, 1.2}},
                         {3.0, {0.06, 0.0, 1.2, 0.0}}};
   const double r = std::log(1.04);
@@ -90,6 +90,21 @@ TEST_F(BergomiRevVix, PriceMatchesNormalIntegral) {
             << "T=" << c.T << " K=" << K << (call ? " call" : " put");
       }
     }
+  }
+}
+
+// Before the first data time the variance has no volatility yet: the VIX at
+// maturity is sqrt(xi) of the first line for sure, and the option is worth
+// its discounted intrinsic value (the mixture of the first line once gave
+// the put struck at 0.25 more than twice that).
+TEST_F(BergomiRevVix, MaturityBeforeTheFirstDataTimeHasASureVix) {
+  const double r = std::log(1.04), T = 0.3, vix = std::sqrt(0.04);
+  for (double K : {0.15, 0.2, 0.25}) {
+    double call = -1, put = -1;
+    ASSERT_EQ(ApOptionVIXBergomiRev(payoff(VOL_CallVixEuro, K), path_.c_str(), &call, 0, T, r), 0);
+    ASSERT_EQ(ApOptionVIXBergomiRev(payoff(VOL_PutVixEuro, K), path_.c_str(), &put, 0, T, r), 0);
+    EXPECT_DOUBLE_EQ(call, std::exp(-r * T) * std::fmax(vix - K, 0.0)) << K;
+    EXPECT_DOUBLE_EQ(put, std::exp(-r * T) * std::fmax(K - vix, 0.0)) << K;
   }
 }
 

@@ -189,7 +189,7 @@ TEST_F(DynamicTest, SwapRecoveryMustBeTheModels) {
   EXPECT_DOUBLE_EQ(at05, price_cds(20, 30, &c, 5.0, 0.04, 0.5));
 }
 
-// A step of the chain whose integrated rates reach 1e6 keeps a law that
+// A step of the chain whose integrated rates reach 1e8 keeps a law that
 // sums to 1 within 1e-8; beyond the rates it resolves (the scaling and
 // squaring of the step's exponential loses the small rates against the
 // large) a step is refused with a message, as is a rate that is not a
@@ -198,7 +198,8 @@ TEST(ContagionChain, StepRatesBeyondWhatTheChainResolvesAreRefused) {
   const int n = 125;
   auto rates_up_to = [&](double top) {
     Vec rates(n);
-    for (int i = 0; i < n; i++) rates[i] = 0.01 * (n - i) + top * std::pow(i / (n - 1.0), 3);
+    for (int i = 0; i < n; i++)
+      rates[i] = std::min(top, 0.01 * (n - i) + top * std::pow(i / (n - 1.0), 3));
     return rates;
   };
   Vec law(n + 1, 0.0);

@@ -141,7 +141,7 @@ TEST_F(Lmm1dCgmyTest, Records) {
   EXPECT_EQ(find_method(LMM1D_CGMY_STDi_methods, "MC_Lmm1d_CGMY_Swaption"), &mc1);
   EXPECT_EQ(find_method(LMM1D_CGMY_STDi_methods, "MC_LogLevy_Swaption"), &mc2);
   EXPECT_EQ(par(mc1, "N Simulation").Vvalue.V_LONG, 1000);
-  EXPECT_EQ(par(mc2, "N Simulation").Vvalue.V_LONG, 1000);
+  EXPECT_EQ(par(mc2, "N Simulation").Vvalue.V_LONG, 12000);
   EXPECT_EQ(par(mc2, "Method").Vvalue.V_INT, 1);
   for (PricingMethod *m : {&mc1, &mc2}) {
     EXPECT_EQ(m->ChkOpt(&STDi_PayerSwaption, &LMM1D_CGMY_model), 0);

@@ -160,7 +160,7 @@ TEST(HestonChainBarrier, DefaultGridAndLevels) {
   // "Scale of logprice range" 2, step 0.01, 400 time steps (three states
   // to keep the test short).
   Priced run = price_chain(kHeston, false, 0, 1, 100.0, 90.0, 0.0, 3, 400, 0.01, 2);
-  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.log.half_size, 256);
   EXPECT_EQ(run.log.level_steps[0], 401);
   EXPECT_EQ(run.log.level_steps[1], 801);
