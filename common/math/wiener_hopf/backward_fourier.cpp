@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/wh_backward.h"
 #include "common/math/wiener_hopf/wh_packed.h"
+#include "common/math/wiener_hopf/wh_reach.h"
 #include "common/math/wiener_hopf/wiener_hopf.h"
 
 namespace {
@@ -91,16 +92,14 @@ long bi_barr(int up, int payoff, long M, double *price, double *delta, double mu
              double alpha, double S0, double lambda1, double lambda2, double, double, double,
              double w, double r, double, double T, double h, double K, double L, double R,
              double scale) {
-  const double range = std::exp(scale * std::log(2.0));
   if (up ? S0 >= L : S0 <= L) {
     *price = R;
     *delta = 0.0;
     return 0;
   }
-  if (up ? S0 <= 1.2 * L / range : S0 >= 0.8 * L * range) {
+  if (const int off = wh_spot_reach(S0, L, scale, up ? WhReachSide::Below : WhReachSide::Above)) {
     *price = *delta = 0.0;
-    wh_spot_out_of_range();
-    return 0;
+    return off;
   }
   const double a1 = lambda1 + alpha, a2 = lambda2 + alpha;
   long n = 0;
@@ -152,18 +151,9 @@ long bi_barr(int up, int payoff, long M, double *price, double *delta, double mu
 long bi_american(int call, long M, double *price, double *delta, double mu, double c2, double alpha,
                  double S0, double lambda1, double lambda2, double, double, double, double w,
                  double r, double q, double T, double h, double K, double scale) {
-  const double range = std::exp(scale * std::log(2.0));
-  if (S0 >= 0.8 * K * range) {
-    *price = call ? S0 - K : 0.0;
-    *delta = call ? 1.0 : 0.0;
-    wh_spot_out_of_range();
-    return 0;
-  }
-  if (S0 <= 1.2 * K / range) {
-    *price = call ? 0.0 : K - S0;
-    *delta = call ? 0.0 : -1.0;
-    wh_spot_out_of_range();
-    return 0;
+  if (const int off = wh_spot_reach(S0, K, scale, WhReachSide::Both)) {
+    *price = *delta = 0.0;
+    return off;
   }
   const double a1 = lambda1 + alpha, a2 = lambda2 + alpha;
   long n = 0;

@@ -16,16 +16,15 @@
 // The price is the parabola in the price through the node before the spot
 // and the two after it, floored at 0; the delta is its derivative.
 //
-// A spot too far from the centre of the grid gives the results stated below
-// and the line "Spot is out of range. Increase scale parameter " on the
-// standard output.
+// A spot the grid does not resolve (wh_reach.h) has no price on it: the
+// pricers say so in one line and return COMPUTATION_FAILED.
 //
 // Return: 0 on success and for the immediate cases. On inputs the grid
 // cannot be built from, price and delta are set to 0 and an error index of
 // common/error_msg.h is returned: STEP_NUMBER_TOO_SMALL for M < 1,
 // UNTREATED_CASE for a spacing h or a maturity that is not positive and
 // finite or for a1 >= 0 or a2 <= 0, MEMORY_ALLOCATION_FAILURE when the grid
-// is over the memory budget.
+// is over the memory budget, COMPUTATION_FAILED for a spot off the grid.
 #ifndef QUORVEL_MATH_WIENER_HOPF_BACKWARD_FOURIER_H
 #define QUORVEL_MATH_WIENER_HOPF_BACKWARD_FOURIER_H
 
@@ -43,9 +42,9 @@ int expectation(long n, KovaVect *v, KovaVect *c);
 // one-touch digital: callers pass up = 1 and K = L), any other value put.
 // The three doubles after lambda2 and the dividend have no effect.
 //
-// Immediate cases: spot at or beyond the barrier gives R and delta 0; a spot
-// at or beyond 0.8 L 2^scale (down) or at or below 1.2 L 2^-scale (up) gives
-// 0, 0 and the out-of-range line.
+// Immediate case: spot at or beyond the barrier gives R and delta 0. A spot
+// at or beyond 0.8 L 2^scale (down) or at or below 1.2 L 2^-scale (up) is
+// off the grid.
 long bi_barr(int up, int payoff, long M, double *price, double *delta, double mu, double c2,
              double alpha, double S0, double lambda1, double lambda2, double ignored1,
              double ignored2, double ignored3, double w, double r, double ignored_dividend,
@@ -54,10 +53,8 @@ long bi_barr(int up, int payoff, long M, double *price, double *delta, double mu
 // American call (call != 0) or put, exercisable at the M time steps; q is
 // the continuous dividend rate.
 //
-// Immediate cases, each with the out-of-range line: a call with
-// S0 >= 0.8 K 2^scale gives S0 - K and delta 1, with S0 <= 1.2 K 2^-scale
-// gives 0, 0; a put with S0 >= 0.8 K 2^scale gives 0, 0, with
-// S0 <= 1.2 K 2^-scale gives K - S0 and delta -1.
+// A spot at or above 0.8 K 2^scale or at or below 1.2 K 2^-scale is off the
+// grid.
 long bi_american(int call, long M, double *price, double *delta, double mu, double c2, double alpha,
                  double S0, double lambda1, double lambda2, double ignored1, double ignored2,
                  double ignored3, double w, double r, double q, double T, double h, double K,

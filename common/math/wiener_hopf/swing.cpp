@@ -11,6 +11,7 @@
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/wh_backward.h"
 #include "common/math/wiener_hopf/wh_packed.h"
+#include "common/math/wiener_hopf/wh_reach.h"
 #include "common/math/wiener_hopf/wiener_hopf.h"
 #include "kova/kova_vector.h"
 
@@ -94,18 +95,9 @@ long swing(int model, int call, int nr, long M, double *price, double *delta, do
            double alpha, double S0, double lambda1, double lambda2, double nu1, double nu2,
            double c1, double c2, double, double, double T, double h, double K, double refraction,
            double scale) {
-  const double range = std::exp(scale * std::log(2.0));
-  if (S0 >= 0.8 * K * range) {
-    *price = call ? S0 - K : 0.0;
-    *delta = call ? 1.0 : 0.0;
-    wh_spot_out_of_range();
-    return 0;
-  }
-  if (S0 <= 1.2 * K / range) {
-    *price = call ? 0.0 : K - S0;
-    *delta = call ? 0.0 : -1.0;
-    wh_spot_out_of_range();
-    return 0;
+  if (const int off = wh_spot_reach(S0, K, scale, WhReachSide::Both)) {
+    *price = *delta = 0.0;
+    return off;
   }
   *price = *delta = 0.0;
   if (model < 1 || model > 5) return UNTREATED_CASE;

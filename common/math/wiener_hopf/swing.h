@@ -19,18 +19,16 @@
 // Code 4: sigma = nu2; code 5: sigma = nu1, c1 the jump intensity, c2 the
 // mean and nu2 the standard deviation of the normal log-jumps.
 //
-// Immediate cases, each with the line "Spot is out of range. Increase scale
-// parameter " on the standard output: a call with S0 >= 0.8 K 2^scale gives
-// S0 - K and delta 1, with S0 <= 1.2 K 2^-scale gives 0, 0; a put with
-// S0 >= 0.8 K 2^scale gives 0, 0, with S0 <= 1.2 K 2^-scale gives K - S0
-// and delta -1.
+// A spot at or above 0.8 K 2^scale or at or below 1.2 K 2^-scale is off the
+// grid (wh_reach.h): a line on the screen, price and delta 0 and
+// COMPUTATION_FAILED.
 //
 // A refraction period of T or more leaves no time for a second exercise:
-// the price is that of one right. Return: 0 on success and for the
-// immediate cases; price and delta 0 and an error index for an exponent
-// code outside 1 to 5 or a spacing or maturity that is not positive and
-// finite (UNTREATED_CASE), nr < 1 or M < 1 (STEP_NUMBER_TOO_SMALL), storage
-// over the memory budget (MEMORY_ALLOCATION_FAILURE).
+// the price is that of one right. Return: 0 on success; price and delta 0
+// and an error index for an exponent code outside 1 to 5 or a spacing or
+// maturity that is not positive and finite (UNTREATED_CASE), nr < 1 or
+// M < 1 (STEP_NUMBER_TOO_SMALL), storage over the memory budget
+// (MEMORY_ALLOCATION_FAILURE).
 #ifndef QUORVEL_MATH_WIENER_HOPF_SWING_H
 #define QUORVEL_MATH_WIENER_HOPF_SWING_H
 

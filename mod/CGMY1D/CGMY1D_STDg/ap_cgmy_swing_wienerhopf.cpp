@@ -53,13 +53,8 @@ int CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(void *Opt, void *Mod, PricingMetho
       m.r - m.q +
       cg * (std::pow(G, Y) - std::pow(G + 1.0, Y) + std::pow(M, Y) - std::pow(M - 1.0, Y));
   const double scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE;
-  // Deep in or out of the money the grid does not reach the spot and the
-  // kit's boundary value is no price of the option.
-  const double range = std::exp2(scale);
-  if (!(m.S < 0.8 * K * range && m.S > 1.2 * K / range)) {
-    Fprintf(0, "The spot lies outside the log-price range: increase the scale parameter\n");
-    return COMPUTATION_FAILED;
-  }
+  // Deep in or out of the money the grid does not reach the spot: the
+  // pricer refuses it.
   double price = 0, delta = 0;
   long status = 0;
   const int guarded = quorvel_guard([&]() {

@@ -94,7 +94,13 @@ std::string stdout_of(F f) {
   return testing::internal::GetCapturedStdout();
 }
 
-const char kOutOfRange[] = "Spot is out of range. Increase scale parameter \n";
+// The one line a pricer writes for a spot its grid does not reach.
+bool off_grid_line(const std::string &out) {
+  return out.rfind("Spot ", 0) == 0 &&
+         out.find(" lies outside the log-price grid, which reaches from ") != std::string::npos &&
+         out.ends_with(": raise the scale of the log-price range\n") &&
+         out.find('\n') == out.size() - 1;
+}
 
 }  // namespace
 
@@ -156,27 +162,31 @@ TEST(BackwardFourierBarrier, ImmediateCases) {
     const double L = c.up ? 110.0 : 90.0;
     const std::string out =
         stdout_of([&] { res = barrier(kVg, c.up, 1, 50, c.S0, 0.01, 100, L, 5.0, 2.0); });
-    EXPECT_EQ(res.status, 0);
+    EXPECT_EQ(res.status, c.message ? COMPUTATION_FAILED : 0);
     EXPECT_EQ(res.price, c.price) << c.up << " " << c.S0;
     EXPECT_EQ(res.delta, c.delta);
-    EXPECT_EQ(out, c.message ? kOutOfRange : "");
+    if (c.message)
+      EXPECT_TRUE(off_grid_line(out)) << out;
+    else
+      EXPECT_EQ(out, "");
   }
 }
 
-TEST(BackwardFourierAmerican, ImmediateCases) {
+// A spot off the grid on either side of the strike is refused, in or out of
+// the money alike (the grid's edge values are no price).
+TEST(BackwardFourierAmerican, SpotOffTheGridIsRefused) {
   struct Case {
     int call;
-    double S0, price, delta;
-  } cases[] = {
-      {1, 320.0, 220.0, 1.0}, {1, 30.0, 0.0, 0.0}, {0, 330.0, 0.0, 0.0}, {0, 30.0, 70.0, -1.0}};
+    double S0;
+  } cases[] = {{1, 320.0}, {1, 30.0}, {0, 330.0}, {0, 30.0}};
   for (const Case &c : cases) {
     Result res{};
     const std::string out =
         stdout_of([&] { res = american(kVg, c.call, 50, c.S0, 0.01, 100, 2.0); });
-    EXPECT_EQ(res.status, 0);
-    EXPECT_EQ(res.price, c.price);
-    EXPECT_EQ(res.delta, c.delta);
-    EXPECT_EQ(out, kOutOfRange);
+    EXPECT_EQ(res.status, COMPUTATION_FAILED);
+    EXPECT_EQ(res.price, 0.0);
+    EXPECT_EQ(res.delta, 0.0);
+    EXPECT_TRUE(off_grid_line(out)) << out;
   }
 }
 

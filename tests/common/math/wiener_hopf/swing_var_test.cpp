@@ -58,9 +58,26 @@ TEST(Swing, OneRightIsTheFastWienerHopfAmericanPut) {
   for (double S0 : {90.0, 100.0, 110.0}) {
     const Result sw = cgmy_swing(m, 1, 200, S0, 0.1);
     double price = -1, delta = -1;
-    ASSERT_EQ(fastwienerhopfamerican(1, 0, 200, &price, &delta, m.mu(), killing, omega, S0, -m.M,
-                                     m.G, m.Y, m.Y, m.c(), m.c(), m.r, m.q, m.T, 0.002, 100, 1.0),
-              0);
+    const WienerHopfInputs in{.exponent = WhExponent::TemperedStable,
+                              .payoff = WhPayoff::Put,
+                              .steps = 200,
+                              .drift = m.mu(),
+                              .killing = killing,
+                              .omega = omega,
+                              .spot = S0,
+                              .lambda_minus = -m.M,
+                              .lambda_plus = m.G,
+                              .nu_plus = m.Y,
+                              .nu_minus = m.Y,
+                              .c_plus = m.c(),
+                              .c_minus = m.c(),
+                              .interest = m.r,
+                              .dividend = m.q,
+                              .maturity = m.T,
+                              .h = 0.002,
+                              .scale = 1.0,
+                              .strike = 100};
+    ASSERT_EQ(fastwienerhopfamerican(in, &price, &delta), 0);
     EXPECT_EQ(sw.status, 0);
     EXPECT_NEAR(sw.price, price, 2e-2) << S0;
     EXPECT_NEAR(sw.delta, delta, 2e-2) << S0;
@@ -86,16 +103,16 @@ TEST(Swing, RightsAndRefraction) {
   EXPECT_LT(cgmy_swing(m, 2, steps, 100, 0.9 * m.T).price, two);
 }
 
-TEST(Swing, ImmediateCasesAndRefusedInputs) {
+TEST(Swing, SpotOffTheGridAndRefusedInputs) {
   const Cgmy m;
   for (int nr : {1, 3}) {
     testing::internal::CaptureStdout();
     const Result low = cgmy_swing(m, nr, 10, 50, 0.1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Spot is out of range. Increase scale parameter \n");
-    EXPECT_EQ(low.status, 0);
-    EXPECT_EQ(low.price, 50.0);
-    EXPECT_EQ(low.delta, -1.0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(out.starts_with("Spot 50 lies outside the log-price grid")) << out;
+    EXPECT_EQ(low.status, COMPUTATION_FAILED);
+    EXPECT_EQ(low.price, 0.0);
+    EXPECT_EQ(low.delta, 0.0);
   }
   EXPECT_EQ(cgmy_swing(m, 0, 10, 100, 0.1).status, STEP_NUMBER_TOO_SMALL);
   EXPECT_EQ(cgmy_swing(m, 1, 0, 100, 0.1).status, STEP_NUMBER_TOO_SMALL);
@@ -181,9 +198,10 @@ TEST(VarFft, QuantileAndTailMeanMatchAGilPelaezInversion) {
         if (share) {
           const cx iu(0, u);
           const cx z = iu + 1.0;
-          phi = std::exp(tau * (z * drift + m.c() * (std::pow(m.M - z, m.Y) - std::pow(m.M, m.Y) +
-                                                     std::pow(m.G + z, m.Y) - std::pow(m.G, m.Y)))) /
-                norm;
+          phi =
+              std::exp(tau * (z * drift + m.c() * (std::pow(m.M - z, m.Y) - std::pow(m.M, m.Y) +
+                                                   std::pow(m.G + z, m.Y) - std::pow(m.G, m.Y)))) /
+              norm;
         } else {
           phi = std::exp(m.log_cf(u, tau, drift));
         }
