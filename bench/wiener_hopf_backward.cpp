@@ -37,16 +37,33 @@ VgInputs vg_inputs() {
 
 static void BM_BackwardFourierDownOutCall(benchmark::State &state) {
   const VgInputs v = vg_inputs();
+  const WienerHopfInputs in{.exponent = WhExponent::VarianceGamma,
+                            .payoff = WhPayoff::Call,
+                            .side = WhBarrierSide::Down,
+                            .steps = 100,
+                            .drift = v.mu,
+                            .killing = v.c2,
+                            .omega = v.alpha,
+                            .spot = 100,
+                            .lambda_minus = v.B - v.A,
+                            .lambda_plus = v.B + v.A,
+                            .c_plus = 5,
+                            .c_minus = 5,
+                            .interest = 0.05,
+                            .maturity = 1.0,
+                            .h = 0.001,
+                            .scale = 2,
+                            .strike = 100,
+                            .barrier = 80};
   double price = 0, delta = 0;
-  long status = 0;
+  int status = 0;
   for (auto _ : state) {
-    status = bi_barr(0, 1, 100, &price, &delta, v.mu, v.c2, v.alpha, 100, v.B - v.A, v.B + v.A, 0,
-                     0, 5, 5, 0.05, 0, 1.0, 0.001, 100, 80, 0, 2);
+    status = bi_barr(in, &price, &delta);
     benchmark::ClobberMemory();
   }
   // Below the European call of the same model (10.4445 by the Lewis
   // integral) by the small down-and-in part.
-  bench_check_price(state, static_cast<int>(status), price, 10.39, 0.05);
+  bench_check_price(state, status, price, 10.39, 0.05);
 }
 BENCHMARK(BM_BackwardFourierDownOutCall)->Unit(benchmark::kMillisecond);
 

@@ -149,9 +149,6 @@ int vg1d_grid_american(Vg1dGridPricer pricer, const Vg1dDerived &g, int call, in
                        double T, double h, double K, double scale, double *price, double *delta) {
   const double c = vg1d_grid_damping(g, call), jump_rate = 1.0 / g.kappa;
   const double lm = g.A - g.B, lp = g.A + g.B;
-  if (pricer == VG1D_BACKWARD_FOURIER)
-    return static_cast<int>(bi_american(call, M, price, delta, g.mu, g.q(c), c, S, lm, lp, g.u, g.v,
-                                        jump_rate, jump_rate, g.r, g.d, T, h, K, scale));
   const WienerHopfInputs wh{.exponent = WhExponent::VarianceGamma,
                             .payoff = call ? WhPayoff::Call : WhPayoff::Put,
                             .steps = M,
@@ -171,7 +168,8 @@ int vg1d_grid_american(Vg1dGridPricer pricer, const Vg1dDerived &g, int call, in
                             .h = h,
                             .scale = scale,
                             .strike = K};
-  return fastwienerhopfamerican(wh, price, delta);
+  return pricer == VG1D_BACKWARD_FOURIER ? bi_american(wh, price, delta)
+                                         : fastwienerhopfamerican(wh, price, delta);
 }
 
 int vg1d_grid_barrier(Vg1dGridPricer pricer, const Vg1dDerived &g, int /*american*/, int up,
@@ -179,9 +177,6 @@ int vg1d_grid_barrier(Vg1dGridPricer pricer, const Vg1dDerived &g, int /*america
                       double scale, double *price, double *delta) {
   const double c = vg1d_grid_damping(g, up), jump_rate = 1.0 / g.kappa;
   const double lm = g.A - g.B, lp = g.A + g.B;
-  if (pricer == VG1D_BACKWARD_FOURIER)
-    return static_cast<int>(bi_barr(up, call, M, price, delta, g.mu, g.q(c), c, S, lm, lp, g.u, g.v,
-                                    jump_rate, jump_rate, g.r, g.d, T, h, K, L, R, scale));
   const WienerHopfInputs wh{.exponent = WhExponent::VarianceGamma,
                             .payoff = call == 1   ? WhPayoff::Call
                                       : call == 2 ? WhPayoff::TouchDigital
@@ -206,5 +201,6 @@ int vg1d_grid_barrier(Vg1dGridPricer pricer, const Vg1dDerived &g, int /*america
                             .strike = K,
                             .barrier = L,
                             .rebate = R};
-  return fastwienerhopf(wh, price, delta);
+  return pricer == VG1D_BACKWARD_FOURIER ? bi_barr(wh, price, delta)
+                                         : fastwienerhopf(wh, price, delta);
 }

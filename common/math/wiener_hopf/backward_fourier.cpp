@@ -88,10 +88,13 @@ int expectation(long n, KovaVect *v, KovaVect *c) {
   return 1;
 }
 
-long bi_barr(int up, int payoff, long M, double *price, double *delta, double mu, double c2,
-             double alpha, double S0, double lambda1, double lambda2, double, double, double,
-             double w, double r, double, double T, double h, double K, double L, double R,
-             double scale) {
+int bi_barr(const WienerHopfInputs &in, double *price, double *delta) {
+  const bool up = in.side == WhBarrierSide::Up;
+  const long M = in.steps;
+  const double mu = in.drift, c2 = in.killing, alpha = in.omega, S0 = in.spot;
+  const double lambda1 = in.lambda_minus, lambda2 = in.lambda_plus, w = in.c_minus;
+  const double r = in.interest, T = in.maturity, h = in.h, scale = in.scale;
+  const double K = in.strike, L = in.barrier, R = in.rebate;
   if (up ? S0 >= L : S0 <= L) {
     *price = R;
     *delta = 0.0;
@@ -126,9 +129,9 @@ long bi_barr(int up, int payoff, long M, double *price, double *delta, double mu
     alive[m] = up ? x[m] < 0 : x[m] > 0;
     if (!alive[m]) continue;
     double g = -R;
-    if (payoff == 1)
+    if (in.payoff == WhPayoff::Call)
       g = x[m] >= k ? L * std::exp(x[m]) - K - R : -R;
-    else if (payoff != 2)
+    else if (in.payoff == WhPayoff::Put)
       g = x[m] <= k ? K - L * std::exp(x[m]) - R : -R;
     W[m] = g * E[m];
   }
@@ -148,9 +151,13 @@ long bi_barr(int up, int payoff, long M, double *price, double *delta, double mu
   return 0;
 }
 
-long bi_american(int call, long M, double *price, double *delta, double mu, double c2, double alpha,
-                 double S0, double lambda1, double lambda2, double, double, double, double w,
-                 double r, double q, double T, double h, double K, double scale) {
+int bi_american(const WienerHopfInputs &in, double *price, double *delta) {
+  const bool call = in.payoff == WhPayoff::Call;
+  const long M = in.steps;
+  const double mu = in.drift, c2 = in.killing, alpha = in.omega, S0 = in.spot;
+  const double lambda1 = in.lambda_minus, lambda2 = in.lambda_plus, w = in.c_minus;
+  const double r = in.interest, q = in.dividend, T = in.maturity, h = in.h, scale = in.scale;
+  const double K = in.strike;
   if (const int off = wh_spot_reach(S0, K, scale, WhReachSide::Both)) {
     *price = *delta = 0.0;
     return off;

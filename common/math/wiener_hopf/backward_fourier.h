@@ -10,9 +10,16 @@
 // off it. Values are held damped by exp(-alpha x), x = ln(S/L) or ln(S/K).
 // The multiplier of frequency xi over one step dt = T/M is
 //   exp(-dt (c2 + w ln((xi^2 - a1 a2 - i (a1 + a2) xi)/(-a1 a2)) - i mu xi)),
-// a1 = lambda1 + alpha < 0 < a2 = lambda2 + alpha: with the arguments the
+// a1 = lambda1 + alpha < 0 < a2 = lambda2 + alpha: with the inputs the
 // Variance Gamma methods pass (lambda1,2 = B -/+ A, w = 1/kappa,
 // c2 = r - psi(alpha) - alpha mu), exp(-r dt) E[exp((alpha + i xi) X_dt)].
+//
+// Both pricers read the WienerHopfInputs record of the fast pricers
+// (fast_wiener_hopf.h): M = steps, mu = drift, c2 = killing, alpha = omega,
+// S0 = spot, lambda1 = lambda_minus, lambda2 = lambda_plus, w = c_minus,
+// r = interest, q = dividend, T = maturity, h, scale, K = strike, L =
+// barrier, R = rebate. The exponent, nu_plus, nu_minus and c_plus are not
+// read.
 // The price is the parabola in the price through the node before the spot
 // and the two after it, floored at 0; the delta is its derivative.
 //
@@ -28,6 +35,7 @@
 #ifndef QUORVEL_MATH_WIENER_HOPF_BACKWARD_FOURIER_H
 #define QUORVEL_MATH_WIENER_HOPF_BACKWARD_FOURIER_H
 
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "kova/kova_vector.h"
 
 // v holds the packed spectrum of a real array of 2n values (the layout of
@@ -37,27 +45,22 @@
 // missing or shorter than 2n.
 int expectation(long n, KovaVect *v, KovaVect *c);
 
-// Knock-out barrier option with its rebate R paid at the touch: up != 0 up
-// barrier, else down barrier; payoff 1 call, 2 no terminal payoff (the
-// one-touch digital: callers pass up = 1 and K = L), any other value put.
-// The three doubles after lambda2 and the dividend have no effect.
+// Knock-out barrier option with its rebate R paid at the touch, on the
+// barrier side of the record; payoff Call, Put or TouchDigital (no terminal
+// payoff: callers set an up barrier at the strike). The dividend has no
+// effect.
 //
 // Immediate case: spot at or beyond the barrier gives R and delta 0. A spot
 // at or beyond 0.8 L 2^scale (down) or at or below 1.2 L 2^-scale (up) is
 // off the grid.
-long bi_barr(int up, int payoff, long M, double *price, double *delta, double mu, double c2,
-             double alpha, double S0, double lambda1, double lambda2, double ignored1,
-             double ignored2, double ignored3, double w, double r, double ignored_dividend,
-             double T, double h, double K, double L, double R, double scale);
+int bi_barr(const WienerHopfInputs &in, double *price, double *delta);
 
-// American call (call != 0) or put, exercisable at the M time steps; q is
-// the continuous dividend rate.
+// American call or put (payoff Call or Put), exercisable at the M time
+// steps; q is the continuous dividend rate. Side, barrier and rebate are not
+// read.
 //
 // A spot at or above 0.8 K 2^scale or at or below 1.2 K 2^-scale is off the
 // grid.
-long bi_american(int call, long M, double *price, double *delta, double mu, double c2, double alpha,
-                 double S0, double lambda1, double lambda2, double ignored1, double ignored2,
-                 double ignored3, double w, double r, double q, double T, double h, double K,
-                 double scale);
+int bi_american(const WienerHopfInputs &in, double *price, double *delta);
 
 #endif
