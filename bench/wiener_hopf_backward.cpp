@@ -85,18 +85,34 @@ static void BM_SwingPutTwoRights(benchmark::State &state) {
   const double C = 1, G = 5, M = 10, Y = 0.5, r = 0.05, c = C * std::tgamma(-Y);
   const double mu =
       r - c * (std::pow(M - 1, Y) - std::pow(M, Y) + std::pow(G + 1, Y) - std::pow(G, Y));
+  const WienerHopfInputs in{.exponent = WhExponent::TemperedStable,
+                            .payoff = WhPayoff::Put,
+                            .steps = 100,
+                            .drift = mu,
+                            .killing = r,
+                            .omega = 0,
+                            .spot = 100,
+                            .lambda_minus = -M,
+                            .lambda_plus = G,
+                            .nu_plus = Y,
+                            .nu_minus = Y,
+                            .c_plus = c,
+                            .c_minus = c,
+                            .interest = r,
+                            .maturity = 0.5,
+                            .h = 0.001,
+                            .scale = 1.0,
+                            .strike = 100};
   double price = 0, delta = 0;
-  long status = 0;
+  int status = 0;
   for (auto _ : state) {
-    status = swing(1, 0, 2, 100, &price, &delta, mu, r, 0, 100, -M, G, Y, Y, c, c, r, 0, 0.5, 0.001,
-                   100, 0.1, 1.0);
+    status = swing(in, 2, 0.1, &price, &delta);
     benchmark::ClobberMemory();
   }
   // Two rights are worth more than one and less than two.
   double one = 0;
-  swing(1, 0, 1, 100, &one, &delta, mu, r, 0, 100, -M, G, Y, Y, c, c, r, 0, 0.5, 0.001, 100, 0.1,
-        1.0);
-  bench_check_price(state, static_cast<int>(status), price, 1.5 * one, 0.5 * one);
+  swing(in, 1, 0.1, &one, &delta);
+  bench_check_price(state, status, price, 1.5 * one, 0.5 * one);
 }
 BENCHMARK(BM_SwingPutTwoRights)->Unit(benchmark::kMillisecond);
 

@@ -91,10 +91,16 @@ long refraction_steps(long M, double T, double refraction) {
 
 }  // namespace
 
-long swing(int model, int call, int nr, long M, double *price, double *delta, double mu, double rho,
-           double alpha, double S0, double lambda1, double lambda2, double nu1, double nu2,
-           double c1, double c2, double, double, double T, double h, double K, double refraction,
-           double scale) {
+int swing(const WienerHopfInputs &inputs, int rights, double refraction, double *price,
+          double *delta) {
+  const int model = static_cast<int>(inputs.exponent),
+            call = inputs.payoff == WhPayoff::Call ? 1 : 0;
+  const int nr = rights;
+  const long M = inputs.steps;
+  const double mu = inputs.drift, rho = inputs.killing, alpha = inputs.omega, S0 = inputs.spot;
+  const double lambda1 = inputs.lambda_minus, lambda2 = inputs.lambda_plus, nu1 = inputs.nu_plus,
+               nu2 = inputs.nu_minus, c1 = inputs.c_plus, c2 = inputs.c_minus;
+  const double T = inputs.maturity, h = inputs.h, K = inputs.strike, scale = inputs.scale;
   if (const int off = wh_spot_reach(S0, K, scale, WhReachSide::Both)) {
     *price = *delta = 0.0;
     return off;

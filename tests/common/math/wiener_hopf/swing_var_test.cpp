@@ -43,9 +43,27 @@ struct Result {
 
 Result cgmy_swing(const Cgmy &m, int nr, long steps, double S0, double refraction,
                   double h = 0.002) {
+  const WienerHopfInputs in{.exponent = WhExponent::TemperedStable,
+                            .payoff = WhPayoff::Put,
+                            .steps = static_cast<int>(steps),
+                            .drift = m.mu(),
+                            .killing = m.r,
+                            .omega = 0.0,
+                            .spot = S0,
+                            .lambda_minus = -m.M,
+                            .lambda_plus = m.G,
+                            .nu_plus = m.Y,
+                            .nu_minus = m.Y,
+                            .c_plus = m.c(),
+                            .c_minus = m.c(),
+                            .interest = m.r,
+                            .dividend = m.q,
+                            .maturity = m.T,
+                            .h = h,
+                            .scale = 1.0,
+                            .strike = 100};
   Result res{0, -1, -1};
-  res.status = swing(1, 0, nr, steps, &res.price, &res.delta, m.mu(), m.r, 0.0, S0, -m.M, m.G, m.Y,
-                     m.Y, m.c(), m.c(), m.r, m.q, m.T, h, 100, refraction, 1.0);
+  res.status = swing(in, nr, refraction, &res.price, &res.delta);
   return res;
 }
 
@@ -95,11 +113,13 @@ TEST(Swing, RightsAndRefraction) {
   // Without refraction both rights go at the same instant: twice one right.
   const double together = cgmy_swing(m, 2, steps, 100, 0.0).price;
   EXPECT_NEAR(together, 2 * one, 2e-2 * one);
-  // A period shorter than a step is one step back: the same price.
-  EXPECT_EQ(cgmy_swing(m, 2, steps, 100, 0.5 * dt).price, together);
-  EXPECT_EQ(cgmy_swing(m, 2, steps, 100, dt).price, together);
+  // A period shorter than a step is one step back: the same price. (To the
+  // last bits only: the compiler may fold the model's constants, tgamma and
+  // pow, at one call and leave them to the library at another.)
+  EXPECT_NEAR(cgmy_swing(m, 2, steps, 100, 0.5 * dt).price, together, 1e-12 * together);
+  EXPECT_NEAR(cgmy_swing(m, 2, steps, 100, dt).price, together, 1e-12 * together);
   // A period of the whole life or more leaves one usable right.
-  EXPECT_EQ(cgmy_swing(m, 3, steps, 100, 2 * m.T).price, one);
+  EXPECT_NEAR(cgmy_swing(m, 3, steps, 100, 2 * m.T).price, one, 1e-12 * one);
   EXPECT_LT(cgmy_swing(m, 2, steps, 100, 0.9 * m.T).price, two);
 }
 
@@ -118,9 +138,22 @@ TEST(Swing, SpotOffTheGridAndRefusedInputs) {
   EXPECT_EQ(cgmy_swing(m, 1, 0, 100, 0.1).status, STEP_NUMBER_TOO_SMALL);
   EXPECT_EQ(cgmy_swing(m, 1, 10, 100, 0.1, 0.0).status, UNTREATED_CASE);
   double price = -1, delta = -1;
-  EXPECT_EQ(swing(6, 0, 1, 10, &price, &delta, 0, 0.05, 0, 100, -10, 5, 0.5, 0.5, 1, 1, 0, 0, 1,
-                  0.01, 100, 0.1, 1),
-            UNTREATED_CASE);
+  const WienerHopfInputs unknown{.exponent = static_cast<WhExponent>(6),
+                                 .payoff = WhPayoff::Put,
+                                 .steps = 10,
+                                 .killing = 0.05,
+                                 .spot = 100,
+                                 .lambda_minus = -10,
+                                 .lambda_plus = 5,
+                                 .nu_plus = 0.5,
+                                 .nu_minus = 0.5,
+                                 .c_plus = 1,
+                                 .c_minus = 1,
+                                 .maturity = 1,
+                                 .h = 0.01,
+                                 .scale = 1,
+                                 .strike = 100};
+  EXPECT_EQ(swing(unknown, 1, 0.1, &price, &delta), UNTREATED_CASE);
   EXPECT_EQ(price, 0.0);
 }
 
