@@ -27,11 +27,28 @@ constexpr double DOWN_OUT_CALL = 10.977657304403334;
 
 static void BM_FastWienerHopfDownOutCall(benchmark::State &state) {
   const double omega = 2.0, killing = r - mu * omega - sigma * sigma * omega * omega / 2;
+  const WienerHopfInputs in{.exponent = WhExponent::Kou,
+                            .payoff = WhPayoff::Call,
+                            .side = WhBarrierSide::Down,
+                            .steps = 1000,
+                            .drift = mu,
+                            .killing = killing,
+                            .omega = omega,
+                            .spot = 100.0,
+                            .lambda_minus = -10.0,
+                            .lambda_plus = 10.0,
+                            .nu_plus = 2.0,
+                            .nu_minus = sigma,
+                            .interest = r,
+                            .maturity = 1.0,
+                            .h = 0.001,
+                            .scale = 2.0,
+                            .strike = 100.0,
+                            .barrier = 90.0};
   double price = 0, delta = 0;
   int status = 0;
   for (auto _ : state) {
-    status = fastwienerhopf(4, 0, 0, 1, 1000, &price, mu, killing, omega, 100.0, -10.0, 10.0, 2.0,
-                            sigma, 0.0, 0.0, r, 0.0, 1.0, 0.001, 100.0, 90.0, 0.0, 2.0, &delta);
+    status = fastwienerhopf(in, &price, &delta);
     benchmark::ClobberMemory();
   }
   bench_check_price(state, status, price, DOWN_OUT_CALL, 1e-2);
@@ -40,11 +57,26 @@ BENCHMARK(BM_FastWienerHopfDownOutCall)->Unit(benchmark::kMillisecond);
 
 static void BM_FastWienerHopfAmericanPut(benchmark::State &state) {
   const double omega = 2.0, killing = r - mu * omega - sigma * sigma * omega * omega / 2;
+  const WienerHopfInputs in{.exponent = WhExponent::Kou,
+                            .payoff = WhPayoff::Put,
+                            .steps = 1000,
+                            .drift = mu,
+                            .killing = killing,
+                            .omega = omega,
+                            .spot = 100.0,
+                            .lambda_minus = -10.0,
+                            .lambda_plus = 10.0,
+                            .nu_plus = 2.0,
+                            .nu_minus = sigma,
+                            .interest = r,
+                            .maturity = 1.0,
+                            .h = 0.002,
+                            .scale = 2.0,
+                            .strike = 100.0};
   double price = 0, delta = 0;
   int status = 0;
   for (auto _ : state) {
-    status = fastwienerhopfamerican(4, 0, 1000, &price, &delta, mu, killing, omega, 100.0, -10.0,
-                                    10.0, 2.0, sigma, 0.0, 0.0, r, 0.0, 1.0, 0.002, 100.0, 2.0);
+    status = fastwienerhopfamerican(in, &price, &delta);
     benchmark::ClobberMemory();
   }
   bench_check_price(state, status, price, BENCH_PUT_AMER, 3e-3);

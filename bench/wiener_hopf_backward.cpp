@@ -37,16 +37,33 @@ VgInputs vg_inputs() {
 
 static void BM_BackwardFourierDownOutCall(benchmark::State &state) {
   const VgInputs v = vg_inputs();
+  const WienerHopfInputs in{.exponent = WhExponent::VarianceGamma,
+                            .payoff = WhPayoff::Call,
+                            .side = WhBarrierSide::Down,
+                            .steps = 100,
+                            .drift = v.mu,
+                            .killing = v.c2,
+                            .omega = v.alpha,
+                            .spot = 100,
+                            .lambda_minus = v.B - v.A,
+                            .lambda_plus = v.B + v.A,
+                            .c_plus = 5,
+                            .c_minus = 5,
+                            .interest = 0.05,
+                            .maturity = 1.0,
+                            .h = 0.001,
+                            .scale = 2,
+                            .strike = 100,
+                            .barrier = 80};
   double price = 0, delta = 0;
-  long status = 0;
+  int status = 0;
   for (auto _ : state) {
-    status = bi_barr(0, 1, 100, &price, &delta, v.mu, v.c2, v.alpha, 100, v.B - v.A, v.B + v.A, 0,
-                     0, 5, 5, 0.05, 0, 1.0, 0.001, 100, 80, 0, 2);
+    status = bi_barr(in, &price, &delta);
     benchmark::ClobberMemory();
   }
   // Below the European call of the same model (10.4445 by the Lewis
   // integral) by the small down-and-in part.
-  bench_check_price(state, static_cast<int>(status), price, 10.39, 0.05);
+  bench_check_price(state, status, price, 10.39, 0.05);
 }
 BENCHMARK(BM_BackwardFourierDownOutCall)->Unit(benchmark::kMillisecond);
 
@@ -68,18 +85,34 @@ static void BM_SwingPutTwoRights(benchmark::State &state) {
   const double C = 1, G = 5, M = 10, Y = 0.5, r = 0.05, c = C * std::tgamma(-Y);
   const double mu =
       r - c * (std::pow(M - 1, Y) - std::pow(M, Y) + std::pow(G + 1, Y) - std::pow(G, Y));
+  const WienerHopfInputs in{.exponent = WhExponent::TemperedStable,
+                            .payoff = WhPayoff::Put,
+                            .steps = 100,
+                            .drift = mu,
+                            .killing = r,
+                            .omega = 0,
+                            .spot = 100,
+                            .lambda_minus = -M,
+                            .lambda_plus = G,
+                            .nu_plus = Y,
+                            .nu_minus = Y,
+                            .c_plus = c,
+                            .c_minus = c,
+                            .interest = r,
+                            .maturity = 0.5,
+                            .h = 0.001,
+                            .scale = 1.0,
+                            .strike = 100};
   double price = 0, delta = 0;
-  long status = 0;
+  int status = 0;
   for (auto _ : state) {
-    status = swing(1, 0, 2, 100, &price, &delta, mu, r, 0, 100, -M, G, Y, Y, c, c, r, 0, 0.5, 0.001,
-                   100, 0.1, 1.0);
+    status = swing(in, 2, 0.1, &price, &delta);
     benchmark::ClobberMemory();
   }
   // Two rights are worth more than one and less than two.
   double one = 0;
-  swing(1, 0, 1, 100, &one, &delta, mu, r, 0, 100, -M, G, Y, Y, c, c, r, 0, 0.5, 0.001, 100, 0.1,
-        1.0);
-  bench_check_price(state, static_cast<int>(status), price, 1.5 * one, 0.5 * one);
+  swing(in, 1, 0.1, &one, &delta);
+  bench_check_price(state, status, price, 1.5 * one, 0.5 * one);
 }
 BENCHMARK(BM_SwingPutTwoRights)->Unit(benchmark::kMillisecond);
 

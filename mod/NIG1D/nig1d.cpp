@@ -80,13 +80,3 @@ NigWhConstants nig1d_wh_constants(const Nig1dModelInputs &in, bool call_form) {
   c.r_xi = in.r + c.delta * (std::sqrt(a2 - (c.beta + c.xi) * (c.beta + c.xi)) - base);
   return c;
 }
-
-int nig1d_wh_reach(double spot, double level, double scale, bool check_above, bool check_below) {
-  const double range = std::exp2(scale);
-  if ((check_above && spot >= 0.8 * level * range) ||
-      (check_below && spot <= 1.2 * level / range)) {
-    Fprintf(0, "The spot lies outside the log-price range: increase the scale parameter\n");
-    return COMPUTATION_FAILED;
-  }
-  return 0;
-}

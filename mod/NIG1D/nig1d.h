@@ -68,14 +68,6 @@ struct NigWhConstants {
 };
 NigWhConstants nig1d_wh_constants(const Nig1dModelInputs &in, bool call_form);
 
-// The fast Wiener-Hopf grids reach log-prices within scale ln 2 of the
-// level they are centred on (the strike or the barrier); for a spot at or
-// beyond 0.8 level 2^scale (above) or 1.2 level 2^-scale (below) the kit
-// only says "Spot is out of range" and writes a stand-in value. Returns
-// COMPUTATION_FAILED after a message when the spot is out of reach on a
-// side checked, else 0.
-int nig1d_wh_reach(double spot, double level, double scale, bool check_above, bool check_below);
-
 int NIG1D_Init(Model *m);
 extern Model NIG1D_model;
 

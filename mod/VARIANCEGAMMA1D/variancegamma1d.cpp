@@ -70,13 +70,6 @@ Vg1dDerived vg1d_derived(double sigma, double theta, double kappa, double r, dou
   return g;
 }
 
-int vg1d_wh_reach(double spot, double level, double scale, bool check_above, bool check_below) {
-  const double range = std::exp2(scale);
-  if (check_above && spot >= 0.8 * level * range) return COMPUTATION_FAILED;
-  if (check_below && spot <= 1.2 * level / range) return COMPUTATION_FAILED;
-  return 0;
-}
-
 int vg1d_fd_price(int american, double theta, double sigma, double kappa, double dx, int product,
                   int barrier_kind, double r, double d, double S, double K, double rebate,
                   double lower, double upper, double n, double T, int M, bool decentered,
@@ -156,21 +149,58 @@ int vg1d_grid_american(Vg1dGridPricer pricer, const Vg1dDerived &g, int call, in
                        double T, double h, double K, double scale, double *price, double *delta) {
   const double c = vg1d_grid_damping(g, call), jump_rate = 1.0 / g.kappa;
   const double lm = g.A - g.B, lp = g.A + g.B;
-  if (pricer == VG1D_BACKWARD_FOURIER)
-    return static_cast<int>(bi_american(call, M, price, delta, g.mu, g.q(c), c, S, lm, lp, g.u, g.v,
-                                        jump_rate, jump_rate, g.r, g.d, T, h, K, scale));
-  return fastwienerhopfamerican(3, call, M, price, delta, g.mu, g.q(c), c, S, lm, lp, g.u, g.v,
-                                jump_rate, jump_rate, g.r, g.d, T, h, K, scale);
+  const WienerHopfInputs wh{.exponent = WhExponent::VarianceGamma,
+                            .payoff = call ? WhPayoff::Call : WhPayoff::Put,
+                            .steps = M,
+                            .drift = g.mu,
+                            .killing = g.q(c),
+                            .omega = c,
+                            .spot = S,
+                            .lambda_minus = lm,
+                            .lambda_plus = lp,
+                            .nu_plus = static_cast<double>(g.u),
+                            .nu_minus = static_cast<double>(g.v),
+                            .c_plus = jump_rate,
+                            .c_minus = jump_rate,
+                            .interest = g.r,
+                            .dividend = g.d,
+                            .maturity = T,
+                            .h = h,
+                            .scale = scale,
+                            .strike = K};
+  return pricer == VG1D_BACKWARD_FOURIER ? bi_american(wh, price, delta)
+                                         : fastwienerhopfamerican(wh, price, delta);
 }
 
-int vg1d_grid_barrier(Vg1dGridPricer pricer, const Vg1dDerived &g, int american, int up, int call,
-                      int M, double S, double T, double h, double K, double L, double R,
+int vg1d_grid_barrier(Vg1dGridPricer pricer, const Vg1dDerived &g, int /*american*/, int up,
+                      int call, int M, double S, double T, double h, double K, double L, double R,
                       double scale, double *price, double *delta) {
   const double c = vg1d_grid_damping(g, up), jump_rate = 1.0 / g.kappa;
   const double lm = g.A - g.B, lp = g.A + g.B;
-  if (pricer == VG1D_BACKWARD_FOURIER)
-    return static_cast<int>(bi_barr(up, call, M, price, delta, g.mu, g.q(c), c, S, lm, lp, g.u, g.v,
-                                    jump_rate, jump_rate, g.r, g.d, T, h, K, L, R, scale));
-  return fastwienerhopf(3, american, up, call, M, price, g.mu, g.q(c), c, S, lm, lp, g.u, g.v,
-                        jump_rate, jump_rate, g.r, g.d, T, h, K, L, R, scale, delta);
+  const WienerHopfInputs wh{.exponent = WhExponent::VarianceGamma,
+                            .payoff = call == 1   ? WhPayoff::Call
+                                      : call == 2 ? WhPayoff::TouchDigital
+                                                  : WhPayoff::Put,
+                            .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
+                            .steps = M,
+                            .drift = g.mu,
+                            .killing = g.q(c),
+                            .omega = c,
+                            .spot = S,
+                            .lambda_minus = lm,
+                            .lambda_plus = lp,
+                            .nu_plus = static_cast<double>(g.u),
+                            .nu_minus = static_cast<double>(g.v),
+                            .c_plus = jump_rate,
+                            .c_minus = jump_rate,
+                            .interest = g.r,
+                            .dividend = g.d,
+                            .maturity = T,
+                            .h = h,
+                            .scale = scale,
+                            .strike = K,
+                            .barrier = L,
+                            .rebate = R};
+  return pricer == VG1D_BACKWARD_FOURIER ? bi_barr(wh, price, delta)
+                                         : fastwienerhopf(wh, price, delta);
 }

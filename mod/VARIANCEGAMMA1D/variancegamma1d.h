@@ -76,16 +76,6 @@ int vg1d_check_model(double sigma, double theta, double kappa);
 // The derived quantities of a model that passed vg1d_check_model.
 Vg1dDerived vg1d_derived(double sigma, double theta, double kappa, double r, double d);
 
-// The Wiener-Hopf and backward-Fourier grids reach log-prices within
-// scale ln 2 of the level they are centred on (the strike or the barrier);
-// for a spot beyond 0.8 level 2^scale (above) or 1.2 level 2^-scale
-// (below) the pricers only say "Spot is out of range" and return a stand-in
-// value, which is no price of the option (0 for a knock-out call far above
-// its down barrier, S - K for a deep American call). Returns
-// COMPUTATION_FAILED when the spot is out of reach on a side checked, else
-// 0.
-int vg1d_wh_reach(double spot, double level, double scale, bool check_above, bool check_below);
-
 // The explicit-implicit finite-difference pricer on the log-price grid
 // Al = lower .. Ar = upper of n nodes (step (upper - lower)/(n - 1), which
 // the callers make equal to dx), with the Variance Gamma measure built for
@@ -112,9 +102,11 @@ int vg1d_grid_american(Vg1dGridPricer pricer, const Vg1dDerived &g, int call, in
                        double T, double h, double K, double scale, double *price, double *delta);
 
 // Knock-out call (call != 0) or put with one barrier L, above the spot when
-// up != 0, and rebate R paid at the touch, by the pricer chosen (american is
-// passed to the Wiener-Hopf pricer only: the Fourier one is European).
-// Returns the pricer's status.
+// up != 0, and rebate R paid at the touch, by the pricer chosen; call 2 is
+// the first-touch digital (an up barrier at the strike, no terminal
+// payoff). Both pricers are European: american has no effect. Returns the
+// pricer's status (COMPUTATION_FAILED, after one line on the screen, for a
+// spot on the live side that the grid does not reach).
 int vg1d_grid_barrier(Vg1dGridPricer pricer, const Vg1dDerived &g, int american, int up, int call,
                       int M, double S, double T, double h, double K, double L, double R,
                       double scale, double *price, double *delta);

@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/wh_backward.h"
 #include "common/math/wiener_hopf/wh_packed.h"
+#include "common/math/wiener_hopf/wh_reach.h"
 #include "common/math/wiener_hopf/wiener_hopf.h"
 
 namespace {
@@ -87,20 +88,21 @@ int expectation(long n, KovaVect *v, KovaVect *c) {
   return 1;
 }
 
-long bi_barr(int up, int payoff, long M, double *price, double *delta, double mu, double c2,
-             double alpha, double S0, double lambda1, double lambda2, double, double, double,
-             double w, double r, double, double T, double h, double K, double L, double R,
-             double scale) {
-  const double range = std::exp(scale * std::log(2.0));
+int bi_barr(const WienerHopfInputs &in, double *price, double *delta) {
+  const bool up = in.side == WhBarrierSide::Up;
+  const long M = in.steps;
+  const double mu = in.drift, c2 = in.killing, alpha = in.omega, S0 = in.spot;
+  const double lambda1 = in.lambda_minus, lambda2 = in.lambda_plus, w = in.c_minus;
+  const double r = in.interest, T = in.maturity, h = in.h, scale = in.scale;
+  const double K = in.strike, L = in.barrier, R = in.rebate;
   if (up ? S0 >= L : S0 <= L) {
     *price = R;
     *delta = 0.0;
     return 0;
   }
-  if (up ? S0 <= 1.2 * L / range : S0 >= 0.8 * L * range) {
+  if (const int off = wh_spot_reach(S0, L, scale, up ? WhReachSide::Below : WhReachSide::Above)) {
     *price = *delta = 0.0;
-    wh_spot_out_of_range();
-    return 0;
+    return off;
   }
   const double a1 = lambda1 + alpha, a2 = lambda2 + alpha;
   long n = 0;
@@ -127,9 +129,9 @@ long bi_barr(int up, int payoff, long M, double *price, double *delta, double mu
     alive[m] = up ? x[m] < 0 : x[m] > 0;
     if (!alive[m]) continue;
     double g = -R;
-    if (payoff == 1)
+    if (in.payoff == WhPayoff::Call)
       g = x[m] >= k ? L * std::exp(x[m]) - K - R : -R;
-    else if (payoff != 2)
+    else if (in.payoff == WhPayoff::Put)
       g = x[m] <= k ? K - L * std::exp(x[m]) - R : -R;
     W[m] = g * E[m];
   }
@@ -149,21 +151,16 @@ long bi_barr(int up, int payoff, long M, double *price, double *delta, double mu
   return 0;
 }
 
-long bi_american(int call, long M, double *price, double *delta, double mu, double c2, double alpha,
-                 double S0, double lambda1, double lambda2, double, double, double, double w,
-                 double r, double q, double T, double h, double K, double scale) {
-  const double range = std::exp(scale * std::log(2.0));
-  if (S0 >= 0.8 * K * range) {
-    *price = call ? S0 - K : 0.0;
-    *delta = call ? 1.0 : 0.0;
-    wh_spot_out_of_range();
-    return 0;
-  }
-  if (S0 <= 1.2 * K / range) {
-    *price = call ? 0.0 : K - S0;
-    *delta = call ? 0.0 : -1.0;
-    wh_spot_out_of_range();
-    return 0;
+int bi_american(const WienerHopfInputs &in, double *price, double *delta) {
+  const bool call = in.payoff == WhPayoff::Call;
+  const long M = in.steps;
+  const double mu = in.drift, c2 = in.killing, alpha = in.omega, S0 = in.spot;
+  const double lambda1 = in.lambda_minus, lambda2 = in.lambda_plus, w = in.c_minus;
+  const double r = in.interest, q = in.dividend, T = in.maturity, h = in.h, scale = in.scale;
+  const double K = in.strike;
+  if (const int off = wh_spot_reach(S0, K, scale, WhReachSide::Both)) {
+    *price = *delta = 0.0;
+    return off;
   }
   const double a1 = lambda1 + alpha, a2 = lambda2 + alpha;
   long n = 0;

@@ -10,25 +10,32 @@
 // off it. Values are held damped by exp(-alpha x), x = ln(S/L) or ln(S/K).
 // The multiplier of frequency xi over one step dt = T/M is
 //   exp(-dt (c2 + w ln((xi^2 - a1 a2 - i (a1 + a2) xi)/(-a1 a2)) - i mu xi)),
-// a1 = lambda1 + alpha < 0 < a2 = lambda2 + alpha: with the arguments the
+// a1 = lambda1 + alpha < 0 < a2 = lambda2 + alpha: with the inputs the
 // Variance Gamma methods pass (lambda1,2 = B -/+ A, w = 1/kappa,
 // c2 = r - psi(alpha) - alpha mu), exp(-r dt) E[exp((alpha + i xi) X_dt)].
+//
+// Both pricers read the WienerHopfInputs record of the fast pricers
+// (fast_wiener_hopf.h): M = steps, mu = drift, c2 = killing, alpha = omega,
+// S0 = spot, lambda1 = lambda_minus, lambda2 = lambda_plus, w = c_minus,
+// r = interest, q = dividend, T = maturity, h, scale, K = strike, L =
+// barrier, R = rebate. The exponent, nu_plus, nu_minus and c_plus are not
+// read.
 // The price is the parabola in the price through the node before the spot
 // and the two after it, floored at 0; the delta is its derivative.
 //
-// A spot too far from the centre of the grid gives the results stated below
-// and the line "Spot is out of range. Increase scale parameter " on the
-// standard output.
+// A spot the grid does not resolve (wh_reach.h) has no price on it: the
+// pricers say so in one line and return COMPUTATION_FAILED.
 //
 // Return: 0 on success and for the immediate cases. On inputs the grid
 // cannot be built from, price and delta are set to 0 and an error index of
 // common/error_msg.h is returned: STEP_NUMBER_TOO_SMALL for M < 1,
 // UNTREATED_CASE for a spacing h or a maturity that is not positive and
 // finite or for a1 >= 0 or a2 <= 0, MEMORY_ALLOCATION_FAILURE when the grid
-// is over the memory budget.
+// is over the memory budget, COMPUTATION_FAILED for a spot off the grid.
 #ifndef QUORVEL_MATH_WIENER_HOPF_BACKWARD_FOURIER_H
 #define QUORVEL_MATH_WIENER_HOPF_BACKWARD_FOURIER_H
 
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "kova/kova_vector.h"
 
 // v holds the packed spectrum of a real array of 2n values (the layout of
@@ -38,29 +45,22 @@
 // missing or shorter than 2n.
 int expectation(long n, KovaVect *v, KovaVect *c);
 
-// Knock-out barrier option with its rebate R paid at the touch: up != 0 up
-// barrier, else down barrier; payoff 1 call, 2 no terminal payoff (the
-// one-touch digital: callers pass up = 1 and K = L), any other value put.
-// The three doubles after lambda2 and the dividend have no effect.
+// Knock-out barrier option with its rebate R paid at the touch, on the
+// barrier side of the record; payoff Call, Put or TouchDigital (no terminal
+// payoff: callers set an up barrier at the strike). The dividend has no
+// effect.
 //
-// Immediate cases: spot at or beyond the barrier gives R and delta 0; a spot
-// at or beyond 0.8 L 2^scale (down) or at or below 1.2 L 2^-scale (up) gives
-// 0, 0 and the out-of-range line.
-long bi_barr(int up, int payoff, long M, double *price, double *delta, double mu, double c2,
-             double alpha, double S0, double lambda1, double lambda2, double ignored1,
-             double ignored2, double ignored3, double w, double r, double ignored_dividend,
-             double T, double h, double K, double L, double R, double scale);
+// Immediate case: spot at or beyond the barrier gives R and delta 0. A spot
+// at or beyond 0.8 L 2^scale (down) or at or below 1.2 L 2^-scale (up) is
+// off the grid.
+int bi_barr(const WienerHopfInputs &in, double *price, double *delta);
 
-// American call (call != 0) or put, exercisable at the M time steps; q is
-// the continuous dividend rate.
+// American call or put (payoff Call or Put), exercisable at the M time
+// steps; q is the continuous dividend rate. Side, barrier and rebate are not
+// read.
 //
-// Immediate cases, each with the out-of-range line: a call with
-// S0 >= 0.8 K 2^scale gives S0 - K and delta 1, with S0 <= 1.2 K 2^-scale
-// gives 0, 0; a put with S0 >= 0.8 K 2^scale gives 0, 0, with
-// S0 <= 1.2 K 2^-scale gives K - S0 and delta -1.
-long bi_american(int call, long M, double *price, double *delta, double mu, double c2, double alpha,
-                 double S0, double lambda1, double lambda2, double ignored1, double ignored2,
-                 double ignored3, double w, double r, double q, double T, double h, double K,
-                 double scale);
+// A spot at or above 0.8 K 2^scale or at or below 1.2 K 2^-scale is off the
+// grid.
+int bi_american(const WienerHopfInputs &in, double *price, double *delta);
 
 #endif

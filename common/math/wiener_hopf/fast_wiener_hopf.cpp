@@ -10,6 +10,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/wh_packed.h"
+#include "common/math/wiener_hopf/wh_reach.h"
 #include "common/math/wiener_hopf/wiener_hopf.h"
 #include "common/memory_budget.h"
 #include "kova/kova_vector.h"
@@ -144,11 +145,6 @@ double tempered_stable_mean(double lm, double lp, double nu_plus, double nu_minu
 }
 
 }  // namespace
-
-void wh_spot_out_of_range(void) {
-  std::fputs("Spot is out of range. Increase scale parameter \n", stdout);
-  std::fflush(stdout);
-}
 
 int wh_step_operators(int model, bool infimum_first, int steps, double drift, double killing,
                       double omega, double lambda_minus, double lambda_plus, double nu_plus,
@@ -316,41 +312,29 @@ void wh_interpolate(const std::vector<double> &x, const std::vector<double> &V, 
   *delta = d1 + (2 * spot - Sa - Sb) * d2;
 }
 
-int fastwienerhopf(int model, int /*exercise*/, int up, int payoff, int steps, double *price,
-                   double drift, double killing, double omega, double spot, double lambda_minus,
-                   double lambda_plus, double nu_plus, double nu_minus, double c_plus,
-                   double c_minus, double interest, double /*dividend*/, double maturity, double h,
-                   double strike, double barrier, double rebate, double scale, double *delta) {
-  const double L = barrier, R = rebate, K = strike;
-  const double range = std::exp(scale * std::log(2.0));
-  if (up) {
-    if (spot >= L) {
-      *price = R;
-      *delta = 0.0;
-      return 0;
-    }
-    if (spot <= 1.2 * L / range) {
-      *price = *delta = 0.0;
-      wh_spot_out_of_range();
-      return 0;
-    }
-  } else {
-    if (spot <= L) {
-      *price = R;
-      *delta = 0.0;
-      return 0;
-    }
-    if (spot >= 0.8 * L * range) {
-      *price = *delta = 0.0;
-      wh_spot_out_of_range();
-      return 0;
-    }
+int fastwienerhopf(const WienerHopfInputs &in, double *price, double *delta) {
+  const int model = static_cast<int>(in.exponent), steps = in.steps;
+  const bool up = in.side == WhBarrierSide::Up;
+  const double drift = in.drift, killing = in.killing, omega = in.omega, spot = in.spot;
+  const double lambda_minus = in.lambda_minus, lambda_plus = in.lambda_plus;
+  const double nu_plus = in.nu_plus, nu_minus = in.nu_minus, c_plus = in.c_plus,
+               c_minus = in.c_minus;
+  const double interest = in.interest, maturity = in.maturity, h = in.h, scale = in.scale;
+  const double L = in.barrier, R = in.rebate, K = in.strike;
+  if (up ? spot >= L : spot <= L) {
+    *price = R;
+    *delta = 0.0;
+    return 0;
+  }
+  if (const int off = wh_spot_reach(spot, L, scale, up ? WhReachSide::Below : WhReachSide::Above)) {
+    *price = *delta = 0.0;
+    return off;
   }
 
   WhStepOperators ops;
   const int err =
-      wh_step_operators(model, up != 0, steps, drift, killing, omega, lambda_minus, lambda_plus,
-                        nu_plus, nu_minus, c_plus, c_minus, maturity, h, scale, &ops, false);
+      wh_step_operators(model, up, steps, drift, killing, omega, lambda_minus, lambda_plus, nu_plus,
+                        nu_minus, c_plus, c_minus, maturity, h, scale, &ops, false);
   if (err) {
     *price = *delta = 0.0;
     return err;
@@ -371,9 +355,9 @@ int fastwienerhopf(int model, int /*exercise*/, int up, int payoff, int steps, d
     const bool dead = up ? i >= M : i <= M;
     if (dead) continue;
     double g = 0.0;
-    if (payoff == 1)
+    if (in.payoff == WhPayoff::Call)
       g = yi >= log_strike ? L * std::exp(yi) - K : 0.0;
-    else if (payoff != 2)
+    else if (in.payoff == WhPayoff::Put)
       g = yi <= log_strike ? K - L * std::exp(yi) : 0.0;
     W[i - 1] = (g - R) * E[i - 1];
   }

@@ -28,9 +28,9 @@
 // The price is interpolated at the spot quadratically in the price, floored
 // at 0; the delta is the derivative of the same parabola.
 //
-// A spot too far from the centre of the grid gives the results stated below
-// and the line "Spot is out of range. Increase scale parameter " on the
-// standard output.
+// A spot the grid does not resolve (wh_reach.h: on the live side of a
+// barrier, on either side of the strike of an American option) has no price
+// on the grid: the pricers say so in one line and return COMPUTATION_FAILED.
 //
 // Return: 0 on success and for the immediate cases. On inputs the grid
 // cannot be built from, price and delta are set to 0 and an error index of
@@ -39,42 +39,62 @@
 // STEP_NUMBER_TOO_SMALL for steps < 1, MEMORY_ALLOCATION_FAILURE when the
 // grid is over the memory budget, COMPUTATION_FAILED (after a line on the
 // screen) when |omega| M h > 9: the damping weights then span more than
-// exp(18) over the grid and the prices lose their accuracy.
+// exp(18) over the grid and the prices lose their accuracy, or when the
+// spot lies off the grid.
 #ifndef QUORVEL_MATH_WIENER_HOPF_FAST_WIENER_HOPF_H
 #define QUORVEL_MATH_WIENER_HOPF_FAST_WIENER_HOPF_H
 
-// Knock-out barrier option with its rebate paid at the touch (payoff 1 call,
-// any other value but 2 put), or the first-touch digital (payoff 2: the
-// rebate is paid when the price first reaches the barrier from below;
-// callers pass up = 1). up != 0: up-and-out, else down-and-out. `exercise`
-// and `dividend` have no effect (the dividend is inside drift and killing).
-// drift is the log-price drift mu, killing r - kappa(omega) of the damped
-// process, omega the damping exponent (> 0 for a down barrier, < 0 for an
-// up barrier). lambda_minus < 0 < lambda_plus, nu_plus, nu_minus, c_plus,
-// c_minus as in wiener_hopf.h (code 4: nu_minus is the volatility).
-// interest enters the rebate only.
-//
-// Immediate cases: spot at or beyond the barrier gives the rebate and delta
-// 0; a spot at or beyond 0.8 L 2^scale (down) or at or below
-// 1.2 L 2^-scale (up) gives 0, 0 and the out-of-range line.
-int fastwienerhopf(int model, int exercise, int up, int payoff, int steps, double *price,
-                   double drift, double killing, double omega, double spot, double lambda_minus,
-                   double lambda_plus, double nu_plus, double nu_minus, double c_plus,
-                   double c_minus, double interest, double dividend, double maturity, double h,
-                   double strike, double barrier, double rebate, double scale, double *delta);
+// The Levy exponents of wiener_hopf.h the pricers step. Merton (normal
+// log-jumps) is stepped by the swing pricer only (swing.h).
+enum class WhExponent {
+  TemperedStable = 1,
+  NormalInverseGaussian = 2,
+  VarianceGamma = 3,
+  Kou = 4,
+  Merton = 5
+};
 
-// American call (payoff != 0) or put (payoff 0), with the arguments of
-// fastwienerhopf; omega follows the up-barrier rule for a call and the
-// down-barrier rule for a put. dividend is the continuous dividend rate d.
+// What is paid at maturity (Put, Call), or the first-touch digital: the
+// rebate paid when the price first reaches the barrier from below (callers
+// set an up barrier at the strike).
+enum class WhPayoff { Put = 0, Call = 1, TouchDigital = 2 };
+
+enum class WhBarrierSide { Down = 0, Up = 1 };
+
+// The inputs of both pricers. drift is the log-price drift mu, killing
+// r - kappa(omega) of the damped process, omega the damping exponent (> 0
+// for a down barrier or an American put, < 0 for an up barrier or an
+// American call). lambda_minus < 0 < lambda_plus, nu_plus, nu_minus, c_plus,
+// c_minus as in wiener_hopf.h (Kou: nu_minus is the volatility). interest
+// enters the rebate of a knock-out and the American premium's source;
+// dividend is the continuous dividend rate of the American premium (a
+// knock-out takes it inside drift and killing). scale is the scale of the
+// log-price range, h the space step. side, barrier and rebate are read by
+// the knock-out pricer only.
+struct WienerHopfInputs {
+  WhExponent exponent = WhExponent::TemperedStable;
+  WhPayoff payoff = WhPayoff::Put;
+  WhBarrierSide side = WhBarrierSide::Down;
+  int steps = 0;
+  double drift = 0, killing = 0, omega = 0;
+  double spot = 0;
+  double lambda_minus = 0, lambda_plus = 0, nu_plus = 0, nu_minus = 0, c_plus = 0, c_minus = 0;
+  double interest = 0, dividend = 0, maturity = 0;
+  double h = 0, scale = 0;
+  double strike = 0, barrier = 0, rebate = 0;
+};
+
+// Knock-out barrier option with its rebate paid at the touch, or the
+// first-touch digital.
 //
-// Immediate cases, each with the out-of-range line: a call with
-// spot >= 0.8 K 2^scale gives S - K and delta 1, with spot <= 1.2 K 2^-scale
-// gives 0, 0; a put with spot >= 0.8 K 2^scale gives 0, 0, with
-// spot <= 1.2 K 2^-scale gives K - S and delta -1.
-int fastwienerhopfamerican(int model, int payoff, int steps, double *price, double *delta,
-                           double drift, double killing, double omega, double spot,
-                           double lambda_minus, double lambda_plus, double nu_plus, double nu_minus,
-                           double c_plus, double c_minus, double interest, double dividend,
-                           double maturity, double h, double strike, double scale);
+// Immediate case: spot at or beyond the barrier gives the rebate and delta
+// 0. A spot at or beyond 0.8 barrier 2^scale (down) or at or below
+// 1.2 barrier 2^-scale (up) is off the grid.
+int fastwienerhopf(const WienerHopfInputs &in, double *price, double *delta);
+
+// American call or put (payoff Call or Put; side, barrier and rebate
+// unread). A spot at or above 0.8 strike 2^scale or at or below
+// 1.2 strike 2^-scale is off the grid.
+int fastwienerhopfamerican(const WienerHopfInputs &in, double *price, double *delta);
 
 #endif

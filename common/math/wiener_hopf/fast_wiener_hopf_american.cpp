@@ -7,26 +7,21 @@
 
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/wh_packed.h"
+#include "common/math/wiener_hopf/wh_reach.h"
 
-int fastwienerhopfamerican(int model, int payoff, int steps, double *price, double *delta,
-                           double drift, double killing, double omega, double spot,
-                           double lambda_minus, double lambda_plus, double nu_plus, double nu_minus,
-                           double c_plus, double c_minus, double interest, double dividend,
-                           double maturity, double h, double strike, double scale) {
-  const double K = strike;
-  const bool call = payoff != 0;
-  const double range = std::exp(scale * std::log(2.0));
-  if (spot >= 0.8 * K * range) {
-    *price = call ? spot - K : 0.0;
-    *delta = call ? 1.0 : 0.0;
-    wh_spot_out_of_range();
-    return 0;
-  }
-  if (spot <= 1.2 * K / range) {
-    *price = call ? 0.0 : K - spot;
-    *delta = call ? 0.0 : -1.0;
-    wh_spot_out_of_range();
-    return 0;
+int fastwienerhopfamerican(const WienerHopfInputs &in, double *price, double *delta) {
+  const int model = static_cast<int>(in.exponent), steps = in.steps;
+  const double drift = in.drift, killing = in.killing, omega = in.omega, spot = in.spot;
+  const double lambda_minus = in.lambda_minus, lambda_plus = in.lambda_plus;
+  const double nu_plus = in.nu_plus, nu_minus = in.nu_minus, c_plus = in.c_plus,
+               c_minus = in.c_minus;
+  const double interest = in.interest, dividend = in.dividend, maturity = in.maturity, h = in.h,
+               scale = in.scale;
+  const double K = in.strike;
+  const bool call = in.payoff == WhPayoff::Call;
+  if (const int off = wh_spot_reach(spot, K, scale, WhReachSide::Both)) {
+    *price = *delta = 0.0;
+    return off;
   }
 
   WhStepOperators ops;

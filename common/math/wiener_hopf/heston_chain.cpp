@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/heston_chain.h"
 #include "common/math/wiener_hopf/wh_chain.h"
+#include "common/math/wiener_hopf/wh_reach.h"
 #include "common/memory_budget.h"
 #include "kova/kova_matrix.h"
 
@@ -26,11 +27,6 @@ constexpr double kMinStepKilling = 0.5;
 
 void fill(KovaVect *v, long n, double x) {
   for (long j = 0; j < n; ++j) v->array[j] = x;
-}
-
-void out_of_range() {
-  std::fputs("Spot is out of range. Increase scale parameter \n", stdout);
-  std::fflush(stdout);
 }
 
 // The inputs of a march that both pricers share.
@@ -421,11 +417,8 @@ int wh_hs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up,
   }
   fill(price, n, 0.0);
   fill(delta, n, 0.0);
-  const double range = std::exp(scale * std::log(2.0));
-  if (up ? spot <= 1.2 * L / range : spot >= 0.8 * L * range) {
-    out_of_range();
-    return 0;
-  }
+  if (const int off = wh_spot_reach(spot, L, scale, up ? WhReachSide::Below : WhReachSide::Above))
+    return off;
   ChainInputs in{model,     n,     drift, killing,      variance,    jump_down, jump_up,
                  generator, omega, spot,  lambda_minus, lambda_plus, par1,      par2,
                  r,         T,     h,     scale,        M,           price,     delta};
@@ -459,20 +452,7 @@ int wh_hs_american(int model, long n, KovaVect *drift, KovaVect *killing, int pa
   if (n < 1 || n > 100000 || !wh_vect_ok(price, n) || !wh_vect_ok(delta, n)) return UNTREATED_CASE;
   fill(price, n, 0.0);
   fill(delta, n, 0.0);
-  const bool call = payoff != 0;
-  const double range = std::exp(scale * std::log(2.0));
-  const bool high = spot >= 0.8 * K * range, low = spot <= 1.2 * K / range;
-  if (high || low) {
-    if (call && high) {
-      fill(price, n, spot - K);
-      fill(delta, n, 1.0);
-    } else if (!call && low) {
-      fill(price, n, K - spot);
-      fill(delta, n, -1.0);
-    }
-    out_of_range();
-    return 0;
-  }
+  if (const int off = wh_spot_reach(spot, K, scale, WhReachSide::Both)) return off;
   ChainInputs in{model,     n,     drift, killing,      variance,    jump_down, jump_up,
                  generator, omega, spot,  lambda_minus, lambda_plus, par1,      par2,
                  r,         T,     h,     scale,        M,           price,     delta};

@@ -27,7 +27,9 @@
 // vectors or a generator shorter than n, a space step or maturity that is
 // not positive and finite, a scale that is not finite;
 // STEP_NUMBER_TOO_SMALL for M < 0;
-// MEMORY_ALLOCATION_FAILURE for a grid over the memory budget.
+// MEMORY_ALLOCATION_FAILURE for a grid over the memory budget;
+// COMPUTATION_FAILED, after one line on the screen, for a spot off the grid
+// (wh_reach.h).
 #ifndef QUORVEL_MATH_WIENER_HOPF_HESTON_CHAIN_H
 #define QUORVEL_MATH_WIENER_HOPF_HESTON_CHAIN_H
 
@@ -43,10 +45,9 @@
 // A state whose variance is above 0.004 is factorised with orders 2, the
 // others with 0. The fifth and fourteenth arguments are not read.
 //
-// Immediate cases: spot at or beyond the barrier gives the rebate and
-// delta 0 in every state; a spot at or beyond 0.8 L 2^scale (down) or at or
-// below 1.2 L 2^-scale (up) gives 0, 0 and the line "Spot is out of range.
-// Increase scale parameter " on the standard output.
+// Immediate case: spot at or beyond the barrier gives the rebate and delta
+// 0 in every state. A spot at or beyond 0.8 L 2^scale (down) or at or below
+// 1.2 L 2^-scale (up) is off the grid.
 int fastwienerhopf_hs(int model, long n, KovaVect *drift, KovaVect *killing, int unused, int up,
                       double omega, double spot, double lambda_minus, double lambda_plus,
                       double par1, double par2, double r, double unused_dividend, int payoff,
@@ -58,10 +59,8 @@ int fastwienerhopf_hs(int model, long n, KovaVect *drift, KovaVect *killing, int
 // strike K, N the first power of two from 64 with N >= scale ln 3/h; both
 // factor orders are 0. The fourteenth argument is not read.
 //
-// Immediate cases, each with the out-of-range line: a call with
-// spot >= 0.8 K 2^scale gives spot - K and delta 1, with
-// spot <= 1.2 K 2^-scale 0 and 0; a put with spot >= 0.8 K 2^scale gives
-// 0 and 0, with spot <= 1.2 K 2^-scale K - spot and delta -1.
+// A spot at or above 0.8 K 2^scale or at or below 1.2 K 2^-scale is off the
+// grid.
 int fastwienerhopfamer_hs(int model, long n, KovaVect *drift, KovaVect *killing, int payoff,
                           KovaVect *variance, double omega, double spot, double lambda_minus,
                           double lambda_plus, double par1, double par2, double r,

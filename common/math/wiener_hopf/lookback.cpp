@@ -11,6 +11,7 @@
 #include "common/math/wiener_hopf/backward_fourier.h"
 #include "common/math/wiener_hopf/wh_backward.h"
 #include "common/math/wiener_hopf/wh_packed.h"
+#include "common/math/wiener_hopf/wh_reach.h"
 #include "common/math/wiener_hopf/wiener_hopf.h"
 #include "kova/kova_vector.h"
 
@@ -88,10 +89,8 @@ int stehfest_sums(const Args &a, bool infimum, const std::vector<double> &f, lon
       l = i;
       break;
     }
-  if (l < 2 || l > N - 1) {
-    wh_spot_out_of_range();
-    return COMPUTATION_FAILED;
-  }
+  if (l < 2 || l > N - 1)
+    return wh_spot_off_grid(a.S0, a.Mx * std::exp((1 - n) * a.h), a.Mx * std::exp((n - 1) * a.h));
 
   const double beta = a.alpha + (infimum ? 0.0 : 1.0);
   if (!(a.lambda1 + beta < 0.0) || !(a.lambda2 + beta > 0.0)) {

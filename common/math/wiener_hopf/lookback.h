@@ -28,8 +28,8 @@
 // returned for an exponent code other than 1 and 4, a maturity or spacing
 // that is not positive and finite (UNTREATED_CASE), a grid over the memory
 // budget (MEMORY_ALLOCATION_FAILURE), and a spot whose interpolation nodes
-// leave the grid (COMPUTATION_FAILED, after the line "Spot is out of range.
-// Increase scale parameter " on the standard output).
+// leave the grid (COMPUTATION_FAILED, after the off-grid line of
+// wh_reach.h on the screen).
 #ifndef QUORVEL_MATH_WIENER_HOPF_LOOKBACK_H
 #define QUORVEL_MATH_WIENER_HOPF_LOOKBACK_H
 

@@ -11,6 +11,7 @@
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/wh_backward.h"
 #include "common/math/wiener_hopf/wh_packed.h"
+#include "common/math/wiener_hopf/wh_reach.h"
 #include "common/math/wiener_hopf/wiener_hopf.h"
 #include "kova/kova_vector.h"
 
@@ -90,22 +91,19 @@ long refraction_steps(long M, double T, double refraction) {
 
 }  // namespace
 
-long swing(int model, int call, int nr, long M, double *price, double *delta, double mu, double rho,
-           double alpha, double S0, double lambda1, double lambda2, double nu1, double nu2,
-           double c1, double c2, double, double, double T, double h, double K, double refraction,
-           double scale) {
-  const double range = std::exp(scale * std::log(2.0));
-  if (S0 >= 0.8 * K * range) {
-    *price = call ? S0 - K : 0.0;
-    *delta = call ? 1.0 : 0.0;
-    wh_spot_out_of_range();
-    return 0;
-  }
-  if (S0 <= 1.2 * K / range) {
-    *price = call ? 0.0 : K - S0;
-    *delta = call ? 0.0 : -1.0;
-    wh_spot_out_of_range();
-    return 0;
+int swing(const WienerHopfInputs &inputs, int rights, double refraction, double *price,
+          double *delta) {
+  const int model = static_cast<int>(inputs.exponent),
+            call = inputs.payoff == WhPayoff::Call ? 1 : 0;
+  const int nr = rights;
+  const long M = inputs.steps;
+  const double mu = inputs.drift, rho = inputs.killing, alpha = inputs.omega, S0 = inputs.spot;
+  const double lambda1 = inputs.lambda_minus, lambda2 = inputs.lambda_plus, nu1 = inputs.nu_plus,
+               nu2 = inputs.nu_minus, c1 = inputs.c_plus, c2 = inputs.c_minus;
+  const double T = inputs.maturity, h = inputs.h, K = inputs.strike, scale = inputs.scale;
+  if (const int off = wh_spot_reach(S0, K, scale, WhReachSide::Both)) {
+    *price = *delta = 0.0;
+    return off;
   }
   *price = *delta = 0.0;
   if (model < 1 || model > 5) return UNTREATED_CASE;

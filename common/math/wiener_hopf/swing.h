@@ -9,34 +9,35 @@
 // rights one refraction period later, so the spectra of every step of the
 // previous number of rights are kept.
 //
-// Arguments: exponent code (1 tempered stable/CGMY, 2 NIG, 3 Variance Gamma,
-// 4 Kou, 5 Merton), call (1 call side, 0 put side), nr, M, price, delta, mu
-// the drift of the log-price, rho the discount rate of the symbol, alpha the
-// damping exponent (values held multiplied by exp(-alpha x)), S0, lambda1 < 0
-// and lambda2 > 0 (the lambda_minus and lambda_plus sides of wiener_hopf.h),
-// nu1, nu2 (the orders of those sides), c1, c2 (their weights), interest and
-// dividend (no effect: the discounting is rho), T, h, K, delta, scale.
-// Code 4: sigma = nu2; code 5: sigma = nu1, c1 the jump intensity, c2 the
-// mean and nu2 the standard deviation of the normal log-jumps.
+// Inputs: the WienerHopfInputs record of the fast pricers
+// (fast_wiener_hopf.h), with nr = rights and delta = refraction: exponent
+// (any of the five), payoff Call or Put, M = steps, mu = drift the drift of
+// the log-price, rho = killing the discount rate of the symbol, alpha =
+// omega the damping exponent (values held multiplied by exp(-alpha x)),
+// S0 = spot, lambda1 = lambda_minus < 0 and lambda2 = lambda_plus > 0 (the
+// sides of wiener_hopf.h), nu1 = nu_plus, nu2 = nu_minus (the orders of
+// those sides), c1 = c_plus, c2 = c_minus (their weights), T = maturity, h,
+// K = strike, scale. interest and dividend have no effect (the discounting
+// is rho); side, barrier and rebate are not read. Kou: sigma = nu2; Merton:
+// sigma = nu1, c1 the jump intensity, c2 the mean and nu2 the standard
+// deviation of the normal log-jumps.
 //
-// Immediate cases, each with the line "Spot is out of range. Increase scale
-// parameter " on the standard output: a call with S0 >= 0.8 K 2^scale gives
-// S0 - K and delta 1, with S0 <= 1.2 K 2^-scale gives 0, 0; a put with
-// S0 >= 0.8 K 2^scale gives 0, 0, with S0 <= 1.2 K 2^-scale gives K - S0
-// and delta -1.
+// A spot at or above 0.8 K 2^scale or at or below 1.2 K 2^-scale is off the
+// grid (wh_reach.h): a line on the screen, price and delta 0 and
+// COMPUTATION_FAILED.
 //
 // A refraction period of T or more leaves no time for a second exercise:
-// the price is that of one right. Return: 0 on success and for the
-// immediate cases; price and delta 0 and an error index for an exponent
-// code outside 1 to 5 or a spacing or maturity that is not positive and
-// finite (UNTREATED_CASE), nr < 1 or M < 1 (STEP_NUMBER_TOO_SMALL), storage
-// over the memory budget (MEMORY_ALLOCATION_FAILURE).
+// the price is that of one right. Return: 0 on success; price and delta 0
+// and an error index for an exponent code outside 1 to 5 or a spacing or
+// maturity that is not positive and finite (UNTREATED_CASE), nr < 1 or
+// M < 1 (STEP_NUMBER_TOO_SMALL), storage over the memory budget
+// (MEMORY_ALLOCATION_FAILURE).
 #ifndef QUORVEL_MATH_WIENER_HOPF_SWING_H
 #define QUORVEL_MATH_WIENER_HOPF_SWING_H
 
-long swing(int model, int call, int nr, long M, double *price, double *delta, double mu, double rho,
-           double alpha, double S0, double lambda1, double lambda2, double nu1, double nu2,
-           double c1, double c2, double interest, double dividend, double T, double h, double K,
-           double refraction, double scale);
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
+
+int swing(const WienerHopfInputs &inputs, int rights, double refraction, double *price,
+          double *delta);
 
 #endif

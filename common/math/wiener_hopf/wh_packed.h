@@ -55,7 +55,4 @@ int wh_step_operators(int model, bool infimum_first, int steps, double drift, do
 void wh_interpolate(const std::vector<double> &x, const std::vector<double> &V, double level,
                     double spot, double *price, double *delta);
 
-// The out-of-range line, written directly to the standard output.
-void wh_spot_out_of_range(void);
-
 #endif

@@ -16,9 +16,6 @@ namespace {
 
 enum Param { WH_STEP = 0, WH_SCALE = 1, WH_STEPS = 2, NPAR };
 
-// Exponent code of the tempered stable family in the Wiener-Hopf kits.
-constexpr int WH_TEMPERED_STABLE = 1;
-
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001),
                   quorvel_real_var("Scale parameter", QUORVEL_REALTYPE, 1.0),
@@ -52,24 +49,36 @@ int CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(void *Opt, void *Mod, PricingMetho
   const double mu =
       m.r - m.q +
       cg * (std::pow(G, Y) - std::pow(G + 1.0, Y) + std::pow(M, Y) - std::pow(M - 1.0, Y));
-  const double scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE;
-  // Deep in or out of the money the grid does not reach the spot and the
-  // kit's boundary value is no price of the option.
-  const double range = std::exp2(scale);
-  if (!(m.S < 0.8 * K * range && m.S > 1.2 * K / range)) {
-    Fprintf(0, "The spot lies outside the log-price range: increase the scale parameter\n");
-    return COMPUTATION_FAILED;
-  }
+  // The put side, discounted at the interest rate, undamped. Deep in or
+  // out of the money the grid does not reach the spot: the pricer refuses
+  // it.
+  const WienerHopfInputs wh{.exponent = WhExponent::TemperedStable,
+                            .payoff = WhPayoff::Put,
+                            .steps = met->Par[WH_STEPS].Vvalue.V_INT,
+                            .drift = mu,
+                            .killing = m.r,
+                            .omega = 0.0,
+                            .spot = m.S,
+                            .lambda_minus = -M,
+                            .lambda_plus = G,
+                            .nu_plus = Y,
+                            .nu_minus = Y,
+                            .c_plus = cg,
+                            .c_minus = cg,
+                            .interest = m.r,
+                            .dividend = m.q,
+                            .maturity = T,
+                            .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
+                            .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE,
+                            .strike = K};
   double price = 0, delta = 0;
-  long status = 0;
+  int status = 0;
   const int guarded = quorvel_guard([&]() {
-    status = swing(WH_TEMPERED_STABLE, 0, rights, met->Par[WH_STEPS].Vvalue.V_INT, &price, &delta,
-                   mu, m.r, 0.0, m.S, -M, G, Y, Y, cg, cg, m.r, m.q, T,
-                   met->Par[WH_STEP].Vvalue.V_DOUBLE, K, refraction, scale);
+    status = swing(wh, rights, refraction, &price, &delta);
     return 0;
   });
   if (guarded != 0) return guarded;
-  if (status != 0) return static_cast<int>(status);
+  if (status != 0) return status;
   if (const int err = quorvel_finite({price, delta})) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;

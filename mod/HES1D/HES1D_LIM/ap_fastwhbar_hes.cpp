@@ -42,11 +42,6 @@ int wh_hes_bar(int is_up, int is_call, int M, int n, double *ptprice, double *pt
                         h, K, L, rebate, scale, M, chain.price, chain.delta);
   *ptprice = chain.price->array[chain.m - 1];
   *ptdelta = chain.delta->array[chain.m - 1];
-  // A spot the log-price grid does not reach: the pricer says so and leaves
-  // 0, which is no price of the option; the method fails instead.
-  const double range = std::exp2(scale);
-  if (status == 0 && (is_up ? S0 <= 1.2 * L / range : S0 >= 0.8 * L * range))
-    return COMPUTATION_FAILED;
   // Large log-price shifts at the upper volatility states can make the
   // damped march grow without bound; the pricer then leaves the state NaN.
   // No knock-out option is worth more than its payoff's bound and the

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/defaults_once.h"
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/math/wiener_hopf/wh_reach.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
-#include "common/defaults_once.h"
 
 namespace {
 
@@ -58,20 +59,38 @@ int CALC_KOU1D_LIM_AP_fastwhdownout_kou(void *Opt, void *Mod, PricingMethod *met
   const KouWienerHopfInputs w = kou1d_wh_inputs(m, up == 0, std::min(2.0, cap));
   double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
-  const int status = quorvel_guard([&] {
-    return fastwienerhopf(4, in.american, up, in.is_call() ? 1 : 0,
-                          met->Par[TIME_STEPS].Vvalue.V_INT, price, w.mu, w.rw, w.omega, in.S,
-                          -in.eta1, in.eta2, 2.0, in.sigma, w.plambda, w.qlambda, in.r, in.d, in.T,
-                          h, in.K(), in.H, in.Rb, L, delta);
-  });
-  if (status != 0) return status;
-  // A spot the log-price grid does not reach: the pricer says so and leaves
-  // 0, which is no price of the option; the method fails instead. The reach
-  // from the barrier stays the one asked for.
+  // The grid is widened with the maturity, but the spot's reach from the
+  // barrier stays the one asked for. A spot beyond the barrier is knocked
+  // out (the rebate).
   const bool beyond = up ? in.S >= in.H : in.S <= in.H;
-  const double range = std::exp2(L_asked);
-  if (!beyond && (up ? in.S <= 1.2 * in.H / range : in.S >= 0.8 * in.H * range))
-    return COMPUTATION_FAILED;
+  if (!beyond)
+    if (const int off =
+            wh_spot_reach(in.S, in.H, L_asked, up ? WhReachSide::Below : WhReachSide::Above))
+      return off;
+  const WienerHopfInputs wh{.exponent = WhExponent::Kou,
+                            .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
+                            .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
+                            .steps = met->Par[TIME_STEPS].Vvalue.V_INT,
+                            .drift = w.mu,
+                            .killing = w.rw,
+                            .omega = w.omega,
+                            .spot = in.S,
+                            .lambda_minus = -in.eta1,
+                            .lambda_plus = in.eta2,
+                            .nu_plus = 2.0,
+                            .nu_minus = in.sigma,
+                            .c_plus = w.plambda,
+                            .c_minus = w.qlambda,
+                            .interest = in.r,
+                            .dividend = in.d,
+                            .maturity = in.T,
+                            .h = h,
+                            .scale = L,
+                            .strike = in.K(),
+                            .barrier = in.H,
+                            .rebate = in.Rb};
+  const int status = quorvel_guard([&] { return fastwienerhopf(wh, price, delta); });
+  if (status != 0) return status;
   return quorvel_finite({*price, *delta});
 }
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/defaults_once.h"
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/math/wiener_hopf/wh_reach.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
-#include "common/defaults_once.h"
 
 namespace {
 
@@ -55,21 +56,36 @@ int CALC_KOU1D_STD_AP_fastwhamer_kou(void *Opt, void *Mod, PricingMethod *met) {
     return COMPUTATION_FAILED;
   }
   const KouWienerHopfInputs w = kou1d_wh_inputs(m, !call, std::min(2.0, cap));
+  // The grid is widened with the maturity, but on the side where the option
+  // is out of the money the spot's reach from the strike stays the one
+  // asked for: far out of the money the premium on the damped grid is no
+  // price. Deep in the money the widened grid decides.
+  if (const int off =
+          wh_spot_reach(in.S, K, L_asked, call ? WhReachSide::Below : WhReachSide::Above))
+    return off;
+  const WienerHopfInputs wh{.exponent = WhExponent::Kou,
+                            .payoff = call ? WhPayoff::Call : WhPayoff::Put,
+                            .steps = met->Par[TIME_STEPS].Vvalue.V_INT,
+                            .drift = w.mu,
+                            .killing = w.rw,
+                            .omega = w.omega,
+                            .spot = in.S,
+                            .lambda_minus = -in.eta1,
+                            .lambda_plus = in.eta2,
+                            .nu_plus = 2.0,
+                            .nu_minus = in.sigma,
+                            .c_plus = w.plambda,
+                            .c_minus = w.qlambda,
+                            .interest = in.r,
+                            .dividend = in.d,
+                            .maturity = in.T,
+                            .h = h,
+                            .scale = L,
+                            .strike = K};
   double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
-  const int status = quorvel_guard([&] {
-    return fastwienerhopfamerican(4, call ? 1 : 0, met->Par[TIME_STEPS].Vvalue.V_INT, price, delta,
-                                  w.mu, w.rw, w.omega, in.S, -in.eta1, in.eta2, 2.0, in.sigma,
-                                  w.plambda, w.qlambda, in.r, in.d, in.T, h, K, L);
-  });
+  const int status = quorvel_guard([&] { return fastwienerhopfamerican(wh, price, delta); });
   if (status != 0) return status;
-  // Out of the grid on the side where the option is nearly worthless the
-  // pricer leaves 0, which is no price of the option; the method fails
-  // instead. Deep in the money the pricer's exercise value stands.
-  // The spot's reach from the strike stays the one asked for: far out of
-  // the money the premium on the damped grid is no price.
-  const double range = std::exp2(L_asked);
-  if (call ? in.S <= 1.2 * K / range : in.S >= 0.8 * K * range) return COMPUTATION_FAILED;
   return quorvel_finite({*price, *delta});
 }
 

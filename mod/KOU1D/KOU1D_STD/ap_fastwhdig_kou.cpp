@@ -3,11 +3,11 @@
 // and whose rebate, paid at the touch, is the digital's amount.
 #include <cmath>
 
+#include "common/defaults_once.h"
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
-#include "common/defaults_once.h"
 
 namespace {
 
@@ -25,15 +25,31 @@ int CALC_KOU1D_STD_AP_fastwhamerdig_kou(void *Opt, void *Mod, PricingMethod *met
   const double A = in.payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
   double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
-  const int status = quorvel_guard([&] {
-    return fastwienerhopf(4, 0, 1, 2, met->Par[TIME_STEPS].Vvalue.V_INT, price, w.mu, w.rw, w.omega,
-                          in.S, -in.eta1, in.eta2, 2.0, in.sigma, w.plambda, w.qlambda, in.r, in.d,
-                          in.T, met->Par[SPACE_STEP].Vvalue.V_DOUBLE, K, K, A, L, delta);
-  });
+  // An up barrier at the strike paying the digital's amount at the touch.
+  const WienerHopfInputs wh{.exponent = WhExponent::Kou,
+                            .payoff = WhPayoff::TouchDigital,
+                            .side = WhBarrierSide::Up,
+                            .steps = met->Par[TIME_STEPS].Vvalue.V_INT,
+                            .drift = w.mu,
+                            .killing = w.rw,
+                            .omega = w.omega,
+                            .spot = in.S,
+                            .lambda_minus = -in.eta1,
+                            .lambda_plus = in.eta2,
+                            .nu_plus = 2.0,
+                            .nu_minus = in.sigma,
+                            .c_plus = w.plambda,
+                            .c_minus = w.qlambda,
+                            .interest = in.r,
+                            .dividend = in.d,
+                            .maturity = in.T,
+                            .h = met->Par[SPACE_STEP].Vvalue.V_DOUBLE,
+                            .scale = L,
+                            .strike = K,
+                            .barrier = K,
+                            .rebate = A};
+  const int status = quorvel_guard([&] { return fastwienerhopf(wh, price, delta); });
   if (status != 0) return status;
-  // A spot the log-price grid does not reach: the pricer says so and leaves
-  // 0, which is no price of the option; the method fails instead.
-  if (in.S < K && in.S <= 1.2 * K / std::exp2(L)) return COMPUTATION_FAILED;
   return quorvel_finite({*price, *delta});
 }
 

@@ -38,22 +38,34 @@ int CALC_NIG1D_LIM_AP_fastwhdownout_nig(void *Opt, void *Mod, PricingMethod *met
   const double L = limit->Compute(limit->Par, in.t0);
   const double R = rebate->Compute(rebate->Par, in.t0);
   const int up = opt[LIM_UP].Vvalue.V_INT != 0 ? 1 : 0;
-  const int american = opt[LIM_EXERCISE].Vvalue.V_INT;
   // The call form damps an up barrier's problem, the put form a down one's.
   const NigWhConstants c = nig1d_wh_constants(in, up != 0);
-  const double scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE;
   // A spot on the far side of the barrier is knocked out (the rebate); on
-  // the live side it must be within the grid's reach.
-  const bool knocked_out = up ? in.S >= L : in.S <= L;
-  if (!knocked_out)
-    if (const int err = nig1d_wh_reach(in.S, L, scale, !up, up != 0)) return err;
+  // the live side the pricer refuses a spot its grid does not reach.
+  const WienerHopfInputs wh{.exponent = WhExponent::NormalInverseGaussian,
+                            .payoff = payoff->Compute == Call ? WhPayoff::Call : WhPayoff::Put,
+                            .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
+                            .steps = met->Par[WH_STEPS].Vvalue.V_INT,
+                            .drift = c.mu,
+                            .killing = c.r_xi,
+                            .omega = c.xi,
+                            .spot = in.S,
+                            .lambda_minus = c.beta - c.alpha,
+                            .lambda_plus = c.beta + c.alpha,
+                            .nu_plus = 1.0,
+                            .nu_minus = 1.0,
+                            .c_plus = c.delta,
+                            .c_minus = c.delta,
+                            .interest = in.r,
+                            .dividend = in.q,
+                            .maturity = T,
+                            .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
+                            .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE,
+                            .strike = K,
+                            .barrier = L,
+                            .rebate = R};
   double p = 0.0, d = 0.0;
-  const int status = quorvel_guard([&] {
-    return fastwienerhopf(2, american, up, payoff->Compute == Call ? 1 : 0,
-                          met->Par[WH_STEPS].Vvalue.V_INT, &p, c.mu, c.r_xi, c.xi, in.S,
-                          c.beta - c.alpha, c.beta + c.alpha, 1.0, 1.0, c.delta, c.delta, in.r,
-                          in.q, T, met->Par[WH_STEP].Vvalue.V_DOUBLE, K, L, R, scale, &d);
-  });
+  const int status = quorvel_guard([&] { return fastwienerhopf(wh, &p, &d); });
   if (status != 0) return status;
   if (const int err = quorvel_finite({p, d})) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = p;

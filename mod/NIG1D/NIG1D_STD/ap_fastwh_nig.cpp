@@ -32,26 +32,37 @@ int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
   // The digital lives below its up barrier, as a call does.
   const bool call = Digital || in.payoff->Compute == Call;
   const NigWhConstants c = nig1d_wh_constants(in.m, call);
-  const double scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE, K = in.K();
-  // Deep in or out of the money the grid does not reach the spot and the
-  // kit's boundary value is no price of the option. The digital's rebate is
-  // paid at once at or above the strike.
-  if (!Digital || in.m.S < K)
-    if (const int err = nig1d_wh_reach(in.m.S, K, scale, !Digital, true)) return err;
-  const int steps = met->Par[WH_STEPS].Vvalue.V_INT;
-  const double h = met->Par[WH_STEP].Vvalue.V_DOUBLE;
+  const double K = in.K();
+  // The digital is an up barrier at the strike paying its amount at the
+  // touch. A spot the grid does not reach is refused by the pricer.
+  const WienerHopfInputs wh{
+      .exponent = WhExponent::NormalInverseGaussian,
+      .payoff = Digital ? WhPayoff::TouchDigital
+                : call  ? WhPayoff::Call
+                        : WhPayoff::Put,
+      .side = WhBarrierSide::Up,
+      .steps = met->Par[WH_STEPS].Vvalue.V_INT,
+      .drift = c.mu,
+      .killing = c.r_xi,
+      .omega = c.xi,
+      .spot = in.m.S,
+      .lambda_minus = c.beta - c.alpha,
+      .lambda_plus = c.beta + c.alpha,
+      .nu_plus = 1.0,
+      .nu_minus = 1.0,
+      .c_plus = c.delta,
+      .c_minus = c.delta,
+      .interest = in.m.r,
+      .dividend = in.m.q,
+      .maturity = in.T,
+      .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
+      .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE,
+      .strike = K,
+      .barrier = K,
+      .rebate = Digital ? in.payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE : 0.0};
   double p = 0.0, d = 0.0;
-  const int status = quorvel_guard([&] {
-    const double lm = c.beta - c.alpha, lp = c.beta + c.alpha;
-    if (Digital) {
-      const double rebate = in.payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
-      return fastwienerhopf(2, 0, 1, 2, steps, &p, c.mu, c.r_xi, c.xi, in.m.S, lm, lp, 1.0, 1.0,
-                            c.delta, c.delta, in.m.r, in.m.q, in.T, h, K, K, rebate, scale, &d);
-    }
-    return fastwienerhopfamerican(2, call ? 1 : 0, steps, &p, &d, c.mu, c.r_xi, c.xi, in.m.S, lm,
-                                  lp, 1.0, 1.0, c.delta, c.delta, in.m.r, in.m.q, in.T, h, K,
-                                  scale);
-  });
+  const int status = quorvel_guard(
+      [&] { return Digital ? fastwienerhopf(wh, &p, &d) : fastwienerhopfamerican(wh, &p, &d); });
   if (status != 0) return status;
   if (const int err = quorvel_finite({p, d})) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = p;

@@ -31,25 +31,36 @@ int CALC_TEMPEREDSTABLE1D_LIM_AP_fastwhdownout(void *Opt, void *Mod, PricingMeth
   const Ts1dExponent e = ts1d_exponent(m);
   const int up = in.up != 0 ? 1 : 0;
   const double omega = up ? e.damping_up() : e.damping_down();
-  const double scale = met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE;
   double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  // A spot on the far side of the barrier is knocked out (the rebate); on
+  // the live side the pricer refuses a spot its grid does not reach.
   const int status = quorvel_guard([&] {
-    return fastwienerhopf(1, in.american, up, in.is_call() ? 1 : 0,
-                          met->Par[TIME_STEPS].Vvalue.V_INT, price, e.drift(m.r, m.d),
-                          e.killing(m.r, omega), omega, m.S, -m.lambda_plus, m.lambda_minus,
-                          m.alpha_plus, m.alpha_minus, e.g_plus, e.g_minus, m.r, m.d, in.T,
-                          met->Par[SPACE_STEP].Vvalue.V_DOUBLE, in.K(), in.L, in.R, scale, delta);
+    const WienerHopfInputs wh{.exponent = WhExponent::TemperedStable,
+                              .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
+                              .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
+                              .steps = met->Par[TIME_STEPS].Vvalue.V_INT,
+                              .drift = e.drift(m.r, m.d),
+                              .killing = e.killing(m.r, omega),
+                              .omega = omega,
+                              .spot = m.S,
+                              .lambda_minus = -m.lambda_plus,
+                              .lambda_plus = m.lambda_minus,
+                              .nu_plus = m.alpha_plus,
+                              .nu_minus = m.alpha_minus,
+                              .c_plus = e.g_plus,
+                              .c_minus = e.g_minus,
+                              .interest = m.r,
+                              .dividend = m.d,
+                              .maturity = in.T,
+                              .h = met->Par[SPACE_STEP].Vvalue.V_DOUBLE,
+                              .scale = met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE,
+                              .strike = in.K(),
+                              .barrier = in.L,
+                              .rebate = in.R};
+    return fastwienerhopf(wh, price, delta);
   });
   if (status != 0) return status;
-  // A spot on the far side of the barrier is knocked out (the rebate); on
-  // the live side the grid must reach it, else the pricer's 0 is no price.
-  const bool knocked_out = up ? m.S >= in.L : m.S <= in.L;
-  const double range = std::exp2(scale);
-  if (!knocked_out && (up ? m.S <= 1.2 * in.L / range : m.S >= 0.8 * in.L * range)) {
-    Fprintf(2, "Spot is out of range. Increase scale parameter\n");
-    return COMPUTATION_FAILED;
-  }
   return quorvel_finite({*price, *delta});
 }
 

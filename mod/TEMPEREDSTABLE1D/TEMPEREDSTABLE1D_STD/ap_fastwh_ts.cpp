@@ -6,11 +6,11 @@
 //   first-touch digital with an upper barrier at the strike.
 #include <cmath>
 
+#include "common/defaults_once.h"
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
-#include "common/defaults_once.h"
 
 namespace {
 
@@ -37,34 +37,39 @@ int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
   // The put's damping stays near 1: the damped tables then span a smaller
   // range over the grid, which a drift of several units a year widens.
   const double omega = call ? e.damping_up() : std::fmin(e.damping_down(), 1.25);
-  const double L = met->Par[TS_WH_SCALE].Vvalue.V_DOUBLE, K = in.K();
-  const int steps = met->Par[TS_WH_STEPS].Vvalue.V_INT;
-  const double h = met->Par[TS_WH_STEP].Vvalue.V_DOUBLE;
+  const double K = in.K();
   double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   const int status = quorvel_guard([&] {
-    const double killing = e.killing(m.r, omega);
-    if (Digital)
-      return fastwienerhopf(1, 0, 1, 2, steps, price, mu, killing, omega, m.S, -m.lambda_plus,
-                            m.lambda_minus, m.alpha_plus, m.alpha_minus, e.g_plus, e.g_minus, m.r,
-                            m.d, in.T, h, K, K, in.rebate(), L, delta);
-    return fastwienerhopfamerican(1, call ? 1 : 0, steps, price, delta, mu, killing, omega, m.S,
-                                  -m.lambda_plus, m.lambda_minus, m.alpha_plus, m.alpha_minus,
-                                  e.g_plus, e.g_minus, m.r, m.d, in.T, h, K, L);
+    // The digital is an up barrier at the strike paying its amount at the
+    // touch. A spot the grid does not reach is refused by the pricer.
+    const WienerHopfInputs wh{.exponent = WhExponent::TemperedStable,
+                              .payoff = Digital ? WhPayoff::TouchDigital
+                                        : call  ? WhPayoff::Call
+                                                : WhPayoff::Put,
+                              .side = WhBarrierSide::Up,
+                              .steps = met->Par[TS_WH_STEPS].Vvalue.V_INT,
+                              .drift = mu,
+                              .killing = e.killing(m.r, omega),
+                              .omega = omega,
+                              .spot = m.S,
+                              .lambda_minus = -m.lambda_plus,
+                              .lambda_plus = m.lambda_minus,
+                              .nu_plus = m.alpha_plus,
+                              .nu_minus = m.alpha_minus,
+                              .c_plus = e.g_plus,
+                              .c_minus = e.g_minus,
+                              .interest = m.r,
+                              .dividend = m.d,
+                              .maturity = in.T,
+                              .h = met->Par[TS_WH_STEP].Vvalue.V_DOUBLE,
+                              .scale = met->Par[TS_WH_SCALE].Vvalue.V_DOUBLE,
+                              .strike = K,
+                              .barrier = K,
+                              .rebate = Digital ? in.rebate() : 0.0};
+    return Digital ? fastwienerhopf(wh, price, delta) : fastwienerhopfamerican(wh, price, delta);
   });
   if (status != 0) return status;
-  // Out of the grid on the side where the option is nearly worthless the
-  // pricer leaves 0, which is no price of the option; the method fails
-  // instead. Deep in the money the pricer's exercise value stands, and the
-  // digital's rebate is paid at once at or above the strike.
-  const double range = std::exp2(L);
-  const bool out_of_reach = Digital ? m.S < K && m.S <= 1.2 * K / range
-                            : call  ? m.S <= 1.2 * K / range
-                                    : m.S >= 0.8 * K * range;
-  if (out_of_reach) {
-    Fprintf(2, "Spot is out of range. Increase scale parameter\n");
-    return COMPUTATION_FAILED;
-  }
   return quorvel_finite({*price, *delta});
 }
 

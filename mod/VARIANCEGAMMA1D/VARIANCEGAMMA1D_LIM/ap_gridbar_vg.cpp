@@ -39,11 +39,6 @@ int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
                              &price, &delta);
   });
   if (status != 0) return status;
-  // A spot on the far side of the barrier is knocked out (the rebate); on
-  // the live side it must be within the grid's reach.
-  const bool knocked_out = up ? in.S >= in.L : in.S <= in.L;
-  if (!knocked_out)
-    if (const int err = vg1d_wh_reach(in.S, in.L, scale, !up, up != 0)) return err;
   return quorvel_finite({price, delta});
 }
 

@@ -28,7 +28,6 @@ int price_american(void *Opt, void *Mod, PricingMethod *met) {
                               &price, &delta);
   });
   if (status != 0) return status;
-  if (const int err = vg1d_wh_reach(in.S, in.K(), scale, true, true)) return err;
   return quorvel_finite({price, delta});
 }
 

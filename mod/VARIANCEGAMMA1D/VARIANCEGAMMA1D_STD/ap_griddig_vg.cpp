@@ -30,10 +30,6 @@ int price_digital(void *Opt, void *Mod, PricingMethod *met) {
                              in.rebate(), scale, &price, &delta);
   });
   if (status != 0) return status;
-  // At or above the strike the rebate is paid at once; far below it the
-  // grid does not reach the spot.
-  if (in.S < in.K())
-    if (const int err = vg1d_wh_reach(in.S, in.K(), scale, false, true)) return err;
   return quorvel_finite({price, delta});
 }
 

@@ -51,22 +51,51 @@ struct Result {
   double price, delta;
 };
 
-Result barrier(const Vg &m, int up, int payoff, long M, double S0, double h, double K, double L,
-               double R, double scale) {
-  const double al = m.alpha(up != 0);
+// The pricers' inputs for the model damped by e^(-al x) (payoff 1 call, 2
+// first-touch digital, else put).
+WienerHopfInputs vg_inputs(const Vg &m, double al, int payoff, long M, double S0, double h,
+                           double K, double scale) {
+  return {.exponent = WhExponent::VarianceGamma,
+          .payoff = payoff == 1   ? WhPayoff::Call
+                    : payoff == 2 ? WhPayoff::TouchDigital
+                                  : WhPayoff::Put,
+          .steps = static_cast<int>(M),
+          .drift = m.mu(),
+          .killing = m.c2(al),
+          .omega = al,
+          .spot = S0,
+          .lambda_minus = m.B() - m.A(),
+          .lambda_plus = m.B() + m.A(),
+          .c_plus = 1 / m.kappa,
+          .c_minus = 1 / m.kappa,
+          .interest = m.r,
+          .dividend = m.q,
+          .maturity = m.T,
+          .h = h,
+          .scale = scale,
+          .strike = K};
+}
+
+Result barrier_at(const Vg &m, double al, int up, int payoff, long M, double S0, double h, double K,
+                  double L, double R, double scale) {
+  WienerHopfInputs in = vg_inputs(m, al, payoff, M, S0, h, K, scale);
+  in.side = up ? WhBarrierSide::Up : WhBarrierSide::Down;
+  in.barrier = L;
+  in.rebate = R;
   Result res{0, -1, -1};
-  res.status =
-      bi_barr(up, payoff, M, &res.price, &res.delta, m.mu(), m.c2(al), al, S0, m.B() - m.A(),
-              m.B() + m.A(), 0, 0, 1 / m.kappa, 1 / m.kappa, m.r, m.q, m.T, h, K, L, R, scale);
+  res.status = bi_barr(in, &res.price, &res.delta);
   return res;
 }
 
+Result barrier(const Vg &m, int up, int payoff, long M, double S0, double h, double K, double L,
+               double R, double scale) {
+  return barrier_at(m, m.alpha(up != 0), up, payoff, M, S0, h, K, L, R, scale);
+}
+
 Result american(const Vg &m, int call, long M, double S0, double h, double K, double scale) {
-  const double al = m.alpha(call != 0);
   Result res{0, -1, -1};
-  res.status =
-      bi_american(call, M, &res.price, &res.delta, m.mu(), m.c2(al), al, S0, m.B() - m.A(),
-                  m.B() + m.A(), 0, 0, 1 / m.kappa, 1 / m.kappa, m.r, m.q, m.T, h, K, scale);
+  res.status = bi_american(vg_inputs(m, m.alpha(call != 0), call, M, S0, h, K, scale), &res.price,
+                           &res.delta);
   return res;
 }
 
@@ -94,7 +123,13 @@ std::string stdout_of(F f) {
   return testing::internal::GetCapturedStdout();
 }
 
-const char kOutOfRange[] = "Spot is out of range. Increase scale parameter \n";
+// The one line a pricer writes for a spot its grid does not reach.
+bool off_grid_line(const std::string &out) {
+  return out.rfind("Spot ", 0) == 0 &&
+         out.find(" lies outside the log-price grid, which reaches from ") != std::string::npos &&
+         out.ends_with(": raise the scale of the log-price range\n") &&
+         out.find('\n') == out.size() - 1;
+}
 
 }  // namespace
 
@@ -156,27 +191,31 @@ TEST(BackwardFourierBarrier, ImmediateCases) {
     const double L = c.up ? 110.0 : 90.0;
     const std::string out =
         stdout_of([&] { res = barrier(kVg, c.up, 1, 50, c.S0, 0.01, 100, L, 5.0, 2.0); });
-    EXPECT_EQ(res.status, 0);
+    EXPECT_EQ(res.status, c.message ? COMPUTATION_FAILED : 0);
     EXPECT_EQ(res.price, c.price) << c.up << " " << c.S0;
     EXPECT_EQ(res.delta, c.delta);
-    EXPECT_EQ(out, c.message ? kOutOfRange : "");
+    if (c.message)
+      EXPECT_TRUE(off_grid_line(out)) << out;
+    else
+      EXPECT_EQ(out, "");
   }
 }
 
-TEST(BackwardFourierAmerican, ImmediateCases) {
+// A spot off the grid on either side of the strike is refused, in or out of
+// the money alike (the grid's edge values are no price).
+TEST(BackwardFourierAmerican, SpotOffTheGridIsRefused) {
   struct Case {
     int call;
-    double S0, price, delta;
-  } cases[] = {
-      {1, 320.0, 220.0, 1.0}, {1, 30.0, 0.0, 0.0}, {0, 330.0, 0.0, 0.0}, {0, 30.0, 70.0, -1.0}};
+    double S0;
+  } cases[] = {{1, 320.0}, {1, 30.0}, {0, 330.0}, {0, 30.0}};
   for (const Case &c : cases) {
     Result res{};
     const std::string out =
         stdout_of([&] { res = american(kVg, c.call, 50, c.S0, 0.01, 100, 2.0); });
-    EXPECT_EQ(res.status, 0);
-    EXPECT_EQ(res.price, c.price);
-    EXPECT_EQ(res.delta, c.delta);
-    EXPECT_EQ(out, kOutOfRange);
+    EXPECT_EQ(res.status, COMPUTATION_FAILED);
+    EXPECT_EQ(res.price, 0.0);
+    EXPECT_EQ(res.delta, 0.0);
+    EXPECT_TRUE(off_grid_line(out)) << out;
   }
 }
 
@@ -189,9 +228,20 @@ TEST(BackwardFourier, InputsTheGridCannotBeBuiltFromAreRefused) {
   EXPECT_EQ(american(expired, 0, 10, 100, 0.01, 100, 2).status, UNTREATED_CASE);
   // A damping outside the strip of the exponent (a1 >= 0).
   double price = -1, delta = -1;
-  EXPECT_EQ(bi_american(0, 10, &price, &delta, 0.0, 0.0, 100.0, 100, -5, 5, 0, 0, 0, 5, 0.05, 0, 1,
-                        0.01, 100, 2),
-            UNTREATED_CASE);
+  const WienerHopfInputs outside{.exponent = WhExponent::VarianceGamma,
+                                 .payoff = WhPayoff::Put,
+                                 .steps = 10,
+                                 .omega = 100.0,
+                                 .spot = 100,
+                                 .lambda_minus = -5,
+                                 .lambda_plus = 5,
+                                 .c_minus = 5,
+                                 .interest = 0.05,
+                                 .maturity = 1,
+                                 .h = 0.01,
+                                 .scale = 2,
+                                 .strike = 100};
+  EXPECT_EQ(bi_american(outside, &price, &delta), UNTREATED_CASE);
   EXPECT_EQ(price, 0.0);
   EXPECT_EQ(delta, 0.0);
 }
@@ -218,11 +268,7 @@ TEST(BackwardFourierBarrier, FarBarriersGiveTheEuropeanPrices) {
   // With the methods' damping -1 the put's row is large at the bottom of the
   // grid and its wrap onto the dead side leaves grid-scale ripples in the
   // values; a damping nearer the edge of the strip gives the delta too.
-  const double al = -3.0;
-  Result damped{0, -1, -1};
-  damped.status = bi_barr(1, 0, 200, &damped.price, &damped.delta, kVg.mu(), kVg.c2(al), al, 100,
-                          kVg.B() - kVg.A(), kVg.B() + kVg.A(), 0, 0, 1 / kVg.kappa, 1 / kVg.kappa,
-                          kVg.r, kVg.q, kVg.T, 0.002, 100, 330, 0, 3);
+  const Result damped = barrier_at(kVg, -3.0, 1, 0, 200, 100, 0.002, 100, 330, 0, 3);
   EXPECT_NEAR(damped.price, put, 2e-3);
   EXPECT_NEAR(damped.delta, call_delta - 1, 2e-3);
 }

@@ -163,24 +163,50 @@ struct Result {
   double price, delta;
 };
 
+// The pricers' inputs for one model, market and grid (payoff 1 call, 2
+// first-touch digital, else put).
+WienerHopfInputs wh_inputs(const Model &m, const Market &mk, const Inputs &in, int payoff,
+                           int steps, double h, double scale, double K) {
+  return {.exponent = static_cast<WhExponent>(m.code),
+          .payoff = payoff == 1   ? WhPayoff::Call
+                    : payoff == 2 ? WhPayoff::TouchDigital
+                                  : WhPayoff::Put,
+          .steps = steps,
+          .drift = in.mu,
+          .killing = in.killing,
+          .omega = in.omega,
+          .spot = mk.S,
+          .lambda_minus = m.lambda_minus,
+          .lambda_plus = m.lambda_plus,
+          .nu_plus = m.nu_plus,
+          .nu_minus = m.nu_minus,
+          .c_plus = m.c_plus,
+          .c_minus = m.c_minus,
+          .interest = mk.r,
+          .dividend = mk.d,
+          .maturity = mk.T,
+          .h = h,
+          .scale = scale,
+          .strike = K};
+}
+
 Result barrier(const Model &m, const Market &mk, int up, int payoff, int steps, double h,
                double scale, double K, double L, double R) {
-  const Inputs in = inputs_for(m, mk, up == 0);
+  WienerHopfInputs wh = wh_inputs(m, mk, inputs_for(m, mk, up == 0), payoff, steps, h, scale, K);
+  wh.side = up ? WhBarrierSide::Up : WhBarrierSide::Down;
+  wh.barrier = L;
+  wh.rebate = R;
   Result res{0, -1, -1};
-  res.status = fastwienerhopf(m.code, 0, up, payoff, steps, &res.price, in.mu, in.killing, in.omega,
-                              mk.S, m.lambda_minus, m.lambda_plus, m.nu_plus, m.nu_minus, m.c_plus,
-                              m.c_minus, mk.r, mk.d, mk.T, h, K, L, R, scale, &res.delta);
+  res.status = fastwienerhopf(wh, &res.price, &res.delta);
   return res;
 }
 
 Result american(const Model &m, const Market &mk, int call, int steps, double h, double scale,
                 double K) {
-  const Inputs in = inputs_for(m, mk, call == 0);
+  const WienerHopfInputs wh =
+      wh_inputs(m, mk, inputs_for(m, mk, call == 0), call, steps, h, scale, K);
   Result res{0, -1, -1};
-  res.status =
-      fastwienerhopfamerican(m.code, call, steps, &res.price, &res.delta, in.mu, in.killing,
-                             in.omega, mk.S, m.lambda_minus, m.lambda_plus, m.nu_plus, m.nu_minus,
-                             m.c_plus, m.c_minus, mk.r, mk.d, mk.T, h, K, scale);
+  res.status = fastwienerhopfamerican(wh, &res.price, &res.delta);
   return res;
 }
 
@@ -192,7 +218,13 @@ std::string stdout_of(F f) {
   return testing::internal::GetCapturedStdout();
 }
 
-const char kOutOfRange[] = "Spot is out of range. Increase scale parameter \n";
+// The one line a pricer writes for a spot its grid does not reach.
+bool off_grid_line(const std::string &out) {
+  return out.rfind("Spot ", 0) == 0 &&
+         out.find(" lies outside the log-price grid, which reaches from ") != std::string::npos &&
+         out.ends_with(": raise the scale of the log-price range\n") &&
+         out.find('\n') == out.size() - 1;
+}
 
 // Black-Scholes through the Kou exponent without jumps.
 const Model kBS = kou(0.2, 0.0, 10.0, 10.0, 0.5);
@@ -219,10 +251,13 @@ TEST(FastWienerHopf, ImmediateCases) {
     Result res;
     const std::string out = stdout_of(
         [&] { res = barrier(kBS, mk, c.up, c.payoff, 10, 0.01, c.scale, 100.0, c.L, 3.0); });
-    EXPECT_EQ(res.status, 0) << c.name;
+    EXPECT_EQ(res.status, c.message ? COMPUTATION_FAILED : 0) << c.name;
     EXPECT_EQ(res.price, c.price) << c.name;
     EXPECT_EQ(res.delta, 0.0) << c.name;
-    EXPECT_EQ(out, c.message ? kOutOfRange : "") << c.name;
+    if (c.message)
+      EXPECT_TRUE(off_grid_line(out)) << c.name << ": " << out;
+    else
+      EXPECT_EQ(out, "") << c.name;
   }
 }
 
@@ -363,22 +398,23 @@ TEST(FastWienerHopf, VarianceGammaWithoutDrift) {
   EXPECT_NEAR(uop.price, european_put(m, mk, 100.0), 1e-2);
 }
 
-TEST(FastWienerHopfAmerican, ImmediateCases) {
+// A spot at or beyond either end of the grid's reach around the strike is
+// refused, in or out of the money: the grid's edge values are no price.
+TEST(FastWienerHopfAmerican, SpotOffTheGridIsRefused) {
   struct Case {
     int call;
-    double S, price, delta;
-  } cases[] = {{1, 0.8 * 100 * 4, 220.0, 1.0}, {1, 500.0, 400.0, 1.0},
-               {1, 1.2 * 100 / 4, 0.0, 0.0},   {0, 0.8 * 100 * 4, 0.0, 0.0},
-               {0, 1.2 * 100 / 4, 70.0, -1.0}, {0, 10.0, 90.0, -1.0}};
+    double S;
+  } cases[] = {{1, 0.8 * 100 * 4}, {1, 500.0},         {1, 1.2 * 100 / 4},
+               {0, 0.8 * 100 * 4}, {0, 1.2 * 100 / 4}, {0, 10.0}};
   for (const Case &c : cases) {
     Market mk = kMarket;
     mk.S = c.S;
     Result res;
     const std::string out = stdout_of([&] { res = american(kBS, mk, c.call, 10, 0.01, 2.0, 100); });
-    EXPECT_EQ(res.status, 0);
-    EXPECT_NEAR(res.price, c.price, 1e-12) << c.S;
-    EXPECT_EQ(res.delta, c.delta) << c.S;
-    EXPECT_EQ(out, kOutOfRange) << c.S;
+    EXPECT_EQ(res.status, COMPUTATION_FAILED) << c.S;
+    EXPECT_EQ(res.price, 0.0) << c.S;
+    EXPECT_EQ(res.delta, 0.0) << c.S;
+    EXPECT_TRUE(off_grid_line(out)) << c.S << ": " << out;
   }
 }
 
@@ -547,10 +583,8 @@ TEST(FastWienerHopfAmerican, PutWithoutInterestIsTheEuropeanPutForEveryExponent)
     in.killing = mk.r + m.psi(-I * in.omega).real() -
                  ((m.code == 3 || m.code == 4) ? in.mu * in.omega : 0.0);
     Result half{0, -1, -1};
-    half.status =
-        fastwienerhopfamerican(m.code, 0, 150, &half.price, &half.delta, in.mu, in.killing,
-                               in.omega, mk.S, m.lambda_minus, m.lambda_plus, m.nu_plus, m.nu_minus,
-                               m.c_plus, m.c_minus, mk.r, mk.d, mk.T, 0.008, 100.0, 2.0);
+    half.status = fastwienerhopfamerican(wh_inputs(m, mk, in, 0, 150, 0.008, 2.0, 100.0),
+                                         &half.price, &half.delta);
     ASSERT_EQ(half.status, 0);
     EXPECT_NEAR(half.price, american(m, mk, 0, 150, 0.008, 2.0, 100.0).price, 5e-3) << m.name;
   }

@@ -192,9 +192,10 @@ TEST(HestonChainBarrier, RebatesAndZeroPayoffs) {
     EXPECT_GT(p, 0.0);
     EXPECT_LT(p, 1.0);
   }
-  // Too far from the barrier.
+  // Too far from the barrier: refused.
   run = price_chain(kHeston, false, 1, 1, 100.0, 4.0 * 100.0 / 1.2, 0.0, 5, 20, 0.01, 2);
-  EXPECT_EQ(run.out, "Spot is out of range. Increase scale parameter \n");
+  EXPECT_EQ(run.status, COMPUTATION_FAILED);
+  EXPECT_TRUE(run.out.starts_with("Spot 100 lies outside the log-price grid")) << run.out;
   EXPECT_EQ(run.price, std::vector<double>(5, 0.0));
   // A space step that is not positive.
   run = price_chain(kHeston, false, 0, 1, 100.0, 90.0, 0.0, 5, 20, -0.01, 2);
@@ -223,17 +224,20 @@ TEST(HestonChainAmerican, FlatChainGivesTheBlackScholesValues) {
 }
 
 TEST(HestonChainAmerican, RangeExitsAndRealChain) {
-  // Call with spot at 0.8 K 2^scale: intrinsic value, delta 1.
+  // A call with spot at 0.8 K 2^scale, a put at 1.2 K 2^-scale: off the
+  // grid, refused with price and delta 0 in every state.
   Heston H = kHeston;
   H.S0 = 0.8 * 100.0 * 4.0;
   Priced run = price_chain(H, true, 1, 1, 100.0, 0, 0, 4, 10, 0.01, 2);
-  EXPECT_EQ(run.out, "Spot is out of range. Increase scale parameter \n");
-  EXPECT_EQ(run.price, std::vector<double>(4, H.S0 - 100.0));
-  EXPECT_EQ(run.delta, std::vector<double>(4, 1.0));
+  EXPECT_EQ(run.status, COMPUTATION_FAILED);
+  EXPECT_TRUE(run.out.starts_with("Spot 320 lies outside the log-price grid")) << run.out;
+  EXPECT_EQ(run.price, std::vector<double>(4, 0.0));
+  EXPECT_EQ(run.delta, std::vector<double>(4, 0.0));
   H.S0 = 1.2 * 100.0 / 4.0;
   run = price_chain(H, true, 0, 0, 100.0, 0, 0, 4, 10, 0.01, 2);
-  EXPECT_EQ(run.price, std::vector<double>(4, 100.0 - H.S0));
-  EXPECT_EQ(run.delta, std::vector<double>(4, -1.0));
+  EXPECT_EQ(run.status, COMPUTATION_FAILED);
+  EXPECT_EQ(run.price, std::vector<double>(4, 0.0));
+  EXPECT_EQ(run.delta, std::vector<double>(4, 0.0));
   // A real chain: puts at least intrinsic in every state.
   run = price_chain(kHeston, true, 0, 0, 110.0, 0, 0, 12, 20, 0.01, 2);
   ASSERT_EQ(run.status, 0);

@@ -182,8 +182,8 @@ TEST(Lookback, RefusedInputs) {
   EXPECT_EQ(lookback_fls(4, 1, &price, &delta, 0.05, 0.05, 0, 2000, 100, -10, 10, 0.2, 0.2, 0, 0,
                          0.05, 0, 1, 0.01, 2),
             COMPUTATION_FAILED);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Spot is out of range. Increase scale parameter \n");
+  EXPECT_TRUE(testing::internal::GetCapturedStdout().starts_with(
+      "Spot 2000 lies outside the log-price grid, which reaches from "));
   EXPECT_EQ(price, 0.0);
   EXPECT_EQ(delta, 0.0);
 }

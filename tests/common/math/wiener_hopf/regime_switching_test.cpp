@@ -144,9 +144,31 @@ double barrier_single(const KouRegime &k, int up, int payoff, double spot, doubl
                       double R, int steps, double h, double scale) {
   const double omega = up ? call_side_omega({k}) : put_side_omega({k});
   double price = -1, delta = -1;
-  fastwienerhopf(4, 0, up, payoff, steps, &price, k.mu(), k.killing(omega), omega, spot, -k.eta_up,
-                 k.eta_down, 2.0, k.sigma, k.cp(), k.cm(), k.r, k.d, 1.0, h, K, L, R, scale,
-                 &delta);
+  const WienerHopfInputs in{.exponent = WhExponent::Kou,
+                            .payoff = payoff == 1   ? WhPayoff::Call
+                                      : payoff == 2 ? WhPayoff::TouchDigital
+                                                    : WhPayoff::Put,
+                            .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
+                            .steps = steps,
+                            .drift = k.mu(),
+                            .killing = k.killing(omega),
+                            .omega = omega,
+                            .spot = spot,
+                            .lambda_minus = -k.eta_up,
+                            .lambda_plus = k.eta_down,
+                            .nu_plus = 2.0,
+                            .nu_minus = k.sigma,
+                            .c_plus = k.cp(),
+                            .c_minus = k.cm(),
+                            .interest = k.r,
+                            .dividend = k.d,
+                            .maturity = 1.0,
+                            .h = h,
+                            .scale = scale,
+                            .strike = K,
+                            .barrier = L,
+                            .rebate = R};
+  fastwienerhopf(in, &price, &delta);
   return price;
 }
 
@@ -154,9 +176,26 @@ double american_single(const KouRegime &k, int call, double spot, double K, int 
                        double scale) {
   const double omega = call ? call_side_omega({k}) : put_side_omega({k});
   double price = -1, delta = -1;
-  fastwienerhopfamerican(4, call, steps, &price, &delta, k.mu(), k.killing(omega), omega, spot,
-                         -k.eta_up, k.eta_down, 2.0, k.sigma, k.cp(), k.cm(), k.r, k.d, 1.0, h, K,
-                         scale);
+  const WienerHopfInputs in{.exponent = WhExponent::Kou,
+                            .payoff = call ? WhPayoff::Call : WhPayoff::Put,
+                            .steps = steps,
+                            .drift = k.mu(),
+                            .killing = k.killing(omega),
+                            .omega = omega,
+                            .spot = spot,
+                            .lambda_minus = -k.eta_up,
+                            .lambda_plus = k.eta_down,
+                            .nu_plus = 2.0,
+                            .nu_minus = k.sigma,
+                            .c_plus = k.cp(),
+                            .c_minus = k.cm(),
+                            .interest = k.r,
+                            .dividend = k.d,
+                            .maturity = 1.0,
+                            .h = h,
+                            .scale = scale,
+                            .strike = K};
+  fastwienerhopfamerican(in, &price, &delta);
   return price;
 }
 
@@ -332,8 +371,27 @@ TEST(RegimeSwitchingBarrier, OneTemperedStableRegimeAgreesWithTheSingleRegimePri
                           vr.get(), G.get(), K.get(), R.get(), 100, price.get(), delta.get(), &log),
             0);
   double single = -1, single_delta = -1;
-  fastwienerhopf(1, 0, 0, 1, 1200, &single, mu, killing, omega, 100.0, -lp, lm, ap, am, cp, cm, r,
-                 0.0, 1.0, 0.0025, 100.0, 85.0, 0.0, 2, &single_delta);
+  const WienerHopfInputs single_in{.exponent = WhExponent::TemperedStable,
+                                   .payoff = WhPayoff::Call,
+                                   .side = WhBarrierSide::Down,
+                                   .steps = 1200,
+                                   .drift = mu,
+                                   .killing = killing,
+                                   .omega = omega,
+                                   .spot = 100.0,
+                                   .lambda_minus = -lp,
+                                   .lambda_plus = lm,
+                                   .nu_plus = ap,
+                                   .nu_minus = am,
+                                   .c_plus = cp,
+                                   .c_minus = cm,
+                                   .interest = r,
+                                   .maturity = 1.0,
+                                   .h = 0.0025,
+                                   .scale = 2,
+                                   .strike = 100.0,
+                                   .barrier = 85.0};
+  fastwienerhopf(single_in, &single, &single_delta);
   EXPECT_NEAR(price->array[0], single, 1e-2);
   EXPECT_EQ(log.max_sweeps, 2);
 }

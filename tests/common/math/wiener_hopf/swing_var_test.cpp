@@ -43,9 +43,27 @@ struct Result {
 
 Result cgmy_swing(const Cgmy &m, int nr, long steps, double S0, double refraction,
                   double h = 0.002) {
+  const WienerHopfInputs in{.exponent = WhExponent::TemperedStable,
+                            .payoff = WhPayoff::Put,
+                            .steps = static_cast<int>(steps),
+                            .drift = m.mu(),
+                            .killing = m.r,
+                            .omega = 0.0,
+                            .spot = S0,
+                            .lambda_minus = -m.M,
+                            .lambda_plus = m.G,
+                            .nu_plus = m.Y,
+                            .nu_minus = m.Y,
+                            .c_plus = m.c(),
+                            .c_minus = m.c(),
+                            .interest = m.r,
+                            .dividend = m.q,
+                            .maturity = m.T,
+                            .h = h,
+                            .scale = 1.0,
+                            .strike = 100};
   Result res{0, -1, -1};
-  res.status = swing(1, 0, nr, steps, &res.price, &res.delta, m.mu(), m.r, 0.0, S0, -m.M, m.G, m.Y,
-                     m.Y, m.c(), m.c(), m.r, m.q, m.T, h, 100, refraction, 1.0);
+  res.status = swing(in, nr, refraction, &res.price, &res.delta);
   return res;
 }
 
@@ -58,9 +76,26 @@ TEST(Swing, OneRightIsTheFastWienerHopfAmericanPut) {
   for (double S0 : {90.0, 100.0, 110.0}) {
     const Result sw = cgmy_swing(m, 1, 200, S0, 0.1);
     double price = -1, delta = -1;
-    ASSERT_EQ(fastwienerhopfamerican(1, 0, 200, &price, &delta, m.mu(), killing, omega, S0, -m.M,
-                                     m.G, m.Y, m.Y, m.c(), m.c(), m.r, m.q, m.T, 0.002, 100, 1.0),
-              0);
+    const WienerHopfInputs in{.exponent = WhExponent::TemperedStable,
+                              .payoff = WhPayoff::Put,
+                              .steps = 200,
+                              .drift = m.mu(),
+                              .killing = killing,
+                              .omega = omega,
+                              .spot = S0,
+                              .lambda_minus = -m.M,
+                              .lambda_plus = m.G,
+                              .nu_plus = m.Y,
+                              .nu_minus = m.Y,
+                              .c_plus = m.c(),
+                              .c_minus = m.c(),
+                              .interest = m.r,
+                              .dividend = m.q,
+                              .maturity = m.T,
+                              .h = 0.002,
+                              .scale = 1.0,
+                              .strike = 100};
+    ASSERT_EQ(fastwienerhopfamerican(in, &price, &delta), 0);
     EXPECT_EQ(sw.status, 0);
     EXPECT_NEAR(sw.price, price, 2e-2) << S0;
     EXPECT_NEAR(sw.delta, delta, 2e-2) << S0;
@@ -78,32 +113,47 @@ TEST(Swing, RightsAndRefraction) {
   // Without refraction both rights go at the same instant: twice one right.
   const double together = cgmy_swing(m, 2, steps, 100, 0.0).price;
   EXPECT_NEAR(together, 2 * one, 2e-2 * one);
-  // A period shorter than a step is one step back: the same price.
-  EXPECT_EQ(cgmy_swing(m, 2, steps, 100, 0.5 * dt).price, together);
-  EXPECT_EQ(cgmy_swing(m, 2, steps, 100, dt).price, together);
+  // A period shorter than a step is one step back: the same price. (To the
+  // last bits only: the compiler may fold the model's constants, tgamma and
+  // pow, at one call and leave them to the library at another.)
+  EXPECT_NEAR(cgmy_swing(m, 2, steps, 100, 0.5 * dt).price, together, 1e-12 * together);
+  EXPECT_NEAR(cgmy_swing(m, 2, steps, 100, dt).price, together, 1e-12 * together);
   // A period of the whole life or more leaves one usable right.
-  EXPECT_EQ(cgmy_swing(m, 3, steps, 100, 2 * m.T).price, one);
+  EXPECT_NEAR(cgmy_swing(m, 3, steps, 100, 2 * m.T).price, one, 1e-12 * one);
   EXPECT_LT(cgmy_swing(m, 2, steps, 100, 0.9 * m.T).price, two);
 }
 
-TEST(Swing, ImmediateCasesAndRefusedInputs) {
+TEST(Swing, SpotOffTheGridAndRefusedInputs) {
   const Cgmy m;
   for (int nr : {1, 3}) {
     testing::internal::CaptureStdout();
     const Result low = cgmy_swing(m, nr, 10, 50, 0.1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Spot is out of range. Increase scale parameter \n");
-    EXPECT_EQ(low.status, 0);
-    EXPECT_EQ(low.price, 50.0);
-    EXPECT_EQ(low.delta, -1.0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(out.starts_with("Spot 50 lies outside the log-price grid")) << out;
+    EXPECT_EQ(low.status, COMPUTATION_FAILED);
+    EXPECT_EQ(low.price, 0.0);
+    EXPECT_EQ(low.delta, 0.0);
   }
   EXPECT_EQ(cgmy_swing(m, 0, 10, 100, 0.1).status, STEP_NUMBER_TOO_SMALL);
   EXPECT_EQ(cgmy_swing(m, 1, 0, 100, 0.1).status, STEP_NUMBER_TOO_SMALL);
   EXPECT_EQ(cgmy_swing(m, 1, 10, 100, 0.1, 0.0).status, UNTREATED_CASE);
   double price = -1, delta = -1;
-  EXPECT_EQ(swing(6, 0, 1, 10, &price, &delta, 0, 0.05, 0, 100, -10, 5, 0.5, 0.5, 1, 1, 0, 0, 1,
-                  0.01, 100, 0.1, 1),
-            UNTREATED_CASE);
+  const WienerHopfInputs unknown{.exponent = static_cast<WhExponent>(6),
+                                 .payoff = WhPayoff::Put,
+                                 .steps = 10,
+                                 .killing = 0.05,
+                                 .spot = 100,
+                                 .lambda_minus = -10,
+                                 .lambda_plus = 5,
+                                 .nu_plus = 0.5,
+                                 .nu_minus = 0.5,
+                                 .c_plus = 1,
+                                 .c_minus = 1,
+                                 .maturity = 1,
+                                 .h = 0.01,
+                                 .scale = 1,
+                                 .strike = 100};
+  EXPECT_EQ(swing(unknown, 1, 0.1, &price, &delta), UNTREATED_CASE);
   EXPECT_EQ(price, 0.0);
 }
 
@@ -181,9 +231,10 @@ TEST(VarFft, QuantileAndTailMeanMatchAGilPelaezInversion) {
         if (share) {
           const cx iu(0, u);
           const cx z = iu + 1.0;
-          phi = std::exp(tau * (z * drift + m.c() * (std::pow(m.M - z, m.Y) - std::pow(m.M, m.Y) +
-                                                     std::pow(m.G + z, m.Y) - std::pow(m.G, m.Y)))) /
-                norm;
+          phi =
+              std::exp(tau * (z * drift + m.c() * (std::pow(m.M - z, m.Y) - std::pow(m.M, m.Y) +
+                                                   std::pow(m.G + z, m.Y) - std::pow(m.G, m.Y)))) /
+              norm;
         } else {
           phi = std::exp(m.log_cf(u, tau, drift));
         }

@@ -176,7 +176,8 @@ TEST_F(Hes1dLim, WienerHopfChainAgreesWithTheBarrierEquation) {
   set_barrier(&LIM_CallDownOutEuro, 1.0, 100.0, 0.0);
   testing::internal::CaptureStdout();
   EXPECT_EQ(run(wh(), &LIM_CallDownOutEuro).status, COMPUTATION_FAILED);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("Spot is out of range"), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Spot 100 lies outside the log-price grid"),
+            std::string::npos);
 }
 
 // The chain converges to the Heston barrier price as states are added, and
