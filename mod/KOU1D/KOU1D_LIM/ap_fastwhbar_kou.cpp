@@ -6,6 +6,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/math/wiener_hopf/grid_reach.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 #include "common/defaults_once.h"
 
@@ -69,9 +70,10 @@ int CALC_KOU1D_LIM_AP_fastwhdownout_kou(void *Opt, void *Mod, PricingMethod *met
   // 0, which is no price of the option; the method fails instead. The reach
   // from the barrier stays the one asked for.
   const bool beyond = up ? in.S >= in.H : in.S <= in.H;
-  const double range = std::exp2(L_asked);
-  if (!beyond && (up ? in.S <= 1.2 * in.H / range : in.S >= 0.8 * in.H * range))
-    return COMPUTATION_FAILED;
+  if (!beyond)
+    if (const int err = wh_grid_reach_check("AP_FastWHBar_Kou", in.S, in.H, "barrier", L_asked,
+                                            !up, up != 0))
+      return err;
   return quorvel_finite({*price, *delta});
 }
 

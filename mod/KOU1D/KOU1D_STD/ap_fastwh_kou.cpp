@@ -6,6 +6,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/math/wiener_hopf/grid_reach.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 #include "common/defaults_once.h"
 
@@ -68,8 +69,8 @@ int CALC_KOU1D_STD_AP_fastwhamer_kou(void *Opt, void *Mod, PricingMethod *met) {
   // instead. Deep in the money the pricer's exercise value stands.
   // The spot's reach from the strike stays the one asked for: far out of
   // the money the premium on the damped grid is no price.
-  const double range = std::exp2(L_asked);
-  if (call ? in.S <= 1.2 * K / range : in.S >= 0.8 * K * range) return COMPUTATION_FAILED;
+  if (const int err = wh_grid_reach_check("AP_FastWH_Kou", in.S, K, "strike", L_asked, !call, call))
+    return err;
   return quorvel_finite({*price, *delta});
 }
 

@@ -6,6 +6,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/math/wiener_hopf/grid_reach.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 #include "common/defaults_once.h"
 
@@ -33,7 +34,9 @@ int CALC_KOU1D_STD_AP_fastwhamerdig_kou(void *Opt, void *Mod, PricingMethod *met
   if (status != 0) return status;
   // A spot the log-price grid does not reach: the pricer says so and leaves
   // 0, which is no price of the option; the method fails instead.
-  if (in.S < K && in.S <= 1.2 * K / std::exp2(L)) return COMPUTATION_FAILED;
+  if (in.S < K)
+    if (const int err = wh_grid_reach_check("AP_FastWHDig_Kou", in.S, K, "strike", L, false, true))
+      return err;
   return quorvel_finite({*price, *delta});
 }
 
