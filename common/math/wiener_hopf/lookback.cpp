@@ -90,6 +90,11 @@ int stehfest_sums(const Args &a, bool infimum, const std::vector<double> &f, lon
     }
   if (l < 2 || l > N - 1) {
     wh_spot_out_of_range();
+    Fprintf(0,
+            "The lookback grid reaches log-distances up to %g between the spot and the running "
+            "extreme; the spot %g lies %g from the extreme %g: raise \"Scale of logprice range\" "
+            "above %.4g\n",
+            (n - 2) * a.h, a.S0, std::fabs(x0), a.Mx, (std::fabs(x0) + 2 * a.h) / std::log(2.0));
     return COMPUTATION_FAILED;
   }
 

@@ -1,0 +1,37 @@
+# Pricings that fail on hostile inputs say why: each case below ends with a
+# non-zero status and prints the line that names what in the input caused
+# the failure and what to change (a bare "COMPUTATION FAILED" or
+# "UNTREATED_CASE" is not enough).
+. "$2/common.inc"
+
+# reason NAME TEXT MESSAGE: the batch TEXT ends with a non-zero status and
+# prints MESSAGE.
+reason() {
+  run_batch "$1.in" "$2" '-ne 0' "$1"
+  expect_in out.txt "$3"
+}
+
+kou='pro j\nact p\nmod KOU1D\n'
+reason kou_american_boundary "${kou}m Sigma 5\nopt PutAmer\nAP_Kou_Am\n" \
+  'AP_Kou_Am: no exercise boundary brackets the smooth-fit equation at volatility 5'
+reason kou_wh_spot_below "${kou}m Spot 1e-4\nopt CallAmer\nAP_FastWH_Kou\n" \
+  'AP_FastWH_Kou: the spot 0.0001 lies beyond the log-price grid about the strike 100 ("Scale of logprice range" 2 reaches spots from 30 to 320); raise "Scale of logprice range" above 20.19'
+reason kou_wh_spot_above "${kou}m Spot 1e7\nopt PutAmer\nAP_FastWH_Kou\n" \
+  'raise "Scale of logprice range" above 16.93'
+reason kou_wh_digital "${kou}m Spot 1e-4\nopt DigitAmer\nAP_FastWHDig_Kou\n" \
+  'AP_FastWHDig_Kou: the spot 0.0001 lies beyond the log-price grid about the strike 100'
+reason kou_wh_barrier "${kou}m Spot 1e-4\nopt CallUpOutEuro\nAP_FastWHBar_Kou\n" \
+  'AP_FastWHBar_Kou: the spot 0.0001 lies beyond the log-price grid about the barrier 110'
+reason kou_wh_lookback "${kou}m Spot 1e-4\nopt LookBackCallFixedEuro\nAP_FastWH_Kou\n" \
+  'The lookback grid reaches log-distances up to'
+reason kou_mc_jumps "${kou}m Intensity of Jump Lambda 1e19\nopt CallEuro\nMC_Kou\n" \
+  'MC_Kou: no jump count is drawn at "Intensity of Jump Lambda" 1e+19'
+reason kou_icppi_jumps "pro a\nact p\nmod KOU1D\nm Intensity of Jump Lambda 1e300\nopt iCPPI\nMC_iCPPI_KOU\n" \
+  'MC_iCPPI_KOU: no jump count is drawn at "Intensity of Jump Lambda" 1e+300'
+
+mer='pro j\nact p\nmod MER1D\n'
+reason mer_tree_reach "${mer}m Volatility 5\nopt CallEuro\nTR_MSS_MER\n" \
+  'TR_MSS_MER: the lattice of 100 steps reaches log-prices 5000 from the spot'
+reason mer_hedging_date "${mer}opt CallEuro\nm Maturity 0.002\nAP_STATICHEDGING_CARRWU\n" \
+  'AP_STATICHEDGING_CARRWU: "Hedging Maturity" 0.5 lies beyond the option'"'"'s time to maturity 0.002'
+exit 0
