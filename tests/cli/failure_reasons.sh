@@ -34,4 +34,6 @@ reason mer_tree_reach "${mer}m Volatility 5\nopt CallEuro\nTR_MSS_MER\n" \
   'TR_MSS_MER: the lattice of 100 steps reaches log-prices 5000 from the spot'
 reason mer_hedging_date "${mer}opt CallEuro\nm Maturity 0.002\nAP_STATICHEDGING_CARRWU\n" \
   'AP_STATICHEDGING_CARRWU: "Hedging Maturity" 0.5 lies beyond the option'"'"'s time to maturity 0.002'
+reason vg_tree_reach "pro j\nact p\nmod VARIANCEGAMMA1D\nopt CallEuro\nm Maturity 60\nTR_MSS_VG\n" \
+  'TR_MSS_VG: the tree of 100 steps reaches log-prices 929.516 from the spot, where prices overflow (at most 600); lower TimeStepNumber to about 74'
 exit 0

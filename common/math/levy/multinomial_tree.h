@@ -57,7 +57,9 @@ double multinomial_tree_rollback(const MultinomialLaw &law, double S, double T, 
 // log-prices within n^2 dx of the spot; beyond kMultinomialMaxLogReach its
 // spots and payoffs overflow, and the line gives the step count that stays
 // within it when the step dx shrinks like n^-1/2, as sigma sqrt(T/n).
-constexpr double kMultinomialMaxLogReach = 700.0;  // e^709 is the largest double
+// e^709 is the largest double; the rest leaves room for the spot, the
+// drift of the tree and the payoff.
+constexpr double kMultinomialMaxLogReach = 600.0;
 int multinomial_tree_outcome(const char *method, const MultinomialLaw &law, double price,
                              double delta);
 

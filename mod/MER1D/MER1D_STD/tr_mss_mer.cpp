@@ -21,7 +21,9 @@ constexpr QuorvelVarList kParams =
 // Largest step count: the lattice holds 2 n^2 + 1 values and the induction
 // costs about 2 n^4 operations.
 constexpr int kMaxSteps = 2000;
-constexpr double kMaxLogReach = 700.0;  // e^709 is the largest double
+// e^709 is the largest double; the rest leaves room for the spot, the
+// drift of the lattice and the payoff.
+constexpr double kMaxLogReach = 600.0;
 
 int MER1D_STD_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "tr_mss_merton";
