@@ -36,4 +36,10 @@ reason mer_hedging_date "${mer}opt CallEuro\nm Maturity 0.002\nAP_STATICHEDGING_
   'AP_STATICHEDGING_CARRWU: "Hedging Maturity" 0.5 lies beyond the option'"'"'s time to maturity 0.002'
 reason vg_tree_reach "pro j\nact p\nmod VARIANCEGAMMA1D\nopt CallEuro\nm Maturity 60\nTR_MSS_VG\n" \
   'TR_MSS_VG: the tree of 100 steps reaches log-prices 929.516 from the spot, where prices overflow (at most 600); lower TimeStepNumber to about 74'
+
+# Short-rate grids and trees whose rates or discount factors overflow.
+reason vasicek_grid "pro i\nact p\nmod Vasicek1D\nm Volatility 5\nopt Floor\nFD_Explicit_Vasicek1d_CapFloor\n" \
+  'FD_Explicit_Vasicek1d_CapFloor: the price is not finite: the rates or discount factors of its grid overflow'
+reason lrs_tree "pro i\nact p\nmod LRSHJM1D\nm Sigma Parameter 5\nopt ZeroCouponCallBondAmer\nTR_LRS1D_ZBO\n" \
+  'TR_LRS1D_ZBO: the price is not finite'
 exit 0
