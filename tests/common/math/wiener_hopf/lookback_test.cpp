@@ -182,8 +182,13 @@ TEST(Lookback, RefusedInputs) {
   EXPECT_EQ(lookback_fls(4, 1, &price, &delta, 0.05, 0.05, 0, 2000, 100, -10, 10, 0.2, 0.2, 0, 0,
                          0.05, 0, 1, 0.01, 2),
             COMPUTATION_FAILED);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Spot is out of range. Increase scale parameter \n");
+  // The fixed line of the grid, then how far the scale must go.
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.rfind("Spot is out of range. Increase scale parameter \n", 0), 0u) << out;
+  EXPECT_NE(out.find("the spot 2000 lies 2.99573 from the extreme 100: raise \"Scale of logprice "
+                     "range\" above 4.351\n"),
+            std::string::npos)
+      << out;
   EXPECT_EQ(price, 0.0);
   EXPECT_EQ(delta, 0.0);
 }
