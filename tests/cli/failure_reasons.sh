@@ -28,6 +28,10 @@ reason kou_mc_jumps "${kou}m Intensity of Jump Lambda 1e19\nopt CallEuro\nMC_Kou
   'MC_Kou: no jump count is drawn at "Intensity of Jump Lambda" 1e+19'
 reason kou_icppi_jumps "pro a\nact p\nmod KOU1D\nm Intensity of Jump Lambda 1e300\nopt iCPPI\nMC_iCPPI_KOU\n" \
   'MC_iCPPI_KOU: no jump count is drawn at "Intensity of Jump Lambda" 1e+300'
+reason kou_barrier_small_vol "${kou}m Sigma 1e-7\nopt CallDownInEuro\nAP_Kou_Barrier_In\n" \
+  'The barrier-crossing probability of the Kou log-price is not finite at volatility 1e-07'
+reason kou_lookback_no_sigma "${kou}m Sigma 0\nopt LookBackCallFloatingEuro\nAP_Kou_LookbackFloating\n" \
+  'The Laplace inversion of the Kou lookback value needs a Brownian part: "Sigma" is 0; set it above 0'
 
 mer='pro j\nact p\nmod MER1D\n'
 reason mer_tree_reach "${mer}m Volatility 5\nopt CallEuro\nTR_MSS_MER\n" \
@@ -36,6 +40,8 @@ reason mer_hedging_date "${mer}opt CallEuro\nm Maturity 0.002\nAP_STATICHEDGING_
   'AP_STATICHEDGING_CARRWU: "Hedging Maturity" 0.5 lies beyond the option'"'"'s time to maturity 0.002'
 reason vg_tree_reach "pro j\nact p\nmod VARIANCEGAMMA1D\nopt CallEuro\nm Maturity 60\nTR_MSS_VG\n" \
   'TR_MSS_VG: the tree of 100 steps reaches log-prices 929.516 from the spot, where prices overflow (at most 600); lower TimeStepNumber to about 74'
+reason nig_mc_measure "pro j\nact p\nmod NIG1D\nm Sigma 1e-7\nopt AsianCallFixedEuro\nMC_NIG_AsianFixed\n" \
+  'The NIG Levy measure cannot be tabulated for the simulation at alpha 3.3e+13'
 
 # Short-rate grids and trees whose rates or discount factors overflow.
 reason vasicek_grid "pro i\nact p\nmod Vasicek1D\nm Volatility 5\nopt Floor\nFD_Explicit_Vasicek1d_CapFloor\n" \

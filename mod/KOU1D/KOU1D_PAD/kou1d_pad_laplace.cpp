@@ -55,8 +55,9 @@ int kou1d_pad_floating_lookback(const Kou1dModelInputs &m, double tau, double ex
     else
       Fprintf(0,
               "The Laplace inversion of the Kou lookback value in maturity is not finite at Sigma "
-              "%g, jump intensity %g, jump rates %g and %g over %g years: lower the intensity, "
-              "Sigma or the maturity, or price the lookback by Monte Carlo\n",
+              "%g, jump intensity %g, jump rates %g and %g over %g years (it resolves neither a "
+              "Sigma near 0 nor a large Sigma, intensity or maturity): move them inside that "
+              "range, or price the lookback by Monte Carlo\n",
               m.sigma, m.lambda, m.eta1, m.eta2, tau);
     return s1 != 0 ? s1 : s2;
   }

@@ -71,7 +71,7 @@ KouTail kou_tail(const KouLaw &law, bool share, long double K, long double x, in
               "The series of the Kou terminal law is not finite at volatility %g, intensity %g, "
               "jump rates %g and %g over %g years (its terms grow like "
               "e^(volatility^2 rate^2 maturity / 2)): lower the volatility or the maturity, or use "
-              "a finite-difference or Monte Carlo method\n",
+              "a Fourier, finite-difference or Monte Carlo method\n",
               static_cast<double>(law.sigma), static_cast<double>(law.lambda),
               static_cast<double>(law.eta1), static_cast<double>(law.eta2),
               static_cast<double>(law.T));
