@@ -32,6 +32,8 @@ reason kou_barrier_small_vol "${kou}m Sigma 1e-7\nopt CallDownInEuro\nAP_Kou_Bar
   'The barrier-crossing probability of the Kou log-price is not finite at volatility 1e-07'
 reason kou_lookback_no_sigma "${kou}m Sigma 0\nopt LookBackCallFloatingEuro\nAP_Kou_LookbackFloating\n" \
   'The Laplace inversion of the Kou lookback value needs a Brownian part: "Sigma" is 0; set it above 0'
+reason kou_fft_lookback_tail "${kou}m LambdaPlus 1.0001\nopt LookBackCallFloatingEuro\nFFT_Kou_LookbackFloating\n" \
+  'FFT_Kou_LookbackFloating: the Fourier-Hilbert recursion gives -552.794, which is no lookback price: a LambdaPlus of 1.0001, near 1,'
 
 mer='pro j\nact p\nmod MER1D\n'
 reason mer_tree_reach "${mer}m Volatility 5\nopt CallEuro\nTR_MSS_MER\n" \
