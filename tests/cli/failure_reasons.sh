@@ -44,6 +44,12 @@ reason vg_tree_reach "pro j\nact p\nmod VARIANCEGAMMA1D\nopt CallEuro\nm Maturit
   'TR_MSS_VG: the tree of 100 steps reaches log-prices 929.516 from the spot, where prices overflow (at most 600); lower TimeStepNumber to about 74'
 reason nig_mc_measure "pro j\nact p\nmod NIG1D\nm Sigma 1e-7\nopt AsianCallFixedEuro\nMC_NIG_AsianFixed\n" \
   'The NIG Levy measure cannot be tabulated for the simulation at alpha 3.3e+13'
+reason mer_fd_jumps "${mer}m Lambda 1e4\nopt CallEuro\nFD_Explicit\n" \
+  'The finite-difference price is not finite: the jump term (Lambda times the jumps'"'"' law) overflows the scheme'
+reason mer_asian_jumps "${mer}m Lambda 1e4\nopt AsianCallFixedEuro\nAP_FixedAsian_FusaiMeucci_Mer\n" \
+  'The Asian recursion cannot bound the one-period return from its moments'
+reason merlocvol_jumps "pro j\nact p\nmod MER1DLOCVOL\nm Lambda 1e4\nopt CallEuro\nAP_BGM_MER\n" \
+  'AP_BGM_MER: the expansion about the Merton price is not finite at Lambda 10000'
 
 # Short-rate grids and trees whose rates or discount factors overflow.
 reason vasicek_grid "pro i\nact p\nmod Vasicek1D\nm Volatility 5\nopt Floor\nFD_Explicit_Vasicek1d_CapFloor\n" \
