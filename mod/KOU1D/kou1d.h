@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "common/catalogue.h"
+#include "common/error_msg.h"
 
 // Positions of the model parameters.
 enum Kou1dParam {
@@ -77,6 +78,17 @@ inline KouWienerHopfInputs kou1d_wh_inputs(const Kou1dModelInputs &m, bool posit
   w.rw = w.qlambda + (m.r - w.mu * om - s2 * om * om / 2.0) + w.plambda -
          w.qlambda * m.eta2 / (m.eta2 + om) - w.plambda * m.eta1 / (m.eta1 - om);
   return w;
+}
+
+// The jump count of a path drawn from a Poisson law of mean lambda T
+// failed (the mean is not a finite number below 9e18): a line naming the
+// method and the intensity, and COMPUTATION_FAILED.
+inline int kou1d_jump_count_failed(const char *method, double lambda, double T) {
+  Fprintf(0,
+          "%s: no jump count is drawn at \"Intensity of Jump Lambda\" %g over %g years (the mean "
+          "number of jumps must be finite and below 9e18); lower the intensity\n",
+          method, lambda, T);
+  return COMPUTATION_FAILED;
 }
 
 int KOU1D_Init(Model *m);

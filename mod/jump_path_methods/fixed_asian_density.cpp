@@ -57,5 +57,12 @@ int fixed_asian_density_price(void *Opt, PricingMethod *met, double t0, double s
   if (status != 0) return status;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  return quorvel_finite({price, delta});
+  const int err = quorvel_finite({price, delta});
+  if (err != 0)
+    Fprintf(0,
+            "%s: the price or delta is not finite: the density of one period's return overflows "
+            "at these model parameters (a very large jump intensity or variance); lower them, or "
+            "price the Asian option by Monte Carlo\n",
+            met->Name);
+  return err;
 }

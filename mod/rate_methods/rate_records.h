@@ -112,13 +112,22 @@ constexpr PricingMethod rate_flag_method(const char *name, const char *help = nu
 // The compute step of a method with the one result "Price": runs
 // body(&price) under the guard (an allocation failure becomes
 // MEMORY_ALLOCATION_FAILURE) and returns its error index, or
-// COMPUTATION_FAILED when the price it leaves is not finite.
+// COMPUTATION_FAILED, after a line naming the method, when the price it
+// leaves is not finite (discount factors or rates of the grid that
+// overflow).
 template <class Body>
 int rate_price(PricingMethod *met, Body &&body) {
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&] {
     if (int err = body(&price)) return err;
-    return quorvel_finite({price});
+    if (const int err = quorvel_finite({price})) {
+      Fprintf(0,
+              "%s: the price is not finite: the rates or discount factors of its grid overflow "
+              "at these inputs; lower the volatility or the maturity, or change the step counts\n",
+              met->Name);
+      return err;
+    }
+    return 0;
   });
 }
 

@@ -362,9 +362,14 @@ namespace {
 double discrete_asian(int code, int n, int Mq, long N, const double *params, double *nodes_out,
                       double S0, double K, double r, double Dt, double lower, double upper,
                       double *density, double *delta_out, int *status, bool *unresolved) {
-  if (n < 1 || Mq < 1 || !power_of_two(N) || N > (1L << 29) || !std::isfinite(lower) ||
-      !std::isfinite(upper) || !(lower < upper))
+  if (n < 1 || Mq < 1 || !power_of_two(N) || N > (1L << 29))
     return fail(status, COMPUTATION_FAILED, delta_out);
+  if (!std::isfinite(lower) || !std::isfinite(upper) || !(lower < upper)) {
+    Fprintf(0,
+            "The Asian recursion's range of the log of the running sum is not finite at these "
+            "model parameters (a very large jump intensity, variance or maturity); lower them\n");
+    return fail(status, COMPUTATION_FAILED, delta_out);
+  }
   // Transition matrix, table work, spline coefficients, and the vectors.
   std::size_t bytes = quorvel_size_sum(dmatrix_bytes(Mq, Mq), table_bytes(N));
   bytes = quorvel_size_sum(bytes, dmatrix_bytes(N, 3));
@@ -452,8 +457,12 @@ double discrete_asian(int code, int n, int Mq, long N, const double *params, dou
   }
   price *= D;
   delta *= D;
-  if (!std::isfinite(price) || !std::isfinite(delta))
+  if (!std::isfinite(price) || !std::isfinite(delta)) {
+    Fprintf(0,
+            "The Asian recursion's price is not finite at these model parameters (a very large "
+            "jump intensity, variance or maturity); lower them\n");
     return fail(status, COMPUTATION_FAILED, delta_out);
+  }
   if (delta_out) *delta_out = delta;
   set_status(status, 0);
   return price;
@@ -480,8 +489,12 @@ double fusai_meucci(int code, const double *params, int n, int Mq, long N, doubl
   if (n < 1) return fail(status, COMPUTATION_FAILED, delta_out);
   const double Dt = T / n;
   double limits[3] = {0.0, 0.0, 0.0};
-  if (findlowuplimit(code, kMoments, n, params, limits, r, Dt, kStdDevs, kStdDevs) != 1)
+  if (findlowuplimit(code, kMoments, n, params, limits, r, Dt, kStdDevs, kStdDevs) != 1) {
+    Fprintf(0,
+            "The Asian recursion cannot bound the one-period return from its moments at these "
+            "model parameters (a very large jump intensity, variance or maturity); lower them\n");
     return fail(status, COMPUTATION_FAILED, delta_out);
+  }
   // The payoff grows like Z_n, so the probability bound alone may leave out
   // a sizeable expected payoff under a heavy right tail: the upper limit
   // moves on until the expected sum beyond it is small against E[1 + Z_n]

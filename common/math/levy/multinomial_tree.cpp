@@ -1,7 +1,9 @@
 #include "common/math/levy/multinomial_tree.h"
 
 #include <cmath>
+#include <string>
 
+#include "common/error_msg.h"
 #include "common/memory_budget.h"
 
 MultinomialLaw multinomial_cell_law(long long n, double dx,
@@ -87,4 +89,25 @@ double multinomial_tree_rollback(const MultinomialLaw &law, double S, double T, 
     if (k == n - 1) *delta = (V[n + 1] - V[n - 1]) / (2.0 * S * law.dx);
   }
   return V[0];
+}
+
+int multinomial_tree_outcome(const char *method, const MultinomialLaw &law, double price,
+                             double delta) {
+  if (std::isfinite(price) && std::isfinite(delta)) return QUORVEL_OK;
+  const double n = static_cast<double>(law.n), reach = n * n * law.dx;
+  if (reach > kMultinomialMaxLogReach) {
+    // dx = s sqrt(T/n) for a scale s of the law: n^2 dx = n^1.5 s sqrt(T).
+    const double scale = law.dx * std::sqrt(n);
+    const double most = scale > 0.0 ? std::floor(std::pow(kMultinomialMaxLogReach / scale, 2.0 / 3.0))
+                                    : 0.0;
+    Fprintf(0,
+            "%s: the tree of %lld steps reaches log-prices %g from the spot, where prices "
+            "overflow (at most %g); lower TimeStepNumber%s, or the volatility or the maturity\n",
+            method, law.n, reach, kMultinomialMaxLogReach,
+            most >= 1.0 ? (" to about " + std::to_string(static_cast<long long>(most))).c_str()
+                        : "");
+  } else {
+    Fprintf(0, "%s: the tree's price is not finite at these inputs\n", method);
+  }
+  return COMPUTATION_FAILED;
 }

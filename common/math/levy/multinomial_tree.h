@@ -52,4 +52,15 @@ double multinomial_tree_rollback(const MultinomialLaw &law, double S, double T, 
                                  double mean, double g, bool american, NumFunc_1 *payoff,
                                  double *delta);
 
+// 0 when the rolled-back price and delta are finite; otherwise a line naming
+// the method and why, and COMPUTATION_FAILED. The terminal layer spans
+// log-prices within n^2 dx of the spot; beyond kMultinomialMaxLogReach its
+// spots and payoffs overflow, and the line gives the step count that stays
+// within it when the step dx shrinks like n^-1/2, as sigma sqrt(T/n).
+// e^709 is the largest double; the rest leaves room for the spot, the
+// drift of the tree and the payoff.
+constexpr double kMultinomialMaxLogReach = 600.0;
+int multinomial_tree_outcome(const char *method, const MultinomialLaw &law, double price,
+                             double delta);
+
 #endif

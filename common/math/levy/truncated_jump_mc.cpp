@@ -140,7 +140,13 @@ AsianPath asian_path(const TruncatedLevyLaw &law, double T, const std::vector<do
 double mean_growth(double c, double T) { return c == 0.0 ? 1.0 : std::expm1(c * T) / (c * T); }
 
 int finish(LevyPadMcResult *out) {
-  return quorvel_finite({out->price, out->delta, out->price_error, out->delta_error});
+  const int err = quorvel_finite({out->price, out->delta, out->price_error, out->delta_error});
+  if (err != 0)
+    Fprintf(0,
+            "The jump Monte Carlo gives no finite price or delta: the jump sizes drawn from the "
+            "model's truncated Levy measure are not finite at these parameters (a scale parameter "
+            "near 0 or a very large one); move them inside the model's usual range\n");
+  return err;
 }
 
 // The jump-time buffers of one path grow as needed (the number of jumps is

@@ -34,7 +34,7 @@ struct Simulation {
 
   int draw(PathDraw *out) {
     const long J = kova_rand_poisson(lambda * T, gen);
-    if (J < 0) return COMPUTATION_FAILED;
+    if (J < 0) return kou1d_jump_count_failed("The barrier Monte Carlo", lambda, T);
     // Storage for the jumps of this path, grown to the drawn count.
     if (static_cast<std::size_t>(J) > times.size()) {
       quorvel_reserve(quorvel_bytes(J, 2 * sizeof(double) + sizeof(long)));

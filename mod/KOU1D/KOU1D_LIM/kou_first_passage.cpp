@@ -19,6 +19,19 @@ namespace {
 // (lambda 7 over T 3 left about 40% of the probability out).
 constexpr int kMinTerms = 20;
 
+// A probability that did not come out finite: a line saying which, with
+// the inputs that drive it, and COMPUTATION_FAILED.
+int probability_failed(const char *what, const long double *blk, long double T) {
+  Fprintf(0,
+          "The %s of the Kou log-price is not finite at volatility %g, intensity %g, jump rates "
+          "%g and %g over %g years (the series and the Laplace inversion resolve neither a "
+          "volatility near 0 nor a large volatility, intensity or maturity): move them inside "
+          "that range, or price the barrier option by Monte Carlo or finite differences\n",
+          what, static_cast<double>(blk[1]), static_cast<double>(blk[2]),
+          static_cast<double>(blk[4]), static_cast<double>(blk[5]), static_cast<double>(T));
+  return COMPUTATION_FAILED;
+}
+
 struct Probabilities {
   long double Pv, Pm, Pb, Rp;
 };
@@ -40,7 +53,7 @@ int probabilities(const long double *blk, long double r, long double T, bool reb
     return COMPUTATION_FAILED;
   }
   out->Pv = psiVN(vn, terms, &status);
-  if (status != 0) return COMPUTATION_FAILED;
+  if (status != 0) return probability_failed("terminal probability", blk, T);
   if (!(blk[7] > 0)) {
     out->Pm = 1;
     out->Pb = out->Pv;
@@ -48,13 +61,13 @@ int probabilities(const long double *blk, long double r, long double T, bool reb
     return 0;
   }
   out->Pm = psiM(blk, T, &status);
-  if (status != 0) return COMPUTATION_FAILED;
+  if (status != 0) return probability_failed("barrier-crossing probability", blk, T);
   out->Pb = psiB(blk, T, &status);
-  if (status != 0) return COMPUTATION_FAILED;
+  if (status != 0) return probability_failed("joint barrier and terminal probability", blk, T);
   out->Rp = 0;
   if (rebate) {
     out->Rp = rebateproba(blk, r, T, &status);
-    if (status != 0) return COMPUTATION_FAILED;
+    if (status != 0) return probability_failed("discounted first-passage probability", blk, T);
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/error_msg.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad_laplace.h"
 
@@ -18,7 +19,14 @@ int CALC_KOU1D_PAD_AP_Kou_Fixed(void *Opt, void *Mod, PricingMethod *met) {
   if (o.payoff != JUMP_PAD_FIXED_CALL && o.payoff != JUMP_PAD_FIXED_PUT) return 0;
   const bool call = o.payoff == JUMP_PAD_FIXED_CALL;
   const double K = o.strike, M = o.running;
-  if (call ? (M < m.S && K < m.S) : (M > m.S && K > m.S)) return UNTREATED_CASE;
+  if (call ? (M < m.S && K < m.S) : (M > m.S && K > m.S)) {
+    Fprintf(0,
+            "AP_Kou_LookbackFixed: the running %s %g and the strike %g both lie %s the spot %g, "
+            "which no path has; set \"PathDep %s\" to the spot or %s\n",
+            call ? "maximum" : "minimum", M, K, call ? "below" : "above", m.S,
+            call ? "Maximum" : "Minimum", call ? "above" : "below");
+    return UNTREATED_CASE;
+  }
   const long double tau = (long double)o.maturity - m.t0;
   const long double level = call ? (M > K ? M : K) : (M < K ? M : K);
   long double price = 0, delta = 0;

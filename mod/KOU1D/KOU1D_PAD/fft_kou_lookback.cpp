@@ -27,6 +27,12 @@ int KOU1D_PAD_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
+// Below this LambdaPlus the mean of e^J of an upward jump, eta1/(eta1 - 1),
+// passes 100; the recursion then gave negative values (-552 at 1.0001).
+constexpr double kHeavyUpTail = 1.01;
+// Relative to the spot, the rounding a price near 0 may carry below 0.
+constexpr double kRounding = 1e-6;
+
 int CALC_KOU1D_PAD_FFT_Kou_Lookback(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
   const JumpPadOption o = jump_pad_option(Opt);
@@ -39,6 +45,22 @@ int CALC_KOU1D_PAD_FFT_Kou_Lookback(void *Opt, void *Mod, PricingMethod *met) {
                                         met->Par[FFT_TRUNCATION].Vvalue.V_LONG, &price))
     return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  // A lookback pays no less than 0: a value below 0 by more than rounding,
+  // or not finite, is the recursion failing on these inputs, not a price.
+  if (!(price >= -kRounding * m.S) || !std::isfinite(price)) {
+    if (m.eta1 < kHeavyUpTail)
+      Fprintf(0,
+              "%s: the Fourier-Hilbert recursion gives %g, which is no lookback price: a "
+              "LambdaPlus of %g, near 1, makes the upward jumps of the price too heavy-tailed for "
+              "it; raise LambdaPlus to %g or more, or price the lookback by Monte Carlo\n",
+              met->Name, price, m.eta1, kHeavyUpTail);
+    else
+      Fprintf(0,
+              "%s: the Fourier-Hilbert recursion gives %g, which is no lookback price: it does "
+              "not resolve these inputs; price the lookback by Monte Carlo\n",
+              met->Name, price);
+    return COMPUTATION_FAILED;
+  }
   return 0;
 }
 

@@ -46,6 +46,20 @@ int kou1d_pad_floating_lookback(const Kou1dModelInputs &m, double tau, double ex
   int s1 = 0, s2 = 0;
   *price = minimum ? CLB(block, t, &s1) : PLB(block, t, &s1);
   *delta = minimum ? dCLB(block, t, &s2) : dPLB(block, t, &s2);
-  if (s1 != 0) return s1;
-  return s2;
+  if (s1 != 0 || s2 != 0) {
+    if (!(m.sigma != 0.0))
+      Fprintf(0,
+              "The Laplace inversion of the Kou lookback value needs a Brownian part: \"Sigma\" "
+              "is %g; set it above 0\n",
+              m.sigma);
+    else
+      Fprintf(0,
+              "The Laplace inversion of the Kou lookback value in maturity is not finite at Sigma "
+              "%g, jump intensity %g, jump rates %g and %g over %g years (it resolves neither a "
+              "Sigma near 0 nor a large Sigma, intensity or maturity): move them inside that "
+              "range, or price the lookback by Monte Carlo\n",
+              m.sigma, m.lambda, m.eta1, m.eta2, tau);
+    return s1 != 0 ? s1 : s2;
+  }
+  return 0;
 }

@@ -30,6 +30,16 @@ long double root(const function &f, long double a, long double b, int *status) {
   return x;
 }
 
+// A search of the approximation that found nothing: a line saying which,
+// and COMPUTATION_FAILED.
+int search_failed(const char *what, const KouLaw &law) {
+  Fprintf(0,
+          "AP_Kou_Am: %s at volatility %g over %g years; the approximation does not hold "
+          "there: price by AP_FastWH_Kou or FD_ImpExp\n",
+          what, static_cast<double>(law.sigma), static_cast<double>(law.T));
+  return COMPUTATION_FAILED;
+}
+
 struct AmerResult {
   long double price, delta;
 };
@@ -70,9 +80,10 @@ int amer_put(const KouLaw &law, long double S, long double K, bool dual, AmerRes
   long double x = -10 - law.eta2;
   int steps = 0;
   while (G.f(x) < 0 && steps++ < kRootSteps) x -= 10;
-  if (!(G.f(x) >= 0)) return COMPUTATION_FAILED;
+  if (!(G.f(x) >= 0))
+    return search_failed("no root of the exponent equation below the downward jump rate", law);
   const long double x2 = root(G, x, -1e-16L - law.eta2, &status);
-  if (status != 0) return status;
+  if (status != 0) return search_failed("the roots of the exponent equation did not converge", law);
   const long double beta3 = -x1, beta4 = -x2;
 
   // Exercise boundary from the smooth-fit equation.
@@ -99,11 +110,12 @@ int amer_put(const KouLaw &law, long double S, long double K, bool dual, AmerRes
         a = (1 - i / 100.0L) * K / 2;
       }
     }
-    if (i > kBoundarySteps || (i >= 100 && f0 < 0)) return COMPUTATION_FAILED;
+    if (i > kBoundarySteps || (i >= 100 && f0 < 0))
+      return search_failed("no exercise boundary brackets the smooth-fit equation", law);
   }
   int sb = 0;
   const long double vb = dichotomie(&f, a, b, 0.1L).racine(&sb)[0];
-  if (sb != 0) return COMPUTATION_FAILED;
+  if (sb != 0) return search_failed("the exercise boundary search did not converge", law);
 
   const KouTail v1 = kou_tail(law, false, K, vb, terms, &status);
   const KouTail v2 = kou_tail(law, true, K, vb, terms, &status);

@@ -64,7 +64,19 @@ KouTail kou_tail(const KouLaw &law, bool share, long double K, long double x, in
   KouTail t;
   t.psi = psiVN(blk, n, &s1);
   t.dpsi = dpsiVN(blk, n, &s2);
-  if (s1 != 0 || s2 != 0) *status = COMPUTATION_FAILED;
+  if (s1 != 0 || s2 != 0) {
+    // Said once per pricing: the first failing series sets *status.
+    if (*status == 0)
+      Fprintf(0,
+              "The series of the Kou terminal law is not finite at volatility %g, intensity %g, "
+              "jump rates %g and %g over %g years (its terms grow like "
+              "e^(volatility^2 rate^2 maturity / 2)): lower the volatility or the maturity, or use "
+              "a Fourier, finite-difference or Monte Carlo method\n",
+              static_cast<double>(law.sigma), static_cast<double>(law.lambda),
+              static_cast<double>(law.eta1), static_cast<double>(law.eta2),
+              static_cast<double>(law.T));
+    *status = COMPUTATION_FAILED;
+  }
   return t;
 }
 

@@ -48,7 +48,7 @@ int kou_mc_european(bool call, int generator, long n, long N, double S, double K
       double X = 0.0;
       for (long k = 0; k < n; k++) X += drift + sd * z[k];
       const long J = kova_rand_poisson(lambda * T, generator);
-      if (J < 0) return static_cast<int>(COMPUTATION_FAILED);
+      if (J < 0) return kou1d_jump_count_failed("MC_Kou", lambda, T);
       for (long j = 0; j < J; j++) {
         const double U = kova_rand_uni(generator);
         X += U >= 1.0 - p ? -std::log(1.0 - (U - 1.0 + p) / p) / eta1

@@ -88,7 +88,7 @@ int Kou_Mc_Digital_saddlepoint(NumFunc_1 *payoff, int generator, long N, double 
     double sum = 0.0;
     for (long i = 0; i < N; i++) {
       const long J = kova_rand_poisson(lambda * T, generator);
-      if (J < 0) return static_cast<int>(COMPUTATION_FAILED);
+      if (J < 0) return kou1d_jump_count_failed("MC_Kou_Digital_LRM", lambda, T);
       // Storage for the jump times of this path, grown to the drawn count.
       if (static_cast<std::size_t>(J) > times.size()) {
         quorvel_reserve(quorvel_bytes(J, sizeof(double)));

@@ -83,13 +83,30 @@ int CALC_KOU1D_STDa_MC_Icppi_KOU(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dModelInputs mi = kou1d_model_inputs(Mod);
   const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - mi.t0;
   const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  if (gen < 0 || gen > 13) return UNTREATED_CASE;
+  if (gen < 0 || gen > 13) {
+    Fprintf(0, "MC_iCPPI_KOU: \"RandomGenerator\" %d is none of the generators 0 to 13\n", gen);
+    return UNTREATED_CASE;
+  }
   double *res = &met->Res[SCENARIO].Vvalue.V_DOUBLE;
-  CPPI(opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT, gen, met->Par[STEP_NUMBER].Vvalue.V_LONG,
-       res, mi.S, opt[STDA_MINIMUM_GUARANTEED].Vvalue.V_DOUBLE, opt[STDA_PREMIUM].Vvalue.V_DOUBLE,
-       T, opt[STDA_MULTIPLIER_ICPPI].Vvalue.V_DOUBLE, mi.r, mi.d, mi.sigma, mi.lambda, mi.eta1,
-       mi.eta2, mi.p);
-  return quorvel_finite({*res});
+  const int dates = opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT;
+  const double multiplier = opt[STDA_MULTIPLIER_ICPPI].Vvalue.V_DOUBLE;
+  CPPI(dates, gen, met->Par[STEP_NUMBER].Vvalue.V_LONG, res, mi.S,
+       opt[STDA_MINIMUM_GUARANTEED].Vvalue.V_DOUBLE, opt[STDA_PREMIUM].Vvalue.V_DOUBLE, T,
+       multiplier, mi.r, mi.d, mi.sigma, mi.lambda, mi.eta1, mi.eta2, mi.p);
+  if (std::isfinite(*res)) return 0;
+  // Why the scenario has no value, in the order the simulation meets it.
+  if (dates > 0 && !(mi.lambda * T / dates < 9.0e18))
+    return kou1d_jump_count_failed("MC_iCPPI_KOU", mi.lambda, T / dates);
+  if (kova_rand_init(gen, 1, 1) != 0)
+    Fprintf(0, "MC_iCPPI_KOU: \"RandomGenerator\" %d does not start in one dimension; choose a "
+               "pseudo-random generator\n", gen);
+  else
+    Fprintf(0,
+            "MC_iCPPI_KOU: the portfolio value overflows: the cushion, levered %g times at each "
+            "of %d dates at volatility %g and jump intensity %g, leaves the range of numbers; "
+            "lower \"MultiplieriCPPi\", the number of dates or the volatility\n",
+            multiplier, dates, mi.sigma, mi.lambda);
+  return COMPUTATION_FAILED;
 }
 
 int CHK_OPT_KOU1D_STDa_MC_Icppi_KOU(Option *opt, Model *) {

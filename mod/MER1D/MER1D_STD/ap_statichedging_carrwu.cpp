@@ -74,7 +74,13 @@ double merton_gamma(const Mer1dInputs &in, double s, double K, double tau) {
 int CALC_MER1D_STD_AP_STATICHEDGING_CARRWU(void *Opt, void *Mod, PricingMethod *met) {
   const Mer1dInputs in = mer1d_inputs(Opt, Mod);
   const double th = met->Par[HEDGING_MATURITY].Vvalue.V_DOUBLE;
-  if (th > in.T) return HEDGING_MATURITY_GREATER_THAN_MATURITY;
+  if (th > in.T) {
+    Fprintf(0,
+            "AP_STATICHEDGING_CARRWU: \"Hedging Maturity\" %g lies beyond the option's time to "
+            "maturity %g; set it to at most %g\n",
+            th, in.T, in.T);
+    return HEDGING_MATURITY_GREATER_THAN_MATURITY;
+  }
   if (!(in.v >= 0.0) || !(in.lambda >= 0.0)) {
     Fprintf(2, "Lambda and Variance of Jumps must not be negative!\n");
     return UNTREATED_CASE;

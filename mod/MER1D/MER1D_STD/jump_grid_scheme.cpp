@@ -134,7 +134,13 @@ int jump_grid_results(const JumpGridScheme &s, double S0, double *price, double 
       d = (s.payoff->Compute(s.payoff->Par, S0 + h) - exercise) / h;
     }
   }
-  if (!std::isfinite(p) || !std::isfinite(d)) return COMPUTATION_FAILED;
+  if (!std::isfinite(p) || !std::isfinite(d)) {
+    Fprintf(0,
+            "The finite-difference price is not finite: the jump term (Lambda times the jumps' "
+            "law) overflows the scheme at these inputs; lower Lambda, the Mean or Variance of "
+            "Jumps, or the maturity\n");
+    return COMPUTATION_FAILED;
+  }
   *price = p;
   *delta = d;
   return 0;

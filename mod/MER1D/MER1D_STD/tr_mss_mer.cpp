@@ -21,6 +21,9 @@ constexpr QuorvelVarList kParams =
 // Largest step count: the lattice holds 2 n^2 + 1 values and the induction
 // costs about 2 n^4 operations.
 constexpr int kMaxSteps = 2000;
+// e^709 is the largest double; the rest leaves room for the spot, the
+// drift of the lattice and the payoff.
+constexpr double kMaxLogReach = 600.0;
 
 int MER1D_STD_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "tr_mss_merton";
@@ -137,7 +140,20 @@ int price(const Mer1dInputs &in, bool american, int n, double *p_out, double *d_
   }
   *p_out = V[0];
   *d_out = delta;
-  return quorvel_finite({V[0], delta});
+  if (std::isfinite(V[0]) && std::isfinite(delta)) return 0;
+  // Every step may move by up to n nodes, so the lattice spans log-prices
+  // within n^2 dx of the spot; past e^709 its prices overflow.
+  const double reach = static_cast<double>(n) * n * dx;
+  if (reach > kMaxLogReach)
+    Fprintf(0,
+            "TR_MSS_MER: the lattice of %d steps reaches log-prices %g from the spot (steps^2 "
+            "times the volatility times sqrt(maturity/steps)), where prices overflow (at most "
+            "%g); lower TimeStepNumber to %d or less, or the volatility or the maturity\n",
+            n, reach, kMaxLogReach,
+            static_cast<int>(std::pow(kMaxLogReach / (in.sigma * std::sqrt(in.T)), 2.0 / 3.0)));
+  else
+    Fprintf(0, "TR_MSS_MER: the lattice's price is not finite at these inputs\n");
+  return COMPUTATION_FAILED;
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ int CALC_MER1DLOCVOL_STD_AP_BGM_MER(void *Opt, void *Mod, PricingMethod *met) {
     return UNTREATED_CASE;
   }
   const double delta = std::sqrt(m.v);
-  return quorvel_guard([&] {
+  const int status = quorvel_guard([&] {
     double proxy = 0.0, first = 0.0, second = 0.0;
     int status =
         mer1dlocvol::Merton(&proxy, K, T, m.lambda, m.r, m.q, m.m, delta, m.S, m.nu, m.beta);
@@ -214,6 +214,13 @@ int CALC_MER1DLOCVOL_STD_AP_BGM_MER(void *Opt, void *Mod, PricingMethod *met) {
     met->Res[mer1dlocvol::RES_PRICE].Vvalue.V_DOUBLE = price;
     return quorvel_finite({price});
   });
+  if (status == COMPUTATION_FAILED)
+    Fprintf(0,
+            "AP_BGM_MER: the expansion about the Merton price is not finite at Lambda %g, Mean of "
+            "Jumps %g and Variance of Jumps %g over %g years (the Poisson series of the jumps "
+            "overflows); lower them\n",
+            m.lambda, m.m, m.v, T);
+  return status;
 }
 
 int CHK_OPT_MER1DLOCVOL_STD_AP_BGM_MER(Option *opt, Model *) {

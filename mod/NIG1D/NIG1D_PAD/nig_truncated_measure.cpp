@@ -155,8 +155,15 @@ int nig_truncated_law(const NigShape &s, double growth, double L, NigJumpTables 
               delta * (std::sqrt(alpha * alpha - beta * beta) -
                        std::sqrt(alpha * alpha - (1.0 + beta) * (1.0 + beta)));
     law->sizes = tab;
-    return quorvel_finite(
+    const int err = quorvel_finite(
         {law->lambda_pos, law->lambda_neg, law->sigma, law->mu, tab->F_pos[K], tab->F_neg[K]});
+    if (err != 0)
+      Fprintf(0,
+              "The NIG Levy measure cannot be tabulated for the simulation at alpha %g, beta %g, "
+              "delta %g (its Bessel function loses all precision): move Sigma, Theta and Kappa "
+              "inside the model's usual range (Sigma not near 0)\n",
+              alpha, beta, delta);
+    return err;
   });
 }
 

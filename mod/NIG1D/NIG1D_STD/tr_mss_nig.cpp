@@ -143,7 +143,7 @@ int CALC_NIG1D_STD_TR_MSS_NIG(void *Opt, void *Mod, PricingMethod *met) {
     // martingale.
     const double g = r - mi.q - multinomial_log_moment(law, mean) / dt;
     price_out = multinomial_tree_rollback(law, S, T, r, mean, g, american, in.payoff, &delta_out);
-    return quorvel_finite({price_out, delta_out});
+    return multinomial_tree_outcome("TR_MSS_NIG", law, price_out, delta_out);
   });
 }
 

@@ -162,7 +162,7 @@ int CALC_VARIANCEGAMMA1D_STD_TR_MSS_VG(void *Opt, void *Mod, PricingMethod *met)
     const double g = r - in.d - multinomial_log_moment(law, mean) / dt;
     price_out =
         multinomial_tree_rollback(law, S, T, r, mean, g, in.american, in.payoff, &delta_out);
-    return quorvel_finite({price_out, delta_out});
+    return multinomial_tree_outcome("TR_MSS_VG", law, price_out, delta_out);
   });
 }
 
