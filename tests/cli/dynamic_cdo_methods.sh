@@ -8,7 +8,8 @@ check() {  # check NAME BATCH-TEXT PATTERN
   [ $status -eq 0 ] || { cat "$1.out"; fail "$1: status $status"; }
   grep -qE "$3" "$1.out" || { cat "$1.out"; fail "$1: no result matching $3"; }
 }
-num='-?[0-9]+\.[0-9]+'
+# A small entry is printed with six significant digits (1.51737e-06).
+num='-?[0-9]+\.[0-9]+(e[-+][0-9]+)?'
 four="$num $num $num $num *$"
 check rdg 'pro c\nact p\nmod DYNAMIC\nm Number of Companies 40\nopt CDO\nRogersDiGraziano\n' \
   "^#P_leg: $four"

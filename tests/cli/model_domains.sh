@@ -53,7 +53,7 @@ v|BERGOMI2D|m Theta 1.5|CallEuro|AP_EXPANSION_OULDALY|1|Bad value 1.5 for Theta:
 j|PUREJUMP1D|m Beta -300|AsianCallFixedEuro|MC_FixedAsian_Privault|1|1 + Beta Volatility / sqrt(Nu)
 e|BSDISDIV1D|m Dividend Amounts -3|CallEuro|AP_EtoreGobet|1|Bad value -3 for entry 1 of Dividend Amounts
 e|ACDP1D|m Intensity of Poisson : Frequency of the Crisis 1e9|CallEuro|MC_Path_ACDP|2|expected crises a path
-e|ACDP1D||CallEuro|MC_Path_ACDP\nm Minimial Number of Discretizations Steps 100000000|2|the memory budget of 4294967296 bytes
+e|ACDP1D||CallEuro|MC_Path_ACDP\nm Minimial Number of Discretizations Steps 100000000|2|MC_Path_ACDP: no "N iterations" resolves these inputs
 j|RSKOU1D||PutAmer|AP_FastWH_RSKOU\nm Scale of logprice range 1e5|2|is too wide
 EOF2
 

@@ -34,10 +34,12 @@ timeout 120 "$HOST" price.ivra >out.txt 2>&1
 status=$?
 [ $status -eq 0 ] || fail "status $status"
 grep -qF "Quorvel directory: $ROOT" out.txt || fail "install root"
-grep -qP '^ *Price\t= \[12\.9927\]$' out.txt || fail "price"
-grep -qP '^ *Delta\t= \[0\.717879' out.txt || fail "delta"
+# Each result is a list of its kind, name, value and whether it can be set.
+grep -A1 -F '= ["Price"]' out.txt | grep -qP '^ *\t= \[12\.9927\]$' || fail "price"
+grep -A1 -F '= ["Delta"]' out.txt | grep -qP '^ *\t= \[0\.717879\]$' || fail "delta"
 timeout 120 "$HOST" - <price.ivra >out.txt 2>&1 || fail "standard input: status $?"
-grep -qP '^ *Price\t= \[12\.9927\]$' out.txt || fail "price from the standard input"
+grep -A1 -F '= ["Price"]' out.txt | grep -qP '^ *\t= \[12\.9927\]$' ||
+  fail "price from the standard input"
 
 # A method the option does not take: the plug-in's message, the line, status 1,
 # and nothing after it runs.

@@ -26,11 +26,14 @@ ScriptRun run(const std::string &script) {
   return {status, out.str(), err.str()};
 }
 
-// The number printed after "<label>\t= [" in out; NaN when there is none.
+// The value of the result named label in a printed result list: the number
+// on the line after the one holding ["<label>"]; NaN when there is none.
 double printed(const std::string &out, const std::string &label) {
-  const size_t at = out.find(label + "\t= [");
+  const size_t at = out.find("= [\"" + label + "\"]\n");
   if (at == std::string::npos) return std::nan("");
-  return std::strtod(out.c_str() + at + label.size() + 4, nullptr);
+  const size_t value = out.find("= [", at + label.size() + 6);
+  if (value == std::string::npos) return std::nan("");
+  return std::strtod(out.c_str() + value + 3, nullptr);
 }
 
 double ncdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
@@ -90,7 +93,8 @@ TEST_F(Toolbox, AScriptStopsAtTheFirstStatementThatFails) {
       {"p = quorvel_create()\np.set_model(str=\"BlackScholes1dim\")\n", nullptr},
       {"no_such_function()\n", "unknown function no_such_function\ns.ivra:1: no_such_function failed\n"},
       {"x = quorvel_init(\"..\")\n", "s.ivra:1: quorvel_init returned no value to assign to x\n"},
-      {"\n# nothing\np = quorvel_create(\n", "s.ivra:3: ',' or ')' must follow an argument\n"},
+      {"\n# nothing\np = quorvel_create(\n",
+       "s.ivra:3: an argument is a string, a number, a row vector or a variable\n"},
       {"p = quorvel_create() extra\n", "s.ivra:1: unexpected \"extra\" after the statement\n"},
       {"quorvel_init(\"..)\n", "s.ivra:1: a string is not closed\n"},
       {"p = quorvel_create()\np.set_option(1, $)\n", "s.ivra:2: unexpected character '$'\n"},

@@ -231,6 +231,16 @@ IvraObj *bmatrix_copy(const IvraObj *obj) {
   if (a->mn > 0) memcpy(c->B, a->B, sizeof(int) * a->mn);
   return &c->h;
 }
+int bmatrix_print(IvraObj *obj, int indent, const char *name, int) {
+  const IvraBMatrix *a = reinterpret_cast<const IvraBMatrix *>(obj);
+  ivra_printf1(indent, "%s\t= [", name != nullptr ? name : obj->name);
+  for (int i = 0; i < a->m; i++)
+    for (int j = 0; j < a->n; j++)
+      ivra_printf(j + 1 < a->n ? "%d, " : (i + 1 < a->m ? "%d; " : "%d"),
+                  a->B[i + a->m * j] != 0 ? 1 : 0);
+  ivra_printf("]\n");
+  return 1;
+}
 int bmatrix_save(IvraStream *f, IvraObj *obj) {
   const IvraBMatrix *a = reinterpret_cast<const IvraBMatrix *>(obj);
   if (ivra_xdr_save_id(f, obj) != 0 || ivra_xdr_save_string(f, obj->name) != 0) return 1;
@@ -403,7 +413,7 @@ struct BuiltinInit {
     } rows[] = {
         {&matrix_base, 1, matrix_destroy, matrix_copy, matrix_print, matrix_save, matrix_load,
          matrix_name},
-        {&bmatrix_base, 2, bmatrix_destroy, bmatrix_copy, default_print, bmatrix_save, bmatrix_load,
+        {&bmatrix_base, 2, bmatrix_destroy, bmatrix_copy, bmatrix_print, bmatrix_save, bmatrix_load,
          bmatrix_name},
         {&smatrix_base, 3, smatrix_destroy, smatrix_copy, smatrix_print, smatrix_save, smatrix_load,
          smatrix_name},

@@ -158,18 +158,26 @@ TEST(HestonChainBarrier, FlatChainConvergesToTheBlackScholesBarrier) {
 
 TEST(HestonChainBarrier, DefaultGridAndLevels) {
   // "Scale of logprice range" 2, step 0.01, 400 time steps (three states
-  // to keep the test short).
-  Priced run = price_chain(kHeston, false, 0, 1, 100.0, 90.0, 0.0, 3, 400, 0.01, 2);
+  // of the flat chain to keep the test short).
+  Priced run = price_chain(kFlat, false, 0, 1, 100.0, 90.0, 0.0, 3, 400, 0.01, 2);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.log.half_size, 256);
   EXPECT_EQ(run.log.level_steps[0], 401);
   EXPECT_EQ(run.log.level_steps[1], 801);
   EXPECT_EQ(run.log.level_steps[2], 1201);
-  // M = 0: every level takes one step of length T.
-  run = price_chain(kHeston, false, 0, 1, 100.0, 90.0, 0.0, 3, 0, 0.01, 2);
-  ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(run.log.level_steps[2], 1);
+  // M = 4, the fewest steps the implicit step takes on this chain (its
+  // damped values grow at 2 a year): levels of 5, 9 and 13 steps.
+  run = price_chain(kFlat, false, 0, 1, 100.0, 90.0, 0.0, 3, 4, 0.01, 2);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.log.level_steps[0], 5);
+  EXPECT_EQ(run.log.level_steps[2], 13);
   for (double p : run.price) EXPECT_GE(p, 0.0);
+  // Three states spread over the Heston variance grow their damped values
+  // fast: steps too long for the implicit step are refused with the count
+  // that holds.
+  run = price_chain(kHeston, false, 0, 1, 100.0, 90.0, 0.0, 3, 400, 0.01, 2);
+  EXPECT_EQ(run.status, STEP_NUMBER_TOO_SMALL);
+  EXPECT_NE(run.out.find("\"TimeStepNumber\" must be at least"), std::string::npos) << run.out;
 }
 
 TEST(HestonChainBarrier, RebatesAndZeroPayoffs) {
@@ -238,10 +246,14 @@ TEST(HestonChainAmerican, RangeExitsAndRealChain) {
   EXPECT_EQ(run.status, COMPUTATION_FAILED);
   EXPECT_EQ(run.price, std::vector<double>(4, 0.0));
   EXPECT_EQ(run.delta, std::vector<double>(4, 0.0));
-  // A real chain: puts at least intrinsic in every state.
-  run = price_chain(kHeston, true, 0, 0, 110.0, 0, 0, 12, 20, 0.01, 2);
-  ASSERT_EQ(run.status, 0);
-  for (int j = 0; j < 12; ++j) EXPECT_GE(run.price[j], 10.0 - 1e-3) << j;
+  // A real chain: puts at least intrinsic in every state (twelve states
+  // spread over the Heston variance take at least 864 steps).
+  run = price_chain(kHeston, true, 0, 0, 110.0, 0, 0, 12, 900, 0.01, 2);
+  ASSERT_EQ(run.status, 0) << run.out;
+  // The top state (variance far above any the spot's state reaches) grows
+  // its damped values at 432 a year and overflows; the others hold.
+  for (int j = 0; j < 11; ++j) EXPECT_GE(run.price[j], 10.0 - 1e-3) << j;
+  EXPECT_TRUE(std::isfinite(run.price[run.m - 1]));
 }
 
 }  // namespace

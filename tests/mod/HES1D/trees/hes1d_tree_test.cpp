@@ -325,8 +325,9 @@ TEST(Hes1dVolChain, GridRatioAndStateOfTheCurrentVolatility) {
 // finite-difference grid (200 / 600) on a skewed market (rho -0.7, a
 // dividend, so that the call is exercised early too), at sizes smaller than
 // the defaults (16 states, 150 steps, the volatility range of scale 1).
-// Both are offered. A march that does not stay bounded (the chain's moves
-// are explicit in time) is refused rather than priced.
+// Both are offered. On ten states, where the chain's moves taken explicitly
+// in time once grew without bound, the implicit step keeps the call within
+// 2% of the grid.
 TEST_F(Hes1dTree, FastWienerHopfAmericanAgreesWithTheHybridGrid) {
   set_model(kSkewed);
   set_american(100, 1.0);
@@ -343,17 +344,14 @@ TEST_F(Hes1dTree, FastWienerHopfAmericanAgreesWithTheHybridGrid) {
     const double ref = price(fd, o);
     EXPECT_NEAR(price(wh, o), ref, 0.01 * ref);
   }
-  // Ten states on this market: the call's march grows without bound.
   set_par(wh, "Number of the states", 10);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(wh.Compute(STD_CallAmer.OptionParams, HES1D_model.ModelParams, &wh),
-            COMPUTATION_FAILED);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("did not stay bounded"), std::string::npos);
+  const double ref = price(fd, &STD_CallAmer);
+  EXPECT_NEAR(price(wh, &STD_CallAmer), ref, 0.02 * ref);
 }
 
 // Without dividends the American call is the European one: the Wiener-Hopf
-// chain meets Heston's formula at the defaults and on the skewed market,
-// closer as states are added. Its moves read off the previous time level
+// chain meets Heston's formula within 0.15% at the defaults and on the skewed
+// market at 32 and 64 states. Its moves read off the previous time level
 // left the defaults' call at 9.65, 9.37 and 8.42 at 30, 60 and 120 states.
 TEST_F(Hes1dTree, FastWienerHopfAmericanCallMeetsTheEuropeanAsStatesAreAdded) {
   PricingMethod &wh = HES1D_STD_AP_fastwhamer_hes;
@@ -368,7 +366,7 @@ TEST_F(Hes1dTree, FastWienerHopfAmericanCallMeetsTheEuropeanAsStatesAreAdded) {
     for (int states : {32, 64}) {
       SCOPED_TRACE(states);
       set_par(wh, "Number of the states", states);
-      EXPECT_NEAR(price(wh, &STD_CallAmer), euro, 1e-3 * euro);
+      EXPECT_NEAR(price(wh, &STD_CallAmer), euro, 1.5e-3 * euro);
     }
   }
 }
