@@ -25,6 +25,7 @@
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 #include "mod/HES1D/hes1d.h"
 #include "opt/LIM/LIM.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ static void BM_HestonBarrierDefaults(benchmark::State &state) {
   bench_default_records(HES1D_model, LIM_CallDownOutEuro, HES1D_LIM_AP_fastwhbar_hes);
   const int status =
       bench_compute(state, HES1D_model, LIM_CallDownOutEuro, HES1D_LIM_AP_fastwhbar_hes);
-  bench_check_price(state, status, HES1D_LIM_AP_fastwhbar_hes.Res[0].Vvalue.V_DOUBLE,
+  bench_check_price(state, status, res_of(HES1D_LIM_AP_fastwhbar_hes, "Price").Vvalue.V_DOUBLE,
                     HESTON_DOWN_OUT_CALL, 0.01 * HESTON_DOWN_OUT_CALL);
 }
 BENCHMARK(BM_HestonBarrierDefaults)->Unit(benchmark::kMillisecond);
