@@ -13,8 +13,9 @@
 // has that projection on p / |p| and an independent normal remainder. The
 // cells have equal probabilities, so the price is the plain mean of the
 // cells' means: stratified sampling, without bias for any cell size. Its
-// standard error comes from the spread within the cells (two paths per cell
-// at least are needed to measure it).
+// standard error comes from the spread within the cells; with a single path
+// per cell, where that spread cannot be measured, it is the plain mean's
+// error over all paths, which bounds the stratified one from above.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -110,6 +111,7 @@ int CALC_HES1D_VOL_MC_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met)
   const double half = M / 2.0;
   double total = 0;
   StratifiedError spread;
+  SampleMoments all_paths;
   for (int k = 0; k < kStrataX; k++) {
     for (int i = 0; i < kStrataY; i++) {
       double sum = 0, sum2 = 0;
@@ -145,6 +147,7 @@ int CALC_HES1D_VOL_MC_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met)
         const double leg = rv / T - Kv;
         sum += leg;
         sum2 += leg * leg;
+        all_paths.add(leg);
       }
       total += sum / static_cast<double>(n);
       spread.add_cell(sum, sum2, n);
@@ -153,7 +156,7 @@ int CALC_HES1D_VOL_MC_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met)
   total /= static_cast<double>(cells);
   const double df = std::exp(-in.r * T);
   const double price = df * total * 10000.0;
-  const double error = df * spread.error() * 10000.0;
+  const double error = df * (n > 1 ? spread.error() : all_paths.error()) * 10000.0;
   if (int err = hes1d_vol_finite("MC_HES_VARIANCESWAP", {price, error})) return err;
   met->Res[SWAP_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[SWAP_ERROR_PRICE].Vvalue.V_DOUBLE = error;
