@@ -31,6 +31,20 @@ struct SampleMoments {
   double error() const { return sample_mean_error(sum, sum2, static_cast<double>(n)); }
 };
 
+// The standard error of a control-variate mean my - b (mz - z0) of n pairs
+// (y_i, z_i) with the fitted slope b = cov(y, z) / var(z), from the sums of
+// y, z, y^2, y z and z^2: the spread of the residuals y - b z,
+// sqrt((var(y) - cov(y, z)^2 / var(z)) / (n - 1)). With corrected false (no
+// spread in the control, nothing corrected) it is the plain mean's error.
+inline double control_variate_error(double y, double z, double yy, double yz, double zz, double n,
+                                    bool corrected) {
+  if (!(n > 1)) return 0.0;
+  if (!corrected) return sample_mean_error(y, yy, n);
+  const double my = y / n, mz = z / n;
+  const double vy = yy / n - my * my, vz = zz / n - mz * mz, cyz = yz / n - my * mz;
+  return std::sqrt(std::fmax(vy - cyz * cyz / vz, 0.0) / (n - 1));
+}
+
 // The standard error of a stratified mean over cells of equal probability,
 // the mean of the cells' means: sqrt(sum_c s_c^2 / n_c) / cells, s_c^2 the
 // sample variance within cell c and n_c its draws. A cell with one draw

@@ -69,6 +69,9 @@ struct BsndControlSums {
     n++;
   }
   double estimate(double z0) const;
+  // The standard error of estimate(z0): that of the residuals of y on the
+  // control z when the control corrects, of the plain mean otherwise.
+  double error() const;
 };
 
 // ---- Longstaff-Schwartz with pursuit regressions -----------------------------
@@ -87,10 +90,12 @@ struct BsndLsSettings {
   bool importance = false;
 };
 // Lower price of the American option by regression of the stored paths'
-// cash flows. Returns 0 or an error index (bad settings, a correlation out
+// cash flows, and when error is not null its standard error (0 where
+// immediate exercise wins; over the antithetic pairs' means with antithetic
+// variables). Returns 0 or an error index (bad settings, a correlation out
 // of range, storage over the memory budget).
 int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, const BsndLsSettings &s,
-                            double *price);
+                            double *price, double *error = nullptr);
 
 // Regressions of the target y (n entries) on the columns of the n x m matrix
 // A (row by row): least squares, matching pursuit and orthogonal matching
