@@ -114,8 +114,11 @@ struct BsndTvrSettings {
   int dates = 10;  // including today and the maturity
   bool payoff_regressor = true;
 };
+// forward_error, when not null, receives the standard error of the forward
+// price over its paths (0 where immediate exercise wins).
 int bsnd_tsitsiklis_van_roy(const BsndInputs &m, const BsndOptionInputs &o,
-                            const BsndTvrSettings &s, double *forward, double *backward);
+                            const BsndTvrSettings &s, double *forward, double *backward,
+                            double *forward_error = nullptr);
 
 // ---- Barraquand-Martineau --------------------------------------------------------
 
@@ -140,8 +143,11 @@ struct BsndBgSettings {
   int mesh = 200;
   int dates = 20;  // including today and the maturity
 };
+// forward_error, when not null, receives the standard error of the forward
+// (path) price over its paths given the mesh (0 where immediate exercise
+// wins).
 int bsnd_broadie_glasserman(const BsndInputs &m, const BsndOptionInputs &o, const BsndBgSettings &s,
-                            double *forward, double *backward);
+                            double *forward, double *backward, double *forward_error = nullptr);
 
 // ---- Andersen-Broadie primal-dual ---------------------------------------------
 
