@@ -254,6 +254,6 @@ int CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_TsitsiklisVanRoy = quorvel_method(
-    "MC_TsitsiklisVanRoy", kParams, CALC_BS1D_STD_MC_TsitsiklisVanRoy, kResults,
-    CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_TsitsiklisVanRoy =
+    quorvel_method("MC_TsitsiklisVanRoy", kParams, CALC_BS1D_STD_MC_TsitsiklisVanRoy, kResults,
+                   CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy, CHK_mc, BS1D_STD_Init);

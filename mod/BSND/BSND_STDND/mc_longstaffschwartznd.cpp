@@ -391,10 +391,10 @@ int CALC_BSND_STDND_MC_LongstaffSchwartzND(void *Opt, void *Mod, PricingMethod *
   s.payoff_regressor = met->Par[PAYOFF_REGRESSOR].Vvalue.V_INT != 0;
   s.antithetic = met->Par[ANTITHETIC].Vvalue.V_INT != 0;
   s.importance = met->Par[IMPORTANCE_SAMPLING].Vvalue.V_INT != 0;
-  return bsnd_stdnd_compute<NRES>(Opt, Mod, met,
-                                  [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
-                                    return bsnd_longstaff_schwartz(m, o, s, &out[PRICE], &out[ERROR_PRICE]);
-                                  });
+  return bsnd_stdnd_compute<NRES>(
+      Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
+        return bsnd_longstaff_schwartz(m, o, s, &out[PRICE], &out[ERROR_PRICE]);
+      });
 }
 
 PricingMethod BSND_STDND_MC_LongstaffSchwartzND = quorvel_method(

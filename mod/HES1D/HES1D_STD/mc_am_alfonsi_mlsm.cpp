@@ -169,6 +169,6 @@ int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_MLSM(Option *opt, Model *) {
   return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
 }
 
-PricingMethod HES1D_STD_MC_AM_Alfonsi_MLSM = quorvel_method(
-    "MC_AM_Alfonsi_MLSM", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_MLSM, kResults,
-    CHK_OPT_HES1D_STD_MC_AM_Alfonsi_MLSM, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod HES1D_STD_MC_AM_Alfonsi_MLSM =
+    quorvel_method("MC_AM_Alfonsi_MLSM", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_MLSM, kResults,
+                   CHK_OPT_HES1D_STD_MC_AM_Alfonsi_MLSM, CHK_ok, quorvel_method_init<kParams>);

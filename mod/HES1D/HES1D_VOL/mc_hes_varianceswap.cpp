@@ -46,8 +46,8 @@ constexpr QuorvelVarList kParams =
 
 enum SwapResult { SWAP_PRICE = RES_PRICE, SWAP_ERROR_PRICE, SWAP_NRES };
 
-constexpr QuorvelVarList kResults = quorvel_list(
-    {quorvel_result("Price in 10000 variance points"), quorvel_result("Error Price")});
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price in 10000 variance points"), quorvel_result("Error Price")});
 
 constexpr char kHelp[] = "mc_hes_varianceswap";
 
