@@ -165,11 +165,13 @@ struct BsndAbSettings {
   bool grouping = false;
 };
 struct BsndAbResult {
-  double price = 0.0;      // upper estimate
-  double lower = 0.0;      // L0, the regression (lower) estimate
-  double std_error = 0.0;  // standard error of the dual correction
-  long flagged = 0;        // outer paths near the boundary (grouping)
-  long used = 0;           // other outer paths run in full (grouping)
+  double price = 0.0;  // upper estimate
+  double lower = 0.0;  // L0, the regression (lower) estimate
+  // Standard error of the price: of the dual correction's mean, or of the
+  // lower price's mean without dual paths.
+  double std_error = 0.0;
+  long flagged = 0;  // outer paths near the boundary (grouping)
+  long used = 0;     // other outer paths run in full (grouping)
 };
 int bsnd_andersen_broadie(const BsndInputs &m, const BsndOptionInputs &o, const BsndAbSettings &s,
                           BsndAbResult *out);
