@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_regression/exposures.h"
 #include "common/math/utilities/clustering.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_linalg.h"
@@ -144,6 +145,21 @@ class Bundling {
     const double my = sy / n, mz = sz / n, vz = szz / n - mz * mz, cyz = syz / n - my * mz;
     if (!(vz > 1e-14 * (szz / n + 1e-300))) return my;
     return my - cyz / vz * (mz - z0);
+  }
+  // The slope controlled_mean corrects with: cov(y, z) / var(z), 0 where
+  // it makes no correction.
+  static double control_slope(const std::vector<double> &y, const std::vector<double> &z) {
+    const double n = static_cast<double>(y.size());
+    double sy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0;
+    for (size_t i = 0; i < y.size(); i++) {
+      sy += y[i];
+      sz += z[i];
+      szz += z[i] * z[i];
+      syz += y[i] * z[i];
+    }
+    const double my = sy / n, mz = sz / n, vz = szz / n - mz * mz, cyz = syz / n - my * mz;
+    if (!(vz > 1e-14 * (szz / n + 1e-300))) return 0.0;
+    return cyz / vz;
   }
   // The discounted control at each path's stopping date.
   std::vector<double> stopped_controls(const std::vector<int> &stop) const {
@@ -453,9 +469,16 @@ int Bundling::run(BsndBundlingResult *res) {
     for (double y : Y) mean_y += y;
     mean_y /= static_cast<double>(M1);
     const double z0 = geometric_value(paths_[0].get(), 0, T_);
-    direct += controlled_mean(Y, stopped_controls(stop), z0) - mean_y;
+    const std::vector<double> z = stopped_controls(stop);
+    direct += controlled_mean(Y, z, z0) - mean_y;
+    // Per path the estimator is disc1 C - b (z - z0): its standard error.
+    const double b = control_slope(Y, z);
+    SampleMoments terms;
+    for (long n = 0; n < M1; n++) terms.add(disc1 * C[n] - b * z[n]);
+    res->direct_error = terms.error();
   }
   res->direct = h0 > direct && h0 >= floor_at(paths_[0].get(), 0, T_) ? h0 : direct;
+  if (res->direct == h0 && h0 > direct) res->direct_error = 0.0;
 
   // Path estimator: the calibrated policy on a second set of paths, drawn
   // from the same seed.
