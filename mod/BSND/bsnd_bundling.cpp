@@ -146,21 +146,6 @@ class Bundling {
     if (!(vz > 1e-14 * (szz / n + 1e-300))) return my;
     return my - cyz / vz * (mz - z0);
   }
-  // The slope controlled_mean corrects with: cov(y, z) / var(z), 0 where
-  // it makes no correction.
-  static double control_slope(const std::vector<double> &y, const std::vector<double> &z) {
-    const double n = static_cast<double>(y.size());
-    double sy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0;
-    for (size_t i = 0; i < y.size(); i++) {
-      sy += y[i];
-      sz += z[i];
-      szz += z[i] * z[i];
-      syz += y[i] * z[i];
-    }
-    const double my = sy / n, mz = sz / n, vz = szz / n - mz * mz, cyz = syz / n - my * mz;
-    if (!(vz > 1e-14 * (szz / n + 1e-300))) return 0.0;
-    return cyz / vz;
-  }
   // The discounted control at each path's stopping date.
   std::vector<double> stopped_controls(const std::vector<int> &stop) const {
     std::vector<double> z(stop.size());
@@ -471,11 +456,22 @@ int Bundling::run(BsndBundlingResult *res) {
     const double z0 = geometric_value(paths_[0].get(), 0, T_);
     const std::vector<double> z = stopped_controls(stop);
     direct += controlled_mean(Y, z, z0) - mean_y;
-    // Per path the estimator is disc1 C - b (z - z0): its standard error.
-    const double b = control_slope(Y, z);
-    SampleMoments terms;
-    for (long n = 0; n < M1; n++) terms.add(disc1 * C[n] - b * z[n]);
-    res->direct_error = terms.error();
+    // The continuation estimates are least-squares fits, with a constant in
+    // every bundle, of the paths' values: their mean is about the cash
+    // flows' mean, whose noise they carry (their own spread across the paths
+    // is smoothed, far below it). The standard error is therefore that of
+    // the controlled mean of the cash flows Y.
+    double sy = 0.0, sz = 0.0, syy = 0.0, syz = 0.0, szz = 0.0;
+    for (long n = 0; n < M1; n++) {
+      sy += Y[n];
+      sz += z[n];
+      syy += Y[n] * Y[n];
+      syz += Y[n] * z[n];
+      szz += z[n] * z[n];
+    }
+    const double Nd = static_cast<double>(M1), mz = sz / Nd;
+    res->direct_error = control_variate_error(sy, sz, syy, syz, szz, Nd,
+                                              szz / Nd - mz * mz > 1e-14 * (szz / Nd + 1e-300));
   }
   res->direct = h0 > direct && h0 >= floor_at(paths_[0].get(), 0, T_) ? h0 : direct;
   if (res->direct == h0 && h0 > direct) res->direct_error = 0.0;

@@ -3,8 +3,7 @@
 // Hermite functions of the spot, along paths generated backwards by a
 // Brownian bridge. The price is the mean of the regressed-value estimator
 // and the cash flows of the exercise rule the regression induces. Its
-// standard error is that of the per-path average of the two estimators
-// (each counted where it is not replaced by immediate exercise).
+// standard error is that of the cash flows' mean.
 #include <cmath>
 #include <new>
 #include <utility>
@@ -12,6 +11,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/size_limits.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
@@ -160,9 +160,7 @@ int TsRoB(double *price, double *error, long N, const Bs1dInputs &in, int D, int
   }
   // Last slice t_1 (t_M-1 = T when M = 2: the terminal slice, cash flows
   // not yet set).
-  double sum_v = 0.0, sum_fp = 0.0;
-  // Second moments of the two per-path estimates disc v and fp.
-  double sum_vv = 0.0, sum_ff = 0.0, sum_vf = 0.0;
+  double sum_v = 0.0, sum_fp = 0.0, sum_ff = 0.0;
   for (long i = 0; i < N; i++) {
     const double p = in.f(next[i]);
     const double k = M == 2 ? 0.0 : continuation(next[i]);
@@ -171,24 +169,18 @@ int TsRoB(double *price, double *error, long N, const Bs1dInputs &in, int D, int
     fp[i] = disc * cf;
     sum_v += v;
     sum_fp += fp[i];
-    const double dv = disc * v;
-    sum_vv += dv * dv;
     sum_ff += fp[i] * fp[i];
-    sum_vf += dv * fp[i];
   }
   const double p0 = in.f(s0);
   const double e1 = std::fmax(p0, disc * sum_v / N);
   const double e2 = std::fmax(p0, sum_fp / N);
   *price = 0.5 * (e1 + e2);
-  if (N > 1) {
-    // An estimator replaced by the exercise value p0 adds no noise.
-    const double w1 = e1 > p0 ? 0.5 : 0.0, w2 = e2 > p0 ? 0.5 : 0.0;
-    const double Nd = static_cast<double>(N);
-    const double m1 = disc * sum_v / Nd, m2 = sum_fp / Nd;
-    const double var = w1 * w1 * (sum_vv / Nd - m1 * m1) + w2 * w2 * (sum_ff / Nd - m2 * m2) +
-                       2.0 * w1 * w2 * (sum_vf / Nd - m1 * m2);
-    *error = std::sqrt(std::fmax(var, 0.0) / (Nd - 1.0));
-  }
+  // The regressed values are smooth in the spot, so their spread across the
+  // paths is far below the noise they carry, that of the cash flows they
+  // fit: both halves count with the cash flows' error (an estimator
+  // replaced by the exercise value p0 adds none).
+  const double w = (e1 > p0 ? 0.5 : 0.0) + (e2 > p0 ? 0.5 : 0.0);
+  *error = w * sample_mean_error(sum_fp, sum_ff, static_cast<double>(N));
   return 0;
 }
 

@@ -7,8 +7,8 @@
 // continuation. The direct estimator comes from the regressions of the first
 // date; the path estimator follows the calibrated policy on a second path set
 // drawn from the same seed. The standard error printed is the direct
-// estimator's: the spread over the calibration paths of their date-1
-// values (0 where immediate exercise wins).
+// estimator's: the spread over the calibration paths of their values at the
+// first date (0 where immediate exercise wins).
 //
 // Every working value lives in the run's own object: nothing is shared with
 // other methods.
@@ -74,18 +74,18 @@ int bundling_run(const HestonBundlingInputs &in, double *direct, double *path, i
   // 9% low on the default put.)
   if (const int st = B.cluster(1, true)) return st;
   B.continuation(1, C);
-  double sum = 0.0, squares = 0.0;
-  for (long n = 0; n < M1; n++) {
-    const double v = std::max(B.exercise(B.spot(1, n)), C[n]);
-    sum += v;
-    squares += v * v;
-  }
+  double sum = 0.0;
+  for (long n = 0; n < M1; n++) sum += std::max(B.exercise(B.spot(1, n)), C[n]);
   const double h0 = B.exercise(in.S0);
   const double disc1 = std::exp(-in.r * (t[1] - t[0]));
   const double d = disc1 * sum / M1;
   const double dir = std::max(h0, d);
-  const double dir_error =
-      h0 > d ? 0.0 : disc1 * sample_mean_error(sum, squares, static_cast<double>(M1));
+  // The bundles' fits are smooth in the state, so their spread across the
+  // paths is far below the noise they carry, that of the paths' values at
+  // t_1 which they fit: the error is the spread of those values.
+  SampleMoments values;
+  for (long n = 0; n < M1; n++) values.add(V[n]);
+  const double dir_error = h0 > d ? 0.0 : disc1 * values.error();
 
   // Path estimator on a second set drawn from the same seed.
   const long M2 = in.M2;
