@@ -179,8 +179,8 @@ int TsRoB(double *price, double *error, long N, const Bs1dInputs &in, int D, int
   // paths is far below the noise they carry, that of the cash flows they
   // fit: both halves count with the cash flows' error (an estimator
   // replaced by the exercise value p0 adds none).
-  const double w = (e1 > p0 ? 0.5 : 0.0) + (e2 > p0 ? 0.5 : 0.0);
-  *error = w * sample_mean_error(sum_fp, sum_ff, static_cast<double>(N));
+  const double weight = (e1 > p0 ? 0.5 : 0.0) + (e2 > p0 ? 0.5 : 0.0);
+  *error = weight * sample_mean_error(sum_fp, sum_ff, static_cast<double>(N));
   return 0;
 }
 
