@@ -319,10 +319,13 @@ TEST(BsndAmericanMc, LongstaffSchwartzVariantsAgree) {
 
 // The reported standard error of the Longstaff-Schwartz price against the
 // scatter of the prices the seven pseudo-random generators give, plain and
-// with antithetic variables: an error that counted each path of an
-// antithetic pair as an independent draw, or ignored the control variate,
-// would be far from that scatter. Each price also lies within 4 errors of
-// the Bermudan lattice (the regression policy's own bias is smaller).
+// with antithetic variables: an error that ignored the control variate
+// would be several times the scatter. The error measures the cash flows'
+// noise under the fitted policy, not the noise of the policy fitted on the
+// same paths; with the control variate taking most of the cash flows' noise
+// away, the plain scatter comes out up to about 1.7 times the error (1 with
+// antithetic pairs). Each price also lies within 4 errors of the Bermudan
+// lattice (the regression policy's own bias is smaller).
 TEST(BsndAmericanMc, LongstaffSchwartzErrorMatchesTheScatterOverGenerators) {
   const BsndInputs m = model(1, 100.0, 0.2, 0.0, 5.0);
   Payoff put(PutBasket_nd, 100.0);
