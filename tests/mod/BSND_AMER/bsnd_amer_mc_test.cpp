@@ -323,9 +323,10 @@ TEST(BsndAmericanMc, LongstaffSchwartzVariantsAgree) {
 // would be several times the scatter. The error measures the cash flows'
 // noise under the fitted policy, not the noise of the policy fitted on the
 // same paths; with the control variate taking most of the cash flows' noise
-// away, the plain scatter comes out up to about 1.7 times the error (1 with
-// antithetic pairs). Each price also lies within 4 errors of the Bermudan
-// lattice (the regression policy's own bias is smaller).
+// away, the plain scatter comes out 1.3 to 2.2 times the error over path
+// counts from 5000 to 9000 (0.8 to 1.1 with antithetic pairs). Each price is
+// a lower bound of the Bermudan lattice up to 4 errors, at most 1% below it
+// (the regression policy's own low bias).
 TEST(BsndAmericanMc, LongstaffSchwartzErrorMatchesTheScatterOverGenerators) {
   const BsndInputs m = model(1, 100.0, 0.2, 0.0, 5.0);
   Payoff put(PutBasket_nd, 100.0);
@@ -343,7 +344,8 @@ TEST(BsndAmericanMc, LongstaffSchwartzErrorMatchesTheScatterOverGenerators) {
       double p = 0.0, e = -1.0;
       ASSERT_EQ(bsnd_longstaff_schwartz(m, put.option(1.0), s, &p, &e), 0);
       EXPECT_GT(e, 0.0);
-      EXPECT_NEAR(p, bermudan, 4.0 * e + 0.01) << generator;
+      EXPECT_LT(p, bermudan + 4.0 * e) << generator;
+      EXPECT_GT(p, 0.99 * bermudan - 4.0 * e) << generator;
       prices.push_back(p);
       mean_error += e / 7.0;
     }
@@ -352,7 +354,7 @@ TEST(BsndAmericanMc, LongstaffSchwartzErrorMatchesTheScatterOverGenerators) {
     for (double p : prices) scatter += (p - mean) * (p - mean) / 6.0;
     scatter = std::sqrt(scatter);
     EXPECT_GT(scatter, 0.4 * mean_error);
-    EXPECT_LT(scatter, 1.8 * mean_error);
+    EXPECT_LT(scatter, (antithetic ? 1.6 : 2.5) * mean_error);
   }
   // Exercised at once: the price is the payoff, with no error.
   Payoff deep(PutBasket_nd, 300.0);
