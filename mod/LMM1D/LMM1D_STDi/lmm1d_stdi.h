@@ -25,9 +25,13 @@ extern PricingMethod *LMM1D_STDi_methods[];
 extern DynamicTest *LMM1D_STDi_tests[];
 int LMM1D_STDi_ChkMix(Option *opt, Model *mod);
 
-// The one result of every method: "Price".
+// The result of every method, "Price", and after it the standard error of
+// the Monte Carlo methods that average independent paths.
 enum Lmm1dResult { LMM1D_PRICE = 0, LMM1D_NRES };
 inline constexpr QuorvelVarList lmm1d_results = quorvel_list({quorvel_result("Price")});
+enum Lmm1dMcResult { LMM1D_ERROR_PRICE = LMM1D_NRES, LMM1D_MC_NRES };
+inline constexpr QuorvelVarList lmm1d_price_error_results =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
 
 // The inputs of a computation.
 struct Lmm1dInputs {

@@ -20,11 +20,6 @@ static_assert(kParams.n == NPAR);
 
 constexpr char kHelp[] = "MC_GlassermanZhao_swaption";
 
-// "Price" and its standard error.
-enum Result { GZ_ERROR_PRICE = LMM1D_PRICE + 1 };
-constexpr QuorvelVarList kResults =
-    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
-
 }  // namespace
 
 int CALC_LMM1D_STDi_MC_GZ(void *Opt, void *Mod, PricingMethod *met) {
@@ -34,7 +29,7 @@ int CALC_LMM1D_STDi_MC_GZ(void *Opt, void *Mod, PricingMethod *met) {
   const long P = met->Par[PATHS].Vvalue.V_LONG;
   const int spot = met->Par[MEASURE].Vvalue.V_INT;
   double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
-  double *error = &met->Res[GZ_ERROR_PRICE].Vvalue.V_DOUBLE;
+  double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
   *error = 0.0;
   return quorvel_guard([&]() -> int {
     int n, m;
@@ -60,5 +55,5 @@ int CALC_LMM1D_STDi_MC_GZ(void *Opt, void *Mod, PricingMethod *met) {
 int CHK_OPT_LMM1D_STDi_MC_GZ(Option *opt, Model *) { return lmm1d_chk_european(opt); }
 
 PricingMethod LMM1D_STDi_MC_GZ =
-    quorvel_method("MC_GlassermanZhao", kParams, CALC_LMM1D_STDi_MC_GZ, kResults,
+    quorvel_method("MC_GlassermanZhao", kParams, CALC_LMM1D_STDi_MC_GZ, lmm1d_price_error_results,
                    CHK_OPT_LMM1D_STDi_MC_GZ, CHK_ok, quorvel_method_init_help<kParams, kHelp>);
