@@ -207,7 +207,8 @@ void andersen_kinks(AndersenTable *t);
 // by linear interpolation, then the mean over the paths of the payoff taken
 // at the first date from the first considered one where Z Nu exceeds the
 // threshold (or either is not a number), or at the last date.
-double AmOption_Price_Andersen(AndersenTable *t);
+// error, when not null, receives the standard error of that mean.
+double AmOption_Price_Andersen(AndersenTable *t, double *error = nullptr);
 
 // The method records, in menu order.
 extern PricingMethod LMM1D_STDi_MC_GZ;
