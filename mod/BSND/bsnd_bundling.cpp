@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_regression/exposures.h"
 #include "common/math/utilities/clustering.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_linalg.h"
@@ -453,9 +454,27 @@ int Bundling::run(BsndBundlingResult *res) {
     for (double y : Y) mean_y += y;
     mean_y /= static_cast<double>(M1);
     const double z0 = geometric_value(paths_[0].get(), 0, T_);
-    direct += controlled_mean(Y, stopped_controls(stop), z0) - mean_y;
+    const std::vector<double> z = stopped_controls(stop);
+    direct += controlled_mean(Y, z, z0) - mean_y;
+    // The continuation estimates are least-squares fits, with a constant in
+    // every bundle, of the paths' values: their mean is about the cash
+    // flows' mean, whose noise they carry (their own spread across the paths
+    // is smoothed, far below it). The standard error is therefore that of
+    // the controlled mean of the cash flows Y.
+    double sy = 0.0, sz = 0.0, syy = 0.0, syz = 0.0, szz = 0.0;
+    for (long n = 0; n < M1; n++) {
+      sy += Y[n];
+      sz += z[n];
+      syy += Y[n] * Y[n];
+      syz += Y[n] * z[n];
+      szz += z[n] * z[n];
+    }
+    const double Nd = static_cast<double>(M1), mz = sz / Nd;
+    res->direct_error = control_variate_error(sy, sz, syy, syz, szz, Nd,
+                                              szz / Nd - mz * mz > 1e-14 * (szz / Nd + 1e-300));
   }
   res->direct = h0 > direct && h0 >= floor_at(paths_[0].get(), 0, T_) ? h0 : direct;
+  if (res->direct == h0 && h0 > direct) res->direct_error = 0.0;
 
   // Path estimator: the calibrated policy on a second set of paths, drawn
   // from the same seed.

@@ -84,6 +84,9 @@ inline BsndBundlingSettings bsnd_bundling_settings(const PricingMethod *met) {
 struct BsndBundlingResult {
   double direct = 0.0;
   double path = 0.0;
+  // Standard error of the direct estimator over the calibration paths (0
+  // where immediate exercise wins).
+  double direct_error = 0.0;
   int bundles = 0;  // the number of bundles used
   // Exposure profiles of the calibration (1) and second (2) pass, entry i
   // at t_i, discounted to t_0 (filled when settings.exposures is set).

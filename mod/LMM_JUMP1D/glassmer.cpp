@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
 
@@ -197,18 +198,21 @@ int GlassMer::Scheme(int gen) {
   return Set_t(t1);
 }
 
-int GlassMer::CapletMC(double K, long N, int gen, double *price) {
+int GlassMer::CapletMC(double K, long N, int gen, double *price, double *error) {
   const int steps = kova_iround(T_[M_] / dt_);
-  double sum = 0.0;
+  double sum = 0.0, sum2 = 0.0;
   for (long p = 0; p < N; p++) {
     InitialCond(gen);
     for (int s = 0; s < steps; s++)
       if (int err = Scheme(gen)) return err;
     double numeraire = 1.0;
     for (int k = 0; k <= M_; k++) numeraire *= 1.0 + delta_ * L_[k];
-    sum += std::fmax(L_[M_] - K, 0.0) / numeraire;
+    const double pay = std::fmax(L_[M_] - K, 0.0) / numeraire;
+    sum += pay;
+    sum2 += pay * pay;
   }
   *price = delta_ * sum / static_cast<double>(N);
+  if (error != nullptr) *error = delta_ * sample_mean_error(sum, sum2, static_cast<double>(N));
   return 0;
 }
 
@@ -288,10 +292,10 @@ void lmm_jump_caplet_GlassMer_pricer(double delta, double T, double K, double L0
 }
 
 int lmm_jump_caplet_MC_pricer(double delta, double T, double K, double L0, double sigma, long N,
-                              int gen, double *out) {
+                              int gen, double *out, double *error) {
   const int M = kova_iround(T / delta);
   GlassMer gm(delta, L0, sigma, 0.05, M);
-  return gm.CapletMC(K, N, gen, out);
+  return gm.CapletMC(K, N, gen, out, error);
 }
 
 double LN_density(double x, double m, double v) {

@@ -46,9 +46,9 @@ class GlassMer {
   // One Euler step from t to t + dt. Returns 0, or Set_t's status.
   int Scheme(int gen);
   // The Monte Carlo caplet price on LIBOR M (per unit nominal, paid at
-  // T_(M+1)) from N paths into *price. Returns 0, or 1 when the clock left
-  // its grid.
-  int CapletMC(double K, long N, int gen, double *price);
+  // T_(M+1)) from N paths into *price, and its standard error into *error
+  // when not null. Returns 0, or 1 when the clock left its grid.
+  int CapletMC(double K, long N, int gen, double *price, double *error = nullptr);
   // The caplet price on LIBOR M by Fourier inversion.
   double CapletCF(double K);
 
@@ -102,10 +102,11 @@ class GlassMer {
 // The caplet on the LIBOR fixing at T (the Fourier price, time step 0.01).
 void lmm_jump_caplet_GlassMer_pricer(double delta, double T, double K, double L0, double sigma,
                                      double *out);
-// The caplet by Monte Carlo with N paths on generator gen (time step 0.05).
-// Returns 0, or 1 when the simulation clock left its grid.
+// The caplet by Monte Carlo with N paths on generator gen (time step 0.05),
+// and its standard error into *error when not null. Returns 0, or 1 when
+// the simulation clock left its grid.
 int lmm_jump_caplet_MC_pricer(double delta, double T, double K, double L0, double sigma, long N,
-                              int gen, double *out);
+                              int gen, double *out, double *error = nullptr);
 // The lognormal density of log-mean m and log-variance v at x, without its
 // normalising constant.
 double LN_density(double x, double m, double v);

@@ -36,4 +36,22 @@ int bermudan_or_geske_johnson(double *out, int M, bool decreasing, Run run) {
   return 0;
 }
 
+// The same with the standard error of the result: run(price, error, m,
+// no_start_exercise) gives a price and its standard error, and the
+// Geske-Johnson combination's error comes from the three runs' errors
+// (independent draws of one stream).
+template <class Run>
+int bermudan_or_geske_johnson(double *out, double *error, int M, bool decreasing, Run run) {
+  if (M != 0) return run(out, error, M, 0);
+  double q[5] = {0, 0, 0, 0, 0}, e[5] = {0, 0, 0, 0, 0};
+  for (int k = 0; k < 3; k++) {
+    const int m = decreasing ? 4 - k : 2 + k;
+    const int st = run(&q[m], &e[m], m, 1);
+    if (st != 0) return st;
+  }
+  *out = geske_johnson_extrapolation(q[2], q[3], q[4]);
+  *error = geske_johnson_error(e[2], e[3], e[4]);
+  return 0;
+}
+
 #endif

@@ -154,6 +154,12 @@ int MCDirectACDP(NumFunc_1 *payoff, int gen, long N, double *price, double *delt
 
 namespace {
 
+// "Price", "Delta", and the standard error of the price.
+enum DirectResult { DIRECT_ERROR_PRICE = RES_PRICE_DELTA_N, DIRECT_NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == DIRECT_NRES);
+
 int CALC_ACDP1D_STD_MC_Direct_ACDP(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
@@ -165,12 +171,13 @@ int CALC_ACDP1D_STD_MC_Direct_ACDP(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_guard([&]() -> int {
     double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
     double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+    double *error = &met->Res[DIRECT_ERROR_PRICE].Vvalue.V_DOUBLE;
     if (int err = MCDirectACDP(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
                                met->Par[DIRECT_GENERATOR].Vvalue.V_INT, N, price, delta,
                                value(ACDP1D_SPOT), T, r, value(ACDP1D_V), value(ACDP1D_D),
-                               value(ACDP1D_LAMBDA)))
+                               value(ACDP1D_LAMBDA), error))
       return err;
-    if (int err = quorvel_finite({*price, *delta})) {
+    if (int err = quorvel_finite({*price, *delta, *error})) {
       Fprintf(0, "MC_Direct_ACDP gave values that are not numbers for these inputs\n");
       return err;
     }
@@ -186,5 +193,5 @@ int CHK_OPT_ACDP1D_STD_MC_Direct_ACDP(Option *opt, Model *) {
 }
 
 PricingMethod ACDP1D_STD_MC_Direct_ACDP =
-    quorvel_method("MC_Direct_ACDP", kParams, CALC_ACDP1D_STD_MC_Direct_ACDP, quorvel_price_delta,
+    quorvel_method("MC_Direct_ACDP", kParams, CALC_ACDP1D_STD_MC_Direct_ACDP, kResults,
                    CHK_OPT_ACDP1D_STD_MC_Direct_ACDP, CHK_mc, quorvel_method_init<kParams>);

@@ -168,6 +168,11 @@ int MCPathACDP(NumFunc_1 *payoff, int gen, long N, int n, double *price, double 
 
 namespace {
 
+enum PathResult { PATH_PRICE = 0, PATH_ERROR_PRICE, PATH_NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
+static_assert(kResults.n == PATH_NRES);
+
 int CALC_ACDP1D_STD_MC_Path_ACDP(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
@@ -183,12 +188,13 @@ int CALC_ACDP1D_STD_MC_Path_ACDP(void *Opt, void *Mod, PricingMethod *met) {
   const double r = std::log(1.0 + value(ACDP1D_INTEREST) / 100.0);
   const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - value(ACDP1D_CURRENT_DATE);
   return quorvel_guard([&]() -> int {
-    double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+    double *price = &met->Res[PATH_PRICE].Vvalue.V_DOUBLE;
+    double *error = &met->Res[PATH_ERROR_PRICE].Vvalue.V_DOUBLE;
     if (int err = MCPathACDP(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
                              met->Par[PATH_GENERATOR].Vvalue.V_INT, N, n, price, value(ACDP1D_SPOT),
-                             T, r, value(ACDP1D_V), value(ACDP1D_D), value(ACDP1D_LAMBDA)))
+                             T, r, value(ACDP1D_V), value(ACDP1D_D), value(ACDP1D_LAMBDA), error))
       return err;
-    if (int err = quorvel_finite({*price})) {
+    if (int err = quorvel_finite({*price, *error})) {
       Fprintf(0, "MC_Path_ACDP gave a price that is not a number for these inputs\n");
       return err;
     }
@@ -203,6 +209,6 @@ int CHK_OPT_ACDP1D_STD_MC_Path_ACDP(Option *opt, Model *) {
                                                                                              : 1;
 }
 
-PricingMethod ACDP1D_STD_MC_Path_ACDP = quorvel_method(
-    "MC_Path_ACDP", kParams, CALC_ACDP1D_STD_MC_Path_ACDP, quorvel_list({quorvel_result("Price")}),
-    CHK_OPT_ACDP1D_STD_MC_Path_ACDP, CHK_mc, quorvel_method_init<kParams>);
+PricingMethod ACDP1D_STD_MC_Path_ACDP =
+    quorvel_method("MC_Path_ACDP", kParams, CALC_ACDP1D_STD_MC_Path_ACDP, kResults,
+                   CHK_OPT_ACDP1D_STD_MC_Path_ACDP, CHK_mc, quorvel_method_init<kParams>);

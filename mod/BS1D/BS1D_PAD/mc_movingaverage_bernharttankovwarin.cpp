@@ -7,11 +7,18 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/math/utilities/sample_error.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
 namespace {
+
+// "Price" and the standard error of its cash flows' mean.
+enum Result { MA_PRICE = RES_PRICE, MA_ERROR_PRICE, MA_NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
+static_assert(kResults.n == MA_NRES);
 
 enum Param { ITERATIONS = 0, GENERATOR = 1, BASIS = 2, DEGREE = 3 };
 
@@ -143,11 +150,15 @@ int CALC_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin(void *Opt, void *Mod, Pri
         }
       }
     }
-    double sum = 0;
-    for (long p = 0; p < N; p++)
-      sum += payoff_func(&pay, spot(p, stop[p]), avg(p, stop[p]), stop[p] * dt);
+    double sum = 0, sum2 = 0;
+    for (long p = 0; p < N; p++) {
+      const double cash = payoff_func(&pay, spot(p, stop[p]), avg(p, stop[p]), stop[p] * dt);
+      sum += cash;
+      sum2 += cash * cash;
+    }
     met->Res[RES_PRICE].Vvalue.V_DOUBLE = sum / N;
-    return quorvel_finite({sum});
+    met->Res[MA_ERROR_PRICE].Vvalue.V_DOUBLE = sample_mean_error(sum, sum2, static_cast<double>(N));
+    return quorvel_finite({sum, sum2});
   });
 }
 
@@ -158,7 +169,7 @@ int CHK_OPT_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin(Option *opt, Model *) 
   return 1;
 }
 
-PricingMethod BS1D_PAD_MC_MovingAverage_BernhartTankovWarin = quorvel_method(
-    "MC_MovingAverage_BernhartTankovWarin", params,
-    CALC_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin, quorvel_list({quorvel_result("Price")}),
-    CHK_OPT_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin, CHK_ok, Init);
+PricingMethod BS1D_PAD_MC_MovingAverage_BernhartTankovWarin =
+    quorvel_method("MC_MovingAverage_BernhartTankovWarin", params,
+                   CALC_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin, kResults,
+                   CHK_OPT_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin, CHK_ok, Init);

@@ -3,7 +3,9 @@
 // conditional expectation estimated with Malliavin weights localised by a
 // Laplace kernel. Each path serves as an evaluation point for the
 // conditional expectation estimated from all paths, so a date costs N^2
-// kernel terms. Paths are generated backwards by a Brownian bridge.
+// kernel terms. Paths are generated backwards by a Brownian bridge. The
+// standard error is the spread of the paths' premiums over sqrt(paths) (0
+// where the premium is floored or immediate exercise wins).
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/size_limits.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
@@ -42,6 +45,11 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
+// "Price", "Delta", and the standard error of the price.
+enum Result_ { LR_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == NRES);
 }  // namespace
 
 int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
@@ -151,10 +159,11 @@ int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
 
   double put0, put_delta0;
   kova_cf_put_bs(S0, K, T, r, q, sigma, &put0, &put_delta0);
-  double sum_p = 0.0, sum_d = 0.0;
+  double sum_p = 0.0, sum_d = 0.0, sum_pp = 0.0;
   for (long i = 0; i < N; i++) {
     sum_p += Pn[i];
     sum_d += dp[i];
+    sum_pp += Pn[i] * Pn[i];
   }
   // The early-exercise premium over the European put is never negative; a
   // noisy negative estimate (signed weights) is taken as no premium.
@@ -163,6 +172,9 @@ int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
   const double exercise_now = in.f(S0) - put0;
   const double price = put0 + (exercise_now > premium ? exercise_now : premium);
   const double delta = put_delta0 + sum_d / N;
+  const double error = premium > 0.0 && premium >= exercise_now
+                           ? disc * sample_mean_error(sum_p, sum_pp, static_cast<double>(N))
+                           : 0.0;
   // Weights that cancel out (a vanishing kernel sum) give no usable value.
   if (!std::isfinite(price) || !std::isfinite(delta)) {
     Fprintf(0,
@@ -172,6 +184,7 @@ int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
   }
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  met->Res[LR_ERROR_PRICE].Vvalue.V_DOUBLE = error;
   return 0;
 }
 
@@ -180,5 +193,5 @@ int CHK_OPT_BS1D_STD_MC_LionsRegnier(Option *opt, Model *) {
 }
 
 PricingMethod BS1D_STD_MC_LionsRegnier =
-    quorvel_method("MC_LionsRegnier", kParams, CALC_BS1D_STD_MC_LionsRegnier, quorvel_price_delta,
+    quorvel_method("MC_LionsRegnier", kParams, CALC_BS1D_STD_MC_LionsRegnier, kResults,
                    CHK_OPT_BS1D_STD_MC_LionsRegnier, CHK_mc, BS1D_STD_Init);

@@ -4,6 +4,9 @@
 // regression over the exercise dates, one more regression of the discounted
 // path values on the starting points gives a function of the initial spot
 // whose value at the spot is the price and whose slope there is the delta.
+// The price's standard error is that of a mean of the residuals of this
+// last regression (their spread over sqrt(paths)): the fitted value at the
+// spot, the centre of the starting law, carries about the noise of a mean.
 //
 // Every value is discounted to time 0 and divided by the spot, so all
 // regressions (one variable, the spot over the initial spot) compare like
@@ -13,6 +16,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/size_limits.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_matrix.h"
@@ -47,6 +51,12 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
                   quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
+
+// "Price", "Delta", and the standard error of the price.
+enum Result_ { MLSM_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == NRES);
 
 // Working storage of one pricing, released on every exit.
 struct Workspace {
@@ -223,14 +233,22 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
   ws.pt->array[0] = 1.0;
   // An American option is worth at least its immediate payoff; the smooth
   // fit can fall below it where the payoff has a kink or a jump at the spot.
-  const double price = std::fmax(s0 * kova_basis_eval(ws.basis, ws.coef, ws.pt->array), in.f(s0));
+  const double fitted = s0 * kova_basis_eval(ws.basis, ws.coef, ws.pt->array);
+  const double price = std::fmax(fitted, in.f(s0));
   const double delta = kova_basis_eval_D(ws.basis, ws.coef, ws.pt->array, 0);
-  if (!std::isfinite(price) || !std::isfinite(delta)) {
+  SampleMoments residuals;
+  for (int i = 0; i < P; i++) {
+    const double x = ws.xr->array[i];
+    residuals.add(W[i] - kova_basis_eval(ws.basis, ws.coef, &x));
+  }
+  const double error = fitted >= in.f(s0) ? s0 * residuals.error() : 0.0;
+  if (!std::isfinite(price) || !std::isfinite(delta) || !std::isfinite(error)) {
     Fprintf(0, "%s: the paths overflow from this spot; no price\n", name);
     return COMPUTATION_FAILED;
   }
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  met->Res[MLSM_ERROR_PRICE].Vvalue.V_DOUBLE = error;
   return 0;
 }
 
@@ -238,6 +256,6 @@ int CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_MLSM_WANGCAFLISCH = quorvel_method(
-    "MC_MLSM_WangCaflisch", kParams, CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_MLSM_WANGCAFLISCH =
+    quorvel_method("MC_MLSM_WangCaflisch", kParams, CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH, kResults,
+                   CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH, CHK_ok, BS1D_STD_Init);

@@ -2,7 +2,8 @@
 // value itself (max of payoff and continuation) is regressed on normalised
 // Hermite functions of the spot, along paths generated backwards by a
 // Brownian bridge. The price is the mean of the regressed-value estimator
-// and the cash flows of the exercise rule the regression induces.
+// and the cash flows of the exercise rule the regression induces. Its
+// standard error is that of the cash flows' mean.
 #include <cmath>
 #include <new>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/size_limits.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
@@ -69,10 +71,12 @@ struct Workspace {
   }
 };
 
-// One Bermudan price with M exercise dates 0, dt, ..., T at spot s0.
-// Returns 0 or MEMORY_ALLOCATION_FAILURE.
-int TsRoB(double *price, long N, const Bs1dInputs &in, int D, int gen, int M, double s0) {
+// One Bermudan price with M exercise dates 0, dt, ..., T at spot s0, and its
+// standard error. Returns 0 or MEMORY_ALLOCATION_FAILURE.
+int TsRoB(double *price, double *error, long N, const Bs1dInputs &in, int D, int gen, int M,
+          double s0) {
   *price = 0.0;
+  *error = 0.0;
   Workspace ws;
   const int alloc = quorvel_guard([&] {
     quorvel_reserve(quorvel_size_product({N, 4, static_cast<long long>(sizeof(double))}));
@@ -156,7 +160,7 @@ int TsRoB(double *price, long N, const Bs1dInputs &in, int D, int gen, int M, do
   }
   // Last slice t_1 (t_M-1 = T when M = 2: the terminal slice, cash flows
   // not yet set).
-  double sum_v = 0.0, sum_fp = 0.0;
+  double sum_v = 0.0, sum_fp = 0.0, sum_ff = 0.0;
   for (long i = 0; i < N; i++) {
     const double p = in.f(next[i]);
     const double k = M == 2 ? 0.0 : continuation(next[i]);
@@ -165,20 +169,35 @@ int TsRoB(double *price, long N, const Bs1dInputs &in, int D, int gen, int M, do
     fp[i] = disc * cf;
     sum_v += v;
     sum_fp += fp[i];
+    sum_ff += fp[i] * fp[i];
   }
   const double p0 = in.f(s0);
   const double e1 = std::fmax(p0, disc * sum_v / N);
   const double e2 = std::fmax(p0, sum_fp / N);
   *price = 0.5 * (e1 + e2);
+  // The regressed values are smooth in the spot, so their spread across the
+  // paths is far below the noise they carry, that of the cash flows they
+  // fit: both halves count with the cash flows' error (an estimator
+  // replaced by the exercise value p0 adds none).
+  const double weight = (e1 > p0 ? 0.5 : 0.0) + (e2 > p0 ? 0.5 : 0.0);
+  *error = weight * sample_mean_error(sum_fp, sum_ff, static_cast<double>(N));
   return 0;
 }
 
 // Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
 // when M is 0 (the method never exercises at the start).
-int tvr_price(double *out, long N, const Bs1dInputs &in, int D, int gen, int M, double s0) {
-  return bermudan_or_geske_johnson(
-      out, M, false, [&](double *p, int m, int) { return TsRoB(p, N, in, D, gen, m, s0); });
+int tvr_price(double *out, double *error, long N, const Bs1dInputs &in, int D, int gen, int M,
+              double s0) {
+  return bermudan_or_geske_johnson(out, error, M, false, [&](double *p, double *e, int m, int) {
+    return TsRoB(p, e, N, in, D, gen, m, s0);
+  });
 }
+
+// "Price", "Delta", and the standard error of the price.
+enum Result_ { TVR_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == NRES);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -209,16 +228,17 @@ int CALC_BS1D_STD_MC_TsitsiklisVanRoy(void *Opt, void *Mod, PricingMethod *met) 
   if (st != 0) return st;
   if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
 
-  double price = 0.0, bumped = 0.0;
-  st = tvr_price(&price, N, in, D, gen, M, in.S);
+  double price = 0.0, bumped = 0.0, error = 0.0, bumped_error = 0.0;
+  st = tvr_price(&price, &error, N, in, D, gen, M, in.S);
   if (st != 0) return st;
   // The bumped run uses the same random numbers (common random numbers).
   st = kova_rand_init(gen, 1, N);
   if (st != 0) return st;
-  st = tvr_price(&bumped, N, in, D, gen, M, in.S * (1.0 + h));
+  st = tvr_price(&bumped, &bumped_error, N, in, D, gen, M, in.S * (1.0 + h));
   if (st != 0) return st;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = (bumped - price) / (in.S * h);
+  met->Res[TVR_ERROR_PRICE].Vvalue.V_DOUBLE = error;
   return 0;
 }
 
@@ -226,6 +246,6 @@ int CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_TsitsiklisVanRoy = quorvel_method(
-    "MC_TsitsiklisVanRoy", kParams, CALC_BS1D_STD_MC_TsitsiklisVanRoy, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_TsitsiklisVanRoy =
+    quorvel_method("MC_TsitsiklisVanRoy", kParams, CALC_BS1D_STD_MC_TsitsiklisVanRoy, kResults,
+                   CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy, CHK_mc, BS1D_STD_Init);

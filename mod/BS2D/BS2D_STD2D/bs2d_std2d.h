@@ -96,11 +96,11 @@ double CanonicalOpD2(const double *x, int i, NumFunc_2 *payoff);
 // maximum, max(max(S1, S2) - K, 0), with n exercise dates T/n apart, N paths
 // from the generator of the given index (seeded with 0), a regression
 // polynomial of degree d in max(S1, S2)/S1; rates continuous. Writes the
-// price; returns 0, COMPUTATION_FAILED for sizes or a generator it cannot
-// use, or MEMORY_ALLOCATION_FAILURE.
+// price and, when error is not null, its standard error; returns 0, COMPUTATION_FAILED for sizes or
+// a generator it cannot use, or MEMORY_ALLOCATION_FAILURE.
 int MC_JainOosterlee2D(int n, long N, int generator, int d, double *result, double S1, double S2,
                        double sigma1, double sigma2, double rho, double T, double K, double q1,
-                       double q2, double r);
+                       double q2, double r, double *error = nullptr);
 
 // The method records, in menu order.
 extern PricingMethod BS2D_STD2D_CF_CallMax;

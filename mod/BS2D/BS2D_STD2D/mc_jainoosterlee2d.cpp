@@ -18,6 +18,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/mc_regression/max_normals.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/record_init.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_bs.h"
@@ -45,6 +46,12 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 20)});
 static_assert(kParams.n == NPAR);
 
+// "Price", "Delta1", "Delta2", and the standard error of the price.
+enum Result_ { JO2D_ERROR_PRICE = BS2D_RES_N, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(bs2d_price_deltas, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == NRES);
+
 constexpr char kHelp[] = "MC_JainOosterlee";
 
 // Storage of one run, released on every exit.
@@ -69,8 +76,9 @@ struct Workspace {
 
 int MC_JainOosterlee2D(int n, long N, int generator, int d, double *result, double S1, double S2,
                        double sigma1, double sigma2, double rho, double T, double K, double q1,
-                       double q2, double r) {
+                       double q2, double r, double *error) {
   *result = 0.0;
+  if (error != nullptr) *error = 0.0;
   if (n < 1 || N < 1 || d < 0 || generator < 0 || generator >= KOVA_RNG_NB_IDS ||
       KovaRngArray[generator] == nullptr || KovaRngArray[generator]->rand_or_quasi != KOVA_MC)
     return COMPUTATION_FAILED;
@@ -186,7 +194,7 @@ int MC_JainOosterlee2D(int n, long N, int generator, int d, double *result, doub
     };
     return call(p[0], q1, sigma1) + call(p[1], q2, sigma2);
   };
-  double sy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0;
+  double sy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0, syy = 0.0;
   for (size_t j = 0; j < Nn; j++) {
     const int t = ws.tau[j];
     const double disc_t = std::exp(-r * t * dt);
@@ -195,9 +203,22 @@ int MC_JainOosterlee2D(int n, long N, int generator, int d, double *result, doub
     sz += z;
     szz += z * z;
     syz += y * z;
+    syy += y * y;
   }
   const double start[2] = {S1, S2};
-  *result = bs2d_controlled_mean(sy, sz, szz, syz, N, european(start, T));
+  const double z0 = european(start, T);
+  *result = bs2d_controlled_mean(sy, sz, szz, syz, N, z0);
+  if (error != nullptr) {
+    // The error of the cash flows' controlled mean, under the same test of
+    // the control as the mean (the policy's own noise, fitted on the same
+    // paths, is not in it).
+    const double n_paths = static_cast<double>(N), mz = sz / n_paths;
+    const double vz = szz / n_paths - mz * mz;
+    const bool corrected = std::isfinite(mz) && std::isfinite(z0) &&
+                           std::isfinite(syz / n_paths - sy / n_paths * mz) &&
+                           vz > 1e-14 * (szz / n_paths + 1e-300);
+    *error = control_variate_error(sy, sz, syy, syz, szz, n_paths, corrected);
+  }
   return 0;
 }
 
@@ -217,10 +238,17 @@ int CALC_BS2D_STD2D_MC_JainOosterlee2D(void *Opt, void *Mod, PricingMethod *met)
     return COMPUTATION_FAILED;
   }
   const double K = in.K();
-  return bs2d_bumped_deltas(met, m, delta, [&](double *p, double s1, double s2) {
+  // The first run is the one at the spots: its error is the price's.
+  double error = 0.0;
+  int run = 0;
+  met->Res[JO2D_ERROR_PRICE].Vvalue.V_DOUBLE = 0.0;
+  const int st = bs2d_bumped_deltas(met, m, delta, [&](double *p, double s1, double s2) {
     return MC_JainOosterlee2D(n, N, gen, d, p, s1, s2, m.sigma1, m.sigma2, m.rho, in.T, K, m.q1,
-                              m.q2, m.r);
+                              m.q2, m.r, run++ == 0 ? &error : nullptr);
   });
+  if (st != 0) return st;
+  met->Res[JO2D_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  return 0;
 }
 
 int CHK_OPT_BS2D_STD2D_MC_JainOosterlee2D(Option *opt, Model *) {
@@ -228,5 +256,5 @@ int CHK_OPT_BS2D_STD2D_MC_JainOosterlee2D(Option *opt, Model *) {
 }
 
 PricingMethod BS2D_STD2D_MC_JainOosterlee2D = quorvel_method(
-    "MC_JainOosterlee2D", kParams, CALC_BS2D_STD2D_MC_JainOosterlee2D, bs2d_price_deltas,
+    "MC_JainOosterlee2D", kParams, CALC_BS2D_STD2D_MC_JainOosterlee2D, kResults,
     CHK_OPT_BS2D_STD2D_MC_JainOosterlee2D, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

@@ -4,7 +4,9 @@
 // estimated as a ratio of sums over all paths of Malliavin weights localised
 // by an exponential kernel. Each path is an evaluation point for the
 // conditional expectation estimated from all paths, so a date costs N^2
-// kernel terms. Paths are generated backwards by a Brownian bridge.
+// kernel terms. Paths are generated backwards by a Brownian bridge. The
+// standard error is the spread of the paths' premiums over sqrt(paths) (0
+// where the premium is floored or immediate exercise wins).
 //
 // The conditioning variables are the first asset and the second asset with
 // the first Brownian motion taken out, Z_1 = S2 exp(s11 W_1 + k drift_1):
@@ -17,6 +19,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -30,6 +33,12 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
                   quorvel_int_var("Number of Exercise Dates ", QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
+
+// "Price", "Delta1", "Delta2", and the standard error of the price.
+enum Result_ { LR2D_ERROR_PRICE = BS2D_RES_N, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(bs2d_price_deltas, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == NRES);
 
 // Per-path storage of one computation, two rows (one per coordinate) where
 // the name says so.
@@ -194,9 +203,10 @@ int CALC_BS2D_STD2D_MC_LionsRegnier2D(void *Opt, void *Mod, PricingMethod *met) 
 
   double E0, e10, e20;
   PutMinAn(&E0, &e10, &e20, m.S1, m.S2, K, T, r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
-  double sum_p = 0.0, sum_d1 = 0.0, sum_d2 = 0.0;
+  double sum_p = 0.0, sum_d1 = 0.0, sum_d2 = 0.0, sum_pp = 0.0;
   for (long i = 0; i < N; i++) {
     sum_p += ws.Pn[i];
+    sum_pp += ws.Pn[i] * ws.Pn[i];
     sum_d1 += ws.Delta[0][i];
     sum_d2 += ws.Delta[1][i];
   }
@@ -205,8 +215,16 @@ int CALC_BS2D_STD2D_MC_LionsRegnier2D(void *Opt, void *Mod, PricingMethod *met) 
   // never falls below the European one.
   const double exercise_now = in.f(m.S1, m.S2) - E0;
   double premium = disc * sum_p / N;
-  if (exercise_now > premium) premium = exercise_now;
-  if (premium < 0.0) premium = 0.0;
+  // The spread of the paths' premiums, where their mean is the price's.
+  double error = disc * sample_mean_error(sum_p, sum_pp, static_cast<double>(N));
+  if (exercise_now > premium) {
+    premium = exercise_now;
+    error = 0.0;
+  }
+  if (premium < 0.0) {
+    premium = 0.0;
+    error = 0.0;
+  }
   const double price = E0 + premium;
   const double d1 = sum_d1 / N + e10, d2 = sum_d2 / N + e20;
   // Weights that cancel out (a vanishing kernel sum) give no usable value.
@@ -220,6 +238,7 @@ int CALC_BS2D_STD2D_MC_LionsRegnier2D(void *Opt, void *Mod, PricingMethod *met) 
   met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = d1;
   met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = d2;
+  met->Res[LR2D_ERROR_PRICE].Vvalue.V_DOUBLE = error;
   return 0;
 }
 
@@ -227,6 +246,6 @@ int CHK_OPT_BS2D_STD2D_MC_LionsRegnier2D(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PutMinimumAmer") == 0 ? 0 : 1;
 }
 
-PricingMethod BS2D_STD2D_MC_LionsRegnier2D = quorvel_method(
-    "MC_LionsRegnier2d", kParams, CALC_BS2D_STD2D_MC_LionsRegnier2D, bs2d_price_deltas,
-    CHK_OPT_BS2D_STD2D_MC_LionsRegnier2D, CHK_mc, quorvel_method_init<kParams>);
+PricingMethod BS2D_STD2D_MC_LionsRegnier2D =
+    quorvel_method("MC_LionsRegnier2d", kParams, CALC_BS2D_STD2D_MC_LionsRegnier2D, kResults,
+                   CHK_OPT_BS2D_STD2D_MC_LionsRegnier2D, CHK_mc, quorvel_method_init<kParams>);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/math/utilities/sample_error.h"
 #include "kova/kova_bs.h"
 #include "opt/STDND/STDND.h"
 
@@ -133,4 +134,11 @@ double BsndControlSums::estimate(double z0) const {
   // that does not move) there is nothing to correct.
   if (!(vz > 1e-14 * (zz / N + 1e-300))) return my;
   return my - cyz / vz * (mz - z0);
+}
+
+double BsndControlSums::error() const {
+  if (n < 2) return 0.0;
+  const double N = static_cast<double>(n), mz = z / N;
+  const double vz = zz / N - mz * mz;
+  return control_variate_error(y, z, yy, yz, zz, N, vz > 1e-14 * (zz / N + 1e-300));
 }

@@ -69,6 +69,9 @@ struct BsndControlSums {
     n++;
   }
   double estimate(double z0) const;
+  // The standard error of estimate(z0): that of the residuals of y on the
+  // control z when the control corrects, of the plain mean otherwise.
+  double error() const;
 };
 
 // ---- Longstaff-Schwartz with pursuit regressions -----------------------------
@@ -87,10 +90,12 @@ struct BsndLsSettings {
   bool importance = false;
 };
 // Lower price of the American option by regression of the stored paths'
-// cash flows. Returns 0 or an error index (bad settings, a correlation out
+// cash flows, and when error is not null its standard error (0 where
+// immediate exercise wins; over the antithetic pairs' means with antithetic
+// variables). Returns 0 or an error index (bad settings, a correlation out
 // of range, storage over the memory budget).
 int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, const BsndLsSettings &s,
-                            double *price);
+                            double *price, double *error = nullptr);
 
 // Regressions of the target y (n entries) on the columns of the n x m matrix
 // A (row by row): least squares, matching pursuit and orthogonal matching
@@ -109,8 +114,11 @@ struct BsndTvrSettings {
   int dates = 10;  // including today and the maturity
   bool payoff_regressor = true;
 };
+// forward_error, when not null, receives the standard error of the forward
+// price over its paths (0 where immediate exercise wins).
 int bsnd_tsitsiklis_van_roy(const BsndInputs &m, const BsndOptionInputs &o,
-                            const BsndTvrSettings &s, double *forward, double *backward);
+                            const BsndTvrSettings &s, double *forward, double *backward,
+                            double *forward_error = nullptr);
 
 // ---- Barraquand-Martineau --------------------------------------------------------
 
@@ -135,8 +143,11 @@ struct BsndBgSettings {
   int mesh = 200;
   int dates = 20;  // including today and the maturity
 };
+// forward_error, when not null, receives the standard error of the forward
+// (path) price over its paths given the mesh (0 where immediate exercise
+// wins).
 int bsnd_broadie_glasserman(const BsndInputs &m, const BsndOptionInputs &o, const BsndBgSettings &s,
-                            double *forward, double *backward);
+                            double *forward, double *backward, double *forward_error = nullptr);
 
 // ---- Andersen-Broadie primal-dual ---------------------------------------------
 
@@ -154,11 +165,13 @@ struct BsndAbSettings {
   bool grouping = false;
 };
 struct BsndAbResult {
-  double price = 0.0;      // upper estimate
-  double lower = 0.0;      // L0, the regression (lower) estimate
-  double std_error = 0.0;  // standard error of the dual correction
-  long flagged = 0;        // outer paths near the boundary (grouping)
-  long used = 0;           // other outer paths run in full (grouping)
+  double price = 0.0;  // upper estimate
+  double lower = 0.0;  // L0, the regression (lower) estimate
+  // Standard error of the price: of the dual correction's mean, or of the
+  // lower price's mean without dual paths.
+  double std_error = 0.0;
+  long flagged = 0;  // outer paths near the boundary (grouping)
+  long used = 0;     // other outer paths run in full (grouping)
 };
 int bsnd_andersen_broadie(const BsndInputs &m, const BsndOptionInputs &o, const BsndAbSettings &s,
                           BsndAbResult *out);

@@ -214,7 +214,8 @@ int NearestCell(const double *Q, int k, int N, int stride, int d, const double *
 }
 
 int quantization_tree_prices(const QuantizationTreeInputs &in, QuantizationCells &cells,
-                             double *forward, double *backward) {
+                             double *forward, double *backward, double *forward_error) {
+  if (forward_error != nullptr) *forward_error = 0.0;
   const int N = in.N, M = in.M, d = in.d, gen = in.gen;
   const long P = in.P;
   const double h = in.h, disc = std::exp(-in.r * h);
@@ -276,8 +277,8 @@ int quantization_tree_prices(const QuantizationTreeInputs &in, QuantizationCells
         cont *= disc;
       }
       const double exercise = payoff(bsq(l, k));
-      const bool ex = cont < exercise &&
-                      exercise >= bsnd_continuation_floor(*in.model, in.payoff, bsq(l, k), T - k * h);
+      const bool ex = cont < exercise && exercise >= bsnd_continuation_floor(*in.model, in.payoff,
+                                                                             bsq(l, k), T - k * h);
       exercised(k)[l] = ex ? 1 : 0;
       cur[l] = ex ? exercise : cont;
     }
@@ -287,8 +288,8 @@ int quantization_tree_prices(const QuantizationTreeInputs &in, QuantizationCells
   for (int i = 0; i < N; i++) cont0 += weights[i] * row(1)[i];
   cont0 = disc * cont0 / static_cast<double>(P);
   const double p0 = in.payoff->Compute(in.payoff->Par, in.S0);
-  const bool exercise0 = cont0 < p0 && p0 >= bsnd_continuation_floor(*in.model, in.payoff,
-                                                                     in.S0->array, T);
+  const bool exercise0 =
+      cont0 < p0 && p0 >= bsnd_continuation_floor(*in.model, in.payoff, in.S0->array, T);
   *backward = exercise0 ? p0 : cont0;
 
   if (exercise0) {
@@ -316,6 +317,7 @@ int quantization_tree_prices(const QuantizationTreeInputs &in, QuantizationCells
     }
   }
   *forward = sums.estimate(control.active ? control.at(in.S0->array, T) : 0.0);
+  if (forward_error != nullptr) *forward_error = sums.error();
   return 0;
 }
 

@@ -85,9 +85,11 @@ struct QuantizationTreeInputs {
 // the forward price is the value of an exercise policy (below the American
 // price but for the sampling error) with no error of the grid in what it
 // pays; the European control of BsndStoppedControl reduces its sampling
-// error. Returns 0 or MEMORY_ALLOCATION_FAILURE.
+// error. forward_error, when not null, receives the standard error of the
+// forward price over its paths given the cells' values (0 where immediate
+// exercise wins). Returns 0 or MEMORY_ALLOCATION_FAILURE.
 int quantization_tree_prices(const QuantizationTreeInputs &in, QuantizationCells &cells,
-                             double *forward, double *backward);
+                             double *forward, double *backward, double *forward_error = nullptr);
 
 // The d x d correlation matrix row by row: 1 on the diagonal, rho elsewhere.
 std::vector<double> bsnd_correlation_matrix(int d, double rho);

@@ -86,11 +86,11 @@ extern PricingMethod BSND_STDND_MC_LongstaffSchwartz_chaos;
 // Kernels of the methods, for the benchmarks.
 // The stochastic grid method for the Bermudan call on the maximum of the
 // assets (strike K, M exercise dates T/M apart, N paths, regression degree
-// p): the path estimator into *price. Returns 0, or an error index after a
-// message.
+// p): the path estimator into *price and, when error is not null, its
+// standard error. Returns 0, or an error index after a message.
 int MC_JainOosterleeND(const KovaVect *spot, const KovaVect *sigma, const KovaVect *divid, int M,
                        long N, int generator, double rho, double T, double K, double r, int p,
-                       double *price);
+                       double *price, double *error = nullptr);
 // The Malliavin method for the Bermudan option of payoff on independent
 // assets (rho must be 0): n dates T/n apart, N paths; the price and the
 // half-width of its 95 % interval. Returns 0, or an error index after a

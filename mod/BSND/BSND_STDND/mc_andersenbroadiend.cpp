@@ -14,6 +14,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/utilities/checked_size.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"
@@ -51,8 +52,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("Use Boundary Distance Grouping as Regressor", &QuorvelEnumBool,
                                    0, QUORVEL_FIXED)});
 static_assert(kParams.n == NPAR);
-enum Result_ { PRICE = 0, NRES };
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+enum Result_ { PRICE = 0, ERROR_PRICE, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
 static_assert(kResults.n == NRES);
 
 struct BasisFree {
@@ -132,6 +134,7 @@ class PrimalDual {
   const BsndAbSettings &s_;
   const int d_, n_, gen_;
   double dt_ = 0.0, disc_ = 1.0, V0_ = 0.0, L0_ = 0.0;
+  double L0_error_ = 0.0;  // standard error of the lower price L0_
   std::vector<double> C_, DF_, coef_, phi_;
   BsndSimulation sim_;
   std::unique_ptr<KovaBasis, BasisFree> B_;
@@ -220,11 +223,15 @@ int PrimalDual::primal() {
       FP[i] *= disc_;
     }
   }
-  double sum = 0.0;
-  for (long i = 0; i < N; i++) sum += FP[i];
+  double sum = 0.0, squares = 0.0;
+  for (long i = 0; i < N; i++) {
+    sum += FP[i];
+    squares += FP[i] * FP[i];
+  }
   V0_ = sum / N;
   coef_[0] = V0_;
   L0_ = std::max(V0_, payoff(m_.spot.data()));
+  L0_error_ = L0_ > V0_ ? 0.0 : sample_mean_error(sum, squares, static_cast<double>(N));
   return 0;
 }
 
@@ -512,6 +519,7 @@ int PrimalDual::run(BsndAbResult *out) {
   out->lower = L0_;
   if (s_.dual == 0) {
     out->price = L0_;
+    out->std_error = L0_error_;
   } else if (s_.grouping) {
     if (const int st = grouping(out); st != 0) return st;
   } else {
@@ -564,6 +572,7 @@ int CALC_BSND_STDND_MC_AndersenBroadieND(void *Opt, void *Mod, PricingMethod *me
                                     BsndAbResult r;
                                     const int st = bsnd_andersen_broadie(m, o, s, &r);
                                     out[PRICE] = r.price;
+                                    out[ERROR_PRICE] = r.std_error;
                                     return st;
                                   });
 }

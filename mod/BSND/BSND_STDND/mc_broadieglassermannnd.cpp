@@ -36,16 +36,18 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Mesh Size", QUORVEL_INTEGERTYPE, 1000),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 5)});
 static_assert(kParams.n == NPAR);
-enum Result { PRICE_FORWARD = 0, PRICE_BACKWARD, NRES };
+enum Result { PRICE_FORWARD = 0, PRICE_BACKWARD, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults =
-    quorvel_list({quorvel_result("Price Forward"), quorvel_result("Price Backward")});
+    quorvel_list({quorvel_result("Price Forward"), quorvel_result("Price Backward"),
+                  quorvel_result("Error Price")});
 static_assert(kResults.n == NRES);
 
 }  // namespace
 
 int bsnd_broadie_glasserman(const BsndInputs &m, const BsndOptionInputs &o, const BsndBgSettings &s,
-                            double *forward, double *backward) {
+                            double *forward, double *backward, double *forward_error) {
   *forward = *backward = 0.0;
+  if (forward_error != nullptr) *forward_error = 0.0;
   const int d = m.d, n = s.dates, b = s.mesh;
   if (s.paths < 1 || b < 1 || n < 2) {
     Fprintf(0,
@@ -141,8 +143,9 @@ int bsnd_broadie_glasserman(const BsndInputs &m, const BsndOptionInputs &o, cons
       }
     }
     *forward = sums.estimate(control.active ? control.at(S0, o.T) : 0.0);
+    if (forward_error != nullptr) *forward_error = sums.error();
   }
-  return quorvel_finite({*forward, *backward});
+  return quorvel_finite({*forward, *backward, forward_error != nullptr ? *forward_error : 0.0});
 }
 
 int CALC_BSND_STDND_MC_BroadieGlassermannND(void *Opt, void *Mod, PricingMethod *met) {
@@ -153,7 +156,8 @@ int CALC_BSND_STDND_MC_BroadieGlassermannND(void *Opt, void *Mod, PricingMethod 
   s.dates = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
   return bsnd_stdnd_compute<NRES>(
       Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
-        return bsnd_broadie_glasserman(m, o, s, &out[PRICE_FORWARD], &out[PRICE_BACKWARD]);
+        return bsnd_broadie_glasserman(m, o, s, &out[PRICE_FORWARD], &out[PRICE_BACKWARD],
+                                       &out[ERROR_PRICE]);
       });
 }
 

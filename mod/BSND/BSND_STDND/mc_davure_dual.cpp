@@ -30,14 +30,15 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Chaos order", QUORVEL_INTEGERTYPE, 2),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 5)});
 static_assert(kParams.n == NPAR);
-enum Result_ { PRICE = 0, NRES };
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+enum Result_ { PRICE = 0, ERROR_PRICE, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "mc_davure_dual";
 
-int davure_dual(double *price, const BsndInputs &m, const BsndOptionInputs &o, int n_iter,
-                int order, int dates) {
+int davure_dual(double *price, double *error, const BsndInputs &m, const BsndOptionInputs &o,
+                int n_iter, int order, int dates) {
   if (n_iter < 1 || order < 1 || dates < 1) {
     Fprintf(0, "N iterations, Chaos order and Number of Exercise Dates must be at least 1\n");
     return COMPUTATION_FAILED;
@@ -78,7 +79,9 @@ int davure_dual(double *price, const BsndInputs &m, const BsndOptionInputs &o, i
   double gradient_norm = 0.0, mean = 0.0, variance = 0.0;
   optim->EGradCost(rng, theta.get(), gradient_norm, mean, variance, false);
   *price = mean;
-  return quorvel_finite({mean});
+  // variance is that of the mean over the fresh paths.
+  *error = std::sqrt(std::fmax(variance, 0.0));
+  return quorvel_finite({mean, *error});
 }
 
 }  // namespace
@@ -86,8 +89,8 @@ int davure_dual(double *price, const BsndInputs &m, const BsndOptionInputs &o, i
 int CALC_BSND_STDND_MC_Davure_dual(void *Opt, void *Mod, PricingMethod *met) {
   return bsnd_stdnd_compute<NRES>(
       Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
-        return davure_dual(&out[PRICE], m, o, met->Par[N_ITERATIONS].Vvalue.V_INT,
-                           met->Par[CHAOS_ORDER].Vvalue.V_INT,
+        return davure_dual(&out[PRICE], &out[ERROR_PRICE], m, o,
+                           met->Par[N_ITERATIONS].Vvalue.V_INT, met->Par[CHAOS_ORDER].Vvalue.V_INT,
                            met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT);
       });
 }

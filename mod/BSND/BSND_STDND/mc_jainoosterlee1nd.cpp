@@ -7,9 +7,10 @@
 
 namespace {
 
-enum Result { DIRECT_ESTIMATOR = 0, PATH_ESTIMATOR, NRES };
+enum Result { DIRECT_ESTIMATOR = 0, PATH_ESTIMATOR, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults =
-    quorvel_list({quorvel_result("Direct Estimator"), quorvel_result("Path Estimator")});
+    quorvel_list({quorvel_result("Direct Estimator"), quorvel_result("Path Estimator"),
+                  quorvel_result("Error Price")});
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "MC_JainOosterlee1_ND";
@@ -20,6 +21,7 @@ int CALC_BSND_STDND_MC_JainOosterlee1ND(void *Opt, void *Mod, PricingMethod *met
   // A failed run leaves no result of an earlier one behind.
   met->Res[DIRECT_ESTIMATOR].Vvalue.V_DOUBLE = 0.0;
   met->Res[PATH_ESTIMATOR].Vvalue.V_DOUBLE = 0.0;
+  met->Res[ERROR_PRICE].Vvalue.V_DOUBLE = 0.0;
   if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
   const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
@@ -30,6 +32,7 @@ int CALC_BSND_STDND_MC_JainOosterlee1ND(void *Opt, void *Mod, PricingMethod *met
   if (st != 0) return st;
   met->Res[DIRECT_ESTIMATOR].Vvalue.V_DOUBLE = r.direct;
   met->Res[PATH_ESTIMATOR].Vvalue.V_DOUBLE = r.path;
+  met->Res[ERROR_PRICE].Vvalue.V_DOUBLE = r.direct_error;
   return 0;
 }
 

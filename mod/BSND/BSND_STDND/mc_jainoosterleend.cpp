@@ -17,8 +17,9 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/utilities/checked_size.h"
 #include "common/math/mc_regression/max_normals.h"
+#include "common/math/utilities/checked_size.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
 #include "kova/kova_basis.h"
@@ -46,8 +47,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
 
-enum Result { PRICE = 0, NRES };
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+enum Result { PRICE = 0, ERROR_PRICE, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "MC_JainOosterlee_ND";
@@ -76,8 +78,9 @@ struct Workspace {
 
 int MC_JainOosterleeND(const KovaVect *spot, const KovaVect *sigma, const KovaVect *divid, int M,
                        long N, int generator, double rho, double T, double K, double r, int p,
-                       double *price) {
+                       double *price, double *error) {
   *price = 0.0;
+  if (error != nullptr) *error = 0.0;
   const int d = spot->size;
   if (d < 1 || sigma->size != d || divid->size != d || M < 1 || N < 1 || p < 0 || N > 2147483647L ||
       generator < 0 || generator >= KOVA_RNG_NB_IDS || KovaRngArray[generator] == nullptr ||
@@ -248,7 +251,7 @@ int MC_JainOosterleeND(const KovaVect *spot, const KovaVect *sigma, const KovaVe
     }
     return c;
   };
-  double sy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0;
+  double sy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0, syy = 0.0;
   for (size_t i = 0; i < Nn; i++) {
     const double disc_i = std::exp(-r * tau[i] * dt);
     const double *x = row(ws.paths[i], tau[i]);
@@ -257,30 +260,37 @@ int MC_JainOosterleeND(const KovaVect *spot, const KovaVect *sigma, const KovaVe
     sz += z;
     szz += z * z;
     syz += y * z;
+    syy += y * y;
   }
   const double n_paths = static_cast<double>(N), my = sy / n_paths, mz = sz / n_paths;
   const double vz = szz / n_paths - mz * mz, cyz = syz / n_paths - my * mz;
-  *price = vz > 1e-14 * (szz / n_paths + 1e-300) ? my - cyz / vz * (mz - calls(spot->array, T)) : my;
+  const bool corrected = vz > 1e-14 * (szz / n_paths + 1e-300);
+  *price = corrected ? my - cyz / vz * (mz - calls(spot->array, T)) : my;
+  // The error of the cash flows' controlled mean (the policy's own noise,
+  // fitted on the same paths, is not in it).
+  if (error != nullptr) *error = control_variate_error(sy, sz, syy, syz, szz, n_paths, corrected);
   return quorvel_finite({*price});
 }
 
 int CALC_BSND_STDND_MC_JainOosterleeND(void *Opt, void *Mod, PricingMethod *met) {
   met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
+  met->Res[ERROR_PRICE].Vvalue.V_DOUBLE = 0.0;
   if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
   const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
   KovaVect spot = kova_vect_wrap_array(m.spot.data(), m.d);
   KovaVect sigma = kova_vect_wrap_array(m.sigma.data(), m.d);
   KovaVect divid = kova_vect_wrap_array(m.q.data(), m.d);
-  double price = 0.0;
+  double price = 0.0, error = 0.0;
   const int st = quorvel_guard([&] {
     return MC_JainOosterleeND(
         &spot, &sigma, &divid, met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT,
         met->Par[N_ITERATIONS].Vvalue.V_LONG, met->Par[RANDOM_GENERATOR].Vvalue.V_INT, m.rho, o.T,
-        o.K, m.r, met->Par[APPROXIMATION_ORDER].Vvalue.V_INT, &price);
+        o.K, m.r, met->Par[APPROXIMATION_ORDER].Vvalue.V_INT, &price, &error);
   });
   if (st != 0) return st;
   met->Res[PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[ERROR_PRICE].Vvalue.V_DOUBLE = error;
   return 0;
 }
 

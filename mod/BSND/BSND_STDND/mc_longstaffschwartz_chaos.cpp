@@ -4,6 +4,7 @@
 // continuation floor of the payoff (bsnd_continuation_floor): the
 // regression's error exercised calls without dividends early (2.5% to 4%
 // below their European prices).
+#include <cmath>
 #include <memory>
 
 #include "common/compute_guard.h"
@@ -24,8 +25,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Chaos order", QUORVEL_INTEGERTYPE, 2),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
-enum Result_ { PRICE = 0, NRES };
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+enum Result_ { PRICE = 0, ERROR_PRICE, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "mc_LongstaffSchwartz_chaos";
@@ -39,8 +41,8 @@ double floor_of(const void *context, const double *x, int, double tau) {
   return bsnd_continuation_floor(*c->m, c->payoff, x, tau);
 }
 
-int ls_chaos(double *price, const BsndInputs &m, const BsndOptionInputs &o, int n_iter, int order,
-             int dates) {
+int ls_chaos(double *price, double *error, const BsndInputs &m, const BsndOptionInputs &o,
+             int n_iter, int order, int dates) {
   if (n_iter < 1 || order < 1 || dates < 1) {
     Fprintf(0, "N iterations, Chaos order and Number of Exercise Dates must be at least 1\n");
     return COMPUTATION_FAILED;
@@ -66,7 +68,9 @@ int ls_chaos(double *price, const BsndInputs &m, const BsndOptionInputs &o, int 
   if (!mc.ok()) return P.error() != 0 ? P.error() : COMPUTATION_FAILED;
   double variance = 0.0;
   if (const int st = mc.backward_price_dpp(*price, variance, nullptr, rng); st != 0) return st;
-  return quorvel_finite({*price});
+  // variance is that of the mean cash flow (0 where immediate exercise wins).
+  *error = std::sqrt(std::fmax(variance, 0.0));
+  return quorvel_finite({*price, *error});
 }
 
 }  // namespace
@@ -74,7 +78,7 @@ int ls_chaos(double *price, const BsndInputs &m, const BsndOptionInputs &o, int 
 int CALC_BSND_STDND_MC_LongstaffSchwartz_chaos(void *Opt, void *Mod, PricingMethod *met) {
   return bsnd_stdnd_compute<NRES>(
       Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
-        return ls_chaos(&out[PRICE], m, o, met->Par[N_ITERATIONS].Vvalue.V_INT,
+        return ls_chaos(&out[PRICE], &out[ERROR_PRICE], m, o, met->Par[N_ITERATIONS].Vvalue.V_INT,
                         met->Par[CHAOS_ORDER].Vvalue.V_INT,
                         met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT);
       });

@@ -51,8 +51,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("Use Antithetic Variables", &QuorvelEnumBool, 0),
                   quorvel_enum_var("Use Importance Sampling", &QuorvelEnumBool, 0)});
 static_assert(kParams.n == NPAR);
-enum Result_ { PRICE = 0, NRES };
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+enum Result_ { PRICE = 0, ERROR_PRICE, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "mc_longstaffschwatrz_nd";
@@ -179,8 +180,9 @@ void bsnd_ls_orthogonal_pursuit(const double *A, long n, int m, const double *y,
 }
 
 int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, const BsndLsSettings &s,
-                            double *price) {
+                            double *price, double *error) {
   *price = 0.0;
+  if (error != nullptr) *error = 0.0;
   const int d = m.d, n = s.dates;
   if (s.paths < 1 || s.degree < 0 || n < 1) {
     Fprintf(0,
@@ -245,9 +247,10 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
   const int nt = B->len_T;
   const int mb = nt + (s.payoff_regressor ? 1 : 0);
 
-  // Normals, prices, the design matrix and the values of every path.
+  // Normals, prices, the design matrix, the values and controls of every
+  // path.
   quorvel_reserve(quorvel_size_product({N, 2LL * n + 1, d, 8}));
-  quorvel_reserve(quorvel_size_product({N, mb + 2LL, 8}));
+  quorvel_reserve(quorvel_size_product({N, mb + 3LL, 8}));
   std::unique_ptr<KovaRng, RngFree> rng(kova_rng_create(s.generator));
   if (rng == nullptr) {
     Fprintf(0, "Unknown random generator %d\n", s.generator);
@@ -345,6 +348,7 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
   // cash-flow date (BsndStoppedControl) as control variate.
   const BsndStoppedControl control(m, o.payoff);
   BsndControlSums sums;
+  std::vector<double> Z(N);
   for (long p = 0; p < N; p++) {
     double z = 0.0;
     if (control.active) {
@@ -352,12 +356,28 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
       z = std::exp(-r * i * h) * control.at(&P[p * prow + static_cast<long>(i) * d], T - i * h);
       if (s.importance) z *= std::exp(0.5 * i * th2 - gtheta[p * (n + 1) + i]);
     }
+    Z[p] = z;
     sums.add(V[p], z);
   }
   const double mean = sums.estimate(control.active ? control.at(m.spot.data(), T) : 0.0);
   const double p0 = bsnd_payoff_at(o.payoff, m.spot.data(), d);
-  *price = p0 > mean && p0 >= bsnd_continuation_floor(m, o.payoff, m.spot.data(), T) ? p0 : mean;
-  return quorvel_finite({*price});
+  const bool exercise_now =
+      p0 > mean && p0 >= bsnd_continuation_floor(m, o.payoff, m.spot.data(), T);
+  *price = exercise_now ? p0 : mean;
+  if (error != nullptr && !exercise_now) {
+    // An antithetic pair is one independent draw: the error is that of the
+    // pairs' means.
+    if (s.antithetic) {
+      BsndControlSums pairs;
+      const long half = N / 2;
+      for (long l = 0; l < half; l++)
+        pairs.add(0.5 * (V[l] + V[l + half]), 0.5 * (Z[l] + Z[l + half]));
+      *error = pairs.error();
+    } else {
+      *error = sums.error();
+    }
+  }
+  return quorvel_finite({*price, error != nullptr ? *error : 0.0});
 }
 
 int CALC_BSND_STDND_MC_LongstaffSchwartzND(void *Opt, void *Mod, PricingMethod *met) {
@@ -371,10 +391,10 @@ int CALC_BSND_STDND_MC_LongstaffSchwartzND(void *Opt, void *Mod, PricingMethod *
   s.payoff_regressor = met->Par[PAYOFF_REGRESSOR].Vvalue.V_INT != 0;
   s.antithetic = met->Par[ANTITHETIC].Vvalue.V_INT != 0;
   s.importance = met->Par[IMPORTANCE_SAMPLING].Vvalue.V_INT != 0;
-  return bsnd_stdnd_compute<NRES>(Opt, Mod, met,
-                                  [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
-                                    return bsnd_longstaff_schwartz(m, o, s, &out[PRICE]);
-                                  });
+  return bsnd_stdnd_compute<NRES>(
+      Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
+        return bsnd_longstaff_schwartz(m, o, s, &out[PRICE], &out[ERROR_PRICE]);
+      });
 }
 
 PricingMethod BSND_STDND_MC_LongstaffSchwartzND = quorvel_method(

@@ -25,9 +25,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
                   quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 200)});
 static_assert(kParams.n == NPAR);
-enum Result_ { FORWARD_PRICE = 0, BACKWARD_PRICE, NRES };
+enum Result_ { FORWARD_PRICE = 0, BACKWARD_PRICE, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults =
-    quorvel_list({quorvel_result("Forward Price"), quorvel_result("Backward Price")});
+    quorvel_list({quorvel_result("Forward Price"), quorvel_result("Backward Price"),
+                  quorvel_result("Error Price")});
 static_assert(kResults.n == NRES);
 
 // The cells of the grid file: a Brownian value at date k is divided by
@@ -49,8 +50,8 @@ class GridCells : public QuantizationCells {
   std::vector<double> point;
 };
 
-int quantization(double *forward, double *backward, const BsndInputs &m, const BsndOptionInputs &o,
-                 const KovaVect *spot, long P, int gen, int M, int N) {
+int quantization(double *forward, double *backward, double *forward_error, const BsndInputs &m,
+                 const BsndOptionInputs &o, const KovaVect *spot, long P, int gen, int M, int N) {
   if (P < 1 || M < 3 || N < 1) {
     Fprintf(0,
             "N iterations and Tesselation Size must be at least 1, Number of Exercise Dates at "
@@ -87,7 +88,8 @@ int quantization(double *forward, double *backward, const BsndInputs &m, const B
   }
   GridCells cells(grid, sqrt_inv_time);
   const QuantizationTreeInputs in{N, M, d, gen, P, h, m.r, BSQ.data(), spot, o.payoff, &m, &bs};
-  if (const int st = quantization_tree_prices(in, cells, forward, backward); st != 0) return st;
+  if (const int st = quantization_tree_prices(in, cells, forward, backward, forward_error); st != 0)
+    return st;
   return quorvel_finite({*forward, *backward});
 }
 
@@ -97,10 +99,11 @@ int CALC_BSND_STDND_MC_QuantizationND(void *Opt, void *Mod, PricingMethod *met) 
   const VAR *mod = static_cast<const VAR *>(Mod);
   return bsnd_stdnd_compute<NRES>(
       Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
-        return quantization(
-            &out[FORWARD_PRICE], &out[BACKWARD_PRICE], m, o, mod[BSND_SPOT].Vvalue.V_VECT,
-            met->Par[N_ITERATIONS].Vvalue.V_LONG, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
-            met->Par[EXERCISE_DATES].Vvalue.V_INT, met->Par[TESSELATION_SIZE].Vvalue.V_INT);
+        return quantization(&out[FORWARD_PRICE], &out[BACKWARD_PRICE], &out[ERROR_PRICE], m, o,
+                            mod[BSND_SPOT].Vvalue.V_VECT, met->Par[N_ITERATIONS].Vvalue.V_LONG,
+                            met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
+                            met->Par[EXERCISE_DATES].Vvalue.V_INT,
+                            met->Par[TESSELATION_SIZE].Vvalue.V_INT);
       });
 }
 

@@ -20,6 +20,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/paths.h"
 #include "kova/kova_rand.h"
 #include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
@@ -36,10 +37,11 @@ constexpr QuorvelVarList kParams =
                   quorvel_read_only(quorvel_storage_var("Graph File Name", QUORVEL_FILETYPE)),
                   quorvel_read_only(quorvel_storage_var("Grig File Name", QUORVEL_FILETYPE))});
 static_assert(kParams.n == NPAR);
-enum Result_ { FORWARD_PRICE = 0, BACKWARD_PRICE, DELTA, NRES };
+enum Result_ { FORWARD_PRICE = 0, BACKWARD_PRICE, DELTA, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Forward Price"), quorvel_result("Backward Price"),
-                  quorvel_storage_var("Delta", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE)});
+                  quorvel_storage_var("Delta", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE),
+                  quorvel_result("Error Price")});
 static_assert(kResults.n == NRES);
 
 // The largest model size of the stored trees.
@@ -205,9 +207,10 @@ int read_graph(const char *path, StoredTree *t) {
   return 0;
 }
 
-int stored_quantization(double *forward, double *backward, KovaVect *delta, const BsndInputs &m,
-                        const BsndOptionInputs &o, const KovaVect *spot, long P, int gen,
-                        const char *graph_path, const char *grid_path) {
+int stored_quantization(double *forward, double *backward, double *forward_error, KovaVect *delta,
+                        const BsndInputs &m, const BsndOptionInputs &o, const KovaVect *spot,
+                        long P, int gen, const char *graph_path, const char *grid_path) {
+  *forward_error = 0.0;
   if (P < 1) {
     Fprintf(0, "N iterations must be at least 1\n");
     return COMPUTATION_FAILED;
@@ -360,6 +363,8 @@ int stored_quantization(double *forward, double *backward, KovaVect *delta, cons
   // the control. Paying the bare payoff left the whole option to the
   // coarse layers of the stored tree (the three-asset geometric put came
   // out at 4.06 against 3.33).
+  // The walk's payments, for its standard error.
+  SampleMoments walk;
   double sum = 0.0;
   for (long p = 0; p < P; p++) {
     long node = 0;
@@ -369,7 +374,10 @@ int stored_quantization(double *forward, double *backward, KovaVect *delta, cons
         // A node without successors before the maturity layer: the path
         // stops there.
         const KovaVect x = x_of(node);
-        sum += (payoff(x) - control(x, (n_T - moves + 1) * h)) * std::exp(-m.r * (moves - 1) * h);
+        const double pay =
+            (payoff(x) - control(x, (n_T - moves + 1) * h)) * std::exp(-m.r * (moves - 1) * h);
+        sum += pay;
+        walk.add(pay);
         break;
       }
       const double u = kova_rand_uni(gen);
@@ -386,13 +394,18 @@ int stored_quantization(double *forward, double *backward, KovaVect *delta, cons
       node = next;
       if (moves >= n_T || exercised[node] != 0) {
         const KovaVect x = x_of(node);
-        sum += (payoff(x) - control(x, (n_T - moves) * h)) * std::exp(-m.r * moves * h);
+        const double pay = (payoff(x) - control(x, (n_T - moves) * h)) * std::exp(-m.r * moves * h);
+        sum += pay;
+        walk.add(pay);
         break;
       }
     }
   }
   *forward = sum / static_cast<double>(P) + control(*spot, o.T) + correction;
-  return quorvel_finite({*forward, *backward});
+  // The walk and the European correction draw independent paths.
+  const double eu_error = tree_control ? eu_sums.error() : 0.0;
+  *forward_error = std::sqrt(walk.error() * walk.error() + eu_error * eu_error);
+  return quorvel_finite({*forward, *backward, *forward_error});
 }
 
 }  // namespace
@@ -400,6 +413,7 @@ int stored_quantization(double *forward, double *backward, KovaVect *delta, cons
 int CALC_BSND_STDND_MC_QuantizationStoredND(void *Opt, void *Mod, PricingMethod *met) {
   met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
   met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
+  met->Res[ERROR_PRICE].Vvalue.V_DOUBLE = 0.0;
   const VAR *mod = static_cast<const VAR *>(Mod);
   if (const int st = bsnd_inputs_consistent(mod); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(mod);
@@ -411,15 +425,16 @@ int CALC_BSND_STDND_MC_QuantizationStoredND(void *Opt, void *Mod, PricingMethod 
   if (delta->size != m.d) kova_vect_resize(delta, m.d);
   if (delta->size != m.d) return MEMORY_ALLOCATION_FAILURE;
   for (int j = 0; j < delta->size; j++) delta->array[j] = 0.0;
-  double forward = 0.0, backward = 0.0;
+  double forward = 0.0, backward = 0.0, error = 0.0;
   const int st = quorvel_guard([&] {
-    return stored_quantization(&forward, &backward, delta, m, o, mod[BSND_SPOT].Vvalue.V_VECT,
-                               met->Par[N_ITERATIONS].Vvalue.V_LONG,
+    return stored_quantization(&forward, &backward, &error, delta, m, o,
+                               mod[BSND_SPOT].Vvalue.V_VECT, met->Par[N_ITERATIONS].Vvalue.V_LONG,
                                met->Par[RANDOM_GENERATOR].Vvalue.V_INT, graph, grid);
   });
   if (st != 0) return st;
   met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = forward;
   met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = backward;
+  met->Res[ERROR_PRICE].Vvalue.V_DOUBLE = error;
   return 0;
 }
 

@@ -30,9 +30,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
                   quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 500)});
 static_assert(kParams.n == NPAR);
-enum Result_ { FORWARD_PRICE = 0, BACKWARD_PRICE, NRES };
+enum Result_ { FORWARD_PRICE = 0, BACKWARD_PRICE, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults =
-    quorvel_list({quorvel_result("Forward Price"), quorvel_result("Backward Price")});
+    quorvel_list({quorvel_result("Forward Price"), quorvel_result("Backward Price"),
+                  quorvel_result("Error Price")});
 static_assert(kResults.n == NRES);
 
 // The cells of the random grid: the grid path nearest at the date.
@@ -62,9 +63,9 @@ class PathCells : public QuantizationCells {
   int N, M, d;
 };
 
-int random_quantization(double *forward, double *backward, const BsndInputs &m,
-                        const BsndOptionInputs &o, const KovaVect *spot, long P, int gen, int M,
-                        int N) {
+int random_quantization(double *forward, double *backward, double *forward_error,
+                        const BsndInputs &m, const BsndOptionInputs &o, const KovaVect *spot,
+                        long P, int gen, int M, int N) {
   if (P < 1 || M < 3 || N < 1) {
     Fprintf(0,
             "N iterations and Tesselation Size must be at least 1, Number of Exercise Dates at "
@@ -94,7 +95,8 @@ int random_quantization(double *forward, double *backward, const BsndInputs &m,
     }
   PathCells cells(Q, N, M, d);
   const QuantizationTreeInputs in{N, M, d, gen, P, h, m.r, BSQ.data(), spot, o.payoff, &m, &bs};
-  if (const int st = quantization_tree_prices(in, cells, forward, backward); st != 0) return st;
+  if (const int st = quantization_tree_prices(in, cells, forward, backward, forward_error); st != 0)
+    return st;
   return quorvel_finite({*forward, *backward});
 }
 
@@ -105,9 +107,10 @@ int CALC_BSND_STDND_MC_RandomQuantizationND(void *Opt, void *Mod, PricingMethod 
   return bsnd_stdnd_compute<NRES>(
       Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
         return random_quantization(
-            &out[FORWARD_PRICE], &out[BACKWARD_PRICE], m, o, mod[BSND_SPOT].Vvalue.V_VECT,
-            met->Par[N_ITERATIONS].Vvalue.V_LONG, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
-            met->Par[EXERCISE_DATES].Vvalue.V_INT, met->Par[TESSELATION_SIZE].Vvalue.V_INT);
+            &out[FORWARD_PRICE], &out[BACKWARD_PRICE], &out[ERROR_PRICE], m, o,
+            mod[BSND_SPOT].Vvalue.V_VECT, met->Par[N_ITERATIONS].Vvalue.V_LONG,
+            met->Par[RANDOM_GENERATOR].Vvalue.V_INT, met->Par[EXERCISE_DATES].Vvalue.V_INT,
+            met->Par[TESSELATION_SIZE].Vvalue.V_INT);
       });
 }
 

@@ -12,6 +12,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/utilities/checked_size.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"
@@ -38,9 +39,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
                   quorvel_enum_var("Use Payoff as Regressor", &QuorvelEnumBool, 1)});
 static_assert(kParams.n == NPAR);
-enum Result { FORWARD_PRICE = 0, BACKWARD_PRICE, NRES };
+enum Result { FORWARD_PRICE = 0, BACKWARD_PRICE, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults =
-    quorvel_list({quorvel_result("Forward Price"), quorvel_result("Backward Price")});
+    quorvel_list({quorvel_result("Forward Price"), quorvel_result("Backward Price"),
+                  quorvel_result("Error Price")});
 static_assert(kResults.n == NRES);
 
 struct BasisFree {
@@ -53,8 +55,10 @@ struct VectFree {
 }  // namespace
 
 int bsnd_tsitsiklis_van_roy(const BsndInputs &m, const BsndOptionInputs &o,
-                            const BsndTvrSettings &s, double *forward, double *backward) {
+                            const BsndTvrSettings &s, double *forward, double *backward,
+                            double *forward_error) {
   *forward = *backward = 0.0;
+  if (forward_error != nullptr) *forward_error = 0.0;
   const int d = m.d, n = s.dates, mr = s.order;
   if (s.paths < 1 || mr < 1 || n < 2) {
     Fprintf(0,
@@ -124,15 +128,18 @@ int bsnd_tsitsiklis_van_roy(const BsndInputs &m, const BsndOptionInputs &o,
     kova_mat_ls(M.get(), Res.get());
     update(false);
   }
-  double sv = 0.0, sf = 0.0;
+  double sv = 0.0, sf = 0.0, sff = 0.0;
   for (long i = 0; i < N; i++) {
     sv += VP[i];
     sf += FP[i];
+    sff += FP[i] * FP[i];
   }
   const double P0 = bsnd_payoff_at(o.payoff, spot, d);
   *backward = std::max(P0, sv / N);
   *forward = std::max(P0, sf / N);
-  return quorvel_finite({*forward, *backward});
+  const double error = P0 > sf / N ? 0.0 : sample_mean_error(sf, sff, static_cast<double>(N));
+  if (forward_error != nullptr) *forward_error = error;
+  return quorvel_finite({*forward, *backward, error});
 }
 
 int CALC_BSND_STDND_MC_TsitsiklisVanRoyND(void *Opt, void *Mod, PricingMethod *met) {
@@ -145,7 +152,8 @@ int CALC_BSND_STDND_MC_TsitsiklisVanRoyND(void *Opt, void *Mod, PricingMethod *m
   s.payoff_regressor = met->Par[PAYOFF_REGRESSOR].Vvalue.V_INT != 0;
   return bsnd_stdnd_compute<NRES>(
       Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
-        return bsnd_tsitsiklis_van_roy(m, o, s, &out[FORWARD_PRICE], &out[BACKWARD_PRICE]);
+        return bsnd_tsitsiklis_van_roy(m, o, s, &out[FORWARD_PRICE], &out[BACKWARD_PRICE],
+                                       &out[ERROR_PRICE]);
       });
 }
 

@@ -34,9 +34,11 @@ struct Guyon1dPeriods {
 // is not positive, when f or the particle count is out of range, or when the
 // last period's at-the-money price has no implied volatility;
 // MEMORY_ALLOCATION_FAILURE when the storage is over the budget.
+// error, when not null, receives the standard error of the price: the
+// spread of the particles' spread payoffs over sqrt(particles).
 int MCGuyon(NumFunc_1 *payoff, int f, int B, int multiplier, double *price, double S0, double T,
             double sigma_lo, double sigma_up, double sigma_LV, double *deltasigma,
-            Guyon1dPeriods *periods = nullptr);
+            Guyon1dPeriods *periods = nullptr, double *error = nullptr);
 
 // The method records, in menu order.
 extern PricingMethod GUYON1D_STD_MC_Guyon;

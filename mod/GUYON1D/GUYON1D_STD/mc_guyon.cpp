@@ -14,6 +14,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/mc_paths/particles.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
@@ -22,14 +23,15 @@
 namespace {
 
 enum GuyonParam { GUYON_BINS = 0, GUYON_MULTIPLIER = 1, GUYON_GENERATOR = 2 };
-enum GuyonResult { GUYON_RES_PRICE = 0, GUYON_RES_DELTASIGMA = 1 };
+enum GuyonResult { GUYON_RES_PRICE = 0, GUYON_RES_DELTASIGMA = 1, GUYON_RES_ERROR_PRICE = 2 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N Bins", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_int_var("Multiplier", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0)});
 constexpr QuorvelVarList kResults =
-    quorvel_list({quorvel_result("Price"), quorvel_result("Forward Spread Deltasigma")});
+    quorvel_list({quorvel_result("Price"), quorvel_result("Forward Spread Deltasigma"),
+                  quorvel_result("Error Price")});
 
 constexpr char kHelp[] = "mc_guyon";
 
@@ -81,9 +83,10 @@ double volatility_split(double s, double v, double k1, double k2, double tau) {
 
 int MCGuyon(NumFunc_1 *payoff, int f, int B, int multiplier, double *price, double S0, double T,
             double sigma_lo, double sigma_up, double sigma_LV, double *deltasigma,
-            Guyon1dPeriods *periods) {
+            Guyon1dPeriods *periods, double *error) {
   *price = 0;
   *deltasigma = 0;
+  if (error != nullptr) *error = 0;
   if (periods != nullptr) *periods = {};
   if (!(S0 > 0) || !(sigma_lo != 0) || !(sigma_up != 0)) {
     Fprintf(0, "\"Spot\" must be positive and \"Sigma Lower\", \"Sigma Upper\" not 0.\n");
@@ -155,12 +158,15 @@ int MCGuyon(NumFunc_1 *payoff, int f, int B, int multiplier, double *price, doub
     for (int i = 0; i < N; i++) {
       const double *start = &S[static_cast<std::size_t>(10) * i * Np];
       const double *end = &S[static_cast<std::size_t>(10) * (i + 1) * Np];
-      double c = 0, s = 0;
+      double c = 0, s = 0, s2 = 0;
       for (int p = 0; p < Np; p++) {
         const double R = end[p] / start[p];
         c += std::fmax(R - 1, 0.0);
-        s += std::fmax(R - k1, 0.0) - std::fmax(R - k2, 0.0);
+        const double spread = std::fmax(R - k1, 0.0) - std::fmax(R - k2, 0.0);
+        s += spread;
+        s2 += spread * spread;
       }
+      if (i == N - 1 && error != nullptr) *error = sample_mean_error(s, s2, Np);
       c /= Np;
       s /= Np;
       out.atm_call[i] = c;
@@ -185,12 +191,14 @@ int CALC_GUYON1D_STD_MC_Guyon(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[GUYON1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  met->Res[GUYON_RES_ERROR_PRICE].Vvalue.V_DOUBLE = 0.0;
   return MCGuyon(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, mod[GUYON1D_FREQUENCY].Vvalue.V_INT,
                  met->Par[GUYON_BINS].Vvalue.V_INT, met->Par[GUYON_MULTIPLIER].Vvalue.V_INT,
                  &met->Res[GUYON_RES_PRICE].Vvalue.V_DOUBLE, mod[GUYON1D_SPOT].Vvalue.V_DOUBLE, T,
                  mod[GUYON1D_SIGMA_LOWER].Vvalue.V_DOUBLE, mod[GUYON1D_SIGMA_UPPER].Vvalue.V_DOUBLE,
                  mod[GUYON1D_SIGMA_LOC_VOL].Vvalue.V_DOUBLE,
-                 &met->Res[GUYON_RES_DELTASIGMA].Vvalue.V_DOUBLE);
+                 &met->Res[GUYON_RES_DELTASIGMA].Vvalue.V_DOUBLE, nullptr,
+                 &met->Res[GUYON_RES_ERROR_PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_GUYON1D_STD_MC_Guyon(Option *opt, Model *) {

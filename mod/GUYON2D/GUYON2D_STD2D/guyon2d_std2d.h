@@ -21,8 +21,10 @@ int GUYON2D_STD2D_ChkMix(Option *opt, Model *mod);
 // rate). Returns 0; COMPUTATION_FAILED with a message when "Spot 2" is not
 // positive while there are steps, or the particle count is out of range;
 // MEMORY_ALLOCATION_FAILURE when the storage is over the budget.
-int MCGuyon2D(int f, int B, int multiplier, double *price, double S1, double S2, double K,
-              double T);
+// error, when not null, receives the standard error of the price: the
+// spread of the particles' payoffs over sqrt(particles).
+int MCGuyon2D(int f, int B, int multiplier, double *price, double S1, double S2, double K, double T,
+              double *error = nullptr);
 
 // The method records, in menu order.
 extern PricingMethod GUYON2D_STD2D_MC_Guyon2D;

@@ -13,6 +13,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/mc_paths/particles.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -21,13 +22,14 @@
 namespace {
 
 enum Guyon2dMethodParam { GUYON2D_BINS = 0, GUYON2D_MULTIPLIER = 1, GUYON2D_GENERATOR = 2 };
-enum Guyon2dResult { GUYON2D_RES_PRICE = 0 };
+enum Guyon2dResult { GUYON2D_RES_PRICE = 0, GUYON2D_RES_ERROR_PRICE = 1 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N Bins", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_int_var("Multiplier", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0)});
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
 
 constexpr char kHelp[] = "mc_guyon2d";
 
@@ -35,9 +37,10 @@ constexpr unsigned long kSeed = 15646;
 
 }  // namespace
 
-int MCGuyon2D(int f, int B, int multiplier, double *price, double S1, double S2, double K,
-              double T) {
+int MCGuyon2D(int f, int B, int multiplier, double *price, double S1, double S2, double K, double T,
+              double *error) {
   *price = 0;
+  if (error != nullptr) *error = 0;
   if (B < 1 || multiplier < 1 || static_cast<long long>(B) * multiplier >= INT_MAX / 2) {
     Fprintf(0, "\"N Bins\" and \"Multiplier\" must be positive, with a product below %d.\n",
             INT_MAX / 2);
@@ -115,9 +118,14 @@ int MCGuyon2D(int f, int B, int multiplier, double *price, double S1, double S2,
       v1.swap(nv1);
       v2.swap(nv2);
     }
-    double sum = 0;
-    for (int p = 0; p < Np; p++) sum += std::fmax(K - std::fmin(s1[p], s2[p]), 0.0);
+    double sum = 0, sum2 = 0;
+    for (int p = 0; p < Np; p++) {
+      const double pay = std::fmax(K - std::fmin(s1[p], s2[p]), 0.0);
+      sum += pay;
+      sum2 += pay * pay;
+    }
     *price = sum / Np;
+    if (error != nullptr) *error = sample_mean_error(sum, sum2, Np);
     return quorvel_finite({*price});
   });
 }
@@ -130,7 +138,8 @@ int CALC_GUYON2D_STD2D_MC_Guyon2D(void *Opt, void *Mod, PricingMethod *met) {
   return MCGuyon2D(mod[GUYON2D_FREQUENCY].Vvalue.V_INT, met->Par[GUYON2D_BINS].Vvalue.V_INT,
                    met->Par[GUYON2D_MULTIPLIER].Vvalue.V_INT,
                    &met->Res[GUYON2D_RES_PRICE].Vvalue.V_DOUBLE, mod[GUYON2D_SPOT1].Vvalue.V_DOUBLE,
-                   mod[GUYON2D_SPOT2].Vvalue.V_DOUBLE, K, T);
+                   mod[GUYON2D_SPOT2].Vvalue.V_DOUBLE, K, T,
+                   &met->Res[GUYON2D_RES_ERROR_PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_GUYON2D_STD2D_MC_Guyon2D(Option *opt, Model *) {

@@ -189,12 +189,13 @@ int hes1d_am_simulate(KovaMat *S, KovaMat *V, const Hes1dInputs &in, double S0, 
 // regression monomials of total degree below P in the scaled price and
 // variance, bundling rule (1 k-means with B bundles, 2 recursive bifurcation
 // with the largest power of 4 not above B). Writes both estimators and, when
-// bundles is not null, the number of bundles used. Returns 0, or an error
-// index after a message.
+// bundles is not null, the number of bundles used, and when direct_error is
+// not null the direct estimator's standard error over its calibration
+// paths. Returns 0, or an error index after a message.
 int MCJainOosterlee(double S0, NumFunc_1 *payoff, double T, double K, double r, double q, double V0,
                     double kappa, double theta, double xi, double rho, int N, long M1, long M2,
                     int generator, int P, int rule, int B, double *direct, double *path,
-                    int *bundles);
+                    int *bundles, double *direct_error = nullptr);
 
 // The method records, in menu order.
 extern PricingMethod HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz;

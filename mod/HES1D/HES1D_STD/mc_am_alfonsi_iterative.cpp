@@ -3,13 +3,16 @@
 // price over the remaining horizons, or a Longstaff-Schwartz rule) is priced
 // on the paths; the improved policy exercises where the payoff is at least
 // the regressed value of following the initial policy from any date of a
-// window of coming dates.
+// window of coming dates. The standard error is that of the improved
+// policy's price (the first result): the spread of its discounted cash
+// flows over sqrt(paths), 0 where immediate exercise wins.
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/payoff.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -61,9 +64,10 @@ constexpr Hes1dAmPositions kPositions = {
     N_SIMULATIONS, N_EXERCISE_DATES,        N_STEPS_PER_PERIOD, RANDOM_GENERATOR,
     BASIS,         DIMENSION_APPROXIMATION, CIR_ORDER};
 
-enum Result { RES_PRICE_2ND = 0, RES_PRICE_1ST = 1 };
-constexpr QuorvelVarList kResults = quorvel_list(
-    {quorvel_result("Price by 2nd Strategy"), quorvel_result("Price by 1st  Strategy")});
+enum Result { RES_PRICE_2ND = 0, RES_PRICE_1ST = 1, RES_ERROR_2ND = 2 };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price by 2nd Strategy"), quorvel_result("Price by 1st  Strategy"),
+                  quorvel_result("Error Price")});
 
 // The model values the initial policy reads.
 struct PointModel {
@@ -136,7 +140,7 @@ double LimInitialStrategy(NumFunc_1 *payoff, int k, int N, const KovaBasis *basi
 }
 
 struct Prices {
-  double second = 0.0, first = 0.0;
+  double second = 0.0, first = 0.0, error = 0.0;
 };
 
 int price(const Hes1dInputs &in, const Hes1dAmSettings &s, int strategy, int window, Prices *out) {
@@ -260,14 +264,19 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, int strategy, int win
       if (h >= m && in_first_region) Yv[j] = h;
     }
   }
-  double sum2 = 0.0;
-  for (int j = 0; j < Mi; j++) sum2 += Yv[j];
+  double sum2 = 0.0, squares2 = 0.0;
+  for (int j = 0; j < Mi; j++) {
+    sum2 += Yv[j];
+    squares2 += Yv[j] * Yv[j];
+  }
   const double mean2 = sum2 / M;
   const double second = h0 > mean2 ? h0 : mean2;
+  const double error = h0 > mean2 ? 0.0 : sample_mean_error(sum2, squares2, static_cast<double>(M));
   const double first = sum1 / M;
-  if (const int e = quorvel_finite({first, second})) return e;
+  if (const int e = quorvel_finite({first, second, error})) return e;
   out->first = first;
   out->second = second;
+  out->error = error;
   return 0;
 }
 
@@ -293,6 +302,7 @@ int CALC_HES1D_STD_MC_AM_Alfonsi_Iterative(void *Opt, void *Mod, PricingMethod *
   if (const int st = quorvel_guard([&] { return price(in, s, strategy, window, &pr); })) return st;
   met->Res[RES_PRICE_2ND].Vvalue.V_DOUBLE = pr.second;
   met->Res[RES_PRICE_1ST].Vvalue.V_DOUBLE = pr.first;
+  met->Res[RES_ERROR_2ND].Vvalue.V_DOUBLE = pr.error;
   return 0;
 }
 

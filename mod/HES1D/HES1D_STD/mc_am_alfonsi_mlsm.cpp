@@ -2,13 +2,17 @@
 // initial spots. A short pre-simulation spreads the starting spots around
 // S0; after the backward regression down to date 0, one more regression of
 // the path values on the starting spots gives a function of the initial spot
-// whose value at S0 is the price and whose slope there is the delta.
+// whose value at S0 is the price and whose slope there is the delta. The
+// standard error of the price is that of a mean of the residuals of this
+// last regression (their spread over sqrt(paths)): the fitted value at S0,
+// the centre of the cloud, carries about the noise of a mean.
 //
 // Values are carried discounted to time 0 and divided by S0.
 #include <climits>
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
@@ -27,8 +31,12 @@ constexpr double kExerciseSlopeStep = 1e-6;
 constexpr double kCloudHorizon = 0.1;
 
 struct PriceDelta {
-  double price = 0.0, delta = 0.0;
+  double price = 0.0, delta = 0.0, error = 0.0;
 };
+
+enum MlsmResult { MLSM_ERROR_PRICE = RES_PRICE_DELTA_N, MLSM_NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
 
 int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceDelta *out) {
   const int N = s.dates;
@@ -119,6 +127,12 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceDelta *out) {
   pt[1] = in.V0 / VS;
   double value = S0 * kova_basis_eval(basis.get(), coef.get(), pt);
   double delta = kova_basis_eval_D(basis.get(), coef.get(), pt, 0);
+  SampleMoments residuals;
+  for (int j = 0; j < Mi; j++) {
+    const double x[2] = {kova_mat_get(X.get(), j, 0), kova_mat_get(X.get(), j, 1)};
+    residuals.add(cf[j] - kova_basis_eval(basis.get(), coef.get(), x));
+  }
+  double error = S0 * residuals.error();
   // The regression smooths the value across the exercise boundary; an
   // American option is worth at least its exercise value today, and where
   // that value wins it is the option's value near the spot (its slope there
@@ -126,12 +140,14 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceDelta *out) {
   const double exercise = hes1d_am_payoff(p, S0);
   if (exercise >= value) {
     value = exercise;
+    error = 0.0;
     const double h = kExerciseSlopeStep * S0;
     delta = (hes1d_am_payoff(p, S0 + h) - exercise) / h;
   }
-  if (const int e = quorvel_finite({value, delta})) return e;
+  if (const int e = quorvel_finite({value, delta, error})) return e;
   out->price = value;
   out->delta = delta;
+  out->error = error;
   return 0;
 }
 
@@ -145,6 +161,7 @@ int CALC_HES1D_STD_MC_AM_Alfonsi_MLSM(void *Opt, void *Mod, PricingMethod *met) 
   if (const int st = quorvel_guard([&] { return price(in, s, &pd); })) return st;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = pd.price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = pd.delta;
+  met->Res[MLSM_ERROR_PRICE].Vvalue.V_DOUBLE = pd.error;
   return 0;
 }
 
@@ -152,6 +169,6 @@ int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_MLSM(Option *opt, Model *) {
   return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
 }
 
-PricingMethod HES1D_STD_MC_AM_Alfonsi_MLSM = quorvel_method(
-    "MC_AM_Alfonsi_MLSM", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_MLSM, quorvel_price_delta,
-    CHK_OPT_HES1D_STD_MC_AM_Alfonsi_MLSM, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod HES1D_STD_MC_AM_Alfonsi_MLSM =
+    quorvel_method("MC_AM_Alfonsi_MLSM", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_MLSM, kResults,
+                   CHK_OPT_HES1D_STD_MC_AM_Alfonsi_MLSM, CHK_ok, quorvel_method_init<kParams>);

@@ -6,7 +6,9 @@
 // scaled S and V, and each path exercises where its payoff beats the fitted
 // continuation. The direct estimator comes from the regressions of the first
 // date; the path estimator follows the calibrated policy on a second path set
-// drawn from the same seed.
+// drawn from the same seed. The standard error printed is the direct
+// estimator's: the spread over the calibration paths of their values at the
+// first date (0 where immediate exercise wins).
 //
 // Every working value lives in the run's own object: nothing is shared with
 // other methods.
@@ -17,6 +19,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
 #include "mod/HES1D/hes1d_bundling.h"
@@ -30,16 +33,18 @@ namespace {
 // and 2.3% below the American.
 constexpr QuorvelVarList kParams = hes_bundling_params(30, 64);
 
-enum Result { RES_DIRECT = 0, RES_PATH = 1 };
+enum Result { RES_DIRECT = 0, RES_PATH = 1, RES_ERROR_DIRECT = 2 };
 constexpr QuorvelVarList kResults =
-    quorvel_list({quorvel_result("Direct Estimator"), quorvel_result("Path Estimator")});
+    quorvel_list({quorvel_result("Direct Estimator"), quorvel_result("Path Estimator"),
+                  quorvel_result("Error Price")});
 
 constexpr char kHelp[] = "MC_JainOosterlee1_ND";
 
 // The calibration pass fits the exercise policy and gives the direct
 // estimator; the second pass follows the policy on paths drawn from the same
 // seed.
-int bundling_run(const HestonBundlingInputs &in, double *direct, double *path, int *bundles) {
+int bundling_run(const HestonBundlingInputs &in, double *direct, double *path, int *bundles,
+                 double *direct_error) {
   HestonBundler B(in);
   if (const int st = B.prepare(2, {COMPUTATION_FAILED, NON_DEFINITE_MATRIX, STEP_NUMBER_TOO_SMALL}))
     return st;
@@ -72,8 +77,15 @@ int bundling_run(const HestonBundlingInputs &in, double *direct, double *path, i
   double sum = 0.0;
   for (long n = 0; n < M1; n++) sum += std::max(B.exercise(B.spot(1, n)), C[n]);
   const double h0 = B.exercise(in.S0);
-  const double d = std::exp(-in.r * (t[1] - t[0])) * sum / M1;
+  const double disc1 = std::exp(-in.r * (t[1] - t[0]));
+  const double d = disc1 * sum / M1;
   const double dir = std::max(h0, d);
+  // The bundles' fits are smooth in the state, so their spread across the
+  // paths is far below the noise they carry, that of the paths' values at
+  // t_1 which they fit: the error is the spread of those values.
+  SampleMoments values;
+  for (long n = 0; n < M1; n++) values.add(V[n]);
+  const double dir_error = h0 > d ? 0.0 : disc1 * values.error();
 
   // Path estimator on a second set drawn from the same seed.
   const long M2 = in.M2;
@@ -95,8 +107,9 @@ int bundling_run(const HestonBundlingInputs &in, double *direct, double *path, i
   sum = 0.0;
   for (double v : V) sum += v * disc0;
   const double pth = sum / M2;
-  if (const int st = quorvel_finite({dir, pth})) return st;
+  if (const int st = quorvel_finite({dir, pth, dir_error})) return st;
   *direct = dir;
+  if (direct_error != nullptr) *direct_error = dir_error;
   *path = pth;
   if (bundles != nullptr) *bundles = B.bundles();
   return 0;
@@ -107,24 +120,25 @@ int bundling_run(const HestonBundlingInputs &in, double *direct, double *path, i
 int MCJainOosterlee(double S0, NumFunc_1 *payoff, double T, double K, double r, double q, double V0,
                     double kappa, double theta, double xi, double rho, int N, long M1, long M2,
                     int generator, int P, int rule, int B, double *direct, double *path,
-                    int *bundles) {
+                    int *bundles, double *direct_error) {
   const HestonBundlingInputs in{
       S0, V0, r,  q,         kappa, theta, xi, rho, T, K, payoff->Compute == Call,
       N,  M1, M2, generator, P,     rule,  B};
-  return quorvel_guard([&] { return bundling_run(in, direct, path, bundles); });
+  return quorvel_guard([&] { return bundling_run(in, direct, path, bundles, direct_error); });
 }
 
 int CALC_HES1D_STD_MC_JainOosterlee_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   HestonBundlingInputs s{};
   hes1d_bundling_settings(met, &s);
-  double direct = 0.0, path = 0.0;
+  double direct = 0.0, path = 0.0, error = 0.0;
   const int st = MCJainOosterlee(in.S, in.payoff, in.T, in.K(), in.r, in.q, in.V0, in.kappa,
                                  in.theta, in.sigma, in.rho, s.dates, s.M1, s.M2, s.generator,
-                                 s.order, s.rule, s.clusters, &direct, &path, nullptr);
+                                 s.order, s.rule, s.clusters, &direct, &path, nullptr, &error);
   if (st != 0) return st;
   met->Res[RES_DIRECT].Vvalue.V_DOUBLE = direct;
   met->Res[RES_PATH].Vvalue.V_DOUBLE = path;
+  met->Res[RES_ERROR_DIRECT].Vvalue.V_DOUBLE = error;
   return 0;
 }
 

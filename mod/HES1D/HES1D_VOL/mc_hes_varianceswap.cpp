@@ -12,13 +12,17 @@
 // noise is a uniform direction scaled to that length, its variance noise
 // has that projection on p / |p| and an independent normal remainder. The
 // cells have equal probabilities, so the price is the plain mean of the
-// cells' means: stratified sampling, without bias for any cell size.
+// cells' means: stratified sampling, without bias for any cell size. Its
+// standard error comes from the spread within the cells; with a single path
+// per cell, where that spread cannot be measured, it is the plain mean's
+// error over all paths, which bounds the stratified one from above.
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -40,8 +44,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 252),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0)});
 
+enum SwapResult { SWAP_PRICE = RES_PRICE, SWAP_ERROR_PRICE, SWAP_NRES };
+
 constexpr QuorvelVarList kResults =
-    quorvel_list({quorvel_result("Price in 10000 variance points")});
+    quorvel_list({quorvel_result("Price in 10000 variance points"), quorvel_result("Error Price")});
 
 constexpr char kHelp[] = "mc_hes_varianceswap";
 
@@ -104,9 +110,11 @@ int CALC_HES1D_VOL_MC_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met)
   const long n = std::max(1L, (N + cells / 2) / cells);
   const double half = M / 2.0;
   double total = 0;
+  StratifiedError spread;
+  SampleMoments all_paths;
   for (int k = 0; k < kStrataX; k++) {
     for (int i = 0; i < kStrataY; i++) {
-      double sum = 0;
+      double sum = 0, sum2 = 0;
       for (long path = 0; path < n; path++) {
         // The cell's values: the projection x (standard normal) in stratum
         // k, the squared length y (chi-square, M degrees of freedom) in
@@ -136,15 +144,22 @@ int CALC_HES1D_VOL_MC_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met)
           V += kappa * dt * (theta - Vp) + sigma * std::sqrt(Vp * dt) * (rho * w + rhobar * J[l]);
         }
         // Realised variance annualised over the remaining life.
-        sum += rv / T - Kv;
+        const double leg = rv / T - Kv;
+        sum += leg;
+        sum2 += leg * leg;
+        all_paths.add(leg);
       }
       total += sum / static_cast<double>(n);
+      spread.add_cell(sum, sum2, n);
     }
   }
   total /= static_cast<double>(cells);
-  const double price = std::exp(-in.r * T) * total * 10000.0;
-  if (int err = hes1d_vol_finite("MC_HES_VARIANCESWAP", {price})) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  const double df = std::exp(-in.r * T);
+  const double price = df * total * 10000.0;
+  const double error = df * (n > 1 ? spread.error() : all_paths.error()) * 10000.0;
+  if (int err = hes1d_vol_finite("MC_HES_VARIANCESWAP", {price, error})) return err;
+  met->Res[SWAP_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[SWAP_ERROR_PRICE].Vvalue.V_DOUBLE = error;
   return 0;
 }
 

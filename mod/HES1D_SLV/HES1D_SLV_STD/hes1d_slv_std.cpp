@@ -57,7 +57,7 @@ double SlvLeverage::leverage(int lv_type, double t, double S) const {
 }
 
 int hes1d_slv_price_delta(double (*worker)(const Hes1dSlvRun &, KovaRng *), Hes1dSlvRun run,
-                          int generator, double *price, double *delta) {
+                          int generator, double *price, double *delta, double *error) {
   if (run.B < 1) {
     Fprintf(0, "\"N bins\" must be at least 1\n");
     return UNTREATED_CASE;
@@ -80,14 +80,18 @@ int hes1d_slv_price_delta(double (*worker)(const Hes1dSlvRun &, KovaRng *), Hes1
   kova_rng_sseed(rng.get(), 0);
   const double S0 = run.m.S0;
   return quorvel_guard([&]() {
+    double p_error = 0.0;
+    run.error = &p_error;
     const double p = worker(run, rng.get());
+    run.error = nullptr;
     run.m.S0 = 1.1 * S0;
     const double up = worker(run, rng.get());
     run.m.S0 = 0.9 * S0;
     const double down = worker(run, rng.get());
     *price = p;
     *delta = (up - down) / (0.2 * S0);
-    return quorvel_finite({*price, *delta});
+    if (error != nullptr) *error = p_error;
+    return quorvel_finite({*price, *delta, p_error});
   });
 }
 
@@ -107,12 +111,13 @@ int hes1d_slv_compute(double (*worker)(const Hes1dSlvRun &, KovaRng *), void *Op
   }
   run.M = static_cast<int>(steps);
   run.B = met->Par[HES1D_SLV_MC_BINS].Vvalue.V_INT;
-  double price = 0.0, delta = 0.0;
+  double price = 0.0, delta = 0.0, error = 0.0;
   const int err = hes1d_slv_price_delta(worker, run, met->Par[HES1D_SLV_MC_GENERATOR].Vvalue.V_INT,
-                                        &price, &delta);
+                                        &price, &delta, &error);
   if (err != 0) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  met->Res[HES1D_SLV_ERROR_PRICE].Vvalue.V_DOUBLE = error;
   return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/catalogue.h"
 #include "common/payoff.h"
+#include "common/record_builder.h"
 #include "kova/kova_rng.h"
 #include "mod/HES1D_SLV/hes1d_slv.h"
 #include "opt/STD/STD.h"
@@ -51,6 +52,9 @@ struct Hes1dSlvRun {
   long N;  // requested particles
   int M;   // time steps
   int B;   // bins
+  // When not null, receives the standard error of the run's price: the
+  // spread of the particles' discounted payoffs over sqrt(K).
+  double *error = nullptr;
 };
 
 // One run each: the discounted mean payoff of the K particles. Euler steps
@@ -64,9 +68,10 @@ double MCVDStoepGrzelakOosterlee(const Hes1dSlvRun &run, KovaRng *rng);
 // more runs on the same stream of a generator seeded with 0. Returns 0, or
 // an error index after a message for inputs the method cannot take ("N
 // bins" < 1, fewer particles than bins, no time step, sizes over the memory
-// budget, an unknown generator).
+// budget, an unknown generator). error, when not null, receives the
+// standard error of the price.
 int hes1d_slv_price_delta(double (*worker)(const Hes1dSlvRun &, KovaRng *), Hes1dSlvRun run,
-                          int generator, double *price, double *delta);
+                          int generator, double *price, double *delta, double *error = nullptr);
 
 // Positions of the parameters both methods share.
 enum Hes1dSlvMcParam {
@@ -80,11 +85,16 @@ inline constexpr long kSlvMaxParticles = 100000000;
 
 // A compute function of either method: reads the option, the model and the
 // method's parameters, runs hes1d_slv_price_delta with the worker and
-// writes "Price" and "Delta".
+// writes "Price", "Delta" and "Error Price".
 int hes1d_slv_compute(double (*worker)(const Hes1dSlvRun &, KovaRng *), void *Opt, void *Mod,
                       PricingMethod *met);
 // 0 for "CallEuro" and "PutEuro", 1 for any other option.
 int hes1d_slv_european_call_put(Option *opt);
+
+// The results of both methods: "Price", "Delta", "Error Price".
+enum Hes1dSlvResult { HES1D_SLV_ERROR_PRICE = RES_PRICE_DELTA_N, HES1D_SLV_NRES };
+inline constexpr QuorvelVarList kHes1dSlvResults =
+    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
 
 extern PricingMethod HES1D_SLV_STD_MC_GuyonLabordere;
 extern PricingMethod HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_matrix.h"
@@ -56,9 +57,15 @@ double MCGuyonLabordere(const Hes1dSlvRun &run, KovaRng *rng) {
       S[k] = Sk + (p.r - p.q) * Sk * dt + L * Sk * sv * sdt * g1;
     }
   }
-  double sum = 0.0;
-  for (long k = 0; k < K; k++) sum += run.payoff->Compute(run.payoff->Par, S[k]);
-  return std::exp(-p.r * run.T) * sum / static_cast<double>(K);
+  double sum = 0.0, sum2 = 0.0;
+  for (long k = 0; k < K; k++) {
+    const double f = run.payoff->Compute(run.payoff->Par, S[k]);
+    sum += f;
+    sum2 += f * f;
+  }
+  const double df = std::exp(-p.r * run.T);
+  if (run.error != nullptr) *run.error = df * sample_mean_error(sum, sum2, static_cast<double>(K));
+  return df * sum / static_cast<double>(K);
 }
 
 namespace {
@@ -74,5 +81,5 @@ int CHK_OPT_HES1D_SLV_STD_MC_GuyonLabordere(Option *opt, Model *) {
 }  // namespace
 
 PricingMethod HES1D_SLV_STD_MC_GuyonLabordere = quorvel_method(
-    "MC_GuyonLabordere", kParams, CALC_HES1D_SLV_STD_MC_GuyonLabordere, quorvel_price_delta,
+    "MC_GuyonLabordere", kParams, CALC_HES1D_SLV_STD_MC_GuyonLabordere, kHes1dSlvResults,
     CHK_OPT_HES1D_SLV_STD_MC_GuyonLabordere, CHK_mc, quorvel_method_init<kParams>);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -59,9 +60,15 @@ double MCVDStoepGrzelakOosterlee(const Hes1dSlvRun &run, KovaRng *rng) {
       V[k] = Vn;
     }
   }
-  double sum = 0.0;
-  for (long k = 0; k < K; k++) sum += run.payoff->Compute(run.payoff->Par, std::exp(X[k]));
-  return std::exp(-p.r * run.T) * sum / static_cast<double>(K);
+  double sum = 0.0, sum2 = 0.0;
+  for (long k = 0; k < K; k++) {
+    const double f = run.payoff->Compute(run.payoff->Par, std::exp(X[k]));
+    sum += f;
+    sum2 += f * f;
+  }
+  const double df = std::exp(-p.r * run.T);
+  if (run.error != nullptr) *run.error = df * sample_mean_error(sum, sum2, static_cast<double>(K));
+  return df * sum / static_cast<double>(K);
 }
 
 namespace {
@@ -85,5 +92,5 @@ int CHK_OPT_HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee(Option *opt, Model *) {
 
 PricingMethod HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee = quorvel_method(
     "MC_VDStoep_Grzelak_Oosterlee", kParams, CALC_HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee,
-    quorvel_price_delta, CHK_OPT_HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee, CHK_mc,
+    kHes1dSlvResults, CHK_OPT_HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee, CHK_mc,
     quorvel_method_init_help<kParams, kHelp>);

@@ -18,6 +18,13 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000)});
 static_assert(kParams.n == NPAR);
 
+// "Price", "Delta", and the standard error of the price (the call's is the
+// put's: parity adds a constant).
+enum Result { KOU_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == NRES);
+
 int KOU1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
   return 0;
@@ -87,6 +94,7 @@ int CALC_KOU1D_STD_MC_Kou(void *Opt, void *Mod, PricingMethod *met) {
   if (status != 0) return status;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = res.delta;
+  met->Res[KOU_ERROR_PRICE].Vvalue.V_DOUBLE = res.std_error;
   return 0;
 }
 
@@ -94,6 +102,5 @@ int CHK_OPT_KOU1D_STD_MC_Kou(Option *opt, Model *) {
   return kou1d_std_accept(opt, {"CallEuro", "PutEuro"});
 }
 
-PricingMethod KOU1D_STD_MC_Kou =
-    quorvel_method("MC_Kou", kParams, CALC_KOU1D_STD_MC_Kou, quorvel_price_delta,
-                   CHK_OPT_KOU1D_STD_MC_Kou, CHK_ok, KOU1D_STD_Init);
+PricingMethod KOU1D_STD_MC_Kou = quorvel_method("MC_Kou", kParams, CALC_KOU1D_STD_MC_Kou, kResults,
+                                                CHK_OPT_KOU1D_STD_MC_Kou, CHK_ok, KOU1D_STD_Init);

@@ -25,9 +25,13 @@ extern PricingMethod *LMM1D_STDi_methods[];
 extern DynamicTest *LMM1D_STDi_tests[];
 int LMM1D_STDi_ChkMix(Option *opt, Model *mod);
 
-// The one result of every method: "Price".
+// The result of every method, "Price", and after it the standard error of
+// the Monte Carlo methods that average independent paths.
 enum Lmm1dResult { LMM1D_PRICE = 0, LMM1D_NRES };
 inline constexpr QuorvelVarList lmm1d_results = quorvel_list({quorvel_result("Price")});
+enum Lmm1dMcResult { LMM1D_ERROR_PRICE = LMM1D_NRES, LMM1D_MC_NRES };
+inline constexpr QuorvelVarList lmm1d_price_error_results =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
 
 // The inputs of a computation.
 struct Lmm1dInputs {
@@ -160,6 +164,7 @@ struct PrimalDualFit {
   int m = 0, N = 0, F = 0, nb = 0;
   std::vector<double> beta, gamma;
   double lower = 0.0;
+  double lower_error = 0.0;  // the standard error of lower
   const double *beta_row(int e) const { return &beta[static_cast<size_t>(e - m) * nb]; }
   const double *gamma_row(int e, int f) const {
     return &gamma[(static_cast<size_t>(e - m) * F + f) * nb];
@@ -172,7 +177,8 @@ double basis_value(const KovaBasis *B, const double *coef, const double *x);
 // the last exercise date back: beta_e by least squares of the cash flow C on
 // W(T_e); with_gamma, for each factor f, gamma_(e,f) of (C - beta_e(W(T_e)))
 // (W_f(T_(e+1)) - W_f(T_e)) / delta; then C = Z_e where 0 < Z_e and
-// beta_e(W(T_e)) < Z_e. fit->lower is the mean of C. Returns 0 or an error
+// beta_e(W(T_e)) < Z_e. fit->lower is the mean of C, fit->lower_error its
+// standard error. Returns 0 or an error
 // index (MEMORY_ALLOCATION_FAILURE over the budget, COMPUTATION_FAILED after
 // a message when a regression fails).
 int primal_dual_fit(Lmm1dWork &w, const Lmm1dInputs &in, const PrimalDualGrid &g, KovaBasis *B,
@@ -201,7 +207,8 @@ void andersen_kinks(AndersenTable *t);
 // by linear interpolation, then the mean over the paths of the payoff taken
 // at the first date from the first considered one where Z Nu exceeds the
 // threshold (or either is not a number), or at the last date.
-double AmOption_Price_Andersen(AndersenTable *t);
+// error, when not null, receives the standard error of that mean.
+double AmOption_Price_Andersen(AndersenTable *t, double *error = nullptr);
 
 // The method records, in menu order.
 extern PricingMethod LMM1D_STDi_MC_GZ;

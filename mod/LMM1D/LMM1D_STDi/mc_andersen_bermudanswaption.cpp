@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/cir_integrated_variance.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -45,23 +46,25 @@ void andersen_kinks(AndersenTable *t) {
 // linear interpolation, then the mean over the paths of the payoff taken at
 // the first date from the first considered one where Z Nu exceeds the
 // threshold (or either is not a number), or at the last date.
-double AmOption_Price_Andersen(AndersenTable *t) {
+double AmOption_Price_Andersen(AndersenTable *t, double *error) {
   for (int i = 0; i < t->kinks; i++) {
     const int a = t->D[i], b = t->D[i + 1];
     // Coinciding kink dates (a single exercise date) leave nothing between.
     if (b <= a) continue;
     for (int j = 0; j <= b - a; j++) t->H[a + j] = ((b - a - j) * t->H[a] + j * t->H[b]) / (b - a);
   }
-  double sum = 0.0;
+  double sum = 0.0, sum2 = 0.0;
   for (long p = 0; p < t->P; p++) {
     for (int e = t->first; e < t->E; e++) {
       const double z = t->z(e, p);
       if (e == t->E - 1 || !(t->H[e] >= t->nu(e, p) * z)) {
         sum += z;
+        sum2 += z * z;
         break;
       }
     }
   }
+  if (error != nullptr) *error = sample_mean_error(sum, sum2, static_cast<double>(t->P));
   return sum / static_cast<double>(t->P);
 }
 
@@ -121,6 +124,8 @@ int CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption(void *Opt, void *Mod, PricingMe
   const int spot = met->Par[MEASURE].Vvalue.V_INT;
   const int kink_points = met->Par[KINKS].Vvalue.V_INT;
   double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
+  double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
+  *error = 0.0;
   // A count above the exercise dates less one is reduced to that; below one
   // there is no threshold to fit.
   if (int err = quorvel_count_range_check(
@@ -157,8 +162,10 @@ int CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption(void *Opt, void *Mod, PricingMe
     }
 
     if (int err = build_table(&t, w, in, m, N, gen, P, steps, spot)) return err;
-    *price = num0 * AmOption_Price_Andersen(&t);
-    return quorvel_finite({*price});
+    double mean_error = 0.0;
+    *price = num0 * AmOption_Price_Andersen(&t, &mean_error);
+    *error = num0 * mean_error;
+    return quorvel_finite({*price, *error});
   });
 }
 
@@ -168,5 +175,5 @@ int CHK_OPT_LMM1D_STDi_MC_Andersen_BermudanSwaption(Option *opt, Model *) {
 
 PricingMethod LMM1D_STDi_MC_Andersen_BermudanSwaption = quorvel_method(
     "MC_Andersen_BermudanSwaption", kParams, CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption,
-    lmm1d_results, CHK_OPT_LMM1D_STDi_MC_Andersen_BermudanSwaption, CHK_ok,
+    lmm1d_price_error_results, CHK_OPT_LMM1D_STDi_MC_Andersen_BermudanSwaption, CHK_ok,
     quorvel_method_init<kParams>);

@@ -10,6 +10,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -56,6 +57,8 @@ int CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption(void *Opt, void *Mod, Pr
   const int steps = met->Par[STEPS].Vvalue.V_INT;
   const int spot = met->Par[MEASURE].Vvalue.V_INT;
   double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
+  double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
+  *error = 0.0;
   return quorvel_guard([&]() -> int {
     if (dim < 1 || steps < 1) {
       Fprintf(2, "Dimension Approximation and the sub-steps per period must be at least 1!\n");
@@ -92,7 +95,7 @@ int CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption(void *Opt, void *Mod, Pr
       return err;
     const KovaBasis *B = d.basis;
     std::vector<double> x(F);
-    double gaps = 0.0;
+    double gaps = 0.0, gaps2 = 0.0;
     for (long q = 0; q < Q; q++) {
       const int row0 = static_cast<int>(q);
       auto W = [&](int k) { return d.draws->array + (q * periods + k - 1) * F; };
@@ -145,10 +148,15 @@ int CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption(void *Opt, void *Mod, Pr
         V = V1;
       }
       gaps += D;
+      gaps2 += D * D;
     }
     const double G = gaps / static_cast<double>(Q);
     *price = in.N * num0 * (fit.lower + G / 2.0);
-    return quorvel_finite({*price});
+    // The fitting paths and the outer paths are independent draws.
+    const double gap_error = sample_mean_error(gaps, gaps2, static_cast<double>(Q));
+    *error =
+        in.N * num0 * std::sqrt(fit.lower_error * fit.lower_error + 0.25 * gap_error * gap_error);
+    return quorvel_finite({*price, *error});
   });
 }
 
@@ -158,5 +166,5 @@ int CHK_OPT_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption(Option *opt, Model *)
 
 PricingMethod LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption = quorvel_method(
     "MC_AndersenBroadie_BermudanSwaption", kParams,
-    CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption, lmm1d_results,
+    CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption, lmm1d_price_error_results,
     CHK_OPT_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption, CHK_ok, quorvel_method_init<kParams>);

@@ -3,6 +3,7 @@
 // date under the chosen measure and the deflated swaption payoff is averaged.
 
 #include "common/compute_guard.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
@@ -28,6 +29,8 @@ int CALC_LMM1D_STDi_MC_GZ(void *Opt, void *Mod, PricingMethod *met) {
   const long P = met->Par[PATHS].Vvalue.V_LONG;
   const int spot = met->Par[MEASURE].Vvalue.V_INT;
   double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
+  double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
+  *error = 0.0;
   return quorvel_guard([&]() -> int {
     int n, m;
     if (int err = lmm1d_grid(in, LMM1D_TRUNCATE, &n, &m)) return err;
@@ -36,18 +39,21 @@ int CALC_LMM1D_STDi_MC_GZ(void *Opt, void *Mod, PricingMethod *met) {
     if (int status = lmm1d_rand_init(gen, in.nfactors, P)) return status;
     const double num0 = Numeraire(0, w.L, spot);
     if (int err = lmm1d_simulate(w, m, gen, P, steps, 0, spot)) return err;
-    double sum = 0.0;
+    double sum = 0.0, sum2 = 0.0;
     for (long p = 0; p < P; p++) {
       w.load(static_cast<int>(p));
-      sum += w.payoff(in, spot);
+      const double pay = w.payoff(in, spot);
+      sum += pay;
+      sum2 += pay * pay;
     }
     *price = in.N * num0 * sum / static_cast<double>(P);
-    return quorvel_finite({*price});
+    *error = in.N * num0 * sample_mean_error(sum, sum2, static_cast<double>(P));
+    return quorvel_finite({*price, *error});
   });
 }
 
 int CHK_OPT_LMM1D_STDi_MC_GZ(Option *opt, Model *) { return lmm1d_chk_european(opt); }
 
 PricingMethod LMM1D_STDi_MC_GZ =
-    quorvel_method("MC_GlassermanZhao", kParams, CALC_LMM1D_STDi_MC_GZ, lmm1d_results,
+    quorvel_method("MC_GlassermanZhao", kParams, CALC_LMM1D_STDi_MC_GZ, lmm1d_price_error_results,
                    CHK_OPT_LMM1D_STDi_MC_GZ, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

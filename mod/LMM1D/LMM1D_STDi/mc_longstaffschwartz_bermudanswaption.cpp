@@ -8,6 +8,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -52,6 +53,8 @@ int CALC_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption(void *Opt, void *Mod,
   const int steps = met->Par[STEPS].Vvalue.V_INT;
   const int spot = met->Par[MEASURE].Vvalue.V_INT;
   double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
+  double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
+  *error = 0.0;
   return quorvel_guard([&]() -> int {
     if (dim < 1) {
       Fprintf(2, "Dimension Approximation must be at least 1!\n");
@@ -97,10 +100,14 @@ int CALC_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption(void *Opt, void *Mod,
         if (Z > 0.0 && Z > kova_basis_eval(r.basis, r.coef, &r.x->array[2 * p])) C[p] = Z;
       }
     }
-    double sum = 0.0;
-    for (long p = 0; p < P; p++) sum += C[p];
+    double sum = 0.0, sum2 = 0.0;
+    for (long p = 0; p < P; p++) {
+      sum += C[p];
+      sum2 += C[p] * C[p];
+    }
     *price = in.N * num0 * sum / static_cast<double>(P);
-    return quorvel_finite({*price});
+    *error = in.N * num0 * sample_mean_error(sum, sum2, static_cast<double>(P));
+    return quorvel_finite({*price, *error});
   });
 }
 
@@ -110,5 +117,5 @@ int CHK_OPT_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption(Option *opt, Model 
 
 PricingMethod LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption = quorvel_method(
     "MC_LongstaffSchwartz_BermudanSwaption", kParams,
-    CALC_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, lmm1d_results,
+    CALC_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, lmm1d_price_error_results,
     CHK_OPT_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, CHK_ok, quorvel_method_init<kParams>);

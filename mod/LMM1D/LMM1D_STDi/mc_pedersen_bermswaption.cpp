@@ -14,6 +14,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/lmm/libor_basis.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -86,6 +87,8 @@ int CALC_LMM1D_STDi_MC_PED(void *Opt, void *Mod, PricingMethod *met) {
   const int time_steps = met->Par[TIME_STEPS].Vvalue.V_INT;
   const long P = met->Par[PATHS].Vvalue.V_LONG;
   double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
+  double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
+  *error = 0.0;
   return quorvel_guard([&]() -> int {
     const double o = in.o, l = in.l, delta = in.delta;
     // A tenor that is not positive and dates before the current date or
@@ -205,10 +208,14 @@ int CALC_LMM1D_STDi_MC_PED(void *Opt, void *Mod, PricingMethod *met) {
         C[p] = c >= 1 ? C[p] * B(p, c - 1) / B(p, c) : C[p] / B(p, 0);
       }
     }
-    double sum = 0.0;
-    for (long p = 0; p < P; p++) sum += C[p];
+    double sum = 0.0, sum2 = 0.0;
+    for (long p = 0; p < P; p++) {
+      sum += C[p];
+      sum2 += C[p] * C[p];
+    }
     *price = in.N * sum / static_cast<double>(P);
-    return quorvel_finite({*price});
+    *error = in.N * sample_mean_error(sum, sum2, static_cast<double>(P));
+    return quorvel_finite({*price, *error});
   });
 }
 
@@ -216,6 +223,6 @@ int CHK_OPT_LMM1D_STDi_MC_PED(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PayerBermudanSwaption") == 0 ? 0 : 1;
 }
 
-PricingMethod LMM1D_STDi_MC_PED =
-    quorvel_method("MC_Pedersen_BermSwaption", kParams, CALC_LMM1D_STDi_MC_PED, lmm1d_results,
-                   CHK_OPT_LMM1D_STDi_MC_PED, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod LMM1D_STDi_MC_PED = quorvel_method(
+    "MC_Pedersen_BermSwaption", kParams, CALC_LMM1D_STDi_MC_PED, lmm1d_price_error_results,
+    CHK_OPT_LMM1D_STDi_MC_PED, CHK_ok, quorvel_method_init<kParams>);

@@ -10,6 +10,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -49,6 +50,8 @@ int CALC_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption(void *Opt, void *Mod, Prici
   const int s = met->Par[STEPS].Vvalue.V_INT;
   const int spot = met->Par[MEASURE].Vvalue.V_INT;
   double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
+  double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
+  *error = 0.0;
   return quorvel_guard([&]() -> int {
     if (dim < 1 || s < 1) {
       Fprintf(2, "Dimension Approximation and the sub-steps per period must be at least 1!\n");
@@ -81,7 +84,7 @@ int CALC_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption(void *Opt, void *Mod, Prici
     if (int err = lmm1d_sim_status(r)) return err;
     const KovaBasis *B = d.basis;
     std::vector<double> phi(B->nb_func);
-    double gaps = 0.0;
+    double gaps = 0.0, gaps2 = 0.0;
     for (long q = 0; q < Q; q++) {
       const int row0 = static_cast<int>(q);
       // W after sub-step j (from 1) of period k (from 1).
@@ -112,10 +115,15 @@ int CALC_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption(void *Opt, void *Mod, Prici
         D = std::max(D, w.payoff(in, spot) - M);
       }
       gaps += D;
+      gaps2 += D * D;
     }
     const double G = gaps / static_cast<double>(Q);
     *price = in.N * num0 * (fit.lower + G / 2.0);
-    return quorvel_finite({*price});
+    // The fitting paths and the outer paths are independent draws.
+    const double gap_error = sample_mean_error(gaps, gaps2, static_cast<double>(Q));
+    *error =
+        in.N * num0 * std::sqrt(fit.lower_error * fit.lower_error + 0.25 * gap_error * gap_error);
+    return quorvel_finite({*price, *error});
   });
 }
 
@@ -125,5 +133,5 @@ int CHK_OPT_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption(Option *opt, Model *) {
 
 PricingMethod LMM1D_STDi_MC_Schoenmakers_BermudanSwaption = quorvel_method(
     "MC_Schoenmakers_BermudanSwaption", kParams, CALC_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption,
-    lmm1d_results, CHK_OPT_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption, CHK_ok,
+    lmm1d_price_error_results, CHK_OPT_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption, CHK_ok,
     quorvel_method_init<kParams>);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 
@@ -128,8 +129,12 @@ int primal_dual_fit(Lmm1dWork &w, const Lmm1dInputs &in, const PrimalDualGrid &g
       if (Z > 0.0 && Z > basis_value(B, beta, W(p, e))) C[p] = Z;
     }
   }
-  double sum = 0.0;
-  for (long p = 0; p < P; p++) sum += C[p];
+  double sum = 0.0, sum2 = 0.0;
+  for (long p = 0; p < P; p++) {
+    sum += C[p];
+    sum2 += C[p] * C[p];
+  }
   fit->lower = sum / static_cast<double>(P);
+  fit->lower_error = sample_mean_error(sum, sum2, static_cast<double>(P));
   return 0;
 }

@@ -14,8 +14,8 @@
 namespace {
 
 enum Param { GENERATOR = 0, PATHS, NPAR };
-// 10000 paths: the price's standard error is about 1.2% of the default
-// caplet's value (a hundred paths leave it near 12%), in about 2 seconds.
+// 10000 paths: the price's standard error is about 1.9% of the default
+// caplet's value (a hundred paths leave it near 19%), in about 2 seconds.
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
                   quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 10000)});
@@ -26,12 +26,19 @@ static_assert(kParams.n == NPAR);
 constexpr double kTimeStep = 0.05;
 constexpr double kMaxWork = 1.2e8;
 
+// "Price" and its standard error.
+enum Result { GM_ERROR_PRICE = LMM_JUMP1D_NRES, GM_NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
+
 }  // namespace
 
 int CALC_LMM_JUMP1D_STDi_MC_GM(void *Opt, void *Mod, PricingMethod *met) {
   const int gen = met->Par[GENERATOR].Vvalue.V_INT;
   const long N = met->Par[PATHS].Vvalue.V_LONG;
   double *price = &met->Res[LMM_JUMP1D_PRICE].Vvalue.V_DOUBLE;
+  double *error = &met->Res[GM_ERROR_PRICE].Vvalue.V_DOUBLE;
+  *error = 0.0;
   return quorvel_guard([&]() -> int {
     if (int status = kova_rand_init(gen, 1, N)) return status;
     if (int err = quorvel_mc_sample_check("MC_GlassermanMerener", N, 0.5)) return err;
@@ -44,14 +51,14 @@ int CALC_LMM_JUMP1D_STDi_MC_GM(void *Opt, void *Mod, PricingMethod *met) {
                                             quorvel_count_within(kMaxWork, steps * libors),
                                             "(more would take over a minute for this caplet)"))
       return err;
-    if (lmm_jump_caplet_MC_pricer(in.delta, in.T, in.K, in.L0, in.sigma, N, gen, price) != 0)
+    if (lmm_jump_caplet_MC_pricer(in.delta, in.T, in.K, in.L0, in.sigma, N, gen, price, error) != 0)
       return COMPUTATION_FAILED;
-    return quorvel_finite({*price});
+    return quorvel_finite({*price, *error});
   });
 }
 
 int CHK_OPT_LMM_JUMP1D_STDi_MC_GM(Option *opt, Model *) { return lmm_jump1d_chk_caplet(opt); }
 
 PricingMethod LMM_JUMP1D_STDi_MC_GM =
-    quorvel_method("MC_GlassermanMerener", kParams, CALC_LMM_JUMP1D_STDi_MC_GM, lmm_jump1d_results,
+    quorvel_method("MC_GlassermanMerener", kParams, CALC_LMM_JUMP1D_STDi_MC_GM, kResults,
                    CHK_OPT_LMM_JUMP1D_STDi_MC_GM, CHK_ok, quorvel_method_init<kParams>);

@@ -7,6 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
@@ -24,7 +25,9 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 1000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Accuracy", QUORVEL_REALTYPE, 0.05)});
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+enum MlmcResult { MLMC_PRICE = 0, MLMC_ERROR_PRICE, MLMC_NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
 
 // Samples are drawn and priced in batches of at most this many.
 constexpr long kBatch = 10000;
@@ -130,7 +133,7 @@ struct LevelEstimator {
 }  // namespace
 
 int MCMultiLevelScott(const OuSvInputs &in, long N0, int generator, double accuracy, double *price,
-                      int *levels) {
+                      int *levels, double *error) {
   if (N0 < 2) {
     Fprintf(0, "\"N iterations\" must be at least 2\n");
     return COMPUTATION_FAILED;
@@ -193,19 +196,28 @@ int MCMultiLevelScott(const OuSvInputs &in, long N0, int generator, double accur
     for (int l = 0; l <= L; l++) call += sums[l].s1 / sums[l].n;
     *price = in.put ? call - in.S0 * std::exp(-in.q * in.T) + in.K * std::exp(-in.r * in.T) : call;
     if (levels != nullptr) *levels = L;
-    return quorvel_finite({*price});
+    // The levels draw independent samples: the variances of their means add
+    // (the put's parity terms are constants).
+    double var = 0.0;
+    for (int l = 0; l <= L; l++) {
+      const double e = sample_mean_error(sums[l].s1, sums[l].s2, sums[l].n);
+      var += e * e;
+    }
+    if (error != nullptr) *error = std::sqrt(var);
+    return quorvel_finite({*price, std::sqrt(var)});
   });
 }
 
 int CALC_SCOTT1D_STD_MC_MultiLevel_Scott(void *Opt, void *Mod, PricingMethod *met) {
   const OuSvInputs in = ou_sv_inputs(Opt, Mod);
   if (int err = ou_sv_refuse(in)) return err;
-  double price = 0.0;
+  double price = 0.0, error = 0.0;
   if (int err = MCMultiLevelScott(in, met->Par[MLMC_ITERATIONS].Vvalue.V_LONG,
                                   met->Par[MLMC_GENERATOR].Vvalue.V_INT,
-                                  met->Par[MLMC_ACCURACY].Vvalue.V_DOUBLE, &price, nullptr))
+                                  met->Par[MLMC_ACCURACY].Vvalue.V_DOUBLE, &price, nullptr, &error))
     return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[MLMC_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[MLMC_ERROR_PRICE].Vvalue.V_DOUBLE = error;
   return 0;
 }
 

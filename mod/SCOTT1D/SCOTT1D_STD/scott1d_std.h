@@ -26,12 +26,14 @@ constexpr int SCOTT_MLMC_MAX_LEVEL = 11;
 // start each level and bound every level's count from below; the counts
 // then follow the optimal allocation for a variance of accuracy^2/2. The
 // put is the call of the same run by put-call parity. Writes the price and,
-// when levels is not null, the finest level used. Returns 0;
+// when levels is not null, the finest level used and, when error is not
+// null, the price's standard error (the levels' errors added in
+// quadrature). Returns 0;
 // COMPUTATION_FAILED with a message when N0 < 2, the accuracy is not
 // positive, the generator is not a pseudo-random one or the planned work
 // exceeds 2^32 path steps; MEMORY_ALLOCATION_FAILURE over the budget.
 int MCMultiLevelScott(const OuSvInputs &in, long N0, int generator, double accuracy, double *price,
-                      int *levels);
+                      int *levels, double *error = nullptr);
 
 // The first-order decomposition around the Black-Scholes price at the mean
 // volatility (ou_sv_alos_price), with V0 the initial log-volatility as in

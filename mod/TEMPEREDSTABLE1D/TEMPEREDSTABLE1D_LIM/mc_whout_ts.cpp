@@ -27,9 +27,11 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0)});
 static_assert(kParams.n == NPAR);
 
-enum Result { PRICE = 0, PRICE_ERROR = 1 };
+// "Error" is the half-width of the 95% interval; "Error Price" the standard
+// error itself.
+enum Result { PRICE = 0, PRICE_ERROR = 1, PRICE_STD_ERROR = 2 };
 constexpr QuorvelVarList kResults =
-    quorvel_list({quorvel_result("Price"), quorvel_result("Error")});
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error"), quorvel_result("Error Price")});
 
 int Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_whbar_ts";
@@ -183,13 +185,17 @@ int ts1d_wh_barrier_mc(const Ts1dLimInputs &in, double scale, double h, int N, l
 int CALC_TEMPEREDSTABLE1D_LIM_MC_whout_ts(void *Opt, void *Mod, PricingMethod *met) {
   const Ts1dLimInputs in = ts1d_lim_inputs(Opt, Mod);
   if (const int err = ts1d_lim_check_inputs(in)) return err;
-  return quorvel_guard([&] {
+  met->Res[PRICE_STD_ERROR].Vvalue.V_DOUBLE = 0.0;
+  const int st = quorvel_guard([&] {
     return ts1d_wh_barrier_mc(in, met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE,
                               met->Par[SPACE_STEP].Vvalue.V_DOUBLE,
                               met->Par[TIME_STEPS].Vvalue.V_INT, met->Par[N_PATHS].Vvalue.V_LONG,
                               met->Par[GENERATOR].Vvalue.V_INT, &met->Res[PRICE].Vvalue.V_DOUBLE,
                               &met->Res[PRICE_ERROR].Vvalue.V_DOUBLE);
   });
+  if (st != 0) return st;
+  met->Res[PRICE_STD_ERROR].Vvalue.V_DOUBLE = met->Res[PRICE_ERROR].Vvalue.V_DOUBLE / 1.96;
+  return 0;
 }
 
 int CHK_OPT_TEMPEREDSTABLE1D_LIM_MC_whout_ts(Option *opt, Model *) {

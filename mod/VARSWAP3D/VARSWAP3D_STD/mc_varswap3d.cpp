@@ -100,6 +100,13 @@ int varswap3d_mc(const svs_model *m, long N, int M, int gen, Varswap3dMcResult *
   });
 }
 
+namespace {
+// "Price", "Delta" and their standard errors.
+constexpr QuorvelVarList kResults =
+    quorvel_join(quorvel_price_delta,
+                 quorvel_list({quorvel_result("Error Price"), quorvel_result("Error Delta")}));
+}  // namespace
+
 int CALC_VARSWAP3D_STD_MC_VARSWAP3D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   if (int err = varswap3d_check_vectors(mod)) return err;
@@ -114,11 +121,13 @@ int CALC_VARSWAP3D_STD_MC_VARSWAP3D(void *Opt, void *Mod, PricingMethod *met) {
   if (err != 0) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = res.delta;
+  met->Res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = res.price_error;
+  met->Res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = res.delta_error;
   return 0;
 }
 
 int CHK_OPT_VARSWAP3D_STD_MC_VARSWAP3D(Option *opt, Model *) { return varswap3d_std_accepts(opt); }
 
 PricingMethod VARSWAP3D_STD_MC_VARSWAP3D =
-    quorvel_method("MC_VARSWAP3D", kParams, CALC_VARSWAP3D_STD_MC_VARSWAP3D, quorvel_price_delta,
+    quorvel_method("MC_VARSWAP3D", kParams, CALC_VARSWAP3D_STD_MC_VARSWAP3D, kResults,
                    CHK_OPT_VARSWAP3D_STD_MC_VARSWAP3D, CHK_ok, quorvel_method_init<kParams>);

@@ -1,7 +1,8 @@
 // The American Monte Carlo methods of BSND_STDND (regression, value
 // regression, stratification, stochastic mesh, primal-dual) against
 // one-asset binomial lattices, the lattice of the geometric-mean asset, the
-// immediate-exercise limit and their own internal identities.
+// immediate-exercise limit and their own internal identities; the
+// regression's standard error against the scatter over generators.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -314,6 +315,55 @@ TEST(BsndAmericanMc, LongstaffSchwartzVariantsAgree) {
     // Standard error of one estimate of this put with 6000 paths: about 0.06.
     EXPECT_NEAR(p, base, 0.2);
   }
+}
+
+// The reported standard error of the Longstaff-Schwartz price against the
+// scatter of the prices the seven pseudo-random generators give, plain and
+// with antithetic variables: an error that ignored the control variate
+// would be several times the scatter. The error measures the cash flows'
+// noise under the fitted policy, not the noise of the policy fitted on the
+// same paths; with the control variate taking most of the cash flows' noise
+// away, the plain scatter comes out 1.3 to 2.2 times the error over path
+// counts from 5000 to 9000 (0.8 to 1.1 with antithetic pairs). Each price is
+// a lower bound of the Bermudan lattice up to 4 errors, at most 1% below it
+// (the regression policy's own low bias).
+TEST(BsndAmericanMc, LongstaffSchwartzErrorMatchesTheScatterOverGenerators) {
+  const BsndInputs m = model(1, 100.0, 0.2, 0.0, 5.0);
+  Payoff put(PutBasket_nd, 100.0);
+  const double bermudan = bermudan_tree(false, 100.0, 100.0, 0.2, m.r, 0.0, 1.0, 9);
+  for (bool antithetic : {false, true}) {
+    SCOPED_TRACE(antithetic ? "antithetic" : "plain");
+    BsndLsSettings s;
+    s.paths = 6000;
+    s.dates = 9;
+    s.antithetic = antithetic;
+    std::vector<double> prices;
+    double mean_error = 0.0;
+    for (int generator = 0; generator <= 6; generator++) {
+      s.generator = generator;
+      double p = 0.0, e = -1.0;
+      ASSERT_EQ(bsnd_longstaff_schwartz(m, put.option(1.0), s, &p, &e), 0);
+      EXPECT_GT(e, 0.0);
+      EXPECT_LT(p, bermudan + 4.0 * e) << generator;
+      EXPECT_GT(p, 0.99 * bermudan - 4.0 * e) << generator;
+      prices.push_back(p);
+      mean_error += e / 7.0;
+    }
+    double mean = 0.0, scatter = 0.0;
+    for (double p : prices) mean += p / 7.0;
+    for (double p : prices) scatter += (p - mean) * (p - mean) / 6.0;
+    scatter = std::sqrt(scatter);
+    EXPECT_GT(scatter, 0.4 * mean_error);
+    EXPECT_LT(scatter, (antithetic ? 1.6 : 2.5) * mean_error);
+  }
+  // Exercised at once: the price is the payoff, with no error.
+  Payoff deep(PutBasket_nd, 300.0);
+  BsndLsSettings s;
+  s.paths = 2000;
+  double p = 0.0, e = -1.0;
+  ASSERT_EQ(bsnd_longstaff_schwartz(m, deep.option(1.0), s, &p, &e), 0);
+  EXPECT_DOUBLE_EQ(p, 200.0);
+  EXPECT_EQ(e, 0.0);
 }
 
 TEST(BsndAmericanMc, PursuitRegressionsOnAKnownFit) {

@@ -4,7 +4,7 @@
 // the volatility swap and the realised-variance options against a
 // simulation of the integrated variance; the timer call against its
 // Black-Scholes value without rates; the stratified variance swap against
-// the closed form.
+// the closed form, its standard error against the scatter over generators.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -597,6 +597,45 @@ TEST_F(Hes1dVol, StratifiedVarianceSwapConvergesAsTheStepsGrow) {
     EXPECT_NEAR(fair, sampled, 0.015 * cf) << M;
   }
   EXPECT_NEAR(fair, cf, 0.015 * cf);
+}
+
+TEST_F(Hes1dVol, StratifiedVarianceSwapErrorMatchesTheScatterOverGenerators) {
+  // The reported standard error against the scatter of the prices that the
+  // seven pseudo-random generators give at the same sizes: an error taken
+  // over all paths instead of within the cells would be several times the
+  // scatter, one that forgets the cells' count far below it.
+  PricingMethod &mc = HES1D_VOL_MC_HES_VARIANCESWAP;
+  set_model({0, 0, 0.06, 2, 0.04, 0.4, -0.5});
+  maturity(&VOL_VarianceSwap) = 1;
+  strike(&VOL_VarianceSwap) = 0;
+  mc.Par[HES1D_VOL_MC_STEPS].Vvalue.V_LONG = 20;
+  mc.Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 6000;
+  std::vector<double> prices;
+  double mean_error = 0;
+  for (int generator = 0; generator <= 6; generator++) {
+    mc.Par[HES1D_VOL_MC_GENERATOR].Vvalue.V_INT = generator;
+    const Run r = run(mc, &VOL_VarianceSwap);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_GT(r.res[1], 0.002 * r.res[0]) << generator;
+    EXPECT_LT(r.res[1], 0.01 * r.res[0]) << generator;
+    prices.push_back(r.res[0]);
+    mean_error += r.res[1] / 7;
+  }
+  double mean = 0, scatter = 0;
+  for (double p : prices) mean += p / 7;
+  for (double p : prices) scatter += (p - mean) * (p - mean) / 6;
+  scatter = std::sqrt(scatter);
+  EXPECT_GT(scatter, 0.5 * mean_error);
+  EXPECT_LT(scatter, 1.6 * mean_error);
+
+  // One path per cell leaves no spread within the cells: the error is then
+  // the plain mean's, still positive, not 0.
+  mc.Par[HES1D_VOL_MC_GENERATOR].Vvalue.V_INT = 0;
+  mc.Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 41 * 31;
+  const Run one = run(mc, &VOL_VarianceSwap);
+  ASSERT_EQ(one.status, 0) << one.out;
+  EXPECT_GT(one.res[1], mean_error);
+  EXPECT_TRUE(std::isfinite(one.res[1]));
 }
 
 TEST_F(Hes1dVol, MonteCarloMethodsRefuseQuasiRandomGenerators) {
