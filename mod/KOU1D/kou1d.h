@@ -11,6 +11,7 @@
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
+#include "common/size_limits.h"
 
 // Positions of the model parameters.
 enum Kou1dParam {
@@ -89,6 +90,20 @@ inline int kou1d_jump_count_failed(const char *method, double lambda, double T) 
           "number of jumps must be finite and below 9e18); lower the intensity\n",
           method, lambda, T);
   return COMPUTATION_FAILED;
+}
+
+// Largest work of one simulation: paths times the steps and jumps of a path
+// (about "Intensity of Jump Lambda" x Maturity of them): at it a run with
+// many jumps takes about 15 s, and well past it over a minute.
+inline constexpr double kKou1dMaxMcWork = 5e8;
+
+// 0 when N paths of per_path work each fit kKou1dMaxMcWork; otherwise a line
+// naming the method and the paths that fit, and COMPUTATION_FAILED.
+inline int kou1d_mc_work_check(const char *method, long long N, double per_path) {
+  return quorvel_count_range_check(
+      method, "N iterations", N, 1, quorvel_count_within(kKou1dMaxMcWork, per_path),
+      "(each path walks its steps and about Intensity of Jump Lambda x Maturity jumps; more "
+      "would take over a minute: lower the intensity, the steps or the paths)");
 }
 
 int KOU1D_Init(Model *m);

@@ -24,8 +24,19 @@ reason kou_wh_barrier "${kou}m Spot 1e-4\nopt CallUpOutEuro\nAP_FastWHBar_Kou\n"
   'Spot 0.0001 lies outside the log-price grid, which reaches from'
 reason kou_wh_lookback "${kou}m Spot 1e-4\nopt LookBackCallFixedEuro\nAP_FastWH_Kou\n" \
   'Spot 0.0001 lies outside the log-price grid, which reaches from'
+# Simulations whose paths and jumps would run past a minute are refused
+# with the paths that fit (intensity 1e6, or a billion paths); past any
+# count, none.
 reason kou_mc_jumps "${kou}m Intensity of Jump Lambda 1e19\nopt CallEuro\nMC_Kou\n" \
-  'MC_Kou: no jump count is drawn at "Intensity of Jump Lambda" 1e+19'
+  'MC_Kou: no "N iterations" resolves these inputs (each path walks its steps and about Intensity of Jump Lambda x Maturity jumps'
+reason kou_mc_work "${kou}m Intensity of Jump Lambda 1e6\nopt CallEuro\nMC_Kou\n" \
+  'MC_Kou: "N iterations" is 100000; it takes from 1 to 499'
+reason kou_mc_paths "${kou}opt CallEuro\nMC_Kou\nm N iterations 1000000000\n" \
+  'MC_Kou: "N iterations" is 1000000000; it takes from 1 to'
+reason kou_digital_work "${kou}m Intensity of Jump Lambda 1e6\nopt DigitEuro\nMC_Kou_Digital_LRM\n" \
+  'MC_Kou_Digital_LRM: "N iterations" is 100000; it takes from 1 to'
+reason kou_barrier_work "${kou}m Intensity of Jump Lambda 1e6\nopt CallDownOutEuro\nMC_Kou_Out_LRM\n" \
+  'The barrier Monte Carlo: "N iterations" is 100000; it takes from 1 to'
 reason kou_icppi_jumps "pro a\nact p\nmod KOU1D\nm Intensity of Jump Lambda 1e300\nopt iCPPI\nMC_iCPPI_KOU\n" \
   'MC_iCPPI_KOU: no jump count is drawn at "Intensity of Jump Lambda" 1e+300'
 reason kou_barrier_small_vol "${kou}m Sigma 1e-7\nopt CallDownInEuro\nAP_Kou_Barrier_In\n" \

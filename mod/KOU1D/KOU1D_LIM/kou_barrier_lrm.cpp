@@ -95,6 +95,9 @@ int setup(Simulation *sim, int up, NumFunc_1 *payoff, int generator, long n, lon
             "non-zero Sigma\n");
     return UNTREATED_CASE;
   }
+  if (const int err =
+          kou1d_mc_work_check("The barrier Monte Carlo", N, static_cast<double>(n) + lambda * T))
+    return err;
   if (const int init = kova_rand_init(generator, 1, N)) return init;
   const double q = 1.0 - p;
   const double zeta = q * eta2 / (eta2 + 1.0) + p * eta1 / (eta1 - 1.0) - 1.0;

@@ -39,6 +39,8 @@ int kou_mc_european(bool call, int generator, long n, long N, double S, double K
     Fprintf(0, "MC_Kou needs at least 1 time step and 2 paths\n");
     return UNTREATED_CASE;
   }
+  if (const int err = kou1d_mc_work_check("MC_Kou", N, static_cast<double>(n) + lambda * T))
+    return err;
   if (const int init = kova_rand_init(generator, 1, N)) return init;
   return quorvel_guard([&] {
     const double q = 1.0 - p;

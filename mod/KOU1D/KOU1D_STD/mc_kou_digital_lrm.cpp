@@ -77,6 +77,7 @@ int Kou_Mc_Digital_saddlepoint(NumFunc_1 *payoff, int generator, long N, double 
     Fprintf(0, "MC_Kou_Digital_LRM needs at least 2 paths and a positive spot\n");
     return UNTREATED_CASE;
   }
+  if (const int err = kou1d_mc_work_check("MC_Kou_Digital_LRM", N, 1.0 + lambda * T)) return err;
   if (const int init = kova_rand_init(generator, 1, 1)) return init;
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double A = payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
