@@ -19,17 +19,32 @@ struct MethodRun {
 };
 
 // Sets the method's first parameters, in their order, to the values given;
-// the others keep theirs. Each value is stored as its parameter's type.
+// the others keep theirs. Each value goes to the field its parameter's
+// storage uses (a double, a long count, an int or an enumeration key); a
+// fraction given to a whole-number parameter, or a parameter of another
+// storage, fails the test instead of being written.
 inline void set_leading_pars(PricingMethod &met, std::initializer_list<double> pars) {
   int i = 0;
   for (double v : pars) {
     VAR &p = met.Par[i++];
-    if (p.Vtype == QUORVEL_REALTYPE || p.Vtype == QUORVEL_UNITRANGETYPE)
-      p.Vvalue.V_DOUBLE = v;
-    else if (p.Vtype == QUORVEL_COUNTTYPE)
-      p.Vvalue.V_LONG = static_cast<long>(v);
-    else
-      p.Vvalue.V_INT = static_cast<int>(v);
+    switch (quorvel_storage_kind(p.Vtype)) {
+      case QUORVEL_STORE_DOUBLE:
+        p.Vvalue.V_DOUBLE = v;
+        break;
+      case QUORVEL_STORE_LONG:
+        if (v != static_cast<double>(static_cast<long>(v)))
+          ADD_FAILURE() << p.Vname << " takes a whole number, not " << v;
+        p.Vvalue.V_LONG = static_cast<long>(v);
+        break;
+      case QUORVEL_STORE_INT:
+      case QUORVEL_STORE_ENUM:
+        if (v != static_cast<double>(static_cast<int>(v)))
+          ADD_FAILURE() << p.Vname << " takes a whole number, not " << v;
+        p.Vvalue.V_INT = static_cast<int>(v);
+        break;
+      default:
+        ADD_FAILURE() << p.Vname << " is not a number parameter";
+    }
   }
 }
 
