@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/error_msg.h"
 #include "common/paths.h"
@@ -152,6 +153,43 @@ int read_answer() {
 int quorvel_storage_kind(int code) {
   const CodeInfo *c = code_info(code);
   return c != nullptr ? c->storage : 0;
+}
+
+VAR *quorvel_find_var(VAR *list, int n, const char *name) {
+  if (list == nullptr || name == nullptr) return nullptr;
+  for (int i = 0; i < n && list[i].Vname != nullptr; i++)
+    if (std::strcmp(list[i].Vname, name) == 0) return &list[i];
+  return nullptr;
+}
+
+template <>
+double *quorvel_value_field<double>(VAR &v) {
+  return quorvel_storage_kind(v.Vtype) == QUORVEL_STORE_DOUBLE ? &v.Vvalue.V_DOUBLE : nullptr;
+}
+template <>
+long *quorvel_value_field<long>(VAR &v) {
+  return quorvel_storage_kind(v.Vtype) == QUORVEL_STORE_LONG ? &v.Vvalue.V_LONG : nullptr;
+}
+template <>
+int *quorvel_value_field<int>(VAR &v) {
+  const int kind = quorvel_storage_kind(v.Vtype);
+  return kind == QUORVEL_STORE_INT || kind == QUORVEL_STORE_ENUM ? &v.Vvalue.V_INT : nullptr;
+}
+template <>
+KovaVect **quorvel_value_field<KovaVect *>(VAR &v) {
+  return quorvel_storage_kind(v.Vtype) == QUORVEL_STORE_VECT ? &v.Vvalue.V_VECT : nullptr;
+}
+template <>
+KovaVectInt **quorvel_value_field<KovaVectInt *>(VAR &v) {
+  return quorvel_storage_kind(v.Vtype) == QUORVEL_STORE_INTVECT ? &v.Vvalue.V_INTVECT : nullptr;
+}
+template <>
+KovaMat **quorvel_value_field<KovaMat *>(VAR &v) {
+  return quorvel_storage_kind(v.Vtype) == QUORVEL_STORE_MAT ? &v.Vvalue.V_MAT : nullptr;
+}
+template <>
+char **quorvel_value_field<char *>(VAR &v) {
+  return quorvel_storage_kind(v.Vtype) == QUORVEL_STORE_PATH ? &v.Vvalue.V_FILENAME : nullptr;
 }
 
 int InitVar(void) {

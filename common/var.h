@@ -136,6 +136,41 @@ void ExitVar(void);
 int quorvel_storage_kind(int code);
 void quorvel_Vtype_info(const VAR *v, const char **format, const char **message, int *storage);
 
+// Lookup by label. The entry of a list of n entries (a record's parameters
+// or results) labelled name, or null; the list ends at its first entry
+// without a label.
+VAR *quorvel_find_var(VAR *list, int n, const char *name);
+
+// The field of v's value when its storage is T's, else null: double for
+// real parameters, long for counts, int for integers and enumeration keys,
+// KovaVect *, KovaVectInt * and KovaMat * for vectors and matrices, char *
+// for a path. A caller that names the field's type cannot read an int
+// parameter as a double, nor write one.
+template <class T>
+T *quorvel_value_field(VAR &v);
+template <>
+double *quorvel_value_field<double>(VAR &v);
+template <>
+long *quorvel_value_field<long>(VAR &v);
+template <>
+int *quorvel_value_field<int>(VAR &v);
+template <>
+KovaVect **quorvel_value_field<KovaVect *>(VAR &v);
+template <>
+KovaVectInt **quorvel_value_field<KovaVectInt *>(VAR &v);
+template <>
+KovaMat **quorvel_value_field<KovaMat *>(VAR &v);
+template <>
+char **quorvel_value_field<char *>(VAR &v);
+
+// The field of the entry labelled name when it exists and its storage is
+// T's, else null.
+template <class T>
+T *quorvel_named_value(VAR *list, int n, const char *name) {
+  VAR *v = quorvel_find_var(list, n, name);
+  return v != nullptr ? quorvel_value_field<T>(*v) : nullptr;
+}
+
 // Checks: 0 passes, 1 (or for codes 29..32 the count of bad parts) when bad.
 int ChkVar1(Planning *plan, VAR *v, int silent);
 int ChkVar(Planning *plan, VAR *v);

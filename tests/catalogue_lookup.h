@@ -9,6 +9,7 @@
 #define QUORVEL_TESTS_CATALOGUE_LOOKUP_H
 
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -95,9 +96,7 @@ inline Option *find_option(Option **family, const char *name) {
 // The entry of a parameter or result list labelled name; the list ends at
 // its first entry without a label.
 inline VAR *find_var(VAR *list, int size, const char *name) {
-  for (int i = 0; i < size && list[i].Vname != nullptr; i++)
-    if (std::strcmp(list[i].Vname, name) == 0) return &list[i];
-  return nullptr;
+  return quorvel_find_var(list, size, name);
 }
 
 inline VAR &named_var(VAR *list, int size, const char *name, const char *kind, const char *owner) {
@@ -155,5 +154,105 @@ inline VAR &par_of(NumFunc_2 &f, const char *name) {
 }
 inline VAR &par_of(NumFunc_1 *f, const char *name) { return par_of(*f, name); }
 inline VAR &par_of(NumFunc_2 *f, const char *name) { return par_of(*f, name); }
+
+// The value of a parameter or result by its label, in the field of the
+// type the caller names (double, long, int for integers and enumeration
+// keys, KovaVect *, ...): par_value<int>(met, "StepNumber") = 200. A label
+// that is absent, or a parameter stored otherwise than as T, throws
+// std::out_of_range naming it, so that a test cannot write an int into a
+// real parameter or read a count as a double.
+template <class T>
+T &typed_value(VAR &v, const char *kind, const char *owner) {
+  if (T *field = quorvel_value_field<T>(v)) return *field;
+  throw std::out_of_range(std::string("the ") + kind + " \"" + v.Vname + "\" of " +
+                          (owner != nullptr ? owner : "an unnamed record") +
+                          " is not stored as the type read (storage kind " +
+                          std::to_string(quorvel_storage_kind(v.Vtype)) + ")");
+}
+template <class T>
+T &par_value(PricingMethod &m, const char *name) {
+  return typed_value<T>(par_of(m, name), "parameter", m.Name);
+}
+template <class T>
+T &res_value(PricingMethod &m, const char *name) {
+  return typed_value<T>(res_of(m, name), "result", m.Name);
+}
+template <class T>
+T &par_value(PricingMethod *m, const char *name) {
+  return par_value<T>(*m, name);
+}
+template <class T>
+T &res_value(PricingMethod *m, const char *name) {
+  return res_value<T>(*m, name);
+}
+template <class T>
+T &par_value(DynamicTest &t, const char *name) {
+  return typed_value<T>(par_of(t, name), "parameter", t.Name);
+}
+template <class T>
+T &res_value(DynamicTest &t, const char *name) {
+  return typed_value<T>(res_of(t, name), "result", t.Name);
+}
+template <class T>
+T &par_value(DynamicTest *t, const char *name) {
+  return par_value<T>(*t, name);
+}
+template <class T>
+T &res_value(DynamicTest *t, const char *name) {
+  return res_value<T>(*t, name);
+}
+template <class T>
+T &par_value(NumFunc_1 &f, const char *name) {
+  return typed_value<T>(par_of(f, name), "payoff parameter", "a payoff");
+}
+template <class T>
+T &par_value(NumFunc_2 &f, const char *name) {
+  return typed_value<T>(par_of(f, name), "payoff parameter", "a payoff");
+}
+
+// A value to set by label, in a list such as {{"StepNumber", 200},
+// {"Space Step", 0.01}}.
+struct NamedValue {
+  const char *name;
+  double value;
+};
+
+// Sets each named parameter of the list to its value, in the field its
+// storage uses (a double, a long count, an int or an enumeration key). A
+// fraction given to a whole-number parameter, or a parameter that holds no
+// number, throws std::out_of_range naming it instead of being written.
+inline void set_named_value(VAR &p, double v, const char *owner) {
+  switch (quorvel_storage_kind(p.Vtype)) {
+    case QUORVEL_STORE_DOUBLE:
+      p.Vvalue.V_DOUBLE = v;
+      return;
+    case QUORVEL_STORE_LONG:
+      if (v == static_cast<double>(static_cast<long>(v))) {
+        p.Vvalue.V_LONG = static_cast<long>(v);
+        return;
+      }
+      break;
+    case QUORVEL_STORE_INT:
+    case QUORVEL_STORE_ENUM:
+      if (v == static_cast<double>(static_cast<int>(v))) {
+        p.Vvalue.V_INT = static_cast<int>(v);
+        return;
+      }
+      break;
+    default:
+      throw std::out_of_range(std::string("the parameter \"") + p.Vname + "\" of " +
+                              (owner != nullptr ? owner : "an unnamed record") +
+                              " holds no number");
+  }
+  throw std::out_of_range(std::string("the parameter \"") + p.Vname + "\" of " +
+                          (owner != nullptr ? owner : "an unnamed record") +
+                          " takes a whole number, not " + std::to_string(v));
+}
+inline void set_pars(PricingMethod &m, std::initializer_list<NamedValue> values) {
+  for (const NamedValue &v : values) set_named_value(par_of(m, v.name), v.value, m.Name);
+}
+inline void set_pars(DynamicTest &t, std::initializer_list<NamedValue> values) {
+  for (const NamedValue &v : values) set_named_value(par_of(t, v.name), v.value, t.Name);
+}
 
 #endif

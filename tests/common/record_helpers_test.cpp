@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "common/paths.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -55,6 +57,36 @@ TEST(RecordBuilder, MethodRecordHoldsNamesTypesDefaultsAndStates) {
   EXPECT_EQ(m.Res[3].Vtype, QUORVEL_NULLTYPE);
   EXPECT_EQ(m.Compute, compute_nothing);
   EXPECT_EQ(m.init, 0);
+}
+
+// The typed accessor finds an entry by its label and gives its field only
+// to a reader naming the type of its storage; the test helpers built on it
+// refuse a wrong type or a fraction for a whole number instead of writing.
+TEST(NamedValues, FoundByLabelAndReadOnlyAsTheirStorage) {
+  PricingMethod m = g_method;
+  ASSERT_NE(quorvel_named_value<int>(m.Par, QUORVEL_METHOD_NPAR, "StepNumber"), nullptr);
+  EXPECT_EQ(*quorvel_named_value<int>(m.Par, QUORVEL_METHOD_NPAR, "StepNumber"), 100);
+  EXPECT_EQ(*quorvel_named_value<long>(m.Par, QUORVEL_METHOD_NPAR, "N iterations"), 20000);
+  EXPECT_EQ(*quorvel_named_value<int>(m.Par, QUORVEL_METHOD_NPAR, "RandomGenerator"), 3);
+  EXPECT_EQ(quorvel_named_value<double>(m.Par, QUORVEL_METHOD_NPAR, "StepNumber"), nullptr);
+  EXPECT_EQ(quorvel_named_value<int>(m.Par, QUORVEL_METHOD_NPAR, "Theta"), nullptr);
+  EXPECT_EQ(quorvel_named_value<int>(m.Par, QUORVEL_METHOD_NPAR, "N iterations"), nullptr);
+  EXPECT_EQ(quorvel_named_value<double>(m.Par, QUORVEL_METHOD_NPAR, "Step"), nullptr);
+  // The list ends at its first entry without a label.
+  EXPECT_EQ(quorvel_find_var(m.Res, QUORVEL_METHOD_NPAR, "Error Price"), &m.Res[RES_PRICE + 2]);
+
+  par_value<double>(m, "Theta") = 0.75;
+  EXPECT_DOUBLE_EQ(m.Par[P_THETA].Vvalue.V_DOUBLE, 0.75);
+  EXPECT_THROW(par_value<double>(m, "StepNumber"), std::out_of_range);
+  EXPECT_THROW(par_value<int>(m, "Missing"), std::out_of_range);
+  EXPECT_THROW(res_value<int>(m, "Price"), std::out_of_range);
+
+  set_pars(m, {{"StepNumber", 250}, {"N iterations", 5e6}, {"Theta", 0.6}});
+  EXPECT_EQ(m.Par[P_STEPS].Vvalue.V_INT, 250);
+  EXPECT_EQ(m.Par[P_PATHS].Vvalue.V_LONG, 5000000);
+  EXPECT_DOUBLE_EQ(m.Par[P_THETA].Vvalue.V_DOUBLE, 0.6);
+  EXPECT_THROW(set_pars(m, {{"StepNumber", 2.5}}), std::out_of_range);
+  EXPECT_EQ(m.Par[P_STEPS].Vvalue.V_INT, 250);  // refused, not written
 }
 
 TEST(RecordBuilder, DefaultsAreRestoredOnlyOnTheFirstInit) {

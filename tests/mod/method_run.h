@@ -12,6 +12,7 @@
 #include "common/catalogue.h"
 #include "common/record_builder.h"
 #include "opt/LIM/LIM.h"
+#include "tests/catalogue_lookup.h"
 
 struct MethodRun {
   int status;
@@ -72,6 +73,19 @@ inline MethodRun run_from_defaults(PricingMethod &met, Option *opt, Model &model
   met.init = 0;
   met.Init(&met, opt);
   set_leading_pars(met, pars);
+  const MethodRun r = compute_silenced(met, opt, model);
+  met.init = 0;
+  met.Init(&met, opt);
+  return r;
+}
+
+// The same with parameters set by their labels:
+// run_named(met, opt, model, {{"StepNumber", 200}}).
+inline MethodRun run_named(PricingMethod &met, Option *opt, Model &model,
+                           std::initializer_list<NamedValue> pars = {}) {
+  met.init = 0;
+  met.Init(&met, opt);
+  set_pars(met, pars);
   const MethodRun r = compute_silenced(met, opt, model);
   met.init = 0;
   met.Init(&met, opt);
