@@ -99,11 +99,11 @@ template <class Rec>
 struct OptionFamily {
   const OptionRow<Rec> *rows;
   int nrows;
-  const OptionCell *const *columns;           // per position, its descriptions
+  const OptionCell *const *columns;          // per position, its descriptions
   const OptionRecordRow<Rec> *const *slots;  // per slot, its records
-  VAR *par;                                   // rows' parameter lists, one after the other
+  VAR *par;                                  // rows' parameter lists, one after the other
   int par_stride;
-  Rec *rec;                                   // rows' records, one after the other
+  Rec *rec;  // rows' records, one after the other
   int rec_stride;
 };
 
@@ -171,7 +171,13 @@ constexpr OptionFamily<Rec> option_family(const OptionRow<Rec> (&rows)[NOPT],
                                           const OptionCell *const *columns,
                                           const OptionRecordRow<Rec> *const *slots,
                                           OptionFamilyStore<Rec, NOPT, NVAR, NREC> &store) {
-  return {rows,         NOPT,     columns, slots, &store.par[0][0], NVAR + 1, &store.rec[0][0],
+  return {rows,
+          NOPT,
+          columns,
+          slots,
+          &store.par[0][0],
+          NVAR + 1,
+          &store.rec[0][0],
           NREC > 0 ? NREC : 1};
 }
 

@@ -11,13 +11,13 @@ namespace {
 
 VAR black_cox_extended[BLACK_COX_EXTENDED_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-     quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-     quorvel_real_var("Volatility", QUORVEL_REALTYPE, 0.2),
-     quorvel_storage_var("Barrier", QUORVEL_VECTORTYPE),
-     quorvel_real_var("Barrier decrease", QUORVEL_REALTYPE, 0.1, QUORVEL_FIXED),
-     quorvel_storage_var("Default intensities", QUORVEL_VECTORTYPE)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+                  quorvel_real_var("Volatility", QUORVEL_REALTYPE, 0.2),
+                  quorvel_storage_var("Barrier", QUORVEL_VECTORTYPE),
+                  quorvel_real_var("Barrier decrease", QUORVEL_REALTYPE, 0.1, QUORVEL_FIXED),
+                  quorvel_storage_var("Default intensities", QUORVEL_VECTORTYPE)});
 static_assert(kParams.n == BLACK_COX_EXTENDED_NVAR);
 
 constexpr double kBarrier[] = {95.0, 85.0};
@@ -69,7 +69,8 @@ int check_domain(int user, Planning *p, Model *m) {
 int BLACK_COX_EXTENDED_Init(Model *m) {
   quorvel_model_defaults(m, kParams);
   int status = quorvel_vector_default(&m->ModelParams[BLACK_COX_EXTENDED_BARRIER], 2, kBarrier);
-  status |= quorvel_vector_default(&m->ModelParams[BLACK_COX_EXTENDED_INTENSITIES], 3, kIntensities);
+  status |=
+      quorvel_vector_default(&m->ModelParams[BLACK_COX_EXTENDED_INTENSITIES], 3, kIntensities);
   if (status != 0) {
     Fprintf(0, "%s\n", error_msg[MEMORY_ALLOCATION_FAILURE]);
     return MEMORY_ALLOCATION_FAILURE;

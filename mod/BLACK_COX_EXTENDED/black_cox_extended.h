@@ -10,7 +10,7 @@
 // Positions of the model parameters.
 enum BlackCoxExtendedParam {
   BLACK_COX_EXTENDED_SPOT = 0,
-  BLACK_COX_EXTENDED_INTEREST = 1,     // per cent a year; r = ln(1 + R/100)
+  BLACK_COX_EXTENDED_INTEREST = 1,  // per cent a year; r = ln(1 + R/100)
   BLACK_COX_EXTENDED_VOLATILITY = 2,
   BLACK_COX_EXTENDED_BARRIER = 3,      // the n - 1 levels, highest first
   BLACK_COX_EXTENDED_DECREASE = 4,     // b: the levels move as L e^{b t}

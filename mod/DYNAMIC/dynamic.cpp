@@ -28,7 +28,9 @@ namespace {
 constexpr std::array<DomainBound, 1> kBounds = {
     DomainBound{DYNAMIC_RECOVERY, QUORVEL_EVERY_ENTRY, 0.0, 1.0, false, true}};
 
-int check_domain(int user, Planning *p, Model *m) { return chk_model_domain(user, p, m, {kBounds}); }
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
 
 }  // namespace
 

@@ -143,7 +143,8 @@ inline int jump_pad_accepts(const Option *opt, std::initializer_list<const char 
 // Floating, on the floating-strike pair.
 template <bool Floating>
 int jump_pad_lookback_accepts(Option *opt, Model *) {
-  if (Floating) return jump_pad_accepts(opt, {"LookBackCallFloatingEuro", "LookBackPutFloatingEuro"});
+  if (Floating)
+    return jump_pad_accepts(opt, {"LookBackCallFloatingEuro", "LookBackPutFloatingEuro"});
   return jump_pad_accepts(opt, {"LookBackCallFixedEuro", "LookBackPutFixedEuro"});
 }
 

@@ -6,11 +6,19 @@
 namespace {
 
 // The option of each bit of RateOption, in bit order.
-constexpr const char *kOptionNames[] = {
-    "ZeroCouponBond", "ZeroCouponCallBondEuro", "ZeroCouponPutBondEuro",
-    "ZeroCouponCallBondAmer", "ZeroCouponPutBondAmer", "Cap", "Floor", "PayerSwaption",
-    "ReceiverSwaption", "PayerBermudanSwaption", "ReceiverBermudanSwaption", "Caplet",
-    "CouponBearingCallEuro"};
+constexpr const char *kOptionNames[] = {"ZeroCouponBond",
+                                        "ZeroCouponCallBondEuro",
+                                        "ZeroCouponPutBondEuro",
+                                        "ZeroCouponCallBondAmer",
+                                        "ZeroCouponPutBondAmer",
+                                        "Cap",
+                                        "Floor",
+                                        "PayerSwaption",
+                                        "ReceiverSwaption",
+                                        "PayerBermudanSwaption",
+                                        "ReceiverBermudanSwaption",
+                                        "Caplet",
+                                        "CouponBearingCallEuro"};
 
 }  // namespace
 

@@ -20,28 +20,26 @@
 // The options of the STDi family, one bit each; a record's option check
 // accepts the options of its mask.
 enum RateOption : unsigned {
-  RATE_OPT_ZC_BOND = 1u << 0,                  // "ZeroCouponBond"
-  RATE_OPT_ZB_CALL_EURO = 1u << 1,             // "ZeroCouponCallBondEuro"
-  RATE_OPT_ZB_PUT_EURO = 1u << 2,              // "ZeroCouponPutBondEuro"
-  RATE_OPT_ZB_CALL_AMER = 1u << 3,             // "ZeroCouponCallBondAmer"
-  RATE_OPT_ZB_PUT_AMER = 1u << 4,              // "ZeroCouponPutBondAmer"
-  RATE_OPT_CAP = 1u << 5,                      // "Cap"
-  RATE_OPT_FLOOR = 1u << 6,                    // "Floor"
-  RATE_OPT_PAYER_SWAPTION = 1u << 7,           // "PayerSwaption"
-  RATE_OPT_RECEIVER_SWAPTION = 1u << 8,        // "ReceiverSwaption"
-  RATE_OPT_PAYER_BERMUDAN = 1u << 9,           // "PayerBermudanSwaption"
-  RATE_OPT_RECEIVER_BERMUDAN = 1u << 10,       // "ReceiverBermudanSwaption"
-  RATE_OPT_CAPLET = 1u << 11,                  // "Caplet"
-  RATE_OPT_COUPON_BEARING_CALL = 1u << 12,     // "CouponBearingCallEuro"
+  RATE_OPT_ZC_BOND = 1u << 0,               // "ZeroCouponBond"
+  RATE_OPT_ZB_CALL_EURO = 1u << 1,          // "ZeroCouponCallBondEuro"
+  RATE_OPT_ZB_PUT_EURO = 1u << 2,           // "ZeroCouponPutBondEuro"
+  RATE_OPT_ZB_CALL_AMER = 1u << 3,          // "ZeroCouponCallBondAmer"
+  RATE_OPT_ZB_PUT_AMER = 1u << 4,           // "ZeroCouponPutBondAmer"
+  RATE_OPT_CAP = 1u << 5,                   // "Cap"
+  RATE_OPT_FLOOR = 1u << 6,                 // "Floor"
+  RATE_OPT_PAYER_SWAPTION = 1u << 7,        // "PayerSwaption"
+  RATE_OPT_RECEIVER_SWAPTION = 1u << 8,     // "ReceiverSwaption"
+  RATE_OPT_PAYER_BERMUDAN = 1u << 9,        // "PayerBermudanSwaption"
+  RATE_OPT_RECEIVER_BERMUDAN = 1u << 10,    // "ReceiverBermudanSwaption"
+  RATE_OPT_CAPLET = 1u << 11,               // "Caplet"
+  RATE_OPT_COUPON_BEARING_CALL = 1u << 12,  // "CouponBearingCallEuro"
 };
 // The European and American calls and puts on a zero-coupon bond.
 inline constexpr unsigned RATE_OPT_ZBO =
     RATE_OPT_ZB_CALL_EURO | RATE_OPT_ZB_PUT_EURO | RATE_OPT_ZB_CALL_AMER | RATE_OPT_ZB_PUT_AMER;
 inline constexpr unsigned RATE_OPT_CAPFLOOR = RATE_OPT_CAP | RATE_OPT_FLOOR;
-inline constexpr unsigned RATE_OPT_SWAPTIONS =
-    RATE_OPT_PAYER_SWAPTION | RATE_OPT_RECEIVER_SWAPTION;
-inline constexpr unsigned RATE_OPT_BERMUDANS =
-    RATE_OPT_PAYER_BERMUDAN | RATE_OPT_RECEIVER_BERMUDAN;
+inline constexpr unsigned RATE_OPT_SWAPTIONS = RATE_OPT_PAYER_SWAPTION | RATE_OPT_RECEIVER_SWAPTION;
+inline constexpr unsigned RATE_OPT_BERMUDANS = RATE_OPT_PAYER_BERMUDAN | RATE_OPT_RECEIVER_BERMUDAN;
 
 // 0 when the option's name is one of the options of the mask, 1 otherwise
 // (a null option or name included).

@@ -9,11 +9,14 @@ namespace {
 
 // The descriptions each parameter position takes: label, type, state, read-only flag,
 // value before the first initialisation, default.
-constexpr OptionCell kPayoff[] = {{"Payoff", QUORVEL_PAYOFF1TYPE, QUORVEL_FIXED, 0, {}, option_record(0)}};
-constexpr OptionCell kMaturity[] = {{"Maturity", QUORVEL_DATETYPE, QUORVEL_ITERABLE, 0, {}, option_real(1.0)},
-                                    {"Maturity", QUORVEL_DATETYPE, QUORVEL_ITERABLE, 0, {}, option_real(0.25)}};
-constexpr OptionCell kExercise[] = {{"Euro", QUORVEL_BOOLTYPE, QUORVEL_FIXED, 1, {}, option_int(0)},
-                                    {"Amer", QUORVEL_BOOLTYPE, QUORVEL_FIXED, 1, {}, option_int(1)}};
+constexpr OptionCell kPayoff[] = {
+    {"Payoff", QUORVEL_PAYOFF1TYPE, QUORVEL_FIXED, 0, {}, option_record(0)}};
+constexpr OptionCell kMaturity[] = {
+    {"Maturity", QUORVEL_DATETYPE, QUORVEL_ITERABLE, 0, {}, option_real(1.0)},
+    {"Maturity", QUORVEL_DATETYPE, QUORVEL_ITERABLE, 0, {}, option_real(0.25)}};
+constexpr OptionCell kExercise[] = {
+    {"Euro", QUORVEL_BOOLTYPE, QUORVEL_FIXED, 1, {}, option_int(0)},
+    {"Amer", QUORVEL_BOOLTYPE, QUORVEL_FIXED, 1, {}, option_int(1)}};
 constexpr const OptionCell *kColumns[] = {kPayoff, kMaturity, kExercise};
 
 constexpr OptionCell strike(const char *label, double v) {
@@ -51,15 +54,24 @@ int STD_Init(Option *opt, Model *mod) { return option_rows_init(kFamily, opt, mo
 
 }  // namespace
 
-Option STD_CallEuro = {"STD", "CallEuro", g_store.par[0], QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};
-Option STD_PutEuro = {"STD", "PutEuro", g_store.par[1], QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};
-Option STD_CallSpreadEuro = {"STD", "CallSpreadEuro", g_store.par[2], QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};
-Option STD_DigitEuro = {"STD", "DigitEuro", g_store.par[3], QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};
-Option STD_CallAmer = {"STD", "CallAmer", g_store.par[4], QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};
-Option STD_PutAmer = {"STD", "PutAmer", g_store.par[5], QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};
-Option STD_CallSpreadAmer = {"STD", "CallSpreadAmer", g_store.par[6], QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};
-Option STD_DigitAmer = {"STD", "DigitAmer", g_store.par[7], QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};
-Option STD_ButterflyEuro = {"STD", "ButterflyEuro", g_store.par[8], QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};
+Option STD_CallEuro = {"STD", "CallEuro", g_store.par[0], QUORVEL_OPTION_GEN_OPS, STD_Init, 0,
+                       0,     0,          nullptr};
+Option STD_PutEuro = {"STD", "PutEuro", g_store.par[1], QUORVEL_OPTION_GEN_OPS, STD_Init, 0,
+                      0,     0,         nullptr};
+Option STD_CallSpreadEuro = {
+    "STD", "CallSpreadEuro", g_store.par[2], QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};
+Option STD_DigitEuro = {"STD", "DigitEuro", g_store.par[3], QUORVEL_OPTION_GEN_OPS, STD_Init, 0,
+                        0,     0,           nullptr};
+Option STD_CallAmer = {"STD", "CallAmer", g_store.par[4], QUORVEL_OPTION_GEN_OPS, STD_Init, 0,
+                       0,     0,          nullptr};
+Option STD_PutAmer = {"STD", "PutAmer", g_store.par[5], QUORVEL_OPTION_GEN_OPS, STD_Init, 0,
+                      0,     0,         nullptr};
+Option STD_CallSpreadAmer = {
+    "STD", "CallSpreadAmer", g_store.par[6], QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};
+Option STD_DigitAmer = {"STD", "DigitAmer", g_store.par[7], QUORVEL_OPTION_GEN_OPS, STD_Init, 0,
+                        0,     0,           nullptr};
+Option STD_ButterflyEuro = {
+    "STD", "ButterflyEuro", g_store.par[8], QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};
 
 // Menu order, null-terminated.
 Option *STD_family[] = {&STD_CallEuro,      &STD_PutEuro, &STD_CallSpreadEuro, &STD_DigitEuro,

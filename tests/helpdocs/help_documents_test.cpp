@@ -484,7 +484,8 @@ class CollectedDocuments : public ::testing::Test {
       }
       parts.push_back(d.body.substr(from));
       EXPECT_EQ(parts.size(), d.records.size()) << d.path;
-      for (size_t i = 0; i < d.records.size() && i < parts.size(); i++) out[d.records[i]] = parts[i];
+      for (size_t i = 0; i < d.records.size() && i < parts.size(); i++)
+        out[d.records[i]] = parts[i];
     }
     return out;
   }
@@ -594,8 +595,7 @@ TEST_F(CollectedDocuments, ModelDocumentsNameTheRulesOfTheirChecks) {
       const std::vector<std::string> rules = model_relation_rules(model);
       if (!rules.empty()) with_rules++;
       for (const std::string &r : rules)
-        EXPECT_NE(d.body.find("\\item " + latex_text(r)), std::string::npos)
-            << model << ": " << r;
+        EXPECT_NE(d.body.find("\\item " + latex_text(r)), std::string::npos) << model << ": " << r;
     }
   }
   EXPECT_GT(with_rules, 0);

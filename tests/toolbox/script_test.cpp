@@ -65,14 +65,14 @@ TEST_F(Toolbox, ScriptValuesCopiesAndClearing) {
   // A copy shares the problem; a value returned without an assignment is
   // printed as "ans"; a cleared variable is gone; lists print their
   // elements; numbers and row vectors reach the gateways.
-  const ScriptRun r = run(
-      "p = quorvel_create()\n"
-      "q = p\n"
-      "q.set_asset(str=\"equity_Black_Scholes_type\")\n"
-      "p.get_asset()\n"
-      "quorvel_get_families(1)\n"
-      "clear q\n"
-      "p\n");
+  const ScriptRun r =
+      run("p = quorvel_create()\n"
+          "q = p\n"
+          "q.set_asset(str=\"equity_Black_Scholes_type\")\n"
+          "p.get_asset()\n"
+          "quorvel_get_families(1)\n"
+          "clear q\n"
+          "p\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("ans\t= [\"equity_Black_Scholes_type\"]"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("ans\t= [\"STD\"]"), std::string::npos) << r.out;
@@ -91,7 +91,8 @@ TEST_F(Toolbox, AScriptStopsAtTheFirstStatementThatFails) {
        "Error: 2 arguments is incorrect for function quorvel_get_methods\n"
        "s.ivra:1: quorvel_get_methods failed\n"},
       {"p = quorvel_create()\np.set_model(str=\"BlackScholes1dim\")\n", nullptr},
-      {"no_such_function()\n", "unknown function no_such_function\ns.ivra:1: no_such_function failed\n"},
+      {"no_such_function()\n",
+       "unknown function no_such_function\ns.ivra:1: no_such_function failed\n"},
       {"x = quorvel_init(\"..\")\n", "s.ivra:1: quorvel_init returned no value to assign to x\n"},
       {"\n# nothing\np = quorvel_create(\n",
        "s.ivra:3: an argument is a string, a number, a row vector or a variable\n"},

@@ -310,8 +310,8 @@ class Runner {
   }
 
   static IvraObj *row(const std::vector<double> &x) {
-    IvraMatrix *m =
-        ivra_matrix_create_from_array("", 1, static_cast<int>(x.size()), x.empty() ? nullptr : x.data());
+    IvraMatrix *m = ivra_matrix_create_from_array("", 1, static_cast<int>(x.size()),
+                                                  x.empty() ? nullptr : x.data());
     return m != nullptr ? &m->h : nullptr;
   }
 
@@ -338,8 +338,9 @@ class Runner {
       return false;
     }
     const int lhs = s.target.empty() ? -1 : 1;
-    Result r = self != nullptr ? call_method(self, s.function, std::move(args), std::move(named), lhs)
-                               : lite::call(s.function, std::move(args), std::move(named), lhs);
+    Result r = self != nullptr
+                   ? call_method(self, s.function, std::move(args), std::move(named), lhs)
+                   : lite::call(s.function, std::move(args), std::move(named), lhs);
     out_ << r.out;
     if (r.rc < 0) {
       err_ << r.err;

@@ -608,7 +608,7 @@ class Collector {
 
   std::vector<Model *> models_;  // each once, in menu order
   std::map<const Model *, std::vector<std::string>> model_classes_;
-  std::vector<Option **> families_;  // each family once
+  std::vector<Option **> families_;     // each family once
   std::vector<PricingPlace> pricings_;  // each pricing once
 
   // ---- The registries, each record once.

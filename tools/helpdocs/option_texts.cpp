@@ -35,7 +35,8 @@ std::string single_barrier(const std::string &name, bool discrete) {
              in = has(name, "In"), american = has(name, "Amer");
   const std::string kind = call ? "call" : "put";
   const std::string pay = call ? "(S_T - K)^+" : "(K - S_T)^+";
-  const std::string reach = up ? "rises to the barrier L or above" : "falls to the barrier L or below";
+  const std::string reach =
+      up ? "rises to the barrier L or above" : "falls to the barrier L or below";
   const std::string never = up ? "max_{t <= T} S_t < L" : "min_{t <= T} S_t > L";
   const std::string once = up ? "max_{t <= T} S_t >= L" : "min_{t <= T} S_t <= L";
   std::string s = std::string(parisian ? "A Parisian " : "A ") + kind + " " + (up ? "up" : "down") +
@@ -45,7 +46,8 @@ std::string single_barrier(const std::string &name, bool discrete) {
          (parisian ? " (in the Parisian sense below)." : ".");
   else
     s += "if the spot never " + reach + " before T" +
-         (parisian ? " (in the Parisian sense below)." : "; once it does, the option is knocked out.");
+         (parisian ? " (in the Parisian sense below)."
+                   : "; once it does, the option is knocked out.");
   s += "\n" + pay + " 1{" + (in ? once : never) + "}";
   s += "\r";
   if (discrete)
@@ -80,15 +82,17 @@ std::string double_barrier(const std::string &name) {
              call = has(name, "Call"), in = has(name, "In"), american = has(name, "Amer");
   const std::string kind = call ? "call" : "put";
   const std::string pay = call ? "(S_T - K)^+" : "(K - S_T)^+";
-  std::string s = std::string(parisian ? "A Parisian " : two ? "A two-step " : "A ") +
+  std::string s = std::string(parisian ? "A Parisian "
+                              : two    ? "A two-step "
+                                       : "A ") +
                   "double-barrier " + kind + " " + (in ? "knock-in" : "knock-out") + ": it pays " +
                   pay + " at T " +
                   (in ? "only if the spot leaves the corridor between the lower barrier L and the "
                         "upper barrier U before T."
                       : "if the spot stays strictly between the lower barrier L and the upper "
                         "barrier U up to T.");
-  s += "\n" + pay + (in ? " 1{S_t <= L or S_t >= U for some t <= T}"
-                        : " 1{L < S_t < U for every t <= T}");
+  s += "\n" + pay +
+       (in ? " 1{S_t <= L or S_t >= U for some t <= T}" : " 1{L < S_t < U for every t <= T}");
   s += "\r";
   if (two)
     s += "Two-step: the barriers are L1 and U1 (Lower Limit 1, Upper Limit 1) up to the date t1 "
@@ -121,8 +125,8 @@ std::string path_dependent(const std::string &name) {
            "Fl and Cl are the local floor and cap of each year's return, Fg and Cg the global "
            "floor and cap of their sum. European: paid at maturity only.";
   if (starts(name, "MovingAverage")) {
-    const std::string pay = fixed ? (call ? "(A_j - K)^+" : "(K - A_j)^+")
-                                  : (call ? "(S_j - A_j)^+" : "(A_j - S_j)^+");
+    const std::string pay =
+        fixed ? (call ? "(A_j - K)^+" : "(K - A_j)^+") : (call ? "(S_j - A_j)^+" : "(A_j - S_j)^+");
     return std::string("An American ") + (fixed ? "fixed-strike " : "floating-strike ") +
            (call ? "call" : "put") +
            " on a moving average of the spot: exercised at a monitoring date t_j it pays " + pay +
@@ -156,10 +160,9 @@ std::string path_dependent(const std::string &name) {
   }
   // Asian options.
   if (name.size() >= 5 && name.compare(name.size() - 5, 5, "EuroI") == 0)
-    return std::string("An Asian ") + (call ? "call" : "put") +
-           " on the short rate: it pays the " + (call ? "excess of" : "shortfall of") +
-           " the average short rate over [t0, T] " + (call ? "over" : "below") +
-           " the strike K, at T.\n" +
+    return std::string("An Asian ") + (call ? "call" : "put") + " on the short rate: it pays the " +
+           (call ? "excess of" : "shortfall of") + " the average short rate over [t0, T] " +
+           (call ? "over" : "below") + " the strike K, at T.\n" +
            (call ? "(A_T - K)^+" : "(K - A_T)^+") +
            ",  A_T = (1/(T - t0)) int_{t0}^{T} r_t dt\r"
            "t0 is the StartingDate; the Average is the average already observed from t0 to now. "
@@ -319,35 +322,52 @@ const OptionText kOptionTexts[] = {
 const std::map<std::string, std::string> &meanings() {
   static const std::map<std::string, std::string> m = {
       // Dates and times.
-      {"Maturity", "the maturity T: the date the option expires (the last date of exercise), in years from now"},
+      {"Maturity",
+       "the maturity T: the date the option expires (the last date of exercise), in years from "
+       "now"},
       {"Maturity(in years)", "the maturity T, in years from now"},
       {"Maturity (in days)", "the maturity of the bond, in days from now"},
-      {"Option Maturity", "the option maturity T: the date of exercise (or the first one), in years from now"},
+      {"Option Maturity",
+       "the option maturity T: the date of exercise (or the first one), in years from now"},
       {"Contract Maturity", "the maturity S of the underlying bond or swap, in years from now"},
       {"Future Maturity", "the delivery date T_F of the futures contract, in years from now"},
       {"First Reset Date", "the first reset (fixing) date of the floating rate, in years from now"},
       {"Reset Period", "the length delta of each reset period, in years"},
       {"Nb of Reset", "the number of reset periods"},
-      {"StartingDate", "the date t0 from which the average or the barrier is watched, in years from now"},
+      {"StartingDate",
+       "the date t0 from which the average or the barrier is watched, in years from now"},
       {"FinalDate", "the date up to which the path is watched, in years from now"},
-      {"DateBetween0andMaturity", "the date t1 at which the barriers change, in years, between 0 and the maturity"},
+      {"DateBetween0andMaturity",
+       "the date t1 at which the barriers change, in years, between 0 and the maturity"},
       {"First Exercise Date", "the first date at which the issuer may cancel, in years from now"},
       {"Last Payment Date", "the date of the last payment, in years from now"},
-      {"Current date", "the date from which the tranches are priced, in years from the start of the CDO"},
-      {"TermCertainAnnuitiyMaturity", "the length of the term-certain annuity bought at maturity, in years"},
+      {"Current date",
+       "the date from which the tranches are priced, in years from the start of the CDO"},
+      {"TermCertainAnnuitiyMaturity",
+       "the length of the term-certain annuity bought at maturity, in years"},
       {"Period (in days)", "the period over which the call condition is counted, in days"},
-      {"Window (in days)", "the number of days on which the share must be above the call barrier, in days"},
+      {"Window (in days)",
+       "the number of days on which the share must be above the call barrier, in days"},
       // Strikes and levels.
       {"Strike", "the strike K, in the currency of the spot"},
       {"Strike 1", "the first strike K1, in the currency of the spot"},
       {"Strike 2", "the second strike K2, in the currency of the spot"},
-      {"Strike in volatilty terms", "the strike K in volatility points (10 is a volatility of 10%)"},
-      {"PutStrike", "the put price P at which the holder may sell the bond back, in the currency of the bond"},
-      {"Calltrike", "the call price C at which the issuer may buy the bond back, in the currency of the bond"},
-      {"Delta_n", "the moneyness of the strike: K = F_0 exp(0.1 Delta_n sqrt(T)), F_0 the forward rate of exchange; a pure number"},
-      {"Ratio", "the quantity a of the second asset given for one unit of the first; a pure number"},
-      {"Rebate", "the rebate R paid when the barrier condition fails (the amount the digital pays), in the currency of the spot"},
-      {"Const Rebate", "the constant rebate R paid when the barrier condition fails, in the currency of the spot"},
+      {"Strike in volatilty terms",
+       "the strike K in volatility points (10 is a volatility of 10%)"},
+      {"PutStrike",
+       "the put price P at which the holder may sell the bond back, in the currency of the bond"},
+      {"Calltrike",
+       "the call price C at which the issuer may buy the bond back, in the currency of the bond"},
+      {"Delta_n",
+       "the moneyness of the strike: K = F_0 exp(0.1 Delta_n sqrt(T)), F_0 the forward rate of "
+       "exchange; a pure number"},
+      {"Ratio",
+       "the quantity a of the second asset given for one unit of the first; a pure number"},
+      {"Rebate",
+       "the rebate R paid when the barrier condition fails (the amount the digital pays), in the "
+       "currency of the spot"},
+      {"Const Rebate",
+       "the constant rebate R paid when the barrier condition fails, in the currency of the spot"},
       {"Limit", "the barrier level L, in the currency of the spot"},
       {"Lower Limit", "the lower barrier L, in the currency of the spot"},
       {"Upper Limit", "the upper barrier U, in the currency of the spot"},
@@ -355,16 +375,24 @@ const std::map<std::string, std::string> &meanings() {
       {"Lower Limit 2", "the lower barrier L2 from the date t1 on, in the currency of the spot"},
       {"Upper Limit 1", "the upper barrier U1 up to the date t1, in the currency of the spot"},
       {"Upper Limit 2", "the upper barrier U2 from the date t1 on, in the currency of the spot"},
-      {"LowerBarrier", "the share price above which the issuer may call, in the currency of the share"},
-      {"UpperBarrier", "the share price below which the issuer may call, in the currency of the share"},
+      {"LowerBarrier",
+       "the share price above which the issuer may call, in the currency of the share"},
+      {"UpperBarrier",
+       "the share price below which the issuer may call, in the currency of the share"},
       {"Delay", "the time D the spot must stay beyond the barrier before it counts, in years"},
-      {"PAD:Delay", "the delay d between the last averaged spot and the exercise date, in monitoring dates"},
-      {"ConstLim", "the flag of a constant barrier level; the barrier of these options is the constant Limit"},
+      {"PAD:Delay",
+       "the delay d between the last averaged spot and the exercise date, in monitoring dates"},
+      {"ConstLim",
+       "the flag of a constant barrier level; the barrier of these options is the constant Limit"},
       {"Frequency", "the number of monitoring dates of the barrier"},
       // Path-dependent records.
-      {"Minimum", "the running minimum m: the lowest spot observed so far, in the currency of the spot"},
-      {"Maximum", "the running maximum M: the highest spot observed so far, in the currency of the spot"},
-      {"Average", "the average of the spot observed from the starting date to now, in the currency of the spot (0 when the averaging has not started)"},
+      {"Minimum",
+       "the running minimum m: the lowest spot observed so far, in the currency of the spot"},
+      {"Maximum",
+       "the running maximum M: the highest spot observed so far, in the currency of the spot"},
+      {"Average",
+       "the average of the spot observed from the starting date to now, in the currency of the "
+       "spot (0 when the averaging has not started)"},
       {"InitialValue", "the running value of the path quantity at the start"},
       {"Nb Dates", "the number N of equally spaced monitoring dates up to the maturity"},
       {"Window", "the number w of monitoring dates averaged"},
@@ -380,32 +408,54 @@ const std::map<std::string, std::string> &meanings() {
       {"Fixed Rate", "the fixed rate of the coupon, a rate per year as a fraction"},
       {"Spread Rate", "the spread added to the floating rate, a rate per year as a fraction"},
       {"Gearing", "the multiplier g of the floating rate or spread; a pure number"},
-      {"Coupons", "the coupon rate c paid at each reset date, a fraction of the nominal per period"},
-      {"Lower Range Bound", "the lower end a of the accrual range of the floating rate, as a fraction"},
-      {"Upper Range Bound", "the upper end b of the accrual range of the floating rate, as a fraction"},
+      {"Coupons",
+       "the coupon rate c paid at each reset date, a fraction of the nominal per period"},
+      {"Lower Range Bound",
+       "the lower end a of the accrual range of the floating rate, as a fraction"},
+      {"Upper Range Bound",
+       "the upper end b of the accrual range of the floating rate, as a fraction"},
       {"CMS1 Maturity", "the maturity of the first constant-maturity swap rate, in years"},
       {"CMS2 Maturity", "the maturity of the second constant-maturity swap rate, in years"},
-      {"Constant Fixed Leg Year Fraction", "the year fraction delta_fx of each fixed-leg payment, in years"},
-      {"Constant Floating Leg Year Fraction", "the year fraction delta_fl of each floating-leg payment, in years"},
-      {"STDi:Strike", "the strike K: a bond price per unit of nominal for bond options, a rate per year as a fraction for the floor and swaptions"},
-      {"STDf:Strike", "the fixed rate K of the swap, a rate per year as a fraction (0.008 is 0.8%)"},
-      {"PAD:Strike", "the strike K, in the currency of the spot (a rate as a fraction for an option on the short rate)"},
-      {"VOL:Strike", "the strike K, in the units of the underlying: a fraction for the volatility index (0.25 is 25%), a correlation for the correlation swap, a price for the timer call"},
+      {"Constant Fixed Leg Year Fraction",
+       "the year fraction delta_fx of each fixed-leg payment, in years"},
+      {"Constant Floating Leg Year Fraction",
+       "the year fraction delta_fl of each floating-leg payment, in years"},
+      {"STDi:Strike",
+       "the strike K: a bond price per unit of nominal for bond options, a rate per year as a "
+       "fraction for the floor and swaptions"},
+      {"STDf:Strike",
+       "the fixed rate K of the swap, a rate per year as a fraction (0.008 is 0.8%)"},
+      {"PAD:Strike",
+       "the strike K, in the currency of the spot (a rate as a fraction for an option on the short "
+       "rate)"},
+      {"VOL:Strike",
+       "the strike K, in the units of the underlying: a fraction for the volatility index (0.25 is "
+       "25%), a correlation for the correlation swap, a price for the timer call"},
       {"CALLABLE:Strike", "the face value K of the bond paid at maturity, in currency"},
-      {"EXOi:Strike", "the rate K from which the inverse floater's coupon is taken, a rate per year as a fraction"},
+      {"EXOi:Strike",
+       "the rate K from which the inverse floater's coupon is taken, a rate per year as a "
+       "fraction"},
       {"Nominal Coupon Rate", "the coupon of the bond, a percentage of its face value per year"},
-      {"Nominal Recovery", "the fraction of the face value the holder recovers at default, a percentage"},
+      {"Nominal Recovery",
+       "the fraction of the face value the holder recovers at default, a percentage"},
       {"Initial Position", "the number of shares held at the start and to be sold by the maturity"},
-      {"Variance Budget", "the budget B of integrated variance spent by the timer option, in variance units (a volatility of 20% spends 0.04 a year)"},
+      {"Variance Budget",
+       "the budget B of integrated variance spent by the timer option, in variance units (a "
+       "volatility of 20% spends 0.04 a year)"},
       // Counts and choices.
       {"Nb of Put Exercise", "the number n of exercise rights"},
       {"Refracting Period", "the least time between two exercises, in years"},
       {"Nb of Payements", "the number of premium payments up to the maturity"},
       {"Number of coupon payments per year", "the number of premium payments per year"},
-      {"Number of defaults at current date", "the number of names already defaulted at the current date"},
-      {"Homogeneous Nominals", "whether all names of the pool have the same nominal, or the nominals are read from a data file"},
+      {"Number of defaults at current date",
+       "the number of names already defaulted at the current date"},
+      {"Homogeneous Nominals",
+       "whether all names of the pool have the same nominal, or the nominals are read from a data "
+       "file"},
       {"Nominal data", "the data file of the names' nominals"},
-      {"Tranches", "the attachment points of the tranches, fractions of the pool's nominal in increasing order from 0 to 1"},
+      {"Tranches",
+       "the attachment points of the tranches, fractions of the pool's nominal in increasing order "
+       "from 0 to 1"},
       {"Number of Companies", "the number of names in the pool (from the model)"},
       {"Size", "the number d of assets (from the model)"},
       // Credit and risk.
@@ -414,39 +464,69 @@ const std::map<std::string, std::string> &meanings() {
       {"Confidence Level", "the confidence level alpha of the credit value at risk, a probability"},
       {"Number of Borrowers", "the number of borrowers of the loan portfolio"},
       {"Number of Creditors", "the number of names of the portfolio"},
-      {"Constant Probability of Default", "the probability that each borrower defaults before the horizon, in [0, 1]"},
+      {"Constant Probability of Default",
+       "the probability that each borrower defaults before the horizon, in [0, 1]"},
       {"Risk Level", "the level of the value at risk of the insurer's loss, a probability"},
       // Insurance.
       {"Deemed Contribution", "the sum on which the guarantee is computed, in currency"},
       {"Initial Age", "the age of the policyholder at the start, in years"},
       {"Premium", "the single premium paid into the account at the start, in currency"},
-      {"MinimumGuaranteed", "the guaranteed minimum: a yearly rate for the endowment (0.02 is 2%), the floor as a percentage of the premium for the insurance strategy, the guaranteed annuity rate for the income benefit"},
-      {"Number of Monitoring Dates", "the number of monitoring (rebalancing or withdrawal) dates up to the maturity"},
-      {"STDa:Alpha", "the fraction a of the asset's value kept at a rebalancing date: a fall to below a times the previous value is a gap loss; a fraction"},
+      {"MinimumGuaranteed",
+       "the guaranteed minimum: a yearly rate for the endowment (0.02 is 2%), the floor as a "
+       "percentage of the premium for the insurance strategy, the guaranteed annuity rate for the "
+       "income benefit"},
+      {"Number of Monitoring Dates",
+       "the number of monitoring (rebalancing or withdrawal) dates up to the maturity"},
+      {"STDa:Alpha",
+       "the fraction a of the asset's value kept at a rebalancing date: a fall to below a times "
+       "the previous value is a gap loss; a fraction"},
       {"Alpha_m", "the yearly management fee taken from the account, a fraction (0.01 is 1%)"},
-      {"MultiplieriCPPi", "the multiplier m of the cushion invested in the risky asset; a pure number"},
-      {"Ratchet", "1 when the guarantee is raised to the account value at the monitoring dates, 0 when it is not"},
-      {"Ratchet at the Monitoring Dates(Boolean)", "1 when the guarantee is raised to the account value at the monitoring dates, 0 when it is not"},
-      {"Gamma", "the yearly withdrawal the policyholder makes: 0 none (the bonus applies), up to 1 that fraction of the guaranteed withdrawal, above 1 a withdrawal beyond it up to a surrender at 2"},
-      {"Bonus", "the bonus added to the guaranteed base in a year without withdrawal, a fraction (0.05 is 5%)"},
-      {"WithdrawalRate", "the contractual withdrawal per year, a fraction of the guaranteed base (0.05 is 5%)"},
+      {"MultiplieriCPPi",
+       "the multiplier m of the cushion invested in the risky asset; a pure number"},
+      {"Ratchet",
+       "1 when the guarantee is raised to the account value at the monitoring dates, 0 when it is "
+       "not"},
+      {"Ratchet at the Monitoring Dates(Boolean)",
+       "1 when the guarantee is raised to the account value at the monitoring dates, 0 when it is "
+       "not"},
+      {"Gamma",
+       "the yearly withdrawal the policyholder makes: 0 none (the bonus applies), up to 1 that "
+       "fraction of the guaranteed withdrawal, above 1 a withdrawal beyond it up to a surrender at "
+       "2"},
+      {"Bonus",
+       "the bonus added to the guaranteed base in a year without withdrawal, a fraction (0.05 is "
+       "5%)"},
+      {"WithdrawalRate",
+       "the contractual withdrawal per year, a fraction of the guaranteed base (0.05 is 5%)"},
       {"WithdrawlRate", "the contractual withdrawal per year, a fraction of the guaranteed base"},
-      {"MaximumWithdrawalRate", "the largest withdrawal allowed per year, a fraction of the guaranteed base"},
-      {"MaximumWithdrawlRate", "the largest withdrawal allowed per year, a fraction of the guaranteed base"},
-      {"Maximum WithdrawalRate", "the largest withdrawal allowed per year, a fraction of the guaranteed base"},
-      {"SurrenderCharges", "the surrender charge of each year, a fraction of the amount withdrawn beyond the contract"},
+      {"MaximumWithdrawalRate",
+       "the largest withdrawal allowed per year, a fraction of the guaranteed base"},
+      {"MaximumWithdrawlRate",
+       "the largest withdrawal allowed per year, a fraction of the guaranteed base"},
+      {"Maximum WithdrawalRate",
+       "the largest withdrawal allowed per year, a fraction of the guaranteed base"},
+      {"SurrenderCharges",
+       "the surrender charge of each year, a fraction of the amount withdrawn beyond the contract"},
       {"SurrenderTimes", "the years to which the surrender charges apply, in years"},
       {"MortalityData", "the data file of the mortality table (death probability by age)"},
       {"RateAccumulation", "the yearly rate at which the guarantee accumulates, a fraction"},
       {"PremiumPercentuage", "the guaranteed fraction of the premium (1 is the whole premium)"},
-      {"CompoundRollUpRate", "the yearly rate g at which the guarantee rolls up, a fraction (0.05 is 5%)"},
-      {"Compound RollUp Rate", "the yearly rate g at which the guarantee rolls up, a fraction (0.06 is 6%)"},
-      {"ForceOfMortality", "the constant force of mortality, a rate per year (0.009 is a death rate of about 0.9% a year)"},
+      {"CompoundRollUpRate",
+       "the yearly rate g at which the guarantee rolls up, a fraction (0.05 is 5%)"},
+      {"Compound RollUp Rate",
+       "the yearly rate g at which the guarantee rolls up, a fraction (0.06 is 6%)"},
+      {"ForceOfMortality",
+       "the constant force of mortality, a rate per year (0.009 is a death rate of about 0.9% a "
+       "year)"},
       {"Percentage of Premium Guaranteed", "the guaranteed fraction of the premium (0.75 is 75%)"},
-      {"Margin Offset", "the part of the fees the insurer keeps as margin, a rate per year as a fraction"},
-      {"Mortality & Expense Fee", "the fee charged on the account, a rate per year as a fraction (0.01 is 1%)"},
-      {"Share of the policyholder\u2019s variable annuities earnings", "the share of the account's earnings added to the death benefit, a fraction"},
-      {"Maximum additional payout", "the cap on the additional payout on earnings, in percent of the premium"},
+      {"Margin Offset",
+       "the part of the fees the insurer keeps as margin, a rate per year as a fraction"},
+      {"Mortality & Expense Fee",
+       "the fee charged on the account, a rate per year as a fraction (0.01 is 1%)"},
+      {"Share of the policyholder\u2019s variable annuities earnings",
+       "the share of the account's earnings added to the death benefit, a fraction"},
+      {"Maximum additional payout",
+       "the cap on the additional payout on earnings, in percent of the premium"},
   };
   return m;
 }

@@ -229,11 +229,12 @@ void lsmc(const Problem &P, long fit_paths, long paths, unsigned long seed, cons
   const double hm = hsum / paths, hse = std::sqrt((hsum2 / paths - hm * hm) / (paths - 1));
   P.init(s.data());
   const double now = P.payoff(s.data(), 0);
-  std::printf("%s, %d dates: %.5f +- %.5f (out of sample, %ld fitting paths, %ld paths); "
-              "immediate exercise %.5f%s; CVA of the rule %.6f +- %.6f; CVA of the held exposure "
-              "%.6f +- %.6f\n",
-              what, D, m, se, fit_paths, paths, now,
-              P.today && now > m ? ": exercise today" : "", cm, cse, hm, hse);
+  std::printf(
+      "%s, %d dates: %.5f +- %.5f (out of sample, %ld fitting paths, %ld paths); "
+      "immediate exercise %.5f%s; CVA of the rule %.6f +- %.6f; CVA of the held exposure "
+      "%.6f +- %.6f\n",
+      what, D, m, se, fit_paths, paths, now, P.today && now > m ? ": exercise today" : "", cm, cse,
+      hm, hse);
   std::fflush(stdout);
 }
 
@@ -281,7 +282,9 @@ struct Mer2dPut : Problem {
       s[1] *= std::exp((r - lam * k2 - 0.5 * s2 * s2) * h + s2 * sq * z2 + j2);
     }
   }
-  double payoff(const double *s, int) const override { return std::max(K - 0.5 * (s[0] + s[1]), 0.0); }
+  double payoff(const double *s, int) const override {
+    return std::max(K - 0.5 * (s[0] + s[1]), 0.0);
+  }
   double discount(const double *, int j) const override { return std::exp(-r * j * dt); }
   int features(const double *s, int j, double *f) const override {
     const double B = 0.5 * (s[0] + s[1]) / 100, D = 0.5 * (s[0] - s[1]) / 100;
@@ -320,7 +323,8 @@ struct HesAsianPut : Problem {
     const double comp = lambda * (std::exp(jm + 0.5 * jv) - 1);
     std::poisson_distribution<int> jumps(lambda * h);
     for (int i = 0; i < sub; i++) {
-      const double vp = std::max(v, 0.0), z1 = N(g), z2 = rho * z1 + std::sqrt(1 - rho * rho) * N(g);
+      const double vp = std::max(v, 0.0), z1 = N(g),
+                   z2 = rho * z1 + std::sqrt(1 - rho * rho) * N(g);
       double S1 = S * std::exp((r - comp - 0.5 * vp) * h + std::sqrt(vp) * sq * z1);
       if (lambda > 0)
         for (int m = jumps(g); m > 0; m--) S1 *= std::exp(jm + std::sqrt(jv) * N(g));
@@ -332,7 +336,9 @@ struct HesAsianPut : Problem {
     s[1] = v;
     s[2] = I / ((j + 1) * dt);
   }
-  double payoff(const double *s, int j) const override { return j == 0 ? 0.0 : std::max(K - s[2], 0.0); }
+  double payoff(const double *s, int j) const override {
+    return j == 0 ? 0.0 : std::max(K - s[2], 0.0);
+  }
   double discount(const double *, int j) const override { return std::exp(-r * j * dt); }
   int features(const double *s, int j, double *f) const override {
     const double A = s[2] / 100, S = s[0] / 100, V = s[1] / 0.01, w = double(j) / dates;
@@ -357,10 +363,14 @@ Kind kind_of(const std::string &k) {
 }
 double asian_payoff(Kind k, double S, double A, double K) {
   switch (k) {
-    case CALLFIXED: return std::max(A - K, 0.0);
-    case PUTFIXED: return std::max(K - A, 0.0);
-    case CALLFLOATING: return std::max(S - A, 0.0);
-    default: return std::max(A - S, 0.0);
+    case CALLFIXED:
+      return std::max(A - K, 0.0);
+    case PUTFIXED:
+      return std::max(K - A, 0.0);
+    case CALLFLOATING:
+      return std::max(S - A, 0.0);
+    default:
+      return std::max(A - S, 0.0);
   }
 }
 
@@ -389,7 +399,9 @@ struct BsAsian : Problem {
     s[0] = S;
     s[1] = I / ((j + 1) * dt);
   }
-  double payoff(const double *s, int j) const override { return j == 0 ? 0.0 : asian_payoff(kind, s[0], s[1], K); }
+  double payoff(const double *s, int j) const override {
+    return j == 0 ? 0.0 : asian_payoff(kind, s[0], s[1], K);
+  }
   double discount(const double *, int j) const override { return std::exp(-r * j * dt); }
   int features(const double *s, int j, double *f) const override {
     const double A = s[1] / 100, S = s[0] / 100, w = double(j) / dates;
@@ -428,7 +440,9 @@ struct BsMoving : Problem {
     s[0] = S1;
     s[1] = (s[0] + s[2] + s[3] + s[4] + s[5]) / 5;
   }
-  double payoff(const double *s, int j) const override { return j < first ? 0.0 : asian_payoff(kind, s[0], s[1], K); }
+  double payoff(const double *s, int j) const override {
+    return j < first ? 0.0 : asian_payoff(kind, s[0], s[1], K);
+  }
   double discount(const double *, int j) const override { return std::exp(-r * j * dt); }
   int features(const double *s, int j, double *f) const override {
     const double A = s[1] / 100, S = s[0] / 100, old = s[5] / 100;
@@ -454,7 +468,8 @@ struct Heshw2dAmer : Problem {
     dates = n;
     dim = 5;
     dt = T / n;
-    const double Cm[4][4] = {{1, -0.5, -0.5, -0.5}, {-0.5, 1, 0, 0}, {-0.5, 0, 1, 0}, {-0.5, 0, 0, 1}};
+    const double Cm[4][4] = {
+        {1, -0.5, -0.5, -0.5}, {-0.5, 1, 0, 0}, {-0.5, 0, 1, 0}, {-0.5, 0, 0, 1}};
     for (int i = 0; i < 4; i++)
       for (int j = 0; j <= i; j++) {
         double s = Cm[i][j];
@@ -515,7 +530,6 @@ struct Heshw2dAmer : Problem {
   }
 };
 
-
 // BSND_DEFAULT: three independent Black-Scholes assets (spots 100,
 // volatilities 0.2, rate ln 1.05): the put on their mean (basket) or on
 // their geometric mean, strike 100.
@@ -530,7 +544,8 @@ struct Bsnd : Problem {
   void init(double *s) const override { s[0] = s[1] = s[2] = 100; }
   void step(double *s, int, Rng &g) const override {
     std::normal_distribution<double> N;
-    for (int i = 0; i < 3; i++) s[i] *= std::exp((r - 0.5 * sig * sig) * dt + sig * std::sqrt(dt) * N(g));
+    for (int i = 0; i < 3; i++)
+      s[i] *= std::exp((r - 0.5 * sig * sig) * dt + sig * std::sqrt(dt) * N(g));
   }
   double under(const double *s) const {
     return basket ? (s[0] + s[1] + s[2]) / 3 : std::cbrt(s[0] * s[1] * s[2]);
@@ -542,7 +557,8 @@ struct Bsnd : Problem {
   int features(const double *s, int j, double *f) const override {
     const double m = (s[0] + s[1] + s[2]) / 300;
     const double v = ((s[0] - s[1]) * (s[0] - s[1]) + (s[1] - s[2]) * (s[1] - s[2]) +
-                      (s[0] - s[2]) * (s[0] - s[2])) / 30000;
+                      (s[0] - s[2]) * (s[0] - s[2])) /
+                     30000;
     const double G = std::cbrt(s[0] * s[1] * s[2]) / 100;
     int n = poly2(basket ? m : G, v, f);
     f[n++] = payoff(s, j) / 100;
@@ -570,7 +586,8 @@ struct HesPut : Problem {
     const double h = dt / sub, sq = std::sqrt(h);
     double S = s[0], v = s[1];
     for (int i = 0; i < sub; i++) {
-      const double vp = std::max(v, 0.0), z1 = N(g), z2 = rho * z1 + std::sqrt(1 - rho * rho) * N(g);
+      const double vp = std::max(v, 0.0), z1 = N(g),
+                   z2 = rho * z1 + std::sqrt(1 - rho * rho) * N(g);
       S *= std::exp((r - 0.5 * vp) * h + std::sqrt(vp) * sq * z1);
       v += k * (th - vp) * h + sg * std::sqrt(vp) * sq * z2;
     }
@@ -586,7 +603,6 @@ struct HesPut : Problem {
     return n;
   }
 };
-
 
 // HESCIR1D: Heston variance and a CIR short rate (the defaults: r0 0.04,
 // speed 0.3, level 0.04, volatility 0.1; V0 0.1, kappa 1.5, theta 0.02,
@@ -683,10 +699,12 @@ int main(int argc, char **argv) {
     at = 4;
   }
   if (!P || argc != at + 3 || P->dates < 2) {
-    std::fprintf(stderr,
-                 "usage: %s mer2d_put|hes_asian_put|bates_asian_put DATES FIT PATHS SEED | bs_asian KIND DATES FIT "
-                 "PATHS SEED | bs_moving KIND FIT PATHS SEED | heshw2d call|put DATES FIT PATHS SEED\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s mer2d_put|hes_asian_put|bates_asian_put DATES FIT PATHS SEED | bs_asian KIND "
+        "DATES FIT "
+        "PATHS SEED | bs_moving KIND FIT PATHS SEED | heshw2d call|put DATES FIT PATHS SEED\n",
+        argv[0]);
     return 2;
   }
   lsmc(*P, std::atol(argv[at]), std::atol(argv[at + 1]), std::strtoul(argv[at + 2], nullptr, 10),

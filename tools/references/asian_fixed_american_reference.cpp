@@ -60,8 +60,8 @@ double solve(bool call, int N, bool american) {
         const double y = q - k;  // in [0, 3]: cubic through k .. k+3
         const double l0 = -(y - 1) * (y - 2) * (y - 3) / 6, l1 = y * (y - 2) * (y - 3) / 2;
         const double l2 = -y * (y - 1) * (y - 3) / 2, l3 = y * (y - 1) * (y - 2) / 6;
-        W[at(i, j)] = l0 * V[at(i, k)] + l1 * V[at(i, k + 1)] + l2 * V[at(i, k + 2)] +
-                      l3 * V[at(i, k + 3)];
+        W[at(i, j)] =
+            l0 * V[at(i, k)] + l1 * V[at(i, k + 1)] + l2 * V[at(i, k + 2)] + l3 * V[at(i, k + 3)];
       }
     // Crank-Nicolson in x on every line of A (the first steps implicit);
     // the end nodes keep their transported values.

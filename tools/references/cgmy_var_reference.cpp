@@ -29,8 +29,9 @@ const double Cc = 0.0244, G = 0.0765, M = 7.5515, Y = 1.2945, mu = 0, tau = 1;
 C chf(C u) {  // E[exp(i u X)]
   const C z = C(0, 1) * u;
   const double g = std::tgamma(-Y);
-  return std::exp(tau * (mu * z + Cc * g * (std::pow(M - z, Y) - std::pow(M, Y) +
-                                             std::pow(G + z, Y) - std::pow(G, Y))));
+  return std::exp(
+      tau * (mu * z +
+             Cc * g * (std::pow(M - z, Y) - std::pow(M, Y) + std::pow(G + z, Y) - std::pow(G, Y))));
 }
 
 struct Inversion {
@@ -49,7 +50,8 @@ struct Inversion {
   template <class F>
   double cdf(F f, double x) const {
     double s = 0;
-    for (size_t j = 0; j < u.size(); j++) s += w[j] * (std::exp(C(0, -u[j] * x)) * f(u[j])).imag() / u[j];
+    for (size_t j = 0; j < u.size(); j++)
+      s += w[j] * (std::exp(C(0, -u[j] * x)) * f(u[j])).imag() / u[j];
     return 0.5 - s / M_PI;
   }
 };
@@ -70,9 +72,10 @@ int main() {
     }
     const double xa = 0.5 * (lo + hi);
     const double tail = mexp * (1 - I.cdf(tilted, xa));  // E[e^X 1{X > x_a}]
-    std::printf("CGMY1D VaRisk (frequencies to %g): quantile %.10f, Value At Risk %.7f, Conditional "
-                "Tail Expectation %.7f (E[e^X] %.8f)\n",
-                res ? 1200.0 : 600.0, xa, S0 * std::exp(xa) - K, S0 * tail / (1 - alpha) - K, mexp);
+    std::printf(
+        "CGMY1D VaRisk (frequencies to %g): quantile %.10f, Value At Risk %.7f, Conditional "
+        "Tail Expectation %.7f (E[e^X] %.8f)\n",
+        res ? 1200.0 : 600.0, xa, S0 * std::exp(xa) - K, S0 * tail / (1 - alpha) - K, mexp);
   }
   return 0;
 }

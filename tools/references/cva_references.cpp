@@ -58,7 +58,9 @@ double branching(int N) {
   // BS1D_DEFAULT defaults: S0 100, r 0.05, sigma 0.2, beta 0.03; CVA
   // maturity 1, strike 100.
   const double S0 = 100, K = 100, T = 1, r = 0.05, s = 0.2, beta = 0.03;
-  const auto F = [](double u) { return 0.0589 + 0.5 * u + 0.8164 * u * u - 0.4043 * u * u * u * u; };
+  const auto F = [](double u) {
+    return 0.0589 + 0.5 * u + 0.8164 * u * u - 0.4043 * u * u * u * u;
+  };
   const auto react = [&](double u, double h) {  // u' = beta (F(u) - u) over h (RK4)
     const auto f = [&](double v) { return beta * (F(v) - v); };
     const double k1 = f(u), k2 = f(u + 0.5 * h * k1), k3 = f(u + 0.5 * h * k2), k4 = f(u + h * k3);
@@ -206,8 +208,8 @@ int main(int argc, char **argv) {
   if (which == "branching" && argc == 3) {
     const int N = std::atoi(argv[2]);
     const double a = branching(N), b = branching(2 * N);
-    std::printf("BS1D_DEFAULT CVA: %.7f at %d nodes and steps, %.7f at %d, extrapolated %.7f\n", a, N,
-                b, 2 * N, b + (b - a) / 3);
+    std::printf("BS1D_DEFAULT CVA: %.7f at %d nodes and steps, %.7f at %d, extrapolated %.7f\n", a,
+                N, b, 2 * N, b + (b - a) / 3);
     return 0;
   }
   if (which == "geometric" && argc == 4) {
@@ -217,9 +219,10 @@ int main(int argc, char **argv) {
     geometric(call, N, &u1, &w1);
     geometric(call, 2 * N, &u2, &w2);
     const double c1 = 0.6 * (u1 - w1), c2 = 0.6 * (u2 - w2);
-    std::printf("BSND_DEFAULT CVA_%sGeomAmer_nd: American %.7f / %.7f, CVA %.7f at %d nodes and "
-                "steps, %.7f at %d, extrapolated %.7f (American %.7f)\n",
-                call ? "Call" : "Put", u1, u2, c1, N, c2, 2 * N, 2 * c2 - c1, 2 * u2 - u1);
+    std::printf(
+        "BSND_DEFAULT CVA_%sGeomAmer_nd: American %.7f / %.7f, CVA %.7f at %d nodes and "
+        "steps, %.7f at %d, extrapolated %.7f (American %.7f)\n",
+        call ? "Call" : "Put", u1, u2, c1, N, c2, 2 * N, 2 * c2 - c1, 2 * u2 - u1);
     return 0;
   }
   if (which == "geometric_held" && argc == 5) {
@@ -227,13 +230,15 @@ int main(int argc, char **argv) {
     const int N = std::atoi(argv[3]), D = std::atoi(argv[4]);
     const double b1 = geometric_held(call, N, D, true), b2 = geometric_held(call, 2 * N, D, true);
     const double a1 = geometric_held(call, N, D, false), a2 = geometric_held(call, 2 * N, D, false);
-    std::printf("BSND_DEFAULT CVA_%sGeomAmer_nd, exposure of the option held at each of %d dates: "
-                "Bermudan on those dates %.7f / %.7f at %d / %d nodes, extrapolated %.7f; "
-                "American %.7f / %.7f, extrapolated %.7f\n",
-                call ? "Call" : "Put", D, b1, b2, N, 2 * N, 2 * b2 - b1, a1, a2, 2 * a2 - a1);
+    std::printf(
+        "BSND_DEFAULT CVA_%sGeomAmer_nd, exposure of the option held at each of %d dates: "
+        "Bermudan on those dates %.7f / %.7f at %d / %d nodes, extrapolated %.7f; "
+        "American %.7f / %.7f, extrapolated %.7f\n",
+        call ? "Call" : "Put", D, b1, b2, N, 2 * N, 2 * b2 - b1, a1, a2, 2 * a2 - a1);
     return 0;
   }
-  std::fprintf(stderr, "usage: %s branching N | geometric call|put N | geometric_held call|put N D\n",
+  std::fprintf(stderr,
+               "usage: %s branching N | geometric call|put N | geometric_held call|put N D\n",
                argv[0]);
   return 2;
 }

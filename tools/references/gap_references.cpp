@@ -38,7 +38,8 @@ double integrate(const std::function<double(double)> &f, double a, double b, int
   const double h = (b - a) / panels;
   double s = 0;
   for (int p = 0; p < panels; p++)
-    for (size_t i = 0; i < gx.size(); i++) s += 0.5 * h * gw[i] * f(a + h * (p + 0.5 + 0.5 * gx[i]));
+    for (size_t i = 0; i < gx.size(); i++)
+      s += 0.5 * h * gw[i] * f(a + h * (p + 0.5 + 0.5 * gx[i]));
   return s;
 }
 
@@ -64,10 +65,10 @@ void fourier(const Gap &g, const std::function<C(C)> &phi, double umax, double *
   // l = ln(F'/K) (phi is already centred: E[e^X] = 1); the put by parity.
   const double Fp = g.S * std::exp(-g.q * D) * std::exp(g.r * D), l = std::log(Fp / g.K);
   const double I = integrate(
-      [&](double u) { return (std::exp(C(0, u * l)) * phi(C(u, -0.5))).real() / (u * u + 0.25); }, 0,
-      umax, panels);
+      [&](double u) { return (std::exp(C(0, u * l)) * phi(C(u, -0.5))).real() / (u * u + 0.25); },
+      0, umax, panels);
   const double call = Fp - std::sqrt(Fp * g.K) / M_PI * I;  // E[(F' e^X - K)^+]
-  const double put = call - Fp + g.K;                         // E[(K - F' e^X)^+]
+  const double put = call - Fp + g.K;                       // E[(K - F' e^X)^+]
   *V = std::exp(-2 * g.r * D) * put;
 }
 
@@ -120,7 +121,8 @@ int main(int argc, char **argv) {
     const double omega = (std::sqrt(1 - 2 * th * ka - s * s * ka) - 1) / ka, mu = omega * D;
     const auto f = [=](double x) {
       const double z = std::sqrt(de * de + (x - mu) * (x - mu));
-      return al * de / M_PI * std::exp(de * ga + be * (x - mu)) * std::cyl_bessel_k(1.0, al * z) / z;
+      return al * de / M_PI * std::exp(de * ga + be * (x - mu)) * std::cyl_bessel_k(1.0, al * z) /
+             z;
     };
     const double k = std::log(g.alpha), Fp = g.S * std::exp(-g.q * D) * std::exp(g.r * D);
     const double kp = std::log(g.K / Fp);
@@ -129,15 +131,18 @@ int main(int argc, char **argv) {
     for (int r = 0; r < 2; r++) {
       const int panels = r ? 40000 : 20000;
       res[r][0] = integrate(f, -8, k, panels);
-      res[r][1] = std::exp(-2 * g.r * D) *
-                  integrate([&](double x) { return (g.K - Fp * std::exp(x)) * f(x); }, -8, kp, panels);
+      res[r][1] =
+          std::exp(-2 * g.r * D) *
+          integrate([&](double x) { return (g.K - Fp * std::exp(x)) * f(x); }, -8, kp, panels);
     }
     // Check: the density integrates to 1 and e^X to 1.
-    const double one = integrate(f, -8, 8, 400000), mean = integrate([&](double x) { return std::exp(x) * f(x); }, -8, 8, 400000);
+    const double one = integrate(f, -8, 8, 400000),
+                 mean = integrate([&](double x) { return std::exp(x) * f(x); }, -8, 8, 400000);
     P = res[1][0];
     V = res[1][1];
-    std::printf("NIG1D Gap: V %.10g P %.10g price %.7f (half the panels: %.7f); mass %.10f, E[e^X] %.10f\n",
-                V, P, g.price(V, P), g.price(res[0][1], res[0][0]), one, mean);
+    std::printf(
+        "NIG1D Gap: V %.10g P %.10g price %.7f (half the panels: %.7f); mass %.10f, E[e^X] %.10f\n",
+        V, P, g.price(V, P), g.price(res[0][1], res[0][0]), one, mean);
     return 0;
   }
   std::fprintf(stderr, "usage: %s kou|nig|merton\n", argv[0]);

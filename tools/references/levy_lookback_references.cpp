@@ -1,6 +1,6 @@
 // Reference prices of the lookback options of the NIG, CGMY and Variance
-// Gamma models (NIG1D, CGMY1D, VARIANCEGAMMA1D) at their defaults, continuously monitored, independent of
-// the library's pricers.
+// Gamma models (NIG1D, CGMY1D, VARIANCEGAMMA1D) at their defaults, continuously monitored,
+// independent of the library's pricers.
 //
 // With the running extremum at the spot (M0 = m0 = S0 = K = 100) every
 // lookback of the PAD family is a function of E[exp(M)] and E[exp(m)], M
@@ -43,7 +43,9 @@ struct Model {
   double r, q, omega;
   std::function<C(C, double)> exponent;  // log E[exp(i u X_t)] without drift, for time t
   // Characteristic function of X_t = (r - q + omega) t + Levy part.
-  C chf(C u, double t) const { return std::exp(C(0, 1) * u * ((r - q + omega) * t) + exponent(u, t)); }
+  C chf(C u, double t) const {
+    return std::exp(C(0, 1) * u * ((r - q + omega) * t) + exponent(u, t));
+  }
 };
 
 Model nig() {
@@ -53,7 +55,9 @@ Model nig() {
   m.r = std::log(1.1);
   m.q = 0;
   // log E[exp(z X_1)] = (1 - sqrt(1 - 2 kappa theta z - kappa sigma^2 z^2))/kappa.
-  const auto lap = [=](C z) { return (1.0 - std::sqrt(1.0 - 2 * k * th * z - k * s * s * z * z)) / k; };
+  const auto lap = [=](C z) {
+    return (1.0 - std::sqrt(1.0 - 2 * k * th * z - k * s * s * z * z)) / k;
+  };
   m.omega = -lap(1.0).real();
   m.exponent = [=](C u, double t) { return t * lap(C(0, 1) * u); };
   return m;
@@ -167,9 +171,9 @@ int main(int argc, char **argv) {
   };
   double rM, rm;
   const double lM = limit(eM, &rM), lm = limit(em, &rm);
-  std::printf("continuous (ratios %.3f, %.3f per doubling): floating put %.7f floating call %.7f "
-              "fixed call %.7f fixed put %.7f\n",
-              rM, rm, D * S0 * lM - S0 * Q, S0 * Q - D * S0 * lm, D * (S0 * lM - K),
-              D * (K - S0 * lm));
+  std::printf(
+      "continuous (ratios %.3f, %.3f per doubling): floating put %.7f floating call %.7f "
+      "fixed call %.7f fixed put %.7f\n",
+      rM, rm, D * S0 * lM - S0 * Q, S0 * Q - D * S0 * lm, D * (S0 * lM - K), D * (K - S0 * lm));
   return 0;
 }

@@ -64,8 +64,9 @@ int main(int argc, char **argv) {
   const double N = paths, my = sy / N, mz = sz / N, vy = syy / N - my * my, vz = szz / N - mz * mz;
   const double cyz = syz / N - my * mz, b = cyz / vz;
   const double price = my - b * (mz - F0), se = std::sqrt((vy - b * cyz) / (N - 1));
-  std::printf("NIG1FACT1D CallEuro %ld paths: %.5f +- %.5f (without the control %.5f +- %.5f); mean "
-              "weight %.5f, mean weighted forward %.4f (F0 %.1f)\n",
-              paths, price, se, my, std::sqrt(vy / (N - 1)), sw / N, mz, F0);
+  std::printf(
+      "NIG1FACT1D CallEuro %ld paths: %.5f +- %.5f (without the control %.5f +- %.5f); mean "
+      "weight %.5f, mean weighted forward %.4f (F0 %.1f)\n",
+      paths, price, se, my, std::sqrt(vy / (N - 1)), sw / N, mz, F0);
   return 0;
 }

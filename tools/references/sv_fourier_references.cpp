@@ -169,7 +169,8 @@ void report(const char *what, double call1, double call2, double fwd_minus_strik
 
 int main(int argc, char **argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s heston|stein|timeheston FILE|hesvasicek|hesvasicek2d\n", argv[0]);
+    std::fprintf(stderr, "usage: %s heston|stein|timeheston FILE|hesvasicek|hesvasicek2d\n",
+                 argv[0]);
     return 2;
   }
   const std::string which = argv[1];

@@ -50,8 +50,8 @@ void payoff_cap_row(double *v, int n, double s0, double ratio, double reach, con
   auto spot = [&](int i) { return s0 * std::exp(i * lr); };
   // Highest node whose reach stays below the cap: found from the logarithm,
   // then settled by comparing spots.
-  int d = static_cast<int>(std::clamp(std::ceil(std::log(cap.level / (reach * s0)) / lr), -1.0,
-                                      n + 1.0)) -
+  int d = static_cast<int>(
+              std::clamp(std::ceil(std::log(cap.level / (reach * s0)) / lr), -1.0, n + 1.0)) -
           1;
   while (d + 1 <= n && spot(d + 1) * reach < cap.level) d++;
   while (d >= 0 && !(spot(d) * reach < cap.level)) d--;

@@ -98,14 +98,14 @@ int multinomial_tree_outcome(const char *method, const MultinomialLaw &law, doub
   if (reach > kMultinomialMaxLogReach) {
     // dx = s sqrt(T/n) for a scale s of the law: n^2 dx = n^1.5 s sqrt(T).
     const double scale = law.dx * std::sqrt(n);
-    const double most = scale > 0.0 ? std::floor(std::pow(kMultinomialMaxLogReach / scale, 2.0 / 3.0))
-                                    : 0.0;
-    Fprintf(0,
-            "%s: the tree of %lld steps reaches log-prices %g from the spot, where prices "
-            "overflow (at most %g); lower TimeStepNumber%s, or the volatility or the maturity\n",
-            method, law.n, reach, kMultinomialMaxLogReach,
-            most >= 1.0 ? (" to about " + std::to_string(static_cast<long long>(most))).c_str()
-                        : "");
+    const double most =
+        scale > 0.0 ? std::floor(std::pow(kMultinomialMaxLogReach / scale, 2.0 / 3.0)) : 0.0;
+    Fprintf(
+        0,
+        "%s: the tree of %lld steps reaches log-prices %g from the spot, where prices "
+        "overflow (at most %g); lower TimeStepNumber%s, or the volatility or the maturity\n",
+        method, law.n, reach, kMultinomialMaxLogReach,
+        most >= 1.0 ? (" to about " + std::to_string(static_cast<long long>(most))).c_str() : "");
   } else {
     Fprintf(0, "%s: the tree's price is not finite at these inputs\n", method);
   }

@@ -177,9 +177,7 @@ FourierControlResult fourier_control_price(const Levy_measure &measure, double S
           im[m] = phi.i;
         }
       },
-      [](double re, double im, double u, double x) {
-        return cx(re, im) * std::polar(1.0, u * x);
-      },
+      [](double re, double im, double u, double x) { return cx(re, im) * std::polar(1.0, u * x); },
       false, S, K, T, r, d, put);
 }
 

@@ -155,7 +155,7 @@ struct ContinuationFloor {
 // its continuation floor.
 class QuorvelOption : public Option {
  public:
-  NumFunc_nd *payoff_func = nullptr;  // not owned
+  NumFunc_nd *payoff_func = nullptr;         // not owned
   const ContinuationFloor *floor = nullptr;  // not owned
 
   QuorvelOption() = default;

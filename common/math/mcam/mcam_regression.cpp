@@ -279,9 +279,8 @@ int MonteCarlo::backward_price_dpp(double &price, double &variance, const KovaVe
       const double pay = model->discount(k) * option->payoff(S, k);
       payoffs[j]->array[m] = pay;
       exercise[j]->array[m] =
-          j < D && pay > 0.0 && pay < model->discount(k) * option->continuation_floor(S, k)
-              ? 0.0
-              : pay;
+          j < D && pay > 0.0 && pay < model->discount(k) * option->continuation_floor(S, k) ? 0.0
+                                                                                            : pay;
     }
     cash->array[m] = payoffs[D]->array[m];
   }

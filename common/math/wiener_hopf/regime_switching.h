@@ -111,13 +111,11 @@ int fastwienerhopf_rs(int model, long n, KovaVect *drift, KovaVect *killing, int
 // of the law on both sides of the spot (above it, for a put, weighted by the
 // price), at least scale ln((2.5 Kmax - 0.4 Kmin)/G). A spot out of the money
 // by more than a factor e^3 is refused (COMPUTATION_FAILED after a line):
-// the price is then the small difference of phi (S - K) and the premium. Two marches, of `steps` (at
-// least 1) and 2 `steps` steps, combined as 2 P(2 steps) - P(steps): the
-// premium's first-order error in the time step cancels (one march left a
-// call without dividends below its European value). killing is
-// r_j - kappa_j(omega) as for fastwienerhopf_rs; dividend holds the
-// continuous dividend rates. The price is floored at 0, the delta is
-// reported as computed.
+// the price is then the small difference of phi (S - K) and the premium. Two marches, of `steps`
+// (at least 1) and 2 `steps` steps, combined as 2 P(2 steps) - P(steps): the premium's first-order
+// error in the time step cancels (one march left a call without dividends below its European
+// value). killing is r_j - kappa_j(omega) as for fastwienerhopf_rs; dividend holds the continuous
+// dividend rates. The price is floored at 0, the delta is reported as computed.
 int fastwienerhopfamerican_rs(int model, long n, KovaVect *drift, KovaVect *killing, int payoff,
                               KovaVect *lambda_minus, double omega, double spot, double T, double h,
                               double scale, double tolerance, KovaVect *lambda_plus,

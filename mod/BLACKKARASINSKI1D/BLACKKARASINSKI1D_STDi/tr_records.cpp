@@ -119,8 +119,7 @@ int swaption_tree(Bk1dTree *t, StdiPayoff &unit, double T, double delta, int n, 
 int periods(void *Opt, void *Mod, PricingMethod *met, bool swaption) {
   const Bk1dInputs m = bk1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  const long steps_par =
-      swaption ? met->Par[STEPS].Vvalue.V_INT : met->Par[STEPS].Vvalue.V_LONG;
+  const long steps_par = swaption ? met->Par[STEPS].Vvalue.V_INT : met->Par[STEPS].Vvalue.V_LONG;
   return rate_tree_price(met, steps_par, [&](int steps, double *price) {
     const double first = (swaption ? in.T : in.F) - m.t, S = in.S - m.t;
     int n = 0;

@@ -92,8 +92,7 @@ int law_fft(const KovaCmplxFunc &f, double T, int m, Law *F) {
     y->array[j] = to_dc(std::pow(omega, j + 1) * to_cx(f.function(to_dc(p), f.params)));
   }
   const int status = kova_fft_inplace(y);
-  const double half_at_damping =
-      0.5 * f.function(dcomplex{kFftDamping, 0.0}, f.params).r;
+  const double half_at_damping = 0.5 * f.function(dcomplex{kFftDamping, 0.0}, f.params).r;
   // The values at k/128, k = 0 .. last.
   const int last = static_cast<int>(kFftHorizon * kFftPerYear) + 1;
   std::vector<double> grid(last + 1, 0.0);
@@ -171,10 +170,9 @@ dcomplex laplace_ext_parasian_cdf(dcomplex pd, void *params) {
     const double x = P.x[k];
     const Cx d = 1.0 / (p + lambda[k]) - 1.0 / (p + lambda[k + 1]);
     const Cx den = bp - bm;
-    const Mat2 Tk{(bp - am) * std::exp(x * (am - bm)) / den,
-                  (bp - ap) * std::exp(x * (ap - bm)) / den,
-                  (am - bm) * std::exp(x * (am - bp)) / den,
-                  (ap - bm) * std::exp(x * (ap - bp)) / den};
+    const Mat2 Tk{
+        (bp - am) * std::exp(x * (am - bm)) / den, (bp - ap) * std::exp(x * (ap - bm)) / den,
+        (am - bm) * std::exp(x * (am - bp)) / den, (ap - bm) * std::exp(x * (ap - bp)) / den};
     const Vec2 Ak{bp * std::exp(-x * bm) / den, -bm * std::exp(-x * bp) / den};
     prod = mul(Tk, prod);
     const Vec2 moved = mul(Tk, off);
@@ -208,8 +206,9 @@ int CALC_BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure(void *Opt, void *Mod, Pricing
   const int nl = levels != nullptr ? levels->size : 0;
   // The model's check refuses these; a direct call gets the same refusal.
   if (n < 1 || nl != n - 1 || !(sigma > 0.0) || !(S0 > 0.0)) {
-    Fprintf(0, "AP_Alfonsi_Davure: the model needs one level fewer than intensities, a "
-               "volatility and a spot above 0\n");
+    Fprintf(0,
+            "AP_Alfonsi_Davure: the model needs one level fewer than intensities, a "
+            "volatility and a spot above 0\n");
     return COMPUTATION_FAILED;
   }
   if (!(T > 0.0)) {

@@ -8,7 +8,6 @@ PricingMethod *BLACK_COX_EXTENDED_STDc_methods[] = {&BLACK_COX_EXTENDED_STDc_AP_
 
 DynamicTest *BLACK_COX_EXTENDED_STDc_tests[] = {nullptr};
 
-Pricing BLACK_COX_EXTENDED_STDc_pricing = {"BLACK_COX_EXTENDED_STDc",
-                                           BLACK_COX_EXTENDED_STDc_methods,
-                                           BLACK_COX_EXTENDED_STDc_tests,
-                                           BLACK_COX_EXTENDED_STDc_ChkMix};
+Pricing BLACK_COX_EXTENDED_STDc_pricing = {
+    "BLACK_COX_EXTENDED_STDc", BLACK_COX_EXTENDED_STDc_methods, BLACK_COX_EXTENDED_STDc_tests,
+    BLACK_COX_EXTENDED_STDc_ChkMix};

@@ -29,10 +29,10 @@ enum BlackCoxInversion { BLACK_COX_EULER = 1, BLACK_COX_FFT = 2 };
 // started at 0, the levels sit at x(0) > x(1) > ..., zone i lies between
 // x(i) and x(i - 1) and has the default intensity intensities[i].
 struct BlackCoxTransformParams {
-  int n;                          // number of zones
-  const KovaVect *intensities;    // n entries
-  double theta, theta2;           // (r - b - sigma^2/2) / sigma and its square
-  std::vector<double> x;          // n - 1 levels ln(L(i)/S0) / sigma
+  int n;                        // number of zones
+  const KovaVect *intensities;  // n entries
+  double theta, theta2;         // (r - b - sigma^2/2) / sigma and its square
+  std::vector<double> x;        // n - 1 levels ln(L(i)/S0) / sigma
 };
 
 // The Laplace transform, integral over t >= 0 of e^{-pt} F(t) dt, of the

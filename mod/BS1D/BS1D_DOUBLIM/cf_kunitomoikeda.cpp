@@ -20,8 +20,8 @@ double value_at(const Bs1dDoublimInputs &in, double s) {
     BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(in.lower, in.upper, in.rebate, in.payoff, s, in.T,
                                               in.r, in.q, in.sigma, &out, &delta);
   else
-    BS1D_DOUBLIM_PutOut_KunitomoIkeda_91_lib(in.lower, in.upper, in.rebate, in.payoff, s, in.T, in.r,
-                                             in.q, in.sigma, &out, &delta);
+    BS1D_DOUBLIM_PutOut_KunitomoIkeda_91_lib(in.lower, in.upper, in.rebate, in.payoff, s, in.T,
+                                             in.r, in.q, in.sigma, &out, &delta);
   if (!In) return out;
   double vanilla = 0;
   if (Call)
@@ -51,8 +51,8 @@ int CHK_OPT_BS1D_DOUBLIM_CF_KunitomoIkeda(Option *opt, Model *) {
 template <bool Call, bool In>
 constexpr PricingMethod kunitomo_ikeda(const char *name) {
   return quorvel_method(name, quorvel_no_params, CALC_BS1D_DOUBLIM_CF_KunitomoIkeda<Call, In>,
-                        quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_CF_KunitomoIkeda<Call, In>, CHK_ok,
-                        BS1D_DOUBLIM_Init);
+                        quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_CF_KunitomoIkeda<Call, In>,
+                        CHK_ok, BS1D_DOUBLIM_Init);
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ struct FdRecord {
 };
 
 constexpr FdRecord kRecords[] = {
-    {PSOR, false, "FD_Psor_Out"},   {PSOR, true, "FD_Psor_In"},   {CRYER, false, "FD_Cryer_Out"},
-    {CRYER, true, "FD_Cryer_In"},   {GAUSS, false, "FD_Gauss_Out"}, {GAUSS, true, "FD_Gauss_In"},
+    {PSOR, false, "FD_Psor_Out"}, {PSOR, true, "FD_Psor_In"},     {CRYER, false, "FD_Cryer_Out"},
+    {CRYER, true, "FD_Cryer_In"}, {GAUSS, false, "FD_Gauss_Out"}, {GAUSS, true, "FD_Gauss_In"},
 };
 
 constexpr QuorvelVarList params_of(Solver solver) {

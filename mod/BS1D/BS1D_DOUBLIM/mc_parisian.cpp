@@ -81,11 +81,9 @@ int CHK_OPT_BS1D_DOUBLIM_MC_Parisian(Option *opt, Model *) {
 
 }  // namespace
 
-PricingMethod BS1D_DOUBLIM_MC_ParisianIn =
-    quorvel_method("MC_ParisianIn", kInParams, CALC_BS1D_DOUBLIM_MC_Parisian<true>,
-                   quorvel_mc_results, CHK_OPT_BS1D_DOUBLIM_MC_Parisian<true>, CHK_mc,
-                   BS1D_DOUBLIM_Init<true>);
-PricingMethod BS1D_DOUBLIM_MC_ParisianOut =
-    quorvel_method("MC_ParisianOut", kOutParams, CALC_BS1D_DOUBLIM_MC_Parisian<false>,
-                   quorvel_mc_results, CHK_OPT_BS1D_DOUBLIM_MC_Parisian<false>, CHK_mc,
-                   BS1D_DOUBLIM_Init<false>);
+PricingMethod BS1D_DOUBLIM_MC_ParisianIn = quorvel_method(
+    "MC_ParisianIn", kInParams, CALC_BS1D_DOUBLIM_MC_Parisian<true>, quorvel_mc_results,
+    CHK_OPT_BS1D_DOUBLIM_MC_Parisian<true>, CHK_mc, BS1D_DOUBLIM_Init<true>);
+PricingMethod BS1D_DOUBLIM_MC_ParisianOut = quorvel_method(
+    "MC_ParisianOut", kOutParams, CALC_BS1D_DOUBLIM_MC_Parisian<false>, quorvel_mc_results,
+    CHK_OPT_BS1D_DOUBLIM_MC_Parisian<false>, CHK_mc, BS1D_DOUBLIM_Init<false>);

@@ -74,7 +74,8 @@ template <int I>
 constexpr PricingMethod fd_method() {
   constexpr FdRecord r = kRecords[I];
   using MethodCheck = int (*)(int, Planning *, PricingMethod *);
-  const MethodCheck check = r.solver == BS1D_LIM_FD_PSOR ? MethodCheck{CHK_psor} : MethodCheck{CHK_split};
+  const MethodCheck check =
+      r.solver == BS1D_LIM_FD_PSOR ? MethodCheck{CHK_psor} : MethodCheck{CHK_split};
   return quorvel_method(r.name, params_of(r.solver), CALC_BS1D_LIM_FD<I>, quorvel_price_delta,
                         CHK_OPT_BS1D_LIM_FD<I>, check, BS1D_LIM_Init<I>);
 }

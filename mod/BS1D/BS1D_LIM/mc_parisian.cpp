@@ -101,7 +101,6 @@ int CHK_OPT_BS1D_LIM_MC_Parisian(Option *opt, Model *) {
 PricingMethod BS1D_LIM_MC_ParisianIn =
     quorvel_method("MC_Parisianin", kInParams, CALC_BS1D_LIM_MC_Parisian<true>, quorvel_mc_results,
                    CHK_OPT_BS1D_LIM_MC_Parisian<true>, CHK_mc, BS1D_LIM_Init<true>);
-PricingMethod BS1D_LIM_MC_ParisianOut =
-    quorvel_method("MC_Parisianout", kOutParams, CALC_BS1D_LIM_MC_Parisian<false>,
-                   quorvel_mc_results, CHK_OPT_BS1D_LIM_MC_Parisian<false>, CHK_mc,
-                   BS1D_LIM_Init<false>);
+PricingMethod BS1D_LIM_MC_ParisianOut = quorvel_method(
+    "MC_Parisianout", kOutParams, CALC_BS1D_LIM_MC_Parisian<false>, quorvel_mc_results,
+    CHK_OPT_BS1D_LIM_MC_Parisian<false>, CHK_mc, BS1D_LIM_Init<false>);

@@ -10,8 +10,8 @@ enum Param { SPACE_STEP, NPAR };
 
 // The down walk's default space step is twice the up walk's.
 template <bool Up>
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Space Step", QUORVEL_REALTYPE, Up ? 0.01 : 0.02)});
+constexpr QuorvelVarList kParams = quorvel_list({quorvel_real_var("Space Step", QUORVEL_REALTYPE,
+                                                                  Up ? 0.01 : 0.02)});
 static_assert(kParams<true>.n == NPAR && kParams<false>.n == NPAR);
 
 template <bool Up>

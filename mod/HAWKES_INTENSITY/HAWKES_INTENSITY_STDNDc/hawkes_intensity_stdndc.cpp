@@ -8,7 +8,6 @@ PricingMethod *HAWKES_INTENSITY_STDNDc_methods[] = {&HAWKES_INTENSITY_STDNDc_Err
 
 DynamicTest *HAWKES_INTENSITY_STDNDc_tests[] = {nullptr};
 
-Pricing HAWKES_INTENSITY_STDNDc_pricing = {"HAWKES_INTENSITY_STDNDc",
-                                           HAWKES_INTENSITY_STDNDc_methods,
-                                           HAWKES_INTENSITY_STDNDc_tests,
-                                           HAWKES_INTENSITY_STDNDc_ChkMix};
+Pricing HAWKES_INTENSITY_STDNDc_pricing = {
+    "HAWKES_INTENSITY_STDNDc", HAWKES_INTENSITY_STDNDc_methods, HAWKES_INTENSITY_STDNDc_tests,
+    HAWKES_INTENSITY_STDNDc_ChkMix};

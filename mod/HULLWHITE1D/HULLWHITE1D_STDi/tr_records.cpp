@@ -131,8 +131,8 @@ int periods(void *Opt, void *Mod, PricingMethod *met, bool bermudan) {
     // The caplets whose reset is within a tenth of a period of T count; the
     // exercise dates are the periods rounded.
     int count = 0;
-    if (int err = rate_period_count(T - first + (bermudan ? 0.5 : 0.1) * in.delta, in.delta,
-                                    &count))
+    if (int err =
+            rate_period_count(T - first + (bermudan ? 0.5 : 0.1) * in.delta, in.delta, &count))
       return err;
     Hw1dCurve curve;
     if (int err = hw1d_curve(Mod, bermudan ? first : T, &curve)) return err;

@@ -153,8 +153,7 @@ int bermudan_tree(Hw1dgTree *t, const Hw1dgSetup &s, StdiPayoff &unit, double Tm
     if (int err =
             BermudianSwaption_InitialPayoffHW1D(*k, t, &s.curve.zc, t->Z, unit, delta, end, K))
       return err;
-    for (int j = 0; j < t->V->size; j++)
-      t->V->array[j] = std::fmax(t->V->array[j], t->Z->array[j]);
+    for (int j = 0; j < t->V->size; j++) t->V->array[j] = std::fmax(t->V->array[j], t->Z->array[j]);
   }
   return 0;
 }
@@ -167,8 +166,8 @@ int periods(void *Opt, void *Mod, PricingMethod *met, bool bermudan) {
   return rate_tree_price(met, met->Par[STEPS].Vvalue.V_INT, [&](int steps, double *price) {
     const double first = (bermudan ? in.T : in.F) - t0, T = in.S - t0;
     int count = 0;
-    if (int err = rate_period_count(T - first + (bermudan ? 0.2 : 0.1) * in.delta, in.delta,
-                                    &count))
+    if (int err =
+            rate_period_count(T - first + (bermudan ? 0.2 : 0.1) * in.delta, in.delta, &count))
       return err;
     Hw1dgSetup s;
     if (int err = hw1dg_setup(Mod, T, false, &s)) return err;
@@ -179,9 +178,8 @@ int periods(void *Opt, void *Mod, PricingMethod *met, bool bermudan) {
     if (int err = hw1dg_tree_build(&t, &s.curve.zc)) return err;
     StdiPayoff unit(Opt, 1.0);
     int k = 0;
-    if (int err = bermudan
-                      ? bermudan_tree(&t, s, unit, first, in.delta, count, end, in.X, &k)
-                      : capfloor_tree(&t, unit, first, in.delta, count, in.X, &k))
+    if (int err = bermudan ? bermudan_tree(&t, s, unit, first, in.delta, count, end, in.X, &k)
+                           : capfloor_tree(&t, unit, first, in.delta, count, in.X, &k))
       return err;
     if (int err = hw1dg_tree_back(&t, t.V, k, 0)) return err;
     *price = in.N * t.V->array[0];
@@ -198,8 +196,8 @@ PricingMethod HullWhite1DGeneralized_STDi_TR_ZBOHW1DG =
     rate_method<bond_option, RATE_OPT_ZBO, kOptionSteps>("TR_HullWhite1dG_ZBO",
                                                          "tr_hullwhite1dgeneralized_zbo");
 PricingMethod HullWhite1DGeneralized_STDi_TR_SwaptionHW1dG =
-    rate_method<swaption, RATE_OPT_SWAPTIONS, kSwaptionSteps>(
-        "TR_HullWhite1dG_Swaption", "tr_hullwhite1dgeneralized_swaption");
+    rate_method<swaption, RATE_OPT_SWAPTIONS, kSwaptionSteps>("TR_HullWhite1dG_Swaption",
+                                                              "tr_hullwhite1dgeneralized_swaption");
 PricingMethod HullWhite1DGeneralized_STDi_TR_CapFloorHW1dG =
     rate_flag_method<periods, false, RATE_OPT_CAPFLOOR, kCapFloorSteps>(
         "TR_HullWhite1dG_CapFloor", "tr_hullwhite1dgeneralized_capfloor");

@@ -115,8 +115,7 @@ PricingMethod HullWhite2D_STDi_TR_ZBOHW2D =
 PricingMethod HullWhite2D_STDi_TR_SWAPTIONHW2D =
     rate_method<tree_method<Product::SWAPTION>, RATE_OPT_SWAPTIONS, kSteps100>("TR_SWAPTIONHW2D");
 PricingMethod HullWhite2D_STDi_TR_CAPFLOORHW2D =
-    rate_method<tree_method<Product::CAPFLOOR>, RATE_OPT_CAPFLOOR, kPeriodSteps>(
-        "TR_CAPFLOORHW2D");
+    rate_method<tree_method<Product::CAPFLOOR>, RATE_OPT_CAPFLOOR, kPeriodSteps>("TR_CAPFLOORHW2D");
 PricingMethod HullWhite2D_STDi_TR_BERMUDIANSWAPTIONHW2D =
     rate_method<tree_method<Product::BERMUDAN>, RATE_OPT_BERMUDANS, kSteps100>(
         "TR_BERMUDIANSWAPTIONHW2D");

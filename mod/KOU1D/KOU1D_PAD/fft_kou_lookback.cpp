@@ -69,6 +69,6 @@ int CALC_KOU1D_PAD_FFT_Kou_Lookback(void *Opt, void *Mod, PricingMethod *met) {
 PricingMethod KOU1D_PAD_FFT_Kou_FixedLookback =
     quorvel_method("FFT_Kou_LookbackFixed", kFixedParams, CALC_KOU1D_PAD_FFT_Kou_Lookback, kResults,
                    jump_pad_lookback_accepts<false>, CHK_ok, KOU1D_PAD_Init<false>);
-PricingMethod KOU1D_PAD_FFT_Kou_FloatingLookback = quorvel_method(
-    "FFT_Kou_LookbackFloating", kFloatingParams, CALC_KOU1D_PAD_FFT_Kou_Lookback, kResults,
-    jump_pad_lookback_accepts<true>, CHK_ok, KOU1D_PAD_Init<true>);
+PricingMethod KOU1D_PAD_FFT_Kou_FloatingLookback =
+    quorvel_method("FFT_Kou_LookbackFloating", kFloatingParams, CALC_KOU1D_PAD_FFT_Kou_Lookback,
+                   kResults, jump_pad_lookback_accepts<true>, CHK_ok, KOU1D_PAD_Init<true>);

@@ -98,8 +98,10 @@ int CALC_KOU1D_STDa_MC_Icppi_KOU(void *Opt, void *Mod, PricingMethod *met) {
   if (dates > 0 && !(mi.lambda * T / dates < 9.0e18))
     return kou1d_jump_count_failed("MC_iCPPI_KOU", mi.lambda, T / dates);
   if (kova_rand_init(gen, 1, 1) != 0)
-    Fprintf(0, "MC_iCPPI_KOU: \"RandomGenerator\" %d does not start in one dimension; choose a "
-               "pseudo-random generator\n", gen);
+    Fprintf(0,
+            "MC_iCPPI_KOU: \"RandomGenerator\" %d does not start in one dimension; choose a "
+            "pseudo-random generator\n",
+            gen);
   else
     Fprintf(0,
             "MC_iCPPI_KOU: the portfolio value overflows: the cushion, levered %g times at each "

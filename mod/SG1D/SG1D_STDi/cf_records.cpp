@@ -51,14 +51,15 @@ int closed_form(void *Opt, void *Mod, PricingMethod *met) {
 
 }  // namespace
 
-PricingMethod SG1D_STDi_CF_ZCBondSG1D = rate_method<closed_form<Product::ZC_BOND>, RATE_OPT_ZC_BOND>(
-    "CF_SquareGaussian1d_ZCBond", "cf_quadratic1d_zcbond");
+PricingMethod SG1D_STDi_CF_ZCBondSG1D =
+    rate_method<closed_form<Product::ZC_BOND>, RATE_OPT_ZC_BOND>("CF_SquareGaussian1d_ZCBond",
+                                                                 "cf_quadratic1d_zcbond");
 PricingMethod SG1D_STDi_CF_ZCCallBondEuroSG1D =
-    rate_method<closed_form<Product::CALL>, RATE_OPT_ZB_CALL_EURO>(
-        "CF_SquareGaussian1d_ZBCallEuro", "cf_quadratic1d_zbcalleuro");
+    rate_method<closed_form<Product::CALL>, RATE_OPT_ZB_CALL_EURO>("CF_SquareGaussian1d_ZBCallEuro",
+                                                                   "cf_quadratic1d_zbcalleuro");
 PricingMethod SG1D_STDi_CF_ZCPutBondEuroSG1D =
     rate_method<closed_form<Product::PUT>, RATE_OPT_ZB_PUT_EURO>("CF_SquareGaussian1d_ZBPutEuro",
-                                                                  "cf_quadratic1d_zbputeuro");
+                                                                 "cf_quadratic1d_zbputeuro");
 PricingMethod SG1D_STDi_CF_CapSG1D = rate_method<closed_form<Product::CAP>, RATE_OPT_CAP>(
     "CF_SquareGaussian1d_Cap", "cf_quadratic1d_cap");
 PricingMethod SG1D_STDi_CF_FloorSG1D = rate_method<closed_form<Product::FLOOR>, RATE_OPT_FLOOR>(

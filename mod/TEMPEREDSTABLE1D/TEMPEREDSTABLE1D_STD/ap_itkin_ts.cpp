@@ -19,10 +19,10 @@
 #include <cmath>
 #include <vector>
 
+#include "common/defaults_once.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
-#include "common/defaults_once.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <climits>
 #include <cmath>
 
+#include "common/defaults_once.h"
 #include "common/error_msg.h"
 #include "common/math/levy_pide/levy_measure.h"
 #include "common/math/levy_pide/pide_pricer.h"
 #include "common/memory_budget.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
-#include "common/defaults_once.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 // parity.
 #include <cmath>
 
+#include "common/defaults_once.h"
 #include "common/error_msg.h"
 #include "common/math/levy/levy_simulators.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
-#include "common/defaults_once.h"
 
 namespace {
 

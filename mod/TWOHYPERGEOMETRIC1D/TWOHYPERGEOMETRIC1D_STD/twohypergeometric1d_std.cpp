@@ -93,7 +93,8 @@ int noise_integrals(double nu, double a, double c, double S, NoiseIntegrals *out
   long steps = 0;
   while (U < S) {
     if (++steps > kMaxSteps) {
-      Fprintf(0, "The expansion's integrals need more than %ld steps for these inputs\n", kMaxSteps);
+      Fprintf(0, "The expansion's integrals need more than %ld steps for these inputs\n",
+              kMaxSteps);
       return COMPUTATION_FAILED;
     }
     const double v = variance(U);

@@ -17,7 +17,8 @@ int zcbond(void *Opt, void *Mod, PricingMethod *met) {
 int bond_option(void *Opt, void *Mod, PricingMethod *met, bool call) {
   const Vasicek1d m = vasicek1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  const ZcBondOption o = call ? vasicek1d_zbc(m, in.T, in.S, in.K) : vasicek1d_zbp(m, in.T, in.S, in.K);
+  const ZcBondOption o =
+      call ? vasicek1d_zbc(m, in.T, in.S, in.K) : vasicek1d_zbp(m, in.T, in.S, in.K);
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = o.price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = o.delta;
   return quorvel_finite({o.price, o.delta});

@@ -267,7 +267,6 @@ TEST_F(BergomiRevStd, OfferedWithTheVixPricing) {
             &BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV);
 }
 
-
 TEST_F(BergomiRevStd, MissingFileIsRefused) {
   double price, delta;
   EXPECT_EQ(run(STD_CallEuro, testing::TempDir() + "none.dat", 100, 1, 0, 0, &price, &delta),

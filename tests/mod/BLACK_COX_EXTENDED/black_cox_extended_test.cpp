@@ -125,8 +125,10 @@ class BlackCoxTest : public testing::Test {
     met.Par[0].Vvalue.V_INT = key;
     for (int i = 0; i < 3; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
     const int s = met.Compute(opt(), mod(), &met);
-    if (status != nullptr) *status = s;
-    else EXPECT_EQ(s, 0);
+    if (status != nullptr)
+      *status = s;
+    else
+      EXPECT_EQ(s, 0);
     return {met.Res[DLEG].Vvalue.V_DOUBLE, met.Res[PLEG].Vvalue.V_DOUBLE,
             met.Res[SPREAD].Vvalue.V_DOUBLE};
   }
@@ -137,8 +139,7 @@ class BlackCoxTest : public testing::Test {
   }
   static Legs reference(double T) {
     const double r = std::log(1.1);
-    return legs_by_finite_differences(100.0, r, 0.2, 0.1, {95.0, 85.0}, {0.05, 0.2, 0.3}, T,
-                                      0.4);
+    return legs_by_finite_differences(100.0, r, 0.2, 0.1, {95.0, 85.0}, {0.05, 0.2, 0.3}, T, 0.4);
   }
 };
 

@@ -150,8 +150,7 @@ TEST_F(Bscir2dTest, AmericanCallSpreadMeetsTheCappedCall) {
   cf.Init(&cf, &LIM_CallUpOutEuro);
   ASSERT_EQ(cf.Compute(ko, BS1D_model.ModelParams, &cf), 0);
   const double ref = cf.Res[RES_PRICE].Vvalue.V_DOUBLE;
-  for (int N : {50, 100, 200})
-    EXPECT_NEAR(run(&STD_CallSpreadAmer, N).price, ref, 3e-3 * ref) << N;
+  for (int N : {50, 100, 200}) EXPECT_NEAR(run(&STD_CallSpreadAmer, N).price, ref, 3e-3 * ref) << N;
 }
 
 TEST_F(Bscir2dTest, AmericanPutAboveIntrinsicAndEuropean) {

@@ -243,8 +243,9 @@ TEST_F(BsdisdivTest, AmericanCallSpreadWithoutDividendMeetsTheCappedCall) {
   BS1D_LIM_CF_CallUpOut.Init(&BS1D_LIM_CF_CallUpOut, ko);
   const double ref = run(BS1D_LIM_CF_CallUpOut, ko, BS1D_model).price;
   strike(&STD_CallSpreadAmer) = 100;
-  STD_CallSpreadAmer.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[PAYOFF_SECOND].Vvalue.V_DOUBLE =
-      110;
+  STD_CallSpreadAmer.OptionParams[STD_PAYOFF]
+      .Vvalue.V_NUMFUNC_1->Par[PAYOFF_SECOND]
+      .Vvalue.V_DOUBLE = 110;
   for (int steps : {100, 200, 201}) {
     const Run t = tree(&STD_CallSpreadAmer, steps);
     ASSERT_EQ(t.status, 0);

@@ -175,8 +175,8 @@ TEST_F(BsndAmericanMcTest, StochasticGridCallWithoutDividendsIsTheEuropeanCall) 
   set_bs2d(k);
   const double euro = bs2d_price(BS2D_STD2D_CF_CallMax, STD2D_CallMaximumEuro, 0);
   double two = 0.0;
-  ASSERT_EQ(MC_JainOosterlee2D(10, 20000, 0, 3, &two, 100, 100, 0.2, 0.25, 0.5, 1.0, 100, 0.0,
-                               0.0, std::log(1.05)),
+  ASSERT_EQ(MC_JainOosterlee2D(10, 20000, 0, 3, &two, 100, 100, 0.2, 0.25, 0.5, 1.0, 100, 0.0, 0.0,
+                               std::log(1.05)),
             0);
   const double nd = grid_price(option(STDND_CallMaximumAmer_nd, 100, 1.0), 20000, 10);
   EXPECT_NEAR(nd, two, 1e-9 * two);

@@ -180,23 +180,23 @@ TEST_F(BsndTest, Registered) {
   EXPECT_EQ(find_pricing(pricings_e, "BSND_STDND"), &BSND_STDND_pricing);
   EXPECT_EQ(find_pricing(pricings_r, "BSND_DEFAULT_STDNDr"), &BSND_DEFAULT_STDNDr_pricing);
   const std::vector<std::string> offered = {"AP_CarmonaDurrleman_nd",
-                                          "MC_BSDE_Labart_nd",
-                                          "MC_JourdainDavure",
-                                          "MC_LongstaffSchwartz_ND",
-                                          "MC_TsitsiklisVanRoy_ND",
-                                          "MC_BarraquandMartineau_ND",
-                                          "MC_Quantization_nd",
-                                          "MC_Random_Quantization_nd",
-                                          "MC_Quantization_Stored_nd",
-                                          "MC_BroadieGlassermann_ND",
-                                          "MC_AndersenBroadie_ND",
-                                          "MC_MalliavinAmer",
-                                          "MC_JainOosterleeND",
-                                          "MC_JainOosterlee1ND",
-                                          "MC_Davure_dual",
-                                          "AP_MultiSpread",
-                                          "FD_Greedy",
-                                          "MC_LongstaffSchwartz_chaos"};
+                                            "MC_BSDE_Labart_nd",
+                                            "MC_JourdainDavure",
+                                            "MC_LongstaffSchwartz_ND",
+                                            "MC_TsitsiklisVanRoy_ND",
+                                            "MC_BarraquandMartineau_ND",
+                                            "MC_Quantization_nd",
+                                            "MC_Random_Quantization_nd",
+                                            "MC_Quantization_Stored_nd",
+                                            "MC_BroadieGlassermann_ND",
+                                            "MC_AndersenBroadie_ND",
+                                            "MC_MalliavinAmer",
+                                            "MC_JainOosterleeND",
+                                            "MC_JainOosterlee1ND",
+                                            "MC_Davure_dual",
+                                            "AP_MultiSpread",
+                                            "FD_Greedy",
+                                            "MC_LongstaffSchwartz_chaos"};
   for (const std::string &name : offered)
     EXPECT_NE(find_method(BSND_STDND_methods, name.c_str()), nullptr) << name;
   EXPECT_NE(find_method(BSND_DEFAULT_STDNDr_methods, "MC_JainOosterlee1NDCVA"), nullptr);

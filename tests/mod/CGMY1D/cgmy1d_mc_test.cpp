@@ -46,7 +46,8 @@ class Cgmy1dMc : public testing::Test {
 void set_samples(PricingMethod &met, long n) { met.Par[0].Vvalue.V_LONG = n; }
 
 TEST_F(Cgmy1dMc, RecordsOffered) {
-  EXPECT_EQ(find_method(CGMY1D_STD_methods, "MC_TankovPoirot_CGMY"), &CGMY1D_STD_MC_TankovPoirot_CGMY);
+  EXPECT_EQ(find_method(CGMY1D_STD_methods, "MC_TankovPoirot_CGMY"),
+            &CGMY1D_STD_MC_TankovPoirot_CGMY);
   EXPECT_EQ(find_method(CGMY1D_STD_methods, "MC_Madan_Yor"), &CGMY1D_STD_MC_MadanYor_CGMY);
   EXPECT_EQ(find_method(CGMY1D_STD_methods, "MC_TwoLevel"), &CGMY1D_STD_MC_TwoLevel_CGMY);
 

@@ -90,7 +90,6 @@ TEST_F(CgmyAsianCosine, RecordAndDefaults) {
   EXPECT_NE(met.ChkOpt(&PAD_AsianCallFloatingEuro, &CGMY1D_model), 0);
   EXPECT_NE(met.ChkOpt(&PAD_AsianCallFixedAmer, &CGMY1D_model), 0);
   EXPECT_EQ(find_method(CGMY1D_PAD_methods, "AP_FourierCosine_CGMY_FixedAsian"), &met);
-
 }
 
 // One date after the spot: the average is (S0 + S_T)/2, so the call is

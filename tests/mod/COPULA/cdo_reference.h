@@ -39,7 +39,7 @@ inline PayoffTable constant_recovery_payoffs(int n, double R, const std::vector<
 // midpoints of their cells; the law of the loss of k defaults is their k-fold
 // convolution on the lattice of the atoms.
 inline PayoffTable uniform_recovery_payoffs(int n, double a, double b, const std::vector<double> &K,
-                                     int J = 40) {
+                                            int J = 40) {
   const double lo = (1.0 - b) / n, w = (b - a) / n / J;
   PayoffTable pt(n + 1, std::vector<double>(K.size() - 1, 0.0));
   std::vector<double> law{1.0};  // law of the sum of the atom indices
@@ -66,8 +66,8 @@ inline PayoffTable uniform_recovery_payoffs(int n, double a, double b, const std
 // fine step, the premium on the outstanding notional at every payment date
 // plus the premium accrued to the default).
 inline Legs reference_legs(int n, double r, double rho, double lambda, double T, int f,
-                    const std::vector<double> &K, const PayoffTable &pt, int fine_per_year = 48,
-                    int M = 600) {
+                           const std::vector<double> &K, const PayoffTable &pt,
+                           int fine_per_year = 48, int M = 600) {
   const int D = static_cast<int>(std::floor(f * T + 1e-9));
   const double last = static_cast<double>(D) / f;
   const int steps = static_cast<int>(std::lround(last * fine_per_year));

@@ -99,8 +99,7 @@ TEST_F(Kou1dLim, RegisteredAndOfferedToPlainEuropeanOptions) {
   const char *names[] = {"AP_FastWHBar_Kou",   "FD_ImpExpDownOut",  "FD_ImpExpUpOut",
                          "AP_Kou_Barrier_Out", "AP_Kou_Barrier_In", "MC_Kou_Out_LRM",
                          "MC_Kou_In_LRM",      "MC_WHBar_Kou"};
-  for (const char *name : names)
-    EXPECT_NE(find_method(KOU1D_LIM_methods, name), nullptr) << name;
+  for (const char *name : names) EXPECT_NE(find_method(KOU1D_LIM_methods, name), nullptr) << name;
   struct Offer {
     PricingMethod *met;
     Option *opt;

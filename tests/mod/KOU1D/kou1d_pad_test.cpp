@@ -14,8 +14,8 @@
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
-#include "common/math/mc_paths/jump_lookback_mc.h"
 #include "common/math/levy/discrete_asian.h"
+#include "common/math/mc_paths/jump_lookback_mc.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad_hilbert.h"
@@ -64,8 +64,7 @@ TEST_F(Kou1dPad, RegisteredWithItsMethods) {
                          "AP_Asian_FMM_KOU",         "AP_FixedAsian_FusaiMeucci_Kou",
                          "MC_FixedAsian_IS_Davure",  "FFT_Kou_LookbackFixed",
                          "FFT_Kou_LookbackFloating", "AP_FastWH_Kou"};
-  for (const char *name : names)
-    EXPECT_NE(find_method(KOU1D_PAD_methods, name), nullptr) << name;
+  for (const char *name : names) EXPECT_NE(find_method(KOU1D_PAD_methods, name), nullptr) << name;
   // The parameter names batch files must match as written.
   EXPECT_STREQ(KOU1D_PAD_AP_Asian_FMMKOU.Par[1].Vname, "Nb.of Integration Points ");
   EXPECT_STREQ(KOU1D_PAD_FFT_Kou_FixedLookback.Par[1].Vname, "N truncation level (a power of 2)");

@@ -56,8 +56,7 @@ double bs(bool call, double S, double K, double T, double r, double q, double s,
 TEST_F(Kou1dStdMcWh, Registered) {
   const char *names[] = {"AP_FastWH_Kou", "AP_FastWHDig_Kou", "FD_ImpExp", "AP_Carr_Kou",
                          "AP_Kou_Eu",     "AP_Kou_Am",        "MC_Kou",    "MC_Kou_Digital_LRM"};
-  for (const char *name : names)
-    EXPECT_NE(find_method(KOU1D_STD_methods, name), nullptr) << name;
+  for (const char *name : names) EXPECT_NE(find_method(KOU1D_STD_methods, name), nullptr) << name;
   EXPECT_EQ(KOU1D_STD_MC_Kou.ChkOpt(&STD_DigitEuro, &KOU1D_model), 1);
   EXPECT_EQ(KOU1D_STD_MC_Kou_Digital_LRM.ChkOpt(&STD_DigitEuro, &KOU1D_model), 0);
   EXPECT_EQ(KOU1D_STD_AP_fastwhamer_kou.ChkOpt(&STD_PutAmer, &KOU1D_model), 0);

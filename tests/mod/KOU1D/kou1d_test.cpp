@@ -73,8 +73,7 @@ TEST_F(Kou1d, RegisteredWithItsMethods) {
 
   const char *names[] = {"AP_FastWH_Kou", "AP_FastWHDig_Kou", "FD_ImpExp", "AP_Carr_Kou",
                          "AP_Kou_Eu",     "AP_Kou_Am",        "MC_Kou",    "MC_Kou_Digital_LRM"};
-  for (const char *name : names)
-    EXPECT_NE(find_method(KOU1D_STD_methods, name), nullptr) << name;
+  for (const char *name : names) EXPECT_NE(find_method(KOU1D_STD_methods, name), nullptr) << name;
   struct Offer {
     PricingMethod *met;
     Option *opt;

@@ -192,11 +192,10 @@ TEST_F(Lmm1dExoiTest, SingleEntryDateAgainstCapletFormulas) {
 // at least its single last entry; a cap under every rate leaves only
 // negative payments, worth 0.
 TEST_F(Lmm1dExoiTest, DefaultsAndWorthlessProducts) {
-  const std::pair<PricingMethod *, Option *> products[] = {
-      {&capped, &EXOi_CallableCappedFloater},
-      {&inverse, &EXOi_CallableInverseFloater},
-      {&range, &EXOi_CallableRangeAccrual},
-      {&cms, &EXOi_CallableCMSSpread}};
+  const std::pair<PricingMethod *, Option *> products[] = {{&capped, &EXOi_CallableCappedFloater},
+                                                           {&inverse, &EXOi_CallableInverseFloater},
+                                                           {&range, &EXOi_CallableRangeAccrual},
+                                                           {&cms, &EXOi_CallableCMSSpread}};
   for (const auto &[met, o] : products) {
     met->Par[LMM1D_EXOI_PATHS].Vvalue.V_LONG = 4000;
     const Run r = run(*met, *o);

@@ -53,8 +53,7 @@ TEST_F(Mer1dPad, RegisteredWithItsMethods) {
   EXPECT_EQ(find_pricing(pricings_e, "MER1D_PAD"), &MER1D_PAD_pricing);
   const char *names[] = {"AP_Asian_FMM_Mer", "AP_FixedAsian_FusaiMeucci_Mer",
                          "MC_Merton_FixedLookback", "MC_Merton_FloatingLookback"};
-  for (const char *name : names)
-    EXPECT_NE(find_method(MER1D_PAD_methods, name), nullptr) << name;
+  for (const char *name : names) EXPECT_NE(find_method(MER1D_PAD_methods, name), nullptr) << name;
   EXPECT_EQ(MER1D_PAD_MC_Merton_FixedLookback.ChkOpt(&PAD_LookBackCallFloatingEuro, &MER1D_model),
             1);
   EXPECT_EQ(

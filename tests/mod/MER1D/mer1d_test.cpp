@@ -86,8 +86,7 @@ TEST_F(Mer1d, RegisteredWithItsMethods) {
                          "FD_ImpExp",
                          "FD_Explicit",
                          "AP_STATICHEDGING_CARRWU"};
-  for (const char *name : names)
-    EXPECT_NE(find_method(MER1D_STD_methods, name), nullptr) << name;
+  for (const char *name : names) EXPECT_NE(find_method(MER1D_STD_methods, name), nullptr) << name;
   EXPECT_NE(find_method(MER1D_LIM_methods, "FD_ImpExpDownOut"), nullptr);
   EXPECT_NE(find_method(MER1D_LIM_methods, "FD_ImpExpUpOut"), nullptr);
   // Offered by option name.

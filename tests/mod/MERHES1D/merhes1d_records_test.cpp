@@ -19,7 +19,6 @@ namespace {
 
 using Merhes1dRecords = Merhes1dHarness;
 
-
 TEST_F(Merhes1dRecords, InitKeepsTheUsersValuesAndTheTwinAddsTwoParameters) {
   EXPECT_EQ(MERHES1D_model.nvar, 12);
   EXPECT_STREQ(MERHES1D_model.HelpDocName, "MERHES1D");

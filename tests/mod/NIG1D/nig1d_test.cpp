@@ -103,8 +103,7 @@ TEST_F(Nig1d, RecordsAndTheirPlaceInTheCatalogue) {
   EXPECT_EQ(find_pricing(pricings_a, "NIG1D_STDa"), &NIG1D_STDa_pricing);
   const char *menu[] = {"AP_FastWH_Nig",      "AP_FastWHDig_Nig",   "FD_ImpExp", "AP_Carr_NIG",
                         "AP_SaddlePoint_NIG", "CF_SaddlePoint_NIG", "TR_MSS_NIG"};
-  for (const char *name : menu)
-    EXPECT_NE(find_method(NIG1D_STD_methods, name), nullptr) << name;
+  for (const char *name : menu) EXPECT_NE(find_method(NIG1D_STD_methods, name), nullptr) << name;
   EXPECT_EQ(NIG1D_STD_AP_CarrNIG.ChkOpt(&STD_CallEuro, &NIG1D_model), 0);
   EXPECT_EQ(NIG1D_STD_AP_CarrNIG.ChkOpt(&STD_PutEuro, &NIG1D_model), 0);
   EXPECT_NE(NIG1D_STD_AP_CarrNIG.ChkOpt(&STD_PutAmer, &NIG1D_model), 0);

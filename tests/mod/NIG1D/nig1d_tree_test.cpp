@@ -81,7 +81,6 @@ TEST_F(NigTree, RecordAndMenuPlace) {
     EXPECT_EQ(m.ChkOpt(o, &NIG1D_model), 0) << o->Name;
   EXPECT_NE(m.ChkOpt(&STD_DigitEuro, &NIG1D_model), 0);
   EXPECT_EQ(find_method(NIG1D_STD_methods, "TR_MSS_NIG"), &NIG1D_STD_TR_MSS_NIG);
-
 }
 
 // European puts converge to the Fourier price as the steps grow: the

@@ -88,7 +88,8 @@ TEST_F(NigAsianFmm, DefaultsPriceTheContinuousAverage) {
     const Run r = run(*c.m, c.o);
     ASSERT_EQ(r.status, 0) << r.screen;
     EXPECT_NEAR(r.price, c.continuous, 0.01 * c.continuous)
-        << c.m->Name << " " << c.o->Name << " dates " << par_of(*c.m, "Nb.of Monitoring Dates").Vvalue.V_INT;
+        << c.m->Name << " " << c.o->Name << " dates "
+        << par_of(*c.m, "Nb.of Monitoring Dates").Vvalue.V_INT;
   }
 }
 

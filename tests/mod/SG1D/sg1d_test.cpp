@@ -125,7 +125,6 @@ TEST_F(Sg1dTest, ModelRecordAndCurveChoice) {
   }
 }
 
-
 // With no volatility on a flat curve at R the bond is exp(-R tau) up to the
 // trapezoid error; with volatility the model still reprices its curve, flat
 // or read from the file. Maturities under 0.002 years use one interval.

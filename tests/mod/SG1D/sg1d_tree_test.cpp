@@ -82,7 +82,6 @@ TEST_F(Sg1dTreeTest, MethodTableAndOptionChecks) {
   }
 }
 
-
 // The tree is fitted to the curve: the bond is the curve's price, flat or
 // read from a file.
 TEST_F(Sg1dTreeTest, BondRepricesTheCurve) {

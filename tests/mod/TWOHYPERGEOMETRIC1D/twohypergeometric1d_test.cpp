@@ -163,7 +163,8 @@ TEST(TwoHyperGeometric, CorrectionTermsMatchASimulationOfTheModel) {
     const SimulatedTerms sim = simulate_terms(in, 0.1, 6000, 100, 11);
     EXPECT_NEAR(p1, sim.p1, 4.0 * sim.p1_se + 0.03 * std::fabs(p1) + 1e-3)
         << "K=" << k.K << " rho=" << k.rho;
-    EXPECT_NEAR(p2, sim.p2, 4.0 * sim.p2_se + 0.03 * std::fabs(p2)) << "K=" << k.K << " rho=" << k.rho;
+    EXPECT_NEAR(p2, sim.p2, 4.0 * sim.p2_se + 0.03 * std::fabs(p2))
+        << "K=" << k.K << " rho=" << k.rho;
     std::printf("K=%g rho=%g: P1 %.5f sim %.5f +- %.5f; P2 %.5f sim %.5f +- %.5f\n", k.K, k.rho, p1,
                 sim.p1, sim.p1_se, p2, sim.p2, sim.p2_se);
   }
@@ -296,7 +297,8 @@ TEST(TwoHyperGeometric, RecordsOfferOneOptionEachAndCheckTheDates) {
   const double K = STD_CallEuro.OptionParams[STD_PAYOFF]
                        .Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE]
                        .Vvalue.V_DOUBLE;
-  EXPECT_NEAR(res_of(call, "Price").Vvalue.V_DOUBLE - res_of(put, "Price").Vvalue.V_DOUBLE, 100.0 - K, 1e-8);
+  EXPECT_NEAR(res_of(call, "Price").Vvalue.V_DOUBLE - res_of(put, "Price").Vvalue.V_DOUBLE,
+              100.0 - K, 1e-8);
   EXPECT_EQ(TWOHYPERGEOMETRIC1D_STD_ChkMix(&STD_CallEuro, &TWOHYPERGEOMETRIC1D_model), 0);
   TWOHYPERGEOMETRIC1D_model.ModelParams[TWOHYPERGEOMETRIC1D_CURRENT_DATE].Vvalue.V_DOUBLE =
       STD_CallEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;

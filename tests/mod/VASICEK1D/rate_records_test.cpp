@@ -68,7 +68,8 @@ TEST(RateRecords, OptionCheckAcceptsExactlyTheOptionsOfItsMask) {
     std::string accepted;
   } masks[] = {
       {RATE_OPT_ZBO,
-       "ZeroCouponCallBondEuro ZeroCouponPutBondEuro ZeroCouponCallBondAmer ZeroCouponPutBondAmer "},
+       "ZeroCouponCallBondEuro ZeroCouponPutBondEuro ZeroCouponCallBondAmer "
+       "ZeroCouponPutBondAmer "},
       {RATE_OPT_CAPFLOOR, "Cap Floor "},
       {RATE_OPT_SWAPTIONS, "PayerSwaption ReceiverSwaption "},
       {RATE_OPT_BERMUDANS, "PayerBermudanSwaption ReceiverBermudanSwaption "},
@@ -235,8 +236,8 @@ TEST_F(RateCurveChoice, TheCurveOfEachChoiceAndItsRangeTest) {
     RateCurve file;
     ASSERT_EQ(rate_model_curve(choice(), HW1D_FLAT_CURVE, HW1D_FILE_CURVE, 1.0, true, &file), 0);
     EXPECT_EQ(file.zc.from_file, 1);
-    EXPECT_NEAR(rate_curve_short_rate(&file.zc),
-                -std::log(BondPrice(&file.zc, 1e-5)) / 1e-5, 1e-12);
+    EXPECT_NEAR(rate_curve_short_rate(&file.zc), -std::log(BondPrice(&file.zc, 1e-5)) / 1e-5,
+                1e-12);
   }
   {
     // Beyond the file's last maturity: refused when tested, taken when not.

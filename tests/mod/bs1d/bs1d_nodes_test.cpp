@@ -61,12 +61,21 @@ class Bs1dNodes : public testing::Test {
 
 // The lattice and grid methods that price American options at their
 // default sizes.
-const std::vector<PricingMethod *> kAmerican = {
-    &BS1D_STD_TR_CoxRossRubinstein, &BS1D_STD_TR_ExtendedCRR, &BS1D_STD_TR_HullWhite,
-    &BS1D_STD_TR_Euler,             &BS1D_STD_TR_ThirdMoment, &BS1D_STD_TR_LnThirdMoment,
-    &BS1D_STD_TR_KamradRitchken,    &BS1D_STD_TR_FiglewskiGao, &BS1D_STD_FD_Explicit,
-    &BS1D_STD_FD_Gauss,             &BS1D_STD_FD_Psor,        &BS1D_STD_FD_Cryer,
-    &BS1D_STD_FD_Galerkin_Discontinous, &BS1D_STD_FD_Howard_amer1, &BS1D_STD_FD_FMGH};
+const std::vector<PricingMethod *> kAmerican = {&BS1D_STD_TR_CoxRossRubinstein,
+                                                &BS1D_STD_TR_ExtendedCRR,
+                                                &BS1D_STD_TR_HullWhite,
+                                                &BS1D_STD_TR_Euler,
+                                                &BS1D_STD_TR_ThirdMoment,
+                                                &BS1D_STD_TR_LnThirdMoment,
+                                                &BS1D_STD_TR_KamradRitchken,
+                                                &BS1D_STD_TR_FiglewskiGao,
+                                                &BS1D_STD_FD_Explicit,
+                                                &BS1D_STD_FD_Gauss,
+                                                &BS1D_STD_FD_Psor,
+                                                &BS1D_STD_FD_Cryer,
+                                                &BS1D_STD_FD_Galerkin_Discontinous,
+                                                &BS1D_STD_FD_Howard_amer1,
+                                                &BS1D_STD_FD_FMGH};
 
 // Without dividends the American call spread is exercised when the spot
 // first reaches its upper strike, the American digital when it reaches its
@@ -78,7 +87,8 @@ TEST_F(Bs1dNodes, AmericanCapsMeetTheCappedCall) {
   struct Case {
     double spot, sigma, K1, K2;
   };
-  for (const Case c : {Case{100, 0.2, 100, 110}, Case{100, 0.3, 95, 115}, Case{104, 0.25, 90, 107}}) {
+  for (const Case c :
+       {Case{100, 0.2, 100, 110}, Case{100, 0.3, 95, 115}, Case{104, 0.25, 90, 107}}) {
     model(BS1D_SPOT) = c.spot;
     model(BS1D_VOLATILITY) = c.sigma;
     payoff(&STD_CallSpreadAmer, PAYOFF_STRIKE) = c.K1;
@@ -139,13 +149,13 @@ TEST_F(Bs1dNodes, DigitalFreeOfTheOddEvenArtefact) {
         named(m->Par, "StepNumber")->Vvalue.V_INT = n;
         named(m->Par, "HedgeNumber")->Vvalue.V_INT = 0;
         ASSERT_EQ(m->Compute(STD_DigitEuro.OptionParams, BS1D_model.ModelParams, m), 0);
-        EXPECT_NEAR(named(m->Res, "OptimalPrice")->Vvalue.V_DOUBLE, cf, 3e-3) << m->Name << " " << n;
+        EXPECT_NEAR(named(m->Res, "OptimalPrice")->Vvalue.V_DOUBLE, cf, 3e-3)
+            << m->Name << " " << n;
       }
     }
     // The grids at their defaults (the strike on the centre node, or not).
-    for (PricingMethod *m :
-         {&BS1D_STD_FD_Explicit, &BS1D_STD_FD_Gauss, &BS1D_STD_FD_Sor,
-          &BS1D_STD_FD_Galerkin_Discontinous, &BS1D_STD_FD_Multigrid_Euro})
+    for (PricingMethod *m : {&BS1D_STD_FD_Explicit, &BS1D_STD_FD_Gauss, &BS1D_STD_FD_Sor,
+                             &BS1D_STD_FD_Galerkin_Discontinous, &BS1D_STD_FD_Multigrid_Euro})
       EXPECT_NEAR(price(*m, &STD_DigitEuro), cf, 2e-3) << m->Name << " K " << K;
   }
 }

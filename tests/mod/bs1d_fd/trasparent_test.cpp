@@ -47,7 +47,8 @@ class TrasparentTest : public testing::Test {
     testing::internal::CaptureStderr();
     const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
     const std::string err = testing::internal::GetCapturedStderr();
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE, err};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE,
+            err};
   }
   static double spot(double s) { return BS1D_model.ModelParams[BS1D_SPOT].Vvalue.V_DOUBLE = s; }
 };

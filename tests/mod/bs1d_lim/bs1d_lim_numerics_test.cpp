@@ -120,8 +120,7 @@ TEST_F(Bs1dLimNumerics, MethodsAreOffered) {
                         "TR_RogersStapleton_DownOut",
                         "TR_RogersStapleton_UpOut"};
   for (const char *name : rows) EXPECT_NE(find_method(BS1D_LIM_methods, name), nullptr) << name;
-  EXPECT_EQ(find_method(BS1D_DOUBLIM_methods, "FD_Fem_Out"),
-            &BS1D_DOUBLIM_FD_Fem_Out);
+  EXPECT_EQ(find_method(BS1D_DOUBLIM_methods, "FD_Fem_Out"), &BS1D_DOUBLIM_FD_Fem_Out);
   BS1D_DOUBLIM_FD_Fem_Out.init = 0;
   BS1D_DOUBLIM_FD_Fem_Out.Init(&BS1D_DOUBLIM_FD_Fem_Out, nullptr);
   EXPECT_STREQ(BS1D_DOUBLIM_FD_Fem_Out.HelpDocName, "fd_fem_updownout_bs");

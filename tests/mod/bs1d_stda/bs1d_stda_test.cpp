@@ -70,7 +70,6 @@ TEST(Bs1dStdaRecords, MenusAndOptionsOffered) {
   }
 }
 
-
 // The cosine put on the account equals the closed-form put in which the fee
 // acts as a continuous dividend (fee 0: the plain put).
 TEST(Bs1dStdaCosine, PutOnTheAccountMatchesTheClosedForm) {

@@ -195,8 +195,8 @@ TEST_F(Bs1dTreesTest, AmericanPutsAgainstAFineTree) {
   // Deep in the money the American put is worth its exercise value (the
   // continuation value of the adaptive mesh's time-0 node is a little below).
   model_value(BS1D_SPOT) = 40;
-  for (PricingMethod *m : {&BS1D_STD_TR_BBSR, &BS1D_STD_TR_MMSR, &BS1D_STD_TR_ChangPalmer,
-                           &BS1D_STD_TR_FiglewskiGao})
+  for (PricingMethod *m :
+       {&BS1D_STD_TR_BBSR, &BS1D_STD_TR_MMSR, &BS1D_STD_TR_ChangPalmer, &BS1D_STD_TR_FiglewskiGao})
     EXPECT_NEAR(run(*m, &STD_PutAmer, 100).price, 60.0, 1e-9) << m->Name;
 }
 

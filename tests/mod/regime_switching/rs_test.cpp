@@ -86,8 +86,7 @@ TEST(RegimeSwitching, ModelsAndPricingsAreRegistered) {
       {RSTEMPEREDSTABLE1D_STD_methods, "AP_FastWH_RSTS"},
       {RSTEMPEREDSTABLE1D_STD_methods, "AP_FastWHDig_RSTS"},
       {RSTEMPEREDSTABLE1D_LIM_methods, "AP_FastWHBar_RSTS"}};
-  for (const auto &[table, name] : offered)
-    EXPECT_NE(find_method(table, name), nullptr) << name;
+  for (const auto &[table, name] : offered) EXPECT_NE(find_method(table, name), nullptr) << name;
   RSKOU1D_model.init = 0;
   ASSERT_EQ(RSKOU1D_Init(&RSKOU1D_model), 0);
   const std::string file = RSKOU1D_model.ModelParams[RS_TRANSITIONS].Vvalue.V_FILENAME;

@@ -26,8 +26,8 @@
 #include "mod/SG1D/sg1d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
 #include "mod/VASICEK1D/vasicek1d.h"
-#include "tests/mod/rate_stdi_harness.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/mod/rate_stdi_harness.h"
 
 namespace {
 

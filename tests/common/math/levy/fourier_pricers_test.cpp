@@ -329,9 +329,8 @@ struct ShortCase {
 dcomplex jumps_only_cf(void *, dcomplex u, double t) {
   const double lambda = 50, m = -0.1, s = 0.2;
   const std::complex<double> z(u.r, u.i), i(0, 1);
-  const std::complex<double> l =
-      lambda * t * (std::exp(i * z * m - 0.5 * s * s * z * z) - 1.0) -
-      i * z * lambda * t * (std::exp(m + 0.5 * s * s) - 1.0);
+  const std::complex<double> l = lambda * t * (std::exp(i * z * m - 0.5 * s * s * z * z) - 1.0) -
+                                 i * z * lambda * t * (std::exp(m + 0.5 * s * s) - 1.0);
   return dcomplex{l.real(), l.imag()};
 }
 
@@ -342,9 +341,9 @@ dcomplex jumps_only_cf(void *, dcomplex u, double t) {
 // there), which priced the option far off (a call at 101 several times its
 // value); the grid grows until the sum is complete.
 TEST(CarrMadan, ShortMaturitiesMeetTheClosedForm) {
-  for (const ShortCase c : {ShortCase{0.4, 0.01, 95}, ShortCase{0.4, 0.001, 101},
-                            ShortCase{0.2, 0.001, 100}, ShortCase{0.2, 1e-4, 101},
-                            ShortCase{0.4, 1e-4, 99}}) {
+  for (const ShortCase c :
+       {ShortCase{0.4, 0.01, 95}, ShortCase{0.4, 0.001, 101}, ShortCase{0.2, 0.001, 100},
+        ShortCase{0.2, 1e-4, 101}, ShortCase{0.4, 1e-4, 99}}) {
     double sigma = c.sigma, bs, bs_delta, price, delta;
     kova_cf_call_bs(100, c.K, c.T, 0.04, 0.01, sigma, &bs, &bs_delta);
     ASSERT_EQ(CarrMethod(&sigma, bs_cf, &price, &delta, 100, c.T, c.K, 1, 0.04, 0.01, 0.1), 0);

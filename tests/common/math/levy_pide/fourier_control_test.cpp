@@ -41,8 +41,8 @@ TEST(FourierControl, ShortMaturitiesMeetTheClosedForm) {
   struct Case {
     double sigma, T, K;
   };
-  for (const Case c : {Case{0.3, 0.01, 95}, Case{0.3, 0.001, 101}, Case{0.1, 0.001, 100},
-                       Case{0.3, 1e-4, 99}}) {
+  for (const Case c :
+       {Case{0.3, 0.01, 95}, Case{0.3, 0.001, 101}, Case{0.1, 0.001, 100}, Case{0.3, 1e-4, 99}}) {
     double bs, bs_delta;
     kova_cf_call_bs(100, c.K, c.T, 0.04, 0.01, c.sigma, &bs, &bs_delta);
     for (bool put : {false, true}) {

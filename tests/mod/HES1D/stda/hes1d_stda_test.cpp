@@ -71,7 +71,6 @@ TEST(Hes1dStdaRecords, InsurancePricingWithItsMethods) {
   }
 }
 
-
 // The put on the account at fee g is the Heston put with the fee as a
 // dividend: the cosine sum against the closed form, over fees, strikes and
 // model parameters.
