@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -124,6 +125,19 @@ inline int res_count(const PricingMethod &m) {
   while (n < QUORVEL_METHOD_NPAR && m.Res[n].Vname != nullptr) n++;
   return n;
 }
+
+// The labelled entries of a list, for a loop that visits each of them:
+// for (VAR &p : entries(m.Par, QUORVEL_METHOD_NPAR)) ... (the list ends at
+// its first entry without a label).
+inline std::span<VAR> entries(VAR *list, int size) {
+  int n = 0;
+  while (n < size && list[n].Vname != nullptr) n++;
+  return {list, static_cast<size_t>(n)};
+}
+inline std::span<VAR> par_entries(PricingMethod &m) { return entries(m.Par, QUORVEL_METHOD_NPAR); }
+inline std::span<VAR> res_entries(PricingMethod &m) { return entries(m.Res, QUORVEL_METHOD_NPAR); }
+inline std::span<VAR> par_entries(DynamicTest &t) { return entries(t.Par, QUORVEL_TEST_NPAR); }
+inline std::span<VAR> res_entries(DynamicTest &t) { return entries(t.Res, QUORVEL_TEST_NPAR); }
 
 // A method's parameter or result by its label.
 inline VAR &par_of(PricingMethod &m, const char *name) {

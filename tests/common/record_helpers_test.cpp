@@ -87,6 +87,10 @@ TEST(NamedValues, FoundByLabelAndReadOnlyAsTheirStorage) {
   EXPECT_DOUBLE_EQ(m.Par[P_THETA].Vvalue.V_DOUBLE, 0.6);
   EXPECT_THROW(set_pars(m, {{"StepNumber", 2.5}}), std::out_of_range);
   EXPECT_EQ(m.Par[P_STEPS].Vvalue.V_INT, 250);  // refused, not written
+  int labelled = 0;
+  for (VAR &p : par_entries(m)) labelled += p.Vname != nullptr;
+  EXPECT_EQ(labelled, P_N);
+  EXPECT_EQ(res_entries(m).size(), 3u);
 }
 
 TEST(RecordBuilder, DefaultsAreRestoredOnlyOnTheFirstInit) {
