@@ -52,6 +52,35 @@ struct RegimeInputs {
     const double Q[] = {0.0, 0.5, 1.2, 0.0};
     G = kova_mat_create_from_ptr(2, 2, Q);
   }
+  // Both pricers on two Kou regimes at spot 100, damping 2, one year, space
+  // step 0.005, scale 2; a down barrier at 90 for the barrier pricer.
+  WhRegimeInputs inputs(WhPayoff payoff, long steps) const {
+    return {.exponent = WhExponent::Kou,
+            .payoff = payoff,
+            .side = WhBarrierSide::Down,
+            .regimes = 2,
+            .drift = v[0],
+            .killing = v[1],
+            .lambda_minus = v[2],
+            .lambda_plus = v[3],
+            .nu_plus = v[4],
+            .nu_minus = v[5],
+            .c_plus = v[6],
+            .c_minus = v[7],
+            .interest = v[8],
+            .dividend = v[9],
+            .strike = v[10],
+            .rebate = v[11],
+            .generator = G,
+            .steps = steps,
+            .omega = 2.0,
+            .spot = 100.0,
+            .maturity = 1.0,
+            .h = 0.005,
+            .scale = 2.0,
+            .tolerance = 1e-7,
+            .barrier = 90.0};
+  }
   ~RegimeInputs() {
     for (KovaVect *&x : v) kova_vect_free(&x);
     kova_mat_free(&G);
@@ -108,6 +137,28 @@ struct ChainInputs {
     ju = kova_vect_create_from_ptr(n, zero.data());
     Q = kova_mat_create_from_ptr(n, n, q.data());
   }
+  // Both pricers at spot 100, strike 100, damping 2, one year, space step
+  // 0.01, scale 2 and 400 steps; barrier 0 for the American pricer.
+  WhVarianceChainInputs inputs(WhPayoff payoff, double barrier) const {
+    return {.states = n,
+            .drift = drift,
+            .killing = killing,
+            .variance = variance,
+            .jump_down = jd,
+            .jump_up = ju,
+            .generator = Q,
+            .payoff = payoff,
+            .side = WhBarrierSide::Down,
+            .steps = 400,
+            .omega = 2.0,
+            .spot = 100.0,
+            .interest = r,
+            .maturity = 1.0,
+            .h = 0.01,
+            .scale = 2.0,
+            .strike = 100.0,
+            .barrier = barrier};
+  }
   ~ChainInputs() {
     for (KovaVect **x : {&drift, &killing, &variance, &jd, &ju}) kova_vect_free(x);
     kova_mat_free(&Q);
@@ -121,10 +172,7 @@ static void BM_RegimeSwitchingDownOutCall(benchmark::State &state) {
   int status = 0;
   for (auto _ : state) {
     RegimeInputs in(2.0);
-    auto &v = in.v;
-    status = fastwienerhopf_rs(4, 2, v[0], v[1], 1, 0, 2.0, 100.0, 1.0, 0.005, 90.0, 2.0, 1e-7, 1,
-                               v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], in.G, v[10], v[11],
-                               100, price, delta);
+    status = fastwienerhopf_rs(in.inputs(WhPayoff::Call, 100), price, delta);
     benchmark::ClobberMemory();
   }
   if (bench_check_price(state, status, price->array[0], DOWN_OUT_CALL, 2e-3))
@@ -139,10 +187,7 @@ static void BM_RegimeSwitchingAmericanPut(benchmark::State &state) {
   int status = 0;
   for (auto _ : state) {
     RegimeInputs in(2.0);
-    auto &v = in.v;
-    status = fastwienerhopfamerican_rs(4, 2, v[0], v[1], 0, v[2], 2.0, 100.0, 1.0, 0.005, 2.0, 1e-7,
-                                       v[3], v[4], v[5], v[6], v[7], v[8], v[9], in.G, v[10], 400,
-                                       price, delta);
+    status = fastwienerhopfamerican_rs(in.inputs(WhPayoff::Put, 400), price, delta);
     benchmark::ClobberMemory();
   }
   bench_check_price(state, status, price->array[1], BENCH_PUT_AMER, 5e-3);
@@ -157,9 +202,7 @@ static void BM_HestonChainDownOutCall(benchmark::State &state) {
   for (auto _ : state) {
     ChainInputs in(2.0);
     m = in.m;
-    status = fastwienerhopf_hs(6, in.n, in.drift, in.killing, 1, 0, 2.0, 100.0, -5.0, 5.0, 0.0, 0.0,
-                               r, 0.0, 1, in.variance, in.jd, in.ju, in.Q, 1.0, 0.01, 100.0, 90.0,
-                               0.0, 2.0, 400, price, delta);
+    status = fastwienerhopf_hs(in.inputs(WhPayoff::Call, 90.0), price, delta);
     benchmark::ClobberMemory();
   }
   bench_check_price(state, status, price->array[m - 1], DOWN_OUT_CALL, 1e-2);
@@ -174,9 +217,7 @@ static void BM_HestonChainAmericanPut(benchmark::State &state) {
   for (auto _ : state) {
     ChainInputs in(2.0);
     m = in.m;
-    status = fastwienerhopfamer_hs(6, in.n, in.drift, in.killing, 0, in.variance, 2.0, 100.0, -5.0,
-                                   5.0, 0.0, 0.0, r, 0.0, in.jd, in.ju, in.Q, 1.0, 0.01, 100.0, 2.0,
-                                   400, price, delta);
+    status = fastwienerhopfamer_hs(in.inputs(WhPayoff::Put, 0.0), price, delta);
     benchmark::ClobberMemory();
   }
   bench_check_price(state, status, price->array[m - 1], BENCH_PUT_AMER, 5e-3);

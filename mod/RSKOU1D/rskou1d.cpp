@@ -8,7 +8,7 @@ namespace {
 
 VAR RSKou1dim[RS_NVAR + 1] = {};
 
-int check(int user, Planning *p, Model *m) { return rs_model_check(user, p, m, RS_MODEL_KOU); }
+int check(int user, Planning *p, Model *m) { return rs_model_check(user, p, m, WhExponent::Kou); }
 
 }  // namespace
 

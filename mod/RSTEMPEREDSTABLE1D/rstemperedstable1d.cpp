@@ -9,7 +9,7 @@ namespace {
 VAR RSTemperedstable1dim[RS_NVAR + 1] = {};
 
 int check(int user, Planning *p, Model *m) {
-  return rs_model_check(user, p, m, RS_MODEL_TEMPERED_STABLE);
+  return rs_model_check(user, p, m, WhExponent::TemperedStable);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ int rs_model_init(Model *m, const char *file) {
              : 0;
 }
 
-int rs_model_check(int user, Planning *p, Model *m, int model) {
+int rs_model_check(int user, Planning *p, Model *m, WhExponent model) {
   int bad = 0;
   for (int i = 0; i < m->nvar; i++) bad += ChkVar(p, &m->ModelParams[i]);
   // A file that cannot be read is already reported by its own rule.
@@ -52,7 +52,7 @@ int rs_method_init(PricingMethod *met, const QuorvelVarList &params, bool *writt
 
 namespace {
 
-void method_inputs(const VAR *mod, const PricingMethod *met, int model, RsRequest *req) {
+void method_inputs(const VAR *mod, const PricingMethod *met, WhExponent model, RsRequest *req) {
   req->model = model;
   req->path = mod[RS_TRANSITIONS].Vvalue.V_FILENAME;
   req->S0 = mod[RS_SPOT].Vvalue.V_DOUBLE;
@@ -74,7 +74,7 @@ int price(const RsRequest &req, PricingMethod *met) {
 
 }  // namespace
 
-int rs_compute_lim(void *Opt, void *Mod, PricingMethod *met, int model) {
+int rs_compute_lim(void *Opt, void *Mod, PricingMethod *met, WhExponent model) {
   const VAR *opt = static_cast<const VAR *>(Opt), *mod = static_cast<const VAR *>(Mod);
   RsRequest req;
   method_inputs(mod, met, model, &req);
@@ -85,8 +85,8 @@ int rs_compute_lim(void *Opt, void *Mod, PricingMethod *met, int model) {
   req.product = RsProduct::KnockOut;
   req.T = opt[LIM_MATURITY].Vvalue.V_DOUBLE - t0;
   req.K = payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  req.call = payoff->Compute == Call ? 1 : 0;
-  req.up = opt[LIM_UP].Vvalue.V_INT != 0 ? 1 : 0;
+  req.call = payoff->Compute == Call;
+  req.up = opt[LIM_UP].Vvalue.V_INT != 0;
   req.L = limit->Compute(limit->Par, t0);
   req.rebate = rebate->Compute(rebate->Par, t0);
   if (!(req.L > 0.0)) {
@@ -96,7 +96,7 @@ int rs_compute_lim(void *Opt, void *Mod, PricingMethod *met, int model) {
   return price(req, met);
 }
 
-int rs_compute_std(void *Opt, void *Mod, PricingMethod *met, int model, RsProduct product) {
+int rs_compute_std(void *Opt, void *Mod, PricingMethod *met, WhExponent model, RsProduct product) {
   const VAR *opt = static_cast<const VAR *>(Opt), *mod = static_cast<const VAR *>(Mod);
   RsRequest req;
   method_inputs(mod, met, model, &req);
@@ -104,7 +104,7 @@ int rs_compute_std(void *Opt, void *Mod, PricingMethod *met, int model, RsProduc
   req.product = product;
   req.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[RS_CURRENT_DATE].Vvalue.V_DOUBLE;
   req.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  req.call = payoff->Compute == Call ? 1 : 0;
+  req.call = payoff->Compute == Call;
   if (product == RsProduct::Digital) req.rebate = payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
   if (!(req.K > 0.0)) {
     Fprintf(2, "The strike must be positive\n");

@@ -24,8 +24,8 @@ int rs_model_init(Model *m, const char *file);
 
 // The model's check: the parameters' own rules, then the regime file's
 // values against the model's domain (rs_regime_file_bad), each refused value
-// named on the screen. model is RS_MODEL_KOU or RS_MODEL_TEMPERED_STABLE.
-int rs_model_check(int user, Planning *p, Model *m, int model);
+// named on the screen. model is WhExponent::Kou or WhExponent::TemperedStable.
+int rs_model_check(int user, Planning *p, Model *m, WhExponent model);
 
 // Positions of the method parameters.
 enum RsMethodParam { RS_SCALE = 0, RS_STEP = 1, RS_STEPS = 2, RS_STATE = 3, RS_NPAR = 4 };
@@ -52,8 +52,8 @@ int rs_method_init(PricingMethod *met, const QuorvelVarList &params, bool *writt
 // Prices the chosen regime's knock-out (family LIM) or, for the standard
 // family, the American call or put or the American digital; writes the
 // method's two results. 0 or an error index.
-int rs_compute_lim(void *Opt, void *Mod, PricingMethod *met, int model);
-int rs_compute_std(void *Opt, void *Mod, PricingMethod *met, int model, RsProduct product);
+int rs_compute_lim(void *Opt, void *Mod, PricingMethod *met, WhExponent model);
+int rs_compute_std(void *Opt, void *Mod, PricingMethod *met, WhExponent model, RsProduct product);
 
 // Option checks (0 accepts): European knock-outs on either side; the
 // options named.

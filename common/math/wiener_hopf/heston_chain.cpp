@@ -29,32 +29,23 @@ void fill(KovaVect *v, long n, double x) {
   for (long j = 0; j < n; ++j) v->array[j] = x;
 }
 
-// The inputs of a march that both pricers share.
-struct ChainInputs {
-  int model;
-  long n;
-  KovaVect *drift, *killing, *variance, *jump_down, *jump_up;
-  KovaMat *generator;
-  double omega, spot, lambda_minus, lambda_plus, par1, par2, r, T, h, scale;
-  long M;
-  KovaVect *price, *delta;
-};
-
-// Exponent codes findcoefnew knows.
-bool known_code(int model) { return (model >= 1 && model <= 4) || model == 6; }
+// The sides at which a state's step is regularised for its factorisation
+// (shifted by the damping): the Brownian exponent has no decay rates of
+// its own.
+constexpr double kRegulariserMinus = -5.0, kRegulariserPlus = 5.0;
 
 // Checks of the inputs the grid and the chain are built from; 0 or an error
 // index.
-int check_inputs(const ChainInputs &in) {
-  if (!known_code(in.model)) return UNTREATED_CASE;
+int check_inputs(const WhVarianceChainInputs &in) {
   for (const KovaVect *v : {in.drift, in.killing, in.variance, in.jump_down, in.jump_up})
-    if (!wh_vect_ok(v, in.n)) return UNTREATED_CASE;
+    if (!wh_vect_ok(v, in.states)) return UNTREATED_CASE;
   const KovaMat *G = in.generator;
-  if (G == nullptr || G->array == nullptr || G->m < in.n || G->n < in.n) return UNTREATED_CASE;
-  if (!(in.h > 0) || !std::isfinite(in.h) || !(in.T > 0) || !std::isfinite(in.T) ||
+  if (G == nullptr || G->array == nullptr || G->m < in.states || G->n < in.states)
+    return UNTREATED_CASE;
+  if (!(in.h > 0) || !std::isfinite(in.h) || !(in.maturity > 0) || !std::isfinite(in.maturity) ||
       !std::isfinite(in.scale))
     return UNTREATED_CASE;
-  if (in.M < 0 || in.M > 100000000) return STEP_NUMBER_TOO_SMALL;
+  if (in.steps < 0 || in.steps > 100000000) return STEP_NUMBER_TOO_SMALL;
   return 0;
 }
 
@@ -62,7 +53,7 @@ int check_inputs(const ChainInputs &in) {
 struct ChainProblem {
   bool american;
   bool up;          // barrier: up-and-out
-  int payoff;       // barrier: 1 call, 2 rebate only, else put; American: != 0 call
+  WhPayoff payoff;  // barrier: Call, Put or TouchDigital (rebate only); American: Call or Put
   double level;     // barrier L or strike K: centre of the grid
   double rebate;    // barrier only
   double K;         // strike
@@ -198,8 +189,9 @@ class ChainMoves {
   std::vector<double> A_, C_, cp_, inv_;
 };
 
-int chain_march(ChainInputs &in, const ChainProblem &pb, WhChainLog *log) {
-  const long n = in.n;
+int chain_march(const WhVarianceChainInputs &in, const ChainProblem &pb, KovaVect *price,
+                KovaVect *delta, WhChainLog *log) {
+  const long n = in.states;
   const double h = in.h, omega = in.omega;
   const int N = wh_chain_half_size(in.scale * pb.grid_log / h);
   if (N == 0) return MEMORY_ALLOCATION_FAILURE;
@@ -216,7 +208,7 @@ int chain_march(ChainInputs &in, const ChainProblem &pb, WhChainLog *log) {
   for (long j = 0; j < n; ++j)
     for (long k = 0; k < n; ++k)
       if (k != j) lam[j] += Q(j, k);
-  const double lm = in.lambda_minus + omega, lp = in.lambda_plus + omega;
+  const double lm = kRegulariserMinus + omega, lp = kRegulariserPlus + omega;
   const double *jd = in.jump_down->array, *ju = in.jump_up->array;
   // The rates of the moves on the damped rows.
   std::vector<double> rate(n, 0.0);
@@ -227,7 +219,7 @@ int chain_march(ChainInputs &in, const ChainProblem &pb, WhChainLog *log) {
 
   // Grid: barrier half a step off the barrier, American with x = 0 at point
   // N - 1; live points (all of them for the American).
-  const bool call = pb.american && pb.payoff != 0;
+  const bool call = pb.american && pb.payoff == WhPayoff::Call;
   const double phi = call ? 1.0 : -1.0;
   const double shift = pb.american ? 1.0 : (pb.up ? 1.5 : 0.5);
   std::vector<double> x(P), S(P), damp(P);
@@ -248,9 +240,9 @@ int chain_march(ChainInputs &in, const ChainProblem &pb, WhChainLog *log) {
   // lies beyond twice that has not stayed bounded. The damped values of a
   // high volatility state can grow so (their moves shift the price by far
   // more than the others') while the states below it keep their prices.
-  const double bound = 2.0 * ((call || (!pb.american && pb.payoff == 1)) ? in.spot
-                              : (!pb.american && pb.payoff == 2)         ? 0.0
-                                                                         : pb.K) +
+  const double bound = 2.0 * ((call || (!pb.american && pb.payoff == WhPayoff::Call)) ? in.spot
+                              : (!pb.american && pb.payoff == WhPayoff::TouchDigital) ? 0.0
+                                                                                      : pb.K) +
                        2.0 * std::fabs(pb.rebate) + 1e-9;
 
   const std::size_t row = static_cast<std::size_t>(P);
@@ -271,8 +263,8 @@ int chain_march(ChainInputs &in, const ChainProblem &pb, WhChainLog *log) {
   // kMinStepKilling: implicit steps of a growth near 1/dt turn singular.
   double growth = 0.0;
   for (long j = 0; j < n; ++j) growth = std::max(growth, rate[j] - lam[j] - in.killing->array[j]);
-  if (growth * in.T / (in.M + 1) > 1.0 - kMinStepKilling) {
-    const double least = std::ceil(growth * in.T / (1.0 - kMinStepKilling)) - 1.0;
+  if (growth * in.maturity / (in.steps + 1) > 1.0 - kMinStepKilling) {
+    const double least = std::ceil(growth * in.maturity / (1.0 - kMinStepKilling)) - 1.0;
     Fprintf(0,
             "\"TimeStepNumber\" must be at least %.0f for this volatility chain (its damped "
             "values grow at up to %g a year), or lower \"Scale of volatility range\"\n",
@@ -281,8 +273,8 @@ int chain_march(ChainInputs &in, const ChainProblem &pb, WhChainLog *log) {
   }
 
   for (int level = 1; level <= 3; ++level) {
-    const long count = level * in.M + 1;
-    const double dt = in.T / count;
+    const long count = level * in.steps + 1;
+    const double dt = in.maturity / count;
     if (log) {
       log->level_steps[level - 1] = count;
       log->levels = level;
@@ -298,8 +290,8 @@ int chain_march(ChainInputs &in, const ChainProblem &pb, WhChainLog *log) {
       const double v = in.variance->array[j];
       const double q = in.killing->array[j] - (rate[j] - lam[j]) + 1.0 / dt;
       const double order = pb.american ? 0.0 : (v > 0.004 ? 2.0 : 0.0);
-      if (!wh_state_rows(fft, in.model, N, in.drift->array[j], v, lm, lp, jd[j], ju[j], in.par1,
-                         in.par2, q, dt, h, order, infimum_first, omega, &rows[j]))
+      if (!wh_state_rows(fft, 6, N, in.drift->array[j], v, lm, lp, jd[j], ju[j], 0.0, 0.0, q, dt, h,
+                         order, infimum_first, omega, &rows[j]))
         return MEMORY_ALLOCATION_FAILURE;
       const double W_down = j >= 1 ? Q(j, j - 1) * dt * std::exp(-omega * jd[j]) : 0.0;
       const double W_up = j <= n - 2 ? Q(j, j + 1) * dt * std::exp(omega * ju[j]) : 0.0;
@@ -309,19 +301,19 @@ int chain_march(ChainInputs &in, const ChainProblem &pb, WhChainLog *log) {
       double *src = &source[j * row];
       if (pb.american) {
         // What the drift, the killing and the moves do to the share.
-        double Gj = lam[j] + in.r - in.drift->array[j] + (omega - 0.5) * v;
+        double Gj = lam[j] + in.interest - in.drift->array[j] + (omega - 0.5) * v;
         if (j >= 1) Gj -= std::exp(-jd[j]) * Q(j, j - 1);
         if (j <= n - 2) Gj -= std::exp(ju[j]) * Q(j, j + 1);
         for (int i = 0; i < P; ++i) u[i] = Gj * dt * damp[i] * S[i];
         wh_apply_row(fft, u.data(), rows[j].first.data());
         // Interest on the strike, carried through the first factor by its
         // multiplier m of the exponential.
-        const double R = -dt * in.r * pb.K / rows[j].D * rows[j].m;
+        const double R = -dt * in.interest * pb.K / rows[j].D * rows[j].m;
         for (int i = 0; i < P; ++i) src[i] = -phi * (R * damp[i] + u[i]);
       } else {
         // Interest on the rebate, taken once through the first factor so
         // that it sees the full implicit step (first order in dt).
-        for (int i = 0; i < P; ++i) src[i] = -dt * in.r * pb.rebate * damp[i];
+        for (int i = 0; i < P; ++i) src[i] = -dt * in.interest * pb.rebate * damp[i];
         wh_apply_row(fft, src, rows[j].first.data());
       }
     }
@@ -336,9 +328,9 @@ int chain_march(ChainInputs &in, const ChainProblem &pb, WhChainLog *log) {
           value = std::max(-phi * (S[i] - pb.K), 0.0);
         } else {
           double g = 0.0;
-          if (pb.payoff == 1)
+          if (pb.payoff == WhPayoff::Call)
             g = S[i] >= pb.K ? S[i] - pb.K : 0.0;
-          else if (pb.payoff != 2)
+          else if (pb.payoff != WhPayoff::TouchDigital)
             g = pb.K >= S[i] ? pb.K - S[i] : 0.0;
           value = g - pb.rebate;
         }
@@ -376,56 +368,47 @@ int chain_march(ChainInputs &in, const ChainProblem &pb, WhChainLog *log) {
       double value, derivative;
       wh_chain_read(x, V.data(), pb.level, in.spot, &value, &derivative);
       if (!(std::fabs(value) <= bound)) unbounded[j] = true;
-      in.price->array[j] += weights[level - 1] * value;
-      in.delta->array[j] += weights[level - 1] * derivative;
+      price->array[j] += weights[level - 1] * value;
+      delta->array[j] += weights[level - 1] * derivative;
     }
   }
 
   for (long j = 0; j < n; ++j)
     if (unbounded[j]) {
-      in.price->array[j] = in.delta->array[j] = std::numeric_limits<double>::quiet_NaN();
-    } else if (in.price->array[j] < 0) {
-      in.price->array[j] = 0.0;
-      in.delta->array[j] = 0.0;
+      price->array[j] = delta->array[j] = std::numeric_limits<double>::quiet_NaN();
+    } else if (price->array[j] < 0) {
+      price->array[j] = 0.0;
+      delta->array[j] = 0.0;
     }
   return 0;
 }
 
 }  // namespace
 
-int fastwienerhopf_hs(int model, long n, KovaVect *drift, KovaVect *killing, int, int up,
-                      double omega, double spot, double lambda_minus, double lambda_plus,
-                      double par1, double par2, double r, double, int payoff, KovaVect *variance,
-                      KovaVect *jump_down, KovaVect *jump_up, KovaMat *generator, double T,
-                      double h, double K, double L, double rebate, double scale, long M,
-                      KovaVect *price, KovaVect *delta) {
-  return wh_hs_barrier(model, n, drift, killing, up, omega, spot, lambda_minus, lambda_plus, par1,
-                       par2, r, payoff, variance, jump_down, jump_up, generator, T, h, K, L, rebate,
-                       scale, M, price, delta, nullptr);
+int fastwienerhopf_hs(const WhVarianceChainInputs &in, KovaVect *price, KovaVect *delta) {
+  return wh_hs_barrier(in, price, delta, nullptr);
 }
 
-int wh_hs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up, double omega,
-                  double spot, double lambda_minus, double lambda_plus, double par1, double par2,
-                  double r, int payoff, KovaVect *variance, KovaVect *jump_down, KovaVect *jump_up,
-                  KovaMat *generator, double T, double h, double K, double L, double rebate,
-                  double scale, long M, KovaVect *price, KovaVect *delta, WhChainLog *log) {
+int wh_hs_barrier(const WhVarianceChainInputs &in, KovaVect *price, KovaVect *delta,
+                  WhChainLog *log) {
+  const long n = in.states;
+  const bool up = in.side == WhBarrierSide::Up;
+  const double spot = in.spot, L = in.barrier;
   if (n < 1 || n > 100000 || !wh_vect_ok(price, n) || !wh_vect_ok(delta, n)) return UNTREATED_CASE;
   if (up ? spot >= L : spot <= L) {
-    fill(price, n, rebate);
+    fill(price, n, in.rebate);
     fill(delta, n, 0.0);
     return 0;
   }
   fill(price, n, 0.0);
   fill(delta, n, 0.0);
-  if (const int off = wh_spot_reach(spot, L, scale, up ? WhReachSide::Below : WhReachSide::Above))
+  if (const int off =
+          wh_spot_reach(spot, L, in.scale, up ? WhReachSide::Below : WhReachSide::Above))
     return off;
-  ChainInputs in{model,     n,     drift, killing,      variance,    jump_down, jump_up,
-                 generator, omega, spot,  lambda_minus, lambda_plus, par1,      par2,
-                 r,         T,     h,     scale,        M,           price,     delta};
   if (const int err = check_inputs(in)) return err;
   if (!(L > 0) || !std::isfinite(L)) return UNTREATED_CASE;
-  const ChainProblem pb{false, up != 0, payoff, L, rebate, K, std::log(2.0)};
-  const int err = chain_march(in, pb, log);
+  const ChainProblem pb{false, up, in.payoff, L, in.rebate, in.strike, std::log(2.0)};
+  const int err = chain_march(in, pb, price, delta, log);
   if (err) {
     fill(price, n, 0.0);
     fill(delta, n, 0.0);
@@ -433,33 +416,22 @@ int wh_hs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up,
   return err;
 }
 
-int fastwienerhopfamer_hs(int model, long n, KovaVect *drift, KovaVect *killing, int payoff,
-                          KovaVect *variance, double omega, double spot, double lambda_minus,
-                          double lambda_plus, double par1, double par2, double r, double,
-                          KovaVect *jump_down, KovaVect *jump_up, KovaMat *generator, double T,
-                          double h, double K, double scale, long M, KovaVect *price,
-                          KovaVect *delta) {
-  return wh_hs_american(model, n, drift, killing, payoff, variance, omega, spot, lambda_minus,
-                        lambda_plus, par1, par2, r, jump_down, jump_up, generator, T, h, K, scale,
-                        M, price, delta, nullptr);
+int fastwienerhopfamer_hs(const WhVarianceChainInputs &in, KovaVect *price, KovaVect *delta) {
+  return wh_hs_american(in, price, delta, nullptr);
 }
 
-int wh_hs_american(int model, long n, KovaVect *drift, KovaVect *killing, int payoff,
-                   KovaVect *variance, double omega, double spot, double lambda_minus,
-                   double lambda_plus, double par1, double par2, double r, KovaVect *jump_down,
-                   KovaVect *jump_up, KovaMat *generator, double T, double h, double K,
-                   double scale, long M, KovaVect *price, KovaVect *delta, WhChainLog *log) {
+int wh_hs_american(const WhVarianceChainInputs &in, KovaVect *price, KovaVect *delta,
+                   WhChainLog *log) {
+  const long n = in.states;
+  const double K = in.strike;
   if (n < 1 || n > 100000 || !wh_vect_ok(price, n) || !wh_vect_ok(delta, n)) return UNTREATED_CASE;
   fill(price, n, 0.0);
   fill(delta, n, 0.0);
-  if (const int off = wh_spot_reach(spot, K, scale, WhReachSide::Both)) return off;
-  ChainInputs in{model,     n,     drift, killing,      variance,    jump_down, jump_up,
-                 generator, omega, spot,  lambda_minus, lambda_plus, par1,      par2,
-                 r,         T,     h,     scale,        M,           price,     delta};
+  if (const int off = wh_spot_reach(in.spot, K, in.scale, WhReachSide::Both)) return off;
   if (const int err = check_inputs(in)) return err;
   if (!(K > 0) || !std::isfinite(K)) return UNTREATED_CASE;
-  const ChainProblem pb{true, false, payoff, K, 0.0, K, std::log(3.0)};
-  const int err = chain_march(in, pb, log);
+  const ChainProblem pb{true, false, in.payoff, K, 0.0, K, std::log(3.0)};
+  const int err = chain_march(in, pb, price, delta, log);
   if (err) {
     fill(price, n, 0.0);
     fill(delta, n, 0.0);

@@ -33,7 +33,7 @@ bool read_regimes(const RsRequest &req, RegimeData *d) {
   KovaVect *c[8] = {};
   KovaMat *Q = nullptr;
   int ok;
-  if (req.model == RS_MODEL_KOU)
+  if (req.model == WhExponent::Kou)
     ok = readparamskou_rs(&d->n, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &Q, req.path);
   else
     ok = readparamstsl_rs(&d->n, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &Q,
@@ -88,8 +88,8 @@ bool inside(const RegimeRule &r, double v) {
 
 // Reports every value of the regime rows outside its interval (an order of
 // exactly 1, whose exponent has another form, included); the count.
-int regime_values_bad(const RegimeData &d, int model, const char *path) {
-  const bool kou = model == RS_MODEL_KOU;
+int regime_values_bad(const RegimeData &d, WhExponent model, const char *path) {
+  const bool kou = model == WhExponent::Kou;
   const RegimeRule *rules = kou ? kKouRules : kTsRules;
   const int columns = kou ? 7 : 8, negated = kou ? 3 : 4;
   int bad = 0;
@@ -135,7 +135,7 @@ int rs_levy_price(const RsRequest &req, double *price, double *delta) {
   }
   if (regime_values_bad(d, req.model, req.path) != 0) return UNTREATED_CASE;
   double *R = d.col[0]->array, *D = d.col[1]->array;
-  const bool kou = req.model == RS_MODEL_KOU;
+  const bool kou = req.model == WhExponent::Kou;
   // Kou: sigma, -eta+, eta-, lambda, p; tempered stable: alpha+, alpha-,
   // -lambda+, lambda-, C+, C-.
   std::unique_ptr<double[]> up(new double[n]), down(new double[n]);
@@ -147,10 +147,10 @@ int rs_levy_price(const RsRequest &req, double *price, double *delta) {
   bool upper;
   switch (req.product) {
     case RsProduct::KnockOut:
-      upper = req.up != 0;
+      upper = req.up;
       break;
     case RsProduct::American:
-      upper = req.call != 0;
+      upper = req.call;
       break;
     default:
       upper = true;
@@ -206,26 +206,46 @@ int rs_levy_price(const RsRequest &req, double *price, double *delta) {
     lambda_plus = d.col[5].get();
   }
   constexpr double kTolerance = 1e-7;
+  WhRegimeInputs in{.exponent = req.model,
+                    .payoff = req.call ? WhPayoff::Call : WhPayoff::Put,
+                    .side = req.up ? WhBarrierSide::Up : WhBarrierSide::Down,
+                    .regimes = n,
+                    .drift = mu.get(),
+                    .killing = rho.get(),
+                    .lambda_minus = lambda_minus,
+                    .lambda_plus = lambda_plus,
+                    .nu_plus = P1,
+                    .nu_minus = P2,
+                    .c_plus = P3,
+                    .c_minus = P4,
+                    .interest = d.col[0].get(),
+                    .dividend = d.col[1].get(),
+                    .strike = strike.get(),
+                    .rebate = rebate.get(),
+                    .generator = d.Q.get(),
+                    .steps = req.steps,
+                    .omega = omega,
+                    .spot = req.S0,
+                    .maturity = req.T,
+                    .h = req.h,
+                    .scale = req.scale,
+                    .tolerance = kTolerance,
+                    .barrier = req.L};
   int status;
   switch (req.product) {
     case RsProduct::KnockOut:
-      status =
-          fastwienerhopf_rs(req.model, n, mu.get(), rho.get(), 1, req.up, omega, req.S0, req.T,
-                            req.h, req.L, req.scale, kTolerance, req.call, lambda_minus,
-                            lambda_plus, P1, P2, P3, P4, d.col[0].get(), d.col[1].get(), d.Q.get(),
-                            strike.get(), rebate.get(), req.steps, pr.get(), de.get());
+      status = fastwienerhopf_rs(in, pr.get(), de.get());
       break;
     case RsProduct::Digital:
-      status = fastwienerhopf_rs(req.model, n, mu.get(), rho.get(), 1, 1, omega, req.S0, req.T,
-                                 req.h, req.K, req.scale, kTolerance, 2, lambda_minus, lambda_plus,
-                                 P1, P2, P3, P4, d.col[0].get(), d.col[1].get(), d.Q.get(),
-                                 strike.get(), rebate.get(), req.steps, pr.get(), de.get());
+      // The first touch of the strike from below: an up barrier at the
+      // strike that pays the rebate only.
+      in.payoff = WhPayoff::TouchDigital;
+      in.side = WhBarrierSide::Up;
+      in.barrier = req.K;
+      status = fastwienerhopf_rs(in, pr.get(), de.get());
       break;
     default:
-      status = fastwienerhopfamerican_rs(
-          req.model, n, mu.get(), rho.get(), req.call, lambda_minus, omega, req.S0, req.T, req.h,
-          req.scale, kTolerance, lambda_plus, P1, P2, P3, P4, d.col[0].get(), d.col[1].get(),
-          d.Q.get(), strike.get(), req.steps, pr.get(), de.get());
+      status = fastwienerhopfamerican_rs(in, pr.get(), de.get());
   }
   if (status != 0) return status;
   *price = pr->array[req.state - 1];
@@ -234,7 +254,7 @@ int rs_levy_price(const RsRequest &req, double *price, double *delta) {
   return 0;
 }
 
-int rs_regime_file_bad(int model, const char *path) {
+int rs_regime_file_bad(WhExponent model, const char *path) {
   RsRequest req;
   req.model = model;
   req.path = path;

@@ -5,22 +5,21 @@
 #ifndef QUORVEL_MATH_WIENER_HOPF_REGIME_METHODS_H
 #define QUORVEL_MATH_WIENER_HOPF_REGIME_METHODS_H
 
-// Exponent codes of the regime models (wiener_hopf.h).
-constexpr int RS_MODEL_TEMPERED_STABLE = 1;
-constexpr int RS_MODEL_KOU = 4;
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
 
 enum class RsProduct { KnockOut, American, Digital };
 
+// model is WhExponent::Kou or WhExponent::TemperedStable.
 struct RsRequest {
-  int model = RS_MODEL_KOU;
+  WhExponent model = WhExponent::Kou;
   RsProduct product = RsProduct::KnockOut;
   const char *path = nullptr;  // the regime file
   double S0 = 0, T = 0;
   double scale = 0, h = 0;
   long steps = 0;
   long state = 1;     // starting regime, 1 .. n
-  int call = 0;       // 1 for a call payoff
-  int up = 0;         // knock-out: 1 upper barrier, 0 lower
+  bool call = false;  // a call payoff, else a put
+  bool up = false;    // knock-out: an upper barrier, else a lower one
   double K = 0;       // strike (digital: the level that pays)
   double L = 0;       // knock-out barrier
   double rebate = 0;  // knock-out rebate, digital amount
@@ -40,7 +39,7 @@ double rs_damping(bool upper, const double *decay_up, const double *decay_down, 
 // between 0 and 2 and other than 1, lambda+ > 1, lambda- > 0, C+, C- >= 0.
 // Returns the count of refused values, 1 for a file the reader refuses
 // (after the reader's own line).
-int rs_regime_file_bad(int model, const char *path);
+int rs_regime_file_bad(WhExponent model, const char *path);
 
 // Reads the regime file anew, checks every regime's parameters and the
 // chosen state, prices and writes the chosen regime's price and delta.

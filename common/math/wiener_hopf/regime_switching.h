@@ -35,8 +35,8 @@
 // Return: 0 on success and for the immediate case (price and delta per
 // regime in entries 0..n-1 of `price` and `delta`). On inputs they cannot
 // price, every price and delta is 0 and an error index of common/error_msg.h
-// is returned: UNTREATED_CASE for a model code other than 1 and 4, a
-// regime count below 1, vectors or a generator shorter than n, a spot, a
+// is returned: UNTREATED_CASE for an exponent other than TemperedStable and
+// Kou, a regime count below 1, vectors or a generator shorter than n, a spot, a
 // space step or maturity that is not positive and finite, a scale that is
 // not finite, a tolerance that is negative or not finite, or (American) a
 // strike that is not positive;
@@ -49,6 +49,7 @@
 #ifndef QUORVEL_MATH_WIENER_HOPF_REGIME_SWITCHING_H
 #define QUORVEL_MATH_WIENER_HOPF_REGIME_SWITCHING_H
 
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "kova/kova_vector.h"
 
 // Reads a Kou regime file. On success: n, seven column vectors of n + 1
@@ -80,49 +81,59 @@ int readparamstsl_rs(int *n, KovaVect **rate, KovaVect **dividend, KovaVect **nu
                      KovaVect **nu_minus, KovaVect **minus_lambda_plus, KovaVect **lambda_minus,
                      KovaVect **c_plus, KovaVect **c_minus, KovaMat **generator, const char *path);
 
-// Knock-out barrier option with its rebate paid at the touch (payoff 1 call,
-// 2 rebate only, any other value put), up != 0 up-and-out, else
-// down-and-out, for every starting regime. The log-price grid is centred on
-// the barrier L; its live half reaches the range of the law past the spot
-// (the law weighted by the price for a down-and-out call), at least
-// scale ln 2. The march is repeated with steps + 1, 2 steps + 1 and
-// 3 steps + 1 time steps and the three prices are combined by Richardson
-// extrapolation (weights 1/2, -4, 9/2); a negative extrapolated price is
-// reported as 0 with delta 0. The fifth argument and `dividend` are not read.
-//
-// Per regime: drift mu_j, killing r_j - kappa_j(omega) of the damped process
-// (tempered stable: without the drift term, which the pricer subtracts),
-// lambda_minus < 0 < lambda_plus, nu_plus and nu_minus (Kou: both sigma_j),
-// c_plus and c_minus (Kou: the up and down jump intensities; tempered
-// stable: c Gamma(-nu)), interest r_j, strike and rebate.
+// The regimes and the option of both pricers. Per regime j (entries
+// 0..n-1, n = regimes): drift mu_j, killing r_j - kappa_j(omega) of the
+// damped process (tempered stable: without the drift term, which the
+// pricers subtract), lambda_minus < 0 < lambda_plus, nu_plus and nu_minus
+// (Kou: both sigma_j), c_plus and c_minus (Kou: the up and down jump
+// intensities; tempered stable: c Gamma(-nu)), interest r_j, the continuous
+// dividend rate (American pricer only), strike and rebate (barrier pricer
+// only); generator is the regimes x regimes generator. The pricers change
+// the vectors and the generator in place, as said above. exponent is
+// TemperedStable or Kou; side and barrier are read by the barrier pricer
+// only.
+struct WhRegimeInputs {
+  WhExponent exponent = WhExponent::Kou;
+  WhPayoff payoff = WhPayoff::Put;
+  WhBarrierSide side = WhBarrierSide::Down;
+  long regimes = 0;
+  KovaVect *drift = nullptr, *killing = nullptr;
+  KovaVect *lambda_minus = nullptr, *lambda_plus = nullptr, *nu_plus = nullptr, *nu_minus = nullptr,
+           *c_plus = nullptr, *c_minus = nullptr;
+  KovaVect *interest = nullptr, *dividend = nullptr, *strike = nullptr, *rebate = nullptr;
+  KovaMat *generator = nullptr;
+  long steps = 0;
+  double omega = 0, spot = 0, maturity = 0, h = 0, scale = 0, tolerance = 0;
+  double barrier = 0;
+};
+
+// Knock-out barrier option with its rebate paid at the touch (payoff Call,
+// Put or TouchDigital: the rebate only), on the barrier side of the record,
+// for every starting regime. The log-price grid is centred on the barrier
+// L; its live half reaches the range of the law past the spot (the law
+// weighted by the price for a down-and-out call), at least scale ln 2. The
+// march is repeated with steps + 1, 2 steps + 1 and 3 steps + 1 time steps
+// and the three prices are combined by Richardson extrapolation (weights
+// 1/2, -4, 9/2); a negative extrapolated price is reported as 0 with delta
+// 0. The dividend is not read.
 //
 // Immediate case: spot at or beyond the barrier gives the rebates and
 // delta 0. A spot more than a factor e^3 from the barrier is refused
 // (COMPUTATION_FAILED after a line).
-int fastwienerhopf_rs(int model, long n, KovaVect *drift, KovaVect *killing, int unused, int up,
-                      double omega, double spot, double T, double h, double L, double scale,
-                      double tolerance, int payoff, KovaVect *lambda_minus, KovaVect *lambda_plus,
-                      KovaVect *nu_plus, KovaVect *nu_minus, KovaVect *c_plus, KovaVect *c_minus,
-                      KovaVect *interest, KovaVect *dividend, KovaMat *generator, KovaVect *strike,
-                      KovaVect *rebate, long steps, KovaVect *price, KovaVect *delta);
+int fastwienerhopf_rs(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta);
 
-// American call (payoff 1) or put (payoff 0) for every starting regime on a
-// grid centred on the geometric mean G of the strikes that reaches the range
-// of the law on both sides of the spot (above it, for a put, weighted by the
-// price), at least scale ln((2.5 Kmax - 0.4 Kmin)/G). A spot out of the money
-// by more than a factor e^3 is refused (COMPUTATION_FAILED after a line):
-// the price is then the small difference of phi (S - K) and the premium. Two marches, of `steps`
-// (at least 1) and 2 `steps` steps, combined as 2 P(2 steps) - P(steps): the premium's first-order
-// error in the time step cancels (one march left a call without dividends below its European
-// value). killing is r_j - kappa_j(omega) as for fastwienerhopf_rs; dividend holds the continuous
-// dividend rates. The price is floored at 0, the delta is reported as computed.
-int fastwienerhopfamerican_rs(int model, long n, KovaVect *drift, KovaVect *killing, int payoff,
-                              KovaVect *lambda_minus, double omega, double spot, double T, double h,
-                              double scale, double tolerance, KovaVect *lambda_plus,
-                              KovaVect *nu_plus, KovaVect *nu_minus, KovaVect *c_plus,
-                              KovaVect *c_minus, KovaVect *interest, KovaVect *dividend,
-                              KovaMat *generator, KovaVect *strike, long steps, KovaVect *price,
-                              KovaVect *delta);
+// American call or put (payoff Call or Put) for every starting regime on a
+// grid centred on the geometric mean G of the strikes that reaches the
+// range of the law on both sides of the spot (above it, for a put, weighted
+// by the price), at least scale ln((2.5 Kmax - 0.4 Kmin)/G). A spot out of
+// the money by more than a factor e^3 is refused (COMPUTATION_FAILED after
+// a line): the price is then the small difference of phi (S - K) and the
+// premium. Two marches, of `steps` (at least 1) and 2 `steps` steps,
+// combined as 2 P(2 steps) - P(steps): the premium's first-order error in
+// the time step cancels (one march left a call without dividends below its
+// European value). The price is floored at 0, the delta is reported as
+// computed. Side, barrier and rebate are not read.
+int fastwienerhopfamerican_rs(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta);
 
 // Cuts source at index k by the sign of omega into destination (length
 // entries): omega > 0 keeps entries 0..k and zeroes the rest, otherwise

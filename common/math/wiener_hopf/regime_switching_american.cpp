@@ -22,24 +22,20 @@ void fill(KovaVect *v, long n, double x) {
 
 }  // namespace
 
-int fastwienerhopfamerican_rs(int model, long n, KovaVect *drift, KovaVect *killing, int payoff,
-                              KovaVect *lambda_minus, double omega, double spot, double T, double h,
-                              double scale, double tolerance, KovaVect *lambda_plus,
-                              KovaVect *nu_plus, KovaVect *nu_minus, KovaVect *c_plus,
-                              KovaVect *c_minus, KovaVect *interest, KovaVect *dividend,
-                              KovaMat *generator, KovaVect *strike, long steps, KovaVect *price,
-                              KovaVect *delta) {
-  return wh_rs_american(model, n, drift, killing, payoff, lambda_minus, omega, spot, T, h, scale,
-                        tolerance, lambda_plus, nu_plus, nu_minus, c_plus, c_minus, interest,
-                        dividend, generator, strike, steps, price, delta, nullptr);
+int fastwienerhopfamerican_rs(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta) {
+  return wh_rs_american(in, price, delta, nullptr);
 }
 
-int wh_rs_american(int model, long n, KovaVect *drift, KovaVect *killing, int payoff,
-                   KovaVect *lambda_minus, double omega, double spot, double T, double h,
-                   double scale, double tolerance, KovaVect *lambda_plus, KovaVect *nu_plus,
-                   KovaVect *nu_minus, KovaVect *c_plus, KovaVect *c_minus, KovaVect *interest,
-                   KovaVect *dividend, KovaMat *generator, KovaVect *strike, long steps,
-                   KovaVect *price, KovaVect *delta, WhChainLog *log) {
+int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, WhChainLog *log) {
+  const WhExponent model = in.exponent;
+  const long n = in.regimes, steps = in.steps;
+  const double spot = in.spot, T = in.maturity, scale = in.scale, tolerance = in.tolerance;
+  double omega = in.omega, h = in.h;
+  KovaVect *drift = in.drift, *killing = in.killing, *lambda_minus = in.lambda_minus,
+           *lambda_plus = in.lambda_plus, *nu_plus = in.nu_plus, *nu_minus = in.nu_minus,
+           *c_plus = in.c_plus, *c_minus = in.c_minus, *interest = in.interest,
+           *dividend = in.dividend, *strike = in.strike;
+  KovaMat *generator = in.generator;
   if (n < 1 || n > 100000 || !wh_vect_ok(price, n) || !wh_vect_ok(delta, n)) return UNTREATED_CASE;
   fill(price, n, 0.0);
   fill(delta, n, 0.0);
@@ -55,10 +51,10 @@ int wh_rs_american(int model, long n, KovaVect *drift, KovaVect *killing, int pa
     Kmax = std::max(Kmax, K[j]);
   }
   const double Kbar = std::exp(log_sum / n);  // geometric mean of the strikes
-  const bool call = payoff != 0;
+  const bool call = in.payoff == WhPayoff::Call;
   const double phi = call ? 1.0 : -1.0;
 
-  if (model != 1 && model != 4) return UNTREATED_CASE;
+  if (model != WhExponent::TemperedStable && model != WhExponent::Kou) return UNTREATED_CASE;
   if (generator == nullptr || generator->array == nullptr || generator->m < n || generator->n < n)
     return UNTREATED_CASE;
   if (!(h > 0) || !std::isfinite(h) || !(T > 0) || !std::isfinite(T) || !(tolerance >= 0) ||
@@ -117,7 +113,7 @@ int wh_rs_american(int model, long n, KovaVect *drift, KovaVect *killing, int pa
     for (long k = 0; k < n; ++k) lam[j] += G(j, k);
     lambda_minus->array[j] += omega;
     lambda_plus->array[j] += omega;
-    if (model == 4) {
+    if (model == WhExponent::Kou) {
       const double s = nu_minus->array[j];
       drift->array[j] += s * s * omega;
       c_plus->array[j] *= (lambda_minus->array[j] - omega) / lambda_minus->array[j];
@@ -158,9 +154,10 @@ int wh_rs_american(int model, long n, KovaVect *drift, KovaVect *killing, int pa
     }
     for (long j = 0; j < n; ++j) {
       const double q = killing->array[j] + 1.0 / dt;
-      if (!wh_state_rows(fft, model, M, drift->array[j], nu_minus->array[j], lambda_minus->array[j],
-                         lambda_plus->array[j], nu_plus->array[j], nu_minus->array[j],
-                         c_plus->array[j], c_minus->array[j], q, dt, h, 0.0, call, omega, &rows[j]))
+      if (!wh_state_rows(fft, static_cast<int>(model), M, drift->array[j], nu_minus->array[j],
+                         lambda_minus->array[j], lambda_plus->array[j], nu_plus->array[j],
+                         nu_minus->array[j], c_plus->array[j], c_minus->array[j], q, dt, h, 0.0,
+                         call, omega, &rows[j]))
         return MEMORY_ALLOCATION_FAILURE;
     }
     // Generator rows times dt; the strike term of each regime, carried

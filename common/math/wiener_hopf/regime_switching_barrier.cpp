@@ -32,23 +32,23 @@ void cuteom(KovaVect *destination, const KovaVect *source, long length, long k, 
   }
 }
 
-int fastwienerhopf_rs(int model, long n, KovaVect *drift, KovaVect *killing, int, int up,
-                      double omega, double spot, double T, double h, double L, double scale,
-                      double tolerance, int payoff, KovaVect *lambda_minus, KovaVect *lambda_plus,
-                      KovaVect *nu_plus, KovaVect *nu_minus, KovaVect *c_plus, KovaVect *c_minus,
-                      KovaVect *interest, KovaVect *, KovaMat *generator, KovaVect *strike,
-                      KovaVect *rebate, long steps, KovaVect *price, KovaVect *delta) {
-  return wh_rs_barrier(model, n, drift, killing, up, omega, spot, T, h, L, scale, tolerance, payoff,
-                       lambda_minus, lambda_plus, nu_plus, nu_minus, c_plus, c_minus, interest,
-                       generator, strike, rebate, steps, price, delta, nullptr);
+int fastwienerhopf_rs(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta) {
+  return wh_rs_barrier(in, price, delta, nullptr);
 }
 
-int wh_rs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up, double omega,
-                  double spot, double T, double h, double L, double scale, double tolerance,
-                  int payoff, KovaVect *lambda_minus, KovaVect *lambda_plus, KovaVect *nu_plus,
-                  KovaVect *nu_minus, KovaVect *c_plus, KovaVect *c_minus, KovaVect *interest,
-                  KovaMat *generator, KovaVect *strike, KovaVect *rebate, long steps,
-                  KovaVect *price, KovaVect *delta, WhChainLog *log) {
+int wh_rs_barrier(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, WhChainLog *log) {
+  const WhExponent model = in.exponent;
+  const long n = in.regimes, steps = in.steps;
+  const bool up = in.side == WhBarrierSide::Up;
+  const WhPayoff payoff = in.payoff;
+  const double spot = in.spot, T = in.maturity, L = in.barrier, scale = in.scale,
+               tolerance = in.tolerance;
+  double omega = in.omega, h = in.h;
+  KovaVect *drift = in.drift, *killing = in.killing, *lambda_minus = in.lambda_minus,
+           *lambda_plus = in.lambda_plus, *nu_plus = in.nu_plus, *nu_minus = in.nu_minus,
+           *c_plus = in.c_plus, *c_minus = in.c_minus, *interest = in.interest, *strike = in.strike,
+           *rebate = in.rebate;
+  KovaMat *generator = in.generator;
   if (n < 1 || n > 100000 || !wh_vect_ok(price, n) || !wh_vect_ok(delta, n)) return UNTREATED_CASE;
   for (const KovaVect *v : {drift, killing, lambda_minus, lambda_plus, nu_plus, nu_minus, c_plus,
                             c_minus, interest, strike, rebate})
@@ -68,7 +68,7 @@ int wh_rs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up,
   fill(price, n, 0.0);
   fill(delta, n, 0.0);
 
-  if (model != 1 && model != 4) return UNTREATED_CASE;
+  if (model != WhExponent::TemperedStable && model != WhExponent::Kou) return UNTREATED_CASE;
   if (generator == nullptr || generator->array == nullptr || generator->m < n || generator->n < n)
     return UNTREATED_CASE;
   if (!(h > 0) || !std::isfinite(h) || !(T > 0) || !std::isfinite(T) || !(tolerance >= 0) ||
@@ -104,7 +104,7 @@ int wh_rs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up,
   }
   const double reach =
       up ? -x0 + wh_rs_tail_distance(law, T, 0.0, -1, kWhRsTailMass)
-         : x0 + wh_rs_tail_distance(law, T, payoff == 1 ? 1.0 : 0.0, 1, kWhRsTailMass);
+         : x0 + wh_rs_tail_distance(law, T, payoff == WhPayoff::Call ? 1.0 : 0.0, 1, kWhRsTailMass);
   const double X = std::max(scale * std::log(2.0), reach);
   int M = 0;
   // Tables: previous, current, new, source and two factor rows per regime.
@@ -127,7 +127,7 @@ int wh_rs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up,
     for (long k = 0; k < n; ++k) lam[j] += G(j, k);
     lambda_minus->array[j] += omega;
     lambda_plus->array[j] += omega;
-    if (model == 4) {
+    if (model == WhExponent::Kou) {
       const double s = nu_minus->array[j];
       drift->array[j] += s * s * omega;
       c_plus->array[j] *= (lambda_minus->array[j] - omega) / lambda_minus->array[j];
@@ -137,7 +137,7 @@ int wh_rs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up,
       killing->array[j] += lam[j] - omega * drift->array[j];
     }
   }
-  const double order = model == 4 ? 2.0 : 0.0;
+  const double order = model == WhExponent::Kou ? 2.0 : 0.0;
 
   // Grid relative to the barrier, half a step off it; live points below the
   // barrier (up) or above it (down).
@@ -172,10 +172,10 @@ int wh_rs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up,
     }
     for (long j = 0; j < n; ++j) {
       const double q = killing->array[j] + 1.0 / dt;
-      if (!wh_state_rows(fft, model, M, drift->array[j], nu_minus->array[j], lambda_minus->array[j],
-                         lambda_plus->array[j], nu_plus->array[j], nu_minus->array[j],
-                         c_plus->array[j], c_minus->array[j], q, dt, h, order, up != 0, omega,
-                         &rows[j]))
+      if (!wh_state_rows(fft, static_cast<int>(model), M, drift->array[j], nu_minus->array[j],
+                         lambda_minus->array[j], lambda_plus->array[j], nu_plus->array[j],
+                         nu_minus->array[j], c_plus->array[j], c_minus->array[j], q, dt, h, order,
+                         up, omega, &rows[j]))
         return MEMORY_ALLOCATION_FAILURE;
       // The rebate's source: coupling to the other regimes' rebates, less
       // interest and leaving on the own. It enters between the two factors,
@@ -197,9 +197,9 @@ int wh_rs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up,
       const double K = strike->array[j];
       for (int i = live_begin; i < live_end; ++i) {
         double g = 0.0;
-        if (payoff == 1)
+        if (payoff == WhPayoff::Call)
           g = S[i] >= K ? S[i] - K : 0.0;
-        else if (payoff != 2)
+        else if (payoff != WhPayoff::TouchDigital)
           g = K >= S[i] ? K - S[i] : 0.0;
         prev[j * row + i] = E[i] * (g - R[j]);
       }

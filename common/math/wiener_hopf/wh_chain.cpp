@@ -105,7 +105,7 @@ double wh_rs_exponent(const WhRsLaw &law, long j, double u) {
   const double up_rate = -law.lambda_minus[j], down_rate = law.lambda_plus[j];
   if (!(u < up_rate) || !(-u < down_rate)) return std::numeric_limits<double>::quiet_NaN();
   const double mu = law.drift[j], cp = law.c_plus[j], cm = law.c_minus[j];
-  if (law.model == 4) {
+  if (law.exponent == WhExponent::Kou) {
     const double s = law.nu_minus[j];
     return mu * u + 0.5 * s * s * u * u + cp * u / (up_rate - u) - cm * u / (down_rate + u);
   }
@@ -159,7 +159,7 @@ double wh_rs_damping(double omega, double X) {
 void wh_rs_rebase_killing(const WhRsLaw &law, double *killing, double omega, double omega2) {
   for (long j = 0; j < law.n; ++j) {
     double change = wh_rs_exponent(law, j, omega) - wh_rs_exponent(law, j, omega2);
-    if (law.model != 4) change -= law.drift[j] * (omega - omega2);
+    if (law.exponent != WhExponent::Kou) change -= law.drift[j] * (omega - omega2);
     killing[j] += change;
   }
 }

@@ -7,8 +7,12 @@
 
 #include <vector>
 
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/wh_packed.h"
 #include "kova/kova_vector.h"
+
+struct WhRegimeInputs;
+struct WhVarianceChainInputs;
 
 // Largest grid half-size the chain pricers build.
 constexpr int kWhChainMaxHalfSize = 1 << 24;
@@ -59,14 +63,14 @@ void wh_chain_read(const std::vector<double> &x, const double *V, double level, 
 
 // The law of a regime-switching log-price, for sizing the grid: per regime
 // (entries 0..n-1) the inputs of the regime-switching pricers as the
-// methods build them, before the pricers damp them. Kou (code 4): drift,
+// methods build them, before the pricers damp them. Kou: drift,
 // lambda_minus = -eta+, lambda_plus = eta-, nu_minus the volatility,
-// c_plus and c_minus the up and down jump intensities. Tempered stable
-// (code 1): drift, lambda_minus = -lambda+, lambda_plus = lambda-, nu_plus
+// c_plus and c_minus the up and down jump intensities. Tempered stable:
+// drift, lambda_minus = -lambda+, lambda_plus = lambda-, nu_plus
 // and nu_minus the orders, c_plus and c_minus the intensities times
 // Gamma(-order).
 struct WhRsLaw {
-  int model = 4;
+  WhExponent exponent = WhExponent::Kou;
   long n = 0;
   const double *drift = nullptr, *lambda_minus = nullptr, *lambda_plus = nullptr,
                *nu_plus = nullptr, *nu_minus = nullptr, *c_plus = nullptr, *c_minus = nullptr;
@@ -132,29 +136,13 @@ struct WhChainLog {
 
 // The regime-switching pricers with their log; the public entry points pass
 // a null log.
-int wh_rs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up, double omega,
-                  double spot, double T, double h, double L, double scale, double tolerance,
-                  int payoff, KovaVect *lambda_minus, KovaVect *lambda_plus, KovaVect *nu_plus,
-                  KovaVect *nu_minus, KovaVect *c_plus, KovaVect *c_minus, KovaVect *interest,
-                  KovaMat *generator, KovaVect *strike, KovaVect *rebate, long steps,
-                  KovaVect *price, KovaVect *delta, WhChainLog *log);
-int wh_rs_american(int model, long n, KovaVect *drift, KovaVect *killing, int payoff,
-                   KovaVect *lambda_minus, double omega, double spot, double T, double h,
-                   double scale, double tolerance, KovaVect *lambda_plus, KovaVect *nu_plus,
-                   KovaVect *nu_minus, KovaVect *c_plus, KovaVect *c_minus, KovaVect *interest,
-                   KovaVect *dividend, KovaMat *generator, KovaVect *strike, long steps,
-                   KovaVect *price, KovaVect *delta, WhChainLog *log);
+int wh_rs_barrier(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, WhChainLog *log);
+int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, WhChainLog *log);
 
 // The variance-chain pricers with their log.
-int wh_hs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up, double omega,
-                  double spot, double lambda_minus, double lambda_plus, double par1, double par2,
-                  double r, int payoff, KovaVect *variance, KovaVect *jump_down, KovaVect *jump_up,
-                  KovaMat *generator, double T, double h, double K, double L, double rebate,
-                  double scale, long M, KovaVect *price, KovaVect *delta, WhChainLog *log);
-int wh_hs_american(int model, long n, KovaVect *drift, KovaVect *killing, int payoff,
-                   KovaVect *variance, double omega, double spot, double lambda_minus,
-                   double lambda_plus, double par1, double par2, double r, KovaVect *jump_down,
-                   KovaVect *jump_up, KovaMat *generator, double T, double h, double K,
-                   double scale, long M, KovaVect *price, KovaVect *delta, WhChainLog *log);
+int wh_hs_barrier(const WhVarianceChainInputs &in, KovaVect *price, KovaVect *delta,
+                  WhChainLog *log);
+int wh_hs_american(const WhVarianceChainInputs &in, KovaVect *price, KovaVect *delta,
+                   WhChainLog *log);
 
 #endif

@@ -36,10 +36,26 @@ int wh_hes_bar(int is_up, int is_call, int M, int n, double *ptprice, double *pt
   if (const int err =
           hes1d_wh_chain(n, V0, kappa, theta, sigma, rho, r, q, vol_scale, omega, &chain))
     return err;
-  const int status =
-      fastwienerhopf_hs(6, n, chain.drift, chain.killing, 1, is_up, omega, S0, -5.0, 5.0, 0.0, 0.0,
-                        r, q, is_call, chain.variance, chain.jump_down, chain.jump_up, chain.Q, T,
-                        h, K, L, rebate, scale, M, chain.price, chain.delta);
+  const WhVarianceChainInputs in{.states = n,
+                                 .drift = chain.drift,
+                                 .killing = chain.killing,
+                                 .variance = chain.variance,
+                                 .jump_down = chain.jump_down,
+                                 .jump_up = chain.jump_up,
+                                 .generator = chain.Q,
+                                 .payoff = is_call ? WhPayoff::Call : WhPayoff::Put,
+                                 .side = is_up ? WhBarrierSide::Up : WhBarrierSide::Down,
+                                 .steps = M,
+                                 .omega = omega,
+                                 .spot = S0,
+                                 .interest = r,
+                                 .maturity = T,
+                                 .h = h,
+                                 .scale = scale,
+                                 .strike = K,
+                                 .barrier = L,
+                                 .rebate = rebate};
+  const int status = fastwienerhopf_hs(in, chain.price, chain.delta);
   *ptprice = chain.price->array[chain.m - 1];
   *ptdelta = chain.delta->array[chain.m - 1];
   // Large log-price shifts at the upper volatility states can make the

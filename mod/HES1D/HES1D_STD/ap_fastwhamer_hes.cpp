@@ -42,9 +42,23 @@ int wh_hes_amer(int is_call, int M, int n, double *ptprice, double *ptdelta, dou
   if (const int err =
           hes1d_wh_chain(n, V0, kappa, theta, sigma, rho, r, q, vol_scale, omega, &chain))
     return err;
-  const int status = fastwienerhopfamer_hs(
-      6, n, chain.drift, chain.killing, is_call, chain.variance, omega, S0, -5.0, 5.0, 0.0, 0.0, r,
-      q, chain.jump_down, chain.jump_up, chain.Q, T, h, K, scale, M, chain.price, chain.delta);
+  const WhVarianceChainInputs in{.states = n,
+                                 .drift = chain.drift,
+                                 .killing = chain.killing,
+                                 .variance = chain.variance,
+                                 .jump_down = chain.jump_down,
+                                 .jump_up = chain.jump_up,
+                                 .generator = chain.Q,
+                                 .payoff = is_call ? WhPayoff::Call : WhPayoff::Put,
+                                 .steps = M,
+                                 .omega = omega,
+                                 .spot = S0,
+                                 .interest = r,
+                                 .maturity = T,
+                                 .h = h,
+                                 .scale = scale,
+                                 .strike = K};
+  const int status = fastwienerhopfamer_hs(in, chain.price, chain.delta);
   *ptprice = chain.price->array[chain.m - 1];
   *ptdelta = chain.delta->array[chain.m - 1];
   // Large log-price shifts at the upper volatility states (a strong

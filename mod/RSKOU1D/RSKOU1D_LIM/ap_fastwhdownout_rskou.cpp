@@ -16,7 +16,7 @@ int Init(PricingMethod *met, Option *) { return rs_method_init(met, kParams, &g_
 }  // namespace
 
 int CALC_RSKOU1D_LIM_AP_fastwhdownout_rskou(void *Opt, void *Mod, PricingMethod *met) {
-  return rs_compute_lim(Opt, Mod, met, RS_MODEL_KOU);
+  return rs_compute_lim(Opt, Mod, met, WhExponent::Kou);
 }
 
 int CHK_OPT_RSKOU1D_LIM_AP_fastwhdownout_rskou(Option *opt, Model *) { return rs_lim_accepts(opt); }

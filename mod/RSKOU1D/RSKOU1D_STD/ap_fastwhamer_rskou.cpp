@@ -16,7 +16,7 @@ int Init(PricingMethod *met, Option *) { return rs_method_init(met, kParams, &g_
 }  // namespace
 
 int CALC_RSKOU1D_STD_AP_fastwhamer_rskou(void *Opt, void *Mod, PricingMethod *met) {
-  return rs_compute_std(Opt, Mod, met, RS_MODEL_KOU, RsProduct::American);
+  return rs_compute_std(Opt, Mod, met, WhExponent::Kou, RsProduct::American);
 }
 
 int CHK_OPT_RSKOU1D_STD_AP_fastwhamer_rskou(Option *opt, Model *) {

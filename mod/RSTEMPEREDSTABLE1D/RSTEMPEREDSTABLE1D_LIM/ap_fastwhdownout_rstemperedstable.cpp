@@ -17,7 +17,7 @@ int Init(PricingMethod *met, Option *) { return rs_method_init(met, kParams, &g_
 
 int CALC_RSTEMPEREDSTABLE1D_LIM_AP_fastwhdownout_rstemperedstable(void *Opt, void *Mod,
                                                                   PricingMethod *met) {
-  return rs_compute_lim(Opt, Mod, met, RS_MODEL_TEMPERED_STABLE);
+  return rs_compute_lim(Opt, Mod, met, WhExponent::TemperedStable);
 }
 
 int CHK_OPT_RSTEMPEREDSTABLE1D_LIM_AP_fastwhdownout_rstemperedstable(Option *opt, Model *) {

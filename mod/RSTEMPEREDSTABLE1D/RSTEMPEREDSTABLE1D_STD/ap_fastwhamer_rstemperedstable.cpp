@@ -17,7 +17,7 @@ int Init(PricingMethod *met, Option *) { return rs_method_init(met, kParams, &g_
 
 int CALC_RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable(void *Opt, void *Mod,
                                                                PricingMethod *met) {
-  return rs_compute_std(Opt, Mod, met, RS_MODEL_TEMPERED_STABLE, RsProduct::American);
+  return rs_compute_std(Opt, Mod, met, WhExponent::TemperedStable, RsProduct::American);
 }
 
 int CHK_OPT_RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable(Option *opt, Model *) {

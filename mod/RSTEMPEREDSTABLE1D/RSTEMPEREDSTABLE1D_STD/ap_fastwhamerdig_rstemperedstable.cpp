@@ -18,7 +18,7 @@ int Init(PricingMethod *met, Option *) { return rs_method_init(met, kParams, &g_
 
 int CALC_RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable(void *Opt, void *Mod,
                                                                   PricingMethod *met) {
-  return rs_compute_std(Opt, Mod, met, RS_MODEL_TEMPERED_STABLE, RsProduct::Digital);
+  return rs_compute_std(Opt, Mod, met, WhExponent::TemperedStable, RsProduct::Digital);
 }
 
 int CHK_OPT_RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable(Option *opt, Model *) {

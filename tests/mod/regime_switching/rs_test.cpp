@@ -53,7 +53,7 @@ Out price(RsRequest req) {
   return o;
 }
 
-RsRequest barrier_request(int model, const std::string &path) {
+RsRequest barrier_request(WhExponent model, const std::string &path) {
   RsRequest r;
   r.model = model;
   r.product = RsProduct::KnockOut;
@@ -63,8 +63,8 @@ RsRequest barrier_request(int model, const std::string &path) {
   r.scale = 2;
   r.h = 0.002;
   r.steps = 10;
-  r.call = 1;
-  r.up = 0;
+  r.call = true;
+  r.up = false;
   r.K = 100;
   r.L = 90;
   r.rebate = 0;
@@ -114,14 +114,14 @@ TEST(RegimeSwitching, RegimeFileIsCheckedBeforePricing) {
   };
   for (const Case &c : cases) {
     const std::string path = write_file(std::string("rs_") + c.name + ".dat", c.text);
-    const Out o = price(barrier_request(RS_MODEL_TEMPERED_STABLE, path));
+    const Out o = price(barrier_request(WhExponent::TemperedStable, path));
     EXPECT_EQ(o.status, c.status) << c.name << ": " << o.screen;
     EXPECT_NE(o.screen.find(c.message), std::string::npos) << c.name << ": " << o.screen;
     if (c.status == 0) {
       EXPECT_TRUE(std::isfinite(o.price) && o.price > 0) << c.name;
     }
   }
-  const Out missing = price(barrier_request(RS_MODEL_KOU, testing::TempDir() + "no_such.dat"));
+  const Out missing = price(barrier_request(WhExponent::Kou, testing::TempDir() + "no_such.dat"));
   EXPECT_EQ(missing.status, UNABLE_TO_OPEN_FILE);
   EXPECT_NE(missing.screen.find("Cannot open file"), std::string::npos) << missing.screen;
   EXPECT_NE(missing.screen.find("An error occured while reading file!"), std::string::npos);
@@ -131,7 +131,7 @@ TEST(RegimeSwitching, StateOutsideTheRegimesIsRefused) {
   const std::string path =
       write_file("rs_two.dat", std::string("2\n") + kKouRegime + kKouRegime + "0 0.1\n0.1 0\n");
   for (long state : {0L, 3L}) {
-    RsRequest r = barrier_request(RS_MODEL_KOU, path);
+    RsRequest r = barrier_request(WhExponent::Kou, path);
     r.state = state;
     EXPECT_EQ(price(r).status, UNTREATED_CASE) << state;
   }
@@ -150,8 +150,8 @@ TEST(RegimeSwitching, OneDampingForAllRegimes) {
 // give the one-regime price, up to the tolerance at which the pricer stops
 // its sweeps over the coupled regimes (1e-7 of the strike in every step).
 TEST(RegimeSwitching, IdenticalRegimesGiveTheOneRegimePrice) {
-  for (int model : {RS_MODEL_KOU, RS_MODEL_TEMPERED_STABLE}) {
-    const char *row = model == RS_MODEL_KOU ? kKouRegime : kTsRegime;
+  for (WhExponent model : {WhExponent::Kou, WhExponent::TemperedStable}) {
+    const char *row = model == WhExponent::Kou ? kKouRegime : kTsRegime;
     const std::string one = write_file("rs_one.dat", std::string("1\n") + row + "0\n");
     const std::string two =
         write_file("rs_same.dat", std::string("2\n") + row + row + "0 0.3\n0.4 0\n");
@@ -161,7 +161,7 @@ TEST(RegimeSwitching, IdenticalRegimesGiveTheOneRegimePrice) {
       r.product = product;
       r.K = product == RsProduct::Digital ? 110 : 100;
       r.rebate = product == RsProduct::Digital ? 1 : 0;
-      r.call = product == RsProduct::American ? 0 : 1;
+      r.call = product != RsProduct::American;
       const Out a = price(r);
       ASSERT_EQ(a.status, 0) << a.screen;
       r.path = two.c_str();
@@ -170,7 +170,7 @@ TEST(RegimeSwitching, IdenticalRegimesGiveTheOneRegimePrice) {
         const Out b = price(r);
         ASSERT_EQ(b.status, 0) << b.screen;
         EXPECT_NEAR(b.price, a.price, 2e-5 * (1 + a.price))
-            << model << " " << static_cast<int>(product) << " " << state;
+            << static_cast<int>(model) << " " << static_cast<int>(product) << " " << state;
       }
     }
   }
@@ -197,9 +197,9 @@ TEST(RegimeSwitching, OneTemperedStableRegimeMatchesTheNonSwitchingModel) {
   testing::internal::GetCapturedStdout();
   const double reference = res_of(fd, "Price").Vvalue.V_DOUBLE;
   const std::string one = write_file("rs_ts_one.dat", std::string("1\n") + kTsRegime + "0\n");
-  RsRequest r = barrier_request(RS_MODEL_TEMPERED_STABLE, one);
+  RsRequest r = barrier_request(WhExponent::TemperedStable, one);
   r.product = RsProduct::American;
-  r.call = 0;
+  r.call = false;
   r.h = 0.005;
   r.steps = 50;
   const Out o = price(r);

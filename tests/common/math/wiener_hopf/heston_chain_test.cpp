@@ -113,15 +113,33 @@ Priced price_chain(const Heston &H, bool american, int up_or_call, int payoff, d
   std::unique_ptr<KovaMat, MatDeleter> G(kova_mat_create_from_ptr(n, n, c.Q.data()));
   Priced run;
   run.m = c.m;
+  const WhVarianceChainInputs in{
+      .states = n,
+      .drift = drift.get(),
+      .killing = killing.get(),
+      .variance = variance.get(),
+      .jump_down = jd.get(),
+      .jump_up = ju.get(),
+      .generator = G.get(),
+      .payoff = payoff == 1   ? WhPayoff::Call
+                : payoff == 2 ? WhPayoff::TouchDigital
+                              : WhPayoff::Put,
+      .side = !american && up_or_call ? WhBarrierSide::Up : WhBarrierSide::Down,
+      .steps = M,
+      .omega = omega,
+      .spot = H.S0,
+      .interest = H.r,
+      .maturity = H.T,
+      .h = h,
+      .scale = scale,
+      .strike = K,
+      .barrier = L,
+      .rebate = rebate};
   testing::internal::CaptureStdout();
   if (american)
-    run.status = wh_hs_american(6, n, drift.get(), killing.get(), up_or_call, variance.get(), omega,
-                                H.S0, -5, 5, 0, 0, H.r, jd.get(), ju.get(), G.get(), H.T, h, K,
-                                scale, M, price.get(), delta.get(), &run.log);
+    run.status = wh_hs_american(in, price.get(), delta.get(), &run.log);
   else
-    run.status = wh_hs_barrier(6, n, drift.get(), killing.get(), up_or_call, omega, H.S0, -5, 5, 0,
-                               0, H.r, payoff, variance.get(), jd.get(), ju.get(), G.get(), H.T, h,
-                               K, L, rebate, scale, M, price.get(), delta.get(), &run.log);
+    run.status = wh_hs_barrier(in, price.get(), delta.get(), &run.log);
   run.out = testing::internal::GetCapturedStdout();
   run.price.assign(price->array, price->array + n);
   run.delta.assign(delta->array, delta->array + n);

@@ -94,7 +94,37 @@ struct RsInputs {
     delta = Vect(kova_vect_create_from_scalar(static_cast<int>(n + 1), -1.0));
     G.reset(kova_mat_create_from_ptr(static_cast<int>(n), static_cast<int>(n), Q.data()));
   }
+  // The Kou regimes as both pricers read them.
+  WhRegimeInputs inputs(double omega, double spot, double T, double h, double scale,
+                        long steps) const {
+    return {.exponent = WhExponent::Kou,
+            .regimes = n,
+            .drift = drift.get(),
+            .killing = killing.get(),
+            .lambda_minus = lm.get(),
+            .lambda_plus = lp.get(),
+            .nu_plus = nup.get(),
+            .nu_minus = num.get(),
+            .c_plus = cp.get(),
+            .c_minus = cm.get(),
+            .interest = r.get(),
+            .dividend = d.get(),
+            .strike = K.get(),
+            .rebate = R.get(),
+            .generator = G.get(),
+            .steps = steps,
+            .omega = omega,
+            .spot = spot,
+            .maturity = T,
+            .h = h,
+            .scale = scale,
+            .tolerance = 1e-7};
+  }
 };
+
+WhPayoff payoff_of(int payoff) {
+  return payoff == 1 ? WhPayoff::Call : payoff == 2 ? WhPayoff::TouchDigital : WhPayoff::Put;
+}
 
 struct Priced {
   int status;
@@ -110,10 +140,11 @@ Priced barrier_rs(const std::vector<KouRegime> &regs, const std::vector<double> 
   RsInputs in(regs, omega, Q, K, R);
   Priced run;
   testing::internal::CaptureStdout();
-  run.status = wh_rs_barrier(
-      4, in.n, in.drift.get(), in.killing.get(), up, omega, spot, T, h, L, scale, 1e-7, payoff,
-      in.lm.get(), in.lp.get(), in.nup.get(), in.num.get(), in.cp.get(), in.cm.get(), in.r.get(),
-      in.G.get(), in.K.get(), in.R.get(), steps, in.price.get(), in.delta.get(), &run.log);
+  WhRegimeInputs inputs = in.inputs(omega, spot, T, h, scale, steps);
+  inputs.payoff = payoff_of(payoff);
+  inputs.side = up ? WhBarrierSide::Up : WhBarrierSide::Down;
+  inputs.barrier = L;
+  run.status = wh_rs_barrier(inputs, in.price.get(), in.delta.get(), &run.log);
   run.out = testing::internal::GetCapturedStdout();
   run.price.assign(in.price->array, in.price->array + in.n);
   run.delta.assign(in.delta->array, in.delta->array + in.n);
@@ -128,10 +159,9 @@ Priced american_rs(const std::vector<KouRegime> &regs, const std::vector<double>
   for (std::size_t j = 0; j < strikes.size(); ++j) in.K->array[j] = strikes[j];
   Priced run;
   testing::internal::CaptureStdout();
-  run.status = wh_rs_american(4, in.n, in.drift.get(), in.killing.get(), call, in.lm.get(), omega,
-                              spot, T, h, scale, 1e-7, in.lp.get(), in.nup.get(), in.num.get(),
-                              in.cp.get(), in.cm.get(), in.r.get(), in.d.get(), in.G.get(),
-                              in.K.get(), steps, in.price.get(), in.delta.get(), &run.log);
+  WhRegimeInputs inputs = in.inputs(omega, spot, T, h, scale, steps);
+  inputs.payoff = call ? WhPayoff::Call : WhPayoff::Put;
+  run.status = wh_rs_american(inputs, in.price.get(), in.delta.get(), &run.log);
   run.out = testing::internal::GetCapturedStdout();
   run.price.assign(in.price->array, in.price->array + in.n);
   run.delta.assign(in.delta->array, in.delta->array + in.n);
@@ -145,9 +175,7 @@ double barrier_single(const KouRegime &k, int up, int payoff, double spot, doubl
   const double omega = up ? call_side_omega({k}) : put_side_omega({k});
   double price = -1, delta = -1;
   const WienerHopfInputs in{.exponent = WhExponent::Kou,
-                            .payoff = payoff == 1   ? WhPayoff::Call
-                                      : payoff == 2 ? WhPayoff::TouchDigital
-                                                    : WhPayoff::Put,
+                            .payoff = payoff_of(payoff),
                             .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
                             .steps = steps,
                             .drift = k.mu(),
@@ -366,10 +394,31 @@ TEST(RegimeSwitchingBarrier, OneTemperedStableRegimeAgreesWithTheSingleRegimePri
        delta = v1(0);
   std::unique_ptr<KovaMat, MatDeleter> G(kova_mat_create_from_zero(1, 1));
   WhChainLog log;
-  ASSERT_EQ(wh_rs_barrier(1, 1, drift.get(), kill.get(), 0, omega, 100.0, 1.0, 0.0025, 85.0, 2,
-                          1e-7, 1, vlm.get(), vlp.get(), nup.get(), num.get(), vcp.get(), vcm.get(),
-                          vr.get(), G.get(), K.get(), R.get(), 100, price.get(), delta.get(), &log),
-            0);
+  const WhRegimeInputs in{.exponent = WhExponent::TemperedStable,
+                          .payoff = WhPayoff::Call,
+                          .side = WhBarrierSide::Down,
+                          .regimes = 1,
+                          .drift = drift.get(),
+                          .killing = kill.get(),
+                          .lambda_minus = vlm.get(),
+                          .lambda_plus = vlp.get(),
+                          .nu_plus = nup.get(),
+                          .nu_minus = num.get(),
+                          .c_plus = vcp.get(),
+                          .c_minus = vcm.get(),
+                          .interest = vr.get(),
+                          .strike = K.get(),
+                          .rebate = R.get(),
+                          .generator = G.get(),
+                          .steps = 100,
+                          .omega = omega,
+                          .spot = 100.0,
+                          .maturity = 1.0,
+                          .h = 0.0025,
+                          .scale = 2,
+                          .tolerance = 1e-7,
+                          .barrier = 85.0};
+  ASSERT_EQ(wh_rs_barrier(in, price.get(), delta.get(), &log), 0);
   double single = -1, single_delta = -1;
   const WienerHopfInputs single_in{.exponent = WhExponent::TemperedStable,
                                    .payoff = WhPayoff::Call,
