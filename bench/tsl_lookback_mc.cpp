@@ -26,8 +26,23 @@ static void BM_TslLookbackFixedCall(benchmark::State &state) {
   const double mu =
       r + c * (std::pow(G, Y) - std::pow(G + 1, Y) + std::pow(M, Y) - std::pow(M - 1, Y));
   double reference = 0, delta = 0;
-  lookback_fxs(1, 1, &reference, &delta, mu, r, 0.0, 100, 100, -M, G, Y, Y, c, c, r, 0.0, 100, T,
-               0.002, 2.0);
+  lookback_fxs({.exponent = WhExponent::TemperedStable,
+                .payoff = WhPayoff::Call,
+                .drift = mu,
+                .killing = r,
+                .spot = 100,
+                .lambda_minus = -M,
+                .lambda_plus = G,
+                .nu_plus = Y,
+                .nu_minus = Y,
+                .c_plus = c,
+                .c_minus = c,
+                .interest = r,
+                .maturity = T,
+                .h = 0.002,
+                .scale = 2.0,
+                .strike = 100},
+               100, &reference, &delta);
   // Both are first order in the spacing, from opposite sides on the
   // maximum: 14.74 (sampling, 1e6 draws) against 14.98 at h = 0.002.
   bench_check_price(state, status, price, reference, 0.3 + 4 * error);

@@ -72,8 +72,20 @@ static void BM_LookbackFloatingCall(benchmark::State &state) {
   double price = 0, delta = 0;
   long status = 0;
   for (auto _ : state) {
-    status = lookback_fls(4, 1, &price, &delta, r - sigma * sigma / 2, r, 0, 100, 100, -10, 10,
-                          sigma, sigma, 0, 0, r, 0, 1.0, 0.001, 2.0);
+    status = lookback_fls({.exponent = WhExponent::Kou,
+                           .payoff = WhPayoff::Call,
+                           .drift = r - sigma * sigma / 2,
+                           .killing = r,
+                           .spot = 100,
+                           .lambda_minus = -10,
+                           .lambda_plus = 10,
+                           .nu_plus = sigma,
+                           .nu_minus = sigma,
+                           .interest = r,
+                           .maturity = 1.0,
+                           .h = 0.001,
+                           .scale = 2.0},
+                          100, &price, &delta);
     benchmark::ClobberMemory();
   }
   // Continuous closed form of the lognormal model.

@@ -41,18 +41,40 @@ struct VectDeleter {
 };
 using Vect = std::unique_ptr<KovaVect, VectDeleter>;
 
+// The inputs under the names of the formulas: nu = nu_plus, p0 = nu_minus,
+// p1 = c_plus, p2 = c_minus.
 struct Args {
-  int model, call;
+  WhExponent model;
+  bool call;
   double mu, rho, alpha, S0, Mx, lambda1, lambda2, nu, p0, p1, p2, T, h, scale;
 };
 
+Args args_of(const WienerHopfInputs &in, double extremum) {
+  return {.model = in.exponent,
+          .call = in.payoff == WhPayoff::Call,
+          .mu = in.drift,
+          .rho = in.killing,
+          .alpha = in.omega,
+          .S0 = in.spot,
+          .Mx = extremum,
+          .lambda1 = in.lambda_minus,
+          .lambda2 = in.lambda_plus,
+          .nu = in.nu_plus,
+          .p0 = in.nu_minus,
+          .p1 = in.c_plus,
+          .p2 = in.c_minus,
+          .T = in.maturity,
+          .h = in.h,
+          .scale = in.scale};
+}
+
 // psi(-i beta) of the exponent the kit factorises (its value at the real
-// argument -i beta, minus the log of E[e^(beta X_1)]): code 1 with the
-// upwind drift of findcoefnew, code 4 with its exact drift. Needs beta
+// argument -i beta, minus the log of E[e^(beta X_1)]): tempered stable with the
+// upwind drift of findcoefnew, Kou with its exact drift. Needs beta
 // below -lambda1.
 double exponent_at_tilt(const Args &a, double beta) {
   if (beta == 0.0) return 0.0;
-  if (a.model == 4) {
+  if (a.model == WhExponent::Kou) {
     const double sigma = a.p0;
     return -0.5 * sigma * sigma * beta * beta - a.mu * beta + a.p2 * beta / (a.lambda2 + beta) +
            a.p1 * beta / (a.lambda1 + beta);
@@ -119,7 +141,7 @@ int stehfest_sums(const Args &a, bool infimum, const std::vector<double> &f, lon
     fft_real(damping.get(), Ni, -1);
   }
 
-  const bool kou = a.model == 4;
+  const bool kou = a.model == WhExponent::Kou;
   const double lm = a.lambda1 + beta, lp = a.lambda2 + beta;
   // The tilted drift: the diffusion's share for code 4; for code 1 the
   // upwind difference is a walk of steps h, whose rate the tilt scales.
@@ -144,8 +166,8 @@ int stehfest_sums(const Args &a, bool infimum, const std::vector<double> &f, lon
               killing);
       return UNTREATED_CASE;
     }
-    findcoefnew(a.model, static_cast<int>(n), 0, out.get(), drift, diffusion, lm, lp, a.nu,
-                nu_minus, c_plus, c_minus, killing, 0.0, 0.0, a.h);
+    findcoefnew(static_cast<int>(a.model), static_cast<int>(n), 0, out.get(), drift, diffusion, lm,
+                lp, a.nu, nu_minus, c_plus, c_minus, killing, 0.0, 0.0, a.h);
     for (long i = 0; i < N; ++i) symbol->array[i] = out->array[i + 1];
     findfactor(static_cast<int>(n), symbol.get(), minus.get(), plus.get(), order, order, a.h, lp,
                lm);
@@ -170,7 +192,7 @@ int stehfest_sums(const Args &a, bool infimum, const std::vector<double> &f, lon
 }
 
 int check_args(const Args &a, long *n) {
-  if (a.model != 1 && a.model != 4) return UNTREATED_CASE;
+  if (a.model != WhExponent::TemperedStable && a.model != WhExponent::Kou) return UNTREATED_CASE;
   if (!(a.T > 0) || !std::isfinite(a.T) || !(a.h > 0) || !std::isfinite(a.h)) return UNTREATED_CASE;
   if (!(a.S0 > 0) || !(a.Mx > 0)) return UNTREATED_CASE;
   *n = wh_half_size(a.scale * std::log(2.0), a.h);
@@ -180,12 +202,11 @@ int check_args(const Args &a, long *n) {
 
 }  // namespace
 
-long lookback_fls(int model, int call, double *price, double *delta, double mu, double rho,
-                  double alpha, double S0, double Mx, double lambda1, double lambda2, double nu,
-                  double p0, double p1, double p2, double r, double q, double T, double h,
-                  double scale) {
+int lookback_fls(const WienerHopfInputs &in, double extremum, double *price, double *delta) {
   *price = *delta = 0.0;
-  const Args a{model, call, mu, rho, alpha, S0, Mx, lambda1, lambda2, nu, p0, p1, p2, T, h, scale};
+  const Args a = args_of(in, extremum);
+  const bool call = a.call;
+  const double h = a.h, T = a.T, S0 = a.S0, Mx = a.Mx, r = in.interest, q = in.dividend;
   long n = 0;
   if (const int err = check_args(a, &n)) return err;
   const long N = 2 * n;
@@ -198,7 +219,7 @@ long lookback_fls(int model, int call, double *price, double *delta, double mu, 
     if (!call && x >= 0) f[i] = std::exp(x) - 1.0;
   }
   double sp, sd;
-  if (const int err = stehfest_sums(a, call != 0, f, n, &sp, &sd)) return err;
+  if (const int err = stehfest_sums(a, call, f, n, &sp, &sd)) return err;
   const double factor = std::log(2.0) / T;
   const double share = std::exp(-q * T), cash = std::exp(-r * T);
   if (call) {
@@ -211,12 +232,11 @@ long lookback_fls(int model, int call, double *price, double *delta, double mu, 
   return 0;
 }
 
-long lookback_fxs(int model, int call, double *price, double *delta, double mu, double rho,
-                  double alpha, double S0, double Mx, double lambda1, double lambda2, double nu,
-                  double p0, double p1, double p2, double r, double, double K, double T, double h,
-                  double scale) {
+int lookback_fxs(const WienerHopfInputs &in, double extremum, double *price, double *delta) {
   *price = *delta = 0.0;
-  const Args a{model, call, mu, rho, alpha, S0, Mx, lambda1, lambda2, nu, p0, p1, p2, T, h, scale};
+  const Args a = args_of(in, extremum);
+  const bool call = a.call;
+  const double h = a.h, T = a.T, Mx = a.Mx, r = in.interest, K = in.strike;
   long n = 0;
   if (const int err = check_args(a, &n)) return err;
   const long N = 2 * n;
@@ -231,7 +251,7 @@ long lookback_fxs(int model, int call, double *price, double *delta, double mu, 
     if (!call && x <= 0) f[i] = std::fmax(0.0, ratio - std::exp(x)) - c;
   }
   double sp, sd;
-  if (const int err = stehfest_sums(a, call == 0, f, n, &sp, &sd)) return err;
+  if (const int err = stehfest_sums(a, !call, f, n, &sp, &sd)) return err;
   const double factor = std::log(2.0) / T;
   *price = factor * sp + c * Mx * std::exp(-r * T);
   *delta = factor * sd;

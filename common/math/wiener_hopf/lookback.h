@@ -14,18 +14,21 @@
 // interpolated at x0 = ln(S0/Mx) by the parabola in the price through the
 // nodes l - 2, l - 1, l, l the first node above x0.
 //
-// Arguments (lookback_fxs inserts the fixed strike K after the dividend):
-// model code (1 or 4), call flag (1 call, 0 put), price, delta, mu the drift
-// of the log-price, rho the discount rate added to the Laplace variable,
-// alpha the exponential tilt of both decay rates, S0, Mx, lambda1 < 0 and
-// lambda2 > 0 (handed on as lambda_minus and lambda_plus), nu, p0, p1, p2
-// (code 1: nu = nu_plus, p0 = nu_minus, p1 = c_plus, p2 = c_minus; code 4:
-// nu = p0 = the volatility, p1 and p2 the intensities of the upward and
-// downward jumps), r, q (floating strike only; the fixed-strike pricer's q
-// has no effect), T, h, scale.
+// Inputs: the WienerHopfInputs record of the fast pricers
+// (fast_wiener_hopf.h) and the running extremum Mx: exponent (TemperedStable
+// or Kou), payoff Call or Put, mu = drift the drift of the log-price,
+// rho = killing the discount rate added to the Laplace variable,
+// alpha = omega a tilt of the measure added to both decay rates (0 in every
+// method), S0 = spot, lambda1 = lambda_minus < 0 and lambda2 = lambda_plus
+// > 0, nu_plus, nu_minus, c_plus, c_minus as in wiener_hopf.h (Kou:
+// nu_minus the volatility, c_plus and c_minus the intensities of the upward
+// and downward jumps, nu_plus not read), r = interest, q = dividend
+// (floating strike only; the fixed-strike pricer's q has no effect),
+// T = maturity, h, scale and, for the fixed strike, K = strike. steps,
+// side, barrier and rebate are not read.
 //
 // Return: 0 on success. Price and delta are set to 0 and an error index is
-// returned for an exponent code other than 1 and 4, a maturity or spacing
+// returned for an exponent other than TemperedStable and Kou, a maturity or spacing
 // that is not positive and finite (UNTREATED_CASE), a grid over the memory
 // budget (MEMORY_ALLOCATION_FAILURE), and a spot whose interpolation nodes
 // leave the grid (COMPUTATION_FAILED, after the off-grid line of
@@ -33,18 +36,14 @@
 #ifndef QUORVEL_MATH_WIENER_HOPF_LOOKBACK_H
 #define QUORVEL_MATH_WIENER_HOPF_LOOKBACK_H
 
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
+
 // Gaver-Stehfest weights of the 14-term formula, entries 1 to 14 (entry 0
 // is unused): f(T) ~ (ln 2/T) sum_j w_j F(j ln 2/T).
 extern const double lookback_stehfest_weights[15];
 
-long lookback_fls(int model, int call, double *price, double *delta, double mu, double rho,
-                  double alpha, double S0, double Mx, double lambda1, double lambda2, double nu,
-                  double p0, double p1, double p2, double r, double q, double T, double h,
-                  double scale);
+int lookback_fls(const WienerHopfInputs &in, double extremum, double *price, double *delta);
 
-long lookback_fxs(int model, int call, double *price, double *delta, double mu, double rho,
-                  double alpha, double S0, double Mx, double lambda1, double lambda2, double nu,
-                  double p0, double p1, double p2, double r, double q, double K, double T, double h,
-                  double scale);
+int lookback_fxs(const WienerHopfInputs &in, double extremum, double *price, double *delta);
 
 #endif

@@ -16,9 +16,6 @@ namespace {
 
 enum FastWhParam { WH_SCALE = 0, WH_STEP = 1, NPAR };
 
-// Exponent code of the tempered stable family in the Wiener-Hopf kits.
-constexpr int WH_TEMPERED_STABLE = 1;
-
 // A slowly decaying downward tail (G well below 1) puts weight on the
 // infimum far below the spot: the grid reaches 12 ln 2 on each side, and the
 // spacing keeps the discretisation error of the extremum near 0.3 %.
@@ -53,15 +50,30 @@ int CALC_CGMY1D_PAD_AP_WH_Lookback(void *Opt, void *Mod, PricingMethod *met) {
       m.r - m.q +
       cg * (std::pow(G, Y) - std::pow(G + 1.0, Y) + std::pow(M, Y) - std::pow(M - 1.0, Y));
   const int call = (o.payoff == JUMP_PAD_FIXED_PUT || o.payoff == JUMP_PAD_FLOATING_PUT) ? 0 : 1;
+  const WienerHopfInputs in{.exponent = WhExponent::TemperedStable,
+                            .payoff = call ? WhPayoff::Call : WhPayoff::Put,
+                            .drift = mu,
+                            .killing = m.r,
+                            .spot = m.S,
+                            .lambda_minus = -M,
+                            .lambda_plus = G,
+                            .nu_plus = Y,
+                            .nu_minus = Y,
+                            .c_plus = cg,
+                            .c_minus = cg,
+                            .interest = m.r,
+                            .dividend = m.q,
+                            .maturity = tau,
+                            .h = h,
+                            .scale = scale,
+                            .strike = o.strike};
   double price = 0, delta = 0;
   long status = 0;
   const int guarded = quorvel_guard([&]() {
     if (o.payoff == JUMP_PAD_FLOATING_CALL || o.payoff == JUMP_PAD_FLOATING_PUT)
-      status = lookback_fls(WH_TEMPERED_STABLE, call, &price, &delta, mu, m.r, 0.0, m.S, o.running,
-                            -M, G, Y, Y, cg, cg, m.r, m.q, tau, h, scale);
+      status = lookback_fls(in, o.running, &price, &delta);
     else
-      status = lookback_fxs(WH_TEMPERED_STABLE, call, &price, &delta, mu, m.r, 0.0, m.S, o.running,
-                            -M, G, Y, Y, cg, cg, m.r, m.q, o.strike, tau, h, scale);
+      status = lookback_fxs(in, o.running, &price, &delta);
     return 0;
   });
   if (guarded != 0) return guarded;

@@ -9,9 +9,6 @@ namespace {
 
 enum FastWhParam { WH_SCALE = 0, WH_STEP = 1 };
 
-// Exponent code of the Kou model in the Wiener-Hopf kits.
-constexpr int WH_KOU = 4;
-
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
                   quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001)});
@@ -37,16 +34,31 @@ int CALC_KOU1D_PAD_AP_WH_KOU_Lookback(void *Opt, void *Mod, PricingMethod *met) 
   const double mu = m.r - m.d - m.sigma * m.sigma / 2 - m.lambda * kou1d_pad_zeta(m);
   const int call = (o.payoff == JUMP_PAD_FIXED_PUT || o.payoff == JUMP_PAD_FLOATING_PUT) ? 0 : 1;
   const double up = m.lambda * m.p, down = m.lambda * (1 - m.p);
+  // The fixed strike is the payoff's "Strike".
+  const WienerHopfInputs in{.exponent = WhExponent::Kou,
+                            .payoff = call ? WhPayoff::Call : WhPayoff::Put,
+                            .drift = mu,
+                            .killing = m.r,
+                            .spot = m.S,
+                            .lambda_minus = -m.eta1,
+                            .lambda_plus = m.eta2,
+                            .nu_plus = m.sigma,
+                            .nu_minus = m.sigma,
+                            .c_plus = up,
+                            .c_minus = down,
+                            .interest = m.r,
+                            .dividend = m.d,
+                            .maturity = tau,
+                            .h = h,
+                            .scale = scale,
+                            .strike = o.strike};
   double price = 0, delta = 0;
   long status = 0;
   const int guarded = quorvel_guard([&]() {
     if (o.payoff == JUMP_PAD_FLOATING_CALL || o.payoff == JUMP_PAD_FLOATING_PUT)
-      status = lookback_fls(WH_KOU, call, &price, &delta, mu, m.r, 0.0, m.S, o.running, -m.eta1,
-                            m.eta2, m.sigma, m.sigma, up, down, m.r, m.d, tau, h, scale);
+      status = lookback_fls(in, o.running, &price, &delta);
     else
-      // The fixed strike is the payoff's "Strike".
-      status = lookback_fxs(WH_KOU, call, &price, &delta, mu, m.r, 0.0, m.S, o.running, -m.eta1,
-                            m.eta2, m.sigma, m.sigma, up, down, m.r, m.d, o.strike, tau, h, scale);
+      status = lookback_fxs(in, o.running, &price, &delta);
     return 0;
   });
   if (guarded != 0) return guarded;

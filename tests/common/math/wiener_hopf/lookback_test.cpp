@@ -54,38 +54,68 @@ struct Lognormal {
 };
 
 struct Result {
-  long status;
+  int status;
   double price, delta;
 };
+
+// One pricing by the floating or the fixed strike pricer.
+Result lookback(bool floating, const WienerHopfInputs &in, double Mx) {
+  Result res{0, -1, -1};
+  res.status = floating ? lookback_fls(in, Mx, &res.price, &res.delta)
+                        : lookback_fxs(in, Mx, &res.price, &res.delta);
+  return res;
+}
+
+WhPayoff payoff(int call) { return call ? WhPayoff::Call : WhPayoff::Put; }
 
 // The arguments of the Kou lookback methods without jumps (decay rates 10).
 Result kou_lookback(const Lognormal &m, bool floating, int call, double S0, double Mx, double K,
                     double h) {
   const double mu = m.r - m.q - 0.5 * m.sigma * m.sigma;
-  Result res{0, -1, -1};
-  if (floating)
-    res.status = lookback_fls(4, call, &res.price, &res.delta, mu, m.r, 0.0, S0, Mx, -10, 10,
-                              m.sigma, m.sigma, 0, 0, m.r, m.q, m.T, h, 2.0);
-  else
-    res.status = lookback_fxs(4, call, &res.price, &res.delta, mu, m.r, 0.0, S0, Mx, -10, 10,
-                              m.sigma, m.sigma, 0, 0, m.r, m.q, K, m.T, h, 2.0);
-  return res;
+  return lookback(floating,
+                  {.exponent = WhExponent::Kou,
+                   .payoff = payoff(call),
+                   .drift = mu,
+                   .killing = m.r,
+                   .spot = S0,
+                   .lambda_minus = -10,
+                   .lambda_plus = 10,
+                   .nu_plus = m.sigma,
+                   .nu_minus = m.sigma,
+                   .interest = m.r,
+                   .dividend = m.q,
+                   .maturity = m.T,
+                   .h = h,
+                   .scale = 2.0,
+                   .strike = K},
+                  Mx);
 }
 
-// CGMY through exponent code 1 (C 1, G 5, M 10, Y 0.5).
+// CGMY through the tempered stable exponent (C 1, G 5, M 10, Y 0.5).
 Result cgmy_lookback(bool floating, int call, double S0, double Mx, double K) {
   const double C = 1, G = 5, Mm = 10, Y = 0.5, r = 0.05, q = 0.0, T = 0.5;
   const double c = C * std::tgamma(-Y);
   const double mu =
       r - q - c * (std::pow(Mm - 1, Y) - std::pow(Mm, Y) + std::pow(G + 1, Y) - std::pow(G, Y));
-  Result res{0, -1, -1};
-  if (floating)
-    res.status = lookback_fls(1, call, &res.price, &res.delta, mu, r, 0.0, S0, Mx, -Mm, G, Y, Y, c,
-                              c, r, q, T, 0.002, 2.0);
-  else
-    res.status = lookback_fxs(1, call, &res.price, &res.delta, mu, r, 0.0, S0, Mx, -Mm, G, Y, Y, c,
-                              c, r, q, K, T, 0.002, 2.0);
-  return res;
+  return lookback(floating,
+                  {.exponent = WhExponent::TemperedStable,
+                   .payoff = payoff(call),
+                   .drift = mu,
+                   .killing = r,
+                   .spot = S0,
+                   .lambda_minus = -Mm,
+                   .lambda_plus = G,
+                   .nu_plus = Y,
+                   .nu_minus = Y,
+                   .c_plus = c,
+                   .c_minus = c,
+                   .interest = r,
+                   .dividend = q,
+                   .maturity = T,
+                   .h = 0.002,
+                   .scale = 2.0,
+                   .strike = K},
+                  Mx);
 }
 
 // CGMY with a slowly decaying downward tail (G = 0.0765): the infimum has
@@ -95,10 +125,23 @@ Result heavy_tail_lookback(int call, double h, double scale) {
   const double c = C * std::tgamma(-Y);
   const double mu =
       r - c * (std::pow(Mm - 1, Y) - std::pow(Mm, Y) + std::pow(G + 1, Y) - std::pow(G, Y));
-  Result res{0, -1, -1};
-  res.status = lookback_fls(1, call, &res.price, &res.delta, mu, r, 0.0, 100, 100, -Mm, G, Y, Y, c,
-                            c, r, 0.0, T, h, scale);
-  return res;
+  return lookback(true,
+                  {.exponent = WhExponent::TemperedStable,
+                   .payoff = payoff(call),
+                   .drift = mu,
+                   .killing = r,
+                   .spot = 100,
+                   .lambda_minus = -Mm,
+                   .lambda_plus = G,
+                   .nu_plus = Y,
+                   .nu_minus = Y,
+                   .c_plus = c,
+                   .c_minus = c,
+                   .interest = r,
+                   .maturity = T,
+                   .h = h,
+                   .scale = scale},
+                  100);
 }
 
 }  // namespace
@@ -170,18 +213,36 @@ TEST(Lookback, FloatingAndFixedPayoffsAreRelated) {
 
 TEST(Lookback, RefusedInputs) {
   double price = -1, delta = -1;
-  EXPECT_EQ(lookback_fls(2, 1, &price, &delta, 0.05, 0.05, 0, 100, 100, -10, 10, 1, 1, 1, 1, 0.05,
-                         0, 1, 0.001, 2),
-            UNTREATED_CASE);
+  const WienerHopfInputs kou{.exponent = WhExponent::Kou,
+                             .payoff = WhPayoff::Call,
+                             .drift = 0.05,
+                             .killing = 0.05,
+                             .spot = 100,
+                             .lambda_minus = -10,
+                             .lambda_plus = 10,
+                             .nu_plus = 0.2,
+                             .nu_minus = 0.2,
+                             .interest = 0.05,
+                             .maturity = 1,
+                             .h = 0.001,
+                             .scale = 2,
+                             .strike = 100};
+  // An exponent the lookback pricers do not step.
+  WienerHopfInputs in = kou;
+  in.exponent = WhExponent::NormalInverseGaussian;
+  in.nu_plus = in.nu_minus = in.c_plus = in.c_minus = 1;
+  EXPECT_EQ(lookback_fls(in, 100, &price, &delta), UNTREATED_CASE);
   EXPECT_EQ(price, 0.0);
-  EXPECT_EQ(lookback_fxs(4, 1, &price, &delta, 0.05, 0.05, 0, 100, 100, -10, 10, 0.2, 0.2, 0, 0,
-                         0.05, 0, 100, 0.0, 0.001, 2),
-            UNTREATED_CASE);
+  // No time to maturity.
+  in = kou;
+  in.maturity = 0.0;
+  EXPECT_EQ(lookback_fxs(in, 100, &price, &delta), UNTREATED_CASE);
   // A spot whose stencil leaves the grid: ln(S0/Mx) = 3 beyond the 2.56 of the grid.
+  in = kou;
+  in.spot = 2000;
+  in.h = 0.01;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(lookback_fls(4, 1, &price, &delta, 0.05, 0.05, 0, 2000, 100, -10, 10, 0.2, 0.2, 0, 0,
-                         0.05, 0, 1, 0.01, 2),
-            COMPUTATION_FAILED);
+  EXPECT_EQ(lookback_fls(in, 100, &price, &delta), COMPUTATION_FAILED);
   EXPECT_TRUE(testing::internal::GetCapturedStdout().starts_with(
       "Spot 2000 lies outside the log-price grid, which reaches from "));
   EXPECT_EQ(price, 0.0);
