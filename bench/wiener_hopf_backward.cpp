@@ -133,7 +133,19 @@ static void BM_ValueAtRisk(benchmark::State &state) {
   double var = 0, cte = 0;
   long status = 0;
   for (auto _ : state) {
-    status = var_fft(1, &var, &cte, 0.05, 100, -M, G, Y, Y, c, c, 0.1, 0.0001, 100, 2, 0.05);
+    status = var_fft({.drift = 0.05,
+                      .spot = 100,
+                      .lambda_minus = -M,
+                      .lambda_plus = G,
+                      .nu_plus = Y,
+                      .nu_minus = Y,
+                      .c_plus = c,
+                      .c_minus = c,
+                      .maturity = 0.1,
+                      .h = 0.0001,
+                      .scale = 2,
+                      .strike = 100},
+                     0.05, &var, &cte);
     benchmark::ClobberMemory();
   }
   // The 5% quantile of the price over 0.1 year is about 82.15.

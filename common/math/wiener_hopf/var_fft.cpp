@@ -44,9 +44,11 @@ int bracket(long n, KovaVect *v, long *lo, long *hi, double y, bool increasing) 
 
 }  // namespace
 
-long var_fft(int, double *value_at_risk, double *tail_expectation, double mu, double S0,
-             double lambda1, double lambda2, double nu1, double nu2, double c1, double c2,
-             double tau, double h, double K, double scale, double alpha) {
+int var_fft(const WienerHopfInputs &in, double alpha, double *value_at_risk,
+            double *tail_expectation) {
+  const double mu = in.drift, S0 = in.spot, lambda1 = in.lambda_minus, lambda2 = in.lambda_plus,
+               nu1 = in.nu_plus, nu2 = in.nu_minus, c1 = in.c_plus, c2 = in.c_minus,
+               tau = in.maturity, h = in.h, K = in.strike, scale = in.scale;
   *value_at_risk = *tail_expectation = 0.0;
   if (!(alpha > 0) || !(alpha < 1)) return UNTREATED_CASE;
   if (!(h > 0) || !std::isfinite(h) || !(tau >= 0) || !std::isfinite(tau)) return UNTREATED_CASE;

@@ -5,12 +5,20 @@
 #ifndef QUORVEL_MATH_WIENER_HOPF_VAR_FFT_H
 #define QUORVEL_MATH_WIENER_HOPF_VAR_FFT_H
 
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "kova/kova_vector.h"
 
+// Inputs: the WienerHopfInputs record of the fast pricers
+// (fast_wiener_hopf.h), read as mu = drift, S0 = spot, lambda1 =
+// lambda_minus, lambda2 = lambda_plus, nu1 = nu_plus, nu2 = nu_minus,
+// c1 = c_plus, c2 = c_minus, tau = maturity, h, K = strike and scale (the
+// other fields are not read, the exponent is always tempered stable), and
+// the level alpha.
+//
 // The log-return x = ln(S_tau/S0) has the characteristic function
 // exp(-tau E(xi)), E(xi) = B - c2 (lambda2 + i xi)^nu2 - c1 (-lambda1 - i xi)^nu1
 // - i mu xi with B = c2 lambda2^nu2 + c1 (-lambda1)^nu1 (lambda1 < 0 <
-// lambda2; the model code is not read). Its probabilities p_j on the nodes
+// lambda2). Its probabilities p_j on the nodes
 // x_j = (j - n) h + shift, j = 0..2n-1, n the smallest power of two of at
 // least 64 with n >= scale ln 4/h, come from one inverse transform (the grid
 // wraps around; single entries can be slightly negative). The shift is 0
@@ -27,9 +35,8 @@
 // Return: 0; UNTREATED_CASE with both results 0 for alpha outside (0, 1), a
 // spacing h that is not positive and finite or a horizon that is negative
 // or not finite; MEMORY_ALLOCATION_FAILURE for a grid over the budget.
-long var_fft(int model, double *value_at_risk, double *tail_expectation, double mu, double S0,
-             double lambda1, double lambda2, double nu1, double nu2, double c1, double c2,
-             double tau, double h, double K, double scale, double alpha);
+int var_fft(const WienerHopfInputs &in, double alpha, double *value_at_risk,
+            double *tail_expectation);
 
 // For v increasing over entries 0..n-1, brackets y by bisection:
 // v[lo] < y <= v[hi] with hi = lo + 1; y > v[n-1] gives lo = n-1, hi = n;

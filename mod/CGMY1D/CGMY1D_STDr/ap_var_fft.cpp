@@ -27,9 +27,6 @@ constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Value At Risk"), quorvel_result("Conditional Tail Expectation")});
 static_assert(kResults.n == VAR_NRES);
 
-// Exponent code of the tempered stable family in the Wiener-Hopf kits.
-constexpr int WH_TEMPERED_STABLE = 1;
-
 int CGMY1D_STDr_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "AP_CGMY_VAR";
   return 0;
@@ -57,12 +54,23 @@ int CALC_CGMY1D_STDr_AP_VAR_FFT(void *Opt, void *Mod, PricingMethod *met) {
     return COMPUTATION_FAILED;
   }
   const double cg = C * kova_tgamma(-Y);
+  const WienerHopfInputs in{.exponent = WhExponent::TemperedStable,
+                            .drift = trend,
+                            .spot = m.S,
+                            .lambda_minus = -M,
+                            .lambda_plus = G,
+                            .nu_plus = Y,
+                            .nu_minus = Y,
+                            .c_plus = cg,
+                            .c_minus = cg,
+                            .maturity = T,
+                            .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
+                            .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE,
+                            .strike = K};
   double value = 0, tail = 0;
   long status = 0;
   const int guarded = quorvel_guard([&]() {
-    status =
-        var_fft(WH_TEMPERED_STABLE, &value, &tail, trend, m.S, -M, G, Y, Y, cg, cg, T,
-                met->Par[WH_STEP].Vvalue.V_DOUBLE, K, met->Par[WH_SCALE].Vvalue.V_DOUBLE, alpha);
+    status = var_fft(in, alpha, &value, &tail);
     return 0;
   });
   if (guarded != 0) return guarded;

@@ -186,10 +186,29 @@ TEST(Froot, BracketsInIncreasingAndDecreasingVectors) {
   kova_vect_free(&w);
 }
 
+namespace {
+
+// A tempered stable log-return over one year (lambda -10 and 5, orders 0.5,
+// weights c), spot 100, level 90, spacing 0.001, scale 2.
+WienerHopfInputs var_inputs(double c) {
+  return {.spot = 100,
+          .lambda_minus = -10,
+          .lambda_plus = 5,
+          .nu_plus = 0.5,
+          .nu_minus = 0.5,
+          .c_plus = c,
+          .c_minus = c,
+          .maturity = 1.0,
+          .h = 0.001,
+          .scale = 2,
+          .strike = 90};
+}
+
+}  // namespace
+
 TEST(VarFft, SurePriceGivesTheSpotForBothFigures) {
   double var = -1, cte = -1;
-  EXPECT_EQ(var_fft(1, &var, &cte, 0.0, 100, -10, 5, 0.5, 0.5, 0.0, 0.0, 1.0, 0.001, 90, 2, 0.05),
-            0);
+  EXPECT_EQ(var_fft(var_inputs(0.0), 0.05, &var, &cte), 0);
   EXPECT_NEAR(var, 10.0, 1e-9);
   EXPECT_NEAR(cte, 10.0, 1e-9);
 }
@@ -252,9 +271,19 @@ TEST(VarFft, QuantileAndTailMeanMatchAGilPelaezInversion) {
     const double cte_ref = S0 * mean_share * (1 - tail_cdf(x_alpha, true)) / (1 - c.alpha) - K;
 
     double var = -1, cte = -1;
-    EXPECT_EQ(var_fft(1, &var, &cte, drift, S0, -m.M, m.G, m.Y, m.Y, m.c(), m.c(), tau, c.h, K,
-                      c.scale, c.alpha),
-              0);
+    const WienerHopfInputs in{.drift = drift,
+                              .spot = S0,
+                              .lambda_minus = -m.M,
+                              .lambda_plus = m.G,
+                              .nu_plus = m.Y,
+                              .nu_minus = m.Y,
+                              .c_plus = m.c(),
+                              .c_minus = m.c(),
+                              .maturity = tau,
+                              .h = c.h,
+                              .scale = c.scale,
+                              .strike = K};
+    EXPECT_EQ(var_fft(in, c.alpha, &var, &cte), 0);
     EXPECT_NEAR(var, S0 * std::exp(x_alpha) - K, S0 * 2 * c.h);
     EXPECT_NEAR(cte, cte_ref, c.cte_tol);
     EXPECT_LT(var, cte);
@@ -264,8 +293,7 @@ TEST(VarFft, QuantileAndTailMeanMatchAGilPelaezInversion) {
 TEST(VarFft, RefusedLevels) {
   double var = -1, cte = -1;
   for (double alpha : {0.0, 1.0, -0.5, std::nan("")}) {
-    EXPECT_EQ(var_fft(1, &var, &cte, 0.0, 100, -10, 5, 0.5, 0.5, 1, 1, 1, 0.001, 90, 2, alpha),
-              UNTREATED_CASE);
+    EXPECT_EQ(var_fft(var_inputs(1.0), alpha, &var, &cte), UNTREATED_CASE);
     EXPECT_EQ(var, 0.0);
     EXPECT_EQ(cte, 0.0);
   }
