@@ -17,8 +17,23 @@ static void BM_TslLookbackFixedCall(benchmark::State &state) {
   double price = 0, error = 0;
   int status = 0;
   for (auto _ : state) {
-    status = TSL_lookbackfixed_WHMC(1, KOVA_RNG_MERSENNE, samples, &price, &error, 100, 100, 100, T,
-                                    r, 0.0, -M, G, Y, Y, C, C, 0.002, 2.0);
+    status = TSL_lookbackfixed_WHMC({.payoff = WhPayoff::Call,
+                                     .generator = KOVA_RNG_MERSENNE,
+                                     .samples = samples,
+                                     .spot = 100,
+                                     .strike = 100,
+                                     .extremum = 100,
+                                     .maturity = T,
+                                     .interest = r,
+                                     .lambda_minus = -M,
+                                     .lambda_plus = G,
+                                     .nu_plus = Y,
+                                     .nu_minus = Y,
+                                     .intensity_plus = C,
+                                     .intensity_minus = C,
+                                     .h = 0.002,
+                                     .scale = 2.0},
+                                    &price, &error);
     benchmark::ClobberMemory();
   }
   // Against the Wiener-Hopf lookback pricer of the same exponent.

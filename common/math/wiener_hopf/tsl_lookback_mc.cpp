@@ -148,8 +148,20 @@ double draw_extremum(const std::vector<double> &G, long bound, bool maximum, dou
 
 enum class Payoff { FixedCall, FixedPut, FloatingCall, FloatingPut };
 
-int simulate(Payoff kind, int generator_type, int samples, double *price, double *error,
-             double spot, double strike, double extremum, const Model &m) {
+int simulate(Payoff kind, const TslLookbackInputs &in, double *price, double *error) {
+  const Model m{.T = in.maturity,
+                .r = in.interest,
+                .d = in.dividend,
+                .lambda_minus = in.lambda_minus,
+                .lambda_plus = in.lambda_plus,
+                .nu_plus = in.nu_plus,
+                .nu_minus = in.nu_minus,
+                .c_plus = in.intensity_plus,
+                .c_minus = in.intensity_minus,
+                .h = in.h,
+                .scale = in.scale};
+  const int generator_type = in.generator, samples = in.samples;
+  const double spot = in.spot, strike = in.strike, extremum = in.extremum;
   *price = *error = 0.0;
   long N = 0;
   if (const int err = check_inputs(m, generator_type, samples, spot, &N)) return err;
@@ -211,25 +223,12 @@ int simulate(Payoff kind, int generator_type, int samples, double *price, double
 
 }  // namespace
 
-int TSL_lookbackfixed_WHMC(int call, int generator_type, int samples, double *price, double *error,
-                           double spot, double strike, double extremum, double T, double r,
-                           double dividend, double lambda_minus, double lambda_plus, double nu_plus,
-                           double nu_minus, double intensity_plus, double intensity_minus, double h,
-                           double scale) {
-  const Model m{T,       r,        dividend,       lambda_minus,    lambda_plus,
-                nu_plus, nu_minus, intensity_plus, intensity_minus, h,
-                scale};
-  return simulate(call == 1 ? Payoff::FixedCall : Payoff::FixedPut, generator_type, samples, price,
-                  error, spot, strike, extremum, m);
+int TSL_lookbackfixed_WHMC(const TslLookbackInputs &in, double *price, double *error) {
+  return simulate(in.payoff == WhPayoff::Call ? Payoff::FixedCall : Payoff::FixedPut, in, price,
+                  error);
 }
 
-int TSL_lookbackfloat_WHMC(int call, int generator_type, int samples, double *price, double *error,
-                           double spot, double extremum, double T, double r, double dividend,
-                           double lambda_minus, double lambda_plus, double nu_plus, double nu_minus,
-                           double intensity_plus, double intensity_minus, double h, double scale) {
-  const Model m{T,       r,        dividend,       lambda_minus,    lambda_plus,
-                nu_plus, nu_minus, intensity_plus, intensity_minus, h,
-                scale};
-  return simulate(call == 1 ? Payoff::FloatingCall : Payoff::FloatingPut, generator_type, samples,
-                  price, error, spot, 0.0, extremum, m);
+int TSL_lookbackfloat_WHMC(const TslLookbackInputs &in, double *price, double *error) {
+  return simulate(in.payoff == WhPayoff::Call ? Payoff::FloatingCall : Payoff::FloatingPut, in,
+                  price, error);
 }

@@ -11,22 +11,13 @@
 // G the gamma function, l+ > 1 the decay rate of the upward jumps and l- > 0
 // that of the downward ones.
 //
-// Arguments of TSL_lookbackfixed_WHMC, in order: call (1 call on the
-// maximum, 0 put on the minimum), generator_type (a pseudo-random generator
-// id of kova_rng.h, seeded with 0), samples (number of draws, at least 2),
-// price and error (outputs: the price and the half-width of its 95%
-// confidence interval), spot, strike, extremum (the maximum for the call,
-// the minimum for the put, observed so far), T, r, dividend (continuous
-// rates), lambda_minus = -l+ (negative), lambda_plus = l- (positive),
-// nu_plus, nu_minus, intensity_plus = c+, intensity_minus = c-, h (spacing
-// of the log-price grid), scale (the grid reaches scale ln 2 on each side).
-// Fixed strike pays max(extremum' - K, 0) for the call, max(K - extremum', 0)
-// for the put, extremum' the extremum including the one observed.
-//
-// TSL_lookbackfloat_WHMC takes the same arguments without the strike; call
-// 1 pays S_T - minimum (extremum = the minimum observed so far), call 0 pays
-// maximum - S_T (extremum = the maximum observed so far); S_T is valued at
-// S0 e^(-dT), its present value under the model.
+// Both write the price and the half-width of its 95% confidence interval.
+// TSL_lookbackfixed_WHMC pays max(extremum' - K, 0) for the call on the
+// maximum, max(K - extremum', 0) for the put on the minimum, extremum' the
+// extremum including the one observed. TSL_lookbackfloat_WHMC does not read
+// the strike; its call pays S_T - minimum (extremum = the minimum observed
+// so far), its put maximum - S_T (extremum = the maximum observed so far);
+// S_T is valued at S0 e^(-dT), its present value under the model.
 //
 // Return: 0 with the results. The outputs are set to 0 and an error index
 // of common/error_msg.h is returned, without drawing, for fewer than 2
@@ -38,15 +29,29 @@
 #ifndef QUORVEL_MATH_WIENER_HOPF_TSL_LOOKBACK_MC_H
 #define QUORVEL_MATH_WIENER_HOPF_TSL_LOOKBACK_MC_H
 
-int TSL_lookbackfixed_WHMC(int call, int generator_type, int samples, double *price, double *error,
-                           double spot, double strike, double extremum, double T, double r,
-                           double dividend, double lambda_minus, double lambda_plus, double nu_plus,
-                           double nu_minus, double intensity_plus, double intensity_minus, double h,
-                           double scale);
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
 
-int TSL_lookbackfloat_WHMC(int call, int generator_type, int samples, double *price, double *error,
-                           double spot, double extremum, double T, double r, double dividend,
-                           double lambda_minus, double lambda_plus, double nu_plus, double nu_minus,
-                           double intensity_plus, double intensity_minus, double h, double scale);
+// The option, the draws and the model: payoff Call or Put; generator a
+// pseudo-random generator id of kova_rng.h, seeded with 0; samples the
+// number of draws, at least 2; extremum the one observed so far (the
+// maximum for a fixed call or a floating put, the minimum otherwise);
+// maturity, interest and dividend (continuous rates); lambda_minus = -l+
+// (negative), lambda_plus = l- (positive), the orders nu_plus and nu_minus,
+// the intensities c+ and c- (not multiplied by the gamma function); h the
+// spacing of the log-price grid, scale its reach (scale ln 2 on each side).
+struct TslLookbackInputs {
+  WhPayoff payoff = WhPayoff::Call;
+  int generator = 0;
+  int samples = 0;
+  double spot = 0, strike = 0, extremum = 0;
+  double maturity = 0, interest = 0, dividend = 0;
+  double lambda_minus = 0, lambda_plus = 0, nu_plus = 0, nu_minus = 0;
+  double intensity_plus = 0, intensity_minus = 0;
+  double h = 0, scale = 0;
+};
+
+int TSL_lookbackfixed_WHMC(const TslLookbackInputs &in, double *price, double *error);
+
+int TSL_lookbackfloat_WHMC(const TslLookbackInputs &in, double *price, double *error);
 
 #endif

@@ -28,20 +28,40 @@ struct Mc {
   double price, error;
 };
 
+// The sampler's inputs for the model, the payoff and the draws.
+TslLookbackInputs inputs(const Ts &m, int call, int generator, int samples, double S0, double K,
+                         double extremum) {
+  return {.payoff = call == 1 ? WhPayoff::Call : WhPayoff::Put,
+          .generator = generator,
+          .samples = samples,
+          .spot = S0,
+          .strike = K,
+          .extremum = extremum,
+          .maturity = m.T,
+          .interest = m.r,
+          .dividend = m.d,
+          .lambda_minus = -m.M,
+          .lambda_plus = m.G,
+          .nu_plus = m.Y,
+          .nu_minus = m.Y,
+          .intensity_plus = m.C,
+          .intensity_minus = m.C,
+          .h = m.h,
+          .scale = m.scale};
+}
+
 Mc fixed(const Ts &m, int call, int samples, double S0, double K, double extremum,
          int generator = KOVA_RNG_MERSENNE) {
   Mc res{-1, -1, -1};
-  res.status =
-      TSL_lookbackfixed_WHMC(call, generator, samples, &res.price, &res.error, S0, K, extremum, m.T,
-                             m.r, m.d, -m.M, m.G, m.Y, m.Y, m.C, m.C, m.h, m.scale);
+  res.status = TSL_lookbackfixed_WHMC(inputs(m, call, generator, samples, S0, K, extremum),
+                                      &res.price, &res.error);
   return res;
 }
 
 Mc floating(const Ts &m, int call, int samples, double S0, double extremum) {
   Mc res{-1, -1, -1};
-  res.status =
-      TSL_lookbackfloat_WHMC(call, KOVA_RNG_MERSENNE, samples, &res.price, &res.error, S0, extremum,
-                             m.T, m.r, m.d, -m.M, m.G, m.Y, m.Y, m.C, m.C, m.h, m.scale);
+  res.status = TSL_lookbackfloat_WHMC(
+      inputs(m, call, KOVA_RNG_MERSENNE, samples, S0, 0.0, extremum), &res.price, &res.error);
   return res;
 }
 
