@@ -90,7 +90,16 @@ static void BM_FindFactor(benchmark::State &state) {
   KovaVect *phi = kova_vect_create_from_zero(N + 2);
   KovaVect *pm = kova_vect_create_from_zero(N + 2);
   KovaVect *pp = kova_vect_create_from_zero(N + 2);
-  findcoef(4, n, out, mu, sigma, -10.0, 10.0, 2.0, 2.0, 0.0, 0.0, q, h);
+  findcoef({.exponent = WhExponent::Kou,
+            .drift = mu,
+            .diffusion = sigma,
+            .lambda_minus = -10.0,
+            .lambda_plus = 10.0,
+            .nu_plus = 2.0,
+            .nu_minus = 2.0,
+            .q = q,
+            .h = h},
+           n, out);
   for (auto _ : state) {
     for (int j = 0; j < N; ++j) phi->array[j] = out->array[j + 1];
     findfactor(n, phi, pm, pp, 2.0, 2.0, h, 10.0, -10.0);

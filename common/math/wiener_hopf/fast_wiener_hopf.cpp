@@ -146,10 +146,14 @@ double tempered_stable_mean(double lm, double lp, double nu_plus, double nu_minu
 
 }  // namespace
 
-int wh_step_operators(int model, bool infimum_first, int steps, double drift, double killing,
-                      double omega, double lambda_minus, double lambda_plus, double nu_plus,
-                      double nu_minus, double c_plus, double c_minus, double maturity, double h,
-                      double scale, WhStepOperators *ops, bool nig_centred) {
+int wh_step_operators(const WienerHopfInputs &in, bool infimum_first, bool nig_centred,
+                      WhStepOperators *ops) {
+  const int model = static_cast<int>(in.exponent), steps = in.steps;
+  const double drift = in.drift, killing = in.killing, omega = in.omega;
+  const double lambda_minus = in.lambda_minus, lambda_plus = in.lambda_plus;
+  const double nu_plus = in.nu_plus, nu_minus = in.nu_minus, c_plus = in.c_plus,
+               c_minus = in.c_minus;
+  const double maturity = in.maturity, h = in.h, scale = in.scale;
   if (model < 1 || model > 4) return UNTREATED_CASE;
   if (steps < 1) return STEP_NUMBER_TOO_SMALL;
   if (!(h > 0) || !std::isfinite(h) || !(maturity > 0) || !std::isfinite(maturity))
@@ -252,12 +256,31 @@ int wh_step_operators(int model, bool infimum_first, int steps, double drift, do
   } else if (centred) {
     // The exact drift: the jumps of order above 1 outgrow it at high
     // frequencies.
-    findcoef_mc(model, M, 0, work.get(), mu1, 0.0, lm, lp, nu_plus, nu_minus, cp, cm, ops->q, 0.0,
-                0.0, h);
+    findcoef_mc({.exponent = in.exponent,
+                 .drift = mu1,
+                 .lambda_minus = lm,
+                 .lambda_plus = lp,
+                 .nu_plus = nu_plus,
+                 .nu_minus = nu_minus,
+                 .c_plus = cp,
+                 .c_minus = cm,
+                 .q = ops->q,
+                 .h = h},
+                M, work.get());
     ops->phi.assign(work->array + 1, work->array + 1 + N);
   } else {
-    findcoef(model, M, work.get(), mu1, diffusion, lm, lp, nu_plus, order_plus_side, cp, cm, ops->q,
-             h);
+    findcoef({.exponent = in.exponent,
+              .drift = mu1,
+              .diffusion = diffusion,
+              .lambda_minus = lm,
+              .lambda_plus = lp,
+              .nu_plus = nu_plus,
+              .nu_minus = order_plus_side,
+              .c_plus = cp,
+              .c_minus = cm,
+              .q = ops->q,
+              .h = h},
+             M, work.get());
     ops->phi.assign(work->array + 1, work->array + 1 + N);
   }
   for (int j = 0; j < N; ++j) copy->array[j] = ops->phi[j];
@@ -313,13 +336,10 @@ void wh_interpolate(const std::vector<double> &x, const std::vector<double> &V, 
 }
 
 int fastwienerhopf(const WienerHopfInputs &in, double *price, double *delta) {
-  const int model = static_cast<int>(in.exponent), steps = in.steps;
+  const int steps = in.steps;
   const bool up = in.side == WhBarrierSide::Up;
-  const double drift = in.drift, killing = in.killing, omega = in.omega, spot = in.spot;
-  const double lambda_minus = in.lambda_minus, lambda_plus = in.lambda_plus;
-  const double nu_plus = in.nu_plus, nu_minus = in.nu_minus, c_plus = in.c_plus,
-               c_minus = in.c_minus;
-  const double interest = in.interest, maturity = in.maturity, h = in.h, scale = in.scale;
+  const double omega = in.omega, spot = in.spot;
+  const double interest = in.interest, h = in.h, scale = in.scale;
   const double L = in.barrier, R = in.rebate, K = in.strike;
   if (up ? spot >= L : spot <= L) {
     *price = R;
@@ -332,9 +352,7 @@ int fastwienerhopf(const WienerHopfInputs &in, double *price, double *delta) {
   }
 
   WhStepOperators ops;
-  const int err =
-      wh_step_operators(model, up, steps, drift, killing, omega, lambda_minus, lambda_plus, nu_plus,
-                        nu_minus, c_plus, c_minus, maturity, h, scale, &ops, false);
+  const int err = wh_step_operators(in, up, false, &ops);
   if (err) {
     *price = *delta = 0.0;
     return err;

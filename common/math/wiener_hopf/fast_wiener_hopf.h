@@ -44,15 +44,8 @@
 #ifndef QUORVEL_MATH_WIENER_HOPF_FAST_WIENER_HOPF_H
 #define QUORVEL_MATH_WIENER_HOPF_FAST_WIENER_HOPF_H
 
-// The Levy exponents of wiener_hopf.h the pricers step. Merton (normal
-// log-jumps) is stepped by the swing pricer only (swing.h).
-enum class WhExponent {
-  TemperedStable = 1,
-  NormalInverseGaussian = 2,
-  VarianceGamma = 3,
-  Kou = 4,
-  Merton = 5
-};
+// The pricers step the exponents TemperedStable to Kou of wiener_hopf.h.
+#include "common/math/wiener_hopf/wiener_hopf.h"
 
 // What is paid at maturity (Put, Call), or the first-touch digital: the
 // rebate paid when the price first reaches the barrier from below (callers

@@ -10,11 +10,8 @@
 #include "common/math/wiener_hopf/wh_reach.h"
 
 int fastwienerhopfamerican(const WienerHopfInputs &in, double *price, double *delta) {
-  const int model = static_cast<int>(in.exponent), steps = in.steps;
-  const double drift = in.drift, killing = in.killing, omega = in.omega, spot = in.spot;
-  const double lambda_minus = in.lambda_minus, lambda_plus = in.lambda_plus;
-  const double nu_plus = in.nu_plus, nu_minus = in.nu_minus, c_plus = in.c_plus,
-               c_minus = in.c_minus;
+  const int steps = in.steps;
+  const double omega = in.omega, spot = in.spot;
   const double interest = in.interest, dividend = in.dividend, maturity = in.maturity, h = in.h,
                scale = in.scale;
   const double K = in.strike;
@@ -25,8 +22,7 @@ int fastwienerhopfamerican(const WienerHopfInputs &in, double *price, double *de
   }
 
   WhStepOperators ops;
-  int err = wh_step_operators(model, call, steps, drift, killing, omega, lambda_minus, lambda_plus,
-                              nu_plus, nu_minus, c_plus, c_minus, maturity, h, scale, &ops, true);
+  int err = wh_step_operators(in, call, true, &ops);
   // The grid moves with the drift D: over the maturity the spot's point
   // travels D T away from the strike's. The grid is centred half-way
   // between them, and widened so that both keep the reach scale ln 2 to
@@ -37,8 +33,9 @@ int fastwienerhopfamerican(const WienerHopfInputs &in, double *price, double *de
   double offset = err ? 0.0 : h * std::round(ops.D * maturity / (2.0 * h));
   if (!err && ops.M * h - std::fabs(offset) < reach) {
     const double wider = (std::fabs(offset) + reach) / std::log(2.0);
-    err = wh_step_operators(model, call, steps, drift, killing, omega, lambda_minus, lambda_plus,
-                            nu_plus, nu_minus, c_plus, c_minus, maturity, h, wider, &ops, true);
+    WienerHopfInputs wide = in;
+    wide.scale = wider;
+    err = wh_step_operators(wide, call, true, &ops);
     offset = err ? 0.0 : h * std::round(ops.D * maturity / (2.0 * h));
   }
   if (err) {

@@ -290,8 +290,14 @@ int chain_march(const WhVarianceChainInputs &in, const ChainProblem &pb, KovaVec
       const double v = in.variance->array[j];
       const double q = in.killing->array[j] - (rate[j] - lam[j]) + 1.0 / dt;
       const double order = pb.american ? 0.0 : (v > 0.004 ? 2.0 : 0.0);
-      if (!wh_state_rows(fft, 6, N, in.drift->array[j], v, lm, lp, jd[j], ju[j], 0.0, 0.0, q, dt, h,
-                         order, infimum_first, omega, &rows[j]))
+      const WhSymbolInputs symbol{.exponent = WhExponent::Brownian,
+                                  .drift = in.drift->array[j],
+                                  .diffusion = v,
+                                  .lambda_minus = lm,
+                                  .lambda_plus = lp,
+                                  .q = q,
+                                  .h = h};
+      if (!wh_state_rows(fft, symbol, N, dt, order, infimum_first, omega, &rows[j]))
         return MEMORY_ALLOCATION_FAILURE;
       const double W_down = j >= 1 ? Q(j, j - 1) * dt * std::exp(-omega * jd[j]) : 0.0;
       const double W_up = j <= n - 2 ? Q(j, j + 1) * dt * std::exp(omega * ju[j]) : 0.0;

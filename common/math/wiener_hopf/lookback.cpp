@@ -166,8 +166,18 @@ int stehfest_sums(const Args &a, bool infimum, const std::vector<double> &f, lon
               killing);
       return UNTREATED_CASE;
     }
-    findcoefnew(static_cast<int>(a.model), static_cast<int>(n), 0, out.get(), drift, diffusion, lm,
-                lp, a.nu, nu_minus, c_plus, c_minus, killing, 0.0, 0.0, a.h);
+    findcoefnew({.exponent = a.model,
+                 .drift = drift,
+                 .diffusion = diffusion,
+                 .lambda_minus = lm,
+                 .lambda_plus = lp,
+                 .nu_plus = a.nu,
+                 .nu_minus = nu_minus,
+                 .c_plus = c_plus,
+                 .c_minus = c_minus,
+                 .q = killing,
+                 .h = a.h},
+                static_cast<int>(n), out.get());
     for (long i = 0; i < N; ++i) symbol->array[i] = out->array[i + 1];
     findfactor(static_cast<int>(n), symbol.get(), minus.get(), plus.get(), order, order, a.h, lp,
                lm);

@@ -154,10 +154,19 @@ int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, W
     }
     for (long j = 0; j < n; ++j) {
       const double q = killing->array[j] + 1.0 / dt;
-      if (!wh_state_rows(fft, static_cast<int>(model), M, drift->array[j], nu_minus->array[j],
-                         lambda_minus->array[j], lambda_plus->array[j], nu_plus->array[j],
-                         nu_minus->array[j], c_plus->array[j], c_minus->array[j], q, dt, h, 0.0,
-                         call, omega, &rows[j]))
+      // Kou: the volatility is both nu_minus and the diffusion.
+      const WhSymbolInputs symbol{.exponent = model,
+                                  .drift = drift->array[j],
+                                  .diffusion = nu_minus->array[j],
+                                  .lambda_minus = lambda_minus->array[j],
+                                  .lambda_plus = lambda_plus->array[j],
+                                  .nu_plus = nu_plus->array[j],
+                                  .nu_minus = nu_minus->array[j],
+                                  .c_plus = c_plus->array[j],
+                                  .c_minus = c_minus->array[j],
+                                  .q = q,
+                                  .h = h};
+      if (!wh_state_rows(fft, symbol, M, dt, 0.0, call, omega, &rows[j]))
         return MEMORY_ALLOCATION_FAILURE;
     }
     // Generator rows times dt; the strike term of each regime, carried

@@ -86,8 +86,17 @@ int extremum_table(const Model &m, bool maximum, long N, int samples, std::vecto
   std::vector<double> P(N, 0.0);
   for (int k = 1; k <= 14; ++k) {
     const double q = k * std::log(2.0) / m.T;
-    findcoef_mc(1, Ni, 0, symbol.get(), mu, 0.0, m.lambda_minus, m.lambda_plus, m.nu_plus,
-                m.nu_minus, c_plus, c_minus, q, 0.0, 0.0, m.h);
+    findcoef_mc({.exponent = WhExponent::TemperedStable,
+                 .drift = mu,
+                 .lambda_minus = m.lambda_minus,
+                 .lambda_plus = m.lambda_plus,
+                 .nu_plus = m.nu_plus,
+                 .nu_minus = m.nu_minus,
+                 .c_plus = c_plus,
+                 .c_minus = c_minus,
+                 .q = q,
+                 .h = m.h},
+                Ni, symbol.get());
     for (long i = 0; i < N2; ++i) phi->array[i] = symbol->array[i + 1];
     findfactor(Ni, phi.get(), F1.get(), F2.get(), 0.0, 0.0, m.h, m.lambda_plus, m.lambda_minus);
     KovaVect *factor = maximum ? F2.get() : F1.get();

@@ -48,26 +48,23 @@ void wh_apply_row(WhPackedFft &fft, double *v, const double *row) {
   fft.inverse(v);
 }
 
-bool wh_state_rows(WhPackedFft &fft, int model, int M, double drift, double diffusion,
-                   double lambda_minus, double lambda_plus, double nu_plus, double nu_minus,
-                   double c_plus, double c_minus, double q, double dt, double h, double order,
+bool wh_state_rows(WhPackedFft &fft, const WhSymbolInputs &s, int M, double dt, double order,
                    bool infimum_first, double omega, WhStateRows *rows) {
   const int N = 2 * M;
+  const double h = s.h;
   VectPtr symbol(kova_vect_create_from_zero(N + 2));
   VectPtr F1(kova_vect_create_from_zero(N + 2));
   VectPtr F2(kova_vect_create_from_zero(N + 2));
   if (!symbol || !F1 || !F2) return false;
-  if (!findcoefnew(model, M, 0, symbol.get(), drift, diffusion, lambda_minus, lambda_plus, nu_plus,
-                   nu_minus, c_plus, c_minus, q, 0.0, 0.0, h))
-    return false;
+  if (!findcoefnew(s, M, symbol.get())) return false;
   // Values 1..2M moved down to start at entry 0.
   for (int j = 0; j < N; ++j) symbol->array[j] = symbol->array[j + 1];
-  findfactor(M, symbol.get(), F1.get(), F2.get(), order, order, h, lambda_plus, lambda_minus);
+  findfactor(M, symbol.get(), F1.get(), F2.get(), order, order, h, s.lambda_plus, s.lambda_minus);
   const KovaVect *first = infimum_first ? F1.get() : F2.get();
   const KovaVect *second = infimum_first ? F2.get() : F1.get();
   rows->first.assign(first->array, first->array + N);
   rows->second.assign(second->array, second->array + N);
-  rows->D = q * dt;
+  rows->D = s.q * dt;
 
   // The exponential on the half-line the first row looks at, on a grid with
   // x = 0 at point M - 1.

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+struct WienerHopfInputs;
+
 // Transforms of N points (N even, at least 4) in the packed layout of
 // fft_real: forward = fft_real(.., -1), inverse = fft_real(.., +1).
 class WhPackedFft {
@@ -36,16 +38,15 @@ struct WhStepOperators {
   std::vector<double> F2;   // last factor, divided by q dt
 };
 
-// Builds the operators; infimum_first selects the infimum factor as F1 (up
+// Builds the operators from the exponent, steps, drift, killing, omega, the
+// exponent's parameters, maturity, h and scale of the pricers' record
+// (fast_wiener_hopf.h); infimum_first selects the infimum factor as F1 (up
 // barrier, call) or the supremum factor (down barrier, put); nig_centred
-// moves the grid of the normal inverse Gaussian exponent (code 2) with the
-// whole mean of the process instead of the drift alone (the American
-// pricer). Returns 0 or an error index (the inputs that fastwienerhopf
-// lists).
-int wh_step_operators(int model, bool infimum_first, int steps, double drift, double killing,
-                      double omega, double lambda_minus, double lambda_plus, double nu_plus,
-                      double nu_minus, double c_plus, double c_minus, double maturity, double h,
-                      double scale, WhStepOperators *ops, bool nig_centred);
+// moves the grid of the normal inverse Gaussian exponent with the whole
+// mean of the process instead of the drift alone (the American pricer).
+// Returns 0 or an error index (the inputs that fastwienerhopf lists).
+int wh_step_operators(const WienerHopfInputs &in, bool infimum_first, bool nig_centred,
+                      WhStepOperators *ops);
 
 // Price and delta at spot from the values V at log-levels x (increasing, 2M
 // points) of a grid centred on level: the parabola in the price through

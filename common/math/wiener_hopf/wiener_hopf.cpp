@@ -38,6 +38,11 @@ struct SymbolArgs {
   double drift, diffusion, lambda_minus, lambda_plus, nu_plus, nu_minus, c_plus, c_minus, q, h;
 };
 
+SymbolArgs symbol_args(const WhSymbolInputs &s) {
+  return {s.drift,    s.diffusion, s.lambda_minus, s.lambda_plus, s.nu_plus,
+          s.nu_minus, s.c_plus,    s.c_minus,      s.q,           s.h};
+}
+
 // Upwind difference of the drift at xi; at the Nyquist frequency cos(xi h)
 // is -1 and sin(xi h) is 0 exactly.
 void add_upwind(const SymbolArgs &a, double xi, bool nyquist, double *re, double *im) {
@@ -204,29 +209,19 @@ void fft_real(KovaVect *v, int N, int sign) {
   }
 }
 
-int findcoefnew(int model, int n, int, KovaVect *out, double drift, double diffusion,
-                double lambda_minus, double lambda_plus, double nu_plus, double nu_minus,
-                double c_plus, double c_minus, double q, double, double, double h) {
-  const SymbolArgs a{drift,    diffusion, lambda_minus, lambda_plus, nu_plus,
-                     nu_minus, c_plus,    c_minus,      q,           h};
-  return fill_symbol(model, n, out, a, DriftTerm::upwind) ? 1 : 0;
+int findcoefnew(const WhSymbolInputs &s, int n, KovaVect *out) {
+  return fill_symbol(static_cast<int>(s.exponent), n, out, symbol_args(s), DriftTerm::upwind) ? 1
+                                                                                              : 0;
 }
 
-int findcoef_mc(int model, int n, int, KovaVect *out, double drift, double diffusion,
-                double lambda_minus, double lambda_plus, double nu_plus, double nu_minus,
-                double c_plus, double c_minus, double q, double, double, double h) {
-  if (model == 6) return 0;
-  const SymbolArgs a{drift,    diffusion, lambda_minus, lambda_plus, nu_plus,
-                     nu_minus, c_plus,    c_minus,      q,           h};
-  return fill_symbol(model, n, out, a, DriftTerm::exact) ? 1 : 0;
+int findcoef_mc(const WhSymbolInputs &s, int n, KovaVect *out) {
+  if (s.exponent == WhExponent::Brownian) return 0;
+  return fill_symbol(static_cast<int>(s.exponent), n, out, symbol_args(s), DriftTerm::exact) ? 1
+                                                                                             : 0;
 }
 
-void findcoef(int model, int n, KovaVect *out, double drift, double diffusion, double lambda_minus,
-              double lambda_plus, double nu_plus, double nu_minus, double c_plus, double c_minus,
-              double q, double h) {
-  const SymbolArgs a{drift,    diffusion, lambda_minus, lambda_plus, nu_plus,
-                     nu_minus, c_plus,    c_minus,      q,           h};
-  fill_symbol(model, n, out, a, DriftTerm::none);
+void findcoef(const WhSymbolInputs &s, int n, KovaVect *out) {
+  fill_symbol(static_cast<int>(s.exponent), n, out, symbol_args(s), DriftTerm::none);
 }
 
 int findfactor(int n, KovaVect *phi, KovaVect *phi_minus, KovaVect *phi_plus, double a, double b,

@@ -36,29 +36,41 @@
 
 #include "kova/kova_vector.h"
 
+// The exponent codes above by name. Merton (5, normal log-jumps) is stepped
+// by the swing pricer only (swing.h), with a symbol of its own.
+enum class WhExponent {
+  TemperedStable = 1,
+  NormalInverseGaussian = 2,
+  VarianceGamma = 3,
+  Kou = 4,
+  Merton = 5,
+  Brownian = 6
+};
+
+// The exponent of a symbol with its parameters as in the formulas above,
+// the killing rate q of one implicit step and the spacing h of the grid.
+struct WhSymbolInputs {
+  WhExponent exponent = WhExponent::TemperedStable;
+  double drift = 0, diffusion = 0;
+  double lambda_minus = 0, lambda_plus = 0, nu_plus = 0, nu_minus = 0, c_plus = 0, c_minus = 0;
+  double q = 0, h = 0;
+};
+
 // In place on the first N entries of v (N even). sign -1: grid values to
 // their packed spectrum; sign +1: the exact inverse (scaled by 1/N). Any
 // other sign does nothing.
 void fft_real(KovaVect *v, int N, int sign);
 
-// Packed values of q/Z(xi_k) into out[1..2n]; out[0] is left as it is. The
-// third integer and the two doubles after q have no effect. Returns 1; 0 for
-// an exponent code it does not know (out is then left unchanged).
+// Packed values of q/Z(xi_k) on the grid of half-size n into out[1..2n];
+// out[0] is left as it is. Returns 1; 0 for an exponent it does not know
+// (out is then left unchanged).
 // findcoefnew: codes 1, 2, 3, 4, 6 (code 1 with the upwind drift).
-int findcoefnew(int model, int n, int ignored_steps, KovaVect *out, double drift, double diffusion,
-                double lambda_minus, double lambda_plus, double nu_plus, double nu_minus,
-                double c_plus, double c_minus, double q, double ignored_rate,
-                double ignored_maturity, double h);
+int findcoefnew(const WhSymbolInputs &s, int n, KovaVect *out);
 // findcoef_mc: codes 1 to 4 (code 1 with the exact drift).
-int findcoef_mc(int model, int n, int ignored_steps, KovaVect *out, double drift, double diffusion,
-                double lambda_minus, double lambda_plus, double nu_plus, double nu_minus,
-                double c_plus, double c_minus, double q, double ignored_rate,
-                double ignored_maturity, double h);
+int findcoef_mc(const WhSymbolInputs &s, int n, KovaVect *out);
 // findcoef: codes 1 to 4 (code 1 without drift term). An unknown code leaves
 // out unchanged.
-void findcoef(int model, int n, KovaVect *out, double drift, double diffusion, double lambda_minus,
-              double lambda_plus, double nu_plus, double nu_minus, double c_plus, double c_minus,
-              double q, double h);
+void findcoef(const WhSymbolInputs &s, int n, KovaVect *out);
 
 // Wiener-Hopf factors of the packed symbol phi (entries 0..2n-1, phi[0] = 1)
 // by the logarithm of the regularised symbol and its projection on the two

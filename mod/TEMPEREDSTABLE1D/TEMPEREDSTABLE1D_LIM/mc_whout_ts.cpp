@@ -125,8 +125,17 @@ int ts1d_wh_barrier_mc(const Ts1dLimInputs &in, double scale, double h, int N, l
   Vect coef(kova_vect_create_from_zero(M2 + 2)), shifted(kova_vect_create_from_zero(M2 + 2)),
       fplus(kova_vect_create_from_zero(M2 + 2)), fminus(kova_vect_create_from_zero(M2 + 2));
   if (!coef || !shifted || !fplus || !fminus) return MEMORY_ALLOCATION_FAILURE;
-  findcoefnew(1, Mi, N, coef.get(), mu, 0.0, -m.lambda_plus, m.lambda_minus, m.alpha_plus,
-              m.alpha_minus, e.g_plus, e.g_minus, N / in.T, m.r, in.T, h);
+  findcoefnew({.exponent = WhExponent::TemperedStable,
+               .drift = mu,
+               .lambda_minus = -m.lambda_plus,
+               .lambda_plus = m.lambda_minus,
+               .nu_plus = m.alpha_plus,
+               .nu_minus = m.alpha_minus,
+               .c_plus = e.g_plus,
+               .c_minus = e.g_minus,
+               .q = N / in.T,
+               .h = h},
+              Mi, coef.get());
   for (long k = 0; k < M2; ++k) shifted->array[k] = coef->array[k + 1];
   // The kit returns the infimum's factor first, as a kernel whose entry j
   // (j = 0 .. M - 1) is the mass of a move down by j h, and the supremum's

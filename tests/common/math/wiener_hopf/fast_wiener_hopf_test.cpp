@@ -526,9 +526,8 @@ TEST(FastWienerHopfAmerican, PureJumpFactorsAreOneSidedKernels) {
             if (steps == 20 && !infinite) continue;
             if (centred && m.code != 2) continue;
             WhStepOperators ops;
-            ASSERT_EQ(wh_step_operators(m.code, call, steps, in.mu, in.killing, in.omega,
-                                        m.lambda_minus, m.lambda_plus, m.nu_plus, m.nu_minus,
-                                        m.c_plus, m.c_minus, mk.T, 0.01, 2.0, &ops, centred),
+            ASSERT_EQ(wh_step_operators(wh_inputs(m, mk, in, call, steps, 0.01, 2.0, mk.S), call,
+                                        centred, &ops),
                       0);
             const int M = ops.M, N = 2 * M;
             WhPackedFft fft(N);

@@ -86,16 +86,21 @@ TEST(FftReal, RoundTripOnALargeGridAndConstantFunction) {
 // lambda_plus.
 struct SymbolCase {
   const char *name;
-  int model;
+  WhExponent model;
   double drift, diffusion, lambda_minus, lambda_plus, nu_plus, nu_minus, c_plus, c_minus;
+  WhSymbolInputs inputs(double q, double h) const {
+    return {model,   drift, diffusion, lambda_minus, lambda_plus, nu_plus, nu_minus, c_plus,
+            c_minus, q,     h};
+  }
 };
 
 const SymbolCase kCases[] = {
-    {"tempered stable", 1, 0.05, 0.0, -12.0, 9.0, 0.6, 0.8, 0.3, 0.4},
-    {"tempered stable, orders above 1", 1, -0.08, 0.0, -15.0, 11.0, 1.3, 1.6, 0.2, 0.25},
-    {"NIG", 2, 0.0, 0.0, -18.0, 14.0, 1.0, 1.0, 0.35, 0.35},
-    {"VG", 3, 0.03, 0.0, -20.0, 12.0, 1.0, 0.0, 2.5, 2.5},
-    {"Kou", 4, 0.02, 0.2, -25.0, 30.0, 2.0, 0.2, 0.6, 0.4},
+    {"tempered stable", WhExponent::TemperedStable, 0.05, 0.0, -12.0, 9.0, 0.6, 0.8, 0.3, 0.4},
+    {"tempered stable, orders above 1", WhExponent::TemperedStable, -0.08, 0.0, -15.0, 11.0, 1.3,
+     1.6, 0.2, 0.25},
+    {"NIG", WhExponent::NormalInverseGaussian, 0.0, 0.0, -18.0, 14.0, 1.0, 1.0, 0.35, 0.35},
+    {"VG", WhExponent::VarianceGamma, 0.03, 0.0, -20.0, 12.0, 1.0, 0.0, 2.5, 2.5},
+    {"Kou", WhExponent::Kou, 0.02, 0.2, -25.0, 30.0, 2.0, 0.2, 0.6, 0.4},
 };
 
 // Z = q + psi by complex arithmetic on the defining formulas.
@@ -104,26 +109,26 @@ cx exponent(const SymbolCase &c, int drift_kind /*0 none, 1 upwind, 2 exact*/, d
   const cx I(0.0, 1.0);
   cx Z;
   switch (c.model) {
-    case 1:
+    case WhExponent::TemperedStable:
       Z = q +
           c.c_minus *
               (std::pow(c.lambda_plus, c.nu_minus) - std::pow(cx(c.lambda_plus, xi), c.nu_minus)) +
           c.c_plus * (std::pow(-c.lambda_minus, c.nu_plus) -
                       std::pow(cx(-c.lambda_minus, -xi), c.nu_plus));
       break;
-    case 2: {
+    case WhExponent::NormalInverseGaussian: {
       const cx r = std::sqrt(-(c.lambda_minus + I * xi) * (c.lambda_plus + I * xi));
       Z = q - c.c_minus * std::sqrt(-c.lambda_minus * c.lambda_plus) + c.c_plus * r.real() +
           I * c.c_minus * r.imag();
       break;
     }
-    case 3:
+    case WhExponent::VarianceGamma:
       Z = q +
           c.c_minus * (std::log(-(c.lambda_minus + I * xi) * (c.lambda_plus + I * xi)) -
                        std::log(-c.lambda_minus * c.lambda_plus)) -
           I * c.drift * xi;
       break;
-    case 4: {
+    case WhExponent::Kou: {
       // Diffusion plus the two exponential jump laws, from their
       // characteristic functions.
       const double up_rate = -c.lambda_minus, down_rate = c.lambda_plus;
@@ -132,10 +137,13 @@ cx exponent(const SymbolCase &c, int drift_kind /*0 none, 1 upwind, 2 exact*/, d
           c.c_minus * (down_rate / (down_rate + I * xi) - 1.0);
       break;
     }
+    default:
+      break;
   }
-  if (c.model == 1 && drift_kind == 1)
+  const bool tempered_stable = c.model == WhExponent::TemperedStable;
+  if (tempered_stable && drift_kind == 1)
     Z += std::fabs(c.drift) / h * (1.0 - std::cos(xi * h)) - I * (c.drift / h) * std::sin(xi * h);
-  if (c.model == 1 && drift_kind == 2) Z -= I * c.drift * xi;
+  if (tempered_stable && drift_kind == 2) Z -= I * c.drift * xi;
   return Z;
 }
 
@@ -148,16 +156,11 @@ TEST(Symbols, EveryRoutineAndCodeMatchesTheExponentAndKeepsEntryZero) {
       out->array[0] = -7.25;
       int status = 1;
       if (routine == 0)
-        findcoef(c.model, n, out.get(), c.drift, c.diffusion, c.lambda_minus, c.lambda_plus,
-                 c.nu_plus, c.nu_minus, c.c_plus, c.c_minus, q, h);
+        findcoef(c.inputs(q, h), n, out.get());
       else if (routine == 1)
-        status =
-            findcoefnew(c.model, n, 99, out.get(), c.drift, c.diffusion, c.lambda_minus,
-                        c.lambda_plus, c.nu_plus, c.nu_minus, c.c_plus, c.c_minus, q, 0.3, 2.0, h);
+        status = findcoefnew(c.inputs(q, h), n, out.get());
       else
-        status =
-            findcoef_mc(c.model, n, 99, out.get(), c.drift, c.diffusion, c.lambda_minus,
-                        c.lambda_plus, c.nu_plus, c.nu_minus, c.c_plus, c.c_minus, q, 0.3, 2.0, h);
+        status = findcoef_mc(c.inputs(q, h), n, out.get());
       SCOPED_TRACE(std::string(c.name) + " routine " + std::to_string(routine));
       EXPECT_EQ(status, 1);
       EXPECT_EQ(out->array[0], -7.25);
@@ -183,7 +186,14 @@ TEST(Symbols, BrownianMotionCodeChoosesExactOrUpwindDrift) {
   // v/2 = 1e-5 exactly takes the upwind drift; above it the exact drift.
   for (double v : {2e-5, 0.0, 0.04}) {
     Vect out = make_vect(N + 2);
-    EXPECT_EQ(findcoefnew(6, n, 0, out.get(), mu, v, -5, 5, 0, 0, 0, 0, q, 0, 0, h), 1);
+    const WhSymbolInputs brownian{.exponent = WhExponent::Brownian,
+                                  .drift = mu,
+                                  .diffusion = v,
+                                  .lambda_minus = -5,
+                                  .lambda_plus = 5,
+                                  .q = q,
+                                  .h = h};
+    EXPECT_EQ(findcoefnew(brownian, n, out.get()), 1);
     const double *phi = out->array + 1;
     for (int k = 1; k < n; ++k) {
       const double xi = frequency(n, h, k);
@@ -206,7 +216,16 @@ TEST(Symbols, KouWithoutJumpsIsTheBlackScholesSymbol) {
   const int n = 128, N = 2 * n;
   const double q = 50.0, h = 0.005, sigma = 0.25, mu = 0.07;
   Vect out = make_vect(N + 2);
-  findcoef(4, n, out.get(), mu, sigma, -30.0, 40.0, 2.0, sigma, 0.0, 0.0, q, h);
+  findcoef({.exponent = WhExponent::Kou,
+            .drift = mu,
+            .diffusion = sigma,
+            .lambda_minus = -30.0,
+            .lambda_plus = 40.0,
+            .nu_plus = 2.0,
+            .nu_minus = sigma,
+            .q = q,
+            .h = h},
+           n, out.get());
   const double *phi = out->array + 1;
   for (int k = 1; k < n; ++k) {
     const double xi = frequency(n, h, k);
@@ -220,18 +239,19 @@ TEST(Symbols, UnknownCodesAreRejectedAndLeaveTheVector) {
   const int n = 64, N = 2 * n;
   Vect out = make_vect(N + 2);
   for (int j = 0; j < N + 2; ++j) out->array[j] = 3.0;
-  EXPECT_EQ(findcoefnew(5, n, 0, out.get(), 0, 0.1, -5, 5, 1, 1, 1, 1, 10, 0, 0, 0.01), 0);
-  EXPECT_EQ(findcoef_mc(6, n, 0, out.get(), 0, 0.1, -5, 5, 1, 1, 1, 1, 10, 0, 0, 0.01), 0);
-  findcoef(6, n, out.get(), 0, 0.1, -5, 5, 1, 1, 1, 1, 10, 0.01);
-  findcoef(0, n, out.get(), 0, 0.1, -5, 5, 1, 1, 1, 1, 10, 0.01);
+  auto symbol = [](WhExponent e) { return WhSymbolInputs{e, 0, 0.1, -5, 5, 1, 1, 1, 1, 10, 0.01}; };
+  EXPECT_EQ(findcoefnew(symbol(WhExponent::Merton), n, out.get()), 0);
+  EXPECT_EQ(findcoef_mc(symbol(WhExponent::Brownian), n, out.get()), 0);
+  findcoef(symbol(WhExponent::Brownian), n, out.get());
+  // A value outside the enumeration.
+  findcoef(symbol(static_cast<WhExponent>(0)), n, out.get());
   for (int j = 0; j < N + 2; ++j) EXPECT_EQ(out->array[j], 3.0);
 }
 
 // The symbol of a case, moved down to a 0-based vector.
 Vect symbol_of(const SymbolCase &c, int n, double q, double h) {
   Vect out = make_vect(2 * n + 2);
-  findcoefnew(c.model, n, 0, out.get(), c.drift, c.diffusion, c.lambda_minus, c.lambda_plus,
-              c.nu_plus, c.nu_minus, c.c_plus, c.c_minus, q, 0, 0, h);
+  findcoefnew(c.inputs(q, h), n, out.get());
   Vect phi = make_vect(2 * n + 2);
   for (int j = 0; j < 2 * n; ++j) phi->array[j] = out->array[j + 1];
   return phi;
@@ -329,7 +349,16 @@ TEST(FindFactor, BrownianFactorsAreTheExponentialLaws) {
   const int n = 4096, N = 2 * n;
   const double h = 0.0005, q = 100.0, sigma = 0.3, mu = 0.12;
   Vect out = make_vect(N + 2);
-  findcoef(4, n, out.get(), mu, sigma, -50.0, 50.0, 2.0, 2.0, 0.0, 0.0, q, h);
+  findcoef({.exponent = WhExponent::Kou,
+            .drift = mu,
+            .diffusion = sigma,
+            .lambda_minus = -50.0,
+            .lambda_plus = 50.0,
+            .nu_plus = 2.0,
+            .nu_minus = 2.0,
+            .q = q,
+            .h = h},
+           n, out.get());
   Vect phi = make_vect(N + 2);
   for (int j = 0; j < N; ++j) phi->array[j] = out->array[j + 1];
   Vect pm = make_vect(N + 2), pp = make_vect(N + 2);
