@@ -43,20 +43,27 @@ void BM_BsPath(benchmark::State &state) {
 BENCHMARK(BM_BsPath)->Args({1, 1})->Args({5, 1})->Args({10, 250})->Args({40, 52});
 
 // One step of fct_Heston with its draws (Y, G, order, and the variance
-// law), type 1 and type 2, Feller condition holding (sigma 0.3) and failing
-// (sigma 1, where the two-point laws are taken near zero).
+// law), second and third order (1, 2), Feller condition holding (sigma 0.3)
+// and failing (sigma 1, where the two-point laws are taken near zero).
 void BM_AlfonsiStep(benchmark::State &state) {
-  const int type = static_cast<int>(state.range(0));
+  const AlfonsiOrder type = static_cast<AlfonsiOrder>(state.range(0));
   const double sigma = state.range(1) / 10.0;
   const double kappa = 2.0, theta = 0.04, a = kappa * theta, h = 1.0 / 250;
-  const double thr = alfonsi_threshold(kappa, a, sigma, h, type);
+  const AlfonsiStep step{.gen = 6,
+                         .order = type,
+                         .a = a,
+                         .kappa = kappa,
+                         .sigma = sigma,
+                         .mu = 0.02,
+                         .rho = -0.7,
+                         .thr = alfonsi_threshold(kappa, a, sigma, h, type)};
   kova_rand_init(6, 1, 0);
   double V = 0.04, IV = 0, S = 100, IS = 0;
   const double sh = std::sqrt(h);
   for (auto _ : state) {
-    const double Y = type == 1 ? DiscLawMatch5(6) : DiscLawMatch7(6);
+    const double Y = type == AlfonsiOrder::Second ? DiscLawMatch5(6) : DiscLawMatch7(6);
     const double z = kova_rand_normal(6) * sh;
-    fct_Heston(&V, &IV, &S, &IS, 6, type, h, Y * sh, z, a, kappa, sigma, 0.02, -0.7, thr);
+    fct_Heston(&V, &IV, &S, &IS, step, h, Y * sh, z);
     benchmark::DoNotOptimize(V);
     if (S > 1e6 || S < 1e-6) S = 100;  // keep the spot in range over long runs
   }
@@ -66,12 +73,23 @@ BENCHMARK(BM_AlfonsiStep)->Args({1, 3})->Args({2, 3})->Args({1, 10})->Args({2, 1
 
 // Whole generator: 10000 paths, 12 dates, 20 steps per date.
 void BM_HestonSimulation(benchmark::State &state) {
-  const int type = static_cast<int>(state.range(0));
+  const AlfonsiPaths paths{.S0 = 100,
+                           .T = 1.0,
+                           .r = 0.03,
+                           .V0 = 0.04,
+                           .kappa = 2.0,
+                           .theta = 0.04,
+                           .sigma = 0.5,
+                           .rho = -0.7,
+                           .N = 10000,
+                           .M = 13,
+                           .L = 20,
+                           .gen = 6,
+                           .order = static_cast<AlfonsiOrder>(state.range(0))};
   KovaMat *S = kova_mat_new(), *V = kova_mat_new(), *A = kova_mat_new();
   for (auto _ : state) {
     kova_rand_init(6, 1, 0);
-    HestonSimulation_Alfonsi(1, S, 1, V, 1, A, 100, 1.0, 0.03, 0.0, 0.04, 2.0, 0.04, 0.5, -0.7,
-                             10000, 13, 20, 6, type);
+    HestonSimulation_Alfonsi(paths, {.S = S, .V = V, .A = A});
     benchmark::DoNotOptimize(S->array);
   }
   state.SetItemsProcessed(state.iterations() * 10000L * 12 * 20);

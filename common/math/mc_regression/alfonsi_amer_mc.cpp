@@ -45,13 +45,26 @@ double AlfonsiAmProblem::discount(int i) const {
 int AlfonsiAmProblem::simulate(KovaMat *S, KovaMat *V, KovaMat *A, double S0, double V0, double len,
                                long paths, int dates) const {
   const AlfonsiAmModel &m = model;
-  const int flagA = with_average ? 1 : 0;
-  if (m.jumps)
-    return BatesSimulation_Alfonsi(1, S, 1, V, flagA, A, S0, len, m.r, m.q, V0, m.kappa, m.theta,
-                                   m.sigma, m.rho, m.jump_mean, m.jump_var, m.lambda, paths, dates,
-                                   s.steps, s.generator, s.order);
-  return HestonSimulation_Alfonsi(1, S, 1, V, flagA, A, S0, len, m.r, m.q, V0, m.kappa, m.theta,
-                                  m.sigma, m.rho, paths, dates, s.steps, s.generator, s.order);
+  // The settings' order (1 or 2, checked) is the order's value.
+  const AlfonsiPaths p{.S0 = S0,
+                       .T = len,
+                       .r = m.r,
+                       .q = m.q,
+                       .V0 = V0,
+                       .kappa = m.kappa,
+                       .theta = m.theta,
+                       .sigma = m.sigma,
+                       .rho = m.rho,
+                       .m = m.jump_mean,
+                       .delta2 = m.jump_var,
+                       .lambda = m.lambda,
+                       .N = paths,
+                       .M = dates,
+                       .L = s.steps,
+                       .gen = s.generator,
+                       .order = static_cast<AlfonsiOrder>(s.order)};
+  const AlfonsiMatrices out{.S = S, .V = V, .A = with_average ? A : nullptr};
+  return m.jumps ? BatesSimulation_Alfonsi(p, out) : HestonSimulation_Alfonsi(p, out);
 }
 
 int alfonsi_am_backward(const AlfonsiAmProblem &p, long n, std::vector<double> *Y,

@@ -105,13 +105,13 @@ double disc_law_match7_value(double u) {
 double DiscLawMatch5(int gen) { return disc_law_match5_value(kova_rand_uni(gen)); }
 double DiscLawMatch7(int gen) { return disc_law_match7_value(kova_rand_uni(gen)); }
 
-double alfonsi_threshold(double kappa, double a, double sigma, double dt, int type) {
+double alfonsi_threshold(double kappa, double a, double sigma, double dt, AlfonsiOrder order) {
   const double s2 = sigma * sigma;
-  if (type == 1) {
+  if (order == AlfonsiOrder::Second) {
     const double t = (s2 / 4.0 - a) * psik(dt / 2.0, kappa);
     return t > 0.0 ? t : 0.0;
   }
-  if (type != 2) return 0.0;
+  if (order != AlfonsiOrder::Third) return 0.0;
   const double g = kappa == 0.0 ? 1.0 : (std::exp(kappa * dt) - 1.0) / (kappa * dt);
   if (s2 == 4.0 * a) return 0.0;
   if (s2 <= 4.0 * a / 3.0) return g * sigma * std::sqrt(a - s2 / 4.0) / std::sqrt(2.0);
@@ -125,33 +125,35 @@ double alfonsi_threshold(double kappa, double a, double sigma, double dt, int ty
   return g * ((s2 / 4.0 - a) + r * r);
 }
 
-double Heston01(double *V, double *IV, double *S, double *IS, int gen, int type, double h, double w,
-                double a, double kappa, double sigma, double mu, double rho, double thr) {
+double Heston01(double *V, double *IV, double *S, double *IS, const AlfonsiStep &c, double h,
+                double w) {
+  const int gen = c.gen;
+  const double a = c.a, kappa = c.kappa, sigma = c.sigma, mu = c.mu, rho = c.rho, thr = c.thr;
   const double v = *V;
   const double s2 = sigma * sigma;
   double dV = 0.0;
-  if (type == 1) {
+  if (c.order == AlfonsiOrder::Second) {
     const double e = std::exp(-kappa * h / 2.0);
-    const double c = (a - s2 / 4.0) * psik(h / 2.0, kappa);
+    const double cc = (a - s2 / 4.0) * psik(h / 2.0, kappa);
     // When sigma^2 > 4a the explicit scheme stays real and non-negative for
     // every value of Y only from K2 = e^(kappa h/2) (-c + (sqrt(-c/e) +
     // sigma/2 sqrt(3h))^2) on; below it the two-point law is used, as below
     // the threshold (otherwise its square root fails or its clamp at 0 biases
     // the variance upwards).
     double K2 = 0.0;
-    if (c < 0.0) {
-      const double r = std::sqrt(-c / e) + sigma / 2.0 * std::sqrt(3.0 * h);
-      K2 = (-c + r * r) / e;
+    if (cc < 0.0) {
+      const double r = std::sqrt(-cc / e) + sigma / 2.0 * std::sqrt(3.0 * h);
+      K2 = (-cc + r * r) / e;
     }
     if (thr * h < v && v >= K2) {
-      const double y = sigma / 2.0 * w + std::sqrt(e * v + c);
-      const double X = e * y * y + c;
+      const double y = sigma / 2.0 * w + std::sqrt(e * v + cc);
+      const double X = e * y * y + cc;
       dV = X - v;
       if (dV < -v) dV = -v;
     } else {
       dV = two_point_second_order(v, h, a, kappa, s2, kova_rand_uni(gen)) - v;
     }
-  } else if (type == 2) {
+  } else if (c.order == AlfonsiOrder::Third) {
     if (v < thr * h)
       dV = two_point_third_order(v, h, a, kappa, s2, kova_rand_uni(gen)) - v;
     else
@@ -172,16 +174,15 @@ double Heston02(double *V, double *S, double z, double rho) {
   return *S;
 }
 
-double fct_Heston(double *V, double *IV, double *S, double *IS, int gen, int type, double h,
-                  double w, double z, double a, double kappa, double sigma, double mu, double rho,
-                  double thr) {
-  const double u = kova_rand_uni(gen);
+double fct_Heston(double *V, double *IV, double *S, double *IS, const AlfonsiStep &c, double h,
+                  double w, double z) {
+  const double u = kova_rand_uni(c.gen);
   if (u > 0.5) {
-    Heston02(V, S, z, rho);
-    Heston01(V, IV, S, IS, gen, type, h, w, a, kappa, sigma, mu, rho, thr);
+    Heston02(V, S, z, c.rho);
+    Heston01(V, IV, S, IS, c, h, w);
   } else {
-    Heston01(V, IV, S, IS, gen, type, h, w, a, kappa, sigma, mu, rho, thr);
-    Heston02(V, S, z, rho);
+    Heston01(V, IV, S, IS, c, h, w);
+    Heston02(V, S, z, c.rho);
   }
   return *V;
 }
@@ -193,20 +194,15 @@ struct PathState {
 };
 
 // One step of length h with its own draws: Y, then G, then fct_Heston's.
-void scheme_step(PathState &st, int gen, int type, double h, double a, double kappa, double sigma,
-                 double mu, double rho, double thr) {
-  const double u = kova_rand_uni(gen);
-  const double Y = type == 1 ? disc_law_match5_value(u) : disc_law_match7_value(u);
+void scheme_step(PathState &st, const AlfonsiStep &c, double h) {
+  const double u = kova_rand_uni(c.gen);
+  const double Y =
+      c.order == AlfonsiOrder::Second ? disc_law_match5_value(u) : disc_law_match7_value(u);
   const double sh = std::sqrt(h);
   const double w = Y * sh;
-  const double z = kova_rand_normal(gen) * sh;
-  fct_Heston(&st.V, &st.IV, &st.S, &st.IS, gen, type, h, w, z, a, kappa, sigma, mu, rho, thr);
+  const double z = kova_rand_normal(c.gen) * sh;
+  fct_Heston(&st.V, &st.IV, &st.S, &st.IS, c, h, w, z);
 }
-
-struct Outputs {
-  int flagS, flagV, flagA;
-  KovaMat *S, *V, *A, *IV;  // IV null unless the integrated variance is wanted
-};
 
 bool holds(const KovaMat *M, int rows, long cols) {
   return M != nullptr && M->m >= rows && M->n >= cols;
@@ -214,16 +210,17 @@ bool holds(const KovaMat *M, int rows, long cols) {
 
 // The common driver: sizes checked and matrices resized before any draw.
 // Jumps only when with_jumps is set.
-int simulate(const Outputs &out, bool resize_SV, double S0, double T, double r, double q, double V0,
-             double kappa, double theta, double sigma, double rho, bool with_jumps, double jm,
-             double delta2, double lambda, long N, int M, int L, int gen, int type) {
+// out.IV is null unless the integrated variance is wanted.
+int simulate(const AlfonsiMatrices &out, bool resize_SV, const AlfonsiPaths &p, bool with_jumps) {
+  const double S0 = p.S0, T = p.T, V0 = p.V0, kappa = p.kappa, sigma = p.sigma;
+  const double jm = p.m, delta2 = p.delta2, lambda = p.lambda;
+  const long N = p.N;
+  const int M = p.M, L = p.L, gen = p.gen;
   if (M < 1 || N < 0 || N > INT_MAX || (M > 1 && L < 1)) return COMPUTATION_FAILED;
   const int n = static_cast<int>(N);
   KovaMat *mats[3] = {out.S, out.V, out.A};
-  const int flags[3] = {out.flagS, out.flagV, out.flagA};
   for (int k = 0; k < 3; k++) {
-    if (flags[k] != 1) continue;
-    if (mats[k] == nullptr) return COMPUTATION_FAILED;
+    if (mats[k] == nullptr) continue;
     if (k == 2 || resize_SV) {
       if (kova_mat_resize(mats[k], M, n) != 0) return MEMORY_ALLOCATION_FAILURE;
     } else if (!holds(mats[k], M, n)) {
@@ -232,19 +229,26 @@ int simulate(const Outputs &out, bool resize_SV, double S0, double T, double r, 
   }
   if (out.IV != nullptr && !holds(out.IV, M, n)) return COMPUTATION_FAILED;
 
-  const double a = kappa * theta;
+  const double a = kappa * p.theta;
   const double dt = M > 1 ? T / (static_cast<double>(M - 1) * L) : T;
-  const double thr = alfonsi_threshold(kappa, a, sigma, dt, type);
-  double mu = r - q;
+  double mu = p.r - p.q;
   if (with_jumps) mu -= (std::exp(jm + delta2 / 2.0) - 1.0) * lambda;
+  const AlfonsiStep step{.gen = gen,
+                         .order = p.order,
+                         .a = a,
+                         .kappa = kappa,
+                         .sigma = sigma,
+                         .mu = mu,
+                         .rho = p.rho,
+                         .thr = alfonsi_threshold(kappa, a, sigma, dt, p.order)};
   const double jump_sd = std::sqrt(delta2);
 
-  for (int p = 0; p < n; p++) {
+  for (int path = 0; path < n; path++) {
     PathState st{V0, 0.0, S0, 0.0};
-    if (out.flagS == 1) kova_mat_set(out.S, 0, p, S0);
-    if (out.flagV == 1) kova_mat_set(out.V, 0, p, V0);
-    if (out.flagA == 1) kova_mat_set(out.A, 0, p, S0);
-    if (out.IV != nullptr) kova_mat_set(out.IV, 0, p, 0.0);
+    if (out.S != nullptr) kova_mat_set(out.S, 0, path, S0);
+    if (out.V != nullptr) kova_mat_set(out.V, 0, path, V0);
+    if (out.A != nullptr) kova_mat_set(out.A, 0, path, S0);
+    if (out.IV != nullptr) kova_mat_set(out.IV, 0, path, 0.0);
     double t = 0.0;
     double J = std::numeric_limits<double>::infinity();
     if (with_jumps) {
@@ -255,26 +259,26 @@ int simulate(const Outputs &out, bool resize_SV, double S0, double T, double r, 
       for (int l = 0; l < L; l++) {
         t += dt;
         if (!(J <= t)) {
-          scheme_step(st, gen, type, dt, a, kappa, sigma, mu, rho, thr);
+          scheme_step(st, step, dt);
           continue;
         }
         // Steps from jump to jump inside (t - dt, t], then the remainder.
         double h = J - (t - dt);
         double last_jump = J;
         do {
-          scheme_step(st, gen, type, h, a, kappa, sigma, mu, rho, thr);
+          scheme_step(st, step, h);
           const double next = J - std::log(kova_rand_uni(gen)) / lambda;
           h = next - J;
           st.S *= std::exp(kova_rand_normal(gen) * jump_sd + jm);
           last_jump = J;
           J = next;
         } while (J <= t);
-        scheme_step(st, gen, type, t - last_jump, a, kappa, sigma, mu, rho, thr);
+        scheme_step(st, step, t - last_jump);
       }
-      if (out.flagS == 1) kova_mat_set(out.S, i, p, st.S);
-      if (out.flagV == 1) kova_mat_set(out.V, i, p, st.V);
-      if (out.flagA == 1) kova_mat_set(out.A, i, p, st.IS / t);
-      if (out.IV != nullptr) kova_mat_set(out.IV, i, p, st.IV);
+      if (out.S != nullptr) kova_mat_set(out.S, i, path, st.S);
+      if (out.V != nullptr) kova_mat_set(out.V, i, path, st.V);
+      if (out.A != nullptr) kova_mat_set(out.A, i, path, st.IS / t);
+      if (out.IV != nullptr) kova_mat_set(out.IV, i, path, st.IV);
     }
   }
   return QUORVEL_OK;
@@ -282,31 +286,15 @@ int simulate(const Outputs &out, bool resize_SV, double S0, double T, double r, 
 
 }  // namespace
 
-int HestonSimulation_Alfonsi(int flagS, KovaMat *matS, int flagV, KovaMat *matV, int flagA,
-                             KovaMat *matA, double S0, double T, double r, double q, double V0,
-                             double kappa, double theta, double sigma, double rho, long N, int M,
-                             int L, int gen, int type) {
-  const Outputs out{flagS, flagV, flagA, matS, matV, matA, nullptr};
-  return simulate(out, true, S0, T, r, q, V0, kappa, theta, sigma, rho, false, 0.0, 0.0, 0.0, N, M,
-                  L, gen, type);
+int HestonSimulation_Alfonsi(const AlfonsiPaths &p, const AlfonsiMatrices &out) {
+  return simulate({out.S, out.V, out.A, nullptr}, true, p, false);
 }
 
-int BatesSimulation_Alfonsi(int flagS, KovaMat *matS, int flagV, KovaMat *matV, int flagA,
-                            KovaMat *matA, double S0, double T, double r, double q, double V0,
-                            double kappa, double theta, double sigma, double rho, double m,
-                            double delta2, double lambda, long N, int M, int L, int gen, int type) {
-  const Outputs out{flagS, flagV, flagA, matS, matV, matA, nullptr};
-  return simulate(out, true, S0, T, r, q, V0, kappa, theta, sigma, rho, true, m, delta2, lambda, N,
-                  M, L, gen, type);
+int BatesSimulation_Alfonsi(const AlfonsiPaths &p, const AlfonsiMatrices &out) {
+  return simulate({out.S, out.V, out.A, nullptr}, true, p, true);
 }
 
-int HestonSimulation_Alfonsi_Modified(int flagS, KovaMat *matS, int flagV, KovaMat *matV, int flagA,
-                                      KovaMat *matA, double S0, double T, double r, double q,
-                                      double V0, double kappa, double theta, double sigma,
-                                      KovaMat *matIV, double rho, long N, int M, int L, int gen,
-                                      int type) {
-  if (matIV == nullptr) return COMPUTATION_FAILED;
-  const Outputs out{flagS, flagV, flagA, matS, matV, matA, matIV};
-  return simulate(out, false, S0, T, r, q, V0, kappa, theta, sigma, rho, false, 0.0, 0.0, 0.0, N, M,
-                  L, gen, type);
+int HestonSimulation_Alfonsi_Modified(const AlfonsiPaths &p, const AlfonsiMatrices &out) {
+  if (out.IV == nullptr) return COMPUTATION_FAILED;
+  return simulate(out, false, p, false);
 }

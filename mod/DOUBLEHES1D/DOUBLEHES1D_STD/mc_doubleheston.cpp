@@ -182,12 +182,25 @@ int MCDoubleHeston(NumFunc_1 *payoff, long N, int M, int generator, int scheme, 
     V2mat.reset(kova_mat_create(M + 1, n));
     IV.reset(kova_mat_create(M + 1, n));
     if (!V1mat || !V2mat || !IV) return MEMORY_ALLOCATION_FAILURE;
-    const int order = scheme == DOUBLEHESTON_ALFONSI2 ? 1 : 2;
-    for (auto [f, mat] : {std::pair{&f1, V1mat.get()}, std::pair{&f2, V2mat.get()}})
-      if (int e = HestonSimulation_Alfonsi_Modified(0, nullptr, 1, mat, 0, nullptr, S0, T, r, q,
-                                                    f->V0, f->kappa, f->theta, f->sigma, IV.get(),
-                                                    f->rho, N, M + 1, 1, generator, order))
-        return e;
+    const AlfonsiOrder order =
+        scheme == DOUBLEHESTON_ALFONSI2 ? AlfonsiOrder::Second : AlfonsiOrder::Third;
+    for (auto [f, mat] : {std::pair{&f1, V1mat.get()}, std::pair{&f2, V2mat.get()}}) {
+      const AlfonsiPaths paths{.S0 = S0,
+                               .T = T,
+                               .r = r,
+                               .q = q,
+                               .V0 = f->V0,
+                               .kappa = f->kappa,
+                               .theta = f->theta,
+                               .sigma = f->sigma,
+                               .rho = f->rho,
+                               .N = N,
+                               .M = M + 1,
+                               .L = 1,
+                               .gen = generator,
+                               .order = order};
+      if (int e = HestonSimulation_Alfonsi_Modified(paths, {.V = mat, .IV = IV.get()})) return e;
+    }
   }
 
   double sum = 0.0, sum2 = 0.0;

@@ -31,19 +31,26 @@ int MCAlfonsiOut(int is_up, NumFunc_1 *payoff, long M, int N, int generator, int
   if (status != 0) return status;
   const double h = m.T / N, sh = std::sqrt(h), a = m.kappa * m.theta;
   // "Cir Order" 1 is the second-order scheme, any other key the third.
-  const int type = order == 1 ? 1 : 2;
-  const double thr = alfonsi_threshold(m.kappa, a, m.sigma, h, type);
+  const AlfonsiOrder type = order == 1 ? AlfonsiOrder::Second : AlfonsiOrder::Third;
+  const AlfonsiStep step{.gen = generator,
+                         .order = type,
+                         .a = a,
+                         .kappa = m.kappa,
+                         .sigma = m.sigma,
+                         .mu = m.r - m.q,
+                         .rho = m.rho,
+                         .thr = alfonsi_threshold(m.kappa, a, m.sigma, h, type)};
   const double D = std::exp(-m.r * m.T);
   KnockOutMc ko(is_up != 0, L, R, m.r, m.S0, delta_rel);
   for (long i = 0; i < M; i++) {
     double V = m.V0, IV = 0.0, S = m.S0, IS = 0.0, x = std::log(m.S0);
     ko.start_path();
     for (int j = 1; j <= N; j++) {
-      const double Y = type == 1 ? DiscLawMatch5(generator) : DiscLawMatch7(generator);
+      const double Y =
+          type == AlfonsiOrder::Second ? DiscLawMatch5(generator) : DiscLawMatch7(generator);
       const double G = kova_rand_normal(generator);
       const double IV_prev = IV, x_prev = x;
-      fct_Heston(&V, &IV, &S, &IS, generator, type, h, Y * sh, G * sh, a, m.kappa, m.sigma,
-                 m.r - m.q, m.rho, thr);
+      fct_Heston(&V, &IV, &S, &IS, step, h, Y * sh, G * sh);
       x = std::log(S);
       // The log-spot's variance over the step is the integrated variance.
       if (!ko.step(x_prev, x, IV - IV_prev, j * h, true)) break;

@@ -39,9 +39,17 @@ int CALC_HES1D_PAD_MC_AsianAlfonsi_Heston(void *Opt, void *Mod, PricingMethod *m
   const long N = c.M;
   const int M = c.N, g = c.generator;
   // "Cir Order" 1 is the second-order scheme, any other key the third.
-  const int type = met->Par[AL_CIR_ORDER].Vvalue.V_INT == 1 ? 1 : 2;
+  const AlfonsiOrder type =
+      met->Par[AL_CIR_ORDER].Vvalue.V_INT == 1 ? AlfonsiOrder::Second : AlfonsiOrder::Third;
   const double T = in.T, h = T / M, sh = std::sqrt(h), a = in.kappa * in.theta;
-  const double thr = alfonsi_threshold(in.kappa, a, in.sigma, h, type);
+  const AlfonsiStep step{.gen = g,
+                         .order = type,
+                         .a = a,
+                         .kappa = in.kappa,
+                         .sigma = in.sigma,
+                         .mu = in.r - in.q,
+                         .rho = in.rho,
+                         .thr = alfonsi_threshold(in.kappa, a, in.sigma, h, type)};
   const double z = hes1d_mc_z(met->Par[AL_CONFIDENCE].Vvalue.V_DOUBLE);
   if (const int st = kova_rand_init(g, M, N)) return st;
 
@@ -52,10 +60,9 @@ int CALC_HES1D_PAD_MC_AsianAlfonsi_Heston(void *Opt, void *Mod, PricingMethod *m
   for (long n = 0; n < N; n++) {
     double V = in.V0, W = 0, S = season.S, I = 0;
     for (int j = 0; j < M; j++) {
-      const double Y = type == 1 ? DiscLawMatch5(g) : DiscLawMatch7(g);
+      const double Y = type == AlfonsiOrder::Second ? DiscLawMatch5(g) : DiscLawMatch7(g);
       const double G = kova_rand_normal(g);
-      fct_Heston(&V, &W, &S, &I, g, type, h, Y * sh, G * sh, a, in.kappa, in.sigma, in.r - in.q,
-                 in.rho, thr);
+      fct_Heston(&V, &W, &S, &I, step, h, Y * sh, G * sh);
     }
     const double A = I / T;
     const double v = p->Compute(p->Par, S, A);

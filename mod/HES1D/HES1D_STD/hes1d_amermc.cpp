@@ -96,8 +96,22 @@ void hes1d_am_european_regressors(NumFunc_1 *payoff, const AlfonsiAmModel &m, do
 
 int hes1d_am_simulate(KovaMat *S, KovaMat *V, const Hes1dInputs &in, double S0, double V0, double T,
                       long M, int dates, const Hes1dAmSettings &s) {
-  return HestonSimulation_Alfonsi(1, S, 1, V, 0, nullptr, S0, T, in.r, in.q, V0, in.kappa, in.theta,
-                                  in.sigma, in.rho, M, dates, s.steps, s.generator, s.order);
+  // The "Cir Order" key is the order's value.
+  const AlfonsiPaths p{.S0 = S0,
+                       .T = T,
+                       .r = in.r,
+                       .q = in.q,
+                       .V0 = V0,
+                       .kappa = in.kappa,
+                       .theta = in.theta,
+                       .sigma = in.sigma,
+                       .rho = in.rho,
+                       .N = M,
+                       .M = dates,
+                       .L = s.steps,
+                       .gen = s.generator,
+                       .order = static_cast<AlfonsiOrder>(s.order)};
+  return HestonSimulation_Alfonsi(p, {.S = S, .V = V});
 }
 
 void hes1d_am_vanilla(NumFunc_1 *payoff, AlfonsiAmProblem *p) {

@@ -228,15 +228,22 @@ int MCAlfonsi(NumFunc_1 *payoff, long M, int N, int generator, int order, const 
   const int status = kova_rand_init(generator, N, M);
   const double h = m.T / N, sh = std::sqrt(h), a = m.kappa * m.theta;
   // "Cir Order" 1 is the second-order scheme, any other key the third.
-  const int type = order == 1 ? 1 : 2;
-  const double thr = alfonsi_threshold(m.kappa, a, m.sigma, h, type);
+  const AlfonsiOrder type = order == 1 ? AlfonsiOrder::Second : AlfonsiOrder::Third;
+  const AlfonsiStep step{.gen = generator,
+                         .order = type,
+                         .a = a,
+                         .kappa = m.kappa,
+                         .sigma = m.sigma,
+                         .mu = m.r - m.q,
+                         .rho = m.rho,
+                         .thr = alfonsi_threshold(m.kappa, a, m.sigma, h, type)};
   *out = hes1d_mc_run(payoff, M, m.S0, m.T, m.r, z, [&]() {
     double V = m.V0, IV = 0.0, S = m.S0, IS = 0.0;
     for (int j = 0; j < N; j++) {
-      const double Y = type == 1 ? DiscLawMatch5(generator) : DiscLawMatch7(generator);
+      const double Y =
+          type == AlfonsiOrder::Second ? DiscLawMatch5(generator) : DiscLawMatch7(generator);
       const double G = kova_rand_normal(generator);
-      fct_Heston(&V, &IV, &S, &IS, generator, type, h, Y * sh, G * sh, a, m.kappa, m.sigma,
-                 m.r - m.q, m.rho, thr);
+      fct_Heston(&V, &IV, &S, &IS, step, h, Y * sh, G * sh);
     }
     return S;
   });

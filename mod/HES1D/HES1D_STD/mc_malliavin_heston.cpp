@@ -56,9 +56,23 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceError *out) {
   Hes1dMatPtr S(kova_mat_create(N + 1, Mi)), V(kova_mat_create(N + 1, Mi)),
       IV(kova_mat_create(N + 1, Mi));
   if (!S || !V || !IV) return MEMORY_ALLOCATION_FAILURE;
-  if (const int st = HestonSimulation_Alfonsi_Modified(
-          1, S.get(), 1, V.get(), 0, nullptr, in.S, in.T, in.r, in.q, in.V0, in.kappa, in.theta,
-          in.sigma, IV.get(), in.rho, M, N + 1, s.steps, s.generator, s.order))
+  // The "Cir Order" key is the order's value.
+  const AlfonsiPaths paths{.S0 = in.S,
+                           .T = in.T,
+                           .r = in.r,
+                           .q = in.q,
+                           .V0 = in.V0,
+                           .kappa = in.kappa,
+                           .theta = in.theta,
+                           .sigma = in.sigma,
+                           .rho = in.rho,
+                           .N = M,
+                           .M = N + 1,
+                           .L = s.steps,
+                           .gen = s.generator,
+                           .order = static_cast<AlfonsiOrder>(s.order)};
+  if (const int st =
+          HestonSimulation_Alfonsi_Modified(paths, {.S = S.get(), .V = V.get(), .IV = IV.get()}))
     return st;
 
   const double dt = in.T / N;

@@ -32,26 +32,27 @@ int merhes1d_mc_settings(const PricingMethod *met, const Merhes1dModelInputs &m,
 BatesPaths::BatesPaths(const Merhes1dModelInputs &m, double T, int steps, int generator, int order)
     : S0_(m.S),
       V0_(m.V0),
-      kappa_(m.kappa),
-      sigma_(m.sigma),
-      rho_(m.rho),
       lambda_(m.lambda),
       m_(m.m),
       jump_sd_(std::sqrt(m.v)),
       h_(T / steps),
-      a_(m.kappa * m.theta),
       steps_(steps),
-      generator_(generator),
-      type_(order == 1 ? 1 : 2) {
+      generator_(generator) {
+  step_.gen = generator;
+  step_.order = order == 1 ? AlfonsiOrder::Second : AlfonsiOrder::Third;
+  step_.a = m.kappa * m.theta;
+  step_.kappa = m.kappa;
+  step_.sigma = m.sigma;
+  step_.rho = m.rho;
   // Drift of the spot with the jump compensator.
-  mu_ = m.r - m.q - m.lambda * (std::exp(m.m + m.v / 2.0) - 1.0);
-  thr_ = alfonsi_threshold(kappa_, a_, sigma_, h_, type_);
+  step_.mu = m.r - m.q - m.lambda * (std::exp(m.m + m.v / 2.0) - 1.0);
+  step_.thr = alfonsi_threshold(step_.kappa, step_.a, step_.sigma, h_, step_.order);
 }
 
 void BatesPaths::step(double dt, double &V, double &IV, double &S, double &IS) const {
-  const double Y = type_ == 1 ? DiscLawMatch5(generator_) : DiscLawMatch7(generator_);
+  const double Y =
+      step_.order == AlfonsiOrder::Second ? DiscLawMatch5(generator_) : DiscLawMatch7(generator_);
   const double G = kova_rand_normal(generator_);
   const double sdt = std::sqrt(dt);
-  fct_Heston(&V, &IV, &S, &IS, generator_, type_, dt, Y * sdt, G * sdt, a_, kappa_, sigma_, mu_,
-             rho_, thr_);
+  fct_Heston(&V, &IV, &S, &IS, step_, dt, Y * sdt, G * sdt);
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/math/stochastic_vol/alfonsi_scheme.h"
 #include "common/record_builder.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
@@ -68,9 +69,10 @@ class BatesPaths {
   // normal, then those of the Heston step.
   void step(double dt, double &V, double &IV, double &S, double &IS) const;
 
-  double S0_, V0_, kappa_, sigma_, rho_, lambda_, m_, jump_sd_;
-  double h_, a_, mu_, thr_;
-  int steps_, generator_, type_;
+  double S0_, V0_, lambda_, m_, jump_sd_;
+  double h_;
+  int steps_, generator_;
+  AlfonsiStep step_;
 };
 
 // Draws of one path, in order: one uniform for the first jump time; per

@@ -35,12 +35,12 @@ TEST_F(Merhes1dMonteCarlo, SwitchThresholdFollowsTheOrderAndTheFellerRatio) {
   // sigma^2 = 4 kappa theta: 0 under the third order; the second order's
   // threshold psi(h/2) (sigma^2/4 - a) is 0 there too and positive beyond.
   // (Values whose squares are exact in binary: 0.5^2 = 4 * 1 * 0.0625.)
-  EXPECT_EQ(alfonsi_threshold(1.0, 0.0625, 0.5, 0.1, 2), 0.0);
-  EXPECT_EQ(alfonsi_threshold(1.0, 0.0625, 0.5, 0.1, 1), 0.0);
+  EXPECT_EQ(alfonsi_threshold(1.0, 0.0625, 0.5, 0.1, AlfonsiOrder::Third), 0.0);
+  EXPECT_EQ(alfonsi_threshold(1.0, 0.0625, 0.5, 0.1, AlfonsiOrder::Second), 0.0);
   const double kappa = 2, theta = 0.02, h = 0.1, a = kappa * theta;
   const double psi = (1 - std::exp(-kappa * h / 2)) / kappa;
   const double sigma = 0.6, c = sigma * sigma / 4 - a;
-  EXPECT_NEAR(alfonsi_threshold(kappa, a, sigma, h, 1), psi * c, 1e-15);
+  EXPECT_NEAR(alfonsi_threshold(kappa, a, sigma, h, AlfonsiOrder::Second), psi * c, 1e-15);
   // The three regimes of the third order.
   const double q = std::expm1(kappa * h) / (kappa * h), y = 2.3344142183389773;
   struct Regime {
@@ -60,7 +60,8 @@ TEST_F(Merhes1dMonteCarlo, SwitchThresholdFollowsTheOrderAndTheFellerRatio) {
   ASSERT_TRUE(s2 * s2 > 4 * a / 3 && s2 * s2 < 4 * a);
   ASSERT_GT(s3 * s3, 4 * a);
   for (const Regime &r : regimes)
-    EXPECT_NEAR(alfonsi_threshold(kappa, a, r.sigma, h, 2), r.expected, 1e-14) << r.sigma;
+    EXPECT_NEAR(alfonsi_threshold(kappa, a, r.sigma, h, AlfonsiOrder::Third), r.expected, 1e-14)
+        << r.sigma;
 }
 
 // Twenty independent batches of one seeded run: the closed form lies inside

@@ -12,6 +12,40 @@
 namespace {
 
 constexpr int kGen = 6;  // Mersenne twister of the indexed generators
+constexpr AlfonsiOrder k2 = AlfonsiOrder::Second, k3 = AlfonsiOrder::Third;
+
+// The paths of the generators for a Heston model (no jumps).
+AlfonsiPaths heston_paths(double S0, double T, double r, double q, double V0, double kappa,
+                          double theta, double sigma, double rho, long N, int M, int L,
+                          AlfonsiOrder order) {
+  return {.S0 = S0,
+          .T = T,
+          .r = r,
+          .q = q,
+          .V0 = V0,
+          .kappa = kappa,
+          .theta = theta,
+          .sigma = sigma,
+          .rho = rho,
+          .N = N,
+          .M = M,
+          .L = L,
+          .gen = kGen,
+          .order = order};
+}
+
+// The fixed coefficients of a step.
+AlfonsiStep step_of(AlfonsiOrder order, double a, double kappa, double sigma, double mu, double rho,
+                    double thr) {
+  return {.gen = kGen,
+          .order = order,
+          .a = a,
+          .kappa = kappa,
+          .sigma = sigma,
+          .mu = mu,
+          .rho = rho,
+          .thr = thr};
+}
 
 void seed(unsigned long s) {
   kova_rand_init(kGen, 1, 0);
@@ -54,7 +88,7 @@ TEST(AlfonsiLaws, DiscreteLawsMatchTheNormalMoments) {
 struct CirCase {
   const char *name;
   double V0, kappa, theta, sigma;
-  int type;
+  AlfonsiOrder type;
 };
 
 // Mean and variance of the CIR variance at T, exact: with e = exp(-kappa T),
@@ -77,20 +111,21 @@ TEST(AlfonsiScheme, CirVarianceMomentsMatchTheExactLaw) {
   // Second order needs kappa > 0 in its two-point branch as first written;
   // its kappa -> 0 limit is used, so kappa = 0 is run with both types.
   const CirCase cases[] = {
-      {"Feller holds", 0.09, 2.0, 0.04, 0.3, 1},      {"Feller holds", 0.09, 2.0, 0.04, 0.3, 2},
-      {"Feller fails", 0.04, 1.5, 0.05, 0.9, 1},      {"Feller fails", 0.04, 1.5, 0.05, 0.9, 2},
-      {"middle threshold", 0.04, 1.0, 0.04, 0.35, 2}, {"kappa 0", 0.04, 0.0, 0.04, 0.3, 1},
-      {"kappa 0", 0.04, 0.0, 0.04, 0.3, 2},
+      {"Feller holds", 0.09, 2.0, 0.04, 0.3, k2},      {"Feller holds", 0.09, 2.0, 0.04, 0.3, k3},
+      {"Feller fails", 0.04, 1.5, 0.05, 0.9, k2},      {"Feller fails", 0.04, 1.5, 0.05, 0.9, k3},
+      {"middle threshold", 0.04, 1.0, 0.04, 0.35, k3}, {"kappa 0", 0.04, 0.0, 0.04, 0.3, k2},
+      {"kappa 0", 0.04, 0.0, 0.04, 0.3, k3},
   };
   const long N = 20000;
   const int M = 3, L = 8;
   const double T = 1.0, S0 = 100.0, r = 0.05, q = 0.02;
   for (const CirCase &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.name << ", type " << c.type);
+    SCOPED_TRACE(testing::Message() << c.name << ", order " << static_cast<int>(c.type));
     seed(2024);
     KovaMat *S = kova_mat_new(), *V = kova_mat_new(), *A = kova_mat_new();
-    ASSERT_EQ(HestonSimulation_Alfonsi(1, S, 1, V, 1, A, S0, T, r, q, c.V0, c.kappa, c.theta,
-                                       c.sigma, -0.6, N, M, L, kGen, c.type),
+    ASSERT_EQ(HestonSimulation_Alfonsi(
+                  heston_paths(S0, T, r, q, c.V0, c.kappa, c.theta, c.sigma, -0.6, N, M, L, c.type),
+                  {.S = S, .V = V, .A = A}),
               0);
     ASSERT_EQ(V->m, M);
     ASSERT_EQ(V->n, N);
@@ -111,7 +146,7 @@ TEST(AlfonsiScheme, CirVarianceMomentsMatchTheExactLaw) {
       exact_cir(c, t, &mean_ex, &var_ex);
       EXPECT_NEAR(m1, mean_ex, 4.0 * std::sqrt(var / N)) << "date " << date;
       EXPECT_NEAR(var, var_ex, 4.0 * std::sqrt((c4 - var * var) / N)) << "date " << date;
-      if (c.type == 1) {
+      if (c.type == k2) {
         EXPECT_GE(vmin, 0.0);
       }
       // The discounted spot is a martingale.
@@ -132,9 +167,9 @@ TEST(AlfonsiScheme, IntegratedVarianceAndAverageOfTheModifiedGenerator) {
   seed(77);
   KovaMat *S = kova_mat_create(M, N), *V = kova_mat_create(M, N), *IV = kova_mat_create(M, N);
   KovaMat *A = kova_mat_new();
-  ASSERT_EQ(HestonSimulation_Alfonsi_Modified(1, S, 1, V, 1, A, 100.0, T, 0.0, 0.0, V0, kappa,
-                                              theta, sigma, IV, -0.5, N, M, L, kGen, 2),
-            0);
+  const AlfonsiPaths paths =
+      heston_paths(100.0, T, 0.0, 0.0, V0, kappa, theta, sigma, -0.5, N, M, L, k3);
+  ASSERT_EQ(HestonSimulation_Alfonsi_Modified(paths, {.S = S, .V = V, .A = A, .IV = IV}), 0);
   double m1 = 0, m2 = 0, a1 = 0, a2 = 0;
   for (long p = 0; p < N; p++) {
     ASSERT_EQ(kova_mat_get(IV, 0, p), 0.0);
@@ -149,12 +184,12 @@ TEST(AlfonsiScheme, IntegratedVarianceAndAverageOfTheModifiedGenerator) {
 
   // Matrices that are not resized must be large enough.
   KovaMat *small = kova_mat_create(M, N - 1);
-  EXPECT_EQ(HestonSimulation_Alfonsi_Modified(1, S, 1, V, 0, A, 100.0, T, 0.0, 0.0, V0, kappa,
-                                              theta, sigma, small, -0.5, N, M, L, kGen, 2),
-            1);
-  EXPECT_EQ(HestonSimulation_Alfonsi(1, S, 0, V, 0, A, 100.0, T, 0.0, 0.0, V0, kappa, theta, sigma,
-                                     -0.5, N, 0, L, kGen, 2),
-            1);
+  EXPECT_EQ(HestonSimulation_Alfonsi_Modified(paths, {.S = S, .V = V, .IV = small}), 1);
+  // No integrated variance to fill, or no dates.
+  EXPECT_EQ(HestonSimulation_Alfonsi_Modified(paths, {.S = S, .V = V}), 1);
+  AlfonsiPaths no_dates = paths;
+  no_dates.M = 0;
+  EXPECT_EQ(HestonSimulation_Alfonsi(no_dates, {.S = S}), 1);
   kova_mat_free(&small);
   kova_mat_free(&S);
   kova_mat_free(&V);
@@ -169,23 +204,25 @@ TEST(AlfonsiScheme, SeededGeneratorReproducesThePathsInTheDocumentedDrawOrder) {
   const double S0 = 100, T = 0.75, r = 0.03, q = 0.01, V0 = 0.04, kappa = 1.2, theta = 0.05,
                sigma = 0.8, rho = -0.7;
   const double a = kappa * theta, dt = T / ((M - 1) * L);
-  for (int type : {1, 2}) {
+  for (AlfonsiOrder type : {k2, k3}) {
     seed(99);
     KovaMat *S = kova_mat_new(), *V = kova_mat_new(), *A = kova_mat_new();
-    ASSERT_EQ(HestonSimulation_Alfonsi(1, S, 1, V, 1, A, S0, T, r, q, V0, kappa, theta, sigma, rho,
-                                       N, M, L, kGen, type),
+    ASSERT_EQ(HestonSimulation_Alfonsi(
+                  heston_paths(S0, T, r, q, V0, kappa, theta, sigma, rho, N, M, L, type),
+                  {.S = S, .V = V, .A = A}),
               0);
     seed(99);
-    const double thr = alfonsi_threshold(kappa, a, sigma, dt, type);
+    const AlfonsiStep step =
+        step_of(type, a, kappa, sigma, r - q, rho, alfonsi_threshold(kappa, a, sigma, dt, type));
     for (long p = 0; p < N; p++) {
       double v = V0, iv = 0, s = S0, is = 0, tau = 0;
       for (int i = 1; i < M; i++) {
         for (int l = 0; l < L; l++) {
-          const double Y = type == 1 ? DiscLawMatch5(kGen) : DiscLawMatch7(kGen);
+          const double Y = type == k2 ? DiscLawMatch5(kGen) : DiscLawMatch7(kGen);
           tau += dt;
           const double w = Y * std::sqrt(dt);
           const double z = kova_rand_normal(kGen) * std::sqrt(dt);
-          fct_Heston(&v, &iv, &s, &is, kGen, type, dt, w, z, a, kappa, sigma, r - q, rho, thr);
+          fct_Heston(&v, &iv, &s, &is, step, dt, w, z);
         }
         ASSERT_EQ(kova_mat_get(S, i, p), s);
         ASSERT_EQ(kova_mat_get(V, i, p), v);
@@ -207,16 +244,19 @@ TEST(AlfonsiScheme, BatesJumpsFollowTheDocumentedDrawOrder) {
   const double mu = r - q - (std::exp(jm + d2 / 2) - 1) * lambda;
   seed(5);
   KovaMat *S = kova_mat_new(), *V = kova_mat_new(), *A = kova_mat_new();
-  ASSERT_EQ(BatesSimulation_Alfonsi(1, S, 1, V, 1, A, S0, T, r, q, V0, kappa, theta, sigma, rho, jm,
-                                    d2, lambda, N, M, L, kGen, 2),
-            0);
+  AlfonsiPaths bates = heston_paths(S0, T, r, q, V0, kappa, theta, sigma, rho, N, M, L, k3);
+  bates.m = jm;
+  bates.delta2 = d2;
+  bates.lambda = lambda;
+  ASSERT_EQ(BatesSimulation_Alfonsi(bates, {.S = S, .V = V, .A = A}), 0);
   seed(5);
-  const double thr = alfonsi_threshold(kappa, a, sigma, dt, 2);
+  const AlfonsiStep c =
+      step_of(k3, a, kappa, sigma, mu, rho, alfonsi_threshold(kappa, a, sigma, dt, k3));
   auto step = [&](double &v, double &iv, double &s, double &is, double h) {
     const double Y = DiscLawMatch7(kGen);
     const double w = Y * std::sqrt(h);
     const double z = kova_rand_normal(kGen) * std::sqrt(h);
-    fct_Heston(&v, &iv, &s, &is, kGen, 2, h, w, z, a, kappa, sigma, mu, rho, thr);
+    fct_Heston(&v, &iv, &s, &is, c, h, w, z);
   };
   int jumps = 0;
   for (long p = 0; p < N; p++) {
@@ -257,9 +297,11 @@ TEST(AlfonsiScheme, BatesSpotIsCompensated) {
   const double S0 = 100, T = 1.0, r = 0.04, q = 0.01;
   seed(8);
   KovaMat *S = kova_mat_new();
-  ASSERT_EQ(BatesSimulation_Alfonsi(1, S, 0, nullptr, 0, nullptr, S0, T, r, q, 0.04, 1.5, 0.04, 0.4,
-                                    -0.6, -0.15, 0.09, 1.0, N, 2, 10, kGen, 1),
-            0);
+  AlfonsiPaths bates = heston_paths(S0, T, r, q, 0.04, 1.5, 0.04, 0.4, -0.6, N, 2, 10, k2);
+  bates.m = -0.15;
+  bates.delta2 = 0.09;
+  bates.lambda = 1.0;
+  ASSERT_EQ(BatesSimulation_Alfonsi(bates, {.S = S}), 0);
   double s1 = 0, s2 = 0;
   for (long p = 0; p < N; p++) {
     const double s = kova_mat_get(S, 1, p);
@@ -272,38 +314,40 @@ TEST(AlfonsiScheme, BatesSpotIsCompensated) {
 TEST(AlfonsiScheme, StepEdgeCases) {
   seed(1);
   // Zero-length step: nothing moves, whatever the branch.
-  for (int type : {1, 2}) {
+  for (AlfonsiOrder type : {k2, k3}) {
     for (double v0 : {0.0, 0.04}) {
       double v = v0, iv = 0, s = 100, is = 0;
-      Heston01(&v, &iv, &s, &is, kGen, type, 0.0, 0.0, 0.08, 2.0, 0.5, 0.03, -0.5, 0.0);
-      EXPECT_DOUBLE_EQ(v, v0) << type;
+      Heston01(&v, &iv, &s, &is, step_of(type, 0.08, 2.0, 0.5, 0.03, -0.5, 0.0), 0.0, 0.0);
+      EXPECT_DOUBLE_EQ(v, v0) << static_cast<int>(type);
       EXPECT_EQ(s, 100.0);
       EXPECT_EQ(iv, 0.0);
     }
   }
-  // Type 1 at the threshold (V = thr h) takes the two-point law: its two
+  // The second order at the threshold (V = thr h) takes the two-point law: its two
   // values are m1/(2p) and m1/(2(1 - p)), both positive; the explicit branch
   // never goes negative either.
   const double kappa = 1.0, a = 0.02, sigma = 1.0, h = 0.1;
-  const double thr = alfonsi_threshold(kappa, a, sigma, h, 1);
+  const double thr = alfonsi_threshold(kappa, a, sigma, h, k2);
   ASSERT_GT(thr, 0.0);
+  const AlfonsiStep second = step_of(k2, a, kappa, sigma, 0.0, 0.0, thr);
   for (int k = 0; k < 1000; k++) {
     double v = thr * h, iv = 0, s = 100, is = 0;
-    Heston01(&v, &iv, &s, &is, kGen, 1, h, std::sqrt(h) * DiscLawMatch5(kGen), a, kappa, sigma, 0.0,
-             0.0, thr);
+    Heston01(&v, &iv, &s, &is, second, h, std::sqrt(h) * DiscLawMatch5(kGen));
     EXPECT_GT(v, 0.0);
     double v2 = 1.0001 * thr * h, iv2 = 0, s2 = 100, is2 = 0;
-    Heston01(&v2, &iv2, &s2, &is2, kGen, 1, h, -std::sqrt(3.0 * h), a, kappa, sigma, 0.0, 0.0, thr);
+    Heston01(&v2, &iv2, &s2, &is2, second, h, -std::sqrt(3.0 * h));
     EXPECT_GE(v2, 0.0);
   }
-  // Any other type leaves the variance and still moves the spot.
+  // An order outside the enumeration leaves the variance and still moves
+  // the spot.
+  const AlfonsiOrder other = static_cast<AlfonsiOrder>(3);
   double v = 0.04, iv = 0, s = 100, is = 0;
-  fct_Heston(&v, &iv, &s, &is, kGen, 3, 0.1, 0.3, 0.2, 0.08, 2.0, 0.5, 0.03, -0.5, 0.0);
+  fct_Heston(&v, &iv, &s, &is, step_of(other, 0.08, 2.0, 0.5, 0.03, -0.5, 0.0), 0.1, 0.3, 0.2);
   EXPECT_EQ(v, 0.04);
   EXPECT_NE(s, 100.0);
   EXPECT_NEAR(iv, 0.004, 1e-15);
-  EXPECT_EQ(alfonsi_threshold(1.0, 0.0625, 0.5, 0.1, 2), 0.0);  // sigma^2 = 4a exactly
-  EXPECT_EQ(alfonsi_threshold(1.0, 0.04, 0.4, 0.1, 3), 0.0);
+  EXPECT_EQ(alfonsi_threshold(1.0, 0.0625, 0.5, 0.1, k3), 0.0);  // sigma^2 = 4a exactly
+  EXPECT_EQ(alfonsi_threshold(1.0, 0.04, 0.4, 0.1, other), 0.0);
 }
 
 }  // namespace

@@ -61,9 +61,20 @@ class Hes1dAmerMc : public Hes1dHarness {
 double european_put_on_paths(double K, double T, long M) {
   EXPECT_EQ(kova_rand_init(0, 2, M), 0);
   KovaMat *S = kova_mat_new(), *V = kova_mat_new();
-  EXPECT_EQ(HestonSimulation_Alfonsi(1, S, 1, V, 0, nullptr, 100.0, T, std::log(1.1), 0.0, 0.01,
-                                     2.0, 0.01, 0.2, 0.5, M, 2, 1, 0, 2),
-            0);
+  const AlfonsiPaths paths{.S0 = 100.0,
+                           .T = T,
+                           .r = std::log(1.1),
+                           .V0 = 0.01,
+                           .kappa = 2.0,
+                           .theta = 0.01,
+                           .sigma = 0.2,
+                           .rho = 0.5,
+                           .N = M,
+                           .M = 2,
+                           .L = 1,
+                           .gen = 0,
+                           .order = AlfonsiOrder::Third};
+  EXPECT_EQ(HestonSimulation_Alfonsi(paths, {.S = S, .V = V}), 0);
   double sum = 0.0;
   for (long j = 0; j < M; j++) sum += std::max(K - kova_mat_get(S, 1, static_cast<int>(j)), 0.0);
   kova_mat_free(&S);
