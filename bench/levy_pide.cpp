@@ -28,6 +28,21 @@ GridBounds bounds(const Levy_measure &m) {
   return {-nl * h, nr * h, nl + nr + 1};
 }
 
+// The European product on the bounds with M time steps and the file's
+// market.
+PideInputs inputs(PideProduct product, const GridBounds &g, int M) {
+  return {.product = product,
+          .r = r,
+          .divid = q,
+          .S0 = S0,
+          .K = K,
+          .Al = g.Al,
+          .Ar = g.Ar,
+          .N = g.N,
+          .T = T,
+          .M = M};
+}
+
 bool check(benchmark::State &state, double price, double expected, double tol) {
   if (std::isfinite(price) && std::fabs(price - expected) <= tol) return true;
   char msg[160];
@@ -66,17 +81,17 @@ BENCHMARK(BM_MeasureBuild)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond
 
 // European (0) or American (1) Merton put, 100 time steps.
 void BM_Price2Merton(benchmark::State &state) {
-  const int american = static_cast<int>(state.range(0));
+  const bool american = state.range(0) != 0;
   Merton_measure m(-0.1, 0.15, 0.5, sigma, h);
-  const GridBounds g = bounds(m);
+  PideInputs in = inputs(PideProduct::Put, bounds(m), 100);
+  in.american = american;
   double p = 0.0, d = 0.0;
   for (auto _ : state) {
-    std::vector<double> w =
-        price2c(american, m, 2, 1, r, q, S0, K, 0, g.Al, g.Ar, g.N, T, 100, p, d);
+    std::vector<double> w = price2c(m, in, p, d);
     benchmark::DoNotOptimize(w.data());
   }
   const double ref = merton_put(0.5, -0.1, 0.15);
-  if (american == 0)
+  if (!american)
     check(state, p, ref, 1.5e-2);  // first order in time at 100 steps
   else if (!(p > ref))
     state.SkipWithError("wrong computation: American put below the European one");
@@ -85,10 +100,10 @@ BENCHMARK(BM_Price2Merton)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Price2NIG(benchmark::State &state) {
   NIG_measure m(-0.1, 0.2, 0.2, h);
-  const GridBounds g = bounds(m);
+  const PideInputs in = inputs(PideProduct::Call, bounds(m), 100);
   double p = 0.0, d = 0.0;
   for (auto _ : state) {
-    std::vector<double> w = price2(0, m, 1, 1, r, q, S0, K, 0, g.Al, g.Ar, g.N, T, 100, p, d);
+    std::vector<double> w = price2(m, in, p, d);
     benchmark::DoNotOptimize(w.data());
   }
   // Lewis-formula price of the same call (independent Fourier integral).
@@ -99,14 +114,14 @@ BENCHMARK(BM_Price2NIG)->Unit(benchmark::kMillisecond);
 // Swing put with three rights and a refraction of 0.1, 50 time steps.
 void BM_Swing(benchmark::State &state) {
   Merton_measure m(-0.1, 3.162277660168379e-8, 0.3, sigma, h);
-  const GridBounds g = bounds(m);
+  const PideInputs in = inputs(PideProduct::Put, bounds(m), 50);
   double p = 0.0, d = 0.0, p1 = 0.0;
   int st = 0;
   for (auto _ : state) {
-    st = price2_swing(0, m, 2, 1, r, q, S0, K, 0, g.Al, g.Ar, g.N, T, 50, 0, 3, 0.1, p, d);
+    st = price2_swing(m, in, 0, 3, 0.1, p, d);
     benchmark::DoNotOptimize(st);
   }
-  price2_swing(0, m, 2, 1, r, q, S0, K, 0, g.Al, g.Ar, g.N, T, 50, 0, 1, 0.1, p1, d);
+  price2_swing(m, in, 0, 1, 0.1, p1, d);
   if (st != 0 || !(p > p1 && p < 3.0 * p1))
     state.SkipWithError("wrong computation: swing value out of its bounds");
 }

@@ -70,10 +70,10 @@ Vg1dDerived vg1d_derived(double sigma, double theta, double kappa, double r, dou
   return g;
 }
 
-int vg1d_fd_price(int american, double theta, double sigma, double kappa, double dx, int product,
-                  int barrier_kind, double r, double d, double S, double K, double rebate,
-                  double lower, double upper, double n, double T, int M, bool decentered,
-                  double *price, double *delta) {
+int vg1d_fd_price(int american, double theta, double sigma, double kappa, double dx,
+                  PideProduct product, PideBarrier barrier_kind, double r, double d, double S,
+                  double K, double rebate, double lower, double upper, double n, double T, int M,
+                  bool decentered, double *price, double *delta) {
   if (!(dx > 0.0) || !std::isfinite(dx)) {
     Fprintf(2, "Space Discretization Step must be positive\n");
     return COMPUTATION_FAILED;
@@ -89,12 +89,23 @@ int vg1d_fd_price(int american, double theta, double sigma, double kappa, double
     const VG_measure measure(theta, sigma, kappa, dx);
     if (measure.status != 0) return measure.status;
     int status = 0;
+    const PideInputs in{.american = american != 0,
+                        .product = product,
+                        .barrier = barrier_kind,
+                        .r = r,
+                        .divid = d,
+                        .S0 = S,
+                        .K = K,
+                        .rebate = rebate,
+                        .Al = lower,
+                        .Ar = upper,
+                        .N = static_cast<int>(n),
+                        .T = T,
+                        .M = M};
     if (decentered)
-      price2(american, measure, product, barrier_kind, r, d, S, K, rebate, lower, upper,
-             static_cast<int>(n), T, M, *price, *delta, &status);
+      price2(measure, in, *price, *delta, &status);
     else
-      price2c(american, measure, product, barrier_kind, r, d, S, K, rebate, lower, upper,
-              static_cast<int>(n), T, M, *price, *delta, &status);
+      price2c(measure, in, *price, *delta, &status);
     if (status != 0) return status;
     return quorvel_finite({*price, *delta});
   });

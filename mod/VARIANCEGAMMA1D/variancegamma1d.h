@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "common/catalogue.h"
+#include "common/math/levy_pide/pide_pricer.h"
 
 // Positions of the model parameters.
 enum VarianceGamma1dParam {
@@ -79,15 +80,15 @@ Vg1dDerived vg1d_derived(double sigma, double theta, double kappa, double r, dou
 // The explicit-implicit finite-difference pricer on the log-price grid
 // Al = lower .. Ar = upper of n nodes (step (upper - lower)/(n - 1), which
 // the callers make equal to dx), with the Variance Gamma measure built for
-// the step dx: product 1 call, 2 put; barrier_kind 1 none, 2 up-and-out,
-// 3 down-and-out; M time steps; the one-sided jump-drift difference when
+// the step dx: product Call or Put; barrier_kind None, UpOut or DownOut; M
+// time steps; the one-sided jump-drift difference when
 // decentered, else the central one. The node count is checked (a count
 // beyond an int is refused as over the memory budget) and a measure or a
 // pricer refusal is returned as its error index. 0 on success.
-int vg1d_fd_price(int american, double theta, double sigma, double kappa, double dx, int product,
-                  int barrier_kind, double r, double d, double S, double K, double rebate,
-                  double lower, double upper, double n, double T, int M, bool decentered,
-                  double *price, double *delta);
+int vg1d_fd_price(int american, double theta, double sigma, double kappa, double dx,
+                  PideProduct product, PideBarrier barrier_kind, double r, double d, double S,
+                  double K, double rebate, double lower, double upper, double n, double T, int M,
+                  bool decentered, double *price, double *delta);
 
 // The two pricers on the damped log-price grid of scale ln 2 around the
 // strike or barrier: fast Wiener-Hopf factorisation of each implicit time

@@ -23,9 +23,9 @@ int pide_lim_accepts(const Option *opt, int up_flag) {
 bool pide_lim_inputs(const VAR *o, double t0, PideFamilyRequest *req) {
   const NumFunc_1 *payoff = o[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
   if (payoff->Compute == Put)
-    req->product = 2;
+    req->product = PideProduct::Put;
   else if (payoff->Compute == Call)
-    req->product = 1;
+    req->product = PideProduct::Call;
   else
     return false;
   NumFunc_1 *limit = o[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
@@ -34,11 +34,13 @@ bool pide_lim_inputs(const VAR *o, double t0, PideFamilyRequest *req) {
   req->T = o[LIM_MATURITY].Vvalue.V_DOUBLE - t0;
   req->limit = limit->Compute(limit->Par, t0);
   req->rebate = rebate->Compute(rebate->Par, t0);
-  req->american = 0;
+  req->american = false;
   return true;
 }
 
-int pide_std_product(const NumFunc_1 *payoff) { return payoff->Compute == Put ? 2 : 1; }
+PideProduct pide_std_product(const NumFunc_1 *payoff) {
+  return payoff->Compute == Put ? PideProduct::Put : PideProduct::Call;
+}
 
 int pide_knock_out_price(void *Opt, PricingMethod *met, bool up, double t0, double S, double r,
                          double d, const PideMeasureFactory &measure) {
@@ -48,7 +50,7 @@ int pide_knock_out_price(void *Opt, PricingMethod *met, bool up, double t0, doub
     return UNTREATED_CASE;
   }
   pide_method_inputs(met, &req);
-  req.barrier_kind = up ? 2 : 3;
+  req.barrier_kind = up ? PideBarrier::UpOut : PideBarrier::DownOut;
   req.r = r;
   req.d = d;
   req.S0 = S;
@@ -62,9 +64,9 @@ int pide_std_price(void *Opt, PricingMethod *met, const NumFunc_1 *payoff, doubl
                    double T, double r, double d, const PideMeasureFactory &measure) {
   PideFamilyRequest req;
   pide_method_inputs(met, &req);
-  req.american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0 ? 1 : 0;
+  req.american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0;
   req.product = pide_std_product(payoff);
-  req.barrier_kind = 1;
+  req.barrier_kind = PideBarrier::None;
   req.r = r;
   req.d = d;
   req.S0 = S;

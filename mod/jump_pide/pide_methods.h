@@ -54,7 +54,7 @@ int pide_knock_out_price(void *Opt, PricingMethod *met, bool up, double t0, doub
 int pide_std_price(void *Opt, PricingMethod *met, const NumFunc_1 *payoff, double S, double K,
                    double T, double r, double d, const PideMeasureFactory &measure);
 
-// The product code of a standard option's payoff: 2 for a put, 1 otherwise.
-int pide_std_product(const NumFunc_1 *payoff);
+// The product of a standard option's payoff: Put for a put, Call otherwise.
+PideProduct pide_std_product(const NumFunc_1 *payoff);
 
 #endif

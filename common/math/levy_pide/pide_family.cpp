@@ -82,7 +82,9 @@ int pide_family_price(const PideFamilyRequest &req, const PideMeasureFactory &ma
   }
   double h = req.h0;
   double l = 0.0;
-  if (req.barrier_kind == 2 || req.barrier_kind == 3) {
+  const bool up = req.barrier_kind == PideBarrier::UpOut,
+             down = req.barrier_kind == PideBarrier::DownOut;
+  if (up || down) {
     if (!(req.limit > 0.0)) {
       Fprintf(2, "The barrier must be positive\n");
       return UNTREATED_CASE;
@@ -95,7 +97,7 @@ int pide_family_price(const PideFamilyRequest &req, const PideMeasureFactory &ma
       return quorvel_finite({*price});
     }
     // A barrier on the wrong side of the spot is knocked out as well.
-    if ((req.barrier_kind == 3 && l > 0.0) || (req.barrier_kind == 2 && l < 0.0)) {
+    if ((down && l > 0.0) || (up && l < 0.0)) {
       *price = req.rebate;
       *delta = 0.0;
       return quorvel_finite({*price});
@@ -108,9 +110,9 @@ int pide_family_price(const PideFamilyRequest &req, const PideMeasureFactory &ma
   const double m1 = measure->mean_rate, m2 = measure->var_rate;
   PideFamilyGrid g;
   int err;
-  if (req.barrier_kind == 3)
+  if (down)
     err = pide_down_out_grid(l, h, req.r, req.T, m2, &g);
-  else if (req.barrier_kind == 2)
+  else if (up)
     err = pide_up_out_grid(l, h, req.T, m1, m2, &g);
   else
     err = pide_standard_grid(h, req.r, req.T, m1, m2, &g);
@@ -119,8 +121,20 @@ int pide_family_price(const PideFamilyRequest &req, const PideMeasureFactory &ma
   int status = 0;
   double p = 0.0, dl = 0.0;
   auto solver = req.centred ? price2c : price2;
-  solver(req.american, *measure, req.product, req.barrier_kind, req.r, req.d, req.S0, req.K,
-         req.rebate, g.xl, g.xr, g.n, req.T, req.steps, p, dl, &status);
+  const PideInputs in{.american = req.american,
+                      .product = req.product,
+                      .barrier = req.barrier_kind,
+                      .r = req.r,
+                      .divid = req.d,
+                      .S0 = req.S0,
+                      .K = req.K,
+                      .rebate = req.rebate,
+                      .Al = g.xl,
+                      .Ar = g.xr,
+                      .N = g.n,
+                      .T = req.T,
+                      .M = req.steps};
+  solver(*measure, in, p, dl, &status);
   if (status != 0) return status;
   if (!std::isfinite(p) || !std::isfinite(dl)) return COMPUTATION_FAILED;
   *price = p;

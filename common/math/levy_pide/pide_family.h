@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "common/math/levy_pide/levy_measure.h"
+#include "common/math/levy_pide/pide_pricer.h"
 
 // Grid of n nodes from xl to xr (log-prices relative to log S0) with step h.
 struct PideFamilyGrid {
@@ -44,13 +45,13 @@ int pide_standard_grid(double h0, double r, double T, double m1, double m2, Pide
 // The model's measure for a space step h (never null).
 using PideMeasureFactory = std::function<std::unique_ptr<Levy_measure>(double h)>;
 
-// One pricing of the family. barrier_kind 1 none, 2 up-and-out, 3
-// down-and-out; limit is the barrier level (read for kinds 2 and 3 only);
-// product 1 call, 2 put; centred selects price2c.
+// One pricing of the family. barrier_kind None, UpOut or DownOut; limit is
+// the barrier level (read for UpOut and DownOut only); product Call or Put;
+// centred selects price2c.
 struct PideFamilyRequest {
-  int american = 0;
-  int product = 1;
-  int barrier_kind = 1;
+  bool american = false;
+  PideProduct product = PideProduct::Call;
+  PideBarrier barrier_kind = PideBarrier::None;
   double r = 0.0, d = 0.0, S0 = 0.0, K = 0.0, rebate = 0.0, limit = 0.0, T = 0.0;
   double h0 = 0.0;  // "Space Discretization Step"
   int steps = 0;    // "TimeStepNumber"

@@ -55,22 +55,30 @@ double forward_error(const PideScheme &s, const Levy_measure &measure, DriftDiff
   return std::expm1(s.M * log_step - g * s.M * s.dt);
 }
 
-bool valid_product(int product) { return product >= 1 && product <= 3; }
-bool valid_barrier(int kind) { return kind >= 1 && kind <= 4; }
+bool valid_product(PideProduct product) {
+  return product == PideProduct::Call || product == PideProduct::Put ||
+         product == PideProduct::Forward;
+}
+bool valid_barrier(PideBarrier kind) {
+  return kind == PideBarrier::None || kind == PideBarrier::UpOut || kind == PideBarrier::DownOut ||
+         kind == PideBarrier::BothOut;
+}
 
-std::vector<double> run(DriftDifference diff, int american, const Levy_measure &measure,
-                        int product, int barrier_kind, double r, double divid, double S0, double K,
-                        double rebate, double Al, double Ar, int N, double T, int M, double &price,
-                        double &delta, int *status) {
+std::vector<double> run(DriftDifference diff, const Levy_measure &measure, const PideInputs &in,
+                        double &price, double &delta, int *status) {
+  const PideProduct product = in.product;
+  const PideBarrier barrier_kind = in.barrier;
+  const double r = in.r, divid = in.divid, S0 = in.S0, K = in.K, rebate = in.rebate, Al = in.Al,
+               T = in.T;
+  const int N = in.N;
   price = delta = NaN;
   PideScheme s;
   // w, the right-hand side and the jump integral.
-  int err =
-      pide_setup(s, measure, product, barrier_kind, r, divid, S0, K, Al, Ar, N, T, M, 3.0 * N);
+  int err = pide_setup(s, measure, in, 3.0 * N);
   if (status != nullptr) *status = err;
   if (err != 0) return {};
   const double g = r - divid;
-  if (product == 1 || product == 3) {
+  if (product == PideProduct::Call || product == PideProduct::Forward) {
     // A call holds the forward: its price is resolved only while the
     // scheme's error on the forward stays well below the strike's value.
     const double eps = std::fabs(forward_error(s, measure, diff, g));
@@ -112,7 +120,7 @@ std::vector<double> run(DriftDifference diff, int american, const Levy_measure &
     v[0] += dt * s.cL * bound_cond(Al - dx, S0, K, rebate, tau1, g, product, barrier_kind);
     v[N - 1] += dt * s.cR * bound_cond(Al + N * dx, S0, K, rebate, tau1, g, product, barrier_kind);
     w = progonka(N, lo, di, up, v);
-    if (american != 0) {
+    if (in.american) {
       const double grow = std::exp(r * tau1);
       for (int i = 0; i < N; i++) {
         const double obst = init_cond(Al + i * dx, S0, K, product) * grow;
@@ -129,14 +137,14 @@ std::vector<double> run(DriftDifference diff, int american, const Levy_measure &
 Grid::Grid(double lower_, double upper_, int n_)
     : lower(lower_), upper(upper_), step(n_ > 1 ? (upper_ - lower_) / (n_ - 1) : 0.0), n(n_) {}
 
-double init_cond(double x, double S0, double K, int product) {
+double init_cond(double x, double S0, double K, PideProduct product) {
   const double S = S0 * std::exp(x);
   switch (product) {
-    case 1:
+    case PideProduct::Call:
       return S > K ? S - K : 0.0;
-    case 2:
+    case PideProduct::Put:
       return K > S ? K - S : 0.0;
-    case 3:
+    case PideProduct::Forward:
       return S - K;
     default:
       fail("Invalid product number");
@@ -144,21 +152,21 @@ double init_cond(double x, double S0, double K, int product) {
   }
 }
 
-double bound_cond(double x, double S0, double K, double rebate, double tau, double g, int product,
-                  int barrier_kind) {
+double bound_cond(double x, double S0, double K, double rebate, double tau, double g,
+                  PideProduct product, PideBarrier barrier) {
   const bool above = x > 0.0;
   bool knocked;
-  switch (barrier_kind) {
-    case 1:
+  switch (barrier) {
+    case PideBarrier::None:
       knocked = false;
       break;
-    case 2:
+    case PideBarrier::UpOut:
       knocked = above;
       break;
-    case 3:
+    case PideBarrier::DownOut:
       knocked = !above;
       break;
-    case 4:
+    case PideBarrier::BothOut:
       knocked = true;
       break;
     default:
@@ -169,14 +177,15 @@ double bound_cond(double x, double S0, double K, double rebate, double tau, doub
   return init_cond(x + g * tau, S0, K, product);
 }
 
-int pide_setup(PideScheme &s, const Levy_measure &measure, int product, int barrier_kind, double r,
-               double divid, double S0, double K, double Al, double Ar, int N, double T, int M,
+int pide_setup(PideScheme &s, const Levy_measure &measure, const PideInputs &in,
                double extra_doubles) {
+  const double r = in.r, divid = in.divid, S0 = in.S0, K = in.K, Al = in.Al, Ar = in.Ar, T = in.T;
+  const int N = in.N, M = in.M;
   if (measure.status != 0 || !measure.weights ||
       measure.weights->size() != static_cast<std::size_t>(measure.kmax - measure.kmin + 1))
     return fail("the Levy measure was refused: no pricing");
-  if (!valid_product(product)) return fail("Invalid product number");
-  if (!valid_barrier(barrier_kind)) return fail("Invalid option type number");
+  if (!valid_product(in.product)) return fail("Invalid product number");
+  if (!valid_barrier(in.barrier)) return fail("Invalid option type number");
   if (Al > 0.0 || Ar < 0.0) return fail("Error: (Al > 0)  or  (Ar < 0)!");
   if (!(std::isfinite(Al) && std::isfinite(Ar))) return fail("grid bounds must be finite");
   if (N < 3) return fail("at least 3 space nodes are needed (N < 3)");
@@ -309,18 +318,12 @@ void pide_interpolate(const PideScheme &s, const double *f, double factor, doubl
   delta = d1 + (2.0 * S0 - Sa - Sb) * d2;
 }
 
-std::vector<double> price2(int american, const Levy_measure &measure, int product, int barrier_kind,
-                           double r, double divid, double S0, double K, double rebate, double Al,
-                           double Ar, int N, double T, int M, double &price, double &delta,
-                           int *status) {
-  return run(DriftDifference::Decentered, american, measure, product, barrier_kind, r, divid, S0, K,
-             rebate, Al, Ar, N, T, M, price, delta, status);
+std::vector<double> price2(const Levy_measure &measure, const PideInputs &in, double &price,
+                           double &delta, int *status) {
+  return run(DriftDifference::Decentered, measure, in, price, delta, status);
 }
 
-std::vector<double> price2c(int american, const Levy_measure &measure, int product,
-                            int barrier_kind, double r, double divid, double S0, double K,
-                            double rebate, double Al, double Ar, int N, double T, int M,
-                            double &price, double &delta, int *status) {
-  return run(DriftDifference::Centered, american, measure, product, barrier_kind, r, divid, S0, K,
-             rebate, Al, Ar, N, T, M, price, delta, status);
+std::vector<double> price2c(const Levy_measure &measure, const PideInputs &in, double &price,
+                            double &delta, int *status) {
+  return run(DriftDifference::Centered, measure, in, price, delta, status);
 }

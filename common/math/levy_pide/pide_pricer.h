@@ -32,36 +32,54 @@ struct Grid {
   Grid(double lower, double upper, int n);
 };
 
-// Payoff at S = S0 exp(x): product 1 call max(S - K, 0), 2 put
-// max(K - S, 0), 3 forward S - K. Another code writes "Error: Invalid
-// product number" and returns NaN.
-double init_cond(double x, double S0, double K, int product);
+// What the option pays at S = S0 exp(x): Call max(S - K, 0), Put
+// max(K - S, 0), Forward S - K.
+enum class PideProduct { Call = 1, Put = 2, Forward = 3 };
 
-// Forward value imposed at a node x outside the grid, g = r - divid:
-// barrier_kind 1 none: init_cond(x + g tau); 2 up-and-out: rebate exp(g tau)
-// for x > 0; 3 down-and-out: rebate exp(g tau) for x <= 0; 4 both sides.
-// Another kind writes "Error: Invalid option type number" and returns NaN.
-double bound_cond(double x, double S0, double K, double rebate, double tau, double g, int product,
-                  int barrier_kind);
+// The knock-out beyond the grid: None, UpOut above the spot, DownOut below
+// it, BothOut on both sides.
+enum class PideBarrier { None = 1, UpOut = 2, DownOut = 3, BothOut = 4 };
 
-// american 0: European, otherwise early exercise after every step. Grid
-// x_i = Al + i dx, i = 0..N-1, dx = (Ar - Al)/(N - 1), Al <= 0 <= Ar, N >= 3;
-// the measure is built with the same dx. M time steps, raised by 10 at a
-// time (with "Stability Condition is not satisfied!" and "Time
+// Payoff of the product at S = S0 exp(x). A value outside the enumeration
+// writes "Error: Invalid product number" and returns NaN.
+double init_cond(double x, double S0, double K, PideProduct product);
+
+// Forward value imposed at a node x outside the grid, g = r - divid: None
+// init_cond(x + g tau); UpOut rebate exp(g tau) for x > 0; DownOut rebate
+// exp(g tau) for x <= 0; BothOut the rebate on both sides. A value outside
+// the enumeration writes "Error: Invalid option type number" and returns
+// NaN.
+double bound_cond(double x, double S0, double K, double rebate, double tau, double g,
+                  PideProduct product, PideBarrier barrier);
+
+// The option, the market and the grid of the pricers: early exercise after
+// every step when american; the product and the knock-out beyond the grid;
+// the rates r and divid, the spot S0, the strike K, the rebate; the grid
+// x_i = Al + i dx, i = 0..N-1, dx = (Ar - Al)/(N - 1); the maturity T and M
+// time steps.
+struct PideInputs {
+  bool american = false;
+  PideProduct product = PideProduct::Call;
+  PideBarrier barrier = PideBarrier::None;
+  double r = 0, divid = 0, S0 = 0, K = 0, rebate = 0;
+  double Al = 0, Ar = 0;
+  int N = 0;
+  double T = 0;
+  int M = 0;
+};
+
+// Al <= 0 <= Ar, N >= 3; the measure is built with the grid's dx. The M
+// time steps are raised by 10 at a time (with "Stability Condition is not satisfied!" and "Time
 // Discretization Step is changed" written once) until T/M <= dx/(lambda dx +
 // |alpha|). price and delta: value at S0 and its S-derivative, by quadratic
 // interpolation through three nodes around x = 0. Returns the forward values
 // at tau = T on the grid.
 // price2: the jump drift term by a one-sided difference (backward for
 // alpha >= 0, forward for alpha < 0); price2c: by a central difference.
-std::vector<double> price2(int american, const Levy_measure &measure, int product, int barrier_kind,
-                           double r, double divid, double S0, double K, double rebate, double Al,
-                           double Ar, int N, double T, int M, double &price, double &delta,
-                           int *status = nullptr);
-std::vector<double> price2c(int american, const Levy_measure &measure, int product,
-                            int barrier_kind, double r, double divid, double S0, double K,
-                            double rebate, double Al, double Ar, int N, double T, int M,
-                            double &price, double &delta, int *status = nullptr);
+std::vector<double> price2(const Levy_measure &measure, const PideInputs &in, double &price,
+                           double &delta, int *status = nullptr);
+std::vector<double> price2c(const Levy_measure &measure, const PideInputs &in, double &price,
+                            double &delta, int *status = nullptr);
 
 // ------------------------------------------------------------------------
 // Pieces of the scheme shared with the swing pricer.
@@ -84,12 +102,12 @@ struct PideScheme {
   std::vector<double> sig_re, sig_im;  // transform work arrays
 };
 
-// Checks the measure, codes, bounds and sizes, raises M for stability,
-// computes the diffusion weights and the kernel transform. extra_doubles is
-// the caller's further working storage, counted against the memory budget.
-// Returns 0 or an error index (the message written).
-int pide_setup(PideScheme &s, const Levy_measure &measure, int product, int barrier_kind, double r,
-               double divid, double S0, double K, double Al, double Ar, int N, double T, int M,
+// Checks the measure, the product and knock-out, bounds and sizes, raises M
+// for stability, computes the diffusion weights and the kernel transform
+// (the rebate and american are not read). extra_doubles is the caller's
+// further working storage, counted against the memory budget. Returns 0 or
+// an error index (the message written).
+int pide_setup(PideScheme &s, const Levy_measure &measure, const PideInputs &in,
                double extra_doubles);
 
 // J_i = sum_k nu_k w_(i+k), i = 0..N-1, the values beyond the grid taken

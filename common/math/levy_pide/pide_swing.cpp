@@ -18,7 +18,8 @@ struct SwingContext {
   PideScheme s;
   int ncall = 0, nput = 0;
   double r = 0.0, g = 0.0, S0 = 0.0, K = 0.0, rebate = 0.0, refr = 0.0;
-  int product = 0, barrier_kind = 0;
+  PideProduct product = PideProduct::Call;
+  PideBarrier barrier = PideBarrier::None;
   std::vector<double> table;  // [k][ic][ip][q]
   std::vector<double> times;  // t_0..t_M
   int mat_index = 0;
@@ -32,7 +33,7 @@ struct SwingContext {
     return table.data() + idx * s.N;
   }
   double outside(double x, double t) const {
-    return bound_cond_swing(x, S0, K, rebate, t, g, product, barrier_kind);
+    return bound_cond_swing(x, S0, K, rebate, t, g, product, barrier);
   }
 };
 
@@ -100,19 +101,20 @@ void compute_obst(SwingContext &c, int ic, int ip, double t) {
 GridSwing::GridSwing(double lower_, double upper_, int n_)
     : lower(lower_), upper(upper_), step(n_ > 1 ? (upper_ - lower_) / (n_ - 1) : 0.0), n(n_) {}
 
-double init_cond_swing(double x, double S0, double K, int product) {
+double init_cond_swing(double x, double S0, double K, PideProduct product) {
   return init_cond(x, S0, K, product);
 }
 
 double bound_cond_swing(double x, double S0, double K, double rebate, double tau, double g,
-                        int product, int barrier_kind) {
-  return bound_cond(x, S0, K, rebate, tau, g, product, barrier_kind);
+                        PideProduct product, PideBarrier barrier) {
+  return bound_cond(x, S0, K, rebate, tau, g, product, barrier);
 }
 
-int price2_swing(int american, const Levy_measure &measure, int product, int barrier_kind, double r,
-                 double divid, double S0, double K, double rebate, double Al, double Ar, int N,
-                 double T, int M, int ncall, int nput, double refr, double &price, double &delta) {
-  (void)american;
+int price2_swing(const Levy_measure &measure, const PideInputs &in, int ncall, int nput,
+                 double refr, double &price, double &delta) {
+  const double r = in.r, divid = in.divid, S0 = in.S0, K = in.K, rebate = in.rebate, Al = in.Al,
+               T = in.T;
+  const int N = in.N;
   price = delta = NaN;
   if (ncall < 0 || nput < 0) {
     std::fprintf(stderr, "Error: the numbers of exercise rights must not be negative\n");
@@ -127,8 +129,7 @@ int price2_swing(int american, const Levy_measure &measure, int product, int bar
   c.nput = nput;
   // The value table: (M + 1)(ncall + 1)(nput + 1) N doubles; M is known only
   // after the stability adjustment, so the table is counted separately.
-  int err =
-      pide_setup(c.s, measure, product, barrier_kind, r, divid, S0, K, Al, Ar, N, T, M, 6.0 * N);
+  int err = pide_setup(c.s, measure, in, 6.0 * N);
   if (err != 0) return err;
   const double table_doubles =
       (static_cast<double>(c.s.M) + 1.0) * (ncall + 1.0) * (nput + 1.0) * static_cast<double>(N);
@@ -144,8 +145,8 @@ int price2_swing(int american, const Levy_measure &measure, int product, int bar
   c.K = K;
   c.rebate = rebate;
   c.refr = refr;
-  c.product = product;
-  c.barrier_kind = barrier_kind;
+  c.product = in.product;
+  c.barrier = in.barrier;
   c.table.assign(static_cast<std::size_t>(table_doubles), 0.0);
   c.v.assign(N, 0.0);
   c.J.assign(N, 0.0);

@@ -26,18 +26,17 @@ struct GridSwing {
 
 // The payoff and far-field values of the swing pricer: those of init_cond
 // and bound_cond.
-double init_cond_swing(double x, double S0, double K, int product);
+double init_cond_swing(double x, double S0, double K, PideProduct product);
 double bound_cond_swing(double x, double S0, double K, double rebate, double tau, double g,
-                        int product, int barrier_kind);
+                        PideProduct product, PideBarrier barrier);
 
-// Arguments up to M as for price2 (american is ignored: exercise is always
-// possible; product and barrier_kind give only the values beyond the grid).
+// The inputs as for price2 (american is not read: exercise is always
+// possible; product and barrier give only the values beyond the grid).
 // ncall, nput >= 0 rights at the start, 0 <= refr <= T. price and delta are
 // the value of the state (ncall, nput) at S0 and its S-derivative (no
 // rights at all: 0 and 0). Returns 0, or an error index after writing
 // "Error: " and the message (price and delta are then NaN).
-int price2_swing(int american, const Levy_measure &measure, int product, int barrier_kind, double r,
-                 double divid, double S0, double K, double rebate, double Al, double Ar, int N,
-                 double T, int M, int ncall, int nput, double refr, double &price, double &delta);
+int price2_swing(const Levy_measure &measure, const PideInputs &in, int ncall, int nput,
+                 double refr, double &price, double &delta);
 
 #endif

@@ -39,7 +39,7 @@ int CALC_JUMP1D_STDg_FD_ImpExpSwing(void *Opt, void *Mod, PricingMethod *met) {
   // A refraction reaching past maturity leaves one exercise, as one of
   // exactly the time to maturity does.
   const double refr = std::min(opt[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE, T);
-  const int product = payoff->Compute == Put ? 2 : 1;
+  const PideProduct product = payoff->Compute == Put ? PideProduct::Put : PideProduct::Call;
   if (!(h > 0.0) || !(T > 0.0) || !(in.S > 0.0) || !(refr >= 0.0) || nput < 0) {
     Fprintf(2,
             "The space step, the time to maturity, the spot and the refracting period must be "
@@ -55,8 +55,17 @@ int CALC_JUMP1D_STDg_FD_ImpExpSwing(void *Opt, void *Mod, PricingMethod *met) {
     const int err = pide_standard_grid(h, in.r, T, measure.mean_rate, measure.var_rate, &g);
     if (err != 0) return err;
     double p = 0.0, d = 0.0;
-    const int st = price2_swing(opt[STDG_EXERCISE].Vvalue.V_INT, measure, product, 1, in.r, in.d,
-                                in.S, K, 0.0, g.xl, g.xr, g.n, T, steps, 0, nput, refr, p, d);
+    const PideInputs pide{.product = product,
+                          .r = in.r,
+                          .divid = in.d,
+                          .S0 = in.S,
+                          .K = K,
+                          .Al = g.xl,
+                          .Ar = g.xr,
+                          .N = g.n,
+                          .T = T,
+                          .M = steps};
+    const int st = price2_swing(measure, pide, 0, nput, refr, p, d);
     if (st != 0) return st;
     if (!std::isfinite(p) || !std::isfinite(d)) return COMPUTATION_FAILED;
     *price = p;

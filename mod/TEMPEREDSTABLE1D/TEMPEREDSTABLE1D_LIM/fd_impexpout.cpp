@@ -22,7 +22,7 @@ int Init(PricingMethod *met, Option *) {
 // The solver's barrier kinds: 2 up-and-out, 3 down-and-out.
 template <bool Up>
 int CALC_TEMPEREDSTABLE1D_LIM_FD_ImpExpOut(void *Opt, void *Mod, PricingMethod *met) {
-  return ts1d_lim_fd_price(Opt, Mod, met, Up ? 2 : 3);
+  return ts1d_lim_fd_price(Opt, Mod, met, Up ? PideBarrier::UpOut : PideBarrier::DownOut);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ int ts1d_lim_knock_out_euro(const Option *opt) {
   return ok ? 0 : 1;
 }
 
-int ts1d_lim_fd_price(void *Opt, void *Mod, PricingMethod *met, int barrier_kind) {
+int ts1d_lim_fd_price(void *Opt, void *Mod, PricingMethod *met, PideBarrier barrier_kind) {
   const Ts1dLimInputs in = ts1d_lim_inputs(Opt, Mod);
   if (const int err = ts1d_lim_check_inputs(in)) return err;
   PideFamilyRequest req;

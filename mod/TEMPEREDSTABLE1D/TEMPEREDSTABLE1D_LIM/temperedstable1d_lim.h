@@ -5,6 +5,7 @@
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
+#include "common/math/levy_pide/pide_pricer.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
@@ -44,10 +45,10 @@ int ts1d_lim_check_inputs(const Ts1dLimInputs &in);
 int ts1d_lim_knock_out_euro(const Option *opt);
 
 // The explicit-implicit finite-difference price of a down-and-out
-// (barrier_kind 3) or up-and-out (barrier_kind 2) call or put, with the
+// (barrier_kind DownOut) or up-and-out (UpOut) call or put, with the
 // parameters of the method record (space step, time steps, explicit part):
 // writes "Price" and "Delta". 0 or an error index after a message.
-int ts1d_lim_fd_price(void *Opt, void *Mod, PricingMethod *met, int barrier_kind);
+int ts1d_lim_fd_price(void *Opt, void *Mod, PricingMethod *met, PideBarrier barrier_kind);
 
 // The method records, in menu order.
 extern PricingMethod TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut;

@@ -63,12 +63,21 @@ int CALC_TEMPEREDSTABLE1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met
     // nl + nr steps of h, so that the grid step is the measure's step and
     // the spot is a node.
     const int n = static_cast<int>(nl + nr) + 1;
+    const PideInputs pide{.american = in.american != 0,
+                          .product = in.is_put() ? PideProduct::Put : PideProduct::Call,
+                          .r = m.r,
+                          .divid = m.d,
+                          .S0 = m.S,
+                          .K = in.K(),
+                          .Al = -nl * h,
+                          .Ar = nr * h,
+                          .N = n,
+                          .T = in.T,
+                          .M = M};
     if (decentered)
-      price2(in.american, measure, in.is_put() ? 2 : 1, 1, m.r, m.d, m.S, in.K(), 0.0, -nl * h,
-             nr * h, n, in.T, M, *price, *delta, &status);
+      price2(measure, pide, *price, *delta, &status);
     else
-      price2c(in.american, measure, in.is_put() ? 2 : 1, 1, m.r, m.d, m.S, in.K(), 0.0, -nl * h,
-              nr * h, n, in.T, M, *price, *delta, &status);
+      price2c(measure, pide, *price, *delta, &status);
     if (status != 0) return status;
     return quorvel_finite({*price, *delta});
   });

@@ -66,10 +66,10 @@ int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
     lower = ell + step;
     upper = ell + n * step;
   }
-  // The solver's barrier kinds: 2 up-and-out, 3 down-and-out.
   return vg1d_fd_price(
-      0, in.theta, in.sigma, in.kappa, step, in.is_put() ? 2 : 1, Up ? 2 : 3, in.r, in.d, in.S,
-      in.K(), in.R, lower, upper, n, in.T, met->Par[VG_LIM_FD_STEPS].Vvalue.V_INT,
+      0, in.theta, in.sigma, in.kappa, step, in.is_put() ? PideProduct::Put : PideProduct::Call,
+      Up ? PideBarrier::UpOut : PideBarrier::DownOut, in.r, in.d, in.S, in.K(), in.R, lower, upper,
+      n, in.T, met->Par[VG_LIM_FD_STEPS].Vvalue.V_INT,
       met->Par[VG_LIM_FD_EXPLICIT].Vvalue.V_INT == VG_LIM_FD_DECENTERED, &price, &delta);
 }
 

@@ -40,7 +40,8 @@ int CALC_VARIANCEGAMMA1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met)
   const double nlo = std::ceil(-xlo / h), nhi = std::ceil(xhi / h);
   // nlo + nhi steps of h, so that the grid step is the measure's step and
   // the spot is a node.
-  return vg1d_fd_price(in.american, in.theta, in.sigma, in.kappa, h, in.is_put() ? 2 : 1, 1, in.r,
+  return vg1d_fd_price(in.american, in.theta, in.sigma, in.kappa, h,
+                       in.is_put() ? PideProduct::Put : PideProduct::Call, PideBarrier::None, in.r,
                        in.d, in.S, in.K(), 0.0, -nlo * h, nhi * h, nlo + nhi + 1.0, in.T,
                        met->Par[VG_FD_STEPS].Vvalue.V_INT,
                        met->Par[VG_FD_EXPLICIT].Vvalue.V_INT == VG_FD_DECENTERED,

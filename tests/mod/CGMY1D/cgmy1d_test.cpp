@@ -341,8 +341,18 @@ TEST_F(Cgmy1d, AmericanPremiumAgainstFiniteDifferences) {
   ASSERT_EQ(measure.status, 0);
   double fd_euro = 0, fd_amer = 0, delta = 0;
   testing::internal::CaptureStdout();
-  price2(0, measure, 2, 1, r, 0, 100, K, 0, -1.5, 1.5, nodes, T, 50, fd_euro, delta);
-  price2(1, measure, 2, 1, r, 0, 100, K, 0, -1.5, 1.5, nodes, T, 50, fd_amer, delta);
+  PideInputs put{.product = PideProduct::Put,
+                 .r = r,
+                 .S0 = 100,
+                 .K = K,
+                 .Al = -1.5,
+                 .Ar = 1.5,
+                 .N = nodes,
+                 .T = T,
+                 .M = 50};
+  price2(measure, put, fd_euro, delta);
+  put.american = true;
+  price2(measure, put, fd_amer, delta);
   testing::internal::GetCapturedStdout();
   EXPECT_NEAR(amer - euro, fd_amer - fd_euro, 1e-2);
   EXPECT_NEAR(amer - euro, 0.8615, 1e-3);

@@ -78,7 +78,18 @@ TEST_F(Jump1d, OneRightIsTheAmericanPut) {
   PideFamilyGrid g;
   ASSERT_EQ(pide_standard_grid(h, r, 1.0, m.mean_rate, m.var_rate, &g), 0);
   double p = 0.0, d = 0.0;
-  price2(1, m, 2, 1, r, 0.0, 100.0, 100.0, 0.0, g.xl, g.xr, g.n, 1.0, M, p, d);
+  price2(m,
+         {.american = true,
+          .product = PideProduct::Put,
+          .r = r,
+          .S0 = 100.0,
+          .K = 100.0,
+          .Al = g.xl,
+          .Ar = g.xr,
+          .N = g.n,
+          .T = 1.0,
+          .M = M},
+         p, d);
   EXPECT_NEAR(one.price, p, 2e-3 * p);
 }
 

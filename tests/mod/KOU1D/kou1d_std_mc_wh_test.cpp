@@ -197,8 +197,19 @@ TEST_F(Kou1dStdMcWh, FastWienerHopfAmerican) {
   double fd_am = 0, fd_eu = 0, d_am = 0, d_eu = 0;
   int st = 0;
   testing::internal::CaptureStdout();
-  price2(1, m, 2, 1, r, 0, 100, K, 0, -2, 2, 401, T, 100, fd_am, d_am, &st);
-  price2(0, m, 2, 1, r, 0, 100, K, 0, -2, 2, 401, T, 100, fd_eu, d_eu, &st);
+  PideInputs put{.american = true,
+                 .product = PideProduct::Put,
+                 .r = r,
+                 .S0 = 100,
+                 .K = K,
+                 .Al = -2,
+                 .Ar = 2,
+                 .N = 401,
+                 .T = T,
+                 .M = 100};
+  price2(m, put, fd_am, d_am, &st);
+  put.american = false;
+  price2(m, put, fd_eu, d_eu, &st);
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(st, 0);
   const Outcome wh = run(KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer);

@@ -332,8 +332,19 @@ TEST_F(Kou1d, AmericanAgainstFiniteDifferences) {
     double fd_am = 0, fd_eu = 0, fd_am_delta = 0, fd_eu_delta = 0;
     int st = 0;
     testing::internal::CaptureStdout();
-    price2(1, m, 2, 1, r, 0, 100, K, 0, -2, 2, 401, T, 100, fd_am, fd_am_delta, &st);
-    price2(0, m, 2, 1, r, 0, 100, K, 0, -2, 2, 401, T, 100, fd_eu, fd_eu_delta, &st);
+    PideInputs put{.american = true,
+                   .product = PideProduct::Put,
+                   .r = r,
+                   .S0 = 100,
+                   .K = K,
+                   .Al = -2,
+                   .Ar = 2,
+                   .N = 401,
+                   .T = T,
+                   .M = 100};
+    price2(m, put, fd_am, fd_am_delta, &st);
+    put.american = false;
+    price2(m, put, fd_eu, fd_eu_delta, &st);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(st, 0);
     const Run am = run(KOU1D_STD_AP_Kou_Am, &STD_PutAmer);

@@ -131,8 +131,8 @@ TEST_F(Nig1dFd, DownBarrierGridStartsOneStepAboveTheBarrier) {
   ASSERT_EQ(pide_barrier_step(xb, 0.001, &h), 0);
   EXPECT_NEAR(h, -xb / std::ceil(-xb / 0.001), 1e-15);
   PideFamilyRequest req;
-  req.barrier_kind = 3;
-  req.product = 1;
+  req.barrier_kind = PideBarrier::DownOut;
+  req.product = PideProduct::Call;
   req.r = std::log(1.1);
   req.S0 = req.K = 100.0;
   req.limit = 90.0;

@@ -14,6 +14,23 @@
 namespace {
 
 const double S0 = 100, K = 100, r = 0.05, q = 0.02, T = 0.5, sigma = 0.2;
+constexpr PideProduct kCall = PideProduct::Call, kPut = PideProduct::Put,
+                      kForward = PideProduct::Forward;
+
+// The European product on the grid with M time steps and the file's
+// market.
+PideInputs inputs(PideProduct product, const PideGrid &g, int M) {
+  return {.product = product,
+          .r = r,
+          .divid = q,
+          .S0 = S0,
+          .K = K,
+          .Al = g.Al,
+          .Ar = g.Ar,
+          .N = g.N,
+          .T = T,
+          .M = M};
+}
 
 struct Result {
   double price, delta;
@@ -21,43 +38,44 @@ struct Result {
   std::vector<double> w;
 };
 
-Result run(bool centered, int american, const Levy_measure &m, int product, double dx, int M,
-           int kind = 1, double rebate = 0.0) {
-  const PideGrid g = pide_grid(m, dx, T, r);
+Result run(bool centered, bool american, const Levy_measure &m, PideProduct product, double dx,
+           int M) {
+  PideInputs in = inputs(product, pide_grid(m, dx, T, r), M);
+  in.american = american;
   Result res{};
   auto f = centered ? price2c : price2;
-  res.w = f(american, m, product, kind, r, q, S0, K, rebate, g.Al, g.Ar, g.N, T, M, res.price,
-            res.delta, &res.status);
+  res.w = f(m, in, res.price, res.delta, &res.status);
   return res;
 }
 
-double bs(int product) {
-  return product == 1 ? kova_bs_call(S0, K, T, r, q, sigma) : kova_bs_put(S0, K, T, r, q, sigma);
+double bs(PideProduct product) {
+  return product == kCall ? kova_bs_call(S0, K, T, r, q, sigma)
+                          : kova_bs_put(S0, K, T, r, q, sigma);
 }
 
 }  // namespace
 
 TEST(Price2Test, ZeroIntensityMatchesBlackScholesAndConverges) {
-  for (int product : {1, 2}) {
+  for (PideProduct product : {kCall, kPut}) {
     double prev_err = 1e9;
     for (double dx : {0.02, 0.01, 0.005}) {
       Merton_measure m(-0.1, 0.15, 0.0, sigma, dx);
       const int M =
           static_cast<int>(std::lround(0.1 / dx / dx * T));  // dt ~ dx^2 keeps the time error small
-      const Result a = run(false, 0, m, product, dx, M);
-      const Result c = run(true, 0, m, product, dx, M);
+      const Result a = run(false, false, m, product, dx, M);
+      const Result c = run(true, false, m, product, dx, M);
       ASSERT_EQ(a.status, 0);
       // alpha = 0: both differences vanish, the schemes coincide.
       EXPECT_EQ(a.price, c.price);
       EXPECT_EQ(a.delta, c.delta);
       const double err = std::fabs(a.price - bs(product));
-      EXPECT_LT(err, prev_err) << "product " << product << " dx " << dx;
+      EXPECT_LT(err, prev_err) << "product " << static_cast<int>(product) << " dx " << dx;
       prev_err = err;
       if (dx == 0.005) {
-        EXPECT_NEAR(a.price, bs(product), 2e-3) << "product " << product;
+        EXPECT_NEAR(a.price, bs(product), 2e-3) << "product " << static_cast<int>(product);
         double cp, cd;
         kova_cf_call_bs(S0, K, T, r, q, sigma, &cp, &cd);
-        const double bs_delta = product == 1 ? cd : cd - std::exp(-q * T);
+        const double bs_delta = product == kCall ? cd : cd - std::exp(-q * T);
         EXPECT_NEAR(a.delta, bs_delta, 2e-3);
       }
     }
@@ -68,26 +86,26 @@ TEST(Price2Test, MertonJumpsMatchTheSeriesAndLewis) {
   // The one-sided jump drift difference is first order in dx, the central
   // one second order: halving dx halves, or quarters, the error.
   const double mu = -0.1, delta = 0.15, lambda = 0.5;
-  for (int product : {1, 2}) {
-    const double ref = merton_series(product == 1, S0, K, T, r, q, sigma, lambda, mu, delta);
+  for (PideProduct product : {kCall, kPut}) {
+    const double ref = merton_series(product == kCall, S0, K, T, r, q, sigma, lambda, mu, delta);
     double err_dec[3], err_cen[3];
     int i = 0;
     for (double dx : {0.02, 0.01, 0.005}) {
       Merton_measure m(mu, delta, lambda, sigma, dx);
       const int M = static_cast<int>(std::lround(0.1 / dx / dx * T));
-      const Result a = run(false, 0, m, product, dx, M);
-      const Result c = run(true, 0, m, product, dx, M);
+      const Result a = run(false, false, m, product, dx, M);
+      const Result c = run(true, false, m, product, dx, M);
       ASSERT_EQ(a.status, 0);
       err_dec[i] = a.price - ref;
       err_cen[i] = c.price - ref;
       i++;
       if (dx == 0.005) {
-        EXPECT_NEAR(lewis_price(m, product == 1, S0, K, T, r, q), ref, 1e-7);
+        EXPECT_NEAR(lewis_price(m, product == kCall, S0, K, T, r, q), ref, 1e-7);
       }
     }
     for (int j = 0; j < 2; j++) {
-      EXPECT_NEAR(err_dec[j] / err_dec[j + 1], 2.0, 0.6) << "product " << product;
-      EXPECT_NEAR(err_cen[j] / err_cen[j + 1], 4.0, 0.8) << "product " << product;
+      EXPECT_NEAR(err_dec[j] / err_dec[j + 1], 2.0, 0.6) << "product " << static_cast<int>(product);
+      EXPECT_NEAR(err_cen[j] / err_cen[j + 1], 4.0, 0.8) << "product " << static_cast<int>(product);
     }
     EXPECT_LT(std::fabs(err_dec[2]), 2e-2);
     EXPECT_LT(std::fabs(err_cen[2]), 1.5e-3);
@@ -113,15 +131,15 @@ TEST(Price2Test, InfiniteActivityAndKouAgreeWithFourierPrices) {
   for (const Model &md : models) {
     std::unique_ptr<Levy_measure> coarse(md.make(0.02)), fine(md.make(0.005));
     ASSERT_EQ(fine->status, 0) << md.name;
-    for (int product : {1, 2})
+    for (PideProduct product : {kCall, kPut})
       for (bool centered : {false, true}) {
-        const double ref = lewis_price(*fine, product == 1, S0, K, T, r, q);
-        EXPECT_NEAR(lewis_price(*coarse, product == 1, S0, K, T, r, q), ref,
+        const double ref = lewis_price(*fine, product == kCall, S0, K, T, r, q);
+        EXPECT_NEAR(lewis_price(*coarse, product == kCall, S0, K, T, r, q), ref,
                     1e-6 * ref);  // same model
-        const Result b = run(centered, 0, *fine, product, 0.005, 400);
+        const Result b = run(centered, false, *fine, product, 0.005, 400);
         ASSERT_EQ(b.status, 0);
         EXPECT_NEAR(b.price, ref, md.rel_tol * ref)
-            << md.name << " product " << product << " centered " << centered;
+            << md.name << " product " << static_cast<int>(product) << " centered " << centered;
       }
   }
 }
@@ -132,26 +150,29 @@ TEST(Price2Test, ForwardAndAmericanBounds) {
   // Forward: first-order error of the one-sided jump drift difference,
   // second order with the central one.
   const double fwd_ref = S0 * std::exp(-q * T) - K * std::exp(-r * T);
-  const Result fwd = run(false, 0, m, 3, dx, 100);
-  const Result fwdc = run(true, 0, m, 3, dx, 100);
+  const Result fwd = run(false, false, m, kForward, dx, 100);
+  const Result fwdc = run(true, false, m, kForward, dx, 100);
   EXPECT_NEAR(fwd.price, fwd_ref, 1.5e-2);
   EXPECT_NEAR(fwdc.price, fwd_ref, 1e-3);
   EXPECT_NEAR(fwdc.delta, std::exp(-q * T), 1e-4);
 
-  const Result eu = run(false, 0, m, 2, dx, 100);
-  const Result am = run(false, 1, m, 2, dx, 100);
+  const Result eu = run(false, false, m, kPut, dx, 100);
+  const Result am = run(false, true, m, kPut, dx, 100);
   EXPECT_GT(am.price, eu.price + 0.05);
   // The returned forward values never fall below exp(r T) times the payoff.
   const PideGrid g = pide_grid(m, dx, T, r);
   for (int i = 0; i < g.N; i++)
-    EXPECT_GE(am.w[i], std::exp(r * T) * init_cond(g.Al + i * (g.Ar - g.Al) / (g.N - 1), S0, K, 2) *
+    EXPECT_GE(am.w[i], std::exp(r * T) *
+                           init_cond(g.Al + i * (g.Ar - g.Al) / (g.N - 1), S0, K, kPut) *
                            (1 - 1e-14))
         << i;
   // Without dividends an American call is worth the European one.
-  const PideGrid g0 = pide_grid(m, dx, T, r);
+  PideInputs call = inputs(kCall, pide_grid(m, dx, T, r), 100);
+  call.divid = 0.0;
   double pe, de, pa, da;
-  price2(0, m, 1, 1, r, 0.0, S0, K, 0, g0.Al, g0.Ar, g0.N, T, 100, pe, de);
-  price2(1, m, 1, 1, r, 0.0, S0, K, 0, g0.Al, g0.Ar, g0.N, T, 100, pa, da);
+  price2(m, call, pe, de);
+  call.american = true;
+  price2(m, call, pa, da);
   EXPECT_NEAR(pa, pe, 1e-9);
 }
 
@@ -169,7 +190,9 @@ TEST(Price2Test, DownAndOutBelowVanillaAndConvergingToIt) {
     const int n = static_cast<int>(std::ceil((U - l) / h));
     double p, d;
     int st;
-    price2(0, m, 1, 3, r, q, S0, K, 0.0, l + h, l + n * h, n, T, 1000, p, d, &st);
+    PideInputs in = inputs(kCall, {l + h, l + n * h, n}, 1000);
+    in.barrier = PideBarrier::DownOut;
+    price2(m, in, p, d, &st);
     ASSERT_EQ(st, 0);
     const double nu = r - q - 0.5 * sigma * sigma;
     const double ref = vanilla - std::pow(B / S0, 2 * nu / (sigma * sigma)) *
@@ -182,9 +205,12 @@ TEST(Price2Test, DownAndOutBelowVanillaAndConvergingToIt) {
   EXPECT_NEAR(prev, vanilla, 3e-3);
   // Zero rebate: nothing beyond a down barrier, at any time.
   for (double x : {-0.01, -0.5, -3.0})
-    for (double tau : {0.0, 0.3}) EXPECT_EQ(bound_cond(x, S0, K, 0.0, tau, r - q, 2, 3), 0.0);
-  EXPECT_DOUBLE_EQ(bound_cond(0.2, S0, K, 3.0, 0.5, 0.04, 1, 2), 3.0 * std::exp(0.02));
-  EXPECT_DOUBLE_EQ(bound_cond(0.2, S0, K, 3.0, 0.5, 0.04, 1, 3), init_cond(0.22, S0, K, 1));
+    for (double tau : {0.0, 0.3})
+      EXPECT_EQ(bound_cond(x, S0, K, 0.0, tau, r - q, kPut, PideBarrier::DownOut), 0.0);
+  EXPECT_DOUBLE_EQ(bound_cond(0.2, S0, K, 3.0, 0.5, 0.04, kCall, PideBarrier::UpOut),
+                   3.0 * std::exp(0.02));
+  EXPECT_DOUBLE_EQ(bound_cond(0.2, S0, K, 3.0, 0.5, 0.04, kCall, PideBarrier::DownOut),
+                   init_cond(0.22, S0, K, kCall));
 }
 
 TEST(Price2Test, StabilityAdjustmentWritesItsMessagesOnce) {
@@ -196,14 +222,14 @@ TEST(Price2Test, StabilityAdjustmentWritesItsMessagesOnce) {
   ASSERT_GT(Mneed, 25);
   double p1, d1, p2, d2;
   testing::internal::CaptureStderr();
-  price2(0, m, 1, 1, r, q, S0, K, 0, g.Al, g.Ar, g.N, T, 3, p1, d1);
+  price2(m, inputs(kCall, g, 3), p1, d1);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "Stability Condition is not satisfied!\nTime Discretization Step is changed\n");
   // M grew in steps of ten from 3: the first of 3, 13, 23, ... that is stable.
   int Mexp = 3;
   while (T / Mexp > dtmax) Mexp += 10;
   testing::internal::CaptureStderr();
-  price2(0, m, 1, 1, r, q, S0, K, 0, g.Al, g.Ar, g.N, T, Mexp, p2, d2);
+  price2(m, inputs(kCall, g, Mexp), p2, d2);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(p1, p2);
   EXPECT_EQ(d1, d2);
@@ -215,27 +241,32 @@ TEST(Price2Test, BadInputIsRefusedWithItsMessage) {
   testing::internal::GetCapturedStderr();
   struct Case {
     const Levy_measure *m;
-    int product, kind;
+    PideProduct product;
+    PideBarrier kind;
     double Al, Ar;
     int N, M;
     const char *text;
   };
+  // Values outside the enumerations, as an unchecked conversion would give.
+  const PideProduct other_product = static_cast<PideProduct>(4);
+  const PideBarrier other_kind = static_cast<PideBarrier>(5), none = PideBarrier::None;
   const Case cases[] = {
-      {&m, 1, 1, 0.1, 1.0, 100, 10, "Error: Error: (Al > 0)  or  (Ar < 0)!\n"},
-      {&m, 1, 1, -1.0, -0.1, 100, 10, "Error: Error: (Al > 0)  or  (Ar < 0)!\n"},
-      {&m, 1, 1, 0.0, 0.0, 100, 10, "Error: Error: dx = 0!\n"},
-      {&m, 4, 1, -1.0, 1.0, 100, 10, "Error: Invalid product number\n"},
-      {&m, 1, 5, -1.0, 1.0, 100, 10, "Error: Invalid option type number\n"},
-      {&m, 1, 1, -1.0, 1.0, 2, 10, "Error: at least 3 space nodes"},
-      {&m, 1, 1, -1.0, 1.0, 100, 0, "Error: at least one time step"},
-      {&bad, 1, 1, -1.0, 1.0, 100, 10, "Error: the Levy measure was refused"},
+      {&m, kCall, none, 0.1, 1.0, 100, 10, "Error: Error: (Al > 0)  or  (Ar < 0)!\n"},
+      {&m, kCall, none, -1.0, -0.1, 100, 10, "Error: Error: (Al > 0)  or  (Ar < 0)!\n"},
+      {&m, kCall, none, 0.0, 0.0, 100, 10, "Error: Error: dx = 0!\n"},
+      {&m, other_product, none, -1.0, 1.0, 100, 10, "Error: Invalid product number\n"},
+      {&m, kCall, other_kind, -1.0, 1.0, 100, 10, "Error: Invalid option type number\n"},
+      {&m, kCall, none, -1.0, 1.0, 2, 10, "Error: at least 3 space nodes"},
+      {&m, kCall, none, -1.0, 1.0, 100, 0, "Error: at least one time step"},
+      {&bad, kCall, none, -1.0, 1.0, 100, 10, "Error: the Levy measure was refused"},
   };
   for (const Case &c : cases) {
     double p = 0, d = 0;
     int st = 0;
     testing::internal::CaptureStderr();
-    const std::vector<double> w =
-        price2(0, *c.m, c.product, c.kind, r, q, S0, K, 0, c.Al, c.Ar, c.N, T, c.M, p, d, &st);
+    PideInputs in = inputs(c.product, {c.Al, c.Ar, c.N}, c.M);
+    in.barrier = c.kind;
+    const std::vector<double> w = price2(*c.m, in, p, d, &st);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind(c.text, 0), 0u) << err;
     EXPECT_EQ(st, 1) << c.text;
@@ -249,7 +280,7 @@ TEST(Price2Test, SpotAtTheGridEdgeStillInterpolates) {
   Merton_measure m(0, 0.1, 0.0, sigma, 0.01);
   double p, d;
   int st;
-  price2(0, m, 3, 1, r, q, S0, K, 0, 0.0, 2.0, 201, T, 50, p, d, &st);
+  price2(m, inputs(kForward, {0.0, 2.0, 201}, 50), p, d, &st);
   EXPECT_EQ(st, 0);
   EXPECT_TRUE(std::isfinite(p));
 }
@@ -268,7 +299,9 @@ TEST(Price2Test, CallsFarInTheMoneyStayBelowTheSpotOrAreRefused) {
     double d;
     int st = 0;
     testing::internal::CaptureStderr();
-    price2(0, m, 1, 1, r, q, spot, K, 0, g.Al, g.Ar, g.N, T, 200, *p, d, &st);
+    PideInputs in = inputs(kCall, g, 200);
+    in.S0 = spot;
+    price2(m, in, *p, d, &st);
     *err = testing::internal::GetCapturedStderr();
     return st;
   };
@@ -298,7 +331,7 @@ TEST(Price2Test, TimeStepsBeyondAMinuteAreRefused) {
   double p, d;
   int st = 0;
   testing::internal::CaptureStderr();
-  price2(0, m, 2, 1, r, q, S0, K, 0, g.Al, g.Ar, g.N, T, 2000000000, p, d, &st);
+  price2(m, inputs(kPut, g, 2000000000), p, d, &st);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(st, COMPUTATION_FAILED);
   EXPECT_NE(err.find("time steps on a grid of"), std::string::npos) << err;

@@ -12,6 +12,20 @@ namespace {
 const double S0 = 100, K = 100, r = 0.05, q = 0.0, T = 0.5, sigma = 0.25;
 const double dx = 0.02;
 
+// A European put on the grid with M time steps and the file's market.
+PideInputs put_inputs(const PideGrid &g, int M) {
+  return {.product = PideProduct::Put,
+          .r = r,
+          .divid = q,
+          .S0 = S0,
+          .K = K,
+          .Al = g.Al,
+          .Ar = g.Ar,
+          .N = g.N,
+          .T = T,
+          .M = M};
+}
+
 struct Swing {
   double price, delta;
   int status;
@@ -22,8 +36,7 @@ Swing swing(int M, int ncall, int nput, double refr, double J = -0.1, double lam
   Merton_measure m(J, 3.162277660168379e-8, lambda, sigma, dx);
   const PideGrid g = pide_grid(m, dx, T, r);
   Swing s{};
-  s.status = price2_swing(0, m, 2, 1, r, q, S0, K, 0, g.Al, g.Ar, g.N, T, M, ncall, nput, refr,
-                          s.price, s.delta);
+  s.status = price2_swing(m, put_inputs(g, M), ncall, nput, refr, s.price, s.delta);
   return s;
 }
 
@@ -31,7 +44,9 @@ double american_put(int M, double J = -0.1, double lambda = 0.3) {
   Merton_measure m(J, 3.162277660168379e-8, lambda, sigma, dx);
   const PideGrid g = pide_grid(m, dx, T, r);
   double p, d;
-  price2(1, m, 2, 1, r, q, S0, K, 0, g.Al, g.Ar, g.N, T, M, p, d);
+  PideInputs in = put_inputs(g, M);
+  in.american = true;
+  price2(m, in, p, d);
   return p;
 }
 
@@ -107,6 +122,8 @@ TEST(SwingTest, NoRightsAndBadArguments) {
   Merton_measure m(-0.1, 0.1, 0.3, sigma, dx);
   double p, d;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(price2_swing(0, m, 1, 1, r, q, S0, K, 0, 0.5, 1.0, 50, T, 20, 0, 1, 0.1, p, d), 1);
+  PideInputs in = put_inputs({0.5, 1.0, 50}, 20);
+  in.product = PideProduct::Call;
+  EXPECT_EQ(price2_swing(m, in, 0, 1, 0.1, p, d), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Error: (Al > 0)  or  (Ar < 0)!\n");
 }
