@@ -20,15 +20,29 @@ void BM_CdsMonteCarloControlVariate(benchmark::State &state) {
   std::vector<double> zd, zp;
   flat_zero_curve(0.04, 10, zd, zp);
   const std::vector<double> id = {0, 10}, iv = {0.02, 0.02};
-  double s = 0, DL = 0, PL = 0, sDL = 0, sPL = 0;
+  const CdsInputs cds{.T = 5.0,
+                      .n = 4,
+                      .R = 0.4,
+                      .kR = 0.5,
+                      .thetaR = 0.04,
+                      .sigmaR = 0.1,
+                      .r0 = 0.04,
+                      .kI = 0.5,
+                      .thetaI = 0.02,
+                      .sigmaI = 0.1,
+                      .lambda0 = 0.02,
+                      .rho = 0.0};
+  const CdsMonteCarlo mc{.precision = 0.01, .nSim = nSim, .barrier = 1.0, .generator = 0};
+  double s = 0;
+  CdsMcLegs legs;
   int status = 0;
   for (auto _ : state) {
     kova_rand_init(0, 1, 1);
-    status = cds_spread_CIRPPMC_CV(5.0, 4, 0.4, 0.01, nSim, 0.5, 0.5, 0.1, 0.1, 0.04, 0.02, 0.04,
-                                   0.02, 0.0, zd, zp, id, iv, DL, PL, sDL, sPL, 1.0, 0, s);
+    status = cds_spread_CIRPPMC_CV(cds, {zd, zp, id, iv}, mc, legs, s);
     benchmark::ClobberMemory();
   }
-  const double se = s * (sDL / DL + sPL / PL) / std::sqrt(static_cast<double>(nSim));
+  const double se =
+      s * (legs.sDL / legs.DL + legs.sPL / legs.PL) / std::sqrt(static_cast<double>(nSim));
   bench_check_price(state, status, s, 0.0120597, 4 * se);
   state.counters["spread"] = s;
   state.counters["stderr"] = se;

@@ -87,13 +87,10 @@ int DefaultIntensityCalibration(double R, int n, const std::vector<double> &spre
   return rc != 0 ? rc : status;
 }
 
-int cds_spread_GaussMap(double T, int n, double R, double kR, double kI, double sigmaR,
-                        double sigmaI, double thetaR, double thetaI, double r0, double lambda0,
-                        double rho, const std::vector<double> &zcMat,
-                        const std::vector<double> &zcRates,
-                        const std::vector<double> &intensityDates,
-                        const std::vector<double> &intensities, double &protection, double &premium,
-                        double &spread) {
+int cds_spread_GaussMap(const CdsInputs &cds, const CdsCurves &curves, double &protection,
+                        double &premium, double &spread) {
+  const double T = cds.T, R = cds.R;
+  const int n = cds.n;
   return guarded([&] {
     check_payments_per_year("cds_spread_GaussMap", n);
     // Premium dates T_k = k / n, k = 1..c + 1, c the whole periods in T.
@@ -102,28 +99,27 @@ int cds_spread_GaussMap(double T, int n, double R, double kR, double kI, double 
       throw std::logic_error("*** Error: cds_spread_GaussMap: bad CDS maturity.");
     std::vector<double> dates(1, 0.0);
     for (int k = 1; k <= static_cast<int>(c) + 1; ++k) dates.push_back(static_cast<double>(k) / n);
-    CDS_GaussianMapping_Old pricer(kI, thetaI, sigmaI, lambda0, intensityDates, intensities, kR,
-                                   thetaR, sigmaR, r0, zcMat, zcRates, rho, dates, 1.0 - R);
+    CDS_GaussianMapping_Old pricer(cds.kI, cds.thetaI, cds.sigmaI, cds.lambda0,
+                                   curves.intensityDates, curves.intensities, cds.kR, cds.thetaR,
+                                   cds.sigmaR, cds.r0, curves.zcMat, curves.zcRates, cds.rho, dates,
+                                   1.0 - R);
     spread = pricer.Quote(T, static_cast<int>(c), protection, premium);
   });
 }
 
-int cds_spread_CIRPPMC_CV(double T, int n, double R, double precision, int nSim, double kR,
-                          double kI, double sigmaR, double sigmaI, double thetaR, double thetaI,
-                          double r0, double lambda0, double rho, const std::vector<double> &zcMat,
-                          const std::vector<double> &zcRates,
-                          const std::vector<double> &intensityDates,
-                          const std::vector<double> &intensities, double &DL, double &PL,
-                          double &sDL, double &sPL, double barrier, int generator, double &spread) {
+int cds_spread_CIRPPMC_CV(const CdsInputs &cds, const CdsCurves &curves, const CdsMonteCarlo &mc,
+                          CdsMcLegs &legs, double &spread) {
+  const int n = cds.n, nSim = mc.nSim;
   return guarded([&] {
     check_payments_per_year("cds_spread_CIRPPMC_CV", n);
     if (nSim < 2)
       throw std::logic_error("*** Error: cds_spread_CIRPPMC_CV: at least two paths are needed.");
-    const double b = barrier == 1.0 ? 4.0 * sigmaI : barrier;
+    const double b = mc.barrier == 1.0 ? 4.0 * cds.sigmaI : mc.barrier;
     auto build = [&](int paths) {
-      return std::make_unique<CDS_CIRpp_MC>(generator, kI, thetaI, sigmaI, lambda0, intensityDates,
-                                            intensities, kR, thetaR, sigmaR, r0, zcMat, zcRates,
-                                            rho, T, static_cast<double>(n), R, paths, precision, b);
+      return std::make_unique<CDS_CIRpp_MC>(
+          mc.generator, cds.kI, cds.thetaI, cds.sigmaI, cds.lambda0, curves.intensityDates,
+          curves.intensities, cds.kR, cds.thetaR, cds.sigmaR, cds.r0, curves.zcMat, curves.zcRates,
+          cds.rho, cds.T, static_cast<double>(n), cds.R, paths, mc.precision, b);
     };
     double A, P, F;
     auto pilot = build(1000);
@@ -133,18 +129,15 @@ int cds_spread_CIRPPMC_CV(double T, int n, double R, double precision, int nSim,
     auto final_run = build(nSim);
     final_run->_b = coefficients->_b;
     final_run->_c = coefficients->_c;
-    spread = final_run->CdsRate_ControlVariate(DL, PL, sDL, sPL);
+    spread = final_run->CdsRate_ControlVariate(legs.DL, legs.PL, legs.sDL, legs.sPL);
   });
 }
 
-int cds_spread_CIRPPMC_MKT(double T, int n, double R, const std::vector<double> &zcMat,
-                           const std::vector<double> &zcRates,
-                           const std::vector<double> &intensityDates,
-                           const std::vector<double> &intensities, double &protection,
+int cds_spread_CIRPPMC_MKT(const CdsInputs &cds, const CdsCurves &curves, double &protection,
                            double &premium, double &spread) {
   return guarded([&] {
-    CDS_NoCorr_MarketData pricer(intensityDates, intensities, zcMat, zcRates, T,
-                                 static_cast<double>(n), R);
+    CDS_NoCorr_MarketData pricer(curves.intensityDates, curves.intensities, curves.zcMat,
+                                 curves.zcRates, cds.T, static_cast<double>(cds.n), cds.R);
     if (pricer.nPayments < 1)
       throw std::logic_error(
           "*** Error: cds_spread_CIRPPMC_MKT: the maturity holds no premium payment date.");

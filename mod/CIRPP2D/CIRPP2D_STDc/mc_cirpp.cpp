@@ -24,13 +24,27 @@ int CALC_CirPP2D_STDc_MC_CIRPP(void *Opt, void *Mod, PricingMethod *met) {
     CirPP2dMarket mk;
     if (int err = cirpp2d_market(in, &mk)) return err;
     if (int err = kova_rand_init(generator, 1, 1)) return err;
-    double m1 = 0.0, m2 = 0.0, s1 = 0.0, s2 = 0.0, spread = 0.0;
+    const CdsInputs cds{.T = in.tau,
+                        .n = in.payments,
+                        .R = in.recovery,
+                        .kR = in.kR,
+                        .thetaR = in.thetaR,
+                        .sigmaR = in.sigmaR,
+                        .r0 = in.r0,
+                        .kI = in.kI,
+                        .thetaI = in.thetaI,
+                        .sigmaI = in.sigmaI,
+                        .lambda0 = in.l0,
+                        .rho = in.rho};
+    const CdsMonteCarlo mc{
+        .precision = precision, .nSim = nsim, .barrier = barrier, .generator = generator};
+    CdsMcLegs legs;
+    double spread = 0.0;
     if (int err = cds_spread_CIRPPMC_CV(
-            in.tau, in.payments, in.recovery, precision, nsim, in.kR, in.kI, in.sigmaR, in.sigmaI,
-            in.thetaR, in.thetaI, in.r0, in.l0, in.rho, mk.zc_dates, mk.zc_prices,
-            mk.intensity_dates, mk.intensities, m1, m2, s1, s2, barrier, generator, spread))
+            cds, {mk.zc_dates, mk.zc_prices, mk.intensity_dates, mk.intensities}, mc, legs, spread))
       return err;
-    const double stddev = (s1 / m1 + s2 / m2) * spread / std::sqrt(static_cast<double>(nsim));
+    const double stddev =
+        (legs.sDL / legs.DL + legs.sPL / legs.PL) * spread / std::sqrt(static_cast<double>(nsim));
     met->Res[RES_SPREAD].Vvalue.V_DOUBLE = spread;
     met->Res[RES_STDDEV].Vvalue.V_DOUBLE = stddev;
     return quorvel_finite({spread, stddev});

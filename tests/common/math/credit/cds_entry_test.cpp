@@ -25,7 +25,29 @@ struct Market {
   std::vector<double> zd, zp;
   std::vector<double> id = {0, 10}, iv = {0.02, 0.02};
   Market() { flat_zero_curve(0.04, 10, zd, zp); }
+  CdsCurves curves() const { return {zd, zp, id, iv}; }
 };
+
+// A CDS of recovery 0.4 under factors reverting at 0.5 to 0.04 (rate, from
+// 0.04) and 0.02 (intensity, from 0.02), both of volatility sigma.
+CdsInputs cds(double T, int n, double sigma, double rho) {
+  return {.T = T,
+          .n = n,
+          .R = 0.4,
+          .kR = 0.5,
+          .thetaR = 0.04,
+          .sigmaR = sigma,
+          .r0 = 0.04,
+          .kI = 0.5,
+          .thetaI = 0.02,
+          .sigmaI = sigma,
+          .lambda0 = 0.02,
+          .rho = rho};
+}
+
+CdsMonteCarlo mc_run(int nSim, double barrier) {
+  return {.precision = 0.01, .nSim = nSim, .barrier = barrier, .generator = kGen};
+}
 
 // MC spread and its standard error as the credit model reports it.
 struct McRun {
@@ -37,9 +59,13 @@ McRun mc(const Market &m, double T, int n, double sigma, double rho, int nSim, d
          unsigned long s) {
   seed(s);
   McRun r{};
-  r.status = cds_spread_CIRPPMC_CV(T, n, 0.4, 0.01, nSim, 0.5, 0.5, sigma, sigma, 0.04, 0.02, 0.04,
-                                   0.02, rho, m.zd, m.zp, m.id, m.iv, r.DL, r.PL, r.sDL, r.sPL,
-                                   barrier, kGen, r.spread);
+  CdsMcLegs legs;
+  r.status = cds_spread_CIRPPMC_CV(cds(T, n, sigma, rho), m.curves(), mc_run(nSim, barrier), legs,
+                                   r.spread);
+  r.DL = legs.DL;
+  r.PL = legs.PL;
+  r.sDL = legs.sDL;
+  r.sPL = legs.sPL;
   r.se = r.spread * (r.sDL / r.DL + r.sPL / r.PL) / std::sqrt(nSim);
   return r;
 }
@@ -97,9 +123,7 @@ TEST(CdsEntry, CalibrationErrorsAreReturnedWithTheirMessage) {
 TEST(CdsEntry, GaussianMappingSpreadOnItsPremiumDates) {
   Market m;
   double prot, prem, s;
-  ASSERT_EQ(cds_spread_GaussMap(5.0, 4, 0.4, 0.5, 0.5, 0.1, 0.1, 0.04, 0.02, 0.04, 0.02, 0.3, m.zd,
-                                m.zp, m.id, m.iv, prot, prem, s),
-            0);
+  ASSERT_EQ(cds_spread_GaussMap(cds(5.0, 4, 0.1, 0.3), m.curves(), prot, prem, s), 0);
   // T = 5, four payments a year: c = 20 and 21 dates after 0, 0.25 .. 5.25.
   std::vector<double> dates(1, 0.0);
   for (int k = 1; k <= 21; ++k) dates.push_back(k * 0.25);
@@ -113,11 +137,9 @@ TEST(CdsEntry, GaussianMappingSpreadOnItsPremiumDates) {
   // Nearly deterministic factors on flat curves: the closed form, as does
   // the deterministic entry point.
   const FlatLegs L = flat_cds_legs(0.04, 0.02, 20, 4.0);
-  ASSERT_EQ(cds_spread_GaussMap(5.0, 4, 0.4, 0.5, 0.5, 0.01, 0.01, 0.04, 0.02, 0.04, 0.02, 0.0,
-                                m.zd, m.zp, m.id, m.iv, prot, prem, s),
-            0);
+  ASSERT_EQ(cds_spread_GaussMap(cds(5.0, 4, 0.01, 0.0), m.curves(), prot, prem, s), 0);
   EXPECT_NEAR(s, L.spread(0.6), 5e-6);
-  ASSERT_EQ(cds_spread_CIRPPMC_MKT(5.0, 4, 0.4, m.zd, m.zp, m.id, m.iv, prot, prem, s), 0);
+  ASSERT_EQ(cds_spread_CIRPPMC_MKT(cds(5.0, 4, 0.01, 0.0), m.curves(), prot, prem, s), 0);
   EXPECT_NEAR(s, L.spread(0.6), 1e-6);
   EXPECT_NEAR(prot, 0.6 * L.P, 5e-5 * prot);
   EXPECT_NEAR(prem, L.A + L.F, 5e-5 * prem);
@@ -125,30 +147,24 @@ TEST(CdsEntry, GaussianMappingSpreadOnItsPremiumDates) {
 
 TEST(CdsEntry, KitErrorsBecomeErrorIndices) {
   Market m;
-  double a, b, c, d, s;
+  double a, b, s;
+  CdsMcLegs legs;
   testing::internal::CaptureStdout();
   // Less than one premium period: no premium leg.
-  EXPECT_EQ(cds_spread_GaussMap(0.1, 4, 0.4, 0.5, 0.5, 0.1, 0.1, 0.04, 0.02, 0.04, 0.02, 0.0, m.zd,
-                                m.zp, m.id, m.iv, a, b, s),
-            COMPUTATION_FAILED);
-  EXPECT_EQ(cds_spread_CIRPPMC_MKT(0.1, 4, 0.4, m.zd, m.zp, m.id, m.iv, a, b, s),
-            COMPUTATION_FAILED);
+  EXPECT_EQ(cds_spread_GaussMap(cds(0.1, 4, 0.1, 0.0), m.curves(), a, b, s), COMPUTATION_FAILED);
+  EXPECT_EQ(cds_spread_CIRPPMC_MKT(cds(0.1, 4, 0.1, 0.0), m.curves(), a, b, s), COMPUTATION_FAILED);
   // Curves of unequal lengths.
-  EXPECT_EQ(cds_spread_GaussMap(5, 4, 0.4, 0.5, 0.5, 0.1, 0.1, 0.04, 0.02, 0.04, 0.02, 0.0, m.zd,
-                                {1, 0.9}, m.id, m.iv, a, b, s),
+  EXPECT_EQ(cds_spread_GaussMap(cds(5, 4, 0.1, 0.0), {m.zd, {1, 0.9}, m.id, m.iv}, a, b, s),
             COMPUTATION_FAILED);
   testing::internal::GetCapturedStdout();
   testing::internal::CaptureStdout();
-  EXPECT_EQ(cds_spread_CIRPPMC_CV(5, 4, 0.4, 0.01, 100, 0.5, 0.5, 0.1, 0.1, 0.04, 0.02, 0.04, 0.02,
-                                  -1.5, m.zd, m.zp, m.id, m.iv, a, b, c, d, 1.0, kGen, s),
+  EXPECT_EQ(cds_spread_CIRPPMC_CV(cds(5, 4, 0.1, -1.5), m.curves(), mc_run(100, 1.0), legs, s),
             COMPUTATION_FAILED);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Correlation must be in [-1, 1].\n\n");
   testing::internal::CaptureStdout();
-  EXPECT_EQ(cds_spread_CIRPPMC_CV(5, 4, 0.4, 0.01, 1, 0.5, 0.5, 0.1, 0.1, 0.04, 0.02, 0.04, 0.02,
-                                  0.0, m.zd, m.zp, m.id, m.iv, a, b, c, d, 1.0, kGen, s),
+  EXPECT_EQ(cds_spread_CIRPPMC_CV(cds(5, 4, 0.1, 0.0), m.curves(), mc_run(1, 1.0), legs, s),
             COMPUTATION_FAILED);
-  EXPECT_EQ(cds_spread_CIRPPMC_CV(0.5, 1, 0.4, 0.01, 100, 0.5, 0.5, 0.1, 0.1, 0.04, 0.02, 0.04,
-                                  0.02, 0.0, m.zd, m.zp, m.id, m.iv, a, b, c, d, 1.0, kGen, s),
+  EXPECT_EQ(cds_spread_CIRPPMC_CV(cds(0.5, 1, 0.1, 0.0), m.curves(), mc_run(100, 1.0), legs, s),
             COMPUTATION_FAILED);
   testing::internal::GetCapturedStdout();
 }
@@ -157,9 +173,7 @@ TEST(CdsEntry, MonteCarloAgreesWithGaussianMapping) {
   Market m;
   double prot, prem, gm;
   // Zero correlation, nearly deterministic factors, annual premiums.
-  ASSERT_EQ(cds_spread_GaussMap(5.0, 1, 0.4, 0.5, 0.5, 0.01, 0.01, 0.04, 0.02, 0.04, 0.02, 0.0,
-                                m.zd, m.zp, m.id, m.iv, prot, prem, gm),
-            0);
+  ASSERT_EQ(cds_spread_GaussMap(cds(5.0, 1, 0.01, 0.0), m.curves(), prot, prem, gm), 0);
   const McRun r = mc(m, 5.0, 1, 0.01, 0.0, 4000, 1.0, 5);
   ASSERT_EQ(r.status, 0);
   EXPECT_NEAR(r.spread, gm, 3 * r.se) << r.se;
@@ -168,9 +182,7 @@ TEST(CdsEntry, MonteCarloAgreesWithGaussianMapping) {
   // Monte Carlo spread as it moves the Gaussian-mapping one.
   double lo = 0, hi = 0;
   for (double rho : {-0.9, 0.9}) {
-    ASSERT_EQ(cds_spread_GaussMap(5.0, 4, 0.4, 0.5, 0.5, 0.1, 0.1, 0.04, 0.02, 0.04, 0.02, rho,
-                                  m.zd, m.zp, m.id, m.iv, prot, prem, gm),
-              0);
+    ASSERT_EQ(cds_spread_GaussMap(cds(5.0, 4, 0.1, rho), m.curves(), prot, prem, gm), 0);
     const McRun q = mc(m, 5.0, 4, 0.1, rho, 4000, 1.0, 9);
     EXPECT_NEAR(q.spread, gm, 3 * q.se) << rho;
     (rho < 0 ? lo : hi) = q.spread;
