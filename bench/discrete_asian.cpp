@@ -21,8 +21,18 @@ void BM_AsianBSFusaiMeucciDefaults(benchmark::State &state) {
   double price = 0.0, delta = 0.0;
   int status = -1;
   for (auto _ : state)
-    price = Asian_BS_FusaiMeucci(n, Mq, 65536, nodes.data(), density.data(), &delta, 100.0, 100.0,
-                                 1.0, 0.05, 0.0, 0.2, 10, 10, &status);
+    price = Asian_BS_FusaiMeucci({.n = n,
+                                  .Mq = Mq,
+                                  .N = 65536,
+                                  .S0 = 100.0,
+                                  .K = 100.0,
+                                  .T = 1.0,
+                                  .r = 0.05,
+                                  .nodes = nodes.data(),
+                                  .density = density.data(),
+                                  .delta = &delta,
+                                  .status = &status},
+                                 0.2);
   bench_check_price(state, status, price, kAsianCall, 1e-5);
 }
 BENCHMARK(BM_AsianBSFusaiMeucciDefaults)->Unit(benchmark::kMillisecond);
@@ -35,8 +45,18 @@ void BM_AsianBSFusaiMeucciOneDate(benchmark::State &state) {
   double price = 0.0, delta = 0.0;
   int status = -1;
   for (auto _ : state)
-    price = Asian_BS_FusaiMeucci(1, Mq, 65536, nodes.data(), density.data(), &delta, 100.0, 100.0,
-                                 1.0, 0.05, 0.0, 0.2, 10, 10, &status);
+    price = Asian_BS_FusaiMeucci({.n = 1,
+                                  .Mq = Mq,
+                                  .N = 65536,
+                                  .S0 = 100.0,
+                                  .K = 100.0,
+                                  .T = 1.0,
+                                  .r = 0.05,
+                                  .nodes = nodes.data(),
+                                  .density = density.data(),
+                                  .delta = &delta,
+                                  .status = &status},
+                                 0.2);
   // Half the European call struck at 100: 0.5 * 10.4505835722.
   bench_check_price(state, status, price, 5.2252918, 2e-4);
 }

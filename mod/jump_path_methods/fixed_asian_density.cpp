@@ -48,8 +48,17 @@ int fixed_asian_density_price(void *Opt, PricingMethod *met, double t0, double s
           quorvel_reserve(quorvel_bytes(2LL * n, sizeof(double)));
           std::vector<double> nodes(n), density(n);
           int kit_status = 0;
-          *c = kit(N, n, TABLE_POINTS, nodes.data(), density.data(), dc, season.S, season.K, tau,
-                   &kit_status);
+          *c = kit({.n = N,
+                    .Mq = n,
+                    .N = TABLE_POINTS,
+                    .S0 = season.S,
+                    .K = season.K,
+                    .T = tau,
+                    .r = r - q,
+                    .nodes = nodes.data(),
+                    .density = density.data(),
+                    .delta = dc,
+                    .status = &kit_status});
           return kit_status;
         },
         &price, &delta);

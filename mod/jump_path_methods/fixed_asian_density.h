@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "common/catalogue.h"
+#include "common/math/levy/discrete_asian.h"
 #include "common/record_builder.h"
 
 enum FixedAsianDensityParam { FIXED_ASIAN_DENSITY_DATES = 0, FIXED_ASIAN_DENSITY_POINTS = 1 };
@@ -21,15 +22,11 @@ int fixed_asian_density_init(PricingMethod *met, Option *);
 // 0 for "AsianCallFixedEuro" and "AsianPutFixedEuro", else 1.
 int fixed_asian_density_accepts(Option *opt, Model *);
 
-// The model's kit: the call of spot S and strike K on the average of the
-// price today and at N equally spaced dates over tau, the price growing and
-// discounted at r - q, by a recursion of n quadrature points on the given
-// buffers (nodes, density) from a table of table_points values of the
-// one-step density; writes the delta to *dc and the kit's status to
-// *status, and returns the call.
-using FixedAsianDensityKit =
-    std::function<double(int N, int n, long table_points, double *nodes, double *density,
-                         double *dc, double S, double K, double tau, int *status)>;
+// The model's kit: the call of the run (discrete_asian.h) on the average of
+// the price today and at the run's dates, the price growing and discounted
+// at r - q; writes the delta and the kit's status through the run, and
+// returns the call.
+using FixedAsianDensityKit = std::function<double(const DiscreteAsianRun &run)>;
 
 // Prices the option Opt seen at t0 with the spot, interest r and dividend q
 // by the kit and writes "Price" and "Delta" of met. law_check, when given,

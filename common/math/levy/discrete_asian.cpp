@@ -517,41 +517,38 @@ double fusai_meucci(int code, const double *params, int n, int Mq, long N, doubl
 
 }  // namespace
 
-double Asian_BS_FusaiMeucci(int n, int Mq, long N, double *nodes_out, double *density,
-                            double *delta_out, double S0, double K, double T, double r,
-                            double /*divid*/, double sigma, int, int, int *status) {
+namespace {
+
+double fusai_meucci(int code, const double *params, const DiscreteAsianRun &run) {
+  return fusai_meucci(code, params, run.n, run.Mq, run.N, run.nodes, run.density, run.delta, run.S0,
+                      run.K, run.T, run.r, run.status);
+}
+
+}  // namespace
+
+double Asian_BS_FusaiMeucci(const DiscreteAsianRun &run, double sigma) {
   const double params[2] = {0.0, sigma};
-  return fusai_meucci(1, params, n, Mq, N, nodes_out, density, delta_out, S0, K, T, r, status);
+  return fusai_meucci(1, params, run);
 }
 
-double Asian_NIG_FusaiMeucci(int n, int Mq, long N, double *nodes_out, double *density,
-                             double *delta_out, double S0, double K, double T, double r,
-                             double /*divid*/, double alpha, double beta, double delta, int, int,
-                             int *status) {
+double Asian_NIG_FusaiMeucci(const DiscreteAsianRun &run, double alpha, double beta, double delta) {
   const double params[4] = {0.0, alpha, beta, delta};
-  return fusai_meucci(2, params, n, Mq, N, nodes_out, density, delta_out, S0, K, T, r, status);
+  return fusai_meucci(2, params, run);
 }
 
-double Asian_MERTON_FusaiMeucci(int n, int Mq, long N, double *nodes_out, double *density,
-                                double *delta_out, double S0, double K, double T, double r,
-                                double /*divid*/, double sigma, double mu, double lambda,
-                                double delta, int, int, int *status) {
+double Asian_MERTON_FusaiMeucci(const DiscreteAsianRun &run, double sigma, double mu, double lambda,
+                                double delta) {
   const double params[5] = {0.0, sigma, mu, lambda, delta};
-  return fusai_meucci(7, params, n, Mq, N, nodes_out, density, delta_out, S0, K, T, r, status);
+  return fusai_meucci(7, params, run);
 }
 
-double Asian_CGMY_FusaiMeucci(int n, int Mq, long N, double *nodes_out, double *density,
-                              double *delta_out, double S0, double K, double T, double r,
-                              double /*divid*/, double C, double G, double M, double Y, int, int,
-                              int *status) {
+double Asian_CGMY_FusaiMeucci(const DiscreteAsianRun &run, double C, double G, double M, double Y) {
   const double params[5] = {0.0, C, G, M, Y};
-  return fusai_meucci(5, params, n, Mq, N, nodes_out, density, delta_out, S0, K, T, r, status);
+  return fusai_meucci(5, params, run);
 }
 
-double Asian_DE_FusaiMeucci(int n, int Mq, long N, double *nodes_out, double *density,
-                            double *delta_out, double S0, double K, double T, double r,
-                            double /*divid*/, double sigma, double lambda, double p, double eta1,
-                            double eta2, int, int, int *status) {
+double Asian_DE_FusaiMeucci(const DiscreteAsianRun &run, double sigma, double lambda, double p,
+                            double eta1, double eta2) {
   const double params[6] = {0.0, sigma, lambda, p, eta1, eta2};
-  return fusai_meucci(6, params, n, Mq, N, nodes_out, density, delta_out, S0, K, T, r, status);
+  return fusai_meucci(6, params, run);
 }

@@ -9,21 +9,19 @@
 // one-step density tabulated on N points by a fractional FFT of the
 // characteristic function and interpolated by a cubic spline.
 //
-// The entry points take the model's parameters, fill the parameter vector,
-// find the integration limits and run the recursion. Their dividend argument
-// is not read: the increments drift at the interest rate r (callers shift
-// spot and strike for a dividend or an average already started). The two
-// integers after the model parameters, passed by some callers, are accepted
-// and not read either (the limits always use 10 and 10 standard deviations).
-// The payoff grows like Z_n, so the entry points move the upper limit on
+// The entry points take a run and the model's parameters, fill the
+// parameter vector, find the integration limits (10 and 10 standard
+// deviations) and run the recursion. The increments drift at the rate r of
+// the run (callers shift spot and strike for a dividend or an average
+// already started). The payoff grows like Z_n, so the entry points move the upper limit on
 // beyond findlowuplimit's until a moment bound on E[Z_n 1{Z_n > e^upper}]
 // is below 1e-7 E[1 + Z_n] (by at most 8): a heavy right tail otherwise
 // leaves out a part of the price. The wider grid is kept only when its
 // nodes resolve the one-step density (no column of the transition matrix
 // carries a mass above 1.005); otherwise findlowuplimit's limits are used.
 //
-// nodes_out receives S0 exp(x_j) and density (Mq doubles of work space) the
-// final density, both zero-based; delta_out the delta. On failure (n < 1,
+// nodes receives S0 exp(x_j) and density (Mq doubles of work space) the
+// final density, both zero-based; delta the delta. On failure (n < 1,
 // Mq < 1, N not a power of two of at least 2, integration limits or a
 // frequency cut-off that cannot be found, working storage over the memory
 // budget) the price and the delta are NaN and *status, when given, receives
@@ -32,32 +30,29 @@
 #ifndef QUORVEL_MATH_LEVY_DISCRETE_ASIAN_H
 #define QUORVEL_MATH_LEVY_DISCRETE_ASIAN_H
 
+// One run of the recursion: n monitoring dates, Mq quadrature nodes, the
+// one-step density tabulated on N points; spot, strike, maturity and the
+// increments' rate r; the outputs (delta and status may be null).
+struct DiscreteAsianRun {
+  int n = 0, Mq = 0;
+  long N = 0;
+  double S0 = 0, K = 0, T = 0, r = 0;
+  double *nodes = nullptr, *density = nullptr, *delta = nullptr;
+  int *status = nullptr;
+};
+
 // Code 1: sigma.
-double Asian_BS_FusaiMeucci(int n, int Mq, long N, double *nodes_out, double *density,
-                            double *delta_out, double S0, double K, double T, double r,
-                            double divid, double sigma, int unused_a = 10, int unused_c = 10,
-                            int *status = nullptr);
+double Asian_BS_FusaiMeucci(const DiscreteAsianRun &run, double sigma);
 // Code 2: alpha, beta, delta.
-double Asian_NIG_FusaiMeucci(int n, int Mq, long N, double *nodes_out, double *density,
-                             double *delta_out, double S0, double K, double T, double r,
-                             double divid, double alpha, double beta, double delta,
-                             int unused_a = 10, int unused_c = 10, int *status = nullptr);
+double Asian_NIG_FusaiMeucci(const DiscreteAsianRun &run, double alpha, double beta, double delta);
 // Code 7: sigma, mean and standard deviation of the log jump, intensity.
-double Asian_MERTON_FusaiMeucci(int n, int Mq, long N, double *nodes_out, double *density,
-                                double *delta_out, double S0, double K, double T, double r,
-                                double divid, double sigma, double mu, double lambda, double delta,
-                                int unused_a = 10, int unused_c = 10, int *status = nullptr);
+double Asian_MERTON_FusaiMeucci(const DiscreteAsianRun &run, double sigma, double mu, double lambda,
+                                double delta);
 // Code 5: C, G, M, Y.
-double Asian_CGMY_FusaiMeucci(int n, int Mq, long N, double *nodes_out, double *density,
-                              double *delta_out, double S0, double K, double T, double r,
-                              double divid, double C, double G, double M, double Y,
-                              int unused_a = 10, int unused_c = 10, int *status = nullptr);
+double Asian_CGMY_FusaiMeucci(const DiscreteAsianRun &run, double C, double G, double M, double Y);
 // Code 6: sigma, lambda, p, eta1, eta2.
-double Asian_DE_FusaiMeucci(int n, int Mq, long N, double *nodes_out, double *density,
-                            double *delta_out, double S0, double K, double T, double r,
-                            double divid, double sigma, double lambda, double p, double eta1,
-                            double eta2, int unused_a = 10, int unused_c = 10,
-                            int *status = nullptr);
+double Asian_DE_FusaiMeucci(const DiscreteAsianRun &run, double sigma, double lambda, double p,
+                            double eta1, double eta2);
 
 // The recursion on [lower, upper]; price as above, failures as above.
 double DiscreteAsian(int code, int n, int Mq, long N, const double *params, double *nodes_out,

@@ -48,9 +48,18 @@ int fusai_meucci(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *price
   // discount into exp(-r tau).
   int status = 0;
   double d = 0;
-  const double p =
-      Asian_BS_FusaiMeucci(n, Np, FFT_POINTS, nodes.data(), density.data(), &d, eff.s_eff,
-                           eff.k_eff, in.tau, in.b, in.q, in.sigma, 10, 15, &status);
+  const double p = Asian_BS_FusaiMeucci({.n = n,
+                                         .Mq = Np,
+                                         .N = FFT_POINTS,
+                                         .S0 = eff.s_eff,
+                                         .K = eff.k_eff,
+                                         .T = in.tau,
+                                         .r = in.b,
+                                         .nodes = nodes.data(),
+                                         .density = density.data(),
+                                         .delta = &d,
+                                         .status = &status},
+                                        in.sigma);
   if (status == COMPUTATION_FAILED)
     Fprintf(0,
             "AP_FixedAsian_FusaiMeucci: the law of the average over %d dates could not be "

@@ -12,11 +12,7 @@ int CALC_CGMY1D_PAD_AP_FixedAsian_FusaiMeucciCGMY(void *Opt, void *Mod, PricingM
   const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
   return fixed_asian_density_price(
       Opt, met, m.t0, m.S, m.r, m.q, [&] { return cgmy1d_pad_law_check(m); },
-      [&](int N, int n, long table, double *nodes, double *density, double *dc, double S, double K,
-          double tau, int *status) {
-        return Asian_CGMY_FusaiMeucci(N, n, table, nodes, density, dc, S, K, tau, m.r - m.q, m.q,
-                                      m.C, m.G, m.M, m.Y, 10, 10, status);
-      });
+      [&](const DiscreteAsianRun &run) { return Asian_CGMY_FusaiMeucci(run, m.C, m.G, m.M, m.Y); });
 }
 
 }  // namespace

@@ -10,13 +10,10 @@ namespace {
 
 int CALC_KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
-  return fixed_asian_density_price(Opt, met, m.t0, m.S, m.r, m.d, nullptr,
-                                   [&](int N, int n, long table, double *nodes, double *density,
-                                       double *dc, double S, double K, double tau, int *status) {
-                                     return Asian_DE_FusaiMeucci(
-                                         N, n, table, nodes, density, dc, S, K, tau, m.r - m.d, m.d,
-                                         m.sigma, m.lambda, m.p, m.eta1, m.eta2, 10, 10, status);
-                                   });
+  return fixed_asian_density_price(
+      Opt, met, m.t0, m.S, m.r, m.d, nullptr, [&](const DiscreteAsianRun &run) {
+        return Asian_DE_FusaiMeucci(run, m.sigma, m.lambda, m.p, m.eta1, m.eta2);
+      });
 }
 
 }  // namespace

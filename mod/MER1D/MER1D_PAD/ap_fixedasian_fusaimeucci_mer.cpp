@@ -12,13 +12,10 @@ namespace {
 
 int CALC_MER1D_PAD_AP_FixedAsian_FusaiMeucciMER(void *Opt, void *Mod, PricingMethod *met) {
   const Mer1dModelInputs m = mer1d_model_inputs(Mod);
-  return fixed_asian_density_price(Opt, met, m.t0, m.S, m.r, m.d, nullptr,
-                                   [&](int N, int n, long table, double *nodes, double *density,
-                                       double *dc, double S, double K, double tau, int *status) {
-                                     return Asian_MERTON_FusaiMeucci(
-                                         N, n, table, nodes, density, dc, S, K, tau, m.r - m.d, m.d,
-                                         m.sigma, m.m, m.lambda, std::sqrt(m.v), 10, 10, status);
-                                   });
+  return fixed_asian_density_price(
+      Opt, met, m.t0, m.S, m.r, m.d, nullptr, [&](const DiscreteAsianRun &run) {
+        return Asian_MERTON_FusaiMeucci(run, m.sigma, m.m, m.lambda, std::sqrt(m.v));
+      });
 }
 
 }  // namespace

@@ -12,11 +12,9 @@ int CALC_NIG1D_PAD_AP_FixedAsian_FusaiMeucciNIG(void *Opt, void *Mod, PricingMet
   const Nig1dModelInputs m = nig1d_model_inputs(Mod);
   return fixed_asian_density_price(
       Opt, met, m.t0, m.S, m.r, m.q, [&] { return nig1d_moment_check(m); },
-      [&](int N, int n, long table, double *nodes, double *density, double *dc, double S, double K,
-          double tau, int *status) {
+      [&](const DiscreteAsianRun &run) {
         const NigAsianLaw nig = nig1d_pad_law(m);
-        return Asian_NIG_FusaiMeucci(N, n, table, nodes, density, dc, S, K, tau, m.r - m.q, m.q,
-                                     nig.alpha, nig.beta, nig.delta, 10, 10, status);
+        return Asian_NIG_FusaiMeucci(run, nig.alpha, nig.beta, nig.delta);
       });
 }
 

@@ -422,9 +422,18 @@ TEST_F(Kou1dPad, AsianTendsToBlackScholesAsJumpsVanish) {
   std::vector<double> nodes(400), density(400);
   double delta = 0;
   int status = 0;
-  const double bs =
-      Asian_BS_FusaiMeucci(12, 400, 65536, nodes.data(), density.data(), &delta, 100, 100, 1.0,
-                           rate(model(KOU1D_INTEREST)), 0.0, 0.3, 10, 10, &status);
+  const double bs = Asian_BS_FusaiMeucci({.n = 12,
+                                          .Mq = 400,
+                                          .N = 65536,
+                                          .S0 = 100,
+                                          .K = 100,
+                                          .T = 1.0,
+                                          .r = rate(model(KOU1D_INTEREST)),
+                                          .nodes = nodes.data(),
+                                          .density = density.data(),
+                                          .delta = &delta,
+                                          .status = &status},
+                                         0.3);
   ASSERT_EQ(status, 0);
   EXPECT_NEAR(f.price, bs, 2e-3 * bs);
   fmm.init = 0;

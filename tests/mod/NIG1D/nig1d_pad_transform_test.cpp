@@ -311,9 +311,18 @@ TEST_F(Nig1dPadTransform, FixedAsianTwelveDatesMatchesDensityRecursion) {
     std::vector<double> nodes(nodes_count), density(nodes_count);
     double delta = 0;
     int status = -1;
-    const double want =
-        Asian_NIG_FusaiMeucci(n, nodes_count, 4096, nodes.data(), density.data(), &delta, S0, K, T,
-                              L.r, 0.0, L.alpha, L.beta, L.delta, 10, 10, &status);
+    const DiscreteAsianRun run{.n = n,
+                               .Mq = nodes_count,
+                               .N = 4096,
+                               .S0 = S0,
+                               .K = K,
+                               .T = T,
+                               .r = L.r,
+                               .nodes = nodes.data(),
+                               .density = density.data(),
+                               .delta = &delta,
+                               .status = &status};
+    const double want = Asian_NIG_FusaiMeucci(run, L.alpha, L.beta, L.delta);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(got.status, 0);
     EXPECT_NEAR(got.price, want, 5e-4) << "K " << K;

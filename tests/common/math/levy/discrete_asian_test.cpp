@@ -29,6 +29,21 @@ constexpr long kN = 65536;
 struct Work {
   std::vector<double> nodes, density;
   explicit Work(int Mq) : nodes(Mq), density(Mq) {}
+  // A run of n dates and Mq nodes on the work space, with the file's spot,
+  // maturity and rate.
+  DiscreteAsianRun run(int n, int Mq, long N, double K, double *delta, int *status) {
+    return {.n = n,
+            .Mq = Mq,
+            .N = N,
+            .S0 = kS0,
+            .K = K,
+            .T = kT,
+            .r = kR,
+            .nodes = nodes.data(),
+            .density = density.data(),
+            .delta = delta,
+            .status = status};
+  }
 };
 
 // A model for the generic checks: its code, its parameters (from 1) and its
@@ -39,22 +54,18 @@ struct Model {
   std::vector<double> params;  // params[0] unused
   double price(int n, int Mq, double K, Work &w, double *delta, int *status) const {
     const double *p = params.data();
+    const DiscreteAsianRun run = w.run(n, Mq, kN, K, delta, status);
     switch (code) {
       case 1:
-        return Asian_BS_FusaiMeucci(n, Mq, kN, w.nodes.data(), w.density.data(), delta, kS0, K, kT,
-                                    kR, 0.0, p[1], 10, 10, status);
+        return Asian_BS_FusaiMeucci(run, p[1]);
       case 2:
-        return Asian_NIG_FusaiMeucci(n, Mq, kN, w.nodes.data(), w.density.data(), delta, kS0, K, kT,
-                                     kR, 0.0, p[1], p[2], p[3], 10, 10, status);
+        return Asian_NIG_FusaiMeucci(run, p[1], p[2], p[3]);
       case 5:
-        return Asian_CGMY_FusaiMeucci(n, Mq, kN, w.nodes.data(), w.density.data(), delta, kS0, K,
-                                      kT, kR, 0.0, p[1], p[2], p[3], p[4], 10, 10, status);
+        return Asian_CGMY_FusaiMeucci(run, p[1], p[2], p[3], p[4]);
       case 6:
-        return Asian_DE_FusaiMeucci(n, Mq, kN, w.nodes.data(), w.density.data(), delta, kS0, K, kT,
-                                    kR, 0.0, p[1], p[2], p[3], p[4], p[5], 10, 10, status);
+        return Asian_DE_FusaiMeucci(run, p[1], p[2], p[3], p[4], p[5]);
       default:
-        return Asian_MERTON_FusaiMeucci(n, Mq, kN, w.nodes.data(), w.density.data(), delta, kS0, K,
-                                        kT, kR, 0.0, p[1], p[2], p[3], p[4], 10, 15, status);
+        return Asian_MERTON_FusaiMeucci(run, p[1], p[2], p[3], p[4]);
     }
   }
 };
@@ -95,8 +106,7 @@ TEST(DiscreteAsian, BlackScholesDefaultsAgreeWithMonteCarlo) {
   Work w(Mq);
   double delta = 0.0;
   int status = -1;
-  const double price = Asian_BS_FusaiMeucci(n, Mq, kN, w.nodes.data(), w.density.data(), &delta,
-                                            kS0, K, kT, kR, 0.03, kSigma, 10, 15, &status);
+  const double price = Asian_BS_FusaiMeucci(w.run(n, Mq, kN, K, &delta, &status), kSigma);
   ASSERT_EQ(status, 0);
 
   // Monte Carlo on the same dates, with the geometric average of the same
@@ -146,8 +156,7 @@ TEST(DiscreteAsian, OneDateIsHalfAEuropeanCall) {
   for (const double K : {80.0, 100.0, 120.0}) {
     double delta = 0.0;
     int status = -1;
-    const double price = Asian_BS_FusaiMeucci(1, Mq, kN, w.nodes.data(), w.density.data(), &delta,
-                                              kS0, K, kT, kR, 0.0, kSigma, 10, 10, &status);
+    const double price = Asian_BS_FusaiMeucci(w.run(1, Mq, kN, K, &delta, &status), kSigma);
     ASSERT_EQ(status, 0);
     const double ref = 0.5 * kova_bs_call(kS0, 2.0 * K - kS0, kT, kR, 0.0, kSigma);
     EXPECT_NEAR(price, ref, 2e-5 * ref + 1e-6) << "K " << K;
@@ -288,8 +297,7 @@ TEST(DiscreteAsian, FailuresAreReportedNotReturnedAsPrices) {
   for (const Case &c : cases) {
     double delta = 0.0;
     int status = -1;
-    const double p = Asian_BS_FusaiMeucci(c.n, c.Mq, c.N, w.nodes.data(), w.density.data(), &delta,
-                                          kS0, 100.0, kT, kR, 0.0, kSigma, 10, 10, &status);
+    const double p = Asian_BS_FusaiMeucci(w.run(c.n, c.Mq, c.N, 100.0, &delta, &status), kSigma);
     EXPECT_TRUE(std::isnan(p)) << c.n << " " << c.Mq << " " << c.N;
     EXPECT_TRUE(std::isnan(delta));
     EXPECT_EQ(status, COMPUTATION_FAILED);
@@ -299,8 +307,7 @@ TEST(DiscreteAsian, FailuresAreReportedNotReturnedAsPrices) {
   double delta;
   int status = -1;
   const double p =
-      Asian_MERTON_FusaiMeucci(4, 10, kN, w.nodes.data(), w.density.data(), &delta, kS0, 100.0, kT,
-                               kR, 0.0, 0.0, 0.0, 0.5, 0.1, 10, 10, &status);
+      Asian_MERTON_FusaiMeucci(w.run(4, 10, kN, 100.0, &delta, &status), 0.0, 0.0, 0.5, 0.1);
   EXPECT_TRUE(std::isnan(p));
   EXPECT_EQ(status, COMPUTATION_FAILED);
   const double params[2] = {0.0, 0.0};
@@ -314,8 +321,7 @@ TEST(DiscreteAsian, OverTheMemoryBudgetIsRefused) {
   Work w(10);
   double delta;
   int status = -1;
-  const double p = Asian_BS_FusaiMeucci(4, 10, kN, w.nodes.data(), w.density.data(), &delta, kS0,
-                                        100.0, kT, kR, 0.0, kSigma, 10, 10, &status);
+  const double p = Asian_BS_FusaiMeucci(w.run(4, 10, kN, 100.0, &delta, &status), kSigma);
   if (old)
     setenv("QUORVEL_MEMORY_BUDGET", saved.c_str(), 1);
   else
