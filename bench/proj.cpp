@@ -24,8 +24,10 @@ void BM_ProjEuropeanCall(benchmark::State &state) {
   double price = 0.0;
   int status = 0;
   for (auto _ : state)
-    status =
-        Dozoru_PROJ_kou_european(1, S0, SIG, LAMBDA, ETA1, ETA2, P, R, Q, T, K, 12, 10, &price);
+    status = Dozoru_PROJ_kou_european(
+        ProjKou{.sigma = SIG, .lambda = LAMBDA, .eta1 = ETA1, .eta2 = ETA2, .p = P},
+        ProjOption{.payoff = ProjPayoff::Call, .S0 = S0, .K = K, .T = T, .r = R, .q = Q},
+        ProjGrid{.n = 12, .L = 10}, &price);
   bench_check_price(state, status, price, kEuroCall, 1e-6);
 }
 BENCHMARK(BM_ProjEuropeanCall)->Unit(benchmark::kMicrosecond);
@@ -34,8 +36,10 @@ void BM_ProjBermudanPut64(benchmark::State &state) {
   double price = 0.0, delta = 0.0;
   int status = 0;
   for (auto _ : state)
-    status = Dozoru_PROJ_kou_amerput(S0, SIG, LAMBDA, ETA1, ETA2, P, R, Q, T, K, 12, 64, 10, &price,
-                                     &delta);
+    status = Dozoru_PROJ_kou_amerput(
+        ProjKou{.sigma = SIG, .lambda = LAMBDA, .eta1 = ETA1, .eta2 = ETA2, .p = P},
+        ProjOption{.S0 = S0, .K = K, .T = T, .r = R, .q = Q, .M = 64}, ProjGrid{.n = 12, .L = 10},
+        &price, &delta);
   bench_check_price(state, status, price, kBerm64Put, 2e-5);
 }
 BENCHMARK(BM_ProjBermudanPut64)->Unit(benchmark::kMillisecond);
@@ -44,8 +48,10 @@ void BM_ProjAsianPut12(benchmark::State &state) {
   double price = 0.0, delta = 0.0;
   int status = 0;
   for (auto _ : state)
-    status = Dozoru_PROJ_kou_asian(0, S0, SIG, LAMBDA, ETA1, ETA2, P, R, Q, T, K, 10, 12, 10,
-                                   &price, &delta);
+    status = Dozoru_PROJ_kou_asian(
+        ProjKou{.sigma = SIG, .lambda = LAMBDA, .eta1 = ETA1, .eta2 = ETA2, .p = P},
+        ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = K, .T = T, .r = R, .q = Q, .M = 12},
+        ProjGrid{.n = 10, .L = 10}, &price, &delta);
   bench_check_price(state, status, price, kAsianPut, 1e-6);
 }
 BENCHMARK(BM_ProjAsianPut12)->Unit(benchmark::kMillisecond);

@@ -119,8 +119,11 @@ void update_fourier_integrand(KovaVectComplex *Psi, const KovaMatComplex *Q, con
   }
 }
 
-int price_asian_model(const Model_proj *model, int call, double S0, double K, int M, double T,
-                      double *price_out, double *delta_out, int L, int n) {
+int price_asian_model(const Model_proj *model, const ProjOption &opt, ProjGrid grid,
+                      double *price_out, double *delta_out) {
+  const double S0 = opt.S0, K = opt.K, T = opt.T;
+  const bool call = opt.payoff == ProjPayoff::Call;
+  const int M = opt.M, n = grid.n, L = grid.L;
   static const char *where = "price_asian_model";
   if (const int st = proj_check_sizes(n, L, T, where)) return st;
   if (!(S0 > 0.0) || !(K > 0.0) || !std::isfinite(S0) || !std::isfinite(K))
@@ -243,7 +246,7 @@ int price_asian_model(const Model_proj *model, int call, double S0, double K, in
       // density: the put is worth nothing within the truncation.
     }
     // (M + 1) K <= s: the average never falls below the strike.
-    P[t] = call == 1 ? put + sp * D * fwd_sum - D * K : put;
+    P[t] = call ? put + sp * D * fwd_sum - D * K : put;
   }
   *price_out = P[0];
   *delta_out = (P[1] - P[0]) / 1e-6;

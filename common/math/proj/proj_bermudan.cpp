@@ -41,8 +41,7 @@ void convolve(const double *x, const std::vector<double> &H, int N, int Kv, doub
 
 }  // namespace
 
-void get_grid_params(double alpha, int N, double K, double S0, int *nbar, double *dx, double *a,
-                     double *y1, double *x1, double *dxi) {
+void get_grid_params(double alpha, int N, double K, double S0, ProjBermudanGrid *g) {
   const double dx0 = 2.0 * alpha / (N - 1);
   const double a0 = 1.0 / dx0;
   const double ell = std::log(K / S0);
@@ -56,18 +55,20 @@ void get_grid_params(double alpha, int N, double K, double S0, int *nbar, double
     if (ell < 0.0 && E + 1 != N / 4) nb = E + 1;
     d = ell / (nb - N / 4);
   }
-  *nbar = nb;
-  *dx = d;
-  *a = 1.0 / d;
-  *x1 = (1 - N / 4) * d;
-  *y1 = (1 - N / 2) * d;
+  g->N = N;
+  g->nbar = nb;
+  g->dx = d;
+  g->a = 1.0 / d;
+  g->x1 = (1 - N / 4) * d;
+  g->y1 = (1 - N / 2) * d;
   // The transform pairs frequency step and grid step: dxi dx N = 2 pi.
-  *dxi = 2.0 * M_PI / (N * d);
+  g->dxi = 2.0 * M_PI / (N * d);
 }
 
-int price_bermudan_put(double S0, double K, int M, int /*unused_int*/, double r, double /*unused*/,
-                       double T, int N, double dx, double x1, int nbar, KovaVectComplex *beta,
+int price_bermudan_put(const ProjOption &opt, const ProjBermudanGrid &g, KovaVectComplex *beta,
                        double *price_out, double *delta_out) {
+  const double S0 = opt.S0, K = opt.K, r = opt.r, T = opt.T, dx = g.dx, x1 = g.x1;
+  const int M = opt.M, N = g.N, nbar = g.nbar;
   static const char *where = "price_bermudan_put";
   const int Kv = N / 2;
   if (N < 8 || beta == nullptr || beta->size != N) {
@@ -177,9 +178,10 @@ int price_bermudan_put(double S0, double K, int M, int /*unused_int*/, double r,
   return 0;
 }
 
-int price_bermudan_put_for_model(const Model_proj *model, double S0, double K, int M, int L,
-                                 double r, double /*q*/, double T, double *price_out,
-                                 double *delta_out, int n) {
+int price_bermudan_put_for_model(const Model_proj *model, const ProjOption &opt, ProjGrid grid,
+                                 double *price_out, double *delta_out) {
+  const double S0 = opt.S0, K = opt.K, T = opt.T;
+  const int M = opt.M, n = grid.n, L = grid.L;
   static const char *where = "price_bermudan_put_for_model";
   if (const int st = proj_check_sizes(n, L, T, where)) return st;
   if (!(S0 > 0.0) || !(K > 0.0) || !std::isfinite(S0) || !std::isfinite(K))
@@ -193,10 +195,10 @@ int price_bermudan_put_for_model(const Model_proj *model, double S0, double K, i
   if (!(alpha > 0.0) || !std::isfinite(alpha))
     return proj_refuse("the model gives no grid width (cumulants zero or not finite)", where,
                        COMPUTATION_FAILED);
-  int nbar;
-  double dx, a, y1, x1, dxi;
-  get_grid_params(alpha, N, K, S0, &nbar, &dx, &a, &y1, &x1, &dxi);
-  if (nbar < 1 || nbar > N / 2 - 4)
+  ProjBermudanGrid g;
+  get_grid_params(alpha, N, K, S0, &g);
+  const double dx = g.dx, a = g.a, y1 = g.y1, dxi = g.dxi;
+  if (g.nbar < 1 || g.nbar > N / 2 - 4)
     return proj_refuse("the strike lies outside the value grid; raise the truncation L", where,
                        COMPUTATION_FAILED);
 
@@ -215,5 +217,5 @@ int price_bermudan_put_for_model(const Model_proj *model, double S0, double K, i
     const double c = std::cos(y1 * xi), s = -std::sin(y1 * xi);
     beta->array[k] = dcomplex{g * (c * phi.r - s * phi.i), g * (c * phi.i + s * phi.r)};
   }
-  return price_bermudan_put(S0, K, M, 0, r, 0.0, T, N, dx, x1, nbar, beta, price_out, delta_out);
+  return price_bermudan_put(opt, g, beta, price_out, delta_out);
 }

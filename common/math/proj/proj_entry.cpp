@@ -87,108 +87,116 @@ int make_cgmy(double C, double G, double M, double Y, double r, double q, const 
   return 0;
 }
 
+// The models of the entry points, with the option's rates.
+int make_model(const ProjKou &k, const ProjOption &opt, const char *where,
+               std::unique_ptr<Kou_Model_proj> *out) {
+  return make_kou(k.sigma, k.lambda, k.eta1, k.eta2, k.p, opt.r, opt.q, where, out);
+}
+
+int make_model(const ProjNig &m, const ProjOption &opt, const char *where,
+               std::unique_ptr<NIG_Model_proj> *out) {
+  return make_nig(m.sigma, m.theta, m.nu, opt.r, opt.q, where, out);
+}
+
+int make_model(const ProjCgmy &m, const ProjOption &opt, const char *where,
+               std::unique_ptr<CGMY_Model_proj> *out) {
+  return make_cgmy(m.C, m.G, m.M, m.Y, opt.r, opt.q, where, out);
+}
+
 }  // namespace
 
 // ---- European ---------------------------------------------------------------
 
-int Dozoru_PROJ_kou_european(int call, double S0, double sigma, double lambda, double eta1,
-                             double eta2, double p, double r, double q, double T, double K, int n,
-                             int L, double *price_out) {
+int Dozoru_PROJ_kou_european(const ProjKou &params, const ProjOption &opt, ProjGrid grid,
+                             double *price_out) {
   static const char *where = "Dozoru_PROJ_kou_european";
-  if (const int st = check_rates(S0, K, r, q, T, where)) return st;
+  if (const int st = check_rates(opt.S0, opt.K, opt.r, opt.q, opt.T, where)) return st;
   std::unique_ptr<Kou_Model_proj> m;
-  if (const int st = make_kou(sigma, lambda, eta1, eta2, p, r, q, where, &m)) return st;
-  return price_european_model(m.get(), S0, K, T, call, price_out, nullptr, L, n);
+  if (const int st = make_model(params, opt, where, &m)) return st;
+  return price_european_model(m.get(), opt, grid, price_out);
 }
 
-int Dozoru_PROJ_CGMY_european(int call, double S0, double C, double G, double M, double Y, double r,
-                              double q, double T, double K, int n, int L, double *price_out) {
+int Dozoru_PROJ_CGMY_european(const ProjCgmy &params, const ProjOption &opt, ProjGrid grid,
+                              double *price_out) {
   static const char *where = "Dozoru_PROJ_CGMY_european";
-  if (const int st = check_rates(S0, K, r, q, T, where)) return st;
+  if (const int st = check_rates(opt.S0, opt.K, opt.r, opt.q, opt.T, where)) return st;
   std::unique_ptr<CGMY_Model_proj> m;
-  if (const int st = make_cgmy(C, G, M, Y, r, q, where, &m)) return st;
-  return price_european_model(m.get(), S0, K, T, call, price_out, nullptr, L, n);
+  if (const int st = make_model(params, opt, where, &m)) return st;
+  return price_european_model(m.get(), opt, grid, price_out);
 }
 
-int Dozoru_PROJ_NIG_european(int call, double S0, double sigma, double theta, double nu, double r,
-                             double q, double T, double K, int n, int L, double *price_out) {
+int Dozoru_PROJ_NIG_european(const ProjNig &params, const ProjOption &opt, ProjGrid grid,
+                             double *price_out) {
   static const char *where = "Dozoru_PROJ_NIG_european";
-  if (const int st = check_rates(S0, K, r, q, T, where)) return st;
+  if (const int st = check_rates(opt.S0, opt.K, opt.r, opt.q, opt.T, where)) return st;
   std::unique_ptr<NIG_Model_proj> m;
-  if (const int st = make_nig(sigma, theta, nu, r, q, where, &m)) return st;
-  return price_european_model(m.get(), S0, K, T, call, price_out, nullptr, L, n);
+  if (const int st = make_model(params, opt, where, &m)) return st;
+  return price_european_model(m.get(), opt, grid, price_out);
 }
 
-int price_european_cgmy(double C, double G, double M, double Y, double r, double q, double S0,
-                        double K, double T, int call, double *price_out, double *second_out, int L,
-                        int n) {
+int price_european_cgmy(const ProjCgmy &params, const ProjOption &opt, ProjGrid grid,
+                        double *price_out) {
   static const char *where = "price_european_cgmy";
-  if (const int st = check_rates(S0, K, r, q, T, where)) return st;
+  if (const int st = check_rates(opt.S0, opt.K, opt.r, opt.q, opt.T, where)) return st;
   std::unique_ptr<CGMY_Model_proj> m;
-  if (const int st = make_cgmy(C, G, M, Y, r, q, where, &m)) return st;
-  return price_european_model(m.get(), S0, K, T, call, price_out, second_out, L, n);
+  if (const int st = make_model(params, opt, where, &m)) return st;
+  return price_european_model(m.get(), opt, grid, price_out);
 }
 
 // ---- Bermudan put -------------------------------------------------------------
 
-int Dozoru_PROJ_kou_amerput(double S0, double sigma, double lambda, double eta1, double eta2,
-                            double p, double r, double q, double T, double K, int n, int M, int L,
+int Dozoru_PROJ_kou_amerput(const ProjKou &params, const ProjOption &opt, ProjGrid grid,
                             double *price_out, double *delta_out) {
   static const char *where = "Dozoru_PROJ_kou_amerput";
-  if (const int st = check_rates(S0, K, r, q, T, where)) return st;
+  if (const int st = check_rates(opt.S0, opt.K, opt.r, opt.q, opt.T, where)) return st;
   std::unique_ptr<Kou_Model_proj> m;
-  if (const int st = make_kou(sigma, lambda, eta1, eta2, p, r, q, where, &m)) return st;
-  return price_bermudan_put_for_model(m.get(), S0, K, M, L, r, q, T, price_out, delta_out, n);
+  if (const int st = make_model(params, opt, where, &m)) return st;
+  return price_bermudan_put_for_model(m.get(), opt, grid, price_out, delta_out);
 }
 
-int Dozoru_PROJ_CGMY_amerput(double S0, double C, double G, double M_cgmy, double Y, double r,
-                             double q, double T, double K, int n, int M, int L, double *price_out,
-                             double *delta_out) {
+int Dozoru_PROJ_CGMY_amerput(const ProjCgmy &params, const ProjOption &opt, ProjGrid grid,
+                             double *price_out, double *delta_out) {
   static const char *where = "Dozoru_PROJ_CGMY_amerput";
-  if (const int st = check_rates(S0, K, r, q, T, where)) return st;
+  if (const int st = check_rates(opt.S0, opt.K, opt.r, opt.q, opt.T, where)) return st;
   std::unique_ptr<CGMY_Model_proj> m;
-  if (const int st = make_cgmy(C, G, M_cgmy, Y, r, q, where, &m)) return st;
-  return price_bermudan_put_for_model(m.get(), S0, K, M, L, r, q, T, price_out, delta_out, n);
+  if (const int st = make_model(params, opt, where, &m)) return st;
+  return price_bermudan_put_for_model(m.get(), opt, grid, price_out, delta_out);
 }
 
-int Dozoru_PROJ_NIG_amerput(double S0, double sigma, double theta, double nu, double r, double q,
-                            double T, double K, int n, int M, int L, double *price_out,
-                            double *delta_out) {
+int Dozoru_PROJ_NIG_amerput(const ProjNig &params, const ProjOption &opt, ProjGrid grid,
+                            double *price_out, double *delta_out) {
   static const char *where = "Dozoru_PROJ_NIG_amerput";
-  if (const int st = check_rates(S0, K, r, q, T, where)) return st;
+  if (const int st = check_rates(opt.S0, opt.K, opt.r, opt.q, opt.T, where)) return st;
   std::unique_ptr<NIG_Model_proj> m;
-  if (const int st = make_nig(sigma, theta, nu, r, q, where, &m)) return st;
-  return price_bermudan_put_for_model(m.get(), S0, K, M, L, r, q, T, price_out, delta_out, n);
+  if (const int st = make_model(params, opt, where, &m)) return st;
+  return price_bermudan_put_for_model(m.get(), opt, grid, price_out, delta_out);
 }
 
 // ---- Asian --------------------------------------------------------------------
 
-int Dozoru_PROJ_kou_asian(int call, double S0, double sigma, double lambda, double eta1,
-                          double eta2, double p, double r, double q, double T, double K, int n,
-                          int M, int L, double *price_out, double *delta_out) {
+int Dozoru_PROJ_kou_asian(const ProjKou &params, const ProjOption &opt, ProjGrid grid,
+                          double *price_out, double *delta_out) {
   static const char *where = "Dozoru_PROJ_kou_asian";
-  if (const int st = check_rates(S0, K, r, q, T, where)) return st;
+  if (const int st = check_rates(opt.S0, opt.K, opt.r, opt.q, opt.T, where)) return st;
   std::unique_ptr<Kou_Model_proj> m;
-  if (const int st = make_kou(sigma, lambda, eta1, eta2, p, r, q, where, &m)) return st;
-  return price_asian_model(m.get(), call, S0, K, M, T, price_out, delta_out, L, n);
+  if (const int st = make_model(params, opt, where, &m)) return st;
+  return price_asian_model(m.get(), opt, grid, price_out, delta_out);
 }
 
-int Dozoru_PROJ_CGMY_asian(int call, double S0, double C, double G, double M_cgmy, double Y,
-                           double r, double q, double T, double K, int n, int M, int L,
+int Dozoru_PROJ_CGMY_asian(const ProjCgmy &params, const ProjOption &opt, ProjGrid grid,
                            double *price_out, double *delta_out) {
   static const char *where = "Dozoru_PROJ_CGMY_asian";
-  if (const int st = check_rates(S0, K, r, q, T, where)) return st;
+  if (const int st = check_rates(opt.S0, opt.K, opt.r, opt.q, opt.T, where)) return st;
   std::unique_ptr<CGMY_Model_proj> m;
-  if (const int st = make_cgmy(C, G, M_cgmy, Y, r, q, where, &m)) return st;
-  return price_asian_model(m.get(), call, S0, K, M, T, price_out, delta_out, L, n);
+  if (const int st = make_model(params, opt, where, &m)) return st;
+  return price_asian_model(m.get(), opt, grid, price_out, delta_out);
 }
 
-int Dozoru_PROJ_NIG_asian(int call, double S0, double sigma, double theta, double nu, double r,
-                          double q, double T, double K, int n, int M, int L, double *price_out,
-                          double *delta_out) {
+int Dozoru_PROJ_NIG_asian(const ProjNig &params, const ProjOption &opt, ProjGrid grid,
+                          double *price_out, double *delta_out) {
   static const char *where = "Dozoru_PROJ_NIG_asian";
-  if (const int st = check_rates(S0, K, r, q, T, where)) return st;
+  if (const int st = check_rates(opt.S0, opt.K, opt.r, opt.q, opt.T, where)) return st;
   std::unique_ptr<NIG_Model_proj> m;
-  if (const int st = make_nig(sigma, theta, nu, r, q, where, &m)) return st;
-  return price_asian_model(m.get(), call, S0, K, M, T, price_out, delta_out, L, n);
+  if (const int st = make_model(params, opt, where, &m)) return st;
+  return price_asian_model(m.get(), opt, grid, price_out, delta_out);
 }

@@ -5,8 +5,11 @@
 #include "common/math/proj/proj_common.h"
 #include "kova/kova_fft.h"
 
-int price_european_model(const Model_proj *model, double S0, double K, double T, int call,
-                         double *price_out, double * /*second_out*/, int L, int n) {
+int price_european_model(const Model_proj *model, const ProjOption &opt, ProjGrid grid,
+                         double *price_out) {
+  const double S0 = opt.S0, K = opt.K, T = opt.T;
+  const bool call = opt.payoff == ProjPayoff::Call;
+  const int n = grid.n, L = grid.L;
   static const char *where = "price_european_model";
   if (const int st = proj_check_sizes(n, L, T, where)) return st;
   if (!(S0 > 0.0) || !(K > 0.0) || !std::isfinite(S0) || !std::isfinite(K))
@@ -29,7 +32,7 @@ int price_european_model(const Model_proj *model, double S0, double K, double T,
   if (pos < 2.0) {
     // The strike lies below the support of the truncated density: the put
     // is worth nothing within the truncation.
-    *price_out = call == 1 ? parity : 0.0;
+    *price_out = call ? parity : 0.0;
     return 0;
   }
   if (pos > N - 1) {
@@ -37,7 +40,7 @@ int price_european_model(const Model_proj *model, double S0, double K, double T,
     // is worth nothing within the truncation. (Moving the grid up to the
     // strike would fold the density's lower part onto the top of the grid,
     // where its payoff is read at the wrong prices.)
-    *price_out = call == 1 ? 0.0 : -parity;
+    *price_out = call ? 0.0 : -parity;
     return 0;
   }
   const int nbar = static_cast<int>(pos);
@@ -79,6 +82,6 @@ int price_european_model(const Model_proj *model, double S0, double K, double T,
 
   const double a2 = a * a;
   const double put = disc_r * (32.0 * a2 * a2 / N) * sum;
-  *price_out = call == 1 ? put + parity : put;
+  *price_out = call ? put + parity : put;
   return 0;
 }

@@ -20,36 +20,71 @@
 
 constexpr int PROJ_MAX_LOG2_POINTS = 24;
 
+enum class ProjPayoff { Put, Call };
+
+// The option and the market: a put or a call of strike K and maturity T on
+// the spot S0, continuous interest r and dividend q, M exercise dates
+// (Bermudan: k T / M, k = 1..M) or monitoring dates (Asian).
+struct ProjOption {
+  ProjPayoff payoff = ProjPayoff::Put;
+  double S0 = 0, K = 0, T = 0, r = 0, q = 0;
+  int M = 0;
+};
+
+// N = 2^n grid points and the truncation multiplier L.
+struct ProjGrid {
+  int n = 0, L = 0;
+};
+
+// The prepared grid of the Bermudan put: N points of step dx (a = 1/dx),
+// value-grid left end x1, density-grid left end y1, frequency step dxi,
+// strike at value-grid index nbar - 1.
+struct ProjBermudanGrid {
+  int N = 0, nbar = 0;
+  double dx = 0, a = 0, y1 = 0, x1 = 0, dxi = 0;
+};
+
+// The parameters of the entry points' models.
+struct ProjKou {
+  double sigma = 0, lambda = 0, eta1 = 0, eta2 = 0, p = 0;
+};
+struct ProjCgmy {
+  double C = 0, G = 0, M = 0, Y = 0;
+};
+// The Brownian-subordination parameters of the NIG model.
+struct ProjNig {
+  double sigma = 0, theta = 0, nu = 0;
+};
+
 // ---- European ---------------------------------------------------------------
-// Put (call flag not 1) or call (call flag 1, by parity) at maturity T.
-// second_out is not written. Strikes outside the grid, where the truncated
-// density has no mass, give the put 0 (below) or the call 0 (above).
-int price_european_model(const Model_proj *model, double S0, double K, double T, int call,
-                         double *price_out, double *second_out, int L, int n);
+// Put or call (by parity) at maturity T; the rates are the model's (the
+// option's r, q and M are not read). Strikes outside the grid, where the
+// truncated density has no mass, give the put 0 (below) or the call 0
+// (above).
+int price_european_model(const Model_proj *model, const ProjOption &opt, ProjGrid grid,
+                         double *price_out);
 
 // ---- Bermudan put ------------------------------------------------------------
-// M exercise dates k T / M, k = 1..M; price and delta at the spot. q is not
-// read (the model holds it).
-int price_bermudan_put_for_model(const Model_proj *model, double S0, double K, int M, int L,
-                                 double r, double q, double T, double *price_out, double *delta_out,
-                                 int n);
-// Backward induction on a prepared grid: N points of step dx, value-grid left
-// end x1, strike at value-grid index nbar - 1, beta the N density
-// coefficients before their transform. beta is taken over and freed (also on
-// failure).
-int price_bermudan_put(double S0, double K, int M, int unused_int, double r, double unused,
-                       double T, int N, double dx, double x1, int nbar, KovaVectComplex *beta,
+// M exercise dates k T / M, k = 1..M; price and delta at the spot,
+// discounted at the option's r (its payoff and q are not read: the model
+// holds q).
+int price_bermudan_put_for_model(const Model_proj *model, const ProjOption &opt, ProjGrid grid,
+                                 double *price_out, double *delta_out);
+// Backward induction on a prepared grid (its N, dx, x1 and nbar are read),
+// beta the N density coefficients before their transform; the option's S0,
+// K, M, r and T. beta is taken over and freed (also on failure).
+int price_bermudan_put(const ProjOption &opt, const ProjBermudanGrid &g, KovaVectComplex *beta,
                        double *price_out, double *delta_out);
 // The grid set-up of price_bermudan_put_for_model.
-void get_grid_params(double alpha, int N, double K, double S0, int *nbar, double *dx, double *a,
-                     double *y1, double *x1, double *dxi);
+void get_grid_params(double alpha, int N, double K, double S0, ProjBermudanGrid *g);
 
 // ---- Asian ------------------------------------------------------------------
-// Put (call flag not 1) or call (1) on the average of S0 and the spot at the
-// M >= 2 dates k T / M; delta by a one-sided bump of 1e-6 in the spot.
-// Strikes outside the grid of the last density price as for the European.
-int price_asian_model(const Model_proj *model, int call, double S0, double K, int M, double T,
-                      double *price_out, double *delta_out, int L, int n);
+// Put or call on the average of S0 and the spot at the M >= 2 dates
+// k T / M; delta by a one-sided bump of 1e-6 in the spot. Strikes outside
+// the grid of the last density price as for the European; the option's r
+// and q are not read (the model's are).
+int price_asian_model(const Model_proj *model, const ProjOption &opt, ProjGrid grid,
+                      double *price_out, double *delta_out);
 // Q, an N x W matrix made by the caller, receives in row r and column c the
 // integral (in cells) of the cubic frame centred at x1 + c dx against
 // exp(i r dxi log(1 + e^y)); row 0 is 1, row N - 1 is 0.
@@ -65,35 +100,27 @@ void update_fourier_integrand(KovaVectComplex *Psi, const KovaMatComplex *Q, con
 void make_shifted_grid(KovaVect *X, KovaVectInt *shifts, double c, int M, double dx, int N);
 
 // ---- Entry points -----------------------------------------------------------
-// call flag 1 prices a call, any other value a put. The NIG entry points take
-// the Brownian-subordination parameters (sigma, theta, nu).
-int Dozoru_PROJ_kou_european(int call, double S0, double sigma, double lambda, double eta1,
-                             double eta2, double p, double r, double q, double T, double K, int n,
-                             int L, double *price_out);
-int Dozoru_PROJ_CGMY_european(int call, double S0, double C, double G, double M, double Y, double r,
-                              double q, double T, double K, int n, int L, double *price_out);
-int Dozoru_PROJ_NIG_european(int call, double S0, double sigma, double theta, double nu, double r,
-                             double q, double T, double K, int n, int L, double *price_out);
-int price_european_cgmy(double C, double G, double M, double Y, double r, double q, double S0,
-                        double K, double T, int call, double *price_out, double *second_out, int L,
-                        int n);
-int Dozoru_PROJ_kou_amerput(double S0, double sigma, double lambda, double eta1, double eta2,
-                            double p, double r, double q, double T, double K, int n, int M, int L,
+// Each builds the model from its parameters and the option's rates and runs
+// one pricer (the amerput ones the Bermudan put, whatever the payoff).
+int Dozoru_PROJ_kou_european(const ProjKou &kou, const ProjOption &opt, ProjGrid grid,
+                             double *price_out);
+int Dozoru_PROJ_CGMY_european(const ProjCgmy &cgmy, const ProjOption &opt, ProjGrid grid,
+                              double *price_out);
+int Dozoru_PROJ_NIG_european(const ProjNig &nig, const ProjOption &opt, ProjGrid grid,
+                             double *price_out);
+int price_european_cgmy(const ProjCgmy &cgmy, const ProjOption &opt, ProjGrid grid,
+                        double *price_out);
+int Dozoru_PROJ_kou_amerput(const ProjKou &kou, const ProjOption &opt, ProjGrid grid,
                             double *price_out, double *delta_out);
-int Dozoru_PROJ_CGMY_amerput(double S0, double C, double G, double M_cgmy, double Y, double r,
-                             double q, double T, double K, int n, int M, int L, double *price_out,
-                             double *delta_out);
-int Dozoru_PROJ_NIG_amerput(double S0, double sigma, double theta, double nu, double r, double q,
-                            double T, double K, int n, int M, int L, double *price_out,
-                            double *delta_out);
-int Dozoru_PROJ_kou_asian(int call, double S0, double sigma, double lambda, double eta1,
-                          double eta2, double p, double r, double q, double T, double K, int n,
-                          int M, int L, double *price_out, double *delta_out);
-int Dozoru_PROJ_CGMY_asian(int call, double S0, double C, double G, double M_cgmy, double Y,
-                           double r, double q, double T, double K, int n, int M, int L,
+int Dozoru_PROJ_CGMY_amerput(const ProjCgmy &cgmy, const ProjOption &opt, ProjGrid grid,
+                             double *price_out, double *delta_out);
+int Dozoru_PROJ_NIG_amerput(const ProjNig &nig, const ProjOption &opt, ProjGrid grid,
+                            double *price_out, double *delta_out);
+int Dozoru_PROJ_kou_asian(const ProjKou &kou, const ProjOption &opt, ProjGrid grid,
+                          double *price_out, double *delta_out);
+int Dozoru_PROJ_CGMY_asian(const ProjCgmy &cgmy, const ProjOption &opt, ProjGrid grid,
                            double *price_out, double *delta_out);
-int Dozoru_PROJ_NIG_asian(int call, double S0, double sigma, double theta, double nu, double r,
-                          double q, double T, double K, int n, int M, int L, double *price_out,
-                          double *delta_out);
+int Dozoru_PROJ_NIG_asian(const ProjNig &nig, const ProjOption &opt, ProjGrid grid,
+                          double *price_out, double *delta_out);
 
 #endif

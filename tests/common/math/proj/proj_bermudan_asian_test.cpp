@@ -17,6 +17,8 @@
 namespace {
 
 constexpr double S0 = 100.0, R = 0.05, Q = 0.02, T = 1.0, SIG = 0.2;
+// Kou without jumps: the lognormal model of volatility SIG.
+constexpr ProjKou kNoJumps{.sigma = SIG, .lambda = 0.0, .eta1 = 3.0, .eta2 = 2.0, .p = 0.5};
 
 // Cox-Ross-Rubinstein put with exercise every `every` steps (1: American).
 double crr_put(double K, int steps, int every) {
@@ -34,7 +36,9 @@ double crr_put(double K, int steps, int every) {
 
 double bs_kou_berm(double K, int M, int n, double *delta = nullptr, int L = 10) {
   double price, d;
-  EXPECT_EQ(Dozoru_PROJ_kou_amerput(S0, SIG, 0.0, 3.0, 2.0, 0.5, R, Q, T, K, n, M, L, &price, &d),
+  EXPECT_EQ(Dozoru_PROJ_kou_amerput(kNoJumps,
+                                    ProjOption{.S0 = S0, .K = K, .T = T, .r = R, .q = Q, .M = M},
+                                    ProjGrid{.n = n, .L = L}, &price, &d),
             0);
   if (delta) *delta = d;
   return price;
@@ -65,12 +69,26 @@ TEST(ProjBermudan, OneDateIsTheLinearFrameEuropeanPut) {
   // value grid spans half the density grid, so these heavier tails need a
   // wider truncation than L = 10 (which leaves them 6e-4 and 2e-4 apart).
   double b, d, e;
-  ASSERT_EQ(Dozoru_PROJ_NIG_amerput(S0, 0.2, -0.1, 0.3, R, Q, T, 95.0, 12, 1, 20, &b, &d), 0);
-  ASSERT_EQ(Dozoru_PROJ_NIG_european(0, S0, 0.2, -0.1, 0.3, R, Q, T, 95.0, 12, 20, &e), 0);
-  EXPECT_NEAR(b, e, 1e-6);
-  ASSERT_EQ(Dozoru_PROJ_CGMY_amerput(S0, 1.0, 8.0, 12.0, 0.6, R, Q, T, 105.0, 12, 1, 20, &b, &d),
+  ASSERT_EQ(Dozoru_PROJ_NIG_amerput(ProjNig{.sigma = 0.2, .theta = -0.1, .nu = 0.3},
+                                    ProjOption{.S0 = S0, .K = 95.0, .T = T, .r = R, .q = Q, .M = 1},
+                                    ProjGrid{.n = 12, .L = 20}, &b, &d),
             0);
-  ASSERT_EQ(Dozoru_PROJ_CGMY_european(0, S0, 1.0, 8.0, 12.0, 0.6, R, Q, T, 105.0, 12, 20, &e), 0);
+  ASSERT_EQ(Dozoru_PROJ_NIG_european(
+                ProjNig{.sigma = 0.2, .theta = -0.1, .nu = 0.3},
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 95.0, .T = T, .r = R, .q = Q},
+                ProjGrid{.n = 12, .L = 20}, &e),
+            0);
+  EXPECT_NEAR(b, e, 1e-6);
+  ASSERT_EQ(
+      Dozoru_PROJ_CGMY_amerput(ProjCgmy{.C = 1.0, .G = 8.0, .M = 12.0, .Y = 0.6},
+                               ProjOption{.S0 = S0, .K = 105.0, .T = T, .r = R, .q = Q, .M = 1},
+                               ProjGrid{.n = 12, .L = 20}, &b, &d),
+      0);
+  ASSERT_EQ(Dozoru_PROJ_CGMY_european(
+                ProjCgmy{.C = 1.0, .G = 8.0, .M = 12.0, .Y = 0.6},
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 105.0, .T = T, .r = R, .q = Q},
+                ProjGrid{.n = 12, .L = 20}, &e),
+            0);
   EXPECT_NEAR(b, e, 1e-6);
 }
 
@@ -93,33 +111,41 @@ TEST(ProjBermudan, ManyDatesMatchTreesAndApproachTheAmericanPut) {
 TEST(ProjBermudan, RefusesGridsThatCannotHoldTheStrike) {
   testing::internal::CaptureStderr();
   double p = -1.0, d = -1.0;
-  EXPECT_EQ(Dozoru_PROJ_kou_amerput(S0, SIG, 0.0, 3.0, 2.0, 0.5, R, Q, T, 1e4, 10, 8, 10, &p, &d),
+  EXPECT_EQ(Dozoru_PROJ_kou_amerput(kNoJumps,
+                                    ProjOption{.S0 = S0, .K = 1e4, .T = T, .r = R, .q = Q, .M = 8},
+                                    ProjGrid{.n = 10, .L = 10}, &p, &d),
             COMPUTATION_FAILED);
-  EXPECT_EQ(Dozoru_PROJ_kou_amerput(S0, SIG, 0.0, 3.0, 2.0, 0.5, R, Q, T, 1e-2, 10, 8, 10, &p, &d),
+  EXPECT_EQ(Dozoru_PROJ_kou_amerput(kNoJumps,
+                                    ProjOption{.S0 = S0, .K = 1e-2, .T = T, .r = R, .q = Q, .M = 8},
+                                    ProjGrid{.n = 10, .L = 10}, &p, &d),
             COMPUTATION_FAILED);
-  EXPECT_EQ(Dozoru_PROJ_kou_amerput(S0, SIG, 0.0, 3.0, 2.0, 0.5, R, Q, T, 100, 10, 0, 10, &p, &d),
+  EXPECT_EQ(Dozoru_PROJ_kou_amerput(kNoJumps,
+                                    ProjOption{.S0 = S0, .K = 100, .T = T, .r = R, .q = Q, .M = 0},
+                                    ProjGrid{.n = 10, .L = 10}, &p, &d),
             STEP_NUMBER_TOO_SMALL);
-  EXPECT_EQ(Dozoru_PROJ_kou_amerput(S0, SIG, 0.0, 3.0, 2.0, 0.5, R, Q, T, 100, 2, 8, 10, &p, &d),
+  EXPECT_EQ(Dozoru_PROJ_kou_amerput(kNoJumps,
+                                    ProjOption{.S0 = S0, .K = 100, .T = T, .r = R, .q = Q, .M = 8},
+                                    ProjGrid{.n = 2, .L = 10}, &p, &d),
             STEP_NUMBER_TOO_SMALL);
   // The backward induction takes over its coefficient vector even when it
   // refuses (no leak under the sanitizer).
   KovaVectComplex *beta = kova_vect_complex_create(4);
-  EXPECT_EQ(price_bermudan_put(S0, 100, 4, 0, R, 0, T, 4, 0.1, -0.1, 1, beta, &p, &d),
+  EXPECT_EQ(price_bermudan_put({.S0 = S0, .K = 100, .T = T, .r = R, .M = 4},
+                               {.N = 4, .nbar = 1, .dx = 0.1, .x1 = -0.1}, beta, &p, &d),
             STEP_NUMBER_TOO_SMALL);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(p, -1.0);
   // A strike within one step of the spot keeps the grid step; one exactly a
   // step below no longer divides by zero.
-  int nbar;
-  double dx, a, y1, x1, dxi;
+  ProjBermudanGrid g;
   const double dx0 = 2.0 * 1.0 / 255.0;
-  get_grid_params(1.0, 256, S0 * std::exp(0.3 * dx0), S0, &nbar, &dx, &a, &y1, &x1, &dxi);
-  EXPECT_EQ(dx, dx0);
-  EXPECT_EQ(nbar, 64);
-  get_grid_params(1.0, 256, S0 * std::exp(-dx0), S0, &nbar, &dx, &a, &y1, &x1, &dxi);
-  EXPECT_TRUE(std::isfinite(dx));
-  EXPECT_NEAR(x1 + (nbar - 1) * dx, -dx0, 1e-15);
-  EXPECT_NEAR(dxi * dx * 256, 2 * M_PI, 1e-12);
+  get_grid_params(1.0, 256, S0 * std::exp(0.3 * dx0), S0, &g);
+  EXPECT_EQ(g.dx, dx0);
+  EXPECT_EQ(g.nbar, 64);
+  get_grid_params(1.0, 256, S0 * std::exp(-dx0), S0, &g);
+  EXPECT_TRUE(std::isfinite(g.dx));
+  EXPECT_NEAR(g.x1 + (g.nbar - 1) * g.dx, -dx0, 1e-15);
+  EXPECT_NEAR(g.dxi * g.dx * 256, 2 * M_PI, 1e-12);
 }
 
 namespace {
@@ -164,8 +190,17 @@ McResult asian_mc(double K, int M, long paths) {
 double kou_asian(int call, double K, int M, int n, double *delta = nullptr, double s0 = S0,
                  double q = Q) {
   double price, d;
-  EXPECT_EQ(Dozoru_PROJ_kou_asian(call, s0, KS, KL, KE1, KE2, KP, R, q, T, K, n, M, 10, &price, &d),
-            0);
+  EXPECT_EQ(
+      Dozoru_PROJ_kou_asian(ProjKou{.sigma = KS, .lambda = KL, .eta1 = KE1, .eta2 = KE2, .p = KP},
+                            ProjOption{.payoff = call == 1 ? ProjPayoff::Call : ProjPayoff::Put,
+                                       .S0 = s0,
+                                       .K = K,
+                                       .T = T,
+                                       .r = R,
+                                       .q = q,
+                                       .M = M},
+                            ProjGrid{.n = n, .L = 10}, &price, &d),
+      0);
   if (delta) *delta = d;
   return price;
 }
@@ -227,16 +262,39 @@ TEST(ProjAsian, ParityAndStrikesTheAverageCannotReach) {
 // between its bounds.
 TEST(ProjAsian, NigAndCgmyConverge) {
   double p8, p10, d;
-  ASSERT_EQ(Dozoru_PROJ_NIG_asian(0, S0, 0.2, -0.1, 0.3, R, Q, T, 100, 7, 6, 10, &p8, &d), 0);
-  ASSERT_EQ(Dozoru_PROJ_NIG_asian(0, S0, 0.2, -0.1, 0.3, R, Q, T, 100, 9, 6, 10, &p10, &d), 0);
+  ASSERT_EQ(
+      Dozoru_PROJ_NIG_asian(
+          ProjNig{.sigma = 0.2, .theta = -0.1, .nu = 0.3},
+          ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q, .M = 6},
+          ProjGrid{.n = 7, .L = 10}, &p8, &d),
+      0);
+  ASSERT_EQ(
+      Dozoru_PROJ_NIG_asian(
+          ProjNig{.sigma = 0.2, .theta = -0.1, .nu = 0.3},
+          ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q, .M = 6},
+          ProjGrid{.n = 9, .L = 10}, &p10, &d),
+      0);
   EXPECT_NEAR(p8, p10, 1e-4);
   EXPECT_GT(p10, 0.0);
   EXPECT_LT(d, 0.0);
   double e;
-  ASSERT_EQ(Dozoru_PROJ_NIG_european(0, S0, 0.2, -0.1, 0.3, R, Q, T, 100, 12, 10, &e), 0);
+  ASSERT_EQ(Dozoru_PROJ_NIG_european(
+                ProjNig{.sigma = 0.2, .theta = -0.1, .nu = 0.3},
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q},
+                ProjGrid{.n = 12, .L = 10}, &e),
+            0);
   EXPECT_LT(p10, e);  // averaging lowers the put's volatility
-  ASSERT_EQ(Dozoru_PROJ_CGMY_asian(1, S0, 1.0, 8.0, 12.0, 0.6, R, Q, T, 100, 7, 6, 10, &p8, &d), 0);
-  ASSERT_EQ(Dozoru_PROJ_CGMY_asian(1, S0, 1.0, 8.0, 12.0, 0.6, R, Q, T, 100, 9, 6, 10, &p10, &d),
+  ASSERT_EQ(Dozoru_PROJ_CGMY_asian(
+                ProjCgmy{.C = 1.0, .G = 8.0, .M = 12.0, .Y = 0.6},
+                ProjOption{
+                    .payoff = ProjPayoff::Call, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q, .M = 6},
+                ProjGrid{.n = 7, .L = 10}, &p8, &d),
+            0);
+  ASSERT_EQ(Dozoru_PROJ_CGMY_asian(
+                ProjCgmy{.C = 1.0, .G = 8.0, .M = 12.0, .Y = 0.6},
+                ProjOption{
+                    .payoff = ProjPayoff::Call, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q, .M = 6},
+                ProjGrid{.n = 9, .L = 10}, &p10, &d),
             0);
   EXPECT_NEAR(p8, p10, 1e-4);
   EXPECT_GT(d, 0.0);
@@ -245,12 +303,24 @@ TEST(ProjAsian, NigAndCgmyConverge) {
 TEST(ProjAsian, RefusesOneDateAndBadSizes) {
   testing::internal::CaptureStderr();
   double p = -1.0, d = -1.0;
-  EXPECT_EQ(Dozoru_PROJ_kou_asian(0, S0, KS, KL, KE1, KE2, KP, R, Q, T, 100, 8, 1, 10, &p, &d),
-            STEP_NUMBER_TOO_SMALL);
-  EXPECT_EQ(Dozoru_PROJ_kou_asian(0, S0, KS, KL, KE1, KE2, KP, R, Q, T, 100, 2, 4, 10, &p, &d),
-            STEP_NUMBER_TOO_SMALL);
-  EXPECT_EQ(Dozoru_PROJ_kou_asian(0, S0, KS, KL, KE1, KE2, KP, R, Q, T, 100, 8, 4, -3, &p, &d),
-            COMPUTATION_FAILED);
+  EXPECT_EQ(
+      Dozoru_PROJ_kou_asian(
+          ProjKou{.sigma = KS, .lambda = KL, .eta1 = KE1, .eta2 = KE2, .p = KP},
+          ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q, .M = 1},
+          ProjGrid{.n = 8, .L = 10}, &p, &d),
+      STEP_NUMBER_TOO_SMALL);
+  EXPECT_EQ(
+      Dozoru_PROJ_kou_asian(
+          ProjKou{.sigma = KS, .lambda = KL, .eta1 = KE1, .eta2 = KE2, .p = KP},
+          ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q, .M = 4},
+          ProjGrid{.n = 2, .L = 10}, &p, &d),
+      STEP_NUMBER_TOO_SMALL);
+  EXPECT_EQ(
+      Dozoru_PROJ_kou_asian(
+          ProjKou{.sigma = KS, .lambda = KL, .eta1 = KE1, .eta2 = KE2, .p = KP},
+          ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q, .M = 4},
+          ProjGrid{.n = 8, .L = -3}, &p, &d),
+      COMPUTATION_FAILED);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(p, -1.0);
 }

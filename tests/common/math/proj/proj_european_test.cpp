@@ -21,6 +21,9 @@ using cx = std::complex<double>;
 constexpr cx I(0.0, 1.0);
 
 constexpr double S0 = 100.0, R = 0.05, Q = 0.02, T = 1.0;
+// Kou without jumps: the lognormal model of volatility 0.2.
+constexpr ProjKou kNoJumps{.sigma = 0.2, .lambda = 0.0, .eta1 = 3.0, .eta2 = 2.0, .p = 0.5};
+constexpr ProjGrid kGrid12{.n = 12, .L = 10};
 
 // ---- Independent characteristic exponents (martingale-corrected here, not
 // through the models' drift formulas): ln E[exp(i u X_1)] of the log-return.
@@ -184,9 +187,15 @@ TEST(ProjModels, CgmyTiltShiftsTheFrequency) {
 TEST(ProjEuropean, KouWithoutJumpsIsBlackScholes) {
   for (double K : {70.0, 95.0, 100.0, 130.0}) {
     double put, call;
-    ASSERT_EQ(Dozoru_PROJ_kou_european(0, S0, 0.2, 0.0, 3.0, 2.0, 0.5, R, Q, T, K, 12, 10, &put),
+    ASSERT_EQ(Dozoru_PROJ_kou_european(
+                  kNoJumps,
+                  ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = K, .T = T, .r = R, .q = Q},
+                  kGrid12, &put),
               0);
-    ASSERT_EQ(Dozoru_PROJ_kou_european(1, S0, 0.2, 0.0, 3.0, 2.0, 0.5, R, Q, T, K, 12, 10, &call),
+    ASSERT_EQ(Dozoru_PROJ_kou_european(
+                  kNoJumps,
+                  ProjOption{.payoff = ProjPayoff::Call, .S0 = S0, .K = K, .T = T, .r = R, .q = Q},
+                  kGrid12, &call),
               0);
     EXPECT_NEAR(put, kova_bs_put(S0, K, T, R, Q, 0.2), 1e-8) << K;
     EXPECT_NEAR(call, kova_bs_call(S0, K, T, R, Q, 0.2), 1e-8) << K;
@@ -200,8 +209,14 @@ TEST(ProjEuropean, LevyModelsMatchFourierInversionAndParity) {
     auto m = build(p);
     for (double K : {80.0, 100.0, 125.0}) {
       double put, call;
-      ASSERT_EQ(price_european_model(m.get(), S0, K, T, 0, &put, nullptr, 10, 12), 0);
-      ASSERT_EQ(price_european_model(m.get(), S0, K, T, 1, &call, nullptr, 10, 12), 0);
+      ASSERT_EQ(price_european_model(
+                    m.get(), ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = K, .T = T},
+                    kGrid12, &put),
+                0);
+      ASSERT_EQ(price_european_model(
+                    m.get(), ProjOption{.payoff = ProjPayoff::Call, .S0 = S0, .K = K, .T = T},
+                    kGrid12, &call),
+                0);
       const double fwd = S0 * std::exp(-Q * T) - K * std::exp(-R * T);
       EXPECT_NEAR(call - put, fwd, 1e-12 * S0) << p.kind << " K " << K;
       EXPECT_NEAR(call, gil_pelaez_call(p, K), 2e-6) << p.kind << " K " << K;
@@ -210,21 +225,32 @@ TEST(ProjEuropean, LevyModelsMatchFourierInversionAndParity) {
 }
 
 // The entry points convert their parameters as the pricer expects: NIG from
-// (sigma, theta, nu), CGMY through both CGMY entry points, call flag 2 a put.
+// (sigma, theta, nu), CGMY through both CGMY entry points.
 TEST(ProjEuropean, EntryPointsConvertParameters) {
   const double sigma = 0.2, theta = -0.1, nu = 0.3;
   const double beta = theta / (sigma * sigma);
   const Params nig = {NIG,  std::sqrt(1.0 / (nu * sigma * sigma) + beta * beta),
                       beta, sigma / std::sqrt(nu),
                       0.0,  0.0};
-  double call, put, put2, second = -7.0;
-  ASSERT_EQ(Dozoru_PROJ_NIG_european(1, S0, sigma, theta, nu, R, Q, T, 105.0, 12, 10, &call), 0);
+  double call, put, put2;
+  ASSERT_EQ(
+      Dozoru_PROJ_NIG_european(
+          ProjNig{.sigma = sigma, .theta = theta, .nu = nu},
+          ProjOption{.payoff = ProjPayoff::Call, .S0 = S0, .K = 105.0, .T = T, .r = R, .q = Q},
+          kGrid12, &call),
+      0);
   EXPECT_NEAR(call, gil_pelaez_call(nig, 105.0), 2e-6);
-  ASSERT_EQ(Dozoru_PROJ_CGMY_european(2, S0, 1.0, 8.0, 12.0, 0.6, R, Q, T, 95.0, 12, 10, &put), 0);
-  ASSERT_EQ(price_european_cgmy(1.0, 8.0, 12.0, 0.6, R, Q, S0, 95.0, T, 0, &put2, &second, 10, 12),
+  ASSERT_EQ(Dozoru_PROJ_CGMY_european(
+                ProjCgmy{.C = 1.0, .G = 8.0, .M = 12.0, .Y = 0.6},
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 95.0, .T = T, .r = R, .q = Q},
+                kGrid12, &put),
+            0);
+  ASSERT_EQ(price_european_cgmy(
+                ProjCgmy{.C = 1.0, .G = 8.0, .M = 12.0, .Y = 0.6},
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 95.0, .T = T, .r = R, .q = Q},
+                kGrid12, &put2),
             0);
   EXPECT_EQ(put, put2);
-  EXPECT_EQ(second, -7.0);
   const Params cgmy = {CGMY, 1.0, 8.0, 12.0, 0.6, 0.0};
   EXPECT_NEAR(put, gil_pelaez_call(cgmy, 95.0) - S0 * std::exp(-Q * T) + 95.0 * std::exp(-R * T),
               2e-6);
@@ -237,9 +263,15 @@ TEST(ProjEuropean, EntryPointsConvertParameters) {
 TEST(ProjEuropean, StrikesOutsideTheGrid) {
   for (double K : {1e3, 1e4, 1e6, 5.0, 1e-3}) {
     double put, call;
-    ASSERT_EQ(Dozoru_PROJ_kou_european(0, S0, 0.2, 0.0, 3.0, 2.0, 0.5, R, Q, T, K, 12, 10, &put),
+    ASSERT_EQ(Dozoru_PROJ_kou_european(
+                  kNoJumps,
+                  ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = K, .T = T, .r = R, .q = Q},
+                  kGrid12, &put),
               0);
-    ASSERT_EQ(Dozoru_PROJ_kou_european(1, S0, 0.2, 0.0, 3.0, 2.0, 0.5, R, Q, T, K, 12, 10, &call),
+    ASSERT_EQ(Dozoru_PROJ_kou_european(
+                  kNoJumps,
+                  ProjOption{.payoff = ProjPayoff::Call, .S0 = S0, .K = K, .T = T, .r = R, .q = Q},
+                  kGrid12, &call),
               0);
     EXPECT_NEAR(put, kova_bs_put(S0, K, T, R, Q, 0.2), 1e-8 * std::max(1.0, K)) << K;
     EXPECT_NEAR(call, kova_bs_call(S0, K, T, R, Q, 0.2), 1e-8 * std::max(1.0, K)) << K;
@@ -249,31 +281,70 @@ TEST(ProjEuropean, StrikesOutsideTheGrid) {
 TEST(ProjEuropean, RefusesInputsOutsideTheDomain) {
   testing::internal::CaptureStderr();
   double v = -1.0;
-  EXPECT_EQ(Dozoru_PROJ_kou_european(0, S0, 0.2, 1.0, 0.8, 2.0, 0.5, R, Q, T, 100, 10, 10, &v),
+  EXPECT_EQ(Dozoru_PROJ_kou_european(
+                ProjKou{.sigma = 0.2, .lambda = 1.0, .eta1 = 0.8, .eta2 = 2.0, .p = 0.5},
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q},
+                ProjGrid{.n = 10, .L = 10}, &v),
             COMPUTATION_FAILED);  // eta1 <= 1: no finite forward
-  EXPECT_EQ(Dozoru_PROJ_kou_european(0, S0, 0.2, 1.0, 3.0, 2.0, 1.5, R, Q, T, 100, 10, 10, &v),
+  EXPECT_EQ(Dozoru_PROJ_kou_european(
+                ProjKou{.sigma = 0.2, .lambda = 1.0, .eta1 = 3.0, .eta2 = 2.0, .p = 1.5},
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q},
+                ProjGrid{.n = 10, .L = 10}, &v),
             COMPUTATION_FAILED);  // p > 1
-  EXPECT_EQ(Dozoru_PROJ_kou_european(0, S0, 0.2, 0.0, 3.0, 2.0, 0.5, R, Q, T, 100, 2, 10, &v),
+  EXPECT_EQ(Dozoru_PROJ_kou_european(
+                kNoJumps,
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q},
+                ProjGrid{.n = 2, .L = 10}, &v),
             STEP_NUMBER_TOO_SMALL);
-  EXPECT_EQ(Dozoru_PROJ_kou_european(0, S0, 0.2, 0.0, 3.0, 2.0, 0.5, R, Q, T, 100, 40, 10, &v),
+  EXPECT_EQ(Dozoru_PROJ_kou_european(
+                kNoJumps,
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q},
+                ProjGrid{.n = 40, .L = 10}, &v),
             STEP_NUMBER_TOO_SMALL);
-  EXPECT_EQ(Dozoru_PROJ_kou_european(0, S0, 0.2, 0.0, 3.0, 2.0, 0.5, R, Q, T, 100, 10, 0, &v),
+  EXPECT_EQ(Dozoru_PROJ_kou_european(
+                kNoJumps,
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q},
+                ProjGrid{.n = 10, .L = 0}, &v),
             COMPUTATION_FAILED);
-  EXPECT_EQ(Dozoru_PROJ_kou_european(0, S0, 0.2, 0.0, 3.0, 2.0, 0.5, R, Q, 0.0, 100, 10, 10, &v),
+  EXPECT_EQ(Dozoru_PROJ_kou_european(
+                kNoJumps,
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = 0.0, .r = R, .q = Q},
+                ProjGrid{.n = 10, .L = 10}, &v),
             COMPUTATION_FAILED);
-  EXPECT_EQ(Dozoru_PROJ_kou_european(0, S0, NAN, 0.0, 3.0, 2.0, 0.5, R, Q, T, 100, 10, 10, &v),
+  EXPECT_EQ(Dozoru_PROJ_kou_european(
+                ProjKou{.sigma = NAN, .lambda = 0.0, .eta1 = 3.0, .eta2 = 2.0, .p = 0.5},
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q},
+                ProjGrid{.n = 10, .L = 10}, &v),
             COMPUTATION_FAILED);
-  EXPECT_EQ(Dozoru_PROJ_CGMY_european(0, S0, 1.0, 8.0, 12.0, 1.0, R, Q, T, 100, 10, 10, &v),
+  EXPECT_EQ(Dozoru_PROJ_CGMY_european(
+                ProjCgmy{.C = 1.0, .G = 8.0, .M = 12.0, .Y = 1.0},
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q},
+                ProjGrid{.n = 10, .L = 10}, &v),
             ALPHA_Y_EQUAL_TO_ONE);
-  EXPECT_EQ(Dozoru_PROJ_CGMY_european(0, S0, 1.0, 8.0, 0.9, 0.5, R, Q, T, 100, 10, 10, &v),
+  EXPECT_EQ(Dozoru_PROJ_CGMY_european(
+                ProjCgmy{.C = 1.0, .G = 8.0, .M = 0.9, .Y = 0.5},
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q},
+                ProjGrid{.n = 10, .L = 10}, &v),
             COMPUTATION_FAILED);  // M <= 1: no finite forward
-  EXPECT_EQ(Dozoru_PROJ_CGMY_european(0, S0, 1.0, 8.0, 12.0, 2.0, R, Q, T, 100, 10, 10, &v),
+  EXPECT_EQ(Dozoru_PROJ_CGMY_european(
+                ProjCgmy{.C = 1.0, .G = 8.0, .M = 12.0, .Y = 2.0},
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q},
+                ProjGrid{.n = 10, .L = 10}, &v),
             COMPUTATION_FAILED);
-  EXPECT_EQ(Dozoru_PROJ_NIG_european(0, S0, 0.2, 2.0, 0.3, R, Q, T, 100, 10, 10, &v),
+  EXPECT_EQ(Dozoru_PROJ_NIG_european(
+                ProjNig{.sigma = 0.2, .theta = 2.0, .nu = 0.3},
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q},
+                ProjGrid{.n = 10, .L = 10}, &v),
             COMPUTATION_FAILED);  // alpha <= |beta + 1|
-  EXPECT_EQ(Dozoru_PROJ_NIG_european(0, S0, 0.2, 0.1, -0.3, R, Q, T, 100, 10, 10, &v),
+  EXPECT_EQ(Dozoru_PROJ_NIG_european(
+                ProjNig{.sigma = 0.2, .theta = 0.1, .nu = -0.3},
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = S0, .K = 100, .T = T, .r = R, .q = Q},
+                ProjGrid{.n = 10, .L = 10}, &v),
             COMPUTATION_FAILED);
-  EXPECT_EQ(Dozoru_PROJ_NIG_european(0, -S0, 0.2, 0.1, 0.3, R, Q, T, 100, 10, 10, &v),
+  EXPECT_EQ(Dozoru_PROJ_NIG_european(
+                ProjNig{.sigma = 0.2, .theta = 0.1, .nu = 0.3},
+                ProjOption{.payoff = ProjPayoff::Put, .S0 = -S0, .K = 100, .T = T, .r = R, .q = Q},
+                ProjGrid{.n = 10, .L = 10}, &v),
             COMPUTATION_FAILED);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("in function Dozoru_PROJ_kou_european"), std::string::npos);
