@@ -200,26 +200,23 @@ DPS_diffusion *dps_from_stored(const double v[15]) {
 }
 }  // namespace
 
-DPS_diffusion *DPS_diffusion_create(std::int64_t *status, double eta, double kappa, double rho,
-                                    double theta, double sigma, double mu_y, double sigma_y,
-                                    double lambda_y, double mu_v, double lambda_v, double mu_cy,
-                                    double sigma_cy, double mu_cv, double lambda_c, double rho_j) {
+DPS_diffusion *DPS_diffusion_create(std::int64_t *status, const DpsParams &p) {
   *status = 0;
-  const double v[15] = {eta,
-                        kappa,
-                        rho,
-                        theta,
-                        sigma,
-                        mu_y,
-                        0.5 * sigma_y * sigma_y,
-                        lambda_y,
-                        mu_v,
-                        lambda_v,
-                        0.5 * sigma_cy * sigma_cy,
-                        mu_cy,
-                        mu_cv,
-                        lambda_c,
-                        rho_j};
+  const double v[15] = {p.eta,
+                        p.kappa,
+                        p.rho,
+                        p.theta,
+                        p.sigma,
+                        p.mu_y,
+                        0.5 * p.sigma_y * p.sigma_y,
+                        p.lambda_y,
+                        p.mu_v,
+                        p.lambda_v,
+                        0.5 * p.sigma_cy * p.sigma_cy,
+                        p.mu_cy,
+                        p.mu_cv,
+                        p.lambda_c,
+                        p.rho_j};
   return dps_from_stored(v);
 }
 

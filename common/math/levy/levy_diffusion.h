@@ -71,6 +71,19 @@ struct GammaOU_diffusion {
   Levy_exponent_fn levy_exponent;
 };
 
+// The DPS parameters as given (sigma_y and sigma_cy the standard
+// deviations): the Heston part eta, kappa, rho, theta and the initial
+// volatility sigma; the price jumps (mu_y, sigma_y, intensity lambda_y), the
+// variance jumps (mean mu_v, intensity lambda_v) and the simultaneous jumps
+// (price mean mu_cy and deviation sigma_cy, variance mean mu_cv, intensity
+// lambda_c, correlation rho_j).
+struct DpsParams {
+  double eta = 0, kappa = 0, rho = 0, theta = 0, sigma = 0;
+  double mu_y = 0, sigma_y = 0, lambda_y = 0;
+  double mu_v = 0, lambda_v = 0;
+  double mu_cy = 0, sigma_cy = 0, mu_cv = 0, lambda_c = 0, rho_j = 0;
+};
+
 // Creators; status (a 64-bit error flag) is set to 0.
 Heston_diffusion *Heston_diffusion_create(std::int64_t *status, double eta, double kappa,
                                           double rho, double theta, double sigma_0);
@@ -79,10 +92,7 @@ Bates_diffusion *Bates_diffusion_create(std::int64_t *status, double eta, double
                                         double lambda_J);
 BNS_diffusion *BNS_diffusion_create(std::int64_t *status, double lambda, double rho, double beta,
                                     double alpha, double sigma_0);
-DPS_diffusion *DPS_diffusion_create(std::int64_t *status, double eta, double kappa, double rho,
-                                    double theta, double sigma, double mu_y, double sigma_y,
-                                    double lambda_y, double mu_v, double lambda_v, double mu_cy,
-                                    double sigma_cy, double mu_cv, double lambda_c, double rho_j);
+DPS_diffusion *DPS_diffusion_create(std::int64_t *status, const DpsParams &p);
 CIR_diffusion *CIR_diffusion_create(void *levy_params, Levy_exponent_fn levy_exponent,
                                     std::int64_t *status, double kappa, double eta, double lambda,
                                     double y_0);

@@ -43,12 +43,22 @@ int dps_std_fourier(void *Opt, void *Mod, PricingMethod *met, DpsFourierPricer p
     return COMPUTATION_FAILED;
   }
   std::int64_t status = 0;
-  DPS_diffusion *dps = DPS_diffusion_create(
-      &status, v(DPS_LONG_RUN_VARIANCE), v(DPS_MEAN_REVERSION), v(DPS_RHO), v(DPS_VOL_OF_VOL),
-      std::sqrt(V0), v(DPS_MEAN_SPOT_JUMP), v(DPS_VARIANCE_SPOT_JUMP), v(DPS_LAMBDA_SPOT_JUMP),
-      v(DPS_MEAN_VARIANCE_JUMP), v(DPS_LAMBDA_VARIANCE_JUMP), v(DPS_MEAN_SPOT_JUMP_CORRELATED),
-      v(DPS_VARIANCE_SPOT_JUMP_CORRELATED), v(DPS_MEAN_VARIANCE_JUMP_CORRELATED),
-      v(DPS_LAMBDA_CORRELATED_JUMP), v(DPS_RHO_JUMP));
+  const DpsParams params{.eta = v(DPS_LONG_RUN_VARIANCE),
+                         .kappa = v(DPS_MEAN_REVERSION),
+                         .rho = v(DPS_RHO),
+                         .theta = v(DPS_VOL_OF_VOL),
+                         .sigma = std::sqrt(V0),
+                         .mu_y = v(DPS_MEAN_SPOT_JUMP),
+                         .sigma_y = v(DPS_VARIANCE_SPOT_JUMP),
+                         .lambda_y = v(DPS_LAMBDA_SPOT_JUMP),
+                         .mu_v = v(DPS_MEAN_VARIANCE_JUMP),
+                         .lambda_v = v(DPS_LAMBDA_VARIANCE_JUMP),
+                         .mu_cy = v(DPS_MEAN_SPOT_JUMP_CORRELATED),
+                         .sigma_cy = v(DPS_VARIANCE_SPOT_JUMP_CORRELATED),
+                         .mu_cv = v(DPS_MEAN_VARIANCE_JUMP_CORRELATED),
+                         .lambda_c = v(DPS_LAMBDA_CORRELATED_JUMP),
+                         .rho_j = v(DPS_RHO_JUMP)};
+  DPS_diffusion *dps = DPS_diffusion_create(&status, params);
   Levy_diffusion *model = dps == nullptr
                               ? nullptr
                               : Levy_diffusion_create(dps, DPS_diffusion_characteristic_exponent,

@@ -95,8 +95,21 @@ TEST(LevyConstraints, DiffusionKinds) {
   std::free(n);
 
   // sigma_y = 0.4 and sigma_cy = 0.6 are held as half squares 0.08 and 0.18.
-  DPS_diffusion *p = DPS_diffusion_create(&st, 0.04, 2.0, -0.5, 0.3, 0.2, -0.1, 0.4, 0.8, 0.05, 0.7,
-                                          -0.2, 0.6, 0.1, 0.9, -0.3);
+  DPS_diffusion *p = DPS_diffusion_create(&st, {.eta = 0.04,
+                                                .kappa = 2.0,
+                                                .rho = -0.5,
+                                                .theta = 0.3,
+                                                .sigma = 0.2,
+                                                .mu_y = -0.1,
+                                                .sigma_y = 0.4,
+                                                .lambda_y = 0.8,
+                                                .mu_v = 0.05,
+                                                .lambda_v = 0.7,
+                                                .mu_cy = -0.2,
+                                                .sigma_cy = 0.6,
+                                                .mu_cv = 0.1,
+                                                .lambda_c = 0.9,
+                                                .rho_j = -0.3});
   EXPECT_EQ(DPS_diffusion_constraints(v, p), 0);
   // Positions: eta kappa rho theta sigma mu_y hsy2 lambda_y mu_v lambda_v
   // hscy2 mu_cy mu_cv lambda_c rho_j.

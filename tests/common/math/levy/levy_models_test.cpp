@@ -204,10 +204,25 @@ TEST(LevyDiffusion, KindsReduceToEachOther) {
   EXPECT_EQ(st, 0);
   Bates_diffusion *b0 = Bates_diffusion_create(&st, 0.04, 2.0, -0.5, 0.3, 0.2, -0.05, 0.1, 0.0);
   Bates_diffusion *b = Bates_diffusion_create(&st, 0.04, 2.0, -0.5, 0.3, 0.2, -0.05, 0.1, 0.4);
-  DPS_diffusion *d0 = DPS_diffusion_create(&st, 0.04, 2.0, -0.5, 0.3, 0.2, -0.05, 0.1, 0.0, 0.02,
-                                           0.0, -0.03, 0.1, 0.01, 0.0, -0.3);
-  DPS_diffusion *dy = DPS_diffusion_create(&st, 0.04, 2.0, -0.5, 0.3, 0.2, -0.05, 0.1, 0.4, 0.02,
-                                           0.0, -0.03, 0.1, 0.01, 0.0, -0.3);
+  // DPS without jumps (d0), and with price jumps only (dy): Heston and Bates.
+  DpsParams dps{.eta = 0.04,
+                .kappa = 2.0,
+                .rho = -0.5,
+                .theta = 0.3,
+                .sigma = 0.2,
+                .mu_y = -0.05,
+                .sigma_y = 0.1,
+                .lambda_y = 0.0,
+                .mu_v = 0.02,
+                .lambda_v = 0.0,
+                .mu_cy = -0.03,
+                .sigma_cy = 0.1,
+                .mu_cv = 0.01,
+                .lambda_c = 0.0,
+                .rho_j = -0.3};
+  DPS_diffusion *d0 = DPS_diffusion_create(&st, dps);
+  dps.lambda_y = 0.4;
+  DPS_diffusion *dy = DPS_diffusion_create(&st, dps);
   for (cx u : {cx(0.5, 0.0), cx(4.0, -1.75), cx(-7.0, 0.3)}) {
     const cx lh = C(Heston_diffusion_ln_characteristic_function(h, D(u), 1.5));
     EXPECT_NEAR(std::abs(C(Bates_diffusion_ln_characteristic_function(b0, D(u), 1.5)) - lh), 0,
