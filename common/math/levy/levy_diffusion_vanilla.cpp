@@ -8,15 +8,14 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 
-int levy_diffusion_fourier_vanilla(Levy_diffusion *model, int american, NumFunc_1 *payoff, double S,
-                                   double K, double T, double r, double q,
-                                   LevyDiffusionVanillaPricer pricer, double *price,
-                                   double *delta) {
+int levy_diffusion_fourier_vanilla(const LevyDiffusionLaw &law, LevyDiffusionVanillaPricer pricer,
+                                   double *price, double *delta) {
+  const NumFunc_1 *payoff = law.payoff;
   const int code = payoff->Compute == Call ? 1 : (payoff->Compute == Put ? 2 : 3);
-  option_eqd *option = option_eqd_create(american, code, 1, S, K, T, 0.0, 0.0);
+  option_eqd *option = option_eqd_create(law.american, code, 1, law.S, law.K, law.T, 0.0, 0.0);
   if (option == nullptr) return MEMORY_ALLOCATION_FAILURE;
-  option_eqd_set_rate(option, r, q);
-  int err = pricer(option, model, 0.1);
+  option_eqd_set_rate(option, law.r, law.q);
+  int err = pricer(option, law.model, 0.1);
   if (err == 0)
     err = quorvel_finite({option->price, option->delta});
   else
@@ -34,8 +33,7 @@ int levy_diffusion_fourier_method(const LevyDiffusionLaw &law, LevyDiffusionVani
   int err = law.err;
   if (err == 0) err = law.model == nullptr ? MEMORY_ALLOCATION_FAILURE : 0;
   if (err == 0)
-    err = levy_diffusion_fourier_vanilla(law.model, law.american, law.payoff, law.S, law.K, law.T,
-                                         law.r, law.q, pricer, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+    err = levy_diffusion_fourier_vanilla(law, pricer, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
                                          &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
   std::free(law.model);
   std::free(law.record);

@@ -25,13 +25,13 @@ struct LevyDiffusionLaw {
   double S = 0.0, K = 0.0, T = 0.0, r = 0.0, q = 0.0;
 };
 
-// Price and delta of the European (american 0) call or put of the payoff
-// record (strike K) on the model by pricer, spot S, maturity T, continuous
-// rates r and q. Returns 0, MEMORY_ALLOCATION_FAILURE or COMPUTATION_FAILED
-// (a failed or not finite pricing; nothing written).
-int levy_diffusion_fourier_vanilla(Levy_diffusion *model, int american, NumFunc_1 *payoff, double S,
-                                   double K, double T, double r, double q,
-                                   LevyDiffusionVanillaPricer pricer, double *price, double *delta);
+// Price and delta of the law's European (american 0) call or put of the
+// payoff record (strike K) on its model by pricer, spot S, maturity T,
+// continuous rates r and q (err and record are not read). Returns 0,
+// MEMORY_ALLOCATION_FAILURE or COMPUTATION_FAILED (a failed or not finite
+// pricing; nothing written).
+int levy_diffusion_fourier_vanilla(const LevyDiffusionLaw &law, LevyDiffusionVanillaPricer pricer,
+                                   double *price, double *delta);
 
 // Prices the law's option by pricer and writes "Price" and "Delta", then
 // releases the law. Returns law.err when set, MEMORY_ALLOCATION_FAILURE when
