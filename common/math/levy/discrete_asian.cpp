@@ -470,11 +470,10 @@ double discrete_asian(int code, int n, int Mq, long N, const double *params, dou
 
 }  // namespace
 
-double DiscreteAsian(int code, int n, int Mq, long N, const double *params, double *nodes_out,
-                     double S0, double K, double r, double Dt, double lower, double upper,
-                     double *density, double *delta_out, int *status) {
-  return discrete_asian(code, n, Mq, N, params, nodes_out, S0, K, r, Dt, lower, upper, density,
-                        delta_out, status, nullptr);
+double DiscreteAsian(int code, const double *params, const DiscreteAsianRun &run, double lower,
+                     double upper) {
+  return discrete_asian(code, run.n, run.Mq, run.N, params, run.nodes, run.S0, run.K, run.r,
+                        run.T / run.n, lower, upper, run.density, run.delta, run.status, nullptr);
 }
 
 // ---- entry points ---------------------------------------------------------
@@ -511,8 +510,8 @@ double fusai_meucci(int code, const double *params, int n, int Mq, long N, doubl
                                         upper, density, delta_out, status, &unresolved);
     if (!unresolved) return price;
   }
-  return DiscreteAsian(code, n, Mq, N, params, nodes_out, S0, K, r, Dt, limits[1], limits[2],
-                       density, delta_out, status);
+  return discrete_asian(code, n, Mq, N, params, nodes_out, S0, K, r, Dt, limits[1], limits[2],
+                        density, delta_out, status, nullptr);
 }
 
 }  // namespace

@@ -54,10 +54,10 @@ double Asian_CGMY_FusaiMeucci(const DiscreteAsianRun &run, double C, double G, d
 double Asian_DE_FusaiMeucci(const DiscreteAsianRun &run, double sigma, double lambda, double p,
                             double eta1, double eta2);
 
-// The recursion on [lower, upper]; price as above, failures as above.
-double DiscreteAsian(int code, int n, int Mq, long N, const double *params, double *nodes_out,
-                     double S0, double K, double r, double Dt, double lower, double upper,
-                     double *density, double *delta_out, int *status = nullptr);
+// The recursion of the run over steps of T / n on [lower, upper] for the
+// model code and its parameter vector; price as above, failures as above.
+double DiscreteAsian(int code, const double *params, const DiscreteAsianRun &run, double lower,
+                     double upper);
 
 // Integration limits of ln Z_n: limits[1] = lower, limits[2] = upper (limits
 // indexed from 1), from the first m moments of Z_n (upper: c_up standard

@@ -214,8 +214,18 @@ TEST_F(Cgmy1dPadTransform, FixedAsianAtDefaultsMatchesDensityRecursion) {
     std::vector<double> nodes(nodes_count), density(nodes_count);
     double delta = 0.0;
     int status = -1;
-    const double want = DiscreteAsian(5, c.n, nodes_count, 4096, params, nodes.data(), S0, c.K, r,
-                                      T / c.n, -7.0, limits[2], density.data(), &delta, &status);
+    const DiscreteAsianRun run{.n = c.n,
+                               .Mq = nodes_count,
+                               .N = 4096,
+                               .S0 = S0,
+                               .K = c.K,
+                               .T = T,
+                               .r = r,
+                               .nodes = nodes.data(),
+                               .density = density.data(),
+                               .delta = &delta,
+                               .status = &status};
+    const double want = DiscreteAsian(5, params, run, -7.0, limits[2]);
     ASSERT_EQ(status, 0);
     EXPECT_NEAR(got.price, want, 1e-3) << "n " << c.n << " K " << c.K;
   }

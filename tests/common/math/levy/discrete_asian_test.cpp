@@ -213,8 +213,7 @@ TEST(DiscreteAsian, NodesAreTheSpotTimesTheExponentialOfTheGaussNodes) {
   Work w(Mq);
   double delta;
   int status = -1;
-  DiscreteAsian(1, n, Mq, kN, params, w.nodes.data(), kS0, 100.0, kR, kT / n, limits[1], limits[2],
-                w.density.data(), &delta, &status);
+  DiscreteAsian(1, params, w.run(n, Mq, kN, 100.0, &delta, &status), limits[1], limits[2]);
   ASSERT_EQ(status, 0);
   std::vector<double> x(Mq + 1), wt(Mq + 1);
   gauleg(x.data(), wt.data(), Mq, limits[1], limits[2]);
