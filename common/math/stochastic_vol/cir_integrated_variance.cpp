@@ -57,8 +57,7 @@ void ESM_update_const_char(double kappa, double sigma, double Delta, double d) {
   SK3 = SK1 * SK1 / kappa;
 }
 
-int Moments_ESM(double *mean, double *variance, double V_u, double V_t, double /*unused*/,
-                double sigma) {
+int Moments_ESM(double *mean, double *variance, double V_u, double V_t, double sigma) {
   const double s2 = sigma * sigma;
   const double k = -(V_u + V_t) / s2;
   const double gp = derivg_noV * k;
@@ -91,7 +90,7 @@ int Moments_ESM(double *mean, double *variance, double V_u, double V_t, double /
 }
 
 void values_all_ESM(int N, int *count, double *values, double V_u, double V_t, double kappa,
-                    double sigma, double Delta, double /*d_unused*/, double eps, double h) {
+                    double sigma, double Delta, double eps, double h) {
   const double s2 = sigma * sigma;
   const double M = 4.0 * std::sqrt(V_u * V_t) / s2;
   const double x0 = f * M;
@@ -127,14 +126,13 @@ void values_all_ESM(int N, int *count, double *values, double V_u, double V_t, d
   *count = j - 1;
 }
 
-void values_all_AESM(int N, int G, double *means, double *variances, double *steps, int *counts,
-                     double x_max, double kappa, double sigma, double Delta, double d_unused,
-                     double eps, double **tables) {
+void values_all_AESM(int N, int G, double x_max, double kappa, double sigma, double Delta,
+                     double eps, const AesmTables &out) {
   for (int i = 0; i < G; i++) {
     const double v = (i + 1) * x_max / G;
-    Moments_ESM(&means[i], &variances[i], v, v, 0.0, sigma);
-    steps[i] = kPi / (5.0 * std::sqrt(variances[i]) + means[i]);
-    values_all_ESM(N, &counts[i], tables[i], v, v, kappa, sigma, Delta, d_unused, eps, steps[i]);
+    Moments_ESM(&out.means[i], &out.variances[i], v, v, sigma);
+    out.steps[i] = kPi / (5.0 * std::sqrt(out.variances[i]) + out.means[i]);
+    values_all_ESM(N, &out.counts[i], out.tables[i], v, v, kappa, sigma, Delta, eps, out.steps[i]);
   }
 }
 

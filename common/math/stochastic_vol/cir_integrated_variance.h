@@ -13,24 +13,29 @@
 
 void ESM_update_const_char(double kappa, double sigma, double Delta, double d);
 
-// Mean and variance of I given V_u and V_t (the fifth argument is not used);
-// returns the number of terms of the Bessel-ratio series (at most 20000).
-int Moments_ESM(double *mean, double *variance, double V_u, double V_t, double unused,
-                double sigma);
+// Mean and variance of I given V_u and V_t; returns the number of terms of
+// the Bessel-ratio series (at most 20000).
+int Moments_ESM(double *mean, double *variance, double V_u, double V_t, double sigma);
 
 // values[j - 1] = Re(Phi(j h))/j, Phi the conditional characteristic function
 // of I, for j = 1, 2, ... until j reaches N or |Phi(j h)|/j <= eps pi/2;
 // *count = number of values written - 1. values holds N doubles (N >= 1).
 void values_all_ESM(int N, int *count, double *values, double V_u, double V_t, double kappa,
-                    double sigma, double Delta, double d_unused, double eps, double h);
+                    double sigma, double Delta, double eps, double h);
+
+// The tables of values_all_AESM, G entries each (tables[i] of N doubles).
+struct AesmTables {
+  double *means = nullptr, *variances = nullptr, *steps = nullptr;
+  int *counts = nullptr;
+  double **tables = nullptr;
+};
 
 // For the G conditioning values v_i = (i + 1) x_max / G, V_u = V_t = v_i: the
 // moments into means[i] and variances[i], steps[i] = pi/(5 sqrt(variances[i])
 // + means[i]) and the table of values_all_ESM (capacity N, that step) into
 // tables[i] and counts[i].
-void values_all_AESM(int N, int G, double *means, double *variances, double *steps, int *counts,
-                     double x_max, double kappa, double sigma, double Delta, double d_unused,
-                     double eps, double **tables);
+void values_all_AESM(int N, int G, double x_max, double kappa, double sigma, double Delta,
+                     double eps, const AesmTables &out);
 
 // The x in [0, pi/h] where F(x) = (2/pi)(h x/2 + sum_{i=0..n} sin((i + 1) h x)
 // table[i]) equals u (Brent, absolute tolerance 1e-6). NaN, after the message

@@ -36,11 +36,10 @@ int MCBroadieKaya(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMc
       const double Z = kova_rand_normal(generator);
       const double Vn = hes1d_exact_variance(c, d, V * E / c, generator);
       double mean = 0, var = 0;
-      Moments_ESM(&mean, &var, V, Vn, 0.0, m.sigma);
+      Moments_ESM(&mean, &var, V, Vn, m.sigma);
       const double hf = M_PI / (mean + 5.0 * std::sqrt(var));
       int count = 0;
-      values_all_ESM(kCoefficients, &count, coef.data(), V, Vn, m.kappa, m.sigma, h, d, kCutoff,
-                     hf);
+      values_all_ESM(kCoefficients, &count, coef.data(), V, Vn, m.kappa, m.sigma, h, kCutoff, hf);
       const double IV = inverse_ESM(count, coef.data(), U, hf);
       L += ro * (Vn - V - m.kappa * m.theta * h) + (m.kappa * ro - 0.5) * IV +
            rb * std::sqrt(IV) * Z;

@@ -51,8 +51,12 @@ int MCSmith(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel 
   for (int i = 0; i < kGrid; i++)
     tables[i] = storage.data() + static_cast<std::size_t>(i) * kCoefficients;
   ESM_update_const_char(m.kappa, m.sigma, h, d);
-  values_all_AESM(kCoefficients, kGrid, means.data(), vars.data(), steps.data(), counts.data(), B,
-                  m.kappa, m.sigma, h, d, kCutoff, tables.data());
+  values_all_AESM(kCoefficients, kGrid, B, m.kappa, m.sigma, h, kCutoff,
+                  {.means = means.data(),
+                   .variances = vars.data(),
+                   .steps = steps.data(),
+                   .counts = counts.data(),
+                   .tables = tables.data()});
 
   const double z = hes1d_mc_z(alpha);
   const int status = kova_rand_init(generator, 1, M);
@@ -68,7 +72,7 @@ int MCSmith(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel 
       const int i = g >= kGrid - 1 ? kGrid - 1 : static_cast<int>(g);
       const double x = inverse_ESM(counts[i], tables[i], U, steps[i]);
       double mean = 0, var = 0;
-      Moments_ESM(&mean, &var, V, Vn, 0.0, m.sigma);
+      Moments_ESM(&mean, &var, V, Vn, m.sigma);
       const double IV = std::fmax(0.0, mean + (x - means[i]) * std::sqrt(var / vars[i]));
       L += ro * (Vn - V - m.kappa * m.theta * h) + (m.kappa * ro - 0.5) * IV +
            rb * std::sqrt(IV) * Z;

@@ -47,7 +47,7 @@ TEST_P(CirLaw, MomentsAgreeWithDerivativesOfTheCharacteristicFunction) {
   const double d = 4.0 * p.kappa * p.theta / (p.sigma * p.sigma);
   ESM_update_const_char(p.kappa, p.sigma, p.D, d);
   double mean, var;
-  const int terms = Moments_ESM(&mean, &var, p.Vu, p.Vt, 0.0, p.sigma);
+  const int terms = Moments_ESM(&mean, &var, p.Vu, p.Vt, p.sigma);
   EXPECT_GT(terms, 1);
   EXPECT_LE(terms, 20000);
 
@@ -67,7 +67,7 @@ TEST_P(CirLaw, MomentsAgreeWithDerivativesOfTheCharacteristicFunction) {
   const double h = M_PI / (5.0 * std::sqrt(var) + mean);
   std::vector<double> values(10000);
   int count = -1;
-  values_all_ESM(10000, &count, values.data(), p.Vu, p.Vt, p.kappa, p.sigma, p.D, d, 1e-6, h);
+  values_all_ESM(10000, &count, values.data(), p.Vu, p.Vt, p.kappa, p.sigma, p.D, 1e-6, h);
   ASSERT_GT(count, 5);
   ASSERT_LT(count, 10000);
   // (including values where Re Z < 0, beyond the first few).
@@ -105,25 +105,29 @@ TEST(CirLawTables, GridOfConditioningValuesFillsEveryTable) {
   for (int i = 0; i < G; i++) tables[i] = store[i].data();
   std::vector<double> means(G), vars(G), steps(G);
   std::vector<int> counts(G);
-  values_all_AESM(N, G, means.data(), vars.data(), steps.data(), counts.data(), 0.2, kappa, sigma,
-                  D, d, 1e-6, tables.data());
+  values_all_AESM(N, G, 0.2, kappa, sigma, D, 1e-6,
+                  {.means = means.data(),
+                   .variances = vars.data(),
+                   .steps = steps.data(),
+                   .counts = counts.data(),
+                   .tables = tables.data()});
   for (int i = 0; i < G; i++) {
     const double v = (i + 1) * 0.2 / G;
     double m, s2;
-    Moments_ESM(&m, &s2, v, v, 0.0, sigma);
+    Moments_ESM(&m, &s2, v, v, sigma);
     EXPECT_EQ(means[i], m);
     EXPECT_EQ(vars[i], s2);
     EXPECT_EQ(steps[i], M_PI / (5.0 * std::sqrt(s2) + m));
     std::vector<double> one(N);
     int count;
-    values_all_ESM(N, &count, one.data(), v, v, kappa, sigma, D, d, 1e-6, steps[i]);
+    values_all_ESM(N, &count, one.data(), v, v, kappa, sigma, D, 1e-6, steps[i]);
     EXPECT_EQ(counts[i], count);
     EXPECT_EQ(store[i][count], one[count]);
   }
   // Capacity 1: one value, count 0.
   double single = 0.0;
   int count = -1;
-  values_all_ESM(1, &count, &single, 0.04, 0.04, kappa, sigma, D, d, 1e-6, steps[0]);
+  values_all_ESM(1, &count, &single, 0.04, 0.04, kappa, sigma, D, 1e-6, steps[0]);
   EXPECT_EQ(count, 0);
   EXPECT_NE(single, 0.0);
 }
