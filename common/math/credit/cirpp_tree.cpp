@@ -76,7 +76,7 @@ int SetTimegridZCbondCIRpp1D(TreeCIRpp1D *tree, int N, double T1, double T2, dou
 
 double R(double x, double sigma) { return x > 0.0 ? sigma * sigma * x * x / 4.0 : 0.0; }
 
-double MiddleNode(const TreeCIRpp1D *tree, int, KovaVect *P, double a, double theta, double sigma,
+double MiddleNode(const TreeCIRpp1D *tree, KovaVect *P, double a, double theta, double sigma,
                   double x, double sqrtdt, int *J) {
   const double lam = tree->lam, dx = tree->dx, dt = sqrtdt * sqrtdt;
   int jump;
@@ -176,7 +176,7 @@ int SetTreeCIRpp1D(TreeCIRpp1D *tree, const double *params, const ZCMarketData *
   xmin[0] = xmax[0] = x0;
   const double r0 = -std::log(P[1]) / dt;
   alpha[0] = r0 - R(x0, sigma);
-  const double c0 = MiddleNode(tree, 0, pb, a, theta, sigma, x0, sqrtdt);
+  const double c0 = MiddleNode(tree, pb, a, theta, sigma, x0, sqrtdt);
   xmin[1] = c0 - dx;
   xmax[1] = c0 + dx;
   std::vector<double> Q(3), Qnext, centre;
@@ -196,7 +196,7 @@ int SetTreeCIRpp1D(TreeCIRpp1D *tree, const double *params, const ZCMarketData *
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     for (long j = 0; j < count; ++j) {
       centre[j] =
-          MiddleNode(tree, 0, pb, a, theta, sigma, x_value(i, static_cast<int>(j), tree), sqrtdt);
+          MiddleNode(tree, pb, a, theta, sigma, x_value(i, static_cast<int>(j), tree), sqrtdt);
       for (int m = 0; m < 3; ++m) probs[3 * j + m] = pv[m];
       lo = std::min(lo, centre[j] - dx);
       hi = std::max(hi, centre[j] + dx);

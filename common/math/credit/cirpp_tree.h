@@ -43,17 +43,16 @@ double R(double x, double sigma);
 
 // Branching of the node at x, writing the probabilities of the nodes
 // centre - dx, centre, centre + dx into P (3 values) and returning the
-// centre x + J dx; J goes to *J when J is not null. The second argument is
-// not read. At x <= 1e-10 the node jumps up K = max(1, ceil(2 sqrt(a theta)
-// / (lam sigma) - x/dx - 1)) steps and P = (1 - q, 0, q), q = dt a theta /
-// R(x + (K + 1) dx) (at most 1 by the choice of K; 0 when a theta = 0).
-// Elsewhere, with mu = ((2 a theta / sigma^2 - 1/2) / x
-// - a x / 2) sqrtdt (the drift of x over dt, divided by sqrtdt) and
-// J = floor(1 / lam^2 + mu / lam), P = (pl, 1 - pl - pu, pu) with
-// pu = mu / (2 lam) + 1 / (2 lam^2) - J / 2 and
-// pl = 1 / (2 lam^2) + J / 2 - mu / (2 lam): the mean move is mu sqrtdt.
-double MiddleNode(const TreeCIRpp1D *tree, int unused, KovaVect *P, double a, double theta,
-                  double sigma, double x, double sqrtdt, int *J = nullptr);
+// centre x + J dx; J goes to *J when J is not null. At x <= 1e-10 the node
+// jumps up K = max(1, ceil(2 sqrt(a theta) / (lam sigma) - x/dx - 1)) steps
+// and P = (1 - q, 0, q), q = dt a theta / R(x + (K + 1) dx) (at most 1 by
+// the choice of K; 0 when a theta = 0). Elsewhere, with
+// mu = ((2 a theta / sigma^2 - 1/2) / x - a x / 2) sqrtdt (the drift of x
+// over dt, divided by sqrtdt) and J = floor(1 / lam^2 + mu / lam),
+// P = (pl, 1 - pl - pu, pu) with pu = mu / (2 lam) + 1 / (2 lam^2) - J / 2
+// and pl = 1 / (2 lam^2) + J / 2 - mu / (2 lam): the mean move is mu sqrtdt.
+double MiddleNode(const TreeCIRpp1D *tree, KovaVect *P, double a, double theta, double sigma,
+                  double x, double sqrtdt, int *J = nullptr);
 
 // Chooses lam (of the candidates x0 / (sqrt(dt) c) for c = floor(x0 /
 // sqrt(1 + 1.5 dt)) and c = floor(x0 / sqrt(1.5 dt)), the one nearer to

@@ -48,7 +48,7 @@ double rolled_back_bond(const TreeCIRpp1D &tree, const double *params) {
     std::vector<double> W(count(i));
     for (int j = 0; j < count(i); ++j) {
       const double x = x_value(i, j, &tree);
-      const double centre = MiddleNode(&tree, 0, P, a, theta, sigma, x, std::sqrt(dt));
+      const double centre = MiddleNode(&tree, P, a, theta, sigma, x, std::sqrt(dt));
       const long first = std::lround((centre - tree.dx - tree.xmin->array[i + 1]) / tree.dx);
       double sum = 0;
       for (int m = 0; m < 3; ++m) sum += P->array[m] * V.at(first + m);
@@ -79,7 +79,7 @@ TEST(CirppTree, BranchingMatchesTheDriftAndVarianceOfTheFactor) {
   KovaVect *P = kova_vect_create_from_zero(3);
   for (double x : {0.5, 1.0, 2.67, 4.0, 9.0}) {
     int J = 0;
-    const double centre = MiddleNode(&tree, 0, P, a, theta, sigma, x, sqrtdt, &J);
+    const double centre = MiddleNode(&tree, P, a, theta, sigma, x, sqrtdt, &J);
     EXPECT_DOUBLE_EQ(centre, x + J * tree.dx);
     const double *p = P->array;
     EXPECT_NEAR(p[0] + p[1] + p[2], 1.0, 1e-14);
@@ -93,7 +93,7 @@ TEST(CirppTree, BranchingMatchesTheDriftAndVarianceOfTheFactor) {
   }
   // At x = 0 the node jumps up K steps: P = (1 - q, 0, q).
   int K = 0;
-  const double centre = MiddleNode(&tree, 0, P, a, theta, sigma, 0.0, sqrtdt, &K);
+  const double centre = MiddleNode(&tree, P, a, theta, sigma, 0.0, sqrtdt, &K);
   EXPECT_EQ(
       K,
       std::max(1, static_cast<int>(std::ceil(2 * std::sqrt(a * theta) / (tree.lam * sigma) - 1))));
@@ -170,7 +170,7 @@ TEST(CirppTree, BranchingProbabilitiesStayInTheUnitInterval) {
             const int count =
                 static_cast<int>((tree.xmax->array[i] - tree.xmin->array[i]) / tree.dx + 0.1) + 1;
             for (int j = 0; j < count; ++j) {
-              MiddleNode(&tree, 0, P, a, 0.04, sigma, x_value(i, j, &tree), sqrtdt);
+              MiddleNode(&tree, P, a, 0.04, sigma, x_value(i, j, &tree), sqrtdt);
               for (int m = 0; m < 3; ++m) {
                 EXPECT_GE(P->array[m], -1e-14) << i << " " << j;
                 EXPECT_LE(P->array[m], 1.0 + 1e-14) << i << " " << j;
