@@ -9,16 +9,16 @@
 // one-step density tabulated on N points by a fractional FFT of the
 // characteristic function and interpolated by a cubic spline.
 //
-// The entry points take a run and the model's parameters, fill the
-// parameter vector, find the integration limits (10 and 10 standard
-// deviations) and run the recursion. The increments drift at the rate r of
-// the run (callers shift spot and strike for a dividend or an average
-// already started). The payoff grows like Z_n, so the entry points move the upper limit on
-// beyond findlowuplimit's until a moment bound on E[Z_n 1{Z_n > e^upper}]
-// is below 1e-7 E[1 + Z_n] (by at most 8): a heavy right tail otherwise
-// leaves out a part of the price. The wider grid is kept only when its
-// nodes resolve the one-step density (no column of the transition matrix
-// carries a mass above 1.005); otherwise findlowuplimit's limits are used.
+// The entry points take a run and the model's parameters, fill the parameter
+// vector, find the integration limits (10 and 10 standard deviations) and run
+// the recursion. The increments drift at the rate r of the run (callers shift
+// spot and strike for a dividend or an average already started). The payoff
+// grows like Z_n, so the entry points move the upper limit on beyond
+// findlowuplimit's until a moment bound on E[Z_n 1{Z_n > e^upper}] is below
+// 1e-7 E[1 + Z_n] (by at most 8): a heavy right tail otherwise leaves out a
+// part of the price. The wider grid is kept only when its nodes resolve the
+// one-step density (no column of the transition matrix carries a mass above
+// 1.005); otherwise findlowuplimit's limits are used.
 //
 // nodes receives S0 exp(x_j) and density (Mq doubles of work space) the
 // final density, both zero-based; delta the delta. On failure (n < 1,

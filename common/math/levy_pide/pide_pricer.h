@@ -69,11 +69,11 @@ struct PideInputs {
 };
 
 // Al <= 0 <= Ar, N >= 3; the measure is built with the grid's dx. The M
-// time steps are raised by 10 at a time (with "Stability Condition is not satisfied!" and "Time
-// Discretization Step is changed" written once) until T/M <= dx/(lambda dx +
-// |alpha|). price and delta: value at S0 and its S-derivative, by quadratic
-// interpolation through three nodes around x = 0. Returns the forward values
-// at tau = T on the grid.
+// time steps are raised by 10 at a time (with "Stability Condition is not
+// satisfied!" and "Time Discretization Step is changed" written once) until
+// T/M <= dx/(lambda dx + |alpha|). price and delta: value at S0 and its
+// S-derivative, by quadratic interpolation through three nodes around
+// x = 0. Returns the forward values at tau = T on the grid.
 // price2: the jump drift term by a one-sided difference (backward for
 // alpha >= 0, forward for alpha < 0); price2c: by a central difference.
 std::vector<double> price2(const Levy_measure &measure, const PideInputs &in, double &price,

@@ -5,9 +5,10 @@
 //
 // Scheme order: Second (discrete draw of DiscLawMatch5), Third
 // (DiscLawMatch7); a value outside the enumeration leaves the variance
-// unchanged while the spot still moves. Every draw goes through the indexed generator gen, which
-// the caller initialises (kova_rand_init); the order of the draws is part of
-// the contract, so a seeded generator reproduces the paths.
+// unchanged while the spot still moves. Every draw goes through the indexed
+// generator gen, which the caller initialises (kova_rand_init); the order of
+// the draws is part of the contract, so a seeded generator reproduces the
+// paths.
 //
 // Parameters: kappa mean-reversion speed, theta long-run variance, a =
 // kappa*theta, sigma volatility of variance, rho correlation, mu the drift of

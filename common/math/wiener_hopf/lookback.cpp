@@ -69,8 +69,8 @@ Args args_of(const WienerHopfInputs &in, double extremum) {
 }
 
 // psi(-i beta) of the exponent the kit factorises (its value at the real
-// argument -i beta, minus the log of E[e^(beta X_1)]): tempered stable with the
-// upwind drift of findcoefnew, Kou with its exact drift. Needs beta
+// argument -i beta, minus the log of E[e^(beta X_1)]): tempered stable with
+// the upwind drift of findcoefnew, Kou with its exact drift. Needs beta
 // below -lambda1.
 double exponent_at_tilt(const Args &a, double beta) {
   if (beta == 0.0) return 0.0;

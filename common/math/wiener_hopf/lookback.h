@@ -28,10 +28,10 @@
 // side, barrier and rebate are not read.
 //
 // Return: 0 on success. Price and delta are set to 0 and an error index is
-// returned for an exponent other than TemperedStable and Kou, a maturity or spacing
-// that is not positive and finite (UNTREATED_CASE), a grid over the memory
-// budget (MEMORY_ALLOCATION_FAILURE), and a spot whose interpolation nodes
-// leave the grid (COMPUTATION_FAILED, after the off-grid line of
+// returned for an exponent other than TemperedStable and Kou, a maturity or
+// spacing that is not positive and finite (UNTREATED_CASE), a grid over the
+// memory budget (MEMORY_ALLOCATION_FAILURE), and a spot whose interpolation
+// nodes leave the grid (COMPUTATION_FAILED, after the off-grid line of
 // wh_reach.h on the screen).
 #ifndef QUORVEL_MATH_WIENER_HOPF_LOOKBACK_H
 #define QUORVEL_MATH_WIENER_HOPF_LOOKBACK_H

@@ -35,13 +35,13 @@ struct WhStateRows {
 };
 
 // Symbol of findcoefnew on the grid of half-size M and its factors by
-// findfactor with the orders (order, order), regularised at the symbol's
-// decay rates; rows->D is the symbol's q times dt; `infimum_first` picks the
-// infimum factor as the first-applied row. m is the value at x = 0 of the undivided first row
-// applied to exp(-omega x) on the half-line it looks at (x <= 0 for the
-// infimum factor, x >= 0 for the supremum factor): the first row maps the
-// exponential exp(-omega x) to m exp(-omega x), so a source proportional to
-// it that enters between the two factors is multiplied by m to see the full
+// findfactor with the orders (order, order), regularised at the symbol's decay
+// rates; rows->D is the symbol's q times dt; `infimum_first` picks the infimum
+// factor as the first-applied row. m is the value at x = 0 of the undivided
+// first row applied to exp(-omega x) on the half-line it looks at (x <= 0 for
+// the infimum factor, x >= 0 for the supremum factor): the first row maps the
+// exponential exp(-omega x) to m exp(-omega x), so a source proportional to it
+// that enters between the two factors is multiplied by m to see the full
 // implicit step. Returns false for an exponent findcoefnew does not know.
 bool wh_state_rows(WhPackedFft &fft, const WhSymbolInputs &symbol, int M, double dt, double order,
                    bool infimum_first, double omega, WhStateRows *rows);

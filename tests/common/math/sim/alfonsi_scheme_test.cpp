@@ -323,9 +323,9 @@ TEST(AlfonsiScheme, StepEdgeCases) {
       EXPECT_EQ(iv, 0.0);
     }
   }
-  // The second order at the threshold (V = thr h) takes the two-point law: its two
-  // values are m1/(2p) and m1/(2(1 - p)), both positive; the explicit branch
-  // never goes negative either.
+  // The second order at the threshold (V = thr h) takes the two-point law:
+  // its two values are m1/(2p) and m1/(2(1 - p)), both positive; the
+  // explicit branch never goes negative either.
   const double kappa = 1.0, a = 0.02, sigma = 1.0, h = 0.1;
   const double thr = alfonsi_threshold(kappa, a, sigma, h, k2);
   ASSERT_GT(thr, 0.0);
