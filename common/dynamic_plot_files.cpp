@@ -9,7 +9,6 @@
 #include "common/paths.h"
 #include "common/plot_files.h"
 #include "common/var.h"
-#include "kova/kova_vector.h"
 
 namespace {
 
@@ -279,13 +278,6 @@ void report_figures(FILE *f, int kind) {
 }
 
 }  // namespace
-
-int FreeTest(DynamicTest *t) {
-  if (t == nullptr) return 0;
-  for (int i = 0; i < QUORVEL_TEST_NPAR && t->Res[i].Vtype != 0; i++)
-    if (t->Res[i].Vtype == 33) kova_vect_free(&t->Res[i].Vvalue.V_VECT);
-  return 0;
-}
 
 int BuildGnuStuffTest(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t) {
   if (m == nullptr || o == nullptr || pr == nullptr || t == nullptr) return 1;

@@ -28,9 +28,6 @@ int make_titles_file(const char *path, Model *m, Option *o, Pricing *unused,
 // or written (a message was printed; nothing ends the process).
 int BuildGnuStuff(Planning *p, Model *m, Option *o, Pricing *pr, PricingMethod **methods);
 
-// Releases the result vectors of a dynamic test (up to the first result of
-// code 0) and nulls them.
-int FreeTest(DynamicTest *t);
 // Plot and report files of a dynamic test, reading the results file.
 // Returns 0, or 1 when a file could not be written or the test has no graph
 // layout (a message was printed; nothing ends the process).

@@ -29,10 +29,6 @@ constexpr int QUORVEL_INPUT_LINES = 100;
 constexpr int QUORVEL_INPUT_LINE_SIZE = 200;
 typedef char QuorvelInputLines[QUORVEL_INPUT_LINES][QUORVEL_INPUT_LINE_SIZE];
 
-// Fills lines from the file. Returns 0, or UNABLE_TO_OPEN_FILE (3) after
-// "Unable to open Input File %s" when the file cannot be read (the caller
-// ends the program with status 1).
-int ReadInputFile(const char *path, QuorvelInputLines lines);
 // lines: QUORVEL_INPUT_LINES texts (a null entry reads as an empty line).
 int FGetParVar(char **lines, Planning *p, int user, VAR *list);
 int FScanVar(char **lines, Planning *p, int user, VAR *v);

@@ -46,6 +46,11 @@ int SelectTest(int user, Planning *p, Pricing *pr, Option *o, Model *m, PricingM
 int MoreAction(int *counter);
 int NextSession(Planning *p, char action, int mode);
 
+// ---- The batch input file. Fills lines from the file. Returns 0, or
+// UNABLE_TO_OPEN_FILE (3) after "Unable to open Input File %s" when the file
+// cannot be read (the caller ends the program with status 1).
+int ReadInputFile(const char *path, QuorvelInputLines lines);
+
 // ---- Batch choices, read from the input file's lines.
 int FChooseProduct(const QuorvelInputLines lines);
 int FChooseAction(const QuorvelInputLines lines);
