@@ -11,7 +11,6 @@
 #include "common/planning.h"
 #include "common/record_ops.h"
 #include "common/run_status.h"
-#include "common/session.h"
 #include "common/var.h"
 
 #endif

@@ -9,8 +9,9 @@
 #include <cstring>
 
 #include "common/memory_budget.h"
-#include "common/plot_files.h"
 #include "common/quorvel.h"
+#include "frontend/plot_files.h"
+#include "frontend/session.h"
 
 namespace {
 

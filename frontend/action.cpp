@@ -5,7 +5,7 @@
 
 #include "common/error_msg.h"
 #include "common/run_status.h"
-#include "common/session.h"
+#include "frontend/session.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "common/batch_lines.h"
 #include "common/error_msg.h"
-#include "common/session.h"
+#include "frontend/session.h"
 
 int ReadInputFile(const char *path, QuorvelInputLines lines) {
   memset(lines, 0, sizeof(QuorvelInputLines));

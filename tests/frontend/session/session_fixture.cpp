@@ -1,4 +1,4 @@
-#include "tests/common_session/session_fixture.h"
+#include "tests/frontend/session/session_fixture.h"
 
 #include <cstdio>
 #include <cstring>

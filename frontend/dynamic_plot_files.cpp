@@ -7,8 +7,8 @@
 
 #include "common/error_msg.h"
 #include "common/paths.h"
-#include "common/plot_files.h"
 #include "common/var.h"
+#include "frontend/plot_files.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // copied, split into one data file per method, and turned into a screen
 // gnuplot script, a LaTeX-figure gnuplot script, a titles file and a LaTeX
 // report. All names are built in bounded strings.
-#include "common/plot_files.h"
+#include "frontend/plot_files.h"
 
 #include <algorithm>
 #include <cctype>

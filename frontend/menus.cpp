@@ -17,8 +17,8 @@
 #include "common/error_msg.h"
 #include "common/lookup.h"
 #include "common/paths.h"
-#include "common/session.h"
 #include "common/text_input.h"
+#include "frontend/session.h"
 
 namespace {
 

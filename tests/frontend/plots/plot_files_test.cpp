@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/plot_files.h"
 #include "common/quorvel.h"
+#include "frontend/plot_files.h"
 #include "kova/kova_vector.h"
 #include "tests/common/test_util.h"
 

@@ -13,7 +13,7 @@
 #include "common/batch_lines.h"
 #include "common/error_msg.h"
 #include "common/lookup.h"
-#include "common/session.h"
+#include "frontend/session.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/quorvel.h"
+#include "frontend/session.h"
 #include "opt/STD/STD.h"
 #include "tests/common/test_util.h"
 

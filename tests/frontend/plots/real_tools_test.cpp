@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/plot_files.h"
 #include "common/quorvel.h"
+#include "frontend/plot_files.h"
 #include "tests/common/test_util.h"
 
 namespace {

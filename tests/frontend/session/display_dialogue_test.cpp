@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/catalogue_lookup.h"
-#include "tests/common_session/session_fixture.h"
+#include "tests/frontend/session/session_fixture.h"
 
 using stest::Session;
 using stest::TESTMOD_model;

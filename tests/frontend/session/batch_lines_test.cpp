@@ -8,7 +8,7 @@
 
 #include "common/batch_lines.h"
 #include "tests/catalogue_lookup.h"
-#include "tests/common_session/session_fixture.h"
+#include "tests/frontend/session/session_fixture.h"
 
 using stest::Session;
 

@@ -11,7 +11,7 @@
 
 #include "common/batch_lines.h"
 #include "tests/catalogue_lookup.h"
-#include "tests/common_session/session_fixture.h"
+#include "tests/frontend/session/session_fixture.h"
 
 using stest::Session;
 using stest::TESTMOD_model;
