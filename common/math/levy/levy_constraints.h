@@ -16,8 +16,8 @@
 #ifndef QUORVEL_MATH_LEVY_CONSTRAINTS_H
 #define QUORVEL_MATH_LEVY_CONSTRAINTS_H
 
-#include "common/math/levy/levy_diffusion.h"
 #include "common/math/levy/levy_process.h"
+#include "common/math/stochastic_vol/levy_diffusion.h"
 #include "kova/kova_vector.h"
 
 int BS_process_constraints(KovaVect *c, const BS_process *p);

@@ -17,7 +17,7 @@
 
 #include <cstdio>
 
-#include "common/math/levy/option_eqd.h"
+#include "common/math/fourier/option_eqd.h"
 #include "kova/kova_vector.h"
 
 struct list_option_eqd {

@@ -5,7 +5,7 @@
 #ifndef QUORVEL_MATH_LEVY_PIDE_FOURIER_CONTROL_H
 #define QUORVEL_MATH_LEVY_PIDE_FOURIER_CONTROL_H
 
-#include "common/math/levy/fourier_batch.h"
+#include "common/math/fourier/fourier_batch.h"
 #include "common/math/levy_pide/levy_measure.h"
 
 struct FourierControlResult {

@@ -3,7 +3,7 @@
 #ifndef QUORVEL_MOD_HES1D_FOURIER_KITS_H
 #define QUORVEL_MOD_HES1D_FOURIER_KITS_H
 
-#include "common/math/levy/levy_diffusion_vanilla.h"
+#include "common/math/fourier/levy_diffusion_vanilla.h"
 
 // The option and the model as a Heston Levy_diffusion, or in err the refusal
 // (after its message) of a zero volatility of variance, a negative current

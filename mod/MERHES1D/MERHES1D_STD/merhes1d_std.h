@@ -8,7 +8,7 @@
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
-#include "common/math/levy/levy_diffusion_vanilla.h"
+#include "common/math/fourier/levy_diffusion_vanilla.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/MERHES1D/merhes1d.h"

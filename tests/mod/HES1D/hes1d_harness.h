@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "common/math/levy/carr.h"
-#include "common/math/levy/levy_diffusion.h"
+#include "common/math/fourier/carr.h"
+#include "common/math/stochastic_vol/levy_diffusion.h"
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D/hes1d.h"

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "common/math/levy/cubic_spline.h"
+#include "common/math/functions/cubic_spline.h"
 #include "common/math/utilities/index_range_arrays.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/math/fourier/fmm_asian_helpers.h"
 #include "common/math/functions/gauss_legendre.h"
-#include "common/math/levy/fmm_asian_helpers.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_vector.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "common/error_msg.h"
-#include "common/math/levy/attari.h"
-#include "common/math/levy/carr.h"
+#include "common/math/fourier/attari.h"
+#include "common/math/fourier/carr.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_bs_impli.h"
 #include "kova/kova_quadrature.h"

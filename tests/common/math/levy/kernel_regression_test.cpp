@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/math/levy/kernel_regression.h"
+#include "common/math/mc_regression/kernel_regression.h"
 
 namespace {
 

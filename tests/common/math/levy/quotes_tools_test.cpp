@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/math/levy/fourier_tools.h"
+#include "common/math/fourier/fourier_tools.h"
+#include "common/math/fourier/option_eqd.h"
 #include "common/math/levy/levy_process.h"
-#include "common/math/levy/option_eqd.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_bs_impli.h"
 #include "kova/kova_specfun.h"

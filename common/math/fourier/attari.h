@@ -5,7 +5,7 @@
 #ifndef QUORVEL_MATH_LEVY_ATTARI_H
 #define QUORVEL_MATH_LEVY_ATTARI_H
 
-#include "common/math/levy/carr.h"
+#include "common/math/fourier/carr.h"
 
 // Parameter record of the integrands.
 struct Attari_func {

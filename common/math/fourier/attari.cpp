@@ -1,12 +1,12 @@
 // Attari's Fourier pricer.
-#include "common/math/levy/attari.h"
+#include "common/math/fourier/attari.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "common/error_msg.h"
-#include "common/math/levy/fourier_batch.h"
+#include "common/math/fourier/fourier_batch.h"
 #include "kova/kova_func.h"
 #include "kova/kova_object.h"
 #include "kova/kova_quadrature.h"

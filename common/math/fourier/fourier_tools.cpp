@@ -1,5 +1,5 @@
 // Uniform grid, quadratic and Neville interpolation, Romberg integration.
-#include "common/math/levy/fourier_tools.h"
+#include "common/math/fourier/fourier_tools.h"
 #include "common/math/functions/special_functions.h"
 
 #include <cmath>

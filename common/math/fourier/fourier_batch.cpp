@@ -1,4 +1,4 @@
-#include "common/math/levy/fourier_batch.h"
+#include "common/math/fourier/fourier_batch.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // The Fourier vanilla pricing of a model in the kit's Levy_diffusion form.
-#include "common/math/levy/levy_diffusion_vanilla.h"
+#include "common/math/fourier/levy_diffusion_vanilla.h"
 
 #include <cstdlib>
 

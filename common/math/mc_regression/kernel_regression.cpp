@@ -1,5 +1,5 @@
 // Gaussian-kernel regression operator and its derivatives.
-#include "common/math/levy/kernel_regression.h"
+#include "common/math/mc_regression/kernel_regression.h"
 
 #include <cmath>
 #include <vector>

@@ -1,12 +1,12 @@
 // Stochastic-volatility and time-changed Levy models by their log
 // characteristic function.
-#include "common/math/levy/levy_diffusion.h"
+#include "common/math/stochastic_vol/levy_diffusion.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/math/levy/fourier_batch.h"
+#include "common/math/fourier/fourier_batch.h"
 #include "common/math/levy/levy_complex.h"
 #include "kova/kova_object.h"
 

@@ -1,5 +1,5 @@
 // Carr-Madan Fourier pricer with a Black-Scholes control variate.
-#include "common/math/levy/carr.h"
+#include "common/math/fourier/carr.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/levy/fourier_batch.h"
-#include "common/math/levy/fourier_tools.h"
+#include "common/math/fourier/fourier_batch.h"
+#include "common/math/fourier/fourier_tools.h"
 #include "common/math/levy/levy_complex.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_fft.h"

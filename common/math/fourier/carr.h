@@ -4,9 +4,9 @@
 #ifndef QUORVEL_MATH_LEVY_CARR_H
 #define QUORVEL_MATH_LEVY_CARR_H
 
-#include "common/math/levy/levy_diffusion.h"
+#include "common/math/fourier/option_eqd.h"
 #include "common/math/levy/levy_process.h"
-#include "common/math/levy/option_eqd.h"
+#include "common/math/stochastic_vol/levy_diffusion.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_vector.h"
 

@@ -1,6 +1,6 @@
 // Not-a-knot cubic spline: slopes from a tridiagonal system, evaluation by a
 // hunt from the previous interval followed by bisection.
-#include "common/math/levy/cubic_spline.h"
+#include "common/math/functions/cubic_spline.h"
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,5 @@
 // Quadrature, interpolation and band-product helpers of the FMM Asian methods.
-#include "common/math/levy/fmm_asian_helpers.h"
+#include "common/math/fourier/fmm_asian_helpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Equity option quotes, payoff and boundary conditions, implied volatility.
-#include "common/math/levy/option_eqd.h"
+#include "common/math/fourier/option_eqd.h"
 
 #include <cmath>
 #include <cstdio>

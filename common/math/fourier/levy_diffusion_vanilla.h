@@ -5,8 +5,8 @@
 #define QUORVEL_MATH_LEVY_LEVY_DIFFUSION_VANILLA_H
 
 #include "common/catalogue.h"
-#include "common/math/levy/levy_diffusion.h"
-#include "common/math/levy/option_eqd.h"
+#include "common/math/fourier/option_eqd.h"
+#include "common/math/stochastic_vol/levy_diffusion.h"
 
 // A vanilla pricer of the kit: CarrMethod_Vanilla_option_LD or
 // AttariMethod_Vanilla_option_LD.
