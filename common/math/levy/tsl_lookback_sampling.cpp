@@ -1,7 +1,7 @@
 // Tempered stable lookback options by sampling the extremum at maturity
 // from its distribution function, computed by Wiener-Hopf factors and the
 // Gaver-Stehfest inversion in time.
-#include "common/math/wiener_hopf/tsl_lookback_mc.h"
+#include "common/math/levy/tsl_lookback_sampling.h"
 
 #include <cmath>
 #include <memory>

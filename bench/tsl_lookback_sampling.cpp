@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "bench/bench_check.h"
+#include "common/math/levy/tsl_lookback_sampling.h"
 #include "common/math/wiener_hopf/lookback.h"
-#include "common/math/wiener_hopf/tsl_lookback_mc.h"
 #include "kova/kova_rng.h"
 
 static void BM_TslLookbackFixedCall(benchmark::State &state) {

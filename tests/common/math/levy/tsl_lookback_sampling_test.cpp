@@ -1,7 +1,7 @@
 // Tempered stable lookback options by sampling the extremum: against the
 // Wiener-Hopf lookback pricers of the same model, the observed extremum that
 // dominates every draw, repeatability with a fixed seed, refused inputs.
-#include "common/math/wiener_hopf/tsl_lookback_mc.h"
+#include "common/math/levy/tsl_lookback_sampling.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Value at risk by FFT of the tempered stable log-return, and the bracketing
 // searches.
-#include "common/math/wiener_hopf/var_fft.h"
+#include "common/math/fourier/var_fft.h"
 
 #include <algorithm>
 #include <cmath>
