@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """High-precision reference values for the pricer's numerical helpers.
 
-Computes with mpmath and writes tests/common/math/helpers/helpers_reference.h:
+Computes with mpmath and writes tests/common/math/functions/helpers_reference.h:
 Gauss-Legendre nodes and weights, incomplete gamma functions, exponential
 integrals, Bessel I1 and K1, the normal distribution function, derivatives of
 the lognormal density, and moments of the time integral of a geometric
@@ -18,7 +18,7 @@ import mpmath as mp
 mp.mp.dps = 40
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-    os.path.dirname(HERE), "tests", "common", "math", "helpers", "helpers_reference.h")
+    os.path.dirname(HERE), "tests", "common", "math", "functions", "helpers_reference.h")
 
 
 def d(v):

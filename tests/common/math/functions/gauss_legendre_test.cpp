@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/math/helpers/helpers_reference.h"
+#include "tests/common/math/functions/helpers_reference.h"
 
 namespace {
 

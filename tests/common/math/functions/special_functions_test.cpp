@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/math/functions/gauss_legendre.h"
-#include "tests/common/math/helpers/helpers_reference.h"
+#include "tests/common/math/functions/helpers_reference.h"
 
 namespace {
 
