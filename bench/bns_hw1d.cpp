@@ -12,9 +12,9 @@
 #include "bench/bench_check.h"
 #include "mod/BNS/BNS_STD/bns_std.h"
 #include "mod/BNS/bns.h"
-#include "mod/HW1D/HW1D_STD/hw1d_std.h"
-#include "mod/HW1D/HW1D_VOL/hw1d_vol.h"
-#include "mod/HW1D/hw1d.h"
+#include "mod/HWSV1D/HWSV1D_STD/hwsv1d_std.h"
+#include "mod/HWSV1D/HWSV1D_VOL/hwsv1d_vol.h"
+#include "mod/HWSV1D/hwsv1d.h"
 #include "opt/STD/STD.h"
 #include "opt/VOL/VOL.h"
 

@@ -1,8 +1,8 @@
 // The pricing record HW1D_STD and its mixing check.
-#include "mod/HW1D/HW1D_STD/hw1d_std.h"
+#include "mod/HWSV1D/HWSV1D_STD/hwsv1d_std.h"
 
 #include "common/error_msg.h"
-#include "mod/HW1D/hw1d.h"
+#include "mod/HWSV1D/hwsv1d.h"
 #include "opt/STD/STD.h"
 
 int HW1D_STD_ChkMix(Option *opt, Model *mod) {

@@ -16,8 +16,8 @@
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
-#include "mod/HW1D/HW1D_VOL/hw1d_vol.h"
-#include "mod/HW1D/hw1d.h"
+#include "mod/HWSV1D/HWSV1D_VOL/hwsv1d_vol.h"
+#include "mod/HWSV1D/hwsv1d.h"
 #include "opt/VOL/VOL.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The pricing record HW1D_VOL. The timer call has no fixed maturity: every
 // pairing is accepted.
-#include "mod/HW1D/HW1D_VOL/hw1d_vol.h"
+#include "mod/HWSV1D/HWSV1D_VOL/hwsv1d_vol.h"
 
 int HW1D_VOL_ChkMix(Option *, Model *) { return 0; }
 

@@ -15,8 +15,8 @@
 #include "common/record_builder.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
-#include "mod/HW1D/HW1D_STD/hw1d_std.h"
-#include "mod/HW1D/hw1d.h"
+#include "mod/HWSV1D/HWSV1D_STD/hwsv1d_std.h"
+#include "mod/HWSV1D/hwsv1d.h"
 #include "opt/STD/STD.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The model record HW1D and its parameters. The variance may not be negative
 // and the correlation lies in [-1, 1]: the schemes take sqrt(V0) and
 // sqrt(1 - rho^2).
-#include "mod/HW1D/hw1d.h"
+#include "mod/HWSV1D/hwsv1d.h"
 
 #include "common/model_domain.h"
 #include "common/record_builder.h"
