@@ -42,17 +42,17 @@ void BM_BnsMcIsCall(benchmark::State &state) {
 }
 
 void BM_Hw1dRobbinsMonroCall(benchmark::State &state) {
-  bench_default_records(HW1D_model, STD_CallEuro, HW1D_STD_MC_RobbinsMonro_HullWhite);
+  bench_default_records(HWSV1D_model, STD_CallEuro, HWSV1D_STD_MC_RobbinsMonro_HullWhite);
   const int status =
-      bench_compute(state, HW1D_model, STD_CallEuro, HW1D_STD_MC_RobbinsMonro_HullWhite);
-  bench_check_price(state, status, HW1D_STD_MC_RobbinsMonro_HullWhite.Res[0].Vvalue.V_DOUBLE,
+      bench_compute(state, HWSV1D_model, STD_CallEuro, HWSV1D_STD_MC_RobbinsMonro_HullWhite);
+  bench_check_price(state, status, HWSV1D_STD_MC_RobbinsMonro_HullWhite.Res[0].Vvalue.V_DOUBLE,
                     kHwCall, 1e-8);
 }
 
 void BM_Hw1dTimer(benchmark::State &state) {
-  bench_default_records(HW1D_model, VOL_Timer, HW1D_VOL_MC_Timer_HW);
-  const int status = bench_compute(state, HW1D_model, VOL_Timer, HW1D_VOL_MC_Timer_HW);
-  bench_check_price(state, status, HW1D_VOL_MC_Timer_HW.Res[0].Vvalue.V_DOUBLE, kHwTimer, 1e-8);
+  bench_default_records(HWSV1D_model, VOL_Timer, HWSV1D_VOL_MC_Timer_HW);
+  const int status = bench_compute(state, HWSV1D_model, VOL_Timer, HWSV1D_VOL_MC_Timer_HW);
+  bench_check_price(state, status, HWSV1D_VOL_MC_Timer_HW.Res[0].Vvalue.V_DOUBLE, kHwTimer, 1e-8);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ static_assert(kParams.n == HWSV1D_NVAR);
 
 }  // namespace
 
-int HW1D_Init(Model *m) {
+int HWSV1D_Init(Model *m) {
   quorvel_model_defaults(m, kParams);
   return 0;
 }
@@ -39,6 +39,11 @@ int check_domain(int user, Planning *p, Model *m) {
 
 }  // namespace
 
-Model HW1D_model = {
-    "HW1D", "HullWhite1dim", hull_white_1dim, QUORVEL_MODEL_DOMAIN_OPS(check_domain), HW1D_Init, 0,
-    0,      "HW1D"};
+Model HWSV1D_model = {"HW1D",
+                      "HullWhite1dim",
+                      hull_white_1dim,
+                      QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                      HWSV1D_Init,
+                      0,
+                      0,
+                      "HW1D"};

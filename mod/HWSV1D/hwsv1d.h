@@ -2,14 +2,16 @@
 // follows a geometric Brownian motion with drift mu and volatility xi,
 // correlated with the spot's noise by rho:
 //   dS = S ((r - q) dt + sqrt(V) dW1),  dV = V (mu dt + xi dW2),  d<W1, W2> = rho dt.
+// Its sources use the prefix HWSV1D (HW1D_ names the short-rate model
+// HULLWHITE1D's parameters); its records keep the identifiers HW1D, HW1D_STD
+// and HW1D_VOL that the menus, batch files and help documents name.
 #ifndef QUORVEL_MOD_HW1D_H
 #define QUORVEL_MOD_HW1D_H
 
 #include "common/catalogue.h"
 
 // Positions of the model parameters.
-// (HWSV1D_: the HW1D prefix is taken by the short-rate model.)
-enum Hw1dParam {
+enum HwSv1dParam {
   HWSV1D_CURRENT_DATE = 0,
   HWSV1D_SPOT = 1,
   HWSV1D_DIVIDEND = 2,
@@ -21,7 +23,7 @@ enum Hw1dParam {
   HWSV1D_NVAR = 8
 };
 
-int HW1D_Init(Model *m);
-extern Model HW1D_model;
+int HWSV1D_Init(Model *m);
+extern Model HWSV1D_model;
 
 #endif

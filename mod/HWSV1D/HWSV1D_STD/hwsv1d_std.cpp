@@ -5,7 +5,7 @@
 #include "mod/HWSV1D/hwsv1d.h"
 #include "opt/STD/STD.h"
 
-int HW1D_STD_ChkMix(Option *opt, Model *mod) {
+int HWSV1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[HWSV1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   if (!(now < maturity)) {
@@ -15,10 +15,10 @@ int HW1D_STD_ChkMix(Option *opt, Model *mod) {
   return 0;
 }
 
-PricingMethod *HW1D_STD_methods[] = {&HW1D_STD_MC_RobbinsMonro_HullWhite, nullptr};
+PricingMethod *HWSV1D_STD_methods[] = {&HWSV1D_STD_MC_RobbinsMonro_HullWhite, nullptr};
 
 namespace {
-DynamicTest *HW1D_STD_tests[] = {nullptr};
+DynamicTest *HWSV1D_STD_tests[] = {nullptr};
 }  // namespace
 
-Pricing HW1D_STD_pricing = {"HW1D_STD", HW1D_STD_methods, HW1D_STD_tests, HW1D_STD_ChkMix};
+Pricing HWSV1D_STD_pricing = {"HW1D_STD", HWSV1D_STD_methods, HWSV1D_STD_tests, HWSV1D_STD_ChkMix};

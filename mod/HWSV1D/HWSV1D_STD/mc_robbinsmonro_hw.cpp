@@ -44,7 +44,7 @@ void visibility(PricingMethod *met) {
     met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
 }
 
-int HW1D_STD_Init(PricingMethod *met, Option *) {
+int HWSV1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
   visibility(met);
   return 0;
@@ -63,7 +63,7 @@ void draw_path_normals(std::vector<double> &G, int gen) {
   }
 }
 
-struct Hw1dPath {
+struct HwSv1dPath {
   double S0, V0, drift_dt, dt, mu, xi, rho;
   int M;
   // S_M of the path driven by G + shift (shift null: no shift); step j
@@ -76,13 +76,13 @@ struct Hw1dPath {
         x1 += (*shift)[j];
         x2 += (*shift)[M + j];
       }
-      hw1d_euler_step(S, V, drift_dt, dt, mu, xi, rho, x1, x2);
+      hwsv1d_euler_step(S, V, drift_dt, dt, mu, xi, rho, x1, x2);
     }
     return S;
   }
 };
 
-int CALC_HW1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMethod *met) {
+int CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMethod *met) {
   visibility(met);
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
@@ -119,14 +119,14 @@ int CALC_HW1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMethod 
   const double r = std::log(1.0 + v(HWSV1D_INTEREST) / 100.0);
   const double q = std::log(1.0 + v(HWSV1D_DIVIDEND) / 100.0);
   const double dt = T / M, e = std::exp(-r * T);
-  const Hw1dPath path{S0,
-                      v(HWSV1D_CURRENT_VARIANCE),
-                      (r - q) * dt,
-                      dt,
-                      v(HWSV1D_MEAN),
-                      v(HWSV1D_VOL_OF_VOL),
-                      v(HWSV1D_RHO),
-                      M};
+  const HwSv1dPath path{S0,
+                        v(HWSV1D_CURRENT_VARIANCE),
+                        (r - q) * dt,
+                        dt,
+                        v(HWSV1D_MEAN),
+                        v(HWSV1D_VOL_OF_VOL),
+                        v(HWSV1D_RHO),
+                        M};
   auto pay = [payoff](double S) { return payoff->Compute(payoff->Par, S); };
 
   double price = 0, delta = 0, err_price = 0, err_delta = 0;
@@ -134,7 +134,7 @@ int CALC_HW1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMethod 
     const std::size_t n = 2 * static_cast<std::size_t>(M);
     std::vector<double> theta(n, 0.0), G(n), g(n), admissible(n, 0.0);
     // Drift search.
-    const double gamma0 = hw1d_rm_initial_gain(call, S0, K);
+    const double gamma0 = hwsv1d_rm_initial_gain(call, S0, K);
     int resets = 0;
     auto radius = [&resets]() { return std::sqrt(std::log(resets + 1.0) / 6.0) + 1.0; };
     for (int i = 0; i < kLearning; i++) {
@@ -157,7 +157,7 @@ int CALC_HW1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMethod 
         theta.swap(g);
         admissible = theta;
       } else {
-        const double value = hw1d_rm_reset_value(resets);
+        const double value = hwsv1d_rm_reset_value(resets);
         for (double &t : theta) t = value;
         resets++;
         if (value * std::sqrt(static_cast<double>(n)) <= radius()) admissible = theta;
@@ -210,29 +210,29 @@ int CALC_HW1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMethod 
   return 0;
 }
 
-int CHK_OPT_HW1D_STD_MC_RobbinsMonro_HullWhite(Option *opt, Model *) {
+int CHK_OPT_HWSV1D_STD_MC_RobbinsMonro_HullWhite(Option *opt, Model *) {
   return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
                                                                                              : 1;
 }
 
 }  // namespace
 
-double hw1d_rm_initial_gain(bool call, double S0, double K) {
+double hwsv1d_rm_initial_gain(bool call, double S0, double K) {
   if (S0 == K) return call ? 0.01 : 0.1;
   const bool in_the_money = call ? S0 > K : S0 < K;
   return in_the_money ? 0.001 : 5.0;
 }
 
-double hw1d_rm_reset_value(int c) { return c % 2 == 0 ? 0.0925 : 0.725; }
+double hwsv1d_rm_reset_value(int c) { return c % 2 == 0 ? 0.0925 : 0.725; }
 
-void hw1d_euler_step(double &S, double &V, double drift_dt, double dt, double mu, double xi,
-                     double rho, double x1, double x2) {
+void hwsv1d_euler_step(double &S, double &V, double drift_dt, double dt, double mu, double xi,
+                       double rho, double x1, double x2) {
   const double sqdt = std::sqrt(dt);
   const double W2 = rho * x1 + std::sqrt(1.0 - rho * rho) * x2;
   S *= 1.0 + drift_dt + std::sqrt(V) * sqdt * x1;
   V = std::fmin(V * std::exp((mu - xi * xi / 2.0) * dt + xi * sqdt * W2), kVarianceCap);
 }
 
-PricingMethod HW1D_STD_MC_RobbinsMonro_HullWhite = quorvel_method(
-    "MC_RobbinsMoro_HW", kParams, CALC_HW1D_STD_MC_RobbinsMonro_HullWhite, quorvel_mc_results,
-    CHK_OPT_HW1D_STD_MC_RobbinsMonro_HullWhite, CHK_mc, HW1D_STD_Init);
+PricingMethod HWSV1D_STD_MC_RobbinsMonro_HullWhite = quorvel_method(
+    "MC_RobbinsMoro_HW", kParams, CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite, quorvel_mc_results,
+    CHK_OPT_HWSV1D_STD_MC_RobbinsMonro_HullWhite, CHK_mc, HWSV1D_STD_Init);

@@ -2,12 +2,12 @@
 // pairing is accepted.
 #include "mod/HWSV1D/HWSV1D_VOL/hwsv1d_vol.h"
 
-int HW1D_VOL_ChkMix(Option *, Model *) { return 0; }
+int HWSV1D_VOL_ChkMix(Option *, Model *) { return 0; }
 
-PricingMethod *HW1D_VOL_methods[] = {&HW1D_VOL_MC_Timer_HW, nullptr};
+PricingMethod *HWSV1D_VOL_methods[] = {&HWSV1D_VOL_MC_Timer_HW, nullptr};
 
 namespace {
-DynamicTest *HW1D_VOL_tests[] = {nullptr};
+DynamicTest *HWSV1D_VOL_tests[] = {nullptr};
 }  // namespace
 
-Pricing HW1D_VOL_pricing = {"HW1D_VOL", HW1D_VOL_methods, HW1D_VOL_tests, HW1D_VOL_ChkMix};
+Pricing HWSV1D_VOL_pricing = {"HW1D_VOL", HWSV1D_VOL_methods, HWSV1D_VOL_tests, HWSV1D_VOL_ChkMix};

@@ -7,12 +7,12 @@
 #include "common/catalogue.h"
 #include "kova/kova_matrix.h"
 
-extern Pricing HW1D_VOL_pricing;
-extern PricingMethod *HW1D_VOL_methods[];
-int HW1D_VOL_ChkMix(Option *opt, Model *mod);
+extern Pricing HWSV1D_VOL_pricing;
+extern PricingMethod *HWSV1D_VOL_methods[];
+int HWSV1D_VOL_ChkMix(Option *opt, Model *mod);
 
 // Columns of a row of getSpotPathEuler.
-enum { HW1D_TIMER_TAU = 0, HW1D_TIMER_V_END = 1, HW1D_TIMER_J = 2, HW1D_TIMER_NCOL = 3 };
+enum { HWSV1D_TIMER_TAU = 0, HWSV1D_TIMER_V_END = 1, HWSV1D_TIMER_J = 2, HWSV1D_TIMER_NCOL = 3 };
 
 // N variance paths in the variance clock u in [0, B], M points each: with
 // Delta = B/M and y = 2 sqrt(V)/xi, from y_0 = 2 sqrt(V0)/xi the implicit
@@ -32,6 +32,6 @@ void getSpotPathEuler(int gen, long N, int M, KovaMat *paths, double mu, double 
 int MCtimerHW(NumFunc_1 *payoff, long N, int M, int gen, double *price, double *inf, double *sup,
               double S0, double B, double r, double q, double V0, double mu, double xi, double rho);
 
-extern PricingMethod HW1D_VOL_MC_Timer_HW;
+extern PricingMethod HWSV1D_VOL_MC_Timer_HW;
 
 #endif

@@ -37,7 +37,7 @@ constexpr QuorvelVarList kResults = quorvel_list(
 
 constexpr char kHelp[] = "mc_timer_hw";
 
-int CALC_HW1D_VOL_MC_Timer_HW(void *Opt, void *Mod, PricingMethod *met) {
+int CALC_HWSV1D_VOL_MC_Timer_HW(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
@@ -80,7 +80,7 @@ int CALC_HW1D_VOL_MC_Timer_HW(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_HW1D_VOL_MC_Timer_HW(Option *opt, Model *) {
+int CHK_OPT_HWSV1D_VOL_MC_Timer_HW(Option *opt, Model *) {
   return std::strcmp(opt->Name, "Timer") == 0 ? 0 : 1;
 }
 
@@ -100,9 +100,9 @@ void getSpotPathEuler(int gen, long N, int M, KovaMat *paths, double mu, double 
       I2 += Delta / (y * y);
     }
     const int row = static_cast<int>(i);
-    kova_mat_set(paths, row, HW1D_TIMER_TAU, 4.0 * I2 / (xi * xi));
-    kova_mat_set(paths, row, HW1D_TIMER_V_END, xi * xi * y * y / 4.0);
-    kova_mat_set(paths, row, HW1D_TIMER_J, (2.0 * mu / (xi * xi) - 0.5) * I1);
+    kova_mat_set(paths, row, HWSV1D_TIMER_TAU, 4.0 * I2 / (xi * xi));
+    kova_mat_set(paths, row, HWSV1D_TIMER_V_END, xi * xi * y * y / 4.0);
+    kova_mat_set(paths, row, HWSV1D_TIMER_J, (2.0 * mu / (xi * xi) - 0.5) * I1);
   }
 }
 
@@ -110,18 +110,18 @@ int MCtimerHW(NumFunc_1 *payoff, long N, int M, int gen, double *price, double *
               double S0, double B, double r, double q, double V0, double mu, double xi,
               double rho) {
   if (int code = kova_rand_init(gen, M, N)) return code;
-  if (int err = quorvel_check_budget(quorvel_bytes(N, HW1D_TIMER_NCOL * sizeof(double))))
+  if (int err = quorvel_check_budget(quorvel_bytes(N, HWSV1D_TIMER_NCOL * sizeof(double))))
     return err;
-  KovaMat *paths = kova_mat_create(static_cast<int>(N), HW1D_TIMER_NCOL);
+  KovaMat *paths = kova_mat_create(static_cast<int>(N), HWSV1D_TIMER_NCOL);
   if (paths == nullptr) return MEMORY_ALLOCATION_FAILURE;
   getSpotPathEuler(gen, N, M, paths, mu, xi, V0, B);
   const double K = payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double s2 = (1.0 - rho * rho) * B, s = std::sqrt(s2);
   double sum = 0.0, sum2 = 0.0;
   for (int i = 0; i < static_cast<int>(N); i++) {
-    const double tau = kova_mat_get(paths, i, HW1D_TIMER_TAU);
-    const double V_end = kova_mat_get(paths, i, HW1D_TIMER_V_END);
-    const double J = kova_mat_get(paths, i, HW1D_TIMER_J);
+    const double tau = kova_mat_get(paths, i, HWSV1D_TIMER_TAU);
+    const double V_end = kova_mat_get(paths, i, HWSV1D_TIMER_V_END);
+    const double J = kova_mat_get(paths, i, HWSV1D_TIMER_J);
     const double X = (std::sqrt(V_end) - std::sqrt(V0)) * 2.0 * rho / xi - rho * J - B / 2.0;
     const double d1 = ((r - q) * tau + std::log(S0 / K) + X + s2) / s, d2 = d1 - s;
     const double C = cdf_nor(d1) * std::exp(X + s2 / 2.0) * S0 * std::exp(-q * tau) -
@@ -138,6 +138,6 @@ int MCtimerHW(NumFunc_1 *payoff, long N, int M, int gen, double *price, double *
   return 0;
 }
 
-PricingMethod HW1D_VOL_MC_Timer_HW =
-    quorvel_method("MC_Timer_HW", kParams, CALC_HW1D_VOL_MC_Timer_HW, kResults,
-                   CHK_OPT_HW1D_VOL_MC_Timer_HW, CHK_mc, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod HWSV1D_VOL_MC_Timer_HW = quorvel_method(
+    "MC_Timer_HW", kParams, CALC_HWSV1D_VOL_MC_Timer_HW, kResults, CHK_OPT_HWSV1D_VOL_MC_Timer_HW,
+    CHK_mc, quorvel_method_init_help<kParams, kHelp>);

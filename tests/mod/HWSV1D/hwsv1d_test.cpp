@@ -33,14 +33,14 @@ class Hw1d : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
-    reset_model(HW1D_model, {STD_family, VOL_family});
-    for (PricingMethod *m : {&HW1D_STD_MC_RobbinsMonro_HullWhite, &HW1D_VOL_MC_Timer_HW}) {
+    reset_model(HWSV1D_model, {STD_family, VOL_family});
+    for (PricingMethod *m : {&HWSV1D_STD_MC_RobbinsMonro_HullWhite, &HWSV1D_VOL_MC_Timer_HW}) {
       m->init = 0;
-      m->Init(m, m == &HW1D_VOL_MC_Timer_HW ? &VOL_Timer : &STD_CallEuro);
+      m->Init(m, m == &HWSV1D_VOL_MC_Timer_HW ? &VOL_Timer : &STD_CallEuro);
     }
     set_option(100.0, 1.0);
   }
-  static double &param(int i) { return HW1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &param(int i) { return HWSV1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static void set_option(double K, double T) {
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
@@ -49,19 +49,19 @@ class Hw1d : public testing::Test {
   }
   static int run(PricingMethod &m, Option &o) {
     res_of(m, "Price").Vvalue.V_DOUBLE = -777;
-    return m.Compute(o.OptionParams, HW1D_model.ModelParams, &m);
+    return m.Compute(o.OptionParams, HWSV1D_model.ModelParams, &m);
   }
   static double res(PricingMethod &m, int i) { return m.Res[i].Vvalue.V_DOUBLE; }
   static void set_rm(long paths, long steps) {
-    HW1D_STD_MC_RobbinsMonro_HullWhite.Par[RM_ITERATIONS].Vvalue.V_LONG = paths;
-    HW1D_STD_MC_RobbinsMonro_HullWhite.Par[RM_STEPS].Vvalue.V_LONG = steps;
+    HWSV1D_STD_MC_RobbinsMonro_HullWhite.Par[RM_ITERATIONS].Vvalue.V_LONG = paths;
+    HWSV1D_STD_MC_RobbinsMonro_HullWhite.Par[RM_STEPS].Vvalue.V_LONG = steps;
   }
   static void set_timer(double K, double B, long paths, long steps) {
     VOL_Timer.OptionParams[VOL_PAYOFF].Vvalue.V_NUMFUNC_1->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE =
         K;
     VOL_Timer.OptionParams[VOL_VARIANCE_BUDGET].Vvalue.V_DOUBLE = B;
-    HW1D_VOL_MC_Timer_HW.Par[TIMER_ITERATIONS].Vvalue.V_LONG = paths;
-    HW1D_VOL_MC_Timer_HW.Par[TIMER_STEPS].Vvalue.V_LONG = steps;
+    HWSV1D_VOL_MC_Timer_HW.Par[TIMER_ITERATIONS].Vvalue.V_LONG = paths;
+    HWSV1D_VOL_MC_Timer_HW.Par[TIMER_STEPS].Vvalue.V_LONG = steps;
   }
 };
 
@@ -73,19 +73,19 @@ TEST(Hw1dLearning, InitialGainsAndResetSequence) {
   const Case cases[] = {{true, 100, 0.01}, {false, 100, 0.1}, {true, 120, 5},
                         {false, 80, 5},    {true, 80, 0.001}, {false, 120, 0.001}};
   for (const Case &c : cases)
-    EXPECT_EQ(hw1d_rm_initial_gain(c.call, 100, c.K), c.gain) << c.call << " K " << c.K;
+    EXPECT_EQ(hwsv1d_rm_initial_gain(c.call, 100, c.K), c.gain) << c.call << " K " << c.K;
   const double resets[] = {0.0925, 0.725, 0.0925, 0.725, 0.0925};
-  for (int c = 0; c < 5; c++) EXPECT_EQ(hw1d_rm_reset_value(c), resets[c]) << c;
+  for (int c = 0; c < 5; c++) EXPECT_EQ(hwsv1d_rm_reset_value(c), resets[c]) << c;
 }
 
 // A step that would take the variance above 2 leaves it at 2; below 2 the
 // step is the exact lognormal one.
 TEST(Hw1dLearning, VarianceIsCappedAtTwo) {
   double S = 100, V = 1.9;
-  hw1d_euler_step(S, V, 0.0, 0.01, 0.0, 1.0, 0.0, 0.0, 3.0);
+  hwsv1d_euler_step(S, V, 0.0, 0.01, 0.0, 1.0, 0.0, 0.0, 3.0);
   EXPECT_EQ(V, 2.0);
   S = 100, V = 0.04;
-  hw1d_euler_step(S, V, 0.001, 0.01, 0.1, 0.5, 0.6, 1.0, -0.5);
+  hwsv1d_euler_step(S, V, 0.001, 0.01, 0.1, 0.5, 0.6, 1.0, -0.5);
   const double w = 0.6 + std::sqrt(1 - 0.36) * -0.5;
   EXPECT_NEAR(V, 0.04 * std::exp((0.1 - 0.125) * 0.01 + 0.5 * 0.1 * w), 1e-15);
   EXPECT_NEAR(S, 100 * (1 + 0.001 + 0.2 * 0.1), 1e-12);
@@ -101,7 +101,7 @@ TEST_F(Hw1d, WithoutVolOfVolIsBlackScholes) {
   param(HWSV1D_VOL_OF_VOL) = 0.0;
   param(HWSV1D_DIVIDEND) = 2.0;
   set_rm(4000, 20);
-  PricingMethod &m = HW1D_STD_MC_RobbinsMonro_HullWhite;
+  PricingMethod &m = HWSV1D_STD_MC_RobbinsMonro_HullWhite;
   for (const Case &c : cases) {
     set_option(c.K, c.T);
     param(HWSV1D_CURRENT_VARIANCE) = c.V0;
@@ -139,7 +139,7 @@ TEST_F(Hw1d, UncorrelatedMatchesTheMixingFormula) {
   const Case cases[] = {{100, 0.04, 0.0, 1.0}, {110, 0.09, 0.1, 0.5}};
   param(HWSV1D_RHO) = 0.0;
   set_rm(4000, 25);
-  PricingMethod &m = HW1D_STD_MC_RobbinsMonro_HullWhite;
+  PricingMethod &m = HWSV1D_STD_MC_RobbinsMonro_HullWhite;
   const double T = 1.0, r = std::log(1.1);
   for (const Case &c : cases) {
     set_option(c.K, T);
@@ -178,7 +178,7 @@ TEST_F(Hw1d, UncorrelatedMatchesTheMixingFormula) {
 }
 
 TEST_F(Hw1d, RefusesWhatItCannotRun) {
-  PricingMethod &m = HW1D_STD_MC_RobbinsMonro_HullWhite;
+  PricingMethod &m = HWSV1D_STD_MC_RobbinsMonro_HullWhite;
   set_rm(1, 10);
   EXPECT_EQ(run(m, STD_CallEuro), COMPUTATION_FAILED);
   set_rm(100, 50001);
@@ -189,18 +189,18 @@ TEST_F(Hw1d, RefusesWhatItCannotRun) {
   param(HWSV1D_RHO) = 1.5;
   EXPECT_EQ(run(m, STD_CallEuro), COMPUTATION_FAILED);
   param(HWSV1D_RHO) = 0.5;
-  HW1D_model.ModelParams[HWSV1D_CURRENT_DATE].Vvalue.V_DOUBLE = 1.0;
-  EXPECT_EQ(HW1D_STD_ChkMix(&STD_CallEuro, &HW1D_model), 1);
-  EXPECT_EQ(HW1D_VOL_ChkMix(&VOL_Timer, &HW1D_model), 0);
-  EXPECT_EQ(m.ChkOpt(&STD_PutEuro, &HW1D_model), 0);
-  EXPECT_EQ(m.ChkOpt(&STD_CallAmer, &HW1D_model), 1);
-  EXPECT_EQ(HW1D_VOL_MC_Timer_HW.ChkOpt(&VOL_Timer, &HW1D_model), 0);
-  EXPECT_EQ(HW1D_VOL_MC_Timer_HW.ChkOpt(&VOL_CallVixEuro, &HW1D_model), 1);
+  HWSV1D_model.ModelParams[HWSV1D_CURRENT_DATE].Vvalue.V_DOUBLE = 1.0;
+  EXPECT_EQ(HWSV1D_STD_ChkMix(&STD_CallEuro, &HWSV1D_model), 1);
+  EXPECT_EQ(HWSV1D_VOL_ChkMix(&VOL_Timer, &HWSV1D_model), 0);
+  EXPECT_EQ(m.ChkOpt(&STD_PutEuro, &HWSV1D_model), 0);
+  EXPECT_EQ(m.ChkOpt(&STD_CallAmer, &HWSV1D_model), 1);
+  EXPECT_EQ(HWSV1D_VOL_MC_Timer_HW.ChkOpt(&VOL_Timer, &HWSV1D_model), 0);
+  EXPECT_EQ(HWSV1D_VOL_MC_Timer_HW.ChkOpt(&VOL_CallVixEuro, &HWSV1D_model), 1);
   set_timer(100, 0.0, 100, 10);
-  EXPECT_EQ(run(HW1D_VOL_MC_Timer_HW, VOL_Timer), COMPUTATION_FAILED);
+  EXPECT_EQ(run(HWSV1D_VOL_MC_Timer_HW, VOL_Timer), COMPUTATION_FAILED);
   set_timer(100, 0.02, 100, 10);
   param(HWSV1D_VOL_OF_VOL) = 0.0;
-  EXPECT_EQ(run(HW1D_VOL_MC_Timer_HW, VOL_Timer), COMPUTATION_FAILED);
+  EXPECT_EQ(run(HWSV1D_VOL_MC_Timer_HW, VOL_Timer), COMPUTATION_FAILED);
 }
 
 // A vanishing vol of vol keeps the variance at V0: the budget is spent at
@@ -223,13 +223,13 @@ TEST_F(Hw1d, TimerWithoutVolOfVolIsBlackScholesAtBudgetOverVariance) {
     const double bs = kova_bs_call(100, c.K, tau, r, 0, std::sqrt(c.V0));
     for (double maturity : {0.5, 7.0}) {
       VOL_Timer.OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE = maturity;
-      ASSERT_EQ(run(HW1D_VOL_MC_Timer_HW, VOL_Timer), 0);
+      ASSERT_EQ(run(HWSV1D_VOL_MC_Timer_HW, VOL_Timer), 0);
       const double half =
-          res(HW1D_VOL_MC_Timer_HW, TIMER_SUP) - res(HW1D_VOL_MC_Timer_HW, TIMER_PRICE);
+          res(HWSV1D_VOL_MC_Timer_HW, TIMER_SUP) - res(HWSV1D_VOL_MC_Timer_HW, TIMER_PRICE);
       if (c.rho == 0.0) {
         EXPECT_LT(half, 1e-3);
       }
-      EXPECT_NEAR(res(HW1D_VOL_MC_Timer_HW, TIMER_PRICE), bs, 4 * half / 1.96 + 1e-3 * bs)
+      EXPECT_NEAR(res(HWSV1D_VOL_MC_Timer_HW, TIMER_PRICE), bs, 4 * half / 1.96 + 1e-3 * bs)
           << "K " << c.K;
     }
   }
@@ -251,10 +251,10 @@ TEST_F(Hw1d, TimerMatchesACalendarTimeSimulation) {
     param(HWSV1D_RHO) = c.rho;
     param(HWSV1D_MEAN) = c.mu;
     set_timer(c.K, c.B, 4000, 200);
-    ASSERT_EQ(run(HW1D_VOL_MC_Timer_HW, VOL_Timer), 0);
-    const double price = res(HW1D_VOL_MC_Timer_HW, TIMER_PRICE);
-    const double half = res(HW1D_VOL_MC_Timer_HW, TIMER_SUP) - price;
-    EXPECT_NEAR(price - res(HW1D_VOL_MC_Timer_HW, TIMER_INF), half, 1e-9);
+    ASSERT_EQ(run(HWSV1D_VOL_MC_Timer_HW, VOL_Timer), 0);
+    const double price = res(HWSV1D_VOL_MC_Timer_HW, TIMER_PRICE);
+    const double half = res(HWSV1D_VOL_MC_Timer_HW, TIMER_SUP) - price;
+    EXPECT_NEAR(price - res(HWSV1D_VOL_MC_Timer_HW, TIMER_INF), half, 1e-9);
     std::mt19937_64 gen(11);
     std::normal_distribution<double> normal;
     const int paths = 4000;
