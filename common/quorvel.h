@@ -1,6 +1,6 @@
 // The pricing framework's public headers in one include.
-#ifndef QUORVEL_H
-#define QUORVEL_H
+#ifndef QUORVEL_COMMON_QUORVEL_H
+#define QUORVEL_COMMON_QUORVEL_H
 
 #include "common/catalogue.h"
 #include "common/dynamic_tests.h"

@@ -6,8 +6,8 @@
 // file, 2 both, 3 names only (results file), 4 values only (results file).
 // At the end of the standard input every dialogue ends with the values it
 // holds; a batch (get-from-file) operation never reads the keyboard.
-#ifndef QUORVEL_RECORD_OPS_H
-#define QUORVEL_RECORD_OPS_H
+#ifndef QUORVEL_COMMON_RECORD_OPS_H
+#define QUORVEL_COMMON_RECORD_OPS_H
 
 #include "common/catalogue.h"
 #include "common/planning.h"

@@ -1,8 +1,8 @@
 // Typed parameters (VAR): the record, its type codes, the per-code tables,
 // value checks, enumeration tables, printing of one parameter, and the
 // release and deep copy of parameter storage.
-#ifndef QUORVEL_VAR_H
-#define QUORVEL_VAR_H
+#ifndef QUORVEL_COMMON_VAR_H
+#define QUORVEL_COMMON_VAR_H
 
 #include <cstdint>
 

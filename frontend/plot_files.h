@@ -1,7 +1,7 @@
 // Plot and report files of a session: gnuplot scripts, per-method data
 // files, a LaTeX report and its titles file, built from the results file.
-#ifndef QUORVEL_PLOT_FILES_H
-#define QUORVEL_PLOT_FILES_H
+#ifndef QUORVEL_FRONTEND_PLOT_FILES_H
+#define QUORVEL_FRONTEND_PLOT_FILES_H
 
 #include <cstdio>
 

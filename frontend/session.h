@@ -1,7 +1,7 @@
 // Sessions: pricing and test runs over the plan, the interactive menus and
 // the batch twins that read the same choices from an input file.
-#ifndef QUORVEL_SESSION_H
-#define QUORVEL_SESSION_H
+#ifndef QUORVEL_FRONTEND_SESSION_H
+#define QUORVEL_FRONTEND_SESSION_H
 
 #include <cstdio>
 #include <vector>

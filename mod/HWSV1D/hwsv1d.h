@@ -5,8 +5,8 @@
 // Its sources use the prefix HWSV1D (HW1D_ names the short-rate model
 // HULLWHITE1D's parameters); its records keep the identifiers HW1D, HW1D_STD
 // and HW1D_VOL that the menus, batch files and help documents name.
-#ifndef QUORVEL_MOD_HW1D_H
-#define QUORVEL_MOD_HW1D_H
+#ifndef QUORVEL_MOD_HWSV1D_HWSV1D_H
+#define QUORVEL_MOD_HWSV1D_HWSV1D_H
 
 #include "common/catalogue.h"
 

@@ -2,8 +2,8 @@
 // their deltas, from the log characteristic function of the
 // forward-normalised log-price (real frequencies only), by the non-adaptive
 // Gauss-Kronrod rule of the numerical library.
-#ifndef QUORVEL_MATH_LEVY_ATTARI_H
-#define QUORVEL_MATH_LEVY_ATTARI_H
+#ifndef QUORVEL_COMMON_MATH_FOURIER_ATTARI_H
+#define QUORVEL_COMMON_MATH_FOURIER_ATTARI_H
 
 #include "common/math/fourier/carr.h"
 

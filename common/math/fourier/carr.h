@@ -1,8 +1,8 @@
 // Carr-Madan Fourier pricing of European calls and puts, with their deltas,
 // from the log characteristic function of the forward-normalised log-price,
 // with a Black-Scholes price of volatility sigma as control variate.
-#ifndef QUORVEL_MATH_LEVY_CARR_H
-#define QUORVEL_MATH_LEVY_CARR_H
+#ifndef QUORVEL_COMMON_MATH_FOURIER_CARR_H
+#define QUORVEL_COMMON_MATH_FOURIER_CARR_H
 
 #include "common/math/fourier/option_eqd.h"
 #include "common/math/levy/levy_process.h"

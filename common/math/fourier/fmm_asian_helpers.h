@@ -1,8 +1,8 @@
 // Small numerical helpers of the Fourier-matrix Asian methods: Gauss-Legendre
 // nodes into vectors, two linear table interpolations and the product of a
 // row-compressed band matrix with a vector. Everything is zero-based.
-#ifndef QUORVEL_MATH_LEVY_FMM_ASIAN_HELPERS_H
-#define QUORVEL_MATH_LEVY_FMM_ASIAN_HELPERS_H
+#ifndef QUORVEL_COMMON_MATH_FOURIER_FMM_ASIAN_HELPERS_H
+#define QUORVEL_COMMON_MATH_FOURIER_FMM_ASIAN_HELPERS_H
 
 #include "kova/kova_matrix.h"
 #include "kova/kova_vector.h"

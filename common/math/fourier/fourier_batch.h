@@ -3,8 +3,8 @@
 // loops over arrays with the branch-free kernels of simd_kernels.h, which
 // the compiler vectorises (with AVX-512 or AVX2 where the processor has
 // them, chosen when the program starts; plain SSE2 otherwise).
-#ifndef QUORVEL_MATH_LEVY_FOURIER_BATCH_H
-#define QUORVEL_MATH_LEVY_FOURIER_BATCH_H
+#ifndef QUORVEL_COMMON_MATH_FOURIER_FOURIER_BATCH_H
+#define QUORVEL_COMMON_MATH_FOURIER_FOURIER_BATCH_H
 
 struct FourierLine {
   double v0, dv, c;

@@ -1,8 +1,8 @@
 // Small numerical tools of the Fourier kit: a uniform grid, three-point
 // quadratic interpolation, Neville polynomial interpolation (zero-based) and
 // Romberg integration on a refinable trapezoidal rule.
-#ifndef QUORVEL_MATH_LEVY_FOURIER_TOOLS_H
-#define QUORVEL_MATH_LEVY_FOURIER_TOOLS_H
+#ifndef QUORVEL_COMMON_MATH_FOURIER_FOURIER_TOOLS_H
+#define QUORVEL_COMMON_MATH_FOURIER_FOURIER_TOOLS_H
 
 struct x_grid {
   double x_min;

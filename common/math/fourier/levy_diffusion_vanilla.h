@@ -1,8 +1,8 @@
 // European calls and puts on a model in the kit's Levy_diffusion form by its
 // Fourier vanilla pricers (Carr-Madan, Attari): the course a pricing method
 // shares once its model has given its law.
-#ifndef QUORVEL_MATH_LEVY_LEVY_DIFFUSION_VANILLA_H
-#define QUORVEL_MATH_LEVY_LEVY_DIFFUSION_VANILLA_H
+#ifndef QUORVEL_COMMON_MATH_FOURIER_LEVY_DIFFUSION_VANILLA_H
+#define QUORVEL_COMMON_MATH_FOURIER_LEVY_DIFFUSION_VANILLA_H
 
 #include "common/catalogue.h"
 #include "common/math/fourier/option_eqd.h"

@@ -2,8 +2,8 @@
 // and boundary conditions for grid pricers, and the quote's implied
 // volatility (through the forward-form Black-Scholes kit of the numerical
 // library, kova/kova_bs_impli.h).
-#ifndef QUORVEL_MATH_LEVY_OPTION_EQD_H
-#define QUORVEL_MATH_LEVY_OPTION_EQD_H
+#ifndef QUORVEL_COMMON_MATH_FOURIER_OPTION_EQD_H
+#define QUORVEL_COMMON_MATH_FOURIER_OPTION_EQD_H
 
 struct option_eqd {
   int exercise;  // 0 European, otherwise American

@@ -10,8 +10,8 @@
 // The evaluator starts its search from the interval it found on the previous
 // call (one index kept in this module): evaluations are not re-entrant, and
 // the remembered index is only a starting guess.
-#ifndef QUORVEL_MATH_LEVY_CUBIC_SPLINE_H
-#define QUORVEL_MATH_LEVY_CUBIC_SPLINE_H
+#ifndef QUORVEL_COMMON_MATH_FUNCTIONS_CUBIC_SPLINE_H
+#define QUORVEL_COMMON_MATH_FUNCTIONS_CUBIC_SPLINE_H
 
 // Result codes.
 constexpr int SPLINE_OK = 0;

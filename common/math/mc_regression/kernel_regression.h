@@ -17,8 +17,8 @@
 //
 // alpha is a scale kept in this file and set by init_alpha; it multiplies
 // every estimate, so the estimators are not re-entrant with respect to it.
-#ifndef QUORVEL_MATH_LEVY_KERNEL_REGRESSION_H
-#define QUORVEL_MATH_LEVY_KERNEL_REGRESSION_H
+#ifndef QUORVEL_COMMON_MATH_MC_REGRESSION_KERNEL_REGRESSION_H
+#define QUORVEL_COMMON_MATH_MC_REGRESSION_KERNEL_REGRESSION_H
 
 #include "kova/kova_matrix.h"
 #include "kova/kova_vector.h"

@@ -4,8 +4,8 @@
 // Barndorff-Nielsen-Shephard, DPS (jumps in price and variance), and a Levy
 // process run on an integrated CIR or Gamma-OU clock. Every kind returns
 // ln phi(-i, t) = 0.
-#ifndef QUORVEL_MATH_LEVY_DIFFUSION_H
-#define QUORVEL_MATH_LEVY_DIFFUSION_H
+#ifndef QUORVEL_COMMON_MATH_STOCHASTIC_VOL_LEVY_DIFFUSION_H
+#define QUORVEL_COMMON_MATH_STOCHASTIC_VOL_LEVY_DIFFUSION_H
 
 #include <cstdint>
 

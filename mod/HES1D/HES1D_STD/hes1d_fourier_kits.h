@@ -1,7 +1,7 @@
 // The Heston law for the Carr-Madan and Attari vanilla pricers of the Levy
 // kit.
-#ifndef QUORVEL_MOD_HES1D_FOURIER_KITS_H
-#define QUORVEL_MOD_HES1D_FOURIER_KITS_H
+#ifndef QUORVEL_MOD_HES1D_HES1D_STD_HES1D_FOURIER_KITS_H
+#define QUORVEL_MOD_HES1D_HES1D_STD_HES1D_FOURIER_KITS_H
 
 #include "common/math/fourier/levy_diffusion_vanilla.h"
 

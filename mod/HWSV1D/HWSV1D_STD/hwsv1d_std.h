@@ -1,8 +1,8 @@
 // The pricing HW1D_STD: European calls and puts under the Hull-White
 // stochastic-variance model by a Monte Carlo with Gaussian importance
 // sampling whose drift a Robbins-Monro algorithm tunes first.
-#ifndef QUORVEL_MOD_HW1D_STD_H
-#define QUORVEL_MOD_HW1D_STD_H
+#ifndef QUORVEL_MOD_HWSV1D_HWSV1D_STD_HWSV1D_STD_H
+#define QUORVEL_MOD_HWSV1D_HWSV1D_STD_HWSV1D_STD_H
 
 #include "common/catalogue.h"
 

@@ -1,8 +1,8 @@
 // The pricing HW1D_VOL: the timer call under the Hull-White stochastic-
 // variance model, which pays (S_tau - K)+ at tau, the first time the
 // realised variance int_0^tau V dt reaches the budget B.
-#ifndef QUORVEL_MOD_HW1D_VOL_H
-#define QUORVEL_MOD_HW1D_VOL_H
+#ifndef QUORVEL_MOD_HWSV1D_HWSV1D_VOL_HWSV1D_VOL_H
+#define QUORVEL_MOD_HWSV1D_HWSV1D_VOL_HWSV1D_VOL_H
 
 #include "common/catalogue.h"
 #include "kova/kova_matrix.h"

@@ -1,7 +1,7 @@
 // The pricing MERHES1D_STD: European options under the Bates model, and
 // what its methods share.
-#ifndef QUORVEL_MOD_MERHES1D_STD_H
-#define QUORVEL_MOD_MERHES1D_STD_H
+#ifndef QUORVEL_MOD_MERHES1D_MERHES1D_STD_MERHES1D_STD_H
+#define QUORVEL_MOD_MERHES1D_MERHES1D_STD_MERHES1D_STD_H
 
 #include <cstring>
 #include <vector>

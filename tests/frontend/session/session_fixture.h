@@ -1,7 +1,7 @@
 // A test-only model, pricing and asset class for the session tests, and a
 // fixture that sets up the tables and a temporary results file.
-#ifndef QUORVEL_SESSION_FIXTURE_H
-#define QUORVEL_SESSION_FIXTURE_H
+#ifndef QUORVEL_TESTS_FRONTEND_SESSION_SESSION_FIXTURE_H
+#define QUORVEL_TESTS_FRONTEND_SESSION_SESSION_FIXTURE_H
 
 #include <gtest/gtest.h>
 

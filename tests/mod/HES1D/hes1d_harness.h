@@ -1,8 +1,8 @@
 // Test harness of the Heston standard-option methods: model, options and
 // methods reset to their defaults, a model set from continuous rates, and a
 // run of a method on an option.
-#ifndef QUORVEL_TESTS_HES1D_HARNESS_H
-#define QUORVEL_TESTS_HES1D_HARNESS_H
+#ifndef QUORVEL_TESTS_MOD_HES1D_HES1D_HARNESS_H
+#define QUORVEL_TESTS_MOD_HES1D_HES1D_HARNESS_H
 
 #include <gtest/gtest.h>
 
