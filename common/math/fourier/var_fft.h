@@ -2,8 +2,8 @@
 // underlying over a horizon tau under the two-sided tempered stable (CGMY)
 // log-price, from the distribution of the log-return placed on a uniform
 // grid by FFT; and two bracketing searches on monotone vectors.
-#ifndef QUORVEL_MATH_WIENER_HOPF_VAR_FFT_H
-#define QUORVEL_MATH_WIENER_HOPF_VAR_FFT_H
+#ifndef QUORVEL_COMMON_MATH_FOURIER_VAR_FFT_H
+#define QUORVEL_COMMON_MATH_FOURIER_VAR_FFT_H
 
 #include "kova/kova_vector.h"
 

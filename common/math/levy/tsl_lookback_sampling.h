@@ -35,8 +35,8 @@
 // parameters, unknown ids), a maturity, spacing or spot that is not positive
 // and finite or a decay rate on the wrong side (UNTREATED_CASE), and a grid
 // over the memory budget (MEMORY_ALLOCATION_FAILURE).
-#ifndef QUORVEL_MATH_WIENER_HOPF_TSL_LOOKBACK_MC_H
-#define QUORVEL_MATH_WIENER_HOPF_TSL_LOOKBACK_MC_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_TSL_LOOKBACK_SAMPLING_H
+#define QUORVEL_COMMON_MATH_LEVY_TSL_LOOKBACK_SAMPLING_H
 
 int TSL_lookbackfixed_WHMC(int call, int generator_type, int samples, double *price, double *error,
                            double spot, double strike, double extremum, double T, double r,

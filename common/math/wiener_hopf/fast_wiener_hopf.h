@@ -41,8 +41,8 @@
 // screen) when |omega| M h > 9: the damping weights then span more than
 // exp(18) over the grid and the prices lose their accuracy, or when the
 // spot lies off the grid.
-#ifndef QUORVEL_MATH_WIENER_HOPF_FAST_WIENER_HOPF_H
-#define QUORVEL_MATH_WIENER_HOPF_FAST_WIENER_HOPF_H
+#ifndef QUORVEL_COMMON_MATH_WIENER_HOPF_FAST_WIENER_HOPF_H
+#define QUORVEL_COMMON_MATH_WIENER_HOPF_FAST_WIENER_HOPF_H
 
 // The Levy exponents of wiener_hopf.h the pricers step. Merton (normal
 // log-jumps) is stepped by the swing pricer only (swing.h).

@@ -30,8 +30,8 @@
 // budget (MEMORY_ALLOCATION_FAILURE), and a spot whose interpolation nodes
 // leave the grid (COMPUTATION_FAILED, after the off-grid line of
 // wh_reach.h on the screen).
-#ifndef QUORVEL_MATH_WIENER_HOPF_LOOKBACK_H
-#define QUORVEL_MATH_WIENER_HOPF_LOOKBACK_H
+#ifndef QUORVEL_COMMON_MATH_WIENER_HOPF_LOOKBACK_H
+#define QUORVEL_COMMON_MATH_WIENER_HOPF_LOOKBACK_H
 
 // Gaver-Stehfest weights of the 14-term formula, entries 1 to 14 (entry 0
 // is unused): f(T) ~ (ln 2/T) sum_j w_j F(j ln 2/T).
