@@ -1,6 +1,7 @@
-// Parameter display and keyboard entry, the batch input file and its
-// parameter lines, and the generic get / get-from-file / show / check
-// operations of models, options, methods, dynamic tests and time settings.
+// Parameter display and keyboard entry, the lines of the batch input file
+// (read into them by the front end) and the parameters they set, and the
+// generic get / get-from-file / show / check operations of models, options,
+// methods, dynamic tests and time settings.
 //
 // user 0 is the interactive dialogue. Print modes: 0 screen, 1 results
 // file, 2 both, 3 names only (results file), 4 values only (results file).

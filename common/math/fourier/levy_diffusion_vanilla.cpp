@@ -1,4 +1,4 @@
-// The Fourier vanilla pricing of a model in the kit's Levy_diffusion form.
+// The Fourier vanilla pricing of a model in the Levy_diffusion form.
 #include "common/math/fourier/levy_diffusion_vanilla.h"
 
 #include <cstdlib>

@@ -1,6 +1,7 @@
-// European calls and puts on a model in the kit's Levy_diffusion form by its
-// Fourier vanilla pricers (Carr-Madan, Attari): the course a pricing method
-// shares once its model has given its law.
+// European calls and puts on a model in the Levy_diffusion form of
+// common/math/stochastic_vol/levy_diffusion.h by the Fourier vanilla pricers
+// (Carr-Madan, Attari): the course a pricing method shares once its model
+// has given its law.
 #ifndef QUORVEL_COMMON_MATH_FOURIER_LEVY_DIFFUSION_VANILLA_H
 #define QUORVEL_COMMON_MATH_FOURIER_LEVY_DIFFUSION_VANILLA_H
 

@@ -187,7 +187,7 @@ dcomplex Levy_diffusion_ln_characteristic_function(const Levy_diffusion *d, dcom
 dcomplex Levy_diffusion_ln_characteristic_function_with_cast(void *d, dcomplex u, double t);
 
 // The form of a Heston or Bates diffusion that the vectorised evaluations
-// of common/math/levy/fourier_batch.h take: true with *m filled for those
+// of common/math/fourier/fourier_batch.h take: true with *m filled for those
 // two kinds, false for the others.
 struct HestonLineModel;
 bool Levy_diffusion_heston_line_model(const Levy_diffusion *diffusion, HestonLineModel *m);

@@ -1,4 +1,4 @@
-// European call or put by the Attari Fourier pricer of the Levy kit.
+// European call or put by the Attari Fourier pricer of the Fourier kit.
 #include "common/math/fourier/attari.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fourier_kits.h"

@@ -101,7 +101,7 @@ int merhes_poly_expectations(const Merhes1dModelInputs &m, double T, int n,
                              std::vector<double> *out);
 
 // The option and the model as a Bates Levy_diffusion for the Carr-Madan and
-// Attari pricers of the Levy kit, or in err the refusal (after its message)
+// Attari pricers of the Fourier kit, or in err the refusal (after its message)
 // of a zero volatility of variance, inputs out of range or, for the
 // Carr-Madan pricer (carr_madan), a maturity past the explosion of the
 // moment that pricer needs.

@@ -60,7 +60,7 @@ double reference(const Ts &m, bool is_floating, int call, double S0, double K, d
 
 }  // namespace
 
-TEST(TslLookbackMc, AgreesWithTheWienerHopfLookbackPricers) {
+TEST(TslLookbackSampling, AgreesWithTheWienerHopfLookbackPricers) {
   // Both are first order in the spacing: on the maximum side the sampled
   // extremum sits half a step below its grid value while the lattice
   // pricer sits above the limit, a gap of about 0.13 on a price of 15 at
@@ -102,7 +102,7 @@ Ts coarse() {
   return m;
 }
 
-TEST(TslLookbackMc, ObservedExtremumBeyondEveryDrawFixesThePayoff) {
+TEST(TslLookbackSampling, ObservedExtremumBeyondEveryDrawFixesThePayoff) {
   const Ts m = coarse();
   const double discount = std::exp(-m.r * m.T);
   // The grid (512 offsets of 0.004 each way) keeps every draw within
@@ -116,7 +116,7 @@ TEST(TslLookbackMc, ObservedExtremumBeyondEveryDrawFixesThePayoff) {
   EXPECT_NEAR(put.error, 0.0, 1e-9);
 }
 
-TEST(TslLookbackMc, FixedSeedRepeats) {
+TEST(TslLookbackSampling, FixedSeedRepeats) {
   const Ts m = coarse();
   for (int generator : {KOVA_RNG_KNUTH, KOVA_RNG_MERSENNE, KOVA_RNG_TAUSWORTHE}) {
     const Mc a = fixed(m, 1, 2000, 100, 100, 100, generator);
@@ -131,7 +131,7 @@ TEST(TslLookbackMc, FixedSeedRepeats) {
   EXPECT_NEAR(knuth.price, mersenne.price, 3 * (knuth.error + mersenne.error));
 }
 
-TEST(TslLookbackMc, RefusedInputs) {
+TEST(TslLookbackSampling, RefusedInputs) {
   Ts bad_time, bad_step, bad_side, bad_order;
   bad_time.T = 0;
   bad_step.h = 0;
