@@ -1,8 +1,8 @@
 // Timing of a pricing whose price must fall in a band, for the pure-jump
 // model benchmarks: the loop and the check of bench_check.h, with the error
 // stream silenced (the methods report their refinements there).
-#ifndef QUORVEL_BENCH_BAND_H
-#define QUORVEL_BENCH_BAND_H
+#ifndef QUORVEL_BENCH_BENCH_BAND_H
+#define QUORVEL_BENCH_BENCH_BAND_H
 
 #include <benchmark/benchmark.h>
 

@@ -8,8 +8,8 @@
 // not hand a modifiable double to benchmark::DoNotOptimize: the read-write
 // form of the installed Google Benchmark can leave garbage in it (the
 // read-only form, a const value, is safe).
-#ifndef QUORVEL_BENCH_CHECK_H
-#define QUORVEL_BENCH_CHECK_H
+#ifndef QUORVEL_BENCH_BENCH_CHECK_H
+#define QUORVEL_BENCH_BENCH_CHECK_H
 
 #include <benchmark/benchmark.h>
 

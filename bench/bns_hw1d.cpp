@@ -12,9 +12,9 @@
 #include "bench/bench_check.h"
 #include "mod/BNS/BNS_STD/bns_std.h"
 #include "mod/BNS/bns.h"
-#include "mod/HW1D/HW1D_STD/hw1d_std.h"
-#include "mod/HW1D/HW1D_VOL/hw1d_vol.h"
-#include "mod/HW1D/hw1d.h"
+#include "mod/HWSV1D/HWSV1D_STD/hwsv1d_std.h"
+#include "mod/HWSV1D/HWSV1D_VOL/hwsv1d_vol.h"
+#include "mod/HWSV1D/hwsv1d.h"
 #include "opt/STD/STD.h"
 #include "opt/VOL/VOL.h"
 
@@ -42,17 +42,17 @@ void BM_BnsMcIsCall(benchmark::State &state) {
 }
 
 void BM_Hw1dRobbinsMonroCall(benchmark::State &state) {
-  bench_default_records(HW1D_model, STD_CallEuro, HW1D_STD_MC_RobbinsMonro_HullWhite);
+  bench_default_records(HWSV1D_model, STD_CallEuro, HWSV1D_STD_MC_RobbinsMonro_HullWhite);
   const int status =
-      bench_compute(state, HW1D_model, STD_CallEuro, HW1D_STD_MC_RobbinsMonro_HullWhite);
-  bench_check_price(state, status, HW1D_STD_MC_RobbinsMonro_HullWhite.Res[0].Vvalue.V_DOUBLE,
+      bench_compute(state, HWSV1D_model, STD_CallEuro, HWSV1D_STD_MC_RobbinsMonro_HullWhite);
+  bench_check_price(state, status, HWSV1D_STD_MC_RobbinsMonro_HullWhite.Res[0].Vvalue.V_DOUBLE,
                     kHwCall, 1e-8);
 }
 
 void BM_Hw1dTimer(benchmark::State &state) {
-  bench_default_records(HW1D_model, VOL_Timer, HW1D_VOL_MC_Timer_HW);
-  const int status = bench_compute(state, HW1D_model, VOL_Timer, HW1D_VOL_MC_Timer_HW);
-  bench_check_price(state, status, HW1D_VOL_MC_Timer_HW.Res[0].Vvalue.V_DOUBLE, kHwTimer, 1e-8);
+  bench_default_records(HWSV1D_model, VOL_Timer, HWSV1D_VOL_MC_Timer_HW);
+  const int status = bench_compute(state, HWSV1D_model, VOL_Timer, HWSV1D_VOL_MC_Timer_HW);
+  bench_check_price(state, status, HWSV1D_VOL_MC_Timer_HW.Res[0].Vvalue.V_DOUBLE, kHwTimer, 1e-8);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "bench/bench_check.h"
 #include "common/dynamic_tests.h"
 #include "common/error_msg.h"
-#include "common/plot_files.h"
+#include "common/var.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"

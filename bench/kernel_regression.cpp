@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/bench_check.h"
-#include "common/math/levy/kernel_regression.h"
+#include "common/math/mc_regression/kernel_regression.h"
 
 namespace {
 

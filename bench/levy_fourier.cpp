@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "bench/bench_check.h"
-#include "common/math/levy/attari.h"
-#include "common/math/levy/carr.h"
+#include "common/math/fourier/attari.h"
+#include "common/math/fourier/carr.h"
 
 namespace {
 

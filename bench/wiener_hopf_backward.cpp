@@ -8,10 +8,10 @@
 #include <cmath>
 
 #include "bench/bench_check.h"
+#include "common/math/fourier/var_fft.h"
 #include "common/math/wiener_hopf/backward_fourier.h"
 #include "common/math/wiener_hopf/lookback.h"
 #include "common/math/wiener_hopf/swing.h"
-#include "common/math/wiener_hopf/var_fft.h"
 
 namespace {
 

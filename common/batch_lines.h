@@ -16,8 +16,8 @@
 // survey (quorvel_batch_survey_begin ... _end): FScanVar then records what
 // each line names and sets, prints and changes nothing, so that the lines
 // that set nothing are known, and reported, before the first result.
-#ifndef QUORVEL_BATCH_LINES_H
-#define QUORVEL_BATCH_LINES_H
+#ifndef QUORVEL_COMMON_BATCH_LINES_H
+#define QUORVEL_COMMON_BATCH_LINES_H
 
 #include <string>
 #include <vector>

@@ -5,8 +5,8 @@
 // of bad values; Compute and Simulator return 0 or an error_msg index. Mode
 // arguments: 0 interactive screen, 1 results file, 2 screen and results
 // file, 3 header pass, 4 value pass.
-#ifndef QUORVEL_CATALOGUE_H
-#define QUORVEL_CATALOGUE_H
+#ifndef QUORVEL_COMMON_CATALOGUE_H
+#define QUORVEL_COMMON_CATALOGUE_H
 
 #include "common/var.h"
 

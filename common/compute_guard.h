@@ -1,7 +1,7 @@
 // The guard around a computation: what escapes it or what it produces is
 // mapped to its error index, once for every method.
-#ifndef QUORVEL_COMPUTE_GUARD_H
-#define QUORVEL_COMPUTE_GUARD_H
+#ifndef QUORVEL_COMMON_COMPUTE_GUARD_H
+#define QUORVEL_COMMON_COMPUTE_GUARD_H
 
 #include <cmath>
 #include <initializer_list>

@@ -8,8 +8,8 @@
 //   new line, so that batch files can name it), BS1D_PAD_test "bs1d_pad_test", BS1D_DOUBLIM_test
 //   "bs1d_doublim_test", BS2D_STD2D_test "bs2d_std2d_test".
 // Test order in BS1D_STD_tests: test, testpatry, testpatry1, test1, test2, test3.
-#ifndef QUORVEL_DYNAMIC_TESTS_H
-#define QUORVEL_DYNAMIC_TESTS_H
+#ifndef QUORVEL_COMMON_DYNAMIC_TESTS_H
+#define QUORVEL_COMMON_DYNAMIC_TESTS_H
 
 #include "common/catalogue.h"
 

@@ -1,6 +1,6 @@
 // Error-message table and output routing.
-#ifndef QUORVEL_ERROR_MSG_H
-#define QUORVEL_ERROR_MSG_H
+#ifndef QUORVEL_COMMON_ERROR_MSG_H
+#define QUORVEL_COMMON_ERROR_MSG_H
 
 #include <cstdio>
 

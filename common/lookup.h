@@ -1,6 +1,6 @@
 // Catalogue name lookups and model-option matching.
-#ifndef QUORVEL_LOOKUP_H
-#define QUORVEL_LOOKUP_H
+#ifndef QUORVEL_COMMON_LOOKUP_H
+#define QUORVEL_COMMON_LOOKUP_H
 
 #include "common/catalogue.h"
 

@@ -6,8 +6,8 @@
 // gives another: a number of bytes, optionally followed by K, M or G (powers
 // of 1024). An unreadable or zero value leaves the default, and a message
 // says so.
-#ifndef QUORVEL_MEMORY_BUDGET_H
-#define QUORVEL_MEMORY_BUDGET_H
+#ifndef QUORVEL_COMMON_MEMORY_BUDGET_H
+#define QUORVEL_COMMON_MEMORY_BUDGET_H
 
 #include <cstddef>
 #include <new>

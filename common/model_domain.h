@@ -5,8 +5,8 @@
 // one check that the menus, the batch reader, every method run and the
 // interpreter plug-in go through, so a value outside the domain is refused
 // there, once, with a message naming the parameter and its range.
-#ifndef QUORVEL_MODEL_DOMAIN_H
-#define QUORVEL_MODEL_DOMAIN_H
+#ifndef QUORVEL_COMMON_MODEL_DOMAIN_H
+#define QUORVEL_COMMON_MODEL_DOMAIN_H
 
 #include <array>
 #include <cstddef>

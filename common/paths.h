@@ -1,7 +1,7 @@
 // Install root, data and help directories, output file names, help
 // documents and the help viewer.
-#ifndef QUORVEL_PATHS_H
-#define QUORVEL_PATHS_H
+#ifndef QUORVEL_COMMON_PATHS_H
+#define QUORVEL_COMMON_PATHS_H
 
 constexpr int QUORVEL_MAX_PATH = 1024;
 

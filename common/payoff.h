@@ -1,7 +1,7 @@
 // Payoff records, the standard payoff functions and the option and method
 // checks put in the records' Check slots.
-#ifndef QUORVEL_PAYOFF_H
-#define QUORVEL_PAYOFF_H
+#ifndef QUORVEL_COMMON_PAYOFF_H
+#define QUORVEL_COMMON_PAYOFF_H
 
 #include "common/catalogue.h"
 #include "common/var.h"

@@ -1,7 +1,7 @@
 // Iteration planning: the session's action, the running method's index and
 // up to two iterated parameters (slots), with the operations on them.
-#ifndef QUORVEL_PLANNING_H
-#define QUORVEL_PLANNING_H
+#ifndef QUORVEL_COMMON_PLANNING_H
+#define QUORVEL_COMMON_PLANNING_H
 
 #include "common/var.h"
 

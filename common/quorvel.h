@@ -1,6 +1,6 @@
 // The pricing framework's public headers in one include.
-#ifndef QUORVEL_H
-#define QUORVEL_H
+#ifndef QUORVEL_COMMON_QUORVEL_H
+#define QUORVEL_COMMON_QUORVEL_H
 
 #include "common/catalogue.h"
 #include "common/dynamic_tests.h"
@@ -11,7 +11,6 @@
 #include "common/planning.h"
 #include "common/record_ops.h"
 #include "common/run_status.h"
-#include "common/session.h"
 #include "common/var.h"
 
 #endif

@@ -1,8 +1,8 @@
 // The print format of a real parameter value: the fixed form with six
 // decimals where it shows the value faithfully, the general form where it
 // does not (a volatility of 1e-9 printed as 0.000000 read as 0).
-#ifndef QUORVEL_REAL_FORMAT_H
-#define QUORVEL_REAL_FORMAT_H
+#ifndef QUORVEL_COMMON_REAL_FORMAT_H
+#define QUORVEL_COMMON_REAL_FORMAT_H
 
 #include <string>
 

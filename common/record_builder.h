@@ -2,8 +2,8 @@
 // default value, iteration state), fixed-size lists of them, the shared
 // price/delta result list, and whole pricing-method records. Everything is
 // constexpr, so a record built with them is initialised at compile time.
-#ifndef QUORVEL_RECORD_BUILDER_H
-#define QUORVEL_RECORD_BUILDER_H
+#ifndef QUORVEL_COMMON_RECORD_BUILDER_H
+#define QUORVEL_COMMON_RECORD_BUILDER_H
 
 #include <initializer_list>
 

@@ -1,8 +1,8 @@
 // Init steps of pricing-method records whose Init only restores the
 // parameters' defaults (and may name the record's help document), written
 // once for the records that share them.
-#ifndef QUORVEL_RECORD_INIT_H
-#define QUORVEL_RECORD_INIT_H
+#ifndef QUORVEL_COMMON_RECORD_INIT_H
+#define QUORVEL_COMMON_RECORD_INIT_H
 
 #include "common/record_builder.h"
 

@@ -1,13 +1,14 @@
-// Parameter display and keyboard entry, the batch input file and its
-// parameter lines, and the generic get / get-from-file / show / check
-// operations of models, options, methods, dynamic tests and time settings.
+// Parameter display and keyboard entry, the lines of the batch input file
+// (read into them by the front end) and the parameters they set, and the
+// generic get / get-from-file / show / check operations of models, options,
+// methods, dynamic tests and time settings.
 //
 // user 0 is the interactive dialogue. Print modes: 0 screen, 1 results
 // file, 2 both, 3 names only (results file), 4 values only (results file).
 // At the end of the standard input every dialogue ends with the values it
 // holds; a batch (get-from-file) operation never reads the keyboard.
-#ifndef QUORVEL_RECORD_OPS_H
-#define QUORVEL_RECORD_OPS_H
+#ifndef QUORVEL_COMMON_RECORD_OPS_H
+#define QUORVEL_COMMON_RECORD_OPS_H
 
 #include "common/catalogue.h"
 #include "common/planning.h"
@@ -29,10 +30,6 @@ constexpr int QUORVEL_INPUT_LINES = 100;
 constexpr int QUORVEL_INPUT_LINE_SIZE = 200;
 typedef char QuorvelInputLines[QUORVEL_INPUT_LINES][QUORVEL_INPUT_LINE_SIZE];
 
-// Fills lines from the file. Returns 0, or UNABLE_TO_OPEN_FILE (3) after
-// "Unable to open Input File %s" when the file cannot be read (the caller
-// ends the program with status 1).
-int ReadInputFile(const char *path, QuorvelInputLines lines);
 // lines: QUORVEL_INPUT_LINES texts (a null entry reads as an empty line).
 int FGetParVar(char **lines, Planning *p, int user, VAR *list);
 int FScanVar(char **lines, Planning *p, int user, VAR *v);

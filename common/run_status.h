@@ -1,8 +1,8 @@
 // Outcome of a run: whether every value was taken and every computation
 // priced with finite results. The batch front end turns it into its exit
 // status.
-#ifndef QUORVEL_RUN_STATUS_H
-#define QUORVEL_RUN_STATUS_H
+#ifndef QUORVEL_COMMON_RUN_STATUS_H
+#define QUORVEL_COMMON_RUN_STATUS_H
 
 // Forgets earlier failures (start of a run).
 void quorvel_run_status_reset(void);

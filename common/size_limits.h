@@ -2,8 +2,8 @@
 // what the method resolves within its memory budget and in about a minute,
 // or any value outside what the method takes, is refused with a line that
 // names the parameter and states the values it takes.
-#ifndef QUORVEL_SIZE_LIMITS_H
-#define QUORVEL_SIZE_LIMITS_H
+#ifndef QUORVEL_COMMON_SIZE_LIMITS_H
+#define QUORVEL_COMMON_SIZE_LIMITS_H
 
 #include <cmath>
 #include <limits>

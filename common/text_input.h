@@ -1,7 +1,7 @@
 // Reading answers and values typed on the keyboard or written in a batch
 // line: shared by the parameter dialogue, the batch reader and the menus.
-#ifndef QUORVEL_TEXT_INPUT_H
-#define QUORVEL_TEXT_INPUT_H
+#ifndef QUORVEL_COMMON_TEXT_INPUT_H
+#define QUORVEL_COMMON_TEXT_INPUT_H
 
 #include <string>
 

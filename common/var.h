@@ -1,8 +1,8 @@
 // Typed parameters (VAR): the record, its type codes, the per-code tables,
 // value checks, enumeration tables, printing of one parameter, and the
 // release and deep copy of parameter storage.
-#ifndef QUORVEL_VAR_H
-#define QUORVEL_VAR_H
+#ifndef QUORVEL_COMMON_VAR_H
+#define QUORVEL_COMMON_VAR_H
 
 #include <cstdint>
 
@@ -13,6 +13,7 @@ struct Planning;
 struct Model;
 struct Option;
 struct PricingMethod;
+struct DynamicTest;
 struct NumFunc_1;
 struct NumFunc_2;
 struct NumFunc_nd;
@@ -246,6 +247,9 @@ void free_quorvel_par_var(VAR *list);
 void free_quorvel_model(Model *m);
 void free_quorvel_option(Option *o);
 void free_quorvel_method(PricingMethod *met);
+// Releases the result vectors of a dynamic test (up to the first result of
+// code 0) and nulls them.
+int FreeTest(DynamicTest *t);
 int quorvel_clone_vars(VAR **dst, int alloc, const VAR *src, int n);
 // Releases a deep copy made by quorvel_clone_vars with alloc 1: what its
 // parameters own and the containers the copy created (enumeration tables and

@@ -233,3 +233,10 @@ void quorvel_release_cloned_vars(VAR *vars, int n) {
     free_clone_containers(&vars[k]);
   }
 }
+
+int FreeTest(DynamicTest *t) {
+  if (t == nullptr) return 0;
+  for (int i = 0; i < QUORVEL_TEST_NPAR && t->Res[i].Vtype != 0; i++)
+    if (t->Res[i].Vtype == 33) kova_vect_free(&t->Res[i].Vvalue.V_VECT);
+  return 0;
+}

@@ -1,7 +1,7 @@
 // quorvel-cli: with one argument runs one batch session from that input
 // file; otherwise runs interactive sessions on the terminal. The program
-// only sequences the framework's session operations. The exit statuses are
-// listed in the usage text below.
+// only sequences the session operations of the front end (frontend/session.h).
+// The exit statuses are listed in the usage text below.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -9,8 +9,9 @@
 #include <cstring>
 
 #include "common/memory_budget.h"
-#include "common/plot_files.h"
 #include "common/quorvel.h"
+#include "frontend/plot_files.h"
+#include "frontend/session.h"
 
 namespace {
 

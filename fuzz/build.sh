@@ -3,7 +3,7 @@
 # (not part of the default build), and runs it when asked:
 #   fuzz/build.sh            build only
 #   fuzz/build.sh run [secs] build, then fuzz for secs seconds (default 300)
-# Crashing inputs found by a run belong in tests/common_session/fuzz_inputs/.
+# Crashing inputs found by a run belong in tests/frontend/session/fuzz_inputs/.
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 OUT="$ROOT/build/fuzz"
@@ -14,7 +14,7 @@ cmake -S "$ROOT" -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_SANITIZE=ON \
   -DQUORVEL_FUZZ=ON -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
-# Only the target: the framework sources, the vanilla options and libkova.
+# Only the target: the framework and front-end sources, the vanilla options and libkova.
 cmake --build "$OUT" -j"$JOBS" --target fuzz_batch
 if [ "$1" = run ]; then
   mkdir -p "$OUT/corpus"

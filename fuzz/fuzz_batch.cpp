@@ -10,6 +10,7 @@
 
 #include "common/batch_lines.h"
 #include "common/quorvel.h"
+#include "frontend/session.h"
 #include "opt/STD/STD.h"
 
 namespace {

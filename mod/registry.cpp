@@ -133,9 +133,9 @@
 #include "mod/HULLWHITE1DGENERALIZED/hullwhite1dgeneralized.h"
 #include "mod/HULLWHITE2D/HULLWHITE2D_STDi/hullwhite2d_stdi.h"
 #include "mod/HULLWHITE2D/hullwhite2d.h"
-#include "mod/HW1D/HW1D_STD/hw1d_std.h"
-#include "mod/HW1D/HW1D_VOL/hw1d_vol.h"
-#include "mod/HW1D/hw1d.h"
+#include "mod/HWSV1D/HWSV1D_STD/hwsv1d_std.h"
+#include "mod/HWSV1D/HWSV1D_VOL/hwsv1d_vol.h"
+#include "mod/HWSV1D/hwsv1d.h"
 #include "mod/INFLATION_LMM_HESTON1D/INFLATION_LMM_HESTON1D_STDf/inflation_lmm_heston1d_stdf.h"
 #include "mod/INFLATION_LMM_HESTON1D/inflation_lmm_heston1d.h"
 #include "mod/JARROWYILDIRIM1D/JARROWYILDIRIM1D_STDf/jarrowyildirim1d_stdf.h"
@@ -314,7 +314,7 @@ Model *models_e_sv[] = {
     &TIMEHES1D_model,
     &DOUBLEHES1D_model,
     &HES1D_MULTIFACTOR_model,
-    &HW1D_model,
+    &HWSV1D_model,
     &SCOTT1D_model,
     &STEIN1D_model,
     &ALSABR11D_model,
@@ -469,8 +469,8 @@ Pricing *pricings_e[] = {
     &DOUBLEHES1D_VOL_pricing,
     &TIMEHES1D_STD_pricing,
     &HES1D_MULTIFACTOR_STD_pricing,
-    &HW1D_STD_pricing,
-    &HW1D_VOL_pricing,
+    &HWSV1D_STD_pricing,
+    &HWSV1D_VOL_pricing,
     &SCOTT1D_STD_pricing,
     &STEIN1D_STD_pricing,
     &ALSABR11D_STD_pricing,

@@ -448,7 +448,7 @@ def write_family(fam, summary, options, init_name=None):
     out_dir = os.path.join(OUT_ROOT, "opt", fam)
     os.makedirs(out_dir, exist_ok=True)
     names = Names(fam, options)
-    guard = "QUORVEL_OPT_%s_H" % fam.upper()
+    guard = "QUORVEL_OPT_%s_%s_H" % (fam.upper(), fam.upper())
     h = [GENERATED_LINE, "// %s" % summary, "#ifndef %s" % guard, "#define %s" % guard, "",
          '#include "common/catalogue.h"', ""]
     h += names.header()

@@ -4,8 +4,8 @@
 // that crisis, so volatility bursts right after a crisis and calms down
 // later. The clock scale c is chosen so that the long-run mean variance rate
 // is v^2.
-#ifndef QUORVEL_MOD_ACDP1D_H
-#define QUORVEL_MOD_ACDP1D_H
+#ifndef QUORVEL_MOD_ACDP1D_ACDP1D_H
+#define QUORVEL_MOD_ACDP1D_ACDP1D_H
 
 #include "common/catalogue.h"
 

@@ -1,8 +1,8 @@
 // The affine three-factor short-rate model: r = x1 + x2 + x3 + phi, a
 // constant shift plus three correlated Ornstein-Uhlenbeck factors
 // dx_d = -k_d x_d dt + sigma_d dW_d with d<W_d, W_e> = rho_de dt.
-#ifndef QUORVEL_MOD_AFFINE3D_H
-#define QUORVEL_MOD_AFFINE3D_H
+#ifndef QUORVEL_MOD_AFFINE3D_AFFINE3D_H
+#define QUORVEL_MOD_AFFINE3D_AFFINE3D_H
 
 #include "common/catalogue.h"
 

@@ -2,8 +2,8 @@
 // Z, started at z0, the spot is lognormal; gamma sets the factor's
 // dimension 2 (gamma - 1)/gamma and, with eta, its mean reversion
 // eta^2 (2 - gamma)/gamma. Below gamma = 1 the factor can be absorbed at 0.
-#ifndef QUORVEL_MOD_ALSABR11D_H
-#define QUORVEL_MOD_ALSABR11D_H
+#ifndef QUORVEL_MOD_ALSABR11D_ALSABR11D_H
+#define QUORVEL_MOD_ALSABR11D_ALSABR11D_H
 
 #include "common/catalogue.h"
 

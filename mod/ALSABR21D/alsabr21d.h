@@ -2,8 +2,8 @@
 // volatility eta, Z a square-root factor of dimension a1 and mean reversion
 // a2 started at z0, and h the scale function c1 M(alpha, a1/2, a2 z/2) +
 // c2 U(alpha, a1/2, a2 z/2) with alpha = -mu/a2 (Kummer's M, Tricomi's U).
-#ifndef QUORVEL_MOD_ALSABR21D_H
-#define QUORVEL_MOD_ALSABR21D_H
+#ifndef QUORVEL_MOD_ALSABR21D_ALSABR21D_H
+#define QUORVEL_MOD_ALSABR21D_ALSABR21D_H
 
 #include "common/catalogue.h"
 

@@ -2,8 +2,8 @@
 // V0 driven by two mean-reverting factors of weights theta and 1 - theta
 // and speeds k1 and k2, a common vol of vol nu, and correlations rho1 and
 // rho2 between the spot and the factors.
-#ifndef QUORVEL_MOD_BERGOMI2D_H
-#define QUORVEL_MOD_BERGOMI2D_H
+#ifndef QUORVEL_MOD_BERGOMI2D_BERGOMI2D_H
+#define QUORVEL_MOD_BERGOMI2D_BERGOMI2D_H
 
 #include "common/catalogue.h"
 

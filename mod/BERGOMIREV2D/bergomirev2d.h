@@ -2,8 +2,8 @@
 // 1 - theta and theta, speeds k1 and k2, correlations rho1 and rho2 with
 // the spot) whose initial forward variance and vol of vol are piecewise
 // constant in time, read from a forward-variance data file.
-#ifndef QUORVEL_MOD_BERGOMIREV2D_H
-#define QUORVEL_MOD_BERGOMIREV2D_H
+#ifndef QUORVEL_MOD_BERGOMIREV2D_BERGOMIREV2D_H
+#define QUORVEL_MOD_BERGOMIREV2D_BERGOMIREV2D_H
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // has volatility (alpha0 + alphar r + alphaf f(t, tau))^gamma e^(-lambda (T - t)),
 // a level of the short rate r and of the forward rate of one fixed maturity
 // tau; the initial forward curve is beta0 + beta1 (1 - e^(-eta s)).
-#ifndef QUORVEL_MOD_BHARCHIARELLA1D_H
-#define QUORVEL_MOD_BHARCHIARELLA1D_H
+#ifndef QUORVEL_MOD_BHARCHIARELLA1D_BHARCHIARELLA1D_H
+#define QUORVEL_MOD_BHARCHIARELLA1D_BHARCHIARELLA1D_H
 
 #include "common/catalogue.h"
 

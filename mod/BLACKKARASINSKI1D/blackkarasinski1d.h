@@ -1,8 +1,8 @@
 // The one-factor Black-Karasinski short-rate model BlackKarasinski1D:
 // r = exp(x + alpha(t)), dx = -a x dt + sigma dW from 0, alpha fitted to an
 // initial zero-coupon curve, flat or read from a file.
-#ifndef QUORVEL_MOD_BLACKKARASINSKI1D_H
-#define QUORVEL_MOD_BLACKKARASINSKI1D_H
+#ifndef QUORVEL_MOD_BLACKKARASINSKI1D_BLACKKARASINSKI1D_H
+#define QUORVEL_MOD_BLACKKARASINSKI1D_BLACKKARASINSKI1D_H
 
 #include "common/catalogue.h"
 

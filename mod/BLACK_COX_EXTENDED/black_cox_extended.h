@@ -2,8 +2,8 @@
 // Brownian motion, barrier levels moving exponentially in time cut the
 // value axis into zones, and default arrives with a constant intensity that
 // depends on the zone the firm value is in.
-#ifndef QUORVEL_MOD_BLACK_COX_EXTENDED_H
-#define QUORVEL_MOD_BLACK_COX_EXTENDED_H
+#ifndef QUORVEL_MOD_BLACK_COX_EXTENDED_BLACK_COX_EXTENDED_H
+#define QUORVEL_MOD_BLACK_COX_EXTENDED_BLACK_COX_EXTENDED_H
 
 #include "common/catalogue.h"
 

@@ -2,8 +2,8 @@
 // volatility "Sigma" plus a spectrally negative (downward only) tempered
 // stable jump part of index "AlphaMinus", tempering "LambdaMinus" and scale
 // "Cminus". No pricing method is built on it yet.
-#ifndef QUORVEL_MOD_BMSPECTRALY_NEGATIVE1D_H
-#define QUORVEL_MOD_BMSPECTRALY_NEGATIVE1D_H
+#ifndef QUORVEL_MOD_BMSPECTRALY_NEGATIVE1D_BMSPECTRALY_NEGATIVE1D_H
+#define QUORVEL_MOD_BMSPECTRALY_NEGATIVE1D_BMSPECTRALY_NEGATIVE1D_H
 
 #include "common/catalogue.h"
 

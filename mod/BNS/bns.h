@@ -2,8 +2,8 @@
 // compound Poisson process with exponential jumps (intensity alpha, jump
 // rate beta, mean reversion lambda), and every jump of the driving process
 // also moves the log-price by rho times its size.
-#ifndef QUORVEL_MOD_BNS_H
-#define QUORVEL_MOD_BNS_H
+#ifndef QUORVEL_MOD_BNS_BNS_H
+#define QUORVEL_MOD_BNS_BNS_H
 
 #include "common/catalogue.h"
 

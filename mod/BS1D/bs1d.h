@@ -1,7 +1,7 @@
 // The one-dimensional Black-Scholes model BS1D: one asset with constant
 // volatility, a continuous dividend yield and a constant interest rate.
-#ifndef QUORVEL_MOD_BS1D_H
-#define QUORVEL_MOD_BS1D_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_H
+#define QUORVEL_MOD_BS1D_BS1D_H
 
 #include <cmath>
 

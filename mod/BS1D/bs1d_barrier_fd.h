@@ -4,8 +4,8 @@
 // solvers of one time step (elimination, projected over-relaxation,
 // Cryer's complementarity algorithm) and the value a knock-out holds on a
 // limit.
-#ifndef QUORVEL_MOD_BS1D_BARRIER_FD_H
-#define QUORVEL_MOD_BS1D_BARRIER_FD_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_BARRIER_FD_H
+#define QUORVEL_MOD_BS1D_BS1D_BARRIER_FD_H
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // share: the positions of their parameters, the refusal of run parameters
 // they cannot use, the step count of the Parisian windows, the sums of the
 // base and shifted path values and the forming of the eight results.
-#ifndef QUORVEL_MOD_BS1D_BARRIER_MC_H
-#define QUORVEL_MOD_BS1D_BARRIER_MC_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_BARRIER_MC_H
+#define QUORVEL_MOD_BS1D_BS1D_BARRIER_MC_H
 
 #include "common/catalogue.h"
 

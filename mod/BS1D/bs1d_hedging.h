@@ -7,8 +7,8 @@
 // The engine below serves the barrier families (one or two limits, limit
 // monitored at the hedging dates); the path-dependent family has its own loop
 // in its folder and shares the storage and statistics helpers.
-#ifndef QUORVEL_MOD_BS1D_HEDGING_H
-#define QUORVEL_MOD_BS1D_HEDGING_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_HEDGING_H
+#define QUORVEL_MOD_BS1D_BS1D_HEDGING_H
 
 #include <initializer_list>
 #include <vector>

@@ -10,8 +10,8 @@
 // T, evaluated in closed form; u(T) is recovered by Euler summation of the
 // Bromwich integral. Puts are calls on the reciprocal spot (put-call
 // symmetry: rates exchanged, reciprocal strike, spot and barriers).
-#ifndef QUORVEL_MOD_BS1D_PARISIAN_LAPLACE_H
-#define QUORVEL_MOD_BS1D_PARISIAN_LAPLACE_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_PARISIAN_LAPLACE_H
+#define QUORVEL_MOD_BS1D_BS1D_PARISIAN_LAPLACE_H
 
 #include <complex>
 

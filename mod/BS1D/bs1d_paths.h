@@ -1,7 +1,7 @@
 // Paths of the one-dimensional Black-Scholes model, for the Monte Carlo
 // methods of every pricing under BS1D.
-#ifndef QUORVEL_MOD_BS1D_PATHS_H
-#define QUORVEL_MOD_BS1D_PATHS_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_PATHS_H
+#define QUORVEL_MOD_BS1D_BS1D_PATHS_H
 
 #include "kova/kova_matrix.h"
 

@@ -1,7 +1,7 @@
 // One-dimensional Black-Scholes model whose counterparty defaults at a
 // constant intensity (counterparty-risk class).
-#ifndef QUORVEL_MOD_BS1D_DEFAULT_H
-#define QUORVEL_MOD_BS1D_DEFAULT_H
+#ifndef QUORVEL_MOD_BS1D_DEFAULT_BS1D_DEFAULT_H
+#define QUORVEL_MOD_BS1D_DEFAULT_BS1D_DEFAULT_H
 
 #include "common/catalogue.h"
 

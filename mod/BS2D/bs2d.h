@@ -1,8 +1,8 @@
 // The two-asset Black-Scholes model BS2D: two correlated assets, each with
 // constant volatility and a continuous dividend yield, and a constant
 // interest rate.
-#ifndef QUORVEL_MOD_BS2D_H
-#define QUORVEL_MOD_BS2D_H
+#ifndef QUORVEL_MOD_BS2D_BS2D_H
+#define QUORVEL_MOD_BS2D_BS2D_H
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // rate, the two Brownian motions being correlated:
 //   dS = r S dt + sigma S dW1,
 //   dr = kappa (theta - r) dt + omega sqrt(r) dW2,   d<W1, W2> = rho dt.
-#ifndef QUORVEL_MOD_BSCIR2D_H
-#define QUORVEL_MOD_BSCIR2D_H
+#ifndef QUORVEL_MOD_BSCIR2D_BSCIR2D_H
+#define QUORVEL_MOD_BSCIR2D_BSCIR2D_H
 
 #include "common/catalogue.h"
 

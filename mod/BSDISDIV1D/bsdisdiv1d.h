@@ -1,8 +1,8 @@
 // The Black-Scholes model with discrete cash dividends BSDISDIV1D: one asset
 // with constant volatility and a constant interest rate, which drops by a
 // known amount at each of a list of known dates.
-#ifndef QUORVEL_MOD_BSDISDIV1D_H
-#define QUORVEL_MOD_BSDISDIV1D_H
+#ifndef QUORVEL_MOD_BSDISDIV1D_BSDISDIV1D_H
+#define QUORVEL_MOD_BSDISDIV1D_BSDISDIV1D_H
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // continuous dividend yield, and a Hull-White short rate fitted to an
 // initial zero-coupon curve (flat or read from a file), the equity and rate
 // Brownian motions being correlated.
-#ifndef QUORVEL_MOD_BSHW1D_H
-#define QUORVEL_MOD_BSHW1D_H
+#ifndef QUORVEL_MOD_BSHW1D_BSHW1D_H
+#define QUORVEL_MOD_BSHW1D_BSHW1D_H
 
 #include "common/catalogue.h"
 

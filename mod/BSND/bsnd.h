@@ -1,7 +1,7 @@
 // N-dimensional Black-Scholes model: a basket of assets with their own spots,
 // volatilities and dividend yields, one correlation and one interest rate.
-#ifndef QUORVEL_MOD_BSND_H
-#define QUORVEL_MOD_BSND_H
+#ifndef QUORVEL_MOD_BSND_BSND_H
+#define QUORVEL_MOD_BSND_BSND_H
 
 #include <vector>
 

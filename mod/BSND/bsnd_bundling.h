@@ -15,8 +15,8 @@
 // taken at each path's stopping date, as control variate. Optionally, the
 // expected positive and negative exposures along the policy are recorded at
 // every grid date of both passes.
-#ifndef QUORVEL_MOD_BSND_BUNDLING_H
-#define QUORVEL_MOD_BSND_BUNDLING_H
+#ifndef QUORVEL_MOD_BSND_BSND_BUNDLING_H
+#define QUORVEL_MOD_BSND_BSND_BUNDLING_H
 
 #include <vector>
 

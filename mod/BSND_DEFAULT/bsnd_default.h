@@ -1,7 +1,7 @@
 // N-dimensional Black-Scholes model with a default intensity and a recovery
 // rate (counterparty-risk class).
-#ifndef QUORVEL_MOD_BSND_DEFAULT_H
-#define QUORVEL_MOD_BSND_DEFAULT_H
+#ifndef QUORVEL_MOD_BSND_DEFAULT_BSND_DEFAULT_H
+#define QUORVEL_MOD_BSND_DEFAULT_BSND_DEFAULT_H
 
 #include "common/catalogue.h"
 #include "mod/BSND/bsnd.h"

@@ -1,8 +1,8 @@
 // The constant-elasticity-of-variance model CEV1D: the price has the local
 // volatility v S^(beta - 1), so that dS = (r - q) S dt + v S^beta dW under
 // the pricing measure.
-#ifndef QUORVEL_MOD_CEV1D_H
-#define QUORVEL_MOD_CEV1D_H
+#ifndef QUORVEL_MOD_CEV1D_CEV1D_H
+#define QUORVEL_MOD_CEV1D_CEV1D_H
 
 #include <cmath>
 

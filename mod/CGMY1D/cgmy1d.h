@@ -4,8 +4,8 @@
 // with omega the martingale correction
 //   omega = -C Gamma(-Y) [(M - 1)^Y - M^Y + (G + 1)^Y - G^Y]   (Y != 1),
 //   omega = C [M ln M - (M - 1) ln(M - 1) + G ln G - (G + 1) ln(G + 1)] (Y = 1).
-#ifndef QUORVEL_MOD_CGMY1D_H
-#define QUORVEL_MOD_CGMY1D_H
+#ifndef QUORVEL_MOD_CGMY1D_CGMY1D_H
+#define QUORVEL_MOD_CGMY1D_CGMY1D_H
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // The one-factor Cox-Ingersoll-Ross short-rate model Cir1D:
 // dr = kappa (theta - r) dt + sigma sqrt(r) dW, with constant parameters and
 // no initial yield curve.
-#ifndef QUORVEL_MOD_CIR1D_H
-#define QUORVEL_MOD_CIR1D_H
+#ifndef QUORVEL_MOD_CIR1D_CIR1D_H
+#define QUORVEL_MOD_CIR1D_CIR1D_H
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // The two-factor Cox-Ingersoll-Ross short-rate model Cir2D with a constant
 // shift: r = x1 + x2 + delta, each factor
 // dx_i = kappa_i (theta_i - x_i) dt + sigma_i sqrt(x_i) dW_i, independent.
-#ifndef QUORVEL_MOD_CIR2D_H
-#define QUORVEL_MOD_CIR2D_H
+#ifndef QUORVEL_MOD_CIR2D_CIR2D_H
+#define QUORVEL_MOD_CIR2D_CIR2D_H
 
 #include "common/catalogue.h"
 

@@ -4,8 +4,8 @@
 // curve, flat or read from a file. Dates are absolute: time 0 is the curve's
 // origin and the current date a point on the same axis; the flat yield is
 // also the short rate at the current date.
-#ifndef QUORVEL_MOD_CIRPP1D_H
-#define QUORVEL_MOD_CIRPP1D_H
+#ifndef QUORVEL_MOD_CIRPP1D_CIRPP1D_H
+#define QUORVEL_MOD_CIRPP1D_CIRPP1D_H
 
 #include "common/catalogue.h"
 

@@ -2,8 +2,8 @@
 // intensity, each a CIR factor plus a deterministic shift fitted to a curve
 // (zero-coupon prices, and default intensities read or calibrated from CDS
 // quotes), driven by correlated Brownian motions.
-#ifndef QUORVEL_MOD_CIRPP2D_H
-#define QUORVEL_MOD_CIRPP2D_H
+#ifndef QUORVEL_MOD_CIRPP2D_CIRPP2D_H
+#define QUORVEL_MOD_CIRPP2D_CIRPP2D_H
 
 #include "common/catalogue.h"
 

@@ -1,6 +1,6 @@
 // Factor-copula model of a portfolio of reference names (CDO tranches).
-#ifndef QUORVEL_MOD_COPULA_H
-#define QUORVEL_MOD_COPULA_H
+#ifndef QUORVEL_MOD_COPULA_COPULA_H
+#define QUORVEL_MOD_COPULA_COPULA_H
 
 #include "common/catalogue.h"
 

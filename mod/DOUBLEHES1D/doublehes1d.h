@@ -3,8 +3,8 @@
 //   dS/S = (r - q) dt + sqrt(V1) dW1 + sqrt(V2) dW2,
 //   dVj = kappa_j (theta_j - Vj) dt + sigma_j sqrt(Vj) dZj,  d<Wj, Zj> = rho_j dt,
 // the pairs (W1, Z1) and (W2, Z2) independent.
-#ifndef QUORVEL_MOD_DOUBLEHES1D_H
-#define QUORVEL_MOD_DOUBLEHES1D_H
+#ifndef QUORVEL_MOD_DOUBLEHES1D_DOUBLEHES1D_H
+#define QUORVEL_MOD_DOUBLEHES1D_DOUBLEHES1D_H
 
 #include <cmath>
 

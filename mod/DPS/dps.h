@@ -1,7 +1,7 @@
 // The DPS model: Heston's stochastic variance with jumps in the price, jumps
 // in the variance and simultaneous correlated jumps in both.
-#ifndef QUORVEL_MOD_DPS_H
-#define QUORVEL_MOD_DPS_H
+#ifndef QUORVEL_MOD_DPS_DPS_H
+#define QUORVEL_MOD_DPS_DPS_H
 
 #include "common/catalogue.h"
 

@@ -2,8 +2,8 @@
 // dS = (r - q) S dt + sigma(t, S) S dW, with sigma one of two built-in
 // surfaces chosen by "Volatility type" (quorvel_local_vol). The time t of
 // the surface is the time elapsed since the pricing date.
-#ifndef QUORVEL_MOD_DUP1D_H
-#define QUORVEL_MOD_DUP1D_H
+#ifndef QUORVEL_MOD_DUP1D_DUP1D_H
+#define QUORVEL_MOD_DUP1D_DUP1D_H
 
 #include "common/catalogue.h"
 

@@ -1,6 +1,6 @@
 // Homogeneous credit portfolio described by its size, rate and recovery.
-#ifndef QUORVEL_MOD_DYNAMIC_H
-#define QUORVEL_MOD_DYNAMIC_H
+#ifndef QUORVEL_MOD_DYNAMIC_DYNAMIC_H
+#define QUORVEL_MOD_DYNAMIC_DYNAMIC_H
 
 #include "common/catalogue.h"
 

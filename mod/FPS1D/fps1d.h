@@ -3,8 +3,8 @@
 //   dS = (r - q) S dt + f(Y) S (sqrt(1 - rho^2) dW + rho dB),  f(y) = sigma_F e^y,
 //   dY = -alpha Y dt + nu sqrt(2 alpha) dB,
 // W and B independent; nu is the stationary standard deviation of Y.
-#ifndef QUORVEL_MOD_FPS1D_H
-#define QUORVEL_MOD_FPS1D_H
+#ifndef QUORVEL_MOD_FPS1D_FPS1D_H
+#define QUORVEL_MOD_FPS1D_FPS1D_H
 
 #include "common/catalogue.h"
 

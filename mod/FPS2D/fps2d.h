@@ -5,8 +5,8 @@
 //   dZ = kappa_s (m_s - Z) dt + sigma_Z sqrt(2 kappa_s) dW2   (slow),
 // corr(W0, W1) = rho1, corr(W0, W2) = rho2,
 // corr(W1, W2) = rho1 rho2 + rho12 sqrt(1 - rho1^2).
-#ifndef QUORVEL_MOD_FPS2D_H
-#define QUORVEL_MOD_FPS2D_H
+#ifndef QUORVEL_MOD_FPS2D_FPS2D_H
+#define QUORVEL_MOD_FPS2D_FPS2D_H
 
 #include "common/catalogue.h"
 

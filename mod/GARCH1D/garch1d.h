@@ -2,8 +2,8 @@
 // measure the log-return of day t is sigma_t z_t - sigma_t^2/2 + r/252 with
 // sigma_t^2 = alpha0 + alpha1 sigma_(t-1)^2 (z_(t-1) - lambda)^2
 //             + beta1 sigma_(t-1)^2.
-#ifndef QUORVEL_MOD_GARCH1D_H
-#define QUORVEL_MOD_GARCH1D_H
+#ifndef QUORVEL_MOD_GARCH1D_GARCH1D_H
+#define QUORVEL_MOD_GARCH1D_GARCH1D_H
 
 #include "common/catalogue.h"
 

@@ -3,8 +3,8 @@
 // stochastic volatility a_t is "Sigma Lower" when the spot has risen over the
 // last monitoring period and "Sigma Upper" otherwise. The leverage keeps the
 // flat local volatility sigma_LV ("Sigma Loc Vol (BS)").
-#ifndef QUORVEL_MOD_GUYON1D_H
-#define QUORVEL_MOD_GUYON1D_H
+#ifndef QUORVEL_MOD_GUYON1D_GUYON1D_H
+#define QUORVEL_MOD_GUYON1D_GUYON1D_H
 
 #include "common/catalogue.h"
 

@@ -3,8 +3,8 @@
 // sigma_2(x) = 0.3 + 0.05 x/(x + 1), coupled by a stochastic correlation
 // chosen so that the ratio X = S1/S2 keeps the local volatility
 // sigma_X(x) = 0.2 + 0.05 x/(x + 1).
-#ifndef QUORVEL_MOD_GUYON2D_H
-#define QUORVEL_MOD_GUYON2D_H
+#ifndef QUORVEL_MOD_GUYON2D_GUYON2D_H
+#define QUORVEL_MOD_GUYON2D_GUYON2D_H
 
 #include "common/catalogue.h"
 

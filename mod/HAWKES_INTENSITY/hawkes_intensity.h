@@ -1,6 +1,6 @@
 // Credit portfolio whose default intensity is a self-exciting process.
-#ifndef QUORVEL_MOD_HAWKES_INTENSITY_H
-#define QUORVEL_MOD_HAWKES_INTENSITY_H
+#ifndef QUORVEL_MOD_HAWKES_INTENSITY_HAWKES_INTENSITY_H
+#define QUORVEL_MOD_HAWKES_INTENSITY_HAWKES_INTENSITY_H
 
 #include "common/catalogue.h"
 

@@ -7,8 +7,8 @@
 // speed. A trader liquidates a position before maturity in blocks whose own
 // impact is split between permanent and transient parts, against a market
 // of the given depth.
-#ifndef QUORVEL_MOD_HAWKES_TRADING_H
-#define QUORVEL_MOD_HAWKES_TRADING_H
+#ifndef QUORVEL_MOD_HAWKES_TRADING_HAWKES_TRADING_H
+#define QUORVEL_MOD_HAWKES_TRADING_HAWKES_TRADING_H
 
 #include "common/catalogue.h"
 

@@ -1,8 +1,8 @@
 // The Heston stochastic-volatility model HES1D:
 //   dS = (r - q) S dt + sqrt(V) S dW1,
 //   dV = kappa (theta - V) dt + sigma sqrt(V) dW2,  d<W1, W2> = rho dt.
-#ifndef QUORVEL_MOD_HES1D_H
-#define QUORVEL_MOD_HES1D_H
+#ifndef QUORVEL_MOD_HES1D_HES1D_H
+#define QUORVEL_MOD_HES1D_HES1D_H
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 // bifurcation), and inside each bundle a value is regressed on the monomials
 // of the scaled S and V. The runs themselves (the backward passes and what
 // they estimate) belong to the methods.
-#ifndef QUORVEL_MOD_HES1D_BUNDLING_H
-#define QUORVEL_MOD_HES1D_BUNDLING_H
+#ifndef QUORVEL_MOD_HES1D_HES1D_BUNDLING_H
+#define QUORVEL_MOD_HES1D_HES1D_BUNDLING_H
 
 #include <memory>
 #include <vector>

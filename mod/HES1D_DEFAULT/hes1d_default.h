@@ -1,8 +1,8 @@
 // The Heston model with a counterparty that defaults at a constant intensity
 // (counterparty-risk class): the nine Heston parameters, at the positions of
 // HES1D, then the default intensity lambda and the recovery rate R.
-#ifndef QUORVEL_MOD_HES1D_DEFAULT_H
-#define QUORVEL_MOD_HES1D_DEFAULT_H
+#ifndef QUORVEL_MOD_HES1D_DEFAULT_HES1D_DEFAULT_H
+#define QUORVEL_MOD_HES1D_DEFAULT_HES1D_DEFAULT_H
 
 #include "common/catalogue.h"
 #include "mod/HES1D/hes1d.h"

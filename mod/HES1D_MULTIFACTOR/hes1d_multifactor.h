@@ -5,8 +5,8 @@
 //            + sqrt(Sigma) dW Q + Q^T dW^T sqrt(Sigma),
 // with dZ = dW R^T + dB sqrt(I - R R^T). With d = 1 it is the Heston model
 // with V = Sigma, kappa = -2M, kappa theta = beta Q^2, sigma = 2Q, rho = R.
-#ifndef QUORVEL_MOD_HES1D_MULTIFACTOR_H
-#define QUORVEL_MOD_HES1D_MULTIFACTOR_H
+#ifndef QUORVEL_MOD_HES1D_MULTIFACTOR_HES1D_MULTIFACTOR_H
+#define QUORVEL_MOD_HES1D_MULTIFACTOR_HES1D_MULTIFACTOR_H
 
 #include "common/catalogue.h"
 #include "kova/kova_matrix.h"

@@ -4,8 +4,8 @@
 // local-volatility surface sigma_LV:
 //   dS = S ((r - q) dt + L(t, S) sqrt(V) dW),
 //   dV = kappa (theta - V) dt + sigma sqrt(V) dB,  d<W, B> = rho dt.
-#ifndef QUORVEL_MOD_HES1D_SLV_H
-#define QUORVEL_MOD_HES1D_SLV_H
+#ifndef QUORVEL_MOD_HES1D_SLV_HES1D_SLV_H
+#define QUORVEL_MOD_HES1D_SLV_HES1D_SLV_H
 
 #include <cmath>
 

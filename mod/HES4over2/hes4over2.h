@@ -2,8 +2,8 @@
 // spot volatility a sqrt(V) + b / sqrt(V),
 //   dS = S ((r - q) dt + (a sqrt(V) + b / sqrt(V)) dW),
 //   dV = kappa (theta - V) dt + sigma sqrt(V) dB,  d<W, B> = rho dt.
-#ifndef QUORVEL_MOD_HES4OVER2_H
-#define QUORVEL_MOD_HES4OVER2_H
+#ifndef QUORVEL_MOD_HES4OVER2_HES4OVER2_H
+#define QUORVEL_MOD_HES4OVER2_HES4OVER2_H
 
 #include <cmath>
 

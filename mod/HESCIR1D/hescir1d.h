@@ -6,8 +6,8 @@
 // with d<W_S, W_r> = rho_Sr dt, d<W_S, W_V> = rho_SV dt and
 // d<W_r, W_V> = rho_rV dt. There is no dividend yield. All rates are plain
 // rates (0.04 is four per cent), all times in years.
-#ifndef QUORVEL_MOD_HESCIR1D_H
-#define QUORVEL_MOD_HESCIR1D_H
+#ifndef QUORVEL_MOD_HESCIR1D_HESCIR1D_H
+#define QUORVEL_MOD_HESCIR1D_HESCIR1D_H
 
 #include "common/catalogue.h"
 

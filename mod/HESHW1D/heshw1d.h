@@ -5,8 +5,8 @@
 //   r = sigma_r Y + phi(t),  dY = -kappa_r Y dt + dW_r,  Y(0) = 0,
 // with correlations rho_Sr, rho_SV and rho_rV between the three Brownian
 // motions. The shift phi is fitted by each method to the curve.
-#ifndef QUORVEL_MOD_HESHW1D_H
-#define QUORVEL_MOD_HESHW1D_H
+#ifndef QUORVEL_MOD_HESHW1D_HESHW1D_H
+#define QUORVEL_MOD_HESHW1D_HESHW1D_H
 
 #include "common/catalogue.h"
 

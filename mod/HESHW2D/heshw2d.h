@@ -8,8 +8,8 @@
 //   r_f = sigma_f Y_f + phi_f(t),  dY_f = -kappa_f Y_f dt + dW_f,  Y_f(0) = 0,
 // with six correlations between the four Brownian motions. The shifts are
 // fitted by each method to the curves.
-#ifndef QUORVEL_MOD_HESHW2D_H
-#define QUORVEL_MOD_HESHW2D_H
+#ifndef QUORVEL_MOD_HESHW2D_HESHW2D_H
+#define QUORVEL_MOD_HESHW2D_HESHW2D_H
 
 #include "common/catalogue.h"
 

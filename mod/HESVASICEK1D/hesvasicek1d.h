@@ -5,8 +5,8 @@
 //   dr = a (b - r) dt + sigma_r dW_r,
 // with correlations rho_SV, rho_Sr and rho_rV. All rates are plain rates
 // (0.04 is four per cent), all times in years.
-#ifndef QUORVEL_MOD_HESVASICEK1D_H
-#define QUORVEL_MOD_HESVASICEK1D_H
+#ifndef QUORVEL_MOD_HESVASICEK1D_HESVASICEK1D_H
+#define QUORVEL_MOD_HESVASICEK1D_HESVASICEK1D_H
 
 #include "common/catalogue.h"
 

@@ -6,8 +6,8 @@
 //   dr = kappa_r (theta_r - r) dt + eta_r dW_r,
 //   dq = kappa_q (theta_q - q) dt + eta_q dW_q.
 // All values are plain numbers (0.04 is four per cent), times in years.
-#ifndef QUORVEL_MOD_HESVASICEK2D_H
-#define QUORVEL_MOD_HESVASICEK2D_H
+#ifndef QUORVEL_MOD_HESVASICEK2D_HESVASICEK2D_H
+#define QUORVEL_MOD_HESVASICEK2D_HESVASICEK2D_H
 
 #include "common/catalogue.h"
 

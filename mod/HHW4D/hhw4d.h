@@ -8,8 +8,8 @@
 // and foreign (real) mean reversions and entries 1 and 2 of "Sigma" as
 // their volatilities, as the labels say. All values are plain numbers,
 // times in years.
-#ifndef QUORVEL_MOD_HHW4D_H
-#define QUORVEL_MOD_HHW4D_H
+#ifndef QUORVEL_MOD_HHW4D_HHW4D_H
+#define QUORVEL_MOD_HHW4D_HHW4D_H
 
 #include "common/catalogue.h"
 #include "common/math/stochastic_vol/heston_hw_riccati.h"

@@ -4,8 +4,8 @@
 // that the model reproduces the initial zero-coupon curve and, period by
 // period, the bond-price law of the one-factor Hull-White model of speed a
 // and volatility sigma.
-#ifndef QUORVEL_MOD_HK1D_H
-#define QUORVEL_MOD_HK1D_H
+#ifndef QUORVEL_MOD_HK1D_HK1D_H
+#define QUORVEL_MOD_HK1D_HK1D_H
 
 #include "common/catalogue.h"
 

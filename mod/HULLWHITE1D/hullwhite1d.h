@@ -1,8 +1,8 @@
 // The one-factor Hull-White short-rate model HullWhite1D:
 // dr = (theta(t) - a r) dt + sigma dW, theta fitted to an initial
 // zero-coupon curve, flat or read from a file.
-#ifndef QUORVEL_MOD_HULLWHITE1D_H
-#define QUORVEL_MOD_HULLWHITE1D_H
+#ifndef QUORVEL_MOD_HULLWHITE1D_HULLWHITE1D_H
+#define QUORVEL_MOD_HULLWHITE1D_HULLWHITE1D_H
 
 #include "common/catalogue.h"
 

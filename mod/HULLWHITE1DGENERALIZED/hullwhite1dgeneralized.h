@@ -2,8 +2,8 @@
 // dr = (theta(t) - a r) dt + sigma(t) dW, theta fitted to an initial
 // zero-coupon curve (flat or read from a file) and sigma piecewise constant,
 // calibrated on every pricing to a file of at-the-money caplet volatilities.
-#ifndef QUORVEL_MOD_HULLWHITE1DGENERALIZED_H
-#define QUORVEL_MOD_HULLWHITE1DGENERALIZED_H
+#ifndef QUORVEL_MOD_HULLWHITE1DGENERALIZED_HULLWHITE1DGENERALIZED_H
+#define QUORVEL_MOD_HULLWHITE1DGENERALIZED_HULLWHITE1DGENERALIZED_H
 
 #include "common/catalogue.h"
 

@@ -2,8 +2,8 @@
 //   dr = (theta(t) + u - a r) dt + sigma dW1,  du = -b u dt + eta dW2,
 // d<W1, W2> = rho dt, theta fitted to an initial zero-coupon curve, flat or
 // read from a file.
-#ifndef QUORVEL_MOD_HULLWHITE2D_H
-#define QUORVEL_MOD_HULLWHITE2D_H
+#ifndef QUORVEL_MOD_HULLWHITE2D_HULLWHITE2D_H
+#define QUORVEL_MOD_HULLWHITE2D_HULLWHITE2D_H
 
 #include "common/catalogue.h"
 

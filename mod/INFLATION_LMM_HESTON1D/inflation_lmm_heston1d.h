@@ -2,8 +2,8 @@
 // INFLATION_LMM_HESTON1D: forward consumer-price-index rates and nominal
 // forward LIBOR rates that share one stochastic variance of Heston type.
 // The initial nominal and index curves come from the inflation market files.
-#ifndef QUORVEL_MOD_INFLATION_LMM_HESTON1D_H
-#define QUORVEL_MOD_INFLATION_LMM_HESTON1D_H
+#ifndef QUORVEL_MOD_INFLATION_LMM_HESTON1D_INFLATION_LMM_HESTON1D_H
+#define QUORVEL_MOD_INFLATION_LMM_HESTON1D_INFLATION_LMM_HESTON1D_H
 
 #include "common/catalogue.h"
 

@@ -2,8 +2,8 @@
 // Gaussian (Hull-White type) nominal short rate, a one-factor Gaussian real
 // short rate and a lognormal consumer price index, correlated. The initial
 // nominal and real curves come from the inflation market files.
-#ifndef QUORVEL_MOD_JARROWYILDIRIM1D_H
-#define QUORVEL_MOD_JARROWYILDIRIM1D_H
+#ifndef QUORVEL_MOD_JARROWYILDIRIM1D_JARROWYILDIRIM1D_H
+#define QUORVEL_MOD_JARROWYILDIRIM1D_JARROWYILDIRIM1D_H
 
 #include "common/catalogue.h"
 

@@ -1,8 +1,8 @@
 // The jump model JUMP1D of the energy asset class: a one-asset jump
 // diffusion of volatility sigma whose jumps, arriving at rate lambda, all
 // have the same size ("Jump Size"), priced for swing options.
-#ifndef QUORVEL_MOD_JUMP1D_H
-#define QUORVEL_MOD_JUMP1D_H
+#ifndef QUORVEL_MOD_JUMP1D_JUMP1D_H
+#define QUORVEL_MOD_JUMP1D_JUMP1D_H
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 // otherwise with an exponential size of rate eta2. Under the pricing measure
 // the log-price drift is r - d - sigma^2/2 - lambda zeta, with the jump
 // compensator zeta = p eta1/(eta1 - 1) + (1 - p) eta2/(eta2 + 1) - 1.
-#ifndef QUORVEL_MOD_KOU1D_H
-#define QUORVEL_MOD_KOU1D_H
+#ifndef QUORVEL_MOD_KOU1D_KOU1D_H
+#define QUORVEL_MOD_KOU1D_KOU1D_H
 
 #include <cmath>
 

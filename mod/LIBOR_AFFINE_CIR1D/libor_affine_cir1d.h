@@ -2,8 +2,8 @@
 // grid as ratios of martingales E[exp(u_k X_TN) | X_t], driven by one CIR
 // factor X (x0, mean reversion lambda, level theta, volatility eta) and fitted
 // to an initial zero-coupon curve, flat or read from a file.
-#ifndef QUORVEL_MOD_LIBOR_AFFINE_CIR1D_H
-#define QUORVEL_MOD_LIBOR_AFFINE_CIR1D_H
+#ifndef QUORVEL_MOD_LIBOR_AFFINE_CIR1D_LIBOR_AFFINE_CIR1D_H
+#define QUORVEL_MOD_LIBOR_AFFINE_CIR1D_LIBOR_AFFINE_CIR1D_H
 
 #include "common/catalogue.h"
 

@@ -3,8 +3,8 @@
 // Ornstein-Uhlenbeck factor X (x0, mean reversion lambda, and the stationary
 // Gamma law's rate alpha and shape beta) and fitted to an initial
 // zero-coupon curve, flat or read from a file.
-#ifndef QUORVEL_MOD_LIBOR_AFFINE_GOU1D_H
-#define QUORVEL_MOD_LIBOR_AFFINE_GOU1D_H
+#ifndef QUORVEL_MOD_LIBOR_AFFINE_GOU1D_LIBOR_AFFINE_GOU1D_H
+#define QUORVEL_MOD_LIBOR_AFFINE_GOU1D_LIBOR_AFFINE_GOU1D_H
 
 #include "common/catalogue.h"
 

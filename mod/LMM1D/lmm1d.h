@@ -2,8 +2,8 @@
 // on the tenor grid of the option, all starting from one value, driven by
 // one or two Brownian factors with deterministic volatility (the flat level
 // on the first factor, a fixed hump function on the second).
-#ifndef QUORVEL_MOD_LMM1D_H
-#define QUORVEL_MOD_LMM1D_H
+#ifndef QUORVEL_MOD_LMM1D_LMM1D_H
+#define QUORVEL_MOD_LMM1D_LMM1D_H
 
 #include "common/catalogue.h"
 

@@ -3,8 +3,8 @@
 // the jumps of one CGMY Levy process, each with its own loading. The Levy
 // measure is C e^(-M x) x^(-1-Y) dx for x > 0 and C e^(-G |x|) |x|^(-1-Y) dx
 // for x < 0.
-#ifndef QUORVEL_MOD_LMM1D_CGMY_H
-#define QUORVEL_MOD_LMM1D_CGMY_H
+#ifndef QUORVEL_MOD_LMM1D_CGMY_LMM1D_CGMY_H
+#define QUORVEL_MOD_LMM1D_CGMY_LMM1D_CGMY_H
 
 #include "common/catalogue.h"
 

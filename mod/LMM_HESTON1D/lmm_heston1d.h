@@ -2,8 +2,8 @@
 // forward LIBORs whose factor volatilities (the flat level on the first
 // factor, a fixed hump function on the second) are scaled by the square root
 // of one variance of square-root type, correlated with the first factor.
-#ifndef QUORVEL_MOD_LMM_HESTON1D_H
-#define QUORVEL_MOD_LMM_HESTON1D_H
+#ifndef QUORVEL_MOD_LMM_HESTON1D_LMM_HESTON1D_H
+#define QUORVEL_MOD_LMM_HESTON1D_LMM_HESTON1D_H
 
 #include "common/catalogue.h"
 

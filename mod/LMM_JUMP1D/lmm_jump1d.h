@@ -2,8 +2,8 @@
 // one Brownian factor of flat volatility and lognormal jumps that arrive with
 // a piecewise-constant intensity and move every LIBOR not yet reset by a
 // power of one common lognormal variable.
-#ifndef QUORVEL_MOD_LMM_JUMP1D_H
-#define QUORVEL_MOD_LMM_JUMP1D_H
+#ifndef QUORVEL_MOD_LMM_JUMP1D_LMM_JUMP1D_H
+#define QUORVEL_MOD_LMM_JUMP1D_LMM_JUMP1D_H
 
 #include "common/catalogue.h"
 

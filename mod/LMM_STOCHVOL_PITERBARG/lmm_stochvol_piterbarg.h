@@ -3,8 +3,8 @@
 // diffusion whose skew and volatility have the form (a (Tn - t) + b)
 // exp(-c (Tn - t)) + d, scaled by a common mean-reverting variance; over an
 // initial zero-coupon curve, flat or read from a file.
-#ifndef QUORVEL_MOD_LMM_STOCHVOL_PITERBARG_H
-#define QUORVEL_MOD_LMM_STOCHVOL_PITERBARG_H
+#ifndef QUORVEL_MOD_LMM_STOCHVOL_PITERBARG_LMM_STOCHVOL_PITERBARG_H
+#define QUORVEL_MOD_LMM_STOCHVOL_PITERBARG_LMM_STOCHVOL_PITERBARG_H
 
 #include "common/catalogue.h"
 

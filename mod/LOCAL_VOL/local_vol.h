@@ -2,8 +2,8 @@
 // bonds. Up to default the spot follows
 //   dS = S ((r - q + lambda(S)) dt + sigma dW),  lambda(S) = 0.02 (S0/S)^1.2,
 // and at default the stock loses the fraction eta of its value.
-#ifndef QUORVEL_MOD_LOCAL_VOL_H
-#define QUORVEL_MOD_LOCAL_VOL_H
+#ifndef QUORVEL_MOD_LOCAL_VOL_LOCAL_VOL_H
+#define QUORVEL_MOD_LOCAL_VOL_LOCAL_VOL_H
 
 #include "common/catalogue.h"
 

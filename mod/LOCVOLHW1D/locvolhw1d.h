@@ -3,8 +3,8 @@
 //   dS = S (r dt + v S^(beta - 1) dW_S),
 //   dr = kappa (theta(t) - r) dt + xi dW_r,  d<W_S, W_r> = rho dt,
 // with theta fitted to the flat instantaneous forward rate f.
-#ifndef QUORVEL_MOD_LOCVOLHW1D_H
-#define QUORVEL_MOD_LOCVOLHW1D_H
+#ifndef QUORVEL_MOD_LOCVOLHW1D_LOCVOLHW1D_H
+#define QUORVEL_MOD_LOCVOLHW1D_LOCVOLHW1D_H
 
 #include "common/catalogue.h"
 

@@ -2,8 +2,8 @@
 // Sankarasubramanian, LRSHJM1D: forward-rate volatility
 // sigma r(t)^gamma exp(-kappa (T - t)), Markovian in the short rate r and
 // the accumulated variance phi, fitted to an initial zero-coupon curve.
-#ifndef QUORVEL_MOD_LRSHJM1D_H
-#define QUORVEL_MOD_LRSHJM1D_H
+#ifndef QUORVEL_MOD_LRSHJM1D_LRSHJM1D_H
+#define QUORVEL_MOD_LRSHJM1D_LRSHJM1D_H
 
 #include "common/catalogue.h"
 

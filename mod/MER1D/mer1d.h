@@ -2,8 +2,8 @@
 // part of volatility sigma and by jumps arriving at rate lambda whose sizes
 // are normal with mean m and variance v. Under the pricing measure the
 // log-price drift is r - d - sigma^2/2 - lambda k, k = exp(m + v/2) - 1.
-#ifndef QUORVEL_MOD_MER1D_H
-#define QUORVEL_MOD_MER1D_H
+#ifndef QUORVEL_MOD_MER1D_MER1D_H
+#define QUORVEL_MOD_MER1D_MER1D_H
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 // mean m and variance v. Under the pricing measure
 //   dS/S- = (r - q - lambda k) dt + nu S^(beta - 1) dW + (e^J - 1) dN,
 // k = exp(m + v/2) - 1.
-#ifndef QUORVEL_MOD_MER1DLOCVOL_H
-#define QUORVEL_MOD_MER1DLOCVOL_H
+#ifndef QUORVEL_MOD_MER1DLOCVOL_MER1DLOCVOL_H
+#define QUORVEL_MOD_MER1DLOCVOL_MER1DLOCVOL_H
 
 #include <cmath>
 

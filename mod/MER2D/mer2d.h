@@ -3,8 +3,8 @@
 // prices at once, by bivariate normal log-amounts of means mu1, mu2,
 // standard deviations delta1, delta2 (the "Variance of Jumps" parameters are
 // read as standard deviations) and correlation rhoJ.
-#ifndef QUORVEL_MOD_MER2D_H
-#define QUORVEL_MOD_MER2D_H
+#ifndef QUORVEL_MOD_MER2D_MER2D_H
+#define QUORVEL_MOD_MER2D_MER2D_H
 
 #include <cmath>
 

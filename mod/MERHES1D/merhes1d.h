@@ -4,8 +4,8 @@
 //   dV = kappa (theta - V) dt + sigma sqrt(V) dW2,  d<W1, W2> = rho dt,
 // N Poisson of intensity lambda, Y normal with mean m and variance delta^2,
 // kbar = exp(m + delta^2/2) - 1.
-#ifndef QUORVEL_MOD_MERHES1D_H
-#define QUORVEL_MOD_MERHES1D_H
+#ifndef QUORVEL_MOD_MERHES1D_MERHES1D_H
+#define QUORVEL_MOD_MERHES1D_MERHES1D_H
 
 #include <cmath>
 

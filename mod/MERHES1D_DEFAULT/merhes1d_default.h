@@ -1,8 +1,8 @@
 // The Bates model with an issuer that defaults at a constant intensity
 // (risk class): the twelve Bates parameters, at the positions of MERHES1D,
 // then the default intensity and the recovery rate.
-#ifndef QUORVEL_MOD_MERHES1D_DEFAULT_H
-#define QUORVEL_MOD_MERHES1D_DEFAULT_H
+#ifndef QUORVEL_MOD_MERHES1D_DEFAULT_MERHES1D_DEFAULT_H
+#define QUORVEL_MOD_MERHES1D_DEFAULT_MERHES1D_DEFAULT_H
 
 #include "common/catalogue.h"
 #include "mod/MERHES1D/merhes1d.h"

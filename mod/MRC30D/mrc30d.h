@@ -1,6 +1,6 @@
 // Thirty stocks with local volatilities and a random correlation matrix.
-#ifndef QUORVEL_MOD_MRC30D_H
-#define QUORVEL_MOD_MRC30D_H
+#ifndef QUORVEL_MOD_MRC30D_MRC30D_H
+#define QUORVEL_MOD_MRC30D_MRC30D_H
 
 #include "common/catalogue.h"
 

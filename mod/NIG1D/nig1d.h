@@ -5,8 +5,8 @@
 // with the martingale correction
 //   omega = (sqrt(1 - 2 kappa theta - kappa sigma^2) - 1)/kappa,
 // which exists only when 1 - 2 kappa theta - kappa sigma^2 > 0.
-#ifndef QUORVEL_MOD_NIG1D_H
-#define QUORVEL_MOD_NIG1D_H
+#ifndef QUORVEL_MOD_NIG1D_NIG1D_H
+#define QUORVEL_MOD_NIG1D_NIG1D_H
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // parameters alpha, beta, delta and drift mu per unit time. "Annual
 // Interest Rate", "Sigma" and "lambda" are carried by the model but read by
 // none of its methods.
-#ifndef QUORVEL_MOD_NIG1FACT1D_H
-#define QUORVEL_MOD_NIG1FACT1D_H
+#ifndef QUORVEL_MOD_NIG1FACT1D_NIG1FACT1D_H
+#define QUORVEL_MOD_NIG1FACT1D_NIG1FACT1D_H
 
 #include "common/catalogue.h"
 

@@ -4,8 +4,8 @@
 //    implied-volatility-in-percent", strikes ascending;
 //  - the option-price table: lines "strike call-price put-price", strikes
 //    ascending, no count; a price of 0 marks a missing quote.
-#ifndef QUORVEL_MOD_NONPAR1D_H
-#define QUORVEL_MOD_NONPAR1D_H
+#ifndef QUORVEL_MOD_NONPAR1D_NONPAR1D_H
+#define QUORVEL_MOD_NONPAR1D_NONPAR1D_H
 
 #include "common/catalogue.h"
 

@@ -1,8 +1,8 @@
 // The Ornstein-Uhlenbeck energy model OU1D: ln S_t = ln f(t) + X_t with the
 // seasonal level f(t) = a1 + a2 sin(a3 t) (t from the valuation date) and
 // dX = -kappa X dt + sigma dW, X_0 = ln S0 - ln f(0).
-#ifndef QUORVEL_MOD_OU1D_H
-#define QUORVEL_MOD_OU1D_H
+#ifndef QUORVEL_MOD_OU1D_OU1D_H
+#define QUORVEL_MOD_OU1D_OU1D_H
 
 #include "common/catalogue.h"
 

@@ -1,8 +1,8 @@
 // The pure-jump model PUREJUMP1D: between the jump times of a Poisson
 // process of intensity nu the price grows at a deterministic exponential
 // rate, and at each jump it is multiplied by 1 + beta sigma/sqrt(nu).
-#ifndef QUORVEL_MOD_PUREJUMP1D_H
-#define QUORVEL_MOD_PUREJUMP1D_H
+#ifndef QUORVEL_MOD_PUREJUMP1D_PUREJUMP1D_H
+#define QUORVEL_MOD_PUREJUMP1D_PUREJUMP1D_H
 
 #include <cmath>
 

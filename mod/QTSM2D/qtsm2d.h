@@ -5,8 +5,8 @@
 // + dW); the
 // vectors and matrices are entered as vectors (Gamma and Sigma by their
 // entries 11, 12, 22, K row by row).
-#ifndef QUORVEL_MOD_QTSM2D_H
-#define QUORVEL_MOD_QTSM2D_H
+#ifndef QUORVEL_MOD_QTSM2D_QTSM2D_H
+#define QUORVEL_MOD_QTSM2D_QTSM2D_H
 
 #include "common/catalogue.h"
 

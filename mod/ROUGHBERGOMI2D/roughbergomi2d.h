@@ -2,8 +2,8 @@
 // by a Riemann-Liouville fractional Brownian motion, with a forward variance,
 // a volatility of volatility, a spot-volatility correlation and a Hurst
 // parameter.
-#ifndef QUORVEL_MOD_ROUGHBERGOMI2D_H
-#define QUORVEL_MOD_ROUGHBERGOMI2D_H
+#ifndef QUORVEL_MOD_ROUGHBERGOMI2D_ROUGHBERGOMI2D_H
+#define QUORVEL_MOD_ROUGHBERGOMI2D_ROUGHBERGOMI2D_H
 
 #include "common/catalogue.h"
 

@@ -2,8 +2,8 @@
 // Markov chain the log-price is a Kou double-exponential jump diffusion; the regimes'
 // parameters and transition probabilities are read from the regime file
 // at every computation.
-#ifndef QUORVEL_MOD_RSKOU1D_H
-#define QUORVEL_MOD_RSKOU1D_H
+#ifndef QUORVEL_MOD_RSKOU1D_RSKOU1D_H
+#define QUORVEL_MOD_RSKOU1D_RSKOU1D_H
 
 #include "common/catalogue.h"
 

@@ -1,8 +1,8 @@
 // The SABR model SABR1D: a forward F with stochastic volatility sigma,
 //   dF = sigma F^beta dW1,  dsigma = alpha sigma dW2,  d<W1, W2> = rho dt,
 // no interest rate and no discounting.
-#ifndef QUORVEL_MOD_SABR1D_H
-#define QUORVEL_MOD_SABR1D_H
+#ifndef QUORVEL_MOD_SABR1D_SABR1D_H
+#define QUORVEL_MOD_SABR1D_SABR1D_H
 
 #include "common/catalogue.h"
 

@@ -3,8 +3,8 @@
 // diffusions,
 //   dS/S = (r - delta) dt + sigma_S dW1,
 //   d delta = alpha (m - delta) dt + sigma_delta dW2,  d<W1, W2> = rho dt.
-#ifndef QUORVEL_MOD_SCHWARTZ_H
-#define QUORVEL_MOD_SCHWARTZ_H
+#ifndef QUORVEL_MOD_SCHWARTZ_SCHWARTZ_H
+#define QUORVEL_MOD_SCHWARTZ_SCHWARTZ_H
 
 #include "common/catalogue.h"
 

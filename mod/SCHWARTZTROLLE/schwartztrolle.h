@@ -3,8 +3,8 @@
 // futures price is affine in (v1, v2): its characteristic function is
 // exp(m + n1 v01 + n2 v02 + u ln F0), with m, n1, n2 solving a system of
 // three complex ordinary differential equations.
-#ifndef QUORVEL_MOD_SCHWARTZTROLLE_H
-#define QUORVEL_MOD_SCHWARTZTROLLE_H
+#ifndef QUORVEL_MOD_SCHWARTZTROLLE_SCHWARTZTROLLE_H
+#define QUORVEL_MOD_SCHWARTZTROLLE_SCHWARTZTROLLE_H
 
 #include "common/catalogue.h"
 

@@ -4,8 +4,8 @@
 //   dY = kappa (theta - Y) dt + nu dW2,  d<W1, W2> = rho dt,
 // with Y(0) = V0: "V0" is the initial log-volatility and "Long-Run of Vt"
 // its long-run level. Parameter positions: OuSvParam.
-#ifndef QUORVEL_MOD_SCOTT1D_H
-#define QUORVEL_MOD_SCOTT1D_H
+#ifndef QUORVEL_MOD_SCOTT1D_SCOTT1D_H
+#define QUORVEL_MOD_SCOTT1D_SCOTT1D_H
 
 #include "common/catalogue.h"
 #include "common/math/stochastic_vol/ou_stochastic_vol.h"

@@ -2,8 +2,8 @@
 // Gaussian mean-reverting state (speed a, volatility sigma), shifted in time
 // so that the model reprices an initial zero-coupon curve, flat or read from
 // a file.
-#ifndef QUORVEL_MOD_SG1D_H
-#define QUORVEL_MOD_SG1D_H
+#ifndef QUORVEL_MOD_SG1D_SG1D_H
+#define QUORVEL_MOD_SG1D_SG1D_H
 
 #include "common/catalogue.h"
 

@@ -1,6 +1,6 @@
 // Credit-portfolio model whose default intensity follows a jumping factor.
-#ifndef QUORVEL_MOD_SLI_H
-#define QUORVEL_MOD_SLI_H
+#ifndef QUORVEL_MOD_SLI_SLI_H
+#define QUORVEL_MOD_SLI_SLI_H
 
 #include "common/catalogue.h"
 

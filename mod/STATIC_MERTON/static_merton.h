@@ -2,8 +2,8 @@
 // defaults when sqrt(rho) Y + sqrt(1 - rho) eps_k falls below the threshold
 // Phi^-1(p), with Y the common factor and eps_k idiosyncratic, all standard
 // normal and independent.
-#ifndef QUORVEL_MOD_STATIC_MERTON_H
-#define QUORVEL_MOD_STATIC_MERTON_H
+#ifndef QUORVEL_MOD_STATIC_MERTON_STATIC_MERTON_H
+#define QUORVEL_MOD_STATIC_MERTON_STATIC_MERTON_H
 
 #include "common/catalogue.h"
 

@@ -5,8 +5,8 @@
 // part has the Laplace exponent, for -lambda- < u < lambda+,
 //   kappa+(u) = C+ Gamma(-alpha+) ((lambda+ - u)^alpha+ - lambda+^alpha+),
 //   kappa-(u) = C- Gamma(-alpha-) ((lambda- + u)^alpha- - lambda-^alpha-).
-#ifndef QUORVEL_MOD_TEMPEREDSTABLE1D_H
-#define QUORVEL_MOD_TEMPEREDSTABLE1D_H
+#ifndef QUORVEL_MOD_TEMPEREDSTABLE1D_TEMPEREDSTABLE1D_H
+#define QUORVEL_MOD_TEMPEREDSTABLE1D_TEMPEREDSTABLE1D_H
 
 #include <cmath>
 

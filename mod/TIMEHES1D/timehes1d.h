@@ -3,8 +3,8 @@
 //   dV = kappa (theta(t) - V) dt + xi(t) sqrt(V) dW2,  d<W1, W2> = rho(t) dt,
 // with theta, xi and rho constant on the intervals [i D, (i + 1) D) and read
 // from a data file (row i: theta_i, xi_i, rho_i; further columns ignored).
-#ifndef QUORVEL_MOD_TIMEHES1D_H
-#define QUORVEL_MOD_TIMEHES1D_H
+#ifndef QUORVEL_MOD_TIMEHES1D_TIMEHES1D_H
+#define QUORVEL_MOD_TIMEHES1D_TIMEHES1D_H
 
 #include "common/catalogue.h"
 

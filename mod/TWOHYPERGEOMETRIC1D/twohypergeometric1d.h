@@ -3,8 +3,8 @@
 // mean-reverting drift, for which at eps = 0 the variance follows
 // dV/dt = 2a V - c V^2, and a noise eta eps dW2 correlated (rho) with the
 // spot's noise.
-#ifndef QUORVEL_MOD_TWOHYPERGEOMETRIC1D_H
-#define QUORVEL_MOD_TWOHYPERGEOMETRIC1D_H
+#ifndef QUORVEL_MOD_TWOHYPERGEOMETRIC1D_TWOHYPERGEOMETRIC1D_H
+#define QUORVEL_MOD_TWOHYPERGEOMETRIC1D_TWOHYPERGEOMETRIC1D_H
 
 #include "common/catalogue.h"
 

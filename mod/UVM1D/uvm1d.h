@@ -1,8 +1,8 @@
 // The uncertain volatility model UVM1D: one asset whose volatility may take
 // any value in the band ["Sigma Min", "Sigma Max"] at every instant. Its
 // methods price the lowest value over every volatility path in the band.
-#ifndef QUORVEL_MOD_UVM1D_H
-#define QUORVEL_MOD_UVM1D_H
+#ifndef QUORVEL_MOD_UVM1D_UVM1D_H
+#define QUORVEL_MOD_UVM1D_UVM1D_H
 
 #include "common/catalogue.h"
 

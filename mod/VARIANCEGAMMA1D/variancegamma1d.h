@@ -5,8 +5,8 @@
 // nu(x) = exp(A x - B |x|)/(kappa |x|), A = theta/sigma^2,
 // B = sqrt(theta^2 + 2 sigma^2/kappa)/sigma^2: positive jumps decay at rate
 // lambda+ = B - A, negative ones at lambda- = B + A.
-#ifndef QUORVEL_MOD_VARIANCEGAMMA1D_H
-#define QUORVEL_MOD_VARIANCEGAMMA1D_H
+#ifndef QUORVEL_MOD_VARIANCEGAMMA1D_VARIANCEGAMMA1D_H
+#define QUORVEL_MOD_VARIANCEGAMMA1D_VARIANCEGAMMA1D_H
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // and a- (the negative part) and shape lambda per unit of time; the share
 // alpha of that shape is common to both assets, the rest is each asset's
 // own.
-#ifndef QUORVEL_MOD_VARIANCEGAMMA2D_H
-#define QUORVEL_MOD_VARIANCEGAMMA2D_H
+#ifndef QUORVEL_MOD_VARIANCEGAMMA2D_VARIANCEGAMMA2D_H
+#define QUORVEL_MOD_VARIANCEGAMMA2D_VARIANCEGAMMA2D_H
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 //   dX = -1/2 sigma0^2 f(Y)^2 dt + sigma0 f(Y) dW,  S(T) = F exp(X(T)),
 //   dY_k = -kappa_k Y_k dt + sqrt(2 kappa_k) dB,     X(0) = Y_k(0) = 0.
 // "Current Variance" holds sigma0 and is used as a volatility.
-#ifndef QUORVEL_MOD_VARSWAP3D_H
-#define QUORVEL_MOD_VARSWAP3D_H
+#ifndef QUORVEL_MOD_VARSWAP3D_VARSWAP3D_H
+#define QUORVEL_MOD_VARSWAP3D_VARSWAP3D_H
 
 #include "common/catalogue.h"
 #include "kova/kova_vector.h"

@@ -1,7 +1,7 @@
 // The one-factor Vasicek short-rate model Vasicek1D:
 // dr = a (b - r) dt + sigma dW.
-#ifndef QUORVEL_MOD_VASICEK1D_H
-#define QUORVEL_MOD_VASICEK1D_H
+#ifndef QUORVEL_MOD_VASICEK1D_VASICEK1D_H
+#define QUORVEL_MOD_VASICEK1D_VASICEK1D_H
 
 #include "common/catalogue.h"
 

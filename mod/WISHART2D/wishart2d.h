@@ -2,8 +2,8 @@
 // two log-prices is driven by a 2 x 2 Wishart matrix process with alpha
 // degrees of freedom, drift matrix b, volatility matrix Q and initial matrix
 // X0 (the matrices are entered row by row as four-entry vectors).
-#ifndef QUORVEL_MOD_WISHART2D_H
-#define QUORVEL_MOD_WISHART2D_H
+#ifndef QUORVEL_MOD_WISHART2D_WISHART2D_H
+#define QUORVEL_MOD_WISHART2D_WISHART2D_H
 
 #include <functional>
 

@@ -3,8 +3,8 @@
 // their parameters, the option check, the law of a Levy-kit process, and the
 // run on a PAD option. A method file names its defaults, reads its model,
 // gives the law of its log-returns and hands the rest over.
-#ifndef QUORVEL_MOD_LIM_CHECKS_JUMP_FMM_ASIAN_METHOD_H
-#define QUORVEL_MOD_LIM_CHECKS_JUMP_FMM_ASIAN_METHOD_H
+#ifndef QUORVEL_MOD_JUMP_PATH_METHODS_JUMP_FMM_ASIAN_METHOD_H
+#define QUORVEL_MOD_JUMP_PATH_METHODS_JUMP_FMM_ASIAN_METHOD_H
 
 #include <initializer_list>
 

@@ -3,8 +3,8 @@
 // computations on a jump-diffusion (jump_lookback_mc) or on a truncated
 // Levy law (levy_lookback_mc). A method file names its defaults, reads its
 // model and hands the rest over.
-#ifndef QUORVEL_MOD_LIM_CHECKS_JUMP_LOOKBACK_METHOD_H
-#define QUORVEL_MOD_LIM_CHECKS_JUMP_LOOKBACK_METHOD_H
+#ifndef QUORVEL_MOD_JUMP_PATH_METHODS_JUMP_LOOKBACK_METHOD_H
+#define QUORVEL_MOD_JUMP_PATH_METHODS_JUMP_LOOKBACK_METHOD_H
 
 #include <functional>
 

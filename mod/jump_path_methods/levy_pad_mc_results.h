@@ -1,7 +1,7 @@
 // The results of the truncated-Levy Monte Carlo methods for lookback and
 // Asian options: price, delta and the half-widths of their 95 % intervals.
-#ifndef QUORVEL_MOD_LIM_CHECKS_LEVY_PAD_MC_RESULTS_H
-#define QUORVEL_MOD_LIM_CHECKS_LEVY_PAD_MC_RESULTS_H
+#ifndef QUORVEL_MOD_JUMP_PATH_METHODS_LEVY_PAD_MC_RESULTS_H
+#define QUORVEL_MOD_JUMP_PATH_METHODS_LEVY_PAD_MC_RESULTS_H
 
 #include "common/math/levy/truncated_jump_mc.h"
 #include "common/record_builder.h"

@@ -4,8 +4,8 @@
 // checks and their common course (dates, ranges, guard); a method file names
 // its defaults, reads and checks its model and hands over the pricer of its
 // law.
-#ifndef QUORVEL_MOD_LIM_CHECKS_LEVY_PAD_TRANSFORM_METHOD_H
-#define QUORVEL_MOD_LIM_CHECKS_LEVY_PAD_TRANSFORM_METHOD_H
+#ifndef QUORVEL_MOD_JUMP_PATH_METHODS_LEVY_PAD_TRANSFORM_METHOD_H
+#define QUORVEL_MOD_JUMP_PATH_METHODS_LEVY_PAD_TRANSFORM_METHOD_H
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 // The consistency checks shared by the pricings of the jump models: the
 // model's current date against the option's maturity, and the barrier (or the
 // running extremum of a lookback) at that date against the spot.
-#ifndef QUORVEL_MOD_LIM_CHECKS_LIM_CHKMIX_H
-#define QUORVEL_MOD_LIM_CHECKS_LIM_CHKMIX_H
+#ifndef QUORVEL_MOD_JUMP_PATH_METHODS_LIM_CHKMIX_H
+#define QUORVEL_MOD_JUMP_PATH_METHODS_LIM_CHKMIX_H
 
 #include "common/var.h"
 

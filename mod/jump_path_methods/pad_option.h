@@ -2,8 +2,8 @@
 // option: maturity, payoff kind, strike, running statistic and averaging
 // start, and the reduction of an Asian option whose averaging has begun to
 // one on the remaining dates.
-#ifndef QUORVEL_MOD_LIM_CHECKS_PAD_OPTION_H
-#define QUORVEL_MOD_LIM_CHECKS_PAD_OPTION_H
+#ifndef QUORVEL_MOD_JUMP_PATH_METHODS_PAD_OPTION_H
+#define QUORVEL_MOD_JUMP_PATH_METHODS_PAD_OPTION_H
 
 #include <algorithm>
 #include <cmath>

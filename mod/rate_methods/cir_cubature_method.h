@@ -1,8 +1,8 @@
 // The forward-curve cubature Monte Carlo of zero-coupon bond options as the
 // CIR models offer it: the method's parameters and results, its option check
 // and the computation on the model's factors.
-#ifndef QUORVEL_MOD_RATE_CHECKS_CIR_CUBATURE_METHOD_H
-#define QUORVEL_MOD_RATE_CHECKS_CIR_CUBATURE_METHOD_H
+#ifndef QUORVEL_MOD_RATE_METHODS_CIR_CUBATURE_METHOD_H
+#define QUORVEL_MOD_RATE_METHODS_CIR_CUBATURE_METHOD_H
 
 #include "common/catalogue.h"
 #include "common/math/rates/cir_forward_cubature.h"

@@ -1,8 +1,8 @@
 // What the affine LIBOR pricings share: the model's inputs, the fitted
 // structure of one computation over its curve, and the caps, floors and
 // swaptions priced by the affine-LIBOR kit's Fourier inversion.
-#ifndef QUORVEL_MOD_RATE_CHECKS_LIBOR_AFFINE_PRICING_H
-#define QUORVEL_MOD_RATE_CHECKS_LIBOR_AFFINE_PRICING_H
+#ifndef QUORVEL_MOD_RATE_METHODS_LIBOR_AFFINE_PRICING_H
+#define QUORVEL_MOD_RATE_METHODS_LIBOR_AFFINE_PRICING_H
 
 #include "common/math/libor_fourier/libor_affine.h"
 #include "mod/rate_methods/rate_curve.h"

@@ -3,8 +3,8 @@
 // swaption) and payer and receiver swaptions over the tenor dates from the
 // option maturity to the contract maturity, both by Fourier inversion in the
 // factor of the model that Setup reads.
-#ifndef QUORVEL_MOD_RATE_CHECKS_LIBOR_AFFINE_RECORDS_H
-#define QUORVEL_MOD_RATE_CHECKS_LIBOR_AFFINE_RECORDS_H
+#ifndef QUORVEL_MOD_RATE_METHODS_LIBOR_AFFINE_RECORDS_H
+#define QUORVEL_MOD_RATE_METHODS_LIBOR_AFFINE_RECORDS_H
 
 #include "mod/rate_methods/libor_affine_pricing.h"
 #include "mod/rate_methods/rate_records.h"

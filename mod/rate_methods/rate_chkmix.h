@@ -1,8 +1,8 @@
 // The date checks shared by the interest-rate pricings of the STDi family:
 // the dates of a bond, bond option, swaption, cap or floor compared with each
 // other and with the model's current date (the model's first parameter).
-#ifndef QUORVEL_MOD_RATE_CHECKS_RATE_CHKMIX_H
-#define QUORVEL_MOD_RATE_CHECKS_RATE_CHKMIX_H
+#ifndef QUORVEL_MOD_RATE_METHODS_RATE_CHKMIX_H
+#define QUORVEL_MOD_RATE_METHODS_RATE_CHKMIX_H
 
 #include "common/catalogue.h"
 

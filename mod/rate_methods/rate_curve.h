@@ -1,8 +1,8 @@
 // The initial zero-coupon curve of a rate pricing, as the model's "Initial
 // Yield(s) Curve" choice gives it: a flat yield, or a curve file read and
 // range-tested against the method's horizon.
-#ifndef QUORVEL_MOD_RATE_CHECKS_RATE_CURVE_H
-#define QUORVEL_MOD_RATE_CHECKS_RATE_CURVE_H
+#ifndef QUORVEL_MOD_RATE_METHODS_RATE_CURVE_H
+#define QUORVEL_MOD_RATE_METHODS_RATE_CURVE_H
 
 #include "common/catalogue.h"
 #include "common/math/rates/zc_market_data.h"

@@ -7,8 +7,8 @@
 //   PricingMethod Vasicek1D_STDi_CF_Cap =
 //       rate_flag_method<capfloor, false, RATE_OPT_CAP>("CF_Vasicek1d_Cap");
 // with capfloor(Opt, Mod, met, floor) the body both records share.
-#ifndef QUORVEL_MOD_RATE_CHECKS_RATE_RECORDS_H
-#define QUORVEL_MOD_RATE_CHECKS_RATE_RECORDS_H
+#ifndef QUORVEL_MOD_RATE_METHODS_RATE_RECORDS_H
+#define QUORVEL_MOD_RATE_METHODS_RATE_RECORDS_H
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"

@@ -1,7 +1,7 @@
 // The STDi option parameters the rate pricings read, with dates as given
 // (each model measures them from its own current date).
-#ifndef QUORVEL_MOD_RATE_CHECKS_STDI_INPUTS_H
-#define QUORVEL_MOD_RATE_CHECKS_STDI_INPUTS_H
+#ifndef QUORVEL_MOD_RATE_METHODS_STDI_INPUTS_H
+#define QUORVEL_MOD_RATE_METHODS_STDI_INPUTS_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

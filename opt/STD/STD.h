@@ -1,7 +1,7 @@
 // The standard one-asset option family STD: European and American calls,
 // puts, call spreads and digitals, and the European butterfly.
-#ifndef QUORVEL_OPT_STD_H
-#define QUORVEL_OPT_STD_H
+#ifndef QUORVEL_OPT_STD_STD_H
+#define QUORVEL_OPT_STD_STD_H
 
 #include "common/catalogue.h"
 

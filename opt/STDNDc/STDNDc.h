@@ -1,6 +1,6 @@
 // CDO tranche family STDNDc: the pool size comes from the credit model.
-#ifndef QUORVEL_OPT_STDNDC_H
-#define QUORVEL_OPT_STDNDC_H
+#ifndef QUORVEL_OPT_STDNDC_STDNDC_H
+#define QUORVEL_OPT_STDNDC_STDNDC_H
 
 #include <array>
 

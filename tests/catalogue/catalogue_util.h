@@ -1,8 +1,8 @@
 // Helpers of the catalogue tests: the fixture that sets the framework up,
 // family lookup by identifier, the model each family needs and the generic
 // option check.
-#ifndef QUORVEL_TEST_CATALOGUE_UTIL_H
-#define QUORVEL_TEST_CATALOGUE_UTIL_H
+#ifndef QUORVEL_TESTS_CATALOGUE_CATALOGUE_UTIL_H
+#define QUORVEL_TESTS_CATALOGUE_CATALOGUE_UTIL_H
 
 #include <gtest/gtest.h>
 

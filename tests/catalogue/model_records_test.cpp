@@ -59,7 +59,7 @@
 #include "mod/HESVASICEK2D/hesvasicek2d.h"
 #include "mod/HHW4D/hhw4d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
-#include "mod/HW1D/hw1d.h"
+#include "mod/HWSV1D/hwsv1d.h"
 #include "mod/INFLATION_LMM_HESTON1D/inflation_lmm_heston1d.h"
 #include "mod/JARROWYILDIRIM1D/jarrowyildirim1d.h"
 #include "mod/JUMP1D/jump1d.h"
@@ -143,7 +143,7 @@ Model *const kModels[] = {&BS1D_model,
                           &BERGOMI2D_model,
                           &BERGOMIREV2D_model,
                           &BNS_model,
-                          &HW1D_model,
+                          &HWSV1D_model,
                           &HES4over2_model,
                           &HES1D_MULTIFACTOR_model,
                           &HES1D_SLV_model,

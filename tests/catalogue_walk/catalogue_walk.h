@@ -1,7 +1,7 @@
 // The catalogue walk: every (method, option) pair that an asset table offers,
 // priced from a batch file by the built command-line program.
-#ifndef QUORVEL_TESTS_CATALOGUE_WALK_H
-#define QUORVEL_TESTS_CATALOGUE_WALK_H
+#ifndef QUORVEL_TESTS_CATALOGUE_WALK_CATALOGUE_WALK_H
+#define QUORVEL_TESTS_CATALOGUE_WALK_CATALOGUE_WALK_H
 
 #include <string>
 #include <vector>

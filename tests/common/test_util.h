@@ -1,7 +1,7 @@
 // Helpers shared by the framework tests: temporary directories, stdin
 // feeding and output capture.
-#ifndef QUORVEL_TEST_UTIL_H
-#define QUORVEL_TEST_UTIL_H
+#ifndef QUORVEL_TESTS_COMMON_TEST_UTIL_H
+#define QUORVEL_TESTS_COMMON_TEST_UTIL_H
 
 #include <gtest/gtest.h>
 

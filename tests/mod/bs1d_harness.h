@@ -1,8 +1,8 @@
 // Test harness shared by the Black-Scholes 1D American Monte Carlo tests:
 // model, options and methods reset to their defaults, a run of a method on
 // an option, and a fine binomial reference.
-#ifndef QUORVEL_TESTS_BS1D_HARNESS_H
-#define QUORVEL_TESTS_BS1D_HARNESS_H
+#ifndef QUORVEL_TESTS_MOD_BS1D_HARNESS_H
+#define QUORVEL_TESTS_MOD_BS1D_HARNESS_H
 
 #include <gtest/gtest.h>
 

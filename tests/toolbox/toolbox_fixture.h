@@ -1,8 +1,8 @@
 // The plug-in loaded once into the stand-in host (or, in a test program
 // that links the plug-in's sources, bound directly), with a temporary install
 // root that every test starts from.
-#ifndef QUORVEL_TESTS_TOOLBOX_FIXTURE_H
-#define QUORVEL_TESTS_TOOLBOX_FIXTURE_H
+#ifndef QUORVEL_TESTS_TOOLBOX_TOOLBOX_FIXTURE_H
+#define QUORVEL_TESTS_TOOLBOX_TOOLBOX_FIXTURE_H
 
 #include <gtest/gtest.h>
 

@@ -40,8 +40,8 @@
 //   reads the type name and hands the rest to that type's load.
 // - Every call returning int returns 0 on success and 1 on failure unless its
 //   comment says otherwise.
-#ifndef QUORVEL_IVRA_HOST_H
-#define QUORVEL_IVRA_HOST_H
+#ifndef QUORVEL_TOOLBOX_HOST_IVRA_HOST_H
+#define QUORVEL_TOOLBOX_HOST_IVRA_HOST_H
 
 #include <cstdarg>
 

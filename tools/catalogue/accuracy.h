@@ -9,8 +9,8 @@
 //   accuracy-reasons.txt    the reason of each row outside its tolerance,
 //                           with the band its deviation must lie in.
 // The tool and the table's test both read them through this module.
-#ifndef QUORVEL_TOOLS_ACCURACY_H
-#define QUORVEL_TOOLS_ACCURACY_H
+#ifndef QUORVEL_TOOLS_CATALOGUE_ACCURACY_H
+#define QUORVEL_TOOLS_CATALOGUE_ACCURACY_H
 
 #include <cmath>
 #include <map>

@@ -3,8 +3,8 @@
 // file that prices a pair, runs of the program side by side with a time
 // limit per run (an argument vector, no shell), and the reading of a run's
 // results. The catalogue walk test and the accuracy table both use it.
-#ifndef QUORVEL_TOOLS_CATALOGUE_RUN_H
-#define QUORVEL_TOOLS_CATALOGUE_RUN_H
+#ifndef QUORVEL_TOOLS_CATALOGUE_CATALOGUE_RUN_H
+#define QUORVEL_TOOLS_CATALOGUE_CATALOGUE_RUN_H
 
 #include <functional>
 #include <string>

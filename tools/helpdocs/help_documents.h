@@ -7,8 +7,8 @@
 // the accuracy table. They are typeset by one LaTeX run per batch of
 // documents, each document on pages of its own, and the pages are split
 // into one file per document afterwards.
-#ifndef QUORVEL_TOOLS_HELP_DOCUMENTS_H
-#define QUORVEL_TOOLS_HELP_DOCUMENTS_H
+#ifndef QUORVEL_TOOLS_HELPDOCS_HELP_DOCUMENTS_H
+#define QUORVEL_TOOLS_HELPDOCS_HELP_DOCUMENTS_H
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
 // The attachment points of the tranches of a CDO option, as the tranche
 // pricers read them.
-#ifndef QUORVEL_COMMON_MATH_CDO_TRANCHES_H
-#define QUORVEL_COMMON_MATH_CDO_TRANCHES_H
+#ifndef QUORVEL_COMMON_MATH_CDO_CDO_TRANCHES_H
+#define QUORVEL_COMMON_MATH_CDO_CDO_TRANCHES_H
 
 #include "kova/kova_vector.h"
 

@@ -5,8 +5,8 @@
 // operator, far-field values, tridiagonal solvers, closed Newton-Cotes
 // weights and a real FFT. Arrays are 0-based except for tridiag_bis, dfour1
 // and drealft (1-based). Re-entrant: no shared state.
-#ifndef QUORVEL_COMMON_MATH_JUMP_DIFFUSION_GRID_H
-#define QUORVEL_COMMON_MATH_JUMP_DIFFUSION_GRID_H
+#ifndef QUORVEL_COMMON_MATH_FINITE_DIFFERENCE_JUMP_DIFFUSION_GRID_H
+#define QUORVEL_COMMON_MATH_FINITE_DIFFERENCE_JUMP_DIFFUSION_GRID_H
 
 // Gaussian log-jump law N(m, v) truncated to [lo, hi], with compensator
 // k = exp(m + v/2) - 1. table (owned through the record, null when absent)

@@ -1,7 +1,7 @@
 // Cryer's block algorithm for the linear complementarity problem of a
 // tridiagonal Minkowski matrix.
-#ifndef QUORVEL_MATH_LCP_CRYER_H
-#define QUORVEL_MATH_LCP_CRYER_H
+#ifndef QUORVEL_COMMON_MATH_FINITE_DIFFERENCE_LCP_CRYER_H
+#define QUORVEL_COMMON_MATH_FINITE_DIFFERENCE_LCP_CRYER_H
 
 // Solves the linear complementarity problem x >= 0, w = M x + q >= 0,
 // x_j w_j = 0 for the tridiagonal Minkowski matrix M with rows

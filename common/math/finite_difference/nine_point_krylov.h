@@ -6,8 +6,8 @@
 // solvers use a matrix-free product and a diagonal (type 1) or diagonal-ILU
 // (any other type) preconditioner; every work array is allocated and released
 // inside the call. Re-entrant.
-#ifndef QUORVEL_COMMON_MATH_NINE_POINT_KRYLOV_H
-#define QUORVEL_COMMON_MATH_NINE_POINT_KRYLOV_H
+#ifndef QUORVEL_COMMON_MATH_FINITE_DIFFERENCE_NINE_POINT_KRYLOV_H
+#define QUORVEL_COMMON_MATH_FINITE_DIFFERENCE_NINE_POINT_KRYLOV_H
 
 // Array ak holds, at entry i (1..N), the coefficient of row i that multiplies
 // x[i + o_k], with o_1 = -(m' + 1), o_2 = -m', o_3 = -(m' - 1), o_4 = -1,

@@ -1,7 +1,7 @@
 // Three-point difference weights on a non-uniform grid, and the band solver
 // of the alternating-direction schemes (two sub- and two super-diagonals).
-#ifndef QUORVEL_COMMON_MATH_NONUNIFORM_FD_H
-#define QUORVEL_COMMON_MATH_NONUNIFORM_FD_H
+#ifndef QUORVEL_COMMON_MATH_FINITE_DIFFERENCE_NONUNIFORM_FD_H
+#define QUORVEL_COMMON_MATH_FINITE_DIFFERENCE_NONUNIFORM_FD_H
 
 #include <algorithm>
 #include <cmath>

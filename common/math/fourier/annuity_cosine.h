@@ -2,8 +2,8 @@
 // annuities: the value of a put on the policy account, from the
 // characteristic function of the account's log-return, and the secant search
 // of the fair fee.
-#ifndef QUORVEL_COMMON_MATH_ANNUITY_COSINE_H
-#define QUORVEL_COMMON_MATH_ANNUITY_COSINE_H
+#ifndef QUORVEL_COMMON_MATH_FOURIER_ANNUITY_COSINE_H
+#define QUORVEL_COMMON_MATH_FOURIER_ANNUITY_COSINE_H
 
 #include <complex>
 #include <functional>

@@ -1,8 +1,8 @@
 // European call and put by the Fourier-cosine expansion of the density of
 // the log-moneyness at maturity, shared by the models whose discounted
 // characteristic function is known (or approximated) in closed form.
-#ifndef QUORVEL_COMMON_MATH_COSINE_CALL_PUT_H
-#define QUORVEL_COMMON_MATH_COSINE_CALL_PUT_H
+#ifndef QUORVEL_COMMON_MATH_FOURIER_COSINE_CALL_PUT_H
+#define QUORVEL_COMMON_MATH_FOURIER_COSINE_CALL_PUT_H
 
 #include <complex>
 #include <functional>

@@ -4,8 +4,8 @@
 // integrated over a region [x1, x2] only. Written as a Toeplitz plus a Hankel
 // matrix built from one kernel, the N coefficients cost two circular
 // convolutions of 2N points.
-#ifndef QUORVEL_COMMON_MATH_COSINE_REGIONS_H
-#define QUORVEL_COMMON_MATH_COSINE_REGIONS_H
+#ifndef QUORVEL_COMMON_MATH_FOURIER_COSINE_REGIONS_H
+#define QUORVEL_COMMON_MATH_FOURIER_COSINE_REGIONS_H
 
 #include <complex>
 #include <vector>

@@ -18,7 +18,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/levy/fmm_asian_helpers.h"
+#include "common/math/fourier/fmm_asian_helpers.h"
 #include "common/memory_budget.h"
 #include "kova/kova_fft.h"
 #include "kova/kova_vector.h"

@@ -10,8 +10,8 @@
 // Fixed strike: the call pays (S'(b sum_(i=0..N) S_i/S_0) - K')^+, b = 1/(N +
 // 1); floating strike: the call pays (S_N - average)^+, the put
 // (average - S_N)^+.
-#ifndef QUORVEL_MATH_FMM_ASIAN_H
-#define QUORVEL_MATH_FMM_ASIAN_H
+#ifndef QUORVEL_COMMON_MATH_FOURIER_FMM_ASIAN_H
+#define QUORVEL_COMMON_MATH_FOURIER_FMM_ASIAN_H
 
 #include <cmath>
 #include <complex>

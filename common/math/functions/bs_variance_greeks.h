@@ -2,8 +2,8 @@
 // variance y that second-order expansions in the volatility of variance
 // weight (Benhamou-Gobet-Miri): G1 = d2/dxdy, G2 = d2/dy2, G3 = d3/dx2dy,
 // G4 = d4/dx2dy2, the same for the call and the put.
-#ifndef QUORVEL_COMMON_MATH_BS_VARIANCE_GREEKS_H
-#define QUORVEL_COMMON_MATH_BS_VARIANCE_GREEKS_H
+#ifndef QUORVEL_COMMON_MATH_FUNCTIONS_BS_VARIANCE_GREEKS_H
+#define QUORVEL_COMMON_MATH_FUNCTIONS_BS_VARIANCE_GREEKS_H
 
 struct BsVarianceGreeks {
   double G1, G2, G3, G4;

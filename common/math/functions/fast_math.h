@@ -3,8 +3,8 @@
 // to a couple of units in the last place, without the C library's
 // correctly-rounded slow paths) with the library taking the arguments
 // outside their domains.
-#ifndef QUORVEL_MATH_FAST_MATH_H
-#define QUORVEL_MATH_FAST_MATH_H
+#ifndef QUORVEL_COMMON_MATH_FUNCTIONS_FAST_MATH_H
+#define QUORVEL_COMMON_MATH_FUNCTIONS_FAST_MATH_H
 
 #include <cmath>
 

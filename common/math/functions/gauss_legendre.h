@@ -5,8 +5,8 @@
 // integrale_gauss_vect map it onto any interval until free_gauss releases it.
 // The stored rule is process-wide and not re-entrant. intg integrates a plain
 // function adaptively through the numerical library's QAG routine.
-#ifndef QUORVEL_COMMON_MATH_GAUSS_LEGENDRE_H
-#define QUORVEL_COMMON_MATH_GAUSS_LEGENDRE_H
+#ifndef QUORVEL_COMMON_MATH_FUNCTIONS_GAUSS_LEGENDRE_H
+#define QUORVEL_COMMON_MATH_FUNCTIONS_GAUSS_LEGENDRE_H
 
 // Nodes x[1..n] (increasing) and weights w[1..n] of the n-point rule on
 // [a, b], by Newton iteration on the Legendre polynomial; entry 0 is not

@@ -2,8 +2,8 @@
 // w_n = e^(-L) L^n / n! are formed in log space, so a large L neither
 // underflows nor overflows, and the sum stops once the weights taken cover
 // all but `tail` of the mass.
-#ifndef QUORVEL_MATH_POISSON_SERIES_H
-#define QUORVEL_MATH_POISSON_SERIES_H
+#ifndef QUORVEL_COMMON_MATH_FUNCTIONS_POISSON_SERIES_H
+#define QUORVEL_COMMON_MATH_FUNCTIONS_POISSON_SERIES_H
 
 #include <cmath>
 

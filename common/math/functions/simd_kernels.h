@@ -5,8 +5,8 @@
 // conversion). Errors are within one or two units in the last place on the
 // stated domains; a caller checks the domain and recomputes what lies
 // outside it with the library.
-#ifndef QUORVEL_MATH_SIMD_KERNELS_H
-#define QUORVEL_MATH_SIMD_KERNELS_H
+#ifndef QUORVEL_COMMON_MATH_FUNCTIONS_SIMD_KERNELS_H
+#define QUORVEL_COMMON_MATH_FUNCTIONS_SIMD_KERNELS_H
 
 #include <bit>
 #include <cmath>

@@ -12,8 +12,8 @@
 //
 // factln, factrl, bico and Moments share this module's factorial caches
 // (filled on demand, never cleared): not re-entrant.
-#ifndef QUORVEL_COMMON_MATH_SPECIAL_FUNCTIONS_H
-#define QUORVEL_COMMON_MATH_SPECIAL_FUNCTIONS_H
+#ifndef QUORVEL_COMMON_MATH_FUNCTIONS_SPECIAL_FUNCTIONS_H
+#define QUORVEL_COMMON_MATH_FUNCTIONS_SPECIAL_FUNCTIONS_H
 
 // Gamma density with shape a and scale theta:
 // exp((a - 1) log x - a log theta - x/theta - lgamma(a)).

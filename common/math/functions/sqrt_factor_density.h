@@ -1,8 +1,8 @@
 // Transition density of the square-root factor dZ = (delta - c Z) dt +
 // 2 sqrt(Z) dW over a horizon T, the normal tail in logarithms, and the
 // quadrature of a function of z over (0, inf) after the map z = (1 - u)/u.
-#ifndef QUORVEL_COMMON_MATH_SQRT_FACTOR_DENSITY_H
-#define QUORVEL_COMMON_MATH_SQRT_FACTOR_DENSITY_H
+#ifndef QUORVEL_COMMON_MATH_FUNCTIONS_SQRT_FACTOR_DENSITY_H
+#define QUORVEL_COMMON_MATH_FUNCTIONS_SQRT_FACTOR_DENSITY_H
 
 // The constants of the density from z0 over T: with e = exp(-c T),
 // k = c / (2 (1 - e)), lambda = z0 k e and nu = delta / 2 - 1.

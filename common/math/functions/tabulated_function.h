@@ -10,8 +10,8 @@
 // Messages go to the standard output; apart from the file writers (which
 // return UNABLE_TO_OPEN_FILE) and SetNf (which returns an error index when no
 // support is found), every warning leaves the function's result in place.
-#ifndef QUORVEL_COMMON_MATH_TABULATED_FUNCTION_H
-#define QUORVEL_COMMON_MATH_TABULATED_FUNCTION_H
+#ifndef QUORVEL_COMMON_MATH_FUNCTIONS_TABULATED_FUNCTION_H
+#define QUORVEL_COMMON_MATH_FUNCTIONS_TABULATED_FUNCTION_H
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // of small explicit Euler steps from the payoff, then the rest of the time to
 // maturity in steps with the first-order terms explicit and the second-order
 // and mixed terms by Crank-Nicolson.
-#ifndef QUORVEL_MATH_HIGHDIM_SOLVER_TWO_PHASE_H
-#define QUORVEL_MATH_HIGHDIM_SOLVER_TWO_PHASE_H
+#ifndef QUORVEL_COMMON_MATH_HIGHDIM_SOLVER_TWO_PHASE_H
+#define QUORVEL_COMMON_MATH_HIGHDIM_SOLVER_TWO_PHASE_H
 
 #include "common/math/highdim_solver/operators.h"
 #include "common/math/highdim_solver/solver.h"

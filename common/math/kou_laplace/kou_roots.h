@@ -9,8 +9,8 @@
 // secant slope, a value that is not a number, or a bracket without a sign
 // change (the inverter: t not positive and finite, or a transform value that
 // is not finite). The returned point is then the last one computed.
-#ifndef QUORVEL_MATH_KOU_LAPLACE_KOU_ROOTS_H
-#define QUORVEL_MATH_KOU_LAPLACE_KOU_ROOTS_H
+#ifndef QUORVEL_COMMON_MATH_KOU_LAPLACE_KOU_ROOTS_H
+#define QUORVEL_COMMON_MATH_KOU_LAPLACE_KOU_ROOTS_H
 
 #include <vector>
 

@@ -16,8 +16,8 @@
 // value that is not a number; a failure inside (a transform that cannot be
 // inverted) is reported the same way without a message. On success *status
 // is 0.
-#ifndef QUORVEL_MATH_KOU_LAPLACE_KOU_SERIES_H
-#define QUORVEL_MATH_KOU_LAPLACE_KOU_SERIES_H
+#ifndef QUORVEL_COMMON_MATH_KOU_LAPLACE_KOU_SERIES_H
+#define QUORVEL_COMMON_MATH_KOU_LAPLACE_KOU_SERIES_H
 
 #include <vector>
 

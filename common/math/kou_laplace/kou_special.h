@@ -11,8 +11,8 @@
 // the screen (the texts below), sets *status (when given) to
 // COMPUTATION_FAILED and returns 0, or a sequence of n entries that are not a
 // number (an empty one when n < 1). On success *status is 0.
-#ifndef QUORVEL_MATH_KOU_LAPLACE_KOU_SPECIAL_H
-#define QUORVEL_MATH_KOU_LAPLACE_KOU_SPECIAL_H
+#ifndef QUORVEL_COMMON_MATH_KOU_LAPLACE_KOU_SPECIAL_H
+#define QUORVEL_COMMON_MATH_KOU_LAPLACE_KOU_SPECIAL_H
 
 #include <cstdint>
 #include <vector>

@@ -26,8 +26,8 @@
 // lambda >= 0, 0 <= p <= 1, eta1 > 0, eta2 > 0, c > 0, or a search that
 // reached its cap) returns a value that is not a number. The wrappers then
 // set *status (when given) to COMPUTATION_FAILED; on success it is 0.
-#ifndef QUORVEL_MATH_KOU_LAPLACE_KOU_TRANSFORMS_H
-#define QUORVEL_MATH_KOU_LAPLACE_KOU_TRANSFORMS_H
+#ifndef QUORVEL_COMMON_MATH_KOU_LAPLACE_KOU_TRANSFORMS_H
+#define QUORVEL_COMMON_MATH_KOU_LAPLACE_KOU_TRANSFORMS_H
 
 #include "common/math/kou_laplace/kou_roots.h"
 

@@ -2,8 +2,8 @@
 // Gaussian rate factors on binomial trees, the log-spot on a grid at every
 // node combination): reading the next step's grid function at shifted
 // points, and the implicit finite-difference step on the interior points.
-#ifndef QUORVEL_COMMON_MATH_HYBRID_GRID_STEP_H
-#define QUORVEL_COMMON_MATH_HYBRID_GRID_STEP_H
+#ifndef QUORVEL_COMMON_MATH_LATTICE_HYBRID_GRID_STEP_H
+#define QUORVEL_COMMON_MATH_LATTICE_HYBRID_GRID_STEP_H
 
 #include <vector>
 

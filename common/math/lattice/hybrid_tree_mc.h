@@ -6,8 +6,8 @@
 // the model; this kit holds what the methods share: their parameters and
 // results, the checks, and the loop that averages the paths' discounted
 // payoffs into a price and its confidence interval.
-#ifndef QUORVEL_COMMON_MATH_HYBRID_TREE_MC_H
-#define QUORVEL_COMMON_MATH_HYBRID_TREE_MC_H
+#ifndef QUORVEL_COMMON_MATH_LATTICE_HYBRID_TREE_MC_H
+#define QUORVEL_COMMON_MATH_LATTICE_HYBRID_TREE_MC_H
 
 #include <functional>
 

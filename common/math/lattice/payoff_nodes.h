@@ -3,8 +3,8 @@
 // the payoff, and the exercise cap of an American payoff that stays at its
 // maximum from some level on (a call spread above its upper strike, a
 // digital above its strike).
-#ifndef QUORVEL_COMMON_MATH_PAYOFF_NODES_H
-#define QUORVEL_COMMON_MATH_PAYOFF_NODES_H
+#ifndef QUORVEL_COMMON_MATH_LATTICE_PAYOFF_NODES_H
+#define QUORVEL_COMMON_MATH_LATTICE_PAYOFF_NODES_H
 
 #include "common/payoff.h"
 

@@ -2,8 +2,8 @@
 // increasing, one value each), as carried by the singular-points trees:
 // evaluation, sorting and merging of candidate abscissae, and two ways of
 // thinning a list with a tolerance.
-#ifndef QUORVEL_COMMON_MATH_PIECEWISE_LINEAR_H
-#define QUORVEL_COMMON_MATH_PIECEWISE_LINEAR_H
+#ifndef QUORVEL_COMMON_MATH_LATTICE_PIECEWISE_LINEAR_H
+#define QUORVEL_COMMON_MATH_LATTICE_PIECEWISE_LINEAR_H
 
 #include <vector>
 

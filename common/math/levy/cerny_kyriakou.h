@@ -8,8 +8,8 @@
 // an inverse transform. The part of the value that is affine in e^x is
 // carried exactly; the transforms see only the bounded remainder, on grids
 // whose ranges and spacing follow the law of the increment.
-#ifndef QUORVEL_MATH_LEVY_CERNY_KYRIAKOU_H
-#define QUORVEL_MATH_LEVY_CERNY_KYRIAKOU_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_CERNY_KYRIAKOU_H
+#define QUORVEL_COMMON_MATH_LEVY_CERNY_KYRIAKOU_H
 
 #include <complex>
 #include <cstddef>
@@ -48,8 +48,6 @@ std::size_t cerny_kyriakou_bytes(long long n, long long N, long long grid);
 int cerny_kyriakou_expectation(int n, double a0, double growth,
                                const std::function<std::complex<double>(double u)> &phi, double *P);
 
-#endif
-
 // Price from the expectation P of the member that is computed directly: the
 // fixed call e^(-rT) S0 P (P for a_0 = 1/(n+1) - K/S0 under the pricing
 // measure) and the floating put e^(-qT) S0 P (a_0 = 1/(n+1) - 1, share
@@ -58,3 +56,5 @@ int cerny_kyriakou_expectation(int n, double a0, double growth,
 // e^(-rT) S0 (1/(n+1)) sum over k = 0..n of e^((r - q) k T/n).
 double cerny_kyriakou_price(bool floating, bool call, int n, double P, double S0, double K,
                             double T, double r, double q);
+
+#endif

@@ -6,8 +6,8 @@
 // C [(M - i u) ln(M - i u) - M ln M + (G + i u) ln(G + i u) - G ln G] at
 // Y = 1. Near the poles the quotient is taken without cancellation, so
 // Y = 1e-12 or 1 + 1e-12 are as accurate as Y = 0.5.
-#ifndef QUORVEL_MATH_LEVY_CGMY_EXPONENT_H
-#define QUORVEL_MATH_LEVY_CGMY_EXPONENT_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_CGMY_EXPONENT_H
+#define QUORVEL_COMMON_MATH_LEVY_CGMY_EXPONENT_H
 
 #include <complex>
 

@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "common/error_msg.h"
+#include "common/math/functions/cubic_spline.h"
 #include "common/math/functions/gauss_legendre.h"
 #include "common/math/functions/special_functions.h"
-#include "common/math/levy/cubic_spline.h"
 #include "common/math/levy/levy_complex.h"
 #include "common/math/levy/levy_increments.h"
 #include "common/math/levy_pide/fourier_helpers.h"

@@ -27,8 +27,8 @@
 // budget) the price and the delta are NaN and *status, when given, receives
 // the error index (COMPUTATION_FAILED or MEMORY_ALLOCATION_FAILURE); on
 // success *status receives 0. A failure is never returned as a price.
-#ifndef QUORVEL_MATH_LEVY_DISCRETE_ASIAN_H
-#define QUORVEL_MATH_LEVY_DISCRETE_ASIAN_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_DISCRETE_ASIAN_H
+#define QUORVEL_COMMON_MATH_LEVY_DISCRETE_ASIAN_H
 
 // One run of the recursion: n monitoring dates, Mq quadrature nodes, the
 // one-step density tabulated on N points; spot, strike, maturity and the

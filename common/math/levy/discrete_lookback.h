@@ -8,8 +8,8 @@
 // the frequency grid xi_j = h (j - N), j = 0..2N. P is a Toeplitz matrix,
 // applied as a circular convolution of length 4N by fast transforms of any
 // length.
-#ifndef QUORVEL_MATH_LEVY_DISCRETE_LOOKBACK_H
-#define QUORVEL_MATH_LEVY_DISCRETE_LOOKBACK_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_DISCRETE_LOOKBACK_H
+#define QUORVEL_COMMON_MATH_LEVY_DISCRETE_LOOKBACK_H
 
 #include <complex>
 #include <functional>
@@ -43,8 +43,6 @@ using LevyWalkCf = std::function<std::complex<double>(double t, std::complex<dou
 std::complex<double> discrete_extremum_moment(const LevyWalkCf &phi, int N, int n, double x0,
                                               double dt, double h, double a);
 
-#endif
-
 // Lookback price from the moment above. floating: the strike is the
 // extremum (the call on S_T against the minimum, the put on the maximum
 // against S_T); otherwise the fixed strike K against the maximum (call) or
@@ -55,3 +53,5 @@ std::complex<double> discrete_extremum_moment(const LevyWalkCf &phi, int N, int 
 double discrete_lookback_price(
     bool floating, bool call, double m0, double K, double S0, double T, double r, double q,
     const std::function<std::complex<double>(double a, double x0)> &moment);
+
+#endif

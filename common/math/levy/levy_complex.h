@@ -10,8 +10,8 @@
 // an absolute error of a few units in the last place (it goes into an
 // exponent), which log(x^2 + y^2)/2 gives. Arguments far from 1 in modulus,
 // where x^2 + y^2 could overflow or underflow, go to the library.
-#ifndef QUORVEL_MATH_LEVY_COMPLEX_H
-#define QUORVEL_MATH_LEVY_COMPLEX_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_LEVY_COMPLEX_H
+#define QUORVEL_COMMON_MATH_LEVY_LEVY_COMPLEX_H
 
 #include <cmath>
 #include <complex>

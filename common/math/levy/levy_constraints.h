@@ -13,11 +13,11 @@
 // by Levy_process_create or Levy_diffusion_create has code 0): they print
 // " constaints do no exists for thhis kind of process " and return
 // UNTREATED_CASE.
-#ifndef QUORVEL_MATH_LEVY_CONSTRAINTS_H
-#define QUORVEL_MATH_LEVY_CONSTRAINTS_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_LEVY_CONSTRAINTS_H
+#define QUORVEL_COMMON_MATH_LEVY_LEVY_CONSTRAINTS_H
 
-#include "common/math/levy/levy_diffusion.h"
 #include "common/math/levy/levy_process.h"
+#include "common/math/stochastic_vol/levy_diffusion.h"
 #include "kova/kova_vector.h"
 
 int BS_process_constraints(KovaVect *c, const BS_process *p);

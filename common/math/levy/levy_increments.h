@@ -19,8 +19,8 @@
 // exp(i u Dt (r - omega)) phi_Dt(u) with omega = Re ln phi_1(-i), so that
 // cfrn(-i) = exp(r Dt). Complex powers, roots and logarithms take their
 // principal branches. Every function is pure.
-#ifndef QUORVEL_MATH_LEVY_INCREMENTS_H
-#define QUORVEL_MATH_LEVY_INCREMENTS_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_LEVY_INCREMENTS_H
+#define QUORVEL_COMMON_MATH_LEVY_LEVY_INCREMENTS_H
 
 #include "kova/kova_complex.h"
 

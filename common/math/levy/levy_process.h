@@ -8,8 +8,8 @@
 // order below; the derived constants follow and the record ends with an int
 // repeating the parameter count. The generic operations address the i-th
 // leading double.
-#ifndef QUORVEL_MATH_LEVY_PROCESS_H
-#define QUORVEL_MATH_LEVY_PROCESS_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_LEVY_PROCESS_H
+#define QUORVEL_COMMON_MATH_LEVY_LEVY_PROCESS_H
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // Random variates for the Monte Carlo methods of the CGMY and tempered-stable
 // models, and the standard normal distribution function at a complex point.
 // Draws go through the numerical library's indexed generators.
-#ifndef QUORVEL_MATH_LEVY_SIMULATORS_H
-#define QUORVEL_MATH_LEVY_SIMULATORS_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_LEVY_SIMULATORS_H
+#define QUORVEL_COMMON_MATH_LEVY_LEVY_SIMULATORS_H
 
 #include "kova/kova_complex.h"
 

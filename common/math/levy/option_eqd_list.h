@@ -12,12 +12,12 @@
 // Errors print "%s in function %s \n" with a message and the operation's name
 // on the standard error stream and are returned: creators give null, the
 // file operations an error index (0 on success).
-#ifndef QUORVEL_MATH_LEVY_OPTION_EQD_LIST_H
-#define QUORVEL_MATH_LEVY_OPTION_EQD_LIST_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_OPTION_EQD_LIST_H
+#define QUORVEL_COMMON_MATH_LEVY_OPTION_EQD_LIST_H
 
 #include <cstdio>
 
-#include "common/math/levy/option_eqd.h"
+#include "common/math/fourier/option_eqd.h"
 #include "kova/kova_vector.h"
 
 struct list_option_eqd {

@@ -13,8 +13,8 @@
 // the Brownian part, drawn jointly with the Brownian increment. Every
 // estimate uses one control variate; errors are 95 % half-widths
 // (1.96 standard errors).
-#ifndef QUORVEL_MATH_LEVY_TRUNCATED_JUMP_MC_H
-#define QUORVEL_MATH_LEVY_TRUNCATED_JUMP_MC_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_TRUNCATED_JUMP_MC_H
+#define QUORVEL_COMMON_MATH_LEVY_TRUNCATED_JUMP_MC_H
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/levy/fourier_batch.h"
+#include "common/math/fourier/fourier_batch.h"
 #include "common/math/levy/levy_complex.h"
 #include "kova/kova_normal.h"
 

@@ -2,10 +2,10 @@
 // against a Black-Scholes control of volatility 0.2: the model's price is
 // the Black-Scholes price plus the transform of the difference between the
 // two characteristic functions, which decays fast and needs no damping.
-#ifndef QUORVEL_MATH_LEVY_PIDE_FOURIER_CONTROL_H
-#define QUORVEL_MATH_LEVY_PIDE_FOURIER_CONTROL_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_PIDE_FOURIER_CONTROL_H
+#define QUORVEL_COMMON_MATH_LEVY_PIDE_FOURIER_CONTROL_H
 
-#include "common/math/levy/fourier_batch.h"
+#include "common/math/fourier/fourier_batch.h"
 #include "common/math/levy_pide/levy_measure.h"
 
 struct FourierControlResult {

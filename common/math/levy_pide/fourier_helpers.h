@@ -1,8 +1,8 @@
 // Discrete Fourier transforms of the PIDE pricers and of the transform
 // methods, and small products on zero-based row-pointer matrices (double **,
 // as dmatrix(0, n - 1, 0, m - 1) returns them).
-#ifndef QUORVEL_MATH_LEVY_PIDE_FOURIER_HELPERS_H
-#define QUORVEL_MATH_LEVY_PIDE_FOURIER_HELPERS_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_PIDE_FOURIER_HELPERS_H
+#define QUORVEL_COMMON_MATH_LEVY_PIDE_FOURIER_HELPERS_H
 
 // In-place transform of the complex vector re[j] + i im[j], j = 0..n-1.
 // sign = -1: X_k = sum_j x_j exp(-2 pi i jk/n), unscaled; any other sign: the

@@ -6,8 +6,8 @@
 // such a fall are Fourier integrals of the period's characteristic function
 // against a Black-Scholes reference of volatility 0.2, whose closed forms
 // are added back.
-#ifndef QUORVEL_MATH_LEVY_PIDE_GAP_RISK_H
-#define QUORVEL_MATH_LEVY_PIDE_GAP_RISK_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_PIDE_GAP_RISK_H
+#define QUORVEL_COMMON_MATH_LEVY_PIDE_GAP_RISK_H
 
 #include "common/math/levy_pide/levy_measure.h"
 

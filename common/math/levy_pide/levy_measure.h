@@ -15,8 +15,8 @@
 // and the message on the standard error stream and leaves status at
 // COMPUTATION_FAILED (weights absent); callers test status before use. A
 // measure is immutable after construction and is not copied.
-#ifndef QUORVEL_MATH_LEVY_PIDE_LEVY_MEASURE_H
-#define QUORVEL_MATH_LEVY_PIDE_LEVY_MEASURE_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_PIDE_LEVY_MEASURE_H
+#define QUORVEL_COMMON_MATH_LEVY_PIDE_LEVY_MEASURE_H
 
 #include <memory>
 #include <vector>

@@ -4,8 +4,8 @@
 // pricing call that builds the model's Levy measure with the grid's step,
 // sizes the grid from the measure's mean and variance rates and runs
 // price2 (one-sided jump drift) or price2c (centred).
-#ifndef QUORVEL_MATH_LEVY_PIDE_PIDE_FAMILY_H
-#define QUORVEL_MATH_LEVY_PIDE_PIDE_FAMILY_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_PIDE_PIDE_FAMILY_H
+#define QUORVEL_COMMON_MATH_LEVY_PIDE_PIDE_FAMILY_H
 
 #include <functional>
 #include <memory>

@@ -15,8 +15,8 @@
 // message on the standard error stream, sets *status (when given) to
 // COMPUTATION_FAILED (MEMORY_ALLOCATION_FAILURE over the memory budget),
 // sets price and delta to NaN and returns an empty vector.
-#ifndef QUORVEL_MATH_LEVY_PIDE_PIDE_PRICER_H
-#define QUORVEL_MATH_LEVY_PIDE_PIDE_PRICER_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_PIDE_PIDE_PRICER_H
+#define QUORVEL_COMMON_MATH_LEVY_PIDE_PIDE_PRICER_H
 
 #include <functional>
 #include <vector>

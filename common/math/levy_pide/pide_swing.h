@@ -8,8 +8,8 @@
 // one exercise plus the value of the state with one right fewer, taken
 // refr later and rolled back to the present (compute_obst). Values are
 // present values: the discount r V is part of the implicit step.
-#ifndef QUORVEL_MATH_LEVY_PIDE_PIDE_SWING_H
-#define QUORVEL_MATH_LEVY_PIDE_PIDE_SWING_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_PIDE_PIDE_SWING_H
+#define QUORVEL_COMMON_MATH_LEVY_PIDE_PIDE_SWING_H
 
 #include <vector>
 

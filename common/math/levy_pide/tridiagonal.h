@@ -2,8 +2,8 @@
 // differences: a constant-coefficient sweep, and the product and solve with
 // a tridiagonal matrix held as an array of full rows (only the entries
 // (i, i-1), (i, i), (i, i+1) are read). None of them pivots.
-#ifndef QUORVEL_MATH_LEVY_PIDE_TRIDIAGONAL_H
-#define QUORVEL_MATH_LEVY_PIDE_TRIDIAGONAL_H
+#ifndef QUORVEL_COMMON_MATH_LEVY_PIDE_TRIDIAGONAL_H
+#define QUORVEL_COMMON_MATH_LEVY_PIDE_TRIDIAGONAL_H
 
 #include <vector>
 

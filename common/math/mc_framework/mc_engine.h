@@ -20,8 +20,8 @@
 //
 // Notation: r the model's rate, T the option's maturity, D = exp(-r·T),
 // n the samples, S the SAA samples (at most 500000).
-#ifndef QUORVEL_MC_FRAMEWORK_MC_ENGINE_H
-#define QUORVEL_MC_FRAMEWORK_MC_ENGINE_H
+#ifndef QUORVEL_COMMON_MATH_MC_FRAMEWORK_MC_ENGINE_H
+#define QUORVEL_COMMON_MATH_MC_FRAMEWORK_MC_ENGINE_H
 
 #include "common/math/mc_framework/mc_mode.h"
 #include "common/math/mc_framework/param.h"

@@ -19,8 +19,8 @@
 // that is not a jump model under a jump mode, a bad level ratio) print their
 // message and raise the store's error flag; valid() is then false and the
 // engine that holds the mode is discarded by its factory.
-#ifndef QUORVEL_MC_FRAMEWORK_MC_MODE_H
-#define QUORVEL_MC_FRAMEWORK_MC_MODE_H
+#ifndef QUORVEL_COMMON_MATH_MC_FRAMEWORK_MC_MODE_H
+#define QUORVEL_COMMON_MATH_MC_FRAMEWORK_MC_MODE_H
 
 #include "common/math/mc_framework/mc_model.h"
 #include "common/math/mc_framework/mc_option.h"

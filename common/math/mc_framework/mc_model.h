@@ -16,8 +16,8 @@
 // jump component count that does not fit the assets) print their message and
 // raise the store's error flag (Param::fail); instantiate_model then deletes
 // the half-built model and returns null, and the caller returns P.error().
-#ifndef QUORVEL_MC_FRAMEWORK_MC_MODEL_H
-#define QUORVEL_MC_FRAMEWORK_MC_MODEL_H
+#ifndef QUORVEL_COMMON_MATH_MC_FRAMEWORK_MC_MODEL_H
+#define QUORVEL_COMMON_MATH_MC_FRAMEWORK_MC_MODEL_H
 
 #include "common/math/mc_framework/param.h"
 #include "kova/kova_matrix.h"

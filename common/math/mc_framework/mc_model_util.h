@@ -1,6 +1,6 @@
 // Helpers shared by the sources of the importance-sampling models.
-#ifndef QUORVEL_MC_FRAMEWORK_MC_MODEL_UTIL_H
-#define QUORVEL_MC_FRAMEWORK_MC_MODEL_UTIL_H
+#ifndef QUORVEL_COMMON_MATH_MC_FRAMEWORK_MC_MODEL_UTIL_H
+#define QUORVEL_COMMON_MATH_MC_FRAMEWORK_MC_MODEL_UTIL_H
 
 #include <initializer_list>
 

@@ -1,6 +1,6 @@
 // The Newton solve shared by the sample-average optimisers of the engines.
-#ifndef QUORVEL_MC_FRAMEWORK_MC_NEWTON_H
-#define QUORVEL_MC_FRAMEWORK_MC_NEWTON_H
+#ifndef QUORVEL_COMMON_MATH_MC_FRAMEWORK_MC_NEWTON_H
+#define QUORVEL_COMMON_MATH_MC_FRAMEWORK_MC_NEWTON_H
 
 #include <cmath>
 

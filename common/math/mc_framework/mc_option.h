@@ -10,8 +10,8 @@
 // unknown option word, inconsistent settings) print their message and raise
 // the store's error flag (Param::fail); instantiate_option then deletes the
 // half-built option and returns null, and the caller returns P.error().
-#ifndef QUORVEL_MC_FRAMEWORK_MC_OPTION_H
-#define QUORVEL_MC_FRAMEWORK_MC_OPTION_H
+#ifndef QUORVEL_COMMON_MATH_MC_FRAMEWORK_MC_OPTION_H
+#define QUORVEL_COMMON_MATH_MC_FRAMEWORK_MC_OPTION_H
 
 #include <string>
 

@@ -7,8 +7,8 @@
 // option is built and deleted inside the call. The entry points return 0 or
 // the error index of the first failure (the store's error flag for its
 // construction errors, after their messages).
-#ifndef QUORVEL_MC_FRAMEWORK_MC_WRAPPER_H
-#define QUORVEL_MC_FRAMEWORK_MC_WRAPPER_H
+#ifndef QUORVEL_COMMON_MATH_MC_FRAMEWORK_MC_WRAPPER_H
+#define QUORVEL_COMMON_MATH_MC_FRAMEWORK_MC_WRAPPER_H
 
 #include "common/math/mc_framework/mc_engine.h"
 #include "common/math/mc_framework/mc_mode.h"

@@ -16,8 +16,8 @@
 // reading when the flag goes up, and their factories then return null; the
 // entry point returns error() as its error index. fail() lets a class built
 // from the store raise the same flag for its own construction errors.
-#ifndef QUORVEL_MC_FRAMEWORK_PARAM_H
-#define QUORVEL_MC_FRAMEWORK_PARAM_H
+#ifndef QUORVEL_COMMON_MATH_MC_FRAMEWORK_PARAM_H
+#define QUORVEL_COMMON_MATH_MC_FRAMEWORK_PARAM_H
 
 #include <map>
 #include <string>

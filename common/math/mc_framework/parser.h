@@ -17,8 +17,8 @@
 // and stop the reading: ReadInputFile and add return the error index (0 on
 // success) and raise the store's error flag, so a framework class built from
 // the store refuses to run (see param.h).
-#ifndef QUORVEL_MC_FRAMEWORK_PARSER_H
-#define QUORVEL_MC_FRAMEWORK_PARSER_H
+#ifndef QUORVEL_COMMON_MATH_MC_FRAMEWORK_PARSER_H
+#define QUORVEL_COMMON_MATH_MC_FRAMEWORK_PARSER_H
 
 #include <string>
 

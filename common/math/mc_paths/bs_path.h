@@ -1,8 +1,8 @@
 // One path of the d-dimensional Black-Scholes model with correlated assets,
 // built from a matrix of standard Gaussian draws, optionally under an added
 // constant drift of the driving Brownian motion (a change of measure).
-#ifndef QUORVEL_MATH_BS_PATH_H
-#define QUORVEL_MATH_BS_PATH_H
+#ifndef QUORVEL_COMMON_MATH_MC_PATHS_BS_PATH_H
+#define QUORVEL_COMMON_MATH_MC_PATHS_BS_PATH_H
 
 #include "kova/kova_matrix.h"
 #include "kova/kova_vector.h"

@@ -5,8 +5,8 @@
 // discretely observed extremum, and two control variates: the lookback of
 // the diffusion part alone (known in closed form for continuous monitoring)
 // and the discounted terminal price.
-#ifndef QUORVEL_MATH_JUMP_LOOKBACK_MC_H
-#define QUORVEL_MATH_JUMP_LOOKBACK_MC_H
+#ifndef QUORVEL_COMMON_MATH_MC_PATHS_JUMP_LOOKBACK_MC_H
+#define QUORVEL_COMMON_MATH_MC_PATHS_JUMP_LOOKBACK_MC_H
 
 #include <functional>
 

@@ -11,8 +11,8 @@
 // collected: a crossing within the step of length ending at t pays R e^(-r t)
 // with that probability; a step ending beyond the barrier knocks the rest
 // out. A track that starts beyond the barrier is worth the rebate at once.
-#ifndef QUORVEL_COMMON_MATH_KNOCK_OUT_MC_H
-#define QUORVEL_COMMON_MATH_KNOCK_OUT_MC_H
+#ifndef QUORVEL_COMMON_MATH_MC_PATHS_KNOCK_OUT_MC_H
+#define QUORVEL_COMMON_MATH_MC_PATHS_KNOCK_OUT_MC_H
 
 struct KnockOutMcResults {
   double price = 0, delta = 0, err_price = 0, err_delta = 0;

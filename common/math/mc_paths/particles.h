@@ -3,8 +3,8 @@
 // spots), the ranks 1 .. B m are cut into B bins of m consecutive ranks
 // (rank 0 belongs to no bin) and a value is averaged per bin. The bin
 // averages stand for conditional expectations given the key.
-#ifndef QUORVEL_MATH_PARTICLES_H
-#define QUORVEL_MATH_PARTICLES_H
+#ifndef QUORVEL_COMMON_MATH_MC_PATHS_PARTICLES_H
+#define QUORVEL_COMMON_MATH_MC_PATHS_PARTICLES_H
 
 #include <memory>
 #include <vector>

@@ -8,8 +8,8 @@
 // (base, 2), int32 SKIP (counter of the first point), then DIM x DIG int32
 // direction numbers m[i][l] (dimension-major; bit c of m[i][l] is digit l + 1
 // of direction vector c of dimension i), then DIM int32 initial states.
-#ifndef QUORVEL_MATH_SOBOL_TABLE_H
-#define QUORVEL_MATH_SOBOL_TABLE_H
+#ifndef QUORVEL_COMMON_MATH_MC_PATHS_SOBOL_TABLE_H
+#define QUORVEL_COMMON_MATH_MC_PATHS_SOBOL_TABLE_H
 
 // Largest table the reader accepts (dimensions).
 constexpr int SOBOL_TABLE_MAX_DIM = 100000;

@@ -11,8 +11,8 @@
 //   state Y = Q^-T X Q^-1, a Wishart process of volatility I;
 // - random-order splitting of a Gaussian factor with floor(alpha) rows for X
 //   and log-Euler steps of the prices with X frozen.
-#ifndef QUORVEL_MATH_WISHART_MC_H
-#define QUORVEL_MATH_WISHART_MC_H
+#ifndef QUORVEL_COMMON_MATH_MC_PATHS_WISHART_MC_H
+#define QUORVEL_COMMON_MATH_MC_PATHS_WISHART_MC_H
 
 #include <functional>
 

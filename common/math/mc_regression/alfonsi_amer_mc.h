@@ -10,8 +10,8 @@
 // and t_(n-1) the maturity; DF_i = exp(-r t_i). Row i of a path table holds
 // the states at t_i, one column per path. Cash flows and continuation values
 // are held discounted to today.
-#ifndef QUORVEL_COMMON_MATH_ALFONSI_AMER_MC_H
-#define QUORVEL_COMMON_MATH_ALFONSI_AMER_MC_H
+#ifndef QUORVEL_COMMON_MATH_MC_REGRESSION_ALFONSI_AMER_MC_H
+#define QUORVEL_COMMON_MATH_MC_REGRESSION_ALFONSI_AMER_MC_H
 
 #include <functional>
 #include <memory>

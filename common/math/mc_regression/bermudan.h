@@ -1,8 +1,8 @@
 // American prices from Bermudan ones: the price with a number of exercise
 // dates, or the Geske-Johnson extrapolation of the prices with 2, 3 and 4
 // dates. Shared by the American Monte Carlo methods of every model.
-#ifndef QUORVEL_MATH_BERMUDAN_H
-#define QUORVEL_MATH_BERMUDAN_H
+#ifndef QUORVEL_COMMON_MATH_MC_REGRESSION_BERMUDAN_H
+#define QUORVEL_COMMON_MATH_MC_REGRESSION_BERMUDAN_H
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // Counterparty exposures of a regression Monte Carlo method and the
 // adjustment they give under a constant default intensity.
-#ifndef QUORVEL_MATH_EXPOSURES_H
-#define QUORVEL_MATH_EXPOSURES_H
+#ifndef QUORVEL_COMMON_MATH_MC_REGRESSION_EXPOSURES_H
+#define QUORVEL_COMMON_MATH_MC_REGRESSION_EXPOSURES_H
 
 #include <vector>
 

@@ -5,8 +5,8 @@
 // its payoff beats the fitted continuation. Only one date of every path is
 // held. Shared by the one- and two-asset Black-Scholes methods, which give
 // the prices of a path from its Brownian values, the payoff and the basis.
-#ifndef QUORVEL_MATH_LONGSTAFF_SCHWARTZ_BRIDGE_H
-#define QUORVEL_MATH_LONGSTAFF_SCHWARTZ_BRIDGE_H
+#ifndef QUORVEL_COMMON_MATH_MC_REGRESSION_LONGSTAFF_SCHWARTZ_BRIDGE_H
+#define QUORVEL_COMMON_MATH_MC_REGRESSION_LONGSTAFF_SCHWARTZ_BRIDGE_H
 
 #include <cmath>
 #include <cstddef>

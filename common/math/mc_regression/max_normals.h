@@ -5,8 +5,8 @@
 // correlation (Clark's recursive pairwise approximation: every intermediate
 // maximum is replaced by a normal variable with its first two moments; the
 // last pair is treated exactly up to the fourth moment).
-#ifndef QUORVEL_MATH_MAX_NORMALS_H
-#define QUORVEL_MATH_MAX_NORMALS_H
+#ifndef QUORVEL_COMMON_MATH_MC_REGRESSION_MAX_NORMALS_H
+#define QUORVEL_COMMON_MATH_MC_REGRESSION_MAX_NORMALS_H
 
 #include "kova/kova_basis.h"
 #include "kova/kova_matrix.h"

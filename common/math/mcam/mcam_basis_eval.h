@@ -3,8 +3,8 @@
 // of table entries instead of a family call per factor. The products are
 // formed in the order of the basis's compressed tensor, as the library's
 // single-function evaluation forms them, so the values are the same.
-#ifndef QUORVEL_MCAM_BASIS_EVAL_H
-#define QUORVEL_MCAM_BASIS_EVAL_H
+#ifndef QUORVEL_COMMON_MATH_MCAM_MCAM_BASIS_EVAL_H
+#define QUORVEL_COMMON_MATH_MCAM_MCAM_BASIS_EVAL_H
 
 #include <vector>
 

@@ -8,8 +8,8 @@
 //
 // Construction errors print their message and raise the store's error flag;
 // instantiate_martingale then returns null and the caller returns P.error().
-#ifndef QUORVEL_MCAM_MARTINGALE_H
-#define QUORVEL_MCAM_MARTINGALE_H
+#ifndef QUORVEL_COMMON_MATH_MCAM_MCAM_MARTINGALE_H
+#define QUORVEL_COMMON_MATH_MCAM_MCAM_MARTINGALE_H
 
 #include <string>
 #include <vector>

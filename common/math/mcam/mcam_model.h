@@ -13,8 +13,8 @@
 // print their message and raise the store's error flag (Param::fail);
 // instantiate_model then deletes the half-built model and returns null and
 // the caller returns P.error() as its error index.
-#ifndef QUORVEL_MCAM_MODEL_H
-#define QUORVEL_MCAM_MODEL_H
+#ifndef QUORVEL_COMMON_MATH_MCAM_MCAM_MODEL_H
+#define QUORVEL_COMMON_MATH_MCAM_MCAM_MODEL_H
 
 #include "common/math/mc_framework/param.h"
 #include "common/math/mcam/mcam_workspace.h"

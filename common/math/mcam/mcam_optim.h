@@ -8,8 +8,8 @@
 //
 // Every draw matrix has the martingale's nb_steps rows and dimension columns
 // and comes from the first generator of the random workspace.
-#ifndef QUORVEL_MCAM_OPTIM_H
-#define QUORVEL_MCAM_OPTIM_H
+#ifndef QUORVEL_COMMON_MATH_MCAM_MCAM_OPTIM_H
+#define QUORVEL_COMMON_MATH_MCAM_MCAM_OPTIM_H
 
 #include <cstdio>
 

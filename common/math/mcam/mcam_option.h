@@ -4,8 +4,8 @@
 //
 // Construction errors print their message and raise the store's error flag;
 // instantiate_option then returns null and the caller returns P.error().
-#ifndef QUORVEL_MCAM_OPTION_H
-#define QUORVEL_MCAM_OPTION_H
+#ifndef QUORVEL_COMMON_MATH_MCAM_MCAM_OPTION_H
+#define QUORVEL_COMMON_MATH_MCAM_MCAM_OPTION_H
 
 #include "common/math/mc_framework/param.h"
 #include "kova/kova_matrix.h"

@@ -11,8 +11,8 @@
 //    date (k x nb_variates variables at step k);
 //  - RegressionChaosReduced: projection on Hermite products of the normalised
 //    Brownian values at the date (nb_variates variables).
-#ifndef QUORVEL_MCAM_REGRESSION_H
-#define QUORVEL_MCAM_REGRESSION_H
+#ifndef QUORVEL_COMMON_MATH_MCAM_MCAM_REGRESSION_H
+#define QUORVEL_COMMON_MATH_MCAM_MCAM_REGRESSION_H
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // Working storage of the regression and dual Monte Carlo framework: small
 // owning arrays of matrices or vectors, and the random workspace that every
 // operation which draws is handed.
-#ifndef QUORVEL_MCAM_WORKSPACE_H
-#define QUORVEL_MCAM_WORKSPACE_H
+#ifndef QUORVEL_COMMON_MATH_MCAM_MCAM_WORKSPACE_H
+#define QUORVEL_COMMON_MATH_MCAM_MCAM_WORKSPACE_H
 
 #include <cstdlib>
 #include <new>

@@ -2,8 +2,8 @@
 // search brackets a minimum downhill from the steps 0 and 1 (parabolic and
 // golden extrapolation), then refines it by Brent's parabolic interpolation.
 // Header-only: the cost and its gradient are the caller's lambdas.
-#ifndef QUORVEL_COMMON_MATH_CONJUGATE_GRADIENT_H
-#define QUORVEL_COMMON_MATH_CONJUGATE_GRADIENT_H
+#ifndef QUORVEL_COMMON_MATH_OPTIMISATION_CONJUGATE_GRADIENT_H
+#define QUORVEL_COMMON_MATH_OPTIMISATION_CONJUGATE_GRADIENT_H
 
 #include <algorithm>
 #include <cmath>

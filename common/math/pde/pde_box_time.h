@@ -6,8 +6,8 @@
 //   quorvel_pde_time_start(tg);
 //   while (quorvel_pde_time_grid_increase(tg)) { ... one step of length
 //     quorvel_pde_time_grid_step(tg), ending at quorvel_pde_time_grid_time(tg) ... }
-#ifndef QUORVEL_MATH_PDE_BOX_TIME_H
-#define QUORVEL_MATH_PDE_BOX_TIME_H
+#ifndef QUORVEL_COMMON_MATH_PDE_PDE_BOX_TIME_H
+#define QUORVEL_COMMON_MATH_PDE_PDE_BOX_TIME_H
 
 #include "kova/kova_vector.h"
 

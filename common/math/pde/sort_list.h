@@ -10,8 +10,8 @@
 // is set to it); -1 = the key belongs just before the node referenced; 1 =
 // just after it. On an empty list the reference is set to null and the
 // result is -1.
-#ifndef QUORVEL_MATH_PDE_SORT_LIST_H
-#define QUORVEL_MATH_PDE_SORT_LIST_H
+#ifndef QUORVEL_COMMON_MATH_PDE_SORT_LIST_H
+#define QUORVEL_COMMON_MATH_PDE_SORT_LIST_H
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // Helpers shared by the frame-projection pricers' sources (not installed for
 // other callers): refusals, size checks and the cubic-frame payoff constants.
-#ifndef QUORVEL_MATH_PROJ_COMMON_H
-#define QUORVEL_MATH_PROJ_COMMON_H
+#ifndef QUORVEL_COMMON_MATH_PROJ_PROJ_COMMON_H
+#define QUORVEL_COMMON_MATH_PROJ_PROJ_COMMON_H
 
 #include <cmath>
 #include <cstddef>

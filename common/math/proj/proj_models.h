@@ -6,8 +6,8 @@
 // Rates are continuous. r and q are set before setParams, which reads them
 // for the drift. The models check no parameter ranges; the entry points of
 // proj_pricers.h do.
-#ifndef QUORVEL_MATH_PROJ_MODELS_H
-#define QUORVEL_MATH_PROJ_MODELS_H
+#ifndef QUORVEL_COMMON_MATH_PROJ_PROJ_MODELS_H
+#define QUORVEL_COMMON_MATH_PROJ_PROJ_MODELS_H
 
 #include "kova/kova_complex.h"
 

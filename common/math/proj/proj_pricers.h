@@ -11,8 +11,8 @@
 // line "<message> in function <name>" on the standard error stream: a grid
 // that cannot hold the strike, sizes out of range or over the memory budget,
 // model parameters outside their domain.
-#ifndef QUORVEL_MATH_PROJ_PRICERS_H
-#define QUORVEL_MATH_PROJ_PRICERS_H
+#ifndef QUORVEL_COMMON_MATH_PROJ_PROJ_PRICERS_H
+#define QUORVEL_COMMON_MATH_PROJ_PROJ_PRICERS_H
 
 #include "common/math/proj/proj_models.h"
 #include "kova/kova_matrix.h"

@@ -14,8 +14,8 @@
 //                       descendant on that side when p has a son there, else
 //                       the father on that side;
 //   point_index(p, k)   the hierarchical index of p along k (row 0 is zero).
-#ifndef QUORVEL_MATH_SPARSE_GRID_H
-#define QUORVEL_MATH_SPARSE_GRID_H
+#ifndef QUORVEL_COMMON_MATH_SPARSE_GRID_SPARSE_GRID_H
+#define QUORVEL_COMMON_MATH_SPARSE_GRID_SPARSE_GRID_H
 
 #include "common/math/pde/pde_box_time.h"
 #include "common/math/pde/sort_list.h"

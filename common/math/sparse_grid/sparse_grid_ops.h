@@ -10,8 +10,8 @@
 // COMPUTATION_FAILED (a bad direction, a short vector, a solve that did not
 // converge: the reason is printed) or MEMORY_ALLOCATION_FAILURE. The
 // stencils print the reason and give NaN on a bad direction or point.
-#ifndef QUORVEL_MATH_SPARSE_GRID_OPS_H
-#define QUORVEL_MATH_SPARSE_GRID_OPS_H
+#ifndef QUORVEL_COMMON_MATH_SPARSE_GRID_SPARSE_GRID_OPS_H
+#define QUORVEL_COMMON_MATH_SPARSE_GRID_SPARSE_GRID_OPS_H
 
 #include <cstdio>
 

@@ -13,8 +13,8 @@
 // Parameters: kappa mean-reversion speed, theta long-run variance, a =
 // kappa*theta, sigma volatility of variance, rho correlation, mu the drift of
 // the log-spot (r - q, lowered by the jump compensator under Bates).
-#ifndef QUORVEL_MATH_ALFONSI_SCHEME_H
-#define QUORVEL_MATH_ALFONSI_SCHEME_H
+#ifndef QUORVEL_COMMON_MATH_STOCHASTIC_VOL_ALFONSI_SCHEME_H
+#define QUORVEL_COMMON_MATH_STOCHASTIC_VOL_ALFONSI_SCHEME_H
 
 #include "kova/kova_matrix.h"
 

@@ -6,8 +6,8 @@
 // The constants of the law are process-wide: ESM_update_const_char fixes
 // (kappa, sigma, Delta, d = 4 kappa theta / sigma^2) for every later call of
 // Moments_ESM and values_all_ESM, which are therefore not re-entrant.
-#ifndef QUORVEL_MATH_CIR_INTEGRATED_VARIANCE_H
-#define QUORVEL_MATH_CIR_INTEGRATED_VARIANCE_H
+#ifndef QUORVEL_COMMON_MATH_STOCHASTIC_VOL_CIR_INTEGRATED_VARIANCE_H
+#define QUORVEL_COMMON_MATH_STOCHASTIC_VOL_CIR_INTEGRATED_VARIANCE_H
 
 #include "kova/kova_func.h"
 

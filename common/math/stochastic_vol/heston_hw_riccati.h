@@ -9,8 +9,8 @@
 //   ln phi(u) = I1 - i u I2 + i u I3 + (u^2 + i u) Izeta + V0 C(u, T) + i u X,
 // X the log-moneyness of the forward handed in by the caller, so that
 // phi(0) = 1 and phi(-i) = exp(X) for any parameters.
-#ifndef QUORVEL_COMMON_MATH_HESTON_HW_RICCATI_H
-#define QUORVEL_COMMON_MATH_HESTON_HW_RICCATI_H
+#ifndef QUORVEL_COMMON_MATH_STOCHASTIC_VOL_HESTON_HW_RICCATI_H
+#define QUORVEL_COMMON_MATH_STOCHASTIC_VOL_HESTON_HW_RICCATI_H
 
 #include <complex>
 

@@ -3,8 +3,8 @@
 // nine parameters, the inputs their methods read, the checks of their
 // pricings and the first-order decomposition of a European price around the
 // Black-Scholes price at the mean volatility.
-#ifndef QUORVEL_COMMON_MATH_OU_STOCHASTIC_VOL_H
-#define QUORVEL_COMMON_MATH_OU_STOCHASTIC_VOL_H
+#ifndef QUORVEL_COMMON_MATH_STOCHASTIC_VOL_OU_STOCHASTIC_VOL_H
+#define QUORVEL_COMMON_MATH_STOCHASTIC_VOL_OU_STOCHASTIC_VOL_H
 
 #include "common/catalogue.h"
 #include "common/planning.h"

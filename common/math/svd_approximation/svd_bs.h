@@ -5,8 +5,8 @@
 // Notation: d assets, n grid points per dimension, h = 1/(n - 1); a point x of
 // the unit cube [0, 1]^d stands for the standardised Gaussian coordinates
 // y_i = lo + x_i (hi - lo) of the box [lo, hi]^d.
-#ifndef QUORVEL_MATH_SVD_BS_H
-#define QUORVEL_MATH_SVD_BS_H
+#ifndef QUORVEL_COMMON_MATH_SVD_APPROXIMATION_SVD_BS_H
+#define QUORVEL_COMMON_MATH_SVD_APPROXIMATION_SVD_BS_H
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // Size arithmetic for working storage sized from user counts: a product
 // that does not fit in a size_t is reported (or saturated) rather than
 // wrapped around.
-#ifndef QUORVEL_MATH_CHECKED_SIZE_H
-#define QUORVEL_MATH_CHECKED_SIZE_H
+#ifndef QUORVEL_COMMON_MATH_UTILITIES_CHECKED_SIZE_H
+#define QUORVEL_COMMON_MATH_UTILITIES_CHECKED_SIZE_H
 
 #include <cstddef>
 #include <initializer_list>

@@ -2,8 +2,8 @@
 // method) into clusters numbered from 1: Lloyd's k-means, recursive
 // bifurcation at the coordinate means, and recursive two-way bifurcation of a
 // scalar image of the points.
-#ifndef QUORVEL_MATH_CLUSTERING_H
-#define QUORVEL_MATH_CLUSTERING_H
+#ifndef QUORVEL_COMMON_MATH_UTILITIES_CLUSTERING_H
+#define QUORVEL_COMMON_MATH_UTILITIES_CLUSTERING_H
 
 #include "kova/kova_matrix.h"
 #include "kova/kova_rng.h"

@@ -11,8 +11,8 @@
 // An allocation that fails (or an index range too wide to size) writes the
 // run-time error report of nrerror with the allocator's message and returns
 // null; the process goes on, and the caller refuses the computation.
-#ifndef QUORVEL_MATH_INDEX_RANGE_ARRAYS_H
-#define QUORVEL_MATH_INDEX_RANGE_ARRAYS_H
+#ifndef QUORVEL_COMMON_MATH_UTILITIES_INDEX_RANGE_ARRAYS_H
+#define QUORVEL_COMMON_MATH_UTILITIES_INDEX_RANGE_ARRAYS_H
 
 // Writes "Numerical Recipes run-time error...", the message and
 // "...now exiting to system..." on three lines of the standard error stream.

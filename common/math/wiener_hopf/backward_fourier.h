@@ -32,8 +32,8 @@
 // UNTREATED_CASE for a spacing h or a maturity that is not positive and
 // finite or for a1 >= 0 or a2 <= 0, MEMORY_ALLOCATION_FAILURE when the grid
 // is over the memory budget, COMPUTATION_FAILED for a spot off the grid.
-#ifndef QUORVEL_MATH_WIENER_HOPF_BACKWARD_FOURIER_H
-#define QUORVEL_MATH_WIENER_HOPF_BACKWARD_FOURIER_H
+#ifndef QUORVEL_COMMON_MATH_WIENER_HOPF_BACKWARD_FOURIER_H
+#define QUORVEL_COMMON_MATH_WIENER_HOPF_BACKWARD_FOURIER_H
 
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "kova/kova_vector.h"

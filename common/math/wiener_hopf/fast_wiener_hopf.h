@@ -41,8 +41,8 @@
 // screen) when |omega| M h > 9: the damping weights then span more than
 // exp(18) over the grid and the prices lose their accuracy, or when the
 // spot lies off the grid.
-#ifndef QUORVEL_MATH_WIENER_HOPF_FAST_WIENER_HOPF_H
-#define QUORVEL_MATH_WIENER_HOPF_FAST_WIENER_HOPF_H
+#ifndef QUORVEL_COMMON_MATH_WIENER_HOPF_FAST_WIENER_HOPF_H
+#define QUORVEL_COMMON_MATH_WIENER_HOPF_FAST_WIENER_HOPF_H
 
 // The pricers step the exponents TemperedStable to Kou of wiener_hopf.h.
 #include "common/math/wiener_hopf/wiener_hopf.h"

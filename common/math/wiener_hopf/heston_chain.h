@@ -31,8 +31,8 @@
 // MEMORY_ALLOCATION_FAILURE for a grid over the memory budget;
 // COMPUTATION_FAILED, after one line on the screen, for a spot off the grid
 // (wh_reach.h).
-#ifndef QUORVEL_MATH_WIENER_HOPF_HESTON_CHAIN_H
-#define QUORVEL_MATH_WIENER_HOPF_HESTON_CHAIN_H
+#ifndef QUORVEL_COMMON_MATH_WIENER_HOPF_HESTON_CHAIN_H
+#define QUORVEL_COMMON_MATH_WIENER_HOPF_HESTON_CHAIN_H
 
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "kova/kova_vector.h"

@@ -33,8 +33,8 @@
 // memory budget (MEMORY_ALLOCATION_FAILURE), and a spot whose interpolation
 // nodes leave the grid (COMPUTATION_FAILED, after the off-grid line of
 // wh_reach.h on the screen).
-#ifndef QUORVEL_MATH_WIENER_HOPF_LOOKBACK_H
-#define QUORVEL_MATH_WIENER_HOPF_LOOKBACK_H
+#ifndef QUORVEL_COMMON_MATH_WIENER_HOPF_LOOKBACK_H
+#define QUORVEL_COMMON_MATH_WIENER_HOPF_LOOKBACK_H
 
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 

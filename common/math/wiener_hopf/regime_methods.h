@@ -2,8 +2,8 @@
 // the regime file, the per-regime drift and killing rate of the damped
 // process, and the call of the regime-switching Wiener-Hopf pricers for one
 // chosen starting regime.
-#ifndef QUORVEL_MATH_WIENER_HOPF_REGIME_METHODS_H
-#define QUORVEL_MATH_WIENER_HOPF_REGIME_METHODS_H
+#ifndef QUORVEL_COMMON_MATH_WIENER_HOPF_REGIME_METHODS_H
+#define QUORVEL_COMMON_MATH_WIENER_HOPF_REGIME_METHODS_H
 
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 

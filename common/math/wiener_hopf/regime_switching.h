@@ -46,8 +46,8 @@
 // step do not settle within 1000 sweeps ("Regime coupling did not
 // converge"); MEMORY_ALLOCATION_FAILURE, after a line, for a grid over the
 // memory budget.
-#ifndef QUORVEL_MATH_WIENER_HOPF_REGIME_SWITCHING_H
-#define QUORVEL_MATH_WIENER_HOPF_REGIME_SWITCHING_H
+#ifndef QUORVEL_COMMON_MATH_WIENER_HOPF_REGIME_SWITCHING_H
+#define QUORVEL_COMMON_MATH_WIENER_HOPF_REGIME_SWITCHING_H
 
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "kova/kova_vector.h"

@@ -32,8 +32,8 @@
 // maturity that is not positive and finite (UNTREATED_CASE), nr < 1 or
 // M < 1 (STEP_NUMBER_TOO_SMALL), storage over the memory budget
 // (MEMORY_ALLOCATION_FAILURE).
-#ifndef QUORVEL_MATH_WIENER_HOPF_SWING_H
-#define QUORVEL_MATH_WIENER_HOPF_SWING_H
+#ifndef QUORVEL_COMMON_MATH_WIENER_HOPF_SWING_H
+#define QUORVEL_COMMON_MATH_WIENER_HOPF_SWING_H
 
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 

@@ -2,8 +2,8 @@
 // the Wiener-Hopf kit share, for the kit's own sources: the size of the
 // log-price grid, the storage check and the quadratic interpolation in the
 // price.
-#ifndef QUORVEL_MATH_WIENER_HOPF_WH_BACKWARD_H
-#define QUORVEL_MATH_WIENER_HOPF_WH_BACKWARD_H
+#ifndef QUORVEL_COMMON_MATH_WIENER_HOPF_WH_BACKWARD_H
+#define QUORVEL_COMMON_MATH_WIENER_HOPF_WH_BACKWARD_H
 
 // Largest half-size of a grid.
 constexpr long kWhMaxHalfSize = 1L << 28;

@@ -2,8 +2,8 @@
 // kit share, for its own sources and tests: the grid size, the factor rows
 // of one state's implicit step, their application to a table row, the
 // quadratic read-out at the spot, and a record of how the marches went.
-#ifndef QUORVEL_MATH_WIENER_HOPF_WH_CHAIN_H
-#define QUORVEL_MATH_WIENER_HOPF_WH_CHAIN_H
+#ifndef QUORVEL_COMMON_MATH_WIENER_HOPF_WH_CHAIN_H
+#define QUORVEL_COMMON_MATH_WIENER_HOPF_WH_CHAIN_H
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // Packed real transforms and products of the Wiener-Hopf kit, for its own
 // sources: a transform of fixed length that prepares its twiddle factors
 // once and is then applied at every time step.
-#ifndef QUORVEL_MATH_WIENER_HOPF_WH_PACKED_H
-#define QUORVEL_MATH_WIENER_HOPF_WH_PACKED_H
+#ifndef QUORVEL_COMMON_MATH_WIENER_HOPF_WH_PACKED_H
+#define QUORVEL_COMMON_MATH_WIENER_HOPF_WH_PACKED_H
 
 #include <vector>
 

@@ -6,8 +6,8 @@
 // periodic wrap-around. A spot outside that band has no price on the grid,
 // so the pricing fails with one message that says how far the grid reaches
 // and what to raise.
-#ifndef QUORVEL_MATH_WIENER_HOPF_WH_REACH_H
-#define QUORVEL_MATH_WIENER_HOPF_WH_REACH_H
+#ifndef QUORVEL_COMMON_MATH_WIENER_HOPF_WH_REACH_H
+#define QUORVEL_COMMON_MATH_WIENER_HOPF_WH_REACH_H
 
 #include <cmath>
 

@@ -31,8 +31,8 @@
 // U(xi) = (|drift|/h)(1 - cos(xi h)) - i (drift/h) sin(xi h) is the upwind
 // difference of the drift. The drift term D of code 1 is U in findcoefnew,
 // the exact -i drift xi in findcoef_mc and absent in findcoef.
-#ifndef QUORVEL_MATH_WIENER_HOPF_WIENER_HOPF_H
-#define QUORVEL_MATH_WIENER_HOPF_WIENER_HOPF_H
+#ifndef QUORVEL_COMMON_MATH_WIENER_HOPF_WIENER_HOPF_H
+#define QUORVEL_COMMON_MATH_WIENER_HOPF_WIENER_HOPF_H
 
 #include "kova/kova_vector.h"
 

@@ -3,8 +3,8 @@
 // crises before maturity (none, one, two, three or more). This header holds
 // what both methods share: the clock, the crisis-time samplers, the strata
 // and the stratified estimate.
-#ifndef QUORVEL_MOD_ACDP1D_STD_H
-#define QUORVEL_MOD_ACDP1D_STD_H
+#ifndef QUORVEL_MOD_ACDP1D_ACDP1D_STD_ACDP1D_STD_H
+#define QUORVEL_MOD_ACDP1D_ACDP1D_STD_ACDP1D_STD_H
 
 #include <cstddef>
 #include <vector>

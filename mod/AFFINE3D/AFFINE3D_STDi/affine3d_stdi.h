@@ -1,8 +1,8 @@
 // The pricing Affine3D_STDi: the European call on a coupon stream under the
 // affine three-factor model, by finite differences on the factors' grid;
 // with the model's closed-form bond and the coupon stream's value.
-#ifndef QUORVEL_MOD_AFFINE3D_STDI_H
-#define QUORVEL_MOD_AFFINE3D_STDI_H
+#ifndef QUORVEL_MOD_AFFINE3D_AFFINE3D_STDI_AFFINE3D_STDI_H
+#define QUORVEL_MOD_AFFINE3D_AFFINE3D_STDI_AFFINE3D_STDI_H
 
 #include "common/catalogue.h"
 #include "mod/AFFINE3D/affine3d.h"

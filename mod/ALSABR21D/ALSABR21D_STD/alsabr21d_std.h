@@ -1,7 +1,7 @@
 // The pricing ALSABR21D_STD: European calls and puts under the ALSABR21D
 // model by integrating the conditional Black put over the factor's law.
-#ifndef QUORVEL_MOD_ALSABR21D_STD_H
-#define QUORVEL_MOD_ALSABR21D_STD_H
+#ifndef QUORVEL_MOD_ALSABR21D_ALSABR21D_STD_ALSABR21D_STD_H
+#define QUORVEL_MOD_ALSABR21D_ALSABR21D_STD_ALSABR21D_STD_H
 
 #include "common/catalogue.h"
 

@@ -1,8 +1,8 @@
 // The pricing BERGOMI2D_STD: European calls and puts under the BERGOMI2D
 // model by an expansion to second order in the vol of vol around the
 // Black-Scholes price.
-#ifndef QUORVEL_MOD_BERGOMI2D_STD_H
-#define QUORVEL_MOD_BERGOMI2D_STD_H
+#ifndef QUORVEL_MOD_BERGOMI2D_BERGOMI2D_STD_BERGOMI2D_STD_H
+#define QUORVEL_MOD_BERGOMI2D_BERGOMI2D_STD_BERGOMI2D_STD_H
 
 #include "common/catalogue.h"
 #include "kova/kova_vector.h"

@@ -3,8 +3,8 @@
 // around the Black-Scholes price with the total variance of the
 // forward-variance data; its coefficients are time integrals over the
 // intervals of the data.
-#ifndef QUORVEL_MOD_BERGOMIREV2D_STD_H
-#define QUORVEL_MOD_BERGOMIREV2D_STD_H
+#ifndef QUORVEL_MOD_BERGOMIREV2D_BERGOMIREV2D_STD_BERGOMIREV2D_STD_H
+#define QUORVEL_MOD_BERGOMIREV2D_BERGOMIREV2D_STD_BERGOMIREV2D_STD_H
 
 #include "common/catalogue.h"
 

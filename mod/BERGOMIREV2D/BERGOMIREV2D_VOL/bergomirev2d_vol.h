@@ -1,8 +1,8 @@
 // The pricing BERGOMIREV2D_VOL: European calls and puts on the VIX under
 // the BERGOMIREV2D model, the VIX at maturity being the square root of a
 // mixture of two lognormal factors of one standard normal variable.
-#ifndef QUORVEL_MOD_BERGOMIREV2D_VOL_H
-#define QUORVEL_MOD_BERGOMIREV2D_VOL_H
+#ifndef QUORVEL_MOD_BERGOMIREV2D_BERGOMIREV2D_VOL_BERGOMIREV2D_VOL_H
+#define QUORVEL_MOD_BERGOMIREV2D_BERGOMIREV2D_VOL_BERGOMIREV2D_VOL_H
 
 #include "common/catalogue.h"
 

@@ -3,8 +3,8 @@
 // on the plane of the short rate r and the accumulated forward-rate variance
 // phi, and by cubature Monte Carlo on the forward curve; with the model
 // quantities and the grid pieces the methods share.
-#ifndef QUORVEL_MOD_BHARCHIARELLA1D_STDI_H
-#define QUORVEL_MOD_BHARCHIARELLA1D_STDI_H
+#ifndef QUORVEL_MOD_BHARCHIARELLA1D_BHARCHIARELLA1D_STDI_BHARCHIARELLA1D_STDI_H
+#define QUORVEL_MOD_BHARCHIARELLA1D_BHARCHIARELLA1D_STDI_BHARCHIARELLA1D_STDI_H
 
 #include <cmath>
 #include <functional>

@@ -1,8 +1,8 @@
 // The pricing BlackKarasinski1D_STDi: bonds, bond options, caps, floors and
 // swaptions on the trinomial short-rate tree with r = exp(x + alpha),
 // fitted to the model's curve. Bond values come from the tree itself.
-#ifndef QUORVEL_MOD_BLACKKARASINSKI1D_STDI_H
-#define QUORVEL_MOD_BLACKKARASINSKI1D_STDI_H
+#ifndef QUORVEL_MOD_BLACKKARASINSKI1D_BLACKKARASINSKI1D_STDI_BLACKKARASINSKI1D_STDI_H
+#define QUORVEL_MOD_BLACKKARASINSKI1D_BLACKKARASINSKI1D_STDI_BLACKKARASINSKI1D_STDI_H
 
 #include "common/catalogue.h"
 #include "common/math/rates/short_rate_tree_values.h"

@@ -1,7 +1,7 @@
 // The pricing BLACK_COX_EXTENDED_STDc: credit default swaps under the
 // extended first-passage model with zone intensities.
-#ifndef QUORVEL_MOD_BLACK_COX_EXTENDED_STDC_H
-#define QUORVEL_MOD_BLACK_COX_EXTENDED_STDC_H
+#ifndef QUORVEL_MOD_BLACK_COX_EXTENDED_BLACK_COX_EXTENDED_STDC_BLACK_COX_EXTENDED_STDC_H
+#define QUORVEL_MOD_BLACK_COX_EXTENDED_BLACK_COX_EXTENDED_STDC_BLACK_COX_EXTENDED_STDC_H
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-// The pricing BNS_STD: European calls and puts under the BNS model by two
-// Fourier pricers of the Levy kit and by an importance-sampled Monte Carlo
-// of the Monte Carlo framework.
-#ifndef QUORVEL_MOD_BNS_STD_H
-#define QUORVEL_MOD_BNS_STD_H
+// The pricing BNS_STD: European calls and puts under the BNS model by the
+// Carr-Madan and Attari pricers of the Fourier kit and by an
+// importance-sampled Monte Carlo of the Monte Carlo framework.
+#ifndef QUORVEL_MOD_BNS_BNS_STD_BNS_STD_H
+#define QUORVEL_MOD_BNS_BNS_STD_BNS_STD_H
 
 #include <cstring>
 

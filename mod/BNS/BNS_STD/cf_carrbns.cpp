@@ -1,5 +1,5 @@
 // European call or put under the BNS model by the Carr Fourier pricer of the
-// Levy kit.
+// Fourier kit.
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/BNS/BNS_STD/bns_std.h"

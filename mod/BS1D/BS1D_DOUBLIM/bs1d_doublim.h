@@ -1,7 +1,7 @@
 // The pricing BS1D_DOUBLIM: double-barrier options under the
 // one-dimensional Black-Scholes model, and what its methods share.
-#ifndef QUORVEL_MOD_BS1D_DOUBLIM_H
-#define QUORVEL_MOD_BS1D_DOUBLIM_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_DOUBLIM_BS1D_DOUBLIM_H
+#define QUORVEL_MOD_BS1D_BS1D_DOUBLIM_BS1D_DOUBLIM_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

@@ -2,8 +2,8 @@
 // the lower limit to the upper limit, a theta scheme (fully implicit for
 // Cryer's algorithm) and three solvers, shared by the six
 // finite-difference methods.
-#ifndef QUORVEL_MOD_BS1D_DOUBLIM_FD_H
-#define QUORVEL_MOD_BS1D_DOUBLIM_FD_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_DOUBLIM_BS1D_DOUBLIM_FD_H
+#define QUORVEL_MOD_BS1D_BS1D_DOUBLIM_BS1D_DOUBLIM_FD_H
 
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/bs1d_barrier_fd.h"

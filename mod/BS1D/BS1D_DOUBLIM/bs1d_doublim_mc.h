@@ -1,8 +1,8 @@
 // What the four double-barrier Monte Carlo methods share: the time grid,
 // the limits in logarithms at a date of the grid, the bridge crossing
 // probability of one step and the European value a knock-in becomes.
-#ifndef QUORVEL_MOD_BS1D_DOUBLIM_MC_H
-#define QUORVEL_MOD_BS1D_DOUBLIM_MC_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_DOUBLIM_BS1D_DOUBLIM_MC_H
+#define QUORVEL_MOD_BS1D_BS1D_DOUBLIM_BS1D_DOUBLIM_MC_H
 
 #include <cmath>
 #include <vector>

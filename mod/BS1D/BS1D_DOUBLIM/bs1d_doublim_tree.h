@@ -1,7 +1,7 @@
 // Ritchken's trinomial tree for the double-barrier options, shared by the
 // knock-out and knock-in methods.
-#ifndef QUORVEL_MOD_BS1D_DOUBLIM_TREE_H
-#define QUORVEL_MOD_BS1D_DOUBLIM_TREE_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_DOUBLIM_BS1D_DOUBLIM_TREE_H
+#define QUORVEL_MOD_BS1D_BS1D_DOUBLIM_BS1D_DOUBLIM_TREE_H
 
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 

@@ -1,7 +1,7 @@
 // The pricing BS1D_LIM: continuously monitored single-barrier options under
 // the one-dimensional Black-Scholes model, and what its methods share.
-#ifndef QUORVEL_MOD_BS1D_LIM_H
-#define QUORVEL_MOD_BS1D_LIM_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_LIM_BS1D_LIM_H
+#define QUORVEL_MOD_BS1D_BS1D_LIM_BS1D_LIM_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

@@ -2,8 +2,8 @@
 // the limit to a far node on the live side, a theta scheme (fully implicit
 // for Cryer's algorithm) and three solvers, shared by the twelve
 // finite-difference methods.
-#ifndef QUORVEL_MOD_BS1D_LIM_FD_H
-#define QUORVEL_MOD_BS1D_LIM_FD_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_LIM_BS1D_LIM_FD_H
+#define QUORVEL_MOD_BS1D_BS1D_LIM_BS1D_LIM_FD_H
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // Linear finite elements of the barrier knock-out options (single and
 // double limit): the discounted value in a log coordinate that moves with
 // the forward, on a mesh refined toward the limits that moves with them.
-#ifndef QUORVEL_MOD_BS1D_LIM_FEM_H
-#define QUORVEL_MOD_BS1D_LIM_FEM_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_LIM_BS1D_LIM_FEM_H
+#define QUORVEL_MOD_BS1D_BS1D_LIM_BS1D_LIM_FEM_H
 
 #include "common/catalogue.h"
 

@@ -2,8 +2,8 @@
 // the limit in logarithms, the bridge crossing probability of one step, the
 // order in which the two paths of a sample meet the uniform draw, and the
 // European value a knock-in becomes when it is activated.
-#ifndef QUORVEL_MOD_BS1D_LIM_MC_H
-#define QUORVEL_MOD_BS1D_LIM_MC_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_LIM_BS1D_LIM_MC_H
+#define QUORVEL_MOD_BS1D_BS1D_LIM_BS1D_LIM_MC_H
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // Lattices of the single-barrier trees: Ritchken's stretched trinomial tree
 // with a row of nodes on the limit, the Derman-Kani binomial tree with its
 // interpolation at the limit, and the Rogers-Stapleton random-time walk.
-#ifndef QUORVEL_MOD_BS1D_LIM_TREE_H
-#define QUORVEL_MOD_BS1D_LIM_TREE_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_LIM_BS1D_LIM_TREE_H
+#define QUORVEL_MOD_BS1D_BS1D_LIM_BS1D_LIM_TREE_H
 
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 

@@ -1,8 +1,8 @@
 // The pricing BS1D_LIMDISC: the down-and-out call whose barrier is
 // monitored on a grid of dates, under the one-dimensional Black-Scholes
 // model, and what its methods share.
-#ifndef QUORVEL_MOD_BS1D_LIMDISC_H
-#define QUORVEL_MOD_BS1D_LIMDISC_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_LIMDISC_BS1D_LIMDISC_H
+#define QUORVEL_MOD_BS1D_BS1D_LIMDISC_BS1D_LIMDISC_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

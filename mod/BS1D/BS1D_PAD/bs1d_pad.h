@@ -3,8 +3,8 @@
 // its methods share: the inputs, the guards of the Asian methods and the
 // analytic fallback for a fixed-strike Asian option with a non-positive
 // effective strike.
-#ifndef QUORVEL_MOD_BS1D_PAD_H
-#define QUORVEL_MOD_BS1D_PAD_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_PAD_BS1D_PAD_H
+#define QUORVEL_MOD_BS1D_BS1D_PAD_BS1D_PAD_H
 
 #include <vector>
 

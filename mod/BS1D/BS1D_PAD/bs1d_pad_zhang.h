@@ -1,8 +1,8 @@
 // What the two methods of Zhang's expansion share: the time functions of
 // the reduced state variable and the Crank-Nicolson integration of the
 // first-order correction on its fixed grid.
-#ifndef QUORVEL_MOD_BS1D_PAD_ZHANG_H
-#define QUORVEL_MOD_BS1D_PAD_ZHANG_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_PAD_BS1D_PAD_ZHANG_H
+#define QUORVEL_MOD_BS1D_BS1D_PAD_BS1D_PAD_ZHANG_H
 
 #include <array>
 #include <cmath>

@@ -2,8 +2,8 @@
 // of the spot on a main lattice of the spot (paths that keep the running
 // extremum) coupled to a reflected lattice of the distance between the spot
 // and its extremum (paths that have set a new one).
-#ifndef QUORVEL_MOD_BS1D_PAD_BABBS_H
-#define QUORVEL_MOD_BS1D_PAD_BABBS_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_PAD_PAD_BABBS_H
+#define QUORVEL_MOD_BS1D_BS1D_PAD_PAD_BABBS_H
 
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 

@@ -1,8 +1,8 @@
 // What the two Crank-Nicolson schemes for fixed-strike Asian options in the
 // reduced variable share: the tridiagonal solver, the matrices of the scheme
 // on the moving grid and the read-off of a grid function.
-#ifndef QUORVEL_MOD_BS1D_PAD_FD_ASIAN_H
-#define QUORVEL_MOD_BS1D_PAD_FD_ASIAN_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_PAD_PAD_FD_ASIAN_H
+#define QUORVEL_MOD_BS1D_BS1D_PAD_PAD_FD_ASIAN_H
 
 #include <vector>
 

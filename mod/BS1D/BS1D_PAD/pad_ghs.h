@@ -2,8 +2,8 @@
 // fixed-strike Asian options share: the run refusals, the forming of the
 // eight Monte Carlo results, the optimal drift of the Gaussian increments
 // (the path that maximises payoff times density) and the drifted path.
-#ifndef QUORVEL_MOD_BS1D_PAD_GHS_H
-#define QUORVEL_MOD_BS1D_PAD_GHS_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_PAD_PAD_GHS_H
+#define QUORVEL_MOD_BS1D_BS1D_PAD_PAD_GHS_H
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // parameters that give no finite result, the Asian path schemes, the forming
 // of the eight results from the sample sums and the visibility of the error
 // results.
-#ifndef QUORVEL_MOD_BS1D_PAD_MC_H
-#define QUORVEL_MOD_BS1D_PAD_MC_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_PAD_PAD_MC_H
+#define QUORVEL_MOD_BS1D_BS1D_PAD_PAD_MC_H
 
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 

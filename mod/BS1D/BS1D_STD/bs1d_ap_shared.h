@@ -1,6 +1,6 @@
 // Pieces shared by the analytic American approximations of BS1D_STD.
-#ifndef QUORVEL_MOD_BS1D_AP_SHARED_H
-#define QUORVEL_MOD_BS1D_AP_SHARED_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_STD_BS1D_AP_SHARED_H
+#define QUORVEL_MOD_BS1D_BS1D_STD_BS1D_AP_SHARED_H
 
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 

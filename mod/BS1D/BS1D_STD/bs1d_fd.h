@@ -1,8 +1,8 @@
 // Shared pieces of the finite-difference methods of BS1D_STD: the
 // log-price grid centred on ln S, its upwind rule, the theta-scheme row
 // coefficients, input validation and the centred read-out.
-#ifndef QUORVEL_MOD_BS1D_FD_H
-#define QUORVEL_MOD_BS1D_FD_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_STD_BS1D_FD_H
+#define QUORVEL_MOD_BS1D_BS1D_STD_BS1D_FD_H
 
 #include <vector>
 

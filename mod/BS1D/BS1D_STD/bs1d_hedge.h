@@ -2,8 +2,8 @@
 // records, the run's inputs, the model restored at every return, the cash
 // account, the P&L statistics with their three representative paths, and
 // the working series with the vector results they are copied into.
-#ifndef QUORVEL_MOD_BS1D_HEDGE_H
-#define QUORVEL_MOD_BS1D_HEDGE_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_STD_BS1D_HEDGE_H
+#define QUORVEL_MOD_BS1D_BS1D_STD_BS1D_HEDGE_H
 
 #include <initializer_list>
 #include <vector>

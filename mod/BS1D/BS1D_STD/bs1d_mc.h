@@ -1,7 +1,7 @@
 // What the two European Monte Carlo methods of BS1D_STD share: their
 // parameters, the delta sample of one path and the forming of the results.
-#ifndef QUORVEL_MOD_BS1D_MC_H
-#define QUORVEL_MOD_BS1D_MC_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_STD_BS1D_MC_H
+#define QUORVEL_MOD_BS1D_BS1D_STD_BS1D_MC_H
 
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 

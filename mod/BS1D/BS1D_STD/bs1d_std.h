@@ -1,7 +1,7 @@
 // The pricing BS1D_STD: the standard one-asset options under the
 // one-dimensional Black-Scholes model, and what its methods share.
-#ifndef QUORVEL_MOD_BS1D_STD_H
-#define QUORVEL_MOD_BS1D_STD_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_STD_BS1D_STD_H
+#define QUORVEL_MOD_BS1D_BS1D_STD_BS1D_STD_H
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // Recombining lattices shared by the tree methods of BS1D_STD: backward
 // induction with optional early exercise, price and delta from step 1.
-#ifndef QUORVEL_MOD_BS1D_TREE_H
-#define QUORVEL_MOD_BS1D_TREE_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_STD_BS1D_TREE_H
+#define QUORVEL_MOD_BS1D_BS1D_STD_BS1D_TREE_H
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // one-dimensional Black-Scholes model. Every method returns the fair fee,
 // the yearly fee deducted continuously from the policy account at which the
 // guarantee is worth the fees it earns.
-#ifndef QUORVEL_MOD_BS1D_STDA_H
-#define QUORVEL_MOD_BS1D_STDA_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_STDA_BS1D_STDA_H
+#define QUORVEL_MOD_BS1D_BS1D_STDA_BS1D_STDA_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

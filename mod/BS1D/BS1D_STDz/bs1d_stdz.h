@@ -1,7 +1,7 @@
 // The pricing BS1D_STDz: the insurance risk options under the
 // one-dimensional Black-Scholes model. It offers no method.
-#ifndef QUORVEL_MOD_BS1D_STDZ_H
-#define QUORVEL_MOD_BS1D_STDZ_H
+#ifndef QUORVEL_MOD_BS1D_BS1D_STDZ_BS1D_STDZ_H
+#define QUORVEL_MOD_BS1D_BS1D_STDZ_BS1D_STDZ_H
 
 #include "common/catalogue.h"
 #include "mod/BS1D/bs1d.h"

@@ -1,8 +1,8 @@
 // The pricing BS1D_DEFAULT_STDr: counterparty-risk adjustments of options on
 // one Black-Scholes asset sold to a counterparty that defaults at a constant
 // intensity.
-#ifndef QUORVEL_MOD_BS1D_DEFAULT_STDR_H
-#define QUORVEL_MOD_BS1D_DEFAULT_STDR_H
+#ifndef QUORVEL_MOD_BS1D_DEFAULT_BS1D_DEFAULT_STDR_BS1D_DEFAULT_STDR_H
+#define QUORVEL_MOD_BS1D_DEFAULT_BS1D_DEFAULT_STDR_BS1D_DEFAULT_STDR_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

@@ -3,8 +3,8 @@
 // u_t + a u_xx + b u_x - rho u = 0 on a uniform grid (theta scheme, optional
 // upwinding, two kinds of end rows), and the factorisation of a cubic-spline
 // system.
-#ifndef QUORVEL_MOD_BS1D_DEFAULT_BS_EDP_H
-#define QUORVEL_MOD_BS1D_DEFAULT_BS_EDP_H
+#ifndef QUORVEL_MOD_BS1D_DEFAULT_BS1D_DEFAULT_STDR_BS_EDP_H
+#define QUORVEL_MOD_BS1D_DEFAULT_BS1D_DEFAULT_STDR_BS_EDP_H
 
 #include "kova/kova_tridiag.h"
 #include "kova/kova_vector.h"

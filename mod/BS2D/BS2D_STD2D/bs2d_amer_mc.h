@@ -3,8 +3,8 @@
 // American price from several runs. Each run draws from the generator's
 // stream as it stands, so a sequence of runs is reproducible from one
 // initialisation of the generator.
-#ifndef QUORVEL_MOD_BS2D_AMER_MC_H
-#define QUORVEL_MOD_BS2D_AMER_MC_H
+#ifndef QUORVEL_MOD_BS2D_BS2D_STD2D_BS2D_AMER_MC_H
+#define QUORVEL_MOD_BS2D_BS2D_STD2D_BS2D_AMER_MC_H
 
 #include <vector>
 

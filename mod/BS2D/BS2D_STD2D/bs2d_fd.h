@@ -2,8 +2,8 @@
 // (Brownian coordinates and log-prices), their start, boundary and exercise
 // values, the read-off of price and deltas, and the grid solvers (tridiagonal
 // lines, projected SOR, policy iteration, multigrid V-cycles).
-#ifndef QUORVEL_MOD_BS2D_FD_H
-#define QUORVEL_MOD_BS2D_FD_H
+#ifndef QUORVEL_MOD_BS2D_BS2D_STD2D_BS2D_FD_H
+#define QUORVEL_MOD_BS2D_BS2D_STD2D_BS2D_FD_H
 
 #include <cstddef>
 #include <vector>

@@ -1,7 +1,7 @@
 // The pricing BS2D_STD2D: the standard two-asset options under the
 // two-asset Black-Scholes model, and what its methods share.
-#ifndef QUORVEL_MOD_BS2D_STD2D_H
-#define QUORVEL_MOD_BS2D_STD2D_H
+#ifndef QUORVEL_MOD_BS2D_BS2D_STD2D_BS2D_STD2D_H
+#define QUORVEL_MOD_BS2D_BS2D_STD2D_BS2D_STD2D_H
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"

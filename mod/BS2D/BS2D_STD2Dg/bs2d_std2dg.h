@@ -1,7 +1,7 @@
 // The pricing BS2D_STD2Dg: European spread options under the two-asset
 // Black-Scholes model.
-#ifndef QUORVEL_MOD_BS2D_STD2DG_H
-#define QUORVEL_MOD_BS2D_STD2DG_H
+#ifndef QUORVEL_MOD_BS2D_BS2D_STD2DG_BS2D_STD2DG_H
+#define QUORVEL_MOD_BS2D_BS2D_STD2DG_BS2D_STD2DG_H
 
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 #include "opt/STD2Dg/STD2Dg.h"

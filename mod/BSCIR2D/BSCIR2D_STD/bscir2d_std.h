@@ -1,7 +1,7 @@
 // The pricing BSCIR2D_STD: the standard one-asset options under the
 // Black-Scholes model with CIR rates.
-#ifndef QUORVEL_MOD_BSCIR2D_STD_H
-#define QUORVEL_MOD_BSCIR2D_STD_H
+#ifndef QUORVEL_MOD_BSCIR2D_BSCIR2D_STD_BSCIR2D_STD_H
+#define QUORVEL_MOD_BSCIR2D_BSCIR2D_STD_BSCIR2D_STD_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

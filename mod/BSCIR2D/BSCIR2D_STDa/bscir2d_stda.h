@@ -1,7 +1,7 @@
 // The pricing BSCIR2D_STDa: the equity-linked endowment of the insurance
 // family under the Black-Scholes model with CIR rates.
-#ifndef QUORVEL_MOD_BSCIR2D_STDA_H
-#define QUORVEL_MOD_BSCIR2D_STDA_H
+#ifndef QUORVEL_MOD_BSCIR2D_BSCIR2D_STDA_BSCIR2D_STDA_H
+#define QUORVEL_MOD_BSCIR2D_BSCIR2D_STDA_BSCIR2D_STDA_H
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // The pricing BSDISDIV1D_STD: the standard one-asset options under the
 // Black-Scholes model with discrete cash dividends, and what its methods
 // share.
-#ifndef QUORVEL_MOD_BSDISDIV1D_STD_H
-#define QUORVEL_MOD_BSDISDIV1D_STD_H
+#ifndef QUORVEL_MOD_BSDISDIV1D_BSDISDIV1D_STD_BSDISDIV1D_STD_H
+#define QUORVEL_MOD_BSDISDIV1D_BSDISDIV1D_STD_BSDISDIV1D_STD_H
 
 #include <vector>
 

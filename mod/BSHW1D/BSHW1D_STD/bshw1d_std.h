@@ -1,7 +1,7 @@
 // The pricing BSHW1D_STD: the standard one-asset options under
 // Black-Scholes with Hull-White rates, and what its methods share.
-#ifndef QUORVEL_MOD_BSHW1D_STD_H
-#define QUORVEL_MOD_BSHW1D_STD_H
+#ifndef QUORVEL_MOD_BSHW1D_BSHW1D_STD_BSHW1D_STD_H
+#define QUORVEL_MOD_BSHW1D_BSHW1D_STD_BSHW1D_STD_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

@@ -2,8 +2,8 @@
 // and Hull-White rates, valued by an alternating-direction scheme in the
 // account value W and the short rate r: the contract's terms, its grids, the
 // cash of a withdrawal and the secant search of the fee.
-#ifndef QUORVEL_MOD_BSHW1D_GMWB_H
-#define QUORVEL_MOD_BSHW1D_GMWB_H
+#ifndef QUORVEL_MOD_BSHW1D_BSHW1D_STDA_BSHW1D_GMWB_H
+#define QUORVEL_MOD_BSHW1D_BSHW1D_STDA_BSHW1D_GMWB_H
 
 #include <cstddef>
 #include <functional>

@@ -1,7 +1,7 @@
 // The pricing BSHW1D_STDa: the insurance options under Black-Scholes with
 // Hull-White rates.
-#ifndef QUORVEL_MOD_BSHW1D_STDA_H
-#define QUORVEL_MOD_BSHW1D_STDA_H
+#ifndef QUORVEL_MOD_BSHW1D_BSHW1D_STDA_BSHW1D_STDA_H
+#define QUORVEL_MOD_BSHW1D_BSHW1D_STDA_BSHW1D_STDA_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

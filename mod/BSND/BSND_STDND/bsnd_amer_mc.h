@@ -3,8 +3,8 @@
 // regressor vectors of the backward-sweep regressions, and the plain entry
 // points of the methods (one per method file), which tests and other
 // methods call directly.
-#ifndef QUORVEL_MOD_BSND_AMER_MC_H
-#define QUORVEL_MOD_BSND_AMER_MC_H
+#ifndef QUORVEL_MOD_BSND_BSND_STDND_BSND_AMER_MC_H
+#define QUORVEL_MOD_BSND_BSND_STDND_BSND_AMER_MC_H
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // control variates of the American options of the same payoff: the call and
 // put on the geometric mean (also the control of the arithmetic basket) and
 // the put on the minimum of two assets.
-#ifndef QUORVEL_MOD_BSND_CLOSED_FORMS_H
-#define QUORVEL_MOD_BSND_CLOSED_FORMS_H
+#ifndef QUORVEL_MOD_BSND_BSND_STDND_BSND_CLOSED_FORMS_H
+#define QUORVEL_MOD_BSND_BSND_STDND_BSND_CLOSED_FORMS_H
 
 #include "common/payoff.h"
 #include "kova/kova_vector.h"

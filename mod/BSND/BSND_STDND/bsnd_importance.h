@@ -1,8 +1,8 @@
 // Drift of the importance sampling of a European payoff of the driving
 // Brownian motion: the constant drift theta that minimises the sample
 // estimate of the variance of the re-weighted payoff.
-#ifndef QUORVEL_MOD_BSND_IMPORTANCE_H
-#define QUORVEL_MOD_BSND_IMPORTANCE_H
+#ifndef QUORVEL_MOD_BSND_BSND_STDND_BSND_IMPORTANCE_H
+#define QUORVEL_MOD_BSND_BSND_STDND_BSND_IMPORTANCE_H
 
 // f holds N payoff values and G the N Gaussian vectors (d entries each, row
 // by row) that produced them at horizon T. Newton's method on the logarithm

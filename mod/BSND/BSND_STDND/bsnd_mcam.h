@@ -1,7 +1,7 @@
 // The parameter store that the regression and dual Monte Carlo methods of
 // BSND_STDND hand to the framework of common/math/mcam.
-#ifndef QUORVEL_MOD_BSND_MCAM_H
-#define QUORVEL_MOD_BSND_MCAM_H
+#ifndef QUORVEL_MOD_BSND_BSND_STDND_BSND_MCAM_H
+#define QUORVEL_MOD_BSND_BSND_STDND_BSND_MCAM_H
 
 #include "common/math/mc_framework/param.h"
 #include "mod/BSND/BSND_STDND/bsnd_stdnd.h"

@@ -2,8 +2,8 @@
 // of optimal quantizers of the standard Gaussian law, the nearest-cell
 // searches, and the dynamic programming over cells whose transition
 // probabilities are counted on simulated Brownian paths.
-#ifndef QUORVEL_MOD_BSND_QUANTIZATION_H
-#define QUORVEL_MOD_BSND_QUANTIZATION_H
+#ifndef QUORVEL_MOD_BSND_BSND_STDND_BSND_QUANTIZATION_H
+#define QUORVEL_MOD_BSND_BSND_STDND_BSND_QUANTIZATION_H
 
 #include <vector>
 

@@ -7,8 +7,8 @@
 // A path array of N points of dimension d holds point i at entries i*d to
 // i*d + d - 1. Every normal draw is one kova_rand_normal(gen), drawn in the
 // order in which the entries are written.
-#ifndef QUORVEL_MOD_BSND_SIMULATION_H
-#define QUORVEL_MOD_BSND_SIMULATION_H
+#ifndef QUORVEL_MOD_BSND_BSND_STDND_BSND_SIMULATION_H
+#define QUORVEL_MOD_BSND_BSND_STDND_BSND_SIMULATION_H
 
 #include <memory>
 #include <vector>

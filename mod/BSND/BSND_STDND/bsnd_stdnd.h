@@ -1,7 +1,7 @@
 // The pricing BSND_STDND: the standard N-asset options under the
 // N-dimensional Black-Scholes model, and what its methods share.
-#ifndef QUORVEL_MOD_BSND_STDND_H
-#define QUORVEL_MOD_BSND_STDND_H
+#ifndef QUORVEL_MOD_BSND_BSND_STDND_BSND_STDND_H
+#define QUORVEL_MOD_BSND_BSND_STDND_BSND_STDND_H
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"

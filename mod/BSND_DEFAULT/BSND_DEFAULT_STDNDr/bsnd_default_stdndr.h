@@ -1,8 +1,8 @@
 // The pricing BSND_DEFAULT_STDNDr: counterparty-risk adjustments of the
 // N-asset basket options under the N-dimensional Black-Scholes model with
 // a default intensity and a recovery rate.
-#ifndef QUORVEL_MOD_BSND_DEFAULT_STDNDR_H
-#define QUORVEL_MOD_BSND_DEFAULT_STDNDR_H
+#ifndef QUORVEL_MOD_BSND_DEFAULT_BSND_DEFAULT_STDNDR_BSND_DEFAULT_STDNDR_H
+#define QUORVEL_MOD_BSND_DEFAULT_BSND_DEFAULT_STDNDR_BSND_DEFAULT_STDNDR_H
 
 #include "common/catalogue.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"

@@ -1,6 +1,6 @@
 // The pricing CEV1D_STD: European options under the CEV model.
-#ifndef QUORVEL_MOD_CEV1D_STD_H
-#define QUORVEL_MOD_CEV1D_STD_H
+#ifndef QUORVEL_MOD_CEV1D_CEV1D_STD_CEV1D_STD_H
+#define QUORVEL_MOD_CEV1D_CEV1D_STD_CEV1D_STD_H
 
 #include "common/catalogue.h"
 #include "mod/CEV1D/cev1d.h"

@@ -1,6 +1,6 @@
 // The pricing CGMY1D_LIM: single-barrier options under the CGMY model.
-#ifndef QUORVEL_MOD_CGMY1D_LIM_H
-#define QUORVEL_MOD_CGMY1D_LIM_H
+#ifndef QUORVEL_MOD_CGMY1D_CGMY1D_LIM_CGMY1D_LIM_H
+#define QUORVEL_MOD_CGMY1D_CGMY1D_LIM_CGMY1D_LIM_H
 
 #include "common/catalogue.h"
 #include "mod/CGMY1D/cgmy1d.h"

@@ -1,6 +1,6 @@
 // The pricing CGMY1D_PAD: lookback and Asian options under the CGMY model.
-#ifndef QUORVEL_MOD_CGMY1D_PAD_H
-#define QUORVEL_MOD_CGMY1D_PAD_H
+#ifndef QUORVEL_MOD_CGMY1D_CGMY1D_PAD_CGMY1D_PAD_H
+#define QUORVEL_MOD_CGMY1D_CGMY1D_PAD_CGMY1D_PAD_H
 
 #include <complex>
 #include <vector>

@@ -3,8 +3,8 @@
 // jumps between eps and x_max are drawn from tabulated tail functions, the
 // jumps beyond x_max are dropped, and the drift keeps e^(X) growing at the
 // asked rate.
-#ifndef QUORVEL_MOD_CGMY1D_PAD_CGMY_TRUNCATED_MEASURE_H
-#define QUORVEL_MOD_CGMY1D_PAD_CGMY_TRUNCATED_MEASURE_H
+#ifndef QUORVEL_MOD_CGMY1D_CGMY1D_PAD_CGMY_TRUNCATED_MEASURE_H
+#define QUORVEL_MOD_CGMY1D_CGMY1D_PAD_CGMY_TRUNCATED_MEASURE_H
 
 #include <vector>
 

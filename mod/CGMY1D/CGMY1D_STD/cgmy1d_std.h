@@ -1,7 +1,7 @@
 // The pricing CGMY1D_STD: the standard one-asset options under the CGMY
 // model, and what its Fourier-cosine methods share.
-#ifndef QUORVEL_MOD_CGMY1D_STD_H
-#define QUORVEL_MOD_CGMY1D_STD_H
+#ifndef QUORVEL_MOD_CGMY1D_CGMY1D_STD_CGMY1D_STD_H
+#define QUORVEL_MOD_CGMY1D_CGMY1D_STD_CGMY1D_STD_H
 
 #include <complex>
 

@@ -1,6 +1,6 @@
 // The pricing CGMY1D_STDg: swing options and options on futures under the CGMY model.
-#ifndef QUORVEL_MOD_CGMY1D_STDg_H
-#define QUORVEL_MOD_CGMY1D_STDg_H
+#ifndef QUORVEL_MOD_CGMY1D_CGMY1D_STDG_CGMY1D_STDG_H
+#define QUORVEL_MOD_CGMY1D_CGMY1D_STDG_CGMY1D_STDG_H
 
 #include "common/catalogue.h"
 #include "mod/CGMY1D/cgmy1d.h"

@@ -7,7 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/wiener_hopf/var_fft.h"
+#include "common/math/fourier/var_fft.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_specfun.h"

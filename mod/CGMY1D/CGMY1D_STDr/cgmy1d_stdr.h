@@ -1,6 +1,6 @@
 // The pricing CGMY1D_STDr: risk measures under the CGMY model.
-#ifndef QUORVEL_MOD_CGMY1D_STDr_H
-#define QUORVEL_MOD_CGMY1D_STDr_H
+#ifndef QUORVEL_MOD_CGMY1D_CGMY1D_STDR_CGMY1D_STDR_H
+#define QUORVEL_MOD_CGMY1D_CGMY1D_STDR_CGMY1D_STDR_H
 
 #include "common/catalogue.h"
 #include "mod/CGMY1D/cgmy1d.h"

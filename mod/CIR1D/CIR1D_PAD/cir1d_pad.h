@@ -1,7 +1,7 @@
 // The pricing Cir1D_PAD: fixed-strike Asian options on the short rate of
 // the one-factor CIR model.
-#ifndef QUORVEL_MOD_CIR1D_PAD_H
-#define QUORVEL_MOD_CIR1D_PAD_H
+#ifndef QUORVEL_MOD_CIR1D_CIR1D_PAD_CIR1D_PAD_H
+#define QUORVEL_MOD_CIR1D_CIR1D_PAD_CIR1D_PAD_H
 
 #include "common/catalogue.h"
 #include "mod/CIR1D/cir1d.h"

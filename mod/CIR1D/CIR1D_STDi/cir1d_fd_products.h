@@ -6,8 +6,8 @@
 //   int exercise_lo, exercise_hi            nodes tested for early exercise
 //   int coupon_hi                           last node a coupon is added to
 // Levels count time steps from the current date: level k is t0 + k dt.
-#ifndef QUORVEL_MOD_CIR1D_FD_PRODUCTS_H
-#define QUORVEL_MOD_CIR1D_FD_PRODUCTS_H
+#ifndef QUORVEL_MOD_CIR1D_CIR1D_STDI_CIR1D_FD_PRODUCTS_H
+#define QUORVEL_MOD_CIR1D_CIR1D_STDI_CIR1D_FD_PRODUCTS_H
 
 #include <algorithm>
 #include <cmath>

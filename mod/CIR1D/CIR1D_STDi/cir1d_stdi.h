@@ -2,8 +2,8 @@
 // under the one-factor CIR model, by closed forms, an explicit trinomial
 // lattice in sqrt(r), a theta-scheme in r and a forward-curve cubature Monte
 // Carlo; and the lattices the finite-difference methods share.
-#ifndef QUORVEL_MOD_CIR1D_STDI_H
-#define QUORVEL_MOD_CIR1D_STDI_H
+#ifndef QUORVEL_MOD_CIR1D_CIR1D_STDI_CIR1D_STDI_H
+#define QUORVEL_MOD_CIR1D_CIR1D_STDI_CIR1D_STDI_H
 
 #include <vector>
 

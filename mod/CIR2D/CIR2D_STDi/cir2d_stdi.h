@@ -1,8 +1,8 @@
 // The pricing Cir2D_STDi: receiver swaptions by a moment-expansion
 // approximation and a Monte Carlo, and bond options by the forward-curve
 // cubature Monte Carlo, under the two-factor CIR model.
-#ifndef QUORVEL_MOD_CIR2D_STDI_H
-#define QUORVEL_MOD_CIR2D_STDI_H
+#ifndef QUORVEL_MOD_CIR2D_CIR2D_STDI_CIR2D_STDI_H
+#define QUORVEL_MOD_CIR2D_CIR2D_STDI_CIR2D_STDI_H
 
 #include <vector>
 

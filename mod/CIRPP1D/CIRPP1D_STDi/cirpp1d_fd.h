@@ -6,8 +6,8 @@
 // equal steps between the dates of the product. Each step back weighs the implicit level by Theta
 // (one half: Crank-Nicolson); the row x = 0 takes the one-sided drift
 // k theta W_x, the top row either W = 0 or equal top two nodes.
-#ifndef QUORVEL_MOD_CIRPP1D_FD_H
-#define QUORVEL_MOD_CIRPP1D_FD_H
+#ifndef QUORVEL_MOD_CIRPP1D_CIRPP1D_STDI_CIRPP1D_FD_H
+#define QUORVEL_MOD_CIRPP1D_CIRPP1D_STDI_CIRPP1D_FD_H
 
 #include <vector>
 

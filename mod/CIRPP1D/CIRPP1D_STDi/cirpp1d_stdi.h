@@ -5,8 +5,8 @@
 //
 // Dates are absolute (the current date t is a point on the curve's axis) and
 // the flat yield y of the curve parameter is the short rate r(t).
-#ifndef QUORVEL_MOD_CIRPP1D_STDI_H
-#define QUORVEL_MOD_CIRPP1D_STDI_H
+#ifndef QUORVEL_MOD_CIRPP1D_CIRPP1D_STDI_CIRPP1D_STDI_H
+#define QUORVEL_MOD_CIRPP1D_CIRPP1D_STDI_CIRPP1D_STDI_H
 
 #include "common/catalogue.h"
 #include "common/math/rates/zc_market_data.h"

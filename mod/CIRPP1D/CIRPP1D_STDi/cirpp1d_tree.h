@@ -4,8 +4,8 @@
 // with one shift per time step. The steps may differ in length, so that the
 // dates of a product (resets, payments, expiry, the current date) are grid
 // times.
-#ifndef QUORVEL_MOD_CIRPP1D_TREE_H
-#define QUORVEL_MOD_CIRPP1D_TREE_H
+#ifndef QUORVEL_MOD_CIRPP1D_CIRPP1D_STDI_CIRPP1D_TREE_H
+#define QUORVEL_MOD_CIRPP1D_CIRPP1D_STDI_CIRPP1D_TREE_H
 
 #include <vector>
 

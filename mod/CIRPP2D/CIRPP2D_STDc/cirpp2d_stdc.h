@@ -2,8 +2,8 @@
 // two-factor CIR++ model, by Gaussian mapping and by Monte Carlo with a
 // control variate (the kit of common/math/credit), on the market data of
 // the data directory.
-#ifndef QUORVEL_MOD_CIRPP2D_STDC_H
-#define QUORVEL_MOD_CIRPP2D_STDC_H
+#ifndef QUORVEL_MOD_CIRPP2D_CIRPP2D_STDC_CIRPP2D_STDC_H
+#define QUORVEL_MOD_CIRPP2D_CIRPP2D_STDC_CIRPP2D_STDC_H
 
 #include <vector>
 

@@ -7,8 +7,8 @@
 // turns the option's and the model's parameters into plain inputs, and
 // price_cdo builds the portfolio, the copula and the discount curve, runs the
 // loss computation of a method code and writes the legs.
-#ifndef QUORVEL_MOD_COPULA_STDNDC_H
-#define QUORVEL_MOD_COPULA_STDNDC_H
+#ifndef QUORVEL_MOD_COPULA_COPULA_STDNDC_COPULA_STDNDC_H
+#define QUORVEL_MOD_COPULA_COPULA_STDNDC_COPULA_STDNDC_H
 
 #include <cstddef>
 #include <vector>

@@ -1,7 +1,7 @@
 // The pricing DOUBLEHES1D_STD: European calls and puts under the double
 // Heston model, and what its methods share.
-#ifndef QUORVEL_MOD_DOUBLEHES1D_STD_H
-#define QUORVEL_MOD_DOUBLEHES1D_STD_H
+#ifndef QUORVEL_MOD_DOUBLEHES1D_DOUBLEHES1D_STD_DOUBLEHES1D_STD_H
+#define QUORVEL_MOD_DOUBLEHES1D_DOUBLEHES1D_STD_DOUBLEHES1D_STD_H
 
 #include <complex>
 #include <cstring>

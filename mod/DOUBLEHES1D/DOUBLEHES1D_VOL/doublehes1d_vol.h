@@ -1,7 +1,7 @@
 // The pricing DOUBLEHES1D_VOL: the volatility options may be chosen with the
 // double Heston model, but no method prices them.
-#ifndef QUORVEL_MOD_DOUBLEHES1D_VOL_H
-#define QUORVEL_MOD_DOUBLEHES1D_VOL_H
+#ifndef QUORVEL_MOD_DOUBLEHES1D_DOUBLEHES1D_VOL_DOUBLEHES1D_VOL_H
+#define QUORVEL_MOD_DOUBLEHES1D_DOUBLEHES1D_VOL_DOUBLEHES1D_VOL_H
 
 #include "common/catalogue.h"
 

@@ -1,7 +1,7 @@
 // The pricing DPS_STD: European calls and puts under the DPS model by the
-// Fourier pricers of the Levy kit.
-#ifndef QUORVEL_MOD_DPS_STD_H
-#define QUORVEL_MOD_DPS_STD_H
+// pricers of the Fourier kit.
+#ifndef QUORVEL_MOD_DPS_DPS_STD_DPS_STD_H
+#define QUORVEL_MOD_DPS_DPS_STD_DPS_STD_H
 
 #include <cstring>
 

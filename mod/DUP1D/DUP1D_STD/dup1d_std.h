@@ -1,7 +1,7 @@
 // The pricing DUP1D_STD: European calls and puts in the Dupire
 // local-volatility model, and what its methods share.
-#ifndef QUORVEL_MOD_DUP1D_STD_H
-#define QUORVEL_MOD_DUP1D_STD_H
+#ifndef QUORVEL_MOD_DUP1D_DUP1D_STD_DUP1D_STD_H
+#define QUORVEL_MOD_DUP1D_DUP1D_STD_DUP1D_STD_H
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The pricing DYNAMIC_STDNDc: CDO tranches on the homogeneous portfolio of
 // the dynamic credit model.
-#ifndef QUORVEL_MOD_DYNAMIC_STDNDC_H
-#define QUORVEL_MOD_DYNAMIC_STDNDC_H
+#ifndef QUORVEL_MOD_DYNAMIC_DYNAMIC_STDNDC_DYNAMIC_STDNDC_H
+#define QUORVEL_MOD_DYNAMIC_DYNAMIC_STDNDC_DYNAMIC_STDNDC_H
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The pricing DYNAMIC_STDc: the spread of a credit default swap on the
 // homogeneous portfolio of the dynamic credit model.
-#ifndef QUORVEL_MOD_DYNAMIC_STDC_H
-#define QUORVEL_MOD_DYNAMIC_STDC_H
+#ifndef QUORVEL_MOD_DYNAMIC_DYNAMIC_STDC_DYNAMIC_STDC_H
+#define QUORVEL_MOD_DYNAMIC_DYNAMIC_STDC_DYNAMIC_STDC_H
 
 #include "common/catalogue.h"
 #include "mod/DYNAMIC/dynamic.h"

@@ -1,7 +1,7 @@
 // The pricing FPS1D_STD: European options under the FPS1D model by Monte
 // Carlo with Richardson extrapolation in the time step.
-#ifndef QUORVEL_MOD_FPS1D_STD_H
-#define QUORVEL_MOD_FPS1D_STD_H
+#ifndef QUORVEL_MOD_FPS1D_FPS1D_STD_FPS1D_STD_H
+#define QUORVEL_MOD_FPS1D_FPS1D_STD_FPS1D_STD_H
 
 #include "common/catalogue.h"
 

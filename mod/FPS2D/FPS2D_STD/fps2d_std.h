@@ -1,7 +1,7 @@
 // The pricing FPS2D_STD: European calls and puts under the FPS2D model by
 // finite differences on the tensor-grid stepper.
-#ifndef QUORVEL_MOD_FPS2D_STD_H
-#define QUORVEL_MOD_FPS2D_STD_H
+#ifndef QUORVEL_MOD_FPS2D_FPS2D_STD_FPS2D_STD_H
+#define QUORVEL_MOD_FPS2D_FPS2D_STD_FPS2D_STD_H
 
 #include "common/catalogue.h"
 

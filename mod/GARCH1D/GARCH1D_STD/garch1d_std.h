@@ -1,7 +1,7 @@
 // The pricing GARCH1D_STD: European calls and puts under the GARCH model by
 // simulation of daily prices.
-#ifndef QUORVEL_MOD_GARCH1D_STD_H
-#define QUORVEL_MOD_GARCH1D_STD_H
+#ifndef QUORVEL_MOD_GARCH1D_GARCH1D_STD_GARCH1D_STD_H
+#define QUORVEL_MOD_GARCH1D_GARCH1D_STD_GARCH1D_STD_H
 
 #include "common/catalogue.h"
 #include "kova/kova_vector.h"

@@ -1,7 +1,7 @@
 // The pricing GUYON1D_STD: the forward smile of the GUYON1D model measured
 // on forward-start options, and what its method shares.
-#ifndef QUORVEL_MOD_GUYON1D_STD_H
-#define QUORVEL_MOD_GUYON1D_STD_H
+#ifndef QUORVEL_MOD_GUYON1D_GUYON1D_STD_GUYON1D_STD_H
+#define QUORVEL_MOD_GUYON1D_GUYON1D_STD_GUYON1D_STD_H
 
 #include <vector>
 

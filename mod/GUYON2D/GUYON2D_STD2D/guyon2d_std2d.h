@@ -1,6 +1,6 @@
 // The pricing GUYON2D_STD2D: options on two assets under the GUYON2D model.
-#ifndef QUORVEL_MOD_GUYON2D_STD2D_H
-#define QUORVEL_MOD_GUYON2D_STD2D_H
+#ifndef QUORVEL_MOD_GUYON2D_GUYON2D_STD2D_GUYON2D_STD2D_H
+#define QUORVEL_MOD_GUYON2D_GUYON2D_STD2D_GUYON2D_STD2D_H
 
 #include "common/catalogue.h"
 #include "mod/GUYON2D/guyon2d.h"

@@ -1,8 +1,8 @@
 // The pricing HAWKES_TRADING_STDt: the expected cost of the optimal
 // execution of a position under the Hawkes order-flow model, in closed form
 // and by simulation of the order flow and the trader's feedback strategy.
-#ifndef QUORVEL_MOD_HAWKES_TRADING_STDT_H
-#define QUORVEL_MOD_HAWKES_TRADING_STDT_H
+#ifndef QUORVEL_MOD_HAWKES_TRADING_HAWKES_TRADING_STDT_HAWKES_TRADING_STDT_H
+#define QUORVEL_MOD_HAWKES_TRADING_HAWKES_TRADING_STDT_HAWKES_TRADING_STDT_H
 
 #include "common/catalogue.h"
 #include "mod/HAWKES_TRADING/hawkes_trading.h"

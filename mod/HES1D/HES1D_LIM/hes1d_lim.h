@@ -1,7 +1,7 @@
 // The pricing HES1D_LIM: knock-out single-barrier options under the Heston
 // model, and what its methods share.
-#ifndef QUORVEL_MOD_HES1D_LIM_H
-#define QUORVEL_MOD_HES1D_LIM_H
+#ifndef QUORVEL_MOD_HES1D_HES1D_LIM_HES1D_LIM_H
+#define QUORVEL_MOD_HES1D_HES1D_LIM_HES1D_LIM_H
 
 #include <vector>
 

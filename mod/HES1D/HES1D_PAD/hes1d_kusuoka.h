@@ -5,8 +5,8 @@
 // State: (S, V, A) = spot, variance, time integral of the spot; with the
 // geometric-average control also (S', A') = the control's spot and the time
 // integral of its logarithm.
-#ifndef QUORVEL_MOD_HES1D_KUSUOKA_H
-#define QUORVEL_MOD_HES1D_KUSUOKA_H
+#ifndef QUORVEL_MOD_HES1D_HES1D_PAD_HES1D_KUSUOKA_H
+#define QUORVEL_MOD_HES1D_HES1D_PAD_HES1D_KUSUOKA_H
 
 #include <vector>
 

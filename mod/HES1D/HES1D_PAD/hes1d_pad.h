@@ -1,7 +1,7 @@
 // The pricing HES1D_PAD: path-dependent options (Asian, lookback) under the
 // Heston model, and what its methods share.
-#ifndef QUORVEL_MOD_HES1D_PAD_H
-#define QUORVEL_MOD_HES1D_PAD_H
+#ifndef QUORVEL_MOD_HES1D_HES1D_PAD_HES1D_PAD_H
+#define QUORVEL_MOD_HES1D_HES1D_PAD_HES1D_PAD_H
 
 #include <cmath>
 

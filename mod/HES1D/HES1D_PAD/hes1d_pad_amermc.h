@@ -8,8 +8,8 @@
 // (1 - alpha) S0 over [t, maturity] with the effective strike K - alpha A0;
 // the payoff's "Strike" holds the effective strike while a run lasts (the
 // caller keeps a Hes1dPadStrikeSwap).
-#ifndef QUORVEL_MOD_HES1D_PAD_AMERMC_H
-#define QUORVEL_MOD_HES1D_PAD_AMERMC_H
+#ifndef QUORVEL_MOD_HES1D_HES1D_PAD_HES1D_PAD_AMERMC_H
+#define QUORVEL_MOD_HES1D_HES1D_PAD_HES1D_PAD_AMERMC_H
 
 #include "common/math/mc_regression/alfonsi_amer_mc.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"

@@ -1,5 +1,5 @@
-// European call or put by the Attari Fourier pricer of the Levy kit.
-#include "common/math/levy/attari.h"
+// European call or put by the Attari Fourier pricer of the Fourier kit.
+#include "common/math/fourier/attari.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fourier_kits.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"

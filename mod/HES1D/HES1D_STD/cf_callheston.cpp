@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/math/levy/fourier_batch.h"
+#include "common/math/fourier/fourier_batch.h"
 #include "common/math/levy/levy_complex.h"
 #include "common/record_init.h"
 #include "kova/kova_quadrature.h"

@@ -8,8 +8,8 @@
 // Exercise grid: N dates t_k = k T/(N - 1), k = 0 .. N - 1, t_0 today and
 // t_{N-1} the maturity; row k of a path matrix holds the states at t_k, one
 // column per path.
-#ifndef QUORVEL_MOD_HES1D_AMERMC_H
-#define QUORVEL_MOD_HES1D_AMERMC_H
+#ifndef QUORVEL_MOD_HES1D_HES1D_STD_HES1D_AMERMC_H
+#define QUORVEL_MOD_HES1D_HES1D_STD_HES1D_AMERMC_H
 
 #include "common/math/mc_regression/alfonsi_amer_mc.h"
 #include "common/record_builder.h"

@@ -1,8 +1,8 @@
 // Finite differences for the Heston equation in spot and variance: the
 // pricing functions behind the grid methods of HES1D_STD, their shared input
 // checks, and the one-dimensional pieces the splitting schemes are built from.
-#ifndef QUORVEL_MOD_HES1D_FD_H
-#define QUORVEL_MOD_HES1D_FD_H
+#ifndef QUORVEL_MOD_HES1D_HES1D_STD_HES1D_FD_H
+#define QUORVEL_MOD_HES1D_HES1D_STD_HES1D_FD_H
 
 #include <vector>
 

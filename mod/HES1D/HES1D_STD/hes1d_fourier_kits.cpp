@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "common/error_msg.h"
-#include "common/math/levy/carr.h"
-#include "common/math/levy/levy_diffusion.h"
+#include "common/math/fourier/carr.h"
+#include "common/math/stochastic_vol/levy_diffusion.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fourier_kits.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 

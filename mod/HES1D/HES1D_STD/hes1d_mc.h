@@ -4,8 +4,8 @@
 // standard errors and confidence intervals), and the one-step schemes of the
 // variance and the log-price that the methods and later path-dependent
 // methods share.
-#ifndef QUORVEL_MOD_HES1D_MC_H
-#define QUORVEL_MOD_HES1D_MC_H
+#ifndef QUORVEL_MOD_HES1D_HES1D_STD_HES1D_MC_H
+#define QUORVEL_MOD_HES1D_HES1D_STD_HES1D_MC_H
 
 #include <cmath>
 #include <complex>

@@ -1,7 +1,7 @@
 // The pricing HES1D_STD: the standard one-asset options under the Heston
 // model, and what its methods share.
-#ifndef QUORVEL_MOD_HES1D_STD_H
-#define QUORVEL_MOD_HES1D_STD_H
+#ifndef QUORVEL_MOD_HES1D_HES1D_STD_HES1D_STD_H
+#define QUORVEL_MOD_HES1D_HES1D_STD_HES1D_STD_H
 
 #include <cmath>
 #include <cstring>

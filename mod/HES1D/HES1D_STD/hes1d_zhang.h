@@ -1,6 +1,6 @@
 // The Zhang methods' shared compute body.
-#ifndef QUORVEL_MOD_HES1D_ZHANG_H
-#define QUORVEL_MOD_HES1D_ZHANG_H
+#ifndef QUORVEL_MOD_HES1D_HES1D_STD_HES1D_ZHANG_H
+#define QUORVEL_MOD_HES1D_HES1D_STD_HES1D_ZHANG_H
 
 #include "common/catalogue.h"
 

@@ -3,8 +3,8 @@
 // continuously from the policy account at which the contract is worth its
 // premium (withdrawal benefits) or the guarantee is worth the fees it earns
 // (maturity, death and income benefits).
-#ifndef QUORVEL_MOD_HES1D_STDA_H
-#define QUORVEL_MOD_HES1D_STDA_H
+#ifndef QUORVEL_MOD_HES1D_HES1D_STDA_HES1D_STDA_H
+#define QUORVEL_MOD_HES1D_HES1D_STDA_HES1D_STDA_H
 
 #include <vector>
 

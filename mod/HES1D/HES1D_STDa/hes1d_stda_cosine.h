@@ -1,8 +1,8 @@
 // The Heston pieces of the Fourier-cosine guarantee methods: the checks of
 // the inputs, the put on the policy account and the present value of the
 // fees.
-#ifndef QUORVEL_MOD_HES1D_STDA_COSINE_H
-#define QUORVEL_MOD_HES1D_STDA_COSINE_H
+#ifndef QUORVEL_MOD_HES1D_HES1D_STDA_HES1D_STDA_COSINE_H
+#define QUORVEL_MOD_HES1D_HES1D_STDA_HES1D_STDA_COSINE_H
 
 #include <complex>
 #include <cstring>

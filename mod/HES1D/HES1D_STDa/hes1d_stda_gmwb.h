@@ -1,7 +1,7 @@
 // The minimum withdrawal benefit under Heston: the variance grid and the
 // whole fee computation.
-#ifndef QUORVEL_MOD_HES1D_STDA_GMWB_H
-#define QUORVEL_MOD_HES1D_STDA_GMWB_H
+#ifndef QUORVEL_MOD_HES1D_HES1D_STDA_HES1D_STDA_GMWB_H
+#define QUORVEL_MOD_HES1D_HES1D_STDA_HES1D_STDA_GMWB_H
 
 #include <vector>
 

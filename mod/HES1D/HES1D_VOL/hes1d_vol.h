@@ -1,8 +1,8 @@
 // The pricing HES1D_VOL: variance swaps, volatility swaps, options on the
 // realised variance and the timer call under the Heston model, and what its
 // methods share.
-#ifndef QUORVEL_MOD_HES1D_VOL_H
-#define QUORVEL_MOD_HES1D_VOL_H
+#ifndef QUORVEL_MOD_HES1D_HES1D_VOL_HES1D_VOL_H
+#define QUORVEL_MOD_HES1D_HES1D_VOL_HES1D_VOL_H
 
 #include <cmath>
 #include <initializer_list>

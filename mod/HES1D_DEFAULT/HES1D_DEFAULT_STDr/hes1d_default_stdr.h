@@ -1,7 +1,7 @@
 // The pricing HES1D_DEFAULT_STDr: credit and debit valuation adjustments of
 // calls and puts under the Heston model with a defaulting counterparty.
-#ifndef QUORVEL_MOD_HES1D_DEFAULT_STDR_H
-#define QUORVEL_MOD_HES1D_DEFAULT_STDR_H
+#ifndef QUORVEL_MOD_HES1D_DEFAULT_HES1D_DEFAULT_STDR_HES1D_DEFAULT_STDR_H
+#define QUORVEL_MOD_HES1D_DEFAULT_HES1D_DEFAULT_STDR_HES1D_DEFAULT_STDR_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

@@ -1,7 +1,7 @@
 // The pricing HES1D_MULTIFACTOR_STD: European calls and puts under the
 // multifactor Heston model.
-#ifndef QUORVEL_MOD_HES1D_MULTIFACTOR_STD_H
-#define QUORVEL_MOD_HES1D_MULTIFACTOR_STD_H
+#ifndef QUORVEL_MOD_HES1D_MULTIFACTOR_HES1D_MULTIFACTOR_STD_HES1D_MULTIFACTOR_STD_H
+#define QUORVEL_MOD_HES1D_MULTIFACTOR_HES1D_MULTIFACTOR_STD_HES1D_MULTIFACTOR_STD_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

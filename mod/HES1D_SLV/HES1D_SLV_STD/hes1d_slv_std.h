@@ -1,8 +1,8 @@
 // The pricing HES1D_SLV_STD: European calls and puts under the Heston
 // stochastic-local-volatility model by particle Monte Carlo, and the
 // estimate of the leverage from the particles that its methods share.
-#ifndef QUORVEL_MOD_HES1D_SLV_STD_H
-#define QUORVEL_MOD_HES1D_SLV_STD_H
+#ifndef QUORVEL_MOD_HES1D_SLV_HES1D_SLV_STD_HES1D_SLV_STD_H
+#define QUORVEL_MOD_HES1D_SLV_HES1D_SLV_STD_HES1D_SLV_STD_H
 
 #include <vector>
 

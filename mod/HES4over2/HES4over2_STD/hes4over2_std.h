@@ -1,6 +1,6 @@
 // The pricing HES4over2_STD: European calls and puts under the 4/2 model.
-#ifndef QUORVEL_MOD_HES4OVER2_STD_H
-#define QUORVEL_MOD_HES4OVER2_STD_H
+#ifndef QUORVEL_MOD_HES4OVER2_HES4OVER2_STD_HES4OVER2_STD_H
+#define QUORVEL_MOD_HES4OVER2_HES4OVER2_STD_HES4OVER2_STD_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

@@ -1,7 +1,7 @@
 // The pricing HESCIR1D_STD: the standard one-asset options under the Heston
 // model with a CIR short rate.
-#ifndef QUORVEL_MOD_HESCIR1D_STD_H
-#define QUORVEL_MOD_HESCIR1D_STD_H
+#ifndef QUORVEL_MOD_HESCIR1D_HESCIR1D_STD_HESCIR1D_STD_H
+#define QUORVEL_MOD_HESCIR1D_HESCIR1D_STD_HESCIR1D_STD_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

@@ -8,8 +8,8 @@
 // mixed part A0 and one part per direction A1 (S), A2 (V), A3 (r), each with
 // a third of the discount term, plus the source terms g0 .. g3 of the known
 // boundary values.
-#ifndef QUORVEL_MOD_HESHW1D_HOUT_H
-#define QUORVEL_MOD_HESHW1D_HOUT_H
+#ifndef QUORVEL_MOD_HESHW1D_HESHW1D_STD_HESHW1D_HOUT_H
+#define QUORVEL_MOD_HESHW1D_HESHW1D_STD_HESHW1D_HOUT_H
 
 #include <cstddef>
 #include <vector>

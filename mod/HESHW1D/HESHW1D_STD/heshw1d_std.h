@@ -1,7 +1,7 @@
 // The pricing HESHW1D_STD: the standard one-asset options under the
 // Heston-Hull-White model, and what its methods share.
-#ifndef QUORVEL_MOD_HESHW1D_STD_H
-#define QUORVEL_MOD_HESHW1D_STD_H
+#ifndef QUORVEL_MOD_HESHW1D_HESHW1D_STD_HESHW1D_STD_H
+#define QUORVEL_MOD_HESHW1D_HESHW1D_STD_HESHW1D_STD_H
 
 #include <cstddef>
 #include <vector>

@@ -1,7 +1,7 @@
 // The pricing HESHW2D_STD: the standard one-asset options under the Heston
 // model with a domestic and a foreign Hull-White rate.
-#ifndef QUORVEL_MOD_HESHW2D_STD_H
-#define QUORVEL_MOD_HESHW2D_STD_H
+#ifndef QUORVEL_MOD_HESHW2D_HESHW2D_STD_HESHW2D_STD_H
+#define QUORVEL_MOD_HESHW2D_HESHW2D_STD_HESHW2D_STD_H
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 // The pricing HESVASICEK1D_STD: European calls and puts under the Heston
 // model with a Vasicek short rate.
-#ifndef QUORVEL_MOD_HESVASICEK1D_STD_H
-#define QUORVEL_MOD_HESVASICEK1D_STD_H
+#ifndef QUORVEL_MOD_HESVASICEK1D_HESVASICEK1D_STD_HESVASICEK1D_STD_H
+#define QUORVEL_MOD_HESVASICEK1D_HESVASICEK1D_STD_HESVASICEK1D_STD_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

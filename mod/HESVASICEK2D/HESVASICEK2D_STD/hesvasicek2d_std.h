@@ -1,7 +1,7 @@
 // The pricing HESVASICEK2D_STD: European calls under the Heston model with
 // a Vasicek interest rate and a Vasicek dividend rate.
-#ifndef QUORVEL_MOD_HESVASICEK2D_STD_H
-#define QUORVEL_MOD_HESVASICEK2D_STD_H
+#ifndef QUORVEL_MOD_HESVASICEK2D_HESVASICEK2D_STD_HESVASICEK2D_STD_H
+#define QUORVEL_MOD_HESVASICEK2D_HESVASICEK2D_STD_HESVASICEK2D_STD_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

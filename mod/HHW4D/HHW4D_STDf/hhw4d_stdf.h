@@ -1,8 +1,8 @@
 // The pricing HHW4D_STDf: the inflation-indexed cap under the four-factor
 // Heston-Hull-White model, the consumer price index as the rate of exchange
 // between nominal and real money.
-#ifndef QUORVEL_MOD_HHW4D_STDF_H
-#define QUORVEL_MOD_HHW4D_STDF_H
+#ifndef QUORVEL_MOD_HHW4D_HHW4D_STDF_HHW4D_STDF_H
+#define QUORVEL_MOD_HHW4D_HHW4D_STDF_HHW4D_STDF_H
 
 #include <complex>
 

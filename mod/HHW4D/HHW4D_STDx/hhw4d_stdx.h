@@ -1,7 +1,7 @@
 // The pricing HHW4D_STDx: the FX call under the four-factor Heston-Hull-White
 // model.
-#ifndef QUORVEL_MOD_HHW4D_STDX_H
-#define QUORVEL_MOD_HHW4D_STDX_H
+#ifndef QUORVEL_MOD_HHW4D_HHW4D_STDX_HHW4D_STDX_H
+#define QUORVEL_MOD_HHW4D_HHW4D_STDX_HHW4D_STDX_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

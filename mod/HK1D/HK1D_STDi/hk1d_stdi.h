@@ -1,8 +1,8 @@
 // The pricing HK1D_STDi: bond options, European and Bermudan swaptions under
 // the Markov-functional model HK1D, on the driver tree with the functional
 // forms fitted to the one-factor Hull-White model.
-#ifndef QUORVEL_MOD_HK1D_STDI_H
-#define QUORVEL_MOD_HK1D_STDI_H
+#ifndef QUORVEL_MOD_HK1D_HK1D_STDI_HK1D_STDI_H
+#define QUORVEL_MOD_HK1D_HK1D_STDI_HK1D_STDI_H
 
 #include <vector>
 

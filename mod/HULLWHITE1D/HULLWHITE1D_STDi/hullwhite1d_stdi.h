@@ -2,8 +2,8 @@
 // swaptions under the one-factor Hull-White model, in closed form and on the
 // trinomial short-rate tree fitted to the model's curve; with the affine
 // bond formula both share.
-#ifndef QUORVEL_MOD_HULLWHITE1D_STDI_H
-#define QUORVEL_MOD_HULLWHITE1D_STDI_H
+#ifndef QUORVEL_MOD_HULLWHITE1D_HULLWHITE1D_STDI_HULLWHITE1D_STDI_H
+#define QUORVEL_MOD_HULLWHITE1D_HULLWHITE1D_STDI_HULLWHITE1D_STDI_H
 
 #include "common/catalogue.h"
 #include "common/math/rates/tree_short_rate.h"

@@ -2,8 +2,8 @@
 // floors, swaptions) and trees (bond, bond options, caps, floors,
 // European and Bermudan swaptions) of the generalized Hull-White model, each
 // calibrated afresh to the model's caplet-volatility file.
-#ifndef QUORVEL_MOD_HULLWHITE1DGENERALIZED_STDI_H
-#define QUORVEL_MOD_HULLWHITE1DGENERALIZED_STDI_H
+#ifndef QUORVEL_MOD_HULLWHITE1DGENERALIZED_HULLWHITE1DGENERALIZED_STDI_HW1DG_STDI_H
+#define QUORVEL_MOD_HULLWHITE1DGENERALIZED_HULLWHITE1DGENERALIZED_STDI_HW1DG_STDI_H
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"

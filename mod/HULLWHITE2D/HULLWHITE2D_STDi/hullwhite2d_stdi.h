@@ -2,8 +2,8 @@
 // swaptions under the two-factor Hull-White model, in closed form, by one
 // integration over the first factor, and on the two-dimensional trinomial
 // tree fitted to the model's curve; with the affine bond formula they share.
-#ifndef QUORVEL_MOD_HULLWHITE2D_STDI_H
-#define QUORVEL_MOD_HULLWHITE2D_STDI_H
+#ifndef QUORVEL_MOD_HULLWHITE2D_HULLWHITE2D_STDI_HULLWHITE2D_STDI_H
+#define QUORVEL_MOD_HULLWHITE2D_HULLWHITE2D_STDI_HULLWHITE2D_STDI_H
 
 #include <cmath>
 #include <vector>

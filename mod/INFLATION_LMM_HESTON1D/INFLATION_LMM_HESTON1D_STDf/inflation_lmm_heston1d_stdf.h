@@ -1,8 +1,8 @@
 // The pricing INFLATION_LMM_HESTON1D_STDf: the inflation-indexed caplet on
 // the last period of an inflation-indexed cap by a damped Fourier integral
 // of the characteristic function of the log of the period's index ratio.
-#ifndef QUORVEL_MOD_INFLATION_LMM_HESTON1D_STDF_H
-#define QUORVEL_MOD_INFLATION_LMM_HESTON1D_STDF_H
+#ifndef QUORVEL_MOD_INFLATION_LMM_HESTON1D_INFLATION_LMM_HESTON1D_STDF_INFLATION_LMM_HESTON1D_STDF_H
+#define QUORVEL_MOD_INFLATION_LMM_HESTON1D_INFLATION_LMM_HESTON1D_STDF_INFLATION_LMM_HESTON1D_STDF_H
 
 #include <complex>
 

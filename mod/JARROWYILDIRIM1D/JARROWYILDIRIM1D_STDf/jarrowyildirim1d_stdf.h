@@ -1,8 +1,8 @@
 // The pricing JarrowYildirim1D_STDf: the year-on-year inflation-indexed swap
 // and the inflation-indexed caplet in closed form, on the nominal and real
 // curves of the inflation market files.
-#ifndef QUORVEL_MOD_JARROWYILDIRIM1D_STDF_H
-#define QUORVEL_MOD_JARROWYILDIRIM1D_STDF_H
+#ifndef QUORVEL_MOD_JARROWYILDIRIM1D_JARROWYILDIRIM1D_STDF_JARROWYILDIRIM1D_STDF_H
+#define QUORVEL_MOD_JARROWYILDIRIM1D_JARROWYILDIRIM1D_STDF_JARROWYILDIRIM1D_STDF_H
 
 #include "common/catalogue.h"
 #include "mod/JARROWYILDIRIM1D/jarrowyildirim1d.h"

@@ -1,7 +1,7 @@
 // The pricing JUMP1D_STDg: swing options of the energy family STDg under the
 // jump model JUMP1D.
-#ifndef QUORVEL_MOD_JUMP1D_STDG_H
-#define QUORVEL_MOD_JUMP1D_STDG_H
+#ifndef QUORVEL_MOD_JUMP1D_JUMP1D_STDG_JUMP1D_STDG_H
+#define QUORVEL_MOD_JUMP1D_JUMP1D_STDG_JUMP1D_STDG_H
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"

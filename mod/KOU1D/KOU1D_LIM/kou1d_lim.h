@@ -1,7 +1,7 @@
 // The pricing KOU1D_LIM: single-barrier options under the Kou model, and
 // what its methods share.
-#ifndef QUORVEL_MOD_KOU1D_LIM_H
-#define QUORVEL_MOD_KOU1D_LIM_H
+#ifndef QUORVEL_MOD_KOU1D_KOU1D_LIM_KOU1D_LIM_H
+#define QUORVEL_MOD_KOU1D_KOU1D_LIM_KOU1D_LIM_H
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The pricing KOU1D_PAD: European Asian and lookback options under the Kou
 // model, and what its methods share.
-#ifndef QUORVEL_MOD_KOU1D_PAD_H
-#define QUORVEL_MOD_KOU1D_PAD_H
+#ifndef QUORVEL_MOD_KOU1D_KOU1D_PAD_KOU1D_PAD_H
+#define QUORVEL_MOD_KOU1D_KOU1D_PAD_KOU1D_PAD_H
 
 #include "common/catalogue.h"
 #include "common/record_builder.h"

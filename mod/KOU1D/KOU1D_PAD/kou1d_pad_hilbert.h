@@ -3,8 +3,8 @@
 // dates, carried date by date in Fourier space through the one-step
 // characteristic function under the share measure and the discrete Hilbert
 // transform that keeps the positive part of a law.
-#ifndef QUORVEL_MOD_KOU1D_PAD_HILBERT_H
-#define QUORVEL_MOD_KOU1D_PAD_HILBERT_H
+#ifndef QUORVEL_MOD_KOU1D_KOU1D_PAD_KOU1D_PAD_HILBERT_H
+#define QUORVEL_MOD_KOU1D_KOU1D_PAD_KOU1D_PAD_HILBERT_H
 
 #include <complex>
 

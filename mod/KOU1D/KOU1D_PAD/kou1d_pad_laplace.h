@@ -1,8 +1,8 @@
 // The Laplace-inversion lookback values shared by the fixed- and
 // floating-strike methods: the block of the Laplace kit for an option on the
 // maximum (the log-price itself) or on the minimum (the mirrored log-price).
-#ifndef QUORVEL_MOD_KOU1D_PAD_LAPLACE_H
-#define QUORVEL_MOD_KOU1D_PAD_LAPLACE_H
+#ifndef QUORVEL_MOD_KOU1D_KOU1D_PAD_KOU1D_PAD_LAPLACE_H
+#define QUORVEL_MOD_KOU1D_KOU1D_PAD_KOU1D_PAD_LAPLACE_H
 
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 

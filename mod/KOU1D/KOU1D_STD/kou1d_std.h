@@ -1,7 +1,7 @@
 // The pricing KOU1D_STD: the standard one-asset options under the Kou
 // model, and what its methods share.
-#ifndef QUORVEL_MOD_KOU1D_STD_H
-#define QUORVEL_MOD_KOU1D_STD_H
+#ifndef QUORVEL_MOD_KOU1D_KOU1D_STD_KOU1D_STD_H
+#define QUORVEL_MOD_KOU1D_KOU1D_STD_KOU1D_STD_H
 
 #include <cstring>
 

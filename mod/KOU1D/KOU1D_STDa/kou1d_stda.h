@@ -1,7 +1,7 @@
 // The pricing KOU1D_STDa: portfolio-insurance options under the Kou model
 // (the gap risk of a rebalanced portfolio and a simulated CPPI scenario).
-#ifndef QUORVEL_MOD_KOU1D_STDA_H
-#define QUORVEL_MOD_KOU1D_STDA_H
+#ifndef QUORVEL_MOD_KOU1D_KOU1D_STDA_KOU1D_STDA_H
+#define QUORVEL_MOD_KOU1D_KOU1D_STDA_KOU1D_STDA_H
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"

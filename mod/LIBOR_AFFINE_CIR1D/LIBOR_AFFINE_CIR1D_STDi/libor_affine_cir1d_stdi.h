@@ -1,8 +1,8 @@
 // The pricing LIBOR_AFFINE_CIR1D_STDi: caps, floors and European swaptions
 // under the CIR affine LIBOR model, in closed form with the noncentral
 // chi-square law of the factor and by Fourier inversion.
-#ifndef QUORVEL_MOD_LIBOR_AFFINE_CIR1D_STDI_H
-#define QUORVEL_MOD_LIBOR_AFFINE_CIR1D_STDI_H
+#ifndef QUORVEL_MOD_LIBOR_AFFINE_CIR1D_LIBOR_AFFINE_CIR1D_STDI_LIBOR_AFFINE_CIR1D_STDI_H
+#define QUORVEL_MOD_LIBOR_AFFINE_CIR1D_LIBOR_AFFINE_CIR1D_STDI_LIBOR_AFFINE_CIR1D_STDI_H
 
 #include "common/catalogue.h"
 #include "mod/LIBOR_AFFINE_CIR1D/libor_affine_cir1d.h"

@@ -1,7 +1,7 @@
 // The pricing LIBOR_AFFINE_GOU1D_STDi: caps, floors and European swaptions
 // under the Gamma Ornstein-Uhlenbeck affine LIBOR model by Fourier inversion.
-#ifndef QUORVEL_MOD_LIBOR_AFFINE_GOU1D_STDI_H
-#define QUORVEL_MOD_LIBOR_AFFINE_GOU1D_STDI_H
+#ifndef QUORVEL_MOD_LIBOR_AFFINE_GOU1D_LIBOR_AFFINE_GOU1D_STDI_LIBOR_AFFINE_GOU1D_STDI_H
+#define QUORVEL_MOD_LIBOR_AFFINE_GOU1D_LIBOR_AFFINE_GOU1D_STDI_LIBOR_AFFINE_GOU1D_STDI_H
 
 #include "common/catalogue.h"
 #include "mod/LIBOR_AFFINE_GOU1D/libor_affine_gou1d.h"

@@ -3,8 +3,8 @@
 // structured coupon is received and the period's LIBOR rate paid; the right
 // priced is the Bermudan right to enter it at a reset date from the first
 // exercise date on. One Longstaff-Schwartz engine serves the four products.
-#ifndef QUORVEL_MOD_LMM1D_EXOI_H
-#define QUORVEL_MOD_LMM1D_EXOI_H
+#ifndef QUORVEL_MOD_LMM1D_LMM1D_EXOI_LMM1D_EXOI_H
+#define QUORVEL_MOD_LMM1D_LMM1D_EXOI_LMM1D_EXOI_H
 
 #include "common/catalogue.h"
 #include "common/math/lmm/libor.h"

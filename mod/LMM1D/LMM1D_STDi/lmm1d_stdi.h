@@ -6,8 +6,8 @@
 // Dates are taken from the model's current date t0: the option maturity is
 // o = To - t0, the contract maturity l = Tc - t0. The tenor is the option's
 // "Reset Period" delta; rate L_i covers [i delta, (i + 1) delta].
-#ifndef QUORVEL_MOD_LMM1D_STDI_H
-#define QUORVEL_MOD_LMM1D_STDI_H
+#ifndef QUORVEL_MOD_LMM1D_LMM1D_STDI_LMM1D_STDI_H
+#define QUORVEL_MOD_LMM1D_LMM1D_STDI_LMM1D_STDI_H
 
 #include <vector>
 

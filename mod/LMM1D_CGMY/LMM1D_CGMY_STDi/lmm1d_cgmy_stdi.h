@@ -7,8 +7,8 @@
 // T = To - t0 and the swap has n = (int)((Tc - To) / delta) periods after
 // it, all at the flat initial LIBOR. A payer swaption (payoff Put) is the
 // right to pay the fixed rate K, a receiver swaption (Call) to receive it.
-#ifndef QUORVEL_MOD_LMM1D_CGMY_STDI_H
-#define QUORVEL_MOD_LMM1D_CGMY_STDI_H
+#ifndef QUORVEL_MOD_LMM1D_CGMY_LMM1D_CGMY_STDI_LMM1D_CGMY_STDI_H
+#define QUORVEL_MOD_LMM1D_CGMY_LMM1D_CGMY_STDI_LMM1D_CGMY_STDI_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

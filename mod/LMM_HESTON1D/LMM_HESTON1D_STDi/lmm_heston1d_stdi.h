@@ -1,7 +1,7 @@
 // The pricing LMM_HESTON1D_STDi: the European payer swaption under the LIBOR
 // market model with Heston volatility.
-#ifndef QUORVEL_MOD_LMM_HESTON1D_STDI_H
-#define QUORVEL_MOD_LMM_HESTON1D_STDI_H
+#ifndef QUORVEL_MOD_LMM_HESTON1D_LMM_HESTON1D_STDI_LMM_HESTON1D_STDI_H
+#define QUORVEL_MOD_LMM_HESTON1D_LMM_HESTON1D_STDI_LMM_HESTON1D_STDI_H
 
 #include <complex>
 #include <vector>

@@ -1,7 +1,7 @@
 // The pricing LMM_JUMP1D_STDi: caplets under the jump LIBOR market model,
 // priced per unit nominal.
-#ifndef QUORVEL_MOD_LMM_JUMP1D_STDI_H
-#define QUORVEL_MOD_LMM_JUMP1D_STDI_H
+#ifndef QUORVEL_MOD_LMM_JUMP1D_LMM_JUMP1D_STDI_LMM_JUMP1D_STDI_H
+#define QUORVEL_MOD_LMM_JUMP1D_LMM_JUMP1D_STDI_LMM_JUMP1D_STDI_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

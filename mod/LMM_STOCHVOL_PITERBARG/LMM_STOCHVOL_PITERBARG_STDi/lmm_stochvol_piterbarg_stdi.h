@@ -1,8 +1,8 @@
 // The pricing LMM_STOCHVOL_PITERBARG_STDi: European swaptions, caps and floors
 // under the LIBOR market model with skew and stochastic volatility, by
 // averaging the skew and the volatility and one Fourier integral.
-#ifndef QUORVEL_MOD_LMM_STOCHVOL_PITERBARG_STDI_H
-#define QUORVEL_MOD_LMM_STOCHVOL_PITERBARG_STDI_H
+#ifndef QUORVEL_MOD_LMM_STOCHVOL_PITERBARG_LMM_STOCHVOL_PITERBARG_STDI_LMM_STOCHVOL_PITERBARG_STDI_H
+#define QUORVEL_MOD_LMM_STOCHVOL_PITERBARG_LMM_STOCHVOL_PITERBARG_STDI_LMM_STOCHVOL_PITERBARG_STDI_H
 
 #include "common/catalogue.h"
 #include "mod/LMM_STOCHVOL_PITERBARG/lmm_stochvol_piterbarg.h"

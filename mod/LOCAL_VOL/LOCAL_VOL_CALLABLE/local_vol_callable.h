@@ -7,8 +7,8 @@
 // stock after its loss and the recovery. The issuer may call at C (the holder
 // then still converts: max(S, C)) when its call protection allows. The five
 // options of the family differ only in that protection.
-#ifndef QUORVEL_MOD_LOCAL_VOL_CALLABLE_H
-#define QUORVEL_MOD_LOCAL_VOL_CALLABLE_H
+#ifndef QUORVEL_MOD_LOCAL_VOL_LOCAL_VOL_CALLABLE_LOCAL_VOL_CALLABLE_H
+#define QUORVEL_MOD_LOCAL_VOL_LOCAL_VOL_CALLABLE_LOCAL_VOL_CALLABLE_H
 
 #include "common/catalogue.h"
 #include "mod/LOCAL_VOL/local_vol.h"

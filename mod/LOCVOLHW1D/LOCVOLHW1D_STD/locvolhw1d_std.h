@@ -1,7 +1,7 @@
 // The pricing LOCVOLHW1D_STD: the standard one-asset options under the
 // local volatility model with Hull-White rates.
-#ifndef QUORVEL_MOD_LOCVOLHW1D_STD_H
-#define QUORVEL_MOD_LOCVOLHW1D_STD_H
+#ifndef QUORVEL_MOD_LOCVOLHW1D_LOCVOLHW1D_STD_LOCVOLHW1D_STD_H
+#define QUORVEL_MOD_LOCVOLHW1D_LOCVOLHW1D_STD_LOCVOLHW1D_STD_H
 
 #include "common/catalogue.h"
 #include "mod/LOCVOLHW1D/locvolhw1d.h"

@@ -3,8 +3,8 @@
 // tree starts at the origin of the curve; the option dates are used as they
 // stand and the price is read at the model's current date t0, where the
 // short rate is the model's r0.
-#ifndef QUORVEL_MOD_LRSHJM1D_STDI_H
-#define QUORVEL_MOD_LRSHJM1D_STDI_H
+#ifndef QUORVEL_MOD_LRSHJM1D_LRSHJM1D_STDI_LRSHJM1D_STDI_H
+#define QUORVEL_MOD_LRSHJM1D_LRSHJM1D_STDI_LRSHJM1D_STDI_H
 
 #include <vector>
 

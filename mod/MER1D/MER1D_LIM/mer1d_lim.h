@@ -1,6 +1,6 @@
 // The pricing MER1D_LIM: single-barrier options under the Merton model.
-#ifndef QUORVEL_MOD_MER1D_LIM_H
-#define QUORVEL_MOD_MER1D_LIM_H
+#ifndef QUORVEL_MOD_MER1D_MER1D_LIM_MER1D_LIM_H
+#define QUORVEL_MOD_MER1D_MER1D_LIM_MER1D_LIM_H
 
 #include "common/catalogue.h"
 #include "mod/MER1D/mer1d.h"

@@ -1,7 +1,7 @@
 // The pricing MER1D_PAD: European Asian and lookback options under the
 // Merton model.
-#ifndef QUORVEL_MOD_MER1D_PAD_H
-#define QUORVEL_MOD_MER1D_PAD_H
+#ifndef QUORVEL_MOD_MER1D_MER1D_PAD_MER1D_PAD_H
+#define QUORVEL_MOD_MER1D_MER1D_PAD_MER1D_PAD_H
 
 #include "common/catalogue.h"
 #include "common/record_builder.h"

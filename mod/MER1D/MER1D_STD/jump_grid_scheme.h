@@ -3,8 +3,8 @@
 // uniform log-price grid widened by the jump range, the interior nodes whose
 // jumps stay on the grid, the far-field values outside them, the exercise
 // rule after each step and the price and delta at the spot.
-#ifndef QUORVEL_MOD_MER1D_STD_JUMP_GRID_SCHEME_H
-#define QUORVEL_MOD_MER1D_STD_JUMP_GRID_SCHEME_H
+#ifndef QUORVEL_MOD_MER1D_MER1D_STD_JUMP_GRID_SCHEME_H
+#define QUORVEL_MOD_MER1D_MER1D_STD_JUMP_GRID_SCHEME_H
 
 #include <vector>
 

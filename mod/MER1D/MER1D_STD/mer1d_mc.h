@@ -1,8 +1,8 @@
 // What the two European Monte Carlo methods of MER1D_STD share: their
 // parameters, the exact draw of the terminal price and the forming of the
 // eight results.
-#ifndef QUORVEL_MOD_MER1D_STD_MER1D_MC_H
-#define QUORVEL_MOD_MER1D_STD_MER1D_MC_H
+#ifndef QUORVEL_MOD_MER1D_MER1D_STD_MER1D_MC_H
+#define QUORVEL_MOD_MER1D_MER1D_STD_MER1D_MC_H
 
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 

@@ -1,7 +1,7 @@
 // The pricing MER1D_STD: the standard one-asset options under the Merton
 // model, and what its methods share.
-#ifndef QUORVEL_MOD_MER1D_STD_H
-#define QUORVEL_MOD_MER1D_STD_H
+#ifndef QUORVEL_MOD_MER1D_MER1D_STD_MER1D_STD_H
+#define QUORVEL_MOD_MER1D_MER1D_STD_MER1D_STD_H
 
 #include <cstring>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 // The pricing MER1D_STDa: portfolio-insurance options under the Merton
 // jump-diffusion model.
-#ifndef QUORVEL_MOD_MER1D_STDA_H
-#define QUORVEL_MOD_MER1D_STDA_H
+#ifndef QUORVEL_MOD_MER1D_MER1D_STDA_MER1D_STDA_H
+#define QUORVEL_MOD_MER1D_MER1D_STDA_MER1D_STDA_H
 
 #include "common/catalogue.h"
 #include "mod/MER1D/mer1d.h"

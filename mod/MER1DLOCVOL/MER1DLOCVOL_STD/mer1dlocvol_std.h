@@ -1,7 +1,7 @@
 // The pricing MER1DLOCVOL_STD: European calls under the Merton
 // local-volatility model.
-#ifndef QUORVEL_MOD_MER1DLOCVOL_STD_H
-#define QUORVEL_MOD_MER1DLOCVOL_STD_H
+#ifndef QUORVEL_MOD_MER1DLOCVOL_MER1DLOCVOL_STD_MER1DLOCVOL_STD_H
+#define QUORVEL_MOD_MER1DLOCVOL_MER1DLOCVOL_STD_MER1DLOCVOL_STD_H
 
 #include "common/catalogue.h"
 #include "mod/MER1DLOCVOL/mer1dlocvol.h"

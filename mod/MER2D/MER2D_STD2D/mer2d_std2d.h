@@ -1,7 +1,7 @@
 // The pricing MER2D_STD2D: the two-asset standard options under the
 // two-asset Merton model.
-#ifndef QUORVEL_MOD_MER2D_STD2D_H
-#define QUORVEL_MOD_MER2D_STD2D_H
+#ifndef QUORVEL_MOD_MER2D_MER2D_STD2D_MER2D_STD2D_H
+#define QUORVEL_MOD_MER2D_MER2D_STD2D_MER2D_STD2D_H
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"

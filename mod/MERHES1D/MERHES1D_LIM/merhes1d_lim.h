@@ -1,7 +1,7 @@
 // The pricing MERHES1D_LIM: knock-out barrier options under the Bates
 // model, and what its methods share.
-#ifndef QUORVEL_MOD_MERHES1D_LIM_H
-#define QUORVEL_MOD_MERHES1D_LIM_H
+#ifndef QUORVEL_MOD_MERHES1D_MERHES1D_LIM_MERHES1D_LIM_H
+#define QUORVEL_MOD_MERHES1D_MERHES1D_LIM_MERHES1D_LIM_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

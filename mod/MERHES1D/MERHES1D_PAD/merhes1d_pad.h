@@ -1,6 +1,6 @@
 // The pricing MERHES1D_PAD: path-dependent options under the Bates model.
-#ifndef QUORVEL_MOD_MERHES1D_PAD_H
-#define QUORVEL_MOD_MERHES1D_PAD_H
+#ifndef QUORVEL_MOD_MERHES1D_MERHES1D_PAD_MERHES1D_PAD_H
+#define QUORVEL_MOD_MERHES1D_MERHES1D_PAD_MERHES1D_PAD_H
 
 #include "common/catalogue.h"
 #include "mod/MERHES1D/merhes1d.h"

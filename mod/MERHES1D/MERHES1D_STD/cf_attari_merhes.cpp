@@ -1,7 +1,7 @@
 // European call or put under Bates by the Attari Fourier pricer of the Levy
 // kit.
-#include "common/math/levy/attari.h"
-#include "common/math/levy/levy_diffusion_vanilla.h"
+#include "common/math/fourier/attari.h"
+#include "common/math/fourier/levy_diffusion_vanilla.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // European call or put under Bates by the Carr-Madan Fourier pricer of the Levy
 // kit.
-#include "common/math/levy/carr.h"
-#include "common/math/levy/levy_diffusion_vanilla.h"
+#include "common/math/fourier/carr.h"
+#include "common/math/fourier/levy_diffusion_vanilla.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 
 namespace {

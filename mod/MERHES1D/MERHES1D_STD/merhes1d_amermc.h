@@ -4,8 +4,8 @@
 // common/math/mc_regression/alfonsi_amer_mc.h (Bates paths of the Alfonsi scheme, the
 // payoff, and the two regressors built from an approximate European value of
 // the remaining option).
-#ifndef QUORVEL_MOD_MERHES1D_AMERMC_H
-#define QUORVEL_MOD_MERHES1D_AMERMC_H
+#ifndef QUORVEL_MOD_MERHES1D_MERHES1D_STD_MERHES1D_AMERMC_H
+#define QUORVEL_MOD_MERHES1D_MERHES1D_STD_MERHES1D_AMERMC_H
 
 #include "common/math/mc_regression/alfonsi_amer_mc.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"

@@ -1,7 +1,7 @@
 // The compute body of the two closed forms "CF_Call_MerHes" and
 // "CF_Put_MerHes".
-#ifndef QUORVEL_MOD_MERHES1D_CF_H
-#define QUORVEL_MOD_MERHES1D_CF_H
+#ifndef QUORVEL_MOD_MERHES1D_MERHES1D_STD_MERHES1D_CF_H
+#define QUORVEL_MOD_MERHES1D_MERHES1D_STD_MERHES1D_CF_H
 
 #include "common/catalogue.h"
 

@@ -1,8 +1,8 @@
 // The hybrid-tree methods of the Bates model: the variance on the
 // recombining tree of the Heston hybrid schemes, the log-price on a grid
 // (finite differences) or simulated along the tree's variance paths.
-#ifndef QUORVEL_MOD_MERHES1D_HYBRID_H
-#define QUORVEL_MOD_MERHES1D_HYBRID_H
+#ifndef QUORVEL_MOD_MERHES1D_MERHES1D_STD_MERHES1D_HYBRID_H
+#define QUORVEL_MOD_MERHES1D_MERHES1D_STD_MERHES1D_HYBRID_H
 
 #include "common/payoff.h"
 

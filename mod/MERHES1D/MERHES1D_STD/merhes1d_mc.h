@@ -2,8 +2,8 @@
 // the variance composed with the exact spot step, jumps drawn at their exact
 // Poisson arrival times with every time step split at them, and the
 // estimators of the Heston frame.
-#ifndef QUORVEL_MOD_MERHES1D_MC_H
-#define QUORVEL_MOD_MERHES1D_MC_H
+#ifndef QUORVEL_MOD_MERHES1D_MERHES1D_STD_MERHES1D_MC_H
+#define QUORVEL_MOD_MERHES1D_MERHES1D_STD_MERHES1D_MC_H
 
 #include <cmath>
 #include <limits>

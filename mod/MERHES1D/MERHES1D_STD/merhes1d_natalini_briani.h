@@ -2,8 +2,8 @@
 // compactified spot xi = S/(S + S0) and the variance y, for the normalised
 // value w = V/(S + S0), through the grid-stencil-problem framework. The
 // tuners and point functions are exposed for the unit tests.
-#ifndef QUORVEL_MOD_MERHES1D_NATALINI_BRIANI_H
-#define QUORVEL_MOD_MERHES1D_NATALINI_BRIANI_H
+#ifndef QUORVEL_MOD_MERHES1D_MERHES1D_STD_MERHES1D_NATALINI_BRIANI_H
+#define QUORVEL_MOD_MERHES1D_MERHES1D_STD_MERHES1D_NATALINI_BRIANI_H
 
 #include "common/math/pde/pde_grid.h"
 #include "common/payoff.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
-#include "common/math/levy/carr.h"
-#include "common/math/levy/levy_diffusion.h"
+#include "common/math/fourier/carr.h"
+#include "common/math/stochastic_vol/levy_diffusion.h"
 
 int MERHES1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[MERHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;

@@ -1,14 +1,14 @@
 // The pricing MERHES1D_STD: European options under the Bates model, and
 // what its methods share.
-#ifndef QUORVEL_MOD_MERHES1D_STD_H
-#define QUORVEL_MOD_MERHES1D_STD_H
+#ifndef QUORVEL_MOD_MERHES1D_MERHES1D_STD_MERHES1D_STD_H
+#define QUORVEL_MOD_MERHES1D_MERHES1D_STD_MERHES1D_STD_H
 
 #include <cstring>
 #include <vector>
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
-#include "common/math/levy/levy_diffusion_vanilla.h"
+#include "common/math/fourier/levy_diffusion_vanilla.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/MERHES1D/merhes1d.h"
@@ -101,7 +101,7 @@ int merhes_poly_expectations(const Merhes1dModelInputs &m, double T, int n,
                              std::vector<double> *out);
 
 // The option and the model as a Bates Levy_diffusion for the Carr-Madan and
-// Attari pricers of the Levy kit, or in err the refusal (after its message)
+// Attari pricers of the Fourier kit, or in err the refusal (after its message)
 // of a zero volatility of variance, inputs out of range or, for the
 // Carr-Madan pricer (carr_madan), a maturity past the explosion of the
 // moment that pricer needs.

@@ -15,8 +15,8 @@
 #include <complex>
 
 #include "common/error_msg.h"
+#include "common/math/fourier/fourier_batch.h"
 #include "common/math/functions/gauss_legendre.h"
-#include "common/math/levy/fourier_batch.h"
 #include "common/math/levy/levy_complex.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 

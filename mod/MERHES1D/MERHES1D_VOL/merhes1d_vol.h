@@ -1,7 +1,7 @@
 // The pricing MERHES1D_VOL: products on the realised variance of the Bates
 // model, QV = int_t0^T V dt + sum of the squared log jump sizes.
-#ifndef QUORVEL_MOD_MERHES1D_VOL_H
-#define QUORVEL_MOD_MERHES1D_VOL_H
+#ifndef QUORVEL_MOD_MERHES1D_MERHES1D_VOL_MERHES1D_VOL_H
+#define QUORVEL_MOD_MERHES1D_MERHES1D_VOL_MERHES1D_VOL_H
 
 #include <complex>
 

@@ -1,6 +1,6 @@
 // The inputs the volatility-product methods share, with their checks.
-#ifndef QUORVEL_MOD_MERHES1D_VOL_INPUTS_H
-#define QUORVEL_MOD_MERHES1D_VOL_INPUTS_H
+#ifndef QUORVEL_MOD_MERHES1D_MERHES1D_VOL_VOL_INPUTS_H
+#define QUORVEL_MOD_MERHES1D_MERHES1D_VOL_VOL_INPUTS_H
 
 #include "common/error_msg.h"
 #include "common/payoff.h"

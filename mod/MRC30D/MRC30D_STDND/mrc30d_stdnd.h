@@ -1,7 +1,7 @@
 // The pricing MRC30D_STDND: the basket put on the thirty stocks of the
 // random-correlation model.
-#ifndef QUORVEL_MOD_MRC30D_STDND_H
-#define QUORVEL_MOD_MRC30D_STDND_H
+#ifndef QUORVEL_MOD_MRC30D_MRC30D_STDND_MRC30D_STDND_H
+#define QUORVEL_MOD_MRC30D_MRC30D_STDND_MRC30D_STDND_H
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // The pricing NIG1D_LIM: single-barrier options under the normal inverse Gaussian model.
-#ifndef QUORVEL_MOD_NIG1D_LIM_H
-#define QUORVEL_MOD_NIG1D_LIM_H
+#ifndef QUORVEL_MOD_NIG1D_NIG1D_LIM_NIG1D_LIM_H
+#define QUORVEL_MOD_NIG1D_NIG1D_LIM_NIG1D_LIM_H
 
 #include "common/catalogue.h"
 #include "mod/NIG1D/nig1d.h"

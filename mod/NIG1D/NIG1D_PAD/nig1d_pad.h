@@ -1,6 +1,6 @@
 // The pricing NIG1D_PAD: lookback and Asian options under the normal inverse Gaussian model.
-#ifndef QUORVEL_MOD_NIG1D_PAD_H
-#define QUORVEL_MOD_NIG1D_PAD_H
+#ifndef QUORVEL_MOD_NIG1D_NIG1D_PAD_NIG1D_PAD_H
+#define QUORVEL_MOD_NIG1D_NIG1D_PAD_NIG1D_PAD_H
 
 #include <complex>
 #include <vector>

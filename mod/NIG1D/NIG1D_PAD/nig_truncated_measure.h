@@ -4,8 +4,8 @@
 // jumps between eps and x_max are drawn from tabulated tail functions, the
 // jumps beyond x_max are dropped, and the drift keeps E[e^(X_t)] =
 // e^((r - q) t).
-#ifndef QUORVEL_MOD_NIG1D_PAD_NIG_TRUNCATED_MEASURE_H
-#define QUORVEL_MOD_NIG1D_PAD_NIG_TRUNCATED_MEASURE_H
+#ifndef QUORVEL_MOD_NIG1D_NIG1D_PAD_NIG_TRUNCATED_MEASURE_H
+#define QUORVEL_MOD_NIG1D_NIG1D_PAD_NIG_TRUNCATED_MEASURE_H
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The pricing NIG1D_STD: the standard one-asset options under the normal
 // inverse Gaussian model.
-#ifndef QUORVEL_MOD_NIG1D_STD_H
-#define QUORVEL_MOD_NIG1D_STD_H
+#ifndef QUORVEL_MOD_NIG1D_NIG1D_STD_NIG1D_STD_H
+#define QUORVEL_MOD_NIG1D_NIG1D_STD_NIG1D_STD_H
 
 #include "common/catalogue.h"
 #include "common/payoff.h"

@@ -1,7 +1,7 @@
 // What the two saddle-point methods of the NIG model share: the law of
 // ln S_T in the (alpha, beta, delta) form.
-#ifndef QUORVEL_MOD_NIG1D_STD_SADDLEPOINT_NIG_H
-#define QUORVEL_MOD_NIG1D_STD_SADDLEPOINT_NIG_H
+#ifndef QUORVEL_MOD_NIG1D_NIG1D_STD_SADDLEPOINT_NIG_H
+#define QUORVEL_MOD_NIG1D_NIG1D_STD_SADDLEPOINT_NIG_H
 
 #include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
 

@@ -1,6 +1,6 @@
 // The pricing NIG1D_STDa: insurance contracts under the normal inverse Gaussian model.
-#ifndef QUORVEL_MOD_NIG1D_STDa_H
-#define QUORVEL_MOD_NIG1D_STDa_H
+#ifndef QUORVEL_MOD_NIG1D_NIG1D_STDA_NIG1D_STDA_H
+#define QUORVEL_MOD_NIG1D_NIG1D_STDA_NIG1D_STDA_H
 
 #include "common/catalogue.h"
 #include "mod/NIG1D/nig1d.h"

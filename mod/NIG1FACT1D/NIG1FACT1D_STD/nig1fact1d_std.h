@@ -1,7 +1,7 @@
 // The pricing NIG1FACT1D_STD: the European call on the forward of the
 // one-factor NIG energy model.
-#ifndef QUORVEL_MOD_NIG1FACT1D_STD_H
-#define QUORVEL_MOD_NIG1FACT1D_STD_H
+#ifndef QUORVEL_MOD_NIG1FACT1D_NIG1FACT1D_STD_NIG1FACT1D_STD_H
+#define QUORVEL_MOD_NIG1FACT1D_NIG1FACT1D_STD_NIG1FACT1D_STD_H
 
 #include "common/catalogue.h"
 #include "mod/NIG1FACT1D/nig1fact1d.h"

@@ -2,8 +2,8 @@
 // volatility index valued from the quotes of the model's two data files, and
 // what its methods share: the two table readers, the inputs read from the
 // records, and the normalised-strike integration.
-#ifndef QUORVEL_MOD_NONPAR1D_VOL_H
-#define QUORVEL_MOD_NONPAR1D_VOL_H
+#ifndef QUORVEL_MOD_NONPAR1D_NONPAR1D_VOL_NONPAR1D_VOL_H
+#define QUORVEL_MOD_NONPAR1D_NONPAR1D_VOL_NONPAR1D_VOL_H
 
 #include <vector>
 

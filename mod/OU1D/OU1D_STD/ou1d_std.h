@@ -1,7 +1,7 @@
 // The pricing OU1D_STD: the American put of the OU1D energy model, valued as
 // a Bermudan put by the Fourier-cosine method.
-#ifndef QUORVEL_MOD_OU1D_STD_H
-#define QUORVEL_MOD_OU1D_STD_H
+#ifndef QUORVEL_MOD_OU1D_OU1D_STD_OU1D_STD_H
+#define QUORVEL_MOD_OU1D_OU1D_STD_OU1D_STD_H
 
 #include "common/catalogue.h"
 #include "mod/OU1D/ou1d.h"

@@ -1,7 +1,7 @@
 // The pricing PUREJUMP1D_PAD: the fixed-strike Asian call under the
 // pure-jump model.
-#ifndef QUORVEL_MOD_PUREJUMP1D_PAD_H
-#define QUORVEL_MOD_PUREJUMP1D_PAD_H
+#ifndef QUORVEL_MOD_PUREJUMP1D_PUREJUMP1D_PAD_PUREJUMP1D_PAD_H
+#define QUORVEL_MOD_PUREJUMP1D_PUREJUMP1D_PAD_PUREJUMP1D_PAD_H
 
 #include "common/catalogue.h"
 #include "mod/PUREJUMP1D/purejump1d.h"

@@ -1,8 +1,8 @@
 // The pricing QTSM2D_STDi: European options on a zero-coupon bond under the
 // two-factor quadratic model, by an eigenfunction expansion of the pricing
 // semigroup, with the bond prices from the Riccati equations.
-#ifndef QUORVEL_MOD_QTSM2D_STDI_H
-#define QUORVEL_MOD_QTSM2D_STDI_H
+#ifndef QUORVEL_MOD_QTSM2D_QTSM2D_STDI_QTSM2D_STDI_H
+#define QUORVEL_MOD_QTSM2D_QTSM2D_STDI_QTSM2D_STDI_H
 
 #include "common/catalogue.h"
 #include "mod/QTSM2D/qtsm2d.h"

@@ -1,7 +1,7 @@
 // The pricing ROUGHBERGOMI2D_STD: the standard one-asset options under the
 // rough Bergomi model (no method yet).
-#ifndef QUORVEL_MOD_ROUGHBERGOMI2D_STD_H
-#define QUORVEL_MOD_ROUGHBERGOMI2D_STD_H
+#ifndef QUORVEL_MOD_ROUGHBERGOMI2D_ROUGHBERGOMI2D_STD_ROUGHBERGOMI2D_STD_H
+#define QUORVEL_MOD_ROUGHBERGOMI2D_ROUGHBERGOMI2D_STD_ROUGHBERGOMI2D_STD_H
 
 #include "common/catalogue.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"

@@ -1,6 +1,6 @@
 // The pricing RSKOU1D_LIM and its method records, in menu order.
-#ifndef QUORVEL_MOD_RSKOU1D_LIM_H
-#define QUORVEL_MOD_RSKOU1D_LIM_H
+#ifndef QUORVEL_MOD_RSKOU1D_RSKOU1D_LIM_RSKOU1D_LIM_H
+#define QUORVEL_MOD_RSKOU1D_RSKOU1D_LIM_RSKOU1D_LIM_H
 
 #include "common/catalogue.h"
 

@@ -1,6 +1,6 @@
 // The pricing RSKOU1D_STD and its method records, in menu order.
-#ifndef QUORVEL_MOD_RSKOU1D_STD_H
-#define QUORVEL_MOD_RSKOU1D_STD_H
+#ifndef QUORVEL_MOD_RSKOU1D_RSKOU1D_STD_RSKOU1D_STD_H
+#define QUORVEL_MOD_RSKOU1D_RSKOU1D_STD_RSKOU1D_STD_H
 
 #include "common/catalogue.h"
 

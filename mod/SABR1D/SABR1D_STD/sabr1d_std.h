@@ -1,7 +1,7 @@
 // The pricing SABR1D_STD: the European call on the SABR forward by two
 // Monte Carlo methods.
-#ifndef QUORVEL_MOD_SABR1D_STD_H
-#define QUORVEL_MOD_SABR1D_STD_H
+#ifndef QUORVEL_MOD_SABR1D_SABR1D_STD_SABR1D_STD_H
+#define QUORVEL_MOD_SABR1D_SABR1D_STD_SABR1D_STD_H
 
 #include "common/catalogue.h"
 #include "common/record_builder.h"

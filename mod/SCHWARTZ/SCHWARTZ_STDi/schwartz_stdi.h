@@ -1,7 +1,7 @@
 // The pricing SCHWARTZ_STDi: payer swaptions on a commodity swap under the
 // two-factor commodity model SCHWARTZ.
-#ifndef QUORVEL_MOD_SCHWARTZ_STDI_H
-#define QUORVEL_MOD_SCHWARTZ_STDI_H
+#ifndef QUORVEL_MOD_SCHWARTZ_SCHWARTZ_STDI_SCHWARTZ_STDI_H
+#define QUORVEL_MOD_SCHWARTZ_SCHWARTZ_STDI_SCHWARTZ_STDI_H
 
 #include "common/catalogue.h"
 #include "mod/SCHWARTZ/schwartz.h"

@@ -1,8 +1,8 @@
 // The pricing SCHWARTZTROLLE_STDg: European calls and puts on futures under
 // the stochastic-variance commodity model SCHWARTZTROLLE, by Fourier
 // inversion of the characteristic function of the log futures price.
-#ifndef QUORVEL_MOD_SCHWARTZTROLLE_STDG_H
-#define QUORVEL_MOD_SCHWARTZTROLLE_STDG_H
+#ifndef QUORVEL_MOD_SCHWARTZTROLLE_SCHWARTZTROLLE_STDG_SCHWARTZTROLLE_STDG_H
+#define QUORVEL_MOD_SCHWARTZTROLLE_SCHWARTZTROLLE_STDG_SCHWARTZTROLLE_STDG_H
 
 #include <complex>
 

@@ -1,7 +1,7 @@
 // The pricing SCOTT1D_STD: European calls and puts in the Scott model by
 // multilevel Monte Carlo.
-#ifndef QUORVEL_MOD_SCOTT1D_STD_H
-#define QUORVEL_MOD_SCOTT1D_STD_H
+#ifndef QUORVEL_MOD_SCOTT1D_SCOTT1D_STD_SCOTT1D_STD_H
+#define QUORVEL_MOD_SCOTT1D_SCOTT1D_STD_SCOTT1D_STD_H
 
 #include "common/catalogue.h"
 #include "common/math/stochastic_vol/ou_stochastic_vol.h"

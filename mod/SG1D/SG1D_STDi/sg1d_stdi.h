@@ -1,8 +1,8 @@
 // The pricing SG1D_STDi: bonds, bond options, caps, floors and swaptions
 // under the squared-Gaussian model, with the curve set-up and the
 // bond-coefficient kernel its methods share.
-#ifndef QUORVEL_MOD_SG1D_STDI_H
-#define QUORVEL_MOD_SG1D_STDI_H
+#ifndef QUORVEL_MOD_SG1D_SG1D_STDI_SG1D_STDI_H
+#define QUORVEL_MOD_SG1D_SG1D_STDI_SG1D_STDI_H
 
 #include "common/catalogue.h"
 #include "common/math/rates/short_rate_tree_values.h"

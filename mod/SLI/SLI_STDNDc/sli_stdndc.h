@@ -1,7 +1,7 @@
 // The pricing SLI_STDNDc: CDO tranches under the "sli" model. Its method
 // table is empty.
-#ifndef QUORVEL_MOD_SLI_STDNDC_H
-#define QUORVEL_MOD_SLI_STDNDC_H
+#ifndef QUORVEL_MOD_SLI_SLI_STDNDC_SLI_STDNDC_H
+#define QUORVEL_MOD_SLI_SLI_STDNDC_SLI_STDNDC_H
 
 #include "common/catalogue.h"
 #include "mod/SLI/sli.h"

@@ -1,7 +1,7 @@
 // The pricing STATIC_MERTON_STDr: credit value at risk of a loan portfolio
 // under the static one-factor Merton model.
-#ifndef QUORVEL_MOD_STATIC_MERTON_STDR_H
-#define QUORVEL_MOD_STATIC_MERTON_STDR_H
+#ifndef QUORVEL_MOD_STATIC_MERTON_STATIC_MERTON_STDR_STATIC_MERTON_STDR_H
+#define QUORVEL_MOD_STATIC_MERTON_STATIC_MERTON_STDR_STATIC_MERTON_STDR_H
 
 #include "common/catalogue.h"
 #include "mod/STATIC_MERTON/static_merton.h"

@@ -1,7 +1,7 @@
 // The pricing STEIN1D_STD: European calls and puts in the Stein-Stein model
 // by two closed-form approximations.
-#ifndef QUORVEL_MOD_STEIN1D_STD_H
-#define QUORVEL_MOD_STEIN1D_STD_H
+#ifndef QUORVEL_MOD_STEIN1D_STEIN1D_STD_STEIN1D_STD_H
+#define QUORVEL_MOD_STEIN1D_STEIN1D_STD_STEIN1D_STD_H
 
 #include "common/catalogue.h"
 #include "common/math/stochastic_vol/ou_stochastic_vol.h"

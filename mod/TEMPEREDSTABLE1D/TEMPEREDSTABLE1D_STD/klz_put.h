@@ -6,8 +6,8 @@
 // taken back; Crank-Nicolson in time, and at each time step a fixed-point
 // iteration whose jump sums are convolutions by fast Fourier transform.
 // Second order in the grid step, and monotone.
-#ifndef QUORVEL_MOD_TEMPEREDSTABLE1D_STD_KLZ_PUT_H
-#define QUORVEL_MOD_TEMPEREDSTABLE1D_STD_KLZ_PUT_H
+#ifndef QUORVEL_MOD_TEMPEREDSTABLE1D_TEMPEREDSTABLE1D_STD_KLZ_PUT_H
+#define QUORVEL_MOD_TEMPEREDSTABLE1D_TEMPEREDSTABLE1D_STD_KLZ_PUT_H
 
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 

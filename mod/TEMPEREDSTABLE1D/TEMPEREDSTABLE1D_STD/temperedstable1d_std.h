@@ -1,7 +1,7 @@
 // The pricing TEMPEREDSTABLE1D_STD: the standard one-asset options under the
 // tempered stable model, and what its methods share.
-#ifndef QUORVEL_MOD_TEMPEREDSTABLE1D_STD_H
-#define QUORVEL_MOD_TEMPEREDSTABLE1D_STD_H
+#ifndef QUORVEL_MOD_TEMPEREDSTABLE1D_TEMPEREDSTABLE1D_STD_TEMPEREDSTABLE1D_STD_H
+#define QUORVEL_MOD_TEMPEREDSTABLE1D_TEMPEREDSTABLE1D_STD_TEMPEREDSTABLE1D_STD_H
 
 #include <cstring>
 #include <initializer_list>

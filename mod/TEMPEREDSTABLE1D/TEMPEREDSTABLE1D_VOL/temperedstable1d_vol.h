@@ -1,8 +1,8 @@
 // The pricing TEMPEREDSTABLE1D_VOL: products on the realised variance of the
 // tempered stable model. The log-price has no Gaussian part, so its
 // quadratic variation is the sum of its squared jumps.
-#ifndef QUORVEL_MOD_TEMPEREDSTABLE1D_VOL_H
-#define QUORVEL_MOD_TEMPEREDSTABLE1D_VOL_H
+#ifndef QUORVEL_MOD_TEMPEREDSTABLE1D_TEMPEREDSTABLE1D_VOL_TEMPEREDSTABLE1D_VOL_H
+#define QUORVEL_MOD_TEMPEREDSTABLE1D_TEMPEREDSTABLE1D_VOL_TEMPEREDSTABLE1D_VOL_H
 
 #include <complex>
 #include <vector>

@@ -1,8 +1,8 @@
 // The pricing TIMEHES1D_STD: European calls and puts in the time-dependent
 // Heston model by the second-order expansion around the Black-Scholes price
 // at the integrated expected variance.
-#ifndef QUORVEL_MOD_TIMEHES1D_STD_H
-#define QUORVEL_MOD_TIMEHES1D_STD_H
+#ifndef QUORVEL_MOD_TIMEHES1D_TIMEHES1D_STD_TIMEHES1D_STD_H
+#define QUORVEL_MOD_TIMEHES1D_TIMEHES1D_STD_TIMEHES1D_STD_H
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The pricing TWOHYPERGEOMETRIC1D_STD: European calls and puts by the
 // second-order expansion in eps around the deterministic volatility path.
-#ifndef QUORVEL_MOD_TWOHYPERGEOMETRIC1D_STD_H
-#define QUORVEL_MOD_TWOHYPERGEOMETRIC1D_STD_H
+#ifndef QUORVEL_MOD_TWOHYPERGEOMETRIC1D_TWOHYPERGEOMETRIC1D_STD_TWOHYPERGEOMETRIC1D_STD_H
+#define QUORVEL_MOD_TWOHYPERGEOMETRIC1D_TWOHYPERGEOMETRIC1D_STD_TWOHYPERGEOMETRIC1D_STD_H
 
 #include "common/catalogue.h"
 #include "mod/TWOHYPERGEOMETRIC1D/twohypergeometric1d.h"

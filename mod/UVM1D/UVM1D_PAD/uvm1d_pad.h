@@ -1,7 +1,7 @@
 // The pricing UVM1D_PAD: the cliquet under the uncertain volatility model by
 // finite differences, and the pieces of its scheme.
-#ifndef QUORVEL_MOD_UVM1D_PAD_H
-#define QUORVEL_MOD_UVM1D_PAD_H
+#ifndef QUORVEL_MOD_UVM1D_UVM1D_PAD_UVM1D_PAD_H
+#define QUORVEL_MOD_UVM1D_UVM1D_PAD_UVM1D_PAD_H
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The pricing UVM1D_STD: the European butterfly under the uncertain
 // volatility model by a Fourier-cosine expansion.
-#ifndef QUORVEL_MOD_UVM1D_STD_H
-#define QUORVEL_MOD_UVM1D_STD_H
+#ifndef QUORVEL_MOD_UVM1D_UVM1D_STD_UVM1D_STD_H
+#define QUORVEL_MOD_UVM1D_UVM1D_STD_UVM1D_STD_H
 
 #include "common/catalogue.h"
 #include "mod/UVM1D/uvm1d.h"

@@ -1,7 +1,7 @@
 // The pricing VARIANCEGAMMA1D_LIM: European knock-out options with one
 // barrier under the Variance Gamma model, and what its methods share.
-#ifndef QUORVEL_MOD_VARIANCEGAMMA1D_LIM_H
-#define QUORVEL_MOD_VARIANCEGAMMA1D_LIM_H
+#ifndef QUORVEL_MOD_VARIANCEGAMMA1D_VARIANCEGAMMA1D_LIM_VARIANCEGAMMA1D_LIM_H
+#define QUORVEL_MOD_VARIANCEGAMMA1D_VARIANCEGAMMA1D_LIM_VARIANCEGAMMA1D_LIM_H
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"

@@ -1,7 +1,7 @@
 // The pricing VARIANCEGAMMA1D_PAD: path-dependent (lookback and Asian)
 // options under the Variance Gamma model.
-#ifndef QUORVEL_MOD_VARIANCEGAMMA1D_PAD_H
-#define QUORVEL_MOD_VARIANCEGAMMA1D_PAD_H
+#ifndef QUORVEL_MOD_VARIANCEGAMMA1D_VARIANCEGAMMA1D_PAD_VARIANCEGAMMA1D_PAD_H
+#define QUORVEL_MOD_VARIANCEGAMMA1D_VARIANCEGAMMA1D_PAD_VARIANCEGAMMA1D_PAD_H
 
 #include "common/catalogue.h"
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"

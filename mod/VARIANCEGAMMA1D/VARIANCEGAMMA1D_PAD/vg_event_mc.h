@@ -4,8 +4,8 @@
 // processes (one per sign) whose sizes are drawn from tabulated tail
 // integrals of e^(-lambda x)/x, jumps below eps are replaced by their mean
 // drift, and the path runs on a straight line between events.
-#ifndef QUORVEL_MOD_VARIANCEGAMMA1D_PAD_VG_EVENT_MC_H
-#define QUORVEL_MOD_VARIANCEGAMMA1D_PAD_VG_EVENT_MC_H
+#ifndef QUORVEL_MOD_VARIANCEGAMMA1D_VARIANCEGAMMA1D_PAD_VG_EVENT_MC_H
+#define QUORVEL_MOD_VARIANCEGAMMA1D_VARIANCEGAMMA1D_PAD_VG_EVENT_MC_H
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The pricing VARIANCEGAMMA1D_STD: the standard one-asset options under the
 // Variance Gamma model, and what its methods share.
-#ifndef QUORVEL_MOD_VARIANCEGAMMA1D_STD_H
-#define QUORVEL_MOD_VARIANCEGAMMA1D_STD_H
+#ifndef QUORVEL_MOD_VARIANCEGAMMA1D_VARIANCEGAMMA1D_STD_VARIANCEGAMMA1D_STD_H
+#define QUORVEL_MOD_VARIANCEGAMMA1D_VARIANCEGAMMA1D_STD_VARIANCEGAMMA1D_STD_H
 
 #include <cstring>
 #include <initializer_list>

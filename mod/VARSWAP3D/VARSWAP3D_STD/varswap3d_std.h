@@ -1,8 +1,8 @@
 // The pricing VARSWAP3D_STD: European calls and puts in the variance-swap
 // model, priced as the Black-Scholes price at sigma0 plus a correction for
 // the stochastic volatility, and what its methods share.
-#ifndef QUORVEL_MOD_VARSWAP3D_STD_H
-#define QUORVEL_MOD_VARSWAP3D_STD_H
+#ifndef QUORVEL_MOD_VARSWAP3D_VARSWAP3D_STD_VARSWAP3D_STD_H
+#define QUORVEL_MOD_VARSWAP3D_VARSWAP3D_STD_VARSWAP3D_STD_H
 
 #include "common/catalogue.h"
 #include "kova/kova_vector.h"

@@ -4,8 +4,8 @@
 // whose rate step follows from the time step, and a theta scheme on a fixed
 // rate interval with a tridiagonal solve. The bond options, caps, floors and
 // swaptions priced on them share the level conventions below.
-#ifndef QUORVEL_MOD_VASICEK1D_STDI_FD_H
-#define QUORVEL_MOD_VASICEK1D_STDI_FD_H
+#ifndef QUORVEL_MOD_VASICEK1D_VASICEK1D_STDI_VASICEK1D_FD_H
+#define QUORVEL_MOD_VASICEK1D_VASICEK1D_STDI_VASICEK1D_FD_H
 
 #include <functional>
 #include <limits>

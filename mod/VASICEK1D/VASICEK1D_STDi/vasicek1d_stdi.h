@@ -1,8 +1,8 @@
 // The pricing Vasicek1D_STDi: bonds, bond options, caps, floors and
 // swaptions under the one-factor Vasicek model, and the zero-coupon bond and
 // bond-option formulas its closed forms share.
-#ifndef QUORVEL_MOD_VASICEK1D_STDI_H
-#define QUORVEL_MOD_VASICEK1D_STDI_H
+#ifndef QUORVEL_MOD_VASICEK1D_VASICEK1D_STDI_VASICEK1D_STDI_H
+#define QUORVEL_MOD_VASICEK1D_VASICEK1D_STDI_VASICEK1D_STDI_H
 
 #include "common/catalogue.h"
 #include "mod/VASICEK1D/vasicek1d.h"

@@ -1,7 +1,7 @@
 // The pricing WISHART2D_STD2D: maximum and minimum options on the two assets
 // of the Wishart model.
-#ifndef QUORVEL_MOD_WISHART2D_STD2D_H
-#define QUORVEL_MOD_WISHART2D_STD2D_H
+#ifndef QUORVEL_MOD_WISHART2D_WISHART2D_STD2D_WISHART2D_STD2D_H
+#define QUORVEL_MOD_WISHART2D_WISHART2D_STD2D_WISHART2D_STD2D_H
 
 #include "common/catalogue.h"
 #include "mod/WISHART2D/wishart2d.h"

@@ -1,6 +1,6 @@
 // The pricing WISHART2D_VOL: the correlation swap under the Wishart model.
-#ifndef QUORVEL_MOD_WISHART2D_VOL_H
-#define QUORVEL_MOD_WISHART2D_VOL_H
+#ifndef QUORVEL_MOD_WISHART2D_WISHART2D_VOL_WISHART2D_VOL_H
+#define QUORVEL_MOD_WISHART2D_WISHART2D_VOL_WISHART2D_VOL_H
 
 #include "common/catalogue.h"
 #include "mod/WISHART2D/wishart2d.h"

@@ -1,8 +1,8 @@
 // Reference values of the distribution functions, computed in 40-digit
 // arithmetic by tools/gen_cdf_refs.py (mpmath's regularised incomplete gamma
 // and beta functions; Poisson mixtures for the non-central laws).
-#ifndef CDF_REFERENCE_H
-#define CDF_REFERENCE_H
+#ifndef QUORVEL_TESTS_KOVA_CDF_CDF_REFERENCE_H
+#define QUORVEL_TESTS_KOVA_CDF_CDF_REFERENCE_H
 
 struct CdfRef {
   double arg[4];  // variate, then the parameters in the solver's order

@@ -1,7 +1,7 @@
 // Helpers of the draw tests: generators in a known state and the
 // Kolmogorov-Smirnov statistic.
-#ifndef DRAWS_HELPERS_H
-#define DRAWS_HELPERS_H
+#ifndef QUORVEL_TESTS_KOVA_DRAWS_DRAWS_HELPERS_H
+#define QUORVEL_TESTS_KOVA_DRAWS_DRAWS_HELPERS_H
 
 #include "kova/kova_rand.h"
 

@@ -1,8 +1,8 @@
 // Shared helpers of the dense linear algebra tests: fixed-seed random
 // matrices, plain-loop products and norms (independent of the library's own
 // products), and owning wrappers that free on scope exit.
-#ifndef LINALG_TEST_UTIL_H
-#define LINALG_TEST_UTIL_H
+#ifndef QUORVEL_TESTS_KOVA_LINALG_LINALG_TEST_UTIL_H
+#define QUORVEL_TESTS_KOVA_LINALG_LINALG_TEST_UTIL_H
 
 #include <gtest/gtest.h>
 

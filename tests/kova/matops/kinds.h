@@ -1,6 +1,6 @@
 // Test helpers over the three element kinds of the matrix operations.
-#ifndef MATOPS_TEST_KINDS_H
-#define MATOPS_TEST_KINDS_H
+#ifndef QUORVEL_TESTS_KOVA_MATOPS_KINDS_H
+#define QUORVEL_TESTS_KOVA_MATOPS_KINDS_H
 
 #include <gtest/gtest.h>
 

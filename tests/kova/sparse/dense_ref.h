@@ -1,7 +1,7 @@
 // Reference dense linear algebra for the tests: row-major matrices held in
 // std::vector, Gaussian elimination with partial pivoting, products.
-#ifndef KOVA_TEST_DENSE_REF_H
-#define KOVA_TEST_DENSE_REF_H
+#ifndef QUORVEL_TESTS_KOVA_SPARSE_DENSE_REF_H
+#define QUORVEL_TESTS_KOVA_SPARSE_DENSE_REF_H
 
 #include <cmath>
 #include <random>

@@ -1,7 +1,7 @@
 // Forward-variance files of the BERGOMIREV2D tests, written to the test
 // temporary directory.
-#ifndef QUORVEL_TESTS_FORWARD_VARIANCE_FIXTURE_H
-#define QUORVEL_TESTS_FORWARD_VARIANCE_FIXTURE_H
+#ifndef QUORVEL_TESTS_MOD_BERGOMI_FORWARD_VARIANCE_FIXTURE_H
+#define QUORVEL_TESTS_MOD_BERGOMI_FORWARD_VARIANCE_FIXTURE_H
 
 #include <gtest/gtest.h>
 

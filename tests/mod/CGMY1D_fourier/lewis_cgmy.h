@@ -1,7 +1,7 @@
 // CGMY European call by a Lewis integral of the Levy kit's characteristic
 // exponent: an independent reference for the CGMY Fourier methods' tests.
-#ifndef QUORVEL_TESTS_CGMY1D_FOURIER_LEWIS_CGMY_H
-#define QUORVEL_TESTS_CGMY1D_FOURIER_LEWIS_CGMY_H
+#ifndef QUORVEL_TESTS_MOD_CGMY1D_FOURIER_LEWIS_CGMY_H
+#define QUORVEL_TESTS_MOD_CGMY1D_FOURIER_LEWIS_CGMY_H
 
 #include <cstdint>
 #include <cstdlib>

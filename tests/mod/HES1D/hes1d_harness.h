@@ -1,16 +1,16 @@
 // Test harness of the Heston standard-option methods: model, options and
 // methods reset to their defaults, a model set from continuous rates, and a
 // run of a method on an option.
-#ifndef QUORVEL_TESTS_HES1D_HARNESS_H
-#define QUORVEL_TESTS_HES1D_HARNESS_H
+#ifndef QUORVEL_TESTS_MOD_HES1D_HES1D_HARNESS_H
+#define QUORVEL_TESTS_MOD_HES1D_HES1D_HARNESS_H
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "common/math/levy/carr.h"
-#include "common/math/levy/levy_diffusion.h"
+#include "common/math/fourier/carr.h"
+#include "common/math/stochastic_vol/levy_diffusion.h"
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D/hes1d.h"

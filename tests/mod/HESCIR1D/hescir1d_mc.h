@@ -1,7 +1,7 @@
 // Monte Carlo reference of the Heston model with a CIR short rate, shared by
 // the unit tests and tools/references/hescir_mc_reference.cpp.
-#ifndef QUORVEL_TESTS_HESCIR1D_MC_H
-#define QUORVEL_TESTS_HESCIR1D_MC_H
+#ifndef QUORVEL_TESTS_MOD_HESCIR1D_HESCIR1D_MC_H
+#define QUORVEL_TESTS_MOD_HESCIR1D_HESCIR1D_MC_H
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "common/math/levy/levy_diffusion.h"
+#include "common/math/stochastic_vol/levy_diffusion.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "tests/mod/MERHES1D/merhes1d_harness.h"
 

@@ -1,7 +1,7 @@
 // Test harness of the Bates methods: model, options and methods reset to
 // their defaults, the model set from continuous rates, and runs of a method.
-#ifndef QUORVEL_TESTS_MERHES1D_HARNESS_H
-#define QUORVEL_TESTS_MERHES1D_HARNESS_H
+#ifndef QUORVEL_TESTS_MOD_MERHES1D_MERHES1D_HARNESS_H
+#define QUORVEL_TESTS_MOD_MERHES1D_MERHES1D_HARNESS_H
 
 #include <gtest/gtest.h>
 

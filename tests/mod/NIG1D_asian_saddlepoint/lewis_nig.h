@@ -1,7 +1,7 @@
 // NIG European call by a Lewis integral of the Levy kit's characteristic
 // exponent: an independent reference for the NIG pricing methods' tests.
-#ifndef QUORVEL_TESTS_NIG1D_ASIAN_SADDLEPOINT_LEWIS_NIG_H
-#define QUORVEL_TESTS_NIG1D_ASIAN_SADDLEPOINT_LEWIS_NIG_H
+#ifndef QUORVEL_TESTS_MOD_NIG1D_ASIAN_SADDLEPOINT_LEWIS_NIG_H
+#define QUORVEL_TESTS_MOD_NIG1D_ASIAN_SADDLEPOINT_LEWIS_NIG_H
 
 #include <algorithm>
 #include <cmath>

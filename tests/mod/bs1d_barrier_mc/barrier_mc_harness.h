@@ -1,8 +1,8 @@
 // Test harness of the barrier Monte Carlo methods: the model, the options
 // of a family and the methods back at their defaults, runs that keep all
 // eight results and the screen output.
-#ifndef QUORVEL_TESTS_BS1D_BARRIER_MC_HARNESS_H
-#define QUORVEL_TESTS_BS1D_BARRIER_MC_HARNESS_H
+#ifndef QUORVEL_TESTS_MOD_BS1D_BARRIER_MC_BARRIER_MC_HARNESS_H
+#define QUORVEL_TESTS_MOD_BS1D_BARRIER_MC_BARRIER_MC_HARNESS_H
 
 #include <gtest/gtest.h>
 

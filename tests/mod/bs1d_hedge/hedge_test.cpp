@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/dynamic_tests.h"
-#include "common/plot_files.h"
+#include "common/var.h"
 #include "kova/kova_vector.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/mod/bs1d_harness.h"

@@ -8,7 +8,8 @@
 
 #include "common/dynamic_tests.h"
 #include "common/error_msg.h"
-#include "common/plot_files.h"
+#include "common/planning.h"
+#include "common/var.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"

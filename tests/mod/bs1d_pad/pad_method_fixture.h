@@ -2,8 +2,8 @@
 // family at their defaults, accessors of the option's and model's values,
 // and a run that starts the method from its defaults and captures the
 // screen.
-#ifndef QUORVEL_TESTS_BS1D_PAD_METHOD_FIXTURE_H
-#define QUORVEL_TESTS_BS1D_PAD_METHOD_FIXTURE_H
+#ifndef QUORVEL_TESTS_MOD_BS1D_PAD_PAD_METHOD_FIXTURE_H
+#define QUORVEL_TESTS_MOD_BS1D_PAD_PAD_METHOD_FIXTURE_H
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Model, path-dependent options and methods at their defaults, and one run
 // of a method with its results and screen output.
-#ifndef QUORVEL_TESTS_BS1D_PAD_SAMPLING_FIXTURE_H
-#define QUORVEL_TESTS_BS1D_PAD_SAMPLING_FIXTURE_H
+#ifndef QUORVEL_TESTS_MOD_BS1D_PAD_SAMPLING_PAD_FIXTURE_H
+#define QUORVEL_TESTS_MOD_BS1D_PAD_SAMPLING_PAD_FIXTURE_H
 
 #include <gtest/gtest.h>
 

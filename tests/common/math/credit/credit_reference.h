@@ -1,8 +1,8 @@
 // Closed forms of the CDS legs for a flat short rate r and a flat intensity
 // lambda, premium dates T_i = i / perYear, i = 1..n, accrued premium
 // (t - T_(i-1)) at a default in (T_(i-1), T_i].
-#ifndef QUORVEL_TESTS_CREDIT_REFERENCE_H
-#define QUORVEL_TESTS_CREDIT_REFERENCE_H
+#ifndef QUORVEL_TESTS_COMMON_MATH_CREDIT_CREDIT_REFERENCE_H
+#define QUORVEL_TESTS_COMMON_MATH_CREDIT_CREDIT_REFERENCE_H
 
 #include <cmath>
 #include <vector>

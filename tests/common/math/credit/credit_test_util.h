@@ -1,7 +1,7 @@
 // Helpers of the credit-kit tests: a scratch directory and the text of a
 // raised logic_error.
-#ifndef QUORVEL_TESTS_CREDIT_TEST_UTIL_H
-#define QUORVEL_TESTS_CREDIT_TEST_UTIL_H
+#ifndef QUORVEL_TESTS_COMMON_MATH_CREDIT_CREDIT_TEST_UTIL_H
+#define QUORVEL_TESTS_COMMON_MATH_CREDIT_CREDIT_TEST_UTIL_H
 
 #include <stdlib.h>
 

@@ -1,8 +1,8 @@
 // Small systems for the sparse solver tests: matrices given as triplets, filled
 // into any storage form of the library and into a dense matrix for reference
 // solves with the numerical library.
-#ifndef QUORVEL_TESTS_COMMON_MATH_SPARSE_TEST_UTIL_H
-#define QUORVEL_TESTS_COMMON_MATH_SPARSE_TEST_UTIL_H
+#ifndef QUORVEL_TESTS_COMMON_MATH_HIGHDIM_SOLVER_SPARSE_TEST_UTIL_H
+#define QUORVEL_TESTS_COMMON_MATH_HIGHDIM_SOLVER_SPARSE_TEST_UTIL_H
 
 #include <gtest/gtest.h>
 

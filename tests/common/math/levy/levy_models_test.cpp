@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/math/levy/levy_diffusion.h"
 #include "common/math/levy/levy_process.h"
+#include "common/math/stochastic_vol/levy_diffusion.h"
 #include "kova/kova_quadrature.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Shared set-up of the PIDE pricer tests: a grid with the spot on a node
 // and the measure's step, and independent reference prices.
-#ifndef QUORVEL_TESTS_LEVY_PIDE_TEST_UTIL_H
-#define QUORVEL_TESTS_LEVY_PIDE_TEST_UTIL_H
+#ifndef QUORVEL_TESTS_COMMON_MATH_LEVY_PIDE_PIDE_TEST_UTIL_H
+#define QUORVEL_TESTS_COMMON_MATH_LEVY_PIDE_PIDE_TEST_UTIL_H
 
 #include <cmath>
 #include <complex>

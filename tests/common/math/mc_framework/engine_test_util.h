@@ -1,6 +1,6 @@
 // Stores, generators and payoff records shared by the engine tests.
-#ifndef QUORVEL_TESTS_MC_FRAMEWORK_ENGINE_TEST_UTIL_H
-#define QUORVEL_TESTS_MC_FRAMEWORK_ENGINE_TEST_UTIL_H
+#ifndef QUORVEL_TESTS_COMMON_MATH_MC_FRAMEWORK_ENGINE_TEST_UTIL_H
+#define QUORVEL_TESTS_COMMON_MATH_MC_FRAMEWORK_ENGINE_TEST_UTIL_H
 
 #include <cmath>
 #include <memory>

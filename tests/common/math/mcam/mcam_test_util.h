@@ -1,7 +1,7 @@
 // Stores and references shared by the tests of the regression and dual
 // framework.
-#ifndef QUORVEL_TESTS_MCAM_TEST_UTIL_H
-#define QUORVEL_TESTS_MCAM_TEST_UTIL_H
+#ifndef QUORVEL_TESTS_COMMON_MATH_MCAM_MCAM_TEST_UTIL_H
+#define QUORVEL_TESTS_COMMON_MATH_MCAM_MCAM_TEST_UTIL_H
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Closed forms the tree tests and the benchmark compare with.
-#ifndef QUORVEL_TESTS_COMMON_MATH_RATES_REFERENCE_H
-#define QUORVEL_TESTS_COMMON_MATH_RATES_REFERENCE_H
+#ifndef QUORVEL_TESTS_COMMON_MATH_RATES_RATES_REFERENCE_H
+#define QUORVEL_TESTS_COMMON_MATH_RATES_RATES_REFERENCE_H
 
 #include <cmath>
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "common/error_msg.h"
+#include "common/math/fourier/var_fft.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/swing.h"
-#include "common/math/wiener_hopf/var_fft.h"
 #include "kova/kova_vector.h"
 
 namespace {

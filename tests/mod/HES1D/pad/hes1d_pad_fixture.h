@@ -1,8 +1,8 @@
 // The fixture of the Heston path-dependent tests: model, PAD options and
 // methods reset to their defaults (data files from the source tree), the
 // records' fields the tests set, and a model set from continuous rates.
-#ifndef QUORVEL_TESTS_HES1D_PAD_FIXTURE_H
-#define QUORVEL_TESTS_HES1D_PAD_FIXTURE_H
+#ifndef QUORVEL_TESTS_MOD_HES1D_PAD_HES1D_PAD_FIXTURE_H
+#define QUORVEL_TESTS_MOD_HES1D_PAD_HES1D_PAD_FIXTURE_H
 
 #include <gtest/gtest.h>
 

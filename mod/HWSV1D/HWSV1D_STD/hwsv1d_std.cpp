@@ -1,0 +1,24 @@
+// The pricing record HW1D_STD and its mixing check.
+#include "mod/HWSV1D/HWSV1D_STD/hwsv1d_std.h"
+
+#include "common/error_msg.h"
+#include "mod/HWSV1D/hwsv1d.h"
+#include "opt/STD/STD.h"
+
+int HWSV1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[HWSV1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+PricingMethod *HWSV1D_STD_methods[] = {&HWSV1D_STD_MC_RobbinsMonro_HullWhite, nullptr};
+
+namespace {
+DynamicTest *HWSV1D_STD_tests[] = {nullptr};
+}  // namespace
+
+Pricing HWSV1D_STD_pricing = {"HW1D_STD", HWSV1D_STD_methods, HWSV1D_STD_tests, HWSV1D_STD_ChkMix};

@@ -1,0 +1,238 @@
+// European call or put under the Hull-White stochastic-variance model by an
+// Euler Monte Carlo with Gaussian importance sampling. A Robbins-Monro
+// search of 5000 paths first tunes the drift theta of the 2M normals of a
+// path (theta1 for the spot's noise at each step, then theta2 for the
+// variance's) towards the minimum of the second moment of the discounted
+// payoff; the price and the delta are then estimated on N paths shifted by
+// theta with the likelihood-ratio weight exp(-theta.G - |theta|^2/2).
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_normal.h"
+#include "kova/kova_rand.h"
+#include "mod/HWSV1D/HWSV1D_STD/hwsv1d_std.h"
+#include "mod/HWSV1D/hwsv1d.h"
+#include "opt/STD/STD.h"
+
+namespace {
+
+enum { RM_ITERATIONS = 0, RM_STEPS = 1, RM_GENERATOR = 2, RM_CONFIDENCE = 3 };
+
+// Paths of the drift search.
+constexpr int kLearning = 5000;
+// The variance is capped at this level.
+constexpr double kVarianceCap = 2.0;
+// A path uses 2M normals of the shared Gaussian cache.
+constexpr long kMaxSteps = KOVA_GAUSS_CACHE_SIZE / 2;
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+                  quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+
+// The error and interval results mean nothing for a quasi-random generator.
+void visibility(PricingMethod *met) {
+  const int gen = met->Par[RM_GENERATOR].Vvalue.V_INT;
+  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
+  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
+    met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
+}
+
+int HWSV1D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  visibility(met);
+  return 0;
+}
+
+// Fills the 2M normals of one path from the shared Gaussian cache, where
+// step j reads entries 2j (spot) and 2j + 1 (variance). They are stored in
+// the drift's order, G1 of the M steps then G2, so that component k of the
+// drift always shifts, and is weighted against, the normal G_k.
+void draw_path_normals(std::vector<double> &G, int gen) {
+  const int n = static_cast<int>(G.size()), M = n / 2;
+  kova_rand_gauss(n, 0, 0, gen);
+  for (int j = 0; j < M; j++) {
+    G[j] = kova_rand_gauss(n, 1, 2 * j, gen);
+    G[M + j] = kova_rand_gauss(n, 1, 2 * j + 1, gen);
+  }
+}
+
+struct HwSv1dPath {
+  double S0, V0, drift_dt, dt, mu, xi, rho;
+  int M;
+  // S_M of the path driven by G + shift (shift null: no shift); step j
+  // takes G1_j = G[j] and G2_j = G[M + j].
+  double operator()(const std::vector<double> &G, const std::vector<double> *shift) const {
+    double S = S0, V = V0;
+    for (int j = 0; j < M; j++) {
+      double x1 = G[j], x2 = G[M + j];
+      if (shift != nullptr) {
+        x1 += (*shift)[j];
+        x2 += (*shift)[M + j];
+      }
+      hwsv1d_euler_step(S, V, drift_dt, dt, mu, xi, rho, x1, x2);
+    }
+    return S;
+  }
+};
+
+int CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMethod *met) {
+  visibility(met);
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
+  const long N = met->Par[RM_ITERATIONS].Vvalue.V_LONG;
+  const long steps = met->Par[RM_STEPS].Vvalue.V_LONG;
+  const int gen = met->Par[RM_GENERATOR].Vvalue.V_INT;
+  const double confidence = met->Par[RM_CONFIDENCE].Vvalue.V_DOUBLE;
+  if (N < 2) {
+    Fprintf(0, "\"N iterations\" must be at least 2 for a standard error\n");
+    return COMPUTATION_FAILED;
+  }
+  if (steps < 1 || steps > kMaxSteps) {
+    Fprintf(0, "\"TimeStepNumber\" must be between 1 and %ld\n", kMaxSteps);
+    return COMPUTATION_FAILED;
+  }
+  if (!(confidence > 0.0 && confidence < 1.0)) {
+    Fprintf(0, "\"Confidence Value\" must lie strictly between 0 and 1\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(v(HWSV1D_CURRENT_VARIANCE) >= 0.0) || !(std::fabs(v(HWSV1D_RHO)) <= 1.0)) {
+    Fprintf(0, "\"Current Variance\" must not be negative and \"Rho\" must lie in [-1, 1]\n");
+    return COMPUTATION_FAILED;
+  }
+  const int M = static_cast<int>(steps);
+  const double z = kova_inv_cdfnor(1.0 - (1.0 - confidence) / 2.0);
+  if (int code = kova_rand_init(gen, M, N)) return code;
+
+  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const bool call = payoff->Compute == Call;
+  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double S0 = v(HWSV1D_SPOT);
+  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(HWSV1D_CURRENT_DATE);
+  const double r = std::log(1.0 + v(HWSV1D_INTEREST) / 100.0);
+  const double q = std::log(1.0 + v(HWSV1D_DIVIDEND) / 100.0);
+  const double dt = T / M, e = std::exp(-r * T);
+  const HwSv1dPath path{S0,
+                        v(HWSV1D_CURRENT_VARIANCE),
+                        (r - q) * dt,
+                        dt,
+                        v(HWSV1D_MEAN),
+                        v(HWSV1D_VOL_OF_VOL),
+                        v(HWSV1D_RHO),
+                        M};
+  auto pay = [payoff](double S) { return payoff->Compute(payoff->Par, S); };
+
+  double price = 0, delta = 0, err_price = 0, err_delta = 0;
+  const int status = quorvel_guard([&]() -> int {
+    const std::size_t n = 2 * static_cast<std::size_t>(M);
+    std::vector<double> theta(n, 0.0), G(n), g(n), admissible(n, 0.0);
+    // Drift search.
+    const double gamma0 = hwsv1d_rm_initial_gain(call, S0, K);
+    int resets = 0;
+    auto radius = [&resets]() { return std::sqrt(std::log(resets + 1.0) / 6.0) + 1.0; };
+    for (int i = 0; i < kLearning; i++) {
+      draw_path_normals(G, gen);
+      const double P = pay(path(G, nullptr));
+      double theta2 = 0, thetaG = 0;
+      for (std::size_t k = 0; k < n; k++) {
+        theta2 += theta[k] * theta[k];
+        thetaG += theta[k] * G[k];
+      }
+      const double L = std::exp(theta2 / 2 - thetaG), gamma = gamma0 / (i + 1);
+      const double factor = L * (e * P) * (e * P);
+      double norm2 = 0;
+      for (std::size_t k = 0; k < n; k++) {
+        g[k] = theta[k] - gamma * (theta[k] - G[k]) * factor;
+        norm2 += g[k] * g[k];
+      }
+      // A step that is not a number fails the test too.
+      if (std::sqrt(norm2) <= radius()) {
+        theta.swap(g);
+        admissible = theta;
+      } else {
+        const double value = hwsv1d_rm_reset_value(resets);
+        for (double &t : theta) t = value;
+        resets++;
+        if (value * std::sqrt(static_cast<double>(n)) <= radius()) admissible = theta;
+      }
+    }
+    // A search that ends on a reset point outside the ball (0.725 in each
+    // of the 2M components lies outside it but for the smallest M) would
+    // weight the paths by exp(-theta.G - |theta|^2/2) with |theta|^2 =
+    // 1.05 M, whose variance no sample can estimate: the simulation uses the
+    // last drift that lay inside the ball instead.
+    theta.swap(admissible);
+    double theta2 = 0;
+    for (double t : theta) theta2 += t * t;
+    // Main simulation.
+    double sp = 0, sp2 = 0, sd = 0, sd2 = 0;
+    for (long k = 0; k < N; k++) {
+      draw_path_normals(G, gen);
+      double thetaG = 0;
+      for (std::size_t c = 0; c < n; c++) thetaG += theta[c] * G[c];
+      const double w = std::exp(-thetaG - theta2 / 2);
+      const double ST = path(G, &theta);
+      const double p = pay(ST) * w, d = p > 0 ? ST / S0 * w : 0.0;
+      sp += p;
+      sp2 += p * p;
+      sd += d;
+      sd2 += d * d;
+    }
+    const double Nd = static_cast<double>(N);
+    const double mp = sp / Nd, md = sd / Nd;
+    price = e * mp;
+    err_price = e * std::sqrt(std::fmax(sp2 / Nd - mp * mp, 0.0)) / std::sqrt(Nd - 1.0);
+    delta = call ? e * md : -e * md;
+    err_delta = e * std::sqrt(std::fmax(sd2 / Nd - md * md, 0.0)) / std::sqrt(Nd - 1.0);
+    return 0;
+  });
+  if (status != 0) return status;
+  VAR *res = met->Res;
+  res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = err_price;
+  res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = err_delta;
+  res[RES_INF_PRICE].Vvalue.V_DOUBLE = price - z * err_price;
+  res[RES_SUP_PRICE].Vvalue.V_DOUBLE = price + z * err_price;
+  res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * err_delta;
+  res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_delta;
+  if (quorvel_finite({price, delta, err_price, err_delta}) != 0) {
+    Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+int CHK_OPT_HWSV1D_STD_MC_RobbinsMonro_HullWhite(Option *opt, Model *) {
+  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
+                                                                                             : 1;
+}
+
+}  // namespace
+
+double hwsv1d_rm_initial_gain(bool call, double S0, double K) {
+  if (S0 == K) return call ? 0.01 : 0.1;
+  const bool in_the_money = call ? S0 > K : S0 < K;
+  return in_the_money ? 0.001 : 5.0;
+}
+
+double hwsv1d_rm_reset_value(int c) { return c % 2 == 0 ? 0.0925 : 0.725; }
+
+void hwsv1d_euler_step(double &S, double &V, double drift_dt, double dt, double mu, double xi,
+                       double rho, double x1, double x2) {
+  const double sqdt = std::sqrt(dt);
+  const double W2 = rho * x1 + std::sqrt(1.0 - rho * rho) * x2;
+  S *= 1.0 + drift_dt + std::sqrt(V) * sqdt * x1;
+  V = std::fmin(V * std::exp((mu - xi * xi / 2.0) * dt + xi * sqdt * W2), kVarianceCap);
+}
+
+PricingMethod HWSV1D_STD_MC_RobbinsMonro_HullWhite = quorvel_method(
+    "MC_RobbinsMoro_HW", kParams, CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite, quorvel_mc_results,
+    CHK_OPT_HWSV1D_STD_MC_RobbinsMonro_HullWhite, CHK_mc, HWSV1D_STD_Init);
