@@ -1,9 +1,10 @@
 // Lookups by name for tests and benchmarks: a pricing by its identifier, a
 // method of a pricing by its menu name, a model by its identifier, and the
 // parameters and results of a method, a dynamic test, a model, an option or
-// a payoff by their labels, read in the field of their storage. Nothing is found by its position in
-// a table, so that a record moved in its menu or a parameter inserted before another leaves the
-// tests reading what they mean. A name that is absent throws std::out_of_range with the name and
+// a payoff by their labels, read in the field of their storage. Nothing is
+// found by its position in a table, so that a record moved in its menu or a
+// parameter inserted before another leaves the tests reading what they
+// mean. A name that is absent throws std::out_of_range with the name and
 // the record, which a test reports as its failure.
 #ifndef QUORVEL_TESTS_CATALOGUE_LOOKUP_H
 #define QUORVEL_TESTS_CATALOGUE_LOOKUP_H
@@ -121,10 +122,9 @@ inline bool has_res(PricingMethod &m, const char *name) {
 // ... (the list ends at its first entry without a label).
 template <class Entry>
 std::span<Entry> entries(Entry *list, int size) {
+  if (list == nullptr || size <= 0) return {};
   std::size_t n = 0;
-  for (Entry *v = list; v != nullptr && n < static_cast<std::size_t>(size) && v->Vname != nullptr;
-       ++v)
-    n++;
+  for (Entry *v = list; n < static_cast<std::size_t>(size) && v->Vname != nullptr; ++v) n++;
   return {list, n};
 }
 inline std::span<VAR> par_entries(PricingMethod &m) { return entries(m.Par, QUORVEL_METHOD_NPAR); }
