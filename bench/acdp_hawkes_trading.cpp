@@ -13,10 +13,13 @@
 
 namespace {
 
-void run(benchmark::State &state, Model &model, Option &opt, PricingMethod &met, double expected) {
+// Checks the result labelled result ("Price" for the options, "Cost" for
+// the execution problem).
+void run(benchmark::State &state, Model &model, Option &opt, PricingMethod &met, double expected,
+         const char *result = "Price") {
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, 1e-5);
+  bench_check_price(state, status, res_value<double>(met, result), expected, 1e-5);
 }
 
 void BM_AcdpMcDirect(benchmark::State &s) {
@@ -27,11 +30,11 @@ void BM_AcdpMcPath(benchmark::State &s) {
 }
 void BM_HawkesTradingCf(benchmark::State &s) {
   run(s, HAWKES_TRADING_model, STDt_OptimalExecution, HAWKES_TRADING_STDt_CF_AlfonsiBlanc,
-      -379667.156468);
+      -379667.156468, "Cost");
 }
 void BM_HawkesTradingMc(benchmark::State &s) {
   run(s, HAWKES_TRADING_model, STDt_OptimalExecution, HAWKES_TRADING_STDt_MC_AlfonsiBlanc,
-      -415642.994594);
+      -415642.994594, "Cost");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ void BM_Alsabr11dPut(benchmark::State &state) {
   bench_default_records(ALSABR11D_model, STD_PutEuro, ALSABR11D_STD_CF_RogersVeraart1);
   const int status =
       bench_compute(state, ALSABR11D_model, STD_PutEuro, ALSABR11D_STD_CF_RogersVeraart1);
-  bench_check_price(state, status, ALSABR11D_STD_CF_RogersVeraart1.Res[0].Vvalue.V_DOUBLE,
+  bench_check_price(state, status, res_value<double>(ALSABR11D_STD_CF_RogersVeraart1, "Price"),
                     kAlsabr1Put, 1e-6);
 }
 
@@ -37,7 +37,7 @@ void BM_Alsabr21dPut(benchmark::State &state) {
   bench_default_records(ALSABR21D_model, STD_PutEuro, ALSABR21D_STD_CF_RogersVeraart2);
   const int status =
       bench_compute(state, ALSABR21D_model, STD_PutEuro, ALSABR21D_STD_CF_RogersVeraart2);
-  bench_check_price(state, status, ALSABR21D_STD_CF_RogersVeraart2.Res[0].Vvalue.V_DOUBLE,
+  bench_check_price(state, status, res_value<double>(ALSABR21D_STD_CF_RogersVeraart2, "Price"),
                     kAlsabr2Put, 1e-6);
 }
 
@@ -45,7 +45,7 @@ void BM_Bergomi2dPut(benchmark::State &state) {
   bench_default_records(BERGOMI2D_model, STD_PutEuro, BERGOMI2D_STD_AP_EXPANSION_OA);
   const int status =
       bench_compute(state, BERGOMI2D_model, STD_PutEuro, BERGOMI2D_STD_AP_EXPANSION_OA);
-  bench_check_price(state, status, BERGOMI2D_STD_AP_EXPANSION_OA.Res[0].Vvalue.V_DOUBLE,
+  bench_check_price(state, status, res_value<double>(BERGOMI2D_STD_AP_EXPANSION_OA, "Price"),
                     kBergomiPut, 1e-6);
 }
 
@@ -56,8 +56,9 @@ void BM_BergomiRev2dVixCall(benchmark::State &state) {
                         "ForwardVarianceData.dat");
   const int status = bench_compute(state, BERGOMIREV2D_model, VOL_CallVixEuro,
                                    BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV);
-  bench_check_price(state, status, BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV.Res[0].Vvalue.V_DOUBLE,
-                    kVixCall, 1e-8);
+  bench_check_price(state, status,
+                    res_value<double>(BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV, "Price"), kVixCall,
+                    1e-8);
 }
 
 }  // namespace

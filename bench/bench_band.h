@@ -27,15 +27,15 @@ inline void bench_band_setup(Model &model, Option *opt) {
 }
 
 // Times the method (initialised here on the option) with the shared loop
-// and checks that the result of index `result` lies in [lo, hi]; the
+// and checks that the result labelled `result` lies in [lo, hi]; the
 // counter "price" shows it.
 inline void bench_band_price(benchmark::State &state, Model &model, PricingMethod &met, Option *opt,
-                             double lo, double hi, int result = 0) {
+                             double lo, double hi, const char *result = "Price") {
   met.Init(&met, opt);
   std::FILE *null = std::freopen("/dev/null", "w", stderr);
   (void)null;
   const int status = bench_compute(state, model, *opt, met);
-  const double p = met.Res[result].Vvalue.V_DOUBLE;
+  const double p = res_value<double>(met, result);
   state.counters["price"] = p;
   bench_check_price(state, status, p, 0.5 * (lo + hi), 0.5 * (hi - lo));
 }

@@ -4,7 +4,8 @@
 // never times a wrong computation.
 //
 // The pricing's results stay in the method record and are read once after
-// the loop; the record's writes are side effects the compiler must keep. Do
+// the loop, by their labels (tests/catalogue_lookup.h: res_value, par_value,
+// set_pars); the record's writes are side effects the compiler must keep. Do
 // not hand a modifiable double to benchmark::DoNotOptimize: the read-write
 // form of the installed Google Benchmark can leave garbage in it (the
 // read-only form, a const value, is safe).
@@ -24,6 +25,7 @@
 #include "common/var.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "tests/catalogue_lookup.h"
 
 // American put of the default BS1D model and option (spot 100, strike 100,
 // one year, 20% volatility, 10% interest), from a 5000-step Cox-Ross-

@@ -26,33 +26,36 @@ constexpr double kHwCall = 9.876468616, kHwTimer = 23.46538074;
 void BM_BnsCarrCall(benchmark::State &state) {
   bench_default_records(BNS_model, STD_CallEuro, BNS_STD_CF_CarrBNS);
   const int status = bench_compute(state, BNS_model, STD_CallEuro, BNS_STD_CF_CarrBNS);
-  bench_check_price(state, status, BNS_STD_CF_CarrBNS.Res[0].Vvalue.V_DOUBLE, kBnsCall, 1e-4);
+  bench_check_price(state, status, res_value<double>(BNS_STD_CF_CarrBNS, "Price"), kBnsCall, 1e-4);
 }
 
 void BM_BnsAttariCall(benchmark::State &state) {
   bench_default_records(BNS_model, STD_CallEuro, BNS_STD_CF_AttariBNS);
   const int status = bench_compute(state, BNS_model, STD_CallEuro, BNS_STD_CF_AttariBNS);
-  bench_check_price(state, status, BNS_STD_CF_AttariBNS.Res[0].Vvalue.V_DOUBLE, kBnsCall, 1e-4);
+  bench_check_price(state, status, res_value<double>(BNS_STD_CF_AttariBNS, "Price"), kBnsCall,
+                    1e-4);
 }
 
 void BM_BnsMcIsCall(benchmark::State &state) {
   bench_default_records(BNS_model, STD_CallEuro, BNS_STD_MC_Davure_IS);
   const int status = bench_compute(state, BNS_model, STD_CallEuro, BNS_STD_MC_Davure_IS);
-  bench_check_price(state, status, BNS_STD_MC_Davure_IS.Res[0].Vvalue.V_DOUBLE, kBnsMcCall, 1e-8);
+  bench_check_price(state, status, res_value<double>(BNS_STD_MC_Davure_IS, "Price"), kBnsMcCall,
+                    1e-8);
 }
 
 void BM_Hw1dRobbinsMonroCall(benchmark::State &state) {
   bench_default_records(HWSV1D_model, STD_CallEuro, HWSV1D_STD_MC_RobbinsMonro_HullWhite);
   const int status =
       bench_compute(state, HWSV1D_model, STD_CallEuro, HWSV1D_STD_MC_RobbinsMonro_HullWhite);
-  bench_check_price(state, status, HWSV1D_STD_MC_RobbinsMonro_HullWhite.Res[0].Vvalue.V_DOUBLE,
+  bench_check_price(state, status, res_value<double>(HWSV1D_STD_MC_RobbinsMonro_HullWhite, "Price"),
                     kHwCall, 1e-8);
 }
 
 void BM_Hw1dTimer(benchmark::State &state) {
   bench_default_records(HWSV1D_model, VOL_Timer, HWSV1D_VOL_MC_Timer_HW);
   const int status = bench_compute(state, HWSV1D_model, VOL_Timer, HWSV1D_VOL_MC_Timer_HW);
-  bench_check_price(state, status, HWSV1D_VOL_MC_Timer_HW.Res[0].Vvalue.V_DOUBLE, kHwTimer, 1e-8);
+  bench_check_price(state, status, res_value<double>(HWSV1D_VOL_MC_Timer_HW, "Price"), kHwTimer,
+                    1e-8);
 }
 
 }  // namespace

@@ -18,12 +18,12 @@ void BM_CrrPutAmer5000(benchmark::State &state) {
   prepare();
   PricingMethod &m = BS1D_STD_TR_CoxRossRubinstein;
   m.Init(&m, &STD_PutAmer);
-  m.Par[0].Vvalue.V_INT = static_cast<int>(state.range(0));
+  par_value<int>(m, "StepNumber") = static_cast<int>(state.range(0));
   int status = 0;
   for (auto _ : state) {
     status = m.Compute(STD_PutAmer.OptionParams, BS1D_model.ModelParams, &m);
   }
-  const double price = m.Res[0].Vvalue.V_DOUBLE;
+  const double price = res_value<double>(m, "Price");
   bench_check_price(state, status, price, BENCH_PUT_AMER, 1e-3);
 }
 BENCHMARK(BM_CrrPutAmer5000)->Arg(5000)->Unit(benchmark::kMillisecond);
@@ -36,7 +36,7 @@ void BM_CfCall(benchmark::State &state) {
   for (auto _ : state) {
     status = m.Compute(STD_CallEuro.OptionParams, BS1D_model.ModelParams, &m);
   }
-  const double price = m.Res[0].Vvalue.V_DOUBLE;
+  const double price = res_value<double>(m, "Price");
   bench_check_price(state, status, price,
                     bench_cf_call(STD_CallEuro.OptionParams, BS1D_model.ModelParams), 1e-10);
 }
@@ -49,12 +49,12 @@ void BM_McStandard1e6(benchmark::State &state) {
   STD_PutEuro.Init(&STD_PutEuro, &BS1D_model);
   PricingMethod &m = BS1D_STD_MC_Standard;
   m.Init(&m, &STD_PutEuro);
-  m.Par[0].Vvalue.V_LONG = 1000000;
+  par_value<long>(m, "N iterations") = 1000000;
   int status = 0;
   for (auto _ : state) {
     status = m.Compute(STD_PutEuro.OptionParams, BS1D_model.ModelParams, &m);
   }
-  const double price = m.Res[0].Vvalue.V_DOUBLE, error = m.Res[2].Vvalue.V_DOUBLE;
+  const double price = res_value<double>(m, "Price"), error = res_value<double>(m, "Error Price");
   bench_check_price(state, status, price,
                     bench_cf_put(STD_PutEuro.OptionParams, BS1D_model.ModelParams), 4 * error);
 }

@@ -23,7 +23,7 @@ void BM_LongstaffSchwartzDefault(benchmark::State &state) {
   for (auto _ : state) {
     status = m.Compute(STD_PutAmer.OptionParams, BS1D_model.ModelParams, &m);
   }
-  const double price = m.Res[0].Vvalue.V_DOUBLE;
+  const double price = res_value<double>(m, "Price");
   bench_check_price(state, status, price, BENCH_PUT_AMER, 0.1);
 }
 BENCHMARK(BM_LongstaffSchwartzDefault)->Unit(benchmark::kMillisecond);

@@ -18,7 +18,7 @@ void run_default(benchmark::State &state, PricingMethod &m) {
   for (auto _ : state) {
     status = m.Compute(STD_PutAmer.OptionParams, BS1D_model.ModelParams, &m);
   }
-  const double price = m.Res[0].Vvalue.V_DOUBLE, delta = m.Res[1].Vvalue.V_DOUBLE;
+  const double price = res_value<double>(m, "Price"), delta = res_value<double>(m, "Delta");
   state.counters["status"] = status;
   state.counters["price"] = price;
   state.counters["delta"] = delta;

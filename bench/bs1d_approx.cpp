@@ -20,7 +20,7 @@ void run_method(benchmark::State &state, PricingMethod &m, Option &o) {
   for (auto _ : state) {
     status = m.Compute(o.OptionParams, BS1D_model.ModelParams, &m);
   }
-  const double price = m.Res[0].Vvalue.V_DOUBLE;
+  const double price = res_value<double>(m, "Price");
   const double expected = &o == &STD_PutEuro ? bench_cf_put(o.OptionParams, BS1D_model.ModelParams)
                           : &o == &STD_CallAmer ? BENCH_CALL_AMER_Q3
                                                 : BENCH_PUT_AMER_Q3;

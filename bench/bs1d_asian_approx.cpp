@@ -10,13 +10,14 @@
 
 namespace {
 
-void run(benchmark::State &state, PricingMethod &m, double expected, int key = 0,
-         Option &o = PAD_AsianCallFixedEuro, double tol = 6e-5) {
+void run(benchmark::State &state, PricingMethod &m, double expected,
+         std::initializer_list<NamedValue> pars = {}, Option &o = PAD_AsianCallFixedEuro,
+         double tol = 6e-5) {
   BS1D_Init(&BS1D_model);
   o.Init(&o, &BS1D_model);
   m.init = 0;
   m.Init(&m, &o);
-  if (key != 0) m.Par[0].Vvalue.V_INT = key;
+  set_pars(m, pars);
   int status = 0;
   for (auto _ : state) status = m.Compute(o.OptionParams, BS1D_model.ModelParams, &m);
   bench_check_price(state, status, m.Res[RES_PRICE].Vvalue.V_DOUBLE, expected, tol);
@@ -53,25 +54,25 @@ BENCHMARK(BM_ApFixedAsianFusaiTagliani)->Unit(benchmark::kMillisecond);
 
 // Both conditioning variables: 2 level searches over 5 (4) time nodes.
 void BM_ApFixedAsianLordLowGeometric(benchmark::State &state) {
-  run(state, BS1D_PAD_AP_FixedAsian_LordLow, 6.9166, 1);
+  run(state, BS1D_PAD_AP_FixedAsian_LordLow, 6.9166, {{"Conditioning Method", 1}});
 }
 BENCHMARK(BM_ApFixedAsianLordLowGeometric)->Unit(benchmark::kMicrosecond);
 
 void BM_ApFixedAsianLordLowApproximation(benchmark::State &state) {
-  run(state, BS1D_PAD_AP_FixedAsian_LordLow, 6.9165, 2);
+  run(state, BS1D_PAD_AP_FixedAsian_LordLow, 6.9165, {{"Conditioning Method", 2}});
 }
 BENCHMARK(BM_ApFixedAsianLordLowApproximation)->Unit(benchmark::kMicrosecond);
 
 // Two levels and two 5 x 60 double integrals, each with its shifted-
 // lognormal fits at the 10 time nodes.
 void BM_ApFixedAsianLordUp(benchmark::State &state) {
-  run(state, BS1D_PAD_AP_FixedAsian_LordUp, 6.9180, 1);
+  run(state, BS1D_PAD_AP_FixedAsian_LordUp, 6.9180, {{"Conditioning Method", 1}});
 }
 BENCHMARK(BM_ApFixedAsianLordUp)->Unit(benchmark::kMicrosecond);
 
 // Eight levels and eight double integrals (the scale fit at both spots).
 void BM_ApFixedAsianLordUpQuad(benchmark::State &state) {
-  run(state, BS1D_PAD_AP_FixedAsian_LordUp, 6.9180, 2);
+  run(state, BS1D_PAD_AP_FixedAsian_LordUp, 6.9180, {{"Conditioning Method", 2}});
 }
 BENCHMARK(BM_ApFixedAsianLordUpQuad)->Unit(benchmark::kMicrosecond);
 
@@ -82,19 +83,19 @@ void BM_ApFixedAsianZhang(benchmark::State &state) {
 BENCHMARK(BM_ApFixedAsianZhang)->Unit(benchmark::kMicrosecond);
 
 void BM_ApFloatingAsianZhang(benchmark::State &state) {
-  run(state, BS1D_PAD_AP_FloatingAsian_Zhang, 2.5295, 0, PAD_AsianPutFloatingEuro);
+  run(state, BS1D_PAD_AP_FloatingAsian_Zhang, 2.5295, {}, PAD_AsianPutFloatingEuro);
 }
 BENCHMARK(BM_ApFloatingAsianZhang)->Unit(benchmark::kMicrosecond);
 
 // The discrete average of 12 and of 200 dates (the default): conjugate
 // gradients over 14 and 202 unknowns.
 void BM_ApFixedAsianCarmonaDurlemann12(benchmark::State &state) {
-  run(state, BS1D_PAD_AP_FixedAsian_CarmonaDurlemann, 7.4195, 12);
+  run(state, BS1D_PAD_AP_FixedAsian_CarmonaDurlemann, 7.4195, {{"Nb of Monitoring Dates", 12}});
 }
 BENCHMARK(BM_ApFixedAsianCarmonaDurlemann12)->Unit(benchmark::kMillisecond);
 
 void BM_ApFixedAsianCarmonaDurlemann200(benchmark::State &state) {
-  run(state, BS1D_PAD_AP_FixedAsian_CarmonaDurlemann, 6.9468, 0);
+  run(state, BS1D_PAD_AP_FixedAsian_CarmonaDurlemann, 6.9468);
 }
 BENCHMARK(BM_ApFixedAsianCarmonaDurlemann200)->Unit(benchmark::kMillisecond);
 

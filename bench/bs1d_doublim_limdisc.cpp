@@ -62,8 +62,12 @@ BENCHMARK(BM_DoublimTrRitchkenOut);
 double one_period_put(double L, double U) {
   Option &o = DOUBLIM_DoublePutOutEuro;
   o.Init(&o, &BS1D_model);
-  o.OptionParams[DOUBLIM_LOWER_LIMIT].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE = L;
-  o.OptionParams[DOUBLIM_UPPER_LIMIT].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE = U;
+  o.OptionParams[DOUBLIM_LOWER_LIMIT]
+      .Vvalue.V_NUMFUNC_1->Par[DOUBLIM_LOWER_LIMIT_LEVEL]
+      .Vvalue.V_DOUBLE = L;
+  o.OptionParams[DOUBLIM_UPPER_LIMIT]
+      .Vvalue.V_NUMFUNC_1->Par[DOUBLIM_UPPER_LIMIT_LEVEL]
+      .Vvalue.V_DOUBLE = U;
   o.OptionParams[DOUBLIM_MATURITY].Vvalue.V_DOUBLE = 0.5;
   return reference(BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda, o);
 }

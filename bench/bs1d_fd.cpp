@@ -13,13 +13,13 @@ void run(benchmark::State &state, PricingMethod &m) {
   BS1D_Init(&BS1D_model);
   STD_PutAmer.Init(&STD_PutAmer, &BS1D_model);
   m.Init(&m, &STD_PutAmer);
-  m.Par[0].Vvalue.V_INT = static_cast<int>(state.range(0));
-  m.Par[1].Vvalue.V_INT = static_cast<int>(state.range(0));
+  par_value<int>(m, "SpaceStepNumber") = static_cast<int>(state.range(0));
+  par_value<int>(m, "TimeStepNumber") = static_cast<int>(state.range(0));
   int status = 0;
   for (auto _ : state) {
     status = m.Compute(STD_PutAmer.OptionParams, BS1D_model.ModelParams, &m);
   }
-  const double price = m.Res[0].Vvalue.V_DOUBLE;
+  const double price = res_value<double>(m, "Price");
   bench_check_price(state, status, price, BENCH_PUT_AMER, 2e-3);
 }
 

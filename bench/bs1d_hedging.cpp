@@ -27,7 +27,7 @@ void run(benchmark::State &state, DynamicTest &t, PricingMethod &met, Option &o)
   met.Init(&met, &o);
   int status = 0;
   for (auto _ : state) status = t.Simulator(o.OptionParams, BS1D_model.ModelParams, &met, &t);
-  const double mean = t.Res[0].Vvalue.V_DOUBLE;
+  const double mean = res_value<double>(t, "Mean_P&l");
   bench_check_price(state, status, std::isfinite(mean) ? 0.0 : mean, 0.0, 1e-12);
   FreeTest(&t);
 }

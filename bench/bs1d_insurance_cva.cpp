@@ -24,8 +24,9 @@ void point_at_build_data(Option &opt) {
                         "mortalityDAV2004R.dat");
 }
 
-void price(benchmark::State &state, Model &model, PricingMethod &met, Option &opt, double expected,
-           double tol) {
+// Checks the method's result labelled result.
+void price(benchmark::State &state, Model &model, PricingMethod &met, Option &opt,
+           const char *result, double expected, double tol) {
   InitErrorMsg();
   model.init = 0;
   model.Init(&model);
@@ -39,35 +40,36 @@ void price(benchmark::State &state, Model &model, PricingMethod &met, Option &op
     status = met.Compute(opt.OptionParams, model.ModelParams, &met);
     benchmark::ClobberMemory();
   }
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, result), expected, tol);
 }
 
 // 40 steps a year over 56 years, 2400 space intervals.
 void BM_FdGlwb(benchmark::State &s) {
-  price(s, BS1D_model, BS1D_STDa_FD_GLWB_BS, STDa_GLWB, 0.000278, 1e-6);
+  price(s, BS1D_model, BS1D_STDa_FD_GLWB_BS, STDa_GLWB, "Fair fee", 0.000278, 1e-6);
 }
 // 100 time steps, 100 x 100 nodes.
 void BM_FdGmwb(benchmark::State &s) {
-  price(s, BS1D_model, BS1D_STDa_FD_GMWB_BS, STDa_GMWB, 0.007765, 1e-6);
+  price(s, BS1D_model, BS1D_STDa_FD_GMWB_BS, STDa_GMWB, "Fair fee", 0.007765, 1e-6);
 }
 // 256 cosine terms.
 void BM_CosineGmmb(benchmark::State &s) {
-  price(s, BS1D_model, BS1D_STDa_AP_FOURIERCOSINE_GMMB_BS, STDa_GMMB, 0.003978, 1e-6);
+  price(s, BS1D_model, BS1D_STDa_AP_FOURIERCOSINE_GMMB_BS, STDa_GMMB, "Fair Fee", 0.003978, 1e-6);
 }
 // 256 cosine terms at 1000 dates.
 void BM_CosineGmdb(benchmark::State &s) {
-  price(s, BS1D_model, BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS, STDa_GMDB, 0.000288, 1e-6);
+  price(s, BS1D_model, BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS, STDa_GMDB, "Fair Fee", 0.000288, 1e-6);
 }
 void BM_CosineGmib(benchmark::State &s) {
-  price(s, BS1D_model, BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS, STDa_GMIB, 0.003793, 1e-6);
+  price(s, BS1D_model, BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS, STDa_GMIB, "Fair Fee", 0.003793, 1e-6);
 }
 // 2^22 samples.
 void BM_BranchCva(benchmark::State &s) {
-  price(s, BS1D_DEFAULT_model, BS1D_DEFAULT_STDr_MC_Branch_HLabordere, STDr_CVA, -0.111824, 1e-6);
+  price(s, BS1D_DEFAULT_model, BS1D_DEFAULT_STDr_MC_Branch_HLabordere, STDr_CVA, "CVA", -0.111824,
+        1e-6);
 }
 // 10000 dates.
 void BM_ApproxCva(benchmark::State &s) {
-  price(s, BS1D_DEFAULT_model, BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre, STDr_CVA_CallEuro,
+  price(s, BS1D_DEFAULT_model, BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre, STDr_CVA_CallEuro, "CVA",
         0.142695, 1e-6);
 }
 

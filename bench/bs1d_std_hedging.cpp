@@ -28,7 +28,7 @@ void BM_Bs1dStdTest(benchmark::State &state) {
   int status = 0;
   for (auto _ : state)
     status = t.Simulator(STD_CallEuro.OptionParams, BS1D_model.ModelParams, &met, &t);
-  const double mean = t.Res[0].Vvalue.V_DOUBLE;
+  const double mean = res_value<double>(t, "Mean_P&l");
   bench_check_price(state, status, std::isfinite(mean) ? 0.0 : mean, 0.0, 1e-12);
   FreeTest(&t);
 }

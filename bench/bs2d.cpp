@@ -28,7 +28,7 @@ void run_method(benchmark::State &state, PricingMethod &m, Option &o, double exp
   for (auto _ : state) {
     status = m.Compute(o.OptionParams, BS2D_model.ModelParams, &m);
   }
-  bench_check_price(state, status, m.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(m, "Price"), expected, tol);
 }
 
 void BM_CF_CallMax(benchmark::State &state) {
@@ -60,17 +60,17 @@ void BM_HedgeCallMax(benchmark::State &state) {
   m.Init(&m, &o);
   DynamicTest &t = BS2D_STD2D_test;
   t.Init(&t, &o);
-  t.Par[1].Vvalue.V_LONG = 100;
-  t.Par[2].Vvalue.V_LONG = 50;
-  t.Par[4].Vvalue.V_INT = 0;
+  par_value<long>(t, "PathNumber") = 100;
+  par_value<long>(t, "HedgeNumber") = 50;
+  par_value<int>(t, "BrownianBridge") = 0;
   int status = 0;
   for (auto _ : state) {
     status = t.Simulator(o.OptionParams, BS2D_model.ModelParams, &m, &t);
   }
   // The mean profit and loss of an exact-delta hedge is small.
-  bench_check_price(state, status, t.Res[0].Vvalue.V_DOUBLE, 0.0, 1.0);
-  for (int i = 5; i < QUORVEL_TEST_NPAR && t.Res[i].Vtype != QUORVEL_NULLTYPE; i++)
-    kova_vect_free(&t.Res[i].Vvalue.V_VECT);
+  bench_check_price(state, status, res_value<double>(t, "Mean_P&l"), 0.0, 1.0);
+  for (VAR &r : res_entries(t))
+    if (KovaVect **series = quorvel_value_field<KovaVect *>(r)) kova_vect_free(series);
 }
 
 // The finite-difference schemes at their default grids. European ones on the

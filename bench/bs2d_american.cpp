@@ -23,7 +23,7 @@ void run_method(benchmark::State &state, PricingMethod &m, Option &o, double exp
   for (auto _ : state) {
     status = m.Compute(o.OptionParams, BS2D_model.ModelParams, &m);
   }
-  bench_check_price(state, status, m.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(m, "Price"), expected, tol);
 }
 
 // 100 steps: within 0.5 % of the closed form (European) or of the fine tree.

@@ -24,7 +24,7 @@ void run_method(benchmark::State &state, PricingMethod &m, double tol) {
   for (auto _ : state) {
     status = m.Compute(o.OptionParams, BS2D_model.ModelParams, &m);
   }
-  bench_check_price(state, status, m.Res[0].Vvalue.V_DOUBLE, kPutMinAmer, tol);
+  bench_check_price(state, status, res_value<double>(m, "Price"), kPutMinAmer, tol);
 }
 
 // Within 3 % of the American price (the methods price 10 or 20 exercise

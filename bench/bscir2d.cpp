@@ -28,9 +28,9 @@ void price(benchmark::State &state, Option &opt, double expected, double tol) {
   Model &model = BSCIR2D_model;
   PricingMethod &met = BSCIR2D_STD_TR_acz;
   bench_default_records(model, opt, met);
-  met.Par[0].Vvalue.V_INT = static_cast<int>(state.range(0));
+  par_value<int>(met, "Step Numbers") = static_cast<int>(state.range(0));
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected, tol);
 }
 
 void BM_CirHybridCall(benchmark::State &s) {
@@ -60,9 +60,9 @@ void endowment(benchmark::State &state, int surrender) {
   bench_default_records(model, opt, met);
   point_at_build_data(opt);
   opt.OptionParams[STDA_EXERCISE].Vvalue.V_INT = surrender;
-  met.Par[0].Vvalue.V_INT = static_cast<int>(state.range(0));
+  par_value<int>(met, "Step Numbers between Monitoring Dates") = static_cast<int>(state.range(0));
   const int status = bench_compute(state, model, opt, met);
-  const double price = met.Res[0].Vvalue.V_DOUBLE;
+  const double price = res_value<double>(met, "Price");
   if (surrender == 1)
     bench_check_price(state, status, price, endowment_surrender(state.range(0)), 1e-4);
   else

@@ -29,13 +29,13 @@ void price(benchmark::State &state, PricingMethod &met, Option &opt, int steps, 
   opt.Init(&opt, &model);
   met.init = 0;
   met.Init(&met, &opt);
-  if (steps > 0) met.Par[0].Vvalue.V_INT = steps;
+  if (steps > 0) par_value<int>(met, "StepNumbers between dividends dates") = steps;
   int status = 0;
   for (auto _ : state) {
     status = met.Compute(opt.OptionParams, model.ModelParams, &met);
     benchmark::ClobberMemory();
   }
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected, tol);
 }
 
 void BM_DisDivExpansionCall(benchmark::State &s) {

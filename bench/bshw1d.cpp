@@ -30,7 +30,9 @@ void point_at_build_data(Option &opt) {
                         "mortalityDAV2004R.dat");
 }
 
-void price(benchmark::State &state, PricingMethod &met, Option &opt, double expected, double tol) {
+// Checks the method's result labelled result.
+void price(benchmark::State &state, PricingMethod &met, Option &opt, double expected, double tol,
+           const char *result = "Price") {
   Model &model = BSHW1D_model;
   bench_default_records(model, opt, met);
   if (&opt == &STDa_GLWB) {
@@ -39,7 +41,7 @@ void price(benchmark::State &state, PricingMethod &met, Option &opt, double expe
     met.Init(&met, &opt);
   }
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, result), expected, tol);
 }
 
 void BM_Bshw1dFdHybridTreeCall(benchmark::State &s) {
@@ -56,7 +58,7 @@ void BM_Bshw1dMcHybridTreeCall(benchmark::State &s) {
 // The lifetime withdrawal benefit's fee at the defaults (56 years, 10 steps
 // a year, 200 intervals): the value the method gives.
 void BM_Bshw1dFdHybridTreeGlwb(benchmark::State &s) {
-  price(s, BSHW1D_STDa_FD_HybridTree_GLWB_BSHW, STDa_GLWB, 0.0113386, 1e-6);
+  price(s, BSHW1D_STDa_FD_HybridTree_GLWB_BSHW, STDa_GLWB, 0.0113386, 1e-6, "Fair Fee");
 }
 
 // The minimum withdrawal benefit's fee at the defaults (10 years, 10 dates,
@@ -69,7 +71,7 @@ void BM_Bshw1dFdGmwb(benchmark::State &state) {
   bench_default_records(model, STDa_GMWB, met);
   model.ModelParams[BSHW1D_RATE_VOLATILITY].Vvalue.V_DOUBLE = 0.01;
   const int status = bench_compute(state, model, STDa_GMWB, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, 0.0378156, 1e-6);
+  bench_check_price(state, status, res_value<double>(met, "Fair fee"), 0.0378156, 1e-6);
 }
 
 void BM_Bshw1dBuildTree(benchmark::State &state) {

@@ -18,6 +18,7 @@
 #include "mod/BSND_DEFAULT/BSND_DEFAULT_STDNDr/bsnd_default_stdndr.h"
 #include "opt/STDND/STDND.h"
 #include "opt/STDNDr/STDNDr.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ bool check(benchmark::State &state, int status, double value, double low, double
 }
 
 void run_method(benchmark::State &state, Model &model, Option &option, PricingMethod &met,
-                int result, double low, double high) {
+                const char *result, double low, double high) {
   InitErrorMsg();
   model.init = 0;
   model.Init(&model);
@@ -41,51 +42,55 @@ void run_method(benchmark::State &state, Model &model, Option &option, PricingMe
   met.Init(&met, &option);
   int status = 0;
   for (auto _ : state) status = met.Compute(option.OptionParams, model.ModelParams, &met);
-  check(state, status, met.Res[result].Vvalue.V_DOUBLE, low, high);
+  check(state, status, res_value<double>(met, result), low, high);
   free_quorvel_method(&met);
   free_quorvel_model(&model);
 }
 
 void BM_JainOosterlee1ND_PutBasketAmer(benchmark::State &state) {
-  run_method(state, BSND_model, STDND_PutBasketAmer_nd, BSND_STDND_MC_JainOosterlee1ND, 1, 2.85,
-             3.0);
+  run_method(state, BSND_model, STDND_PutBasketAmer_nd, BSND_STDND_MC_JainOosterlee1ND,
+             "Path Estimator", 2.85, 3.0);
 }
 void BM_JainOosterlee1NDCVA_PutBasketAmer(benchmark::State &state) {
   run_method(state, BSND_DEFAULT_model, STDNDr_CVA_PutBasketAmer_nd,
-             BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA, 1, 0.03, 0.07);
+             BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA, "CVA Path Estimator", 0.03, 0.07);
 }
 void BM_Davure_dual_PutBasketAmer(benchmark::State &state) {
-  run_method(state, BSND_model, STDND_PutBasketAmer_nd, BSND_STDND_MC_Davure_dual, 0, 2.85, 3.6);
+  run_method(state, BSND_model, STDND_PutBasketAmer_nd, BSND_STDND_MC_Davure_dual, "Price", 2.85,
+             3.6);
 }
 void BM_LongstaffSchwartz_chaos_PutBasketAmer(benchmark::State &state) {
-  run_method(state, BSND_model, STDND_PutBasketAmer_nd, BSND_STDND_MC_LongstaffSchwartz_chaos, 0,
-             2.8, 3.0);
+  run_method(state, BSND_model, STDND_PutBasketAmer_nd, BSND_STDND_MC_LongstaffSchwartz_chaos,
+             "Price", 2.8, 3.0);
 }
 void BM_Greedy_PutBasketEuro(benchmark::State &state) {
-  run_method(state, BSND_model, STDND_PutBasketEuro_nd, BSND_STDND_FD_GreedySvd, 0, 2.40, 2.56);
-}
-void BM_MultiSpread_CallMultiSpreadEuro(benchmark::State &state) {
-  run_method(state, BSND_model, STDND_CallMultiSpreadEuro_nd, BSND_STDND_AP_MultiSpread, 0, 0.0,
-             0.01);
-}
-void BM_CarmonaDurrleman_PutBasketEuro(benchmark::State &state) {
-  run_method(state, BSND_model, STDND_PutBasketEuro_nd, BSND_STDND_AP_CarmonaDurrleman, 0, 2.40,
+  run_method(state, BSND_model, STDND_PutBasketEuro_nd, BSND_STDND_FD_GreedySvd, "Price", 2.40,
              2.56);
 }
+void BM_MultiSpread_CallMultiSpreadEuro(benchmark::State &state) {
+  run_method(state, BSND_model, STDND_CallMultiSpreadEuro_nd, BSND_STDND_AP_MultiSpread, "Price",
+             0.0, 0.01);
+}
+void BM_CarmonaDurrleman_PutBasketEuro(benchmark::State &state) {
+  run_method(state, BSND_model, STDND_PutBasketEuro_nd, BSND_STDND_AP_CarmonaDurrleman,
+             "Lower Price", 2.40, 2.56);
+}
 void BM_JourdainDavure_CallBasketEuro(benchmark::State &state) {
-  run_method(state, BSND_model, STDND_CallBasketEuro_nd, BSND_STDND_MC_Jourdain_Davure, 0, 7.0,
-             7.6);
+  run_method(state, BSND_model, STDND_CallBasketEuro_nd, BSND_STDND_MC_Jourdain_Davure, "Price",
+             7.0, 7.6);
 }
 
 void BM_JainOosterleeND_CallMaximumAmer(benchmark::State &state) {
-  run_method(state, BSND_model, STDND_CallMaximumAmer_nd, BSND_STDND_MC_JainOosterleeND, 0, 21.9,
-             22.9);
+  run_method(state, BSND_model, STDND_CallMaximumAmer_nd, BSND_STDND_MC_JainOosterleeND, "Price",
+             21.9, 22.9);
 }
 void BM_BSDE_Labart_CallBasketEuro(benchmark::State &state) {
-  run_method(state, BSND_model, STDND_CallBasketEuro_nd, BSND_STDND_MC_BSDE_Labart, 0, 7.0, 7.9);
+  run_method(state, BSND_model, STDND_CallBasketEuro_nd, BSND_STDND_MC_BSDE_Labart, "Price", 7.0,
+             7.9);
 }
 void BM_MalliavinAmer_PutBasketAmer(benchmark::State &state) {
-  run_method(state, BSND_model, STDND_PutBasketAmer_nd, BSND_STDND_MC_MalliavinAmer, 0, 2.3, 3.1);
+  run_method(state, BSND_model, STDND_PutBasketAmer_nd, BSND_STDND_MC_MalliavinAmer, "Price", 2.3,
+             3.1);
 }
 
 BENCHMARK(BM_JainOosterlee1ND_PutBasketAmer)->Unit(benchmark::kMillisecond)->Iterations(2);

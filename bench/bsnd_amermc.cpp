@@ -15,10 +15,12 @@
 #include "common/error_msg.h"
 #include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
 #include "opt/STDND/STDND.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
-void run_method(benchmark::State &state, PricingMethod &met, int result, double low, double high) {
+void run_method(benchmark::State &state, PricingMethod &met, const char *result, double low,
+                double high) {
   InitErrorMsg();
   BSND_model.init = 0;
   BSND_model.Init(&BSND_model);
@@ -32,7 +34,7 @@ void run_method(benchmark::State &state, PricingMethod &met, int result, double 
     status = met.Compute(option.OptionParams, BSND_model.ModelParams, &met);
     benchmark::ClobberMemory();
   }
-  const double value = met.Res[result].Vvalue.V_DOUBLE;
+  const double value = res_value<double>(met, result);
   if (status != 0 || !std::isfinite(value) || value < low || value > high) {
     char msg[200];
     std::snprintf(msg, sizeof msg, "wrong computation: status %d, value %.6g not in [%g, %g]",
@@ -44,19 +46,19 @@ void run_method(benchmark::State &state, PricingMethod &met, int result, double 
 }
 
 void BM_LongstaffSchwartzND(benchmark::State &state) {
-  run_method(state, BSND_STDND_MC_LongstaffSchwartzND, 0, 2.5, 3.5);
+  run_method(state, BSND_STDND_MC_LongstaffSchwartzND, "Price", 2.5, 3.5);
 }
 void BM_TsitsiklisVanRoyND(benchmark::State &state) {
-  run_method(state, BSND_STDND_MC_TsitsiklisVanRoyND, 1, 2.5, 3.5);
+  run_method(state, BSND_STDND_MC_TsitsiklisVanRoyND, "Backward Price", 2.5, 3.5);
 }
 void BM_BarraquandMartineauND(benchmark::State &state) {
-  run_method(state, BSND_STDND_MC_BarraquandMartineauND, 0, 2.5, 3.5);
+  run_method(state, BSND_STDND_MC_BarraquandMartineauND, "Price", 2.5, 3.5);
 }
 void BM_BroadieGlassermannND(benchmark::State &state) {
-  run_method(state, BSND_STDND_MC_BroadieGlassermannND, 0, 2.5, 3.5);
+  run_method(state, BSND_STDND_MC_BroadieGlassermannND, "Price Forward", 2.5, 3.5);
 }
 void BM_AndersenBroadieND(benchmark::State &state) {
-  run_method(state, BSND_STDND_MC_AndersenBroadieND, 0, 2.5, 3.5);
+  run_method(state, BSND_STDND_MC_AndersenBroadieND, "Price", 2.5, 3.5);
 }
 
 BENCHMARK(BM_LongstaffSchwartzND)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -51,7 +51,7 @@ void run_method(benchmark::State &state, PricingMethod &met, double low, double 
   Option &option = STDND_PutBasketAmer_nd;
   bench_default_records(model, option, met);
   const int status = bench_compute(state, model, option, met);
-  const double value = met.Res[1].Vvalue.V_DOUBLE;
+  const double value = res_value<double>(met, "Backward Price");
   if (status != 0 || !(value >= low && value <= high)) {
     char msg[200];
     std::snprintf(msg, sizeof msg, "wrong computation: status %d, value %.6g not in [%g, %g]",

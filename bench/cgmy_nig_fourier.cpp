@@ -29,7 +29,7 @@ void run_method(benchmark::State &state, Model &model, int (*init)(Model *), Opt
   met.Init(&met, &opt);
   int status = 0;
   for (auto _ : state) status = met.Compute(opt.OptionParams, model.ModelParams, &met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected, tol);
 }
 
 const CgmyLaw kLaw(0.0244, 0.0765, 7.5515, 1.2945, std::log(1.1), 0.0);

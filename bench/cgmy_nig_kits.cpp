@@ -38,8 +38,9 @@ namespace {
 // integral, plus parity 100 - 100/1.1).
 constexpr double kCgmyCall = 4.3231572 + 100.0 - 100.0 / 1.1;
 
+// Checks the method's result labelled result.
 void run_method(benchmark::State &state, Model &model, int (*init)(Model *), Option &opt,
-                PricingMethod &met, double expected, double tol) {
+                PricingMethod &met, double expected, double tol, const char *result = "Price") {
   InitErrorMsg();
   init(&model);
   opt.Init(&opt, &model);
@@ -47,7 +48,7 @@ void run_method(benchmark::State &state, Model &model, int (*init)(Model *), Opt
   if (&opt == &STDr_VaRisk) opt.OptionParams[STDR_ALPHA].Vvalue.V_DOUBLE = 0.95;
   int status = 0;
   for (auto _ : state) status = met.Compute(opt.OptionParams, model.ModelParams, &met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, result), expected, tol);
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ BENCHMARK(BM_CgmyWhSwing)->Unit(benchmark::kMillisecond);
 
 static void BM_CgmyVarFft(benchmark::State &state) {
   run_method(state, CGMY1D_model, CGMY1D_Init, STDr_VaRisk, CGMY1D_STDr_AP_VAR_FFT, BENCH_CGMY_VAR,
-             1e-3);
+             1e-3, "Value At Risk");
 }
 BENCHMARK(BM_CgmyVarFft)->Unit(benchmark::kMillisecond);
 

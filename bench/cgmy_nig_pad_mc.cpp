@@ -22,7 +22,7 @@ void run_method(benchmark::State &state, Model &model, int (*init)(Model *), Opt
   met.Init(&met, &opt);
   int status = 0;
   for (auto _ : state) status = met.Compute(opt.OptionParams, model.ModelParams, &met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, 1e-5);
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected, 1e-5);
 }
 
 }  // namespace

@@ -18,11 +18,12 @@
 
 namespace {
 
+// Checks the method's result labelled result.
 void price(benchmark::State &state, Model &model, PricingMethod &met, Option &opt, double expected,
-           double tol) {
+           double tol, const char *result = "Price") {
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, result), expected, tol);
 }
 
 void cirpp1d(benchmark::State &s, PricingMethod &met, Option &opt, double expected, double tol) {
@@ -58,7 +59,8 @@ void BM_CirPP1DTreePayerSwaption(benchmark::State &s) {
 }
 void BM_CirPP2DGaussianMappingCDS(benchmark::State &s) {
   snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
-  price(s, CirPP2D_model, CirPP2D_STDc_CF_GAUSSMAPPING_CDS, STDc_CreditDefaultSwap, 0.013146, 1e-6);
+  price(s, CirPP2D_model, CirPP2D_STDc_CF_GAUSSMAPPING_CDS, STDc_CreditDefaultSwap, 0.013146, 1e-6,
+        "CDS Spread");
 }
 
 }  // namespace

@@ -24,22 +24,22 @@ void BM_SchwartzPayerSwaption(benchmark::State &state) {
   bench_default_records(SCHWARTZ_model, STDi_PayerSwaption, SCHWARTZ_STDi_AP_SCHWARTZ);
   const int status =
       bench_compute(state, SCHWARTZ_model, STDi_PayerSwaption, SCHWARTZ_STDi_AP_SCHWARTZ);
-  bench_check_price(state, status, SCHWARTZ_STDi_AP_SCHWARTZ.Res[0].Vvalue.V_DOUBLE, SCHWARTZ_PAYER,
-                    1e-3);
+  bench_check_price(state, status, res_value<double>(SCHWARTZ_STDi_AP_SCHWARTZ, "Price"),
+                    SCHWARTZ_PAYER, 1e-3);
 }
 
 void BM_SchwartzTrolleCallFuture(benchmark::State &state) {
   PricingMethod &met = SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE;
   bench_default_records(SCHWARTZTROLLE_model, STDg_CallFuture, met);
   const int status = bench_compute(state, SCHWARTZTROLLE_model, STDg_CallFuture, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, ST_CALL, 1e-4);
+  bench_check_price(state, status, res_value<double>(met, "Price"), ST_CALL, 1e-4);
 }
 
 void BM_StaticMertonCreditVaR(benchmark::State &state) {
   PricingMethod &met = STATIC_MERTON_STDr_AP_MASDEMONTORTIZ;
   bench_default_records(STATIC_MERTON_model, STDr_CreditVaRisk, met);
   const int status = bench_compute(state, STATIC_MERTON_model, STDr_CreditVaRisk, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, SM_VAR, 2e-3);
+  bench_check_price(state, status, res_value<double>(met, "Value At Risk"), SM_VAR, 2e-3);
 }
 
 }  // namespace

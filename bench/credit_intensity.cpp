@@ -17,54 +17,60 @@
 
 namespace {
 
-// Runs met on its defaults (the inversion key when not 0) and checks its
-// price ("Price", or entry of the "Price(bp)" vector) after the loop.
-void run(benchmark::State &state, Model &mod, Option &opt, PricingMethod &met, int key, int entry,
-         double expected, double tol) {
+// Runs met on its defaults with the parameters of pars set and checks, after
+// the loop, its result labelled result, or the entry of that index of the
+// result when entry is not negative (a tranche of a vector result).
+void run(benchmark::State &state, Model &mod, Option &opt, PricingMethod &met,
+         std::initializer_list<NamedValue> pars, const char *result, int entry, double expected,
+         double tol) {
   bench_default_records(mod, opt, met);
-  if (key != 0) met.Par[0].Vvalue.V_INT = key;
+  set_pars(met, pars);
   const int status = bench_compute(state, mod, opt, met);
-  const int res = &met == &BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure ? 2 : 0;
   const double price =
-      entry < 0 ? met.Res[res].Vvalue.V_DOUBLE : met.Res[0].Vvalue.V_VECT->array[entry];
+      entry < 0 ? res_value<double>(met, result) : res_value<KovaVect *>(met, result)->array[entry];
   bench_check_price(state, status, price, expected, tol);
 }
 
 void BM_DynamicCds(benchmark::State &state) {
-  run(state, DYNAMIC_model, STDc_CreditDefaultSwap, DYNAMIC_STDc_Herbertsson, 0, -1, 41.711284,
-      1e-4);
+  run(state, DYNAMIC_model, STDc_CreditDefaultSwap, DYNAMIC_STDc_Herbertsson, {}, "Price", -1,
+      41.711284, 1e-4);
 }
 void BM_DynamicCdo(benchmark::State &state) {
-  run(state, DYNAMIC_model, STDNDc_CDO, DYNAMIC_STDNDc_Herbertsson, 0, 1, 165.777362, 1e-3);
+  run(state, DYNAMIC_model, STDNDc_CDO, DYNAMIC_STDNDc_Herbertsson, {}, "Price(bp)", 1, 165.777362,
+      1e-3);
 }
 void BM_DynamicCdoRogersDiGraziano(benchmark::State &state) {
   // The 3-6% tranche against the exact law's 209.491.
-  run(state, DYNAMIC_model, STDNDc_CDO, DYNAMIC_STDNDc_RogersDiGraziano, 0, 1, 209.491, 1.0);
+  run(state, DYNAMIC_model, STDNDc_CDO, DYNAMIC_STDNDc_RogersDiGraziano, {}, "Price(bp)", 1,
+      209.491, 1.0);
 }
 void BM_DynamicCdoEberleinFreyVHammerstein(benchmark::State &state) {
   // The 3-6% tranche; its legs equal the forward equation's to 2e-3.
-  run(state, DYNAMIC_model, STDNDc_CDO, DYNAMIC_STDNDc_EberleinFreyVHammerstein, 0, 1, 89.703, 0.2);
+  run(state, DYNAMIC_model, STDNDc_CDO, DYNAMIC_STDNDc_EberleinFreyVHammerstein, {}, "Price(bp)", 1,
+      89.703, 0.2);
 }
 void BM_DynamicHedgingCousinFermanianLaurent(benchmark::State &state) {
-  run(state, DYNAMIC_model, STDNDc_CDO_HEDGING, DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent, 0, 1,
-      312.766, 0.01);
+  run(state, DYNAMIC_model, STDNDc_CDO_HEDGING, DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent, {},
+      "Delta(bp)", 1, 312.766, 0.01);
 }
 void BM_DynamicHedgingFreyBackhaus(benchmark::State &state) {
-  run(state, DYNAMIC_model, STDNDc_CDO_HEDGING, DYNAMIC_STDNDc_Hedging_FreyBackhaus, 0, 1, 260.753,
-      0.01);
+  run(state, DYNAMIC_model, STDNDc_CDO_HEDGING, DYNAMIC_STDNDc_Hedging_FreyBackhaus, {},
+      "Delta(bp)", 1, 260.753, 0.01);
 }
 void BM_HawkesCdo(benchmark::State &state) {
   // The equity tranche against the simulation's 1143.85 +- 1.15.
-  run(state, HAWKES_INTENSITY_model, STDNDc_CDO, HAWKES_INTENSITY_STDNDc_ErraisGieseckeGoldberg, 0,
-      0, 1143.85, 12.0);
+  run(state, HAWKES_INTENSITY_model, STDNDc_CDO, HAWKES_INTENSITY_STDNDc_ErraisGieseckeGoldberg, {},
+      "Price(bp)", 0, 1143.85, 12.0);
 }
 void BM_BlackCoxFft(benchmark::State &state) {
   run(state, BLACK_COX_EXTENDED_model, STDc_CreditDefaultSwap,
-      BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure, BLACK_COX_FFT, -1, 0.08247333, 2e-5);
+      BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure, {{"Inversion method", BLACK_COX_FFT}}, "Price", -1,
+      0.08247333, 2e-5);
 }
 void BM_BlackCoxEuler(benchmark::State &state) {
   run(state, BLACK_COX_EXTENDED_model, STDc_CreditDefaultSwap,
-      BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure, BLACK_COX_EULER, -1, 0.08247333, 2e-5);
+      BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure, {{"Inversion method", BLACK_COX_EULER}}, "Price",
+      -1, 0.08247333, 2e-5);
 }
 
 }  // namespace

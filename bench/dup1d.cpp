@@ -26,23 +26,28 @@ double gaussian_call() {
          ((mean - K) * kova_cdfnor(d) + s * std::exp(-0.5 * d * d) / std::sqrt(2 * M_PI));
 }
 
-// err_slot: position of "Error Price" (unused when tol_errors is 0).
-void run(benchmark::State &state, PricingMethod &met, int err_slot, double tol_errors,
+// Within tol_abs plus tol_errors times the result labelled error (none when
+// error is null).
+void run(benchmark::State &state, PricingMethod &met, const char *error, double tol_errors,
          double tol_abs) {
   bench_default_records(DUP1D_model, STD_CallEuro, met);
   const int status = bench_compute(state, DUP1D_model, STD_CallEuro, met);
-  const double err = tol_errors > 0 ? met.Res[err_slot].Vvalue.V_DOUBLE : 0.0;
+  const double err = error != nullptr ? res_value<double>(met, error) : 0.0;
   bench_check_price(state, status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, gaussian_call(),
                     tol_errors * err + tol_abs);
 }
 
-void BM_Dup1dFdDupire(benchmark::State &state) { run(state, DUP1D_STD_FD_Implicit, 0, 0, 0.02); }
-void BM_Dup1dFdAdaptive(benchmark::State &state) { run(state, DUP1D_STD_FD_Adaptive, 0, 0, 0.005); }
+void BM_Dup1dFdDupire(benchmark::State &state) {
+  run(state, DUP1D_STD_FD_Implicit, nullptr, 0, 0.02);
+}
+void BM_Dup1dFdAdaptive(benchmark::State &state) {
+  run(state, DUP1D_STD_FD_Adaptive, nullptr, 0, 0.005);
+}
 void BM_Dup1dMcDupire(benchmark::State &state) {
-  run(state, DUP1D_STD_MC_Dupire, RES_ERROR_PRICE, 4, 0.01);
+  run(state, DUP1D_STD_MC_Dupire, "Error Price", 4, 0.01);
 }
 void BM_Dup1dMcUnbiased(benchmark::State &state) {
-  run(state, DUP1D_STD_MC_UnbiasedDupire, 1, 4, 0);
+  run(state, DUP1D_STD_MC_UnbiasedDupire, "Error Price", 4, 0);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr double kPutMin2d = 17.51786, kPutMin2dTol = 0.9;
 void BM_Guyon1dParticles(benchmark::State &state) {
   bench_default_records(GUYON1D_model, STD_CallSpreadEuro, GUYON1D_STD_MC_Guyon);
   const int status = bench_compute(state, GUYON1D_model, STD_CallSpreadEuro, GUYON1D_STD_MC_Guyon);
-  bench_check_price(state, status, GUYON1D_STD_MC_Guyon.Res[0].Vvalue.V_DOUBLE, kSpread1d,
+  bench_check_price(state, status, res_value<double>(GUYON1D_STD_MC_Guyon, "Price"), kSpread1d,
                     kSpread1dTol);
 }
 
@@ -30,7 +30,7 @@ void BM_Guyon2dParticles(benchmark::State &state) {
   bench_default_records(GUYON2D_model, STD2D_PutMinimumEuro, GUYON2D_STD2D_MC_Guyon2D);
   const int status =
       bench_compute(state, GUYON2D_model, STD2D_PutMinimumEuro, GUYON2D_STD2D_MC_Guyon2D);
-  bench_check_price(state, status, GUYON2D_STD2D_MC_Guyon2D.Res[0].Vvalue.V_DOUBLE, kPutMin2d,
+  bench_check_price(state, status, res_value<double>(GUYON2D_STD2D_MC_Guyon2D, "Price"), kPutMin2d,
                     kPutMin2dTol);
 }
 

@@ -21,7 +21,7 @@ void price(benchmark::State &state, PricingMethod &met, double expected, double 
   Model &model = HES1D_model;
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  const double p = met.Res[0].Vvalue.V_DOUBLE;
+  const double p = res_value<double>(met, "Price");
   // The error against the reference, shown beside the time.
   if (bench_check_price(state, status, p, expected, tol)) state.counters["error"] = p - expected;
 }

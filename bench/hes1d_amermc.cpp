@@ -15,12 +15,13 @@ namespace {
 
 constexpr double kPutAmer = 1.46;  // 100 dates, 200000 paths
 
-void price(benchmark::State &state, PricingMethod &met, double tol) {
+// Checks the method's result labelled result.
+void price(benchmark::State &state, PricingMethod &met, double tol, const char *result = "Price") {
   Model &model = HES1D_model;
   Option &opt = STD_PutAmer;
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, kPutAmer, tol);
+  bench_check_price(state, status, res_value<double>(met, result), kPutAmer, tol);
 }
 
 // 50000 paths, 20 dates.
@@ -33,14 +34,16 @@ void BM_HestonAmAndersenBroadie(benchmark::State &s) {
 }
 // 50000 paths, 20 dates, window 5, Andersen-like initial policy.
 void BM_HestonAmIterative(benchmark::State &s) {
-  price(s, HES1D_STD_MC_AM_Alfonsi_Iterative, 0.15);
+  price(s, HES1D_STD_MC_AM_Alfonsi_Iterative, 0.15, "Price by 2nd Strategy");
 }
 // 50000 single-path simulations of 20 dates.
 void BM_HestonAmMlsm(benchmark::State &s) { price(s, HES1D_STD_MC_AM_Alfonsi_MLSM, 0.1); }
 // 1000 paths, 30 dates: 29 million kernel weights.
 void BM_HestonAmMalliavin(benchmark::State &s) { price(s, HES1D_STD_MC_MALLIAVIN_HESTON, 0.25); }
 // 100000 calibration and 200000 pricing paths, 30 dates, 64 bundles.
-void BM_HestonAmBundling(benchmark::State &s) { price(s, HES1D_STD_MC_JainOosterlee_Heston, 0.2); }
+void BM_HestonAmBundling(benchmark::State &s) {
+  price(s, HES1D_STD_MC_JainOosterlee_Heston, 0.2, "Direct Estimator");
+}
 
 }  // namespace
 

@@ -27,7 +27,7 @@ void price(benchmark::State &state, PricingMethod &met, Option &opt, double expe
   Model &model = HES1D_model;
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, 1e-5);
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected, 1e-5);
 }
 
 void BM_HestonHoutCall(benchmark::State &s) {

@@ -17,34 +17,36 @@ namespace {
 constexpr double kUpOutCall = 6.860;
 constexpr double kUpOutCallMc100 = 7.0507;  // +- 0.0066
 
+// Within rel of expected plus four times the result labelled error (none
+// when error is null).
 void price(benchmark::State &state, PricingMethod &met, double expected, double rel,
-           int error_index) {
+           const char *error) {
   bench_default_records(HES1D_model, LIM_CallUpOutEuro, met);
   VAR *o = LIM_CallUpOutEuro.OptionParams;
   o[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE = 130.0;
   o[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 100.0;
   o[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE = 0.0;
   const int status = bench_compute(state, HES1D_model, LIM_CallUpOutEuro, met);
-  const double error = error_index >= 0 ? met.Res[error_index].Vvalue.V_DOUBLE : 0.0;
+  const double se = error != nullptr ? res_value<double>(met, error) : 0.0;
   bench_check_price(state, status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, expected,
-                    rel * expected + 4 * error);
+                    rel * expected + 4 * se);
 }
 
 // 400 steps (three Richardson levels), 20 states, 512 log-price points.
 void BM_HestonUpOutWienerHopf(benchmark::State &s) {
-  price(s, HES1D_LIM_AP_fastwhbar_hes, kUpOutCall, 0.01, -1);
+  price(s, HES1D_LIM_AP_fastwhbar_hes, kUpOutCall, 0.01, nullptr);
 }
 // 100 time steps, 300 space steps per variance node.
 void BM_HestonUpOutHybridTree(benchmark::State &s) {
-  price(s, HES1D_LIM_FD_HYBRIDTREE_BarrierHeston, kUpOutCall, 0.01, -1);
+  price(s, HES1D_LIM_FD_HYBRIDTREE_BarrierHeston, kUpOutCall, 0.01, nullptr);
 }
 // 50 time steps, 500 spot intervals, 100 variance lines (about +1.9 %).
 void BM_HestonUpOutMethodOfLines(benchmark::State &s) {
-  price(s, HES1D_LIM_FD_CHIARELLA_BarrierHeston, kUpOutCall, 0.025, -1);
+  price(s, HES1D_LIM_FD_CHIARELLA_BarrierHeston, kUpOutCall, 0.025, nullptr);
 }
 // 50000 paths of 100 steps, two log-spot tracks each.
 void BM_HestonUpOutMonteCarlo(benchmark::State &s) {
-  price(s, HES1D_LIM_MC_Alfonsi_HestonOut, kUpOutCallMc100, 0.0, RES_ERROR_PRICE);
+  price(s, HES1D_LIM_MC_Alfonsi_HestonOut, kUpOutCallMc100, 0.0, "Error Price");
 }
 
 }  // namespace

@@ -20,46 +20,52 @@ constexpr double kAsianCall = 4.93347;  // +- 0.0017
 constexpr double kAmAsianCall = 5.022;  // +- 0.016
 
 // The tolerance: rel of the reference, plus four reported standard errors
-// when error_index is a result position.
-void price(benchmark::State &state, PricingMethod &met, double rel, int error_index,
+// (the result labelled error, none when error is null).
+void price(benchmark::State &state, PricingMethod &met, double rel, const char *error,
            Option &opt = PAD_AsianCallFixedEuro, double expected = kAsianCall) {
   std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
   bench_default_records(HES1D_model, opt, met);
   const int status = bench_compute(state, HES1D_model, opt, met);
-  const double error = error_index >= 0 ? met.Res[error_index].Vvalue.V_DOUBLE : 0.0;
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected,
-                    rel * expected + 4 * error);
+  const double se = error != nullptr ? res_value<double>(met, error) : 0.0;
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected,
+                    rel * expected + 4 * se);
 }
 
 // Sobol splitting: 10000 points of 100 steps, two states each.
-void BM_HestonAsianKnn(benchmark::State &s) { price(s, HES1D_PAD_MC_AsianKNN_Heston, 0.01, -1); }
+void BM_HestonAsianKnn(benchmark::State &s) {
+  price(s, HES1D_PAD_MC_AsianKNN_Heston, 0.01, nullptr);
+}
 // Functional quantization: 400^2 and 100^2 path pairs of 16 steps.
 void BM_HestonAsianFc(benchmark::State &s) {
-  price(s, HES1D_PAD_MC_AsianFunctionalQuantization_Heston, 0.01, -1);
+  price(s, HES1D_PAD_MC_AsianFunctionalQuantization_Heston, 0.01, nullptr);
 }
 // Euler: 10000 paths of 100 steps.
 void BM_HestonAsianEuler(benchmark::State &s) {
-  price(s, HES1D_PAD_MC_AsianKusuokaEuler_Heston, 0.0, RES_ERROR_PRICE);
+  price(s, HES1D_PAD_MC_AsianKusuokaEuler_Heston, 0.0, "Error Price");
 }
 
 // Alfonsi's third-order scheme: 15000 paths of 100 steps.
 void BM_HestonAsianAlfonsi(benchmark::State &s) {
-  price(s, HES1D_PAD_MC_AsianAlfonsi_Heston, 0.0, RES_ERROR_PRICE);
+  price(s, HES1D_PAD_MC_AsianAlfonsi_Heston, 0.0, "Error Price");
 }
 // Exact-flow splitting on Sobol points: 10000 points of 100 steps.
-void BM_HestonAsianNv(benchmark::State &s) { price(s, HES1D_PAD_MC_AsianKusuoka_Heston, 0.01, -1); }
+void BM_HestonAsianNv(benchmark::State &s) {
+  price(s, HES1D_PAD_MC_AsianKusuoka_Heston, 0.01, nullptr);
+}
 // Moment matching: 10^4-step double sum; 4.4 % above the reference at these
 // inputs (the law of the average is far from lognormal).
-void BM_HestonAsianFjm(benchmark::State &s) { price(s, HES1D_PAD_AP_FJM_ASIAN_HESTON, 0.05, -1); }
+void BM_HestonAsianFjm(benchmark::State &s) {
+  price(s, HES1D_PAD_AP_FJM_ASIAN_HESTON, 0.05, nullptr);
+}
 // American call: Longstaff-Schwartz on 10^5 paths and 10 dates.
 void BM_HestonAmAsianLs(benchmark::State &s) {
-  price(s, HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d, 0.0, 1, PAD_AsianCallFixedAmer,
-        kAmAsianCall);
+  price(s, HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d, 0.0, "Error Price",
+        PAD_AsianCallFixedAmer, kAmAsianCall);
 }
 // American call: 5 10^4 primal paths, 500 dual paths of 500 inner paths.
 void BM_HestonAmAsianAb(benchmark::State &s) {
-  price(s, HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d, 0.02, -1, PAD_AsianCallFixedAmer,
-        kAmAsianCall);
+  price(s, HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d, 0.02, nullptr,
+        PAD_AsianCallFixedAmer, kAmAsianCall);
 }
 
 }  // namespace

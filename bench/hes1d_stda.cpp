@@ -12,7 +12,9 @@
 
 namespace {
 
-void fee(benchmark::State &state, PricingMethod &met, Option &opt, double expected, double tol) {
+// Checks the method's result labelled result.
+void fee(benchmark::State &state, PricingMethod &met, Option &opt, double expected, double tol,
+         const char *result = "Fair Fee") {
   Model &model = HES1D_model;
   bench_default_records(model, opt, met);
   if (&opt == &STDa_GLWB) {
@@ -22,7 +24,7 @@ void fee(benchmark::State &state, PricingMethod &met, Option &opt, double expect
     met.Init(&met, &opt);
   }
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, result), expected, tol);
 }
 
 // 56 years, 10 steps a year, 200 intervals.
@@ -31,7 +33,7 @@ void BM_Hes1dFdHybridTreeGlwb(benchmark::State &s) {
 }
 // 10 years, 10 dates, 10 steps a year, 150 x 10 intervals.
 void BM_Hes1dFdGmwb(benchmark::State &s) {
-  fee(s, HES1D_STDa_FD_GMWB_HES, STDa_GMWB, 0.0103320, 1e-6);
+  fee(s, HES1D_STDa_FD_GMWB_HES, STDa_GMWB, 0.0103320, 1e-6, "Fair fee");
 }
 // 256 cosine terms, 6 years.
 void BM_Hes1dCosineGmmb(benchmark::State &s) {

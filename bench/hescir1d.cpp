@@ -24,26 +24,30 @@ namespace {
 // spot-rate correlation).
 constexpr double kMsAmer = 8.51742, kMsEuro = 8.10048, kMcPut = 7.7693;
 
-void price(benchmark::State &state, Option &opt, PricingMethod &met, int key, double expected,
-           double tol) {
+// The Grzelak-Oosterlee choice of the rate-variance correlation: 0
+// deterministic, 1 stochastic.
+constexpr const char *kApproximation = "Approximation method (Rho r V=0)";
+
+void price(benchmark::State &state, Option &opt, PricingMethod &met,
+           std::initializer_list<NamedValue> pars, double expected, double tol) {
   Model &model = HESCIR1D_model;
   bench_default_records(model, opt, met);
-  if (&met == &HESCIR1D_STD_AP_GrzelakOosterlee) met.Par[0].Vvalue.V_INT = key;
+  set_pars(met, pars);
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected, tol);
 }
 
 void BM_MedvedevScailletPutAmer(benchmark::State &s) {
-  price(s, STD_PutAmer, HESCIR1D_STD_AP_MedvedevScaillet, 0, kMsAmer, 1e-4);
+  price(s, STD_PutAmer, HESCIR1D_STD_AP_MedvedevScaillet, {}, kMsAmer, 1e-4);
 }
 void BM_MedvedevScailletPutEuro(benchmark::State &s) {
-  price(s, STD_PutEuro, HESCIR1D_STD_AP_MedvedevScaillet, 0, kMsEuro, 1e-4);
+  price(s, STD_PutEuro, HESCIR1D_STD_AP_MedvedevScaillet, {}, kMsEuro, 1e-4);
 }
 void BM_GrzelakOosterleeDeterministicPut(benchmark::State &s) {
-  price(s, STD_PutEuro, HESCIR1D_STD_AP_GrzelakOosterlee, 0, kMcPut, 0.04);
+  price(s, STD_PutEuro, HESCIR1D_STD_AP_GrzelakOosterlee, {{kApproximation, 0}}, kMcPut, 0.04);
 }
 void BM_GrzelakOosterleeStochasticPut(benchmark::State &s) {
-  price(s, STD_PutEuro, HESCIR1D_STD_AP_GrzelakOosterlee, 1, kMcPut, 0.06);
+  price(s, STD_PutEuro, HESCIR1D_STD_AP_GrzelakOosterlee, {{kApproximation, 1}}, kMcPut, 0.06);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ void cva(benchmark::State &state, Option &opt, int rule, double expected) {
   bench_default_records(HES1D_DEFAULT_model, opt, met);
   met.Par[HES_BUNDLING_CLUSTERING].Vvalue.V_INT = rule;
   const int status = bench_compute(state, HES1D_DEFAULT_model, opt, met);
-  bench_check_price(state, status, met.Res[1].Vvalue.V_DOUBLE, expected, 1e-9);
+  bench_check_price(state, status, res_value<double>(met, "CVA Path Estimator"), expected, 1e-9);
 }
 
 void BM_HestonCvaPutEuro(benchmark::State &s) { cva(s, STDr_CVA_PutEuro, 2, 0.009962986717); }

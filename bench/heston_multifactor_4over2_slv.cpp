@@ -22,7 +22,7 @@ void price(benchmark::State &state, Model &model, PricingMethod &met, double exp
   Option &opt = STD_CallEuro;
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected, tol);
 }
 
 // 4096 characteristic-function samples, each a 4 x 4 complex matrix

@@ -28,7 +28,7 @@ void price(benchmark::State &state, Model &model, PricingMethod &met, double exp
   Option &opt = STD_CallEuro;
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected, tol);
 }
 
 void BM_DoubleHestonCf(benchmark::State &s) {
@@ -40,8 +40,8 @@ void BM_DoubleHestonMcZhu(benchmark::State &s) {
   PricingMethod &met = DOUBLEHES1D_STD_MC_DoubleHeston;
   bench_default_records(model, STD_CallEuro, met);
   const int status = bench_compute(s, model, STD_CallEuro, met);
-  const double se = (met.Res[2].Vvalue.V_DOUBLE - met.Res[0].Vvalue.V_DOUBLE) / 1.96;
-  bench_check_price(s, status, met.Res[0].Vvalue.V_DOUBLE, kDoubleHestonCall, 4 * se);
+  const double se = (res_value<double>(met, "Sup Price") - res_value<double>(met, "Price")) / 1.96;
+  bench_check_price(s, status, res_value<double>(met, "Price"), kDoubleHestonCall, 4 * se);
 }
 void BM_DpsCarr(benchmark::State &s) { price(s, DPS_model, DPS_STD_CF_CarrDPS, 10.0862255, 1e-6); }
 void BM_DpsAttari(benchmark::State &s) {

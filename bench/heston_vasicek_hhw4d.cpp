@@ -27,7 +27,7 @@ void price(benchmark::State &state, Model &model, Option &opt, PricingMethod &me
            double expected) {
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, 1e-6);
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected, 1e-6);
 }
 
 void BM_HesVasicekCall(benchmark::State &s) {

@@ -20,7 +20,7 @@ constexpr double HK_AMPUT = 0.121199, HK_BERMUDAN_PAYER = 0.011372;
 void price(benchmark::State &state, PricingMethod &met, Option &opt, double expected, double tol) {
   bench_default_records(HK1D_model, opt, met);
   const int status = bench_compute(state, HK1D_model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected, tol);
 }
 
 void BM_HK1DZBCallEuro(benchmark::State &s) {

@@ -25,7 +25,7 @@ void price(benchmark::State &state, Model &model, Option &opt, PricingMethod &me
            double tol) {
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected, tol);
 }
 
 void BM_MertonSeriesCall(benchmark::State &s) {

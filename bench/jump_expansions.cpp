@@ -26,7 +26,7 @@ void price(benchmark::State &state, Model &mod, Option &opt, PricingMethod &met)
   for (auto _ : state) {
     const int status = met.Compute(opt.OptionParams, mod.ModelParams, &met);
     if (status != 0) state.SkipWithError("the method refused its defaults");
-    benchmark::DoNotOptimize(met.Res[0].Vvalue.V_DOUBLE);
+    benchmark::ClobberMemory();
   }
 }
 

@@ -22,57 +22,59 @@ constexpr double kMertonAsianCall = 7.3399;
 constexpr double kMertonLookbackCall = 22.558;
 
 void price(benchmark::State &state, Model &model, Option &opt, PricingMethod &met, double expected,
-           double tol, int error_index) {
+           double tol, const char *error) {
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  const double error = error_index >= 0 ? met.Res[error_index].Vvalue.V_DOUBLE : 0.0;
-  bench_check_price(state, status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, expected, tol + 2 * error);
+  const double se = error != nullptr ? res_value<double>(met, error) : 0.0;
+  bench_check_price(state, status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, expected, tol + 2 * se);
 }
 
 void BM_KouLookbackLaplace(benchmark::State &s) {
   price(s, KOU1D_model, PAD_LookBackCallFixedEuro, KOU1D_PAD_AP_Kou_Fixed, kKouLookbackCall, 1e-3,
-        -1);
+        nullptr);
 }
 // h = 0.001, scale 2.
 void BM_KouLookbackWienerHopf(benchmark::State &s) {
   price(s, KOU1D_model, PAD_LookBackCallFixedEuro, KOU1D_PAD_AP_WH_KOU_Lookback, kKouLookbackCall,
-        0.01, -1);
+        0.01, nullptr);
 }
 // 100 dates, 2 x 512 + 1 frequencies.
 void BM_KouLookbackFourierHilbert(benchmark::State &s) {
   price(s, KOU1D_model, PAD_LookBackCallFixedEuro, KOU1D_PAD_FFT_Kou_FixedLookback,
-        kKouLookbackCall, 0.06, -1);
+        kKouLookbackCall, 0.06, nullptr);
 }
 // 100000 paths of 25 steps.
 void BM_KouLookbackMonteCarlo(benchmark::State &s) {
   price(s, KOU1D_model, PAD_LookBackCallFixedEuro, KOU1D_PAD_MC_Kou_Fixed, kKouLookbackCall, 0.05,
-        2);
+        "Price Error");
 }
 // 52 dates, 3000 points.
 void BM_KouAsianFourierMatrix(benchmark::State &s) {
-  price(s, KOU1D_model, PAD_AsianCallFixedEuro, KOU1D_PAD_AP_Asian_FMMKOU, kKouAsianCall, 1e-3, -1);
+  price(s, KOU1D_model, PAD_AsianCallFixedEuro, KOU1D_PAD_AP_Asian_FMMKOU, kKouAsianCall, 1e-3,
+        nullptr);
 }
 // 52 dates, 5000 points.
 void BM_KouAsianFusaiMeucci(benchmark::State &s) {
   price(s, KOU1D_model, PAD_AsianCallFixedEuro, KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU,
-        kKouAsianCall, 1e-3, -1);
+        kKouAsianCall, 1e-3, nullptr);
 }
 // 30000 samples of 52 dates, Gaussian shift.
 void BM_KouAsianImportanceSampling(benchmark::State &s) {
-  price(s, KOU1D_model, PAD_AsianCallFixedEuro, KOU1D_PAD_MC_FixedAsian_IS, kKouAsianCall, 0.0, 1);
+  price(s, KOU1D_model, PAD_AsianCallFixedEuro, KOU1D_PAD_MC_FixedAsian_IS, kKouAsianCall, 0.0,
+        "Std_dev");
 }
 void BM_MertonAsianFourierMatrix(benchmark::State &s) {
   price(s, MER1D_model, PAD_AsianCallFixedEuro, MER1D_PAD_AP_Asian_FMMMER, kMertonAsianCall, 1e-3,
-        -1);
+        nullptr);
 }
 void BM_MertonAsianFusaiMeucci(benchmark::State &s) {
   price(s, MER1D_model, PAD_AsianCallFixedEuro, MER1D_PAD_AP_FixedAsian_FusaiMeucciMER,
-        kMertonAsianCall, 1e-3, -1);
+        kMertonAsianCall, 1e-3, nullptr);
 }
 // 10000 paths of 100 steps.
 void BM_MertonLookbackMonteCarlo(benchmark::State &s) {
   price(s, MER1D_model, PAD_LookBackCallFixedEuro, MER1D_PAD_MC_Merton_FixedLookback,
-        kMertonLookbackCall, 0.016, 2);
+        kMertonLookbackCall, 0.016, "Price Error");
 }
 
 }  // namespace

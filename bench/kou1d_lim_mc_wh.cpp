@@ -24,7 +24,7 @@ void price(benchmark::State &state, Option &opt, PricingMethod &met, double expe
   Model &model = KOU1D_model;
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected, tol);
 }
 
 void BM_KouBarrierOut(benchmark::State &s) {

@@ -28,7 +28,7 @@ void run(benchmark::State &state, Model &model, PricingMethod &met, Option &opt,
     status = met.Compute(opt.OptionParams, model.ModelParams, &met);
     benchmark::ClobberMemory();
   }
-  const double price = met.Res[0].Vvalue.V_DOUBLE;
+  const double price = res_value<double>(met, "Price");
   bench_check_price(state, status, price, ref, tol);
   state.counters["price"] = price;
 }

@@ -32,8 +32,8 @@ struct Setup {
     mallocVolatility(&V, nf, kSigma);
     mallocSwaption(&S, kTo, kTs, 0.0, kK, kDelta);
     put.Compute = Put;
-    put.Par[0].Vtype = QUORVEL_REALTYPE;
-    put.Par[0].Vvalue.V_DOUBLE = kK;
+    put.Par[PAYOFF_STRIKE].Vtype = QUORVEL_REALTYPE;
+    put.Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE = kK;
   }
   ~Setup() {
     freeLibor(&L);

@@ -32,7 +32,7 @@ double price_of(PricingMethod &met, Option &opt, int *status) {
   met.init = 0;
   met.Init(&met, &opt);
   *status = met.Compute(opt.OptionParams, LMM1D_model.ModelParams, &met);
-  return met.Res[0].Vvalue.V_DOUBLE;
+  return res_value<double>(met, "Price");
 }
 
 void run(benchmark::State &state, PricingMethod &met, Option &opt, double ref, double tol) {
@@ -41,7 +41,7 @@ void run(benchmark::State &state, PricingMethod &met, Option &opt, double ref, d
     price_of(met, opt, &status);
     benchmark::ClobberMemory();
   }
-  const double price = met.Res[0].Vvalue.V_DOUBLE;
+  const double price = res_value<double>(met, "Price");
   bench_check_price(state, status, price, ref, tol);
   state.counters["price"] = price;
 }

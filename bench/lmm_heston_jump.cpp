@@ -19,9 +19,9 @@ constexpr double kSwaption = 0.0122170, kCaplet = 0.0043313;
 void run(benchmark::State &state, Model &model, Option &opt, PricingMethod &met, double ref,
          double tol, long paths = 0) {
   bench_default_records(model, opt, met);
-  if (paths > 0) met.Par[1].Vvalue.V_LONG = paths;
+  if (paths > 0) par_value<long>(met, "N Simulation") = paths;
   const int status = bench_compute(state, model, opt, met);
-  const double price = met.Res[0].Vvalue.V_DOUBLE;
+  const double price = res_value<double>(met, "Price");
   bench_check_price(state, status, price, ref, tol);
   state.counters["price"] = price;
 }

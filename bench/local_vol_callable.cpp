@@ -25,9 +25,9 @@ void callable(benchmark::State &state, Option &opt, double expected) {
   Model &model = LOCAL_VOL_model;
   PricingMethod &met = LOCAL_VOL_CALLABLE_MC_RIBSDE;
   bench_default_records(model, opt, met);
-  met.Par[0].Vvalue.V_LONG = kPaths;
+  par_value<long>(met, "Nb iterations") = kPaths;
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, 1e-6);
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected, 1e-6);
 }
 
 void BM_LocalVolNoCall(benchmark::State &s) { callable(s, CALLABLE_NoCall, 102.0637272); }
@@ -46,7 +46,7 @@ void BM_LocvolhwApBgm(benchmark::State &state) {
   PricingMethod &met = LOCVOLHW1D_STD_AP_BGM_Locvolhw;
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, 4.262693145, 2e-9);
+  bench_check_price(state, status, res_value<double>(met, "Price"), 4.262693145, 2e-9);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ void expansion(benchmark::State &s, double beta, double expected, double tol) {
   bench_default_records(MER1DLOCVOL_model, STD_CallEuro, met);
   MER1DLOCVOL_model.ModelParams[MER1DLOCVOL_BETA].Vvalue.V_DOUBLE = beta;
   const int status = bench_compute(s, MER1DLOCVOL_model, STD_CallEuro, met);
-  bench_check_price(s, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(s, status, res_value<double>(met, "Price"), expected, tol);
 }
 
 void BM_Mer1dLocVolDefaults(benchmark::State &s) { expansion(s, 1.0, 15.511941, 1e-6); }

@@ -47,7 +47,7 @@ void cosine(benchmark::State &s, Option &opt) {
   PricingMethod &met = MER2D_STD2D_AP_FourierCosine_Merton2d;
   bench_default_records(MER2D_model, opt, met);
   const int status = bench_compute(s, MER2D_model, opt, met);
-  const double p = met.Res[0].Vvalue.V_DOUBLE;
+  const double p = res_value<double>(met, "Price");
   bench_check_price(s, status, p, p, 0.0);
   s.counters["price"] = p;
 }

@@ -25,7 +25,7 @@ void price(benchmark::State &state, PricingMethod &met, Option &opt, double expe
   Model &model = MERHES1D_model;
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  const double p = met.Res[0].Vvalue.V_DOUBLE;
+  const double p = res_value<double>(met, "Price");
   // The error against the reference, shown beside the time.
   if (bench_check_price(state, status, p, expected, tol)) state.counters["error"] = p - expected;
 }
@@ -69,7 +69,7 @@ void BM_BatesMCHybridTree(benchmark::State &s) {
   PricingMethod &met = MERHES1D_STD_MC_HybridTree_Bates;
   bench_default_records(MERHES1D_model, STD_CallEuro, met);
   const int status = bench_compute(s, MERHES1D_model, STD_CallEuro, met);
-  const double p = met.Res[0].Vvalue.V_DOUBLE, half = met.Res[2].Vvalue.V_DOUBLE - p;
+  const double p = res_value<double>(met, "Price"), half = res_value<double>(met, "Sup Price") - p;
   bench_check_price(s, status, p, kCall, 2.0 * half);
 }
 // The grid at h = 0.01 and 50 steps: its first-order jump step leaves the

@@ -26,7 +26,7 @@ void price(benchmark::State &state, PricingMethod &met, Option &opt, double expe
   Model &model = MERHES1D_model;
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  const double p = met.Res[0].Vvalue.V_DOUBLE;
+  const double p = res_value<double>(met, "Price");
   bench_check_price(state, status, p, std::isnan(expected) ? p : expected, tol);
 }
 

@@ -31,7 +31,7 @@ void run(benchmark::State &state, Model &model, PricingMethod &met, double expec
   bench_default_records(model, STD_CallEuro, met);
   if (prepare != nullptr) prepare(model);
   const int status = bench_compute(state, model, STD_CallEuro, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected, tol);
 }
 
 void BM_SteinAlos(benchmark::State &state) {

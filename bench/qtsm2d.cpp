@@ -19,9 +19,9 @@ void BM_Qtsm2dExpansionCall(benchmark::State &state) {
   Model &model = QTSM2D_model;
   PricingMethod &met = QTSM2D_STDi_AP_QTSM2D;
   bench_default_records(model, STDi_ZeroCouponCallBondEuro, met);
-  met.Par[0].Vvalue.V_INT = static_cast<int>(state.range(0));
+  par_value<int>(met, "TimeStepNumber") = static_cast<int>(state.range(0));
   const int status = bench_compute(state, model, STDi_ZeroCouponCallBondEuro, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, kCall, 1e-5);
+  bench_check_price(state, status, res_value<double>(met, "Price"), kCall, 1e-5);
 }
 
 }  // namespace

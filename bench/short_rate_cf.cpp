@@ -25,7 +25,7 @@ void price(benchmark::State &state, Model &model, PricingMethod &met, Option &op
     status = met.Compute(opt.OptionParams, model.ModelParams, &met);
     benchmark::ClobberMemory();
   }
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected, tol);
 }
 
 void BM_VasicekZBCall(benchmark::State &s) {

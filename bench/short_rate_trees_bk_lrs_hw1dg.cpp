@@ -35,7 +35,7 @@ void price(benchmark::State &state, Model &model, PricingMethod &met, Option &op
   std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected, tol);
 }
 
 Model &kHw = HullWhite1DGeneralized_model;

@@ -40,7 +40,7 @@ void BM_KLZ_PutEuro(benchmark::State &s) {
 }
 void BM_MC_PutEuro(benchmark::State &s) {
   TEMPEREDSTABLE1D_STD_MC_TankovPoirot.Init(&TEMPEREDSTABLE1D_STD_MC_TankovPoirot, nullptr);
-  TEMPEREDSTABLE1D_STD_MC_TankovPoirot.Par[0].Vvalue.V_LONG = 1000000;
+  par_value<long>(TEMPEREDSTABLE1D_STD_MC_TankovPoirot, "N iterations") = 1000000;
   price(s, TEMPEREDSTABLE1D_STD_MC_TankovPoirot, &STD_PutEuro, kEuroPut - 3.0, kEuroPut + 3.0);
 }
 void BM_FastWH_PutAmer(benchmark::State &s) {

@@ -24,8 +24,10 @@
 
 namespace {
 
+// The regime-switching methods price the chosen state: their result is
+// "Price of chosen state".
 void price(benchmark::State &state, Model &mod, PricingMethod &met, Option *opt, double lo,
-           double hi) {
+           double hi, const char *result = "Price") {
   static bool once = false;
   if (!once) {
     InitErrorMsg();
@@ -41,7 +43,7 @@ void price(benchmark::State &state, Model &mod, PricingMethod &met, Option *opt,
     o[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE = 90;
     o[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE = 0;
   }
-  bench_band_price(state, mod, met, opt, lo, hi);
+  bench_band_price(state, mod, met, opt, lo, hi, result);
 }
 
 // The down-and-out call is about 15.67 (fast Wiener-Hopf refined, the
@@ -59,17 +61,20 @@ void BM_TS_MCWienerHopf_DownOut(benchmark::State &s) {
         16.3);
 }
 void BM_RSKou_Bar(benchmark::State &s) {
-  price(s, RSKOU1D_model, RSKOU1D_LIM_AP_fastwhdownout_rskou, &LIM_CallDownOutEuro, 5.0, 20.0);
+  price(s, RSKOU1D_model, RSKOU1D_LIM_AP_fastwhdownout_rskou, &LIM_CallDownOutEuro, 5.0, 20.0,
+        "Price of chosen state");
 }
 void BM_RSKou_AmerPut(benchmark::State &s) {
-  price(s, RSKOU1D_model, RSKOU1D_STD_AP_fastwhamer_rskou, &STD_PutAmer, 3.0, 20.0);
+  price(s, RSKOU1D_model, RSKOU1D_STD_AP_fastwhamer_rskou, &STD_PutAmer, 3.0, 20.0,
+        "Price of chosen state");
 }
 void BM_RSKou_Digital(benchmark::State &s) {
-  price(s, RSKOU1D_model, RSKOU1D_STD_AP_fastwhamerdig_rskou, &STD_DigitAmer, 0.0, 100.0);
+  price(s, RSKOU1D_model, RSKOU1D_STD_AP_fastwhamerdig_rskou, &STD_DigitAmer, 0.0, 100.0,
+        "Price of chosen state");
 }
 void BM_RSTS_AmerPut(benchmark::State &s) {
   price(s, RSTEMPEREDSTABLE1D_model, RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable,
-        &STD_PutAmer, 3.0, 20.0);
+        &STD_PutAmer, 3.0, 20.0, "Price of chosen state");
 }
 
 }  // namespace

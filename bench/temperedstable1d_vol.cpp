@@ -16,7 +16,7 @@
 
 namespace {
 
-void price(benchmark::State &state, PricingMethod &met, Option *opt, double K, int result,
+void price(benchmark::State &state, PricingMethod &met, Option *opt, double K, const char *result,
            double lo, double hi) {
   bench_band_setup(TEMPEREDSTABLE1D_model, opt);
   opt->OptionParams[VOL_PAYOFF].Vvalue.V_NUMFUNC_1->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
@@ -24,22 +24,28 @@ void price(benchmark::State &state, PricingMethod &met, Option *opt, double K, i
 }
 
 void BM_RealVar_Call40(benchmark::State &s) {
-  price(s, TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR, &VOL_CallRealVarEuro, 40.0, 0, 23.1, 23.3);
+  price(s, TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR, &VOL_CallRealVarEuro, 40.0,
+        "Price, in annual volatility points", 23.1, 23.3);
 }
 void BM_KellerRessel_Call40(benchmark::State &s) {
-  price(s, TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL, &VOL_CallRealVarEuro, 40.0, 0, 23.1, 23.4);
+  price(s, TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL, &VOL_CallRealVarEuro, 40.0,
+        "Price in 10000 variance points", 23.1, 23.4);
 }
 void BM_TslFft_Call40(benchmark::State &s) {
-  price(s, TEMPEREDSTABLE1D_VOL_AP_TSL_FFT, &VOL_CallRealVarEuro, 40.0, 0, 23.1, 23.9);
+  price(s, TEMPEREDSTABLE1D_VOL_AP_TSL_FFT, &VOL_CallRealVarEuro, 40.0,
+        "Price in 10000 variance points", 23.1, 23.9);
 }
 void BM_Repl1_VarianceSwap(benchmark::State &s) {
-  price(s, TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP, &VOL_VarianceSwap, 10.0, 0, 40.3, 40.9);
+  price(s, TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP, &VOL_VarianceSwap, 10.0,
+        "Fair strike in annual volatility points", 40.3, 40.9);
 }
 void BM_Repl2_VarianceSwap(benchmark::State &s) {
-  price(s, TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP, &VOL_VarianceSwap, 10.0, 0, 40.3, 40.9);
+  price(s, TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP, &VOL_VarianceSwap, 10.0,
+        "Fair strike in annual volatility points", 40.3, 40.9);
 }
 void BM_VolatilitySwap(benchmark::State &s) {
-  price(s, TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP, &VOL_VolatilitySwap, 10.0, 0, 37.5, 38.3);
+  price(s, TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP, &VOL_VolatilitySwap, 10.0,
+        "Fair strike value in annual volatility points", 37.5, 38.3);
 }
 
 }  // namespace

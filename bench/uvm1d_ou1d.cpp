@@ -28,7 +28,7 @@ void price(benchmark::State &state, Model &model, PricingMethod &met, Option &op
            double tol) {
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected, tol);
 }
 
 void BM_Uvm1dApUvmFourierCosineButterfly(benchmark::State &s) {

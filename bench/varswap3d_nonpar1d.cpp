@@ -18,8 +18,12 @@
 
 namespace {
 
+// The result of the Carr-Lee and Fukasawa swap methods.
+constexpr const char *kFairStrike = "Fair strike, in annual volatility points";
+
+// Checks the method's result labelled result.
 void price(benchmark::State &state, Model &model, PricingMethod &met, Option &opt, double expected,
-           double tol) {
+           double tol, const char *result = "Price") {
   bench_default_records(model, opt, met);
   if (&model == &NONPAR1D_model) {
     bench_build_data_file(model.ModelParams[NONPAR1D_IMPLIED_VOL].Vvalue.V_FILENAME,
@@ -28,7 +32,7 @@ void price(benchmark::State &state, Model &model, PricingMethod &met, Option &op
                           "option_prices.dat");
   }
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  bench_check_price(state, status, res_value<double>(met, result), expected, tol);
 }
 
 void BM_Varswap3dFdAchdouPommierCall(benchmark::State &s) {
@@ -38,23 +42,24 @@ void BM_Varswap3dMcCall(benchmark::State &s) {
   price(s, VARSWAP3D_model, VARSWAP3D_STD_MC_VARSWAP3D, STD_CallEuro, 8.827772, 1e-5);
 }
 void BM_Nonpar1dVarianceSwapCarrLee(benchmark::State &s) {
-  price(s, NONPAR1D_model, NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP, VOL_VarianceSwap, 21.615073, 1e-5);
+  price(s, NONPAR1D_model, NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP, VOL_VarianceSwap, 21.615073, 1e-5,
+        kFairStrike);
 }
 void BM_Nonpar1dVolatilitySwapCarrLee(benchmark::State &s) {
   price(s, NONPAR1D_model, NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP, VOL_VolatilitySwap, 20.037461,
-        1e-5);
+        1e-5, kFairStrike);
 }
 void BM_Nonpar1dVolatilitySwapFukasawa(benchmark::State &s) {
   price(s, NONPAR1D_model, NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1, VOL_VolatilitySwap, 20.462080,
-        1e-5);
+        1e-5, kFairStrike);
 }
 void BM_Nonpar1dVolatilityIndexFukasawa(benchmark::State &s) {
   price(s, NONPAR1D_model, NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX, VOL_VolatilityIndex, 25.105181,
-        1e-5);
+        1e-5, "VolatilityIndex");
 }
 void BM_Nonpar1dVolatilityIndexLevy(benchmark::State &s) {
   price(s, NONPAR1D_model, NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX, VOL_VolatilityIndex,
-        25.160983, 1e-5);
+        25.160983, 1e-5, "VolatilityIndex");
 }
 
 }  // namespace

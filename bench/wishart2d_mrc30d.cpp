@@ -25,7 +25,7 @@ void BM_Wishart2dSplitting(benchmark::State &state) {
   bench_default_records(WISHART2D_model, STD2D_CallMaximumEuro, WISHART2D_STD2D_MC_WISHART);
   const int status =
       bench_compute(state, WISHART2D_model, STD2D_CallMaximumEuro, WISHART2D_STD2D_MC_WISHART);
-  bench_check_price(state, status, WISHART2D_STD2D_MC_WISHART.Res[0].Vvalue.V_DOUBLE, kCallMax,
+  bench_check_price(state, status, res_value<double>(WISHART2D_STD2D_MC_WISHART, "Price"), kCallMax,
                     kCallMaxTol);
 }
 
@@ -33,14 +33,15 @@ void BM_Wishart2dFactor(benchmark::State &state) {
   PricingMethod &met = WISHART2D_STD2D_MC_BaldiPisani_Wishart;
   bench_default_records(WISHART2D_model, STD2D_CallMaximumEuro, met);
   const int status = bench_compute(state, WISHART2D_model, STD2D_CallMaximumEuro, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, kCallMaxFactor, kCallMaxFactorTol);
+  bench_check_price(state, status, res_value<double>(met, "Price"), kCallMaxFactor,
+                    kCallMaxFactorTol);
 }
 
 void BM_Wishart2dCorrelationSwap(benchmark::State &state) {
   bench_default_records(WISHART2D_model, VOL_CorrelationSwap, WISHART2D_VOL_MC_WISHARTVOL);
   const int status =
       bench_compute(state, WISHART2D_model, VOL_CorrelationSwap, WISHART2D_VOL_MC_WISHARTVOL);
-  bench_check_price(state, status, WISHART2D_VOL_MC_WISHARTVOL.Res[0].Vvalue.V_DOUBLE,
+  bench_check_price(state, status, res_value<double>(WISHART2D_VOL_MC_WISHARTVOL, "Price"),
                     kCorrelationSwap, kCorrelationSwapTol);
 }
 
@@ -54,8 +55,8 @@ void BM_Basket30d(benchmark::State &state) {
                         "BasketLocalVolatility.dat");
   const int status =
       bench_compute(state, MRC30D_model, STDND_PutBasketEuro_nd, MRC30D_STDND_MC_BASKET30D);
-  bench_check_price(state, status, MRC30D_STDND_MC_BASKET30D.Res[0].Vvalue.V_DOUBLE, kBasketPut,
-                    kBasketPutTol);
+  bench_check_price(state, status, res_value<double>(MRC30D_STDND_MC_BASKET30D, "Price"),
+                    kBasketPut, kBasketPutTol);
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // Lookups by name for tests and benchmarks: a pricing by its identifier, a
 // method of a pricing by its menu name, a model by its identifier, and the
-// parameters and results of a method, a dynamic test or a payoff by their
-// labels. Nothing is found by its position in a table, so that a record
-// moved in its menu or a parameter inserted before another leaves the tests
-// reading what they mean. A name that is absent throws std::out_of_range
-// with the name and the record, which a test reports as its failure.
+// parameters and results of a method, a dynamic test, a model, an option or
+// a payoff by their labels, read in the field of their storage. Nothing is
+// found by its position in a table, so that a record moved in its menu or a
+// parameter inserted before another leaves the tests reading what they
+// mean. A name that is absent throws std::out_of_range with the name and
+// the record, which a test reports as its failure.
 #ifndef QUORVEL_TESTS_CATALOGUE_LOOKUP_H
 #define QUORVEL_TESTS_CATALOGUE_LOOKUP_H
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -114,30 +117,43 @@ inline bool has_res(PricingMethod &m, const char *name) {
   return find_var(m.Res, QUORVEL_METHOD_NPAR, name) != nullptr;
 }
 
-// The number of parameters or results of a method.
-inline int par_count(const PricingMethod &m) {
-  int n = 0;
-  while (n < QUORVEL_METHOD_NPAR && m.Par[n].Vname != nullptr) n++;
-  return n;
-}
-inline int res_count(const PricingMethod &m) {
-  int n = 0;
-  while (n < QUORVEL_METHOD_NPAR && m.Res[n].Vname != nullptr) n++;
-  return n;
-}
-
-// The labelled entries of a list, for a loop that visits each of them:
-// for (VAR &p : entries(m.Par, QUORVEL_METHOD_NPAR)) ... (the list ends at
-// its first entry without a label).
-inline std::span<VAR> entries(VAR *list, int size) {
-  int n = 0;
-  while (n < size && list[n].Vname != nullptr) n++;
-  return {list, static_cast<size_t>(n)};
+// The labelled entries of a list of at most size entries, for a loop that
+// visits each of them: for (VAR &p : entries(m.Par, QUORVEL_METHOD_NPAR))
+// ... (the list ends at its first entry without a label).
+template <class Entry>
+std::span<Entry> entries(Entry *list, int size) {
+  if (list == nullptr || size <= 0) return {};
+  std::size_t n = 0;
+  for (Entry *v = list; n < static_cast<std::size_t>(size) && v->Vname != nullptr; ++v) n++;
+  return {list, n};
 }
 inline std::span<VAR> par_entries(PricingMethod &m) { return entries(m.Par, QUORVEL_METHOD_NPAR); }
 inline std::span<VAR> res_entries(PricingMethod &m) { return entries(m.Res, QUORVEL_METHOD_NPAR); }
 inline std::span<VAR> par_entries(DynamicTest &t) { return entries(t.Par, QUORVEL_TEST_NPAR); }
 inline std::span<VAR> res_entries(DynamicTest &t) { return entries(t.Res, QUORVEL_TEST_NPAR); }
+// A model's or an option's parameters.
+inline std::span<VAR> par_entries(Model &m) { return entries(m.ModelParams, m.nvar); }
+inline std::span<VAR> par_entries(Option &o) { return entries(o.OptionParams, o.nvar); }
+// The parameters of a payoff record.
+inline std::span<VAR> par_entries(NumFunc_1 &f) { return entries(f.Par, QUORVEL_PAYOFF_NPAR); }
+inline std::span<VAR> par_entries(NumFunc_2 &f) { return entries(f.Par, QUORVEL_PAYOFF_NPAR); }
+// The list inside a compound parameter (the parameters of a payoff, or a
+// nested list, which ends at its first entry without a label); empty for
+// any other parameter.
+inline std::span<VAR> sub_entries(VAR &v) {
+  VAR *list = quorvel_sub_list(&v);
+  if (list == nullptr) return {};
+  return entries(
+      list, v.Vtype == QUORVEL_VARLISTTYPE ? std::numeric_limits<int>::max() : QUORVEL_PAYOFF_NPAR);
+}
+
+// The number of parameters or results of a method.
+inline int par_count(const PricingMethod &m) {
+  return static_cast<int>(entries(m.Par, QUORVEL_METHOD_NPAR).size());
+}
+inline int res_count(const PricingMethod &m) {
+  return static_cast<int>(entries(m.Res, QUORVEL_METHOD_NPAR).size());
+}
 
 // A method's parameter or result by its label.
 inline VAR &par_of(PricingMethod &m, const char *name) {
@@ -158,6 +174,23 @@ inline VAR &res_of(DynamicTest &t, const char *name) {
 }
 inline VAR &par_of(DynamicTest *t, const char *name) { return par_of(*t, name); }
 inline VAR &res_of(DynamicTest *t, const char *name) { return res_of(*t, name); }
+
+// A model's or an option's parameter by its label ("Spot", "Maturity").
+inline VAR &par_of(Model &m, const char *name) {
+  return named_var(m.ModelParams, m.nvar, name, "model parameter", m.ID);
+}
+inline VAR &par_of(Option &o, const char *name) {
+  return named_var(o.OptionParams, o.nvar, name, "option parameter", o.Name);
+}
+inline VAR &par_of(Model *m, const char *name) { return par_of(*m, name); }
+inline VAR &par_of(Option *o, const char *name) { return par_of(*o, name); }
+
+// The entry labelled name of the list inside a compound parameter (a
+// payoff's "Strike", an entry of a nested list).
+inline VAR &sub_par_of(VAR &compound, const char *name) {
+  std::span<VAR> list = sub_entries(compound);
+  return named_var(list.data(), static_cast<int>(list.size()), name, "entry", compound.Vname);
+}
 
 // A payoff's parameter by its label ("Strike").
 inline VAR &par_of(NumFunc_1 &f, const char *name) {
@@ -214,6 +247,34 @@ T &par_value(DynamicTest *t, const char *name) {
 template <class T>
 T &res_value(DynamicTest *t, const char *name) {
   return res_value<T>(*t, name);
+}
+template <class T>
+T &par_value(Model &m, const char *name) {
+  return typed_value<T>(par_of(m, name), "model parameter", m.ID);
+}
+template <class T>
+T &par_value(Option &o, const char *name) {
+  return typed_value<T>(par_of(o, name), "option parameter", o.Name);
+}
+template <class T>
+T &par_value(Model *m, const char *name) {
+  return par_value<T>(*m, name);
+}
+template <class T>
+T &par_value(Option *o, const char *name) {
+  return par_value<T>(*o, name);
+}
+// The value of the entry labelled name of a list of at most size entries
+// (a record's list built in a test): list_value<double>(list, 2, "Spot").
+template <class T>
+T &list_value(VAR *list, int size, const char *name) {
+  return typed_value<T>(named_var(list, size, name, "entry", "the list"), "entry", "the list");
+}
+// The value of the entry labelled name inside a compound parameter:
+// sub_value<double>(par_of(STD_CallEuro, "Payoff"), "Strike").
+template <class T>
+T &sub_value(VAR &compound, const char *name) {
+  return typed_value<T>(sub_par_of(compound, name), "entry", compound.Vname);
 }
 template <class T>
 T &par_value(NumFunc_1 &f, const char *name) {

@@ -17,6 +17,7 @@
 #include "mod/BSND/bsnd.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
 #include "mod/COPULA/copula.h"
+#include "tests/catalogue_lookup.h"
 
 namespace catalogue_test {
 
@@ -72,15 +73,14 @@ inline VAR *payoff_params(VAR *v) { return quorvel_sub_list(v); }
 inline int option_check(Option *o) {
   testing::internal::CaptureStdout();
   int bad = 0;
-  for (int i = 0; i < o->nvar; i++) {
-    VAR *v = &o->OptionParams[i];
-    if (v->Vreadonly != 0) continue;
-    if (v->Vtype == QUORVEL_PAYOFF1TYPE && v->Vvalue.V_NUMFUNC_1 != nullptr)
-      bad += v->Vvalue.V_NUMFUNC_1->Check(2, nullptr, v->Vvalue.V_NUMFUNC_1);
-    else if (v->Vtype == QUORVEL_PAYOFF2TYPE && v->Vvalue.V_NUMFUNC_2 != nullptr)
-      bad += v->Vvalue.V_NUMFUNC_2->Check(2, nullptr, v->Vvalue.V_NUMFUNC_2);
+  for (VAR &v : par_entries(*o)) {
+    if (v.Vreadonly != 0) continue;
+    if (v.Vtype == QUORVEL_PAYOFF1TYPE && v.Vvalue.V_NUMFUNC_1 != nullptr)
+      bad += v.Vvalue.V_NUMFUNC_1->Check(2, nullptr, v.Vvalue.V_NUMFUNC_1);
+    else if (v.Vtype == QUORVEL_PAYOFF2TYPE && v.Vvalue.V_NUMFUNC_2 != nullptr)
+      bad += v.Vvalue.V_NUMFUNC_2->Check(2, nullptr, v.Vvalue.V_NUMFUNC_2);
     else
-      bad += ChkVar1(nullptr, v, 0);
+      bad += ChkVar1(nullptr, &v, 0);
   }
   testing::internal::GetCapturedStdout();
   return bad;

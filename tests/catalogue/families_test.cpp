@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -230,27 +231,42 @@ TEST_F(Families, EveryOptionMatchesTheTable) {
     } else {
       EXPECT_STREQ(o->HelpDocName, e.hint.c_str()) << id;
     }
-    EXPECT_EQ(o->OptionParams[o->nvar].Vtype, QUORVEL_NULLTYPE) << id << ": list end";
+    // The table gives the layout the menus and batch files rely on: each
+    // entry in order, and each entry of its payoff record in order.
+    const std::span<VAR> params = par_entries(*o);
+    ASSERT_EQ(params.size(), static_cast<size_t>(o->nvar)) << id << ": labelled entries";
+    EXPECT_EQ(std::span<VAR>(o->OptionParams, params.size() + 1).back().Vtype, QUORVEL_NULLTYPE)
+        << id << ": list end";
     EXPECT_EQ(static_cast<int>(e.params.size()), e.nvar) << id << ": table rows";
-    for (const auto &[pos, pe] : e.params) {
-      ASSERT_LT(pos, o->nvar) << id;
-      const VAR &v = o->OptionParams[pos];
-      EXPECT_EQ(v.Vsetter, nullptr) << id;
-      expect_param(v, pe, id + " position " + std::to_string(pos));
+    size_t rows = 0, records = 0, record_rows = 0;
+    int pos = 0;
+    for (VAR &v : params) {
+      if (auto row = e.params.find(pos); row != e.params.end()) {
+        EXPECT_EQ(v.Vsetter, nullptr) << id;
+        expect_param(v, row->second, id + " position " + std::to_string(pos));
+        rows++;
+      }
+      if (auto count = e.payoff_count.find(pos); count != e.payoff_count.end()) {
+        ASSERT_NE(payoff_params(&v), nullptr) << id << " payoff at " << pos;
+        EXPECT_EQ(static_cast<int>(sub_entries(v).size()), count->second)
+            << id << " payoff parameter count at " << pos;
+        records++;
+      }
+      int k = 0;
+      for (VAR &entry : sub_entries(v)) {
+        if (auto row = e.payoff.find({pos, k}); row != e.payoff.end()) {
+          expect_param(entry, row->second,
+                       id + " payoff " + std::to_string(pos) + "." + std::to_string(k));
+          record_rows++;
+        }
+        k++;
+      }
+      pos++;
     }
-    for (const auto &[pos, count] : e.payoff_count) {
-      const VAR *par = payoff_params(&o->OptionParams[pos]);
-      ASSERT_NE(par, nullptr) << id << " payoff at " << pos;
-      int n = 0;
-      while (par[n].Vtype != QUORVEL_NULLTYPE) n++;
-      EXPECT_EQ(n, count) << id << " payoff parameter count at " << pos;
-    }
-    for (const auto &[key, pe] : e.payoff) {
-      const VAR *par = payoff_params(&o->OptionParams[key.first]);
-      ASSERT_NE(par, nullptr) << id;
-      expect_param(par[key.second], pe,
-                   id + " payoff " + std::to_string(key.first) + "." + std::to_string(key.second));
-    }
+    // No table row lies past the option's entries or its records' entries.
+    EXPECT_EQ(rows, e.params.size()) << id;
+    EXPECT_EQ(records, e.payoff_count.size()) << id;
+    EXPECT_EQ(record_rows, e.payoff.size()) << id;
     free_quorvel_option(o);
   }
 }
@@ -267,16 +283,15 @@ TEST_F(Families, DefaultsPassChecksAndBadValuesAreRefused) {
         EXPECT_EQ(option_check(o), 0) << id;
         // The first editable value with a range rule is set out of range.
         bool refused = false;
-        for (int i = 0; i < o->nvar && !refused; i++) {
-          VAR *v = &o->OptionParams[i];
-          if (v->Vreadonly != 0) continue;
-          VAR *target = v;
-          if (v->Vtype == QUORVEL_PAYOFF1TYPE || v->Vtype == QUORVEL_PAYOFF2TYPE) {
-            VAR *par = payoff_params(v);
+        for (VAR &v : par_entries(*o)) {
+          if (refused) break;
+          if (v.Vreadonly != 0) continue;
+          VAR *target = &v;
+          if (v.Vtype == QUORVEL_PAYOFF1TYPE || v.Vtype == QUORVEL_PAYOFF2TYPE) {
             target = nullptr;
-            for (int k = 0; par != nullptr && par[k].Vtype != QUORVEL_NULLTYPE; k++)
-              if (par[k].Vtype == QUORVEL_NONNEGTYPE && par[k].Viterable != QUORVEL_HIDDEN) {
-                target = &par[k];
+            for (VAR &entry : sub_entries(v))
+              if (entry.Vtype == QUORVEL_NONNEGTYPE && entry.Viterable != QUORVEL_HIDDEN) {
+                target = &entry;
                 break;
               }
             if (target == nullptr) continue;
@@ -320,7 +335,7 @@ TEST_F(Families, WholeCatalogueShowsAndFrees) {
           EXPECT_EQ(o->Show(2, nullptr, o), 0) << o->Name;
         } else {
           Fprintf(0, "##Option:%s\n", o->Name);
-          for (int i = 0; i < o->nvar; i++) PrintVar(nullptr, 0, &o->OptionParams[i]);
+          for (VAR &v : par_entries(*o)) PrintVar(nullptr, 0, &v);
         }
         free_quorvel_option(o);
       }
@@ -338,21 +353,21 @@ TEST_F(Families, WholeCatalogueShowsAndFrees) {
 // Payoff values at points in, at and out of the money and at the barrier.
 struct PayoffCase {
   Option *option;
-  int position;
+  const char *record;  // the label of the payoff, limit or rebate record
   std::vector<double> x;
   double expected;
 };
 
-double eval(Option *o, int pos, const std::vector<double> &x) {
-  VAR *v = &o->OptionParams[pos];
-  switch (v->Vtype) {
+// The value of the payoff record v at the arguments x.
+double eval(const VAR &v, const std::vector<double> &x) {
+  switch (v.Vtype) {
     case QUORVEL_PAYOFF1TYPE:
-      return v->Vvalue.V_NUMFUNC_1->Compute(v->Vvalue.V_NUMFUNC_1->Par, x[0]);
+      return v.Vvalue.V_NUMFUNC_1->Compute(v.Vvalue.V_NUMFUNC_1->Par, x[0]);
     case QUORVEL_PAYOFF2TYPE:
-      return v->Vvalue.V_NUMFUNC_2->Compute(v->Vvalue.V_NUMFUNC_2->Par, x[0], x[1]);
+      return v.Vvalue.V_NUMFUNC_2->Compute(v.Vvalue.V_NUMFUNC_2->Par, x[0], x[1]);
     case QUORVEL_PAYOFFNDTYPE: {
       KovaVect vx = kova_vect_wrap_array(x.data(), static_cast<int>(x.size()));
-      return v->Vvalue.V_NUMFUNC_ND->Compute(v->Vvalue.V_NUMFUNC_ND->Par, &vx);
+      return v.Vvalue.V_NUMFUNC_ND->Compute(v.Vvalue.V_NUMFUNC_ND->Par, &vx);
     }
     default:
       return std::nan("");
@@ -362,70 +377,73 @@ double eval(Option *o, int pos, const std::vector<double> &x) {
 TEST_F(Families, PayoffValues) {
   const std::vector<PayoffCase> cases = {
       // Barrier records: the limit record gives its "Limit", the rebate its amount.
-      {&LIM_CallDownOutEuro, 1, {50.0}, 90.0},
-      {&LIM_CallDownOutEuro, 2, {90.0}, 0.0},
-      {&LIM_CallDownOutEuro, 2, {100.0}, 0.0},
-      {&LIM_CallDownOutEuro, 2, {125.0}, 25.0},
-      {&LIM_CallDownOutEuro, 3, {80.0}, 10.0},
-      {&LIM_PutUpInAmer, 1, {0.0}, 110.0},
-      {&LIM_PutUpInAmer, 2, {110.0}, 0.0},
-      {&LIM_PutUpInAmer, 2, {70.0}, 30.0},
-      {&LIM_ParisianCallUpOutEuro, 1, {110.0}, 110.0},
-      {&LIMDISC_CallDownOutDiscEuro, 1, {90.0}, 90.0},
-      {&LIMDISC_CallDownOutDiscEuro, 2, {101.5}, 1.5},
-      {&DOUBLIM_DoublePutInEuro, 0, {95.0}, 5.0},
-      {&DOUBLIM_DoublePutInEuro, 0, {105.0}, 0.0},
-      {&DOUBLIM_DoublePutInEuro, 1, {95.0}, 0.0},
-      {&DOUBLIM_DoublePutInEuro, 2, {95.0}, 90.0},
-      {&DOUBLIM_DoublePutInEuro, 3, {95.0}, 110.0},
-      {&DOUBLIM_TwoDoubleStepPutOutEuro, 2, {95.0}, 70.0},
-      {&DOUBLIM_TwoDoubleStepPutOutEuro, 3, {95.0}, 130.0},
+      {&LIM_CallDownOutEuro, "Limit", {50.0}, 90.0},
+      {&LIM_CallDownOutEuro, "Payoff", {90.0}, 0.0},
+      {&LIM_CallDownOutEuro, "Payoff", {100.0}, 0.0},
+      {&LIM_CallDownOutEuro, "Payoff", {125.0}, 25.0},
+      {&LIM_CallDownOutEuro, "Rebate", {80.0}, 10.0},
+      {&LIM_PutUpInAmer, "Limit", {0.0}, 110.0},
+      {&LIM_PutUpInAmer, "Payoff", {110.0}, 0.0},
+      {&LIM_PutUpInAmer, "Payoff", {70.0}, 30.0},
+      {&LIM_ParisianCallUpOutEuro, "Limit", {110.0}, 110.0},
+      {&LIMDISC_CallDownOutDiscEuro, "Limit", {90.0}, 90.0},
+      {&LIMDISC_CallDownOutDiscEuro, "Payoff", {101.5}, 1.5},
+      {&DOUBLIM_DoublePutInEuro, "PayOff", {95.0}, 5.0},
+      {&DOUBLIM_DoublePutInEuro, "PayOff", {105.0}, 0.0},
+      {&DOUBLIM_DoublePutInEuro, "Const Rebate", {95.0}, 0.0},
+      {&DOUBLIM_DoublePutInEuro, "Lower Limit", {95.0}, 90.0},
+      {&DOUBLIM_DoublePutInEuro, "Upper Limit", {95.0}, 110.0},
+      {&DOUBLIM_TwoDoubleStepPutOutEuro, "Lower Limit", {95.0}, 70.0},
+      {&DOUBLIM_TwoDoubleStepPutOutEuro, "Upper Limit", {95.0}, 130.0},
       // Path-dependent: (spot, path value) arguments.
-      {&PAD_LookBackCallFloatingEuro, 1, {120.0, 90.0}, 30.0},
-      {&PAD_LookBackCallFloatingEuro, 1, {80.0, 90.0}, 0.0},
-      {&PAD_LookBackCallFloatingEuro, 2, {95.0, 0.0}, 95.0},
-      {&PAD_LookBackCallFloatingEuro, 2, {105.0, 0.0}, 100.0},
-      {&PAD_LookBackPutFixedEuro, 1, {0.0, 80.0}, 20.0},
-      {&PAD_LookBackPutFixedEuro, 1, {0.0, 100.0}, 0.0},
-      {&PAD_AsianCallFixedEuroI, 1, {0.0, 0.1}, 0.1 - 0.08},
-      {&PAD_AsianCallFixedEuroI, 1, {0.0, 0.05}, 0.0},
-      {&PAD_AsianPutFloatingAmer, 1, {100.0, 104.0}, 4.0},
-      {&PAD_AsianPutFloatingAmer, 1, {104.0, 100.0}, 0.0},
+      {&PAD_LookBackCallFloatingEuro, "Payoff", {120.0, 90.0}, 30.0},
+      {&PAD_LookBackCallFloatingEuro, "Payoff", {80.0, 90.0}, 0.0},
+      {&PAD_LookBackCallFloatingEuro, "PathDep", {95.0, 0.0}, 95.0},
+      {&PAD_LookBackCallFloatingEuro, "PathDep", {105.0, 0.0}, 100.0},
+      {&PAD_LookBackPutFixedEuro, "Payoff", {0.0, 80.0}, 20.0},
+      {&PAD_LookBackPutFixedEuro, "Payoff", {0.0, 100.0}, 0.0},
+      {&PAD_AsianCallFixedEuroI, "Payoff", {0.0, 0.1}, 0.1 - 0.08},
+      {&PAD_AsianCallFixedEuroI, "Payoff", {0.0, 0.05}, 0.0},
+      {&PAD_AsianPutFloatingAmer, "Payoff", {100.0, 104.0}, 4.0},
+      {&PAD_AsianPutFloatingAmer, "Payoff", {104.0, 100.0}, 0.0},
       // Two assets.
-      {&STD2D_BestOfEuro, 1, {110.0, 95.0}, 10.0},
-      {&STD2D_BestOfEuro, 1, {90.0, 130.0}, 30.0},
-      {&STD2D_BestOfEuro, 1, {100.0, 100.0}, 0.0},
-      {&STD2D_ExchangeAmer, 1, {100.0, 100.0}, 25.0},
-      {&STD2D_ExchangeAmer, 1, {60.0, 100.0}, 0.0},
-      {&STD2D_PutBasketEuro_2d, 1, {80.0, 100.0}, 10.0},
-      {&STD2D_PutBasketEuro_2d, 1, {120.0, 100.0}, 0.0},
-      {&STD2Dg_CallSpread2dEuro, 1, {30.0, 25.0}, 3.0},
-      {&STD2Dg_CallSpread2dEuro, 1, {30.0, 28.0}, 0.0},
-      {&STD2Dg_PutSpread2dEuro, 1, {30.0, 29.0}, 1.0},
+      {&STD2D_BestOfEuro, "Payoff", {110.0, 95.0}, 10.0},
+      {&STD2D_BestOfEuro, "Payoff", {90.0, 130.0}, 30.0},
+      {&STD2D_BestOfEuro, "Payoff", {100.0, 100.0}, 0.0},
+      {&STD2D_ExchangeAmer, "Payoff", {100.0, 100.0}, 25.0},
+      {&STD2D_ExchangeAmer, "Payoff", {60.0, 100.0}, 0.0},
+      {&STD2D_PutBasketEuro_2d, "Payoff", {80.0, 100.0}, 10.0},
+      {&STD2D_PutBasketEuro_2d, "Payoff", {120.0, 100.0}, 0.0},
+      {&STD2Dg_CallSpread2dEuro, "Payoff", {30.0, 25.0}, 3.0},
+      {&STD2Dg_CallSpread2dEuro, "Payoff", {30.0, 28.0}, 0.0},
+      {&STD2Dg_PutSpread2dEuro, "Payoff", {30.0, 29.0}, 1.0},
       // N assets.
-      {&STDND_CallMultiSpreadEuro_nd, 2, {300.0, 50.0, 40.0}, 110.0},
-      {&STDND_CallMultiSpreadEuro_nd, 2, {150.0, 50.0}, 0.0},
-      {&STDND_PutGeomAmer_nd, 2, {50.0, 200.0}, 0.0},
-      {&STDND_PutGeomAmer_nd, 2, {25.0, 100.0, 160.0}, 100.0 - std::cbrt(25.0 * 100.0 * 160.0)},
-      {&STDND_CallMaximumEuro_nd, 2, {90.0, 120.0, 100.0}, 20.0},
-      {&STDNDr_CVA_PutBasketEuro_nd, 2, {90.0, 100.0, 80.0}, 10.0},
+      {&STDND_CallMultiSpreadEuro_nd, "Payoff", {300.0, 50.0, 40.0}, 110.0},
+      {&STDND_CallMultiSpreadEuro_nd, "Payoff", {150.0, 50.0}, 0.0},
+      {&STDND_PutGeomAmer_nd, "Payoff", {50.0, 200.0}, 0.0},
+      {&STDND_PutGeomAmer_nd,
+       "Payoff",
+       {25.0, 100.0, 160.0},
+       100.0 - std::cbrt(25.0 * 100.0 * 160.0)},
+      {&STDND_CallMaximumEuro_nd, "Payoff", {90.0, 120.0, 100.0}, 20.0},
+      {&STDNDr_CVA_PutBasketEuro_nd, "Payoff", {90.0, 100.0, 80.0}, 10.0},
       // One-argument products of the other classes.
-      {&STDi_Cap, 0, {0.2}, 0.22313 - 0.2},
-      {&STDi_ZeroCouponCallBondEuro, 0, {0.7}, 0.7 - 0.67},
-      {&STDf_YearOnYearInflationIndexedSwap, 0, {0.01}, 0.01 - 0.008},
-      {&STDg_Swing, 0, {90.0}, 10.0},
-      {&STDx_CallFX, 0, {0.75}, 0.25},
-      {&STDr_CVA_PutAmer, 4, {100.0}, 0.0},
-      {&STDa_Gap, 0, {80.0}, 10.0},
-      {&VOL_CallVixEuro, 0, {0.3}, 0.3 - 0.25},
-      {&VOL_PutRealVarEuro, 0, {12.0}, 0.0},
+      {&STDi_Cap, "Payoff", {0.2}, 0.22313 - 0.2},
+      {&STDi_ZeroCouponCallBondEuro, "Payoff", {0.7}, 0.7 - 0.67},
+      {&STDf_YearOnYearInflationIndexedSwap, "Payoff", {0.01}, 0.01 - 0.008},
+      {&STDg_Swing, "Payoff", {90.0}, 10.0},
+      {&STDx_CallFX, "Payoff", {0.75}, 0.25},
+      {&STDr_CVA_PutAmer, "Payoff", {100.0}, 0.0},
+      {&STDa_Gap, "Payoff", {80.0}, 10.0},
+      {&VOL_CallVixEuro, "Payoff", {0.3}, 0.3 - 0.25},
+      {&VOL_PutRealVarEuro, "Payoff", {12.0}, 0.0},
   };
   for (const PayoffCase &c : cases) {
     init_option(c.option);
     std::string args;
     for (double x : c.x) args += std::to_string(x) + " ";
-    EXPECT_NEAR(eval(c.option, c.position, c.x), c.expected, 1e-12)
-        << c.option->ID << "_" << c.option->Name << " at " << args;
+    EXPECT_NEAR(eval(par_of(c.option, c.record), c.x), c.expected, 1e-12)
+        << c.option->ID << "_" << c.option->Name << " " << c.record << " at " << args;
   }
   for (const PayoffCase &c : cases) free_quorvel_option(c.option);
 }
@@ -439,18 +457,19 @@ TEST_F(Families, EveryPayoffIsFiniteAroundItsStrikes) {
         Option *o = *p;
         init_option(o);
         const std::string id = std::string(o->ID) + "_" + o->Name;
-        for (int i = 0; i < o->nvar; i++) {
-          const int code = o->OptionParams[i].Vtype;
+        for (VAR &v : par_entries(*o)) {
+          const int code = v.Vtype;
           if (code != QUORVEL_PAYOFF1TYPE && code != QUORVEL_PAYOFF2TYPE &&
               code != QUORVEL_PAYOFFNDTYPE)
             continue;
-          ASSERT_NE(payoff_params(&o->OptionParams[i]), nullptr) << id;
-          int n = code == QUORVEL_PAYOFFNDTYPE ? o->OptionParams[0].Vvalue.V_INT : 2;
+          ASSERT_NE(payoff_params(&v), nullptr) << id;
+          // The N-asset families hold their size as the "Size" parameter.
+          int n = code == QUORVEL_PAYOFFNDTYPE ? par_value<int>(*o, "Size") : 2;
           ASSERT_GT(n, 0) << id;
           for (double x : {0.05, 1.0, 50.0, 100.0, 150.0}) {
             std::vector<double> args(n, x);
             args[0] = x * 1.1;
-            EXPECT_TRUE(std::isfinite(eval(o, i, args))) << id << " position " << i << " at " << x;
+            EXPECT_TRUE(std::isfinite(eval(v, args))) << id << " " << v.Vname << " at " << x;
           }
         }
         free_quorvel_option(o);

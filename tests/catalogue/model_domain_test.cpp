@@ -28,8 +28,8 @@ VAR *find_param(Model *m, const std::string &setting) {
   const size_t hash = setting.find('#');
   const std::string name = setting.substr(0, hash);
   int k = hash == std::string::npos ? 1 : std::atoi(setting.c_str() + hash + 1);
-  for (int i = 0; i < m->nvar; i++)
-    if (name == m->ModelParams[i].Vname && --k == 0) return &m->ModelParams[i];
+  for (VAR &v : par_entries(*m))
+    if (name == v.Vname && --k == 0) return &v;
   return nullptr;
 }
 

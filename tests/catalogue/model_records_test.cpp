@@ -4,9 +4,11 @@
 // was released and initialised again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -258,17 +260,18 @@ std::string var_line(const VAR &v) {
 std::vector<std::string> dump(const Model *m) {
   std::vector<std::string> lines;
   lines.push_back(std::string("model;") + m->ID + ";" + m->Name + ";" + std::to_string(m->nvar));
-  for (int i = 0; i < m->nvar; i++) {
-    const VAR &v = m->ModelParams[i];
-    const std::string at = std::string(m->ID) + ";" + std::to_string(i) + ";";
+  int i = 0;
+  for (const VAR &v : std::span<const VAR>(m->ModelParams, m->nvar)) {
+    const std::string at = std::string(m->ID) + ";" + std::to_string(i++) + ";";
     lines.push_back("p;" + at + var_line(v));
     if (v.Vtype != QUORVEL_ENUMTYPE || v.Venum == nullptr) continue;
     for (const QuorvelEnumMember *e = v.Venum->members; e->label != nullptr; e++) {
       lines.push_back("e;" + at + std::to_string(e->key) + ";" + e->label + ";" +
                       std::to_string(e->nvar));
-      for (int k = 0; k < e->nvar && k < 2; k++)
-        lines.push_back("ep;" + at + std::to_string(e->key) + ";" + std::to_string(k) + ";" +
-                        var_line(e->Par[k]));
+      int k = 0;
+      for (const VAR &p : std::span<const VAR>(e->Par, std::clamp(e->nvar, 0, 2)))
+        lines.push_back("ep;" + at + std::to_string(e->key) + ";" + std::to_string(k++) + ";" +
+                        var_line(p));
     }
   }
   return lines;

@@ -28,8 +28,8 @@ namespace {
 
 enum FakeModelParam { FAKE_SPOT = 0, FAKE_VOLATILITY = 1, FAKE_MODEL_NVAR = 2 };
 enum FakeOptionParam { FAKE_MATURITY = 0, FAKE_STRIKE = 1, FAKE_OPTION_NVAR = 2 };
-enum FakeMethodParam { FAKE_ITERATIONS = 0 };
-enum FakeMethodResult { FAKE_PRICE = 0 };
+enum FakeMethodParam { FAKE_ITERATIONS = 0, FAKE_METHOD_NPAR = 1 };
+enum FakeMethodResult { FAKE_PRICE = 0, FAKE_METHOD_NRES = 1 };
 
 VAR scalar(const char *name, int type) {
   VAR v{};
@@ -90,9 +90,9 @@ int fake_method_init(PricingMethod *met, Option *) {
   met->init = 1;
   met->Par[FAKE_ITERATIONS] = scalar("N iterations", QUORVEL_POSINTTYPE);
   met->Par[FAKE_ITERATIONS].Vvalue.V_INT = 10000000;
-  met->Par[FAKE_ITERATIONS + 1] = VAR{};
+  met->Par[FAKE_METHOD_NPAR] = VAR{};
   met->Res[FAKE_PRICE] = scalar("Price", QUORVEL_REALTYPE);
-  met->Res[FAKE_PRICE + 1] = VAR{};
+  met->Res[FAKE_METHOD_NRES] = VAR{};
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "tests/catalogue_lookup.h"
 #include "tests/catalogue_walk/catalogue_walk.h"
 
 namespace {
@@ -129,9 +130,8 @@ std::vector<WalkPair> walk_pairs(QuorvelAsset *assets, const WalkFilter &filter)
     // A name that holds a shorter one as a word comes after it: the batch
     // reader takes the first line that holds a name.
     std::vector<const VAR *> sizes;
-    const VAR *par = pair.method->Par;
-    for (const VAR *v = par; v < par + QUORVEL_METHOD_NPAR && v->Vtype != QUORVEL_NULLTYPE; v++)
-      if (!walk_size_line(*v).empty()) sizes.push_back(v);
+    for (const VAR &v : par_entries(*pair.method))
+      if (!walk_size_line(v).empty()) sizes.push_back(&v);
     std::stable_sort(sizes.begin(), sizes.end(), [](const VAR *x, const VAR *y) {
       return std::strlen(x->Vname) < std::strlen(y->Vname);
     });

@@ -17,16 +17,18 @@
 namespace {
 
 // ---- A test-only model: "Spot" and a data file built by its initialiser.
-VAR TestModelParams[3];
+enum TestModelParam { TM_SPOT = 0, TM_DATA = 1, TM_NVAR = 2 };
+VAR TestModelParams[TM_NVAR + 1];
 int TestModel_Init(Model *m) {
   if (m->init == 1) return 0;
   m->init = 1;
-  m->nvar = 2;
-  TestModelParams[0] = VAR{"Spot", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
-  TestModelParams[0].Vvalue.V_DOUBLE = 100;
-  TestModelParams[1] = VAR{"Data", QUORVEL_FILETYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr};
-  TestModelParams[1].Vvalue.V_FILENAME = static_cast<char *>(calloc(QUORVEL_PATH_SIZE, 1));
-  snprintf(TestModelParams[1].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE, "%s", "/tmp/none.dat");
+  m->nvar = TM_NVAR;
+  TestModelParams[TM_SPOT] =
+      VAR{"Spot", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
+  TestModelParams[TM_SPOT].Vvalue.V_DOUBLE = 100;
+  TestModelParams[TM_DATA] = VAR{"Data", QUORVEL_FILETYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr};
+  TestModelParams[TM_DATA].Vvalue.V_FILENAME = static_cast<char *>(calloc(QUORVEL_PATH_SIZE, 1));
+  snprintf(TestModelParams[TM_DATA].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE, "%s", "/tmp/none.dat");
   return 0;
 }
 Model TESTMOD_model = {"TESTMOD", "TestModel", TestModelParams, nullptr,
@@ -45,11 +47,13 @@ Model EMPTYMOD_model = {"EMPTYMOD", "EmptyModel", EmptyParams, nullptr, nullptr,
 int exercise(Option *o) { return o->OptionParams[STD_EXERCISE].Vvalue.V_INT; }
 int euro_only(Option *o, Model *) { return exercise(o) == 0 ? 0 : 1; }
 int refuse(Option *, Model *) { return 1; }
+enum TestMethodParam { TM_STEPS = 0 };
 int method_init(PricingMethod *met, Option *) {
   if (met->init == 1) return 0;
   met->init = 1;
-  met->Par[0] = VAR{"StepNumber", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
-  met->Par[0].Vvalue.V_INT = 100;
+  met->Par[TM_STEPS] =
+      VAR{"StepNumber", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
+  met->Par[TM_STEPS].Vvalue.V_INT = 100;
   return 0;
 }
 int compute_nothing(void *, void *, PricingMethod *) { return 0; }
@@ -123,25 +127,25 @@ TEST_F(Catalogue, TimeSettingsDefaultsAndCheck) {
   TimeInfo &ti = computation_time_info;
   EXPECT_STREQ(ti.Name, "No Computation Time Information");
   ti.Init(&ti);
-  EXPECT_STREQ(ti.Par[0].Vname, "Choice");
-  EXPECT_EQ(ti.Par[0].Vvalue.V_INT, 0);
-  EXPECT_EQ(ti.Par[1].Vvalue.V_INT, 10);
-  EXPECT_EQ(ti.Par[2].Vtype, QUORVEL_COUNTTYPE);
-  EXPECT_EQ(ti.Par[2].Vvalue.V_LONG, 1);
-  EXPECT_EQ(ti.Par[3].Vtype, QUORVEL_NULLTYPE);
-  EXPECT_STREQ(ti.Res[0].Vname, "MeanTime(ms)");
+  EXPECT_STREQ(ti.Par[TIME_INFO_CHOICE].Vname, "Choice");
+  EXPECT_EQ(ti.Par[TIME_INFO_CHOICE].Vvalue.V_INT, 0);
+  EXPECT_EQ(ti.Par[TIME_INFO_AVERAGING_WIDTH].Vvalue.V_INT, 10);
+  EXPECT_EQ(ti.Par[TIME_INFO_RUNS].Vtype, QUORVEL_COUNTTYPE);
+  EXPECT_EQ(ti.Par[TIME_INFO_RUNS].Vvalue.V_LONG, 1);
+  EXPECT_EQ(ti.Par[TIME_INFO_NPAR].Vtype, QUORVEL_NULLTYPE);
+  EXPECT_STREQ(ti.Res[TIME_INFO_MEAN_TIME].Vname, "MeanTime(ms)");
   EXPECT_EQ(ti.Check(0, nullptr, &ti), 0);
-  ti.Par[1].Vvalue.V_INT = 25;
+  ti.Par[TIME_INFO_AVERAGING_WIDTH].Vvalue.V_INT = 25;
   ti.Init(&ti);  // later calls change nothing
-  EXPECT_EQ(ti.Par[1].Vvalue.V_INT, 25);
-  ti.Par[1].Vvalue.V_INT = 0;
+  EXPECT_EQ(ti.Par[TIME_INFO_AVERAGING_WIDTH].Vvalue.V_INT, 25);
+  ti.Par[TIME_INFO_AVERAGING_WIDTH].Vvalue.V_INT = 0;
   qtest::capture();
   EXPECT_EQ(ti.Check(0, nullptr, &ti), 1);
   EXPECT_EQ(qtest::captured(), "AveragingTimeWidth: Should be greater than 0!\n");
-  ti.Par[0].Vvalue.V_INT = 1;  // no timing: the counts do not matter
+  ti.Par[TIME_INFO_CHOICE].Vvalue.V_INT = 1;  // no timing: the counts do not matter
   EXPECT_EQ(ti.Check(0, nullptr, &ti), 0);
-  ti.Par[0].Vvalue.V_INT = 0;
-  ti.Par[1].Vvalue.V_INT = 10;
+  ti.Par[TIME_INFO_CHOICE].Vvalue.V_INT = 0;
+  ti.Par[TIME_INFO_AVERAGING_WIDTH].Vvalue.V_INT = 10;
 }
 
 TEST_F(Catalogue, StdFamilyDefaults) {
@@ -175,59 +179,72 @@ TEST_F(Catalogue, StdFamilyDefaults) {
     EXPECT_EQ(opt->nvar, 3);
     EXPECT_EQ(opt->settable_count, 2);
     EXPECT_EQ(opt->HelpDocName, nullptr);
+    // The named positions of the family hold the entries they name.
     VAR *p = opt->OptionParams;
-    EXPECT_STREQ(p[0].Vname, "Payoff");
-    EXPECT_EQ(p[0].Vtype, QUORVEL_PAYOFF1TYPE);
-    EXPECT_EQ(p[0].Viterable, QUORVEL_FIXED);
-    EXPECT_STREQ(p[1].Vname, "Maturity");
-    EXPECT_EQ(p[1].Vtype, QUORVEL_DATETYPE);
-    EXPECT_EQ(p[1].Viterable, QUORVEL_ITERABLE);
-    EXPECT_EQ(p[1].Vvalue.V_DOUBLE, e.maturity);
-    EXPECT_STREQ(p[2].Vname, e.exercise);
-    EXPECT_EQ(p[2].Vtype, QUORVEL_BOOLTYPE);
-    EXPECT_EQ(p[2].Vreadonly, 1);
-    EXPECT_EQ(p[2].Viterable, QUORVEL_FIXED);
-    EXPECT_EQ(p[2].Vvalue.V_INT, e.flag);
-    NumFunc_1 *f = p[0].Vvalue.V_NUMFUNC_1;
+    EXPECT_STREQ(p[STD_PAYOFF].Vname, "Payoff");
+    EXPECT_EQ(p[STD_PAYOFF].Vtype, QUORVEL_PAYOFF1TYPE);
+    EXPECT_EQ(p[STD_PAYOFF].Viterable, QUORVEL_FIXED);
+    EXPECT_STREQ(p[STD_MATURITY].Vname, "Maturity");
+    EXPECT_EQ(p[STD_MATURITY].Vtype, QUORVEL_DATETYPE);
+    EXPECT_EQ(p[STD_MATURITY].Viterable, QUORVEL_ITERABLE);
+    EXPECT_EQ(p[STD_MATURITY].Vvalue.V_DOUBLE, e.maturity);
+    EXPECT_STREQ(p[STD_EXERCISE].Vname, e.exercise);
+    EXPECT_EQ(p[STD_EXERCISE].Vtype, QUORVEL_BOOLTYPE);
+    EXPECT_EQ(p[STD_EXERCISE].Vreadonly, 1);
+    EXPECT_EQ(p[STD_EXERCISE].Viterable, QUORVEL_FIXED);
+    EXPECT_EQ(p[STD_EXERCISE].Vvalue.V_INT, e.flag);
+    NumFunc_1 *f = p[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->Compute, e.compute) << e.name;
-    EXPECT_EQ(f->Par[0].Vvalue.V_DOUBLE, e.k1);
-    EXPECT_EQ(f->Par[0].Vtype, QUORVEL_NONNEGTYPE);
+    EXPECT_EQ(f->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE, e.k1);
+    EXPECT_EQ(f->Par[STD_PAYOFF_STRIKE].Vtype, QUORVEL_NONNEGTYPE);
     if (e.k2 >= 0)
-      EXPECT_EQ(f->Par[1].Vvalue.V_DOUBLE, e.k2);
+      EXPECT_EQ(f->Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE, e.k2);  // or the digital's rebate
     else
-      EXPECT_EQ(f->Par[1].Vtype, QUORVEL_NULLTYPE);
+      EXPECT_EQ(f->Par[STD_PAYOFF_STRIKE2].Vtype, QUORVEL_NULLTYPE);
     EXPECT_EQ(f->Check(0, nullptr, f), 0) << e.name;
   }
   EXPECT_EQ(n, 9);
-  EXPECT_STREQ(STD_PutEuro.OptionParams[0].Vvalue.V_NUMFUNC_1->Par[0].Vname, "Strike");
-  EXPECT_STREQ(STD_CallSpreadEuro.OptionParams[0].Vvalue.V_NUMFUNC_1->Par[1].Vname, "Strike 2");
-  EXPECT_STREQ(STD_DigitEuro.OptionParams[0].Vvalue.V_NUMFUNC_1->Par[1].Vname, "Rebate");
+  EXPECT_STREQ(
+      STD_PutEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vname,
+      "Strike");
+  EXPECT_STREQ(
+      STD_CallSpreadEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE2].Vname,
+      "Strike 2");
+  EXPECT_STREQ(
+      STD_DigitEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_REBATE].Vname,
+      "Rebate");
 }
 
 TEST_F(Catalogue, StdEditsStayLocalAndFreeRestoresDefaults) {
   STD_CallEuro.Init(&STD_CallEuro, nullptr);
   STD_CallAmer.Init(&STD_CallAmer, nullptr);
   STD_PutEuro.Init(&STD_PutEuro, nullptr);
-  VAR *strike = &STD_CallEuro.OptionParams[0].Vvalue.V_NUMFUNC_1->Par[0];
+  VAR *strike = &STD_CallEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE];
   strike->Vvalue.V_DOUBLE = 120;
-  STD_CallEuro.OptionParams[1].Vvalue.V_DOUBLE = 2;
+  STD_CallEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = 2;
   STD_CallEuro.Init(&STD_CallEuro, nullptr);  // initialised: nothing changes
   EXPECT_EQ(strike->Vvalue.V_DOUBLE, 120);
-  EXPECT_EQ(STD_CallAmer.OptionParams[0].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE, 100);
-  EXPECT_EQ(STD_PutEuro.OptionParams[0].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE, 100);
-  EXPECT_NE(STD_CallEuro.OptionParams[0].Vvalue.V_NUMFUNC_1,
-            STD_CallAmer.OptionParams[0].Vvalue.V_NUMFUNC_1);
+  EXPECT_EQ(STD_CallAmer.OptionParams[STD_PAYOFF]
+                .Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE]
+                .Vvalue.V_DOUBLE,
+            100);
+  EXPECT_EQ(STD_PutEuro.OptionParams[STD_PAYOFF]
+                .Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE]
+                .Vvalue.V_DOUBLE,
+            100);
+  EXPECT_NE(STD_CallEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
+            STD_CallAmer.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1);
   free_quorvel_option(&STD_CallEuro);
   EXPECT_EQ(STD_CallEuro.init, 0);
   STD_CallEuro.Init(&STD_CallEuro, nullptr);
   EXPECT_EQ(strike->Vvalue.V_DOUBLE, 100);
-  EXPECT_EQ(STD_CallEuro.OptionParams[1].Vvalue.V_DOUBLE, 1);
+  EXPECT_EQ(STD_CallEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE, 1);
 
   // An inverted call spread is one bad value with its message.
   STD_CallSpreadEuro.Init(&STD_CallSpreadEuro, nullptr);
-  NumFunc_1 *spread = STD_CallSpreadEuro.OptionParams[0].Vvalue.V_NUMFUNC_1;
-  spread->Par[0].Vvalue.V_DOUBLE = 110;
+  NumFunc_1 *spread = STD_CallSpreadEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  spread->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 110;
   qtest::capture();
   EXPECT_EQ(spread->Check(0, nullptr, spread), 1);
   EXPECT_EQ(qtest::captured(), "Strike 2: lower than Strike 1\n");
@@ -254,7 +271,7 @@ TEST_F(Catalogue, MatchingAndProducts) {
   TESTMOD_model.Init(&TESTMOD_model);
   EXPECT_EQ(Quorvel_model_has_products(&TESTMOD_model, test_families, test_pricings), 0);
   EXPECT_EQ(TESTMOD_model.init, 0);
-  EXPECT_EQ(TestModelParams[1].Vvalue.V_FILENAME, nullptr);
+  EXPECT_EQ(TestModelParams[TM_DATA].Vvalue.V_FILENAME, nullptr);
   EXPECT_EQ(Quorvel_model_has_products(&EMPTYMOD_model, test_families, test_pricings), 1);
   EXPECT_EQ(Quorvel_model_has_products(&TESTMOD_model, test_families, empty_table), 1);
 
@@ -277,9 +294,10 @@ TEST_F(Catalogue, NameLookups) {
   Option *o = quorvel_get_option_from_name(&test_asset, m, "CallEuro");
   ASSERT_EQ(o, &STD_CallEuro);
   EXPECT_EQ(o->init, 1);
-  o->OptionParams[0].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE = 130;
+  o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 130;
   o = quorvel_get_option_from_name(&test_asset, m, "CallEuro");  // defaults reset each time
-  EXPECT_EQ(o->OptionParams[0].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE, 100);
+  EXPECT_EQ(o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE,
+            100);
   EXPECT_EQ(quorvel_get_option_and_family_from_name(&test_asset, m, "CallEuro"), &STD_CallEuro);
 
   qtest::capture();
@@ -290,7 +308,7 @@ TEST_F(Catalogue, NameLookups) {
   PricingMethod *met = quorvel_get_method_from_name(&test_asset, m, o, "TM_Euro");
   ASSERT_EQ(met, &TM_Euro);
   EXPECT_EQ(met->init, 1);
-  EXPECT_EQ(met->Par[0].Vvalue.V_INT, 100);
+  EXPECT_EQ(met->Par[TM_STEPS].Vvalue.V_INT, 100);
 
   // Twins: the refusing one prints its message, the accepting one is returned.
   qtest::capture();

@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/var.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/common/test_util.h"
 
 namespace {
@@ -117,12 +118,12 @@ TEST(Checks, PayoffAndMethodChecks) {
   qtest::capture();
   EXPECT_EQ(spread.Check(0, nullptr, &spread), 1);
   EXPECT_EQ(qtest::captured(), "Strike 2: lower than Strike 1\n");
-  spread.Par[0].Vvalue.V_DOUBLE = -1;  // one bad strike, in order
+  par_value<double>(spread, "Strike 1") = -1;  // one bad strike, in order
   qtest::capture();
   EXPECT_EQ(CHK_callspread(0, nullptr, &spread), 1);
   qtest::captured();
-  spread.Par[0].Vvalue.V_DOUBLE = 200;
-  spread.Par[1].Vvalue.V_DOUBLE = -1;
+  par_value<double>(spread, "Strike 1") = 200;
+  par_value<double>(spread, "Strike 2") = -1;
   qtest::capture();
   EXPECT_EQ(CHK_callspread(0, nullptr, &spread), 2);
   qtest::captured();
@@ -133,11 +134,13 @@ TEST(Checks, PayoffAndMethodChecks) {
   EXPECT_EQ(CHK_ok(0, nullptr, &call), 0);
   qtest::captured();
 
+  // A method whose step number and tolerance are both out of range.
+  enum { M_STEPS, M_TOL };
   PricingMethod met{};
   met.Name = "M";
-  met.Par[0] = dbl("StepNumber", QUORVEL_POSINTTYPE, 0);
-  met.Par[0].Vvalue.V_INT = 0;
-  met.Par[1] = dbl("Tol", QUORVEL_POSITIVETYPE, -1);
+  met.Par[M_STEPS] = dbl("StepNumber", QUORVEL_POSINTTYPE, 0);
+  met.Par[M_STEPS].Vvalue.V_INT = 0;
+  met.Par[M_TOL] = dbl("Tol", QUORVEL_POSITIVETYPE, -1);
   met.Check = CHK_tree;
   qtest::capture();
   EXPECT_EQ(met.Check(0, nullptr, &met), 2);
@@ -151,12 +154,17 @@ TEST(Checks, PayoffAndMethodChecks) {
 }
 
 // A small record with a file parameter, a vector, an enumeration whose member
-// owns a file, a payoff and a matrix.
+// owns a file, a payoff and a matrix, at the positions S_SPOT ... S_CORR.
+enum StorageParam { S_SPOT, S_RATES, S_YIELD, S_DATA, S_PAYOFF, S_CORR, S_NVAR };
+// The enumeration's members and the position of each member's parameter.
+enum StorageMember { S_FLAT, S_CURVE, S_MEMBERS };
+enum StorageMemberParam { S_MEMBER_PARAM = 0 };
 struct Storage : ::testing::Test {
   NumFunc_1 payoff{Call, {dbl("Strike", 4, 100)}, CHK_call};
-  QuorvelEnumMember members[3] = {{"Flat", 0, 1, {}}, {"Curve", 1, 1, {}}, {nullptr, 0, 0, {}}};
+  QuorvelEnumMember members[S_MEMBERS + 1] = {
+      {"Flat", 0, 1, {}}, {"Curve", 1, 1, {}}, {nullptr, 0, 0, {}}};
   QuorvelEnum table{sizeof(QuorvelEnumMember), members, "TestEnum"};
-  VAR params[6] = {};
+  VAR params[S_NVAR] = {};
 
   static char *path(const char *text) {
     char *p = static_cast<char *>(malloc(QUORVEL_PATH_SIZE));
@@ -164,28 +172,29 @@ struct Storage : ::testing::Test {
     return p;
   }
   void SetUp() override {
-    params[0] = dbl("Spot", 4, 100);
-    params[1].Vname = "Rates";
-    params[1].Vtype = QUORVEL_VECTORTYPE;
+    params[S_SPOT] = dbl("Spot", 4, 100);
+    params[S_RATES].Vname = "Rates";
+    params[S_RATES].Vtype = QUORVEL_VECTORTYPE;
     double r[] = {1, 2, 3};
-    params[1].Vvalue.V_VECT = kova_vect_create_from_ptr(3, r);
-    params[2].Vname = "Yield";
-    params[2].Vtype = QUORVEL_ENUMTYPE;
-    params[2].Venum = &table;
-    params[2].Vvalue.V_INT = 1;
-    members[0].Par[0] = dbl("Yield Value", 2, 0.05);
-    members[1].Par[0].Vname = "Yield Curve";
-    members[1].Par[0].Vtype = QUORVEL_FILETYPE;
-    members[1].Par[0].Vvalue.V_FILENAME = path("/data/curve.dat");
-    params[3].Vname = "Data";
-    params[3].Vtype = QUORVEL_FILETYPE;
-    params[3].Vvalue.V_FILENAME = path("/data/file.dat");
-    params[4].Vname = "Payoff";
-    params[4].Vtype = QUORVEL_PAYOFF1TYPE;
-    params[4].Vvalue.V_NUMFUNC_1 = &payoff;
-    params[5].Vname = "Corr";
-    params[5].Vtype = QUORVEL_MATRIXTYPE;
-    params[5].Vvalue.V_MAT = kova_mat_create(2, 2);
+    params[S_RATES].Vvalue.V_VECT = kova_vect_create_from_ptr(3, r);
+    params[S_YIELD].Vname = "Yield";
+    params[S_YIELD].Vtype = QUORVEL_ENUMTYPE;
+    params[S_YIELD].Venum = &table;
+    params[S_YIELD].Vvalue.V_INT = 1;
+    members[S_FLAT].Par[S_MEMBER_PARAM] = dbl("Yield Value", 2, 0.05);
+    VAR &curve = members[S_CURVE].Par[S_MEMBER_PARAM];
+    curve.Vname = "Yield Curve";
+    curve.Vtype = QUORVEL_FILETYPE;
+    curve.Vvalue.V_FILENAME = path("/data/curve.dat");
+    params[S_DATA].Vname = "Data";
+    params[S_DATA].Vtype = QUORVEL_FILETYPE;
+    params[S_DATA].Vvalue.V_FILENAME = path("/data/file.dat");
+    params[S_PAYOFF].Vname = "Payoff";
+    params[S_PAYOFF].Vtype = QUORVEL_PAYOFF1TYPE;
+    params[S_PAYOFF].Vvalue.V_NUMFUNC_1 = &payoff;
+    params[S_CORR].Vname = "Corr";
+    params[S_CORR].Vtype = QUORVEL_MATRIXTYPE;
+    params[S_CORR].Vvalue.V_MAT = kova_mat_create(2, 2);
   }
   void TearDown() override {
     for (VAR &v : params) free_quorvel_var(&v);
@@ -194,47 +203,48 @@ struct Storage : ::testing::Test {
 
 TEST_F(Storage, CloneGivesIndependentDeepCopies) {
   VAR *copy = nullptr;
-  ASSERT_EQ(quorvel_clone_vars(&copy, 1, params, 6), 0);
+  ASSERT_EQ(quorvel_clone_vars(&copy, 1, params, S_NVAR), 0);
   ASSERT_NE(copy, nullptr);
   // Vector: a new vector with equal entries.
-  ASSERT_NE(copy[1].Vvalue.V_VECT, params[1].Vvalue.V_VECT);
-  EXPECT_EQ(copy[1].Vvalue.V_VECT->size, 3);
-  EXPECT_EQ(copy[1].Vvalue.V_VECT->array[2], 3.0);
+  ASSERT_NE(copy[S_RATES].Vvalue.V_VECT, params[S_RATES].Vvalue.V_VECT);
+  EXPECT_EQ(copy[S_RATES].Vvalue.V_VECT->size, 3);
+  EXPECT_EQ(copy[S_RATES].Vvalue.V_VECT->array[2], 3.0);
   // Enumeration: a new table and member array with the same labels and keys.
-  ASSERT_NE(copy[2].Venum, &table);
-  ASSERT_NE(copy[2].Venum->members, members);
-  EXPECT_STREQ(copy[2].Venum->members[1].label, "Curve");
-  EXPECT_EQ(copy[2].Venum->members[1].key, 1);
-  EXPECT_EQ(copy[2].Venum->members[2].label, nullptr);
-  EXPECT_NE(copy[2].Venum->members[1].Par[0].Vvalue.V_FILENAME,
-            members[1].Par[0].Vvalue.V_FILENAME);
-  EXPECT_STREQ(copy[2].Venum->members[1].Par[0].Vvalue.V_FILENAME, "/data/curve.dat");
+  QuorvelEnum *copied = copy[S_YIELD].Venum;
+  ASSERT_NE(copied, &table);
+  ASSERT_NE(copied->members, members);
+  EXPECT_STREQ(copied->members[S_CURVE].label, "Curve");
+  EXPECT_EQ(copied->members[S_CURVE].key, 1);
+  EXPECT_EQ(copied->members[S_MEMBERS].label, nullptr);
+  char *curve = copied->members[S_CURVE].Par[S_MEMBER_PARAM].Vvalue.V_FILENAME;
+  EXPECT_NE(curve, members[S_CURVE].Par[S_MEMBER_PARAM].Vvalue.V_FILENAME);
+  EXPECT_STREQ(curve, "/data/curve.dat");
   // Path, payoff and matrix.
-  EXPECT_NE(copy[3].Vvalue.V_FILENAME, params[3].Vvalue.V_FILENAME);
-  EXPECT_STREQ(copy[3].Vvalue.V_FILENAME, "/data/file.dat");
-  ASSERT_NE(copy[4].Vvalue.V_NUMFUNC_1, &payoff);
-  EXPECT_EQ(copy[4].Vvalue.V_NUMFUNC_1->Compute, &Call);
-  EXPECT_NE(copy[5].Vvalue.V_MAT, params[5].Vvalue.V_MAT);
+  EXPECT_NE(copy[S_DATA].Vvalue.V_FILENAME, params[S_DATA].Vvalue.V_FILENAME);
+  EXPECT_STREQ(copy[S_DATA].Vvalue.V_FILENAME, "/data/file.dat");
+  ASSERT_NE(copy[S_PAYOFF].Vvalue.V_NUMFUNC_1, &payoff);
+  EXPECT_EQ(copy[S_PAYOFF].Vvalue.V_NUMFUNC_1->Compute, &Call);
+  EXPECT_NE(copy[S_CORR].Vvalue.V_MAT, params[S_CORR].Vvalue.V_MAT);
 
   // Changes to the copy leave the source unchanged.
-  copy[0].Vvalue.V_DOUBLE = 1;
-  copy[1].Vvalue.V_VECT->array[0] = -7;
-  copy[4].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE = 5;
-  copy[2].Venum->members[0].Par[0].Vvalue.V_DOUBLE = 9;
-  EXPECT_EQ(params[0].Vvalue.V_DOUBLE, 100);
-  EXPECT_EQ(params[1].Vvalue.V_VECT->array[0], 1);
-  EXPECT_EQ(payoff.Par[0].Vvalue.V_DOUBLE, 100);
-  EXPECT_EQ(members[0].Par[0].Vvalue.V_DOUBLE, 0.05);
+  copy[S_SPOT].Vvalue.V_DOUBLE = 1;
+  copy[S_RATES].Vvalue.V_VECT->array[0] = -7;
+  par_value<double>(*copy[S_PAYOFF].Vvalue.V_NUMFUNC_1, "Strike") = 5;
+  copied->members[S_FLAT].Par[S_MEMBER_PARAM].Vvalue.V_DOUBLE = 9;
+  EXPECT_EQ(params[S_SPOT].Vvalue.V_DOUBLE, 100);
+  EXPECT_EQ(params[S_RATES].Vvalue.V_VECT->array[0], 1);
+  EXPECT_EQ(par_value<double>(payoff, "Strike"), 100);
+  EXPECT_EQ(members[S_FLAT].Par[S_MEMBER_PARAM].Vvalue.V_DOUBLE, 0.05);
 
-  quorvel_free_cloned_vars(&copy, 6);
+  quorvel_free_cloned_vars(&copy, S_NVAR);
   EXPECT_EQ(copy, nullptr);
-  quorvel_free_cloned_vars(&copy, 6);  // harmless
+  quorvel_free_cloned_vars(&copy, S_NVAR);  // harmless
 
   // Cloning into an existing array, and n <= 0.
   VAR into[1];
   VAR *intop = into;
   EXPECT_EQ(quorvel_clone_vars(&intop, 0, params, 1), 0);
-  EXPECT_EQ(into[0].Vvalue.V_DOUBLE, 100);
+  EXPECT_EQ(into[S_SPOT].Vvalue.V_DOUBLE, 100);
   VAR *empty = nullptr;
   EXPECT_EQ(quorvel_clone_vars(&empty, 1, params, 0), 0);
   free(empty);
@@ -243,35 +253,38 @@ TEST_F(Storage, CloneGivesIndependentDeepCopies) {
 TEST_F(Storage, ReleasingTwiceIsHarmless) {
   Model m{};
   m.ModelParams = params;
-  m.nvar = 6;
+  m.nvar = S_NVAR;
   m.init = 1;
   free_quorvel_model(&m);
   EXPECT_EQ(m.init, 0);
-  EXPECT_EQ(params[1].Vvalue.V_VECT, nullptr);
-  EXPECT_EQ(params[3].Vvalue.V_FILENAME, nullptr);
-  EXPECT_EQ(params[5].Vvalue.V_MAT, nullptr);
+  EXPECT_EQ(params[S_RATES].Vvalue.V_VECT, nullptr);
+  EXPECT_EQ(params[S_DATA].Vvalue.V_FILENAME, nullptr);
+  EXPECT_EQ(params[S_CORR].Vvalue.V_MAT, nullptr);
   // The enumeration member's path is freed; the table and its labels stay.
-  EXPECT_EQ(members[1].Par[0].Vvalue.V_FILENAME, nullptr);
-  EXPECT_STREQ(members[1].label, "Curve");
+  EXPECT_EQ(members[S_CURVE].Par[S_MEMBER_PARAM].Vvalue.V_FILENAME, nullptr);
+  EXPECT_STREQ(members[S_CURVE].label, "Curve");
   free_quorvel_model(&m);
 
   Option o{};
   o.OptionParams = params;
-  o.nvar = 6;
+  o.nvar = S_NVAR;
   o.init = 1;
   free_quorvel_option(&o);
   EXPECT_EQ(o.init, 0);
 
+  // A method whose one result is a vector.
+  enum { M_SERIES };
   PricingMethod met{};
-  met.Res[0].Vname = "Series";
-  met.Res[0].Vtype = QUORVEL_VECTORTYPE;
-  met.Res[0].Vvalue.V_VECT = kova_vect_create(4);
+  VAR &series = met.Res[M_SERIES];
+  series.Vname = "Series";
+  series.Vtype = QUORVEL_VECTORTYPE;
+  series.Vvalue.V_VECT = kova_vect_create(4);
   met.init = 1;
   free_quorvel_method(&met);
-  EXPECT_EQ(met.Res[0].Vvalue.V_VECT, nullptr);
+  EXPECT_EQ(series.Vvalue.V_VECT, nullptr);
   EXPECT_EQ(met.init, 0);
   free_quorvel_method(&met);
-  VAR list[] = {params[3], VAR{}};
+  VAR list[] = {params[S_DATA], VAR{}};
   free_quorvel_par_var(list);
 }
 

@@ -1,13 +1,17 @@
 // Iteration planning: slots, step counts, grid values and carrying a plan over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/planning.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/common/test_util.h"
 
 namespace {
@@ -27,6 +31,13 @@ VAR integer(const char *name, int x) {
   v.Vvalue.V_INT = x;
   v.Viterable = QUORVEL_ITERABLE;
   return v;
+}
+
+// A method holding the parameters given, in their order.
+PricingMethod method_with(std::initializer_list<VAR> pars) {
+  PricingMethod met{};
+  std::copy(pars.begin(), pars.end(), std::begin(met.Par));
+  return met;
 }
 
 struct PlanningTest : ::testing::Test {
@@ -189,12 +200,10 @@ TEST(CompareParameterNames, AlikeWhenTheShorterIsInside) {
 }
 
 TEST_F(PlanningTest, FixMethodCarriesTheSlotToALaterMethod) {
-  PricingMethod first{}, second{};
-  first.Par[0] = integer("StepNumber", 100);
-  second.Par[0] = dbl("Tolerance", 1e-6);
-  second.Par[1] = integer("N Steps", 50);
-  second.Par[2] = integer("StepNumber", 200);
-  PlanningSlot *s = OpenPlanningSlot(&plan, &first.Par[0]);
+  PricingMethod first = method_with({integer("StepNumber", 100)});
+  PricingMethod second =
+      method_with({dbl("Tolerance", 1e-6), integer("N Steps", 50), integer("StepNumber", 200)});
+  PlanningSlot *s = OpenPlanningSlot(&plan, &par_of(first, "StepNumber"));
   s->Min.Vvalue.V_INT = 100;
   s->Max.Vvalue.V_INT = 200;
   s->StepNumber = 2;
@@ -211,8 +220,9 @@ TEST_F(PlanningTest, FixMethodCarriesTheSlotToALaterMethod) {
         qtest::captured(),
         "\nWould you like to iterate \"N Steps\" like \"StepNumber\" \n   (ok: Return, no: n) ?  ");
   }
-  EXPECT_EQ(plan.Slots[0].Target, &second.Par[2]);
-  EXPECT_EQ(second.Par[2].Viterable, QUORVEL_INHERITED);
+  VAR *second_steps = &par_of(second, "StepNumber");
+  EXPECT_EQ(plan.Slots[0].Target, second_steps);
+  EXPECT_EQ(second_steps->Viterable, QUORVEL_INHERITED);
   EXPECT_EQ(plan.Slots[0].StepNumber, 2);
   // Calling again for the same method changes nothing and asks nothing.
   qtest::capture();
@@ -221,23 +231,21 @@ TEST_F(PlanningTest, FixMethodCarriesTheSlotToALaterMethod) {
 
   // Batch sessions never ask, and the answer is no: an alike parameter is
   // not taken, one of the same name is.
-  PricingMethod third{};
-  third.Par[0] = integer("N Steps", 10);
+  PricingMethod third = method_with({integer("N Steps", 10)});
   qtest::capture();
   EXPECT_EQ(FixMethod(&plan, &third, 0), 0);
   EXPECT_EQ(qtest::captured(), "");
-  EXPECT_EQ(plan.Slots[0].Target, &second.Par[2]);
-  third.Par[1] = integer("StepNumber", 300);
+  EXPECT_EQ(plan.Slots[0].Target, second_steps);
+  third = method_with({integer("N Steps", 10), integer("StepNumber", 300)});
   EXPECT_EQ(FixMethod(&plan, &third, 0), 16);
-  EXPECT_EQ(plan.Slots[0].Target, &third.Par[1]);
+  EXPECT_EQ(plan.Slots[0].Target, &par_of(third, "StepNumber"));
 
   // At end of input the answer is no.
-  PricingMethod fourth{};
-  fourth.Par[0] = integer("Other", 10);
+  PricingMethod fourth = method_with({integer("Other", 10)});
   qtest::capture();
   EXPECT_EQ(FixMethod(&plan, &fourth), 0);
   qtest::captured();
-  EXPECT_EQ(plan.Slots[0].Target, &third.Par[1]);
+  EXPECT_EQ(plan.Slots[0].Target, &par_of(third, "StepNumber"));
 }
 
 // A model parameter whose plan a later method takes over gets back its
@@ -251,15 +259,14 @@ TEST_F(PlanningTest, TakenOverParameterGetsItsValueBack) {
   s->StepNumber = 2;
   vol.Vvalue.V_DOUBLE = 0.4;  // where the grid left it
   plan.MethodIndex = 1;
-  PricingMethod met{};
-  met.Par[0] = dbl("Theta", 0.5);
+  PricingMethod met = method_with({dbl("Theta", 0.5)});
   {
     qtest::StdinFeed feed("\n");
     qtest::capture();
     EXPECT_EQ(FixMethod(&plan, &met), 16);
     qtest::captured();
   }
-  EXPECT_EQ(plan.Slots[0].Target, &met.Par[0]);
+  EXPECT_EQ(plan.Slots[0].Target, &par_of(met, "Theta"));
   EXPECT_EQ(vol.Vvalue.V_DOUBLE, 0.2);
   EXPECT_EQ(vol.Viterable, QUORVEL_ITERABLE);
   EXPECT_EQ(plan.Slots[0].Saved.Vvalue.V_DOUBLE, 0.5);
@@ -270,14 +277,13 @@ TEST_F(PlanningTest, TakenOverParameterGetsItsValueBack) {
 // A method runs over the slots of the model, the option and its own
 // parameters, not over an earlier method's parameter that it lacks.
 TEST_F(PlanningTest, PlanForMethodLeavesOutAnotherMethodsParameter) {
-  PricingMethod tree{}, closed{};
-  tree.Par[0] = integer("StepNumber", 100);
+  PricingMethod tree = method_with({integer("StepNumber", 100)}), closed{};
   PricingMethod *methods[] = {&closed, &tree, nullptr};
   Pricing pr{};
   pr.Methods = methods;
   VAR spot = dbl("Spot", 100);
   OpenPlanningSlot(&plan, &spot)->StepNumber = 2;
-  OpenPlanningSlot(&plan, &tree.Par[0])->StepNumber = 4;
+  OpenPlanningSlot(&plan, &par_of(tree, "StepNumber"))->StepNumber = 4;
   Planning run{};
   quorvel_plan_for_method(&plan, &pr, &tree, &run);
   EXPECT_EQ(run.NbIter, 2);

@@ -2,6 +2,7 @@
 // names, the guard and the memory budget.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -25,6 +26,8 @@ int check_nothing(int, Planning *, PricingMethod *) { return 0; }
 int init_nothing(PricingMethod *, Option *) { return 0; }
 
 enum { P_STEPS, P_THETA, P_PATHS, P_GEN, P_N };
+// The results: price and delta, then the error of the price.
+enum { R_ERROR = RES_PRICE_DELTA_N, R_N };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
@@ -52,9 +55,9 @@ TEST(RecordBuilder, MethodRecordHoldsNamesTypesDefaultsAndStates) {
   EXPECT_EQ(m.Par[P_N].Vtype, QUORVEL_NULLTYPE);  // the list ends
   EXPECT_STREQ(m.Res[RES_PRICE].Vname, "Price");
   EXPECT_STREQ(m.Res[RES_DELTA].Vname, "Delta");
-  EXPECT_STREQ(m.Res[2].Vname, "Error Price");
-  EXPECT_EQ(m.Res[2].Vtype, QUORVEL_REALTYPE);
-  EXPECT_EQ(m.Res[3].Vtype, QUORVEL_NULLTYPE);
+  EXPECT_STREQ(m.Res[R_ERROR].Vname, "Error Price");
+  EXPECT_EQ(m.Res[R_ERROR].Vtype, QUORVEL_REALTYPE);
+  EXPECT_EQ(m.Res[R_N].Vtype, QUORVEL_NULLTYPE);
   EXPECT_EQ(m.Compute, compute_nothing);
   EXPECT_EQ(m.init, 0);
 }
@@ -73,7 +76,7 @@ TEST(NamedValues, FoundByLabelAndReadOnlyAsTheirStorage) {
   EXPECT_EQ(quorvel_named_value<int>(m.Par, QUORVEL_METHOD_NPAR, "N iterations"), nullptr);
   EXPECT_EQ(quorvel_named_value<double>(m.Par, QUORVEL_METHOD_NPAR, "Step"), nullptr);
   // The list ends at its first entry without a label.
-  EXPECT_EQ(quorvel_find_var(m.Res, QUORVEL_METHOD_NPAR, "Error Price"), &m.Res[RES_PRICE + 2]);
+  EXPECT_EQ(quorvel_find_var(m.Res, QUORVEL_METHOD_NPAR, "Error Price"), &m.Res[R_ERROR]);
 
   par_value<double>(m, "Theta") = 0.75;
   EXPECT_DOUBLE_EQ(m.Par[P_THETA].Vvalue.V_DOUBLE, 0.75);
@@ -93,6 +96,56 @@ TEST(NamedValues, FoundByLabelAndReadOnlyAsTheirStorage) {
   EXPECT_EQ(res_entries(m).size(), 3u);
 }
 
+// Models, options and the lists inside compound parameters are read by
+// label the same way; a list ends at its first entry without a label even
+// when its count says more, and a missing label or a wrong type throws.
+TEST(NamedValues, ModelOptionAndSubListEntries) {
+  NumFunc_1 payoff{Call, {quorvel_real_var("Strike", QUORVEL_NONNEGTYPE, 100.0)}, CHK_call};
+  VAR nested[] = {quorvel_real_var("A", QUORVEL_REALTYPE, 1.0),
+                  quorvel_int_var("B", QUORVEL_INTEGERTYPE, 2), VAR{}};
+  VAR pay = quorvel_int_var("Payoff", QUORVEL_PAYOFF1TYPE, 0);
+  pay.Vvalue.V_NUMFUNC_1 = &payoff;
+  VAR list = quorvel_int_var("Nested", QUORVEL_VARLISTTYPE, 0);
+  list.Vvalue.V_VARLIST = nested;
+  VAR option_params[] = {pay, quorvel_real_var("Maturity", QUORVEL_DATETYPE, 1.0), list, VAR{},
+                         VAR{}};
+  Option o{};
+  o.Name = "TestOption";
+  o.OptionParams = option_params;
+  o.nvar = 4;  // one more than it labels
+
+  EXPECT_EQ(par_entries(o).size(), 3u);
+  par_value<double>(o, "Maturity") = 2.0;
+  EXPECT_EQ(par_value<double>(&o, "Maturity"), 2.0);
+  EXPECT_THROW(par_value<int>(o, "Maturity"), std::out_of_range);
+  EXPECT_THROW(par_of(o, "Strike"), std::out_of_range);  // inside the payoff, not the option
+
+  ASSERT_EQ(sub_entries(par_of(o, "Payoff")).size(), 1u);
+  sub_value<double>(par_of(o, "Payoff"), "Strike") = 95.0;
+  EXPECT_EQ(par_value<double>(payoff, "Strike"), 95.0);
+  EXPECT_EQ(sub_entries(par_of(o, "Nested")).size(), 2u);
+  EXPECT_EQ(sub_value<int>(par_of(o, "Nested"), "B"), 2);
+  EXPECT_THROW(sub_value<double>(par_of(o, "Nested"), "B"), std::out_of_range);
+  EXPECT_TRUE(sub_entries(par_of(o, "Maturity")).empty());
+  EXPECT_THROW(sub_par_of(par_of(o, "Maturity"), "Strike"), std::out_of_range);
+
+  VAR model_params[] = {quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                        quorvel_long_var("Paths", QUORVEL_COUNTTYPE, 10), VAR{}};
+  Model m{};
+  std::snprintf(m.ID, sizeof m.ID, "%s", "TESTMODEL");
+  m.ModelParams = model_params;
+  m.nvar = 2;
+  par_value<long>(m, "Paths") = 20;
+  EXPECT_EQ(*quorvel_named_value<long>(model_params, 2, "Paths"), 20);
+  EXPECT_EQ(par_entries(m).size(), 2u);
+  try {
+    par_value<double>(m, "Paths");
+    ADD_FAILURE() << "a count read as a double";
+  } catch (const std::out_of_range &e) {
+    EXPECT_NE(std::string(e.what()).find("TESTMODEL"), std::string::npos) << e.what();
+  }
+}
+
 TEST(RecordBuilder, DefaultsAreRestoredOnlyOnTheFirstInit) {
   PricingMethod m = g_method;
   m.Par[P_STEPS].Vvalue.V_INT = 7;
@@ -107,17 +160,18 @@ TEST(RecordBuilder, DefaultsAreRestoredOnlyOnTheFirstInit) {
 }
 
 TEST(RecordBuilder, ModelParamsCopyWholeEntries) {
-  VAR storage[3] = {};
+  enum { M_SPOT, M_SIZE, M_N };
+  VAR storage[M_N + 1] = {};
   Model m{};
   m.ModelParams = storage;
   const VAR params[] = {quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
                         quorvel_int_var("Size", QUORVEL_POSINTTYPE, 3, QUORVEL_FIXED)};
-  quorvel_model_params(&m, params, 2);
-  EXPECT_EQ(m.nvar, 2);
-  EXPECT_STREQ(storage[0].Vname, "Spot");
-  EXPECT_DOUBLE_EQ(storage[0].Vvalue.V_DOUBLE, 100.0);
-  EXPECT_EQ(storage[1].Viterable, QUORVEL_FIXED);
-  EXPECT_EQ(storage[2].Vtype, QUORVEL_NULLTYPE);
+  quorvel_model_params(&m, params, M_N);
+  EXPECT_EQ(m.nvar, M_N);
+  EXPECT_STREQ(storage[M_SPOT].Vname, "Spot");
+  EXPECT_DOUBLE_EQ(storage[M_SPOT].Vvalue.V_DOUBLE, 100.0);
+  EXPECT_EQ(storage[M_SIZE].Viterable, QUORVEL_FIXED);
+  EXPECT_EQ(storage[M_N].Vtype, QUORVEL_NULLTYPE);
 }
 
 void resize_nothing(VAR *) {}
@@ -129,23 +183,24 @@ TEST(RecordBuilder, ModelDefaultsOnFirstUseWithSettersFlagsAndStorage) {
        quorvel_read_only(quorvel_real_var("Rate", QUORVEL_REALTYPE, 5.0)),
        quorvel_storage_var("Spots", QUORVEL_VECTORTYPE),
        quorvel_storage_var("Table", QUORVEL_FILETYPE)});
-  VAR storage[4] = {};
+  enum { M_SIZE, M_RATE, M_SPOTS, M_TABLE, M_N };
+  VAR storage[M_N] = {};
   Model m{};
   m.ModelParams = storage;
   ASSERT_TRUE(quorvel_model_defaults(&m, params));
   EXPECT_EQ(m.init, 1);
-  EXPECT_EQ(m.nvar, 4);
-  EXPECT_EQ(storage[0].Vsetter, resize_nothing);
-  EXPECT_EQ(storage[0].Vreadonly, 0);
-  EXPECT_EQ(storage[1].Vreadonly, 1);
-  EXPECT_EQ(storage[1].Viterable, QUORVEL_ITERABLE);
-  EXPECT_EQ(storage[2].Vtype, QUORVEL_VECTORTYPE);
-  EXPECT_EQ(storage[2].Viterable, QUORVEL_FIXED);
-  EXPECT_EQ(storage[2].Vvalue.V_VECT, nullptr);
-  EXPECT_EQ(storage[3].Vvalue.V_FILENAME, nullptr);
-  storage[1].Vvalue.V_DOUBLE = 7.0;
+  EXPECT_EQ(m.nvar, M_N);
+  EXPECT_EQ(storage[M_SIZE].Vsetter, resize_nothing);
+  EXPECT_EQ(storage[M_SIZE].Vreadonly, 0);
+  EXPECT_EQ(storage[M_RATE].Vreadonly, 1);
+  EXPECT_EQ(storage[M_RATE].Viterable, QUORVEL_ITERABLE);
+  EXPECT_EQ(storage[M_SPOTS].Vtype, QUORVEL_VECTORTYPE);
+  EXPECT_EQ(storage[M_SPOTS].Viterable, QUORVEL_FIXED);
+  EXPECT_EQ(storage[M_SPOTS].Vvalue.V_VECT, nullptr);
+  EXPECT_EQ(storage[M_TABLE].Vvalue.V_FILENAME, nullptr);
+  storage[M_RATE].Vvalue.V_DOUBLE = 7.0;
   EXPECT_FALSE(quorvel_model_defaults(&m, params));
-  EXPECT_EQ(storage[1].Vvalue.V_DOUBLE, 7.0);  // a user's value is kept
+  EXPECT_EQ(storage[M_RATE].Vvalue.V_DOUBLE, 7.0);  // a user's value is kept
 }
 
 TEST(RecordBuilder, VectorAndFileDefaultsAreCreatedOnlyWhenMissing) {

@@ -17,6 +17,8 @@
 #include "common/catalogue.h"
 #include "common/paths.h"
 #include "common/payoff.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/STD/STD.h"
 #include "tests/toolbox/toolbox_fixture.h"
 #include "toolbox/quorveltb.h"
 
@@ -93,8 +95,8 @@ TEST_F(Toolbox, ChoosingByNameFillsEveryLevel) {
   ASSERT_NE(catalogue_call, nullptr);
   ASSERT_NE(p->option.OptionParams, nullptr);
   EXPECT_NE(p->option.OptionParams, catalogue_call->OptionParams);
-  EXPECT_NE(p->option.OptionParams[0].Vvalue.V_NUMFUNC_1,
-            catalogue_call->OptionParams[0].Vvalue.V_NUMFUNC_1);
+  EXPECT_NE(p->option.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
+            catalogue_call->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1);
 
   // set_model(0): the message, and no model, option or method left.
   lite::Result zero = call_method(a, "set_model", {num(0)});
@@ -230,9 +232,9 @@ TEST_F(Toolbox, ModelValuesAreNamedSettableDoubles) {
   lite::Result wrong = set_values(a, "set_model_values", edited);
   EXPECT_EQ(wrong.rc, IVRA_FAIL);
   EXPECT_EQ(wrong.err, "Error: while trying to set model values in a quorvel problem\n");
-  EXPECT_EQ(problem_of(a)->model.ModelParams[1].Vvalue.V_DOUBLE, 120.0);
+  EXPECT_EQ(problem_of(a)->model.ModelParams[BS1D_SPOT].Vvalue.V_DOUBLE, 120.0);
   // The catalogue's record keeps its default.
-  EXPECT_EQ(models_e_bs[0]->ModelParams[1].Vvalue.V_DOUBLE, 100.0);
+  EXPECT_EQ(models_e_bs[0]->ModelParams[BS1D_SPOT].Vvalue.V_DOUBLE, 100.0);
   ivra_object_destroy(a);
 }
 
@@ -274,8 +276,8 @@ TEST_F(Toolbox, ReadOnlyOptionValueIsSkippedWhateverItHolds) {
   lite::Result r = set_values(a, "set_option_values", list);
   EXPECT_EQ(r.rc, 0) << r.err;
   const VAR *payoff = problem_of(a)->option.OptionParams;
-  EXPECT_EQ(payoff[0].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE, 95.0);
-  EXPECT_EQ(payoff[2].Vvalue.V_INT, 0);
+  EXPECT_EQ(payoff[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE, 95.0);
+  EXPECT_EQ(payoff[STD_EXERCISE].Vvalue.V_INT, 0);
   ivra_object_destroy(a);
 }
 
@@ -300,9 +302,9 @@ TEST_F(Toolbox, ARowOfValuesRegistersTheParameterForIteration) {
   lite::Result r = set_values(a, "set_model_values", copy);
   ASSERT_EQ(r.rc, 0) << r.err;
   QuorvelProblem *p = problem_of(a);
-  EXPECT_EQ(p->model.ModelParams[1].Vvalue.V_DOUBLE, 0.1);
+  EXPECT_EQ(p->model.ModelParams[BS1D_SPOT].Vvalue.V_DOUBLE, 0.1);
   ASSERT_NE(p->iteration, nullptr);
-  EXPECT_EQ(p->iteration->first.param, &p->model.ModelParams[1]);
+  EXPECT_EQ(p->iteration->first.param, &p->model.ModelParams[BS1D_SPOT]);
   ASSERT_NE(p->iteration->first.values, nullptr);
   EXPECT_EQ(p->iteration->first.values->m, 3);
   EXPECT_EQ(p->iteration->first.values->n, 1);

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/catalogue.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/toolbox/toolbox_fixture.h"
 #include "toolbox/quorveltb.h"
 
@@ -25,6 +27,12 @@ IvraObj *create() {
 }
 
 IvraObj *copy(IvraObj *obj) { return obj->basetype->copy(obj); }
+// The labels of a model's parameters, in their order.
+std::vector<std::string> labels(const Model &m) {
+  std::vector<std::string> out;
+  for (const VAR &v : entries(m.ModelParams, m.nvar)) out.push_back(v.Vname);
+  return out;
+}
 int eq(IvraObj *a, IvraObj *b) { return a->basetype->eq(a, b); }
 int neq(IvraObj *a, IvraObj *b) { return a->basetype->neq(a, b); }
 
@@ -87,12 +95,12 @@ TEST_F(Toolbox, DeeperPrintingShowsTheModelParameters) {
   const std::string list = text.substr(model_line, option_line - model_line);
   EXPECT_NE(list.find("\n X\t= list(\n"), std::string::npos) << list;
   size_t at = 0;
-  for (int k = 0; k < m->nvar; k++) {
-    if (m->ModelParams[k].Viterable == QUORVEL_HIDDEN) continue;
+  for (const VAR &v : entries(m->ModelParams, m->nvar)) {
+    if (v.Viterable == QUORVEL_HIDDEN) continue;
     char value[64];
-    snprintf(value, sizeof value, "%g", m->ModelParams[k].Vvalue.V_DOUBLE);
-    const std::string element = std::string("[\"DOUBLE\"]\n") + "   \t= [\"" +
-                                m->ModelParams[k].Vname + "\"]\n" + "   \t= [" + value + "]\n";
+    snprintf(value, sizeof value, "%g", v.Vvalue.V_DOUBLE);
+    const std::string element = std::string("[\"DOUBLE\"]\n") + "   \t= [\"" + v.Vname + "\"]\n" +
+                                "   \t= [" + value + "]\n";
     const size_t found = list.find(element, at);
     ASSERT_NE(found, std::string::npos) << element << "\nin\n" << list;
     at = found + element.size();
@@ -145,8 +153,7 @@ TEST_F(Toolbox, ModelCopyIsTheProblemsOwn) {
   ASSERT_NE(mine.ModelParams, nullptr);
   EXPECT_NE(mine.ModelParams, models_e_bs[0]->ModelParams);
   ASSERT_EQ(mine.nvar, models_e_bs[0]->nvar);
-  for (int k = 0; k < mine.nvar; k++)
-    EXPECT_STREQ(mine.ModelParams[k].Vname, models_e_bs[0]->ModelParams[k].Vname);
+  EXPECT_EQ(labels(mine), labels(*models_e_bs[0]));
   // Changing the asset discards the model copy.
   ASSERT_EQ(call_method(a, "set_asset", {}, {{"str", str("interest")}}).rc, 0);
   EXPECT_EQ(model_of(a), "");

@@ -381,15 +381,17 @@ TEST_F(Plots, DynamicTestKindsAndLayouts) {
 }
 
 TEST_F(Plots, FreeTestReleasesResultVectors) {
+  // Two vector results around a number.
+  enum { R_TIMES, R_MEAN, R_PATH };
   DynamicTest t = make_test("bs1d_std_test");
-  t.Res[0].Vtype = 33;
-  t.Res[0].Vvalue.V_VECT = kova_vect_create(5);
-  t.Res[1].Vtype = 4;
-  t.Res[2].Vtype = 33;
-  t.Res[2].Vvalue.V_VECT = kova_vect_create(3);
+  t.Res[R_TIMES].Vtype = QUORVEL_VECTORTYPE;
+  t.Res[R_TIMES].Vvalue.V_VECT = kova_vect_create(5);
+  t.Res[R_MEAN].Vtype = QUORVEL_NONNEGTYPE;
+  t.Res[R_PATH].Vtype = QUORVEL_VECTORTYPE;
+  t.Res[R_PATH].Vvalue.V_VECT = kova_vect_create(3);
   EXPECT_EQ(FreeTest(&t), 0);
-  EXPECT_EQ(t.Res[0].Vvalue.V_VECT, nullptr);
-  EXPECT_EQ(t.Res[2].Vvalue.V_VECT, nullptr);
+  EXPECT_EQ(t.Res[R_TIMES].Vvalue.V_VECT, nullptr);
+  EXPECT_EQ(t.Res[R_PATH].Vvalue.V_VECT, nullptr);
 }
 
 }  // namespace

@@ -208,6 +208,8 @@ TEST_F(Session, IterateLines) {
 // a longer name of the session does not take the longer name's line, in
 // whichever order the lines come.
 TEST_F(Session, WholeNamesOnly) {
+  enum { M_CUBATURE_INTERVALS, M_INTERVALS, M_POINTS };
+  enum { M_SPOT, M_LAMBDA };
   VAR method[] = {VAR{"Number of time intervals on each cubature interval",
                       QUORVEL_POSINTTYPE,
                       {},
@@ -243,41 +245,44 @@ TEST_F(Session, WholeNamesOnly) {
   for (const auto &rows : orders) {
     SCOPED_TRACE(rows[0]);
     Lines lines(rows);
-    for (VAR *v : {&method[0], &method[1], &method[2]}) v->Vvalue.V_INT = 1;
-    model[0].Vvalue.V_DOUBLE = 100;
-    model[1].Vvalue.V_DOUBLE = 1;
+    for (VAR &v : entries(method, 3)) v.Vvalue.V_INT = 1;
+    model[M_SPOT].Vvalue.V_DOUBLE = 100;
+    model[M_LAMBDA].Vvalue.V_DOUBLE = 1;
     quorvel_run_status_reset();
     qtest::capture();
     FGetParVar(lines.ptr, &plan, 0, method);
     FGetParVar(lines.ptr, &plan, 0, model);
     const std::string out = qtest::captured();
-    EXPECT_EQ(method[0].Vvalue.V_INT, 5);
-    EXPECT_EQ(method[1].Vvalue.V_INT, 30);
-    EXPECT_EQ(method[2].Vvalue.V_INT, 7);
-    EXPECT_EQ(model[0].Vvalue.V_DOUBLE, 100);  // no line names Spot alone
-    EXPECT_EQ(model[1].Vvalue.V_DOUBLE, 0.5);
+    EXPECT_EQ(method[M_CUBATURE_INTERVALS].Vvalue.V_INT, 5);
+    EXPECT_EQ(method[M_INTERVALS].Vvalue.V_INT, 30);
+    EXPECT_EQ(method[M_POINTS].Vvalue.V_INT, 7);
+    EXPECT_EQ(model[M_SPOT].Vvalue.V_DOUBLE, 100);  // no line names Spot alone
+    EXPECT_EQ(model[M_LAMBDA].Vvalue.V_DOUBLE, 0.5);
     EXPECT_EQ(quorvel_run_status_failed(), 0) << out;
     EXPECT_EQ(out.find("Unreadable"), std::string::npos) << out;
   }
   // The compound form "Payoff Strike" names the payoff's strike, not an
   // option parameter of the same name.
+  enum { O_PAYOFF, O_STRIKE };
   VAR strike_of_payoff[] = {real("Strike", QUORVEL_NONNEGTYPE, 100), VAR{}};
   VAR option[] = {VAR{"Payoff", QUORVEL_VARLISTTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
                   real("Strike", QUORVEL_NONNEGTYPE, 0.05), VAR{}};
-  option[0].Vvalue.V_VARLIST = strike_of_payoff;
+  option[O_PAYOFF].Vvalue.V_VARLIST = strike_of_payoff;
   quorvel_batch_scope_record(option, -1, QUORVEL_SCOPE_OPTION, "Cap");
   Lines lines({"m Payoff Strike 90"});
   qtest::capture();
   FGetParVar(lines.ptr, &plan, 0, option);
   qtest::captured();
-  EXPECT_EQ(strike_of_payoff[0].Vvalue.V_DOUBLE, 90);
-  EXPECT_EQ(option[1].Vvalue.V_DOUBLE, 0.05);
+  EXPECT_EQ(sub_value<double>(option[O_PAYOFF], "Strike"), 90);
+  EXPECT_EQ(option[O_STRIKE].Vvalue.V_DOUBLE, 0.05);
 }
 
 // Two parameters of one pricing with the same name are named with the word
 // that tells them apart; a line without it sets neither and says how to
 // name each.
 TEST_F(Session, NamesakesAreToldApart) {
+  enum { P_SKEW_A, P_SKEW_B, P_VOL_A, P_VOL_B };
+  enum { RECOVERY };
   VAR piterbarg[] = {real("Skews:(a(Tn-t)+b)exp(-c(Tn-t))+d : a", QUORVEL_REALTYPE, 0.1),
                      real("b", QUORVEL_REALTYPE, 0.1),
                      real("Vols:(a(Tn-t)+b)exp(-c(Tn-t))+d : a", QUORVEL_REALTYPE, 0.1),
@@ -324,8 +329,8 @@ TEST_F(Session, NamesakesAreToldApart) {
       snprintf(text[i], QUORVEL_INPUT_LINE_SIZE, "%s", c.rows[i].c_str());
       quorvel_batch_set_file_line(static_cast<int>(i), static_cast<int>(i) + 1);
     }
-    for (VAR *v : {&piterbarg[1], &piterbarg[3]}) v->Vvalue.V_DOUBLE = 0.1;
-    model[0].Vvalue.V_DOUBLE = option[0].Vvalue.V_DOUBLE = 0.4;
+    for (VAR *v : {&piterbarg[P_SKEW_B], &piterbarg[P_VOL_B]}) v->Vvalue.V_DOUBLE = 0.1;
+    model[RECOVERY].Vvalue.V_DOUBLE = option[RECOVERY].Vvalue.V_DOUBLE = 0.4;
     qtest::capture();
     {
       QuorvelBatchBlock block(0);
@@ -335,10 +340,10 @@ TEST_F(Session, NamesakesAreToldApart) {
     }
     const int reported = quorvel_batch_report_unread(text, 'p', 1);
     const std::string out = qtest::captured();
-    EXPECT_EQ(piterbarg[1].Vvalue.V_DOUBLE, c.skew_b);
-    EXPECT_EQ(piterbarg[3].Vvalue.V_DOUBLE, c.vol_b);
-    EXPECT_EQ(model[0].Vvalue.V_DOUBLE, c.model_recovery);
-    EXPECT_EQ(option[0].Vvalue.V_DOUBLE, c.option_recovery);
+    EXPECT_EQ(piterbarg[P_SKEW_B].Vvalue.V_DOUBLE, c.skew_b);
+    EXPECT_EQ(piterbarg[P_VOL_B].Vvalue.V_DOUBLE, c.vol_b);
+    EXPECT_EQ(model[RECOVERY].Vvalue.V_DOUBLE, c.model_recovery);
+    EXPECT_EQ(option[RECOVERY].Vvalue.V_DOUBLE, c.option_recovery);
     if (c.report != nullptr) {
       EXPECT_NE(out.find(c.report), std::string::npos) << out;
       EXPECT_EQ(reported, 1);
@@ -362,7 +367,7 @@ TEST_F(Session, SettingPlannedParameterRemovesPlan) {
 TEST_F(Session, PayoffAndVectorLines) {
   STD_CallEuro.Init(&STD_CallEuro, &stest::TESTMOD_model);
   VAR *payoff = &STD_CallEuro.OptionParams[STD_PAYOFF];
-  VAR *strike = &payoff->Vvalue.V_NUMFUNC_1->Par[0];
+  VAR *strike = &par_of(payoff->Vvalue.V_NUMFUNC_1, "Strike");
   {
     // The strike is read only when the payoff parameter itself is named.
     Lines lines({"m Strike 90"});
@@ -405,7 +410,7 @@ TEST_F(Session, OptionFromFileReadsItsLinesWithoutAsking) {
   EXPECT_EQ(out.find("All Right"), std::string::npos);
   EXPECT_EQ(getchar(), '\n');
   VAR *par = STD_CallEuro.OptionParams;
-  EXPECT_EQ(par[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE, 110);
+  EXPECT_EQ(par[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE, 110);
   EXPECT_EQ(par[STD_MATURITY].Vvalue.V_DOUBLE, 2);
 }
 
@@ -558,7 +563,7 @@ TEST_F(Session, ChoiceParametersGoWithTheChoiceMade) {
     }
     const int reported = quorvel_batch_report_unread(lines.text, 'p', 1);
     const std::string out = qtest::captured();
-    EXPECT_EQ(list[0].Vvalue.V_INT, c.key);
+    EXPECT_EQ(list_value<int>(list, 1, "Copula"), c.key);
     EXPECT_NE(out.find(c.echo), std::string::npos) << out;
     EXPECT_EQ(reported, 1) << out;
     EXPECT_NE(out.find(c.report), std::string::npos) << out;
@@ -591,8 +596,8 @@ TEST_F(Session, SurveyRecordsWhatTheLinesSetAndChangesNothing) {
     FGetParVar(lines.ptr, &plan, 0, list);
   }
   EXPECT_EQ(qtest::captured(), "");
-  EXPECT_EQ(list[0].Vvalue.V_DOUBLE, 100);
-  EXPECT_EQ(list[1].Vvalue.V_DOUBLE, 0.2);
+  EXPECT_EQ(list_value<double>(list, 2, "Spot"), 100);
+  EXPECT_EQ(list_value<double>(list, 2, "Volatility"), 0.2);
   EXPECT_EQ(plan.NbIter, 0);
   EXPECT_EQ(reports(), expected);
   quorvel_batch_survey_end();
@@ -606,7 +611,7 @@ TEST_F(Session, SurveyRecordsWhatTheLinesSetAndChangesNothing) {
     FGetParVar(lines.ptr, &plan, 0, list);
   }
   qtest::captured();
-  EXPECT_EQ(list[0].Vvalue.V_DOUBLE, 90);
+  EXPECT_EQ(list_value<double>(list, 2, "Spot"), 90);
   EXPECT_EQ(plan.NbIter, 1);
   EXPECT_EQ(reports(), expected);
   ResetPlanning(&plan);

@@ -65,7 +65,7 @@ TEST_F(Session, PrintModesOfOneParameter) {
 TEST_F(Session, ParameterListsAndTestResultTables) {
   VAR list[] = {real("A", QUORVEL_REALTYPE, 1), real("Hidden", QUORVEL_REALTYPE, 2, QUORVEL_HIDDEN),
                 real("B", QUORVEL_REALTYPE, 3), VAR{}};
-  list[2].Vreadonly = 1;
+  named_var(list, 3, "B", "entry", "the list").Vreadonly = 1;
   std::string out;
   EXPECT_EQ(screen_of([&] { EXPECT_EQ(ShowParVar(&plan, 0, list), 0); }), "A: 1.000000\n");
   VAR empty[] = {VAR{}};
@@ -82,9 +82,9 @@ TEST_F(Session, ParameterListsAndTestResultTables) {
                VAR{"Stock", QUORVEL_VECTORTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
                VAR{"Mark", QUORVEL_VECTORTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
                VAR{}};
-  res[2].Vvalue.V_VECT = t;
-  res[3].Vvalue.V_VECT = x;
-  res[4].Vvalue.V_VECT = mark;
+  list_value<KovaVect *>(res, 5, "Time") = t;
+  list_value<KovaVect *>(res, 5, "Stock") = x;
+  list_value<KovaVect *>(res, 5, "Mark") = mark;
   EXPECT_EQ(screen_of([&] { ShowParVarTestRes(&plan, 0, res); }),
             "Mean: 1.500000\nVar: 2.500000\n"
             "0.000000 10.000000 0.250000 7.000000 \n"
@@ -217,18 +217,18 @@ TEST_F(Session, ModelDialogue) {
     EXPECT_EQ(Get_model_gen(0, &plan, &TESTMOD_model), 0);
     out = qtest::captured();
     EXPECT_NE(out.find("_____________________________Model:TestModel\n"), std::string::npos);
-    EXPECT_EQ(TESTMOD_model.ModelParams[0].Vvalue.V_DOUBLE, 90);
+    EXPECT_EQ(TESTMOD_model.ModelParams[stest::TESTMOD_SPOT].Vvalue.V_DOUBLE, 90);
   }
   {
     // A bad value: "Please correct." without a question, then asked; the
     // input ends inside the dialogue, which stops with the bad value.
-    TESTMOD_model.ModelParams[1].Vvalue.V_DOUBLE = -1;
+    TESTMOD_model.ModelParams[stest::TESTMOD_VOLATILITY].Vvalue.V_DOUBLE = -1;
     qtest::StdinFeed feed("");
     qtest::capture();
     EXPECT_EQ(Get_model_gen(0, &plan, &TESTMOD_model), 1);
     out = qtest::captured();
     EXPECT_NE(out.find("Please correct."), std::string::npos);
-    TESTMOD_model.ModelParams[1].Vvalue.V_DOUBLE = 0.2;
+    TESTMOD_model.ModelParams[stest::TESTMOD_VOLATILITY].Vvalue.V_DOUBLE = 0.2;
   }
 }
 
@@ -239,7 +239,10 @@ TEST_F(Session, OptionDialogueEditsThePayoff) {
   std::string out = qtest::captured();
   EXPECT_NE(out.find("##Option:CallEuro\nStrike: 100.000000\nMaturity: 1.000000\n"),
             std::string::npos);
-  EXPECT_EQ(STD_CallEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE, 95);
+  EXPECT_EQ(STD_CallEuro.OptionParams[STD_PAYOFF]
+                .Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE]
+                .Vvalue.V_DOUBLE,
+            95);
 }
 
 TEST_F(Session, MethodDialogue) {
@@ -252,7 +255,7 @@ TEST_F(Session, MethodDialogue) {
   qtest::capture();
   EXPECT_EQ(GetMethod(0, &plan, &stest::TESTMOD_STD_pricing, &stest::TM_Steps, &STD_CallEuro), 0);
   std::string out = qtest::captured();
-  EXPECT_EQ(stest::TM_Steps.Par[0].Vvalue.V_INT, 50);
+  EXPECT_EQ(stest::TM_Steps.Par[stest::TM_STEP_NUMBER].Vvalue.V_INT, 50);
   EXPECT_NE(out.find("TM_Steps\nStepNumber: 100\n"), std::string::npos);
   EXPECT_NE(out.find("All Right"), out.rfind("All Right"));
 }
@@ -264,7 +267,7 @@ TEST_F(Session, TimeSettingsDialogue) {
     qtest::capture();
     GetTimeInfo(0, &plan, &computation_time_info);
     std::string out = qtest::captured();
-    EXPECT_EQ(computation_time_info.Par[0].Vvalue.V_INT, 1);
+    EXPECT_EQ(computation_time_info.Par[TIME_INFO_CHOICE].Vvalue.V_INT, 1);
     EXPECT_EQ(out.find("AveragingTimeWidth"), std::string::npos);
   }
   {
@@ -273,8 +276,8 @@ TEST_F(Session, TimeSettingsDialogue) {
     qtest::capture();
     GetTimeInfo(0, &plan, &computation_time_info);
     std::string out = qtest::captured();
-    EXPECT_EQ(computation_time_info.Par[0].Vvalue.V_INT, 0);
-    EXPECT_EQ(computation_time_info.Par[1].Vvalue.V_INT, 3);
+    EXPECT_EQ(computation_time_info.Par[TIME_INFO_CHOICE].Vvalue.V_INT, 0);
+    EXPECT_EQ(computation_time_info.Par[TIME_INFO_AVERAGING_WIDTH].Vvalue.V_INT, 3);
     EXPECT_NE(out.find("##TimeInfo:No Computation Time Information\n"), std::string::npos);
   }
   {
@@ -283,9 +286,9 @@ TEST_F(Session, TimeSettingsDialogue) {
     qtest::capture();
     GetTimeInfo(0, &plan, &computation_time_info);
     qtest::captured();
-    EXPECT_EQ(computation_time_info.Par[0].Vvalue.V_INT, 1);
+    EXPECT_EQ(computation_time_info.Par[TIME_INFO_CHOICE].Vvalue.V_INT, 1);
   }
-  computation_time_info.Par[1].Vvalue.V_INT = 10;
+  computation_time_info.Par[TIME_INFO_AVERAGING_WIDTH].Vvalue.V_INT = 10;
   plan.ActionType = 't';
   EXPECT_EQ(GetTimeInfo(0, &plan, &computation_time_info), 0);
 }
@@ -298,7 +301,7 @@ TEST_F(Session, ResultPrinters) {
   ShowResultMethod(3, &plan, 5, &stest::TM_Formula);
   EXPECT_EQ(results(), "STEP_NUMBER_TOO_SMALL\n#Price\n#Delta\n");
   computation_time_info.Init(&computation_time_info);
-  computation_time_info.Par[0].Vvalue.V_INT = 1;
+  computation_time_info.Par[TIME_INFO_CHOICE].Vvalue.V_INT = 1;
   EXPECT_EQ(screen_of([&] { ShowResultTimeInfo(0, &plan, 5, &computation_time_info); }), "");
 }
 

@@ -68,7 +68,7 @@ struct Prepared : Session {
     TESTMOD_model.Init(&TESTMOD_model);
     STD_CallEuro.Init(&STD_CallEuro, &TESTMOD_model);
     computation_time_info.Init(&computation_time_info);
-    computation_time_info.Par[0].Vvalue.V_INT = 1;
+    computation_time_info.Par[TIME_INFO_CHOICE].Vvalue.V_INT = 1;
     stest::TM_Formula.Init(&stest::TM_Formula, &STD_CallEuro);
     stest::TM_Steps.Init(&stest::TM_Steps, &STD_CallEuro);
     stest::TM_Failing.Init(&stest::TM_Failing, &STD_CallEuro);
@@ -88,7 +88,7 @@ TEST_F(Prepared, SingleRunWritesScreenAndOneValueLine) {
 }
 
 TEST_F(Prepared, OneParameterGrid) {
-  VAR *vol = &TESTMOD_model.ModelParams[1];
+  VAR *vol = &TESTMOD_model.ModelParams[stest::TESTMOD_VOLATILITY];
   PlanningSlot *s = OpenPlanningSlot(&plan, vol);
   s->Min.Vvalue.V_DOUBLE = 0.1;
   s->Max.Vvalue.V_DOUBLE = 0.3;
@@ -113,11 +113,11 @@ TEST_F(Prepared, OneParameterGrid) {
 }
 
 TEST_F(Prepared, TwoParameterSurface) {
-  PlanningSlot *s = OpenPlanningSlot(&plan, &TESTMOD_model.ModelParams[0]);
+  PlanningSlot *s = OpenPlanningSlot(&plan, &TESTMOD_model.ModelParams[stest::TESTMOD_SPOT]);
   s->Min.Vvalue.V_DOUBLE = 90;
   s->Max.Vvalue.V_DOUBLE = 110;
   s->StepNumber = 2;
-  s = OpenPlanningSlot(&plan, &TESTMOD_model.ModelParams[1]);
+  s = OpenPlanningSlot(&plan, &TESTMOD_model.ModelParams[stest::TESTMOD_VOLATILITY]);
   s->Min.Vvalue.V_DOUBLE = 0.1;
   s->Max.Vvalue.V_DOUBLE = 0.2;
   s->StepNumber = 1;
@@ -151,10 +151,11 @@ TEST_F(Prepared, RunStatusRecordsErrorsAndResultsNotFinite) {
   run_method(&plan, &stest::TM_Failing);
   EXPECT_EQ(quorvel_run_status_failed(), 1);
   quorvel_run_status_reset();
-  TESTMOD_model.ModelParams[1].Vvalue.V_DOUBLE = std::numeric_limits<double>::quiet_NaN();
+  TESTMOD_model.ModelParams[stest::TESTMOD_VOLATILITY].Vvalue.V_DOUBLE =
+      std::numeric_limits<double>::quiet_NaN();
   run_method(&plan, &stest::TM_Formula);
   qtest::captured();
-  TESTMOD_model.ModelParams[1].Vvalue.V_DOUBLE = 0.2;
+  TESTMOD_model.ModelParams[stest::TESTMOD_VOLATILITY].Vvalue.V_DOUBLE = 0.2;
   EXPECT_EQ(quorvel_run_status_failed(), 1);
   quorvel_run_status_reset();
 }
@@ -168,7 +169,7 @@ TEST_F(Prepared, ComputeErrorsAndFailedChecks) {
   EXPECT_EQ(results(), "\n##\n##\n#Price\n#Delta\n\n");
 
   // A bad method parameter stops the run before any computation.
-  stest::TM_Steps.Par[0].Vvalue.V_INT = 0;
+  stest::TM_Steps.Par[stest::TM_STEP_NUMBER].Vvalue.V_INT = 0;
   qtest::capture();
   EXPECT_NE(Action(&TESTMOD_model, &STD_CallEuro, &TESTMOD_STD_pricing, &stest::TM_Steps, nullptr,
                    3, &plan, &computation_time_info),
@@ -182,15 +183,15 @@ TEST_F(Prepared, ComputeErrorsAndFailedChecks) {
 }
 
 TEST_F(Prepared, TimedRunsReportMillisecondsPerRun) {
-  computation_time_info.Par[0].Vvalue.V_INT = 0;
-  computation_time_info.Par[1].Vvalue.V_INT = 3;
-  computation_time_info.Par[2].Vvalue.V_LONG = 4;
+  computation_time_info.Par[TIME_INFO_CHOICE].Vvalue.V_INT = 0;
+  computation_time_info.Par[TIME_INFO_AVERAGING_WIDTH].Vvalue.V_INT = 3;
+  computation_time_info.Par[TIME_INFO_RUNS].Vvalue.V_LONG = 4;
   open_results();
   qtest::capture();
   run_method(&plan, &stest::TM_Formula);
   std::string out = qtest::captured();
   EXPECT_EQ(stest::formula_calls, 12);
-  const double ms = computation_time_info.Res[0].Vvalue.V_DOUBLE;
+  const double ms = computation_time_info.Res[TIME_INFO_MEAN_TIME].Vvalue.V_DOUBLE;
   EXPECT_TRUE(std::isfinite(ms));
   EXPECT_GE(ms, 0);
   EXPECT_LT(ms, 100);  // a multiplication takes far less than 0.1 s
@@ -198,7 +199,7 @@ TEST_F(Prepared, TimedRunsReportMillisecondsPerRun) {
   EXPECT_NE(results().find("#MeanTime(ms)\n#Price\n#Delta\n"), std::string::npos);
 
   // A batch count of 0 is refused by the check: no run, no division.
-  computation_time_info.Par[1].Vvalue.V_INT = 0;
+  computation_time_info.Par[TIME_INFO_AVERAGING_WIDTH].Vvalue.V_INT = 0;
   stest::formula_calls = 0;
   qtest::capture();
   EXPECT_NE(Action(&TESTMOD_model, &STD_CallEuro, &TESTMOD_STD_pricing, &stest::TM_Formula, nullptr,
@@ -206,8 +207,8 @@ TEST_F(Prepared, TimedRunsReportMillisecondsPerRun) {
             0);
   qtest::captured();
   EXPECT_EQ(stest::formula_calls, 0);
-  computation_time_info.Par[1].Vvalue.V_INT = 10;
-  computation_time_info.Par[2].Vvalue.V_LONG = 1;
+  computation_time_info.Par[TIME_INFO_AVERAGING_WIDTH].Vvalue.V_INT = 10;
+  computation_time_info.Par[TIME_INFO_RUNS].Vvalue.V_LONG = 1;
 }
 
 // ------------------------------------------------------------------ menus
@@ -450,8 +451,9 @@ TEST_F(Session, BatchSessionOverTwoMethods) {
   EXPECT_NE(out.find("\nA model has been found: TESTMOD\n\n"), std::string::npos);
   EXPECT_NE(out.find("\nAn Option has been found: CallEuro\n\n"), std::string::npos);
   EXPECT_NE(out.find("No Annual Interest Rate found, default value is: \n"), std::string::npos);
-  EXPECT_EQ(o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE, 90);
-  EXPECT_EQ(stest::TM_Steps.Par[0].Vvalue.V_INT, 200);
+  EXPECT_EQ(o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE,
+            90);
+  EXPECT_EQ(stest::TM_Steps.Par[stest::TM_STEP_NUMBER].Vvalue.V_INT, 200);
 
   const std::string text = results();
   auto rows = value_lines(text);
@@ -532,7 +534,7 @@ TEST_F(Session, BatchChoicesThatFail) {
   plan.MethodIndex = 1;
   ASSERT_EQ(FSelectMethod(lines, 0, &plan, &TESTMOD_STD_pricing, o, m, &met), 0);
   EXPECT_EQ(met, &stest::TM_Steps);
-  EXPECT_EQ(stest::TM_Steps.Par[0].Vvalue.V_INT, 300);
+  EXPECT_EQ(stest::TM_Steps.Par[stest::TM_STEP_NUMBER].Vvalue.V_INT, 300);
   plan.MethodIndex = 2;
   EXPECT_EQ(FSelectMethod(lines, 0, &plan, &TESTMOD_STD_pricing, o, m, &met), 1);
   EXPECT_NE(qtest::captured().find("Problem with the name of a Method\n"), std::string::npos);

@@ -9,57 +9,61 @@ namespace stest {
 
 namespace {
 
-VAR ModelParams[4];
+VAR ModelParams[TESTMOD_NVAR + 1];
 int TestModel_Init(Model *m) {
   if (m->init == 1) return 0;
   m->init = 1;
-  m->nvar = 3;
-  ModelParams[0] = VAR{"Spot", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
-  ModelParams[0].Vvalue.V_DOUBLE = 100;
-  ModelParams[1] =
+  m->nvar = TESTMOD_NVAR;
+  ModelParams[TESTMOD_SPOT] =
+      VAR{"Spot", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
+  ModelParams[TESTMOD_SPOT].Vvalue.V_DOUBLE = 100;
+  ModelParams[TESTMOD_VOLATILITY] =
       VAR{"Volatility", QUORVEL_POSITIVETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
-  ModelParams[1].Vvalue.V_DOUBLE = 0.2;
-  ModelParams[2] =
+  ModelParams[TESTMOD_VOLATILITY].Vvalue.V_DOUBLE = 0.2;
+  ModelParams[TESTMOD_INTEREST] =
       VAR{"Annual Interest Rate", QUORVEL_REALTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
-  ModelParams[2].Vvalue.V_DOUBLE = 10;
-  ModelParams[3] = VAR{};
+  ModelParams[TESTMOD_INTEREST].Vvalue.V_DOUBLE = 10;
+  ModelParams[TESTMOD_NVAR] = VAR{};
   return 0;
 }
 
 VAR *mp(void *params) { return static_cast<VAR *>(params); }
 
 void two_results(PricingMethod *met) {
-  met->Res[0] = VAR{"Price", QUORVEL_REALTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr};
-  met->Res[1] = VAR{"Delta", QUORVEL_REALTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr};
-  met->Res[2] = VAR{};
+  met->Res[TM_PRICE] = VAR{"Price", QUORVEL_REALTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr};
+  met->Res[TM_DELTA] = VAR{"Delta", QUORVEL_REALTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr};
+  met->Res[TM_NRES] = VAR{};
 }
 
 int formula_init(PricingMethod *met, Option *) {
   if (met->init == 1) return 0;
   met->init = 1;
-  met->Par[0] = VAR{};
+  met->Par[TM_FORMULA_NPAR] = VAR{};  // no parameter
   two_results(met);
   return 0;
 }
 int formula_compute(void *, void *model, PricingMethod *met) {
   formula_calls++;
-  met->Res[0].Vvalue.V_DOUBLE = mp(model)[0].Vvalue.V_DOUBLE * mp(model)[1].Vvalue.V_DOUBLE;
-  met->Res[1].Vvalue.V_DOUBLE = mp(model)[1].Vvalue.V_DOUBLE;
+  met->Res[TM_PRICE].Vvalue.V_DOUBLE =
+      mp(model)[TESTMOD_SPOT].Vvalue.V_DOUBLE * mp(model)[TESTMOD_VOLATILITY].Vvalue.V_DOUBLE;
+  met->Res[TM_DELTA].Vvalue.V_DOUBLE = mp(model)[TESTMOD_VOLATILITY].Vvalue.V_DOUBLE;
   return 0;
 }
 
 int steps_init(PricingMethod *met, Option *) {
   if (met->init == 1) return 0;
   met->init = 1;
-  met->Par[0] = VAR{"StepNumber", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
-  met->Par[0].Vvalue.V_INT = 100;
-  met->Par[1] = VAR{};
+  met->Par[TM_STEP_NUMBER] =
+      VAR{"StepNumber", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
+  met->Par[TM_STEP_NUMBER].Vvalue.V_INT = 100;
+  met->Par[TM_STEPS_NPAR] = VAR{};
   two_results(met);
   return 0;
 }
 int steps_compute(void *, void *model, PricingMethod *met) {
-  met->Res[0].Vvalue.V_DOUBLE = mp(model)[0].Vvalue.V_DOUBLE * met->Par[0].Vvalue.V_INT / 100.0;
-  met->Res[1].Vvalue.V_DOUBLE = 1;
+  met->Res[TM_PRICE].Vvalue.V_DOUBLE =
+      mp(model)[TESTMOD_SPOT].Vvalue.V_DOUBLE * met->Par[TM_STEP_NUMBER].Vvalue.V_INT / 100.0;
+  met->Res[TM_DELTA].Vvalue.V_DOUBLE = 1;
   return 0;
 }
 int failing_compute(void *, void *, PricingMethod *) { return 5; }

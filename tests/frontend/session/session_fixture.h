@@ -14,8 +14,14 @@
 
 namespace stest {
 
-// Model "TESTMOD": Spot 100, Volatility 0.2, Annual Interest Rate 10.
+// Model "TESTMOD": Spot 100, Volatility 0.2, Annual Interest Rate 10, at
+// these positions.
+enum TestModelParam { TESTMOD_SPOT, TESTMOD_VOLATILITY, TESTMOD_INTEREST, TESTMOD_NVAR };
 extern Model TESTMOD_model;
+// The parameters of TM_Formula (none) and TM_Steps, and the results of
+// every method.
+enum TestMethodParam { TM_FORMULA_NPAR = 0, TM_STEP_NUMBER = 0, TM_STEPS_NPAR = 1 };
+enum TestMethodResult { TM_PRICE, TM_DELTA, TM_NRES };
 // Methods of the pricing TESTMOD_STD:
 //   TM_Formula (no parameters): Price = Spot * Volatility, Delta = Volatility;
 //   TM_Steps (StepNumber 100): Price = Spot * StepNumber / 100;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/catalogue_lookup.h"
 #include "tests/toolbox/catalogue/test_catalogue.h"
 #include "tests/toolbox/toolbox_fixture.h"
 #include "toolbox/quorveltb.h"
@@ -87,9 +88,9 @@ TEST_F(Choose, MethodNumbersCountTheAcceptingMethods) {
   ASSERT_EQ(call_method(obj_, "set_method", {num(2)}).rc, 0);
   EXPECT_EQ(name("get_method"), "TB_Second");
   // The copy's parameters are the method's own, up to the end entry.
-  const PricingMethod &copy = reinterpret_cast<QuorvelModelObj *>(obj_)->problem->method;
-  EXPECT_STREQ(copy.Par[0].Vname, "Paths");
-  EXPECT_EQ(copy.Par[1].Vtype, QUORVEL_NULLTYPE);
+  PricingMethod &copy = reinterpret_cast<QuorvelModelObj *>(obj_)->problem->method;
+  ASSERT_EQ(par_entries(copy).size(), 1u);
+  EXPECT_STREQ(par_entries(copy).front().Vname, "Paths");
 
   lite::Result past = call_method(obj_, "set_method", {num(3)});
   EXPECT_EQ(past.err, "Error: method 3 does not exist\n");
@@ -107,10 +108,10 @@ TEST_F(Choose, MethodNumbersCountTheAcceptingMethods) {
       ivra_list_get_element(reinterpret_cast<IvraList *>(ivra_list_get_element(list, 1)), 3))
       ->R[0] = 7;
   ASSERT_EQ(call_method(obj_, "set_method_values", {reinterpret_cast<IvraObj *>(list)}).rc, 0);
-  EXPECT_EQ(copy.Par[0].Vvalue.V_INT, 7);
-  EXPECT_EQ(tb_first.Par[0].Vvalue.V_INT, 100);
+  EXPECT_EQ(par_value<int>(copy, "N Steps"), 7);
+  EXPECT_EQ(par_value<int>(tb_first, "N Steps"), 100);
   ASSERT_EQ(call_method(obj_, "set_method", {num(1)}).rc, 0);
-  EXPECT_EQ(copy.Par[0].Vvalue.V_INT, 100);
+  EXPECT_EQ(par_value<int>(copy, "N Steps"), 100);
 }
 
 }  // namespace

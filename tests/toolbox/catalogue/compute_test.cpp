@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/toolbox/catalogue/test_catalogue.h"
 #include "tests/toolbox/toolbox_fixture.h"
 #include "toolbox/quorveltb.h"
@@ -261,7 +262,7 @@ TEST_F(Compute, OneIteratedParameterGivesAColumnOfPrices) {
     EXPECT_DOUBLE_EQ(as_matrix(z)->R[i], price_of(100, maturities[i], 0.5)) << i;
   EXPECT_EQ(lite::strings(grid.values[1]), std::vector<std::string>{"Maturity"});
   // The iterated parameter keeps its last value.
-  EXPECT_EQ(problem()->option.OptionParams[1].Vvalue.V_DOUBLE, 5.0);
+  EXPECT_EQ(par_value<double>(problem()->option, "Maturity"), 5.0);
 
   // "set_model_values" with scalars only drops the iteration.
   set("model", "Real Value", num(0.25));
@@ -316,7 +317,7 @@ TEST_F(Compute, AFailingPointIsRefusedOnItsOwn) {
   EXPECT_TRUE(std::isnan(z[1]));
   EXPECT_DOUBLE_EQ(z[2], price_of(100, 2, 0.5));
   // The parameter keeps the last value of the grid.
-  EXPECT_EQ(problem()->option.OptionParams[1].Vvalue.V_DOUBLE, 2.0);
+  EXPECT_EQ(par_value<double>(problem()->option, "Maturity"), 2.0);
 }
 
 // ---- Saving and loading.

@@ -40,7 +40,7 @@ QuorvelEnumMember scheme_members[] = {
 };
 QuorvelEnum scheme = {sizeof(QuorvelEnumMember), scheme_members, "Scheme"};
 
-VAR nested[5];
+VAR nested[TB_NESTED_NVAR + 1];
 NumFunc_1 one_argument = {Call, {}, nullptr};
 NumFunc_2 two_arguments = {CallSpread2d, {}, nullptr};
 NumFunc_nd many_arguments = {CallBasket_nd, {}, nullptr};
@@ -65,19 +65,20 @@ int tbtest_init(Model *m) {
   p[TB_FILE] = scalar("Data File", QUORVEL_FILETYPE);
   p[TB_FILE].Vvalue.V_FILENAME = g_data_file.empty() ? nullptr : strdup(g_data_file.c_str());
 
-  scheme_members[1].Par[0] = integer("Order", QUORVEL_INTEGERTYPE, 4);
-  scheme_members[1].Par[1] = real("Weight", QUORVEL_REALTYPE, 0.25);
-  scheme_members[2].Par[0] = real("Tolerance", QUORVEL_POSITIVETYPE, 1e-3);
+  QuorvelEnumMember &with_two = scheme_members[1], &with_one = scheme_members[2];
+  with_two.Par[TB_SCHEME_ORDER] = integer("Order", QUORVEL_INTEGERTYPE, 4);
+  with_two.Par[TB_SCHEME_WEIGHT] = real("Weight", QUORVEL_REALTYPE, 0.25);
+  with_one.Par[TB_SCHEME_TOLERANCE] = real("Tolerance", QUORVEL_POSITIVETYPE, 1e-3);
   p[TB_ENUM] = integer("Scheme", QUORVEL_ENUMTYPE, 2);
   p[TB_ENUM].Venum = &scheme;
 
-  nested[0] = real("Inner Real", QUORVEL_REALTYPE, 1.5);
-  nested[1] = integer("Inner Int", QUORVEL_INTEGERTYPE, 2);
-  nested[2] = real("Inner Hidden", QUORVEL_REALTYPE, 8.0);
-  nested[2].Viterable = QUORVEL_HIDDEN;
-  nested[3] = real("Inner Read Only", QUORVEL_REALTYPE, 6.0);
-  nested[3].Vreadonly = 1;
-  nested[4] = VAR{};
+  nested[TB_NESTED_REAL] = real("Inner Real", QUORVEL_REALTYPE, 1.5);
+  nested[TB_NESTED_INT] = integer("Inner Int", QUORVEL_INTEGERTYPE, 2);
+  nested[TB_NESTED_HIDDEN] = real("Inner Hidden", QUORVEL_REALTYPE, 8.0);
+  nested[TB_NESTED_HIDDEN].Viterable = QUORVEL_HIDDEN;
+  nested[TB_NESTED_READONLY] = real("Inner Read Only", QUORVEL_REALTYPE, 6.0);
+  nested[TB_NESTED_READONLY].Vreadonly = 1;
+  nested[TB_NESTED_NVAR] = VAR{};
   p[TB_LIST] = scalar("Nested", QUORVEL_VARLISTTYPE);
   p[TB_LIST].Vvalue.V_VARLIST = nested;
 
@@ -93,22 +94,22 @@ int tbtest_init(Model *m) {
   p[TB_MAT] = scalar("Correlation", QUORVEL_MATRIXTYPE);
   p[TB_MAT].Vvalue.V_MAT = kova_mat_create_from_ptr(2, 3, corr);
 
-  one_argument.Par[0] = real("Pay Strike", QUORVEL_NONNEGTYPE, 90.0);
-  one_argument.Par[1] = VAR{};
+  one_argument.Par[TB_PAY1_STRIKE] = real("Pay Strike", QUORVEL_NONNEGTYPE, 90.0);
+  one_argument.Par[TB_PAY1_NVAR] = VAR{};
   p[TB_PAY1] = scalar("One Argument", QUORVEL_PAYOFF1TYPE);
   p[TB_PAY1].Vvalue.V_NUMFUNC_1 = &one_argument;
-  two_arguments.Par[0] = real("Low Strike", QUORVEL_NONNEGTYPE, 1.0);
-  two_arguments.Par[1] = real("High Strike", QUORVEL_NONNEGTYPE, 2.0);
-  two_arguments.Par[2] = VAR{};
+  two_arguments.Par[TB_PAY2_LOW] = real("Low Strike", QUORVEL_NONNEGTYPE, 1.0);
+  two_arguments.Par[TB_PAY2_HIGH] = real("High Strike", QUORVEL_NONNEGTYPE, 2.0);
+  two_arguments.Par[TB_PAY2_NVAR] = VAR{};
   p[TB_PAY2] = scalar("Two Arguments", QUORVEL_PAYOFF2TYPE);
   p[TB_PAY2].Vvalue.V_NUMFUNC_2 = &two_arguments;
-  many_arguments.Par[0] = real("Basket Strike", QUORVEL_NONNEGTYPE, 3.0);
-  many_arguments.Par[1] = real("Basket Hidden", QUORVEL_REALTYPE, 4.0);
-  many_arguments.Par[1].Viterable = QUORVEL_HIDDEN;
-  many_arguments.Par[2] = VAR{};
+  many_arguments.Par[TB_PAYN_STRIKE] = real("Basket Strike", QUORVEL_NONNEGTYPE, 3.0);
+  many_arguments.Par[TB_PAYN_HIDDEN] = real("Basket Hidden", QUORVEL_REALTYPE, 4.0);
+  many_arguments.Par[TB_PAYN_HIDDEN].Viterable = QUORVEL_HIDDEN;
+  many_arguments.Par[TB_PAYN_NVAR] = VAR{};
   p[TB_PAYN] = scalar("Many Arguments", QUORVEL_PAYOFFNDTYPE);
   p[TB_PAYN].Vvalue.V_NUMFUNC_ND = &many_arguments;
-  bare_payoff.Par[0] = VAR{};
+  bare_payoff.Par[TB_PAYNONE_NVAR] = VAR{};
   p[TB_PAYNONE] = scalar("Bare Payoff", QUORVEL_PAYOFF1TYPE);
   p[TB_PAYNONE].Vvalue.V_NUMFUNC_1 = &bare_payoff;
   p[TB_NVAR] = VAR{};
@@ -117,14 +118,15 @@ int tbtest_init(Model *m) {
 
 // ---- TBBARE1D.
 
-VAR tbbare_params[2];
+enum TbBareParam { TBBARE_SPOT = 0, TBBARE_NVAR };
+VAR tbbare_params[TBBARE_NVAR + 1];
 
 int tbbare_init(Model *m) {
   if (m->init == 1) return 0;
   m->init = 1;
-  m->nvar = 1;
-  tbbare_params[0] = real("Spot", QUORVEL_NONNEGTYPE, 100.0);
-  tbbare_params[1] = VAR{};
+  m->nvar = TBBARE_NVAR;
+  tbbare_params[TBBARE_SPOT] = real("Spot", QUORVEL_NONNEGTYPE, 100.0);
+  tbbare_params[TBBARE_NVAR] = VAR{};
   return 0;
 }
 
@@ -134,6 +136,7 @@ Model tbbare_model = {
 // ---- Options.
 
 enum TbOptionParam { TBO_PAYOFF = 0, TBO_MATURITY, TBO_NVAR };
+enum TbOptionPayoffParam { TBO_PAYOFF_STRIKE = PAYOFF_STRIKE, TBO_PAYOFF_NVAR };
 
 NumFunc_1 option_call = {Call, {}, nullptr};
 VAR tb_option_params[TBO_NVAR + 1];
@@ -149,8 +152,8 @@ int tb_option_init(Option *o, Model *) {
   p[TBO_PAYOFF] = scalar("Payoff", QUORVEL_PAYOFF1TYPE);
   p[TBO_PAYOFF].Viterable = QUORVEL_FIXED;
   p[TBO_PAYOFF].Vvalue.V_NUMFUNC_1 = &option_call;
-  option_call.Par[PAYOFF_STRIKE] = real("Strike", QUORVEL_NONNEGTYPE, 100.0);
-  option_call.Par[PAYOFF_STRIKE + 1] = VAR{};
+  option_call.Par[TBO_PAYOFF_STRIKE] = real("Strike", QUORVEL_NONNEGTYPE, 100.0);
+  option_call.Par[TBO_PAYOFF_NVAR] = VAR{};
   p[TBO_MATURITY] = real("Maturity", QUORVEL_DATETYPE, 1.0);
   p[TBO_NVAR] = VAR{};
   return 0;
@@ -178,8 +181,8 @@ int compute_price(void *opt, void *mod, PricingMethod *met) {
     Fprintf(0, "TB: a maturity above 40 is not priced\n");
     return COMPUTATION_FAILED;
   }
-  met->Res[0].Vvalue.V_DOUBLE =
-      p[TBO_PAYOFF].Vvalue.V_NUMFUNC_1->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE + 10 * maturity +
+  met->Res[TB_PRICE].Vvalue.V_DOUBLE =
+      p[TBO_PAYOFF].Vvalue.V_NUMFUNC_1->Par[TBO_PAYOFF_STRIKE].Vvalue.V_DOUBLE + 10 * maturity +
       1000 * m[TB_REAL].Vvalue.V_DOUBLE;
   return 0;
 }

@@ -46,6 +46,31 @@ enum TbModelParam {
   TB_NVAR
 };
 
+// Positions inside TBTEST1D's compound parameters: the parameters of the
+// "Scheme" members "With Two" (2 parameters) and "With One" (1), the
+// entries of "Nested", and the parameters of the payoff records.
+enum TbSchemeMemberParam { TB_SCHEME_ORDER = 0, TB_SCHEME_WEIGHT = 1, TB_SCHEME_TOLERANCE = 0 };
+enum TbNestedParam {
+  TB_NESTED_REAL = 0,  // "Inner Real"
+  TB_NESTED_INT,       // "Inner Int"
+  TB_NESTED_HIDDEN,    // "Inner Hidden", hidden
+  TB_NESTED_READONLY,  // "Inner Read Only", read-only
+  TB_NESTED_NVAR
+};
+enum TbPayoffParam {
+  TB_PAY1_STRIKE = 0,  // "Pay Strike"
+  TB_PAY1_NVAR = 1,
+  TB_PAY2_LOW = 0,   // "Low Strike"
+  TB_PAY2_HIGH = 1,  // "High Strike"
+  TB_PAY2_NVAR = 2,
+  TB_PAYN_STRIKE = 0,  // "Basket Strike"
+  TB_PAYN_HIDDEN = 1,  // "Basket Hidden", hidden
+  TB_PAYN_NVAR = 2,
+  TB_PAYNONE_NVAR = 0
+};
+// The one result of every method.
+enum TbMethodResult { TB_PRICE = 0 };
+
 // The default of "Data File" for the next initialisation of TBTEST1D
 // (empty: no path).
 void tbtest_set_data_file(const std::string &path);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/payoff.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/toolbox/catalogue/test_catalogue.h"
 #include "tests/toolbox/toolbox_fixture.h"
 #include "toolbox/quorveltb.h"
@@ -241,8 +242,8 @@ TEST_F(Values, EditingTheCopyNeverChangesTheCatalogue) {
   EXPECT_EQ(p[TB_LONG].Vvalue.V_LONG, 5000000000000L);
   EXPECT_STREQ(p[TB_FILE].Vvalue.V_FILENAME, "elsewhere.dat");
   EXPECT_EQ(p[TB_ENUM].Vvalue.V_INT, 3);
-  EXPECT_EQ(p[TB_ENUM].Venum->members[2].Par[0].Vvalue.V_DOUBLE, 0.01);
-  EXPECT_EQ(p[TB_LIST].Vvalue.V_VARLIST[0].Vvalue.V_DOUBLE, 2.5);
+  EXPECT_EQ(p[TB_ENUM].Venum->members[2].Par[TB_SCHEME_TOLERANCE].Vvalue.V_DOUBLE, 0.01);
+  EXPECT_EQ(p[TB_LIST].Vvalue.V_VARLIST[TB_NESTED_REAL].Vvalue.V_DOUBLE, 2.5);
   EXPECT_EQ(
       std::vector<double>(p[TB_VECT].Vvalue.V_VECT->array, p[TB_VECT].Vvalue.V_VECT->array + 3),
       (std::vector<double>{7, 8, 9}));
@@ -250,21 +251,21 @@ TEST_F(Values, EditingTheCopyNeverChangesTheCatalogue) {
   const KovaMat *m = p[TB_MAT].Vvalue.V_MAT;
   EXPECT_EQ(std::vector<double>(m->array, m->array + 6),
             (std::vector<double>{10, 30, 50, 20, 40, 60}));
-  EXPECT_EQ(p[TB_PAY1].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE, 95);
-  EXPECT_EQ(p[TB_PAY2].Vvalue.V_NUMFUNC_2->Par[1].Vvalue.V_DOUBLE, 2.5);
-  EXPECT_EQ(p[TB_PAYN].Vvalue.V_NUMFUNC_ND->Par[0].Vvalue.V_DOUBLE, 3.5);
+  EXPECT_EQ(p[TB_PAY1].Vvalue.V_NUMFUNC_1->Par[TB_PAY1_STRIKE].Vvalue.V_DOUBLE, 95);
+  EXPECT_EQ(p[TB_PAY2].Vvalue.V_NUMFUNC_2->Par[TB_PAY2_HIGH].Vvalue.V_DOUBLE, 2.5);
+  EXPECT_EQ(p[TB_PAYN].Vvalue.V_NUMFUNC_ND->Par[TB_PAYN_STRIKE].Vvalue.V_DOUBLE, 3.5);
 
   // The catalogue's record kept every default.
   const VAR *c = tbtest_model.ModelParams;
   EXPECT_EQ(c[TB_REAL].Vvalue.V_DOUBLE, 0.5);
   EXPECT_STREQ(c[TB_FILE].Vvalue.V_FILENAME, data_.c_str());
   EXPECT_EQ(c[TB_ENUM].Vvalue.V_INT, 2);
-  EXPECT_EQ(c[TB_ENUM].Venum->members[2].Par[0].Vvalue.V_DOUBLE, 1e-3);
-  EXPECT_EQ(c[TB_LIST].Vvalue.V_VARLIST[0].Vvalue.V_DOUBLE, 1.5);
+  EXPECT_EQ(c[TB_ENUM].Venum->members[2].Par[TB_SCHEME_TOLERANCE].Vvalue.V_DOUBLE, 1e-3);
+  EXPECT_EQ(c[TB_LIST].Vvalue.V_VARLIST[TB_NESTED_REAL].Vvalue.V_DOUBLE, 1.5);
   EXPECT_EQ(c[TB_VECT].Vvalue.V_VECT->array[0], 1.0);
   EXPECT_EQ(c[TB_MAT].Vvalue.V_MAT->array[1], 2.0);
-  EXPECT_EQ(c[TB_PAY1].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE, 90);
-  EXPECT_EQ(c[TB_PAYN].Vvalue.V_NUMFUNC_ND->Par[0].Vvalue.V_DOUBLE, 3.0);
+  EXPECT_EQ(c[TB_PAY1].Vvalue.V_NUMFUNC_1->Par[TB_PAY1_STRIKE].Vvalue.V_DOUBLE, 90);
+  EXPECT_EQ(c[TB_PAYN].Vvalue.V_NUMFUNC_ND->Par[TB_PAYN_STRIKE].Vvalue.V_DOUBLE, 3.0);
   // The copy owns its own storage, except the integer vector, shared.
   EXPECT_NE(p[TB_VECT].Vvalue.V_VECT, c[TB_VECT].Vvalue.V_VECT);
   EXPECT_NE(p[TB_ENUM].Venum, c[TB_ENUM].Venum);
@@ -408,7 +409,7 @@ TEST_F(Values, OptionAndMethodParametersIterateAcrossSets) {
   ASSERT_EQ(set(list, "set_option_values").rc, 0);
   QuorvelProblem *pb = problem();
   ASSERT_NE(pb->iteration, nullptr);
-  VAR *maturity = &pb->option.OptionParams[1];
+  VAR *maturity = &par_of(pb->option, "Maturity");
   EXPECT_EQ(pb->iteration->first.param, maturity);
 
   // The same parameter given a row again takes its own slot again.
@@ -424,8 +425,9 @@ TEST_F(Values, OptionAndMethodParametersIterateAcrossSets) {
   IvraList *method = get("get_method_values");
   replace_value(method, "N Steps", row({10, 20}));
   ASSERT_EQ(set(method, "set_method_values").rc, 0);
-  EXPECT_EQ(pb->iteration->second.param, &pb->method.Par[0]);
-  EXPECT_EQ(pb->method.Par[0].Vvalue.V_INT, 10);
+  VAR *steps = &par_of(pb->method, "N Steps");
+  EXPECT_EQ(pb->iteration->second.param, steps);
+  EXPECT_EQ(steps->Vvalue.V_INT, 10);
 
   // A single value takes the parameter out of the iteration; the slots
   // stay packed and the record goes with its last slot.
@@ -433,7 +435,7 @@ TEST_F(Values, OptionAndMethodParametersIterateAcrossSets) {
   replace_value(list, "Maturity", row({2}));
   ASSERT_EQ(set(list, "set_option_values").rc, 0);
   ASSERT_NE(pb->iteration, nullptr);
-  EXPECT_EQ(pb->iteration->first.param, &pb->method.Par[0]);
+  EXPECT_EQ(pb->iteration->first.param, steps);
   EXPECT_EQ(pb->iteration->second.values, nullptr);
   EXPECT_EQ(maturity->Vvalue.V_DOUBLE, 2.0);
   method = get("get_method_values");

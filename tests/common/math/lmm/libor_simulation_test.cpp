@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/payoff.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_rng.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -22,9 +24,9 @@ constexpr int kGen = KOVA_RNG_MERSENNE;
 NumFunc_1 payoff_record(double (*f)(VAR *, double), double strike) {
   NumFunc_1 p{};
   p.Compute = f;
-  p.Par[0].Vname = "Strike";
-  p.Par[0].Vtype = QUORVEL_REALTYPE;
-  p.Par[0].Vvalue.V_DOUBLE = strike;
+  p.Par[PAYOFF_STRIKE].Vname = "Strike";
+  p.Par[PAYOFF_STRIKE].Vtype = QUORVEL_REALTYPE;
+  p.Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE = strike;
   return p;
 }
 
@@ -98,8 +100,8 @@ TEST(LiborPayoff, DeflatedSwapValuesAndTheRecordStaysAsItWas) {
   const double x_term = x_spot / P5;  // Q_j = P(0, T_j) / P(0, T_5) on this state
   EXPECT_NEAR(Swaption_Payoff_Discounted(r.L, r.S, &put, 0), std::fmax(-x_term, 0.0), 1e-15);
   // The option's own strike is left as it was.
-  EXPECT_EQ(put.Par[0].Vvalue.V_DOUBLE, 0.05);
-  EXPECT_EQ(call.Par[0].Vvalue.V_DOUBLE, 0.05);
+  EXPECT_EQ(par_value<double>(put, "Strike"), 0.05);
+  EXPECT_EQ(par_value<double>(call, "Strike"), 0.05);
   // One period (a = b - 1) under the spot measure: P_b (1 + delta K) - P_a.
   r.S->T_swap = 1.5;
   EXPECT_NEAR(Swaption_Payoff_Discounted(r.L, r.S, &call, 1), std::fmax(P3 * 1.025 - P2, 0.0),

@@ -190,7 +190,7 @@ TEST(McamPricing, ImmediateExerciseAndZeroCorrection) {
 TEST(McamPricing, PayoffRecordBasketPut) {
   NumFunc_nd put{};
   put.Compute = PutBasket_nd;
-  put.Par[0].Vvalue.V_DOUBLE = 100.0;
+  put.Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE = 100.0;
   Param P = mcam_bs_put_store(2, 100, 100, 0.25, R, T, 1, 1.0);
   P.set("option type", std::string("QuorvelOption"));
   P.insert("payoff numfunc", T_PTR, &put);

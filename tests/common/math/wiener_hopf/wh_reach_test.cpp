@@ -36,7 +36,6 @@ class WhReachThroughMethods : public testing::Test {
   struct Case {
     const char *what;
     Model *model;
-    int spot_index;
     PricingMethod *met;
     Option *opt;
     double spot;
@@ -45,7 +44,7 @@ class WhReachThroughMethods : public testing::Test {
   // reaches from 30 to 320, around the barrier 90 from 27 to 288) with the
   // model's spot set.
   static MethodRun run(const Case &c, std::string *screen) {
-    c.model->ModelParams[c.spot_index].Vvalue.V_DOUBLE = c.spot;
+    par_value<double>(*c.model, "Spot") = c.spot;
     c.met->init = 0;
     c.met->Init(c.met, c.opt);
     return compute_silenced(*c.met, c.opt, *c.model, screen);
@@ -64,29 +63,23 @@ TEST_F(WhReachThroughMethods, SpotOffTheGridIsRefusedWithOneLine) {
     std::string line;
   };
   const Expected cases[] = {
-      {{"Kou American put", &KOU1D_model, KOU1D_SPOT, &KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer,
-        1000.0},
+      {{"Kou American put", &KOU1D_model, &KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer, 1000.0},
        "Spot 1000" + strike_grid},
-      {{"Kou American call", &KOU1D_model, KOU1D_SPOT, &KOU1D_STD_AP_fastwhamer_kou, &STD_CallAmer,
-        5.0},
+      {{"Kou American call", &KOU1D_model, &KOU1D_STD_AP_fastwhamer_kou, &STD_CallAmer, 5.0},
        "Spot 5" + strike_grid},
-      {{"Kou digital", &KOU1D_model, KOU1D_SPOT, &KOU1D_STD_AP_fastwhamerdig_kou, &STD_DigitAmer,
-        5.0},
+      {{"Kou digital", &KOU1D_model, &KOU1D_STD_AP_fastwhamerdig_kou, &STD_DigitAmer, 5.0},
        "Spot 5" + strike_grid},
-      {{"Kou down-and-out call", &KOU1D_model, KOU1D_SPOT, &KOU1D_LIM_AP_fastwhdownout_kou,
+      {{"Kou down-and-out call", &KOU1D_model, &KOU1D_LIM_AP_fastwhdownout_kou,
         &LIM_CallDownOutEuro, 1000.0},
        "Spot 1000" + barrier_grid},
-      {{"NIG American put", &NIG1D_model, NIG1D_SPOT, &NIG1D_STD_AP_fastwhamer_nig, &STD_PutAmer,
-        1000.0},
+      {{"NIG American put", &NIG1D_model, &NIG1D_STD_AP_fastwhamer_nig, &STD_PutAmer, 1000.0},
        "Spot 1000" + strike_grid},
       // Deep in the money too: the grid's exercise value is no price.
-      {{"NIG American call", &NIG1D_model, NIG1D_SPOT, &NIG1D_STD_AP_fastwhamer_nig, &STD_CallAmer,
-        1000.0},
+      {{"NIG American call", &NIG1D_model, &NIG1D_STD_AP_fastwhamer_nig, &STD_CallAmer, 1000.0},
        "Spot 1000" + strike_grid},
-      {{"NIG digital", &NIG1D_model, NIG1D_SPOT, &NIG1D_STD_AP_fastwhamerdig_nig, &STD_DigitAmer,
-        5.0},
+      {{"NIG digital", &NIG1D_model, &NIG1D_STD_AP_fastwhamerdig_nig, &STD_DigitAmer, 5.0},
        "Spot 5" + strike_grid},
-      {{"NIG down-and-out call", &NIG1D_model, NIG1D_SPOT, &NIG1D_LIM_AP_fastwhdownout_nig,
+      {{"NIG down-and-out call", &NIG1D_model, &NIG1D_LIM_AP_fastwhdownout_nig,
         &LIM_CallDownOutEuro, 1000.0},
        "Spot 1000" + barrier_grid},
   };
@@ -107,16 +100,14 @@ TEST_F(WhReachThroughMethods, SpotOnTheGridIsPricedAsBefore) {
     double price;
   };
   const Stored cases[] = {
-      {{"Kou American put", &KOU1D_model, KOU1D_SPOT, &KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer,
-        80.0},
+      {{"Kou American put", &KOU1D_model, &KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer, 80.0},
        21.761945},
-      {{"Kou down-and-out call", &KOU1D_model, KOU1D_SPOT, &KOU1D_LIM_AP_fastwhdownout_kou,
+      {{"Kou down-and-out call", &KOU1D_model, &KOU1D_LIM_AP_fastwhdownout_kou,
         &LIM_CallDownOutEuro, 120.0},
        27.715840},
-      {{"NIG American put", &NIG1D_model, NIG1D_SPOT, &NIG1D_STD_AP_fastwhamer_nig, &STD_PutAmer,
-        120.0},
+      {{"NIG American put", &NIG1D_model, &NIG1D_STD_AP_fastwhamer_nig, &STD_PutAmer, 120.0},
        1.110844},
-      {{"NIG down-and-out call", &NIG1D_model, NIG1D_SPOT, &NIG1D_LIM_AP_fastwhdownout_nig,
+      {{"NIG down-and-out call", &NIG1D_model, &NIG1D_LIM_AP_fastwhdownout_nig,
         &LIM_CallDownOutEuro, 120.0},
        29.881883},
   };
