@@ -100,21 +100,25 @@ TEST_F(Nonpar1d, EachMethodIsOfferedItsOwnOptionOnly) {
 // The shipped tables price every product; the swaps' rate is ln(1.1).
 TEST_F(Nonpar1d, ShippedTablesPriceEveryProduct) {
   EXPECT_DOUBLE_EQ(nonpar_inputs(VOL_VarianceSwap.OptionParams, par(), true).r, std::log(1.1));
+  const char *strike = "Fair strike, in annual volatility points", *index = "VolatilityIndex";
   struct Case {
     PricingMethod *met;
     Option *opt;
+    const char *result;
     double lo, hi;
-  } cases[] = {{&NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP, &VOL_VarianceSwap, 20, 23},
-               {&NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP, &VOL_VolatilitySwap, 19, 21.5},
-               {&NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1, &VOL_VolatilitySwap, 19, 21.5},
-               {&NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX, &VOL_VolatilityIndex, 24, 26.5},
-               {&NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX, &VOL_VolatilityIndex, 24, 26.5}};
+  } cases[] = {
+      {&NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP, &VOL_VarianceSwap, strike, 20, 23},
+      {&NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP, &VOL_VolatilitySwap, strike, 19, 21.5},
+      {&NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1, &VOL_VolatilitySwap, strike, 19, 21.5},
+      {&NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX, &VOL_VolatilityIndex, index, 24, 26.5},
+      {&NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX, &VOL_VolatilityIndex, index, 24, 26.5}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.met->Name);
-    c.met->Res[0].Vvalue.V_DOUBLE = 0;
+    double &value = res_value<double>(c.met, c.result);
+    value = 0;
     ASSERT_EQ(run(*c.met, *c.opt), 0);
-    EXPECT_GT(c.met->Res[0].Vvalue.V_DOUBLE, c.lo);
-    EXPECT_LT(c.met->Res[0].Vvalue.V_DOUBLE, c.hi);
+    EXPECT_GT(value, c.lo);
+    EXPECT_LT(value, c.hi);
   }
 }
 
