@@ -14,6 +14,7 @@
 
 #include "common/catalogue.h"
 #include "common/record_builder.h"
+#include "opt/DOUBLIM/DOUBLIM.h"
 #include "opt/LIM/LIM.h"
 #include "opt/PAD/PAD.h"
 #include "tests/catalogue_lookup.h"
@@ -64,6 +65,12 @@ inline void set_leading_pars(PricingMethod &met, std::initializer_list<double> p
 inline void mark_results(PricingMethod &met) {
   for (VAR &r : res_entries(met))
     if (double *v = quorvel_value_field<double>(r)) *v = -777;
+}
+
+// The real result of the method labelled name, or absent when the method
+// has no such result.
+inline double result_or(PricingMethod &met, const char *name, double absent = -777) {
+  return has_res(met, name) ? res_value<double>(met, name) : absent;
 }
 
 // Computes the method on the option under the model with the screen
@@ -146,6 +153,24 @@ T &path_par(Option *o, const char *name) {
 }
 inline double &path_value(Option *o) {
   return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
+}
+
+// The lower and upper limit records of a double-barrier option, their
+// levels, and the delay of the lower one (a Parisian option's window).
+inline NumFunc_1 &doublim_lower_record(Option *o) {
+  return *o->OptionParams[DOUBLIM_LOWER_LIMIT].Vvalue.V_NUMFUNC_1;
+}
+inline NumFunc_1 &doublim_upper_record(Option *o) {
+  return *o->OptionParams[DOUBLIM_UPPER_LIMIT].Vvalue.V_NUMFUNC_1;
+}
+inline double &doublim_lower(Option *o) {
+  return doublim_lower_record(o).Par[DOUBLIM_LOWER_LIMIT_LEVEL].Vvalue.V_DOUBLE;
+}
+inline double &doublim_upper(Option *o) {
+  return doublim_upper_record(o).Par[DOUBLIM_UPPER_LIMIT_LEVEL].Vvalue.V_DOUBLE;
+}
+inline double &doublim_delay(Option *o) {
+  return doublim_lower_record(o).Par[DOUBLIM_LOWER_LIMIT_DELAY].Vvalue.V_DOUBLE;
 }
 
 // The barrier level, the rebate and the strike of a limit option.

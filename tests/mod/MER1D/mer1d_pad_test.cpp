@@ -42,7 +42,7 @@ class Mer1dPad : public testing::Test {
     mark_results(met);
     const int status = met.Compute(opt->OptionParams, MER1D_model.ModelParams, &met);
     return {status, res_value<double>(met, "Price"), res_value<double>(met, "Delta"),
-            has_res(met, "Price Error") ? res_value<double>(met, "Price Error") : -777};
+            result_or(met, "Price Error")};
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
 };

@@ -47,7 +47,7 @@ class Vasicek1dTest : public testing::Test {
     mark_results(met);
     const int status = met.Compute(o.OptionParams, Vasicek1D_model.ModelParams, &met);
     return {status, res_value<double>(met, "Price"),
-            has_res(met, "Delta") ? res_value<double>(met, "Delta") : -777};
+            result_or(met, "Delta")};
   }
 
   // P(t, T) E^T[max(g(r_T), 0)] with r_T normal under the forward measure of
