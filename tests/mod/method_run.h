@@ -118,14 +118,16 @@ inline MethodRun run_named(PricingMethod &met, Option *opt, Model &model,
   return r;
 }
 
-// A model's or an option's parameter by its label, in the field of the type
-// named: model_par<double>(BS1D_model, "Spot") = 90. A label that is absent,
-// or a parameter stored otherwise than as T, throws std::out_of_range naming
-// it.
+// A model's or an option's parameter by its label, as an entry or in the
+// field of the type named: model_par<double>(BS1D_model, "Spot") = 90. A
+// label that is absent, or a parameter stored otherwise than as T, throws
+// std::out_of_range naming it.
+inline VAR &model_of(Model &m, const char *name) {
+  return named_var(m.ModelParams, m.nvar, name, "model parameter", m.ID);
+}
 template <class T>
 T &model_par(Model &m, const char *name) {
-  return typed_value<T>(named_var(m.ModelParams, m.nvar, name, "model parameter", m.ID),
-                        "model parameter", m.ID);
+  return typed_value<T>(model_of(m, name), "model parameter", m.ID);
 }
 template <class T>
 T &option_par(Option &o, const char *name) {

@@ -21,6 +21,7 @@
 #include "mod/NONPAR1D/nonpar1d.h"
 #include "opt/VOL/VOL.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -65,16 +66,16 @@ class Nonpar1d : public testing::Test {
     if (NONPAR1D_model.init == 1) free_quorvel_model(&NONPAR1D_model);
     ASSERT_EQ(NONPAR1D_Init(&NONPAR1D_model), 0);
     for (Option **o = VOL_family; *o != nullptr; o++) (*o)->Init(*o, &NONPAR1D_model);
-    set_path(NONPAR1D_IMPLIED_VOL,
+    set_path("Implied Volatility",
              std::string(QUORVEL_SOURCE_DIR) + "/data/implied_volatility.dat");
-    set_path(NONPAR1D_OPTION_PRICES, std::string(QUORVEL_SOURCE_DIR) + "/data/option_prices.dat");
+    set_path("Volatility Index (for Volatilty Index Product)", std::string(QUORVEL_SOURCE_DIR) + "/data/option_prices.dat");
   }
   void TearDown() override {
     if (NONPAR1D_model.init == 1) free_quorvel_model(&NONPAR1D_model);
   }
   VAR *par() { return NONPAR1D_model.ModelParams; }
-  void set_path(int position, const std::string &path) {
-    std::snprintf(par()[position].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE, "%s", path.c_str());
+  void set_path(const char *label, const std::string &path) {
+    std::snprintf(model_par<char *>(NONPAR1D_model, label), QUORVEL_PATH_SIZE, "%s", path.c_str());
   }
   static int run(PricingMethod &met, Option &opt) {
     return met.Compute(opt.OptionParams, NONPAR1D_model.ModelParams, &met);
@@ -131,8 +132,8 @@ TEST_F(Nonpar1d, MissingOrMalformedTablesAreRefused) {
   Option *iv_options[] = {&VOL_VarianceSwap, &VOL_VolatilitySwap, &VOL_VolatilitySwap};
   PricingMethod *price_methods[] = {&NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX,
                                     &NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX};
-  set_path(NONPAR1D_IMPLIED_VOL, testing::TempDir() + "nonpar1d_no_such_file.dat");
-  set_path(NONPAR1D_OPTION_PRICES, testing::TempDir() + "nonpar1d_no_such_file.dat");
+  set_path("Implied Volatility", testing::TempDir() + "nonpar1d_no_such_file.dat");
+  set_path("Volatility Index (for Volatilty Index Product)", testing::TempDir() + "nonpar1d_no_such_file.dat");
   for (int i = 0; i < 3; i++) EXPECT_EQ(run(*iv_methods[i], *iv_options[i]), UNABLE_TO_OPEN_FILE);
   for (PricingMethod *m : price_methods)
     EXPECT_EQ(run(*m, VOL_VolatilityIndex), UNABLE_TO_OPEN_FILE);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/error_msg.h"
 #include "common/paths.h"
@@ -30,18 +31,18 @@ class Sg1dTest : public testing::Test {
   void TearDown() override { free_quorvel_model(&SG1D_model); }
 
   static VAR *params() { return SG1D_model.ModelParams; }
-  static double &model(int i) { return params()[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(SG1D_model, label); }
   static double &opt(Option &o, const char *label) { return option_par<double>(o, label); }
   static double &strike(Option &o) {
     return o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
   static void set_model(double t, double R, double a, double sigma) {
-    model(SG1D_CURRENT_DATE) = t;
+    model("Current Date") = t;
     params()[SG1D_INITIAL_YIELD_CURVE].Vvalue.V_INT = SG1D_FLAT_CURVE;
     lookup_quorvel_enum_par(&params()[SG1D_INITIAL_YIELD_CURVE], SG1D_FLAT_CURVE)->Vvalue.V_DOUBLE =
         R;
-    model(SG1D_SPEED) = a;
-    model(SG1D_VOLATILITY) = sigma;
+    model("Speed of Mean Reversion") = a;
+    model("Short Rate Volatility") = sigma;
   }
   static void use_curve_file(const std::string &path) {
     params()[SG1D_INITIAL_YIELD_CURVE].Vvalue.V_INT = SG1D_FILE_CURVE;
@@ -94,10 +95,10 @@ TEST_F(Sg1dTest, ModelRecordAndCurveChoice) {
   const char *labels[] = {"Current Date", "Initial Yield Curve", "Speed of Mean Reversion",
                           "Short Rate Volatility"};
   const int types[] = {QUORVEL_DATETYPE, QUORVEL_ENUMTYPE, QUORVEL_REALTYPE, QUORVEL_NONNEGTYPE};
-  for (int i = 0; i < SG1D_NVAR; i++) {
-    EXPECT_STREQ(params()[i].Vname, labels[i]);
-    EXPECT_EQ(params()[i].Vtype, types[i]);
-  }
+  EXPECT_EQ(::labels(model_entries(SG1D_model)),
+            std::vector<std::string>(std::begin(labels), std::end(labels)));
+  int i = 0;
+  for (const VAR &p : model_entries(SG1D_model)) EXPECT_EQ(p.Vtype, types[i++]) << p.Vname;
   EXPECT_EQ(params()[SG1D_INITIAL_YIELD_CURVE].Venum, &QuorvelEnumFlat);
   EXPECT_EQ(SG1D_GetYield(params()), 0.05);
   EXPECT_EQ(std::string(SG1D_GetCurve(params())),
@@ -144,8 +145,8 @@ TEST_F(Sg1dTest, ZeroCouponBondRepricesTheCurve) {
   opt(STDi_ZeroCouponBond, "Contract Maturity") = 7;
   EXPECT_EQ(run(SG1D_STDi_CF_ZCBondSG1D, STDi_ZeroCouponBond).status, COMPUTATION_FAILED);
   use_curve_file(std::string(QUORVEL_SOURCE_DIR) + "/data/initialyield.dat");
-  model(SG1D_VOLATILITY) = 0.05;
-  model(SG1D_SPEED) = 0.1;
+  model("Short Rate Volatility") = 0.05;
+  model("Speed of Mean Reversion") = 0.1;
   // The forward of a curve interpolated linearly in price jumps at its
   // points, which the trapezoid rule follows less closely.
   for (double tau : {0.6, 2.5, 10.0, 29.0})

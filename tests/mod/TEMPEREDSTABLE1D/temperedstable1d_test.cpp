@@ -113,7 +113,6 @@ double lewis_put(double S, double K, double r, double d, double T, double ap, do
 TEST_F(Ts1d, ModelRecordAndCatalogue) {
   EXPECT_STREQ(TEMPEREDSTABLE1D_model.ID, "TEMPEREDSTABLE1D");
   EXPECT_STREQ(TEMPEREDSTABLE1D_model.Name, "TemperedStable1dim");
-  const VAR *p = TEMPEREDSTABLE1D_model.ModelParams;
   struct Row {
     const char *name;
     int type;
@@ -130,12 +129,14 @@ TEST_F(Ts1d, ModelRecordAndCatalogue) {
                       {"LambdaMinus", QUORVEL_POSITIVETYPE, 4},
                       {"CPlus", QUORVEL_NONNEGTYPE, 1},
                       {"Cminus", QUORVEL_NONNEGTYPE, 1}};
-  for (int i = 0; i < TS1D_NVAR; i++) {
-    EXPECT_STREQ(p[i].Vname, rows[i].name);
-    EXPECT_EQ(p[i].Vtype, rows[i].type) << rows[i].name;
-    EXPECT_DOUBLE_EQ(p[i].Vvalue.V_DOUBLE, rows[i].value) << rows[i].name;
+  // The record holds these entries, in this order, and no more.
+  std::vector<std::string> names;
+  for (const Row &r : rows) names.emplace_back(r.name);
+  EXPECT_EQ(labels(entries(TEMPEREDSTABLE1D_model.ModelParams, TS1D_NVAR + 1)), names);
+  for (const Row &r : rows) {
+    EXPECT_EQ(model_of(TEMPEREDSTABLE1D_model, r.name).Vtype, r.type) << r.name;
+    EXPECT_DOUBLE_EQ(model(r.name), r.value) << r.name;
   }
-  EXPECT_EQ(p[TS1D_NVAR].Vtype, QUORVEL_NULLTYPE);
   // A second initialisation keeps edited values.
   model("LambdaPlus") = 3.0;
   TEMPEREDSTABLE1D_Init(&TEMPEREDSTABLE1D_model);
@@ -143,17 +144,17 @@ TEST_F(Ts1d, ModelRecordAndCatalogue) {
 
   // Type rules: LambdaPlus must exceed 1, LambdaMinus be positive, the
   // indices lie in (0, 2).
-  VAR v = p[TS1D_LAMBDA_PLUS];
+  VAR v = model_of(TEMPEREDSTABLE1D_model, "LambdaPlus");
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   v.Vvalue.V_DOUBLE = 1.0;
   EXPECT_NE(ChkVar1(nullptr, &v, 1), 0);
   v.Vvalue.V_DOUBLE = 1.01;
   EXPECT_EQ(ChkVar1(nullptr, &v, 1), 0);
-  VAR lm = p[TS1D_LAMBDA_MINUS];
+  VAR lm = model_of(TEMPEREDSTABLE1D_model, "LambdaMinus");
   lm.Vvalue.V_DOUBLE = 0.3;
   EXPECT_EQ(ChkVar1(nullptr, &lm, 1), 0);
-  VAR a = p[TS1D_ALPHA_PLUS];
+  VAR a = model_of(TEMPEREDSTABLE1D_model, "AlphaPlus");
   a.Vvalue.V_DOUBLE = 2.0;
   EXPECT_NE(ChkVar1(nullptr, &a, 1), 0);
   testing::internal::GetCapturedStdout();

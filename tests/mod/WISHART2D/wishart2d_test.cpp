@@ -22,6 +22,7 @@
 #include "opt/STD2D/STD2D.h"
 #include "opt/VOL/VOL.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -129,7 +130,8 @@ TEST_F(Wishart2d, ModelRecordDefaultsAndVectorRecovery) {
       "Current Date", "Initial Spot",        "Annual Interest Rate",    "Annual Dividend Rate",
       "alpha",        "b-11 b-12 b-21 b-22", "X0-11 X0-12 X0-21 X0-22", "Q-11 Q-12 Q-21 Q-22"};
   ASSERT_EQ(WISHART2D_model.nvar, WISHART2D_NVAR);
-  for (int i = 0; i < WISHART2D_NVAR; i++) EXPECT_STREQ(par()[i].Vname, names[i]);
+  EXPECT_EQ(labels(model_entries(WISHART2D_model)),
+            std::vector<std::string>(std::begin(names), std::end(names)));
   EXPECT_EQ(par()[WISHART2D_Q].Vvalue.V_VECT->size, 4);
   EXPECT_DOUBLE_EQ(par()[WISHART2D_Q].Vvalue.V_VECT->array[3], 0.03);
   // A changed value survives a later call; a lost vector is re-created

@@ -57,11 +57,13 @@ TEST_F(Bs1dTest, ModelRecordDefaults) {
       "Annual Interest Rate"};
   const int types[] = {5, 4, 2, 13, 2, 2};  // a volatility of 0 is refused
   const double defaults[] = {0, 100, 0, 0.2, 0, 10};
+  EXPECT_EQ(::labels(model_entries(BS1D_model)),
+            std::vector<std::string>(std::begin(labels), std::end(labels)));
   for (int i = 0; i < 6; i++) {
-    EXPECT_STREQ(model()[i].Vname, labels[i]);
-    EXPECT_EQ(model()[i].Vtype, types[i]);
-    EXPECT_EQ(model()[i].Vvalue.V_DOUBLE, defaults[i]);
-    EXPECT_EQ(model()[i].Viterable, -1);
+    const VAR &p = model_of(BS1D_model, labels[i]);
+    EXPECT_EQ(p.Vtype, types[i]) << labels[i];
+    EXPECT_EQ(model_value(labels[i]), defaults[i]) << labels[i];
+    EXPECT_EQ(p.Viterable, -1) << labels[i];
   }
   const Bs1dInputs in = bs1d_inputs(STD_CallEuro.OptionParams, model());
   EXPECT_DOUBLE_EQ(in.r, std::log(1.1));
