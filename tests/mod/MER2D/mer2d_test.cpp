@@ -24,7 +24,9 @@ extern Pricing *pricings_e[];
 
 namespace {
 
-enum { TERMS = 0, DATES = 1 };
+// The labels of the Fourier-cosine method's terms and dates.
+constexpr const char *kTerms = "Number of integration steps";
+constexpr const char *kDates = "Number of early-exercise date";
 
 class Mer2d : public testing::Test {
  protected:
@@ -44,8 +46,8 @@ class Mer2d : public testing::Test {
     PricingMethod &met = MER2D_STD2D_AP_FourierCosine_Merton2d;
     met.init = 0;
     met.Init(&met, opt);
-    met.Par[TERMS].Vvalue.V_INT = N;
-    met.Par[DATES].Vvalue.V_INT = M;
+    par_value<int>(met, kTerms) = N;
+    par_value<int>(met, kDates) = M;
     res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(opt->OptionParams, MER2D_model.ModelParams, &met);
     return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
@@ -125,8 +127,8 @@ TEST_F(Mer2d, RecordsAndCataloguePlaces) {
   PricingMethod &met = MER2D_STD2D_AP_FourierCosine_Merton2d;
   met.init = 0;
   met.Init(&met, &STD2D_CallBasketAmer_2d);
-  EXPECT_EQ(met.Par[TERMS].Vvalue.V_INT, 40);
-  EXPECT_EQ(met.Par[DATES].Vvalue.V_INT, 10);
+  EXPECT_EQ(par_value<int>(met, kTerms), 40);
+  EXPECT_EQ(par_value<int>(met, kDates), 10);
   for (Option **o = STD2D_family; *o != nullptr; o++) {
     const bool basket_amer = std::strcmp((*o)->Name, "CallBasketAmer_2d") == 0 ||
                              std::strcmp((*o)->Name, "PutBasketAmer_2d") == 0;
@@ -233,7 +235,7 @@ TEST_F(Mer2d, OneAssetBermudanPutAgainstATree) {
 TEST_F(Mer2d, OneDateIsAValueTheParameterTakes) {
   // The European case is set through the parameter's own rule.
   PricingMethod &met = MER2D_STD2D_AP_FourierCosine_Merton2d;
-  EXPECT_EQ(met.Par[DATES].Vtype, QUORVEL_POSINTTYPE);
+  EXPECT_EQ(par_of(met, kDates).Vtype, QUORVEL_POSINTTYPE);
 }
 
 TEST_F(Mer2d, InputsTheMethodCannotServeAreRefused) {
