@@ -76,11 +76,23 @@ void Mer1dFd::expect_series(const Law &law) {
     double tol, tol_skewed;
   };
   const Scheme schemes[] = {
-      {&MER1D_STD_FD_ImpExp2, {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 1}}, 0.02, 0.09},
-      {&MER1D_STD_FD_ImpExp2, {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 2}}, 0.02, 0.04},
-      {&MER1D_STD_FD_ImpExp, {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}}, 0.03, 0.14},
+      {&MER1D_STD_FD_ImpExp2,
+       {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 1}},
+       0.02,
+       0.09},
+      {&MER1D_STD_FD_ImpExp2,
+       {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 2}},
+       0.02,
+       0.04},
+      {&MER1D_STD_FD_ImpExp,
+       {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}},
+       0.03,
+       0.14},
       {&MER1D_STD_FD_Explicit, {{"SpaceStepNumber", 300}, {"Boundary Condition", 0}}, 0.06, 0.1},
-      {&MER1D_STD_FD_AndersenAndreasen, {{kAaSpaceSteps, 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}}, 0.03, 0.07},
+      {&MER1D_STD_FD_AndersenAndreasen,
+       {{kAaSpaceSteps, 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}},
+       0.03,
+       0.07},
       {&MER1D_STD_TR_MSS_MER, {{"TimeStepNumber", 60}}, 0.05, 0.03},
   };
   model("Lambda") = law.lambda;
@@ -114,9 +126,16 @@ TEST_F(Mer1dFd, SchemesWithoutJumpsAgreeWithBlackScholes) { expect_series({0.0, 
 TEST_F(Mer1dFd, SchemesAgreeOnOneGrid) {
   model("Lambda") = 1.0;
   model("Mean of Jumps") = -0.3;
-  const double a = run(MER1D_STD_FD_ImpExp, &STD_PutEuro, {{"SpaceStepNumber", 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}}).price;
-  const double b = run(MER1D_STD_FD_AndersenAndreasen, &STD_PutEuro, {{kAaSpaceSteps, 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}}).price;
-  const double c = run(MER1D_STD_FD_Explicit, &STD_PutEuro, {{"SpaceStepNumber", 1024}, {"Boundary Condition", 0}}).price;
+  const double a =
+      run(MER1D_STD_FD_ImpExp, &STD_PutEuro,
+          {{"SpaceStepNumber", 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}})
+          .price;
+  const double b = run(MER1D_STD_FD_AndersenAndreasen, &STD_PutEuro,
+                       {{kAaSpaceSteps, 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}})
+                       .price;
+  const double c = run(MER1D_STD_FD_Explicit, &STD_PutEuro,
+                       {{"SpaceStepNumber", 1024}, {"Boundary Condition", 0}})
+                       .price;
   EXPECT_NEAR(a, b, 0.01);
   EXPECT_NEAR(a, c, 0.01);
 }
@@ -128,11 +147,15 @@ TEST_F(Mer1dFd, AmericanPutAboveExerciseAndEuropean) {
     PricingMethod *met;
     std::initializer_list<NamedValue> pars;
   };
-  const Case cases[] = {{&MER1D_STD_FD_ImpExp2, {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 1}}},
-                        {&MER1D_STD_FD_ImpExp, {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}}},
-                        {&MER1D_STD_FD_Explicit, {{"SpaceStepNumber", 300}, {"Boundary Condition", 0}}},
-                        {&MER1D_STD_FD_AndersenAndreasen, {{kAaSpaceSteps, 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}}},
-                        {&MER1D_STD_TR_MSS_MER, {{"TimeStepNumber", 60}}}};
+  const Case cases[] = {
+      {&MER1D_STD_FD_ImpExp2,
+       {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 1}}},
+      {&MER1D_STD_FD_ImpExp,
+       {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}}},
+      {&MER1D_STD_FD_Explicit, {{"SpaceStepNumber", 300}, {"Boundary Condition", 0}}},
+      {&MER1D_STD_FD_AndersenAndreasen,
+       {{kAaSpaceSteps, 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}}},
+      {&MER1D_STD_TR_MSS_MER, {{"TimeStepNumber", 60}}}};
   const double euro = run(MER1D_STD_CF_Put_Merton, &STD_PutEuro).price;
   double first = 0.0;
   for (const Case &c : cases) {
@@ -153,9 +176,12 @@ TEST_F(Mer1dFd, AmericanPriceAtTheSpotIsAtLeastItsExerciseValue) {
     PricingMethod *met;
     std::initializer_list<NamedValue> pars;
   };
-  const Case cases[] = {{&MER1D_STD_FD_ImpExp, {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}}},
-                        {&MER1D_STD_FD_Explicit, {{"SpaceStepNumber", 300}, {"Boundary Condition", 0}}},
-                        {&MER1D_STD_FD_AndersenAndreasen, {{kAaSpaceSteps, 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}}}};
+  const Case cases[] = {
+      {&MER1D_STD_FD_ImpExp,
+       {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}}},
+      {&MER1D_STD_FD_Explicit, {{"SpaceStepNumber", 300}, {"Boundary Condition", 0}}},
+      {&MER1D_STD_FD_AndersenAndreasen,
+       {{kAaSpaceSteps, 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}}}};
   for (const Case &c : cases) {
     // Strike 100, rebate 10: at the strike the holder takes the rebate now.
     const Run at = run(*c.met, &STD_DigitAmer, c.pars);
@@ -186,7 +212,9 @@ TEST_F(Mer1dFd, AmericanCallSpreadApproachesTheCappedKnockOutAsTimeStepsGrow) {
   limit(ko) = 110.0;
   rebate(ko) = 10.0;
   lim_strike(ko) = 100.0;
-  const Run ref = run(MER1D_LIM_FD_ImpExpUpOut, ko, {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 200}, {"Explicit Part", 1}});
+  const Run ref =
+      run(MER1D_LIM_FD_ImpExpUpOut, ko,
+          {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 200}, {"Explicit Part", 1}});
   ASSERT_EQ(ref.status, 0);
   struct Case {
     PricingMethod *met;
@@ -199,8 +227,9 @@ TEST_F(Mer1dFd, AmericanCallSpreadApproachesTheCappedKnockOutAsTimeStepsGrow) {
     const double n = c.nodes, m = c.steps;
     const Run coarse = run(*c.met, &STD_CallSpreadAmer,
                            {{c.nodes_label, n}, {"TimeStepNumber", m}, {"Boundary Condition", 0}});
-    const Run fine = run(*c.met, &STD_CallSpreadAmer,
-                         {{c.nodes_label, n}, {"TimeStepNumber", 4 * m}, {"Boundary Condition", 0}});
+    const Run fine =
+        run(*c.met, &STD_CallSpreadAmer,
+            {{c.nodes_label, n}, {"TimeStepNumber", 4 * m}, {"Boundary Condition", 0}});
     ASSERT_EQ(coarse.status, 0) << c.met->Name;
     ASSERT_EQ(fine.status, 0) << c.met->Name;
     EXPECT_LT(coarse.price, ref.price - 0.01 * ref.price) << c.met->Name;
@@ -218,10 +247,13 @@ TEST_F(Mer1dFd, ExplicitCallSpreadWithANodeOnTheCap) {
   limit(ko) = 110.0;
   rebate(ko) = 10.0;
   lim_strike(ko) = 100.0;
-  const Run ref = run(MER1D_LIM_FD_ImpExpUpOut, ko, {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 200}, {"Explicit Part", 1}});
+  const Run ref =
+      run(MER1D_LIM_FD_ImpExpUpOut, ko,
+          {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 200}, {"Explicit Part", 1}});
   ASSERT_EQ(ref.status, 0);
   for (double nodes : {300, 400, 500}) {
-    const Run r = run(MER1D_STD_FD_Explicit, &STD_CallSpreadAmer, {{"SpaceStepNumber", nodes}, {"Boundary Condition", 0}});
+    const Run r = run(MER1D_STD_FD_Explicit, &STD_CallSpreadAmer,
+                      {{"SpaceStepNumber", nodes}, {"Boundary Condition", 0}});
     ASSERT_EQ(r.status, 0) << nodes;
     EXPECT_NEAR(r.price, ref.price, 3e-3 * ref.price) << nodes;
   }
@@ -240,8 +272,10 @@ TEST_F(Mer1dFd, JumpGridNodesAndFarField) {
   EXPECT_GE(x + dirichlet.grid.dx, std::log(100.0));
   // The far-field choice changes nothing inside the interior: the runs
   // differ only by what flows in from outside.
-  const Run d = run(MER1D_STD_FD_ImpExp, &STD_PutEuro, {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}});
-  const Run a = run(MER1D_STD_FD_ImpExp, &STD_PutEuro, {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 1}});
+  const Run d = run(MER1D_STD_FD_ImpExp, &STD_PutEuro,
+                    {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}});
+  const Run a = run(MER1D_STD_FD_ImpExp, &STD_PutEuro,
+                    {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 1}});
   EXPECT_NEAR(d.price, a.price, 1e-3);
   // Dirichlet far field: the payoff; the other: lines in the spot, which
   // differ from the payoff at least somewhere outside the interior.
@@ -257,24 +291,36 @@ TEST_F(Mer1dFd, JumpGridNodesAndFarField) {
 TEST_F(Mer1dFd, AnyPayoffAndPowerOfTwoNodeCounts) {
   // A digital is priced node by node; the transform scheme's node count must
   // be a power of two, as its label says, and another count is refused.
-  const Run a = run(MER1D_STD_FD_ImpExp, &STD_DigitEuro, {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}});
-  const Run b = run(MER1D_STD_FD_AndersenAndreasen, &STD_DigitEuro, {{kAaSpaceSteps, 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}});
+  const Run a = run(MER1D_STD_FD_ImpExp, &STD_DigitEuro,
+                    {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}});
+  const Run b = run(MER1D_STD_FD_AndersenAndreasen, &STD_DigitEuro,
+                    {{kAaSpaceSteps, 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}});
   ASSERT_EQ(a.status, 0);
   ASSERT_EQ(b.status, 0);
   EXPECT_NEAR(a.price, b.price, 0.02);
   EXPECT_GT(a.price, 0.0);
-  EXPECT_EQ(run(MER1D_STD_FD_AndersenAndreasen, &STD_DigitEuro, {{kAaSpaceSteps, 1000}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}}).status,
+  EXPECT_EQ(run(MER1D_STD_FD_AndersenAndreasen, &STD_DigitEuro,
+                {{kAaSpaceSteps, 1000}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}})
+                .status,
             COMPUTATION_FAILED);
 }
 
 TEST_F(Mer1dFd, BadInputIsRefused) {
   model("Variance of Jumps") = 0.0;  // jumps of fixed size: no density
-  EXPECT_EQ(run(MER1D_STD_FD_ImpExp, &STD_PutEuro, {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}}).status, UNTREATED_CASE);
+  EXPECT_EQ(run(MER1D_STD_FD_ImpExp, &STD_PutEuro,
+                {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}})
+                .status,
+            UNTREATED_CASE);
   model("Variance of Jumps") = 0.16;
   model("Volatility") = 0.0;
-  EXPECT_EQ(run(MER1D_STD_TR_MSS_MER, &STD_PutEuro, {{"TimeStepNumber", 40}}).status, UNTREATED_CASE);
+  EXPECT_EQ(run(MER1D_STD_TR_MSS_MER, &STD_PutEuro, {{"TimeStepNumber", 40}}).status,
+            UNTREATED_CASE);
   model("Volatility") = 0.2;
-  EXPECT_EQ(run(MER1D_STD_FD_ImpExp2, &STD_PutEuro, {{"Space Discretization Step", -0.01}, {"TimeStepNumber", 100}, {"Explicit Part", 1}}).status, UNTREATED_CASE);
+  EXPECT_EQ(
+      run(MER1D_STD_FD_ImpExp2, &STD_PutEuro,
+          {{"Space Discretization Step", -0.01}, {"TimeStepNumber", 100}, {"Explicit Part", 1}})
+          .status,
+      UNTREATED_CASE);
 }
 
 // Without jumps, knock-out prices approach the Black-Scholes barrier formula.
@@ -293,15 +339,17 @@ TEST_F(Mer1dFd, KnockOutAgainstBlackScholesBarrier) {
     limit(c.opt) = c.H;
     rebate(c.opt) = 0.0;
     lim_strike(c.opt) = c.K;
-    const Run fd = run(*c.met, c.opt,
-                         {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 1}});
+    const Run fd =
+        run(*c.met, c.opt,
+            {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 1}});
     ASSERT_EQ(fd.status, 0) << c.met->Name;
     EXPECT_NEAR(fd.price, bs_knock_out(c.call, 100, c.K, c.H, 1.0, r, 0.0, 0.2), 0.02)
         << c.met->Name;
     // A barrier at the spot knocks out at once: the rebate.
     limit(c.opt) = 100.0;
-    const Run hit = run(*c.met, c.opt,
-                         {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 1}});
+    const Run hit =
+        run(*c.met, c.opt,
+            {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 1}});
     EXPECT_EQ(hit.status, 0);
     EXPECT_EQ(hit.delta, 0.0);
     EXPECT_EQ(hit.price, 0.0);
@@ -311,7 +359,9 @@ TEST_F(Mer1dFd, KnockOutAgainstBlackScholesBarrier) {
   rebate(&LIM_CallDownOutEuro) = 0.0;
   model("Lambda") = 1.0;
   model("Mean of Jumps") = -0.2;
-  const Run ko = run(MER1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 1}});
+  const Run ko =
+      run(MER1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro,
+          {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 1}});
   ASSERT_EQ(ko.status, 0);
   EXPECT_GT(ko.price, 0.0);
   EXPECT_LT(ko.price, run(MER1D_STD_CF_Call_Merton, &STD_CallEuro).price);

@@ -92,10 +92,10 @@ TEST_F(Mer1dMc, MonteCarloAgreesWithTheClosedForms) {
       EXPECT_GT(res(*met, "Error Price"), 0);
       EXPECT_LT(res(*met, "Error Price"), 0.01 * price + 0.05);
       // The 95 % bounds are 1.96 errors either side.
-      EXPECT_NEAR(res(*met, "Sup Price") - res(*met, "Price"),
-                  1.959964 * res(*met, "Error Price"), 1e-6);
-      EXPECT_NEAR(res(*met, "Delta") - res(*met, "Inf Delta"),
-                  1.959964 * res(*met, "Error Delta"), 1e-6);
+      EXPECT_NEAR(res(*met, "Sup Price") - res(*met, "Price"), 1.959964 * res(*met, "Error Price"),
+                  1e-6);
+      EXPECT_NEAR(res(*met, "Delta") - res(*met, "Inf Delta"), 1.959964 * res(*met, "Error Delta"),
+                  1e-6);
     }
   }
   // Without jumps the closed form is Black-Scholes with the dividend yield:
@@ -112,8 +112,7 @@ TEST_F(Mer1dMc, MonteCarloAgreesWithTheClosedForms) {
       S * std::exp(-q * T) * ncdf(d1) - 105 * std::exp(-r * T) * ncdf(d1 - sigma * std::sqrt(T));
   MER1D_STD_MC_Merton.Init(&MER1D_STD_MC_Merton, &STD_CallEuro);
   ASSERT_EQ(run(MER1D_STD_MC_Merton, &STD_CallEuro), 0);
-  EXPECT_NEAR(res(MER1D_STD_MC_Merton, "Price"), bs,
-              3 * res(MER1D_STD_MC_Merton, "Error Price"));
+  EXPECT_NEAR(res(MER1D_STD_MC_Merton, "Price"), bs, 3 * res(MER1D_STD_MC_Merton, "Error Price"));
 }
 
 // A fixed generator state gives the same price twice; a large mean number
@@ -135,8 +134,8 @@ TEST_F(Mer1dMc, RepeatableAndServesManyJumps) {
   ASSERT_EQ(run(met, &STD_CallEuro), 0);
   const double ref = merton_call(model("Spot"), strike(&STD_CallEuro), maturity(&STD_CallEuro),
                                  std::log(1 + model("Annual Interest Rate") / 100),
-                                 std::log(1 + model("Annual Dividend Rate") / 100), model("Volatility"),
-                                 5000, 0, 1e-5);
+                                 std::log(1 + model("Annual Dividend Rate") / 100),
+                                 model("Volatility"), 5000, 0, 1e-5);
   EXPECT_NEAR(res(met, "Price"), ref, 3 * res(met, "Error Price"));
 }
 
@@ -147,7 +146,8 @@ TEST_F(Mer1dMc, OptionChecksInputsAndHiddenResults) {
     EXPECT_NE(met->ChkOpt(&STD_PutAmer, &MER1D_model), 0);
     met->init = 0;
     met->Init(met, &STD_CallEuro);
-    for (const char *r : kMcErrorResults) EXPECT_EQ(res_of(met, r).Viterable, QUORVEL_ITERABLE) << r;
+    for (const char *r : kMcErrorResults)
+      EXPECT_EQ(res_of(met, r).Viterable, QUORVEL_ITERABLE) << r;
     // A quasi-random generator hides the six error and bound results.
     int quasi = -1;
     for (int g = 0; g < 14 && quasi < 0; g++)
@@ -163,7 +163,8 @@ TEST_F(Mer1dMc, OptionChecksInputsAndHiddenResults) {
     EXPECT_TRUE(std::isfinite(res(*met, "Price")));
     met->Par[MER1D_MC_GENERATOR].Vvalue.V_INT = 0;
     met->Init(met, &STD_CallEuro);
-    for (const char *r : kMcErrorResults) EXPECT_EQ(res_of(met, r).Viterable, QUORVEL_ITERABLE) << r;
+    for (const char *r : kMcErrorResults)
+      EXPECT_EQ(res_of(met, r).Viterable, QUORVEL_ITERABLE) << r;
 
     // Inputs the draw cannot serve: an error index, no crash.
     testing::internal::CaptureStdout();

@@ -42,7 +42,9 @@ class Mer1dStda : public testing::Test {
     res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
     return met.Compute(STDa_Gap.OptionParams, MER1D_model.ModelParams, &met);
   }
-  static double res(const char *label) { return res_value<double>(MER1D_STDa_AP_GAP_MERTON, label); }
+  static double res(const char *label) {
+    return res_value<double>(MER1D_STDa_AP_GAP_MERTON, label);
+  }
 
   // Merton's series of Black-Scholes puts of maturity D at strike K for
   // the model as set, to 60 jumps.

@@ -313,9 +313,8 @@ TEST_F(Mer1dLocVol, RefusesInputsOutsideTheModel) {
     const char *param;
     double value;
   };
-  for (const Case c :
-       {Case{"Spot", 0.0}, Case{"vega", 0.0}, Case{"vega", -0.2},
-        Case{"Lambda", -0.1}, Case{"Variance of Jumps", -0.01}}) {
+  for (const Case c : {Case{"Spot", 0.0}, Case{"vega", 0.0}, Case{"vega", -0.2},
+                       Case{"Lambda", -0.1}, Case{"Variance of Jumps", -0.01}}) {
     SetUp();
     model(c.param) = c.value;
     double price;

@@ -90,10 +90,8 @@ TEST_F(Merhes1dClosedForms, InputsNoMethodCanPriceAreRefused) {
     const char *label;
     double value;
   };
-  const Bad bad[] = {{"Lambda", -0.1},
-                     {"Variance of Jumps", -0.01},
-                     {"Rho", 1.2},
-                     {"Current Variance", -0.01}};
+  const Bad bad[] = {
+      {"Lambda", -0.1}, {"Variance of Jumps", -0.01}, {"Rho", 1.2}, {"Current Variance", -0.01}};
   for (const Bad &b : bad) {
     SetUp();
     model(b.label) = b.value;

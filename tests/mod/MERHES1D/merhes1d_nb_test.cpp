@@ -246,8 +246,7 @@ TEST_F(Merhes1dNb, RefusedInputsReturnAnError) {
       {"jumps without jump variance", "Variance of Jumps", 0.0, COMPUTATION_FAILED,
        "\"Variance of Jumps\" must be positive"},
       {"spot 0", "Spot", 0.0, COMPUTATION_FAILED, "spot"},
-      {"tiny V0: too many time steps", "Current Variance", 1e-9, COMPUTATION_FAILED,
-       "too many"},
+      {"tiny V0: too many time steps", "Current Variance", 1e-9, COMPUTATION_FAILED, "too many"},
       {"rho beyond 1", "Rho", 1.5, COMPUTATION_FAILED, "Rho"},
       {"NaN mean reversion", "Mean Reversion", NAN, COMPUTATION_FAILED, "not finite"}};
   for (const Case &c : cases) {

@@ -95,7 +95,8 @@ TEST_F(Merhes1dVol, VolatilitySwapBelowTheSquareRootOfTheVarianceSwap) {
   const MerhesQv p = merhes_qv(merhes1d_model_inputs(MERHES1D_model.ModelParams), 1.0);
   const double h = 1e-4;
   const double l1 = merhes_qv_laplace(p, h).real(), l2 = merhes_qv_laplace(p, 2 * h).real();
-  EXPECT_NEAR((1.0 - l1) / h + (1.0 - 2 * l1 + l2) / (2 * h), var.value(kVarSwapStrike) / 10000.0, 1e-6);
+  EXPECT_NEAR((1.0 - l1) / h + (1.0 - 2 * l1 + l2) / (2 * h), var.value(kVarSwapStrike) / 10000.0,
+              1e-6);
 }
 
 TEST_F(Merhes1dVol, RealisedVarianceOptionsAgainstAPoissonSum) {

@@ -235,7 +235,8 @@ TEST_F(Nig1dPadTransform, FloatingLookbackRisesWithTheNumberOfDates) {
     running(opt) = 100.0;
     double previous = 0.0;
     for (double n : {1, 2, 4, 12, 52}) {
-      const Run got = run(NIG1D_PAD_FFT_NIG_FloatingLookback, opt, {{kStepsLabel, n}, {kLevelLabel, 1024}});
+      const Run got =
+          run(NIG1D_PAD_FFT_NIG_FloatingLookback, opt, {{kStepsLabel, n}, {kLevelLabel, 1024}});
       ASSERT_EQ(got.status, 0) << opt->Name << " n " << n;
       EXPECT_GT(got.price, previous + 1e-3) << opt->Name << " n " << n;
       previous = got.price;
@@ -248,17 +249,20 @@ TEST_F(Nig1dPadTransform, FloatingLookbackRisesWithTheNumberOfDates) {
 // N = 1024 and N = 4096 agree.
 TEST_F(Nig1dPadTransform, LookbackTruncationLevels) {
   running(&PAD_LookBackPutFloatingEuro) = 100.0;
-  const Run small = run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro, {{kStepsLabel, 12}, {kLevelLabel, 4}});
+  const Run small = run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro,
+                        {{kStepsLabel, 12}, {kLevelLabel, 4}});
   EXPECT_EQ(small.status, 0);
   EXPECT_TRUE(std::isfinite(small.price));
   for (double n : {3, 1000})
-    EXPECT_EQ(run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro, {{kStepsLabel, 12}, {kLevelLabel, n}}).status,
+    EXPECT_EQ(run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro,
+                  {{kStepsLabel, 12}, {kLevelLabel, n}})
+                  .status,
               COMPUTATION_FAILED)
         << n;
-  const Run coarse =
-      run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro, {{kStepsLabel, 12}, {kLevelLabel, 1024}});
-  const Run fine =
-      run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro, {{kStepsLabel, 12}, {kLevelLabel, 4096}});
+  const Run coarse = run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro,
+                         {{kStepsLabel, 12}, {kLevelLabel, 1024}});
+  const Run fine = run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro,
+                       {{kStepsLabel, 12}, {kLevelLabel, 4096}});
   ASSERT_EQ(coarse.status, 0);
   ASSERT_EQ(fine.status, 0);
   EXPECT_NEAR(coarse.price, fine.price, 1e-4);
@@ -312,7 +316,8 @@ TEST_F(Nig1dPadTransform, FixedAsianTwelveDatesMatchesDensityRecursion) {
   const int n = 12, nodes_count = 1600;
   for (double K : {95.0, 100.0, 105.0}) {
     strike(&PAD_AsianCallFixedEuro) = K;
-    const Run got = run(NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian, &PAD_AsianCallFixedEuro, {{kStepsLabel, n}});
+    const Run got =
+        run(NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian, &PAD_AsianCallFixedEuro, {{kStepsLabel, n}});
     std::vector<double> nodes(nodes_count), density(nodes_count);
     double delta = 0;
     int status = -1;
@@ -357,7 +362,8 @@ TEST_F(Nig1dPadTransform, AsianTwelveDatesMatchMonteCarlo) {
   }
   for (int i = 2; i < 4; i++) {
     strike(&PAD_AsianCallFixedEuro) = i == 2 ? 95.0 : 105.0;
-    const Run got = run(NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian, &PAD_AsianCallFixedEuro, {{kStepsLabel, n}});
+    const Run got =
+        run(NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian, &PAD_AsianCallFixedEuro, {{kStepsLabel, n}});
     const double mean = s[i] / paths, se = std::sqrt((s2[i] / paths - mean * mean) / paths);
     EXPECT_NEAR(got.price, mean, 4 * se) << "K " << strike(&PAD_AsianCallFixedEuro) << " se " << se;
   }
@@ -366,19 +372,26 @@ TEST_F(Nig1dPadTransform, AsianTwelveDatesMatchMonteCarlo) {
 // Refusals: no step or no frequency, and a law without the exponential
 // moment, return an error index and leave the price as it was.
 TEST_F(Nig1dPadTransform, Refusals) {
-  EXPECT_EQ(run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro, {{kStepsLabel, 0}, {kLevelLabel, 64}}).status,
+  EXPECT_EQ(run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro,
+                {{kStepsLabel, 0}, {kLevelLabel, 64}})
+                .status,
             STEP_NUMBER_TOO_SMALL);
-  EXPECT_EQ(run(NIG1D_PAD_FFT_NIG_FixedLookback, &PAD_LookBackCallFixedEuro, {{kStepsLabel, 4}, {kLevelLabel, 0}}).status,
+  EXPECT_EQ(run(NIG1D_PAD_FFT_NIG_FixedLookback, &PAD_LookBackCallFixedEuro,
+                {{kStepsLabel, 4}, {kLevelLabel, 0}})
+                .status,
             STEP_NUMBER_TOO_SMALL);
-  EXPECT_EQ(run(NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian, &PAD_AsianCallFixedEuro, {{kStepsLabel, 0}}).status,
-            STEP_NUMBER_TOO_SMALL);
+  EXPECT_EQ(
+      run(NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian, &PAD_AsianCallFixedEuro, {{kStepsLabel, 0}})
+          .status,
+      STEP_NUMBER_TOO_SMALL);
   model("Theta") = 5.0;  // 1 - 2 kappa theta - kappa sigma^2 < 0
   for (PricingMethod *met :
        {&NIG1D_PAD_FFT_NIG_FloatingLookback, &NIG1D_PAD_AP_CernyKyriakou_NIG_FloatingAsian}) {
     Option *opt = met == &NIG1D_PAD_FFT_NIG_FloatingLookback ? &PAD_LookBackPutFloatingEuro
                                                              : &PAD_AsianPutFloatingEuro;
-    const Run got =
-        met == &NIG1D_PAD_FFT_NIG_FloatingLookback ? run(*met, opt, {{kStepsLabel, 4}, {kLevelLabel, 64}}) : run(*met, opt, {{kStepsLabel, 4}});
+    const Run got = met == &NIG1D_PAD_FFT_NIG_FloatingLookback
+                        ? run(*met, opt, {{kStepsLabel, 4}, {kLevelLabel, 64}})
+                        : run(*met, opt, {{kStepsLabel, 4}});
     EXPECT_EQ(got.status, COMPUTATION_FAILED);
     EXPECT_EQ(got.price, -777);
   }

@@ -73,8 +73,8 @@ class Nig1d : public testing::Test {
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   static double lewis(double K, double T) {
-    return lewis_call(model("Sigma"), model("Theta"), model("Kappa"), model("Spot"),
-                      K, T, rate(model("Annual Interest Rate")), rate(model("Annual Dividend Rate")));
+    return lewis_call(model("Sigma"), model("Theta"), model("Kappa"), model("Spot"), K, T,
+                      rate(model("Annual Interest Rate")), rate(model("Annual Dividend Rate")));
   }
 };
 

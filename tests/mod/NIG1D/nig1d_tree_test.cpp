@@ -186,7 +186,9 @@ TEST_F(NigTree, AmericanAgainstEuropeanAndOtherMethods) {
   EXPECT_GT(ap.price, ep.price + 0.1);
   EXPECT_GE(ap.price, K - model("Spot"));
   EXPECT_LT(ap.delta, 0.0);
-  const Run fd = run(NIG1D_STD_FD_ImpExp, &STD_PutAmer, K, {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 200}, {"Explicit Part", 2}});
+  const Run fd =
+      run(NIG1D_STD_FD_ImpExp, &STD_PutAmer, K,
+          {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 200}, {"Explicit Part", 2}});
   ASSERT_EQ(fd.status, 0);
   EXPECT_NEAR(ap.price, fd.price, 2e-3);
 }

@@ -51,8 +51,8 @@ class NigSaddle : public testing::Test {
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   static double lewis(double K, double T) {
-    return lewis_call(model("Sigma"), model("Theta"), model("Kappa"), model("Spot"),
-                      K, T, rate(model("Annual Interest Rate")), rate(model("Annual Dividend Rate")));
+    return lewis_call(model("Sigma"), model("Theta"), model("Kappa"), model("Spot"), K, T,
+                      rate(model("Annual Interest Rate")), rate(model("Annual Dividend Rate")));
   }
 };
 
@@ -106,8 +106,7 @@ TEST_F(NigSaddle, PricesAgainstLewisWithAndWithoutDividends) {
 // sqrt(alpha^2 - beta^2)) takes the limit formula for P0 and stays close to
 // its neighbours.
 TEST_F(NigSaddle, LimitFormulaAtTheSaddlePoint) {
-  const double s2 = model("Sigma") * model("Sigma"), kappa = model("Kappa"),
-               theta = model("Theta");
+  const double s2 = model("Sigma") * model("Sigma"), kappa = model("Kappa"), theta = model("Theta");
   const double alpha = std::sqrt(s2 / kappa + theta * theta) / s2, beta = theta / s2,
                delta = std::sqrt(s2 / kappa);
   const double r = rate(model("Annual Interest Rate")), T = 1.0;

@@ -63,8 +63,7 @@ class Nig1fact1d : public testing::Test {
   // line (the integrand at -y is the conjugate), by Simpson panels until
   // the terms vanish.
   static double reference(double F0, double K, bool hedge = false) {
-    const double a = model("alpha"), b = model("beta"),
-                 d = model("delta"), mu = model("mu");
+    const double a = model("alpha"), b = model("beta"), d = model("delta"), mu = model("mu");
     const double dt = maturity() / 10.0;
     auto L = [&](cplx z) {
       return std::exp(

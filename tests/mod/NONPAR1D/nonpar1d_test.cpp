@@ -68,7 +68,8 @@ class Nonpar1d : public testing::Test {
     for (Option **o = VOL_family; *o != nullptr; o++) (*o)->Init(*o, &NONPAR1D_model);
     set_path("Implied Volatility",
              std::string(QUORVEL_SOURCE_DIR) + "/data/implied_volatility.dat");
-    set_path("Volatility Index (for Volatilty Index Product)", std::string(QUORVEL_SOURCE_DIR) + "/data/option_prices.dat");
+    set_path("Volatility Index (for Volatilty Index Product)",
+             std::string(QUORVEL_SOURCE_DIR) + "/data/option_prices.dat");
   }
   void TearDown() override {
     if (NONPAR1D_model.init == 1) free_quorvel_model(&NONPAR1D_model);
@@ -133,7 +134,8 @@ TEST_F(Nonpar1d, MissingOrMalformedTablesAreRefused) {
   PricingMethod *price_methods[] = {&NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX,
                                     &NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX};
   set_path("Implied Volatility", testing::TempDir() + "nonpar1d_no_such_file.dat");
-  set_path("Volatility Index (for Volatilty Index Product)", testing::TempDir() + "nonpar1d_no_such_file.dat");
+  set_path("Volatility Index (for Volatilty Index Product)",
+           testing::TempDir() + "nonpar1d_no_such_file.dat");
   for (int i = 0; i < 3; i++) EXPECT_EQ(run(*iv_methods[i], *iv_options[i]), UNABLE_TO_OPEN_FILE);
   for (PricingMethod *m : price_methods)
     EXPECT_EQ(run(*m, VOL_VolatilityIndex), UNABLE_TO_OPEN_FILE);

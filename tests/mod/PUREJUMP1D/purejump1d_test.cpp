@@ -80,7 +80,8 @@ TEST_F(PureJump, QuasiRandomGeneratorHidesTheErrorsAndBounds) {
     par_value<int>(met(), "RandomGenerator") = gen;
     met().Init(&met(), &opt());
     const int want = kova_rand_or_quasi(gen) == 1 ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
-    for (const char *r : kMcErrorResults) EXPECT_EQ(res_of(met(), r).Viterable, want) << r << " " << gen;
+    for (const char *r : kMcErrorResults)
+      EXPECT_EQ(res_of(met(), r).Viterable, want) << r << " " << gen;
   }
 }
 

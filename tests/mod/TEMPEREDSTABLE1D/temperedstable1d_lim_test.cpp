@@ -105,12 +105,20 @@ TEST_F(Ts1dLim, FarBarrierGivesTheEuropeanPrice) {
   rebate(&LIM_CallDownOutEuro) = 0;
   limit(&LIM_PutUpOutEuro) = 300;
   rebate(&LIM_PutUpOutEuro) = 0;
-  const Run fd_down =
-      run(TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}});
-  const Run fd_up = run(TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro, {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}});
-  const Run wh = run(TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, &LIM_CallDownOutEuro, {{"Scale of logprice range", 4.0}, {"Space Discretization Step", 0.002}, {"TimeStepNumber", 50}});
-  const Run mc =
-      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {{"Scale of logprice range", 4.0}, {"Space Discretization Step", 1e-4}, {"TimeStepNumber", 20}, {"Number of paths", 40000}, {"RandomGenerator", 0}});
+  const Run fd_down = run(TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro,
+                          {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}});
+  const Run fd_up = run(TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro,
+                        {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}});
+  const Run wh = run(TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, &LIM_CallDownOutEuro,
+                     {{"Scale of logprice range", 4.0},
+                      {"Space Discretization Step", 0.002},
+                      {"TimeStepNumber", 50}});
+  const Run mc = run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro,
+                     {{"Scale of logprice range", 4.0},
+                      {"Space Discretization Step", 1e-4},
+                      {"TimeStepNumber", 20},
+                      {"Number of paths", 40000},
+                      {"RandomGenerator", 0}});
   for (const Run &r : {fd_down, fd_up, wh, mc}) ASSERT_EQ(r.status, 0);
   EXPECT_NEAR(fd_down.price, call.price, 0.01 * call.price);
   EXPECT_NEAR(fd_up.price, put.price, 0.01 * put.price);
@@ -139,8 +147,12 @@ TEST_F(Ts1dLim, FiniteDifferencesAgreeWithWienerHopfNextToTheBarrier) {
     SCOPED_TRACE(c.opt->Name);
     limit(c.opt) = c.limit;
     rebate(c.opt) = 0;
-    const Run fd = run(c.fd, c.opt, {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}});
-    const Run wh = run(TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, c.opt, {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 0.002}, {"TimeStepNumber", 100}});
+    const Run fd =
+        run(c.fd, c.opt, {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}});
+    const Run wh = run(TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, c.opt,
+                       {{"Scale of logprice range", 2.0},
+                        {"Space Discretization Step", 0.002},
+                        {"TimeStepNumber", 100}});
     ASSERT_EQ(fd.status, 0);
     ASSERT_EQ(wh.status, 0);
     EXPECT_NEAR(fd.price, wh.price, c.tol * wh.price);
@@ -158,7 +170,8 @@ TEST_F(Ts1dLim, FiniteDifferencesConvergeAsTheStepShrinks) {
   const double value = 0.6644;
   double last = 0.0;
   for (double h : {0.008, 0.004, 0.002}) {
-    const Run r = run(TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_CallUpOutEuro, {{"Space Discretization Step", h}, {"TimeStepNumber", std::trunc(0.4 / h)}});
+    const Run r = run(TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_CallUpOutEuro,
+                      {{"Space Discretization Step", h}, {"TimeStepNumber", std::trunc(0.4 / h)}});
     ASSERT_EQ(r.status, 0);
     const double err = std::fabs(r.price - value);
     if (last > 0.0) {
@@ -173,20 +186,32 @@ TEST_F(Ts1dLim, FiniteDifferencesConvergeAsTheStepShrinks) {
 TEST_F(Ts1dLim, MonteCarloAtTheBarrierPaysTheRebateAfterOneStepAndRepeatsItself) {
   limit(&LIM_CallDownOutEuro) = 100;
   rebate(&LIM_CallDownOutEuro) = 3;
-  const Run a =
-      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 1e-3}, {"TimeStepNumber", 10}, {"Number of paths", 1000}, {"RandomGenerator", 0}});
+  const Run a = run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro,
+                    {{"Scale of logprice range", 2.0},
+                     {"Space Discretization Step", 1e-3},
+                     {"TimeStepNumber", 10},
+                     {"Number of paths", 1000},
+                     {"RandomGenerator", 0}});
   ASSERT_EQ(a.status, 0);
   const double r = std::log(1.1),
                T = LIM_CallDownOutEuro.OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE;
   EXPECT_NEAR(a.price, std::exp(-r * T / 10) * 3, 1e-12);
   EXPECT_NEAR(a.second, 0.0, 1e-9);
   limit(&LIM_CallDownOutEuro) = 90;
-  const Run b =
-      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 1e-3}, {"TimeStepNumber", 10}, {"Number of paths", 2000}, {"RandomGenerator", 0}});
+  const Run b = run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro,
+                    {{"Scale of logprice range", 2.0},
+                     {"Space Discretization Step", 1e-3},
+                     {"TimeStepNumber", 10},
+                     {"Number of paths", 2000},
+                     {"RandomGenerator", 0}});
   const Run c = run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro);
   (void)c;
-  const Run d =
-      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 1e-3}, {"TimeStepNumber", 10}, {"Number of paths", 2000}, {"RandomGenerator", 0}});
+  const Run d = run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro,
+                    {{"Scale of logprice range", 2.0},
+                     {"Space Discretization Step", 1e-3},
+                     {"TimeStepNumber", 10},
+                     {"Number of paths", 2000},
+                     {"RandomGenerator", 0}});
   ASSERT_EQ(b.status, 0);
   EXPECT_EQ(b.price, d.price);
   EXPECT_EQ(b.second, d.second);
@@ -250,14 +275,26 @@ TEST_F(Ts1dLim, FiniteDifferenceStepPutsTheBarrierOnTheGrid) {
 
 TEST_F(Ts1dLim, RefusesBadInputWithAnError) {
   limit(&LIM_CallDownOutEuro) = 90;
-  EXPECT_NE(run(TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, {{"Space Discretization Step", -0.01}, {"TimeStepNumber", 50}}).status,
+  EXPECT_NE(run(TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro,
+                {{"Space Discretization Step", -0.01}, {"TimeStepNumber", 50}})
+                .status,
             0);
-  EXPECT_NE(
-      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 0.0}, {"TimeStepNumber", 10}, {"Number of paths", 100}, {"RandomGenerator", 0}}).status,
-      0);
-  EXPECT_NE(
-      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 1e-3}, {"TimeStepNumber", 10}, {"Number of paths", 100}, {"RandomGenerator", 9}}).status,
-      0);
+  EXPECT_NE(run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro,
+                {{"Scale of logprice range", 2.0},
+                 {"Space Discretization Step", 0.0},
+                 {"TimeStepNumber", 10},
+                 {"Number of paths", 100},
+                 {"RandomGenerator", 0}})
+                .status,
+            0);
+  EXPECT_NE(run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro,
+                {{"Scale of logprice range", 2.0},
+                 {"Space Discretization Step", 1e-3},
+                 {"TimeStepNumber", 10},
+                 {"Number of paths", 100},
+                 {"RandomGenerator", 9}})
+                .status,
+            0);
   TEMPEREDSTABLE1D_model.ModelParams[TS1D_ALPHA_PLUS].Vvalue.V_DOUBLE = 1.0;
   EXPECT_NE(run(TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, &LIM_CallDownOutEuro).status, 0);
 }

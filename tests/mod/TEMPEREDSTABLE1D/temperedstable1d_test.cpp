@@ -275,8 +275,14 @@ TEST_F(Ts1d, EuropeanAgainstFourierInversion) {
     // 0.05 % of the price, where terms of either sign balance (the third
     // case: 0.0066 at 0.02, 0.0062 at 0.01).
     for (int scheme : {1, 2}) {
-      const Run fd1 = run("FD_ImpExp", "PutEuro", {{"Space Discretization Step", 0.02}, {"TimeStepNumber", 25}, {"Explicit Part", double(scheme)}});
-      const Run fd2 = run("FD_ImpExp", "PutEuro", {{"Space Discretization Step", 0.01}, {"TimeStepNumber", 50}, {"Explicit Part", double(scheme)}});
+      const Run fd1 = run("FD_ImpExp", "PutEuro",
+                          {{"Space Discretization Step", 0.02},
+                           {"TimeStepNumber", 25},
+                           {"Explicit Part", double(scheme)}});
+      const Run fd2 = run("FD_ImpExp", "PutEuro",
+                          {{"Space Discretization Step", 0.01},
+                           {"TimeStepNumber", 50},
+                           {"Explicit Part", double(scheme)}});
       ASSERT_EQ(fd1.status, 0);
       ASSERT_EQ(fd2.status, 0);
       EXPECT_NEAR(fd2.price, ref, 0.15);
@@ -295,8 +301,14 @@ TEST_F(Ts1d, OperatorMethodAgainstFourierInversion) {
   const double T = option("PutEuro")->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   const double r = rate(10.0), d = rate(2.0), K = strike(option("PutEuro"));
   const double ref = lewis_put(100.0, K, r, d, T, 0.5, 0.5, 6.0, 4.0, 1.0, 1.0);
-  const Run coarse = run("AP_ITKIN", "PutEuro", {{"Number of Time Steps", 20}, {"Number of Space Points", 100}, {"Space Scale parameter", 2}});
-  const Run fine = run("AP_ITKIN", "PutEuro", {{"Number of Time Steps", 40}, {"Number of Space Points", 200}, {"Space Scale parameter", 2}});
+  const Run coarse = run("AP_ITKIN", "PutEuro",
+                         {{"Number of Time Steps", 20},
+                          {"Number of Space Points", 100},
+                          {"Space Scale parameter", 2}});
+  const Run fine = run("AP_ITKIN", "PutEuro",
+                       {{"Number of Time Steps", 40},
+                        {"Number of Space Points", 200},
+                        {"Space Scale parameter", 2}});
   ASSERT_EQ(coarse.status, 0);
   ASSERT_EQ(fine.status, 0);
   // The one-sided differences make the scheme first order in the grid step:
@@ -305,9 +317,15 @@ TEST_F(Ts1d, OperatorMethodAgainstFourierInversion) {
   EXPECT_NEAR(e2 / e1, 0.5, 0.1) << "coarse " << coarse.price << " fine " << fine.price
                                  << " reference " << ref;
   EXPECT_LT(std::fabs(e2), 1.0);
-  const Run odd = run("AP_ITKIN", "PutEuro", {{"Number of Time Steps", 40}, {"Number of Space Points", 199}, {"Space Scale parameter", 2}});
+  const Run odd = run("AP_ITKIN", "PutEuro",
+                      {{"Number of Time Steps", 40},
+                       {"Number of Space Points", 199},
+                       {"Space Scale parameter", 2}});
   EXPECT_EQ(odd.price, fine.price);
-  const Run call = run("AP_ITKIN", "CallEuro", {{"Number of Time Steps", 40}, {"Number of Space Points", 200}, {"Space Scale parameter", 2}});
+  const Run call = run("AP_ITKIN", "CallEuro",
+                       {{"Number of Time Steps", 40},
+                        {"Number of Space Points", 200},
+                        {"Space Scale parameter", 2}});
   EXPECT_NEAR(call.price - fine.price, 100.0 * std::exp(-d * T) - K * std::exp(-r * T), 1e-10);
   // Skewed jumps with a large compensating drift (mu = 2.4): the drift is
   // exact in time, so the step count hardly matters, and the spatial error
@@ -318,9 +336,18 @@ TEST_F(Ts1d, OperatorMethodAgainstFourierInversion) {
   model("LambdaPlus") = 8.0;
   model("LambdaMinus") = 5.0;
   const double skew = lewis_put(100.0, K, r, 0.0, T, 0.6, 0.8, 8.0, 5.0, 1.0, 1.0);
-  const Run s1 = run("AP_ITKIN", "PutEuro", {{"Number of Time Steps", 10}, {"Number of Space Points", 800}, {"Space Scale parameter", 2}});
-  const Run s2 = run("AP_ITKIN", "PutEuro", {{"Number of Time Steps", 10}, {"Number of Space Points", 1600}, {"Space Scale parameter", 2}});
-  const Run s2_steps = run("AP_ITKIN", "PutEuro", {{"Number of Time Steps", 40}, {"Number of Space Points", 1600}, {"Space Scale parameter", 2}});
+  const Run s1 = run("AP_ITKIN", "PutEuro",
+                     {{"Number of Time Steps", 10},
+                      {"Number of Space Points", 800},
+                      {"Space Scale parameter", 2}});
+  const Run s2 = run("AP_ITKIN", "PutEuro",
+                     {{"Number of Time Steps", 10},
+                      {"Number of Space Points", 1600},
+                      {"Space Scale parameter", 2}});
+  const Run s2_steps = run("AP_ITKIN", "PutEuro",
+                           {{"Number of Time Steps", 40},
+                            {"Number of Space Points", 1600},
+                            {"Space Scale parameter", 2}});
   ASSERT_EQ(s2.status, 0);
   EXPECT_NEAR((s2.price - skew) / (s1.price - skew), 0.5, 0.1)
       << s1.price << " " << s2.price << " reference " << skew;
@@ -328,7 +355,12 @@ TEST_F(Ts1d, OperatorMethodAgainstFourierInversion) {
   EXPECT_LT(std::fabs(s2.price - skew), 0.05 * skew);
   // An index of 1 or more is refused, not priced without its jumps.
   model("AlphaMinus") = 1.2;
-  EXPECT_EQ(run("AP_ITKIN", "PutEuro", {{"Number of Time Steps", 20}, {"Number of Space Points", 100}, {"Space Scale parameter", 2}}).status, COMPUTATION_FAILED);
+  EXPECT_EQ(run("AP_ITKIN", "PutEuro",
+                {{"Number of Time Steps", 20},
+                 {"Number of Space Points", 100},
+                 {"Space Scale parameter", 2}})
+                .status,
+            COMPUTATION_FAILED);
 }
 
 // The fixed-point put schemes: the European one converges to the reference
@@ -356,7 +388,10 @@ TEST_F(Ts1d, FixedPointPutSchemes) {
     // The early-exercise premium of the scheme (its grid bias cancels in
     // the difference) against the fast Wiener-Hopf premium.
     const Run amer = run("FD_KLZ", "PutAmer", {{"SpaceStep", 0.02}, {"Accuracy: ", 1e-3}});
-    const Run wh = run("AP_FastWHAmer", "PutAmer", {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 200}});
+    const Run wh = run("AP_FastWHAmer", "PutAmer",
+                       {{"Scale of logprice range", 2.0},
+                        {"Space Discretization Step", 0.01},
+                        {"TimeStepNumber", 200}});
     ASSERT_EQ(amer.status, 0);
     ASSERT_EQ(wh.status, 0);
     EXPECT_GT(amer.price, fine.price);
@@ -365,10 +400,12 @@ TEST_F(Ts1d, FixedPointPutSchemes) {
   }
   // Indices of 1 or more and a spot off the grid are refused.
   model("Spot") = 1000.0;
-  EXPECT_EQ(run("FD_KLZ_EPUT", "PutEuro", {{"SpaceStep", 0.02}, {"Accuracy ", 1e-3}}).status, COMPUTATION_FAILED);
+  EXPECT_EQ(run("FD_KLZ_EPUT", "PutEuro", {{"SpaceStep", 0.02}, {"Accuracy ", 1e-3}}).status,
+            COMPUTATION_FAILED);
   model("Spot") = 100.0;
   model("AlphaPlus") = 1.5;
-  EXPECT_EQ(run("FD_KLZ", "PutAmer", {{"SpaceStep", 0.02}, {"Accuracy: ", 1e-3}}).status, COMPUTATION_FAILED);
+  EXPECT_EQ(run("FD_KLZ", "PutAmer", {{"SpaceStep", 0.02}, {"Accuracy: ", 1e-3}}).status,
+            COMPUTATION_FAILED);
 }
 
 // On a skewed law (unequal indices, temperings and intensities, a large
@@ -452,8 +489,8 @@ TEST_F(Ts1d, MonteCarloAgainstFourierInversion) {
                    {"Confidence Value", 0.95}});
     const Run put = run("MC_TankovPoirot", "PutEuro");
     ASSERT_EQ(put.status, 0);
-    const double se = (res_value<double>(mc, "Sup Price") - res_value<double>(mc, "Inf Price")) /
-                      (2 * 1.959964);
+    const double se =
+        (res_value<double>(mc, "Sup Price") - res_value<double>(mc, "Inf Price")) / (2 * 1.959964);
     EXPECT_GT(se, 0.0);
     EXPECT_LT(se, 0.05 * ref) << "put " << put.price << " reference " << ref;
     EXPECT_NEAR(put.price, ref, 3 * se) << "alpha+ " << c.ap;
@@ -482,8 +519,13 @@ TEST_F(Ts1d, AmericanMethodsAgree) {
     strike(option(c.euro)) = c.K;
     model("Annual Dividend Rate") = 5.0;
     const Run euro = run("AP_Carr_TS", c.euro);
-    const Run wh = run("AP_FastWHAmer", c.amer, {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 200}});
-    const Run fd = run("FD_ImpExp", c.amer, {{"Space Discretization Step", 0.005}, {"TimeStepNumber", 100}, {"Explicit Part", 2}});
+    const Run wh = run("AP_FastWHAmer", c.amer,
+                       {{"Scale of logprice range", 2.0},
+                        {"Space Discretization Step", 0.01},
+                        {"TimeStepNumber", 200}});
+    const Run fd =
+        run("FD_ImpExp", c.amer,
+            {{"Space Discretization Step", 0.005}, {"TimeStepNumber", 100}, {"Explicit Part", 2}});
     ASSERT_EQ(euro.status, 0);
     ASSERT_EQ(wh.status, 0);
     ASSERT_EQ(fd.status, 0);
@@ -517,10 +559,18 @@ TEST_F(Ts1d, AmericanWithSkewedJumps) {
   model("AlphaMinus") = 0.8;
   model("LambdaPlus") = 8.0;
   model("LambdaMinus") = 5.0;
-  const Run put = run("AP_FastWHAmer", "PutAmer", {{"Scale of logprice range", 3.0}, {"Space Discretization Step", 0.004}, {"TimeStepNumber", 3000}});
-  const Run call = run("AP_FastWHAmer", "CallAmer", {{"Scale of logprice range", 3.0}, {"Space Discretization Step", 0.004}, {"TimeStepNumber", 3000}});
+  const Run put = run("AP_FastWHAmer", "PutAmer",
+                      {{"Scale of logprice range", 3.0},
+                       {"Space Discretization Step", 0.004},
+                       {"TimeStepNumber", 3000}});
+  const Run call = run("AP_FastWHAmer", "CallAmer",
+                       {{"Scale of logprice range", 3.0},
+                        {"Space Discretization Step", 0.004},
+                        {"TimeStepNumber", 3000}});
   const Run euro_put = run("AP_Carr_TS", "PutEuro");
-  const Run fd = run("FD_ImpExp", "PutAmer", {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 200}, {"Explicit Part", 1}});
+  const Run fd =
+      run("FD_ImpExp", "PutAmer",
+          {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 200}, {"Explicit Part", 1}});
   ASSERT_EQ(put.status, 0);
   ASSERT_EQ(call.status, 0);
   ASSERT_EQ(fd.status, 0);
@@ -553,7 +603,10 @@ TEST_F(Ts1d, AmericanWithJumpsOfInfiniteVariation) {
     model("Annual Dividend Rate") = 0.0;
     for (double K : {90.0, 110.0}) {
       strike(option("PutAmer")) = K;
-      const Run wh = run("AP_FastWHAmer", "PutAmer", {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 600}});
+      const Run wh = run("AP_FastWHAmer", "PutAmer",
+                         {{"Scale of logprice range", 2.0},
+                          {"Space Discretization Step", 0.01},
+                          {"TimeStepNumber", 600}});
       ASSERT_EQ(wh.status, 0);
       EXPECT_NEAR(wh.price, lewis_put(100.0, K, 0.0, 0.0, T, c.ap, c.am, c.lp, c.lm, c.cp, c.cm),
                   5e-3)
@@ -564,10 +617,15 @@ TEST_F(Ts1d, AmericanWithJumpsOfInfiniteVariation) {
     strike(option("PutAmer")) = 100.0;
     strike(option("CallAmer")) = 100.0;
     for (const char *amer : {"PutAmer", "CallAmer"}) {
-      const Run wh = run("AP_FastWHAmer", amer, {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 600}});
+      const Run wh = run("AP_FastWHAmer", amer,
+                         {{"Scale of logprice range", 2.0},
+                          {"Space Discretization Step", 0.01},
+                          {"TimeStepNumber", 600}});
       // Centred difference of the jump compensator (see above): the
       // one-sided one is 0.09 high on the call at this step.
-      const Run fd = run("FD_ImpExp", amer, {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 400}, {"Explicit Part", 2}});
+      const Run fd = run(
+          "FD_ImpExp", amer,
+          {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 400}, {"Explicit Part", 2}});
       ASSERT_EQ(wh.status, 0);
       ASSERT_EQ(fd.status, 0);
       EXPECT_NEAR(wh.price, fd.price, 6e-2) << amer << " WH " << wh.price << " FD " << fd.price;
@@ -585,7 +643,10 @@ TEST_F(Ts1d, AmericanDigital) {
   double previous = 0.0;
   for (double S : {90.0, 100.0, 105.0}) {
     model("Spot") = S;
-    const Run dig = run("AP_FastWHAmer_Digital", "DigitAmer", {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 0.005}, {"TimeStepNumber", 50}});
+    const Run dig = run("AP_FastWHAmer_Digital", "DigitAmer",
+                        {{"Scale of logprice range", 2.0},
+                         {"Space Discretization Step", 0.005},
+                         {"TimeStepNumber", 50}});
     ASSERT_EQ(dig.status, 0);
     EXPECT_GT(dig.price, previous);
     EXPECT_LT(dig.price, 1.0);
@@ -593,7 +654,10 @@ TEST_F(Ts1d, AmericanDigital) {
     previous = dig.price;
   }
   model("Spot") = 110.0;
-  const Run at = run("AP_FastWHAmer_Digital", "DigitAmer", {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 0.005}, {"TimeStepNumber", 50}});
+  const Run at = run("AP_FastWHAmer_Digital", "DigitAmer",
+                     {{"Scale of logprice range", 2.0},
+                      {"Space Discretization Step", 0.005},
+                      {"TimeStepNumber", 50}});
   ASSERT_EQ(at.status, 0);
   EXPECT_NEAR(at.price, 1.0, 1e-12);
 }
@@ -601,14 +665,36 @@ TEST_F(Ts1d, AmericanDigital) {
 // Inputs the methods cannot use are refused with an error index.
 TEST_F(Ts1d, UnusableInputsRefused) {
   model("AlphaPlus") = 1.0;
-  EXPECT_EQ(run("AP_FastWHAmer", "PutAmer", {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 20}}).status, COMPUTATION_FAILED);
-  EXPECT_EQ(run("AP_FastWHAmer_Digital", "DigitAmer", {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 20}}).status, COMPUTATION_FAILED);
+  EXPECT_EQ(run("AP_FastWHAmer", "PutAmer",
+                {{"Scale of logprice range", 2.0},
+                 {"Space Discretization Step", 0.01},
+                 {"TimeStepNumber", 20}})
+                .status,
+            COMPUTATION_FAILED);
+  EXPECT_EQ(run("AP_FastWHAmer_Digital", "DigitAmer",
+                {{"Scale of logprice range", 2.0},
+                 {"Space Discretization Step", 0.01},
+                 {"TimeStepNumber", 20}})
+                .status,
+            COMPUTATION_FAILED);
   model("AlphaPlus") = 0.5;
-  EXPECT_EQ(run("FD_ImpExp", "PutEuro", {{"Space Discretization Step", 0.0}, {"TimeStepNumber", 50}, {"Explicit Part", 1}}).status, COMPUTATION_FAILED);
-  EXPECT_EQ(run("FD_ImpExp", "PutEuro", {{"Space Discretization Step", -0.01}, {"TimeStepNumber", 50}, {"Explicit Part", 1}}).status, COMPUTATION_FAILED);
+  EXPECT_EQ(run("FD_ImpExp", "PutEuro",
+                {{"Space Discretization Step", 0.0}, {"TimeStepNumber", 50}, {"Explicit Part", 1}})
+                .status,
+            COMPUTATION_FAILED);
+  EXPECT_EQ(
+      run("FD_ImpExp", "PutEuro",
+          {{"Space Discretization Step", -0.01}, {"TimeStepNumber", 50}, {"Explicit Part", 1}})
+          .status,
+      COMPUTATION_FAILED);
   // A spot beyond the fast Wiener-Hopf grid on the worthless side.
   model("Spot") = 1000.0;
-  EXPECT_EQ(run("AP_FastWHAmer", "PutAmer", {{"Scale of logprice range", 1.0}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 20}}).status, COMPUTATION_FAILED);
+  EXPECT_EQ(run("AP_FastWHAmer", "PutAmer",
+                {{"Scale of logprice range", 1.0},
+                 {"Space Discretization Step", 0.01},
+                 {"TimeStepNumber", 20}})
+                .status,
+            COMPUTATION_FAILED);
 }
 
 }  // namespace

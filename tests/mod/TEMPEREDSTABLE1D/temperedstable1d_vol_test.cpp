@@ -81,10 +81,10 @@ class Ts1dVol : public testing::Test {
     testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("runtime error"), std::string::npos) << met_name << ": " << err;
-    const double value = result(*met, {"Fair strike in annual volatility points",
-                                       "Fair strike value in annual volatility points",
-                                       "Price, in annual volatility points",
-                                       "Price in 10000 variance points"});
+    const double value =
+        result(*met, {"Fair strike in annual volatility points",
+                      "Fair strike value in annual volatility points",
+                      "Price, in annual volatility points", "Price in 10000 variance points"});
     const bool swap = has_res(*met, "Fair strike in annual volatility points") ||
                       has_res(*met, "Fair strike value in annual volatility points");
     return {status, value, swap ? result(*met, {"Price in 10000 variance points", "Price"}) : 0.0};
@@ -260,7 +260,9 @@ TEST_F(Ts1dVol, FftRecursionOnAShortMaturityAndAtAZeroStrike) {
   EXPECT_NEAR(law.mean(), 0.0129632, 1e-7);
   EXPECT_NEAR(law.variance(), 0.171078, 1e-6);
   EXPECT_NEAR(std::abs(law.psi(1.0) - m.r), 0.0, 1e-14);
-  const Run zero = run("AP_TSL_FFT", "CallRealVarEuro", 0.0, 1.0, {{"Number of space points (power of two)", 6}, {"Scale parameter in Z-grid", 8}});
+  const Run zero =
+      run("AP_TSL_FFT", "CallRealVarEuro", 0.0, 1.0,
+          {{"Number of space points (power of two)", 6}, {"Scale parameter in Z-grid", 8}});
   ASSERT_EQ(zero.status, 0);
   EXPECT_NEAR(zero.value, 39.4368, 1e-4);
   // A month and a quarter of daily returns: the FFT recursion against the
@@ -272,7 +274,9 @@ TEST_F(Ts1dVol, FftRecursionOnAShortMaturityAndAtAZeroStrike) {
     double K, T;
   } cases[] = {{10.0, 21.0 / 252.0}, {40.0, 21.0 / 252.0}, {50.0, 0.25}};
   for (const Case &c : cases) {
-    const Run fft = run("AP_TSL_FFT", "CallRealVarEuro", c.K, c.T, {{"Number of space points (power of two)", 10}, {"Scale parameter in Z-grid", 8}});
+    const Run fft =
+        run("AP_TSL_FFT", "CallRealVarEuro", c.K, c.T,
+            {{"Number of space points (power of two)", 10}, {"Scale parameter in Z-grid", 8}});
     const Run kr = run("AP_KELLERRESSEL", "CallRealVarEuro", c.K, c.T);
     ASSERT_EQ(fft.status, 0);
     EXPECT_NEAR(fft.value, kr.value, 0.006 * kr.value) << c.K << " " << c.T;
@@ -312,19 +316,42 @@ TEST_F(Ts1dVol, VolatilitySwapAgainstTheSquareRootFromTheTransform) {
 }
 
 TEST_F(Ts1dVol, RefusalsIndexOneAndNoJumps) {
-  EXPECT_NE(run("AP_CGMY_REALVAR", "CallRealVarEuro", 20.0, 1.0, {{"Shifting parameter for Laplace transform:", 10.0}, {"Step of discretization for Laplace transform: ", 0.5}, {"The log of Nb of points for Laplace transform", 1}}).status, 0);
-  EXPECT_NE(run("AP_CGMY_REALVAR", "CallRealVarEuro", 20.0, 1.0, {{"Shifting parameter for Laplace transform:", -1.0}, {"Step of discretization for Laplace transform: ", 0.5}, {"The log of Nb of points for Laplace transform", 9}}).status, 0);
-  EXPECT_NE(run("AP_TSL_FFT", "CallRealVarEuro", 20.0, 1.0, {{"Number of space points (power of two)", 1}, {"Scale parameter in Z-grid", 8}}).status, 0);
-  EXPECT_NE(run("AP_TSL_FFT", "CallRealVarEuro", 20.0, 0.5 / 252.0, {{"Number of space points (power of two)", 8}, {"Scale parameter in Z-grid", 8}}).status, 0);
+  EXPECT_NE(run("AP_CGMY_REALVAR", "CallRealVarEuro", 20.0, 1.0,
+                {{"Shifting parameter for Laplace transform:", 10.0},
+                 {"Step of discretization for Laplace transform: ", 0.5},
+                 {"The log of Nb of points for Laplace transform", 1}})
+                .status,
+            0);
+  EXPECT_NE(run("AP_CGMY_REALVAR", "CallRealVarEuro", 20.0, 1.0,
+                {{"Shifting parameter for Laplace transform:", -1.0},
+                 {"Step of discretization for Laplace transform: ", 0.5},
+                 {"The log of Nb of points for Laplace transform", 9}})
+                .status,
+            0);
+  EXPECT_NE(run("AP_TSL_FFT", "CallRealVarEuro", 20.0, 1.0,
+                {{"Number of space points (power of two)", 1}, {"Scale parameter in Z-grid", 8}})
+                .status,
+            0);
+  EXPECT_NE(run("AP_TSL_FFT", "CallRealVarEuro", 20.0, 0.5 / 252.0,
+                {{"Number of space points (power of two)", 8}, {"Scale parameter in Z-grid", 8}})
+                .status,
+            0);
   // An index of 1: the transform's forms divide by 1 - alpha; the daily
   // law has its logarithmic form.
   model("AlphaPlus") = 1.0;
-  EXPECT_NE(run("AP_CGMY_REALVAR", "CallRealVarEuro", 20.0, 1.0, {{"Shifting parameter for Laplace transform:", 10.0}, {"Step of discretization for Laplace transform: ", 0.5}, {"The log of Nb of points for Laplace transform", 9}}).status, 0);
+  EXPECT_NE(run("AP_CGMY_REALVAR", "CallRealVarEuro", 20.0, 1.0,
+                {{"Shifting parameter for Laplace transform:", 10.0},
+                 {"Step of discretization for Laplace transform: ", 0.5},
+                 {"The log of Nb of points for Laplace transform", 9}})
+                .status,
+            0);
   EXPECT_NE(run("AP_CGMY_VARSWAP_REPL1", "VarianceSwap", 20.0, 1.0).status, 0);
   const Run cf = run("CF_CGMY_VARIANCESWAP", "VarianceSwap", 20.0, 1.0);
   EXPECT_EQ(cf.status, 0);
   EXPECT_NEAR(cf.value, 100.0 * std::sqrt(1.0 / 6.0 + std::tgamma(1.5) / 8.0), 1e-9);
-  const Run fft = run("AP_TSL_FFT", "CallRealVarEuro", 0.0, 1.0, {{"Number of space points (power of two)", 6}, {"Scale parameter in Z-grid", 8}});
+  const Run fft =
+      run("AP_TSL_FFT", "CallRealVarEuro", 0.0, 1.0,
+          {{"Number of space points (power of two)", 6}, {"Scale parameter in Z-grid", 8}});
   EXPECT_EQ(fft.status, 0);
   // A point beside the index 1 gives nearly the same daily law.
   Ts1dModelInputs m = ts1d_model_inputs(TEMPEREDSTABLE1D_model.ModelParams);

@@ -302,7 +302,8 @@ TEST_F(Vg1d, FiniteDifferencesConvergeToTheFourierPrice) {
   const double ref = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_PutEuro).price;
   double last = 1e9;
   for (double h : {0.004, 0.002}) {
-    const Run r = run(VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_PutEuro, {{"Space Discretization Step", h}, {"TimeStepNumber", 200}});
+    const Run r = run(VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_PutEuro,
+                      {{"Space Discretization Step", h}, {"TimeStepNumber", 200}});
     ASSERT_EQ(r.status, 0) << h;
     const double err = std::fabs(r.price - ref);
     EXPECT_LT(err, last) << h;
@@ -310,7 +311,9 @@ TEST_F(Vg1d, FiniteDifferencesConvergeToTheFourierPrice) {
   }
   EXPECT_LT(last, 0.035);
   // The centred jump drift prices the same option.
-  const Run c = run(VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_PutEuro, {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 100}, {"Explicit Part", 2}});
+  const Run c =
+      run(VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_PutEuro,
+          {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 100}, {"Explicit Part", 2}});
   EXPECT_NEAR(c.price, ref, 0.04);
 }
 
@@ -321,7 +324,8 @@ TEST_F(Vg1d, TreeConvergesAndLeavesDeltaWithOneStep) {
   for (int scheme : {1, 2}) {
     double last = 1e9;
     for (int n : {10, 20, 40}) {
-      const Run r = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro, {{"TimeStepNumber", double(n)}, {"Type of tree", double(scheme)}});
+      const Run r = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro,
+                        {{"TimeStepNumber", double(n)}, {"Type of tree", double(scheme)}});
       ASSERT_EQ(r.status, 0);
       const double err = std::fabs(r.price - ref);
       EXPECT_LT(err, last) << scheme << " " << n;
@@ -329,7 +333,8 @@ TEST_F(Vg1d, TreeConvergesAndLeavesDeltaWithOneStep) {
     }
     EXPECT_LT(last, scheme == 1 ? 0.05 : 0.3) << scheme;
   }
-  const Run one = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro, {{"TimeStepNumber", 1}, {"Type of tree", 1}});
+  const Run one = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro,
+                      {{"TimeStepNumber", 1}, {"Type of tree", 1}});
   EXPECT_EQ(one.status, 0);
   EXPECT_GT(one.price, 0);
   EXPECT_EQ(one.delta, -777);
@@ -349,10 +354,12 @@ TEST_F(Vg1d, TreeOnASkewedLawMeetsTheMixturePrice) {
   const double put = mixture_put(100, K, r, 0, 0.25, -0.5, 0.4, T);
   const double call = put + 100 - K * std::exp(-r * T);
   for (int n : {20, 40}) {
-    const Run p = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro, {{"TimeStepNumber", double(n)}, {"Type of tree", 1}});
+    const Run p = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro,
+                      {{"TimeStepNumber", double(n)}, {"Type of tree", 1}});
     ASSERT_EQ(p.status, 0) << n;
     EXPECT_NEAR(p.price, put, 0.03) << n;
-    const Run c = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_CallEuro, {{"TimeStepNumber", double(n)}, {"Type of tree", 1}});
+    const Run c = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_CallEuro,
+                      {{"TimeStepNumber", double(n)}, {"Type of tree", 1}});
     ASSERT_EQ(c.status, 0) << n;
     EXPECT_NEAR(c.price, call, 0.03) << n;
   }
@@ -364,9 +371,14 @@ TEST_F(Vg1d, TreeOnASkewedLawMeetsTheMixturePrice) {
 TEST_F(Vg1d, AmericanPricesAgreeAndDominateTheEuropean) {
   const double euro = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_PutEuro).price;
   const double call = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_CallEuro).price;
-  const Run bf = run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_PutAmer, {{"Scale of logprice range", 2}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 200}});
-  const Run fd = run(VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_PutAmer, {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 100}});
-  const Run tr = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutAmer, {{"TimeStepNumber", 40}, {"Type of tree", 1}});
+  const Run bf = run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_PutAmer,
+                     {{"Scale of logprice range", 2},
+                      {"Space Discretization Step", 0.01},
+                      {"TimeStepNumber", 200}});
+  const Run fd = run(VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_PutAmer,
+                     {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 100}});
+  const Run tr = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutAmer,
+                     {{"TimeStepNumber", 40}, {"Type of tree", 1}});
   for (const Run &r : {bf, fd, tr}) {
     ASSERT_EQ(r.status, 0);
     EXPECT_GT(r.price, euro + 1.0);
@@ -374,7 +386,10 @@ TEST_F(Vg1d, AmericanPricesAgreeAndDominateTheEuropean) {
   }
   EXPECT_NEAR(bf.price, fd.price, 0.04);
   EXPECT_NEAR(bf.price, tr.price, 0.04);
-  const Run bfc = run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_CallAmer, {{"Scale of logprice range", 2}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 200}});
+  const Run bfc = run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_CallAmer,
+                      {{"Scale of logprice range", 2},
+                       {"Space Discretization Step", 0.01},
+                       {"TimeStepNumber", 200}});
   EXPECT_NEAR(bfc.price, call, 0.02);
 }
 
@@ -400,18 +415,35 @@ TEST_F(Vg1d, FastWienerHopfAmericanAgreesWithBackwardFourier) {
     for (Option *o : {&STD_PutAmer, &STD_CallAmer, &STD_PutEuro, &STD_CallEuro}) strike(o) = c.K;
     const Run euro = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_PutEuro);
     for (Option *o : {&STD_PutAmer, &STD_CallAmer}) {
-      const Run bf = run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, o, {{"Scale of logprice range", 2}, {"Space Discretization Step", 0.005}, {"TimeStepNumber", 600}});
-      const Run coarse = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o, {{"Scale of logprice range", 2}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 300}});
-      const Run fine = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o, {{"Scale of logprice range", 2}, {"Space Discretization Step", 0.005}, {"TimeStepNumber", 600}});
+      const Run bf = run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, o,
+                         {{"Scale of logprice range", 2},
+                          {"Space Discretization Step", 0.005},
+                          {"TimeStepNumber", 600}});
+      const Run coarse = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o,
+                             {{"Scale of logprice range", 2},
+                              {"Space Discretization Step", 0.01},
+                              {"TimeStepNumber", 300}});
+      const Run fine = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o,
+                           {{"Scale of logprice range", 2},
+                            {"Space Discretization Step", 0.005},
+                            {"TimeStepNumber", 600}});
       ASSERT_EQ(fine.status, 0);
       ASSERT_EQ(coarse.status, 0);
       EXPECT_NEAR(fine.price, bf.price, 5e-3) << o->Name << " " << c.R << " " << c.D;
       EXPECT_NEAR(coarse.price, fine.price, 1e-2) << o->Name << " " << c.R << " " << c.D;
       // The delta against a central difference of the price.
       model("Spot") = 101;
-      const double up = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o, {{"Scale of logprice range", 2}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 300}}).price;
+      const double up = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o,
+                            {{"Scale of logprice range", 2},
+                             {"Space Discretization Step", 0.01},
+                             {"TimeStepNumber", 300}})
+                            .price;
       model("Spot") = 99;
-      const double down = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o, {{"Scale of logprice range", 2}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 300}}).price;
+      const double down = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o,
+                              {{"Scale of logprice range", 2},
+                               {"Space Discretization Step", 0.01},
+                               {"TimeStepNumber", 300}})
+                              .price;
       model("Spot") = 100;
       EXPECT_NEAR(coarse.delta, (up - down) / 2, 3e-3) << o->Name << " " << c.R << " " << c.D;
       EXPECT_NEAR(coarse.delta, fine.delta, 5e-3) << o->Name << " " << c.R << " " << c.D;
@@ -458,8 +490,14 @@ TEST_F(Vg1d, AmericanDigitals) {
     }
   }
   strike(&STD_DigitAmer) = 110;
-  const Run wh = run(VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg, &STD_DigitAmer, {{"Scale of logprice range", 2}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 200}});
-  const Run bf = run(VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg, &STD_DigitAmer, {{"Scale of logprice range", 2}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 200}});
+  const Run wh = run(VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg, &STD_DigitAmer,
+                     {{"Scale of logprice range", 2},
+                      {"Space Discretization Step", 0.01},
+                      {"TimeStepNumber", 200}});
+  const Run bf = run(VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg, &STD_DigitAmer,
+                     {{"Scale of logprice range", 2},
+                      {"Space Discretization Step", 0.01},
+                      {"TimeStepNumber", 200}});
   EXPECT_GT(wh.price, 0);
   EXPECT_LT(wh.price, 10);
   EXPECT_GT(wh.delta, 0);
@@ -474,16 +512,24 @@ TEST_F(Vg1d, BarrierPrices) {
   limit(&LIM_CallDownOutEuro) = 20;
   for (PricingMethod *m :
        {&VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg}) {
-    const Run r = run(*m, &LIM_CallDownOutEuro, {{"Scale of logprice range", 3}, {"Space Discretization Step", 0.005}, {"TimeStepNumber", 50}});
+    const Run r = run(*m, &LIM_CallDownOutEuro,
+                      {{"Scale of logprice range", 3},
+                       {"Space Discretization Step", 0.005},
+                       {"TimeStepNumber", 50}});
     EXPECT_EQ(r.status, 0);
     EXPECT_NEAR(r.price, euro, 0.03) << m->Name;
   }
   limit(&LIM_CallDownOutEuro) = 90;
-  const Run wh =
-      run(VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &LIM_CallDownOutEuro, {{"Scale of logprice range", 2}, {"Space Discretization Step", 0.002}, {"TimeStepNumber", 100}});
-  const Run bf =
-      run(VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg, &LIM_CallDownOutEuro, {{"Scale of logprice range", 2}, {"Space Discretization Step", 0.002}, {"TimeStepNumber", 100}});
-  const Run fd = run(VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 100}});
+  const Run wh = run(VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &LIM_CallDownOutEuro,
+                     {{"Scale of logprice range", 2},
+                      {"Space Discretization Step", 0.002},
+                      {"TimeStepNumber", 100}});
+  const Run bf = run(VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg, &LIM_CallDownOutEuro,
+                     {{"Scale of logprice range", 2},
+                      {"Space Discretization Step", 0.002},
+                      {"TimeStepNumber", 100}});
+  const Run fd = run(VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro,
+                     {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 100}});
   for (const Run &r : {wh, bf, fd}) {
     ASSERT_EQ(r.status, 0);
     EXPECT_LT(r.price, euro);
@@ -494,16 +540,20 @@ TEST_F(Vg1d, BarrierPrices) {
   // The up side: a put knocked out above.
   ::rebate(&LIM_PutUpOutEuro) = 0;
   limit(&LIM_PutUpOutEuro) = 115;
-  const Run whu = run(VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &LIM_PutUpOutEuro, {{"Scale of logprice range", 2}, {"Space Discretization Step", 0.002}, {"TimeStepNumber", 100}});
-  const Run fdu = run(VARIANCEGAMMA1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro, {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 100}});
+  const Run whu = run(VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &LIM_PutUpOutEuro,
+                      {{"Scale of logprice range", 2},
+                       {"Space Discretization Step", 0.002},
+                       {"TimeStepNumber", 100}});
+  const Run fdu = run(VARIANCEGAMMA1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro,
+                      {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 100}});
   ASSERT_EQ(fdu.status, 0);
   EXPECT_NEAR(whu.price, fdu.price, 0.06);
   // A spot on the barrier: knocked out, worth the rebate.
   ::rebate(&LIM_CallDownOutEuro) = 7;
   limit(&LIM_CallDownOutEuro) = 100;
-  for (PricingMethod *m : {&VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg,
-                           &VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg,
-                           &VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut}) {
+  for (PricingMethod *m :
+       {&VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg,
+        &VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut}) {
     const Run r = run(*m, &LIM_CallDownOutEuro);
     EXPECT_EQ(r.status, 0) << m->Name;
     EXPECT_EQ(r.price, 7) << m->Name;
@@ -521,8 +571,17 @@ TEST_F(Vg1d, SpotBeyondTheFourierGridIsRefused) {
   model("Spot") = 300;
   for (PricingMethod *m :
        {&VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg}) {
-    EXPECT_EQ(run(*m, &LIM_CallDownOutEuro, {{"Scale of logprice range", 2}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 20}}).status, COMPUTATION_FAILED) << m->Name;
-    const Run wide = run(*m, &LIM_CallDownOutEuro, {{"Scale of logprice range", 3}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 20}});
+    EXPECT_EQ(run(*m, &LIM_CallDownOutEuro,
+                  {{"Scale of logprice range", 2},
+                   {"Space Discretization Step", 0.01},
+                   {"TimeStepNumber", 20}})
+                  .status,
+              COMPUTATION_FAILED)
+        << m->Name;
+    const Run wide = run(*m, &LIM_CallDownOutEuro,
+                         {{"Scale of logprice range", 3},
+                          {"Space Discretization Step", 0.01},
+                          {"TimeStepNumber", 20}});
     EXPECT_EQ(wide.status, 0) << m->Name;
     EXPECT_GT(wide.price, 200) << m->Name;
   }
@@ -530,14 +589,30 @@ TEST_F(Vg1d, SpotBeyondTheFourierGridIsRefused) {
   for (PricingMethod *m :
        {&VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, &VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg})
     for (Option *o : {&STD_CallAmer, &STD_PutAmer})
-      EXPECT_EQ(run(*m, o, {{"Scale of logprice range", 2}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 20}}).status, COMPUTATION_FAILED) << m->Name << " " << o->Name;
+      EXPECT_EQ(run(*m, o,
+                    {{"Scale of logprice range", 2},
+                     {"Space Discretization Step", 0.01},
+                     {"TimeStepNumber", 20}})
+                    .status,
+                COMPUTATION_FAILED)
+          << m->Name << " " << o->Name;
   model("Spot") = 20;
-  EXPECT_EQ(run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, &STD_PutAmer, {{"Scale of logprice range", 2}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 20}}).status,
+  EXPECT_EQ(run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, &STD_PutAmer,
+                {{"Scale of logprice range", 2},
+                 {"Space Discretization Step", 0.01},
+                 {"TimeStepNumber", 20}})
+                .status,
             COMPUTATION_FAILED);
   model("Spot") = 20;
   for (PricingMethod *m :
        {&VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg, &VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg})
-    EXPECT_EQ(run(*m, &STD_DigitAmer, {{"Scale of logprice range", 2}, {"Space Discretization Step", 0.01}, {"TimeStepNumber", 20}}).status, COMPUTATION_FAILED) << m->Name;
+    EXPECT_EQ(run(*m, &STD_DigitAmer,
+                  {{"Scale of logprice range", 2},
+                   {"Space Discretization Step", 0.01},
+                   {"TimeStepNumber", 20}})
+                  .status,
+              COMPUTATION_FAILED)
+        << m->Name;
 }
 
 // The finite-difference step puts the barrier on the grid with at least two
@@ -614,7 +689,8 @@ TEST_F(Vg1d, GapRefusesAStrikeAboveTheSpotAndAcceptsItAtTheSpot) {
 }
 
 TEST_F(Vg1d, GapAgainstTheGammaClockPut) {
-  const double S = model("Spot"), r = rate(model("Annual Interest Rate")), d = rate(model("Annual Dividend Rate"));
+  const double S = model("Spot"), r = rate(model("Annual Interest Rate")),
+               d = rate(model("Annual Dividend Rate"));
   const double sigma = model("Sigma"), theta = model("Theta"), kappa = model("Kappa");
   // One period: the factor is 1 and the price the discounted one-period put.
   {

@@ -46,8 +46,7 @@ class Vasicek1dTest : public testing::Test {
     met.Init(&met, &o);
     mark_results(met);
     const int status = met.Compute(o.OptionParams, Vasicek1D_model.ModelParams, &met);
-    return {status, res_value<double>(met, "Price"),
-            result_or(met, "Delta")};
+    return {status, res_value<double>(met, "Price"), result_or(met, "Delta")};
   }
 
   // P(t, T) E^T[max(g(r_T), 0)] with r_T normal under the forward measure of

@@ -147,8 +147,7 @@ TEST_F(Bs1dNodes, DigitalFreeOfTheOddEvenArtefact) {
         par_value<int>(m, "StepNumber") = n;
         par_value<int>(m, "HedgeNumber") = 0;
         ASSERT_EQ(m->Compute(STD_DigitEuro.OptionParams, BS1D_model.ModelParams, m), 0);
-        EXPECT_NEAR(res_value<double>(m, "OptimalPrice"), cf, 3e-3)
-            << m->Name << " " << n;
+        EXPECT_NEAR(res_value<double>(m, "OptimalPrice"), cf, 3e-3) << m->Name << " " << n;
       }
     }
     // The grids at their defaults (the strike on the centre node, or not).

@@ -219,8 +219,9 @@ TEST_F(AmerMcATest, OnePeriodGivesEuropeanOrImmediatePayoff) {
 // A digital already at or above its strike pays its rebate at once; the
 // smooth fit of the dispersed-start method must not report less.
 TEST_F(AmerMcATest, DigitalInTheMoneyIsWorthItsRebate) {
-  const double rebate =
-      STD_DigitAmer.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
+  const double rebate = STD_DigitAmer.OptionParams[STD_PAYOFF]
+                            .Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_REBATE]
+                            .Vvalue.V_DOUBLE;
   ASSERT_GT(rebate, 0.0);
   wc(10000, 10, 1, 0, 0, 10);
   const Run a = run(WC, &STD_DigitAmer);

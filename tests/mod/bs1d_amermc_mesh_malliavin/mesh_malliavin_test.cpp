@@ -84,7 +84,7 @@ TEST_F(MeshMalliavinTest, RecordsDefaultsAndOptionChecks) {
   PricingMethod &l = BS1D_STD_MC_LionsRegnier;
   EXPECT_STREQ(l.Name, "MC_LionsRegnier");
   EXPECT_EQ(labels(par_entries(l)), (std::vector<std::string>{"N iterations", "RandomGenerator",
-                                                               "Number of Exercise Dates"}));
+                                                              "Number of Exercise Dates"}));
   EXPECT_EQ(par_value<long>(l, "N iterations"), 2000);
   EXPECT_EQ(par_of(l, "RandomGenerator").Venum, &QuorvelEnumMCRNGs);
   EXPECT_EQ(par_value<int>(l, "Number of Exercise Dates"), 50);

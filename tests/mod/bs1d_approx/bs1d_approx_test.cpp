@@ -48,8 +48,7 @@ class Bs1dApproxTest : public testing::Test {
     if (steps > 0) par_value<int>(met, "StepNumber") = steps;
     mark_results(met);
     const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, res_value<double>(met, "Price"),
-            result_or(met, "Delta")};
+    return {status, res_value<double>(met, "Price"), result_or(met, "Delta")};
   }
 };
 

@@ -19,10 +19,14 @@ class DoublimMc : public testing::Test {
                   &BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda});
   }
   static double &rebate(Option *o) {
-    return o->OptionParams[DOUBLIM_REBATE].Vvalue.V_NUMFUNC_1->Par[DOUBLIM_REBATE_AMOUNT].Vvalue.V_DOUBLE;
+    return o->OptionParams[DOUBLIM_REBATE]
+        .Vvalue.V_NUMFUNC_1->Par[DOUBLIM_REBATE_AMOUNT]
+        .Vvalue.V_DOUBLE;
   }
   static double &strike(Option *o) {
-    return o->OptionParams[DOUBLIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[DOUBLIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+    return o->OptionParams[DOUBLIM_PAYOFF]
+        .Vvalue.V_NUMFUNC_1->Par[DOUBLIM_PAYOFF_STRIKE]
+        .Vvalue.V_DOUBLE;
   }
 };
 
@@ -70,8 +74,7 @@ TEST_F(DoublimMc, KnockOutLeavingAtAGridDateGetsTheRebateFromThatDate) {
   BS1D_model.ModelParams[BS1D_DIVIDEND].Vvalue.V_DOUBLE = 10;
   const double r = std::log(1.02), drift = r - std::log(1.10);
   Option *opt = &DOUBLIM_DoubleCallOutEuro;
-  doublim_lower(opt) =
-      100 * std::exp(0.95 * drift);
+  doublim_lower(opt) = 100 * std::exp(0.95 * drift);
   rebate(opt) = 5;
   set_run(BS1D_DOUBLIM_MC_OutBaldi, 50, 10);
   const McRun out = run_method(BS1D_DOUBLIM_MC_OutBaldi, opt);

@@ -31,7 +31,9 @@ class Bs1dDoublimNumerics : public testing::Test {
         .Vvalue.V_DOUBLE;
   }
   static double &rebate(Option *o) {
-    return o->OptionParams[DOUBLIM_REBATE].Vvalue.V_NUMFUNC_1->Par[DOUBLIM_REBATE_AMOUNT].Vvalue.V_DOUBLE;
+    return o->OptionParams[DOUBLIM_REBATE]
+        .Vvalue.V_NUMFUNC_1->Par[DOUBLIM_REBATE_AMOUNT]
+        .Vvalue.V_DOUBLE;
   }
   // Limits, strike and rebate of every option of the family.
   static void set_all(double L, double U, double K, double R = 0) {

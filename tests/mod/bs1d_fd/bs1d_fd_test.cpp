@@ -48,11 +48,9 @@ class Bs1dFdTest : public testing::Test {
     const double r = std::log(1.0 + model_value("Annual Interest Rate") / 100.0);
     const double q = std::log(1.0 + model_value("Annual Dividend Rate") / 100.0);
     if (call)
-      kova_cf_call_bs(model_value("Spot"), 100.0, 1.0, r, q, model_value("Volatility"), &p,
-                      &d);
+      kova_cf_call_bs(model_value("Spot"), 100.0, 1.0, r, q, model_value("Volatility"), &p, &d);
     else
-      kova_cf_put_bs(model_value("Spot"), 100.0, 1.0, r, q, model_value("Volatility"), &p,
-                     &d);
+      kova_cf_put_bs(model_value("Spot"), 100.0, 1.0, r, q, model_value("Volatility"), &p, &d);
     return p;
   }
   static double crr_american_put() {
@@ -102,7 +100,9 @@ TEST_F(Bs1dFdTest, GaussCrankNicolsonConvergesAtSecondOrder) {
     double prev = 0;
     for (int n : {50, 100, 200, 400}) {
       for (int bc : {0, 1}) {
-        const Run r = run(BS1D_STD_FD_Gauss, opt, {I("SpaceStepNumber", n), I("TimeStepNumber", n), I("Boundary Condition", bc)});
+        const Run r =
+            run(BS1D_STD_FD_Gauss, opt,
+                {I("SpaceStepNumber", n), I("TimeStepNumber", n), I("Boundary Condition", bc)});
         ASSERT_EQ(r.status, 0);
         const double err = std::fabs(r.price - exact);
         if (bc == 1) {
@@ -119,16 +119,19 @@ TEST_F(Bs1dFdTest, GaussCrankNicolsonConvergesAtSecondOrder) {
     }
   }
   // Fully implicit still converges, at first order.
-  const Run r = run(BS1D_STD_FD_Gauss, &STD_PutEuro, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Theta", 1.0)});
+  const Run r = run(BS1D_STD_FD_Gauss, &STD_PutEuro,
+                    {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Theta", 1.0)});
   EXPECT_NEAR(r.price, closed_form(false), 1e-2);
 }
 
 TEST_F(Bs1dFdTest, EuropeanDeltaMatchesClosedForm) {
   double p, d;
   kova_cf_put_bs(100, 100, 1, std::log(1.1), 0, 0.2, &p, &d);
-  const Run r = run(BS1D_STD_FD_Gauss, &STD_PutEuro, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
+  const Run r =
+      run(BS1D_STD_FD_Gauss, &STD_PutEuro, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
   EXPECT_NEAR(r.delta, d, 1e-3);
-  const Run s = run(BS1D_STD_FD_Sor, &STD_PutEuro, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Epsilon", 1e-12)});
+  const Run s = run(BS1D_STD_FD_Sor, &STD_PutEuro,
+                    {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Epsilon", 1e-12)});
   EXPECT_NEAR(s.delta, d, 1e-3);
   const Run e = run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I("TimeStepNumber", 200)});
   EXPECT_NEAR(e.price, p, 5e-3);
@@ -144,12 +147,15 @@ TEST_F(Bs1dFdTest, MultigridEuropeanConverges) {
     double prev = 1e9;
     for (int G : {5, 6, 7, 8}) {
       const int M = 1 << (G + 1);
-      const Run r = run(BS1D_STD_FD_Multigrid_Euro, opt, {I("Number of Grids", G), I("TimeStepNumber", M)});
+      const Run r =
+          run(BS1D_STD_FD_Multigrid_Euro, opt, {I("Number of Grids", G), I("TimeStepNumber", M)});
       ASSERT_EQ(r.status, 0);
       const double err = std::fabs(r.price - exact);
       EXPECT_LT(err, prev) << G;
       prev = err;
-      const Run g = run(BS1D_STD_FD_Gauss, opt, {I("SpaceStepNumber", M), I("TimeStepNumber", M), I("Boundary Condition", 0)});
+      const Run g =
+          run(BS1D_STD_FD_Gauss, opt,
+              {I("SpaceStepNumber", M), I("TimeStepNumber", M), I("Boundary Condition", 0)});
       EXPECT_NEAR(r.price, g.price, 1e-3) << G;
     }
     EXPECT_LT(prev, 2e-3);
@@ -163,8 +169,8 @@ TEST_F(Bs1dFdTest, GalerkinConvergesToClosedForms) {
     const double exact = closed_form(call);
     double prev = 1e9;
     for (int n : {50, 100, 200}) {
-      const Run r =
-          run(BS1D_STD_FD_Galerkin_Discontinous, opt, {I("SpaceStepNumber", n), I("TimeStepNumber", n / 2), R("Epsilon", 1e-10)});
+      const Run r = run(BS1D_STD_FD_Galerkin_Discontinous, opt,
+                        {I("SpaceStepNumber", n), I("TimeStepNumber", n / 2), R("Epsilon", 1e-10)});
       ASSERT_EQ(r.status, 0);
       const double err = std::fabs(r.price - exact);
       EXPECT_LT(err, prev) << call << " " << n;
@@ -180,7 +186,8 @@ TEST_F(Bs1dFdTest, GalerkinConvergesToClosedForms) {
 TEST_F(Bs1dFdTest, SorAgreesWithGaussDirichlet) {
   for (Option *opt : {&STD_PutEuro, &STD_CallEuro, &STD_DigitEuro}) {
     // The same grid and time steps (FD_Sor's default 100).
-    const Run g = run(BS1D_STD_FD_Gauss, opt, {I("TimeStepNumber", 100), I("Boundary Condition", 0)});
+    const Run g =
+        run(BS1D_STD_FD_Gauss, opt, {I("TimeStepNumber", 100), I("Boundary Condition", 0)});
     const Run s = run(BS1D_STD_FD_Sor, opt, {R("Epsilon", 1e-12)});
     ASSERT_EQ(s.status, 0);
     EXPECT_NEAR(s.price, g.price, 1e-8) << opt->Name;
@@ -196,16 +203,23 @@ TEST_F(Bs1dFdTest, SorAgreesWithGaussDirichlet) {
 TEST_F(Bs1dFdTest, AmericanPutAcrossMethods) {
   const double ref = crr_american_put();
   EXPECT_NEAR(ref, 4.918, 5e-3);
-  const Run bs = run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
-  const Run ps = run(BS1D_STD_FD_Psor, &STD_PutAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Epsilon", 1e-10)});
-  const Run ga = run(BS1D_STD_FD_Gauss, &STD_PutAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
+  const Run bs = run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer,
+                     {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
+  const Run ps = run(BS1D_STD_FD_Psor, &STD_PutAmer,
+                     {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Epsilon", 1e-10)});
+  const Run ga =
+      run(BS1D_STD_FD_Gauss, &STD_PutAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
   const Run ex = run(BS1D_STD_FD_Explicit, &STD_PutAmer, {I("TimeStepNumber", 200)});
-  const Run cr = run(BS1D_STD_FD_Cryer, &STD_PutAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
-  const Run ho = run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
-  const Run fp = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 2000)});
-  const Run mg = run(BS1D_STD_FD_FMGH, &STD_PutAmer, {I("Number of Grids", 7), I("TimeStepNumber", 256)});
-  const Run dg =
-      run(BS1D_STD_FD_Galerkin_Discontinous, &STD_PutAmer, {I("SpaceStepNumber", 200), I("TimeStepNumber", 100), R("Epsilon", 1e-9)});
+  const Run cr =
+      run(BS1D_STD_FD_Cryer, &STD_PutAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
+  const Run ho = run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer,
+                     {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
+  const Run fp = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer,
+                     {I("SpaceStepNumber", 400), I("TimeStepNumber", 2000)});
+  const Run mg =
+      run(BS1D_STD_FD_FMGH, &STD_PutAmer, {I("Number of Grids", 7), I("TimeStepNumber", 256)});
+  const Run dg = run(BS1D_STD_FD_Galerkin_Discontinous, &STD_PutAmer,
+                     {I("SpaceStepNumber", 200), I("TimeStepNumber", 100), R("Epsilon", 1e-9)});
   for (const Run &r : {bs, ps, ga, ex, cr, ho, fp, mg, dg}) {
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.price, ref, 1e-2);
@@ -214,20 +228,25 @@ TEST_F(Bs1dFdTest, AmericanPutAcrossMethods) {
   }
   // PSOR (fully implicit) and Brennan-Schwartz solve the same complementarity problem
   // up to their boundary closures.
-  const Run ps1 =
-      run(BS1D_STD_FD_Psor, &STD_PutAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Theta", 1.0), R("Epsilon", 1e-12)});
+  const Run ps1 = run(
+      BS1D_STD_FD_Psor, &STD_PutAmer,
+      {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Theta", 1.0), R("Epsilon", 1e-12)});
   EXPECT_NEAR(ps1.price, bs.price, 1e-4);
   EXPECT_NEAR(cr.price, bs.price, 2e-3);
   // Howard's policy iteration solves the same Crank-Nicolson obstacle
   // problem as PSOR.
   EXPECT_NEAR(ho.price, ps.price, 1e-5);
-  const Run ho0 = run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Epsilon", 0.0)});
+  const Run ho0 = run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer,
+                      {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Epsilon", 0.0)});
   EXPECT_EQ(ho0.status, 0);
   EXPECT_NEAR(ho0.price, ho.price, 1e-6);
   EXPECT_NEAR(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).price, ref, 1e-2);
   // FMGH iterates policy and V-cycles to the Howard solution of its grid.
   EXPECT_NEAR(run(BS1D_STD_FD_FMGH, &STD_PutAmer).price,
-              run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer, {I("SpaceStepNumber", 128), I("TimeStepNumber", 128)}).price, 1e-4);
+              run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer,
+                  {I("SpaceStepNumber", 128), I("TimeStepNumber", 128)})
+                  .price,
+              1e-4);
   EXPECT_NEAR(run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer).price, ref, 2e-2);
   EXPECT_GE(cr.price, 0.0);
   EXPECT_NEAR(run(BS1D_STD_FD_Cryer, &STD_PutAmer).price, ref, 3e-2);
@@ -253,21 +272,36 @@ TEST_F(Bs1dFdTest, AmericanValuesStayAbovePayoff) {
 
 TEST_F(Bs1dFdTest, AmericanCallWithoutDividendEqualsEuropean) {
   const double exact = closed_form(true);
-  EXPECT_NEAR(run(BS1D_STD_FD_BrennanSchwartz, &STD_CallAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)}).price, exact,
-              2e-2);
-  EXPECT_NEAR(run(BS1D_STD_FD_Gauss, &STD_CallAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)}).price, exact, 2e-3);
+  EXPECT_NEAR(run(BS1D_STD_FD_BrennanSchwartz, &STD_CallAmer,
+                  {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)})
+                  .price,
+              exact, 2e-2);
+  EXPECT_NEAR(
+      run(BS1D_STD_FD_Gauss, &STD_CallAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)})
+          .price,
+      exact, 2e-3);
 }
 
 TEST_F(Bs1dFdTest, AmericanCallWithDividendAgreesWithTree) {
   model_value("Annual Dividend Rate") = 8;
-  const double ref = run(BS1D_STD_TR_CoxRossRubinstein, &STD_CallAmer, {I("StepNumber", 2000)}).price;
-  EXPECT_NEAR(run(BS1D_STD_FD_BrennanSchwartz, &STD_CallAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)}).price, ref,
-              1e-2);
-  EXPECT_NEAR(run(BS1D_STD_FD_Psor, &STD_CallAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Epsilon", 1e-10)}).price, ref,
-              1e-2);
-  EXPECT_NEAR(run(BS1D_STD_FD_Howard_amer1, &STD_CallAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)}).price, ref,
-              1e-2);
-  EXPECT_NEAR(run(BS1D_STD_FD_Cryer, &STD_CallAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)}).price, ref, 1e-2);
+  const double ref =
+      run(BS1D_STD_TR_CoxRossRubinstein, &STD_CallAmer, {I("StepNumber", 2000)}).price;
+  EXPECT_NEAR(run(BS1D_STD_FD_BrennanSchwartz, &STD_CallAmer,
+                  {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)})
+                  .price,
+              ref, 1e-2);
+  EXPECT_NEAR(run(BS1D_STD_FD_Psor, &STD_CallAmer,
+                  {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Epsilon", 1e-10)})
+                  .price,
+              ref, 1e-2);
+  EXPECT_NEAR(run(BS1D_STD_FD_Howard_amer1, &STD_CallAmer,
+                  {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)})
+                  .price,
+              ref, 1e-2);
+  EXPECT_NEAR(
+      run(BS1D_STD_FD_Cryer, &STD_CallAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)})
+          .price,
+      ref, 1e-2);
 }
 
 TEST_F(Bs1dFdTest, OddSpaceStepNumberActsAsNextEven) {
@@ -282,8 +316,10 @@ TEST_F(Bs1dFdTest, OddSpaceStepNumberActsAsNextEven) {
 // the closed form.
 TEST_F(Bs1dFdTest, ExplicitCoversTheFullMaturity) {
   const double exact = closed_form(false);
-  const double e1 = std::fabs(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I("TimeStepNumber", 100)}).price - exact);
-  const double e2 = std::fabs(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I("TimeStepNumber", 200)}).price - exact);
+  const double e1 =
+      std::fabs(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I("TimeStepNumber", 100)}).price - exact);
+  const double e2 =
+      std::fabs(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I("TimeStepNumber", 200)}).price - exact);
   EXPECT_GT(e1 / e2, 3.0);
   EXPECT_LT(e2, 5e-3);
 }
@@ -296,7 +332,8 @@ TEST_F(Bs1dFdTest, FixedPointGridLimits) {
   model_value("Spot") = 0.2;
   EXPECT_EQ(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).status, 20);
   model_value("Spot") = 100.0;
-  const Run few = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {I("SpaceStepNumber", 10), I("TimeStepNumber", 1000)});
+  const Run few = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer,
+                      {I("SpaceStepNumber", 10), I("TimeStepNumber", 1000)});
   EXPECT_EQ(few.status, 0);
   EXPECT_NEAR(few.price, crr_american_put(), 0.3);
   // Deep in the money the value is the payoff.
@@ -307,7 +344,8 @@ TEST_F(Bs1dFdTest, FixedPointGridLimits) {
 
 TEST_F(Bs1dFdTest, PsorCapIsReported) {
   testing::internal::CaptureStderr();
-  const Run r = run(BS1D_STD_FD_Psor, &STD_PutAmer, {I("SpaceStepNumber", 20), I("TimeStepNumber", 3), R("Epsilon", 0.0)});
+  const Run r = run(BS1D_STD_FD_Psor, &STD_PutAmer,
+                    {I("SpaceStepNumber", 20), I("TimeStepNumber", 3), R("Epsilon", 0.0)});
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(err.find("FD_Psor: 5000 sweeps reached"), std::string::npos) << err;
@@ -332,9 +370,14 @@ TEST_F(Bs1dFdTest, BadInputIsRefused) {
   EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {I("SpaceStepNumber", 2)}).status, 5);
   EXPECT_EQ(run(BS1D_STD_FD_Sor, &STD_PutEuro, {I("TimeStepNumber", 0)}).status, 5);
   // The smallest grids still price.
-  EXPECT_EQ(run(BS1D_STD_FD_Gauss, &STD_PutEuro, {I("SpaceStepNumber", 2), I("TimeStepNumber", 2)}).status, 0);
+  EXPECT_EQ(run(BS1D_STD_FD_Gauss, &STD_PutEuro, {I("SpaceStepNumber", 2), I("TimeStepNumber", 2)})
+                .status,
+            0);
   EXPECT_EQ(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I("TimeStepNumber", 2)}).status, 0);
-  EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {I("SpaceStepNumber", 3), I("TimeStepNumber", 2)}).status, 0);
+  EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer,
+                {I("SpaceStepNumber", 3), I("TimeStepNumber", 2)})
+                .status,
+            0);
 }
 
 }  // namespace

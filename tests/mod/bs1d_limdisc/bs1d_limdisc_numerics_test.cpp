@@ -135,7 +135,8 @@ TEST_F(Bs1dLimdiscNumerics, AmericanExercise) {
   EXPECT_GT(tree.price, european.price + 0.1);
   EXPECT_NEAR(fe.price, tree.price, 1e-2 * tree.price);
   EXPECT_GE(fe.price, 40 - 1e-9);
-  EXPECT_NEAR(run(BS1D_LIMDISC_TR_CK, {{"TimeStepNumber for Monitoring Period", 2}}).price, tree.price, 5e-3 * tree.price);
+  EXPECT_NEAR(run(BS1D_LIMDISC_TR_CK, {{"TimeStepNumber for Monitoring Period", 2}}).price,
+              tree.price, 5e-3 * tree.price);
 }
 
 }  // namespace

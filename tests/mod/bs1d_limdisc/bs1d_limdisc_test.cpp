@@ -42,7 +42,9 @@ class Bs1dLimdisc : public testing::Test {
     return par_value<T>(*o->OptionParams[LIMDISC_LIMIT].Vvalue.V_NUMFUNC_1, label);
   }
   double &strike() {
-    return o->OptionParams[LIMDISC_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIMDISC_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+    return o->OptionParams[LIMDISC_PAYOFF]
+        .Vvalue.V_NUMFUNC_1->Par[LIMDISC_PAYOFF_STRIKE]
+        .Vvalue.V_DOUBLE;
   }
   struct Run {
     int status;
@@ -104,9 +106,9 @@ TEST_F(Bs1dLimdisc, ZTransformConvergesToExactValuesForOneAndTwoDates) {
   PricingMethod &fas = BS1D_LIMDISC_AP_FusaiAbrahamsSgarra;
   auto run_long = [&] {
     fas.Init(&fas, o);
-    for (const char *sum : {"Number of Series Points of First Sum",
-                            "Number of Series Points of Second Sum",
-                            "Number of Series Points of Third Sum"})
+    for (const char *sum :
+         {"Number of Series Points of First Sum", "Number of Series Points of Second Sum",
+          "Number of Series Points of Third Sum"})
       par_value<int>(fas, sum) = 400;
     EXPECT_EQ(fas.Compute(o->OptionParams, BS1D_model.ModelParams, &fas), 0);
     return fas.Res[RES_PRICE].Vvalue.V_DOUBLE;

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 constexpr int kSobol = 11, kNiederreiter = 13, kMersenne = 6;
 
 class PadMc : public PadMethod {

@@ -243,7 +243,9 @@ TEST_F(ParisianLaplace, WindowAsLongAsTheMaturity) {
     EXPECT_NEAR(r.delta, 0.72622, 5e-6);
 
     for (Option *o : {&DOUBLIM_ParisianDoubleCallInEuro, &DOUBLIM_ParisianDoubleCallOutEuro})
-      o->OptionParams[DOUBLIM_LOWER_LIMIT].Vvalue.V_NUMFUNC_1->Par[DOUBLIM_LOWER_LIMIT_DELAY].Vvalue.V_DOUBLE = D;
+      o->OptionParams[DOUBLIM_LOWER_LIMIT]
+          .Vvalue.V_NUMFUNC_1->Par[DOUBLIM_LOWER_LIMIT_DELAY]
+          .Vvalue.V_DOUBLE = D;
     const Run in = run(BS1D_DOUBLIM_AP_LaplaceDoubleParisian, &DOUBLIM_ParisianDoubleCallInEuro);
     const Run dout = run(BS1D_DOUBLIM_AP_LaplaceDoubleParisian, &DOUBLIM_ParisianDoubleCallOutEuro);
     EXPECT_EQ(in.price, 0);
@@ -352,7 +354,9 @@ TEST_F(ParisianLaplace, InputsThatChangeNothingAndRefusals) {
   // One window, the lower limit's, serves both limits of the double barrier.
   Option *d = &DOUBLIM_ParisianDoubleCallInEuro;
   const Run dbase = run(BS1D_DOUBLIM_AP_LaplaceDoubleParisian, d);
-  d->OptionParams[DOUBLIM_UPPER_LIMIT].Vvalue.V_NUMFUNC_1->Par[DOUBLIM_UPPER_LIMIT_DELAY].Vvalue.V_DOUBLE = 0.3;
+  d->OptionParams[DOUBLIM_UPPER_LIMIT]
+      .Vvalue.V_NUMFUNC_1->Par[DOUBLIM_UPPER_LIMIT_DELAY]
+      .Vvalue.V_DOUBLE = 0.3;
   EXPECT_EQ(run(BS1D_DOUBLIM_AP_LaplaceDoubleParisian, d).price, dbase.price);
 
   // A zero delta increment leaves the price and gives no delta.

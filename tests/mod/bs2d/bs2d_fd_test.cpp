@@ -29,7 +29,9 @@ class Bs2dFdTest : public testing::Test {
   }
   static double &par(const char *label) { return model_par<double>(BS2D_model, label); }
   static double &strike(Option *o) {
-    return o->OptionParams[STD2D_PAYOFF].Vvalue.V_NUMFUNC_2->Par[STD2D_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+    return o->OptionParams[STD2D_PAYOFF]
+        .Vvalue.V_NUMFUNC_2->Par[STD2D_PAYOFF_STRIKE]
+        .Vvalue.V_DOUBLE;
   }
   struct Run {
     int status;
@@ -221,9 +223,22 @@ TEST_F(Bs2dFdTest, EuropeanSchemesConvergeToTheClosedForm) {
   double cf, cd1, cd2;
   CallMaxAn(&cf, &cd1, &cd2, 100, 100, 100, 1, std::log(1.05), 0, 0, 0.2, 0.2, 0);
   const EuroCase cases[] = {
-      {&BS2D_STD2D_FD_Adi, {{"SpaceStep", 16}, {"TimeStep", 16}}, {{"SpaceStep", 40}, {"TimeStep", 40}}},     {&BS2D_STD2D_FD_Explicit, {{"StepNumber", 16}}, {{"StepNumber", 40}}},
-      {&BS2D_STD2D_FD_BCGStab, {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}}, {{"SpaceStepNumber", 40}, {"TimeStepNumber", 40}}}, {&BS2D_STD2D_FD_GMRES, {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}}, {{"SpaceStepNumber", 40}, {"TimeStepNumber", 40}}},
-      {&BS2D_STD2D_FD_Psor, {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}}, {{"SpaceStepNumber", 40}, {"TimeStepNumber", 40}}},    {&BS2D_STD2D_FD_Multigrid, {{"Number of Grids", 3}, {"TimeStep", 16}}, {{"Number of Grids", 4}, {"TimeStep", 40}}},
+      {&BS2D_STD2D_FD_Adi,
+       {{"SpaceStep", 16}, {"TimeStep", 16}},
+       {{"SpaceStep", 40}, {"TimeStep", 40}}},
+      {&BS2D_STD2D_FD_Explicit, {{"StepNumber", 16}}, {{"StepNumber", 40}}},
+      {&BS2D_STD2D_FD_BCGStab,
+       {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}},
+       {{"SpaceStepNumber", 40}, {"TimeStepNumber", 40}}},
+      {&BS2D_STD2D_FD_GMRES,
+       {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}},
+       {{"SpaceStepNumber", 40}, {"TimeStepNumber", 40}}},
+      {&BS2D_STD2D_FD_Psor,
+       {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}},
+       {{"SpaceStepNumber", 40}, {"TimeStepNumber", 40}}},
+      {&BS2D_STD2D_FD_Multigrid,
+       {{"Number of Grids", 3}, {"TimeStep", 16}},
+       {{"Number of Grids", 4}, {"TimeStep", 40}}},
   };
   for (const EuroCase &c : cases) {
     const Run a = run(*c.met, &STD2D_CallMaximumEuro, c.coarse);
@@ -258,10 +273,24 @@ TEST_F(Bs2dFdTest, CorrelatedMarketsAgainstTheClosedForms) {
     std::vector<NamedValue> pars;
     double price;
   } cases[] = {
-      {&BS2D_STD2D_FD_BCGStab, &STD2D_ExchangeEuro, {{"SpaceStepNumber", 40}, {"TimeStepNumber", 40}}, ex},
+      {&BS2D_STD2D_FD_BCGStab,
+       &STD2D_ExchangeEuro,
+       {{"SpaceStepNumber", 40}, {"TimeStepNumber", 40}},
+       ex},
       {&BS2D_STD2D_FD_Adi, &STD2D_ExchangeEuro, {{"SpaceStep", 40}, {"TimeStep", 40}}, ex},
-      {&BS2D_STD2D_FD_GMRES, &STD2D_PutMinimumEuro, {{"SpaceStepNumber", 40}, {"TimeStepNumber", 40}, {"Max Iter", 50}, {"Tol", 1e-6}, {"Restart Number", 2}, {"Precondtioner", 2}}, pm},
-      {&BS2D_STD2D_FD_Multigrid, &STD2D_PutMinimumEuro, {{"Number of Grids", 4}, {"TimeStep", 40}}, pm},
+      {&BS2D_STD2D_FD_GMRES,
+       &STD2D_PutMinimumEuro,
+       {{"SpaceStepNumber", 40},
+        {"TimeStepNumber", 40},
+        {"Max Iter", 50},
+        {"Tol", 1e-6},
+        {"Restart Number", 2},
+        {"Precondtioner", 2}},
+       pm},
+      {&BS2D_STD2D_FD_Multigrid,
+       &STD2D_PutMinimumEuro,
+       {{"Number of Grids", 4}, {"TimeStep", 40}},
+       pm},
   };
   for (const Case &c : cases) {
     const Run a = run(*c.met, c.opt, c.pars);
@@ -274,14 +303,27 @@ TEST_F(Bs2dFdTest, CorrelatedMarketsAgainstTheClosedForms) {
 // BiCGStab computes on the same grid.
 TEST_F(Bs2dFdTest, GaussSeidelAndBiCGStabGiveTheSameImplicitPrice) {
   par("Correlation") = -0.4;
-  const Run psor = run(BS2D_STD2D_FD_Psor, &STD2D_PutMinimumEuro, {{"SpaceStepNumber", 20}, {"TimeStepNumber", 10}, {"Omega", 1.0}, {"Epsilon", 1e-12}});
-  const Run krylov = run(BS2D_STD2D_FD_BCGStab, &STD2D_PutMinimumEuro, {{"SpaceStepNumber", 20}, {"TimeStepNumber", 10}, {"Max Iter", 500}, {"Tol", 1e-12}, {"Precondtioner", 2}});
+  const Run psor =
+      run(BS2D_STD2D_FD_Psor, &STD2D_PutMinimumEuro,
+          {{"SpaceStepNumber", 20}, {"TimeStepNumber", 10}, {"Omega", 1.0}, {"Epsilon", 1e-12}});
+  const Run krylov = run(BS2D_STD2D_FD_BCGStab, &STD2D_PutMinimumEuro,
+                         {{"SpaceStepNumber", 20},
+                          {"TimeStepNumber", 10},
+                          {"Max Iter", 500},
+                          {"Tol", 1e-12},
+                          {"Precondtioner", 2}});
   ASSERT_EQ(psor.status, 0);
   ASSERT_EQ(krylov.status, 0);
   EXPECT_NEAR(psor.price, krylov.price, 1e-5);
   EXPECT_NEAR(psor.delta1, krylov.delta1, 1e-6);
   EXPECT_NEAR(psor.delta2, krylov.delta2, 1e-6);
-  const Run gmres = run(BS2D_STD2D_FD_GMRES, &STD2D_PutMinimumEuro, {{"SpaceStepNumber", 20}, {"TimeStepNumber", 10}, {"Max Iter", 500}, {"Tol", 1e-12}, {"Restart Number", 5}, {"Precondtioner", 1}});
+  const Run gmres = run(BS2D_STD2D_FD_GMRES, &STD2D_PutMinimumEuro,
+                        {{"SpaceStepNumber", 20},
+                         {"TimeStepNumber", 10},
+                         {"Max Iter", 500},
+                         {"Tol", 1e-12},
+                         {"Restart Number", 5},
+                         {"Precondtioner", 1}});
   ASSERT_EQ(gmres.status, 0);
   EXPECT_NEAR(gmres.price, krylov.price, 1e-5);
 }
@@ -311,8 +353,10 @@ TEST_F(Bs2dFdTest, AmericanPutOnMinimumSchemesAgree) {
   EXPECT_LT(*hi - *lo, 0.01 * *lo);
   // The multigrid policy iteration takes a fixed number of steps: its
   // tolerance does not enter.
-  const Run tight = run(BS2D_STD2D_FD_FMGH, &STD2D_PutMinimumAmer, {{"Number of grids", 3}, {"TimeStep", 12}, {"Epsilon", 1e-9}});
-  const Run loose = run(BS2D_STD2D_FD_FMGH, &STD2D_PutMinimumAmer, {{"Number of grids", 3}, {"TimeStep", 12}, {"Epsilon", 0.5}});
+  const Run tight = run(BS2D_STD2D_FD_FMGH, &STD2D_PutMinimumAmer,
+                        {{"Number of grids", 3}, {"TimeStep", 12}, {"Epsilon", 1e-9}});
+  const Run loose = run(BS2D_STD2D_FD_FMGH, &STD2D_PutMinimumAmer,
+                        {{"Number of grids", 3}, {"TimeStep", 12}, {"Epsilon", 0.5}});
   EXPECT_EQ(tight.price, loose.price);
 }
 
@@ -336,9 +380,12 @@ TEST_F(Bs2dFdTest, AmericanBoundsAndZeroPayoff) {
     EXPECT_GT(a.price, e.price) << c.met->Name;
   }
   strike(&STD2D_PutMinimumAmer) = 0;
-  const Case zero[] = {{&BS2D_STD2D_FD_Adi, {{"SpaceStep", 8}, {"TimeStep", 8}}},     {&BS2D_STD2D_FD_Explicit, {{"StepNumber", 8}}},
-                       {&BS2D_STD2D_FD_BCGStab, {{"SpaceStepNumber", 4}, {"TimeStepNumber", 4}}}, {&BS2D_STD2D_FD_GMRES, {{"SpaceStepNumber", 4}, {"TimeStepNumber", 4}}},
-                       {&BS2D_STD2D_FD_Psor, {{"SpaceStepNumber", 8}, {"TimeStepNumber", 8}}},    {&BS2D_STD2D_FD_Howard, {{"SpaceStep", 8}, {"TimeStep", 8}}},
+  const Case zero[] = {{&BS2D_STD2D_FD_Adi, {{"SpaceStep", 8}, {"TimeStep", 8}}},
+                       {&BS2D_STD2D_FD_Explicit, {{"StepNumber", 8}}},
+                       {&BS2D_STD2D_FD_BCGStab, {{"SpaceStepNumber", 4}, {"TimeStepNumber", 4}}},
+                       {&BS2D_STD2D_FD_GMRES, {{"SpaceStepNumber", 4}, {"TimeStepNumber", 4}}},
+                       {&BS2D_STD2D_FD_Psor, {{"SpaceStepNumber", 8}, {"TimeStepNumber", 8}}},
+                       {&BS2D_STD2D_FD_Howard, {{"SpaceStep", 8}, {"TimeStep", 8}}},
                        {&BS2D_STD2D_FD_FMGH, {{"Number of grids", 2}, {"TimeStep", 8}}}};
   for (const Case &c : zero) {
     const Run a = run(*c.met, &STD2D_PutMinimumAmer, c.pars);
@@ -390,12 +437,42 @@ TEST_F(Bs2dFdTest, RefusalsAndUnconvergedSolves) {
     Option *opt;
     std::vector<NamedValue> pars;
   } cases[] = {
-      {"rho 1", "Correlation", 1.0, &BS2D_STD2D_FD_Adi, &STD2D_CallMaximumEuro, {{"SpaceStep", 8}, {"TimeStep", 4}}},
-      {"rho -1", "Correlation", -1.0, &BS2D_STD2D_FD_Howard, &STD2D_PutMinimumAmer, {{"SpaceStep", 8}, {"TimeStep", 4}}},
-      {"sigma2 0", "Volatility 2", 0.0, &BS2D_STD2D_FD_Explicit, &STD2D_CallMaximumEuro, {{"StepNumber", 8}}},
-      {"rho 1", "Correlation", 1.0, &BS2D_STD2D_FD_VFExplicit, &STD2D_PutMinimumAmer, {{"StepNumber", 8}}},
-      {"spot 0", "Spot 1", 0.0, &BS2D_STD2D_FD_Psor, &STD2D_PutMinimumEuro, {{"SpaceStepNumber", 8}, {"TimeStepNumber", 4}}},
-      {"spot 0", "Spot 2", 0.0, &BS2D_STD2D_FD_Multigrid, &STD2D_PutMinimumEuro, {{"Number of Grids", 2}, {"TimeStep", 4}}},
+      {"rho 1",
+       "Correlation",
+       1.0,
+       &BS2D_STD2D_FD_Adi,
+       &STD2D_CallMaximumEuro,
+       {{"SpaceStep", 8}, {"TimeStep", 4}}},
+      {"rho -1",
+       "Correlation",
+       -1.0,
+       &BS2D_STD2D_FD_Howard,
+       &STD2D_PutMinimumAmer,
+       {{"SpaceStep", 8}, {"TimeStep", 4}}},
+      {"sigma2 0",
+       "Volatility 2",
+       0.0,
+       &BS2D_STD2D_FD_Explicit,
+       &STD2D_CallMaximumEuro,
+       {{"StepNumber", 8}}},
+      {"rho 1",
+       "Correlation",
+       1.0,
+       &BS2D_STD2D_FD_VFExplicit,
+       &STD2D_PutMinimumAmer,
+       {{"StepNumber", 8}}},
+      {"spot 0",
+       "Spot 1",
+       0.0,
+       &BS2D_STD2D_FD_Psor,
+       &STD2D_PutMinimumEuro,
+       {{"SpaceStepNumber", 8}, {"TimeStepNumber", 4}}},
+      {"spot 0",
+       "Spot 2",
+       0.0,
+       &BS2D_STD2D_FD_Multigrid,
+       &STD2D_PutMinimumEuro,
+       {{"Number of Grids", 2}, {"TimeStep", 4}}},
   };
   for (const Case &c : cases) {
     SetUp();
@@ -408,16 +485,26 @@ TEST_F(Bs2dFdTest, RefusalsAndUnconvergedSolves) {
   SetUp();
   par("Volatility 1") = 0;
   par("Annual Dividend Rate 1") = par("Annual Interest Rate");
-  EXPECT_EQ(run(BS2D_STD2D_FD_GMRES, &STD2D_CallMaximumEuro, {{"SpaceStepNumber", 8}, {"TimeStepNumber", 4}}).status, UNTREATED_CASE);
+  EXPECT_EQ(run(BS2D_STD2D_FD_GMRES, &STD2D_CallMaximumEuro,
+                {{"SpaceStepNumber", 8}, {"TimeStepNumber", 4}})
+                .status,
+            UNTREATED_CASE);
 
   SetUp();
   for (PricingMethod *met : {&BS2D_STD2D_FD_BCGStab, &BS2D_STD2D_FD_GMRES}) {
-    const Run a = run(*met, &STD2D_CallMaximumEuro,
-                      {{"SpaceStepNumber", 16}, {"TimeStepNumber", 4}, {"Max Iter", 2}, {"Tol", 1e-15}});
+    const Run a =
+        run(*met, &STD2D_CallMaximumEuro,
+            {{"SpaceStepNumber", 16}, {"TimeStepNumber", 4}, {"Max Iter", 2}, {"Tol", 1e-15}});
     EXPECT_EQ(a.status, COMPUTATION_FAILED) << met->Name;
     EXPECT_NE(last_output.find("did not converge"), std::string::npos) << met->Name;
   }
-  EXPECT_EQ(run(BS2D_STD2D_FD_GMRES, &STD2D_CallMaximumEuro, {{"SpaceStepNumber", 8}, {"TimeStepNumber", 4}, {"Max Iter", 50}, {"Tol", 1e-6}, {"Restart Number", 0}}).status,
+  EXPECT_EQ(run(BS2D_STD2D_FD_GMRES, &STD2D_CallMaximumEuro,
+                {{"SpaceStepNumber", 8},
+                 {"TimeStepNumber", 4},
+                 {"Max Iter", 50},
+                 {"Tol", 1e-6},
+                 {"Restart Number", 0}})
+                .status,
             COMPUTATION_FAILED);
 
   // Sizes past the memory budget are refused before anything is allocated.
@@ -425,10 +512,19 @@ TEST_F(Bs2dFdTest, RefusalsAndUnconvergedSolves) {
     PricingMethod *met;
     Option *opt;
     std::vector<NamedValue> pars;
-  } huge[] = {{&BS2D_STD2D_FD_Adi, &STD2D_CallMaximumEuro, {{"SpaceStep", 1000000}, {"TimeStep", 2}}},
-              {&BS2D_STD2D_FD_Multigrid, &STD2D_CallMaximumEuro, {{"Number of Grids", 40}, {"TimeStep", 2}}},
-              {&BS2D_STD2D_FD_GMRES, &STD2D_CallMaximumEuro, {{"SpaceStepNumber", 8}, {"TimeStepNumber", 2}, {"Max Iter", 50}, {"Tol", 1e-6}, {"Restart Number", 100000000}}},
-              {&BS2D_STD2D_FD_VFExplicit, &STD2D_PutMinimumAmer, {{"StepNumber", 1000000}}}};
+  } huge[] = {
+      {&BS2D_STD2D_FD_Adi, &STD2D_CallMaximumEuro, {{"SpaceStep", 1000000}, {"TimeStep", 2}}},
+      {&BS2D_STD2D_FD_Multigrid,
+       &STD2D_CallMaximumEuro,
+       {{"Number of Grids", 40}, {"TimeStep", 2}}},
+      {&BS2D_STD2D_FD_GMRES,
+       &STD2D_CallMaximumEuro,
+       {{"SpaceStepNumber", 8},
+        {"TimeStepNumber", 2},
+        {"Max Iter", 50},
+        {"Tol", 1e-6},
+        {"Restart Number", 100000000}}},
+      {&BS2D_STD2D_FD_VFExplicit, &STD2D_PutMinimumAmer, {{"StepNumber", 1000000}}}};
   for (const Huge &c : huge)
     EXPECT_EQ(run(*c.met, c.opt, c.pars).status, MEMORY_ALLOCATION_FAILURE) << c.met->Name;
 }

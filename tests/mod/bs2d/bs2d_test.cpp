@@ -46,7 +46,9 @@ class Bs2dTest : public testing::Test {
   }
   static double &maturity(Option *o) { return o->OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {
-    return o->OptionParams[STD2D_PAYOFF].Vvalue.V_NUMFUNC_2->Par[STD2D_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+    return o->OptionParams[STD2D_PAYOFF]
+        .Vvalue.V_NUMFUNC_2->Par[STD2D_PAYOFF_STRIKE]
+        .Vvalue.V_DOUBLE;
   }
   struct Run {
     int status;
@@ -147,8 +149,7 @@ TEST_F(Bs2dTest, ClosedFormsAgreeWithMonteCarlo) {
       EXPECT_NEAR(cf.delta2, sim.delta2, 3 * err_d2 + 1e-12) << c.cf->Name << " S1 " << m.S1;
       // The interval is the estimate plus or minus 1.96 errors.
       EXPECT_NEAR(res_value<double>(mc, "Sup Price") - res_value<double>(mc, "Inf Price"),
-                  2 * 1.959964 * err_p,
-                  1e-5 * err_p);
+                  2 * 1.959964 * err_p, 1e-5 * err_p);
     }
   }
 }

@@ -120,7 +120,8 @@ constexpr const char *kPaths = "N iterations", *kGenerator = "RandomGenerator",
 constexpr const char *kCells = "Number of Cells", *kGrid = "Size of grid initialising sample",
                      *kMesh = "Mesh Size";
 constexpr const char *kDates = "Number of Exercise Dates (0->Geske Johnson Formulae)",
-                     *kLrDates = "Number of Exercise Dates ", *kBrsDates = "Number of Exercise Dates";
+                     *kLrDates = "Number of Exercise Dates ",
+                     *kBrsDates = "Number of Exercise Dates";
 
 TEST_F(AmerMc2dTest, MethodsAreOfferedForTheOptionsTheyPrice) {
   for (const char *name : {"MC_BarraquandMartineau2d", "MC_BroadieGlassermann2d",
