@@ -13,6 +13,7 @@
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 class Bs1dHarness : public testing::Test {
  protected:
@@ -25,9 +26,9 @@ class Bs1dHarness : public testing::Test {
       m->Init(m, &STD_PutAmer);
     }
   }
-  static double &model_value(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model_value(const char *label) { return model_par<double>(BS1D_model, label); }
   static double &strike(Option *o) {
-    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
   struct Run {
     int status;
@@ -35,16 +36,16 @@ class Bs1dHarness : public testing::Test {
   };
   // Price and delta of one run; both read -777 when the method left them.
   static Run run(PricingMethod &met, Option *opt) {
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
+    met.Res[RES_PRICE].Vvalue.V_DOUBLE = -777;
+    met.Res[RES_DELTA].Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, met.Res[RES_DELTA].Vvalue.V_DOUBLE};
   }
   // Fine binomial reference (2000 steps) for the option.
   static Run tree(Option *opt) {
     PricingMethod &t = BS1D_STD_TR_CoxRossRubinstein;
     t.Init(&t, opt);
-    t.Par[0].Vvalue.V_INT = 2000;
+    par_value<int>(t, "StepNumber") = 2000;
     return run(t, opt);
   }
 };

@@ -19,6 +19,10 @@
 
 namespace {
 
+// The label of the Andersen-Andreasen grid's node count.
+constexpr const char *kAaSpaceSteps =
+    "SpaceStepNumber MUST be an integer power of 2 (this is not checked for!)";
+
 // Jump intensity, mean and variance of the log jump.
 struct Law {
   double lambda, m, v;
@@ -30,12 +34,12 @@ class Mer1dFd : public testing::Test {
     InitErrorMsg();
     reset_model(MER1D_model, {STD_family, LIM_family});
   }
-  static double &model(int i) { return MER1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(MER1D_model, label); }
   using Run = MethodRun;
-  // Runs the method with its parameters set to the given values (after the
-  // defaults), in order.
-  static Run run(PricingMethod &met, Option *opt, std::initializer_list<double> pars = {}) {
-    return run_from_defaults(met, opt, MER1D_model, pars);
+  // Runs the method with the parameters named set to the given values (the
+  // others at their defaults).
+  static Run run(PricingMethod &met, Option *opt, std::initializer_list<NamedValue> pars = {}) {
+    return run_named(met, opt, MER1D_model, pars);
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   void expect_series(const Law &law);
@@ -65,23 +69,35 @@ double bs_knock_out(bool call, double S, double K, double H, double T, double r,
 void Mer1dFd::expect_series(const Law &law) {
   struct Scheme {
     PricingMethod *met;
-    std::initializer_list<double> pars;
+    std::initializer_list<NamedValue> pars;
     // Measured error times about 1.5: for lambda 0.1 (and no jumps), and
     // for lambda 1 with a jump mean of -0.2, whose jump drift is ten times
     // larger and is differenced at first order.
     double tol, tol_skewed;
   };
   const Scheme schemes[] = {
-      {&MER1D_STD_FD_ImpExp2, {0.004, 100, 1}, 0.02, 0.09},
-      {&MER1D_STD_FD_ImpExp2, {0.004, 100, 2}, 0.02, 0.04},
-      {&MER1D_STD_FD_ImpExp, {600, 50, 0}, 0.03, 0.14},
-      {&MER1D_STD_FD_Explicit, {300, 0}, 0.06, 0.1},
-      {&MER1D_STD_FD_AndersenAndreasen, {1024, 100, 0}, 0.03, 0.07},
-      {&MER1D_STD_TR_MSS_MER, {60}, 0.05, 0.03},
+      {&MER1D_STD_FD_ImpExp2,
+       {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 1}},
+       0.02,
+       0.09},
+      {&MER1D_STD_FD_ImpExp2,
+       {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 2}},
+       0.02,
+       0.04},
+      {&MER1D_STD_FD_ImpExp,
+       {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}},
+       0.03,
+       0.14},
+      {&MER1D_STD_FD_Explicit, {{"SpaceStepNumber", 300}, {"Boundary Condition", 0}}, 0.06, 0.1},
+      {&MER1D_STD_FD_AndersenAndreasen,
+       {{kAaSpaceSteps, 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}},
+       0.03,
+       0.07},
+      {&MER1D_STD_TR_MSS_MER, {{"TimeStepNumber", 60}}, 0.05, 0.03},
   };
-  model(MER1D_LAMBDA) = law.lambda;
-  model(MER1D_JUMP_MEAN) = law.m;
-  model(MER1D_JUMP_VARIANCE) = law.v;
+  model("Lambda") = law.lambda;
+  model("Mean of Jumps") = law.m;
+  model("Variance of Jumps") = law.v;
   for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
     const Run cf = run(o == &STD_CallEuro ? MER1D_STD_CF_Call_Merton : MER1D_STD_CF_Put_Merton, o);
     ASSERT_EQ(cf.status, 0);
@@ -108,27 +124,38 @@ TEST_F(Mer1dFd, SchemesWithoutJumpsAgreeWithBlackScholes) { expect_series({0.0, 
 // jump quadrature: with a skewed jump law, a convolution taken in the wrong
 // direction or shifted by a node would show here.
 TEST_F(Mer1dFd, SchemesAgreeOnOneGrid) {
-  model(MER1D_LAMBDA) = 1.0;
-  model(MER1D_JUMP_MEAN) = -0.3;
-  const double a = run(MER1D_STD_FD_ImpExp, &STD_PutEuro, {1024, 100, 0}).price;
-  const double b = run(MER1D_STD_FD_AndersenAndreasen, &STD_PutEuro, {1024, 100, 0}).price;
-  const double c = run(MER1D_STD_FD_Explicit, &STD_PutEuro, {1024, 0}).price;
+  model("Lambda") = 1.0;
+  model("Mean of Jumps") = -0.3;
+  const double a =
+      run(MER1D_STD_FD_ImpExp, &STD_PutEuro,
+          {{"SpaceStepNumber", 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}})
+          .price;
+  const double b = run(MER1D_STD_FD_AndersenAndreasen, &STD_PutEuro,
+                       {{kAaSpaceSteps, 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}})
+                       .price;
+  const double c = run(MER1D_STD_FD_Explicit, &STD_PutEuro,
+                       {{"SpaceStepNumber", 1024}, {"Boundary Condition", 0}})
+                       .price;
   EXPECT_NEAR(a, b, 0.01);
   EXPECT_NEAR(a, c, 0.01);
 }
 
 TEST_F(Mer1dFd, AmericanPutAboveExerciseAndEuropean) {
-  model(MER1D_SPOT) = 85.0;
+  model("Spot") = 85.0;
   const double K = 100.0;
   struct Case {
     PricingMethod *met;
-    std::initializer_list<double> pars;
+    std::initializer_list<NamedValue> pars;
   };
-  const Case cases[] = {{&MER1D_STD_FD_ImpExp2, {0.004, 100, 1}},
-                        {&MER1D_STD_FD_ImpExp, {600, 50, 0}},
-                        {&MER1D_STD_FD_Explicit, {300, 0}},
-                        {&MER1D_STD_FD_AndersenAndreasen, {1024, 100, 0}},
-                        {&MER1D_STD_TR_MSS_MER, {60}}};
+  const Case cases[] = {
+      {&MER1D_STD_FD_ImpExp2,
+       {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 1}}},
+      {&MER1D_STD_FD_ImpExp,
+       {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}}},
+      {&MER1D_STD_FD_Explicit, {{"SpaceStepNumber", 300}, {"Boundary Condition", 0}}},
+      {&MER1D_STD_FD_AndersenAndreasen,
+       {{kAaSpaceSteps, 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}}},
+      {&MER1D_STD_TR_MSS_MER, {{"TimeStepNumber", 60}}}};
   const double euro = run(MER1D_STD_CF_Put_Merton, &STD_PutEuro).price;
   double first = 0.0;
   for (const Case &c : cases) {
@@ -147,11 +174,14 @@ TEST_F(Mer1dFd, AmericanPutAboveExerciseAndEuropean) {
 TEST_F(Mer1dFd, AmericanPriceAtTheSpotIsAtLeastItsExerciseValue) {
   struct Case {
     PricingMethod *met;
-    std::initializer_list<double> pars;
+    std::initializer_list<NamedValue> pars;
   };
-  const Case cases[] = {{&MER1D_STD_FD_ImpExp, {600, 50, 0}},
-                        {&MER1D_STD_FD_Explicit, {300, 0}},
-                        {&MER1D_STD_FD_AndersenAndreasen, {1024, 100, 0}}};
+  const Case cases[] = {
+      {&MER1D_STD_FD_ImpExp,
+       {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}}},
+      {&MER1D_STD_FD_Explicit, {{"SpaceStepNumber", 300}, {"Boundary Condition", 0}}},
+      {&MER1D_STD_FD_AndersenAndreasen,
+       {{kAaSpaceSteps, 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}}}};
   for (const Case &c : cases) {
     // Strike 100, rebate 10: at the strike the holder takes the rebate now.
     const Run at = run(*c.met, &STD_DigitAmer, c.pars);
@@ -160,10 +190,10 @@ TEST_F(Mer1dFd, AmericanPriceAtTheSpotIsAtLeastItsExerciseValue) {
     EXPECT_EQ(at.delta, 0.0) << c.met->Name;
     // Below the strike the option is worth waiting for: less than the
     // rebate, more than the European digital.
-    model(MER1D_SPOT) = 97.0;
+    model("Spot") = 97.0;
     const Run below = run(*c.met, &STD_DigitAmer, c.pars);
     const Run euro = run(*c.met, &STD_DigitEuro, c.pars);
-    model(MER1D_SPOT) = 100.0;
+    model("Spot") = 100.0;
     ASSERT_EQ(below.status, 0) << c.met->Name;
     EXPECT_LT(below.price, 10.0) << c.met->Name;
     EXPECT_GT(below.price, 10.0 * euro.price) << c.met->Name;
@@ -182,18 +212,24 @@ TEST_F(Mer1dFd, AmericanCallSpreadApproachesTheCappedKnockOutAsTimeStepsGrow) {
   limit(ko) = 110.0;
   rebate(ko) = 10.0;
   lim_strike(ko) = 100.0;
-  const Run ref = run(MER1D_LIM_FD_ImpExpUpOut, ko, {0.002, 200, 1});
+  const Run ref =
+      run(MER1D_LIM_FD_ImpExpUpOut, ko,
+          {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 200}, {"Explicit Part", 1}});
   ASSERT_EQ(ref.status, 0);
   struct Case {
     PricingMethod *met;
+    const char *nodes_label;
     int nodes, steps;
   };
-  const Case cases[] = {{&MER1D_STD_FD_ImpExp, 600, 100},
-                        {&MER1D_STD_FD_AndersenAndreasen, 1024, 250}};
+  const Case cases[] = {{&MER1D_STD_FD_ImpExp, "SpaceStepNumber", 600, 100},
+                        {&MER1D_STD_FD_AndersenAndreasen, kAaSpaceSteps, 1024, 250}};
   for (const Case &c : cases) {
     const double n = c.nodes, m = c.steps;
-    const Run coarse = run(*c.met, &STD_CallSpreadAmer, {n, m, 0});
-    const Run fine = run(*c.met, &STD_CallSpreadAmer, {n, 4 * m, 0});
+    const Run coarse = run(*c.met, &STD_CallSpreadAmer,
+                           {{c.nodes_label, n}, {"TimeStepNumber", m}, {"Boundary Condition", 0}});
+    const Run fine =
+        run(*c.met, &STD_CallSpreadAmer,
+            {{c.nodes_label, n}, {"TimeStepNumber", 4 * m}, {"Boundary Condition", 0}});
     ASSERT_EQ(coarse.status, 0) << c.met->Name;
     ASSERT_EQ(fine.status, 0) << c.met->Name;
     EXPECT_LT(coarse.price, ref.price - 0.01 * ref.price) << c.met->Name;
@@ -211,10 +247,13 @@ TEST_F(Mer1dFd, ExplicitCallSpreadWithANodeOnTheCap) {
   limit(ko) = 110.0;
   rebate(ko) = 10.0;
   lim_strike(ko) = 100.0;
-  const Run ref = run(MER1D_LIM_FD_ImpExpUpOut, ko, {0.002, 200, 1});
+  const Run ref =
+      run(MER1D_LIM_FD_ImpExpUpOut, ko,
+          {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 200}, {"Explicit Part", 1}});
   ASSERT_EQ(ref.status, 0);
   for (double nodes : {300, 400, 500}) {
-    const Run r = run(MER1D_STD_FD_Explicit, &STD_CallSpreadAmer, {nodes, 0});
+    const Run r = run(MER1D_STD_FD_Explicit, &STD_CallSpreadAmer,
+                      {{"SpaceStepNumber", nodes}, {"Boundary Condition", 0}});
     ASSERT_EQ(r.status, 0) << nodes;
     EXPECT_NEAR(r.price, ref.price, 3e-3 * ref.price) << nodes;
   }
@@ -233,8 +272,10 @@ TEST_F(Mer1dFd, JumpGridNodesAndFarField) {
   EXPECT_GE(x + dirichlet.grid.dx, std::log(100.0));
   // The far-field choice changes nothing inside the interior: the runs
   // differ only by what flows in from outside.
-  const Run d = run(MER1D_STD_FD_ImpExp, &STD_PutEuro, {600, 50, 0});
-  const Run a = run(MER1D_STD_FD_ImpExp, &STD_PutEuro, {600, 50, 1});
+  const Run d = run(MER1D_STD_FD_ImpExp, &STD_PutEuro,
+                    {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}});
+  const Run a = run(MER1D_STD_FD_ImpExp, &STD_PutEuro,
+                    {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 1}});
   EXPECT_NEAR(d.price, a.price, 1e-3);
   // Dirichlet far field: the payoff; the other: lines in the spot, which
   // differ from the payoff at least somewhere outside the interior.
@@ -250,29 +291,41 @@ TEST_F(Mer1dFd, JumpGridNodesAndFarField) {
 TEST_F(Mer1dFd, AnyPayoffAndPowerOfTwoNodeCounts) {
   // A digital is priced node by node; the transform scheme's node count must
   // be a power of two, as its label says, and another count is refused.
-  const Run a = run(MER1D_STD_FD_ImpExp, &STD_DigitEuro, {600, 50, 0});
-  const Run b = run(MER1D_STD_FD_AndersenAndreasen, &STD_DigitEuro, {1024, 100, 0});
+  const Run a = run(MER1D_STD_FD_ImpExp, &STD_DigitEuro,
+                    {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}});
+  const Run b = run(MER1D_STD_FD_AndersenAndreasen, &STD_DigitEuro,
+                    {{kAaSpaceSteps, 1024}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}});
   ASSERT_EQ(a.status, 0);
   ASSERT_EQ(b.status, 0);
   EXPECT_NEAR(a.price, b.price, 0.02);
   EXPECT_GT(a.price, 0.0);
-  EXPECT_EQ(run(MER1D_STD_FD_AndersenAndreasen, &STD_DigitEuro, {1000, 100, 0}).status,
+  EXPECT_EQ(run(MER1D_STD_FD_AndersenAndreasen, &STD_DigitEuro,
+                {{kAaSpaceSteps, 1000}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}})
+                .status,
             COMPUTATION_FAILED);
 }
 
 TEST_F(Mer1dFd, BadInputIsRefused) {
-  model(MER1D_JUMP_VARIANCE) = 0.0;  // jumps of fixed size: no density
-  EXPECT_EQ(run(MER1D_STD_FD_ImpExp, &STD_PutEuro, {600, 50, 0}).status, UNTREATED_CASE);
-  model(MER1D_JUMP_VARIANCE) = 0.16;
-  model(MER1D_VOLATILITY) = 0.0;
-  EXPECT_EQ(run(MER1D_STD_TR_MSS_MER, &STD_PutEuro, {40}).status, UNTREATED_CASE);
-  model(MER1D_VOLATILITY) = 0.2;
-  EXPECT_EQ(run(MER1D_STD_FD_ImpExp2, &STD_PutEuro, {-0.01, 100, 1}).status, UNTREATED_CASE);
+  model("Variance of Jumps") = 0.0;  // jumps of fixed size: no density
+  EXPECT_EQ(run(MER1D_STD_FD_ImpExp, &STD_PutEuro,
+                {{"SpaceStepNumber", 600}, {"TimeStepNumber", 50}, {"Boundary Condition", 0}})
+                .status,
+            UNTREATED_CASE);
+  model("Variance of Jumps") = 0.16;
+  model("Volatility") = 0.0;
+  EXPECT_EQ(run(MER1D_STD_TR_MSS_MER, &STD_PutEuro, {{"TimeStepNumber", 40}}).status,
+            UNTREATED_CASE);
+  model("Volatility") = 0.2;
+  EXPECT_EQ(
+      run(MER1D_STD_FD_ImpExp2, &STD_PutEuro,
+          {{"Space Discretization Step", -0.01}, {"TimeStepNumber", 100}, {"Explicit Part", 1}})
+          .status,
+      UNTREATED_CASE);
 }
 
 // Without jumps, knock-out prices approach the Black-Scholes barrier formula.
 TEST_F(Mer1dFd, KnockOutAgainstBlackScholesBarrier) {
-  model(MER1D_LAMBDA) = 0.0;
+  model("Lambda") = 0.0;
   const double r = rate(10.0);
   struct Case {
     PricingMethod *met;
@@ -286,13 +339,17 @@ TEST_F(Mer1dFd, KnockOutAgainstBlackScholesBarrier) {
     limit(c.opt) = c.H;
     rebate(c.opt) = 0.0;
     lim_strike(c.opt) = c.K;
-    const Run fd = run(*c.met, c.opt, {0.004, 100, 1});
+    const Run fd =
+        run(*c.met, c.opt,
+            {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 1}});
     ASSERT_EQ(fd.status, 0) << c.met->Name;
     EXPECT_NEAR(fd.price, bs_knock_out(c.call, 100, c.K, c.H, 1.0, r, 0.0, 0.2), 0.02)
         << c.met->Name;
     // A barrier at the spot knocks out at once: the rebate.
     limit(c.opt) = 100.0;
-    const Run hit = run(*c.met, c.opt, {0.004, 100, 1});
+    const Run hit =
+        run(*c.met, c.opt,
+            {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 1}});
     EXPECT_EQ(hit.status, 0);
     EXPECT_EQ(hit.delta, 0.0);
     EXPECT_EQ(hit.price, 0.0);
@@ -300,9 +357,11 @@ TEST_F(Mer1dFd, KnockOutAgainstBlackScholesBarrier) {
   // With jumps, a knock-out call stays below the vanilla call.
   limit(&LIM_CallDownOutEuro) = 85.0;
   rebate(&LIM_CallDownOutEuro) = 0.0;
-  model(MER1D_LAMBDA) = 1.0;
-  model(MER1D_JUMP_MEAN) = -0.2;
-  const Run ko = run(MER1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, {0.004, 100, 1});
+  model("Lambda") = 1.0;
+  model("Mean of Jumps") = -0.2;
+  const Run ko =
+      run(MER1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro,
+          {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}, {"Explicit Part", 1}});
   ASSERT_EQ(ko.status, 0);
   EXPECT_GT(ko.price, 0.0);
   EXPECT_LT(ko.price, run(MER1D_STD_CF_Call_Merton, &STD_CallEuro).price);

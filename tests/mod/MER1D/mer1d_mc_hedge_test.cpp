@@ -14,6 +14,7 @@
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 #include "mod/MER1D/mer1d.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class Mer1dMc : public testing::Test {
     InitErrorMsg();
     reset_model(MER1D_model, {STD_family});
   }
-  static double &model(int i) { return MER1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(MER1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -31,7 +32,7 @@ class Mer1dMc : public testing::Test {
   static int run(PricingMethod &met, Option *opt) {
     return met.Compute(opt->OptionParams, MER1D_model.ModelParams, &met);
   }
-  static double res(PricingMethod &met, int i) { return met.Res[i].Vvalue.V_DOUBLE; }
+  static double res(PricingMethod &met, const char *label) { return res_value<double>(met, label); }
 };
 
 double ncdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
@@ -72,10 +73,10 @@ TEST_F(Mer1dMc, MonteCarloAgreesWithTheClosedForms) {
   for (PricingMethod *met : {&MER1D_STD_MC_Merton, &MER1D_STD_MC_Privault}) {
     for (const Case &c : cases) {
       SetUp();
-      model(MER1D_LAMBDA) = c.lambda;
-      model(MER1D_DIVIDEND) = c.dividend;
-      model(MER1D_JUMP_MEAN) = -0.1;
-      model(MER1D_JUMP_VARIANCE) = 0.04;
+      model("Lambda") = c.lambda;
+      model("Annual Dividend Rate") = c.dividend;
+      model("Mean of Jumps") = -0.1;
+      model("Variance of Jumps") = 0.04;
       strike(c.opt) = 105;
       met->init = 0;
       met->Init(met, c.opt);
@@ -83,36 +84,35 @@ TEST_F(Mer1dMc, MonteCarloAgreesWithTheClosedForms) {
       ASSERT_EQ(run(*met, c.opt), 0);
       c.closed->Init(c.closed, c.opt);
       ASSERT_EQ(run(*c.closed, c.opt), 0);
-      const double price = res(*c.closed, RES_PRICE), delta = res(*c.closed, RES_DELTA);
+      const double price = res(*c.closed, "Price"), delta = res(*c.closed, "Delta");
       SCOPED_TRACE(std::string(met->Name) + " " + c.opt->Name + " lambda " +
                    std::to_string(c.lambda));
-      EXPECT_NEAR(res(*met, RES_PRICE), price, 3 * res(*met, RES_ERROR_PRICE));
-      EXPECT_NEAR(res(*met, RES_DELTA), delta, 3 * res(*met, RES_ERROR_DELTA) + 1e-3);
-      EXPECT_GT(res(*met, RES_ERROR_PRICE), 0);
-      EXPECT_LT(res(*met, RES_ERROR_PRICE), 0.01 * price + 0.05);
+      EXPECT_NEAR(res(*met, "Price"), price, 3 * res(*met, "Error Price"));
+      EXPECT_NEAR(res(*met, "Delta"), delta, 3 * res(*met, "Error Delta") + 1e-3);
+      EXPECT_GT(res(*met, "Error Price"), 0);
+      EXPECT_LT(res(*met, "Error Price"), 0.01 * price + 0.05);
       // The 95 % bounds are 1.96 errors either side.
-      EXPECT_NEAR(res(*met, RES_SUP_PRICE) - res(*met, RES_PRICE),
-                  1.959964 * res(*met, RES_ERROR_PRICE), 1e-6);
-      EXPECT_NEAR(res(*met, RES_DELTA) - res(*met, RES_INF_DELTA),
-                  1.959964 * res(*met, RES_ERROR_DELTA), 1e-6);
+      EXPECT_NEAR(res(*met, "Sup Price") - res(*met, "Price"), 1.959964 * res(*met, "Error Price"),
+                  1e-6);
+      EXPECT_NEAR(res(*met, "Delta") - res(*met, "Inf Delta"), 1.959964 * res(*met, "Error Delta"),
+                  1e-6);
     }
   }
   // Without jumps the closed form is Black-Scholes with the dividend yield:
   // checked here against a formula written out independently.
   SetUp();
-  model(MER1D_LAMBDA) = 0;
-  model(MER1D_DIVIDEND) = 3.0;
+  model("Lambda") = 0;
+  model("Annual Dividend Rate") = 3.0;
   strike(&STD_CallEuro) = 105;
-  const double r = std::log(1 + model(MER1D_INTEREST) / 100), q = std::log(1.03),
-               S = model(MER1D_SPOT);
-  const double sigma = model(MER1D_VOLATILITY), T = maturity(&STD_CallEuro);
+  const double r = std::log(1 + model("Annual Interest Rate") / 100), q = std::log(1.03),
+               S = model("Spot");
+  const double sigma = model("Volatility"), T = maturity(&STD_CallEuro);
   const double d1 = (std::log(S / 105) + (r - q + sigma * sigma / 2) * T) / (sigma * std::sqrt(T));
   const double bs =
       S * std::exp(-q * T) * ncdf(d1) - 105 * std::exp(-r * T) * ncdf(d1 - sigma * std::sqrt(T));
   MER1D_STD_MC_Merton.Init(&MER1D_STD_MC_Merton, &STD_CallEuro);
   ASSERT_EQ(run(MER1D_STD_MC_Merton, &STD_CallEuro), 0);
-  EXPECT_NEAR(res(MER1D_STD_MC_Merton, RES_PRICE), bs,
-              3 * res(MER1D_STD_MC_Merton, RES_ERROR_PRICE));
+  EXPECT_NEAR(res(MER1D_STD_MC_Merton, "Price"), bs, 3 * res(MER1D_STD_MC_Merton, "Error Price"));
 }
 
 // A fixed generator state gives the same price twice; a large mean number
@@ -123,20 +123,20 @@ TEST_F(Mer1dMc, RepeatableAndServesManyJumps) {
   met.Init(&met, &STD_CallEuro);
   met.Par[MER1D_MC_ITERATIONS].Vvalue.V_LONG = 2000;
   ASSERT_EQ(run(met, &STD_CallEuro), 0);
-  const double first = res(met, RES_PRICE);
+  const double first = res(met, "Price");
   ASSERT_EQ(run(met, &STD_CallEuro), 0);
-  EXPECT_EQ(res(met, RES_PRICE), first);
+  EXPECT_EQ(res(met, "Price"), first);
 
-  model(MER1D_LAMBDA) = 5000;
-  model(MER1D_JUMP_MEAN) = 0;
-  model(MER1D_JUMP_VARIANCE) = 1e-5;
+  model("Lambda") = 5000;
+  model("Mean of Jumps") = 0;
+  model("Variance of Jumps") = 1e-5;
   met.Par[MER1D_MC_ITERATIONS].Vvalue.V_LONG = 20000;
   ASSERT_EQ(run(met, &STD_CallEuro), 0);
-  const double ref = merton_call(model(MER1D_SPOT), strike(&STD_CallEuro), maturity(&STD_CallEuro),
-                                 std::log(1 + model(MER1D_INTEREST) / 100),
-                                 std::log(1 + model(MER1D_DIVIDEND) / 100), model(MER1D_VOLATILITY),
-                                 5000, 0, 1e-5);
-  EXPECT_NEAR(res(met, RES_PRICE), ref, 3 * res(met, RES_ERROR_PRICE));
+  const double ref = merton_call(model("Spot"), strike(&STD_CallEuro), maturity(&STD_CallEuro),
+                                 std::log(1 + model("Annual Interest Rate") / 100),
+                                 std::log(1 + model("Annual Dividend Rate") / 100),
+                                 model("Volatility"), 5000, 0, 1e-5);
+  EXPECT_NEAR(res(met, "Price"), ref, 3 * res(met, "Error Price"));
 }
 
 TEST_F(Mer1dMc, OptionChecksInputsAndHiddenResults) {
@@ -146,8 +146,8 @@ TEST_F(Mer1dMc, OptionChecksInputsAndHiddenResults) {
     EXPECT_NE(met->ChkOpt(&STD_PutAmer, &MER1D_model), 0);
     met->init = 0;
     met->Init(met, &STD_CallEuro);
-    for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
-      EXPECT_EQ(met->Res[k].Viterable, QUORVEL_ITERABLE);
+    for (const char *r : kMcErrorResults)
+      EXPECT_EQ(res_of(met, r).Viterable, QUORVEL_ITERABLE) << r;
     // A quasi-random generator hides the six error and bound results.
     int quasi = -1;
     for (int g = 0; g < 14 && quasi < 0; g++)
@@ -155,17 +155,16 @@ TEST_F(Mer1dMc, OptionChecksInputsAndHiddenResults) {
     ASSERT_GE(quasi, 0);
     met->Par[MER1D_MC_GENERATOR].Vvalue.V_INT = quasi;
     met->Init(met, &STD_CallEuro);
-    for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
-      EXPECT_EQ(met->Res[k].Viterable, QUORVEL_HIDDEN);
+    for (const char *r : kMcErrorResults) EXPECT_EQ(res_of(met, r).Viterable, QUORVEL_HIDDEN) << r;
     EXPECT_EQ(met->Res[RES_PRICE].Viterable, QUORVEL_ITERABLE);
     // ... and still runs (the menu's generators are all pseudo-random).
     met->Par[MER1D_MC_ITERATIONS].Vvalue.V_LONG = 2000;
     ASSERT_EQ(run(*met, &STD_CallEuro), 0);
-    EXPECT_TRUE(std::isfinite(res(*met, RES_PRICE)));
+    EXPECT_TRUE(std::isfinite(res(*met, "Price")));
     met->Par[MER1D_MC_GENERATOR].Vvalue.V_INT = 0;
     met->Init(met, &STD_CallEuro);
-    for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
-      EXPECT_EQ(met->Res[k].Viterable, QUORVEL_ITERABLE);
+    for (const char *r : kMcErrorResults)
+      EXPECT_EQ(res_of(met, r).Viterable, QUORVEL_ITERABLE) << r;
 
     // Inputs the draw cannot serve: an error index, no crash.
     testing::internal::CaptureStdout();
@@ -175,9 +174,9 @@ TEST_F(Mer1dMc, OptionChecksInputsAndHiddenResults) {
     met->Par[MER1D_MC_CONFIDENCE].Vvalue.V_DOUBLE = 1.0;
     EXPECT_EQ(run(*met, &STD_CallEuro), UNTREATED_CASE);
     met->Par[MER1D_MC_CONFIDENCE].Vvalue.V_DOUBLE = 0.95;
-    model(MER1D_JUMP_VARIANCE) = -0.1;
+    model("Variance of Jumps") = -0.1;
     EXPECT_EQ(run(*met, &STD_CallEuro), UNTREATED_CASE);
-    model(MER1D_JUMP_VARIANCE) = 0.1;
+    model("Variance of Jumps") = 0.1;
     met->Par[MER1D_MC_GENERATOR].Vvalue.V_INT = 99;
     EXPECT_NE(run(*met, &STD_CallEuro), 0);
     met->Par[MER1D_MC_GENERATOR].Vvalue.V_INT = 0;
@@ -187,10 +186,16 @@ TEST_F(Mer1dMc, OptionChecksInputsAndHiddenResults) {
 
 class Mer1dHedge : public Mer1dMc {
  protected:
-  static double *strikes() { return MER1D_STD_AP_STATICHEDGING_CARRWU.Res[0].Vvalue.V_VECT->array; }
-  static double *weights() { return MER1D_STD_AP_STATICHEDGING_CARRWU.Res[1].Vvalue.V_VECT->array; }
+  static KovaVect *&strike_vector() {
+    return res_value<KovaVect *>(MER1D_STD_AP_STATICHEDGING_CARRWU, "Strikes");
+  }
+  static KovaVect *&weight_vector() {
+    return res_value<KovaVect *>(MER1D_STD_AP_STATICHEDGING_CARRWU, "Strikes Weights");
+  }
+  static double *strikes() { return strike_vector()->array; }
+  static double *weights() { return weight_vector()->array; }
   static double &hedging_maturity() {
-    return MER1D_STD_AP_STATICHEDGING_CARRWU.Par[0].Vvalue.V_DOUBLE;
+    return par_value<double>(MER1D_STD_AP_STATICHEDGING_CARRWU, "Hedging Maturity");
   }
 };
 
@@ -214,11 +219,11 @@ TEST_F(Mer1dHedge, PortfolioReplicatesTheLongerCall) {
   PricingMethod &met = MER1D_STD_AP_STATICHEDGING_CARRWU;
   for (const Case &c : cases) {
     SetUp();
-    model(MER1D_LAMBDA) = c.lambda;
-    model(MER1D_JUMP_MEAN) = c.m;
-    model(MER1D_JUMP_VARIANCE) = c.v;
-    model(MER1D_VOLATILITY) = c.sigma;
-    model(MER1D_DIVIDEND) = c.D;
+    model("Lambda") = c.lambda;
+    model("Mean of Jumps") = c.m;
+    model("Variance of Jumps") = c.v;
+    model("Volatility") = c.sigma;
+    model("Annual Dividend Rate") = c.D;
     strike(&STD_CallEuro) = c.K;
     maturity(&STD_CallEuro) = c.T;
     met.init = 0;
@@ -226,9 +231,9 @@ TEST_F(Mer1dHedge, PortfolioReplicatesTheLongerCall) {
     EXPECT_EQ(hedging_maturity(), 0.5);
     hedging_maturity() = c.th;
     ASSERT_EQ(run(met, &STD_CallEuro), 0);
-    ASSERT_EQ(met.Res[0].Vvalue.V_VECT->size, 5);
-    ASSERT_EQ(met.Res[1].Vvalue.V_VECT->size, 5);
-    const double S = model(MER1D_SPOT), r = std::log(1 + model(MER1D_INTEREST) / 100);
+    ASSERT_EQ(strike_vector()->size, 5);
+    ASSERT_EQ(weight_vector()->size, 5);
+    const double S = model("Spot"), r = std::log(1 + model("Annual Interest Rate") / 100);
     const double d = std::log(1 + c.D / 100);
     double hedge = 0;
     for (int i = 0; i < 5; i++)
@@ -255,7 +260,7 @@ TEST_F(Mer1dHedge, HedgingMaturityBoundsAndOptions) {
   EXPECT_NE(met.ChkOpt(&STD_PutEuro, &MER1D_model), 0);
   EXPECT_NE(met.ChkOpt(&STD_CallAmer, &MER1D_model), 0);
   // Beyond the remaining life: refused with its own index and text.
-  model(MER1D_CURRENT_DATE) = 0.2;
+  model("Current Date") = 0.2;
   maturity(&STD_CallEuro) = 1.0;
   hedging_maturity() = 0.81;
   EXPECT_EQ(run(met, &STD_CallEuro), HEDGING_MATURITY_GREATER_THAN_MATURITY);
@@ -268,13 +273,13 @@ TEST_F(Mer1dHedge, HedgingMaturityBoundsAndOptions) {
   EXPECT_DOUBLE_EQ(weights()[0], 1.0);
   for (int i = 1; i < 5; i++) EXPECT_EQ(weights()[i], 0.0);
   // A later Init keeps five entries even if the vectors were resized.
-  kova_vect_resize(met.Res[0].Vvalue.V_VECT, 2);
+  kova_vect_resize(strike_vector(), 2);
   met.Init(&met, &STD_CallEuro);
-  EXPECT_EQ(met.Res[0].Vvalue.V_VECT->size, 5);
+  EXPECT_EQ(strike_vector()->size, 5);
   // No volatility while variance is left: refused rather than divided by 0.
   testing::internal::CaptureStdout();
   hedging_maturity() = 0.5;
-  model(MER1D_VOLATILITY) = 0;
+  model("Volatility") = 0;
   EXPECT_EQ(run(met, &STD_CallEuro), UNTREATED_CASE);
   testing::internal::GetCapturedStdout();
 }

@@ -17,6 +17,7 @@
 #include "mod/MER1D/mer1d.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 extern Pricing *pricings_e[];
 
@@ -28,12 +29,9 @@ class Mer1dPad : public testing::Test {
     InitErrorMsg();
     reset_model(MER1D_model, {PAD_family});
   }
-  static double &model(int i) { return MER1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(MER1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  }
-  static double &path(Option *o, int i) {
-    return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[i].Vvalue.V_DOUBLE;
   }
   struct Run {
     int status;
@@ -41,10 +39,10 @@ class Mer1dPad : public testing::Test {
   };
   static Run run(PricingMethod &met, Option *opt) {
     met.Init(&met, opt);
-    for (int i = 0; i < 4; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
+    mark_results(met);
     const int status = met.Compute(opt->OptionParams, MER1D_model.ModelParams, &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE,
-            met.Res[2].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"), res_value<double>(met, "Delta"),
+            result_or(met, "Price Error")};
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
 };
@@ -60,21 +58,20 @@ TEST_F(Mer1dPad, RegisteredWithItsMethods) {
       MER1D_PAD_MC_Merton_FloatingLookback.ChkOpt(&PAD_LookBackCallFloatingEuro, &MER1D_model), 0);
   EXPECT_EQ(MER1D_PAD_AP_Asian_FMMMER.ChkOpt(&PAD_AsianCallFixedAmer, &MER1D_model), 1);
   // The date and extremum check is the shared one.
-  model(MER1D_CURRENT_DATE) = 2;
-  path(&PAD_LookBackPutFloatingEuro, PAD_PATH_DEP_VALUE) = 90;
+  model("Current Date") = 2;
+  path_value(&PAD_LookBackPutFloatingEuro) = 90;
   EXPECT_EQ(MER1D_PAD_pricing.ChkMix(&PAD_LookBackPutFloatingEuro, &MER1D_model), 2);
 }
 
 TEST_F(Mer1dPad, AsianFourierMatrixAgreesWithQuadratureAndKeepsParity) {
-  model(MER1D_DIVIDEND) = 2;
-  model(MER1D_JUMP_MEAN) = -0.1;
+  model("Annual Dividend Rate") = 2;
+  model("Mean of Jumps") = -0.1;
   Option *call = &PAD_AsianCallFixedEuro, *put = &PAD_AsianPutFixedEuro;
   for (PricingMethod *m : {&MER1D_PAD_AP_Asian_FMMMER, &MER1D_PAD_AP_FixedAsian_FusaiMeucciMER}) {
     m->Init(m, call);
-    m->Par[0].Vvalue.V_INT = 12;
-    m->Par[1].Vvalue.V_INT = 300;
+    set_pars(*m, {{"Nb.of Monitoring Dates", 12}, {"Nb.of Integration Points ", 300}});
   }
-  const double r = rate(model(MER1D_INTEREST)), d = rate(model(MER1D_DIVIDEND));
+  const double r = rate(model("Annual Interest Rate")), d = rate(model("Annual Dividend Rate"));
   for (double K : {95.0}) {
     strike(call) = K;
     strike(put) = K;
@@ -92,7 +89,7 @@ TEST_F(Mer1dPad, AsianFourierMatrixAgreesWithQuadratureAndKeepsParity) {
                 fwd - K * std::exp(-r), 1e-10);
   }
   // With r = d the forward of each date is the spot.
-  model(MER1D_DIVIDEND) = model(MER1D_INTEREST);
+  model("Annual Dividend Rate") = model("Annual Interest Rate");
   strike(call) = strike(put) = 100;
   const double gap =
       run(MER1D_PAD_AP_Asian_FMMMER, call).price - run(MER1D_PAD_AP_Asian_FMMMER, put).price;
@@ -106,10 +103,10 @@ TEST_F(Mer1dPad, AsianFourierMatrixAgreesWithQuadratureAndKeepsParity) {
 // continuous monitoring by the same continuity correction.
 TEST_F(Mer1dPad, LookbackMonteCarloAgreesWithPlainSimulation) {
   const double S = 100, sigma = 0.2, lambda = 1.0, jm = -0.05, jv = 0.01, T = 1.0;
-  model(MER1D_LAMBDA) = lambda;
-  model(MER1D_JUMP_MEAN) = jm;
-  model(MER1D_JUMP_VARIANCE) = jv;
-  const double r = rate(model(MER1D_INTEREST));
+  model("Lambda") = lambda;
+  model("Mean of Jumps") = jm;
+  model("Variance of Jumps") = jv;
+  const double r = rate(model("Annual Interest Rate"));
   const int N = 200, P = 20000;
   const double h = T / N, c = 0.5826 * sigma * std::sqrt(h);
   const double mu = r - sigma * sigma / 2 - lambda * (std::exp(jm + jv / 2) - 1);
@@ -144,10 +141,9 @@ TEST_F(Mer1dPad, LookbackMonteCarloAgreesWithPlainSimulation) {
   };
   for (const Case &k : {Case{&PAD_LookBackPutFloatingEuro, put_ref, put_se},
                         Case{&PAD_LookBackCallFloatingEuro, call_ref, call_se}}) {
-    path(k.opt, PAD_PATH_DEP_VALUE) = S;
+    path_value(k.opt) = S;
     mc.Init(&mc, k.opt);
-    mc.Par[1].Vvalue.V_LONG = 50;
-    mc.Par[2].Vvalue.V_LONG = 10000;
+    set_pars(mc, {{"Number of discretization steps", 50}, {"N iterations", 10000}});
     const Run m = run(mc, k.opt);
     ASSERT_EQ(m.status, 0);
     const double se = std::hypot(m.error / 1.96, k.se);
@@ -163,10 +159,9 @@ TEST_F(Mer1dPad, FixedLookbackLevelIsTheLargerOfExtremumAndStrike) {
   Option *o = &PAD_LookBackCallFixedEuro;
   PricingMethod &mc = MER1D_PAD_MC_Merton_FixedLookback;
   mc.Init(&mc, o);
-  mc.Par[1].Vvalue.V_LONG = 20;
-  mc.Par[2].Vvalue.V_LONG = 2000;
-  path(o, PAD_PATH_DEP_VALUE) = 110;
-  const double r = rate(model(MER1D_INTEREST));
+  set_pars(mc, {{"Number of discretization steps", 20}, {"N iterations", 2000}});
+  path_value(o) = 110;
+  const double r = rate(model("Annual Interest Rate"));
   strike(o) = 100;
   const Run a = run(mc, o);
   strike(o) = 105;
@@ -184,17 +179,17 @@ TEST_F(Mer1dPad, FixedLookbackLevelIsTheLargerOfExtremumAndStrike) {
 // call is the discounted forward of the average less the discounted
 // strike, the put is worthless, and no density is integrated.
 TEST_F(Mer1dPad, FusaiMeucciAsianWithTheStrikeCoveredIsItsForward) {
-  const double w = 0.4, tau = 0.6, S = model(MER1D_SPOT);
-  const double r = rate(model(MER1D_INTEREST)), d = rate(model(MER1D_DIVIDEND));
+  const double w = 0.4, tau = 0.6, S = model("Spot");
+  const double r = rate(model("Annual Interest Rate")), d = rate(model("Annual Dividend Rate"));
   for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
-    model(MER1D_CURRENT_DATE) = w;
+    model("Current Date") = w;
     o->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE = 1.0;
-    path(o, PAD_PATH_DEP_STARTING_DATE) = 0.0;
-    path(o, PAD_PATH_DEP_VALUE) = 300;
+    path_par(o, "StartingDate") = 0.0;
+    path_value(o) = 300;
     strike(o) = 100;
     MER1D_PAD_AP_FixedAsian_FusaiMeucciMER.Init(&MER1D_PAD_AP_FixedAsian_FusaiMeucciMER, o);
-    MER1D_PAD_AP_FixedAsian_FusaiMeucciMER.Par[0].Vvalue.V_INT = 6;
-    MER1D_PAD_AP_FixedAsian_FusaiMeucciMER.Par[1].Vvalue.V_INT = 200;
+    set_pars(MER1D_PAD_AP_FixedAsian_FusaiMeucciMER,
+             {{"Nb.of Monitoring Dates", 6}, {"Nb.of Integration Points ", 200}});
     const Run c = run(MER1D_PAD_AP_FixedAsian_FusaiMeucciMER, o);
     ASSERT_EQ(c.status, 0) << o->Name;
     double g = 0;

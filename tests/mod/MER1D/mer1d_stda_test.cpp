@@ -17,6 +17,7 @@
 #include "mod/MER1D/mer1d.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 extern Pricing *pricings_a[];
 
@@ -28,7 +29,7 @@ class Mer1dStda : public testing::Test {
     InitErrorMsg();
     reset_model(MER1D_model, {&STDa_Gap, &STDa_iCPPI, &STD_PutEuro});
   }
-  static double &model(int i) { return MER1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(MER1D_model, label); }
   static double &strike() {
     return STDa_Gap.OptionParams[STDA_PAYOFF]
         .Vvalue.V_NUMFUNC_1->Par[STDA_PAYOFF_STRIKE]
@@ -41,7 +42,9 @@ class Mer1dStda : public testing::Test {
     res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
     return met.Compute(STDa_Gap.OptionParams, MER1D_model.ModelParams, &met);
   }
-  static double res(int i) { return MER1D_STDa_AP_GAP_MERTON.Res[i].Vvalue.V_DOUBLE; }
+  static double res(const char *label) {
+    return res_value<double>(MER1D_STDa_AP_GAP_MERTON, label);
+  }
 
   // Merton's series of Black-Scholes puts of maturity D at strike K for
   // the model as set, to 60 jumps.
@@ -88,25 +91,25 @@ TEST_F(Mer1dStda, RefusesWhatItCannotPrice) {
   // A strike above the spot is not a gap; K = S is.
   strike() = 101.0;
   EXPECT_EQ(run(), GAP_SHOULD_BE_NEGATIVE);
-  EXPECT_EQ(res(0), -777);
+  EXPECT_EQ(res("Price"), -777);
   strike() = 100.0;
   EXPECT_EQ(run(), 0);
-  EXPECT_TRUE(std::isfinite(res(0)) && res(0) > 0.0);
+  EXPECT_TRUE(std::isfinite(res("Price")) && res("Price") > 0.0);
   // No monitoring date.
   STDa_Gap.OptionParams[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT = 0;
   EXPECT_EQ(run(), UNTREATED_CASE);
   // Without diffusion the characteristic function of a period never
   // decays: refused, not a truncated integral.
   STDa_Gap.OptionParams[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT = 12;
-  model(MER1D_VOLATILITY) = 0.0;
+  model("Volatility") = 0.0;
   EXPECT_EQ(run(), UNTREATED_CASE);
 }
 
 TEST_F(Mer1dStda, OnePeriodAgainstMertonSeries) {
-  model(MER1D_LAMBDA) = 0.8;
-  model(MER1D_JUMP_MEAN) = -0.1;
-  model(MER1D_JUMP_VARIANCE) = 0.04;
-  model(MER1D_DIVIDEND) = 2.0;
+  model("Lambda") = 0.8;
+  model("Mean of Jumps") = -0.1;
+  model("Variance of Jumps") = 0.04;
+  model("Annual Dividend Rate") = 2.0;
   const Mer1dModelInputs m = mer1d_model_inputs(MER1D_model.ModelParams);
   const Merton_measure measure(m.m, std::sqrt(m.v), m.lambda, m.sigma, 0.1);
   ASSERT_EQ(measure.status, 0);
@@ -130,9 +133,9 @@ TEST_F(Mer1dStda, OnePeriodAgainstMertonSeries) {
 }
 
 TEST_F(Mer1dStda, PriceSumsDiscountedPutsOverSurvivedPeriods) {
-  model(MER1D_LAMBDA) = 1.0;
-  model(MER1D_JUMP_MEAN) = -0.2;
-  model(MER1D_JUMP_VARIANCE) = 0.01;
+  model("Lambda") = 1.0;
+  model("Mean of Jumps") = -0.2;
+  model("Variance of Jumps") = 0.01;
   strike() = 95.0;
   STDa_Gap.OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE = 2.0;
   STDa_Gap.OptionParams[STDA_ALPHA].Vvalue.V_DOUBLE = 0.85;
@@ -148,8 +151,8 @@ TEST_F(Mer1dStda, PriceSumsDiscountedPutsOverSurvivedPeriods) {
     // Period k pays the discounted put when no gap happened before it.
     double sum = 0.0;
     for (long k = 0; k < n; k++) sum += std::pow((1.0 - P) * std::exp(-m.r * D), k);
-    EXPECT_NEAR(res(0), std::exp(-m.r * D) * put * sum, 1e-6);
-    EXPECT_NEAR(res(1), std::exp(-m.r * D) * delta * sum, 1e-6);
+    EXPECT_NEAR(res("Price"), std::exp(-m.r * D) * put * sum, 1e-6);
+    EXPECT_NEAR(res("Delta"), std::exp(-m.r * D) * delta * sum, 1e-6);
   }
 }
 

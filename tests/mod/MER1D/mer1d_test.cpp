@@ -17,6 +17,7 @@
 #include "mod/MER1D/mer1d.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 extern Model *models_e_j[];
 extern Model *models_a[];
@@ -30,7 +31,7 @@ class Mer1d : public testing::Test {
     InitErrorMsg();
     reset_model(MER1D_model, {STD_family, LIM_family});
   }
-  static double &model(int i) { return MER1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(MER1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -108,12 +109,12 @@ TEST_F(Mer1d, RegisteredWithItsMethods) {
 
 TEST_F(Mer1d, NegativeIntensityOrJumpVarianceIsRefused) {
   EXPECT_EQ(chk_model_gen(1, nullptr, &MER1D_model), 0);
-  model(MER1D_LAMBDA) = 0;
-  model(MER1D_JUMP_VARIANCE) = 0;
+  model("Lambda") = 0;
+  model("Variance of Jumps") = 0;
   EXPECT_EQ(chk_model_gen(1, nullptr, &MER1D_model), 0);
   testing::internal::CaptureStdout();
-  model(MER1D_LAMBDA) = -0.1;
-  model(MER1D_JUMP_VARIANCE) = -0.01;
+  model("Lambda") = -0.1;
+  model("Variance of Jumps") = -0.01;
   EXPECT_NE(chk_model_gen(1, nullptr, &MER1D_model), 0);
   testing::internal::GetCapturedStdout();
 }
@@ -139,9 +140,9 @@ TEST_F(Mer1d, ConsistencyChecksCountEachFailure) {
   EXPECT_EQ(mix_lim(&LIM_CallDownOutEuro, 1), "Limit Down greater than spot!\n");
   limit(&LIM_PutUpOutEuro) = 99.99;
   EXPECT_EQ(mix_lim(&LIM_PutUpOutEuro, 1), "Limit Up lower than spot!\n");
-  model(MER1D_CURRENT_DATE) = maturity(&STD_CallEuro);
+  model("Current Date") = maturity(&STD_CallEuro);
   EXPECT_EQ(mix_std(&STD_CallEuro, 1), "Current date greater than maturity!\n");
-  model(MER1D_CURRENT_DATE) = LIM_CallDownOutEuro.OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE;
+  model("Current Date") = LIM_CallDownOutEuro.OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE;
   EXPECT_EQ(mix_lim(&LIM_CallDownOutEuro, 2),
             "Current date greater than maturity!\nLimit Down greater than spot!\n");
 }
@@ -149,15 +150,15 @@ TEST_F(Mer1d, ConsistencyChecksCountEachFailure) {
 TEST_F(Mer1d, WithoutJumpsEveryMethodIsBlackScholes) {
   // The series keeps only its first term; with the volatility of the
   // Fourier method's control its integrand vanishes.
-  model(MER1D_LAMBDA) = 0;
+  model("Lambda") = 0;
   const double sigmas[] = {0.2, 0.35};
   const double dividends[] = {0, 3};
   for (double sigma : sigmas)
     for (double D : dividends) {
-      model(MER1D_VOLATILITY) = sigma;
-      model(MER1D_DIVIDEND) = D;
+      model("Volatility") = sigma;
+      model("Annual Dividend Rate") = D;
       const double S = 100, K = 95, T = maturity(&STD_CallEuro);
-      const double r = rate(model(MER1D_INTEREST)), d = rate(D);
+      const double r = rate(model("Annual Interest Rate")), d = rate(D);
       strike(&STD_CallEuro) = K;
       strike(&STD_PutEuro) = K;
       double cp = 0, cd = 0, pp = 0, pd = 0;
@@ -196,11 +197,11 @@ const JumpCase kCases[] = {
 
 TEST_F(Mer1d, SeriesAndFourierAgree) {
   for (const JumpCase &c : kCases) {
-    model(MER1D_VOLATILITY) = c.sigma;
-    model(MER1D_DIVIDEND) = c.D;
-    model(MER1D_LAMBDA) = c.lambda;
-    model(MER1D_JUMP_MEAN) = c.m;
-    model(MER1D_JUMP_VARIANCE) = c.v;
+    model("Volatility") = c.sigma;
+    model("Annual Dividend Rate") = c.D;
+    model("Lambda") = c.lambda;
+    model("Mean of Jumps") = c.m;
+    model("Variance of Jumps") = c.v;
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       strike(o) = c.K;
       maturity(o) = c.T;
@@ -211,7 +212,7 @@ TEST_F(Mer1d, SeriesAndFourierAgree) {
     const Run fp = run(MER1D_STD_AP_Carr, &STD_PutEuro);
     const std::string at = "K " + std::to_string(c.K) + " lambda " + std::to_string(c.lambda);
     EXPECT_EQ(call.status | put.status | fc.status | fp.status, 0) << at;
-    const double r = rate(model(MER1D_INTEREST)), d = rate(c.D), S = 100;
+    const double r = rate(model("Annual Interest Rate")), d = rate(c.D), S = 100;
     const auto [ref, ref_delta] = merton_call(S, c.K, c.T, r, d, c.sigma, c.lambda, c.m, c.v);
     // The Fourier sum and the method's series against the full series: the
     // method leaves out a Poisson mass below 1e-13, nothing visible.
@@ -230,21 +231,21 @@ TEST_F(Mer1d, SeriesAndFourierAgree) {
 
 TEST_F(Mer1d, SeriesDeltaIsTheSlopeOfItsPrice) {
   for (const JumpCase &c : kCases) {
-    model(MER1D_VOLATILITY) = c.sigma;
-    model(MER1D_DIVIDEND) = c.D;
-    model(MER1D_LAMBDA) = c.lambda;
-    model(MER1D_JUMP_MEAN) = c.m;
-    model(MER1D_JUMP_VARIANCE) = c.v;
+    model("Volatility") = c.sigma;
+    model("Annual Dividend Rate") = c.D;
+    model("Lambda") = c.lambda;
+    model("Mean of Jumps") = c.m;
+    model("Variance of Jumps") = c.v;
     for (auto [met, o] : {std::pair{&MER1D_STD_CF_Call_Merton, &STD_CallEuro},
                           std::pair{&MER1D_STD_CF_Put_Merton, &STD_PutEuro}}) {
       strike(o) = c.K;
       maturity(o) = c.T;
       const double h = 1e-3;
-      model(MER1D_SPOT) = 100 + h;
+      model("Spot") = 100 + h;
       const double up = run(*met, o).price;
-      model(MER1D_SPOT) = 100 - h;
+      model("Spot") = 100 - h;
       const double down = run(*met, o).price;
-      model(MER1D_SPOT) = 100;
+      model("Spot") = 100;
       // The truncation point moves with nothing here (lambda T is fixed).
       EXPECT_NEAR(run(*met, o).delta, (up - down) / (2 * h), 1e-6) << met->Name << " " << c.K;
     }
@@ -254,15 +255,15 @@ TEST_F(Mer1d, SeriesDeltaIsTheSlopeOfItsPrice) {
 TEST_F(Mer1d, ManyJumpsKeepTheSeriesFinite) {
   // e^(-lambda T) underflows beyond lambda T ~ 745; small jumps keep the
   // total variance moderate so that the Fourier method stays a reference.
-  model(MER1D_VOLATILITY) = 0.2;
-  model(MER1D_JUMP_MEAN) = -0.001;
-  model(MER1D_JUMP_VARIANCE) = 0.0001;
+  model("Volatility") = 0.2;
+  model("Mean of Jumps") = -0.001;
+  model("Variance of Jumps") = 0.0001;
   for (double lambda : {800.0, 5000.0}) {
-    model(MER1D_LAMBDA) = lambda;
+    model("Lambda") = lambda;
     const Run call = run(MER1D_STD_CF_Call_Merton, &STD_CallEuro);
     const Run put = run(MER1D_STD_CF_Put_Merton, &STD_PutEuro);
     const Run fc = run(MER1D_STD_AP_Carr, &STD_CallEuro);
-    const double r = rate(model(MER1D_INTEREST));
+    const double r = rate(model("Annual Interest Rate"));
     const auto [ref, ref_delta] = merton_call(100, 100, 1, r, 0, 0.2, lambda, -0.001, 0.0001);
     EXPECT_EQ(call.status | put.status, 0) << lambda;
     EXPECT_NEAR(fc.price, ref, 1e-6) << lambda;
@@ -278,10 +279,10 @@ TEST_F(Mer1d, ManyJumpsKeepTheSeriesFinite) {
 // value of 100). The Fourier sum refuses a law its grid cannot carry
 // (58.6 for 99.9997 at 500 jumps) and agrees where it can.
 TEST_F(Mer1d, ManyLargeJumps) {
-  const double r = rate(model(MER1D_INTEREST));
+  const double r = rate(model("Annual Interest Rate"));
   for (double lambda : {40.0, 100.0, 500.0, 1e6}) {
     SCOPED_TRACE(lambda);
-    model(MER1D_LAMBDA) = lambda;
+    model("Lambda") = lambda;
     const Run call = run(MER1D_STD_CF_Call_Merton, &STD_CallEuro);
     const Run put = run(MER1D_STD_CF_Put_Merton, &STD_PutEuro);
     ASSERT_EQ(call.status | put.status, 0);
@@ -305,9 +306,9 @@ TEST_F(Mer1d, ManyLargeJumps) {
       EXPECT_EQ(fc.status, COMPUTATION_FAILED);
     }
   }
-  model(MER1D_LAMBDA) = 500;
+  model("Lambda") = 500;
   EXPECT_NEAR(run(MER1D_STD_CF_Call_Merton, &STD_CallEuro).price, 99.9997, 1e-4);
-  model(MER1D_LAMBDA) = 100;
+  model("Lambda") = 100;
   EXPECT_NEAR(run(MER1D_STD_CF_Call_Merton, &STD_CallEuro).price, 96.343, 1e-3);
 }
 

@@ -20,6 +20,7 @@
 #include "mod/MER1DLOCVOL/mer1dlocvol.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 extern Model *models_e_j[];
 extern Pricing *pricings_e[];
@@ -165,7 +166,7 @@ class Mer1dLocVol : public testing::Test {
     InitErrorMsg();
     reset_model(MER1DLOCVOL_model, {&STD_CallEuro, &STD_PutEuro});
   }
-  static double &model(int i) { return MER1DLOCVOL_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(MER1DLOCVOL_model, label); }
   // Status and price of "AP_BGM_MER" for a call of strike K and maturity T.
   static int run(double K, double T, double *price) {
     Option *opt = &STD_CallEuro;
@@ -187,13 +188,13 @@ TEST_F(Mer1dLocVol, RecordsAndCatalogue) {
   EXPECT_STREQ(MER1DLOCVOL_model.Name, "Merton1dimLocVol");
   EXPECT_STREQ(MER1DLOCVOL_model.HelpDocName, "MER1DLOCVOL");
   EXPECT_EQ(find_method(MER1DLOCVOL_STD_methods, "AP_BGM_MER"), &MER1DLOCVOL_STD_AP_BGM_MER);
-  EXPECT_STREQ(MER1DLOCVOL_STD_AP_BGM_MER.Res[0].Vname, "Price");
+  EXPECT_STREQ(MER1DLOCVOL_STD_AP_BGM_MER.Res[RES_PRICE].Vname, "Price");
   EXPECT_EQ(MER1DLOCVOL_STD_AP_BGM_MER.ChkOpt(&STD_CallEuro, &MER1DLOCVOL_model), 0);
   EXPECT_NE(MER1DLOCVOL_STD_AP_BGM_MER.ChkOpt(&STD_PutEuro, &MER1DLOCVOL_model), 0);
   STD_CallEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = 0.5;
-  model(MER1DLOCVOL_CURRENT_DATE) = 0.5;
+  model("Current Date") = 0.5;
   EXPECT_EQ(MER1DLOCVOL_STD_ChkMix(&STD_CallEuro, &MER1DLOCVOL_model), 1);
-  model(MER1DLOCVOL_CURRENT_DATE) = 0.25;
+  model("Current Date") = 0.25;
   EXPECT_EQ(MER1DLOCVOL_STD_ChkMix(&STD_CallEuro, &MER1DLOCVOL_model), 0);
 }
 
@@ -210,13 +211,13 @@ TEST_F(Mer1dLocVol, MertonSeriesAtUnitElasticity) {
                        Case{20.0, -0.05, 0.01, 0.0, 0.2, 105.0, 1.0, 0.0},
                        Case{0.0, 0.0, 0.16, 2.0, 0.25, 95.0, 0.5, 0.0}}) {
     SCOPED_TRACE(testing::Message() << "lambda " << c.lambda << " K " << c.K);
-    model(MER1DLOCVOL_BETA) = 1.0;
-    model(MER1DLOCVOL_LAMBDA) = c.lambda;
-    model(MER1DLOCVOL_JUMP_MEAN) = c.m;
-    model(MER1DLOCVOL_JUMP_VARIANCE) = c.v;
-    model(MER1DLOCVOL_DIVIDEND) = c.D;
-    model(MER1DLOCVOL_VEGA) = c.nu;
-    model(MER1DLOCVOL_CURRENT_DATE) = c.t0;
+    model("beta") = 1.0;
+    model("Lambda") = c.lambda;
+    model("Mean of Jumps") = c.m;
+    model("Variance of Jumps") = c.v;
+    model("Annual Dividend Rate") = c.D;
+    model("vega") = c.nu;
+    model("Current Date") = c.t0;
     double price;
     ASSERT_EQ(run(c.K, c.T + c.t0, &price), 0);
     const double merton =
@@ -236,10 +237,10 @@ TEST_F(Mer1dLocVol, NoJumpsIsTheCevModel) {
                        Case{0.0, 0.25, 0.8, 110.0, 1.0}, Case{0.0, 0.25, 0.6, 90.0, 1.0},
                        Case{0.0, 0.25, 0.6, 110.0, 1.0}, Case{4.0, 2.0, 0.5, 100.0, 0.5},
                        Case{0.0, 0.02, 1.3, 105.0, 1.0}}) {
-    model(MER1DLOCVOL_LAMBDA) = 0.0;
-    model(MER1DLOCVOL_DIVIDEND) = c.D;
-    model(MER1DLOCVOL_VEGA) = c.nu;
-    model(MER1DLOCVOL_BETA) = c.beta;
+    model("Lambda") = 0.0;
+    model("Annual Dividend Rate") = c.D;
+    model("vega") = c.nu;
+    model("beta") = c.beta;
     const double r = rate(10.0), q = rate(c.D);
     double price;
     ASSERT_EQ(run(c.K, c.T, &price), 0);
@@ -265,10 +266,10 @@ class Mer1dLocVolJumps : public Mer1dLocVol {
  protected:
   void check(const JumpCase &c) {
     SetUp();
-    model(MER1DLOCVOL_BETA) = c.beta;
-    model(MER1DLOCVOL_LAMBDA) = c.lambda;
-    model(MER1DLOCVOL_JUMP_MEAN) = c.m;
-    model(MER1DLOCVOL_JUMP_VARIANCE) = c.v;
+    model("beta") = c.beta;
+    model("Lambda") = c.lambda;
+    model("Mean of Jumps") = c.m;
+    model("Variance of Jumps") = c.v;
     double price;
     ASSERT_EQ(run(c.K, 1.0, &price), 0);
     const double fd =
@@ -309,12 +310,11 @@ TEST_F(Mer1dLocVolJumps, FrequentSmallJumps) {
 
 TEST_F(Mer1dLocVol, RefusesInputsOutsideTheModel) {
   struct Case {
-    int param;
+    const char *param;
     double value;
   };
-  for (const Case c :
-       {Case{MER1DLOCVOL_SPOT, 0.0}, Case{MER1DLOCVOL_VEGA, 0.0}, Case{MER1DLOCVOL_VEGA, -0.2},
-        Case{MER1DLOCVOL_LAMBDA, -0.1}, Case{MER1DLOCVOL_JUMP_VARIANCE, -0.01}}) {
+  for (const Case c : {Case{"Spot", 0.0}, Case{"vega", 0.0}, Case{"vega", -0.2},
+                       Case{"Lambda", -0.1}, Case{"Variance of Jumps", -0.01}}) {
     SetUp();
     model(c.param) = c.value;
     double price;
@@ -324,7 +324,7 @@ TEST_F(Mer1dLocVol, RefusesInputsOutsideTheModel) {
   double price;
   EXPECT_EQ(run(0.0, 1.0, &price), UNTREATED_CASE);
   // A local volatility that overflows at the spot is a failed computation.
-  model(MER1DLOCVOL_BETA) = 400.0;
+  model("beta") = 400.0;
   EXPECT_EQ(run(100.0, 1.0, &price), COMPUTATION_FAILED);
 }
 

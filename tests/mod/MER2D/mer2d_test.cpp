@@ -16,6 +16,7 @@
 #include "mod/MER2D/mer2d.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 extern Model *models_e_j[];
 extern Model *models_a[];
@@ -23,7 +24,9 @@ extern Pricing *pricings_e[];
 
 namespace {
 
-enum { TERMS = 0, DATES = 1 };
+// The labels of the Fourier-cosine method's terms and dates.
+constexpr const char *kTerms = "Number of integration steps";
+constexpr const char *kDates = "Number of early-exercise date";
 
 class Mer2d : public testing::Test {
  protected:
@@ -31,7 +34,7 @@ class Mer2d : public testing::Test {
     InitErrorMsg();
     reset_model(MER2D_model, {STD2D_family});
   }
-  static double &model(int i) { return MER2D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(MER2D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[STD2D_PAYOFF]
         .Vvalue.V_NUMFUNC_2->Par[STD2D_PAYOFF_STRIKE]
@@ -43,8 +46,8 @@ class Mer2d : public testing::Test {
     PricingMethod &met = MER2D_STD2D_AP_FourierCosine_Merton2d;
     met.init = 0;
     met.Init(&met, opt);
-    met.Par[TERMS].Vvalue.V_INT = N;
-    met.Par[DATES].Vvalue.V_INT = M;
+    par_value<int>(met, kTerms) = N;
+    par_value<int>(met, kDates) = M;
     res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(opt->OptionParams, MER2D_model.ModelParams, &met);
     return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
@@ -111,7 +114,7 @@ double bermudan_put_tree(double S, double K, double r, double sigma, double T, i
 }
 
 TEST_F(Mer2d, RecordsAndCataloguePlaces) {
-  EXPECT_EQ(MER2D_model.ModelParams[0].Vtype, QUORVEL_DATETYPE);
+  EXPECT_EQ(MER2D_model.ModelParams[MER2D_CURRENT_DATE].Vtype, QUORVEL_DATETYPE);
   EXPECT_STREQ(MER2D_model.Name, "Merton2dim");
   EXPECT_STREQ(MER2D_model.HelpDocName, "MER2D");
   EXPECT_STREQ(MER2D_model.ModelParams[MER2D_BROWNIAN_CORRELATION].Vname, "Browwnian Correlation");
@@ -124,8 +127,8 @@ TEST_F(Mer2d, RecordsAndCataloguePlaces) {
   PricingMethod &met = MER2D_STD2D_AP_FourierCosine_Merton2d;
   met.init = 0;
   met.Init(&met, &STD2D_CallBasketAmer_2d);
-  EXPECT_EQ(met.Par[TERMS].Vvalue.V_INT, 40);
-  EXPECT_EQ(met.Par[DATES].Vvalue.V_INT, 10);
+  EXPECT_EQ(par_value<int>(met, kTerms), 40);
+  EXPECT_EQ(par_value<int>(met, kDates), 10);
   for (Option **o = STD2D_family; *o != nullptr; o++) {
     const bool basket_amer = std::strcmp((*o)->Name, "CallBasketAmer_2d") == 0 ||
                              std::strcmp((*o)->Name, "PutBasketAmer_2d") == 0;
@@ -133,7 +136,7 @@ TEST_F(Mer2d, RecordsAndCataloguePlaces) {
   }
   EXPECT_EQ(MER2D_STD2D_ChkMix(&STD2D_CallBasketAmer_2d, &MER2D_model), 0);
   testing::internal::CaptureStdout();
-  model(MER2D_CURRENT_DATE) = maturity(&STD2D_CallBasketAmer_2d);
+  model("Current Date") = maturity(&STD2D_CallBasketAmer_2d);
   EXPECT_EQ(MER2D_STD2D_ChkMix(&STD2D_CallBasketAmer_2d, &MER2D_model), 1);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Current date greater than maturity!"),
             std::string::npos);
@@ -149,19 +152,19 @@ TEST_F(Mer2d, OneDateIsTheEuropeanBasket) {
   const Case cases[] = {{90, 90, 0.6, -0.2, 100}, {60, 130, 2.0, 0.0, 90}};
   for (const Case &c : cases) {
     SetUp();
-    model(MER2D_SPOT1) = c.S1;
-    model(MER2D_SPOT2) = c.S2;
-    model(MER2D_LAMBDA) = c.lam;
-    model(MER2D_JUMP_CORRELATION) = c.rhoJ;
+    model("Spot 1") = c.S1;
+    model("Spot 2") = c.S2;
+    model("Lambda") = c.lam;
+    model("Poisson Correlation ") = c.rhoJ;
     strike(&STD2D_CallBasketAmer_2d) = c.K;
     strike(&STD2D_PutBasketAmer_2d) = c.K;
     const double T = maturity(&STD2D_CallBasketAmer_2d);
     ASSERT_EQ(T, maturity(&STD2D_PutBasketAmer_2d));
     const McResult mc =
-        basket_mc(1000000, c.S1, c.S2, model(MER2D_VOLATILITY1), model(MER2D_VOLATILITY2),
-                  model(MER2D_BROWNIAN_CORRELATION), model(MER2D_INTEREST), c.lam,
-                  model(MER2D_JUMP_MEAN1), model(MER2D_JUMP_STDDEV1), model(MER2D_JUMP_MEAN2),
-                  model(MER2D_JUMP_STDDEV2), c.rhoJ, T, c.K);
+        basket_mc(1000000, c.S1, c.S2, model("Volatility 1"), model("Volatility 2"),
+                  model("Browwnian Correlation"), model("Annual Interest Rate"), c.lam,
+                  model("Mean of Jumps 1"), model("Variance of Jumps 1"), model("Mean of Jumps 2"),
+                  model("Variance of Jumps 2"), c.rhoJ, T, c.K);
     const auto call = cos_price(&STD2D_CallBasketAmer_2d, 40, 1);
     const auto put = cos_price(&STD2D_PutBasketAmer_2d, 40, 1);
     ASSERT_EQ(call.first, 0);
@@ -198,7 +201,7 @@ TEST_F(Mer2d, EarlyExerciseOrdersThePrices) {
 TEST_F(Mer2d, ThePutIsWorthItsPayoffToday) {
   for (double K : {strike(&STD2D_PutBasketAmer_2d), 140.0}) {
     strike(&STD2D_PutBasketAmer_2d) = K;
-    const double payoff = K - 0.5 * (model(MER2D_SPOT1) + model(MER2D_SPOT2));
+    const double payoff = K - 0.5 * (model("Spot 1") + model("Spot 2"));
     ASSERT_GT(payoff, 0.0);
     const auto put = cos_price(&STD2D_PutBasketAmer_2d, 40, 10);
     ASSERT_EQ(put.first, 0);
@@ -209,12 +212,12 @@ TEST_F(Mer2d, ThePutIsWorthItsPayoffToday) {
 // Two identical, fully correlated assets without jumps are one asset: the
 // Bermudan basket put is the one-asset Bermudan put of a binomial tree.
 TEST_F(Mer2d, OneAssetBermudanPutAgainstATree) {
-  model(MER2D_LAMBDA) = 0;
-  model(MER2D_VOLATILITY1) = 0.2;
-  model(MER2D_VOLATILITY2) = 0.2;
-  model(MER2D_BROWNIAN_CORRELATION) = 1.0;
-  model(MER2D_SPOT1) = 100;
-  model(MER2D_SPOT2) = 100;
+  model("Lambda") = 0;
+  model("Volatility 1") = 0.2;
+  model("Volatility 2") = 0.2;
+  model("Browwnian Correlation") = 1.0;
+  model("Spot 1") = 100;
+  model("Spot 2") = 100;
   strike(&STD2D_PutBasketAmer_2d) = 110;
   const double T = maturity(&STD2D_PutBasketAmer_2d);
   const double r = std::log(1.05);
@@ -232,22 +235,22 @@ TEST_F(Mer2d, OneAssetBermudanPutAgainstATree) {
 TEST_F(Mer2d, OneDateIsAValueTheParameterTakes) {
   // The European case is set through the parameter's own rule.
   PricingMethod &met = MER2D_STD2D_AP_FourierCosine_Merton2d;
-  EXPECT_EQ(met.Par[DATES].Vtype, QUORVEL_POSINTTYPE);
+  EXPECT_EQ(par_of(met, kDates).Vtype, QUORVEL_POSINTTYPE);
 }
 
 TEST_F(Mer2d, InputsTheMethodCannotServeAreRefused) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(cos_price(&STD2D_PutBasketAmer_2d, 2001, 1).first, UNTREATED_CASE);
   EXPECT_EQ(cos_price(&STD2D_PutBasketAmer_2d, 16, 0).first, UNTREATED_CASE);
-  model(MER2D_SPOT1) = 0;
+  model("Spot 1") = 0;
   EXPECT_EQ(cos_price(&STD2D_PutBasketAmer_2d, 16, 1).first, UNTREATED_CASE);
-  model(MER2D_SPOT1) = 90;
-  model(MER2D_LAMBDA) = -1;
+  model("Spot 1") = 90;
+  model("Lambda") = -1;
   EXPECT_EQ(cos_price(&STD2D_PutBasketAmer_2d, 16, 1).first, UNTREATED_CASE);
   // No variance at all: nothing to truncate.
-  model(MER2D_LAMBDA) = 0;
-  model(MER2D_VOLATILITY1) = 0;
-  model(MER2D_VOLATILITY2) = 0;
+  model("Lambda") = 0;
+  model("Volatility 1") = 0;
+  model("Volatility 2") = 0;
   EXPECT_EQ(cos_price(&STD2D_PutBasketAmer_2d, 16, 1).first, UNTREATED_CASE);
   testing::internal::GetCapturedStdout();
   // The smallest number of terms still prices.

@@ -5,6 +5,7 @@
 // where exercise was preferred), the reduction to the Heston methods without
 // jumps, and the Asian twins (untreated start, the strike restored on every
 // return, the raised number of dates).
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,21 +21,17 @@ namespace {
 
 class Merhes1dAmerMc : public Merhes1dHarness {
  public:
-  // Positions shared by the Longstaff-Schwartz records.
-  enum LsParam { LS_PATHS = 0, LS_DATES = 1, LS_GENERATOR = 3, LS_CONFIDENCE = 6 };
-  // Positions shared by the primal-dual records.
-  enum AbParam { AB_PRIMAL = 0, AB_DUAL = 1, AB_INNER = 2, AB_DATES = 3, AB_GENERATOR = 5 };
-  enum LsResult { LS_PRICE = 0, LS_ERROR = 1, LS_INF = 2, LS_SUP = 3 };
-
+  // The Longstaff-Schwartz records' paths and dates, and the primal-dual
+  // records' primal, dual and inner paths and dates.
   static void set_ls(PricingMethod &met, long paths, int dates) {
-    met.Par[LS_PATHS].Vvalue.V_LONG = paths;
-    met.Par[LS_DATES].Vvalue.V_INT = dates;
+    par_value<long>(met, "N Simulations") = paths;
+    par_value<int>(met, "N Exercise Dates") = dates;
   }
   static void set_ab(PricingMethod &met, long primal, long dual, long inner, int dates) {
-    met.Par[AB_PRIMAL].Vvalue.V_LONG = primal;
-    met.Par[AB_DUAL].Vvalue.V_LONG = dual;
-    met.Par[AB_INNER].Vvalue.V_LONG = inner;
-    met.Par[AB_DATES].Vvalue.V_INT = dates;
+    par_value<long>(met, "N Sim.Primal") = primal;
+    par_value<long>(met, "N Sim.Dual") = dual;
+    par_value<long>(met, "N Sim.Dual Internal") = inner;
+    par_value<int>(met, "N Exercise Dates") = dates;
   }
   static void set_amer(double K, double T) {
     for (Option *o : {&STD_PutAmer, &STD_CallAmer, &STD_PutEuro, &STD_CallEuro}) {
@@ -50,8 +47,8 @@ class Merhes1dAmerMc : public Merhes1dHarness {
   // The hybrid tree's American put (finite differences in the log-spot).
   static double tree_put() {
     PricingMethod &fd = MERHES1D_STD_FD_HybridTree_Bates;
-    fd.Par[MERHES1D_FDHT_SPACE_STEP].Vvalue.V_DOUBLE = 0.01;
-    fd.Par[MERHES1D_FDHT_STEPS].Vvalue.V_INT = 50;
+    par_value<double>(fd, "Space Discretization Step") = 0.01;
+    par_value<int>(fd, "TimeStepNumber") = 50;
     const Run r = run(fd, &STD_PutAmer);
     EXPECT_EQ(r.status, 0);
     return r.price();
@@ -95,15 +92,15 @@ TEST_F(Merhes1dAmerMc, TwoDatesGiveTheEuropeanValueOrTheExercise) {
     ASSERT_EQ(r.status, 0) << c.K;
     if (c.exercise) {
       EXPECT_DOUBLE_EQ(r.price(), c.K - 100) << c.K;
-      EXPECT_EQ(r.res[LS_ERROR], 0.0);
+      EXPECT_EQ(r.err(), 0.0);
       continue;
     }
     const double cf = closed_form_put();
-    EXPECT_GT(r.res[LS_ERROR], 0.0);
-    EXPECT_NEAR(r.price(), cf, 3.5 * r.res[LS_ERROR]) << c.K;
+    EXPECT_GT(r.err(), 0.0);
+    EXPECT_NEAR(r.price(), cf, 3.5 * r.err()) << c.K;
     const double z = 1.959963984540054;
-    EXPECT_NEAR(r.res[LS_INF], r.price() - z * r.res[LS_ERROR], 1e-12);
-    EXPECT_NEAR(r.res[LS_SUP], r.price() + z * r.res[LS_ERROR], 1e-12);
+    EXPECT_NEAR(r.value("Inf Price"), r.price() - z * r.err(), 1e-12);
+    EXPECT_NEAR(r.value("Sup Price"), r.price() + z * r.err(), 1e-12);
   }
 }
 
@@ -124,7 +121,7 @@ TEST_F(Merhes1dAmerMc, AmericanPutLiesBetweenTheEuropeanAndTheTree) {
     set_ls(ls, 20000, 10);
     const Run r = run(ls, &STD_PutAmer);
     ASSERT_EQ(r.status, 0);
-    const double err = r.res[LS_ERROR];
+    const double err = r.err();
     EXPECT_GT(r.price(), euro - 3 * err) << c.K;
     EXPECT_LT(r.price(), tree + 3 * err) << c.K;
     // The regression policy on ten dates loses little of the American right.
@@ -166,7 +163,7 @@ TEST_F(Merhes1dAmerMc, CallSpreadRisesWithTheDatesTowardTheAmericanValue) {
     set_ls(ls, 10000, dates);
     const Run r = run(ls, opt);
     ASSERT_EQ(r.status, 0) << dates;
-    const double err = r.res[LS_ERROR];
+    const double err = r.err();
     EXPECT_GT(r.price(), euro + 3 * err) << dates;
     EXPECT_LT(r.price(), american + 3 * err) << dates;
     EXPECT_GT(r.price(), american - 1.5 / std::sqrt(dates - 1.0) - 3 * err) << dates;
@@ -185,9 +182,7 @@ TEST_F(Merhes1dAmerMc, DefaultDatesApproachTheAmericanPut) {
   set_model(kDefaults);
   const double tree = tree_put();
   PricingMethod &ab = MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates;
-  ab.Par[AB_PRIMAL].Vvalue.V_LONG = 20000;
-  ab.Par[AB_DUAL].Vvalue.V_LONG = 100;
-  ab.Par[AB_INNER].Vvalue.V_LONG = 100;
+  set_pars(ab, {{"N Sim.Primal", 20000}, {"N Sim.Dual", 100}, {"N Sim.Dual Internal", 100}});
   const Run a = run(ab, &STD_PutAmer);
   ASSERT_EQ(a.status, 0);
   EXPECT_NEAR(a.price(), tree, 0.02 * tree);
@@ -209,8 +204,8 @@ TEST_F(Merhes1dAmerMc, AmericanCallWithoutDividendsIsTheEuropeanCall) {
     set_ls(ls, 20000, 10);
     const Run r = run(ls, &STD_CallAmer);
     ASSERT_EQ(r.status, 0);
-    EXPECT_LT(r.price(), cf.price() + 3 * r.res[LS_ERROR]);
-    EXPECT_GT(r.price(), cf.price() - 0.01 * cf.price() - 3 * r.res[LS_ERROR]);
+    EXPECT_LT(r.price(), cf.price() + 3 * r.err());
+    EXPECT_GT(r.price(), cf.price() - 0.01 * cf.price() - 3 * r.err());
     PricingMethod &ab = MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates;
     set_ab(ab, 5000, 100, 50, 10);
     const Run a = run(ab, &STD_CallAmer);
@@ -292,14 +287,14 @@ TEST_F(Merhes1dAmerMc, WithoutJumpsTheHestonMethodsAgree) {
   ASSERT_EQ(bates.status, 0);
   // The Heston record reads the correlation at its own position.
   VAR heston[MERHES1D_NVAR];
-  for (int i = 0; i < MERHES1D_NVAR; i++) heston[i] = MERHES1D_model.ModelParams[i];
+  std::copy_n(MERHES1D_model.ModelParams, MERHES1D_NVAR, heston);
   heston[HES1D_RHO].Vvalue.V_DOUBLE = p.rho;
   PricingMethod &hab = HES1D_STD_MC_AM_Alfonsi_AndersenBroadie;
   hab.init = 0;
   hab.Init(&hab, nullptr);
   set_ab(hab, 10000, 150, 100, 8);
   ASSERT_EQ(hab.Compute(STD_PutAmer.OptionParams, heston, &hab), 0);
-  const double hes = hab.Res[RES_PRICE].Vvalue.V_DOUBLE;
+  const double hes = res_value<double>(hab, "Price");
   EXPECT_NEAR(bates.price(), hes, 0.02 * hes);
 }
 
@@ -309,18 +304,16 @@ TEST_F(Merhes1dAmerMc, BadSettingsAreRefused) {
   set_amer(100, 1.0);
   struct Case {
     const char *what;
-    int param;
+    const char *param;
     long value;
   };
   PricingMethod &ls = MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates;
-  for (const Case &c : {Case{"one path", LS_PATHS, 1}, Case{"quasi-random", LS_GENERATOR, 11}}) {
+  for (const Case &c :
+       {Case{"one path", "N Simulations", 1}, Case{"quasi-random", "RandomGenerator", 11}}) {
     SetUp();
     set_model(kDefaults);
     set_amer(100, 1.0);
-    if (c.param == LS_PATHS)
-      ls.Par[c.param].Vvalue.V_LONG = c.value;
-    else
-      ls.Par[c.param].Vvalue.V_INT = static_cast<int>(c.value);
+    set_pars(ls, {{c.param, static_cast<double>(c.value)}});
     std::string out;
     const Run r = run_quiet(ls, &STD_PutAmer, &out);
     EXPECT_EQ(r.status, COMPUTATION_FAILED) << c.what;
@@ -330,20 +323,20 @@ TEST_F(Merhes1dAmerMc, BadSettingsAreRefused) {
   SetUp();
   set_model(kDefaults);
   set_amer(100, 1.0);
-  model(MERHES1D_MEAN_REVERSION) = 0;
+  model("Mean Reversion") = 0;
   for (PricingMethod *m : {&MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates,
                            &MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates}) {
     const Run r = run_quiet(*m, &STD_PutAmer);
     EXPECT_EQ(r.status, COMPUTATION_FAILED) << m->Name;
   }
-  model(MERHES1D_MEAN_REVERSION) = 2;
+  model("Mean Reversion") = 2;
   PricingMethod &ab = MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates;
-  ab.Par[AB_DUAL].Vvalue.V_LONG = -1;
+  par_value<long>(ab, "N Sim.Dual") = -1;
   EXPECT_EQ(run_quiet(ab, &STD_PutAmer).status, COMPUTATION_FAILED);
   // Fewer than two dates run with two and leave two in the record.
   set_ls(ls, 2000, 1);
   EXPECT_EQ(run(ls, &STD_PutAmer).status, 0);
-  EXPECT_EQ(ls.Par[LS_DATES].Vvalue.V_INT, 2);
+  EXPECT_EQ(par_value<int>(ls, "N Exercise Dates"), 2);
 }
 
 // The option checks accept exactly the American options of each family.
@@ -413,16 +406,11 @@ TEST_F(Merhes1dAsianAmerMc, StrikeIsRestoredOnEveryReturn) {
   const Case cases[] = {
       {"success", 0, [](PricingMethod &) {}},
       {"quasi-random generator", COMPUTATION_FAILED,
-       [](PricingMethod &m) {
-         m.Par[std::string(m.Name).find("Longstaff") != std::string::npos
-                   ? static_cast<int>(LS_GENERATOR)
-                   : static_cast<int>(AB_GENERATOR)]
-             .Vvalue.V_INT = 11;
-       }},
+       [](PricingMethod &m) { par_value<int>(m, "RandomGenerator") = 11; }},
       {"no volatility of variance", COMPUTATION_FAILED,
-       [](PricingMethod &) { model(MERHES1D_VOL_OF_VARIANCE) = 0; }},
+       [](PricingMethod &) { model("Volatility of Variance") = 0; }},
       {"negative jump intensity", COMPUTATION_FAILED,
-       [](PricingMethod &) { model(MERHES1D_LAMBDA) = -1; }},
+       [](PricingMethod &) { model("Lambda") = -1; }},
   };
   for (const Case &c : cases) {
     for (PricingMethod *m : {&MERHES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates,
@@ -456,20 +444,20 @@ TEST_F(Merhes1dAsianAmerMc, AmericanAsianPutBoundsAndDates) {
   ASSERT_EQ(e.status, 0);
   PricingMethod &ls = MERHES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates;
   set_ls(ls, 20000, 10);
-  ls.Par[2].Vvalue.V_INT = 5;  // steps per period: the average over 50 steps
+  par_value<int>(ls, "N Steps per Period") = 5;  // the average over 50 steps
   const Run a = run(ls, &PAD_AsianPutFixedAmer);
   ASSERT_EQ(a.status, 0);
-  EXPECT_GT(a.price(), e.price() - 3 * (a.res[LS_ERROR] + e.err()));
+  EXPECT_GT(a.price(), e.price() - 3 * (a.err() + e.err()));
   // Early exercise of the Asian put is worth little here but not nothing.
   EXPECT_LT(a.price(), e.price() + 0.5);
 
   PricingMethod &ab = MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates;
   set_ab(ab, 1000, 5, 5, 1);
   EXPECT_EQ(run(ab, &PAD_AsianPutFixedAmer).status, 0);
-  EXPECT_EQ(ab.Par[AB_DATES].Vvalue.V_INT, 2);
+  EXPECT_EQ(par_value<int>(ab, "N Exercise Dates"), 2);
   set_ls(ls, 1000, 0);
   EXPECT_EQ(run(ls, &PAD_AsianPutFixedAmer).status, 0);
-  EXPECT_EQ(ls.Par[LS_DATES].Vvalue.V_INT, 2);
+  EXPECT_EQ(par_value<int>(ls, "N Exercise Dates"), 2);
 }
 
 // Without jumps the Asian twins price what the Heston Asian methods price.
@@ -479,7 +467,7 @@ TEST_F(Merhes1dAsianAmerMc, WithoutJumpsTheHestonAsianMethodsAgree) {
   set_model(p);
   set_asian(100, 1.0, -0.25, 98);
   VAR heston[MERHES1D_NVAR];
-  for (int i = 0; i < MERHES1D_NVAR; i++) heston[i] = MERHES1D_model.ModelParams[i];
+  std::copy_n(MERHES1D_model.ModelParams, MERHES1D_NVAR, heston);
   heston[HES1D_RHO].Vvalue.V_DOUBLE = p.rho;
   PricingMethod &ls = MERHES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates;
   PricingMethod &hls = HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d;
@@ -489,8 +477,8 @@ TEST_F(Merhes1dAsianAmerMc, WithoutJumpsTheHestonAsianMethodsAgree) {
   const Run b = run(ls, &PAD_AsianCallFixedAmer);
   ASSERT_EQ(b.status, 0);
   ASSERT_EQ(hls.Compute(PAD_AsianCallFixedAmer.OptionParams, heston, &hls), 0);
-  const double h = hls.Res[LS_PRICE].Vvalue.V_DOUBLE, he = hls.Res[LS_ERROR].Vvalue.V_DOUBLE;
-  EXPECT_NEAR(b.price(), h, 3.5 * std::hypot(b.res[LS_ERROR], he));
+  const double h = res_value<double>(hls, "Price"), he = res_value<double>(hls, "Error Price");
+  EXPECT_NEAR(b.price(), h, 3.5 * std::hypot(b.err(), he));
   EXPECT_EQ(asian_strike(&PAD_AsianCallFixedAmer), 100);
 }
 

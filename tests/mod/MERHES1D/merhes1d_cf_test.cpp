@@ -72,7 +72,7 @@ double heston_mixture_call(const Case &c) {
 }
 
 TEST_F(Merhes1dClosedForms, ZeroVolatilityOfVarianceIsRefusedByEveryClosedForm) {
-  model(MERHES1D_VOL_OF_VARIANCE) = 0;
+  model("Volatility of Variance") = 0;
   for (PricingMethod *met :
        {&MERHES1D_STD_CF_CallMertonHeston, &MERHES1D_STD_CF_PutMertonHeston,
         &MERHES1D_STD_CF_CarrMertonHeston, &MERHES1D_STD_CF_AttariMertonHeston}) {
@@ -87,21 +87,19 @@ TEST_F(Merhes1dClosedForms, ZeroVolatilityOfVarianceIsRefusedByEveryClosedForm) 
 
 TEST_F(Merhes1dClosedForms, InputsNoMethodCanPriceAreRefused) {
   struct Bad {
-    int position;
+    const char *label;
     double value;
   };
-  const Bad bad[] = {{MERHES1D_LAMBDA, -0.1},
-                     {MERHES1D_JUMP_VARIANCE, -0.01},
-                     {MERHES1D_RHO, 1.2},
-                     {MERHES1D_CURRENT_VARIANCE, -0.01}};
+  const Bad bad[] = {
+      {"Lambda", -0.1}, {"Variance of Jumps", -0.01}, {"Rho", 1.2}, {"Current Variance", -0.01}};
   for (const Bad &b : bad) {
     SetUp();
-    model(b.position) = b.value;
+    model(b.label) = b.value;
     for (PricingMethod *met : {&MERHES1D_STD_CF_CallMertonHeston, &MERHES1D_STD_CF_CarrMertonHeston,
                                &MERHES1D_STD_MC_Alfonsi_Bates}) {
       std::string out;
       EXPECT_EQ(run_quiet(*met, &STD_CallEuro, &out).status, COMPUTATION_FAILED)
-          << met->Name << " " << b.position;
+          << met->Name << " " << b.label;
       EXPECT_FALSE(out.empty());
     }
   }

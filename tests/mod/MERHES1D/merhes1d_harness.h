@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "common/error_msg.h"
 #include "common/payoff.h"
@@ -18,6 +21,7 @@
 #include "opt/STD/STD.h"
 #include "opt/VOL/VOL.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 class Merhes1dHarness : public testing::Test {
  public:
@@ -33,7 +37,7 @@ class Merhes1dHarness : public testing::Test {
       reset_methods(table, nullptr);
   }
 
-  static double &model(int i) { return MERHES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(MERHES1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -41,17 +45,17 @@ class Merhes1dHarness : public testing::Test {
 
   // The record holds annual percentages: R = 100 (e^r - 1).
   static void set_model(const Params &p) {
-    model(MERHES1D_SPOT) = p.S;
-    model(MERHES1D_INTEREST) = 100.0 * std::expm1(p.r);
-    model(MERHES1D_DIVIDEND) = 100.0 * std::expm1(p.q);
-    model(MERHES1D_CURRENT_VARIANCE) = p.V0;
-    model(MERHES1D_MEAN_REVERSION) = p.kappa;
-    model(MERHES1D_LONG_RUN_VARIANCE) = p.theta;
-    model(MERHES1D_VOL_OF_VARIANCE) = p.sigma;
-    model(MERHES1D_RHO) = p.rho;
-    model(MERHES1D_LAMBDA) = p.lambda;
-    model(MERHES1D_JUMP_MEAN) = p.m;
-    model(MERHES1D_JUMP_VARIANCE) = p.v;
+    model("Spot") = p.S;
+    model("Annual Interest Rate") = 100.0 * std::expm1(p.r);
+    model("Annual Dividend Rate") = 100.0 * std::expm1(p.q);
+    model("Current Variance") = p.V0;
+    model("Mean Reversion") = p.kappa;
+    model("Long-Run Variance") = p.theta;
+    model("Volatility of Variance") = p.sigma;
+    model("Rho") = p.rho;
+    model("Lambda") = p.lambda;
+    model("Mean of Jumps") = p.m;
+    model("Variance of Jumps") = p.v;
   }
   static void set_option(double K, double T) {
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
@@ -60,19 +64,27 @@ class Merhes1dHarness : public testing::Test {
     }
   }
 
+  // The status and the real results of a run by their labels.
   struct Run {
     int status;
-    double res[RES_MC_N];
-    double price() const { return res[RES_PRICE]; }
-    double delta() const { return res[RES_DELTA]; }
-    double err() const { return res[RES_ERROR_PRICE]; }
+    std::vector<std::pair<const char *, double>> res;
+    // The result labelled name, or -777 when the method has none.
+    double value(const char *name) const {
+      for (const auto &[label, v] : res)
+        if (std::strcmp(label, name) == 0) return v;
+      return -777;
+    }
+    double price() const { return value("Price"); }
+    double delta() const { return value("Delta"); }
+    double err() const { return value("Error Price"); }
   };
   // Runs the method on the option; results that were not written read -777.
   static Run run(PricingMethod &met, Option *opt) {
-    for (int i = 0; i < RES_MC_N; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
+    mark_results(met);
     Run r{};
     r.status = met.Compute(opt->OptionParams, MERHES1D_model.ModelParams, &met);
-    for (int i = 0; i < RES_MC_N; i++) r.res[i] = met.Res[i].Vvalue.V_DOUBLE;
+    for (VAR &v : res_entries(met))
+      if (const double *x = quorvel_value_field<double>(v)) r.res.emplace_back(v.Vname, *x);
     return r;
   }
   // Same, with the screen output captured into *out.

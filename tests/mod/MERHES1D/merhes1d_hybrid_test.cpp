@@ -103,9 +103,9 @@ TEST_F(Merhes1dHybrid, FiniteDifferencesMatchTheHestonClosedForm) {
       const double exact = closed_form(opt);
       EXPECT_NEAR(r.price(), exact, c.tol) << opt->Name << " K " << c.K;
       const double S = c.p.S, SL = S * std::exp(-h);
-      model(MERHES1D_SPOT) = SL;
+      model("Spot") = SL;
       const double below = closed_form(opt);
-      model(MERHES1D_SPOT) = S;
+      model("Spot") = S;
       EXPECT_NEAR(r.delta(), (exact - below) / (S - SL), 2 * c.tol) << opt->Name << " K " << c.K;
     }
   }
@@ -179,8 +179,8 @@ TEST_F(Merhes1dHybrid, MonteCarloMatchesTheClosedForm) {
       const Run r = run(MERHES1D_STD_MC_HybridTree_Bates, opt);
       ASSERT_EQ(r.status, 0);
       // Results: price, then the bounds of the 95 % interval.
-      const double half = r.res[2] - r.res[0];
-      EXPECT_NEAR(r.res[0] - r.res[1], half, 1e-12);
+      const double half = r.value("Sup Price") - r.price();
+      EXPECT_NEAR(r.price() - r.value("Inf Price"), half, 1e-12);
       EXPECT_GT(half, 0.0);
       EXPECT_NEAR(r.price(), closed_form(opt), 3.0 * half / 1.959963984540054)
           << opt->Name << " lambda " << p.lambda;
@@ -207,7 +207,7 @@ TEST_F(Merhes1dHybrid, RefusedInputsReturnAnError) {
       {&MERHES1D_STD_FD_HybridTree_Bates,
        [] {
          set_fd(0.01, 50);
-         model(MERHES1D_VOL_OF_VARIANCE) = 0.0;
+         model("Volatility of Variance") = 0.0;
        },
        COMPUTATION_FAILED, true},
       {&MERHES1D_STD_MC_HybridTree_Bates, [] { set_mc(0, 100); }, STEP_NUMBER_TOO_SMALL, true},
@@ -215,7 +215,7 @@ TEST_F(Merhes1dHybrid, RefusedInputsReturnAnError) {
       {&MERHES1D_STD_MC_HybridTree_Bates,
        [] {
          set_mc(10, 100);
-         model(MERHES1D_VOL_OF_VARIANCE) = 0.0;
+         model("Volatility of Variance") = 0.0;
        },
        COMPUTATION_FAILED, true},
   };

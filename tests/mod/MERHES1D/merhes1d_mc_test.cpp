@@ -115,8 +115,8 @@ TEST_F(Merhes1dMonteCarlo, EuropeanPricesMatchTheClosedForm) {
       ASSERT_EQ(r.status, 0);
       const Run cf = closed_form_run(opt);
       EXPECT_NEAR(r.price(), cf.price(), 3.5 * r.err()) << opt->Name << " " << c.K;
-      EXPECT_NEAR(r.delta(), cf.delta(), 3.5 * r.res[RES_ERROR_DELTA]) << opt->Name << " " << c.K;
-      EXPECT_NEAR(r.res[RES_INF_PRICE], r.price() - hes1d_mc_z(0.95) * r.err(), 1e-12);
+      EXPECT_NEAR(r.delta(), cf.delta(), 3.5 * r.value("Error Delta")) << opt->Name << " " << c.K;
+      EXPECT_NEAR(r.value("Inf Price"), r.price() - hes1d_mc_z(0.95) * r.err(), 1e-12);
       EXPECT_GT(r.err(), 0);
       if (opt == &STD_PutEuro) {
         EXPECT_LE(r.delta(), 0.0);
@@ -139,7 +139,7 @@ TEST_F(Merhes1dMonteCarlo, WithoutJumpsTheSimulationIsHestons) {
   ASSERT_EQ(CFCallHeston(&hp, &hd, 100, 100, 1, p.r, p.q, p.V0, p.kappa, p.theta, p.sigma, p.rho),
             0);
   EXPECT_NEAR(r.price(), hp, 3.5 * r.err());
-  EXPECT_NEAR(r.delta(), hd, 3.5 * r.res[RES_ERROR_DELTA] + 1e-3);
+  EXPECT_NEAR(r.delta(), hd, 3.5 * r.value("Error Delta") + 1e-3);
 }
 
 TEST_F(Merhes1dMonteCarlo, SimulationInputsAreChecked) {
@@ -151,7 +151,7 @@ TEST_F(Merhes1dMonteCarlo, SimulationInputsAreChecked) {
       {1, 5, 0.95, 0.2}, {100, 0, 0.95, 0.2}, {100, 5, 1.0, 0.2}, {100, 5, 0.95, 0.0}};
   for (const Bad &b : bad) {
     SetUp();
-    model(MERHES1D_VOL_OF_VARIANCE) = b.sigma;
+    model("Volatility of Variance") = b.sigma;
     set_mc(MERHES1D_STD_MC_Alfonsi_Bates, b.paths, b.steps);
     MERHES1D_STD_MC_Alfonsi_Bates.Par[MERHES1D_MC_CONFIDENCE].Vvalue.V_DOUBLE = b.confidence;
     std::string out;
@@ -193,7 +193,7 @@ TEST_F(Merhes1dBarrier, FarBarrierGivesTheEuropeanPrice) {
     EXPECT_NEAR(out.price(), closed_form(p.euro), 3.5 * out.err()) << p.barrier->Name;
     // The shifted-copy delta against the pathwise one.
     EXPECT_NEAR(out.delta(), euro.delta(),
-                3.5 * (out.res[RES_ERROR_DELTA] + euro.res[RES_ERROR_DELTA]));
+                3.5 * (out.value("Error Delta") + euro.value("Error Delta")));
   }
 }
 
@@ -207,7 +207,7 @@ TEST_F(Merhes1dBarrier, SpotBeyondTheBarrierPaysTheRebateAtOnce) {
     const Run out = run(MERHES1D_LIM_MC_Alfonsi_Bates_Out, &LIM_CallDownOutEuro);
     ASSERT_EQ(out.status, 0);
     EXPECT_NEAR(out.price(), 3.0, 1e-12) << steps;
-    EXPECT_NEAR(out.res[RES_ERROR_PRICE], 0.0, 1e-6);
+    EXPECT_NEAR(out.value("Error Price"), 0.0, 1e-6);
     EXPECT_EQ(out.delta(), 0.0);
   }
   // A barrier at the spot: a path survives the first step only by moving

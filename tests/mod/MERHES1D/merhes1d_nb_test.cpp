@@ -234,22 +234,21 @@ TEST_F(Merhes1dNb, PutFollowsFromTheCallByParity) {
 TEST_F(Merhes1dNb, RefusedInputsReturnAnError) {
   struct Case {
     const char *what;
-    int param;
+    const char *param;
     double value;
     int status;
     const char *message;
   };
   const Case cases[] = {
-      {"sigma 0", MERHES1D_VOL_OF_VARIANCE, 0.0, COMPUTATION_FAILED, "BLACK-SCHOLES MODEL\n\n\n"},
-      {"V0 0", MERHES1D_CURRENT_VARIANCE, 0.0, COMPUTATION_FAILED, "current variance"},
-      {"V0 negative", MERHES1D_CURRENT_VARIANCE, -0.01, COMPUTATION_FAILED, "Current Variance"},
-      {"jumps without jump variance", MERHES1D_JUMP_VARIANCE, 0.0, COMPUTATION_FAILED,
+      {"sigma 0", "Volatility of Variance", 0.0, COMPUTATION_FAILED, "BLACK-SCHOLES MODEL\n\n\n"},
+      {"V0 0", "Current Variance", 0.0, COMPUTATION_FAILED, "current variance"},
+      {"V0 negative", "Current Variance", -0.01, COMPUTATION_FAILED, "Current Variance"},
+      {"jumps without jump variance", "Variance of Jumps", 0.0, COMPUTATION_FAILED,
        "\"Variance of Jumps\" must be positive"},
-      {"spot 0", MERHES1D_SPOT, 0.0, COMPUTATION_FAILED, "spot"},
-      {"tiny V0: too many time steps", MERHES1D_CURRENT_VARIANCE, 1e-9, COMPUTATION_FAILED,
-       "too many"},
-      {"rho beyond 1", MERHES1D_RHO, 1.5, COMPUTATION_FAILED, "Rho"},
-      {"NaN mean reversion", MERHES1D_MEAN_REVERSION, NAN, COMPUTATION_FAILED, "not finite"}};
+      {"spot 0", "Spot", 0.0, COMPUTATION_FAILED, "spot"},
+      {"tiny V0: too many time steps", "Current Variance", 1e-9, COMPUTATION_FAILED, "too many"},
+      {"rho beyond 1", "Rho", 1.5, COMPUTATION_FAILED, "Rho"},
+      {"NaN mean reversion", "Mean Reversion", NAN, COMPUTATION_FAILED, "not finite"}};
   for (const Case &c : cases) {
     set_model(kDefaults);
     set_option(100, 1);
@@ -265,8 +264,8 @@ TEST_F(Merhes1dNb, RefusedInputsReturnAnError) {
   }
   // Without jumps the jump variance is not read.
   set_model(kDefaults);
-  model(MERHES1D_LAMBDA) = 0.0;
-  model(MERHES1D_JUMP_VARIANCE) = 0.0;
+  model("Lambda") = 0.0;
+  model("Variance of Jumps") = 0.0;
   set_steps(10, 5);
   EXPECT_EQ(run(MERHES1D_STD_FD_NataliniBriani_MERHES, &STD_CallEuro).status, 0);
 }

@@ -31,10 +31,9 @@ TEST_F(Merhes1dPoly, PricesWithinThreeErrorsOfTheClosedForm) {
   const Params p{100.0, 0.05, 0.0, 0.04, 2.0, 0.04, 0.3, -0.5, 0.3, -0.1, 0.02};
   set_model(p);
   PricingMethod &met = MERHES1D_STD_MC_Polynomial;
-  met.Par[0].Vvalue.V_LONG = 20000;
-  met.Par[1].Vvalue.V_LONG = 50;
+  set_pars(met, {{"N iterations", 20000}, {"M TimeStepNumber", 50}});
   for (const int degree : {1, 4}) {
-    met.Par[2].Vvalue.V_INT = degree;
+    par_value<int>(met, "Polynomial Degree") = degree;
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       SCOPED_TRACE(testing::Message() << o->Name << " degree " << degree);
       set_option(95.0, 1.0);
@@ -46,17 +45,17 @@ TEST_F(Merhes1dPoly, PricesWithinThreeErrorsOfTheClosedForm) {
       const Run r = run(met, o);
       ASSERT_EQ(r.status, 0);
       std::printf("%s degree %d: %.4f +- %.4f (closed form %.4f), delta %.4f +- %.4f (%.4f)\n",
-                  o->Name, degree, r.price(), r.err(), ref, r.delta(), r.res[RES_ERROR_DELTA],
+                  o->Name, degree, r.price(), r.err(), ref, r.delta(), r.value("Error Delta"),
                   dref);
       EXPECT_NEAR(r.price(), ref, 3.0 * r.err() + 0.02);
-      EXPECT_NEAR(r.delta(), dref, 3.0 * r.res[RES_ERROR_DELTA] + 0.005);
+      EXPECT_NEAR(r.delta(), dref, 3.0 * r.value("Error Delta") + 0.005);
     }
   }
 }
 
 TEST_F(Merhes1dPoly, RefusesADegreeBelowOne) {
   PricingMethod &met = MERHES1D_STD_MC_Polynomial;
-  met.Par[2].Vvalue.V_INT = 0;
+  par_value<int>(met, "Polynomial Degree") = 0;
   EXPECT_EQ(run_quiet(met, &STD_CallEuro).status, UNTREATED_CASE);
 }
 

@@ -1,7 +1,9 @@
 // The Bates model records, their place in the catalogue, the method menus
 // and the mixing checks.
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "mod/MERHES1D/MERHES1D_VOL/merhes1d_vol.h"
 #include "mod/MERHES1D_DEFAULT/MERHES1D_DEFAULT_STDr/merhes1d_default_stdr.h"
@@ -26,21 +28,28 @@ TEST_F(Merhes1dRecords, InitKeepsTheUsersValuesAndTheTwinAddsTwoParameters) {
       "Current Variance", "Mean Reversion", "Long-Run Variance", "Volatility of Variance",
       "Lambda",           "Mean of Jumps",  "Variance of Jumps", "Rho"};
   const double defaults[] = {0.01, 2.0, 0.01, 0.2, 0.1, 0.0, 0.16, 0.5};
-  for (int i = 0; i < 8; i++) {
-    EXPECT_STREQ(MERHES1D_model.ModelParams[4 + i].Vname, names[i]);
-    EXPECT_EQ(MERHES1D_model.ModelParams[4 + i].Vvalue.V_DOUBLE, defaults[i]) << names[i];
+  // The Bates entries follow the four leading ones, in this order.
+  const std::span<VAR> params = model_entries(MERHES1D_model);
+  ASSERT_EQ(params.size(), 12u);
+  int i = 0;
+  for (VAR &v : params.last(8)) {
+    EXPECT_STREQ(v.Vname, names[i]);
+    EXPECT_EQ(model_par<double>(MERHES1D_model, names[i]), defaults[i]) << names[i];
+    i++;
   }
-  model(MERHES1D_RHO) = -0.7;
+  model("Rho") = -0.7;
   MERHES1D_Init(&MERHES1D_model);
-  EXPECT_EQ(model(MERHES1D_RHO), -0.7);
+  EXPECT_EQ(model("Rho"), -0.7);
   EXPECT_EQ(MERHES1D_model.nvar, 12);
 
   MERHES1D_DEFAULT_model.init = 0;
   MERHES1D_DEFAULT_Init(&MERHES1D_DEFAULT_model);
   EXPECT_EQ(MERHES1D_DEFAULT_model.nvar, 14);
   EXPECT_STREQ(MERHES1D_DEFAULT_model.HelpDocName, "MERHES1D_DEFAULT");
-  for (int i = 0; i < 12; i++)
-    EXPECT_STREQ(MERHES1D_DEFAULT_model.ModelParams[i].Vname, MERHES1D_model.ModelParams[i].Vname);
+  const std::vector<std::string> twin = labels(model_entries(MERHES1D_DEFAULT_model));
+  ASSERT_GE(twin.size(), 12u);
+  EXPECT_EQ(std::vector<std::string>(twin.begin(), twin.begin() + 12),
+            labels(model_entries(MERHES1D_model)));
   EXPECT_STREQ(MERHES1D_DEFAULT_model.ModelParams[MERHES1D_DEFAULT_RECOVERY].Vname,
                "Recovery Rate");
 }
@@ -149,13 +158,13 @@ TEST_F(Merhes1dRecords, MixingChecksCountEachFailure) {
       100.5;
   EXPECT_EQ(mix(MERHES1D_PAD_ChkMix, lookmin, 1), "Minimum greater than spot!\n");
   // The date rule refuses an equal date too.
-  model(MERHES1D_CURRENT_DATE) = maturity(&STD_CallEuro);
+  model("Current Date") = maturity(&STD_CallEuro);
   EXPECT_EQ(mix(MERHES1D_STD_ChkMix, &STD_CallEuro, 1), late);
-  model(MERHES1D_CURRENT_DATE) = LIM_CallDownOutEuro.OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE;
+  model("Current Date") = LIM_CallDownOutEuro.OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE;
   EXPECT_EQ(mix(MERHES1D_LIM_ChkMix, &LIM_CallDownOutEuro, 1), late);
-  model(MERHES1D_CURRENT_DATE) = lookback->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE;
+  model("Current Date") = lookback->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE;
   EXPECT_EQ(mix(MERHES1D_PAD_ChkMix, lookback, 2), late + "Maximum lower than spot!\n");
-  model(MERHES1D_CURRENT_DATE) = VOL_VarianceSwap.OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE;
+  model("Current Date") = VOL_VarianceSwap.OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE;
   EXPECT_EQ(mix(MERHES1D_VOL_ChkMix, &VOL_VarianceSwap, 1), late);
   // An average gets the date rule only.
   EXPECT_EQ(mix(MERHES1D_PAD_ChkMix, &PAD_AsianCallFixedEuro, 1), late);

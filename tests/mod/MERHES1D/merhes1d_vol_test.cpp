@@ -11,6 +11,12 @@
 
 namespace {
 
+// The labels of the products' results.
+constexpr const char *kVarSwapStrike = "Fair strike for variance swap";
+constexpr const char *kVarSwapPrice = "Price in 10000 variance points";
+constexpr const char *kVolSwapStrike = "Fair strike in annual volatility points";
+constexpr const char *kRealVarPrice = "Price, in annual volatility points";
+
 class Merhes1dVol : public Merhes1dHarness {
  protected:
   static void set_product(Option *o, double K, double T) {
@@ -47,12 +53,12 @@ TEST_F(Merhes1dVol, VarianceSwapFairStrike) {
     set_product(&VOL_VarianceSwap, 10.0, c.T);
     Run r = run(MERHES1D_VOL_CF_MERHES_VARIANCESWAP, &VOL_VarianceSwap);
     ASSERT_EQ(r.status, 0);
-    EXPECT_NEAR(r.res[0], c.expected, 1e-9);
-    EXPECT_NEAR(r.res[1], (c.expected - 100.0) * std::exp(-0.05 * c.T), 1e-9);
+    EXPECT_NEAR(r.value(kVarSwapStrike), c.expected, 1e-9);
+    EXPECT_NEAR(r.value(kVarSwapPrice), (c.expected - 100.0) * std::exp(-0.05 * c.T), 1e-9);
     // Struck at the square root of the fair strike it is worth nothing.
     set_product(&VOL_VarianceSwap, std::sqrt(c.expected), c.T);
     r = run(MERHES1D_VOL_CF_MERHES_VARIANCESWAP, &VOL_VarianceSwap);
-    EXPECT_NEAR(r.res[1], 0.0, 1e-9);
+    EXPECT_NEAR(r.value(kVarSwapPrice), 0.0, 1e-9);
   }
 }
 
@@ -70,8 +76,8 @@ TEST_F(Merhes1dVol, VolatilitySwapAgainstAPoissonSum) {
     for (int n = 0; n < 60; n++)
       e += std::exp(-lambda * T + n * std::log(lambda * T) - std::lgamma(n + 1.0)) *
            std::sqrt(c + n * m * m);
-    EXPECT_NEAR(r.res[0], 100.0 * e / std::sqrt(T), 1e-4);
-    EXPECT_NEAR(r.res[1], (r.res[0] - 20.0) * std::exp(-0.05 * T), 1e-12);
+    EXPECT_NEAR(r.value(kVolSwapStrike), 100.0 * e / std::sqrt(T), 1e-4);
+    EXPECT_NEAR(r.price(), (r.value(kVolSwapStrike) - 20.0) * std::exp(-0.05 * T), 1e-12);
   }
 }
 
@@ -82,14 +88,15 @@ TEST_F(Merhes1dVol, VolatilitySwapBelowTheSquareRootOfTheVarianceSwap) {
   const Run vol = run(MERHES1D_VOL_AP_MERHES_VOLATILITYSWAP, &VOL_VolatilitySwap);
   const Run var = run(MERHES1D_VOL_CF_MERHES_VARIANCESWAP, &VOL_VarianceSwap);
   ASSERT_EQ(vol.status, 0);
-  EXPECT_LT(vol.res[0], std::sqrt(var.res[0]));
-  EXPECT_GT(vol.res[0], 0.8 * std::sqrt(var.res[0]));
+  EXPECT_LT(vol.value(kVolSwapStrike), std::sqrt(var.value(kVarSwapStrike)));
+  EXPECT_GT(vol.value(kVolSwapStrike), 0.8 * std::sqrt(var.value(kVarSwapStrike)));
   // The transform's slope at 0 (a second-order one-sided difference) is
   // the mean the variance swap uses.
   const MerhesQv p = merhes_qv(merhes1d_model_inputs(MERHES1D_model.ModelParams), 1.0);
   const double h = 1e-4;
   const double l1 = merhes_qv_laplace(p, h).real(), l2 = merhes_qv_laplace(p, 2 * h).real();
-  EXPECT_NEAR((1.0 - l1) / h + (1.0 - 2 * l1 + l2) / (2 * h), var.res[0] / 10000.0, 1e-6);
+  EXPECT_NEAR((1.0 - l1) / h + (1.0 - 2 * l1 + l2) / (2 * h), var.value(kVarSwapStrike) / 10000.0,
+              1e-6);
 }
 
 TEST_F(Merhes1dVol, RealisedVarianceOptionsAgainstAPoissonSum) {
@@ -100,7 +107,7 @@ TEST_F(Merhes1dVol, RealisedVarianceOptionsAgainstAPoissonSum) {
   PricingMethod &met = MERHES1D_VOL_AP_MERHES_REALVAR;
   met.init = 0;
   met.Init(&met, &VOL_PutRealVarEuro);
-  met.Par[2].Vvalue.V_INT = 18;
+  par_value<int>(met, "The log of Nb of points for Laplace transform") = 18;
   const double T = 1.0, lambda = 3.0, m = 0.1, r = 0.05;
   set_model({100.0, r, 0.0, 0.06, 1.5, 0.04, 0.0, 0.0, lambda, m, 0.0});
   const double c = 0.04 * T + 0.02 * (1.0 - std::exp(-1.5 * T)) / 1.5;
@@ -118,7 +125,7 @@ TEST_F(Merhes1dVol, RealisedVarianceOptionsAgainstAPoissonSum) {
       const Run run_ = run(MERHES1D_VOL_AP_MERHES_REALVAR, o);
       ASSERT_EQ(run_.status, 0);
       const double v = std::exp(-r * T) * (o == &VOL_PutRealVarEuro ? put : call);
-      EXPECT_NEAR(run_.res[0], v > 0.0 ? 100.0 * std::sqrt(v / T) : 0.0, 2e-3);
+      EXPECT_NEAR(run_.value(kRealVarPrice), v > 0.0 ? 100.0 * std::sqrt(v / T) : 0.0, 2e-3);
     }
   }
   met.init = 0;
@@ -134,15 +141,15 @@ TEST_F(Merhes1dVol, RealisedVarianceOptionsRefusals) {
   set_product(&VOL_PutRealVarEuro, 1.0, 1.0);
   Run r = run(met, &VOL_PutRealVarEuro);
   ASSERT_EQ(r.status, 0);
-  EXPECT_GE(r.res[0], 0.0);
-  EXPECT_LT(r.res[0], 0.5);
+  EXPECT_GE(r.value(kRealVarPrice), 0.0);
+  EXPECT_LT(r.value(kRealVarPrice), 0.5);
   for (const int bad : {0, 3}) {
     met.init = 0;
     met.Init(&met, &VOL_PutRealVarEuro);
     if (bad == 0)
-      met.Par[1].Vvalue.V_DOUBLE = 0.0;  // no step
+      par_value<double>(met, "Step of discretization for Laplace transform: ") = 0.0;
     else
-      met.Par[2].Vvalue.V_INT = 40;  // 2^40 points
+      par_value<int>(met, "The log of Nb of points for Laplace transform") = 40;  // 2^40 points
     testing::internal::CaptureStdout();
     r = run(met, &VOL_PutRealVarEuro);
     testing::internal::GetCapturedStdout();

@@ -19,6 +19,7 @@
 #include "mod/MRC30D/MRC30D_STDND/mrc30d_stdnd.h"
 #include "mod/MRC30D/mrc30d.h"
 #include "opt/STDND/STDND.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -71,14 +72,13 @@ class Mrc30d : public testing::Test {
   static VAR *par() { return MRC30D_model.ModelParams; }
   static void point_to(const Files &f) {
     const struct {
-      int position;
-      const char *file;
-    } files[] = {{MRC30D_INITIAL_WEIGHTS, "InitialStocksWeights.dat"},
-                 {MRC30D_LOCAL_VOLATILITIES, "LocalVolatilities.dat"},
-                 {MRC30D_BASKET_CORRELATION, "Basket_Correlation.dat"},
-                 {MRC30D_BASKET_LOCAL_VOLATILITY, "BasketLocalVolatility.dat"}};
+      const char *label, *file;
+    } files[] = {{"InitialStocksWeights", "InitialStocksWeights.dat"},
+                 {"LocalVolatilities", "LocalVolatilities.dat"},
+                 {"Basket_Correlation", "Basket_Correlation.dat"},
+                 {"BasketLocalVolatility", "BasketLocalVolatility.dat"}};
     for (const auto &x : files)
-      std::snprintf(par()[x.position].Vvalue.V_FILENAME, 1024, "%s", f.path(x.file).c_str());
+      std::snprintf(model_par<char *>(MRC30D_model, x.label), 1024, "%s", f.path(x.file).c_str());
   }
 };
 

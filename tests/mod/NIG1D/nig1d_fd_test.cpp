@@ -29,11 +29,15 @@ class Nig1dFd : public testing::Test {
     InitErrorMsg();
     reset_model(NIG1D_model, {STD_family, LIM_family});
   }
-  static double &model(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(NIG1D_model, label); }
   using Run = MethodRun;
-  // Runs the method with its first parameters set to the given values.
-  static Run run(PricingMethod &met, Option *opt, std::initializer_list<double> pars = {}) {
-    return run_from_defaults(met, opt, NIG1D_model, pars);
+  // Runs the method at its defaults, or on the grid of the space step and
+  // time steps given with the jump drift's treatment key ("Explicit Part").
+  static Run run(PricingMethod &met, Option *opt) { return run_named(met, opt, NIG1D_model); }
+  static Run run(PricingMethod &met, Option *opt, double step, double steps, double key) {
+    return run_named(
+        met, opt, NIG1D_model,
+        {{"Space Discretization Step", step}, {"TimeStepNumber", steps}, {"Explicit Part", key}});
   }
 };
 
@@ -65,8 +69,8 @@ TEST_F(Nig1dFd, RecordsOffered) {
   NIG1D_STD_FD_ImpExp.init = 0;
   NIG1D_STD_FD_ImpExp.Init(&NIG1D_STD_FD_ImpExp, &STD_PutEuro);
   EXPECT_STREQ(NIG1D_STD_FD_ImpExp.HelpDocName, "FD_ImpExp_Nig");
-  EXPECT_EQ(NIG1D_STD_FD_ImpExp.Par[1].Vvalue.V_INT, 400);
-  EXPECT_EQ(NIG1D_STD_FD_ImpExp.Par[2].Vvalue.V_INT, 1);
+  EXPECT_EQ(par_value<int>(NIG1D_STD_FD_ImpExp, "TimeStepNumber"), 400);
+  EXPECT_EQ(par_value<int>(NIG1D_STD_FD_ImpExp, "Explicit Part"), 1);
 }
 
 // European calls and puts of both jump-drift treatments against the
@@ -76,21 +80,21 @@ TEST_F(Nig1dFd, RecordsOffered) {
 // and 3.2417 centred against 3.2392). The American put is worth more than
 // the European one.
 TEST_F(Nig1dFd, EuropeanAgreesWithTheFourierPrice) {
-  model(NIG1D_DIVIDEND) = 1.0;
+  model("Annual Dividend Rate") = 1.0;
   for (Option *opt : {&STD_PutEuro, &STD_CallEuro}) {
     const Run ref = run(NIG1D_STD_AP_CarrNIG, opt);
     ASSERT_EQ(ref.status, 0);
-    for (double key : {1.0, 2.0}) {
-      const Run fd = run(NIG1D_STD_FD_ImpExp, opt, {kStep, kSteps / 2, key});
+    for (int key : {1, 2}) {
+      const Run fd = run(NIG1D_STD_FD_ImpExp, opt, kStep, kSteps / 2, key);
       ASSERT_EQ(fd.status, 0);
-      EXPECT_NEAR(fd.price, ref.price, key == 1.0 ? 0.035 : 0.015) << opt->Name << " key " << key;
+      EXPECT_NEAR(fd.price, ref.price, key == 1 ? 0.035 : 0.015) << opt->Name << " key " << key;
     }
   }
 }
 
 TEST_F(Nig1dFd, AmericanPutPremium) {
-  const Run euro = run(NIG1D_STD_FD_ImpExp, &STD_PutEuro, {kStep, kSteps, 1});
-  const Run amer = run(NIG1D_STD_FD_ImpExp, &STD_PutAmer, {kStep, kSteps, 1});
+  const Run euro = run(NIG1D_STD_FD_ImpExp, &STD_PutEuro, kStep, kSteps, 1);
+  const Run amer = run(NIG1D_STD_FD_ImpExp, &STD_PutAmer, kStep, kSteps, 1);
   ASSERT_EQ(amer.status, 0);
   EXPECT_GT(amer.price, euro.price + 1e-3);
   EXPECT_LT(amer.delta, 0.0);
@@ -110,13 +114,13 @@ TEST_F(Nig1dFd, KnockOutsTendToTheVanillaPrice) {
   for (const Case &c : cases) {
     rebate(c.opt) = 0.0;
     lim_strike(c.opt) = 100.0;
-    const double vanilla = run(NIG1D_STD_FD_ImpExp, c.vanilla, {kStep, kSteps, 1}).price;
+    const double vanilla = run(NIG1D_STD_FD_ImpExp, c.vanilla, kStep, kSteps, 1).price;
     limit(c.opt) = c.far;
-    const Run far = run(*c.met, c.opt, {kStep, kSteps, 1});
+    const Run far = run(*c.met, c.opt, kStep, kSteps, 1);
     ASSERT_EQ(far.status, 0) << c.met->Name;
     EXPECT_NEAR(far.price, vanilla, 0.01) << c.met->Name;
     limit(c.opt) = c.near;
-    const Run near = run(*c.met, c.opt, {kStep, kSteps, 1});
+    const Run near = run(*c.met, c.opt, kStep, kSteps, 1);
     ASSERT_EQ(near.status, 0) << c.met->Name;
     EXPECT_GT(near.price, 0.0) << c.met->Name;
     EXPECT_LT(near.price, vanilla - 0.05) << c.met->Name;
@@ -155,11 +159,11 @@ TEST_F(Nig1dFd, RefusedInputs) {
   };
   const Case cases[] = {{"no exponential moment", 5.0, kStep}, {"zero step", 0.16, 0.0}};
   for (const Case &c : cases) {
-    model(NIG1D_KAPPA) = c.kappa;
-    model(NIG1D_THETA) = c.kappa == 5.0 ? 0.2 : -0.33;
+    model("Kappa") = c.kappa;
+    model("Theta") = c.kappa == 5.0 ? 0.2 : -0.33;
     for (auto [met, opt] : {std::pair{&NIG1D_STD_FD_ImpExp, &STD_PutEuro},
                             std::pair{&NIG1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro}}) {
-      const Run r = run(*met, opt, {c.step, kSteps, 1});
+      const Run r = run(*met, opt, c.step, kSteps, 1);
       EXPECT_NE(r.status, 0) << c.what << " " << met->Name;
       EXPECT_EQ(r.price, -777) << c.what << " " << met->Name;
     }

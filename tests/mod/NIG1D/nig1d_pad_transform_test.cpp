@@ -22,6 +22,7 @@
 #include "opt/PAD/PAD.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -32,13 +33,18 @@ struct Law {
   double alpha, beta, delta, mu, r, q;
 };
 
+// The labels of the methods' step count and of the lookbacks' truncation
+// level.
+constexpr const char *kStepsLabel = "Number of discretization steps";
+constexpr const char *kLevelLabel = "N Truncation level (a power of 2)";
+
 class Nig1dPadTransform : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
     reset_model(NIG1D_model, {PAD_family});
   }
-  static double &model(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(NIG1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -52,12 +58,11 @@ class Nig1dPadTransform : public testing::Test {
     int status;
     double price;
   };
-  // Runs the method with its integer parameters set to the given values.
-  static Run run(PricingMethod &met, Option *opt, std::initializer_list<int> pars) {
+  // Runs the method with the parameters named set to the given values.
+  static Run run(PricingMethod &met, Option *opt, std::initializer_list<NamedValue> pars) {
     met.init = 0;
     met.Init(&met, opt);
-    int i = 0;
-    for (int v : pars) met.Par[i++].Vvalue.V_INT = v;
+    set_pars(met, pars);
     res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -68,13 +73,13 @@ class Nig1dPadTransform : public testing::Test {
   }
 
   static Law law() {
-    const double s = model(NIG1D_SIGMA), th = model(NIG1D_THETA), k = model(NIG1D_KAPPA);
+    const double s = model("Sigma"), th = model("Theta"), k = model("Kappa");
     Law L;
     L.alpha = std::sqrt(s * s / k + th * th) / (s * s);
     L.beta = th / (s * s);
     L.delta = s / std::sqrt(k);
-    L.r = std::log(1 + model(NIG1D_INTEREST) / 100);
-    L.q = std::log(1 + model(NIG1D_DIVIDEND) / 100);
+    L.r = std::log(1 + model("Annual Interest Rate") / 100);
+    L.q = std::log(1 + model("Annual Dividend Rate") / 100);
     L.mu = L.r - L.q +
            L.delta * (std::sqrt(L.alpha * L.alpha - (L.beta + 1) * (L.beta + 1)) -
                       std::sqrt(L.alpha * L.alpha - L.beta * L.beta));
@@ -125,7 +130,7 @@ TEST_F(Nig1dPadTransform, LookbackOneDateMatchesDensityIntegral) {
     running(c.opt) = c.m0;
     strike(c.opt) = c.K;
     maturity(c.opt) = T;
-    const Run got = run(*c.met, c.opt, {1, 4096});
+    const Run got = run(*c.met, c.opt, {{kStepsLabel, 1}, {kLevelLabel, 4096}});
     const bool floating = c.met == &NIG1D_PAD_FFT_NIG_FloatingLookback;
     const bool call = c.opt == &PAD_LookBackCallFloatingEuro || c.opt == &PAD_LookBackCallFixedEuro;
     const bool maximum = floating ? !call : call;
@@ -214,7 +219,7 @@ TEST_F(Nig1dPadTransform, LookbackFourDatesMatchesMonteCarlo) {
     running(cases[i].opt) = cases[i].m0;
     strike(cases[i].opt) = K;
     maturity(cases[i].opt) = T;
-    const Run got = run(*cases[i].met, cases[i].opt, {n, 4096});
+    const Run got = run(*cases[i].met, cases[i].opt, {{kStepsLabel, n}, {kLevelLabel, 4096}});
     const double mean = s[i] / paths;
     const double se = std::sqrt((s2[i] / paths - mean * mean) / paths);
     ASSERT_EQ(got.status, 0) << cases[i].opt->Name;
@@ -229,8 +234,9 @@ TEST_F(Nig1dPadTransform, FloatingLookbackRisesWithTheNumberOfDates) {
   for (Option *opt : {&PAD_LookBackPutFloatingEuro, &PAD_LookBackCallFloatingEuro}) {
     running(opt) = 100.0;
     double previous = 0.0;
-    for (int n : {1, 2, 4, 12, 52}) {
-      const Run got = run(NIG1D_PAD_FFT_NIG_FloatingLookback, opt, {n, 1024});
+    for (double n : {1, 2, 4, 12, 52}) {
+      const Run got =
+          run(NIG1D_PAD_FFT_NIG_FloatingLookback, opt, {{kStepsLabel, n}, {kLevelLabel, 1024}});
       ASSERT_EQ(got.status, 0) << opt->Name << " n " << n;
       EXPECT_GT(got.price, previous + 1e-3) << opt->Name << " n " << n;
       previous = got.price;
@@ -243,17 +249,20 @@ TEST_F(Nig1dPadTransform, FloatingLookbackRisesWithTheNumberOfDates) {
 // N = 1024 and N = 4096 agree.
 TEST_F(Nig1dPadTransform, LookbackTruncationLevels) {
   running(&PAD_LookBackPutFloatingEuro) = 100.0;
-  const Run small = run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro, {12, 4});
+  const Run small = run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro,
+                        {{kStepsLabel, 12}, {kLevelLabel, 4}});
   EXPECT_EQ(small.status, 0);
   EXPECT_TRUE(std::isfinite(small.price));
-  for (int n : {3, 1000})
-    EXPECT_EQ(run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro, {12, n}).status,
+  for (double n : {3, 1000})
+    EXPECT_EQ(run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro,
+                  {{kStepsLabel, 12}, {kLevelLabel, n}})
+                  .status,
               COMPUTATION_FAILED)
         << n;
-  const Run coarse =
-      run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro, {12, 1024});
-  const Run fine =
-      run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro, {12, 4096});
+  const Run coarse = run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro,
+                         {{kStepsLabel, 12}, {kLevelLabel, 1024}});
+  const Run fine = run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro,
+                       {{kStepsLabel, 12}, {kLevelLabel, 4096}});
   ASSERT_EQ(coarse.status, 0);
   ASSERT_EQ(fine.status, 0);
   EXPECT_NEAR(coarse.price, fine.price, 1e-4);
@@ -270,8 +279,8 @@ TEST_F(Nig1dPadTransform, AsianOneDateMatchesDensityIntegral) {
     double R, D, K;
   };
   for (const Case c : {Case{10.0, 0.0, 100.0}, Case{5.0, 2.0, 90.0}, Case{3.0, 3.0, 106.0}}) {
-    model(NIG1D_INTEREST) = c.R;
-    model(NIG1D_DIVIDEND) = c.D;
+    model("Annual Interest Rate") = c.R;
+    model("Annual Dividend Rate") = c.D;
     const Law L = law();
     const double dr = std::exp(-L.r * T);
     auto avg = [&](double x) { return 0.5 * (S0 + S0 * std::exp(x)); };
@@ -287,7 +296,7 @@ TEST_F(Nig1dPadTransform, AsianOneDateMatchesDensityIntegral) {
       maturity(opts[i]) = T;
       PricingMethod &met = i < 2 ? NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian
                                  : NIG1D_PAD_AP_CernyKyriakou_NIG_FloatingAsian;
-      const Run got = run(met, opts[i], {1});
+      const Run got = run(met, opts[i], {{kStepsLabel, 1}});
       ASSERT_EQ(got.status, 0) << opts[i]->Name;
       EXPECT_NEAR(got.price, want[i], 5e-4) << opts[i]->Name << " R " << c.R << " D " << c.D;
     }
@@ -307,7 +316,8 @@ TEST_F(Nig1dPadTransform, FixedAsianTwelveDatesMatchesDensityRecursion) {
   const int n = 12, nodes_count = 1600;
   for (double K : {95.0, 100.0, 105.0}) {
     strike(&PAD_AsianCallFixedEuro) = K;
-    const Run got = run(NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian, &PAD_AsianCallFixedEuro, {n});
+    const Run got =
+        run(NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian, &PAD_AsianCallFixedEuro, {{kStepsLabel, n}});
     std::vector<double> nodes(nodes_count), density(nodes_count);
     double delta = 0;
     int status = -1;
@@ -354,14 +364,15 @@ TEST_F(Nig1dPadTransform, AsianTwelveDatesMatchMonteCarlo) {
   }
   Option *opts[2] = {&PAD_AsianCallFloatingEuro, &PAD_AsianPutFloatingEuro};
   for (int i = 0; i < 2; i++) {
-    const Run got = run(NIG1D_PAD_AP_CernyKyriakou_NIG_FloatingAsian, opts[i], {n});
+    const Run got = run(NIG1D_PAD_AP_CernyKyriakou_NIG_FloatingAsian, opts[i], {{kStepsLabel, n}});
     const double mean = s[i] / paths, se = std::sqrt((s2[i] / paths - mean * mean) / paths);
     ASSERT_EQ(got.status, 0);
     EXPECT_NEAR(got.price, mean, 4 * se) << opts[i]->Name;
   }
   for (int i = 2; i < 4; i++) {
     strike(&PAD_AsianCallFixedEuro) = i == 2 ? 95.0 : 105.0;
-    const Run got = run(NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian, &PAD_AsianCallFixedEuro, {n});
+    const Run got =
+        run(NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian, &PAD_AsianCallFixedEuro, {{kStepsLabel, n}});
     const double mean = s[i] / paths, se = std::sqrt((s2[i] / paths - mean * mean) / paths);
     EXPECT_NEAR(got.price, mean, 4 * se) << "K " << strike(&PAD_AsianCallFixedEuro) << " se " << se;
   }
@@ -370,19 +381,26 @@ TEST_F(Nig1dPadTransform, AsianTwelveDatesMatchMonteCarlo) {
 // Refusals: no step or no frequency, and a law without the exponential
 // moment, return an error index and leave the price as it was.
 TEST_F(Nig1dPadTransform, Refusals) {
-  EXPECT_EQ(run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro, {0, 64}).status,
+  EXPECT_EQ(run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro,
+                {{kStepsLabel, 0}, {kLevelLabel, 64}})
+                .status,
             STEP_NUMBER_TOO_SMALL);
-  EXPECT_EQ(run(NIG1D_PAD_FFT_NIG_FixedLookback, &PAD_LookBackCallFixedEuro, {4, 0}).status,
+  EXPECT_EQ(run(NIG1D_PAD_FFT_NIG_FixedLookback, &PAD_LookBackCallFixedEuro,
+                {{kStepsLabel, 4}, {kLevelLabel, 0}})
+                .status,
             STEP_NUMBER_TOO_SMALL);
-  EXPECT_EQ(run(NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian, &PAD_AsianCallFixedEuro, {0}).status,
-            STEP_NUMBER_TOO_SMALL);
-  model(NIG1D_THETA) = 5.0;  // 1 - 2 kappa theta - kappa sigma^2 < 0
+  EXPECT_EQ(
+      run(NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian, &PAD_AsianCallFixedEuro, {{kStepsLabel, 0}})
+          .status,
+      STEP_NUMBER_TOO_SMALL);
+  model("Theta") = 5.0;  // 1 - 2 kappa theta - kappa sigma^2 < 0
   for (PricingMethod *met :
        {&NIG1D_PAD_FFT_NIG_FloatingLookback, &NIG1D_PAD_AP_CernyKyriakou_NIG_FloatingAsian}) {
     Option *opt = met == &NIG1D_PAD_FFT_NIG_FloatingLookback ? &PAD_LookBackPutFloatingEuro
                                                              : &PAD_AsianPutFloatingEuro;
-    const Run got =
-        met == &NIG1D_PAD_FFT_NIG_FloatingLookback ? run(*met, opt, {4, 64}) : run(*met, opt, {4});
+    const Run got = met == &NIG1D_PAD_FFT_NIG_FloatingLookback
+                        ? run(*met, opt, {{kStepsLabel, 4}, {kLevelLabel, 64}})
+                        : run(*met, opt, {{kStepsLabel, 4}});
     EXPECT_EQ(got.status, COMPUTATION_FAILED);
     EXPECT_EQ(got.price, -777);
   }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
@@ -30,6 +31,7 @@
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
 #include "tests/mod/NIG1D_asian_saddlepoint/lewis_nig.h"
+#include "tests/mod/method_run.h"
 
 extern Model *models_e_j[];
 extern Model *models_a[];
@@ -47,7 +49,7 @@ class Nig1d : public testing::Test {
     InitErrorMsg();
     reset_model(NIG1D_model, {STD_family, PAD_family, LIM_family, STDa_family});
   }
-  static double &model(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(NIG1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -71,8 +73,8 @@ class Nig1d : public testing::Test {
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   static double lewis(double K, double T) {
-    return lewis_call(model(NIG1D_SIGMA), model(NIG1D_THETA), model(NIG1D_KAPPA), model(NIG1D_SPOT),
-                      K, T, rate(model(NIG1D_INTEREST)), rate(model(NIG1D_DIVIDEND)));
+    return lewis_call(model("Sigma"), model("Theta"), model("Kappa"), model("Spot"), K, T,
+                      rate(model("Annual Interest Rate")), rate(model("Annual Dividend Rate")));
   }
 };
 
@@ -83,15 +85,14 @@ TEST_F(Nig1d, RecordsAndTheirPlaceInTheCatalogue) {
   const char *names[] = {"Current Date",         "Spot",  "Trend", "Annual Dividend Rate",
                          "Annual Interest Rate", "Sigma", "Theta", "Kappa"};
   const double defaults[] = {0, 100, 0, 0, 10, 0.12, -0.33, 0.16};
-  for (int i = 0; i < 8; i++) {
-    EXPECT_STREQ(NIG1D_model.ModelParams[i].Vname, names[i]);
-    EXPECT_EQ(model(i), defaults[i]) << names[i];
-  }
+  EXPECT_EQ(labels(model_entries(NIG1D_model)),
+            std::vector<std::string>(std::begin(names), std::end(names)));
+  for (int i = 0; i < 8; i++) EXPECT_EQ(model(names[i]), defaults[i]) << names[i];
   // The exponential moment exists at the defaults.
   EXPECT_GT(nig1d_model_inputs(NIG1D_model.ModelParams).moment_margin(), 0.0);
-  model(NIG1D_KAPPA) = 0.5;
+  model("Kappa") = 0.5;
   NIG1D_Init(&NIG1D_model);
-  EXPECT_EQ(model(NIG1D_KAPPA), 0.5);
+  EXPECT_EQ(model("Kappa"), 0.5);
   EXPECT_EQ(NIG1D_model.nvar, 8);
 
   // Equity with jumps and insurance.
@@ -145,7 +146,7 @@ TEST_F(Nig1d, ConsistencyChecksCountEachFailure) {
   };
   for (const Case &c : cases) {
     SetUp();
-    model(NIG1D_CURRENT_DATE) = c.now;
+    model("Current Date") = c.now;
     if (c.opt == &STD_PutEuro) maturity(c.opt) = 1.0;
     if (!std::isnan(c.level)) {
       if (std::strcmp(c.opt->ID, "LIM") == 0)
@@ -163,7 +164,7 @@ TEST_F(Nig1d, ParityInPriceAndDelta) {
   const double T = maturity(&STD_CallEuro);
   for (double K : {80.0, 100.0, 125.0})
     for (double D : {0.0, 5.0}) {
-      model(NIG1D_DIVIDEND) = D;
+      model("Annual Dividend Rate") = D;
       strike(&STD_CallEuro) = K;
       strike(&STD_PutEuro) = K;
       const Run call = run(&STD_CallEuro), put = run(&STD_PutEuro);
@@ -178,9 +179,9 @@ TEST_F(Nig1d, ParityInPriceAndDelta) {
 // With theta = 0, sigma = 0.2 and a small kappa the law is close to the
 // Gaussian of the control (the gap grows like kappa).
 TEST_F(Nig1d, NearGaussianIsBlackScholes) {
-  model(NIG1D_THETA) = 0;
-  model(NIG1D_SIGMA) = 0.2;
-  model(NIG1D_KAPPA) = 1e-3;
+  model("Theta") = 0;
+  model("Sigma") = 0.2;
+  model("Kappa") = 1e-3;
   const double T = maturity(&STD_CallEuro);
   for (double K : {90.0, 100.0, 110.0}) {
     strike(&STD_CallEuro) = K;
@@ -206,10 +207,10 @@ TEST_F(Nig1d, AgainstTheLewisIntegral) {
                         {0.12, -0.33, 0.16, 0, 0.1, 102}};
   for (const Case &c : cases) {
     SetUp();
-    model(NIG1D_SIGMA) = c.sigma;
-    model(NIG1D_THETA) = c.theta;
-    model(NIG1D_KAPPA) = c.kappa;
-    model(NIG1D_DIVIDEND) = c.D;
+    model("Sigma") = c.sigma;
+    model("Theta") = c.theta;
+    model("Kappa") = c.kappa;
+    model("Annual Dividend Rate") = c.D;
     maturity(&STD_CallEuro) = c.T;
     strike(&STD_CallEuro) = c.K;
     const double ref = lewis(c.K, c.T);
@@ -217,9 +218,9 @@ TEST_F(Nig1d, AgainstTheLewisIntegral) {
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.price, ref, 1e-6 * 100) << c.theta << " " << c.K;
     const double h = 0.01;
-    model(NIG1D_SPOT) = 100 + h;
+    model("Spot") = 100 + h;
     const double up = lewis(c.K, c.T);
-    model(NIG1D_SPOT) = 100 - h;
+    model("Spot") = 100 - h;
     const double down = lewis(c.K, c.T);
     EXPECT_NEAR(r.delta, (up - down) / (2 * h), 1e-5) << c.theta << " " << c.K;
   }
@@ -230,7 +231,7 @@ TEST_F(Nig1d, AgainstTheLewisIntegral) {
 TEST_F(Nig1d, RefusesALawWithoutFiniteMean) {
   const double thetas[] = {1.0 / (2 * 0.16) - 0.12 * 0.12 / 2, 4.0};
   for (double theta : thetas) {
-    model(NIG1D_THETA) = theta;
+    model("Theta") = theta;
     const Run r = run(&STD_CallEuro);
     EXPECT_EQ(r.status, COMPUTATION_FAILED) << theta;
     EXPECT_EQ(r.price, -777);
@@ -267,7 +268,7 @@ TEST_F(Nig1d, GapRegisteredAndRefusals) {
   ASSERT_EQ(run_gap(&price, &delta), 0);
   EXPECT_TRUE(price > 0.0 && std::isfinite(price) && delta < 0.0);
   // No finite mean: refused instead of NaN results.
-  model(NIG1D_THETA) = 5.0;
+  model("Theta") = 5.0;
   EXPECT_EQ(run_gap(&price, &delta), COMPUTATION_FAILED);
 }
 
@@ -295,9 +296,9 @@ TEST_F(Nig1d, GapNearGaussianMatchesMertonWithoutJumps) {
   // theta = 0 and a small kappa make the NIG law nearly normal with
   // variance sigma^2 per year: the same gap as a Merton model without
   // jumps, both integrals being taken against the same reference.
-  model(NIG1D_THETA) = 0.0;
-  model(NIG1D_KAPPA) = 1e-5;
-  model(NIG1D_SIGMA) = 0.25;
+  model("Theta") = 0.0;
+  model("Kappa") = 1e-5;
+  model("Sigma") = 0.25;
   MER1D_model.init = 0;
   MER1D_Init(&MER1D_model);
   MER1D_model.ModelParams[MER1D_VOLATILITY].Vvalue.V_DOUBLE = 0.25;

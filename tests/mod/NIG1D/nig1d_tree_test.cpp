@@ -9,6 +9,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
@@ -19,6 +20,7 @@
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ class NigTree : public testing::Test {
     InitErrorMsg();
     reset_model(NIG1D_model, {&STD_CallEuro, &STD_PutEuro, &STD_CallAmer, &STD_PutAmer});
   }
-  static double &model(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(NIG1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -38,20 +40,14 @@ class NigTree : public testing::Test {
     double price, delta;
     std::string screen;
   };
-  // Runs the method at strike K with its first parameters set to pars.
+  // Runs the method at strike K with the parameters named set to the
+  // values given.
   static Run run(PricingMethod &met, Option *opt, double K,
-                 std::initializer_list<double> pars = {}) {
+                 std::initializer_list<NamedValue> pars = {}) {
     strike(opt) = K;
     met.init = 0;
     met.Init(&met, opt);
-    int i = 0;
-    for (double v : pars) {
-      VAR &p = met.Par[i++];
-      if (p.Vtype == QUORVEL_REALTYPE)
-        p.Vvalue.V_DOUBLE = v;
-      else
-        p.Vvalue.V_INT = static_cast<int>(v);
-    }
+    set_pars(met, pars);
     met.Res[RES_PRICE].Vvalue.V_DOUBLE = -777;
     met.Res[RES_DELTA].Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
@@ -60,7 +56,8 @@ class NigTree : public testing::Test {
     return {status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, met.Res[RES_DELTA].Vvalue.V_DOUBLE, screen};
   }
   static Run tree(Option *opt, double K, int n, int scheme = 1) {
-    return run(NIG1D_STD_TR_MSS_NIG, opt, K, {double(n), double(scheme)});
+    return run(NIG1D_STD_TR_MSS_NIG, opt, K,
+               {{"TimeStepNumber", double(n)}, {"Type of tree", double(scheme)}});
   }
 };
 
@@ -69,14 +66,12 @@ TEST_F(NigTree, RecordAndMenuPlace) {
   m.init = 0;
   m.Init(&m, &STD_PutEuro);
   EXPECT_STREQ(m.Name, "TR_MSS_NIG");
-  EXPECT_STREQ(m.Par[0].Vname, "TimeStepNumber");
-  EXPECT_EQ(m.Par[0].Vtype, QUORVEL_ATLEASTTWOTYPE);
-  EXPECT_EQ(m.Par[0].Vvalue.V_INT, 100);
-  EXPECT_STREQ(m.Par[1].Vname, "Type of tree");
-  EXPECT_EQ(m.Par[1].Vtype, QUORVEL_ENUMTYPE);
-  EXPECT_EQ(m.Par[1].Vvalue.V_INT, 1);
-  EXPECT_STREQ(m.Res[0].Vname, "Price");
-  EXPECT_STREQ(m.Res[1].Vname, "Delta");
+  EXPECT_EQ(labels(par_entries(m)), (std::vector<std::string>{"TimeStepNumber", "Type of tree"}));
+  EXPECT_EQ(par_of(m, "TimeStepNumber").Vtype, QUORVEL_ATLEASTTWOTYPE);
+  EXPECT_EQ(par_value<int>(m, "TimeStepNumber"), 100);
+  EXPECT_EQ(par_of(m, "Type of tree").Vtype, QUORVEL_ENUMTYPE);
+  EXPECT_EQ(par_value<int>(m, "Type of tree"), 1);
+  EXPECT_EQ(labels(res_entries(m)), (std::vector<std::string>{"Price", "Delta"}));
   for (Option *o : {&STD_CallEuro, &STD_PutEuro, &STD_CallAmer, &STD_PutAmer})
     EXPECT_EQ(m.ChkOpt(o, &NIG1D_model), 0) << o->Name;
   EXPECT_NE(m.ChkOpt(&STD_DigitEuro, &NIG1D_model), 0);
@@ -139,7 +134,7 @@ TEST_F(NigTree, SmallTimeSchemeConverges) {
 // discounted price a martingale, with and without dividends, in both
 // schemes.
 TEST_F(NigTree, ParityIsExact) {
-  const double S = model(NIG1D_SPOT);
+  const double S = model("Spot");
   struct Case {
     double dividend, K, T;
     int n, scheme;
@@ -149,7 +144,7 @@ TEST_F(NigTree, ParityIsExact) {
                {0.0, 100.0, 0.25, 40, 2},
                {5.0, 105.0, 0.25, 40, 2}};
   for (const Case &c : cases) {
-    model(NIG1D_DIVIDEND) = c.dividend;
+    model("Annual Dividend Rate") = c.dividend;
     maturity(&STD_CallEuro) = maturity(&STD_PutEuro) = c.T;
     const Run call = tree(&STD_CallEuro, c.K, c.n, c.scheme);
     const Run put = tree(&STD_PutEuro, c.K, c.n, c.scheme);
@@ -163,7 +158,7 @@ TEST_F(NigTree, ParityIsExact) {
 
 // With a dividend the tree agrees with the Fourier price too.
 TEST_F(NigTree, DividendAgainstTheFourierPrice) {
-  model(NIG1D_DIVIDEND) = 4.0;
+  model("Annual Dividend Rate") = 4.0;
   for (Option *opt : {&STD_CallEuro, &STD_PutEuro}) {
     const Run ref = run(NIG1D_STD_AP_CarrNIG, opt, 105.0);
     const Run r = tree(opt, 105.0, 100);
@@ -189,9 +184,11 @@ TEST_F(NigTree, AmericanAgainstEuropeanAndOtherMethods) {
   const Run ap = tree(&STD_PutAmer, K, 100);
   ASSERT_EQ(ap.status, 0);
   EXPECT_GT(ap.price, ep.price + 0.1);
-  EXPECT_GE(ap.price, K - model(NIG1D_SPOT));
+  EXPECT_GE(ap.price, K - model("Spot"));
   EXPECT_LT(ap.delta, 0.0);
-  const Run fd = run(NIG1D_STD_FD_ImpExp, &STD_PutAmer, K, {0.002, 200, 2});
+  const Run fd =
+      run(NIG1D_STD_FD_ImpExp, &STD_PutAmer, K,
+          {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 200}, {"Explicit Part", 2}});
   ASSERT_EQ(fd.status, 0);
   EXPECT_NEAR(ap.price, fd.price, 2e-3);
 }
@@ -200,7 +197,7 @@ TEST_F(NigTree, AmericanAgainstEuropeanAndOtherMethods) {
 // root); two steps write both. A symmetric law (Theta 0) fits on a single
 // step's three offsets.
 TEST_F(NigTree, DeltaNeedsTwoSteps) {
-  model(NIG1D_THETA) = 0.0;
+  model("Theta") = 0.0;
   const Run one = tree(&STD_PutEuro, 100.0, 1);
   EXPECT_EQ(one.status, 0);
   EXPECT_GT(one.price, 0.0);
@@ -227,8 +224,8 @@ TEST_F(NigTree, Refusals) {
       {"no exponential moment", 20, 1, 1.0, 0.5, 5.0, COMPUTATION_FAILED},
   };
   for (const Case &c : cases) {
-    model(NIG1D_THETA) = c.theta;
-    model(NIG1D_KAPPA) = c.kappa;
+    model("Theta") = c.theta;
+    model("Kappa") = c.kappa;
     maturity(&STD_PutEuro) = c.T;
     const Run r = tree(&STD_PutEuro, 100.0, c.n, c.scheme);
     EXPECT_EQ(r.status, c.status) << c.what;

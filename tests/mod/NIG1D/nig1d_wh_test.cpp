@@ -28,12 +28,12 @@ class Nig1dWh : public testing::Test {
     InitErrorMsg();
     reset_model(NIG1D_model, {STD_family, LIM_family});
   }
-  static double &model(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(NIG1D_model, label); }
   static NumFunc_1 *payoff(Option *o) { return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1; }
   using Run = MethodRun;
-  // Runs the method with its first parameters set to the given values.
-  static Run run(PricingMethod &met, Option *opt, std::initializer_list<double> pars = {}) {
-    return run_from_defaults(met, opt, NIG1D_model, pars);
+  // Runs the method with the parameters named set to the given values.
+  static Run run(PricingMethod &met, Option *opt, std::initializer_list<NamedValue> pars = {}) {
+    return run_named(met, opt, NIG1D_model, pars);
   }
 };
 
@@ -70,7 +70,10 @@ TEST_F(Nig1dWh, AmericanAgainstEuropeanAndConvergence) {
   const double euro_call = run(NIG1D_STD_AP_CarrNIG, &STD_CallEuro).price;
   double last_error = 1.0;
   for (double steps : {100.0, 400.0, 1600.0}) {
-    const Run c = run(NIG1D_STD_AP_fastwhamer_nig, &STD_CallAmer, {2.0, 0.01, steps});
+    const Run c = run(NIG1D_STD_AP_fastwhamer_nig, &STD_CallAmer,
+                      {{"Scale of logprice range", 2.0},
+                       {"Space Discretization Step", 0.01},
+                       {"TimeStepNumber", steps}});
     ASSERT_EQ(c.status, 0);
     const double error = std::fabs(c.price - euro_call);
     EXPECT_LT(error, last_error / 3) << steps;
@@ -81,7 +84,10 @@ TEST_F(Nig1dWh, AmericanAgainstEuropeanAndConvergence) {
   const double euro_put = run(NIG1D_STD_AP_CarrNIG, &STD_PutEuro).price;
   double prev = 0.0, prev_gap = 1e9;
   for (double steps : {50.0, 100.0, 200.0, 400.0}) {
-    const Run p = run(NIG1D_STD_AP_fastwhamer_nig, &STD_PutAmer, {2.0, 0.005, steps});
+    const Run p = run(NIG1D_STD_AP_fastwhamer_nig, &STD_PutAmer,
+                      {{"Scale of logprice range", 2.0},
+                       {"Space Discretization Step", 0.005},
+                       {"TimeStepNumber", steps}});
     ASSERT_EQ(p.status, 0);
     EXPECT_GT(p.price, euro_put) << steps;
     EXPECT_LT(p.delta, 0.0);
@@ -108,12 +114,14 @@ TEST_F(Nig1dWh, AmericanPutAtTheDefaultsAgainstIndependentPrices) {
   const Run put = run(NIG1D_STD_AP_fastwhamer_nig, &STD_PutAmer);
   ASSERT_EQ(put.status, 0);
   EXPECT_NEAR(put.price, 4.5142, 5e-3);
-  const Run fd = run(NIG1D_STD_FD_ImpExp, &STD_PutAmer, {0.0005, 400, 2});
+  const Run fd =
+      run(NIG1D_STD_FD_ImpExp, &STD_PutAmer,
+          {{"Space Discretization Step", 0.0005}, {"TimeStepNumber", 400}, {"Explicit Part", 2}});
   ASSERT_EQ(fd.status, 0);
   EXPECT_NEAR(put.price, fd.price, 1e-2);
   EXPECT_NEAR(put.delta, fd.delta, 2e-3);
 
-  model(NIG1D_INTEREST) = 0.0;
+  model("Annual Interest Rate") = 0.0;
   for (double K : {90.0, 100.0, 110.0}) {
     payoff(&STD_PutAmer)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
     payoff(&STD_PutEuro)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
@@ -135,7 +143,10 @@ TEST_F(Nig1dWh, FirstTouchDigital) {
   double prev = 2.0;
   for (double K : strikes) {
     pay->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
-    const Run r = run(NIG1D_STD_AP_fastwhamerdig_nig, &STD_DigitAmer, {2.0, 0.005, 100});
+    const Run r = run(NIG1D_STD_AP_fastwhamerdig_nig, &STD_DigitAmer,
+                      {{"Scale of logprice range", 2.0},
+                       {"Space Discretization Step", 0.005},
+                       {"TimeStepNumber", 100}});
     ASSERT_EQ(r.status, 0) << K;
     if (K == 100.0) {
       EXPECT_EQ(r.price, 1.0);
@@ -165,10 +176,21 @@ TEST_F(Nig1dWh, KnockOutsAgreeWithThePide) {
   for (const Case &c : cases) {
     limit(c.opt) = c.L;
     rebate(c.opt) = 0.0;
-    const Run wh100 = run(NIG1D_LIM_AP_fastwhdownout_nig, c.opt, {2.0, 0.002, 100});
-    const Run wh400 = run(NIG1D_LIM_AP_fastwhdownout_nig, c.opt, {2.0, 0.002, 400});
-    const Run wh = run(NIG1D_LIM_AP_fastwhdownout_nig, c.opt, {2.0, 0.002, 1600});
-    const Run fd = run(*c.fd, c.opt, {0.002, 200, 1});
+    const Run wh100 = run(NIG1D_LIM_AP_fastwhdownout_nig, c.opt,
+                          {{"Scale of logprice range", 2.0},
+                           {"Space Discretization Step", 0.002},
+                           {"TimeStepNumber", 100}});
+    const Run wh400 = run(NIG1D_LIM_AP_fastwhdownout_nig, c.opt,
+                          {{"Scale of logprice range", 2.0},
+                           {"Space Discretization Step", 0.002},
+                           {"TimeStepNumber", 400}});
+    const Run wh = run(NIG1D_LIM_AP_fastwhdownout_nig, c.opt,
+                       {{"Scale of logprice range", 2.0},
+                        {"Space Discretization Step", 0.002},
+                        {"TimeStepNumber", 1600}});
+    const Run fd =
+        run(*c.fd, c.opt,
+            {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 200}, {"Explicit Part", 1}});
     ASSERT_EQ(wh.status, 0) << c.opt->Name;
     ASSERT_EQ(fd.status, 0) << c.opt->Name;
     EXPECT_GT(wh.price, 0.5) << c.opt->Name;
@@ -197,10 +219,10 @@ TEST_F(Nig1dWh, RefusedInputs) {
       {"spot out of reach", &NIG1D_STD_AP_fastwhamer_nig, &STD_PutAmer, 0.16, -0.33, 0.1},
   };
   for (const Case &c : cases) {
-    model(NIG1D_KAPPA) = c.kappa;
-    model(NIG1D_THETA) = c.theta;
+    model("Kappa") = c.kappa;
+    model("Theta") = c.theta;
     payoff(&STD_PutAmer)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 150.0;
-    const Run r = run(*c.met, c.opt, {c.scale});
+    const Run r = run(*c.met, c.opt, {{"Scale of logprice range", c.scale}});
     EXPECT_EQ(r.status, COMPUTATION_FAILED) << c.what << " " << c.met->Name;
     EXPECT_EQ(r.price, -777) << c.what << " " << c.met->Name;
   }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
@@ -15,6 +16,7 @@
 #include "opt/PAD/PAD.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -31,16 +33,13 @@ class NigAsianFmm : public testing::Test {
   void TearDown() override {
     for (PricingMethod *m : {&fmm, &fm}) m->init = 0;
   }
-  static double &model(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(NIG1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
-  static double &path(Option *o, int i) {
-    return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[i].Vvalue.V_DOUBLE;
-  }
   static void sizes(PricingMethod &m, int dates, int points) {
-    m.Par[0].Vvalue.V_INT = dates;
-    m.Par[1].Vvalue.V_INT = points;
+    par_value<int>(m, "Nb.of Monitoring Dates") = dates;
+    par_value<int>(m, "Nb.of Integration Points ") = points;
   }
   struct Run {
     int status;
@@ -61,9 +60,10 @@ TEST_F(NigAsianFmm, OfferedWithTheirDefaultsAndOptions) {
   EXPECT_EQ(find_method(NIG1D_PAD_methods, "AP_Asian_FMM_NIG"), &fmm);
   EXPECT_EQ(find_method(NIG1D_PAD_methods, "AP_FixedAsian_FusaiMeucci_NIG"), &fm);
   for (PricingMethod *m : {&fmm, &fm}) {
-    EXPECT_STREQ(m->Par[1].Vname, "Nb.of Integration Points ");
-    EXPECT_EQ(m->Par[0].Vvalue.V_INT, 52);
-    EXPECT_EQ(m->Par[1].Vvalue.V_INT, 5000);
+    EXPECT_EQ(labels(par_entries(*m)),
+              (std::vector<std::string>{"Nb.of Monitoring Dates", "Nb.of Integration Points "}));
+    EXPECT_EQ(par_value<int>(m, "Nb.of Monitoring Dates"), 52);
+    EXPECT_EQ(par_value<int>(m, "Nb.of Integration Points "), 5000);
   }
   EXPECT_EQ(fmm.ChkOpt(&PAD_AsianPutFloatingEuro, &NIG1D_model), 0);
   EXPECT_EQ(fm.ChkOpt(&PAD_AsianPutFloatingEuro, &NIG1D_model), 1);
@@ -131,12 +131,12 @@ TEST_F(NigAsianFmm, FloatingCallIsTheFixedPutOfTheDualLaw) {
     sizes(fm, dates, dates > 12 ? 3000 : 1500);
     const Run floating = run(fmm, &PAD_AsianCallFloatingEuro);
     ASSERT_EQ(floating.status, 0) << floating.screen;
-    EXPECT_NEAR(floating.delta, floating.price / model(NIG1D_SPOT), 1e-12);
-    model(NIG1D_SIGMA) = std::sqrt(s2);
-    model(NIG1D_KAPPA) = 1 / (law.delta * std::sqrt(g));
-    model(NIG1D_THETA) = beta * s2;
-    std::swap(model(NIG1D_INTEREST), model(NIG1D_DIVIDEND));
-    strike(&PAD_AsianPutFixedEuro) = model(NIG1D_SPOT);
+    EXPECT_NEAR(floating.delta, floating.price / model("Spot"), 1e-12);
+    model("Sigma") = std::sqrt(s2);
+    model("Kappa") = 1 / (law.delta * std::sqrt(g));
+    model("Theta") = beta * s2;
+    std::swap(model("Annual Interest Rate"), model("Annual Dividend Rate"));
+    strike(&PAD_AsianPutFixedEuro) = model("Spot");
     const Run dual = run(fm, &PAD_AsianPutFixedEuro);
     ASSERT_EQ(dual.status, 0) << dual.screen;
     EXPECT_NEAR(floating.price, dual.price, 6e-3) << dates;
@@ -147,16 +147,16 @@ TEST_F(NigAsianFmm, FloatingCallIsTheFixedPutOfTheDualLaw) {
 TEST_F(NigAsianFmm, RefusalsNameTheirCauseAndLeaveTheResults) {
   sizes(fmm, 4, 100);
   sizes(fm, 4, 100);
-  path(&PAD_AsianPutFixedEuro, PAD_PATH_DEP_STARTING_DATE) = 0.5;
+  path_par(&PAD_AsianPutFixedEuro, "StartingDate") = 0.5;
   for (PricingMethod *m : {&fmm, &fm}) {
     const Run r = run(*m, &PAD_AsianPutFixedEuro);
     EXPECT_EQ(r.status, COMPUTATION_FAILED) << m->Name;
     EXPECT_EQ(r.screen, "T_0 < t_0, untreated case\n\n\n");
     EXPECT_EQ(r.price, -777);
   }
-  path(&PAD_AsianPutFixedEuro, PAD_PATH_DEP_STARTING_DATE) = 0.0;
+  path_par(&PAD_AsianPutFixedEuro, "StartingDate") = 0.0;
   // No exponential moment of order 1: the price has no finite mean.
-  model(NIG1D_THETA) = 4.0;
+  model("Theta") = 4.0;
   for (PricingMethod *m : {&fmm, &fm}) {
     const Run r = run(*m, &PAD_AsianPutFixedEuro);
     EXPECT_EQ(r.status, COMPUTATION_FAILED) << m->Name;

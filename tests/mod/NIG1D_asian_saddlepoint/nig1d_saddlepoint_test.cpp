@@ -16,6 +16,7 @@
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
 #include "tests/mod/NIG1D_asian_saddlepoint/lewis_nig.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class NigSaddle : public testing::Test {
     reset_methods({&NIG1D_STD_AP_spmNIG, &NIG1D_STD_CF_spmNIG, &NIG1D_STD_AP_CarrNIG},
                   &STD_CallEuro);
   }
-  static double &model(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(NIG1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -50,8 +51,8 @@ class NigSaddle : public testing::Test {
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   static double lewis(double K, double T) {
-    return lewis_call(model(NIG1D_SIGMA), model(NIG1D_THETA), model(NIG1D_KAPPA), model(NIG1D_SPOT),
-                      K, T, rate(model(NIG1D_INTEREST)), rate(model(NIG1D_DIVIDEND)));
+    return lewis_call(model("Sigma"), model("Theta"), model("Kappa"), model("Spot"), K, T,
+                      rate(model("Annual Interest Rate")), rate(model("Annual Dividend Rate")));
   }
 };
 
@@ -61,7 +62,7 @@ TEST_F(NigSaddle, Records) {
   EXPECT_STREQ(NIG1D_STD_CF_spmNIG.Name, "CF_SaddlePoint_NIG");
   EXPECT_STREQ(NIG1D_STD_CF_spmNIG.HelpDocName, "cf_spm_nig");
   for (PricingMethod *m : {&NIG1D_STD_AP_spmNIG, &NIG1D_STD_CF_spmNIG}) {
-    EXPECT_STREQ(m->Res[0].Vname, "Price");
+    EXPECT_STREQ(m->Res[RES_PRICE].Vname, "Price");
     EXPECT_EQ(m->ChkOpt(&STD_CallEuro, &NIG1D_model), 0);
     EXPECT_EQ(m->ChkOpt(&STD_PutEuro, &NIG1D_model), 0);
     EXPECT_NE(m->ChkOpt(&STD_PutAmer, &NIG1D_model), 0);
@@ -71,10 +72,10 @@ TEST_F(NigSaddle, Records) {
 // Both methods against the Lewis call, over strikes, maturities and
 // dividend rates; the put is parity with the discounted forward S e^(-qT).
 TEST_F(NigSaddle, PricesAgainstLewisWithAndWithoutDividends) {
-  const double S = model(NIG1D_SPOT);
+  const double S = model("Spot");
   for (double D : {0.0, 4.0}) {
-    model(NIG1D_DIVIDEND) = D;
-    const double r = rate(model(NIG1D_INTEREST)), q = rate(D);
+    model("Annual Dividend Rate") = D;
+    const double r = rate(model("Annual Interest Rate")), q = rate(D);
     for (double T : {0.25, 1.0, 3.0})
       for (double K : {80.0, 100.0, 125.0}) {
         SCOPED_TRACE(testing::Message() << "D " << D << " T " << T << " K " << K);
@@ -105,16 +106,15 @@ TEST_F(NigSaddle, PricesAgainstLewisWithAndWithoutDividends) {
 // sqrt(alpha^2 - beta^2)) takes the limit formula for P0 and stays close to
 // its neighbours.
 TEST_F(NigSaddle, LimitFormulaAtTheSaddlePoint) {
-  const double s2 = model(NIG1D_SIGMA) * model(NIG1D_SIGMA), kappa = model(NIG1D_KAPPA),
-               theta = model(NIG1D_THETA);
+  const double s2 = model("Sigma") * model("Sigma"), kappa = model("Kappa"), theta = model("Theta");
   const double alpha = std::sqrt(s2 / kappa + theta * theta) / s2, beta = theta / s2,
                delta = std::sqrt(s2 / kappa);
-  const double r = rate(model(NIG1D_INTEREST)), T = 1.0;
+  const double r = rate(model("Annual Interest Rate")), T = 1.0;
   const double mu = delta * (std::sqrt(alpha * alpha - (1 + beta) * (1 + beta)) -
                              std::sqrt(alpha * alpha - beta * beta)) +
                     r;
   const double x = beta * delta / std::sqrt(alpha * alpha - beta * beta);
-  const double K0 = model(NIG1D_SPOT) * std::exp((x + mu) * T);
+  const double K0 = model("Spot") * std::exp((x + mu) * T);
   const Run at = run(NIG1D_STD_AP_spmNIG, &STD_CallEuro, K0, T);
   ASSERT_EQ(at.status, 0);
   const double below = run(NIG1D_STD_AP_spmNIG, &STD_CallEuro, K0 * (1 - 1e-4), T).price;
@@ -128,13 +128,13 @@ TEST_F(NigSaddle, LimitFormulaAtTheSaddlePoint) {
 TEST_F(NigSaddle, RefusesWhatItCannotPrice) {
   struct Case {
     const char *what;
-    int param;
+    const char *param;
     double value;
   };
-  const Case cases[] = {{"no exponential moment", NIG1D_THETA, 4.0},
-                        {"zero sigma", NIG1D_SIGMA, 0.0},
-                        {"zero kappa", NIG1D_KAPPA, 0.0},
-                        {"zero spot", NIG1D_SPOT, 0.0}};
+  const Case cases[] = {{"no exponential moment", "Theta", 4.0},
+                        {"zero sigma", "Sigma", 0.0},
+                        {"zero kappa", "Kappa", 0.0},
+                        {"zero spot", "Spot", 0.0}};
   for (PricingMethod *m : {&NIG1D_STD_AP_spmNIG, &NIG1D_STD_CF_spmNIG})
     for (const Case &c : cases) {
       SetUp();

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <complex>
+#include <string>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
@@ -15,6 +17,7 @@
 #include "mod/NIG1FACT1D/nig1fact1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/mod/method_run.h"
 
 extern Model *models_g[];
 extern Pricing *pricings_g[];
@@ -37,7 +40,7 @@ class Nig1fact1d : public testing::Test {
     gor.init = 0;
     gor.Init(&gor, &STD_CallEuro);
   }
-  static double &model(int i) { return NIG1FACT1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(NIG1FACT1D_model, label); }
   static double &strike() {
     return STD_CallEuro.OptionParams[STD_PAYOFF]
         .Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE]
@@ -60,8 +63,7 @@ class Nig1fact1d : public testing::Test {
   // line (the integrand at -y is the conjugate), by Simpson panels until
   // the terms vanish.
   static double reference(double F0, double K, bool hedge = false) {
-    const double a = model(NIG1FACT1D_ALPHA), b = model(NIG1FACT1D_BETA),
-                 d = model(NIG1FACT1D_DELTA), mu = model(NIG1FACT1D_MU);
+    const double a = model("alpha"), b = model("beta"), d = model("delta"), mu = model("mu");
     const double dt = maturity() / 10.0;
     auto L = [&](cplx z) {
       return std::exp(
@@ -104,13 +106,12 @@ TEST_F(Nig1fact1d, RecordsAndTheirPlaceInTheCatalogue) {
                          "Sigma",
                          "lambda"};
   const double defaults[] = {0, 100, 5, 15.81, -1.581, 15.57, 1.56, 0.5747, 3};
-  for (int i = 0; i < 9; i++) {
-    EXPECT_STREQ(NIG1FACT1D_model.ModelParams[i].Vname, names[i]);
-    EXPECT_EQ(model(i), defaults[i]) << names[i];
-  }
-  model(NIG1FACT1D_ALPHA) = 20;
+  EXPECT_EQ(labels(model_entries(NIG1FACT1D_model)),
+            std::vector<std::string>(std::begin(names), std::end(names)));
+  for (int i = 0; i < 9; i++) EXPECT_EQ(model(names[i]), defaults[i]) << names[i];
+  model("alpha") = 20;
   NIG1FACT1D_Init(&NIG1FACT1D_model);
-  EXPECT_EQ(model(NIG1FACT1D_ALPHA), 20);
+  EXPECT_EQ(model("alpha"), 20);
 
   EXPECT_EQ(find_model(models_g, "NIG1FACT1D"), &NIG1FACT1D_model);
   EXPECT_EQ(find_pricing(pricings_g, "NIG1FACT1D_STD"), &NIG1FACT1D_STD_pricing);
@@ -131,12 +132,12 @@ TEST_F(Nig1fact1d, MatchesAnIndependentInversion) {
     strike() = K;
     const Run base = run();
     ASSERT_EQ(base.status, 0);
-    const double F0 = model(NIG1FACT1D_FORWARD);
+    const double F0 = model("Initial Forward Price");
     EXPECT_NEAR(base.price, reference(F0, K), 1e-6);
     EXPECT_NEAR(base.delta, reference(F0, K, true), 1e-7);
-    model(NIG1FACT1D_INTEREST) = 12.0;
-    model(NIG1FACT1D_SIGMA) = 2.0;
-    model(NIG1FACT1D_LAMBDA) = 0.1;
+    model("Annual Interest Rate") = 12.0;
+    model("Sigma") = 2.0;
+    model("lambda") = 0.1;
     const Run other = run();
     EXPECT_EQ(other.price, base.price);
     EXPECT_EQ(other.delta, base.delta);
@@ -150,11 +151,11 @@ TEST_F(Nig1fact1d, MatchesAnIndependentInversion) {
 // F0 (2 N(s sqrt(T)/2) - 1).
 TEST_F(Nig1fact1d, NearGaussianAtTheMoneyIsBlack76) {
   const double s = 0.3, alpha = 400.0;
-  model(NIG1FACT1D_ALPHA) = alpha;
-  model(NIG1FACT1D_BETA) = 0.0;
-  model(NIG1FACT1D_DELTA) = s * s * alpha;
-  model(NIG1FACT1D_MU) = -s * s * alpha * (alpha - std::sqrt(alpha * alpha - 1.0));
-  const double T = maturity(), F0 = model(NIG1FACT1D_FORWARD);
+  model("alpha") = alpha;
+  model("beta") = 0.0;
+  model("delta") = s * s * alpha;
+  model("mu") = -s * s * alpha * (alpha - std::sqrt(alpha * alpha - 1.0));
+  const double T = maturity(), F0 = model("Initial Forward Price");
   strike() = F0;
   const Run call = run();
   ASSERT_EQ(call.status, 0);
@@ -166,12 +167,12 @@ TEST_F(Nig1fact1d, NearGaussianAtTheMoneyIsBlack76) {
 TEST_F(Nig1fact1d, RefusesWhatItCannotPrice) {
   struct Case {
     const char *what;
-    int param;
+    const char *param;
     double value;
   };
-  const Case cases[] = {{"alpha - beta <= 3: no moment at Re z = 3", NIG1FACT1D_BETA, 13.0},
-                        {"alpha <= |beta|", NIG1FACT1D_BETA, -20.0},
-                        {"zero forward", NIG1FACT1D_FORWARD, 0.0}};
+  const Case cases[] = {{"alpha - beta <= 3: no moment at Re z = 3", "beta", 13.0},
+                        {"alpha <= |beta|", "beta", -20.0},
+                        {"zero forward", "Initial Forward Price", 0.0}};
   for (const Case &c : cases) {
     SetUp();
     model(c.param) = c.value;

@@ -21,6 +21,7 @@
 #include "mod/NONPAR1D/nonpar1d.h"
 #include "opt/VOL/VOL.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -65,16 +66,17 @@ class Nonpar1d : public testing::Test {
     if (NONPAR1D_model.init == 1) free_quorvel_model(&NONPAR1D_model);
     ASSERT_EQ(NONPAR1D_Init(&NONPAR1D_model), 0);
     for (Option **o = VOL_family; *o != nullptr; o++) (*o)->Init(*o, &NONPAR1D_model);
-    set_path(NONPAR1D_IMPLIED_VOL,
+    set_path("Implied Volatility",
              std::string(QUORVEL_SOURCE_DIR) + "/data/implied_volatility.dat");
-    set_path(NONPAR1D_OPTION_PRICES, std::string(QUORVEL_SOURCE_DIR) + "/data/option_prices.dat");
+    set_path("Volatility Index (for Volatilty Index Product)",
+             std::string(QUORVEL_SOURCE_DIR) + "/data/option_prices.dat");
   }
   void TearDown() override {
     if (NONPAR1D_model.init == 1) free_quorvel_model(&NONPAR1D_model);
   }
   VAR *par() { return NONPAR1D_model.ModelParams; }
-  void set_path(int position, const std::string &path) {
-    std::snprintf(par()[position].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE, "%s", path.c_str());
+  void set_path(const char *label, const std::string &path) {
+    std::snprintf(model_par<char *>(NONPAR1D_model, label), QUORVEL_PATH_SIZE, "%s", path.c_str());
   }
   static int run(PricingMethod &met, Option &opt) {
     return met.Compute(opt.OptionParams, NONPAR1D_model.ModelParams, &met);
@@ -100,21 +102,25 @@ TEST_F(Nonpar1d, EachMethodIsOfferedItsOwnOptionOnly) {
 // The shipped tables price every product; the swaps' rate is ln(1.1).
 TEST_F(Nonpar1d, ShippedTablesPriceEveryProduct) {
   EXPECT_DOUBLE_EQ(nonpar_inputs(VOL_VarianceSwap.OptionParams, par(), true).r, std::log(1.1));
+  const char *strike = "Fair strike, in annual volatility points", *index = "VolatilityIndex";
   struct Case {
     PricingMethod *met;
     Option *opt;
+    const char *result;
     double lo, hi;
-  } cases[] = {{&NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP, &VOL_VarianceSwap, 20, 23},
-               {&NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP, &VOL_VolatilitySwap, 19, 21.5},
-               {&NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1, &VOL_VolatilitySwap, 19, 21.5},
-               {&NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX, &VOL_VolatilityIndex, 24, 26.5},
-               {&NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX, &VOL_VolatilityIndex, 24, 26.5}};
+  } cases[] = {
+      {&NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP, &VOL_VarianceSwap, strike, 20, 23},
+      {&NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP, &VOL_VolatilitySwap, strike, 19, 21.5},
+      {&NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1, &VOL_VolatilitySwap, strike, 19, 21.5},
+      {&NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX, &VOL_VolatilityIndex, index, 24, 26.5},
+      {&NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX, &VOL_VolatilityIndex, index, 24, 26.5}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.met->Name);
-    c.met->Res[0].Vvalue.V_DOUBLE = 0;
+    double &value = res_value<double>(c.met, c.result);
+    value = 0;
     ASSERT_EQ(run(*c.met, *c.opt), 0);
-    EXPECT_GT(c.met->Res[0].Vvalue.V_DOUBLE, c.lo);
-    EXPECT_LT(c.met->Res[0].Vvalue.V_DOUBLE, c.hi);
+    EXPECT_GT(value, c.lo);
+    EXPECT_LT(value, c.hi);
   }
 }
 
@@ -127,8 +133,9 @@ TEST_F(Nonpar1d, MissingOrMalformedTablesAreRefused) {
   Option *iv_options[] = {&VOL_VarianceSwap, &VOL_VolatilitySwap, &VOL_VolatilitySwap};
   PricingMethod *price_methods[] = {&NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX,
                                     &NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX};
-  set_path(NONPAR1D_IMPLIED_VOL, testing::TempDir() + "nonpar1d_no_such_file.dat");
-  set_path(NONPAR1D_OPTION_PRICES, testing::TempDir() + "nonpar1d_no_such_file.dat");
+  set_path("Implied Volatility", testing::TempDir() + "nonpar1d_no_such_file.dat");
+  set_path("Volatility Index (for Volatilty Index Product)",
+           testing::TempDir() + "nonpar1d_no_such_file.dat");
   for (int i = 0; i < 3; i++) EXPECT_EQ(run(*iv_methods[i], *iv_options[i]), UNABLE_TO_OPEN_FILE);
   for (PricingMethod *m : price_methods)
     EXPECT_EQ(run(*m, VOL_VolatilityIndex), UNABLE_TO_OPEN_FILE);

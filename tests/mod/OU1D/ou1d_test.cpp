@@ -13,6 +13,7 @@
 #include "mod/OU1D/OU1D_STD/ou1d_std.h"
 #include "mod/OU1D/ou1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST(Ou1dRecords, OfferedForTheAmericanPutAlone) {
         << (*o)->Name;
   OU1D_STD_AP_FOURIERCOSINE_OU.init = 0;
   OU1D_STD_AP_FOURIERCOSINE_OU.Init(&OU1D_STD_AP_FOURIERCOSINE_OU, &STD_PutAmer);
-  EXPECT_EQ(OU1D_STD_AP_FOURIERCOSINE_OU.Par[0].Vvalue.V_INT, 100);
+  EXPECT_EQ(par_value<int>(OU1D_STD_AP_FOURIERCOSINE_OU, "Bermudan Steps"), 100);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "mod/PUREJUMP1D/PUREJUMP1D_PAD/purejump1d_pad.h"
 #include "mod/PUREJUMP1D/purejump1d.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/mod/method_run.h"
 
 extern Model *models_e_j[];
 extern Pricing *pricings_e[];
@@ -36,15 +37,12 @@ class PureJump : public testing::Test {
   }
   static Option &opt() { return PAD_AsianCallFixedEuro; }
   static PricingMethod &met() { return PUREJUMP1D_PAD_MC_FixedAsian_Privault; }
-  static double &model(int i) { return PUREJUMP1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(PUREJUMP1D_model, label); }
   static double &strike() {
     return opt()
         .OptionParams[PAD_PAYOFF]
         .Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE]
         .Vvalue.V_DOUBLE;
-  }
-  static double &path_dep(int i) {
-    return opt().OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[i].Vvalue.V_DOUBLE;
   }
   struct Run {
     int status;
@@ -52,18 +50,17 @@ class PureJump : public testing::Test {
     std::string screen;
   };
   static Run run(long n, int delta_method) {
-    met().Par[0].Vvalue.V_LONG = n;
-    met().Par[3].Vvalue.V_INT = delta_method;
-    for (int k = 0; k < RES_MC_N; k++) met().Res[k].Vvalue.V_DOUBLE = -777;
+    par_value<long>(met(), "N iterations") = n;
+    par_value<int>(met(), "Delta Method") = delta_method;
+    mark_results(met());
     testing::internal::CaptureStdout();
     const int status = met().Compute(opt().OptionParams, PUREJUMP1D_model.ModelParams, &met());
     const std::string screen = testing::internal::GetCapturedStdout();
-    const VAR *r = met().Res;
     return {status,
-            r[RES_PRICE].Vvalue.V_DOUBLE,
-            r[RES_DELTA].Vvalue.V_DOUBLE,
-            r[RES_ERROR_PRICE].Vvalue.V_DOUBLE,
-            r[RES_ERROR_DELTA].Vvalue.V_DOUBLE,
+            res_value<double>(met(), "Price"),
+            res_value<double>(met(), "Delta"),
+            res_value<double>(met(), "Error Price"),
+            res_value<double>(met(), "Error Delta"),
             screen};
   }
 };
@@ -80,10 +77,11 @@ TEST_F(PureJump, RegisteredAmongTheJumpModels) {
 
 TEST_F(PureJump, QuasiRandomGeneratorHidesTheErrorsAndBounds) {
   for (int gen = 0; gen <= 13; gen++) {
-    met().Par[1].Vvalue.V_INT = gen;
+    par_value<int>(met(), "RandomGenerator") = gen;
     met().Init(&met(), &opt());
     const int want = kova_rand_or_quasi(gen) == 1 ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
-    for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++) EXPECT_EQ(met().Res[k].Viterable, want) << gen;
+    for (const char *r : kMcErrorResults)
+      EXPECT_EQ(res_of(met(), r).Viterable, want) << r << " " << gen;
   }
 }
 
@@ -95,9 +93,9 @@ TEST_F(PureJump, ZeroStrikeGivesTheForwardOfTheAverage) {
   const double r = std::log(1.1);
   for (const double beta : {1.0, 2.0}) {
     SCOPED_TRACE(beta);
-    model(PJ1D_BETA) = beta;
-    model(PJ1D_NU) = 20;
-    model(PJ1D_VOLATILITY) = 0.3;
+    model("Beta") = beta;
+    model("Nu") = 20;
+    model("Volatility") = 0.3;
     const Run x = run(20000, PJ_FINITE_DIFFERENCE);
     ASSERT_EQ(x.status, 0);
     // Paths without a jump count as zero: P(N = 0) = e^(-nu T).
@@ -127,7 +125,7 @@ double grid_asian(double S, double K, double r, double sigma, double beta, doubl
 }
 
 TEST_F(PureJump, AsianCallAgainstASimulationOnATimeGridAndDeltasAgree) {
-  model(PJ1D_NU) = 50;
+  model("Nu") = 50;
   const Run fd = run(20000, PJ_FINITE_DIFFERENCE);
   const Run mall = run(20000, PJ_MALLIAVIN_PRIVAULT);
   ASSERT_EQ(fd.status, 0);
@@ -143,16 +141,16 @@ TEST_F(PureJump, AsianCallAgainstASimulationOnATimeGridAndDeltasAgree) {
 TEST_F(PureJump, SeasonedAverageAndRefusals) {
   // Averaging started before today: the spot is scaled, the strike adjusted
   // for the run and put back.
-  model(PJ1D_CURRENT_DATE) = 0.5;
-  path_dep(PAD_PATH_DEP_STARTING_DATE) = 0.0;
-  path_dep(PAD_PATH_DEP_VALUE) = 100;
+  model("Current Date") = 0.5;
+  path_par(&opt(), "StartingDate") = 0.0;
+  path_value(&opt()) = 100;
   opt().OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE = 1.0;
   const Run seasoned = run(5000, PJ_FINITE_DIFFERENCE);
   ASSERT_EQ(seasoned.status, 0);
   EXPECT_GT(seasoned.price, 0);
   EXPECT_EQ(strike(), 100);
   // Averaging starting after today.
-  path_dep(PAD_PATH_DEP_STARTING_DATE) = 0.7;
+  path_par(&opt(), "StartingDate") = 0.7;
   const Run late = run(100, PJ_FINITE_DIFFERENCE);
   EXPECT_EQ(late.status, COMPUTATION_FAILED);
   EXPECT_NE(late.screen.find("T_0 < t_0, untreated case\n\n\n"), std::string::npos);
@@ -160,10 +158,10 @@ TEST_F(PureJump, SeasonedAverageAndRefusals) {
   EXPECT_EQ(strike(), 100);
   // A jump count no path can walk through is refused, not left to hang.
   SetUp();
-  model(PJ1D_NU) = 1e12;
+  model("Nu") = 1e12;
   EXPECT_EQ(run(100, PJ_FINITE_DIFFERENCE).status, UNTREATED_CASE);
   // A long maturity draws more jumps than any fixed buffer would hold.
-  model(PJ1D_NU) = 500;
+  model("Nu") = 500;
   opt().OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE = 5.0;
   const Run long_run = run(200, PJ_MALLIAVIN_PRIVAULT);
   EXPECT_EQ(long_run.status, 0);

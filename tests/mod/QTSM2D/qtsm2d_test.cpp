@@ -205,14 +205,14 @@ TEST_F(Qtsm2dRecords, DefaultsChecksAndRepeatedRuns) {
   EXPECT_STREQ(QTSM2D_model.ID, "QTSM2D");
   EXPECT_EQ(QTSM2D_model.nvar, QTSM2D_NVAR);
   EXPECT_STREQ(met->Name, "AP_EigenfunctionExpansion_ZBO");
-  EXPECT_EQ(met->Par[0].Vvalue.V_INT, 30);
+  EXPECT_EQ(par_value<int>(met, "TimeStepNumber"), 30);
   for (const char *name : {"ZeroCouponCallBondEuro", "ZeroCouponPutBondEuro"})
     EXPECT_EQ(met->ChkOpt(option(name), &QTSM2D_model), 0) << name;
   for (const char *name : {"ZeroCouponCallBondAmer", "ZeroCouponBond", "Cap"})
     EXPECT_NE(met->ChkOpt(option(name), &QTSM2D_model), 0) << name;
   // Two runs give the same price and leave the model's vectors as they were.
   Option *call = option("ZeroCouponCallBondEuro");
-  met->Par[0].Vvalue.V_INT = 10;
+  par_value<int>(met, "TimeStepNumber") = 10;
   const KovaVect *x = QTSM2D_model.ModelParams[QTSM2D_INITIAL_X].Vvalue.V_VECT;
   const KovaVect *d = QTSM2D_model.ModelParams[QTSM2D_INITIAL_D].Vvalue.V_VECT;
   ASSERT_EQ(met->Compute(call->OptionParams, QTSM2D_model.ModelParams, met), 0);
@@ -230,9 +230,9 @@ TEST_F(Qtsm2dRecords, DefaultsChecksAndRepeatedRuns) {
       0);
   EXPECT_TRUE(std::isfinite(res_of(met, "Price").Vvalue.V_DOUBLE));
   // An order below 1 is an error, not a meaningless price.
-  met->Par[0].Vvalue.V_INT = 0;
+  par_value<int>(met, "TimeStepNumber") = 0;
   EXPECT_EQ(met->Compute(call->OptionParams, QTSM2D_model.ModelParams, met), COMPUTATION_FAILED);
-  met->Par[0].Vvalue.V_INT = 30;
+  par_value<int>(met, "TimeStepNumber") = 30;
 }
 
 // The model is time-homogeneous: at a current date t the record prices the

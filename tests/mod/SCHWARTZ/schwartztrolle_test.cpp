@@ -23,6 +23,7 @@
 #include "mod/SCHWARTZTROLLE/schwartztrolle.h"
 #include "opt/STDg/STDg.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/mod/method_run.h"
 
 extern Model *models_g[];
 extern Pricing *pricings_g[];
@@ -115,22 +116,23 @@ TEST_F(SchwartzTrolle, RecordsAndCatalogue) {
 // by the model's check, with the parameter's name.
 TEST_F(SchwartzTrolle, ModelCheckRefusesNegativeVolatilitiesAndWeights) {
   struct Case {
-    int param, entry;
+    const char *param;
+    int entry;
     double value;
-  } cases[] = {{SCHWARTZTROLLE_SIGMA, ST_SIGMA_S1, -0.2},
-               {SCHWARTZTROLLE_SIGMA, ST_SIGMA_V2, -1.0},
-               {SCHWARTZTROLLE_ETA, 1, -0.5},
-               {SCHWARTZTROLLE_V0, 0, -0.1}};
+  } cases[] = {{"sigma_s1 sigma_s2 sigma_v1 sigma_v2", ST_SIGMA_S1, -0.2},
+               {"sigma_s1 sigma_s2 sigma_v1 sigma_v2", ST_SIGMA_V2, -1.0},
+               {"eta1 eta2", 1, -0.5},
+               {"v01 v02", 0, -0.1}};
   for (const Case &c : cases) {
-    KovaVect *v = mod()[c.param].Vvalue.V_VECT;
+    KovaVect *v = model_par<KovaVect *>(SCHWARTZTROLLE_model, c.param);
     const double kept = v->array[c.entry];
     v->array[c.entry] = c.value;
     Planning plan{};
     testing::internal::CaptureStdout();
     const int bad = SCHWARTZTROLLE_model.Check(1, &plan, &SCHWARTZTROLLE_model);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(bad, 0) << mod()[c.param].Vname;
-    EXPECT_NE(out.find(mod()[c.param].Vname), std::string::npos) << out;
+    EXPECT_NE(bad, 0) << c.param;
+    EXPECT_NE(out.find(c.param), std::string::npos) << out;
     v->array[c.entry] = kept;
   }
 }

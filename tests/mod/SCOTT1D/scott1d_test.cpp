@@ -163,8 +163,8 @@ TEST(Scott1dRecords, ParametersChecksAndTheBlackScholesRefusal) {
   PricingMethod &met = catalogue_method("SCOTT1D_STD", "MC_MultiLevel");
   met.init = 0;
   met.Init(&met, &STD_CallEuro);
-  EXPECT_EQ(met.Par[0].Vvalue.V_LONG, 1000);
-  EXPECT_EQ(met.Par[2].Vvalue.V_DOUBLE, 0.05);
+  EXPECT_EQ(par_value<long>(met, "N iterations"), 1000);
+  EXPECT_EQ(par_value<double>(met, "Accuracy"), 0.05);
   EXPECT_EQ(met.ChkOpt(&STD_PutEuro, &SCOTT1D_model), 0);
   EXPECT_NE(met.ChkOpt(&STD_DigitEuro, &SCOTT1D_model), 0);
   SCOTT1D_model.ModelParams[OUSV_VOL_OF_VOL].Vvalue.V_DOUBLE = 0.0;
@@ -176,7 +176,7 @@ TEST(Scott1dRecords, ParametersChecksAndTheBlackScholesRefusal) {
   // The defaults (a log-volatility of 0.01: a volatility of about 1.01)
   // price with a looser accuracy.
   SCOTT1D_model.ModelParams[OUSV_VOL_OF_VOL].Vvalue.V_DOUBLE = 0.2;
-  met.Par[2].Vvalue.V_DOUBLE = 0.5;
+  par_value<double>(met, "Accuracy") = 0.5;
   ASSERT_EQ(met.Compute(STD_PutEuro.OptionParams, SCOTT1D_model.ModelParams, &met), 0);
   EXPECT_GT(res_of(met, "Price").Vvalue.V_DOUBLE, 0.0);
   EXPECT_EQ(SCOTT1D_STD_ChkMix(&STD_CallEuro, &SCOTT1D_model), 0);

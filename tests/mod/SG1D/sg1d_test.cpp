@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/error_msg.h"
 #include "common/paths.h"
@@ -16,6 +17,7 @@
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -29,18 +31,18 @@ class Sg1dTest : public testing::Test {
   void TearDown() override { free_quorvel_model(&SG1D_model); }
 
   static VAR *params() { return SG1D_model.ModelParams; }
-  static double &model(int i) { return params()[i].Vvalue.V_DOUBLE; }
-  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(SG1D_model, label); }
+  static double &opt(Option &o, const char *label) { return option_par<double>(o, label); }
   static double &strike(Option &o) {
     return o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
   static void set_model(double t, double R, double a, double sigma) {
-    model(SG1D_CURRENT_DATE) = t;
+    model("Current Date") = t;
     params()[SG1D_INITIAL_YIELD_CURVE].Vvalue.V_INT = SG1D_FLAT_CURVE;
     lookup_quorvel_enum_par(&params()[SG1D_INITIAL_YIELD_CURVE], SG1D_FLAT_CURVE)->Vvalue.V_DOUBLE =
         R;
-    model(SG1D_SPEED) = a;
-    model(SG1D_VOLATILITY) = sigma;
+    model("Speed of Mean Reversion") = a;
+    model("Short Rate Volatility") = sigma;
   }
   static void use_curve_file(const std::string &path) {
     params()[SG1D_INITIAL_YIELD_CURVE].Vvalue.V_INT = SG1D_FILE_CURVE;
@@ -57,15 +59,15 @@ class Sg1dTest : public testing::Test {
     return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
   }
   static double zcb(double S) {
-    opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = S;
+    opt(STDi_ZeroCouponBond, "Contract Maturity") = S;
     const Run r = run(SG1D_STDi_CF_ZCBondSG1D, STDi_ZeroCouponBond);
     EXPECT_EQ(r.status, 0);
     return r.price;
   }
   static Run bond_option(bool call, double T, double S, double K) {
     Option &o = call ? STDi_ZeroCouponCallBondEuro : STDi_ZeroCouponPutBondEuro;
-    opt(o, STDI_OPTION_MATURITY) = T;
-    opt(o, STDI_CONTRACT_MATURITY) = S;
+    opt(o, "Option Maturity") = T;
+    opt(o, "Contract Maturity") = S;
     strike(o) = K;
     return run(call ? SG1D_STDi_CF_ZCCallBondEuroSG1D : SG1D_STDi_CF_ZCPutBondEuroSG1D, o);
   }
@@ -93,10 +95,10 @@ TEST_F(Sg1dTest, ModelRecordAndCurveChoice) {
   const char *labels[] = {"Current Date", "Initial Yield Curve", "Speed of Mean Reversion",
                           "Short Rate Volatility"};
   const int types[] = {QUORVEL_DATETYPE, QUORVEL_ENUMTYPE, QUORVEL_REALTYPE, QUORVEL_NONNEGTYPE};
-  for (int i = 0; i < SG1D_NVAR; i++) {
-    EXPECT_STREQ(params()[i].Vname, labels[i]);
-    EXPECT_EQ(params()[i].Vtype, types[i]);
-  }
+  EXPECT_EQ(::labels(model_entries(SG1D_model)),
+            std::vector<std::string>(std::begin(labels), std::end(labels)));
+  int i = 0;
+  for (const VAR &p : model_entries(SG1D_model)) EXPECT_EQ(p.Vtype, types[i++]) << p.Vname;
   EXPECT_EQ(params()[SG1D_INITIAL_YIELD_CURVE].Venum, &QuorvelEnumFlat);
   EXPECT_EQ(SG1D_GetYield(params()), 0.05);
   EXPECT_EQ(std::string(SG1D_GetCurve(params())),
@@ -140,11 +142,11 @@ TEST_F(Sg1dTest, ZeroCouponBondRepricesTheCurve) {
   EXPECT_NEAR(zcb(7), std::exp(-0.28), 1e-8);
   // Here 2 f - sigma^2 B turns negative: no price, an error.
   set_model(0, 0.04, -0.2, 0.08);
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 7;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 7;
   EXPECT_EQ(run(SG1D_STDi_CF_ZCBondSG1D, STDi_ZeroCouponBond).status, COMPUTATION_FAILED);
   use_curve_file(std::string(QUORVEL_SOURCE_DIR) + "/data/initialyield.dat");
-  model(SG1D_VOLATILITY) = 0.05;
-  model(SG1D_SPEED) = 0.1;
+  model("Short Rate Volatility") = 0.05;
+  model("Speed of Mean Reversion") = 0.1;
   // The forward of a curve interpolated linearly in price jumps at its
   // points, which the trapezoid rule follows less closely.
   for (double tau : {0.6, 2.5, 10.0, 29.0})
@@ -254,7 +256,7 @@ TEST_F(Sg1dTest, CapFloorAndSwaptionParities) {
   EXPECT_NEAR(payer.price - receiver.price, fwd, 1e-9);
   EXPECT_GT(payer.price, 0);
 
-  opt(STDi_PayerSwaption, STDI_CONTRACT_MATURITY) = 2.4;
+  opt(STDi_PayerSwaption, "Contract Maturity") = 2.4;
   const Run none = run(SG1D_STDi_CF_PayerSwaptionSG1D, STDi_PayerSwaption);
   EXPECT_EQ(none.status, 0);
   EXPECT_EQ(none.price, 0);
@@ -266,7 +268,7 @@ TEST_F(Sg1dTest, CapFloorAndSwaptionParities) {
 TEST_F(Sg1dTest, CurveFileRange) {
   use_curve_file(write_curve("sg1d_curve_10.dat", 10));
   testing::internal::CaptureStdout();
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 12;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 12;
   const Run far = run(SG1D_STDi_CF_ZCBondSG1D, STDi_ZeroCouponBond);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(far.status, TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME);
@@ -275,14 +277,14 @@ TEST_F(Sg1dTest, CurveFileRange) {
   EXPECT_EQ(option.status, 0);
   EXPECT_TRUE(std::isfinite(option.price));
   EXPECT_GT(option.price, 0);
-  opt(STDi_Cap, STDI_CONTRACT_MATURITY) = 10.5;
+  opt(STDi_Cap, "Contract Maturity") = 10.5;
   testing::internal::CaptureStdout();
   EXPECT_EQ(run(SG1D_STDi_CF_CapSG1D, STDi_Cap).status, TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME);
   testing::internal::GetCapturedStdout();
 
   use_curve_file(testing::TempDir() + "sg1d_no_such_curve.dat");
   testing::internal::CaptureStdout();
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 1;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 1;
   EXPECT_EQ(run(SG1D_STDi_CF_ZCBondSG1D, STDi_ZeroCouponBond).status, UNABLE_TO_OPEN_FILE);
   testing::internal::GetCapturedStdout();
 }

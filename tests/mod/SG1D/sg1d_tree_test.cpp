@@ -18,6 +18,7 @@
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -31,14 +32,14 @@ class Sg1dTreeTest : public testing::Test {
   void TearDown() override { free_quorvel_model(&SG1D_model); }
 
   static VAR *params() { return SG1D_model.ModelParams; }
-  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
+  static double &opt(Option &o, const char *label) { return option_par<double>(o, label); }
   struct Run {
     int status;
     double price;
   };
   static Run run(PricingMethod &met, Option &o, long steps = 0) {
     met.Init(&met, &o);
-    if (steps > 0) met.Par[0].Vvalue.V_LONG = steps;
+    if (steps > 0) par_value<long>(met, "TimeStepNumber") = steps;
     res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, params(), &met);
     return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
@@ -86,7 +87,7 @@ TEST_F(Sg1dTreeTest, MethodTableAndOptionChecks) {
 // read from a file.
 TEST_F(Sg1dTreeTest, BondRepricesTheCurve) {
   for (double S : {1.0, 4.0, 9.5}) {
-    opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = S;
+    opt(STDi_ZeroCouponBond, "Contract Maturity") = S;
     const Run cf = run(SG1D_STDi_CF_ZCBondSG1D, STDi_ZeroCouponBond);
     const Run tr = run(SG1D_STDi_TR_ZCBondSG1D, STDi_ZeroCouponBond);
     ASSERT_EQ(tr.status, 0);
@@ -94,12 +95,12 @@ TEST_F(Sg1dTreeTest, BondRepricesTheCurve) {
     EXPECT_NEAR(tr.price, cf.price, 1e-4) << S;
   }
   use_curve_file(write_curve("sg1d_tree_curve.dat", 10.0));
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 7.0;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 7.0;
   const Run tr = run(SG1D_STDi_TR_ZCBondSG1D, STDi_ZeroCouponBond);
   ASSERT_EQ(tr.status, 0);
   EXPECT_NEAR(tr.price, std::exp(-(0.03 + 0.004 * 7.0) * 7.0), 1e-8);
   // Beyond the file's last maturity: the range error, no price.
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 12.0;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 12.0;
   EXPECT_EQ(run(SG1D_STDi_TR_ZCBondSG1D, STDi_ZeroCouponBond).status,
             TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME);
 }
@@ -148,7 +149,7 @@ TEST_F(Sg1dTreeTest, SwaptionsNearAndBeyondTheFittingLimit) {
                         std::pair{&SG1D_STDi_CF_PayerSwaptionSG1D, &STDi_PayerSwaption},
                         std::pair{&SG1D_STDi_CF_ZCBondSG1D, &STDi_ZeroCouponBond},
                         std::pair{&SG1D_STDi_CF_CapSG1D, &STDi_Cap}}) {
-    opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 7.0;
+    opt(STDi_ZeroCouponBond, "Contract Maturity") = 7.0;
     testing::internal::CaptureStdout();
     const Run r = run(*met, *o);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -180,9 +181,9 @@ TEST_F(Sg1dTreeTest, EarlyExerciseAndExpiryDate) {
   EXPECT_NEAR(t.tree.t->array[sg1d_tree_step(&t, 1.003)], 1.003, 1e-12);
   EXPECT_NEAR(t.tree.N, 500, 1);
   Option &o = STDi_ZeroCouponPutBondEuro;
-  opt(o, STDI_CONTRACT_MATURITY) = 5.0;
+  opt(o, "Contract Maturity") = 5.0;
   o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 0.83;
-  opt(o, STDI_OPTION_MATURITY) = 1.003;
+  opt(o, "Option Maturity") = 1.003;
   const double cf = run(SG1D_STDi_CF_ZCPutBondEuroSG1D, o).price;
   EXPECT_NEAR(run(SG1D_STDi_TR_ZBOSG1D, o, 500).price, cf, 0.002 * cf);
 }
@@ -196,15 +197,15 @@ TEST_F(Sg1dTreeTest, OneDateBermudanAndOneCaplet) {
                                 std::tuple{&STDi_ReceiverBermudanSwaption, &STDi_ReceiverSwaption,
                                            &SG1D_STDi_CF_ReceiverSwaptionSG1D}}) {
     for (Option *o : {berm, euro}) {
-      opt(*o, STDI_OPTION_MATURITY) = 2.0;
-      opt(*o, STDI_CONTRACT_MATURITY) = 5.0;
-      opt(*o, STDI_RESET_PERIOD) = 0.5;
-      opt(*o, STDI_STRIKE) = 0.05;
+      opt(*o, "Option Maturity") = 2.0;
+      opt(*o, "Contract Maturity") = 5.0;
+      opt(*o, "Reset Period") = 0.5;
+      opt(*o, "Strike") = 0.05;
     }
     const Run many = run(SG1D_STDi_TR_BermudianSwaptionSG1D, *berm);
     ASSERT_EQ(many.status, 0);
     EXPECT_GE(many.price, run(*cf, *euro).price) << berm->Name;
-    for (Option *o : {berm, euro}) opt(*o, STDI_CONTRACT_MATURITY) = 2.5;
+    for (Option *o : {berm, euro}) opt(*o, "Contract Maturity") = 2.5;
     const Run one = run(SG1D_STDi_TR_BermudianSwaptionSG1D, *berm);
     const double european = run(*cf, *euro).price;
     ASSERT_EQ(one.status, 0);
@@ -216,9 +217,9 @@ TEST_F(Sg1dTreeTest, OneDateBermudanAndOneCaplet) {
   // date, as the closed form lays it.
   for (double F : {2.5, 2.3}) {
     for (Option *o : {&STDi_Cap, &STDi_Floor}) {
-      opt(*o, STDI_CONTRACT_MATURITY) = 3.0;
-      opt(*o, STDI_RESET_PERIOD) = 0.5;
-      opt(*o, STDI_FIRST_RESET_DATE) = F;
+      opt(*o, "Contract Maturity") = 3.0;
+      opt(*o, "Reset Period") = 0.5;
+      opt(*o, "First Reset Date") = F;
     }
     for (auto [o, cf] : {std::pair{&STDi_Cap, &SG1D_STDi_CF_CapSG1D},
                          std::pair{&STDi_Floor, &SG1D_STDi_CF_FloorSG1D}}) {

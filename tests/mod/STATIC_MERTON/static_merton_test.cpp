@@ -98,11 +98,11 @@ TEST(StaticMerton, RecordsAndCatalogue) {
   free_quorvel_option(&STDr_CreditVaRisk);
   STDr_CreditVaRisk.Init(&STDr_CreditVaRisk, &STATIC_MERTON_model);
   met.Init(&met, &STDr_CreditVaRisk);
-  EXPECT_EQ(met.Par[0].Vvalue.V_INT, 10);
+  EXPECT_EQ(par_value<int>(met, "Approximation Scale"), 10);
   ASSERT_EQ(met.Compute(STDr_CreditVaRisk.OptionParams, STATIC_MERTON_model.ModelParams, &met), 0);
-  const double var = met.Res[0].Vvalue.V_DOUBLE;
+  const double var = res_value<double>(met, "Value At Risk");
   EXPECT_GT(var, 0.0);
-  EXPECT_GT(met.Res[1].Vvalue.V_DOUBLE, var);
+  EXPECT_GT(res_value<double>(met, "Conditional Tail Expectation"), var);
   free_quorvel_option(&STDr_CreditVaRisk);
   free_quorvel_method(&met);
 }

@@ -20,6 +20,7 @@
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -343,12 +344,12 @@ class Stein1dRecords : public testing::Test {
     reset_model(STEIN1D_model, {&STD_CallEuro, &STD_PutEuro, &STD_DigitEuro});
     reset_methods(STEIN1D_STD_methods, &STD_CallEuro);
   }
-  static double &param(int i) { return STEIN1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &param(const char *label) { return model_par<double>(STEIN1D_model, label); }
 };
 
 TEST_F(Stein1dRecords, ParametersMenuAndChecks) {
   EXPECT_STREQ(STEIN1D_model.ModelParams[OUSV_MEAN_REVERSION].Vname, "Mean Reversion");
-  EXPECT_EQ(param(OUSV_MEAN_REVERSION), 2.0);
+  EXPECT_EQ(param("Mean Reversion"), 2.0);
   EXPECT_NE(find_method(STEIN1D_STD_methods, "AP_Alos_Stein"), nullptr);
   EXPECT_NE(find_method(STEIN1D_STD_methods, "AP_AntonelliScarlatti_Stein"), nullptr);
   for (PricingMethod **m = STEIN1D_STD_methods; *m != nullptr; m++) {
@@ -357,14 +358,14 @@ TEST_F(Stein1dRecords, ParametersMenuAndChecks) {
     EXPECT_NE((*m)->ChkOpt(&STD_DigitEuro, &STEIN1D_model), 0);
   }
   EXPECT_EQ(STEIN1D_STD_ChkMix(&STD_CallEuro, &STEIN1D_model), 0);
-  param(OUSV_CURRENT_DATE) = STD_CallEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  param("Current Date") = STD_CallEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   testing::internal::CaptureStdout();
   EXPECT_EQ(STEIN1D_STD_ChkMix(&STD_CallEuro, &STEIN1D_model), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Current date greater than maturity!\n");
 }
 
 TEST_F(Stein1dRecords, ZeroVolatilityOfVolatilityIsRefused) {
-  param(OUSV_VOL_OF_VOL) = 0.0;
+  param("Volatility of Vt") = 0.0;
   for (PricingMethod **m = STEIN1D_STD_methods; *m != nullptr; m++) {
     (*m)->Res[RES_PRICE].Vvalue.V_DOUBLE = -7.0;
     testing::internal::CaptureStdout();
@@ -372,8 +373,8 @@ TEST_F(Stein1dRecords, ZeroVolatilityOfVolatilityIsRefused) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "BLACK-SHOLES MODEL\n\n\n");
     EXPECT_EQ((*m)->Res[RES_PRICE].Vvalue.V_DOUBLE, -7.0);
   }
-  param(OUSV_VOL_OF_VOL) = 0.2;
-  param(OUSV_MEAN_REVERSION) = 0.0;
+  param("Volatility of Vt") = 0.2;
+  param("Mean Reversion") = 0.0;
   for (PricingMethod **m = STEIN1D_STD_methods; *m != nullptr; m++) {
     testing::internal::CaptureStdout();
     EXPECT_EQ((*m)->Compute(STD_CallEuro.OptionParams, STEIN1D_model.ModelParams, *m), 1);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
@@ -37,26 +38,19 @@ class Ts1dLim : public testing::Test {
     int status;
     double price, second;
   };
-  // Runs met on opt with the parameters given (in their order; fewer keep
-  // the defaults), silencing the screen.
-  static Run run(PricingMethod &met, Option *opt, std::initializer_list<double> pars = {}) {
-    int i = 0;
-    for (double v : pars) {
-      VAR &p = met.Par[i++];
-      if (p.Vtype == QUORVEL_REALTYPE)
-        p.Vvalue.V_DOUBLE = v;
-      else if (p.Vtype == QUORVEL_COUNTTYPE)
-        p.Vvalue.V_LONG = static_cast<long>(v);
-      else
-        p.Vvalue.V_INT = static_cast<int>(v);
-    }
+  // Runs met on opt with the parameters named set to the values given (the
+  // others keep theirs), silencing the screen. The second result is the
+  // delta, or the Monte Carlo method's error.
+  static Run run(PricingMethod &met, Option *opt, std::initializer_list<NamedValue> pars = {}) {
+    set_pars(met, pars);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int status = met.Compute(opt->OptionParams, TEMPEREDSTABLE1D_model.ModelParams, &met);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("runtime error"), std::string::npos) << met.Name << ": " << err;
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"),
+            res_value<double>(met, has_res(met, "Delta") ? "Delta" : "Error")};
   }
 };
 
@@ -65,9 +59,12 @@ TEST_F(Ts1dLim, PricingListsItsMethods) {
   const char *names[] = {"FD_ImpExpDownOut", "FD_ImpExpUpOut", "AP_FastWH_ts", "MC_WIENERHOPH"};
   for (const char *name : names)
     EXPECT_NE(find_method(TEMPEREDSTABLE1D_LIM_methods, name), nullptr) << name;
-  EXPECT_STREQ(TEMPEREDSTABLE1D_LIM_MC_whout_ts.Par[3].Vname, "Number of paths");
-  EXPECT_EQ(TEMPEREDSTABLE1D_LIM_MC_whout_ts.Par[3].Vvalue.V_LONG, 100000);
-  EXPECT_DOUBLE_EQ(TEMPEREDSTABLE1D_LIM_MC_whout_ts.Par[1].Vvalue.V_DOUBLE, 1e-05);
+  EXPECT_EQ(labels(par_entries(TEMPEREDSTABLE1D_LIM_MC_whout_ts)),
+            (std::vector<std::string>{"Scale of logprice range", "Space Discretization Step",
+                                      "TimeStepNumber", "Number of paths", "RandomGenerator"}));
+  EXPECT_EQ(par_value<long>(TEMPEREDSTABLE1D_LIM_MC_whout_ts, "Number of paths"), 100000);
+  EXPECT_DOUBLE_EQ(par_value<double>(TEMPEREDSTABLE1D_LIM_MC_whout_ts, "Space Discretization Step"),
+                   1e-05);
   // The default grid: 2 ln 2 / 1e-5 lies between 2^17 and 2^18.
   EXPECT_EQ(wh_half_size(2.0 * std::log(2.0), 1e-05), 262144);
 }
@@ -108,12 +105,20 @@ TEST_F(Ts1dLim, FarBarrierGivesTheEuropeanPrice) {
   rebate(&LIM_CallDownOutEuro) = 0;
   limit(&LIM_PutUpOutEuro) = 300;
   rebate(&LIM_PutUpOutEuro) = 0;
-  const Run fd_down =
-      run(TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, {0.004, 100});
-  const Run fd_up = run(TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro, {0.004, 100});
-  const Run wh = run(TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, &LIM_CallDownOutEuro, {4.0, 0.002, 50});
-  const Run mc =
-      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {4.0, 1e-4, 20, 40000, 0});
+  const Run fd_down = run(TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro,
+                          {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}});
+  const Run fd_up = run(TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro,
+                        {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}});
+  const Run wh = run(TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, &LIM_CallDownOutEuro,
+                     {{"Scale of logprice range", 4.0},
+                      {"Space Discretization Step", 0.002},
+                      {"TimeStepNumber", 50}});
+  const Run mc = run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro,
+                     {{"Scale of logprice range", 4.0},
+                      {"Space Discretization Step", 1e-4},
+                      {"TimeStepNumber", 20},
+                      {"Number of paths", 40000},
+                      {"RandomGenerator", 0}});
   for (const Run &r : {fd_down, fd_up, wh, mc}) ASSERT_EQ(r.status, 0);
   EXPECT_NEAR(fd_down.price, call.price, 0.01 * call.price);
   EXPECT_NEAR(fd_up.price, put.price, 0.01 * put.price);
@@ -142,8 +147,12 @@ TEST_F(Ts1dLim, FiniteDifferencesAgreeWithWienerHopfNextToTheBarrier) {
     SCOPED_TRACE(c.opt->Name);
     limit(c.opt) = c.limit;
     rebate(c.opt) = 0;
-    const Run fd = run(c.fd, c.opt, {0.004, 100});
-    const Run wh = run(TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, c.opt, {2.0, 0.002, 100});
+    const Run fd =
+        run(c.fd, c.opt, {{"Space Discretization Step", 0.004}, {"TimeStepNumber", 100}});
+    const Run wh = run(TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, c.opt,
+                       {{"Scale of logprice range", 2.0},
+                        {"Space Discretization Step", 0.002},
+                        {"TimeStepNumber", 100}});
     ASSERT_EQ(fd.status, 0);
     ASSERT_EQ(wh.status, 0);
     EXPECT_NEAR(fd.price, wh.price, c.tol * wh.price);
@@ -161,7 +170,8 @@ TEST_F(Ts1dLim, FiniteDifferencesConvergeAsTheStepShrinks) {
   const double value = 0.6644;
   double last = 0.0;
   for (double h : {0.008, 0.004, 0.002}) {
-    const Run r = run(TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_CallUpOutEuro, {h, 0.4 / h});
+    const Run r = run(TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_CallUpOutEuro,
+                      {{"Space Discretization Step", h}, {"TimeStepNumber", std::trunc(0.4 / h)}});
     ASSERT_EQ(r.status, 0);
     const double err = std::fabs(r.price - value);
     if (last > 0.0) {
@@ -176,20 +186,32 @@ TEST_F(Ts1dLim, FiniteDifferencesConvergeAsTheStepShrinks) {
 TEST_F(Ts1dLim, MonteCarloAtTheBarrierPaysTheRebateAfterOneStepAndRepeatsItself) {
   limit(&LIM_CallDownOutEuro) = 100;
   rebate(&LIM_CallDownOutEuro) = 3;
-  const Run a =
-      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 1e-3, 10, 1000, 0});
+  const Run a = run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro,
+                    {{"Scale of logprice range", 2.0},
+                     {"Space Discretization Step", 1e-3},
+                     {"TimeStepNumber", 10},
+                     {"Number of paths", 1000},
+                     {"RandomGenerator", 0}});
   ASSERT_EQ(a.status, 0);
   const double r = std::log(1.1),
                T = LIM_CallDownOutEuro.OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE;
   EXPECT_NEAR(a.price, std::exp(-r * T / 10) * 3, 1e-12);
   EXPECT_NEAR(a.second, 0.0, 1e-9);
   limit(&LIM_CallDownOutEuro) = 90;
-  const Run b =
-      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 1e-3, 10, 2000, 0});
+  const Run b = run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro,
+                    {{"Scale of logprice range", 2.0},
+                     {"Space Discretization Step", 1e-3},
+                     {"TimeStepNumber", 10},
+                     {"Number of paths", 2000},
+                     {"RandomGenerator", 0}});
   const Run c = run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro);
   (void)c;
-  const Run d =
-      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 1e-3, 10, 2000, 0});
+  const Run d = run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro,
+                    {{"Scale of logprice range", 2.0},
+                     {"Space Discretization Step", 1e-3},
+                     {"TimeStepNumber", 10},
+                     {"Number of paths", 2000},
+                     {"RandomGenerator", 0}});
   ASSERT_EQ(b.status, 0);
   EXPECT_EQ(b.price, d.price);
   EXPECT_EQ(b.second, d.second);
@@ -253,14 +275,26 @@ TEST_F(Ts1dLim, FiniteDifferenceStepPutsTheBarrierOnTheGrid) {
 
 TEST_F(Ts1dLim, RefusesBadInputWithAnError) {
   limit(&LIM_CallDownOutEuro) = 90;
-  EXPECT_NE(run(TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, {-0.01, 50}).status,
+  EXPECT_NE(run(TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro,
+                {{"Space Discretization Step", -0.01}, {"TimeStepNumber", 50}})
+                .status,
             0);
-  EXPECT_NE(
-      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 0.0, 10, 100, 0}).status,
-      0);
-  EXPECT_NE(
-      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 1e-3, 10, 100, 9}).status,
-      0);
+  EXPECT_NE(run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro,
+                {{"Scale of logprice range", 2.0},
+                 {"Space Discretization Step", 0.0},
+                 {"TimeStepNumber", 10},
+                 {"Number of paths", 100},
+                 {"RandomGenerator", 0}})
+                .status,
+            0);
+  EXPECT_NE(run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro,
+                {{"Scale of logprice range", 2.0},
+                 {"Space Discretization Step", 1e-3},
+                 {"TimeStepNumber", 10},
+                 {"Number of paths", 100},
+                 {"RandomGenerator", 9}})
+                .status,
+            0);
   TEMPEREDSTABLE1D_model.ModelParams[TS1D_ALPHA_PLUS].Vvalue.V_DOUBLE = 1.0;
   EXPECT_NE(run(TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, &LIM_CallDownOutEuro).status, 0);
 }

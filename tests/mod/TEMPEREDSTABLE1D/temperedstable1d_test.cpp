@@ -18,6 +18,7 @@
 #include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 extern Model *models_e_j[];
 extern Pricing *pricings_e[];
@@ -32,7 +33,9 @@ class Ts1d : public testing::Test {
     for (PricingMethod **m = TEMPEREDSTABLE1D_STD_methods; *m != nullptr; m++)
       (*m)->Init(*m, nullptr);
   }
-  static double &model(int i) { return TEMPEREDSTABLE1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return model_par<double>(TEMPEREDSTABLE1D_model, label);
+  }
   static double &strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -53,23 +56,16 @@ class Ts1d : public testing::Test {
     int status;
     double price, delta;
   };
-  // Runs the method on the option with the parameters given (in their
-  // order; fewer keep the values held), silencing the screen.
+  // Runs the method on the option with the parameters named set to the
+  // values given (the others keep the values held), silencing the screen.
   static Run run(const char *met_name, const char *opt_name,
-                 std::initializer_list<double> pars = {}) {
+                 std::initializer_list<NamedValue> pars = {}) {
     PricingMethod *met = method(met_name);
     Option *opt = option(opt_name);
     EXPECT_NE(met, nullptr) << met_name;
     EXPECT_NE(opt, nullptr) << opt_name;
     if (met == nullptr || opt == nullptr) return {-1, 0, 0};
-    int i = 0;
-    for (double v : pars) {
-      VAR &p = met->Par[i++];
-      if (p.Vtype == QUORVEL_REALTYPE || p.Vtype == QUORVEL_UNITRANGETYPE)
-        p.Vvalue.V_DOUBLE = v;
-      else
-        p.Vvalue.V_INT = static_cast<int>(v);
-    }
+    set_pars(*met, pars);
     met->Res[RES_PRICE].Vvalue.V_DOUBLE = -777;
     met->Res[RES_DELTA].Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
@@ -117,7 +113,6 @@ double lewis_put(double S, double K, double r, double d, double T, double ap, do
 TEST_F(Ts1d, ModelRecordAndCatalogue) {
   EXPECT_STREQ(TEMPEREDSTABLE1D_model.ID, "TEMPEREDSTABLE1D");
   EXPECT_STREQ(TEMPEREDSTABLE1D_model.Name, "TemperedStable1dim");
-  const VAR *p = TEMPEREDSTABLE1D_model.ModelParams;
   struct Row {
     const char *name;
     int type;
@@ -134,30 +129,32 @@ TEST_F(Ts1d, ModelRecordAndCatalogue) {
                       {"LambdaMinus", QUORVEL_POSITIVETYPE, 4},
                       {"CPlus", QUORVEL_NONNEGTYPE, 1},
                       {"Cminus", QUORVEL_NONNEGTYPE, 1}};
-  for (int i = 0; i < TS1D_NVAR; i++) {
-    EXPECT_STREQ(p[i].Vname, rows[i].name);
-    EXPECT_EQ(p[i].Vtype, rows[i].type) << rows[i].name;
-    EXPECT_DOUBLE_EQ(p[i].Vvalue.V_DOUBLE, rows[i].value) << rows[i].name;
+  // The record holds these entries, in this order, and no more.
+  std::vector<std::string> names;
+  for (const Row &r : rows) names.emplace_back(r.name);
+  EXPECT_EQ(labels(entries(TEMPEREDSTABLE1D_model.ModelParams, TS1D_NVAR + 1)), names);
+  for (const Row &r : rows) {
+    EXPECT_EQ(model_of(TEMPEREDSTABLE1D_model, r.name).Vtype, r.type) << r.name;
+    EXPECT_DOUBLE_EQ(model(r.name), r.value) << r.name;
   }
-  EXPECT_EQ(p[TS1D_NVAR].Vtype, QUORVEL_NULLTYPE);
   // A second initialisation keeps edited values.
-  model(TS1D_LAMBDA_PLUS) = 3.0;
+  model("LambdaPlus") = 3.0;
   TEMPEREDSTABLE1D_Init(&TEMPEREDSTABLE1D_model);
-  EXPECT_EQ(model(TS1D_LAMBDA_PLUS), 3.0);
+  EXPECT_EQ(model("LambdaPlus"), 3.0);
 
   // Type rules: LambdaPlus must exceed 1, LambdaMinus be positive, the
   // indices lie in (0, 2).
-  VAR v = p[TS1D_LAMBDA_PLUS];
+  VAR v = model_of(TEMPEREDSTABLE1D_model, "LambdaPlus");
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   v.Vvalue.V_DOUBLE = 1.0;
   EXPECT_NE(ChkVar1(nullptr, &v, 1), 0);
   v.Vvalue.V_DOUBLE = 1.01;
   EXPECT_EQ(ChkVar1(nullptr, &v, 1), 0);
-  VAR lm = p[TS1D_LAMBDA_MINUS];
+  VAR lm = model_of(TEMPEREDSTABLE1D_model, "LambdaMinus");
   lm.Vvalue.V_DOUBLE = 0.3;
   EXPECT_EQ(ChkVar1(nullptr, &lm, 1), 0);
-  VAR a = p[TS1D_ALPHA_PLUS];
+  VAR a = model_of(TEMPEREDSTABLE1D_model, "AlphaPlus");
   a.Vvalue.V_DOUBLE = 2.0;
   EXPECT_NE(ChkVar1(nullptr, &a, 1), 0);
   testing::internal::GetCapturedStdout();
@@ -193,7 +190,7 @@ TEST_F(Ts1d, MenuPerOptionAndHelpDocument) {
 TEST_F(Ts1d, ExpiredOptionRefused) {
   Option *put = option("PutEuro");
   put->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = 1.0;
-  model(TS1D_CURRENT_DATE) = 1.0;
+  model("Current Date") = 1.0;
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
   EXPECT_EQ(TEMPEREDSTABLE1D_STD_ChkMix(put, &TEMPEREDSTABLE1D_model), 1);
@@ -232,13 +229,13 @@ TEST_F(Ts1d, EuropeanAgainstFourierInversion) {
                         {0.7, 0.3, 3.0, 1.5, 0.3, 0.8, 3.0, 120.0},
                         {1.3, 0.7, 3.0, 1.5, 0.3, 0.8, 3.0, 90.0}};
   for (const Case &c : cases) {
-    model(TS1D_ALPHA_PLUS) = c.ap;
-    model(TS1D_ALPHA_MINUS) = c.am;
-    model(TS1D_LAMBDA_PLUS) = c.lp;
-    model(TS1D_LAMBDA_MINUS) = c.lm;
-    model(TS1D_C_PLUS) = c.cp;
-    model(TS1D_C_MINUS) = c.cm;
-    model(TS1D_DIVIDEND) = c.D;
+    model("AlphaPlus") = c.ap;
+    model("AlphaMinus") = c.am;
+    model("LambdaPlus") = c.lp;
+    model("LambdaMinus") = c.lm;
+    model("CPlus") = c.cp;
+    model("Cminus") = c.cm;
+    model("Annual Dividend Rate") = c.D;
     strike(option("PutEuro")) = c.K;
     strike(option("CallEuro")) = c.K;
     const double T = option("PutEuro")->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
@@ -278,8 +275,14 @@ TEST_F(Ts1d, EuropeanAgainstFourierInversion) {
     // 0.05 % of the price, where terms of either sign balance (the third
     // case: 0.0066 at 0.02, 0.0062 at 0.01).
     for (int scheme : {1, 2}) {
-      const Run fd1 = run("FD_ImpExp", "PutEuro", {0.02, 25, double(scheme)});
-      const Run fd2 = run("FD_ImpExp", "PutEuro", {0.01, 50, double(scheme)});
+      const Run fd1 = run("FD_ImpExp", "PutEuro",
+                          {{"Space Discretization Step", 0.02},
+                           {"TimeStepNumber", 25},
+                           {"Explicit Part", double(scheme)}});
+      const Run fd2 = run("FD_ImpExp", "PutEuro",
+                          {{"Space Discretization Step", 0.01},
+                           {"TimeStepNumber", 50},
+                           {"Explicit Part", double(scheme)}});
       ASSERT_EQ(fd1.status, 0);
       ASSERT_EQ(fd2.status, 0);
       EXPECT_NEAR(fd2.price, ref, 0.15);
@@ -294,12 +297,18 @@ TEST_F(Ts1d, EuropeanAgainstFourierInversion) {
 // The operator method converges to the reference as the grid is refined,
 // treats an odd point count as the next even one, and keeps parity exact.
 TEST_F(Ts1d, OperatorMethodAgainstFourierInversion) {
-  model(TS1D_DIVIDEND) = 2.0;
+  model("Annual Dividend Rate") = 2.0;
   const double T = option("PutEuro")->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   const double r = rate(10.0), d = rate(2.0), K = strike(option("PutEuro"));
   const double ref = lewis_put(100.0, K, r, d, T, 0.5, 0.5, 6.0, 4.0, 1.0, 1.0);
-  const Run coarse = run("AP_ITKIN", "PutEuro", {20, 100, 2});
-  const Run fine = run("AP_ITKIN", "PutEuro", {40, 200, 2});
+  const Run coarse = run("AP_ITKIN", "PutEuro",
+                         {{"Number of Time Steps", 20},
+                          {"Number of Space Points", 100},
+                          {"Space Scale parameter", 2}});
+  const Run fine = run("AP_ITKIN", "PutEuro",
+                       {{"Number of Time Steps", 40},
+                        {"Number of Space Points", 200},
+                        {"Space Scale parameter", 2}});
   ASSERT_EQ(coarse.status, 0);
   ASSERT_EQ(fine.status, 0);
   // The one-sided differences make the scheme first order in the grid step:
@@ -308,30 +317,50 @@ TEST_F(Ts1d, OperatorMethodAgainstFourierInversion) {
   EXPECT_NEAR(e2 / e1, 0.5, 0.1) << "coarse " << coarse.price << " fine " << fine.price
                                  << " reference " << ref;
   EXPECT_LT(std::fabs(e2), 1.0);
-  const Run odd = run("AP_ITKIN", "PutEuro", {40, 199, 2});
+  const Run odd = run("AP_ITKIN", "PutEuro",
+                      {{"Number of Time Steps", 40},
+                       {"Number of Space Points", 199},
+                       {"Space Scale parameter", 2}});
   EXPECT_EQ(odd.price, fine.price);
-  const Run call = run("AP_ITKIN", "CallEuro", {40, 200, 2});
+  const Run call = run("AP_ITKIN", "CallEuro",
+                       {{"Number of Time Steps", 40},
+                        {"Number of Space Points", 200},
+                        {"Space Scale parameter", 2}});
   EXPECT_NEAR(call.price - fine.price, 100.0 * std::exp(-d * T) - K * std::exp(-r * T), 1e-10);
   // Skewed jumps with a large compensating drift (mu = 2.4): the drift is
   // exact in time, so the step count hardly matters, and the spatial error
   // still halves with the step.
-  model(TS1D_DIVIDEND) = 0.0;
-  model(TS1D_ALPHA_PLUS) = 0.6;
-  model(TS1D_ALPHA_MINUS) = 0.8;
-  model(TS1D_LAMBDA_PLUS) = 8.0;
-  model(TS1D_LAMBDA_MINUS) = 5.0;
+  model("Annual Dividend Rate") = 0.0;
+  model("AlphaPlus") = 0.6;
+  model("AlphaMinus") = 0.8;
+  model("LambdaPlus") = 8.0;
+  model("LambdaMinus") = 5.0;
   const double skew = lewis_put(100.0, K, r, 0.0, T, 0.6, 0.8, 8.0, 5.0, 1.0, 1.0);
-  const Run s1 = run("AP_ITKIN", "PutEuro", {10, 800, 2});
-  const Run s2 = run("AP_ITKIN", "PutEuro", {10, 1600, 2});
-  const Run s2_steps = run("AP_ITKIN", "PutEuro", {40, 1600, 2});
+  const Run s1 = run("AP_ITKIN", "PutEuro",
+                     {{"Number of Time Steps", 10},
+                      {"Number of Space Points", 800},
+                      {"Space Scale parameter", 2}});
+  const Run s2 = run("AP_ITKIN", "PutEuro",
+                     {{"Number of Time Steps", 10},
+                      {"Number of Space Points", 1600},
+                      {"Space Scale parameter", 2}});
+  const Run s2_steps = run("AP_ITKIN", "PutEuro",
+                           {{"Number of Time Steps", 40},
+                            {"Number of Space Points", 1600},
+                            {"Space Scale parameter", 2}});
   ASSERT_EQ(s2.status, 0);
   EXPECT_NEAR((s2.price - skew) / (s1.price - skew), 0.5, 0.1)
       << s1.price << " " << s2.price << " reference " << skew;
   EXPECT_NEAR(s2_steps.price, s2.price, 2e-3 * skew);
   EXPECT_LT(std::fabs(s2.price - skew), 0.05 * skew);
   // An index of 1 or more is refused, not priced without its jumps.
-  model(TS1D_ALPHA_MINUS) = 1.2;
-  EXPECT_EQ(run("AP_ITKIN", "PutEuro", {20, 100, 2}).status, COMPUTATION_FAILED);
+  model("AlphaMinus") = 1.2;
+  EXPECT_EQ(run("AP_ITKIN", "PutEuro",
+                {{"Number of Time Steps", 20},
+                 {"Number of Space Points", 100},
+                 {"Space Scale parameter", 2}})
+                .status,
+            COMPUTATION_FAILED);
 }
 
 // The fixed-point put schemes: the European one converges to the reference
@@ -343,14 +372,14 @@ TEST_F(Ts1d, FixedPointPutSchemes) {
   };
   for (const Case &c : {Case{0.0, 100.0}, Case{5.0, 110.0}}) {
     SCOPED_TRACE(c.D);
-    model(TS1D_DIVIDEND) = c.D;
+    model("Annual Dividend Rate") = c.D;
     strike(option("PutEuro")) = c.K;
     strike(option("PutAmer")) = c.K;
     const double T = option("PutEuro")->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
     const double ref =
         lewis_put(100.0, c.K, rate(10.0), rate(c.D), T, 0.5, 0.5, 6.0, 4.0, 1.0, 1.0);
-    const Run coarse = run("FD_KLZ_EPUT", "PutEuro", {0.04, 1e-3});
-    const Run fine = run("FD_KLZ_EPUT", "PutEuro", {0.02, 1e-3});
+    const Run coarse = run("FD_KLZ_EPUT", "PutEuro", {{"SpaceStep", 0.04}, {"Accuracy ", 1e-3}});
+    const Run fine = run("FD_KLZ_EPUT", "PutEuro", {{"SpaceStep", 0.02}, {"Accuracy ", 1e-3}});
     ASSERT_EQ(coarse.status, 0);
     ASSERT_EQ(fine.status, 0);
     EXPECT_NEAR(fine.price, ref, 0.4) << "coarse " << coarse.price << " reference " << ref;
@@ -358,8 +387,11 @@ TEST_F(Ts1d, FixedPointPutSchemes) {
         << "coarse " << coarse.price << " fine " << fine.price << " reference " << ref;
     // The early-exercise premium of the scheme (its grid bias cancels in
     // the difference) against the fast Wiener-Hopf premium.
-    const Run amer = run("FD_KLZ", "PutAmer", {0.02, 1e-3});
-    const Run wh = run("AP_FastWHAmer", "PutAmer", {2.0, 0.01, 200});
+    const Run amer = run("FD_KLZ", "PutAmer", {{"SpaceStep", 0.02}, {"Accuracy: ", 1e-3}});
+    const Run wh = run("AP_FastWHAmer", "PutAmer",
+                       {{"Scale of logprice range", 2.0},
+                        {"Space Discretization Step", 0.01},
+                        {"TimeStepNumber", 200}});
     ASSERT_EQ(amer.status, 0);
     ASSERT_EQ(wh.status, 0);
     EXPECT_GT(amer.price, fine.price);
@@ -367,11 +399,13 @@ TEST_F(Ts1d, FixedPointPutSchemes) {
         << "FD_KLZ " << amer.price << " European " << fine.price << " WH " << wh.price;
   }
   // Indices of 1 or more and a spot off the grid are refused.
-  model(TS1D_SPOT) = 1000.0;
-  EXPECT_EQ(run("FD_KLZ_EPUT", "PutEuro", {0.02, 1e-3}).status, COMPUTATION_FAILED);
-  model(TS1D_SPOT) = 100.0;
-  model(TS1D_ALPHA_PLUS) = 1.5;
-  EXPECT_EQ(run("FD_KLZ", "PutAmer", {0.02, 1e-3}).status, COMPUTATION_FAILED);
+  model("Spot") = 1000.0;
+  EXPECT_EQ(run("FD_KLZ_EPUT", "PutEuro", {{"SpaceStep", 0.02}, {"Accuracy ", 1e-3}}).status,
+            COMPUTATION_FAILED);
+  model("Spot") = 100.0;
+  model("AlphaPlus") = 1.5;
+  EXPECT_EQ(run("FD_KLZ", "PutAmer", {{"SpaceStep", 0.02}, {"Accuracy: ", 1e-3}}).status,
+            COMPUTATION_FAILED);
 }
 
 // On a skewed law (unequal indices, temperings and intensities, a large
@@ -382,22 +416,22 @@ TEST_F(Ts1d, FixedPointPutSchemes) {
 // PIDE scheme at steps 0.001 and 0.0005 extrapolated, 17.3179, which the
 // fixed-point scheme's own refinement confirms to 1e-4).
 TEST_F(Ts1d, FixedPointPutSchemesOnSkewedLaw) {
-  model(TS1D_ALPHA_PLUS) = 0.3;
-  model(TS1D_ALPHA_MINUS) = 0.7;
-  model(TS1D_LAMBDA_PLUS) = 9.0;
-  model(TS1D_LAMBDA_MINUS) = 3.0;
-  model(TS1D_C_PLUS) = 0.5;
-  model(TS1D_C_MINUS) = 1.5;
+  model("AlphaPlus") = 0.3;
+  model("AlphaMinus") = 0.7;
+  model("LambdaPlus") = 9.0;
+  model("LambdaMinus") = 3.0;
+  model("CPlus") = 0.5;
+  model("Cminus") = 1.5;
   const double ref = lewis_put(100.0, 100.0, rate(10.0), 0.0, 1.0, 0.3, 0.7, 9.0, 3.0, 0.5, 1.5);
-  const Run coarse = run("FD_KLZ_EPUT", "PutEuro", {0.032, 1e-4});
-  const Run fine = run("FD_KLZ_EPUT", "PutEuro", {0.016, 1e-4});
+  const Run coarse = run("FD_KLZ_EPUT", "PutEuro", {{"SpaceStep", 0.032}, {"Accuracy ", 1e-4}});
+  const Run fine = run("FD_KLZ_EPUT", "PutEuro", {{"SpaceStep", 0.016}, {"Accuracy ", 1e-4}});
   ASSERT_EQ(coarse.status, 0);
   ASSERT_EQ(fine.status, 0);
   EXPECT_NEAR(fine.price, ref, 5e-4 * ref) << "coarse " << coarse.price;
   const double ratio = (fine.price - ref) / (coarse.price - ref);
   EXPECT_GT(ratio, 0.15) << coarse.price << " " << fine.price << " reference " << ref;
   EXPECT_LT(ratio, 0.4) << coarse.price << " " << fine.price << " reference " << ref;
-  const Run amer = run("FD_KLZ", "PutAmer", {0.016, 1e-4});
+  const Run amer = run("FD_KLZ", "PutAmer", {{"SpaceStep", 0.016}, {"Accuracy: ", 1e-4}});
   ASSERT_EQ(amer.status, 0);
   EXPECT_NEAR(amer.price, 17.3179, 1.5e-3 * 17.3179) << "European " << fine.price;
 }
@@ -413,13 +447,13 @@ TEST_F(Ts1d, FixedPointPutSchemesUnderADominantDrift) {
   for (const Case &c : {Case{0.01, 0.01, 100.0}, Case{0.01, 0.01, 115.0}, Case{0.001, 0.05, 100.0},
                         Case{0.001, 0.05, 115.0}}) {
     SCOPED_TRACE(testing::Message() << c.cp << " " << c.cm << " " << c.K);
-    model(TS1D_C_PLUS) = c.cp;
-    model(TS1D_C_MINUS) = c.cm;
+    model("CPlus") = c.cp;
+    model("Cminus") = c.cm;
     strike(option("PutEuro")) = c.K;
     strike(option("PutAmer")) = c.K;
     const double ref = lewis_put(100.0, c.K, rate(10.0), 0.0, 1.0, 0.5, 0.5, 6.0, 4.0, c.cp, c.cm);
-    const Run euro = run("FD_KLZ_EPUT", "PutEuro", {0.016, 1e-4});
-    const Run amer = run("FD_KLZ", "PutAmer", {0.016, 1e-4});
+    const Run euro = run("FD_KLZ_EPUT", "PutEuro", {{"SpaceStep", 0.016}, {"Accuracy ", 1e-4}});
+    const Run amer = run("FD_KLZ", "PutAmer", {{"SpaceStep", 0.016}, {"Accuracy: ", 1e-4}});
     ASSERT_EQ(euro.status, 0);
     ASSERT_EQ(amer.status, 0);
     EXPECT_NEAR(euro.price, ref, 1e-3 + 1e-3 * ref);
@@ -439,23 +473,24 @@ TEST_F(Ts1d, MonteCarloAgainstFourierInversion) {
   // three-error band is narrow; the defaults give a wide one (1e6 draws:
   // standard error 0.95 on a price of 10.7).
   for (const Case &c : {Case{0.5, 0.5, 6.0, 4.0, 0.2, 0.2}, Case{1.4, 0.6, 3.0, 2.0, 0.2, 0.3}}) {
-    model(TS1D_ALPHA_PLUS) = c.ap;
-    model(TS1D_ALPHA_MINUS) = c.am;
-    model(TS1D_LAMBDA_PLUS) = c.lp;
-    model(TS1D_LAMBDA_MINUS) = c.lm;
-    model(TS1D_C_PLUS) = c.cp;
-    model(TS1D_C_MINUS) = c.cm;
-    model(TS1D_DIVIDEND) = 2.0;
+    model("AlphaPlus") = c.ap;
+    model("AlphaMinus") = c.am;
+    model("LambdaPlus") = c.lp;
+    model("LambdaMinus") = c.lm;
+    model("CPlus") = c.cp;
+    model("Cminus") = c.cm;
+    model("Annual Dividend Rate") = 2.0;
     const double T = option("PutEuro")->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
     const double r = rate(10.0), d = rate(2.0), K = strike(option("PutEuro"));
     const double ref = lewis_put(100.0, K, r, d, T, c.ap, c.am, c.lp, c.lm, c.cp, c.cm);
     PricingMethod *mc = method("MC_TankovPoirot");
-    mc->Par[0].Vvalue.V_LONG = 40000;
-    mc->Par[1].Vvalue.V_INT = 0;
-    mc->Par[2].Vvalue.V_DOUBLE = 0.95;
+    set_pars(*mc, {{"N iterations", 40000},
+                   {"RandomGenerator (Quasi Random not allowed)", 0},
+                   {"Confidence Value", 0.95}});
     const Run put = run("MC_TankovPoirot", "PutEuro");
     ASSERT_EQ(put.status, 0);
-    const double se = (mc->Res[3].Vvalue.V_DOUBLE - mc->Res[2].Vvalue.V_DOUBLE) / (2 * 1.959964);
+    const double se =
+        (res_value<double>(mc, "Sup Price") - res_value<double>(mc, "Inf Price")) / (2 * 1.959964);
     EXPECT_GT(se, 0.0);
     EXPECT_LT(se, 0.05 * ref) << "put " << put.price << " reference " << ref;
     EXPECT_NEAR(put.price, ref, 3 * se) << "alpha+ " << c.ap;
@@ -464,11 +499,11 @@ TEST_F(Ts1d, MonteCarloAgainstFourierInversion) {
     EXPECT_NEAR(call.price - put.price, 100.0 * std::exp(-d * T) - K * std::exp(-r * T), 1e-9);
     EXPECT_NEAR(call.delta - put.delta, std::exp(-d * T), 1e-12);
   }
-  model(TS1D_ALPHA_PLUS) = 1.0;
+  model("AlphaPlus") = 1.0;
   EXPECT_EQ(run("MC_TankovPoirot", "PutEuro").status, ALPHA_Y_EQUAL_TO_ONE);
   EXPECT_STREQ(error_msg[ALPHA_Y_EQUAL_TO_ONE], "ALPHA+,ALPHA-,Y SHOULD BE DIFFERENT FROM 1");
-  model(TS1D_ALPHA_PLUS) = 0.5;
-  method("MC_TankovPoirot")->Par[0].Vvalue.V_LONG = 1;
+  model("AlphaPlus") = 0.5;
+  par_value<long>(method("MC_TankovPoirot"), "N iterations") = 1;
   EXPECT_EQ(run("MC_TankovPoirot", "PutEuro").status, COMPUTATION_FAILED);
 }
 
@@ -482,10 +517,15 @@ TEST_F(Ts1d, AmericanMethodsAgree) {
     SCOPED_TRACE(c.amer);
     strike(option(c.amer)) = c.K;
     strike(option(c.euro)) = c.K;
-    model(TS1D_DIVIDEND) = 5.0;
+    model("Annual Dividend Rate") = 5.0;
     const Run euro = run("AP_Carr_TS", c.euro);
-    const Run wh = run("AP_FastWHAmer", c.amer, {2.0, 0.01, 200});
-    const Run fd = run("FD_ImpExp", c.amer, {0.005, 100, 2});
+    const Run wh = run("AP_FastWHAmer", c.amer,
+                       {{"Scale of logprice range", 2.0},
+                        {"Space Discretization Step", 0.01},
+                        {"TimeStepNumber", 200}});
+    const Run fd =
+        run("FD_ImpExp", c.amer,
+            {{"Space Discretization Step", 0.005}, {"TimeStepNumber", 100}, {"Explicit Part", 2}});
     ASSERT_EQ(euro.status, 0);
     ASSERT_EQ(wh.status, 0);
     ASSERT_EQ(fd.status, 0);
@@ -515,14 +555,22 @@ TEST_F(Ts1d, AmericanMethodsAgree) {
 // differences at spacings 0.001 to 0.00025 (12.669, 12.663, 12.659,
 // extrapolated); the American call without dividend is the European call.
 TEST_F(Ts1d, AmericanWithSkewedJumps) {
-  model(TS1D_ALPHA_PLUS) = 0.6;
-  model(TS1D_ALPHA_MINUS) = 0.8;
-  model(TS1D_LAMBDA_PLUS) = 8.0;
-  model(TS1D_LAMBDA_MINUS) = 5.0;
-  const Run put = run("AP_FastWHAmer", "PutAmer", {3.0, 0.004, 3000});
-  const Run call = run("AP_FastWHAmer", "CallAmer", {3.0, 0.004, 3000});
+  model("AlphaPlus") = 0.6;
+  model("AlphaMinus") = 0.8;
+  model("LambdaPlus") = 8.0;
+  model("LambdaMinus") = 5.0;
+  const Run put = run("AP_FastWHAmer", "PutAmer",
+                      {{"Scale of logprice range", 3.0},
+                       {"Space Discretization Step", 0.004},
+                       {"TimeStepNumber", 3000}});
+  const Run call = run("AP_FastWHAmer", "CallAmer",
+                       {{"Scale of logprice range", 3.0},
+                        {"Space Discretization Step", 0.004},
+                        {"TimeStepNumber", 3000}});
   const Run euro_put = run("AP_Carr_TS", "PutEuro");
-  const Run fd = run("FD_ImpExp", "PutAmer", {0.002, 200, 1});
+  const Run fd =
+      run("FD_ImpExp", "PutAmer",
+          {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 200}, {"Explicit Part", 1}});
   ASSERT_EQ(put.status, 0);
   ASSERT_EQ(call.status, 0);
   ASSERT_EQ(fd.status, 0);
@@ -544,32 +592,40 @@ TEST_F(Ts1d, AmericanWithJumpsOfInfiniteVariation) {
   for (const Case &c :
        {Case{1.2, 0.5, 20.0, 8.0, 0.3, 0.9}, Case{1.5, 1.5, 20.0, 8.0, 0.05, 0.1}}) {
     SCOPED_TRACE(c.ap);
-    model(TS1D_ALPHA_PLUS) = c.ap;
-    model(TS1D_ALPHA_MINUS) = c.am;
-    model(TS1D_LAMBDA_PLUS) = c.lp;
-    model(TS1D_LAMBDA_MINUS) = c.lm;
-    model(TS1D_C_PLUS) = c.cp;
-    model(TS1D_C_MINUS) = c.cm;
+    model("AlphaPlus") = c.ap;
+    model("AlphaMinus") = c.am;
+    model("LambdaPlus") = c.lp;
+    model("LambdaMinus") = c.lm;
+    model("CPlus") = c.cp;
+    model("Cminus") = c.cm;
     const double T = option("PutAmer")->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
-    model(TS1D_INTEREST) = 0.0;
-    model(TS1D_DIVIDEND) = 0.0;
+    model("Annual Interest Rate") = 0.0;
+    model("Annual Dividend Rate") = 0.0;
     for (double K : {90.0, 110.0}) {
       strike(option("PutAmer")) = K;
-      const Run wh = run("AP_FastWHAmer", "PutAmer", {2.0, 0.01, 600});
+      const Run wh = run("AP_FastWHAmer", "PutAmer",
+                         {{"Scale of logprice range", 2.0},
+                          {"Space Discretization Step", 0.01},
+                          {"TimeStepNumber", 600}});
       ASSERT_EQ(wh.status, 0);
       EXPECT_NEAR(wh.price, lewis_put(100.0, K, 0.0, 0.0, T, c.ap, c.am, c.lp, c.lm, c.cp, c.cm),
                   5e-3)
           << "K " << K;
     }
-    model(TS1D_INTEREST) = 10.0;
-    model(TS1D_DIVIDEND) = 5.0;
+    model("Annual Interest Rate") = 10.0;
+    model("Annual Dividend Rate") = 5.0;
     strike(option("PutAmer")) = 100.0;
     strike(option("CallAmer")) = 100.0;
     for (const char *amer : {"PutAmer", "CallAmer"}) {
-      const Run wh = run("AP_FastWHAmer", amer, {2.0, 0.01, 600});
+      const Run wh = run("AP_FastWHAmer", amer,
+                         {{"Scale of logprice range", 2.0},
+                          {"Space Discretization Step", 0.01},
+                          {"TimeStepNumber", 600}});
       // Centred difference of the jump compensator (see above): the
       // one-sided one is 0.09 high on the call at this step.
-      const Run fd = run("FD_ImpExp", amer, {0.002, 400, 2});
+      const Run fd = run(
+          "FD_ImpExp", amer,
+          {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 400}, {"Explicit Part", 2}});
       ASSERT_EQ(wh.status, 0);
       ASSERT_EQ(fd.status, 0);
       EXPECT_NEAR(wh.price, fd.price, 6e-2) << amer << " WH " << wh.price << " FD " << fd.price;
@@ -586,31 +642,59 @@ TEST_F(Ts1d, AmericanDigital) {
   strike(option("DigitAmer")) = 110.0;
   double previous = 0.0;
   for (double S : {90.0, 100.0, 105.0}) {
-    model(TS1D_SPOT) = S;
-    const Run dig = run("AP_FastWHAmer_Digital", "DigitAmer", {2.0, 0.005, 50});
+    model("Spot") = S;
+    const Run dig = run("AP_FastWHAmer_Digital", "DigitAmer",
+                        {{"Scale of logprice range", 2.0},
+                         {"Space Discretization Step", 0.005},
+                         {"TimeStepNumber", 50}});
     ASSERT_EQ(dig.status, 0);
     EXPECT_GT(dig.price, previous);
     EXPECT_LT(dig.price, 1.0);
     EXPECT_GT(dig.delta, 0.0);
     previous = dig.price;
   }
-  model(TS1D_SPOT) = 110.0;
-  const Run at = run("AP_FastWHAmer_Digital", "DigitAmer", {2.0, 0.005, 50});
+  model("Spot") = 110.0;
+  const Run at = run("AP_FastWHAmer_Digital", "DigitAmer",
+                     {{"Scale of logprice range", 2.0},
+                      {"Space Discretization Step", 0.005},
+                      {"TimeStepNumber", 50}});
   ASSERT_EQ(at.status, 0);
   EXPECT_NEAR(at.price, 1.0, 1e-12);
 }
 
 // Inputs the methods cannot use are refused with an error index.
 TEST_F(Ts1d, UnusableInputsRefused) {
-  model(TS1D_ALPHA_PLUS) = 1.0;
-  EXPECT_EQ(run("AP_FastWHAmer", "PutAmer", {2.0, 0.01, 20}).status, COMPUTATION_FAILED);
-  EXPECT_EQ(run("AP_FastWHAmer_Digital", "DigitAmer", {2.0, 0.01, 20}).status, COMPUTATION_FAILED);
-  model(TS1D_ALPHA_PLUS) = 0.5;
-  EXPECT_EQ(run("FD_ImpExp", "PutEuro", {0.0, 50, 1}).status, COMPUTATION_FAILED);
-  EXPECT_EQ(run("FD_ImpExp", "PutEuro", {-0.01, 50, 1}).status, COMPUTATION_FAILED);
+  model("AlphaPlus") = 1.0;
+  EXPECT_EQ(run("AP_FastWHAmer", "PutAmer",
+                {{"Scale of logprice range", 2.0},
+                 {"Space Discretization Step", 0.01},
+                 {"TimeStepNumber", 20}})
+                .status,
+            COMPUTATION_FAILED);
+  EXPECT_EQ(run("AP_FastWHAmer_Digital", "DigitAmer",
+                {{"Scale of logprice range", 2.0},
+                 {"Space Discretization Step", 0.01},
+                 {"TimeStepNumber", 20}})
+                .status,
+            COMPUTATION_FAILED);
+  model("AlphaPlus") = 0.5;
+  EXPECT_EQ(run("FD_ImpExp", "PutEuro",
+                {{"Space Discretization Step", 0.0}, {"TimeStepNumber", 50}, {"Explicit Part", 1}})
+                .status,
+            COMPUTATION_FAILED);
+  EXPECT_EQ(
+      run("FD_ImpExp", "PutEuro",
+          {{"Space Discretization Step", -0.01}, {"TimeStepNumber", 50}, {"Explicit Part", 1}})
+          .status,
+      COMPUTATION_FAILED);
   // A spot beyond the fast Wiener-Hopf grid on the worthless side.
-  model(TS1D_SPOT) = 1000.0;
-  EXPECT_EQ(run("AP_FastWHAmer", "PutAmer", {1.0, 0.01, 20}).status, COMPUTATION_FAILED);
+  model("Spot") = 1000.0;
+  EXPECT_EQ(run("AP_FastWHAmer", "PutAmer",
+                {{"Scale of logprice range", 1.0},
+                 {"Space Discretization Step", 0.01},
+                 {"TimeStepNumber", 20}})
+                .status,
+            COMPUTATION_FAILED);
 }
 
 }  // namespace

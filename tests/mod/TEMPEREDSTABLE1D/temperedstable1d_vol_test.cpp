@@ -10,6 +10,7 @@
 #include <complex>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
@@ -18,6 +19,7 @@
 #include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 extern Pricing *pricings_e[];
 
@@ -33,7 +35,9 @@ class Ts1dVol : public testing::Test {
     for (PricingMethod **m = TEMPEREDSTABLE1D_VOL_methods; *m != nullptr; m++)
       (*m)->Init(*m, nullptr);
   }
-  static double &model(int i) { return TEMPEREDSTABLE1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return model_par<double>(TEMPEREDSTABLE1D_model, label);
+  }
   static Option *option(const char *name) {
     for (Option **o = VOL_family; *o != nullptr; o++)
       if (std::strcmp((*o)->Name, name) == 0) return *o;
@@ -49,35 +53,41 @@ class Ts1dVol : public testing::Test {
     o->OptionParams[VOL_PAYOFF].Vvalue.V_NUMFUNC_1->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
     o->OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE = T;
   }
+  // The fair strike of a swap or the price of a realised-variance option,
+  // and the price of a swap (0 for the options).
   struct Run {
     int status;
-    double r0, r1;
+    double value, swap_price;
   };
+  // The first result of the method among the labels given, or 0.
+  static double result(PricingMethod &met, std::initializer_list<const char *> names) {
+    for (const char *name : names)
+      if (has_res(met, name)) return res_value<double>(met, name);
+    return 0.0;
+  }
   static Run run(const char *met_name, const char *opt_name, double K, double T,
-                 std::initializer_list<double> pars = {}) {
+                 std::initializer_list<NamedValue> pars = {}) {
     PricingMethod *met = method(met_name);
     Option *opt = option(opt_name);
     EXPECT_NE(met, nullptr) << met_name;
     EXPECT_NE(opt, nullptr) << opt_name;
     if (met == nullptr || opt == nullptr) return {-1, 0, 0};
     set_product(opt_name, K, T);
-    int i = 0;
-    for (double v : pars) {
-      VAR &p = met->Par[i++];
-      if (p.Vtype == QUORVEL_INTEGERTYPE)
-        p.Vvalue.V_INT = static_cast<int>(v);
-      else
-        p.Vvalue.V_DOUBLE = v;
-    }
-    met->Res[0].Vvalue.V_DOUBLE = -777;
+    set_pars(*met, pars);
+    mark_results(*met);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int status = met->Compute(opt->OptionParams, TEMPEREDSTABLE1D_model.ModelParams, met);
     testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("runtime error"), std::string::npos) << met_name << ": " << err;
-    const int n = met->Res[1].Vname != nullptr ? 2 : 1;
-    return {status, met->Res[0].Vvalue.V_DOUBLE, n > 1 ? met->Res[1].Vvalue.V_DOUBLE : 0.0};
+    const double value =
+        result(*met, {"Fair strike in annual volatility points",
+                      "Fair strike value in annual volatility points",
+                      "Price, in annual volatility points", "Price in 10000 variance points"});
+    const bool swap = has_res(*met, "Fair strike in annual volatility points") ||
+                      has_res(*met, "Fair strike value in annual volatility points");
+    return {status, value, swap ? result(*met, {"Price in 10000 variance points", "Price"}) : 0.0};
   }
 };
 
@@ -119,10 +129,10 @@ TEST_F(Ts1dVol, RegisteredWithItsSevenMethods) {
     EXPECT_NE(find_method(TEMPEREDSTABLE1D_VOL_methods, name), nullptr) << name;
   EXPECT_STREQ(method("AP_KELLERRESSEL")->HelpDocName, "ap_kellerressel");
   EXPECT_STREQ(method("AP_CGMY_VARSWAP_REP2")->HelpDocName, "ap_cgmy_varswap_repl2");
-  EXPECT_STREQ(method("AP_CGMY_REALVAR")->Par[0].Vname,
-               "Shifting parameter for Laplace transform:");
-  EXPECT_STREQ(method("AP_CGMY_REALVAR")->Par[1].Vname,
-               "Step of discretization for Laplace transform: ");
+  EXPECT_EQ(labels(par_entries(*method("AP_CGMY_REALVAR"))),
+            (std::vector<std::string>{"Shifting parameter for Laplace transform:",
+                                      "Step of discretization for Laplace transform: ",
+                                      "The log of Nb of points for Laplace transform"}));
 }
 
 TEST_F(Ts1dVol, OptionChecksAcceptOnlyTheirProducts) {
@@ -175,13 +185,13 @@ TEST_F(Ts1dVol, VarianceSwapClosedFormAtEveryMaturity) {
   EXPECT_NEAR(v, 0.171078, 5e-7);
   for (double T : {0.25, 1.0, 3.0})
     for (double R : {0.0, 10.0}) {
-      model(TS1D_INTEREST) = R;
+      model("Annual Interest Rate") = R;
       const Run fair = run("CF_CGMY_VARIANCESWAP", "VarianceSwap", 100.0 * std::sqrt(v), T);
       ASSERT_EQ(fair.status, 0);
-      EXPECT_NEAR(fair.r0, 41.3616, 1e-4);
-      EXPECT_NEAR(fair.r1, 0.0, 1e-9);
+      EXPECT_NEAR(fair.value, 41.3616, 1e-4);
+      EXPECT_NEAR(fair.swap_price, 0.0, 1e-9);
       const Run k20 = run("CF_CGMY_VARIANCESWAP", "VarianceSwap", 20.0, T);
-      EXPECT_NEAR(k20.r1, (10000.0 * v - 400.0) * std::pow(1.0 + R / 100.0, -T), 1e-8);
+      EXPECT_NEAR(k20.swap_price, (10000.0 * v - 400.0) * std::pow(1.0 + R / 100.0, -T), 1e-8);
     }
 }
 
@@ -199,9 +209,9 @@ TEST_F(Ts1dVol, ReplicationsReachTheLogContractWithTheirStrikesAroundTheSpot) {
   for (const char *met : {"AP_CGMY_VARSWAP_REPL1", "AP_CGMY_VARSWAP_REP2"}) {
     const Run r = run(met, "VarianceSwap", 20.0, 1.0);
     ASSERT_EQ(r.status, 0) << met;
-    EXPECT_NEAR(r.r0, log_contract, 0.1) << met;
+    EXPECT_NEAR(r.value, log_contract, 0.1) << met;
     // Price in variance points from the same strip.
-    EXPECT_NEAR(r.r1, (r.r0 * r.r0 - 400.0) / 1.1, 1e-6) << met;
+    EXPECT_NEAR(r.swap_price, (r.value * r.value - 400.0) / 1.1, 1e-6) << met;
   }
   const Ts1dStrip plain = ts1d_strip(100.0, false), moved = ts1d_strip(100.0, true);
   EXPECT_EQ(plain.K[plain.first_call], 100.0);
@@ -214,7 +224,10 @@ TEST_F(Ts1dVol, RealisedVarianceOptionsByParityAndAgainstTheDiscreteMethods) {
   const double T = 1.0, D = 1.0 / 1.1, v = 0.1710784702;
   // Reduced inversion (512 points): the same price as the default 4096
   // within 1e-5 points.
-  const std::initializer_list<double> pars = {10.0, 0.5, 9};
+  const std::initializer_list<NamedValue> pars = {
+      {"Shifting parameter for Laplace transform:", 10.0},
+      {"Step of discretization for Laplace transform: ", 0.5},
+      {"The log of Nb of points for Laplace transform", 9}};
   for (double K : {30.0, 40.0, 55.0}) {
     const Run c = run("AP_CGMY_REALVAR", "CallRealVarEuro", K, T, pars);
     const Run p = run("AP_CGMY_REALVAR", "PutRealVarEuro", K, T, pars);
@@ -222,20 +235,20 @@ TEST_F(Ts1dVol, RealisedVarianceOptionsByParityAndAgainstTheDiscreteMethods) {
     ASSERT_EQ(p.status, 0);
     const double k0 = K * K * T / 10000.0;
     // call - put = D (v T - k0), both prices being 100 sqrt(price/T).
-    EXPECT_NEAR((c.r0 * c.r0 - p.r0 * p.r0) * T / 10000.0, D * (v * T - k0), 1e-9) << K;
+    EXPECT_NEAR((c.value * c.value - p.value * p.value) * T / 10000.0, D * (v * T - k0), 1e-9) << K;
   }
   // The strike 10 is almost surely below the variance: the three methods,
   // continuous and daily sampling alike, agree.
   const Run rv = run("AP_CGMY_REALVAR", "CallRealVarEuro", 10.0, T, pars);
   const Run kr = run("AP_KELLERRESSEL", "CallRealVarEuro", 10.0, T);
   ASSERT_EQ(kr.status, 0);
-  EXPECT_NEAR(kr.r0, rv.r0, 0.01);
-  EXPECT_NEAR(kr.r0, 38.2643, 1e-3);
+  EXPECT_NEAR(kr.value, rv.value, 0.01);
+  EXPECT_NEAR(kr.value, 38.2643, 1e-3);
   // At the strike 40 the daily sampling is worth a little more than the
   // continuous variance.
   const Run rv40 = run("AP_CGMY_REALVAR", "CallRealVarEuro", 40.0, T, pars);
   const Run kr40 = run("AP_KELLERRESSEL", "CallRealVarEuro", 40.0, T);
-  EXPECT_NEAR(kr40.r0, rv40.r0, 0.1);
+  EXPECT_NEAR(kr40.value, rv40.value, 0.1);
 }
 
 TEST_F(Ts1dVol, FftRecursionOnAShortMaturityAndAtAZeroStrike) {
@@ -247,9 +260,11 @@ TEST_F(Ts1dVol, FftRecursionOnAShortMaturityAndAtAZeroStrike) {
   EXPECT_NEAR(law.mean(), 0.0129632, 1e-7);
   EXPECT_NEAR(law.variance(), 0.171078, 1e-6);
   EXPECT_NEAR(std::abs(law.psi(1.0) - m.r), 0.0, 1e-14);
-  const Run zero = run("AP_TSL_FFT", "CallRealVarEuro", 0.0, 1.0, {6, 8});
+  const Run zero =
+      run("AP_TSL_FFT", "CallRealVarEuro", 0.0, 1.0,
+          {{"Number of space points (power of two)", 6}, {"Scale parameter in Z-grid", 8}});
   ASSERT_EQ(zero.status, 0);
-  EXPECT_NEAR(zero.r0, 39.4368, 1e-4);
+  EXPECT_NEAR(zero.value, 39.4368, 1e-4);
   // A month and a quarter of daily returns: the FFT recursion against the
   // inversion of the exact transform of the daily sum. Out of the money,
   // the put on the running average vanishes from K_var T/n on (n returns
@@ -259,10 +274,12 @@ TEST_F(Ts1dVol, FftRecursionOnAShortMaturityAndAtAZeroStrike) {
     double K, T;
   } cases[] = {{10.0, 21.0 / 252.0}, {40.0, 21.0 / 252.0}, {50.0, 0.25}};
   for (const Case &c : cases) {
-    const Run fft = run("AP_TSL_FFT", "CallRealVarEuro", c.K, c.T, {10, 8});
+    const Run fft =
+        run("AP_TSL_FFT", "CallRealVarEuro", c.K, c.T,
+            {{"Number of space points (power of two)", 10}, {"Scale parameter in Z-grid", 8}});
     const Run kr = run("AP_KELLERRESSEL", "CallRealVarEuro", c.K, c.T);
     ASSERT_EQ(fft.status, 0);
-    EXPECT_NEAR(fft.r0, kr.r0, 0.006 * kr.r0) << c.K << " " << c.T;
+    EXPECT_NEAR(fft.value, kr.value, 0.006 * kr.value) << c.K << " " << c.T;
   }
 }
 
@@ -285,33 +302,56 @@ TEST_F(Ts1dVol, VolatilitySwapAgainstTheSquareRootFromTheTransform) {
   const double ref = 100.0 * I / (2.0 * std::sqrt(M_PI)) / std::sqrt(T);
   const Run r = run("AP_CGMY_VOLATILITYSWAP", "VolatilitySwap", 30.0, T);
   ASSERT_EQ(r.status, 0);
-  EXPECT_NEAR(r.r0, ref, 0.01 * ref);
-  EXPECT_LE(r.r0, 41.3616);
-  EXPECT_NEAR(r.r1, (r.r0 - 30.0) / 1.1, 1e-9);
+  EXPECT_NEAR(r.value, ref, 0.01 * ref);
+  EXPECT_LE(r.value, 41.3616);
+  EXPECT_NEAR(r.swap_price, (r.value - 30.0) / 1.1, 1e-9);
   // Below the variance swap's 41.36 points (Jensen) at every maturity, and
   // close to it on a short one.
   for (double Tm : {0.5, 2.0}) {
     const Run j = run("AP_CGMY_VOLATILITYSWAP", "VolatilitySwap", 30.0, Tm);
     ASSERT_EQ(j.status, 0);
-    EXPECT_LT(j.r0, 41.3616) << Tm;
-    EXPECT_GT(j.r0, 30.0) << Tm;
+    EXPECT_LT(j.value, 41.3616) << Tm;
+    EXPECT_GT(j.value, 30.0) << Tm;
   }
 }
 
 TEST_F(Ts1dVol, RefusalsIndexOneAndNoJumps) {
-  EXPECT_NE(run("AP_CGMY_REALVAR", "CallRealVarEuro", 20.0, 1.0, {10.0, 0.5, 1}).status, 0);
-  EXPECT_NE(run("AP_CGMY_REALVAR", "CallRealVarEuro", 20.0, 1.0, {-1.0, 0.5, 9}).status, 0);
-  EXPECT_NE(run("AP_TSL_FFT", "CallRealVarEuro", 20.0, 1.0, {1, 8}).status, 0);
-  EXPECT_NE(run("AP_TSL_FFT", "CallRealVarEuro", 20.0, 0.5 / 252.0, {8, 8}).status, 0);
+  EXPECT_NE(run("AP_CGMY_REALVAR", "CallRealVarEuro", 20.0, 1.0,
+                {{"Shifting parameter for Laplace transform:", 10.0},
+                 {"Step of discretization for Laplace transform: ", 0.5},
+                 {"The log of Nb of points for Laplace transform", 1}})
+                .status,
+            0);
+  EXPECT_NE(run("AP_CGMY_REALVAR", "CallRealVarEuro", 20.0, 1.0,
+                {{"Shifting parameter for Laplace transform:", -1.0},
+                 {"Step of discretization for Laplace transform: ", 0.5},
+                 {"The log of Nb of points for Laplace transform", 9}})
+                .status,
+            0);
+  EXPECT_NE(run("AP_TSL_FFT", "CallRealVarEuro", 20.0, 1.0,
+                {{"Number of space points (power of two)", 1}, {"Scale parameter in Z-grid", 8}})
+                .status,
+            0);
+  EXPECT_NE(run("AP_TSL_FFT", "CallRealVarEuro", 20.0, 0.5 / 252.0,
+                {{"Number of space points (power of two)", 8}, {"Scale parameter in Z-grid", 8}})
+                .status,
+            0);
   // An index of 1: the transform's forms divide by 1 - alpha; the daily
   // law has its logarithmic form.
-  model(TS1D_ALPHA_PLUS) = 1.0;
-  EXPECT_NE(run("AP_CGMY_REALVAR", "CallRealVarEuro", 20.0, 1.0, {10.0, 0.5, 9}).status, 0);
+  model("AlphaPlus") = 1.0;
+  EXPECT_NE(run("AP_CGMY_REALVAR", "CallRealVarEuro", 20.0, 1.0,
+                {{"Shifting parameter for Laplace transform:", 10.0},
+                 {"Step of discretization for Laplace transform: ", 0.5},
+                 {"The log of Nb of points for Laplace transform", 9}})
+                .status,
+            0);
   EXPECT_NE(run("AP_CGMY_VARSWAP_REPL1", "VarianceSwap", 20.0, 1.0).status, 0);
   const Run cf = run("CF_CGMY_VARIANCESWAP", "VarianceSwap", 20.0, 1.0);
   EXPECT_EQ(cf.status, 0);
-  EXPECT_NEAR(cf.r0, 100.0 * std::sqrt(1.0 / 6.0 + std::tgamma(1.5) / 8.0), 1e-9);
-  const Run fft = run("AP_TSL_FFT", "CallRealVarEuro", 0.0, 1.0, {6, 8});
+  EXPECT_NEAR(cf.value, 100.0 * std::sqrt(1.0 / 6.0 + std::tgamma(1.5) / 8.0), 1e-9);
+  const Run fft =
+      run("AP_TSL_FFT", "CallRealVarEuro", 0.0, 1.0,
+          {{"Number of space points (power of two)", 6}, {"Scale parameter in Z-grid", 8}});
   EXPECT_EQ(fft.status, 0);
   // A point beside the index 1 gives nearly the same daily law.
   Ts1dModelInputs m = ts1d_model_inputs(TEMPEREDSTABLE1D_model.ModelParams);
@@ -322,16 +362,16 @@ TEST_F(Ts1dVol, RefusalsIndexOneAndNoJumps) {
   // compensated); the exponent and the mean do not.
   EXPECT_NEAR(at1.mean(), near1.mean(), 1e-4);
   EXPECT_NEAR(std::abs(at1.psi(cplx(0.0, 7.0)) - near1.psi(cplx(0.0, 7.0))), 0.0, 1e-4);
-  model(TS1D_ALPHA_PLUS) = 0.5;
+  model("AlphaPlus") = 0.5;
   // No jumps at all: a variance of 0 surely.
-  model(TS1D_C_PLUS) = 0.0;
-  model(TS1D_C_MINUS) = 0.0;
+  model("CPlus") = 0.0;
+  model("Cminus") = 0.0;
   const Run none = run("AP_CGMY_VOLATILITYSWAP", "VolatilitySwap", 30.0, 1.0);
   EXPECT_EQ(none.status, 0);
-  EXPECT_EQ(none.r0, 0.0);
-  EXPECT_NEAR(none.r1, -30.0 / 1.1, 1e-9);
-  model(TS1D_C_PLUS) = 1.0;
-  model(TS1D_C_MINUS) = 1.0;
+  EXPECT_EQ(none.value, 0.0);
+  EXPECT_NEAR(none.swap_price, -30.0 / 1.1, 1e-9);
+  model("CPlus") = 1.0;
+  model("Cminus") = 1.0;
 }
 
 }  // namespace

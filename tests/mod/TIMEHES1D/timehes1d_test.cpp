@@ -19,6 +19,7 @@
 #include "mod/TIMEHES1D/TIMEHES1D_STD/timehes1d_std.h"
 #include "mod/TIMEHES1D/timehes1d.h"
 #include "opt/STD/STD.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ class TimeHes1d : public testing::Test {
   }
   void TearDown() override { free_quorvel_model(&TIMEHES1D_model); }
 
-  static double &tparam(int i) { return TIMEHES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &hparam(int i) { return HES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &tparam(const char *label) { return model_par<double>(TIMEHES1D_model, label); }
+  static double &hparam(const char *label) { return model_par<double>(HES1D_model, label); }
   static void set_option(double K, double T) {
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
@@ -78,14 +79,14 @@ class TimeHes1d : public testing::Test {
   void constant(double v0, double kappa, double theta, double xi, double rho, double interval,
                 int rows) {
     set_file(write_file("constant", std::vector<std::vector<double>>(rows, {theta, xi, rho})));
-    tparam(TIMEHES1D_CURRENT_VARIANCE) = hparam(HES1D_CURRENT_VARIANCE) = v0;
-    tparam(TIMEHES1D_MEAN_REVERSION) = hparam(HES1D_MEAN_REVERSION) = kappa;
-    tparam(TIMEHES1D_INTERVAL) = interval;
-    hparam(HES1D_LONG_RUN_VARIANCE) = theta;
-    hparam(HES1D_VOL_OF_VARIANCE) = xi;
-    hparam(HES1D_RHO) = rho;
-    for (int i : {TIMEHES1D_INTEREST, TIMEHES1D_DIVIDEND, TIMEHES1D_SPOT})
-      hparam(i) = tparam(i);  // the leading positions coincide
+    tparam("Current Variance") = hparam("Current Variance") = v0;
+    tparam("Mean Reversion") = hparam("Mean Reversion") = kappa;
+    tparam("Interval of constance") = interval;
+    hparam("Long-Run Variance") = theta;
+    hparam("Volatility of Variance") = xi;
+    hparam("Rho") = rho;
+    for (const char *label : {"Annual Interest Rate", "Annual Dividend Rate", "Spot"})
+      hparam(label) = tparam(label);
   }
 
   char *default_file_ = nullptr;
@@ -107,7 +108,7 @@ TEST_F(TimeHes1d, ConstantRowsReproduceTheConstantParameterExpansion) {
   for (const Case &c : cases) {
     set_option(c.K, c.T);
     constant(c.v0, c.kappa, c.theta, c.xi, c.rho, c.interval, 40);
-    tparam(TIMEHES1D_DIVIDEND) = hparam(HES1D_DIVIDEND) = c.div;
+    tparam("Annual Dividend Rate") = hparam("Annual Dividend Rate") = c.div;
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       double p, d, hp, hd;
       ASSERT_EQ(run(TIMEHES1D_STD_AP_BGM_TimeHeston, TIMEHES1D_model, *o, &p, &d), 0);
@@ -151,16 +152,16 @@ TEST_F(TimeHes1d, SplittingTheIntervalsChangesNothing) {
     halves.push_back(rows.back());
   }
   const std::string coarse = write_file("coarse", rows), fine = write_file("fine", halves);
-  tparam(TIMEHES1D_CURRENT_VARIANCE) = 0.06;
+  tparam("Current Variance") = 0.06;
   for (double T : {1.0, 1.3, 2.0}) {
     set_option(105.0, T);
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       double p1, d1, p2, d2;
       set_file(coarse);
-      tparam(TIMEHES1D_INTERVAL) = 0.25;
+      tparam("Interval of constance") = 0.25;
       ASSERT_EQ(run(TIMEHES1D_STD_AP_BGM_TimeHeston, TIMEHES1D_model, *o, &p1, &d1), 0);
       set_file(fine);
-      tparam(TIMEHES1D_INTERVAL) = 0.125;
+      tparam("Interval of constance") = 0.125;
       ASSERT_EQ(run(TIMEHES1D_STD_AP_BGM_TimeHeston, TIMEHES1D_model, *o, &p2, &d2), 0);
       EXPECT_NEAR(p1, p2, 1e-10) << o->Name << " T=" << T;
       EXPECT_NEAR(d1, d2, 1e-10) << o->Name << " T=" << T;
@@ -199,19 +200,19 @@ TEST_F(TimeHes1d, UnusableFilesAndIntervalsAreRefused) {
   EXPECT_EQ(run(TIMEHES1D_STD_AP_BGM_TimeHeston, TIMEHES1D_model, STD_CallEuro, &p, &d),
             COMPUTATION_FAILED);
   set_file(saved_);
-  tparam(TIMEHES1D_INTERVAL) = 0.0;
+  tparam("Interval of constance") = 0.0;
   EXPECT_EQ(run(TIMEHES1D_STD_AP_BGM_TimeHeston, TIMEHES1D_model, STD_CallEuro, &p, &d),
             COMPUTATION_FAILED);
-  tparam(TIMEHES1D_INTERVAL) = 1e-9;  // a billion intervals
+  tparam("Interval of constance") = 1e-9;  // a billion intervals
   EXPECT_EQ(run(TIMEHES1D_STD_AP_BGM_TimeHeston, TIMEHES1D_model, STD_CallEuro, &p, &d),
             COMPUTATION_FAILED);
-  tparam(TIMEHES1D_INTERVAL) = 0.25;
-  tparam(TIMEHES1D_MEAN_REVERSION) = 0.0;
+  tparam("Interval of constance") = 0.25;
+  tparam("Mean Reversion") = 0.0;
   EXPECT_EQ(run(TIMEHES1D_STD_AP_BGM_TimeHeston, TIMEHES1D_model, STD_CallEuro, &p, &d),
             COMPUTATION_FAILED);
   EXPECT_NE(testing::internal::GetCapturedStdout(), "");
   // A maturity shorter than one interval uses the first row over [0, T].
-  tparam(TIMEHES1D_MEAN_REVERSION) = 3.0;
+  tparam("Mean Reversion") = 3.0;
   set_option(100.0, 0.1);
   EXPECT_EQ(run(TIMEHES1D_STD_AP_BGM_TimeHeston, TIMEHES1D_model, STD_CallEuro, &p, &d), 0);
   EXPECT_GT(p, 0.0);

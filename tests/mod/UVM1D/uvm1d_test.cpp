@@ -20,6 +20,7 @@
 #include "mod/UVM1D/uvm1d.h"
 #include "opt/PAD/PAD.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -255,13 +256,13 @@ TEST(Uvm1dRecords, MethodsOfferedForTheirOptionAloneWithTheirDefaults) {
         << (*o)->Name;
   UVM1D_PAD_FD_UVM.init = 0;
   UVM1D_PAD_FD_UVM.Init(&UVM1D_PAD_FD_UVM, &PAD_Cliquet);
-  EXPECT_EQ(UVM1D_PAD_FD_UVM.Par[0].Vvalue.V_INT, 100);
-  EXPECT_EQ(UVM1D_PAD_FD_UVM.Par[1].Vvalue.V_INT, 64);
-  EXPECT_EQ(UVM1D_PAD_FD_UVM.Par[2].Vvalue.V_INT, 20);
+  EXPECT_EQ(par_value<int>(UVM1D_PAD_FD_UVM, "TimeStepforYear"), 100);
+  EXPECT_EQ(par_value<int>(UVM1D_PAD_FD_UVM, "SpaceStep S"), 64);
+  EXPECT_EQ(par_value<int>(UVM1D_PAD_FD_UVM, "SpaceStep Z"), 20);
   UVM1D_STD_AP_UVMFOURIERCOSINE.init = 0;
   UVM1D_STD_AP_UVMFOURIERCOSINE.Init(&UVM1D_STD_AP_UVMFOURIERCOSINE, &STD_ButterflyEuro);
-  EXPECT_EQ(UVM1D_STD_AP_UVMFOURIERCOSINE.Par[0].Vvalue.V_INT, 240);
-  EXPECT_EQ(UVM1D_STD_AP_UVMFOURIERCOSINE.Par[1].Vvalue.V_INT, 800);
+  EXPECT_EQ(par_value<int>(UVM1D_STD_AP_UVMFOURIERCOSINE, "Time Discretization Steps"), 240);
+  EXPECT_EQ(par_value<int>(UVM1D_STD_AP_UVMFOURIERCOSINE, "Step of Fourier Cosine Expansion"), 800);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
 #include "opt/PAD/PAD.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -34,15 +35,16 @@ class VgPadMc : public testing::Test {
     met.init = 0;
     met.Init(&met, &opt);
     met.Par[VG_MC_ITERATIONS].Vvalue.V_LONG = n;
-    for (int k = 0; k < VG_MC_NRES; k++) met.Res[k].Vvalue.V_DOUBLE = -777;
+    mark_results(met);
     testing::internal::CaptureStdout();
     const int status = met.Compute(opt.OptionParams, VARIANCEGAMMA1D_model.ModelParams, &met);
     testing::internal::GetCapturedStdout();
-    const VAR *r = met.Res;
-    return {status, r[0].Vvalue.V_DOUBLE, r[1].Vvalue.V_DOUBLE, r[2].Vvalue.V_DOUBLE,
-            r[3].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"), res_value<double>(met, "Delta"),
+            res_value<double>(met, "Price Error"), res_value<double>(met, "Delta Error")};
   }
-  static double &model(int i) { return VARIANCEGAMMA1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return model_par<double>(VARIANCEGAMMA1D_model, label);
+  }
 };
 
 // Brute force: X on a grid of N steps by exact gamma time change, the
@@ -127,7 +129,7 @@ TEST_F(VgPadMc, EachMethodAgainstABruteForceSimulation) {
 TEST_F(VgPadMc, FixedAsianCallIsThePutPlusTheDiscountedForwardOfTheAverage) {
   for (const double D : {0.0, 10.0}) {  // r = d when the dividend rate equals the interest rate
     SCOPED_TRACE(D);
-    model(VG1D_DIVIDEND) = D;
+    model("Annual Dividend Rate") = D;
     const Vg1dModelInputs m = vg1d_model_inputs(VARIANCEGAMMA1D_model.ModelParams);
     const double g = m.r - m.d;
     const double mean_average = g == 0 ? m.S : m.S * std::expm1(g) / g;
@@ -159,11 +161,11 @@ TEST_F(VgPadMc, DeltasAgainstDifferencesOfPricesOnCommonDraws) {
         .Vvalue.V_DOUBLE = 95;
     const Run mid = run(*c.met, *c.opt, 4000);
     ASSERT_EQ(mid.status, 0);
-    model(VG1D_SPOT) = 100.5;
+    model("Spot") = 100.5;
     const double up = run(*c.met, *c.opt, 4000).price;
-    model(VG1D_SPOT) = 99.5;
+    model("Spot") = 99.5;
     const double down = run(*c.met, *c.opt, 4000).price;
-    model(VG1D_SPOT) = 100;
+    model("Spot") = 100;
     EXPECT_NEAR(mid.delta, (up - down) / 1.0, 0.02 + 2 * mid.delta_error);
   }
 }
@@ -185,7 +187,7 @@ TEST_F(VgPadMc, RunningExtremesAndRefusals) {
   EXPECT_EQ(run(VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian, PAD_AsianCallFixedEuro, 1).status,
             UNTREATED_CASE);
   // A model without a finite mean price.
-  model(VG1D_THETA) = 7;
+  model("Theta") = 7;
   EXPECT_EQ(
       run(VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian, PAD_AsianCallFixedEuro, 100).status,
       COMPUTATION_FAILED);

@@ -38,7 +38,9 @@ class Vg1d : public testing::Test {
     for (PricingMethod **tbl : {VARIANCEGAMMA1D_STD_methods, VARIANCEGAMMA1D_LIM_methods})
       reset_methods(tbl, nullptr);
   }
-  static double &model(int i) { return VARIANCEGAMMA1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return model_par<double>(VARIANCEGAMMA1D_model, label);
+  }
   static double &strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -47,10 +49,10 @@ class Vg1d : public testing::Test {
   }
   static double &maturity(Option *o) { return o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE; }
   using Run = MethodRun;
-  // Runs met on opt with the parameters given (in their order; fewer keep
-  // the defaults), silencing the screen.
-  static Run run(PricingMethod &met, Option *opt, std::initializer_list<double> pars = {}) {
-    set_leading_pars(met, pars);
+  // Runs met on opt with the parameters named set to the values given (the
+  // others at their defaults), silencing the screen.
+  static Run run(PricingMethod &met, Option *opt, std::initializer_list<NamedValue> pars = {}) {
+    set_pars(met, pars);
     const Run r = compute_silenced(met, opt, VARIANCEGAMMA1D_model);
     met.init = 0;
     met.Init(&met, opt);
@@ -200,8 +202,8 @@ TEST_F(Vg1d, ConsistencyChecksPrintAndCountEachFailure) {
       o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE =
           c.level;
     }
-    model(VG1D_CURRENT_DATE) = c.now;
-    model(VG1D_SPOT) = c.spot;
+    model("Current Date") = c.now;
+    model("Spot") = c.spot;
     testing::internal::CaptureStdout();
     EXPECT_EQ(c.check(o, &VARIANCEGAMMA1D_model), c.expected) << c.what;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text) << c.what;
@@ -215,9 +217,9 @@ TEST_F(Vg1d, ModelWithoutFiniteMeanPriceIsRefusedByEveryMethod) {
   const struct { double sigma, theta, kappa; } models[] = {{0.12, 5.0, 0.5}, {1.5, 0.0, 1.0}};
   for (const auto &m : models) {
     SetUp();
-    model(VG1D_SIGMA) = m.sigma;
-    model(VG1D_THETA) = m.theta;
-    model(VG1D_KAPPA) = m.kappa;
+    model("Sigma") = m.sigma;
+    model("Theta") = m.theta;
+    model("Kappa") = m.kappa;
     ASSERT_FALSE(1 - m.theta * m.kappa - m.sigma * m.sigma * m.kappa / 2 > 0);
     for (PricingMethod **tbl : {VARIANCEGAMMA1D_STD_methods, VARIANCEGAMMA1D_LIM_methods})
       for (PricingMethod **met = tbl; *met != nullptr; met++) {
@@ -241,12 +243,12 @@ TEST_F(Vg1d, FourierPricesMatchTheGammaClockMixture) {
                         {100, 120, 3, 0, 0.2, -0.15, 0.05, 2.0}};
   for (const Case &c : cases) {
     SetUp();
-    model(VG1D_SPOT) = c.S;
-    model(VG1D_INTEREST) = c.R;
-    model(VG1D_DIVIDEND) = c.D;
-    model(VG1D_SIGMA) = c.sigma;
-    model(VG1D_THETA) = c.theta;
-    model(VG1D_KAPPA) = c.kappa;
+    model("Spot") = c.S;
+    model("Annual Interest Rate") = c.R;
+    model("Annual Dividend Rate") = c.D;
+    model("Sigma") = c.sigma;
+    model("Theta") = c.theta;
+    model("Kappa") = c.kappa;
     for (Option *o : {&STD_PutEuro, &STD_CallEuro}) {
       strike(o) = c.K;
       maturity(o) = c.T;
@@ -269,9 +271,9 @@ TEST_F(Vg1d, FourierPricesMatchTheGammaClockMixture) {
     EXPECT_EQ(qp.delta, -777);  // the cosine method has no delta
     // Carr's delta against a central difference of its price.
     const double S = c.S, e = 1e-3 * S;
-    model(VG1D_SPOT) = S + e;
+    model("Spot") = S + e;
     const double up = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_CallEuro).price;
-    model(VG1D_SPOT) = S - e;
+    model("Spot") = S - e;
     const double down = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_CallEuro).price;
     EXPECT_NEAR(cc.delta, (up - down) / (2 * e), 1e-5);
   }
@@ -280,10 +282,10 @@ TEST_F(Vg1d, FourierPricesMatchTheGammaClockMixture) {
 // With theta = 0 and a nearly deterministic clock the model is Black-Scholes
 // with volatility sigma; at sigma = 0.2 Carr's correction vanishes.
 TEST_F(Vg1d, SmallKappaWithoutThetaIsBlackScholes) {
-  model(VG1D_THETA) = 0;
-  model(VG1D_KAPPA) = 0.001;
+  model("Theta") = 0;
+  model("Kappa") = 0.001;
   for (double sigma : {0.2, 0.3}) {
-    model(VG1D_SIGMA) = sigma;
+    model("Sigma") = sigma;
     const double r = rate(10);
     for (double K : {80.0, 100.0, 125.0}) {
       strike(&STD_CallEuro) = K;
@@ -300,7 +302,8 @@ TEST_F(Vg1d, FiniteDifferencesConvergeToTheFourierPrice) {
   const double ref = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_PutEuro).price;
   double last = 1e9;
   for (double h : {0.004, 0.002}) {
-    const Run r = run(VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_PutEuro, {h, 200});
+    const Run r = run(VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_PutEuro,
+                      {{"Space Discretization Step", h}, {"TimeStepNumber", 200}});
     ASSERT_EQ(r.status, 0) << h;
     const double err = std::fabs(r.price - ref);
     EXPECT_LT(err, last) << h;
@@ -308,7 +311,9 @@ TEST_F(Vg1d, FiniteDifferencesConvergeToTheFourierPrice) {
   }
   EXPECT_LT(last, 0.035);
   // The centred jump drift prices the same option.
-  const Run c = run(VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_PutEuro, {0.002, 100, 2});
+  const Run c =
+      run(VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_PutEuro,
+          {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 100}, {"Explicit Part", 2}});
   EXPECT_NEAR(c.price, ref, 0.04);
 }
 
@@ -319,7 +324,8 @@ TEST_F(Vg1d, TreeConvergesAndLeavesDeltaWithOneStep) {
   for (int scheme : {1, 2}) {
     double last = 1e9;
     for (int n : {10, 20, 40}) {
-      const Run r = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro, {double(n), double(scheme)});
+      const Run r = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro,
+                        {{"TimeStepNumber", double(n)}, {"Type of tree", double(scheme)}});
       ASSERT_EQ(r.status, 0);
       const double err = std::fabs(r.price - ref);
       EXPECT_LT(err, last) << scheme << " " << n;
@@ -327,7 +333,8 @@ TEST_F(Vg1d, TreeConvergesAndLeavesDeltaWithOneStep) {
     }
     EXPECT_LT(last, scheme == 1 ? 0.05 : 0.3) << scheme;
   }
-  const Run one = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro, {1, 1});
+  const Run one = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro,
+                      {{"TimeStepNumber", 1}, {"Type of tree", 1}});
   EXPECT_EQ(one.status, 0);
   EXPECT_GT(one.price, 0);
   EXPECT_EQ(one.delta, -777);
@@ -340,17 +347,19 @@ TEST_F(Vg1d, TreeConvergesAndLeavesDeltaWithOneStep) {
 // lattice law itself, the European put and call meet the gamma-clock
 // mixture price already at a few dozen steps.
 TEST_F(Vg1d, TreeOnASkewedLawMeetsTheMixturePrice) {
-  model(VG1D_SIGMA) = 0.25;
-  model(VG1D_THETA) = -0.5;
-  model(VG1D_KAPPA) = 0.4;
+  model("Sigma") = 0.25;
+  model("Theta") = -0.5;
+  model("Kappa") = 0.4;
   const double r = rate(10), T = 1, K = 100;
   const double put = mixture_put(100, K, r, 0, 0.25, -0.5, 0.4, T);
   const double call = put + 100 - K * std::exp(-r * T);
   for (int n : {20, 40}) {
-    const Run p = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro, {double(n), 1});
+    const Run p = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro,
+                      {{"TimeStepNumber", double(n)}, {"Type of tree", 1}});
     ASSERT_EQ(p.status, 0) << n;
     EXPECT_NEAR(p.price, put, 0.03) << n;
-    const Run c = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_CallEuro, {double(n), 1});
+    const Run c = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_CallEuro,
+                      {{"TimeStepNumber", double(n)}, {"Type of tree", 1}});
     ASSERT_EQ(c.status, 0) << n;
     EXPECT_NEAR(c.price, call, 0.03) << n;
   }
@@ -362,9 +371,14 @@ TEST_F(Vg1d, TreeOnASkewedLawMeetsTheMixturePrice) {
 TEST_F(Vg1d, AmericanPricesAgreeAndDominateTheEuropean) {
   const double euro = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_PutEuro).price;
   const double call = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_CallEuro).price;
-  const Run bf = run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_PutAmer, {2, 0.01, 200});
-  const Run fd = run(VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_PutAmer, {0.002, 100});
-  const Run tr = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutAmer, {40, 1});
+  const Run bf = run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_PutAmer,
+                     {{"Scale of logprice range", 2},
+                      {"Space Discretization Step", 0.01},
+                      {"TimeStepNumber", 200}});
+  const Run fd = run(VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_PutAmer,
+                     {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 100}});
+  const Run tr = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutAmer,
+                     {{"TimeStepNumber", 40}, {"Type of tree", 1}});
   for (const Run &r : {bf, fd, tr}) {
     ASSERT_EQ(r.status, 0);
     EXPECT_GT(r.price, euro + 1.0);
@@ -372,7 +386,10 @@ TEST_F(Vg1d, AmericanPricesAgreeAndDominateTheEuropean) {
   }
   EXPECT_NEAR(bf.price, fd.price, 0.04);
   EXPECT_NEAR(bf.price, tr.price, 0.04);
-  const Run bfc = run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_CallAmer, {2, 0.01, 200});
+  const Run bfc = run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_CallAmer,
+                      {{"Scale of logprice range", 2},
+                       {"Space Discretization Step", 0.01},
+                       {"TimeStepNumber", 200}});
   EXPECT_NEAR(bfc.price, call, 0.02);
 }
 
@@ -390,27 +407,44 @@ TEST_F(Vg1d, FastWienerHopfAmericanAgreesWithBackwardFourier) {
       {10, 0, 0.12, -0.33, 0.16, 100}, {3, 12, 0.2, -0.1, 0.2, 95}, {5, 4, 0.2, 0.1, 0.25, 105}};
   for (const Case &c : cases) {
     SetUp();
-    model(VG1D_INTEREST) = c.R;
-    model(VG1D_DIVIDEND) = c.D;
-    model(VG1D_SIGMA) = c.sigma;
-    model(VG1D_THETA) = c.theta;
-    model(VG1D_KAPPA) = c.kappa;
+    model("Annual Interest Rate") = c.R;
+    model("Annual Dividend Rate") = c.D;
+    model("Sigma") = c.sigma;
+    model("Theta") = c.theta;
+    model("Kappa") = c.kappa;
     for (Option *o : {&STD_PutAmer, &STD_CallAmer, &STD_PutEuro, &STD_CallEuro}) strike(o) = c.K;
     const Run euro = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_PutEuro);
     for (Option *o : {&STD_PutAmer, &STD_CallAmer}) {
-      const Run bf = run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, o, {2, 0.005, 600});
-      const Run coarse = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o, {2, 0.01, 300});
-      const Run fine = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o, {2, 0.005, 600});
+      const Run bf = run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, o,
+                         {{"Scale of logprice range", 2},
+                          {"Space Discretization Step", 0.005},
+                          {"TimeStepNumber", 600}});
+      const Run coarse = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o,
+                             {{"Scale of logprice range", 2},
+                              {"Space Discretization Step", 0.01},
+                              {"TimeStepNumber", 300}});
+      const Run fine = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o,
+                           {{"Scale of logprice range", 2},
+                            {"Space Discretization Step", 0.005},
+                            {"TimeStepNumber", 600}});
       ASSERT_EQ(fine.status, 0);
       ASSERT_EQ(coarse.status, 0);
       EXPECT_NEAR(fine.price, bf.price, 5e-3) << o->Name << " " << c.R << " " << c.D;
       EXPECT_NEAR(coarse.price, fine.price, 1e-2) << o->Name << " " << c.R << " " << c.D;
       // The delta against a central difference of the price.
-      model(VG1D_SPOT) = 101;
-      const double up = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o, {2, 0.01, 300}).price;
-      model(VG1D_SPOT) = 99;
-      const double down = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o, {2, 0.01, 300}).price;
-      model(VG1D_SPOT) = 100;
+      model("Spot") = 101;
+      const double up = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o,
+                            {{"Scale of logprice range", 2},
+                             {"Space Discretization Step", 0.01},
+                             {"TimeStepNumber", 300}})
+                            .price;
+      model("Spot") = 99;
+      const double down = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o,
+                              {{"Scale of logprice range", 2},
+                               {"Space Discretization Step", 0.01},
+                               {"TimeStepNumber", 300}})
+                              .price;
+      model("Spot") = 100;
       EXPECT_NEAR(coarse.delta, (up - down) / 2, 3e-3) << o->Name << " " << c.R << " " << c.D;
       EXPECT_NEAR(coarse.delta, fine.delta, 5e-3) << o->Name << " " << c.R << " " << c.D;
       if (o == &STD_PutAmer) {
@@ -456,8 +490,14 @@ TEST_F(Vg1d, AmericanDigitals) {
     }
   }
   strike(&STD_DigitAmer) = 110;
-  const Run wh = run(VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg, &STD_DigitAmer, {2, 0.01, 200});
-  const Run bf = run(VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg, &STD_DigitAmer, {2, 0.01, 200});
+  const Run wh = run(VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg, &STD_DigitAmer,
+                     {{"Scale of logprice range", 2},
+                      {"Space Discretization Step", 0.01},
+                      {"TimeStepNumber", 200}});
+  const Run bf = run(VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg, &STD_DigitAmer,
+                     {{"Scale of logprice range", 2},
+                      {"Space Discretization Step", 0.01},
+                      {"TimeStepNumber", 200}});
   EXPECT_GT(wh.price, 0);
   EXPECT_LT(wh.price, 10);
   EXPECT_GT(wh.delta, 0);
@@ -472,16 +512,24 @@ TEST_F(Vg1d, BarrierPrices) {
   limit(&LIM_CallDownOutEuro) = 20;
   for (PricingMethod *m :
        {&VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg}) {
-    const Run r = run(*m, &LIM_CallDownOutEuro, {3, 0.005, 50});
+    const Run r = run(*m, &LIM_CallDownOutEuro,
+                      {{"Scale of logprice range", 3},
+                       {"Space Discretization Step", 0.005},
+                       {"TimeStepNumber", 50}});
     EXPECT_EQ(r.status, 0);
     EXPECT_NEAR(r.price, euro, 0.03) << m->Name;
   }
   limit(&LIM_CallDownOutEuro) = 90;
-  const Run wh =
-      run(VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &LIM_CallDownOutEuro, {2, 0.002, 100});
-  const Run bf =
-      run(VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg, &LIM_CallDownOutEuro, {2, 0.002, 100});
-  const Run fd = run(VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, {0.002, 100});
+  const Run wh = run(VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &LIM_CallDownOutEuro,
+                     {{"Scale of logprice range", 2},
+                      {"Space Discretization Step", 0.002},
+                      {"TimeStepNumber", 100}});
+  const Run bf = run(VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg, &LIM_CallDownOutEuro,
+                     {{"Scale of logprice range", 2},
+                      {"Space Discretization Step", 0.002},
+                      {"TimeStepNumber", 100}});
+  const Run fd = run(VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro,
+                     {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 100}});
   for (const Run &r : {wh, bf, fd}) {
     ASSERT_EQ(r.status, 0);
     EXPECT_LT(r.price, euro);
@@ -492,18 +540,24 @@ TEST_F(Vg1d, BarrierPrices) {
   // The up side: a put knocked out above.
   ::rebate(&LIM_PutUpOutEuro) = 0;
   limit(&LIM_PutUpOutEuro) = 115;
-  const Run whu = run(VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &LIM_PutUpOutEuro, {2, 0.002, 100});
-  const Run fdu = run(VARIANCEGAMMA1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro, {0.002, 100});
+  const Run whu = run(VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &LIM_PutUpOutEuro,
+                      {{"Scale of logprice range", 2},
+                       {"Space Discretization Step", 0.002},
+                       {"TimeStepNumber", 100}});
+  const Run fdu = run(VARIANCEGAMMA1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro,
+                      {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 100}});
   ASSERT_EQ(fdu.status, 0);
   EXPECT_NEAR(whu.price, fdu.price, 0.06);
   // A spot on the barrier: knocked out, worth the rebate.
   ::rebate(&LIM_CallDownOutEuro) = 7;
   limit(&LIM_CallDownOutEuro) = 100;
-  for (PricingMethod **m = VARIANCEGAMMA1D_LIM_methods; m != VARIANCEGAMMA1D_LIM_methods + 3; m++) {
-    const Run r = run(**m, &LIM_CallDownOutEuro);
-    EXPECT_EQ(r.status, 0) << (*m)->Name;
-    EXPECT_EQ(r.price, 7) << (*m)->Name;
-    EXPECT_EQ(r.delta, 0) << (*m)->Name;
+  for (PricingMethod *m :
+       {&VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg,
+        &VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut}) {
+    const Run r = run(*m, &LIM_CallDownOutEuro);
+    EXPECT_EQ(r.status, 0) << m->Name;
+    EXPECT_EQ(r.price, 7) << m->Name;
+    EXPECT_EQ(r.delta, 0) << m->Name;
   }
 }
 
@@ -514,26 +568,51 @@ TEST_F(Vg1d, BarrierPrices) {
 TEST_F(Vg1d, SpotBeyondTheFourierGridIsRefused) {
   ::rebate(&LIM_CallDownOutEuro) = 0;
   limit(&LIM_CallDownOutEuro) = 90;
-  model(VG1D_SPOT) = 300;
+  model("Spot") = 300;
   for (PricingMethod *m :
        {&VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg}) {
-    EXPECT_EQ(run(*m, &LIM_CallDownOutEuro, {2, 0.01, 20}).status, COMPUTATION_FAILED) << m->Name;
-    const Run wide = run(*m, &LIM_CallDownOutEuro, {3, 0.01, 20});
+    EXPECT_EQ(run(*m, &LIM_CallDownOutEuro,
+                  {{"Scale of logprice range", 2},
+                   {"Space Discretization Step", 0.01},
+                   {"TimeStepNumber", 20}})
+                  .status,
+              COMPUTATION_FAILED)
+        << m->Name;
+    const Run wide = run(*m, &LIM_CallDownOutEuro,
+                         {{"Scale of logprice range", 3},
+                          {"Space Discretization Step", 0.01},
+                          {"TimeStepNumber", 20}});
     EXPECT_EQ(wide.status, 0) << m->Name;
     EXPECT_GT(wide.price, 200) << m->Name;
   }
-  model(VG1D_SPOT) = 400;
+  model("Spot") = 400;
   for (PricingMethod *m :
        {&VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, &VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg})
     for (Option *o : {&STD_CallAmer, &STD_PutAmer})
-      EXPECT_EQ(run(*m, o, {2, 0.01, 20}).status, COMPUTATION_FAILED) << m->Name << " " << o->Name;
-  model(VG1D_SPOT) = 20;
-  EXPECT_EQ(run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, &STD_PutAmer, {2, 0.01, 20}).status,
+      EXPECT_EQ(run(*m, o,
+                    {{"Scale of logprice range", 2},
+                     {"Space Discretization Step", 0.01},
+                     {"TimeStepNumber", 20}})
+                    .status,
+                COMPUTATION_FAILED)
+          << m->Name << " " << o->Name;
+  model("Spot") = 20;
+  EXPECT_EQ(run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, &STD_PutAmer,
+                {{"Scale of logprice range", 2},
+                 {"Space Discretization Step", 0.01},
+                 {"TimeStepNumber", 20}})
+                .status,
             COMPUTATION_FAILED);
-  model(VG1D_SPOT) = 20;
+  model("Spot") = 20;
   for (PricingMethod *m :
        {&VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg, &VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg})
-    EXPECT_EQ(run(*m, &STD_DigitAmer, {2, 0.01, 20}).status, COMPUTATION_FAILED) << m->Name;
+    EXPECT_EQ(run(*m, &STD_DigitAmer,
+                  {{"Scale of logprice range", 2},
+                   {"Space Discretization Step", 0.01},
+                   {"TimeStepNumber", 20}})
+                  .status,
+              COMPUTATION_FAILED)
+        << m->Name;
 }
 
 // The finite-difference step puts the barrier on the grid with at least two
@@ -605,13 +684,14 @@ TEST_F(Vg1d, GapRefusesAStrikeAboveTheSpotAndAcceptsItAtTheSpot) {
   ASSERT_EQ(met.Compute(STDa_Gap.OptionParams, VARIANCEGAMMA1D_model.ModelParams, &met), 0);
   EXPECT_TRUE(std::isfinite(met.Res[RES_PRICE].Vvalue.V_DOUBLE));
   // A model without a finite mean price is refused.
-  model(VG1D_THETA) = 7.0;
+  model("Theta") = 7.0;
   EXPECT_EQ(run_gap({95.0, 0.9, 1.0, 12}).status, COMPUTATION_FAILED);
 }
 
 TEST_F(Vg1d, GapAgainstTheGammaClockPut) {
-  const double S = model(VG1D_SPOT), r = rate(model(VG1D_INTEREST)), d = rate(model(VG1D_DIVIDEND));
-  const double sigma = model(VG1D_SIGMA), theta = model(VG1D_THETA), kappa = model(VG1D_KAPPA);
+  const double S = model("Spot"), r = rate(model("Annual Interest Rate")),
+               d = rate(model("Annual Dividend Rate"));
+  const double sigma = model("Sigma"), theta = model("Theta"), kappa = model("Kappa");
   // One period: the factor is 1 and the price the discounted one-period put.
   {
     const double K = 95.0, T = 1.0;

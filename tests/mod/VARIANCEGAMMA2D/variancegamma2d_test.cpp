@@ -15,6 +15,7 @@
 #include "mod/VARIANCEGAMMA2D/VARIANCEGAMMA2D_STD2Dg/variancegamma2d_std2dg.h"
 #include "mod/VARIANCEGAMMA2D/variancegamma2d.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/mod/method_run.h"
 
 extern Model *models_g[];
 extern Pricing *pricings_g[];
@@ -132,9 +133,9 @@ Priced run(Option &opt, double S1, double S2, double K) {
   met.Init(&met, &opt);
   Priced p{};
   p.status = met.Compute(opt.OptionParams, VARIANCEGAMMA2D_model.ModelParams, &met);
-  p.price = res_of(met, "Price").Vvalue.V_DOUBLE;
-  p.delta1 = met.Res[1].Vvalue.V_DOUBLE;
-  p.delta2 = met.Res[2].Vvalue.V_DOUBLE;
+  p.price = res_value<double>(met, "Price");
+  p.delta1 = res_value<double>(met, "Delta1");
+  p.delta2 = res_value<double>(met, "Delta2");
   return p;
 }
 
@@ -194,26 +195,25 @@ TEST(Vg2d, EachAssetIsAMartingale) {
 // below 0.
 TEST(Vg2d, ModelCheckRefusesRatesOutsideTheDomain) {
   struct Case {
-    int param;
+    const char *param;
     double value;
     bool ok;
-  } cases[] = {{VG2D_A_PLUS, 1.0, false},
-               {VG2D_A_PLUS, 0.0, false},
-               {VG2D_A_PLUS, 1.5, true},
-               {VG2D_A_MINUS, 0.0, false},
-               {VG2D_A_MINUS, 0.1, true}};
+  } cases[] = {{"a+", 1.0, false},
+               {"a+", 0.0, false},
+               {"a+", 1.5, true},
+               {"a-", 0.0, false},
+               {"a-", 0.1, true}};
   for (const Case &c : cases) {
     VARIANCEGAMMA2D_model.init = 0;
     VARIANCEGAMMA2D_Init(&VARIANCEGAMMA2D_model);
-    VAR &v = VARIANCEGAMMA2D_model.ModelParams[c.param];
-    v.Vvalue.V_DOUBLE = c.value;
+    model_par<double>(VARIANCEGAMMA2D_model, c.param) = c.value;
     Planning plan{};
     testing::internal::CaptureStdout();
     const int bad = VARIANCEGAMMA2D_model.Check(1, &plan, &VARIANCEGAMMA2D_model);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(bad == 0, c.ok) << v.Vname << " " << c.value << ": " << out;
+    EXPECT_EQ(bad == 0, c.ok) << c.param << " " << c.value << ": " << out;
     if (!c.ok) {
-      EXPECT_NE(out.find(std::string("for ") + v.Vname), std::string::npos) << out;
+      EXPECT_NE(out.find(std::string("for ") + c.param), std::string::npos) << out;
     }
   }
   VARIANCEGAMMA2D_model.init = 0;

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "common/error_msg.h"
 #include "common/paths.h"
@@ -26,6 +27,7 @@
 #include "mod/rate_methods/rate_curve.h"
 #include "mod/rate_methods/rate_records.h"
 #include "opt/STDi/STDi.h"
+#include "tests/mod/method_run.h"
 
 extern PricingMethod LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Fourier_CapFloor;
 extern PricingMethod LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Fourier_Swaption;
@@ -117,16 +119,16 @@ TEST(RateRecords, PairRecordsPassTheirFlagAndKeepTheirOwnParameters) {
   EXPECT_EQ(g_cap.ChkOpt(&STDi_Floor, nullptr), 1);
   EXPECT_EQ(g_floor.ChkOpt(&STDi_Floor, nullptr), 0);
 
-  enum { STEPS = 0 };
-  EXPECT_STREQ(g_floor.Par[STEPS].Vname, "TimeStepNumber");
-  EXPECT_EQ(g_cap.Par[STEPS].Vtype, 0);
+  EXPECT_EQ(labels(par_entries(g_floor)), std::vector<std::string>{"TimeStepNumber"});
+  EXPECT_TRUE(par_entries(g_cap).empty());
+  long &steps = par_value<long>(g_floor, "TimeStepNumber");
   g_floor.init = 0;
-  g_floor.Par[STEPS].Vvalue.V_LONG = 7;
+  steps = 7;
   g_floor.Init(&g_floor, &STDi_Floor);
-  EXPECT_EQ(g_floor.Par[STEPS].Vvalue.V_LONG, 25);
-  g_floor.Par[STEPS].Vvalue.V_LONG = 7;  // a user's value outlives later calls
+  EXPECT_EQ(steps, 25);
+  steps = 7;  // a user's value outlives later calls
   g_floor.Init(&g_floor, &STDi_Floor);
-  EXPECT_EQ(g_floor.Par[STEPS].Vvalue.V_LONG, 7);
+  EXPECT_EQ(steps, 7);
 }
 
 // A failed body's error index comes back; a non-finite price is a failure.

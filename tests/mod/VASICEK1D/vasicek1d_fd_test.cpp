@@ -15,6 +15,7 @@
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class Vasicek1dFdTest : public testing::Test {
     InitErrorMsg();
     reset_model(Vasicek1D_model, {STDi_family});
   }
-  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
+  static double &opt(Option &o, const char *label) { return option_par<double>(o, label); }
   struct Run {
     int status;
     double price;
@@ -119,8 +120,8 @@ TEST_F(Vasicek1dFdTest, ThetaGridsFollowTheLawOfTheRate) {
   };
   for (Option *o : {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponPutBondEuro})
     o->OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 0.82;
-  opt(STDi_Cap, STDI_CAP_RATE) = 0.05;
-  for (Option *o : {&STDi_PayerSwaption, &STDi_ReceiverSwaption}) opt(*o, STDI_STRIKE) = 0.05;
+  opt(STDi_Cap, "Cap Rate") = 0.05;
+  for (Option *o : {&STDi_PayerSwaption, &STDi_ReceiverSwaption}) opt(*o, "Strike") = 0.05;
   for (const auto &row : rows) {
     const Run fd = run(*row.fd, *row.option), cf = run(*row.cf, *row.option);
     ASSERT_EQ(fd.status, 0) << row.fd->Name;
@@ -204,9 +205,9 @@ TEST_F(Vasicek1dFdTest, SwaptionCouponLevels) {
   EXPECT_EQ(levels, expected);
   // Both theta schemes converge on the swaption of those dates.
   for (Option *o : {&STDi_PayerSwaption, &STDi_ReceiverSwaption}) {
-    opt(*o, STDI_OPTION_MATURITY) = 2.0;
-    opt(*o, STDI_CONTRACT_MATURITY) = 7.0;
-    opt(*o, STDI_RESET_PERIOD) = 0.5;
+    opt(*o, "Option Maturity") = 2.0;
+    opt(*o, "Contract Maturity") = 7.0;
+    opt(*o, "Reset Period") = 0.5;
     const double exact = run(o == &STDi_PayerSwaption ? Vasicek1D_STDi_CF_PayerSwaption
                                                       : Vasicek1D_STDi_CF_ReceiverSwaption,
                              *o)
@@ -224,8 +225,8 @@ TEST_F(Vasicek1dFdTest, SwaptionCouponLevels) {
 // A cap whose contract ends less than a period after the first reset has no
 // caplet; rates off the grid and bad scheme sizes are refused.
 TEST_F(Vasicek1dFdTest, EdgeCasesAndRefusals) {
-  opt(STDi_Cap, STDI_FIRST_RESET_DATE) =
-      opt(STDi_Cap, STDI_CONTRACT_MATURITY) - 0.5 * opt(STDi_Cap, STDI_RESET_PERIOD);
+  opt(STDi_Cap, "First Reset Date") =
+      opt(STDi_Cap, "Contract Maturity") - 0.5 * opt(STDi_Cap, "Reset Period");
   for (PricingMethod *met : {&Vasicek1D_STDi_FD_CAPFLOOR, &Vasicek1D_STDi_FD_GaussCAPFLOOR}) {
     const Run r = run(*met, STDi_Cap);
     EXPECT_EQ(r.status, 0);

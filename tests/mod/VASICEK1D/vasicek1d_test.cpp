@@ -15,6 +15,7 @@
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -24,17 +25,17 @@ class Vasicek1dTest : public testing::Test {
     InitErrorMsg();
     reset_model(Vasicek1D_model, {STDi_family});
   }
-  static double &model(int i) { return Vasicek1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(Vasicek1D_model, label); }
+  static double &opt(Option &o, const char *label) { return option_par<double>(o, label); }
   static double &strike(Option &o) {
     return o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
   static void set_model(double t, double r0, double a, double sigma, double b) {
-    model(VASICEK1D_CURRENT_DATE) = t;
-    model(VASICEK1D_CURRENT_RATE) = r0;
-    model(VASICEK1D_SPEED) = a;
-    model(VASICEK1D_VOLATILITY) = sigma;
-    model(VASICEK1D_LONG_TERM_MEAN) = b;
+    model("Current Date") = t;
+    model("Current Rate") = r0;
+    model("Speed of Mean Reversion") = a;
+    model("Volatility") = sigma;
+    model("Long Term Mean") = b;
   }
   static Vasicek1d m() { return vasicek1d_model_inputs(Vasicek1D_model.ModelParams); }
   struct Run {
@@ -43,9 +44,9 @@ class Vasicek1dTest : public testing::Test {
   };
   static Run run(PricingMethod &met, Option &o) {
     met.Init(&met, &o);
-    res_of(met, "Price").Vvalue.V_DOUBLE = met.Res[1].Vvalue.V_DOUBLE = -777;
+    mark_results(met);
     const int status = met.Compute(o.OptionParams, Vasicek1D_model.ModelParams, &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"), result_or(met, "Delta")};
   }
 
   // P(t, T) E^T[max(g(r_T), 0)] with r_T normal under the forward measure of
@@ -86,10 +87,9 @@ TEST_F(Vasicek1dTest, ModelRecord) {
   const char *labels[] = {"Current Date", "Current Rate", "Speed of Mean Reversion", "Volatility",
                           "Long Term Mean"};
   const double defaults[] = {0, 0.05, 0.15, 0.1, 0.05};
-  for (int i = 0; i < VASICEK1D_NVAR; i++) {
-    EXPECT_STREQ(Vasicek1D_model.ModelParams[i].Vname, labels[i]);
-    EXPECT_EQ(model(i), defaults[i]);
-  }
+  EXPECT_EQ(::labels(model_entries(Vasicek1D_model)),
+            std::vector<std::string>(std::begin(labels), std::end(labels)));
+  for (int i = 0; i < VASICEK1D_NVAR; i++) EXPECT_EQ(model(labels[i]), defaults[i]) << labels[i];
   // The closed forms divide by the speed: zero is refused by its type.
   EXPECT_EQ(Vasicek1D_model.ModelParams[VASICEK1D_SPEED].Vtype, QUORVEL_POSITIVETYPE);
 }
@@ -152,8 +152,8 @@ TEST_F(Vasicek1dTest, BondOptionsParityDeltasAndQuadrature) {
                  std::to_string(c.K));
     set_model(c.t, c.r0, c.a, c.sigma, c.b);
     for (Option *o : {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponPutBondEuro}) {
-      opt(*o, STDI_OPTION_MATURITY) = c.T;
-      opt(*o, STDI_CONTRACT_MATURITY) = c.S;
+      opt(*o, "Option Maturity") = c.T;
+      opt(*o, "Contract Maturity") = c.S;
       strike(*o) = c.K;
     }
     const Run call = run(Vasicek1D_STDi_CF_ZCCallBondEuro, STDi_ZeroCouponCallBondEuro);
@@ -194,11 +194,11 @@ TEST_F(Vasicek1dTest, CapsAndFloors) {
   for (const Case &c : cases) {
     set_model(c.t, 0.04, 0.3, 0.02, 0.06);
     for (Option *o : {&STDi_Cap, &STDi_Floor}) {
-      opt(*o, STDI_FIRST_RESET_DATE) = c.F;
-      opt(*o, STDI_CONTRACT_MATURITY) = c.S;
-      opt(*o, STDI_RESET_PERIOD) = c.delta;
-      opt(*o, STDI_CAP_RATE) = c.X;
-      opt(*o, STDI_NOMINAL_VALUE) = c.N;
+      opt(*o, "First Reset Date") = c.F;
+      opt(*o, "Contract Maturity") = c.S;
+      opt(*o, "Reset Period") = c.delta;
+      opt(*o, o == &STDi_Cap ? "Cap Rate" : "Strike") = c.X;
+      opt(*o, "Nominal Value") = c.N;
     }
     const Run cap = run(Vasicek1D_STDi_CF_Cap, STDi_Cap);
     const Run floor = run(Vasicek1D_STDi_CF_Floor, STDi_Floor);
@@ -213,9 +213,9 @@ TEST_F(Vasicek1dTest, CapsAndFloors) {
     EXPECT_NEAR(floor.price - cap.price, c.N * swap, 1e-12 * c.N);
     EXPECT_GT(cap.price, 0);
   }
-  opt(STDi_Cap, STDI_FIRST_RESET_DATE) = 1.0;
-  opt(STDi_Cap, STDI_CONTRACT_MATURITY) = 1.4;
-  opt(STDi_Cap, STDI_RESET_PERIOD) = 0.5;
+  opt(STDi_Cap, "First Reset Date") = 1.0;
+  opt(STDi_Cap, "Contract Maturity") = 1.4;
+  opt(STDi_Cap, "Reset Period") = 0.5;
   const Run none = run(Vasicek1D_STDi_CF_Cap, STDi_Cap);
   EXPECT_EQ(none.status, 0);
   EXPECT_EQ(none.price, 0);
@@ -238,11 +238,11 @@ TEST_F(Vasicek1dTest, SwaptionsParityAndQuadrature) {
     SCOPED_TRACE("T " + std::to_string(c.T) + " S " + std::to_string(c.S));
     set_model(c.t, c.r0, c.a, c.sigma, c.b);
     for (Option *o : {&STDi_PayerSwaption, &STDi_ReceiverSwaption}) {
-      opt(*o, STDI_OPTION_MATURITY) = c.T;
-      opt(*o, STDI_CONTRACT_MATURITY) = c.S;
-      opt(*o, STDI_RESET_PERIOD) = c.delta;
-      opt(*o, STDI_STRIKE) = c.X;
-      opt(*o, STDI_NOMINAL_VALUE) = c.N;
+      opt(*o, "Option Maturity") = c.T;
+      opt(*o, "Contract Maturity") = c.S;
+      opt(*o, "Reset Period") = c.delta;
+      opt(*o, "Strike") = c.X;
+      opt(*o, "Nominal Value") = c.N;
     }
     const Run payer = run(Vasicek1D_STDi_CF_PayerSwaption, STDi_PayerSwaption);
     const Run receiver = run(Vasicek1D_STDi_CF_ReceiverSwaption, STDi_ReceiverSwaption);
@@ -275,8 +275,8 @@ TEST_F(Vasicek1dTest, SwaptionsParityAndQuadrature) {
 
 // A swaption shorter than one period pays once, at T + delta.
 TEST_F(Vasicek1dTest, SwaptionOfLessThanOnePeriodPaysOnce) {
-  opt(STDi_ReceiverSwaption, STDI_OPTION_MATURITY) = 2.0;
-  opt(STDi_ReceiverSwaption, STDI_CONTRACT_MATURITY) = 2.3;
+  opt(STDi_ReceiverSwaption, "Option Maturity") = 2.0;
+  opt(STDi_ReceiverSwaption, "Contract Maturity") = 2.3;
   const Run receiver = run(Vasicek1D_STDi_CF_ReceiverSwaption, STDi_ReceiverSwaption);
   EXPECT_EQ(receiver.status, 0);
   EXPECT_NEAR(receiver.price, 1.0289 * vasicek1d_zbc(m(), 2.0, 2.5, 1 / 1.0289).price, 1e-9);
@@ -285,12 +285,12 @@ TEST_F(Vasicek1dTest, SwaptionOfLessThanOnePeriodPaysOnce) {
 // Inputs the formulas cannot take are refused with an error, not priced.
 TEST_F(Vasicek1dTest, UnusableInputsAreRefused) {
   testing::internal::CaptureStdout();
-  opt(STDi_Cap, STDI_RESET_PERIOD) = 0;
+  opt(STDi_Cap, "Reset Period") = 0;
   EXPECT_EQ(run(Vasicek1D_STDi_CF_Cap, STDi_Cap).status, COMPUTATION_FAILED);
-  opt(STDi_PayerSwaption, STDI_RESET_PERIOD) = 1e-9;
+  opt(STDi_PayerSwaption, "Reset Period") = 1e-9;
   EXPECT_EQ(run(Vasicek1D_STDi_CF_PayerSwaption, STDi_PayerSwaption).status, COMPUTATION_FAILED);
-  opt(STDi_PayerSwaption, STDI_RESET_PERIOD) = 0.5;
-  model(VASICEK1D_CURRENT_DATE) = 3;
+  opt(STDi_PayerSwaption, "Reset Period") = 0.5;
+  model("Current Date") = 3;
   EXPECT_EQ(run(Vasicek1D_STDi_CF_PayerSwaption, STDi_PayerSwaption).status, COMPUTATION_FAILED);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Reset Period must be positive!"), std::string::npos);

@@ -22,6 +22,7 @@
 #include "opt/STD2D/STD2D.h"
 #include "opt/VOL/VOL.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -129,7 +130,8 @@ TEST_F(Wishart2d, ModelRecordDefaultsAndVectorRecovery) {
       "Current Date", "Initial Spot",        "Annual Interest Rate",    "Annual Dividend Rate",
       "alpha",        "b-11 b-12 b-21 b-22", "X0-11 X0-12 X0-21 X0-22", "Q-11 Q-12 Q-21 Q-22"};
   ASSERT_EQ(WISHART2D_model.nvar, WISHART2D_NVAR);
-  for (int i = 0; i < WISHART2D_NVAR; i++) EXPECT_STREQ(par()[i].Vname, names[i]);
+  EXPECT_EQ(labels(model_entries(WISHART2D_model)),
+            std::vector<std::string>(std::begin(names), std::end(names)));
   EXPECT_EQ(par()[WISHART2D_Q].Vvalue.V_VECT->size, 4);
   EXPECT_DOUBLE_EQ(par()[WISHART2D_Q].Vvalue.V_VECT->array[3], 0.03);
   // A changed value survives a later call; a lost vector is re-created
@@ -351,18 +353,19 @@ TEST_F(Wishart2d, SchemesAgreeOnTheCallOnTheMaximum) {
   // is 14.7237 (vols 0.145602 and 0.178746, correlation 0.826098).
   pay->Par[STD2D_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 100;
   o->OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE = 1;
-  double res[2][4];
+  double price[2], error[2];
   PricingMethod *methods[] = {&WISHART2D_STD2D_MC_WISHART, &WISHART2D_STD2D_MC_BaldiPisani_Wishart};
   for (int i = 0; i < 2; i++) {
     PricingMethod *met = methods[i];
     met->init = 0;
     met->Init(met, o);
-    met->Par[0].Vvalue.V_LONG = 20000;
+    par_value<long>(met, "N iterations") = 20000;
     ASSERT_EQ(met->Compute(o->OptionParams, par(), met), 0) << met->Name;
-    for (int k = 0; k < 4; k++) res[i][k] = met->Res[k].Vvalue.V_DOUBLE;
-    EXPECT_NEAR(res[i][0], 14.7237, 4 * res[i][1] + 0.05) << met->Name;
+    price[i] = res_value<double>(met, "Price");
+    error[i] = res_value<double>(met, "Error Price");
+    EXPECT_NEAR(price[i], 14.7237, 4 * error[i] + 0.05) << met->Name;
   }
-  EXPECT_NEAR(res[0][0], res[1][0], 4 * std::hypot(res[0][1], res[1][1]));
+  EXPECT_NEAR(price[0], price[1], 4 * std::hypot(error[0], error[1]));
   free_quorvel_option(o);
 }
 
@@ -375,11 +378,11 @@ TEST_F(Wishart2d, CorrelationSwapIntegratesTheCovariancesCorrelation) {
   v->Init(v, &WISHART2D_model);
   v->OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE = 0.5;
   NumFunc_1 *pay = v->OptionParams[VOL_PAYOFF].Vvalue.V_NUMFUNC_1;
-  pay->Par[0].Vvalue.V_DOUBLE = 0.0;
+  pay->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 0.0;
   PricingMethod *met = &WISHART2D_VOL_MC_WISHARTVOL;
   met->init = 0;
   met->Init(met, v);
-  met->Par[0].Vvalue.V_LONG = 200;
+  par_value<long>(met, "N iterations") = 200;
   ASSERT_EQ(met->Compute(v->OptionParams, par(), met), 0);
   const double r = std::log(1.1), corr = 0.02 / std::sqrt(0.02 * 0.03);
   EXPECT_NEAR(res_of(met, "Price").Vvalue.V_DOUBLE, std::exp(-r * 0.5) * 0.5 * corr, 1e-3);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "opt/LIM/LIM.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -27,26 +27,24 @@ class Bs1dNodes : public testing::Test {
     LIM_CallUpOutEuro.init = 0;
     LIM_CallUpOutEuro.Init(&LIM_CallUpOutEuro, &BS1D_model);
   }
-  static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &payoff(Option *o, int k) {
-    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[k].Vvalue.V_DOUBLE;
+  static double &model(const char *label) { return model_par<double>(BS1D_model, label); }
+  // The strike and the second parameter (upper strike or rebate) of the
+  // option's payoff.
+  static double &strike(Option *o) {
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
-  static VAR *named(VAR *list, const char *name) {
-    for (int i = 0; i < QUORVEL_METHOD_NPAR && list[i].Vname != nullptr; i++)
-      if (std::strcmp(list[i].Vname, name) == 0) return &list[i];
-    ADD_FAILURE() << "no parameter or result " << name;
-    static VAR none{};
-    return &none;
+  static double &second(Option *o) {
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[PAYOFF_SECOND].Vvalue.V_DOUBLE;
   }
   // The method at its defaults, with the integer parameter `par` set to
   // `steps` when given; the price, or NaN on a refusal.
   static double price(PricingMethod &met, Option *opt, const char *par = nullptr, int steps = 0) {
     met.init = 0;
     met.Init(&met, opt);
-    if (par != nullptr) named(met.Par, par)->Vvalue.V_INT = steps;
+    if (par != nullptr) par_value<int>(met, par) = steps;
     const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
     EXPECT_EQ(status, 0) << met.Name << " on " << opt->Name;
-    return status == 0 ? named(met.Res, "Price")->Vvalue.V_DOUBLE : std::nan("");
+    return status == 0 ? res_value<double>(met, "Price") : std::nan("");
   }
   // The up-and-out call with the limit `cap`, the strike K and the rebate
   // R paid at the hit, by its closed form.
@@ -89,12 +87,12 @@ TEST_F(Bs1dNodes, AmericanCapsMeetTheCappedCall) {
   };
   for (const Case c :
        {Case{100, 0.2, 100, 110}, Case{100, 0.3, 95, 115}, Case{104, 0.25, 90, 107}}) {
-    model(BS1D_SPOT) = c.spot;
-    model(BS1D_VOLATILITY) = c.sigma;
-    payoff(&STD_CallSpreadAmer, PAYOFF_STRIKE) = c.K1;
-    payoff(&STD_CallSpreadAmer, PAYOFF_SECOND) = c.K2;
-    payoff(&STD_DigitAmer, PAYOFF_STRIKE) = c.K2;
-    payoff(&STD_DigitAmer, PAYOFF_SECOND) = 10;
+    model("Spot") = c.spot;
+    model("Volatility") = c.sigma;
+    strike(&STD_CallSpreadAmer) = c.K1;
+    second(&STD_CallSpreadAmer) = c.K2;
+    strike(&STD_DigitAmer) = c.K2;
+    second(&STD_DigitAmer) = 10;
     const double spread = capped_call(c.K2, c.K1, c.K2 - c.K1);
     const double digital = capped_call(c.K2, 1e9, 10);
     for (PricingMethod *m : kAmerican) {
@@ -111,7 +109,7 @@ TEST_F(Bs1dNodes, AmericanCapsMeetTheCappedCall) {
 // cap is exercised at once.
 TEST_F(Bs1dNodes, SpotNextToTheCap) {
   for (double spot : {109.8, 110.0, 112.0}) {
-    model(BS1D_SPOT) = spot;
+    model("Spot") = spot;
     const double ref = spot >= 110 ? 10.0 : capped_call(110, 100, 10);
     for (PricingMethod *m : kAmerican)
       EXPECT_NEAR(price(*m, &STD_CallSpreadAmer), ref, 2e-3 * ref) << m->Name << " " << spot;
@@ -124,7 +122,7 @@ TEST_F(Bs1dNodes, SpotNextToTheCap) {
 // their cells, so every step count is right and neighbours agree.
 TEST_F(Bs1dNodes, DigitalFreeOfTheOddEvenArtefact) {
   for (double K : {100.0, 103.7}) {
-    payoff(&STD_DigitEuro, PAYOFF_STRIKE) = K;
+    strike(&STD_DigitEuro) = K;
     const double cf = price(BS1D_STD_CF_Digit, &STD_DigitEuro);
     for (PricingMethod *m :
          {&BS1D_STD_TR_CoxRossRubinstein, &BS1D_STD_TR_ExtendedCRR, &BS1D_STD_TR_HullWhite,
@@ -146,11 +144,10 @@ TEST_F(Bs1dNodes, DigitalFreeOfTheOddEvenArtefact) {
       for (int n : {100, 101}) {
         m->init = 0;
         m->Init(m, &STD_DigitEuro);
-        named(m->Par, "StepNumber")->Vvalue.V_INT = n;
-        named(m->Par, "HedgeNumber")->Vvalue.V_INT = 0;
+        par_value<int>(m, "StepNumber") = n;
+        par_value<int>(m, "HedgeNumber") = 0;
         ASSERT_EQ(m->Compute(STD_DigitEuro.OptionParams, BS1D_model.ModelParams, m), 0);
-        EXPECT_NEAR(named(m->Res, "OptimalPrice")->Vvalue.V_DOUBLE, cf, 3e-3)
-            << m->Name << " " << n;
+        EXPECT_NEAR(res_value<double>(m, "OptimalPrice"), cf, 3e-3) << m->Name << " " << n;
       }
     }
     // The grids at their defaults (the strike on the centre node, or not).

@@ -13,6 +13,7 @@
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -24,9 +25,13 @@ class Bs1dTest : public testing::Test {
     reset_model(BS1D_model, {STD_family});
   }
   static VAR *model() { return BS1D_model.ModelParams; }
-  static double &model_value(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &strike(Option *o, int k = 0) {
-    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[k].Vvalue.V_DOUBLE;
+  static double &model_value(const char *label) { return model_par<double>(BS1D_model, label); }
+  // The strike of the option, or the upper strike of a spread.
+  static double &strike(Option *o) {
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  static double &upper_strike(Option *o) {
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE;
   }
   // Runs a method on an option and returns (status, price, delta).
   struct Run {
@@ -35,7 +40,7 @@ class Bs1dTest : public testing::Test {
   };
   static Run run(PricingMethod &met, Option *opt, int steps = 0) {
     met.Init(&met, opt);
-    if (steps > 0) met.Par[0].Vvalue.V_INT = steps;
+    if (steps > 0) par_value<int>(met, "StepNumber") = steps;
     res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
@@ -52,11 +57,13 @@ TEST_F(Bs1dTest, ModelRecordDefaults) {
       "Annual Interest Rate"};
   const int types[] = {5, 4, 2, 13, 2, 2};  // a volatility of 0 is refused
   const double defaults[] = {0, 100, 0, 0.2, 0, 10};
+  EXPECT_EQ(::labels(model_entries(BS1D_model)),
+            std::vector<std::string>(std::begin(labels), std::end(labels)));
   for (int i = 0; i < 6; i++) {
-    EXPECT_STREQ(model()[i].Vname, labels[i]);
-    EXPECT_EQ(model()[i].Vtype, types[i]);
-    EXPECT_EQ(model()[i].Vvalue.V_DOUBLE, defaults[i]);
-    EXPECT_EQ(model()[i].Viterable, -1);
+    const VAR &p = model_of(BS1D_model, labels[i]);
+    EXPECT_EQ(p.Vtype, types[i]) << labels[i];
+    EXPECT_EQ(model_value(labels[i]), defaults[i]) << labels[i];
+    EXPECT_EQ(p.Viterable, -1) << labels[i];
   }
   const Bs1dInputs in = bs1d_inputs(STD_CallEuro.OptionParams, model());
   EXPECT_DOUBLE_EQ(in.r, std::log(1.1));
@@ -66,17 +73,17 @@ TEST_F(Bs1dTest, ModelRecordDefaults) {
 
 TEST_F(Bs1dTest, MixingCheckRefusesCurrentDateAtOrAfterMaturity) {
   EXPECT_EQ(BS1D_STD_ChkMix(&STD_CallEuro, &BS1D_model), 0);
-  model_value(BS1D_CURRENT_DATE) = 1.5;
+  model_value("Current Date") = 1.5;
   testing::internal::CaptureStdout();
   EXPECT_EQ(BS1D_STD_ChkMix(&STD_CallEuro, &BS1D_model), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Current date greater than maturity!\n");
   // Equal dates: the message says what is wrong.
-  model_value(BS1D_CURRENT_DATE) = 1.0;
+  model_value("Current Date") = 1.0;
   testing::internal::CaptureStdout();
   EXPECT_EQ(BS1D_STD_ChkMix(&STD_CallEuro, &BS1D_model), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "The maturity must be after the current date!\n");
-  model_value(BS1D_CURRENT_DATE) = 0.99;
+  model_value("Current Date") = 0.99;
   EXPECT_EQ(BS1D_STD_ChkMix(&STD_CallEuro, &BS1D_model), 0);
 }
 
@@ -91,8 +98,8 @@ TEST_F(Bs1dTest, ClosedFormsAtTheDefaults) {
   EXPECT_NEAR(c.delta - p.delta, 1.0, 1e-12);
 
   // Call spread = difference of two calls; equal strikes give 0.
-  strike(&STD_CallSpreadEuro, 0) = 90;
-  strike(&STD_CallSpreadEuro, 1) = 110;
+  strike(&STD_CallSpreadEuro) = 90;
+  upper_strike(&STD_CallSpreadEuro) = 110;
   const Run cs = run(BS1D_STD_CF_CallSpread, &STD_CallSpreadEuro);
   strike(&STD_CallEuro) = 90;
   const Run c90 = run(BS1D_STD_CF_Call, &STD_CallEuro);
@@ -100,7 +107,7 @@ TEST_F(Bs1dTest, ClosedFormsAtTheDefaults) {
   const Run c110 = run(BS1D_STD_CF_Call, &STD_CallEuro);
   EXPECT_NEAR(cs.price, c90.price - c110.price, 1e-12);
   EXPECT_NEAR(cs.delta, c90.delta - c110.delta, 1e-12);
-  strike(&STD_CallSpreadEuro, 1) = 90;
+  upper_strike(&STD_CallSpreadEuro) = 90;
   const Run cs0 = run(BS1D_STD_CF_CallSpread, &STD_CallSpreadEuro);
   EXPECT_EQ(cs0.price, 0.0);
   EXPECT_EQ(cs0.delta, 0.0);
@@ -110,9 +117,9 @@ TEST_F(Bs1dTest, ClosedFormsAtTheDefaults) {
   const double v = 0.2, r = std::log(1.1);
   const double d2 = (r + 0.0) / v - v / 2;
   EXPECT_NEAR(d.price, std::exp(-r) * 0.5 * std::erfc(-d2 / std::sqrt(2.0)), 1e-14);
-  model_value(BS1D_SPOT) = 100 + 1e-4;
+  model_value("Spot") = 100 + 1e-4;
   const double up = run(BS1D_STD_CF_Digit, &STD_DigitEuro).price;
-  model_value(BS1D_SPOT) = 100 - 1e-4;
+  model_value("Spot") = 100 - 1e-4;
   const double down = run(BS1D_STD_CF_Digit, &STD_DigitEuro).price;
   EXPECT_NEAR(d.delta, (up - down) / 2e-4, 1e-7);
 }
@@ -205,7 +212,7 @@ TEST_F(Bs1dTest, MethodsOfferedPerOption) {
 }
 
 TEST_F(Bs1dTest, TreesConvergeToTheClosedForms) {
-  model_value(BS1D_DIVIDEND) = 3;  // a dividend so that every drift term matters
+  model_value("Annual Dividend Rate") = 3;  // a dividend so that every drift term matters
   const Run cf = run(BS1D_STD_CF_Call, &STD_CallEuro);
   const Run pf = run(BS1D_STD_CF_Put, &STD_PutEuro);
   PricingMethod *methods[] = {&BS1D_STD_TR_ThirdMoment,       &BS1D_STD_TR_LnThirdMoment,
@@ -250,15 +257,15 @@ TEST_F(Bs1dTest, AmericanOptionsOnTrees) {
   }
   for (double p : prices) EXPECT_NEAR(p, prices[2], 5e-3);
   // Deep in the money the American put is worth its exercise value.
-  model_value(BS1D_SPOT) = 40;
+  model_value("Spot") = 40;
   const Run deep = run(BS1D_STD_TR_CoxRossRubinstein, &STD_PutAmer, 200);
   EXPECT_NEAR(deep.price, 60.0, 1e-12);
   EXPECT_NEAR(deep.delta, -1.0, 1e-12);
 }
 
 TEST_F(Bs1dTest, CrrRefusesAProbabilityOutsideTheUnitInterval) {
-  model_value(BS1D_INTEREST) = 1000;  // r = ln 11: the drift beats sigma sqrt(h)
-  model_value(BS1D_VOLATILITY) = 0.01;
+  model_value("Annual Interest Rate") = 1000;  // r = ln 11: the drift beats sigma sqrt(h)
+  model_value("Volatility") = 0.01;
   for (PricingMethod *m : {&BS1D_STD_TR_CoxRossRubinstein, &BS1D_STD_TR_ExtendedCRR}) {
     const Run r = run(*m, &STD_PutEuro, 2);
     EXPECT_EQ(r.status, 10) << m->Name;
@@ -270,8 +277,8 @@ TEST_F(Bs1dTest, CrrRefusesAProbabilityOutsideTheUnitInterval) {
 TEST_F(Bs1dTest, TreeDefaultsAndDigitalPayoff) {
   BS1D_STD_TR_KamradRitchken.init = 0;
   BS1D_STD_TR_KamradRitchken.Init(&BS1D_STD_TR_KamradRitchken, &STD_CallEuro);
-  EXPECT_EQ(BS1D_STD_TR_KamradRitchken.Par[0].Vvalue.V_INT, 100);
-  EXPECT_EQ(BS1D_STD_TR_KamradRitchken.Par[1].Vvalue.V_DOUBLE, 1.22474);
+  EXPECT_EQ(par_value<int>(BS1D_STD_TR_KamradRitchken, "StepNumber"), 100);
+  EXPECT_EQ(par_value<double>(BS1D_STD_TR_KamradRitchken, "Lambda"), 1.22474);
   EXPECT_STREQ(BS1D_STD_TR_KamradRitchken.HelpDocName, "TR_KamradRitchken_bs");
   const Run cf = run(BS1D_STD_CF_Digit, &STD_DigitEuro);
   const Run tr = run(BS1D_STD_TR_LnThirdMoment, &STD_DigitEuro, 2000);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "common/error_msg.h"
@@ -14,25 +15,28 @@
 
 namespace {
 
+// The label of the methods' exercise date count.
+constexpr const char *kExerciseDates = "Number of Exercise Dates (0->Geske Johnson Formulae";
+
 class AmerMcTest : public Bs1dHarness {
  protected:
   void SetUp() override { reset({&BS1D_STD_MC_LongstaffSchwartz, &BS1D_STD_MC_TsitsiklisVanRoy}); }
   // LS parameters: N, generator, h, basis, D, M.
   static void ls(long N, int gen, int basis, int D, int M) {
-    VAR *p = BS1D_STD_MC_LongstaffSchwartz.Par;
-    p[0].Vvalue.V_LONG = N;
-    p[1].Vvalue.V_INT = gen;
-    p[3].Vvalue.V_INT = basis;
-    p[4].Vvalue.V_INT = D;
-    p[5].Vvalue.V_INT = M;
+    PricingMethod &m = BS1D_STD_MC_LongstaffSchwartz;
+    par_value<long>(m, "N iterations") = N;
+    par_value<int>(m, "RandomGenerator") = gen;
+    par_value<int>(m, "Basis") = basis;
+    par_value<int>(m, "Dimension Approximation") = D;
+    par_value<int>(m, kExerciseDates) = M;
   }
   // TVR parameters: N, generator, D, M.
   static void tvr(long N, int gen, int D, int M) {
-    VAR *p = BS1D_STD_MC_TsitsiklisVanRoy.Par;
-    p[0].Vvalue.V_LONG = N;
-    p[1].Vvalue.V_INT = gen;
-    p[3].Vvalue.V_INT = D;
-    p[4].Vvalue.V_INT = M;
+    PricingMethod &m = BS1D_STD_MC_TsitsiklisVanRoy;
+    par_value<long>(m, "N iterations") = N;
+    par_value<int>(m, "RandomGenerator") = gen;
+    par_value<int>(m, "Dimension Approximation") = D;
+    par_value<int>(m, kExerciseDates) = M;
   }
   // The one-exercise-date price on the method's own paths: max(payoff now,
   // discounted mean of the terminal payoffs of the first N normals); *error
@@ -61,17 +65,19 @@ class AmerMcTest : public Bs1dHarness {
 TEST_F(AmerMcTest, DefaultsAndRecords) {
   PricingMethod &m = BS1D_STD_MC_LongstaffSchwartz;
   EXPECT_STREQ(m.Name, "MC_LongstaffSchwartz");
-  EXPECT_EQ(m.Par[0].Vvalue.V_LONG, 50000);
-  EXPECT_EQ(m.Par[2].Vvalue.V_DOUBLE, 0.01);
-  EXPECT_EQ(m.Par[3].Vvalue.V_INT, 3);
-  EXPECT_STREQ(m.Par[3].Venum->label, "Basis1d");
-  EXPECT_EQ(m.Par[4].Vvalue.V_INT, 4);
-  EXPECT_EQ(m.Par[5].Vvalue.V_INT, 200);
-  EXPECT_STREQ(m.Par[5].Vname, "Number of Exercise Dates (0->Geske Johnson Formulae");
+  EXPECT_EQ(labels(par_entries(m)),
+            (std::vector<std::string>{"N iterations", "RandomGenerator", "Delta Increment Rel",
+                                      "Basis", "Dimension Approximation", kExerciseDates}));
+  EXPECT_EQ(par_value<long>(m, "N iterations"), 50000);
+  EXPECT_EQ(par_value<double>(m, "Delta Increment Rel"), 0.01);
+  EXPECT_EQ(par_value<int>(m, "Basis"), 3);
+  EXPECT_STREQ(par_of(m, "Basis").Venum->label, "Basis1d");
+  EXPECT_EQ(par_value<int>(m, "Dimension Approximation"), 4);
+  EXPECT_EQ(par_value<int>(m, kExerciseDates), 200);
   PricingMethod &t = BS1D_STD_MC_TsitsiklisVanRoy;
   EXPECT_STREQ(t.Name, "MC_TsitsiklisVanRoy");
-  EXPECT_EQ(t.Par[3].Vvalue.V_INT, 8);
-  EXPECT_EQ(t.Par[4].Vvalue.V_INT, 20);
+  EXPECT_EQ(par_value<int>(t, "Dimension Approximation"), 8);
+  EXPECT_EQ(par_value<int>(t, kExerciseDates), 20);
   for (PricingMethod *p : {&m, &t}) {
     EXPECT_EQ(p->ChkOpt(&STD_PutAmer, &BS1D_model), 0);
     EXPECT_EQ(p->ChkOpt(&STD_CallAmer, &BS1D_model), 0);
@@ -134,7 +140,7 @@ TEST_F(AmerMcTest, GeskeJohnsonModeNearFineTree) {
 TEST_F(AmerMcTest, TwoDatesGiveTheEuropeanPriceOnOwnPaths) {
   const double euro = kova_bs_put(100.0, 100.0, 1.0, std::log(1.1), 0.0, 0.2);
   for (double s0 : {100.0, 60.0}) {
-    model_value(BS1D_SPOT) = s0;
+    model_value("Spot") = s0;
     double own_error = 0;
     const double own = european_on_paths(10000, 3, s0, 100.0, &own_error);
     ls(10000, 3, 3, 4, 2);
@@ -156,7 +162,7 @@ TEST_F(AmerMcTest, TwoDatesGiveTheEuropeanPriceOnOwnPaths) {
 // Deep in the money both methods return at least the payoff; TVR, whose
 // estimators are both floored by it, returns it exactly.
 TEST_F(AmerMcTest, DeepInTheMoneyGetsItsPayoff) {
-  model_value(BS1D_SPOT) = 50.0;
+  model_value("Spot") = 50.0;
   ls(5000, 0, 3, 4, 10);
   const Run a = run(BS1D_STD_MC_LongstaffSchwartz, &STD_PutAmer);
   ASSERT_EQ(a.status, 0);
@@ -235,14 +241,14 @@ TEST_F(AmerMcTest, InvalidSizesReturnAnErrorIndex) {
   };
   for (const Case &c : cases) {
     ls(c.N, c.gen, c.basis, c.D, c.M);
-    BS1D_STD_MC_LongstaffSchwartz.Par[2].Vvalue.V_DOUBLE = c.h;
+    par_value<double>(BS1D_STD_MC_LongstaffSchwartz, "Delta Increment Rel") = c.h;
     const Run a = run(BS1D_STD_MC_LongstaffSchwartz, &STD_PutAmer);
     EXPECT_NE(a.status, 0) << "LS N=" << c.N << " gen=" << c.gen << " basis=" << c.basis
                            << " D=" << c.D << " M=" << c.M << " h=" << c.h;
     EXPECT_EQ(a.price, -777);
     if (c.basis < 1 || c.basis > 3) continue;  // TVR has no basis choice
     tvr(c.N, c.gen, c.D, c.M);
-    BS1D_STD_MC_TsitsiklisVanRoy.Par[2].Vvalue.V_DOUBLE = c.h;
+    par_value<double>(BS1D_STD_MC_TsitsiklisVanRoy, "Delta Increment Rel") = c.h;
     const Run b = run(BS1D_STD_MC_TsitsiklisVanRoy, &STD_PutAmer);
     EXPECT_NE(b.status, 0) << "TVR N=" << c.N << " gen=" << c.gen << " D=" << c.D << " M=" << c.M
                            << " h=" << c.h;

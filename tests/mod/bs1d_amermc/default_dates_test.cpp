@@ -5,8 +5,6 @@
 // reduced; the dates are the methods' own.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "common/error_msg.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
@@ -20,16 +18,7 @@ namespace {
 // hit, in closed form.
 constexpr double kCallSpreadAmer = 7.322108;
 
-class DefaultDatesTest : public Bs1dHarness {
- protected:
-  static VAR &param(PricingMethod &m, const char *name) {
-    for (int i = 0; m.Par[i].Vname != nullptr; i++)
-      if (std::strcmp(m.Par[i].Vname, name) == 0) return m.Par[i];
-    ADD_FAILURE() << m.Name << " has no parameter " << name;
-    static VAR none;
-    return none;
-  }
-};
+using DefaultDatesTest = Bs1dHarness;
 
 TEST_F(DefaultDatesTest, CallSpreadNearItsAmericanValue) {
   struct Case {
@@ -45,7 +34,7 @@ TEST_F(DefaultDatesTest, CallSpreadNearItsAmericanValue) {
   };
   for (const Case &c : cases) {
     reset({c.method});
-    param(*c.method, c.paths).Vvalue.V_LONG = c.n;
+    par_value<long>(c.method, c.paths) = c.n;
     const Run r = run(*c.method, &STD_CallSpreadAmer);
     ASSERT_EQ(r.status, 0) << c.method->Name;
     EXPECT_GT(r.price, (1 + c.low) * kCallSpreadAmer) << c.method->Name;

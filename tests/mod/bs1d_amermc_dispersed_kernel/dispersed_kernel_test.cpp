@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "common/error_msg.h"
@@ -33,19 +34,19 @@ class AmerMcATest : public Bs1dHarness {
   // Dispersed-start least squares: paths, dates, steps per period,
   // generator, basis, basis size.
   static void wc(long P, int L, int steps, int gen, int basis, int D) {
-    WC.Par[0].Vvalue.V_LONG = P;
-    WC.Par[1].Vvalue.V_INT = L;
-    WC.Par[2].Vvalue.V_INT = steps;
-    WC.Par[3].Vvalue.V_INT = gen;
-    WC.Par[4].Vvalue.V_INT = basis;
-    WC.Par[5].Vvalue.V_INT = D;
+    par_value<long>(WC, "N Simulations") = P;
+    par_value<int>(WC, "N Exercise Dates") = L;
+    par_value<int>(WC, "N Steps per Period") = steps;
+    par_value<int>(WC, "RandomGenerator") = gen;
+    par_value<int>(WC, "Basis") = basis;
+    par_value<int>(WC, "Dimension Approximation") = D;
   }
   // Kernel method: iterations, generator, relative spot shift, dates.
   static void bg(long N, int gen, double h, int E) {
-    BG.Par[0].Vvalue.V_LONG = N;
-    BG.Par[1].Vvalue.V_INT = gen;
-    BG.Par[2].Vvalue.V_DOUBLE = h;
-    BG.Par[3].Vvalue.V_INT = E;
+    par_value<long>(BG, "N iterations") = N;
+    par_value<int>(BG, "RandomGenerator") = gen;
+    par_value<double>(BG, "Delta Increment Rel") = h;
+    par_value<int>(BG, "Number of Exercise Dates") = E;
   }
 };
 
@@ -54,31 +55,33 @@ TEST_F(AmerMcATest, RecordsDefaultsAndOptionChecks) {
   const char *wc_labels[] = {
       "N Simulations", "N Exercise Dates",       "N Steps per Period", "RandomGenerator",
       "Basis",         "Dimension Approximation"};
-  for (int k = 0; k < 6; k++) EXPECT_STREQ(WC.Par[k].Vname, wc_labels[k]);
-  EXPECT_EQ(WC.Par[0].Vvalue.V_LONG, 200000);
-  EXPECT_EQ(WC.Par[1].Vvalue.V_INT, 50);
-  EXPECT_EQ(WC.Par[2].Vvalue.V_INT, 1);
-  EXPECT_EQ(WC.Par[3].Vvalue.V_INT, 0);
-  EXPECT_EQ(WC.Par[3].Venum, &QuorvelEnumMCRNGs);
-  EXPECT_EQ(WC.Par[4].Vvalue.V_INT, 0);
-  EXPECT_EQ(WC.Par[4].Venum, &QuorvelEnumBasis);
-  EXPECT_EQ(WC.Par[5].Vvalue.V_INT, 10);
+  EXPECT_EQ(labels(par_entries(WC)),
+            std::vector<std::string>(std::begin(wc_labels), std::end(wc_labels)));
+  EXPECT_EQ(par_value<long>(WC, "N Simulations"), 200000);
+  EXPECT_EQ(par_value<int>(WC, "N Exercise Dates"), 50);
+  EXPECT_EQ(par_value<int>(WC, "N Steps per Period"), 1);
+  EXPECT_EQ(par_value<int>(WC, "RandomGenerator"), 0);
+  EXPECT_EQ(par_of(WC, "RandomGenerator").Venum, &QuorvelEnumMCRNGs);
+  EXPECT_EQ(par_value<int>(WC, "Basis"), 0);
+  EXPECT_EQ(par_of(WC, "Basis").Venum, &QuorvelEnumBasis);
+  EXPECT_EQ(par_value<int>(WC, "Dimension Approximation"), 10);
 
   EXPECT_STREQ(BG.Name, "MC_BartyRoyStrugarek");
   const char *bg_labels[] = {"N iterations", "RandomGenerator", "Delta Increment Rel",
                              "Number of Exercise Dates"};
-  for (int k = 0; k < 4; k++) EXPECT_STREQ(BG.Par[k].Vname, bg_labels[k]);
-  EXPECT_EQ(BG.Par[0].Vvalue.V_LONG, 50000);
-  EXPECT_EQ(BG.Par[1].Vvalue.V_INT, 0);
-  EXPECT_EQ(BG.Par[1].Venum, &QuorvelEnumRNGs);
-  EXPECT_EQ(BG.Par[2].Vvalue.V_DOUBLE, 0.01);
-  EXPECT_EQ(BG.Par[3].Vvalue.V_INT, 10);
+  EXPECT_EQ(labels(par_entries(BG)),
+            std::vector<std::string>(std::begin(bg_labels), std::end(bg_labels)));
+  EXPECT_EQ(par_value<long>(BG, "N iterations"), 50000);
+  EXPECT_EQ(par_value<int>(BG, "RandomGenerator"), 0);
+  EXPECT_EQ(par_of(BG, "RandomGenerator").Venum, &QuorvelEnumRNGs);
+  EXPECT_EQ(par_value<double>(BG, "Delta Increment Rel"), 0.01);
+  EXPECT_EQ(par_value<int>(BG, "Number of Exercise Dates"), 10);
   // Its initialised mark is its own: clearing the record's flag does not
   // bring the defaults back over an edited value.
-  BG.Par[0].Vvalue.V_LONG = 123;
+  par_value<long>(BG, "N iterations") = 123;
   BG.init = 0;
   BG.Init(&BG, &STD_PutAmer);
-  EXPECT_EQ(BG.Par[0].Vvalue.V_LONG, 123);
+  EXPECT_EQ(par_value<long>(BG, "N iterations"), 123);
 
   for (PricingMethod *m : {&WC, &BG}) {
     for (Option *o : {&STD_CallAmer, &STD_PutAmer, &STD_CallSpreadAmer, &STD_DigitAmer})
@@ -172,7 +175,7 @@ TEST_F(AmerMcATest, KernelPutWithManyDatesStaysNearItsValue) {
 // A dividend yield enters the drift of the paths: the call is then worth
 // exercising early and both options move far from their no-dividend values.
 TEST_F(AmerMcATest, DividendYieldNearFineTree) {
-  model_value(BS1D_DIVIDEND) = 6;
+  model_value("Annual Dividend Rate") = 6;
   for (Option *o : {&STD_CallAmer, &STD_PutAmer}) {
     const double ref = tree(o).price;
     wc(30000, 20, 1, 1, 0, 10);
@@ -201,7 +204,7 @@ TEST_F(AmerMcATest, OnePeriodGivesEuropeanOrImmediatePayoff) {
   ASSERT_EQ(b.status, 0);
   EXPECT_NEAR(b.price, euro, 0.25);
 
-  model_value(BS1D_SPOT) = 60.0;
+  model_value("Spot") = 60.0;
   const Run c = run(WC, &STD_PutAmer);
   ASSERT_EQ(c.status, 0);
   EXPECT_GE(c.price, 40.0);
@@ -216,8 +219,9 @@ TEST_F(AmerMcATest, OnePeriodGivesEuropeanOrImmediatePayoff) {
 // A digital already at or above its strike pays its rebate at once; the
 // smooth fit of the dispersed-start method must not report less.
 TEST_F(AmerMcATest, DigitalInTheMoneyIsWorthItsRebate) {
-  const double rebate =
-      STD_DigitAmer.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[1].Vvalue.V_DOUBLE;
+  const double rebate = STD_DigitAmer.OptionParams[STD_PAYOFF]
+                            .Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_REBATE]
+                            .Vvalue.V_DOUBLE;
   ASSERT_GT(rebate, 0.0);
   wc(10000, 10, 1, 0, 0, 10);
   const Run a = run(WC, &STD_DigitAmer);
@@ -254,7 +258,7 @@ TEST_F(AmerMcATest, DispersedStartDatesAndStepsPerPeriod) {
     wc(3000, L, 1, 1, 2, 5);
     const Run r = run(WC, &STD_PutAmer);
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(WC.Par[1].Vvalue.V_INT, 2);
+    EXPECT_EQ(par_value<int>(WC, "N Exercise Dates"), 2);
     EXPECT_EQ(r.price, two.price) << "L=" << L;
   }
   wc(3000, 6, 1, 1, 0, 5);
@@ -322,7 +326,7 @@ TEST_F(AmerMcATest, KernelBadInputsReturnAnErrorIndex) {
   // The normalised coordinate divides by the volatility and takes the log
   // of the spot.
   bg(1000, 0, 0.01, 10);
-  for (int which : {BS1D_VOLATILITY, BS1D_SPOT}) {
+  for (const char *which : {"Volatility", "Spot"}) {
     const double keep = model_value(which);
     model_value(which) = 0.0;
     const Run r = run(BG, &STD_PutAmer);

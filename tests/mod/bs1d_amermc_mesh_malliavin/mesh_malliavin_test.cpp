@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "common/error_msg.h"
@@ -14,25 +15,28 @@
 
 namespace {
 
+// The label of the mesh method's exercise date count.
+constexpr const char *kMeshDates = "Number of Exercise Dates (0->Geske Johnson Formulae";
+
 class MeshMalliavinTest : public Bs1dHarness {
  protected:
   void SetUp() override { reset({&BS1D_STD_MC_BroadieGlassermann, &BS1D_STD_MC_LionsRegnier}); }
   // Mesh parameters: paths N, generator, h, mesh size b, dates M.
   static Run mesh(Option *opt, long N, int gen, int b, int M, double h = 0.01) {
-    VAR *p = BS1D_STD_MC_BroadieGlassermann.Par;
-    p[0].Vvalue.V_LONG = N;
-    p[1].Vvalue.V_INT = gen;
-    p[2].Vvalue.V_DOUBLE = h;
-    p[3].Vvalue.V_INT = b;
-    p[4].Vvalue.V_INT = M;
+    PricingMethod &m = BS1D_STD_MC_BroadieGlassermann;
+    par_value<long>(m, "N iterations") = N;
+    par_value<int>(m, "RandomGenerator") = gen;
+    par_value<double>(m, "Delta Increment Rel") = h;
+    par_value<int>(m, "Mesh Size") = b;
+    par_value<int>(m, kMeshDates) = M;
     return run(BS1D_STD_MC_BroadieGlassermann, opt);
   }
   // Malliavin parameters: paths N, generator, dates n.
   static Run malliavin(Option *opt, long N, int gen, int n) {
-    VAR *p = BS1D_STD_MC_LionsRegnier.Par;
-    p[0].Vvalue.V_LONG = N;
-    p[1].Vvalue.V_INT = gen;
-    p[2].Vvalue.V_INT = n;
+    PricingMethod &m = BS1D_STD_MC_LionsRegnier;
+    par_value<long>(m, "N iterations") = N;
+    par_value<int>(m, "RandomGenerator") = gen;
+    par_value<int>(m, "Number of Exercise Dates") = n;
     return run(BS1D_STD_MC_LionsRegnier, opt);
   }
 };
@@ -68,20 +72,22 @@ double bermudan_put(double s0, double K, double sigma, double r, double q, doubl
 TEST_F(MeshMalliavinTest, RecordsDefaultsAndOptionChecks) {
   PricingMethod &m = BS1D_STD_MC_BroadieGlassermann;
   EXPECT_STREQ(m.Name, "MC_BroadieGlassermann");
-  EXPECT_EQ(m.Par[0].Vvalue.V_LONG, 10000);
-  EXPECT_EQ(m.Par[1].Vvalue.V_INT, 0);
-  EXPECT_EQ(m.Par[1].Venum, &QuorvelEnumMCRNGs);
-  EXPECT_EQ(m.Par[2].Vvalue.V_DOUBLE, 0.01);
-  EXPECT_STREQ(m.Par[3].Vname, "Mesh Size");
-  EXPECT_EQ(m.Par[3].Vvalue.V_INT, 1600);
-  EXPECT_STREQ(m.Par[4].Vname, "Number of Exercise Dates (0->Geske Johnson Formulae");
-  EXPECT_EQ(m.Par[4].Vvalue.V_INT, 10);
+  EXPECT_EQ(labels(par_entries(m)),
+            (std::vector<std::string>{"N iterations", "RandomGenerator", "Delta Increment Rel",
+                                      "Mesh Size", kMeshDates}));
+  EXPECT_EQ(par_value<long>(m, "N iterations"), 10000);
+  EXPECT_EQ(par_value<int>(m, "RandomGenerator"), 0);
+  EXPECT_EQ(par_of(m, "RandomGenerator").Venum, &QuorvelEnumMCRNGs);
+  EXPECT_EQ(par_value<double>(m, "Delta Increment Rel"), 0.01);
+  EXPECT_EQ(par_value<int>(m, "Mesh Size"), 1600);
+  EXPECT_EQ(par_value<int>(m, kMeshDates), 10);
   PricingMethod &l = BS1D_STD_MC_LionsRegnier;
   EXPECT_STREQ(l.Name, "MC_LionsRegnier");
-  EXPECT_EQ(l.Par[0].Vvalue.V_LONG, 2000);
-  EXPECT_EQ(l.Par[1].Venum, &QuorvelEnumMCRNGs);
-  EXPECT_STREQ(l.Par[2].Vname, "Number of Exercise Dates");
-  EXPECT_EQ(l.Par[2].Vvalue.V_INT, 50);
+  EXPECT_EQ(labels(par_entries(l)), (std::vector<std::string>{"N iterations", "RandomGenerator",
+                                                              "Number of Exercise Dates"}));
+  EXPECT_EQ(par_value<long>(l, "N iterations"), 2000);
+  EXPECT_EQ(par_of(l, "RandomGenerator").Venum, &QuorvelEnumMCRNGs);
+  EXPECT_EQ(par_value<int>(l, "Number of Exercise Dates"), 50);
   for (Option **o = STD_family; *o != nullptr; o++) {
     const int american = (*o)->OptionParams[STD_EXERCISE].Vvalue.V_INT;
     EXPECT_EQ(m.ChkOpt(*o, &BS1D_model) == 0, american == 1) << (*o)->Name;
@@ -103,7 +109,7 @@ TEST_F(MeshMalliavinTest, MeshWithTwoDatesIsEuropeanOnItsOwnDraws) {
   const long N = 3000;
   const int b = 150, gen = 2;
   for (double s0 : {100.0, 60.0}) {
-    model_value(BS1D_SPOT) = s0;
+    model_value("Spot") = s0;
     kova_rand_init(gen, 1, N);
     double high = 0.0;
     for (int k = 0; k < b; k++)
@@ -159,7 +165,7 @@ TEST_F(MeshMalliavinTest, MeshPutNearBermudanReference) {
 // Without dividends early exercise of a call never pays: the mesh prices
 // the European call (three months, to keep the payoff spread small).
 TEST_F(MeshMalliavinTest, MeshCallWithoutDividendsIsEuropean) {
-  model_value(BS1D_CURRENT_DATE) = 0.75;
+  model_value("Current Date") = 0.75;
   const double euro = kova_bs_call(100.0, 100.0, 0.25, std::log(1.1), 0.0, 0.2);
   double mean = 0.0;
   for (int gen : {0, 1, 2}) {
@@ -188,7 +194,7 @@ TEST_F(MeshMalliavinTest, MeshGeskeJohnsonModeIsCoarselyRight) {
 TEST_F(MeshMalliavinTest, MalliavinWithOneDateIsEuropeanFlooredByPayoff) {
   const double r = std::log(1.1);
   for (double s0 : {100.0, 60.0}) {
-    model_value(BS1D_SPOT) = s0;
+    model_value("Spot") = s0;
     double put, delta;
     kova_cf_put_bs(s0, 100.0, 1.0, r, 0.0, 0.2, &put, &delta);
     const Run l = malliavin(&STD_PutAmer, 50, 0, 1);
@@ -323,7 +329,7 @@ TEST_F(MeshMalliavinTest, BadInputsReturnAnErrorIndex) {
   }
   // No volatility or no spot: the transition density and the Malliavin
   // weights do not exist.
-  for (int param : {BS1D_VOLATILITY, BS1D_SPOT}) {
+  for (const char *param : {"Volatility", "Spot"}) {
     const double saved = model_value(param);
     model_value(param) = 0.0;
     EXPECT_EQ(mesh(&STD_PutAmer, 100, 0, 50, 4).status, COMPUTATION_FAILED) << param;

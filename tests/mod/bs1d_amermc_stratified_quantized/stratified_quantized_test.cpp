@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "common/error_msg.h"
@@ -22,6 +23,9 @@ namespace {
 
 const double kR = std::log(1.1), kSigma = 0.2, kT = 1.0;
 
+// The label of the methods' exercise date count.
+constexpr const char *kDates = "Number of Exercise Dates (0->Geske Johnson Formulae";
+
 class StratQuantTest : public Bs1dHarness {
  protected:
   void SetUp() override { reset({&BM(), &RQ()}); }
@@ -29,20 +33,18 @@ class StratQuantTest : public Bs1dHarness {
   static PricingMethod &RQ() { return BS1D_STD_MC_RandomQuantization; }
   // Barraquand-Martineau parameters: N, generator, cells, pilot size, dates.
   static void bm(long N, int gen, int C, int P, int M) {
-    VAR *p = BM().Par;
-    p[0].Vvalue.V_LONG = N;
-    p[1].Vvalue.V_INT = gen;
-    p[3].Vvalue.V_INT = C;
-    p[4].Vvalue.V_INT = P;
-    p[5].Vvalue.V_INT = M;
+    par_value<long>(BM(), "N iterations") = N;
+    par_value<int>(BM(), "RandomGenerator") = gen;
+    par_value<int>(BM(), "Number of Cells") = C;
+    par_value<int>(BM(), "Size of grid initialising sample") = P;
+    par_value<int>(BM(), kDates) = M;
   }
   // Random quantization parameters: N, generator, dates, tesselation size.
   static void rq(long N, int gen, int M, int w) {
-    VAR *p = RQ().Par;
-    p[0].Vvalue.V_LONG = N;
-    p[1].Vvalue.V_INT = gen;
-    p[3].Vvalue.V_INT = M;
-    p[4].Vvalue.V_INT = w;
+    par_value<long>(RQ(), "N iterations") = N;
+    par_value<int>(RQ(), "RandomGenerator") = gen;
+    par_value<int>(RQ(), kDates) = M;
+    par_value<int>(RQ(), "Tesselation Size") = w;
   }
   // One path step of length dt, drawing from gen (q: dividend rate).
   static double step(double s, double dt, int gen, double q = 0.0) {
@@ -202,38 +204,36 @@ TEST_F(StratQuantTest, RecordsDefaultsAndOptionChecks) {
                             "Delta Increment Rel",
                             "Number of Cells",
                             "Size of grid initialising sample",
-                            "Number of Exercise Dates (0->Geske Johnson Formulae"};
-  for (int i = 0; i < 6; i++) EXPECT_STREQ(b.Par[i].Vname, b_labels[i]);
-  EXPECT_EQ(b.Par[6].Vname, nullptr);
-  EXPECT_EQ(b.Par[0].Vvalue.V_LONG, 50000);
-  EXPECT_EQ(b.Par[1].Vvalue.V_INT, 0);
-  EXPECT_EQ(b.Par[1].Venum, &QuorvelEnumMCRNGs);
-  EXPECT_EQ(b.Par[2].Vvalue.V_DOUBLE, 0.01);
-  EXPECT_EQ(b.Par[3].Vvalue.V_INT, 100);
-  EXPECT_EQ(b.Par[4].Vvalue.V_INT, 300);
-  EXPECT_EQ(b.Par[5].Vvalue.V_INT, 10);
+                            kDates};
+  EXPECT_EQ(labels(par_entries(b)),
+            std::vector<std::string>(std::begin(b_labels), std::end(b_labels)));
+  EXPECT_EQ(par_value<long>(b, "N iterations"), 50000);
+  EXPECT_EQ(par_value<int>(b, "RandomGenerator"), 0);
+  EXPECT_EQ(par_of(b, "RandomGenerator").Venum, &QuorvelEnumMCRNGs);
+  EXPECT_EQ(par_value<double>(b, "Delta Increment Rel"), 0.01);
+  EXPECT_EQ(par_value<int>(b, "Number of Cells"), 100);
+  EXPECT_EQ(par_value<int>(b, "Size of grid initialising sample"), 300);
+  EXPECT_EQ(par_value<int>(b, kDates), 10);
 
   PricingMethod &q = RQ();
   EXPECT_STREQ(q.Name, "MC_RandomQuantization");
-  const char *q_labels[] = {"N iterations", "RandomGenerator", "Delta Increment Rel",
-                            "Number of Exercise Dates (0->Geske Johnson Formulae",
+  const char *q_labels[] = {"N iterations", "RandomGenerator", "Delta Increment Rel", kDates,
                             "Tesselation Size"};
-  for (int i = 0; i < 5; i++) EXPECT_STREQ(q.Par[i].Vname, q_labels[i]);
-  EXPECT_EQ(q.Par[5].Vname, nullptr);
-  EXPECT_EQ(q.Par[0].Vvalue.V_LONG, 100000);
-  EXPECT_EQ(q.Par[1].Venum, &QuorvelEnumMCRNGs);
-  EXPECT_EQ(q.Par[2].Vvalue.V_DOUBLE, 0.01);
-  EXPECT_EQ(q.Par[3].Vvalue.V_INT, 20);
-  EXPECT_EQ(q.Par[4].Vvalue.V_INT, 150);
+  EXPECT_EQ(labels(par_entries(q)),
+            std::vector<std::string>(std::begin(q_labels), std::end(q_labels)));
+  EXPECT_EQ(par_value<long>(q, "N iterations"), 100000);
+  EXPECT_EQ(par_of(q, "RandomGenerator").Venum, &QuorvelEnumMCRNGs);
+  EXPECT_EQ(par_value<double>(q, "Delta Increment Rel"), 0.01);
+  EXPECT_EQ(par_value<int>(q, kDates), 20);
+  EXPECT_EQ(par_value<int>(q, "Tesselation Size"), 150);
 
   // A second Init keeps edited values.
-  b.Par[3].Vvalue.V_INT = 7;
+  par_value<int>(b, "Number of Cells") = 7;
   b.Init(&b, &STD_PutAmer);
-  EXPECT_EQ(b.Par[3].Vvalue.V_INT, 7);
+  EXPECT_EQ(par_value<int>(b, "Number of Cells"), 7);
 
   for (PricingMethod *m : {&b, &q}) {
-    EXPECT_STREQ(m->Res[0].Vname, "Price");
-    EXPECT_STREQ(m->Res[1].Vname, "Delta");
+    EXPECT_EQ(labels(res_entries(*m)), (std::vector<std::string>{"Price", "Delta"}));
     for (Option *o : {&STD_PutAmer, &STD_CallAmer, &STD_CallSpreadAmer, &STD_DigitAmer})
       EXPECT_EQ(m->ChkOpt(o, &BS1D_model), 0) << o->Name;
     for (Option *o : {&STD_PutEuro, &STD_CallEuro, &STD_ButterflyEuro})
@@ -248,7 +248,7 @@ TEST_F(StratQuantTest, DefaultSizesNearFineTree) {
   const Run b = run(BM(), &STD_PutAmer);
   ASSERT_EQ(b.status, 0);
   EXPECT_NEAR(b.price, ref.price, 0.02 * ref.price);
-  RQ().Par[0].Vvalue.V_LONG = 20000;
+  par_value<long>(RQ(), "N iterations") = 20000;
   const Run q = run(RQ(), &STD_PutAmer);
   ASSERT_EQ(q.status, 0);
   EXPECT_NEAR(q.price, ref.price, 0.02 * ref.price);
@@ -317,7 +317,7 @@ TEST_F(StratQuantTest, StratificationTwoDatesIsEuropeanOnOwnPaths) {
   const int P = 20, gen = 3;
   const double disc = std::exp(-kR * kT);
   for (double s0 : {100.0, 60.0}) {
-    model_value(BS1D_SPOT) = s0;
+    model_value("Spot") = s0;
     for (int C : {1, 2, 3, 25}) {
       kova_rand_init(gen, 1, N);
       skip(static_cast<long>(P) * C, gen);
@@ -346,7 +346,7 @@ TEST_F(StratQuantTest, StratificationOneCellChain) {
   // At 70 the mean payoff beats the continuation at the later dates, and
   // the payoff now beats the continuation at the start.
   for (double s0 : {100.0, 70.0}) {
-    model_value(BS1D_SPOT) = s0;
+    model_value("Spot") = s0;
     for (int M : {10, 0}) {
       kova_rand_init(gen, 1, N);
       const double price = one_cell_bama_price(N, P, M, s0, 100.0, gen);
@@ -366,7 +366,7 @@ TEST_F(StratQuantTest, StratificationChainOfDistinctPayoffs) {
   const long N = 600;
   const int gen = 4, P = 3, M = 5;
   const double q = std::log(1.08), h = 0.01;
-  model_value(BS1D_DIVIDEND) = 8.0;
+  model_value("Annual Dividend Rate") = 8.0;
   strike(&STD_CallAmer) = 50.0;
   for (int C : {1, 2, 3, 6}) {
     kova_rand_init(gen, 1, N);
@@ -389,7 +389,7 @@ TEST_F(StratQuantTest, QuantizationTwoDatesOnOwnPaths) {
   const int w = 30, gen = 6;
   const double disc = std::exp(-kR * kT);
   for (double s0 : {100.0, 60.0}) {
-    model_value(BS1D_SPOT) = s0;
+    model_value("Spot") = s0;
     kova_rand_init(gen, 1, N);
     std::vector<double> q(w);
     for (int i = 0; i < w; i++) q[i] = step(s0, kT, gen);
@@ -450,7 +450,7 @@ TEST_F(StratQuantTest, QuantizationOnePointTree) {
 // Deep in the money at the start the put is exercised at once by the
 // quantization tree, and the stratification never pays less than the payoff.
 TEST_F(StratQuantTest, DeepInTheMoneyPaysAtLeastThePayoff) {
-  model_value(BS1D_SPOT) = 50.0;
+  model_value("Spot") = 50.0;
   bm(5000, 0, 30, 50, 10);
   const Run b = run(BM(), &STD_PutAmer);
   ASSERT_EQ(b.status, 0);
@@ -497,7 +497,7 @@ TEST_F(StratQuantTest, BadInputsReturnAnErrorIndex) {
   for (const Case &c : cases) {
     if (c.size < 1000) {  // a cell count may exceed the path count
       bm(c.N, c.gen, c.size, c.P, c.M);
-      BM().Par[2].Vvalue.V_DOUBLE = c.h;
+      par_value<double>(BM(), "Delta Increment Rel") = c.h;
       const Run b = run(BM(), &STD_PutAmer);
       EXPECT_NE(b.status, 0) << "BM N=" << c.N << " gen=" << c.gen << " C=" << c.size
                              << " P=" << c.P << " M=" << c.M << " h=" << c.h;
@@ -506,7 +506,7 @@ TEST_F(StratQuantTest, BadInputsReturnAnErrorIndex) {
     }
     if (c.P < 1) continue;  // no pilot size in the quantization method
     rq(c.N, c.gen, c.M, c.size);
-    RQ().Par[2].Vvalue.V_DOUBLE = c.h;
+    par_value<double>(RQ(), "Delta Increment Rel") = c.h;
     const Run q = run(RQ(), &STD_PutAmer);
     EXPECT_NE(q.status, 0) << "RQ N=" << c.N << " gen=" << c.gen << " w=" << c.size << " M=" << c.M
                            << " h=" << c.h;
@@ -515,10 +515,10 @@ TEST_F(StratQuantTest, BadInputsReturnAnErrorIndex) {
   }
   // The smallest accepted sizes still price.
   bm(1, 0, 1, 1, 2);
-  BM().Par[2].Vvalue.V_DOUBLE = 0.01;
+  par_value<double>(BM(), "Delta Increment Rel") = 0.01;
   EXPECT_EQ(run(BM(), &STD_PutAmer).status, 0);
   rq(2, 0, 2, 1);
-  RQ().Par[2].Vvalue.V_DOUBLE = 0.01;
+  par_value<double>(RQ(), "Delta Increment Rel") = 0.01;
   EXPECT_EQ(run(RQ(), &STD_PutAmer).status, 0);
 }
 
@@ -526,7 +526,7 @@ TEST_F(StratQuantTest, BadInputsReturnAnErrorIndex) {
 // an infinite payoff and the tree no nearest point; both refuse instead of
 // searching forever or reporting a meaningless price.
 TEST_F(StratQuantTest, OverflowingPathsAreRefused) {
-  model_value(BS1D_SPOT) = 1e308;
+  model_value("Spot") = 1e308;
   bm(200, 0, 10, 10, 5);
   const Run b = run(BM(), &STD_CallAmer);
   EXPECT_EQ(b.status, COMPUTATION_FAILED);

@@ -13,6 +13,7 @@
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -22,17 +23,17 @@ class Bs1dApproxTest : public testing::Test {
     InitErrorMsg();
     reset_model(BS1D_model, {STD_family});
   }
-  static double &model_value(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model_value(const char *label) { return model_par<double>(BS1D_model, label); }
   static double &strike(Option *o) {
-    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
   static double &maturity(Option *o) { return o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE; }
   // Percentage rates giving the continuous rates r and q.
   static void set_market(double S, double K, double T, double sigma, double r, double q) {
-    model_value(BS1D_SPOT) = S;
-    model_value(BS1D_VOLATILITY) = sigma;
-    model_value(BS1D_INTEREST) = 100.0 * std::expm1(r);
-    model_value(BS1D_DIVIDEND) = 100.0 * std::expm1(q);
+    model_value("Spot") = S;
+    model_value("Volatility") = sigma;
+    model_value("Annual Interest Rate") = 100.0 * std::expm1(r);
+    model_value("Annual Dividend Rate") = 100.0 * std::expm1(q);
     for (Option **o = STD_family; *o != nullptr; o++) {
       maturity(*o) = T;
       strike(*o) = K;
@@ -44,11 +45,10 @@ class Bs1dApproxTest : public testing::Test {
   };
   static Run run(PricingMethod &met, Option *opt, int steps = 0) {
     met.Init(&met, opt);
-    if (steps > 0) met.Par[0].Vvalue.V_INT = steps;
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
+    if (steps > 0) par_value<int>(met, "StepNumber") = steps;
+    mark_results(met);
     const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"), result_or(met, "Delta")};
   }
 };
 
@@ -117,9 +117,9 @@ TEST_F(Bs1dApproxTest, OptionChecksAcceptTheirOptionsOnly) {
 
 TEST_F(Bs1dApproxTest, CallWithoutDividendIsTheEuropeanCall) {
   for (double R : {10.0, 0.0, -2.0}) {
-    model_value(BS1D_INTEREST) = R;
+    model_value("Annual Interest Rate") = R;
     for (double S : {80.0, 100.0, 130.0}) {
-      model_value(BS1D_SPOT) = S;
+      model_value("Spot") = S;
       const Run cf = run(BS1D_STD_CF_Call, &STD_CallEuro);
       const Run bjs = run(BS1D_STD_AP_BjerksundStensland, &STD_CallAmer);
       ASSERT_EQ(bjs.status, 0);
@@ -141,8 +141,8 @@ TEST_F(Bs1dApproxTest, CallWithoutDividendIsTheEuropeanCall) {
   }
   // A put without interest is the European put for Luba and, through the
   // transformation, for Bjerksund-Stensland.
-  model_value(BS1D_INTEREST) = 0;
-  model_value(BS1D_DIVIDEND) = 3;
+  model_value("Annual Interest Rate") = 0;
+  model_value("Annual Dividend Rate") = 3;
   const Run pf = run(BS1D_STD_CF_Put, &STD_PutEuro);
   EXPECT_EQ(run(BS1D_STD_AP_Luba_CallAmer, &STD_PutAmer).price, pf.price);
   EXPECT_NEAR(run(BS1D_STD_AP_BjerksundStensland, &STD_PutAmer).price, pf.price, 1e-12);
@@ -234,9 +234,9 @@ TEST_F(Bs1dApproxTest, DeltaIsTheSlopeOfThePrice) {
   set_market(95, 100, 0.75, 0.3, 0.06, 0.03);
   const double S = 95, h = 0.01;
   auto price_at = [&](PricingMethod &met, Option *o, double s) {
-    model_value(BS1D_SPOT) = s;
+    model_value("Spot") = s;
     const Run x = run(met, o);
-    model_value(BS1D_SPOT) = S;
+    model_value("Spot") = S;
     return x.price;
   };
   for (Option *o : {&STD_PutAmer, &STD_CallAmer}) {
@@ -282,7 +282,7 @@ TEST_F(Bs1dApproxTest, RelationsBetweenMethods) {
 TEST_F(Bs1dApproxTest, DegenerateInputsEndWithAnError) {
   std::vector<PricingMethod *> all = {&BS1D_STD_AP_Cosine_Euro};
   for (const Approx &a : put_methods()) all.push_back(a.met);
-  model_value(BS1D_VOLATILITY) = 0;
+  model_value("Volatility") = 0;
   for (PricingMethod *m : all)
     for (Option *o : {&STD_PutAmer, &STD_CallAmer, &STD_PutEuro, &STD_CallEuro}) {
       if (m->ChkOpt(o, &BS1D_model) != 0) continue;

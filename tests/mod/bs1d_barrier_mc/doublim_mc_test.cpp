@@ -18,9 +18,15 @@ class DoublimMc : public testing::Test {
                   &BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda, &BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda,
                   &BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda});
   }
-  static VAR *par(Option *o, int which) { return o->OptionParams[which].Vvalue.V_NUMFUNC_1->Par; }
-  static double &delay(Option *o) {
-    return par(o, DOUBLIM_LOWER_LIMIT)[DOUBLIM_LOWER_LIMIT_DELAY].Vvalue.V_DOUBLE;
+  static double &rebate(Option *o) {
+    return o->OptionParams[DOUBLIM_REBATE]
+        .Vvalue.V_NUMFUNC_1->Par[DOUBLIM_REBATE_AMOUNT]
+        .Vvalue.V_DOUBLE;
+  }
+  static double &strike(Option *o) {
+    return o->OptionParams[DOUBLIM_PAYOFF]
+        .Vvalue.V_NUMFUNC_1->Par[DOUBLIM_PAYOFF_STRIKE]
+        .Vvalue.V_DOUBLE;
   }
 };
 
@@ -44,8 +50,8 @@ TEST_F(DoublimMc, BaldiMatchesKunitomoIkedaWithinThreeErrors) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.opt->Name) + " " + std::to_string(c.lower));
-    par(c.opt, DOUBLIM_LOWER_LIMIT)[DOUBLIM_LOWER_LIMIT_LEVEL].Vvalue.V_DOUBLE = c.lower;
-    par(c.opt, DOUBLIM_UPPER_LIMIT)[DOUBLIM_UPPER_LIMIT_LEVEL].Vvalue.V_DOUBLE = c.upper;
+    doublim_lower(c.opt) = c.lower;
+    doublim_upper(c.opt) = c.upper;
     const McRun cf = run_method(*c.cf, c.opt);
     // Each path is tested once per step, so the price does not depend on the
     // shift of the delta's path: checked with two increments.
@@ -68,9 +74,8 @@ TEST_F(DoublimMc, KnockOutLeavingAtAGridDateGetsTheRebateFromThatDate) {
   BS1D_model.ModelParams[BS1D_DIVIDEND].Vvalue.V_DOUBLE = 10;
   const double r = std::log(1.02), drift = r - std::log(1.10);
   Option *opt = &DOUBLIM_DoubleCallOutEuro;
-  par(opt, DOUBLIM_LOWER_LIMIT)[DOUBLIM_LOWER_LIMIT_LEVEL].Vvalue.V_DOUBLE =
-      100 * std::exp(0.95 * drift);
-  par(opt, DOUBLIM_REBATE)[DOUBLIM_REBATE_AMOUNT].Vvalue.V_DOUBLE = 5;
+  doublim_lower(opt) = 100 * std::exp(0.95 * drift);
+  rebate(opt) = 5;
   set_run(BS1D_DOUBLIM_MC_OutBaldi, 50, 10);
   const McRun out = run_method(BS1D_DOUBLIM_MC_OutBaldi, opt);
   ASSERT_EQ(out.status, 0);
@@ -78,14 +83,14 @@ TEST_F(DoublimMc, KnockOutLeavingAtAGridDateGetsTheRebateFromThatDate) {
   // The knock-in, never hit before, is worth its payoff at the lower limit.
   Option *in = &DOUBLIM_DoubleCallInEuro;
   const double L = 100 * std::exp(0.95 * drift);
-  par(in, DOUBLIM_LOWER_LIMIT)[DOUBLIM_LOWER_LIMIT_LEVEL].Vvalue.V_DOUBLE = L;
-  par(in, DOUBLIM_PAYOFF)[DOUBLIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 90;
+  doublim_lower(in) = L;
+  strike(in) = 90;
   set_run(BS1D_DOUBLIM_MC_InBaldi, 50, 10);
   EXPECT_NEAR(run_method(BS1D_DOUBLIM_MC_InBaldi, in).price(), (L - 90) * std::exp(-r), 1e-12);
   // Never hit: the rebate at maturity, discounted; 0 without a rebate.
-  par(in, DOUBLIM_LOWER_LIMIT)[DOUBLIM_LOWER_LIMIT_LEVEL].Vvalue.V_DOUBLE = 50;
+  doublim_lower(in) = 50;
   EXPECT_EQ(run_method(BS1D_DOUBLIM_MC_InBaldi, in).price(), 0);
-  par(in, DOUBLIM_REBATE)[DOUBLIM_REBATE_AMOUNT].Vvalue.V_DOUBLE = 3;
+  rebate(in) = 3;
   const McRun never = run_method(BS1D_DOUBLIM_MC_InBaldi, in);
   EXPECT_NEAR(never.price(), 3 * std::exp(-r), 1e-12);
   // Equal samples: an error of rounding size, not the NaN of a slightly
@@ -119,7 +124,7 @@ TEST_F(DoublimMc, ParisianMeetsTheLaplaceValuesOnAnyGrid) {
   EXPECT_NEAR(in.price(), 12.877242, 3 * in.err());
   EXPECT_NEAR(in.price() + out.price(), 12.992737, 3 * (in.err() + out.err()));
   // A window longer than the maturity: never activated.
-  delay(&DOUBLIM_ParisianDoubleCallInEuro) = 2;
+  doublim_delay(&DOUBLIM_ParisianDoubleCallInEuro) = 2;
   set_run(BS1D_DOUBLIM_MC_ParisianIn, 2000, 50);
   const McRun none = run_method(BS1D_DOUBLIM_MC_ParisianIn, &DOUBLIM_ParisianDoubleCallInEuro);
   EXPECT_EQ(none.price(), 0);
@@ -129,7 +134,7 @@ TEST_F(DoublimMc, ParisianMeetsTheLaplaceValuesOnAnyGrid) {
 TEST_F(DoublimMc, ParisianWindowForcesTheStepCount) {
   Option *opt = &DOUBLIM_ParisianDoubleCallOutEuro;
   set_run(BS1D_DOUBLIM_MC_ParisianOut, 200, 250);
-  delay(opt) = 0.004;  // equal to the step
+  doublim_delay(opt) = 0.004;  // equal to the step
   const McRun forced = run_method(BS1D_DOUBLIM_MC_ParisianOut, opt);
   ASSERT_EQ(forced.status, 0);
   EXPECT_EQ(forced.screen, "WARNING!!! N is forced to 251\n");
@@ -141,14 +146,13 @@ TEST_F(DoublimMc, QuasiRandomGeneratorHidesTheErrorsAndIsRefused) {
   PricingMethod &met = BS1D_DOUBLIM_MC_OutBaldi;
   met.Par[BMC_GENERATOR].Vvalue.V_INT = 11;  // SOBOL_I4
   met.Init(&met, &DOUBLIM_DoubleCallOutEuro);
-  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++) EXPECT_EQ(met.Res[k].Viterable, QUORVEL_HIDDEN);
+  for (const char *r : kMcErrorResults) EXPECT_EQ(res_of(met, r).Viterable, QUORVEL_HIDDEN) << r;
   const McRun r = run_method(met, &DOUBLIM_DoubleCallOutEuro);
   EXPECT_EQ(r.status, COMPUTATION_FAILED);
   EXPECT_NE(r.screen.find("untreated case"), std::string::npos);
   met.Par[BMC_GENERATOR].Vvalue.V_INT = 6;
   met.Init(&met, &DOUBLIM_DoubleCallOutEuro);
-  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
-    EXPECT_EQ(met.Res[k].Viterable, QUORVEL_ITERABLE);
+  for (const char *r : kMcErrorResults) EXPECT_EQ(res_of(met, r).Viterable, QUORVEL_ITERABLE) << r;
   EXPECT_STREQ(BS1D_DOUBLIM_MC_ParisianIn.HelpDocName, "MC_Parisianupdownin_bs");
   EXPECT_STREQ(BS1D_DOUBLIM_MC_ParisianOut.HelpDocName, "MC_Parisianupdownout_bs");
 }

@@ -19,9 +19,9 @@ class LimMc : public testing::Test {
                   &BS1D_LIM_MC_ParisianIn, &BS1D_LIM_CF_CallDownOut, &BS1D_LIM_CF_CallDownIn,
                   &BS1D_LIM_CF_PutUpOut, &BS1D_LIM_CF_PutUpIn});
   }
-  static VAR *limit_par(Option *o) { return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par; }
-  static double &level(Option *o) { return limit_par(o)[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE; }
-  static double &delay(Option *o) { return limit_par(o)[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE; }
+  static double &delay(Option *o) {
+    return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE;
+  }
   static double &strike(Option *o) {
     return o->OptionParams[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -49,10 +49,10 @@ TEST_F(LimMc, BaldiMatchesTheClosedFormsWithinThreeErrors) {
       EXPECT_NEAR(mc.price(), cf.price(), 3 * mc.err()) << "rebate " << R;
       // The delta of the path pair divides a log-shift by S inc: an O(inc)
       // bias on top of its error.
-      EXPECT_NEAR(mc.delta(), cf.delta(), 3 * mc.res[RES_ERROR_DELTA] + 0.02) << "rebate " << R;
+      EXPECT_NEAR(mc.delta(), cf.delta(), 3 * mc.delta_err() + 0.02) << "rebate " << R;
       // Bounds of the 95 % interval.
-      EXPECT_NEAR(mc.res[RES_SUP_PRICE] - mc.price(), 1.959964 * mc.err(), 1e-5);
-      EXPECT_NEAR(mc.price() - mc.res[RES_INF_PRICE], 1.959964 * mc.err(), 1e-5);
+      EXPECT_NEAR(mc.value("Sup Price") - mc.price(), 1.959964 * mc.err(), 1e-5);
+      EXPECT_NEAR(mc.price() - mc.value("Inf Price"), 1.959964 * mc.err(), 1e-5);
     }
   }
 }
@@ -77,13 +77,13 @@ TEST_F(LimMc, BothDeltaMethodsGiveTheSameResults) {
 // A path without noise drifting down from 100 crosses the limit between the
 // last two dates of a 10-step grid.
 TEST_F(LimMc, PathCrossingAtTheLastDateIsSettledAtMaturity) {
-  model_value(BS1D_VOLATILITY) = 1e-9;
-  model_value(BS1D_INTEREST) = 2;
-  model_value(BS1D_DIVIDEND) = 10;
+  model_value("Volatility") = 1e-9;
+  model_value("Annual Interest Rate") = 2;
+  model_value("Annual Dividend Rate") = 10;
   const double r = std::log(1.02), drift = r - std::log(1.10);
   const double L = 100 * std::exp(0.95 * drift);  // passed between t = 0.9 and t = 1
-  level(&LIM_CallDownOutEuro) = L;
-  level(&LIM_CallDownInEuro) = L;
+  limit(&LIM_CallDownOutEuro) = L;
+  limit(&LIM_CallDownInEuro) = L;
   strike(&LIM_CallDownInEuro) = 90;
   set_run(BS1D_LIM_MC_OutBaldi, 50, 10);
   set_run(BS1D_LIM_MC_InBaldi, 50, 10);
@@ -97,7 +97,7 @@ TEST_F(LimMc, PathCrossingAtTheLastDateIsSettledAtMaturity) {
   ASSERT_EQ(in.status, 0);
   EXPECT_NEAR(in.price(), (L - 90) * std::exp(-r), 1e-12);
   // One step earlier the knock-out pays the rebate discounted from t = 0.9.
-  level(&LIM_CallDownOutEuro) = 100 * std::exp(0.85 * drift);
+  limit(&LIM_CallDownOutEuro) = 100 * std::exp(0.85 * drift);
   EXPECT_NEAR(run_method(BS1D_LIM_MC_OutBaldi, &LIM_CallDownOutEuro).price(),
               10 * std::exp(-0.9 * r), 1e-12);
 }
@@ -163,7 +163,7 @@ TEST_F(LimMc, ParisianKnockInAndOutAddUpToTheCall) {
   ASSERT_EQ(out.status, 0);
   ASSERT_EQ(in.status, 0);
   EXPECT_NEAR(in.price() + out.price(), 12.99274, 3 * (in.err() + out.err()));
-  EXPECT_NEAR(in.delta(), -0.1445, 3 * in.res[RES_ERROR_DELTA] + 0.02);
+  EXPECT_NEAR(in.delta(), -0.1445, 3 * in.delta_err() + 0.02);
 }
 
 TEST_F(LimMc, ParisianKnockInWithAnotherPayoffIsWorthZero) {
@@ -181,7 +181,7 @@ TEST_F(LimMc, QuasiRandomGeneratorHidesTheErrorsAndIsRefused) {
   PricingMethod &met = BS1D_LIM_MC_ParisianOut;
   met.Par[BMC_GENERATOR].Vvalue.V_INT = 9;  // HALTON
   met.Init(&met, &LIM_ParisianCallDownOutEuro);
-  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++) EXPECT_EQ(met.Res[k].Viterable, QUORVEL_HIDDEN);
+  for (const char *r : kMcErrorResults) EXPECT_EQ(res_of(met, r).Viterable, QUORVEL_HIDDEN) << r;
   EXPECT_EQ(met.Res[RES_PRICE].Viterable, QUORVEL_ITERABLE);
   // The steps draw a varying number of numbers: refused, not drawn from.
   const McRun r = run_method(met, &LIM_ParisianCallDownOutEuro);
@@ -189,8 +189,7 @@ TEST_F(LimMc, QuasiRandomGeneratorHidesTheErrorsAndIsRefused) {
   EXPECT_NE(r.screen.find("untreated case"), std::string::npos);
   met.Par[BMC_GENERATOR].Vvalue.V_INT = 0;
   met.Init(&met, &LIM_ParisianCallDownOutEuro);
-  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
-    EXPECT_EQ(met.Res[k].Viterable, QUORVEL_ITERABLE);
+  for (const char *r : kMcErrorResults) EXPECT_EQ(res_of(met, r).Viterable, QUORVEL_ITERABLE) << r;
 }
 
 TEST_F(LimMc, RunParametersWithoutFiniteResultsAreRefused) {

@@ -6,12 +6,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D_DEFAULT/BS1D_DEFAULT_STDr/bs1d_default_stdr.h"
 #include "mod/BS1D_DEFAULT/bs1d_default.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/mod/method_run.h"
 
 extern Model *models_r[];
 extern Pricing *pricings_r[];
@@ -29,8 +32,8 @@ TEST(Bs1dDefaultRecords, ModelPricingAndMethods) {
   const char *names[] = {"Spot",          "Interest Rate",
                          "Volatility",    "Default Intensity",
                          "Recovery Rate", "Counterparty Provision"};
-  for (int i = 0; i < BS1D_DEFAULT_NVAR; i++)
-    EXPECT_STREQ(BS1D_DEFAULT_model.ModelParams[i].Vname, names[i]);
+  EXPECT_EQ(labels(model_entries(BS1D_DEFAULT_model)),
+            std::vector<std::string>(std::begin(names), std::end(names)));
   EXPECT_EQ(find_model(models_r, "BS1D_DEFAULT"), &BS1D_DEFAULT_model);
   EXPECT_EQ(find_pricing(pricings_r, "BS1D_DEFAULT_STDr"), &BS1D_DEFAULT_STDr_pricing);
   EXPECT_EQ(find_method(BS1D_DEFAULT_STDr_methods, "MC_Branch_HLabordere"),

@@ -14,6 +14,7 @@
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -23,24 +24,23 @@ class Bs1dDoublimNumerics : public testing::Test {
     InitErrorMsg();
     reset_model(BS1D_model, {DOUBLIM_family});
   }
-  static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &level(Option *o, int which, int k = 0) {
-    return o->OptionParams[which].Vvalue.V_NUMFUNC_1->Par[k].Vvalue.V_DOUBLE;
-  }
+  static double &model(const char *label) { return model_par<double>(BS1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[DOUBLIM_PAYOFF]
         .Vvalue.V_NUMFUNC_1->Par[DOUBLIM_PAYOFF_STRIKE]
         .Vvalue.V_DOUBLE;
   }
   static double &rebate(Option *o) {
-    return o->OptionParams[DOUBLIM_REBATE].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+    return o->OptionParams[DOUBLIM_REBATE]
+        .Vvalue.V_NUMFUNC_1->Par[DOUBLIM_REBATE_AMOUNT]
+        .Vvalue.V_DOUBLE;
   }
   // Limits, strike and rebate of every option of the family.
   static void set_all(double L, double U, double K, double R = 0) {
     for (Option **o = DOUBLIM_family; *o != nullptr; o++) {
       if ((*o)->OptionParams[DOUBLIM_PARISIAN].Vvalue.V_INT != 0) continue;
-      level(*o, DOUBLIM_LOWER_LIMIT) = L;
-      level(*o, DOUBLIM_UPPER_LIMIT) = U;
+      doublim_lower(*o) = L;
+      doublim_upper(*o) = U;
       strike(*o) = K;
       rebate(*o) = R;
     }
@@ -49,18 +49,20 @@ class Bs1dDoublimNumerics : public testing::Test {
     int status;
     double price, delta;
   };
-  // One run with the given integer parameters in their positions (-1
-  // keeps the default).
-  static Run run(PricingMethod &met, Option *o, std::vector<int> ints = {}) {
+  // One run with the grid's space steps or the tree's steps, and the
+  // grid's time steps (a tree has none), set to the counts given (-1 keeps
+  // the default).
+  static Run run(PricingMethod &met, Option *o, int steps = -1, int time_steps = -1) {
     met.init = 0;
     met.Init(&met, o);
-    for (size_t i = 0; i < ints.size(); i++)
-      if (ints[i] >= 0 && met.Par[i].Vtype == QUORVEL_ATLEASTTWOTYPE)
-        met.Par[i].Vvalue.V_INT = ints[i];
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
+    if (steps >= 0)
+      par_value<int>(met, has_par(met, "SpaceStepNumber") ? "SpaceStepNumber" : "StepNumber") =
+          steps;
+    if (time_steps >= 0 && has_par(met, "TimeStepNumber"))
+      par_value<int>(met, "TimeStepNumber") = time_steps;
+    mark_results(met);
     const int status = met.Compute(o->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"), result_or(met, "Delta")};
   }
 };
 
@@ -90,7 +92,7 @@ TEST_F(Bs1dDoublimNumerics, OptionChecks) {
   for (PricingMethod *met : {&BS1D_DOUBLIM_FD_Gauss_Out, &BS1D_DOUBLIM_FD_Gauss_In}) {
     met->init = 0;
     met->Init(met, &DOUBLIM_DoubleCallOutEuro);
-    EXPECT_EQ(met->Par[2].Vvalue.V_DOUBLE, 1.0);
+    EXPECT_EQ(par_value<double>(met, "Theta"), 1.0);
   }
 }
 
@@ -110,10 +112,10 @@ TEST_F(Bs1dDoublimNumerics, EuropeanMembersConvergeToTheSeries) {
                {&DOUBLIM_DoubleCallInEuro, &BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda},
                {&DOUBLIM_DoublePutInEuro, &BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda}};
   for (const Case &c : cases) {
-    model(BS1D_SPOT) = c.S;
-    model(BS1D_INTEREST) = c.annual_r;
-    model(BS1D_DIVIDEND) = c.annual_q;
-    model(BS1D_VOLATILITY) = c.sigma;
+    model("Spot") = c.S;
+    model("Annual Interest Rate") = c.annual_r;
+    model("Annual Dividend Rate") = c.annual_q;
+    model("Volatility") = c.sigma;
     set_all(c.L, c.U, c.K);
     for (Option **o = DOUBLIM_family; *o != nullptr; o++)
       (*o)->OptionParams[DOUBLIM_MATURITY].Vvalue.V_DOUBLE = c.T;
@@ -122,9 +124,9 @@ TEST_F(Bs1dDoublimNumerics, EuropeanMembersConvergeToTheSeries) {
       const bool in = p.option->OptionParams[DOUBLIM_IN].Vvalue.V_INT == 1;
       const Run exact = run(*p.series, p.option);
       const Run gauss =
-          run(in ? BS1D_DOUBLIM_FD_Gauss_In : BS1D_DOUBLIM_FD_Gauss_Out, p.option, {400, 800});
+          run(in ? BS1D_DOUBLIM_FD_Gauss_In : BS1D_DOUBLIM_FD_Gauss_Out, p.option, 400, 800);
       const Run tree =
-          run(in ? BS1D_DOUBLIM_TR_Ritchken_In : BS1D_DOUBLIM_TR_Ritchken_Out, p.option, {1000});
+          run(in ? BS1D_DOUBLIM_TR_Ritchken_In : BS1D_DOUBLIM_TR_Ritchken_Out, p.option, 1000);
       ASSERT_EQ(gauss.status, 0);
       ASSERT_EQ(tree.status, 0);
       EXPECT_NEAR(gauss.price, exact.price, 5e-3 + 1e-3 * exact.price);
@@ -142,8 +144,8 @@ TEST_F(Bs1dDoublimNumerics, ErrorsShrinkWithTheSteps) {
   const double exact = run(BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda, o).price;
   double last_fd = 1e9, last_tree = 1e9;
   for (int n : {50, 200, 800}) {
-    const double fd = std::fabs(run(BS1D_DOUBLIM_FD_Gauss_Out, o, {n, n}).price - exact);
-    const double tree = std::fabs(run(BS1D_DOUBLIM_TR_Ritchken_Out, o, {n}).price - exact);
+    const double fd = std::fabs(run(BS1D_DOUBLIM_FD_Gauss_Out, o, n, n).price - exact);
+    const double tree = std::fabs(run(BS1D_DOUBLIM_TR_Ritchken_Out, o, n).price - exact);
     EXPECT_LT(fd, last_fd) << n;
     EXPECT_LT(tree, last_tree) << n;
     last_fd = fd;
@@ -173,20 +175,20 @@ TEST_F(Bs1dDoublimNumerics, DefaultSizesPriceTheKnockOutsWithinOnePercent) {
 // American double knock-ins: the four solvers agree and are worth at
 // least the European option (a put here, with an early-exercise premium).
 TEST_F(Bs1dDoublimNumerics, AmericanKnockInsAgree) {
-  model(BS1D_INTEREST) = 5;
-  model(BS1D_VOLATILITY) = 0.25;
+  model("Annual Interest Rate") = 5;
+  model("Volatility") = 0.25;
   set_all(80, 125, 100, 1);
   for (Option *o : {&DOUBLIM_DoublePutInAmer, &DOUBLIM_DoubleCallInAmer}) {
-    const Run reference = run(BS1D_DOUBLIM_FD_Psor_In, o, {400, 400});
+    const Run reference = run(BS1D_DOUBLIM_FD_Psor_In, o, 400, 400);
     for (PricingMethod *met :
          {&BS1D_DOUBLIM_FD_Cryer_In, &BS1D_DOUBLIM_FD_Gauss_In, &BS1D_DOUBLIM_TR_Ritchken_In}) {
-      const Run other = run(*met, o, {400, 400});
+      const Run other = run(*met, o, 400, 400);
       ASSERT_EQ(other.status, 0) << met->Name;
       EXPECT_NEAR(other.price, reference.price, 1e-2) << o->Name << " " << met->Name;
       EXPECT_NEAR(other.delta, reference.delta, 1e-3) << o->Name << " " << met->Name;
     }
   }
-  const double european = run(BS1D_DOUBLIM_TR_Ritchken_In, &DOUBLIM_DoublePutInEuro, {400}).price;
+  const double european = run(BS1D_DOUBLIM_TR_Ritchken_In, &DOUBLIM_DoublePutInEuro, 400).price;
   EXPECT_GT(run(BS1D_DOUBLIM_FD_Psor_In, &DOUBLIM_DoublePutInAmer).price, european + 0.3);
 }
 
@@ -210,26 +212,26 @@ TEST_F(Bs1dDoublimNumerics, AmericanKnockOutsAgainstAFineGrid) {
   const Case cases[] = {{5, 0.25, 80, 125, 1, 400, 10.9476448, 8.0502553, 1e-3},
                         {10, 0.2, 90, 110, 0, -1, 6.0050631, 3.7164514, 3e-3}};
   for (const Case &c : cases) {
-    model(BS1D_INTEREST) = c.interest;
-    model(BS1D_VOLATILITY) = c.sigma;
+    model("Annual Interest Rate") = c.interest;
+    model("Volatility") = c.sigma;
     set_all(c.L, c.U, 100, c.rebate);
     for (Option *o : {&DOUBLIM_DoubleCallOutAmer, &DOUBLIM_DoublePutOutAmer}) {
       const double ref = o == &DOUBLIM_DoubleCallOutAmer ? c.call : c.put;
       for (PricingMethod *met : methods) {
-        const Run r = run(*met, o, {c.steps, c.steps});
+        const Run r = run(*met, o, c.steps, c.steps);
         ASSERT_EQ(r.status, 0) << met->Name;
         EXPECT_NEAR(r.price, ref, c.tol * ref) << o->Name << " " << met->Name << " " << c.L;
       }
     }
   }
   // Far above the European value, which loses everything at the limits.
-  model(BS1D_INTEREST) = 5;
-  model(BS1D_VOLATILITY) = 0.25;
+  model("Annual Interest Rate") = 5;
+  model("Volatility") = 0.25;
   set_all(80, 125, 100, 1);
   EXPECT_GT(run(BS1D_DOUBLIM_FD_Psor_Out, &DOUBLIM_DoublePutOutAmer).price,
             4 * run(BS1D_DOUBLIM_TR_Ritchken_Out, &DOUBLIM_DoublePutOutEuro).price);
   // Deep in the money the American knock-out is worth its exercise value.
-  model(BS1D_SPOT) = 84;
+  model("Spot") = 84;
   for (PricingMethod *met : methods)
     EXPECT_GE(run(*met, &DOUBLIM_DoublePutOutAmer).price, 16 - 1e-9) << met->Name;
 }
@@ -239,7 +241,7 @@ TEST_F(Bs1dDoublimNumerics, AmericanKnockOutsAgainstAFineGrid) {
 // alone gives the rebate for a knock-out and the vanilla value at the limit
 // for a knock-in.
 TEST_F(Bs1dDoublimNumerics, SpotOnTheLimits) {
-  model(BS1D_INTEREST) = 4;
+  model("Annual Interest Rate") = 4;
   set_all(100, 100, 95, 2);
   const double r = std::log(1.04), sigma = 0.2, T = 1;
   double call = 0, put = 0, d = 0;
@@ -267,8 +269,8 @@ TEST_F(Bs1dDoublimNumerics, SpotOnTheLimits) {
   }
   // The American knock-in on both limits is the American vanilla, the
   // same from both solvers.
-  EXPECT_NEAR(run(BS1D_DOUBLIM_FD_Psor_In, &DOUBLIM_DoublePutInAmer, {100, 400}).price,
-              run(BS1D_DOUBLIM_FD_Cryer_In, &DOUBLIM_DoublePutInAmer, {100, 400}).price, 5e-3);
+  EXPECT_NEAR(run(BS1D_DOUBLIM_FD_Psor_In, &DOUBLIM_DoublePutInAmer, 100, 400).price,
+              run(BS1D_DOUBLIM_FD_Cryer_In, &DOUBLIM_DoublePutInAmer, 100, 400).price, 5e-3);
   set_all(100, 120, 95, 2);
   const Run out = run(BS1D_DOUBLIM_FD_Gauss_Out, &DOUBLIM_DoubleCallOutEuro);
   EXPECT_NEAR(out.price, 2, 1e-12);
@@ -290,15 +292,15 @@ TEST_F(Bs1dDoublimNumerics, TreesRefuseTooFewSteps) {
     // With 100 steps one step is 0.2 sqrt(1/100) = 0.02 in log price.
     for (double U : {100.0, 101.0, 103.9}) {
       set_all(80, U, 100);
-      const Run refused = run(*met, o, {100});
+      const Run refused = run(*met, o, 100);
       EXPECT_EQ(refused.status, STEP_NUMBER_TOO_SMALL) << met->Name << " U " << U;
       EXPECT_EQ(refused.price, -777);
       EXPECT_EQ(refused.delta, -777);
     }
     set_all(80, 104.1, 100);
-    EXPECT_EQ(run(*met, o, {100}).status, 0) << met->Name;
+    EXPECT_EQ(run(*met, o, 100).status, 0) << met->Name;
     set_all(99.5, 120, 100);
-    EXPECT_EQ(run(*met, o, {100}).status, STEP_NUMBER_TOO_SMALL) << met->Name;
+    EXPECT_EQ(run(*met, o, 100).status, STEP_NUMBER_TOO_SMALL) << met->Name;
     // The default 4000 steps are finer (0.0032): a spot 0.7% below the
     // upper limit prices.
     set_all(80, 100.7, 100);
@@ -312,7 +314,7 @@ TEST_F(Bs1dDoublimNumerics, TreeRootOnTheLowestRow) {
   set_all(97, 120, 100);
   Option *o = &DOUBLIM_DoublePutOutEuro;
   const Run exact = run(BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda, o);
-  const Run tree = run(BS1D_DOUBLIM_TR_Ritchken_Out, o, {100});
+  const Run tree = run(BS1D_DOUBLIM_TR_Ritchken_Out, o, 100);
   ASSERT_EQ(tree.status, 0);
   EXPECT_NEAR(tree.price, exact.price, 2e-2);
   EXPECT_NEAR(tree.delta, exact.delta, 5e-2);
@@ -323,10 +325,10 @@ TEST_F(Bs1dDoublimNumerics, TreeRootOnTheLowestRow) {
 TEST_F(Bs1dDoublimNumerics, RebateAtTheHit) {
   set_all(85, 115, 100, 0);
   Option *o = &DOUBLIM_DoubleCallOutEuro;
-  const double without = run(BS1D_DOUBLIM_TR_Ritchken_Out, o, {800}).price;
+  const double without = run(BS1D_DOUBLIM_TR_Ritchken_Out, o, 800).price;
   set_all(85, 115, 100, 3);
-  const Run tree = run(BS1D_DOUBLIM_TR_Ritchken_Out, o, {800});
-  const Run fd = run(BS1D_DOUBLIM_FD_Gauss_Out, o, {400, 800});
+  const Run tree = run(BS1D_DOUBLIM_TR_Ritchken_Out, o, 800);
+  const Run fd = run(BS1D_DOUBLIM_FD_Gauss_Out, o, 400, 800);
   EXPECT_NEAR(tree.price, fd.price, 1e-2);
   EXPECT_GT(tree.price - without, 0.5);
   EXPECT_LT(tree.price - without, 3);
@@ -338,18 +340,18 @@ TEST_F(Bs1dDoublimNumerics, RebateAtTheHit) {
 TEST_F(Bs1dDoublimNumerics, TwoStepLattice) {
   Option *two = &DOUBLIM_TwoDoubleStepPutOutEuro;  // maturity 0.5, change at 0.25
   auto limits = [&](Option *o, double L1, double L2, double U1, double U2) {
-    level(o, DOUBLIM_LOWER_LIMIT, 0) = L1;
-    level(o, DOUBLIM_LOWER_LIMIT, 1) = L2;
-    level(o, DOUBLIM_UPPER_LIMIT, 0) = U1;
-    level(o, DOUBLIM_UPPER_LIMIT, 1) = U2;
+    par_value<double>(doublim_lower_record(o), "Lower Limit 1") = L1;
+    par_value<double>(doublim_lower_record(o), "Lower Limit 2") = L2;
+    par_value<double>(doublim_upper_record(o), "Upper Limit 1") = U1;
+    par_value<double>(doublim_upper_record(o), "Upper Limit 2") = U2;
   };
   limits(two, 80, 80, 120, 120);
   Option *one = &DOUBLIM_DoublePutOutEuro;
-  level(one, DOUBLIM_LOWER_LIMIT) = 80;
-  level(one, DOUBLIM_UPPER_LIMIT) = 120;
+  doublim_lower(one) = 80;
+  doublim_upper(one) = 120;
   one->OptionParams[DOUBLIM_MATURITY].Vvalue.V_DOUBLE = 0.5;
-  const Run agz = run(BS1D_DOUBLIM_TR_AGZ, two, {400});
-  const Run ritchken = run(BS1D_DOUBLIM_TR_Ritchken_Out, one, {400});
+  const Run agz = run(BS1D_DOUBLIM_TR_AGZ, two, 400);
+  const Run ritchken = run(BS1D_DOUBLIM_TR_Ritchken_Out, one, 400);
   const Run exact = run(BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda, one);
   ASSERT_EQ(agz.status, 0);
   EXPECT_NEAR(agz.price, ritchken.price, 1e-2);
@@ -358,21 +360,21 @@ TEST_F(Bs1dDoublimNumerics, TwoStepLattice) {
   // A change date at the current date leaves the second period's limits.
   two->OptionParams[DOUBLIM_STEP_DATE].Vvalue.V_DOUBLE = 0;
   limits(two, 70, 80, 130, 120);
-  EXPECT_NEAR(run(BS1D_DOUBLIM_TR_AGZ, two, {400}).price, exact.price, 1e-2);
+  EXPECT_NEAR(run(BS1D_DOUBLIM_TR_AGZ, two, 400).price, exact.price, 1e-2);
   // Narrower second-period limits knock out more often.
   two->OptionParams[DOUBLIM_STEP_DATE].Vvalue.V_DOUBLE = 0.25;
   limits(two, 80, 80, 120, 120);
-  const double wide = run(BS1D_DOUBLIM_TR_AGZ, two, {400}).price;
+  const double wide = run(BS1D_DOUBLIM_TR_AGZ, two, 400).price;
   limits(two, 80, 90, 120, 110);
-  const double narrow = run(BS1D_DOUBLIM_TR_AGZ, two, {400}).price;
+  const double narrow = run(BS1D_DOUBLIM_TR_AGZ, two, 400).price;
   EXPECT_LT(narrow, wide - 0.1);
   Option *amer = &DOUBLIM_TwoDoubleStepPutOutAmer;
   limits(amer, 80, 90, 120, 110);
-  EXPECT_GE(run(BS1D_DOUBLIM_TR_AGZ, amer, {400}).price, narrow - 1e-9);
+  EXPECT_GE(run(BS1D_DOUBLIM_TR_AGZ, amer, 400).price, narrow - 1e-9);
   // Short second period with close limits: the storage follows the need.
   two->OptionParams[DOUBLIM_STEP_DATE].Vvalue.V_DOUBLE = 0.49;
   limits(two, 80, 99, 120, 101);
-  const Run close = run(BS1D_DOUBLIM_TR_AGZ, two, {400});
+  const Run close = run(BS1D_DOUBLIM_TR_AGZ, two, 400);
   EXPECT_EQ(close.status, 0);
   EXPECT_GE(close.price, 0);
   EXPECT_LT(close.price, narrow);

@@ -13,6 +13,7 @@
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -51,10 +52,7 @@ class Bs1dDoublim : public testing::Test {
     InitErrorMsg();
     reset_model(BS1D_model, {DOUBLIM_family});
   }
-  static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &level(Option *o, int which) {
-    return o->OptionParams[which].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
-  }
+  static double &model(const char *label) { return model_par<double>(BS1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[DOUBLIM_PAYOFF]
         .Vvalue.V_NUMFUNC_1->Par[DOUBLIM_PAYOFF_STRIKE]
@@ -66,10 +64,9 @@ class Bs1dDoublim : public testing::Test {
   };
   static Run run(PricingMethod &met, Option *o) {
     met.Init(&met, o);
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
+    mark_results(met);
     const int status = met.Compute(o->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"), result_or(met, "Delta")};
   }
   static std::string mix(Option *o, int expected_count) {
     testing::internal::CaptureStdout();
@@ -81,19 +78,19 @@ class Bs1dDoublim : public testing::Test {
 TEST_F(Bs1dDoublim, ConsistencyCheck) {
   Option *o = &DOUBLIM_DoubleCallOutEuro;  // limits 90 and 110, spot 100
   EXPECT_EQ(mix(o, 0), "");
-  level(o, DOUBLIM_LOWER_LIMIT) = 100;
-  level(o, DOUBLIM_UPPER_LIMIT) = 100;  // both limits on the spot
+  doublim_lower(o) = 100;
+  doublim_upper(o) = 100;  // both limits on the spot
   EXPECT_EQ(mix(o, 0), "");
-  level(o, DOUBLIM_LOWER_LIMIT) = 105;  // lower above upper, spot between
-  level(o, DOUBLIM_UPPER_LIMIT) = 95;
+  doublim_lower(o) = 105;  // lower above upper, spot between
+  doublim_upper(o) = 95;
   EXPECT_EQ(mix(o, 2), "Limit Down greater than spot!\nLimit Up lower than spot!\n");
-  model(BS1D_CURRENT_DATE) = 1;
+  model("Current Date") = 1;
   EXPECT_EQ(mix(o, 3),
             "Current date greater than maturity!\nLimit Down greater than spot!\n"
             "Limit Up lower than spot!\n");
   Option *parisian = &DOUBLIM_ParisianDoubleCallOutEuro;
-  level(parisian, DOUBLIM_LOWER_LIMIT) = 105;
-  level(parisian, DOUBLIM_UPPER_LIMIT) = 95;
+  doublim_lower(parisian) = 105;
+  doublim_upper(parisian) = 95;
   EXPECT_EQ(mix(parisian, 1), "Current date greater than maturity!\n");
 }
 
@@ -125,16 +122,16 @@ TEST_F(Bs1dDoublim, SeriesAgreesWithTheKilledDensityAndParityHolds) {
                {100, 120, 90, 115, 6, 2, 0.3, 0.75},
                {105, 110, 70, 140, 2, 6, 0.25, 2}};
   for (const Case &c : cases) {
-    model(BS1D_SPOT) = c.S;
-    model(BS1D_INTEREST) = c.annual_r;
-    model(BS1D_DIVIDEND) = c.annual_q;
-    model(BS1D_VOLATILITY) = c.sigma;
+    model("Spot") = c.S;
+    model("Annual Interest Rate") = c.annual_r;
+    model("Annual Dividend Rate") = c.annual_q;
+    model("Volatility") = c.sigma;
     const double r = std::log(1 + c.annual_r / 100), q = std::log(1 + c.annual_q / 100);
     SCOPED_TRACE(testing::Message() << "K " << c.K << " L " << c.L << " U " << c.U);
     for (Option **o = DOUBLIM_family; *o != nullptr; o++) {
       strike(*o) = c.K;
-      level(*o, DOUBLIM_LOWER_LIMIT) = c.L;
-      level(*o, DOUBLIM_UPPER_LIMIT) = c.U;
+      doublim_lower(*o) = c.L;
+      doublim_upper(*o) = c.U;
       (*o)->OptionParams[DOUBLIM_MATURITY].Vvalue.V_DOUBLE = c.T;
     }
     const Run call_out = run(BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda, &DOUBLIM_DoubleCallOutEuro);

@@ -14,17 +14,13 @@
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
-// A parameter value to set before a run: index and int or double value.
-struct Set {
-  int index;
-  double value;
-  bool is_int;
-};
-Set I(int index, int v) { return {index, static_cast<double>(v), true}; }
-Set R(int index, double v) { return {index, v, false}; }
+// A parameter to set before a run, by its label: a whole number or a real.
+NamedValue I(const char *label, int v) { return {label, static_cast<double>(v)}; }
+NamedValue R(const char *label, double v) { return {label, v}; }
 
 class Bs1dFdTest : public testing::Test {
  protected:
@@ -32,21 +28,16 @@ class Bs1dFdTest : public testing::Test {
     InitErrorMsg();
     reset_model(BS1D_model, {STD_family});
   }
-  static double &model_value(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model_value(const char *label) { return model_par<double>(BS1D_model, label); }
   struct Run {
     int status;
     double price, delta;
   };
   // Runs a method with its defaults, then the given parameter changes.
-  static Run run(PricingMethod &met, Option *opt, std::initializer_list<Set> sets = {}) {
+  static Run run(PricingMethod &met, Option *opt, std::initializer_list<NamedValue> sets = {}) {
     met.init = 0;
     met.Init(&met, opt);
-    for (const Set &s : sets) {
-      if (s.is_int)
-        met.Par[s.index].Vvalue.V_INT = static_cast<int>(s.value);
-      else
-        met.Par[s.index].Vvalue.V_DOUBLE = s.value;
-    }
+    set_pars(met, sets);
     res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
@@ -54,18 +45,16 @@ class Bs1dFdTest : public testing::Test {
   }
   static double closed_form(bool call) {
     double p = 0, d = 0;
-    const double r = std::log(1.0 + model_value(BS1D_INTEREST) / 100.0);
-    const double q = std::log(1.0 + model_value(BS1D_DIVIDEND) / 100.0);
+    const double r = std::log(1.0 + model_value("Annual Interest Rate") / 100.0);
+    const double q = std::log(1.0 + model_value("Annual Dividend Rate") / 100.0);
     if (call)
-      kova_cf_call_bs(model_value(BS1D_SPOT), 100.0, 1.0, r, q, model_value(BS1D_VOLATILITY), &p,
-                      &d);
+      kova_cf_call_bs(model_value("Spot"), 100.0, 1.0, r, q, model_value("Volatility"), &p, &d);
     else
-      kova_cf_put_bs(model_value(BS1D_SPOT), 100.0, 1.0, r, q, model_value(BS1D_VOLATILITY), &p,
-                     &d);
+      kova_cf_put_bs(model_value("Spot"), 100.0, 1.0, r, q, model_value("Volatility"), &p, &d);
     return p;
   }
   static double crr_american_put() {
-    return run(BS1D_STD_TR_CoxRossRubinstein, &STD_PutAmer, {I(0, 2000)}).price;
+    return run(BS1D_STD_TR_CoxRossRubinstein, &STD_PutAmer, {I("StepNumber", 2000)}).price;
   }
 };
 
@@ -73,8 +62,10 @@ TEST_F(Bs1dFdTest, RecordsAreOffered) {
   for (const char *name :
        {"CF_Digit", "FD_BrennanSchwartz", "FD_Explicit", "FD_Gauss", "FD_Psor", "FD_Cryer"})
     EXPECT_NE(find_method(BS1D_STD_methods, name), nullptr) << name;
-  EXPECT_STREQ(BS1D_STD_FD_Gauss.Par[3].Vname, "Boundary Condition");
-  EXPECT_EQ(BS1D_STD_FD_Gauss.Par[3].Venum, &BoundaryCondition);
+  EXPECT_EQ(labels(par_entries(BS1D_STD_FD_Gauss)),
+            (std::vector<std::string>{"SpaceStepNumber", "TimeStepNumber", "Theta",
+                                      "Boundary Condition"}));
+  EXPECT_EQ(par_of(BS1D_STD_FD_Gauss, "Boundary Condition").Venum, &BoundaryCondition);
   EXPECT_STREQ(BoundaryCondition.label, "BoundaryCondition");
   EXPECT_STREQ(BoundaryCondition.members[1].label, "Neumann");
 }
@@ -109,7 +100,9 @@ TEST_F(Bs1dFdTest, GaussCrankNicolsonConvergesAtSecondOrder) {
     double prev = 0;
     for (int n : {50, 100, 200, 400}) {
       for (int bc : {0, 1}) {
-        const Run r = run(BS1D_STD_FD_Gauss, opt, {I(0, n), I(1, n), I(3, bc)});
+        const Run r =
+            run(BS1D_STD_FD_Gauss, opt,
+                {I("SpaceStepNumber", n), I("TimeStepNumber", n), I("Boundary Condition", bc)});
         ASSERT_EQ(r.status, 0);
         const double err = std::fabs(r.price - exact);
         if (bc == 1) {
@@ -126,18 +119,21 @@ TEST_F(Bs1dFdTest, GaussCrankNicolsonConvergesAtSecondOrder) {
     }
   }
   // Fully implicit still converges, at first order.
-  const Run r = run(BS1D_STD_FD_Gauss, &STD_PutEuro, {I(0, 400), I(1, 400), R(2, 1.0)});
+  const Run r = run(BS1D_STD_FD_Gauss, &STD_PutEuro,
+                    {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Theta", 1.0)});
   EXPECT_NEAR(r.price, closed_form(false), 1e-2);
 }
 
 TEST_F(Bs1dFdTest, EuropeanDeltaMatchesClosedForm) {
   double p, d;
   kova_cf_put_bs(100, 100, 1, std::log(1.1), 0, 0.2, &p, &d);
-  const Run r = run(BS1D_STD_FD_Gauss, &STD_PutEuro, {I(0, 400), I(1, 400)});
+  const Run r =
+      run(BS1D_STD_FD_Gauss, &STD_PutEuro, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
   EXPECT_NEAR(r.delta, d, 1e-3);
-  const Run s = run(BS1D_STD_FD_Sor, &STD_PutEuro, {I(0, 400), I(1, 400), R(4, 1e-12)});
+  const Run s = run(BS1D_STD_FD_Sor, &STD_PutEuro,
+                    {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Epsilon", 1e-12)});
   EXPECT_NEAR(s.delta, d, 1e-3);
-  const Run e = run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I(0, 200)});
+  const Run e = run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I("TimeStepNumber", 200)});
   EXPECT_NEAR(e.price, p, 5e-3);
   EXPECT_NEAR(e.delta, d, 2e-3);
 }
@@ -151,17 +147,20 @@ TEST_F(Bs1dFdTest, MultigridEuropeanConverges) {
     double prev = 1e9;
     for (int G : {5, 6, 7, 8}) {
       const int M = 1 << (G + 1);
-      const Run r = run(BS1D_STD_FD_Multigrid_Euro, opt, {I(0, G), I(1, M)});
+      const Run r =
+          run(BS1D_STD_FD_Multigrid_Euro, opt, {I("Number of Grids", G), I("TimeStepNumber", M)});
       ASSERT_EQ(r.status, 0);
       const double err = std::fabs(r.price - exact);
       EXPECT_LT(err, prev) << G;
       prev = err;
-      const Run g = run(BS1D_STD_FD_Gauss, opt, {I(0, M), I(1, M), I(3, 0)});
+      const Run g =
+          run(BS1D_STD_FD_Gauss, opt,
+              {I("SpaceStepNumber", M), I("TimeStepNumber", M), I("Boundary Condition", 0)});
       EXPECT_NEAR(r.price, g.price, 1e-3) << G;
     }
     EXPECT_LT(prev, 2e-3);
   }
-  EXPECT_EQ(run(BS1D_STD_FD_Multigrid_Euro, &STD_PutEuro, {I(0, 2)}).status, 0);
+  EXPECT_EQ(run(BS1D_STD_FD_Multigrid_Euro, &STD_PutEuro, {I("Number of Grids", 2)}).status, 0);
 }
 
 TEST_F(Bs1dFdTest, GalerkinConvergesToClosedForms) {
@@ -170,8 +169,8 @@ TEST_F(Bs1dFdTest, GalerkinConvergesToClosedForms) {
     const double exact = closed_form(call);
     double prev = 1e9;
     for (int n : {50, 100, 200}) {
-      const Run r =
-          run(BS1D_STD_FD_Galerkin_Discontinous, opt, {I(0, n), I(1, n / 2), R(4, 1e-10)});
+      const Run r = run(BS1D_STD_FD_Galerkin_Discontinous, opt,
+                        {I("SpaceStepNumber", n), I("TimeStepNumber", n / 2), R("Epsilon", 1e-10)});
       ASSERT_EQ(r.status, 0);
       const double err = std::fabs(r.price - exact);
       EXPECT_LT(err, prev) << call << " " << n;
@@ -180,20 +179,21 @@ TEST_F(Bs1dFdTest, GalerkinConvergesToClosedForms) {
     EXPECT_LT(prev, 5e-3) << call;
   }
   // Theta is not used.
-  EXPECT_EQ(run(BS1D_STD_FD_Galerkin_Discontinous, &STD_PutEuro, {R(2, 1.0)}).price,
+  EXPECT_EQ(run(BS1D_STD_FD_Galerkin_Discontinous, &STD_PutEuro, {R("Theta", 1.0)}).price,
             run(BS1D_STD_FD_Galerkin_Discontinous, &STD_PutEuro).price);
 }
 
 TEST_F(Bs1dFdTest, SorAgreesWithGaussDirichlet) {
   for (Option *opt : {&STD_PutEuro, &STD_CallEuro, &STD_DigitEuro}) {
     // The same grid and time steps (FD_Sor's default 100).
-    const Run g = run(BS1D_STD_FD_Gauss, opt, {I(1, 100), I(3, 0)});
-    const Run s = run(BS1D_STD_FD_Sor, opt, {R(4, 1e-12)});
+    const Run g =
+        run(BS1D_STD_FD_Gauss, opt, {I("TimeStepNumber", 100), I("Boundary Condition", 0)});
+    const Run s = run(BS1D_STD_FD_Sor, opt, {R("Epsilon", 1e-12)});
     ASSERT_EQ(s.status, 0);
     EXPECT_NEAR(s.price, g.price, 1e-8) << opt->Name;
     EXPECT_NEAR(s.delta, g.delta, 1e-7) << opt->Name;
     // Gauss-Seidel (omega 1) reaches the same values.
-    const Run gs = run(BS1D_STD_FD_Sor, opt, {R(3, 1.0), R(4, 1e-12)});
+    const Run gs = run(BS1D_STD_FD_Sor, opt, {R("Omega", 1.0), R("Epsilon", 1e-12)});
     EXPECT_NEAR(gs.price, g.price, 1e-8) << opt->Name;
   }
 }
@@ -203,16 +203,23 @@ TEST_F(Bs1dFdTest, SorAgreesWithGaussDirichlet) {
 TEST_F(Bs1dFdTest, AmericanPutAcrossMethods) {
   const double ref = crr_american_put();
   EXPECT_NEAR(ref, 4.918, 5e-3);
-  const Run bs = run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {I(0, 400), I(1, 400)});
-  const Run ps = run(BS1D_STD_FD_Psor, &STD_PutAmer, {I(0, 400), I(1, 400), R(4, 1e-10)});
-  const Run ga = run(BS1D_STD_FD_Gauss, &STD_PutAmer, {I(0, 400), I(1, 400)});
-  const Run ex = run(BS1D_STD_FD_Explicit, &STD_PutAmer, {I(0, 200)});
-  const Run cr = run(BS1D_STD_FD_Cryer, &STD_PutAmer, {I(0, 400), I(1, 400)});
-  const Run ho = run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer, {I(0, 400), I(1, 400)});
-  const Run fp = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {I(0, 400), I(1, 2000)});
-  const Run mg = run(BS1D_STD_FD_FMGH, &STD_PutAmer, {I(0, 7), I(1, 256)});
-  const Run dg =
-      run(BS1D_STD_FD_Galerkin_Discontinous, &STD_PutAmer, {I(0, 200), I(1, 100), R(4, 1e-9)});
+  const Run bs = run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer,
+                     {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
+  const Run ps = run(BS1D_STD_FD_Psor, &STD_PutAmer,
+                     {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Epsilon", 1e-10)});
+  const Run ga =
+      run(BS1D_STD_FD_Gauss, &STD_PutAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
+  const Run ex = run(BS1D_STD_FD_Explicit, &STD_PutAmer, {I("TimeStepNumber", 200)});
+  const Run cr =
+      run(BS1D_STD_FD_Cryer, &STD_PutAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
+  const Run ho = run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer,
+                     {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
+  const Run fp = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer,
+                     {I("SpaceStepNumber", 400), I("TimeStepNumber", 2000)});
+  const Run mg =
+      run(BS1D_STD_FD_FMGH, &STD_PutAmer, {I("Number of Grids", 7), I("TimeStepNumber", 256)});
+  const Run dg = run(BS1D_STD_FD_Galerkin_Discontinous, &STD_PutAmer,
+                     {I("SpaceStepNumber", 200), I("TimeStepNumber", 100), R("Epsilon", 1e-9)});
   for (const Run &r : {bs, ps, ga, ex, cr, ho, fp, mg, dg}) {
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.price, ref, 1e-2);
@@ -221,20 +228,25 @@ TEST_F(Bs1dFdTest, AmericanPutAcrossMethods) {
   }
   // PSOR (fully implicit) and Brennan-Schwartz solve the same complementarity problem
   // up to their boundary closures.
-  const Run ps1 =
-      run(BS1D_STD_FD_Psor, &STD_PutAmer, {I(0, 400), I(1, 400), R(2, 1.0), R(4, 1e-12)});
+  const Run ps1 = run(
+      BS1D_STD_FD_Psor, &STD_PutAmer,
+      {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Theta", 1.0), R("Epsilon", 1e-12)});
   EXPECT_NEAR(ps1.price, bs.price, 1e-4);
   EXPECT_NEAR(cr.price, bs.price, 2e-3);
   // Howard's policy iteration solves the same Crank-Nicolson obstacle
   // problem as PSOR.
   EXPECT_NEAR(ho.price, ps.price, 1e-5);
-  const Run ho0 = run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer, {I(0, 400), I(1, 400), R(3, 0.0)});
+  const Run ho0 = run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer,
+                      {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Epsilon", 0.0)});
   EXPECT_EQ(ho0.status, 0);
   EXPECT_NEAR(ho0.price, ho.price, 1e-6);
   EXPECT_NEAR(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).price, ref, 1e-2);
   // FMGH iterates policy and V-cycles to the Howard solution of its grid.
   EXPECT_NEAR(run(BS1D_STD_FD_FMGH, &STD_PutAmer).price,
-              run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer, {I(0, 128), I(1, 128)}).price, 1e-4);
+              run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer,
+                  {I("SpaceStepNumber", 128), I("TimeStepNumber", 128)})
+                  .price,
+              1e-4);
   EXPECT_NEAR(run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer).price, ref, 2e-2);
   EXPECT_GE(cr.price, 0.0);
   EXPECT_NEAR(run(BS1D_STD_FD_Cryer, &STD_PutAmer).price, ref, 3e-2);
@@ -246,7 +258,7 @@ TEST_F(Bs1dFdTest, AmericanPutAcrossMethods) {
 // No American method reports a value below the payoff, near or deep in the money.
 TEST_F(Bs1dFdTest, AmericanValuesStayAbovePayoff) {
   for (double s : {70.0, 85.0, 95.0}) {
-    model_value(BS1D_SPOT) = s;
+    model_value("Spot") = s;
     for (PricingMethod *m :
          {&BS1D_STD_FD_BrennanSchwartz, &BS1D_STD_FD_Explicit, &BS1D_STD_FD_Gauss,
           &BS1D_STD_FD_Psor, &BS1D_STD_FD_Cryer, &BS1D_STD_FD_Galerkin_Discontinous,
@@ -260,37 +272,54 @@ TEST_F(Bs1dFdTest, AmericanValuesStayAbovePayoff) {
 
 TEST_F(Bs1dFdTest, AmericanCallWithoutDividendEqualsEuropean) {
   const double exact = closed_form(true);
-  EXPECT_NEAR(run(BS1D_STD_FD_BrennanSchwartz, &STD_CallAmer, {I(0, 400), I(1, 400)}).price, exact,
-              2e-2);
-  EXPECT_NEAR(run(BS1D_STD_FD_Gauss, &STD_CallAmer, {I(0, 400), I(1, 400)}).price, exact, 2e-3);
+  EXPECT_NEAR(run(BS1D_STD_FD_BrennanSchwartz, &STD_CallAmer,
+                  {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)})
+                  .price,
+              exact, 2e-2);
+  EXPECT_NEAR(
+      run(BS1D_STD_FD_Gauss, &STD_CallAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)})
+          .price,
+      exact, 2e-3);
 }
 
 TEST_F(Bs1dFdTest, AmericanCallWithDividendAgreesWithTree) {
-  model_value(BS1D_DIVIDEND) = 8;
-  const double ref = run(BS1D_STD_TR_CoxRossRubinstein, &STD_CallAmer, {I(0, 2000)}).price;
-  EXPECT_NEAR(run(BS1D_STD_FD_BrennanSchwartz, &STD_CallAmer, {I(0, 400), I(1, 400)}).price, ref,
-              1e-2);
-  EXPECT_NEAR(run(BS1D_STD_FD_Psor, &STD_CallAmer, {I(0, 400), I(1, 400), R(4, 1e-10)}).price, ref,
-              1e-2);
-  EXPECT_NEAR(run(BS1D_STD_FD_Howard_amer1, &STD_CallAmer, {I(0, 400), I(1, 400)}).price, ref,
-              1e-2);
-  EXPECT_NEAR(run(BS1D_STD_FD_Cryer, &STD_CallAmer, {I(0, 400), I(1, 400)}).price, ref, 1e-2);
+  model_value("Annual Dividend Rate") = 8;
+  const double ref =
+      run(BS1D_STD_TR_CoxRossRubinstein, &STD_CallAmer, {I("StepNumber", 2000)}).price;
+  EXPECT_NEAR(run(BS1D_STD_FD_BrennanSchwartz, &STD_CallAmer,
+                  {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)})
+                  .price,
+              ref, 1e-2);
+  EXPECT_NEAR(run(BS1D_STD_FD_Psor, &STD_CallAmer,
+                  {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Epsilon", 1e-10)})
+                  .price,
+              ref, 1e-2);
+  EXPECT_NEAR(run(BS1D_STD_FD_Howard_amer1, &STD_CallAmer,
+                  {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)})
+                  .price,
+              ref, 1e-2);
+  EXPECT_NEAR(
+      run(BS1D_STD_FD_Cryer, &STD_CallAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)})
+          .price,
+      ref, 1e-2);
 }
 
 TEST_F(Bs1dFdTest, OddSpaceStepNumberActsAsNextEven) {
-  const Run a = run(BS1D_STD_FD_Gauss, &STD_PutAmer, {I(0, 101)});
-  const Run b = run(BS1D_STD_FD_Gauss, &STD_PutAmer, {I(0, 102)});
+  const Run a = run(BS1D_STD_FD_Gauss, &STD_PutAmer, {I("SpaceStepNumber", 101)});
+  const Run b = run(BS1D_STD_FD_Gauss, &STD_PutAmer, {I("SpaceStepNumber", 102)});
   EXPECT_EQ(a.price, b.price);
-  EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {I(0, 101)}).price,
-            run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {I(0, 102)}).price);
+  EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {I("SpaceStepNumber", 101)}).price,
+            run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {I("SpaceStepNumber", 102)}).price);
 }
 
 // The explicit scheme covers the whole maturity: a finer grid converges to
 // the closed form.
 TEST_F(Bs1dFdTest, ExplicitCoversTheFullMaturity) {
   const double exact = closed_form(false);
-  const double e1 = std::fabs(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I(0, 100)}).price - exact);
-  const double e2 = std::fabs(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I(0, 200)}).price - exact);
+  const double e1 =
+      std::fabs(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I("TimeStepNumber", 100)}).price - exact);
+  const double e2 =
+      std::fabs(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I("TimeStepNumber", 200)}).price - exact);
   EXPECT_GT(e1 / e2, 3.0);
   EXPECT_LT(e2, 5e-3);
 }
@@ -298,23 +327,25 @@ TEST_F(Bs1dFdTest, ExplicitCoversTheFullMaturity) {
 // The fixed-point grid ends at 5K: a spot whose read-out nodes leave it is
 // refused, and the two step counts keep their roles.
 TEST_F(Bs1dFdTest, FixedPointGridLimits) {
-  model_value(BS1D_SPOT) = 499.9;
+  model_value("Spot") = 499.9;
   EXPECT_EQ(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).status, 20);
-  model_value(BS1D_SPOT) = 0.2;
+  model_value("Spot") = 0.2;
   EXPECT_EQ(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).status, 20);
-  model_value(BS1D_SPOT) = 100.0;
-  const Run few = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {I(0, 10), I(1, 1000)});
+  model_value("Spot") = 100.0;
+  const Run few = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer,
+                      {I("SpaceStepNumber", 10), I("TimeStepNumber", 1000)});
   EXPECT_EQ(few.status, 0);
   EXPECT_NEAR(few.price, crr_american_put(), 0.3);
   // Deep in the money the value is the payoff.
-  model_value(BS1D_SPOT) = 60.0;
+  model_value("Spot") = 60.0;
   EXPECT_NEAR(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).price, 40.0, 1e-9);
   EXPECT_NEAR(run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer).price, 40.0, 1e-9);
 }
 
 TEST_F(Bs1dFdTest, PsorCapIsReported) {
   testing::internal::CaptureStderr();
-  const Run r = run(BS1D_STD_FD_Psor, &STD_PutAmer, {I(0, 20), I(1, 3), R(4, 0.0)});
+  const Run r = run(BS1D_STD_FD_Psor, &STD_PutAmer,
+                    {I("SpaceStepNumber", 20), I("TimeStepNumber", 3), R("Epsilon", 0.0)});
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(err.find("FD_Psor: 5000 sweeps reached"), std::string::npos) << err;
@@ -322,7 +353,7 @@ TEST_F(Bs1dFdTest, PsorCapIsReported) {
 }
 
 TEST_F(Bs1dFdTest, BadInputIsRefused) {
-  model_value(BS1D_VOLATILITY) = 0.0;
+  model_value("Volatility") = 0.0;
   for (PricingMethod *m :
        {&BS1D_STD_FD_Gauss, &BS1D_STD_FD_Explicit, &BS1D_STD_FD_BrennanSchwartz, &BS1D_STD_FD_Psor,
         &BS1D_STD_FD_Cryer, &BS1D_STD_FD_Howard_amer1, &BS1D_STD_FD_FixedPoint, &BS1D_STD_FD_FMGH,
@@ -331,17 +362,22 @@ TEST_F(Bs1dFdTest, BadInputIsRefused) {
     EXPECT_NE(r.status, 0) << m->Name;
     EXPECT_EQ(r.price, -777) << m->Name;
   }
-  model_value(BS1D_VOLATILITY) = 0.2;
-  model_value(BS1D_SPOT) = 0.0;
+  model_value("Volatility") = 0.2;
+  model_value("Spot") = 0.0;
   EXPECT_NE(run(BS1D_STD_FD_Gauss, &STD_PutEuro).status, 0);
-  model_value(BS1D_SPOT) = 100.0;
-  EXPECT_EQ(run(BS1D_STD_FD_Gauss, &STD_PutEuro, {I(0, 1)}).status, 5);
-  EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {I(0, 2)}).status, 5);
-  EXPECT_EQ(run(BS1D_STD_FD_Sor, &STD_PutEuro, {I(1, 0)}).status, 5);
+  model_value("Spot") = 100.0;
+  EXPECT_EQ(run(BS1D_STD_FD_Gauss, &STD_PutEuro, {I("SpaceStepNumber", 1)}).status, 5);
+  EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {I("SpaceStepNumber", 2)}).status, 5);
+  EXPECT_EQ(run(BS1D_STD_FD_Sor, &STD_PutEuro, {I("TimeStepNumber", 0)}).status, 5);
   // The smallest grids still price.
-  EXPECT_EQ(run(BS1D_STD_FD_Gauss, &STD_PutEuro, {I(0, 2), I(1, 2)}).status, 0);
-  EXPECT_EQ(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I(0, 2)}).status, 0);
-  EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {I(0, 3), I(1, 2)}).status, 0);
+  EXPECT_EQ(run(BS1D_STD_FD_Gauss, &STD_PutEuro, {I("SpaceStepNumber", 2), I("TimeStepNumber", 2)})
+                .status,
+            0);
+  EXPECT_EQ(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I("TimeStepNumber", 2)}).status, 0);
+  EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer,
+                {I("SpaceStepNumber", 3), I("TimeStepNumber", 2)})
+                .status,
+            0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 std::vector<double> BrennanSchwartzPut_bckwd(std::vector<double> a, std::vector<double> b,
                                              std::vector<double> c);
@@ -50,15 +51,18 @@ class TrasparentTest : public testing::Test {
     return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE,
             err};
   }
-  static double spot(double s) { return BS1D_model.ModelParams[BS1D_SPOT].Vvalue.V_DOUBLE = s; }
+  static double spot(double s) { return model_par<double>(BS1D_model, "Spot") = s; }
 };
 
 TEST_F(TrasparentTest, DefaultsAndRecord) {
   EXPECT_STREQ(met.Name, "FD_Trasparent");
-  EXPECT_EQ(met.Par[3].Vvalue.V_DOUBLE, 80.0);
-  EXPECT_EQ(met.Par[4].Vvalue.V_DOUBLE, 120.0);
-  EXPECT_EQ(met.Par[5].Vvalue.V_INT, 5);
-  EXPECT_STREQ(met.Par[6].Vname, "Number of terms in Pade expansion at S_Max");
+  EXPECT_EQ(labels(par_entries(met)),
+            (std::vector<std::string>{"SpaceStepNumber", "TimeStepNumber", "Theta", "S_Min",
+                                      "S_Max", "Number of terms in Pade expansion at S_Min",
+                                      "Number of terms in Pade expansion at S_Max"}));
+  EXPECT_EQ(par_value<double>(met, "S_Min"), 80.0);
+  EXPECT_EQ(par_value<double>(met, "S_Max"), 120.0);
+  EXPECT_EQ(par_value<int>(met, "Number of terms in Pade expansion at S_Min"), 5);
   for (Option **o = STD_family; *o != nullptr; o++) {
     const std::string n = (*o)->Name;
     EXPECT_EQ(met.ChkOpt(*o, &BS1D_model) == 0,
@@ -83,16 +87,16 @@ TEST_F(TrasparentTest, EuropeanMatchesClosedForms) {
   EXPECT_NEAR(p.delta, dp, 5e-3);
   EXPECT_NEAR(c.delta, dc, 5e-3);
   // Unequal term counts read the file twice from its start.
-  met.Par[5].Vvalue.V_INT = 3;
-  met.Par[6].Vvalue.V_INT = 8;
+  par_value<int>(met, "Number of terms in Pade expansion at S_Min") = 3;
+  par_value<int>(met, "Number of terms in Pade expansion at S_Max") = 8;
   const Run p2 = run(&STD_PutEuro);
   ASSERT_EQ(p2.status, 0);
   EXPECT_NEAR(p2.price, pp, 5e-3);
   // More terms, a closer boundary closure.
-  met.Par[5].Vvalue.V_INT = 20;
-  met.Par[6].Vvalue.V_INT = 20;
-  met.Par[0].Vvalue.V_INT = 400;
-  met.Par[1].Vvalue.V_INT = 400;
+  par_value<int>(met, "Number of terms in Pade expansion at S_Min") = 20;
+  par_value<int>(met, "Number of terms in Pade expansion at S_Max") = 20;
+  par_value<int>(met, "SpaceStepNumber") = 400;
+  par_value<int>(met, "TimeStepNumber") = 400;
   EXPECT_NEAR(run(&STD_PutEuro).price, pp, 3e-4);
 }
 
@@ -100,10 +104,10 @@ TEST_F(TrasparentTest, AmericanCasesMoveTheExerciseEnd) {
   const Run p = run(&STD_PutAmer);
   ASSERT_EQ(p.status, 0);
   EXPECT_EQ(p.err, "S_Min changed in the American Case\n");
-  EXPECT_EQ(met.Par[3].Vvalue.V_DOUBLE, 80.0);
+  EXPECT_EQ(par_value<double>(met, "S_Min"), 80.0);
   PricingMethod &crr = BS1D_STD_TR_CoxRossRubinstein;
   crr.Init(&crr, &STD_PutAmer);
-  crr.Par[0].Vvalue.V_INT = 2000;
+  par_value<int>(crr, "StepNumber") = 2000;
   crr.Compute(STD_PutAmer.OptionParams, BS1D_model.ModelParams, &crr);
   EXPECT_NEAR(p.price, res_of(crr, "Price").Vvalue.V_DOUBLE, 3e-2);
   EXPECT_GE(p.price, 0.0);
@@ -133,15 +137,15 @@ TEST_F(TrasparentTest, SpotWithoutGridAroundItIsRefused) {
   EXPECT_EQ(run(&STD_PutEuro).status, 20);
   EXPECT_EQ(run(&STD_PutAmer).status, 20);  // below the replaced S_Min of 83.645
   spot(100);
-  met.Par[3].Vvalue.V_DOUBLE = 0.0;
+  par_value<double>(met, "S_Min") = 0.0;
   EXPECT_EQ(run(&STD_PutEuro).status, 20);
-  met.Par[3].Vvalue.V_DOUBLE = 130.0;
+  par_value<double>(met, "S_Min") = 130.0;
   EXPECT_EQ(run(&STD_PutEuro).status, 20);
-  met.Par[3].Vvalue.V_DOUBLE = 80.0;
-  met.Par[0].Vvalue.V_INT = 2;
+  par_value<double>(met, "S_Min") = 80.0;
+  par_value<int>(met, "SpaceStepNumber") = 2;
   EXPECT_EQ(run(&STD_PutEuro).status, 5);
-  met.Par[0].Vvalue.V_INT = 100;
-  BS1D_model.ModelParams[BS1D_VOLATILITY].Vvalue.V_DOUBLE = 0.0;
+  par_value<int>(met, "SpaceStepNumber") = 100;
+  model_par<double>(BS1D_model, "Volatility") = 0.0;
   EXPECT_NE(run(&STD_PutEuro).status, 0);
   EXPECT_EQ(res_of(met, "Price").Vvalue.V_DOUBLE, -777);
 }

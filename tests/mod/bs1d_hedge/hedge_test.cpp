@@ -100,7 +100,7 @@ TEST_F(HedgeTest, TestsOfferedPerMethod) {
 }
 
 TEST_F(HedgeTest, SinglePathStatisticsAndRestoredModel) {
-  model_value(BS1D_CURRENT_DATE) = 0.0;
+  model_value("Current Date") = 0.0;
   for (DynamicTest *t : kNonPatry) {
     par(*t, "PathNumber").Vvalue.V_LONG = 1;
     ASSERT_EQ(simulate(*t, BS1D_STD_CF_Call, &STD_CallEuro), 0) << t->Name;
@@ -115,8 +115,8 @@ TEST_F(HedgeTest, SinglePathStatisticsAndRestoredModel) {
     EXPECT_EQ(vec(*t, "Stockmin"), vec(*t, "Stockmean"));
     EXPECT_EQ(vec(*t, "PLmean").back(), r_(*t, "Mean_P&l"));
     EXPECT_EQ(vec(*t, "Stockmin").front(), 100.0);
-    EXPECT_EQ(model_value(BS1D_CURRENT_DATE), 0.0);
-    EXPECT_EQ(model_value(BS1D_SPOT), 100.0);
+    EXPECT_EQ(model_value("Current Date"), 0.0);
+    EXPECT_EQ(model_value("Spot"), 100.0);
   }
   // A European option is exercised at maturity.
   EXPECT_EQ(vec(BS1D_STD_test, "exerciseTime", 1), (std::vector<double>{1.0, 100.0}));
@@ -139,8 +139,8 @@ TEST_F(HedgeTest, MethodErrorStopsTheRunAndRestoresTheModel) {
   for (DynamicTest *t : kNonPatry) {
     par(*t, "PathNumber").Vvalue.V_LONG = 3;
     EXPECT_EQ(simulate(*t, failing, &STD_CallEuro), COMPUTATION_FAILED) << t->Name;
-    EXPECT_EQ(model_value(BS1D_CURRENT_DATE), 0.0);
-    EXPECT_EQ(model_value(BS1D_SPOT), 100.0);
+    EXPECT_EQ(model_value("Current Date"), 0.0);
+    EXPECT_EQ(model_value("Spot"), 100.0);
   }
 }
 
@@ -148,7 +148,7 @@ TEST_F(HedgeTest, MethodErrorStopsTheRunAndRestoresTheModel) {
 // P&L is zero within its error, and its variance falls as 1/HedgeNumber.
 TEST_F(HedgeTest, DeltaHedgeErrorShrinksWithHedgingDates) {
   DynamicTest &g = BS1D_STD_test;
-  model_value(BS1D_TREND) = std::log(1.0 + model_value(BS1D_INTEREST) / 100.0);
+  model_value("Trend") = std::log(1.0 + model_value("Annual Interest Rate") / 100.0);
   par(g, "BrownianBridge").Vvalue.V_INT = 0;
   const long N = 20000;
   par(g, "PathNumber").Vvalue.V_LONG = N;
@@ -170,7 +170,7 @@ TEST_F(HedgeTest, DeltaHedgeErrorShrinksWithHedgingDates) {
 // plan whose rebalancings do not fit its record is refused.
 TEST_F(HedgeTest, PeriodicHedgeErrorAndRefusedPlans) {
   DynamicTest &t = BS1D_STD_test3;
-  model_value(BS1D_TREND) = std::log(1.0 + model_value(BS1D_INTEREST) / 100.0);
+  model_value("Trend") = std::log(1.0 + model_value("Annual Interest Rate") / 100.0);
   par(t, "PathNumber").Vvalue.V_LONG = 2000;
   par(t, "StepNumber").Vvalue.V_LONG = 200;
   double last = INFINITY;
@@ -202,9 +202,9 @@ TEST_F(HedgeTest, PeriodicHedgeErrorAndRefusedPlans) {
 // The band tests rebalance only on a move of the delta or of the P&L: a
 // wider band rebalances less and hedges worse.
 TEST_F(HedgeTest, BandsRebalanceLessWithWiderTargets) {
-  model_value(BS1D_TREND) = std::log(1.0 + model_value(BS1D_INTEREST) / 100.0);
+  model_value("Trend") = std::log(1.0 + model_value("Annual Interest Rate") / 100.0);
   for (DynamicTest *t : {&BS1D_STD_test1, &BS1D_STD_test2}) {
-    VAR &target = t->Par[3];
+    VAR &target = par(*t, t == &BS1D_STD_test1 ? "DeltaTarget" : "P&L_Target");
     par(*t, "PathNumber").Vvalue.V_LONG = 500;
     par(*t, "HedgeNumber").Vvalue.V_LONG = 100;
     target.Vvalue.V_DOUBLE = 0.0;
@@ -234,9 +234,7 @@ TEST_F(HedgeTest, PatryWithoutRebalancingsRestoresTheMethod) {
   } cases[] = {{&BS1D_STD_testpatry, &BS1D_STD_TR_Patry},
                {&BS1D_STD_testpatry1, &BS1D_STD_TR_Patry1}};
   for (const Case &c : cases) {
-    c.met->Par[0].Vvalue.V_INT = 50;
-    c.met->Par[1].Vvalue.V_INT = 0;
-    c.met->Par[2].Vvalue.V_DOUBLE = 0.25;
+    set_pars(*c.met, {{"StepNumber", 50}, {"HedgeNumber", 0}, {"CurrentDelta", 0.25}});
     if (c.t == &BS1D_STD_testpatry1) {
       par(*c.t, "StepNumber").Vvalue.V_LONG = 50;
       par(*c.t, "HedgeNumber").Vvalue.V_LONG = 0;
@@ -250,19 +248,17 @@ TEST_F(HedgeTest, PatryWithoutRebalancingsRestoresTheMethod) {
     for (double x : d) EXPECT_EQ(x, d[0]);
     EXPECT_EQ(r_(*c.t, "Var_P&l"), 0.0);
     EXPECT_EQ(r_(*c.t, "Median_P&l"), r_(*c.t, "Mean_P&l"));
-    EXPECT_EQ(c.met->Par[0].Vvalue.V_INT, 50);
-    EXPECT_EQ(c.met->Par[1].Vvalue.V_INT, 0);
-    EXPECT_EQ(c.met->Par[2].Vvalue.V_DOUBLE, 0.25);
-    EXPECT_EQ(model_value(BS1D_SPOT), 100.0);
+    EXPECT_EQ(par_value<int>(c.met, "StepNumber"), 50);
+    EXPECT_EQ(par_value<int>(c.met, "HedgeNumber"), 0);
+    EXPECT_EQ(par_value<double>(c.met, "CurrentDelta"), 0.25);
+    EXPECT_EQ(model_value("Spot"), 100.0);
   }
 }
 
 // With a budget the method rebalances at most that often; a second run of
 // the tree test uses the same counts as the first.
 TEST_F(HedgeTest, PatryBudgetBoundsTheRebalancings) {
-  BS1D_STD_TR_Patry.Par[0].Vvalue.V_INT = 40;
-  BS1D_STD_TR_Patry.Par[1].Vvalue.V_INT = 5;
-  BS1D_STD_TR_Patry.Par[3].Vvalue.V_INT = 20;
+  set_pars(BS1D_STD_TR_Patry, {{"StepNumber", 40}, {"HedgeNumber", 5}, {"HedgeSampling", 20}});
   par(BS1D_STD_testpatry, "PathNumber").Vvalue.V_LONG = 5;
   ASSERT_EQ(simulate(BS1D_STD_testpatry, BS1D_STD_TR_Patry, &STD_CallEuro), 0);
   const double first = r_(BS1D_STD_testpatry, "Mean_P&l");
@@ -271,7 +267,7 @@ TEST_F(HedgeTest, PatryBudgetBoundsTheRebalancings) {
   ASSERT_EQ(simulate(BS1D_STD_testpatry, BS1D_STD_TR_Patry, &STD_CallEuro), 0);
   EXPECT_EQ(vec(BS1D_STD_testpatry, "Time").size(), 41u);
   EXPECT_TRUE(std::isfinite(first));
-  EXPECT_EQ(BS1D_STD_TR_Patry.Par[1].Vvalue.V_INT, 5);
+  EXPECT_EQ(par_value<int>(BS1D_STD_TR_Patry, "HedgeNumber"), 5);
 }
 
 // An American put under the generic test, exercised at a uniform date:
@@ -279,7 +275,7 @@ TEST_F(HedgeTest, PatryBudgetBoundsTheRebalancings) {
 TEST_F(HedgeTest, AmericanExerciseDateFlattensTheSeries) {
   DynamicTest &g = BS1D_STD_test;
   g.Init(&g, &STD_PutAmer);
-  BS1D_STD_TR_CoxRossRubinstein.Par[0].Vvalue.V_INT = 50;
+  par_value<int>(BS1D_STD_TR_CoxRossRubinstein, "StepNumber") = 50;
   par(g, "exerciseType").Vvalue.V_INT = 1;
   par(g, "PathNumber").Vvalue.V_LONG = 3;
   par(g, "HedgeNumber").Vvalue.V_LONG = 20;
@@ -302,7 +298,7 @@ TEST_F(HedgeTest, BadSizesAndGeneratorsAreRefused) {
   par(g, "HedgeNumber").Vvalue.V_LONG = 10;
   par(g, "RandomGenerator").Vvalue.V_INT = 99;
   EXPECT_NE(simulate(g, BS1D_STD_CF_Call, &STD_CallEuro), 0);
-  EXPECT_EQ(model_value(BS1D_SPOT), 100.0);
+  EXPECT_EQ(model_value("Spot"), 100.0);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "common/dynamic_tests.h"
 #include "common/error_msg.h"
@@ -18,8 +20,12 @@
 #include "opt/PAD/PAD.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
+
+// The labels of the unbreached paths' P&L statistics.
+constexpr const char *kUnbreachedPl[] = {"Mean_P&l", "Var_P&l", "Min_P&l", "Max_P&l"};
 
 class Bs1dHedging : public testing::Test {
  protected:
@@ -31,7 +37,7 @@ class Bs1dHedging : public testing::Test {
     for (DynamicTest *t : {&BS1D_LIM_test, &BS1D_DOUBLIM_test, &BS1D_LIMDISC_test, &BS1D_PAD_test})
       FreeTest(t);
   }
-  static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(BS1D_model, label); }
   static double &lim_level(Option *o) {
     return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE;
   }
@@ -55,8 +61,15 @@ class Bs1dHedging : public testing::Test {
   static int run(DynamicTest &t, Option *o, PricingMethod &met) {
     return t.Simulator(o->OptionParams, BS1D_model.ModelParams, &met, &t);
   }
-  static double res(const DynamicTest &t, int i) { return t.Res[i].Vvalue.V_DOUBLE; }
-  static const KovaVect *vec(const DynamicTest &t, int i) { return t.Res[i].Vvalue.V_VECT; }
+  static double res(DynamicTest &t, const char *label) { return res_value<double>(t, label); }
+  // The vector result labelled name ("exerciseTime" also labels a real
+  // result before it).
+  static const KovaVect *vec(DynamicTest &t, const char *name) {
+    for (VAR &v : res_entries(t))
+      if (std::strcmp(v.Vname, name) == 0)
+        if (KovaVect **x = quorvel_value_field<KovaVect *>(v)) return *x;
+    throw std::out_of_range(std::string("no vector result \"") + name + "\" in " + t.Name);
+  }
 };
 
 // A method that prices nothing: price 1, delta 0.5, and an error from its
@@ -96,17 +109,17 @@ TEST_F(Bs1dHedging, BridgePathsPassThroughTheSpotTarget) {
   ASSERT_EQ(BS1D_LIM_test.Par[HEDGE_BROWNIAN_BRIDGE].Vvalue.V_INT, 1);
   ASSERT_EQ(run(BS1D_LIM_test, o, BS1D_LIM_CF_CallDownOut), 0);
   // T* = 0.5 is date 25 of 50: every stored unbreached path is at 90 there.
-  const long kept = 40 - BS1D_LIM_test.Res[HEDGE_NUMBER_BREACHED].Vvalue.V_LONG;
+  const long kept = 40 - res_value<long>(BS1D_LIM_test, "Number_P&l_Breached");
   ASSERT_GT(kept, 0);
-  for (int i = 0; i < 3; i++) {
-    EXPECT_NEAR(vec(BS1D_LIM_test, HEDGE_STOCK_MIN + i)->array[25], 90.0, 1e-9);
-    EXPECT_NE(vec(BS1D_LIM_test, HEDGE_STOCK_MIN + i)->array[24], 90.0);
+  for (const char *stock : {"Stockmin", "Stockmax", "Stockmean"}) {
+    EXPECT_NEAR(vec(BS1D_LIM_test, stock)->array[25], 90.0, 1e-9) << stock;
+    EXPECT_NE(vec(BS1D_LIM_test, stock)->array[24], 90.0) << stock;
   }
-  const KovaVect *target = vec(BS1D_LIM_test, HEDGE_LIMIT + 1);
+  const KovaVect *target = vec(BS1D_LIM_test, "SpotTarget");
   EXPECT_DOUBLE_EQ(target->array[0], 0.5);
   EXPECT_DOUBLE_EQ(target->array[1], 90.0);
-  EXPECT_EQ(vec(BS1D_LIM_test, HEDGE_TIME)->size, 51);
-  EXPECT_DOUBLE_EQ(vec(BS1D_LIM_test, HEDGE_LIMIT)->array[10], 70.0);
+  EXPECT_EQ(vec(BS1D_LIM_test, "Time")->size, 51);
+  EXPECT_DOUBLE_EQ(vec(BS1D_LIM_test, "LimitBarrier")->array[10], 70.0);
 
   // Without the bridge the marker is the starting point.
   BS1D_LIM_test.Par[HEDGE_BROWNIAN_BRIDGE].Vvalue.V_INT = 0;
@@ -117,15 +130,15 @@ TEST_F(Bs1dHedging, BridgePathsPassThroughTheSpotTarget) {
 
 TEST_F(Bs1dHedging, ModelIsRestoredAfterARunAndAfterAMethodError) {
   Option *o = &LIM_CallDownOutEuro;
-  model(BS1D_CURRENT_DATE) = 0.25;
-  model(BS1D_SPOT) = 101;
+  model("Current Date") = 0.25;
+  model("Spot") = 101;
   prepare(BS1D_LIM_test, o, 20, 30, BS1D_LIM_CF_CallDownOut);
   ASSERT_EQ(run(BS1D_LIM_test, o, BS1D_LIM_CF_CallDownOut), 0);
-  EXPECT_EQ(model(BS1D_CURRENT_DATE), 0.25);
-  EXPECT_EQ(model(BS1D_SPOT), 101);
+  EXPECT_EQ(model("Current Date"), 0.25);
+  EXPECT_EQ(model("Spot"), 101);
   // A European option is settled at maturity.
-  EXPECT_DOUBLE_EQ(res(BS1D_LIM_test, HEDGE_EXERCISE_TIME), 1.0);
-  EXPECT_DOUBLE_EQ(vec(BS1D_LIM_test, HEDGE_LIMIT + 2)->array[0], 1.0);
+  EXPECT_DOUBLE_EQ(res(BS1D_LIM_test, "exerciseTime"), 1.0);
+  EXPECT_DOUBLE_EQ(vec(BS1D_LIM_test, "exerciseTime")->array[0], 1.0);
 
   for (DynamicTest *t : {&BS1D_LIM_test, &BS1D_PAD_test}) {
     Option *opt = t == &BS1D_PAD_test ? &PAD_LookBackCallFloatingEuro : o;
@@ -134,8 +147,8 @@ TEST_F(Bs1dHedging, ModelIsRestoredAfterARunAndAfterAMethodError) {
     fake_fail_at = 7;
     EXPECT_EQ(run(*t, opt, fake), COMPUTATION_FAILED) << t->Name;
     EXPECT_EQ(fake_calls, 7);
-    EXPECT_EQ(model(BS1D_CURRENT_DATE), 0.25);
-    EXPECT_EQ(model(BS1D_SPOT), 101);
+    EXPECT_EQ(model("Current Date"), 0.25);
+    EXPECT_EQ(model("Spot"), 101);
   }
   fake_fail_at = 1 << 30;
 }
@@ -154,12 +167,12 @@ TEST_F(Bs1dHedging, EveryPathKnockedOutLeavesAnEmptyUnbreachedGroup) {
     c.t->Par[HEDGE_SPOT_TARGET].Vvalue.V_DOUBLE = 50;
     fake_calls = 0;
     ASSERT_EQ(run(*c.t, c.o, *c.met), 0) << c.t->Name;
-    EXPECT_EQ(c.t->Res[HEDGE_NUMBER_BREACHED].Vvalue.V_LONG, 30);
-    for (int i = HEDGE_MEAN_PL; i <= HEDGE_MAX_PL; i++) EXPECT_EQ(res(*c.t, i), 0.0);
-    EXPECT_NE(res(*c.t, HEDGE_VAR_PL_BREACHED), 0.0);
+    EXPECT_EQ(res_value<long>(c.t, "Number_P&l_Breached"), 30);
+    for (const char *pl : kUnbreachedPl) EXPECT_EQ(res(*c.t, pl), 0.0) << pl;
+    EXPECT_NE(res(*c.t, "Var_P&l_Breached"), 0.0);
     // The empty group's series: the starting spot and no P&L.
-    EXPECT_EQ(vec(*c.t, HEDGE_STOCK_MIN)->array[5], 100.0);
-    EXPECT_EQ(vec(*c.t, HEDGE_PL_MIN + 2)->array[5], 0.0);
+    EXPECT_EQ(vec(*c.t, "Stockmin")->array[5], 100.0);
+    EXPECT_EQ(vec(*c.t, "PLmean")->array[5], 0.0);
   }
 
   // The discretely monitored test: a limit above the spot at every date.
@@ -167,9 +180,10 @@ TEST_F(Bs1dHedging, EveryPathKnockedOutLeavesAnEmptyUnbreachedGroup) {
   d->OptionParams[LIMDISC_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIMDISC_LIMIT_LEVEL].Vvalue.V_DOUBLE = 1e6;
   prepare(BS1D_LIMDISC_test, d, 25, 10, fake);
   ASSERT_EQ(run(BS1D_LIMDISC_test, d, fake), 0);
-  EXPECT_EQ(BS1D_LIMDISC_test.Res[HEDGE_NUMBER_BREACHED].Vvalue.V_LONG, 25);
-  for (int i = HEDGE_MEAN_PL; i <= HEDGE_MAX_PL; i++) EXPECT_EQ(res(BS1D_LIMDISC_test, i), 0.0);
-  EXPECT_EQ(BS1D_LIMDISC_test.Res[HEDGE_NUMBER_BREACHED + 1].Vtype, QUORVEL_NULLTYPE);
+  EXPECT_EQ(res_value<long>(BS1D_LIMDISC_test, "Number_P&l_Breached"), 25);
+  for (const char *pl : kUnbreachedPl) EXPECT_EQ(res(BS1D_LIMDISC_test, pl), 0.0) << pl;
+  // The breach count is the discretely monitored test's last result.
+  EXPECT_EQ(labels(res_entries(BS1D_LIMDISC_test)).back(), "Number_P&l_Breached");
 }
 
 // Standard deviation and standard error of the unbreached P&L.
@@ -180,14 +194,14 @@ struct Spread {
 TEST_F(Bs1dHedging, DownAndOutCallHedgeHasNoDriftAndShrinksWithMoreDates) {
   Option *o = &LIM_CallDownOutEuro;
   PricingMethod &cf = BS1D_LIM_CF_CallDownOut;
-  model(BS1D_TREND) = std::log(1.1);  // the risk-free rate
+  model("Trend") = std::log(1.1);  // the risk-free rate
   auto hedge = [&](long h) {
     prepare(BS1D_LIM_test, o, 2000, h, cf);
     BS1D_LIM_test.Par[HEDGE_BROWNIAN_BRIDGE].Vvalue.V_INT = 0;
     EXPECT_EQ(run(BS1D_LIM_test, o, cf), 0);
-    const long kept = 2000 - BS1D_LIM_test.Res[HEDGE_NUMBER_BREACHED].Vvalue.V_LONG;
-    const double sd = std::sqrt(res(BS1D_LIM_test, HEDGE_VAR_PL));
-    return Spread{res(BS1D_LIM_test, HEDGE_MEAN_PL), sd, sd / std::sqrt(double(kept))};
+    const long kept = 2000 - res_value<long>(BS1D_LIM_test, "Number_P&l_Breached");
+    const double sd = std::sqrt(res(BS1D_LIM_test, "Var_P&l"));
+    return Spread{res(BS1D_LIM_test, "Mean_P&l"), sd, sd / std::sqrt(double(kept))};
   };
   // A limit far below the spot: the option is a plain call, whose discrete
   // hedge under the risk-neutral drift has no mean error.
@@ -213,14 +227,14 @@ TEST_F(Bs1dHedging, LookbackHedgeKeepsTheOptionsRunningValue) {
   double &running =
       o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
   running = 95;  // the minimum so far
-  model(BS1D_TREND) = std::log(1.1);
+  model("Trend") = std::log(1.1);
   prepare(BS1D_PAD_test, o, 1000, 200, cf);
   BS1D_PAD_test.Par[HEDGE_BROWNIAN_BRIDGE].Vvalue.V_INT = 0;
   ASSERT_EQ(run(BS1D_PAD_test, o, cf), 0);
   EXPECT_EQ(running, 95);
   // The stored paths start from the option's running minimum, which never rises.
-  for (int i = 0; i < 3; i++) {
-    const KovaVect *pad = vec(BS1D_PAD_test, PAD_HEDGE_PAD_MIN + i);
+  for (const char *series : {"PADmin", "PADmax", "PADmean"}) {
+    const KovaVect *pad = vec(BS1D_PAD_test, series);
     EXPECT_EQ(pad->array[0], 95);
     for (int l = 1; l < pad->size; l++) EXPECT_LE(pad->array[l], pad->array[l - 1]);
   }
@@ -228,10 +242,10 @@ TEST_F(Bs1dHedging, LookbackHedgeKeepsTheOptionsRunningValue) {
   // the continuous one that the closed form prices, so the seller keeps on
   // average about the discrete-monitoring shift 0.5826 sigma sqrt(dt) S
   // (0.82 here, carried to maturity) less the part already in the 95 record.
-  const double mean = res(BS1D_PAD_test, PAD_HEDGE_MEAN_PL);
+  const double mean = res(BS1D_PAD_test, "Mean_P&l");
   EXPECT_GT(mean, 0.2);
   EXPECT_LT(mean, 0.5826 * 0.2 * std::sqrt(1.0 / 200) * 100 * 1.1);
-  EXPECT_LE(res(BS1D_PAD_test, PAD_HEDGE_MIN_PL), res(BS1D_PAD_test, PAD_HEDGE_MAX_PL));
+  EXPECT_LE(res(BS1D_PAD_test, "Min_P&l"), res(BS1D_PAD_test, "Max_P&l"));
 }
 
 TEST_F(Bs1dHedging, ParameterCheckRefusesEmptyRuns) {

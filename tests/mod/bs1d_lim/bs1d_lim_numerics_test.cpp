@@ -55,7 +55,7 @@ class Bs1dLimNumerics : public testing::Test {
     InitErrorMsg();
     reset_model(BS1D_model, {LIM_family, DOUBLIM_family});
   }
-  static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(BS1D_model, label); }
   static Option *option(const char *name) {
     for (Option **o = LIM_family; *o != nullptr; o++)
       if (std::strcmp((*o)->Name, name) == 0) return *o;
@@ -68,10 +68,11 @@ class Bs1dLimNumerics : public testing::Test {
   static PricingMethod &method(PricingMethod &m, Option *o, int size_factor = 1) {
     m.init = 0;
     m.Init(&m, o);
-    for (int k = 0; m.Par[k].Vname != nullptr; k++) {
-      if (std::strstr(m.Par[k].Vname, "StepNumber") != nullptr)
-        m.Par[k].Vvalue.V_INT *= size_factor;
-      if (std::strcmp(m.Par[k].Vname, "Space Step") == 0) m.Par[k].Vvalue.V_DOUBLE /= size_factor;
+    for (VAR &p : par_entries(m)) {
+      if (std::strstr(p.Vname, "StepNumber") != nullptr)
+        typed_value<int>(p, "parameter", m.Name) *= size_factor;
+      if (std::strcmp(p.Vname, "Space Step") == 0)
+        typed_value<double>(p, "parameter", m.Name) /= size_factor;
     }
     return m;
   }
@@ -189,7 +190,7 @@ TEST_F(Bs1dLimNumerics, EuropeanMethodsConvergeToTheClosedForms) {
                         {&BS1D_LIM_TR_Ritchken_DownIn, 10, false},
                         {&BS1D_LIM_TR_RogersStapleton_DownOut, 4, false},
                         {&BS1D_LIM_TR_RogersStapleton_UpOut, 2, false}};
-  model(BS1D_DIVIDEND) = 2;
+  model("Annual Dividend Rate") = 2;
   for (const Case &c : cases)
     for (Option **o = LIM_family; *o != nullptr; o++) {
       if (std::strstr((*o)->Name, "Euro") == nullptr || c.m->ChkOpt(*o, &BS1D_model) != 0) continue;
@@ -214,19 +215,20 @@ TEST_F(Bs1dLimNumerics, EuropeanMethodsConvergeToTheClosedForms) {
 TEST_F(Bs1dLimNumerics, DermanKaniConvergesAndItsDefaultsMeetOnePercent) {
   Option *call = &LIM_CallDownOutEuro;
   PricingMethod &m = method(BS1D_LIM_TR_DermanKani, call);
-  const int defaults = m.Par[0].Vvalue.V_INT;
-  m.Par[0].Vvalue.V_INT = 1000;
+  int &steps = par_value<int>(m, "StepNumber");
+  const int defaults = steps;
+  steps = 1000;
   EXPECT_NEAR(run(m, call).price, closed_form("CallDownOutEuro"), 1e-2);
   Option *put = &LIM_PutDownOutEuro;
   const double rebate_paid = rebate(put);
   rebate(put) = 0;
-  m.Par[0].Vvalue.V_INT = 1000;
+  steps = 1000;
   EXPECT_NEAR(run(m, put).price, closed_form("PutDownOutEuro"), 1e-2);
   rebate(put) = rebate_paid;
   const double euro = closed_form("PutDownOutEuro");
-  m.Par[0].Vvalue.V_INT = 100;
+  steps = 100;
   EXPECT_GT(run(m, put).price - euro, 0.01 * euro);  // the coarse lattice's error
-  m.Par[0].Vvalue.V_INT = defaults;
+  steps = defaults;
   EXPECT_NEAR(run(m, put).price, euro, 0.01 * euro);
   // American: against the trinomial tree with the limit on a level.
   Option *amer = &LIM_PutDownOutAmer;
@@ -241,7 +243,7 @@ TEST_F(Bs1dLimNumerics, DermanKaniWithTheLimitOnALevelIsThePlainKnockedOutTree) 
   for (const bool american : {false, true}) {
     o = american ? &LIM_PutDownOutAmer : &LIM_PutDownOutEuro;
     PricingMethod &m = method(BS1D_LIM_TR_DermanKani, o);
-    m.Par[0].Vvalue.V_INT = N;
+    par_value<int>(m, "StepNumber") = N;
     // On the level A five steps down (alpha 1): the level itself is dead.
     // A knocked-out level holds the rebate 10, or for the American put the
     // exercise value at the limit, which is larger.
@@ -283,7 +285,7 @@ TEST_F(Bs1dLimNumerics, RitchkenProbabilities) {
 // and with the American trees; none is below the European closed form
 // beyond that error.
 TEST_F(Bs1dLimNumerics, AmericanKnockOutsAgreeAndExceedTheEuropean) {
-  model(BS1D_DIVIDEND) = 3;
+  model("Annual Dividend Rate") = 3;
   for (const char *name : {"PutDownOutAmer", "PutUpOutAmer", "CallDownOutAmer", "CallUpOutAmer"}) {
     Option *o = option(name);
     const bool up = std::strstr(name, "Up") != nullptr;
@@ -335,14 +337,14 @@ TEST_F(Bs1dLimNumerics, AmericanKnockInsAreExercisedOnlyOnceActivated) {
   Option *o = &LIM_PutDownInAmer;
   limit(o) = 60;
   PricingMethod &m = method(BS1D_LIM_FD_Gauss_DownIn, o);
-  model(BS1D_SPOT) = 70;
+  model("Spot") = 70;
   const Run r = run(m, o);
   ASSERT_EQ(r.status, 0);
   EXPECT_LT(r.price, 30);
 }
 
 TEST_F(Bs1dLimNumerics, SpotOnTheDownLimit) {
-  model(BS1D_SPOT) = 90;  // the default down limit
+  model("Spot") = 90;  // the default down limit
   const double r = std::log(1.1);
   double call = 0, put = 0, d = 0;
   kova_cf_call_bs(90, 100, 1, r, 0, 0.2, &call, &d);
@@ -377,7 +379,7 @@ TEST_F(Bs1dLimNumerics, SpotOnTheDownLimit) {
     EXPECT_EQ(t.status, STEP_NUMBER_TOO_SMALL) << m->Name;
     EXPECT_EQ(t.price, -777);
   }
-  model(BS1D_SPOT) = 110;  // the default up limit
+  model("Spot") = 110;  // the default up limit
   for (PricingMethod *m : {&BS1D_LIM_TR_Ritchken_UpOut, &BS1D_LIM_TR_Ritchken_UpIn}) {
     Option *o = m == &BS1D_LIM_TR_Ritchken_UpIn ? &LIM_PutUpInEuro : &LIM_PutUpOutEuro;
     EXPECT_EQ(run(method(*m, o), o).status, STEP_NUMBER_TOO_SMALL) << m->Name;
@@ -385,7 +387,7 @@ TEST_F(Bs1dLimNumerics, SpotOnTheDownLimit) {
   // On the up limit the grids give the rebate, and a spot within one step
   // below it keeps the delta stencil on the grid.
   for (const double spot : {110.0, 109.99}) {
-    model(BS1D_SPOT) = spot;
+    model("Spot") = spot;
     for (PricingMethod *m : {&BS1D_LIM_FD_Psor_UpOut, &BS1D_LIM_FD_Cryer_UpOut,
                              &BS1D_LIM_FD_Gauss_UpOut, &BS1D_LIM_FD_Fem_Out}) {
       const Run u = run(method(*m, &LIM_PutUpOutAmer), &LIM_PutUpOutAmer);
@@ -404,10 +406,10 @@ TEST_F(Bs1dLimNumerics, CrankNicolsonAndImplicitConvergeToTheSameValue) {
     PricingMethod &m =
         *(std::strstr(name, "In") ? &BS1D_LIM_FD_Gauss_DownIn : &BS1D_LIM_FD_Gauss_DownOut);
     method(m, o, 4);
-    m.Par[2].Vvalue.V_DOUBLE = 0.5;
+    par_value<double>(m, "Theta") = 0.5;
     const double cn = run(m, o).price;
-    m.Par[2].Vvalue.V_DOUBLE = 1;
-    m.Par[1].Vvalue.V_INT = 2000;  // first order in time
+    par_value<double>(m, "Theta") = 1;
+    par_value<int>(m, "TimeStepNumber") = 2000;  // first order in time
     const double implicit = run(m, o).price;
     EXPECT_NEAR(cn, implicit, 3e-3) << name;
     EXPECT_NEAR(cn, closed_form(name), 2e-3) << name;
@@ -451,7 +453,7 @@ TEST_F(Bs1dLimNumerics, FiniteElementMeshAndFarNode) {
                     false,
                     1.0,
                     0.0};
-  LIM_CallDownOutEuro.OptionParams[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE = 80;
+  lim_strike(&LIM_CallDownOutEuro) = 80;
   double price = 0, delta = 0;
   ASSERT_EQ(bs1d_fem(pb, 50, 50, 0.5, 1.5, &price, &delta), 0);
   EXPECT_NEAR(price, 20, 1e-12);
@@ -502,7 +504,7 @@ TEST_F(Bs1dLimNumerics, RogersStapletonWithoutDrift) {
   EXPECT_NEAR(a.skewness, b.skewness, 1e-9);
   // r - q = sigma^2/2: the walk has no drift and still prices.
   const double r = std::log(1.1);
-  model(BS1D_DIVIDEND) = 100 * std::expm1(r - 0.02);
+  model("Annual Dividend Rate") = 100 * std::expm1(r - 0.02);
   for (Option *o : {&LIM_CallDownOutEuro, &LIM_PutUpOutEuro}) {
     PricingMethod &m = *(o == &LIM_CallDownOutEuro ? &BS1D_LIM_TR_RogersStapleton_DownOut
                                                    : &BS1D_LIM_TR_RogersStapleton_UpOut);
@@ -513,7 +515,7 @@ TEST_F(Bs1dLimNumerics, RogersStapletonWithoutDrift) {
   // A step that is not positive, or too small for the maturity, is refused.
   PricingMethod &m = method(BS1D_LIM_TR_RogersStapleton_DownOut, &LIM_CallDownOutEuro);
   for (const double h : {0.0, -0.01, 1e-4}) {
-    m.Par[0].Vvalue.V_DOUBLE = h;
+    par_value<double>(m, "Space Step") = h;
     testing::internal::CaptureStdout();
     EXPECT_EQ(run(m, &LIM_CallDownOutEuro).status, COMPUTATION_FAILED) << h;
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Space Step"), std::string::npos);
@@ -545,7 +547,7 @@ TEST_F(Bs1dLimNumerics, AmericanUpOutCallWithoutRebateIsTheCappedCall) {
   }
   // On the limit the option is knocked out at once: the rebate.
   rebate(o) = 0;
-  model(BS1D_SPOT) = 110;
+  model("Spot") = 110;
   for (PricingMethod *m : {&BS1D_LIM_FD_Psor_UpOut, &BS1D_LIM_FD_Gauss_UpOut, &BS1D_LIM_FD_Fem_Out})
     EXPECT_EQ(run(method(*m, o), o).price, 0) << m->Name;
 }

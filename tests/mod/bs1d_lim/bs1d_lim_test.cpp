@@ -39,7 +39,7 @@ class Bs1dLim : public testing::Test {
     InitErrorMsg();
     reset_model(BS1D_model, {LIM_family});
   }
-  static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(BS1D_model, label); }
   static std::string mix(Option *o, int expected_count) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(BS1D_LIM_ChkMix(o, &BS1D_model), expected_count);
@@ -54,10 +54,10 @@ TEST_F(Bs1dLim, ConsistencyCheckCountsAndNamesEachFailure) {
   EXPECT_EQ(mix(&LIM_CallDownOutEuro, 0), "");
   limit(&LIM_CallDownOutEuro) = 101;
   EXPECT_EQ(mix(&LIM_CallDownOutEuro, 1), "Limit Down greater than spot!\n");
-  model(BS1D_CURRENT_DATE) = 1;  // equal to the maturity
+  model("Current Date") = 1;  // equal to the maturity
   EXPECT_EQ(mix(&LIM_CallDownOutEuro, 2),
             "Current date greater than maturity!\nLimit Down greater than spot!\n");
-  model(BS1D_CURRENT_DATE) = 0;
+  model("Current Date") = 0;
   limit(&LIM_CallUpOutEuro) = 99;
   EXPECT_EQ(mix(&LIM_CallUpOutEuro, 1), "Limit Up lower than spot!\n");
   limit(&LIM_CallUpOutEuro) = 100;
@@ -151,7 +151,7 @@ TEST_F(Bs1dLim, ComputeReadsTheOptionAndTheModel) {
                              &d);
   EXPECT_DOUBLE_EQ(met.Res[RES_PRICE].Vvalue.V_DOUBLE, p);
   EXPECT_DOUBLE_EQ(met.Res[RES_DELTA].Vvalue.V_DOUBLE, d);
-  model(BS1D_CURRENT_DATE) = 0.25;
+  model("Current Date") = 0.25;
   ASSERT_EQ(met.Compute(LIM_CallDownOutEuro.OptionParams, BS1D_model.ModelParams, &met), 0);
   bs1d_lim_reiner_rubinstein(BS1D_LIM_CALL_DOWN_OUT, 100, 100, 90, 10, 0.75, std::log(1.1), 0, 0.2,
                              &p, &d);

@@ -14,6 +14,7 @@
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -34,10 +35,16 @@ class Bs1dLimdisc : public testing::Test {
     o->init = 0;
     o->Init(o, &BS1D_model);
   }
-  static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  VAR *limit() { return o->OptionParams[LIMDISC_LIMIT].Vvalue.V_NUMFUNC_1->Par; }
+  static double &model(const char *label) { return model_par<double>(BS1D_model, label); }
+  // A parameter of the option's monitoring record by its label.
+  template <class T>
+  T &monitoring(const char *label) {
+    return par_value<T>(*o->OptionParams[LIMDISC_LIMIT].Vvalue.V_NUMFUNC_1, label);
+  }
   double &strike() {
-    return o->OptionParams[LIMDISC_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+    return o->OptionParams[LIMDISC_PAYOFF]
+        .Vvalue.V_NUMFUNC_1->Par[LIMDISC_PAYOFF_STRIKE]
+        .Vvalue.V_DOUBLE;
   }
   struct Run {
     int status;
@@ -59,20 +66,20 @@ TEST_F(Bs1dLimdisc, ConsistencyCheck) {
     return testing::internal::GetCapturedStdout();
   };
   EXPECT_EQ(mix(0), "");
-  model(BS1D_CURRENT_DATE) = 0.1;
+  model("Current Date") = 0.1;
   EXPECT_EQ(mix(1), "Current date upper than Starting date!\n");
-  limit()[LIMDISC_LIMIT_STARTING_DATE].Vvalue.V_DOUBLE = 0.1;  // equal: passes
+  monitoring<double>("StartingDate") = 0.1;  // equal: passes
   EXPECT_EQ(mix(0), "");
-  limit()[LIMDISC_LIMIT_STARTING_DATE].Vvalue.V_DOUBLE = 2;
+  monitoring<double>("StartingDate") = 2;
   EXPECT_EQ(mix(1), "Maturity lower than Starting date!\n");
-  model(BS1D_CURRENT_DATE) = 3;
+  model("Current Date") = 3;
   EXPECT_EQ(mix(3),
             "Current date greater than maturity!\nCurrent date upper than Starting date!\n"
             "Maturity lower than Starting date!\n");
 }
 
 TEST_F(Bs1dLimdisc, UntreatedCasesAreRefused) {
-  model(BS1D_DIVIDEND) = 1;
+  model("Annual Dividend Rate") = 1;
   testing::internal::CaptureStdout();
   EXPECT_EQ(run(BS1D_LIMDISC_AP_BroadieGlassermanKou).status, 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Divid >0 , untreated case\n\n\n");
@@ -81,12 +88,12 @@ TEST_F(Bs1dLimdisc, UntreatedCasesAreRefused) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.price, -777);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Untreated case\n\n\n");
-  model(BS1D_DIVIDEND) = 0;
-  limit()[LIMDISC_LIMIT_LEVEL].Vvalue.V_DOUBLE = 101;  // barrier above the strike
+  model("Annual Dividend Rate") = 0;
+  monitoring<double>("Limit") = 101;  // barrier above the strike
   testing::internal::CaptureStderr();
   EXPECT_EQ(run(BS1D_LIMDISC_AP_FusaiAbrahamsSgarra).status, 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Untreated case\n\n\n");
-  limit()[LIMDISC_LIMIT_LEVEL].Vvalue.V_DOUBLE = 100;  // equal: priced
+  monitoring<double>("Limit") = 100;  // equal: priced
   EXPECT_EQ(run(BS1D_LIMDISC_AP_FusaiAbrahamsSgarra).status, 0);
 }
 
@@ -99,16 +106,19 @@ TEST_F(Bs1dLimdisc, ZTransformConvergesToExactValuesForOneAndTwoDates) {
   PricingMethod &fas = BS1D_LIMDISC_AP_FusaiAbrahamsSgarra;
   auto run_long = [&] {
     fas.Init(&fas, o);
-    for (int k = 0; k < 3; k++) fas.Par[k].Vvalue.V_INT = 400;
+    for (const char *sum :
+         {"Number of Series Points of First Sum", "Number of Series Points of Second Sum",
+          "Number of Series Points of Third Sum"})
+      par_value<int>(fas, sum) = 400;
     EXPECT_EQ(fas.Compute(o->OptionParams, BS1D_model.ModelParams, &fas), 0);
     return fas.Res[RES_PRICE].Vvalue.V_DOUBLE;
   };
   double call = 0, d = 0;
   kova_cf_call_bs(S, K, 1, r, 0, sigma, &call, &d);
-  limit()[LIMDISC_LIMIT_FREQUENCY].Vvalue.V_INT = 1;
+  monitoring<int>("Frequency") = 1;
   EXPECT_NEAR(run_long(), call, 3e-4);
 
-  limit()[LIMDISC_LIMIT_FREQUENCY].Vvalue.V_INT = 2;
+  monitoring<int>("Frequency") = 2;
   // e^(-r/2) E[call(S_{1/2}) ; S_{1/2} > H], over the log-normal law.
   const double m = std::log(S) + (r - sigma * sigma / 2) / 2, s = sigma * std::sqrt(0.5);
   auto f = [&](double y) {
@@ -126,7 +136,7 @@ TEST_F(Bs1dLimdisc, ContinuityCorrectionReferenceValues) {
   const Run at100 = run(BS1D_LIMDISC_AP_BroadieGlassermanKou);
   EXPECT_NEAR(at100.price, 11.42010683205952, 1e-9);
   EXPECT_NEAR(at100.delta, 0.9178774139865556, 1e-9);
-  model(BS1D_SPOT) = 95;
+  model("Spot") = 95;
   const Run at95 = run(BS1D_LIMDISC_AP_BroadieGlassermanKou);
   EXPECT_NEAR(at95.price, 6.67211684950137, 1e-9);
   EXPECT_NEAR(at95.delta, 0.997281259662451, 1e-9);
@@ -143,13 +153,13 @@ TEST_F(Bs1dLimdisc, BothMethodsApproachContinuousMonitoring) {
                              &continuous, &d);
   double last_gap = 1e9;
   for (int n : {100, 1000, 5000}) {
-    limit()[LIMDISC_LIMIT_FREQUENCY].Vvalue.V_INT = n;
+    monitoring<int>("Frequency") = n;
     const double gap = run(BS1D_LIMDISC_AP_BroadieGlassermanKou).price - continuous;
     EXPECT_GT(gap, 0) << n;  // fewer dates knock out less often
     EXPECT_LT(gap, last_gap) << n;
     last_gap = gap;
   }
-  limit()[LIMDISC_LIMIT_FREQUENCY].Vvalue.V_INT = 400;
+  monitoring<int>("Frequency") = 400;
   EXPECT_NEAR(run(BS1D_LIMDISC_AP_FusaiAbrahamsSgarra).price,
               run(BS1D_LIMDISC_AP_BroadieGlassermanKou).price, 1e-4);
 }
@@ -158,11 +168,11 @@ TEST_F(Bs1dLimdisc, DeltasAreSpotDerivatives) {
   for (PricingMethod *met :
        {&BS1D_LIMDISC_AP_BroadieGlassermanKou, &BS1D_LIMDISC_AP_FusaiAbrahamsSgarra}) {
     for (double spot : {95.0, 105.0}) {
-      model(BS1D_SPOT) = spot;
+      model("Spot") = spot;
       const double delta = run(*met).delta, h = 1e-4 * spot;
-      model(BS1D_SPOT) = spot + h;
+      model("Spot") = spot + h;
       const double up = run(*met).price;
-      model(BS1D_SPOT) = spot - h;
+      model("Spot") = spot - h;
       const double down = run(*met).price;
       EXPECT_NEAR(delta, (up - down) / (2 * h), 1e-6) << met->Name << " spot " << spot;
     }

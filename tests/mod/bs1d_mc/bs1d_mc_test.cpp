@@ -8,6 +8,7 @@
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -24,19 +25,18 @@ class Bs1dMcTest : public testing::Test {
     reset_methods({&BS1D_STD_MC_Standard, &BS1D_STD_MC_Antithetic}, &STD_PutEuro);
   }
   static McResult run(PricingMethod &m, Option *opt, long n, int delta_method, int gen = 0) {
-    m.Par[0].Vvalue.V_LONG = n;
-    m.Par[1].Vvalue.V_INT = gen;
-    m.Par[4].Vvalue.V_INT = delta_method;
+    par_value<long>(m, "N iterations") = n;
+    par_value<int>(m, "RandomGenerator") = gen;
+    par_value<int>(m, "Delta Method") = delta_method;
     m.Init(&m, opt);
     const int status = m.Compute(opt->OptionParams, BS1D_model.ModelParams, &m);
-    const VAR *r = m.Res;
     return {status,
-            r[0].Vvalue.V_DOUBLE,
-            r[1].Vvalue.V_DOUBLE,
-            r[2].Vvalue.V_DOUBLE,
-            r[3].Vvalue.V_DOUBLE,
-            r[4].Vvalue.V_DOUBLE,
-            r[5].Vvalue.V_DOUBLE};
+            res_value<double>(m, "Price"),
+            res_value<double>(m, "Delta"),
+            res_value<double>(m, "Error Price"),
+            res_value<double>(m, "Error Delta"),
+            res_value<double>(m, "Inf Price"),
+            res_value<double>(m, "Sup Price")};
   }
   static McResult closed(PricingMethod &m, Option *opt) {
     m.Init(&m, opt);
@@ -91,11 +91,11 @@ TEST_F(Bs1dMcTest, RepeatableAndButterflyHasNoDelta) {
 TEST_F(Bs1dMcTest, QuasiRandomGeneratorHidesTheErrorResults) {
   PricingMethod &m = BS1D_STD_MC_Standard;
   const McResult q = run(m, &STD_PutEuro, 20000, 2, 11);  // Sobol
-  for (int k = 2; k < 8; k++) EXPECT_EQ(m.Res[k].Viterable, QUORVEL_HIDDEN);
+  for (const char *r : kMcErrorResults) EXPECT_EQ(res_of(m, r).Viterable, QUORVEL_HIDDEN) << r;
   const McResult cf = closed(BS1D_STD_CF_Put, &STD_PutEuro);
   EXPECT_NEAR(q.price, cf.price, 5e-3);
   run(m, &STD_PutEuro, 1000, 2, 0);
-  for (int k = 2; k < 8; k++) EXPECT_EQ(m.Res[k].Viterable, QUORVEL_ITERABLE);
+  for (const char *r : kMcErrorResults) EXPECT_EQ(res_of(m, r).Viterable, QUORVEL_ITERABLE) << r;
   // Only European options are offered.
   EXPECT_EQ(m.ChkOpt(&STD_PutAmer, &BS1D_model), 1);
   EXPECT_EQ(m.ChkOpt(&STD_ButterflyEuro, &BS1D_model), 0);

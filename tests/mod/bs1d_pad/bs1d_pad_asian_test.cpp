@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class Bs1dPadAsian : public testing::Test {
     InitErrorMsg();
     reset_model(BS1D_model, {PAD_family});
   }
-  static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(BS1D_model, label); }
   static NumFunc_2 *path(Option *o) { return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2; }
   static double &running(Option *o) { return path(o)->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE; }
   static double &start(Option *o) {
@@ -48,11 +49,11 @@ class Bs1dPadAsian : public testing::Test {
   };
   static Run run(PricingMethod &met, Option *o) {
     met.Init(&met, o);
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
+    met.Res[RES_PRICE].Vvalue.V_DOUBLE = -777;
+    met.Res[RES_DELTA].Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(o->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
+    return {status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, met.Res[RES_DELTA].Vvalue.V_DOUBLE,
             testing::internal::GetCapturedStdout()};
   }
 };
@@ -123,9 +124,9 @@ TEST_F(Bs1dPadAsian, PutCallParityIsExact) {
                         {105, 1, 0, 100, 4, -2, 0.3}};
   for (const Case &c : cases) {
     both(c.K, c.T, c.T0, c.A);
-    model(BS1D_INTEREST) = c.interest;
-    model(BS1D_DIVIDEND) = c.dividend;
-    model(BS1D_CURRENT_DATE) = c.t;
+    model("Annual Interest Rate") = c.interest;
+    model("Annual Dividend Rate") = c.dividend;
+    model("Current Date") = c.t;
     const double r = std::log(1 + c.interest / 100), q = std::log(1 + c.dividend / 100);
     const double tau = c.T - c.t, g = (c.t - c.T0) / (c.T - c.T0);
     const double s_eff = (1 - g) * 100, k_eff = c.K - g * c.A, D = std::exp(-r * tau);
@@ -243,13 +244,13 @@ TEST_F(Bs1dPadAsian, StratifiedDeltaIsTheSlopeOfItsPrice) {
     SCOPED_TRACE(T);
     both(100, T);
     const Run at = run(BS1D_PAD_AP_FixedAsian_Stratified_Lognormal, &PAD_AsianCallFixedEuro);
-    model(BS1D_SPOT) = 100.01;
+    model("Spot") = 100.01;
     const double up =
         run(BS1D_PAD_AP_FixedAsian_Stratified_Lognormal, &PAD_AsianCallFixedEuro).price;
-    model(BS1D_SPOT) = 99.99;
+    model("Spot") = 99.99;
     const double down =
         run(BS1D_PAD_AP_FixedAsian_Stratified_Lognormal, &PAD_AsianCallFixedEuro).price;
-    model(BS1D_SPOT) = 100;
+    model("Spot") = 100;
     EXPECT_NEAR(at.delta, (up - down) / 0.02, 2e-4);
   }
 }
@@ -277,14 +278,14 @@ TEST_F(Bs1dPadAsian, Guards) {
     EXPECT_NE(met->ChkOpt(&PAD_LookBackCallFixedEuro, &BS1D_model), 0);
     // Current date before the window's start: refused, results untouched.
     both(100, 1, 0.5);
-    model(BS1D_CURRENT_DATE) = 0.2;
+    model("Current Date") = 0.2;
     Run r = run(*met, &PAD_AsianCallFixedEuro);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "T_0 < t_0, untreated case\n\n\n");
     EXPECT_EQ(r.price, -777);
     // A running average that makes k_eff <= 0: the analytic fallback.
     both(100, 1, 0, 300);
-    model(BS1D_CURRENT_DATE) = 0.5;
+    model("Current Date") = 0.5;
     r = run(*met, &PAD_AsianCallFixedEuro);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "ANALYTIC FORMULA\n\n\n");
@@ -294,12 +295,12 @@ TEST_F(Bs1dPadAsian, Guards) {
         0.5, 0.5, std::log(1.1), 0);
     EXPECT_DOUBLE_EQ(r.price, p);
     EXPECT_DOUBLE_EQ(r.delta, d);
-    model(BS1D_CURRENT_DATE) = 0;
+    model("Current Date") = 0;
   }
 }
 
 TEST_F(Bs1dPadAsian, LaplaceFourierRefusesAPositiveDividend) {
-  model(BS1D_DIVIDEND) = 0.01;
+  model("Annual Dividend Rate") = 0.01;
   Run r = run(BS1D_PAD_AP_FixedAsian_LaplaceFourier, &PAD_AsianCallFixedEuro);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Divid >0 , untreated case\n\n\n");
@@ -307,7 +308,7 @@ TEST_F(Bs1dPadAsian, LaplaceFourierRefusesAPositiveDividend) {
   EXPECT_EQ(r.delta, -777);
   // A negative dividend rate enters the law of the average: the value is
   // the Laplace method's.
-  model(BS1D_DIVIDEND) = -3;
+  model("Annual Dividend Rate") = -3;
   r = run(BS1D_PAD_AP_FixedAsian_LaplaceFourier, &PAD_AsianCallFixedEuro);
   ASSERT_EQ(r.status, 0);
   const Run laplace = run(BS1D_PAD_AP_FixedAsian_Laplace, &PAD_AsianCallFixedEuro);
@@ -356,7 +357,7 @@ TEST_F(Bs1dPadAsian, FusaiMeucciPricesTheDiscreteAverageWithItsDividend) {
   const double r = std::log(1.1);
   for (double dividend : {4.0}) {
     SCOPED_TRACE(dividend);
-    model(BS1D_DIVIDEND) = dividend;
+    model("Annual Dividend Rate") = dividend;
     const double q = std::log(1 + dividend / 100);
     const Run call = run(BS1D_PAD_AP_FixedAsian_FusaiMeucci, &PAD_AsianCallFixedEuro);
     const Run put = run(BS1D_PAD_AP_FixedAsian_FusaiMeucci, &PAD_AsianPutFixedEuro);

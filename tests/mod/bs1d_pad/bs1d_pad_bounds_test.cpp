@@ -14,6 +14,7 @@
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/BS1D/bs1d_hedging.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class Bs1dPadBounds : public testing::Test {
     InitErrorMsg();
     reset_model(BS1D_model, {PAD_family});
   }
-  static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(BS1D_model, label); }
   static NumFunc_2 *path(Option *o) { return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2; }
   static double &strike(Option *o) {
     return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
@@ -47,16 +48,21 @@ class Bs1dPadBounds : public testing::Test {
     double price, delta;
     std::string out;
   };
-  // One run; key (when not 0) is the method's first parameter.
+  // One run; key (when not 0) is the conditioning of Lord's bounds or the
+  // number of dates of the Carmona-Durlemann bound, whose price and delta
+  // are labelled "Lower Price" and "Lower Delta".
   static Run run(PricingMethod &met, Option *o, int key = 0) {
     met.init = 0;
     met.Init(&met, o);
-    if (key != 0) met.Par[0].Vvalue.V_INT = key;
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
+    if (key != 0)
+      par_value<int>(met, has_par(met, "Conditioning Method") ? "Conditioning Method"
+                                                              : "Nb of Monitoring Dates") = key;
+    mark_results(met);
     testing::internal::CaptureStdout();
     const int status = met.Compute(o->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
+    const bool lower = has_res(met, "Lower Price");
+    return {status, res_value<double>(met, lower ? "Lower Price" : "Price"),
+            res_value<double>(met, lower ? "Lower Delta" : "Delta"),
             testing::internal::GetCapturedStdout()};
   }
 };
@@ -98,8 +104,8 @@ TEST_F(Bs1dPadBounds, ReviewedValuesAtTheDefaults) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(label(c.m) + " " + c.opt->Name);
-    model(BS1D_INTEREST) = c.interest;
-    model(BS1D_DIVIDEND) = c.dividend;
+    model("Annual Interest Rate") = c.interest;
+    model("Annual Dividend Rate") = c.dividend;
     const Run r = run(*c.m.met, c.opt, c.m.key);
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.price, c.price, 6e-5);
@@ -131,7 +137,7 @@ TEST_F(Bs1dPadBounds, LordScaleFitAndItsSingularSystem) {
 TEST_F(Bs1dPadBounds, LordRefusesAZeroVolatility) {
   // A zero volatility makes the scale fit singular: the methods refuse it
   // and leave their results.
-  model(BS1D_VOLATILITY) = 0;
+  model("Volatility") = 0;
   for (const Keyed &m : {lord_low[0], lord_low[1], lord_up[0], lord_up[1]}) {
     SCOPED_TRACE(label(m));
     const Run r = run(*m.met, &PAD_AsianCallFixedEuro, m.key);
@@ -154,9 +160,9 @@ TEST_F(Bs1dPadBounds, PutCallParityIsExact) {
                         {105, 1, 0, 100, 4, -2, 0.3}};
   for (const Case &c : cases) {
     both(c.K, c.T, c.T0, c.A);
-    model(BS1D_INTEREST) = c.interest;
-    model(BS1D_DIVIDEND) = c.dividend;
-    model(BS1D_CURRENT_DATE) = c.t;
+    model("Annual Interest Rate") = c.interest;
+    model("Annual Dividend Rate") = c.dividend;
+    model("Current Date") = c.t;
     const double r = std::log(1 + c.interest / 100), q = std::log(1 + c.dividend / 100);
     const double tau = c.T - c.t, g = (c.t - c.T0) / (c.T - c.T0);
     const double s_eff = (1 - g) * 100, k_eff = c.K - g * c.A, D = std::exp(-r * tau);
@@ -172,7 +178,7 @@ TEST_F(Bs1dPadBounds, PutCallParityIsExact) {
       EXPECT_GT(put.price, 0);
     }
     // The floating strike averages from the current date over tau.
-    model(BS1D_CURRENT_DATE) = 0;
+    model("Current Date") = 0;
     both(c.K, tau);
     const Run call = run(BS1D_PAD_AP_FloatingAsian_Zhang, &PAD_AsianCallFloatingEuro);
     const Run put = run(BS1D_PAD_AP_FloatingAsian_Zhang, &PAD_AsianPutFloatingEuro);
@@ -244,12 +250,12 @@ TEST_F(Bs1dPadBounds, PricesScaleWithSpotAndStrike) {
   std::vector<Keyed> all(std::begin(continuous), std::end(continuous));
   for (const Keyed &m : all) {
     SCOPED_TRACE(label(m));
-    model(BS1D_SPOT) = 100;
+    model("Spot") = 100;
     both(95, 1);
     const Run base = run(*m.met, &PAD_AsianCallFixedEuro, m.key);
     for (double lambda : {0.005, 50.0}) {
       SCOPED_TRACE(lambda);
-      model(BS1D_SPOT) = 100 * lambda;
+      model("Spot") = 100 * lambda;
       both(95 * lambda, 1);
       const Run r = run(*m.met, &PAD_AsianCallFixedEuro, m.key);
       ASSERT_EQ(r.status, 0);
@@ -277,10 +283,10 @@ TEST_F(Bs1dPadBounds, NearlyEqualRatesAndZeroLogDrift) {
     SCOPED_TRACE(label(c.m));
     Option *o = c.m.met == &BS1D_PAD_AP_FloatingAsian_Zhang ? &PAD_AsianPutFloatingEuro
                                                             : &PAD_AsianCallFixedEuro;
-    model(BS1D_INTEREST) = c.interest;
-    model(BS1D_DIVIDEND) = c.dividend_at;
+    model("Annual Interest Rate") = c.interest;
+    model("Annual Dividend Rate") = c.dividend_at;
     const Run at = run(*c.m.met, o, c.m.key);
-    model(BS1D_DIVIDEND) = c.dividend_near;
+    model("Annual Dividend Rate") = c.dividend_near;
     const Run near = run(*c.m.met, o, c.m.key);
     ASSERT_EQ(at.status, 0);
     ASSERT_EQ(near.status, 0);
@@ -302,12 +308,12 @@ TEST_F(Bs1dPadBounds, ZhangFloatingStrikeIsTheFixedStrikeOfSwappedRates) {
   for (const Case &c : {Case{10, 0, 1}, Case{3, 5, 2}, Case{4, 4, 0.5}}) {
     SCOPED_TRACE(std::to_string(c.interest) + " " + std::to_string(c.dividend));
     both(100, c.T);
-    model(BS1D_INTEREST) = c.interest;
-    model(BS1D_DIVIDEND) = c.dividend;
+    model("Annual Interest Rate") = c.interest;
+    model("Annual Dividend Rate") = c.dividend;
     const Run fput = run(BS1D_PAD_AP_FloatingAsian_Zhang, &PAD_AsianPutFloatingEuro);
     const Run fcall = run(BS1D_PAD_AP_FloatingAsian_Zhang, &PAD_AsianCallFloatingEuro);
-    model(BS1D_INTEREST) = c.dividend;
-    model(BS1D_DIVIDEND) = c.interest;
+    model("Annual Interest Rate") = c.dividend;
+    model("Annual Dividend Rate") = c.interest;
     const Run call = run(BS1D_PAD_AP_FixedAsian_Laplace, &PAD_AsianCallFixedEuro);
     const Run put = run(BS1D_PAD_AP_FixedAsian_Laplace, &PAD_AsianPutFixedEuro);
     ASSERT_EQ(fput.status, 0);
@@ -331,7 +337,7 @@ TEST_F(Bs1dPadBounds, ZhangRefusesAStateOutsideItsGrid) {
        {Case{300, 0.2, false}, Case{50, 0.05, false}, Case{150, 0.2, true}, Case{60, 0.2, true}}) {
     SCOPED_TRACE(c.K);
     both(c.K, 1);
-    model(BS1D_VOLATILITY) = c.sigma;
+    model("Volatility") = c.sigma;
     const Run r = run(BS1D_PAD_AP_FixedAsian_Zhang, &PAD_AsianCallFixedEuro);
     if (c.inside) {
       EXPECT_EQ(r.status, 0);
@@ -404,18 +410,18 @@ TEST_F(Bs1dPadBounds, CarmonaDurlemannBoundsTheDiscreteAverage) {
       EXPECT_GT(b.price, mc.price - 3 * mc.error - 2e-3);
       // The delta is the slope of the bound in the spot (the optimum is
       // stationary in the direction and threshold).
-      model(BS1D_SPOT) = 100.01;
+      model("Spot") = 100.01;
       const double up = run(m, o, n).price;
-      model(BS1D_SPOT) = 99.99;
+      model("Spot") = 99.99;
       const double down = run(m, o, n).price;
-      model(BS1D_SPOT) = 100;
+      model("Spot") = 100;
       EXPECT_NEAR(b.delta, (up - down) / 0.02, 1e-4);
     }
   }
   // A started window: the bound of the effective spot and strike, whose
   // delta is taken with respect to the effective spot.
   both(100, 1, 0, 100);
-  model(BS1D_CURRENT_DATE) = 0.5;
+  model("Current Date") = 0.5;
   const Run started = run(m, &PAD_AsianCallFixedEuro, 12);
   double p = 0, d = 0;
   ASSERT_EQ(lower_asian(0, 12, 0.2, 50, r, 0, 50, 0.5, p, d), 0);
@@ -509,14 +515,14 @@ TEST_F(Bs1dPadBounds, GuardsAndOptionChecks) {
     EXPECT_NE(m.met->ChkOpt(&PAD_AsianCallFixedAmer, &BS1D_model), 0);
     // Current date before the window's start: refused, results untouched.
     both(100, 1, 0.5);
-    model(BS1D_CURRENT_DATE) = 0.2;
+    model("Current Date") = 0.2;
     Run r = run(*m.met, &PAD_AsianCallFixedEuro, m.key);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "T_0 < t_0, untreated case\n\n\n");
     EXPECT_EQ(r.price, -777);
     // A running average that makes k_eff <= 0: the analytic fallback.
     both(100, 1, 0, 300);
-    model(BS1D_CURRENT_DATE) = 0.5;
+    model("Current Date") = 0.5;
     r = run(*m.met, &PAD_AsianCallFixedEuro, m.key);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "ANALYTIC FORMULA\n\n\n");
@@ -526,7 +532,7 @@ TEST_F(Bs1dPadBounds, GuardsAndOptionChecks) {
         0.5, std::log(1.1), 0);
     EXPECT_DOUBLE_EQ(r.price, p);
     EXPECT_DOUBLE_EQ(r.delta, d);
-    model(BS1D_CURRENT_DATE) = 0;
+    model("Current Date") = 0;
   }
   // The floating strike only refuses a window not yet started.
   PricingMethod &f = BS1D_PAD_AP_FloatingAsian_Zhang;

@@ -76,7 +76,7 @@ TEST_F(PadGridTree, ExplicitLookbackWithinOnePercentOfTheClosedForms) {
       {&PAD_LookBackCallFloatingEuro, &BS1D_PAD_CF_Floating_CallLookBack, 100},
       {&PAD_LookBackCallFloatingEuro, &BS1D_PAD_CF_Floating_CallLookBack, 85},
   };
-  model(BS1D_DIVIDEND) = 2;
+  model("Annual Dividend Rate") = 2;
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.o->Name) + " extremum " + std::to_string(c.E));
     running(c.o) = c.E;
@@ -100,19 +100,19 @@ TEST_F(PadGridTree, ExplicitLookbackAmericanAndZeroSteps) {
   const Case cases[] = {{&PAD_LookBackPutFixedEuro, &PAD_LookBackPutFixedAmer, 90, 10},
                         {&PAD_LookBackPutFloatingEuro, &PAD_LookBackPutFloatingAmer, 120, 20},
                         {&PAD_LookBackCallFixedEuro, &PAD_LookBackCallFixedAmer, 130, 30}};
-  model(BS1D_DIVIDEND) = 6;
+  model("Annual Dividend Rate") = 6;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.amer->Name);
     for (Option *o : {c.euro, c.amer}) running(o) = c.E;
     defaults(BS1D_PAD_FD_ExplicitLookback, c.euro);
-    par(BS1D_PAD_FD_ExplicitLookback, 0).Vvalue.V_INT = 100;
+    par_value<int>(BS1D_PAD_FD_ExplicitLookback, "SpaceStepNumber") = 100;
     const Run e = run(BS1D_PAD_FD_ExplicitLookback, c.euro);
     const Run a = run(BS1D_PAD_FD_ExplicitLookback, c.amer);
     ASSERT_EQ(a.status, 0);
     EXPECT_GE(a.price, e.price - 1e-12);
     EXPECT_GE(a.price, c.intrinsic - 1e-9);
     // Six space steps: the stable step h^2 / sigma^2 exceeds the maturity.
-    par(BS1D_PAD_FD_ExplicitLookback, 0).Vvalue.V_INT = 6;
+    par_value<int>(BS1D_PAD_FD_ExplicitLookback, "SpaceStepNumber") = 6;
     EXPECT_NEAR(run(BS1D_PAD_FD_ExplicitLookback, c.amer).price, c.intrinsic, 1e-9);
   }
 }
@@ -129,9 +129,9 @@ TEST_F(PadGridTree, RogersShiSchemesAgreeWithTheLaplacePrice) {
                         {120, 2, 0, 100, 4, 2, 0}};
   for (const Case &c : cases) {
     set_asian(c.K, c.T, c.T0, c.A);
-    model(BS1D_INTEREST) = c.interest;
-    model(BS1D_DIVIDEND) = c.dividend;
-    model(BS1D_CURRENT_DATE) = c.t;
+    model("Annual Interest Rate") = c.interest;
+    model("Annual Dividend Rate") = c.dividend;
+    model("Current Date") = c.t;
     for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
       const Run ref = laplace(o);
       for (PricingMethod *m :
@@ -147,8 +147,8 @@ TEST_F(PadGridTree, RogersShiSchemesAgreeWithTheLaplacePrice) {
         EXPECT_NEAR(r.delta, ref.delta, 3e-3);
         if (m == &BS1D_PAD_FD_FixedAsian_RodgerShi) {
           // The space step 6/n sets the error (second order): a finer grid.
-          par(*m, 0).Vvalue.V_INT = 4000;
-          par(*m, 1).Vvalue.V_INT = 1000;
+          par_value<int>(*m, "SpaceStepNumber") = 4000;
+          par_value<int>(*m, "TimeStepNumber") = 1000;
           r = run(*m, o);
           EXPECT_NEAR(r.price, ref.price, 1.5e-3);
         }
@@ -188,17 +188,17 @@ TEST_F(PadGridTree, SingularPointsWithoutToleranceIsTheBinomialAverage) {
   const Case cases[] = {{6, 100, 0, 100, false}, {8, 92, 0, 100, false},
                         {8, 104, 0, 100, false}, {7, 100, 0.4, 90, false},
                         {7, 95, 0, 100, true},   {8, 100, 0.25, 110, true}};
-  model(BS1D_DIVIDEND) = 3;
+  model("Annual Dividend Rate") = 3;
   for (const Case &c : cases) {
     SCOPED_TRACE("N " + std::to_string(c.N) + " K " + std::to_string(c.K) + " t " +
                  std::to_string(c.t) + (c.american ? " American" : ""));
     set_asian(c.K, 1, 0, c.A);
-    model(BS1D_CURRENT_DATE) = c.t;
+    model("Current Date") = c.t;
     Option *o = c.american ? &PAD_AsianCallFixedAmer : &PAD_AsianCallFixedEuro;
     PricingMethod &m = BS1D_PAD_TR_Asian_SingularPointsSup;
     defaults(m, o);
-    par(m, 0).Vvalue.V_INT = c.N;
-    par(m, 1).Vvalue.V_DOUBLE = 0;
+    par_value<int>(m, "StepNumber") = c.N;
+    par_value<double>(m, "Tollerance Error") = 0;
     const Run r = run(m, o);
     ASSERT_EQ(r.status, 0);
     const BruteForce bf{100, 0.2, std::log(1.1), std::log(1.03), 1 - c.t, c.K,
@@ -220,8 +220,8 @@ TEST_F(PadGridTree, SingularPointsReferenceValuesAndTolerance) {
   const Case cases[] = {{6, 0, 6.8502}, {14, 0, 6.88358}, {14, 1e-4, 6.88361}};
   for (const Case &c : cases) {
     defaults(m, o);
-    par(m, 0).Vvalue.V_INT = c.N;
-    par(m, 1).Vvalue.V_DOUBLE = c.e;
+    par_value<int>(m, "StepNumber") = c.N;
+    par_value<double>(m, "Tollerance Error") = c.e;
     const Run r = run(m, o);
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.price, c.price, 6e-5) << c.N << " steps, tolerance " << c.e;
@@ -242,7 +242,7 @@ TEST_F(PadGridTree, ForwardShootingGridNearTheContinuousAverage) {
   EXPECT_NEAR(r.price, ref.price, 1e-2);
 
   set_asian(100, 1, 0, 96);
-  model(BS1D_CURRENT_DATE) = 0.3;
+  model("Current Date") = 0.3;
   for (Option *opt : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
     SCOPED_TRACE(opt->Name);
     const Run lp = laplace(opt);
@@ -281,7 +281,7 @@ TEST_F(PadGridTree, TreesRefuseAWindowNotStartedAndNegativeProbabilities) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.m->Name);
     defaults(*c.m, c.o);
-    par(*c.m, 0).Vvalue.V_INT = 4;
+    par_value<int>(*c.m, "StepNumber") = 4;
     start(c.o) = 0.5;
     Run r = run(*c.m, c.o);
     EXPECT_EQ(r.status, 1);
@@ -289,13 +289,13 @@ TEST_F(PadGridTree, TreesRefuseAWindowNotStartedAndNegativeProbabilities) {
     EXPECT_EQ(r.price, -777);
     start(c.o) = 0;
     // A carry step above the up move: p > 1.
-    model(BS1D_INTEREST) = 1000;
-    model(BS1D_VOLATILITY) = 0.01;
+    model("Annual Interest Rate") = 1000;
+    model("Volatility") = 0.01;
     r = run(*c.m, c.o);
     EXPECT_EQ(r.status, NEGATIVE_PROBABILITY);
     EXPECT_EQ(r.price, -777);
-    model(BS1D_INTEREST) = 10;
-    model(BS1D_VOLATILITY) = 0.2;
+    model("Annual Interest Rate") = 10;
+    model("Volatility") = 0.2;
   }
 }
 
@@ -353,10 +353,10 @@ DiscreteAsianMc discrete_asian_mc(bool call, double S, double K, double tau, dou
 // The dynamic-programming scheme prices the European average of its dates
 // like a Monte Carlo of that average, at its defaults and off the money.
 TEST_F(PadGridTree, BenHameurBretonLecuyerEuropeanAgainstMonteCarlo) {
-  model(BS1D_SPOT) = 100;
-  model(BS1D_VOLATILITY) = 0.2;
-  model(BS1D_INTEREST) = 10;
-  model(BS1D_DIVIDEND) = 2;
+  model("Spot") = 100;
+  model("Volatility") = 0.2;
+  model("Annual Interest Rate") = 10;
+  model("Annual Dividend Rate") = 2;
   const double r = std::log(1.1), q = std::log(1.02);
   for (double K : {90.0, 100.0, 115.0}) {
     set_asian(K, 1);
@@ -375,14 +375,14 @@ TEST_F(PadGridTree, BenHameurBretonLecuyerEuropeanAgainstMonteCarlo) {
   for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
     PricingMethod &m = BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer;
     defaults(m, o);
-    par(m, 1).Vvalue.V_INT = 40;
-    par(m, 2).Vvalue.V_INT = 40;
+    par_value<int>(m, "SpaceStepNumber1") = 40;
+    par_value<int>(m, "SpaceStepNumber2") = 40;
     const double delta = run(m, o).delta;
-    model(BS1D_SPOT) = 100.5;
+    model("Spot") = 100.5;
     const double up = run(m, o).price;
-    model(BS1D_SPOT) = 99.5;
+    model("Spot") = 99.5;
     const double down = run(m, o).price;
-    model(BS1D_SPOT) = 100;
+    model("Spot") = 100;
     EXPECT_NEAR(delta, up - down, 0.005);
   }
 }
@@ -398,8 +398,8 @@ TEST_F(PadGridTree, BenHameurBretonLecuyerAmericanAndRefusals) {
     // Reduced grids, then both refined twice.
     auto sized = [&](Option *o, int ns, int na) {
       defaults(m, o);
-      par(m, 1).Vvalue.V_INT = ns;
-      par(m, 2).Vvalue.V_INT = na;
+      par_value<int>(m, "SpaceStepNumber1") = ns;
+      par_value<int>(m, "SpaceStepNumber2") = na;
       return run(m, o);
     };
     const double e = sized(euro, 60, 120).price;
@@ -412,7 +412,7 @@ TEST_F(PadGridTree, BenHameurBretonLecuyerAmericanAndRefusals) {
     }
   }
   defaults(m, &PAD_AsianCallFixedEuro);
-  par(m, 0).Vvalue.V_INT = 2;
+  par_value<int>(m, "TimeStepNumber") = 2;
   const Run refused = run(m, &PAD_AsianCallFixedEuro);
   EXPECT_NE(refused.status, 0);
   EXPECT_NE(refused.out.find("TimeStepNumber must be at least 3"), std::string::npos);

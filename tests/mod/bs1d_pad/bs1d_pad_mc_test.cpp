@@ -7,14 +7,12 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "mod/BS1D/BS1D_PAD/pad_mc.h"
 #include "tests/mod/bs1d_pad/pad_method_fixture.h"
 
 namespace {
-
-enum { KV_STEPS = 0, KV_GENERATOR = 1, KV_ITERATIONS = 2, KV_SCHEME = 3, KV_CONF = 4, KV_DM = 5 };
-enum { FL_STEPS = 0, FL_GENERATOR = 1, FL_ITERATIONS = 2, FL_SCHEME = 3 };
 
 constexpr int kSobol = 11, kNiederreiter = 13, kMersenne = 6;
 
@@ -39,10 +37,10 @@ class PadMc : public PadMethod {
   static Run kv(Option *o, int scheme, int dm, long N = 20000, int steps = 50) {
     PricingMethod &m = BS1D_PAD_MC_FixedAsian_KemnaVorst;
     defaults(m, o);
-    par(m, KV_SCHEME).Vvalue.V_INT = scheme;
-    par(m, KV_DM).Vvalue.V_INT = dm;
-    par(m, KV_ITERATIONS).Vvalue.V_LONG = N;
-    par(m, KV_STEPS).Vvalue.V_INT = steps;
+    par_value<int>(m, "Integral Scheme") = scheme;
+    par_value<int>(m, "Delta Method") = dm;
+    par_value<long>(m, "N iterations") = N;
+    par_value<int>(m, "TimeStepNumber") = steps;
     return run(m, o);
   }
 };
@@ -56,14 +54,14 @@ TEST_F(PadMc, KemnaVorstAgreesWithTheLaplacePriceForEachSchemeAndDeltaMethod) {
       SCOPED_TRACE("scheme " + std::to_string(scheme) + " delta method " + std::to_string(dm));
       const Run r = kv(&PAD_AsianCallFixedEuro, scheme, dm);
       ASSERT_EQ(r.status, 0);
-      const double ep = res(m, RES_ERROR_PRICE), ed = res(m, RES_ERROR_DELTA);
+      const double ep = res(m, "Error Price"), ed = res(m, "Error Delta");
       EXPECT_GT(ep, 0);
       EXPECT_LT(ep, 0.01);  // the control variate leaves a small error
       EXPECT_NEAR(r.price, ref.price, 3 * ep);
       EXPECT_NEAR(r.delta, ref.delta, 3 * ed + 2e-3);
       const double z = 1.959963984540054;
-      EXPECT_NEAR(res(m, RES_INF_PRICE), r.price - z * ep, 1e-12);
-      EXPECT_NEAR(res(m, RES_SUP_DELTA), r.delta + z * ed, 1e-12);
+      EXPECT_NEAR(res(m, "Inf Price"), r.price - z * ep, 1e-12);
+      EXPECT_NEAR(res(m, "Sup Delta"), r.delta + z * ed, 1e-12);
     }
 }
 
@@ -73,7 +71,7 @@ TEST_F(PadMc, RiemannSumsConvergeToTheContinuousAverage) {
   // n halves the gap.
   const Ref ref = laplace(&PAD_AsianCallFixedEuro);
   const Run coarse = kv(&PAD_AsianCallFixedEuro, PAD_RIEMANN, 1, 20000, 25);
-  const double ep = res(BS1D_PAD_MC_FixedAsian_KemnaVorst, RES_ERROR_PRICE);
+  const double ep = res(BS1D_PAD_MC_FixedAsian_KemnaVorst, "Error Price");
   const Run fine = kv(&PAD_AsianCallFixedEuro, PAD_RIEMANN, 1, 20000, 100);
   const double gap_coarse = ref.price - coarse.price, gap_fine = ref.price - fine.price;
   EXPECT_GT(gap_coarse, 10 * ep);
@@ -101,8 +99,8 @@ TEST_F(PadMc, KemnaVorstPutsDriftAndMaturitiesAgreeWithLaplace) {
                    std::to_string(c.T) + " delta method " + std::to_string(dm));
       const Run r = kv(c.o, PAD_BROWNIAN_BRIDGE, dm, 20000);
       ASSERT_EQ(r.status, 0);
-      EXPECT_NEAR(r.price, ref.price, 3 * res(m, RES_ERROR_PRICE) + 1e-3);
-      EXPECT_NEAR(r.delta, ref.delta, 3 * res(m, RES_ERROR_DELTA) + 2e-3);
+      EXPECT_NEAR(r.price, ref.price, 3 * res(m, "Error Price") + 1e-3);
+      EXPECT_NEAR(r.delta, ref.delta, 3 * res(m, "Error Delta") + 2e-3);
       if (c.o == &PAD_AsianPutFixedEuro) {
         EXPECT_LT(r.delta, 0);
       }
@@ -113,7 +111,7 @@ TEST_F(PadMc, KemnaVorstPutsDriftAndMaturitiesAgreeWithLaplace) {
 TEST_F(PadMc, KemnaVorstNeverChangesTheOptionsStrike) {
   Option *o = &PAD_AsianCallFixedEuro;
   PricingMethod &m = BS1D_PAD_MC_FixedAsian_KemnaVorst;
-  model(BS1D_CURRENT_DATE) = 0.5;
+  model("Current Date") = 0.5;
   running(o) = 104;
   strike(o) = 100;
   // Computed (k_eff = 48), refused by the generator (a quasi-random
@@ -124,13 +122,13 @@ TEST_F(PadMc, KemnaVorstNeverChangesTheOptionsStrike) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(strike(o), 100);
   defaults(m, o);
-  par(m, KV_GENERATOR).Vvalue.V_INT = kNiederreiter;
+  par_value<int>(m, "RandomGenerator") = kNiederreiter;
   r = run(m, o);
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.out.find("refuses"), std::string::npos);
   EXPECT_EQ(strike(o), 100);
   defaults(m, o);
-  par(m, KV_CONF).Vvalue.V_DOUBLE = 95;
+  par_value<double>(m, "Confidence Value") = 95;
   r = run(m, o);
   EXPECT_EQ(r.status, COMPUTATION_FAILED);
   EXPECT_EQ(strike(o), 100);
@@ -139,7 +137,7 @@ TEST_F(PadMc, KemnaVorstNeverChangesTheOptionsStrike) {
   r = run(m, o);
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("FORMULE ANALYTIQUE"), std::string::npos);
-  EXPECT_EQ(res(m, RES_ERROR_PRICE), -777);  // the fallback has no errors
+  EXPECT_EQ(res(m, "Error Price"), -777);  // the fallback has no errors
   EXPECT_EQ(strike(o), 100);
   start(o) = 0.7;
   r = run(m, o);
@@ -151,22 +149,18 @@ TEST_F(PadMc, RefusedRunParameters) {
   Option *o = &PAD_AsianCallFixedEuro;
   struct Case {
     PricingMethod *m;
-    int pos;
+    const char *par;
     long value;
-    bool is_long;
   };
   // One path; a bridge draw of 2 x 60000 normals, beyond the Gaussian cache.
-  const Case cases[] = {{&BS1D_PAD_MC_FixedAsian_KemnaVorst, KV_ITERATIONS, 1, true},
-                        {&BS1D_PAD_MC_FixedAsian_KemnaVorst, KV_STEPS, 60000, false},
-                        {&BS1D_PAD_MC_LookBackMax_Andersen, LBMC_ITERATIONS, 1, true}};
+  const Case cases[] = {{&BS1D_PAD_MC_FixedAsian_KemnaVorst, "N iterations", 1},
+                        {&BS1D_PAD_MC_FixedAsian_KemnaVorst, "TimeStepNumber", 60000},
+                        {&BS1D_PAD_MC_LookBackMax_Andersen, "N iterations", 1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.m->Name);
     Option *opt = c.m == &BS1D_PAD_MC_LookBackMax_Andersen ? &PAD_LookBackCallFixedEuro : o;
     defaults(*c.m, opt);
-    if (c.is_long)
-      par(*c.m, c.pos).Vvalue.V_LONG = c.value;
-    else
-      par(*c.m, c.pos).Vvalue.V_INT = static_cast<int>(c.value);
+    set_pars(*c.m, {{c.par, static_cast<double>(c.value)}});
     const Run r = run(*c.m, opt);
     EXPECT_EQ(r.status, COMPUTATION_FAILED);
     EXPECT_NE(r.out.find("untreated case"), std::string::npos);
@@ -175,27 +169,27 @@ TEST_F(PadMc, RefusedRunParameters) {
 }
 
 TEST_F(PadMc, QuasiRandomGeneratorsHideTheErrorResults) {
-  struct Case {
-    PricingMethod *m;
-    int gen_pos;
+  // The six error and bound results of each: every result but the price
+  // and the delta (the lookbacks spell "ErrorPrice" and "ErrorDelta").
+  auto errors = [](PricingMethod &m) {
+    std::vector<VAR *> list;
+    for (VAR &r : res_entries(m))
+      if (std::string(r.Vname) != "Price" && std::string(r.Vname) != "Delta") list.push_back(&r);
+    return list;
   };
-  const Case cases[] = {{&BS1D_PAD_MC_FixedAsian_KemnaVorst, KV_GENERATOR},
-                        {&BS1D_PAD_MC_FloatingAsian_Standard, FL_GENERATOR},
-                        {&BS1D_PAD_MC_LookBackMax_Andersen, LBMC_GENERATOR},
-                        {&BS1D_PAD_MC_LookBackMin_Andersen, LBMC_GENERATOR}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.m->Name);
-    defaults(*c.m, &PAD_AsianCallFixedEuro);
-    for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
-      EXPECT_EQ(c.m->Res[k].Viterable, QUORVEL_ITERABLE);
-    par(*c.m, c.gen_pos).Vvalue.V_INT = kSobol;
-    c.m->Init(c.m, &PAD_AsianCallFixedEuro);
-    for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
-      EXPECT_EQ(c.m->Res[k].Viterable, QUORVEL_HIDDEN);
-    EXPECT_EQ(c.m->Res[RES_PRICE].Viterable, QUORVEL_ITERABLE);
-    par(*c.m, c.gen_pos).Vvalue.V_INT = kMersenne;
-    c.m->Init(c.m, &PAD_AsianCallFixedEuro);
-    EXPECT_EQ(c.m->Res[RES_SUP_DELTA].Viterable, QUORVEL_ITERABLE);
+  for (PricingMethod *m : {&BS1D_PAD_MC_FixedAsian_KemnaVorst, &BS1D_PAD_MC_FloatingAsian_Standard,
+                           &BS1D_PAD_MC_LookBackMax_Andersen, &BS1D_PAD_MC_LookBackMin_Andersen}) {
+    SCOPED_TRACE(m->Name);
+    defaults(*m, &PAD_AsianCallFixedEuro);
+    ASSERT_EQ(errors(*m).size(), 6u);
+    for (VAR *r : errors(*m)) EXPECT_EQ(r->Viterable, QUORVEL_ITERABLE) << r->Vname;
+    par_value<int>(m, "RandomGenerator") = kSobol;
+    m->Init(m, &PAD_AsianCallFixedEuro);
+    for (VAR *r : errors(*m)) EXPECT_EQ(r->Viterable, QUORVEL_HIDDEN) << r->Vname;
+    EXPECT_EQ(res_of(m, "Price").Viterable, QUORVEL_ITERABLE);
+    par_value<int>(m, "RandomGenerator") = kMersenne;
+    m->Init(m, &PAD_AsianCallFixedEuro);
+    EXPECT_EQ(res_of(m, "Sup Delta").Viterable, QUORVEL_ITERABLE);
   }
 }
 
@@ -248,18 +242,18 @@ TEST_F(PadMc, LookbacksAgreeWithTheClosedForms) {
       {&PAD_LookBackCallFloatingEuro, &BS1D_PAD_MC_LookBackMin_Andersen,
        &BS1D_PAD_CF_Floating_CallLookBack, 88},
   };
-  model(BS1D_DIVIDEND) = 3;
+  model("Annual Dividend Rate") = 3;
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.o->Name) + " extremum " + std::to_string(c.E));
     running(c.o) = c.E;
     const Run ref = run(*c.cf, c.o);
     defaults(*c.mc, c.o);
-    par(*c.mc, LBMC_ITERATIONS).Vvalue.V_LONG = 40000;
+    par_value<long>(c.mc, "N iterations") = 40000;
     const Run r = run(*c.mc, c.o);
     ASSERT_EQ(r.status, 0);
     // Sixteen comparisons: 4 standard errors keep a false alarm rare.
-    EXPECT_NEAR(r.price, ref.price, 4 * res(*c.mc, RES_ERROR_PRICE));
-    EXPECT_NEAR(r.delta, ref.delta, 4 * res(*c.mc, RES_ERROR_DELTA) + 1e-9);
+    EXPECT_NEAR(r.price, ref.price, 4 * res(*c.mc, "ErrorPrice"));
+    EXPECT_NEAR(r.delta, ref.delta, 4 * res(*c.mc, "ErrorDelta") + 1e-9);
   }
 }
 
@@ -273,7 +267,7 @@ TEST_F(PadMc, LookbackOnAMaximumFarAboveEveryPath) {
   EXPECT_NEAR(r.price, D * (1e6 - 100), 1e-4);
   EXPECT_EQ(r.delta, 0);
   // Every sample is the same: only rounding is left in the error.
-  EXPECT_NEAR(res(BS1D_PAD_MC_LookBackMax_Andersen, RES_ERROR_PRICE), 0, 1e-3);
+  EXPECT_NEAR(res(BS1D_PAD_MC_LookBackMax_Andersen, "ErrorPrice"), 0, 1e-3);
 }
 
 TEST_F(PadMc, QuasiRandomLookbacksOnTheMaximumLeaveTheirErrorsUntouched) {
@@ -290,13 +284,13 @@ TEST_F(PadMc, QuasiRandomLookbacksOnTheMaximumLeaveTheirErrorsUntouched) {
                                                           : BS1D_PAD_CF_Fixed_PutLookBack,
                         c.o);
     defaults(*c.m, c.o);
-    par(*c.m, LBMC_GENERATOR).Vvalue.V_INT = kSobol;
-    par(*c.m, LBMC_ITERATIONS).Vvalue.V_LONG = 8192;
+    par_value<int>(c.m, "RandomGenerator") = kSobol;
+    par_value<long>(c.m, "N iterations") = 8192;
     const Run r = run(*c.m, c.o);
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.price, ref.price, 0.01 * ref.price);
-    EXPECT_EQ(res(*c.m, RES_ERROR_PRICE) == -777, !c.errors);
-    EXPECT_EQ(res(*c.m, RES_SUP_DELTA) == -777, !c.errors);
+    EXPECT_EQ(res(*c.m, "ErrorPrice") == -777, !c.errors);
+    EXPECT_EQ(res(*c.m, "Sup Delta") == -777, !c.errors);
   }
 }
 
@@ -312,19 +306,19 @@ TEST_F(PadMc, FloatingAsianParityAndHomogeneity) {
   PricingMethod &m = BS1D_PAD_MC_FloatingAsian_Standard;
   for (const Case &c : cases) {
     SCOPED_TRACE("t " + std::to_string(c.t));
-    model(BS1D_CURRENT_DATE) = c.t;
+    model("Current Date") = c.t;
     double price[2], delta[2], err[2];
     Option *opts[2] = {&PAD_AsianCallFloatingEuro, &PAD_AsianPutFloatingEuro};
     for (int k = 0; k < 2; k++) {
       running(opts[k]) = c.A;
       defaults(m, opts[k]);
-      par(m, FL_STEPS).Vvalue.V_INT = 20;
-      par(m, FL_SCHEME).Vvalue.V_INT = c.scheme;
+      par_value<int>(m, "TimeStepNumber") = 20;
+      par_value<int>(m, "Integral Scheme:") = c.scheme;
       const Run r = run(m, opts[k]);
       ASSERT_EQ(r.status, 0);
       price[k] = r.price;
       delta[k] = r.delta;
-      err[k] = res(m, RES_ERROR_PRICE);
+      err[k] = res(m, "Error Price");
       if (c.t == 0) {
         EXPECT_NEAR(r.delta, r.price / 100, 1e-12);
       }

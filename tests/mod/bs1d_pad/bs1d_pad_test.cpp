@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ class Bs1dPad : public testing::Test {
     InitErrorMsg();
     reset_model(BS1D_model, {PAD_family});
   }
-  static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(BS1D_model, label); }
   static double &running(Option *o) {
     return o->OptionParams[PAD_PATH_DEP]
         .Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE]
@@ -72,10 +73,10 @@ class Bs1dPad : public testing::Test {
   };
   static Run run(PricingMethod &met, Option *o) {
     met.Init(&met, o);
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
+    met.Res[RES_PRICE].Vvalue.V_DOUBLE = -777;
+    met.Res[RES_DELTA].Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, met.Res[RES_DELTA].Vvalue.V_DOUBLE};
   }
   static std::string mix(Option *o, int expected_count) {
     testing::internal::CaptureStdout();
@@ -89,10 +90,10 @@ TEST_F(Bs1dPad, CompatibilityCheck) {
   running(&PAD_LookBackCallFixedEuro) = 99;
   EXPECT_EQ(mix(&PAD_LookBackCallFixedEuro, 1), "Maximum lower than spot!\n");
   running(&PAD_LookBackPutFixedEuro) = 101;
-  model(BS1D_CURRENT_DATE) = 1;
+  model("Current Date") = 1;
   EXPECT_EQ(mix(&PAD_LookBackPutFixedEuro, 2),
             "Current date greater than maturity!\nMinimum greater than spot!\n");
-  model(BS1D_CURRENT_DATE) = 0;
+  model("Current Date") = 0;
   running(&PAD_AsianCallFixedEuro) = 1000;  // an average: no extreme to test
   EXPECT_EQ(mix(&PAD_AsianCallFixedEuro, 0), "");
 }
@@ -126,10 +127,10 @@ TEST_F(Bs1dPad, ClosedFormsAgreeWithTheLawOfTheRunningExtreme) {
                         {100, 104, 90, 4, 4, 0.25, 2},
                         {120, 125, 130, 3, 1, 0.15, 1.5}};
   for (const Case &c : cases) {
-    model(BS1D_SPOT) = c.S;
-    model(BS1D_INTEREST) = c.annual_r;
-    model(BS1D_DIVIDEND) = c.annual_q;
-    model(BS1D_VOLATILITY) = c.sigma;
+    model("Spot") = c.S;
+    model("Annual Interest Rate") = c.annual_r;
+    model("Annual Dividend Rate") = c.annual_q;
+    model("Volatility") = c.sigma;
     const double r = std::log(1 + c.annual_r / 100), q = std::log(1 + c.annual_q / 100);
     const Extremes law{r - q - c.sigma * c.sigma / 2, c.sigma, c.T};
     const double dr = std::exp(-r * c.T), dq = std::exp(-q * c.T), S = c.S, K = c.K;
@@ -173,25 +174,25 @@ TEST_F(Bs1dPad, DeltasAreSpotDerivativesAndZeroCarryIsTheLimit) {
                {&BS1D_PAD_CF_Floating_CallLookBack, &PAD_LookBackCallFloatingEuro, 93},
                {&BS1D_PAD_CF_Floating_PutLookBack, &PAD_LookBackPutFloatingEuro, 108}};
   for (double annual_q : {0.0, 10.0, 13.0}) {  // 10: r = q exactly
-    model(BS1D_DIVIDEND) = annual_q;
+    model("Annual Dividend Rate") = annual_q;
     for (const Item &it : items) {
       running(it.opt) = it.extreme;
-      model(BS1D_SPOT) = 100;
+      model("Spot") = 100;
       const Run at = run(*it.met, it.opt);
       const double h = 1e-5 * 100;
-      model(BS1D_SPOT) = 100 + h;
+      model("Spot") = 100 + h;
       const double up = run(*it.met, it.opt).price;
-      model(BS1D_SPOT) = 100 - h;
+      model("Spot") = 100 - h;
       const double down = run(*it.met, it.opt).price;
-      model(BS1D_SPOT) = 100;
+      model("Spot") = 100;
       EXPECT_NEAR(at.delta, (up - down) / (2 * h), 1e-6) << it.met->Name << " q " << annual_q;
     }
   }
   // The b = 0 forms are the limit of the general ones.
   for (const Item &it : items) {
-    model(BS1D_DIVIDEND) = 10;
+    model("Annual Dividend Rate") = 10;
     const Run zero = run(*it.met, it.opt);
-    model(BS1D_DIVIDEND) = 10.0001;
+    model("Annual Dividend Rate") = 10.0001;
     const Run near = run(*it.met, it.opt);
     EXPECT_NEAR(zero.price, near.price, 1e-4) << it.met->Name;
     EXPECT_NEAR(zero.delta, near.delta, 1e-5) << it.met->Name;
@@ -200,13 +201,10 @@ TEST_F(Bs1dPad, DeltasAreSpotDerivativesAndZeroCarryIsTheLimit) {
 
 TEST_F(Bs1dPad, AsianGuardsAndTheAnalyticFallback) {
   Option *o = &PAD_AsianCallFixedEuro;
-  auto path = [&](int k) -> double & {
-    return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[k].Vvalue.V_DOUBLE;
-  };
   double price = -1, delta = -1;
   Bs1dPadAsian eff{};
   // Before the window starts.
-  path(PAD_PATH_DEP_STARTING_DATE) = 0.5;
+  path_par(o, "StartingDate") = 0.5;
   testing::internal::CaptureStdout();
   Bs1dPadInputs in = bs1d_pad_inputs(o->OptionParams, BS1D_model.ModelParams);
   EXPECT_EQ(bs1d_pad_fixed_asian_guards(in, BS1D_PAD_APPROXIMATION, &price, &delta, &eff), 1);
@@ -214,9 +212,9 @@ TEST_F(Bs1dPad, AsianGuardsAndTheAnalyticFallback) {
   EXPECT_EQ(price, -1);
 
   // Inside the window with a positive effective strike: compute.
-  path(PAD_PATH_DEP_STARTING_DATE) = 0;
-  model(BS1D_CURRENT_DATE) = 0.25;
-  path(PAD_PATH_DEP_VALUE) = 100;
+  path_par(o, "StartingDate") = 0;
+  model("Current Date") = 0.25;
+  path_value(o) = 100;
   in = bs1d_pad_inputs(o->OptionParams, BS1D_model.ModelParams);
   EXPECT_EQ(bs1d_pad_fixed_asian_guards(in, BS1D_PAD_APPROXIMATION, &price, &delta, &eff),
             BS1D_PAD_COMPUTE);
@@ -226,7 +224,7 @@ TEST_F(Bs1dPad, AsianGuardsAndTheAnalyticFallback) {
 
   // A running average so high that the effective strike is negative: the
   // payoff is linear, priced by the discounted forward of the average.
-  path(PAD_PATH_DEP_VALUE) = 500;
+  path_value(o) = 500;
   in = bs1d_pad_inputs(o->OptionParams, BS1D_model.ModelParams);
   testing::internal::CaptureStdout();
   EXPECT_EQ(bs1d_pad_fixed_asian_guards(in, BS1D_PAD_MONTE_CARLO, &price, &delta, &eff), 0);

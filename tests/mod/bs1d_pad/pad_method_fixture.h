@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 class PadMethod : public testing::Test {
  protected:
@@ -19,7 +20,7 @@ class PadMethod : public testing::Test {
     InitErrorMsg();
     reset_model(BS1D_model, {PAD_family});
   }
-  static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) { return model_par<double>(BS1D_model, label); }
   static NumFunc_2 *path(Option *o) { return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2; }
   static double &running(Option *o) { return path(o)->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE; }
   static double &start(Option *o) {
@@ -29,8 +30,7 @@ class PadMethod : public testing::Test {
     return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
   static double &maturity(Option *o) { return o->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE; }
-  static VAR &par(PricingMethod &m, int i) { return m.Par[i]; }
-  static double res(PricingMethod &m, int i) { return m.Res[i].Vvalue.V_DOUBLE; }
+  static double res(PricingMethod &m, const char *label) { return res_value<double>(m, label); }
 
   // The method back at its defaults (its parameters survive between tests).
   static void defaults(PricingMethod &m, Option *o) {
@@ -46,11 +46,10 @@ class PadMethod : public testing::Test {
   // -777 so that a result left unwritten shows.
   static Run run(PricingMethod &m, Option *o) {
     m.Init(&m, o);
-    for (int i = 0; i < QUORVEL_METHOD_NPAR && m.Res[i].Vname != nullptr; i++)
-      m.Res[i].Vvalue.V_DOUBLE = -777;
+    mark_results(m);
     testing::internal::CaptureStdout();
     const int status = m.Compute(o->OptionParams, BS1D_model.ModelParams, &m);
-    return {status, res(m, RES_PRICE), res(m, RES_DELTA), testing::internal::GetCapturedStdout()};
+    return {status, res(m, "Price"), res(m, "Delta"), testing::internal::GetCapturedStdout()};
   }
 };
 

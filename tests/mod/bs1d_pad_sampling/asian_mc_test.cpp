@@ -73,13 +73,15 @@ TEST_F(PadSampling, OptimalDriftMethodsMatchAnIndependentReferenceOfTheirDiscret
   struct Case {
     PricingMethod *met;
     int strata;
-    long param_iterations;  // value of the path-count parameter
-    double paths;           // paths drawn
+    const char *iterations;  // the path-count parameter
+    long param_iterations;   // its value
+    double paths;            // paths drawn
   };
   const Case cases[] = {
-      {&BS1D_PAD_MC_FixedAsian_Glassermann, 0, 4000, 4000},
-      {&BS1D_PAD_MC_FixedAsian_Stratification, 20, 200, 4000},
-      {&BS1D_PAD_MC_FixedAsian_StratificationAdaptive, 10, 6000, 0.6 * 6000},
+      {&BS1D_PAD_MC_FixedAsian_Glassermann, 0, "N iterations", 4000, 4000},
+      {&BS1D_PAD_MC_FixedAsian_Stratification, 20, "N iterations", 200, 4000},
+      {&BS1D_PAD_MC_FixedAsian_StratificationAdaptive, 10, "Total Number of iterations", 6000,
+       0.6 * 6000},
   };
   for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
     const bool call = o == &PAD_AsianCallFixedEuro;
@@ -87,18 +89,17 @@ TEST_F(PadSampling, OptimalDriftMethodsMatchAnIndependentReferenceOfTheirDiscret
     for (const Case &c : cases) {
       SCOPED_TRACE(std::string(c.met->Name) + (call ? " call" : " put"));
       PricingMethod &m = fresh(*c.met);
-      m.Par[0].Vvalue.V_INT = 50;
-      const bool strata = c.strata > 0;
-      if (strata) m.Par[1].Vvalue.V_INT = c.strata;
-      m.Par[strata ? 3 : 2].Vvalue.V_LONG = c.param_iterations;
+      par_value<int>(m, "TimeStepNumber") = 50;
+      if (c.strata > 0) par_value<int>(m, "Number of Strata") = c.strata;
+      par_value<long>(m, c.iterations) = c.param_iterations;
       const Run r = run(m, o);
       ASSERT_EQ(r.status, 0) << r.out;
       EXPECT_NEAR(r.price(), ref.price, 4 * std::hypot(r.err(), ref.price_err));
       EXPECT_NEAR(r.delta(), ref.delta, 4 * std::hypot(r.err_delta(), ref.delta_err));
       // The intervals are centred, at z = 1.96 for 0.95.
-      EXPECT_NEAR((r.res[RES_SUP_PRICE] - r.price()) / r.err(), 1.959964, 1e-6);
-      EXPECT_NEAR((r.price() - r.res[RES_INF_PRICE]) / r.err(), 1.959964, 1e-6);
-      EXPECT_NEAR((r.res[RES_SUP_DELTA] - r.delta()) / r.err_delta(), 1.959964, 1e-6);
+      EXPECT_NEAR((r.value("Sup Price") - r.price()) / r.err(), 1.959964, 1e-6);
+      EXPECT_NEAR((r.price() - r.value("Inf Price")) / r.err(), 1.959964, 1e-6);
+      EXPECT_NEAR((r.value("Sup Delta") - r.delta()) / r.err_delta(), 1.959964, 1e-6);
       // On either side the changed law beats plain sampling of the same
       // number of paths (a put drift pointing up, away from the payoff,
       // gave a put error some fifty times the call's).
@@ -111,7 +112,7 @@ TEST_F(PadSampling, RobbinsMonroMatchesTheContinuousAverage) {
   for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
     SCOPED_TRACE(o->Name);
     PricingMethod &m = fresh(BS1D_PAD_MC_FixedAsian_RobbinsMonro);
-    m.Par[2].Vvalue.V_LONG = 4000;
+    par_value<long>(m, "N iterations") = 4000;
     const Run r = run(m, o), ref = laplace(o);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NEAR(r.price(), ref.price(), 4 * r.err());
@@ -147,13 +148,13 @@ TEST_F(PadSampling, AdaptiveStratificationDrawsTwoThirdsOfItsBudgetAndReportsThe
   // runs (one per pseudo-random generator) agrees with it, where the
   // budget's sqrt(M) would understate it by a fifth.
   PricingMethod &met = fresh(BS1D_PAD_MC_FixedAsian_StratificationAdaptive);
-  met.Par[0].Vvalue.V_INT = 20;
-  met.Par[1].Vvalue.V_INT = m;
-  met.Par[3].Vvalue.V_LONG = M;
+  par_value<int>(met, "TimeStepNumber") = 20;
+  par_value<int>(met, "Number of Strata") = m;
+  par_value<long>(met, "Total Number of iterations") = M;
   std::vector<double> prices;
   double err = 0;
   for (int gen = 0; gen <= 6; gen++) {
-    met.Par[2].Vvalue.V_INT = gen;
+    par_value<int>(met, "RandomGenerator") = gen;
     const Run r = run(met, &PAD_AsianCallFixedEuro);
     ASSERT_EQ(r.status, 0) << r.out;
     prices.push_back(r.price());
@@ -182,15 +183,15 @@ TEST_F(PadSampling, ExactSimulationMatchesTheContinuousAverageAndItsParity) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    model(BS1D_INTEREST) = c.interest;
-    model(BS1D_DIVIDEND) = c.dividend;
-    model(BS1D_CURRENT_DATE) = c.t;
+    model("Annual Interest Rate") = c.interest;
+    model("Annual Dividend Rate") = c.dividend;
+    model("Current Date") = c.t;
     for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
       strike(o) = c.K;
       running(o) = c.A;
     }
     PricingMethod &m = fresh(BS1D_PAD_MC_FixedAsian_Exact);
-    m.Par[1].Vvalue.V_LONG = 20000;
+    par_value<long>(m, "N iterations") = 20000;
     const Run call = run(m, &PAD_AsianCallFixedEuro), put = run(m, &PAD_AsianPutFixedEuro);
     ASSERT_EQ(call.status, 0) << call.out;
     ASSERT_EQ(put.status, 0) << put.out;
@@ -240,11 +241,6 @@ TEST_F(PadSampling, AsianMonteCarloGuardsAndRefusals) {
       &BS1D_PAD_MC_FixedAsian_Exact};
   for (PricingMethod *met : methods) {
     SCOPED_TRACE(met->Name);
-    const int conf =
-        met == &BS1D_PAD_MC_FixedAsian_Exact ? 2
-        : met == &BS1D_PAD_MC_FixedAsian_Glassermann || met == &BS1D_PAD_MC_FixedAsian_RobbinsMonro
-            ? 3
-            : 4;
     SetUp();
     // Averaging window not started.
     start(&PAD_AsianCallFixedEuro) = 0.5;
@@ -256,7 +252,7 @@ TEST_F(PadSampling, AsianMonteCarloGuardsAndRefusals) {
 
     // Started window whose effective strike is not positive: the analytic
     // values, errors untouched, the option's strike unchanged.
-    model(BS1D_CURRENT_DATE) = 0.5;
+    model("Current Date") = 0.5;
     for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) running(o) = 250;
     r = run(fresh(*met), &PAD_AsianCallFixedEuro);
     EXPECT_EQ(r.status, 0);
@@ -274,23 +270,23 @@ TEST_F(PadSampling, AsianMonteCarloGuardsAndRefusals) {
     // A confidence of 95 (per cent typed for a fraction) is refused, not a
     // process exit or infinite bounds.
     PricingMethod &m = fresh(*met);
-    m.Par[conf].Vvalue.V_DOUBLE = 95;
+    par_value<double>(m, "Confidence Value") = 95;
     r = run(m, &PAD_AsianCallFixedEuro);
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.price(), -777);
   }
   // More steps than one Gaussian draw can hold.
   PricingMethod &g = fresh(BS1D_PAD_MC_FixedAsian_Glassermann);
-  g.Par[0].Vvalue.V_INT = 100001;
+  par_value<int>(g, "TimeStepNumber") = 100001;
   EXPECT_NE(run(g, &PAD_AsianCallFixedEuro).status, 0);
   // The stratified samplers draw a uniform besides each Gaussian vector: a
   // quasi-random generator is refused; its error results are hidden.
   for (PricingMethod *met :
        {&BS1D_PAD_MC_FixedAsian_Stratification, &BS1D_PAD_MC_FixedAsian_StratificationAdaptive}) {
     PricingMethod &m = fresh(*met);
-    m.Par[2].Vvalue.V_INT = 11;
+    par_value<int>(m, "RandomGenerator") = 11;
     m.Init(&m, &PAD_AsianCallFixedEuro);
-    EXPECT_EQ(m.Res[RES_ERROR_PRICE].Viterable, QUORVEL_HIDDEN);
+    EXPECT_EQ(res_of(m, "Error Price").Viterable, QUORVEL_HIDDEN);
     const Run r = run(m, &PAD_AsianCallFixedEuro);
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.price(), -777);

@@ -8,7 +8,7 @@
 namespace {
 
 PadSampling::Run tree(PricingMethod &met, Option *o, int steps) {
-  PadSampling::fresh(met).Par[0].Vvalue.V_INT = steps;
+  par_value<int>(PadSampling::fresh(met), "StepNumber") = steps;
   return PadSampling::run(met, o);
 }
 
@@ -87,7 +87,7 @@ TEST_F(PadSampling, BabbsAmericanIsWorthAtLeastTheEuropeanAndItsExercise) {
       {&BS1D_PAD_TR_Babbs_Put, &PAD_LookBackPutFloatingEuro, &PAD_LookBackPutFloatingAmer, 130},
   };
   for (double dividend : {0.0, 8.0}) {
-    model(BS1D_DIVIDEND) = dividend;
+    model("Annual Dividend Rate") = dividend;
     for (const Side &s : sides) {
       SCOPED_TRACE(std::string(s.amer->Name) + " " + std::to_string(s.extremum) + " q " +
                    std::to_string(dividend));
@@ -118,7 +118,7 @@ TEST_F(PadSampling, BabbsCallFarAboveItsMinimumIsAForward) {
   // the call pays S_T - m0, worth S e^(-q tau) - m0 e^(-r tau) on the tree
   // exactly; the delta, a difference quotient over the first step, is
   // e^(-q tau) to O(dt).
-  model(BS1D_DIVIDEND) = 3;
+  model("Annual Dividend Rate") = 3;
   running(&PAD_LookBackCallFloatingEuro) = 20;
   const Run r = tree(BS1D_PAD_TR_Babbs_Call, &PAD_LookBackCallFloatingEuro, 100);
   ASSERT_EQ(r.status, 0);
@@ -130,7 +130,7 @@ TEST_F(PadSampling, BabbsCallFarAboveItsMinimumIsAForward) {
 TEST_F(PadSampling, BabbsRefusesAProbabilityOutsideTheUnitInterval) {
   // A tiny volatility against a 10 % rate: the up move is below the growth
   // of the forward over a step.
-  model(BS1D_VOLATILITY) = 0.001;
+  model("Volatility") = 0.001;
   for (PricingMethod *met : {&BS1D_PAD_TR_Babbs_Call, &BS1D_PAD_TR_Babbs_Put}) {
     Option *o = met == &BS1D_PAD_TR_Babbs_Call ? &PAD_LookBackCallFloatingEuro
                                                : &PAD_LookBackPutFloatingEuro;

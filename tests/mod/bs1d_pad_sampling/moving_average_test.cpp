@@ -12,14 +12,14 @@ namespace {
 double ncdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
 
 void set_path(Option *o, int dates, int window, int delay) {
-  PadSampling::path_int(o, PAD_PATH_DEP_NB_DATES) = dates;
-  PadSampling::path_int(o, PAD_PATH_DEP_WINDOW) = window;
-  PadSampling::path_int(o, PAD_PATH_DEP_DELAY) = delay;
+  path_par<int>(o, "Nb Dates") = dates;
+  path_par<int>(o, "Window") = window;
+  path_par<int>(o, "Delay") = delay;
 }
 
 PricingMethod &method(long paths) {
   PricingMethod &m = PadSampling::fresh(BS1D_PAD_MC_MovingAverage_BernhartTankovWarin);
-  m.Par[0].Vvalue.V_LONG = paths;
+  par_value<long>(m, "N iterations") = paths;
   return m;
 }
 
@@ -92,7 +92,7 @@ TEST_F(PadSampling, MovingAverageRepeatsForEverySeededGenerator) {
   for (int gen = 0; gen <= 7; gen++) {
     SCOPED_TRACE(gen);
     PricingMethod &m = method(300);
-    m.Par[1].Vvalue.V_INT = gen;
+    par_value<int>(m, "RandomGenerator") = gen;
     const Run a = run(m, &PAD_MovingAverageCallFloatingAmer);
     const Run b = run(m, &PAD_MovingAverageCallFloatingAmer);
     ASSERT_EQ(a.status, 0) << a.out;
@@ -120,7 +120,7 @@ TEST_F(PadSampling, MovingAverageRefusesPathParametersWithoutAnAverage) {
     SCOPED_TRACE(c.what);
     set_path(&PAD_MovingAverageCallFixedAmer, c.dates, c.window, c.delay);
     PricingMethod &m = method(c.paths);
-    m.Par[3].Vvalue.V_INT = c.degree;
+    par_value<int>(m, "Approximation degree") = c.degree;
     const Run r = run(m, &PAD_MovingAverageCallFixedAmer);
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.price(), -777);

@@ -85,7 +85,6 @@ class ParisianLaplace : public testing::Test {
     ADD_FAILURE() << name;
     return nullptr;
   }
-  static NumFunc_1 *record(Option *o, int at) { return o->OptionParams[at].Vvalue.V_NUMFUNC_1; }
   struct Run {
     int status;
     double price, delta;
@@ -118,9 +117,9 @@ TEST_F(ParisianLaplace, MethodsAreOfferedAndAcceptTheParisianOptions) {
   // Defaults, and the help document found by the method's own name.
   PricingMethod &m = BS1D_DOUBLIM_AP_LaplaceDoubleParisian;
   run(m, &DOUBLIM_ParisianDoubleCallInEuro);
-  EXPECT_EQ(m.Par[0].Vvalue.V_DOUBLE, 0.01);
-  EXPECT_EQ(m.Par[1].Vvalue.V_INT, 15);
-  EXPECT_EQ(m.Par[2].Vvalue.V_INT, 15);
+  EXPECT_EQ(par_value<double>(m, "Delta Increment Rel"), 0.01);
+  EXPECT_EQ(par_value<int>(m, "sum truncation"), 15);
+  EXPECT_EQ(par_value<int>(m, "window average"), 15);
   EXPECT_EQ(m.HelpDocName, nullptr);
 }
 
@@ -149,11 +148,11 @@ TEST_F(ParisianLaplace, PublishedValuesAtTheDefaults) {
   EXPECT_NEAR(co.price, 0.1155, 5e-5);
   EXPECT_NEAR(co.delta, -0.0039, 5e-5);
   // A put payoff is priced by the dual record.
-  record(in, DOUBLIM_PAYOFF)->Compute = Put;
-  record(out, DOUBLIM_PAYOFF)->Compute = Put;
+  in->OptionParams[DOUBLIM_PAYOFF].Vvalue.V_NUMFUNC_1->Compute = Put;
+  out->OptionParams[DOUBLIM_PAYOFF].Vvalue.V_NUMFUNC_1->Compute = Put;
   const Run pi = run(m, in), po = run(m, out);
-  record(in, DOUBLIM_PAYOFF)->Compute = Call;
-  record(out, DOUBLIM_PAYOFF)->Compute = Call;
+  in->OptionParams[DOUBLIM_PAYOFF].Vvalue.V_NUMFUNC_1->Compute = Call;
+  out->OptionParams[DOUBLIM_PAYOFF].Vvalue.V_NUMFUNC_1->Compute = Call;
   EXPECT_NEAR(pi.price, 3.7980, 5e-5);
   EXPECT_NEAR(pi.delta, -0.2703, 5e-5);
   EXPECT_NEAR(po.price, 0.1038, 5e-5);
@@ -232,19 +231,21 @@ TEST_F(ParisianLaplace, WindowAsLongAsTheMaturity) {
     for (const char *name : {"ParisianCallDownInEuro", "ParisianCallUpInEuro",
                              "ParisianPutDownInEuro", "ParisianPutUpInEuro"}) {
       Option *o = lim(name);
-      record(o, LIM_LIMIT)->Par[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE = D;
+      o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE = D;
       const Run r = run(BS1D_LIM_AP_LaplaceParisian, o);
       EXPECT_EQ(r.price, 0) << name;
       EXPECT_EQ(r.delta, 0) << name;
     }
     Option *out = lim("ParisianCallDownOutEuro");
-    record(out, LIM_LIMIT)->Par[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE = D;
+    out->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE = D;
     const Run r = run(BS1D_LIM_AP_LaplaceParisian, out);
     EXPECT_NEAR(r.price, 12.99278, 5e-6);
     EXPECT_NEAR(r.delta, 0.72622, 5e-6);
 
     for (Option *o : {&DOUBLIM_ParisianDoubleCallInEuro, &DOUBLIM_ParisianDoubleCallOutEuro})
-      record(o, DOUBLIM_LOWER_LIMIT)->Par[DOUBLIM_LOWER_LIMIT_DELAY].Vvalue.V_DOUBLE = D;
+      o->OptionParams[DOUBLIM_LOWER_LIMIT]
+          .Vvalue.V_NUMFUNC_1->Par[DOUBLIM_LOWER_LIMIT_DELAY]
+          .Vvalue.V_DOUBLE = D;
     const Run in = run(BS1D_DOUBLIM_AP_LaplaceDoubleParisian, &DOUBLIM_ParisianDoubleCallInEuro);
     const Run dout = run(BS1D_DOUBLIM_AP_LaplaceDoubleParisian, &DOUBLIM_ParisianDoubleCallOutEuro);
     EXPECT_EQ(in.price, 0);
@@ -348,26 +349,28 @@ TEST_F(ParisianLaplace, InputsThatChangeNothingAndRefusals) {
   Option *o = lim("ParisianCallDownInEuro");
   const Run base = run(BS1D_LIM_AP_LaplaceParisian, o);
   // The rebate is not paid.
-  record(o, LIM_REBATE)->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE = 3;
+  o->OptionParams[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE = 3;
   EXPECT_EQ(run(BS1D_LIM_AP_LaplaceParisian, o).price, base.price);
   // One window, the lower limit's, serves both limits of the double barrier.
   Option *d = &DOUBLIM_ParisianDoubleCallInEuro;
   const Run dbase = run(BS1D_DOUBLIM_AP_LaplaceDoubleParisian, d);
-  record(d, DOUBLIM_UPPER_LIMIT)->Par[DOUBLIM_UPPER_LIMIT_DELAY].Vvalue.V_DOUBLE = 0.3;
+  d->OptionParams[DOUBLIM_UPPER_LIMIT]
+      .Vvalue.V_NUMFUNC_1->Par[DOUBLIM_UPPER_LIMIT_DELAY]
+      .Vvalue.V_DOUBLE = 0.3;
   EXPECT_EQ(run(BS1D_DOUBLIM_AP_LaplaceDoubleParisian, d).price, dbase.price);
 
   // A zero delta increment leaves the price and gives no delta.
   PricingMethod &m = BS1D_LIM_AP_LaplaceParisian;
   m.init = 0;
   m.Init(&m, o);
-  m.Par[0].Vvalue.V_DOUBLE = 0;
+  par_value<double>(m, "Delta Increment Rel") = 0;
   ASSERT_EQ(m.Compute(o->OptionParams, BS1D_model.ModelParams, &m), 0);
   EXPECT_EQ(m.Res[RES_PRICE].Vvalue.V_DOUBLE, base.price);
   EXPECT_TRUE(std::isnan(m.Res[RES_DELTA].Vvalue.V_DOUBLE));
 
   // Sums too long for the binomial weights are refused.
-  m.Par[0].Vvalue.V_DOUBLE = 0.01;
-  m.Par[2].Vvalue.V_INT = PARISIAN_MAX_TERMS + 1;
+  par_value<double>(m, "Delta Increment Rel") = 0.01;
+  par_value<int>(m, "window average") = PARISIAN_MAX_TERMS + 1;
   testing::internal::CaptureStdout();
   EXPECT_EQ(m.Compute(o->OptionParams, BS1D_model.ModelParams, &m), COMPUTATION_FAILED);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),

@@ -118,20 +118,22 @@ TEST(Bs1dStdaCosine, GmmbFeeConvergesAndDependsOnlyOnTheTimeToMaturity) {
   reset_model_and_options();
   PricingMethod &met = BS1D_STDa_AP_FOURIERCOSINE_GMMB_BS;
   ASSERT_EQ(run(met, STDa_GMMB), 0);
-  const double f256 = met.Res[0].Vvalue.V_DOUBLE;
-  EXPECT_EQ(met.Par[0].Vvalue.V_INT, 256);
-  met.Par[0].Vvalue.V_INT = 512;
+  double &fee = res_value<double>(met, "Fair Fee");
+  int &steps = par_value<int>(met, "SpaceStepNumber");
+  const double f256 = fee;
+  EXPECT_EQ(steps, 256);
+  steps = 512;
   ASSERT_EQ(met.Compute(STDa_GMMB.OptionParams, BS1D_model.ModelParams, &met), 0);
-  EXPECT_LT(std::fabs(met.Res[0].Vvalue.V_DOUBLE - f256), 1e-6);
+  EXPECT_LT(std::fabs(fee - f256), 1e-6);
 
-  met.Par[0].Vvalue.V_INT = 256;
+  steps = 256;
   BS1D_model.ModelParams[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE += 3.5;
   STDa_GMMB.OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE += 3.5;
   ASSERT_EQ(met.Compute(STDa_GMMB.OptionParams, BS1D_model.ModelParams, &met), 0);
-  EXPECT_NEAR(met.Res[0].Vvalue.V_DOUBLE, f256, 1e-12);
+  EXPECT_NEAR(fee, f256, 1e-12);
   // Same inputs, same fee.
   ASSERT_EQ(met.Compute(STDa_GMMB.OptionParams, BS1D_model.ModelParams, &met), 0);
-  EXPECT_EQ(met.Res[0].Vvalue.V_DOUBLE, f256);
+  EXPECT_EQ(fee, f256);
 }
 
 // Searches that find no root are errors, not a fee of 0.
@@ -274,15 +276,15 @@ TEST(Bs1dStdaGlwb, FeeOfTheDefaultContractOnAReducedGrid) {
   PricingMethod &met = BS1D_STDa_FD_GLWB_BS;
   met.init = 0;
   met.Init(&met, &STDa_GLWB);
-  EXPECT_EQ(met.Par[0].Vvalue.V_INT, 40);
-  EXPECT_EQ(met.Par[1].Vvalue.V_INT, 2400);
-  EXPECT_EQ(met.Par[2].Vvalue.V_DOUBLE, 0.5);
-  met.Par[0].Vvalue.V_INT = 10;
-  met.Par[1].Vvalue.V_INT = 200;
+  EXPECT_EQ(par_value<int>(met, "Timestep_for_year"), 40);
+  EXPECT_EQ(par_value<int>(met, "SpaceStepNumber"), 2400);
+  EXPECT_EQ(par_value<double>(met, "Theta"), 0.5);
+  par_value<int>(met, "Timestep_for_year") = 10;
+  par_value<int>(met, "SpaceStepNumber") = 200;
   std::snprintf(STDa_GLWB.OptionParams[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE,
                 "%s/data/mortalityDAV2004R.dat", QUORVEL_SOURCE_DIR);
   ASSERT_EQ(met.Compute(STDa_GLWB.OptionParams, BS1D_model.ModelParams, &met), 0);
-  const double fee = met.Res[0].Vvalue.V_DOUBLE;
+  const double fee = res_value<double>(met, "Fair fee");
   EXPECT_TRUE(std::isfinite(fee));
   EXPECT_NE(fee, 0.0);
   // Short surrender vectors are refused.
@@ -304,17 +306,11 @@ TEST(Bs1dStdaGlwb, FeeIsSettledInTheTimeStep) {
   met.Init(&met, &STDa_GLWB);
   std::snprintf(STDa_GLWB.OptionParams[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE,
                 "%s/data/mortalityDAV2004R.dat", QUORVEL_SOURCE_DIR);
-  auto named = [&](const char *name) -> VAR & {
-    int i = 0;
-    while (i + 1 < QUORVEL_METHOD_NPAR && std::strcmp(met.Par[i].Vname, name) != 0) i++;
-    EXPECT_STREQ(met.Par[i].Vname, name);
-    return met.Par[i];
-  };
-  named("SpaceStepNumber").Vvalue.V_INT = 1200;
+  par_value<int>(met, "SpaceStepNumber") = 1200;
   double fee[2];
   const int steps[2] = {10, 40};
   for (int i = 0; i < 2; i++) {
-    named("Timestep_for_year").Vvalue.V_INT = steps[i];
+    par_value<int>(met, "Timestep_for_year") = steps[i];
     ASSERT_EQ(met.Compute(STDa_GLWB.OptionParams, BS1D_model.ModelParams, &met), 0);
     fee[i] = res_of(met, "Fair fee").Vvalue.V_DOUBLE;
   }
@@ -335,23 +331,15 @@ TEST(Bs1dStdaGmwb, SurrenderTableFollowsTheTimes) {
   EXPECT_EQ(k[100], 0.0);
 }
 
-// The minimum withdrawal method on 40 by 40 grids, model and options reset.
-VAR &named_par(PricingMethod &met, const char *name) {
-  int i = 0;
-  while (i + 1 < QUORVEL_METHOD_NPAR && std::strcmp(met.Par[i].Vname, name) != 0) i++;
-  EXPECT_STREQ(met.Par[i].Vname, name);
-  return met.Par[i];
-}
-
 // The method on a reduced grid: 40 x 40 accounts, 10 time steps a year.
 PricingMethod &reduced_gmwb_method() {
   reset_model_and_options();
   PricingMethod &met = BS1D_STDa_FD_GMWB_BS;
   met.init = 0;
   met.Init(&met, &STDa_GMWB);
-  named_par(met, "Timestep_for_year").Vvalue.V_INT = 10;
-  named_par(met, "SpaceStepNumber W").Vvalue.V_INT = 40;
-  named_par(met, "SpaceStepNumber A").Vvalue.V_INT = 40;
+  par_value<int>(met, "Timestep_for_year") = 10;
+  par_value<int>(met, "SpaceStepNumber W") = 40;
+  par_value<int>(met, "SpaceStepNumber A") = 40;
   return met;
 }
 
@@ -363,12 +351,12 @@ TEST(Bs1dStdaGmwb, DefaultTimeStepsSettleTheFee) {
   PricingMethod &met = BS1D_STDa_FD_GMWB_BS;
   met.init = 0;
   met.Init(&met, &STDa_GMWB);
-  const int steps = named_par(met, "Timestep_for_year").Vvalue.V_INT;
-  named_par(met, "SpaceStepNumber W").Vvalue.V_INT = 40;
-  named_par(met, "SpaceStepNumber A").Vvalue.V_INT = 40;
+  const int steps = par_value<int>(met, "Timestep_for_year");
+  par_value<int>(met, "SpaceStepNumber W") = 40;
+  par_value<int>(met, "SpaceStepNumber A") = 40;
   ASSERT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
   const double at_default = res_of(met, "Fair fee").Vvalue.V_DOUBLE;
-  named_par(met, "Timestep_for_year").Vvalue.V_INT = 4 * steps;
+  par_value<int>(met, "Timestep_for_year") = 4 * steps;
   ASSERT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
   const double finer = res_of(met, "Fair fee").Vvalue.V_DOUBLE;
   ASSERT_GT(finer, 0.0);

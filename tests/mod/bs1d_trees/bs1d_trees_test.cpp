@@ -14,6 +14,7 @@
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ class Bs1dTreesTest : public testing::Test {
     reset_model(BS1D_model, {STD_family});
     reset_methods({&BS1D_STD_TR_Patry, &BS1D_STD_TR_Patry1}, &STD_CallEuro);
   }
-  static double &model_value(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model_value(const char *label) { return model_par<double>(BS1D_model, label); }
   static double &strike(Option *o) {
-    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
   struct Run {
     int status;
@@ -34,11 +35,10 @@ class Bs1dTreesTest : public testing::Test {
   };
   static Run run(PricingMethod &met, Option *opt, int steps = 0) {
     met.Init(&met, opt);
-    if (steps > 0) met.Par[0].Vvalue.V_INT = steps;
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
+    if (steps > 0) par_value<int>(met, "StepNumber") = steps;
+    mark_results(met);
     const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"), res_value<double>(met, "Delta")};
   }
   // Largest absolute error against ref over the step numbers lo..hi.
   static double max_error(PricingMethod &met, Option *opt, int lo, int hi, double ref) {
@@ -78,28 +78,31 @@ TEST_F(Bs1dTreesTest, OptionChecksAndDefaults) {
         << row.met->Name;
     row.met->init = 0;
     row.met->Init(row.met, &STD_CallEuro);
-    EXPECT_EQ(row.met->Par[0].Vvalue.V_INT, 100) << row.met->Name;
-    EXPECT_STREQ(row.met->Par[0].Vname, "StepNumber");
+    EXPECT_EQ(labels(par_entries(*row.met)).front(), "StepNumber") << row.met->Name;
+    EXPECT_EQ(par_value<int>(row.met, "StepNumber"), 100) << row.met->Name;
   }
-  const char *par[] = {"StepNumber", "HedgeNumber", "CurrentDelta", "HedgeSampling"};
+  // The hedging trees' parameters (the second has no sampling) and
+  // results, in their order, with their types and iteration states.
+  const std::vector<std::string> par = {"StepNumber", "HedgeNumber", "CurrentDelta",
+                                        "HedgeSampling"};
   const int types[] = {10, 1, 2, 10}, iter[] = {-1, -1, -3, -1};
-  const char *res[] = {"OptimalDelta", "Variance", "OptimalPrice", "HedgeNow"};
+  const std::vector<std::string> res = {"OptimalDelta", "Variance", "OptimalPrice", "HedgeNow"};
   for (PricingMethod *m : {&BS1D_STD_TR_Patry, &BS1D_STD_TR_Patry1}) {
-    const int npar = m == &BS1D_STD_TR_Patry ? 4 : 3;
-    for (int i = 0; i < npar; i++) {
-      EXPECT_STREQ(m->Par[i].Vname, par[i]);
-      EXPECT_EQ(m->Par[i].Vtype, types[i]);
-      EXPECT_EQ(m->Par[i].Viterable, iter[i]);
+    const size_t npar = m == &BS1D_STD_TR_Patry ? 4 : 3;
+    EXPECT_EQ(labels(par_entries(*m)), std::vector<std::string>(par.begin(), par.begin() + npar));
+    int i = 0;
+    for (const VAR &p : par_entries(*m)) {
+      EXPECT_EQ(p.Vtype, types[i]) << p.Vname;
+      EXPECT_EQ(p.Viterable, iter[i]) << p.Vname;
+      i++;
     }
-    EXPECT_EQ(m->Par[npar].Vtype, 0);
-    for (int i = 0; i < 4; i++) {
-      EXPECT_STREQ(m->Res[i].Vname, res[i]);
-      EXPECT_EQ(m->Res[i].Vtype, i == 3 ? 7 : 2);
-    }
-    EXPECT_EQ(m->Par[1].Vvalue.V_INT, 10);
-    EXPECT_EQ(m->Par[2].Vvalue.V_DOUBLE, 0.0);
+    EXPECT_EQ(labels(res_entries(*m)), res);
+    for (const VAR &r : res_entries(*m))
+      EXPECT_EQ(r.Vtype, std::string(r.Vname) == "HedgeNow" ? 7 : 2) << r.Vname;
+    EXPECT_EQ(par_value<int>(m, "HedgeNumber"), 10);
+    EXPECT_EQ(par_value<double>(m, "CurrentDelta"), 0.0);
   }
-  EXPECT_EQ(BS1D_STD_TR_Patry.Par[3].Vvalue.V_INT, 100);
+  EXPECT_EQ(par_value<int>(BS1D_STD_TR_Patry, "HedgeSampling"), 100);
 }
 
 // Largest change of the price between consecutive step numbers lo..hi:
@@ -110,7 +113,7 @@ double oscillation(PricingMethod &met, Option *opt, int lo, int hi);
 // (extrapolated) is more accurate than the plain tree; the tilted tree
 // converges smoothly (first order, no odd-even oscillation).
 TEST_F(Bs1dTreesTest, EuropeanConvergenceAndSmoothness) {
-  model_value(BS1D_DIVIDEND) = 3;
+  model_value("Annual Dividend Rate") = 3;
   for (double K : {95.0, 100.0, 112.0}) {
     strike(&STD_CallEuro) = K;
     strike(&STD_PutEuro) = K;
@@ -194,7 +197,7 @@ TEST_F(Bs1dTreesTest, AmericanPutsAgainstAFineTree) {
     EXPECT_NEAR(run(*m, &STD_CallAmer, 400).price, call, 4e-3) << m->Name;
   // Deep in the money the American put is worth its exercise value (the
   // continuation value of the adaptive mesh's time-0 node is a little below).
-  model_value(BS1D_SPOT) = 40;
+  model_value("Spot") = 40;
   for (PricingMethod *m :
        {&BS1D_STD_TR_BBSR, &BS1D_STD_TR_MMSR, &BS1D_STD_TR_ChangPalmer, &BS1D_STD_TR_FiglewskiGao})
     EXPECT_NEAR(run(*m, &STD_PutAmer, 100).price, 60.0, 1e-9) << m->Name;
@@ -266,9 +269,9 @@ double oscillation(PricingMethod &met, Option *opt, int lo, int hi) {
   double worst = 0, previous = 0;
   for (int n = lo; n <= hi; n++) {
     met.Init(&met, opt);
-    met.Par[0].Vvalue.V_INT = n;
+    par_value<int>(met, "StepNumber") = n;
     EXPECT_EQ(met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met), 0);
-    const double p = met.Res[0].Vvalue.V_DOUBLE;
+    const double p = res_value<double>(met, "Price");
     if (n > lo) worst = std::max(worst, std::fabs(p - previous));
     previous = p;
   }
@@ -284,15 +287,13 @@ struct Hedge {
 };
 
 Hedge hedge(PricingMethod &met, Option *opt, int N, int M, double current, int sampling = 100) {
-  met.Par[0].Vvalue.V_INT = N;
-  met.Par[1].Vvalue.V_INT = M;
-  met.Par[2].Vvalue.V_DOUBLE = current;
-  if (&met == &BS1D_STD_TR_Patry) met.Par[3].Vvalue.V_INT = sampling;
-  for (int i = 0; i < 3; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
-  met.Res[3].Vvalue.V_INT = -7;
+  set_pars(met, {{"StepNumber", double(N)}, {"HedgeNumber", double(M)}, {"CurrentDelta", current}});
+  if (&met == &BS1D_STD_TR_Patry) par_value<int>(met, "HedgeSampling") = sampling;
+  mark_results(met);
+  res_value<int>(met, "HedgeNow") = -7;
   const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
-  return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
-          met.Res[2].Vvalue.V_DOUBLE, met.Res[3].Vvalue.V_INT};
+  return {status, res_value<double>(met, "OptimalDelta"), res_value<double>(met, "Variance"),
+          res_value<double>(met, "OptimalPrice"), res_value<int>(met, "HedgeNow")};
 }
 
 // Terminal distribution of a CRR lattice: weights and spots.
@@ -316,7 +317,7 @@ Terminal terminal(double S, double sigma, double r, double q, double T, int N) {
 }
 
 TEST_F(Bs1dTreesTest, HedgingTreesAgreeWithTheLattice) {
-  model_value(BS1D_DIVIDEND) = 3;
+  model_value("Annual Dividend Rate") = 3;
   const double r = std::log(1.1), q = std::log(1.03);
   for (PricingMethod *m : {&BS1D_STD_TR_Patry, &BS1D_STD_TR_Patry1}) {
     for (int N : {2, 7, 40}) {
@@ -359,7 +360,7 @@ TEST_F(Bs1dTreesTest, HedgingProgrammeOnATinyLattice) {
   // N = 2, one rebalancing left, TR_Patry1: the final stage compares
   // keeping CurrentDelta until step 1 with rebalancing at once to the node
   // delta (variance D(0,0) of the first pass).
-  model_value(BS1D_INTEREST) = 0;
+  model_value("Annual Interest Rate") = 0;
   const Terminal t = terminal(100, 0.2, 0, 0, 1.0, 2);
   const double u = t.u, d = t.d, pu = t.pu, pd = 1 - pu;
   auto f = [](double s) { return std::max(s - 100, 0.0); };

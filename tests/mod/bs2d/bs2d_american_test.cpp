@@ -16,6 +16,7 @@
 #include "opt/STD2D/STD2D.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -41,16 +42,16 @@ class Bs2dAmericanTest : public testing::Test {
     InitErrorMsg();
     reset_model(BS2D_model, {STD2D_family});
   }
-  static double &par(int i) { return BS2D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &par(const char *label) { return model_par<double>(BS2D_model, label); }
   static void set(const Market &m) {
-    par(BS2D_SPOT1) = m.S1;
-    par(BS2D_VOLATILITY1) = m.sigma1;
-    par(BS2D_DIVIDEND1) = m.D1;
-    par(BS2D_SPOT2) = m.S2;
-    par(BS2D_VOLATILITY2) = m.sigma2;
-    par(BS2D_DIVIDEND2) = m.D2;
-    par(BS2D_CORRELATION) = m.rho;
-    par(BS2D_INTEREST) = m.R;
+    par("Spot 1") = m.S1;
+    par("Volatility 1") = m.sigma1;
+    par("Annual Dividend Rate 1") = m.D1;
+    par("Spot 2") = m.S2;
+    par("Volatility 2") = m.sigma2;
+    par("Annual Dividend Rate 2") = m.D2;
+    par("Correlation") = m.rho;
+    par("Annual Interest Rate") = m.R;
   }
   // Resets the method to its defaults.
   static void fresh(PricingMethod &met, Option *opt) {
@@ -59,17 +60,17 @@ class Bs2dAmericanTest : public testing::Test {
   }
   // Runs with the method's parameters as they are.
   static Priced rerun(PricingMethod &met, Option *opt) {
-    for (int k = 0; k < BS2D_RES_N; k++) met.Res[k].Vvalue.V_DOUBLE = -777;
+    mark_results(met);
     testing::internal::CaptureStdout();
     const int status = met.Compute(opt->OptionParams, BS2D_model.ModelParams, &met);
     testing::internal::GetCapturedStdout();
-    return {status, met.Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE,
-            met.Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE, met.Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"), res_value<double>(met, "Delta1"),
+            res_value<double>(met, "Delta2")};
   }
   static Priced tree(PricingMethod &met, Option *opt, int steps, double lambda = 1.22) {
     fresh(met, opt);
-    met.Par[0].Vvalue.V_INT = steps;
-    if (&met == &BS2D_STD2D_TR_KamradRitchken) met.Par[1].Vvalue.V_DOUBLE = lambda;
+    par_value<int>(met, "StepNumber") = steps;
+    if (&met == &BS2D_STD2D_TR_KamradRitchken) par_value<double>(met, "Lambda") = lambda;
     return rerun(met, opt);
   }
   static Priced closed_form(Option *opt) {
@@ -215,48 +216,46 @@ TEST_F(Bs2dAmericanTest, BrownianFactorTreeAgreesWithTheClosedForms) {
 // ---- American Monte Carlo ------------------------------------------------------
 
 // Positions of the Monte Carlo parameters used here.
-enum { LS_PATHS = 0, LS_GEN = 1, LS_DELTA = 2, LS_BASIS = 3, LS_DIM = 4, LS_DATES = 5 };
-enum { RQ_PATHS = 0, RQ_GEN = 1, RQ_DELTA = 2, RQ_DATES = 3, RQ_GRID = 4 };
-enum { JO_PATHS = 0, JO_GEN = 1, JO_DELTA = 2, JO_DEGREE = 3, JO_DATES = 4 };
+// The label of the regression and quantization methods' exercise dates.
+constexpr const char *kDates = "Number of Exercise Dates (0->Geske Johnson Formulae)";
+
+// The run of a two-asset method: price and deltas.
+Priced priced(PricingMethod &m, Option *opt) {
+  mark_results(m);
+  const int st = m.Compute(opt->OptionParams, BS2D_model.ModelParams, &m);
+  return {st, res_value<double>(m, "Price"), res_value<double>(m, "Delta1"),
+          res_value<double>(m, "Delta2")};
+}
 
 Priced longstaff_schwartz(Option *opt, long paths, int dates, int basis = 2, int dim = 9) {
   PricingMethod &m = BS2D_STD2D_MC_LongstaffSchwartz2D;
   m.init = 0;
   m.Init(&m, opt);
-  m.Par[LS_PATHS].Vvalue.V_LONG = paths;
-  m.Par[LS_DATES].Vvalue.V_INT = dates;
-  m.Par[LS_BASIS].Vvalue.V_INT = basis;
-  m.Par[LS_DIM].Vvalue.V_INT = dim;
-  for (int k = 0; k < BS2D_RES_N; k++) m.Res[k].Vvalue.V_DOUBLE = -777;
-  const int st = m.Compute(opt->OptionParams, BS2D_model.ModelParams, &m);
-  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE,
-          m.Res[2].Vvalue.V_DOUBLE};
+  par_value<long>(m, "N iterations") = paths;
+  par_value<int>(m, kDates) = dates;
+  par_value<int>(m, "Basis") = basis;
+  par_value<int>(m, "Dimension Approximation") = dim;
+  return priced(m, opt);
 }
 
 Priced quantization(Option *opt, long paths, int dates, int grid) {
   PricingMethod &m = BS2D_STD2D_MC_RandomQuantization2D;
   m.init = 0;
   m.Init(&m, opt);
-  m.Par[RQ_PATHS].Vvalue.V_LONG = paths;
-  m.Par[RQ_DATES].Vvalue.V_INT = dates;
-  m.Par[RQ_GRID].Vvalue.V_INT = grid;
-  for (int k = 0; k < BS2D_RES_N; k++) m.Res[k].Vvalue.V_DOUBLE = -777;
-  const int st = m.Compute(opt->OptionParams, BS2D_model.ModelParams, &m);
-  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE,
-          m.Res[2].Vvalue.V_DOUBLE};
+  par_value<long>(m, "N iterations") = paths;
+  par_value<int>(m, kDates) = dates;
+  par_value<int>(m, "Tesselation Size") = grid;
+  return priced(m, opt);
 }
 
 Priced stochastic_grid(Option *opt, long paths, int dates, int degree = 6) {
   PricingMethod &m = BS2D_STD2D_MC_JainOosterlee2D;
   m.init = 0;
   m.Init(&m, opt);
-  m.Par[JO_PATHS].Vvalue.V_LONG = paths;
-  m.Par[JO_DATES].Vvalue.V_INT = dates;
-  m.Par[JO_DEGREE].Vvalue.V_INT = degree;
-  for (int k = 0; k < BS2D_RES_N; k++) m.Res[k].Vvalue.V_DOUBLE = -777;
-  const int st = m.Compute(opt->OptionParams, BS2D_model.ModelParams, &m);
-  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE,
-          m.Res[2].Vvalue.V_DOUBLE};
+  par_value<long>(m, "N iterations") = paths;
+  par_value<int>(m, "Number of Exercise Dates") = dates;
+  par_value<int>(m, "Dimension Approximation") = degree;
+  return priced(m, opt);
 }
 
 // The American tree with the deltas the Monte Carlo methods compute:
@@ -431,8 +430,8 @@ TEST_F(Bs2dAmericanTest, MonteCarloMethodsRefuseUnusableSizes) {
   EXPECT_EQ(quantization(opt, 100, 5, 101).status, COMPUTATION_FAILED);
   EXPECT_EQ(stochastic_grid(&STD2D_CallMaximumAmer, 100, 0).status, COMPUTATION_FAILED);
   PricingMethod &m = BS2D_STD2D_MC_LongstaffSchwartz2D;
-  m.Par[LS_DATES].Vvalue.V_INT = 5;
-  m.Par[LS_DELTA].Vvalue.V_DOUBLE = 0.0;
+  par_value<int>(m, kDates) = 5;
+  par_value<double>(m, "Delta Increment Rel") = 0.0;
   EXPECT_EQ(m.Compute(opt->OptionParams, BS2D_model.ModelParams, &m), COMPUTATION_FAILED);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("exercise dates"), std::string::npos);

@@ -17,6 +17,7 @@
 #include "mod/BS2D/bs2d.h"
 #include "opt/STD2D/STD2D.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -26,33 +27,28 @@ class Bs2dFdTest : public testing::Test {
     InitErrorMsg();
     reset_model(BS2D_model, {STD2D_family});
   }
-  static double &par(int i) { return BS2D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &par(const char *label) { return model_par<double>(BS2D_model, label); }
   static double &strike(Option *o) {
-    return o->OptionParams[STD2D_PAYOFF].Vvalue.V_NUMFUNC_2->Par[0].Vvalue.V_DOUBLE;
+    return o->OptionParams[STD2D_PAYOFF]
+        .Vvalue.V_NUMFUNC_2->Par[STD2D_PAYOFF_STRIKE]
+        .Vvalue.V_DOUBLE;
   }
   struct Run {
     int status;
     double price, delta1, delta2;
   };
-  // Runs the method from its defaults, the leading parameters replaced by
-  // pars (integers where the parameter holds one).
-  static Run run(PricingMethod &met, Option *opt, std::vector<double> pars = {}) {
+  // Runs the method from its defaults with the parameters named set to the
+  // values given.
+  static Run run(PricingMethod &met, Option *opt, const std::vector<NamedValue> &pars = {}) {
     met.init = 0;
     met.Init(&met, opt);
-    for (std::size_t k = 0; k < pars.size(); k++) {
-      VAR &v = met.Par[k];
-      if (v.Vtype == QUORVEL_ATLEASTTWOTYPE || v.Vtype == QUORVEL_INTEGERTYPE ||
-          v.Vtype == QUORVEL_ENUMTYPE)
-        v.Vvalue.V_INT = static_cast<int>(pars[k]);
-      else
-        v.Vvalue.V_DOUBLE = pars[k];
-    }
-    for (int k = 0; k < BS2D_RES_N; k++) met.Res[k].Vvalue.V_DOUBLE = -777;
+    for (const NamedValue &v : pars) set_named_value(par_of(met, v.name), v.value, met.Name);
+    mark_results(met);
     testing::internal::CaptureStdout();
     const int status = met.Compute(opt->OptionParams, BS2D_model.ModelParams, &met);
     last_output = testing::internal::GetCapturedStdout();
-    return {status, met.Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE,
-            met.Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE, met.Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"), res_value<double>(met, "Delta1"),
+            res_value<double>(met, "Delta2")};
   }
   static inline std::string last_output;
 };
@@ -88,7 +84,7 @@ TEST_F(Bs2dFdTest, GridConstantsAndStepCounts) {
 // centre node: the undiscounted payoff at the forward-drifted prices.
 TEST_F(Bs2dFdTest, ExplicitWithoutTimeStepsReturnsTheStartValue) {
   const double r = std::log(1.05), mu = r - 0.02;
-  const Run a = run(BS2D_STD2D_FD_Explicit, &STD2D_CallMaximumEuro, {4});
+  const Run a = run(BS2D_STD2D_FD_Explicit, &STD2D_CallMaximumEuro, {{"StepNumber", 4}});
   ASSERT_EQ(a.status, 0);
   EXPECT_NEAR(a.price, 100 * std::exp(mu) - 100, 1e-10);
 }
@@ -217,7 +213,7 @@ TEST(Bs2dFdSolvers, ProjectedRelaxationReportsItsSweepLimit) {
 
 struct EuroCase {
   PricingMethod *met;
-  std::vector<double> coarse, fine;
+  std::vector<NamedValue> coarse, fine;
 };
 
 // Each scheme on the call on the maximum at the defaults: within 1 % of the
@@ -227,9 +223,22 @@ TEST_F(Bs2dFdTest, EuropeanSchemesConvergeToTheClosedForm) {
   double cf, cd1, cd2;
   CallMaxAn(&cf, &cd1, &cd2, 100, 100, 100, 1, std::log(1.05), 0, 0, 0.2, 0.2, 0);
   const EuroCase cases[] = {
-      {&BS2D_STD2D_FD_Adi, {16, 16}, {40, 40}},     {&BS2D_STD2D_FD_Explicit, {16}, {40}},
-      {&BS2D_STD2D_FD_BCGStab, {16, 16}, {40, 40}}, {&BS2D_STD2D_FD_GMRES, {16, 16}, {40, 40}},
-      {&BS2D_STD2D_FD_Psor, {16, 16}, {40, 40}},    {&BS2D_STD2D_FD_Multigrid, {3, 16}, {4, 40}},
+      {&BS2D_STD2D_FD_Adi,
+       {{"SpaceStep", 16}, {"TimeStep", 16}},
+       {{"SpaceStep", 40}, {"TimeStep", 40}}},
+      {&BS2D_STD2D_FD_Explicit, {{"StepNumber", 16}}, {{"StepNumber", 40}}},
+      {&BS2D_STD2D_FD_BCGStab,
+       {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}},
+       {{"SpaceStepNumber", 40}, {"TimeStepNumber", 40}}},
+      {&BS2D_STD2D_FD_GMRES,
+       {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}},
+       {{"SpaceStepNumber", 40}, {"TimeStepNumber", 40}}},
+      {&BS2D_STD2D_FD_Psor,
+       {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}},
+       {{"SpaceStepNumber", 40}, {"TimeStepNumber", 40}}},
+      {&BS2D_STD2D_FD_Multigrid,
+       {{"Number of Grids", 3}, {"TimeStep", 16}},
+       {{"Number of Grids", 4}, {"TimeStep", 40}}},
   };
   for (const EuroCase &c : cases) {
     const Run a = run(*c.met, &STD2D_CallMaximumEuro, c.coarse);
@@ -247,12 +256,12 @@ TEST_F(Bs2dFdTest, EuropeanSchemesConvergeToTheClosedForm) {
 // derivative of the log-price grid and the rotation of the Brownian grid
 // against the exchange and put-on-minimum closed forms.
 TEST_F(Bs2dFdTest, CorrelatedMarketsAgainstTheClosedForms) {
-  par(BS2D_SPOT1) = 110;
-  par(BS2D_VOLATILITY1) = 0.3;
-  par(BS2D_DIVIDEND1) = 2;
-  par(BS2D_SPOT2) = 95;
-  par(BS2D_VOLATILITY2) = 0.15;
-  par(BS2D_CORRELATION) = 0.5;
+  par("Spot 1") = 110;
+  par("Volatility 1") = 0.3;
+  par("Annual Dividend Rate 1") = 2;
+  par("Spot 2") = 95;
+  par("Volatility 2") = 0.15;
+  par("Correlation") = 0.5;
   const double r = std::log(1.05), q1 = std::log(1.02);
   strike(&STD2D_ExchangeEuro) = 1.1;
   double ex, ed1, ed2, pm, pd1, pd2;
@@ -261,13 +270,27 @@ TEST_F(Bs2dFdTest, CorrelatedMarketsAgainstTheClosedForms) {
   struct Case {
     PricingMethod *met;
     Option *opt;
-    std::vector<double> pars;
+    std::vector<NamedValue> pars;
     double price;
   } cases[] = {
-      {&BS2D_STD2D_FD_BCGStab, &STD2D_ExchangeEuro, {40, 40}, ex},
-      {&BS2D_STD2D_FD_Adi, &STD2D_ExchangeEuro, {40, 40}, ex},
-      {&BS2D_STD2D_FD_GMRES, &STD2D_PutMinimumEuro, {40, 40, 50, 1e-6, 2, 2}, pm},
-      {&BS2D_STD2D_FD_Multigrid, &STD2D_PutMinimumEuro, {4, 40}, pm},
+      {&BS2D_STD2D_FD_BCGStab,
+       &STD2D_ExchangeEuro,
+       {{"SpaceStepNumber", 40}, {"TimeStepNumber", 40}},
+       ex},
+      {&BS2D_STD2D_FD_Adi, &STD2D_ExchangeEuro, {{"SpaceStep", 40}, {"TimeStep", 40}}, ex},
+      {&BS2D_STD2D_FD_GMRES,
+       &STD2D_PutMinimumEuro,
+       {{"SpaceStepNumber", 40},
+        {"TimeStepNumber", 40},
+        {"Max Iter", 50},
+        {"Tol", 1e-6},
+        {"Restart Number", 2},
+        {"Precondtioner", 2}},
+       pm},
+      {&BS2D_STD2D_FD_Multigrid,
+       &STD2D_PutMinimumEuro,
+       {{"Number of Grids", 4}, {"TimeStep", 40}},
+       pm},
   };
   for (const Case &c : cases) {
     const Run a = run(*c.met, c.opt, c.pars);
@@ -279,15 +302,28 @@ TEST_F(Bs2dFdTest, CorrelatedMarketsAgainstTheClosedForms) {
 // Projected Gauss-Seidel without exercise is the implicit Euler price, which
 // BiCGStab computes on the same grid.
 TEST_F(Bs2dFdTest, GaussSeidelAndBiCGStabGiveTheSameImplicitPrice) {
-  par(BS2D_CORRELATION) = -0.4;
-  const Run psor = run(BS2D_STD2D_FD_Psor, &STD2D_PutMinimumEuro, {20, 10, 1.0, 1e-12});
-  const Run krylov = run(BS2D_STD2D_FD_BCGStab, &STD2D_PutMinimumEuro, {20, 10, 500, 1e-12, 2});
+  par("Correlation") = -0.4;
+  const Run psor =
+      run(BS2D_STD2D_FD_Psor, &STD2D_PutMinimumEuro,
+          {{"SpaceStepNumber", 20}, {"TimeStepNumber", 10}, {"Omega", 1.0}, {"Epsilon", 1e-12}});
+  const Run krylov = run(BS2D_STD2D_FD_BCGStab, &STD2D_PutMinimumEuro,
+                         {{"SpaceStepNumber", 20},
+                          {"TimeStepNumber", 10},
+                          {"Max Iter", 500},
+                          {"Tol", 1e-12},
+                          {"Precondtioner", 2}});
   ASSERT_EQ(psor.status, 0);
   ASSERT_EQ(krylov.status, 0);
   EXPECT_NEAR(psor.price, krylov.price, 1e-5);
   EXPECT_NEAR(psor.delta1, krylov.delta1, 1e-6);
   EXPECT_NEAR(psor.delta2, krylov.delta2, 1e-6);
-  const Run gmres = run(BS2D_STD2D_FD_GMRES, &STD2D_PutMinimumEuro, {20, 10, 500, 1e-12, 5, 1});
+  const Run gmres = run(BS2D_STD2D_FD_GMRES, &STD2D_PutMinimumEuro,
+                        {{"SpaceStepNumber", 20},
+                         {"TimeStepNumber", 10},
+                         {"Max Iter", 500},
+                         {"Tol", 1e-12},
+                         {"Restart Number", 5},
+                         {"Precondtioner", 1}});
   ASSERT_EQ(gmres.status, 0);
   EXPECT_NEAR(gmres.price, krylov.price, 1e-5);
 }
@@ -299,11 +335,11 @@ TEST_F(Bs2dFdTest, AmericanPutOnMinimumSchemesAgree) {
   PutMinAn(&euro, &d1, &d2, 100, 100, 100, 1, std::log(1.05), 0, 0, 0.2, 0.2, 0);
   struct Case {
     PricingMethod *met;
-    std::vector<double> pars;
-  } cases[] = {{&BS2D_STD2D_FD_Psor, {64, 64}},
-               {&BS2D_STD2D_FD_Howard, {64, 64}},
-               {&BS2D_STD2D_FD_FMGH, {5, 64}},
-               {&BS2D_STD2D_FD_VFExplicit, {64}}};
+    std::vector<NamedValue> pars;
+  } cases[] = {{&BS2D_STD2D_FD_Psor, {{"SpaceStepNumber", 64}, {"TimeStepNumber", 64}}},
+               {&BS2D_STD2D_FD_Howard, {{"SpaceStep", 64}, {"TimeStep", 64}}},
+               {&BS2D_STD2D_FD_FMGH, {{"Number of grids", 5}, {"TimeStep", 64}}},
+               {&BS2D_STD2D_FD_VFExplicit, {{"StepNumber", 64}}}};
   std::vector<double> prices;
   for (const Case &c : cases) {
     const Run a = run(*c.met, &STD2D_PutMinimumAmer, c.pars);
@@ -317,8 +353,10 @@ TEST_F(Bs2dFdTest, AmericanPutOnMinimumSchemesAgree) {
   EXPECT_LT(*hi - *lo, 0.01 * *lo);
   // The multigrid policy iteration takes a fixed number of steps: its
   // tolerance does not enter.
-  const Run tight = run(BS2D_STD2D_FD_FMGH, &STD2D_PutMinimumAmer, {3, 12, 1e-9});
-  const Run loose = run(BS2D_STD2D_FD_FMGH, &STD2D_PutMinimumAmer, {3, 12, 0.5});
+  const Run tight = run(BS2D_STD2D_FD_FMGH, &STD2D_PutMinimumAmer,
+                        {{"Number of grids", 3}, {"TimeStep", 12}, {"Epsilon", 1e-9}});
+  const Run loose = run(BS2D_STD2D_FD_FMGH, &STD2D_PutMinimumAmer,
+                        {{"Number of grids", 3}, {"TimeStep", 12}, {"Epsilon", 0.5}});
   EXPECT_EQ(tight.price, loose.price);
 }
 
@@ -328,12 +366,12 @@ TEST_F(Bs2dFdTest, AmericanPutOnMinimumSchemesAgree) {
 TEST_F(Bs2dFdTest, AmericanBoundsAndZeroPayoff) {
   struct Case {
     PricingMethod *met;
-    std::vector<double> pars;
-  } cases[] = {{&BS2D_STD2D_FD_Adi, {16, 16}},
-               {&BS2D_STD2D_FD_Explicit, {16}},
-               {&BS2D_STD2D_FD_BCGStab, {16, 16}},
-               {&BS2D_STD2D_FD_GMRES, {16, 16}},
-               {&BS2D_STD2D_FD_Psor, {16, 16}}};
+    std::vector<NamedValue> pars;
+  } cases[] = {{&BS2D_STD2D_FD_Adi, {{"SpaceStep", 16}, {"TimeStep", 16}}},
+               {&BS2D_STD2D_FD_Explicit, {{"StepNumber", 16}}},
+               {&BS2D_STD2D_FD_BCGStab, {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}}},
+               {&BS2D_STD2D_FD_GMRES, {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}}},
+               {&BS2D_STD2D_FD_Psor, {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}}}};
   for (const Case &c : cases) {
     const Run e = run(*c.met, &STD2D_PutMinimumEuro, c.pars);
     const Run a = run(*c.met, &STD2D_PutMinimumAmer, c.pars);
@@ -342,10 +380,13 @@ TEST_F(Bs2dFdTest, AmericanBoundsAndZeroPayoff) {
     EXPECT_GT(a.price, e.price) << c.met->Name;
   }
   strike(&STD2D_PutMinimumAmer) = 0;
-  const Case zero[] = {{&BS2D_STD2D_FD_Adi, {8, 8}},     {&BS2D_STD2D_FD_Explicit, {8}},
-                       {&BS2D_STD2D_FD_BCGStab, {4, 4}}, {&BS2D_STD2D_FD_GMRES, {4, 4}},
-                       {&BS2D_STD2D_FD_Psor, {8, 8}},    {&BS2D_STD2D_FD_Howard, {8, 8}},
-                       {&BS2D_STD2D_FD_FMGH, {2, 8}}};
+  const Case zero[] = {{&BS2D_STD2D_FD_Adi, {{"SpaceStep", 8}, {"TimeStep", 8}}},
+                       {&BS2D_STD2D_FD_Explicit, {{"StepNumber", 8}}},
+                       {&BS2D_STD2D_FD_BCGStab, {{"SpaceStepNumber", 4}, {"TimeStepNumber", 4}}},
+                       {&BS2D_STD2D_FD_GMRES, {{"SpaceStepNumber", 4}, {"TimeStepNumber", 4}}},
+                       {&BS2D_STD2D_FD_Psor, {{"SpaceStepNumber", 8}, {"TimeStepNumber", 8}}},
+                       {&BS2D_STD2D_FD_Howard, {{"SpaceStep", 8}, {"TimeStep", 8}}},
+                       {&BS2D_STD2D_FD_FMGH, {{"Number of grids", 2}, {"TimeStep", 8}}}};
   for (const Case &c : zero) {
     const Run a = run(*c.met, &STD2D_PutMinimumAmer, c.pars);
     ASSERT_EQ(a.status, 0) << c.met->Name;
@@ -390,18 +431,48 @@ TEST_F(Bs2dFdTest, OptionsOffered) {
 TEST_F(Bs2dFdTest, RefusalsAndUnconvergedSolves) {
   struct Case {
     const char *what;
-    int param;
+    const char *param;
     double value;
     PricingMethod *met;
     Option *opt;
-    std::vector<double> pars;
+    std::vector<NamedValue> pars;
   } cases[] = {
-      {"rho 1", BS2D_CORRELATION, 1.0, &BS2D_STD2D_FD_Adi, &STD2D_CallMaximumEuro, {8, 4}},
-      {"rho -1", BS2D_CORRELATION, -1.0, &BS2D_STD2D_FD_Howard, &STD2D_PutMinimumAmer, {8, 4}},
-      {"sigma2 0", BS2D_VOLATILITY2, 0.0, &BS2D_STD2D_FD_Explicit, &STD2D_CallMaximumEuro, {8}},
-      {"rho 1", BS2D_CORRELATION, 1.0, &BS2D_STD2D_FD_VFExplicit, &STD2D_PutMinimumAmer, {8}},
-      {"spot 0", BS2D_SPOT1, 0.0, &BS2D_STD2D_FD_Psor, &STD2D_PutMinimumEuro, {8, 4}},
-      {"spot 0", BS2D_SPOT2, 0.0, &BS2D_STD2D_FD_Multigrid, &STD2D_PutMinimumEuro, {2, 4}},
+      {"rho 1",
+       "Correlation",
+       1.0,
+       &BS2D_STD2D_FD_Adi,
+       &STD2D_CallMaximumEuro,
+       {{"SpaceStep", 8}, {"TimeStep", 4}}},
+      {"rho -1",
+       "Correlation",
+       -1.0,
+       &BS2D_STD2D_FD_Howard,
+       &STD2D_PutMinimumAmer,
+       {{"SpaceStep", 8}, {"TimeStep", 4}}},
+      {"sigma2 0",
+       "Volatility 2",
+       0.0,
+       &BS2D_STD2D_FD_Explicit,
+       &STD2D_CallMaximumEuro,
+       {{"StepNumber", 8}}},
+      {"rho 1",
+       "Correlation",
+       1.0,
+       &BS2D_STD2D_FD_VFExplicit,
+       &STD2D_PutMinimumAmer,
+       {{"StepNumber", 8}}},
+      {"spot 0",
+       "Spot 1",
+       0.0,
+       &BS2D_STD2D_FD_Psor,
+       &STD2D_PutMinimumEuro,
+       {{"SpaceStepNumber", 8}, {"TimeStepNumber", 4}}},
+      {"spot 0",
+       "Spot 2",
+       0.0,
+       &BS2D_STD2D_FD_Multigrid,
+       &STD2D_PutMinimumEuro,
+       {{"Number of Grids", 2}, {"TimeStep", 4}}},
   };
   for (const Case &c : cases) {
     SetUp();
@@ -412,28 +483,48 @@ TEST_F(Bs2dFdTest, RefusalsAndUnconvergedSolves) {
   }
   // No volatility and no drift on asset 1: the log-price grid is empty.
   SetUp();
-  par(BS2D_VOLATILITY1) = 0;
-  par(BS2D_DIVIDEND1) = par(BS2D_INTEREST);
-  EXPECT_EQ(run(BS2D_STD2D_FD_GMRES, &STD2D_CallMaximumEuro, {8, 4}).status, UNTREATED_CASE);
+  par("Volatility 1") = 0;
+  par("Annual Dividend Rate 1") = par("Annual Interest Rate");
+  EXPECT_EQ(run(BS2D_STD2D_FD_GMRES, &STD2D_CallMaximumEuro,
+                {{"SpaceStepNumber", 8}, {"TimeStepNumber", 4}})
+                .status,
+            UNTREATED_CASE);
 
   SetUp();
   for (PricingMethod *met : {&BS2D_STD2D_FD_BCGStab, &BS2D_STD2D_FD_GMRES}) {
-    const Run a = run(*met, &STD2D_CallMaximumEuro, {16, 4, 2, 1e-15});
+    const Run a =
+        run(*met, &STD2D_CallMaximumEuro,
+            {{"SpaceStepNumber", 16}, {"TimeStepNumber", 4}, {"Max Iter", 2}, {"Tol", 1e-15}});
     EXPECT_EQ(a.status, COMPUTATION_FAILED) << met->Name;
     EXPECT_NE(last_output.find("did not converge"), std::string::npos) << met->Name;
   }
-  EXPECT_EQ(run(BS2D_STD2D_FD_GMRES, &STD2D_CallMaximumEuro, {8, 4, 50, 1e-6, 0}).status,
+  EXPECT_EQ(run(BS2D_STD2D_FD_GMRES, &STD2D_CallMaximumEuro,
+                {{"SpaceStepNumber", 8},
+                 {"TimeStepNumber", 4},
+                 {"Max Iter", 50},
+                 {"Tol", 1e-6},
+                 {"Restart Number", 0}})
+                .status,
             COMPUTATION_FAILED);
 
   // Sizes past the memory budget are refused before anything is allocated.
   struct Huge {
     PricingMethod *met;
     Option *opt;
-    std::vector<double> pars;
-  } huge[] = {{&BS2D_STD2D_FD_Adi, &STD2D_CallMaximumEuro, {1000000, 2}},
-              {&BS2D_STD2D_FD_Multigrid, &STD2D_CallMaximumEuro, {40, 2}},
-              {&BS2D_STD2D_FD_GMRES, &STD2D_CallMaximumEuro, {8, 2, 50, 1e-6, 100000000}},
-              {&BS2D_STD2D_FD_VFExplicit, &STD2D_PutMinimumAmer, {1000000}}};
+    std::vector<NamedValue> pars;
+  } huge[] = {
+      {&BS2D_STD2D_FD_Adi, &STD2D_CallMaximumEuro, {{"SpaceStep", 1000000}, {"TimeStep", 2}}},
+      {&BS2D_STD2D_FD_Multigrid,
+       &STD2D_CallMaximumEuro,
+       {{"Number of Grids", 40}, {"TimeStep", 2}}},
+      {&BS2D_STD2D_FD_GMRES,
+       &STD2D_CallMaximumEuro,
+       {{"SpaceStepNumber", 8},
+        {"TimeStepNumber", 2},
+        {"Max Iter", 50},
+        {"Tol", 1e-6},
+        {"Restart Number", 100000000}}},
+      {&BS2D_STD2D_FD_VFExplicit, &STD2D_PutMinimumAmer, {{"StepNumber", 1000000}}}};
   for (const Huge &c : huge)
     EXPECT_EQ(run(*c.met, c.opt, c.pars).status, MEMORY_ALLOCATION_FAILURE) << c.met->Name;
 }

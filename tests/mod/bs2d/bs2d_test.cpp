@@ -16,6 +16,7 @@
 #include "opt/STD2D/STD2D.h"
 #include "opt/STD2Dg/STD2Dg.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -31,21 +32,23 @@ class Bs2dTest : public testing::Test {
     InitErrorMsg();
     reset_model(BS2D_model, {STD2D_family, STD2Dg_family});
   }
-  static double &par(int i) { return BS2D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &par(const char *label) { return model_par<double>(BS2D_model, label); }
   static void set(const Market &m) {
-    par(BS2D_CURRENT_DATE) = m.t0;
-    par(BS2D_SPOT1) = m.S1;
-    par(BS2D_VOLATILITY1) = m.sigma1;
-    par(BS2D_DIVIDEND1) = m.D1;
-    par(BS2D_SPOT2) = m.S2;
-    par(BS2D_VOLATILITY2) = m.sigma2;
-    par(BS2D_DIVIDEND2) = m.D2;
-    par(BS2D_CORRELATION) = m.rho;
-    par(BS2D_INTEREST) = m.R;
+    par("Current Date") = m.t0;
+    par("Spot 1") = m.S1;
+    par("Volatility 1") = m.sigma1;
+    par("Annual Dividend Rate 1") = m.D1;
+    par("Spot 2") = m.S2;
+    par("Volatility 2") = m.sigma2;
+    par("Annual Dividend Rate 2") = m.D2;
+    par("Correlation") = m.rho;
+    par("Annual Interest Rate") = m.R;
   }
   static double &maturity(Option *o) { return o->OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE; }
   static double &strike(Option *o) {
-    return o->OptionParams[STD2D_PAYOFF].Vvalue.V_NUMFUNC_2->Par[0].Vvalue.V_DOUBLE;
+    return o->OptionParams[STD2D_PAYOFF]
+        .Vvalue.V_NUMFUNC_2->Par[STD2D_PAYOFF_STRIKE]
+        .Vvalue.V_DOUBLE;
   }
   struct Run {
     int status;
@@ -58,10 +61,10 @@ class Bs2dTest : public testing::Test {
   }
   // Runs with the method's parameters as they are.
   static Run rerun(PricingMethod &met, Option *opt) {
-    for (int k = 0; k < BS2D_RES_N; k++) met.Res[k].Vvalue.V_DOUBLE = -777;
+    mark_results(met);
     const int status = met.Compute(opt->OptionParams, BS2D_model.ModelParams, &met);
-    return {status, met.Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE,
-            met.Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE, met.Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"), res_value<double>(met, "Delta1"),
+            res_value<double>(met, "Delta2")};
   }
 };
 
@@ -78,7 +81,7 @@ TEST_F(Bs2dTest, DatesNotBeforeMaturityAreRefusedByBothPricings) {
     int expected;
   } cases[] = {{0.0, 0}, {0.999, 0}, {1.0, 1}, {1.5, 1}};
   for (const Case &c : cases) {
-    par(BS2D_CURRENT_DATE) = c.now;
+    par("Current Date") = c.now;
     testing::internal::CaptureStdout();
     const int std2d = BS2D_STD2D_ChkMix(&STD2D_CallMaximumEuro, &BS2D_model);
     const int std2dg = BS2D_STD2Dg_ChkMix(&STD2Dg_CallSpread2dEuro, &BS2D_model);
@@ -133,19 +136,20 @@ TEST_F(Bs2dTest, ClosedFormsAgreeWithMonteCarlo) {
       const Run cf = run(*c.cf, c.opt);
       mc.init = 0;
       mc.Init(&mc, c.opt);
-      mc.Par[0].Vvalue.V_LONG = 1000000;
+      par_value<long>(mc, "N Iterations") = 1000000;
       const Run sim = rerun(mc, c.opt);
       ASSERT_EQ(cf.status, 0);
       ASSERT_EQ(sim.status, 0);
-      const double err_p = mc.Res[3].Vvalue.V_DOUBLE, err_d1 = mc.Res[4].Vvalue.V_DOUBLE,
-                   err_d2 = mc.Res[5].Vvalue.V_DOUBLE;
+      const double err_p = res_value<double>(mc, "Error Price"),
+                   err_d1 = res_value<double>(mc, "Error Delta1"),
+                   err_d2 = res_value<double>(mc, "Error Delta2");
       EXPECT_GT(err_p, 0);
       EXPECT_NEAR(cf.price, sim.price, 3 * err_p) << c.cf->Name << " S1 " << m.S1;
       EXPECT_NEAR(cf.delta1, sim.delta1, 3 * err_d1 + 1e-12) << c.cf->Name << " S1 " << m.S1;
       EXPECT_NEAR(cf.delta2, sim.delta2, 3 * err_d2 + 1e-12) << c.cf->Name << " S1 " << m.S1;
       // The interval is the estimate plus or minus 1.96 errors.
-      EXPECT_NEAR(mc.Res[7].Vvalue.V_DOUBLE - mc.Res[6].Vvalue.V_DOUBLE, 2 * 1.959964 * err_p,
-                  1e-5 * err_p);
+      EXPECT_NEAR(res_value<double>(mc, "Sup Price") - res_value<double>(mc, "Inf Price"),
+                  2 * 1.959964 * err_p, 1e-5 * err_p);
     }
   }
 }
@@ -240,8 +244,8 @@ TEST_F(Bs2dTest, MonteCarloGivesBasketsZeroDeltasAndStopsOnABadGenerator) {
   EXPECT_GT(basket.price, 0);
   EXPECT_EQ(basket.delta1, 0);
   EXPECT_EQ(basket.delta2, 0);
-  EXPECT_EQ(mc.Res[4].Vvalue.V_DOUBLE, 0);
-  mc.Par[1].Vvalue.V_INT = 99;
+  EXPECT_EQ(res_value<double>(mc, "Error Delta1"), 0);
+  par_value<int>(mc, "RandomGenerator") = 99;
   EXPECT_NE(rerun(mc, &STD2D_CallMaximumEuro).status, 0);
 }
 

@@ -20,6 +20,7 @@
 #include "opt/STD2D/STD2D.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -81,53 +82,46 @@ class AmerMc2dTest : public testing::Test {
     reset_model(BS2D_model, {STD2D_family});
     set(kDefaults);
   }
-  static double &par(int i) { return BS2D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &par(const char *label) { return model_par<double>(BS2D_model, label); }
   static void set(const Market &m) {
-    par(BS2D_CURRENT_DATE) = 0;
-    par(BS2D_SPOT1) = m.S1;
-    par(BS2D_VOLATILITY1) = m.sigma1;
-    par(BS2D_DIVIDEND1) = m.D1;
-    par(BS2D_SPOT2) = m.S2;
-    par(BS2D_VOLATILITY2) = m.sigma2;
-    par(BS2D_DIVIDEND2) = m.D2;
-    par(BS2D_CORRELATION) = m.rho;
-    par(BS2D_INTEREST) = m.R;
+    par("Current Date") = 0;
+    par("Spot 1") = m.S1;
+    par("Volatility 1") = m.sigma1;
+    par("Annual Dividend Rate 1") = m.D1;
+    par("Spot 2") = m.S2;
+    par("Volatility 2") = m.sigma2;
+    par("Annual Dividend Rate 2") = m.D2;
+    par("Correlation") = m.rho;
+    par("Annual Interest Rate") = m.R;
   }
   struct Run {
     int status;
     double price, delta1, delta2;
   };
-  // The method at its defaults, then the given parameters (position, value;
-  // integer, long or real as the parameter is).
-  struct Setting {
-    int pos;
-    double value;
-  };
+  // The method at its defaults, then the parameters named set to the values
+  // given.
+  using Setting = NamedValue;
   static Run run(PricingMethod &met, Option *opt, const std::vector<Setting> &settings = {}) {
     met.init = 0;
     met.Init(&met, opt);
-    for (const Setting &s : settings) {
-      VAR &v = met.Par[s.pos];
-      if (v.Vtype == QUORVEL_COUNTTYPE)
-        v.Vvalue.V_LONG = static_cast<long>(s.value);
-      else if (v.Vtype == QUORVEL_INTEGERTYPE || v.Vtype == QUORVEL_ENUMTYPE)
-        v.Vvalue.V_INT = static_cast<int>(s.value);
-      else
-        v.Vvalue.V_DOUBLE = s.value;
-    }
-    for (int k = 0; k < BS2D_RES_N; k++) met.Res[k].Vvalue.V_DOUBLE = -777;
+    for (const Setting &s : settings) set_named_value(par_of(met, s.name), s.value, met.Name);
+    mark_results(met);
     const int status = met.Compute(opt->OptionParams, BS2D_model.ModelParams, &met);
-    return {status, met.Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE,
-            met.Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE, met.Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"), res_value<double>(met, "Delta1"),
+            res_value<double>(met, "Delta2")};
   }
 };
 
-// Parameter positions, as the records list them.
-enum { P_N = 0, P_GEN = 1 };
-enum { BM_DELTA = 2, BM_CELLS = 3, BM_GRID = 4, BM_DATES = 5 };
-enum { BG_DELTA = 2, BG_MESH = 3, BG_DATES = 4 };
-enum { LR_DATES = 2 };
-enum { BRS_DELTA = 2, BRS_DATES = 3 };
+// The parameters' labels, as the records list them: the exercise dates of
+// the cells and mesh methods, of the Malliavin method and of the kernel
+// method are labelled differently.
+constexpr const char *kPaths = "N iterations", *kGenerator = "RandomGenerator",
+                     *kDelta = "Delta Increment Rel";
+constexpr const char *kCells = "Number of Cells", *kGrid = "Size of grid initialising sample",
+                     *kMesh = "Mesh Size";
+constexpr const char *kDates = "Number of Exercise Dates (0->Geske Johnson Formulae)",
+                     *kLrDates = "Number of Exercise Dates ",
+                     *kBrsDates = "Number of Exercise Dates";
 
 TEST_F(AmerMc2dTest, MethodsAreOfferedForTheOptionsTheyPrice) {
   for (const char *name : {"MC_BarraquandMartineau2d", "MC_BroadieGlassermann2d",
@@ -305,7 +299,7 @@ TEST_F(AmerMc2dTest, MeshAtItsDefaultSizesPricesTheExchangeOption) {
   PricingMethod &met = BS2D_STD2D_MC_BroadieGlassermann2D;
   met.init = 0;
   met.Init(&met, &STD2D_ExchangeAmer);
-  const int b = met.Par[BG_MESH].Vvalue.V_INT, n = met.Par[BG_DATES].Vvalue.V_INT;
+  const int b = par_value<int>(met, kMesh), n = par_value<int>(met, kDates);
   double E = 0, e1 = 0, e2 = 0;
   ExchangeAn(&E, &e1, &e2, in.m.S1, in.m.S2, in.K(), in.T, in.m.q1, in.m.q2, in.m.sigma1,
              in.m.sigma2, in.m.rho);
@@ -328,7 +322,7 @@ TEST_F(AmerMc2dTest, KernelMethodWithManyDatesStaysNearTheExchangeValue) {
   double E = 0, e1 = 0, e2 = 0;
   ExchangeAn(&E, &e1, &e2, in.m.S1, in.m.S2, in.K(), in.T, in.m.q1, in.m.q2, in.m.sigma1,
              in.m.sigma2, in.m.rho);
-  const Run r = run(BS2D_STD2D_MC_BGRS2D, &STD2D_ExchangeAmer, {{P_N, 10000}, {BRS_DATES, 80}});
+  const Run r = run(BS2D_STD2D_MC_BGRS2D, &STD2D_ExchangeAmer, {{kPaths, 10000}, {kBrsDates, 80}});
   ASSERT_EQ(r.status, 0);
   EXPECT_GT(r.price, E);
   EXPECT_LT(r.price, 1.12 * E);
@@ -352,13 +346,13 @@ TEST_F(AmerMc2dTest, ZeroDatesGiveTheExtrapolationOfExplicitRuns) {
     bool shifted_increasing;
   } cases[] = {
       {&BS2D_STD2D_MC_BarraquandMartineau2D,
-       {{P_N, N}, {BM_CELLS, 20}, {BM_GRID, 30}, {BM_DATES, 0}},
+       {{kPaths, double(N)}, {kCells, 20}, {kGrid, 30}, {kDates, 0}},
        [&](double *p, int n, double x1, double x2) {
          return bs2d_cells_run(p, N, in, 20, 30, 0, n, x1, x2, 1);
        },
        false},
       {&BS2D_STD2D_MC_BroadieGlassermann2D,
-       {{P_N, N}, {BG_MESH, 50}, {BG_DATES, 0}},
+       {{kPaths, double(N)}, {kMesh, 50}, {kDates, 0}},
        [&](double *p, int n, double x1, double x2) {
          return bs2d_mesh_run(p, N, in, 50, 0, n, x1, x2, 1);
        },
@@ -388,10 +382,10 @@ TEST_F(AmerMc2dTest, RunsAreReproducible) {
   struct Case {
     PricingMethod *met;
     std::vector<Setting> settings;
-  } cases[] = {{&BS2D_STD2D_MC_BarraquandMartineau2D, {{P_N, 2000}}},
-               {&BS2D_STD2D_MC_BroadieGlassermann2D, {{P_N, 500}, {BG_MESH, 30}, {BG_DATES, 5}}},
-               {&BS2D_STD2D_MC_LionsRegnier2D, {{P_N, 200}, {LR_DATES, 4}}},
-               {&BS2D_STD2D_MC_BGRS2D, {{P_N, 2000}}}};
+  } cases[] = {{&BS2D_STD2D_MC_BarraquandMartineau2D, {{kPaths, 2000}}},
+               {&BS2D_STD2D_MC_BroadieGlassermann2D, {{kPaths, 500}, {kMesh, 30}, {kDates, 5}}},
+               {&BS2D_STD2D_MC_LionsRegnier2D, {{kPaths, 200}, {kLrDates, 4}}},
+               {&BS2D_STD2D_MC_BGRS2D, {{kPaths, 2000}}}};
   for (const Case &c : cases) {
     const Run a = run(*c.met, &STD2D_PutMinimumAmer, c.settings);
     const Run b = run(*c.met, &STD2D_PutMinimumAmer, c.settings);
@@ -411,17 +405,17 @@ TEST_F(AmerMc2dTest, OneExerciseDateGivesTheEuropeanOrTheImmediateValue) {
     double S1, S2;
   } spots[] = {{100, 100}, {70, 90}};
   for (const Spots &s : spots) {
-    par(BS2D_SPOT1) = s.S1;
-    par(BS2D_SPOT2) = s.S2;
+    par("Spot 1") = s.S1;
+    par("Spot 2") = s.S2;
     double E, e1, e2;
     PutMinAn(&E, &e1, &e2, s.S1, s.S2, 100, in0.T, in0.m.r, 0, 0, 0.2, 0.2, 0);
     const double h = put_min(100, s.S1, s.S2);
-    const Run lr = run(BS2D_STD2D_MC_LionsRegnier2D, &STD2D_PutMinimumAmer, {{LR_DATES, 1}});
+    const Run lr = run(BS2D_STD2D_MC_LionsRegnier2D, &STD2D_PutMinimumAmer, {{kLrDates, 1}});
     ASSERT_EQ(lr.status, 0);
     EXPECT_DOUBLE_EQ(lr.price, std::max(E, h)) << s.S1;
     EXPECT_DOUBLE_EQ(lr.delta1, e1);
     EXPECT_DOUBLE_EQ(lr.delta2, e2);
-    const Run brs = run(BS2D_STD2D_MC_BGRS2D, &STD2D_PutMinimumAmer, {{BRS_DATES, 1}});
+    const Run brs = run(BS2D_STD2D_MC_BGRS2D, &STD2D_PutMinimumAmer, {{kBrsDates, 1}});
     ASSERT_EQ(brs.status, 0);
     EXPECT_DOUBLE_EQ(brs.price, h);
     const double d = 0.1;
@@ -505,29 +499,29 @@ TEST_F(AmerMc2dTest, UnusableParametersAreRefused) {
     PricingMethod *met;
     std::vector<Setting> settings;
   } cases[] = {
-      {&BS2D_STD2D_MC_BarraquandMartineau2D, {{BM_DATES, 1}}},
-      {&BS2D_STD2D_MC_BarraquandMartineau2D, {{BM_CELLS, 0}}},
-      {&BS2D_STD2D_MC_BarraquandMartineau2D, {{BM_GRID, 0}}},
-      {&BS2D_STD2D_MC_BarraquandMartineau2D, {{BM_DELTA, 0}}},
-      {&BS2D_STD2D_MC_BarraquandMartineau2D, {{BM_DATES, -3}}},
-      {&BS2D_STD2D_MC_BroadieGlassermann2D, {{BG_DATES, 1}}},
-      {&BS2D_STD2D_MC_BroadieGlassermann2D, {{BG_MESH, 0}}},
-      {&BS2D_STD2D_MC_BroadieGlassermann2D, {{BG_DELTA, 0}}},
-      {&BS2D_STD2D_MC_LionsRegnier2D, {{LR_DATES, 0}}},
-      {&BS2D_STD2D_MC_LionsRegnier2D, {{P_N, 0}}},
-      {&BS2D_STD2D_MC_LionsRegnier2D, {{P_GEN, 11}}},
-      {&BS2D_STD2D_MC_BGRS2D, {{BRS_DATES, 0}}},
-      {&BS2D_STD2D_MC_BGRS2D, {{BRS_DELTA, 0}}},
-      {&BS2D_STD2D_MC_BGRS2D, {{P_N, 4}}},
+      {&BS2D_STD2D_MC_BarraquandMartineau2D, {{kDates, 1}}},
+      {&BS2D_STD2D_MC_BarraquandMartineau2D, {{kCells, 0}}},
+      {&BS2D_STD2D_MC_BarraquandMartineau2D, {{kGrid, 0}}},
+      {&BS2D_STD2D_MC_BarraquandMartineau2D, {{kDelta, 0}}},
+      {&BS2D_STD2D_MC_BarraquandMartineau2D, {{kDates, -3}}},
+      {&BS2D_STD2D_MC_BroadieGlassermann2D, {{kDates, 1}}},
+      {&BS2D_STD2D_MC_BroadieGlassermann2D, {{kMesh, 0}}},
+      {&BS2D_STD2D_MC_BroadieGlassermann2D, {{kDelta, 0}}},
+      {&BS2D_STD2D_MC_LionsRegnier2D, {{kLrDates, 0}}},
+      {&BS2D_STD2D_MC_LionsRegnier2D, {{kPaths, 0}}},
+      {&BS2D_STD2D_MC_LionsRegnier2D, {{kGenerator, 11}}},
+      {&BS2D_STD2D_MC_BGRS2D, {{kBrsDates, 0}}},
+      {&BS2D_STD2D_MC_BGRS2D, {{kDelta, 0}}},
+      {&BS2D_STD2D_MC_BGRS2D, {{kPaths, 4}}},
   };
   for (const Case &c : cases) {
     testing::internal::CaptureStdout();
     const Run r = run(*c.met, &STD2D_PutMinimumAmer, c.settings);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(r.status, COMPUTATION_FAILED) << c.met->Name << " " << c.settings.begin()->pos;
+    EXPECT_EQ(r.status, COMPUTATION_FAILED) << c.met->Name << " " << c.settings.begin()->name;
   }
   // Perfect correlation leaves no transition density and no weights.
-  par(BS2D_CORRELATION) = 1;
+  par("Correlation") = 1;
   EXPECT_EQ(run(BS2D_STD2D_MC_BroadieGlassermann2D, &STD2D_PutMinimumAmer).status,
             COMPUTATION_FAILED);
   EXPECT_EQ(run(BS2D_STD2D_MC_LionsRegnier2D, &STD2D_PutMinimumAmer).status, COMPUTATION_FAILED);

@@ -34,6 +34,7 @@
 #include "mod/NIG1D/nig1d.h"
 #include "opt/PAD/PAD.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ class LevyPadMc : public testing::Test {
       (*o)->Init(*o, &CGMY1D_model);
     }
   }
-  static double &cgmy(int i) { return CGMY1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &nig(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &cgmy(const char *label) { return model_par<double>(CGMY1D_model, label); }
+  static double &nig(const char *label) { return model_par<double>(NIG1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -83,10 +84,10 @@ class LevyPadMc : public testing::Test {
         .Vvalue.V_DOUBLE;
   }
   static void set_cgmy(double C, double G, double M, double Y) {
-    cgmy(CGMY1D_C) = C;
-    cgmy(CGMY1D_G) = G;
-    cgmy(CGMY1D_M) = M;
-    cgmy(CGMY1D_Y) = Y;
+    cgmy("C") = C;
+    cgmy("G") = G;
+    cgmy("M") = M;
+    cgmy("Y") = Y;
   }
   // Runs a method with generator key, paths n and, for the lookbacks, steps
   // N; the results start at -777 so that an unwritten one shows.
@@ -96,23 +97,19 @@ class LevyPadMc : public testing::Test {
     met.Init(&met, opt);
     // n = 0: the method's own parameters at their defaults.
     if (n > 0) {
-      met.Par[0].Vvalue.V_INT = key;
-      if (N > 0) {
-        met.Par[1].Vvalue.V_LONG = N;
-        met.Par[2].Vvalue.V_LONG = n;
-      } else {
-        met.Par[1].Vvalue.V_LONG = n;
-      }
+      par_value<int>(met, "RandomGenerator") = key;
+      if (N > 0) par_value<long>(met, "Number of discretization steps") = N;
+      par_value<long>(met, "N iterations") = n;
     }
-    for (int i = 0; i < 4; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
+    mark_results(met);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int status = met.Compute(opt->OptionParams, model.ModelParams, &met);
     testing::internal::GetCapturedStdout();
     const std::string e = testing::internal::GetCapturedStderr();
     if (err != nullptr) *err = e;
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE,
-            met.Res[2].Vvalue.V_DOUBLE, met.Res[3].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"), res_value<double>(met, "Delta"),
+            result_or(met, "Price Error"), result_or(met, "Delta Error")};
   }
 };
 
@@ -359,17 +356,23 @@ TEST_F(LevyPadMc, RecordsOffered) {
     EXPECT_EQ(r.met->ChkOpt(r.yes1, nullptr), 0);
     EXPECT_EQ(r.met->ChkOpt(r.yes2, nullptr), 0);
     EXPECT_EQ(r.met->ChkOpt(r.no, nullptr), 1);
-    EXPECT_STREQ(r.met->Par[0].Vname, "RandomGenerator");
-    EXPECT_EQ(r.met->Par[0].Vvalue.V_INT, 0);
     const bool lookback = std::string(r.met->Name).find("ook") != std::string::npos;
+    const std::vector<std::string> pars =
+        lookback ? std::vector<std::string>{"RandomGenerator", "Number of discretization steps",
+                                            "N iterations"}
+                 : std::vector<std::string>{"RandomGenerator", "N iterations"};
+    const std::vector<std::string> got = labels(par_entries(*r.met));
+    ASSERT_GE(got.size(), pars.size());
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + pars.size()), pars);
+    EXPECT_EQ(par_value<int>(r.met, "RandomGenerator"), 0);
     if (lookback) {
-      EXPECT_STREQ(r.met->Par[1].Vname, "Number of discretization steps");
-      EXPECT_EQ(r.met->Par[1].Vvalue.V_LONG, 100);
+      EXPECT_EQ(par_value<long>(r.met, "Number of discretization steps"), 100);
     }
-    EXPECT_STREQ(r.met->Par[lookback ? 2 : 1].Vname, "N iterations");
-    EXPECT_EQ(r.met->Par[lookback ? 2 : 1].Vvalue.V_LONG, 100000);
-    EXPECT_STREQ(r.met->Res[2].Vname, "Price Error");
-    EXPECT_STREQ(r.met->Res[3].Vname, "Delta Error");
+    EXPECT_EQ(par_value<long>(r.met, "N iterations"), 100000);
+    const std::vector<std::string> results = labels(res_entries(*r.met));
+    ASSERT_GE(results.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(results.begin(), results.begin() + 4),
+              (std::vector<std::string>{"Price", "Delta", "Price Error", "Delta Error"}));
   }
 }
 
@@ -416,8 +419,8 @@ TEST_F(LevyPadMc, FixedSeedsRepeatAndTheClockSeedDoesNot) {
 TEST_F(LevyPadMc, AsianParity) {
   for (double D : {10.0, 3.0}) {
     SCOPED_TRACE(D);
-    cgmy(CGMY1D_DIVIDEND) = D;
-    nig(NIG1D_DIVIDEND) = D;
+    cgmy("Annual Dividend Rate") = D;
+    nig("Annual Dividend Rate") = D;
     strike(&PAD_AsianCallFixedEuro) = 95.0;
     strike(&PAD_AsianPutFixedEuro) = 95.0;
     const double r = std::log(1.1), q = std::log(1.0 + D / 100.0), T = 1.0, S0 = 100.0;
@@ -518,9 +521,9 @@ TEST_F(LevyPadMc, NigWarning) {
     SCOPED_TRACE(c.function);
     // sigma 1, theta -0.5: kappa 1 gives alpha - |beta| = 0.618, kappa 0.5
     // exactly 1.
-    nig(NIG1D_SIGMA) = 1.0;
-    nig(NIG1D_THETA) = -0.5;
-    nig(NIG1D_KAPPA) = 1.0;
+    nig("Sigma") = 1.0;
+    nig("Theta") = -0.5;
+    nig("Kappa") = 1.0;
     std::string err;
     const Res low = run(*c.met, c.opt, NIG1D_model, 50, c.N, 0, &err);
     EXPECT_EQ(low.status, 0);
@@ -529,7 +532,7 @@ TEST_F(LevyPadMc, NigWarning) {
                        ": invalid parameters. We must have "
                        "sqrt(kappa)*(2*fabs(theta)+sigma*sigma)<=1\n");
     if (c.met != &NIG1D_PAD_MC_Nig_Fixed) continue;
-    nig(NIG1D_KAPPA) = 0.5;
+    nig("Kappa") = 0.5;
     const Res edge = run(*c.met, c.opt, NIG1D_model, 50, c.N, 0, &err);
     EXPECT_EQ(edge.status, 0);
     EXPECT_EQ(err, "");
@@ -567,14 +570,14 @@ TEST_F(LevyPadMc, Refusals) {
           .status,
       0);
   // A maturity not after the current date.
-  cgmy(CGMY1D_CURRENT_DATE) = 1.0;
+  cgmy("Current Date") = 1.0;
   EXPECT_NE(run(CGMY1D_PAD_MC_CGMY_FixedAsian, &PAD_AsianCallFixedEuro, CGMY1D_model, 100).status,
             0);
-  cgmy(CGMY1D_CURRENT_DATE) = 0.0;
+  cgmy("Current Date") = 0.0;
   // NIG without an exponential moment: 1 - 2 kappa theta - kappa sigma^2 <= 0.
-  nig(NIG1D_SIGMA) = 1.0;
-  nig(NIG1D_THETA) = 0.5;
-  nig(NIG1D_KAPPA) = 1.0;
+  nig("Sigma") = 1.0;
+  nig("Theta") = 0.5;
+  nig("Kappa") = 1.0;
   EXPECT_NE(run(NIG1D_PAD_MC_NIG_FixedAsian, &PAD_AsianCallFixedEuro, NIG1D_model, 100).status, 0);
   // Tables over the memory budget: refused before they are built.
   setenv("QUORVEL_MEMORY_BUDGET", "1M", 1);
@@ -634,7 +637,7 @@ TEST_F(LevyPadMc, CgmyAsiansAgainstReferences) {
     CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian.init = 0;
     CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian.Init(&CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian,
                                                      opt);
-    CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian.Par[1].Vvalue.V_INT = 252;
+    par_value<int>(CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian, "Mn") = 252;
     testing::internal::CaptureStdout();
     ASSERT_EQ(CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian.Compute(
                   opt->OptionParams, CGMY1D_model.ModelParams,
@@ -725,7 +728,7 @@ struct Sample {
 // Asians against the exact-increment reference on a fine grid.
 TEST_F(LevyPadMc, NigAgainstExactIncrements) {
   const double S0 = 100.0, r = std::log(1.1), T = 1.0, K = 100.0;
-  const double s = nig(NIG1D_SIGMA), theta = nig(NIG1D_THETA), kappa = nig(NIG1D_KAPPA);
+  const double s = nig("Sigma"), theta = nig("Theta"), kappa = nig("Kappa");
   const double disc = std::exp(-r * T);
   const int N = 50;
   NigShape shape = nig_pad_shape(nig1d_model_inputs(NIG1D_model.ModelParams));

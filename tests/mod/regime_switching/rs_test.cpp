@@ -187,11 +187,11 @@ TEST(RegimeSwitching, OneTemperedStableRegimeMatchesTheNonSwitchingModel) {
   PricingMethod &fd = TEMPEREDSTABLE1D_STD_FD_ImpExp;
   fd.init = 0;
   fd.Init(&fd, nullptr);
-  fd.Par[0].Vvalue.V_DOUBLE = 0.005;
-  fd.Par[1].Vvalue.V_INT = 100;
+  par_value<double>(fd, "Space Discretization Step") = 0.005;
+  par_value<int>(fd, "TimeStepNumber") = 100;
   // The centred difference of the jump compensator: at this coarse step the
   // one-sided one adds a numerical diffusion worth +0.5 %.
-  fd.Par[TS_FD_EXPLICIT].Vvalue.V_INT = 2;
+  par_value<int>(fd, "Explicit Part") = 2;
   testing::internal::CaptureStdout();
   ASSERT_EQ(fd.Compute(STD_PutAmer.OptionParams, TEMPEREDSTABLE1D_model.ModelParams, &fd), 0);
   testing::internal::GetCapturedStdout();

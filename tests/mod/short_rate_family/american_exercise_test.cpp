@@ -67,11 +67,12 @@ class ShortRateAmericanTest : public testing::TestWithParam<Family> {
   static MethodRun run_method(PricingMethod &met, Option &o) {
     met.init = 0;
     met.Init(&met, &o);
-    for (VAR *p = met.Par; p->Vtype != 0; p++) {
-      const std::string name = p->Vname;
-      if (name == "TimeStepNumber" && p->Vtype == QUORVEL_COUNTTYPE && GetParam().tree_steps > 0)
-        p->Vvalue.V_LONG = GetParam().tree_steps;
-      if (name.rfind("Parameter for the discretization", 0) == 0) p->Vvalue.V_INT = 200;
+    for (VAR &p : par_entries(met)) {
+      const std::string name = p.Vname;
+      if (name == "TimeStepNumber" && p.Vtype == QUORVEL_COUNTTYPE && GetParam().tree_steps > 0)
+        typed_value<long>(p, "parameter", met.Name) = GetParam().tree_steps;
+      if (name.rfind("Parameter for the discretization", 0) == 0)
+        typed_value<int>(p, "parameter", met.Name) = 200;
     }
     res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, GetParam().model->ModelParams, &met);
@@ -91,11 +92,15 @@ class ShortRateAmericanTest : public testing::TestWithParam<Family> {
       return std::exp(-HK1D_GetYield(p) * S);
     }
     set_dates(STDi_ZeroCouponBond, 0.0, S, 0.0, 0.0, 0.0);
+    // A tree on 100 steps (a closed form takes none).
     bond->init = 0;
     bond->Init(bond, &STDi_ZeroCouponBond);
-    const MethodRun r = run(*bond, STDi_ZeroCouponBond, GetParam().model->ModelParams, 100);
-    EXPECT_EQ(r.status, 0) << bond->Name;
-    return r.price;
+    if (has_par(*bond, "TimeStepNumber")) par_value<long>(*bond, "TimeStepNumber") = 100;
+    res_value<double>(*bond, "Price") = -777;
+    EXPECT_EQ(bond->Compute(STDi_ZeroCouponBond.OptionParams, GetParam().model->ModelParams, bond),
+              0)
+        << bond->Name;
+    return res_value<double>(*bond, "Price");
   }
 };
 
