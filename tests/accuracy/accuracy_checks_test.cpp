@@ -66,9 +66,8 @@ TEST(AccuracyNumbers, ReadPrintedNumbersWithTheirRounding) {
   };
   for (const Case &c :
        {Case{"3.078875", 5e-7}, Case{"0.000745", 5e-7}, Case{"2972.810000", 5e-7},
-        Case{"7.25e-05", 5e-8}, Case{"0.000245", 2.45e-7 / 0.999},
-        Case{"0.000025", 2.5e-8 / 0.999}, Case{"-0.000002", 2e-9 / 0.999},
-        Case{"0.000000", 0}, Case{"10", 0}, Case{"0.5", 0.05}}) {
+        Case{"7.25e-05", 5e-8}, Case{"0.000245", 2.45e-7 / 0.999}, Case{"0.000025", 2.5e-8 / 0.999},
+        Case{"-0.000002", 2e-9 / 0.999}, Case{"0.000000", 0}, Case{"10", 0}, Case{"0.5", 0.05}}) {
     const Quantity v = q(c.text);
     ASSERT_EQ(v.value.size(), 1u);
     EXPECT_NEAR(v.rounding(0), c.rounding, c.rounding * 1e-9) << c.text;

@@ -166,11 +166,10 @@ double compute_price(const HesGlwb &c, double g) {
       E[N] = E[N - 1];
       // The death benefit and the fund fee flow over the step: paid on
       // average at its middle, so discounted by half a step, while the
-      // values of its end take the whole step's discount (disc below). Their
-      // full discount lost r dt/2 of every flow, a value first order in the
-      // time step (0.22 on the premium of 100 at 10 steps a year, the fair
-      // fee 2.3e-4 low: 3.1e-5 where the Black-Scholes grid gives 2.55e-4 at
-      // variance 0.04 and no volatility of variance).
+      // values of its end take the whole step's discount (disc below). The
+      // whole discount lost r dt/2 of every flow, an error first order in
+      // the time step (at a rate of 10% and 4 steps a year a contract paying
+      // only the death benefit got a fair fee 7e-4 below its closed form).
       const double shift = std::exp(ro * v), flow = dt * shift * w * half_step;
       const double el = (1 - th) * (cc - e), ed = 1 - 2 * (1 - th) * cc, eu = (1 - th) * (cc + e);
       rhs[N - 1] = el * E[N - 2] + ed * E[N - 1] + eu * E[N] + flow * ey[N - 1];
