@@ -26,7 +26,7 @@ void BM_AcdpMcDirect(benchmark::State &s) {
   run(s, ACDP1D_model, STD_CallEuro, ACDP1D_STD_MC_Direct_ACDP, 12.082067);
 }
 void BM_AcdpMcPath(benchmark::State &s) {
-  run(s, ACDP1D_model, STD_CallEuro, ACDP1D_STD_MC_Path_ACDP, 12.016878);
+  run(s, ACDP1D_model, STD_CallEuro, ACDP1D_STD_MC_Path_ACDP, 12.032707);
 }
 void BM_HawkesTradingCf(benchmark::State &s) {
   run(s, HAWKES_TRADING_model, STDt_OptimalExecution, HAWKES_TRADING_STDt_CF_AlfonsiBlanc,

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr double kBnsCall = 14.80183126, kBnsMcCall = 14.84361086;
-constexpr double kHwCall = 9.876468616, kHwTimer = 23.46538074;
+constexpr double kHwCall = 9.899695087, kHwTimer = 23.46538074;
 
 void BM_BnsCarrCall(benchmark::State &state) {
   bench_default_records(BNS_model, STD_CallEuro, BNS_STD_CF_CarrBNS);

@@ -19,9 +19,9 @@ namespace {
 // The approximation at the defaults, and the Bermudan payer swaption by the
 // regression method at 200000 paths and 4 sub-steps a period.
 constexpr double kEuropean = 0.0116046, kBermudan = 0.01804;
-// The callable capped floater at 400000 paths and 4 sub-steps a period
-// (mean of the two measures).
-constexpr double kCappedFloater = 0.01016;
+// The callable capped floater at 400000 paths, 16 sub-steps a period and 28
+// basis functions (mean of the two measures).
+constexpr double kCappedFloater = 0.010264;
 
 double price_of(PricingMethod &met, Option &opt, int *status) {
   InitErrorMsg();

@@ -46,10 +46,11 @@ GlassMer::GlassMer(double delta, double L0, double sigma, double dt, int M)
 }
 
 double GlassMer::storage_bytes(int M) {
-  // Per-LIBOR vectors, the exponent matrix and the cached jump returns (one
-  // column of M + 1 returns at each of the 2000 quadrature points per period).
+  // Per-LIBOR vectors, the exponent matrix, the cached jump returns (one
+  // column of M + 1 returns at each of the 2000 quadrature points per
+  // period), the points, their weights and their running products.
   const double m = M;
-  return 8.0 * (8.0 * (m + 1) + (m + 1) * m + m * (m + 1) * 2000.0 + 4000.0);
+  return 8.0 * (8.0 * (m + 1) + (m + 1) * m + m * (m + 1) * 2000.0 + 6000.0);
 }
 
 double GlassMer::InitialCond(int gen) {
@@ -110,9 +111,9 @@ const double *GlassMer::returns_column(int c) {
   if (col.empty()) {
     const size_t Q = y_.size();
     col.resize(Q * (M_ + 1));
-    for (size_t q = 0; q < Q; q++)
-      for (int k = 0; k <= M_; k++)
-        col[q * (M_ + 1) + k] = std::pow(y_[q], gamma_[static_cast<size_t>(k) * M_ + c]) - 1.0;
+    for (int k = 0; k <= M_; k++)
+      for (size_t q = 0; q < Q; q++)
+        col[k * Q + q] = std::pow(y_[q], gamma_[static_cast<size_t>(k) * M_ + c]) - 1.0;
   }
   return col.data();
 }
@@ -132,22 +133,23 @@ void GlassMer::refresh_drifts(int from) {
   if (from < e) from = e;
   if (from > M_) return;
   const double *R = returns_column(e - 1);
-  std::vector<double> acc(M_ + 1, 0.0), up(M_ + 1), dL(M_ + 1);
-  for (int j = e; j <= M_; j++) {
-    dL[j] = delta_ * L_[j];
-    up[j] = 1.0 + dL[j];
-  }
   const size_t Q = y_.size();
-  for (size_t q = 0; q < Q; q++) {
-    const double *h = R + q * (M_ + 1);
-    double r = 1.0;
-    for (int j = e; j <= M_; j++) {
-      r *= up[j] / (1.0 + dL[j] * (1.0 + h[j]));
-      if (j >= from) acc[j] += p_[q] * h[j] * r;
-    }
-  }
+  // The running products of every quadrature point, LIBOR by LIBOR: the
+  // points are independent of each other, so the divisions of one LIBOR
+  // overlap instead of waiting on the product before them; each product
+  // and each sum takes its terms in the same order as point by point.
+  std::vector<double> &r = products_;
+  r.assign(Q, 1.0);
   const double scale = -lambda_[e - 1] * y_step_ / kSqrt2Pi;
-  for (int j = from; j <= M_; j++) drift_[j] = scale * acc[j];
+  for (int j = e; j <= M_; j++) {
+    const double dL = delta_ * L_[j], up = 1.0 + dL;
+    const double *h = R + static_cast<size_t>(j) * Q;
+    for (size_t q = 0; q < Q; q++) r[q] *= up / (1.0 + dL * (1.0 + h[q]));
+    if (j < from) continue;
+    double acc = 0.0;
+    for (size_t q = 0; q < Q; q++) acc += p_[q] * h[q] * r[q];
+    drift_[j] = scale * acc;
+  }
 }
 
 void GlassMer::Set_a(int k) {
@@ -225,14 +227,13 @@ double GlassMer::CapletCF(double K) {
     const double *R = returns_column(i);
     double s0 = 0.0, s1 = 0.0, s2 = 0.0;
     for (size_t q = 0; q < Q; q++) {
-      const double *Hq = R + q * (M_ + 1);
       double Pi = 1.0;
       for (int k = i + 1; k <= M_; k++)
-        Pi *= (1.0 + delta_ * L_[k]) / (1.0 + delta_ * L_[k] * (1.0 + Hq[k]));
-      const double pp = p_[q] * Pi;
+        Pi *= (1.0 + delta_ * L_[k]) / (1.0 + delta_ * L_[k] * (1.0 + R[k * Q + q]));
+      const double hM = R[M_ * Q + q], pp = p_[q] * Pi;
       s0 += pp;
-      s1 += pp * Hq[M_];
-      s2 += pp * Hq[M_] * Hq[M_];
+      s1 += pp * hM;
+      s2 += pp * hM * hM;
     }
     J[i] = lambda_[i] * w * s0;
     const double m1 = s1 / s0, m2 = s2 / s0;

@@ -67,7 +67,8 @@ class GlassMer {
   // each LIBOR's term is the same sum a(k) forms alone).
   void refresh_drifts(int from);
   // The jump returns y_q^gamma[k][c] - 1 of every LIBOR k at every
-  // quadrature point y_q for period column c, computed on first use.
+  // quadrature point y_q for period column c, computed on first use: LIBOR
+  // k's returns at the points are the entries k Q .. k Q + Q - 1, Q points.
   const double *returns_column(int c);
 
   double delta_;
@@ -97,6 +98,8 @@ class GlassMer {
   // lognormal density, and the cached jump returns per period column.
   std::vector<double> y_, p_;
   std::vector<std::vector<double>> returns_;
+  // The running products of refresh_drifts, one per quadrature point.
+  std::vector<double> products_;
 };
 
 // The caplet on the LIBOR fixing at T (the Fourier price, time step 0.01).

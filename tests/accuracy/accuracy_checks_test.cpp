@@ -56,15 +56,18 @@ std::string joined(const std::vector<std::string> &lines) {
 }  // namespace
 
 // Each printed number carries half a unit of its last decimal; an integer
-// is exact.
+// is exact. The program prints six decimals only where they lie within a
+// thousandth of the value, so a small value in that form carries at most a
+// thousandth of itself, and 0.000000 is exact.
 TEST(AccuracyNumbers, ReadPrintedNumbersWithTheirRounding) {
   struct Case {
     const char *text;
     double rounding;
   };
   for (const Case &c :
-       {Case{"3.078875", 5e-7}, Case{"0.000245", 5e-7}, Case{"2972.810000", 5e-7},
-        Case{"7.25e-05", 5e-8}, Case{"-0.000002", 5e-7}, Case{"10", 0}, Case{"0.5", 0.05}}) {
+       {Case{"3.078875", 5e-7}, Case{"0.000745", 5e-7}, Case{"2972.810000", 5e-7},
+        Case{"7.25e-05", 5e-8}, Case{"0.000245", 2.45e-7 / 0.999}, Case{"0.000025", 2.5e-8 / 0.999},
+        Case{"-0.000002", 2e-9 / 0.999}, Case{"0.000000", 0}, Case{"10", 0}, Case{"0.5", 0.05}}) {
     const Quantity v = q(c.text);
     ASSERT_EQ(v.value.size(), 1u);
     EXPECT_NEAR(v.rounding(0), c.rounding, c.rounding * 1e-9) << c.text;

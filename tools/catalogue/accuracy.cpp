@@ -105,8 +105,12 @@ void read_method_field(const std::string &text, ReferenceChoice *choice) {
   choice->method_option = on == std::string::npos ? "" : trim(text.substr(on + 4));
 }
 
-// Half a unit in the last digit of a printed number. The program prints
-// reals with six decimals; an integer is exact.
+// Half a unit in the last digit of a printed number; an integer is exact.
+// The program prints a real with six decimals only where they show it
+// within a thousandth of its value (otherwise in the general form with six
+// significant digits): so a small value in the six-decimal form, 0.000025
+// for a fee of 2.49957e-5, lies within a thousandth of what it shows, and
+// 0.000000 is exactly 0.
 double token_rounding(const std::string &t) {
   const size_t e = t.find_first_of("eE");
   const std::string mantissa = t.substr(0, e);
@@ -114,7 +118,10 @@ double token_rounding(const std::string &t) {
   if (dot == std::string::npos && e == std::string::npos) return 0;
   const int decimals = dot == std::string::npos ? 0 : static_cast<int>(mantissa.size() - dot - 1);
   const int exponent = e == std::string::npos ? 0 : std::atoi(t.c_str() + e + 1);
-  return 0.5 * std::pow(10.0, exponent - decimals);
+  const double half_unit = 0.5 * std::pow(10.0, exponent - decimals);
+  if (e != std::string::npos || decimals != 6) return half_unit;
+  // |x - shown| <= 1e-3 |x| gives |x - shown| <= 1e-3 |shown| / (1 - 1e-3).
+  return std::min(half_unit, std::fabs(std::strtod(t.c_str(), nullptr)) * 1e-3 / 0.999);
 }
 
 std::string percent(double v) {
@@ -1041,7 +1048,9 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
       "error; 3 reported standard errors plus 0.5% of the reference, at least half the floor, "
       "for those that do; a reference with a standard error of its own widens either by 3 of "
       "its standard errors, and half a unit in the last printed decimal of the price and of a "
-      "printed reference is added. The deviation is price minus reference (and its percentage "
+      "printed reference is added (at most a thousandth of a value printed with six decimals, "
+      "which `quorvel-cli` prints so only where they show it that closely). The deviation is price "
+      "minus reference (and its percentage "
       "of the reference); a vector result is compared component by component and the row shows "
       "the worst one ([k]). The check column names what fails: a band, a property of the whole "
       "table, a stale price. The state is the hash of the sources the price was computed "

@@ -25,12 +25,13 @@ namespace {
 
 enum PathParam { PATH_GENERATOR = 0, PATH_ITERATIONS = 1, PATH_STEPS = 2 };
 
-// 100000 paths: the simulated payoffs carry the error (about 0.15 on a
-// price of 12 at 10000 paths, beyond a per cent); a tenth of a second per
-// 10000 paths.
+// 400000 paths: the simulated payoffs carry the error (about 0.15 on a
+// price of 12 at 10000 paths, beyond a per cent), and the put, priced by
+// parity, carries the call's error: 0.049 at 100000 paths, 1.9% of the put
+// worth 2.58, 0.95% at 400000; under a tenth of a second per 10000 paths.
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-     quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000),
+     quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 400000),
      quorvel_int_var("Minimial Number of Discretizations Steps", QUORVEL_POSINTTYPE, 100)});
 
 // The most path steps of a run, iterations times the minimal steps of a
@@ -73,10 +74,22 @@ int genTraiettoria(int n, std::vector<double> &asset, std::vector<double> &grid,
       elapsed = 0.0;
       j++;
     } else {
-      s_next = std::min(last + std::pow(elapsed + b, 1.0 / q), s + dt);
-      // Rounding against a very old crisis must still move forward.
-      if (!(s_next > s)) s_next = s + dt;
-      const double now = std::pow(s_next - last, q);
+      // The next grid time is the earlier of last + (elapsed + b)^(1/2D)
+      // (the clock's bound) and s + dt. Compared on the clock's scale, one
+      // power serves both: the clock there is (s + dt - last)^(2D) or, where
+      // its bound comes first, elapsed + b itself.
+      const double at_dt = std::pow(s + dt - last, q);
+      double now = at_dt;
+      s_next = s + dt;
+      if (at_dt > elapsed + b) {
+        now = elapsed + b;
+        s_next = last + std::pow(now, 1.0 / q);
+        // Rounding against a very old crisis must still move forward.
+        if (!(s_next > s)) {
+          s_next = s + dt;
+          now = at_dt;
+        }
+      }
       increment = c * c * (now - elapsed);
       elapsed = now;
     }

@@ -108,7 +108,13 @@ double compute_price(const HybridGlwb &c, double f) {
       for (int l = 1; l < N; l++) E[l] = pd * downc[l] + pu * upc[l];
       E[0] = E[1];
       E[N] = E[N - 1];
-      const double flow = dt * src * std::exp(rs * yj);
+      // The death benefit and the fund fee flow over the step, paid on
+      // average at its middle: discounted by half the step's discount, while
+      // the values of its end take all of it (disc below). The whole
+      // discount lost r dt/2 of every flow, an error first order in the
+      // time step.
+      const double disc = t.discount[id];
+      const double flow = dt * src * std::exp(rs * yj) / std::sqrt(disc);
       for (int l = 1; l < N; l++) rhs[l] = el * E[l - 1] + ed * E[l] + eu * E[l + 1] + flow * ex[l];
 
       // Elimination from the last row upward (inv holds the reciprocals of
@@ -125,7 +131,6 @@ double compute_price(const HybridGlwb &c, double f) {
       for (int l = 2; l < N; l++) sol[l] = (rhs[l] - lo * sol[l - 1]) * inv[l];
 
       double *out = col(P_old, j);
-      const double disc = t.discount[id];
       for (int l = 1; l < N; l++) out[l] = disc * sol[l];
       out[0] = out[1];
       out[N] = out[N - 1];

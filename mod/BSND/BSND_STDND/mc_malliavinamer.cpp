@@ -29,10 +29,12 @@ enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, NUMBER_OF_EXERCISE_DATES, NPAR 
 // about N (dt/t)^(d/2) paths carry weight; and the exercise policy is chosen
 // on these noisy estimates, which costs value at every date (a low bias that
 // grows with the number of dates). With 1000 paths and 100 dates the call on
-// the maximum of three assets came out at half its value; 4000 paths and 5
-// dates keep the bias within the estimate's own error in about a second.
+// the maximum of three assets came out at half its value; 5 dates keep the
+// bias within the estimate's own error, and 6000 paths hold the error of the
+// call on the maximum within 1% of it (1.1% at 4000) in about a second (the
+// cost grows like the square of the paths).
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 4000),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 6000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 5)});
 static_assert(kParams.n == NPAR);

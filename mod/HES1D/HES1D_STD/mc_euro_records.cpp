@@ -138,8 +138,11 @@ constexpr EuroMc kZhu{
       return MCZhu(in.payoff, c.M, c.N, c.generator, hes1d_mc_model(in), confidence(met), out);
     }};
 
+// Each path inverts the characteristic function of its integrated variance:
+// 110000 paths hold the standard error of the default put within 1% of it
+// (3.2% at 10000) in about 6 seconds.
 constexpr EuroMc kBroadieKaya{
-    threshold_params(10000, 1, 1.5), true,
+    threshold_params(110000, 1, 1.5), true,
     [](const PricingMethod *met, const Hes1dInputs &in, const Hes1dMcCommon &c, Hes1dMcOut *out) {
       return MCBroadieKaya(in.payoff, c.M, c.N, c.generator, hes1d_mc_model(in), confidence(met),
                            out);

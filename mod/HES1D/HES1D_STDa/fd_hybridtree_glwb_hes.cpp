@@ -127,7 +127,7 @@ double compute_price(const HesGlwb &c, double g) {
   const std::size_t levels = 2 * static_cast<std::size_t>(Nt) + 1;
   std::vector<double> inv_cache(levels * rows), fac_cache(levels * rows);
   std::vector<char> ready(levels, 0);
-  const double disc = std::exp(-c.r * dt);
+  const double disc = std::exp(-c.r * dt), half_step = std::exp(c.r * dt / 2);
   const int last = static_cast<int>(c.tab->Rt.size()) - 1;
   auto year = [&](double time) { return std::min(static_cast<int>(time), last); };
   int y = std::min(static_cast<int>(c.T), last);
@@ -164,7 +164,13 @@ double compute_price(const HesGlwb &c, double g) {
       for (int l = 1; l < N; l++) E[l] = pu * up[l] + pd * down[l];
       E[0] = E[1];
       E[N] = E[N - 1];
-      const double shift = std::exp(ro * v), flow = dt * shift * w;
+      // The death benefit and the fund fee flow over the step: paid on
+      // average at its middle, so discounted by half a step, while the
+      // values of its end take the whole step's discount (disc below). The
+      // whole discount lost r dt/2 of every flow, an error first order in
+      // the time step (at a rate of 10% and 4 steps a year a contract paying
+      // only the death benefit got a fair fee 7e-4 below its closed form).
+      const double shift = std::exp(ro * v), flow = dt * shift * w * half_step;
       const double el = (1 - th) * (cc - e), ed = 1 - 2 * (1 - th) * cc, eu = (1 - th) * (cc + e);
       rhs[N - 1] = el * E[N - 2] + ed * E[N - 1] + eu * E[N] + flow * ey[N - 1];
       for (int l = N - 2; l >= 1; l--)

@@ -30,8 +30,10 @@ constexpr double kVarianceCap = 2.0;
 // A path uses 2M normals of the shared Gaussian cache.
 constexpr long kMaxSteps = KOVA_GAUSS_CACHE_SIZE / 2;
 
+// 40000 paths hold the standard error of the default put (worth 0.81) within
+// 1% of it (1.6% at 10000) in about half a second.
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 40000),
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});

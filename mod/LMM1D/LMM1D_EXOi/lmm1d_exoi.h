@@ -53,7 +53,11 @@ int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coup
                                        int spot);
 
 // The parameters every method of the pricing shares: those of the
-// Longstaff-Schwartz Bermudan swaption method, in the same order.
+// Longstaff-Schwartz Bermudan swaption method, in the same order, with 21
+// basis functions (the polynomials of degree 5 in the swap rate and the
+// LIBOR rate) by default: the 10 of the swaption leave the range accrual's
+// value 4% low, its digital coupon poorly spanned, and the terminal and spot
+// measures 1.5% to 3% apart on the floaters.
 enum Lmm1dExoiParam {
   LMM1D_EXOI_PATHS = LMM1D_REG_PATHS,
   LMM1D_EXOI_GENERATOR = LMM1D_REG_GENERATOR,
@@ -62,7 +66,14 @@ enum Lmm1dExoiParam {
   LMM1D_EXOI_STEPS = LMM1D_REG_STEPS,
   LMM1D_EXOI_MEASURE = LMM1D_REG_MEASURE
 };
-inline constexpr const QuorvelVarList &lmm1d_exoi_params = lmm1d_regression_params;
+inline constexpr QuorvelVarList lmm1d_exoi_params =
+    quorvel_list({quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 50000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+                  quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
+                  quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 21),
+                  quorvel_int_var("Nbr discretisation step per periode", QUORVEL_INTEGERTYPE, 1),
+                  quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0)});
+static_assert(lmm1d_exoi_params.n == LMM1D_REG_NPAR);
 enum Lmm1dExoiResult { LMM1D_EXOI_PRICE = 0 };
 inline constexpr QuorvelVarList lmm1d_exoi_results = quorvel_list({quorvel_result("Price")});
 

@@ -14,15 +14,15 @@
 namespace {
 
 enum Param { GENERATOR = 0, PATHS, NPAR };
-// 10000 paths: the price's standard error is about 1.9% of the default
-// caplet's value (a hundred paths leave it near 19%), in about 2 seconds.
+// 40000 paths: the price's standard error is about 0.95% of the default
+// caplet's value (1.9% at 10000, near 19% at a hundred), in 6 to 7 seconds.
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
-                  quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 10000)});
+                  quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 40000)});
 static_assert(kParams.n == NPAR);
 
 // The simulation's time step, and the most LIBOR steps (paths times time
-// steps times LIBORs) of a run: the defaults' 4.2e6 take about 2 seconds.
+// steps times LIBORs) of a run: 4.2e6 take about 2 seconds.
 constexpr double kTimeStep = 0.05;
 constexpr double kMaxWork = 1.2e8;
 

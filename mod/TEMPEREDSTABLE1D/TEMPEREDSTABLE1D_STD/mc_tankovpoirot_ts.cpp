@@ -16,8 +16,11 @@
 namespace {
 
 enum Param { ITERATIONS = 0, GENERATOR = 1, CONFIDENCE = 2, NPAR };
+// The tilt's weights leave a standard error of 0.36 at 10 million draws (1.8%
+// of the default call, 3.3% of the put): 36 million hold the call's within 1%
+// in about 7 seconds.
 constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000000),
+    {quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 36000000),
      quorvel_enum_var("RandomGenerator (Quasi Random not allowed)", &QuorvelEnumMCRNGs, 0),
      quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 static_assert(kParams.n == NPAR);

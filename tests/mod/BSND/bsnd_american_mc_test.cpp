@@ -441,10 +441,10 @@ TEST_F(BsndAmericanMcTest, MalliavinOneDateAndRefusals) {
 
 // The call on the maximum of two independent assets without dividends is
 // never exercised early, so its value is the European closed form. At the
-// method's default sizes (4000 paths, 5 dates) the price lies within three
-// standard errors of it ("Error" is 1.96 of them); the exercise policy is
-// chosen on kernel estimates of few effective paths, and with 100 dates its
-// early exercises cost most of the value.
+// method's default 5 dates and 4000 paths (the default is 6000) the price
+// lies within three standard errors of it ("Error" is 1.96 of them); the
+// exercise policy is chosen on kernel estimates of few effective paths, and
+// with 100 dates its early exercises cost most of the value.
 TEST_F(BsndAmericanMcTest, MalliavinAtItsDefaultSizesPricesTheCallOnTheMaximum) {
   const Market mk{{100, 100}, {0.2, 0.2}, {0, 0}, 0.0, 5};
   set(mk);
@@ -454,7 +454,7 @@ TEST_F(BsndAmericanMcTest, MalliavinAtItsDefaultSizesPricesTheCallOnTheMaximum) 
   PricingMethod &m = BSND_STDND_MC_MalliavinAmer;
   m.init = 0;
   m.Init(&m, &o);
-  EXPECT_EQ(m.Par[MAL_PATHS].Vvalue.V_LONG, 4000);
+  EXPECT_EQ(m.Par[MAL_PATHS].Vvalue.V_LONG, 6000);
   // The number of dates keeps the record's value, which other runs change.
   const Estimate e = malliavin(o, 4000, 5);
   ASSERT_EQ(e.status, 0);

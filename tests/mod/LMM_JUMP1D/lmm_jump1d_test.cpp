@@ -42,7 +42,7 @@ TEST_F(LmmJump1dTest, RecordsAndOptionChecks) {
   EXPECT_NE(find_method(LMM_JUMP1D_STDi_methods, "AP_GlassermanMerener"), nullptr);
   EXPECT_EQ(find_method(LMM_JUMP1D_STDi_methods, "MC_GlassermanMerener"), &LMM_JUMP1D_STDi_MC_GM);
 
-  EXPECT_EQ(LMM_JUMP1D_STDi_MC_GM.Par[1].Vvalue.V_LONG, 10000);
+  EXPECT_EQ(LMM_JUMP1D_STDi_MC_GM.Par[1].Vvalue.V_LONG, 40000);
   for (PricingMethod **m = LMM_JUMP1D_STDi_methods; *m != nullptr; m++)
     for (Option **o = STDi_family; *o != nullptr; o++)
       EXPECT_EQ((*m)->ChkOpt(*o, &LMM_JUMP1D_model), std::string((*o)->Name) == "Caplet" ? 0 : 1);

@@ -215,6 +215,10 @@ TEST_F(Mer1dHedge, PortfolioReplicatesTheLongerCall) {
       {100, 1.0, 0.5, 0.0, 0.0, 0.0, 0.2, 0.0, 0.01},
       {120, 2.0, 0.25, 0.5, 0.1, 0.02, 0.3, 1.0, 0.025},
       {100, 1.0, 0.9, 0.3, -0.2, 0.09, 0.15, 0.0, 0.025},
+      // The model's, the option's and the method's defaults: jumps of
+      // standard deviation 0.4 over half a year, the hedge 13.4227 against
+      // the call's 13.8503 (-3.1%).
+      {100, 1.0, 0.5, 0.1, 0.0, 0.16, 0.2, 0.0, 0.035},
   };
   PricingMethod &met = MER1D_STD_AP_STATICHEDGING_CARRWU;
   for (const Case &c : cases) {

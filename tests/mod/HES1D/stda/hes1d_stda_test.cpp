@@ -237,6 +237,39 @@ TEST(Hes1dStdaGlwb, NearlyConstantVarianceGivesTheBlackScholesFee) {
   EXPECT_NEAR(fee, bs, 0.01 * bs);
 }
 
+// Without withdrawals the contract pays the account at death only: the
+// discounted account less its fee g is a martingale times e^(-g t), so the
+// value is s0 times the sum over the years of Mt[y] (e^(-g y) - e^(-g (y +
+// 1)))/g whatever the variance does, and the fair fee is its root (negative:
+// the survivors' account is forfeited at the maturity). The death benefit is
+// a flow over each time step: discounted by the whole step instead of half
+// of it, it lost r dt/2 of itself, which put the fee 7e-4 below the closed
+// form at a rate of 10% and 4 steps a year (1.9e-4 is left, 1.3e-4 at 16).
+TEST(Hes1dStdaGlwb, DeathBenefitAloneGivesTheClosedFormFee) {
+  Glwb h;
+  h.r = std::log(1.1);
+  h.g_w = 0.0;
+  h.N = 400;
+  h.m = {h.r, 0.04, 2.0, 0.04, 0.3, -0.5};
+  std::vector<double> q;
+  ASSERT_EQ(stda_read_mortality(h.mortality.c_str(), GLWB_TABLE_YEARS + 1, &q), 0);
+  const GlwbTables tab = glwb_tables(q, h.T, h.SC.data(), h.ST.data(), h.bonus, h.g_w);
+  auto value = [&](double g) {
+    double v = 0;
+    for (int y = 0; y < static_cast<int>(h.T); y++)
+      v += tab.Mt[y] * (std::exp(-g * y) - std::exp(-g * (y + 1))) / g;
+    return v - 1.0;
+  };
+  double lo = -0.5, hi = -1e-9;
+  ASSERT_GT(value(lo), 0.0);
+  ASSERT_LT(value(hi), 0.0);
+  for (int i = 0; i < 200; i++) (value(0.5 * (lo + hi)) > 0 ? lo : hi) = 0.5 * (lo + hi);
+  const double exact = 0.5 * (lo + hi);
+  double fee = NAN;
+  ASSERT_EQ(h.fee(&fee), 0);
+  EXPECT_NEAR(fee, exact, 3e-4);
+}
+
 // The fee lies in (0, 0.1), falls with the current variance, and is
 // computed with a ratchet, a bonus year or a partial surrender, and a fully
 // implicit step, too.
