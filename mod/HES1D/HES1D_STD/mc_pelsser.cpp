@@ -111,8 +111,8 @@ int MCPelsser(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcMode
 
 int CALC_HES1D_STD_MC_Pelsser_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  const long M = met->Par[HES1D_MC_ITERATIONS].Vvalue.V_INT;
-  const int N = met->Par[HES1D_MC_STEPS].Vvalue.V_INT;
+  const long M = met->Par[HES1D_MC_ITERATIONS].Vvalue.V_LONG;
+  const long N = met->Par[HES1D_MC_STEPS].Vvalue.V_LONG;
   const int generator = met->Par[HES1D_MC_GENERATOR].Vvalue.V_INT;
   if (N < 1 || N > HES1D_MC_MAX_STEPS) {
     Fprintf(0, "\"TimeStepNumber\" must be between 1 and %ld\n", HES1D_MC_MAX_STEPS);
