@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_cdf.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
@@ -119,6 +120,7 @@ int CALC_HES1D_STD_MC_Pelsser_Heston(void *Opt, void *Mod, PricingMethod *met) {
     return COMPUTATION_FAILED;
   }
   if (int err = hes1d_mc_guard(in, M, generator, true)) return err;
+  if (int err = quorvel_confidence_check(met)) return err;
   Hes1dMcOut out;
   const int status = quorvel_guard([&]() {
     return MCPelsser(in.payoff, M, N, generator, hes1d_mc_model(in),
