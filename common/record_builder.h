@@ -12,15 +12,26 @@
 // One parameter or result. The value is the default: an int (integer, enum
 // key and step-count codes), a double or a long according to the type's
 // storage kind.
+// Each builder writes the field of its value's type, and takes only a code
+// stored in that field: a record that declared a count with a code stored
+// as an int (or a real with an integer code) would have its value read and
+// written through another field than the one holding it. In a record built
+// at compile time a mismatch does not compile.
 constexpr VAR quorvel_int_var(const char *name, int type, int value, int state = QUORVEL_ITERABLE) {
+  if (quorvel_code_storage(type) != QUORVEL_STORE_INT)
+    throw "quorvel_int_var: the code is not stored as an int";
   return VAR{name, type, VarValue{.V_INT = value}, nullptr, state, 0, nullptr};
 }
 constexpr VAR quorvel_real_var(const char *name, int type, double value,
                                int state = QUORVEL_ITERABLE) {
+  if (quorvel_code_storage(type) != QUORVEL_STORE_DOUBLE)
+    throw "quorvel_real_var: the code is not stored as a double";
   return VAR{name, type, VarValue{.V_DOUBLE = value}, nullptr, state, 0, nullptr};
 }
 constexpr VAR quorvel_long_var(const char *name, int type, long value,
                                int state = QUORVEL_ITERABLE) {
+  if (quorvel_code_storage(type) != QUORVEL_STORE_LONG)
+    throw "quorvel_long_var: the code is not stored as a long";
   return VAR{name, type, VarValue{.V_LONG = value}, nullptr, state, 0, nullptr};
 }
 constexpr VAR quorvel_enum_var(const char *name, QuorvelEnum *values, int key,

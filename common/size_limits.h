@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/catalogue.h"
 #include "common/error_msg.h"
 
 // 0 when the count lies within [lo, hi]; otherwise a message naming the
@@ -32,6 +33,18 @@ inline int quorvel_refuse_param(const char *method, const char *param, double va
                                 const char *rule) {
   Fprintf(0, "%s: \"%s\" is %g; %s\n", method, param, value, rule);
   return COMPUTATION_FAILED;
+}
+
+// 0 when the method has no real parameter "Confidence Value" or its level
+// lies strictly between 0 and 1; otherwise the refusal of that parameter
+// and COMPUTATION_FAILED: no confidence interval comes from another level
+// (1 gives an infinite one, a level outside [0, 1] none).
+inline int quorvel_confidence_check(const PricingMethod *met) {
+  const double *level = quorvel_named_value<double>(const_cast<VAR *>(met->Par),
+                                                    QUORVEL_METHOD_NPAR, "Confidence Value");
+  if (level == nullptr || (*level > 0.0 && *level < 1.0)) return QUORVEL_OK;
+  return quorvel_refuse_param(met->Name, "Confidence Value", *level,
+                              "it must lie strictly between 0 and 1");
 }
 
 // A quasi-random generator chosen for a method that draws its numbers

@@ -66,6 +66,14 @@ constexpr CodeInfo kCodes[] = {
     {QUORVEL_MATRIXTYPE, 35, "%lf", "Should be a matrix of double !"},
 };
 
+// The compile-time storage kinds the record builders check are the table's.
+consteval bool storage_kinds_agree() {
+  for (const CodeInfo &c : kCodes)
+    if (quorvel_code_storage(c.code) != c.storage) return false;
+  return true;
+}
+static_assert(storage_kinds_agree(), "quorvel_code_storage differs from the type-code table");
+
 const CodeInfo *code_info(int code) {
   for (const CodeInfo &c : kCodes)
     if (c.code == code) return &c;

@@ -135,6 +135,51 @@ void ExitVar(void);
 // Storage kind of a code, independent of InitVar (0 for compound, unset or
 // out-of-range codes).
 int quorvel_storage_kind(int code);
+// The same at compile time, for the record builders that check the field
+// they write against the code they are given.
+constexpr int quorvel_code_storage(int code) {
+  switch (code) {
+    case QUORVEL_NULLTYPE:
+    case QUORVEL_INTEGERTYPE:
+    case QUORVEL_BOOLTYPE:
+    case QUORVEL_PADETYPE:
+    case QUORVEL_ATLEASTTWOTYPE:
+    case QUORVEL_ONETOTHREETYPE:
+    case QUORVEL_ONEORTWOTYPE:
+    case QUORVEL_POSINTTYPE:
+    case QUORVEL_ONETOTHIRTYTYPE:
+      return QUORVEL_STORE_INT;
+    case QUORVEL_REALTYPE:
+    case QUORVEL_NONNEGTYPE:
+    case QUORVEL_DATETYPE:
+    case QUORVEL_UNITRANGETYPE:
+    case QUORVEL_ONETOTWOTYPE:
+    case QUORVEL_POSITIVETYPE:
+    case QUORVEL_HALFTOONETYPE:
+    case QUORVEL_UPTOHALFTYPE:
+    case QUORVEL_ONETOFOURTYPE:
+    case QUORVEL_PLUSMINUSONETYPE:
+    case QUORVEL_ABOVEONETYPE:
+    case QUORVEL_ZEROTOTWOTYPE:
+    case QUORVEL_NEGATIVETYPE:
+    case QUORVEL_ABOVETWOTYPE:
+      return QUORVEL_STORE_DOUBLE;
+    case QUORVEL_COUNTTYPE:
+      return QUORVEL_STORE_LONG;
+    case QUORVEL_FILETYPE:
+      return QUORVEL_STORE_PATH;
+    case QUORVEL_ENUMTYPE:
+      return QUORVEL_STORE_ENUM;
+    case QUORVEL_VECTORTYPE:
+      return QUORVEL_STORE_VECT;
+    case QUORVEL_INTVECTORTYPE:
+      return QUORVEL_STORE_INTVECT;
+    case QUORVEL_MATRIXTYPE:
+      return QUORVEL_STORE_MAT;
+    default:
+      return QUORVEL_STORE_NONE;
+  }
+}
 void quorvel_Vtype_info(const VAR *v, const char **format, const char **message, int *storage);
 
 // Lookup by label. The entry of a list of n entries (a record's parameters

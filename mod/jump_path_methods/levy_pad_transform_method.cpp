@@ -6,6 +6,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/size_limits.h"
 #include "mod/jump_path_methods/pad_option.h"
 #include "opt/PAD/PAD.h"
 
@@ -45,10 +46,14 @@ int cerny_kyriakou_method(void *Opt, const LevyPadSpot &m, const CernyKyriakouPr
                           PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
-  const int n = met->Par[CERNY_KYRIAKOU_STEPS].Vvalue.V_INT;
+  const long steps = met->Par[CERNY_KYRIAKOU_STEPS].Vvalue.V_LONG;
   double T = 0.0;
   if (const int err = remaining_time(opt, m, met->Name, &T)) return err;
-  if (n < 1) return STEP_NUMBER_TOO_SMALL;
+  if (steps < 1) return STEP_NUMBER_TOO_SMALL;
+  if (steps > INT_MAX)
+    return quorvel_refuse_param(met->Name, "Number of discretization steps", steps,
+                                "it must be at most 2147483647");
+  const int n = static_cast<int>(steps);
   return guarded_price(met,
                        [&](double *value) { return pricer(payoff, n, value, m.S, T, m.r, m.q); });
 }
@@ -59,11 +64,17 @@ int fft_lookback_method(void *Opt, const LevyPadSpot &m, const FftLookbackPricer
   const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
   const double running =
       opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
-  const int n = met->Par[FFT_LOOKBACK_STEPS].Vvalue.V_INT;
-  const int N = met->Par[FFT_LOOKBACK_TRUNCATION].Vvalue.V_INT;
+  const long steps = met->Par[FFT_LOOKBACK_STEPS].Vvalue.V_LONG;
+  const long truncation = met->Par[FFT_LOOKBACK_TRUNCATION].Vvalue.V_LONG;
   double T = 0.0;
   if (const int err = remaining_time(opt, m, met->Name, &T)) return err;
-  if (n < 1 || N < 1) return STEP_NUMBER_TOO_SMALL;
+  if (steps < 1 || truncation < 1) return STEP_NUMBER_TOO_SMALL;
+  if (steps > INT_MAX)
+    return quorvel_refuse_param(met->Name, "Number of discretization steps", steps,
+                                "it must be at most 2147483647");
+  if (truncation > INT_MAX / 4) return MEMORY_ALLOCATION_FAILURE;
+  const int n = static_cast<int>(steps);
+  const int N = static_cast<int>(truncation);
   if (const int err = quorvel_power_of_two_check(met->Name, "N Truncation level (a power of 2)", N))
     return err;
   if (N > INT_MAX / 4) return MEMORY_ALLOCATION_FAILURE;

@@ -26,7 +26,7 @@ static_assert(levy_pad_transform_results.n == LEVY_PAD_TRANSFORM_NRES);
 enum CernyKyriakouParam { CERNY_KYRIAKOU_STEPS = 0, CERNY_KYRIAKOU_NPAR = 1 };
 constexpr QuorvelVarList cerny_kyriakou_params(int steps) {
   return quorvel_list(
-      {quorvel_int_var("Number of discretization steps", QUORVEL_COUNTTYPE, steps)});
+      {quorvel_long_var("Number of discretization steps", QUORVEL_COUNTTYPE, steps)});
 }
 
 // 0 for the fixed-strike Asian pair or, with floating, the floating-strike
@@ -54,8 +54,8 @@ enum FftLookbackParam {
 };
 constexpr QuorvelVarList fft_lookback_params(int steps, int truncation) {
   return quorvel_list(
-      {quorvel_int_var("Number of discretization steps", QUORVEL_COUNTTYPE, steps),
-       quorvel_int_var("N Truncation level (a power of 2)", QUORVEL_COUNTTYPE, truncation)});
+      {quorvel_long_var("Number of discretization steps", QUORVEL_COUNTTYPE, steps),
+       quorvel_long_var("N Truncation level (a power of 2)", QUORVEL_COUNTTYPE, truncation)});
 }
 
 // The price of the payoff over n intervals on 2N + 1 frequencies, running

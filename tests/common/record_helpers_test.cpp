@@ -90,6 +90,12 @@ TEST(NamedValues, FoundByLabelAndReadOnlyAsTheirStorage) {
   EXPECT_DOUBLE_EQ(m.Par[P_THETA].Vvalue.V_DOUBLE, 0.6);
   EXPECT_THROW(set_pars(m, {{"StepNumber", 2.5}}), std::out_of_range);
   EXPECT_EQ(m.Par[P_STEPS].Vvalue.V_INT, 250);  // refused, not written
+  // A builder takes only a code stored in the field it writes (a record
+  // built at compile time with a mismatch does not compile).
+  EXPECT_ANY_THROW(quorvel_long_var("N Iterations", QUORVEL_INTEGERTYPE, 155000));
+  EXPECT_ANY_THROW(quorvel_int_var("Steps", QUORVEL_COUNTTYPE, 252));
+  EXPECT_ANY_THROW(quorvel_real_var("Steps", QUORVEL_ATLEASTTWOTYPE, 2.0));
+  EXPECT_NO_THROW(quorvel_long_var("Paths", QUORVEL_COUNTTYPE, 1000));
   int labelled = 0;
   for (VAR &p : par_entries(m)) labelled += p.Vname != nullptr;
   EXPECT_EQ(labelled, P_N);
@@ -241,12 +247,13 @@ TEST(RecordBuilder, VectorAndFileDefaultsAreCreatedOnlyWhenMissing) {
 
 TEST(SubList, PayoffRecordsAndNestedListsOnly) {
   VAR nested[] = {quorvel_real_var("A", QUORVEL_REALTYPE, 1.0), VAR{}};
-  VAR list = quorvel_int_var("L", QUORVEL_VARLISTTYPE, 0);
-  list.Vvalue.V_VARLIST = nested;
+  VAR list{"L",    QUORVEL_VARLISTTYPE, VarValue{.V_VARLIST = nested}, nullptr, QUORVEL_ITERABLE, 0,
+           nullptr};
   EXPECT_EQ(quorvel_sub_list(&list), nested);
   NumFunc_1 payoff{};
-  VAR p1 = quorvel_int_var("Payoff", QUORVEL_PAYOFF1TYPE, 0);
-  p1.Vvalue.V_NUMFUNC_1 = &payoff;
+  VAR p1{"Payoff", QUORVEL_PAYOFF1TYPE, VarValue{.V_NUMFUNC_1 = &payoff},
+         nullptr,  QUORVEL_ITERABLE,    0,
+         nullptr};
   EXPECT_EQ(quorvel_sub_list(&p1), payoff.Par);
   p1.Vvalue.V_NUMFUNC_1 = nullptr;
   EXPECT_EQ(quorvel_sub_list(&p1), nullptr);

@@ -27,8 +27,10 @@
 #include "common/error_msg.h"
 #include "common/lookup.h"
 #include "common/paths.h"
+#include "common/planning.h"
 #include "common/var.h"
 #include "tools/catalogue/accuracy.h"
+#include "tools/catalogue/catalogue_run.h"
 #include "tools/helpdocs/help_documents.h"
 
 namespace fs = std::filesystem;
@@ -599,4 +601,84 @@ TEST_F(CollectedDocuments, ModelDocumentsNameTheRulesOfTheirChecks) {
     }
   }
   EXPECT_GT(with_rules, 0);
+}
+
+// A range a method's own check enforces beyond its parameter's type is the
+// one its document states, in place of the type's ("a number"): the
+// simulations' "Confidence Value", the grids' space steps.
+TEST_F(CollectedDocuments, MethodDocumentsStateTheRangesTheirChecksEnforce) {
+  int stated = 0;
+  for (const HelpDocument &d : *docs_) {
+    if (d.kind != "method") continue;
+    for (const std::string &record : d.records) {
+      const std::string pricing = record.substr(0, record.find(' '));
+      const std::string method = record.substr(record.find(' ') + 1);
+      for (const MethodParameterRange &r : method_parameter_ranges()) {
+        if (method != r.method || std::none_of(r.pricings.begin(), r.pricings.end(),
+                                               [&](const char *p) { return pricing == p; }))
+          continue;
+        const size_t row = d.body.find("\n" + latex_text(r.parameter) + " & ");
+        ASSERT_NE(row, std::string::npos) << record << ": " << r.parameter;
+        const std::string line = d.body.substr(row + 1, d.body.find('\n', row + 1) - row - 1);
+        EXPECT_NE(line.find(latex_text(r.range)), std::string::npos) << record << ": " << line;
+        stated++;
+      }
+    }
+  }
+  size_t entries = 0;
+  for (const MethodParameterRange &r : method_parameter_ranges()) entries += r.pricings.size();
+  EXPECT_EQ(static_cast<size_t>(stated), entries);
+}
+
+// Each stated range is one the method refuses outside: with the parameter at
+// a value outside it, the method's check or its computation returns an
+// error (the refusal comes before any pricing, so the runs are quick).
+TEST(MethodRanges, EachIsOneTheMethodRefusesOutside) {
+  InitErrorMsg();
+  InitVar();
+  // The first pair of each method of each pricing, in menu order.
+  std::map<std::string, CataloguePair> first_pair;
+  for (const CataloguePair &pair : catalogue_pairs(quorvel_assets, PairFilter{}, nullptr))
+    first_pair.emplace(
+        std::string(pair.model->ID) + "_" + pair.option->ID + " " + pair.method->Name, pair);
+  for (const MethodParameterRange &r : method_parameter_ranges()) {
+    ASSERT_FALSE(r.refused.empty()) << r.method << " " << r.parameter;
+    for (const char *pricing_id : r.pricings) {
+      const std::string pricing = pricing_id;
+      const auto found = first_pair.find(pricing + " " + r.method);
+      const bool tried = found != first_pair.end();
+      if (tried) {
+        const CataloguePair &pair = found->second;
+        for (double value : r.refused) {
+          Model *m = pair.model;
+          Option *o = pair.option;
+          PricingMethod *met = pair.method;
+          m->Init(m);
+          o->Init(o, m);
+          met->init = 0;
+          met->Init(met, o);
+          VAR *p = quorvel_find_var(met->Par, QUORVEL_METHOD_NPAR, r.parameter);
+          ASSERT_NE(p, nullptr) << pricing << " " << r.method << ": " << r.parameter;
+          double *field = quorvel_value_field<double>(*p);
+          ASSERT_NE(field, nullptr) << pricing << " " << r.method << ": " << r.parameter;
+          *field = value;
+          Planning plan{};
+          ResetPlanning(&plan);
+          testing::internal::CaptureStdout();
+          int status = met->Check != nullptr ? met->Check(1, &plan, met) : 0;
+          if (status == 0) status = met->Compute(o->OptionParams, m->ModelParams, met);
+          const std::string screen = testing::internal::GetCapturedStdout();
+          EXPECT_NE(status, 0) << pricing << " " << r.method << " priced with " << r.parameter
+                               << " " << value << ", outside \"" << r.range << "\"\n"
+                               << screen;
+          met->init = 0;
+          met->Init(met, o);
+          free_quorvel_method(met);
+          free_quorvel_option(o);
+          free_quorvel_model(m);
+        }
+      }
+      EXPECT_TRUE(tried) << pricing << " offers no option to " << r.method;
+    }
+  }
 }

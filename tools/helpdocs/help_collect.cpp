@@ -996,6 +996,12 @@ class Collector {
                                      "menus do not offer this method.\\par\n")
                        : name_list(names) + ".\\par\n");
     ParamTable t;
+    // The ranges the method's own check enforces beyond its parameters' types.
+    for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Par[i].Vtype != QUORVEL_NULLTYPE; i++) {
+      const std::string range =
+          method_parameter_range(p.pricing->ID, nz(met->Name), nz(met->Par[i].Vname));
+      if (!range.empty()) t.checked_range[nz(met->Par[i].Vname)] = range;
+    }
     for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Par[i].Vtype != QUORVEL_NULLTYPE; i++)
       add_param(met->Par[i], "", "", in_.data_dir, &t);
     body += section("Parameters") +

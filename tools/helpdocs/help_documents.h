@@ -76,6 +76,23 @@ std::string option_parameter_meaning(const std::string &family, const std::strin
 // model without such rules.
 std::vector<std::string> model_relation_rules(const std::string &model);
 
+// A range that a method's own check enforces on one of its real parameters
+// beyond the range of the parameter's type: the method, the parameter, the
+// range as the documents state it, values outside the range that the method
+// refuses, and the pricings whose method of that name checks it.
+struct MethodParameterRange {
+  const char *method;
+  const char *parameter;
+  const char *range;
+  std::vector<double> refused;
+  std::vector<const char *> pricings;
+};
+const std::vector<MethodParameterRange> &method_parameter_ranges();
+// The range the method `method` of the pricing `pricing` enforces on its
+// parameter `parameter`; "" when only the parameter's type bounds it.
+std::string method_parameter_range(const std::string &pricing, const std::string &method,
+                                   const std::string &parameter);
+
 // ---- Typesetting.
 
 struct TypesetOptions {

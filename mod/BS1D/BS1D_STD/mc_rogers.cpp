@@ -108,7 +108,7 @@ int CALC_BS1D_STD_MC_Rogers(void *Opt, void *Mod, PricingMethod *met) {
   const double h = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
   const double conf = met->Par[CONFIDENCE_VALUE].Vvalue.V_DOUBLE;
   // Refused: sizes that divide by zero or allocate nothing, a zero spot
-  // shift (infinite delta), a confidence level outside [0, 1], and a
+  // shift (infinite delta), a confidence level outside (0, 1), and a
   // quasi-random generator (each path draws n + 1 successive normals from a
   // one-dimensional stream).
   const char *name = "MC_Rogers";
@@ -120,8 +120,9 @@ int CALC_BS1D_STD_MC_Rogers(void *Opt, void *Mod, PricingMethod *met) {
     return quorvel_refuse_param(name, "N iterations Minimisation ", Mmin, "it must be at least 1");
   if (!(h > 0.0))
     return quorvel_refuse_param(name, "Delta Increment  Rel (Digit)", h, "it must be positive");
-  if (!(conf >= 0.0 && conf <= 1.0))
-    return quorvel_refuse_param(name, "Confidence Value", conf, "it must lie between 0 and 1");
+  if (!(conf > 0.0 && conf < 1.0))
+    return quorvel_refuse_param(name, "Confidence Value", conf,
+                                "it must lie strictly between 0 and 1");
   const int init = kova_rand_init(gen, 1, N);
   if (init != 0) return init;
   if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);

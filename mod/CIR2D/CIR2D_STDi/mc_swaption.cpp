@@ -13,6 +13,7 @@
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/CIR2D/CIR2D_STDi/cir2d_stdi.h"
@@ -82,6 +83,7 @@ int CALC_Cir2D_STDi_MC_SWAPTION(void *Opt, void *Mod, PricingMethod *met) {
   double *res[NRES];
   for (int k = 0; k < NRES; k++) res[k] = &met->Res[k].Vvalue.V_DOUBLE;
   if (n_it < 1 || steps < 1) return STEP_NUMBER_TOO_SMALL;
+  if (int err = quorvel_confidence_check(met)) return err;
   return quorvel_guard([&]() -> int {
     cir2d::Swaption s;
     if (int err = cir2d::swaption_schedule(m, in, &s)) return err;

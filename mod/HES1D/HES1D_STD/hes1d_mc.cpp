@@ -6,6 +6,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/alfonsi_scheme.h"
+#include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 
@@ -40,6 +41,7 @@ int hes1d_mc_common(const PricingMethod *met, const Hes1dInputs &in, bool need_k
     return COMPUTATION_FAILED;
   }
   c->N = static_cast<int>(N);
+  if (int err = quorvel_confidence_check(met)) return err;
   return hes1d_mc_guard(in, c->M, c->generator, need_kappa);
 }
 

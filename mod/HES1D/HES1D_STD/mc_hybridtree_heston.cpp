@@ -6,6 +6,7 @@
 
 #include "common/error_msg.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
@@ -62,6 +63,7 @@ int CALC_HES1D_STD_MC_HybridTree_Heston(void *Opt, void *Mod, PricingMethod *met
   const long M = met->Par[HM_ITERATIONS].Vvalue.V_INT;
   const int generator = met->Par[HM_GENERATOR].Vvalue.V_INT;
   if (int err = hes1d_mc_guard(in, M, generator, false)) return err;
+  if (int err = quorvel_confidence_check(met)) return err;
   if (n < 1) {
     Fprintf(0, "\"N steps time\" must be at least 1\n");
     return STEP_NUMBER_TOO_SMALL;

@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_cdf.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
@@ -111,14 +112,15 @@ int MCPelsser(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcMode
 
 int CALC_HES1D_STD_MC_Pelsser_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  const long M = met->Par[HES1D_MC_ITERATIONS].Vvalue.V_INT;
-  const int N = met->Par[HES1D_MC_STEPS].Vvalue.V_INT;
+  const long M = met->Par[HES1D_MC_ITERATIONS].Vvalue.V_LONG;
+  const long N = met->Par[HES1D_MC_STEPS].Vvalue.V_LONG;
   const int generator = met->Par[HES1D_MC_GENERATOR].Vvalue.V_INT;
   if (N < 1 || N > HES1D_MC_MAX_STEPS) {
     Fprintf(0, "\"TimeStepNumber\" must be between 1 and %ld\n", HES1D_MC_MAX_STEPS);
     return COMPUTATION_FAILED;
   }
   if (int err = hes1d_mc_guard(in, M, generator, true)) return err;
+  if (int err = quorvel_confidence_check(met)) return err;
   Hes1dMcOut out;
   const int status = quorvel_guard([&]() {
     return MCPelsser(in.payoff, M, N, generator, hes1d_mc_model(in),

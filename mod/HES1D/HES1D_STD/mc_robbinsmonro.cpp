@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
 
@@ -58,6 +59,7 @@ static void euler_is(double &S, double &V, double h, double mu, double kappa, do
 
 int CALC_HES1D_STD_MC_RobbinsMonro_Heston(void *Opt, void *Mod, PricingMethod *met) {
   visibility(met);
+  if (int err = quorvel_confidence_check(met)) return err;
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   const long M = met->Par[RM_ITERATIONS].Vvalue.V_LONG;
   const long Nl = met->Par[RM_STEPS].Vvalue.V_LONG;

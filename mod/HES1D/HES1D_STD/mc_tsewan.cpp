@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_bessel.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
@@ -89,6 +90,7 @@ int CALC_HES1D_STD_MC_TseWan(void *Opt, void *Mod, PricingMethod *met) {
   const long M = met->Par[TW_ITERATIONS].Vvalue.V_LONG;
   const int generator = met->Par[TW_GENERATOR].Vvalue.V_INT;
   if (int err = hes1d_mc_guard(in, M, generator, true)) return err;
+  if (int err = quorvel_confidence_check(met)) return err;
   Hes1dMcOut out;
   const int status = quorvel_guard([&]() {
     return MCTseWan(in.payoff, M, generator, hes1d_mc_model(in),

@@ -6,6 +6,7 @@
 
 #include "common/error_msg.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
 
@@ -64,6 +65,7 @@ void hes1d_twolevel_plan(long n, int *m, long *M1, long *M2) {
 }
 
 int CALC_HES1D_STD_MC_TwoLevel_ImportanceSampling(void *Opt, void *Mod, PricingMethod *met) {
+  if (int err = quorvel_confidence_check(met)) return err;
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   const long n = met->Par[TL_STEPS].Vvalue.V_LONG;
   const int gen = met->Par[TL_GENERATOR].Vvalue.V_INT;

@@ -9,6 +9,7 @@
 #include "common/math/stochastic_vol/alfonsi_scheme.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/HES4over2/HES4over2_STD/hes4over2_std.h"
@@ -144,6 +145,7 @@ int MCAlfonsi4over2(NumFunc_1 *payoff, long N, int M, int generator, const Hes4o
 namespace {
 
 int CALC_HES4over2_STD_MC_Alfonsi_Heston4over2(void *Opt, void *Mod, PricingMethod *met) {
+  if (int err = quorvel_confidence_check(met)) return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hes4over2Inputs m = hes4over2_model_inputs(Mod);
   NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;

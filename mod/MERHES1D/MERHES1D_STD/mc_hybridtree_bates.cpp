@@ -19,7 +19,7 @@ namespace {
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 100),
-                  quorvel_long_var("N Iterations", QUORVEL_INTEGERTYPE, 155000),
+                  quorvel_int_var("N Iterations", QUORVEL_INTEGERTYPE, 155000),
                   hes1d_mc_generator(), hes1d_mc_confidence()});
 static_assert(kParams.n == MERHES1D_MCHT_NPAR);
 
@@ -104,7 +104,7 @@ int CALC_MERHES1D_STD_MC_HybridTree_Bates(void *Opt, void *Mod, PricingMethod *m
   if (const int err = merhes1d_check_inputs(m)) return err;
   return MCHybridTree_Bates(
       in.payoff, met->Par[MERHES1D_MCHT_STEPS].Vvalue.V_INT,
-      met->Par[MERHES1D_MCHT_PATHS].Vvalue.V_LONG, met->Par[MERHES1D_MCHT_GENERATOR].Vvalue.V_INT,
+      met->Par[MERHES1D_MCHT_PATHS].Vvalue.V_INT, met->Par[MERHES1D_MCHT_GENERATOR].Vvalue.V_INT,
       &met->Res[MCHT_PRICE].Vvalue.V_DOUBLE, &met->Res[MCHT_INF_PRICE].Vvalue.V_DOUBLE, m.S, in.T,
       m.r, m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho, m.lambda, m.m, m.v,
       met->Par[MERHES1D_MCHT_CONFIDENCE].Vvalue.V_DOUBLE,

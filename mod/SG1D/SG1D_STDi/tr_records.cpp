@@ -27,7 +27,7 @@ enum Param { STEPS = 0 };
 constexpr QuorvelVarList kBondSteps = rate_steps_params("TimeStepNumber", 100);
 constexpr QuorvelVarList kOptionSteps = rate_steps_params("TimeStepNumber", 500);
 constexpr QuorvelVarList kPeriodSteps =
-    quorvel_list({quorvel_long_var("TimeStepNumber per Period", QUORVEL_INTEGERTYPE, 50)});
+    quorvel_list({quorvel_long_var("TimeStepNumber per Period", QUORVEL_COUNTTYPE, 50)});
 
 double evaluate(const NumFunc_1 &payoff, double x) {
   return payoff.Compute(const_cast<VAR *>(payoff.Par), x);

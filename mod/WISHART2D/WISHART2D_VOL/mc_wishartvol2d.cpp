@@ -6,9 +6,11 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/WISHART2D/WISHART2D_VOL/wishart2d_vol.h"
 
 int CALC_WISHART2D_VOL_MC_WISHARTVOL(void *Opt, void *Mod, PricingMethod *met) {
+  if (int err = quorvel_confidence_check(met)) return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
   Wishart2dInputs in;
   if (int err = wishart2d_inputs(static_cast<const VAR *>(Mod), &in)) return err;
