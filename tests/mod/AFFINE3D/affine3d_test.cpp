@@ -48,8 +48,9 @@ class Affine3dTest : public testing::Test {
   }
   // The same number of space steps for the three factors.
   static void set_grid(int n) {
+    const double v = n;
     set_pars(method(),
-             {{"SpaceStepNumber 1 ", n}, {"SpaceStepNumber 2", n}, {"SpaceStepNumber 3", n}});
+             {{"SpaceStepNumber 1 ", v}, {"SpaceStepNumber 2", v}, {"SpaceStepNumber 3", v}});
   }
   static double price() {
     EXPECT_EQ(method().Compute(call().OptionParams, Affine3D_model.ModelParams, &method()), 0);
