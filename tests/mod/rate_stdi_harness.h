@@ -64,12 +64,17 @@ struct MethodRun {
 };
 
 // The step count of a tree or grid method: its first parameter labelled as
-// one (the time steps of the whole life or of one reset period).
-inline VAR &step_par(PricingMethod &met) {
+// one (the time steps of the whole life or of one reset period); null for a
+// method without one.
+inline VAR *find_step_par(PricingMethod &met) {
   for (VAR &p : par_entries(met))
     for (const char *label :
          {"TimeStepNumber", "TimeStepNumber for Period", "TimeStepNumber per Period", "StepNumber"})
-      if (std::strcmp(p.Vname, label) == 0) return p;
+      if (std::strcmp(p.Vname, label) == 0) return &p;
+  return nullptr;
+}
+inline VAR &step_par(PricingMethod &met) {
+  if (VAR *p = find_step_par(met)) return *p;
   throw std::out_of_range(std::string("no step count among the parameters of ") + met.Name);
 }
 

@@ -22,6 +22,7 @@
 #include "common/paths.h"
 #include "mod/INFLATION_LMM_HESTON1D/INFLATION_LMM_HESTON1D_STDf/inflation_lmm_heston1d_stdf.h"
 #include "mod/JARROWYILDIRIM1D/JARROWYILDIRIM1D_STDf/jarrowyildirim1d_stdf.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -560,13 +561,12 @@ TEST(InflationRecords, MethodsOptionsAndDateCheck) {
                        &STDf_InflationIndexedCap};
   for (const Case &c : cases) {
     EXPECT_STREQ(c.met->Name, c.name);
-    EXPECT_STREQ(c.met->Res[0].Vname, "Price");
+    EXPECT_TRUE(has_res(*c.met, "Price")) << c.name;
     for (Option *o : options)
       EXPECT_EQ(c.met->ChkOpt(o, nullptr), std::strcmp(o->Name, c.accepts) == 0 ? 0 : 1)
           << c.name << " " << o->Name;
   }
-  const VAR &tech = INFLATION_LMM_HESTON1D_STDf_AP_MM.Par[0];
-  EXPECT_STREQ(tech.Vname, "Freezing Technique");
+  const VAR &tech = par_of(INFLATION_LMM_HESTON1D_STDf_AP_MM, "Freezing Technique");
   EXPECT_EQ(tech.Vtype, QUORVEL_ENUMTYPE);
   ASSERT_EQ(tech.Venum, &freezing_tec);
   EXPECT_STREQ(freezing_tec.label, "freezing_tec");
@@ -580,8 +580,7 @@ TEST(InflationRecords, MethodsOptionsAndDateCheck) {
   cap.Init(&cap, nullptr);
   for (Model *m : {&JarrowYildirim1D_model, &INFLATION_LMM_HESTON1D_model}) {
     m->Init(m);
-    VAR &now = m->ModelParams[0];
-    EXPECT_STREQ(now.Vname, "Current Date");
+    VAR &now = named_var(m->ModelParams, m->nvar, "Current Date", "parameter", m->ID);
     const double T = cap.OptionParams[STDF_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
     Pricing *p = m == &JarrowYildirim1D_model ? &JarrowYildirim1D_STDf_pricing
                                               : &INFLATION_LMM_HESTON1D_STDf_pricing;
