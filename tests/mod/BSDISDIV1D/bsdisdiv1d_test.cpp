@@ -218,8 +218,8 @@ TEST_F(BsdisdivTest, ExpansionAndTreeMatchTheIntegratedPrice) {
 // (paid in full on the node, the even count was +0.034 at 100 steps).
 TEST_F(BsdisdivTest, DigitalAtTheDefaultStepsMeetsTheIntegratedPrice) {
   const VAR *payoff = STD_DigitEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par;
-  const double ref =
-      integrated_digital(payoff[1].Vvalue.V_DOUBLE, 3.0, 0.5, strike(&STD_DigitEuro), 1.0);
+  const double ref = integrated_digital(payoff[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE, 3.0, 0.5,
+                                        strike(&STD_DigitEuro), 1.0);
   const Run at_default = run(BSDISDIV1D_STD_TR_Vellekoop, &STD_DigitEuro);
   ASSERT_EQ(at_default.status, 0);
   EXPECT_NEAR(at_default.price, ref, 1e-3);

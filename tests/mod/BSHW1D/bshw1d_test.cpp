@@ -217,9 +217,8 @@ TEST_F(Bshw1dTest, BlackScholesLimit) {
               0);
     EXPECT_NEAR(odd / bs, 1.0, 0.005);
     ASSERT_EQ(run(BSHW1D_STD_MC_HybridTree_BSHW, *o), 0);
-    const VAR *res = BSHW1D_STD_MC_HybridTree_BSHW.Res;
-    EXPECT_LT(res[1].Vvalue.V_DOUBLE, bs);
-    EXPECT_GT(res[2].Vvalue.V_DOUBLE, bs);
+    EXPECT_LT(res_value<double>(BSHW1D_STD_MC_HybridTree_BSHW, "Inf Price"), bs);
+    EXPECT_GT(res_value<double>(BSHW1D_STD_MC_HybridTree_BSHW, "Sup Price"), bs);
   }
 }
 
@@ -313,9 +312,8 @@ TEST_F(Bshw1dTest, CurveFileThroughTheRecords) {
   ASSERT_EQ(run(BSHW1D_STD_FD_HybridTree, STD_CallEuro), 0);
   ASSERT_EQ(run(BSHW1D_STD_MC_HybridTree_BSHW, STD_CallEuro), 0);
   const double fd = res_value<double>(BSHW1D_STD_FD_HybridTree, "Price");
-  const VAR *mc = BSHW1D_STD_MC_HybridTree_BSHW.Res;
-  EXPECT_GT(fd, mc[1].Vvalue.V_DOUBLE - 0.05);
-  EXPECT_LT(fd, mc[2].Vvalue.V_DOUBLE + 0.05);
+  EXPECT_GT(fd, res_value<double>(BSHW1D_STD_MC_HybridTree_BSHW, "Inf Price") - 0.05);
+  EXPECT_LT(fd, res_value<double>(BSHW1D_STD_MC_HybridTree_BSHW, "Sup Price") + 0.05);
 
   snprintf(BSHW1D_GetCurve(params()), QUORVEL_PATH_SIZE, "/no/such/dir/curve.dat");
   testing::internal::CaptureStdout();

@@ -124,14 +124,18 @@ TEST_F(Hw1dTest, ModelRecordCurveChoiceAndItsStorage) {
               {"Initial Yield Curve", QUORVEL_ENUMTYPE, 0},
               {"Speed of Mean Reversion", QUORVEL_REALTYPE, 0.1},
               {"Short Rate Volatility", QUORVEL_NONNEGTYPE, 0.01}};
-  for (int i = 0; i < HW1D_NVAR; i++) {
-    EXPECT_STREQ(params()[i].Vname, rows[i].label);
-    EXPECT_EQ(params()[i].Vtype, rows[i].type);
-    EXPECT_EQ(params()[i].Viterable, QUORVEL_ITERABLE);
-    if (i != HW1D_INITIAL_YIELD_CURVE) {
-      EXPECT_EQ(params()[i].Vvalue.V_DOUBLE, rows[i].value);
+  std::vector<std::string> labels, expected;
+  for (const VAR &v : entries(params(), HullWhite1D_model.nvar)) labels.push_back(v.Vname);
+  for (const auto &row : rows) {
+    expected.push_back(row.label);
+    VAR &v = named_var(params(), HullWhite1D_model.nvar, row.label, "parameter", "HullWhite1D");
+    EXPECT_EQ(v.Vtype, row.type) << row.label;
+    EXPECT_EQ(v.Viterable, QUORVEL_ITERABLE) << row.label;
+    if (row.type != QUORVEL_ENUMTYPE) {
+      EXPECT_EQ(typed_value<double>(v, "parameter", "HullWhite1D"), row.value) << row.label;
     }
   }
+  EXPECT_EQ(labels, expected);
   EXPECT_EQ(params()[HW1D_INITIAL_YIELD_CURVE].Vvalue.V_INT, HW1D_FLAT_CURVE);
   EXPECT_EQ(params()[HW1D_INITIAL_YIELD_CURVE].Venum, &QuorvelEnumFlat);
   const VAR *flat = lookup_quorvel_enum_par(&params()[HW1D_INITIAL_YIELD_CURVE], HW1D_FLAT_CURVE);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/error_msg.h"
@@ -171,11 +172,16 @@ TEST_F(InflationData, ResetCountIsBounded) {
 
 // ---- Jarrow-Yildirim.
 
+// A parameter list of the model for the kit, set at its named positions.
 struct JyModel {
   VAR v[JY1D_NVAR + 1] = {};
   JyModel(double sn = 0.007, double sr = 0.0111, double sI = 0.038) {
-    const double vals[JY1D_NVAR] = {0.0, 0.04, 0.07676, 1.057, sn, sr, sI, -0.11, 0.0, 0.0932};
-    for (int i = 0; i < JY1D_NVAR; i++) v[i].Vvalue.V_DOUBLE = vals[i];
+    const std::pair<int, double> vals[] = {{JY1D_CURRENT_DATE, 0.0},  {JY1D_CURRENT_CPI, 0.04},
+                                           {JY1D_A_NOMINAL, 0.07676}, {JY1D_A_REAL, 1.057},
+                                           {JY1D_SIGMA_NOMINAL, sn},  {JY1D_SIGMA_REAL, sr},
+                                           {JY1D_SIGMA_CPI, sI},      {JY1D_RHO_NR, -0.11},
+                                           {JY1D_RHO_NI, 0.0},        {JY1D_RHO_RI, 0.0932}};
+    for (const auto &[position, value] : vals) (*this)[position] = value;
   }
   double &operator[](int i) { return v[i].Vvalue.V_DOUBLE; }
 };
@@ -342,12 +348,19 @@ TEST_F(InflationData, CapletVarianceMatchesTheGaussianFactors) {
 
 // ---- The inflation LIBOR market model with Heston volatility.
 
+// A parameter list of the model for the kit, set at its named positions.
 struct LmmModel {
   VAR v[ILMMH_NVAR + 1] = {};
   LmmModel() {
-    const double vals[ILMMH_NVAR] = {0.0, 0.08,  0.01, 0.04, 0.75, 0.7, 0.2,
-                                     1.4, 0.001, 0.0,  0.0,  0.4,  0.8};
-    for (int i = 0; i < ILMMH_NVAR; i++) v[i].Vvalue.V_DOUBLE = vals[i];
+    const std::pair<int, double> vals[] = {
+        {ILMMH_CURRENT_DATE, 0.0},   {ILMMH_INITIAL_CPI_FORWARD, 0.08},
+        {ILMMH_SIGMA_CPI, 0.01},     {ILMMH_INITIAL_NOMINAL_RATE, 0.04},
+        {ILMMH_SIGMA_NOMINAL, 0.75}, {ILMMH_V0, 0.7},
+        {ILMMH_KAPPA, 0.2},          {ILMMH_THETA, 1.4},
+        {ILMMH_SIGMA_V, 0.001},      {ILMMH_RHO_FI, 0.0},
+        {ILMMH_RHO_FV, 0.0},         {ILMMH_RHO_IV, 0.4},
+        {ILMMH_RHO_I, 0.8}};
+    for (const auto &[position, value] : vals) (*this)[position] = value;
   }
   double &operator[](int i) { return v[i].Vvalue.V_DOUBLE; }
 };
