@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,16 +72,14 @@ inline VAR *find_step_par(PricingMethod &met) {
       if (std::strcmp(p.Vname, label) == 0) return &p;
   return nullptr;
 }
-inline VAR &step_par(PricingMethod &met) {
-  if (VAR *p = find_step_par(met)) return *p;
-  throw std::out_of_range(std::string("no step count among the parameters of ") + met.Name);
-}
 
-// Runs a method at its defaults, or with the given step count.
+// Runs a method at its defaults, a tree or grid method with the given step
+// count (a method without one ignores it).
 inline MethodRun run(PricingMethod &met, Option &o, VAR *model_params, long steps = 0) {
   met.init = 0;
   met.Init(&met, &o);
-  if (steps > 0) set_named_value(step_par(met), static_cast<double>(steps), met.Name);
+  VAR *step = steps > 0 ? find_step_par(met) : nullptr;
+  if (step != nullptr) set_named_value(*step, static_cast<double>(steps), met.Name);
   double &price = res_value<double>(met, "Price");
   price = -777;
   const int status = met.Compute(o.OptionParams, model_params, &met);
