@@ -24,7 +24,6 @@ PricingMethod &swpt = LMM_STOCHVOL_PITERBARG_STDi_AP_Swaption_LmmPit;
 PricingMethod &capfloor = LMM_STOCHVOL_PITERBARG_STDi_AP_CaplFloor_LmmPit;
 
 VAR *model() { return LMM_STOCHVOL_PITERBARG_model.ModelParams; }
-double &mp(int i) { return model()[i].Vvalue.V_DOUBLE; }
 
 class LmmPiterbarg : public testing::Test {
  protected:
@@ -269,10 +268,10 @@ TEST_F(LmmPiterbarg, VolatilityFunctionWithinItsRangeOverTheProduct) {
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.a << " " << c.b << " " << c.c << " " << c.d << " to " << c.contract);
-    mp(LMMPIT_VOL_A) = c.a;
-    mp(LMMPIT_VOL_B) = c.b;
-    mp(LMMPIT_VOL_C) = c.c;
-    mp(LMMPIT_VOL_D) = c.d;
+    model()[LMMPIT_VOL_A].Vvalue.V_DOUBLE = c.a;
+    model()[LMMPIT_VOL_B].Vvalue.V_DOUBLE = c.b;
+    model()[LMMPIT_VOL_C].Vvalue.V_DOUBLE = c.c;
+    model()[LMMPIT_VOL_D].Vvalue.V_DOUBLE = c.d;
     for (Option *o : {&STDi_Cap, &STDi_PayerSwaption}) {
       opt(*o, "Contract Maturity") = c.contract;
       testing::internal::CaptureStdout();
