@@ -122,7 +122,9 @@ TEST_F(Acdp1d, PathMethodAgreesWithDirectMethod) {
               0);
     EXPECT_GT(se_path, se_direct);
     EXPECT_NEAR(direct, path, 3.0 * std::hypot(se_direct, se_path)) << c.lambda;
-    if (c.lambda == 0.005) EXPECT_NEAR(path, kReferenceCall, 3.0 * se_path);
+    if (c.lambda == 0.005) {
+      EXPECT_NEAR(path, kReferenceCall, 3.0 * se_path);
+    }
   }
 }
 

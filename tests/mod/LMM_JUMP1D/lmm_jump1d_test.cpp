@@ -66,7 +66,9 @@ TEST_F(LmmJump1dTest, PathGridAndFrozenLibors) {
       EXPECT_EQ(gm.libor(0), 0.05);
       for (int k = 1; k <= 6; k++) {
         if (s == 10 * k) fixed[k] = gm.libor(k);
-        if (s > 10 * k) EXPECT_EQ(gm.libor(k), fixed[k]) << k << " " << s;
+        if (s > 10 * k) {
+          EXPECT_EQ(gm.libor(k), fixed[k]) << k << " " << s;
+        }
       }
     }
     EXPECT_NE(fixed[6], 0.05);
