@@ -1,13 +1,14 @@
 // Running the interest-rate pricing methods of the STDi family on a model's
-// parameter list: the options' dates and rates, a method run with a given
-// step count, and the checks every short-rate pricing shares (method table,
-// the user's payoff strike kept by the trees).
+// parameter list: the options' dates and rates read by their labels, a
+// method run with a given step count, and the checks every short-rate
+// pricing shares (method table, the user's payoff strike kept by the trees).
 #ifndef QUORVEL_TESTS_MOD_RATE_STDI_HARNESS_H
 #define QUORVEL_TESTS_MOD_RATE_STDI_HARNESS_H
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,22 @@
 #include "common/error_msg.h"
 #include "common/paths.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace rate_stdi {
 
-inline double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
+// A real parameter of the option by its label ("Contract Maturity"); a label
+// the option lacks, or a parameter not stored as a real, throws
+// std::out_of_range.
+inline double &opt(Option &o, const char *label) {
+  return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
+                             "parameter", o.Name);
+}
+// The option's fixed rate, whose label depends on the option: "Strike" for
+// bonds, floors and swaptions, "Cap Rate", "Caplet Rate", "Coupons".
+inline double &rate(Option &o) {
+  return typed_value<double>(o.OptionParams[STDI_STRIKE], "parameter", o.Name);
+}
 inline double &strike(Option &o) {
   return o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
 }
@@ -36,12 +49,12 @@ inline void init_options(Model *model) {
 
 inline void set_dates(Option &o, double maturity, double contract, double first_reset,
                       double period, double rate, double nominal = 1.0) {
-  opt(o, STDI_OPTION_MATURITY) = maturity;
-  opt(o, STDI_CONTRACT_MATURITY) = contract;
-  opt(o, STDI_FIRST_RESET_DATE) = first_reset;
-  opt(o, STDI_RESET_PERIOD) = period;
-  opt(o, STDI_STRIKE) = rate;
-  opt(o, STDI_NOMINAL_VALUE) = nominal;
+  opt(o, "Option Maturity") = maturity;
+  opt(o, "Contract Maturity") = contract;
+  opt(o, "First Reset Date") = first_reset;
+  opt(o, "Reset Period") = period;
+  rate_stdi::rate(o) = rate;
+  opt(o, "Nominal Value") = nominal;
 }
 
 struct MethodRun {
@@ -49,23 +62,32 @@ struct MethodRun {
   double price;
 };
 
-// Runs a method at its defaults, or with the given step count.
+// The step count of a tree or grid method: its first parameter labelled as
+// one (the time steps of the whole life or of one reset period); null for a
+// method without one.
+inline VAR *find_step_par(PricingMethod &met) {
+  for (VAR &p : par_entries(met))
+    for (const char *label :
+         {"TimeStepNumber", "TimeStepNumber for Period", "TimeStepNumber per Period", "StepNumber"})
+      if (std::strcmp(p.Vname, label) == 0) return &p;
+  return nullptr;
+}
+
+// Runs a method at its defaults, a tree or grid method with the given step
+// count (a method without one ignores it).
 inline MethodRun run(PricingMethod &met, Option &o, VAR *model_params, long steps = 0) {
   met.init = 0;
   met.Init(&met, &o);
-  if (steps > 0) {
-    if (met.Par[0].Vtype == QUORVEL_COUNTTYPE)
-      met.Par[0].Vvalue.V_LONG = steps;
-    else
-      met.Par[0].Vvalue.V_INT = static_cast<int>(steps);
-  }
-  met.Res[0].Vvalue.V_DOUBLE = -777;
+  VAR *step = steps > 0 ? find_step_par(met) : nullptr;
+  if (step != nullptr) set_named_value(*step, static_cast<double>(steps), met.Name);
+  double &price = res_value<double>(met, "Price");
+  price = -777;
   const int status = met.Compute(o.OptionParams, model_params, &met);
-  return {status, met.Res[0].Vvalue.V_DOUBLE};
+  return {status, price};
 }
 
-// One row of a method table: name, step parameter (null for none), its type
-// and default, the options accepted.
+// One row of a method table: name, its one parameter (null for none), its
+// type and default, the options accepted.
 struct MethodRow {
   const char *name;
   const char *param;
@@ -84,16 +106,17 @@ inline void expect_method_table(PricingMethod **methods, Model *model,
     m.init = 0;
     m.Init(&m, r.accepts[0]);
     EXPECT_STREQ(m.Name, r.name);
-    EXPECT_STREQ(m.Res[0].Vname, "Price");
-    EXPECT_EQ(m.Res[1].Vtype, 0);
-    if (r.param == nullptr) {
-      EXPECT_EQ(m.Par[0].Vtype, 0) << r.name;
-    } else {
-      EXPECT_STREQ(m.Par[0].Vname, r.param);
-      EXPECT_EQ(m.Par[0].Vtype, r.type) << r.name;
-      EXPECT_EQ(r.type == QUORVEL_COUNTTYPE ? m.Par[0].Vvalue.V_LONG : m.Par[0].Vvalue.V_INT, r.def)
+    EXPECT_EQ(res_entries(m).size(), 1u) << r.name;
+    EXPECT_TRUE(has_res(m, "Price")) << r.name;
+    EXPECT_EQ(par_entries(m).size(), r.param == nullptr ? 0u : 1u) << r.name;
+    if (r.param != nullptr && has_par(m, r.param)) {
+      EXPECT_EQ(par_of(m, r.param).Vtype, r.type) << r.name;
+      EXPECT_EQ(
+          r.type == QUORVEL_COUNTTYPE ? par_value<long>(m, r.param) : par_value<int>(m, r.param),
+          r.def)
           << r.name;
-      EXPECT_EQ(m.Par[1].Vtype, 0);
+    } else if (r.param != nullptr) {
+      ADD_FAILURE() << r.name << " has no parameter " << r.param;
     }
     for (Option **o = STDi_family; *o != nullptr; o++) {
       bool listed = false;

@@ -31,18 +31,26 @@ class Acdp1d : public testing::Test {
     reset_model(ACDP1D_model, {&STD_CallEuro, &STD_PutEuro});
     reset_methods({&ACDP1D_STD_MC_Direct_ACDP, &ACDP1D_STD_MC_Path_ACDP}, &STD_CallEuro);
   }
-  static double &value(int i) { return ACDP1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &value(const char *label) {
+    return typed_value<double>(
+        named_var(ACDP1D_model.ModelParams, ACDP1D_model.nvar, label, "parameter", ACDP1D_model.ID),
+        "parameter", ACDP1D_model.ID);
+  }
   static NumFunc_1 *payoff(Option *o) { return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1; }
   struct Run {
     int status;
     double price, delta;
   };
+  // The path method gives no delta (NaN here).
   static Run run(PricingMethod &m, Option *opt) {
-    res_of(m, "Price").Vvalue.V_DOUBLE = m.Res[1].Vvalue.V_DOUBLE = -777;
+    const bool delta = has_res(m, "Delta");
+    res_value<double>(m, "Price") = -777;
+    if (delta) res_value<double>(m, "Delta") = -777;
     const int status = m.Compute(opt->OptionParams, ACDP1D_model.ModelParams, &m);
-    return {status, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(m, "Price"),
+            delta ? res_value<double>(m, "Delta") : std::nan("")};
   }
-  static double rate() { return std::log(1.0 + value(ACDP1D_INTEREST) / 100.0); }
+  static double rate() { return std::log(1.0 + value("Annual Interest Rate") / 100.0); }
 };
 
 // The price of the defaults' call by quadrature over the calm period's age
@@ -52,10 +60,10 @@ constexpr double kReferenceCall = 12.0779273;
 // D = 1/2 makes the clock linear: Black-Scholes with volatility v, whatever
 // lambda is, for both methods; the put by parity (delta minus 1).
 TEST_F(Acdp1d, LinearClockIsBlackScholes) {
-  value(ACDP1D_D) = 0.5;
+  value("D : ") = 0.5;
   const double disc = 100.0 * std::exp(-rate());
   for (double lambda : {0.005, 3.0}) {
-    value(ACDP1D_LAMBDA) = lambda;
+    value("Intensity of Poisson : Frequency of the Crisis") = lambda;
     const Run call = run(ACDP1D_STD_MC_Direct_ACDP, &STD_CallEuro);
     ASSERT_EQ(call.status, 0);
     EXPECT_NEAR(call.price, 12.929222, 5e-7);
@@ -114,7 +122,9 @@ TEST_F(Acdp1d, PathMethodAgreesWithDirectMethod) {
               0);
     EXPECT_GT(se_path, se_direct);
     EXPECT_NEAR(direct, path, 3.0 * std::hypot(se_direct, se_path)) << c.lambda;
-    if (c.lambda == 0.005) EXPECT_NEAR(path, kReferenceCall, 3.0 * se_path);
+    if (c.lambda == 0.005) {
+      EXPECT_NEAR(path, kReferenceCall, 3.0 * se_path);
+    }
   }
 }
 
@@ -223,18 +233,18 @@ TEST_F(Acdp1d, Refusals) {
     EXPECT_EQ(ok.status, 0) << m->Name;
     EXPECT_TRUE(std::isfinite(ok.price));
   }
-  value(ACDP1D_CURRENT_DATE) = 1.0;
+  value("Current Date") = 1.0;
   EXPECT_EQ(ACDP1D_STD_ChkMix(&STD_CallEuro, &ACDP1D_model), 1);
-  value(ACDP1D_CURRENT_DATE) = 0.0;
+  value("Current Date") = 0.0;
   EXPECT_EQ(ACDP1D_STD_ChkMix(&STD_CallEuro, &ACDP1D_model), 0);
   Planning plan{};
   EXPECT_EQ(ACDP1D_model.Check(1, &plan, &ACDP1D_model), 0);
   for (double lambda : {0.0, -0.1}) {
-    value(ACDP1D_LAMBDA) = lambda;
+    value("Intensity of Poisson : Frequency of the Crisis") = lambda;
     EXPECT_NE(ACDP1D_model.Check(1, &plan, &ACDP1D_model), 0) << lambda;
   }
-  value(ACDP1D_LAMBDA) = 0.005;
-  value(ACDP1D_V) = -0.19;
+  value("Intensity of Poisson : Frequency of the Crisis") = 0.005;
+  value("Mean Volatility v") = -0.19;
   EXPECT_NE(ACDP1D_model.Check(1, &plan, &ACDP1D_model), 0);
 }
 

@@ -29,11 +29,28 @@ class Affine3dTest : public testing::Test {
 
   static PricingMethod &method() { return Affine3D_STDi_FD_NataliniBrianiAFFINE3D; }
   static Option &call() { return STDi_CouponBearingCallEuro; }
-  static double &model(int i) { return Affine3D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &opt(int i) { return call().OptionParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(named_var(Affine3D_model.ModelParams, Affine3D_model.nvar, label,
+                                         "parameter", Affine3D_model.ID),
+                               "parameter", Affine3D_model.ID);
+  }
+  static double &opt(const char *label) {
+    return typed_value<double>(
+        named_var(call().OptionParams, call().nvar, label, "parameter", call().Name), "parameter",
+        call().Name);
+  }
   // The strike of the call's payoff.
   static double strike() {
-    return call().OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+    return call()
+        .OptionParams[STDI_PAYOFF]
+        .Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE]
+        .Vvalue.V_DOUBLE;
+  }
+  // The same number of space steps for the three factors.
+  static void set_grid(int n) {
+    const double v = n;
+    set_pars(method(),
+             {{"SpaceStepNumber 1 ", v}, {"SpaceStepNumber 2", v}, {"SpaceStepNumber 3", v}});
   }
   static double price() {
     EXPECT_EQ(method().Compute(call().OptionParams, Affine3D_model.ModelParams, &method()), 0);
@@ -95,10 +112,10 @@ TEST_F(Affine3dTest, FiniteDifferencesMatchASimulationOfTheFactors) {
   const double fd = price();
   MAffine3D m{};
   affine3d_model_inputs(Affine3D_model.ModelParams, &m);
-  m.Tm = opt(STDI_OPTION_MATURITY);
-  m.delta = opt(STDI_RESET_PERIOD);
-  m.n = std::trunc((opt(STDI_CONTRACT_MATURITY) - m.Tm) / m.delta);
-  m.c = opt(STDI_COUPONS);
+  m.Tm = opt("Option Maturity");
+  m.delta = opt("Reset Period");
+  m.n = std::trunc((opt("Contract Maturity") - m.Tm) / m.delta);
+  m.c = opt("Coupons");
   m.K = strike();
   double se = 0;
   const double mc = monte_carlo(m, 100000, &se);
@@ -107,9 +124,9 @@ TEST_F(Affine3dTest, FiniteDifferencesMatchASimulationOfTheFactors) {
 }
 
 TEST_F(Affine3dTest, EvenGridSizesAreRaisedToOdd) {
-  for (int i = 0; i < 3; i++) method().Par[i].Vvalue.V_INT = 11;
+  set_grid(11);
   const double odd = price();
-  for (int i = 0; i < 3; i++) method().Par[i].Vvalue.V_INT = 10;
+  set_grid(10);
   EXPECT_EQ(price(), odd);
 }
 
@@ -117,40 +134,40 @@ TEST_F(Affine3dTest, EvenGridSizesAreRaisedToOdd) {
 // seen from 0 with every date moved by -t (the current date was not read:
 // the same price at every current date).
 TEST_F(Affine3dTest, EmptyStreamAndCurrentDate) {
-  for (int i = 0; i < 3; i++) method().Par[i].Vvalue.V_INT = 11;
+  set_grid(11);
   const double base = price();
   for (double t : {0.5, 0.9}) {
-    model(AFFINE3D_CURRENT_DATE) = t;
-    opt(STDI_OPTION_MATURITY) += t;
-    opt(STDI_CONTRACT_MATURITY) += t;
+    model("Current Date") = t;
+    opt("Option Maturity") += t;
+    opt("Contract Maturity") += t;
     EXPECT_NEAR(price(), base, 1e-12 * base) << t;
-    opt(STDI_OPTION_MATURITY) -= t;
-    opt(STDI_CONTRACT_MATURITY) -= t;
+    opt("Option Maturity") -= t;
+    opt("Contract Maturity") -= t;
     EXPECT_GT(std::fabs(price() - base), 1e-3 * base) << t;
   }
-  model(AFFINE3D_CURRENT_DATE) = 0.0;
-  opt(STDI_RESET_PERIOD) = opt(STDI_CONTRACT_MATURITY) - opt(STDI_OPTION_MATURITY) + 0.1;
+  model("Current Date") = 0.0;
+  opt("Reset Period") = opt("Contract Maturity") - opt("Option Maturity") + 0.1;
   EXPECT_EQ(price(), 0.0);
 }
 
 TEST_F(Affine3dTest, DatesAndDomainsAreChecked) {
-  opt(STDI_OPTION_MATURITY) = opt(STDI_CONTRACT_MATURITY);
+  opt("Option Maturity") = opt("Contract Maturity");
   EXPECT_EQ(Affine3D_STDi_ChkMix(&call(), &Affine3D_model), 1);
-  opt(STDI_OPTION_MATURITY) = 1.0;
-  model(AFFINE3D_CURRENT_DATE) = 1.0;
+  opt("Option Maturity") = 1.0;
+  model("Current Date") = 1.0;
   EXPECT_EQ(Affine3D_STDi_ChkMix(&call(), &Affine3D_model), 1);
-  model(AFFINE3D_CURRENT_DATE) = 0.0;
+  model("Current Date") = 0.0;
   EXPECT_EQ(Affine3D_STDi_ChkMix(&call(), &Affine3D_model), 0);
   // A zero factor (grid of width 0), a zero speed, correlations that are
   // not a correlation matrix.
   struct Case {
-    int param;
+    const char *param;
     double value;
-  } cases[] = {{AFFINE3D_X2, 0.0}, {AFFINE3D_SPEED3, 0.0}, {AFFINE3D_RHO12, 0.95}};
+  } cases[] = {{"Current X2", 0.0}, {"Speed of Mean Reversion 3", 0.0}, {"Rho 12", 0.95}};
   for (const Case &c : cases) {
     const double kept = model(c.param);
     model(c.param) = c.value;
-    if (c.param == AFFINE3D_RHO12) model(AFFINE3D_RHO13) = -0.95;
+    if (std::strcmp(c.param, "Rho 12") == 0) model("Rho 13") = -0.95;
     EXPECT_EQ(method().Compute(call().OptionParams, Affine3D_model.ModelParams, &method()),
               COMPUTATION_FAILED)
         << c.param;
@@ -169,9 +186,9 @@ TEST_F(Affine3dTest, DatesAndDomainsAreChecked) {
 // the simulation.
 TEST_F(Affine3dTest, LargeCurrentFactorsNeedAFinerGrid) {
   struct Case {
-    int param;
+    const char *param;
     double value;
-  } cases[] = {{AFFINE3D_X1, 2.0}, {AFFINE3D_X2, 1.5}, {AFFINE3D_X3, -1.5}};
+  } cases[] = {{"Current X1", 2.0}, {"Current X2", 1.5}, {"Current X3", -1.5}};
   for (const Case &c : cases) {
     const double kept = model(c.param);
     model(c.param) = c.value;
@@ -180,8 +197,8 @@ TEST_F(Affine3dTest, LargeCurrentFactorsNeedAFinerGrid) {
         << c.param;
     model(c.param) = kept;
   }
-  for (int i = 0; i < 3; i++) method().Par[i].Vvalue.V_INT = 11;
-  model(AFFINE3D_X2) = 0.4;
+  set_grid(11);
+  model("Current X2") = 0.4;
   par_of(method(), "SpaceStepNumber 2").Vvalue.V_INT = 57;
   EXPECT_EQ(method().Compute(call().OptionParams, Affine3D_model.ModelParams, &method()),
             COMPUTATION_FAILED);
@@ -189,10 +206,10 @@ TEST_F(Affine3dTest, LargeCurrentFactorsNeedAFinerGrid) {
   const double fd = price();
   MAffine3D m{};
   affine3d_model_inputs(Affine3D_model.ModelParams, &m);
-  m.Tm = opt(STDI_OPTION_MATURITY);
-  m.delta = opt(STDI_RESET_PERIOD);
-  m.n = std::trunc((opt(STDI_CONTRACT_MATURITY) - m.Tm) / m.delta);
-  m.c = opt(STDI_COUPONS);
+  m.Tm = opt("Option Maturity");
+  m.delta = opt("Reset Period");
+  m.n = std::trunc((opt("Contract Maturity") - m.Tm) / m.delta);
+  m.c = opt("Coupons");
   double bond = 0.0;
   for (int i = 1; i <= static_cast<int>(m.n); i++)
     bond += m.c * f_P(m, m.x0, 0.0, m.Tm + i * m.delta);

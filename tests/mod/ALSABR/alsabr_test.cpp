@@ -76,7 +76,10 @@ class Alsabr : public testing::Test {
       o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = T;
     }
   }
-  static double &param(Model &m, int i) { return m.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &param(Model &m, const char *label) {
+    return typed_value<double>(named_var(m.ModelParams, m.nvar, label, "parameter", m.ID),
+                               "parameter", m.ID);
+  }
   static double price(Model &m, PricingMethod &met, Option &o, int *status = nullptr) {
     const int st = met.Compute(o.OptionParams, m.ModelParams, &met);
     if (status != nullptr) *status = st;
@@ -101,12 +104,12 @@ TEST_F(Alsabr, PutCallParityIsExact) {
     set_option(c.K, c.T);
     const double r = std::log(1 + c.rate / 100), q = std::log(1 + c.div / 100);
     const double forward_gap = 100 * std::exp(-q * c.T) - c.K * std::exp(-r * c.T);
-    param(ALSABR11D_model, ALSABR11D_DIVIDEND) = c.div;
-    param(ALSABR11D_model, ALSABR11D_INTEREST) = c.rate;
-    param(ALSABR11D_model, ALSABR11D_GAMMA) = c.gamma;
-    param(ALSABR11D_model, ALSABR11D_ETA) = 0.2;
-    param(ALSABR21D_model, ALSABR21D_DIVIDEND) = c.div;
-    param(ALSABR21D_model, ALSABR21D_INTEREST) = c.rate;
+    param(ALSABR11D_model, "Annual Dividend Rate") = c.div;
+    param(ALSABR11D_model, "Annual Interest Rate") = c.rate;
+    param(ALSABR11D_model, "Gamma Exponent") = c.gamma;
+    param(ALSABR11D_model, "Eta") = 0.2;
+    param(ALSABR21D_model, "Annual Dividend Rate") = c.div;
+    param(ALSABR21D_model, "Annual Interest Rate") = c.rate;
     for (auto [m, met] : {std::pair{&ALSABR11D_model, &ALSABR11D_STD_CF_RogersVeraart1},
                           std::pair{&ALSABR21D_model, &ALSABR21D_STD_CF_RogersVeraart2}}) {
       const double call = price(*m, *met, STD_CallEuro), put = price(*m, *met, STD_PutEuro);
@@ -128,9 +131,9 @@ TEST_F(Alsabr, FirstModelPutMatchesMixtureOfGammaLaws) {
   const double r = std::log(1.1);
   for (const Case &c : cases) {
     set_option(c.K, c.T);
-    param(ALSABR11D_model, ALSABR11D_GAMMA) = c.gamma;
-    param(ALSABR11D_model, ALSABR11D_ETA) = c.eta;
-    param(ALSABR11D_model, ALSABR11D_Z0) = c.z0;
+    param(ALSABR11D_model, "Gamma Exponent") = c.gamma;
+    param(ALSABR11D_model, "Eta") = c.eta;
+    param(ALSABR11D_model, "z0") = c.z0;
     const double delta = 2 * (c.gamma - 1) / c.gamma, cc = c.eta * c.eta * (2 - c.gamma) / c.gamma;
     const double S0 = 100, x_scale = S0 / std::pow(c.z0, 1 / c.gamma);
     const double sigma = 2 * c.eta / c.gamma;  // total log-volatility per sqrt(year)
@@ -166,8 +169,18 @@ TEST_F(Alsabr, SecondModelPutMatchesMixtureOfGammaLaws) {
   const double r = std::log(1.1);
   for (const Case &c : cases) {
     set_option(c.K, c.T);
-    const double values[] = {0, 100, c.z0, 0, 10, c.mu2, c.eta, c.a1, c.a2, c.c1, c.c2};
-    for (int i = 0; i < ALSABR21D_NVAR; i++) param(ALSABR21D_model, i) = values[i];
+    const NamedValue values[] = {{"Current Date", 0},
+                                 {"Spot", 100},
+                                 {"z0", c.z0},
+                                 {"Annual Dividend Rate", 0},
+                                 {"Annual Interest Rate", 10},
+                                 {"mu", c.mu2},
+                                 {"eta", c.eta},
+                                 {"a1", c.a1},
+                                 {"a2", c.a2},
+                                 {"c1", c.c1},
+                                 {"c2", c.c2}};
+    for (const NamedValue &v : values) param(ALSABR21D_model, v.name) = v.value;
     auto h = [&](double z) {
       const double alpha = -c.mu2 / c.a2, x = c.a2 * z / 2;
       return c.c1 * kova_sf_hyperg_1F1(alpha, c.a1 / 2, x) +
@@ -195,9 +208,9 @@ TEST_F(Alsabr, Refusals) {
     EXPECT_EQ(m->ChkOpt(&STD_CallAmer, nullptr), 1);
   }
   set_option(100, 0.5);
-  param(ALSABR11D_model, ALSABR11D_CURRENT_DATE) = 0.5;
+  param(ALSABR11D_model, "Current Date") = 0.5;
   EXPECT_EQ(ALSABR11D_STD_ChkMix(&STD_CallEuro, &ALSABR11D_model), 1);
-  param(ALSABR21D_model, ALSABR21D_CURRENT_DATE) = 0.4;
+  param(ALSABR21D_model, "Current Date") = 0.4;
   EXPECT_EQ(ALSABR21D_STD_ChkMix(&STD_PutEuro, &ALSABR21D_model), 0);
 }
 

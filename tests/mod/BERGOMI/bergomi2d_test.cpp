@@ -13,6 +13,7 @@
 #include "mod/BERGOMI2D/BERGOMI2D_STD/bergomi2d_std.h"
 #include "mod/BERGOMI2D/bergomi2d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
 
 namespace {
@@ -32,7 +33,11 @@ class Bergomi2d : public testing::Test {
       o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = T;
     }
   }
-  static double &param(int i) { return BERGOMI2D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &param(const char *label) {
+    return typed_value<double>(named_var(BERGOMI2D_model.ModelParams, BERGOMI2D_model.nvar, label,
+                                         "parameter", BERGOMI2D_model.ID),
+                               "parameter", BERGOMI2D_model.ID);
+  }
   // Price and delta through the compute function.
   static int run(Option &o, double *price, double *delta) {
     PricingMethod &m = BERGOMI2D_STD_AP_EXPANSION_OA;
@@ -50,12 +55,12 @@ TEST_F(Bergomi2d, NoVolOfVolIsBlackScholes) {
     double K, T, div, rate, V0;
   };
   const Case cases[] = {{100, 1, 0, 4, 0.1}, {80, 0.5, 2, 6, 0.04}, {130, 2, 1, 0, 0.09}};
-  param(BERGOMI2D_NU) = 0.0;
+  param("Vol of Vol") = 0.0;
   for (const Case &c : cases) {
     set_option(c.K, c.T);
-    param(BERGOMI2D_DIVIDEND) = c.div;
-    param(BERGOMI2D_INTEREST) = c.rate;
-    param(BERGOMI2D_V0) = c.V0;
+    param("Annual Dividend Rate") = c.div;
+    param("Annual Interest Rate") = c.rate;
+    param("Initial Variance") = c.V0;
     const double r = std::log(1 + c.rate / 100), q = std::log(1 + c.div / 100);
     const double sigma = std::sqrt(c.V0);
     double price, delta, bs_price, bs_delta;
@@ -77,23 +82,23 @@ TEST_F(Bergomi2d, DeltaIsSpotDerivativeAndParityHolds) {
     double K, T, theta, nu;
   };
   const Case cases[] = {{100, 1, 0.3, 0.2}, {85, 2, 1.0, 0.5}, {120, 0.5, 0.0, 0.8}};
-  param(BERGOMI2D_DIVIDEND) = 2;
+  param("Annual Dividend Rate") = 2;
   const double r = std::log(1.04), q = std::log(1.02);
   for (const Case &c : cases) {
     set_option(c.K, c.T);
-    param(BERGOMI2D_THETA) = c.theta;
-    param(BERGOMI2D_NU) = c.nu;
+    param("Theta") = c.theta;
+    param("Vol of Vol") = c.nu;
     double call, call_delta, put, put_delta, up, down, unused;
     ASSERT_EQ(run(STD_CallEuro, &call, &call_delta), 0);
     ASSERT_EQ(run(STD_PutEuro, &put, &put_delta), 0);
     EXPECT_NEAR(call - put, 100 * std::exp(-q * c.T) - c.K * std::exp(-r * c.T), 1e-11);
     EXPECT_NEAR(call_delta - put_delta, std::exp(-q * c.T), 1e-12);
     const double h = 1e-3;
-    param(BERGOMI2D_SPOT) = 100 + h;
+    param("Spot") = 100 + h;
     ASSERT_EQ(run(STD_CallEuro, &up, &unused), 0);
-    param(BERGOMI2D_SPOT) = 100 - h;
+    param("Spot") = 100 - h;
     ASSERT_EQ(run(STD_CallEuro, &down, &unused), 0);
-    param(BERGOMI2D_SPOT) = 100;
+    param("Spot") = 100;
     EXPECT_NEAR(call_delta, (up - down) / (2 * h), 1e-7) << "theta=" << c.theta;
   }
 }
@@ -103,7 +108,7 @@ TEST_F(Bergomi2d, DeltaIsSpotDerivativeAndParityHolds) {
 // the exported expansion terms.
 TEST_F(Bergomi2d, ZeroStrike) {
   set_option(0.0, 1.5);
-  param(BERGOMI2D_DIVIDEND) = 3;
+  param("Annual Dividend Rate") = 3;
   const double q = std::log(1.03), T = 1.5;
   KovaVect *w = kova_vect_create(2), *k = kova_vect_create(2), *rho = kova_vect_create(2);
   const double wv[] = {0.3, 0.7}, kv[] = {0.3, 8}, rv[] = {-0.6, -0.7};
@@ -128,11 +133,11 @@ TEST_F(Bergomi2d, ZeroStrike) {
 // integrated variance, nu^2 V0^2 sum_i w_i^2 int_0^T ((1 - e^(-k_i s))/k_i)^2
 // ds, found here by quadrature and finite differences; small vol of vol.
 TEST_F(Bergomi2d, UncorrelatedCorrectionIsVarianceMixing) {
-  param(BERGOMI2D_RHO1) = 0.0;
-  param(BERGOMI2D_RHO2) = 0.0;
-  param(BERGOMI2D_INTEREST) = 0.0;
+  param("Correlation between stock and factor 1") = 0.0;
+  param("Correlation between stock and factor 2") = 0.0;
+  param("Annual Interest Rate") = 0.0;
   const double nu = 0.3, V0 = 0.1, T = 1.0, w[] = {0.3, 0.7}, k[] = {0.3, 8.0};
-  param(BERGOMI2D_NU) = nu;
+  param("Vol of Vol") = nu;
   double var = 0.0;
   const int n = 20000;
   for (int f = 0; f < 2; f++)
@@ -159,7 +164,7 @@ TEST_F(Bergomi2d, UncorrelatedCorrectionIsVarianceMixing) {
 
 // A zero speed leaves the expansion undefined: refused, not a NaN price.
 TEST_F(Bergomi2d, ZeroSpeedIsRefused) {
-  param(BERGOMI2D_K1) = 0.0;
+  param("Mean Reversion Speed 1") = 0.0;
   double price, delta;
   EXPECT_EQ(run(STD_CallEuro, &price, &delta), UNTREATED_CASE);
 }

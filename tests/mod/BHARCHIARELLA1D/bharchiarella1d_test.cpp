@@ -33,12 +33,20 @@ class Bc1dTest : public testing::Test {
   }
   void TearDown() override { free_quorvel_model(&BharChiarella1D_model); }
 
-  static double &model(int i) { return BharChiarella1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(BharChiarella1D_model.ModelParams, BharChiarella1D_model.nvar, label, "parameter",
+                  BharChiarella1D_model.ID),
+        "parameter", BharChiarella1D_model.ID);
+  }
+  static double &opt(Option &o, const char *label) {
+    return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
+                               "parameter", o.Name);
+  }
   static double &strike(Option &o) {
     return o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
-  static long &fd(PricingMethod &m, int i) { return m.Par[i].Vvalue.V_LONG; }
+  static long &fd(PricingMethod &m, const char *label) { return par_value<long>(m, label); }
   static int run(PricingMethod &m, Option &o) {
     return m.Compute(o.OptionParams, BharChiarella1D_model.ModelParams, &m);
   }
@@ -47,7 +55,9 @@ class Bc1dTest : public testing::Test {
     return res_of(m, "Price").Vvalue.V_DOUBLE;
   }
   static double curve(double T) {
-    const double b0 = model(BC1D_BETA0), b1 = model(BC1D_BETA1), eta = model(BC1D_ETA);
+    const double b0 = model("Forward Rate Parameter Beta0"),
+                 b1 = model("Forward RateParameter Beta1"),
+                 eta = model("Forward Rate Parameter Eta");
     return std::exp(b1 / eta * (1 - std::exp(-eta * T)) - (b0 + b1) * T);
   }
 };
@@ -56,36 +66,36 @@ TEST_F(Bc1dTest, ModelRecordKeepsUserValuesAndExactNames) {
   EXPECT_EQ(BharChiarella1D_model.nvar, BC1D_NVAR);
   EXPECT_STREQ(BharChiarella1D_model.ModelParams[BC1D_TAU].Vname, "Volatility Parameter  Tau");
   EXPECT_STREQ(BharChiarella1D_model.ModelParams[BC1D_BETA1].Vname, "Forward RateParameter Beta1");
-  model(BC1D_LAMBDA) = 0.7;
+  model("Volatility Parameter Lambda") = 0.7;
   BharChiarella1D_Init(&BharChiarella1D_model);
-  EXPECT_EQ(model(BC1D_LAMBDA), 0.7);
+  EXPECT_EQ(model("Volatility Parameter Lambda"), 0.7);
 }
 
 TEST_F(Bc1dTest, ClosedFormReproducesTheCurveAndFlatCase) {
   Option &zcb = STDi_ZeroCouponBond;
-  opt(zcb, STDI_CONTRACT_MATURITY) = 4.0;
+  opt(zcb, "Contract Maturity") = 4.0;
   // At t0 = 0 the price is the initial curve's, whatever the volatility.
   for (double alphar : {0.0, 0.04, 0.3}) {
-    model(BC1D_ALPHAR) = alphar;
+    model("Volatility Parameter Alphar") = alphar;
     EXPECT_NEAR(price(BharChiarella1D_STDi_CF_ZCBond, zcb), curve(4.0), 1e-14);
   }
   // Without slope of the curve both gaps vanish.
-  model(BC1D_BETA1) = 0.0;
-  model(BC1D_CURRENT_DATE) = 1.5;
+  model("Forward RateParameter Beta1") = 0.0;
+  model("Current Date") = 1.5;
   EXPECT_NEAR(price(BharChiarella1D_STDi_CF_ZCBond, zcb), std::exp(-0.04 * 2.5), 1e-14);
 }
 
 TEST_F(Bc1dTest, TauBeyondTheBondIsRefusedByEveryMethod) {
   Option &zcb = STDi_ZeroCouponBond, &call = STDi_ZeroCouponCallBondEuro;
-  model(BC1D_TAU) = opt(zcb, STDI_CONTRACT_MATURITY);  // equal: accepted
+  model("Volatility Parameter  Tau") = opt(zcb, "Contract Maturity");  // equal: accepted
   EXPECT_EQ(run(BharChiarella1D_STDi_CF_ZCBond, zcb), 0);
-  model(BC1D_TAU) = opt(zcb, STDI_CONTRACT_MATURITY) + 0.01;
+  model("Volatility Parameter  Tau") = opt(zcb, "Contract Maturity") + 0.01;
   res_of(BharChiarella1D_STDi_CF_ZCBond, "Price").Vvalue.V_DOUBLE = -7.0;
   for (PricingMethod *m : {&BharChiarella1D_STDi_CF_ZCBond, &BharChiarella1D_STDi_FD_ADI_ZCBond,
                            &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond})
     EXPECT_EQ(run(*m, zcb), TAU_GREATER_THAN_BOND_MATURITY) << m->Name;
   EXPECT_EQ(res_of(BharChiarella1D_STDi_CF_ZCBond, "Price").Vvalue.V_DOUBLE, -7.0);
-  model(BC1D_TAU) = opt(call, STDI_CONTRACT_MATURITY) + 0.01;
+  model("Volatility Parameter  Tau") = opt(call, "Contract Maturity") + 0.01;
   for (PricingMethod *m : {&BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER,
                            &BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})
     EXPECT_EQ(run(*m, call), TAU_GREATER_THAN_BOND_MATURITY) << m->Name;
@@ -122,18 +132,18 @@ TEST_F(Bc1dTest, FiniteDifferenceBondsMatchTheClosedForm) {
       {0.005, 0.08, 0.0, 0.2, 0.0, 5.0, 1.0, 1e-3},  {0.001, 0.04, 0.0, 0.0, 0.0, 5.0, 1.0, 2e-3}};
   for (PricingMethod *m :
        {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond}) {
-    fd(*m, BC1D_FD_TIME_STEPS) = 80;
-    fd(*m, BC1D_FD_SPOT_POINTS) = 60;
-    fd(*m, BC1D_FD_FORWARD_POINTS) = 40;
+    fd(*m, "TimeStepNumber") = 80;
+    fd(*m, "SpotRateSpaceStepNumber") = 60;
+    fd(*m, "ForwardRateSpaceStepNumber") = 40;
   }
   for (const Case &c : cases) {
-    model(BC1D_ALPHA0) = c.alpha0;
-    model(BC1D_ALPHAR) = c.alphar;
-    model(BC1D_ALPHAF) = c.alphaf;
-    model(BC1D_LAMBDA) = c.lambda;
-    model(BC1D_CURRENT_DATE) = c.t0;
-    model(BC1D_TAU) = c.tau;
-    opt(zcb, STDI_CONTRACT_MATURITY) = c.T;
+    model("Volatility Parameter Alpha0") = c.alpha0;
+    model("Volatility Parameter Alphar") = c.alphar;
+    model("Volatility Parameter Alphaf") = c.alphaf;
+    model("Volatility Parameter Lambda") = c.lambda;
+    model("Current Date") = c.t0;
+    model("Volatility Parameter  Tau") = c.tau;
+    opt(zcb, "Contract Maturity") = c.T;
     const double cf = price(BharChiarella1D_STDi_CF_ZCBond, zcb);
     for (PricingMethod *m :
          {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond})
@@ -147,12 +157,12 @@ TEST_F(Bc1dTest, NoTimeStepsLeaveTheMaturityValue) {
   Option &zcb = STDi_ZeroCouponBond, &call = STDi_ZeroCouponCallBondEuro;
   for (PricingMethod *m :
        {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond}) {
-    fd(*m, BC1D_FD_TIME_STEPS) = 0;
+    fd(*m, "TimeStepNumber") = 0;
     EXPECT_DOUBLE_EQ(price(*m, zcb), 1.0) << m->Name;
   }
   for (PricingMethod *m :
        {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO}) {
-    fd(*m, BC1D_FD_TIME_STEPS) = 0;
+    fd(*m, "TimeStepNumber") = 0;
     EXPECT_DOUBLE_EQ(price(*m, call), 1.0 - strike(call)) << m->Name;
   }
 }
@@ -205,9 +215,9 @@ McPrice pair_monte_carlo(const Bc1dInputs &m, double Tm, double T, double K, boo
 // simulation and within 1e-3 of each other.
 TEST_F(Bc1dTest, BondOptionSchemesAtDefaultsMatchTheSimulation) {
   Option &call = STDi_ZeroCouponCallBondEuro;
-  const McPrice ref = pair_monte_carlo(
-      bc1d_model_inputs(BharChiarella1D_model.ModelParams), opt(call, STDI_OPTION_MATURITY),
-      opt(call, STDI_CONTRACT_MATURITY), strike(call), false, 8000, 100);
+  const McPrice ref = pair_monte_carlo(bc1d_model_inputs(BharChiarella1D_model.ModelParams),
+                                       opt(call, "Option Maturity"), opt(call, "Contract Maturity"),
+                                       strike(call), false, 8000, 100);
   const double adi = price(BharChiarella1D_STDi_FD_ADI_ZBO, call);
   const double implicit = price(BharChiarella1D_STDi_FD_IMPLICIT_ZBO, call);
   EXPECT_NEAR(adi, ref.price, 0.01 * ref.price + 3 * ref.error);
@@ -224,15 +234,17 @@ TEST_F(Bc1dTest, BondOptionSchemesAtDefaultsMatchTheSimulation) {
 // method refuses.
 TEST_F(Bc1dTest, VanishingLevelSchemesMatchTheSimulationAndTheCubatureRefuses) {
   Option &call = STDi_ZeroCouponCallBondEuro;
-  model(BC1D_ALPHAR) = 0.2;
-  model(BC1D_LAMBDA) = 0.3;
+  model("Volatility Parameter Alphar") = 0.2;
+  model("Volatility Parameter Lambda") = 0.3;
   strike(call) = 0.83;
   const McPrice ref = pair_monte_carlo(bc1d_model_inputs(BharChiarella1D_model.ModelParams),
-                                       opt(call, STDI_OPTION_MATURITY),
-                                       opt(call, STDI_CONTRACT_MATURITY), 0.83, false, 10000, 200);
+                                       opt(call, "Option Maturity"), opt(call, "Contract Maturity"),
+                                       0.83, false, 10000, 200);
   for (PricingMethod *m :
        {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO}) {
-    for (int p : {BC1D_FD_TIME_STEPS, BC1D_FD_SPOT_POINTS, BC1D_FD_FORWARD_POINTS}) fd(*m, p) = 60;
+    set_pars(*m, {{"TimeStepNumber", 60},
+                  {"SpotRateSpaceStepNumber", 60},
+                  {"ForwardRateSpaceStepNumber", 60}});
     EXPECT_NEAR(price(*m, call), ref.price, 0.01 * ref.price + 3 * ref.error) << m->Name;
   }
   testing::internal::CaptureStdout();
@@ -241,8 +253,8 @@ TEST_F(Bc1dTest, VanishingLevelSchemesMatchTheSimulationAndTheCubatureRefuses) {
   EXPECT_NE(said.find("FD_Adi_BharChiarella1d_ZBO"), std::string::npos) << said;
   // A level whose drift holds it off 0 (dimension 1.5 at the defaults) is
   // priced.
-  model(BC1D_ALPHAR) = 0.04;
-  model(BC1D_LAMBDA) = 0.2;
+  model("Volatility Parameter Alphar") = 0.04;
+  model("Volatility Parameter Lambda") = 0.2;
   BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER.Par[CIR_CUBATURE_PATHS].Vvalue.V_INT = 20;
   EXPECT_EQ(run(BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER, call), 0);
 }
@@ -256,7 +268,7 @@ TEST_F(Bc1dTest, SizesBeyondAMinuteAreRefused) {
        {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond,
         &BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO}) {
     Option &o = std::strstr(m->Name, "ZBO") != nullptr ? call : zcb;
-    fd(*m, BC1D_FD_TIME_STEPS) = 100000000000L;
+    fd(*m, "TimeStepNumber") = 100000000000L;
     testing::internal::CaptureStdout();
     EXPECT_EQ(run(*m, o), COMPUTATION_FAILED) << m->Name;
     const std::string said = testing::internal::GetCapturedStdout();
@@ -279,14 +291,16 @@ TEST_F(Bc1dTest, BondOptionsOnSmallerGridsMatchTheSimulation) {
                {&STDi_ZeroCouponCallBondEuro, 0.04, 3.0},
                {&STDi_ZeroCouponPutBondEuro, 0.04, 3.0}};
   for (PricingMethod *m : {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})
-    for (int p : {BC1D_FD_TIME_STEPS, BC1D_FD_SPOT_POINTS, BC1D_FD_FORWARD_POINTS}) fd(*m, p) = 60;
+    set_pars(*m, {{"TimeStepNumber", 60},
+                  {"SpotRateSpaceStepNumber", 60},
+                  {"ForwardRateSpaceStepNumber", 60}});
   for (const Case &c : cases) {
-    model(BC1D_ALPHAF) = c.alphaf;
-    model(BC1D_TAU) = c.tau;
+    model("Volatility Parameter Alphaf") = c.alphaf;
+    model("Volatility Parameter  Tau") = c.tau;
     const bool put = c.o == &STDi_ZeroCouponPutBondEuro;
     const McPrice ref = pair_monte_carlo(
-        bc1d_model_inputs(BharChiarella1D_model.ModelParams), opt(*c.o, STDI_OPTION_MATURITY),
-        opt(*c.o, STDI_CONTRACT_MATURITY), strike(*c.o), put, 8000, 100);
+        bc1d_model_inputs(BharChiarella1D_model.ModelParams), opt(*c.o, "Option Maturity"),
+        opt(*c.o, "Contract Maturity"), strike(*c.o), put, 8000, 100);
     for (PricingMethod *m :
          {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})
       EXPECT_NEAR(price(*m, *c.o), ref.price, 0.015 * ref.price + 3 * ref.error)
@@ -315,21 +329,21 @@ TEST_F(Bc1dTest, CubatureMonteCarloReproducesTheForwardAndParity) {
     return mc.Res[CIR_CUBATURE_PRICE].Vvalue.V_DOUBLE;
   };
   for (Option *o : {&call, &put}) {
-    opt(*o, STDI_OPTION_MATURITY) = 1.0;
-    opt(*o, STDI_CONTRACT_MATURITY) = 5.0;
+    opt(*o, "Option Maturity") = 1.0;
+    opt(*o, "Contract Maturity") = 5.0;
   }
   const Bc1dInputs m = bc1d_model_inputs(BharChiarella1D_model.ModelParams);
   const double PT = bc1d_cf_zcbond(m, 5.0), PTm = bc1d_cf_zcbond(m, 1.0);
   for (double gamma : {0.5, 1.0}) {
     SCOPED_TRACE(gamma);
-    model(BC1D_GAMMA) = gamma;
+    model("Volatility Parameter Gamma") = gamma;
     double sd0 = 0.0, sdc = 0.0, sdp = 0.0;
     const double forward = mc_price(call, 0.0, &sd0);
     EXPECT_NEAR(forward, PT, 3 * sd0 + 2e-4 * PT);
     const double c = mc_price(call, 0.8, &sdc), p = mc_price(put, 0.8, &sdp);
     EXPECT_NEAR(c - p, PT - 0.8 * PTm, 3 * std::hypot(sdc, sdp) + 2e-4);
   }
-  model(BC1D_GAMMA) = 0.25;
+  model("Volatility Parameter Gamma") = 0.25;
   testing::internal::CaptureStdout();
   EXPECT_EQ(run(mc, call), COMPUTATION_FAILED);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Gamma"), std::string::npos);
@@ -353,16 +367,17 @@ TEST_F(Bc1dTest, CubatureMonteCarloRepeatsAndReportsNoErrorForOnePath) {
 // each step exactly (the Euler discount lost 3e-4 of the bond, 5% of the
 // put at that level).
 TEST_F(Bc1dTest, GaussianBondOptionsMatchTheHullWhiteFormula) {
-  model(BC1D_ALPHAR) = 0.0;
-  model(BC1D_BETA0) = 0.06;
-  model(BC1D_BETA1) = 0.0;
-  model(BC1D_TAU) = 5.0;
+  model("Volatility Parameter Alphar") = 0.0;
+  model("Forward Rate Parameter Beta0") = 0.06;
+  model("Forward RateParameter Beta1") = 0.0;
+  model("Volatility Parameter  Tau") = 5.0;
   const double Tm = 1.0, T = 5.0, K = 0.78;
   const double P_T = std::exp(-0.06 * T), P_Tm = std::exp(-0.06 * Tm);
   for (double level : {0.02, 0.005}) {
     SCOPED_TRACE(level);
-    model(BC1D_ALPHA0) = level * level;
-    const double call_ref = hw_call(P_T, P_Tm, K, level, model(BC1D_LAMBDA), Tm, T);
+    model("Volatility Parameter Alpha0") = level * level;
+    const double call_ref =
+        hw_call(P_T, P_Tm, K, level, model("Volatility Parameter Lambda"), Tm, T);
     const double put_ref = call_ref - P_T + K * P_Tm;
     struct Case {
       Option *o;
@@ -371,20 +386,20 @@ TEST_F(Bc1dTest, GaussianBondOptionsMatchTheHullWhiteFormula) {
     // The second variable does not move the price here: fewer points.
     for (PricingMethod *m :
          {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})
-      fd(*m, BC1D_FD_FORWARD_POINTS) = 20;
+      fd(*m, "ForwardRateSpaceStepNumber") = 20;
     for (const Case &c : cases) {
-      opt(*c.o, STDI_OPTION_MATURITY) = Tm;
-      opt(*c.o, STDI_CONTRACT_MATURITY) = T;
+      opt(*c.o, "Option Maturity") = Tm;
+      opt(*c.o, "Contract Maturity") = T;
       strike(*c.o) = K;
       EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZBO, *c.o), c.ref, 0.01 * c.ref) << c.o->Name;
       EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZBO, *c.o), c.ref, 0.01 * c.ref)
           << c.o->Name;
     }
   }
-  model(BC1D_ALPHA0) = 0.0004;
+  model("Volatility Parameter Alpha0") = 0.0004;
   PricingMethod &mc = BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER;
   mc.Par[CIR_CUBATURE_PATHS].Vvalue.V_INT = 500;
-  const double call_ref = hw_call(P_T, P_Tm, K, 0.02, model(BC1D_LAMBDA), Tm, T);
+  const double call_ref = hw_call(P_T, P_Tm, K, 0.02, model("Volatility Parameter Lambda"), Tm, T);
   const double p = price(mc, STDi_ZeroCouponCallBondEuro);
   const double err = mc.Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE;
   EXPECT_GT(err, 0.0);
@@ -397,9 +412,9 @@ TEST_F(Bc1dTest, GridFollowsTheCurrentState) {
   Option &zcb = STDi_ZeroCouponBond;
   for (PricingMethod *m :
        {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond})
-    fd(*m, BC1D_FD_FORWARD_POINTS) = 20;
+    fd(*m, "ForwardRateSpaceStepNumber") = 20;
   for (double b0 : {0.485, 2.0}) {
-    model(BC1D_BETA0) = b0;
+    model("Forward Rate Parameter Beta0") = b0;
     const double cf = price(BharChiarella1D_STDi_CF_ZCBond, zcb);
     EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), cf, 1e-3 * cf) << b0;
     EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), cf, 1e-3 * cf) << b0;

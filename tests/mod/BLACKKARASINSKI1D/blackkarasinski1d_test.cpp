@@ -45,14 +45,16 @@ TEST_F(Bk1dTest, ModelRecordAndMethodTable) {
   EXPECT_STREQ(BlackKarasinski1D_model.ID, "BlackKarasinski1D");
   EXPECT_STREQ(BlackKarasinski1D_model.Name, "BlackKarasinski1d");
   ASSERT_EQ(BlackKarasinski1D_model.nvar, BK1D_NVAR);
-  const char *names[] = {"Current Date", "Initial Yields Curve", "Current Rate",
-                         "Speed of Mean Reversion", "Volatility"};
-  const double defaults[] = {0, 0, 0.05, 0.15, 0.1};
-  for (int i = 0; i < BK1D_NVAR; i++) {
-    EXPECT_STREQ(params()[i].Vname, names[i]);
-    if (i != BK1D_INITIAL_YIELD_CURVE) {
-      EXPECT_EQ(params()[i].Vvalue.V_DOUBLE, defaults[i]);
-    }
+  std::vector<std::string> labels;
+  for (const VAR &v : entries(params(), BlackKarasinski1D_model.nvar)) labels.push_back(v.Vname);
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"Current Date", "Initial Yields Curve", "Current Rate",
+                                      "Speed of Mean Reversion", "Volatility"}));
+  for (const NamedValue &d :
+       {NamedValue{"Current Date", 0}, NamedValue{"Current Rate", 0.05},
+        NamedValue{"Speed of Mean Reversion", 0.15}, NamedValue{"Volatility", 0.1}}) {
+    VAR &v = named_var(params(), BlackKarasinski1D_model.nvar, d.name, "parameter", "BK1D");
+    EXPECT_EQ(typed_value<double>(v, "parameter", "BK1D"), d.value) << d.name;
   }
   EXPECT_EQ(params()[BK1D_INITIAL_YIELD_CURVE].Viterable, QUORVEL_FIXED);
   EXPECT_EQ(BlackKarasinski1D_GetYield(params()), 0.05);
@@ -91,12 +93,12 @@ TEST_F(Bk1dTest, BondRepricesTheCurve) {
       for (double S : {0.5, 3.0, 12.0}) {
         SCOPED_TRACE(std::to_string(a) + " " + std::to_string(sigma) + " " + std::to_string(S));
         set_model(0, 0.05, a, sigma);
-        opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = S;
+        opt(STDi_ZeroCouponBond, "Contract Maturity") = S;
         EXPECT_NEAR(price(BlackKarasinski1D_STDi_TR_ZCBondBK1D, STDi_ZeroCouponBond),
                     std::exp(-0.05 * S), 1e-9);
       }
   set_model(1.5, 0.04, 0.15, 0.1);
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 4.5;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 4.5;
   EXPECT_NEAR(price(BlackKarasinski1D_STDi_TR_ZCBondBK1D, STDi_ZeroCouponBond), std::exp(-0.12),
               1e-9);
   // The shipped curve file.
@@ -104,7 +106,7 @@ TEST_F(Bk1dTest, BondRepricesTheCurve) {
   params()[BK1D_CURRENT_DATE].Vvalue.V_DOUBLE = 0;
   RateCurve c;
   ASSERT_EQ(bk1d_curve(params(), 7.3, &c), 0);
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 7.3;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 7.3;
   EXPECT_NEAR(price(BlackKarasinski1D_STDi_TR_ZCBondBK1D, STDi_ZeroCouponBond),
               BondPrice(&c.zc, 7.3), 1e-9);
 }
@@ -202,9 +204,9 @@ TEST_F(Bk1dTest, CapShorterThanAPeriod) {
   set_dates(STDi_Cap, 0, 1.5, 1.0, 0.5, 0.05, 1);
   const double whole = price(BlackKarasinski1D_STDi_TR_CapFloorBK1D, STDi_Cap);
   EXPECT_GT(whole, 0.0);
-  opt(STDi_Cap, STDI_CONTRACT_MATURITY) = 1.0 + 0.95 * 0.5;
+  opt(STDi_Cap, "Contract Maturity") = 1.0 + 0.95 * 0.5;
   EXPECT_DOUBLE_EQ(price(BlackKarasinski1D_STDi_TR_CapFloorBK1D, STDi_Cap), whole);
-  opt(STDi_Cap, STDI_CONTRACT_MATURITY) = 1.0 + 0.85 * 0.5;
+  opt(STDi_Cap, "Contract Maturity") = 1.0 + 0.85 * 0.5;
   EXPECT_EQ(price(BlackKarasinski1D_STDi_TR_CapFloorBK1D, STDi_Cap), 0.0);
 }
 
@@ -215,9 +217,9 @@ TEST_F(Bk1dTest, TreesKeepTheOptionsStrike) {
 
 TEST_F(Bk1dTest, RefusedInputsAndTheCurveRange) {
   set_model(0, 0.05, 0.15, 0.1);
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 3;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 3;
   EXPECT_EQ(run(BlackKarasinski1D_STDi_TR_ZCBondBK1D, STDi_ZeroCouponBond, params(), 0).status, 0);
-  BlackKarasinski1D_STDi_TR_ZCBondBK1D.Par[0].Vvalue.V_LONG = 0;
+  par_value<long>(BlackKarasinski1D_STDi_TR_ZCBondBK1D, "TimeStepNumber") = 0;
   EXPECT_EQ(BlackKarasinski1D_STDi_TR_ZCBondBK1D.Compute(STDi_ZeroCouponBond.OptionParams, params(),
                                                          &BlackKarasinski1D_STDi_TR_ZCBondBK1D),
             STEP_NUMBER_TOO_SMALL);
@@ -227,7 +229,7 @@ TEST_F(Bk1dTest, RefusedInputsAndTheCurveRange) {
   // on it (tested up to its own maturity) is priced.
   set_model(0, 0.05, 0.15, 0.1);
   params()[BK1D_INITIAL_YIELD_CURVE].Vvalue.V_INT = BK1D_FILE_CURVE;
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 55;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 55;
   EXPECT_EQ(run(BlackKarasinski1D_STDi_TR_ZCBondBK1D, STDi_ZeroCouponBond, params()).status,
             TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME);
   set_dates(STDi_ZeroCouponPutBondEuro, 10, 55, 0, 0, 0);

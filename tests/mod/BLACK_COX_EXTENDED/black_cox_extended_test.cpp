@@ -13,10 +13,9 @@
 #include "mod/BLACK_COX_EXTENDED/BLACK_COX_EXTENDED_STDc/black_cox_extended_stdc.h"
 #include "mod/BLACK_COX_EXTENDED/black_cox_extended.h"
 #include "opt/STDc/STDc.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
-
-enum { DLEG = 0, PLEG = 1, SPREAD = 2 };
 
 struct Legs {
   double dl, pl, price;
@@ -122,18 +121,20 @@ class BlackCoxTest : public testing::Test {
     PricingMethod &met = BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure;
     met.init = 0;
     met.Init(&met, &STDc_CreditDefaultSwap);
-    met.Par[0].Vvalue.V_INT = key;
-    for (int i = 0; i < 3; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
+    par_value<int>(met, "Inversion method") = key;
+    for (const char *r : {"Default Leg", "Premium Leg", "Price"}) res_value<double>(met, r) = -777;
     const int s = met.Compute(opt(), mod(), &met);
     if (status != nullptr)
       *status = s;
     else
       EXPECT_EQ(s, 0);
-    return {met.Res[DLEG].Vvalue.V_DOUBLE, met.Res[PLEG].Vvalue.V_DOUBLE,
-            met.Res[SPREAD].Vvalue.V_DOUBLE};
+    return {res_value<double>(met, "Default Leg"), res_value<double>(met, "Premium Leg"),
+            res_value<double>(met, "Price")};
   }
-  static void set_vector(int param, std::vector<double> values) {
-    KovaVect *&v = mod()[param].Vvalue.V_VECT;
+  static void set_vector(const char *label, std::vector<double> values) {
+    KovaVect *&v = typed_value<KovaVect *>(
+        named_var(mod(), BLACK_COX_EXTENDED_model.nvar, label, "parameter", "BLACK_COX_EXTENDED"),
+        "parameter", "BLACK_COX_EXTENDED");
     kova_vect_free(&v);
     v = kova_vect_create_from_ptr(static_cast<int>(values.size()), values.data());
   }
@@ -146,8 +147,8 @@ class BlackCoxTest : public testing::Test {
 // One intensity and no level: F(t) = 1 - e^{-lambda t} and the default leg
 // (1 - Rc) lambda/(lambda + r) (1 - e^{-(lambda + r)T}), on both paths.
 TEST_F(BlackCoxTest, SingleZoneClosedForm) {
-  set_vector(BLACK_COX_EXTENDED_BARRIER, {});
-  set_vector(BLACK_COX_EXTENDED_INTENSITIES, {0.1});
+  set_vector("Barrier", {});
+  set_vector("Default intensities", {0.1});
   const double lambda = 0.1, r = std::log(1.1), Rc = 0.4;
   BlackCoxTransformParams P{1, mod()[BLACK_COX_EXTENDED_INTENSITIES].Vvalue.V_VECT, 0.0, 0.0, {}};
   const dcomplex f = laplace_ext_parasian_cdf(dcomplex{0.7, 0.3}, &P);
@@ -210,14 +211,14 @@ TEST_F(BlackCoxTest, StartingZoneAndMaturities) {
 TEST_F(BlackCoxTest, Domain) {
   Planning p{};
   EXPECT_EQ(BLACK_COX_EXTENDED_model.Check(-1, &p, &BLACK_COX_EXTENDED_model), 0);
-  set_vector(BLACK_COX_EXTENDED_BARRIER, {85.0, 95.0});
+  set_vector("Barrier", {85.0, 95.0});
   EXPECT_NE(BLACK_COX_EXTENDED_model.Check(-1, &p, &BLACK_COX_EXTENDED_model), 0);
-  set_vector(BLACK_COX_EXTENDED_BARRIER, {95.0});
+  set_vector("Barrier", {95.0});
   EXPECT_NE(BLACK_COX_EXTENDED_model.Check(-1, &p, &BLACK_COX_EXTENDED_model), 0);
   int status = 0;
   run(BLACK_COX_FFT, &status);
   EXPECT_EQ(status, COMPUTATION_FAILED);
-  set_vector(BLACK_COX_EXTENDED_BARRIER, {95.0, 85.0});
+  set_vector("Barrier", {95.0, 85.0});
   mod()[BLACK_COX_EXTENDED_VOLATILITY].Vvalue.V_DOUBLE = 0.0;
   EXPECT_NE(BLACK_COX_EXTENDED_model.Check(-1, &p, &BLACK_COX_EXTENDED_model), 0);
 }

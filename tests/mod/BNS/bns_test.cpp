@@ -35,7 +35,11 @@ class Bns : public testing::Test {
                   &STD_CallEuro);
     set_option(100.0, 1.0);
   }
-  static double &param(int i) { return BNS_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &param(const char *label) {
+    return typed_value<double>(
+        named_var(BNS_model.ModelParams, BNS_model.nvar, label, "parameter", BNS_model.ID),
+        "parameter", BNS_model.ID);
+  }
   static void set_option(double K, double T) {
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
@@ -67,13 +71,13 @@ TEST_F(Bns, WithoutJumpsIsBlackScholesOfTheDecayedVariance) {
   };
   const Case cases[] = {
       {100, 1, 0, 10, 0.0433, 0.5474}, {85, 0.5, 2, 4, 0.09, 2.0}, {120, 2, 1, 0, 0.02, 0.1}};
-  param(BNS_ALPHA) = 0.0;
+  param("Alpha") = 0.0;
   for (const Case &c : cases) {
     set_option(c.K, c.T);
-    param(BNS_DIVIDEND) = c.div;
-    param(BNS_INTEREST) = c.rate;
-    param(BNS_CURRENT_VARIANCE) = c.V0;
-    param(BNS_LAMBDA) = c.lambda;
+    param("Annual Dividend Rate") = c.div;
+    param("Annual Interest Rate") = c.rate;
+    param("Current Variance") = c.V0;
+    param("Lambda") = c.lambda;
     const double r = std::log(1 + c.rate / 100), q = std::log(1 + c.div / 100);
     const double sigma = std::sqrt(c.V0 * (1 - std::exp(-c.lambda * c.T)) / (c.lambda * c.T));
     const double d1 =
@@ -105,7 +109,7 @@ TEST_F(Bns, FourierPricersAgreeAndSatisfyParity) {
   const Case cases[] = {{100, 1, 0}, {80, 0.5, 3}, {125, 2, 1}, {100, 0.1, 0}};
   for (const Case &c : cases) {
     set_option(c.K, c.T);
-    param(BNS_DIVIDEND) = c.div;
+    param("Annual Dividend Rate") = c.div;
     const double r = std::log(1.1), q = std::log(1 + c.div / 100);
     double call[2], put[2], dcall[2], dput[2];
     int i = 0;
@@ -165,16 +169,16 @@ TEST_F(Bns, GeneratorSevenRenewsTheSample) {
 
 TEST_F(Bns, RefusesWhatTheModelCannotPrice) {
   struct Case {
-    int index;
+    const char *param;
     double value;
   };
   const Case cases[] = {
-      {BNS_CURRENT_VARIANCE, -0.01}, {BNS_LAMBDA, 0.0}, {BNS_ALPHA, -1.0}, {BNS_BETA, -5.0}};
+      {"Current Variance", -0.01}, {"Lambda", 0.0}, {"Alpha", -1.0}, {"Beta", -5.0}};
   for (const Case &c : cases) {
     SetUp();
-    param(c.index) = c.value;
+    param(c.param) = c.value;
     for (PricingMethod *m : {&BNS_STD_CF_CarrBNS, &BNS_STD_CF_AttariBNS, &BNS_STD_MC_Davure_IS})
-      EXPECT_EQ(run(*m, STD_CallEuro), COMPUTATION_FAILED) << m->Name << " param " << c.index;
+      EXPECT_EQ(run(*m, STD_CallEuro), COMPUTATION_FAILED) << m->Name << " " << c.param;
   }
   SetUp();
   BNS_model.ModelParams[BNS_CURRENT_DATE].Vvalue.V_DOUBLE = 1.0;

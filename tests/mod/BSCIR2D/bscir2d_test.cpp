@@ -29,9 +29,13 @@ class Bscir2dTest : public testing::Test {
     BSCIR2D_STD_TR_acz.init = 0;
     BSCIR2D_STD_TR_acz.Init(&BSCIR2D_STD_TR_acz, &STD_CallEuro);
   }
-  static double &value(int i) { return BSCIR2D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &value(const char *label) {
+    return typed_value<double>(named_var(BSCIR2D_model.ModelParams, BSCIR2D_model.nvar, label,
+                                         "parameter", BSCIR2D_model.ID),
+                               "parameter", BSCIR2D_model.ID);
+  }
   static double &strike(Option *o) {
-    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
   static double maturity(Option *o) { return o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE; }
   struct Run {
@@ -40,15 +44,15 @@ class Bscir2dTest : public testing::Test {
   };
   static Run run(Option *opt, int N = 50) {
     PricingMethod &m = BSCIR2D_STD_TR_acz;
-    m.Par[0].Vvalue.V_INT = N;
+    par_value<int>(m, "Step Numbers") = N;
     res_of(m, "Price").Vvalue.V_DOUBLE = -777;
     const int status = m.Compute(opt->OptionParams, BSCIR2D_model.ModelParams, &m);
     return {status, res_of(m, "Price").Vvalue.V_DOUBLE};
   }
   // Zero-coupon bond of the CIR rate over T.
   static double cir_bond(double T) {
-    const double kappa = value(BSCIR2D_SPEED), theta = value(BSCIR2D_LONG_TERM_MEAN);
-    const double omega = value(BSCIR2D_RATE_VOLATILITY), r0 = value(BSCIR2D_CURRENT_RATE);
+    const double kappa = value("Speed of Mean Reversion"), theta = value("Long Term Mean");
+    const double omega = value("Volatility of Interest Rate"), r0 = value("Current Rate");
     const double g = std::sqrt(kappa * kappa + 2 * omega * omega), e = std::exp(g * T) - 1;
     const double den = (g + kappa) * e + 2 * g;
     const double A =
@@ -63,18 +67,20 @@ TEST_F(Bscir2dTest, DefaultsPriceAndEquityVolatilityDoesNotDecideAdmissibility) 
   const double bs = kova_bs_call(100, strike(&STD_CallEuro), 1.0, 0.04, 0, 0.1358);
   EXPECT_NEAR(call.price, bs, 0.02 * bs);
   // sigma^2 = 0.25 above 2 kappa theta = 0.08: still priced.
-  value(BSCIR2D_VOLATILITY) = 0.5;
+  value("Volatility") = 0.5;
   EXPECT_EQ(run(&STD_CallEuro).status, 0);
 }
 
 TEST_F(Bscir2dTest, RefusedInputs) {
   struct Case {
-    int param;
+    const char *param;
     double value;
-  } cases[] = {{BSCIR2D_RATE_VOLATILITY, 0.3},  // omega^2 = 0.09 > 2 kappa theta
-               {BSCIR2D_RATE_VOLATILITY, 0.0}, {BSCIR2D_VOLATILITY, 0.0},
-               {BSCIR2D_VOLATILITY, -0.2},     {BSCIR2D_SPOT, 0.0},
-               {BSCIR2D_CORRELATION, 1.5}};
+  } cases[] = {{"Volatility of Interest Rate", 0.3},  // omega^2 = 0.09 > 2 kappa theta
+               {"Volatility of Interest Rate", 0.0},
+               {"Volatility", 0.0},
+               {"Volatility", -0.2},
+               {"Spot", 0.0},
+               {"Correlation", 1.5}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.param);
     const double kept = value(c.param);
@@ -84,16 +90,16 @@ TEST_F(Bscir2dTest, RefusedInputs) {
     EXPECT_EQ(res.price, -777);
     value(c.param) = kept;
   }
-  value(BSCIR2D_CURRENT_DATE) = maturity(&STD_CallEuro);
+  value("Current Date") = maturity(&STD_CallEuro);
   EXPECT_EQ(BSCIR2D_STD_ChkMix(&STD_CallEuro, &BSCIR2D_model), 1);
-  value(BSCIR2D_CURRENT_DATE) = 0.0;
+  value("Current Date") = 0.0;
   EXPECT_EQ(BSCIR2D_STD_ChkMix(&STD_CallEuro, &BSCIR2D_model), 0);
 }
 
 TEST_F(Bscir2dTest, NearlyDeterministicRateGivesBlackScholes) {
-  value(BSCIR2D_RATE_VOLATILITY) = 1e-4;
+  value("Volatility of Interest Rate") = 1e-4;
   for (double rho : {0.0, 0.7}) {
-    value(BSCIR2D_CORRELATION) = rho;
+    value("Correlation") = rho;
     for (double K : {90.0, 100.0, 110.0}) {
       SCOPED_TRACE(K);
       strike(&STD_CallEuro) = strike(&STD_PutEuro) = K;
@@ -112,7 +118,7 @@ TEST_F(Bscir2dTest, NearlyDeterministicRateGivesBlackScholes) {
 // steps, right at 51): the maturity nodes hold the payoff averaged over
 // their cells, so every step count is right.
 TEST_F(Bscir2dTest, DigitalAtEveryStepCount) {
-  value(BSCIR2D_RATE_VOLATILITY) = 1e-4;
+  value("Volatility of Interest Rate") = 1e-4;
   for (double K : {100.0, 104.0}) {
     strike(&STD_DigitEuro) = K;
     const double sigma = 0.1358;
@@ -134,7 +140,7 @@ TEST_F(Bscir2dTest, DigitalAtEveryStepCount) {
 // (at the spot) on a terminal node, whose own odd-even swing is not at
 // issue here.
 TEST_F(Bscir2dTest, AmericanCallSpreadMeetsTheCappedCall) {
-  value(BSCIR2D_RATE_VOLATILITY) = 1e-4;
+  value("Volatility of Interest Rate") = 1e-4;
   BS1D_model.init = 0;
   BS1D_Init(&BS1D_model);
   BS1D_model.ModelParams[BS1D_VOLATILITY].Vvalue.V_DOUBLE = 0.1358;
@@ -178,14 +184,14 @@ TEST_F(Bscir2dTest, DeepPutIsTheCirBondAndConverges) {
 }
 
 TEST_F(Bscir2dTest, CorrelatedCallMatchesMonteCarlo) {
-  value(BSCIR2D_VOLATILITY) = 0.25;
-  value(BSCIR2D_RATE_VOLATILITY) = 0.25;
-  value(BSCIR2D_LONG_TERM_MEAN) = 0.06;
+  value("Volatility") = 0.25;
+  value("Volatility of Interest Rate") = 0.25;
+  value("Long Term Mean") = 0.06;
   std::mt19937_64 gen(20261216);
   std::normal_distribution<double> z;
   for (double rho : {-0.8, 0.8}) {
     SCOPED_TRACE(rho);
-    value(BSCIR2D_CORRELATION) = rho;
+    value("Correlation") = rho;
     // Log-Euler for the equity, full truncation for the rate.
     const int paths = 20000, steps = 50;
     const double dt = 1.0 / steps, sigma = 0.25, omega = 0.25, kappa = 1.0, theta = 0.06;

@@ -35,13 +35,22 @@ class CgmzTest : public testing::Test {
     ASSERT_EQ(bscir2d_cgmz_read_survivors(mortality_file().c_str(), &table), 0);
     // Small trees: three years of five steps.
     opt()[STDA_MATURITY].Vvalue.V_DOUBLE = 3.0;
-    BSCIR2D_STDa_TR_cgmz.Par[0].Vvalue.V_INT = 5;
+    par_value<int>(BSCIR2D_STDa_TR_cgmz, "Step Numbers between Monitoring Dates") = 5;
   }
   static std::string mortality_file() {
     return std::string(QUORVEL_SOURCE_DIR) + "/data/Mortality.dat";
   }
-  static double &model(int i) { return BSCIR2D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(named_var(BSCIR2D_model.ModelParams, BSCIR2D_model.nvar, label,
+                                         "parameter", BSCIR2D_model.ID),
+                               "parameter", BSCIR2D_model.ID);
+  }
   static VAR *opt() { return STDa_EquityLinkedSurrenderEndowment.OptionParams; }
+  static double &option(const char *label) {
+    Option &o = STDa_EquityLinkedSurrenderEndowment;
+    return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
+                               "parameter", o.Name);
+  }
   static Bscir2dInputs inputs() { return bscir2d_model_inputs(BSCIR2D_model.ModelParams); }
   CgmzContract contract(int surrender, double T, double P, double g) const {
     return {surrender, T, 100.0, P, g, 50, table};
@@ -58,8 +67,8 @@ class CgmzTest : public testing::Test {
   }
   // Zero-coupon bond of the CIR rate over t.
   static double cir_bond(double t) {
-    const double kappa = model(BSCIR2D_SPEED), theta = model(BSCIR2D_LONG_TERM_MEAN);
-    const double omega = model(BSCIR2D_RATE_VOLATILITY), r0 = model(BSCIR2D_CURRENT_RATE);
+    const double kappa = model("Speed of Mean Reversion"), theta = model("Long Term Mean");
+    const double omega = model("Volatility of Interest Rate"), r0 = model("Current Rate");
     const double g = std::sqrt(kappa * kappa + 2 * omega * omega), e = std::exp(g * t) - 1;
     const double den = (g + kappa) * e + 2 * g;
     const double A =
@@ -128,7 +137,7 @@ TEST_F(CgmzTest, ContractWithoutSurrenderAgainstMonteCarlo) {
   const int m = 10, N = 30, sub = 4, paths = 40000;
   for (const Case &cs : cases) {
     SCOPED_TRACE(cs.rho);
-    model(BSCIR2D_CORRELATION) = cs.rho;
+    model("Correlation") = cs.rho;
     const CgmzContract c = contract(0, 3.0, cs.P, cs.g);
     double price = 0;
     ASSERT_EQ(bscir2d_cgmz_tree(inputs(), c, N, m, 1e-3, CGMZ_LIST_CAPACITY, &price), 0);
@@ -201,7 +210,7 @@ TEST_F(CgmzTest, RateNodeOnZeroChangesTheStepNumber) {
   opt()[STDA_MATURITY].Vvalue.V_DOUBLE = 2.0;
   for (double r0 : {0.002, 0.0}) {
     SCOPED_TRACE(r0);
-    model(BSCIR2D_CURRENT_RATE) = r0;
+    model("Current Rate") = r0;
     testing::internal::CaptureStdout();
     const Run r = run();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -213,7 +222,7 @@ TEST_F(CgmzTest, RateNodeOnZeroChangesTheStepNumber) {
               0);
     EXPECT_EQ(r.price, tree);
   }
-  model(BSCIR2D_CURRENT_RATE) = 0.04;
+  model("Current Rate") = 0.04;
   testing::internal::CaptureStdout();
   EXPECT_EQ(bscir2d_cgmz_steps(inputs(), 2.0, 5), 10);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -234,8 +243,10 @@ TEST_F(CgmzTest, RegisteredInTheInsuranceClass) {
   EXPECT_EQ(find_method(BSCIR2D_STDa_methods, "TR_CGMZ"), &BSCIR2D_STDa_TR_cgmz);
 
   EXPECT_STREQ(BSCIR2D_STDa_TR_cgmz.Name, "TR_CGMZ");
-  EXPECT_STREQ(BSCIR2D_STDa_TR_cgmz.Par[0].Vname, "Step Numbers between Monitoring Dates");
-  EXPECT_STREQ(BSCIR2D_STDa_TR_cgmz.Par[1].Vname, "Tollerance Error");
+  std::vector<std::string> labels;
+  for (const VAR &p : par_entries(BSCIR2D_STDa_TR_cgmz)) labels.push_back(p.Vname);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Step Numbers between Monitoring Dates",
+                                              "Tollerance Error"}));
 }
 
 TEST_F(CgmzTest, RefusedInputs) {
@@ -254,44 +265,43 @@ TEST_F(CgmzTest, RefusedInputs) {
     std::fclose(f);
   }
   char *kept = opt()[STDA_MORTALITY_DATA].Vvalue.V_FILENAME;
+  // An option or a model parameter set to the value, else the mortality file.
   struct Case {
     const char *what;
-    int param;        // option parameter, or -1 for a model one
-    int model_param;  //
+    const char *option_param;
+    const char *model_param;
     double value;
     const char *file;
     int status;
   } cases[] = {
-      {"term under a year", STDA_MATURITY, 0, 0.9, nullptr, COMPUTATION_FAILED},
-      {"ages beyond the table", STDA_INITIAL_AGE, 0, 117, nullptr, COMPUTATION_FAILED},
-      {"unit correlation", -1, BSCIR2D_CORRELATION, 1.0, nullptr, COMPUTATION_FAILED},
-      {"square-root condition", -1, BSCIR2D_RATE_VOLATILITY, 0.3, nullptr, COMPUTATION_FAILED},
-      {"no mortality file", -2, 0, 0, "/nonexistent/Mortality.dat", UNABLE_TO_OPEN_FILE},
-      {"short mortality file", -2, 0, 0, nullptr, COMPUTATION_FAILED},
-      {"word in the mortality file", -2, 0, 0, nullptr, COMPUTATION_FAILED},
+      {"term under a year", "Maturity(in years)", nullptr, 0.9, nullptr, COMPUTATION_FAILED},
+      {"ages beyond the table", "Initial Age", nullptr, 117, nullptr, COMPUTATION_FAILED},
+      {"unit correlation", nullptr, "Correlation", 1.0, nullptr, COMPUTATION_FAILED},
+      {"square-root condition", nullptr, "Volatility of Interest Rate", 0.3, nullptr,
+       COMPUTATION_FAILED},
+      {"no mortality file", nullptr, nullptr, 0, "/nonexistent/Mortality.dat", UNABLE_TO_OPEN_FILE},
+      {"short mortality file", nullptr, nullptr, 0, nullptr, COMPUTATION_FAILED},
+      {"word in the mortality file", nullptr, nullptr, 0, nullptr, COMPUTATION_FAILED},
   };
   cases[5].file = shorter.c_str();
   cases[6].file = words.c_str();
   for (const Case &cs : cases) {
     SCOPED_TRACE(cs.what);
-    double saved = 0;
-    if (cs.param >= 0) {
-      saved = opt()[cs.param].Vvalue.V_DOUBLE;
-      opt()[cs.param].Vvalue.V_DOUBLE = cs.value;
-    } else if (cs.param == -1) {
-      saved = model(cs.model_param);
-      model(cs.model_param) = cs.value;
-    } else {
+    double *const target = cs.option_param != nullptr  ? &option(cs.option_param)
+                           : cs.model_param != nullptr ? &model(cs.model_param)
+                                                       : nullptr;
+    const double saved = target != nullptr ? *target : 0;
+    if (target != nullptr)
+      *target = cs.value;
+    else
       opt()[STDA_MORTALITY_DATA].Vvalue.V_FILENAME = const_cast<char *>(cs.file);
-    }
     testing::internal::CaptureStdout();
     const Run r = run();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(r.status, cs.status);
     EXPECT_EQ(r.price, -777);
     EXPECT_FALSE(out.empty());
-    if (cs.param >= 0) opt()[cs.param].Vvalue.V_DOUBLE = saved;
-    if (cs.param == -1) model(cs.model_param) = saved;
+    if (target != nullptr) *target = saved;
     opt()[STDA_MORTALITY_DATA].Vvalue.V_FILENAME = kept;
   }
   std::remove(shorter.c_str());

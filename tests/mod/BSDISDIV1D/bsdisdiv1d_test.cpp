@@ -43,9 +43,15 @@ class BsdisdivTest : public testing::Test {
   void TearDown() override { free_quorvel_model(&BSDISDIV1D_model); }
 
   static VAR *par() { return BSDISDIV1D_model.ModelParams; }
-  static double &value(int i) { return par()[i].Vvalue.V_DOUBLE; }
-  static std::vector<double> vec(int i) {
-    const KovaVect *v = par()[i].Vvalue.V_VECT;
+  static double &value(const char *label) {
+    return typed_value<double>(named_var(BSDISDIV1D_model.ModelParams, BSDISDIV1D_model.nvar, label,
+                                         "parameter", BSDISDIV1D_model.ID),
+                               "parameter", BSDISDIV1D_model.ID);
+  }
+  static std::vector<double> vec(const char *label) {
+    const KovaVect *v = typed_value<KovaVect *>(
+        named_var(par(), BSDISDIV1D_model.nvar, label, "parameter", BSDISDIV1D_model.ID),
+        "parameter", BSDISDIV1D_model.ID);
     return std::vector<double>(v->array, v->array + v->size);
   }
   // Sets the schedule: dates and amounts paired by position.
@@ -58,7 +64,7 @@ class BsdisdivTest : public testing::Test {
     }
   }
   static double &strike(Option *o) {
-    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
   struct Run {
     int status;
@@ -71,11 +77,11 @@ class BsdisdivTest : public testing::Test {
     return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE};
   }
   static Run tree(Option *opt, int M) {
-    BSDISDIV1D_STD_TR_Vellekoop.Par[0].Vvalue.V_INT = M;
+    par_value<int>(BSDISDIV1D_STD_TR_Vellekoop, "StepNumbers between dividends dates") = M;
     return run(BSDISDIV1D_STD_TR_Vellekoop, opt);
   }
   static Run expansion(Option *opt) { return run(BSDISDIV1D_STD_AP_EtoreGobet, opt); }
-  static double r() { return std::log(1.0 + value(BSDISDIV1D_INTEREST) / 100.0); }
+  static double r() { return std::log(1.0 + value("Annual Interest Rate") / 100.0); }
 
   // European price with one dividend D at t1 (0 < t1 < T): the price from
   // t1 at the ex-dividend stock x (value(x), x > 0; at x <= 0 the stock is
@@ -83,7 +89,7 @@ class BsdisdivTest : public testing::Test {
   // the normal variable).
   template <class F>
   static double over_stock_at(double D, double t1, F value_after) {
-    const double S0 = value(BSDISDIV1D_SPOT), sigma = value(BSDISDIV1D_VOLATILITY), rr = r();
+    const double S0 = value("Spot"), sigma = value("Volatility"), rr = r();
     const int n = 4000;
     const double zmax = 9.0, dz = 2 * zmax / n;
     double sum = 0.0;
@@ -96,7 +102,7 @@ class BsdisdivTest : public testing::Test {
   }
   // Call or put: Black-Scholes from t1.
   static double integrated(bool call, double D, double t1, double K, double T) {
-    const double rr = r(), sigma = value(BSDISDIV1D_VOLATILITY);
+    const double rr = r(), sigma = value("Volatility");
     return over_stock_at(D, t1, [&](double x) {
       if (x <= 0) return call ? 0.0 : K * std::exp(-rr * (T - t1)) - x;
       return kova_bs_call_put(call, x, K, T - t1, rr, 0.0, sigma);
@@ -104,7 +110,7 @@ class BsdisdivTest : public testing::Test {
   }
   // Cash-or-nothing digital paying `cash` when the stock ends at or above K.
   static double integrated_digital(double cash, double D, double t1, double K, double T) {
-    const double rr = r(), sigma = value(BSDISDIV1D_VOLATILITY), tau = T - t1;
+    const double rr = r(), sigma = value("Volatility"), tau = T - t1;
     return over_stock_at(D, t1, [&](double x) {
       if (x <= 0) return 0.0;
       const double d2 =
@@ -115,21 +121,21 @@ class BsdisdivTest : public testing::Test {
 };
 
 TEST_F(BsdisdivTest, DividendCountKeepsEntriesAndFillsNewOnes) {
-  EXPECT_EQ(vec(BSDISDIV1D_AMOUNTS), std::vector<double>{3.0});
-  EXPECT_EQ(vec(BSDISDIV1D_DATES), std::vector<double>{0.5});
+  EXPECT_EQ(vec("Dividend Amounts"), std::vector<double>{3.0});
+  EXPECT_EQ(vec("Dividend Dates"), std::vector<double>{0.5});
   par()[BSDISDIV1D_AMOUNTS].Vvalue.V_VECT->array[0] = 1.5;
   par()[BSDISDIV1D_DATES].Vvalue.V_VECT->array[0] = 0.2;
   par()[BSDISDIV1D_NB_DIVID].Vvalue.V_INT = 3;
   set_Nb_Divid(par());
-  EXPECT_EQ(vec(BSDISDIV1D_AMOUNTS), (std::vector<double>{1.5, 3.0, 3.0}));
-  EXPECT_EQ(vec(BSDISDIV1D_DATES), (std::vector<double>{0.2, 0.5, 0.5}));
+  EXPECT_EQ(vec("Dividend Amounts"), (std::vector<double>{1.5, 3.0, 3.0}));
+  EXPECT_EQ(vec("Dividend Dates"), (std::vector<double>{0.2, 0.5, 0.5}));
   par()[BSDISDIV1D_NB_DIVID].Vvalue.V_INT = 1;
   set_Nb_Divid(par());
-  EXPECT_EQ(vec(BSDISDIV1D_AMOUNTS), std::vector<double>{1.5});
-  EXPECT_EQ(vec(BSDISDIV1D_DATES), std::vector<double>{0.2});
+  EXPECT_EQ(vec("Dividend Amounts"), std::vector<double>{1.5});
+  EXPECT_EQ(vec("Dividend Dates"), std::vector<double>{0.2});
   // A later Init sizes the vectors again but keeps what was entered.
   BSDISDIV1D_Init(&BSDISDIV1D_model);
-  EXPECT_EQ(vec(BSDISDIV1D_DATES), std::vector<double>{0.2});
+  EXPECT_EQ(vec("Dividend Dates"), std::vector<double>{0.2});
 }
 
 TEST_F(BsdisdivTest, DividendStepIsTheNearestGridTimeTiesGoingEarlier) {
@@ -142,9 +148,9 @@ TEST_F(BsdisdivTest, DividendStepIsTheNearestGridTimeTiesGoingEarlier) {
 }
 
 TEST_F(BsdisdivTest, CurrentDateAtMaturityAndShortAmountsAreRefused) {
-  value(BSDISDIV1D_CURRENT_DATE) = 1.0;
+  value("Current Date") = 1.0;
   EXPECT_EQ(BSDISDIV1D_STD_ChkMix(&STD_CallEuro, &BSDISDIV1D_model), 1);
-  value(BSDISDIV1D_CURRENT_DATE) = 0.0;
+  value("Current Date") = 0.0;
   EXPECT_EQ(BSDISDIV1D_STD_ChkMix(&STD_CallEuro, &BSDISDIV1D_model), 0);
   // The expansion prices European calls and puts only.
   for (Option **o = STD_family; *o != nullptr; o++) {
@@ -163,20 +169,20 @@ TEST_F(BsdisdivTest, CurrentDateAtMaturityAndShortAmountsAreRefused) {
 }
 
 TEST_F(BsdisdivTest, WithoutDividendsTreeIsCrrAndExpansionIsBlackScholes) {
-  BS1D_model.ModelParams[BS1D_INTEREST].Vvalue.V_DOUBLE = value(BSDISDIV1D_INTEREST);
-  BS1D_model.ModelParams[BS1D_VOLATILITY].Vvalue.V_DOUBLE = value(BSDISDIV1D_VOLATILITY);
+  BS1D_model.ModelParams[BS1D_INTEREST].Vvalue.V_DOUBLE = value("Annual Interest Rate");
+  BS1D_model.ModelParams[BS1D_VOLATILITY].Vvalue.V_DOUBLE = value("Volatility");
   schedule({0.3, 0.7}, {0.0, 0.0});
   for (Option *o : {&STD_CallEuro, &STD_PutEuro, &STD_PutAmer, &STD_CallSpreadAmer}) {
     SCOPED_TRACE(o->Name);
     const Run t = tree(o, 30);
-    BS1D_STD_TR_CoxRossRubinstein.Par[0].Vvalue.V_INT = 60;
+    par_value<int>(BS1D_STD_TR_CoxRossRubinstein, "StepNumber") = 60;
     const Run crr = run(BS1D_STD_TR_CoxRossRubinstein, o, BS1D_model);
     ASSERT_EQ(t.status, 0);
     ASSERT_EQ(crr.status, 0);
     EXPECT_NEAR(t.price, crr.price, 1e-12 * crr.price);
     EXPECT_NEAR(t.delta, crr.delta, 1e-12);
   }
-  const double S = value(BSDISDIV1D_SPOT), K = strike(&STD_CallEuro), sigma = 0.2;
+  const double S = value("Spot"), K = strike(&STD_CallEuro), sigma = 0.2;
   double price, delta;
   kova_cf_call_bs(S, K, 1.0, r(), 0.0, sigma, &price, &delta);
   Run e = expansion(&STD_CallEuro);
@@ -212,8 +218,8 @@ TEST_F(BsdisdivTest, ExpansionAndTreeMatchTheIntegratedPrice) {
 // (paid in full on the node, the even count was +0.034 at 100 steps).
 TEST_F(BsdisdivTest, DigitalAtTheDefaultStepsMeetsTheIntegratedPrice) {
   const VAR *payoff = STD_DigitEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par;
-  const double ref =
-      integrated_digital(payoff[1].Vvalue.V_DOUBLE, 3.0, 0.5, strike(&STD_DigitEuro), 1.0);
+  const double ref = integrated_digital(payoff[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE, 3.0, 0.5,
+                                        strike(&STD_DigitEuro), 1.0);
   const Run at_default = run(BSDISDIV1D_STD_TR_Vellekoop, &STD_DigitEuro);
   ASSERT_EQ(at_default.status, 0);
   EXPECT_NEAR(at_default.price, ref, 1e-3);
@@ -235,9 +241,9 @@ TEST_F(BsdisdivTest, AmericanCallSpreadWithoutDividendMeetsTheCappedCall) {
   k[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE = 110;
   k[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 100;
   k[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE = 10;
-  BS1D_model.ModelParams[BS1D_SPOT].Vvalue.V_DOUBLE = value(BSDISDIV1D_SPOT);
-  BS1D_model.ModelParams[BS1D_VOLATILITY].Vvalue.V_DOUBLE = value(BSDISDIV1D_VOLATILITY);
-  BS1D_model.ModelParams[BS1D_INTEREST].Vvalue.V_DOUBLE = value(BSDISDIV1D_INTEREST);
+  BS1D_model.ModelParams[BS1D_SPOT].Vvalue.V_DOUBLE = value("Spot");
+  BS1D_model.ModelParams[BS1D_VOLATILITY].Vvalue.V_DOUBLE = value("Volatility");
+  BS1D_model.ModelParams[BS1D_INTEREST].Vvalue.V_DOUBLE = value("Annual Interest Rate");
   BS1D_model.ModelParams[BS1D_DIVIDEND].Vvalue.V_DOUBLE = 0;
   BS1D_LIM_CF_CallUpOut.init = 0;
   BS1D_LIM_CF_CallUpOut.Init(&BS1D_LIM_CF_CallUpOut, ko);
@@ -254,12 +260,12 @@ TEST_F(BsdisdivTest, AmericanCallSpreadWithoutDividendMeetsTheCappedCall) {
 }
 
 TEST_F(BsdisdivTest, DeltasMatchTheSlopeOfTheIntegratedPrice) {
-  const double S = value(BSDISDIV1D_SPOT), h = 0.01 * S, K = strike(&STD_CallEuro);
-  value(BSDISDIV1D_SPOT) = S + h;
+  const double S = value("Spot"), h = 0.01 * S, K = strike(&STD_CallEuro);
+  value("Spot") = S + h;
   const double up = integrated(true, 3.0, 0.5, K, 1.0);
-  value(BSDISDIV1D_SPOT) = S - h;
+  value("Spot") = S - h;
   const double down = integrated(true, 3.0, 0.5, K, 1.0);
-  value(BSDISDIV1D_SPOT) = S;
+  value("Spot") = S;
   const double slope = (up - down) / (2 * h);
   EXPECT_NEAR(expansion(&STD_CallEuro).delta, slope, 2e-3);
   EXPECT_NEAR(expansion(&STD_PutEuro).delta, slope - 1.0, 2e-3);
@@ -268,7 +274,7 @@ TEST_F(BsdisdivTest, DeltasMatchTheSlopeOfTheIntegratedPrice) {
 
 TEST_F(BsdisdivTest, ParityWithDividends) {
   schedule({0.25, 0.75}, {1.0, 2.0});
-  const double S = value(BSDISDIV1D_SPOT), K = strike(&STD_CallEuro), rr = r();
+  const double S = value("Spot"), K = strike(&STD_CallEuro), rr = r();
   const double forward =
       S - 1.0 * std::exp(-rr * 0.25) - 2.0 * std::exp(-rr * 0.75) - K * std::exp(-rr * 1.0);
   const Run c = expansion(&STD_CallEuro), p = expansion(&STD_PutEuro);
@@ -305,10 +311,10 @@ TEST_F(BsdisdivTest, DividendsSharingAStepAreAllPaid) {
 }
 
 TEST_F(BsdisdivTest, DividendsOutsideTheLifeChangeNothing) {
-  BS1D_model.ModelParams[BS1D_INTEREST].Vvalue.V_DOUBLE = value(BSDISDIV1D_INTEREST);
-  BS1D_STD_TR_CoxRossRubinstein.Par[0].Vvalue.V_INT = 100;
+  BS1D_model.ModelParams[BS1D_INTEREST].Vvalue.V_DOUBLE = value("Annual Interest Rate");
+  par_value<int>(BS1D_STD_TR_CoxRossRubinstein, "StepNumber") = 100;
   const double crr = run(BS1D_STD_TR_CoxRossRubinstein, &STD_CallEuro, BS1D_model).price;
-  const double bs = kova_bs_call(value(BSDISDIV1D_SPOT), strike(&STD_CallEuro), 1.0, r(), 0.0, 0.2);
+  const double bs = kova_bs_call(value("Spot"), strike(&STD_CallEuro), 1.0, r(), 0.0, 0.2);
   for (double t : {-0.2, 1.5}) {
     SCOPED_TRACE(t);
     schedule({t}, {5.0});
@@ -320,7 +326,7 @@ TEST_F(BsdisdivTest, DividendsOutsideTheLifeChangeNothing) {
 TEST_F(BsdisdivTest, AmericanBoundsAndCallMonotonicity) {
   const Run ae = tree(&STD_PutEuro, 100), aa = tree(&STD_PutAmer, 100);
   EXPECT_GE(aa.price, ae.price);
-  EXPECT_GE(aa.price, strike(&STD_PutAmer) - value(BSDISDIV1D_SPOT));
+  EXPECT_GE(aa.price, strike(&STD_PutAmer) - value("Spot"));
   // Early exercise just before a large dividend is worth something.
   schedule({0.5}, {15.0});
   EXPECT_GT(tree(&STD_CallAmer, 100).price, tree(&STD_CallEuro, 100).price + 0.1);
@@ -334,8 +340,8 @@ TEST_F(BsdisdivTest, AmericanBoundsAndCallMonotonicity) {
 }
 
 TEST_F(BsdisdivTest, ProbabilityOutsideTheUnitIntervalIsRefused) {
-  value(BSDISDIV1D_INTEREST) = 1000.0;
-  value(BSDISDIV1D_VOLATILITY) = 0.01;
+  value("Annual Interest Rate") = 1000.0;
+  value("Volatility") = 0.01;
   const Run t = tree(&STD_CallEuro, 2);
   EXPECT_EQ(t.status, NEGATIVE_PROBABILITY);
   EXPECT_EQ(t.price, -777);

@@ -42,7 +42,11 @@ class SingularPointsTest : public testing::Test {
   void TearDown() override { free_quorvel_model(&BSDISDIV1D_model); }
 
   static VAR *par() { return BSDISDIV1D_model.ModelParams; }
-  static double &value(int i) { return par()[i].Vvalue.V_DOUBLE; }
+  static double &value(const char *label) {
+    return typed_value<double>(named_var(BSDISDIV1D_model.ModelParams, BSDISDIV1D_model.nvar, label,
+                                         "parameter", BSDISDIV1D_model.ID),
+                               "parameter", BSDISDIV1D_model.ID);
+  }
   static void schedule(std::vector<double> dates, std::vector<double> amounts) {
     par()[BSDISDIV1D_NB_DIVID].Vvalue.V_INT = static_cast<int>(dates.size());
     set_Nb_Divid(par());
@@ -52,9 +56,9 @@ class SingularPointsTest : public testing::Test {
     }
   }
   static double strike(Option *o) {
-    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
-  static double r() { return std::log(1.0 + value(BSDISDIV1D_INTEREST) / 100.0); }
+  static double r() { return std::log(1.0 + value("Annual Interest Rate") / 100.0); }
   struct Run {
     int status;
     double price, delta;
@@ -73,13 +77,13 @@ class SingularPointsTest : public testing::Test {
     return run(m, opt);
   }
   static Run vellekoop(Option *opt, int M) {
-    BSDISDIV1D_STD_TR_Vellekoop.Par[0].Vvalue.V_INT = M;
+    par_value<int>(BSDISDIV1D_STD_TR_Vellekoop, "StepNumbers between dividends dates") = M;
     return run(BSDISDIV1D_STD_TR_Vellekoop, opt);
   }
   // European price with one dividend D at t1: the Black-Scholes price from
   // t1 at the ex-dividend stock, integrated over the lognormal stock at t1.
   static double integrated(bool call, double D, double t1, double K, double T) {
-    const double S0 = value(BSDISDIV1D_SPOT), sigma = value(BSDISDIV1D_VOLATILITY), rr = r();
+    const double S0 = value("Spot"), sigma = value("Volatility"), rr = r();
     const int n = 4000;
     const double zmax = 9.0, dz = 2 * zmax / n;
     double sum = 0.0;
@@ -96,13 +100,13 @@ class SingularPointsTest : public testing::Test {
 };
 
 TEST_F(SingularPointsTest, WithoutThinningOrDividendsTheUpperTreeIsCrr) {
-  BS1D_model.ModelParams[BS1D_INTEREST].Vvalue.V_DOUBLE = value(BSDISDIV1D_INTEREST);
-  BS1D_model.ModelParams[BS1D_VOLATILITY].Vvalue.V_DOUBLE = value(BSDISDIV1D_VOLATILITY);
+  BS1D_model.ModelParams[BS1D_INTEREST].Vvalue.V_DOUBLE = value("Annual Interest Rate");
+  BS1D_model.ModelParams[BS1D_VOLATILITY].Vvalue.V_DOUBLE = value("Volatility");
   schedule({0.3, 0.7}, {0.0, 0.0});
   for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
     SCOPED_TRACE(o->Name);
     const Run t = singular(true, o, 40, 0.0);
-    BS1D_STD_TR_CoxRossRubinstein.Par[0].Vvalue.V_INT = 80;
+    par_value<int>(BS1D_STD_TR_CoxRossRubinstein, "StepNumber") = 80;
     const Run crr = run(BS1D_STD_TR_CoxRossRubinstein, o, BS1D_model);
     ASSERT_EQ(t.status, 0);
     ASSERT_EQ(crr.status, 0);
@@ -128,7 +132,7 @@ TEST_F(SingularPointsTest, EuropeanWithADividendMatchesTheIntegratedPriceAndPari
   // Without thinning the dividend moves the levels exactly, so parity holds
   // to rounding (the lowest level stays above zero).
   const Run c = singular(true, &STD_CallEuro, 50, 0.0), p = singular(true, &STD_PutEuro, 50, 0.0);
-  const double S = value(BSDISDIV1D_SPOT), rr = r();
+  const double S = value("Spot"), rr = r();
   const double forward = S - 3.0 * std::exp(-rr * 0.5) - K * std::exp(-rr * 1.0);
   EXPECT_NEAR(c.price - p.price, forward, 1e-9 * S);
   EXPECT_NEAR(c.delta - p.delta, 1.0, 1e-9);
@@ -177,8 +181,8 @@ TEST_F(SingularPointsTest, OptionsAndRefusals) {
         << name;
   }
   // The rate outgrows the up move: the probability leaves (0, 1).
-  value(BSDISDIV1D_INTEREST) = 1000.0;
-  value(BSDISDIV1D_VOLATILITY) = 0.01;
+  value("Annual Interest Rate") = 1000.0;
+  value("Volatility") = 0.01;
   for (bool upper : {true, false}) {
     const Run t = singular(upper, &STD_CallEuro, 2, 1e-4);
     EXPECT_EQ(t.status, NEGATIVE_PROBABILITY);

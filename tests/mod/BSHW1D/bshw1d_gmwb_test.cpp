@@ -143,11 +143,11 @@ class Bshw1dGmwbFee : public testing::Test {
     PricingMethod &met = BSHW1D_STDa_FD_GMWB_BSHW;
     met.init = 0;
     met.Init(&met, &STDa_GMWB);
-    met.Par[0].Vvalue.V_INT = m;
-    met.Par[1].Vvalue.V_INT = Nw;
-    met.Par[2].Vvalue.V_INT = Nr;
+    par_value<int>(met, "Timestep_for_year") = m;
+    par_value<int>(met, "SpaceStepNumber W") = Nw;
+    par_value<int>(met, "SpaceStepNumber r") = Nr;
     const int st = met.Compute(opt(), hw(), &met);
-    *fee = met.Res[0].Vvalue.V_DOUBLE;
+    *fee = res_value<double>(met, "Fair fee");
     return st;
   }
 };
@@ -164,7 +164,7 @@ TEST_F(Bshw1dGmwbFee, TinyRateVolatilityGivesTheConstantRateFee) {
   bs.init = 0;
   bs.Init(&bs, &STDa_GMWB);
   ASSERT_EQ(bs.Compute(opt(), BS1D_model.ModelParams, &bs), 0);
-  const double ref = bs.Res[0].Vvalue.V_DOUBLE;
+  const double ref = res_value<double>(bs, "Fair fee");
   ASSERT_GT(ref, 0.01);
   double fee = 0;
   ASSERT_EQ(hybrid(10, 150, 10, &fee), 0);
@@ -233,9 +233,9 @@ TEST_F(Bshw1dGmwbFee, RecordAndRefusals) {
   met.init = 0;
   met.Init(&met, &STDa_GMWB);
   EXPECT_STREQ(met.Name, "FD_GMWB_BSHW");
-  EXPECT_EQ(met.Par[0].Vvalue.V_INT, 10);
-  EXPECT_EQ(met.Par[1].Vvalue.V_INT, 150);
-  EXPECT_EQ(met.Par[2].Vvalue.V_INT, 40);
+  EXPECT_EQ(par_value<int>(met, "Timestep_for_year"), 10);
+  EXPECT_EQ(par_value<int>(met, "SpaceStepNumber W"), 150);
+  EXPECT_EQ(par_value<int>(met, "SpaceStepNumber r"), 40);
   EXPECT_STREQ(met.HelpDocName, "fd_gmwb_bshw");
   for (Option **o = STDa_family; *o != nullptr; o++)
     EXPECT_EQ(met.ChkOpt(*o, &BSHW1D_model) == 0, std::string((*o)->Name) == "GMWB") << (*o)->Name;
@@ -248,11 +248,14 @@ TEST_F(Bshw1dGmwbFee, RecordAndRefusals) {
   opt()[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT = 5;
   EXPECT_EQ(hybrid(10, 20, 4, &fee), COMPUTATION_FAILED);
   opt()[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT = 10;
-  for (int par : {STDA_MAXIMUM_WITHDRAWAL_RATE, STDA_MATURITY}) {
-    const double saved = opt()[par].Vvalue.V_DOUBLE;
-    opt()[par].Vvalue.V_DOUBLE = 0;
+  for (const char *par : {"MaximumWithdrawalRate", "Maturity"}) {
+    double &value =
+        typed_value<double>(named_var(opt(), STDa_GMWB.nvar, par, "parameter", STDa_GMWB.Name),
+                            "parameter", STDa_GMWB.Name);
+    const double saved = value;
+    value = 0;
     EXPECT_EQ(hybrid(10, 20, 4, &fee), COMPUTATION_FAILED) << par;
-    opt()[par].Vvalue.V_DOUBLE = saved;
+    value = saved;
   }
   // More dates than time steps.
   opt()[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT = 40;

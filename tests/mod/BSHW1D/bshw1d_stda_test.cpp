@@ -115,10 +115,10 @@ class Bshw1dStdaFee : public testing::Test {
     PricingMethod &met = BS1D_STDa_FD_GLWB_BS;
     met.init = 0;
     met.Init(&met, &STDa_GLWB);
-    met.Par[0].Vvalue.V_INT = 10;
-    met.Par[1].Vvalue.V_INT = 200;
+    par_value<int>(met, "Timestep_for_year") = 10;
+    par_value<int>(met, "SpaceStepNumber") = 200;
     EXPECT_EQ(met.Compute(opt(), BS1D_model.ModelParams, &met), 0);
-    return met.Res[0].Vvalue.V_DOUBLE;
+    return res_value<double>(met, "Fair fee");
   }
 };
 
@@ -157,9 +157,9 @@ TEST_F(Bshw1dStdaFee, RecordAndRefusals) {
 
   met.init = 0;
   met.Init(&met, &STDa_GLWB);
-  EXPECT_EQ(met.Par[0].Vvalue.V_INT, 10);
-  EXPECT_EQ(met.Par[1].Vvalue.V_INT, 200);
-  EXPECT_EQ(met.Par[2].Vvalue.V_DOUBLE, 0.5);
+  EXPECT_EQ(par_value<int>(met, "Timestep_for_year"), 10);
+  EXPECT_EQ(par_value<int>(met, "SpaceStepNumber"), 200);
+  EXPECT_EQ(par_value<double>(met, "Theta"), 0.5);
   EXPECT_STREQ(met.HelpDocName, "fd_hybridtree_glwb_bshw");
   for (Option **o = STDa_family; *o != nullptr; o++)
     EXPECT_EQ(met.ChkOpt(*o, &BSHW1D_model) == 0, std::string((*o)->Name) == "GLWB") << (*o)->Name;

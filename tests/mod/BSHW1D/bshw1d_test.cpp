@@ -66,7 +66,11 @@ class Bshw1dTest : public testing::Test {
   }
   void TearDown() override { free_quorvel_model(&BSHW1D_model); }
   static VAR *params() { return BSHW1D_model.ModelParams; }
-  static double &value(int i) { return params()[i].Vvalue.V_DOUBLE; }
+  static double &value(const char *label) {
+    return typed_value<double>(
+        named_var(BSHW1D_model.ModelParams, BSHW1D_model.nvar, label, "parameter", BSHW1D_model.ID),
+        "parameter", BSHW1D_model.ID);
+  }
   static double &yield() {
     return lookup_quorvel_enum_par(&params()[BSHW1D_INITIAL_YIELD_CURVE], BSHW1D_FLAT_CURVE)
         ->Vvalue.V_DOUBLE;
@@ -191,21 +195,21 @@ TEST(Bshw1dTree, CalibratedLevelsRepriceTheCurve) {
 // With a vanishing rate volatility the hybrid tree is Black-Scholes at the
 // flat rate, and the dividend rate is log(1 + D/100) for both methods.
 TEST_F(Bshw1dTest, BlackScholesLimit) {
-  value(BSHW1D_RATE_VOLATILITY) = 1e-6;
-  value(BSHW1D_RHO) = 0.0;
-  value(BSHW1D_DIVIDEND) = 2.0;
+  value("Interest Rate Volatility") = 1e-6;
+  value("Rho S r") = 0.0;
+  value("Annual Dividend Rate") = 2.0;
   const double q = std::log(1.02);
-  BSHW1D_STD_MC_HybridTree_BSHW.Par[0].Vvalue.V_INT = 20;
-  BSHW1D_STD_MC_HybridTree_BSHW.Par[1].Vvalue.V_INT = 20000;
+  par_value<int>(BSHW1D_STD_MC_HybridTree_BSHW, "N steps time") = 20;
+  par_value<int>(BSHW1D_STD_MC_HybridTree_BSHW, "N Iterations") = 20000;
   // The interval at 3.3 standard errors: the Euler step is exact here, so
   // only the sampling error is left.
-  BSHW1D_STD_MC_HybridTree_BSHW.Par[3].Vvalue.V_DOUBLE = 0.999;
+  par_value<double>(BSHW1D_STD_MC_HybridTree_BSHW, "Confidence Value") = 0.999;
   for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
     SCOPED_TRACE(o->Name);
     set_option(*o, 100, 1.0);
     const double bs = kova_bs_call_put(o == &STD_CallEuro, 100, 100, 1.0, 0.04, q, 0.2);
     ASSERT_EQ(run(BSHW1D_STD_FD_HybridTree, *o), 0);
-    EXPECT_NEAR(BSHW1D_STD_FD_HybridTree.Res[0].Vvalue.V_DOUBLE / bs, 1.0, 0.005);
+    EXPECT_NEAR(res_value<double>(BSHW1D_STD_FD_HybridTree, "Price") / bs, 1.0, 0.005);
     // An odd number of intervals reads the price at the spot too.
     double odd = 0.0;
     ASSERT_EQ(Fd_HybridTree_BsHw(0, payoff(*o), 0, nullptr, 100, 101, 100, 1.0, q, 0.2, 0.04, 1.0,
@@ -213,9 +217,8 @@ TEST_F(Bshw1dTest, BlackScholesLimit) {
               0);
     EXPECT_NEAR(odd / bs, 1.0, 0.005);
     ASSERT_EQ(run(BSHW1D_STD_MC_HybridTree_BSHW, *o), 0);
-    const VAR *res = BSHW1D_STD_MC_HybridTree_BSHW.Res;
-    EXPECT_LT(res[1].Vvalue.V_DOUBLE, bs);
-    EXPECT_GT(res[2].Vvalue.V_DOUBLE, bs);
+    EXPECT_LT(res_value<double>(BSHW1D_STD_MC_HybridTree_BSHW, "Inf Price"), bs);
+    EXPECT_GT(res_value<double>(BSHW1D_STD_MC_HybridTree_BSHW, "Sup Price"), bs);
   }
 }
 
@@ -227,12 +230,12 @@ TEST_F(Bshw1dTest, CorrelatedRatesAgainstTheClosedForm) {
   const struct {
     double a, sr, rho, K, T;
   } cases[] = {{1.0, 0.05, 0.5, 100, 1.0}, {0.3, 0.02, -0.7, 110, 2.0}, {1.0, 0.3, 0.0, 100, 1.0}};
-  value(BSHW1D_DIVIDEND) = 1.0;
+  value("Annual Dividend Rate") = 1.0;
   const double q = std::log(1.01);
   for (const auto &c : cases) {
-    value(BSHW1D_SPEED) = c.a;
-    value(BSHW1D_RATE_VOLATILITY) = c.sr;
-    value(BSHW1D_RHO) = c.rho;
+    value("Interest Rate Speed of Mean Reversion") = c.a;
+    value("Interest Rate Volatility") = c.sr;
+    value("Rho S r") = c.rho;
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       SCOPED_TRACE(std::string(o->Name) + " rho " + std::to_string(c.rho));
       set_option(*o, c.K, c.T);
@@ -275,8 +278,8 @@ TEST_F(Bshw1dTest, MonteCarloIntervalShrinksAsOneOverRootN) {
 // to the zero-gradient condition at the top of the grid, where the floor of
 // the American call acts on the truncated grid).
 TEST_F(Bshw1dTest, AmericanOptions) {
-  value(BSHW1D_RHO) = 0.4;
-  value(BSHW1D_RATE_VOLATILITY) = 0.02;
+  value("Rho S r") = 0.4;
+  value("Interest Rate Volatility") = 0.02;
   auto price = [](Option &o, int N, int M) {
     double v = 0.0;
     EXPECT_EQ(Fd_HybridTree_BsHw(o.OptionParams[STD_EXERCISE].Vvalue.V_INT, payoff(o), 0, nullptr,
@@ -299,19 +302,18 @@ TEST_F(Bshw1dTest, AmericanOptions) {
 // prices, and an unreadable curve file is an error, not a price.
 TEST_F(Bshw1dTest, CurveFileThroughTheRecords) {
   params()[BSHW1D_INITIAL_YIELD_CURVE].Vvalue.V_INT = BSHW1D_FILE_CURVE;
-  value(BSHW1D_RATE_VOLATILITY) = 0.01;
-  value(BSHW1D_RHO) = 0.2;
+  value("Interest Rate Volatility") = 0.01;
+  value("Rho S r") = 0.2;
   set_option(STD_CallEuro, 100, 2.0);
-  BSHW1D_STD_FD_HybridTree.Par[0].Vvalue.V_INT = 50;
-  BSHW1D_STD_FD_HybridTree.Par[1].Vvalue.V_INT = 100;
-  BSHW1D_STD_MC_HybridTree_BSHW.Par[0].Vvalue.V_INT = 50;
-  BSHW1D_STD_MC_HybridTree_BSHW.Par[1].Vvalue.V_INT = 10000;
+  par_value<int>(BSHW1D_STD_FD_HybridTree, "N steps time") = 50;
+  par_value<int>(BSHW1D_STD_FD_HybridTree, "N steps space") = 100;
+  par_value<int>(BSHW1D_STD_MC_HybridTree_BSHW, "N steps time") = 50;
+  par_value<int>(BSHW1D_STD_MC_HybridTree_BSHW, "N Iterations") = 10000;
   ASSERT_EQ(run(BSHW1D_STD_FD_HybridTree, STD_CallEuro), 0);
   ASSERT_EQ(run(BSHW1D_STD_MC_HybridTree_BSHW, STD_CallEuro), 0);
-  const double fd = BSHW1D_STD_FD_HybridTree.Res[0].Vvalue.V_DOUBLE;
-  const VAR *mc = BSHW1D_STD_MC_HybridTree_BSHW.Res;
-  EXPECT_GT(fd, mc[1].Vvalue.V_DOUBLE - 0.05);
-  EXPECT_LT(fd, mc[2].Vvalue.V_DOUBLE + 0.05);
+  const double fd = res_value<double>(BSHW1D_STD_FD_HybridTree, "Price");
+  EXPECT_GT(fd, res_value<double>(BSHW1D_STD_MC_HybridTree_BSHW, "Inf Price") - 0.05);
+  EXPECT_LT(fd, res_value<double>(BSHW1D_STD_MC_HybridTree_BSHW, "Sup Price") + 0.05);
 
   snprintf(BSHW1D_GetCurve(params()), QUORVEL_PATH_SIZE, "/no/such/dir/curve.dat");
   testing::internal::CaptureStdout();
@@ -345,14 +347,14 @@ TEST_F(Bshw1dTest, UnusableMethodParametersAreRefused) {
 // ---- Records ---------------------------------------------------------------
 
 TEST_F(Bshw1dTest, DateChecksOfTheTwoPricings) {
-  value(BSHW1D_CURRENT_DATE) = 1.0;
+  value("Current Date") = 1.0;
   set_option(STD_CallEuro, 100, 1.0);
   testing::internal::CaptureStdout();
   EXPECT_NE(BSHW1D_STD_ChkMix(&STD_CallEuro, &BSHW1D_model), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Current date greater than maturity!\n");
   set_option(STD_CallEuro, 100, 1.5);
   EXPECT_EQ(BSHW1D_STD_ChkMix(&STD_CallEuro, &BSHW1D_model), 0);
-  value(BSHW1D_CURRENT_DATE) = 100.0;
+  value("Current Date") = 100.0;
   for (Option **o = STDa_family; *o != nullptr; o++)
     EXPECT_EQ(BSHW1D_STDa_ChkMix(*o, &BSHW1D_model), 0) << (*o)->Name;
 }

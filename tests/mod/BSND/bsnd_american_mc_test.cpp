@@ -26,8 +26,9 @@
 
 namespace {
 
-void set_vec(Model &m, int pos, const std::vector<double> &x) {
-  KovaVect *v = m.ModelParams[pos].Vvalue.V_VECT;
+void set_vec(Model &m, const char *label, const std::vector<double> &x) {
+  KovaVect *v = typed_value<KovaVect *>(named_var(m.ModelParams, m.nvar, label, "parameter", m.ID),
+                                        "parameter", m.ID);
   kova_vect_resize(v, static_cast<int>(x.size()));
   for (size_t i = 0; i < x.size(); i++) v->array[i] = x[i];
 }
@@ -52,9 +53,9 @@ class BsndAmericanMcTest : public testing::Test {
     m.Init(&m);
     m.ModelParams[BSND_SIZE].Vvalue.V_INT = static_cast<int>(k.spot.size());
     set_Model_Size(m.ModelParams);
-    set_vec(m, BSND_SPOT, k.spot);
-    set_vec(m, BSND_VOLATILITY, k.vol);
-    set_vec(m, BSND_DIVIDEND, k.div);
+    set_vec(m, "Spot", k.spot);
+    set_vec(m, "Volatility", k.vol);
+    set_vec(m, "Annual Dividend Rate", k.div);
     m.ModelParams[BSND_CORRELATION].Vvalue.V_DOUBLE = k.rho;
     m.ModelParams[BSND_INTEREST].Vvalue.V_DOUBLE = k.R;
   }
@@ -76,20 +77,20 @@ class BsndAmericanMcTest : public testing::Test {
     testing::internal::GetCapturedStdout();
     return st;
   }
-  static double res(const PricingMethod &met, int i = 0) { return met.Res[i].Vvalue.V_DOUBLE; }
+  static double res(PricingMethod &met, const char *label = "Price") {
+    return res_value<double>(met, label);
+  }
 };
 
 // ---------------------------------------------------------------- stochastic grid
-
-enum JoPar { JO_PATHS = 0, JO_GENERATOR, JO_DEGREE, JO_DATES };
 
 double grid_price(Option &o, long paths, int dates, int generator = 0) {
   PricingMethod &m = BSND_STDND_MC_JainOosterleeND;
   m.init = 0;
   m.Init(&m, &o);
-  m.Par[JO_PATHS].Vvalue.V_LONG = paths;
-  m.Par[JO_DATES].Vvalue.V_INT = dates;
-  m.Par[JO_GENERATOR].Vvalue.V_INT = generator;
+  par_value<long>(m, "N iterations") = paths;
+  par_value<int>(m, "Number of Exercise Dates") = dates;
+  par_value<int>(m, "RandomGenerator") = generator;
   res_of(m, "Price").Vvalue.V_DOUBLE = -777;
   EXPECT_EQ(m.Compute(o.OptionParams, BSND_model.ModelParams, &m), 0);
   return res_of(m, "Price").Vvalue.V_DOUBLE;
@@ -110,17 +111,19 @@ void set_bs2d(const Market &k) {
   p[BS2D_INTEREST].Vvalue.V_DOUBLE = k.R;
 }
 
-double bs2d_price(PricingMethod &met, Option &o, int first_par) {
+// The two-asset method's price, a tree's with this step number (0 keeps
+// the default).
+double bs2d_price(PricingMethod &met, Option &o, int steps) {
   o.init = 0;
   o.Init(&o, &BS2D_model);
   o.OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE = 1.0;
   met.init = 0;
   met.Init(&met, &o);
-  if (first_par > 0) met.Par[0].Vvalue.V_INT = first_par;
+  if (steps > 0) par_value<int>(met, "StepNumber") = steps;
   testing::internal::CaptureStdout();
   EXPECT_EQ(met.Compute(o.OptionParams, BS2D_model.ModelParams, &met), 0);
   testing::internal::GetCapturedStdout();
-  return met.Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE;
+  return res_value<double>(met, "Price");
 }
 
 // Two assets: the same draws and regressions as the two-asset method (the
@@ -144,8 +147,8 @@ TEST_F(BsndAmericanMcTest, StochasticGridOfTwoAssetsAgainstTheTwoAssetMethods) {
       PricingMethod &m = BSND_STDND_MC_JainOosterleeND;
       m.init = 0;
       m.Init(&m, &o);
-      m.Par[JO_PATHS].Vvalue.V_LONG = 3000;
-      m.Par[JO_DATES].Vvalue.V_INT = 6;
+      par_value<long>(m, "N iterations") = 3000;
+      par_value<int>(m, "Number of Exercise Dates") = 6;
       EXPECT_EQ(m.Compute(o.OptionParams, BSND_model.ModelParams, &m), 0);
       return res(m);
     }();
@@ -181,27 +184,6 @@ TEST_F(BsndAmericanMcTest, StochasticGridCallWithoutDividendsIsTheEuropeanCall) 
   const double nd = grid_price(option(STDND_CallMaximumAmer_nd, 100, 1.0), 20000, 10);
   EXPECT_NEAR(nd, two, 1e-9 * two);
   EXPECT_NEAR(two, euro, 0.006 * euro);
-}
-
-// The method of BSND_STDND called name, its parameter and its result
-// labelled label.
-PricingMethod *method_named(const std::string &name) {
-  for (PricingMethod **m = BSND_STDND_methods; *m != nullptr; m++)
-    if (name == (*m)->Name) return *m;
-  ADD_FAILURE() << "no method " << name;
-  return nullptr;
-}
-VAR &par_named(PricingMethod &met, const std::string &label) {
-  for (VAR *v = met.Par; v->Vname != nullptr; v++)
-    if (label == v->Vname) return *v;
-  ADD_FAILURE() << met.Name << ": no parameter " << label;
-  return met.Par[0];
-}
-double result_named(const PricingMethod &met, const std::string &label) {
-  for (const VAR *v = met.Res; v->Vname != nullptr; v++)
-    if (label == v->Vname) return v->Vvalue.V_DOUBLE;
-  ADD_FAILURE() << met.Name << ": no result " << label;
-  return NAN;
 }
 
 // Without dividends the call on the geometric mean is never exercised
@@ -247,20 +229,15 @@ TEST_F(BsndAmericanMcTest, GeometricCallWithoutDividendsIsTheEuropeanCall) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.method);
-    PricingMethod *met = method_named(c.method);
+    PricingMethod *met = find_method(BSND_STDND_methods, c.method);
     ASSERT_NE(met, nullptr);
     ASSERT_EQ(run(*met, o,
                   [&](PricingMethod &m) {
-                    for (const auto &[label, n] : c.sizes) {
-                      VAR &v = par_named(m, label);
-                      if (v.Vtype == QUORVEL_COUNTTYPE)
-                        v.Vvalue.V_LONG = n;
-                      else
-                        v.Vvalue.V_INT = static_cast<int>(n);
-                    }
+                    for (const auto &[label, n] : c.sizes)
+                      set_named_value(par_of(m, label), static_cast<double>(n), m.Name);
                   }),
               0);
-    EXPECT_NEAR(result_named(*met, c.result), euro, c.tol * euro);
+    EXPECT_NEAR(res(*met, c.result), euro, c.tol * euro);
   }
 }
 
@@ -279,10 +256,10 @@ TEST_F(BsndAmericanMcTest, StratificationAtItsDefaultPathsPricesTheGeometricCall
   const double d1 = (r - qg + 0.5 * var) / sg, d2 = d1 - sg;
   auto N = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
   const double euro = 100 * std::exp(-qg) * N(d1) - 100 * std::exp(-r) * N(d2);
-  PricingMethod *met = method_named("MC_BarraquandMartineau_ND");
+  PricingMethod *met = find_method(BSND_STDND_methods, "MC_BarraquandMartineau_ND");
   ASSERT_NE(met, nullptr);
   ASSERT_EQ(run(*met, o, [](PricingMethod &) {}), 0);
-  EXPECT_NEAR(result_named(*met, "Price"), euro, 0.005 * euro);
+  EXPECT_NEAR(res(*met), euro, 0.005 * euro);
 }
 
 // Three assets with one date: the discounted mean payoff at maturity, which
@@ -334,9 +311,9 @@ TEST_F(BsndAmericanMcTest, StochasticGridRefusesUnusableSizes) {
   for (const Case &c : {Case{0, 5, 3}, Case{100, 0, 3}, Case{100, 5, -1}}) {
     EXPECT_EQ(run(BSND_STDND_MC_JainOosterleeND, o,
                   [&](PricingMethod &m) {
-                    m.Par[JO_PATHS].Vvalue.V_LONG = c.paths;
-                    m.Par[JO_DATES].Vvalue.V_INT = c.dates;
-                    m.Par[JO_DEGREE].Vvalue.V_INT = c.degree;
+                    par_value<long>(m, "N iterations") = c.paths;
+                    par_value<int>(m, "Number of Exercise Dates") = c.dates;
+                    par_value<int>(m, "Approximation order") = c.degree;
                   }),
               COMPUTATION_FAILED)
         << c.paths << " " << c.dates << " " << c.degree;
@@ -345,8 +322,6 @@ TEST_F(BsndAmericanMcTest, StochasticGridRefusesUnusableSizes) {
 }
 
 // ---------------------------------------------------------------- Malliavin
-
-enum MalPar { MAL_PATHS = 0, MAL_GENERATOR, MAL_DATES };
 
 struct Estimate {
   int status;
@@ -357,12 +332,12 @@ Estimate malliavin(Option &o, long paths, int dates) {
   PricingMethod &m = BSND_STDND_MC_MalliavinAmer;
   m.init = 0;
   m.Init(&m, &o);
-  m.Par[MAL_PATHS].Vvalue.V_LONG = paths;
-  m.Par[MAL_DATES].Vvalue.V_INT = dates;
+  par_value<long>(m, "N iterations") = paths;
+  par_value<int>(m, "Number of Exercise Dates") = dates;
   testing::internal::CaptureStdout();
   const int st = m.Compute(o.OptionParams, BSND_model.ModelParams, &m);
   testing::internal::GetCapturedStdout();
-  return {st, m.Res[0].Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE};
+  return {st, res_value<double>(m, "Price"), res_value<double>(m, "Error")};
 }
 
 // Bermudan put of one asset on a binomial tree of n dates, each split into
@@ -454,7 +429,7 @@ TEST_F(BsndAmericanMcTest, MalliavinAtItsDefaultSizesPricesTheCallOnTheMaximum) 
   PricingMethod &m = BSND_STDND_MC_MalliavinAmer;
   m.init = 0;
   m.Init(&m, &o);
-  EXPECT_EQ(m.Par[MAL_PATHS].Vvalue.V_LONG, 6000);
+  EXPECT_EQ(par_value<long>(m, "N iterations"), 6000);
   // The number of dates keeps the record's value, which other runs change.
   const Estimate e = malliavin(o, 4000, 5);
   ASSERT_EQ(e.status, 0);
@@ -465,8 +440,6 @@ TEST_F(BsndAmericanMcTest, MalliavinAtItsDefaultSizesPricesTheCallOnTheMaximum) 
 }
 
 // ---------------------------------------------------------------- backward equation
-
-enum BsdePar { BSDE_GENERATOR = 0, BSDE_BASIS, BSDE_DEGREE, BSDE_POINTS, BSDE_MC, BSDE_PENAL };
 
 struct BsdeRun {
   int status;
@@ -483,15 +456,15 @@ BsdeRun bsde(Option &o, F pars) {
   testing::internal::CaptureStdout();
   const int st = m.Compute(o.OptionParams, BSND_model.ModelParams, &m);
   testing::internal::GetCapturedStdout();
-  const KovaVect *d = m.Res[1].Vvalue.V_VECT;
-  return {st, m.Res[0].Vvalue.V_DOUBLE, std::vector<double>(d->array, d->array + d->size)};
+  const KovaVect *d = res_value<KovaVect *>(m, "Delta");
+  return {st, res_value<double>(m, "Price"), std::vector<double>(d->array, d->array + d->size)};
 }
 
 auto sizes(int points, int samples, double penal = -1) {
   return [=](PricingMethod &m) {
-    m.Par[BSDE_POINTS].Vvalue.V_INT = points;
-    m.Par[BSDE_MC].Vvalue.V_INT = samples;
-    if (penal >= 0) m.Par[BSDE_PENAL].Vvalue.V_DOUBLE = penal;
+    par_value<int>(m, "Nb of Points") = points;
+    par_value<int>(m, "nb of MC") = samples;
+    if (penal >= 0) par_value<double>(m, "Penal") = penal;
   };
 }
 
@@ -501,8 +474,8 @@ TEST_F(BsndAmericanMcTest, BsdeEuropeanBasketAgainstTheImportanceSampler) {
   set({{100, 100}, {0.2, 0.2}, {0, 0}, 0.0, 5});
   Option &call = option(STDND_CallBasketEuro_nd, 100, 1.0);
   PricingMethod &jd = BSND_STDND_MC_Jourdain_Davure;
-  ASSERT_EQ(run(jd, call, [](PricingMethod &m) { m.Par[1].Vvalue.V_INT = 20000; }), 0);
-  const double ref = res(jd), ref_err = res(jd, 1);
+  ASSERT_EQ(run(jd, call, [](PricingMethod &m) { par_value<int>(m, "N iterations") = 20000; }), 0);
+  const double ref = res(jd), ref_err = res(jd, "Error Price");
   BSND_STDND_MC_BSDE_Labart.init = 0;
   // At 400 samples per point the last correction is about 1 % uncertain.
   const BsdeRun a = bsde(call, sizes(200, 400));
@@ -522,9 +495,9 @@ TEST_F(BsndAmericanMcTest, BsdeAmericanPutAfterAEuropeanCallAndCaps) {
   set({{100, 100}, {0.2, 0.2}, {0, 0}, 0.0, 5});
   BSND_STDND_MC_BSDE_Labart.init = 0;
   ASSERT_EQ(bsde(option(STDND_CallBasketEuro_nd, 100, 1.0), sizes(50, 20)).status, 0);
-  EXPECT_EQ(BSND_STDND_MC_BSDE_Labart.Par[BSDE_PENAL].Vvalue.V_DOUBLE, 0.0);
+  EXPECT_EQ(par_value<double>(BSND_STDND_MC_BSDE_Labart, "Penal"), 0.0);
   const BsdeRun amer = bsde(option(STDND_PutBasketAmer_nd, 100, 1.0), sizes(150, 200));
-  EXPECT_EQ(BSND_STDND_MC_BSDE_Labart.Par[BSDE_PENAL].Vvalue.V_DOUBLE, 1.5);
+  EXPECT_EQ(par_value<double>(BSND_STDND_MC_BSDE_Labart, "Penal"), 1.5);
   const BsdeRun euro = bsde(option(STDND_PutBasketEuro_nd, 100, 1.0), sizes(150, 200));
   ASSERT_EQ(amer.status, 0);
   ASSERT_EQ(euro.status, 0);

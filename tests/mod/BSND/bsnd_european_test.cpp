@@ -14,11 +14,13 @@
 #include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
 #include "mod/BSND/bsnd.h"
 #include "opt/STDND/STDND.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
-void set_vec(Model &m, int pos, const std::vector<double> &x) {
-  KovaVect *v = m.ModelParams[pos].Vvalue.V_VECT;
+void set_vec(Model &m, const char *label, const std::vector<double> &x) {
+  KovaVect *v = typed_value<KovaVect *>(named_var(m.ModelParams, m.nvar, label, "parameter", m.ID),
+                                        "parameter", m.ID);
   kova_vect_resize(v, static_cast<int>(x.size()));
   for (size_t i = 0; i < x.size(); i++) v->array[i] = x[i];
 }
@@ -32,9 +34,9 @@ void fresh_model(int d, const std::vector<double> &spot, const std::vector<doubl
   m.Init(&m);
   m.ModelParams[BSND_SIZE].Vvalue.V_INT = d;
   set_Model_Size(m.ModelParams);
-  set_vec(m, BSND_SPOT, spot);
-  set_vec(m, BSND_VOLATILITY, vol);
-  set_vec(m, BSND_DIVIDEND, div);
+  set_vec(m, "Spot", spot);
+  set_vec(m, "Volatility", vol);
+  set_vec(m, "Annual Dividend Rate", div);
   m.ModelParams[BSND_CORRELATION].Vvalue.V_DOUBLE = rho;
   m.ModelParams[BSND_INTEREST].Vvalue.V_DOUBLE = R;
 }
@@ -52,7 +54,7 @@ int run(PricingMethod &met, Option &o) {
   return met.Compute(o.OptionParams, BSND_model.ModelParams, &met);
 }
 
-double res(const PricingMethod &met, int i) { return met.Res[i].Vvalue.V_DOUBLE; }
+double res(PricingMethod &met, const char *label) { return res_value<double>(met, label); }
 
 // Plain Monte Carlo of the basket payoff at T (no variance reduction): the
 // discounted mean and its standard error.
@@ -85,9 +87,6 @@ class BsndEuropeanTest : public testing::Test {
   void TearDown() override { free_quorvel_model(&BSND_model); }
 };
 
-enum { LOWER_PRICE = 0, LOWER_DELTA = 1 };
-enum { PRICE = 0, ERROR_PRICE, INF_PRICE, SUP_PRICE };
-
 TEST_F(BsndEuropeanTest, LowerBoundOfOneAssetIsTheBlackScholesPrice) {
   const struct {
     double S, K, vol, div, R, T;
@@ -100,7 +99,7 @@ TEST_F(BsndEuropeanTest, LowerBoundOfOneAssetIsTheBlackScholesPrice) {
       ASSERT_EQ(run(BSND_STDND_AP_CarmonaDurrleman, o), 0);
       const double ref =
           call ? kova_bs_call(c.S, c.K, c.T, r, q, c.vol) : kova_bs_put(c.S, c.K, c.T, r, q, c.vol);
-      EXPECT_NEAR(res(BSND_STDND_AP_CarmonaDurrleman, LOWER_PRICE), ref, 1e-6 * ref)
+      EXPECT_NEAR(res(BSND_STDND_AP_CarmonaDurrleman, "Lower Price"), ref, 1e-6 * ref)
           << call << " " << c.S;
       // The hedge ratio of the bound is the Black-Scholes delta.
       double p = 0.0, delta = 0.0;
@@ -108,7 +107,7 @@ TEST_F(BsndEuropeanTest, LowerBoundOfOneAssetIsTheBlackScholesPrice) {
         kova_cf_call_bs(c.S, c.K, c.T, r, q, c.vol, &p, &delta);
       else
         kova_cf_put_bs(c.S, c.K, c.T, r, q, c.vol, &p, &delta);
-      const KovaVect *dv = BSND_STDND_AP_CarmonaDurrleman.Res[LOWER_DELTA].Vvalue.V_VECT;
+      const KovaVect *dv = res_value<KovaVect *>(BSND_STDND_AP_CarmonaDurrleman, "Lower Delta");
       ASSERT_EQ(dv->size, 1);
       EXPECT_NEAR(dv->array[0], delta, 1e-5);
     }
@@ -122,8 +121,8 @@ TEST_F(BsndEuropeanTest, LowerBoundIsExactForPerfectlyCorrelatedEqualVolatilitie
   Option &o = option(STDND_PutBasketEuro_nd, 105, 1.0);
   ASSERT_EQ(run(BSND_STDND_AP_CarmonaDurrleman, o), 0);
   const double ref = kova_bs_put(310.0 / 3, 105, 1.0, std::log(1.04), 0.0, 0.25);
-  EXPECT_NEAR(res(BSND_STDND_AP_CarmonaDurrleman, LOWER_PRICE), ref, 1e-6 * ref);
-  const KovaVect *dv = BSND_STDND_AP_CarmonaDurrleman.Res[LOWER_DELTA].Vvalue.V_VECT;
+  EXPECT_NEAR(res(BSND_STDND_AP_CarmonaDurrleman, "Lower Price"), ref, 1e-6 * ref);
+  const KovaVect *dv = res_value<KovaVect *>(BSND_STDND_AP_CarmonaDurrleman, "Lower Delta");
   ASSERT_EQ(dv->size, 3);
   for (int i = 0; i < 3; i++) EXPECT_LT(dv->array[i], 0.0);
 }
@@ -135,11 +134,11 @@ TEST_F(BsndEuropeanTest, LowerBoundSitsBelowTheImportanceSampler) {
   for (bool call : {true, false}) {
     Option &o = option(call ? STDND_CallBasketEuro_nd : STDND_PutBasketEuro_nd, 100, 1.0);
     ASSERT_EQ(run(BSND_STDND_AP_CarmonaDurrleman, o), 0);
-    const double lower = res(BSND_STDND_AP_CarmonaDurrleman, LOWER_PRICE);
+    const double lower = res(BSND_STDND_AP_CarmonaDurrleman, "Lower Price");
     ASSERT_EQ(run(BSND_STDND_MC_Jourdain_Davure, o), 0);
-    const double price = res(BSND_STDND_MC_Jourdain_Davure, PRICE);
-    const double err = res(BSND_STDND_MC_Jourdain_Davure, ERROR_PRICE);
-    EXPECT_LE(lower, res(BSND_STDND_MC_Jourdain_Davure, SUP_PRICE)) << call;
+    const double price = res(BSND_STDND_MC_Jourdain_Davure, "Price");
+    const double err = res(BSND_STDND_MC_Jourdain_Davure, "Error Price");
+    EXPECT_LE(lower, res(BSND_STDND_MC_Jourdain_Davure, "Sup Price")) << call;
     // The bound is tight for a basket: within the sampler's error plus a
     // small gap.
     EXPECT_NEAR(lower, price, 3.0 * err + 0.002 * price) << call;
@@ -158,18 +157,18 @@ TEST_F(BsndEuropeanTest, ImportanceSamplerOfOneAssetAndOfAVanishingPayoff) {
   Option &o = option(STDND_CallBasketEuro_nd, 130, 1.0);
   ASSERT_EQ(run(BSND_STDND_MC_Jourdain_Davure, o), 0);
   const double ref = kova_bs_call(100, 130, 1.0, r, q, 0.3);
-  const double price = res(BSND_STDND_MC_Jourdain_Davure, PRICE);
-  const double err = res(BSND_STDND_MC_Jourdain_Davure, ERROR_PRICE);
+  const double price = res(BSND_STDND_MC_Jourdain_Davure, "Price");
+  const double err = res(BSND_STDND_MC_Jourdain_Davure, "Error Price");
   EXPECT_NEAR(price, ref, 3.0 * err);
   // The interval is the price plus or minus z(0.975) errors.
-  EXPECT_NEAR(res(BSND_STDND_MC_Jourdain_Davure, SUP_PRICE) - price, 1.959964 * err, 1e-5 * err);
-  EXPECT_NEAR(price - res(BSND_STDND_MC_Jourdain_Davure, INF_PRICE), 1.959964 * err, 1e-5 * err);
+  EXPECT_NEAR(res(BSND_STDND_MC_Jourdain_Davure, "Sup Price") - price, 1.959964 * err, 1e-5 * err);
+  EXPECT_NEAR(price - res(BSND_STDND_MC_Jourdain_Davure, "Inf Price"), 1.959964 * err, 1e-5 * err);
   // A strike no sample reaches: no drift, price 0 and error 0.
   fresh_model(3, {100, 100, 100}, {0.2, 0.2, 0.2}, {0, 0, 0}, 0.0, 5.0);
   Option &far = option(STDND_CallMaximumEuro_nd, 1e6, 1.0);
   ASSERT_EQ(run(BSND_STDND_MC_Jourdain_Davure, far), 0);
-  EXPECT_EQ(res(BSND_STDND_MC_Jourdain_Davure, PRICE), 0.0);
-  EXPECT_EQ(res(BSND_STDND_MC_Jourdain_Davure, ERROR_PRICE), 0.0);
+  EXPECT_EQ(res(BSND_STDND_MC_Jourdain_Davure, "Price"), 0.0);
+  EXPECT_EQ(res(BSND_STDND_MC_Jourdain_Davure, "Error Price"), 0.0);
 }
 
 TEST(BsndImportanceDrift, NewtonReachesTheMinimumOfTheSampleVarianceWithinItsCap) {

@@ -30,7 +30,7 @@ struct Vect {
 NumFunc_nd payoff(double (*f)(VAR *, const KovaVect *), double K) {
   NumFunc_nd p{};
   p.Compute = f;
-  p.Par[0].Vvalue.V_DOUBLE = K;
+  p.Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
   return p;
 }
 

@@ -36,16 +36,19 @@ namespace {
 
 // ---------------------------------------------------------------- helpers
 
-KovaVect *vec(Model &m, int pos) { return m.ModelParams[pos].Vvalue.V_VECT; }
+KovaVect *vec(Model &m, const char *label) {
+  return typed_value<KovaVect *>(named_var(m.ModelParams, m.nvar, label, "parameter", m.ID),
+                                 "parameter", m.ID);
+}
 
-void set_vec(Model &m, int pos, const std::vector<double> &x) {
-  KovaVect *v = vec(m, pos);
+void set_vec(Model &m, const char *label, const std::vector<double> &x) {
+  KovaVect *v = vec(m, label);
   kova_vect_resize(v, static_cast<int>(x.size()));
   for (size_t i = 0; i < x.size(); i++) v->array[i] = x[i];
 }
 
-std::vector<double> get_vec(Model &m, int pos) {
-  const KovaVect *v = vec(m, pos);
+std::vector<double> get_vec(Model &m, const char *label) {
+  const KovaVect *v = vec(m, label);
   return std::vector<double>(v->array, v->array + v->size);
 }
 
@@ -58,9 +61,9 @@ void fresh_model(Model &m, int d, const std::vector<double> &spot, const std::ve
   m.Init(&m);
   m.ModelParams[BSND_SIZE].Vvalue.V_INT = d;
   set_Model_Size(m.ModelParams);
-  set_vec(m, BSND_SPOT, spot);
-  set_vec(m, BSND_VOLATILITY, vol);
-  set_vec(m, BSND_DIVIDEND, div);
+  set_vec(m, "Spot", spot);
+  set_vec(m, "Volatility", vol);
+  set_vec(m, "Annual Dividend Rate", div);
   m.ModelParams[BSND_CORRELATION].Vvalue.V_DOUBLE = rho;
   m.ModelParams[BSND_INTEREST].Vvalue.V_DOUBLE = R;
 }
@@ -78,7 +81,7 @@ int run(PricingMethod &met, Option &o, Model &m) {
   return met.Compute(o.OptionParams, m.ModelParams, &met);
 }
 
-double res(const PricingMethod &met, int i) { return met.Res[i].Vvalue.V_DOUBLE; }
+double res(PricingMethod &met, const char *label) { return res_value<double>(met, label); }
 
 class BsndTest : public testing::Test {
  protected:
@@ -130,14 +133,14 @@ TEST_F(BsndTest, FreshRecordHoldsThreeAssetsAtTheirDefaults) {
   BSND_Init(&BSND_model);
   EXPECT_EQ(BSND_model.nvar, BSND_NVAR);
   EXPECT_EQ(BSND_model.ModelParams[BSND_SIZE].Vvalue.V_INT, 3);
-  EXPECT_EQ(get_vec(BSND_model, BSND_SPOT), (std::vector<double>{100, 100, 100}));
-  EXPECT_EQ(get_vec(BSND_model, BSND_VOLATILITY), (std::vector<double>{0.2, 0.2, 0.2}));
-  EXPECT_EQ(get_vec(BSND_model, BSND_DIVIDEND), (std::vector<double>{0, 0, 0}));
+  EXPECT_EQ(get_vec(BSND_model, "Spot"), (std::vector<double>{100, 100, 100}));
+  EXPECT_EQ(get_vec(BSND_model, "Volatility"), (std::vector<double>{0.2, 0.2, 0.2}));
+  EXPECT_EQ(get_vec(BSND_model, "Annual Dividend Rate"), (std::vector<double>{0, 0, 0}));
   // A second initialisation keeps what the user entered.
-  set_vec(BSND_model, BSND_SPOT, {90, 110, 120});
+  set_vec(BSND_model, "Spot", {90, 110, 120});
   BSND_Init(&BSND_model);
   EXPECT_EQ(BSND_model.nvar, BSND_NVAR);
-  EXPECT_EQ(get_vec(BSND_model, BSND_SPOT), (std::vector<double>{90, 110, 120}));
+  EXPECT_EQ(get_vec(BSND_model, "Spot"), (std::vector<double>{90, 110, 120}));
 }
 
 TEST_F(BsndTest, ModelSizeResizesAndRefillsOnlyWhenItChanges) {
@@ -146,15 +149,15 @@ TEST_F(BsndTest, ModelSizeResizesAndRefillsOnlyWhenItChanges) {
     free_quorvel_model(m);
     m->init = 0;
     m->Init(m);
-    set_vec(*m, BSND_SPOT, {90, 110, 120});
+    set_vec(*m, "Spot", {90, 110, 120});
     // The same size read again keeps the entered spots.
     set_Model_Size(m->ModelParams);
-    EXPECT_EQ(get_vec(*m, BSND_SPOT), (std::vector<double>{90, 110, 120}));
+    EXPECT_EQ(get_vec(*m, "Spot"), (std::vector<double>{90, 110, 120}));
     m->ModelParams[BSND_SIZE].Vvalue.V_INT = 5;
     set_Model_Size(m->ModelParams);
-    EXPECT_EQ(get_vec(*m, BSND_SPOT), std::vector<double>(5, 100.0));
-    EXPECT_EQ(get_vec(*m, BSND_VOLATILITY), std::vector<double>(5, 0.2));
-    EXPECT_EQ(get_vec(*m, BSND_DIVIDEND), std::vector<double>(5, 0.0));
+    EXPECT_EQ(get_vec(*m, "Spot"), std::vector<double>(5, 100.0));
+    EXPECT_EQ(get_vec(*m, "Volatility"), std::vector<double>(5, 0.2));
+    EXPECT_EQ(get_vec(*m, "Annual Dividend Rate"), std::vector<double>(5, 0.0));
   }
 }
 
@@ -168,8 +171,8 @@ TEST_F(BsndTest, CheckCountsVectorsOutOfStepWithTheModelSize) {
     EXPECT_EQ(check(1, nullptr, m), 0);
     m->ModelParams[BSND_SIZE].Vvalue.V_INT = 2;  // edited without the setter
     EXPECT_EQ(check(1, nullptr, m), chk_model_gen(1, nullptr, m) + 3);
-    set_vec(*m, BSND_SPOT, {100, 100});
-    set_vec(*m, BSND_DIVIDEND, {0, 0});
+    set_vec(*m, "Spot", {100, 100});
+    set_vec(*m, "Annual Dividend Rate", {0, 0});
     EXPECT_EQ(check(1, nullptr, m), chk_model_gen(1, nullptr, m) + 1);
   }
 }
@@ -472,9 +475,9 @@ TEST_F(BsndTest, MultiSpreadTwoAssetsAgainstMargrabeAndQuadrature) {
     if (c.K == 0) {
       // Exchange option: the expansion is exact.
       EXPECT_NEAR(ref, margrabe(110, 100, 0.3, 0.2, q1, q2, c.rho, 1.5), 1e-8);
-      EXPECT_NEAR(res(BSND_STDND_AP_MultiSpread, 0), ref, 1e-9 * ref);
+      EXPECT_NEAR(res(BSND_STDND_AP_MultiSpread, "Price"), ref, 1e-9 * ref);
     } else {
-      EXPECT_NEAR(res(BSND_STDND_AP_MultiSpread, 0), ref, 2e-3 * ref);
+      EXPECT_NEAR(res(BSND_STDND_AP_MultiSpread, "Price"), ref, 2e-3 * ref);
     }
   }
 }
@@ -487,8 +490,8 @@ TEST_F(BsndTest, MultiSpreadThreeAssetsParityAndDeltas) {
   fresh_model(BSND_model, 3, S, sig, div, rho, 4.0);
   Option &call = init_option(STDND_CallMultiSpreadEuro_nd, BSND_model, K, T);
   ASSERT_EQ(run(BSND_STDND_AP_MultiSpread, call, BSND_model), 0);
-  const double c = res(BSND_STDND_AP_MultiSpread, 0);
-  const KovaVect *dv = BSND_STDND_AP_MultiSpread.Res[1].Vvalue.V_VECT;
+  const double c = res(BSND_STDND_AP_MultiSpread, "Price");
+  const KovaVect *dv = res_value<KovaVect *>(BSND_STDND_AP_MultiSpread, "Deltas");
   ASSERT_EQ(dv->size, 3);
   const std::vector<double> dc(dv->array, dv->array + 3);
   const double r = std::log(1.04);
@@ -501,11 +504,11 @@ TEST_F(BsndTest, MultiSpreadThreeAssetsParityAndDeltas) {
 
   Option &put = init_option(STDND_PutMultiSpreadEuro_nd, BSND_model, K, T);
   ASSERT_EQ(run(BSND_STDND_AP_MultiSpread, put, BSND_model), 0);
-  const double p = res(BSND_STDND_AP_MultiSpread, 0);
+  const double p = res(BSND_STDND_AP_MultiSpread, "Price");
   std::vector<double> df(3);
   for (int i = 0; i < 3; i++) df[i] = std::exp(-q[i] * T);
   EXPECT_NEAR(p - c, K * std::exp(-r * T) + S[1] * df[1] + S[2] * df[2] - S[0] * df[0], 1e-9);
-  const KovaVect *pv = BSND_STDND_AP_MultiSpread.Res[1].Vvalue.V_VECT;
+  const KovaVect *pv = res_value<KovaVect *>(BSND_STDND_AP_MultiSpread, "Deltas");
   EXPECT_NEAR(pv->array[0] - dc[0], -df[0], 1e-12);
   EXPECT_NEAR(pv->array[1] - dc[1], df[1], 1e-12);
   EXPECT_NEAR(pv->array[2] - dc[2], df[2], 1e-12);
@@ -517,19 +520,19 @@ TEST_F(BsndTest, MultiSpreadThreeAssetsParityAndDeltas) {
     std::vector<double> up = S, dn = S;
     up[i] += h;
     dn[i] -= h;
-    set_vec(BSND_model, BSND_SPOT, up);
+    set_vec(BSND_model, "Spot", up);
     ASSERT_EQ(run(BSND_STDND_AP_MultiSpread, call, BSND_model), 0);
-    const double cu = res(BSND_STDND_AP_MultiSpread, 0);
-    set_vec(BSND_model, BSND_SPOT, dn);
+    const double cu = res(BSND_STDND_AP_MultiSpread, "Price");
+    set_vec(BSND_model, "Spot", dn);
     ASSERT_EQ(run(BSND_STDND_AP_MultiSpread, call, BSND_model), 0);
-    const double cd = res(BSND_STDND_AP_MultiSpread, 0);
+    const double cd = res(BSND_STDND_AP_MultiSpread, "Price");
     EXPECT_NEAR(dc[i], (cu - cd) / (2 * h), 5e-3);
   }
   // A new model size resizes the deltas at the next initialisation.
   fresh_model(BSND_model, 4, {200, 50, 40, 30}, {0.2, 0.2, 0.2, 0.2}, {0, 0, 0, 0}, 0.2, 4.0);
   init_option(STDND_CallMultiSpreadEuro_nd, BSND_model, K, T);
   BSND_STDND_AP_MultiSpread.Init(&BSND_STDND_AP_MultiSpread, &STDND_CallMultiSpreadEuro_nd);
-  EXPECT_EQ(BSND_STDND_AP_MultiSpread.Res[1].Vvalue.V_VECT->size, 4);
+  EXPECT_EQ(res_value<KovaVect *>(BSND_STDND_AP_MultiSpread, "Deltas")->size, 4);
   free_quorvel_method(&BSND_STDND_AP_MultiSpread);
 }
 
@@ -550,20 +553,20 @@ TEST_F(BsndTest, GreedyAgainstClosedFormAndMonteCarlo) {
   const double exact = bs_put(100, 105, 0.25, r, q, 1.0);
   for (int n : {51, 201}) {
     BSND_STDND_FD_GreedySvd.Init(&BSND_STDND_FD_GreedySvd, &put1);
-    BSND_STDND_FD_GreedySvd.Par[0].Vvalue.V_INT = n;
+    par_value<int>(BSND_STDND_FD_GreedySvd, "Discretization points per dimension") = n;
     ASSERT_EQ(BSND_STDND_FD_GreedySvd.Compute(put1.OptionParams, BSND_model.ModelParams,
                                               &BSND_STDND_FD_GreedySvd),
               0);
-    EXPECT_NEAR(res(BSND_STDND_FD_GreedySvd, 0), exact, 2e-4 * exact) << n;
+    EXPECT_NEAR(res(BSND_STDND_FD_GreedySvd, "Price"), exact, 2e-4 * exact) << n;
   }
-  BSND_STDND_FD_GreedySvd.Par[0].Vvalue.V_INT = 51;
+  par_value<int>(BSND_STDND_FD_GreedySvd, "Discretization points per dimension") = 51;
 
   // Two assets with dividends against Monte Carlo; the call by parity.
   const std::vector<double> S = {100, 90}, sig = {0.2, 0.3}, div = {2, 4};
   fresh_model(BSND_model, 2, S, sig, div, 0.4, 5.0);
   Option &put = init_option(STDND_PutBasketEuro_nd, BSND_model, 100, 1.0);
   ASSERT_EQ(run(BSND_STDND_FD_GreedySvd, put, BSND_model), 0);
-  const double p = res(BSND_STDND_FD_GreedySvd, 0);
+  const double p = res(BSND_STDND_FD_GreedySvd, "Price");
   const std::vector<double> qs = {std::log(1.02), std::log(1.04)};
   const auto mc = mc_terminal(S, sig, qs, 0.4, r, 1.0, 200000, [](const std::vector<double> &x) {
     return std::max(100 - 0.5 * (x[0] + x[1]), 0.0);
@@ -571,7 +574,7 @@ TEST_F(BsndTest, GreedyAgainstClosedFormAndMonteCarlo) {
   EXPECT_NEAR(p, mc.first, std::max(4 * mc.second, 0.01 * mc.first));
   Option &call = init_option(STDND_CallBasketEuro_nd, BSND_model, 100, 1.0);
   ASSERT_EQ(run(BSND_STDND_FD_GreedySvd, call, BSND_model), 0);
-  EXPECT_NEAR(res(BSND_STDND_FD_GreedySvd, 0) - p,
+  EXPECT_NEAR(res(BSND_STDND_FD_GreedySvd, "Price") - p,
               0.5 * (S[0] * std::exp(-qs[0]) + S[1] * std::exp(-qs[1])) - 100 * std::exp(-r), 1e-9);
 
   // More than five assets is refused before any work.
@@ -587,17 +590,15 @@ namespace {
 
 // ---------------------------------------------------------------- bundling, dual, chaos
 
-enum JoPar { JO_DATES = 0, JO_M1, JO_M2, JO_GEN, JO_ORDER, JO_RULE, JO_CLUSTERS };
-
 void set_jo(PricingMethod &met, Option &o, int dates, long m1, long m2, int rule, int clusters) {
   met.Init(&met, &o);
-  met.Par[JO_DATES].Vvalue.V_INT = dates;
-  met.Par[JO_M1].Vvalue.V_LONG = m1;
-  met.Par[JO_M2].Vvalue.V_LONG = m2;
-  met.Par[JO_GEN].Vvalue.V_INT = 0;
-  met.Par[JO_ORDER].Vvalue.V_INT = 3;
-  met.Par[JO_RULE].Vvalue.V_INT = rule;
-  met.Par[JO_CLUSTERS].Vvalue.V_INT = clusters;
+  par_value<int>(met, "Number of Exercise Dates") = dates;
+  par_value<long>(met, "Number Replication Calibration") = m1;
+  par_value<long>(met, "Number Replication") = m2;
+  par_value<int>(met, "Random Generator") = 0;
+  par_value<int>(met, "Approximation order") = 3;
+  par_value<int>(met, "Clustering Method") = rule;
+  par_value<int>(met, "Number of Clusters") = clusters;
 }
 int compute(PricingMethod &met, Option &o, Model &m) {
   return met.Compute(o.OptionParams, m.ModelParams, &met);
@@ -644,8 +645,8 @@ TEST_F(BsndTest, BundlingGeometricPutAgainstTheOneAssetLattice) {
     SCOPED_TRACE(rule);
     set_jo(BSND_STDND_MC_JainOosterlee1ND, o, dates, 4000, 8000, rule, 8);
     ASSERT_EQ(compute(BSND_STDND_MC_JainOosterlee1ND, o, BSND_model), 0);
-    const double direct = res(BSND_STDND_MC_JainOosterlee1ND, 0);
-    const double path = res(BSND_STDND_MC_JainOosterlee1ND, 1);
+    const double direct = res(BSND_STDND_MC_JainOosterlee1ND, "Direct Estimator");
+    const double path = res(BSND_STDND_MC_JainOosterlee1ND, "Path Estimator");
     EXPECT_NEAR(direct, lattice, 0.04 * lattice);
     EXPECT_NEAR(path, lattice, 0.04 * lattice);
     // The path estimator follows a suboptimal policy: not above the price
@@ -659,17 +660,17 @@ TEST_F(BsndTest, BundlingBasketPutEstimatorsAgreeAndRepeat) {
   Option &o = init_option(STDND_PutBasketAmer_nd, BSND_model, 100, 1.0);
   set_jo(BSND_STDND_MC_JainOosterlee1ND, o, 10, 5000, 10000, 1, 4);
   ASSERT_EQ(compute(BSND_STDND_MC_JainOosterlee1ND, o, BSND_model), 0);
-  const double direct = res(BSND_STDND_MC_JainOosterlee1ND, 0);
-  const double path = res(BSND_STDND_MC_JainOosterlee1ND, 1);
+  const double direct = res(BSND_STDND_MC_JainOosterlee1ND, "Direct Estimator");
+  const double path = res(BSND_STDND_MC_JainOosterlee1ND, "Path Estimator");
   EXPECT_GE(direct, 0.0);  // never below immediate exercise (0 at the money)
   EXPECT_NEAR(path, direct, 0.03 * direct);
   ASSERT_EQ(compute(BSND_STDND_MC_JainOosterlee1ND, o, BSND_model), 0);
-  EXPECT_EQ(res(BSND_STDND_MC_JainOosterlee1ND, 0), direct);
-  EXPECT_EQ(res(BSND_STDND_MC_JainOosterlee1ND, 1), path);
+  EXPECT_EQ(res(BSND_STDND_MC_JainOosterlee1ND, "Direct Estimator"), direct);
+  EXPECT_EQ(res(BSND_STDND_MC_JainOosterlee1ND, "Path Estimator"), path);
   // Deep in the money the direct estimator is at least the exercise value.
-  set_vec(BSND_model, BSND_SPOT, {60, 60, 60});
+  set_vec(BSND_model, "Spot", {60, 60, 60});
   ASSERT_EQ(compute(BSND_STDND_MC_JainOosterlee1ND, o, BSND_model), 0);
-  EXPECT_GE(res(BSND_STDND_MC_JainOosterlee1ND, 0), 40.0);
+  EXPECT_GE(res(BSND_STDND_MC_JainOosterlee1ND, "Direct Estimator"), 40.0);
 }
 
 // Refused inputs give an error index and leave no result of an earlier run.
@@ -690,11 +691,11 @@ TEST_F(BsndTest, BundlingRefusalsAreErrorIndices) {
                 std::vector<double>(c.d, 0), c.rho, 5.0);
     Option &o = init_option(STDND_PutBasketAmer_nd, BSND_model, 100, 1.0);
     set_jo(BSND_STDND_MC_JainOosterlee1ND, o, c.dates, 500, 500, c.rule, c.clusters);
-    BSND_STDND_MC_JainOosterlee1ND.Res[0].Vvalue.V_DOUBLE = 123;
+    res_value<double>(BSND_STDND_MC_JainOosterlee1ND, "Direct Estimator") = 123;
     const int st = compute(BSND_STDND_MC_JainOosterlee1ND, o, BSND_model);
     EXPECT_NE(st, 0);
     EXPECT_GT(std::strlen(quorvel_error_text(st)), 0u);
-    EXPECT_EQ(res(BSND_STDND_MC_JainOosterlee1ND, 0), 0.0);
+    EXPECT_EQ(res(BSND_STDND_MC_JainOosterlee1ND, "Direct Estimator"), 0.0);
   }
 }
 
@@ -706,21 +707,21 @@ TEST_F(BsndTest, DualBoundAboveChaosRegressionAndBothRepeat) {
   PricingMethod &dual = BSND_STDND_MC_Davure_dual, &ls = BSND_STDND_MC_LongstaffSchwartz_chaos;
   dual.Init(&dual, &o);
   ls.Init(&ls, &o);
-  dual.Par[0].Vvalue.V_INT = 2000;
-  dual.Par[1].Vvalue.V_INT = 2;
-  dual.Par[2].Vvalue.V_INT = 4;
-  ls.Par[0].Vvalue.V_INT = 10000;
-  ls.Par[1].Vvalue.V_INT = 2;
-  ls.Par[2].Vvalue.V_INT = 4;
+  par_value<int>(dual, "N iterations") = 2000;
+  par_value<int>(dual, "Chaos order") = 2;
+  par_value<int>(dual, "Number of Exercise Dates") = 4;
+  par_value<int>(ls, "N iterations") = 10000;
+  par_value<int>(ls, "Chaos order") = 2;
+  par_value<int>(ls, "Number of Exercise Dates") = 4;
   ASSERT_EQ(compute(dual, o, BSND_model), 0);
   ASSERT_EQ(compute(ls, o, BSND_model), 0);
-  const double upper = res(dual, 0), lower = res(ls, 0);
+  const double upper = res(dual, "Price"), lower = res(ls, "Price");
   EXPECT_GT(lower, 0.0);
   EXPECT_GE(upper, lower);
   ASSERT_EQ(compute(dual, o, BSND_model), 0);
   ASSERT_EQ(compute(ls, o, BSND_model), 0);
-  EXPECT_EQ(res(dual, 0), upper);
-  EXPECT_EQ(res(ls, 0), lower);
+  EXPECT_EQ(res(dual, "Price"), upper);
+  EXPECT_EQ(res(ls, "Price"), lower);
 
   fresh_model(BSND_model, 3, {100, 100, 100}, {0.2, 0.2, 0.2}, {0, 0, 0}, -0.9, 5.0);
   Option &o3 = init_option(STDND_PutBasketAmer_nd, BSND_model, 100, 1.0);
@@ -729,8 +730,6 @@ TEST_F(BsndTest, DualBoundAboveChaosRegressionAndBothRepeat) {
 }
 
 // ---------------------------------------------------------------- counterparty risk
-
-enum CvaRes { CVA_D = 0, CVA_P, DVA_D, DVA_P };
 
 TEST_F(BsndTest, CvaOfAEuropeanBasketIsTheDiscountedMeanPayoffTimesTheDefaultProbability) {
   Model &m = BSND_DEFAULT_model;
@@ -752,23 +751,23 @@ TEST_F(BsndTest, CvaOfAEuropeanBasketIsTheDiscountedMeanPayoffTimesTheDefaultPro
   const auto european = mc_terminal(
       {100, 100, 100}, {0.2, 0.2, 0.2}, {0, 0, 0}, 0.0, std::log(1.05), T, 100000,
       [](const std::vector<double> &x) { return std::max(100 - (x[0] + x[1] + x[2]) / 3, 0.0); });
-  EXPECT_NEAR(res(met, CVA_D) / factor, european.first, 0.05 * european.first);
+  EXPECT_NEAR(res(met, "CVA Direct Estimator") / factor, european.first, 0.05 * european.first);
   // Same paths in both passes (equal path counts, same seed).
-  EXPECT_NEAR(res(met, CVA_P), res(met, CVA_D), 1e-12);
-  EXPECT_EQ(res(met, DVA_D), 0.0);
-  EXPECT_EQ(res(met, DVA_P), 0.0);
+  EXPECT_NEAR(res(met, "CVA Path Estimator"), res(met, "CVA Direct Estimator"), 1e-12);
+  EXPECT_EQ(res(met, "DVA Direct Estimator"), 0.0);
+  EXPECT_EQ(res(met, "DVA Path Estimator"), 0.0);
   // The adjustment scales exactly with the default probability and the loss.
-  const double cva = res(met, CVA_D);
+  const double cva = res(met, "CVA Direct Estimator");
   m.ModelParams[BSND_DEFAULT_INTENSITY].Vvalue.V_DOUBLE = 0.2;
   m.ModelParams[BSND_DEFAULT_RECOVERY].Vvalue.V_DOUBLE = 0.7;
   ASSERT_EQ(compute(met, o, m), 0);
-  EXPECT_NEAR(res(met, CVA_D), cva * (0.3 * (1 - std::exp(-0.2))) / factor, 1e-10);
+  EXPECT_NEAR(res(met, "CVA Direct Estimator"), cva * (0.3 * (1 - std::exp(-0.2))) / factor, 1e-10);
   for (double zero : {0.0, 1.0}) {
     m.ModelParams[BSND_DEFAULT_INTENSITY].Vvalue.V_DOUBLE = zero == 0.0 ? 0.0 : 0.1;
     m.ModelParams[BSND_DEFAULT_RECOVERY].Vvalue.V_DOUBLE = zero;
     ASSERT_EQ(compute(met, o, m), 0);
-    EXPECT_EQ(res(met, CVA_D), 0.0);
-    EXPECT_EQ(res(met, CVA_P), 0.0);
+    EXPECT_EQ(res(met, "CVA Direct Estimator"), 0.0);
+    EXPECT_EQ(res(met, "CVA Path Estimator"), 0.0);
   }
   // An American option: a positive adjustment, no debit adjustment.
   m.ModelParams[BSND_DEFAULT_INTENSITY].Vvalue.V_DOUBLE = 0.05;
@@ -778,8 +777,8 @@ TEST_F(BsndTest, CvaOfAEuropeanBasketIsTheDiscountedMeanPayoffTimesTheDefaultPro
   amer.Init(&amer, &m);
   set_jo(met, amer, 5, 3000, 3000, 1, 4);
   ASSERT_EQ(compute(met, amer, m), 0);
-  EXPECT_GT(res(met, CVA_D), 0.0);
-  EXPECT_EQ(res(met, DVA_D), 0.0);
+  EXPECT_GT(res(met, "CVA Direct Estimator"), 0.0);
+  EXPECT_EQ(res(met, "DVA Direct Estimator"), 0.0);
 }
 
 }  // namespace

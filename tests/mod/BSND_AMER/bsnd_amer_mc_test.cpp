@@ -216,11 +216,8 @@ TEST(BsndAmericanMc, StochasticMeshAtItsDefaultSizes) {
   met.Init(&met, &STDND_PutGeomAmer_nd);
   BsndBgSettings bg;
   bg.paths = 1000;
-  for (int i = 0; met.Par[i].Vname != nullptr; i++) {
-    if (std::string(met.Par[i].Vname) == "Mesh Size") bg.mesh = met.Par[i].Vvalue.V_INT;
-    if (std::string(met.Par[i].Vname) == "Number of Exercise Dates")
-      bg.dates = met.Par[i].Vvalue.V_INT;
-  }
+  bg.mesh = par_value<int>(met, "Mesh Size");
+  bg.dates = par_value<int>(met, "Number of Exercise Dates");
   const int d = 3;
   const BsndInputs m = model(d, 100.0, 0.2, 0.0, 5.0);
   Payoff put(PutGeom_nd, 100.0);
@@ -515,19 +512,14 @@ class BsndAmericanRecords : public testing::Test {
     opt_->Init(opt_, &BSND_model);
   }
   void TearDown() override { free_quorvel_model(&BSND_model); }
-  // met with its defaults, sizes set by name.
+  // met with its defaults, the sizes it has set by name.
   int run(PricingMethod &met, const std::vector<std::pair<std::string, long>> &sizes) {
     free_quorvel_method(&met);
     met.init = 0;
     met.Init(&met, opt_);
     for (const auto &[name, v] : sizes)
-      for (int i = 0; met.Par[i].Vname != nullptr; i++)
-        if (name == met.Par[i].Vname) {
-          if (met.Par[i].Vtype == QUORVEL_COUNTTYPE)
-            met.Par[i].Vvalue.V_LONG = v;
-          else
-            met.Par[i].Vvalue.V_INT = static_cast<int>(v);
-        }
+      if (has_par(met, name.c_str()))
+        set_named_value(par_of(met, name.c_str()), static_cast<double>(v), met.Name);
     return met.Compute(opt_->OptionParams, BSND_model.ModelParams, &met);
   }
   Option *opt_ = nullptr;

@@ -22,15 +22,15 @@
 #include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
 #include "mod/BSND/bsnd.h"
 #include "opt/STDND/STDND.h"
+#include "tests/catalogue_lookup.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-enum { FORWARD = 0, BACKWARD = 1, DELTA = 2 };
-
-void set_vec(Model &m, int pos, const std::vector<double> &x) {
-  KovaVect *v = m.ModelParams[pos].Vvalue.V_VECT;
+void set_vec(Model &m, const char *label, const std::vector<double> &x) {
+  KovaVect *v = typed_value<KovaVect *>(named_var(m.ModelParams, m.nvar, label, "parameter", m.ID),
+                                        "parameter", m.ID);
   kova_vect_resize(v, static_cast<int>(x.size()));
   for (size_t i = 0; i < x.size(); i++) v->array[i] = x[i];
 }
@@ -44,9 +44,9 @@ void fresh_model(int d, double S, double vol, double div, double rho, double R) 
   m.Init(&m);
   m.ModelParams[BSND_SIZE].Vvalue.V_INT = d;
   set_Model_Size(m.ModelParams);
-  set_vec(m, BSND_SPOT, std::vector<double>(d, S));
-  set_vec(m, BSND_VOLATILITY, std::vector<double>(d, vol));
-  set_vec(m, BSND_DIVIDEND, std::vector<double>(d, div));
+  set_vec(m, "Spot", std::vector<double>(d, S));
+  set_vec(m, "Volatility", std::vector<double>(d, vol));
+  set_vec(m, "Annual Dividend Rate", std::vector<double>(d, div));
   m.ModelParams[BSND_CORRELATION].Vvalue.V_DOUBLE = rho;
   m.ModelParams[BSND_INTEREST].Vvalue.V_DOUBLE = R;
 }
@@ -64,11 +64,11 @@ Option &option(Option &o, double K, double T) {
 int run(PricingMethod &met, Option &o, long paths) {
   free_quorvel_method(&met);
   met.Init(&met, &o);
-  met.Par[0].Vvalue.V_LONG = paths;
+  par_value<long>(met, "N iterations") = paths;
   return met.Compute(o.OptionParams, BSND_model.ModelParams, &met);
 }
 
-double res(const PricingMethod &met, int i) { return met.Res[i].Vvalue.V_DOUBLE; }
+double res(PricingMethod &met, const char *label) { return res_value<double>(met, label); }
 
 // Bermudan put on one log-normal asset with exercise at M dates 0, T/(M-1),
 // ..., T, by a binomial tree of `per` steps between dates.
@@ -236,9 +236,9 @@ double geometric_put(PricingMethod &met, int d, double vol, double rho, long P, 
   Option &o = option(STDND_PutGeomAmer_nd, 100, 1.0);
   free_quorvel_method(&met);
   met.Init(&met, &o);
-  met.Par[0].Vvalue.V_LONG = P;
+  par_value<long>(met, "N iterations") = P;
   const bool stored = &met == &BSND_STDND_MC_QuantizationStoredND;
-  if (!stored) met.Par[3].Vvalue.V_INT = N;
+  if (!stored) par_value<int>(met, "Tesselation Size") = N;
   EXPECT_EQ(met.Compute(o.OptionParams, BSND_model.ModelParams, &met), 0) << met.Name;
   double vol_g = 0, q_g = 0;
   geometric_asset(d, vol, 0.0, rho, &vol_g, &q_g);
@@ -264,15 +264,18 @@ TEST_F(QuantizationTest, TreesMatchABermudanTreeOnTheSameDates) {
          {&BSND_STDND_MC_QuantizationND, &BSND_STDND_MC_RandomQuantizationND}) {
       const double ref = geometric_put(*met, c.d, c.vol, c.rho, 10000, 200);
       const double tol = met == &BSND_STDND_MC_RandomQuantizationND ? 0.02 : 0.0;
-      EXPECT_GE(res(*met, FORWARD), ref * (1 - 2 * c.forward_tol - tol)) << met->Name << c.d;
-      EXPECT_LE(res(*met, FORWARD), ref * (1 + 0.5 * c.forward_tol + tol)) << met->Name << c.d;
-      EXPECT_NEAR(res(*met, BACKWARD), ref, (c.backward_tol + tol) * ref) << met->Name << c.d;
+      EXPECT_GE(res(*met, "Forward Price"), ref * (1 - 2 * c.forward_tol - tol))
+          << met->Name << c.d;
+      EXPECT_LE(res(*met, "Forward Price"), ref * (1 + 0.5 * c.forward_tol + tol))
+          << met->Name << c.d;
+      EXPECT_NEAR(res(*met, "Backward Price"), ref, (c.backward_tol + tol) * ref)
+          << met->Name << c.d;
     }
   // The error of the optimal grid shrinks as the grid grows.
   const double ref = geometric_put(BSND_STDND_MC_QuantizationND, 2, 0.2, 0.5, 10000, 100);
-  const double coarse = res(BSND_STDND_MC_QuantizationND, BACKWARD);
+  const double coarse = res(BSND_STDND_MC_QuantizationND, "Backward Price");
   geometric_put(BSND_STDND_MC_QuantizationND, 2, 0.2, 0.5, 10000, 200);
-  const double fine = res(BSND_STDND_MC_QuantizationND, BACKWARD);
+  const double fine = res(BSND_STDND_MC_QuantizationND, "Backward Price");
   EXPECT_LT(std::fabs(fine - ref), std::fabs(coarse - ref));
 }
 
@@ -285,11 +288,9 @@ TEST_F(QuantizationTest, RandomTreeOnItsDefaultGridPricesTheGeometricPut) {
   free_quorvel_method(&met);
   fresh_model(3, 100, 0.2, 0, 0.5, 5);
   met.Init(&met, &option(STDND_PutGeomAmer_nd, 100, 1.0));
-  int cells = 0;
-  for (int i = 0; met.Par[i].Vname != nullptr; i++)
-    if (std::strcmp(met.Par[i].Vname, "Tesselation Size") == 0) cells = met.Par[i].Vvalue.V_INT;
+  const int cells = par_value<int>(met, "Tesselation Size");
   const double ref = geometric_put(met, 3, 0.2, 0.5, 10000, cells);
-  EXPECT_NEAR(res(met, FORWARD), ref, 0.035 * ref);
+  EXPECT_NEAR(res(met, "Forward Price"), ref, 0.035 * ref);
 }
 
 TEST_F(QuantizationTest, ImmediateExerciseGivesEqualResultsAndRunsRepeat) {
@@ -298,26 +299,25 @@ TEST_F(QuantizationTest, ImmediateExerciseGivesEqualResultsAndRunsRepeat) {
   Option &o = option(STDND_PutBasketAmer_nd, 100, 1.0);
   for (PricingMethod *met : {&BSND_STDND_MC_QuantizationND, &BSND_STDND_MC_RandomQuantizationND}) {
     ASSERT_EQ(run(*met, o, 500), 0) << met->Name;
-    EXPECT_EQ(res(*met, BACKWARD), 80.0) << met->Name;
-    EXPECT_EQ(res(*met, FORWARD), 80.0) << met->Name;
+    EXPECT_EQ(res(*met, "Backward Price"), 80.0) << met->Name;
+    EXPECT_EQ(res(*met, "Forward Price"), 80.0) << met->Name;
   }
   // The stored tree works on the payoff minus its control variate and adds
   // the control back: the same value up to rounding.
   ASSERT_EQ(run(BSND_STDND_MC_QuantizationStoredND, o, 500), 0);
-  EXPECT_NEAR(res(BSND_STDND_MC_QuantizationStoredND, BACKWARD), 80.0, 1e-9);
+  EXPECT_NEAR(res(BSND_STDND_MC_QuantizationStoredND, "Backward Price"), 80.0, 1e-9);
   // Every generator but the clock-seeded one restarts from its seed.
   fresh_model(2, 100, 0.2, 0, 0.5, 5);
   Option &atm = option(STDND_PutBasketAmer_nd, 100, 1.0);
   ASSERT_EQ(run(BSND_STDND_MC_RandomQuantizationND, atm, 2000), 0);
-  const double first = res(BSND_STDND_MC_RandomQuantizationND, FORWARD);
+  const double first = res(BSND_STDND_MC_RandomQuantizationND, "Forward Price");
   ASSERT_EQ(run(BSND_STDND_MC_RandomQuantizationND, atm, 2000), 0);
-  EXPECT_EQ(res(BSND_STDND_MC_RandomQuantizationND, FORWARD), first);
+  EXPECT_EQ(res(BSND_STDND_MC_RandomQuantizationND, "Forward Price"), first);
 }
 
 TEST_F(QuantizationTest, TooFewDatesOrPathsAreRefused) {
   fresh_model(2, 100, 0.2, 0, 0.0, 5);
   Option &o = option(STDND_PutBasketAmer_nd, 100, 1.0);
-  enum { DATES = 2, SIZE = 3 };
   const struct {
     long paths;
     int dates, size;
@@ -326,9 +326,9 @@ TEST_F(QuantizationTest, TooFewDatesOrPathsAreRefused) {
     for (const auto &c : table) {
       free_quorvel_method(met);
       met->Init(met, &o);
-      met->Par[0].Vvalue.V_LONG = c.paths;
-      met->Par[DATES].Vvalue.V_INT = c.dates;
-      met->Par[SIZE].Vvalue.V_INT = c.size;
+      par_value<long>(*met, "N iterations") = c.paths;
+      par_value<int>(*met, "Number of Exercise Dates") = c.dates;
+      par_value<int>(*met, "Tesselation Size") = c.size;
       EXPECT_EQ(met->Compute(o.OptionParams, BSND_model.ModelParams, met), COMPUTATION_FAILED)
           << met->Name << " " << c.paths << " " << c.dates << " " << c.size;
     }
@@ -343,16 +343,16 @@ TEST_F(QuantizationTest, StoredTreeMatchesABermudanTreeAndReadsTheFilesOfTheSize
     const double ref = geometric_put(met, d, 0.3, 0.3, 20000, 0);
     const std::string tag = std::to_string(d) + "d_10_MC100000";
     const std::string dir = std::string(quorvel_data_dir) + path_sep + "mb_tes" + path_sep;
-    EXPECT_EQ(std::string(met.Par[3].Vvalue.V_FILENAME), dir + "grille0_" + tag);
-    EXPECT_EQ(std::string(met.Par[2].Vvalue.V_FILENAME), dir + "graphe0_" + tag);
+    EXPECT_EQ(std::string(par_value<char *>(met, "Grig File Name")), dir + "grille0_" + tag);
+    EXPECT_EQ(std::string(par_value<char *>(met, "Graph File Name")), dir + "graphe0_" + tag);
     // The control variate (the European put on the geometric mean) leaves
     // the tree only the early-exercise premium: close even on small layers,
     // in the backward stage and on the forward walk alike (the walk that
     // paid the bare payoff came out 22 % high on three assets).
-    EXPECT_NEAR(res(met, BACKWARD), ref, 0.02 * ref) << d;
-    EXPECT_NEAR(res(met, FORWARD), ref, 0.02 * ref) << d;
+    EXPECT_NEAR(res(met, "Backward Price"), ref, 0.02 * ref) << d;
+    EXPECT_NEAR(res(met, "Forward Price"), ref, 0.02 * ref) << d;
     // The hedge ratios of a put: negative.
-    const KovaVect *delta = met.Res[DELTA].Vvalue.V_VECT;
+    const KovaVect *delta = res_value<KovaVect *>(met, "Delta");
     ASSERT_EQ(delta->size, d);
     for (int j = 0; j < d; j++) EXPECT_LT(delta->array[j], 0.0) << d;
   }
@@ -379,8 +379,8 @@ TEST_F(QuantizationTest, StoredTreePricesBasketsAgainstTheirGeometricControl) {
     fresh_model(3, 100, 0.2, 0, 0.0, 5);
     Option &o = option(*c.o, 100, 1.0);
     ASSERT_EQ(run(met, o, 4000), 0);
-    EXPECT_NEAR(res(met, BACKWARD), c.ref, c.tol * c.ref) << o.Name;
-    EXPECT_NEAR(res(met, FORWARD), c.ref, c.tol * c.ref) << o.Name;
+    EXPECT_NEAR(res(met, "Backward Price"), c.ref, c.tol * c.ref) << o.Name;
+    EXPECT_NEAR(res(met, "Forward Price"), c.ref, c.tol * c.ref) << o.Name;
   }
 }
 
@@ -426,9 +426,11 @@ int run_stored(Option &o, const TempData &data) {
   PricingMethod &met = BSND_STDND_MC_QuantizationStoredND;
   free_quorvel_method(&met);
   met.Init(&met, &o);
-  met.Par[0].Vvalue.V_LONG = 200;
-  std::snprintf(met.Par[2].Vvalue.V_FILENAME, QUORVEL_MAX_PATH, "%s/graph", data.dir.c_str());
-  std::snprintf(met.Par[3].Vvalue.V_FILENAME, QUORVEL_MAX_PATH, "%s/grid", data.dir.c_str());
+  par_value<long>(met, "N iterations") = 200;
+  std::snprintf(par_value<char *>(met, "Graph File Name"), QUORVEL_MAX_PATH, "%s/graph",
+                data.dir.c_str());
+  std::snprintf(par_value<char *>(met, "Grig File Name"), QUORVEL_MAX_PATH, "%s/grid",
+                data.dir.c_str());
   return met.Compute(o.OptionParams, BSND_model.ModelParams, &met);
 }
 
@@ -450,7 +452,7 @@ TEST_F(QuantizationTest, StoredTreeFilesAreValidated) {
   const double v1 = std::max(std::exp(-r * h) * (4 * v3 + 2 * v4) / 6, call(price_at(-0.5, h)));
   const double v2 = std::max(std::exp(-r * h) * (1 * v3 + 3 * v4) / 4, call(price_at(0.5, h)));
   const double v0 = std::max(std::exp(-r * h) * (6 * v1 + 4 * v2) / 10, 0.0);
-  EXPECT_NEAR(res(BSND_STDND_MC_QuantizationStoredND, BACKWARD), v0, 1e-9);
+  EXPECT_NEAR(res(BSND_STDND_MC_QuantizationStoredND, "Backward Price"), v0, 1e-9);
 
   struct Case {
     const char *label;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/catalogue.h"
@@ -73,15 +74,19 @@ class Cev1d : public testing::Test {
     InitErrorMsg();
     reset_model(CEV1D_model, {&STD_CallEuro, &STD_PutEuro, &STD_CallAmer});
   }
-  static double &model(int i) { return CEV1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(CEV1D_model.ModelParams, CEV1D_model.nvar, label, "parameter", CEV1D_model.ID),
+        "parameter", CEV1D_model.ID);
+  }
   static int run(Option *opt, double K, double T, double *atm, double *ats) {
     opt->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
     opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = T;
     PricingMethod &met = CEV1D_STD_AP_BGM_Cev;
     met.Init(&met, opt);
     const int status = met.Compute(opt->OptionParams, CEV1D_model.ModelParams, &met);
-    *atm = met.Res[0].Vvalue.V_DOUBLE;
-    *ats = met.Res[1].Vvalue.V_DOUBLE;
+    *atm = res_value<double>(met, "At the Money Price");
+    *ats = res_value<double>(met, "At the Strike Price");
     return status;
   }
 };
@@ -91,8 +96,9 @@ TEST_F(Cev1d, RecordsAndCatalogue) {
   EXPECT_EQ(find_pricing(pricings_e, "CEV1D_STD"), &CEV1D_STD_pricing);
   EXPECT_EQ(find_method(CEV1D_STD_methods, "AP_BGM_Cev"), &CEV1D_STD_AP_BGM_Cev);
 
-  EXPECT_STREQ(CEV1D_STD_AP_BGM_Cev.Res[0].Vname, "At the Money Price");
-  EXPECT_STREQ(CEV1D_STD_AP_BGM_Cev.Res[1].Vname, "At the Strike Price");
+  std::vector<std::string> results;
+  for (const VAR &r : res_entries(CEV1D_STD_AP_BGM_Cev)) results.push_back(r.Vname);
+  EXPECT_EQ(results, (std::vector<std::string>{"At the Money Price", "At the Strike Price"}));
   EXPECT_EQ(CEV1D_STD_AP_BGM_Cev.ChkOpt(&STD_CallEuro, &CEV1D_model), 0);
   EXPECT_EQ(CEV1D_STD_AP_BGM_Cev.ChkOpt(&STD_PutEuro, &CEV1D_model), 0);
   EXPECT_NE(CEV1D_STD_AP_BGM_Cev.ChkOpt(&STD_CallAmer, &CEV1D_model), 0);
@@ -103,10 +109,10 @@ TEST_F(Cev1d, RecordsAndCatalogue) {
 TEST_F(Cev1d, BlackScholesAtUnitElasticity) {
   // b = 0: no correction and the proxy variance is v^2 T on both paths,
   // with equal rates and with different ones.
-  model(CEV1D_BETA) = 1.0;
-  model(CEV1D_V) = 0.3;
+  model("beta") = 1.0;
+  model("v") = 0.3;
   for (const double D : {10.0, 3.0}) {
-    model(CEV1D_DIVIDEND) = D;
+    model("Annual Dividend Rate") = D;
     const double r = std::log(1.1), q = std::log(1.0 + D / 100.0);
     double atm, ats;
     ASSERT_EQ(run(&STD_CallEuro, 95.0, 0.75, &atm, &ats), 0);
@@ -126,9 +132,9 @@ TEST_F(Cev1d, AgainstCrankNicolson) {
   for (const Case c :
        {Case{0.0, 0.2, 0.8, 100.0, 1.0, 2e-3, 2e-3}, Case{0.0, 0.2, 0.8, 90.0, 1.0, 2e-3, 2e-3},
         Case{3.0, 2.0, 0.5, 110.0, 0.5, 2e-3, 2e-3}}) {
-    model(CEV1D_DIVIDEND) = c.D;
-    model(CEV1D_V) = c.v;
-    model(CEV1D_BETA) = c.beta;
+    model("Annual Dividend Rate") = c.D;
+    model("v") = c.v;
+    model("beta") = c.beta;
     const double r = std::log(1.1), q = std::log(1.0 + c.D / 100.0);
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       const bool put = o == &STD_PutEuro;
@@ -146,18 +152,18 @@ TEST_F(Cev1d, AgainstCrankNicolson) {
 }
 
 TEST_F(Cev1d, EqualRatesAreTheLimitOfNearlyEqualRates) {
-  model(CEV1D_INTEREST) = 4.0;
-  model(CEV1D_DIVIDEND) = 4.0;
+  model("Annual Interest Rate") = 4.0;
+  model("Annual Dividend Rate") = 4.0;
   double atm0, ats0, atm1, ats1;
   ASSERT_EQ(run(&STD_CallEuro, 105.0, 2.0, &atm0, &ats0), 0);
-  model(CEV1D_DIVIDEND) = 4.0 + 1e-9;
+  model("Annual Dividend Rate") = 4.0 + 1e-9;
   ASSERT_EQ(run(&STD_CallEuro, 105.0, 2.0, &atm1, &ats1), 0);
   EXPECT_NEAR(atm0, atm1, 1e-8);
   EXPECT_NEAR(ats0, ats1, 1e-8);
 }
 
 TEST_F(Cev1d, RefusesADegenerateInput) {
-  model(CEV1D_V) = 0.0;
+  model("v") = 0.0;
   double atm, ats;
   EXPECT_EQ(run(&STD_CallEuro, 100.0, 1.0, &atm, &ats), UNTREATED_CASE);
 }

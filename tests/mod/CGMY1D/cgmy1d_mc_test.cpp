@@ -26,24 +26,37 @@ class Cgmy1dMc : public testing::Test {
                    &CGMY1D_STD_MC_TwoLevel_CGMY, &CGMY1D_STD_AP_Cosine_Euro},
                   &STD_CallEuro);
   }
-  static double &model(int i) { return CGMY1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(CGMY1D_model.ModelParams, CGMY1D_model.nvar, label, "parameter", CGMY1D_model.ID),
+        "parameter", CGMY1D_model.ID);
+  }
   static double &strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
   static double maturity(Option *o) { return o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE; }
   static int run(PricingMethod &met, Option *opt) {
-    for (int i = 0; i < CGMY_MC_NRES; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
+    for (VAR &r : res_entries(met)) typed_value<double>(r, "result", met.Name) = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(opt->OptionParams, CGMY1D_model.ModelParams, &met);
     testing::internal::GetCapturedStdout();
     return status;
   }
-  static double res(const PricingMethod &met, int i) { return met.Res[i].Vvalue.V_DOUBLE; }
-  static double rate(int i) { return std::log(1.0 + model(i) / 100.0); }
+  static double res(PricingMethod &met, const char *label) { return res_value<double>(met, label); }
+  static double rate(const char *label) { return std::log(1.0 + model(label) / 100.0); }
 };
 
-// N iterations is the first parameter of both methods.
-void set_samples(PricingMethod &met, long n) { met.Par[0].Vvalue.V_LONG = n; }
+// The results of a sampler, read by their labels.
+struct McResults {
+  double price, delta, inf_price, sup_price, inf_delta, sup_delta;
+};
+McResults mc_results(PricingMethod &met) {
+  auto res = [&](const char *label) { return res_value<double>(met, label); };
+  return {res("Price"),     res("Delta"),     res("Inf Price"),
+          res("Sup Price"), res("Inf Delta"), res("Sup Delta")};
+}
+
+void set_samples(PricingMethod &met, long n) { par_value<long>(met, "N iterations") = n; }
 
 TEST_F(Cgmy1dMc, RecordsOffered) {
   EXPECT_EQ(find_method(CGMY1D_STD_methods, "MC_TankovPoirot_CGMY"),
@@ -60,12 +73,10 @@ TEST_F(Cgmy1dMc, RecordsOffered) {
     EXPECT_EQ(m->ChkOpt(&STD_CallEuro, &CGMY1D_model), 0);
     EXPECT_EQ(m->ChkOpt(&STD_PutEuro, &CGMY1D_model), 0);
     EXPECT_NE(m->ChkOpt(&STD_PutAmer, &CGMY1D_model), 0);
-    EXPECT_STREQ(m->Par[0].Vname, "N iterations");
-    EXPECT_EQ(m->Par[0].Vvalue.V_LONG, paths);
-    EXPECT_STREQ(m->Res[CGMY_MC_SUP_DELTA].Vname, "Sup Delta");
+    EXPECT_EQ(par_value<long>(*m, "N iterations"), paths);
+    EXPECT_TRUE(has_res(*m, "Sup Delta"));
   }
-  EXPECT_STREQ(CGMY1D_STD_MC_MadanYor_CGMY.Par[3].Vname,
-               "Eps (jumps smaller than eps are truncated)");
+  EXPECT_TRUE(has_par(CGMY1D_STD_MC_MadanYor_CGMY, "Eps (jumps smaller than eps are truncated)"));
 }
 
 // Both samplers price the call and the put of a few shapes (both sides of
@@ -80,76 +91,73 @@ TEST_F(Cgmy1dMc, AgreesWithTheCosinePriceAndKeepsParityExact) {
   };
   const Shape shapes[] = {
       {0.0244, 0.0765, 7.5515, 1.2945, 100}, {0.2, 1.0, 3.0, 0.6, 95}, {0.05, 0.5, 4.0, 1.2, 105}};
-  model(CGMY1D_DIVIDEND) = 2.0;
+  model("Annual Dividend Rate") = 2.0;
   for (PricingMethod *met : {&CGMY1D_STD_MC_TankovPoirot_CGMY, &CGMY1D_STD_MC_MadanYor_CGMY}) {
     set_samples(*met, 20000);
-    if (met == &CGMY1D_STD_MC_MadanYor_CGMY) met->Par[3].Vvalue.V_DOUBLE = 1e-3;
+    if (met == &CGMY1D_STD_MC_MadanYor_CGMY)
+      par_value<double>(*met, "Eps (jumps smaller than eps are truncated)") = 1e-3;
     for (const Shape &s : shapes) {
       SCOPED_TRACE(std::string(met->Name) + " Y=" + std::to_string(s.Y));
-      model(CGMY1D_C) = s.C;
-      model(CGMY1D_G) = s.G;
-      model(CGMY1D_M) = s.M;
-      model(CGMY1D_Y) = s.Y;
+      model("C") = s.C;
+      model("G") = s.G;
+      model("M") = s.M;
+      model("Y") = s.Y;
       strike(&STD_CallEuro) = strike(&STD_PutEuro) = s.K;
-      const double T = maturity(&STD_CallEuro), S = model(CGMY1D_SPOT);
+      const double T = maturity(&STD_CallEuro), S = model("Spot");
       ASSERT_EQ(run(*met, &STD_PutEuro), 0);
-      double put[CGMY_MC_NRES];
-      for (int i = 0; i < CGMY_MC_NRES; i++) put[i] = res(*met, i);
+      const McResults put = mc_results(*met);
       ASSERT_EQ(run(*met, &STD_CallEuro), 0);
-      double call[CGMY_MC_NRES];
-      for (int i = 0; i < CGMY_MC_NRES; i++) call[i] = res(*met, i);
-      const double fwd =
-          S * std::exp(-rate(CGMY1D_DIVIDEND) * T) - s.K * std::exp(-rate(CGMY1D_INTEREST) * T);
-      EXPECT_NEAR(call[CGMY_MC_PRICE] - put[CGMY_MC_PRICE], fwd, 1e-9);
-      EXPECT_NEAR(call[CGMY_MC_DELTA] - put[CGMY_MC_DELTA], std::exp(-rate(CGMY1D_DIVIDEND) * T),
-                  1e-12);
-      EXPECT_NEAR(call[CGMY_MC_SUP_PRICE] - call[CGMY_MC_INF_PRICE],
-                  put[CGMY_MC_SUP_PRICE] - put[CGMY_MC_INF_PRICE], 1e-9);
-      EXPECT_NEAR(call[CGMY_MC_SUP_DELTA] - call[CGMY_MC_INF_DELTA],
-                  put[CGMY_MC_SUP_DELTA] - put[CGMY_MC_INF_DELTA], 1e-12);
+      const McResults call = mc_results(*met);
+      const double fwd = S * std::exp(-rate("Annual Dividend Rate") * T) -
+                         s.K * std::exp(-rate("Annual Interest Rate") * T);
+      EXPECT_NEAR(call.price - put.price, fwd, 1e-9);
+      EXPECT_NEAR(call.delta - put.delta, std::exp(-rate("Annual Dividend Rate") * T), 1e-12);
+      EXPECT_NEAR(call.sup_price - call.inf_price, put.sup_price - put.inf_price, 1e-9);
+      EXPECT_NEAR(call.sup_delta - call.inf_delta, put.sup_delta - put.inf_delta, 1e-12);
       // Reproducible: the generator is reset on every call.
       ASSERT_EQ(run(*met, &STD_CallEuro), 0);
-      EXPECT_EQ(res(*met, CGMY_MC_PRICE), call[CGMY_MC_PRICE]);
+      EXPECT_EQ(res(*met, "Price"), call.price);
 
       ASSERT_EQ(run(CGMY1D_STD_AP_Cosine_Euro, &STD_CallEuro), 0);
-      const double ref = res(CGMY1D_STD_AP_Cosine_Euro, 0);
-      const double se = (call[CGMY_MC_SUP_PRICE] - call[CGMY_MC_INF_PRICE]) / (2 * 1.959964);
+      const double ref = res(CGMY1D_STD_AP_Cosine_Euro, "Price");
+      const double se = (call.sup_price - call.inf_price) / (2 * 1.959964);
       EXPECT_GT(se, 0.0);
-      EXPECT_NEAR(call[CGMY_MC_PRICE], ref, 3.5 * se) << "se " << se;
+      EXPECT_NEAR(call.price, ref, 3.5 * se) << "se " << se;
     }
   }
 }
 
 TEST_F(Cgmy1dMc, RefusedInputsLeaveTheResults) {
+  // A model parameter or, when it is null, a parameter of the method set to
+  // the value.
   struct Case {
     const char *what;
     PricingMethod *met;
-    int param;  // -1: a model parameter
-    int pos;
+    const char *model_param, *method_param;
     double value;
     int expected;
   };
   PricingMethod *tp = &CGMY1D_STD_MC_TankovPoirot_CGMY, *my = &CGMY1D_STD_MC_MadanYor_CGMY;
+  const char *eps = "Eps (jumps smaller than eps are truncated)";
   const Case cases[] = {
-      {"Y = 1 for the stable sampler", tp, -1, CGMY1D_Y, 1.0, ALPHA_Y_EQUAL_TO_ONE},
-      {"Y = 2", my, -1, CGMY1D_Y, 2.0, COMPUTATION_FAILED},
-      {"M = 1", tp, -1, CGMY1D_M, 1.0, COMPUTATION_FAILED},
-      {"C = 0", my, -1, CGMY1D_C, 0.0, COMPUTATION_FAILED},
-      {"one sample", tp, 0, 0, 1, COMPUTATION_FAILED},
-      {"confidence 1", my, 2, 0, 1.0, COMPUTATION_FAILED},
-      {"eps 0", my, 3, 0, 0.0, COMPUTATION_FAILED},
-      {"eps 1e-12: too many jumps to draw", my, 3, 0, 1e-12, COMPUTATION_FAILED},
+      {"Y = 1 for the stable sampler", tp, "Y", nullptr, 1.0, ALPHA_Y_EQUAL_TO_ONE},
+      {"Y = 2", my, "Y", nullptr, 2.0, COMPUTATION_FAILED},
+      {"M = 1", tp, "M", nullptr, 1.0, COMPUTATION_FAILED},
+      {"C = 0", my, "C", nullptr, 0.0, COMPUTATION_FAILED},
+      {"one sample", tp, nullptr, "N iterations", 1, COMPUTATION_FAILED},
+      {"confidence 1", my, nullptr, "Confidence Value", 1.0, COMPUTATION_FAILED},
+      {"eps 0", my, nullptr, eps, 0.0, COMPUTATION_FAILED},
+      {"eps 1e-12: too many jumps to draw", my, nullptr, eps, 1e-12, COMPUTATION_FAILED},
   };
   for (const Case &c : cases) {
     SetUp();
-    if (c.param < 0)
-      model(c.pos) = c.value;
-    else if (c.param == 0)
-      c.met->Par[0].Vvalue.V_LONG = static_cast<long>(c.value);
+    if (c.model_param != nullptr)
+      model(c.model_param) = c.value;
     else
-      c.met->Par[c.param].Vvalue.V_DOUBLE = c.value;
+      set_named_value(par_of(*c.met, c.method_param), c.value, c.met->Name);
     EXPECT_EQ(run(*c.met, &STD_CallEuro), c.expected) << c.what;
-    for (int i = 0; i < CGMY_MC_NRES; i++) EXPECT_EQ(res(*c.met, i), -777) << c.what;
+    for (const VAR &r : res_entries(*c.met))
+      EXPECT_EQ(r.Vvalue.V_DOUBLE, -777) << c.what << " " << r.Vname;
   }
   EXPECT_STREQ(error_msg[ALPHA_Y_EQUAL_TO_ONE], "ALPHA+,ALPHA-,Y SHOULD BE DIFFERENT FROM 1");
 }
@@ -175,29 +183,30 @@ TEST_F(Cgmy1dMc, TwoLevelAgainstTheCosinePrice) {
   for (const Shape &s : {Shape{0.0244, 0.0765, 7.5515, 1.2945, 0.05},
                          Shape{0.5, 2.0, 4.0, 1.3, 0.001}, Shape{0.5, 2.0, 4.0, 0.6, 0.1}}) {
     SetUp();
-    model(CGMY1D_C) = s.C;
-    model(CGMY1D_G) = s.G;
-    model(CGMY1D_M) = s.M;
-    model(CGMY1D_Y) = s.Y;
-    tl.Par[2].Vvalue.V_DOUBLE = s.eps;
+    model("C") = s.C;
+    model("G") = s.G;
+    model("M") = s.M;
+    model("Y") = s.Y;
+    par_value<double>(tl, "Eps (jumps smaller than eps are truncated)") = s.eps;
     ASSERT_EQ(run(tl, &STD_CallEuro), 0) << s.Y;
-    const double price = res(tl, 0), se = (res(tl, 2) - res(tl, 1)) / (2 * 1.959964);
+    const double price = res(tl, "Price");
+    const double se = (res(tl, "Sup Price") - res(tl, "Inf Price")) / (2 * 1.959964);
     ASSERT_EQ(run(CGMY1D_STD_AP_Cosine_Euro, &STD_CallEuro), 0);
-    const double ref = res(CGMY1D_STD_AP_Cosine_Euro, 0);
+    const double ref = res(CGMY1D_STD_AP_Cosine_Euro, "Price");
     EXPECT_GT(se, 0.0);
     EXPECT_LT(se, 0.05 * ref);
     EXPECT_NEAR(price, ref, 3.5 * se) << "Y " << s.Y << " se " << se;
   }
   SetUp();
-  model(CGMY1D_Y) = 1.0;
+  model("Y") = 1.0;
   EXPECT_EQ(run(tl, &STD_CallEuro), ALPHA_Y_EQUAL_TO_ONE);
-  EXPECT_EQ(res(tl, 0), -777);
+  EXPECT_EQ(res(tl, "Price"), -777);
   SetUp();
-  tl.Par[2].Vvalue.V_DOUBLE = 1.0;
+  par_value<double>(tl, "Eps (jumps smaller than eps are truncated)") = 1.0;
   EXPECT_EQ(run(tl, &STD_CallEuro), COMPUTATION_FAILED);
-  tl.Par[2].Vvalue.V_DOUBLE = 1e-9;
+  par_value<double>(tl, "Eps (jumps smaller than eps are truncated)") = 1e-9;
   EXPECT_EQ(run(tl, &STD_CallEuro), COMPUTATION_FAILED);
-  EXPECT_EQ(res(tl, 0), -777);
+  EXPECT_EQ(res(tl, "Price"), -777);
 }
 
 }  // namespace

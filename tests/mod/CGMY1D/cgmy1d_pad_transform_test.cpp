@@ -20,10 +20,16 @@
 #include "mod/CGMY1D/cgmy1d.h"
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
 #include "opt/PAD/PAD.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
 #include "tests/mod/CGMY1D_fourier/lewis_cgmy.h"
 
 namespace {
+
+// The step count of the Asian and lookback methods and the transform size
+// of the lookback ones.
+constexpr const char *kSteps = "Number of discretization steps";
+constexpr const char *kTruncation = "N Truncation level (a power of 2)";
 
 using cgmy_reference::lewis_call;
 
@@ -33,12 +39,16 @@ class Cgmy1dPadTransform : public testing::Test {
     InitErrorMsg();
     reset_model(CGMY1D_model, {PAD_family});
   }
-  static double &model(int i) { return CGMY1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(CGMY1D_model.ModelParams, CGMY1D_model.nvar, label, "parameter", CGMY1D_model.ID),
+        "parameter", CGMY1D_model.ID);
+  }
   static void shape(double C, double G, double M, double Y) {
-    model(CGMY1D_C) = C;
-    model(CGMY1D_G) = G;
-    model(CGMY1D_M) = M;
-    model(CGMY1D_Y) = Y;
+    model("C") = C;
+    model("G") = G;
+    model("M") = M;
+    model("Y") = Y;
   }
   static double &strike(Option *o) {
     return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
@@ -52,30 +62,30 @@ class Cgmy1dPadTransform : public testing::Test {
     int status;
     double price;
   };
-  // Runs the method with its integer parameters set to the given values.
-  static Run run(PricingMethod &met, Option *opt, std::initializer_list<int> pars) {
+  // Runs the method with the given parameters set by their labels.
+  static Run run(PricingMethod &met, Option *opt, std::initializer_list<NamedValue> pars) {
     met.init = 0;
     met.Init(&met, opt);
-    int i = 0;
-    for (int v : pars) met.Par[i++].Vvalue.V_INT = v;
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    set_pars(met, pars);
+    res_value<double>(met, "Price") = -777;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int status = met.Compute(opt->OptionParams, CGMY1D_model.ModelParams, &met);
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price")};
   }
   // European call and put of maturity 1 by the Lewis integral.
   static double call(double K) {
-    return lewis_call(model(CGMY1D_C), model(CGMY1D_G), model(CGMY1D_M), model(CGMY1D_Y),
-                      model(CGMY1D_SPOT), K, 1.0, rate(CGMY1D_INTEREST), rate(CGMY1D_DIVIDEND));
+    return lewis_call(model("C"), model("G"), model("M"), model("Y"), model("Spot"), K, 1.0,
+                      rate("Annual Interest Rate"), rate("Annual Dividend Rate"));
   }
   static double put(double K) {
-    const double S = model(CGMY1D_SPOT);
-    return call(K) - S * std::exp(-rate(CGMY1D_DIVIDEND)) + K * std::exp(-rate(CGMY1D_INTEREST));
+    const double S = model("Spot");
+    return call(K) - S * std::exp(-rate("Annual Dividend Rate")) +
+           K * std::exp(-rate("Annual Interest Rate"));
   }
-  static double rate(int i) { return std::log(1 + model(i) / 100); }
+  static double rate(const char *label) { return std::log(1 + model(label) / 100); }
 };
 
 // One monitoring interval: the extremum is over S0, S_T and the starting
@@ -97,7 +107,8 @@ TEST_F(Cgmy1dPadTransform, LookbackOneDateMatchesLewisIntegral) {
       {&PAD_LookBackPutFixedEuro, 100.0, 104.0}, {&PAD_LookBackPutFixedEuro, 96.0, 99.0}};
   for (const Law law : {Law{0.0244, 0.0765, 7.5515, 1.2945}, Law{1.0, 5.0, 10.0, 0.5}}) {
     shape(law.C, law.G, law.M, law.Y);
-    const double S0 = model(CGMY1D_SPOT), r = rate(CGMY1D_INTEREST), q = rate(CGMY1D_DIVIDEND);
+    const double S0 = model("Spot"), r = rate("Annual Interest Rate"),
+                 q = rate("Annual Dividend Rate");
     for (const Case &c : cases) {
       running(c.opt) = c.m0;
       strike(c.opt) = c.K;
@@ -118,7 +129,7 @@ TEST_F(Cgmy1dPadTransform, LookbackOneDateMatchesLewisIntegral) {
         want = is_call ? std::exp(-r) * (extreme - c.K) : std::exp(-r) * (c.K - extreme);
       const Run got =
           run(floating ? CGMY1D_PAD_FFT_CGMY_FloatingLookback : CGMY1D_PAD_FFT_CGMY_FixedLookback,
-              c.opt, {1, 4096});
+              c.opt, {{kSteps, 1}, {kTruncation, 4096}});
       ASSERT_EQ(got.status, 0) << c.opt->Name;
       EXPECT_NEAR(got.price, want, 2e-3)
           << c.opt->Name << " m0 " << c.m0 << " K " << c.K << " C " << law.C;
@@ -133,7 +144,8 @@ TEST_F(Cgmy1dPadTransform, FloatingLookbackRisesWithTheNumberOfDates) {
     running(opt) = 100.0;
     double previous = 0.0;
     for (int n : {1, 2, 4, 12, 52}) {
-      const Run got = run(CGMY1D_PAD_FFT_CGMY_FloatingLookback, opt, {n, 1024});
+      const Run got = run(CGMY1D_PAD_FFT_CGMY_FloatingLookback, opt,
+                          {{kSteps, static_cast<double>(n)}, {kTruncation, 1024}});
       ASSERT_EQ(got.status, 0) << opt->Name << " n " << n;
       EXPECT_GT(got.price, previous + 1e-3) << opt->Name << " n " << n;
       previous = got.price;
@@ -150,9 +162,9 @@ TEST_F(Cgmy1dPadTransform, AsianOneDateMatchesLewisIntegral) {
   };
   shape(1.0, 5.0, 10.0, 0.5);
   for (const Case c : {Case{10.0, 0.0, 100.0}, Case{5.0, 2.0, 93.0}, Case{4.0, 4.0, 104.0}}) {
-    model(CGMY1D_INTEREST) = c.R;
-    model(CGMY1D_DIVIDEND) = c.D;
-    const double S0 = model(CGMY1D_SPOT);
+    model("Annual Interest Rate") = c.R;
+    model("Annual Dividend Rate") = c.D;
+    const double S0 = model("Spot");
     const double want[4] = {0.5 * call(2 * c.K - S0), 0.5 * put(2 * c.K - S0), 0.5 * call(S0),
                             0.5 * put(S0)};
     Option *opts[4] = {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro, &PAD_AsianCallFloatingEuro,
@@ -161,7 +173,7 @@ TEST_F(Cgmy1dPadTransform, AsianOneDateMatchesLewisIntegral) {
       strike(opts[i]) = c.K;
       PricingMethod &met = i < 2 ? CGMY1D_PAD_AP_CernyKyriakou_CGMY_FixedAsian
                                  : CGMY1D_PAD_AP_CernyKyriakou_CGMY_FloatingAsian;
-      const Run got = run(met, opts[i], {1});
+      const Run got = run(met, opts[i], {{kSteps, 1}});
       ASSERT_EQ(got.status, 0) << opts[i]->Name;
       EXPECT_NEAR(got.price, want[i], 5e-4) << opts[i]->Name << " R " << c.R << " D " << c.D;
     }
@@ -172,13 +184,14 @@ TEST_F(Cgmy1dPadTransform, AsianOneDateMatchesLewisIntegral) {
 // Fourier-cosine method on the same twelve dates.
 TEST_F(Cgmy1dPadTransform, FixedAsianMatchesFourierCosine) {
   shape(1.0, 5.0, 10.0, 0.5);
-  model(CGMY1D_INTEREST) = 5.0;
-  model(CGMY1D_DIVIDEND) = 2.0;
+  model("Annual Interest Rate") = 5.0;
+  model("Annual Dividend Rate") = 2.0;
   Option *opt = &PAD_AsianCallFixedEuro;
   for (double K : {95.0, 105.0}) {
     strike(opt) = K;
-    const Run got = run(CGMY1D_PAD_AP_CernyKyriakou_CGMY_FixedAsian, opt, {12});
-    const Run want = run(CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian, opt, {256, 12, 400});
+    const Run got = run(CGMY1D_PAD_AP_CernyKyriakou_CGMY_FixedAsian, opt, {{kSteps, 12}});
+    const Run want = run(CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian, opt,
+                         {{"N", 256}, {"Mn", 12}, {"Nq", 400}});
     ASSERT_EQ(got.status, 0);
     ASSERT_EQ(want.status, 0);
     EXPECT_NEAR(got.price, want.price, 1e-4) << opt->Name << " K " << K;
@@ -200,14 +213,13 @@ TEST_F(Cgmy1dPadTransform, FixedAsianAtDefaultsMatchesDensityRecursion) {
     int n;
     double K;
   };
-  const double S0 = model(CGMY1D_SPOT), T = 1.0, r = rate(CGMY1D_INTEREST);
-  const double params[5] = {0.0, model(CGMY1D_C), model(CGMY1D_G), model(CGMY1D_M),
-                            model(CGMY1D_Y)};
+  const double S0 = model("Spot"), T = 1.0, r = rate("Annual Interest Rate");
+  const double params[5] = {0.0, model("C"), model("G"), model("M"), model("Y")};
   const int nodes_count = 1600;
   for (const Case c : {Case{10, 90.0}, Case{10, 100.0}, Case{10, 110.0}, Case{12, 100.0}}) {
     strike(&PAD_AsianCallFixedEuro) = c.K;
-    const Run got =
-        run(CGMY1D_PAD_AP_CernyKyriakou_CGMY_FixedAsian, &PAD_AsianCallFixedEuro, {c.n});
+    const Run got = run(CGMY1D_PAD_AP_CernyKyriakou_CGMY_FixedAsian, &PAD_AsianCallFixedEuro,
+                        {{kSteps, static_cast<double>(c.n)}});
     ASSERT_EQ(got.status, 0);
     double limits[3] = {0.0, 0.0, 0.0};
     ASSERT_EQ(findlowuplimit(5, 10, c.n, params, limits, r, T / c.n, 10.0, 10.0), 1);
@@ -239,7 +251,8 @@ TEST_F(Cgmy1dPadTransform, AsianExponentIsContinuousAtYOne) {
   const double Ys[3] = {1.0 - 1e-5, 1.0, 1.0 + 1e-5};
   for (int i = 0; i < 3; i++) {
     shape(1.0, 5.0, 10.0, Ys[i]);
-    const Run got = run(CGMY1D_PAD_AP_CernyKyriakou_CGMY_FixedAsian, &PAD_AsianCallFixedEuro, {4});
+    const Run got =
+        run(CGMY1D_PAD_AP_CernyKyriakou_CGMY_FixedAsian, &PAD_AsianCallFixedEuro, {{kSteps, 4}});
     ASSERT_EQ(got.status, 0);
     price[i] = got.price;
   }
@@ -308,7 +321,11 @@ TEST_F(Cgmy1dPadTransform, Refusals) {
     shape(c.C, c.G, c.M, c.Y);
     const bool lookback = c.met == &CGMY1D_PAD_FFT_CGMY_FloatingLookback ||
                           c.met == &CGMY1D_PAD_FFT_CGMY_FixedLookback;
-    const Run got = lookback ? run(*c.met, c.opt, {c.n, c.N}) : run(*c.met, c.opt, {c.n});
+    const Run got =
+        lookback
+            ? run(*c.met, c.opt,
+                  {{kSteps, static_cast<double>(c.n)}, {kTruncation, static_cast<double>(c.N)}})
+            : run(*c.met, c.opt, {{kSteps, static_cast<double>(c.n)}});
     EXPECT_EQ(got.status, c.status) << c.met->Name << " C " << c.C << " M " << c.M;
     EXPECT_EQ(got.price, -777) << c.met->Name;
   }

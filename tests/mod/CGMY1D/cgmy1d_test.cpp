@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
@@ -50,7 +51,11 @@ class Cgmy1d : public testing::Test {
     InitErrorMsg();
     reset_model(CGMY1D_model, {STD_family, PAD_family, LIM_family, STDg_family, STDr_family});
   }
-  static double &model(int i) { return CGMY1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(CGMY1D_model.ModelParams, CGMY1D_model.nvar, label, "parameter", CGMY1D_model.ID),
+        "parameter", CGMY1D_model.ID);
+  }
   static double &strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -61,27 +66,26 @@ class Cgmy1d : public testing::Test {
   };
   static Run run(PricingMethod &met, Option *opt) {
     met.Init(&met, opt);
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(opt->OptionParams, CGMY1D_model.ModelParams, &met);
     testing::internal::GetCapturedStdout();
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price")};
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   static CgmyLaw law() {
-    return CgmyLaw(model(CGMY1D_C), model(CGMY1D_G), model(CGMY1D_M), model(CGMY1D_Y),
-                   rate(model(CGMY1D_INTEREST)), rate(model(CGMY1D_DIVIDEND)));
+    return CgmyLaw(model("C"), model("G"), model("M"), model("Y"),
+                   rate(model("Annual Interest Rate")), rate(model("Annual Dividend Rate")));
   }
   static double lewis(double K, double T) {
-    return lewis_call(model(CGMY1D_C), model(CGMY1D_G), model(CGMY1D_M), model(CGMY1D_Y),
-                      model(CGMY1D_SPOT), K, T, rate(model(CGMY1D_INTEREST)),
-                      rate(model(CGMY1D_DIVIDEND)));
+    return lewis_call(model("C"), model("G"), model("M"), model("Y"), model("Spot"), K, T,
+                      rate(model("Annual Interest Rate")), rate(model("Annual Dividend Rate")));
   }
   static void set_shape(double C, double G, double M, double Y) {
-    model(CGMY1D_C) = C;
-    model(CGMY1D_G) = G;
-    model(CGMY1D_M) = M;
-    model(CGMY1D_Y) = Y;
+    model("C") = C;
+    model("G") = G;
+    model("M") = M;
+    model("Y") = Y;
   }
 };
 
@@ -89,24 +93,27 @@ TEST_F(Cgmy1d, RecordsAndTheirPlaceInTheCatalogue) {
   EXPECT_STREQ(CGMY1D_model.ID, "CGMY1D");
   EXPECT_STREQ(CGMY1D_model.Name, "CGMY1dim");
   ASSERT_EQ(CGMY1D_model.nvar, 9);
-  const char *names[] = {"Current Date",
-                         "Spot",
-                         "Trend",
-                         "Annual Dividend Rate",
-                         "Annual Interest Rate",
-                         "C",
-                         "G",
-                         "M",
-                         "Y"};
-  const double defaults[] = {0, 100, 0, 0, 10, 0.0244, 0.0765, 7.5515, 1.2945};
-  for (int i = 0; i < 9; i++) {
-    EXPECT_STREQ(CGMY1D_model.ModelParams[i].Vname, names[i]);
-    EXPECT_EQ(model(i), defaults[i]) << names[i];
+  const NamedValue defaults[] = {{"Current Date", 0},
+                                 {"Spot", 100},
+                                 {"Trend", 0},
+                                 {"Annual Dividend Rate", 0},
+                                 {"Annual Interest Rate", 10},
+                                 {"C", 0.0244},
+                                 {"G", 0.0765},
+                                 {"M", 7.5515},
+                                 {"Y", 1.2945}};
+  std::vector<std::string> labels, expected;
+  for (const VAR &v : entries(CGMY1D_model.ModelParams, CGMY1D_model.nvar))
+    labels.push_back(v.Vname);
+  for (const NamedValue &d : defaults) {
+    expected.push_back(d.name);
+    EXPECT_EQ(model(d.name), d.value) << d.name;
   }
+  EXPECT_EQ(labels, expected);
   // A second Init keeps what the user changed.
-  model(CGMY1D_Y) = 0.7;
+  model("Y") = 0.7;
   CGMY1D_Init(&CGMY1D_model);
-  EXPECT_EQ(model(CGMY1D_Y), 0.7);
+  EXPECT_EQ(model("Y"), 0.7);
   EXPECT_EQ(CGMY1D_model.nvar, 9);
 
   // Offered in equity with jumps, energy and risk.
@@ -184,7 +191,7 @@ TEST_F(Cgmy1d, ConsistencyChecksCountEachFailure) {
   };
   for (const Case &c : cases) {
     SetUp();
-    model(CGMY1D_CURRENT_DATE) = c.now;
+    model("Current Date") = c.now;
     if (c.opt == &STD_CallEuro) maturity(c.opt) = 1.0;
     if (c.opt == &STDg_Swing) c.opt->OptionParams[STDG_MATURITY].Vvalue.V_DOUBLE = 100.0;
     if (!std::isnan(c.level)) {
@@ -204,7 +211,7 @@ TEST_F(Cgmy1d, EuropeanParityIsExact) {
   const double dividends[] = {0, 4};
   for (double K : strikes)
     for (double D : dividends) {
-      model(CGMY1D_DIVIDEND) = D;
+      model("Annual Dividend Rate") = D;
       strike(&STD_CallEuro) = K;
       strike(&STD_PutEuro) = K;
       const double T = maturity(&STD_CallEuro);
@@ -255,7 +262,7 @@ TEST_F(Cgmy1d, EuropeanAgainstTheLewisIntegral) {
   for (const Case &c : cases) {
     SetUp();
     set_shape(c.C, c.G, c.M, c.Y);
-    model(CGMY1D_DIVIDEND) = c.D;
+    model("Annual Dividend Rate") = c.D;
     maturity(&STD_CallEuro) = c.T;
     strike(&STD_CallEuro) = c.K;
     const double expected = lewis(c.K, c.T);
@@ -278,7 +285,7 @@ TEST_F(Cgmy1d, NumberOfTermsFollowsShapeAndMaturity) {
                         {0.8, 1.0, 1024, 1024}};
   for (const Case &c : cases) {
     SetUp();
-    model(CGMY1D_Y) = c.Y;
+    model("Y") = c.Y;
     maturity(&STD_PutEuro) = c.T;
     EXPECT_EQ(cgmy_cosine_terms(c.Y, c.T, false), c.euro);
     EXPECT_EQ(cgmy_cosine_terms(c.Y, c.T, true), c.amer);
@@ -367,16 +374,16 @@ TEST_F(Cgmy1d, BermudanLimits) {
   const double euro = lewis(K, T) - 100 + K * std::exp(-rate(10) * T);
   EXPECT_NEAR(cgmy_cosine_bermudan_put(law(), 100, K, T, 1024, 8.0, 1), euro, 1e-6 * euro);
 
-  model(CGMY1D_INTEREST) = 0;
+  model("Annual Interest Rate") = 0;
   const double euro0 = lewis(K, T) - 100 + K;
   for (int dates : {2, 8, 64})
     EXPECT_NEAR(cgmy_cosine_bermudan_put(law(), 100, K, T, 1024, 8.0, dates), euro0, 1e-6 * euro0)
         << dates;
 
-  model(CGMY1D_INTEREST) = 10;
+  model("Annual Interest Rate") = 10;
   double previous = 1.0;
   for (double D : {0.0, 20.0, 100.0, 400.0}) {
-    model(CGMY1D_DIVIDEND) = D;
+    model("Annual Dividend Rate") = D;
     const double e = lewis(K, T) - 100 * std::exp(-rate(D) * T) + K * std::exp(-rate(10) * T);
     const double premium = (cgmy_cosine_american_put(law(), 100, K, T, 1024, 8.0, nullptr) - e) / e;
     EXPECT_GT(premium, -1e-4) << D;
@@ -388,14 +395,14 @@ TEST_F(Cgmy1d, BermudanLimits) {
 
 TEST_F(Cgmy1d, RefusesShapesWithoutAMeaningfulPrice) {
   struct Case {
-    int param;
+    const char *param;
     double value;
     int status;
   };
-  const Case cases[] = {{CGMY1D_Y, -0.1, COMPUTATION_FAILED},  {CGMY1D_Y, 2.0, COMPUTATION_FAILED},
-                        {CGMY1D_Y, 2.5, COMPUTATION_FAILED},   {CGMY1D_C, 0.0, COMPUTATION_FAILED},
-                        {CGMY1D_G, 0.0, COMPUTATION_FAILED},   {CGMY1D_M, 1.0, COMPUTATION_FAILED},
-                        {CGMY1D_SPOT, 0.0, COMPUTATION_FAILED}};
+  const Case cases[] = {{"Y", -0.1, COMPUTATION_FAILED},  {"Y", 2.0, COMPUTATION_FAILED},
+                        {"Y", 2.5, COMPUTATION_FAILED},   {"C", 0.0, COMPUTATION_FAILED},
+                        {"G", 0.0, COMPUTATION_FAILED},   {"M", 1.0, COMPUTATION_FAILED},
+                        {"Spot", 0.0, COMPUTATION_FAILED}};
   for (const Case &c : cases)
     for (PricingMethod *met : {&CGMY1D_STD_AP_Cosine_Euro, &CGMY1D_STD_AP_Cosine_Amer}) {
       SetUp();
@@ -421,9 +428,9 @@ TEST_F(Cgmy1d, PolesOfGammaAreTheirLimits) {
   maturity(&STD_CallEuro) = 1.0;
   VARIANCEGAMMA1D_model.Init(&VARIANCEGAMMA1D_model);
   VAR *vg = VARIANCEGAMMA1D_model.ModelParams;
-  vg[VG1D_SPOT].Vvalue.V_DOUBLE = model(CGMY1D_SPOT);
-  vg[VG1D_INTEREST].Vvalue.V_DOUBLE = model(CGMY1D_INTEREST);
-  vg[VG1D_DIVIDEND].Vvalue.V_DOUBLE = model(CGMY1D_DIVIDEND);
+  vg[VG1D_SPOT].Vvalue.V_DOUBLE = model("Spot");
+  vg[VG1D_INTEREST].Vvalue.V_DOUBLE = model("Annual Interest Rate");
+  vg[VG1D_DIVIDEND].Vvalue.V_DOUBLE = model("Annual Dividend Rate");
   vg[VG1D_SIGMA].Vvalue.V_DOUBLE = vg_sigma;
   vg[VG1D_THETA].Vvalue.V_DOUBLE = vg_theta;
   vg[VG1D_KAPPA].Vvalue.V_DOUBLE = vg_kappa;
@@ -442,7 +449,7 @@ TEST_F(Cgmy1d, PolesOfGammaAreTheirLimits) {
   double at[3];
   const double Ys[3] = {1.0 - 1e-4, 1.0, 1.0 + 1e-4};
   for (int i = 0; i < 3; i++) {
-    model(CGMY1D_Y) = Ys[i];
+    model("Y") = Ys[i];
     const Run cosine = run(CGMY1D_STD_AP_Cosine_Euro, &STD_CallEuro);
     const Run parft = run(CGMY1D_STD_AP_PARFT, &STD_CallEuro);
     ASSERT_EQ(cosine.status, 0);

@@ -35,7 +35,11 @@ class Cgmy1dWh : public testing::Test {
     InitErrorMsg();
     reset_model(CGMY1D_model, {STD_family, PAD_family, STDg_family, STDr_family});
   }
-  static double &model(int i) { return CGMY1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(CGMY1D_model.ModelParams, CGMY1D_model.nvar, label, "parameter", CGMY1D_model.ID),
+        "parameter", CGMY1D_model.ID);
+  }
   static double &pad_strike(Option *o) {
     return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -43,10 +47,10 @@ class Cgmy1dWh : public testing::Test {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
   using Run = MethodRun;
-  static Run run(PricingMethod &met, Option *opt, std::initializer_list<double> pars = {}) {
-    return run_from_defaults(met, opt, CGMY1D_model, pars);
+  static Run run(PricingMethod &met, Option *opt, std::initializer_list<NamedValue> pars = {}) {
+    return run_named(met, opt, CGMY1D_model, pars);
   }
-  static double rate(int i) { return std::log(1.0 + model(i) / 100.0); }
+  static double rate(const char *label) { return std::log(1.0 + model(label) / 100.0); }
 };
 
 // At the money with running extremes at the spot, (max - S0) - (max - S_T)
@@ -55,19 +59,20 @@ class Cgmy1dWh : public testing::Test {
 // is worth more than the European option of its strike.
 TEST_F(Cgmy1dWh, LookbackParityAndEuropeanBounds) {
   EXPECT_NE(find_method(CGMY1D_PAD_methods, "AP_FastWH_CGMY"), nullptr);
-  model(CGMY1D_DIVIDEND) = 3.0;
-  const double S = model(CGMY1D_SPOT), T = 1.0;
-  const double carry =
-      S * (std::exp(-rate(CGMY1D_DIVIDEND) * T) - std::exp(-rate(CGMY1D_INTEREST) * T));
+  model("Annual Dividend Rate") = 3.0;
+  const double S = model("Spot"), T = 1.0;
+  const double carry = S * (std::exp(-rate("Annual Dividend Rate") * T) -
+                            std::exp(-rate("Annual Interest Rate") * T));
   struct Shape {
     double C, G, M, Y;
   };
   for (const Shape &s : {Shape{0.0244, 0.0765, 7.5515, 1.2945}, Shape{0.5, 3.0, 5.0, 0.7}}) {
-    model(CGMY1D_C) = s.C;
-    model(CGMY1D_G) = s.G;
-    model(CGMY1D_M) = s.M;
-    model(CGMY1D_Y) = s.Y;
-    const std::initializer_list<double> grid = {2.0, 0.002};
+    model("C") = s.C;
+    model("G") = s.G;
+    model("M") = s.M;
+    model("Y") = s.Y;
+    const std::initializer_list<NamedValue> grid = {{"Scale of logprice range", 2.0},
+                                                    {"Space Discretization Step", 0.002}};
     PricingMethod &wh = CGMY1D_PAD_AP_WH_Lookback;
     const Run fxc = run(wh, &PAD_LookBackCallFixedEuro, grid);
     const Run fxp = run(wh, &PAD_LookBackPutFixedEuro, grid);
@@ -85,12 +90,23 @@ TEST_F(Cgmy1dWh, LookbackParityAndEuropeanBounds) {
 // The fixed-strike price moves with the strike; the floating one does not.
 TEST_F(Cgmy1dWh, StrikeMovesOnlyTheFixedLookback) {
   PricingMethod &wh = CGMY1D_PAD_AP_WH_Lookback;
-  const double fixed = run(wh, &PAD_LookBackCallFixedEuro, {2.0, 0.004}).price;
-  const double floating = run(wh, &PAD_LookBackCallFloatingEuro, {2.0, 0.004}).price;
+  const double fixed = run(wh, &PAD_LookBackCallFixedEuro,
+                           {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 0.004}})
+                           .price;
+  const double floating =
+      run(wh, &PAD_LookBackCallFloatingEuro,
+          {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 0.004}})
+          .price;
   pad_strike(&PAD_LookBackCallFixedEuro) = 110.0;
   pad_strike(&PAD_LookBackCallFloatingEuro) = 110.0;
-  EXPECT_LT(run(wh, &PAD_LookBackCallFixedEuro, {2.0, 0.004}).price, fixed - 1.0);
-  EXPECT_EQ(run(wh, &PAD_LookBackCallFloatingEuro, {2.0, 0.004}).price, floating);
+  EXPECT_LT(run(wh, &PAD_LookBackCallFixedEuro,
+                {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 0.004}})
+                .price,
+            fixed - 1.0);
+  EXPECT_EQ(run(wh, &PAD_LookBackCallFloatingEuro,
+                {{"Scale of logprice range", 2.0}, {"Space Discretization Step", 0.004}})
+                .price,
+            floating);
 }
 
 // One swing right is a Bermudan put on the exercise dates, close to the
@@ -103,14 +119,15 @@ TEST_F(Cgmy1dWh, SwingRights) {
   EXPECT_EQ(sw.ChkOpt(&STDg_Swing, &CGMY1D_model), 0);
   EXPECT_NE(sw.ChkOpt(&STDg_CallFuture, &CGMY1D_model), 0);
   EXPECT_NE(sw.ChkOpt(&STDg_PutFuture, &CGMY1D_model), 0);
-  model(CGMY1D_C) = 0.5;
-  model(CGMY1D_G) = 3.0;
-  model(CGMY1D_M) = 5.0;
-  model(CGMY1D_Y) = 0.7;
+  model("C") = 0.5;
+  model("G") = 3.0;
+  model("M") = 5.0;
+  model("Y") = 0.7;
   VAR *o = STDg_Swing.OptionParams;
   // A log-price range of 2^(+-2) around the strike: the default 2^(+-1)
   // cuts this wide law's tails and overprices (11.51 with 100 dates).
-  const std::initializer_list<double> grid = {0.004, 2.0};
+  const std::initializer_list<NamedValue> grid = {{"Space Discretization Step", 0.004},
+                                                  {"Scale parameter", 2.0}};
   o[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 1;
   const Run one = run(sw, &STDg_Swing, grid);
   ASSERT_EQ(one.status, 0);
@@ -118,7 +135,9 @@ TEST_F(Cgmy1dWh, SwingRights) {
   ASSERT_EQ(amer.status, 0);
   EXPECT_NEAR(one.price, amer.price, 0.01 * amer.price);
   EXPECT_LT(one.price, amer.price);
-  const Run finer = run(sw, &STDg_Swing, {0.004, 2.0, 400});
+  const Run finer = run(
+      sw, &STDg_Swing,
+      {{"Space Discretization Step", 0.004}, {"Scale parameter", 2.0}, {"TimeStepNumber", 400}});
   ASSERT_EQ(finer.status, 0);
   EXPECT_LT(std::fabs(finer.price - amer.price), std::fabs(one.price - amer.price));
   o[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 2;
@@ -152,11 +171,11 @@ TEST_F(Cgmy1dWh, ValueAtRisk) {
   EXPECT_NEAR(defaults.price, 15.6651164, 0.02);
   EXPECT_NEAR(defaults.delta, 24.4058878, 0.05);
   const double K = o[STDR_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double S = model(CGMY1D_SPOT), T = o[STDR_MATURITY].Vvalue.V_DOUBLE;
-  model(CGMY1D_C) = 0.5;
-  model(CGMY1D_G) = 3.0;
-  model(CGMY1D_M) = 5.0;
-  model(CGMY1D_Y) = 0.7;
+  const double S = model("Spot"), T = o[STDR_MATURITY].Vvalue.V_DOUBLE;
+  model("C") = 0.5;
+  model("G") = 3.0;
+  model("M") = 5.0;
+  model("Y") = 0.7;
   const Run base = run(var, &STDr_VaRisk);
   ASSERT_EQ(base.status, 0);
   EXPECT_GT(base.delta, base.price);
@@ -168,11 +187,11 @@ TEST_F(Cgmy1dWh, ValueAtRisk) {
   std::nth_element(x.begin(), x.begin() + 38000, x.end());
   EXPECT_NEAR(base.price, S * std::exp(x[38000]) - K, 0.03 * S);
 
-  model(CGMY1D_INTEREST) = 2.0;
+  model("Annual Interest Rate") = 2.0;
   const Run rate = run(var, &STDr_VaRisk);
   EXPECT_EQ(rate.price, base.price);
   EXPECT_EQ(rate.delta, base.delta);
-  model(CGMY1D_TREND) = 0.1;
+  model("Trend") = 0.1;
   const Run trend = run(var, &STDr_VaRisk);
   EXPECT_NEAR((trend.price + K) / (base.price + K), std::exp(0.1 * T), 2e-4);
   o[STDR_ALPHA].Vvalue.V_DOUBLE = 0.0;
@@ -181,17 +200,16 @@ TEST_F(Cgmy1dWh, ValueAtRisk) {
 
 TEST_F(Cgmy1dWh, RefusedShapes) {
   struct Case {
-    int pos;
+    const char *param;
     double value;
     int expected;
   };
-  for (const Case &c :
-       {Case{CGMY1D_Y, 1.0, ALPHA_Y_EQUAL_TO_ONE}, Case{CGMY1D_M, 0.5, COMPUTATION_FAILED},
-        Case{CGMY1D_Y, 2.0, COMPUTATION_FAILED}}) {
+  for (const Case &c : {Case{"Y", 1.0, ALPHA_Y_EQUAL_TO_ONE}, Case{"M", 0.5, COMPUTATION_FAILED},
+                        Case{"Y", 2.0, COMPUTATION_FAILED}}) {
     SetUp();
-    model(c.pos) = c.value;
+    model(c.param) = c.value;
     const Run r = run(CGMY1D_PAD_AP_WH_Lookback, &PAD_LookBackCallFixedEuro);
-    EXPECT_EQ(r.status, c.expected) << c.pos << " " << c.value;
+    EXPECT_EQ(r.status, c.expected) << c.param << " " << c.value;
     EXPECT_EQ(r.price, -777);
   }
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
@@ -32,25 +34,28 @@ class CgmyAsianCosine : public testing::Test {
     met.Init(&met, &PAD_AsianCallFixedEuro);
     // A moderate law keeps the truncation range and the test short.
     shape(1.0, 5.0, 10.0, 0.5);
-    model(CGMY1D_INTEREST) = 5.0;
-    model(CGMY1D_DIVIDEND) = 2.0;
+    model("Annual Interest Rate") = 5.0;
+    model("Annual Dividend Rate") = 2.0;
   }
-  static double &model(int i) { return CGMY1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(CGMY1D_model.ModelParams, CGMY1D_model.nvar, label, "parameter", CGMY1D_model.ID),
+        "parameter", CGMY1D_model.ID);
+  }
   static void shape(double C, double G, double M, double Y) {
-    model(CGMY1D_C) = C;
-    model(CGMY1D_G) = G;
-    model(CGMY1D_M) = M;
-    model(CGMY1D_Y) = Y;
+    model("C") = C;
+    model("G") = G;
+    model("M") = M;
+    model("Y") = Y;
   }
   static double &strike(Option *o) {
     return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
   static double &maturity(Option *o) { return o->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE; }
-  static int &param(int i) { return met.Par[i].Vvalue.V_INT; }
   static void set_sizes(int N, int Mn, int Nq) {
-    param(0) = N;
-    param(1) = Mn;
-    param(2) = Nq;
+    par_value<int>(met, "N") = N;
+    par_value<int>(met, "Mn") = Mn;
+    par_value<int>(met, "Nq") = Nq;
   }
   struct Run {
     int status;
@@ -67,8 +72,8 @@ class CgmyAsianCosine : public testing::Test {
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   // e^(-rT) E[average] for Mn dates after the spot.
   static double discounted_mean(int Mn) {
-    const double r = rate(model(CGMY1D_INTEREST)), q = rate(model(CGMY1D_DIVIDEND));
-    const double T = maturity(&PAD_AsianCallFixedEuro), S = model(CGMY1D_SPOT);
+    const double r = rate(model("Annual Interest Rate")), q = rate(model("Annual Dividend Rate"));
+    const double T = maturity(&PAD_AsianCallFixedEuro), S = model("Spot");
     double sum = 0.0;
     for (int m = 0; m <= Mn; m++) sum += std::exp((r - q) * m * T / Mn);
     return std::exp(-r * T) * S * sum / (Mn + 1);
@@ -77,14 +82,14 @@ class CgmyAsianCosine : public testing::Test {
 
 TEST_F(CgmyAsianCosine, RecordAndDefaults) {
   EXPECT_STREQ(met.Name, "AP_FourierCosine_CGMY_FixedAsian");
-  const char *names[] = {"N", "Mn", "Nq"};
-  const int defaults[] = {256, 52, 400};
-  for (int i = 0; i < 3; i++) {
-    EXPECT_STREQ(met.Par[i].Vname, names[i]);
-    EXPECT_EQ(met.Par[i].Vvalue.V_INT, defaults[i]);
-  }
+  std::vector<std::string> labels;
+  for (const VAR &p : par_entries(met)) labels.push_back(p.Vname);
+  EXPECT_EQ(labels, (std::vector<std::string>{"N", "Mn", "Nq"}));
+  EXPECT_EQ(par_value<int>(met, "N"), 256);
+  EXPECT_EQ(par_value<int>(met, "Mn"), 52);
+  EXPECT_EQ(par_value<int>(met, "Nq"), 400);
   EXPECT_STREQ(met.HelpDocName, "ap_fouriercosine_cgmy_asianfixed");
-  EXPECT_STREQ(met.Res[0].Vname, "Price");
+  EXPECT_TRUE(has_res(met, "Price"));
   EXPECT_EQ(met.ChkOpt(&PAD_AsianCallFixedEuro, &CGMY1D_model), 0);
   EXPECT_EQ(met.ChkOpt(&PAD_AsianPutFixedEuro, &CGMY1D_model), 0);
   EXPECT_NE(met.ChkOpt(&PAD_AsianCallFloatingEuro, &CGMY1D_model), 0);
@@ -102,14 +107,14 @@ TEST_F(CgmyAsianCosine, OneDateIsHalfAEuropeanCall) {
   for (const Law &l : {Law{1.0, 5.0, 10.0, 0.5}, Law{0.5, 8.0, 12.0, 1.5}}) {
     shape(l.C, l.G, l.M, l.Y);
     set_sizes(256, 1, 400);
-    const double S = model(CGMY1D_SPOT), T = maturity(&PAD_AsianCallFixedEuro);
+    const double S = model("Spot"), T = maturity(&PAD_AsianCallFixedEuro);
     for (double K : {90.0, 100.0, 115.0}) {
       SCOPED_TRACE(testing::Message() << "Y " << l.Y << " K " << K);
       const Run call = run(&PAD_AsianCallFixedEuro, K);
       ASSERT_EQ(call.status, 0);
       const double ref =
-          0.5 * lewis_call(l.C, l.G, l.M, l.Y, S, 2 * K - S, T, rate(model(CGMY1D_INTEREST)),
-                           rate(model(CGMY1D_DIVIDEND)));
+          0.5 * lewis_call(l.C, l.G, l.M, l.Y, S, 2 * K - S, T, rate(model("Annual Interest Rate")),
+                           rate(model("Annual Dividend Rate")));
       EXPECT_NEAR(call.price, ref, 1e-4);
     }
   }
@@ -123,7 +128,7 @@ TEST_F(CgmyAsianCosine, RecursionKeepsTheMeanAndParity) {
   for (int Mn : {2, 12}) {
     SCOPED_TRACE(Mn);
     set_sizes(128, Mn, 200);
-    const double T = maturity(&PAD_AsianCallFixedEuro), r = rate(model(CGMY1D_INTEREST));
+    const double T = maturity(&PAD_AsianCallFixedEuro), r = rate(model("Annual Interest Rate"));
     const double K = 400.0;
     const Run deep = run(&PAD_AsianPutFixedEuro, K);
     ASSERT_EQ(deep.status, 0);
@@ -157,7 +162,7 @@ TEST_F(CgmyAsianCosine, ConvergesInTermsAndNodes) {
 // even count.
 TEST_F(CgmyAsianCosine, StrikeBelowTheReachOfThePut) {
   set_sizes(128, 4, 200);
-  const double T = maturity(&PAD_AsianCallFixedEuro), r = rate(model(CGMY1D_INTEREST));
+  const double T = maturity(&PAD_AsianCallFixedEuro), r = rate(model("Annual Interest Rate"));
   for (double K : {10.0, 20.0, 0.0}) {
     SCOPED_TRACE(K);
     const Run put = run(&PAD_AsianPutFixedEuro, K);
@@ -176,15 +181,15 @@ TEST_F(CgmyAsianCosine, StrikeBelowTheReachOfThePut) {
 TEST_F(CgmyAsianCosine, RefusesWhatItCannotPrice) {
   struct Case {
     const char *what;
-    int param;
+    const char *param;
     double value;
     int status;
   };
-  const Case cases[] = {{"Y = 1, a pole of Gamma(-Y)", CGMY1D_Y, 1.0, ALPHA_Y_EQUAL_TO_ONE},
-                        {"Y = 0", CGMY1D_Y, 0.0, COMPUTATION_FAILED},
-                        {"M = 1, no finite mean", CGMY1D_M, 1.0, COMPUTATION_FAILED},
-                        {"G = 0", CGMY1D_G, 0.0, COMPUTATION_FAILED},
-                        {"zero spot", CGMY1D_SPOT, 0.0, COMPUTATION_FAILED}};
+  const Case cases[] = {{"Y = 1, a pole of Gamma(-Y)", "Y", 1.0, ALPHA_Y_EQUAL_TO_ONE},
+                        {"Y = 0", "Y", 0.0, COMPUTATION_FAILED},
+                        {"M = 1, no finite mean", "M", 1.0, COMPUTATION_FAILED},
+                        {"G = 0", "G", 0.0, COMPUTATION_FAILED},
+                        {"zero spot", "Spot", 0.0, COMPUTATION_FAILED}};
   for (const Case &c : cases) {
     SetUp();
     set_sizes(64, 2, 50);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
@@ -37,48 +38,55 @@ class CgmyAsianFmm : public testing::Test {
   void TearDown() override {
     for (PricingMethod *m : {&fmm, &fm, &cosine}) m->init = 0;
   }
-  static double &model(int i) { return CGMY1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(CGMY1D_model.ModelParams, CGMY1D_model.nvar, label, "parameter", CGMY1D_model.ID),
+        "parameter", CGMY1D_model.ID);
+  }
   static double &strike(Option *o) {
     return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
-  static double &path(Option *o, int i) {
-    return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[i].Vvalue.V_DOUBLE;
+  static double &path(Option *o, const char *label) {
+    return par_value<double>(*o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2, label);
   }
   static double &maturity(Option *o) { return o->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE; }
   static void shape(double C, double G, double M, double Y) {
-    model(CGMY1D_C) = C;
-    model(CGMY1D_G) = G;
-    model(CGMY1D_M) = M;
-    model(CGMY1D_Y) = Y;
+    model("C") = C;
+    model("G") = G;
+    model("M") = M;
+    model("Y") = Y;
   }
   // A law whose one-month density is resolved by a thousand points.
   static void moderate_law() {
     shape(1.0, 5.0, 10.0, 0.5);
-    model(CGMY1D_INTEREST) = 5.0;
-    model(CGMY1D_DIVIDEND) = 2.0;
+    model("Annual Interest Rate") = 5.0;
+    model("Annual Dividend Rate") = 2.0;
   }
   static void sizes(PricingMethod &m, int dates, int points) {
-    m.Par[0].Vvalue.V_INT = dates;
-    m.Par[1].Vvalue.V_INT = points;
+    par_value<int>(m, "Nb.of Monitoring Dates") = dates;
+    par_value<int>(m, "Nb.of Integration Points ") = points;
   }
   struct Run {
     int status;
     double price, delta;
     std::string screen;
   };
+  // The cosine scheme gives no delta (NaN here).
   static Run run(PricingMethod &m, Option *opt) {
-    res_of(m, "Price").Vvalue.V_DOUBLE = -777;
-    m.Res[1].Vvalue.V_DOUBLE = -777;
+    const bool delta = has_res(m, "Delta");
+    res_value<double>(m, "Price") = -777;
+    if (delta) res_value<double>(m, "Delta") = -777;
     testing::internal::CaptureStdout();
     const int status = m.Compute(opt->OptionParams, CGMY1D_model.ModelParams, &m);
     const std::string screen = testing::internal::GetCapturedStdout();
-    return {status, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, screen};
+    return {status, res_value<double>(m, "Price"),
+            delta ? res_value<double>(m, "Delta") : std::nan(""), screen};
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   // e^(-r tau) times the forward of the average of the spot and n dates,
   // per unit of spot.
   static double forward(int n, double tau) {
-    const double r = rate(model(CGMY1D_INTEREST)), q = rate(model(CGMY1D_DIVIDEND));
+    const double r = rate(model("Annual Interest Rate")), q = rate(model("Annual Dividend Rate"));
     double sum = 0;
     for (int i = 0; i <= n; i++) sum += std::exp((r - q) * i * tau / n);
     return std::exp(-r * tau) * sum / (n + 1);
@@ -90,16 +98,18 @@ TEST_F(CgmyAsianFmm, OfferedWithTheirDefaultsAndOptions) {
   EXPECT_EQ(find_method(CGMY1D_PAD_methods, "AP_FixedAsian_FusaiMeucci_CGMY"), &fm);
 
   for (PricingMethod *m : {&fmm, &fm}) {
-    EXPECT_STREQ(m->Par[0].Vname, "Nb.of Monitoring Dates");
-    EXPECT_STREQ(m->Par[1].Vname, "Nb.of Integration Points ");
-    EXPECT_EQ(m->Par[0].Vvalue.V_INT, 52);
-    EXPECT_EQ(m->Par[1].Vvalue.V_INT, 5000);
-    EXPECT_STREQ(m->Res[0].Vname, "Price");
-    EXPECT_STREQ(m->Res[1].Vname, "Delta");
+    std::vector<std::string> pars, results;
+    for (const VAR &p : par_entries(*m)) pars.push_back(p.Vname);
+    for (const VAR &r : res_entries(*m)) results.push_back(r.Vname);
+    EXPECT_EQ(pars,
+              (std::vector<std::string>{"Nb.of Monitoring Dates", "Nb.of Integration Points "}));
+    EXPECT_EQ(results, (std::vector<std::string>{"Price", "Delta"}));
+    EXPECT_EQ(par_value<int>(*m, "Nb.of Monitoring Dates"), 52);
+    EXPECT_EQ(par_value<int>(*m, "Nb.of Integration Points "), 5000);
     // A later Init keeps the user's values.
     sizes(*m, 7, 9);
     m->Init(m, &PAD_AsianCallFixedEuro);
-    EXPECT_EQ(m->Par[0].Vvalue.V_INT, 7);
+    EXPECT_EQ(par_value<int>(*m, "Nb.of Monitoring Dates"), 7);
   }
   struct Case {
     Option *opt;
@@ -123,9 +133,9 @@ TEST_F(CgmyAsianFmm, FixedCallAgreesAcrossThreeSchemes) {
   moderate_law();
   sizes(fmm, 12, 1000);
   sizes(fm, 12, 1000);
-  cosine.Par[0].Vvalue.V_INT = 256;
-  cosine.Par[1].Vvalue.V_INT = 12;
-  cosine.Par[2].Vvalue.V_INT = 400;
+  par_value<int>(cosine, "N") = 256;
+  par_value<int>(cosine, "Mn") = 12;
+  par_value<int>(cosine, "Nq") = 400;
   for (double K : {90.0, 110.0}) {
     strike(&PAD_AsianCallFixedEuro) = K;
     const Run a = run(fmm, &PAD_AsianCallFixedEuro);
@@ -147,13 +157,13 @@ TEST_F(CgmyAsianFmm, FixedCallAgreesAcrossThreeSchemes) {
 // (6.7779 against 6.7841).
 TEST_F(CgmyAsianFmm, HeavyRightTailAgreesAcrossThreeSchemes) {
   shape(1.0, 9.0, 6.0, 0.5);
-  model(CGMY1D_INTEREST) = 0.0;
-  model(CGMY1D_DIVIDEND) = 0.0;
+  model("Annual Interest Rate") = 0.0;
+  model("Annual Dividend Rate") = 0.0;
   sizes(fmm, 12, 1500);
   sizes(fm, 12, 2000);
-  cosine.Par[0].Vvalue.V_INT = 256;
-  cosine.Par[1].Vvalue.V_INT = 12;
-  cosine.Par[2].Vvalue.V_INT = 400;
+  par_value<int>(cosine, "N") = 256;
+  par_value<int>(cosine, "Mn") = 12;
+  par_value<int>(cosine, "Nq") = 400;
   for (double K : {100.0, 110.0}) {
     strike(&PAD_AsianCallFixedEuro) = K;
     const Run a = run(fmm, &PAD_AsianCallFixedEuro);
@@ -177,8 +187,8 @@ TEST_F(CgmyAsianFmm, HeavyRightTailAgreesAcrossThreeSchemes) {
 TEST_F(CgmyAsianFmm, OneDateIsHalfAEuropeanCall) {
   moderate_law();
   sizes(fmm, 1, 2000);
-  const double S = model(CGMY1D_SPOT);
-  const double r = rate(model(CGMY1D_INTEREST)), q = rate(model(CGMY1D_DIVIDEND));
+  const double S = model("Spot");
+  const double r = rate(model("Annual Interest Rate")), q = rate(model("Annual Dividend Rate"));
   for (double K : {90.0, 100.0, 115.0}) {
     strike(&PAD_AsianCallFixedEuro) = K;
     const Run a = run(fmm, &PAD_AsianCallFixedEuro);
@@ -202,25 +212,25 @@ TEST_F(CgmyAsianFmm, FloatingCallIsTheFixedPutOfTheDualLaw) {
   const Run floating = run(fmm, &PAD_AsianCallFloatingEuro);
   ASSERT_EQ(floating.status, 0) << floating.screen;
   // The floating call's delta is its price per unit of spot.
-  EXPECT_NEAR(floating.delta, floating.price / model(CGMY1D_SPOT), 1e-12);
-  const double G = model(CGMY1D_G), M = model(CGMY1D_M);
-  model(CGMY1D_G) = M - 1;
-  model(CGMY1D_M) = G + 1;
-  std::swap(model(CGMY1D_INTEREST), model(CGMY1D_DIVIDEND));
-  strike(&PAD_AsianPutFixedEuro) = model(CGMY1D_SPOT);
-  cosine.Par[0].Vvalue.V_INT = 128;
-  cosine.Par[1].Vvalue.V_INT = 12;
-  cosine.Par[2].Vvalue.V_INT = 200;
+  EXPECT_NEAR(floating.delta, floating.price / model("Spot"), 1e-12);
+  const double G = model("G"), M = model("M");
+  model("G") = M - 1;
+  model("M") = G + 1;
+  std::swap(model("Annual Interest Rate"), model("Annual Dividend Rate"));
+  strike(&PAD_AsianPutFixedEuro) = model("Spot");
+  par_value<int>(cosine, "N") = 128;
+  par_value<int>(cosine, "Mn") = 12;
+  par_value<int>(cosine, "Nq") = 200;
   const Run dual = run(cosine, &PAD_AsianPutFixedEuro);
   ASSERT_EQ(dual.status, 0) << dual.screen;
   EXPECT_NEAR(floating.price, dual.price, 5e-3);
   // And the floating put through parity on the same dates.
-  std::swap(model(CGMY1D_INTEREST), model(CGMY1D_DIVIDEND));
-  model(CGMY1D_G) = G;
-  model(CGMY1D_M) = M;
+  std::swap(model("Annual Interest Rate"), model("Annual Dividend Rate"));
+  model("G") = G;
+  model("M") = M;
   const Run put = run(fmm, &PAD_AsianPutFloatingEuro);
   ASSERT_EQ(put.status, 0);
-  const double q = rate(model(CGMY1D_DIVIDEND)), S = model(CGMY1D_SPOT);
+  const double q = rate(model("Annual Dividend Rate")), S = model("Spot");
   EXPECT_NEAR(floating.price - put.price, S * (std::exp(-q) - forward(12, 1.0)), 1e-9);
 }
 
@@ -233,7 +243,7 @@ TEST_F(CgmyAsianFmm, SeasonedAverageIsTheFreshOptionOnTheRemainingDates) {
   moderate_law();
   sizes(fmm, 6, 300);
   sizes(fm, 6, 300);
-  const double S = model(CGMY1D_SPOT), w = 0.4, tau = 0.6;
+  const double S = model("Spot"), w = 0.4, tau = 0.6;
   struct Case {
     PricingMethod *met;
     Option *opt;
@@ -244,19 +254,19 @@ TEST_F(CgmyAsianFmm, SeasonedAverageIsTheFreshOptionOnTheRemainingDates) {
         Case{&fmm, &PAD_AsianPutFixedEuro, 100, 300},
         Case{&fm, &PAD_AsianPutFixedEuro, 100, 300}}) {
     // Seasoned: averaging from 0 to 1, today 0.4.
-    model(CGMY1D_CURRENT_DATE) = w;
+    model("Current Date") = w;
     maturity(c.opt) = 1.0;
-    path(c.opt, PAD_PATH_DEP_STARTING_DATE) = 0.0;
-    path(c.opt, PAD_PATH_DEP_VALUE) = c.A;
+    path(c.opt, "StartingDate") = 0.0;
+    path(c.opt, "Average") = c.A;
     strike(c.opt) = c.K;
     const Run seasoned = run(*c.met, c.opt);
     // Fresh: today 0, maturity tau, spot (1 - w) S, strike K - w A.
-    model(CGMY1D_CURRENT_DATE) = 0.0;
+    model("Current Date") = 0.0;
     maturity(c.opt) = tau;
-    model(CGMY1D_SPOT) = (1 - w) * S;
+    model("Spot") = (1 - w) * S;
     strike(c.opt) = c.K - w * c.A;
     const Run fresh = run(*c.met, c.opt);
-    model(CGMY1D_SPOT) = S;
+    model("Spot") = S;
     ASSERT_EQ(seasoned.status, 0) << seasoned.screen;
     ASSERT_EQ(fresh.status, 0) << fresh.screen;
     if (c.K - w * c.A > 0) {
@@ -277,9 +287,9 @@ TEST_F(CgmyAsianFmm, FixedPutsKeepParityOnTheMonitoringDates) {
   sizes(fmm, 5, 200);
   sizes(fm, 5, 200);
   for (double D : {2.0, 5.0}) {
-    model(CGMY1D_DIVIDEND) = D;
+    model("Annual Dividend Rate") = D;
     strike(&PAD_AsianCallFixedEuro) = strike(&PAD_AsianPutFixedEuro) = 104;
-    const double r = rate(model(CGMY1D_INTEREST)), S = model(CGMY1D_SPOT);
+    const double r = rate(model("Annual Interest Rate")), S = model("Spot");
     // r = q (D = 5) takes the closed-form sums' equal-rate branch.
     for (PricingMethod *m : {&fmm, &fm}) {
       if (D == 5.0 && m == &fm) continue;
@@ -304,7 +314,7 @@ TEST_F(CgmyAsianFmm, StrikeBeyondTheGridLeavesOnlyTheForward) {
   ASSERT_EQ(p.status, 0);
   EXPECT_EQ(c.price, 0.0);
   EXPECT_EQ(c.delta, 0.0);
-  const double r = rate(model(CGMY1D_INTEREST)), S = model(CGMY1D_SPOT);
+  const double r = rate(model("Annual Interest Rate")), S = model("Spot");
   EXPECT_NEAR(p.price, 1000 * std::exp(-r) - S * forward(5, 1.0), 1e-9);
 }
 
@@ -312,7 +322,7 @@ TEST_F(CgmyAsianFmm, RefusalsNameTheirCauseAndLeaveTheResults) {
   sizes(fmm, 4, 100);
   sizes(fm, 4, 100);
   // The current date before the averaging start.
-  path(&PAD_AsianCallFixedEuro, PAD_PATH_DEP_STARTING_DATE) = 0.5;
+  path(&PAD_AsianCallFixedEuro, "StartingDate") = 0.5;
   for (PricingMethod *m : {&fmm, &fm}) {
     const Run r = run(*m, &PAD_AsianCallFixedEuro);
     EXPECT_EQ(r.status, COMPUTATION_FAILED) << m->Name;
@@ -320,11 +330,11 @@ TEST_F(CgmyAsianFmm, RefusalsNameTheirCauseAndLeaveTheResults) {
     EXPECT_EQ(r.price, -777);
     EXPECT_EQ(r.delta, -777);
   }
-  path(&PAD_AsianCallFixedEuro, PAD_PATH_DEP_STARTING_DATE) = 0.0;
+  path(&PAD_AsianCallFixedEuro, "StartingDate") = 0.0;
   // A floating strike whose averaging has begun.
-  model(CGMY1D_CURRENT_DATE) = 0.5;
+  model("Current Date") = 0.5;
   EXPECT_EQ(run(fmm, &PAD_AsianCallFloatingEuro).status, UNTREATED_CASE);
-  model(CGMY1D_CURRENT_DATE) = 0.0;
+  model("Current Date") = 0.0;
   // Laws the transforms cannot use: no activity (the characteristic
   // function never decays), the poles of Gamma(-Y), no finite mean price.
   struct Law {

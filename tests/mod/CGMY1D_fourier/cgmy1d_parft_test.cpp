@@ -7,6 +7,8 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
@@ -28,7 +30,11 @@ class CgmyParft : public testing::Test {
     reset_model(CGMY1D_model, {&STD_CallEuro, &STD_PutEuro});
     CGMY1D_STD_AP_PARFT.init = 0;
   }
-  static double &model(int i) { return CGMY1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(CGMY1D_model.ModelParams, CGMY1D_model.nvar, label, "parameter", CGMY1D_model.ID),
+        "parameter", CGMY1D_model.ID);
+  }
   static double &strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -37,18 +43,20 @@ class CgmyParft : public testing::Test {
     int status;
     double price, delta;
   };
+  // The cosine method gives no delta (NaN here).
   static Run run(PricingMethod &met, Option *opt) {
     met.Init(&met, opt);
     res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(opt->OptionParams, CGMY1D_model.ModelParams, &met);
     testing::internal::GetCapturedStdout();
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"),
+            has_res(met, "Delta") ? res_value<double>(met, "Delta") : std::nan("")};
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   static double lewis(double K, double T, double S) {
-    return lewis_call(model(CGMY1D_C), model(CGMY1D_G), model(CGMY1D_M), model(CGMY1D_Y), S, K, T,
-                      rate(model(CGMY1D_INTEREST)), rate(model(CGMY1D_DIVIDEND)));
+    return lewis_call(model("C"), model("G"), model("M"), model("Y"), S, K, T,
+                      rate(model("Annual Interest Rate")), rate(model("Annual Dividend Rate")));
   }
   static void price_both(double K, Run &call, Run &put) {
     strike(&STD_CallEuro) = K;
@@ -61,11 +69,13 @@ class CgmyParft : public testing::Test {
 TEST_F(CgmyParft, RecordAndDefaults) {
   EXPECT_STREQ(CGMY1D_STD_AP_PARFT.Name, "AP_PARFT");
   CGMY1D_STD_AP_PARFT.Init(&CGMY1D_STD_AP_PARFT, &STD_CallEuro);
-  EXPECT_STREQ(CGMY1D_STD_AP_PARFT.Par[0].Vname, "N");
-  EXPECT_EQ(CGMY1D_STD_AP_PARFT.Par[0].Vvalue.V_LONG, 300);
+  std::vector<std::string> pars, results;
+  for (const VAR &p : par_entries(CGMY1D_STD_AP_PARFT)) pars.push_back(p.Vname);
+  for (const VAR &r : res_entries(CGMY1D_STD_AP_PARFT)) results.push_back(r.Vname);
+  EXPECT_EQ(pars, std::vector<std::string>{"N"});
+  EXPECT_EQ(results, (std::vector<std::string>{"Price", "Delta"}));
+  EXPECT_EQ(par_value<long>(CGMY1D_STD_AP_PARFT, "N"), 300);
   EXPECT_STREQ(CGMY1D_STD_AP_PARFT.HelpDocName, "ap_parft_cgmy1d_euro");
-  EXPECT_STREQ(CGMY1D_STD_AP_PARFT.Res[0].Vname, "Price");
-  EXPECT_STREQ(CGMY1D_STD_AP_PARFT.Res[1].Vname, "Delta");
   EXPECT_EQ(CGMY1D_STD_AP_PARFT.ChkOpt(&STD_CallEuro, &CGMY1D_model), 0);
   EXPECT_EQ(CGMY1D_STD_AP_PARFT.ChkOpt(&STD_PutEuro, &CGMY1D_model), 0);
   EXPECT_NE(CGMY1D_STD_AP_PARFT.ChkOpt(&STD_PutAmer, &CGMY1D_model), 0);
@@ -77,8 +87,8 @@ TEST_F(CgmyParft, RecordAndDefaults) {
 // it sits 4e-5 to 6e-5 from the Lewis value); the other side is exact parity; delta matches a
 // central difference of the Lewis call in the spot.
 TEST_F(CgmyParft, MatchesCosineAndLewisAtDefaults) {
-  const double S = model(CGMY1D_SPOT), T = maturity(&STD_CallEuro);
-  const double r = rate(model(CGMY1D_INTEREST)), q = rate(model(CGMY1D_DIVIDEND));
+  const double S = model("Spot"), T = maturity(&STD_CallEuro);
+  const double r = rate(model("Annual Interest Rate")), q = rate(model("Annual Dividend Rate"));
   for (double K : {80.0, 100.0, 120.0}) {
     SCOPED_TRACE(K);
     Run call{}, put{};
@@ -112,19 +122,19 @@ TEST_F(CgmyParft, MatchesLewisAcrossShapes) {
                         {2.0, 10.0, 15.0, 0.2, 4.0, 1.0, 0.5, 95.0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "Y " << c.Y << " T " << c.T << " K " << c.K);
-    model(CGMY1D_C) = c.C;
-    model(CGMY1D_G) = c.G;
-    model(CGMY1D_M) = c.M;
-    model(CGMY1D_Y) = c.Y;
-    model(CGMY1D_INTEREST) = c.R;
-    model(CGMY1D_DIVIDEND) = c.D;
+    model("C") = c.C;
+    model("G") = c.G;
+    model("M") = c.M;
+    model("Y") = c.Y;
+    model("Annual Interest Rate") = c.R;
+    model("Annual Dividend Rate") = c.D;
     maturity(&STD_CallEuro) = c.T;
     maturity(&STD_PutEuro) = c.T;
     Run call{}, put{};
     price_both(c.K, call, put);
     ASSERT_EQ(call.status, 0);
     ASSERT_EQ(put.status, 0);
-    const double S = model(CGMY1D_SPOT);
+    const double S = model("Spot");
     EXPECT_NEAR(call.price, lewis(c.K, c.T, S), 1e-5);
     EXPECT_NEAR(call.price - put.price,
                 S * std::exp(-rate(c.D) * c.T) - c.K * std::exp(-rate(c.R) * c.T), 1e-10);
@@ -134,16 +144,16 @@ TEST_F(CgmyParft, MatchesLewisAcrossShapes) {
 TEST_F(CgmyParft, RefusesWhatItCannotPrice) {
   struct Case {
     const char *what;
-    int param;
+    const char *param;
     double value;
     int status;
   };
   // Y = 0 and Y = 1 (the poles of Gamma(-Y)) are priced by their limits.
-  const Case cases[] = {{"Y < 0", CGMY1D_Y, -0.1, COMPUTATION_FAILED},
-                        {"Y = 2", CGMY1D_Y, 2.0, COMPUTATION_FAILED},
-                        {"M = 1, no finite mean", CGMY1D_M, 1.0, COMPUTATION_FAILED},
-                        {"C = 0", CGMY1D_C, 0.0, COMPUTATION_FAILED},
-                        {"zero spot", CGMY1D_SPOT, 0.0, COMPUTATION_FAILED}};
+  const Case cases[] = {{"Y < 0", "Y", -0.1, COMPUTATION_FAILED},
+                        {"Y = 2", "Y", 2.0, COMPUTATION_FAILED},
+                        {"M = 1, no finite mean", "M", 1.0, COMPUTATION_FAILED},
+                        {"C = 0", "C", 0.0, COMPUTATION_FAILED},
+                        {"zero spot", "Spot", 0.0, COMPUTATION_FAILED}};
   for (const Case &c : cases) {
     SetUp();
     model(c.param) = c.value;
@@ -153,12 +163,12 @@ TEST_F(CgmyParft, RefusesWhatItCannotPrice) {
   // contour the integrand reaches 1e8 times the strike before it decays and
   // the sums do not settle as the step is halved; refused, not summed.
   SetUp();
-  model(CGMY1D_C) = 0.5;
-  model(CGMY1D_G) = 8.0;
-  model(CGMY1D_M) = 12.0;
-  model(CGMY1D_Y) = 1.5;
-  model(CGMY1D_INTEREST) = 3.0;
-  model(CGMY1D_DIVIDEND) = 2.0;
+  model("C") = 0.5;
+  model("G") = 8.0;
+  model("M") = 12.0;
+  model("Y") = 1.5;
+  model("Annual Interest Rate") = 3.0;
+  model("Annual Dividend Rate") = 2.0;
   maturity(&STD_CallEuro) = 2.0;
   strike(&STD_CallEuro) = 130.0;
   EXPECT_EQ(run(CGMY1D_STD_AP_PARFT, &STD_CallEuro).status, COMPUTATION_FAILED);
@@ -170,7 +180,7 @@ TEST_F(CgmyParft, RefusesWhatItCannotPrice) {
   // No subinterval.
   SetUp();
   CGMY1D_STD_AP_PARFT.Init(&CGMY1D_STD_AP_PARFT, &STD_CallEuro);
-  CGMY1D_STD_AP_PARFT.Par[0].Vvalue.V_LONG = 0;
+  par_value<long>(CGMY1D_STD_AP_PARFT, "N") = 0;
   EXPECT_EQ(CGMY1D_STD_AP_PARFT.Compute(STD_CallEuro.OptionParams, CGMY1D_model.ModelParams,
                                         &CGMY1D_STD_AP_PARFT),
             STEP_NUMBER_TOO_SMALL);

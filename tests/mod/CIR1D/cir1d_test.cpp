@@ -32,30 +32,45 @@ class Cir1dTest : public testing::Test {
     InitErrorMsg();
     reset_model(Cir1D_model, {STDi_family, PAD_family});
   }
-  static double &model(int i) { return Cir1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(Cir1D_model.ModelParams, Cir1D_model.nvar, label, "parameter", Cir1D_model.ID),
+        "parameter", Cir1D_model.ID);
+  }
+  static double &opt(Option &o, const char *label) {
+    return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
+                               "parameter", o.Name);
+  }
+  // The fixed rate of a cap, a floor or a swaption, whose label depends on
+  // the option.
+  static double &rate(Option &o) {
+    return typed_value<double>(o.OptionParams[STDI_STRIKE], "parameter", o.Name);
+  }
   static double &strike(Option &o) {
     return o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
   static Cir1dInputs m() { return cir1d_model_inputs(Cir1D_model.ModelParams); }
+  // The delta and the Monte Carlo error read NaN where the method gives none.
   struct Run {
     int status;
-    double price, second;
+    double price, delta, error;
     std::string out;
   };
   static Run run(PricingMethod &met, Option &o) {
     met.Init(&met, &o);
-    res_of(met, "Price").Vvalue.V_DOUBLE = met.Res[1].Vvalue.V_DOUBLE = -777;
+    for (const char *r : {"Price", "Delta", "MC Error"})
+      if (has_res(met, r)) res_value<double>(met, r) = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(o.OptionParams, Cir1D_model.ModelParams, &met);
     const std::string out = testing::internal::GetCapturedStdout();
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE, out};
+    auto result = [&](const char *r) { return has_res(met, r) ? res_value<double>(met, r) : NAN; };
+    return {status, res_value<double>(met, "Price"), result("Delta"), result("MC Error"), out};
   }
   static void bond_option_dates(double T, double S, double K) {
     for (Option *o : {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponPutBondEuro,
                       &STDi_ZeroCouponCallBondAmer, &STDi_ZeroCouponPutBondAmer}) {
-      opt(*o, STDI_OPTION_MATURITY) = T;
-      opt(*o, STDI_CONTRACT_MATURITY) = S;
+      opt(*o, "Option Maturity") = T;
+      opt(*o, "Contract Maturity") = S;
       strike(*o) = K;
     }
   }
@@ -65,13 +80,18 @@ TEST_F(Cir1dTest, RecordsAndOptionChecks) {
   EXPECT_STREQ(Cir1D_model.ID, "Cir1D");
   EXPECT_STREQ(Cir1D_model.Name, "Cir1d");
   ASSERT_EQ(Cir1D_model.nvar, CIR1D_NVAR);
-  const char *labels[] = {"Current Date", "Current Rate", "Speed of Mean Reversion", "Volatility",
-                          "Long Term Mean"};
-  const double defaults[] = {0, 0.05, 0.15, 0.1, 0.05};
-  for (int i = 0; i < CIR1D_NVAR; i++) {
-    EXPECT_STREQ(Cir1D_model.ModelParams[i].Vname, labels[i]);
-    EXPECT_EQ(model(i), defaults[i]);
+  const NamedValue defaults[] = {{"Current Date", 0},
+                                 {"Current Rate", 0.05},
+                                 {"Speed of Mean Reversion", 0.15},
+                                 {"Volatility", 0.1},
+                                 {"Long Term Mean", 0.05}};
+  std::vector<std::string> labels, expected;
+  for (const VAR &v : entries(Cir1D_model.ModelParams, Cir1D_model.nvar)) labels.push_back(v.Vname);
+  for (const NamedValue &d : defaults) {
+    expected.push_back(d.name);
+    EXPECT_EQ(model(d.name), d.value) << d.name;
   }
+  EXPECT_EQ(labels, expected);
   const std::vector<std::string> zbo = {"ZeroCouponCallBondEuro", "ZeroCouponCallBondAmer",
                                         "ZeroCouponPutBondEuro", "ZeroCouponPutBondAmer"};
   struct Row {
@@ -119,7 +139,7 @@ TEST_F(Cir1dTest, ClosedFormBondAndFunctions) {
   EXPECT_NEAR(c.h(), 0.206155, 5e-7);
   EXPECT_NEAR(c.B(5), 3.419944, 5e-7);
   EXPECT_NEAR(c.A(5), 0.929556, 5e-7);
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 5;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 5;
   const Run zcb = run(Cir1D_STDi_CF_ZCBond, STDi_ZeroCouponBond);
   EXPECT_EQ(zcb.status, 0);
   EXPECT_NEAR(zcb.price, 0.783452, 5e-7);
@@ -136,11 +156,11 @@ TEST_F(Cir1dTest, BondOptionParityAndDeltas) {
                {0.5, 0.03, 0.6, 0.05, 0.06, 2, 3, 0.95},
                {0, 0.08, 1.2, 0.2, 0.04, 0.5, 10, 0.6}};
   for (const Case &cs : cases) {
-    model(CIR1D_CURRENT_DATE) = cs.t;
-    model(CIR1D_CURRENT_RATE) = cs.r0;
-    model(CIR1D_SPEED) = cs.kappa;
-    model(CIR1D_VOLATILITY) = cs.sigma;
-    model(CIR1D_LONG_TERM_MEAN) = cs.theta;
+    model("Current Date") = cs.t;
+    model("Current Rate") = cs.r0;
+    model("Speed of Mean Reversion") = cs.kappa;
+    model("Volatility") = cs.sigma;
+    model("Long Term Mean") = cs.theta;
     bond_option_dates(cs.T, cs.S, cs.K);
     const Run call = run(Cir1D_STDi_CF_ZCCallBondEuro, STDi_ZeroCouponCallBondEuro);
     const Run put = run(Cir1D_STDi_CF_ZCPutBondEuro, STDi_ZeroCouponPutBondEuro);
@@ -149,15 +169,15 @@ TEST_F(Cir1dTest, BondOptionParityAndDeltas) {
     const Cir1dInputs c = m();
     EXPECT_NEAR(call.price - put.price,
                 c.bond(cs.S - cs.t, cs.r0) - cs.K * c.bond(cs.T - cs.t, cs.r0), 1e-12);
-    EXPECT_GT(call.second, 0);
-    EXPECT_LT(call.second, 1);
-    EXPECT_NEAR(put.second, call.second - 1, 1e-15);
+    EXPECT_GT(call.delta, 0);
+    EXPECT_LT(call.delta, 1);
+    EXPECT_NEAR(put.delta, call.delta - 1, 1e-15);
   }
 }
 
 // The explicit lattice and the theta-scheme against the closed forms.
 TEST_F(Cir1dTest, FiniteDifferenceBondsAndBondOptions) {
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 5;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 5;
   {
     Cir1dLattice lat;
     ASSERT_EQ(lat.build(m(), 5.0 / 400, 2), 0);
@@ -168,13 +188,13 @@ TEST_F(Cir1dTest, FiniteDifferenceBondsAndBondOptions) {
   }
   for (double theta : {0.5, 1.0}) {
     Cir1D_STDi_FD_GaussZCBond.Init(&Cir1D_STDi_FD_GaussZCBond, &STDi_ZeroCouponBond);
-    Cir1D_STDi_FD_GaussZCBond.Par[2].Vvalue.V_DOUBLE = theta;
+    par_value<double>(Cir1D_STDi_FD_GaussZCBond, "Theta") = theta;
     const Run g = run(Cir1D_STDi_FD_GaussZCBond, STDi_ZeroCouponBond);
     EXPECT_EQ(g.status, 0);
     // Crank-Nicolson is second order in time, the implicit scheme first.
     EXPECT_NEAR(g.price, 0.783452, theta == 0.5 ? 1e-4 : 3e-4) << theta;
   }
-  Cir1D_STDi_FD_GaussZCBond.Par[2].Vvalue.V_DOUBLE = 0.5;
+  par_value<double>(Cir1D_STDi_FD_GaussZCBond, "Theta") = 0.5;
 
   bond_option_dates(1, 5, 0.7);
   const Cir1dInputs c = m();
@@ -202,11 +222,11 @@ TEST_F(Cir1dTest, FiniteDifferenceBondsAndBondOptions) {
 TEST_F(Cir1dTest, CapsAndFloorsMatchClosedFormCaplets) {
   const Cir1dInputs c = m();
   for (Option *o : {&STDi_Cap, &STDi_Floor}) {
-    opt(*o, STDI_CONTRACT_MATURITY) = 3;
-    opt(*o, STDI_FIRST_RESET_DATE) = 0.5;
-    opt(*o, STDI_RESET_PERIOD) = 0.5;
-    opt(*o, STDI_NOMINAL_VALUE) = 100;
-    opt(*o, STDI_CAP_RATE) = 0.05;
+    opt(*o, "Contract Maturity") = 3;
+    opt(*o, "First Reset Date") = 0.5;
+    opt(*o, "Reset Period") = 0.5;
+    opt(*o, "Nominal Value") = 100;
+    rate(*o) = 0.05;
   }
   const double R = 0.05, d = 0.5, Kb = 1 / (1 + R * d);
   double cap = 0, floor = 0;
@@ -223,8 +243,8 @@ TEST_F(Cir1dTest, CapsAndFloorsMatchClosedFormCaplets) {
     SCOPED_TRACE(met->Name);
     met->Init(met, &STDi_Cap);
     const bool theta = met == &Cir1D_STDi_FD_GaussCAPFLOOR;
-    met->Par[0].Vvalue.V_LONG = theta ? 40 : 320;
-    if (theta) met->Par[1].Vvalue.V_INT = 1200;
+    par_value<long>(*met, "TimeStepNumber for Period") = theta ? 40 : 320;
+    if (theta) par_value<int>(*met, "SpaceStepNumber") = 1200;
     const Run rc = run(*met, STDi_Cap);
     const Run rf = run(*met, STDi_Floor);
     met->init = 0;
@@ -235,7 +255,7 @@ TEST_F(Cir1dTest, CapsAndFloorsMatchClosedFormCaplets) {
   }
   EXPECT_EQ(strike(STDi_Cap), cap_strike);
   // A first reset less than one period before the maturity: no caplet.
-  opt(STDi_Cap, STDI_FIRST_RESET_DATE) = 2.7;
+  opt(STDi_Cap, "First Reset Date") = 2.7;
   EXPECT_EQ(run(Cir1D_STDi_FD_CAPFLOOR, STDi_Cap).price, 0.0);
 }
 
@@ -264,18 +284,19 @@ TEST_F(Cir1dTest, SwaptionsMatchTheBondOptionDecomposition) {
     payer += flows[j] * cir1d_zbp(c, T, dates[j], Kj).price;
   }
   for (Option *o : {&STDi_PayerSwaption, &STDi_ReceiverSwaption}) {
-    opt(*o, STDI_OPTION_MATURITY) = T;
-    opt(*o, STDI_CONTRACT_MATURITY) = S;
-    opt(*o, STDI_RESET_PERIOD) = d;
-    opt(*o, STDI_STRIKE) = R;
-    opt(*o, STDI_NOMINAL_VALUE) = 10;
+    opt(*o, "Option Maturity") = T;
+    opt(*o, "Contract Maturity") = S;
+    opt(*o, "Reset Period") = d;
+    rate(*o) = R;
+    opt(*o, "Nominal Value") = 10;
   }
   for (PricingMethod *met : {&Cir1D_STDi_FD_SWAPTION, &Cir1D_STDi_FD_GaussSWAPTION}) {
     SCOPED_TRACE(met->Name);
     met->Init(met, &STDi_PayerSwaption);
     const bool theta = met == &Cir1D_STDi_FD_GaussSWAPTION;
-    met->Par[0].Vvalue.V_LONG = theta ? 40 : 100;
-    if (theta) met->Par[1].Vvalue.V_INT = 1200;
+    par_value<long>(*met, theta ? "TimeStepNumber for Period" : "TimeStepNumber") =
+        theta ? 40 : 100;
+    if (theta) par_value<int>(*met, "SpaceStepNumber") = 1200;
     const Run p = run(*met, STDi_PayerSwaption);
     const Run r = run(*met, STDi_ReceiverSwaption);
     met->init = 0;
@@ -293,10 +314,10 @@ TEST_F(Cir1dTest, CubatureMonteCarloWithinItsError) {
   // Straight lines over 20 steps, as by default: the steps then solve the
   // path's ordinary differential equation, which the cubature needs (with a
   // sign drawn at every step the scheme drifts to another equation).
-  met.Par[1].Vvalue.V_INT = 20;    // steps per cubature interval
-  met.Par[2].Vvalue.V_INT = 200;   // steps
-  met.Par[3].Vvalue.V_INT = 10;    // maturity intervals
-  met.Par[4].Vvalue.V_INT = 2000;  // paths
+  set_pars(met, {{"Number of time intervals on each cubature interval", 20},
+                 {"Number of time intervals", 200},
+                 {"Number of space intervals*", 10},
+                 {"Number of paths for Monte-Carlo simulation", 2000}});
   const Cir1dInputs c = m();
   for (Option *o : {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponPutBondEuro}) {
     const Run r = run(met, *o);
@@ -306,8 +327,8 @@ TEST_F(Cir1dTest, CubatureMonteCarloWithinItsError) {
     EXPECT_EQ(r.status, 0);
     // The error is 1.65 standard errors; the scheme's bias is small at this
     // step.
-    EXPECT_NEAR(r.price, cf, 3 * r.second / 1.65 + 3e-4) << o->Name;
-    EXPECT_GT(r.second, 0);
+    EXPECT_NEAR(r.price, cf, 3 * r.error / 1.65 + 3e-4) << o->Name;
+    EXPECT_GT(r.error, 0);
   }
   met.init = 0;
   met.Init(&met, &STDi_ZeroCouponCallBondEuro);
@@ -318,9 +339,9 @@ TEST_F(Cir1dTest, CubatureMonteCarloWithinItsError) {
 // rate 20 nodes above 0 (its own 500 left 6 below it: the put 1.8% high,
 // the American put 1.9%); the theta scheme sizes its grid from the law.
 TEST_F(Cir1dTest, LowCurrentRateAtHighVolatility) {
-  model(CIR1D_CURRENT_RATE) = 0.01;
-  model(CIR1D_SPEED) = 0.21;
-  model(CIR1D_VOLATILITY) = 0.2;
+  model("Current Rate") = 0.01;
+  model("Speed of Mean Reversion") = 0.21;
+  model("Volatility") = 0.2;
   bond_option_dates(1, 5, 0.9);
   const double cf = cir1d_zbp(m(), 1, 5, 0.9).price;
   for (PricingMethod *met : {&Cir1D_STDi_FD_ZBO, &Cir1D_STDi_FD_GaussZBO}) {
@@ -342,29 +363,29 @@ TEST_F(Cir1dTest, LowCurrentRateAtHighVolatility) {
 TEST_F(Cir1dTest, RefusalsNameTheirReason) {
   // A current rate so close to 0 that the lattice would need more than a
   // minute to hold it 20 nodes up (it lay below the lowest node).
-  model(CIR1D_CURRENT_RATE) = 1e-7;
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 5;
+  model("Current Rate") = 1e-7;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 5;
   Run r = run(Cir1D_STDi_FD_ZCBond, STDi_ZeroCouponBond);
   EXPECT_EQ(r.status, COMPUTATION_FAILED);
   EXPECT_NE(r.out.find("too close to 0"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("theta scheme"), std::string::npos) << r.out;
   // A zero rate is a node of the theta grid, whose top follows the law of
   // r (it was fixed at 2, refusing a rate above it).
-  model(CIR1D_CURRENT_RATE) = 0;
+  model("Current Rate") = 0;
   EXPECT_EQ(run(Cir1D_STDi_FD_GaussZCBond, STDi_ZeroCouponBond).status, 0);
-  model(CIR1D_CURRENT_RATE) = 2.5;
+  model("Current Rate") = 2.5;
   r = run(Cir1D_STDi_FD_GaussZCBond, STDi_ZeroCouponBond);
   ASSERT_EQ(r.status, 0);
   const double cf = run(Cir1D_STDi_CF_ZCBond, STDi_ZeroCouponBond).price;
   EXPECT_NEAR(r.price, cf, 1e-3 * cf);
   // The lattice in sqrt(r) needs 4 kappa theta > sigma^2.
-  model(CIR1D_CURRENT_RATE) = 0.05;
-  model(CIR1D_VOLATILITY) = 0.2;
+  model("Current Rate") = 0.05;
+  model("Volatility") = 0.2;
   r = run(Cir1D_STDi_FD_ZCBond, STDi_ZeroCouponBond);
   EXPECT_EQ(r.status, COMPUTATION_FAILED);
   EXPECT_NE(r.out.find("4 kappa theta > sigma^2"), std::string::npos) << r.out;
   // A lattice over the memory budget is refused before it is allocated.
-  model(CIR1D_VOLATILITY) = 0.1;
+  model("Volatility") = 0.1;
   setenv("QUORVEL_MEMORY_BUDGET", "16K", 1);
   EXPECT_EQ(run(Cir1D_STDi_FD_ZCBond, STDi_ZeroCouponBond).status, MEMORY_ALLOCATION_FAILURE);
   unsetenv("QUORVEL_MEMORY_BUDGET");
@@ -386,25 +407,25 @@ TEST_F(Cir1dTest, DateChecks) {
       {&STDi_Caplet, 3, 1, 1, 1, 0, ""},
   };
   for (const Case &c : cases) {
-    model(CIR1D_CURRENT_DATE) = c.t0;
-    opt(*c.o, STDI_OPTION_MATURITY) = c.T;
-    opt(*c.o, STDI_CONTRACT_MATURITY) = c.S;
-    opt(*c.o, STDI_FIRST_RESET_DATE) = c.F;
+    model("Current Date") = c.t0;
+    opt(*c.o, "Option Maturity") = c.T;
+    opt(*c.o, "Contract Maturity") = c.S;
+    opt(*c.o, "First Reset Date") = c.F;
     testing::internal::CaptureStdout();
     EXPECT_EQ(Cir1D_STDi_ChkMix(c.o, &Cir1D_model), c.count) << c.o->Name;
     EXPECT_NE(testing::internal::GetCapturedStdout().find(c.message), std::string::npos);
   }
-  model(CIR1D_CURRENT_DATE) = 1;
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 1;
+  model("Current Date") = 1;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 1;
   testing::internal::CaptureStdout();
   EXPECT_EQ(Cir1D_STDi_ChkMix(&STDi_ZeroCouponBond, &Cir1D_model), 1);
   testing::internal::GetCapturedStdout();
   // The Asian pricing checks the date alone.
-  opt(PAD_AsianCallFixedEuroI, PAD_MATURITY) = 1;
+  opt(PAD_AsianCallFixedEuroI, "Maturity") = 1;
   testing::internal::CaptureStdout();
   EXPECT_EQ(Cir1D_PAD_ChkMix(&PAD_AsianCallFixedEuroI, &Cir1D_model), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Current date greater than maturity!\n");
-  opt(PAD_AsianCallFixedEuroI, PAD_MATURITY) = 1 + 1.0 / 365;
+  opt(PAD_AsianCallFixedEuroI, "Maturity") = 1 + 1.0 / 365;
   EXPECT_EQ(Cir1D_PAD_ChkMix(&PAD_AsianCallFixedEuroI, &Cir1D_model), 0);
 }
 
@@ -414,7 +435,7 @@ TEST_F(Cir1dTest, DateChecks) {
 TEST_F(Cir1dTest, AsianRateOptionAgainstExactSimulation) {
   const double T = 1, K = 0.05;
   for (Option *o : {&PAD_AsianCallFixedEuroI, &PAD_AsianPutFixedEuroI}) {
-    opt(*o, PAD_MATURITY) = T;
+    opt(*o, "Maturity") = T;
     o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
     o->OptionParams[PAD_PATH_DEP]
         .Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_STARTING_DATE]

@@ -17,6 +17,7 @@
 #include "mod/CIR2D/CIR2D_STDi/cir2d_stdi.h"
 #include "mod/CIR2D/cir2d.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
 
 namespace {
@@ -27,23 +28,33 @@ class Cir2dTest : public testing::Test {
     InitErrorMsg();
     reset_model(Cir2D_model, {STDi_family});
   }
-  static double &model(int i) { return Cir2D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(Cir2D_model.ModelParams, Cir2D_model.nvar, label, "parameter", Cir2D_model.ID),
+        "parameter", Cir2D_model.ID);
+  }
+  static double &opt(Option &o, const char *label) {
+    return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
+                               "parameter", o.Name);
+  }
   static double &strike(Option &o) {
     return o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
   static Cir2dInputs m() { return cir2d_model_inputs(Cir2D_model.ModelParams); }
+  // The results a method gives, NaN for the others; the error is the
+  // swaption sampler's "Error Price" or the cubature's "MC Error".
   struct Run {
     int status;
-    double r[4];
+    double price, error, inf, sup;
   };
   static Run run(PricingMethod &met, Option &o) {
     met.Init(&met, &o);
-    for (int k = 0; k < 4; k++) met.Res[k].Vvalue.V_DOUBLE = -777;
+    for (VAR &r : res_entries(met)) typed_value<double>(r, "result", met.Name) = -777;
     const int status = met.Compute(o.OptionParams, Cir2D_model.ModelParams, &met);
-    Run r{status, {}};
-    for (int k = 0; k < 4; k++) r.r[k] = met.Res[k].Vvalue.V_DOUBLE;
-    return r;
+    auto result = [&](const char *r) { return has_res(met, r) ? res_value<double>(met, r) : NAN; };
+    return {status, result("Price"),
+            has_res(met, "MC Error") ? result("MC Error") : result("Error Price"),
+            result("Inf Price"), result("Sup Price")};
   }
   static cir2d::Swaption schedule(Option &o) {
     cir2d::Swaption s;
@@ -56,8 +67,17 @@ TEST_F(Cir2dTest, RecordsAndOptionChecks) {
   EXPECT_STREQ(Cir2D_model.ID, "Cir2D");
   EXPECT_STREQ(Cir2D_model.Name, "Cir2d");
   ASSERT_EQ(Cir2D_model.nvar, CIR2D_NVAR);
-  const double defaults[] = {0, 0.04, 0.02, 0.02, 0.02, 0.04, 0.02, 0.03, 0.01, 0.02};
-  for (int i = 0; i < CIR2D_NVAR; i++) EXPECT_EQ(model(i), defaults[i]) << i;
+  const NamedValue defaults[] = {{"Current Date", 0},
+                                 {"Current X1", 0.04},
+                                 {"Current X2", 0.02},
+                                 {"Speed of Mean Reversion 1", 0.02},
+                                 {"Speed of Mean Reversion 2", 0.02},
+                                 {"Volatility 1", 0.04},
+                                 {"Volatility 2", 0.02},
+                                 {"Long Term Mean 1", 0.03},
+                                 {"Long Term Mean 2", 0.01},
+                                 {"Initial Shift", 0.02}};
+  for (const NamedValue &d : defaults) EXPECT_EQ(model(d.name), d.value) << d.name;
   const char *names[] = {"AP_Cir2d_Swaption", "MC_Cir2d_Swaption", "MC_CIR2D_TEICHMANNBAYER"};
   int i = 0;
   for (PricingMethod **met = Cir2D_STDi_methods; *met != nullptr; met++, i++) {
@@ -80,7 +100,7 @@ TEST_F(Cir2dTest, ScheduleAndMomentsOverMultisets) {
   EXPECT_NEAR(s.flows[9], 1 + 0.0578 * 0.5, 1e-15);
   EXPECT_NEAR(s.dates[9], 7, 1e-12);
   // The plain sum over the n^k ordered tuples, for a shorter swaption.
-  opt(STDi_ReceiverSwaption, STDI_CONTRACT_MATURITY) = 3.5;
+  opt(STDi_ReceiverSwaption, "Contract Maturity") = 3.5;
   const cir2d::Swaption s3 = schedule(STDi_ReceiverSwaption);
   ASSERT_EQ(s3.n(), 3);
   const double U = s3.dates[1];
@@ -120,88 +140,88 @@ TEST_F(Cir2dTest, EdgeworthWithoutHigherCumulantsIsGaussian) {
 // nominal on the coupons and on the strike; the option's strike is kept.
 TEST_F(Cir2dTest, SwaptionApproximationAgainstMonteCarlo) {
   // Near the money: the defaults' short rate is 8 %, the swap rate near it.
-  opt(STDi_ReceiverSwaption, STDI_STRIKE) = 0.085;
+  opt(STDi_ReceiverSwaption, "Strike") = 0.085;
   const Run ap = run(Cir2D_STDi_AP_SWAPTION, STDi_ReceiverSwaption);
   ASSERT_EQ(ap.status, 0);
   PricingMethod &mc = Cir2D_STDi_MC_SWAPTION;
   mc.Init(&mc, &STDi_ReceiverSwaption);
-  mc.Par[0].Vvalue.V_LONG = 20000;
-  mc.Par[1].Vvalue.V_INT = 100;
+  par_value<long>(mc, "N iterations") = 20000;
+  par_value<int>(mc, "TimeStepNumber") = 100;
   const Run r = run(mc, STDi_ReceiverSwaption);
   ASSERT_EQ(r.status, 0);
-  EXPECT_GT(ap.r[0], 0.005);
-  EXPECT_NEAR(ap.r[0], r.r[0], 3 * r.r[1] + 2e-3 * ap.r[0]);
-  EXPECT_NEAR(r.r[2], r.r[0] - 1.959963984540054 * r.r[1], 1e-12);
-  EXPECT_NEAR(r.r[3], r.r[0] + 1.959963984540054 * r.r[1], 1e-12);
+  EXPECT_GT(ap.price, 0.005);
+  EXPECT_NEAR(ap.price, r.price, 3 * r.error + 2e-3 * ap.price);
+  EXPECT_NEAR(r.inf, r.price - 1.959963984540054 * r.error, 1e-12);
+  EXPECT_NEAR(r.sup, r.price + 1.959963984540054 * r.error, 1e-12);
   EXPECT_EQ(strike(STDi_ReceiverSwaption), 0.0578);
 
-  opt(STDi_ReceiverSwaption, STDI_NOMINAL_VALUE) = 100;
+  opt(STDi_ReceiverSwaption, "Nominal Value") = 100;
   const Run ap100 = run(Cir2D_STDi_AP_SWAPTION, STDi_ReceiverSwaption);
   const Run r100 = run(mc, STDi_ReceiverSwaption);
-  EXPECT_NEAR(ap100.r[0], 100 * ap.r[0], 1e-10 * ap100.r[0]);
-  EXPECT_NEAR(r100.r[0], 100 * r.r[0], 1e-10 * r100.r[0]);
+  EXPECT_NEAR(ap100.price, 100 * ap.price, 1e-10 * ap100.price);
+  EXPECT_NEAR(r100.price, 100 * r.price, 1e-10 * r100.price);
 
   // A quasi-random generator hides the error results.
   int quasi = -1;
   for (int g = 0; g < 14 && quasi < 0; g++)
     if (kova_rand_or_quasi(g) == 1) quasi = g;
   ASSERT_GE(quasi, 0);
-  mc.Par[2].Vvalue.V_INT = quasi;
+  par_value<int>(mc, "RandomGenerator") = quasi;
   mc.Init(&mc, &STDi_ReceiverSwaption);
-  EXPECT_EQ(mc.Res[1].Viterable, QUORVEL_HIDDEN);
-  mc.Par[0].Vvalue.V_LONG = 2000;
+  EXPECT_EQ(res_of(mc, "Error Price").Viterable, QUORVEL_HIDDEN);
+  par_value<long>(mc, "N iterations") = 2000;
   const Run q = run(mc, STDi_ReceiverSwaption);
   EXPECT_EQ(q.status, 0);
-  EXPECT_NEAR(q.r[0], r100.r[0], 0.05 * r100.r[0]);
+  EXPECT_NEAR(q.price, r100.price, 0.05 * r100.price);
   mc.init = 0;
   mc.Init(&mc, &STDi_ReceiverSwaption);
-  EXPECT_EQ(mc.Res[1].Viterable, QUORVEL_ITERABLE);
+  EXPECT_EQ(res_of(mc, "Error Price").Viterable, QUORVEL_ITERABLE);
 }
 
 // With the second factor and the shift switched off the model is the
 // one-factor CIR model, whose bond options have closed forms; a
 // deterministic second factor only scales the bond and the discount.
 TEST_F(Cir2dTest, CubatureMonteCarloAgainstOneFactorClosedForm) {
-  model(CIR2D_X1) = 0.05;
-  model(CIR2D_SPEED1) = 0.3;
-  model(CIR2D_VOLATILITY1) = 0.1;
-  model(CIR2D_LONG_TERM_MEAN1) = 0.05;
-  model(CIR2D_X2) = 0;
-  model(CIR2D_VOLATILITY2) = 0;
-  model(CIR2D_LONG_TERM_MEAN2) = 0;
-  model(CIR2D_SHIFT) = 0;
+  model("Current X1") = 0.05;
+  model("Speed of Mean Reversion 1") = 0.3;
+  model("Volatility 1") = 0.1;
+  model("Long Term Mean 1") = 0.05;
+  model("Current X2") = 0;
+  model("Volatility 2") = 0;
+  model("Long Term Mean 2") = 0;
+  model("Initial Shift") = 0;
   for (Option *o : {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponPutBondEuro}) {
-    opt(*o, STDI_OPTION_MATURITY) = 1;
-    opt(*o, STDI_CONTRACT_MATURITY) = 3;
+    opt(*o, "Option Maturity") = 1;
+    opt(*o, "Contract Maturity") = 3;
     strike(*o) = 0.9;
   }
   PricingMethod &met = Cir2D_STDi_MC_CIR2D_TEICHMANNBAYER;
   met.Init(&met, &STDi_ZeroCouponCallBondEuro);
-  met.Par[1].Vvalue.V_INT = 20;
-  met.Par[2].Vvalue.V_INT = 200;
-  met.Par[3].Vvalue.V_INT = 10;
-  met.Par[4].Vvalue.V_INT = 2000;
+  set_pars(met, {{"Number of time intervals on each cubature interval", 20},
+                 {"Number of time intervals", 200},
+                 {"Number of space intervals*", 10},
+                 {"Number of paths for Monte-Carlo simulation", 2000}});
   const Cir1dInputs one{0, 0.05, 0.3, 0.1, 0.05};
   const Run call = run(met, STDi_ZeroCouponCallBondEuro);
   const Run put = run(met, STDi_ZeroCouponPutBondEuro);
   EXPECT_EQ(call.status + put.status, 0);
-  EXPECT_NEAR(call.r[0], cir1d_zbc(one, 1, 3, 0.9).price, 3 * call.r[1] / 1.65 + 3e-4);
-  EXPECT_NEAR(put.r[0], cir1d_zbp(one, 1, 3, 0.9).price, 3 * put.r[1] / 1.65 + 3e-4);
+  EXPECT_NEAR(call.price, cir1d_zbc(one, 1, 3, 0.9).price, 3 * call.error / 1.65 + 3e-4);
+  EXPECT_NEAR(put.price, cir1d_zbp(one, 1, 3, 0.9).price, 3 * put.error / 1.65 + 3e-4);
 
   // A deterministic second factor x2(t) = theta2 (1 - e^{-kappa2 t}) and a
   // shift: P(T, S) is the one-factor bond times c, the discount to T carries
   // D, so the call is D c times the one-factor call struck at K / c.
-  model(CIR2D_LONG_TERM_MEAN2) = 0.02;
-  model(CIR2D_SPEED2) = 0.5;
-  model(CIR2D_SHIFT) = 0.01;
+  model("Long Term Mean 2") = 0.02;
+  model("Speed of Mean Reversion 2") = 0.5;
+  model("Initial Shift") = 0.01;
   const Cir2dFactor f2 = m().f[1];
   const double x2T = 0.02 * (1 - std::exp(-0.5));
   const double c = std::exp(f2.logA(2) - f2.B(2) * x2T - 0.01 * 2);
   const double D = std::exp(-(0.02 * (1 - (1 - std::exp(-0.5)) / 0.5)) - 0.01);
   const Run call2 = run(met, STDi_ZeroCouponCallBondEuro);
   EXPECT_EQ(call2.status, 0);
-  EXPECT_NEAR(call2.r[0], D * c * cir1d_zbc(one, 1, 3, 0.9 / c).price,
-              3 * call2.r[1] / 1.65 + 3e-4);
+  EXPECT_NEAR(call2.price, D * c * cir1d_zbc(one, 1, 3, 0.9 / c).price,
+              3 * call2.error / 1.65 + 3e-4);
   met.init = 0;
   met.Init(&met, &STDi_ZeroCouponCallBondEuro);
 }

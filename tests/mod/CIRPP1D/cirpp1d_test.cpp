@@ -17,8 +17,12 @@
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/rate_stdi_harness.h"
 
 namespace {
+
+using rate_stdi::opt;
+using rate_stdi::set_dates;
 
 class CirPP1dTest : public testing::Test {
  protected:
@@ -30,7 +34,6 @@ class CirPP1dTest : public testing::Test {
   void TearDown() override { free_quorvel_model(&CirPP1D_model); }
 
   static VAR *params() { return CirPP1D_model.ModelParams; }
-  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option &o) {
     return o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -61,39 +64,21 @@ class CirPP1dTest : public testing::Test {
   }
   struct Run {
     int status;
-    double price, second;
+    double price;
   };
-  // Runs a method; par lists values for its first parameters (0: default).
-  static Run run(PricingMethod &met, Option &o, std::vector<double> par = {}) {
+  // Runs a method at its defaults but for the parameters given.
+  static Run run(PricingMethod &met, Option &o, std::initializer_list<NamedValue> pars = {}) {
     met.init = 0;
     met.Init(&met, &o);
-    for (size_t i = 0; i < par.size(); i++) {
-      if (par[i] == 0) continue;
-      VAR &p = met.Par[i];
-      if (p.Vtype == QUORVEL_COUNTTYPE)
-        p.Vvalue.V_LONG = static_cast<long>(par[i]);
-      else if (p.Vtype == QUORVEL_ATLEASTTWOTYPE)
-        p.Vvalue.V_INT = static_cast<int>(par[i]);
-      else
-        p.Vvalue.V_DOUBLE = par[i];
-    }
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    set_pars(met, pars);
+    res_value<double>(met, "Price") = -777;
     const int status = met.Compute(o.OptionParams, params(), &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price")};
   }
-  static double price(PricingMethod &met, Option &o, std::vector<double> par = {}) {
-    const Run r = run(met, o, par);
+  static double price(PricingMethod &met, Option &o, std::initializer_list<NamedValue> pars = {}) {
+    const Run r = run(met, o, pars);
     EXPECT_EQ(r.status, 0) << met.Name;
     return r.price;
-  }
-  static void set_dates(Option &o, double maturity, double contract, double first_reset,
-                        double period, double rate, double nominal = 1.0) {
-    opt(o, STDI_OPTION_MATURITY) = maturity;
-    opt(o, STDI_CONTRACT_MATURITY) = contract;
-    opt(o, STDI_FIRST_RESET_DATE) = first_reset;
-    opt(o, STDI_RESET_PERIOD) = period;
-    opt(o, STDI_STRIKE) = rate;
-    opt(o, STDI_NOMINAL_VALUE) = nominal;
   }
   static CirPP1dInputs inputs() { return cirpp1d_model_inputs(params()); }
 };
@@ -103,9 +88,11 @@ TEST_F(CirPP1dTest, ModelRecordAndMethodTable) {
   EXPECT_STREQ(CirPP1D_model.Name, "CirPlus1d");
   EXPECT_STREQ(CirPP1D_model.HelpDocName, "CIRPP1D");
   ASSERT_EQ(CirPP1D_model.nvar, 5);
-  const char *names[] = {"Current Date", "Initial Yields Curve", "Speed of Mean Reversion",
-                         "Long Term Mean", "Volatility"};
-  for (int i = 0; i < CIRPP1D_NVAR; i++) EXPECT_STREQ(params()[i].Vname, names[i]);
+  std::vector<std::string> labels;
+  for (const VAR &v : entries(params(), CirPP1D_model.nvar)) labels.push_back(v.Vname);
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"Current Date", "Initial Yields Curve",
+                                      "Speed of Mean Reversion", "Long Term Mean", "Volatility"}));
   EXPECT_DOUBLE_EQ(yield(), 0.05);
   const char *methods[] = {"CF_Cirpp1d_ZCBond",
                            "CF_Cirpp1d_ZBCallEuro",
@@ -133,7 +120,7 @@ TEST_F(CirPP1dTest, FlatCurveBondAtTimeZero) {
       {0.05, 0.15, 0.05, 0.1, 1.0}, {0.05, 0.5, 0.02, 0.3, 7.0}, {0.03, 1.0, 0.08, 0.05, 20.0}};
   for (const Case &c : cases) {
     set_model(0.0, c.y, c.k, c.theta, c.sigma);
-    opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = c.S;
+    opt(STDi_ZeroCouponBond, "Contract Maturity") = c.S;
     EXPECT_EQ(price(CirPP1D_STDi_CF_ZCBond, STDi_ZeroCouponBond), std::exp(-c.y * c.S));
     EXPECT_NEAR(price(CirPP1D_STDi_FD_GaussCIRppZCBond, STDi_ZeroCouponBond), std::exp(-c.y * c.S),
                 1e-4)
@@ -145,7 +132,7 @@ TEST_F(CirPP1dTest, FlatCurveBondAtTimeZero) {
 // are two routes to the same price, on a flat and on a rising curve.
 TEST_F(CirPP1dTest, BondAfterTheCurrentDateAgreesWithFiniteDifferences) {
   set_model(0.5, 0.05, 0.15, 0.05, 0.1);
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 3.0;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 3.0;
   const double flat = price(CirPP1D_STDi_CF_ZCBond, STDi_ZeroCouponBond);
   EXPECT_NEAR(price(CirPP1D_STDi_FD_GaussCIRppZCBond, STDi_ZeroCouponBond), flat, 2e-4);
   use_curve_file(write_curve("cirpp_rising.dat", 10.0));
@@ -171,11 +158,11 @@ TEST_F(CirPP1dTest, BondOptionsClosedFormsAgainstFiniteDifferences) {
     const double call = price(CirPP1D_STDi_CF_ZCCallBondEuro, STDi_ZeroCouponCallBondEuro);
     const double put = price(CirPP1D_STDi_CF_ZCPutBondEuro, STDi_ZeroCouponPutBondEuro);
     for (double Theta : {0.5, 1.0}) {
-      EXPECT_NEAR(price(CirPP1D_STDi_FD_GaussZBO, STDi_ZeroCouponCallBondEuro, {0, 0, Theta}), call,
-                  c.tol)
+      EXPECT_NEAR(price(CirPP1D_STDi_FD_GaussZBO, STDi_ZeroCouponCallBondEuro, {{"Theta", Theta}}),
+                  call, c.tol)
           << c.X << " " << Theta;
-      EXPECT_NEAR(price(CirPP1D_STDi_FD_GaussZBO, STDi_ZeroCouponPutBondEuro, {0, 0, Theta}), put,
-                  c.tol)
+      EXPECT_NEAR(price(CirPP1D_STDi_FD_GaussZBO, STDi_ZeroCouponPutBondEuro, {{"Theta", Theta}}),
+                  put, c.tol)
           << c.X << " " << Theta;
     }
     // Parity on the flat curve at time 0, where both bond formulas are the
@@ -194,12 +181,15 @@ TEST_F(CirPP1dTest, BondOptionsClosedFormsAgainstFiniteDifferences) {
                             std::pair{&STDi_ZeroCouponPutBondEuro, &STDi_ZeroCouponPutBondAmer}}) {
     set_dates(*amer, 1.0, 5.0, 1.0, 1.0, 1.0);
     strike(*euro) = strike(*amer) = 0.8;
-    const double e = price(CirPP1D_STDi_FD_GaussZBO, *euro, {600, 100});
-    const double a = price(CirPP1D_STDi_FD_GaussZBO, *amer, {600, 100});
+    const double e =
+        price(CirPP1D_STDi_FD_GaussZBO, *euro, {{"SpaceStepNumber", 600}, {"TimeStepNumber", 100}});
+    const double a =
+        price(CirPP1D_STDi_FD_GaussZBO, *amer, {{"SpaceStepNumber", 600}, {"TimeStepNumber", 100}});
     EXPECT_GE(a, e - 1e-12) << amer->Name;
   }
   // The put is exercised at once: the bond is below the strike today.
-  EXPECT_NEAR(price(CirPP1D_STDi_FD_GaussZBO, STDi_ZeroCouponPutBondAmer, {600, 100}),
+  EXPECT_NEAR(price(CirPP1D_STDi_FD_GaussZBO, STDi_ZeroCouponPutBondAmer,
+                    {{"SpaceStepNumber", 600}, {"TimeStepNumber", 100}}),
               0.8 - std::exp(-0.25), 1e-4);
 }
 
@@ -272,7 +262,7 @@ TEST_F(CirPP1dTest, SwaptionsNewtonAndParity) {
               COMPUTATION_FAILED);
   }
   set_model(0.0, 0.05, 0.15, 0.05, 0.1);
-  opt(STDi_PayerSwaption, STDI_OPTION_MATURITY) = 0.0;
+  opt(STDi_PayerSwaption, "Option Maturity") = 0.0;
   EXPECT_EQ(run(CirPP1D_STDi_CF_PayerSwaption, STDi_PayerSwaption).status, COMPUTATION_FAILED);
 }
 
@@ -311,15 +301,16 @@ TEST_F(CirPP1dTest, TreesConvergeToClosedForms) {
   for (const Case &c : cases) {
     const double before = strike(*c.o);
     const double cf = price(*c.cf, *c.o);
-    const double coarse = price(*c.tr, *c.o, {10});
-    const double fine = price(*c.tr, *c.o, {40});
+    const double coarse = price(*c.tr, *c.o, {{"TimeStepNumber for Period", 10}});
+    const double fine = price(*c.tr, *c.o, {{"TimeStepNumber for Period", 40}});
     EXPECT_NEAR(coarse, cf, 0.1 * cf + 2e-4) << c.o->Name;
     EXPECT_LT(std::fabs(fine - cf), std::fabs(coarse - cf)) << c.o->Name;
     EXPECT_NEAR(fine, cf, 0.01 * cf) << c.o->Name;
     EXPECT_EQ(strike(*c.o), before) << c.o->Name;
-    opt(*c.o, STDI_NOMINAL_VALUE) = 3.0;
-    EXPECT_NEAR(price(*c.tr, *c.o, {10}), 3.0 * coarse, 1e-12) << c.o->Name;
-    opt(*c.o, STDI_NOMINAL_VALUE) = 1.0;
+    opt(*c.o, "Nominal Value") = 3.0;
+    EXPECT_NEAR(price(*c.tr, *c.o, {{"TimeStepNumber for Period", 10}}), 3.0 * coarse, 1e-12)
+        << c.o->Name;
+    opt(*c.o, "Nominal Value") = 1.0;
   }
 }
 
@@ -357,8 +348,8 @@ TEST_F(CirPP1dTest, TreeDatesOnTheGridAndDefaultsRight) {
     EXPECT_NEAR(price(*c.tr, *c.o), cf, 0.01 * cf) << c.o->Name;
   }
   // Reset dates a third of a step off the old equal steps.
-  opt(STDi_Cap, STDI_FIRST_RESET_DATE) = 2.7;
-  opt(STDi_Cap, STDI_CONTRACT_MATURITY) = 4.2;
+  opt(STDi_Cap, "First Reset Date") = 2.7;
+  opt(STDi_Cap, "Contract Maturity") = 4.2;
   const double cf = price(CirPP1D_STDi_CF_Cap, STDi_Cap);
   EXPECT_NEAR(price(CirPP1D_STDi_TR_CAPFLOOR, STDi_Cap), cf, 0.01 * cf);
 }
@@ -392,12 +383,12 @@ TEST_F(CirPP1dTest, Refusals) {
 
   set_model(0.0, 0.05, 0.15, 0.05, 0.1);
   use_curve_file(write_curve("cirpp_short.dat", 3.0));
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 4.0;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 4.0;
   EXPECT_EQ(run(CirPP1D_STDi_CF_ZCBond, STDi_ZeroCouponBond).status,
             TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME);
   EXPECT_EQ(run(CirPP1D_STDi_FD_GaussCIRppZCBond, STDi_ZeroCouponBond).status,
             TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME);
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 3.0;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 3.0;
   const double bond = price(CirPP1D_STDi_FD_GaussCIRppZCBond, STDi_ZeroCouponBond);
   EXPECT_NEAR(bond, std::exp(-0.036 * 3.0), 1e-4);
 
@@ -415,7 +406,7 @@ TEST_F(CirPP1dTest, Refusals) {
   set_model(1.0, 0.0, 0.15, 0.05, 0.1);
   params()[CIRPP1D_INITIAL_YIELD_CURVE].Vvalue.V_INT = CIRPP1D_FILE_CURVE;
   use_curve_file(write_curve("cirpp_long.dat", 10.0));
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 3.0;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 3.0;
   EXPECT_EQ(run(CirPP1D_STDi_FD_GaussCIRppZCBond, STDi_ZeroCouponBond).status, COMPUTATION_FAILED);
 }
 

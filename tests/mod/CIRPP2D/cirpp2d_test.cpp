@@ -58,10 +58,10 @@ class CirPP2dTest : public testing::Test {
       // A coarser simulation step keeps the test short.
       met.Par[CIRPP2D_MC_PRECISION].Vvalue.V_DOUBLE = 0.01;
     }
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "CDS Spread") = -777;
     const int status = met.Compute(STDc_CreditDefaultSwap.OptionParams, params(), &met);
-    *spread = met.Res[0].Vvalue.V_DOUBLE;
-    if (stddev != nullptr) *stddev = met.Res[1].Vvalue.V_DOUBLE;
+    *spread = res_value<double>(met, "CDS Spread");
+    if (stddev != nullptr) *stddev = res_value<double>(met, "CDS Spread StdDev");
     return status;
   }
 };

@@ -25,7 +25,11 @@ class DoubleHes1d : public testing::Test {
     reset_methods(DOUBLEHES1D_STD_methods, &STD_CallEuro);
     set_option(100.0, 1.0);
   }
-  static double &value(int i) { return DOUBLEHES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &value(const char *label) {
+    return typed_value<double>(named_var(DOUBLEHES1D_model.ModelParams, DOUBLEHES1D_model.nvar,
+                                         label, "parameter", DOUBLEHES1D_model.ID),
+                               "parameter", DOUBLEHES1D_model.ID);
+  }
   static void set_option(double K, double T) {
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
@@ -36,11 +40,12 @@ class DoubleHes1d : public testing::Test {
     int status;
     double price, inf, sup;
   };
+  // The closed form gives no interval (NaN here).
   static Run run(PricingMethod &met, Option *opt) {
-    for (int i = 0; i < 3; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
+    for (VAR &r : res_entries(met)) typed_value<double>(r, "result", met.Name) = -777;
     const int status = met.Compute(opt->OptionParams, DOUBLEHES1D_model.ModelParams, &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
-            met.Res[2].Vvalue.V_DOUBLE};
+    auto result = [&](const char *r) { return has_res(met, r) ? res_value<double>(met, r) : NAN; };
+    return {status, res_value<double>(met, "Price"), result("Inf Price"), result("Sup Price")};
   }
   static double cf(Option *opt) {
     const Run r = run(DOUBLEHES1D_STD_CF_Carr_DoubleHeston, opt);
@@ -49,9 +54,9 @@ class DoubleHes1d : public testing::Test {
   }
   static void set_mc(long paths, long steps, int scheme) {
     PricingMethod &m = DOUBLEHES1D_STD_MC_DoubleHeston;
-    m.Par[0].Vvalue.V_LONG = paths;
-    m.Par[1].Vvalue.V_LONG = steps;
-    m.Par[3].Vvalue.V_INT = scheme;
+    par_value<long>(m, "N iterations") = paths;
+    par_value<long>(m, "TimeStepNumber") = steps;
+    par_value<int>(m, "Scheme type") = scheme;
   }
 };
 
@@ -69,9 +74,9 @@ TEST_F(DoubleHes1d, RecordsFollowTheCatalogue) {
     EXPECT_NE((*m)->ChkOpt(&STD_PutAmer, &DOUBLEHES1D_model), 0);
   }
   // A current date at maturity is refused by both pricings.
-  value(DOUBLEHES1D_CURRENT_DATE) = 1.0;
+  value("Current Date") = 1.0;
   EXPECT_EQ(DOUBLEHES1D_STD_ChkMix(&STD_CallEuro, &DOUBLEHES1D_model), 1);
-  value(DOUBLEHES1D_CURRENT_DATE) = 0.5;
+  value("Current Date") = 0.5;
   EXPECT_EQ(DOUBLEHES1D_STD_ChkMix(&STD_CallEuro, &DOUBLEHES1D_model), 0);
 }
 
@@ -98,15 +103,15 @@ TEST_F(DoubleHes1d, FourierReducesToHestonWithoutSecondFactor) {
                         {80, 0.5, 0.04, 2.0, 0.06, 0.5, -0.7, 2.0},
                         {120, 2.0, 0.09, 1.5, 0.04, 0.8, 0.3, 0.0},
                         {100, 0.25, 0.0625, 3.0, 0.09, 0.4, 0.0, 1.0}};
-  value(DOUBLEHES1D_V2) = 1e-8;
-  value(DOUBLEHES1D_THETA2) = 1e-8;
+  value("Current Variance 2") = 1e-8;
+  value("Long-Run of Variance 2") = 1e-8;
   for (const Case &c : cases) {
-    value(DOUBLEHES1D_V1) = c.V1;
-    value(DOUBLEHES1D_KAPPA1) = c.kappa1;
-    value(DOUBLEHES1D_THETA1) = c.theta1;
-    value(DOUBLEHES1D_SIGMA1) = c.sigma1;
-    value(DOUBLEHES1D_RHO1) = c.rho1;
-    value(DOUBLEHES1D_DIVIDEND) = c.D;
+    value("Current Variance 1") = c.V1;
+    value("Mean Reversion of Variance 1") = c.kappa1;
+    value("Long-Run of Variance 1") = c.theta1;
+    value("Volatility of Variance 1") = c.sigma1;
+    value("Rho Spot-Variance 1") = c.rho1;
+    value("Annual Dividend Rate") = c.D;
     set_option(c.K, c.T);
     const double r = std::log(1.03), q = std::log(1.0 + c.D / 100.0);
     double heston = 0.0, delta = 0.0;
@@ -170,13 +175,13 @@ TEST_F(DoubleHes1d, MonteCarloWithoutStepsAndRepeatability) {
 // Inputs the formulas cannot take are refused with an error index and the
 // results are left unwritten.
 TEST_F(DoubleHes1d, RefusesDegenerateFactors) {
-  value(DOUBLEHES1D_SIGMA1) = 0.0;
+  value("Volatility of Variance 1") = 0.0;
   Run r = run(DOUBLEHES1D_STD_CF_Carr_DoubleHeston, &STD_CallEuro);
   EXPECT_EQ(r.status, COMPUTATION_FAILED);
   EXPECT_EQ(r.price, -777);
-  value(DOUBLEHES1D_SIGMA1) = 0.1;
+  value("Volatility of Variance 1") = 0.1;
   set_mc(1000, 4, DOUBLEHESTON_EULER);
-  for (int param : {DOUBLEHES1D_SIGMA2, DOUBLEHES1D_KAPPA1}) {
+  for (const char *param : {"Volatility of Variance 2", "Mean Reversion of Variance 1"}) {
     const double keep = value(param);
     value(param) = 0.0;
     r = run(DOUBLEHES1D_STD_MC_DoubleHeston, &STD_CallEuro);

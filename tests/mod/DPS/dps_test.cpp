@@ -11,6 +11,7 @@
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D/hes1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
 
 namespace {
@@ -31,8 +32,16 @@ class Dps : public testing::Test {
                    &HES1D_STD_CF_AttariHeston},
                   &STD_CallEuro);
   }
-  static double &dps(int i) { return DPS_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &hes(int i) { return HES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &dps(const char *label) {
+    return typed_value<double>(
+        named_var(DPS_model.ModelParams, DPS_model.nvar, label, "parameter", DPS_model.ID),
+        "parameter", DPS_model.ID);
+  }
+  static double &hes(const char *label) {
+    return typed_value<double>(
+        named_var(HES1D_model.ModelParams, HES1D_model.nvar, label, "parameter", HES1D_model.ID),
+        "parameter", HES1D_model.ID);
+  }
   static void set_option(double K, double T) {
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
@@ -56,15 +65,15 @@ TEST_F(Dps, WithoutJumpsEqualsHeston) {
   const Case cases[] = {{100, 1.0, 0.01, 2.0, 0.01, 0.2, 0.5},
                         {90, 0.5, 0.04, 1.5, 0.06, 0.5, -0.7},
                         {115, 2.0, 0.09, 3.0, 0.04, 0.3, 0.0}};
-  dps(DPS_LAMBDA_SPOT_JUMP) = 0.0;
-  dps(DPS_LAMBDA_VARIANCE_JUMP) = 0.0;
-  dps(DPS_LAMBDA_CORRELATED_JUMP) = 0.0;
+  dps("Lambda Spot Jump") = 0.0;
+  dps("Lambda Variance Jump") = 0.0;
+  dps("Lambda Spot-Variance Jump correlated ") = 0.0;
   for (const Case &c : cases) {
-    dps(DPS_CURRENT_VARIANCE) = hes(HES1D_CURRENT_VARIANCE) = c.V0;
-    dps(DPS_MEAN_REVERSION) = hes(HES1D_MEAN_REVERSION) = c.kappa;
-    dps(DPS_LONG_RUN_VARIANCE) = hes(HES1D_LONG_RUN_VARIANCE) = c.theta;
-    dps(DPS_VOL_OF_VOL) = hes(HES1D_VOL_OF_VARIANCE) = c.sigma;
-    dps(DPS_RHO) = hes(HES1D_RHO) = c.rho;
+    dps("Current Variance") = hes("Current Variance") = c.V0;
+    dps("Mean Reversion") = hes("Mean Reversion") = c.kappa;
+    dps("Long-Run Variance") = hes("Long-Run Variance") = c.theta;
+    dps("Volatility of Volatility") = hes("Volatility of Variance") = c.sigma;
+    dps("Rho") = hes("Rho") = c.rho;
     set_option(c.K, c.T);
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       EXPECT_NEAR(price(DPS_STD_CF_CarrDPS, DPS_model, o),
@@ -80,11 +89,11 @@ TEST_F(Dps, WithoutJumpsEqualsHeston) {
 // With all three kinds of jumps the two pricers agree, calls and puts keep
 // parity, and price jumps raise the call above the jump-free one.
 TEST_F(Dps, WithJumpsPricersAgreeAndKeepParity) {
-  dps(DPS_LAMBDA_VARIANCE_JUMP) = 0.2;
-  dps(DPS_MEAN_VARIANCE_JUMP) = 0.05;
-  dps(DPS_LAMBDA_CORRELATED_JUMP) = 0.1;
-  dps(DPS_MEAN_VARIANCE_JUMP_CORRELATED) = 0.05;
-  dps(DPS_RHO_JUMP) = -0.5;
+  dps("Lambda Variance Jump") = 0.2;
+  dps("Mean Variance Jump") = 0.05;
+  dps("Lambda Spot-Variance Jump correlated ") = 0.1;
+  dps("Mean Variance Jump correlated ") = 0.05;
+  dps("Rho_Jump") = -0.5;
   const double r = std::log(1.1);
   for (double K : {85.0, 100.0, 120.0}) {
     set_option(K, 1.0);
@@ -96,22 +105,22 @@ TEST_F(Dps, WithJumpsPricersAgreeAndKeepParity) {
   }
   set_option(120.0, 1.0);
   const double with_jumps = price(DPS_STD_CF_CarrDPS, DPS_model, &STD_CallEuro);
-  dps(DPS_LAMBDA_SPOT_JUMP) = 0.0;
-  dps(DPS_LAMBDA_VARIANCE_JUMP) = 0.0;
-  dps(DPS_LAMBDA_CORRELATED_JUMP) = 0.0;
+  dps("Lambda Spot Jump") = 0.0;
+  dps("Lambda Variance Jump") = 0.0;
+  dps("Lambda Spot-Variance Jump correlated ") = 0.0;
   EXPECT_GT(with_jumps, price(DPS_STD_CF_CarrDPS, DPS_model, &STD_CallEuro));
 }
 
 TEST_F(Dps, RefusesDateAtMaturityAndAmericanOptions) {
   set_option(100.0, 1.0);
-  dps(DPS_CURRENT_DATE) = 1.0;
+  dps("Current Date") = 1.0;
   EXPECT_EQ(DPS_STD_ChkMix(&STD_CallEuro, &DPS_model), 1);
   for (PricingMethod **m = DPS_STD_methods; *m != nullptr; m++) {
     EXPECT_EQ((*m)->ChkOpt(&STD_PutEuro, &DPS_model), 0);
     EXPECT_NE((*m)->ChkOpt(&STD_CallAmer, &DPS_model), 0);
   }
-  dps(DPS_CURRENT_DATE) = 0.0;
-  dps(DPS_CURRENT_VARIANCE) = -0.01;
+  dps("Current Date") = 0.0;
+  dps("Current Variance") = -0.01;
   EXPECT_EQ(DPS_STD_CF_CarrDPS.Compute(STD_CallEuro.OptionParams, DPS_model.ModelParams,
                                        &DPS_STD_CF_CarrDPS),
             COMPUTATION_FAILED);

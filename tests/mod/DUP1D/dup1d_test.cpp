@@ -245,20 +245,27 @@ TEST_F(Dup1dRecords, ChecksAndVisibility) {
   PricingMethod *met = &DUP1D_STD_MC_Dupire;
   met->init = 0;
   met->Init(met, &STD_CallEuro);
-  for (int k = 2; k < 8; k++) EXPECT_EQ(met->Res[k].Viterable, QUORVEL_ITERABLE);
-  met->Par[2].Vvalue.V_INT = 9;  // a quasi-random key
+  // The errors and intervals are hidden under a quasi-random generator.
+  auto expect_errors = [&](int visibility) {
+    for (const char *r :
+         {"Error Price", "Error Delta", "Inf Price", "Sup Price", "Inf Delta", "Sup Delta"})
+      EXPECT_EQ(res_of(*met, r).Viterable, visibility) << r;
+  };
+  const char *generator = "RandomGenerator (Quasi Random not supported)";
+  expect_errors(QUORVEL_ITERABLE);
+  par_value<int>(*met, generator) = 9;  // a quasi-random key
   met->Init(met, &STD_CallEuro);
-  for (int k = 2; k < 8; k++) EXPECT_EQ(met->Res[k].Viterable, QUORVEL_HIDDEN);
-  met->Par[2].Vvalue.V_INT = 0;
+  expect_errors(QUORVEL_HIDDEN);
+  par_value<int>(*met, generator) = 0;
   met->Init(met, &STD_CallEuro);
-  for (int k = 2; k < 8; k++) EXPECT_EQ(met->Res[k].Viterable, QUORVEL_ITERABLE);
+  expect_errors(QUORVEL_ITERABLE);
 
   // The trend is read by no method.
   PricingMethod *f = &DUP1D_STD_FD_Implicit;
   f->init = 0;
   f->Init(f, &STD_CallEuro);
-  f->Par[0].Vvalue.V_INT = 200;
-  f->Par[1].Vvalue.V_INT = 20;
+  par_value<int>(*f, "Space StepNumber") = 200;
+  par_value<int>(*f, "Time StepNumber") = 20;
   ASSERT_EQ(f->Compute(STD_CallEuro.OptionParams, mp, f), 0);
   const double p0 = res_of(f, "Price").Vvalue.V_DOUBLE;
   mp[DUP1D_TREND].Vvalue.V_DOUBLE = 7.0;

@@ -17,6 +17,7 @@
 #include "mod/DYNAMIC/DYNAMIC_STDNDc/dynamic_stdndc.h"
 #include "mod/DYNAMIC/dynamic.h"
 #include "opt/STDNDc/STDNDc.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -93,14 +94,19 @@ class DynamicCdoMethods : public testing::Test {
     free_quorvel_option(&STDNDc_CDO_HEDGING);
   }
   static VAR *mod() { return DYNAMIC_model.ModelParams; }
+  // Frees the vectors of a method's results, which its Init creates anew.
+  static void free_results(PricingMethod &met) {
+    for (VAR &r : res_entries(met)) kova_vect_free(&typed_value<KovaVect *>(r, "result", met.Name));
+  }
   static int run(PricingMethod &met, Option &opt) {
     met.init = 0;
-    for (int i = 0; i < QUORVEL_METHOD_NPAR && met.Res[i].Vname != nullptr; i++)
-      kova_vect_free(&met.Res[i].Vvalue.V_VECT);
+    free_results(met);
     met.Init(&met, &opt);
     return met.Compute(opt.OptionParams, mod(), &met);
   }
-  static const KovaVect *res(PricingMethod &met, int i) { return met.Res[i].Vvalue.V_VECT; }
+  static const KovaVect *res(PricingMethod &met, const char *label) {
+    return res_value<KovaVect *>(met, label);
+  }
 };
 
 // With no contagion the names default independently at lambda0: the law is
@@ -267,15 +273,14 @@ TEST_F(DynamicCdoMethods, RogersDiGrazianoAgainstExactLaw) {
   PricingMethod &met = DYNAMIC_STDNDc_RogersDiGraziano;
   ASSERT_EQ(run(met, STDNDc_CDO), 0);
   const Legs ref = exact_legs(125, 0.4, 0.04, 5.0, 4, {0.0, 0.03, 0.06, 0.1});
-  for (int k = DYNAMIC_CDO_PRICE; k <= DYNAMIC_CDO_P_LEG; k++) ASSERT_EQ(res(met, k)->size, 4);
+  for (const char *r : {"Price(bp)", "D_leg", "P_leg"}) ASSERT_EQ(res(met, r)->size, 4) << r;
   for (int j = 0; j < 3; j++) {
     // Within 0.5%: the level 0 of the first tranche stands for 0.0001,
     // which adds 0.0001 P(no default) to its discounted E[(x - L)^+].
-    EXPECT_NEAR(res(met, DYNAMIC_CDO_PRICE)->array[j], ref.price[j], 5e-3 * ref.price[j]) << j;
-    EXPECT_NEAR(res(met, DYNAMIC_CDO_P_LEG)->array[j], ref.pleg[j], 5e-3 * ref.pleg[j]) << j;
-    EXPECT_DOUBLE_EQ(
-        res(met, DYNAMIC_CDO_PRICE)->array[j],
-        1e4 * res(met, DYNAMIC_CDO_D_LEG)->array[j] / res(met, DYNAMIC_CDO_P_LEG)->array[j]);
+    EXPECT_NEAR(res(met, "Price(bp)")->array[j], ref.price[j], 5e-3 * ref.price[j]) << j;
+    EXPECT_NEAR(res(met, "P_leg")->array[j], ref.pleg[j], 5e-3 * ref.pleg[j]) << j;
+    EXPECT_DOUBLE_EQ(res(met, "Price(bp)")->array[j],
+                     1e4 * res(met, "D_leg")->array[j] / res(met, "P_leg")->array[j]);
   }
 }
 
@@ -333,27 +338,27 @@ TEST_F(DynamicCdoMethods, OptionChecksAndInitialisers) {
   struct Case {
     PricingMethod *met;
     const char *hint;
-    int vectors;
+    std::vector<const char *> vectors;
   };
-  for (const Case &c : {Case{&DYNAMIC_STDNDc_RogersDiGraziano, nullptr, 3},
-                        Case{&DYNAMIC_STDNDc_EberleinFreyVHammerstein, "EFVH_pricing_cdo", 3},
-                        Case{&DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent, "LCF_cdo_hedging", 1},
-                        Case{&DYNAMIC_STDNDc_Hedging_FreyBackhaus, "FB_cdo_hedging", 1},
-                        Case{&DYNAMIC_STDNDc_Herbertsson, "Herbertsson_cdo", 1}}) {
+  const std::vector<const char *> legs = {"Price(bp)", "D_leg", "P_leg"};
+  for (const Case &c :
+       {Case{&DYNAMIC_STDNDc_RogersDiGraziano, nullptr, legs},
+        Case{&DYNAMIC_STDNDc_EberleinFreyVHammerstein, "EFVH_pricing_cdo", legs},
+        Case{&DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent, "LCF_cdo_hedging", {"Delta(bp)"}},
+        Case{&DYNAMIC_STDNDc_Hedging_FreyBackhaus, "FB_cdo_hedging", {"Delta(bp)"}},
+        Case{&DYNAMIC_STDNDc_Herbertsson, "Herbertsson_cdo", {"Price(bp)"}}}) {
     c.met->init = 0;
     c.met->HelpDocName = nullptr;
-    for (int i = 0; i < c.vectors; i++) kova_vect_free(&c.met->Res[i].Vvalue.V_VECT);
+    for (const char *r : c.vectors) kova_vect_free(&res_value<KovaVect *>(*c.met, r));
     c.met->Init(c.met, &STDNDc_CDO);
     EXPECT_STREQ(c.met->HelpDocName, c.hint) << c.met->Name;
-    for (int i = 0; i < c.vectors; i++) {
-      ASSERT_NE(c.met->Res[i].Vvalue.V_VECT, nullptr) << c.met->Name;
-      EXPECT_EQ(c.met->Res[i].Vvalue.V_VECT->size, 4) << c.met->Name;
+    for (const char *r : c.vectors) {
+      ASSERT_NE(res(*c.met, r), nullptr) << c.met->Name << " " << r;
+      EXPECT_EQ(res(*c.met, r)->size, 4) << c.met->Name << " " << r;
     }
   }
-  EXPECT_EQ(DYNAMIC_STDNDc_EberleinFreyVHammerstein.Par[DYNAMIC_EFVH_LAMBDA_2].Vvalue.V_DOUBLE,
-            20.73);
-  EXPECT_EQ(DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent.Par[DYNAMIC_LCF_RHO].Vvalue.V_DOUBLE,
-            0.3);
+  EXPECT_EQ(par_value<double>(DYNAMIC_STDNDc_EberleinFreyVHammerstein, "lambda_2"), 20.73);
+  EXPECT_EQ(par_value<double>(DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent, "Rho"), 0.3);
 }
 
 // The spreads of the contagion pricer on a pool of 40 names against the
@@ -380,9 +385,9 @@ TEST_F(DynamicCdoMethods, EberleinFreyVHammersteinLegs) {
       P += dt * std::exp(-r * (i + 1) * dt) * ((pts[j + 1] - pts[j]) - v0);
       D += std::exp(-r * (i + 1) * dt) * (v1 - v0);
     }
-    EXPECT_NEAR(res(met, DYNAMIC_CDO_P_LEG)->array[j], P, 1e-6 * P) << j;
-    EXPECT_NEAR(res(met, DYNAMIC_CDO_D_LEG)->array[j], D, 2e-3 * D) << j;
-    EXPECT_NEAR(res(met, DYNAMIC_CDO_PRICE)->array[j], 1e4 * D / P, 2e-3 * 1e4 * D / P) << j;
+    EXPECT_NEAR(res(met, "P_leg")->array[j], P, 1e-6 * P) << j;
+    EXPECT_NEAR(res(met, "D_leg")->array[j], D, 2e-3 * D) << j;
+    EXPECT_NEAR(res(met, "Price(bp)")->array[j], 1e4 * D / P, 2e-3 * 1e4 * D / P) << j;
   }
   // The shared law gives what EV_lu gives tranche by tranche.
   EXPECT_NEAR(EV_lu(n, 2.0, 0.03, 0.06, R, kEfvh.l0, kEfvh.l1, kEfvh.l2, kEfvh.s),
@@ -422,7 +427,7 @@ TEST_F(DynamicCdoMethods, HedgeRatiosAndRefusals) {
   PricingMethod &fb = DYNAMIC_STDNDc_Hedging_FreyBackhaus;
   for (PricingMethod *met : {&lcf, &fb}) {
     ASSERT_EQ(run(*met, STDNDc_CDO_HEDGING), 0) << met->Name;
-    const KovaVect *delta = res(*met, DYNAMIC_HEDGE_DELTA);
+    const KovaVect *delta = res(*met, "Delta(bp)");
     ASSERT_EQ(delta->size, 4);
     for (int j = 0; j < 4; j++) EXPECT_TRUE(std::isfinite(delta->array[j])) << met->Name << j;
   }
@@ -439,7 +444,7 @@ TEST_F(DynamicCdoMethods, HedgeRatiosAndRefusals) {
   o[STDNDC_DATE].Vvalue.V_DOUBLE = 0.5;
   lcf.init = 0;
   lcf.Init(&lcf, &STDNDc_CDO_HEDGING);
-  lcf.Par[DYNAMIC_LCF_RHO].Vvalue.V_DOUBLE = 1.0;
+  par_value<double>(lcf, "Rho") = 1.0;
   EXPECT_EQ(lcf.Compute(o, mod(), &lcf), COMPUTATION_FAILED);
   mod()[DYNAMIC_COMPANIES].Vvalue.V_INT = 35;  // fewer than 36 names
   STDNDc_CDO_HEDGING.Init(&STDNDc_CDO_HEDGING, &DYNAMIC_model);
@@ -457,10 +462,9 @@ TEST_F(DynamicCdoMethods, EberleinFreyVHammersteinRefusesRatesTheChainCannotReso
   PricingMethod &met = DYNAMIC_STDNDc_EberleinFreyVHammerstein;
   auto run_with = [&](double lambda1, std::string *out) {
     met.init = 0;
-    for (int i = 0; i < QUORVEL_METHOD_NPAR && met.Res[i].Vname != nullptr; i++)
-      kova_vect_free(&met.Res[i].Vvalue.V_VECT);
+    free_results(met);
     met.Init(&met, &STDNDc_CDO);
-    met.Par[DYNAMIC_EFVH_LAMBDA_1].Vvalue.V_DOUBLE = lambda1;
+    par_value<double>(met, "lambda_1") = lambda1;
     testing::internal::CaptureStdout();
     const int status = met.Compute(STDNDc_CDO.OptionParams, mod(), &met);
     *out = testing::internal::GetCapturedStdout();
@@ -478,10 +482,10 @@ TEST_F(DynamicCdoMethods, EberleinFreyVHammersteinRefusesRatesTheChainCannotReso
   const double pts[] = {0.0, 0.03, 0.06, 0.1, 1.0};
   for (int j = 0; j < 4; j++) {
     const double width = pts[j + 1] - pts[j];
-    EXPECT_GT(res(met, DYNAMIC_CDO_P_LEG)->array[j], 0.0) << j;
-    EXPECT_LE(res(met, DYNAMIC_CDO_P_LEG)->array[j], 2.0 * width) << j;
-    EXPECT_GE(res(met, DYNAMIC_CDO_D_LEG)->array[j], 0.0) << j;
-    EXPECT_LE(res(met, DYNAMIC_CDO_D_LEG)->array[j], width * (1 + 1e-9)) << j;
+    EXPECT_GT(res(met, "P_leg")->array[j], 0.0) << j;
+    EXPECT_LE(res(met, "P_leg")->array[j], 2.0 * width) << j;
+    EXPECT_GE(res(met, "D_leg")->array[j], 0.0) << j;
+    EXPECT_LE(res(met, "D_leg")->array[j], width * (1 + 1e-9)) << j;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "mod/FPS1D/FPS1D_STD/fps1d_std.h"
 #include "mod/FPS1D/fps1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
 
 namespace {
@@ -27,17 +28,27 @@ class Fps1d : public testing::Test {
     FPS1D_STD_MC_FPS.Init(&FPS1D_STD_MC_FPS, &STD_CallEuro);
     set_option(100.0, 1.0);
   }
-  static double &value(int i) { return FPS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &value(const char *label) {
+    return typed_value<double>(
+        named_var(FPS1D_model.ModelParams, FPS1D_model.nvar, label, "parameter", FPS1D_model.ID),
+        "parameter", FPS1D_model.ID);
+  }
   static void set_option(double K, double T) {
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
       o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = T;
     }
   }
-  static int run(Option *opt, double res[RES_MC_N]) {
+  // The sampler's results read by their labels.
+  struct Results {
+    double price, delta, error_price, error_delta, inf_price, sup_price;
+  };
+  static int run(Option *opt, Results *res) {
     PricingMethod &m = FPS1D_STD_MC_FPS;
     const int st = m.Compute(opt->OptionParams, FPS1D_model.ModelParams, &m);
-    for (int k = 0; k < RES_MC_N; k++) res[k] = m.Res[k].Vvalue.V_DOUBLE;
+    auto r = [&](const char *label) { return res_value<double>(m, label); };
+    *res = {r("Price"),       r("Delta"),     r("Error Price"),
+            r("Error Delta"), r("Inf Price"), r("Sup Price")};
     return st;
   }
 };
@@ -47,23 +58,24 @@ class Fps1d : public testing::Test {
 // then exact, so only the simulation error remains ("Error Price" is twice
 // the standard error).
 TEST_F(Fps1d, FrozenFactorIsBlackScholes) {
-  value(FPS1D_RHO) = 0.0;
-  value(FPS1D_ALPHA) = 1e-8;
-  value(FPS1D_CURRENT_Y) = 0.4;
-  value(FPS1D_DIVIDEND) = 2.0;
-  FPS1D_STD_MC_FPS.Par[0].Vvalue.V_LONG = 4000;
+  value("Rho") = 0.0;
+  value("Speed of Mean Reversion") = 1e-8;
+  value("Current Y") = 0.4;
+  value("Annual Dividend Rate") = 2.0;
+  par_value<long>(FPS1D_STD_MC_FPS, "N iterations") = 4000;
   const double r = std::log(1.1), q = std::log(1.02), sigma = 0.2 * std::exp(0.4);
   for (double K : {90.0, 120.0}) {
     set_option(K, 1.0);
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
-      double res[RES_MC_N], bs = 0.0, bs_delta = 0.0;
-      ASSERT_EQ(run(o, res), 0);
+      Results res{};
+      double bs = 0.0, bs_delta = 0.0;
+      ASSERT_EQ(run(o, &res), 0);
       (o == &STD_CallEuro ? kova_cf_call_bs : kova_cf_put_bs)(100.0, K, 1.0, r, q, sigma, &bs,
                                                               &bs_delta);
-      EXPECT_NEAR(res[RES_PRICE], bs, 2.0 * res[RES_ERROR_PRICE]) << o->Name << " " << K;
-      EXPECT_NEAR(res[RES_DELTA], bs_delta, 2.0 * res[RES_ERROR_DELTA] + 0.01) << o->Name;
-      EXPECT_LT(res[RES_INF_PRICE], res[RES_PRICE]);
-      EXPECT_GT(res[RES_SUP_PRICE], res[RES_PRICE]);
+      EXPECT_NEAR(res.price, bs, 2.0 * res.error_price) << o->Name << " " << K;
+      EXPECT_NEAR(res.delta, bs_delta, 2.0 * res.error_delta + 0.01) << o->Name;
+      EXPECT_LT(res.inf_price, res.price);
+      EXPECT_GT(res.sup_price, res.price);
     }
   }
 }
@@ -72,14 +84,14 @@ TEST_F(Fps1d, FrozenFactorIsBlackScholes) {
 // price at the path's mean variance. The reference simulates the factor
 // exactly on a fine grid and integrates e^(2Y) by the trapezoidal rule.
 TEST_F(Fps1d, UncorrelatedFactorMatchesMixingPrice) {
-  value(FPS1D_RHO) = 0.0;
-  value(FPS1D_ALPHA) = 2.0;
-  value(FPS1D_NU) = 0.4;
-  value(FPS1D_CURRENT_Y) = -0.2;
-  FPS1D_STD_MC_FPS.Par[0].Vvalue.V_LONG = 6000;
+  value("Rho") = 0.0;
+  value("Speed of Mean Reversion") = 2.0;
+  value("Long-Run Standard Deviation") = 0.4;
+  value("Current Y") = -0.2;
+  par_value<long>(FPS1D_STD_MC_FPS, "N iterations") = 6000;
   const double r = std::log(1.1), T = 1.0, sF = 0.2, alpha = 2.0, nu = 0.4;
-  double res[RES_MC_N];
-  ASSERT_EQ(run(&STD_CallEuro, res), 0);
+  Results res{};
+  ASSERT_EQ(run(&STD_CallEuro, &res), 0);
 
   const int steps = 200, paths = 4000, gen = 3;
   kova_rand_init(gen, 1, paths);
@@ -101,7 +113,7 @@ TEST_F(Fps1d, UncorrelatedFactorMatchesMixingPrice) {
   const double ref = sum / paths;
   const double ref_se = std::sqrt((sum2 / paths - ref * ref) / paths);
   // Errors of both estimates and the left-point volatility of the scheme.
-  EXPECT_NEAR(res[RES_PRICE], ref, 1.5 * res[RES_ERROR_PRICE] + 3.0 * ref_se + 0.002 * ref);
+  EXPECT_NEAR(res.price, ref, 1.5 * res.error_price + 3.0 * ref_se + 0.002 * ref);
 }
 
 // The doubling stops when two extrapolated prices agree within the
@@ -120,15 +132,15 @@ TEST_F(Fps1d, StepDoublingStopsByRuleOrAtSixteen) {
 TEST_F(Fps1d, RefusesAmericanOptionsAndTooFewPaths) {
   EXPECT_EQ(FPS1D_STD_MC_FPS.ChkOpt(&STD_PutEuro, &FPS1D_model), 0);
   EXPECT_NE(FPS1D_STD_MC_FPS.ChkOpt(&STD_CallAmer, &FPS1D_model), 0);
-  value(FPS1D_CURRENT_DATE) = 1.0;
+  value("Current Date") = 1.0;
   EXPECT_EQ(FPS1D_STD_ChkMix(&STD_CallEuro, &FPS1D_model), 1);
-  value(FPS1D_CURRENT_DATE) = 0.0;
-  double res[RES_MC_N];
-  FPS1D_STD_MC_FPS.Par[0].Vvalue.V_LONG = 0;
-  EXPECT_EQ(run(&STD_CallEuro, res), COMPUTATION_FAILED);
-  FPS1D_STD_MC_FPS.Par[0].Vvalue.V_LONG = 100;
-  value(FPS1D_ALPHA) = -1.0;
-  EXPECT_EQ(run(&STD_CallEuro, res), COMPUTATION_FAILED);
+  value("Current Date") = 0.0;
+  Results res{};
+  par_value<long>(FPS1D_STD_MC_FPS, "N iterations") = 0;
+  EXPECT_EQ(run(&STD_CallEuro, &res), COMPUTATION_FAILED);
+  par_value<long>(FPS1D_STD_MC_FPS, "N iterations") = 100;
+  value("Speed of Mean Reversion") = -1.0;
+  EXPECT_EQ(run(&STD_CallEuro, &res), COMPUTATION_FAILED);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "mod/FPS2D/FPS2D_STD/fps2d_std.h"
 #include "mod/FPS2D/fps2d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -128,8 +129,10 @@ TEST(Fps2dPricing, RecordsAndChecks) {
   PricingMethod &m = FPS2D_STD_FD_NataliniBrianiFPS2D;
   m.init = 0;
   m.Init(&m, &STD_CallEuro);
-  EXPECT_STREQ(m.Par[0].Vname, "SpaceStepNumber 1 ");
-  EXPECT_STREQ(m.Par[2].Vname, "SpaceStepNumber 3");
+  std::vector<std::string> labels;
+  for (const VAR &p : par_entries(m)) labels.push_back(p.Vname);
+  EXPECT_EQ(labels, (std::vector<std::string>{"SpaceStepNumber 1 ", "SpaceStepNumber 2 ",
+                                              "SpaceStepNumber 3"}));
   EXPECT_EQ(m.ChkOpt(&STD_PutEuro, &FPS2D_model), 0);
   EXPECT_NE(m.ChkOpt(&STD_PutAmer, &FPS2D_model), 0);
   FPS2D_model.ModelParams[FPS2D_CURRENT_DATE].Vvalue.V_DOUBLE = 1.0;

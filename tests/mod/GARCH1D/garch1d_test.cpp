@@ -18,8 +18,6 @@
 
 namespace {
 
-enum { FREQUENCY = 0, ITERATIONS = 1, EMS = 2 };
-
 class Garch1d : public testing::Test {
  protected:
   void SetUp() override {
@@ -28,10 +26,13 @@ class Garch1d : public testing::Test {
     GARCH1D_STD_MC_Duan.init = 0;
     GARCH1D_STD_MC_Duan.Init(&GARCH1D_STD_MC_Duan, &STD_CallEuro);
     // Small samples keep the tests fast; the default is far larger.
-    par(ITERATIONS)->Vvalue.V_LONG = 2000;
+    par_value<long>(GARCH1D_STD_MC_Duan, "N iterations") = 2000;
   }
-  static double &value(int i) { return GARCH1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static VAR *par(int i) { return &GARCH1D_STD_MC_Duan.Par[i]; }
+  static double &value(const char *label) {
+    return typed_value<double>(named_var(GARCH1D_model.ModelParams, GARCH1D_model.nvar, label,
+                                         "parameter", GARCH1D_model.ID),
+                               "parameter", GARCH1D_model.ID);
+  }
   static void set_option(double K, double T) {
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
@@ -56,7 +57,7 @@ class Garch1d : public testing::Test {
 TEST_F(Garch1d, CorrectionPricesTheForwardExactly) {
   set_option(0.0, 0.5);
   for (int f : {1, 5}) {
-    par(FREQUENCY)->Vvalue.V_INT = f;
+    par_value<int>(GARCH1D_STD_MC_Duan, "Frequency") = f;
     const Run r = run(&STD_CallEuro);
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.price, 100.0, 1e-10) << f;
@@ -69,11 +70,11 @@ TEST_F(Garch1d, CorrectionPricesTheForwardExactly) {
 // errors of the payoff's mean, from its closed-form second moment; the
 // reported standard error agrees with that one.
 TEST_F(Garch1d, ConstantVarianceIsBlackScholes) {
-  value(GARCH1D_ALPHA1) = 0.0;
-  value(GARCH1D_BETA1) = 0.0;
-  value(GARCH1D_ALPHA0) = 1e-4;
+  value("alpha1") = 0.0;
+  value("beta1") = 0.0;
+  value("alpha0") = 1e-4;
   const double n = 20000, T = 1.0, S0 = 100.0;
-  par(ITERATIONS)->Vvalue.V_LONG = static_cast<long>(n);
+  par_value<long>(GARCH1D_STD_MC_Duan, "N iterations") = static_cast<long>(n);
   const double sigma = std::sqrt(252.0 * 1e-4);
   struct Case {
     int f, ems;
@@ -85,8 +86,8 @@ TEST_F(Garch1d, ConstantVarianceIsBlackScholes) {
                         {1, GARCH_WITH_EMS, 95, true},
                         {5, GARCH_WITHOUT_EMS, 130, true}};
   for (const Case &c : cases) {
-    par(FREQUENCY)->Vvalue.V_INT = c.f;
-    par(EMS)->Vvalue.V_INT = c.ems;
+    par_value<int>(GARCH1D_STD_MC_Duan, "Frequency") = c.f;
+    par_value<int>(GARCH1D_STD_MC_Duan, "EMS") = c.ems;
     set_option(c.K, T);
     const double r = c.f * std::log(1.1);
     double bs = 0.0, bs_delta = 0.0;
@@ -109,12 +110,12 @@ TEST_F(Garch1d, ConstantVarianceIsBlackScholes) {
 TEST_F(Garch1d, RefusesWhatItCannotPrice) {
   set_option(100.0, 1.0);
   // An unknown correction key: the message's index, results 0.
-  par(EMS)->Vvalue.V_INT = 3;
+  par_value<int>(GARCH1D_STD_MC_Duan, "EMS") = 3;
   Run r = run(&STD_CallEuro);
   EXPECT_EQ(r.status, COMPUTATION_FAILED);
   EXPECT_EQ(r.price, 0.0);
   EXPECT_EQ(r.delta, 0.0);
-  par(EMS)->Vvalue.V_INT = GARCH_WITH_EMS;
+  par_value<int>(GARCH1D_STD_MC_Duan, "EMS") = GARCH_WITH_EMS;
   // Less than one trading day.
   set_option(100.0, 0.003);
   r = run(&STD_CallEuro);
@@ -123,13 +124,13 @@ TEST_F(Garch1d, RefusesWhatItCannotPrice) {
   set_option(100.0, 1.0 / 252.0);
   EXPECT_EQ(run(&STD_CallEuro).status, 0);
   // No stationary variance.
-  value(GARCH1D_BETA1) = 0.8;
+  value("beta1") = 0.8;
   EXPECT_EQ(run(&STD_CallEuro).status, COMPUTATION_FAILED);
-  value(GARCH1D_BETA1) = 0.7;
-  value(GARCH1D_ALPHA0) = -1e-5;
+  value("beta1") = 0.7;
+  value("alpha0") = -1e-5;
   EXPECT_EQ(run(&STD_CallEuro).status, COMPUTATION_FAILED);
   // The pricing's checks.
-  value(GARCH1D_CURRENT_DATE) = 1.0;
+  value("Current Date") = 1.0;
   EXPECT_EQ(GARCH1D_STD_ChkMix(&STD_CallEuro, &GARCH1D_model), 1);
   EXPECT_EQ(GARCH1D_STD_MC_Duan.ChkOpt(&STD_PutEuro, &GARCH1D_model), 0);
   EXPECT_NE(GARCH1D_STD_MC_Duan.ChkOpt(&STD_PutAmer, &GARCH1D_model), 0);

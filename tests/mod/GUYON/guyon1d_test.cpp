@@ -154,23 +154,23 @@ TEST_F(Guyon1d, PeriodsFollowTheMaturityAndTheFrequency) {
 // agree to the bit), finite results, and the one option it offers.
 TEST_F(Guyon1d, MethodRecordRunsReproduciblyOnCallSpreadsOnly) {
   PricingMethod &met = GUYON1D_STD_MC_Guyon;
-  EXPECT_EQ(met.Par[0].Vvalue.V_INT, 100);
-  EXPECT_EQ(met.Par[1].Vvalue.V_INT, 100);
-  met.Par[0].Vvalue.V_INT = 10;
-  met.Par[1].Vvalue.V_INT = 20;
+  EXPECT_EQ(par_value<int>(met, "N Bins"), 100);
+  EXPECT_EQ(par_value<int>(met, "Multiplier"), 100);
+  par_value<int>(met, "N Bins") = 10;
+  par_value<int>(met, "Multiplier") = 20;
   STD_CallSpreadEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = 0.5;
   double first[2] = {};
   for (int run = 0; run < 2; run++) {
     ASSERT_EQ(met.Compute(STD_CallSpreadEuro.OptionParams, GUYON1D_model.ModelParams, &met), 0);
     if (run == 0) {
       first[0] = res_of(met, "Price").Vvalue.V_DOUBLE;
-      first[1] = met.Res[1].Vvalue.V_DOUBLE;
+      first[1] = res_value<double>(met, "Forward Spread Deltasigma");
     }
   }
   EXPECT_TRUE(std::isfinite(first[0]) && first[0] > 0 && first[0] < 0.1);
   EXPECT_TRUE(std::isfinite(first[1]));
   EXPECT_EQ(res_of(met, "Price").Vvalue.V_DOUBLE, first[0]);
-  EXPECT_EQ(met.Res[1].Vvalue.V_DOUBLE, first[1]);
+  EXPECT_EQ(res_value<double>(met, "Forward Spread Deltasigma"), first[1]);
 
   for (Option **o = STD_family; *o != nullptr; o++)
     EXPECT_EQ(met.ChkOpt(*o, &GUYON1D_model), *o == &STD_CallSpreadEuro ? 0 : 1) << (*o)->Name;

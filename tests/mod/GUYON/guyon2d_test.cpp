@@ -44,8 +44,8 @@ TEST_F(Guyon2d, WithoutAStepThePriceIsTheIntrinsicValue) {
 // to the bit; only the put on the minimum is offered.
 TEST_F(Guyon2d, DefaultRunIsReproducible) {
   PricingMethod &met = GUYON2D_STD2D_MC_Guyon2D;
-  EXPECT_EQ(met.Par[0].Vvalue.V_INT, 100);
-  EXPECT_EQ(met.Par[1].Vvalue.V_INT, 100);
+  EXPECT_EQ(par_value<int>(met, "N Bins"), 100);
+  EXPECT_EQ(par_value<int>(met, "Multiplier"), 100);
   double first = 0;
   for (int run = 0; run < 2; run++) {
     res_of(met, "Price").Vvalue.V_DOUBLE = -1;

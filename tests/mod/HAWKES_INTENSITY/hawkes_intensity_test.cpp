@@ -265,19 +265,19 @@ TEST_F(HawkesCdoTest, TrancheSpreadsAgainstClosedFormAndOrdered) {
 TEST_F(HawkesCdoTest, ModelDomain) {
   VAR *mod = HAWKES_INTENSITY_model.ModelParams;
   EXPECT_EQ(HAWKES_INTENSITY_model.Check(1, nullptr, &HAWKES_INTENSITY_model), 0);
-  const int params[] = {HAWKES_INTENSITY_LAMBDA_0, HAWKES_INTENSITY_LONG_RUN_VARIANCE,
-                        HAWKES_INTENSITY_MEAN_REVERSION, HAWKES_INTENSITY_LOSS_IMPACT};
-  for (int k : params) {
-    const double kept = mod[k].Vvalue.V_DOUBLE;
-    mod[k].Vvalue.V_DOUBLE = -0.5;
+  for (const char *label : {"lambda_0", "Long-Run Variance", "Mean reversion", "Loss impact"}) {
+    double &value = typed_value<double>(
+        named_var(mod, HAWKES_INTENSITY_model.nvar, label, "parameter", "HAWKES_INTENSITY"),
+        "parameter", "HAWKES_INTENSITY");
+    const double kept = value;
+    value = -0.5;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(HAWKES_INTENSITY_model.Check(1, nullptr, &HAWKES_INTENSITY_model), 1) << k;
+    EXPECT_EQ(HAWKES_INTENSITY_model.Check(1, nullptr, &HAWKES_INTENSITY_model), 1) << label;
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(
-        out.find(std::string("Bad value -0.5 for ") + mod[k].Vname + ": it must be at least 0"),
-        std::string::npos)
+    EXPECT_NE(out.find(std::string("Bad value -0.5 for ") + label + ": it must be at least 0"),
+              std::string::npos)
         << out;
-    mod[k].Vvalue.V_DOUBLE = kept;
+    value = kept;
   }
 }
 

@@ -12,10 +12,9 @@
 #include "mod/HAWKES_TRADING/HAWKES_TRADING_STDt/hawkes_trading_stdt.h"
 #include "mod/HAWKES_TRADING/hawkes_trading.h"
 #include "opt/STDt/STDt.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
-
-enum { ITERATIONS = 0, STEP = 1, GENERATOR = 2, CONFIDENCE = 3 };
 
 class HawkesTrading : public testing::Test {
  protected:
@@ -31,17 +30,27 @@ class HawkesTrading : public testing::Test {
       m->Init(m, &STDt_OptimalExecution);
     }
   }
-  static double &value(int i) { return HAWKES_TRADING_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static VAR *mc_par(int i) { return &HAWKES_TRADING_STDt_MC_AlfonsiBlanc.Par[i]; }
+  static double &value(const char *label) {
+    return typed_value<double>(
+        named_var(HAWKES_TRADING_model.ModelParams, HAWKES_TRADING_model.nvar, label, "parameter",
+                  HAWKES_TRADING_model.ID),
+        "parameter", HAWKES_TRADING_model.ID);
+  }
+  template <class T>
+  static T &mc_par(const char *label) {
+    return par_value<T>(HAWKES_TRADING_STDt_MC_AlfonsiBlanc, label);
+  }
   struct Run {
     int status;
     double cost, inf, sup;
   };
+  // The closed form gives no interval (NaN here).
   static Run run(PricingMethod &m) {
-    for (int i = 0; i < 3; i++) m.Res[i].Vvalue.V_DOUBLE = -777;
+    for (VAR &r : res_entries(m)) typed_value<double>(r, "result", m.Name) = -777;
     const int status =
         m.Compute(STDt_OptimalExecution.OptionParams, HAWKES_TRADING_model.ModelParams, &m);
-    return {status, m.Res[0].Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, m.Res[2].Vvalue.V_DOUBLE};
+    auto result = [&](const char *r) { return has_res(m, r) ? res_value<double>(m, r) : NAN; };
+    return {status, res_value<double>(m, "Cost"), result("Inf Cost"), result("Sup Cost")};
   }
   static Run cf() { return run(HAWKES_TRADING_STDt_CF_AlfonsiBlanc); }
   static Run mc() { return run(HAWKES_TRADING_STDt_MC_AlfonsiBlanc); }
@@ -78,25 +87,27 @@ TEST_F(HawkesTrading, ClosedFormAgainstSharpSimulations) {
       {5.0, 8.0, 0.2, 0.1, 0.01, 150.0},
       {0.0, 20.0, 0.4, 0.4, -0.005, 100.0},
   };
-  mc_par(ITERATIONS)->Vvalue.V_LONG = 200;
-  mc_par(STEP)->Vvalue.V_DOUBLE = 0.001;
+  mc_par<long>("N iterations") = 200;
+  mc_par<double>("Discretization step") = 0.001;
   for (const Case &c : cases) {
-    value(HAWKES_TRADING_M) = c.m;
-    value(HAWKES_TRADING_KAPPA) = value(HAWKES_TRADING_PHI) = c.kappa;
-    value(HAWKES_TRADING_NU) = c.nu;
-    value(HAWKES_TRADING_EPS) = c.eps;
-    value(HAWKES_TRADING_D0) = c.D0;
-    value(HAWKES_TRADING_LB0) = c.lb0;
+    value("Average Trade") = c.m;
+    value("Average Speed") = value("Self Excitation") = c.kappa;
+    value("Permanent Impact (others)") = c.nu;
+    value("Permanent Impact (self)") = c.eps;
+    value("Initial Balance") = c.D0;
+    value("Initial Buy Intensity") = c.lb0;
     const Run exact = cf(), sim = mc();
     ASSERT_EQ(exact.status, 0);
     ASSERT_EQ(sim.status, 0);
     const double half = (sim.sup - sim.inf) / 2;
     // What the execution costs beyond the position's value at the initial
     // price (some tens here): the part the impact terms make.
-    const double impact = exact.cost + (value(HAWKES_TRADING_P0) + c.D0) * 1000.0;
+    const double impact = exact.cost + (value("Initial Price") + c.D0) * 1000.0;
     EXPECT_NEAR(sim.cost, exact.cost, 1.5 * half + 2e-3 * std::fabs(impact) + 0.01)
         << c.m << " " << c.kappa << " half-width " << half;
-    if (c.m == 0.0) EXPECT_LT(half, 1e-6 * std::fabs(exact.cost));
+    if (c.m == 0.0) {
+      EXPECT_LT(half, 1e-6 * std::fabs(exact.cost));
+    }
   }
 }
 
@@ -119,13 +130,13 @@ TEST_F(HawkesTrading, OptimalTradeLimits) {
 // Outside its domain the closed form writes nothing and says so with
 // UNTREATED_CASE; the simulation still prices.
 TEST_F(HawkesTrading, ClosedFormOutsideItsDomain) {
-  mc_par(ITERATIONS)->Vvalue.V_LONG = 20;
+  mc_par<long>("N iterations") = 20;
   struct Case {
     double psi, phi;
   } cases[] = {{2e-8, 20.0}, {0.0, 19.0}, {0.0, 20.0 + 2e-8}};
   for (const Case &c : cases) {
-    value(HAWKES_TRADING_PSI) = c.psi;
-    value(HAWKES_TRADING_PHI) = c.phi;
+    value("Cross Excitation") = c.psi;
+    value("Self Excitation") = c.phi;
     const Run exact = cf();
     EXPECT_EQ(exact.status, UNTREATED_CASE) << c.psi << " " << c.phi;
     EXPECT_EQ(exact.cost, -777);
@@ -133,17 +144,17 @@ TEST_F(HawkesTrading, ClosedFormOutsideItsDomain) {
     EXPECT_EQ(sim.status, 0);
     EXPECT_TRUE(std::isfinite(sim.cost));
   }
-  value(HAWKES_TRADING_PSI) = 5e-9;
-  value(HAWKES_TRADING_PHI) = 20.0 + 5e-9;
+  value("Cross Excitation") = 5e-9;
+  value("Self Excitation") = 20.0 + 5e-9;
   EXPECT_EQ(cf().status, 0);
 }
 
 // An explosive order flow (self excitation twice the decay speed) is cut at
 // its order limit and priced with the orders drawn: a finite cost, no hang.
 TEST_F(HawkesTrading, ExplosiveFlowIsCut) {
-  value(HAWKES_TRADING_PHI) = 40.0;
-  mc_par(ITERATIONS)->Vvalue.V_LONG = 2;
-  mc_par(STEP)->Vvalue.V_DOUBLE = 0.01;
+  value("Self Excitation") = 40.0;
+  mc_par<long>("N iterations") = 2;
+  mc_par<double>("Discretization step") = 0.01;
   const Run sim = mc();
   EXPECT_EQ(sim.status, 0);
   EXPECT_TRUE(std::isfinite(sim.cost));
@@ -154,21 +165,21 @@ TEST_F(HawkesTrading, ExplosiveFlowIsCut) {
 // (0, 1), a step that is not positive, and a self permanent impact of 1 or
 // more at the model's check (the trade divides by 1 - eps).
 TEST_F(HawkesTrading, Refusals) {
-  mc_par(ITERATIONS)->Vvalue.V_LONG = 1;
+  mc_par<long>("N iterations") = 1;
   EXPECT_EQ(mc().status, COMPUTATION_FAILED);
-  mc_par(ITERATIONS)->Vvalue.V_LONG = 10;
+  mc_par<long>("N iterations") = 10;
   for (double alpha : {0.0, 1.0, 1.5}) {
-    mc_par(CONFIDENCE)->Vvalue.V_DOUBLE = alpha;
+    mc_par<double>("Confidence Value") = alpha;
     EXPECT_EQ(mc().status, COMPUTATION_FAILED) << alpha;
   }
-  mc_par(CONFIDENCE)->Vvalue.V_DOUBLE = 0.95;
-  mc_par(STEP)->Vvalue.V_DOUBLE = 0.0;
+  mc_par<double>("Confidence Value") = 0.95;
+  mc_par<double>("Discretization step") = 0.0;
   EXPECT_EQ(mc().status, COMPUTATION_FAILED);
-  mc_par(STEP)->Vvalue.V_DOUBLE = 0.01;
+  mc_par<double>("Discretization step") = 0.01;
   EXPECT_EQ(mc().status, 0);
   Planning plan{};
   EXPECT_EQ(HAWKES_TRADING_model.Check(1, &plan, &HAWKES_TRADING_model), 0);
-  value(HAWKES_TRADING_EPS) = 1.0;
+  value("Permanent Impact (self)") = 1.0;
   EXPECT_NE(HAWKES_TRADING_model.Check(1, &plan, &HAWKES_TRADING_model), 0);
 }
 

@@ -5,9 +5,14 @@
 #include <string>
 
 #include "kova/kova_implied_vol.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/HES1D/hes1d_harness.h"
 
 namespace {
+
+// The results of the implied-volatility expansions.
+constexpr const char *kSmallTime = "Implied Volatility for Small-Time";
+constexpr const char *kLargeTime = "Asymptotics for Implied Volatility";
 
 class Hes1dExpansion : public Hes1dHarness {
  protected:
@@ -38,7 +43,7 @@ TEST_F(Hes1dExpansion, ExpansionsApproachTheClosedFormAsSigmaShrinks) {
     double err[3];
     const double sigmas[] = {0.2, 0.1, 0.025};
     for (int i = 0; i < 3; i++) {
-      model_value(HES1D_VOL_OF_VARIANCE) = sigmas[i];
+      model_value("Volatility of Variance") = sigmas[i];
       const double ref = cf_call();
       err[i] = std::fabs(price(*c.m, &STD_CallEuro) / ref - 1.0);
     }
@@ -65,11 +70,11 @@ TEST_F(Hes1dExpansion, DeltasFollowThePrices) {
   const double h = 1e-3;
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.m->Name) + " " + c.opt->Name);
-    model_value(HES1D_SPOT) = 100.0 + h;
+    model_value("Spot") = 100.0 + h;
     const double up = price(*c.m, c.opt);
-    model_value(HES1D_SPOT) = 100.0 - h;
+    model_value("Spot") = 100.0 - h;
     const double dn = price(*c.m, c.opt);
-    model_value(HES1D_SPOT) = 100.0;
+    model_value("Spot") = 100.0;
     EXPECT_NEAR(run(*c.m, c.opt).delta, (up - dn) / (2.0 * h), c.tol);
   }
 }
@@ -139,9 +144,9 @@ TEST_F(Hes1dExpansion, ParityHoldsExactlyAndPutsAreNearTheClosedForm) {
 TEST_F(Hes1dExpansion, SaddlePointMethodsAgreeAndIgnoreTheSigmaParameter) {
   set_option(110, 1.0);
   const double exact = price(HES1D_STD_AP_SPM_Heston, &STD_CallEuro);
-  HES1D_STD_AP_SPM_Heston.Par[0].Vvalue.V_DOUBLE = 7.0;
+  par_value<double>(HES1D_STD_AP_SPM_Heston, "Sigma parameter") = 7.0;
   EXPECT_EQ(price(HES1D_STD_AP_SPM_Heston, &STD_CallEuro), exact);
-  HES1D_STD_AP_SPM_Heston.Par[1].Vvalue.V_INT = 2;
+  par_value<int>(HES1D_STD_AP_SPM_Heston, "Saddlepoint method") = 2;
   EXPECT_NEAR(price(HES1D_STD_AP_SPM_Heston, &STD_CallEuro), exact, 1e-3 * exact);
   EXPECT_NEAR(exact, cf_call(), 0.01 * cf_call());
   // Deep in the money the reversion leaves the cumulant's domain: refused.
@@ -149,13 +154,13 @@ TEST_F(Hes1dExpansion, SaddlePointMethodsAgreeAndIgnoreTheSigmaParameter) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(run(HES1D_STD_AP_SPM_Heston, &STD_CallEuro).status, COMPUTATION_FAILED);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("fails"), std::string::npos);
-  HES1D_STD_AP_SPM_Heston.Par[1].Vvalue.V_INT = 1;
+  par_value<int>(HES1D_STD_AP_SPM_Heston, "Saddlepoint method") = 1;
   EXPECT_NEAR(price(HES1D_STD_AP_SPM_Heston, &STD_CallEuro), cf_call(), 1e-4 * cf_call());
 }
 
 TEST_F(Hes1dExpansion, BgmRefusesADeltaIncrementOutsideTheUnitInterval) {
   for (double h : {0.0, -0.01, 1.0, 2.0}) {
-    HES1D_STD_AP_BGM_Heston.Par[0].Vvalue.V_DOUBLE = h;
+    par_value<double>(HES1D_STD_AP_BGM_Heston, "Delta increment") = h;
     testing::internal::CaptureStdout();
     const Run r = run(HES1D_STD_AP_BGM_Heston, &STD_CallEuro);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -163,7 +168,7 @@ TEST_F(Hes1dExpansion, BgmRefusesADeltaIncrementOutsideTheUnitInterval) {
     EXPECT_NE(out.find("Delta increment"), std::string::npos) << h;
   }
   // The finite-difference delta follows the closed form's.
-  HES1D_STD_AP_BGM_Heston.Par[0].Vvalue.V_DOUBLE = 0.01;
+  par_value<double>(HES1D_STD_AP_BGM_Heston, "Delta increment") = 0.01;
   EXPECT_NEAR(run(HES1D_STD_AP_BGM_Heston, &STD_CallEuro).delta,
               run(HES1D_STD_CF_CallHeston, &STD_CallEuro).delta, 0.01);
 }
@@ -176,12 +181,12 @@ TEST_F(Hes1dExpansion, ZhangNeedsZeroRatesAndSatisfiesParity) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(run(call, &STD_CallEuro).status, COMPUTATION_FAILED);  // R = 10
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Annual Interest Rate"), std::string::npos);
-  model_value(HES1D_INTEREST) = 0.0;
-  model_value(HES1D_DIVIDEND) = 1.0;
+  model_value("Annual Interest Rate") = 0.0;
+  model_value("Annual Dividend Rate") = 1.0;
   testing::internal::CaptureStdout();
   EXPECT_EQ(run(put, &STD_PutEuro).status, COMPUTATION_FAILED);
   testing::internal::GetCapturedStdout();
-  model_value(HES1D_DIVIDEND) = 0.0;
+  model_value("Annual Dividend Rate") = 0.0;
   const Run c = run(call, &STD_CallEuro), p = run(put, &STD_PutEuro);
   ASSERT_EQ(c.status, 0);
   ASSERT_EQ(p.status, 0);
@@ -189,20 +194,20 @@ TEST_F(Hes1dExpansion, ZhangNeedsZeroRatesAndSatisfiesParity) {
   EXPECT_NEAR(c.price, cf_call(), 0.05 * c.price);
   // The implied volatility reprices the call under Black-Scholes (to the
   // order of the expansion).
-  const double iv = call.Res[1].Vvalue.V_DOUBLE;
+  const double iv = res_value<double>(call, "Implied Volatility");
   EXPECT_NEAR(kova_bs_call(100, 105, 0.5, 0, 0, iv), c.price, 2e-3 * c.price);
   // The delta follows the price.
   const double h = 1e-3;
-  model_value(HES1D_SPOT) = 100.0 + h;
+  model_value("Spot") = 100.0 + h;
   const double up = price(call, &STD_CallEuro);
-  model_value(HES1D_SPOT) = 100.0 - h;
+  model_value("Spot") = 100.0 - h;
   const double dn = price(call, &STD_CallEuro);
-  model_value(HES1D_SPOT) = 100.0;
+  model_value("Spot") = 100.0;
   run(call, &STD_CallEuro);
-  EXPECT_NEAR(call.Res[2].Vvalue.V_DOUBLE, (up - dn) / (2.0 * h), 1e-5);  // "Delta"
+  EXPECT_NEAR(res_value<double>(call, "Delta"), (up - dn) / (2.0 * h), 1e-5);
   // With a smaller volatility of variance the expansion nears the closed
   // form.
-  model_value(HES1D_VOL_OF_VARIANCE) = 0.05;
+  model_value("Volatility of Variance") = 0.05;
   EXPECT_NEAR(price(call, &STD_CallEuro), cf_call(), 0.005 * cf_call());
 }
 
@@ -213,7 +218,8 @@ TEST_F(Hes1dExpansion, ZhangNeedsZeroRatesAndSatisfiesParity) {
 // the transform's point p*.
 TEST_F(Hes1dExpansion, SmallTimeImpliedVolatilityIsTheShortMaturityLimit) {
   set_option(100, 1.0);
-  EXPECT_NEAR(price(HES1D_STD_AP_SmallTime_ImpliedVolatility, &STD_CallEuro), 0.1, 1e-4);
+  EXPECT_NEAR(price(HES1D_STD_AP_SmallTime_ImpliedVolatility, &STD_CallEuro, kSmallTime), 0.1,
+              1e-4);
 
   set_model({100, 0.0, 0.0, 0.04, 2.0, 0.04, 0.5, -0.7});
   const double T = 0.001;
@@ -222,7 +228,7 @@ TEST_F(Hes1dExpansion, SmallTimeImpliedVolatilityIsTheShortMaturityLimit) {
   for (int i = 0; i < 2; i++) {
     SCOPED_TRACE(strikes[i]);
     set_option(strikes[i], T);
-    limit[i] = price(HES1D_STD_AP_SmallTime_ImpliedVolatility, &STD_CallEuro);
+    limit[i] = price(HES1D_STD_AP_SmallTime_ImpliedVolatility, &STD_CallEuro, kSmallTime);
     int error = 0;
     implied[i] = kova_bs_implicit_vol(1, cf_call(), 100, strikes[i], T, 0, 0, &error);
     ASSERT_EQ(error, 0);
@@ -240,7 +246,8 @@ TEST_F(Hes1dExpansion, LargeTimeImpliedVolatilityMatchesTheClosedForm) {
   int error = 0;
   const double iv = kova_bs_implicit_vol(1, cf, 100, 100, 10, r, 0, &error);
   ASSERT_EQ(error, 0);
-  EXPECT_NEAR(price(HES1D_STD_AP_Asymptotics_ImpliedVolatility, &STD_CallEuro), iv, 0.02 * iv);
+  EXPECT_NEAR(price(HES1D_STD_AP_Asymptotics_ImpliedVolatility, &STD_CallEuro, kLargeTime), iv,
+              0.02 * iv);
 }
 
 }  // namespace

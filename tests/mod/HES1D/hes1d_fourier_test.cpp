@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/HES1D/hes1d_harness.h"
 
 namespace {
@@ -13,31 +14,34 @@ namespace {
 class Hes1dFourier : public Hes1dHarness {};
 
 TEST_F(Hes1dFourier, FreshModelHasTheNineParametersInOrder) {
-  const char *names[] = {"Current Date",
-                         "Spot",
-                         "Annual Dividend Rate",
-                         "Annual Interest Rate",
-                         "Current Variance",
-                         "Mean Reversion",
-                         "Long-Run Variance",
-                         "Volatility of Variance",
-                         "Rho"};
-  const double defaults[] = {0, 100, 0, 10, 0.01, 2, 0.01, 0.2, 0.5};
+  const NamedValue defaults[] = {{"Current Date", 0},
+                                 {"Spot", 100},
+                                 {"Annual Dividend Rate", 0},
+                                 {"Annual Interest Rate", 10},
+                                 {"Current Variance", 0.01},
+                                 {"Mean Reversion", 2},
+                                 {"Long-Run Variance", 0.01},
+                                 {"Volatility of Variance", 0.2},
+                                 {"Rho", 0.5}};
   ASSERT_EQ(HES1D_model.nvar, 9);
-  for (int i = 0; i < 9; i++) {
-    EXPECT_STREQ(HES1D_model.ModelParams[i].Vname, names[i]);
-    EXPECT_EQ(HES1D_model.ModelParams[i].Vvalue.V_DOUBLE, defaults[i]) << names[i];
+  // The list ends after its nine entries.
+  std::vector<std::string> labels, expected;
+  for (const VAR &v : entries(HES1D_model.ModelParams, HES1D_model.nvar + 1))
+    labels.push_back(v.Vname);
+  for (const NamedValue &d : defaults) {
+    expected.push_back(d.name);
+    EXPECT_EQ(model_value(d.name), d.value) << d.name;
   }
-  EXPECT_EQ(HES1D_model.ModelParams[9].Vtype, 0);
+  EXPECT_EQ(labels, expected);
   EXPECT_STREQ(HES1D_model.HelpDocName, "HES1D");
 }
 
 TEST_F(Hes1dFourier, MixingCheckNeedsTheDateStrictlyBeforeMaturity) {
   maturity(&STD_CallEuro) = 1.0;
-  model_value(HES1D_CURRENT_DATE) = 0.5;
+  model_value("Current Date") = 0.5;
   EXPECT_EQ(HES1D_STD_ChkMix(&STD_CallEuro, &HES1D_model), 0);
   for (double t : {1.0, 2.0, std::nan("")}) {
-    model_value(HES1D_CURRENT_DATE) = t;
+    model_value("Current Date") = t;
     EXPECT_EQ(HES1D_STD_ChkMix(&STD_CallEuro, &HES1D_model), 1) << t;
   }
 }
@@ -271,7 +275,7 @@ TEST_F(Hes1dFourier, SmallVolatilityOfVarianceGivesBlackScholes) {
 // to 0: the integration range must not shrink with it.
 TEST_F(Hes1dFourier, RangeStaysWideWhenTheLogMeanIsNearZero) {
   set_model({100, 0.0, 0.0, 0.0, 2.0, 0.0, 0.3, 0.0});
-  model_value(HES1D_CURRENT_VARIANCE) = 1e-12;
+  model_value("Current Variance") = 1e-12;
   set_option(100, 1.0);
   // kappa theta = 0 and V0 ~ 0: the variance stays ~0 and the call is ~0.
   EXPECT_NEAR(price(HES1D_STD_CF_CallHeston, &STD_CallEuro), 0.0, 1e-3);
@@ -282,7 +286,7 @@ TEST_F(Hes1dFourier, RangeStaysWideWhenTheLogMeanIsNearZero) {
 }
 
 TEST_F(Hes1dFourier, ZeroVolatilityOfVarianceIsRefusedWithAMessage) {
-  model_value(HES1D_VOL_OF_VARIANCE) = 0.0;
+  model_value("Volatility of Variance") = 0.0;
   for (PricingMethod **m = HES1D_STD_methods; *m != nullptr; m++) {
     if (std::strncmp((*m)->Name, "AP_Zhang", 8) == 0) continue;  // no such guard
     // Runs at 0: its variance step then follows a deterministic recursion.
@@ -299,7 +303,7 @@ TEST_F(Hes1dFourier, ZeroVolatilityOfVarianceIsRefusedWithAMessage) {
 }
 
 TEST_F(Hes1dFourier, CosineRefusesZeroMeanReversion) {
-  model_value(HES1D_MEAN_REVERSION) = 0.0;
+  model_value("Mean Reversion") = 0.0;
   testing::internal::CaptureStdout();
   EXPECT_EQ(run(HES1D_STD_AP_Cosine_Euro, &STD_PutEuro).status, COMPUTATION_FAILED);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Mean Reversion"), std::string::npos);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "common/error_msg.h"
 #include "common/math/fourier/carr.h"
@@ -15,6 +16,7 @@
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D/hes1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
 
 class Hes1dHarness : public testing::Test {
@@ -24,7 +26,12 @@ class Hes1dHarness : public testing::Test {
     reset_model(HES1D_model, {STD_family});
     reset_methods(HES1D_STD_methods, &STD_CallEuro);
   }
-  static double &model_value(int i) { return HES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  // A real parameter of the model by its label.
+  static double &model_value(const char *label) {
+    return typed_value<double>(
+        named_var(HES1D_model.ModelParams, HES1D_model.nvar, label, "parameter", HES1D_model.ID),
+        "parameter", HES1D_model.ID);
+  }
   static double &strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -36,14 +43,14 @@ class Hes1dHarness : public testing::Test {
   // Sets the model from continuous rates (the record holds annual
   // percentages, R = 100 (e^r - 1)).
   static void set_model(const Params &p) {
-    model_value(HES1D_SPOT) = p.S;
-    model_value(HES1D_INTEREST) = 100.0 * std::expm1(p.r);
-    model_value(HES1D_DIVIDEND) = 100.0 * std::expm1(p.q);
-    model_value(HES1D_CURRENT_VARIANCE) = p.V0;
-    model_value(HES1D_MEAN_REVERSION) = p.kappa;
-    model_value(HES1D_LONG_RUN_VARIANCE) = p.theta;
-    model_value(HES1D_VOL_OF_VARIANCE) = p.sigma;
-    model_value(HES1D_RHO) = p.rho;
+    model_value("Spot") = p.S;
+    model_value("Annual Interest Rate") = 100.0 * std::expm1(p.r);
+    model_value("Annual Dividend Rate") = 100.0 * std::expm1(p.q);
+    model_value("Current Variance") = p.V0;
+    model_value("Mean Reversion") = p.kappa;
+    model_value("Long-Run Variance") = p.theta;
+    model_value("Volatility of Variance") = p.sigma;
+    model_value("Rho") = p.rho;
   }
   static void set_option(double K, double T) {
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
@@ -56,17 +63,33 @@ class Hes1dHarness : public testing::Test {
     int status;
     double price, delta;
   };
-  // The first two results of one run; both read -777 when the method left
-  // them.
-  static Run run(PricingMethod &met, Option *opt) {
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
+  // The result a run reads as the price: "Price", or the main figure of the
+  // methods that give none.
+  static const char *price_label(const PricingMethod &met) {
+    static const struct {
+      const char *method, *result;
+    } main_results[] = {{"MC_AM_Alfonsi_Iterative", "Price by 2nd Strategy"},
+                        {"MC_JainOosterlee_Heston", "Direct Estimator"},
+                        {"AP_SmallTime_ImpliedVolatility", "Implied Volatility for Small-Time"},
+                        {"AP_Asymptotics_ImpliedVolatility", "Asymptotics for Implied Volatility"}};
+    for (const auto &m : main_results)
+      if (std::strcmp(met.Name, m.method) == 0) return m.result;
+    return "Price";
+  }
+  // The price (the result of that label, by default the method's own) and
+  // the delta of one run; both read -777 when the method left them, the
+  // delta NaN when the method gives none.
+  static Run run(PricingMethod &met, Option *opt, const char *price = nullptr) {
+    if (price == nullptr) price = price_label(met);
+    const bool delta = has_res(met, "Delta");
+    res_value<double>(met, price) = -777;
+    if (delta) res_value<double>(met, "Delta") = -777;
     const int status = met.Compute(opt->OptionParams, HES1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, price), delta ? res_value<double>(met, "Delta") : NAN};
   }
   // The price of a run that must succeed.
-  static double price(PricingMethod &met, Option *opt) {
-    const Run r = run(met, opt);
+  static double price(PricingMethod &met, Option *opt, const char *label = nullptr) {
+    const Run r = run(met, opt, label);
     EXPECT_EQ(r.status, 0) << met.Name << " on " << opt->Name;
     return r.price;
   }

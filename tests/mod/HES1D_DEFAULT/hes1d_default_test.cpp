@@ -242,13 +242,14 @@ TEST(Hes1dDefaultCva, MethodRecordPricesTheFourOptions) {
     if (!accepted) continue;
     (*o)->Init(*o, &mod);
     m.Init(&m, *o);
-    for (const char *par : {"Number Replication Calibration", "Number Replication"})
-      for (int i = 0; m.Par[i].Vname != nullptr; i++)
-        if (std::string(m.Par[i].Vname) == par) m.Par[i].Vvalue.V_LONG = 400;
-    for (int k = 0; k < 4; k++) m.Res[k].Vvalue.V_DOUBLE = -7.0;
+    set_pars(m, {{"Number Replication Calibration", 400}, {"Number Replication", 400}});
+    const char *cva[] = {"CVA Direct Estimator", "CVA Path Estimator"};
+    const char *dva[] = {"DVA Direct Estimator", "DVA Path Estimator"};
+    for (const char *r : cva) res_value<double>(m, r) = -7.0;
+    for (const char *r : dva) res_value<double>(m, r) = -7.0;
     ASSERT_EQ(m.Compute((*o)->OptionParams, mod.ModelParams, &m), 0) << name;
-    for (int k = 0; k < 2; k++) EXPECT_GT(m.Res[k].Vvalue.V_DOUBLE, 0.0) << name << " " << k;
-    for (int k = 2; k < 4; k++) EXPECT_EQ(m.Res[k].Vvalue.V_DOUBLE, 0.0) << name << " " << k;
+    for (const char *r : cva) EXPECT_GT(res_value<double>(m, r), 0.0) << name << " " << r;
+    for (const char *r : dva) EXPECT_EQ(res_value<double>(m, r), 0.0) << name << " " << r;
   }
 }
 

@@ -296,9 +296,14 @@ class Hescir1dRecords : public testing::Test {
       m->Init(m, &STD_PutEuro);
     }
   }
-  static double &value(int i) { return HESCIR1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &value(const char *label) {
+    return typed_value<double>(named_var(HESCIR1D_model.ModelParams, HESCIR1D_model.nvar, label,
+                                         "parameter", HESCIR1D_model.ID),
+                               "parameter", HESCIR1D_model.ID);
+  }
   static Result run(PricingMethod &m, Option *o, int key = 0) {
-    if (&m == &HESCIR1D_STD_AP_GrzelakOosterlee) m.Par[0].Vvalue.V_INT = key;
+    if (&m == &HESCIR1D_STD_AP_GrzelakOosterlee)
+      par_value<int>(m, "Approximation method (Rho r V=0)") = key;
     res_of(m, "Price").Vvalue.V_DOUBLE = res_of(m, "Delta").Vvalue.V_DOUBLE = -777;
     const int status = m.Compute(o->OptionParams, HESCIR1D_model.ModelParams, &m);
     return {status, res_of(m, "Price").Vvalue.V_DOUBLE, res_of(m, "Delta").Vvalue.V_DOUBLE};
@@ -309,25 +314,25 @@ class Hescir1dRecords : public testing::Test {
 // "Rho S r" to the rate: with a frozen rate the spot-variance correlation
 // must show as Heston's rho. "Rho r V" moves the expansion only.
 TEST_F(Hescir1dRecords, CorrelationsReachTheirFactors) {
-  value(HESCIR1D_RATE_VOLATILITY) = 0;
-  value(HESCIR1D_RATE_SPEED) = 0;
-  value(HESCIR1D_RHO_SV) = -0.7;
+  value("Interest Rate Volatility") = 0;
+  value("Interest Rate Speed of Mean Reversion") = 0;
+  value("Rho S V") = -0.7;
   STD_PutEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = 0.1;
   double hp, hd;
   CFPutHeston(&hp, &hd, 100, 100, 0.1, 0.04, 0, 0.1, 1.5, 0.02, 0.2, -0.7);
   EXPECT_NEAR(run(HESCIR1D_STD_AP_GrzelakOosterlee, &STD_PutEuro).price, hp, 1e-6);
   EXPECT_NEAR(run(HESCIR1D_STD_AP_MedvedevScaillet, &STD_PutEuro).price, hp, 5e-4);
 
-  value(HESCIR1D_RATE_VOLATILITY) = 0.1;
-  value(HESCIR1D_RATE_SPEED) = 0.3;
+  value("Interest Rate Volatility") = 0.1;
+  value("Interest Rate Speed of Mean Reversion") = 0.3;
   for (int key : {0, 1}) {
     const double before = run(HESCIR1D_STD_AP_GrzelakOosterlee, &STD_PutEuro, key).price;
-    value(HESCIR1D_RHO_RV) = 0.6;
+    value("Rho r V") = 0.6;
     EXPECT_EQ(run(HESCIR1D_STD_AP_GrzelakOosterlee, &STD_PutEuro, key).price, before);
-    value(HESCIR1D_RHO_RV) = 0;
+    value("Rho r V") = 0;
   }
   const double before = run(HESCIR1D_STD_AP_MedvedevScaillet, &STD_PutEuro).price;
-  value(HESCIR1D_RHO_RV) = 0.6;
+  value("Rho r V") = 0.6;
   EXPECT_NE(run(HESCIR1D_STD_AP_MedvedevScaillet, &STD_PutEuro).price, before);
 }
 
@@ -340,24 +345,24 @@ TEST_F(Hescir1dRecords, OffersRefusalsAndErrors) {
   EXPECT_EQ(HESCIR1D_STD_AP_GrzelakOosterlee.ChkOpt(&STD_PutEuro, &HESCIR1D_model), 0);
   EXPECT_EQ(HESCIR1D_STD_AP_GrzelakOosterlee.ChkOpt(&STD_PutAmer, &HESCIR1D_model), 1);
   // Maturity at the current date.
-  value(HESCIR1D_CURRENT_DATE) = STD_PutEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  value("Current Date") = STD_PutEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   EXPECT_EQ(HESCIR1D_STD_ChkMix(&STD_PutEuro, &HESCIR1D_model), 1);
-  value(HESCIR1D_CURRENT_DATE) = 0;
+  value("Current Date") = 0;
   EXPECT_EQ(HESCIR1D_STD_ChkMix(&STD_PutEuro, &HESCIR1D_model), 0);
   // Inputs the formulas cannot take are refused, not priced as NaN.
   struct Case {
     PricingMethod *method;
-    int param;
+    const char *param;
     double value;
     int status;
   } cases[] = {
-      {&HESCIR1D_STD_AP_GrzelakOosterlee, HESCIR1D_VARIANCE_SPEED, 0.0, UNTREATED_CASE},
-      {&HESCIR1D_STD_AP_GrzelakOosterlee, HESCIR1D_VOL_OF_VARIANCE, 0.0, UNTREATED_CASE},
-      {&HESCIR1D_STD_AP_GrzelakOosterlee, HESCIR1D_CURRENT_VARIANCE, -0.01, UNTREATED_CASE},
-      {&HESCIR1D_STD_AP_MedvedevScaillet, HESCIR1D_CURRENT_VARIANCE, 0.0, UNTREATED_CASE},
-      {&HESCIR1D_STD_AP_MedvedevScaillet, HESCIR1D_CURRENT_RATE, 0.0, UNTREATED_CASE},
-      {&HESCIR1D_STD_AP_MedvedevScaillet, HESCIR1D_SPOT, 0.0, UNTREATED_CASE},
-      {&HESCIR1D_STD_AP_GrzelakOosterlee, HESCIR1D_CURRENT_RATE, 0.0, 0},
+      {&HESCIR1D_STD_AP_GrzelakOosterlee, "Speed of Mean Reversion Variance", 0.0, UNTREATED_CASE},
+      {&HESCIR1D_STD_AP_GrzelakOosterlee, "Volatility of Variance", 0.0, UNTREATED_CASE},
+      {&HESCIR1D_STD_AP_GrzelakOosterlee, "Current Variance", -0.01, UNTREATED_CASE},
+      {&HESCIR1D_STD_AP_MedvedevScaillet, "Current Variance", 0.0, UNTREATED_CASE},
+      {&HESCIR1D_STD_AP_MedvedevScaillet, "Current Interest Rate", 0.0, UNTREATED_CASE},
+      {&HESCIR1D_STD_AP_MedvedevScaillet, "Spot", 0.0, UNTREATED_CASE},
+      {&HESCIR1D_STD_AP_GrzelakOosterlee, "Current Interest Rate", 0.0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.method->Name << " parameter " << c.param);
@@ -371,8 +376,8 @@ TEST_F(Hescir1dRecords, OffersRefusalsAndErrors) {
     value(c.param) = kept;
   }
   // A frozen rate at zero is fine for the expansion.
-  value(HESCIR1D_CURRENT_RATE) = 0;
-  value(HESCIR1D_RATE_VOLATILITY) = 0;
+  value("Current Interest Rate") = 0;
+  value("Interest Rate Volatility") = 0;
   EXPECT_EQ(run(HESCIR1D_STD_AP_MedvedevScaillet, &STD_PutAmer).status, 0);
 }
 

@@ -352,8 +352,8 @@ TEST_F(Heshw1dTest, CurveFileShorterThanTheMaturityStillPrices) {
 
 // The compute functions read the model and the option through the records.
 TEST_F(Heshw1dTest, RecordsPriceThroughTheCatalogue) {
-  HESHW1D_STD_FD_HybridTree.Par[0].Vvalue.V_INT = 20;
-  HESHW1D_STD_FD_HybridTree.Par[1].Vvalue.V_INT = 60;
+  par_value<int>(HESHW1D_STD_FD_HybridTree, "N steps time") = 20;
+  par_value<int>(HESHW1D_STD_FD_HybridTree, "N steps space") = 60;
   ASSERT_EQ(HESHW1D_STD_FD_HybridTree.Compute(STD_PutEuro.OptionParams, params(),
                                               &HESHW1D_STD_FD_HybridTree),
             0);
@@ -365,7 +365,7 @@ TEST_F(Heshw1dTest, RecordsPriceThroughTheCatalogue) {
   EXPECT_EQ(HESHW1D_STD_FD_HybridTree.ChkOpt(&STD_CallAmer, &HESHW1D_model), 0);
 
   PricingMethod &cos = HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D;
-  EXPECT_EQ(cos.Par[0].Vvalue.V_INT, 128);
+  EXPECT_EQ(par_value<int>(cos, "Number of integration steps (power of 2)"), 128);
   ASSERT_EQ(cos.Compute(STD_CallEuro.OptionParams, params(), &cos), 0);
   CosResult r;
   ASSERT_EQ(cosine(Inputs{}, STD_CallEuro, 128, &r), 0);

@@ -489,7 +489,7 @@ TEST_F(Heshw2dTest, CosineAgainstASimulationAtTheDefaults) {
 
 TEST_F(Heshw2dTest, RecordsPriceThroughTheCatalogue) {
   PricingMethod &cos = HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D;
-  EXPECT_EQ(cos.Par[0].Vvalue.V_INT, 128);
+  EXPECT_EQ(par_value<int>(cos, "Number of integration steps (power of 2)"), 128);
   ASSERT_EQ(cos.Compute(STD_PutEuro.OptionParams, params(), &cos), 0);
   double direct = 0;
   ASSERT_EQ(cosine(Inputs{}, STD_PutEuro, 128, &direct), 0);
@@ -498,8 +498,8 @@ TEST_F(Heshw2dTest, RecordsPriceThroughTheCatalogue) {
   EXPECT_EQ(cos.ChkOpt(&STD_CallEuro, &HESHW2D_model), 0);
   EXPECT_EQ(HESHW2D_STD_FD_HybridTree.ChkOpt(&STD_PutAmer, &HESHW2D_model), 0);
   EXPECT_EQ(HESHW2D_STD_MC_HybridTree.ChkOpt(&STD_CallAmer, &HESHW2D_model), 1);
-  EXPECT_EQ(HESHW2D_STD_MC_HybridTree.Par[0].Vvalue.V_INT, 300);
-  EXPECT_EQ(HESHW2D_STD_FD_HybridTree.Par[1].Vvalue.V_INT, 100);
+  EXPECT_EQ(par_value<int>(HESHW2D_STD_MC_HybridTree, "N steps time"), 300);
+  EXPECT_EQ(par_value<int>(HESHW2D_STD_FD_HybridTree, "N steps space"), 100);
 }
 
 }  // namespace

@@ -40,15 +40,22 @@ class Hk1dTest : public testing::Test {
     params()[HK1D_SPEED].Vvalue.V_DOUBLE = a;
     params()[HK1D_VOLATILITY].Vvalue.V_DOUBLE = sigma;
   }
+  // The number of grid points of a tree's functional forms (the bond
+  // option's label ends in a space).
+  static int &form_points(PricingMethod &met) {
+    const char *label = "Parameter for the discretization of the functional forms";
+    return par_value<int>(met, has_par(met, label) ? label : (std::string(label) + " ").c_str());
+  }
   // Runs a method with its defaults, then the given values of its
   // parameters (0 keeps a default).
   static MethodRun run_with(PricingMethod &met, Option &o, long steps = 0, int points = 0,
                             int exercise_dates = 0) {
     met.init = 0;
     met.Init(&met, &o);
-    if (steps > 0) met.Par[0].Vvalue.V_LONG = steps;
-    if (points > 0) met.Par[1].Vvalue.V_INT = points;
-    if (exercise_dates > 0) met.Par[2].Vvalue.V_INT = exercise_dates;
+    if (steps > 0) par_value<long>(met, "TimeStepNumber") = steps;
+    if (points > 0) form_points(met) = points;
+    if (exercise_dates > 0)
+      par_value<int>(met, "Number of exercise dates : only in the American case") = exercise_dates;
     res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, params(), &met);
     return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
@@ -67,7 +74,9 @@ TEST_F(Hk1dTest, ModelRecordAndMethodTable) {
   ASSERT_EQ(HK1D_model.nvar, HK1D_NVAR);
   const char *names[] = {"Current Date", "Initial Yields Curve",
                          "Speed of Mean Reversion for HW and HK", "Volatility for HW"};
-  for (int i = 0; i < HK1D_NVAR; i++) EXPECT_STREQ(params()[i].Vname, names[i]);
+  std::vector<std::string> labels;
+  for (const VAR &v : entries(params(), HK1D_model.nvar)) labels.push_back(v.Vname);
+  EXPECT_EQ(labels, std::vector<std::string>(std::begin(names), std::end(names)));
   EXPECT_EQ(params()[HK1D_SPEED].Vvalue.V_DOUBLE, 0.1);
   EXPECT_EQ(params()[HK1D_VOLATILITY].Vvalue.V_DOUBLE, 0.01);
   EXPECT_EQ(HK1D_GetYield(params()), 0.05);
@@ -97,12 +106,12 @@ TEST_F(Hk1dTest, ModelRecordAndMethodTable) {
     m.init = 0;
     m.Init(&m, rows[i].accepts[0]);
     EXPECT_STREQ(m.Name, rows[i].name);
-    EXPECT_STREQ(m.Res[0].Vname, "Price");
-    for (size_t p = 0; p < rows[i].params.size(); p++)
-      EXPECT_STREQ(m.Par[p].Vname, rows[i].params[p]);
-    EXPECT_EQ(m.Par[rows[i].params.size()].Vtype, 0);
-    EXPECT_EQ(m.Par[0].Vvalue.V_LONG, 140);
-    EXPECT_EQ(m.Par[1].Vvalue.V_INT, 1000);
+    EXPECT_TRUE(has_res(m, "Price")) << m.Name;
+    std::vector<std::string> labels;
+    for (const VAR &p : par_entries(m)) labels.push_back(p.Vname);
+    EXPECT_EQ(labels, std::vector<std::string>(rows[i].params.begin(), rows[i].params.end()));
+    EXPECT_EQ(par_value<long>(m, "TimeStepNumber"), 140);
+    EXPECT_EQ(form_points(m), 1000);
     for (Option **o = STDi_family; *o != nullptr; o++) {
       bool listed = false;
       for (Option *a : rows[i].accepts) listed = listed || a == *o;
@@ -291,7 +300,7 @@ TEST_F(Hk1dTest, BermudanSwaptionsMatchTheHullWhiteTree) {
     PricingMethod &tree = HullWhite1D_STDi_TR_BermudianSwaptionHW1D;
     tree.init = 0;
     tree.Init(&tree, o);
-    tree.Par[0].Vvalue.V_LONG = 100;
+    par_value<int>(tree, "TimeStepNumber per Period") = 100;
     ASSERT_EQ(tree.Compute(o->OptionParams, hw.ModelParams, &tree), 0);
     const double ref = res_of(tree, "Price").Vvalue.V_DOUBLE;
     // HullWhite1D shares the curve choice: the HK1D member names come back.
@@ -361,7 +370,7 @@ TEST_F(Hk1dTest, RefusedInputs) {
   EXPECT_EQ(run_with(HK1D_STDi_TR_ZBO, zbo, 0, 1).status, COMPUTATION_FAILED);
   HK1D_STDi_TR_ZBO.init = 0;
   HK1D_STDi_TR_ZBO.Init(&HK1D_STDi_TR_ZBO, &zbo);
-  HK1D_STDi_TR_ZBO.Par[0].Vvalue.V_LONG = 0;
+  par_value<long>(HK1D_STDi_TR_ZBO, "TimeStepNumber") = 0;
   EXPECT_EQ(HK1D_STDi_TR_ZBO.Compute(zbo.OptionParams, params(), &HK1D_STDi_TR_ZBO),
             STEP_NUMBER_TOO_SMALL);
   // No whole period between option and contract maturity.

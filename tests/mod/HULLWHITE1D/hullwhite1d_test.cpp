@@ -18,8 +18,13 @@
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/rate_stdi_harness.h"
 
 namespace {
+
+using rate_stdi::opt;
+using rate_stdi::rate;
+using rate_stdi::set_dates;
 
 class Hw1dTest : public testing::Test {
  protected:
@@ -31,7 +36,6 @@ class Hw1dTest : public testing::Test {
   void TearDown() override { free_quorvel_model(&HullWhite1D_model); }
 
   static VAR *params() { return HullWhite1D_model.ModelParams; }
-  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
   static double &strike(Option &o) {
     return o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -67,12 +71,8 @@ class Hw1dTest : public testing::Test {
   static Run run(PricingMethod &met, Option &o, long steps = 0) {
     met.init = 0;
     met.Init(&met, &o);
-    if (steps > 0) {
-      if (met.Par[0].Vtype == QUORVEL_COUNTTYPE)
-        met.Par[0].Vvalue.V_LONG = steps;
-      else
-        met.Par[0].Vvalue.V_INT = static_cast<int>(steps);
-    }
+    VAR *step = steps > 0 ? rate_stdi::find_step_par(met) : nullptr;
+    if (step != nullptr) set_named_value(*step, static_cast<double>(steps), met.Name);
     res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, params(), &met);
     return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
@@ -81,15 +81,6 @@ class Hw1dTest : public testing::Test {
     const Run r = run(met, o, steps);
     EXPECT_EQ(r.status, 0) << met.Name;
     return r.price;
-  }
-  static void set_dates(Option &o, double maturity, double contract, double first_reset,
-                        double period, double rate, double nominal = 1.0) {
-    opt(o, STDI_OPTION_MATURITY) = maturity;
-    opt(o, STDI_CONTRACT_MATURITY) = contract;
-    opt(o, STDI_FIRST_RESET_DATE) = first_reset;
-    opt(o, STDI_RESET_PERIOD) = period;
-    opt(o, STDI_STRIKE) = rate;
-    opt(o, STDI_NOMINAL_VALUE) = nominal;
   }
 };
 
@@ -133,14 +124,18 @@ TEST_F(Hw1dTest, ModelRecordCurveChoiceAndItsStorage) {
               {"Initial Yield Curve", QUORVEL_ENUMTYPE, 0},
               {"Speed of Mean Reversion", QUORVEL_REALTYPE, 0.1},
               {"Short Rate Volatility", QUORVEL_NONNEGTYPE, 0.01}};
-  for (int i = 0; i < HW1D_NVAR; i++) {
-    EXPECT_STREQ(params()[i].Vname, rows[i].label);
-    EXPECT_EQ(params()[i].Vtype, rows[i].type);
-    EXPECT_EQ(params()[i].Viterable, QUORVEL_ITERABLE);
-    if (i != HW1D_INITIAL_YIELD_CURVE) {
-      EXPECT_EQ(params()[i].Vvalue.V_DOUBLE, rows[i].value);
+  std::vector<std::string> labels, expected;
+  for (const VAR &v : entries(params(), HullWhite1D_model.nvar)) labels.push_back(v.Vname);
+  for (const auto &row : rows) {
+    expected.push_back(row.label);
+    VAR &v = named_var(params(), HullWhite1D_model.nvar, row.label, "parameter", "HullWhite1D");
+    EXPECT_EQ(v.Vtype, row.type) << row.label;
+    EXPECT_EQ(v.Viterable, QUORVEL_ITERABLE) << row.label;
+    if (row.type != QUORVEL_ENUMTYPE) {
+      EXPECT_EQ(typed_value<double>(v, "parameter", "HullWhite1D"), row.value) << row.label;
     }
   }
+  EXPECT_EQ(labels, expected);
   EXPECT_EQ(params()[HW1D_INITIAL_YIELD_CURVE].Vvalue.V_INT, HW1D_FLAT_CURVE);
   EXPECT_EQ(params()[HW1D_INITIAL_YIELD_CURVE].Venum, &QuorvelEnumFlat);
   const VAR *flat = lookup_quorvel_enum_par(&params()[HW1D_INITIAL_YIELD_CURVE], HW1D_FLAT_CURVE);
@@ -273,9 +268,9 @@ TEST_F(Hw1dTest, DateCheckOfThePricing) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.o->Name);
     params()[HW1D_CURRENT_DATE].Vvalue.V_DOUBLE = c.now;
-    opt(*c.o, STDI_OPTION_MATURITY) = c.maturity;
-    opt(*c.o, STDI_CONTRACT_MATURITY) = c.contract;
-    opt(*c.o, STDI_FIRST_RESET_DATE) = c.first_reset;
+    opt(*c.o, "Option Maturity") = c.maturity;
+    opt(*c.o, "Contract Maturity") = c.contract;
+    opt(*c.o, "First Reset Date") = c.first_reset;
     testing::internal::CaptureStdout();
     EXPECT_EQ(HullWhite1D_STDi_ChkMix(c.o, &HullWhite1D_model), c.count);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.messages);
@@ -293,7 +288,7 @@ TEST_F(Hw1dTest, ZeroCouponBondRepricesTheCurve) {
       for (double T : {0.25, 1.0, 7.5}) {
         SCOPED_TRACE(std::to_string(a) + " " + std::to_string(sigma) + " " + std::to_string(T));
         set_model(0, 0.03, a, sigma);
-        opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = T;
+        opt(STDi_ZeroCouponBond, "Contract Maturity") = T;
         EXPECT_NEAR(price(HullWhite1D_STDi_CF_ZCBondHW1D, STDi_ZeroCouponBond), std::exp(-0.03 * T),
                     1e-10);
         if (sigma > 0) {
@@ -304,7 +299,7 @@ TEST_F(Hw1dTest, ZeroCouponBondRepricesTheCurve) {
       }
   // Dates count from the current date.
   set_model(2, 0.03, 0.1, 0.01);
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 5;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 5;
   EXPECT_NEAR(price(HullWhite1D_STDi_CF_ZCBondHW1D, STDi_ZeroCouponBond), std::exp(-0.09), 1e-10);
   // The shipped curve file, between and on its points.
   set_model(0, 0.03, 0.1, 0.01);
@@ -313,7 +308,7 @@ TEST_F(Hw1dTest, ZeroCouponBondRepricesTheCurve) {
     Hw1dCurve c;
     ASSERT_EQ(hw1d_curve(params(), T, &c), 0);
     const double P = BondPrice(&c.zc, T);
-    opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = T;
+    opt(STDi_ZeroCouponBond, "Contract Maturity") = T;
     EXPECT_NEAR(price(HullWhite1D_STDi_CF_ZCBondHW1D, STDi_ZeroCouponBond), P, 1e-9);
     for (long n : {50, 100, 200})
       EXPECT_NEAR(price(HullWhite1D_STDi_TR_ZCBondHW1D, STDi_ZeroCouponBond, n), P, 1e-8);
@@ -334,8 +329,8 @@ TEST_F(Hw1dTest, BondOptionsAgainstQuadratureAndParity) {
     SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.X));
     set_model(0, 0.03, c.a, c.sigma);
     for (Option *o : {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponPutBondEuro}) {
-      opt(*o, STDI_OPTION_MATURITY) = c.S;
-      opt(*o, STDI_CONTRACT_MATURITY) = c.T;
+      opt(*o, "Option Maturity") = c.S;
+      opt(*o, "Contract Maturity") = c.T;
       strike(*o) = c.X;
     }
     const double call = price(HullWhite1D_STDi_CF_ZCCallBondEuroHW1D, STDi_ZeroCouponCallBondEuro);
@@ -348,8 +343,8 @@ TEST_F(Hw1dTest, BondOptionsAgainstQuadratureAndParity) {
   }
   set_model(0, 0.03, 0.0, 0.0);
   strike(STDi_ZeroCouponPutBondEuro) = 0.9;
-  opt(STDi_ZeroCouponPutBondEuro, STDI_OPTION_MATURITY) = 1;
-  opt(STDi_ZeroCouponPutBondEuro, STDI_CONTRACT_MATURITY) = 5;
+  opt(STDi_ZeroCouponPutBondEuro, "Option Maturity") = 1;
+  opt(STDi_ZeroCouponPutBondEuro, "Contract Maturity") = 5;
   EXPECT_NEAR(price(HullWhite1D_STDi_CF_ZCPutBondEuroHW1D, STDi_ZeroCouponPutBondEuro),
               0.9 * std::exp(-0.03) - std::exp(-0.15), 1e-12);
 }
@@ -380,7 +375,7 @@ TEST_F(Hw1dTest, ClosedFormsAgainstHighPrecisionReferences) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.met->Name) + " " + std::to_string(c.rate));
-    if (c.rate > 0) opt(*c.o, STDI_STRIKE) = c.rate;
+    if (c.rate > 0) rate(*c.o) = c.rate;
     // The swaptions within what the critical rate's stopping rule leaves.
     const bool swaption = c.o == &STDi_PayerSwaption || c.o == &STDi_ReceiverSwaption;
     EXPECT_NEAR(price(*c.met, *c.o), c.reference, swaption ? 1e-9 : 1e-11);
@@ -501,8 +496,8 @@ TEST_F(Hw1dTest, TreesAgreeWithTheClosedForms) {
   }
   // An at-the-money put, where the payoff's kink matters: a coarse tree is
   // further off than the default one.
-  opt(STDi_ZeroCouponPutBondEuro, STDI_OPTION_MATURITY) = 1;
-  opt(STDi_ZeroCouponPutBondEuro, STDI_CONTRACT_MATURITY) = 5;
+  opt(STDi_ZeroCouponPutBondEuro, "Option Maturity") = 1;
+  opt(STDi_ZeroCouponPutBondEuro, "Contract Maturity") = 5;
   strike(STDi_ZeroCouponPutBondEuro) = std::exp(-0.12);
   const double cf = price(HullWhite1D_STDi_CF_ZCPutBondEuroHW1D, STDi_ZeroCouponPutBondEuro);
   const double coarse = price(HullWhite1D_STDi_TR_ZBOHW1D, STDi_ZeroCouponPutBondEuro, 5);
@@ -522,8 +517,8 @@ TEST_F(Hw1dTest, EarlyExerciseAndBermudanSwaptions) {
     Option &euro = put ? STDi_ZeroCouponPutBondEuro : STDi_ZeroCouponCallBondEuro;
     Option &amer = put ? STDi_ZeroCouponPutBondAmer : STDi_ZeroCouponCallBondAmer;
     for (Option *o : {&euro, &amer}) {
-      opt(*o, STDI_OPTION_MATURITY) = 2;
-      opt(*o, STDI_CONTRACT_MATURITY) = 5;
+      opt(*o, "Option Maturity") = 2;
+      opt(*o, "Contract Maturity") = 5;
       strike(*o) = 0.92;
     }
     const double e = price(HullWhite1D_STDi_TR_ZBOHW1D, euro);
@@ -566,12 +561,12 @@ TEST_F(Hw1dTest, EarlyExerciseAndBermudanSwaptions) {
 TEST_F(Hw1dTest, RefusedTreeInputs) {
   set_model(0, 0.03, 0.1, 0.01);
   HullWhite1D_STDi_TR_ZCBondHW1D.init = 1;
-  HullWhite1D_STDi_TR_ZCBondHW1D.Par[0].Vvalue.V_LONG = 0;
+  par_value<long>(HullWhite1D_STDi_TR_ZCBondHW1D, "TimeStepNumber") = 0;
   EXPECT_EQ(HullWhite1D_STDi_TR_ZCBondHW1D.Compute(STDi_ZeroCouponBond.OptionParams, params(),
                                                    &HullWhite1D_STDi_TR_ZCBondHW1D),
             STEP_NUMBER_TOO_SMALL);
   testing::internal::CaptureStdout();
-  HullWhite1D_STDi_TR_ZCBondHW1D.Par[0].Vvalue.V_LONG = 1L << 40;
+  par_value<long>(HullWhite1D_STDi_TR_ZCBondHW1D, "TimeStepNumber") = 1L << 40;
   EXPECT_EQ(HullWhite1D_STDi_TR_ZCBondHW1D.Compute(STDi_ZeroCouponBond.OptionParams, params(),
                                                    &HullWhite1D_STDi_TR_ZCBondHW1D),
             COMPUTATION_FAILED);
@@ -600,8 +595,8 @@ TEST_F(Hw1dTest, CurveFileRange) {
                 {&HullWhite1D_STDi_TR_CapFloorHW1D, &STDi_Floor}};
   for (const Case &c : beyond) {
     SCOPED_TRACE(c.met->Name);
-    opt(*c.o, STDI_CONTRACT_MATURITY) = 7;
-    opt(*c.o, STDI_OPTION_MATURITY) = 2;
+    opt(*c.o, "Contract Maturity") = 7;
+    opt(*c.o, "Option Maturity") = 2;
     params()[HW1D_INITIAL_YIELD_CURVE].Vvalue.V_INT = HW1D_FILE_CURVE;
     testing::internal::CaptureStdout();
     EXPECT_EQ(run(*c.met, *c.o).status, TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME);
@@ -613,10 +608,10 @@ TEST_F(Hw1dTest, CurveFileRange) {
     EXPECT_GT(flat.price, 0);
   }
   params()[HW1D_INITIAL_YIELD_CURVE].Vvalue.V_INT = HW1D_FILE_CURVE;
-  opt(STDi_ZeroCouponPutBondEuro, STDI_OPTION_MATURITY) = 2;
-  opt(STDi_ZeroCouponPutBondEuro, STDI_CONTRACT_MATURITY) = 7;
+  opt(STDi_ZeroCouponPutBondEuro, "Option Maturity") = 2;
+  opt(STDi_ZeroCouponPutBondEuro, "Contract Maturity") = 7;
   EXPECT_EQ(run(HullWhite1D_STDi_TR_ZBOHW1D, STDi_ZeroCouponPutBondEuro).status, 0);
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 5;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 5;
   EXPECT_NEAR(price(HullWhite1D_STDi_CF_ZCBondHW1D, STDi_ZeroCouponBond), std::exp(-0.2), 1e-9);
   use_curve_file(testing::TempDir() + "hw1d_missing.dat");
   testing::internal::CaptureStdout();

@@ -326,7 +326,7 @@ TEST_F(Hw1dgTest, TreesKeepTheOptionsStrike) {
 TEST_F(Hw1dgTest, CurveFileRange) {
   set_model(0, 0.05, 1, 0.1);
   params()[HW1DG_INITIAL_YIELD_CURVE].Vvalue.V_INT = HW1DG_FILE_CURVE;
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 60;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 60;
   const MethodRun tree =
       run(HullWhite1DGeneralized_STDi_TR_ZCBondHW1dG, STDi_ZeroCouponBond, params(), 50);
   EXPECT_EQ(tree.status, 0);
@@ -338,7 +338,7 @@ TEST_F(Hw1dgTest, CurveFileRange) {
       TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME);
   // Dates count from the current date: the bond of 3 years seen from 1.
   set_model(1, 0.05, 1, 0.1);
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 4;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 4;
   EXPECT_NEAR(price(HullWhite1DGeneralized_STDi_TR_ZCBondHW1dG, STDi_ZeroCouponBond),
               std::exp(-0.15), 1e-9);
 }

@@ -18,8 +18,12 @@
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/rate_stdi_harness.h"
 
 namespace {
+
+using rate_stdi::opt;
+using rate_stdi::rate;
 
 class Hw2dTest : public testing::Test {
  protected:
@@ -31,31 +35,31 @@ class Hw2dTest : public testing::Test {
   void TearDown() override { free_quorvel_model(&HullWhite2D_model); }
 
   static VAR *params() { return HullWhite2D_model.ModelParams; }
-  static double &par(int i) { return params()[i].Vvalue.V_DOUBLE; }
-  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
+  static double &par(const char *label) {
+    return typed_value<double>(named_var(HullWhite2D_model.ModelParams, HullWhite2D_model.nvar,
+                                         label, "parameter", HullWhite2D_model.ID),
+                               "parameter", HullWhite2D_model.ID);
+  }
   static double &strike(Option &o) {
     return o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
   static void set_model(double a, double sigma, double b, double eta, double rho) {
-    par(HW2D_SPEED_R) = a;
-    par(HW2D_VOLATILITY_R) = sigma;
-    par(HW2D_SPEED_U) = b;
-    par(HW2D_VOLATILITY_U) = eta;
-    par(HW2D_RHO) = rho;
+    par("Mean Reversion of r") = a;
+    par("Volatility of r") = sigma;
+    par("Mean Reversion of u") = b;
+    par("Volatility of u") = eta;
+    par("Rho") = rho;
   }
   struct Run {
     int status;
     double price;
   };
+  // Runs a method; a tree method with the given step count (0: default).
   static Run run(PricingMethod &met, Option &o, long steps = 0) {
     met.init = 0;
     met.Init(&met, &o);
-    if (steps > 0) {
-      if (met.Par[0].Vtype == QUORVEL_COUNTTYPE)
-        met.Par[0].Vvalue.V_LONG = steps;
-      else
-        met.Par[0].Vvalue.V_INT = static_cast<int>(steps);
-    }
+    VAR *step = steps > 0 ? rate_stdi::find_step_par(met) : nullptr;
+    if (step != nullptr) set_named_value(*step, static_cast<double>(steps), met.Name);
     res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, params(), &met);
     return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
@@ -66,10 +70,10 @@ class Hw2dTest : public testing::Test {
     return r.price;
   }
   static void set_swap(Option &o, double T, double end, double K, double period = 0.5) {
-    opt(o, STDI_OPTION_MATURITY) = T;
-    opt(o, STDI_CONTRACT_MATURITY) = end;
-    opt(o, STDI_STRIKE) = K;
-    opt(o, STDI_RESET_PERIOD) = period;
+    opt(o, "Option Maturity") = T;
+    opt(o, "Contract Maturity") = end;
+    rate(o) = K;
+    opt(o, "Reset Period") = period;
   }
 };
 
@@ -104,16 +108,19 @@ TEST_F(Hw2dTest, ModelRecordAndParameters) {
   EXPECT_STREQ(HullWhite2D_model.ID, "HullWhite2D");
   EXPECT_STREQ(HullWhite2D_model.Name, "HullWhite2d");
   ASSERT_EQ(HullWhite2D_model.nvar, 8);
-  const char *names[] = {
-      "Current Date",    "Initial Yield Curve", "Initial u",       "Mean Reversion of r",
-      "Volatility of r", "Mean Reversion of u", "Volatility of u", "Rho"};
-  const double values[] = {0, 0, 0, 1.0, 0.01, 0.1, 0.0145, 0.6};
-  for (int i = 0; i < HW2D_NVAR; i++) {
-    EXPECT_STREQ(params()[i].Vname, names[i]);
-    if (i != HW2D_INITIAL_YIELD_CURVE) {
-      EXPECT_DOUBLE_EQ(par(i), values[i]) << names[i];
-    }
-  }
+  std::vector<std::string> labels;
+  for (const VAR &v : entries(params(), HullWhite2D_model.nvar)) labels.push_back(v.Vname);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Current Date", "Initial Yield Curve", "Initial u",
+                                              "Mean Reversion of r", "Volatility of r",
+                                              "Mean Reversion of u", "Volatility of u", "Rho"}));
+  const NamedValue values[] = {{"Current Date", 0},
+                               {"Initial u", 0},
+                               {"Mean Reversion of r", 1.0},
+                               {"Volatility of r", 0.01},
+                               {"Mean Reversion of u", 0.1},
+                               {"Volatility of u", 0.0145},
+                               {"Rho", 0.6}};
+  for (const NamedValue &v : values) EXPECT_DOUBLE_EQ(par(v.name), v.value) << v.name;
   EXPECT_EQ(params()[HW2D_RHO].Vtype, QUORVEL_REALTYPE);
   EXPECT_DOUBLE_EQ(HullWhite2D_GetYield(params()), 0.03);
   EXPECT_STREQ(lookup_quorvel_enum_par(&params()[HW2D_INITIAL_YIELD_CURVE], HW2D_FLAT_CURVE)->Vname,
@@ -164,10 +171,10 @@ TEST_F(Hw2dTest, BondCoefficientsAreTheGaussianTwoFactorBond) {
 TEST_F(Hw2dTest, ZeroCouponBondIsTheCurveWhateverTheFactors) {
   Option &o = STDi_ZeroCouponBond;
   for (double S : {1.0, 4.5, 10.0}) {
-    opt(o, STDI_CONTRACT_MATURITY) = S;
+    opt(o, "Contract Maturity") = S;
     const double want = std::exp(-0.03 * S);
     for (double u : {0.0, 0.7}) {
-      par(HW2D_INITIAL_U) = u;
+      par("Initial u") = u;
       set_model(u == 0 ? 1.0 : 0.2, 0.02, u == 0 ? 0.1 : 0.6, 0.03, -0.4);
       EXPECT_EQ(price(HullWhite2D_STDi_CF_ZCBONDHW2D, o), want);
       // The tree's shifts are fitted to the curve.
@@ -182,14 +189,14 @@ TEST_F(Hw2dTest, BondOptionsParityAndOneFactorLimit) {
   SetInitYieldCurve(0, &zc, 0.03);
   for (double X : {0.8, 0.88, 0.95}) {
     strike(c) = strike(p) = X;
-    const double T = opt(c, STDI_OPTION_MATURITY), S = opt(c, STDI_CONTRACT_MATURITY);
+    const double T = opt(c, "Option Maturity"), S = opt(c, "Contract Maturity");
     const double call = price(HullWhite2D_STDi_CF_ZBCALLHW2D, c),
                  put = price(HullWhite2D_STDi_CF_ZBPUTHW2D, p);
     EXPECT_NEAR(call - put, std::exp(-0.03 * S) - X * std::exp(-0.03 * T), 1e-14);
     // "Initial u" enters no price.
-    par(HW2D_INITIAL_U) = 0.5;
+    par("Initial u") = 0.5;
     EXPECT_EQ(price(HullWhite2D_STDi_CF_ZBCALLHW2D, c), call);
-    par(HW2D_INITIAL_U) = 0.0;
+    par("Initial u") = 0.0;
     // Without the second factor: the one-factor model of the same a, sigma.
     set_model(0.4, 0.015, 0.1, 0.0, 0.6);
     EXPECT_NEAR(price(HullWhite2D_STDi_CF_ZBCALLHW2D, c), cf_hw1d_zbcall(&zc, 0.4, 0.015, S, T, X),
@@ -205,11 +212,11 @@ TEST_F(Hw2dTest, CapsAndFloorsOneFactorLimitParityAndEmpty) {
   ZCMarketData zc;
   SetInitYieldCurve(0, &zc, 0.03);
   for (double K : {0.02, 0.03, 0.05}) {
-    opt(cap, STDI_CAP_RATE) = opt(floor, STDI_STRIKE) = K;
-    opt(cap, STDI_NOMINAL_VALUE) = opt(floor, STDI_NOMINAL_VALUE) = 100;
+    rate(cap) = rate(floor) = K;
+    opt(cap, "Nominal Value") = opt(floor, "Nominal Value") = 100;
     // Cap - floor = the swap: N (P(T1) - P(end) - K delta sum P(T_i + delta)).
-    const double T1 = opt(cap, STDI_FIRST_RESET_DATE), d = opt(cap, STDI_RESET_PERIOD),
-                 end = opt(cap, STDI_CONTRACT_MATURITY);
+    const double T1 = opt(cap, "First Reset Date"), d = opt(cap, "Reset Period"),
+                 end = opt(cap, "Contract Maturity");
     double swap = std::exp(-0.03 * T1) - std::exp(-0.03 * end);
     for (double t = T1 + d; t <= end + 1e-9; t += d) swap -= K * d * std::exp(-0.03 * t);
     EXPECT_NEAR(
@@ -223,8 +230,8 @@ TEST_F(Hw2dTest, CapsAndFloorsOneFactorLimitParityAndEmpty) {
     set_model(1.0, 0.01, 0.1, 0.0145, 0.6);
   }
   // Less than one period between the first reset and the maturity: no caplet.
-  opt(cap, STDI_FIRST_RESET_DATE) = 6.7;
-  opt(floor, STDI_FIRST_RESET_DATE) = 6.7;
+  opt(cap, "First Reset Date") = 6.7;
+  opt(floor, "First Reset Date") = 6.7;
   EXPECT_EQ(price(HullWhite2D_STDi_CF_CAPHW2D, cap), 0.0);
   EXPECT_EQ(price(HullWhite2D_STDi_TR_CAPFLOORHW2D, cap), 0.0);
   EXPECT_EQ(price(HullWhite2D_STDi_CF_FLOORHW2D, floor), 0.0);
@@ -252,7 +259,7 @@ TEST_F(Hw2dTest, TreeBondOptionsAgainstClosedForm) {
 // on a tree of any size (the default put, strike 0.9 on the five-year bond).
 TEST_F(Hw2dTest, AmericanBondOptionsNeverBelowExerciseToday) {
   Option &pa = STDi_ZeroCouponPutBondAmer, &ca = STDi_ZeroCouponCallBondAmer;
-  const double bond = std::exp(-0.03 * opt(pa, STDI_CONTRACT_MATURITY));
+  const double bond = std::exp(-0.03 * opt(pa, "Contract Maturity"));
   for (double X : {0.84, 0.86, 0.9, 0.95})
     for (long steps : {2L, 7L, 30L}) {
       strike(pa) = X;
@@ -269,9 +276,9 @@ TEST_F(Hw2dTest, AmericanBondOptionsNeverBelowExerciseToday) {
 TEST_F(Hw2dTest, TreeCapConvergesToClosedForm) {
   for (Option *o : {&STDi_Cap, &STDi_Floor}) {
     Option &x = *o;
-    opt(x, STDI_CONTRACT_MATURITY) = 5.0;
-    opt(x, STDI_FIRST_RESET_DATE) = 1.0;
-    opt(x, STDI_STRIKE) = 0.03;
+    opt(x, "Contract Maturity") = 5.0;
+    opt(x, "First Reset Date") = 1.0;
+    rate(x) = 0.03;
     const double cf =
         price(o == &STDi_Cap ? HullWhite2D_STDi_CF_CAPHW2D : HullWhite2D_STDi_CF_FLOORHW2D, x);
     const double e10 = std::fabs(price(HullWhite2D_STDi_TR_CAPFLOORHW2D, x, 10) - cf);
@@ -307,9 +314,9 @@ TEST_F(Hw2dTest, TreeCapsRightAtAnyCorrelation) {
   for (const Row &r : rows) {
     set_model(r.a, r.s, r.b, r.e, r.rho);
     const bool standard = r.K == 0.07;
-    opt(cap, STDI_CONTRACT_MATURITY) = r.end;
-    opt(cap, STDI_FIRST_RESET_DATE) = standard ? 0.5 : 1.0;
-    opt(cap, STDI_CAP_RATE) = r.K;
+    opt(cap, "Contract Maturity") = r.end;
+    opt(cap, "First Reset Date") = standard ? 0.5 : 1.0;
+    rate(cap) = r.K;
     const double cf = price(HullWhite2D_STDi_CF_CAPHW2D, cap);
     const double tree = price(HullWhite2D_STDi_TR_CAPFLOORHW2D, cap, r.steps);
     EXPECT_NEAR(tree, cf, r.tol * cf) << r.a << " " << r.e << " " << r.rho << " " << r.steps;
@@ -318,9 +325,9 @@ TEST_F(Hw2dTest, TreeCapsRightAtAnyCorrelation) {
   // a step): four times the steps, under a third of the gap (a tree that
   // converges like N^-1/2 halves it); the default cap.
   set_model(1.0, 0.002, 0.1, 0.0145, 0.6);
-  opt(cap, STDI_CONTRACT_MATURITY) = 7.0;
-  opt(cap, STDI_FIRST_RESET_DATE) = 0.5;
-  opt(cap, STDI_CAP_RATE) = 0.07;
+  opt(cap, "Contract Maturity") = 7.0;
+  opt(cap, "First Reset Date") = 0.5;
+  rate(cap) = 0.07;
   const double cf = price(HullWhite2D_STDi_CF_CAPHW2D, cap);
   const double g3 = price(HullWhite2D_STDi_TR_CAPFLOORHW2D, cap, 3) - cf;
   const double g12 = price(HullWhite2D_STDi_TR_CAPFLOORHW2D, cap, 12) - cf;
@@ -351,8 +358,8 @@ TEST_F(Hw2dTest, SwaptionParityTreeAndMendedMapping) {
     {
       set_swap(pay, 2, 2.5, r.K);
       Option &bp = STDi_ZeroCouponPutBondEuro;
-      opt(bp, STDI_OPTION_MATURITY) = 2;
-      opt(bp, STDI_CONTRACT_MATURITY) = 2.5;
+      opt(bp, "Option Maturity") = 2;
+      opt(bp, "Contract Maturity") = 2.5;
       strike(bp) = 1 / (1 + 0.5 * r.K);
       EXPECT_NEAR(price(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, pay),
                   (1 + 0.5 * r.K) * price(HullWhite2D_STDi_CF_ZBPUTHW2D, bp), 2e-7)
@@ -513,11 +520,11 @@ TEST_F(Hw2dTest, SingleDateBermudanIsTheEuropean) {
 TEST_F(Hw2dTest, ModelDomain) {
   Planning plan{};
   for (double rho : {-1.0, 0.0, 1.0}) {
-    par(HW2D_RHO) = rho;
+    par("Rho") = rho;
     EXPECT_EQ(HullWhite2D_model.Check(1, &plan, &HullWhite2D_model), 0) << rho;
   }
   for (double rho : {-1.5, 1.0000001, 1.5, double(NAN)}) {
-    par(HW2D_RHO) = rho;
+    par("Rho") = rho;
     testing::internal::CaptureStdout();
     EXPECT_NE(HullWhite2D_model.Check(1, &plan, &HullWhite2D_model), 0) << rho;
     const std::string out = testing::internal::GetCapturedStdout();
@@ -582,10 +589,10 @@ TEST_F(Hw2dTest, CurveFileRangeAndExtrapolatedSwaption) {
   params()[HW2D_INITIAL_YIELD_CURVE].Vvalue.V_INT = HW2D_FILE_CURVE;
   testing::internal::CaptureStdout();
   // The shipped curve file ends at 50 years: a bond beyond it is refused.
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 60;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 60;
   EXPECT_EQ(run(HullWhite2D_STDi_CF_ZCBONDHW2D, STDi_ZeroCouponBond).status,
             TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME);
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 30;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 30;
   const Run bond = run(HullWhite2D_STDi_CF_ZCBONDHW2D, STDi_ZeroCouponBond);
   EXPECT_EQ(bond.status, 0);
   EXPECT_GT(bond.price, 0.0);

@@ -25,10 +25,6 @@
 
 namespace {
 
-enum { RM_ITERATIONS = 0, RM_STEPS = 1, RM_GENERATOR = 2 };
-enum { TIMER_ITERATIONS = 0, TIMER_STEPS = 1 };
-enum { TIMER_PRICE = 0, TIMER_INF = 1, TIMER_SUP = 2 };
-
 class Hw1d : public testing::Test {
  protected:
   void SetUp() override {
@@ -40,7 +36,11 @@ class Hw1d : public testing::Test {
     }
     set_option(100.0, 1.0);
   }
-  static double &param(int i) { return HWSV1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &param(const char *label) {
+    return typed_value<double>(
+        named_var(HWSV1D_model.ModelParams, HWSV1D_model.nvar, label, "parameter", HWSV1D_model.ID),
+        "parameter", HWSV1D_model.ID);
+  }
   static void set_option(double K, double T) {
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
@@ -51,17 +51,17 @@ class Hw1d : public testing::Test {
     res_of(m, "Price").Vvalue.V_DOUBLE = -777;
     return m.Compute(o.OptionParams, HWSV1D_model.ModelParams, &m);
   }
-  static double res(PricingMethod &m, int i) { return m.Res[i].Vvalue.V_DOUBLE; }
+  static double res(PricingMethod &m, const char *label) { return res_value<double>(m, label); }
   static void set_rm(long paths, long steps) {
-    HWSV1D_STD_MC_RobbinsMonro_HullWhite.Par[RM_ITERATIONS].Vvalue.V_LONG = paths;
-    HWSV1D_STD_MC_RobbinsMonro_HullWhite.Par[RM_STEPS].Vvalue.V_LONG = steps;
+    par_value<long>(HWSV1D_STD_MC_RobbinsMonro_HullWhite, "N iterations") = paths;
+    par_value<long>(HWSV1D_STD_MC_RobbinsMonro_HullWhite, "TimeStepNumber") = steps;
   }
   static void set_timer(double K, double B, long paths, long steps) {
     VOL_Timer.OptionParams[VOL_PAYOFF].Vvalue.V_NUMFUNC_1->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE =
         K;
     VOL_Timer.OptionParams[VOL_VARIANCE_BUDGET].Vvalue.V_DOUBLE = B;
-    HWSV1D_VOL_MC_Timer_HW.Par[TIMER_ITERATIONS].Vvalue.V_LONG = paths;
-    HWSV1D_VOL_MC_Timer_HW.Par[TIMER_STEPS].Vvalue.V_LONG = steps;
+    par_value<long>(HWSV1D_VOL_MC_Timer_HW, "N iterations") = paths;
+    par_value<long>(HWSV1D_VOL_MC_Timer_HW, "TimeStepNumber") = steps;
   }
 };
 
@@ -98,13 +98,13 @@ TEST_F(Hw1d, WithoutVolOfVolIsBlackScholes) {
     double K, T, V0;
   };
   const Case cases[] = {{100, 1, 0.04}, {120, 0.5, 0.09}, {85, 2, 0.01}};
-  param(HWSV1D_VOL_OF_VOL) = 0.0;
-  param(HWSV1D_DIVIDEND) = 2.0;
+  param("Volatility of Volatility") = 0.0;
+  param("Annual Dividend Rate") = 2.0;
   set_rm(4000, 20);
   PricingMethod &m = HWSV1D_STD_MC_RobbinsMonro_HullWhite;
   for (const Case &c : cases) {
     set_option(c.K, c.T);
-    param(HWSV1D_CURRENT_VARIANCE) = c.V0;
+    param("Current Variance") = c.V0;
     const double r = std::log(1.1), q = std::log(1.02), sigma = std::sqrt(c.V0);
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       const bool call = o == &STD_CallEuro;
@@ -118,14 +118,13 @@ TEST_F(Hw1d, WithoutVolOfVolIsBlackScholes) {
                                       kova_bs_put(100 - h, c.K, c.T, r, q, sigma)) /
                                          (2 * h);
       ASSERT_EQ(run(m, *o), 0);
-      EXPECT_GT(res(m, RES_ERROR_PRICE), 0.0);
-      EXPECT_NEAR(res(m, RES_PRICE), bs, 4 * res(m, RES_ERROR_PRICE) + 0.01)
-          << o->Name << " K " << c.K;
-      EXPECT_NEAR(res(m, RES_DELTA), bs_delta, 4 * res(m, RES_ERROR_DELTA) + 0.002)
+      EXPECT_GT(res(m, "Error Price"), 0.0);
+      EXPECT_NEAR(res(m, "Price"), bs, 4 * res(m, "Error Price") + 0.01) << o->Name << " K " << c.K;
+      EXPECT_NEAR(res(m, "Delta"), bs_delta, 4 * res(m, "Error Delta") + 0.002)
           << o->Name << " K " << c.K;
       const double z = 1.959963984540054;
-      EXPECT_NEAR(res(m, RES_SUP_PRICE) - res(m, RES_PRICE), z * res(m, RES_ERROR_PRICE), 1e-9);
-      EXPECT_NEAR(res(m, RES_DELTA) - res(m, RES_INF_DELTA), z * res(m, RES_ERROR_DELTA), 1e-9);
+      EXPECT_NEAR(res(m, "Sup Price") - res(m, "Price"), z * res(m, "Error Price"), 1e-9);
+      EXPECT_NEAR(res(m, "Delta") - res(m, "Inf Delta"), z * res(m, "Error Delta"), 1e-9);
     }
   }
 }
@@ -137,15 +136,15 @@ TEST_F(Hw1d, UncorrelatedMatchesTheMixingFormula) {
     double K, V0, mu, xi;
   };
   const Case cases[] = {{100, 0.04, 0.0, 1.0}, {110, 0.09, 0.1, 0.5}};
-  param(HWSV1D_RHO) = 0.0;
+  param("Rho") = 0.0;
   set_rm(4000, 25);
   PricingMethod &m = HWSV1D_STD_MC_RobbinsMonro_HullWhite;
   const double T = 1.0, r = std::log(1.1);
   for (const Case &c : cases) {
     set_option(c.K, T);
-    param(HWSV1D_CURRENT_VARIANCE) = c.V0;
-    param(HWSV1D_MEAN) = c.mu;
-    param(HWSV1D_VOL_OF_VOL) = c.xi;
+    param("Current Variance") = c.V0;
+    param("Mean") = c.mu;
+    param("Volatility of Volatility") = c.xi;
     std::mt19937_64 gen(7);
     std::normal_distribution<double> normal;
     const int paths = 20000, steps = 50;
@@ -170,8 +169,8 @@ TEST_F(Hw1d, UncorrelatedMatchesTheMixingFormula) {
       const double ref_se = std::sqrt((s2[k] / paths - ref * ref) / paths);
       k++;
       ASSERT_EQ(run(m, *o), 0);
-      const double se = res(m, RES_ERROR_PRICE);
-      EXPECT_NEAR(res(m, RES_PRICE), ref, 4 * std::hypot(se, ref_se) + 0.02)
+      const double se = res(m, "Error Price");
+      EXPECT_NEAR(res(m, "Price"), ref, 4 * std::hypot(se, ref_se) + 0.02)
           << o->Name << " K " << c.K;
     }
   }
@@ -186,12 +185,12 @@ TEST_F(Hw1d, RefusesWhatItCannotRun) {
   set_rm(100, 0);
   EXPECT_EQ(run(m, STD_CallEuro), COMPUTATION_FAILED);
   set_rm(100, 10);
-  param(HWSV1D_RHO) = 1.5;
+  param("Rho") = 1.5;
   EXPECT_EQ(run(m, STD_CallEuro), COMPUTATION_FAILED);
-  param(HWSV1D_RHO) = 0.5;
+  param("Rho") = 0.5;
   HWSV1D_model.ModelParams[HWSV1D_CURRENT_DATE].Vvalue.V_DOUBLE = 1.0;
-  EXPECT_EQ(HWSV1D_STD_ChkMix(&STD_CallEuro, &HWSV1D_model), 1);
-  EXPECT_EQ(HWSV1D_VOL_ChkMix(&VOL_Timer, &HWSV1D_model), 0);
+  EXPECT_EQ(HW1D_STD_ChkMix(&STD_CallEuro, &HWSV1D_model), 1);
+  EXPECT_EQ(HW1D_VOL_ChkMix(&VOL_Timer, &HWSV1D_model), 0);
   EXPECT_EQ(m.ChkOpt(&STD_PutEuro, &HWSV1D_model), 0);
   EXPECT_EQ(m.ChkOpt(&STD_CallAmer, &HWSV1D_model), 1);
   EXPECT_EQ(HWSV1D_VOL_MC_Timer_HW.ChkOpt(&VOL_Timer, &HWSV1D_model), 0);
@@ -199,7 +198,7 @@ TEST_F(Hw1d, RefusesWhatItCannotRun) {
   set_timer(100, 0.0, 100, 10);
   EXPECT_EQ(run(HWSV1D_VOL_MC_Timer_HW, VOL_Timer), COMPUTATION_FAILED);
   set_timer(100, 0.02, 100, 10);
-  param(HWSV1D_VOL_OF_VOL) = 0.0;
+  param("Volatility of Volatility") = 0.0;
   EXPECT_EQ(run(HWSV1D_VOL_MC_Timer_HW, VOL_Timer), COMPUTATION_FAILED);
 }
 
@@ -213,11 +212,11 @@ TEST_F(Hw1d, TimerWithoutVolOfVolIsBlackScholesAtBudgetOverVariance) {
     double K, B, V0, rho;
   };
   const Case cases[] = {{100, 0.0265, 0.01, 0.5}, {90, 0.04, 0.04, -0.7}, {115, 0.1, 0.05, 0.0}};
-  param(HWSV1D_VOL_OF_VOL) = 1e-4;
+  param("Volatility of Volatility") = 1e-4;
   const double r = std::log(1.1);
   for (const Case &c : cases) {
-    param(HWSV1D_CURRENT_VARIANCE) = c.V0;
-    param(HWSV1D_RHO) = c.rho;
+    param("Current Variance") = c.V0;
+    param("Rho") = c.rho;
     set_timer(c.K, c.B, 200, 20);
     const double tau = c.B / c.V0;
     const double bs = kova_bs_call(100, c.K, tau, r, 0, std::sqrt(c.V0));
@@ -225,11 +224,11 @@ TEST_F(Hw1d, TimerWithoutVolOfVolIsBlackScholesAtBudgetOverVariance) {
       VOL_Timer.OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE = maturity;
       ASSERT_EQ(run(HWSV1D_VOL_MC_Timer_HW, VOL_Timer), 0);
       const double half =
-          res(HWSV1D_VOL_MC_Timer_HW, TIMER_SUP) - res(HWSV1D_VOL_MC_Timer_HW, TIMER_PRICE);
+          res(HWSV1D_VOL_MC_Timer_HW, "Sup Price") - res(HWSV1D_VOL_MC_Timer_HW, "Price");
       if (c.rho == 0.0) {
         EXPECT_LT(half, 1e-3);
       }
-      EXPECT_NEAR(res(HWSV1D_VOL_MC_Timer_HW, TIMER_PRICE), bs, 4 * half / 1.96 + 1e-3 * bs)
+      EXPECT_NEAR(res(HWSV1D_VOL_MC_Timer_HW, "Price"), bs, 4 * half / 1.96 + 1e-3 * bs)
           << "K " << c.K;
     }
   }
@@ -245,16 +244,16 @@ TEST_F(Hw1d, TimerMatchesACalendarTimeSimulation) {
   // the whole future variance is 2 V0/(xi^2 E), E exponential).
   const Case cases[] = {{100, 0.04, 0.5, 0.0}, {95, 0.03, -0.6, 0.2}};
   const double r = std::log(1.1), V0 = 0.04, xi = 0.4;
-  param(HWSV1D_CURRENT_VARIANCE) = V0;
-  param(HWSV1D_VOL_OF_VOL) = xi;
+  param("Current Variance") = V0;
+  param("Volatility of Volatility") = xi;
   for (const Case &c : cases) {
-    param(HWSV1D_RHO) = c.rho;
-    param(HWSV1D_MEAN) = c.mu;
+    param("Rho") = c.rho;
+    param("Mean") = c.mu;
     set_timer(c.K, c.B, 4000, 200);
     ASSERT_EQ(run(HWSV1D_VOL_MC_Timer_HW, VOL_Timer), 0);
-    const double price = res(HWSV1D_VOL_MC_Timer_HW, TIMER_PRICE);
-    const double half = res(HWSV1D_VOL_MC_Timer_HW, TIMER_SUP) - price;
-    EXPECT_NEAR(price - res(HWSV1D_VOL_MC_Timer_HW, TIMER_INF), half, 1e-9);
+    const double price = res(HWSV1D_VOL_MC_Timer_HW, "Price");
+    const double half = res(HWSV1D_VOL_MC_Timer_HW, "Sup Price") - price;
+    EXPECT_NEAR(price - res(HWSV1D_VOL_MC_Timer_HW, "Inf Price"), half, 1e-9);
     std::mt19937_64 gen(11);
     std::normal_distribution<double> normal;
     const int paths = 4000;

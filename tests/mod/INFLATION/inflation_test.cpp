@@ -15,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/error_msg.h"
@@ -22,6 +23,7 @@
 #include "common/paths.h"
 #include "mod/INFLATION_LMM_HESTON1D/INFLATION_LMM_HESTON1D_STDf/inflation_lmm_heston1d_stdf.h"
 #include "mod/JARROWYILDIRIM1D/JARROWYILDIRIM1D_STDf/jarrowyildirim1d_stdf.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -170,11 +172,16 @@ TEST_F(InflationData, ResetCountIsBounded) {
 
 // ---- Jarrow-Yildirim.
 
+// A parameter list of the model for the kit, set at its named positions.
 struct JyModel {
   VAR v[JY1D_NVAR + 1] = {};
   JyModel(double sn = 0.007, double sr = 0.0111, double sI = 0.038) {
-    const double vals[JY1D_NVAR] = {0.0, 0.04, 0.07676, 1.057, sn, sr, sI, -0.11, 0.0, 0.0932};
-    for (int i = 0; i < JY1D_NVAR; i++) v[i].Vvalue.V_DOUBLE = vals[i];
+    const std::pair<int, double> vals[] = {{JY1D_CURRENT_DATE, 0.0},  {JY1D_CURRENT_CPI, 0.04},
+                                           {JY1D_A_NOMINAL, 0.07676}, {JY1D_A_REAL, 1.057},
+                                           {JY1D_SIGMA_NOMINAL, sn},  {JY1D_SIGMA_REAL, sr},
+                                           {JY1D_SIGMA_CPI, sI},      {JY1D_RHO_NR, -0.11},
+                                           {JY1D_RHO_NI, 0.0},        {JY1D_RHO_RI, 0.0932}};
+    for (const auto &[position, value] : vals) (*this)[position] = value;
   }
   double &operator[](int i) { return v[i].Vvalue.V_DOUBLE; }
 };
@@ -341,12 +348,19 @@ TEST_F(InflationData, CapletVarianceMatchesTheGaussianFactors) {
 
 // ---- The inflation LIBOR market model with Heston volatility.
 
+// A parameter list of the model for the kit, set at its named positions.
 struct LmmModel {
   VAR v[ILMMH_NVAR + 1] = {};
   LmmModel() {
-    const double vals[ILMMH_NVAR] = {0.0, 0.08,  0.01, 0.04, 0.75, 0.7, 0.2,
-                                     1.4, 0.001, 0.0,  0.0,  0.4,  0.8};
-    for (int i = 0; i < ILMMH_NVAR; i++) v[i].Vvalue.V_DOUBLE = vals[i];
+    const std::pair<int, double> vals[] = {
+        {ILMMH_CURRENT_DATE, 0.0},   {ILMMH_INITIAL_CPI_FORWARD, 0.08},
+        {ILMMH_SIGMA_CPI, 0.01},     {ILMMH_INITIAL_NOMINAL_RATE, 0.04},
+        {ILMMH_SIGMA_NOMINAL, 0.75}, {ILMMH_V0, 0.7},
+        {ILMMH_KAPPA, 0.2},          {ILMMH_THETA, 1.4},
+        {ILMMH_SIGMA_V, 0.001},      {ILMMH_RHO_FI, 0.0},
+        {ILMMH_RHO_FV, 0.0},         {ILMMH_RHO_IV, 0.4},
+        {ILMMH_RHO_I, 0.8}};
+    for (const auto &[position, value] : vals) (*this)[position] = value;
   }
   double &operator[](int i) { return v[i].Vvalue.V_DOUBLE; }
 };
@@ -560,13 +574,12 @@ TEST(InflationRecords, MethodsOptionsAndDateCheck) {
                        &STDf_InflationIndexedCap};
   for (const Case &c : cases) {
     EXPECT_STREQ(c.met->Name, c.name);
-    EXPECT_STREQ(c.met->Res[0].Vname, "Price");
+    EXPECT_TRUE(has_res(*c.met, "Price")) << c.name;
     for (Option *o : options)
       EXPECT_EQ(c.met->ChkOpt(o, nullptr), std::strcmp(o->Name, c.accepts) == 0 ? 0 : 1)
           << c.name << " " << o->Name;
   }
-  const VAR &tech = INFLATION_LMM_HESTON1D_STDf_AP_MM.Par[0];
-  EXPECT_STREQ(tech.Vname, "Freezing Technique");
+  const VAR &tech = par_of(INFLATION_LMM_HESTON1D_STDf_AP_MM, "Freezing Technique");
   EXPECT_EQ(tech.Vtype, QUORVEL_ENUMTYPE);
   ASSERT_EQ(tech.Venum, &freezing_tec);
   EXPECT_STREQ(freezing_tec.label, "freezing_tec");
@@ -580,8 +593,7 @@ TEST(InflationRecords, MethodsOptionsAndDateCheck) {
   cap.Init(&cap, nullptr);
   for (Model *m : {&JarrowYildirim1D_model, &INFLATION_LMM_HESTON1D_model}) {
     m->Init(m);
-    VAR &now = m->ModelParams[0];
-    EXPECT_STREQ(now.Vname, "Current Date");
+    VAR &now = named_var(m->ModelParams, m->nvar, "Current Date", "parameter", m->ID);
     const double T = cap.OptionParams[STDF_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
     Pricing *p = m == &JarrowYildirim1D_model ? &JarrowYildirim1D_STDf_pricing
                                               : &INFLATION_LMM_HESTON1D_STDf_pricing;

@@ -28,7 +28,11 @@ class Jump1d : public testing::Test {
     InitErrorMsg();
     reset_model(JUMP1D_model, {STDg_family});
   }
-  static double &model(int i) { return JUMP1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(JUMP1D_model.ModelParams, JUMP1D_model.nvar, label, "parameter", JUMP1D_model.ID),
+        "parameter", JUMP1D_model.ID);
+  }
   static VAR *swing() { return STDg_Swing.OptionParams; }
   struct Run {
     int status;
@@ -37,8 +41,8 @@ class Jump1d : public testing::Test {
   static Run run(PricingMethod &met, double h, int steps) {
     met.init = 0;
     met.Init(&met, &STDg_Swing);
-    met.Par[0].Vvalue.V_DOUBLE = h;
-    met.Par[1].Vvalue.V_INT = steps;
+    par_value<double>(met, "Space Discretization Step") = h;
+    par_value<int>(met, "TimeStepNumber") = steps;
     const int status = met.Compute(swing(), JUMP1D_model.ModelParams, &met);
     met.init = 0;
     met.Init(&met, &STDg_Swing);
@@ -59,7 +63,7 @@ TEST_F(Jump1d, RecordsAndCatalogue) {
         << (*o)->Name;
   // A current date at maturity fails the compatibility check.
   EXPECT_EQ(JUMP1D_STDg_ChkMix(&STDg_Swing, &JUMP1D_model), 0);
-  model(JUMP1D_CURRENT_DATE) = swing()[STDG_MATURITY].Vvalue.V_DOUBLE;
+  model("Current Date") = swing()[STDG_MATURITY].Vvalue.V_DOUBLE;
   testing::internal::CaptureStdout();
   EXPECT_EQ(JUMP1D_STDg_ChkMix(&STDg_Swing, &JUMP1D_model), 1);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Current date greater than maturity!"),
@@ -94,7 +98,7 @@ TEST_F(Jump1d, OneRightIsTheAmericanPut) {
 }
 
 TEST_F(Jump1d, SwingValueBounds) {
-  model(JUMP1D_SPOT) = 80.0;
+  model("Spot") = 80.0;
   const Run two = run(JUMP1D_STDg_FD_ImpExpSwing, 0.02, 40);
   ASSERT_EQ(two.status, 0);
   EXPECT_GE(two.price, 20.0);
@@ -111,16 +115,16 @@ TEST_F(Jump1d, SwingValueBounds) {
 }
 
 TEST_F(Jump1d, JumpSizeZeroRemovesTheJumps) {
-  model(JUMP1D_JUMP_SIZE) = 0.0;
+  model("Jump Size") = 0.0;
   const Run zero = run(JUMP1D_STDg_FD_ImpExpSwing, 0.04, 20);
-  model(JUMP1D_LAMBDA) = 0.0;
+  model("Lambda") = 0.0;
   const Run none = run(JUMP1D_STDg_FD_ImpExpSwing, 0.04, 20);
   ASSERT_EQ(zero.status, 0);
   ASSERT_EQ(none.status, 0);
   EXPECT_NEAR(zero.price, none.price, 1e-9);
   // Jumps of a non-zero size change the value.
-  model(JUMP1D_LAMBDA) = 1.0;
-  model(JUMP1D_JUMP_SIZE) = 0.1;
+  model("Lambda") = 1.0;
+  model("Jump Size") = 0.1;
   EXPECT_NE(run(JUMP1D_STDg_FD_ImpExpSwing, 0.04, 20).price, none.price);
 }
 
@@ -135,9 +139,9 @@ class Jump1dMc : public Jump1d {
     PricingMethod &met = JUMP1D_STDg_MC_Mnif;
     met.init = 0;
     met.Init(&met, &STDg_Swing);
-    met.Par[0].Vvalue.V_LONG = paths;
-    met.Par[1].Vvalue.V_INT = gen;
-    met.Par[2].Vvalue.V_INT = steps;
+    par_value<long>(met, "N iterations") = paths;
+    par_value<int>(met, "RandomGenerator") = gen;
+    par_value<int>(met, "TimeStepNumber") = steps;
     met.Res[RES_PRICE].Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(swing(), JUMP1D_model.ModelParams, &met);
     EXPECT_EQ(status, 0);
@@ -174,9 +178,9 @@ TEST_F(Jump1dMc, AgainstFiniteDifferences) {
 
 TEST_F(Jump1dMc, EdgeCases) {
   // Deep in the money: never below the immediate exercise value.
-  model(JUMP1D_SPOT) = 60.0;
+  model("Spot") = 60.0;
   EXPECT_GE(mc(200, 6), 40.0);
-  model(JUMP1D_SPOT) = 100.0;
+  model("Spot") = 100.0;
   // A refraction beyond maturity leaves one right: as the single right on
   // the same paths, up to the control variate's different weight (j P).
   swing()[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE = 3.0;
@@ -195,7 +199,7 @@ TEST_F(Jump1dMc, EdgeCases) {
   EXPECT_EQ(mc(200, 6), 0.0);
   // No volatility: refused.
   swing()[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 2;
-  model(JUMP1D_VOLATILITY) = 0.0;
+  model("Volatility") = 0.0;
   JUMP1D_STDg_MC_Mnif.Init(&JUMP1D_STDg_MC_Mnif, &STDg_Swing);
   EXPECT_EQ(JUMP1D_STDg_MC_Mnif.Compute(swing(), JUMP1D_model.ModelParams, &JUMP1D_STDg_MC_Mnif),
             UNTREATED_CASE);

@@ -22,7 +22,11 @@ class Kou1dFd : public testing::Test {
     InitErrorMsg();
     reset_model(KOU1D_model, {STD_family, LIM_family});
   }
-  static double &model(int i) { return KOU1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(KOU1D_model.ModelParams, KOU1D_model.nvar, label, "parameter", KOU1D_model.ID),
+        "parameter", KOU1D_model.ID);
+  }
   struct Run {
     int status;
     double price, delta;
@@ -32,9 +36,9 @@ class Kou1dFd : public testing::Test {
     met.init = 0;
     met.Init(&met, opt);
     if (h > 0.0) {
-      met.Par[0].Vvalue.V_DOUBLE = h;
-      met.Par[1].Vvalue.V_INT = steps;
-      met.Par[2].Vvalue.V_INT = part;
+      par_value<double>(met, "Space Discretization Step") = h;
+      par_value<int>(met, "TimeStepNumber") = steps;
+      par_value<int>(met, "Explicit Part") = part;
     }
     met.Res[RES_PRICE].Vvalue.V_DOUBLE = -777;
     met.Res[RES_DELTA].Vvalue.V_DOUBLE = -777;
@@ -76,7 +80,7 @@ TEST_F(Kou1dFd, EuropeanAndAmericanAgainstClosedForms) {
   }
   // Early exercise: the American put is worth at least its exercise value
   // and the European put.
-  model(KOU1D_SPOT) = 80.0;
+  model("Spot") = 80.0;
   const Run am = run(KOU1D_STD_FD_ImpExp, &STD_PutAmer, 0.004, 100, 1);
   const Run eu = run(KOU1D_STD_FD_ImpExp, &STD_PutEuro, 0.004, 100, 1);
   ASSERT_EQ(am.status, 0);
@@ -85,9 +89,9 @@ TEST_F(Kou1dFd, EuropeanAndAmericanAgainstClosedForms) {
 }
 
 TEST_F(Kou1dFd, KnockOutWithoutJumpsIsBlackScholes) {
-  model(KOU1D_LAMBDA) = 1e-12;
-  const double r = std::log(1.0 + model(KOU1D_INTEREST) / 100.0);
-  const double s = model(KOU1D_SIGMA);
+  model("Intensity of Jump Lambda") = 1e-12;
+  const double r = std::log(1.0 + model("Annual Interest Rate") / 100.0);
+  const double s = model("Sigma");
   const double nu = r - s * s / 2;
   struct Case {
     PricingMethod *met;

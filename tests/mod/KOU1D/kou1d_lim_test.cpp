@@ -20,9 +20,11 @@
 
 namespace {
 
+// A run's price, delta and their errors ("Price_Error" for the Wiener-Hopf
+// sampler); NaN where the method gives none.
 struct Outcome {
   int status;
-  double r0, r1, r2, r3;
+  double price, delta, price_error, delta_error;
 };
 
 class Kou1dLim : public testing::Test {
@@ -31,7 +33,11 @@ class Kou1dLim : public testing::Test {
     InitErrorMsg();
     reset_model(KOU1D_model, {LIM_family, STD_family});
   }
-  static double &model(int i) { return KOU1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(KOU1D_model.ModelParams, KOU1D_model.nvar, label, "parameter", KOU1D_model.ID),
+        "parameter", KOU1D_model.ID);
+  }
   static void set(Option *o, double K, double H, double Rb, double T) {
     VAR *p = o->OptionParams;
     p[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
@@ -45,14 +51,16 @@ class Kou1dLim : public testing::Test {
   }
   static Outcome run(PricingMethod &met, Option *opt) {
     met.Init(&met, opt);
-    for (int i = 0; i < 4; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
+    for (VAR &r : res_entries(met)) typed_value<double>(r, "result", met.Name) = -777;
     const int status = met.Compute(opt->OptionParams, KOU1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
-            met.Res[2].Vvalue.V_DOUBLE, met.Res[3].Vvalue.V_DOUBLE};
+    auto result = [&](const char *r) { return has_res(met, r) ? res_value<double>(met, r) : NAN; };
+    return {status, result("Price"), result("Delta"),
+            has_res(met, "Price_Error") ? result("Price_Error") : result("Price Error"),
+            result("Delta Error")};
   }
-  static void set_long(PricingMethod &met, int i, long v) {
+  static void set_long(PricingMethod &met, const char *label, long v) {
     met.Init(&met, nullptr);
-    met.Par[i].Vvalue.V_LONG = v;
+    par_value<long>(met, label) = v;
   }
 };
 
@@ -139,7 +147,7 @@ TEST_F(Kou1dLim, OutPlusInIsEuropean) {
       {&LIM_CallDownOutEuro, &LIM_CallDownInEuro, &STD_CallEuro, 100, 90, 0.75, 28}};
   for (const Case &c : cases) {
     const double T = c.T;
-    model(KOU1D_LAMBDA) = c.lambda;
+    model("Intensity of Jump Lambda") = c.lambda;
     set(c.out, c.K, c.H, 0, T);
     set(c.in, c.K, c.H, 0, T);
     set_std(c.euro, c.K, T);
@@ -147,12 +155,12 @@ TEST_F(Kou1dLim, OutPlusInIsEuropean) {
     const Outcome eu = run(KOU1D_STD_AP_Kou_Eu, c.euro);
     ASSERT_EQ(out.status, 0) << c.out->Name << " T " << T;
     ASSERT_EQ(in.status, 0) << c.in->Name << " T " << T;
-    EXPECT_NEAR(out.r0 + in.r0, eu.r0, 1e-6) << c.out->Name << " T " << T;
-    EXPECT_GT(out.r0, 0.0) << c.out->Name << " T " << T;
-    EXPECT_GT(in.r0, 0.0) << c.in->Name << " T " << T;
+    EXPECT_NEAR(out.price + in.price, eu.price, 1e-6) << c.out->Name << " T " << T;
+    EXPECT_GT(out.price, 0.0) << c.out->Name << " T " << T;
+    EXPECT_GT(in.price, 0.0) << c.in->Name << " T " << T;
     // The forward-difference deltas add up to the European delta at the
     // shifted spot's mid-point.
-    EXPECT_NEAR(out.r1 + in.r1, eu.r1, 0.01) << c.out->Name;
+    EXPECT_NEAR(out.delta + in.delta, eu.delta, 0.01) << c.out->Name;
   }
 }
 
@@ -168,8 +176,8 @@ TEST_F(Kou1dLim, ClosedFormAgreesWithWienerHopfAtTheDefaults) {
   ASSERT_EQ(ap.status, 0);
   ASSERT_EQ(wh.status, 0);
   // 7.3192 against 7.3013 (first order in the 100 time steps).
-  EXPECT_NEAR(ap.r0, wh.r0, 0.03);
-  EXPECT_NEAR(ap.r1, wh.r1, 0.005);
+  EXPECT_NEAR(ap.price, wh.price, 0.03);
+  EXPECT_NEAR(ap.delta, wh.delta, 0.005);
 }
 
 // The Wiener-Hopf grid holds the law of the log-price over the maturity:
@@ -182,12 +190,12 @@ TEST_F(Kou1dLim, FastWienerHopfBarrierOverLongMaturities) {
   set(&LIM_CallDownOutEuro, 100, 90, 10, 3);
   const Outcome wh = run(KOU1D_LIM_AP_fastwhdownout_kou, &LIM_CallDownOutEuro);
   ASSERT_EQ(wh.status, 0);
-  EXPECT_NEAR(wh.r0, 20.714, 0.05);
+  EXPECT_NEAR(wh.price, 20.714, 0.05);
   set(&LIM_CallDownOutEuro, 100, 90, 10, 5);
   testing::internal::CaptureStdout();
   const Outcome refused = run(KOU1D_LIM_AP_fastwhdownout_kou, &LIM_CallDownOutEuro);
   const std::string said = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(refused.status, COMPUTATION_FAILED) << refused.r0;
+  EXPECT_EQ(refused.status, COMPUTATION_FAILED) << refused.price;
   EXPECT_NE(said.find("more than the damped grid of the method can hold"), std::string::npos);
 }
 
@@ -260,17 +268,17 @@ TEST_F(Kou1dLim, BarrierAtTheSpotIsAlreadyReached) {
   set(&LIM_PutDownOutEuro, 100, 100, Rb, T);
   const Outcome out = run(KOU1D_LIM_AP_Kou_Out, &LIM_PutDownOutEuro);
   ASSERT_EQ(out.status, 0);
-  EXPECT_NEAR(out.r0, Rb, 1e-12);
+  EXPECT_NEAR(out.price, Rb, 1e-12);
   set(&LIM_CallDownInEuro, 100, 100, 0, T);
   set_std(&STD_CallEuro, 100, T);
   const Outcome in = run(KOU1D_LIM_AP_Kou_In, &LIM_CallDownInEuro);
   ASSERT_EQ(in.status, 0);
-  EXPECT_NEAR(in.r0, run(KOU1D_STD_AP_Kou_Eu, &STD_CallEuro).r0, 1e-9);
+  EXPECT_NEAR(in.price, run(KOU1D_STD_AP_Kou_Eu, &STD_CallEuro).price, 1e-9);
   set(&LIM_CallUpOutEuro, 95, 100.005, Rb, T);
   const Outcome near = run(KOU1D_LIM_AP_Kou_Out, &LIM_CallUpOutEuro);
   ASSERT_EQ(near.status, 0);
-  EXPECT_TRUE(std::isfinite(near.r1));
-  EXPECT_GT(near.r0, 0.0);
+  EXPECT_TRUE(std::isfinite(near.delta));
+  EXPECT_GT(near.price, 0.0);
 }
 
 // The grid Monte Carlo: with zero rebate the knock-out and knock-in values
@@ -299,23 +307,23 @@ TEST_F(Kou1dLim, GridMonteCarloSplitsTheVanillaAndMatchesTheClosedForm) {
   const double mean = sum / N, se = std::sqrt((sum2 / N - mean * mean) / (N - 1));
   set_std(&STD_CallEuro, K, T);
   const Outcome eu = run(KOU1D_STD_AP_Kou_Eu, &STD_CallEuro);
-  EXPECT_NEAR(mean, eu.r0, 3 * se);
+  EXPECT_NEAR(mean, eu.price, 3 * se);
 
-  set_long(KOU1D_LIM_MC_Kou_Out_LRM, 1, 50);
-  set_long(KOU1D_LIM_MC_Kou_Out_LRM, 2, 20000);
+  set_long(KOU1D_LIM_MC_Kou_Out_LRM, "Number of discretization steps", 50);
+  set_long(KOU1D_LIM_MC_Kou_Out_LRM, "N iterations", 20000);
   set(&LIM_PutDownOutEuro, 100, 90, 5, T);
   const Outcome mc = run(KOU1D_LIM_MC_Kou_Out_LRM, &LIM_PutDownOutEuro);
   const Outcome ap = run(KOU1D_LIM_AP_Kou_Out, &LIM_PutDownOutEuro);
   ASSERT_EQ(mc.status, 0);
-  EXPECT_NEAR(mc.r0, ap.r0, 1.5 * mc.r2 + 0.02);
-  EXPECT_NEAR(mc.r1, ap.r1, 1.5 * mc.r3 + 0.01);
+  EXPECT_NEAR(mc.price, ap.price, 1.5 * mc.price_error + 0.02);
+  EXPECT_NEAR(mc.delta, ap.delta, 1.5 * mc.delta_error + 0.01);
   // A down barrier within the monitoring shift below the spot is hit on
   // every path: the rebate at the start.
   set(&LIM_PutDownOutEuro, 100, 99.9, 5, T);
   const Outcome at = run(KOU1D_LIM_MC_Kou_Out_LRM, &LIM_PutDownOutEuro);
   ASSERT_EQ(at.status, 0);
-  EXPECT_NEAR(at.r0, 5.0, 1e-12);
-  EXPECT_NEAR(at.r2, 0.0, 1e-12);
+  EXPECT_NEAR(at.price, 5.0, 1e-12);
+  EXPECT_NEAR(at.price_error, 0.0, 1e-12);
 }
 
 // Without jumps the shifted discrete barrier approaches the continuous
@@ -390,12 +398,12 @@ TEST_F(Kou1dLim, WienerHopfMonteCarlo) {
 
   set(&LIM_PutUpOutEuro, 100, 110, 3, T);
   KOU1D_LIM_MC_mcwhout_kou.Init(&KOU1D_LIM_MC_mcwhout_kou, nullptr);
-  KOU1D_LIM_MC_mcwhout_kou.Par[1].Vvalue.V_LONG = 20000;
-  KOU1D_LIM_MC_mcwhout_kou.Par[2].Vvalue.V_LONG = 100;
+  par_value<long>(KOU1D_LIM_MC_mcwhout_kou, "N iterations") = 20000;
+  par_value<long>(KOU1D_LIM_MC_mcwhout_kou, "Number of discretization steps") = 100;
   const Outcome mc = run(KOU1D_LIM_MC_mcwhout_kou, &LIM_PutUpOutEuro);
   const Outcome ap = run(KOU1D_LIM_AP_Kou_Out, &LIM_PutUpOutEuro);
   ASSERT_EQ(mc.status, 0);
-  EXPECT_NEAR(mc.r0, ap.r0, 1.5 * mc.r1 + 0.02);
+  EXPECT_NEAR(mc.price, ap.price, 1.5 * mc.price_error + 0.02);
 }
 
 // The Wiener-Hopf barrier pricer: a spot outside its grid is refused rather
@@ -408,11 +416,11 @@ TEST_F(Kou1dLim, FastWienerHopfOutOfRangeAndKeptParameters) {
   EXPECT_EQ(far.status, COMPUTATION_FAILED);
   PricingMethod &met = KOU1D_LIM_AP_fastwhdownout_kou;
   met.Init(&met, nullptr);
-  met.Par[2].Vvalue.V_INT = 37;
+  par_value<int>(met, "TimeStepNumber") = 37;
   met.init = 0;
   met.Init(&met, nullptr);
-  EXPECT_EQ(met.Par[2].Vvalue.V_INT, 37);
-  met.Par[2].Vvalue.V_INT = 100;
+  EXPECT_EQ(par_value<int>(met, "TimeStepNumber"), 37);
+  par_value<int>(met, "TimeStepNumber") = 100;
 }
 
 }  // namespace

@@ -33,25 +33,38 @@ class Kou1dPad : public testing::Test {
     InitErrorMsg();
     reset_model(KOU1D_model, {PAD_family});
   }
-  static double &model(int i) { return KOU1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(KOU1D_model.ModelParams, KOU1D_model.nvar, label, "parameter", KOU1D_model.ID),
+        "parameter", KOU1D_model.ID);
+  }
   static double &strike(Option *o) {
     return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
-  static double &path(Option *o, int i) {
-    return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[i].Vvalue.V_DOUBLE;
+  static NumFunc_2 *path(Option *o) { return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2; }
+  // The running extreme of a lookback, the running average of an Asian.
+  static double &running(Option *o) { return path(o)->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE; }
+  static double &start(Option *o) {
+    return path(o)->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE;
+  }
+  static double &initial(Option *o) {
+    return path(o)->Par[PAD_PATH_DEP_INITIAL_VALUE].Vvalue.V_DOUBLE;
   }
   static double &maturity(Option *o) { return o->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE; }
   struct Run {
     int status;
     double price, delta, error;
   };
-  // Runs a method; error is the third result when the method has one.
+  // Runs a method; the error is the samplers' "Price Error", or the
+  // standard deviation of the Asian importance sampler. NaN where the method
+  // gives none.
   static Run run(PricingMethod &met, Option *opt) {
     met.Init(&met, opt);
-    for (int i = 0; i < 4; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
+    for (VAR &r : res_entries(met)) typed_value<double>(r, "result", met.Name) = -777;
     const int status = met.Compute(opt->OptionParams, KOU1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
-            met.Res[2].Vvalue.V_DOUBLE};
+    auto result = [&](const char *r) { return has_res(met, r) ? res_value<double>(met, r) : NAN; };
+    return {status, result("Price"), result("Delta"),
+            has_res(met, "Std_dev") ? result("Std_dev") : result("Price Error")};
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
 };
@@ -66,10 +79,9 @@ TEST_F(Kou1dPad, RegisteredWithItsMethods) {
                          "FFT_Kou_LookbackFloating", "AP_FastWH_Kou"};
   for (const char *name : names) EXPECT_NE(find_method(KOU1D_PAD_methods, name), nullptr) << name;
   // The parameter names batch files must match as written.
-  EXPECT_STREQ(KOU1D_PAD_AP_Asian_FMMKOU.Par[1].Vname, "Nb.of Integration Points ");
-  EXPECT_STREQ(KOU1D_PAD_FFT_Kou_FixedLookback.Par[1].Vname, "N truncation level (a power of 2)");
-  EXPECT_STREQ(KOU1D_PAD_FFT_Kou_FloatingLookback.Par[1].Vname,
-               "N Truncation level (a power of 2)");
+  EXPECT_TRUE(has_par(KOU1D_PAD_AP_Asian_FMMKOU, "Nb.of Integration Points "));
+  EXPECT_TRUE(has_par(KOU1D_PAD_FFT_Kou_FixedLookback, "N truncation level (a power of 2)"));
+  EXPECT_TRUE(has_par(KOU1D_PAD_FFT_Kou_FloatingLookback, "N Truncation level (a power of 2)"));
 }
 
 TEST_F(Kou1dPad, MethodsAreOfferedForTheirEuropeanOptionsOnly) {
@@ -106,7 +118,7 @@ TEST_F(Kou1dPad, ConsistencyCheckCountsDateAndExtremumFailures) {
     double now, running;
     int failures;
   };
-  model(KOU1D_SPOT) = 100;
+  model("Spot") = 100;
   const Case cases[] = {
       {&PAD_LookBackCallFloatingEuro, 0.0, 100.0, 0},  // minimum at the spot passes
       {&PAD_LookBackCallFloatingEuro, 1.0, 100.0, 1},  // current date at maturity
@@ -116,9 +128,9 @@ TEST_F(Kou1dPad, ConsistencyCheckCountsDateAndExtremumFailures) {
       {&PAD_AsianCallFixedEuro, 0.0, -5.0, 0},
   };
   for (const Case &c : cases) {
-    model(KOU1D_CURRENT_DATE) = c.now;
+    model("Current Date") = c.now;
     maturity(c.opt) = 1.0;
-    path(c.opt, PAD_PATH_DEP_VALUE) = c.running;
+    running(c.opt) = c.running;
     EXPECT_EQ(KOU1D_PAD_pricing.ChkMix(c.opt, &KOU1D_model), c.failures)
         << c.opt->Name << " t " << c.now << " running " << c.running;
   }
@@ -140,12 +152,12 @@ std::vector<LookbackCase> lookback_cases() {
 }
 
 TEST_F(Kou1dPad, LookbacksAgreeAcrossLaplaceWienerHopfFourierAndMonteCarlo) {
-  model(KOU1D_DIVIDEND) = 2;
+  model("Annual Dividend Rate") = 2;
   maturity(&PAD_LookBackCallFixedEuro) = 0.5;
   for (const LookbackCase &c : lookback_cases()) {
     maturity(c.opt) = 0.5;
     strike(c.opt) = c.K;
-    path(c.opt, PAD_PATH_DEP_VALUE) = c.running;
+    running(c.opt) = c.running;
     const bool fixed = std::strstr(c.opt->Name, "Fixed") != nullptr;
     PricingMethod &laplace = fixed ? KOU1D_PAD_AP_Kou_Fixed : KOU1D_PAD_AP_Kou_Floating;
     PricingMethod &fft =
@@ -158,7 +170,7 @@ TEST_F(Kou1dPad, LookbacksAgreeAcrossLaplaceWienerHopfFourierAndMonteCarlo) {
     const Run f = run(fft, c.opt);
     ASSERT_EQ(f.status, 0) << c.opt->Name;
     mc.Init(&mc, c.opt);
-    mc.Par[2].Vvalue.V_LONG = 5000;
+    par_value<long>(mc, "N iterations") = 5000;
     const Run m = run(mc, c.opt);
     ASSERT_EQ(m.status, 0) << c.opt->Name;
     const std::string label = std::string(c.opt->Name) + " running " + std::to_string(c.running);
@@ -179,13 +191,13 @@ TEST_F(Kou1dPad, LookbacksAgreeAcrossLaplaceWienerHopfFourierAndMonteCarlo) {
 
 TEST_F(Kou1dPad, FourierHilbertConvergesAsDatesGrow) {
   Option *o = &PAD_LookBackPutFloatingEuro;
-  path(o, PAD_PATH_DEP_VALUE) = 100;
+  running(o) = 100;
   const double exact = run(KOU1D_PAD_AP_Kou_Floating, o).price;
   PricingMethod &fft = KOU1D_PAD_FFT_Kou_FloatingLookback;
   fft.Init(&fft, o);
   double previous = INFINITY;
   for (long m : {1L, 10L, 40L, 160L}) {
-    fft.Par[0].Vvalue.V_LONG = m;
+    par_value<long>(fft, "Number of discretization steps") = m;
     const Run r = run(fft, o);
     ASSERT_EQ(r.status, 0);
     const double gap = std::fabs(r.price - exact);
@@ -199,14 +211,14 @@ TEST_F(Kou1dPad, FourierHilbertConvergesAsDatesGrow) {
 TEST_F(Kou1dPad, LaplaceFixedStrikeRefusesAnExtremumAndStrikeOnTheWrongSide) {
   Option *call = &PAD_LookBackCallFixedEuro, *put = &PAD_LookBackPutFixedEuro;
   strike(call) = 95;
-  path(call, PAD_PATH_DEP_VALUE) = 99;
+  running(call) = 99;
   EXPECT_EQ(run(KOU1D_PAD_AP_Kou_Fixed, call).status, UNTREATED_CASE);
-  path(call, PAD_PATH_DEP_VALUE) = 100;  // maximum at the spot: level = S
+  running(call) = 100;  // maximum at the spot: level = S
   const Run at = run(KOU1D_PAD_AP_Kou_Fixed, call);
   EXPECT_EQ(at.status, 0);
-  EXPECT_GT(at.price, 100 - 95 * std::exp(-rate(model(KOU1D_INTEREST))));
+  EXPECT_GT(at.price, 100 - 95 * std::exp(-rate(model("Annual Interest Rate"))));
   strike(put) = 105;
-  path(put, PAD_PATH_DEP_VALUE) = 101;
+  running(put) = 101;
   EXPECT_EQ(run(KOU1D_PAD_AP_Kou_Fixed, put).status, UNTREATED_CASE);
   // A payoff of the other kind writes nothing.
   const Run other = run(KOU1D_PAD_AP_Kou_Fixed, &PAD_LookBackPutFloatingEuro);
@@ -217,12 +229,12 @@ TEST_F(Kou1dPad, LaplaceFixedStrikeRefusesAnExtremumAndStrikeOnTheWrongSide) {
 
 TEST_F(Kou1dPad, WienerHopfFixedStrikeUsesThePayoffStrike) {
   Option *o = &PAD_LookBackCallFixedEuro;
-  path(o, PAD_PATH_DEP_VALUE) = 100;
-  path(o, PAD_PATH_DEP_INITIAL_VALUE) = 100;
+  running(o) = 100;
+  initial(o) = 100;
   strike(o) = 110;
   const Run laplace = run(KOU1D_PAD_AP_Kou_Fixed, o);
   const Run wh = run(KOU1D_PAD_AP_WH_KOU_Lookback, o);
-  path(o, PAD_PATH_DEP_INITIAL_VALUE) = 80;
+  initial(o) = 80;
   const Run moved = run(KOU1D_PAD_AP_WH_KOU_Lookback, o);
   ASSERT_EQ(wh.status, 0);
   EXPECT_NEAR(wh.price, laplace.price, 2e-3 * laplace.price);
@@ -233,26 +245,27 @@ TEST_F(Kou1dPad, WienerHopfKeepsItsValuesAfterTheRecordWasReleased) {
   PricingMethod &met = KOU1D_PAD_AP_WH_KOU_Lookback;
   met.Init(&met, &PAD_LookBackCallFixedEuro);
   EXPECT_STREQ(met.HelpDocName, "AP_FASTWH_KOU_lookback");
-  met.Par[0].Vvalue.V_DOUBLE = 3.0;
+  par_value<double>(met, "Scale of logprice range") = 3.0;
   met.init = 0;
   met.Init(&met, &PAD_LookBackCallFixedEuro);
-  EXPECT_EQ(met.Par[0].Vvalue.V_DOUBLE, 3.0);
-  met.Par[0].Vvalue.V_DOUBLE = 2.0;
+  EXPECT_EQ(par_value<double>(met, "Scale of logprice range"), 3.0);
+  par_value<double>(met, "Scale of logprice range") = 2.0;
 }
 
 TEST_F(Kou1dPad, MonteCarloWithoutJumpsIsTheDiffusionClosedForm) {
   // Without jumps every path has H = V1, so the control removes all the
   // noise and the estimate is the closed form of the diffusion's lookback,
   // here checked against the Laplace inversion at a vanishing intensity.
-  model(KOU1D_LAMBDA) = 1e-12;
+  model("Intensity of Jump Lambda") = 1e-12;
   for (const LookbackCase &c : lookback_cases()) {
     strike(c.opt) = c.K;
-    path(c.opt, PAD_PATH_DEP_VALUE) = c.running;
+    running(c.opt) = c.running;
     const bool fixed = std::strstr(c.opt->Name, "Fixed") != nullptr;
     PricingMethod &mc = fixed ? KOU1D_PAD_MC_Kou_Fixed : KOU1D_PAD_MC_Kou_Floating;
     mc.Init(&mc, c.opt);
-    mc.Par[1].Vvalue.V_LONG = 2000;  // dates: the continuity correction is then negligible
-    mc.Par[2].Vvalue.V_LONG = 200;
+    par_value<long>(mc, "Number of discretization steps") =
+        2000;  // dates: the continuity correction is then negligible
+    par_value<long>(mc, "N iterations") = 200;
     const Run m = run(mc, c.opt);
     const Run a = run(fixed ? KOU1D_PAD_AP_Kou_Fixed : KOU1D_PAD_AP_Kou_Floating, c.opt);
     ASSERT_EQ(m.status, 0);
@@ -264,17 +277,17 @@ TEST_F(Kou1dPad, MonteCarloWithoutJumpsIsTheDiffusionClosedForm) {
 
 TEST_F(Kou1dPad, MonteCarloRepeatsAndCopesWithManyJumps) {
   Option *o = &PAD_LookBackCallFloatingEuro;
-  path(o, PAD_PATH_DEP_VALUE) = 100;
+  running(o) = 100;
   PricingMethod &mc = KOU1D_PAD_MC_Kou_Floating;
   mc.Init(&mc, o);
-  mc.Par[2].Vvalue.V_LONG = 500;
+  par_value<long>(mc, "N iterations") = 500;
   const Run a = run(mc, o), b = run(mc, o);
   EXPECT_EQ(a.price, b.price);
   EXPECT_EQ(a.error, b.error);
   // Intensities with far more jumps on a path than 1000 lambda tau, and
   // with 1000 lambda tau below one.
   for (double lambda : {0.0005, 300.0}) {
-    model(KOU1D_LAMBDA) = lambda;
+    model("Intensity of Jump Lambda") = lambda;
     const Run r = run(mc, o);
     EXPECT_EQ(r.status, 0) << lambda;
     EXPECT_TRUE(std::isfinite(r.price)) << lambda;
@@ -286,13 +299,13 @@ TEST_F(Kou1dPad, MonteCarloRepeatsAndCopesWithManyJumps) {
 
 TEST_F(Kou1dPad, AsianMethodsAgreeAndFourierMatrixParityIsExact) {
   Option *call = &PAD_AsianCallFixedEuro, *put = &PAD_AsianPutFixedEuro;
-  model(KOU1D_DIVIDEND) = 3;
+  model("Annual Dividend Rate") = 3;
   for (PricingMethod *m : {&KOU1D_PAD_AP_Asian_FMMKOU, &KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU}) {
     m->Init(m, call);
-    m->Par[0].Vvalue.V_INT = 12;
-    m->Par[1].Vvalue.V_INT = 300;
+    par_value<int>(*m, "Nb.of Monitoring Dates") = 12;
+    par_value<int>(*m, "Nb.of Integration Points ") = 300;
   }
-  const double r = rate(model(KOU1D_INTEREST)), d = rate(model(KOU1D_DIVIDEND));
+  const double r = rate(model("Annual Interest Rate")), d = rate(model("Annual Dividend Rate"));
   const int N = 12;
   for (double K : {108.0}) {
     strike(call) = K;
@@ -305,11 +318,11 @@ TEST_F(Kou1dPad, AsianMethodsAgreeAndFourierMatrixParityIsExact) {
     // The Fourier-matrix delta against the slope of its price (the
     // piecewise-linear value function leaves an error near 1e-2 at 300
     // points).
-    model(KOU1D_SPOT) = 100.5;
+    model("Spot") = 100.5;
     const double up = run(KOU1D_PAD_AP_Asian_FMMKOU, call).price;
-    model(KOU1D_SPOT) = 99.5;
+    model("Spot") = 99.5;
     const double down = run(KOU1D_PAD_AP_Asian_FMMKOU, call).price;
-    model(KOU1D_SPOT) = 100;
+    model("Spot") = 100;
     EXPECT_NEAR(fmm.delta, up - down, 0.015) << K;
     // Parity on the 13 dates, with the dividend in the forward.
     double fwd = 0;
@@ -329,18 +342,18 @@ TEST_F(Kou1dPad, AsianImportanceSamplingAgreesWithTheFourierMatrix) {
   strike(call) = 100;
   PricingMethod &fmm = KOU1D_PAD_AP_Asian_FMMKOU, &is = KOU1D_PAD_MC_FixedAsian_IS;
   fmm.Init(&fmm, call);
-  fmm.Par[0].Vvalue.V_INT = 12;
-  fmm.Par[1].Vvalue.V_INT = 400;
+  par_value<int>(fmm, "Nb.of Monitoring Dates") = 12;
+  par_value<int>(fmm, "Nb.of Integration Points ") = 400;
   is.Init(&is, call);
-  is.Par[0].Vvalue.V_INT = 12;
-  is.Par[1].Vvalue.V_INT = 4000;
+  par_value<int>(is, "Nb.of Monitoring Dates") = 12;
+  par_value<int>(is, "Nb.of Samples") = 4000;
   const Run ref = run(fmm, call);
   ASSERT_EQ(ref.status, 0);
   for (int type : {1, 2, 3}) {
-    is.Par[2].Vvalue.V_INT = type;
+    par_value<int>(is, "Type of IS") = type;
     const Run a = run(is, call);
     ASSERT_EQ(a.status, 0) << type;
-    EXPECT_NEAR(a.price, ref.price, 4 * a.delta) << "type " << type;  // delta = Std_dev here
+    EXPECT_NEAR(a.price, ref.price, 4 * a.error) << "type " << type;
     const Run b = run(is, call);
     EXPECT_EQ(a.price, b.price);
   }
@@ -386,14 +399,15 @@ struct KouPaths {
 };
 
 TEST_F(Kou1dPad, FloatingAsianAgreesWithPlainMonteCarlo) {
-  model(KOU1D_DIVIDEND) = 2;
-  const KouPaths paths{100, rate(model(KOU1D_INTEREST)), rate(2), 0.3, 7, 50, 25, 0.6, 1.0, 8};
+  model("Annual Dividend Rate") = 2;
+  const KouPaths paths{100, rate(model("Annual Interest Rate")), rate(2), 0.3, 7, 50, 25, 0.6, 1.0,
+                       8};
   PricingMethod &fmm = KOU1D_PAD_AP_Asian_FMMKOU;
   for (bool call : {true, false}) {
     Option *o = call ? &PAD_AsianCallFloatingEuro : &PAD_AsianPutFloatingEuro;
     fmm.Init(&fmm, o);
-    fmm.Par[0].Vvalue.V_INT = 8;
-    fmm.Par[1].Vvalue.V_INT = 400;
+    par_value<int>(fmm, "Nb.of Monitoring Dates") = 8;
+    par_value<int>(fmm, "Nb.of Integration Points ") = 400;
     const Run f = run(fmm, o);
     ASSERT_EQ(f.status, 0);
     const auto [mean, se] = paths.mean(
@@ -410,13 +424,13 @@ TEST_F(Kou1dPad, FloatingAsianAgreesWithPlainMonteCarlo) {
 }
 
 TEST_F(Kou1dPad, AsianTendsToBlackScholesAsJumpsVanish) {
-  model(KOU1D_LAMBDA) = 1e-9;
+  model("Intensity of Jump Lambda") = 1e-9;
   Option *call = &PAD_AsianCallFixedEuro;
   strike(call) = 100;
   PricingMethod &fmm = KOU1D_PAD_AP_Asian_FMMKOU;
   fmm.Init(&fmm, call);
-  fmm.Par[0].Vvalue.V_INT = 12;
-  fmm.Par[1].Vvalue.V_INT = 400;
+  par_value<int>(fmm, "Nb.of Monitoring Dates") = 12;
+  par_value<int>(fmm, "Nb.of Integration Points ") = 400;
   const Run f = run(fmm, call);
   ASSERT_EQ(f.status, 0);
   std::vector<double> nodes(400), density(400);
@@ -428,7 +442,7 @@ TEST_F(Kou1dPad, AsianTendsToBlackScholesAsJumpsVanish) {
                                           .S0 = 100,
                                           .K = 100,
                                           .T = 1.0,
-                                          .r = rate(model(KOU1D_INTEREST)),
+                                          .r = rate(model("Annual Interest Rate")),
                                           .nodes = nodes.data(),
                                           .density = density.data(),
                                           .delta = &delta,
@@ -441,8 +455,8 @@ TEST_F(Kou1dPad, AsianTendsToBlackScholesAsJumpsVanish) {
 
 TEST_F(Kou1dPad, AsianBeforeTheAveragingStartsIsRefused) {
   Option *call = &PAD_AsianCallFixedEuro;
-  path(call, PAD_PATH_DEP_STARTING_DATE) = 0.2;
-  model(KOU1D_CURRENT_DATE) = 0.1;
+  start(call) = 0.2;
+  model("Current Date") = 0.1;
   for (PricingMethod *m : {&KOU1D_PAD_AP_Asian_FMMKOU, &KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU,
                            &KOU1D_PAD_MC_FixedAsian_IS}) {
     testing::internal::CaptureStdout();
@@ -462,23 +476,23 @@ TEST_F(Kou1dPad, SeasonedAsianIsTheFreshOptionOnTheScaledSpotAndStrike) {
   PricingMethod &fmm = KOU1D_PAD_AP_Asian_FMMKOU;
   Option *call = &PAD_AsianCallFixedEuro;
   fmm.Init(&fmm, call);
-  fmm.Par[0].Vvalue.V_INT = 9;
-  fmm.Par[1].Vvalue.V_INT = 300;
+  par_value<int>(fmm, "Nb.of Monitoring Dates") = 9;
+  par_value<int>(fmm, "Nb.of Integration Points ") = 300;
   strike(call) = 100;
-  path(call, PAD_PATH_DEP_STARTING_DATE) = 0;
-  path(call, PAD_PATH_DEP_VALUE) = 104;
-  model(KOU1D_CURRENT_DATE) = 0.25;
+  start(call) = 0;
+  running(call) = 104;
+  model("Current Date") = 0.25;
   const Run seasoned = run(fmm, call);
-  model(KOU1D_CURRENT_DATE) = 0;
+  model("Current Date") = 0;
   maturity(call) = 0.75;
-  model(KOU1D_SPOT) = 75;
+  model("Spot") = 75;
   strike(call) = 100 - 0.25 * 104;
   const Run fresh = run(fmm, call);
   ASSERT_EQ(seasoned.status, 0);
   EXPECT_NEAR(seasoned.price, fresh.price, 1e-10);
   EXPECT_NEAR(seasoned.delta, 0.75 * fresh.delta, 1e-10);
   // A floating strike whose averaging began is refused.
-  model(KOU1D_CURRENT_DATE) = 0.25;
+  model("Current Date") = 0.25;
   maturity(&PAD_AsianCallFloatingEuro) = 1.0;
   EXPECT_EQ(run(fmm, &PAD_AsianCallFloatingEuro).status, UNTREATED_CASE);
   fmm.init = 0;
@@ -488,19 +502,19 @@ TEST_F(Kou1dPad, BadSizesAreRefusedNotCrashed) {
   Option *call = &PAD_AsianCallFixedEuro;
   PricingMethod &fft = KOU1D_PAD_FFT_Kou_FixedLookback;
   fft.Init(&fft, &PAD_LookBackCallFixedEuro);
-  fft.Par[0].Vvalue.V_LONG = 0;
+  par_value<long>(fft, "Number of discretization steps") = 0;
   EXPECT_EQ(run(fft, &PAD_LookBackCallFixedEuro).status, UNTREATED_CASE);
   fft.init = 0;
   PricingMethod &mc = KOU1D_PAD_MC_Kou_Fixed;
   mc.Init(&mc, &PAD_LookBackCallFixedEuro);
-  mc.Par[2].Vvalue.V_LONG = 1;
+  par_value<long>(mc, "N iterations") = 1;
   EXPECT_EQ(run(mc, &PAD_LookBackCallFixedEuro).status, UNTREATED_CASE);
   mc.init = 0;
   // No diffusion: the one-period density cannot be tabulated.
-  model(KOU1D_SIGMA) = 0;
+  model("Sigma") = 0;
   PricingMethod &fmm = KOU1D_PAD_AP_Asian_FMMKOU;
   fmm.Init(&fmm, call);
-  fmm.Par[1].Vvalue.V_INT = 50;
+  par_value<int>(fmm, "Nb.of Integration Points ") = 50;
   testing::internal::CaptureStdout();
   EXPECT_EQ(run(fmm, call).status, COMPUTATION_FAILED);
   testing::internal::GetCapturedStdout();
@@ -511,17 +525,17 @@ TEST_F(Kou1dPad, BadSizesAreRefusedNotCrashed) {
 // call is the discounted forward of the average less the discounted
 // strike, the put is worthless, and no density is integrated.
 TEST_F(Kou1dPad, FusaiMeucciAsianWithTheStrikeCoveredIsItsForward) {
-  const double w = 0.4, tau = 0.6, S = model(KOU1D_SPOT);
-  const double r = rate(model(KOU1D_INTEREST)), d = rate(model(KOU1D_DIVIDEND));
+  const double w = 0.4, tau = 0.6, S = model("Spot");
+  const double r = rate(model("Annual Interest Rate")), d = rate(model("Annual Dividend Rate"));
   for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
-    model(KOU1D_CURRENT_DATE) = w;
+    model("Current Date") = w;
     o->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE = 1.0;
-    path(o, PAD_PATH_DEP_STARTING_DATE) = 0.0;
-    path(o, PAD_PATH_DEP_VALUE) = 300;
+    start(o) = 0.0;
+    running(o) = 300;
     strike(o) = 100;
     KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU.Init(&KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU, o);
-    KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU.Par[0].Vvalue.V_INT = 6;
-    KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU.Par[1].Vvalue.V_INT = 200;
+    par_value<int>(KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU, "Nb.of Monitoring Dates") = 6;
+    par_value<int>(KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU, "Nb.of Integration Points ") = 200;
     const Run c = run(KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU, o);
     ASSERT_EQ(c.status, 0) << o->Name;
     double g = 0;

@@ -20,9 +20,11 @@
 
 namespace {
 
+// A run's price, delta and price error ("Error Price", or "Price Error" for
+// the digital sampler); NaN where the method gives none.
 struct Outcome {
   int status;
-  double r0, r1, r2;
+  double price, delta, error;
 };
 
 class Kou1dStdMcWh : public testing::Test {
@@ -31,17 +33,26 @@ class Kou1dStdMcWh : public testing::Test {
     InitErrorMsg();
     reset_model(KOU1D_model, {STD_family});
   }
-  static double &model(int i) { return KOU1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &payoff(Option *o, int i) {
-    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[i].Vvalue.V_DOUBLE;
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(KOU1D_model.ModelParams, KOU1D_model.nvar, label, "parameter", KOU1D_model.ID),
+        "parameter", KOU1D_model.ID);
+  }
+  static double &strike(Option *o) {
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  // The amount a digit pays.
+  static double &rebate(Option *o) {
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
   }
   static double &maturity(Option *o) { return o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE; }
   static Outcome run(PricingMethod &met, Option *opt) {
     met.Init(&met, opt);
-    for (int i = 0; i < 3; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
+    for (VAR &r : res_entries(met)) typed_value<double>(r, "result", met.Name) = -777;
     const int status = met.Compute(opt->OptionParams, KOU1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
-            met.Res[2].Vvalue.V_DOUBLE};
+    auto result = [&](const char *r) { return has_res(met, r) ? res_value<double>(met, r) : NAN; };
+    return {status, result("Price"), result("Delta"),
+            has_res(met, "Price Error") ? result("Price Error") : result("Error Price")};
   }
 };
 
@@ -76,15 +87,15 @@ TEST_F(Kou1dStdMcWh, SeriesClosedFormsAsTheJumpsOverTheMaturityGrow) {
     const Outcome carr = run(KOU1D_STD_AP_CarrKou, &STD_PutEuro);
     ASSERT_EQ(eu.status, 0);
     ASSERT_EQ(carr.status, 0);
-    EXPECT_NEAR(eu.r0, carr.r0, 1e-6 * carr.r0) << T;
+    EXPECT_NEAR(eu.price, carr.price, 1e-6 * carr.price) << T;
     if (T > 1.5) continue;
     const Outcome am = run(KOU1D_STD_AP_Kou_Am, &STD_PutAmer);
     const Outcome wh = run(KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer);
     ASSERT_EQ(am.status, 0);
     ASSERT_EQ(wh.status, 0);
     // The approximation sits 0.1 % to 0.4 % above the American value here.
-    EXPECT_NEAR(am.r0, wh.r0, 0.006 * wh.r0) << T;
-    EXPECT_GT(am.r0, eu.r0) << T;
+    EXPECT_NEAR(am.price, wh.price, 0.006 * wh.price) << T;
+    EXPECT_GT(am.price, eu.price) << T;
   }
 }
 
@@ -101,19 +112,19 @@ TEST_F(Kou1dStdMcWh, MonteCarloEuropeanAgainstClosedForms) {
     EXPECT_NEAR(res.delta, delta, 0.01) << call;
   }
   maturity(&STD_PutEuro) = 0.5;
-  payoff(&STD_PutEuro, STD_PAYOFF_STRIKE) = 95;
+  strike(&STD_PutEuro) = 95;
   KOU1D_STD_MC_Kou.Init(&KOU1D_STD_MC_Kou, nullptr);
-  KOU1D_STD_MC_Kou.Par[1].Vvalue.V_LONG = 5;
-  KOU1D_STD_MC_Kou.Par[2].Vvalue.V_LONG = 40000;
+  par_value<long>(KOU1D_STD_MC_Kou, "Number of discretization steps") = 5;
+  par_value<long>(KOU1D_STD_MC_Kou, "N iterations") = 40000;
   const Outcome mc = run(KOU1D_STD_MC_Kou, &STD_PutEuro);
   const Outcome ap = run(KOU1D_STD_AP_Kou_Eu, &STD_PutEuro);
   ASSERT_EQ(mc.status, 0);
   KouMcResult res{};
   const double r0 = std::log(1.0512711);
   ASSERT_EQ(kou_mc_european(false, 0, 5, 40000, 100, 95, 0.5, r0, 0, 0.3, 7, 50, 25, 0.6, &res), 0);
-  EXPECT_DOUBLE_EQ(res.price, mc.r0);
-  EXPECT_NEAR(mc.r0, ap.r0, 3 * res.std_error);
-  EXPECT_NEAR(mc.r1, ap.r1, 0.01);
+  EXPECT_DOUBLE_EQ(res.price, mc.price);
+  EXPECT_NEAR(mc.price, ap.price, 3 * res.std_error);
+  EXPECT_NEAR(mc.delta, ap.delta, 0.01);
 }
 
 // The digital: its price within the reported 95 % half-width (doubled) of
@@ -121,17 +132,17 @@ TEST_F(Kou1dStdMcWh, MonteCarloEuropeanAgainstClosedForms) {
 // strike every path ends above gives no error.
 TEST_F(Kou1dStdMcWh, DigitalMonteCarloAndSaddlepointDelta) {
   for (double K : {90.0, 100.0, 115.0}) {
-    payoff(&STD_DigitEuro, STD_PAYOFF_STRIKE) = K;
+    strike(&STD_DigitEuro) = K;
     KOU1D_STD_MC_Kou_Digital_LRM.Init(&KOU1D_STD_MC_Kou_Digital_LRM, nullptr);
-    KOU1D_STD_MC_Kou_Digital_LRM.Par[1].Vvalue.V_LONG = 20000;
+    par_value<long>(KOU1D_STD_MC_Kou_Digital_LRM, "N iterations") = 20000;
     const Outcome mc = run(KOU1D_STD_MC_Kou_Digital_LRM, &STD_DigitEuro);
     const Outcome ap = run(KOU1D_STD_AP_Kou_Eu, &STD_DigitEuro);
     ASSERT_EQ(mc.status, 0) << K;
-    EXPECT_NEAR(mc.r0, ap.r0, 1.5 * mc.r1) << K;
-    EXPECT_NEAR(mc.r2, ap.r1, 0.03 * ap.r1) << K;
+    EXPECT_NEAR(mc.price, ap.price, 1.5 * mc.error) << K;
+    EXPECT_NEAR(mc.delta, ap.delta, 0.03 * ap.delta) << K;
   }
   double price = 0, err = 0, delta = 0;
-  payoff(&STD_DigitEuro, STD_PAYOFF_STRIKE) = 1e-3;
+  strike(&STD_DigitEuro) = 1e-3;
   NumFunc_1 *pf = STD_DigitEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
   ASSERT_EQ(Kou_Mc_Digital_saddlepoint(pf, 0, 1000, &price, &err, &delta, 100, 1, 0.05, 0, 0.3, 7,
                                        50, 25, 0.6),
@@ -173,24 +184,24 @@ TEST_F(Kou1dStdMcWh, WienerHopfDampingFollowsTheJumpRates) {
 // the European call; the put agrees with an implicit-explicit
 // finite-difference solution (corrected by that scheme's European error).
 TEST_F(Kou1dStdMcWh, FastWienerHopfAmerican) {
-  model(KOU1D_DIVIDEND) = 0;
-  payoff(&STD_CallAmer, STD_PAYOFF_STRIKE) = 100;
-  payoff(&STD_CallEuro, STD_PAYOFF_STRIKE) = 100;
+  model("Annual Dividend Rate") = 0;
+  strike(&STD_CallAmer) = 100;
+  strike(&STD_CallEuro) = 100;
   const Outcome am_call = run(KOU1D_STD_AP_fastwhamer_kou, &STD_CallAmer);
   const Outcome eu_call = run(KOU1D_STD_AP_Kou_Eu, &STD_CallEuro);
   ASSERT_EQ(am_call.status, 0);
   // 14.9583 against 14.9605.
-  EXPECT_NEAR(am_call.r0, eu_call.r0, 0.01);
-  EXPECT_NEAR(am_call.r1, eu_call.r1, 0.002);
+  EXPECT_NEAR(am_call.price, eu_call.price, 0.01);
+  EXPECT_NEAR(am_call.delta, eu_call.delta, 0.002);
 
-  model(KOU1D_SIGMA) = 0.2;
-  model(KOU1D_LAMBDA) = 3;
-  model(KOU1D_ETA1) = 20;
-  model(KOU1D_ETA2) = 10;
-  model(KOU1D_P) = 0.3;
-  const double r = std::log(1 + model(KOU1D_INTEREST) / 100), T = 0.5, K = 100;
-  payoff(&STD_PutAmer, STD_PAYOFF_STRIKE) = K;
-  payoff(&STD_PutEuro, STD_PAYOFF_STRIKE) = K;
+  model("Sigma") = 0.2;
+  model("Intensity of Jump Lambda") = 3;
+  model("LambdaPlus") = 20;
+  model("LambdaMinus") = 10;
+  model("Probability of Positive Jump") = 0.3;
+  const double r = std::log(1 + model("Annual Interest Rate") / 100), T = 0.5, K = 100;
+  strike(&STD_PutAmer) = K;
+  strike(&STD_PutEuro) = K;
   maturity(&STD_PutAmer) = T;
   maturity(&STD_PutEuro) = T;
   const Kou_measure m(3, 20, 10, 0.3, 0.2, 0.01);
@@ -215,21 +226,21 @@ TEST_F(Kou1dStdMcWh, FastWienerHopfAmerican) {
   const Outcome wh = run(KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer);
   const Outcome eu = run(KOU1D_STD_AP_Kou_Eu, &STD_PutEuro);
   ASSERT_EQ(wh.status, 0);
-  EXPECT_NEAR(wh.r0, fd_am - (fd_eu - eu.r0), 0.02);
-  EXPECT_NEAR(wh.r1, d_am, 0.01);
-  EXPECT_GT(wh.r0, eu.r0);
+  EXPECT_NEAR(wh.price, fd_am - (fd_eu - eu.price), 0.02);
+  EXPECT_NEAR(wh.delta, d_am, 0.01);
+  EXPECT_GT(wh.price, eu.price);
 
   // A spot beyond the grid where the put is nearly worthless is refused; the
   // grid that holds the law of the year's log-return reaches the deep
   // in-the-money call, worth S - K e^(-rT) without dividends (the exercise
   // value 300 a grid cut at the default reach gave is below it).
-  model(KOU1D_SPOT) = 400;
+  model("Spot") = 400;
   testing::internal::CaptureStdout();
   EXPECT_EQ(run(KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer).status, COMPUTATION_FAILED);
   const Outcome deep = run(KOU1D_STD_AP_fastwhamer_kou, &STD_CallAmer);
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(deep.status, 0);
-  EXPECT_NEAR(deep.r0, 400 - 100 * std::exp(-r * maturity(&STD_CallAmer)), 0.01);
+  EXPECT_NEAR(deep.price, 400 - 100 * std::exp(-r * maturity(&STD_CallAmer)), 0.01);
 }
 
 // The grid holds the law of the log-price over the maturity: over five
@@ -238,11 +249,11 @@ TEST_F(Kou1dStdMcWh, FastWienerHopfAmerican) {
 // 18.25), and where the damped grid cannot hold the law (ten and fifteen
 // years) the method refuses instead of pricing 12.05 and 0.
 TEST_F(Kou1dStdMcWh, FastWienerHopfAmericanOverLongMaturities) {
-  payoff(&STD_PutAmer, STD_PAYOFF_STRIKE) = 100;
+  strike(&STD_PutAmer) = 100;
   maturity(&STD_PutAmer) = 5;
   const Outcome put = run(KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer);
   ASSERT_EQ(put.status, 0);
-  EXPECT_NEAR(put.r0, 18.603, 0.1);
+  EXPECT_NEAR(put.price, 18.603, 0.1);
   for (const double T : {10.0, 15.0}) {
     maturity(&STD_PutAmer) = T;
     maturity(&STD_CallAmer) = T;
@@ -250,8 +261,8 @@ TEST_F(Kou1dStdMcWh, FastWienerHopfAmericanOverLongMaturities) {
     const Outcome p = run(KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer);
     const Outcome c = run(KOU1D_STD_AP_fastwhamer_kou, &STD_CallAmer);
     const std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(p.status, COMPUTATION_FAILED) << T << " " << p.r0;
-    EXPECT_EQ(c.status, COMPUTATION_FAILED) << T << " " << c.r0;
+    EXPECT_EQ(p.status, COMPUTATION_FAILED) << T << " " << p.price;
+    EXPECT_EQ(c.status, COMPUTATION_FAILED) << T << " " << c.price;
     EXPECT_NE(said.find("more than the damped grid of the method can hold"), std::string::npos);
   }
 }
@@ -261,8 +272,8 @@ TEST_F(Kou1dStdMcWh, FastWienerHopfAmericanOverLongMaturities) {
 // Laplace kit. Once the spot has reached the strike it is worth the amount.
 TEST_F(Kou1dStdMcWh, FastWienerHopfDigital) {
   const double K = 115, A = 10, T = 1;
-  payoff(&STD_DigitAmer, STD_PAYOFF_STRIKE) = K;
-  payoff(&STD_DigitAmer, STD_PAYOFF_REBATE) = A;
+  strike(&STD_DigitAmer) = K;
+  rebate(&STD_DigitAmer) = A;
   maturity(&STD_DigitAmer) = T;
   const Outcome wh = run(KOU1D_STD_AP_fastwhamerdig_kou, &STD_DigitAmer);
   ASSERT_EQ(wh.status, 0);
@@ -273,12 +284,12 @@ TEST_F(Kou1dStdMcWh, FastWienerHopfDigital) {
                               std::log(K / 100.0L)};
   const double ref = A * static_cast<double>(rebateproba(blk, r, T));
   // 0.4 % apart (the kit sums the first-passage density in steps of 0.01).
-  EXPECT_NEAR(wh.r0, ref, 0.01 * ref);
-  EXPECT_GT(wh.r1, 0.0);
-  payoff(&STD_DigitAmer, STD_PAYOFF_STRIKE) = 100;
+  EXPECT_NEAR(wh.price, ref, 0.01 * ref);
+  EXPECT_GT(wh.delta, 0.0);
+  strike(&STD_DigitAmer) = 100;
   const Outcome at = run(KOU1D_STD_AP_fastwhamerdig_kou, &STD_DigitAmer);
   ASSERT_EQ(at.status, 0);
-  EXPECT_DOUBLE_EQ(at.r0, A);
+  EXPECT_DOUBLE_EQ(at.price, A);
 }
 
 }  // namespace

@@ -27,7 +27,11 @@ class Kou1dStda : public testing::Test {
     InitErrorMsg();
     reset_model(KOU1D_model, {&STDa_Gap, &STDa_iCPPI});
   }
-  static double &model(int i) { return KOU1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(KOU1D_model.ModelParams, KOU1D_model.nvar, label, "parameter", KOU1D_model.ID),
+        "parameter", KOU1D_model.ID);
+  }
   static double &strike() {
     return STDa_Gap.OptionParams[STDA_PAYOFF]
         .Vvalue.V_NUMFUNC_1->Par[STDA_PAYOFF_STRIKE]
@@ -35,11 +39,10 @@ class Kou1dStda : public testing::Test {
   }
   static int run(PricingMethod &met, Option *opt) {
     met.Init(&met, opt);
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
+    for (VAR &r : res_entries(met)) typed_value<double>(r, "result", met.Name) = -777;
     return met.Compute(opt->OptionParams, KOU1D_model.ModelParams, &met);
   }
-  static double res(PricingMethod &met, int i) { return met.Res[i].Vvalue.V_DOUBLE; }
+  static double res(PricingMethod &met, const char *label) { return res_value<double>(met, label); }
 };
 
 TEST_F(Kou1dStda, RegisteredForInsuranceWithItsChecks) {
@@ -51,11 +54,11 @@ TEST_F(Kou1dStda, RegisteredForInsuranceWithItsChecks) {
   EXPECT_EQ(KOU1D_STDa_AP_GAP_KOU.ChkOpt(&STDa_iCPPI, &KOU1D_model), 1);
   EXPECT_EQ(KOU1D_STDa_MC_Icppi_KOU.ChkOpt(&STDa_iCPPI, &KOU1D_model), 0);
   EXPECT_EQ(KOU1D_STDa_MC_Icppi_KOU.ChkOpt(&STDa_Gap, &KOU1D_model), 1);
-  model(KOU1D_CURRENT_DATE) = 1;
+  model("Current Date") = 1;
   testing::internal::CaptureStdout();
   EXPECT_EQ(KOU1D_STDa_ChkMix(&STDa_Gap, &KOU1D_model), 1);
   testing::internal::GetCapturedStdout();
-  model(KOU1D_CURRENT_DATE) = 0.5;
+  model("Current Date") = 0.5;
   EXPECT_EQ(KOU1D_STDa_ChkMix(&STDa_Gap, &KOU1D_model), 0);
 }
 
@@ -63,8 +66,8 @@ TEST_F(Kou1dStda, RegisteredForInsuranceWithItsChecks) {
 TEST_F(Kou1dStda, GapStrikeAboveTheSpotIsRefused) {
   strike() = 100;
   ASSERT_EQ(run(KOU1D_STDa_AP_GAP_KOU, &STDa_Gap), 0);
-  EXPECT_GT(res(KOU1D_STDa_AP_GAP_KOU, 0), 0.0);
-  EXPECT_LT(res(KOU1D_STDa_AP_GAP_KOU, 1), 0.0);
+  EXPECT_GT(res(KOU1D_STDa_AP_GAP_KOU, "Price"), 0.0);
+  EXPECT_LT(res(KOU1D_STDa_AP_GAP_KOU, "Delta"), 0.0);
   strike() = 100.01;
   EXPECT_EQ(run(KOU1D_STDa_AP_GAP_KOU, &STDa_Gap), GAP_SHOULD_BE_NEGATIVE);
   EXPECT_STREQ(quorvel_error_text(GAP_SHOULD_BE_NEGATIVE), " GAP SHOULD BE NEGATIVE");
@@ -168,7 +171,7 @@ TEST_F(Kou1dStda, CppiPeriodsDrawDifferentNumbers) {
   ASSERT_EQ(KOU1D_STDa_MC_Icppi_KOU.Compute(STDa_iCPPI.OptionParams, KOU1D_model.ModelParams,
                                             &KOU1D_STDa_MC_Icppi_KOU),
             0);
-  EXPECT_GT(KOU1D_STDa_MC_Icppi_KOU.Res[0].Vvalue.V_DOUBLE, 0.0);
+  EXPECT_GT(res(KOU1D_STDa_MC_Icppi_KOU, "Scenario Icppi"), 0.0);
 }
 
 }  // namespace

@@ -35,11 +35,15 @@ class Kou1d : public testing::Test {
     InitErrorMsg();
     reset_model(KOU1D_model, {STD_family, LIM_family});
   }
-  static double &model(int i) { return KOU1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &payoff_par(Option *o, int i) {
-    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[i].Vvalue.V_DOUBLE;
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(KOU1D_model.ModelParams, KOU1D_model.nvar, label, "parameter", KOU1D_model.ID),
+        "parameter", KOU1D_model.ID);
   }
-  static double &strike(Option *o) { return payoff_par(o, STD_PAYOFF_STRIKE); }
+  static NumFunc_1 &payoff(Option *o) { return *o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1; }
+  static double &strike(Option *o) { return payoff(o).Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  // The amount a digit pays.
+  static double &rebate(Option *o) { return payoff(o).Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE; }
   static double &maturity(Option *o) { return o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE; }
   struct Run {
     int status;
@@ -55,12 +59,12 @@ class Kou1d : public testing::Test {
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   // Central difference of the price in the spot.
   static double slope(PricingMethod &met, Option *o, double h) {
-    const double S = model(KOU1D_SPOT);
-    model(KOU1D_SPOT) = S + h;
+    const double S = model("Spot");
+    model("Spot") = S + h;
     const double up = run(met, o).price;
-    model(KOU1D_SPOT) = S - h;
+    model("Spot") = S - h;
     const double down = run(met, o).price;
-    model(KOU1D_SPOT) = S;
+    model("Spot") = S;
     return (up - down) / (2 * h);
   }
 };
@@ -92,14 +96,18 @@ TEST_F(Kou1d, RegisteredWithItsMethods) {
 
 TEST_F(Kou1d, ParameterRules) {
   struct Rule {
-    int param;
+    const char *param;
     double value;
     bool refused;
   };
-  const Rule rules[] = {{KOU1D_ETA1, 1.0, true}, {KOU1D_ETA1, 1.0001, false},
-                        {KOU1D_ETA2, 0.0, true}, {KOU1D_LAMBDA, 0.0, true},
-                        {KOU1D_P, 0.0, false},   {KOU1D_P, 1.0, false},
-                        {KOU1D_P, 1.01, true},   {KOU1D_SPOT, -1.0, true}};
+  const Rule rules[] = {{"LambdaPlus", 1.0, true},
+                        {"LambdaPlus", 1.0001, false},
+                        {"LambdaMinus", 0.0, true},
+                        {"Intensity of Jump Lambda", 0.0, true},
+                        {"Probability of Positive Jump", 0.0, false},
+                        {"Probability of Positive Jump", 1.0, false},
+                        {"Probability of Positive Jump", 1.01, true},
+                        {"Spot", -1.0, true}};
   for (const Rule &r : rules) {
     SetUp();
     model(r.param) = r.value;
@@ -123,11 +131,11 @@ TEST_F(Kou1d, ConsistencyChecksCountEachFailure) {
   EXPECT_EQ(mix_lim(&LIM_PutDownOutEuro, 0), "");
   limit(&LIM_PutDownOutEuro) = 100.01;
   EXPECT_EQ(mix_lim(&LIM_PutDownOutEuro, 1), "Limit Down greater than spot!\n");
-  model(KOU1D_CURRENT_DATE) = LIM_PutDownOutEuro.OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE;
+  model("Current Date") = LIM_PutDownOutEuro.OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE;
   EXPECT_EQ(mix_lim(&LIM_PutDownOutEuro, 2),
             "Current date greater than maturity!\nLimit Down greater than spot!\n");
   testing::internal::CaptureStdout();
-  model(KOU1D_CURRENT_DATE) = maturity(&STD_PutEuro);
+  model("Current Date") = maturity(&STD_PutEuro);
   EXPECT_EQ(KOU1D_STD_ChkMix(&STD_PutEuro, &KOU1D_model), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Current date greater than maturity!\n");
 }
@@ -195,7 +203,7 @@ TEST_F(Kou1d, EuropeanSeriesAndFourierAgree) {
     EXPECT_NEAR(put.price, fp.price, 1e-3) << at;
     EXPECT_NEAR(call.delta, fc.delta, 1e-4) << at;
     EXPECT_NEAR(put.delta, fp.delta, 1e-4) << at;
-    const double r = rate(model(KOU1D_INTEREST)), d = rate(c.D), S = 100;
+    const double r = rate(model("Annual Interest Rate")), d = rate(c.D), S = 100;
     const double gap = c.K * std::exp(-r * c.T) - S * std::exp(-d * c.T);
     for (auto [cl, pu] : {std::pair{call, put}, std::pair{fc, fp}}) {
       EXPECT_NEAR(pu.price - cl.price, gap, 1e-10) << at;
@@ -222,15 +230,15 @@ TEST_F(Kou1d, EuropeanDeltasAreTheSlopesOfThePrices) {
 
 TEST_F(Kou1d, DigitalScalesWithItsAmount) {
   Option *o = &STD_DigitEuro;
-  payoff_par(o, STD_PAYOFF_REBATE) = 1;
+  rebate(o) = 1;
   const Run one = run(KOU1D_STD_AP_Kou_Eu, o);
   ASSERT_EQ(one.status, 0);
   // Between 0 and the discounted amount; a call spread narrowing onto the
   // strike approaches it.
   EXPECT_GT(one.price, 0);
-  EXPECT_LT(one.price, std::exp(-rate(model(KOU1D_INTEREST))));
+  EXPECT_LT(one.price, std::exp(-rate(model("Annual Interest Rate"))));
   for (double A : {0.5, 7.0, 250.0}) {
-    payoff_par(o, STD_PAYOFF_REBATE) = A;
+    rebate(o) = A;
     const Run a = run(KOU1D_STD_AP_Kou_Eu, o);
     EXPECT_NEAR(a.price, A * one.price, 1e-13 * A);
     EXPECT_NEAR(a.delta, A * one.delta, 1e-13 * A);
@@ -238,7 +246,7 @@ TEST_F(Kou1d, DigitalScalesWithItsAmount) {
   // Away from the defaults (see above), the digital is the slope of the
   // call in the strike.
   set_case(kCases[1]);
-  payoff_par(o, STD_PAYOFF_REBATE) = 1;
+  rebate(o) = 1;
   const double digital = run(KOU1D_STD_AP_Kou_Eu, o).price;
   const double K = strike(o), h = 1e-3;
   strike(&STD_CallEuro) = K - h;
@@ -251,21 +259,21 @@ TEST_F(Kou1d, DigitalScalesWithItsAmount) {
 TEST_F(Kou1d, AmericanWithoutCarryIsEuropean) {
   // A put with no interest and a call with no dividend are never exercised
   // early.
-  model(KOU1D_INTEREST) = 0;
-  model(KOU1D_DIVIDEND) = 3;
+  model("Annual Interest Rate") = 0;
+  model("Annual Dividend Rate") = 3;
   const Run am_put = run(KOU1D_STD_AP_Kou_Am, &STD_PutAmer);
   const Run eu_put = run(KOU1D_STD_AP_Kou_Eu, &STD_PutEuro);
   ASSERT_EQ(am_put.status, 0);
   EXPECT_EQ(am_put.price, eu_put.price);
   EXPECT_NEAR(am_put.delta, eu_put.delta, 1e-14);
-  model(KOU1D_INTEREST) = 5;
-  model(KOU1D_DIVIDEND) = 0;
+  model("Annual Interest Rate") = 5;
+  model("Annual Dividend Rate") = 0;
   for (const KouCase &c : kCases) {
     // Jumps on both sides: the approximation needs downward jumps in the
     // model the call is priced in.
     if (c.p == 0 || c.p == 1) continue;
     set_case(c);
-    model(KOU1D_DIVIDEND) = 0;
+    model("Annual Dividend Rate") = 0;
     for (Option *o : {&STD_CallAmer, &STD_CallEuro}) {
       strike(o) = c.K;
       maturity(o) = c.T;
@@ -290,9 +298,9 @@ TEST_F(Kou1d, AmericanNeedsDownwardJumpsInThePutsModel) {
                         {0.0, &STD_CallAmer, UNTREATED_CASE},
                         {0.0, &STD_PutAmer, 0},
                         {1.0, &STD_CallAmer, 0}};
-  model(KOU1D_DIVIDEND) = 2;
+  model("Annual Dividend Rate") = 2;
   for (const Case &c : cases) {
-    model(KOU1D_P) = c.p;
+    model("Probability of Positive Jump") = c.p;
     testing::internal::CaptureStdout();
     const Run res = run(KOU1D_STD_AP_Kou_Am, c.opt);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -305,10 +313,10 @@ TEST_F(Kou1d, AmericanNeedsDownwardJumpsInThePutsModel) {
 }
 
 TEST_F(Kou1d, AmericanPutInTheExerciseRegion) {
-  model(KOU1D_DIVIDEND) = 2;
+  model("Annual Dividend Rate") = 2;
   const double d = rate(2);
   for (double S : {40.0, 60.0}) {
-    model(KOU1D_SPOT) = S;
+    model("Spot") = S;
     const Run put = run(KOU1D_STD_AP_Kou_Am, &STD_PutAmer);
     ASSERT_EQ(put.status, 0);
     EXPECT_DOUBLE_EQ(put.price, 100 - S * std::exp(-d));
@@ -321,8 +329,8 @@ TEST_F(Kou1d, AmericanAgainstFiniteDifferences) {
   // (401 nodes, 100 steps), with and without early exercise: the European
   // pair measures the scheme's own error.
   set_case(kCases[1]);
-  model(KOU1D_DIVIDEND) = 0;
-  const double r = rate(model(KOU1D_INTEREST)), T = 0.5;
+  model("Annual Dividend Rate") = 0;
+  const double r = rate(model("Annual Interest Rate")), T = 0.5;
   const Kou_measure m(3, 20, 10, 0.3, 0.2, 0.01);
   for (double K : {90.0, 100.0, 110.0}) {
     for (Option *o : {&STD_PutAmer, &STD_PutEuro}) {

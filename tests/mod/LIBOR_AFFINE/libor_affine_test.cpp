@@ -171,7 +171,9 @@ TEST_F(LiborAffine, FlatCurveFitDecreasesToZeroAndReproducesTheCurve) {
       ASSERT_EQ(K, 13);
       EXPECT_EQ(S.u->array[K], 0.0);
       for (int k = 0; k <= K; k++) {
-        if (k < K) EXPECT_GT(S.u->array[k], S.u->array[k + 1]) << k;
+        if (k < K) {
+          EXPECT_GT(S.u->array[k], S.u->array[k + 1]) << k;
+        }
         dcomplex phi, psi;
         S.phi_psi(S.params, &phi, &psi, 7.0, Complex(S.u->array[k], 0.0));
         EXPECT_NEAR(std::exp(phi.r + psi.r * m.factor[0]), std::exp(r * (7.0 - S.dates->array[k])),
@@ -209,10 +211,10 @@ TEST_F(LiborAffine, CirClosedFormsAgreeWithFourierInversion) {
     for (Option *o : {&STDi_Cap, &STDi_Floor, &STDi_PayerSwaption, &STDi_ReceiverSwaption}) {
       o->init = 0;
       o->Init(o, &LIBOR_AFFINE_CIR1D_model);
-      opt(*o, STDI_OPTION_MATURITY) += c.t0;
-      opt(*o, STDI_CONTRACT_MATURITY) += c.t0;
-      opt(*o, STDI_FIRST_RESET_DATE) += c.t0;
-      if (c.K > 0.0) opt(*o, STDI_STRIKE) = c.K;
+      opt(*o, "Option Maturity") += c.t0;
+      opt(*o, "Contract Maturity") += c.t0;
+      opt(*o, "First Reset Date") += c.t0;
+      if (c.K > 0.0) rate_stdi::rate(*o) = c.K;
       const bool cap = o == &STDi_Cap || o == &STDi_Floor;
       const double direct = price(cap ? cir_direct_cap : cir_direct_swpt, *o, cir());
       const double fourier = price(cap ? cir_fourier_cap : cir_fourier_swpt, *o, cir());
@@ -228,7 +230,7 @@ TEST_F(LiborAffine, CapFloorAndPayerReceiverParities) {
   set_flat(0.05);
   const double N = 100.0;
   for (Option *o : {&STDi_Cap, &STDi_Floor, &STDi_PayerSwaption, &STDi_ReceiverSwaption})
-    opt(*o, STDI_NOMINAL_VALUE) = N;
+    opt(*o, "Nominal Value") = N;
   struct Pair {
     PricingMethod *caps, *swaptions;
     VAR *model;
@@ -237,9 +239,9 @@ TEST_F(LiborAffine, CapFloorAndPayerReceiverParities) {
                {&gou_cap, &gou_swpt, gou()}};
   ZCMarketData zc;
   SetInitYieldCurve(0, &zc, 0.05);
-  const double K = opt(STDi_Cap, STDI_CAP_RATE);
+  const double K = opt(STDi_Cap, "Cap Rate");
   const double swap_cap = SwapValue(&zc, 0.5, 7.0, 0.5, K, N);
-  const double Ks = opt(STDi_PayerSwaption, STDI_STRIKE);
+  const double Ks = opt(STDi_PayerSwaption, "Strike");
   double annuity = 0.0;
   for (int k = 1; k <= 10; k++) annuity += BondPrice(&zc, 2.0 + 0.5 * k);
   const double swap_swpt = N * (BondPrice(&zc, 2.0) - Ks * 0.5 * annuity - BondPrice(&zc, 7.0));
@@ -404,7 +406,7 @@ TEST_F(LiborAffine, FactorTailsAndRefusals) {
   EXPECT_NEAR(price(cir_direct_cap, STDi_Floor, cir()), 13 * 0.5 * 0.07, 1e-9);
   set_flat(0.05);
 
-  opt(STDi_Cap, STDI_FIRST_RESET_DATE) = 0.0;
+  opt(STDi_Cap, "First Reset Date") = 0.0;
   EXPECT_NE(LIBOR_AFFINE_CIR1D_STDi_ChkMix(&STDi_Cap, &LIBOR_AFFINE_CIR1D_model), 0);
   EXPECT_NE(LIBOR_AFFINE_GOU1D_STDi_ChkMix(&STDi_Cap, &LIBOR_AFFINE_GOU1D_model), 0);
   EXPECT_EQ(LIBOR_AFFINE_CIR1D_STDi_ChkMix(&STDi_PayerSwaption, &LIBOR_AFFINE_CIR1D_model), 0);

@@ -36,20 +36,13 @@ class Lmm1dDualTest : public testing::Test {
     set(sch, "Nbr discretisation step per periode", 2);
     set(ls, "N Simulation", 8000);
   }
-  static VAR &par(PricingMethod &m, const char *name) {
-    for (int i = 0; m.Par[i].Vname != nullptr; i++)
-      if (std::strcmp(m.Par[i].Vname, name) == 0) return m.Par[i];
-    ADD_FAILURE() << name;
-    return m.Par[0];
-  }
   static void set(PricingMethod &m, const char *name, long v) {
-    VAR &x = par(m, name);
-    if (x.Vtype == QUORVEL_COUNTTYPE)
-      x.Vvalue.V_LONG = v;
-    else
-      x.Vvalue.V_INT = static_cast<int>(v);
+    set_named_value(par_of(m, name), static_cast<double>(v), m.Name);
   }
-  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
+  static double &opt(Option &o, const char *label) {
+    return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
+                               "parameter", o.Name);
+  }
   struct Run {
     int status;
     double price;
@@ -77,17 +70,17 @@ TEST_F(Lmm1dDualTest, AcceptedOptionsAndDefaults) {
   }
   ab.init = 0;
   ab.Init(&ab, nullptr);
-  EXPECT_EQ(par(ab, "N iterations Dual internal").Vvalue.V_LONG, 500);
+  EXPECT_EQ(par_value<long>(ab, "N iterations Dual internal"), 500);
   sch.init = 0;
   sch.Init(&sch, nullptr);
-  EXPECT_EQ(par(sch, "Nbr discretisation step per periode").Vvalue.V_INT, 10);
-  EXPECT_EQ(par(ped, "Time Steps").Vtype, QUORVEL_INTEGERTYPE);
+  EXPECT_EQ(par_value<int>(sch, "Nbr discretisation step per periode"), 10);
+  EXPECT_EQ(par_of(ped, "Time Steps").Vtype, QUORVEL_INTEGERTYPE);
   // 100000 paths of two log-Euler steps a period: 10000 paths of ten left
   // a standard error near 2.7%, the steps moving the price less than 0.5%.
   ped.init = 0;
   ped.Init(&ped, nullptr);
-  EXPECT_EQ(par(ped, "Time Steps").Vvalue.V_INT, 2);
-  EXPECT_EQ(par(ped, "N Simulation").Vvalue.V_LONG, 100000);
+  EXPECT_EQ(par_value<int>(ped, "Time Steps"), 2);
+  EXPECT_EQ(par_value<long>(ped, "N Simulation"), 100000);
 }
 
 // At the option defaults (ten exercise dates from T_4) the three methods
@@ -124,7 +117,7 @@ TEST_F(Lmm1dDualTest, OutOfTheMoneyIsWorthExactlyZero) {
   set(ped, "N Simulation", 1000);
   set(ab, "N iterations Primal", 1000);
   set(sch, "N iterations Primal", 1000);
-  opt(STDi_PayerBermudanSwaption, STDI_STRIKE) = 5.0;
+  opt(STDi_PayerBermudanSwaption, "Strike") = 5.0;
   // Inner simulations of a billion paths would be refused over the memory
   // budget: the policy never exercises, so none runs.
   set(ab, "N iterations Dual internal", 1000000000);
@@ -138,7 +131,7 @@ TEST_F(Lmm1dDualTest, OutOfTheMoneyIsWorthExactlyZero) {
 // Two exercise dates: the dual passes make one step (the last one).
 TEST_F(Lmm1dDualTest, TwoExerciseDates) {
   Option &o = STDi_PayerBermudanSwaption;
-  opt(o, STDI_OPTION_MATURITY) = 6;
+  opt(o, "Option Maturity") = 6;
   const Run ref = run(ls, o);
   for (PricingMethod *m : {&ped, &ab, &sch}) {
     const Run r = run(*m, o);
@@ -162,21 +155,21 @@ TEST_F(Lmm1dDualTest, RefusedDatesAndSizes) {
            Case{0.2, 0.7, 0.1, " swap maturity must be a multiple of period"},
            Case{6.5, 7, 0.5, "payoff_as_Regressor value is not valid"},
        }) {
-    opt(o, STDI_OPTION_MATURITY) = c.To;
-    opt(o, STDI_CONTRACT_MATURITY) = c.Tc;
-    opt(o, STDI_RESET_PERIOD) = c.delta;
+    opt(o, "Option Maturity") = c.To;
+    opt(o, "Contract Maturity") = c.Tc;
+    opt(o, "Reset Period") = c.delta;
     const Run r = run(ped, o);
     EXPECT_EQ(r.status, COMPUTATION_FAILED) << c.message;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
   }
-  opt(o, STDI_RESET_PERIOD) = 0.5;
-  opt(o, STDI_CONTRACT_MATURITY) = 7;
+  opt(o, "Reset Period") = 0.5;
+  opt(o, "Contract Maturity") = 7;
   // One exercise date, or a first one on the current date.
   for (double To : {6.5, 0.0}) {
-    opt(o, STDI_OPTION_MATURITY) = To;
+    opt(o, "Option Maturity") = To;
     for (PricingMethod *m : {&ab, &sch}) EXPECT_EQ(run(*m, o).status, COMPUTATION_FAILED) << To;
   }
-  opt(o, STDI_OPTION_MATURITY) = 2;
+  opt(o, "Option Maturity") = 2;
   set(ab, "N iterations Dual", 0);
   set(sch, "N iterations Dual", 0);
   set(ab, "N iterations Dual internal", 100);
@@ -200,10 +193,10 @@ TEST_F(Lmm1dDualTest, RefusedDatesAndSizes) {
 // initial state; the price agrees with the regression method's.
 TEST_F(Lmm1dDualTest, EarlyFirstExerciseDates) {
   Option &o = STDi_PayerBermudanSwaption;
-  opt(o, STDI_CONTRACT_MATURITY) = 3;
-  opt(o, STDI_STRIKE) = 0.045;
+  opt(o, "Contract Maturity") = 3;
+  opt(o, "Strike") = 0.045;
   for (double To : {0.0, 0.5}) {
-    opt(o, STDI_OPTION_MATURITY) = To;
+    opt(o, "Option Maturity") = To;
     const Run r = run(ped, o), ref = run(ls, o);
     ASSERT_EQ(r.status, 0) << To << r.out;
     ASSERT_EQ(ref.status, 0);

@@ -32,8 +32,15 @@ class Lmm1dExoiTest : public testing::Test {
       (*m)->Par[LMM1D_EXOI_PATHS].Vvalue.V_LONG = 20000;
     }
   }
-  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
-  static double &model(int i) { return LMM1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &opt(Option &o, const char *label) {
+    return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
+                               "parameter", o.Name);
+  }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(LMM1D_model.ModelParams, LMM1D_model.nvar, label, "parameter", LMM1D_model.ID),
+        "parameter", LMM1D_model.ID);
+  }
   struct Run {
     int status;
     double price;
@@ -86,9 +93,9 @@ TEST_F(Lmm1dExoiTest, TableAndConsistencyCheck) {
         Case{&EXOi_CallableInverseFloater, 0, 7, 7, 1},
         Case{&EXOi_CallableInverseFloater, 8, 7, 6, 2},
         Case{&EXOi_CallableRangeAccrual, 3, 2, 7, 0}, Case{&EXOi_CallableCMSSpread, 3, 2, 1, 0}}) {
-    model(LMM1D_CURRENT_DATE) = c.t0;
-    opt(*c.o, EXOI_FIRST_EXERCISE_DATE) = c.Tf;
-    opt(*c.o, EXOI_LAST_PAYMENT_DATE) = c.Tl;
+    model("Current Date") = c.t0;
+    opt(*c.o, "First Exercise Date") = c.Tf;
+    opt(*c.o, "Last Payment Date") = c.Tl;
     EXPECT_EQ(chk(*c.o), c.count) << c.o->Name << " " << c.t0 << " " << c.Tf << " " << c.Tl;
     EXPECT_EQ(
         last_out.find("Current date greater than first exercise date!\n") != std::string::npos,
@@ -171,13 +178,13 @@ TEST_F(Lmm1dExoiTest, SingleEntryDateAgainstCapletFormulas) {
   };
   for (const Case &c : {Case{&capped, &EXOi_CallableCappedFloater, capped_ref},
                         Case{&range, &EXOi_CallableRangeAccrual, range_ref}}) {
-    opt(*c.o, EXOI_FIRST_EXERCISE_DATE) = 2;
-    opt(*c.o, EXOI_LAST_PAYMENT_DATE) = 2.5;
-    opt(*c.o, EXOI_RESET_PERIOD) = 0.5;
-    opt(*c.o, EXOI_SPREAD_RATE) = s;
-    opt(*c.o, EXOI_CAP_RATE) = cap;
-    opt(*c.o, EXOI_FIXED_RATE) = 0.07;
-    opt(*c.o, EXOI_UPPER_RANGE_BOUND) = 0.05;
+    opt(*c.o, "First Exercise Date") = 2;
+    opt(*c.o, "Last Payment Date") = 2.5;
+    opt(*c.o, "Reset Period") = 0.5;
+    opt(*c.o, "Spread Rate") = s;
+    opt(*c.o, "Cap Rate") = cap;
+    opt(*c.o, "Fixed Rate") = 0.07;
+    opt(*c.o, "Upper Range Bound") = 0.05;
     for (int spot : {0, 1}) {
       c.m->Par[LMM1D_EXOI_MEASURE].Vvalue.V_INT = spot;
       const Run r = run(*c.m, *c.o);
@@ -206,17 +213,17 @@ TEST_F(Lmm1dExoiTest, DefaultsAndWorthlessProducts) {
   // Default capped floater: Tf 2, Tl 7 (b = 14, entry dates T_4 .. T_13);
   // more entry dates are worth more than the last alone.
   const double all = run(capped, EXOi_CallableCappedFloater).price;
-  opt(EXOi_CallableCappedFloater, EXOI_FIRST_EXERCISE_DATE) = 6.5;
+  opt(EXOi_CallableCappedFloater, "First Exercise Date") = 6.5;
   EXPECT_GT(all, run(capped, EXOi_CallableCappedFloater).price);
-  opt(EXOi_CallableCappedFloater, EXOI_FIRST_EXERCISE_DATE) = 2;
-  opt(EXOi_CallableCappedFloater, EXOI_CAP_RATE) = 0.0;
-  opt(EXOi_CallableCappedFloater, EXOI_SPREAD_RATE) = 0.0;
+  opt(EXOi_CallableCappedFloater, "First Exercise Date") = 2;
+  opt(EXOi_CallableCappedFloater, "Cap Rate") = 0.0;
+  opt(EXOi_CallableCappedFloater, "Spread Rate") = 0.0;
   const Run zero = run(capped, EXOi_CallableCappedFloater);
   ASSERT_EQ(zero.status, 0);
   EXPECT_EQ(zero.price, 0.0);
   // A range accrual whose first exercise date has passed is exercisable
   // from now on.
-  model(LMM1D_CURRENT_DATE) = 1.5;
+  model("Current Date") = 1.5;
   const Run late = run(range, EXOi_CallableRangeAccrual);
   ASSERT_EQ(late.status, 0) << late.out;
   EXPECT_TRUE(std::isfinite(late.price));
@@ -224,14 +231,14 @@ TEST_F(Lmm1dExoiTest, DefaultsAndWorthlessProducts) {
 
 TEST_F(Lmm1dExoiTest, Refusals) {
   // A CMS swap reaching past the simulated grid.
-  opt(EXOi_CallableCMSSpread, EXOI_CMS1_MATURITY) = 12;
+  opt(EXOi_CallableCMSSpread, "CMS1 Maturity") = 12;
   Run r = run(cms, EXOi_CallableCMSSpread);
   EXPECT_EQ(r.status, COMPUTATION_FAILED);
   EXPECT_NE(r.out.find("CMS maturities"), std::string::npos) << r.out;
   // A first exercise date after the last reset date.
-  opt(EXOi_CallableRangeAccrual, EXOI_FIRST_EXERCISE_DATE) = 11;
+  opt(EXOi_CallableRangeAccrual, "First Exercise Date") = 11;
   EXPECT_EQ(run(range, EXOi_CallableRangeAccrual).status, COMPUTATION_FAILED);
-  opt(EXOi_CallableInverseFloater, EXOI_RESET_PERIOD) = 0;
+  opt(EXOi_CallableInverseFloater, "Reset Period") = 0;
   EXPECT_EQ(run(inverse, EXOi_CallableInverseFloater).status, COMPUTATION_FAILED);
   capped.Par[LMM1D_EXOI_PATHS].Vvalue.V_LONG = 0;
   EXPECT_NE(run(capped, EXOi_CallableCappedFloater).status, 0);

@@ -32,13 +32,12 @@ class Lmm1dTest : public testing::Test {
     reset_model(LMM1D_model, {STDi_family});
     reset_methods(LMM1D_STDi_methods, nullptr);
   }
-  static VAR &model(int i) { return LMM1D_model.ModelParams[i]; }
-  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
-  static VAR &par(PricingMethod &m, const char *name) {
-    for (int i = 0; m.Par[i].Vname != nullptr; i++)
-      if (std::strcmp(m.Par[i].Vname, name) == 0) return m.Par[i];
-    ADD_FAILURE() << name;
-    return m.Par[0];
+  static VAR &model(const char *label) {
+    return named_var(LMM1D_model.ModelParams, LMM1D_model.nvar, label, "parameter", LMM1D_model.ID);
+  }
+  static double &opt(Option &o, const char *label) {
+    return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
+                               "parameter", o.Name);
   }
   struct Run {
     int status;
@@ -96,10 +95,10 @@ TEST_F(Lmm1dTest, RecordsAndOptionChecks) {
   EXPECT_STREQ(LMM1D_model.ID, "LMM1D");
   EXPECT_STREQ(LMM1D_model.Name, "LMM1d");
   ASSERT_EQ(LMM1D_model.nvar, LMM1D_NVAR);
-  EXPECT_STREQ(model(LMM1D_NUMBER_OF_FACTORS).Vname, "Number of Factors");
-  EXPECT_EQ(model(LMM1D_NUMBER_OF_FACTORS).Vvalue.V_INT, 1);
-  EXPECT_EQ(model(LMM1D_FLAT_INITIAL_RATE).Vvalue.V_DOUBLE, 0.05);
-  EXPECT_EQ(model(LMM1D_FLAT_VOLATILITY).Vvalue.V_DOUBLE, 0.2);
+  EXPECT_STREQ(model("Number of Factors").Vname, "Number of Factors");
+  EXPECT_EQ(model("Number of Factors").Vvalue.V_INT, 1);
+  EXPECT_EQ(model("Flat Initial Libor Rates").Vvalue.V_DOUBLE, 0.05);
+  EXPECT_EQ(model("Flat Volatility Libor Rates").Vvalue.V_DOUBLE, 0.2);
   EXPECT_STREQ(nbfact.members[1].label, "2: Second Volatility factor");
   EXPECT_STREQ(LMM1D_STDi_pricing.ID, "LMM1D_STDi");
   const char *names[] = {"MC_GlassermanZhao",
@@ -124,8 +123,8 @@ TEST_F(Lmm1dTest, RecordsAndOptionChecks) {
   }
   EXPECT_EQ(i, 7);
   // 200000 paths: 10000 left a standard error of about 1.5%.
-  EXPECT_EQ(par(LMM1D_STDi_MC_GZ, "N Simulation").Vvalue.V_LONG, 200000);
-  EXPECT_EQ(par(LMM1D_STDi_MC_Andersen_BermudanSwaption, "N Kink-Points").Vvalue.V_INT, 3);
+  EXPECT_EQ(par_value<long>(LMM1D_STDi_MC_GZ, "N Simulation"), 200000);
+  EXPECT_EQ(par_value<int>(LMM1D_STDi_MC_Andersen_BermudanSwaption, "N Kink-Points"), 3);
 }
 
 // Defaults: L0 5 %, sigma 0.2, To 2, Tc 7, delta 0.5, K 0.0578. With flat
@@ -153,29 +152,29 @@ TEST_F(Lmm1dTest, ApproximationAgainstBlackAndParity) {
   EXPECT_NEAR(payer.price - receiver.price, A * (S - K), 1e-12);
   EXPECT_NEAR(payer.price - receiver.price, -0.0309229, 5e-8);
   // Dates are measured from the current date.
-  model(LMM1D_CURRENT_DATE).Vvalue.V_DOUBLE = 1;
-  opt(STDi_PayerSwaption, STDI_OPTION_MATURITY) = 3;
-  opt(STDi_PayerSwaption, STDI_CONTRACT_MATURITY) = 8;
+  model("Current Date").Vvalue.V_DOUBLE = 1;
+  opt(STDi_PayerSwaption, "Option Maturity") = 3;
+  opt(STDi_PayerSwaption, "Contract Maturity") = 8;
   EXPECT_NEAR(run(LMM1D_STDi_AP_Swaption_LMM, STDi_PayerSwaption).price, payer.price, 1e-15);
-  model(LMM1D_CURRENT_DATE).Vvalue.V_DOUBLE = 0;
-  opt(STDi_PayerSwaption, STDI_OPTION_MATURITY) = 2;
-  opt(STDi_PayerSwaption, STDI_CONTRACT_MATURITY) = 7;
+  model("Current Date").Vvalue.V_DOUBLE = 0;
+  opt(STDi_PayerSwaption, "Option Maturity") = 2;
+  opt(STDi_PayerSwaption, "Contract Maturity") = 7;
   // The nominal scales the price; the payoff function decides the side.
-  opt(STDi_ReceiverSwaption, STDI_NOMINAL_VALUE) = 3;
+  opt(STDi_ReceiverSwaption, "Nominal Value") = 3;
   EXPECT_NEAR(run(LMM1D_STDi_AP_Swaption_LMM, STDi_ReceiverSwaption).price, 3 * receiver.price,
               1e-12);
-  opt(STDi_ReceiverSwaption, STDI_NOMINAL_VALUE) = 1;
+  opt(STDi_ReceiverSwaption, "Nominal Value") = 1;
   VAR &pay = STDi_ReceiverSwaption.OptionParams[STDI_PAYOFF];
   NumFunc_1 *call = pay.Vvalue.V_NUMFUNC_1;
   pay.Vvalue.V_NUMFUNC_1 = STDi_PayerSwaption.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
   EXPECT_NEAR(run(LMM1D_STDi_AP_Swaption_LMM, STDi_ReceiverSwaption).price, payer.price, 1e-15);
   PricingMethod &mc = LMM1D_STDi_MC_GZ;
-  par(mc, "N Simulation").Vvalue.V_LONG = 2000;
+  par_value<long>(mc, "N Simulation") = 2000;
   const double mc_as_payer = run(mc, STDi_ReceiverSwaption).price;
   pay.Vvalue.V_NUMFUNC_1 = call;
   EXPECT_EQ(mc_as_payer, run(mc, STDi_PayerSwaption).price);
   // Two factors add the hump function.
-  model(LMM1D_NUMBER_OF_FACTORS).Vvalue.V_INT = 2;
+  model("Number of Factors").Vvalue.V_INT = 2;
   const Run two = run(LMM1D_STDi_AP_Swaption_LMM, STDi_PayerSwaption);
   ASSERT_EQ(two.status, 0);
   EXPECT_GT(std::fabs(two.price - payer.price), 1e-5);
@@ -186,22 +185,22 @@ TEST_F(Lmm1dTest, ApproximationAgainstBlackAndParity) {
 // the two measures within their joint error. Two factors differ.
 TEST_F(Lmm1dTest, MonteCarloAgainstKitAndApproximation) {
   PricingMethod &mc = LMM1D_STDi_MC_GZ;
-  opt(STDi_PayerSwaption, STDI_NOMINAL_VALUE) = 2.5;
-  par(mc, "N Simulation").Vvalue.V_LONG = 1;
+  opt(STDi_PayerSwaption, "Nominal Value") = 2.5;
+  par_value<long>(mc, "N Simulation") = 1;
   for (int spot : {0, 1}) {
-    par(mc, "Martingale Measure").Vvalue.V_INT = spot;
+    par_value<int>(mc, "Martingale Measure") = spot;
     const Run one = run(mc, STDi_PayerSwaption);
     ASSERT_EQ(one.status, 0);
     EXPECT_NEAR(one.price, kit_sample(STDi_PayerSwaption, 1, 2, spot).mean, 1e-15) << spot;
   }
-  opt(STDi_PayerSwaption, STDI_NOMINAL_VALUE) = 1;
+  opt(STDi_PayerSwaption, "Nominal Value") = 1;
   const long P = 10000;
-  par(mc, "N Simulation").Vvalue.V_LONG = P;
+  par_value<long>(mc, "N Simulation") = P;
   for (Option *o : {&STDi_PayerSwaption, &STDi_ReceiverSwaption}) {
     const double ap = run(LMM1D_STDi_AP_Swaption_LMM, *o).price;
     Sample s[2];
     for (int spot : {0, 1}) {
-      par(mc, "Martingale Measure").Vvalue.V_INT = spot;
+      par_value<int>(mc, "Martingale Measure") = spot;
       const Run r = run(mc, *o);
       ASSERT_EQ(r.status, 0);
       s[spot] = kit_sample(*o, P, 2, spot);
@@ -210,9 +209,9 @@ TEST_F(Lmm1dTest, MonteCarloAgainstKitAndApproximation) {
     }
     EXPECT_NEAR(s[0].mean, s[1].mean, 3 * std::hypot(s[0].se, s[1].se)) << o->Name;
   }
-  par(mc, "Martingale Measure").Vvalue.V_INT = 0;
+  par_value<int>(mc, "Martingale Measure") = 0;
   const double one_factor = run(mc, STDi_PayerSwaption).price;
-  model(LMM1D_NUMBER_OF_FACTORS).Vvalue.V_INT = 2;
+  model("Number of Factors").Vvalue.V_INT = 2;
   const Run two = run(mc, STDi_PayerSwaption);
   ASSERT_EQ(two.status, 0);
   EXPECT_GT(std::fabs(two.price - one_factor), 1e-5);
@@ -227,17 +226,17 @@ TEST_F(Lmm1dTest, BermudanAgainstEuropean) {
   PricingMethod &an = LMM1D_STDi_MC_Andersen_BermudanSwaption;
   PricingMethod &mc = LMM1D_STDi_MC_GZ;
   const long P = 5000;
-  par(ls, "N Simulation").Vvalue.V_LONG = P;
-  par(an, "N Simulations").Vvalue.V_LONG = P;
-  par(an, "N Simulations Parms").Vvalue.V_LONG = 2000;
-  par(mc, "N Simulation").Vvalue.V_LONG = P;
-  par(mc, "Nbr discretisation step per periode").Vvalue.V_INT = 1;
+  par_value<long>(ls, "N Simulation") = P;
+  par_value<long>(an, "N Simulations") = P;
+  par_value<long>(an, "N Simulations Parms") = 2000;
+  par_value<long>(mc, "N Simulation") = P;
+  par_value<int>(mc, "Nbr discretisation step per periode") = 1;
   struct Pair {
     Option *berm, *euro;
   };
   for (Pair c : {Pair{&STDi_PayerBermudanSwaption, &STDi_PayerSwaption},
                  Pair{&STDi_ReceiverBermudanSwaption, &STDi_ReceiverSwaption}}) {
-    for (Option *o : {c.berm, c.euro}) opt(*o, STDI_OPTION_MATURITY) = 6.5;
+    for (Option *o : {c.berm, c.euro}) opt(*o, "Option Maturity") = 6.5;
     const Sample e = kit_sample(*c.euro, P, 1, 0);
     // The threshold of the only date does not matter: its search ends at once.
     testing::internal::CaptureStderr();
@@ -248,7 +247,7 @@ TEST_F(Lmm1dTest, BermudanAgainstEuropean) {
     // The same paths as the European simulation with one sub-step.
     EXPECT_NEAR(l1.price, run(mc, *c.euro).price, 1e-12);
     EXPECT_NEAR(a1.price, e.mean, 4 * e.se) << c.berm->Name;
-    for (Option *o : {c.berm, c.euro}) opt(*o, STDI_OPTION_MATURITY) = 2;
+    for (Option *o : {c.berm, c.euro}) opt(*o, "Option Maturity") = 2;
     const Sample e10 = kit_sample(*c.euro, P, 1, 0);
     const Run l10 = run(ls, *c.berm), a10 = run(an, *c.berm);
     ASSERT_EQ(l10.status, 0);
@@ -300,42 +299,42 @@ TEST_F(Lmm1dTest, ThresholdRuleKinksAndExercise) {
 // rounding below the grid are on it.
 TEST_F(Lmm1dTest, RefusalsAndGridRounding) {
   Option &o = STDi_PayerSwaption;
-  opt(o, STDI_RESET_PERIOD) = 0;
+  opt(o, "Reset Period") = 0;
   EXPECT_EQ(run(LMM1D_STDi_AP_Swaption_LMM, o).status, COMPUTATION_FAILED);
   EXPECT_EQ(run(LMM1D_STDi_MC_GZ, o).status, COMPUTATION_FAILED);
-  opt(o, STDI_RESET_PERIOD) = 0.5;
+  opt(o, "Reset Period") = 0.5;
   // Option and contract maturity within one period: no swap period.
-  opt(o, STDI_OPTION_MATURITY) = 7.1;
-  opt(o, STDI_CONTRACT_MATURITY) = 7.4;
+  opt(o, "Option Maturity") = 7.1;
+  opt(o, "Contract Maturity") = 7.4;
   EXPECT_EQ(run(LMM1D_STDi_AP_Swaption_LMM, o).status, COMPUTATION_FAILED);
-  opt(o, STDI_OPTION_MATURITY) = 0.3;
-  opt(o, STDI_CONTRACT_MATURITY) = 0.7;
-  opt(o, STDI_RESET_PERIOD) = 0.1;
+  opt(o, "Option Maturity") = 0.3;
+  opt(o, "Contract Maturity") = 0.7;
+  opt(o, "Reset Period") = 0.1;
   const Run ap = run(LMM1D_STDi_AP_Swaption_LMM, o);
   ASSERT_EQ(ap.status, 0);
-  par(LMM1D_STDi_MC_GZ, "N Simulation").Vvalue.V_LONG = 2000;
+  par_value<long>(LMM1D_STDi_MC_GZ, "N Simulation") = 2000;
   const Run mc = run(LMM1D_STDi_MC_GZ, o);
   ASSERT_EQ(mc.status, 0);
   EXPECT_NEAR(mc.price, ap.price, 0.1 * ap.price);
   // A contract maturity off the grid: the swap ends at the last whole period.
-  opt(o, STDI_OPTION_MATURITY) = 2;
-  opt(o, STDI_RESET_PERIOD) = 0.5;
-  opt(o, STDI_CONTRACT_MATURITY) = 6.5;
+  opt(o, "Option Maturity") = 2;
+  opt(o, "Reset Period") = 0.5;
+  opt(o, "Contract Maturity") = 6.5;
   const Run on_grid = run(LMM1D_STDi_MC_GZ, o);
-  opt(o, STDI_CONTRACT_MATURITY) = 6.8;
+  opt(o, "Contract Maturity") = 6.8;
   const Run off_grid = run(LMM1D_STDi_MC_GZ, o);
   ASSERT_EQ(off_grid.status, 0);
   EXPECT_EQ(off_grid.price, on_grid.price);
-  par(LMM1D_STDi_MC_GZ, "N Simulation").Vvalue.V_LONG = 0;
+  par_value<long>(LMM1D_STDi_MC_GZ, "N Simulation") = 0;
   EXPECT_NE(run(LMM1D_STDi_MC_GZ, o).status, 0);
   // A Bermudan swaption whose first date is the current date: the state
   // there is the initial one, and the price is at least its intrinsic value.
   Option &b = STDi_ReceiverBermudanSwaption;
-  opt(b, STDI_OPTION_MATURITY) = 0;
-  opt(b, STDI_CONTRACT_MATURITY) = 2;
-  par(LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, "N Simulation").Vvalue.V_LONG = 2000;
-  par(LMM1D_STDi_MC_Andersen_BermudanSwaption, "N Simulations").Vvalue.V_LONG = 2000;
-  par(LMM1D_STDi_MC_Andersen_BermudanSwaption, "N Simulations Parms").Vvalue.V_LONG = 1000;
+  opt(b, "Option Maturity") = 0;
+  opt(b, "Contract Maturity") = 2;
+  par_value<long>(LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, "N Simulation") = 2000;
+  par_value<long>(LMM1D_STDi_MC_Andersen_BermudanSwaption, "N Simulations") = 2000;
+  par_value<long>(LMM1D_STDi_MC_Andersen_BermudanSwaption, "N Simulations Parms") = 1000;
   double A = 0, P = 1;
   for (int k = 1; k <= 4; k++) A += 0.5 * (P /= 1.025);
   for (PricingMethod *m : {&LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption,
@@ -346,8 +345,8 @@ TEST_F(Lmm1dTest, RefusalsAndGridRounding) {
     EXPECT_LT(r.price, A * (0.0578 - 0.05) * 1.5) << m->Name;
   }
   // Working storage over the memory budget is refused before it is taken.
-  opt(b, STDI_CONTRACT_MATURITY) = 7;
-  par(LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, "N Simulation").Vvalue.V_LONG = 2000000;
+  opt(b, "Contract Maturity") = 7;
+  par_value<long>(LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, "N Simulation") = 2000000;
   setenv("QUORVEL_MEMORY_BUDGET", "64M", 1);
   EXPECT_EQ(run(LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, b).status,
             MEMORY_ALLOCATION_FAILURE);

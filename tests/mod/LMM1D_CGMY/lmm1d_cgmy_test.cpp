@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "common/error_msg.h"
@@ -76,35 +77,36 @@ class Lmm1dCgmyTest : public testing::Test {
     reset_model(LMM1D_CGMY_model, {STDi_family});
     reset_methods(LMM1D_CGMY_STDi_methods, nullptr);
   }
-  static double &model(int i) { return LMM1D_CGMY_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
-  static VAR &par(PricingMethod &m, const char *name) {
-    for (int i = 0; m.Par[i].Vname != nullptr; i++)
-      if (std::strcmp(m.Par[i].Vname, name) == 0) return m.Par[i];
-    ADD_FAILURE() << name;
-    return m.Par[0];
+  static double &model(const char *label) {
+    return typed_value<double>(named_var(LMM1D_CGMY_model.ModelParams, LMM1D_CGMY_model.nvar, label,
+                                         "parameter", LMM1D_CGMY_model.ID),
+                               "parameter", LMM1D_CGMY_model.ID);
+  }
+  static double &opt(Option &o, const char *label) {
+    return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
+                               "parameter", o.Name);
   }
   static void set_model(const Levy &p, double L0, double s) {
-    model(LMM1D_CGMY_C) = p.C;
-    model(LMM1D_CGMY_G) = p.G;
-    model(LMM1D_CGMY_M) = p.M;
-    model(LMM1D_CGMY_Y) = p.Y;
-    model(LMM1D_CGMY_FLAT_INITIAL_RATE) = L0;
-    model(LMM1D_CGMY_FLAT_VOLATILITY) = s;
+    model("C") = p.C;
+    model("G") = p.G;
+    model("M") = p.M;
+    model("Y") = p.Y;
+    model("Flat Initial Libor Rates") = L0;
+    model("Flat Volatility Libor Rates") = s;
   }
   static void set_option(Option &o, double To, double Tc, double delta, double K, double N0 = 1) {
-    opt(o, STDI_OPTION_MATURITY) = To;
-    opt(o, STDI_CONTRACT_MATURITY) = Tc;
-    opt(o, STDI_RESET_PERIOD) = delta;
-    opt(o, STDI_STRIKE) = K;
-    opt(o, STDI_NOMINAL_VALUE) = N0;
+    opt(o, "Option Maturity") = To;
+    opt(o, "Contract Maturity") = Tc;
+    opt(o, "Reset Period") = delta;
+    opt(o, "Strike") = K;
+    opt(o, "Nominal Value") = N0;
   }
   struct Run {
     int status;
     double price, error;
   };
   static Run run(PricingMethod &met, Option &o, long paths) {
-    par(met, "N Simulation").Vvalue.V_LONG = paths;
+    par_value<long>(met, "N Simulation") = paths;
     met.Res[LMM1D_CGMY_PRICE].Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, LMM1D_CGMY_model.ModelParams, &met);
     return {status, met.Res[LMM1D_CGMY_PRICE].Vvalue.V_DOUBLE,
@@ -122,27 +124,30 @@ class Lmm1dCgmyTest : public testing::Test {
 };
 
 TEST_F(Lmm1dCgmyTest, Records) {
-  const char *names[] = {"Current Date",
-                         "Flat Initial Libor Rates",
-                         "Flat Volatility Libor Rates",
-                         "C",
-                         "G",
-                         "M",
-                         "Y"};
-  const double defaults[] = {0, 0.05, 0.2, 0.0244, 0.0765, 7.5515, 1.2945};
+  const NamedValue defaults[] = {{"Current Date", 0},
+                                 {"Flat Initial Libor Rates", 0.05},
+                                 {"Flat Volatility Libor Rates", 0.2},
+                                 {"C", 0.0244},
+                                 {"G", 0.0765},
+                                 {"M", 7.5515},
+                                 {"Y", 1.2945}};
   EXPECT_STREQ(LMM1D_CGMY_model.ID, "LMM1D_CGMY");
   EXPECT_STREQ(LMM1D_CGMY_model.Name, "LMM1d_CGMY");
   ASSERT_EQ(LMM1D_CGMY_model.nvar, LMM1D_CGMY_NVAR);
-  for (int i = 0; i < LMM1D_CGMY_NVAR; i++) {
-    EXPECT_STREQ(LMM1D_CGMY_model.ModelParams[i].Vname, names[i]);
-    EXPECT_DOUBLE_EQ(model(i), defaults[i]);
+  std::vector<std::string> labels, expected;
+  for (const VAR &v : entries(LMM1D_CGMY_model.ModelParams, LMM1D_CGMY_model.nvar))
+    labels.push_back(v.Vname);
+  for (const NamedValue &d : defaults) {
+    expected.push_back(d.name);
+    EXPECT_DOUBLE_EQ(model(d.name), d.value) << d.name;
   }
+  EXPECT_EQ(labels, expected);
   EXPECT_STREQ(LMM1D_CGMY_STDi_pricing.ID, "LMM1D_CGMY_STDi");
   EXPECT_EQ(find_method(LMM1D_CGMY_STDi_methods, "MC_Lmm1d_CGMY_Swaption"), &mc1);
   EXPECT_EQ(find_method(LMM1D_CGMY_STDi_methods, "MC_LogLevy_Swaption"), &mc2);
-  EXPECT_EQ(par(mc1, "N Simulation").Vvalue.V_LONG, 1000);
-  EXPECT_EQ(par(mc2, "N Simulation").Vvalue.V_LONG, 12000);
-  EXPECT_EQ(par(mc2, "Method").Vvalue.V_INT, 1);
+  EXPECT_EQ(par_value<long>(mc1, "N Simulation"), 1000);
+  EXPECT_EQ(par_value<long>(mc2, "N Simulation"), 12000);
+  EXPECT_EQ(par_value<int>(mc2, "Method"), 1);
   for (PricingMethod *m : {&mc1, &mc2}) {
     EXPECT_EQ(m->ChkOpt(&STDi_PayerSwaption, &LMM1D_CGMY_model), 0);
     EXPECT_EQ(m->ChkOpt(&STDi_ReceiverSwaption, &LMM1D_CGMY_model), 0);
@@ -150,7 +155,7 @@ TEST_F(Lmm1dCgmyTest, Records) {
   }
   // The consistency check refuses an option date at or after the contract's.
   EXPECT_EQ(LMM1D_CGMY_STDi_ChkMix(&STDi_PayerSwaption, &LMM1D_CGMY_model), 0);
-  opt(STDi_ReceiverSwaption, STDI_OPTION_MATURITY) = 8.0;
+  opt(STDi_ReceiverSwaption, "Option Maturity") = 8.0;
   EXPECT_EQ(LMM1D_CGMY_STDi_ChkMix(&STDi_ReceiverSwaption, &LMM1D_CGMY_model), 1);
 }
 
@@ -380,23 +385,23 @@ TEST_F(Lmm1dCgmyTest, MethodsAgreeOnTheDefaultSwaption) {
 // priced per unit of nominal whatever it was).
 TEST_F(Lmm1dCgmyTest, LogLevyIsReproducibleAndScalesWithNominal) {
   set_option(STDi_ReceiverSwaption, 1.0, 3.0, 0.5, 0.05);
-  model(LMM1D_CGMY_C) = 1.0;
-  model(LMM1D_CGMY_G) = 5.0;
-  model(LMM1D_CGMY_M) = 10.0;
-  model(LMM1D_CGMY_Y) = 0.5;
+  model("C") = 1.0;
+  model("G") = 5.0;
+  model("M") = 10.0;
+  model("Y") = 0.5;
   const Run first = run(mc2, STDi_ReceiverSwaption, 300);
   kova_rand_uni(0);  // the generator moved on in between
-  par(mc2, "RandomGenerator").Vvalue.V_INT = 3;
-  par(mc2, "Method").Vvalue.V_INT = 2;
-  opt(STDi_ReceiverSwaption, STDI_NOMINAL_VALUE) = 100.0;
+  par_value<int>(mc2, "RandomGenerator") = 3;
+  par_value<int>(mc2, "Method") = 2;
+  opt(STDi_ReceiverSwaption, "Nominal Value") = 100.0;
   const Run second = run(mc2, STDi_ReceiverSwaption, 300);
   ASSERT_EQ(first.status, 0);
   EXPECT_GT(first.price, 0.0);
   EXPECT_NEAR(second.price, 100.0 * first.price, 1e-12 * second.price);
   EXPECT_NEAR(second.error, 100.0 * first.error, 1e-12 * second.error);
-  opt(STDi_ReceiverSwaption, STDI_NOMINAL_VALUE) = 1.0;
+  opt(STDi_ReceiverSwaption, "Nominal Value") = 1.0;
   const Run one = run(mc1, STDi_ReceiverSwaption, 50);
-  opt(STDi_ReceiverSwaption, STDI_NOMINAL_VALUE) = 100.0;
+  opt(STDi_ReceiverSwaption, "Nominal Value") = 100.0;
   const Run hundred = run(mc1, STDi_ReceiverSwaption, 50);
   EXPECT_NEAR(hundred.price, 100.0 * one.price, 1e-9 * hundred.price);
 }
@@ -404,25 +409,25 @@ TEST_F(Lmm1dCgmyTest, LogLevyIsReproducibleAndScalesWithNominal) {
 TEST_F(Lmm1dCgmyTest, Refusals) {
   struct Case {
     const char *what;
-    int param;  // model parameter changed, or -1
+    const char *param;  // model parameter changed, or null
     double value;
     double To, Tc;
     long paths;
     bool both;  // refused by both methods (else MC_Lmm1d_CGMY_Swaption only)
   };
   const Case cases[] = {
-      {"Y = 2", LMM1D_CGMY_Y, 2.0, 2, 7, 100, true},
-      {"Y = 0", LMM1D_CGMY_Y, 0.0, 2, 7, 100, true},
-      {"M = 1", LMM1D_CGMY_M, 1.0, 2, 7, 100, true},
-      {"G = 0", LMM1D_CGMY_G, 0.0, 2, 7, 100, true},
-      {"C = 0", LMM1D_CGMY_C, 0.0, 2, 7, 100, true},
-      {"option at the current date", -1, 0.0, 0, 7, 100, true},
-      {"no whole period", -1, 0.0, 2, 2.4, 100, true},
-      {"one path", -1, 0.0, 2, 7, 1, false},
+      {"Y = 2", "Y", 2.0, 2, 7, 100, true},
+      {"Y = 0", "Y", 0.0, 2, 7, 100, true},
+      {"M = 1", "M", 1.0, 2, 7, 100, true},
+      {"G = 0", "G", 0.0, 2, 7, 100, true},
+      {"C = 0", "C", 0.0, 2, 7, 100, true},
+      {"option at the current date", nullptr, 0.0, 0, 7, 100, true},
+      {"no whole period", nullptr, 0.0, 2, 2.4, 100, true},
+      {"one path", nullptr, 0.0, 2, 7, 1, false},
   };
   for (const Case &c : cases) {
     SetUp();
-    if (c.param >= 0) model(c.param) = c.value;
+    if (c.param != nullptr) model(c.param) = c.value;
     set_option(STDi_PayerSwaption, c.To, c.Tc, 0.5, 0.05);
     EXPECT_EQ(run(mc1, STDi_PayerSwaption, c.paths).status, COMPUTATION_FAILED) << c.what;
     if (c.both) {
@@ -431,14 +436,14 @@ TEST_F(Lmm1dCgmyTest, Refusals) {
   }
   // The log-Levy drift needs kt(3 s), defined below M.
   SetUp();
-  model(LMM1D_CGMY_FLAT_VOLATILITY) = 3.0;
+  model("Flat Volatility Libor Rates") = 3.0;
   set_option(STDi_PayerSwaption, 1, 2, 0.5, 0.05);
   EXPECT_EQ(run(mc2, STDi_PayerSwaption, 10).status, COMPUTATION_FAILED);
   // A quasi-random generator cannot feed the path-by-path draws.
   SetUp();
   for (int gen = 0; gen <= 13; gen++) {
     if (kova_rand_init(gen, 1, 10) != 0 || kova_rand_or_quasi(gen) == 0) continue;
-    par(mc1, "RandomGenerator").Vvalue.V_INT = gen;
+    par_value<int>(mc1, "RandomGenerator") = gen;
     EXPECT_EQ(run(mc1, STDi_PayerSwaption, 10).status, COMPUTATION_FAILED) << gen;
   }
 }

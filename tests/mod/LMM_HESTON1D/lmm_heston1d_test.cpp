@@ -15,6 +15,7 @@
 #include "mod/LMM_HESTON1D/LMM_HESTON1D_STDi/lmm_heston1d_stdi.h"
 #include "mod/LMM_HESTON1D/lmm_heston1d.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
 
 namespace {
@@ -29,11 +30,19 @@ class LmmHeston1dTest : public testing::Test {
     LMM_HESTON1D_STDi_AP_WZ.init = 0;
     LMM_HESTON1D_STDi_AP_WZ.Init(&LMM_HESTON1D_STDi_AP_WZ, nullptr);
   }
-  static double &model(int i) { return LMM_HESTON1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(named_var(LMM_HESTON1D_model.ModelParams, LMM_HESTON1D_model.nvar,
+                                         label, "parameter", LMM_HESTON1D_model.ID),
+                               "parameter", LMM_HESTON1D_model.ID);
+  }
   static int &factors() {
     return LMM_HESTON1D_model.ModelParams[LMM_HESTON1D_NUMBER_OF_FACTORS].Vvalue.V_INT;
   }
-  static double &opt(int i) { return STDi_PayerSwaption.OptionParams[i].Vvalue.V_DOUBLE; }
+  static double &opt(const char *label) {
+    return typed_value<double>(named_var(STDi_PayerSwaption.OptionParams, STDi_PayerSwaption.nvar,
+                                         label, "parameter", STDi_PayerSwaption.Name),
+                               "parameter", STDi_PayerSwaption.Name);
+  }
   struct Run {
     int status;
     double price;
@@ -68,7 +77,7 @@ TEST_F(LmmHeston1dTest, RecordsAndOptionCheck) {
 // (beta = 1) and the swap rate is uncorrelated with it (zeta = 0), with one
 // factor and with two.
 TEST_F(LmmHeston1dTest, UncorrelatedCoefficients) {
-  model(LMM_HESTON1D_RHO1) = 0.0;
+  model("Rho 1") = 0.0;
   for (int nf : {1, 2}) {
     factors() = nf;
     LmmHestonWz wz = setup();
@@ -79,7 +88,7 @@ TEST_F(LmmHeston1dTest, UncorrelatedCoefficients) {
     }
   }
   // With correlation the drift raises the speed (every term is positive).
-  model(LMM_HESTON1D_RHO1) = 0.5;
+  model("Rho 1") = 0.5;
   factors() = 1;
   LmmHestonWz wz = setup();
   for (int l = 0; l < wz.nb_time; l++) {
@@ -89,13 +98,13 @@ TEST_F(LmmHeston1dTest, UncorrelatedCoefficients) {
 }
 
 TEST_F(LmmHeston1dTest, CurrentDateShiftsBothMaturities) {
-  opt(STDI_OPTION_MATURITY) = 2.0;
-  opt(STDI_CONTRACT_MATURITY) = 5.0;
+  opt("Option Maturity") = 2.0;
+  opt("Contract Maturity") = 5.0;
   const Run base = run();
   ASSERT_EQ(base.status, 0);
-  model(LMM_HESTON1D_CURRENT_DATE) = 1.0;
-  opt(STDI_OPTION_MATURITY) = 3.0;
-  opt(STDI_CONTRACT_MATURITY) = 6.0;
+  model("Current Date") = 1.0;
+  opt("Option Maturity") = 3.0;
+  opt("Contract Maturity") = 6.0;
   const Run shifted = run();
   ASSERT_EQ(shifted.status, 0);
   EXPECT_EQ(shifted.price, base.price);
@@ -105,7 +114,7 @@ TEST_F(LmmHeston1dTest, CurrentDateShiftsBothMaturities) {
 TEST_F(LmmHeston1dTest, SecondCorrelationIsNotRead) {
   factors() = 2;
   const Run a = run();
-  model(LMM_HESTON1D_RHO2) = -0.9;
+  model("Rho 2: Only in the Second Factor Case") = -0.9;
   const Run b = run();
   ASSERT_EQ(a.status, 0);
   EXPECT_EQ(a.price, b.price);
@@ -123,9 +132,9 @@ TEST_F(LmmHeston1dTest, RefusedDates) {
       {2.0, 7.0, 0.0, "Reset Period must be positive"},
   };
   for (const Case &c : cases) {
-    opt(STDI_OPTION_MATURITY) = c.To;
-    opt(STDI_CONTRACT_MATURITY) = c.Tc;
-    opt(STDI_RESET_PERIOD) = c.delta;
+    opt("Option Maturity") = c.To;
+    opt("Contract Maturity") = c.Tc;
+    opt("Reset Period") = c.delta;
     testing::internal::CaptureStdout();
     const Run r = run();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -139,15 +148,15 @@ TEST_F(LmmHeston1dTest, RefusedDates) {
 // divides by it: refused with a message. An option expiring now is worth
 // the payer swap's positive part.
 TEST_F(LmmHeston1dTest, ZeroVolOfVolAndExpiryNow) {
-  model(LMM_HESTON1D_VOL_OF_VOL) = 0.0;
+  model("Volatility of Volatility") = 0.0;
   testing::internal::CaptureStdout();
   const Run r = run();
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(r.status, COMPUTATION_FAILED);
   EXPECT_NE(out.find("positive Volatility of Volatility"), std::string::npos) << out;
-  model(LMM_HESTON1D_VOL_OF_VOL) = 0.6;
-  opt(STDI_OPTION_MATURITY) = 0.0;
-  opt(STDI_STRIKE) = 0.04;
+  model("Volatility of Volatility") = 0.6;
+  opt("Option Maturity") = 0.0;
+  opt("Strike") = 0.04;
   const Run now = run();
   ASSERT_EQ(now.status, 0);
   // Flat rates 5% on half-year periods over 7 years.
@@ -164,12 +173,12 @@ TEST_F(LmmHeston1dTest, ZeroVolOfVolAndExpiryNow) {
 // e^(-kappa t): the limit of a vanishing vol-of-vol.
 TEST_F(LmmHeston1dTest, SmallVolOfVolIsBlack) {
   for (double V0 : {1.0, 0.5}) {
-    model(LMM_HESTON1D_CURRENT_VARIANCE) = V0;
+    model("Current Variance") = V0;
     // Uncorrelated, the price differs from Black's by O(epsilon^2) (with
     // correlation by O(epsilon): the skew); much smaller vol-of-vols lose
     // digits in a - d, whose square root cancels the leading term.
-    model(LMM_HESTON1D_RHO1) = 0.0;
-    model(LMM_HESTON1D_VOL_OF_VOL) = 1e-3;
+    model("Rho 1") = 0.0;
+    model("Volatility of Volatility") = 1e-3;
     LmmHestonWz wz = setup();
     const double kappa = wz.kappa, theta = wz.theta, delta = wz.delta;
     double v = 0.0;
@@ -235,9 +244,9 @@ TEST_F(LmmHeston1dTest, InversionPricesWhatItResolvesAndRefusesTheRest) {
       {1.0, 0.0, "the Fourier inversion resolves strikes from"},
   };
   for (const Case &c : cases) {
-    model(LMM_HESTON1D_CURRENT_VARIANCE) = c.V;
-    model(LMM_HESTON1D_LONG_RUN_VARIANCE) = c.V;
-    opt(STDI_STRIKE) = c.K;
+    model("Current Variance") = c.V;
+    model("Long-Run Variance") = c.V;
+    opt("Strike") = c.K;
     testing::internal::CaptureStdout();
     const Run r = run();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -322,9 +331,9 @@ TEST_F(LmmHeston1dTest, ApproximationAgainstSimulation) {
     std::printf("reference %.8f +- %.8f, method %.8f\n", r.mean, r.se, a.price);
     return;
   }
-  opt(STDI_OPTION_MATURITY) = 1.0;
-  opt(STDI_CONTRACT_MATURITY) = 3.0;
-  opt(STDI_STRIKE) = 0.0525;
+  opt("Option Maturity") = 1.0;
+  opt("Contract Maturity") = 3.0;
+  opt("Strike") = 0.0525;
   for (int nf : {1, 2}) {
     factors() = nf;
     LmmHestonWz wz = setup();

@@ -25,7 +25,11 @@ class LmmJump1dTest : public testing::Test {
     reset_model(LMM_JUMP1D_model, {STDi_family});
     reset_methods(LMM_JUMP1D_STDi_methods, nullptr);
   }
-  static double &opt(int i) { return STDi_Caplet.OptionParams[i].Vvalue.V_DOUBLE; }
+  static double &opt(const char *label) {
+    return typed_value<double>(
+        named_var(STDi_Caplet.OptionParams, STDi_Caplet.nvar, label, "parameter", STDi_Caplet.Name),
+        "parameter", STDi_Caplet.Name);
+  }
   struct Run {
     int status;
     double price;
@@ -42,7 +46,7 @@ TEST_F(LmmJump1dTest, RecordsAndOptionChecks) {
   EXPECT_NE(find_method(LMM_JUMP1D_STDi_methods, "AP_GlassermanMerener"), nullptr);
   EXPECT_EQ(find_method(LMM_JUMP1D_STDi_methods, "MC_GlassermanMerener"), &LMM_JUMP1D_STDi_MC_GM);
 
-  EXPECT_EQ(LMM_JUMP1D_STDi_MC_GM.Par[1].Vvalue.V_LONG, 40000);
+  EXPECT_EQ(par_value<long>(LMM_JUMP1D_STDi_MC_GM, "N Simulation"), 40000);
   for (PricingMethod **m = LMM_JUMP1D_STDi_methods; *m != nullptr; m++)
     for (Option **o = STDi_family; *o != nullptr; o++)
       EXPECT_EQ((*m)->ChkOpt(*o, &LMM_JUMP1D_model), std::string((*o)->Name) == "Caplet" ? 0 : 1);
@@ -62,7 +66,9 @@ TEST_F(LmmJump1dTest, PathGridAndFrozenLibors) {
       EXPECT_EQ(gm.libor(0), 0.05);
       for (int k = 1; k <= 6; k++) {
         if (s == 10 * k) fixed[k] = gm.libor(k);
-        if (s > 10 * k) EXPECT_EQ(gm.libor(k), fixed[k]) << k << " " << s;
+        if (s > 10 * k) {
+          EXPECT_EQ(gm.libor(k), fixed[k]) << k << " " << s;
+        }
       }
     }
     EXPECT_NE(fixed[6], 0.05);
@@ -107,7 +113,7 @@ TEST_F(LmmJump1dTest, DriftTermsAreTheCompensators) {
 // The Fourier price against the simulation of the same caplet (a shorter
 // one: fixing at 1 year), the standard error from batch means.
 TEST_F(LmmJump1dTest, FourierAgainstMonteCarlo) {
-  opt(STDI_CONTRACT_MATURITY) = 1.0;
+  opt("Contract Maturity") = 1.0;
   const Run ap = run(LMM_JUMP1D_STDi_AP_GM);
   ASSERT_EQ(ap.status, 0);
   ASSERT_EQ(kova_rand_init(1, 1, 1), 0);
@@ -134,7 +140,7 @@ TEST_F(LmmJump1dTest, FourierAgainstMonteCarlo) {
 TEST_F(LmmJump1dTest, FourierCapletAcrossStrikes) {
   double previous = 1.0;
   for (double K : {0.05, 0.1, 0.2, 0.25, 0.4, 1.0}) {
-    opt(STDI_CAPLET_RATE) = K;
+    opt("Caplet Rate") = K;
     const Run r = run(LMM_JUMP1D_STDi_AP_GM);
     ASSERT_EQ(r.status, 0);
     EXPECT_GE(r.price, 0.0) << K;
@@ -146,7 +152,7 @@ TEST_F(LmmJump1dTest, FourierCapletAcrossStrikes) {
   }
   // A strike of 0.1%, never reached: the caplet pays delta (L - K) at
   // T + delta, worth delta (L0 - K) P(0, T + delta) on the flat 5% curve.
-  opt(STDI_CAPLET_RATE) = 0.001;
+  opt("Caplet Rate") = 0.001;
   const int M = 6;  // contract maturity 3, reset period 0.5
   const double P = std::pow(1.0 + 0.5 * 0.05, -(M + 1)), itm = 0.5 * (0.05 - 0.001) * P;
   EXPECT_NEAR(run(LMM_JUMP1D_STDi_AP_GM).price, itm, 1e-3 * itm);
@@ -157,30 +163,30 @@ TEST_F(LmmJump1dTest, FourierCapletAcrossStrikes) {
 TEST_F(LmmJump1dTest, InputsThatDoNotMatter) {
   const Run base = run(LMM_JUMP1D_STDi_AP_GM);
   ASSERT_EQ(base.status, 0);
-  opt(STDI_NOMINAL_VALUE) = 7.0;
-  opt(STDI_OPTION_MATURITY) = 0.5;
+  opt("Nominal Value") = 7.0;
+  opt("Option Maturity") = 0.5;
   EXPECT_EQ(run(LMM_JUMP1D_STDi_AP_GM).price, base.price);
   LMM_JUMP1D_model.ModelParams[LMM_JUMP1D_CURRENT_DATE].Vvalue.V_DOUBLE = 1.0;
-  opt(STDI_CONTRACT_MATURITY) = 4.0;
+  opt("Contract Maturity") = 4.0;
   EXPECT_EQ(run(LMM_JUMP1D_STDi_AP_GM).price, base.price);
 }
 
 TEST_F(LmmJump1dTest, Refusals) {
   // No whole period before the fixing date, or no tenor.
   for (double Tc : {0.2, -1.0}) {
-    opt(STDI_CONTRACT_MATURITY) = Tc;
+    opt("Contract Maturity") = Tc;
     for (PricingMethod **m = LMM_JUMP1D_STDi_methods; *m != nullptr; m++) {
       const Run r = run(**m);
       EXPECT_EQ(r.status, COMPUTATION_FAILED) << Tc << " " << (*m)->Name;
       EXPECT_EQ(r.price, -777);
     }
   }
-  opt(STDI_CONTRACT_MATURITY) = 3.0;
-  opt(STDI_RESET_PERIOD) = 0.0;
+  opt("Contract Maturity") = 3.0;
+  opt("Reset Period") = 0.0;
   EXPECT_EQ(run(LMM_JUMP1D_STDi_AP_GM).status, COMPUTATION_FAILED);
-  opt(STDI_RESET_PERIOD) = 0.5;
+  opt("Reset Period") = 0.5;
   // No path.
-  LMM_JUMP1D_STDi_MC_GM.Par[1].Vvalue.V_LONG = 0;
+  par_value<long>(LMM_JUMP1D_STDi_MC_GM, "N Simulation") = 0;
   EXPECT_EQ(run(LMM_JUMP1D_STDi_MC_GM).status, COMPUTATION_FAILED);
 }
 

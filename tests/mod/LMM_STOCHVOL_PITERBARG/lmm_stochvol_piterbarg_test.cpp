@@ -24,7 +24,6 @@ PricingMethod &swpt = LMM_STOCHVOL_PITERBARG_STDi_AP_Swaption_LmmPit;
 PricingMethod &capfloor = LMM_STOCHVOL_PITERBARG_STDi_AP_CaplFloor_LmmPit;
 
 VAR *model() { return LMM_STOCHVOL_PITERBARG_model.ModelParams; }
-double &mp(int i) { return model()[i].Vvalue.V_DOUBLE; }
 
 class LmmPiterbarg : public testing::Test {
  protected:
@@ -139,20 +138,20 @@ TEST_F(LmmPiterbarg, ExportedEntryPointsEqualTheMethods) {
   char *file = LMM_STOCHVOL_PITERBARG_GetCurve(model());
   // Shorter products than the defaults: the time-dependent averaging solves
   // a Riccati equation at every point of the Fourier integral.
-  for (Option *o : {&STDi_Cap, &STDi_Floor}) opt(*o, STDI_CONTRACT_MATURITY) = 2.5;
+  for (Option *o : {&STDi_Cap, &STDi_Floor}) opt(*o, "Contract Maturity") = 2.5;
   for (Option *o : {&STDi_PayerSwaption, &STDi_ReceiverSwaption})
-    opt(*o, STDI_CONTRACT_MATURITY) = 4.0;
+    opt(*o, "Contract Maturity") = 4.0;
   for (const int averaging : {0, 1}) {
     for (Option *o : {&STDi_PayerSwaption, &STDi_ReceiverSwaption, &STDi_Cap, &STDi_Floor}) {
       const bool swaption = o == &STDi_PayerSwaption || o == &STDi_ReceiverSwaption;
       const int side = (o == &STDi_ReceiverSwaption || o == &STDi_Floor) ? -1 : 1;
       const double method = price(swaption ? swpt : capfloor, *o, averaging);
-      const double T0 = swaption ? opt(*o, STDI_OPTION_MATURITY) : opt(*o, STDI_FIRST_RESET_DATE);
+      const double T0 = swaption ? opt(*o, "Option Maturity") : opt(*o, "First Reset Date");
       double direct = -1.0;
       auto entry = swaption ? func_quorvel_swaption : func_quorvel_capfloor;
       ASSERT_EQ(entry(0, file, side, averaging, &direct, 0.05, 2.0, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1,
-                      0.1, 0.1, 0.1, T0, opt(*o, STDI_CONTRACT_MATURITY), 0.5, opt(*o, STDI_STRIKE),
-                      opt(*o, STDI_NOMINAL_VALUE)),
+                      0.1, 0.1, 0.1, T0, opt(*o, "Contract Maturity"), 0.5, rate_stdi::rate(*o),
+                      opt(*o, "Nominal Value")),
                 0);
       EXPECT_EQ(direct, method) << o->Name << " averaging " << averaging;
       EXPECT_GT(method, 0.0);
@@ -191,10 +190,10 @@ TEST_F(LmmPiterbarg, SideFromThePayoffAndCapDates) {
   // A cap starts at its first reset date: the option maturity plays no part.
   const double cap = price(capfloor, STDi_Cap);
   for (const double To : {0.0, 3.0, 20.0}) {
-    opt(STDi_Cap, STDI_OPTION_MATURITY) = To;
+    opt(STDi_Cap, "Option Maturity") = To;
     EXPECT_EQ(price(capfloor, STDi_Cap), cap) << To;
   }
-  opt(STDi_Cap, STDI_FIRST_RESET_DATE) = 2.0;
+  opt(STDi_Cap, "First Reset Date") = 2.0;
   EXPECT_LT(price(capfloor, STDi_Cap), cap);
   // Cap - floor is the payer swap from the first reset date.
   const double floor = price(capfloor, STDi_Floor);
@@ -208,7 +207,7 @@ TEST_F(LmmPiterbarg, SideFromThePayoffAndCapDates) {
   // positive price left at 80 years: refused, not priced.
   model()[LMMPIT_INITIAL_YIELD_CURVE].Vvalue.V_INT = LMMPIT_FILE_CURVE;
   EXPECT_GT(price(capfloor, STDi_Floor), 0.0);
-  opt(STDi_Floor, STDI_CONTRACT_MATURITY) = 80.0;
+  opt(STDi_Floor, "Contract Maturity") = 80.0;
   capfloor.init = 0;
   capfloor.Init(&capfloor, &STDi_Floor);
   EXPECT_EQ(capfloor.Compute(STDi_Floor.OptionParams, model(), &capfloor), COMPUTATION_FAILED);
@@ -216,10 +215,10 @@ TEST_F(LmmPiterbarg, SideFromThePayoffAndCapDates) {
 
   // The date checks: a swaption expiring after its swap, a cap starting
   // today.
-  opt(STDi_PayerSwaption, STDI_OPTION_MATURITY) = 8.0;
+  opt(STDi_PayerSwaption, "Option Maturity") = 8.0;
   EXPECT_NE(LMM_STOCHVOL_PITERBARG_STDi_ChkMix(&STDi_PayerSwaption, &LMM_STOCHVOL_PITERBARG_model),
             0);
-  opt(STDi_Cap, STDI_FIRST_RESET_DATE) = 0.0;
+  opt(STDi_Cap, "First Reset Date") = 0.0;
   EXPECT_NE(LMM_STOCHVOL_PITERBARG_STDi_ChkMix(&STDi_Cap, &LMM_STOCHVOL_PITERBARG_model), 0);
 }
 
@@ -269,17 +268,19 @@ TEST_F(LmmPiterbarg, VolatilityFunctionWithinItsRangeOverTheProduct) {
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.a << " " << c.b << " " << c.c << " " << c.d << " to " << c.contract);
-    mp(LMMPIT_VOL_A) = c.a;
-    mp(LMMPIT_VOL_B) = c.b;
-    mp(LMMPIT_VOL_C) = c.c;
-    mp(LMMPIT_VOL_D) = c.d;
+    model()[LMMPIT_VOL_A].Vvalue.V_DOUBLE = c.a;
+    model()[LMMPIT_VOL_B].Vvalue.V_DOUBLE = c.b;
+    model()[LMMPIT_VOL_C].Vvalue.V_DOUBLE = c.c;
+    model()[LMMPIT_VOL_D].Vvalue.V_DOUBLE = c.d;
     for (Option *o : {&STDi_Cap, &STDi_PayerSwaption}) {
-      opt(*o, STDI_CONTRACT_MATURITY) = c.contract;
+      opt(*o, "Contract Maturity") = c.contract;
       testing::internal::CaptureStdout();
       const int bad = LMM_STOCHVOL_PITERBARG_STDi_ChkMix(o, &LMM_STOCHVOL_PITERBARG_model);
       const std::string out = testing::internal::GetCapturedStdout();
       EXPECT_EQ(bad, c.refused ? 1 : 0) << o->Name << ": " << out;
-      if (c.refused) EXPECT_NE(out.find("it must lie between 0 and 100"), std::string::npos);
+      if (c.refused) {
+        EXPECT_NE(out.find("it must lie between 0 and 100"), std::string::npos);
+      }
     }
     // The exported entry point, which no check precedes, refuses them too.
     double result = 0.0;

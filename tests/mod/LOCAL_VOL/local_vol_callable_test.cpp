@@ -151,11 +151,11 @@ TEST(LocalVolCallableMethod, ChoosesThePricerByOptionName) {
 
   // Defaults set by the initialiser.
   EXPECT_STREQ(met.Name, "MC_RIBSDE");
-  EXPECT_EQ(met.Par[0].Vvalue.V_LONG, 10000);
-  EXPECT_EQ(met.Par[1].Vvalue.V_INT, 0);
-  EXPECT_EQ(met.Par[2].Venum, &QuorvelEnumBasis);
-  EXPECT_EQ(met.Par[3].Vvalue.V_INT, 4);
-  EXPECT_EQ(met.Par[4].Vvalue.V_INT, 4);
+  EXPECT_EQ(par_value<long>(met, "Nb iterations"), 10000);
+  EXPECT_EQ(par_value<int>(met, "RandomGenerator"), 0);
+  EXPECT_EQ(par_of(met, "Basis").Venum, &QuorvelEnumBasis);
+  EXPECT_EQ(par_value<int>(met, "Basis Dimension"), 4);
+  EXPECT_EQ(par_value<int>(met, "Nb discretization steps per day"), 4);
 
   const struct {
     Option *option;
@@ -182,8 +182,8 @@ TEST(LocalVolCallableMethod, ChoosesThePricerByOptionName) {
   // StdCall then NoCall: the second computation is the no-call price.
   met.Init(&met, &CALLABLE_StdCall);
   met.Init(&met, &CALLABLE_NoCall);
-  met.Par[0].Vvalue.V_LONG = 500;
-  met.Par[4].Vvalue.V_INT = 1;
+  par_value<long>(met, "Nb iterations") = 500;
+  par_value<int>(met, "Nb discretization steps per day") = 1;
   testing::internal::CaptureStdout();
   ASSERT_EQ(met.Compute(const_cast<VAR *>(l.opt), const_cast<VAR *>(l.mod), &met), 0);
   testing::internal::GetCapturedStdout();
@@ -206,11 +206,15 @@ TEST(LocalVolModel, Parameters) {
               {"Fractional Loss", 1},
               {"Volatility", 0.2}};
   ASSERT_EQ(m.nvar, LOCAL_VOL_NVAR);
-  for (int i = 0; i < LOCAL_VOL_NVAR; i++) {
-    EXPECT_STREQ(m.ModelParams[i].Vname, want[i].name);
-    EXPECT_EQ(m.ModelParams[i].Vtype, QUORVEL_NONNEGTYPE);
-    EXPECT_EQ(m.ModelParams[i].Vvalue.V_DOUBLE, want[i].value);
+  std::vector<std::string> labels, expected;
+  for (const VAR &v : entries(m.ModelParams, m.nvar)) labels.push_back(v.Vname);
+  for (const auto &w : want) {
+    expected.push_back(w.name);
+    VAR &v = named_var(m.ModelParams, m.nvar, w.name, "parameter", m.ID);
+    EXPECT_EQ(v.Vtype, QUORVEL_NONNEGTYPE) << w.name;
+    EXPECT_EQ(typed_value<double>(v, "parameter", m.ID), w.value) << w.name;
   }
+  EXPECT_EQ(labels, expected);
 }
 
 // Dates where the value is known whatever the paths: the call open at the

@@ -103,11 +103,15 @@ TEST(Locvolhw1dModel, ParametersAndChecks) {
               {"v", QUORVEL_NONNEGTYPE, 0.2},          {"beta", QUORVEL_NONNEGTYPE, 0.8},
               {"rho", QUORVEL_PLUSMINUSONETYPE, 0.15}, {"Forward rate", QUORVEL_NONNEGTYPE, 0.02}};
   ASSERT_EQ(m.nvar, LOCVOLHW1D_NVAR);
-  for (int i = 0; i < LOCVOLHW1D_NVAR; i++) {
-    EXPECT_STREQ(m.ModelParams[i].Vname, want[i].name);
-    EXPECT_EQ(m.ModelParams[i].Vtype, want[i].type);
-    EXPECT_EQ(m.ModelParams[i].Vvalue.V_DOUBLE, want[i].value);
+  std::vector<std::string> labels, expected;
+  for (const VAR &v : entries(m.ModelParams, m.nvar)) labels.push_back(v.Vname);
+  for (const auto &w : want) {
+    expected.push_back(w.name);
+    VAR &v = named_var(m.ModelParams, m.nvar, w.name, "parameter", m.ID);
+    EXPECT_EQ(v.Vtype, w.type) << w.name;
+    EXPECT_EQ(typed_value<double>(v, "parameter", m.ID), w.value) << w.name;
   }
+  EXPECT_EQ(labels, expected);
 
   // Only the European call is offered.
   PricingMethod &met = LOCVOLHW1D_STD_AP_BGM_Locvolhw;
@@ -130,7 +134,8 @@ TEST(Locvolhw1dModel, ParametersAndChecks) {
 
   // The compute function reads the time to maturity and the strike.
   met.Init(&met, &call);
-  const double K = call.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+  const double K =
+      call.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   ASSERT_EQ(met.Compute(call.OptionParams, m.ModelParams, &met), 0);
   Params p;
   p.K = K;

@@ -28,13 +28,23 @@ class Lrs1dTest : public testing::Test {
   void TearDown() override { free_quorvel_model(&LRSHJM1D_model); }
 
   static VAR *params() { return LRSHJM1D_model.ModelParams; }
+  // The parameters of a curve choice, and one of them by its label.
   static VAR *member(int key) {
     return lookup_quorvel_enum_par(&params()[LRS1D_INITIAL_YIELDS_CURVE], key);
+  }
+  static double &member_value(int key, const char *label) {
+    return typed_value<double>(named_var(member(key), 2, label, "curve parameter", "LRSHJM1D"),
+                               "curve parameter", "LRSHJM1D");
+  }
+  static std::vector<std::string> labels(VAR *list, int n) {
+    std::vector<std::string> out;
+    for (const VAR &v : entries(list, n)) out.push_back(v.Vname);
+    return out;
   }
   static void set_model(double t0, double y, double sigma, double kappa, double gamma) {
     params()[LRS1D_CURRENT_DATE].Vvalue.V_DOUBLE = t0;
     params()[LRS1D_INITIAL_YIELDS_CURVE].Vvalue.V_INT = LRS1D_FLAT_CURVE;
-    member(LRS1D_FLAT_CURVE)[0].Vvalue.V_DOUBLE = y;
+    member_value(LRS1D_FLAT_CURVE, "Yield Value") = y;
     params()[LRS1D_SIGMA].Vvalue.V_DOUBLE = sigma;
     params()[LRS1D_KAPPA].Vvalue.V_DOUBLE = kappa;
     params()[LRS1D_GAMMA].Vvalue.V_DOUBLE = gamma;
@@ -51,23 +61,23 @@ TEST_F(Lrs1dTest, ModelRecordAndMethodTable) {
   EXPECT_STREQ(LRSHJM1D_model.Name, "LiRitchkenSankarasubramanian1d");
   EXPECT_STREQ(LRSHJM1D_model.HelpDocName, "LRSHJM1D");
   ASSERT_EQ(LRSHJM1D_model.nvar, LRS1D_NVAR);
-  const char *names[] = {"Current Date",    "Initial Yields Curve", "Sigma Parameter",
-                         "Kappa Parameter", "Rho Parameter",        "Lambda Parameter"};
-  const double defaults[] = {0, 0, 0.1, 0.02, 1.0, 1.224744871};
-  for (int i = 0; i < LRS1D_NVAR; i++) {
-    EXPECT_STREQ(params()[i].Vname, names[i]);
-    if (i != LRS1D_INITIAL_YIELDS_CURVE) {
-      EXPECT_EQ(params()[i].Vvalue.V_DOUBLE, defaults[i]);
-    }
+  EXPECT_EQ(labels(params(), LRSHJM1D_model.nvar),
+            (std::vector<std::string>{"Current Date", "Initial Yields Curve", "Sigma Parameter",
+                                      "Kappa Parameter", "Rho Parameter", "Lambda Parameter"}));
+  for (const NamedValue &d : {NamedValue{"Current Date", 0}, NamedValue{"Sigma Parameter", 0.1},
+                              NamedValue{"Kappa Parameter", 0.02}, NamedValue{"Rho Parameter", 1.0},
+                              NamedValue{"Lambda Parameter", 1.224744871}}) {
+    VAR &v = named_var(params(), LRSHJM1D_model.nvar, d.name, "parameter", "LRSHJM1D");
+    EXPECT_EQ(typed_value<double>(v, "parameter", "LRSHJM1D"), d.value) << d.name;
   }
   EXPECT_EQ(params()[LRS1D_INITIAL_YIELDS_CURVE].Venum, &QuorvelEnumFlat2);
-  EXPECT_STREQ(member(LRS1D_FLAT_CURVE)[0].Vname, "Yield Value");
-  EXPECT_STREQ(member(LRS1D_FILE_CURVE)[0].Vname, "Initial r0");
-  EXPECT_STREQ(member(LRS1D_FILE_CURVE)[1].Vname, "Yield Curve");
+  EXPECT_EQ(labels(member(LRS1D_FLAT_CURVE), 2), std::vector<std::string>{"Yield Value"});
+  EXPECT_EQ(labels(member(LRS1D_FILE_CURVE), 2),
+            (std::vector<std::string>{"Initial r0", "Yield Curve"}));
   EXPECT_NE(std::string(LRSHJM1D_GetCurve(params())).find("initialyield.dat"), std::string::npos);
   // The short rate at the current date: the flat yield, or "Initial r0".
-  member(LRS1D_FLAT_CURVE)[0].Vvalue.V_DOUBLE = 0.04;
-  member(LRS1D_FILE_CURVE)[0].Vvalue.V_DOUBLE = 0.03;
+  member_value(LRS1D_FLAT_CURVE, "Yield Value") = 0.04;
+  member_value(LRS1D_FILE_CURVE, "Initial r0") = 0.03;
   EXPECT_EQ(LRSHJM1D_GetYield(params()), 0.04);
   params()[LRS1D_INITIAL_YIELDS_CURVE].Vvalue.V_INT = LRS1D_FILE_CURVE;
   EXPECT_EQ(LRSHJM1D_GetYield(params()), 0.03);
@@ -99,7 +109,7 @@ TEST_F(Lrs1dTest, BondRepricesTheCurve) {
     for (double S : {1.0, 5.0}) {
       SCOPED_TRACE(std::to_string(gamma) + " " + std::to_string(S));
       set_model(0, 0.05, gamma == 0.0 ? 0.01 : 0.1, 0.02, gamma);
-      opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = S;
+      opt(STDi_ZeroCouponBond, "Contract Maturity") = S;
       EXPECT_NEAR(price(LRSHJM1D_STDi_TR_ZCBondLRS1D, STDi_ZeroCouponBond), std::exp(-0.05 * S),
                   5e-5 * S);
     }
@@ -111,7 +121,7 @@ TEST_F(Lrs1dTest, BondRepricesTheCurve) {
 // near -1e67 with a three-point polynomial between close paths).
 TEST_F(Lrs1dTest, FineTreesStayOnTheCurve) {
   set_model(0, 0.05, 0.3, 0.02, 1.0);
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 4;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 4;
   for (long n : {100, 800})
     EXPECT_NEAR(price(LRSHJM1D_STDi_TR_ZCBondLRS1D, STDi_ZeroCouponBond, n), std::exp(-0.2), 5e-5)
         << n;
@@ -128,7 +138,7 @@ TEST_F(Lrs1dTest, FileCurveRepricedAndHullWhiteAtGammaZero) {
   RateCurve c;
   ASSERT_EQ(rate_curve(1, 0.0, LRSHJM1D_GetCurve(params()), 50.0, true, &c), 0);
   for (double S : {0.6, 5.0, 13.3, 24.0, 25.0}) {
-    opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = S;
+    opt(STDi_ZeroCouponBond, "Contract Maturity") = S;
     EXPECT_NEAR(price(LRSHJM1D_STDi_TR_ZCBondLRS1D, STDi_ZeroCouponBond, 100), BondPrice(&c.zc, S),
                 1e-6 * BondPrice(&c.zc, S))
         << S;
@@ -171,10 +181,10 @@ TEST_F(Lrs1dTest, GammaZeroIsHullWhite) {
 TEST_F(Lrs1dTest, PriceReadAtTheCurrentDate) {
   set_model(0, 0.05, 0.1, 0.02, 1.0);
   params()[LRS1D_INITIAL_YIELDS_CURVE].Vvalue.V_INT = LRS1D_FILE_CURVE;
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 3;
-  member(LRS1D_FILE_CURVE)[0].Vvalue.V_DOUBLE = 0.05;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 3;
+  member_value(LRS1D_FILE_CURVE, "Initial r0") = 0.05;
   const double at_root = price(LRSHJM1D_STDi_TR_ZCBondLRS1D, STDi_ZeroCouponBond, 50);
-  member(LRS1D_FILE_CURVE)[0].Vvalue.V_DOUBLE = 0.5;
+  member_value(LRS1D_FILE_CURVE, "Initial r0") = 0.5;
   EXPECT_EQ(price(LRSHJM1D_STDi_TR_ZCBondLRS1D, STDi_ZeroCouponBond, 50), at_root);
 
   // Current date 1 on a flat 5% curve, r0 the forward rate: the bond to 3
@@ -183,13 +193,13 @@ TEST_F(Lrs1dTest, PriceReadAtTheCurrentDate) {
   set_model(1.0, 0.05, 0.1, 0.02, 1.0);
   const double mid = price(LRSHJM1D_STDi_TR_ZCBondLRS1D, STDi_ZeroCouponBond);
   EXPECT_NEAR(mid, std::exp(-0.1), 0.005);
-  member(LRS1D_FLAT_CURVE)[0].Vvalue.V_DOUBLE = 0.055;
+  member_value(LRS1D_FLAT_CURVE, "Yield Value") = 0.055;
   // The curve moves with the flat yield.
   const double moved = price(LRSHJM1D_STDi_TR_ZCBondLRS1D, STDi_ZeroCouponBond);
   EXPECT_NEAR(moved, std::exp(-0.11), 0.005);
   // An r0 far above the tree's rates at the current date.
   params()[LRS1D_INITIAL_YIELDS_CURVE].Vvalue.V_INT = LRS1D_FILE_CURVE;
-  member(LRS1D_FILE_CURVE)[0].Vvalue.V_DOUBLE = 50.0;
+  member_value(LRS1D_FILE_CURVE, "Initial r0") = 50.0;
   testing::internal::CaptureStdout();
   const MethodRun r = run(LRSHJM1D_STDi_TR_ZCBondLRS1D, STDi_ZeroCouponBond, params());
   const std::string out = testing::internal::GetCapturedStdout();
@@ -271,7 +281,7 @@ TEST_F(Lrs1dTest, TreesKeepTheOptionsStrike) {
 
 TEST_F(Lrs1dTest, RefusedInputs) {
   set_model(0, 0.05, 0.1, 0.02, 1.0);
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 2;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 2;
   params()[LRS1D_LAMBDA].Vvalue.V_DOUBLE = 0.9;
   EXPECT_NE(run(LRSHJM1D_STDi_TR_ZCBondLRS1D, STDi_ZeroCouponBond, params()).status, 0);
   set_model(0, 0.05, 0.0, 0.02, 1.0);
@@ -279,7 +289,7 @@ TEST_F(Lrs1dTest, RefusedInputs) {
   EXPECT_NE(run(LRSHJM1D_STDi_TR_ZCBondLRS1D, STDi_ZeroCouponBond, params()).status, 0);
   set_model(0, 0.05, 0.1, 0.02, 1.0);
   params()[LRS1D_INITIAL_YIELDS_CURVE].Vvalue.V_INT = LRS1D_FILE_CURVE;
-  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 55;
+  opt(STDi_ZeroCouponBond, "Contract Maturity") = 55;
   EXPECT_EQ(run(LRSHJM1D_STDi_TR_ZCBondLRS1D, STDi_ZeroCouponBond, params()).status,
             TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME);
 }

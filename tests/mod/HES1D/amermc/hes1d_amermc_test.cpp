@@ -20,26 +20,10 @@ namespace {
 
 class Hes1dAmerMc : public Hes1dHarness {
  protected:
-  static VAR &par(PricingMethod &m, const char *name) {
-    for (int i = 0; m.Par[i].Vname != nullptr; i++)
-      if (std::strcmp(m.Par[i].Vname, name) == 0) return m.Par[i];
-    ADD_FAILURE() << "no parameter " << name << " in " << m.Name;
-    static VAR none{};
-    return none;
-  }
   static void set(PricingMethod &m, const char *name, long v) {
-    VAR &p = par(m, name);
-    if (p.Vtype == QUORVEL_COUNTTYPE)
-      p.Vvalue.V_LONG = v;
-    else
-      p.Vvalue.V_INT = static_cast<int>(v);
+    set_named_value(par_of(m, name), static_cast<double>(v), m.Name);
   }
-  static double res(PricingMethod &m, const char *name) {
-    for (int i = 0; m.Res[i].Vname != nullptr; i++)
-      if (std::strcmp(m.Res[i].Vname, name) == 0) return m.Res[i].Vvalue.V_DOUBLE;
-    ADD_FAILURE() << "no result " << name << " in " << m.Name;
-    return NAN;
-  }
+  static double res(PricingMethod &m, const char *name) { return res_value<double>(m, name); }
   static void set_amer(double K, double T) {
     for (Option *o : {&STD_PutAmer, &STD_CallAmer, &STD_PutEuro}) {
       strike(o) = K;
@@ -99,7 +83,7 @@ TEST_F(Hes1dAmerMc, FewerThanTwoExerciseDatesRunWithTwoAndAreWrittenBack) {
       const Run run = Hes1dHarness::run(*m, &STD_PutAmer);
       EXPECT_EQ(run.status, 0) << m->Name << " dates " << dates;
       EXPECT_TRUE(std::isfinite(run.price)) << m->Name;
-      EXPECT_EQ(par(*m, "N Exercise Dates").Vvalue.V_INT, 2) << m->Name << " dates " << dates;
+      EXPECT_EQ(par_value<int>(*m, "N Exercise Dates"), 2) << m->Name << " dates " << dates;
     }
   }
 }
@@ -282,7 +266,7 @@ TEST_F(Hes1dAmerMc, MlsmDeltaIsTheSlopeOfItsPrice) {
   set(m, "N Exercise Dates", 11);
   const double h = 0.5;
   auto at = [&](double S) {
-    model_value(HES1D_SPOT) = S;
+    model_value("Spot") = S;
     return run(m, &STD_PutAmer);
   };
   const Run up = at(100.0 + h), down = at(100.0 - h), mid = at(100.0);
@@ -374,28 +358,28 @@ TEST_F(Hes1dAmerMc, RefusedInputsReturnAnErrorAndWriteNothing) {
   set_amer(100.0, 1.0);
   struct Case {
     PricingMethod *m;
-    int model_par;
+    const char *model_par;
     double value;
     const char *method_par;
     long method_value;
   } cases[] = {
-      {&HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz, HES1D_VOL_OF_VARIANCE, 0.0, nullptr, 0},
-      {&HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz, -1, 0, "N Simulations", 0},
-      {&HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz, -1, 0, "RandomGenerator", 9},
-      {&HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz, -1, 0, "Dimension Approximation", 0},
-      {&HES1D_STD_MC_AM_Alfonsi_AndersenBroadie, HES1D_MEAN_REVERSION, 0.0, nullptr, 0},
-      {&HES1D_STD_MC_AM_Alfonsi_AndersenBroadie, -1, 0, "N Sim.Dual", -1},
-      {&HES1D_STD_MC_AM_Alfonsi_Iterative, HES1D_VOL_OF_VARIANCE, -0.1, nullptr, 0},
-      {&HES1D_STD_MC_AM_Alfonsi_Iterative, -1, 0, "Window Parameter", -1},
-      {&HES1D_STD_MC_AM_Alfonsi_MLSM, -1, 0, "N Steps per Period", 0},
-      {&HES1D_STD_MC_MALLIAVIN_HESTON, HES1D_RHO, 1.0, nullptr, 0},
-      {&HES1D_STD_MC_MALLIAVIN_HESTON, -1, 0, "N Simulations", 1},
+      {&HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz, "Volatility of Variance", 0.0, nullptr, 0},
+      {&HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz, nullptr, 0, "N Simulations", 0},
+      {&HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz, nullptr, 0, "RandomGenerator", 9},
+      {&HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz, nullptr, 0, "Dimension Approximation", 0},
+      {&HES1D_STD_MC_AM_Alfonsi_AndersenBroadie, "Mean Reversion", 0.0, nullptr, 0},
+      {&HES1D_STD_MC_AM_Alfonsi_AndersenBroadie, nullptr, 0, "N Sim.Dual", -1},
+      {&HES1D_STD_MC_AM_Alfonsi_Iterative, "Volatility of Variance", -0.1, nullptr, 0},
+      {&HES1D_STD_MC_AM_Alfonsi_Iterative, nullptr, 0, "Window Parameter", -1},
+      {&HES1D_STD_MC_AM_Alfonsi_MLSM, nullptr, 0, "N Steps per Period", 0},
+      {&HES1D_STD_MC_MALLIAVIN_HESTON, "Rho", 1.0, nullptr, 0},
+      {&HES1D_STD_MC_MALLIAVIN_HESTON, nullptr, 0, "N Simulations", 1},
   };
   for (const Case &c : cases) {
     SetUp();
     set_amer(100.0, 1.0);
     set(*c.m, paths_name(*c.m), 200);
-    if (c.model_par >= 0) model_value(c.model_par) = c.value;
+    if (c.model_par != nullptr) model_value(c.model_par) = c.value;
     if (c.method_par != nullptr) set(*c.m, c.method_par, c.method_value);
     const Run run = Hes1dHarness::run(*c.m, &STD_PutAmer);
     EXPECT_EQ(run.status, COMPUTATION_FAILED)

@@ -13,6 +13,7 @@
 #include "kova/kova_vector.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/HES1D/hes1d_harness.h"
 
 namespace {
@@ -607,7 +608,7 @@ class Hes1dFdMethods : public Hes1dHarness {};
 TEST_F(Hes1dFdMethods, GuardAndOptionChecks) {
   PricingMethod *methods[] = {&HES1D_STD_FD_Hout_Heston, &HES1D_STD_FD_IkonenToivanen_Heston,
                               &HES1D_STD_FD_NataliniBriani_Heston1};
-  model_value(HES1D_VOL_OF_VARIANCE) = 0.0;
+  model_value("Volatility of Variance") = 0.0;
   testing::internal::CaptureStdout();
   for (PricingMethod *m : methods) {
     const Run r = run(*m, &STD_PutEuro);

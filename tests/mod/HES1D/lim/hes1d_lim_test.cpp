@@ -15,6 +15,7 @@
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
 #include "tests/mod/method_run.h"
 
@@ -29,7 +30,11 @@ class Hes1dLim : public testing::Test {
     HES1D_STD_MC_Alfonsi_Heston.init = 0;
     HES1D_STD_MC_Alfonsi_Heston.Init(&HES1D_STD_MC_Alfonsi_Heston, &STD_CallEuro);
   }
-  static double &model(int i) { return HES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(HES1D_model.ModelParams, HES1D_model.nvar, label, "parameter", HES1D_model.ID),
+        "parameter", HES1D_model.ID);
+  }
   static double &level(Option *o) {
     return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE;
   }
@@ -43,29 +48,18 @@ class Hes1dLim : public testing::Test {
     rebate(o) = R;
   }
   static void set_par(PricingMethod &m, const char *name, double v) {
-    for (int i = 0; m.Par[i].Vname != nullptr; i++) {
-      if (std::string(m.Par[i].Vname) != name) continue;
-      VAR &p = m.Par[i];
-      if (p.Vtype == QUORVEL_REALTYPE)
-        p.Vvalue.V_DOUBLE = v;
-      else if (p.Vtype == QUORVEL_COUNTTYPE)
-        p.Vvalue.V_LONG = static_cast<long>(v);
-      else
-        p.Vvalue.V_INT = static_cast<int>(v);
-      return;
-    }
-    ADD_FAILURE() << "no parameter " << name << " in " << m.Name;
+    set_named_value(par_of(m, name), v, m.Name);
   }
   struct Run {
     int status;
     double price, delta, err;
   };
+  // The price error reads 0 for the methods that give none.
   static Run run(PricingMethod &m, Option *o) {
-    for (int k = 0; m.Res[k].Vname != nullptr; k++) m.Res[k].Vvalue.V_DOUBLE = -777;
+    for (VAR &r : res_entries(m)) typed_value<double>(r, "result", m.Name) = -777;
     const int status = m.Compute(o->OptionParams, HES1D_model.ModelParams, &m);
-    const bool mc = m.Res[2].Vname != nullptr;
-    return {status, m.Res[RES_PRICE].Vvalue.V_DOUBLE, m.Res[RES_DELTA].Vvalue.V_DOUBLE,
-            mc ? m.Res[2].Vvalue.V_DOUBLE : 0.0};
+    return {status, res_value<double>(m, "Price"), res_value<double>(m, "Delta"),
+            has_res(m, "Error Price") ? res_value<double>(m, "Error Price") : 0.0};
   }
   // Heston's formula at the model's values for the option's strike.
   static double vanilla(Option *o) {
@@ -110,7 +104,7 @@ TEST_F(Hes1dLim, EachMethodOffersItsKnockOutOptionsAndTheMixNeedsTimeToMaturity)
   EXPECT_EQ(menu, (std::vector<std::string>{"AP_FastWHBar_HES", "FD_BRIANICARAMELLINOZANETTE",
                                             "FD_CHIARELLA", "MC_Alfonsi_Out"}));
   EXPECT_EQ(HES1D_LIM_ChkMix(&LIM_CallUpOutEuro, &HES1D_model), 0);
-  model(HES1D_CURRENT_DATE) = maturity(&LIM_CallUpOutEuro);
+  model("Current Date") = maturity(&LIM_CallUpOutEuro);
   EXPECT_EQ(HES1D_LIM_ChkMix(&LIM_CallUpOutEuro, &HES1D_model), 1);
 }
 
@@ -203,10 +197,10 @@ TEST_F(Hes1dLim, WienerHopfChainConvergesAsStatesAreAdded) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.o->Name);
     if (c.skewed) {
-      model(HES1D_INTEREST) = 5.0;
-      model(HES1D_CURRENT_VARIANCE) = model(HES1D_LONG_RUN_VARIANCE) = 0.04;
-      model(HES1D_VOL_OF_VARIANCE) = 0.3;
-      model(HES1D_RHO) = -0.5;
+      model("Annual Interest Rate") = 5.0;
+      model("Current Variance") = model("Long-Run Variance") = 0.04;
+      model("Volatility of Variance") = 0.3;
+      model("Rho") = -0.5;
     }
     set_barrier(c.o, c.L, 100.0, c.R);
     double previous = 0.0;
@@ -216,7 +210,9 @@ TEST_F(Hes1dLim, WienerHopfChainConvergesAsStatesAreAdded) {
       const Run r = run(wh(), c.o);
       ASSERT_EQ(r.status, 0);
       EXPECT_NEAR(r.price, c.ref, (states == 64 ? 0.002 : 0.006) * c.ref);
-      if (states == 64) EXPECT_NEAR(r.price, previous, 0.002 * c.ref);
+      if (states == 64) {
+        EXPECT_NEAR(r.price, previous, 0.002 * c.ref);
+      }
       previous = r.price;
     }
   }
@@ -259,8 +255,8 @@ TEST_F(Hes1dLim, MonteCarloWithAnUnreachedBarrierIsThePlainSimulation) {
 // barrier tested only at the 25 steps' ends would leave the price some 3 %
 // below it (more paths survive and the rebate of 10 is paid less often).
 TEST_F(Hes1dLim, MonteCarloMonitorsTheBarrierContinuously) {
-  model(HES1D_CURRENT_VARIANCE) = model(HES1D_LONG_RUN_VARIANCE) = 0.04;
-  model(HES1D_VOL_OF_VARIANCE) = 1e-4;
+  model("Current Variance") = model("Long-Run Variance") = 0.04;
+  model("Volatility of Variance") = 1e-4;
   set_barrier(&LIM_PutUpOutEuro, 110.0, 100.0, 10.0);
   maturity(&LIM_PutUpOutEuro) = 1.0;
   set_par(mc(), "N iterations", 20000);
@@ -336,7 +332,7 @@ TEST_F(Hes1dLim, GridsOfTheTwoFiniteDifferenceMethods) {
   // Hybrid grids: the barrier is the first (down) or last (up) node; with
   // rho = 0 every variance node has the same grid, and the interpolation
   // returns node values exactly (and any quadratic exactly).
-  model(HES1D_RHO) = 0.0;
+  model("Rho") = 0.0;
   for (Option *o : {&LIM_CallDownOutEuro, &LIM_PutUpOutEuro}) {
     SCOPED_TRACE(o->Name);
     level(o) = o == &LIM_CallDownOutEuro ? 80.0 : 120.0;
@@ -392,17 +388,17 @@ TEST_F(Hes1dLim, RefusesWhatTheSchemesCannotRun) {
   set_barrier(&LIM_CallUpOutEuro, 130.0, 125.0, 0.0);
   set_par(lines(), "N steps volatility", 10);
   EXPECT_EQ(run(lines(), &LIM_CallUpOutEuro).status, COMPUTATION_FAILED);
-  model(HES1D_VOL_OF_VARIANCE) = 0.0;
+  model("Volatility of Variance") = 0.0;
   set_par(tree(), "N steps space", 50);
   EXPECT_EQ(run(tree(), &LIM_CallUpOutEuro).status, COMPUTATION_FAILED);
   EXPECT_EQ(run(wh(), &LIM_CallUpOutEuro).status, COMPUTATION_FAILED);
   set_par(mc(), "Delta Increment Rel", 0.0);
-  model(HES1D_VOL_OF_VARIANCE) = 0.2;
+  model("Volatility of Variance") = 0.2;
   EXPECT_EQ(run(mc(), &LIM_CallUpOutEuro).status, COMPUTATION_FAILED);
   set_par(wh(), "Number of the states", 1);
   EXPECT_EQ(run(wh(), &LIM_CallUpOutEuro).status, STEP_NUMBER_TOO_SMALL);
   set_par(wh(), "Number of the states", 20);
-  model(HES1D_MEAN_REVERSION) = 0.0;
+  model("Mean Reversion") = 0.0;
   EXPECT_EQ(run(wh(), &LIM_CallUpOutEuro).status, COMPUTATION_FAILED);
 }
 

@@ -9,6 +9,7 @@
 #include "kova/kova_cdf.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/HES1D/hes1d_harness.h"
 
 namespace {
@@ -16,30 +17,9 @@ namespace {
 class Hes1dMc : public Hes1dHarness {
  protected:
   static void set_par(PricingMethod &m, const char *name, double v) {
-    for (int i = 0; m.Par[i].Vname != nullptr; i++) {
-      if (std::strcmp(m.Par[i].Vname, name) != 0) continue;
-      VAR &p = m.Par[i];
-      if (p.Vtype == QUORVEL_REALTYPE)
-        p.Vvalue.V_DOUBLE = v;
-      else if (p.Vtype == QUORVEL_COUNTTYPE)
-        p.Vvalue.V_LONG = static_cast<long>(v);
-      else
-        p.Vvalue.V_INT = static_cast<int>(v);
-      return;
-    }
-    ADD_FAILURE() << "no parameter " << name << " in " << m.Name;
+    set_named_value(par_of(m, name), v, m.Name);
   }
-  static double res(PricingMethod &m, const char *name) {
-    for (int i = 0; m.Res[i].Vname != nullptr; i++)
-      if (std::strcmp(m.Res[i].Vname, name) == 0) return m.Res[i].Vvalue.V_DOUBLE;
-    ADD_FAILURE() << "no result " << name << " in " << m.Name;
-    return NAN;
-  }
-  static bool has_res(PricingMethod &m, const char *name) {
-    for (int i = 0; m.Res[i].Vname != nullptr; i++)
-      if (std::strcmp(m.Res[i].Vname, name) == 0) return true;
-    return false;
-  }
+  static double res(PricingMethod &m, const char *name) { return res_value<double>(m, name); }
 };
 
 struct Setting {
@@ -354,24 +334,24 @@ TEST_F(Hes1dMc, RefusedInputs) {
   const struct {
     PricingMethod *m;
     const char *what;
-    int param;
+    const char *param;
     double value;
     Setting s;
   } cases[] = {
-      {&HES1D_STD_MC_Alfonsi_Heston, "zero sigma", HES1D_VOL_OF_VARIANCE, 0.0, {}},
-      {&HES1D_STD_MC_Andersen_Heston, "zero kappa", HES1D_MEAN_REVERSION, 0.0, {}},
-      {&HES1D_STD_MC_GlassermanKim_Heston, "zero kappa", HES1D_MEAN_REVERSION, 0.0, {}},
-      {&HES1D_STD_MC_BaldiPisani_Heston, "tiny sigma", HES1D_VOL_OF_VARIANCE, 1e-4, {}},
-      {&HES1D_STD_MC_Lord_Heston, "one path", -1, 0, {"N iterations", 1}},
-      {&HES1D_STD_MC_Zhu_Heston, "no step", -1, 0, {"TimeStepNumber", 0}},
-      {&HES1D_STD_MC_TwoLevel_ImportanceSampling, "three steps", -1, 0, {"TimeStepNumber", 3}},
-      {&HES1D_STD_MC_AlgerbiJourdain, "zero error", -1, 0, {"Error", 0}},
-      {&HES1D_STD_MC_TseWan, "zero sigma", HES1D_VOL_OF_VARIANCE, 0.0, {}},
+      {&HES1D_STD_MC_Alfonsi_Heston, "zero sigma", "Volatility of Variance", 0.0, {}},
+      {&HES1D_STD_MC_Andersen_Heston, "zero kappa", "Mean Reversion", 0.0, {}},
+      {&HES1D_STD_MC_GlassermanKim_Heston, "zero kappa", "Mean Reversion", 0.0, {}},
+      {&HES1D_STD_MC_BaldiPisani_Heston, "tiny sigma", "Volatility of Variance", 1e-4, {}},
+      {&HES1D_STD_MC_Lord_Heston, "one path", nullptr, 0, {"N iterations", 1}},
+      {&HES1D_STD_MC_Zhu_Heston, "no step", nullptr, 0, {"TimeStepNumber", 0}},
+      {&HES1D_STD_MC_TwoLevel_ImportanceSampling, "three steps", nullptr, 0, {"TimeStepNumber", 3}},
+      {&HES1D_STD_MC_AlgerbiJourdain, "zero error", nullptr, 0, {"Error", 0}},
+      {&HES1D_STD_MC_TseWan, "zero sigma", "Volatility of Variance", 0.0, {}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.m->Name) + " " + c.what);
     SetUp();
-    if (c.param >= 0) model_value(c.param) = c.value;
+    if (c.param != nullptr) model_value(c.param) = c.value;
     if (c.s.name != nullptr) set_par(*c.m, c.s.name, c.s.value);
     testing::internal::CaptureStdout();
     const Run r = run(*c.m, &STD_CallEuro);

@@ -21,8 +21,6 @@ namespace {
 
 using namespace hes1d_kusuoka;
 
-enum { KU_ITERATIONS = 0, KU_STEPS = 1, KU_CONTROL = 2, KU_SCHEME = 3 };
-
 class Hes1dPadAsian : public Hes1dPadFixture {
  protected:
   static void both(double K, double T) {
@@ -38,21 +36,23 @@ class Hes1dPadAsian : public Hes1dPadFixture {
   };
   static PricingMethod &mc() { return HES1D_PAD_MC_AsianKusuokaEuler_Heston; }
   static void set_mc(long N, long M, int control, int scheme) {
-    mc().Par[KU_ITERATIONS].Vvalue.V_LONG = N;
-    mc().Par[KU_STEPS].Vvalue.V_LONG = M;
-    mc().Par[KU_CONTROL].Vvalue.V_INT = control;
-    mc().Par[KU_SCHEME].Vvalue.V_INT = scheme;
+    par_value<long>(mc(), "N iterations") = N;
+    par_value<long>(mc(), "TimeStepNumber") = M;
+    par_value<int>(mc(), "Flag Control Variate") = control;
+    par_value<int>(mc(), "Flag Scheme") = scheme;
   }
   static Run run(Option *o) { return run(mc(), o); }
+  // The errors read NaN for the methods that give none.
   static Run run(PricingMethod &met, Option *o) {
-    for (int k = 0; k < 4; k++) met.Res[k].Vvalue.V_DOUBLE = -777;
+    for (VAR &r : res_entries(met)) typed_value<double>(r, "result", met.Name) = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(o->OptionParams, HES1D_model.ModelParams, &met);
+    auto result = [&](const char *r) { return has_res(met, r) ? res_value<double>(met, r) : NAN; };
     return {status,
-            res_of(met, "Price").Vvalue.V_DOUBLE,
-            res_of(met, "Delta").Vvalue.V_DOUBLE,
-            met.Res[2].Vvalue.V_DOUBLE,
-            met.Res[3].Vvalue.V_DOUBLE,
+            res_value<double>(met, "Price"),
+            res_value<double>(met, "Delta"),
+            result("Error Price"),
+            result("Error Delta"),
             testing::internal::GetCapturedStdout()};
   }
 };
@@ -75,7 +75,7 @@ TEST_F(Hes1dPadAsian, MixingCheckCountsEachViolation) {
   };
   Option *o = &PAD_AsianCallFixedEuro;
   for (const Case &c : cases) {
-    model(HES1D_CURRENT_DATE) = c.t0;
+    model("Current Date") = c.t0;
     maturity(o) = c.maturity;
     o->OptionParams[PAD_PATH_KIND].Vvalue.V_INT = c.kind;
     running(o) = c.running;
@@ -189,7 +189,7 @@ TEST_F(Hes1dPadAsian, RefusalsReportAnError) {
   };
   for (const Case &c : cases) {
     set_model(0.05, 0.0, 0.04, c.kappa, c.theta, c.sigma, 0.0);
-    model(HES1D_CURRENT_DATE) = c.t0;
+    model("Current Date") = c.t0;
     const Run r = run(&PAD_AsianCallFixedEuro);
     EXPECT_EQ(r.status, COMPUTATION_FAILED) << c.message;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
@@ -209,7 +209,7 @@ TEST_F(Hes1dPadAsian, FunctionalQuantizationAgreesWithMonteCarlo) {
   ASSERT_EQ(ref.status, 0);
   const Hes1dPadMeanAverage ea = hes1d_pad_discounted_average(100, 0.05, 0.0, 1.0);
   for (int flag : {0, 1}) {
-    fc().Par[0].Vvalue.V_INT = flag;
+    par_value<int>(fc(), "Optimal Flag") = flag;
     const Run c = run(fc(), &PAD_AsianCallFixedEuro);
     const Run p = run(fc(), &PAD_AsianPutFixedEuro);
     ASSERT_EQ(c.status, 0);
@@ -231,8 +231,8 @@ TEST_F(Hes1dPadAsian, SobolSplittingAgreesAndRepeats) {
   both(100.0, 1.0);
   set_mc(3000, 20, 1, HES1D_PAD_EULER);
   const Run ref = run(&PAD_AsianCallFixedEuro);
-  knn().Par[0].Vvalue.V_LONG = 2000;
-  knn().Par[1].Vvalue.V_LONG = 20;
+  par_value<long>(knn(), "N iterations") = 2000;
+  par_value<long>(knn(), "TimeStepNumber") = 20;
   const Run c = run(knn(), &PAD_AsianCallFixedEuro);
   ASSERT_EQ(c.status, 0) << c.out;
   EXPECT_NEAR(c.price, ref.price, 4 * ref.error_price + 0.01 * ref.price);
@@ -245,16 +245,16 @@ TEST_F(Hes1dPadAsian, SobolSplittingAgreesAndRepeats) {
   EXPECT_NEAR(c.price - p.price, ea.value - 100 * std::exp(-0.05), 0.05);
 
   // No time step: the average stays 0.
-  knn().Par[1].Vvalue.V_LONG = 0;
+  par_value<long>(knn(), "TimeStepNumber") = 0;
   EXPECT_EQ(run(knn(), &PAD_AsianCallFixedEuro).price, 0.0);
   EXPECT_NEAR(run(knn(), &PAD_AsianPutFixedEuro).price, 100 * std::exp(-0.05), 1e-12);
 
   // More dimensions than the table holds, and a missing table: an error,
   // the process goes on.
-  knn().Par[1].Vvalue.V_LONG = 100000;
+  par_value<long>(knn(), "TimeStepNumber") = 100000;
   Run r = run(knn(), &PAD_AsianCallFixedEuro);
   EXPECT_EQ(r.status, DIMENSION_QMC_SEQ_EXCEEDED);
-  knn().Par[1].Vvalue.V_LONG = 20;
+  par_value<long>(knn(), "TimeStepNumber") = 20;
   std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/no-such-directory", QUORVEL_SOURCE_DIR);
   r = run(knn(), &PAD_AsianCallFixedEuro);
   EXPECT_EQ(r.status, UNABLE_TO_OPEN_FILE);

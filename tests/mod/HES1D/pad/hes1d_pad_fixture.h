@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/paths.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
 
 class Hes1dPadFixture : public testing::Test {
@@ -22,7 +23,11 @@ class Hes1dPadFixture : public testing::Test {
     reset_model(HES1D_model, {PAD_family});
     reset_methods(HES1D_PAD_methods, &PAD_AsianCallFixedEuro);
   }
-  static double &model(int i) { return HES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(HES1D_model.ModelParams, HES1D_model.nvar, label, "parameter", HES1D_model.ID),
+        "parameter", HES1D_model.ID);
+  }
   static NumFunc_2 *path(Option *o) { return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2; }
   static double &strike(Option *o) {
     return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
@@ -35,14 +40,14 @@ class Hes1dPadFixture : public testing::Test {
   // Spot 100, continuous rates r and q.
   static void set_model(double r, double q, double V0, double kappa, double theta, double sigma,
                         double rho) {
-    model(HES1D_SPOT) = 100;
-    model(HES1D_INTEREST) = 100 * std::expm1(r);
-    model(HES1D_DIVIDEND) = 100 * std::expm1(q);
-    model(HES1D_CURRENT_VARIANCE) = V0;
-    model(HES1D_MEAN_REVERSION) = kappa;
-    model(HES1D_LONG_RUN_VARIANCE) = theta;
-    model(HES1D_VOL_OF_VARIANCE) = sigma;
-    model(HES1D_RHO) = rho;
+    model("Spot") = 100;
+    model("Annual Interest Rate") = 100 * std::expm1(r);
+    model("Annual Dividend Rate") = 100 * std::expm1(q);
+    model("Current Variance") = V0;
+    model("Mean Reversion") = kappa;
+    model("Long-Run Variance") = theta;
+    model("Volatility of Variance") = sigma;
+    model("Rho") = rho;
   }
 };
 

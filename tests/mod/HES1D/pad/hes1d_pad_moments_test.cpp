@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "common/error_msg.h"
@@ -14,14 +15,10 @@
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad_amermc.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/HES1D/pad/hes1d_pad_fixture.h"
 
 namespace {
-
-enum { AL_ITERATIONS = 0, AL_STEPS = 1, AL_GENERATOR = 2, AL_CONFIDENCE = 3, AL_ORDER = 4 };
-enum { NV_ITERATIONS = 0, NV_STEPS = 1, NV_INCREMENT = 2 };
-enum { LS_PATHS = 0, LS_DATES = 1, LS_STEPS = 2 };
-enum { AB_PRIMAL = 0, AB_DUAL = 1, AB_INTERNAL = 2, AB_DATES = 3, AB_STEPS = 4 };
 
 PricingMethod &alfonsi() { return HES1D_PAD_MC_AsianAlfonsi_Heston; }
 PricingMethod &nv() { return HES1D_PAD_MC_AsianKusuoka_Heston; }
@@ -42,8 +39,8 @@ class Hes1dPadMoments : public Hes1dPadFixture {
     set_sizes(nv(), 4000, 50);
   }
   static void set_sizes(PricingMethod &m, long paths, long steps) {
-    m.Par[0].Vvalue.V_LONG = paths;
-    m.Par[1].Vvalue.V_LONG = steps;
+    par_value<long>(m, "N iterations") = paths;
+    par_value<long>(m, "TimeStepNumber") = steps;
   }
   // Every option gets the same strike and dates.
   static void all(double K, double T, double T0 = 0, double A = 0) {
@@ -54,23 +51,28 @@ class Hes1dPadMoments : public Hes1dPadFixture {
       running(o) = A;
     }
   }
-  static double rate() { return std::log1p(model(HES1D_INTEREST) / 100); }
+  static double rate() { return std::log1p(model("Annual Interest Rate") / 100); }
+  // The results of a run by their labels; NaN for one the method lacks.
   struct Run {
     int status;
-    double res[8];
+    std::map<std::string, double> res;
     std::string out;
-    double price() const { return res[0]; }
-    double delta() const { return res[1]; }
-    double error_price() const { return res[2]; }
-    double error_delta() const { return res[3]; }
+    double result(const char *label) const {
+      const auto it = res.find(label);
+      return it != res.end() ? it->second : NAN;
+    }
+    double price() const { return result("Price"); }
+    double delta() const { return result("Delta"); }
+    double error_price() const { return result("Error Price"); }
+    double error_delta() const { return result("Error Delta"); }
   };
   static Run run(PricingMethod &met, Option *o) {
     Run r{};
-    for (int k = 0; k < 8; k++) met.Res[k].Vvalue.V_DOUBLE = -777;
+    for (VAR &v : res_entries(met)) typed_value<double>(v, "result", met.Name) = -777;
     testing::internal::CaptureStdout();
     r.status = met.Compute(o->OptionParams, HES1D_model.ModelParams, &met);
     r.out = testing::internal::GetCapturedStdout();
-    for (int k = 0; k < 8; k++) r.res[k] = met.Res[k].Vvalue.V_DOUBLE;
+    for (VAR &v : res_entries(met)) r.res[v.Vname] = v.Vvalue.V_DOUBLE;
     return r;
   }
   // Discounted mean of the average over [0, T] of the spot 100.
@@ -87,7 +89,7 @@ TEST_F(Hes1dPadMoments, AlfonsiPathwiseDeltaAndParity) {
   const double r = 0.05, q = 0.02;
   set_model(r, q, 0.04, 1.5, 0.04, 0.3, -0.5);
   for (int order : {1, 2}) {
-    alfonsi().Par[AL_ORDER].Vvalue.V_INT = order;
+    par_value<int>(alfonsi(), "Cir Order") = order;
     all(0, 1);
     strike(kPut) = 1e6;
     const Run c0 = run(alfonsi(), kCall), pbig = run(alfonsi(), kPut);
@@ -98,7 +100,8 @@ TEST_F(Hes1dPadMoments, AlfonsiPathwiseDeltaAndParity) {
     EXPECT_NEAR(pbig.delta(), -c0.delta(), 1e-12);
     EXPECT_NEAR(pbig.error_delta(), c0.error_delta(), 1e-12);
     // Inf/Sup bracket the estimate by z = 1.96 errors.
-    EXPECT_NEAR(c0.res[5] - c0.res[4], 2 * 1.959963985 * c0.error_price(), 1e-6);
+    EXPECT_NEAR(c0.result("Sup Price") - c0.result("Inf Price"), 2 * 1.959963985 * c0.error_price(),
+                1e-6);
 
     all(100, 1);
     const Run c = run(alfonsi(), kCall), p = run(alfonsi(), kPut);
@@ -166,7 +169,7 @@ TEST_F(Hes1dPadMoments, SplittingMeanAndParity) {
 // scaled spot (1 - alpha) S with the effective strike K - alpha A; the
 // methods must not ignore the average already observed.
 TEST_F(Hes1dPadMoments, SeasonedAveragingUsesScaledSpotAndEffectiveStrike) {
-  model(HES1D_CURRENT_DATE) = 0.5;
+  model("Current Date") = 0.5;
   all(100, 1.5, 0, 110);  // alpha = 1/3, K' = 100 - 110/3
   const double alpha = 1.0 / 3, Keff = 100 - 110 * alpha;
   for (PricingMethod *m : {&alfonsi(), &nv(), &fjm()}) {
@@ -174,10 +177,10 @@ TEST_F(Hes1dPadMoments, SeasonedAveragingUsesScaledSpotAndEffectiveStrike) {
     ASSERT_EQ(seasoned.status, 0) << m->Name << seasoned.out;
     EXPECT_EQ(strike(kCall), 100) << m->Name;
     all(Keff, 1.5, 0.5, 0);
-    model(HES1D_SPOT) = 100 * (1 - alpha);
+    model("Spot") = 100 * (1 - alpha);
     const Run fresh = run(*m, kCall);
     EXPECT_NEAR(seasoned.price(), fresh.price(), 1e-9) << m->Name;
-    model(HES1D_SPOT) = 100;
+    model("Spot") = 100;
     all(100, 1.5, 0, 110);
   }
   // A strike below alpha A: exercise is sure, the call is the forward.
@@ -199,7 +202,7 @@ TEST_F(Hes1dPadMoments, Refusals) {
     const Run f = run(*m, o);
     EXPECT_EQ(f.status, 1) << m->Name;
     EXPECT_EQ(f.out, "T_0 < t_0, untreated case\n\n\n") << m->Name;
-    EXPECT_EQ(f.res[0], -777) << m->Name;
+    EXPECT_EQ(f.price(), -777) << m->Name;
   }
   all(100, 1);
   set_model(0.05, 0, 0.04, 0.5, 0.04, 1.0, 0.5);  // (0.5 - 1)^2 < 2
@@ -224,12 +227,12 @@ class Hes1dPadAmerican : public Hes1dPadMoments {
  protected:
   void SetUp() override {
     Hes1dPadMoments::SetUp();
-    ls().Par[LS_PATHS].Vvalue.V_LONG = 3000;
-    ls().Par[LS_DATES].Vvalue.V_INT = 6;
-    ab().Par[AB_PRIMAL].Vvalue.V_LONG = 3000;
-    ab().Par[AB_DUAL].Vvalue.V_LONG = 60;
-    ab().Par[AB_INTERNAL].Vvalue.V_LONG = 60;
-    ab().Par[AB_DATES].Vvalue.V_INT = 6;
+    par_value<long>(ls(), "N Simulations") = 3000;
+    par_value<int>(ls(), "N Exercise Dates") = 6;
+    par_value<long>(ab(), "N Sim.Primal") = 3000;
+    par_value<long>(ab(), "N Sim.Dual") = 60;
+    par_value<long>(ab(), "N Sim.Dual Internal") = 60;
+    par_value<int>(ab(), "N Exercise Dates") = 6;
   }
 };
 
@@ -240,20 +243,20 @@ class Hes1dPadAmerican : public Hes1dPadMoments {
 TEST_F(Hes1dPadAmerican, TwoDatesGiveTheEuropeanValue) {
   set_model(0.05, 0.0, 0.04, 2, 0.04, 0.3, -0.5);
   all(100, 1);
-  ls().Par[LS_STEPS].Vvalue.V_INT = 25;
+  par_value<int>(ls(), "N Steps per Period") = 25;
   set_sizes(alfonsi(), 4000, 25);
   for (int dates : {0, 1}) {
-    ls().Par[LS_DATES].Vvalue.V_INT = dates;
-    ab().Par[AB_DATES].Vvalue.V_INT = dates;
+    par_value<int>(ls(), "N Exercise Dates") = dates;
+    par_value<int>(ab(), "N Exercise Dates") = dates;
     const Run l = run(ls(), kAmPut);
     ASSERT_EQ(l.status, 0) << l.out;
-    EXPECT_EQ(ls().Par[LS_DATES].Vvalue.V_INT, 2);
+    EXPECT_EQ(par_value<int>(ls(), "N Exercise Dates"), 2);
     EXPECT_EQ(run(ab(), kAmPut).status, 0);
-    EXPECT_EQ(ab().Par[AB_DATES].Vvalue.V_INT, 2);
+    EXPECT_EQ(par_value<int>(ab(), "N Exercise Dates"), 2);
     const Run e = run(alfonsi(), kPut);
-    EXPECT_NEAR(l.price(), e.price(), 3 * std::hypot(l.res[1], e.error_price()));
-    EXPECT_NEAR(l.res[2], l.price() - 1.959963985 * l.res[1], 1e-9);
-    EXPECT_NEAR(l.res[3], l.price() + 1.959963985 * l.res[1], 1e-9);
+    EXPECT_NEAR(l.price(), e.price(), 3 * std::hypot(l.error_price(), e.error_price()));
+    EXPECT_NEAR(l.result("Inf Price"), l.price() - 1.959963985 * l.error_price(), 1e-9);
+    EXPECT_NEAR(l.result("Sup Price"), l.price() + 1.959963985 * l.error_price(), 1e-9);
   }
 }
 
@@ -271,7 +274,7 @@ TEST_F(Hes1dPadAmerican, BoundsOrderAndStrikeRestored) {
       {100, 0.4, 1.4, 0, 95},
   };
   for (const Case &c : cases) {
-    model(HES1D_CURRENT_DATE) = c.t0;
+    model("Current Date") = c.t0;
     all(c.K, c.T, c.T0, c.A);
     const double alpha = (c.t0 - c.T0) / (c.T - c.T0);
     const double exercise = std::fmax(c.K - alpha * c.A - (1 - alpha) * 100, 0.0);
@@ -284,7 +287,7 @@ TEST_F(Hes1dPadAmerican, BoundsOrderAndStrikeRestored) {
     EXPECT_LT(b.price() - l.price(), 0.05 * l.price() + 0.2) << c.K;
     set_sizes(alfonsi(), 4000, 25);
     const Run e = run(alfonsi(), kPut);
-    EXPECT_GT(l.price(), e.price() - 3 * std::hypot(l.res[1], e.error_price())) << c.K;
+    EXPECT_GT(l.price(), e.price() - 3 * std::hypot(l.error_price(), e.error_price())) << c.K;
   }
 }
 
@@ -298,17 +301,17 @@ TEST_F(Hes1dPadAmerican, BoundsOrderAndStrikeRestored) {
 TEST_F(Hes1dPadAmerican, PutFollowsTheBermudanValueAsDatesAreAdded) {
   set_model(std::log(1.1), 0.0, 0.01, 2, 0.01, 0.2, 0.5);
   all(100, 1);
-  ls().Par[LS_PATHS].Vvalue.V_LONG = 10000;
+  par_value<long>(ls(), "N Simulations") = 10000;
   struct Case {
     int dates;
     double bermudan;
   };
   double previous = 0;
   for (const Case c : {Case{10, 0.88504}, Case{50, 0.95426}}) {
-    ls().Par[LS_DATES].Vvalue.V_INT = c.dates;
+    par_value<int>(ls(), "N Exercise Dates") = c.dates;
     const Run l = run(ls(), kAmPut);
     ASSERT_EQ(l.status, 0) << l.out;
-    const double err = l.res[1];
+    const double err = l.error_price();
     EXPECT_NEAR(l.price(), c.bermudan, 0.01 * c.bermudan + 3 * err) << c.dates;
     EXPECT_GT(l.price(), previous + 3 * err) << c.dates;
     previous = l.price();

@@ -473,11 +473,11 @@ TEST(Hes1dStdaGmwb, NearlyConstantVarianceGivesTheConstantRateFee) {
   met.init = 0;
   met.Init(&met, &STDa_GMWB);
   const Gmwb h;
-  met.Par[0].Vvalue.V_INT = h.n_y;
-  met.Par[1].Vvalue.V_INT = h.NW;
-  met.Par[2].Vvalue.V_INT = h.NV;
+  par_value<int>(met, "Timestep_for_year") = h.n_y;
+  par_value<int>(met, "SpaceStepNumber W") = h.NW;
+  par_value<int>(met, "SpaceStepNumber r") = h.NV;
   ASSERT_EQ(met.Compute(op, mp, &met), 0);
-  const double bshw = met.Res[0].Vvalue.V_DOUBLE;
+  const double bshw = res_value<double>(met, "Fair fee");
   double fee = NAN;
   ASSERT_EQ(Fd_GMWB_Hes(h.n_y, h.NW, h.NV, &fee, 100, 10, r0, sigma * sigma, 2, sigma * sigma, 1e-3,
                         0, 0.01, 10, 10, op[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,

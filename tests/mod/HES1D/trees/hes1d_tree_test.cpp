@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/HES1D/hes1d_harness.h"
 
 namespace {
@@ -13,16 +14,7 @@ namespace {
 class Hes1dTree : public Hes1dHarness {
  protected:
   static void set_par(PricingMethod &m, const char *name, double v) {
-    for (int i = 0; m.Par[i].Vname != nullptr; i++) {
-      if (std::strcmp(m.Par[i].Vname, name) != 0) continue;
-      VAR &p = m.Par[i];
-      if (p.Vtype == QUORVEL_REALTYPE)
-        p.Vvalue.V_DOUBLE = v;
-      else
-        p.Vvalue.V_INT = static_cast<int>(v);
-      return;
-    }
-    ADD_FAILURE() << "no parameter " << name << " in " << m.Name;
+    set_named_value(par_of(m, name), v, m.Name);
   }
   static void set_american(double K, double T) {
     for (Option *o : {&STD_CallAmer, &STD_PutAmer}) {
@@ -135,7 +127,7 @@ TEST_F(Hes1dTree, HybridSimulationMatchesTheClosedForm) {
       PricingMethod &m = HES1D_STD_MC_HybridTree_Heston;
       const Run r = run(m, o);
       ASSERT_EQ(r.status, 0);
-      const double inf = m.Res[1].Vvalue.V_DOUBLE, sup = m.Res[2].Vvalue.V_DOUBLE;
+      const double inf = res_value<double>(m, "Inf Price"), sup = res_value<double>(m, "Sup Price");
       EXPECT_NEAR(sup - r.price, r.price - inf, 1e-9);
       const double se = (sup - inf) / (2.0 * 1.959963984540054);
       EXPECT_GT(se, 0.0);
@@ -230,13 +222,13 @@ TEST_F(Hes1dTree, RefusesWhatTheSchemesCannotRun) {
   PricingMethod &fd = HES1D_STD_FD_HYBRIDTREE_Heston;
   PricingMethod &mc = HES1D_STD_MC_HybridTree_Heston;
   PricingMethod &vn = HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston;
-  model_value(HES1D_VOL_OF_VARIANCE) = 0.0;
+  model_value("Volatility of Variance") = 0.0;
   for (PricingMethod *m : {&fd, &mc, &vn}) {
     const Run r = run(*m, &STD_PutEuro);
     EXPECT_NE(r.status, 0) << m->Name;
     EXPECT_EQ(r.price, -777) << m->Name;
   }
-  model_value(HES1D_VOL_OF_VARIANCE) = 0.2;
+  model_value("Volatility of Variance") = 0.2;
   const struct {
     PricingMethod *m;
     const char *par;

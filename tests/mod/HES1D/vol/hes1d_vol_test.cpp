@@ -10,7 +10,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,10 @@ extern Pricing *pricings_e[];
 
 namespace {
 
-enum { CH_STEPS = 0 };
-enum { RV_SHIFT = 0, RV_STEP = 1, RV_LOG_POINTS = 2 };
+// The results of the variance and volatility swaps.
+constexpr const char *kFairStrike = "Fair strike for variance swap";
+constexpr const char *kSwapPrice = "Price in 10000 variance points";
+constexpr const char *kVolFairStrike = "Fair strike in annual volatility points";
 
 class Hes1dVol : public testing::Test {
  protected:
@@ -34,7 +38,11 @@ class Hes1dVol : public testing::Test {
     reset_model(HES1D_model, {VOL_family});
     reset_methods(HES1D_VOL_methods, &VOL_VarianceSwap);
   }
-  static double &model(int i) { return HES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &model(const char *label) {
+    return typed_value<double>(
+        named_var(HES1D_model.ModelParams, HES1D_model.nvar, label, "parameter", HES1D_model.ID),
+        "parameter", HES1D_model.ID);
+  }
   static double &strike(Option *o) {
     return o->OptionParams[VOL_PAYOFF].Vvalue.V_NUMFUNC_1->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -44,35 +52,41 @@ class Hes1dVol : public testing::Test {
     double r, q, V0, kappa, theta, sigma, rho;  // continuous rates
   };
   static void set_model(const Params &p) {
-    model(HES1D_INTEREST) = 100 * std::expm1(p.r);
-    model(HES1D_DIVIDEND) = 100 * std::expm1(p.q);
-    model(HES1D_CURRENT_VARIANCE) = p.V0;
-    model(HES1D_MEAN_REVERSION) = p.kappa;
-    model(HES1D_LONG_RUN_VARIANCE) = p.theta;
-    model(HES1D_VOL_OF_VARIANCE) = p.sigma;
-    model(HES1D_RHO) = p.rho;
+    model("Annual Interest Rate") = 100 * std::expm1(p.r);
+    model("Annual Dividend Rate") = 100 * std::expm1(p.q);
+    model("Current Variance") = p.V0;
+    model("Mean Reversion") = p.kappa;
+    model("Long-Run Variance") = p.theta;
+    model("Volatility of Variance") = p.sigma;
+    model("Rho") = p.rho;
   }
+  // The results of a run by their labels.
   struct Run {
     int status;
-    double res[3];
+    std::map<std::string, double> res;
     std::string out;
+    double get(const char *label) const {
+      const auto it = res.find(label);
+      if (it == res.end()) throw std::out_of_range(std::string("no result ") + label);
+      return it->second;
+    }
   };
   static Run run(PricingMethod &met, Option *o) {
-    for (int k = 0; k < 3; k++) met.Res[k].Vvalue.V_DOUBLE = -777;
+    for (VAR &r : res_entries(met)) typed_value<double>(r, "result", met.Name) = -777;
     testing::internal::CaptureStdout();
-    const int status = met.Compute(o->OptionParams, HES1D_model.ModelParams, &met);
-    return {status,
-            {met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE, met.Res[2].Vvalue.V_DOUBLE},
-            testing::internal::GetCapturedStdout()};
+    Run r{met.Compute(o->OptionParams, HES1D_model.ModelParams, &met), {}, ""};
+    r.out = testing::internal::GetCapturedStdout();
+    for (VAR &v : res_entries(met)) r.res[v.Vname] = v.Vvalue.V_DOUBLE;
+    return r;
   }
-  // The first result of a run that must succeed.
-  static double value(PricingMethod &met, Option *o, int k = 0) {
+  // A result of a run that must succeed.
+  static double value(PricingMethod &met, Option *o, const char *label) {
     const Run r = run(met, o);
     EXPECT_EQ(r.status, 0) << met.Name << ": " << r.out;
-    return r.res[k];
+    return r.get(label);
   }
   static double cf_fair() {
-    return value(HES1D_VOL_CF_HES_VARIANCESWAP, &VOL_VarianceSwap, HES1D_VOL_FAIR_STRIKE);
+    return value(HES1D_VOL_CF_HES_VARIANCESWAP, &VOL_VarianceSwap, kFairStrike);
   }
 };
 
@@ -211,7 +225,7 @@ TEST_F(Hes1dVol, EachMethodAcceptsOnlyItsOptions) {
 }
 
 TEST_F(Hes1dVol, MixingCheckRefusesADatedOptionAtOrAfterMaturityButNotTheTimer) {
-  model(HES1D_CURRENT_DATE) = 2;
+  model("Current Date") = 2;
   for (Option *o : {&VOL_VarianceSwap, &VOL_VolatilitySwap, &VOL_CallRealVarEuro,
                     &VOL_PutRealVarEuro, &VOL_Timer}) {
     const bool dated = o != &VOL_Timer;
@@ -247,8 +261,8 @@ TEST_F(Hes1dVol, ClosedFormFairStrikeIsTheMeanOfTheAverageVariance) {
   avg /= n;
   const Run r = run(HES1D_VOL_CF_HES_VARIANCESWAP, &VOL_VarianceSwap);
   ASSERT_EQ(r.status, 0);
-  EXPECT_NEAR(r.res[0], avg * 1e4, 1e-4);
-  EXPECT_NEAR(r.res[1], (avg * 1e4 - 225) * std::exp(-0.05 * 2), 1e-4);
+  EXPECT_NEAR(r.get(kFairStrike), avg * 1e4, 1e-4);
+  EXPECT_NEAR(r.get(kSwapPrice), (avg * 1e4 - 225) * std::exp(-0.05 * 2), 1e-4);
 }
 
 TEST_F(Hes1dVol, DiscreteVarianceSwapsApproachTheClosedForm) {
@@ -260,17 +274,17 @@ TEST_F(Hes1dVol, DiscreteVarianceSwapsApproachTheClosedForm) {
   const double cf = cf_fair();
   const Run zhou = run(HES1D_VOL_AP_HES_VS_ZHOU, &VOL_VarianceSwap);
   ASSERT_EQ(zhou.status, 0);
-  EXPECT_NEAR(zhou.res[0], cf, 0.002 * cf);
-  EXPECT_DOUBLE_EQ(zhou.res[1], zhou.res[0] - 400);
+  EXPECT_NEAR(zhou.get(kFairStrike), cf, 0.002 * cf);
+  EXPECT_DOUBLE_EQ(zhou.get(kSwapPrice), zhou.get(kFairStrike) - 400);
 
   // The sampled swap converges to the continuous one as the number of
   // samplings grows.
   PricingMethod &ch = HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP;
-  const double cf_price = value(HES1D_VOL_CF_HES_VARIANCESWAP, &VOL_VarianceSwap, 1);
+  const double cf_price = value(HES1D_VOL_CF_HES_VARIANCESWAP, &VOL_VarianceSwap, kSwapPrice);
   double last = 1e300;
   for (int N : {4, 40, 400}) {
-    ch.Par[CH_STEPS].Vvalue.V_INT = N;
-    const double gap = std::fabs(value(ch, &VOL_VarianceSwap) - cf_price);
+    par_value<int>(ch, "Numbero of Sampling Steps") = N;
+    const double gap = std::fabs(value(ch, &VOL_VarianceSwap, kSwapPrice) - cf_price);
     EXPECT_LT(gap, last) << N;
     last = gap;
   }
@@ -281,8 +295,8 @@ TEST_F(Hes1dVol, CosineExpansionAtItsDefaultsPricesTheContinuousSwap) {
   // The option is the continuously sampled swap, worth 0 at the defaults
   // (fair variance 100 points at the volatility strike 10); ten samplings
   // would leave the squared drift of 0.1-year log returns, 7 points.
-  EXPECT_NEAR(value(HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP, &VOL_VarianceSwap),
-              value(HES1D_VOL_CF_HES_VARIANCESWAP, &VOL_VarianceSwap, HES1D_VOL_SWAP_PRICE), 0.01);
+  EXPECT_NEAR(value(HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP, &VOL_VarianceSwap, kSwapPrice),
+              value(HES1D_VOL_CF_HES_VARIANCESWAP, &VOL_VarianceSwap, kSwapPrice), 0.01);
 }
 
 TEST_F(Hes1dVol, DiscreteSwapsCarryTheDriftOfTheLogReturns) {
@@ -295,16 +309,16 @@ TEST_F(Hes1dVol, DiscreteSwapsCarryTheDriftOfTheLogReturns) {
   strike(&VOL_VarianceSwap) = 0;
   const double cf = cf_fair();
   PricingMethod &ch = HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP;
-  ch.Par[CH_STEPS].Vvalue.V_INT = 12;
-  const double sampled = value(ch, &VOL_VarianceSwap) * std::exp(r);
+  par_value<int>(ch, "Numbero of Sampling Steps") = 12;
+  const double sampled = value(ch, &VOL_VarianceSwap, kSwapPrice) * std::exp(r);
   // The cosine expansion's truncation leaves a few points.
   const double drift = (r - 0.02) * (r - 0.02) / 12 * 1e4;
   EXPECT_NEAR(sampled - cf, drift, 0.3 * drift);
   const Run zhou = run(HES1D_VOL_AP_HES_VS_ZHOU, &VOL_VarianceSwap);
   ASSERT_EQ(zhou.status, 0);
-  EXPECT_NEAR(zhou.res[0] - cf, (r * r + 2 * r * 0.04) / 252 * 1e4, 0.1);
+  EXPECT_NEAR(zhou.get(kFairStrike) - cf, (r * r + 2 * r * 0.04) / 252 * 1e4, 0.1);
   // Paid at maturity, the swap's value is discounted.
-  EXPECT_NEAR(zhou.res[1], zhou.res[0] * std::exp(-r), 1e-9);
+  EXPECT_NEAR(zhou.get(kSwapPrice), zhou.get(kFairStrike) * std::exp(-r), 1e-9);
 }
 
 TEST_F(Hes1dVol, OptionStripReplicatesTheVarianceSwap) {
@@ -330,9 +344,9 @@ TEST_F(Hes1dVol, OptionStripReplicatesTheVarianceSwap) {
     const double cf = cf_fair();
     const Run strip = run(HES1D_VOL_AP_HES_VARIANCESWAP, &VOL_VarianceSwap);
     ASSERT_EQ(strip.status, 0) << strip.out;
-    EXPECT_NEAR(strip.res[0], cf, 1e-4 * cf) << c.p.sigma << " " << c.T;
+    EXPECT_NEAR(strip.get(kFairStrike), cf, 1e-4 * cf) << c.p.sigma << " " << c.T;
     const double D = std::exp(-c.p.r * c.T);
-    EXPECT_NEAR(strip.res[1], (strip.res[0] - c.K * c.K) * D, 1e-9 * cf);
+    EXPECT_NEAR(strip.get(kSwapPrice), (strip.get(kFairStrike) - c.K * c.K) * D, 1e-9 * cf);
   }
 }
 
@@ -364,9 +378,9 @@ TEST_F(Hes1dVol, SampledSwapsAgainstTheExactMomentsOfTheirReturns) {
     const Run zhou = run(HES1D_VOL_AP_HES_VS_ZHOU, &VOL_VarianceSwap);
     ASSERT_EQ(zhou.status, 0) << zhou.out;
     const double simple = sampled_fair_variance(h, c.T, 252, false);
-    EXPECT_NEAR(zhou.res[0], simple, 1e-8 * simple) << c.p.sigma;
-    ch.Par[CH_STEPS].Vvalue.V_INT = c.N;
-    const double sampled = value(ch, &VOL_VarianceSwap) * std::exp(c.p.r * c.T);
+    EXPECT_NEAR(zhou.get(kFairStrike), simple, 1e-8 * simple) << c.p.sigma;
+    par_value<int>(ch, "Numbero of Sampling Steps") = c.N;
+    const double sampled = value(ch, &VOL_VarianceSwap, kSwapPrice) * std::exp(c.p.r * c.T);
     const double exact = sampled_fair_variance(h, c.T, c.N, true);
     EXPECT_NEAR(sampled, exact, c.tol * exact) << c.p.sigma << " " << c.N;
   }
@@ -392,8 +406,8 @@ TEST_F(Hes1dVol, UndefinedFormulasAreRefused) {
   };
   for (const Case &c : cases) {
     set_model(c.p);
-    model(HES1D_SPOT) = c.spot;
-    HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP.Par[CH_STEPS].Vvalue.V_INT = c.steps;
+    model("Spot") = c.spot;
+    par_value<int>(HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP, "Numbero of Sampling Steps") = c.steps;
     const Run r = run(*c.met, &VOL_VarianceSwap);
     EXPECT_EQ(r.status, UNTREATED_CASE) << c.what;
     EXPECT_FALSE(r.out.empty()) << c.what;
@@ -411,16 +425,18 @@ TEST_F(Hes1dVol, VolatilitySwapAgainstSimulatedIntegratedVariance) {
   const Run lap = run(HES1D_VOL_AP_HES_VOLATILITYSWAP, &VOL_VolatilitySwap);
   ASSERT_EQ(lap.status, 0);
   // Four standard errors and the Euler bias (about 0.05 points).
-  EXPECT_NEAR(lap.res[0], vol.mean, 4 * vol.se + 0.05);
-  EXPECT_NEAR(lap.res[1], (lap.res[0] - 18) * std::exp(-p.r * T), 1e-9);
+  EXPECT_NEAR(lap.get(kVolFairStrike), vol.mean, 4 * vol.se + 0.05);
+  EXPECT_NEAR(lap.get("Price"), (lap.get(kVolFairStrike) - 18) * std::exp(-p.r * T), 1e-9);
 
   // The expansion lies below the square root of the fair variance (Jensen)
   // and meets the exact value as the volatility of variance vanishes, the
   // gap being of fourth order in it.
   for (double sigma : {0.5, 0.2, 0.1, 0.05}) {
-    model(HES1D_VOL_OF_VARIANCE) = sigma;
-    const double exact = value(HES1D_VOL_AP_HES_VOLATILITYSWAP, &VOL_VolatilitySwap);
-    const double expansion = value(HES1D_VOL_AP_HES_VOLATILITYSWAP2, &VOL_VolatilitySwap);
+    model("Volatility of Variance") = sigma;
+    const double exact =
+        value(HES1D_VOL_AP_HES_VOLATILITYSWAP, &VOL_VolatilitySwap, kVolFairStrike);
+    const double expansion =
+        value(HES1D_VOL_AP_HES_VOLATILITYSWAP2, &VOL_VolatilitySwap, kVolFairStrike);
     const double root = 100 * std::sqrt(hes1d_vol_mean_variance(p.V0, p.kappa, p.theta, T));
     EXPECT_LE(expansion, root);
     EXPECT_LE(exact, root + 1e-9);
@@ -441,12 +457,12 @@ TEST_F(Hes1dVol, RealisedVarianceOptionsAgainstSimulationAndParity) {
   }
   // The method keeps its parameters across initialisations: set them.
   PricingMethod &rv = HES1D_VOL_AP_HES_REALVAR;
-  rv.Par[RV_SHIFT].Vvalue.V_DOUBLE = 10;
-  rv.Par[RV_STEP].Vvalue.V_DOUBLE = 0.5;
-  rv.Par[RV_LOG_POINTS].Vvalue.V_INT = 12;
+  par_value<double>(rv, "Shifting parameter for Laplace transform:") = 10;
+  par_value<double>(rv, "Step of discretization for Laplace transform: ") = 0.5;
+  par_value<int>(rv, "The log of Nb of points for Laplace transform") = 12;
   // Back from volatility points to the option value.
   const auto price = [&](Option *o) {
-    const double q = value(rv, o);
+    const double q = value(rv, o, "Price, in annual volatility points");
     return q * q / 1e4 * T;
   };
   const double call = price(&VOL_CallRealVarEuro), put = price(&VOL_PutRealVarEuro);
@@ -459,9 +475,9 @@ TEST_F(Hes1dVol, RealisedVarianceOptionsAgainstSimulationAndParity) {
   EXPECT_NEAR(put, mc_put.mean, 4 * mc_put.se + 2e-5);
 
   // Neither the spot, nor the dividend, nor the correlation enter.
-  model(HES1D_SPOT) = 37;
-  model(HES1D_DIVIDEND) = 9;
-  model(HES1D_RHO) = 0.8;
+  model("Spot") = 37;
+  model("Annual Dividend Rate") = 9;
+  model("Rho") = 0.8;
   EXPECT_DOUBLE_EQ(price(&VOL_PutRealVarEuro), put);
 
   // A put far below the expected variance has no positive value.
@@ -471,7 +487,7 @@ TEST_F(Hes1dVol, RealisedVarianceOptionsAgainstSimulationAndParity) {
   EXPECT_NE(far.out.find("not positive"), std::string::npos);
   // Fewer than two grid points are refused.
   strike(&VOL_PutRealVarEuro) = K;
-  rv.Par[RV_LOG_POINTS].Vvalue.V_INT = 0;
+  par_value<int>(rv, "The log of Nb of points for Laplace transform") = 0;
   EXPECT_EQ(run(rv, &VOL_PutRealVarEuro).status, UNTREATED_CASE);
 }
 
@@ -492,26 +508,26 @@ TEST_F(Hes1dVol, TimerCallWithoutRatesIsTheBlackScholesCallOnTheBudget) {
   set_model({0, 0, 0.04, 2, 0.04, 0.3, 0});
   Run r = run(timer, &VOL_Timer);
   ASSERT_EQ(r.status, 0);
-  EXPECT_NEAR(r.res[0], bs, 1e-9);
-  EXPECT_NEAR(r.res[2] - r.res[1], 0, 1e-6);
+  EXPECT_NEAR(r.get("Price"), bs, 1e-9);
+  EXPECT_NEAR(r.get("Sup Price") - r.get("Inf Price"), 0, 1e-6);
   // With correlation the conditional values scatter around it.
   for (const Params &p :
        {Params{0, 0, 0.04, 2, 0.04, 0.3, -0.7}, Params{0, 0, 0.01, 2, 0.01, 0.2, 0.5}}) {
     set_model(p);
     r = run(timer, &VOL_Timer);
     ASSERT_EQ(r.status, 0);
-    const double half = (r.res[2] - r.res[1]) / 2;
+    const double half = (r.get("Sup Price") - r.get("Inf Price")) / 2;
     EXPECT_GT(half, 0);
-    EXPECT_NEAR(r.res[0], (r.res[1] + r.res[2]) / 2, 1e-12);
-    EXPECT_NEAR(r.res[0], bs, 4 * half / 1.96 + 0.02) << p.V0;
+    EXPECT_NEAR(r.get("Price"), (r.get("Inf Price") + r.get("Sup Price")) / 2, 1e-12);
+    EXPECT_NEAR(r.get("Price"), bs, 4 * half / 1.96 + 0.02) << p.V0;
   }
 
   // The clock starts at the current date whatever the option's maturity.
   set_model({0.05, 0.01, 0.04, 2, 0.04, 0.3, -0.7});
-  const double base = value(timer, &VOL_Timer);
+  const double base = value(timer, &VOL_Timer, "Price");
   maturity(&VOL_Timer) = 7;
-  model(HES1D_CURRENT_DATE) = 3;
-  EXPECT_DOUBLE_EQ(value(timer, &VOL_Timer), base);
+  model("Current Date") = 3;
+  EXPECT_DOUBLE_EQ(value(timer, &VOL_Timer, "Price"), base);
 }
 
 // At the model's and the option's defaults (rate log 1.1, budget 0.0265,
@@ -528,8 +544,8 @@ TEST_F(Hes1dVol, TimerCallAtTheDefaultsAgainstADirectSimulation) {
   strike(&VOL_Timer) = 100;
   const Run r = run(timer, &VOL_Timer);
   ASSERT_EQ(r.status, 0);
-  const double se = (r.res[2] - r.res[1]) / (2 * 1.96);
-  EXPECT_NEAR(r.res[0], 25.078, 3 * se + 0.005 * 25.078);
+  const double se = (r.get("Sup Price") - r.get("Inf Price")) / (2 * 1.96);
+  EXPECT_NEAR(r.get("Price"), 25.078, 3 * se + 0.005 * 25.078);
 }
 
 TEST_F(Hes1dVol, StratifiedVarianceSwapAgainstTheClosedForm) {
@@ -558,7 +574,7 @@ TEST_F(Hes1dVol, StratifiedVarianceSwapAgainstTheClosedForm) {
     double mean = 0;
     for (int generator : {1, 2, 6}) {
       mc.Par[HES1D_VOL_MC_GENERATOR].Vvalue.V_INT = generator;
-      const double fair = value(mc, &VOL_VarianceSwap) * std::exp(c.p.r * c.T);
+      const double fair = value(mc, &VOL_VarianceSwap, kSwapPrice) * std::exp(c.p.r * c.T);
       EXPECT_NEAR(fair, exact, 0.02 * exact) << c.T << " generator " << generator;
       mean += fair / 3;
     }
@@ -572,7 +588,7 @@ TEST_F(Hes1dVol, StratifiedVarianceSwapAgainstTheClosedForm) {
   mc.Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 1;
   const Hes h{0, 0, 0.06, 2, 0.04, 0.4, -0.5};
   const double exact = sampled_fair_variance(h, 1, 20, true);
-  EXPECT_NEAR(value(mc, &VOL_VarianceSwap), exact, 0.05 * exact);
+  EXPECT_NEAR(value(mc, &VOL_VarianceSwap, kSwapPrice), exact, 0.05 * exact);
 }
 
 TEST_F(Hes1dVol, StratifiedVarianceSwapConvergesAsTheStepsGrow) {
@@ -592,7 +608,7 @@ TEST_F(Hes1dVol, StratifiedVarianceSwapConvergesAsTheStepsGrow) {
   double fair = 0;
   for (int M : {10, 100, 400, 1000}) {
     mc.Par[HES1D_VOL_MC_STEPS].Vvalue.V_LONG = M;
-    fair = value(mc, &VOL_VarianceSwap) * std::exp(p.r);
+    fair = value(mc, &VOL_VarianceSwap, kSwapPrice) * std::exp(p.r);
     const double sampled = sampled_fair_variance(h, 1, M, true);
     EXPECT_NEAR(fair, sampled, 0.015 * cf) << M;
   }
@@ -616,10 +632,10 @@ TEST_F(Hes1dVol, StratifiedVarianceSwapErrorMatchesTheScatterOverGenerators) {
     mc.Par[HES1D_VOL_MC_GENERATOR].Vvalue.V_INT = generator;
     const Run r = run(mc, &VOL_VarianceSwap);
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_GT(r.res[1], 0.002 * r.res[0]) << generator;
-    EXPECT_LT(r.res[1], 0.01 * r.res[0]) << generator;
-    prices.push_back(r.res[0]);
-    mean_error += r.res[1] / 7;
+    EXPECT_GT(r.get("Error Price"), 0.002 * r.get(kSwapPrice)) << generator;
+    EXPECT_LT(r.get("Error Price"), 0.01 * r.get(kSwapPrice)) << generator;
+    prices.push_back(r.get(kSwapPrice));
+    mean_error += r.get("Error Price") / 7;
   }
   double mean = 0, scatter = 0;
   for (double p : prices) mean += p / 7;
@@ -634,8 +650,8 @@ TEST_F(Hes1dVol, StratifiedVarianceSwapErrorMatchesTheScatterOverGenerators) {
   mc.Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 41 * 31;
   const Run one = run(mc, &VOL_VarianceSwap);
   ASSERT_EQ(one.status, 0) << one.out;
-  EXPECT_GT(one.res[1], mean_error);
-  EXPECT_TRUE(std::isfinite(one.res[1]));
+  EXPECT_GT(one.get("Error Price"), mean_error);
+  EXPECT_TRUE(std::isfinite(one.get("Error Price")));
 }
 
 TEST_F(Hes1dVol, MonteCarloMethodsRefuseQuasiRandomGenerators) {
