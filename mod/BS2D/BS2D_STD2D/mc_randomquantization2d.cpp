@@ -13,6 +13,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
@@ -43,6 +44,12 @@ constexpr QuorvelVarList kParams =
                                   QUORVEL_INTEGERTYPE, 10),
                   quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 250)});
 static_assert(kParams.n == NPAR);
+
+// "Price", "Delta1", "Delta2", and the standard error of the price.
+enum Result_ { RAQ_ERROR_PRICE = BS2D_RES_N, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(bs2d_price_deltas, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == NRES);
 
 // Working arrays of one run, released on every exit; per-date arrays are
 // stored date by date.
@@ -77,9 +84,10 @@ void ForwardPath(double *path, int n, const double *x0, const Step &s, int gen) 
 // One Bermudan price with n dates 0, dt, ..., T (dt = T/(n - 1)) from x0
 // with a grid of w points per date; exercise at date 0 only when
 // no_start_exercise is 0. Returns 0 or MEMORY_ALLOCATION_FAILURE.
-int RaQ(double *result, long N, const Bs2dInputs &in, int w, int gen, int n, const double *x0,
-        int no_start_exercise) {
+int RaQ(double *result, double *error, long N, const Bs2dInputs &in, int w, int gen, int n,
+        const double *x0, int no_start_exercise) {
   *result = 0.0;
+  *error = 0.0;
   const Bs2dModelInputs &m = in.m;
   const size_t W = static_cast<size_t>(w), Nd = static_cast<size_t>(n);
   Workspace ws;
@@ -191,7 +199,7 @@ int RaQ(double *result, long N, const Bs2dInputs &in, int w, int gen, int n, con
   // without dividends 1.6 % below their European price). The discounted
   // European control (Bs2dEuropeanBounds::control) at each path's stopping
   // date has the mean of today's control and corrects the mean payment.
-  double sy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0;
+  double sy = 0.0, syy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0;
   auto add_stopped_path = [&]() {
     int k = 1;
     for (; k < n - 1; k++) {
@@ -204,6 +212,7 @@ int RaQ(double *result, long N, const Bs2dInputs &in, int w, int gen, int n, con
     const double yv = disc_k * in.f(y[0], y[1]);
     const double zv = disc_k * eu.control(y[0], y[1], in.T - k * s.dt);
     sy += yv;
+    syy += yv * yv;
     sz += zv;
     szz += zv * zv;
     syz += yv * zv;
@@ -223,6 +232,12 @@ int RaQ(double *result, long N, const Bs2dInputs &in, int w, int gen, int n, con
   }
   *result = eu.active() ? bs2d_controlled_mean(sy, sz, szz, syz, N, eu.control(x0[0], x0[1], in.T))
                         : sy / static_cast<double>(N);
+  // The standard error of the paths' payments under the grid's rule, less
+  // what the control explains where it corrects the mean.
+  const double paths = static_cast<double>(N), mz = sz / paths, vz = szz / paths - mz * mz;
+  const bool corrected =
+      eu.active() && std::isfinite(mz) && std::isfinite(syz) && vz > 1e-14 * (szz / paths + 1e-300);
+  *error = control_variate_error(sy, sz, syy, syz, szz, paths, corrected);
   return 0;
 }
 
@@ -248,15 +263,23 @@ int CALC_BS2D_STD2D_MC_RandomQuantization2D(void *Opt, void *Mod, PricingMethod 
   if (init != 0) return init;
   if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
   const Bs2dModelInputs &m = in.m;
+  // The standard error of the first run, the price at the spots.
+  double error = -1;
   auto run = [&](double *out, double s1, double s2) {
     const double x0[2] = {s1, s2};
-    return bermudan_or_geske_johnson(out, n, false, [&](double *p, int dates, int z) {
-      return RaQ(p, N, in, w, gen, dates, x0, z);
-    });
+    double e = 0.0;
+    const int st =
+        bermudan_or_geske_johnson(out, &e, n, false, [&](double *p, double *pe, int dates, int z) {
+          return RaQ(p, pe, N, in, w, gen, dates, x0, z);
+        });
+    if (error < 0) error = e;
+    return st;
   };
-  return bs2d_bumped_deltas(met, m, delta, run);
+  if (const int st = bs2d_bumped_deltas(met, m, delta, run)) return st;
+  met->Res[RAQ_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  return 0;
 }
 
 PricingMethod BS2D_STD2D_MC_RandomQuantization2D =
     quorvel_method("MC_RandomQuantization2d", kParams, CALC_BS2D_STD2D_MC_RandomQuantization2D,
-                   bs2d_price_deltas, bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);
+                   kResults, bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);
