@@ -28,7 +28,10 @@ int quorvel_guard(Body &&body) {
 // COMPUTATION_FAILED when any of the values is not finite, else 0.
 inline int quorvel_finite(std::initializer_list<double> values) {
   for (double v : values)
-    if (!std::isfinite(v)) return COMPUTATION_FAILED;
+    if (!std::isfinite(v)) {
+      quorvel_mark_not_finite();
+      return COMPUTATION_FAILED;
+    }
   return QUORVEL_OK;
 }
 

@@ -46,6 +46,21 @@ const char *quorvel_error_text(int code) {
   return "UNKNOWN ERROR";
 }
 
+namespace {
+long long screen_chars = 0;
+int not_finite_mark = 0;
+}  // namespace
+
+long long quorvel_screen_chars(void) { return screen_chars; }
+
+void quorvel_mark_not_finite(void) { not_finite_mark = 1; }
+
+int quorvel_take_not_finite(void) {
+  const int marked = not_finite_mark;
+  not_finite_mark = 0;
+  return marked;
+}
+
 int Fprintf(int destination, const char *format, ...) {
   int count = 0;
   va_list ap;
@@ -59,7 +74,10 @@ int Fprintf(int destination, const char *format, ...) {
     va_start(ap, format);
     int n = vfprintf(stdout, format, ap);
     va_end(ap);
-    if (n > 0) count += n;
+    if (n > 0) {
+      count += n;
+      screen_chars += n;
+    }
     if (destination == 0 && g_dup_printf != 0 && g_dup_file != nullptr) {
       va_start(ap, format);
       vfprintf(g_dup_file, format, ap);

@@ -54,4 +54,14 @@ extern FILE *g_dup_file;
 // destination writes nothing. Returns the number of characters written.
 int Fprintf(int destination, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
+// The characters Fprintf has written to the screen so far: a computation
+// that returns an error without having written any has given no reason.
+long long quorvel_screen_chars(void);
+
+// quorvel_finite marks every value it finds not finite; the mark is read
+// and cleared by quorvel_take_not_finite, which returns 1 when a value was
+// marked since the last call.
+void quorvel_mark_not_finite(void);
+int quorvel_take_not_finite(void);
+
 #endif

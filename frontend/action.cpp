@@ -55,6 +55,29 @@ void note_outcome(int code, const VAR *res) {
   if (code != 0 || !results_finite(res)) quorvel_run_status_fail();
 }
 
+// A computation that failed without writing a word through Fprintf: the
+// reason the framework can tell, named by the method. Most methods state
+// their own reason; this covers the rest, so that no failure ends in a bare
+// error text.
+void say_why_failed(const PricingMethod *met, int code, bool not_finite) {
+  const char *name = met->Name != nullptr ? met->Name : "The method";
+  if (code == MEMORY_ALLOCATION_FAILURE) {
+    Fprintf(0, "%s: its working storage could not be allocated with these sizes\n", name);
+  } else if (not_finite) {
+    Fprintf(0,
+            "%s: a result is not finite with these inputs (the computation overflowed or took "
+            "an undefined value): bring the values this run changed back toward the method's "
+            "range, or price with another method of the pricing\n",
+            name);
+  } else {
+    Fprintf(0,
+            "%s: no price with these inputs, which lie outside what the method computes: bring "
+            "the values this run changed back toward their defaults, or price with another "
+            "method of the pricing\n",
+            name);
+  }
+}
+
 int checks_of(Model *m, Option *o, Pricing *pr, PricingMethod *met, int mode, Planning *p,
               TimeInfo *ti) {
   int c = m->Check != nullptr ? m->Check(mode, p, m) : chk_model_gen(mode, p, m);
@@ -92,10 +115,14 @@ int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t,
 
   int code = 0;
   if (mode != 3) {
+    const long long said = quorvel_screen_chars();
+    quorvel_take_not_finite();
     if (ti->Par[TIME_INFO_CHOICE].Vvalue.V_INT != 0)
       code = met->Compute(o->OptionParams, m->ModelParams, met);
     else
       code = timed_compute(m, o, met, ti);
+    const bool not_finite = quorvel_take_not_finite() != 0;
+    if (code != 0 && quorvel_screen_chars() == said) say_why_failed(met, code, not_finite);
     note_outcome(code, met->Res);
     if (ti->Par[TIME_INFO_CHOICE].Vvalue.V_INT == 0) note_outcome(0, ti->Res);
   }

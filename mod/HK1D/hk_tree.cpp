@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/error_msg.h"
 #include "kova/kova_specfun.h"
 
 namespace {
@@ -45,7 +46,7 @@ void SetTimegrid(HKTree *tree, int n, double T) {
 // twice.
 int AddTime(HKTree *tree, double t) {
   if (t < 0) {
-    std::printf("Error: I can't add negative times to a tree !\n");
+    Fprintf(0, "Error: I can't add negative times to a tree !\n");
     return -1;
   }
   if (!has_grid(tree)) {
@@ -72,7 +73,7 @@ int AddTime(HKTree *tree, double t) {
 
 int indiceTime(const HKTree *tree, double t) {
   if (!has_grid(tree)) {
-    std::printf("%s\n", kNoGrid);
+    Fprintf(0, "%s\n", kNoGrid);
     return -1;
   }
   if (!(t >= tree->t[0])) return -1;
@@ -82,7 +83,7 @@ int indiceTime(const HKTree *tree, double t) {
 
 int SetHKtree(HKTree *tree, double a, double s) {
   if (!has_grid(tree) || tree->n < 1) {
-    std::printf("FATAL ERROR IN SetTree(), SetTimegrid must be used before  SetTree!\n");
+    Fprintf(0, "FATAL ERROR IN SetTree(), SetTimegrid must be used before  SetTree!\n");
     return 1;
   }
   const int n = tree->n;
@@ -90,7 +91,7 @@ int SetHKtree(HKTree *tree, double a, double s) {
   for (int k = 1; k <= n; k++) {
     delta[k] = kSqrt3 * std::sqrt(CondVar(tree->t[k], tree->t[k - 1], a, s));
     if (!(delta[k] > 0.0) || !std::isfinite(delta[k])) {
-      std::printf("Error: the driver of the tree has no variance over a step !\n");
+      Fprintf(0, "Error: the driver of the tree has no variance over a step !\n");
       return 1;
     }
   }
@@ -106,7 +107,7 @@ int SetHKtree(HKTree *tree, double a, double s) {
   for (int k = 1; k <= n; k++) {
     const std::vector<double> &prev = tree->x[k - 1];
     if (!(prev.back() / delta[k] - prev.front() / delta[k] + 4 <= kMaxNodes)) {
-      std::printf("Error: the tree would need more than %d nodes at one date !\n", kMaxNodes);
+      Fprintf(0, "Error: the tree would need more than %d nodes at one date !\n", kMaxNodes);
       return 1;
     }
     const int m = kova_iround(prev.front() / delta[k]);
@@ -136,9 +137,9 @@ int SetHKtree(HKTree *tree, double a, double s) {
 
 int initPayoff1(HKTree *tree, double t) {
   if (!has_grid(tree) || tree->x.empty()) {
-    std::printf(
-        "FATAL ERROR IN Computepayoff(), SetTimegrid() and SetTree() must be used before  "
-        "SetTree!\n");
+    Fprintf(0,
+            "FATAL ERROR IN Computepayoff(), SetTimegrid() and SetTree() must be used before  "
+            "SetTree!\n");
     return -1;
   }
   const int kt = indiceTime(tree, t);
@@ -150,18 +151,18 @@ int initPayoff1(HKTree *tree, double t) {
 
 int Computepayoff1(HKTree *tree, double t) {
   if (!has_grid(tree)) {
-    std::printf("%s\n", kNoGrid);
+    Fprintf(0, "%s\n", kNoGrid);
     return 1;
   }
   if (tree->x.empty()) {
-    std::printf(
-        "FATAL ERROR IN Computepayoff(), SetTimegrid() and SetTree() must be used before  "
-        "SetTree!\n");
+    Fprintf(0,
+            "FATAL ERROR IN Computepayoff(), SetTimegrid() and SetTree() must be used before  "
+            "SetTree!\n");
     return 1;
   }
   if (tree->payoff.empty()) {
     if (initPayoff1(tree, tree->T) < 0) return 1;
-    std::printf("DEFAULT PAYOFF 1\n");
+    Fprintf(0, "DEFAULT PAYOFF 1\n");
   }
   const int kt = std::min(indiceTime(tree, t), static_cast<int>(tree->payoff.size()) - 1);
   if (kt < 0) return 1;
@@ -189,7 +190,7 @@ double OPTIONr(const HKTree *tree, double x, double t) {
   const std::vector<double> &vs = tree->V[k];
   const int n = static_cast<int>(xs.size());
   int up = static_cast<int>(std::upper_bound(xs.begin(), xs.end(), x) - xs.begin());
-  if (up < 2 || up > n - 2) std::printf("WARNING : Instantaneous futur spot rate is out of tree\n");
+  if (up < 2 || up > n - 2) Fprintf(0, "WARNING : Instantaneous futur spot rate is out of tree\n");
   up = std::clamp(up, 1, n - 1);
   const double w = std::clamp((x - xs[up - 1]) / (xs[up] - xs[up - 1]), 0.0, 1.0);
   return vs[up - 1] + w * (vs[up] - vs[up - 1]);

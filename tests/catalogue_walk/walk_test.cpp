@@ -94,7 +94,8 @@ TEST(CatalogueWalk, FindsAModelRegisteredInTheTestBuildAndNamesItsBrokenPairs) {
   EXPECT_EQ(report.priced, 2);
   const std::vector<std::pair<std::string, std::string>> failures = {
       {"trading WALKFAKE1D WalkNear WK_Nan: ", "non-finite result: Price: "},
-      {"trading WALKFAKE1D WalkNear WK_Error: ", "error: MEMORY_ALLOCATION_FAILURE"},
+      {"trading WALKFAKE1D WalkNear WK_Error: ",
+       "error: WK_Error: its working storage could not be allocated"},
       {"trading WALKFAKE1D WalkNear WK_Crash: ", "sanitizer report: "},
       {"trading WALKFAKE1D WalkNear WK_Hang: ", "hang: "},
   };

@@ -78,4 +78,11 @@ printf 'pro c\nact p\nmod COPULA\nm Copula Parameters 0.02 0.5\nopt CDO\nLaurent
 check copula.in 2 "Copula: 1 (Gaussian)" \
   "line 4, m Copula Parameters 0.02 0.5: Copula Parameters comes with the choice Gaussian of Copula"
 grep -qF "Unreadable value for Copula" out.txt && { cat out.txt; fail "Copula read its parameters' line"; }
+# Every choice is echoed with the parameters it brings, and priced.
+for choice in "2 (Clayton):#Copula Parameters: 0.200000" \
+  "3 (Normal Inverse Gaussian):#Copula Parameters: 0.060000 1.255800 0.223100" \
+  "5 (Double t):#Copula Parameters: 0.030000 5.000000 7.000000"; do
+  printf 'pro c\nact p\nmod COPULA\nm Copula %s\nopt CDO\nLaurent_Gregory\n' "${choice%% *}" > copula.in
+  check copula.in 0 "Copula: ${choice%%:*}" "${choice#*:}"
+done
 exit 0

@@ -67,4 +67,16 @@ reason vasicek_grid "pro i\nact p\nmod Vasicek1D\nm Volatility 5\nopt Floor\nFD_
   'FD_Explicit_Vasicek1d_CapFloor: the price is not finite: the rates or discount factors of its grid overflow'
 reason lrs_tree "pro i\nact p\nmod LRSHJM1D\nm Sigma Parameter 5\nopt ZeroCouponCallBondAmer\nTR_LRS1D_ZBO\n" \
   'TR_LRS1D_ZBO: the price is not finite'
+
+# A method that fails without a word of its own is named with the reason
+# the framework can tell: a result that is not finite, or inputs outside
+# what it computes; a method that states its reason gets no second one.
+reason bs1d_fd_spot "pro e\nact p\nmod BS1D\nm Spot 1e300\nopt CallDownOutEuro\nFD_Gauss_DownOut\n" \
+  'FD_Gauss_DownOut: a result is not finite with these inputs'
+reason bs1d_tree_vol "pro e\nact p\nmod BS1D\nm Volatility 1e3\nopt CallDownOutEuro\nTR_Ritchken_DownOut\n" \
+  'TR_Ritchken_DownOut: no price with these inputs, which lie outside what the method computes'
+reason hk1d_vol "pro i\nact p\nmod HK1D\nm Volatility for HW 5\nopt PayerBermudanSwaption\nTR_HK1d_BERMUDANSWAPTION\n" \
+  '"Volatility for HW" at most 0.5475 with these dates'
+grep -qF 'TR_HK1d_BERMUDANSWAPTION: no price' out.txt && { cat out.txt; fail "hk1d_vol: a second reason"; }
+grep -qF 'TR_HK1d_BERMUDANSWAPTION: a result' out.txt && { cat out.txt; fail "hk1d_vol: a second reason"; }
 exit 0

@@ -24,7 +24,10 @@
 // The sizes of one run: N paths of `factors` independent Brownian motions,
 // D basis functions, generator gen, n >= 2 dates 0, dt, ..., T
 // (dt = T/(n - 1)), the continuous rate r; no exercise at date 0 when
-// no_start_exercise is not 0.
+// no_start_exercise is not 0. When floor_index is a basis index, that basis
+// function is a lower bound of the value of holding the option (its
+// European value over the dates left): a path is then never exercised where
+// its payoff lies below it, whatever the fit says.
 struct LsBridgeRun {
   long N;
   int factors;
@@ -34,6 +37,7 @@ struct LsBridgeRun {
   double T;
   double r;
   int no_start_exercise;
+  int floor_index = -1;
 };
 
 // Working storage of one run, released on every exit.
@@ -64,7 +68,8 @@ int ls_bridge_allocate(LsBridgeWorkspace &ws, const LsBridgeRun &run);
 //  - point(k, w, x): the `factors` prices x at date k (k = n - 1 is the
 //    maturity T) of a path whose Brownian values there are w;
 //  - payoff(x): the payoff at the prices x;
-//  - basis(x, h, phi): the D basis values at x, where the payoff is h;
+//  - basis(k, x, h, phi): the D basis values at x at date k, where the
+//    payoff is h;
 //  - h0: the payoff at the start.
 // The draws: at maturity N·factors normals (path after path, factor after
 // factor) scaled by sqrt(T); at every earlier date as many for the bridge
@@ -106,7 +111,7 @@ int ls_bridge_price(double *price, double *error, const LsBridgeRun &run, double
       pay[j] = payoff(x + j * f);
       if (!(pay[j] > 0)) continue;
       double *v = bv + static_cast<std::size_t>(j) * D;
-      basis(x + j * f, pay[j], v);
+      basis(k, x + j * f, pay[j], v);
       for (int i = 0; i < D; i++) {
         const double vi = v[i];
         for (int l = i; l < D; l++) A[i * D + l] += vi * v[l];
@@ -123,7 +128,8 @@ int ls_bridge_price(double *price, double *error, const LsBridgeRun &run, double
         const double *v = bv + static_cast<std::size_t>(j) * D;
         double cont = 0.0;
         for (int i = 0; i < D; i++) cont += b[i] * v[i];
-        if (cont < pay[j]) fp[j] = pay[j];
+        const bool floor_below = run.floor_index < 0 || v[run.floor_index] < pay[j];
+        if (cont < pay[j] && floor_below) fp[j] = pay[j];
       }
       fp[j] *= disc;
     }

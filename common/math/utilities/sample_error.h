@@ -62,4 +62,31 @@ struct StratifiedError {
   double error() const { return cells > 0 ? std::sqrt(sum_var) / static_cast<double>(cells) : 0.0; }
 };
 
+// The standard error of an estimate that gives no per-path values (a
+// dynamic programme on estimated cell transitions, a stochastic mesh): K
+// independent sections, each the same estimator with its sample sizes a
+// K-th of the estimate's, drawn from the generator after the estimate; the
+// spread of their prices over sqrt(K). Were the estimate's variance one
+// over its sample sizes, that would be its error; a cell chain's falls
+// faster (its cells' means lose their small-sample noise as well), so there
+// it estimates the error from above, and each method states the spread over
+// generators it was measured against. run(&price) prices one section and
+// returns 0 or an error index, which is returned at once.
+constexpr int kErrorSections = 10;
+template <class Run>
+int sectioned_error(double *error, Run run) {
+  *error = 0.0;
+  double sum = 0.0, sum2 = 0.0;
+  for (int k = 0; k < kErrorSections; k++) {
+    double p = 0.0;
+    if (const int st = run(&p)) return st;
+    sum += p;
+    sum2 += p * p;
+  }
+  // The sections' spread is that of one section: sqrt(K) times the full
+  // run's; sample_mean_error divides it by sqrt(K) once.
+  *error = sample_mean_error(sum, sum2, kErrorSections);
+  return 0;
+}
+
 #endif

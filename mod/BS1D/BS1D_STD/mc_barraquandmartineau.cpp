@@ -2,7 +2,11 @@
 // exercise date the payoff axis is cut into cells whose bounds are averaged
 // order statistics of a pilot sample; the main paths then give, per date and
 // cell, the mean payoff and the transition counts to the next date's cells,
-// and dynamic programming on this cell chain gives the price.
+// and dynamic programming on this cell chain gives the price. Its standard
+// error is estimated from above by ten independent sections of a tenth of
+// the paths each (the spread of the default put and call over seven
+// generators was 0.6 and 1.0 times it).
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -12,6 +16,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/math/utilities/sort.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -212,6 +217,12 @@ int bama_price(double *out, long N, const Bs1dInputs &in, int C, int P, int gen,
   });
 }
 
+// "Price", "Delta", and the standard error of the price.
+enum Result_ { BAMA_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == NRES);
+
 int BS1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
   return 0;
@@ -256,8 +267,17 @@ int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *me
     Fprintf(0, "%s: the paths overflow from this spot; no price\n", name);
     return COMPUTATION_FAILED;
   }
+  // Sections of a tenth of the paths and of the pilot sample, drawn after
+  // the bumped run.
+  double error = 0.0;
+  st = sectioned_error(&error, [&](double *p) {
+    return bama_price(p, std::max(N / kErrorSections, 1L), in, C, std::max(P / kErrorSections, 1),
+                      gen, M, in.S);
+  });
+  if (st != 0) return st;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  met->Res[BAMA_ERROR_PRICE].Vvalue.V_DOUBLE = error;
   return 0;
 }
 
@@ -265,6 +285,6 @@ int CHK_OPT_BS1D_STD_MC_BarraquandMartineau(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_BarraquandMartineau = quorvel_method(
-    "MC_BarraquandMartineau", kParams, CALC_BS1D_STD_MC_BarraquandMartineau, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_MC_BarraquandMartineau, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_BarraquandMartineau =
+    quorvel_method("MC_BarraquandMartineau", kParams, CALC_BS1D_STD_MC_BarraquandMartineau,
+                   kResults, CHK_OPT_BS1D_STD_MC_BarraquandMartineau, CHK_mc, BS1D_STD_Init);

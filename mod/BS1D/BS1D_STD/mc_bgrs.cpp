@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
@@ -127,6 +128,16 @@ void add_kernel(ifgt_layer &L, double y, double delta) {
 // initialised mark of the record's, so an edited value is never reset.
 int BS1D_STD_Init(PricingMethod *, Option *) { return 0; }
 
+// "Price", "Delta", and the standard error of the price: that of the mean
+// of the start's targets over the averaged iterations, which the averaged
+// iterate follows, by batches of consecutive iterations (the spread of the
+// default put and call spread over seven generators was that error, of the
+// call without dividends a quarter of it).
+enum Result_ { BGRS_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == NRES);
+
 }  // namespace
 
 int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
@@ -200,6 +211,12 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
   };
 
   double u[3] = {0.0, 0.0, 0.0}, ubar[3] = {0.0, 0.0, 0.0};
+  // The middle start's targets over the averaged iterations, in consecutive
+  // batches: the learned values drift slowly, so the targets of nearby
+  // iterations share their errors, which the spread of the batches' means
+  // carries.
+  constexpr int kBatches = 20;
+  double batch_sum[kBatches] = {}, batch_n[kBatches] = {};
   const int alloc = quorvel_guard([&] {
     std::vector<ifgt_> dates(H + 1);
     std::vector<double> S(H + 1), X(H + 1);
@@ -240,7 +257,13 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
 
       const double p1 = in.f(S[1]);
       const double V1 = ifgt_eval(dates[1], coord(S[1], 1));
-      u[v] += gamma * (disc * std::fmax(p1, V1) - u[v]);
+      const double target = disc * std::fmax(p1, V1);
+      u[v] += gamma * (target - u[v]);
+      if (v == 1 && i >= N60) {
+        const int b = static_cast<int>(static_cast<double>(i - N60) / (N - N60) * kBatches);
+        batch_sum[b] += target;
+        batch_n[b] += 1;
+      }
 
       if (i < N60)
         ubar[v] = u[v];
@@ -256,11 +279,16 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
   const double down = std::fmax(ubar[0], in.f(S0 - S0 * h_rel));
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = (up - down) / (2.0 * S0 * h_rel);
+  // Immediate exercise at the start is sure: no noise.
+  SampleMoments batches;
+  for (int b = 0; b < kBatches; b++)
+    if (batch_n[b] > 0) batches.add(batch_sum[b] / batch_n[b]);
+  met->Res[BGRS_ERROR_PRICE].Vvalue.V_DOUBLE = ubar[1] > in.f(S0) ? batches.error() : 0.0;
   return 0;
 }
 
 int CHK_OPT_BS1D_STD_MC_BGRS(Option *opt, Model *) { return bs1d_std_american_only(opt); }
 
 PricingMethod BS1D_STD_MC_BGRS =
-    quorvel_method("MC_BartyRoyStrugarek", kParams, CALC_BS1D_STD_MC_BGRS, quorvel_price_delta,
+    quorvel_method("MC_BartyRoyStrugarek", kParams, CALC_BS1D_STD_MC_BGRS, kResults,
                    CHK_OPT_BS1D_STD_MC_BGRS, CHK_mc, BS1D_STD_Init);

@@ -8,7 +8,11 @@
 // is heavy-tailed: with the 10 default dates and 200 nodes the default put
 // and call moved by 4% and 11% (one standard deviation) from one generator
 // to another; 1600 nodes by default bring that to 1% and 2.6% in under 2
-// s, the put then near its Bermudan value (4.80 for 4.81).
+// s, the put then near its Bermudan value (4.80 for 4.81). The standard
+// error comes from ten independent sections of a tenth of the nodes and of
+// the paths each: the spread of the default put and call over seven
+// generators was 0.5 and 0.8 times it.
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <stdexcept>
@@ -16,6 +20,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/size_limits.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
@@ -227,6 +232,12 @@ int bg_price(double *out, long N, const Bs1dInputs &in, int b, int gen, int M, d
   });
 }
 
+// "Price", "Delta", and the standard error of the price.
+enum Result_ { BG_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == NRES);
+
 int BS1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
   return 0;
@@ -272,8 +283,16 @@ int CALC_BS1D_STD_MC_BroadieGlassermann(void *Opt, void *Mod, PricingMethod *met
   if (st != 0) return st;
   st = bg_price(&bumped, N, in, b, gen, M, in.S * (1.0 + h));
   if (st != 0) return st;
+  // Sections drawn after the bumped run.
+  double error = 0.0;
+  st = sectioned_error(&error, [&](double *p) {
+    return bg_price(p, std::max(N / kErrorSections, 1L), in, std::max(b / kErrorSections, 1), gen,
+                    M, in.S);
+  });
+  if (st != 0) return st;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = (bumped - price) / (in.S * h);
+  met->Res[BG_ERROR_PRICE].Vvalue.V_DOUBLE = error;
   return 0;
 }
 
@@ -281,6 +300,6 @@ int CHK_OPT_BS1D_STD_MC_BroadieGlassermann(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_BroadieGlassermann = quorvel_method(
-    "MC_BroadieGlassermann", kParams, CALC_BS1D_STD_MC_BroadieGlassermann, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_MC_BroadieGlassermann, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_BroadieGlassermann =
+    quorvel_method("MC_BroadieGlassermann", kParams, CALC_BS1D_STD_MC_BroadieGlassermann, kResults,
+                   CHK_OPT_BS1D_STD_MC_BroadieGlassermann, CHK_mc, BS1D_STD_Init);

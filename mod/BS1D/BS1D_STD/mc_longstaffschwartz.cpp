@@ -120,7 +120,7 @@ int LoScRet(double *price, double *error, long N, const Bs1dInputs &in, int basi
   // The basis is evaluated at the spot over its starting value: raw spots
   // near 100 leave the Laguerre functions at e^-50 and give the higher powers
   // normal equations beyond double precision.
-  auto basis = [&](const double *x, double pay, double *phi) {
+  auto basis = [&](int, const double *x, double pay, double *phi) {
     basis_values(phi, basis_key, D, *x / s0, pay);
   };
   return ls_bridge_price(price, error, run, in.f(s0), point, payoff, basis);

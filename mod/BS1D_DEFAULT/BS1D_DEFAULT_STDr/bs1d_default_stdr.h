@@ -22,13 +22,14 @@ extern PricingMethod BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre;
 // product of the terminal signs (+1 at or below K, -1 above) of a particle
 // system that branches at rate beta (full tree) or once at the default time
 // (provision), with the offspring weights of the quartic coefficients.
-// Returns 0 with the estimate; an error index after printing why.
+// Returns 0 with the estimate and, when error is not null, its standard
+// error; an error index after printing why.
 struct BranchingInputs {
   double S0, r, sigma, beta, R, T, K;
   bool provision;
   int generator, M;
 };
-int bs1d_default_branching_cva(const BranchingInputs &in, double *cva);
+int bs1d_default_branching_cva(const BranchingInputs &in, double *cva, double *error = nullptr);
 
 // Coefficients a_k of the quartic close to max(y, 0) on [-1, 1], k = 0 .. 4.
 inline constexpr double BS1D_DEFAULT_BRANCH_COEF[5] = {0.0589, 0.5, 0.8164, 0.0, -0.4043};

@@ -11,6 +11,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/record_builder.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_rng.h"
@@ -24,8 +25,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("N samples 2^M", QUORVEL_POSINTTYPE, 22)});
 static_assert(kParams.n == NPAR);
 
-enum Result { CVA = 0, NRES };
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("CVA")});
+// The adjustment and the standard error of its mean over the samples.
+enum Result { CVA = 0, ERROR_PRICE, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("CVA"), quorvel_result("Error Price")});
 static_assert(kResults.n == NRES);
 
 int BS1D_DEFAULT_STDr_Init(PricingMethod *met, Option *) {
@@ -157,7 +160,8 @@ class Branching {
 
 }  // namespace
 
-int bs1d_default_branching_cva(const BranchingInputs &in, double *cva) {
+int bs1d_default_branching_cva(const BranchingInputs &in, double *cva, double *error) {
+  if (error != nullptr) *error = 0.0;
   if (in.M < 1 || in.M > 30) {
     Fprintf(2, "\"N samples 2^M\" must lie between 1 and 30.\n");
     return COMPUTATION_FAILED;
@@ -179,14 +183,15 @@ int bs1d_default_branching_cva(const BranchingInputs &in, double *cva) {
   return quorvel_guard([&]() -> int {
     const long long Ns = static_cast<long long>(std::pow(2.0, in.M));
     Branching b(in, rng.get());
-    double sum = 0.0;
+    SampleMoments samples;
     for (long long n = 0; n < Ns; n++) {
       int st = 0;
-      sum += b.sample(&st);
+      samples.add(b.sample(&st));
       if (st != 0) return st;
     }
-    *cva = sum / static_cast<double>(Ns);
-    return quorvel_finite({*cva});
+    *cva = samples.mean();
+    if (error != nullptr) *error = samples.error();
+    return quorvel_finite({*cva, samples.error()});
   });
 }
 
@@ -204,7 +209,8 @@ int CALC_BS1D_DEFAULT_STDr_MC_Branch_HLabordere(void *Opt, void *Mod, PricingMet
   in.K = opt[STDR_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   in.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
   in.M = met->Par[N_SAMPLES_POW].Vvalue.V_INT;
-  return bs1d_default_branching_cva(in, &met->Res[CVA].Vvalue.V_DOUBLE);
+  return bs1d_default_branching_cva(in, &met->Res[CVA].Vvalue.V_DOUBLE,
+                                    &met->Res[ERROR_PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_BS1D_DEFAULT_STDr_MC_Branch_HLabordere(Option *opt, Model *) {

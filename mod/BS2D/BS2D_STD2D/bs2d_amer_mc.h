@@ -6,8 +6,10 @@
 #ifndef QUORVEL_MOD_BS2D_BS2D_STD2D_BS2D_AMER_MC_H
 #define QUORVEL_MOD_BS2D_BS2D_STD2D_BS2D_AMER_MC_H
 
+#include <cmath>
 #include <vector>
 
+#include "kova/kova_bs.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 
 // The lower-triangular volatility matrix of the two log-prices, row per
@@ -18,6 +20,136 @@ struct Bs2dVolMatrix {
 inline Bs2dVolMatrix bs2d_vol_matrix(const Bs2dModelInputs &m) {
   return {m.sigma1, m.rho * m.sigma2, m.sigma2 * std::sqrt(std::fmax(1.0 - m.rho * m.rho, 0.0))};
 }
+
+// Black-Scholes call or put with tau years left; the discounted intrinsic
+// value of the forward without volatility or time.
+inline double bs2d_call_put(bool call, double x, double K, double tau, double r, double q,
+                            double sigma) {
+  if (!(tau > 0.0 && sigma > 0.0)) {
+    const double fwd = x * std::exp(-q * tau), dK = K * std::exp(-r * tau);
+    return std::fmax(call ? fwd - dK : dK - fwd, 0.0);
+  }
+  return kova_bs_call_put(call ? 1 : 0, x, K, tau, r, q, sigma);
+}
+
+// The European call or put of strike K on the geometric mean sqrt(x1 x2), a
+// log-normal asset of variance (s1^2 + 2 rho s1 s2 + s2^2)/4 and dividend
+// rate the mean of q_i + s_i^2/2 less half that variance.
+inline double bs2d_geometric_call_put(const Bs2dModelInputs &m, bool call, double x1, double x2,
+                                      double K, double tau) {
+  const double var = std::fmax(
+      0.25 * (m.sigma1 * m.sigma1 + 2 * m.rho * m.sigma1 * m.sigma2 + m.sigma2 * m.sigma2), 0.0);
+  const double q =
+      0.5 * (m.q1 + m.q2 + 0.5 * (m.sigma1 * m.sigma1 + m.sigma2 * m.sigma2)) - 0.5 * var;
+  return bs2d_call_put(call, std::sqrt(x1 * x2), K, tau, m.r, q, std::sqrt(var));
+}
+
+// Closed-form European prices of the payoffs of the family at (x1, x2)
+// with tau > 0 years left: a lower bound of the value of holding the
+// American option, and a control variate whose discounted value along the
+// paths is a martingale.
+struct Bs2dEuropeanBounds {
+  enum Kind { OTHER, CALL_BASKET, PUT_BASKET, CALL_MAX, PUT_MIN, BEST_OF, EXCHANGE };
+  Kind kind = OTHER;
+  Bs2dModelInputs m{};
+  double K1 = 0.0, K2 = 0.0;
+
+  explicit Bs2dEuropeanBounds(const Bs2dInputs &in) : m(in.m) {
+    const auto f = in.payoff->Compute;
+    K1 = in.K();
+    if (f == CallBasket_2d)
+      kind = CALL_BASKET;
+    else if (f == PutBasket_2d)
+      kind = PUT_BASKET;
+    else if (f == CallMax)
+      kind = CALL_MAX;
+    else if (f == PutMin)
+      kind = PUT_MIN;
+    else if (f == Exchange)
+      kind = EXCHANGE;
+    else if (f == BestOf) {
+      kind = BEST_OF;
+      K2 = in.payoff->Par[STD2D_PAYOFF_STRIKE2].Vvalue.V_DOUBLE;
+    }
+  }
+  double exchange(double x1, double x2, double tau) const {
+    double p = 0.0, d1 = 0.0, d2 = 0.0;
+    ExchangeAn(&p, &d1, &d2, x1, x2, K1, tau, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
+    return p;
+  }
+  // A lower bound of the continuation: the European price of the payoff
+  // or a closed form below it (the option on the basket's forward, the
+  // geometric call below the basket call, each asset's own option for the
+  // maximum, the minimum and the best-of); 0 where none is known.
+  double floor(double x1, double x2, double tau) const {
+    const double r = m.r;
+    switch (kind) {
+      case CALL_BASKET:
+      case PUT_BASKET: {
+        const double fwd = 0.5 * (x1 * std::exp(-m.q1 * tau) + x2 * std::exp(-m.q2 * tau));
+        const double dK = K1 * std::exp(-r * tau);
+        if (kind == PUT_BASKET) return std::fmax(dK - fwd, 0.0);
+        return std::fmax(std::fmax(fwd - dK, 0.0),
+                         bs2d_geometric_call_put(m, true, x1, x2, K1, tau));
+      }
+      case CALL_MAX:
+      case PUT_MIN: {
+        const bool call = kind == CALL_MAX;
+        return std::fmax(bs2d_call_put(call, x1, K1, tau, r, m.q1, m.sigma1),
+                         bs2d_call_put(call, x2, K1, tau, r, m.q2, m.sigma2));
+      }
+      case BEST_OF:
+        return std::fmax(bs2d_call_put(true, x1, K1, tau, r, m.q1, m.sigma1),
+                         bs2d_call_put(true, x2, K2, tau, r, m.q2, m.sigma2));
+      case EXCHANGE:
+        return exchange(x1, x2, tau);
+      default:
+        return 0.0;
+    }
+  }
+  // The European price itself where a closed form gives it (the put on the
+  // minimum and the call on the maximum by Stulz, the exchange option by
+  // Margrabe), the floor above otherwise.
+  double european_or_floor(double x1, double x2, double tau) const {
+    double p = 0.0, d1 = 0.0, d2 = 0.0;
+    const double r = m.r;
+    switch (kind) {
+      case CALL_MAX:
+        CallMaxAn(&p, &d1, &d2, x1, x2, K1, tau, r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
+        return p;
+      case PUT_MIN:
+        PutMinAn(&p, &d1, &d2, x1, x2, K1, tau, r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
+        return p;
+      default:
+        return floor(x1, x2, tau);
+    }
+  }
+  // The control: the geometric call or put of the baskets, the sum of the
+  // assets' own options for the maximum, the minimum and the best-of, the
+  // exchange option itself.
+  bool active() const { return kind != OTHER; }
+  double control(double x1, double x2, double tau) const {
+    const double r = m.r;
+    switch (kind) {
+      case CALL_BASKET:
+      case PUT_BASKET:
+        return bs2d_geometric_call_put(m, kind == CALL_BASKET, x1, x2, K1, tau);
+      case CALL_MAX:
+      case PUT_MIN: {
+        const bool call = kind == CALL_MAX;
+        return bs2d_call_put(call, x1, K1, tau, r, m.q1, m.sigma1) +
+               bs2d_call_put(call, x2, K1, tau, r, m.q2, m.sigma2);
+      }
+      case BEST_OF:
+        return bs2d_call_put(true, x1, K1, tau, r, m.q1, m.sigma1) +
+               bs2d_call_put(true, x2, K2, tau, r, m.q2, m.sigma2);
+      case EXCHANGE:
+        return exchange(x1, x2, tau);
+      default:
+        return 0.0;
+    }
+  }
+};
 
 // The mean of y corrected by the control z of known mean z0, with the
 // regression coefficient of y on z from the same n samples (sums given);

@@ -9,6 +9,7 @@
 // dividends came out 1.1% to 1.4% below their European prices; 200,000
 // paths by default bring the calls and the basket put within 0.2% in about
 // a second.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/math/utilities/sort.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -188,6 +190,19 @@ int bs2d_cells_run(double *price, long N, const Bs2dInputs &in, int M, int K, in
   return 0;
 }
 
+namespace {
+
+// "Price", "Delta1", "Delta2", and the standard error of the price,
+// estimated from above by ten independent sections of a tenth of the paths
+// each (the spread of the default put on the minimum over seven generators
+// was 0.8 times it).
+enum Result_ { BAMA_ERROR_PRICE = BS2D_RES_N, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(bs2d_price_deltas, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == NRES);
+
+}  // namespace
+
 int CALC_BS2D_STD2D_MC_BarraquandMartineau2D(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
@@ -232,12 +247,23 @@ int CALC_BS2D_STD2D_MC_BarraquandMartineau2D(void *Opt, void *Mod, PricingMethod
     Fprintf(0, "%s: the paths overflow from these spots; no price\n", name);
     return COMPUTATION_FAILED;
   }
+  // Sections of a tenth of the paths and of the grid sample, drawn after
+  // the bumped runs.
+  double error = 0.0;
+  const int st = sectioned_error(&error, [&](double *price) {
+    return bermudan_or_geske_johnson(price, n_ex, true, [&](double *out, int n, int z) {
+      return bs2d_cells_run(out, std::max(N / kErrorSections, 1L), in, M,
+                            std::max(K / kErrorSections, 1), gen, n, S1, S2, z);
+    });
+  });
+  if (st != 0) return st;
   met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = V[0];
   met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = d1;
   met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = d2;
+  met->Res[BAMA_ERROR_PRICE].Vvalue.V_DOUBLE = error;
   return 0;
 }
 
 PricingMethod BS2D_STD2D_MC_BarraquandMartineau2D =
     quorvel_method("MC_BarraquandMartineau2d", kParams, CALC_BS2D_STD2D_MC_BarraquandMartineau2D,
-                   bs2d_price_deltas, bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);
+                   kResults, bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);

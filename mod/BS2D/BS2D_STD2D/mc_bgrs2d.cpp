@@ -11,7 +11,12 @@
 // down or up) take turns and share the learned date values; each has its own
 // scalar estimate of the value at date 0, averaged over the last 40 % of the
 // iterations. The first gives the price, the others central differences for
-// the deltas.
+// the deltas. The price's standard error is that of the mean of the first
+// point's targets over the averaged iterations, which its averaged estimate
+// follows, by batches of consecutive iterations (the spread of the default
+// puts on the minimum and the basket and of the call on the maximum over
+// seven generators was 1.1 to 1.7 times it: the learned values' own error
+// is only partly in it).
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -19,6 +24,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -40,6 +46,12 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.1),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
+
+// "Price", "Delta1", "Delta2", and the standard error of the price.
+enum Result_ { BGRS_ERROR_PRICE = BS2D_RES_N, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(bs2d_price_deltas, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == NRES);
 
 // Monomials of total degree below 5 in two variables, in graded order:
 // exponents (a, b).
@@ -179,6 +191,12 @@ int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
                               {S1, S2 * (1.0 - delta)},
                               {S1, S2 * (1.0 + delta)}};
   double A[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+  // The first point's targets over the averaged iterations, in consecutive
+  // batches: the learned values drift slowly, so the targets of nearby
+  // iterations share their errors, which the spread of the batches' means
+  // carries.
+  constexpr int kBatches = 20;
+  double batch_sum[kBatches] = {}, batch_n[kBatches] = {};
 
   // One date only: nothing to learn, the price is the payoff now.
   if (n > 1) {
@@ -269,6 +287,11 @@ int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
         }
         const double V1 = std::fmax(in.f(X[2], X[3]), bs2d_ifgt_eval(F[1], &Y[2]));
         E[s] += gamma * (disc * V1 - E[s]);
+        if (s == 0 && i >= I0) {
+          const int b = static_cast<int>(static_cast<double>(i - I0) / (N - I0) * kBatches);
+          batch_sum[b] += disc * V1;
+          batch_n[b] += 1;
+        }
 
         if (i >= I0)
           A[s] += (E[s] - A[s]) / static_cast<double>(i / 5 - I0 / 5 + 1);
@@ -291,9 +314,15 @@ int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
   met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = V[0];
   met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = d1;
   met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = d2;
+  // Immediate exercise at the start is sure: no noise.
+  SampleMoments batches;
+  for (int b = 0; b < kBatches; b++)
+    if (batch_n[b] > 0) batches.add(batch_sum[b] / batch_n[b]);
+  met->Res[BGRS_ERROR_PRICE].Vvalue.V_DOUBLE =
+      A[0] > in.f(start[0][0], start[0][1]) ? batches.error() : 0.0;
   return 0;
 }
 
 PricingMethod BS2D_STD2D_MC_BGRS2D =
-    quorvel_method("MC_BartyRoyStrugarek2d", kParams, CALC_BS2D_STD2D_MC_BGRS2D, bs2d_price_deltas,
+    quorvel_method("MC_BartyRoyStrugarek2d", kParams, CALC_BS2D_STD2D_MC_BGRS2D, kResults,
                    bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);

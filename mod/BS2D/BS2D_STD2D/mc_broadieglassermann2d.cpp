@@ -6,6 +6,7 @@
 // mesh; the low estimator follows independent paths stopped by the mesh's
 // exercise rule. The price is the mean of the two; deltas are forward
 // differences of runs from shifted starting points.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/checked_size.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -216,6 +218,19 @@ int bs2d_mesh_run(double *price, long N, const Bs2dInputs &in, int b, int gen, i
   return 0;
 }
 
+namespace {
+
+// "Price", "Delta1", "Delta2", and the standard error of the price, from
+// ten independent sections of a tenth of the mesh points and of the paths
+// each: the spread of the default puts on the minimum and on the basket
+// over seven generators was 1.3 times it.
+enum Result_ { BG_ERROR_PRICE = BS2D_RES_N, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(bs2d_price_deltas, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == NRES);
+
+}  // namespace
+
 int CALC_BS2D_STD2D_MC_BroadieGlassermann2D(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
@@ -265,12 +280,22 @@ int CALC_BS2D_STD2D_MC_BroadieGlassermann2D(void *Opt, void *Mod, PricingMethod 
     Fprintf(0, "%s: the paths overflow from these spots; no price\n", name);
     return COMPUTATION_FAILED;
   }
+  // Sections drawn after the shifted runs.
+  double error = 0.0;
+  const int st = sectioned_error(&error, [&](double *price) {
+    return bermudan_or_geske_johnson(price, n_ex, true, [&](double *out, int n, int z) {
+      return bs2d_mesh_run(out, std::max(N / kErrorSections, 1L), in,
+                           std::max(b / kErrorSections, 1), gen, n, S1, S2, z);
+    });
+  });
+  if (st != 0) return st;
   met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = V[0];
   met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = d1;
   met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = d2;
+  met->Res[BG_ERROR_PRICE].Vvalue.V_DOUBLE = error;
   return 0;
 }
 
 PricingMethod BS2D_STD2D_MC_BroadieGlassermann2D =
     quorvel_method("MC_BroadieGlassermann2d", kParams, CALC_BS2D_STD2D_MC_BroadieGlassermann2D,
-                   bs2d_price_deltas, bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);
+                   kResults, bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);

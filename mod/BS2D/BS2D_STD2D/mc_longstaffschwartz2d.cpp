@@ -1,7 +1,10 @@
 // Longstaff-Schwartz regression for American options on two assets: the
 // discounted cash flows of the paths in the money are regressed on a small
-// polynomial basis of the two prices, on paths generated backwards in time
-// by a Brownian bridge so that only one date of every path is held.
+// polynomial basis of the two prices and the option's European value over
+// the dates left, on paths generated backwards in time by a Brownian bridge
+// so that only one date of every path is held. A path is never exercised
+// where its payoff lies below that European value, a lower bound of the
+// value of holding the option.
 #include <cmath>
 
 #include "common/error_msg.h"
@@ -9,6 +12,7 @@
 #include "common/math/mc_regression/longstaff_schwartz_bridge.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
+#include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 
 double CanonicalD2(const double *x, int i, NumFunc_2 *) {
@@ -91,7 +95,16 @@ int LoScRet(double *price, double *error, long N, const Bs2dInputs &in, int basi
   const double mu2 = m.r - m.q2 - m.sigma2 * m.sigma2 / 2;
   const double s21 = m.rho * m.sigma2,
                s22 = m.sigma2 * std::sqrt(std::fmax(1 - m.rho * m.rho, 0.0));
-  const LsBridgeRun run{N, 2, D, gen, n, in.T, m.r, no_start_exercise};
+  // The D functions of the basis, then the European value (Stulz's closed
+  // forms for the put on the minimum and the call on the maximum, Margrabe's
+  // for the exchange option, a closed-form lower bound for the best-of and
+  // the baskets). Without it the polynomial fit of the continuation, a few
+  // tenths off deep in the money, exercised paths worth more alive: the
+  // price fell as dates were added, below the European price where early
+  // exercise is never worth it (the call on the maximum without dividends
+  // 17.21 at 100 dates against 17.51).
+  const LsBridgeRun run{N, 2, D + 1, gen, n, in.T, m.r, no_start_exercise, D};
+  const Bs2dEuropeanBounds eu(in);
   auto point = [&](int k, const double *w, double *x) {
     const double t = k == n - 1 ? in.T : k * dt;
     x[0] = s1 * std::exp(mu1 * t + m.sigma1 * w[0]);
@@ -103,10 +116,11 @@ int LoScRet(double *price, double *error, long N, const Bs2dInputs &in, int basi
   // equations a condition number beyond double precision, whose solver then
   // drops directions of the fit. With the payoff as first function, that
   // function keeps the payoff h itself.
-  auto values = [&](const double *x, double h, double *v) {
+  auto values = [&](int k, const double *x, double h, double *v) {
     const double y[2] = {x[0] / s1, x[1] / s2};
     for (int i = 0; i < D; i++) v[i] = basis(y, i, in.payoff);
     if (basis_key == 2) v[0] = h;
+    v[D] = eu.european_or_floor(x[0], x[1], in.T - k * dt);
   };
   return ls_bridge_price(price, error, run, in.f(s1, s2), point, payoff, values);
 }

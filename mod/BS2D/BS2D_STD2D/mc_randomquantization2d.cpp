@@ -13,6 +13,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
@@ -44,6 +45,12 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 250)});
 static_assert(kParams.n == NPAR);
 
+// "Price", "Delta1", "Delta2", and the standard error of the price.
+enum Result_ { RAQ_ERROR_PRICE = BS2D_RES_N, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_join(bs2d_price_deltas, quorvel_list({quorvel_result("Error Price")}));
+static_assert(kResults.n == NRES);
+
 // Working arrays of one run, released on every exit; per-date arrays are
 // stored date by date.
 struct Workspace {
@@ -74,123 +81,13 @@ void ForwardPath(double *path, int n, const double *x0, const Step &s, int gen) 
   }
 }
 
-// Black-Scholes call or put with tau years left; the discounted intrinsic
-// value of the forward without volatility or time.
-double call_put(bool call, double x, double K, double tau, double r, double q, double sigma) {
-  if (!(tau > 0.0 && sigma > 0.0)) {
-    const double fwd = x * std::exp(-q * tau), dK = K * std::exp(-r * tau);
-    return std::fmax(call ? fwd - dK : dK - fwd, 0.0);
-  }
-  return kova_bs_call_put(call ? 1 : 0, x, K, tau, r, q, sigma);
-}
-
-// The European call or put of strike K on the geometric mean sqrt(x1 x2), a
-// log-normal asset of variance (s1^2 + 2 rho s1 s2 + s2^2)/4 and dividend
-// rate the mean of q_i + s_i^2/2 less half that variance.
-double geometric_call_put(const Bs2dModelInputs &m, bool call, double x1, double x2, double K,
-                          double tau) {
-  const double var = std::fmax(
-      0.25 * (m.sigma1 * m.sigma1 + 2 * m.rho * m.sigma1 * m.sigma2 + m.sigma2 * m.sigma2), 0.0);
-  const double q =
-      0.5 * (m.q1 + m.q2 + 0.5 * (m.sigma1 * m.sigma1 + m.sigma2 * m.sigma2)) - 0.5 * var;
-  return call_put(call, std::sqrt(x1 * x2), K, tau, m.r, q, std::sqrt(var));
-}
-
-// Closed-form European prices of the payoffs of the family at (x1, x2)
-// with tau > 0 years left: a lower bound of the value of holding the
-// American option, and a control variate whose discounted value along the
-// paths is a martingale.
-struct Bs2dEuropeanBounds {
-  enum Kind { OTHER, CALL_BASKET, PUT_BASKET, CALL_MAX, PUT_MIN, BEST_OF, EXCHANGE };
-  Kind kind = OTHER;
-  Bs2dModelInputs m{};
-  double K1 = 0.0, K2 = 0.0;
-
-  explicit Bs2dEuropeanBounds(const Bs2dInputs &in) : m(in.m) {
-    const auto f = in.payoff->Compute;
-    K1 = in.K();
-    if (f == CallBasket_2d)
-      kind = CALL_BASKET;
-    else if (f == PutBasket_2d)
-      kind = PUT_BASKET;
-    else if (f == CallMax)
-      kind = CALL_MAX;
-    else if (f == PutMin)
-      kind = PUT_MIN;
-    else if (f == Exchange)
-      kind = EXCHANGE;
-    else if (f == BestOf) {
-      kind = BEST_OF;
-      K2 = in.payoff->Par[STD2D_PAYOFF_STRIKE2].Vvalue.V_DOUBLE;
-    }
-  }
-  double exchange(double x1, double x2, double tau) const {
-    double p = 0.0, d1 = 0.0, d2 = 0.0;
-    ExchangeAn(&p, &d1, &d2, x1, x2, K1, tau, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
-    return p;
-  }
-  // A lower bound of the continuation: the European price of the payoff
-  // or a closed form below it (the option on the basket's forward, the
-  // geometric call below the basket call, each asset's own option for the
-  // maximum, the minimum and the best-of); 0 where none is known.
-  double floor(double x1, double x2, double tau) const {
-    const double r = m.r;
-    switch (kind) {
-      case CALL_BASKET:
-      case PUT_BASKET: {
-        const double fwd = 0.5 * (x1 * std::exp(-m.q1 * tau) + x2 * std::exp(-m.q2 * tau));
-        const double dK = K1 * std::exp(-r * tau);
-        if (kind == PUT_BASKET) return std::fmax(dK - fwd, 0.0);
-        return std::fmax(std::fmax(fwd - dK, 0.0), geometric_call_put(m, true, x1, x2, K1, tau));
-      }
-      case CALL_MAX:
-      case PUT_MIN: {
-        const bool call = kind == CALL_MAX;
-        return std::fmax(call_put(call, x1, K1, tau, r, m.q1, m.sigma1),
-                         call_put(call, x2, K1, tau, r, m.q2, m.sigma2));
-      }
-      case BEST_OF:
-        return std::fmax(call_put(true, x1, K1, tau, r, m.q1, m.sigma1),
-                         call_put(true, x2, K2, tau, r, m.q2, m.sigma2));
-      case EXCHANGE:
-        return exchange(x1, x2, tau);
-      default:
-        return 0.0;
-    }
-  }
-  // The control: the geometric call or put of the baskets, the sum of the
-  // assets' own options for the maximum, the minimum and the best-of, the
-  // exchange option itself.
-  bool active() const { return kind != OTHER; }
-  double control(double x1, double x2, double tau) const {
-    const double r = m.r;
-    switch (kind) {
-      case CALL_BASKET:
-      case PUT_BASKET:
-        return geometric_call_put(m, kind == CALL_BASKET, x1, x2, K1, tau);
-      case CALL_MAX:
-      case PUT_MIN: {
-        const bool call = kind == CALL_MAX;
-        return call_put(call, x1, K1, tau, r, m.q1, m.sigma1) +
-               call_put(call, x2, K1, tau, r, m.q2, m.sigma2);
-      }
-      case BEST_OF:
-        return call_put(true, x1, K1, tau, r, m.q1, m.sigma1) +
-               call_put(true, x2, K2, tau, r, m.q2, m.sigma2);
-      case EXCHANGE:
-        return exchange(x1, x2, tau);
-      default:
-        return 0.0;
-    }
-  }
-};
-
 // One Bermudan price with n dates 0, dt, ..., T (dt = T/(n - 1)) from x0
 // with a grid of w points per date; exercise at date 0 only when
 // no_start_exercise is 0. Returns 0 or MEMORY_ALLOCATION_FAILURE.
-int RaQ(double *result, long N, const Bs2dInputs &in, int w, int gen, int n, const double *x0,
-        int no_start_exercise) {
+int RaQ(double *result, double *error, long N, const Bs2dInputs &in, int w, int gen, int n,
+        const double *x0, int no_start_exercise) {
   *result = 0.0;
+  *error = 0.0;
   const Bs2dModelInputs &m = in.m;
   const size_t W = static_cast<size_t>(w), Nd = static_cast<size_t>(n);
   Workspace ws;
@@ -302,7 +199,7 @@ int RaQ(double *result, long N, const Bs2dInputs &in, int w, int gen, int n, con
   // without dividends 1.6 % below their European price). The discounted
   // European control (Bs2dEuropeanBounds::control) at each path's stopping
   // date has the mean of today's control and corrects the mean payment.
-  double sy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0;
+  double sy = 0.0, syy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0;
   auto add_stopped_path = [&]() {
     int k = 1;
     for (; k < n - 1; k++) {
@@ -315,6 +212,7 @@ int RaQ(double *result, long N, const Bs2dInputs &in, int w, int gen, int n, con
     const double yv = disc_k * in.f(y[0], y[1]);
     const double zv = disc_k * eu.control(y[0], y[1], in.T - k * s.dt);
     sy += yv;
+    syy += yv * yv;
     sz += zv;
     szz += zv * zv;
     syz += yv * zv;
@@ -334,6 +232,12 @@ int RaQ(double *result, long N, const Bs2dInputs &in, int w, int gen, int n, con
   }
   *result = eu.active() ? bs2d_controlled_mean(sy, sz, szz, syz, N, eu.control(x0[0], x0[1], in.T))
                         : sy / static_cast<double>(N);
+  // The standard error of the paths' payments under the grid's rule, less
+  // what the control explains where it corrects the mean.
+  const double paths = static_cast<double>(N), mz = sz / paths, vz = szz / paths - mz * mz;
+  const bool corrected =
+      eu.active() && std::isfinite(mz) && std::isfinite(syz) && vz > 1e-14 * (szz / paths + 1e-300);
+  *error = control_variate_error(sy, sz, syy, syz, szz, paths, corrected);
   return 0;
 }
 
@@ -359,15 +263,23 @@ int CALC_BS2D_STD2D_MC_RandomQuantization2D(void *Opt, void *Mod, PricingMethod 
   if (init != 0) return init;
   if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
   const Bs2dModelInputs &m = in.m;
+  // The standard error of the first run, the price at the spots.
+  double error = -1;
   auto run = [&](double *out, double s1, double s2) {
     const double x0[2] = {s1, s2};
-    return bermudan_or_geske_johnson(out, n, false, [&](double *p, int dates, int z) {
-      return RaQ(p, N, in, w, gen, dates, x0, z);
-    });
+    double e = 0.0;
+    const int st =
+        bermudan_or_geske_johnson(out, &e, n, false, [&](double *p, double *pe, int dates, int z) {
+          return RaQ(p, pe, N, in, w, gen, dates, x0, z);
+        });
+    if (error < 0) error = e;
+    return st;
   };
-  return bs2d_bumped_deltas(met, m, delta, run);
+  if (const int st = bs2d_bumped_deltas(met, m, delta, run)) return st;
+  met->Res[RAQ_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  return 0;
 }
 
 PricingMethod BS2D_STD2D_MC_RandomQuantization2D =
     quorvel_method("MC_RandomQuantization2d", kParams, CALC_BS2D_STD2D_MC_RandomQuantization2D,
-                   bs2d_price_deltas, bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);
+                   kResults, bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);

@@ -128,6 +128,8 @@ struct BsndBmSettings {
   int cells = 200;
   int grid_rounds = 100;
   int dates = 10;  // including today and the maturity
+  // false: the run continues the generator's stream instead of starting it.
+  bool start_generator = true;
 };
 int bsnd_barraquand_martineau(const BsndInputs &m, const BsndOptionInputs &o,
                               const BsndBmSettings &s, double *price);

@@ -13,6 +13,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/utilities/checked_size.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -40,8 +41,14 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Size of grid initialising sample", QUORVEL_INTEGERTYPE, 100),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
-enum Result_ { PRICE = 0, NRES };
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+// The price and its standard error, estimated from above by ten independent
+// sections of a tenth of the paths and of the grid sample each (the spread
+// of the default basket call and put over seven generators was 0.6 and 0.2
+// times it: the cells' small-sample noise falls faster than one over the
+// square root of the paths).
+enum Result_ { PRICE = 0, ERROR_PRICE, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
 static_assert(kResults.n == NRES);
 
 }  // namespace
@@ -74,7 +81,7 @@ int bsnd_barraquand_martineau(const BsndInputs &m, const BsndOptionInputs &o,
   }
   const long N = s.paths;
   const double h = o.T / (n - 1), sqh = std::sqrt(h), disc = std::exp(-m.r * h);
-  if (kova_rand_init(s.generator, d, N) != 0) return COMPUTATION_FAILED;
+  if (s.start_generator && kova_rand_init(s.generator, d, N) != 0) return COMPUTATION_FAILED;
   BsndSimulation sim;
   const std::vector<double> C = bsnd_equicorrelation(d, m.rho);
   if (const int st = sim.Init_BS(d, m.sigma.data(), C.data(), m.q.data(), m.r); st != 0) return st;
@@ -167,10 +174,17 @@ int CALC_BSND_STDND_MC_BarraquandMartineauND(void *Opt, void *Mod, PricingMethod
   s.cells = met->Par[NUMBER_OF_CELLS].Vvalue.V_INT;
   s.grid_rounds = met->Par[GRID_SAMPLE].Vvalue.V_INT;
   s.dates = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
-  return bsnd_stdnd_compute<NRES>(Opt, Mod, met,
-                                  [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
-                                    return bsnd_barraquand_martineau(m, o, s, &out[PRICE]);
-                                  });
+  return bsnd_stdnd_compute<NRES>(
+      Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
+        if (const int st = bsnd_barraquand_martineau(m, o, s, &out[PRICE])) return st;
+        BsndBmSettings section = s;
+        section.paths = std::max(s.paths / kErrorSections, 1L);
+        section.grid_rounds = std::max(s.grid_rounds / kErrorSections, 1);
+        section.start_generator = false;
+        return sectioned_error(&out[ERROR_PRICE], [&](double *p) {
+          return bsnd_barraquand_martineau(m, o, section, p);
+        });
+      });
 }
 
 PricingMethod BSND_STDND_MC_BarraquandMartineauND =

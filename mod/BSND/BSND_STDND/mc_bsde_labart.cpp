@@ -6,7 +6,9 @@
 // control variate, the remaining error is estimated by Monte Carlo at a set
 // of random points, and the corrected values are fitted again on the basis
 // by least squares. The price is the corrected value at (0, S0), the deltas
-// the spatial derivatives of the final expansion there.
+// the spatial derivatives of the final expansion there. The price's
+// standard error is that of the last correction's mean at (0, S0): the
+// expansion it corrects is its control variate.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/utilities/checked_size.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_linalg.h"
@@ -35,9 +38,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Penal", QUORVEL_REALTYPE, 0.0)});
 static_assert(kParams.n == NPAR);
 
-enum Result { PRICE = 0, DELTA, NRES };
+enum Result { PRICE = 0, DELTA, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults = quorvel_list(
-    {quorvel_result("Price"), quorvel_storage_var("Delta", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE)});
+    {quorvel_result("Price"), quorvel_storage_var("Delta", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE),
+     quorvel_result("Error Price")});
 static_assert(kResults.n == NRES);
 
 constexpr int kMaxPoints = 2000;
@@ -124,7 +128,8 @@ struct Bsde {
 
 int bsde_labart(const BsndInputs &m, const BsndOptionInputs &o, int generator, int basis_key,
                 int degree, int points, int samples, double penal, double *price,
-                std::vector<double> *delta) {
+                std::vector<double> *delta, double *error) {
+  *error = 0.0;
   const int d = m.d;
   const double T = o.T;
   if (generator < 0 || generator >= KOVA_RNG_NB_IDS || KovaRngArray[generator] == nullptr ||
@@ -222,14 +227,16 @@ int bsde_labart(const BsndInputs &m, const BsndOptionInputs &o, int generator, i
       const double *pt = ws.points->array + static_cast<size_t>(i) * n1;
       const double ti = pt[0], Di = T - ti;
       const double ui = fitted ? kova_basis_eval(ws.basis, ws.alpha, pt) : 0.0;
-      double sum = 0.0;
+      double sum = 0.0, sum2 = 0.0;
       for (int s = 0; s < M; s++) {
         const double tau = kova_rng_uni_ab(ti, T, rng);
         b.simul_asset(Stau, pt + 1, ti, tau);
         b.simul_asset(ST, Stau, tau, T);
         const double h = b.payoff(Stau), gT = b.payoff(ST);
         if (!fitted) {
-          sum += gT + Di * b.driver(0.0, h);
+          const double term = gT + Di * b.driver(0.0, h);
+          sum += term;
+          sum2 += term * term;
           continue;
         }
         tx[0] = tau;
@@ -245,9 +252,12 @@ int bsde_labart(const BsndInputs &m, const BsndOptionInputs &o, int generator, i
         }
         tT[0] = T;
         const double uT = kova_basis_eval(ws.basis, ws.alpha, tT.data());
-        sum += Di * (Lu + b.driver(v, h)) + gT - uT;
+        const double term = Di * (Lu + b.driver(v, h)) + gT - uT;
+        sum += term;
+        sum2 += term * term;
       }
       u[i] = ui + sum / M;
+      if (i == 0) *error = sample_mean_error(sum, sum2, M);
       ws.values->array[i] = u[i];
     }
     if (kova_basis_fit_ls(ws.basis, ws.alpha, ws.points, ws.values) != 0) {
@@ -272,16 +282,17 @@ int CALC_BSND_STDND_MC_BSDE_Labart(void *Opt, void *Mod, PricingMethod *met) {
   if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
   const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
-  double price = 0.0;
+  double price = 0.0, error = 0.0;
   std::vector<double> delta;
   const int st = quorvel_guard([&] {
     return bsde_labart(m, o, met->Par[RANDOM_GENERATOR].Vvalue.V_INT, met->Par[BASIS].Vvalue.V_INT,
                        met->Par[DEGREE].Vvalue.V_INT, met->Par[NB_OF_POINTS].Vvalue.V_INT,
                        met->Par[NB_OF_MC].Vvalue.V_INT, met->Par[PENAL].Vvalue.V_DOUBLE, &price,
-                       &delta);
+                       &delta, &error);
   });
   if (st != 0) return st;
   met->Res[PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[ERROR_PRICE].Vvalue.V_DOUBLE = error;
   KovaVect *&out = met->Res[DELTA].Vvalue.V_VECT;
   if (out == nullptr) out = kova_vect_create_from_zero(m.d);
   if (out == nullptr || kova_vect_resize(out, m.d) != 0) return MEMORY_ALLOCATION_FAILURE;

@@ -70,8 +70,8 @@ double CurrentZCB(int key, const char *path, double T, double y) {
   if (n > 0 && !(T > last)) p = BondPrice(&zc, T);
   DeleteZCMarketData(&zc);
   if (p < 0) {
-    std::printf("\nError : P(0,T) can be deduced from datas on file only for T<=%f\n", last);
-    std::printf("But here T=%f !!\n", T);
+    Fprintf(0, "\nError : P(0,T) can be deduced from datas on file only for T<=%f\n", last);
+    Fprintf(0, "But here T=%f !!\n", T);
   }
   return p;
 }

@@ -12,6 +12,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/lmm/libor_simulation.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_rand.h"
@@ -103,7 +104,8 @@ struct EngineWork {
 int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coupon, double *result,
                                        long P, const Libor *L, const Volatility *V, double Tf,
                                        double Tl, double N, int gen, int family, int dim, int steps,
-                                       int spot) {
+                                       int spot, double *error) {
+  if (error != nullptr) *error = 0.0;
   return quorvel_guard([&]() -> int {
     const double delta = L->tenor;
     if (dim < 1 || steps < 1 || P < 1 || P > INT_MAX) {
@@ -155,10 +157,15 @@ int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coup
       const double *src = w.paths->array + static_cast<long>(row) * w.paths->n;
       for (int j = 0; j < L->n; j++) w.state->rate->array[j] = src[j];
     };
+    // The cash flow each path receives under the fitted rule: the realised
+    // value H of the swap entered where the rule exercises. Its spread, not
+    // that of the fitted values the price averages, is the price's noise.
+    std::vector<double> flow(static_cast<std::size_t>(P));
     for (long p = 0; p < P; p++) {
       load(p, b - 1);
       Vr[p] = std::fmax(ProductPayment(product, b - 1, w.state, coupon, spot), 0.0);
       H[p] = Vr[p];
+      flow[p] = Vr[p];
     }
     for (int e = b - 2; e >= a; e--) {
       for (long p = 0; p < P; p++) {
@@ -174,12 +181,21 @@ int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coup
       }
       for (long p = 0; p < P; p++) {
         const double hx = kova_basis_eval(w.basis, w.h, &x[2 * p]);
-        if (hx > 0.0 && hx > kova_basis_eval(w.basis, w.v, &x[2 * p])) Vr[p] = hx;
+        if (hx > 0.0 && hx > kova_basis_eval(w.basis, w.v, &x[2 * p])) {
+          Vr[p] = hx;
+          flow[p] = H[p];
+        }
       }
     }
-    double sum = 0.0;
-    for (long p = 0; p < P; p++) sum += Vr[p];
+    double sum = 0.0, flow_sum = 0.0, flow_sum2 = 0.0;
+    for (long p = 0; p < P; p++) {
+      sum += Vr[p];
+      flow_sum += flow[p];
+      flow_sum2 += flow[p] * flow[p];
+    }
     *result = N * num0 * sum / static_cast<double>(P);
+    if (error != nullptr)
+      *error = std::fabs(N * num0) * sample_mean_error(flow_sum, flow_sum2, static_cast<double>(P));
     return quorvel_finite({*result});
   });
 }
@@ -254,7 +270,8 @@ int lmm1d_exoi_compute(const char *product, void *Opt, void *Mod, PricingMethod 
         product, coupon, &met->Res[LMM1D_EXOI_PRICE].Vvalue.V_DOUBLE, P, L, V, Tf, Tl,
         o(EXOI_NOMINAL_VALUE), gen, met->Par[LMM1D_EXOI_BASIS].Vvalue.V_INT,
         met->Par[LMM1D_EXOI_DIMENSION].Vvalue.V_INT, met->Par[LMM1D_EXOI_STEPS].Vvalue.V_INT,
-        met->Par[LMM1D_EXOI_MEASURE].Vvalue.V_INT);
+        met->Par[LMM1D_EXOI_MEASURE].Vvalue.V_INT,
+        &met->Res[LMM1D_EXOI_ERROR_PRICE].Vvalue.V_DOUBLE);
   });
 }
 

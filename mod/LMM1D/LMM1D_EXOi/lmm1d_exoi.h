@@ -45,12 +45,13 @@ double ProductPayment(const char *product, int i, const Libor *L, const KovaVect
 // from T_(b-2) back to T_a the realised value H of the swap entered at the
 // date and the value V of the right are regressed on the swap rate to T_b
 // and the LIBOR rate of the date, and the right is exercised where the
-// regressed H is positive and above the regressed V. result = N num0 mean V.
+// regressed H is positive and above the regressed V. result = N num0 mean V,
+// and *error (when not null) its standard error over the paths.
 // Returns 0 or an error index (after a message).
 int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coupon, double *result,
                                        long P, const Libor *L, const Volatility *V, double Tf,
                                        double Tl, double N, int gen, int family, int dim, int steps,
-                                       int spot);
+                                       int spot, double *error = nullptr);
 
 // The parameters every method of the pricing shares: those of the
 // Longstaff-Schwartz Bermudan swaption method, in the same order, with 21
@@ -74,8 +75,9 @@ inline constexpr QuorvelVarList lmm1d_exoi_params =
                   quorvel_int_var("Nbr discretisation step per periode", QUORVEL_INTEGERTYPE, 1),
                   quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0)});
 static_assert(lmm1d_exoi_params.n == LMM1D_REG_NPAR);
-enum Lmm1dExoiResult { LMM1D_EXOI_PRICE = 0 };
-inline constexpr QuorvelVarList lmm1d_exoi_results = quorvel_list({quorvel_result("Price")});
+enum Lmm1dExoiResult { LMM1D_EXOI_PRICE = 0, LMM1D_EXOI_ERROR_PRICE };
+inline constexpr QuorvelVarList lmm1d_exoi_results =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
 
 int lmm1d_exoi_init(PricingMethod *met, Option *opt);
 // The compute function of the product: builds its coupon vector, the LIBOR

@@ -256,18 +256,22 @@ double LmmHestonWz::func(double u) {
     const cd D = a[l] * a[l] - le * le * w;
     d[l] = std::exp(0.5 * continuous_log(D, initSqrt[l], sk[l], sk_1[l]));
   }
+  // Each period's Riccati step written with e^(-delta d), whose real part
+  // of d is positive: the form with e^(+delta d) is the same function, but
+  // its exponential overflows (and the price turned to NaN) once delta d
+  // passes about 700, at a large mean reversion or volatility of variance.
   B[m] = 0.0;
   for (int l = m - 1; l >= 0; l--) {
-    e[l] = std::exp(delta * d[l]);
-    const cd num = a[l] + d[l] - eps2 * B[l + 1];
-    g[l] = num / (a[l] - d[l] - eps2 * B[l + 1]);
+    e[l] = std::exp(-delta * d[l]);
+    const cd num = a[l] - d[l] - eps2 * B[l + 1];
+    g[l] = num / (a[l] + d[l] - eps2 * B[l + 1]);
     B[l] = B[l + 1] + num * (1.0 - e[l]) / (eps2 * (1.0 - g[l] * e[l]));
   }
   A[m] = 0.0;
   const double kt = kappa * theta / eps2;
   for (int l = m - 1; l >= 0; l--) {
     const cd Lg = continuous_log((1.0 - g[l] * e[l]) / (1.0 - g[l]), initlog[l], bk[l], lk_1[l]);
-    A[l] = A[l + 1] + kt * (delta * (a[l] + d[l]) - 2.0 * Lg);
+    A[l] = A[l + 1] + kt * (delta * (a[l] - d[l]) - 2.0 * Lg);
   }
   const cd phase = std::exp(cd(0.0, -u * std::log(strike / spot)));
   return (phase * std::exp(A[0] + V0 * B[0])).imag() / u;

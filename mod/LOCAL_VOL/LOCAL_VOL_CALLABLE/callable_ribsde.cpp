@@ -17,6 +17,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_matrix.h"
@@ -198,9 +199,10 @@ double continuation0(const CallablePaths &p, const std::vector<double> &next) {
 
 // Mean over the paths of the discounted cash flows up to the stopping date
 // tau[m] with the amount X[m] then: Dsc[tau] X + sum over n = 1..tau of
-// flow(n) Dsc[n], with Dsc[n] = exp(-dt sum over k < n of (lambda(S[k]) + r)).
+// flow(n) Dsc[n], with Dsc[n] = exp(-dt sum over k < n of (lambda(S[k]) + r)),
+// and its standard error at *error.
 double mean_path_value(const CallablePaths &p, const std::vector<int> &tau,
-                       const std::vector<double> &X) {
+                       const std::vector<double> &X, double *error) {
   const int M = p.M();
   const double dt = p.dt(), r = p.contract().r;
   std::vector<double> cum(std::size_t(M), 0.0), flows(std::size_t(M), 0.0);
@@ -210,10 +212,11 @@ double mean_path_value(const CallablePaths &p, const std::vector<int> &tau,
       cum[std::size_t(m)] += p.lambda(n - 1, m) + r;
       flows[std::size_t(m)] += p.flow(n, m) * std::exp(-dt * cum[std::size_t(m)]);
     }
-  double sum = 0.0;
+  SampleMoments values;
   for (int m = 0; m < M; m++)
-    sum += std::exp(-dt * cum[std::size_t(m)]) * X[std::size_t(m)] + flows[std::size_t(m)];
-  return sum / M;
+    values.add(std::exp(-dt * cum[std::size_t(m)]) * X[std::size_t(m)] + flows[std::size_t(m)]);
+  *error = values.error();
+  return values.mean();
 }
 
 // The first date of each path from which the issuer may call (N when never
@@ -290,7 +293,7 @@ int refuse(const char *why) {
 }
 
 int price_callable(Protection kind, double *price, const VAR *mod, const VAR *opt, int generator,
-                   int basis, int basis_dim, long paths, int spd) {
+                   int basis, int basis_dim, long paths, int spd, double *error) {
   const Contract k = read_contract(mod, opt);
   if (paths < 1 || paths > INT_MAX) {
     Fprintf(0, "MC_RIBSDE: \"Nb iterations\" must be at least 1\n");
@@ -406,12 +409,14 @@ int price_callable(Protection kind, double *price, const VAR *mod, const VAR *op
         X[i] = h < b ? p.hold(p.S(h, m)) : at_call[i];
       }
     }
-    const double value = mean_path_value(p, tau, X);
+    double value_error = 0.0;
+    const double value = mean_path_value(p, tau, X, &value_error);
     if (quorvel_finite({value}) != QUORVEL_OK) {
       Fprintf(0, "MC_RIBSDE: the price is not finite\n");
       return COMPUTATION_FAILED;
     }
     *price = value;
+    *error = value_error;
     return QUORVEL_OK;
   });
 }
@@ -419,31 +424,32 @@ int price_callable(Protection kind, double *price, const VAR *mod, const VAR *op
 }  // namespace
 
 int callable_no_call_protection(double *price, const VAR *mod, const VAR *opt, int generator,
-                                int basis, int basis_dim, long paths, int spd) {
-  return price_callable(Protection::None, price, mod, opt, generator, basis, basis_dim, paths, spd);
+                                int basis, int basis_dim, long paths, int spd, double *error) {
+  return price_callable(Protection::None, price, mod, opt, generator, basis, basis_dim, paths, spd,
+                        error);
 }
 
 int callable_std_protection(double *price, const VAR *mod, const VAR *opt, int generator, int basis,
-                            int basis_dim, long paths, int spd) {
+                            int basis_dim, long paths, int spd, double *error) {
   return price_callable(Protection::Standard, price, mod, opt, generator, basis, basis_dim, paths,
-                        spd);
+                        spd, error);
 }
 
 int callable_path_dep_proctection(double *price, const VAR *mod, const VAR *opt, int generator,
-                                  int basis, int basis_dim, long paths, int spd) {
+                                  int basis, int basis_dim, long paths, int spd, double *error) {
   return price_callable(Protection::PathDependent, price, mod, opt, generator, basis, basis_dim,
-                        paths, spd);
+                        paths, spd, error);
 }
 
 int callable_highly_path_dep_protection(double *price, const VAR *mod, const VAR *opt,
                                         int generator, int basis, int basis_dim, long paths,
-                                        int spd) {
+                                        int spd, double *error) {
   return price_callable(Protection::HighlyPathDependent, price, mod, opt, generator, basis,
-                        basis_dim, paths, spd);
+                        basis_dim, paths, spd, error);
 }
 
 int callable_intermittent_protection(double *price, const VAR *mod, const VAR *opt, int generator,
-                                     int basis, int basis_dim, long paths, int spd) {
+                                     int basis, int basis_dim, long paths, int spd, double *error) {
   return price_callable(Protection::Intermittent, price, mod, opt, generator, basis, basis_dim,
-                        paths, spd);
+                        paths, spd, error);
 }

@@ -18,7 +18,7 @@ enum McRibsdeParam {
   RIBSDE_STEPS_PER_DAY = 4,
   RIBSDE_NPAR = 5
 };
-enum McRibsdeResult { RIBSDE_PRICE = 0 };
+enum McRibsdeResult { RIBSDE_PRICE = 0, RIBSDE_ERROR_PRICE };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("Nb iterations", QUORVEL_COUNTTYPE, 10000),
@@ -64,7 +64,8 @@ int CALC_LOCAL_VOL_CALLABLE_MC_RIBSDE(void *Opt, void *Mod, PricingMethod *met) 
   return price_func(&met->Res[RIBSDE_PRICE].Vvalue.V_DOUBLE, static_cast<const VAR *>(Mod),
                     static_cast<const VAR *>(Opt), par[RIBSDE_GENERATOR].Vvalue.V_INT,
                     par[RIBSDE_BASIS].Vvalue.V_INT, par[RIBSDE_BASIS_DIM].Vvalue.V_INT,
-                    par[RIBSDE_PATHS].Vvalue.V_LONG, par[RIBSDE_STEPS_PER_DAY].Vvalue.V_INT);
+                    par[RIBSDE_PATHS].Vvalue.V_LONG, par[RIBSDE_STEPS_PER_DAY].Vvalue.V_INT,
+                    &met->Res[RIBSDE_ERROR_PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_LOCAL_VOL_CALLABLE_MC_RIBSDE(Option *, Model *) { return 0; }
@@ -75,5 +76,5 @@ CallablePricer local_vol_callable_pricer(void) { return price_func; }
 
 PricingMethod LOCAL_VOL_CALLABLE_MC_RIBSDE =
     quorvel_method("MC_RIBSDE", kParams, CALC_LOCAL_VOL_CALLABLE_MC_RIBSDE,
-                   quorvel_list({quorvel_result("Price")}), CHK_OPT_LOCAL_VOL_CALLABLE_MC_RIBSDE,
-                   CHK_ok, LOCAL_VOL_CALLABLE_Init);
+                   quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")}),
+                   CHK_OPT_LOCAL_VOL_CALLABLE_MC_RIBSDE, CHK_ok, LOCAL_VOL_CALLABLE_Init);

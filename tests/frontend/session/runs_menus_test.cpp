@@ -164,7 +164,12 @@ TEST_F(Prepared, ComputeErrorsAndFailedChecks) {
   open_results();
   qtest::capture();
   run_method(&plan, &stest::TM_Failing);
-  EXPECT_EQ(qtest::captured(), "STEP_NUMBER_TOO_SMALL\n");
+  // A method that fails without a word is named with the framework's
+  // reason before the error text.
+  EXPECT_EQ(qtest::captured(),
+            "TM_Failing: no price with these inputs, which lie outside what the method computes: "
+            "bring the values this run changed back toward their defaults, or price with another "
+            "method of the pricing\nSTEP_NUMBER_TOO_SMALL\n");
   // The value pass writes no message: the line stays empty.
   EXPECT_EQ(results(), "\n##\n##\n#Price\n#Delta\n\n");
 

@@ -477,10 +477,14 @@ TEST_F(BsndAmericanMcTest, BsdeEuropeanBasketAgainstTheImportanceSampler) {
   ASSERT_EQ(run(jd, call, [](PricingMethod &m) { par_value<int>(m, "N iterations") = 20000; }), 0);
   const double ref = res(jd), ref_err = res(jd, "Error Price");
   BSND_STDND_MC_BSDE_Labart.init = 0;
-  // At 400 samples per point the last correction is about 1 % uncertain.
+  // At 400 samples per point the last correction is about 1 % uncertain,
+  // the standard error the method reports (it reported none).
   const BsdeRun a = bsde(call, sizes(200, 400));
   ASSERT_EQ(a.status, 0);
   EXPECT_NEAR(a.price, ref, 0.02 * ref + 3 * ref_err);
+  const double error = res_of(BSND_STDND_MC_BSDE_Labart, "Error Price").Vvalue.V_DOUBLE;
+  EXPECT_GT(error, 0.004 * ref);
+  EXPECT_LT(error, 0.025 * ref);
   ASSERT_EQ(a.delta.size(), 2u);
   for (double x : a.delta) EXPECT_NEAR(x, 0.32, 0.1);
   const BsdeRun b = bsde(call, sizes(50, 50, 0.0)), c = bsde(call, sizes(50, 50, 3.0));

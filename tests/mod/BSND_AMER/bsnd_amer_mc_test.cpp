@@ -582,4 +582,28 @@ TEST_F(BsndAmericanRecords, PrimalDualLeavesNoFileBehind) {
   std::filesystem::remove_all(dir);
 }
 
+// The stratification reports an error from independent sections of a tenth
+// of its paths (it reported none): positive, and above the scatter of its
+// prices over five generators, which the cells' small-sample noise keeps
+// below one over the square root of the paths.
+TEST_F(BsndAmericanRecords, StratificationReportsAnErrorAboveItsScatter) {
+  std::vector<double> prices;
+  double mean = 0, mean_error = 0;
+  for (long gen : {1, 2, 3, 4, 6}) {
+    ASSERT_EQ(run(BSND_STDND_MC_BarraquandMartineauND,
+                  {{"N iterations", 40000}, {"RandomGenerator", gen}}),
+              0);
+    const double price = res_of(BSND_STDND_MC_BarraquandMartineauND, "Price").Vvalue.V_DOUBLE;
+    prices.push_back(price);
+    mean += price / 5;
+    mean_error += res_of(BSND_STDND_MC_BarraquandMartineauND, "Error Price").Vvalue.V_DOUBLE / 5;
+  }
+  double scatter = 0;
+  for (double p : prices) scatter += (p - mean) * (p - mean) / 4;
+  scatter = std::sqrt(scatter);
+  EXPECT_GT(mean_error, 0.0);
+  EXPECT_GT(scatter, 0.05 * mean_error);
+  EXPECT_LT(scatter, 1.5 * mean_error);
+}
+
 }  // namespace

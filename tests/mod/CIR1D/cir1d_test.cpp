@@ -360,6 +360,36 @@ TEST_F(Cir1dTest, LowCurrentRateAtHighVolatility) {
   EXPECT_GT(theta.price, cf);
 }
 
+// At volatility 0.2 (4 kappa theta = 0.03 below sigma^2) the theta scheme
+// prices the bond puts at its default grid: the European one as the closed
+// form, the American one as on a grid three times finer; the lattice in
+// sqrt(r), which needs 4 kappa theta > sigma^2 (it was 1.35 % high), refuses
+// and names the theta scheme.
+TEST_F(Cir1dTest, BondPutsAtAVolatilityBeyondTheLattice) {
+  model(CIR1D_VOLATILITY) = 0.2;
+  PricingMethod &theta = Cir1D_STDi_FD_GaussZBO;
+  theta.init = 0;
+  const Run eu = run(theta, STDi_ZeroCouponPutBondEuro);
+  ASSERT_EQ(eu.status, 0) << eu.out;
+  const Run cf = run(Cir1D_STDi_CF_ZCPutBondEuro, STDi_ZeroCouponPutBondEuro);
+  ASSERT_EQ(cf.status, 0);
+  EXPECT_NEAR(eu.price, cf.price, 5e-4 * cf.price);
+  theta.init = 0;
+  const Run am = run(theta, STDi_ZeroCouponPutBondAmer);
+  ASSERT_EQ(am.status, 0) << am.out;
+  for (const char *size : {"SpaceStepNumber", "TimeStepNumber"}) par_value<int>(theta, size) *= 3;
+  const Run fine = run(theta, STDi_ZeroCouponPutBondAmer);
+  ASSERT_EQ(fine.status, 0) << fine.out;
+  EXPECT_NEAR(am.price, fine.price, 5e-4 * fine.price);
+  EXPECT_GT(am.price, eu.price);
+  Cir1D_STDi_FD_ZBO.init = 0;
+  const Run lattice = run(Cir1D_STDi_FD_ZBO, STDi_ZeroCouponPutBondAmer);
+  EXPECT_EQ(lattice.status, COMPUTATION_FAILED);
+  EXPECT_NE(lattice.out.find("4 kappa theta > sigma^2"), std::string::npos) << lattice.out;
+  EXPECT_NE(lattice.out.find("FD_Gauss_Cir1d_"), std::string::npos) << lattice.out;
+  theta.init = 0;
+}
+
 TEST_F(Cir1dTest, RefusalsNameTheirReason) {
   // A current rate so close to 0 that the lattice would need more than a
   // minute to hold it 20 nodes up (it lay below the lowest node).

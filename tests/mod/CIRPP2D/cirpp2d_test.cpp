@@ -25,6 +25,64 @@ void write(const std::string &path, const char *text) {
   fclose(f);
 }
 
+// The pairs (t, value) of a data file.
+std::vector<std::pair<double, double>> read_pairs(const std::string &path) {
+  std::vector<std::pair<double, double>> v;
+  FILE *f = fopen(path.c_str(), "r");
+  if (f == nullptr) return v;
+  double a = 0, b = 0;
+  while (fscanf(f, "%lf %lf", &a, &b) == 2) v.emplace_back(a, b);
+  fclose(f);
+  return v;
+}
+
+// The spread of the swap (maturity T, n payments a year, recovery R) on the
+// market curves alone: with a deterministic intensity the CIR++ intensity is
+// the market's (linear between the dates of data/intensity.txt, flat
+// beyond) and independent of the rates, whose expected discount is the
+// market bond (a constant forward between the dates of data/zcb.txt). The
+// legs by the trapezoidal rule on a fine grid, the premium with its accrual
+// at default.
+double market_spread(double T, int n, double R) {
+  const std::string dir = std::string(QUORVEL_SOURCE_DIR) + "/data/";
+  const auto zc = read_pairs(dir + "zcb.txt"), li = read_pairs(dir + "intensity.txt");
+  auto bond = [&](double t) {
+    double logP = 0, prev_t = 0, prev_P = 1, f = 0;
+    for (const auto &[ti, Pi] : zc) {
+      if (ti <= prev_t) continue;
+      f = -std::log(Pi / prev_P) / (ti - prev_t);
+      if (t <= ti) return std::exp(logP - f * (t - prev_t));
+      logP -= f * (ti - prev_t);
+      prev_t = ti;
+      prev_P = Pi;
+    }
+    return std::exp(logP - f * (t - prev_t));
+  };
+  auto lambda = [&](double t) {
+    if (t <= li.front().first) return li.front().second;
+    for (size_t i = 1; i < li.size(); i++)
+      if (t <= li[i].first)
+        return li[i - 1].second + (t - li[i - 1].first) / (li[i].first - li[i - 1].first) *
+                                      (li[i].second - li[i - 1].second);
+    return li.back().second;
+  };
+  const int per_period = 1000, N = static_cast<int>(std::lround(T * n)) * per_period;
+  const double dt = T / N;
+  double I = 0, protection = 0, accrual = 0, premium = 0;
+  double f_prev = bond(0) * lambda(0);
+  for (int k = 1; k <= N; k++) {
+    const double t0 = (k - 1) * dt, t1 = k * dt;
+    I += 0.5 * dt * (lambda(t0) + lambda(t1));
+    const double S = std::exp(-I), f = bond(t1) * S * lambda(t1);
+    const double Tj = ((k - 1) / per_period) * per_period * dt;
+    protection += 0.5 * dt * (f_prev + f);
+    accrual += 0.5 * dt * ((t0 - Tj) * f_prev + (t1 - Tj) * f);
+    if (k % per_period == 0) premium += per_period * dt * bond(t1) * S;
+    f_prev = f;
+  }
+  return (1 - R) * protection / (premium + accrual);
+}
+
 class CirPP2dTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -161,6 +219,9 @@ TEST_F(CirPP2dTest, TinyVolatilityTendsToTheDeterministicFactor) {
   double spread0 = 0.0;
   params()[CIRPP2D_VOLATILITY_I].Vvalue.V_DOUBLE = 0.0;
   ASSERT_EQ(run(CirPP2D_STDc_CF_GAUSSMAPPING_CDS, &spread0), 0);
+  // A deterministic intensity prices the swap on the market curves alone
+  // (0.0134869 at the defaults).
+  EXPECT_NEAR(spread0, market_spread(5.0, 4, 0.4), 2e-4 * spread0);
   for (double sigma_i : {1e-9, 1e-5}) {
     double spread = 0.0;
     params()[CIRPP2D_VOLATILITY_I].Vvalue.V_DOUBLE = sigma_i;

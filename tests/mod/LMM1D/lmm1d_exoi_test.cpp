@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/error_msg.h"
 #include "common/math/lmm/libor_simulation.h"
@@ -189,8 +190,11 @@ TEST_F(Lmm1dExoiTest, SingleEntryDateAgainstCapletFormulas) {
       c.m->Par[LMM1D_EXOI_MEASURE].Vvalue.V_INT = spot;
       const Run r = run(*c.m, *c.o);
       ASSERT_EQ(r.status, 0) << r.out;
-      // About 1 % sampling error at 20000 paths.
-      EXPECT_NEAR(r.price, c.ref, 0.04 * c.ref) << c.o->Name << " " << spot;
+      // About 1 % sampling error at 20000 paths, which the method reports.
+      const double error = res_of(*c.m, "Error Price").Vvalue.V_DOUBLE;
+      EXPECT_GT(error, 0.003 * c.ref) << c.o->Name << " " << spot;
+      EXPECT_LT(error, 0.03 * c.ref) << c.o->Name << " " << spot;
+      EXPECT_NEAR(r.price, c.ref, 4 * error) << c.o->Name << " " << spot;
     }
   }
 }
@@ -227,6 +231,30 @@ TEST_F(Lmm1dExoiTest, DefaultsAndWorthlessProducts) {
   const Run late = run(range, EXOi_CallableRangeAccrual);
   ASSERT_EQ(late.status, 0) << late.out;
   EXPECT_TRUE(std::isfinite(late.price));
+}
+
+// On its default entry dates the engine reports the standard error of the
+// cash flows its fitted rule pays: the scatter of the prices over five
+// generators is of that size (the fitted values' own spread, which the
+// price averages, was half the scatter).
+TEST_F(Lmm1dExoiTest, ErrorMatchesTheScatterOverGenerators) {
+  capped.Par[LMM1D_EXOI_PATHS].Vvalue.V_LONG = 4000;
+  double mean = 0, mean_error = 0;
+  std::vector<double> prices;
+  for (int gen : {1, 2, 3, 4, 6}) {
+    capped.Par[LMM1D_EXOI_GENERATOR].Vvalue.V_INT = gen;
+    const Run r = run(capped, EXOi_CallableCappedFloater);
+    ASSERT_EQ(r.status, 0) << r.out;
+    prices.push_back(r.price);
+    mean += r.price / 5;
+    mean_error += res_of(capped, "Error Price").Vvalue.V_DOUBLE / 5;
+  }
+  double scatter = 0;
+  for (double p : prices) scatter += (p - mean) * (p - mean) / 4;
+  scatter = std::sqrt(scatter);
+  EXPECT_GT(mean_error, 0.0);
+  EXPECT_GT(scatter, 0.4 * mean_error);
+  EXPECT_LT(scatter, 2.0 * mean_error);
 }
 
 TEST_F(Lmm1dExoiTest, Refusals) {

@@ -198,6 +198,36 @@ TEST_F(LmmHeston1dTest, SmallVolOfVolIsBlack) {
   }
 }
 
+// A fast mean reversion freezes the variance at theta: the price is Black's
+// with that variance. A large vol-of-vol prices below a smaller one and
+// within the swaption's bounds. Both made each period's Riccati step
+// overflow (e^(delta d) past 1e308) and the method fail without a word.
+TEST_F(LmmHeston1dTest, FastReversionAndLargeVolOfVolStayFinite) {
+  model(LMM_HESTON1D_MEAN_REVERSION) = 1e6;
+  LmmHestonWz wz = setup();
+  double v = 0.0;
+  for (int l = 0; l < wz.nb_time; l++) v += wz.lambda[l] * wz.lambda[l] * wz.theta * wz.delta;
+  const double S = wz.spot, K = wz.strike;
+  const double d1 = (std::log(S / K) + v / 2) / std::sqrt(v);
+  const double black = wz.annuity * (S * Phi(d1) - K * Phi(d1 - std::sqrt(v)));
+  Run r = run();
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NEAR(r.price, black, 1e-4 * black);
+  model(LMM_HESTON1D_MEAN_REVERSION) = 1.0;
+  double previous = 1.0;
+  for (double eps : {20.0, 30.0, 60.0}) {
+    model(LMM_HESTON1D_VOL_OF_VOL) = eps;
+    testing::internal::CaptureStdout();
+    r = run();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(r.status, 0) << eps;
+    wz = setup();
+    EXPECT_GT(r.price, std::max(wz.Pm_minus_PN - K * wz.annuity, 0.0)) << eps;
+    EXPECT_LT(r.price, previous) << eps;
+    previous = r.price;
+  }
+}
+
 // The two integrals of the inversion in pieces of width h, each by the
 // method's 10-point rule, until 50 pieces in a row are below 1e-17: the
 // price with the integrals resolved far beyond the method's unit pieces.

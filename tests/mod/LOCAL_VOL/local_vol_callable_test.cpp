@@ -69,14 +69,14 @@ struct Sizes {
 
 struct PriceRun {
   int status;
-  double price;
+  double price, error;
 };
 
 PriceRun price(CallablePricer pricer, const Bond &b, const Sizes &s = {}) {
   const Lists l = lists(b);
-  PriceRun r{-1, -777.0};
+  PriceRun r{-1, -777.0, -777.0};
   testing::internal::CaptureStdout();
-  r.status = pricer(&r.price, l.mod, l.opt, s.gen, s.basis, s.dim, s.M, s.spd);
+  r.status = pricer(&r.price, l.mod, l.opt, s.gen, s.basis, s.dim, s.M, s.spd, &r.error);
   testing::internal::GetCapturedStdout();
   return r;
 }
@@ -264,6 +264,17 @@ TEST(LocalVolCallable, OneStepMatchesTheNormalClosedForm) {
   const double no_call = price_ok(callable_no_call_protection, b, s);
   // Standard error of the mean of max(S1, K): below sd / sqrt(M).
   EXPECT_NEAR(no_call, want, 4 * sd / std::sqrt(20000.0));
+  // The standard error the method reports (it reported none) is that of the
+  // discounted max(S1, K) over the paths: its second moment
+  // K^2 N(-d) + E[S1^2; S1 > K] with the normal S1.
+  const double first = b.K + (mu - b.K) * kova_cdfnor(d) + sd * kova_normal_density(d);
+  const double second = b.K * b.K * kova_cdfnor(-d) + mu * mu * kova_cdfnor(d) +
+                        2 * mu * sd * kova_normal_density(d) +
+                        sd * sd * (kova_cdfnor(d) - d * kova_normal_density(d));
+  const double se =
+      std::exp(-(0.02 + r) * dt) * std::sqrt((second - first * first) / (20000.0 - 1));
+  const PriceRun run = price(callable_no_call_protection, b, s);
+  EXPECT_NEAR(run.error, se, 0.05 * se);
   for (CallablePricer p : {callable_std_protection, callable_path_dep_proctection,
                            callable_highly_path_dep_protection, callable_intermittent_protection})
     EXPECT_DOUBLE_EQ(price_ok(p, b, s), no_call);

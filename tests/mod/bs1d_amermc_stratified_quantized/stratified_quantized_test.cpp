@@ -17,6 +17,7 @@
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/bs1d_harness.h"
 
 namespace {
@@ -547,6 +548,53 @@ TEST_F(StratQuantTest, OversizedStorageIsAnAllocationFailure) {
   const Run q = run(RQ(), &STD_PutAmer);
   EXPECT_EQ(q.status, MEMORY_ALLOCATION_FAILURE);
   EXPECT_EQ(q.price, -777);
+}
+
+// The standard error that the American methods without per-path prices
+// report, against the scatter of their prices over five pseudo-random
+// generators at reduced sizes: the stratification's and the mesh's from
+// independent sections of their samples (for the cell chain an estimate
+// from above), the quantization's from the low estimate's paths, the
+// stochastic approximation's from batches of its targets. They reported
+// none.
+TEST_F(StratQuantTest, ReportedErrorsMatchTheScatterOverGenerators) {
+  struct Case {
+    PricingMethod *m;
+    std::vector<NamedValue> sizes;
+    double lo, hi;  // bounds of the scatter over the mean reported error
+  };
+  const Case cases[] = {
+      {&BS1D_STD_MC_BarraquandMartineau, {{"N iterations", 20000}}, 0.25, 2.0},
+      {&BS1D_STD_MC_RandomQuantization,
+       {{"N iterations", 20000}, {"Tesselation Size", 100}},
+       0.4,
+       2.5},
+      {&BS1D_STD_MC_BroadieGlassermann, {{"N iterations", 2000}, {"Mesh Size", 400}}, 0.3, 2.5},
+      {&BS1D_STD_MC_BGRS, {{"N iterations", 20000}}, 0.25, 2.5},
+  };
+  for (const Case &c : cases) {
+    std::vector<double> prices;
+    double mean = 0, mean_error = 0;
+    for (int gen : {1, 2, 3, 4, 6}) {
+      c.m->init = 0;
+      c.m->Init(c.m, &STD_PutAmer);
+      for (const NamedValue &v : c.sizes) set_named_value(par_of(*c.m, v.name), v.value, c.m->Name);
+      par_value<int>(*c.m, "RandomGenerator") = gen;
+      testing::internal::CaptureStdout();
+      const Run r = run(*c.m, &STD_PutAmer);
+      testing::internal::GetCapturedStdout();
+      ASSERT_EQ(r.status, 0) << c.m->Name;
+      prices.push_back(r.price);
+      mean += r.price / 5;
+      mean_error += res_value<double>(*c.m, "Error Price") / 5;
+    }
+    double scatter = 0;
+    for (double p : prices) scatter += (p - mean) * (p - mean) / 4;
+    scatter = std::sqrt(scatter);
+    EXPECT_GT(mean_error, 0.0) << c.m->Name;
+    EXPECT_GT(scatter, c.lo * mean_error) << c.m->Name << " " << scatter;
+    EXPECT_LT(scatter, c.hi * mean_error) << c.m->Name << " " << scatter;
+  }
 }
 
 }  // namespace

@@ -166,11 +166,14 @@ TEST(Bs1dDefaultBranching, OneGenerationMatchesItsExpectation) {
   BranchingInputs in = inputs(true);
   in.beta = 0.5;
   in.M = 16;
-  double cva = 0, mean = 0, second = 0;
-  ASSERT_EQ(bs1d_default_branching_cva(in, &cva), 0);
+  double cva = 0, error = 0, mean = 0, second = 0;
+  ASSERT_EQ(bs1d_default_branching_cva(in, &cva, &error), 0);
   one_generation_moments(in, &mean, &second);
   const double se = std::sqrt((second - mean * mean) / std::pow(2.0, in.M));
   EXPECT_NEAR(cva, mean, 4 * se) << "mean " << mean << " se " << se;
+  // The reported standard error is the one the moments give (it reported
+  // none).
+  EXPECT_NEAR(error, se, 0.05 * se);
 }
 
 TEST(Bs1dDefaultBranching, RunsAreReproducibleAndBadInputsRefused) {

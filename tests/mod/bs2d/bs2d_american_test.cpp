@@ -342,9 +342,12 @@ TEST_F(Bs2dAmericanTest, RegressionAndQuantizationAgreeWithTheAmericanTree) {
 // prices (at raw prices near 100 the normal equations lie beyond double
 // precision and their solver dropped directions of the fit: the put on the
 // minimum fell as dates were added, 1.3 % below the tree at 30 dates, and
-// below the European price elsewhere): more dates bring the price up, within
-// noise, toward the American tree, never below the European closed form,
-// and the reported standard error is that of the cash flows' mean.
+// below the European price elsewhere) and where a polynomial alone fits the
+// continuation too loosely (with the fit on scaled prices but no European
+// value among the functions, 0.84 % below the tree at 60 dates): more dates
+// bring the price up, within noise, toward the American tree, never below
+// the European closed form, and the reported standard error is that of the
+// cash flows' mean.
 TEST_F(Bs2dAmericanTest, RegressionRisesWithTheDatesTowardTheAmericanTree) {
   set({100, 0.4, 0, 100, 0.4, 0, 0, 5});
   for (Option *o : {&STD2D_PutMinimumAmer, &STD2D_PutMinimumEuro})
@@ -355,11 +358,11 @@ TEST_F(Bs2dAmericanTest, RegressionRisesWithTheDatesTowardTheAmericanTree) {
   const double eu = closed_form(&STD2D_PutMinimumEuro).price;
   PricingMethod &m = BS2D_STD2D_MC_LongstaffSchwartz2D;
   double previous = 0, previous_error = 0;
-  for (const int dates : {10, 30}) {
-    const Priced r = longstaff_schwartz(opt, 40000, dates);
+  for (const int dates : {10, 60}) {
+    const Priced r = longstaff_schwartz(opt, 20000, dates);
     ASSERT_EQ(r.status, 0) << dates;
     const double error = res_of(m, "Error Price").Vvalue.V_DOUBLE;
-    // About 0.1 at 40000 paths (the cash flows' s.d. about 19).
+    // About 0.13 at 20000 paths (the cash flows' s.d. about 19).
     EXPECT_GT(error, 0.05) << dates;
     EXPECT_LT(error, 0.15) << dates;
     EXPECT_GT(r.price, eu + 2 * error) << dates;
@@ -370,7 +373,44 @@ TEST_F(Bs2dAmericanTest, RegressionRisesWithTheDatesTowardTheAmericanTree) {
     previous = r.price;
     previous_error = error;
   }
-  EXPECT_NEAR(previous, amer, 0.008 * amer) << previous_error;
+  EXPECT_NEAR(previous, amer, 0.005 * amer) << previous_error;
+}
+
+// Where early exercise is never worth it (the calls and the exchange option
+// without dividends, the put on the minimum at a rate of 0) the regression
+// method exercises no path at any number of dates: its price is that of two
+// dates, the European payoff of the same maturity draws, and lies within
+// noise of the closed form. Its polynomial fit alone, a few tenths off deep
+// in the money, exercised paths worth more alive, so that the price fell
+// as dates were added (the put on the minimum at rate 0 from 25.665 at two
+// dates to 25.528 at 60 dates, against the European 25.731).
+TEST_F(Bs2dAmericanTest, RegressionNeverExercisesWhereWaitingIsWorthMore) {
+  // The best-of with its two default strikes of 100 is the call on the
+  // maximum.
+  const struct {
+    Market market;
+    Option *amer, *euro;
+    PricingMethod *cf;
+  } cases[] = {{kDefaults, &STD2D_CallMaximumAmer, &STD2D_CallMaximumEuro, &BS2D_STD2D_CF_CallMax},
+               {kDefaults, &STD2D_BestOfAmer, &STD2D_CallMaximumEuro, &BS2D_STD2D_CF_CallMax},
+               {kDefaults, &STD2D_ExchangeAmer, &STD2D_ExchangeEuro, &BS2D_STD2D_CF_Exchange},
+               {{100, 0.4, 0, 100, 0.4, 0, 0, 0},
+                &STD2D_PutMinimumAmer,
+                &STD2D_PutMinimumEuro,
+                &BS2D_STD2D_CF_PutMin}};
+  PricingMethod &m = BS2D_STD2D_MC_LongstaffSchwartz2D;
+  for (const auto &c : cases) {
+    set(c.market);
+    fresh(*c.cf, c.euro);
+    const double eu = rerun(*c.cf, c.euro).price;
+    const Priced two = longstaff_schwartz(c.amer, 8000, 2);
+    ASSERT_EQ(two.status, 0) << c.amer->Name;
+    const double error = res_of(m, "Error Price").Vvalue.V_DOUBLE;
+    EXPECT_NEAR(two.price, eu, 3 * error) << c.amer->Name;
+    const Priced r = longstaff_schwartz(c.amer, 8000, 40);
+    ASSERT_EQ(r.status, 0) << c.amer->Name;
+    EXPECT_NEAR(r.price, two.price, 0.1 * error) << c.amer->Name;
+  }
 }
 
 // With two dates there is no regression: at the money (no exercise value

@@ -527,4 +527,49 @@ TEST_F(AmerMc2dTest, UnusableParametersAreRefused) {
   EXPECT_EQ(run(BS2D_STD2D_MC_LionsRegnier2D, &STD2D_PutMinimumAmer).status, COMPUTATION_FAILED);
 }
 
+// The standard error that the American methods without a plain mean of
+// path prices report, against the scatter of their prices over five
+// pseudo-random generators at reduced sizes: the stratification's and the
+// mesh's from independent sections of their samples, the quantization's
+// from the payments of its paths, the stochastic approximation's from
+// batches of its targets. They reported none.
+TEST_F(AmerMc2dTest, ReportedErrorsMatchTheScatterOverGenerators) {
+  struct Case {
+    PricingMethod *m;
+    std::vector<NamedValue> sizes;
+  };
+  const Case cases[] = {
+      {&BS2D_STD2D_MC_BarraquandMartineau2D, {{"N iterations", 20000}}},
+      {&BS2D_STD2D_MC_RandomQuantization2D, {{"N iterations", 5000}, {"Tesselation Size", 100}}},
+      {&BS2D_STD2D_MC_BroadieGlassermann2D, {{"N iterations", 2000}, {"Mesh Size", 200}}},
+      {&BS2D_STD2D_MC_BGRS2D, {{"N iterations", 10000}}},
+  };
+  for (const Case &c : cases) {
+    std::vector<double> prices;
+    double mean = 0, mean_error = 0;
+    for (int gen : {1, 2, 3, 4, 6}) {
+      c.m->init = 0;
+      c.m->Init(c.m, &STD2D_PutMinimumAmer);
+      for (const NamedValue &v : c.sizes) set_named_value(par_of(*c.m, v.name), v.value, c.m->Name);
+      par_value<int>(*c.m, "RandomGenerator") = gen;
+      for (int k = 0; k < BS2D_RES_N; k++) c.m->Res[k].Vvalue.V_DOUBLE = -777;
+      testing::internal::CaptureStdout();
+      const int status =
+          c.m->Compute(STD2D_PutMinimumAmer.OptionParams, BS2D_model.ModelParams, c.m);
+      testing::internal::GetCapturedStdout();
+      ASSERT_EQ(status, 0) << c.m->Name;
+      const double price = res_value<double>(*c.m, "Price");
+      prices.push_back(price);
+      mean += price / 5;
+      mean_error += res_value<double>(*c.m, "Error Price") / 5;
+    }
+    double scatter = 0;
+    for (double p : prices) scatter += (p - mean) * (p - mean) / 4;
+    scatter = std::sqrt(scatter);
+    EXPECT_GT(mean_error, 0.0) << c.m->Name;
+    EXPECT_GT(scatter, 0.3 * mean_error) << c.m->Name << " " << scatter;
+    EXPECT_LT(scatter, 2.5 * mean_error) << c.m->Name << " " << scatter;
+  }
+}
+
 }  // namespace
