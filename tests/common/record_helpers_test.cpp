@@ -109,9 +109,9 @@ TEST(NamedValues, ModelOptionAndSubListEntries) {
   NumFunc_1 payoff{Call, {quorvel_real_var("Strike", QUORVEL_NONNEGTYPE, 100.0)}, CHK_call};
   VAR nested[] = {quorvel_real_var("A", QUORVEL_REALTYPE, 1.0),
                   quorvel_int_var("B", QUORVEL_INTEGERTYPE, 2), VAR{}};
-  VAR pay = quorvel_int_var("Payoff", QUORVEL_PAYOFF1TYPE, 0);
+  VAR pay = quorvel_storage_var("Payoff", QUORVEL_PAYOFF1TYPE, QUORVEL_ITERABLE);
   pay.Vvalue.V_NUMFUNC_1 = &payoff;
-  VAR list = quorvel_int_var("Nested", QUORVEL_VARLISTTYPE, 0);
+  VAR list = quorvel_storage_var("Nested", QUORVEL_VARLISTTYPE, QUORVEL_ITERABLE);
   list.Vvalue.V_VARLIST = nested;
   VAR option_params[] = {pay, quorvel_real_var("Maturity", QUORVEL_DATETYPE, 1.0), list, VAR{},
                          VAR{}};

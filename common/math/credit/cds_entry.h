@@ -1,3 +1,6 @@
+#ifndef QUORVEL_COMMON_MATH_CREDIT_CDS_ENTRY_H
+#define QUORVEL_COMMON_MATH_CREDIT_CDS_ENTRY_H
+
 // Entry points of the credit kit: the bootstrap of a default intensity from
 // CDS quotes and the CDS spread under CIR++ rate and intensity, by Gaussian
 // mapping, by Monte Carlo with control variate, and with deterministic,
@@ -10,6 +13,8 @@
 // kept between calls. The spread comes back through the last argument.
 //
 // Premium payments are 1 / n years apart, n the number of payments per year.
+
+#include <vector>
 
 // A CDS of maturity T with n payments a year and recovery R, under the
 // CIR++ short rate (mean-reversion speed kR, long-run level thetaR,
@@ -47,10 +52,6 @@ struct CdsMonteCarlo {
 struct CdsMcLegs {
   double DL = 0, PL = 0, sDL = 0, sPL = 0;
 };
-#ifndef QUORVEL_COMMON_MATH_CREDIT_CDS_ENTRY_H
-#define QUORVEL_COMMON_MATH_CREDIT_CDS_ENTRY_H
-
-#include <vector>
 
 // Bootstraps a piecewise-linear intensity from the quotes (spreadMat[i],
 // spreadRates[i]) at the constant short rate r, recovery R, premium dates

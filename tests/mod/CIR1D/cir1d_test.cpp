@@ -366,7 +366,7 @@ TEST_F(Cir1dTest, LowCurrentRateAtHighVolatility) {
 // sqrt(r), which needs 4 kappa theta > sigma^2 (it was 1.35 % high), refuses
 // and names the theta scheme.
 TEST_F(Cir1dTest, BondPutsAtAVolatilityBeyondTheLattice) {
-  model(CIR1D_VOLATILITY) = 0.2;
+  model("Volatility") = 0.2;
   PricingMethod &theta = Cir1D_STDi_FD_GaussZBO;
   theta.init = 0;
   const Run eu = run(theta, STDi_ZeroCouponPutBondEuro);

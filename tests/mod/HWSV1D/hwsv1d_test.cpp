@@ -189,8 +189,8 @@ TEST_F(Hw1d, RefusesWhatItCannotRun) {
   EXPECT_EQ(run(m, STD_CallEuro), COMPUTATION_FAILED);
   param("Rho") = 0.5;
   HWSV1D_model.ModelParams[HWSV1D_CURRENT_DATE].Vvalue.V_DOUBLE = 1.0;
-  EXPECT_EQ(HW1D_STD_ChkMix(&STD_CallEuro, &HWSV1D_model), 1);
-  EXPECT_EQ(HW1D_VOL_ChkMix(&VOL_Timer, &HWSV1D_model), 0);
+  EXPECT_EQ(HWSV1D_STD_ChkMix(&STD_CallEuro, &HWSV1D_model), 1);
+  EXPECT_EQ(HWSV1D_VOL_ChkMix(&VOL_Timer, &HWSV1D_model), 0);
   EXPECT_EQ(m.ChkOpt(&STD_PutEuro, &HWSV1D_model), 0);
   EXPECT_EQ(m.ChkOpt(&STD_CallAmer, &HWSV1D_model), 1);
   EXPECT_EQ(HWSV1D_VOL_MC_Timer_HW.ChkOpt(&VOL_Timer, &HWSV1D_model), 0);

@@ -203,7 +203,7 @@ TEST_F(LmmHeston1dTest, SmallVolOfVolIsBlack) {
 // within the swaption's bounds. Both made each period's Riccati step
 // overflow (e^(delta d) past 1e308) and the method fail without a word.
 TEST_F(LmmHeston1dTest, FastReversionAndLargeVolOfVolStayFinite) {
-  model(LMM_HESTON1D_MEAN_REVERSION) = 1e6;
+  model("Mean Reversion") = 1e6;
   LmmHestonWz wz = setup();
   double v = 0.0;
   for (int l = 0; l < wz.nb_time; l++) v += wz.lambda[l] * wz.lambda[l] * wz.theta * wz.delta;
@@ -213,10 +213,10 @@ TEST_F(LmmHeston1dTest, FastReversionAndLargeVolOfVolStayFinite) {
   Run r = run();
   ASSERT_EQ(r.status, 0);
   EXPECT_NEAR(r.price, black, 1e-4 * black);
-  model(LMM_HESTON1D_MEAN_REVERSION) = 1.0;
+  model("Mean Reversion") = 1.0;
   double previous = 1.0;
   for (double eps : {20.0, 30.0, 60.0}) {
-    model(LMM_HESTON1D_VOL_OF_VOL) = eps;
+    model("Volatility of Volatility") = eps;
     testing::internal::CaptureStdout();
     r = run();
     testing::internal::GetCapturedStdout();

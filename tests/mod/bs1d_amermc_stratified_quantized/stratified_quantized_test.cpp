@@ -234,7 +234,7 @@ TEST_F(StratQuantTest, RecordsDefaultsAndOptionChecks) {
   EXPECT_EQ(par_value<int>(b, "Number of Cells"), 7);
 
   for (PricingMethod *m : {&b, &q}) {
-    EXPECT_EQ(labels(res_entries(*m)), (std::vector<std::string>{"Price", "Delta"}));
+    EXPECT_EQ(labels(res_entries(*m)), (std::vector<std::string>{"Price", "Delta", "Error Price"}));
     for (Option *o : {&STD_PutAmer, &STD_CallAmer, &STD_CallSpreadAmer, &STD_DigitAmer})
       EXPECT_EQ(m->ChkOpt(o, &BS1D_model), 0) << o->Name;
     for (Option *o : {&STD_PutEuro, &STD_CallEuro, &STD_ButterflyEuro})
