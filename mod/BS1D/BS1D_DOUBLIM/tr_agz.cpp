@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/functions/special_functions.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
@@ -19,11 +20,6 @@ enum Param { STEP_NUMBER, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 1600)});
 static_assert(kParams.n == NPAR);
-
-int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // Most nodes per row and rows per period the lattice may use.
 constexpr double AGZ_MAX_NODES = 1e7;
@@ -247,4 +243,4 @@ int CHK_OPT_BS1D_DOUBLIM_TR_AGZ(Option *opt, Model *) {
 
 PricingMethod BS1D_DOUBLIM_TR_AGZ = quorvel_method(
     "TR_AGZ", kParams, CALC_BS1D_DOUBLIM_TR_AGZ, quorvel_list({quorvel_result("Price")}),
-    CHK_OPT_BS1D_DOUBLIM_TR_AGZ, CHK_tree, BS1D_DOUBLIM_Init);
+    CHK_OPT_BS1D_DOUBLIM_TR_AGZ, CHK_tree, quorvel_method_init<kParams>);

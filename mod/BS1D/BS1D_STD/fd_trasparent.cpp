@@ -14,6 +14,7 @@
 
 #include "common/error_msg.h"
 #include "common/paths.h"
+#include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_vector.h"
@@ -115,11 +116,6 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_int_var("Number of terms in Pade expansion at S_Min", QUORVEL_ONETOTHIRTYTYPE, 5),
      quorvel_int_var("Number of terms in Pade expansion at S_Max", QUORVEL_ONETOTHIRTYTYPE, 5)});
 static_assert(kParams.n == NPAR);
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // Poles c_k and weights y_k of an n-term approximation of sqrt.
 struct Pade {
@@ -431,4 +427,4 @@ int CHK_OPT_BS1D_STD_FD_Trasparent(Option *opt, Model *) {
 
 PricingMethod BS1D_STD_FD_Trasparent =
     quorvel_method("FD_Trasparent", kParams, CALC_BS1D_STD_FD_Trasparent, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_FD_Trasparent, CHK_split, BS1D_STD_Init);
+                   CHK_OPT_BS1D_STD_FD_Trasparent, CHK_split, quorvel_method_init<kParams>);

@@ -13,6 +13,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/sort.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
@@ -212,11 +213,6 @@ int bama_price(double *out, long N, const Bs1dInputs &in, int C, int P, int gen,
   });
 }
 
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
 }  // namespace
 
 int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *met) {
@@ -267,4 +263,4 @@ int CHK_OPT_BS1D_STD_MC_BarraquandMartineau(Option *opt, Model *) {
 
 PricingMethod BS1D_STD_MC_BarraquandMartineau = quorvel_method(
     "MC_BarraquandMartineau", kParams, CALC_BS1D_STD_MC_BarraquandMartineau, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_MC_BarraquandMartineau, CHK_mc, BS1D_STD_Init);
+    CHK_OPT_BS1D_STD_MC_BarraquandMartineau, CHK_mc, quorvel_method_init<kParams>);

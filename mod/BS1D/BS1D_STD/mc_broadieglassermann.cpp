@@ -16,6 +16,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
@@ -227,11 +228,6 @@ int bg_price(double *out, long N, const Bs1dInputs &in, int b, int gen, int M, d
   });
 }
 
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
 }  // namespace
 
 int CALC_BS1D_STD_MC_BroadieGlassermann(void *Opt, void *Mod, PricingMethod *met) {
@@ -283,4 +279,4 @@ int CHK_OPT_BS1D_STD_MC_BroadieGlassermann(Option *opt, Model *) {
 
 PricingMethod BS1D_STD_MC_BroadieGlassermann = quorvel_method(
     "MC_BroadieGlassermann", kParams, CALC_BS1D_STD_MC_BroadieGlassermann, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_MC_BroadieGlassermann, CHK_mc, BS1D_STD_Init);
+    CHK_OPT_BS1D_STD_MC_BroadieGlassermann, CHK_mc, quorvel_method_init<kParams>);

@@ -15,6 +15,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
@@ -39,11 +40,6 @@ static_assert(kParams.n == NPAR);
 struct Workspace {
   std::vector<double> W, X, D, Pn, P, delta_path;
 };
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // "Price", "Delta", and the standard error of the price.
 enum Result_ { LR_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
@@ -194,4 +190,4 @@ int CHK_OPT_BS1D_STD_MC_LionsRegnier(Option *opt, Model *) {
 
 PricingMethod BS1D_STD_MC_LionsRegnier =
     quorvel_method("MC_LionsRegnier", kParams, CALC_BS1D_STD_MC_LionsRegnier, kResults,
-                   CHK_OPT_BS1D_STD_MC_LionsRegnier, CHK_mc, BS1D_STD_Init);
+                   CHK_OPT_BS1D_STD_MC_LionsRegnier, CHK_mc, quorvel_method_init<kParams>);

@@ -17,6 +17,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_matrix.h"
@@ -47,6 +48,9 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N Simulations", QUORVEL_COUNTTYPE, 200000),
                   quorvel_int_var("N Exercise Dates", QUORVEL_INTEGERTYPE, 50),
                   quorvel_int_var("N Steps per Period", QUORVEL_INTEGERTYPE, 1),
+                  // The paths draw many normals per point from one stream,
+                  // which a quasi-random generator cannot supply: only
+                  // pseudo-random ones are offered.
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
                   quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10)});
@@ -79,15 +83,6 @@ struct Workspace {
     kova_vect_free(&pt);
   }
 };
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) {
-    // The paths draw many normals per point from one stream, which a
-    // quasi-random generator cannot supply: only pseudo-random ones are
-    // offered.
-  }
-  return 0;
-}
 
 // A regression that cannot be fitted: a line, and COMPUTATION_FAILED.
 int failed_fit(const char *name) {
@@ -258,4 +253,4 @@ int CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH(Option *opt, Model *) {
 
 PricingMethod BS1D_STD_MC_MLSM_WANGCAFLISCH =
     quorvel_method("MC_MLSM_WangCaflisch", kParams, CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH, kResults,
-                   CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH, CHK_ok, BS1D_STD_Init);
+                   CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH, CHK_ok, quorvel_method_init<kParams>);

@@ -16,6 +16,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
@@ -260,11 +261,6 @@ int raq_price(double *out, long N, const Bs1dInputs &in, int w, int gen, int M, 
   });
 }
 
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
 }  // namespace
 
 int CALC_BS1D_STD_MC_RandomQuantization(void *Opt, void *Mod, PricingMethod *met) {
@@ -317,4 +313,4 @@ int CHK_OPT_BS1D_STD_MC_RandomQuantization(Option *opt, Model *) {
 
 PricingMethod BS1D_STD_MC_RandomQuantization = quorvel_method(
     "MC_RandomQuantization", kParams, CALC_BS1D_STD_MC_RandomQuantization, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_MC_RandomQuantization, CHK_mc, BS1D_STD_Init);
+    CHK_OPT_BS1D_STD_MC_RandomQuantization, CHK_mc, quorvel_method_init<kParams>);

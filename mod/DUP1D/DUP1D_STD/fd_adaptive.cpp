@@ -16,6 +16,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/special_functions.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/DUP1D/DUP1D_STD/dup1d_std.h"
 
 namespace {
@@ -31,11 +32,6 @@ enum Result { RES_ERROR_INDICATOR = 2, RES_ADAPTIVE_N };
 constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Indicator")}));
 static_assert(kResults.n == RES_ADAPTIVE_N);
-
-int DUP1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 using Vec = std::vector<double>;
 
@@ -583,4 +579,4 @@ int CHK_OPT_DUP1D_STD_FD_Adaptive(Option *opt, Model *) { return dup1d_std_call_
 
 PricingMethod DUP1D_STD_FD_Adaptive =
     quorvel_method("FD_Adaptive", kParams, CALC_DUP1D_STD_FD_Adaptive, kResults,
-                   CHK_OPT_DUP1D_STD_FD_Adaptive, CHK_ok, DUP1D_STD_Init);
+                   CHK_OPT_DUP1D_STD_FD_Adaptive, CHK_ok, quorvel_method_init<kParams>);
