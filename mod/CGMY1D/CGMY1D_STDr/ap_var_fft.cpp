@@ -10,6 +10,7 @@
 #include "common/math/wiener_hopf/var_fft.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_specfun.h"
 #include "mod/CGMY1D/CGMY1D_STDr/cgmy1d_stdr.h"
 #include "opt/STDr/STDr.h"
@@ -30,10 +31,7 @@ static_assert(kResults.n == VAR_NRES);
 // Exponent code of the tempered stable family in the Wiener-Hopf kits.
 constexpr int WH_TEMPERED_STABLE = 1;
 
-int CGMY1D_STDr_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "AP_CGMY_VAR";
-  return 0;
-}
+constexpr char kHelp[] = "AP_CGMY_VAR";
 
 }  // namespace
 
@@ -77,6 +75,6 @@ int CHK_OPT_CGMY1D_STDr_AP_VAR_FFT(Option *opt, Model *) {
   return std::strcmp(opt->Name, "VaRisk") == 0 ? 0 : 1;
 }
 
-PricingMethod CGMY1D_STDr_AP_VAR_FFT =
-    quorvel_method("AP_VAR_FFT", kParams, CALC_CGMY1D_STDr_AP_VAR_FFT, kResults,
-                   CHK_OPT_CGMY1D_STDr_AP_VAR_FFT, CHK_split, CGMY1D_STDr_Init);
+PricingMethod CGMY1D_STDr_AP_VAR_FFT = quorvel_method(
+    "AP_VAR_FFT", kParams, CALC_CGMY1D_STDr_AP_VAR_FFT, kResults, CHK_OPT_CGMY1D_STDr_AP_VAR_FFT,
+    CHK_split, quorvel_method_init_help<kParams, kHelp>);

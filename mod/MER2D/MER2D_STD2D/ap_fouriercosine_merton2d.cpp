@@ -23,6 +23,7 @@
 
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "mod/MER2D/MER2D_STD2D/mer2d_std2d.h"
 
 namespace {
@@ -45,10 +46,7 @@ constexpr int kMaxTerms = kSamples;
 // Slices of the second asset's axis and scan points on the first.
 constexpr int kSlices = 160;
 
-int MER2D_STD2D_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_fouriercosine_merton2d";
-  return 0;
-}
+constexpr char kHelp[] = "ap_fouriercosine_merton2d";
 
 struct Cos2d {
   int N;
@@ -351,6 +349,7 @@ int CHK_OPT_MER2D_STD2D_AP_FourierCosine_Merton2d(Option *opt, Model *) {
              : 1;
 }
 
-PricingMethod MER2D_STD2D_AP_FourierCosine_Merton2d = quorvel_method(
-    "AP_FourierCosine_Merton2d", kParams, CALC_MER2D_STD2D_AP_FourierCosine_Merton2d, kResults,
-    CHK_OPT_MER2D_STD2D_AP_FourierCosine_Merton2d, CHK_ok, MER2D_STD2D_Init);
+PricingMethod MER2D_STD2D_AP_FourierCosine_Merton2d =
+    quorvel_method("AP_FourierCosine_Merton2d", kParams, CALC_MER2D_STD2D_AP_FourierCosine_Merton2d,
+                   kResults, CHK_OPT_MER2D_STD2D_AP_FourierCosine_Merton2d, CHK_ok,
+                   quorvel_method_init_help<kParams, kHelp>);
