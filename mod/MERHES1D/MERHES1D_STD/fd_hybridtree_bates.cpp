@@ -15,6 +15,7 @@
 #include "common/math/levy_pide/levy_measure.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_hybrid.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
@@ -26,10 +27,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 50)});
 static_assert(kParams.n == MERHES1D_FDHT_NPAR);
 
-int MERHES1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hybridTree_bates";
-  return 0;
-}
+constexpr char kHelp[] = "fd_hybridTree_bates";
 
 constexpr double kLn1p5 = 0.40546510810816444;
 constexpr double kLn2 = 0.6931471805599453;
@@ -226,6 +224,7 @@ int CHK_OPT_MERHES1D_STD_FD_HybridTree_Bates(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod MERHES1D_STD_FD_HybridTree_Bates = quorvel_method(
-    "FD_BRIANICARAMELLINOZANETTE", kParams, CALC_MERHES1D_STD_FD_HybridTree_Bates,
-    quorvel_price_delta, CHK_OPT_MERHES1D_STD_FD_HybridTree_Bates, CHK_split, MERHES1D_STD_Init);
+PricingMethod MERHES1D_STD_FD_HybridTree_Bates =
+    quorvel_method("FD_BRIANICARAMELLINOZANETTE", kParams, CALC_MERHES1D_STD_FD_HybridTree_Bates,
+                   quorvel_price_delta, CHK_OPT_MERHES1D_STD_FD_HybridTree_Bates, CHK_split,
+                   quorvel_method_init_help<kParams, kHelp>);
