@@ -66,7 +66,6 @@ inline constexpr const QuorvelVarList &lmm1d_exoi_params = lmm1d_regression_para
 enum Lmm1dExoiResult { LMM1D_EXOI_PRICE = 0 };
 inline constexpr QuorvelVarList lmm1d_exoi_results = quorvel_list({quorvel_result("Price")});
 
-int lmm1d_exoi_init(PricingMethod *met, Option *opt);
 // The compute function of the product: builds its coupon vector, the LIBOR
 // state and volatility, initialises the generator and runs the engine.
 int lmm1d_exoi_compute(const char *product, void *Opt, void *Mod, PricingMethod *met);
