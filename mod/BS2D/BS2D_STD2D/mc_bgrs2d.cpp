@@ -141,21 +141,17 @@ void bs2d_ifgt_add_kernel(Bs2dIfgt &F, const double *x, double eps, double W) {
   for (int a = 0; a < kTerms; a++) c[a] += scale * pa[kExpA[a]] * pb[kExpB[a]];
 }
 
-int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
-  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
-  const Bs2dModelInputs &m = in.m;
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const double delta = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
-  const int n = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
-  const double S1 = m.S1, S2 = m.S2;
+namespace {
 
-  // Refused: no exercise date, fewer iterations than starting points, a
-  // zero spot shift (the deltas divide by 0) or one that makes a starting
-  // point non-positive, more normals per path than one draw of the Gaussian
-  // cache holds, and spots or volatilities for which the normalised
-  // coordinates do not exist.
-  const char *name = "MC_BartyRoyStrugarek2d";
+constexpr const char *kName = "MC_BartyRoyStrugarek2d";
+
+// Refused: no exercise date, fewer iterations than starting points, a
+// zero spot shift (the deltas divide by 0) or one that makes a starting
+// point non-positive, more normals per path than one draw of the Gaussian
+// cache holds, and spots or volatilities for which the normalised
+// coordinates do not exist. 0 or an error index after a message.
+int check_inputs(const Bs2dModelInputs &m, long N, double delta, int n) {
+  const char *name = kName;
   if (int err = quorvel_count_range_check(name, "Number of Exercise Dates", n, 1,
                                           KOVA_GAUSS_CACHE_SIZE / 2 + 1,
                                           "(the two normals of each step are drawn at once)"))
@@ -166,13 +162,150 @@ int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
   if (!(delta > 0.0 && delta < 1.0))
     return quorvel_refuse_param(name, "Delta Increment Rel", delta,
                                 "it must lie strictly between 0 and 1");
-  if (!(S1 > 0.0) || !(S2 > 0.0) || !(m.sigma1 > 0.0) || !(m.sigma2 > 0.0)) {
+  if (!(m.S1 > 0.0) || !(m.S2 > 0.0) || !(m.sigma1 > 0.0) || !(m.sigma2 > 0.0)) {
     Fprintf(0,
             "%s: the spots and the volatilities must be positive (the method works in the "
             "normalised log-prices)\n",
             name);
     return COMPUTATION_FAILED;
   }
+  return 0;
+}
+
+// The H periods of dt: the volatility matrix, the log-prices' drifts, the
+// spots' logarithms and the volatilities.
+struct Bgrs2dGrid {
+  int H, dim;
+  double dt, disc;
+  Bs2dVolMatrix L;
+  double mu[2], lnS[2], sig[2];
+
+  // Normalised coordinates of the prices (x1, x2) at date k >= 1.
+  void coord(const double *x, int k, double *y) const {
+    const double t = k * dt;
+    for (int l = 0; l < 2; l++)
+      y[l] = (std::log(x[l]) - lnS[l] - mu[l] * t) / (10.0 * sig[l] * std::sqrt(t)) + 0.5;
+  }
+};
+
+// Log-path by a Brownian bridge from the end point back to date 1, from
+// the start (ls1, ls2), then the prices X and their coordinates Y.
+void bridge_path(const Bgrs2dGrid &g, int gen, double ls1, double ls2, std::vector<double> &X,
+                 std::vector<double> &Y) {
+  const int H = g.H, dim = g.dim;
+  const double dt = g.dt;
+  const Bs2dVolMatrix &L = g.L;
+  double g0 = kova_rand_gauss(dim, 0, 0, gen);
+  double g1 = kova_rand_gauss(dim, 1, 1, gen);
+  const double sqT = std::sqrt(H * dt);
+  X[2 * H] = ls1 + g.mu[0] * H * dt + sqT * L.l11 * g0;
+  X[2 * H + 1] = ls2 + g.mu[1] * H * dt + sqT * (L.l21 * g0 + L.l22 * g1);
+  for (int k = H - 1; k >= 1; k--) {
+    g0 = kova_rand_gauss(dim, 1, 2 * k, gen);
+    g1 = kova_rand_gauss(dim, 1, 2 * k + 1, gen);
+    const double w = static_cast<double>(k) / (k + 1);
+    const double sd = std::sqrt(dt * w);
+    X[2 * k] = ls1 + (X[2 * (k + 1)] - ls1) * w + sd * L.l11 * g0;
+    X[2 * k + 1] = ls2 + (X[2 * (k + 1) + 1] - ls2) * w + sd * (L.l21 * g0 + L.l22 * g1);
+  }
+  for (int k = 1; k <= H; k++) {
+    X[2 * k] = std::exp(X[2 * k]);
+    X[2 * k + 1] = std::exp(X[2 * k + 1]);
+    g.coord(&X[2 * k], k, &Y[2 * k]);
+  }
+}
+
+// The values of the five starting points learnt over N paths by the
+// temporal-difference sweeps (their running averages over the last 40% of
+// the paths into A). 0 or an error index after a message.
+int learn_values(const Bs2dInputs &in, long N, int gen, int n, const double start[5][2],
+                 double A[5]) {
+  const Bs2dModelInputs &m = in.m;
+  Bgrs2dGrid g;
+  g.dt = in.T / (n - 1);
+  g.disc = std::exp(-m.r * g.dt);
+  // The dates are 0, dt, ..., T: n - 1 periods (the quotient T/dt may fall
+  // just below n - 1 in floating point; truncating it would drop the
+  // maturity).
+  g.H = n - 1;
+  g.dim = 2 * g.H;
+  g.L = bs2d_vol_matrix(m);
+  g.mu[0] = m.r - m.q1 - 0.5 * m.sigma1 * m.sigma1;
+  g.mu[1] = m.r - m.q2 - 0.5 * m.sigma2 * m.sigma2;
+  g.lnS[0] = std::log(m.S1);
+  g.lnS[1] = std::log(m.S2);
+  g.sig[0] = m.sigma1;
+  g.sig[1] = m.sigma2;
+  const int H = g.H;
+  const double disc = g.disc;
+
+  const int init = kova_rand_init(gen, g.dim, N);
+  if (init != 0) return init;
+  // The starting points rotate with the iteration count modulo 5, and so
+  // does the lowest base-5 digit of the Halton point's third coordinate
+  // (a draw of the first date): each starting point would only ever see a
+  // fifth of the law of its first step, a grossly wrong price.
+  if (gen == KOVA_RNG_HALTON) {
+    Fprintf(0,
+            "%s: the Halton sequence's draws follow the rotation of the start points and "
+            "bias the price; choose another RandomGenerator\n",
+            kName);
+    return COMPUTATION_FAILED;
+  }
+  // Per date, nodes of bandwidth 1, 1/2, ... down to the last bandwidth
+  // N^-0.2, a node of bandwidth h holding (0.5/h)^2 cells of 15
+  // coefficients: at most about 4 N^0.4 + 64 cells per date in all.
+  const long long cells =
+      4 * static_cast<long long>(std::ceil(std::pow(static_cast<double>(N), 0.4))) + 64;
+  if (const int e = quorvel_check_budget(
+          quorvel_size_product({H + 1LL, cells, kTerms, static_cast<long long>(sizeof(double))})))
+    return e;
+
+  return quorvel_guard([&] {
+    std::vector<Bs2dIfgt> F(H + 1);
+    std::vector<double> X(2 * (H + 1)), Y(2 * (H + 1));
+    double E[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+    const long I0 = 60 * N / 100;
+    for (long i = 0; i < N; i++) {
+      const int s = static_cast<int>(i % 5);
+      bridge_path(g, gen, std::log(start[s][0]), std::log(start[s][1]), X, Y);
+
+      const double eps = std::pow(static_cast<double>(i + 1), -0.2);
+      // Learning rate 1.1 (i + 1)^-0.3, at most 1: a rate above 1
+      // overshoots the target, and in the first sweep (every date still
+      // empty) each date learns the next one's overshoot, so the values grew
+      // like 1.1^H along the H dates (43.5 for an exchange option worth 27
+      // at 100 dates).
+      const double gamma = std::fmin(1.0, 1.1 / std::pow(static_cast<double>(i + 1), 0.3));
+      // Temporal-difference sweep from the maturity back to date 1.
+      for (int k = H; k >= 2; k--) {
+        const double Vk = std::fmax(in.f(X[2 * k], X[2 * k + 1]), bs2d_ifgt_eval(F[k], &Y[2 * k]));
+        const double u = bs2d_ifgt_eval(F[k - 1], &Y[2 * (k - 1)]);
+        bs2d_ifgt_add_kernel(F[k - 1], &Y[2 * (k - 1)], eps, gamma * (disc * Vk - u));
+      }
+      const double V1 = std::fmax(in.f(X[2], X[3]), bs2d_ifgt_eval(F[1], &Y[2]));
+      E[s] += gamma * (disc * V1 - E[s]);
+
+      if (i >= I0)
+        A[s] += (E[s] - A[s]) / static_cast<double>(i / 5 - I0 / 5 + 1);
+      else
+        A[s] = E[s];
+    }
+    return 0;
+  });
+}
+
+}  // namespace
+
+int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+  const Bs2dModelInputs &m = in.m;
+  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const double delta = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
+  const int n = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  const double S1 = m.S1, S2 = m.S2;
+  if (int err = check_inputs(m, N, delta, n)) return err;
   const double start[5][2] = {{S1, S2},
                               {S1 * (1.0 - delta), S2},
                               {S1 * (1.0 + delta), S2},
@@ -181,111 +314,15 @@ int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
   double A[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
 
   // One date only: nothing to learn, the price is the payoff now.
-  if (n > 1) {
-    const double dt = in.T / (n - 1);
-    const double disc = std::exp(-m.r * dt);
-    // The dates are 0, dt, ..., T: n - 1 periods (the quotient T/dt may fall
-    // just below n - 1 in floating point; truncating it would drop the
-    // maturity).
-    const int H = n - 1;
-    const int dim = 2 * H;
-    const Bs2dVolMatrix L = bs2d_vol_matrix(m);
-    const double mu[2] = {m.r - m.q1 - 0.5 * m.sigma1 * m.sigma1,
-                          m.r - m.q2 - 0.5 * m.sigma2 * m.sigma2};
-    const double lnS[2] = {std::log(S1), std::log(S2)};
-    const double sig[2] = {m.sigma1, m.sigma2};
-
-    const int init = kova_rand_init(gen, dim, N);
-    if (init != 0) return init;
-    // The starting points rotate with the iteration count modulo 5, and so
-    // does the lowest base-5 digit of the Halton point's third coordinate
-    // (a draw of the first date): each starting point would only ever see a
-    // fifth of the law of its first step, a grossly wrong price.
-    if (gen == KOVA_RNG_HALTON) {
-      Fprintf(0,
-              "%s: the Halton sequence's draws follow the rotation of the start points and "
-              "bias the price; choose another RandomGenerator\n",
-              name);
-      return COMPUTATION_FAILED;
-    }
-    // Per date, nodes of bandwidth 1, 1/2, ... down to the last bandwidth
-    // N^-0.2, a node of bandwidth h holding (0.5/h)^2 cells of 15
-    // coefficients: at most about 4 N^0.4 + 64 cells per date in all.
-    const long long cells =
-        4 * static_cast<long long>(std::ceil(std::pow(static_cast<double>(N), 0.4))) + 64;
-    if (const int e = quorvel_check_budget(
-            quorvel_size_product({H + 1LL, cells, kTerms, static_cast<long long>(sizeof(double))})))
-      return e;
-
-    // Normalised coordinates of the prices (x1, x2) at date k >= 1.
-    auto coord = [&](const double *x, int k, double *y) {
-      const double t = k * dt;
-      for (int l = 0; l < 2; l++)
-        y[l] = (std::log(x[l]) - lnS[l] - mu[l] * t) / (10.0 * sig[l] * std::sqrt(t)) + 0.5;
-    };
-
-    const int alloc = quorvel_guard([&] {
-      std::vector<Bs2dIfgt> F(H + 1);
-      std::vector<double> X(2 * (H + 1)), Y(2 * (H + 1));
-      double E[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
-      const long I0 = 60 * N / 100;
-      for (long i = 0; i < N; i++) {
-        const int s = static_cast<int>(i % 5);
-        const double ls1 = std::log(start[s][0]), ls2 = std::log(start[s][1]);
-
-        // Log-path by a Brownian bridge from the end point back to date 1.
-        double g0 = kova_rand_gauss(dim, 0, 0, gen);
-        double g1 = kova_rand_gauss(dim, 1, 1, gen);
-        const double sqT = std::sqrt(H * dt);
-        X[2 * H] = ls1 + mu[0] * H * dt + sqT * L.l11 * g0;
-        X[2 * H + 1] = ls2 + mu[1] * H * dt + sqT * (L.l21 * g0 + L.l22 * g1);
-        for (int k = H - 1; k >= 1; k--) {
-          g0 = kova_rand_gauss(dim, 1, 2 * k, gen);
-          g1 = kova_rand_gauss(dim, 1, 2 * k + 1, gen);
-          const double w = static_cast<double>(k) / (k + 1);
-          const double sd = std::sqrt(dt * w);
-          X[2 * k] = ls1 + (X[2 * (k + 1)] - ls1) * w + sd * L.l11 * g0;
-          X[2 * k + 1] = ls2 + (X[2 * (k + 1) + 1] - ls2) * w + sd * (L.l21 * g0 + L.l22 * g1);
-        }
-        for (int k = 1; k <= H; k++) {
-          X[2 * k] = std::exp(X[2 * k]);
-          X[2 * k + 1] = std::exp(X[2 * k + 1]);
-          coord(&X[2 * k], k, &Y[2 * k]);
-        }
-
-        const double eps = std::pow(static_cast<double>(i + 1), -0.2);
-        // Learning rate 1.1 (i + 1)^-0.3, at most 1: a rate above 1
-        // overshoots the target, and in the first sweep (every date still
-        // empty) each date learns the next one's overshoot, so the values grew
-        // like 1.1^H along the H dates (43.5 for an exchange option worth 27
-        // at 100 dates).
-        const double gamma = std::fmin(1.0, 1.1 / std::pow(static_cast<double>(i + 1), 0.3));
-        // Temporal-difference sweep from the maturity back to date 1.
-        for (int k = H; k >= 2; k--) {
-          const double Vk =
-              std::fmax(in.f(X[2 * k], X[2 * k + 1]), bs2d_ifgt_eval(F[k], &Y[2 * k]));
-          const double u = bs2d_ifgt_eval(F[k - 1], &Y[2 * (k - 1)]);
-          bs2d_ifgt_add_kernel(F[k - 1], &Y[2 * (k - 1)], eps, gamma * (disc * Vk - u));
-        }
-        const double V1 = std::fmax(in.f(X[2], X[3]), bs2d_ifgt_eval(F[1], &Y[2]));
-        E[s] += gamma * (disc * V1 - E[s]);
-
-        if (i >= I0)
-          A[s] += (E[s] - A[s]) / static_cast<double>(i / 5 - I0 / 5 + 1);
-        else
-          A[s] = E[s];
-      }
-      return 0;
-    });
-    if (alloc != 0) return alloc;
-  }
+  if (n > 1)
+    if (const int err = learn_values(in, N, gen, n, start, A)) return err;
 
   double V[5];
   for (int s = 0; s < 5; s++) V[s] = std::fmax(A[s], in.f(start[s][0], start[s][1]));
   const double d1 = (V[2] - V[1]) / (2.0 * delta * S1);
   const double d2 = (V[4] - V[3]) / (2.0 * delta * S2);
   if (quorvel_finite({V[0], d1, d2}) != 0) {
-    Fprintf(0, "%s: the paths overflow from these spots; no price\n", name);
+    Fprintf(0, "%s: the paths overflow from these spots; no price\n", kName);
     return COMPUTATION_FAILED;
   }
   met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = V[0];
