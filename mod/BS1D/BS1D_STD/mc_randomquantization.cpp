@@ -124,47 +124,71 @@ int nearest_sorted(const double *v, const int *idx, int w, double s) {
   return best;
 }
 
-// One Bermudan price with M exercise dates 0, dt, ..., T (dt = T/(M-1)) at
-// spot s0 on a tree of w quantizer points per date; exercise at date 0 only
-// when no_start_exercise is 0. Needs 1 <= w < N and M >= 2. Returns 0 or
-// MEMORY_ALLOCATION_FAILURE.
-int RaQ(double *price, long N, const Bs1dInputs &in, int w, int gen, int M, double s0,
-        int no_start_exercise) {
-  *price = 0.0;
-  Workspace ws;
-  const int st = ws.allocate(w, M);
-  if (st != 0) return st;
+// The quantization tree of w points at each of M dates of dt from s0 in the
+// workspace: the points q, their payoffs, the transitions and weights, the
+// time values, and the dates' points sorted for the nearest-point searches.
+struct RaqTree {
+  Workspace &ws;
+  const Bs1dInputs &in;
+  int w, M, gen;
+  double s0, dt, sqdt, disc, drift;
 
-  const std::size_t ww = static_cast<std::size_t>(w);
-  const double dt = in.T / (M - 1);
-  const double sqdt = std::sqrt(dt);
-  const double disc = std::exp(-in.r * dt);
-  const double aux_bs = 0.5 * in.sigma * in.sigma - in.r + in.q;
-  const double drift = aux_bs * dt;
-  auto step = [&](double s) {
+  std::size_t at(int j, int a) const { return static_cast<std::size_t>(j) * w + a; }
+  double *trans_row(int j, int a) { return ws.trans.data() + at(j, a) * w; }
+  // One step of the model from s.
+  double step(double s) const {
     const double aux_stock = in.sigma * sqdt * kova_rand_normal(gen);
     return s * std::exp(aux_stock - drift);
-  };
-  double *q = ws.q.data(), *pay = ws.pay.data(), *trans = ws.trans.data();
-  double *weights = ws.weights.data(), *value = ws.value.data(), *path = ws.path.data();
-  int *cells = ws.path_int.data();
-  auto at = [&](int j, int a) { return static_cast<std::size_t>(j) * ww + a; };
-  auto trans_row = [&](int j, int a) { return trans + at(j, a) * ww; };
+  }
+  int cell_of(int j, double s) const {
+    if (ws.finite[j] && std::isfinite(s))
+      return nearest_sorted(ws.sorted.data() + at(j, 0), ws.order.data() + at(j, 0), w, s);
+    return nearest(ws.q.data() + at(j, 0), w, s);
+  }
+  // A new path and its cells (cell 0 at the start).
+  void simulate() {
+    double *path = ws.path.data();
+    int *cells = ws.path_int.data();
+    path[0] = s0;
+    cells[0] = 0;
+    for (int j = 1; j < M; j++) {
+      path[j] = step(path[j - 1]);
+      cells[j] = cell_of(j, path[j]);
+    }
+  }
+  // The discounted expectation from point a of date j over the next date's
+  // payoffs and time values.
+  double continuation(int j, int a) {
+    const double *row = trans_row(j + 1, a);
+    double sum = 0.0;
+    for (int b = 0; b < w; b++) sum += (ws.pay[at(j + 1, b)] + ws.value[at(j + 1, b)]) * row[b];
+    return disc * sum;
+  }
 
-  // Quantizer: the first w paths, one after the other.
+  void quantizer();
+  void sort_dates();
+  void transitions(long n_new);
+  void time_values();
+};
+
+// Quantizer: the first w paths, one after the other, and their payoffs.
+void RaqTree::quantizer() {
+  double *q = ws.q.data();
   for (int i = 0; i < w; i++) {
     q[at(0, i)] = s0;
     for (int j = 1; j < M; j++) q[at(j, i)] = step(q[at(j - 1, i)]);
   }
-  for (std::size_t k = 0; k < ws.q.size(); k++) pay[k] = in.f(q[k]);
+  for (std::size_t k = 0; k < ws.q.size(); k++) ws.pay[k] = in.f(q[k]);
+}
 
-  // Each date's points sorted once for the nearest-point searches of all
-  // paths; a date with a point that is not finite (overflowed spots) cannot
-  // be ordered and is searched point by point.
+// Each date's points sorted once for the nearest-point searches of all
+// paths; a date with a point that is not finite (overflowed spots) cannot
+// be ordered and is searched point by point.
+void RaqTree::sort_dates() {
   double *sorted = ws.sorted.data();
   int *order = ws.order.data();
   for (int j = 1; j < M; j++) {
-    const double *pts = q + at(j, 0);
+    const double *pts = ws.q.data() + at(j, 0);
     ws.finite[j] = std::all_of(pts, pts + w, [](double x) { return std::isfinite(x); });
     if (!ws.finite[j]) continue;
     int *o = order + at(j, 0);
@@ -173,24 +197,13 @@ int RaQ(double *price, long N, const Bs1dInputs &in, int w, int gen, int M, doub
               [pts](int a, int b) { return pts[a] < pts[b] || (pts[a] == pts[b] && a < b); });
     for (int a = 0; a < w; a++) sorted[at(j, a)] = pts[o[a]];
   }
-  auto cell_of = [&](int j, double s) {
-    if (ws.finite[j] && std::isfinite(s))
-      return nearest_sorted(sorted + at(j, 0), order + at(j, 0), w, s);
-    return nearest(q + at(j, 0), w, s);
-  };
+}
 
-  // A new path and its cells (cell 0 at the start).
-  auto simulate = [&]() {
-    path[0] = s0;
-    cells[0] = 0;
-    for (int j = 1; j < M; j++) {
-      path[j] = step(path[j - 1]);
-      cells[j] = cell_of(j, path[j]);
-    }
-  };
-
-  // Transitions estimated on N - w further paths.
-  const long n_new = N - w;
+// Transitions estimated on n_new further paths, normalised by the points'
+// weights.
+void RaqTree::transitions(long n_new) {
+  double *weights = ws.weights.data();
+  const int *cells = ws.path_int.data();
   for (long n = 0; n < n_new; n++) {
     simulate();
     for (int j = 1; j < M; j++) {
@@ -206,25 +219,45 @@ int RaQ(double *price, long N, const Bs1dInputs &in, int w, int gen, int M, doub
       double *row = trans_row(j + 1, a);
       for (int b = 0; b < w; b++) row[b] /= wa;
     }
+}
 
-  // Time values on the tree; none at the last date.
-  auto continuation = [&](int j, int a) {
-    const double *row = trans_row(j + 1, a);
-    double sum = 0.0;
-    for (int b = 0; b < w; b++) sum += (pay[at(j + 1, b)] + value[at(j + 1, b)]) * row[b];
-    return disc * sum;
-  };
+// Time values on the tree; none at the last date.
+void RaqTree::time_values() {
   for (int j = M - 2; j >= 1; j--)
     for (int a = 0; a < w; a++) {
-      const double tv = continuation(j, a) - pay[at(j, a)];
-      value[at(j, a)] = tv > 0.0 ? tv : 0.0;
+      const double tv = continuation(j, a) - ws.pay[at(j, a)];
+      ws.value[at(j, a)] = tv > 0.0 ? tv : 0.0;
     }
+}
+
+// One Bermudan price with M exercise dates 0, dt, ..., T (dt = T/(M-1)) at
+// spot s0 on a tree of w quantizer points per date; exercise at date 0 only
+// when no_start_exercise is 0. Needs 1 <= w < N and M >= 2. Returns 0 or
+// MEMORY_ALLOCATION_FAILURE.
+int RaQ(double *price, long N, const Bs1dInputs &in, int w, int gen, int M, double s0,
+        int no_start_exercise) {
+  *price = 0.0;
+  Workspace ws;
+  const int st = ws.allocate(w, M);
+  if (st != 0) return st;
+
+  const double dt = in.T / (M - 1);
+  const double aux_bs = 0.5 * in.sigma * in.sigma - in.r + in.q;
+  RaqTree t{ws, in, w, M, gen, s0, dt, std::sqrt(dt), std::exp(-in.r * dt), aux_bs * dt};
+  t.quantizer();
+  t.sort_dates();
+  const long n_new = N - w;
+  t.transitions(n_new);
+  t.time_values();
+  const double *pay = ws.pay.data();
+  double *value = ws.value.data();
+  const int *cells = ws.path_int.data();
 
   // High estimate at the start.
   const double p0 = in.f(s0);
-  double U = continuation(0, 0);
+  double U = t.continuation(0, 0);
   if (no_start_exercise == 0 && p0 > U) U = p0;
-  for (int a = 0; a < w; a++) value[at(0, a)] = U - p0;
+  for (int a = 0; a < w; a++) value[t.at(0, a)] = U - p0;
 
   // Low estimate: the tree's exercise rule (first date with no time value)
   // on the quantizer paths and on N - w new paths, paid the cell's payoff.
@@ -236,17 +269,17 @@ int RaQ(double *price, long N, const Bs1dInputs &in, int w, int gen, int M, doub
   if (alloc != 0) return alloc;
   for (int j = 0; j < M; j++) disc_j[j] = std::exp(-in.r * j * dt);
   // The time value is 0 at the last date, so the search always stops there.
-  auto exercised = [&](int j, int a) { return (value[at(j, a)] + pay[at(j, a)]) * disc_j[j]; };
+  auto exercised = [&](int j, int a) { return (value[t.at(j, a)] + pay[t.at(j, a)]) * disc_j[j]; };
   double L = 0.0;
   for (int i = 0; i < w; i++) {
     int j = 0;
-    while (j < M - 1 && value[at(j, i)] > 0.0) j++;
+    while (j < M - 1 && value[t.at(j, i)] > 0.0) j++;
     L += exercised(j, i);
   }
   for (long n = 0; n < n_new; n++) {
-    simulate();
+    t.simulate();
     int j = 0;
-    while (j < M - 1 && value[at(j, cells[j])] > 0.0) j++;
+    while (j < M - 1 && value[t.at(j, cells[j])] > 0.0) j++;
     L += exercised(j, cells[j]);
   }
   *price = 0.5 * (U + L / N);

@@ -185,6 +185,111 @@ struct Bs2dEuropeanBounds {
   }
 };
 
+// The random quantization grid of w points at each of n dates: the points
+// Q (two prices each), their payoffs hq, the estimated transitions between
+// the points of successive dates, the points' weights, the premiums over
+// exercise (price) and the continuations.
+struct RaqGrid {
+  Workspace &ws;
+  size_t W;
+  int n;
+  double *Q(size_t p, int k) { return &ws.q[2 * (k * W + p)]; }
+  double &hq(int k, size_t p) { return ws.hq[k * W + p]; }
+  double &trans(int k, size_t i, size_t j) { return ws.trans[(k * W + i) * W + j]; }
+  double &weights(int k, size_t i) { return ws.weights[k * W + i]; }
+  double &price(int k, size_t i) { return ws.price[k * W + i]; }
+  double &cont(int k, size_t i) { return ws.cont[k * W + i]; }
+
+  // Nearest grid point of date k (first index on ties).
+  size_t nearest(const double *y, int k) {
+    size_t best = 0;
+    double best_d = INFINITY;
+    const double *g = Q(0, k);
+    for (size_t p = 0; p < W; p++, g += 2) {
+      const double e1 = y[0] - g[0], e2 = y[1] - g[1];
+      const double dist = e1 * e1 + e2 * e2;
+      if (dist < best_d) {
+        best_d = dist;
+        best = p;
+      }
+    }
+    return best;
+  }
+  // The discounted (factor d) expectation from point i of date k over the
+  // next date's payoffs and premiums.
+  double continuation(int k, size_t i, double d) {
+    double c = 0.0;
+    for (size_t j = 0; j < W; j++) {
+      const double t = trans(k + 1, i, j);
+      if (t != 0.0) c += (hq(k + 1, j) + price(k + 1, j)) * t;
+    }
+    return d * c;
+  }
+};
+
+// The grid: every point of grid path p is the grid point p of its date;
+// then the transitions counted over the projected paths and normalised by
+// the points' weights.
+void build_grid(RaqGrid &g, const Bs2dInputs &in, const Step &s, const double *x0, int gen,
+                long projected, double *path) {
+  const int n = g.n;
+  const size_t W = g.W;
+  for (size_t p = 0; p < W; p++) {
+    ForwardPath(path, n, x0, s, gen);
+    for (int k = 0; k < n; k++) {
+      g.Q(p, k)[0] = path[2 * k];
+      g.Q(p, k)[1] = path[2 * k + 1];
+      g.hq(k, p) = in.f(path[2 * k], path[2 * k + 1]);
+    }
+  }
+  for (long j = 0; j < projected; j++) {
+    ForwardPath(path, n, x0, s, gen);
+    size_t prev = 0;
+    for (int k = 1; k < n; k++) {
+      const size_t c = g.nearest(path + 2 * k, k);
+      g.weights(k, c) += 1;
+      g.trans(k, prev, c) += 1;
+      prev = c;
+    }
+  }
+  g.weights(0, 0) = static_cast<double>(projected);
+  for (int k = 0; k <= n - 2; k++)
+    for (size_t i = 0; i < W; i++) {
+      const double wt = g.weights(k, i);
+      if (wt > 0)
+        for (size_t j = 0; j < W; j++) g.trans(k + 1, i, j) /= wt;
+    }
+}
+
+// The exercise rule's sums over the paths: the discounted payment y at the
+// stopping date and the discounted European control z there.
+struct StoppedSums {
+  double sy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0;
+};
+
+// One path (its prices in path, its grid points in cell) stopped at the
+// first date whose payoff at the path's own prices is positive, at least
+// the continuation of the path's grid point and at least the European lower
+// bound; at the last date otherwise. Adds its payment and control.
+void add_stopped_path(RaqGrid &g, const Bs2dInputs &in, const Bs2dEuropeanBounds &eu, const Step &s,
+                      const double *path, const int *cell, StoppedSums &st) {
+  const int n = g.n;
+  int k = 1;
+  for (; k < n - 1; k++) {
+    const double *y = path + 2 * k;
+    const double h = in.f(y[0], y[1]);
+    if (h > 0.0 && h >= g.cont(k, cell[k]) && h >= eu.floor(y[0], y[1], in.T - k * s.dt)) break;
+  }
+  const double disc_k = std::exp(-in.m.r * k * s.dt);
+  const double *y = path + 2 * k;
+  const double yv = disc_k * in.f(y[0], y[1]);
+  const double zv = disc_k * eu.control(y[0], y[1], in.T - k * s.dt);
+  st.sy += yv;
+  st.sz += zv;
+  st.szz += zv * zv;
+  st.syz += yv * zv;
+}
+
 // One Bermudan price with n dates 0, dt, ..., T (dt = T/(n - 1)) from x0
 // with a grid of w points per date; exercise at date 0 only when
 // no_start_exercise is 0. Returns 0 or MEMORY_ALLOCATION_FAILURE.
@@ -216,124 +321,54 @@ int RaQ(double *result, long N, const Bs2dInputs &in, int w, int gen, int n, con
   s.dt = in.T / (n - 1);
   s.sqdt = std::sqrt(s.dt);
   const double d = std::exp(-m.r * s.dt);
-  auto Q = [&](size_t p, int k) { return &ws.q[2 * (k * W + p)]; };
-  auto hq = [&](int k, size_t p) -> double & { return ws.hq[k * W + p]; };
-  auto trans = [&](int k, size_t i, size_t j) -> double & { return ws.trans[(k * W + i) * W + j]; };
-  auto weights = [&](int k, size_t i) -> double & { return ws.weights[k * W + i]; };
-  auto price = [&](int k, size_t i) -> double & { return ws.price[k * W + i]; };
   double *path = ws.path.data();
   int *cell = ws.cell.data();
-
-  // The grid: every point of grid path p is the grid point p of its date.
-  for (size_t p = 0; p < W; p++) {
-    ForwardPath(path, n, x0, s, gen);
-    for (int k = 0; k < n; k++) {
-      Q(p, k)[0] = path[2 * k];
-      Q(p, k)[1] = path[2 * k + 1];
-      hq(k, p) = in.f(path[2 * k], path[2 * k + 1]);
-    }
-  }
-  // Nearest grid point of date k (first index on ties).
-  auto nearest = [&](const double *y, int k) {
-    size_t best = 0;
-    double best_d = INFINITY;
-    const double *g = Q(0, k);
-    for (size_t p = 0; p < W; p++, g += 2) {
-      const double e1 = y[0] - g[0], e2 = y[1] - g[1];
-      const double dist = e1 * e1 + e2 * e2;
-      if (dist < best_d) {
-        best_d = dist;
-        best = p;
-      }
-    }
-    return best;
-  };
+  RaqGrid g{ws, W, n};
   const long projected = N - w;
-  for (long j = 0; j < projected; j++) {
-    ForwardPath(path, n, x0, s, gen);
-    size_t prev = 0;
-    for (int k = 1; k < n; k++) {
-      const size_t c = nearest(path + 2 * k, k);
-      weights(k, c) += 1;
-      trans(k, prev, c) += 1;
-      prev = c;
-    }
-  }
-  weights(0, 0) = static_cast<double>(projected);
-  for (int k = 0; k <= n - 2; k++)
-    for (size_t i = 0; i < W; i++) {
-      const double wt = weights(k, i);
-      if (wt > 0)
-        for (size_t j = 0; j < W; j++) trans(k + 1, i, j) /= wt;
-    }
+  build_grid(g, in, s, x0, gen, projected, path);
+
   // Backward dynamic programme on the grid. The continuation of a grid
   // point is at least the European lower bound at its prices; a point is
   // exercised only where its payoff is positive and not below it.
   const Bs2dEuropeanBounds eu(in);
-  auto continuation = [&](int k, size_t i) {
-    double c = 0.0;
-    for (size_t j = 0; j < W; j++) {
-      const double t = trans(k + 1, i, j);
-      if (t != 0.0) c += (hq(k + 1, j) + price(k + 1, j)) * t;
-    }
-    return d * c;
-  };
-  auto cont = [&](int k, size_t i) -> double & { return ws.cont[k * W + i]; };
   for (int k = n - 2; k >= 1; k--)
     for (size_t i = 0; i < W; i++) {
-      const double *g = Q(i, k);
-      const double c = std::fmax(continuation(k, i), eu.floor(g[0], g[1], in.T - k * s.dt));
-      cont(k, i) = c;
-      price(k, i) = hq(k, i) > 0.0 ? std::fmax(c - hq(k, i), 0.0) : c;
+      const double *q = g.Q(i, k);
+      const double c = std::fmax(g.continuation(k, i, d), eu.floor(q[0], q[1], in.T - k * s.dt));
+      g.cont(k, i) = c;
+      g.price(k, i) = g.hq(k, i) > 0.0 ? std::fmax(c - g.hq(k, i), 0.0) : c;
     }
   const double h0 = in.f(x0[0], x0[1]);
-  const double V0 = std::fmax(continuation(0, 0), eu.floor(x0[0], x0[1], in.T));
+  const double V0 = std::fmax(g.continuation(0, 0, d), eu.floor(x0[0], x0[1], in.T));
   if (no_start_exercise == 0 && h0 > 0.0 && V0 <= h0) {
     *result = h0;
     return 0;
   }
-  // The exercise rule followed by every path: stop at the first date whose
-  // payoff at the path's own prices is positive, at least the continuation
-  // of the path's grid point and at least the European lower bound; at the
-  // last date otherwise. Each path pays its own discounted payoff there, so
-  // the price is the value of an exercise policy, a lower bound of the
-  // Bermudan price but for the sampling error, and carries no error of the
-  // grid in what it pays (the grid value of the stopping point left calls
-  // without dividends 1.6 % below their European price). The discounted
-  // European control (Bs2dEuropeanBounds::control) at each path's stopping
-  // date has the mean of today's control and corrects the mean payment.
-  double sy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0;
-  auto add_stopped_path = [&]() {
-    int k = 1;
-    for (; k < n - 1; k++) {
-      const double *y = path + 2 * k;
-      const double h = in.f(y[0], y[1]);
-      if (h > 0.0 && h >= cont(k, cell[k]) && h >= eu.floor(y[0], y[1], in.T - k * s.dt)) break;
-    }
-    const double disc_k = std::exp(-m.r * k * s.dt);
-    const double *y = path + 2 * k;
-    const double yv = disc_k * in.f(y[0], y[1]);
-    const double zv = disc_k * eu.control(y[0], y[1], in.T - k * s.dt);
-    sy += yv;
-    sz += zv;
-    szz += zv * zv;
-    syz += yv * zv;
-  };
+  // The exercise rule followed by every path (add_stopped_path): each path
+  // pays its own discounted payoff there, so the price is the value of an
+  // exercise policy, a lower bound of the Bermudan price but for the
+  // sampling error, and carries no error of the grid in what it pays (the
+  // grid value of the stopping point left calls without dividends 1.6 %
+  // below their European price). The discounted European control
+  // (Bs2dEuropeanBounds::control) at each path's stopping date has the mean
+  // of today's control and corrects the mean payment.
+  StoppedSums st;
   for (size_t p = 0; p < W; p++) {
     for (int k = 1; k < n; k++) {
       cell[k] = static_cast<int>(p);
-      path[2 * k] = Q(p, k)[0];
-      path[2 * k + 1] = Q(p, k)[1];
+      path[2 * k] = g.Q(p, k)[0];
+      path[2 * k + 1] = g.Q(p, k)[1];
     }
-    add_stopped_path();
+    add_stopped_path(g, in, eu, s, path, cell, st);
   }
   for (long j = 0; j < projected; j++) {
     ForwardPath(path, n, x0, s, gen);
-    for (int k = 1; k < n; k++) cell[k] = static_cast<int>(nearest(path + 2 * k, k));
-    add_stopped_path();
+    for (int k = 1; k < n; k++) cell[k] = static_cast<int>(g.nearest(path + 2 * k, k));
+    add_stopped_path(g, in, eu, s, path, cell, st);
   }
-  *result = eu.active() ? bs2d_controlled_mean(sy, sz, szz, syz, N, eu.control(x0[0], x0[1], in.T))
-                        : sy / static_cast<double>(N);
+  *result = eu.active() ? bs2d_controlled_mean(st.sy, st.sz, st.szz, st.syz, N,
+                                               eu.control(x0[0], x0[1], in.T))
+                        : st.sy / static_cast<double>(N);
   return 0;
 }
 

@@ -122,23 +122,10 @@ struct Bsde {
   }
 };
 
-int bsde_labart(const BsndInputs &m, const BsndOptionInputs &o, int generator, int basis_key,
-                int degree, int points, int samples, double penal, double *price,
-                std::vector<double> *delta) {
-  const int d = m.d;
-  const double T = o.T;
-  if (generator < 0 || generator >= KOVA_RNG_NB_IDS || KovaRngArray[generator] == nullptr ||
-      KovaRngArray[generator]->rand_or_quasi != KOVA_MC || degree < 0 || points < 1 ||
-      samples < 1 || !(penal >= 0.0)) {
-    Fprintf(2,
-            "Needs a pseudo-random generator, a degree of at least 0, at least one point and "
-            "one sample, and a non-negative penalisation\n");
-    return COMPUTATION_FAILED;
-  }
-  const int Np = std::min(points, kMaxPoints);
-  const int M = std::min(samples, kMaxSamples);
-  KovaRng *rng = KovaRngArray[generator];
-  Workspace ws;
+// The workspace of Np points in d assets with a basis of the degree in
+// d + 1 variables. 0 or MEMORY_ALLOCATION_FAILURE (after a message when the
+// basis does not fit).
+int allocate(Workspace &ws, int d, int Np, int basis_key, int degree) {
   ws.L = kova_mat_create_from_zero(d, d);
   ws.points = kova_mat_create(Np, d + 1);
   ws.hes = kova_mat_create(d + 1, d + 1);
@@ -163,6 +150,105 @@ int bsde_labart(const BsndInputs &m, const BsndOptionInputs &o, int generator, i
       ws.alpha == nullptr || ws.values == nullptr || ws.grad == nullptr || ws.G == nullptr ||
       ws.basis == nullptr)
     return MEMORY_ALLOCATION_FAILURE;
+  return 0;
+}
+
+// Domain box of the prices: three deviations of the widest volatility
+// around the drifts of the extreme rates, and the time axis [0, T].
+void domain_box(const BsndInputs &m, double T, Workspace &ws) {
+  const int d = m.d;
+  const auto [smin, smax] = std::minmax_element(m.sigma.begin(), m.sigma.end());
+  const auto [qmin, qmax] = std::minmax_element(m.q.begin(), m.q.end());
+  const double sqT = std::sqrt(T);
+  ws.xmin->array[0] = 0.0;
+  ws.xmax->array[0] = T;
+  for (int j = 0; j < d; j++) {
+    ws.lo->array[j] = m.spot[j] * std::exp((m.r - *qmax - *smax * *smax / 2) * T - 3 * *smax * sqT);
+    ws.hi->array[j] = m.spot[j] * std::exp((m.r - *qmin - *smin * *smin / 2) * T + 3 * *smax * sqT);
+    ws.xmin->array[j + 1] = ws.lo->array[j];
+    ws.xmax->array[j + 1] = ws.hi->array[j];
+  }
+  kova_basis_set_domain(ws.basis, ws.xmin, ws.xmax);
+}
+
+// Points: Np times, then Np price vectors in the box; point 0 is (0, S0).
+// 0 or MEMORY_ALLOCATION_FAILURE.
+int draw_points(const BsndInputs &m, double T, int Np, KovaRng *rng, Workspace &ws) {
+  const int d = m.d;
+  kova_rng_sseed(rng, 0);
+  kova_vect_rng_uni(ws.times, Np, 0.0, T, rng);
+  KovaMat *x = kova_mat_create(Np, d);
+  if (x == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  kova_mat_rng_uni(x, Np, d, ws.lo, ws.hi, rng);
+  for (int i = 0; i < Np; i++) {
+    double *p = ws.points->array + static_cast<size_t>(i) * (d + 1);
+    p[0] = ws.times->array[i];
+    for (int j = 0; j < d; j++) p[j + 1] = x->array[static_cast<size_t>(i) * d + j];
+  }
+  kova_mat_free(&x);
+  ws.points->array[0] = 0.0;
+  for (int j = 0; j < d; j++) ws.points->array[j + 1] = m.spot[j];
+  return 0;
+}
+
+// The Picard correction at point pt (time, prices) from M samples of a
+// random date tau in (t, T): before the first fit the driver's estimate,
+// after it the generator applied to the expansion. tx and tT hold the
+// expansion's arguments at tau and T.
+double picard_sum(const Bsde &b, const double *pt, double T, int M, bool fitted,
+                  std::vector<double> &tx, std::vector<double> &tT) {
+  const BsndInputs &m = b.m;
+  Workspace &ws = b.ws;
+  const int d = m.d, n1 = d + 1;
+  double *Stau = tx.data() + 1, *ST = tT.data() + 1;
+  const double *hes = ws.hes->array, *grad = ws.grad->array;
+  const double ti = pt[0], Di = T - ti;
+  double sum = 0.0;
+  for (int s = 0; s < M; s++) {
+    const double tau = kova_rng_uni_ab(ti, T, b.rng);
+    b.simul_asset(Stau, pt + 1, ti, tau);
+    b.simul_asset(ST, Stau, tau, T);
+    const double h = b.payoff(Stau), gT = b.payoff(ST);
+    if (!fitted) {
+      sum += gT + Di * b.driver(0.0, h);
+      continue;
+    }
+    tx[0] = tau;
+    double v = 0.0;
+    kova_basis_eval_derivs(ws.basis, ws.alpha, tx.data(), &v, ws.grad, ws.hes);
+    // The generator of the assets applied to the expansion.
+    double Lu = grad[0];
+    for (int j = 0; j < d; j++) {
+      Lu += (m.r - m.q[j]) * Stau[j] * grad[j + 1];
+      const double aj = Stau[j] * m.sigma[j];
+      for (int l = 0; l < d; l++)
+        Lu += 0.5 * aj * Stau[l] * m.sigma[l] * b.corr[j * d + l] * hes[(j + 1) * n1 + l + 1];
+    }
+    tT[0] = T;
+    const double uT = kova_basis_eval(ws.basis, ws.alpha, tT.data());
+    sum += Di * (Lu + b.driver(v, h)) + gT - uT;
+  }
+  return sum;
+}
+
+int bsde_labart(const BsndInputs &m, const BsndOptionInputs &o, int generator, int basis_key,
+                int degree, int points, int samples, double penal, double *price,
+                std::vector<double> *delta) {
+  const int d = m.d;
+  const double T = o.T;
+  if (generator < 0 || generator >= KOVA_RNG_NB_IDS || KovaRngArray[generator] == nullptr ||
+      KovaRngArray[generator]->rand_or_quasi != KOVA_MC || degree < 0 || points < 1 ||
+      samples < 1 || !(penal >= 0.0)) {
+    Fprintf(2,
+            "Needs a pseudo-random generator, a degree of at least 0, at least one point and "
+            "one sample, and a non-negative penalisation\n");
+    return COMPUTATION_FAILED;
+  }
+  const int Np = std::min(points, kMaxPoints);
+  const int M = std::min(samples, kMaxSamples);
+  KovaRng *rng = KovaRngArray[generator];
+  Workspace ws;
+  if (const int err = allocate(ws, d, Np, basis_key, degree)) return err;
 
   // Correlation and its lower factor (every asset on the first factor when
   // rho = 1).
@@ -179,74 +265,17 @@ int bsde_labart(const BsndInputs &m, const BsndOptionInputs &o, int generator, i
     Fprintf(2, "The correlation matrix of the assets is not positive definite\n");
     return NON_DEFINITE_MATRIX;
   }
-
-  // Domain box of the prices: three deviations of the widest volatility
-  // around the drifts of the extreme rates.
-  const auto [smin, smax] = std::minmax_element(m.sigma.begin(), m.sigma.end());
-  const auto [qmin, qmax] = std::minmax_element(m.q.begin(), m.q.end());
-  const double sqT = std::sqrt(T);
-  ws.xmin->array[0] = 0.0;
-  ws.xmax->array[0] = T;
-  for (int j = 0; j < d; j++) {
-    ws.lo->array[j] = m.spot[j] * std::exp((m.r - *qmax - *smax * *smax / 2) * T - 3 * *smax * sqT);
-    ws.hi->array[j] = m.spot[j] * std::exp((m.r - *qmin - *smin * *smin / 2) * T + 3 * *smax * sqT);
-    ws.xmin->array[j + 1] = ws.lo->array[j];
-    ws.xmax->array[j + 1] = ws.hi->array[j];
-  }
-  kova_basis_set_domain(ws.basis, ws.xmin, ws.xmax);
-
-  // Points: Np times, then Np price vectors in the box; point 0 is (0, S0).
-  kova_rng_sseed(rng, 0);
-  kova_vect_rng_uni(ws.times, Np, 0.0, T, rng);
-  {
-    KovaMat *x = kova_mat_create(Np, d);
-    if (x == nullptr) return MEMORY_ALLOCATION_FAILURE;
-    kova_mat_rng_uni(x, Np, d, ws.lo, ws.hi, rng);
-    for (int i = 0; i < Np; i++) {
-      double *p = ws.points->array + static_cast<size_t>(i) * (d + 1);
-      p[0] = ws.times->array[i];
-      for (int j = 0; j < d; j++) p[j + 1] = x->array[static_cast<size_t>(i) * d + j];
-    }
-    kova_mat_free(&x);
-  }
-  ws.points->array[0] = 0.0;
-  for (int j = 0; j < d; j++) ws.points->array[j + 1] = m.spot[j];
+  domain_box(m, T, ws);
+  if (const int err = draw_points(m, T, Np, rng, ws)) return err;
 
   std::vector<double> tx(d + 1), tT(d + 1), u(Np);
-  double *Stau = tx.data() + 1, *ST = tT.data() + 1;
-  const double *hes = ws.hes->array, *grad = ws.grad->array;
   const int n1 = d + 1;
   bool fitted = false;
   for (int it = 0; it < kPicardIterations; it++) {
     for (int i = 0; i < Np; i++) {
       const double *pt = ws.points->array + static_cast<size_t>(i) * n1;
-      const double ti = pt[0], Di = T - ti;
       const double ui = fitted ? kova_basis_eval(ws.basis, ws.alpha, pt) : 0.0;
-      double sum = 0.0;
-      for (int s = 0; s < M; s++) {
-        const double tau = kova_rng_uni_ab(ti, T, rng);
-        b.simul_asset(Stau, pt + 1, ti, tau);
-        b.simul_asset(ST, Stau, tau, T);
-        const double h = b.payoff(Stau), gT = b.payoff(ST);
-        if (!fitted) {
-          sum += gT + Di * b.driver(0.0, h);
-          continue;
-        }
-        tx[0] = tau;
-        double v = 0.0;
-        kova_basis_eval_derivs(ws.basis, ws.alpha, tx.data(), &v, ws.grad, ws.hes);
-        // The generator of the assets applied to the expansion.
-        double Lu = grad[0];
-        for (int j = 0; j < d; j++) {
-          Lu += (m.r - m.q[j]) * Stau[j] * grad[j + 1];
-          const double aj = Stau[j] * m.sigma[j];
-          for (int l = 0; l < d; l++)
-            Lu += 0.5 * aj * Stau[l] * m.sigma[l] * b.corr[j * d + l] * hes[(j + 1) * n1 + l + 1];
-        }
-        tT[0] = T;
-        const double uT = kova_basis_eval(ws.basis, ws.alpha, tT.data());
-        sum += Di * (Lu + b.driver(v, h)) + gT - uT;
-      }
+      const double sum = picard_sum(b, pt, T, M, fitted, tx, tT);
       u[i] = ui + sum / M;
       ws.values->array[i] = u[i];
     }
