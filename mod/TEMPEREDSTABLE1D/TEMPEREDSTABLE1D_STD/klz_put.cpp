@@ -293,8 +293,8 @@ int klz_stepper(const KlzGrid &g, double T, double h, double r, KlzStepper *st) 
 // the previous step's boundary node leftwards, the continuation values until
 // the first node where exercise pays more, which is the new boundary node
 // (returned); right of the start, the continuation values everywhere.
-int exercise_sweep(const std::vector<double> &cont, const std::vector<double> &payoff,
-                   int boundary, int E, std::vector<double> &next) {
+int exercise_sweep(const std::vector<double> &cont, const std::vector<double> &payoff, int boundary,
+                   int E, std::vector<double> &next) {
   const int s = std::min(boundary + 2, E);
   int b = 1;
   for (int i = s; i >= 1; i--) {
@@ -316,8 +316,8 @@ int exercise_sweep(const std::vector<double> &cont, const std::vector<double> &p
 // (*level), marched from the payoff: at each step the explicit half, then
 // the fixed-point iteration of the implicit half to within eps / (M + 1) / 3.
 // COMPUTATION_FAILED after a message when an iteration does not settle.
-int klz_march(KlzStepper &st, const std::vector<double> &x, int strike_node, double mu,
-              double eps, bool american, std::vector<double> *level) {
+int klz_march(KlzStepper &st, const std::vector<double> &x, int strike_node, double mu, double eps,
+              bool american, std::vector<double> *level) {
   const int E = st.E, M = st.M;
   const double dt = st.dt, old_factor = st.old_factor;
   std::vector<double> payoff(E + 1), older_level(E + 1), iterate(E + 1), next(E + 1);
