@@ -122,8 +122,8 @@ TEST(InitTemplates, MonteCarloErrorsFollowTheGeneratorOnEveryInit) {
   ASSERT_GE(pseudo, 0);
   ASSERT_GE(quasi, 0);
   PricingMethod m = g_method;
-  m.Res[3] = quorvel_result("Error Delta");
-  auto init = quorvel_method_init_mc<kParams, P_GEN, 2, 3>;
+  m.Res[RES_ERROR_DELTA] = quorvel_result("Error Delta");
+  auto init = quorvel_method_init_mc<kParams, P_GEN, RES_ERROR_PRICE, RES_ERROR_DELTA>;
   init(&m, nullptr);  // the defaults: generator 3
   EXPECT_EQ(m.Par[P_GEN].Vvalue.V_INT, 3);
   // A generator chosen after the first call is read at the next one; only
@@ -131,18 +131,18 @@ TEST(InitTemplates, MonteCarloErrorsFollowTheGeneratorOnEveryInit) {
   m.Par[P_GEN].Vvalue.V_INT = quasi;
   m.Par[P_STEPS].Vvalue.V_INT = 7;
   init(&m, nullptr);
-  EXPECT_EQ(m.Res[2].Viterable, QUORVEL_HIDDEN);
-  EXPECT_EQ(m.Res[3].Viterable, QUORVEL_ITERABLE);
+  EXPECT_EQ(m.Res[RES_ERROR_PRICE].Viterable, QUORVEL_HIDDEN);
+  EXPECT_EQ(m.Res[RES_ERROR_DELTA].Viterable, QUORVEL_ITERABLE);
   EXPECT_EQ(m.Par[P_STEPS].Vvalue.V_INT, 7);  // defaults on the first call only
   m.Par[P_GEN].Vvalue.V_INT = pseudo;
   init(&m, nullptr);
-  EXPECT_EQ(m.Res[2].Viterable, QUORVEL_ITERABLE);
+  EXPECT_EQ(m.Res[RES_ERROR_PRICE].Viterable, QUORVEL_ITERABLE);
   // An index outside the generators shows the errors rather than failing.
   m.Par[P_GEN].Vvalue.V_INT = quasi;
   init(&m, nullptr);
   m.Par[P_GEN].Vvalue.V_INT = 99;
   init(&m, nullptr);
-  EXPECT_EQ(m.Res[2].Viterable, QUORVEL_ITERABLE);
+  EXPECT_EQ(m.Res[RES_ERROR_PRICE].Viterable, QUORVEL_ITERABLE);
 }
 
 TEST(InitTemplates, HelpDocumentNamedWithTheDefaultsThenTheGeneratorRead) {
@@ -151,26 +151,28 @@ TEST(InitTemplates, HelpDocumentNamedWithTheDefaultsThenTheGeneratorRead) {
   m.Par[P_GEN].Vvalue.V_INT = generator_of_kind(1);
   quorvel_method_init_mc_help<kParams, kHelp, P_GEN>(&m, nullptr);
   EXPECT_STREQ(m.HelpDocName, "test_help");
-  EXPECT_EQ(m.Par[P_GEN].Vvalue.V_INT, 3);          // the defaults were written
-  EXPECT_EQ(m.Res[2].Viterable, QUORVEL_ITERABLE);  // generator 3 is pseudo-random
+  EXPECT_EQ(m.Par[P_GEN].Vvalue.V_INT, 3);                        // the defaults were written
+  EXPECT_EQ(m.Res[RES_ERROR_PRICE].Viterable, QUORVEL_ITERABLE);  // generator 3 is pseudo-random
 }
 
 // A list of its own: the template's flag belongs to this list's records.
+enum { ONCE_STEPS, ONCE_N };
 constexpr QuorvelVarList kOnceParams =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(kOnceParams.n == ONCE_N);
 
 TEST(InitTemplates, DefaultsWrittenOnceKeepTheUsersValuesAfterARelease) {
   static constexpr char kHelp[] = "once_help";
   PricingMethod m = g_method;
   auto init = jump_method_init_once_help<kOnceParams, kHelp>;
   init(&m, nullptr);
-  EXPECT_EQ(m.Par[0].Vvalue.V_INT, 100);
+  EXPECT_EQ(m.Par[ONCE_STEPS].Vvalue.V_INT, 100);
   EXPECT_STREQ(m.HelpDocName, "once_help");
   EXPECT_EQ(m.init, 1);
-  m.Par[0].Vvalue.V_INT = 40;
+  m.Par[ONCE_STEPS].Vvalue.V_INT = 40;
   m.init = 0;  // what releasing the record does
   init(&m, nullptr);
-  EXPECT_EQ(m.Par[0].Vvalue.V_INT, 40);
+  EXPECT_EQ(m.Par[ONCE_STEPS].Vvalue.V_INT, 40);
   EXPECT_EQ(m.init, 1);
 }
 
