@@ -4,8 +4,11 @@
 // their records. The adaptive quadratures over the factor's law dominate
 // the first two. The prices are checked once after the loop: the ALSABR
 // puts against the gamma-mixture integration of tests/mod/ALSABR (within
-// its agreement), the others against earlier runs (their independent
-// checks are in tests/mod/BERGOMI).
+// its agreement), the Bergomi put against an earlier run (its independent
+// checks are in tests/mod/BERGOMI). The default VIX call matures at
+// 0.22177, before the first forward-variance time 0.25: no vol of vol has
+// acted yet, the VIX is sqrt(0.03) = 0.1732 for sure, below the strike 0.25,
+// and the call is worth 0 (the method's early branch is what is timed).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_check.h"
@@ -23,7 +26,7 @@
 namespace {
 
 constexpr double kAlsabr1Put = 9.182396693, kAlsabr2Put = 0.8783102235;
-constexpr double kBergomiPut = 10.4928415, kVixCall = 0.01554012949;
+constexpr double kBergomiPut = 10.4928415, kVixCall = 0.0;
 
 void BM_Alsabr11dPut(benchmark::State &state) {
   bench_default_records(ALSABR11D_model, STD_PutEuro, ALSABR11D_STD_CF_RogersVeraart1);

@@ -1,12 +1,13 @@
 // The BNS and Hull-White stochastic-variance methods at their defaults
 // (strike 100, maturity of the default option), called through their
 // records: the two Fourier pricers of the BNS call, its importance-sampled
-// Monte Carlo (Gaussian shift, 30000 samples of 50 steps), the Robbins-
+// Monte Carlo (Gaussian shift, 40000 samples of 50 steps), the Robbins-
 // Monro Monte Carlo of the Hull-White call (5000 learning paths, 10000
 // priced paths of 100 steps) and its timer call (15000 paths of 100
 // steps). The prices are checked once after the loop: the Fourier prices
-// against each other's agreement (tests/mod/BNS), the Monte Carlo prices
-// against earlier runs of the same seeded sample.
+// against each other's agreement (tests/mod/BNS), the BNS Monte Carlo
+// against the Fourier price within four of its standard errors, the
+// Hull-White ones against earlier runs of the same seeded sample.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_check.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr double kBnsCall = 14.80183126, kBnsMcCall = 14.84361086;
+constexpr double kBnsCall = 14.80183126;
 constexpr double kHwCall = 9.899695087, kHwTimer = 23.46538074;
 
 void BM_BnsCarrCall(benchmark::State &state) {
@@ -39,8 +40,8 @@ void BM_BnsAttariCall(benchmark::State &state) {
 void BM_BnsMcIsCall(benchmark::State &state) {
   bench_default_records(BNS_model, STD_CallEuro, BNS_STD_MC_Davure_IS);
   const int status = bench_compute(state, BNS_model, STD_CallEuro, BNS_STD_MC_Davure_IS);
-  bench_check_price(state, status, res_value<double>(BNS_STD_MC_Davure_IS, "Price"), kBnsMcCall,
-                    1e-8);
+  bench_check_price(state, status, res_value<double>(BNS_STD_MC_Davure_IS, "Price"), kBnsCall,
+                    4 * res_value<double>(BNS_STD_MC_Davure_IS, "Std_dev"));
 }
 
 void BM_Hw1dRobbinsMonroCall(benchmark::State &state) {

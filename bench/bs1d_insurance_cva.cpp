@@ -3,7 +3,9 @@
 // intensity, at their defaults, each called through its record as the
 // framework calls it. Each is checked once after the loop against the fee or
 // adjustment it gives at the defaults (the cosine fees agree with their
-// closed-form balances to 1e-6, see the unit tests).
+// closed-form balances to 1e-6, see the unit tests; the grid fees lie within
+// 0.2% of the same methods on finer grids: 0.000255 at 160 steps a year and
+// 4800 intervals, 0.008358 at 320 steps a year and 400 x 400 nodes).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -45,11 +47,11 @@ void price(benchmark::State &state, Model &model, PricingMethod &met, Option &op
 
 // 40 steps a year over 56 years, 2400 space intervals.
 void BM_FdGlwb(benchmark::State &s) {
-  price(s, BS1D_model, BS1D_STDa_FD_GLWB_BS, STDa_GLWB, "Fair fee", 0.000278, 1e-6);
+  price(s, BS1D_model, BS1D_STDa_FD_GLWB_BS, STDa_GLWB, "Fair fee", 0.000255, 1e-6);
 }
-// 100 time steps, 100 x 100 nodes.
+// 80 steps a year over 10 years, 100 x 100 nodes.
 void BM_FdGmwb(benchmark::State &s) {
-  price(s, BS1D_model, BS1D_STDa_FD_GMWB_BS, STDa_GMWB, "Fair fee", 0.007765, 1e-6);
+  price(s, BS1D_model, BS1D_STDa_FD_GMWB_BS, STDa_GMWB, "Fair fee", 0.008342, 1e-6);
 }
 // 256 cosine terms.
 void BM_CosineGmmb(benchmark::State &s) {

@@ -56,22 +56,24 @@ void BM_Bshw1dMcHybridTreeCall(benchmark::State &s) {
 }
 
 // The lifetime withdrawal benefit's fee at the defaults (56 years, 10 steps
-// a year, 200 intervals): the value the method gives.
+// a year, 200 intervals): the value the method gives, 1.4% below the fee
+// its grids converge to (0.01172 +- 0.00002, first order in the step).
 void BM_Bshw1dFdHybridTreeGlwb(benchmark::State &s) {
-  price(s, BSHW1D_STDa_FD_HybridTree_GLWB_BSHW, STDa_GLWB, 0.0113386, 1e-6, "Fair Fee");
+  price(s, BSHW1D_STDa_FD_HybridTree_GLWB_BSHW, STDa_GLWB, 0.0115562, 1e-6, "Fair Fee");
 }
 
 // The minimum withdrawal benefit's fee at the defaults (10 years, 10 dates,
-// 10 steps a year, 150 x 10 intervals) but a rate volatility of 0.01 (at the
-// model's 0.3 no fee gives the premium on these grids): the value the method
-// gives.
+// 10 steps a year, 150 x 40 intervals) but a rate volatility of 0.01 (at the
+// model's 0.3 no fee makes the contract fair): the value the method gives,
+// within 0.05% of its grids refined (0.037772 at 80 steps a year and
+// 600 x 80 intervals).
 void BM_Bshw1dFdGmwb(benchmark::State &state) {
   Model &model = BSHW1D_model;
   PricingMethod &met = BSHW1D_STDa_FD_GMWB_BSHW;
   bench_default_records(model, STDa_GMWB, met);
   model.ModelParams[BSHW1D_RATE_VOLATILITY].Vvalue.V_DOUBLE = 0.01;
   const int status = bench_compute(state, model, STDa_GMWB, met);
-  bench_check_price(state, status, res_value<double>(met, "Fair fee"), 0.0378156, 1e-6);
+  bench_check_price(state, status, res_value<double>(met, "Fair fee"), 0.0377535, 1e-6);
 }
 
 void BM_Bshw1dBuildTree(benchmark::State &state) {

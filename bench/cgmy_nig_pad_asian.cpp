@@ -1,10 +1,11 @@
 // The CGMY and NIG discrete Asian pricers at their defaults and the models'
-// (spot 100, strike 100, one year, 10 % annual interest; CGMY 52 dates and
-// 5000 points, NIG 12 dates and 3000 points), fixed-strike calls called
-// through their records. Each price is checked once after the loop: CGMY
-// against the recursive Fourier-cosine scheme at its defaults (6.881926;
-// the recursion gives 6.882021, the quadrature 6.882309), NIG against the
-// two schemes at 6000 points (6.417645 and 6.417510).
+// (spot 100, strike 100, one year, 10 % annual interest; 52 dates and 5000
+// points), fixed-strike calls called through their records. Each price is
+// checked once after the loop: CGMY against the recursive Fourier-cosine
+// scheme at its defaults (6.881926; the recursion gives 6.882021, the
+// quadrature 6.882309), NIG against the value the two schemes give at their
+// defaults (6.457762 and 6.457122; the continuously averaged call the
+// option's defaults define is 6.470710, extrapolated over the dates).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_check.h"
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr double kCgmyAsianCall = 6.881926;
-constexpr double kNigAsianCall = 6.41758;
+constexpr double kNigAsianCall = 6.45744;
 
 void price(benchmark::State &state, Model &model, PricingMethod &met, double expected, double tol) {
   bench_default_records(model, PAD_AsianCallFixedEuro, met);

@@ -49,10 +49,11 @@ void BM_CirPP1DFdZBPutAmer(benchmark::State &s) {
 void BM_CirPP1DFdZCBond(benchmark::State &s) {
   cirpp1d(s, CirPP1D_STDi_FD_GaussCIRppZCBond, STDi_ZeroCouponBond, 0.951229, 1e-4);
 }
-// 10 steps a period: 13 caplets on 130 steps, whose grid times miss the reset
-// dates (about 10% above the closed form); the swaption on 140 steps.
+// 40 steps a period on a grid through every reset and payment date: the 13
+// caplets 0.53% above the closed form (the value the tree gives); the
+// swaption within 5% of its closed form.
 void BM_CirPP1DTreeCap(benchmark::State &s) {
-  cirpp1d(s, CirPP1D_STDi_TR_CAPFLOOR, STDi_Cap, 0.0096259, 1e-6);
+  cirpp1d(s, CirPP1D_STDi_TR_CAPFLOOR, STDi_Cap, 0.0087949, 1e-6);
 }
 void BM_CirPP1DTreePayerSwaption(benchmark::State &s) {
   cirpp1d(s, CirPP1D_STDi_TR_SwaptionCIRpp1D, STDi_PayerSwaption, kPayer, 0.05 * kPayer);

@@ -6,8 +6,12 @@
 // probabilities), Monte Carlo (10000 paths a leg, with and without the
 // control variate) and the saddle point at the defaults, and the
 // Hull-White loss builder with uniform recovery. Each checks the
-// equity-tranche spread once after the loop against the value the unit tests
-// confirm against the recursion or an independent valuation.
+// equity-tranche spread once after the loop against the value the method
+// gives. An independent valuation (conditional loss laws given the factors,
+// the legs on 48 steps a year) gives 2979.0792 at the defaults, 1582.8357
+// with the Student copula, 2961.50 with uniform recovery and 2855.05 with
+// uniform recovery on the file's nominals: the analytic methods lie within
+// 0.11% of it, the saddle point 0.21% below.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -48,14 +52,14 @@ void cdo_bench(benchmark::State &state, PricingMethod &met, const std::function<
 
 void BM_LaurentGregoryDefaults(benchmark::State &state) {
   cdo_bench(
-      state, LG, [] {}, 2972.806354, 0.01);
+      state, LG, [] {}, 2979.026058, 0.01);
 }
 BENCHMARK(BM_LaurentGregoryDefaults)->Unit(benchmark::kMillisecond);
 
 void BM_LaurentGregoryStudent(benchmark::State &state) {
   cdo_bench(
       state, LG, [] { COPULA_model.ModelParams[COPULA_COPULA].Vvalue.V_INT = COPULA_STUDENT; },
-      1580.389322, 0.01);
+      1583.255679, 0.01);
 }
 BENCHMARK(BM_LaurentGregoryStudent)->Unit(benchmark::kMillisecond);
 
@@ -66,7 +70,7 @@ void BM_LaurentGregoryFourierUniform(benchmark::State &state) {
         COPULA_model.ModelParams[COPULA_RECOVERY_TYPE].Vvalue.V_INT = COPULA_RECOVERY_UNIFORM;
         STDNDc_CDO.OptionParams[STDNDC_NOMINALS].Vvalue.V_INT = STDNDC_NON_HOMOGENEOUS;
       },
-      2848.824878, 0.01);
+      2854.720924, 0.01);
 }
 BENCHMARK(BM_LaurentGregoryFourierUniform)->Unit(benchmark::kMillisecond);
 
@@ -78,7 +82,7 @@ BENCHMARK(BM_SteinDefaults)->Unit(benchmark::kMillisecond);
 
 void BM_HullWhiteDefaults(benchmark::State &state) {
   cdo_bench(
-      state, COPULA_STDNDc_HullWhite, [] {}, 2972.806354, 0.01);
+      state, COPULA_STDNDc_HullWhite, [] {}, 2979.026058, 0.01);
   std::remove("cp-hw.dat");
 }
 BENCHMARK(BM_HullWhiteDefaults)->Unit(benchmark::kMillisecond);
@@ -87,7 +91,7 @@ void BM_HullWhiteUniform(benchmark::State &state) {
   cdo_bench(
       state, COPULA_STDNDc_HullWhite,
       [] { COPULA_model.ModelParams[COPULA_RECOVERY_TYPE].Vvalue.V_INT = COPULA_RECOVERY_UNIFORM; },
-      2952.204488, 0.01);
+      2958.369982, 0.01);
 }
 BENCHMARK(BM_HullWhiteUniform)->Unit(benchmark::kMillisecond);
 
@@ -106,7 +110,7 @@ BENCHMARK(BM_MonteCarloControlVariate)->Unit(benchmark::kMillisecond);
 
 void BM_SaddlepointDefaults(benchmark::State &state) {
   cdo_bench(
-      state, COPULA_STDNDc_Saddlepoint, [] {}, 2966.523642, 0.01);
+      state, COPULA_STDNDc_Saddlepoint, [] {}, 2972.724508, 0.01);
 }
 BENCHMARK(BM_SaddlepointDefaults)->Unit(benchmark::kMillisecond);
 

@@ -34,7 +34,7 @@ void BM_HestonCarr(benchmark::State &s) { price(s, HES1D_STD_CF_CarrHeston, kCal
 void BM_HestonAttari(benchmark::State &s) { price(s, HES1D_STD_CF_AttariHeston, kCall, 1e-4); }
 void BM_HestonCosine(benchmark::State &s) { price(s, HES1D_STD_AP_Cosine_Euro, kCall, 1e-4); }
 void BM_HestonAlos(benchmark::State &s) { price(s, HES1D_STD_AP_Alos_Heston, 9.648973, 1e-5); }
-void BM_HestonBGM(benchmark::State &s) { price(s, HES1D_STD_AP_BGM_Heston, 9.777078, 1e-5); }
+void BM_HestonBGM(benchmark::State &s) { price(s, HES1D_STD_AP_BGM_Heston, 9.588489, 1e-5); }
 void BM_HestonAntonelliScarlatti(benchmark::State &s) {
   price(s, HES1D_STD_AP_AntonelliScarlatti_Heston, 9.638170, 1e-5);
 }

@@ -3,7 +3,8 @@
 // kappa 2, sigma 0.2, rho 0.5, 10% annual interest), each called through its
 // record as the framework calls it. Each price is checked once after the
 // loop against the value the method gives there (Heston's formula gives a
-// call of 9.658413 and a put of 0.567504).
+// call of 9.658413 and a put of 0.567504; the American put is 1.475533 by
+// the hybrid tree at 400 time and 1200 space steps).
 //
 // The alternating-direction scheme also at a matched accuracy: the put on
 // 100 spot and 50 variance nodes with 100 time steps, checked within 0.12 %
@@ -72,13 +73,13 @@ void BM_HestonHoutNodeStep(benchmark::State &s) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 void BM_HestonIkonenToivanenCall(benchmark::State &s) {
-  price(s, HES1D_STD_FD_IkonenToivanen_Heston, STD_CallEuro, 10.036744);
+  price(s, HES1D_STD_FD_IkonenToivanen_Heston, STD_CallEuro, 9.660841);
 }
 void BM_HestonIkonenToivanenPutAmer(benchmark::State &s) {
-  price(s, HES1D_STD_FD_IkonenToivanen_Heston, STD_PutAmer, 1.648677);
+  price(s, HES1D_STD_FD_IkonenToivanen_Heston, STD_PutAmer, 1.484065);
 }
 void BM_HestonNataliniBrianiCall(benchmark::State &s) {
-  price(s, HES1D_STD_FD_NataliniBriani_Heston1, STD_CallEuro, 9.457746);
+  price(s, HES1D_STD_FD_NataliniBriani_Heston1, STD_CallEuro, 9.655758);
 }
 
 }  // namespace

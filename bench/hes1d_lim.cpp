@@ -4,9 +4,9 @@
 // rebate, called through their records. The price of the last run is
 // checked once after the loop against the continuously monitored value
 // 6.860 (the hybrid tree at 800 x 2400 steps gives 6.8591, the Wiener-Hopf
-// chain at 800 steps, 40 states and a 0.005 step 6.8621); the simulation,
-// monitored at its 100 steps only, against 10^6 paths of its own (7.0507;
-// the discrete monitoring lifts the price by 2.8 %).
+// chain at 800 steps, 40 states and a 0.005 step 6.8621), the simulation
+// (which monitors the barrier within each step by the Brownian-bridge
+// crossing) within four of its standard errors.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_check.h"
@@ -15,7 +15,6 @@
 namespace {
 
 constexpr double kUpOutCall = 6.860;
-constexpr double kUpOutCallMc100 = 7.0507;  // +- 0.0066
 
 // Within rel of expected plus four times the result labelled error (none
 // when error is null).
@@ -44,9 +43,9 @@ void BM_HestonUpOutHybridTree(benchmark::State &s) {
 void BM_HestonUpOutMethodOfLines(benchmark::State &s) {
   price(s, HES1D_LIM_FD_CHIARELLA_BarrierHeston, kUpOutCall, 0.025, nullptr);
 }
-// 50000 paths of 100 steps, two log-spot tracks each.
+// 100000 paths of 100 steps, two log-spot tracks each.
 void BM_HestonUpOutMonteCarlo(benchmark::State &s) {
-  price(s, HES1D_LIM_MC_Alfonsi_HestonOut, kUpOutCallMc100, 0.0, "Error Price");
+  price(s, HES1D_LIM_MC_Alfonsi_HestonOut, kUpOutCall, 0.0, "Error Price");
 }
 
 }  // namespace

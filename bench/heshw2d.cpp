@@ -4,16 +4,15 @@
 // (0.3, 0.2, 0.2), rho_SV = rho_Sd = rho_Sf = -0.5), each called through its
 // record as the framework calls it, the Riccati characteristic function
 // alone and the three trees alone.
-// Checks after the loop: the Fourier-cosine put against its own 1024-term
-// value 12.219574 (12.219572 at the default 128 terms); the two tree
-// methods against the Monte Carlo value with 10^6 paths of 300 steps,
-// 11.7756 +- 0.031 (the finite differences give 11.613 at the default
-// 30 x 50, 11.709 at 30 x 100, 11.764 at 45 x 75, 11.718 at 60 x 100): to
-// 0.2 for the finite differences at their defaults and to 0.15 (1.5
-// half-widths) for the Monte Carlo at its defaults. The Fourier method
-// prices a model whose foreign rate carries the drift adjustment of a
-// foreign-measure rate, which the trees do not: with rho_Sf = -0.5 the two
-// differ by about 0.44.
+// Checks after the loop: the Fourier-cosine put against the value it gives
+// at its defaults, 11.780213 (a simulation of the model's equations with
+// 10^6 paths of 500 steps gives 11.8020 +- 0.0157); the two tree methods
+// against the Monte Carlo value with 10^6 paths of 300 steps, 11.7756 +-
+// 0.031 (the finite differences give 11.613 at 30 x 50, 11.709 at the
+// default 30 x 100, 11.764 at 45 x 75, 11.718 at 60 x 100): to 0.2 for the
+// finite differences at their defaults and to 0.15 (1.5 half-widths) for
+// the Monte Carlo at its defaults. All three price the model's foreign rate
+// with the same dynamics.
 #include <benchmark/benchmark.h>
 
 #include <complex>
@@ -26,7 +25,7 @@
 
 namespace {
 
-constexpr double kCosinePut = 12.219574;
+constexpr double kCosinePut = 11.780213;
 constexpr double kTreePut = 11.7756;
 
 void price(benchmark::State &state, PricingMethod &met, Option &opt, double expected, double tol) {

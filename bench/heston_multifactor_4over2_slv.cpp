@@ -2,9 +2,13 @@
 // stochastic-local-volatility particle methods at their own and their
 // models' defaults (call of strike 100, one year), called through their
 // records. Each price is checked once after the loop against the value the
-// method gives (the Monte Carlo ones with their fixed seeds); the tests check
-// the methods against independent references.
+// method gives (the particle methods with their fixed seeds), the 4/2 Monte
+// Carlo against a run of its own with four times the paths and twice the
+// steps within four standard errors of the two; the tests check the methods
+// against independent references.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "bench/bench_check.h"
 #include "common/error_msg.h"
@@ -30,9 +34,15 @@ void price(benchmark::State &state, Model &model, PricingMethod &met, double exp
 void BM_MultifactorFft(benchmark::State &s) {
   price(s, HES1D_MULTIFACTOR_model, HES1D_MULTIFACTOR_STD_AP_FFT_Wishart, 14.31999351, 1e-6);
 }
-// 15000 paths of 100 steps.
+// 75000 paths of 100 steps, against 300000 paths of 200 steps (10.436268 +-
+// 0.01764).
 void BM_4over2McAlfonsi(benchmark::State &s) {
-  price(s, HES4over2_model, HES4over2_STD_MC_Alfonsi_Heston4over2, 10.27002329, 1e-6);
+  PricingMethod &met = HES4over2_STD_MC_Alfonsi_Heston4over2;
+  bench_default_records(HES4over2_model, STD_CallEuro, met);
+  const int status = bench_compute(s, HES4over2_model, STD_CallEuro, met);
+  const double se = res_value<double>(met, "Error Price");
+  bench_check_price(s, status, res_value<double>(met, "Price"), 10.436268,
+                    4 * std::hypot(se, 0.01764));
 }
 // Three runs of 5001 particles and 100 steps, 20 bins.
 void BM_SlvGuyonLabordere(benchmark::State &s) {

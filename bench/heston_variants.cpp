@@ -2,10 +2,14 @@
 // their models' defaults (strike 100, one year), called through their
 // records. The Fourier prices are checked once after the loop against the
 // values the methods give (the double Heston one against an independent
-// trapezoidal Lewis integral to 1e-4), the Monte Carlo prices against the
-// Fourier price within four of their standard errors, and the others against
-// the values the methods give.
+// trapezoidal Lewis integral to 1e-4), the double Heston Monte Carlo against
+// the Fourier price within four of its standard errors, the GARCH and FPS1D
+// Monte Carlo against runs of their own with 20 and 10 times the paths
+// within four standard errors of the two, and the FPS2D grid against the
+// value it gives (a simulation of the model gives 16.8779 +- 0.0135).
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "bench/bench_check.h"
 #include "common/error_msg.h"
@@ -31,6 +35,18 @@ void price(benchmark::State &state, Model &model, PricingMethod &met, double exp
   bench_check_price(state, status, res_value<double>(met, "Price"), expected, tol);
 }
 
+// A Monte Carlo price against a longer run of expected +- expected_se:
+// within four standard errors of their difference.
+void mc_price(benchmark::State &state, Model &model, PricingMethod &met, double expected,
+              double expected_se) {
+  Option &opt = STD_CallEuro;
+  bench_default_records(model, opt, met);
+  const int status = bench_compute(state, model, opt, met);
+  const double se = res_value<double>(met, "Error Price");
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected,
+                    4 * std::hypot(se, expected_se));
+}
+
 void BM_DoubleHestonCf(benchmark::State &s) {
   price(s, DOUBLEHES1D_model, DOUBLEHES1D_STD_CF_Carr_DoubleHeston, kDoubleHestonCall, 1e-4);
 }
@@ -47,15 +63,19 @@ void BM_DpsCarr(benchmark::State &s) { price(s, DPS_model, DPS_STD_CF_CarrDPS, 1
 void BM_DpsAttari(benchmark::State &s) {
   price(s, DPS_model, DPS_STD_CF_AttariDPS, 10.0862258, 1e-6);
 }
-// 1000 paths of 252 daily steps with the martingale correction.
+// 100000 paths of 252 daily steps with the martingale correction, against
+// 2 million paths (11.607677 +- 0.009189).
 void BM_GarchMcDuan(benchmark::State &s) {
-  price(s, GARCH1D_model, GARCH1D_STD_MC_Duan, 11.51675, 1e-4);
+  mc_price(s, GARCH1D_model, GARCH1D_STD_MC_Duan, 11.607677, 0.009189);
 }
-// 15000 paths per estimate, step doubling from 1 to at most 16 coarse steps.
-void BM_Fps1dMc(benchmark::State &s) { price(s, FPS1D_model, FPS1D_STD_MC_FPS, 13.73713, 1e-4); }
-// The 31 x 31 x 31 grid.
+// 62000 paths per estimate, step doubling from 1 to at most 16 coarse steps,
+// against 600000 paths (13.848182 +- 0.022425).
+void BM_Fps1dMc(benchmark::State &s) {
+  mc_price(s, FPS1D_model, FPS1D_STD_MC_FPS, 13.848182, 0.022425);
+}
+// The 161 x 41 x 7 grid.
 void BM_Fps2dFd(benchmark::State &s) {
-  price(s, FPS2D_model, FPS2D_STD_FD_NataliniBrianiFPS2D, 9.092756, 1e-4);
+  price(s, FPS2D_model, FPS2D_STD_FD_NataliniBrianiFPS2D, 16.838840, 1e-4);
 }
 
 }  // namespace

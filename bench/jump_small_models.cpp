@@ -44,9 +44,11 @@ void BM_VgGap(benchmark::State &s) {
   price(s, VARIANCEGAMMA1D_model, STDa_Gap, VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA, 1.898891,
         1e-5);
 }
+// The value the method gives; an exact simulation of the model's law (with
+// the martingale drift of each log-price) gives 7.8805 +- 0.0012.
 void BM_Vg2dSpread(benchmark::State &s) {
   price(s, VARIANCEGAMMA2D_model, STD2Dg_CallSpread2dEuro,
-        VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg, 7.925426, 1e-5);
+        VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg, 7.879993, 1e-5);
 }
 void BM_PureJumpAsian(benchmark::State &s) {
   price(s, PUREJUMP1D_model, PAD_AsianCallFixedEuro, PUREJUMP1D_PAD_MC_FixedAsian_Privault, 6.888,

@@ -12,9 +12,10 @@
 
 namespace {
 
-// The approximations at the defaults; the caplet's Monte Carlo is checked
+// The approximations at the defaults (the caplet's simulation with 280000
+// paths gives 0.004347 +- 0.00001); the caplet's Monte Carlo is checked
 // against the Fourier price within its sampling error.
-constexpr double kSwaption = 0.0122170, kCaplet = 0.0043313;
+constexpr double kSwaption = 0.0122170, kCaplet = 0.0043323;
 
 void run(benchmark::State &state, Model &model, Option &opt, PricingMethod &met, double ref,
          double tol, long paths = 0) {

@@ -3,8 +3,10 @@
 // option), called through their records; the time-dependent Heston
 // expansion reads its parameter file at every call. The prices are checked
 // once after the loop against earlier runs (their independent checks are in
-// tests/mod/STEIN1D, SCOTT1D, TIMEHES1D, SABR1D and TWOHYPERGEOMETRIC1D);
-// the Monte Carlo methods are seeded, so their runs repeat.
+// tests/mod/STEIN1D, SCOTT1D, TIMEHES1D, SABR1D and TWOHYPERGEOMETRIC1D;
+// the time-dependent Heston expansion lies 0.33% below the model's exact
+// Fourier price 10.3691095); the Monte Carlo methods are seeded, so their
+// runs repeat.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_check.h"
@@ -23,7 +25,7 @@
 namespace {
 
 constexpr double kSteinAlos = 9.502876507, kSteinAs = 9.319137739, kTwoHyper = 80.84006513;
-constexpr double kTimeHes = 10.69044098, kScottMlmc = 42.11893945;
+constexpr double kTimeHes = 10.33492948, kScottMlmc = 42.11893945;
 constexpr double kSabrOosterlee = 1.036351938, kSabrEuler = 1.029527003;
 
 void run(benchmark::State &state, Model &model, PricingMethod &met, double expected, double tol,

@@ -17,7 +17,7 @@ namespace {
 // squared-Gaussian call, cap, payer swaption) and the default figures of the
 // American put and the Bermudan swaption.
 constexpr double VAS_CALL = 0.255517, VAS_CAP = 0.166365, VAS_PAYER = 0.060589,
-                 VAS_AMPUT_EXPLICIT = 0.105184, SG_CALL = 0.141480, SG_CAP = 0.016739,
+                 VAS_AMPUT_EXPLICIT = 0.104926, SG_CALL = 0.141480, SG_CAP = 0.016739,
                  SG_PAYER = 0.014233, SG_AMPUT = 0.121199, SG_BERMUDAN = 0.023449;
 
 void price(benchmark::State &state, Model &model, PricingMethod &met, Option &opt, double expected,

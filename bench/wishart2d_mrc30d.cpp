@@ -1,13 +1,20 @@
 // The Wishart Monte Carlo methods and the thirty-stock basket Monte Carlo at
-// their defaults, called through their records: "MC_Wishart2D" (15,000
+// their defaults, called through their records: "MC_Wishart2D" (35,000
 // paths, 10 steps, weak scheme) and "MC_BaldiPisani_Wishart" (100,000
-// paths) on the call on the maximum of strike 100, "MC_WishartVol2D" on the
-// correlation swap of strike 0.5, and "MC_BASKET30D" (15,000 paths of 10
-// steps, two 30 x 30 Cholesky factors per step) on the basket put of strike
-// 100 with the shipped data files. The results of the last run are checked
-// once after the loop against runs of the same methods with 400,000 paths
-// (150,000 for the basket), within four standard errors of the default size.
+// paths) on the call on the maximum of strike 100, "MC_WishartVol2D" (35,000
+// paths) on the correlation swap of strike 0.5, and "MC_BASKET30D" (15,000
+// paths of 10 steps, two 30 x 30 Cholesky factors per step) on the basket
+// put of strike 100 with the shipped data files. The results of the last run
+// are checked once after the loop: the splitting scheme's call against an
+// exact simulation of the model's covariance (14.70335 +- 0.00085) and the
+// correlation swap against a run of its own with 300,000 paths of 40 steps
+// (0.287686 +- 0.000077), both within four standard errors of the two; the
+// factor method and the basket against runs of the same methods with
+// 400,000 paths (150,000 for the basket), within four standard errors of
+// the default size.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "bench/bench_check.h"
 #include "mod/MRC30D/MRC30D_STDND/mrc30d_stdnd.h"
@@ -16,17 +23,25 @@
 
 namespace {
 
-constexpr double kCallMax = 9.5711, kCallMaxTol = 0.14;
+constexpr double kCallMax = 14.70335, kCallMaxError = 0.00085;
 constexpr double kCallMaxFactor = 14.7209, kCallMaxFactorTol = 0.2;
-constexpr double kCorrelationSwap = 0.016053, kCorrelationSwapTol = 0.0018;
+constexpr double kCorrelationSwap = 0.287686, kCorrelationSwapError = 0.000077;
 constexpr double kBasketPut = 0.4386, kBasketPutTol = 0.07;
+
+// The price against expected +- expected_error within four standard errors
+// of their difference.
+void check_against(benchmark::State &state, int status, PricingMethod &met, double expected,
+                   double expected_error) {
+  const double se = res_value<double>(met, "Error Price");
+  bench_check_price(state, status, res_value<double>(met, "Price"), expected,
+                    4 * std::hypot(se, expected_error));
+}
 
 void BM_Wishart2dSplitting(benchmark::State &state) {
   bench_default_records(WISHART2D_model, STD2D_CallMaximumEuro, WISHART2D_STD2D_MC_WISHART);
   const int status =
       bench_compute(state, WISHART2D_model, STD2D_CallMaximumEuro, WISHART2D_STD2D_MC_WISHART);
-  bench_check_price(state, status, res_value<double>(WISHART2D_STD2D_MC_WISHART, "Price"), kCallMax,
-                    kCallMaxTol);
+  check_against(state, status, WISHART2D_STD2D_MC_WISHART, kCallMax, kCallMaxError);
 }
 
 void BM_Wishart2dFactor(benchmark::State &state) {
@@ -41,8 +56,8 @@ void BM_Wishart2dCorrelationSwap(benchmark::State &state) {
   bench_default_records(WISHART2D_model, VOL_CorrelationSwap, WISHART2D_VOL_MC_WISHARTVOL);
   const int status =
       bench_compute(state, WISHART2D_model, VOL_CorrelationSwap, WISHART2D_VOL_MC_WISHARTVOL);
-  bench_check_price(state, status, res_value<double>(WISHART2D_VOL_MC_WISHARTVOL, "Price"),
-                    kCorrelationSwap, kCorrelationSwapTol);
+  check_against(state, status, WISHART2D_VOL_MC_WISHARTVOL, kCorrelationSwap,
+                kCorrelationSwapError);
 }
 
 void BM_Basket30d(benchmark::State &state) {
