@@ -158,15 +158,30 @@ int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coup
       const double *src = w.paths->array + static_cast<long>(row) * w.paths->n;
       for (int j = 0; j < L->n; j++) w.state->rate->array[j] = src[j];
     };
-    // The cash flow each path receives under the fitted rule: the realised
-    // value H of the swap entered where the rule exercises. Its spread, not
-    // that of the fitted values the price averages, is the price's noise.
-    std::vector<double> flow(static_cast<std::size_t>(P));
+    // The price averages fitted values: a path's value is the regression of
+    // the swap's realised value H at its first entry date. Its noise is that
+    // of the values plus that of the fitted coefficients, which move the
+    // fitted value of every path entering at the date at once. To first
+    // order a date's coefficients move the sum of those fitted values by
+    // sum_p g(x_p) r_p, with r the regression's residuals and g the
+    // regression of the indicator of entering at that date on the same
+    // basis; the standard error is that of V_p plus those terms. (The
+    // realised flows' spread overstated it two- to threefold at 21
+    // functions; the fitted values' own spread understates it.) The
+    // regressors and residuals of each entry date are kept for that.
+    const std::size_t paths = static_cast<std::size_t>(P);
+    const int dates = b - 1 - a;
+    std::vector<double> xs, rs;
+    std::vector<int> first(paths, -1);
+    if (error != nullptr && dates > 0) {
+      quorvel_reserve(quorvel_bytes(3LL * dates * P, sizeof(double)));
+      xs.resize(2 * paths * static_cast<std::size_t>(dates));
+      rs.resize(paths * static_cast<std::size_t>(dates));
+    }
     for (long p = 0; p < P; p++) {
       load(p, b - 1);
       Vr[p] = std::fmax(ProductPayment(product, b - 1, w.state, coupon, spot), 0.0);
       H[p] = Vr[p];
-      flow[p] = Vr[p];
     }
     for (int e = b - 2; e >= a; e--) {
       for (long p = 0; p < P; p++) {
@@ -180,23 +195,50 @@ int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coup
         Fprintf(2, "The regression of the continuation values failed!\n");
         return COMPUTATION_FAILED;
       }
+      const bool keep = !rs.empty();
+      const std::size_t slot = static_cast<std::size_t>(e - a);
       for (long p = 0; p < P; p++) {
         const double hx = kova_basis_eval(w.basis, w.h, &x[2 * p]);
+        if (keep) {
+          rs[slot * paths + p] = H[p] - hx;
+          xs[2 * (slot * paths + p)] = x[2 * p];
+          xs[2 * (slot * paths + p) + 1] = x[2 * p + 1];
+        }
         if (hx > 0.0 && hx > kova_basis_eval(w.basis, w.v, &x[2 * p])) {
           Vr[p] = hx;
-          flow[p] = H[p];
+          first[p] = e;
         }
       }
     }
-    double sum = 0.0, flow_sum = 0.0, flow_sum2 = 0.0;
-    for (long p = 0; p < P; p++) {
-      sum += Vr[p];
-      flow_sum += flow[p];
-      flow_sum2 += flow[p] * flow[p];
-    }
+    double sum = 0.0;
+    for (long p = 0; p < P; p++) sum += Vr[p];
     *result = N * num0 * sum / static_cast<double>(P);
-    if (error != nullptr)
-      *error = std::fabs(N * num0) * sample_mean_error(flow_sum, flow_sum2, static_cast<double>(P));
+    if (error != nullptr) {
+      std::vector<double> psi(Vr, Vr + P);
+      for (int e = a; e <= b - 2 && !rs.empty(); e++) {
+        const std::size_t slot = static_cast<std::size_t>(e - a);
+        bool any = false;
+        for (long p = 0; p < P; p++) {
+          H[p] = first[p] == e ? 1.0 : 0.0;
+          any = any || first[p] == e;
+          x[2 * p] = xs[2 * (slot * paths + p)];
+          x[2 * p + 1] = xs[2 * (slot * paths + p) + 1];
+        }
+        if (!any) continue;
+        if (kova_basis_fit_ls(w.basis, w.h, w.x, w.H) != 0) {
+          Fprintf(2, "The regression of the continuation values failed!\n");
+          return COMPUTATION_FAILED;
+        }
+        for (long p = 0; p < P; p++)
+          psi[p] += kova_basis_eval(w.basis, w.h, &x[2 * p]) * rs[slot * paths + p];
+      }
+      double s1 = 0.0, s2 = 0.0;
+      for (const double v : psi) {
+        s1 += v;
+        s2 += v * v;
+      }
+      *error = std::fabs(N * num0) * sample_mean_error(s1, s2, static_cast<double>(P));
+    }
     return quorvel_finite({*result});
   });
 }

@@ -233,28 +233,33 @@ TEST_F(Lmm1dExoiTest, DefaultsAndWorthlessProducts) {
   EXPECT_TRUE(std::isfinite(late.price));
 }
 
-// On its default entry dates the engine reports the standard error of the
-// cash flows its fitted rule pays: the scatter of the prices over five
-// generators is of that size (the fitted values' own spread, which the
-// price averages, was half the scatter).
+// On its default entry dates the engine's standard error is the price's
+// noise: the scatter of the prices over the seven pseudo-random generators
+// is of its size. The price averages fitted values, so the error counts the
+// noise of the fitted coefficients besides that of the values; the spread of
+// the realised cash flows the rule pays, reported before, gave 1.7 times
+// less than the scatter at 20000 paths (and half of it at the default
+// 50000, where 16 runs of the randomly seeded generator scatter by 9.3e-5
+// against an error of 7.8e-5).
 TEST_F(Lmm1dExoiTest, ErrorMatchesTheScatterOverGenerators) {
-  capped.Par[LMM1D_EXOI_PATHS].Vvalue.V_LONG = 4000;
+  capped.Par[LMM1D_EXOI_PATHS].Vvalue.V_LONG = 20000;
+  constexpr int kGenerators = 7;  // KNUTH .. MERSENNE, each seeded
   double mean = 0, mean_error = 0;
   std::vector<double> prices;
-  for (int gen : {1, 2, 3, 4, 6}) {
+  for (int gen = 0; gen < kGenerators; gen++) {
     capped.Par[LMM1D_EXOI_GENERATOR].Vvalue.V_INT = gen;
     const Run r = run(capped, EXOi_CallableCappedFloater);
     ASSERT_EQ(r.status, 0) << r.out;
     prices.push_back(r.price);
-    mean += r.price / 5;
-    mean_error += res_of(capped, "Error Price").Vvalue.V_DOUBLE / 5;
+    mean += r.price / kGenerators;
+    mean_error += res_of(capped, "Error Price").Vvalue.V_DOUBLE / kGenerators;
   }
   double scatter = 0;
-  for (double p : prices) scatter += (p - mean) * (p - mean) / 4;
+  for (double p : prices) scatter += (p - mean) * (p - mean) / (kGenerators - 1);
   scatter = std::sqrt(scatter);
   EXPECT_GT(mean_error, 0.0);
-  EXPECT_GT(scatter, 0.4 * mean_error);
-  EXPECT_LT(scatter, 2.0 * mean_error);
+  EXPECT_GT(scatter, 0.6 * mean_error);
+  EXPECT_LT(scatter, 1.5 * mean_error);
 }
 
 TEST_F(Lmm1dExoiTest, Refusals) {
