@@ -1,7 +1,7 @@
-// Init step of the jump models' method records whose defaults are written
-// on the first initialisation in the process only: afterwards their
-// parameters keep the values last stored in them, also when the record is
-// initialised again.
+// Init step of method records whose defaults are written on the first
+// initialisation in the process only (the jump models' Wiener-Hopf records
+// among them): afterwards their parameters keep the values last stored in
+// them, also when the record is initialised again.
 #ifndef QUORVEL_COMMON_DEFAULTS_ONCE_H
 #define QUORVEL_COMMON_DEFAULTS_ONCE_H
 
@@ -29,6 +29,14 @@ template <const QuorvelVarList &Params>
 int jump_method_init_once(PricingMethod *met, Option *) {
   static bool written = false;
   return jump_method_defaults_once(met, Params, &written);
+}
+
+// The same, naming the record's help document Help when the defaults are
+// written.
+template <const QuorvelVarList &Params, const char *Help>
+int jump_method_init_once_help(PricingMethod *met, Option *) {
+  static bool written = false;
+  return jump_method_defaults_once(met, Params, &written, Help);
 }
 
 #endif

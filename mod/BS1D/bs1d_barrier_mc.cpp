@@ -114,10 +114,3 @@ void bs1d_barrier_mc_results(PricingMethod *met, const Bs1dBarrierMcSums &s, lon
   res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * err_delta;
   res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_delta;
 }
-
-void bs1d_barrier_mc_visibility(PricingMethod *met) {
-  const int gen = met->Par[BMC_GENERATOR].Vvalue.V_INT;
-  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
-  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
-    met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
-}

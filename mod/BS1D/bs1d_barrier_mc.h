@@ -96,8 +96,4 @@ bool bs1d_parisian_stay_step(int sp, int sd, double ap, double a, double dp, dou
 void bs1d_barrier_mc_results(PricingMethod *met, const Bs1dBarrierMcSums &s, long N,
                              double confidence);
 
-// The six error and bound results hidden when the method's chosen generator
-// is quasi-random, shown otherwise.
-void bs1d_barrier_mc_visibility(PricingMethod *met);
-
 #endif

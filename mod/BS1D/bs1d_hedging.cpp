@@ -252,10 +252,257 @@ void write_series(VAR *res, int stock, int pl, const Bs1dHedgeGroup &g, double s
   }
 }
 
-// One path's state and arrays.
+// One path's series: spot, P&L and the limits at each hedge date.
 struct Path {
   std::vector<double> spot, pl, lo, up;
 };
+
+// What every path of a run shares: the option and the run's choices, the
+// model the pricer reads (its date and spot moved to each hedge date), the
+// dates and one step's growth factors, and the Brownian bridge to the target.
+struct HedgeRun {
+  const Bs1dBarrierOption &o;
+  const Bs1dBarrierRun &run;
+  VAR *mod;
+  PricingMethod *met;
+  int price_slot, delta_slot;
+  long H, e;  // hedge dates, and the exercise date's index
+  double t0, S0, sigma, r, dt, Er, Eq, s, g;
+  double TT;            // time to the target date
+  double b;             // value of the driving Brownian motion there
+  double bridge_steps;  // steps up to the target (a date within rounding of it is on it)
+
+  // The limits at a date: -inf or +inf for the side a single limit lacks.
+  void limits_at(double date, double *lo, double *up) const {
+    const double at = o.limits_at_t0 ? t0 : date;
+    if (o.two_limits) {
+      *lo = o.limit->Compute(o.limit->Par, at);
+      *up = o.upper->Compute(o.upper->Par, at);
+    } else {
+      const double level = o.limit->Compute(o.limit->Par, at);
+      *lo = o.up ? -HUGE_VAL : level;
+      *up = o.up ? level : HUGE_VAL;
+    }
+  }
+  double rebate_at(double date) const {
+    return o.rebate->Compute(o.rebate->Par, o.limits_at_t0 ? t0 : date);
+  }
+  // The limit that spot S crosses at step k: -1 the lower, 1 the upper, 0
+  // none (or outside the window of an active limit).
+  int crossed(double S, long k, double lo, double up) const {
+    if (o.window && (k * dt < o.window_start || k * dt > o.window_end)) return 0;
+    if (S < lo) return -1;
+    if (S > up) return 1;
+    return 0;
+  }
+  // The pricer's price and delta at a date and spot.
+  int compute(double date, double spot, double *P, double *D) const {
+    mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = date;
+    mod[BS1D_SPOT].Vvalue.V_DOUBLE = spot;
+    const int c = met->Compute(o.params, mod, met);
+    *P = met->Res[price_slot].Vvalue.V_DOUBLE;
+    *D = met->Res[delta_slot].Vvalue.V_DOUBLE;
+    return c;
+  }
+};
+
+// One hedged path: the holding D in the stock (worth A), the cash C, the
+// compounding F to maturity, the bridge's Brownian value W and the spot
+// prev of the last step.
+struct HedgePath {
+  const HedgeRun &h;
+  Path &p;
+  double D = 0, F = 0, W = 0, A = 0, C = 0, prev = 0;
+  bool breached = false, activated = false;
+  double result = 0;
+
+  // One move of the spot from prev over step k.
+  double move(long k) {
+    const Bs1dBarrierRun &run = h.run;
+    const double G = kova_rand_normal(run.gen);
+    double x;
+    if (run.bridge && k <= h.bridge_steps) {
+      const double rho = h.dt / (h.TT - (k - 1) * h.dt);
+      const double dW =
+          rho >= 1 - 1e-9 ? h.b - W : G * std::sqrt((1 - rho) * h.dt) + (h.b - W) * rho;
+      W += dW;
+      x = h.sigma * dW;
+    } else {
+      x = h.s * G;
+    }
+    return prev * std::exp(x) * h.g;
+  }
+  // Liquidation value of the holding on a breach of a limit at level L by
+  // spot S; may shorten the carry to the crossing date.
+  double liquidate(double S, double L) {
+    switch (h.run.lim_reached) {
+      case 0:
+        return D * L;
+      case 1:
+        return D * S;
+      case 2: {
+        const double theta = S != prev ? (L - prev) * h.dt / (S - prev) : h.dt;
+        F *= std::exp(h.r * (h.dt - theta));
+        return D * L;
+      }
+      default:
+        return A;
+    }
+  }
+  // The knock-out at step k: the holding liquidated, the rebate R paid, the
+  // series held from k on.
+  void end_breached(long k, double S, double lk, double uk, double R, int side) {
+    const double level = side < 0 ? lk : uk;
+    const double liq = liquidate(S, level);
+    result = (C - R + liq) * F;
+    breached = true;
+    for (long l = k; l <= h.H; l++) {
+      p.pl[l] = result;
+      p.spot[l] = S;
+      p.lo[l] = lk;
+      p.up[l] = uk;
+    }
+  }
+
+  // The hedge rebalanced at the dates before the last: 0 or the pricer's
+  // error.
+  int rebalance(long last) {
+    const Bs1dBarrierOption &o = h.o;
+    for (long k = 1; k < last && !breached; k++) {
+      const double tk = h.t0 + k * h.dt;
+      h.mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = tk;
+      double lk = 0, uk = 0;
+      h.limits_at(tk, &lk, &uk);
+      const double R = h.rebate_at(tk);
+      const double S = move(k);
+      C = (h.Eq - 1) * A + C * h.Er;
+      F /= h.Er;
+      const int side = h.crossed(S, k, lk, uk);
+      if (side != 0 && o.knock_out) {
+        end_breached(k, S, lk, uk, R, side);
+        break;
+      }
+      if (side != 0) activated = true;
+      double Pk = 0, Dk = 0;
+      if (const int c = h.compute(tk, S, &Pk, &Dk); c != 0) return c;
+      C -= (Dk - D) * S;
+      A = S * Dk;
+      D = Dk;
+      p.spot[k] = S;
+      p.pl[k] = C - Pk + A;
+      p.lo[k] = lk;
+      p.up[k] = uk;
+      prev = S;
+    }
+    return 0;
+  }
+
+  // Settlement at the last date (maturity or exercise).
+  void settle(long last) {
+    const Bs1dBarrierOption &o = h.o;
+    const long H = h.H, k = last;
+    const double tk = h.t0 + k * h.dt;
+    double lk = 0, uk = 0;
+    h.limits_at(tk, &lk, &uk);
+    const double R = h.rebate_at(tk);
+    const double S = move(k);
+    C = (h.Eq - 1) * A + C * h.Er;
+    F /= h.Er;
+    const int side = h.crossed(S, k, lk, uk);
+    if (side != 0 && o.knock_out) {
+      end_breached(k, S, lk, uk, R, side);
+      return;
+    }
+    if (side != 0) activated = true;
+    // A knock-out pays its payoff; a knock-in pays it once activated
+    // and its rebate at the last date otherwise.
+    const double paid = o.knock_out || activated ? o.payoff->Compute(o.payoff->Par, S) : R;
+    result = F * (D * S + C - paid);
+    p.spot[H] = S;
+    p.pl[H] = result;
+    p.lo[H] = lk;
+    p.up[H] = uk;
+    if (last < H) {
+      p.spot[last] = S;
+      p.pl[last] = result;
+      p.lo[last] = lk;
+      p.up[last] = uk;
+    }
+  }
+};
+
+// One path from the model's date and spot: hedged to the last date, its
+// series kept at their last hedged values after an early exercise. 0 or the
+// pricer's error.
+int hedge_path(const HedgeRun &h, Path &p, double *result, bool *breached) {
+  const Bs1dBarrierOption &o = h.o;
+  const long H = h.H, e = h.e;
+  double P = 0;
+  HedgePath hp{h, p};
+  if (const int c = h.compute(h.t0, h.S0, &P, &hp.D); c != 0) return c;
+  hp.F = std::exp(h.r * (o.T - h.t0));
+  p.spot[0] = h.S0;
+  p.pl[0] = 0;
+  h.limits_at(h.t0, &p.lo[0], &p.up[0]);
+  hp.A = h.S0 * hp.D;
+  hp.C = P - hp.A;
+  hp.prev = h.S0;
+  const long last = std::min(e, H);
+  if (const int c = hp.rebalance(last); c != 0) return c;
+  if (!hp.breached) hp.settle(last);
+  // After an early exercise the series stay at their last hedged values.
+  if (e < H && !hp.breached)
+    for (long l = e; l <= H; l++) {
+      p.spot[l] = p.spot[e - 1];
+      p.pl[l] = p.pl[e - 1];
+      p.lo[l] = p.lo[e - 1];
+      p.up[l] = p.up[e - 1];
+    }
+  *result = hp.result;
+  *breached = hp.breached;
+  return 0;
+}
+
+// The test's results: the statistics of the two groups, and with the series
+// the time grid, the groups' series, the limit(s) and the target and
+// exercise markers (the limits of the last path). 0 or an allocation error.
+int write_hedge_results(const HedgeRun &h, const Bs1dHedgeGroup groups[2], const Path &p, int n,
+                        DynamicTest *t) {
+  const Bs1dBarrierOption &o = h.o;
+  const Bs1dBarrierRun &run = h.run;
+  const double t0 = h.t0, S0 = h.S0, dt = h.dt;
+  const long e = h.e;
+  VAR *res = t->Res;
+  write_stats(res, HEDGE_MEAN_PL, groups[0]);
+  write_stats(res, HEDGE_MEAN_PL_BREACHED, groups[1]);
+  res[HEDGE_NUMBER_BREACHED].Vvalue.V_LONG = groups[1].count;
+  if (!run.series) return 0;
+  res[HEDGE_EXERCISE_TIME].Vvalue.V_DOUBLE = t0 + e * dt;
+
+  // Series: time, two groups, the limit(s), and the two markers.
+  const int limits = o.two_limits ? 2 : 1;
+  const int target = HEDGE_LIMIT + limits, exercise = target + 1;
+  for (int i = HEDGE_TIME; i <= exercise; i++)
+    if (const int c = bs1d_hedge_vector(&res[i], i >= target ? 2 : n); c != 0) return c;
+  for (int l = 0; l < n; l++) res[HEDGE_TIME].Vvalue.V_VECT->array[l] = t0 + l * dt;
+  write_series(res, HEDGE_STOCK_MIN, HEDGE_PL_MIN, groups[0], S0, n);
+  write_series(res, HEDGE_STOCK_MIN_BREACHED, HEDGE_PL_MIN_BREACHED, groups[1], S0, n);
+  for (int l = 0; l < n; l++) {
+    if (o.two_limits) {
+      res[HEDGE_LIMIT].Vvalue.V_VECT->array[l] = p.lo[l];
+      res[HEDGE_LIMIT + 1].Vvalue.V_VECT->array[l] = p.up[l];
+    } else {
+      res[HEDGE_LIMIT].Vvalue.V_VECT->array[l] = o.up ? p.up[l] : p.lo[l];
+    }
+  }
+  double *tg = res[target].Vvalue.V_VECT->array;
+  tg[0] = run.bridge ? run.time_target : t0;
+  tg[1] = run.bridge ? run.spot_target : S0;
+  double *ex = res[exercise].Vvalue.V_VECT->array;
+  ex[0] = t0 + e * dt;
+  ex[1] = S0;
+  return 0;
+}
 
 }  // namespace
 
@@ -277,9 +524,7 @@ int bs1d_barrier_hedging(const Bs1dBarrierOption &o, const Bs1dBarrierRun &run, 
   const double t0 = m.t0, S0 = m.S, sigma = m.sigma, r = m.r, q = m.q;
   const double mu = mod[BS1D_TREND].Vvalue.V_DOUBLE;
   const double dt = (o.T - t0) / H;
-  const double Er = std::exp(r * dt), Eq = std::exp(q * dt);
   const double s = sigma * std::sqrt(dt);
-  const double g = std::exp(-s * s / 2 + mu * dt);
 
   if (const int c = kova_rand_init(run.gen, static_cast<int>(H), N); c != 0) return c;
   const long e = bs1d_hedge_exercise_index(o.american, run.exercise_type, H, run.gen);
@@ -289,208 +534,44 @@ int bs1d_barrier_hedging(const Bs1dBarrierOption &o, const Bs1dBarrierRun &run, 
   const double TT = run.time_target - t0;
   const double b =
       run.bridge ? (std::log(run.spot_target / S0) - (mu - sigma * sigma / 2) * TT) / sigma : 0.0;
-  // Steps up to the target (a date within rounding of the target is on it).
-  const double bridge_steps = TT / dt + 1e-9;
-
-  auto limits_at = [&](double date, double *lo, double *up) {
-    const double at = o.limits_at_t0 ? t0 : date;
-    if (o.two_limits) {
-      *lo = o.limit->Compute(o.limit->Par, at);
-      *up = o.upper->Compute(o.upper->Par, at);
-    } else {
-      const double level = o.limit->Compute(o.limit->Par, at);
-      *lo = o.up ? -HUGE_VAL : level;
-      *up = o.up ? level : HUGE_VAL;
-    }
-  };
-  auto rebate_at = [&](double date) {
-    return o.rebate->Compute(o.rebate->Par, o.limits_at_t0 ? t0 : date);
-  };
-  // The limit that spot S crosses at step k: -1 the lower, 1 the upper, 0
-  // none (or outside the window of an active limit).
-  auto crossed = [&](double S, long k, double lo, double up) {
-    if (o.window && (k * dt < o.window_start || k * dt > o.window_end)) return 0;
-    if (S < lo) return -1;
-    if (S > up) return 1;
-    return 0;
-  };
-  auto compute = [&](double date, double spot, double *P, double *D) {
-    mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = date;
-    mod[BS1D_SPOT].Vvalue.V_DOUBLE = spot;
-    const int c = met->Compute(o.params, mod, met);
-    *P = met->Res[price_slot].Vvalue.V_DOUBLE;
-    *D = met->Res[delta_slot].Vvalue.V_DOUBLE;
-    return c;
-  };
+  const HedgeRun h{.o = o,
+                   .run = run,
+                   .mod = mod,
+                   .met = met,
+                   .price_slot = price_slot,
+                   .delta_slot = delta_slot,
+                   .H = H,
+                   .e = e,
+                   .t0 = t0,
+                   .S0 = S0,
+                   .sigma = sigma,
+                   .r = r,
+                   .dt = dt,
+                   .Er = std::exp(r * dt),
+                   .Eq = std::exp(q * dt),
+                   .s = s,
+                   .g = std::exp(-s * s / 2 + mu * dt),
+                   .TT = TT,
+                   .b = b,
+                   .bridge_steps = TT / dt + 1e-9};
 
   return quorvel_guard([&]() -> int {
-    std::vector<double> spot(n), pl(n), lo(n), up(n);
+    Path p{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n),
+           std::vector<double>(n)};
     Bs1dHedgeGroup groups[2];  // 0: unbreached, 1: breached
     if (run.series)
       for (auto &gr : groups) gr.resize(n);
 
     for (long path = 0; path < N; path++) {
-      double P = 0, D = 0;
-      if (const int c = compute(t0, S0, &P, &D); c != 0) return c;
-      double F = std::exp(r * (o.T - t0));
-      spot[0] = S0;
-      pl[0] = 0;
-      limits_at(t0, &lo[0], &up[0]);
-      double W = 0;
-      double A = S0 * D, C = P - A;
-      bool breached = false, activated = false;
       double result = 0;
-      double prev = S0;
-
-      // One move of the spot from prev over step k.
-      auto move = [&](long k) {
-        const double G = kova_rand_normal(run.gen);
-        double x;
-        if (run.bridge && k <= bridge_steps) {
-          const double rho = dt / (TT - (k - 1) * dt);
-          const double dW = rho >= 1 - 1e-9 ? b - W : G * std::sqrt((1 - rho) * dt) + (b - W) * rho;
-          W += dW;
-          x = sigma * dW;
-        } else {
-          x = s * G;
-        }
-        return prev * std::exp(x) * g;
-      };
-      // Liquidation value of the holding on a breach of limit `side` at
-      // level L by spot S; may shorten the carry to the crossing date.
-      auto liquidate = [&](int side, double S, double L) {
-        (void)side;
-        switch (run.lim_reached) {
-          case 0:
-            return D * L;
-          case 1:
-            return D * S;
-          case 2: {
-            const double theta = S != prev ? (L - prev) * dt / (S - prev) : dt;
-            F *= std::exp(r * (dt - theta));
-            return D * L;
-          }
-          default:
-            return A;
-        }
-      };
-      auto end_breached = [&](long k, double S, double lk, double uk, double R, int side) {
-        const double level = side < 0 ? lk : uk;
-        const double liq = liquidate(side, S, level);
-        result = (C - R + liq) * F;
-        breached = true;
-        for (long l = k; l <= H; l++) {
-          pl[l] = result;
-          spot[l] = S;
-          lo[l] = lk;
-          up[l] = uk;
-        }
-      };
-
-      const long last = std::min(e, H);
-      long k = 1;
-      for (; k < last && !breached; k++) {
-        const double tk = t0 + k * dt;
-        mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = tk;
-        double lk = 0, uk = 0;
-        limits_at(tk, &lk, &uk);
-        const double R = rebate_at(tk);
-        const double S = move(k);
-        C = (Eq - 1) * A + C * Er;
-        F /= Er;
-        const int side = crossed(S, k, lk, uk);
-        if (side != 0 && o.knock_out) {
-          end_breached(k, S, lk, uk, R, side);
-          break;
-        }
-        if (side != 0) activated = true;
-        double Pk = 0, Dk = 0;
-        if (const int c = compute(tk, S, &Pk, &Dk); c != 0) return c;
-        C -= (Dk - D) * S;
-        A = S * Dk;
-        D = Dk;
-        spot[k] = S;
-        pl[k] = C - Pk + A;
-        lo[k] = lk;
-        up[k] = uk;
-        prev = S;
-      }
-
-      if (!breached) {
-        // Settlement at the last date (maturity or exercise).
-        k = last;
-        const double tk = t0 + k * dt;
-        double lk = 0, uk = 0;
-        limits_at(tk, &lk, &uk);
-        const double R = rebate_at(tk);
-        const double S = move(k);
-        C = (Eq - 1) * A + C * Er;
-        F /= Er;
-        const int side = crossed(S, k, lk, uk);
-        if (side != 0 && o.knock_out) {
-          end_breached(k, S, lk, uk, R, side);
-        } else {
-          if (side != 0) activated = true;
-          // A knock-out pays its payoff; a knock-in pays it once activated
-          // and its rebate at the last date otherwise.
-          const double paid = o.knock_out || activated ? o.payoff->Compute(o.payoff->Par, S) : R;
-          result = F * (D * S + C - paid);
-          spot[H] = S;
-          pl[H] = result;
-          lo[H] = lk;
-          up[H] = uk;
-          if (last < H) {
-            spot[last] = S;
-            pl[last] = result;
-            lo[last] = lk;
-            up[last] = uk;
-          }
-        }
-      }
-      // After an early exercise the series stay at their last hedged values.
-      if (e < H && !breached)
-        for (long l = e; l <= H; l++) {
-          spot[l] = spot[e - 1];
-          pl[l] = pl[e - 1];
-          lo[l] = lo[e - 1];
-          up[l] = up[e - 1];
-        }
+      bool breached = false;
+      if (const int c = hedge_path(h, p, &result, &breached); c != 0) return c;
       Bs1dHedgeGroup &gr = groups[breached ? 1 : 0];
       if (run.series)
-        gr.add(result, spot.data(), pl.data(), nullptr, static_cast<size_t>(n));
+        gr.add(result, p.spot.data(), p.pl.data(), nullptr, static_cast<size_t>(n));
       else
         gr.add(result, nullptr, nullptr, nullptr, 0);
     }
-
-    VAR *res = t->Res;
-    write_stats(res, HEDGE_MEAN_PL, groups[0]);
-    write_stats(res, HEDGE_MEAN_PL_BREACHED, groups[1]);
-    res[HEDGE_NUMBER_BREACHED].Vvalue.V_LONG = groups[1].count;
-    if (!run.series) return 0;
-    res[HEDGE_EXERCISE_TIME].Vvalue.V_DOUBLE = t0 + e * dt;
-
-    // Series: time, two groups, the limit(s), and the two markers.
-    const int limits = o.two_limits ? 2 : 1;
-    const int target = HEDGE_LIMIT + limits, exercise = target + 1;
-    for (int i = HEDGE_TIME; i <= exercise; i++)
-      if (const int c = bs1d_hedge_vector(&res[i], i >= target ? 2 : n); c != 0) return c;
-    for (int l = 0; l < n; l++) res[HEDGE_TIME].Vvalue.V_VECT->array[l] = t0 + l * dt;
-    write_series(res, HEDGE_STOCK_MIN, HEDGE_PL_MIN, groups[0], S0, n);
-    write_series(res, HEDGE_STOCK_MIN_BREACHED, HEDGE_PL_MIN_BREACHED, groups[1], S0, n);
-    for (int l = 0; l < n; l++) {
-      if (o.two_limits) {
-        res[HEDGE_LIMIT].Vvalue.V_VECT->array[l] = lo[l];
-        res[HEDGE_LIMIT + 1].Vvalue.V_VECT->array[l] = up[l];
-      } else {
-        res[HEDGE_LIMIT].Vvalue.V_VECT->array[l] = o.up ? up[l] : lo[l];
-      }
-    }
-    double *tg = res[target].Vvalue.V_VECT->array;
-    tg[0] = run.bridge ? run.time_target : t0;
-    tg[1] = run.bridge ? run.spot_target : S0;
-    double *ex = res[exercise].Vvalue.V_VECT->array;
-    ex[0] = t0 + e * dt;
-    ex[1] = S0;
-    return 0;
+    return write_hedge_results(h, groups, p, n, t);
   });
 }

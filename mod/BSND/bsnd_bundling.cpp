@@ -166,6 +166,14 @@ class Bundling {
   void continuation(int date, std::vector<double> &C);
   void exposures(const std::vector<double> &V, int i, std::vector<double> &epe,
                  std::vector<double> &ene) const;
+  int check_settings();
+  int factor_covariance();
+  int prepare(BsndBundlingResult *res);
+  int calibrate(BsndBundlingResult *res, std::vector<double> &V, std::vector<int> &stop,
+                std::vector<double> &C);
+  int direct_estimate(BsndBundlingResult *res, const std::vector<double> &V,
+                      const std::vector<int> &stop, std::vector<double> &C);
+  int path_estimate(BsndBundlingResult *res, std::vector<double> &C);
 };
 
 void Bundling::trajectories(long M) {
@@ -315,7 +323,10 @@ void Bundling::exposures(const std::vector<double> &V, int i, std::vector<double
   getExposures(V, nullptr, i, std::exp(-m_.r * (t_[i] - t_[0])), &epe[i], &ene[i]);
 }
 
-int Bundling::run(BsndBundlingResult *res) {
+// The dates, the paths, the approximation order, the number of clusters and
+// the generator refused when they cannot serve, the clustering rule's bundle
+// count and depth set. 0 or an error index after a message.
+int Bundling::check_settings() {
   const int N = N_, d = d_, P = s_.order;
   if (d < 1) return COMPUTATION_FAILED;
   if (N < 2) {
@@ -348,27 +359,42 @@ int Bundling::run(BsndBundlingResult *res) {
     Fprintf(0, "More clusters than paths\n");
     return COMPUTATION_FAILED;
   }
-  if (d > 1) {
-    const double rho = m_.rho;
-    if (!(rho <= 1.0 && rho >= -1.0 && rho >= -1.0 / (d - 1))) {
-      Fprintf(0, "\nIt is not a correct correlation value\n");
-      return COMPUTATION_FAILED;
-    }
-    chol_.reset(kova_mat_create(d, d));
-    if (chol_ == nullptr) return MEMORY_ALLOCATION_FAILURE;
-    for (int i = 0; i < d; i++)
-      for (int j = 0; j < d; j++)
-        kova_mat_set(chol_.get(), i, j, m_.sigma[i] * m_.sigma[j] * (i == j ? 1.0 : rho));
-    // A correlation at the bound (-1/(d - 1) or 1) leaves a zero pivot that
-    // rounding may turn into a tiny positive one.
-    bool singular = kova_mat_chol(chol_.get()) != 0;
-    for (int i = 0; i < d && !singular; i++)
-      singular = !(kova_mat_get(chol_.get(), i, i) > 1e-7 * m_.sigma[i]);
-    if (singular) {
-      Fprintf(0, "The covariance matrix of the assets is not positive definite\n");
-      return NON_DEFINITE_MATRIX;
-    }
+  return 0;
+}
+
+// The lower Cholesky factor of the assets' covariance (several assets): 0,
+// or an error index after a message for a correlation outside its range or
+// a covariance that is not positive definite.
+int Bundling::factor_covariance() {
+  const int d = d_;
+  if (d <= 1) return 0;
+  const double rho = m_.rho;
+  if (!(rho <= 1.0 && rho >= -1.0 && rho >= -1.0 / (d - 1))) {
+    Fprintf(0, "\nIt is not a correct correlation value\n");
+    return COMPUTATION_FAILED;
   }
+  chol_.reset(kova_mat_create(d, d));
+  if (chol_ == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  for (int i = 0; i < d; i++)
+    for (int j = 0; j < d; j++)
+      kova_mat_set(chol_.get(), i, j, m_.sigma[i] * m_.sigma[j] * (i == j ? 1.0 : rho));
+  // A correlation at the bound (-1/(d - 1) or 1) leaves a zero pivot that
+  // rounding may turn into a tiny positive one.
+  bool singular = kova_mat_chol(chol_.get()) != 0;
+  for (int i = 0; i < d && !singular; i++)
+    singular = !(kova_mat_get(chol_.get(), i, i) > 1e-7 * m_.sigma[i]);
+  if (singular) {
+    Fprintf(0, "The covariance matrix of the assets is not positive definite\n");
+    return NON_DEFINITE_MATRIX;
+  }
+  return 0;
+}
+
+// The storage reserved, the generator seeded, the dates, the exposure
+// series, the path matrices, the coefficients and the centroids sized. 0 or
+// MEMORY_ALLOCATION_FAILURE.
+int Bundling::prepare(BsndBundlingResult *res) {
+  const int N = N_, d = d_, P = s_.order;
   // Storage: the paths of the larger pass, the coefficients and centroids.
   const long M = s_.calibration > s_.replication ? s_.calibration : s_.replication;
   quorvel_reserve(
@@ -399,12 +425,19 @@ int Bundling::run(BsndBundlingResult *res) {
   coef_.assign(static_cast<size_t>(bundles_) * (N - 1) * P, 0.0);
   if (s_.rule == BSND_CLUSTER_KMEANS)
     centroids_.assign(static_cast<size_t>(N - 1) * bundles_ * d, 0.0);
+  return 0;
+}
 
-  // Calibration pass.
-  long M1 = s_.calibration;
+// Calibration pass: backward from maturity, the paths bundled and each
+// bundle's continuation regressed at every date; V ends as the cash flows at
+// t_1 and stop as each path's exercise date. 0 or an error index.
+int Bundling::calibrate(BsndBundlingResult *res, std::vector<double> &V, std::vector<int> &stop,
+                        std::vector<double> &C) {
+  const int N = N_;
+  const long M1 = s_.calibration;
   trajectories(M1);
-  std::vector<double> V(M1), C, E(M1);
-  std::vector<int> stop(M1, N);  // each path's exercise date
+  V.assign(M1, 0.0);
+  stop.assign(M1, N);
   for (long n = 0; n < M1; n++) V[n] = exercise(mean_of(paths_[N].get(), static_cast<int>(n)));
   exposures(V, N, res->epe1, res->ene1);
   for (int i = N - 1; i >= 1; i--) {
@@ -432,9 +465,15 @@ int Bundling::run(BsndBundlingResult *res) {
     for (double &v : V0) v *= disc;
     exposures(V0, 0, res->epe1, res->ene1);
   }
+  return 0;
+}
 
-  // Direct estimator: the continuation estimates of t_1, discounted, against
-  // immediate exercise.
+// Direct estimator: the continuation estimates of t_1, discounted, against
+// immediate exercise, corrected by the control variate over the
+// calibration's cash flows V stopped at stop. 0 or COMPUTATION_FAILED.
+int Bundling::direct_estimate(BsndBundlingResult *res, const std::vector<double> &V,
+                              const std::vector<int> &stop, std::vector<double> &C) {
+  const long M1 = s_.calibration;
   if (cluster(1, true) != 0) {
     Fprintf(0, "The clustering of the paths failed\n");
     return COMPUTATION_FAILED;
@@ -475,14 +514,18 @@ int Bundling::run(BsndBundlingResult *res) {
   }
   res->direct = h0 > direct && h0 >= floor_at(paths_[0].get(), 0, T_) ? h0 : direct;
   if (res->direct == h0 && h0 > direct) res->direct_error = 0.0;
+  return 0;
+}
 
-  // Path estimator: the calibrated policy on a second set of paths, drawn
-  // from the same seed.
+// Path estimator: the calibrated policy on a second set of paths, drawn
+// from the same seed. 0 or COMPUTATION_FAILED.
+int Bundling::path_estimate(BsndBundlingResult *res, std::vector<double> &C) {
+  const int N = N_;
   const long M2 = s_.replication;
   kova_rng_sseed(rng_.get(), seed_);
   trajectories(M2);
-  V.assign(M2, 0.0);
-  stop.assign(M2, N);
+  std::vector<double> V(M2, 0.0);
+  std::vector<int> stop(M2, N);
   for (long n = 0; n < M2; n++) V[n] = exercise(mean_of(paths_[N].get(), static_cast<int>(n)));
   exposures(V, N, res->epe2, res->ene2);
   for (int i = N - 1; i >= 1; i--) {
@@ -505,13 +548,21 @@ int Bundling::run(BsndBundlingResult *res) {
     exposures(V, i, res->epe2, res->ene2);
   }
   const double disc = std::exp(-m_.r * (t_[1] - t_[0]));
-  sum = 0.0;
-  for (double &v : V) {
-    v *= disc;
-    sum += v;
-  }
+  for (double &v : V) v *= disc;
   exposures(V, 0, res->epe2, res->ene2);
   res->path = controlled_mean(V, stopped_controls(stop), geometric_value(paths_[0].get(), 0, T_));
+  return 0;
+}
+
+int Bundling::run(BsndBundlingResult *res) {
+  if (const int err = check_settings()) return err;
+  if (const int err = factor_covariance()) return err;
+  if (const int err = prepare(res)) return err;
+  std::vector<double> V, C;
+  std::vector<int> stop;
+  if (const int err = calibrate(res, V, stop, C)) return err;
+  if (const int err = direct_estimate(res, V, stop, C)) return err;
+  if (const int err = path_estimate(res, C)) return err;
   res->bundles = bundles_;
   return quorvel_finite({res->direct, res->path});
 }

@@ -1,6 +1,7 @@
 // The shared driver of the fixed-strike Asian density-recursion methods of
 // the jump models.
 #include "mod/jump_path_methods/fixed_asian_density.h"
+#include "common/record_init.h"
 
 #include <vector>
 
@@ -14,11 +15,6 @@ namespace {
 constexpr long TABLE_POINTS = 65536;
 
 }  // namespace
-
-int fixed_asian_density_init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kFixedAsianDensityParams);
-  return 0;
-}
 
 int fixed_asian_density_accepts(Option *opt, Model *) {
   return jump_pad_accepts(opt, {"AsianCallFixedEuro", "AsianPutFixedEuro"});

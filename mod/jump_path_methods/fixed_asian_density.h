@@ -17,8 +17,6 @@ inline constexpr QuorvelVarList kFixedAsianDensityParams =
     quorvel_list({quorvel_int_var("Nb.of Monitoring Dates", QUORVEL_ATLEASTTWOTYPE, 52),
                   quorvel_int_var("Nb.of Integration Points ", QUORVEL_ATLEASTTWOTYPE, 5000)});
 
-int fixed_asian_density_init(PricingMethod *met, Option *);
-
 // 0 for "AsianCallFixedEuro" and "AsianPutFixedEuro", else 1.
 int fixed_asian_density_accepts(Option *opt, Model *);
 

@@ -1,14 +1,10 @@
 #include "mod/rate_methods/cir_cubature_method.h"
+#include "common/record_init.h"
 
 #include <cstring>
 
 #include "common/compute_guard.h"
 #include "mod/rate_methods/stdi_inputs.h"
-
-int cir_cubature_init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kCirCubatureParams);
-  return 0;
-}
 
 int cir_cubature_accepts(Option *opt, Model *) {
   return std::strcmp(opt->Name, "ZeroCouponCallBondEuro") == 0 ||

@@ -38,9 +38,6 @@ static_assert(kCirCubatureResults.n == CIR_CUBATURE_NRES);
 // The method's parameters, read from its record.
 CirCubatureInputs cir_cubature_inputs(const PricingMethod *met);
 
-// The method's initialiser: its defaults.
-int cir_cubature_init(PricingMethod *met, Option *opt);
-
 // 0 for "ZeroCouponCallBondEuro" and "ZeroCouponPutBondEuro", 1 otherwise.
 int cir_cubature_accepts(Option *opt, Model *mod);
 

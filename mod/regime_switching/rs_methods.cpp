@@ -40,16 +40,6 @@ int rs_method_check(int mode, Planning *p, PricingMethod *met) {
   return bad;
 }
 
-int rs_method_init(PricingMethod *met, const QuorvelVarList &params, bool *written) {
-  if (!*written) {
-    *written = true;
-    met->init = 0;
-    quorvel_method_defaults(met, params);
-  }
-  met->init = 1;
-  return 0;
-}
-
 namespace {
 
 void method_inputs(const VAR *mod, const PricingMethod *met, WhExponent model, RsRequest *req) {

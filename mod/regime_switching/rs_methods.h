@@ -45,10 +45,6 @@ inline constexpr QuorvelVarList kRsMethodResults = quorvel_list(
 // the log-price range and a space step that are positive and finite.
 int rs_method_check(int mode, Planning *p, PricingMethod *met);
 
-// A method's initialiser: writes the defaults on the first call in the
-// process only (*written records it); later calls keep the values held.
-int rs_method_init(PricingMethod *met, const QuorvelVarList &params, bool *written);
-
 // Prices the chosen regime's knock-out (family LIM) or, for the standard
 // family, the American call or put or the American digital; writes the
 // method's two results. 0 or an error index.

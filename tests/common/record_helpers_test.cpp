@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/defaults_once.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/paths.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
+#include "kova/kova_rand.h"
 #include "tests/catalogue_lookup.h"
 
 namespace {
@@ -163,6 +166,73 @@ TEST(RecordBuilder, DefaultsAreRestoredOnlyOnTheFirstInit) {
   m.Par[P_STEPS].Vvalue.V_INT = 7;
   EXPECT_FALSE(quorvel_method_defaults(&m, kParams));
   EXPECT_EQ(m.Par[P_STEPS].Vvalue.V_INT, 7);  // a user's value is kept
+}
+
+// The first generator index whose kind (0 pseudo-random, 1 quasi-random)
+// is the one asked for.
+int generator_of_kind(int kind) {
+  for (int g = 0; g <= 13; g++)
+    if (kova_rand_or_quasi(g) == kind) return g;
+  return -1;
+}
+
+TEST(InitTemplates, MonteCarloErrorsFollowTheGeneratorOnEveryInit) {
+  const int pseudo = generator_of_kind(0), quasi = generator_of_kind(1);
+  ASSERT_GE(pseudo, 0);
+  ASSERT_GE(quasi, 0);
+  PricingMethod m = g_method;
+  m.Res[RES_ERROR_DELTA] = quorvel_result("Error Delta");
+  auto init = quorvel_method_init_mc<kParams, P_GEN, RES_ERROR_PRICE, RES_ERROR_DELTA>;
+  init(&m, nullptr);  // the defaults: generator 3
+  EXPECT_EQ(m.Par[P_GEN].Vvalue.V_INT, 3);
+  // A generator chosen after the first call is read at the next one; only
+  // the results in [First, End) change.
+  m.Par[P_GEN].Vvalue.V_INT = quasi;
+  m.Par[P_STEPS].Vvalue.V_INT = 7;
+  init(&m, nullptr);
+  EXPECT_EQ(m.Res[RES_ERROR_PRICE].Viterable, QUORVEL_HIDDEN);
+  EXPECT_EQ(m.Res[RES_ERROR_DELTA].Viterable, QUORVEL_ITERABLE);
+  EXPECT_EQ(m.Par[P_STEPS].Vvalue.V_INT, 7);  // defaults on the first call only
+  m.Par[P_GEN].Vvalue.V_INT = pseudo;
+  init(&m, nullptr);
+  EXPECT_EQ(m.Res[RES_ERROR_PRICE].Viterable, QUORVEL_ITERABLE);
+  // An index outside the generators shows the errors rather than failing.
+  m.Par[P_GEN].Vvalue.V_INT = quasi;
+  init(&m, nullptr);
+  m.Par[P_GEN].Vvalue.V_INT = 99;
+  init(&m, nullptr);
+  EXPECT_EQ(m.Res[RES_ERROR_PRICE].Viterable, QUORVEL_ITERABLE);
+}
+
+TEST(InitTemplates, HelpDocumentNamedWithTheDefaultsThenTheGeneratorRead) {
+  static constexpr char kHelp[] = "test_help";
+  PricingMethod m = g_method;
+  m.Par[P_GEN].Vvalue.V_INT = generator_of_kind(1);
+  quorvel_method_init_mc_help<kParams, kHelp, P_GEN>(&m, nullptr);
+  EXPECT_STREQ(m.HelpDocName, "test_help");
+  EXPECT_EQ(m.Par[P_GEN].Vvalue.V_INT, 3);                        // the defaults were written
+  EXPECT_EQ(m.Res[RES_ERROR_PRICE].Viterable, QUORVEL_ITERABLE);  // generator 3 is pseudo-random
+}
+
+// A list of its own: the template's flag belongs to this list's records.
+enum { ONCE_STEPS, ONCE_N };
+constexpr QuorvelVarList kOnceParams =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(kOnceParams.n == ONCE_N);
+
+TEST(InitTemplates, DefaultsWrittenOnceKeepTheUsersValuesAfterARelease) {
+  static constexpr char kHelp[] = "once_help";
+  PricingMethod m = g_method;
+  auto init = jump_method_init_once_help<kOnceParams, kHelp>;
+  init(&m, nullptr);
+  EXPECT_EQ(m.Par[ONCE_STEPS].Vvalue.V_INT, 100);
+  EXPECT_STREQ(m.HelpDocName, "once_help");
+  EXPECT_EQ(m.init, 1);
+  m.Par[ONCE_STEPS].Vvalue.V_INT = 40;
+  m.init = 0;  // what releasing the record does
+  init(&m, nullptr);
+  EXPECT_EQ(m.Par[ONCE_STEPS].Vvalue.V_INT, 40);
+  EXPECT_EQ(m.init, 1);
 }
 
 TEST(RecordBuilder, ModelParamsCopyWholeEntries) {

@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/backward_fourier.h"
 #include "common/math/wiener_hopf/wh_backward.h"
+#include "common/math/wiener_hopf/wh_reach.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ int var_fft(const WienerHopfInputs &in, double alpha, double *value_at_risk,
                tau = in.maturity, h = in.h, K = in.strike, scale = in.scale;
   *value_at_risk = *tail_expectation = 0.0;
   if (!(alpha > 0) || !(alpha < 1)) return UNTREATED_CASE;
+  if (const int bad = wh_grid_check(h, scale)) return bad;
   if (!(h > 0) || !std::isfinite(h) || !(tau >= 0) || !std::isfinite(tau)) return UNTREATED_CASE;
   const long n = wh_half_size(scale * 1.3862943611198906, h);
   if (n == 0) return MEMORY_ALLOCATION_FAILURE;

@@ -119,6 +119,75 @@ void update_fourier_integrand(KovaVectComplex *Psi, const KovaMatComplex *Q, con
   }
 }
 
+namespace {
+
+// Frequencies, the characteristic function of one log-return over dt and
+// the cubic frame factors, on N points of step 2 pi a / N.
+void frequency_tables(const Model_proj *model, double dt, double dx, double a, int N, KovaVect *xi,
+                      KovaVect *w, KovaVectComplex *Phi) {
+  const double dxi = 2.0 * M_PI * a / N;
+  double x = 0.0;
+  xi->array[0] = 0.0;
+  w->array[0] = 0.0;
+  Phi->array[0] = dcomplex{1.0, 0.0};
+  for (int k = 1; k < N; k++) {
+    x += dxi;
+    xi->array[k] = x;
+    model->rn_chf(dt, x, &Phi->array[k]);
+    const double s = std::sin(0.5 * x * dx) / x;
+    const double s2 = s * s;
+    w->array[k] = s2 * s2 / proj_cubic_gram(x * dx);
+  }
+}
+
+// What the payoff reads: the transformed density Psi0 of the last
+// log-return sum on the grid of N points of step dx = 1/a ending at
+// x_last, the tables calc_beta uses, the discount D and the forward sum of
+// the average per unit of s' = s / (M + 1).
+struct AsianPayoff {
+  KovaVectComplex *B, *Psi0;
+  KovaVect *V;
+  const KovaVect *xi, *w;
+  double b0, dx, a, x_last, D, scale, fwd_sum;
+  int N, M;
+};
+
+// The put on the average (K' - s' e^(Z_M))+ at spot s, its strike at y*
+// in log terms.
+double asian_put(const AsianPayoff &ap, double s, double K) {
+  const int N = ap.N, M = ap.M;
+  const double dx = ap.dx, a = ap.a, D = ap.D, scale = ap.scale;
+  const ProjPayoffConstants pc = proj_payoff_constants(dx);
+  const double sp = s / (M + 1);
+  const double Kp = K - sp;
+  double put = 0.0;
+  if ((M + 1) * K > s) {
+    const double ystar = std::log((M + 1) * K / s - 1.0);
+    const double pos = std::floor((ystar - ap.x_last) * a + 1.0);
+    if (pos > N - 1) {
+      // Strike above the support of the truncated density: the call is
+      // worth nothing, the put its forward value.
+      put = D * K - sp * D * ap.fwd_sum;
+    } else if (pos >= 2.0) {
+      const int istar = static_cast<int>(pos);
+      const double xs = ystar - (istar - 1) * dx;
+      calc_beta(ap.B, ap.V, ap.xi, ap.w, ap.Psi0, ap.b0, N, xs);
+      const double *V = ap.V->array;
+      double sum = 0.0;
+      for (int j = 0; j <= istar - 3; j++) sum += (Kp - pc.Cd * sp * std::exp(xs + j * dx)) * V[j];
+      put = scale * ((23.0 * Kp / 24.0 - pc.Ca * sp * std::exp(ystar - dx)) * V[istar - 2] +
+                     (Kp / 2.0 - pc.Cb * sp * std::exp(ystar)) * V[istar - 1] +
+                     (Kp / 24.0 - pc.Cc * sp * std::exp(ystar + dx)) * V[istar] + sum);
+    }
+    // Otherwise the strike lies below the support of the truncated
+    // density: the put is worth nothing within the truncation.
+  }
+  // (M + 1) K <= s: the average never falls below the strike.
+  return put;
+}
+
+}  // namespace
+
 int price_asian_model(const Model_proj *model, const ProjOption &opt, ProjGrid grid,
                       double *price_out, double *delta_out) {
   const double S0 = opt.S0, K = opt.K, T = opt.T;
@@ -177,18 +246,7 @@ int price_asian_model(const Model_proj *model, const ProjOption &opt, ProjGrid g
   // Frequencies, the characteristic function of one log-return and the
   // cubic frame factors.
   const double dxi = 2.0 * M_PI * a / N;
-  double x = 0.0;
-  xi->array[0] = 0.0;
-  w->array[0] = 0.0;
-  Phi->array[0] = dcomplex{1.0, 0.0};
-  for (int k = 1; k < N; k++) {
-    x += dxi;
-    xi->array[k] = x;
-    model->rn_chf(dt, x, &Phi->array[k]);
-    const double s = std::sin(0.5 * x * dx) / x;
-    const double s2 = s * s;
-    w->array[k] = s2 * s2 / proj_cubic_gram(x * dx);
-  }
+  frequency_tables(model, dt, dx, a, N, xi, w, Phi);
   fill_quadrature_matrix(Q, dxi, static_cast<int>(W), X->array[0], dx);
 
   const double a2 = a * a;
@@ -203,7 +261,6 @@ int price_asian_model(const Model_proj *model, const ProjOption &opt, ProjGrid g
   kova_vect_complex_clone(Psi0, Psi);
 
   // Payoff.
-  const ProjPayoffConstants pc = proj_payoff_constants(dx);
   const double D = std::exp(-model->r * T);
   const double scale = D * 32.0 * a2 * a2 / N;
   // Forward value of the average per unit of s' = s / (M + 1): the sum of
@@ -214,38 +271,12 @@ int price_asian_model(const Model_proj *model, const ProjOption &opt, ProjGrid g
     fwd_sum += g;
     g *= growth;
   }
-  const double x_last = X->array[M - 1];
+  const AsianPayoff ap{B, Psi0, V, xi, w, b0, dx, a, X->array[M - 1], D, scale, fwd_sum, N, M};
   double P[2];
   const double spots[2] = {S0, S0 + 1e-6};
   for (int t = 0; t < 2; t++) {
-    const double s = spots[t];
-    const double sp = s / (M + 1);
-    const double Kp = K - sp;
-    double put = 0.0;
-    if ((M + 1) * K > s) {
-      // The put pays (K' - s' e^(Z_M))+, its strike at y* in log terms.
-      const double ystar = std::log((M + 1) * K / s - 1.0);
-      const double pos = std::floor((ystar - x_last) * a + 1.0);
-      if (pos > N - 1) {
-        // Strike above the support of the truncated density: the call is
-        // worth nothing, the put its forward value.
-        put = D * K - sp * D * fwd_sum;
-      } else if (pos >= 2.0) {
-        const int istar = static_cast<int>(pos);
-        const double xs = ystar - (istar - 1) * dx;
-        calc_beta(B, V, xi, w, Psi0, b0, N, xs);
-        double sum = 0.0;
-        for (int j = 0; j <= istar - 3; j++)
-          sum += (Kp - pc.Cd * sp * std::exp(xs + j * dx)) * V->array[j];
-        put =
-            scale * ((23.0 * Kp / 24.0 - pc.Ca * sp * std::exp(ystar - dx)) * V->array[istar - 2] +
-                     (Kp / 2.0 - pc.Cb * sp * std::exp(ystar)) * V->array[istar - 1] +
-                     (Kp / 24.0 - pc.Cc * sp * std::exp(ystar + dx)) * V->array[istar] + sum);
-      }
-      // Otherwise the strike lies below the support of the truncated
-      // density: the put is worth nothing within the truncation.
-    }
-    // (M + 1) K <= s: the average never falls below the strike.
+    const double sp = spots[t] / (M + 1);
+    const double put = asian_put(ap, spots[t], K);
     P[t] = call ? put + sp * D * fwd_sum - D * K : put;
   }
   *price_out = P[0];

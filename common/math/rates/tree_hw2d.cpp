@@ -333,28 +333,36 @@ int BuildProbasMatrixHW2D(TreeHW2D *tree, double eta_y, double eta_x, double rho
   return QUORVEL_OK;
 }
 
-int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
-  int status = rate_grid_check(tree->t, tree->N);
-  if (status != QUORVEL_OK) return status;
-  Hw2dParams p;
-  status = read_params(params, &p);
-  if (status != QUORVEL_OK) return status;
-  const int N = tree->N;
-  const double *t = tree->t->array;
-  std::vector<double> P(N + 2);
-  for (int k = 1; k <= N + 1; k++) {
-    P[k] = BondPrice(zc, t[k]);
-    if (!(P[k] > 0.0) || !std::isfinite(P[k]))
-      return tree_refuse("the zero-coupon curve is not positive on the grid");
-  }
+namespace {
 
-  // Bounds first: they depend on the grid only, so the level arrays are
-  // sized once. Each range follows the branches of the corners of the one
-  // before (u' is increasing in j, the rate's part linear in i, j and the
-  // column reached), cut at kSpread standard deviations of the factor's law
-  // at that date around its mean under the branching (moved each step by
-  // the discount's covariance with the next factors).
-  std::vector<int> ly(N + 1), hy(N + 1), lu(N + 1), hu(N + 1);
+// The index ranges of the tree's levels: rows ly..hy of the second factor,
+// columns lu..hu of the first, and the most nodes a level holds.
+struct LevelBounds {
+  std::vector<int> ly, hy, lu, hu;
+  long long nodes = 1;
+};
+
+// A range [lo, hi] of successors cut to the window around c, keeping the
+// three nodes around the one nearest c.
+void cut_range(long long lo, long long hi, double c, long long J, int *out_lo, int *out_hi) {
+  const long long m = std::clamp(round_half_up(c), lo + 1, hi - 1);
+  *out_lo = static_cast<int>(std::min(std::max(lo, m - J), m - 1));
+  *out_hi = static_cast<int>(std::max(std::min(hi, m + J), m + 1));
+}
+
+// Bounds first: they depend on the grid only, so the level arrays are
+// sized once. Each range follows the branches of the corners of the one
+// before (u' is increasing in j, the rate's part linear in i, j and the
+// column reached), cut at kSpread standard deviations of the factor's law
+// at that date around its mean under the branching (moved each step by
+// the discount's covariance with the next factors). QUORVEL_OK or an error
+// index after a message.
+int level_bounds(const Hw2dParams &p, const double *t, int N, LevelBounds *b) {
+  std::vector<int> &ly = b->ly, &hy = b->hy, &lu = b->lu, &hu = b->hu;
+  ly.assign(N + 1, 0);
+  hy.assign(N + 1, 0);
+  lu.assign(N + 1, 0);
+  hu.assign(N + 1, 0);
   ly[0] = hy[0] = lu[0] = hu[0] = 0;
   long long nodes = 1;
   double Cuu = 0.0, Cuy = 0.0, Cyy = 0.0;  // the covariance of (u, y) seen from 0
@@ -383,16 +391,9 @@ int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
         !std::isfinite(centre_y))
       return tree_refuse("the law of the factors is not finite");
     const long long Ju = half_width(std::sqrt(Cuu), s.s1.du), Jy = half_width(sd_y, s.s1.dy);
-    // A range [lo, hi] of successors cut to the window around c, keeping the
-    // three nodes around the one nearest c.
-    auto cut = [](long long lo, long long hi, double c, long long J, int *out_lo, int *out_hi) {
-      const long long m = std::clamp(round_half_up(c), lo + 1, hi - 1);
-      *out_lo = static_cast<int>(std::min(std::max(lo, m - J), m - 1));
-      *out_hi = static_cast<int>(std::max(std::min(hi, m + J), m + 1));
-    };
     const long long u_lo = round_half_up(lu[i] * s.mu_u + s.off_u) - 1;
     const long long u_hi = round_half_up(hu[i] * s.mu_u + s.off_u) + 1;
-    cut(u_lo, u_hi, centre_u, Ju, &lu[i + 1], &hu[i + 1]);
+    cut_range(u_lo, u_hi, centre_u, Ju, &lu[i + 1], &hu[i + 1]);
     double y_min = HUGE_VAL, y_max = -HUGE_VAL;
     for (int iy : {ly[i], hy[i]})
       for (int iu : {lu[i], hu[i]})
@@ -401,24 +402,29 @@ int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
           y_min = std::fmin(y_min, m);
           y_max = std::fmax(y_max, m);
         }
-    cut(round_half_up(y_min) - 1, round_half_up(y_max) + 1, centre_y, Jy, &ly[i + 1], &hy[i + 1]);
+    cut_range(round_half_up(y_min) - 1, round_half_up(y_max) + 1, centre_y, Jy, &ly[i + 1],
+              &hy[i + 1]);
     nodes = std::max(
         nodes, static_cast<long long>(hy[i + 1] - ly[i + 1] + 1) * (hu[i + 1] - lu[i + 1] + 1));
   }
-  status = quorvel_check_budget(quorvel_size_sum(quorvel_bytes(2 * nodes, sizeof(double)),
-                                                 quorvel_bytes(4LL * (N + 1), sizeof(int))));
-  if (status != QUORVEL_OK) return status;
+  b->nodes = nodes;
+  return QUORVEL_OK;
+}
 
+// The tree's level ranges, branching matrix and shift vector, replacing
+// those it held. QUORVEL_OK or MEMORY_ALLOCATION_FAILURE (the tree's
+// records then released, its grid kept).
+int store_bounds(TreeHW2D *tree, const LevelBounds &b, int N) {
   kova_vect_int_free(&tree->jmin_y);
   kova_vect_int_free(&tree->jmax_y);
   kova_vect_int_free(&tree->jmin_x);
   kova_vect_int_free(&tree->jmax_x);
   kova_mat_free(&tree->probas);
   kova_vect_free(&tree->alpha);
-  tree->jmin_x = kova_vect_int_create_from_ptr(N + 1, ly.data());
-  tree->jmax_x = kova_vect_int_create_from_ptr(N + 1, hy.data());
-  tree->jmin_y = kova_vect_int_create_from_ptr(N + 1, lu.data());
-  tree->jmax_y = kova_vect_int_create_from_ptr(N + 1, hu.data());
+  tree->jmin_x = kova_vect_int_create_from_ptr(N + 1, b.ly.data());
+  tree->jmax_x = kova_vect_int_create_from_ptr(N + 1, b.hy.data());
+  tree->jmin_y = kova_vect_int_create_from_ptr(N + 1, b.lu.data());
+  tree->jmax_y = kova_vect_int_create_from_ptr(N + 1, b.hu.data());
   tree->probas = kova_mat_create_from_zero(3, 3);
   tree->alpha = kova_vect_create(N + 1);
   if (tree->jmin_y == nullptr || tree->jmax_y == nullptr || tree->jmin_x == nullptr ||
@@ -429,6 +435,82 @@ int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
     tree->t = grid;
     return MEMORY_ALLOCATION_FAILURE;
   }
+  return QUORVEL_OK;
+}
+
+// One step forward of the Arrow-Debreu prices, Q at level i into Qn at
+// level i + 1 (both row-major over their level's ranges).
+void arrow_debreu_step(const Step &s, const LevelBounds &b, int i, double alpha_i,
+                       const std::vector<double> &Q, std::vector<double> &Qn) {
+  const std::vector<int> &ly = b.ly, &hy = b.hy, &lu = b.lu, &hu = b.hu;
+  const int nu0 = hu[i] - lu[i] + 1;
+  const int ny1 = hy[i + 1] - ly[i + 1] + 1, nu1 = hu[i + 1] - lu[i + 1] + 1;
+  std::fill(Qn.begin(), Qn.begin() + static_cast<long long>(ny1) * nu1, 0.0);
+  const double du_step = std::exp(-s.ru * s.dt);
+  double wy[3], wu[3];
+  for (int jy = ly[i]; jy <= hy[i]; jy++) {
+    const double *qrow = &Q[static_cast<long long>(jy - ly[i]) * nu0];
+    double disc = std::exp(-(alpha_i + jy * s.ry + lu[i] * s.ru) * s.dt);
+    for (int ju = lu[i]; ju <= hu[i]; ju++, disc *= du_step) {
+      const double q = qrow[ju - lu[i]];
+      if (q == 0.0) continue;
+      const int ku = branch(ju * s.mu_u + s.off_u, lu[i + 1], hu[i + 1], wu);
+      const double qd = q * disc;
+      const double m0 = jy * s.mu_y + ju * s.G + s.off_y;
+      for (int c = 0; c < 3; c++) {
+        const int kc = ku - 1 + c;
+        const int ky = branch(m0 + kc * s.H, ly[i + 1], hy[i + 1], wy);
+        const double qc = qd * wu[c];
+        double *dst = &Qn[static_cast<long long>(ky - 1 - ly[i + 1]) * nu1 + (kc - lu[i + 1])];
+        dst[0] += qc * wy[0];
+        dst[nu1] += qc * wy[1];
+        dst[2 * nu1] += qc * wy[2];
+      }
+    }
+  }
+}
+
+// The discounted value, over the step n, of the Arrow-Debreu prices Qn at
+// level i + 1 without the shift: the bond the shift alpha[i + 1] fits.
+double level_bond(const Step &n, const LevelBounds &b, int i, const std::vector<double> &Qn) {
+  const int nu1 = b.hu[i + 1] - b.lu[i + 1] + 1;
+  const double eu = std::exp(-n.ru * n.dt);
+  double S = 0.0;
+  for (int ky = b.ly[i + 1]; ky <= b.hy[i + 1]; ky++) {
+    const double *qrow = &Qn[static_cast<long long>(ky - b.ly[i + 1]) * nu1];
+    double row = 0.0, f = std::exp(-(ky * n.ry + b.lu[i + 1] * n.ru) * n.dt);
+    for (int iu = 0; iu < nu1; iu++, f *= eu) row += qrow[iu] * f;
+    S += row;
+  }
+  return S;
+}
+
+}  // namespace
+
+int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
+  int status = rate_grid_check(tree->t, tree->N);
+  if (status != QUORVEL_OK) return status;
+  Hw2dParams p;
+  status = read_params(params, &p);
+  if (status != QUORVEL_OK) return status;
+  const int N = tree->N;
+  const double *t = tree->t->array;
+  std::vector<double> P(N + 2);
+  for (int k = 1; k <= N + 1; k++) {
+    P[k] = BondPrice(zc, t[k]);
+    if (!(P[k] > 0.0) || !std::isfinite(P[k]))
+      return tree_refuse("the zero-coupon curve is not positive on the grid");
+  }
+
+  LevelBounds b;
+  status = level_bounds(p, t, N, &b);
+  if (status != QUORVEL_OK) return status;
+  const long long nodes = b.nodes;
+  status = quorvel_check_budget(quorvel_size_sum(quorvel_bytes(2 * nodes, sizeof(double)),
+                                                 quorvel_bytes(4LL * (N + 1), sizeof(int))));
+  if (status != QUORVEL_OK) return status;
+  status = store_bounds(tree, b, N);
+  if (status != QUORVEL_OK) return status;
   double *alpha = tree->alpha->array;
   alpha[0] = -std::log(P[1]) / (t[1] - t[0]);
 
@@ -436,43 +518,10 @@ int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
   std::vector<double> Q(nodes), Qn(nodes);
   Q[0] = 1.0;
   for (int i = 0; i < N; i++) {
-    const Step s = step(p, t, i);
-    const int nu0 = hu[i] - lu[i] + 1;
-    const int ny1 = hy[i + 1] - ly[i + 1] + 1, nu1 = hu[i + 1] - lu[i + 1] + 1;
-    std::fill(Qn.begin(), Qn.begin() + static_cast<long long>(ny1) * nu1, 0.0);
-    const double du_step = std::exp(-s.ru * s.dt);
-    double wy[3], wu[3];
-    for (int jy = ly[i]; jy <= hy[i]; jy++) {
-      const double *qrow = &Q[static_cast<long long>(jy - ly[i]) * nu0];
-      double disc = std::exp(-(alpha[i] + jy * s.ry + lu[i] * s.ru) * s.dt);
-      for (int ju = lu[i]; ju <= hu[i]; ju++, disc *= du_step) {
-        const double q = qrow[ju - lu[i]];
-        if (q == 0.0) continue;
-        const int ku = branch(ju * s.mu_u + s.off_u, lu[i + 1], hu[i + 1], wu);
-        const double qd = q * disc;
-        const double m0 = jy * s.mu_y + ju * s.G + s.off_y;
-        for (int c = 0; c < 3; c++) {
-          const int kc = ku - 1 + c;
-          const int ky = branch(m0 + kc * s.H, ly[i + 1], hy[i + 1], wy);
-          const double qc = qd * wu[c];
-          double *dst = &Qn[static_cast<long long>(ky - 1 - ly[i + 1]) * nu1 + (kc - lu[i + 1])];
-          dst[0] += qc * wy[0];
-          dst[nu1] += qc * wy[1];
-          dst[2 * nu1] += qc * wy[2];
-        }
-      }
-    }
+    arrow_debreu_step(step(p, t, i), b, i, alpha[i], Q, Qn);
     // alpha[i + 1] fits the bond maturing at t[i + 2].
     const Step n = step(p, t, i + 1);
-    const double eu = std::exp(-n.ru * n.dt);
-    double S = 0.0;
-    for (int ky = ly[i + 1]; ky <= hy[i + 1]; ky++) {
-      const double *qrow = &Qn[static_cast<long long>(ky - ly[i + 1]) * nu1];
-      double row = 0.0, f = std::exp(-(ky * n.ry + lu[i + 1] * n.ru) * n.dt);
-      for (int iu = 0; iu < nu1; iu++, f *= eu) row += qrow[iu] * f;
-      S += row;
-    }
-    alpha[i + 1] = std::log(S / P[i + 2]) / n.dt;
+    alpha[i + 1] = std::log(level_bond(n, b, i, Qn) / P[i + 2]) / n.dt;
     Q.swap(Qn);
   }
   for (int i = 0; i <= N; i++)

@@ -100,6 +100,10 @@ int bi_barr(const WienerHopfInputs &in, double *price, double *delta) {
     *delta = 0.0;
     return 0;
   }
+  if (const int bad = wh_grid_check(h, scale)) {
+    *price = *delta = 0.0;
+    return bad;
+  }
   if (const int off = wh_spot_reach(S0, L, scale, up ? WhReachSide::Below : WhReachSide::Above)) {
     *price = *delta = 0.0;
     return off;
@@ -158,6 +162,10 @@ int bi_american(const WienerHopfInputs &in, double *price, double *delta) {
   const double lambda1 = in.lambda_minus, lambda2 = in.lambda_plus, w = in.c_minus;
   const double r = in.interest, q = in.dividend, T = in.maturity, h = in.h, scale = in.scale;
   const double K = in.strike;
+  if (const int bad = wh_grid_check(h, scale)) {
+    *price = *delta = 0.0;
+    return bad;
+  }
   if (const int off = wh_spot_reach(S0, K, scale, WhReachSide::Both)) {
     *price = *delta = 0.0;
     return off;

@@ -346,6 +346,10 @@ int fastwienerhopf(const WienerHopfInputs &in, double *price, double *delta) {
     *delta = 0.0;
     return 0;
   }
+  if (const int bad = wh_grid_check(h, scale)) {
+    *price = *delta = 0.0;
+    return bad;
+  }
   if (const int off = wh_spot_reach(spot, L, scale, up ? WhReachSide::Below : WhReachSide::Above)) {
     *price = *delta = 0.0;
     return off;

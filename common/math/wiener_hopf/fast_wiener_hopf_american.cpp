@@ -16,6 +16,10 @@ int fastwienerhopfamerican(const WienerHopfInputs &in, double *price, double *de
                scale = in.scale;
   const double K = in.strike;
   const bool call = in.payoff == WhPayoff::Call;
+  if (const int bad = wh_grid_check(h, scale)) {
+    *price = *delta = 0.0;
+    return bad;
+  }
   if (const int off = wh_spot_reach(spot, K, scale, WhReachSide::Both)) {
     *price = *delta = 0.0;
     return off;

@@ -408,6 +408,7 @@ int wh_hs_barrier(const WhVarianceChainInputs &in, KovaVect *price, KovaVect *de
   }
   fill(price, n, 0.0);
   fill(delta, n, 0.0);
+  if (const int bad = wh_grid_check(in.h, in.scale)) return bad;
   if (const int off =
           wh_spot_reach(spot, L, in.scale, up ? WhReachSide::Below : WhReachSide::Above))
     return off;
@@ -433,6 +434,7 @@ int wh_hs_american(const WhVarianceChainInputs &in, KovaVect *price, KovaVect *d
   if (n < 1 || n > 100000 || !wh_vect_ok(price, n) || !wh_vect_ok(delta, n)) return UNTREATED_CASE;
   fill(price, n, 0.0);
   fill(delta, n, 0.0);
+  if (const int bad = wh_grid_check(in.h, in.scale)) return bad;
   if (const int off = wh_spot_reach(in.spot, K, in.scale, WhReachSide::Both)) return off;
   if (const int err = check_inputs(in)) return err;
   if (!(K > 0) || !std::isfinite(K)) return UNTREATED_CASE;

@@ -205,6 +205,7 @@ int check_args(const Args &a, long *n) {
   if (a.model != WhExponent::TemperedStable && a.model != WhExponent::Kou) return UNTREATED_CASE;
   if (!(a.T > 0) || !std::isfinite(a.T) || !(a.h > 0) || !std::isfinite(a.h)) return UNTREATED_CASE;
   if (!(a.S0 > 0) || !(a.Mx > 0)) return UNTREATED_CASE;
+  if (const int bad = wh_grid_check(a.h, a.scale)) return bad;
   *n = wh_half_size(a.scale * std::log(2.0), a.h);
   if (*n == 0) return MEMORY_ALLOCATION_FAILURE;
   return wh_check_storage(*n, kVectorsPerPricing);

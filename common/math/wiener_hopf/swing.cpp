@@ -101,6 +101,10 @@ int swing(const WienerHopfInputs &inputs, int rights, double refraction, double 
   const double lambda1 = inputs.lambda_minus, lambda2 = inputs.lambda_plus, nu1 = inputs.nu_plus,
                nu2 = inputs.nu_minus, c1 = inputs.c_plus, c2 = inputs.c_minus;
   const double T = inputs.maturity, h = inputs.h, K = inputs.strike, scale = inputs.scale;
+  if (const int bad = wh_grid_check(h, scale)) {
+    *price = *delta = 0.0;
+    return bad;
+  }
   if (const int off = wh_spot_reach(S0, K, scale, WhReachSide::Both)) {
     *price = *delta = 0.0;
     return off;

@@ -27,6 +27,21 @@ inline double wh_reach_high(double level, double scale) {
   return 0.8 * level * std::exp(scale * std::log(2.0));
 }
 
+// 0 when the grid's space step and the scale of its log-price range are
+// positive (and finite); otherwise a line naming the parameter and
+// UNTREATED_CASE: no grid is built from a step or a range of 0.
+inline int wh_grid_check(double h, double scale) {
+  if (!(h > 0.0) || !std::isfinite(h)) {
+    Fprintf(0, "\"Space Discretization Step\" is %g; it must be positive\n", h);
+    return UNTREATED_CASE;
+  }
+  if (!(scale > 0.0) || !std::isfinite(scale)) {
+    Fprintf(0, "\"Scale of logprice range\" is %g; it must be positive\n", scale);
+    return UNTREATED_CASE;
+  }
+  return QUORVEL_OK;
+}
+
 // A spot the grid does not resolve: the line "Spot S lies outside the
 // log-price grid, which reaches from lo to hi: raise the scale of the
 // log-price range" on the screen, and COMPUTATION_FAILED.

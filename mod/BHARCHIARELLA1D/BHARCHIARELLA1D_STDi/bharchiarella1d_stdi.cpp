@@ -1,6 +1,7 @@
 // The pricing record BharChiarella1D_STDi: its method table in menu order,
 // the date check, and the model quantities and grid pieces its methods share.
 #include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
+#include "common/record_init.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,11 +109,6 @@ Bc1dLine bc1d_r_edge_line(double mu, double r, double dr, bool top) {
 Bc1dLine bc1d_phi_line(double nu, double dphi, long l, long N2) {
   if (nu >= 0.0) return l < N2 - 1 ? Bc1dLine{0.0, -nu / dphi, nu / dphi} : Bc1dLine{0, 0, 0};
   return l > 0 ? Bc1dLine{-nu / dphi, nu / dphi, 0.0} : Bc1dLine{0, 0, 0};
-}
-
-int bc1d_fd_init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kBc1dFdParams);
-  return 0;
 }
 
 Bc1dFdInputs bc1d_fd_inputs(const void *Opt, const PricingMethod *met) {

@@ -67,8 +67,6 @@ inline constexpr QuorvelVarList kBc1dFdParams =
     quorvel_list({quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_long_var("SpotRateSpaceStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_long_var("ForwardRateSpaceStepNumber", QUORVEL_COUNTTYPE, 100)});
-int bc1d_fd_init(PricingMethod *met, Option *opt);
-
 // What a finite-difference computation needs besides the model.
 struct Bc1dFdInputs {
   long M;                                       // time steps of each stage

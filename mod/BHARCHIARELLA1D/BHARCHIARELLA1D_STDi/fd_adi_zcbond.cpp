@@ -3,6 +3,7 @@
 
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
 
 namespace {
@@ -19,4 +20,5 @@ int CHK_OPT_BharChiarella1D_STDi_FD_ADI_ZCBond(Option *opt, Model *) {
 
 PricingMethod BharChiarella1D_STDi_FD_ADI_ZCBond = quorvel_method(
     "FD_Adi_BharChiarella1d_ZCBond", kBc1dFdParams, CALC_BharChiarella1D_STDi_FD_ADI_ZCBond,
-    kResults, CHK_OPT_BharChiarella1D_STDi_FD_ADI_ZCBond, CHK_ok, bc1d_fd_init);
+    kResults, CHK_OPT_BharChiarella1D_STDi_FD_ADI_ZCBond, CHK_ok,
+    quorvel_method_init<kBc1dFdParams>);

@@ -3,6 +3,7 @@
 
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
 
 namespace {
@@ -17,7 +18,7 @@ int CHK_OPT_BharChiarella1D_STDi_FD_IMPLICIT_ZCBond(Option *opt, Model *) {
   return std::strcmp(opt->Name, "ZeroCouponBond");
 }
 
-PricingMethod BharChiarella1D_STDi_FD_IMPLICIT_ZCBond =
-    quorvel_method("FD_Implicit_BharChiarella1d_ZCBond", kBc1dFdParams,
-                   CALC_BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, kResults,
-                   CHK_OPT_BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, CHK_ok, bc1d_fd_init);
+PricingMethod BharChiarella1D_STDi_FD_IMPLICIT_ZCBond = quorvel_method(
+    "FD_Implicit_BharChiarella1d_ZCBond", kBc1dFdParams,
+    CALC_BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, kResults,
+    CHK_OPT_BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, CHK_ok, quorvel_method_init<kBc1dFdParams>);

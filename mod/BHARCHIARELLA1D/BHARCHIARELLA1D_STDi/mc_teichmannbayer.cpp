@@ -92,8 +92,84 @@ struct Curves {
   std::vector<double> A, B, cA, cB;
 };
 
-int simulate(const Bc1dInputs &m, double Tm, double T, StdiPayoff &payoff,
-             const CirCubatureInputs &in, double *price, double *error) {
+// The move of the curve over one step, for a level base s at time t.
+struct Move {
+  double drift_hjm, drift_strat, vol;
+};
+
+// The forward curve's grid of G points of step dx from the short end, with
+// the exponentials E, the integrals D of exp(-lambda u), and the step dt
+// of the time grid (h0 + h1 grid steps).
+struct CurveGrid {
+  const Bc1dInputs &m;
+  long G, h0, L;
+  double dx, dt, h1;
+  std::vector<double> E, D;
+
+  // The curve one step later, read at x_l + dt; beyond the grid the last
+  // value is repeated.
+  double shifted(const std::vector<double> &a, long l) const {
+    return l < G - h0 - 1 ? h1 * a[l + h0 + 1] + (1 - h1) * a[l + h0] : a[G - 1];
+  }
+  // The level's base from the short rate and the forward rate of maturity
+  // tau; once tau has passed, that forward rate is read at the short end.
+  long tau_index(double t) const {
+    const double off = (m.tau - t) / dx;
+    return off > 0.0 ? std::min(static_cast<long>(off), G - 1) : 0L;
+  }
+  double base_of(double r0, double rtau) const {
+    return std::max(0.0, m.alpha0 + m.alphar * r0 + m.alphaf * rtau);
+  }
+  double base(const std::vector<double> &a, double t) const {
+    return base_of(a[0], a[tau_index(t)]);
+  }
+  // The bond to the option's bond maturity on curve a.
+  double bond(const std::vector<double> &a) const {
+    if (L < 1) return 1.0;
+    double I = 0.0;
+    for (long i = 0; i < L; i++) I += (a[i] + a[i + 1]) * dx / 2;
+    return std::exp(-I);
+  }
+  Move move(double s, double t) const {
+    const double sg = std::pow(s, m.gamma);
+    // Volatility of the forward rate at tau relative to the short rate's
+    // (1 once tau has passed and the short rate stands in for it).
+    const double ef = t < m.tau ? std::exp(-m.lambda * (m.tau - t)) : 1.0;
+    const double dsig = m.gamma > 0.0 && s > 0.0 ? m.gamma * std::pow(s, m.gamma - 1.0) : 0.0;
+    return Move{sg * sg, -0.5 * dsig * (m.alphaf * sg * ef + m.alphar * sg), sg};
+  }
+  // Heun's step of the Stratonovich equation along the straight piece
+  // of the path: the move at the step's start, the level again at the
+  // Euler prediction of the two rates it reads, and the mean of the two
+  // moves. (Euler's step alone solves the Ito equation of this drift as
+  // the pieces shorten: the bond's forward came out 0.3% high at the
+  // defaults and 3% high with one step a piece, at gamma 0.5.)
+  Move heun(const std::vector<double> &a, double sign, double t, double dW) const {
+    const Move m0 = move(base(a, t), t);
+    const long kt = tau_index(t + dt);
+    auto predict = [&](long l) {
+      return shifted(a, l) + dt * (m0.drift_hjm * D[l] + m0.drift_strat) * E[l] +
+             sign * m0.vol * E[l] * dW;
+    };
+    const Move m1 = move(base_of(predict(0), predict(kt)), t + dt);
+    return Move{0.5 * (m0.drift_hjm + m1.drift_hjm), 0.5 * (m0.drift_strat + m1.drift_strat),
+                0.5 * (m0.vol + m1.vol)};
+  }
+  // One step of the curve pair (A with +dW, B with -dW) from their copies
+  // cA and cB at time t.
+  void step(Curves &c, double t, double dW) const {
+    const Move mA = heun(c.cA, 1.0, t, dW), mB = heun(c.cB, -1.0, t, dW);
+    for (long l = 0; l < G; l++) {
+      const double e = E[l];
+      c.A[l] = shifted(c.cA, l) + dt * (mA.drift_hjm * D[l] + mA.drift_strat) * e + mA.vol * e * dW;
+      c.B[l] = shifted(c.cB, l) + dt * (mB.drift_hjm * D[l] + mB.drift_strat) * e - mB.vol * e * dW;
+    }
+  }
+};
+
+// The counts and dates refused when they cannot serve, and a level the
+// straight paths cannot follow. 0 or COMPUTATION_FAILED after a message.
+int check_inputs(const Bc1dInputs &m, double Tm, double T, const CirCubatureInputs &in) {
   const long q = in.per_interval, K = in.steps, J = in.space, N = in.paths;
   if (q < 1 || K < 1 || J < 1 || N < 1 || !(Tm > m.t0) || !(T > Tm)) {
     Fprintf(2,
@@ -110,7 +186,13 @@ int simulate(const Bc1dInputs &m, double Tm, double T, StdiPayoff &payoff,
             "moves with the rates (its drift is unbounded where the level vanishes)\n");
     return COMPUTATION_FAILED;
   }
-  if (int err = check_vanishing_level(m, Tm)) return err;
+  return check_vanishing_level(m, Tm);
+}
+
+int simulate(const Bc1dInputs &m, double Tm, double T, StdiPayoff &payoff,
+             const CirCubatureInputs &in, double *price, double *error) {
+  const long q = in.per_interval, K = in.steps, J = in.space, N = in.paths;
+  if (int err = check_inputs(m, Tm, T, in)) return err;
   const double dt = (Tm - m.t0) / K, dx = (T - Tm) / J;
   const double h = dt / dx;
   const long h0 = static_cast<long>(h);
@@ -144,43 +226,8 @@ int simulate(const Bc1dInputs &m, double Tm, double T, StdiPayoff &payoff,
   }
   const double d = std::sqrt(dt) / std::sqrt(static_cast<double>(q));
   const long L = std::min(ceil_guarded((T - Tm) / dx), G - 1);
+  const CurveGrid g{m, G, h0, L, dx, dt, h1, std::move(E), std::move(D)};
   Curves c{init, init, init, init};
-
-  // The curve one step later, read at x_l + dt; beyond the grid the last
-  // value is repeated.
-  auto shifted = [&](const std::vector<double> &a, long l) {
-    return l < G - h0 - 1 ? h1 * a[l + h0 + 1] + (1 - h1) * a[l + h0] : a[G - 1];
-  };
-  // The level's base from the short rate and the forward rate of maturity
-  // tau; once tau has passed, that forward rate is read at the short end.
-  auto tau_index = [&](double t) {
-    const double off = (m.tau - t) / dx;
-    return off > 0.0 ? std::min(static_cast<long>(off), G - 1) : 0L;
-  };
-  auto base_of = [&](double r0, double rtau) {
-    return std::max(0.0, m.alpha0 + m.alphar * r0 + m.alphaf * rtau);
-  };
-  auto base = [&](const std::vector<double> &a, double t) {
-    return base_of(a[0], a[tau_index(t)]);
-  };
-  auto bond = [&](const std::vector<double> &a) {
-    if (L < 1) return 1.0;
-    double I = 0.0;
-    for (long i = 0; i < L; i++) I += (a[i] + a[i + 1]) * dx / 2;
-    return std::exp(-I);
-  };
-  // The move of the curve over one step, for a level base s at time t.
-  struct Move {
-    double drift_hjm, drift_strat, vol;
-  };
-  auto move = [&](double s, double t) {
-    const double sg = std::pow(s, m.gamma);
-    // Volatility of the forward rate at tau relative to the short rate's
-    // (1 once tau has passed and the short rate stands in for it).
-    const double ef = t < m.tau ? std::exp(-m.lambda * (m.tau - t)) : 1.0;
-    const double dsig = m.gamma > 0.0 && s > 0.0 ? m.gamma * std::pow(s, m.gamma - 1.0) : 0.0;
-    return Move{sg * sg, -0.5 * dsig * (m.alphaf * sg * ef + m.alphar * sg), sg};
-  };
 
   double s1 = 0.0, s2 = 0.0;
   for (long p = 0; p < N; p++) {
@@ -193,37 +240,12 @@ int simulate(const Bc1dInputs &m, double Tm, double T, StdiPayoff &payoff,
       const double rA = c.A[0], rB = c.B[0];
       std::swap(c.A, c.cA);
       std::swap(c.B, c.cB);
-      const double dW = w[k / q];
-      // Heun's step of the Stratonovich equation along the straight piece
-      // of the path: the move at the step's start, the level again at the
-      // Euler prediction of the two rates it reads, and the mean of the two
-      // moves. (Euler's step alone solves the Ito equation of this drift as
-      // the pieces shorten: the bond's forward came out 0.3% high at the
-      // defaults and 3% high with one step a piece, at gamma 0.5.)
-      auto heun = [&](const std::vector<double> &a, double sign) {
-        const Move m0 = move(base(a, t), t);
-        const long kt = tau_index(t + dt);
-        auto predict = [&](long l) {
-          return shifted(a, l) + dt * (m0.drift_hjm * D[l] + m0.drift_strat) * E[l] +
-                 sign * m0.vol * E[l] * dW;
-        };
-        const Move m1 = move(base_of(predict(0), predict(kt)), t + dt);
-        return Move{0.5 * (m0.drift_hjm + m1.drift_hjm), 0.5 * (m0.drift_strat + m1.drift_strat),
-                    0.5 * (m0.vol + m1.vol)};
-      };
-      const Move mA = heun(c.cA, 1.0), mB = heun(c.cB, -1.0);
-      for (long l = 0; l < G; l++) {
-        const double e = E[l];
-        c.A[l] =
-            shifted(c.cA, l) + dt * (mA.drift_hjm * D[l] + mA.drift_strat) * e + mA.vol * e * dW;
-        c.B[l] =
-            shifted(c.cB, l) + dt * (mB.drift_hjm * D[l] + mB.drift_strat) * e - mB.vol * e * dW;
-      }
+      g.step(c, t, w[k / q]);
       bankA += rA * bankA * dt;
       bankB += rB * bankB * dt;
       t += dt;
     }
-    const double v = 0.5 * (payoff(bond(c.A)) / bankA + payoff(bond(c.B)) / bankB);
+    const double v = 0.5 * (payoff(g.bond(c.A)) / bankA + payoff(g.bond(c.B)) / bankB);
     s1 += v;
     s2 += v * v;
   }

@@ -2,14 +2,10 @@
 // Fourier kit.
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/BNS/BNS_STD/bns_std.h"
 
 namespace {
-
-int BNS_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 int CALC_BNS_STD_CF_AttariBNS(void *Opt, void *Mod, PricingMethod *met) {
   return bns_std_fourier(Opt, Mod, met, BNS_ATTARI);
@@ -19,6 +15,6 @@ int CHK_OPT_BNS_STD_CF_AttariBNS(Option *opt, Model *) { return bns_std_european
 
 }  // namespace
 
-PricingMethod BNS_STD_CF_AttariBNS =
-    quorvel_method("CF_Attari_BNS", quorvel_no_params, CALC_BNS_STD_CF_AttariBNS,
-                   quorvel_price_delta, CHK_OPT_BNS_STD_CF_AttariBNS, CHK_ok, BNS_STD_Init);
+PricingMethod BNS_STD_CF_AttariBNS = quorvel_method(
+    "CF_Attari_BNS", quorvel_no_params, CALC_BNS_STD_CF_AttariBNS, quorvel_price_delta,
+    CHK_OPT_BNS_STD_CF_AttariBNS, CHK_ok, quorvel_method_init<quorvel_no_params>);

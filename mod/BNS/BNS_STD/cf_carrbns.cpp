@@ -2,14 +2,10 @@
 // Fourier kit.
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/BNS/BNS_STD/bns_std.h"
 
 namespace {
-
-int BNS_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 int CALC_BNS_STD_CF_CarrBNS(void *Opt, void *Mod, PricingMethod *met) {
   return bns_std_fourier(Opt, Mod, met, BNS_CARR);
@@ -21,4 +17,4 @@ int CHK_OPT_BNS_STD_CF_CarrBNS(Option *opt, Model *) { return bns_std_european_c
 
 PricingMethod BNS_STD_CF_CarrBNS =
     quorvel_method("CF_Carr_BNS", quorvel_no_params, CALC_BNS_STD_CF_CarrBNS, quorvel_price_delta,
-                   CHK_OPT_BNS_STD_CF_CarrBNS, CHK_ok, BNS_STD_Init);
+                   CHK_OPT_BNS_STD_CF_CarrBNS, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -11,6 +11,7 @@
 #include "common/math/mc_framework/mc_wrapper.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_rng.h"
 #include "mod/BNS/BNS_STD/bns_std.h"
 #include "mod/BNS/bns.h"
@@ -30,10 +31,7 @@ constexpr QuorvelVarList kParams =
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Std_dev")});
 
-int BNS_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_BNS_IS";
-  return 0;
-}
+constexpr char kHelp[] = "MC_BNS_IS";
 
 int CALC_BNS_STD_MC_Davure_IS(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
@@ -106,4 +104,4 @@ int CHK_OPT_BNS_STD_MC_Davure_IS(Option *opt, Model *) { return bns_std_european
 
 PricingMethod BNS_STD_MC_Davure_IS =
     quorvel_method("MC_BNS_Davure_IS", kParams, CALC_BNS_STD_MC_Davure_IS, kResults,
-                   CHK_OPT_BNS_STD_MC_Davure_IS, CHK_mc, BNS_STD_Init);
+                   CHK_OPT_BNS_STD_MC_Davure_IS, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

@@ -2,6 +2,7 @@
 // the Laplace transform of their price in the time to maturity; the delta is
 // a forward difference in the spot. One window, the lower limit's "Delay",
 // serves both limits.
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/bs1d_parisian_laplace.h"
 
@@ -13,11 +14,6 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
                   quorvel_int_var("sum truncation", QUORVEL_POSINTTYPE, 15),
                   quorvel_int_var("window average", QUORVEL_POSINTTYPE, 15)});
-
-int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -51,4 +47,5 @@ int CHK_OPT_BS1D_DOUBLIM_AP_LaplaceDoubleParisian(Option *opt, Model *) {
 // No help hint: the method's own document is found by its name.
 PricingMethod BS1D_DOUBLIM_AP_LaplaceDoubleParisian = quorvel_method(
     "AP_Laplace_Double_Parisian", kParams, CALC_BS1D_DOUBLIM_AP_LaplaceDoubleParisian,
-    quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_AP_LaplaceDoubleParisian, CHK_ok, BS1D_DOUBLIM_Init);
+    quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_AP_LaplaceDoubleParisian, CHK_ok,
+    quorvel_method_init<kParams>);

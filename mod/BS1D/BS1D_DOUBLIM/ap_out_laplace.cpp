@@ -5,6 +5,7 @@
 #include <complex>
 #include <cstring>
 
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_specfun.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
@@ -12,11 +13,6 @@
 namespace {
 
 using cplx = std::complex<double>;
-
-int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 // k^z for a real k > 0.
 cplx real_pow(double k, cplx z) { return std::exp(z * std::log(k)); }
@@ -85,4 +81,4 @@ int CHK_OPT_BS1D_DOUBLIM_AP_Out_Laplace(Option *opt, Model *) {
 
 PricingMethod BS1D_DOUBLIM_AP_Out_Laplace = quorvel_method(
     "AP_Out_Laplace", quorvel_no_params, CALC_BS1D_DOUBLIM_AP_Out_Laplace, quorvel_price_delta,
-    CHK_OPT_BS1D_DOUBLIM_AP_Out_Laplace, CHK_ok, BS1D_DOUBLIM_Init);
+    CHK_OPT_BS1D_DOUBLIM_AP_Out_Laplace, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -2,15 +2,11 @@
 // series: a knock-out is the series, a knock-in the vanilla price minus the
 // knock-out series (in-out parity). Delta by a central difference over
 // relative spot shifts of 1e-5. One body serves the four records.
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 
 namespace {
-
-int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 // The option's value at spot s.
 template <bool Call, bool In>
@@ -52,7 +48,7 @@ template <bool Call, bool In>
 constexpr PricingMethod kunitomo_ikeda(const char *name) {
   return quorvel_method(name, quorvel_no_params, CALC_BS1D_DOUBLIM_CF_KunitomoIkeda<Call, In>,
                         quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_CF_KunitomoIkeda<Call, In>,
-                        CHK_ok, BS1D_DOUBLIM_Init);
+                        CHK_ok, quorvel_method_init<quorvel_no_params>);
 }
 
 }  // namespace

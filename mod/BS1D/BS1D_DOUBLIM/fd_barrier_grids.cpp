@@ -6,6 +6,7 @@
 // limits, or the exercise value there when larger; a knock-in grid holds the
 // (American) vanilla value, and nothing is exercised before activation. One
 // computation and one option check over a table of the six records.
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_fd.h"
 
 namespace {
@@ -23,16 +24,10 @@ constexpr FdRecord kRecords[] = {
     {CRYER, true, "FD_Cryer_In"}, {GAUSS, false, "FD_Gauss_Out"}, {GAUSS, true, "FD_Gauss_In"},
 };
 
-constexpr QuorvelVarList params_of(Solver solver) {
+constexpr const QuorvelVarList &params_of(Solver solver) {
   return solver == PSOR    ? bs1d_barrier_psor_params
          : solver == CRYER ? bs1d_barrier_cryer_params
                            : bs1d_doublim_gauss_params;
-}
-
-template <int I>
-int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, params_of(kRecords[I].solver));
-  return 0;
 }
 
 template <int I>
@@ -62,7 +57,8 @@ constexpr PricingMethod fd_method() {
   using MethodCheck = int (*)(int, Planning *, PricingMethod *);
   const MethodCheck check = r.solver == PSOR ? MethodCheck{CHK_psor} : MethodCheck{CHK_split};
   return quorvel_method(r.name, params_of(r.solver), CALC_BS1D_DOUBLIM_FD<I>, quorvel_price_delta,
-                        CHK_OPT_BS1D_DOUBLIM_FD<I>, check, BS1D_DOUBLIM_Init<I>);
+                        CHK_OPT_BS1D_DOUBLIM_FD<I>, check,
+                        quorvel_method_init<params_of(r.solver)>);
 }
 
 }  // namespace

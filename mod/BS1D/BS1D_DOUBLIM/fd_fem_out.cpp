@@ -2,6 +2,7 @@
 // a mesh refined toward both limits, moving with them.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_fem.h"
 
@@ -15,10 +16,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Refinement", QUORVEL_ONETOFOURTYPE, 1.5)});
 static_assert(kParams.n == NPAR);
 
-int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_fem_updownout_bs";
-  return 0;
-}
+constexpr char kHelp[] = "fd_fem_updownout_bs";
 
 }  // namespace
 
@@ -58,6 +56,6 @@ int CHK_OPT_BS1D_DOUBLIM_FD_Fem_Out(Option *opt, Model *) {
              : 1;
 }
 
-PricingMethod BS1D_DOUBLIM_FD_Fem_Out =
-    quorvel_method("FD_Fem_Out", kParams, CALC_BS1D_DOUBLIM_FD_Fem_Out, quorvel_price_delta,
-                   CHK_OPT_BS1D_DOUBLIM_FD_Fem_Out, CHK_split, BS1D_DOUBLIM_Init);
+PricingMethod BS1D_DOUBLIM_FD_Fem_Out = quorvel_method(
+    "FD_Fem_Out", kParams, CALC_BS1D_DOUBLIM_FD_Fem_Out, quorvel_price_delta,
+    CHK_OPT_BS1D_DOUBLIM_FD_Fem_Out, CHK_split, quorvel_method_init_help<kParams, kHelp>);

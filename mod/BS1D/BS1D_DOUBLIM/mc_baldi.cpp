@@ -4,6 +4,7 @@
 // never activated, and an activated path is worth the European value at the
 // limit it hit, from its activation date. The delta is the difference
 // quotient of a path pair started at ln S and ln S + h with the same draws.
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_mc.h"
 
 namespace {
@@ -22,13 +23,6 @@ constexpr QuorvelVarList baldi_params(long paths) {
 }
 constexpr QuorvelVarList kOutParams = baldi_params(200000);
 constexpr QuorvelVarList kInParams = baldi_params(10000);
-
-template <bool In>
-int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, In ? kInParams : kOutParams);
-  bs1d_barrier_mc_visibility(met);
-  return 0;
-}
 
 template <bool In>
 int CALC_BS1D_DOUBLIM_MC_Baldi(void *Opt, void *Mod, PricingMethod *met) {
@@ -86,7 +80,7 @@ template <bool In>
 constexpr PricingMethod baldi_method(const char *name) {
   return quorvel_method(name, In ? kInParams : kOutParams, CALC_BS1D_DOUBLIM_MC_Baldi<In>,
                         quorvel_mc_results, CHK_OPT_BS1D_DOUBLIM_MC_Baldi<In>, CHK_mc,
-                        BS1D_DOUBLIM_Init<In>);
+                        quorvel_method_init_mc < In ? kInParams : kOutParams, BMC_GENERATOR >);
 }
 
 }  // namespace

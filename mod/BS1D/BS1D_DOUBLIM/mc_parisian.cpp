@@ -8,6 +8,7 @@
 // grid bias (read off the grid with interpolated entry dates, the default
 // knock-out call came out 16% high at 250 steps). One body serves both
 // records.
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_mc.h"
 
 namespace {
@@ -27,13 +28,8 @@ constexpr QuorvelVarList parisian_params(int confidence_type, long paths) {
 constexpr QuorvelVarList kInParams = parisian_params(QUORVEL_NONNEGTYPE, 10000);
 constexpr QuorvelVarList kOutParams = parisian_params(QUORVEL_REALTYPE, 600000);
 
-template <bool In>
-int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, In ? kInParams : kOutParams))
-    met->HelpDocName = In ? "MC_Parisianupdownin_bs" : "MC_Parisianupdownout_bs";
-  bs1d_barrier_mc_visibility(met);
-  return 0;
-}
+constexpr char kInHelp[] = "MC_Parisianupdownin_bs";
+constexpr char kOutHelp[] = "MC_Parisianupdownout_bs";
 
 template <bool In>
 int CALC_BS1D_DOUBLIM_MC_Parisian(void *Opt, void *Mod, PricingMethod *met) {
@@ -81,9 +77,11 @@ int CHK_OPT_BS1D_DOUBLIM_MC_Parisian(Option *opt, Model *) {
 
 }  // namespace
 
-PricingMethod BS1D_DOUBLIM_MC_ParisianIn = quorvel_method(
-    "MC_ParisianIn", kInParams, CALC_BS1D_DOUBLIM_MC_Parisian<true>, quorvel_mc_results,
-    CHK_OPT_BS1D_DOUBLIM_MC_Parisian<true>, CHK_mc, BS1D_DOUBLIM_Init<true>);
-PricingMethod BS1D_DOUBLIM_MC_ParisianOut = quorvel_method(
-    "MC_ParisianOut", kOutParams, CALC_BS1D_DOUBLIM_MC_Parisian<false>, quorvel_mc_results,
-    CHK_OPT_BS1D_DOUBLIM_MC_Parisian<false>, CHK_mc, BS1D_DOUBLIM_Init<false>);
+PricingMethod BS1D_DOUBLIM_MC_ParisianIn =
+    quorvel_method("MC_ParisianIn", kInParams, CALC_BS1D_DOUBLIM_MC_Parisian<true>,
+                   quorvel_mc_results, CHK_OPT_BS1D_DOUBLIM_MC_Parisian<true>, CHK_mc,
+                   quorvel_method_init_mc_help<kInParams, kInHelp, BMC_GENERATOR>);
+PricingMethod BS1D_DOUBLIM_MC_ParisianOut =
+    quorvel_method("MC_ParisianOut", kOutParams, CALC_BS1D_DOUBLIM_MC_Parisian<false>,
+                   quorvel_mc_results, CHK_OPT_BS1D_DOUBLIM_MC_Parisian<false>, CHK_mc,
+                   quorvel_method_init_mc_help<kOutParams, kOutHelp, BMC_GENERATOR>);

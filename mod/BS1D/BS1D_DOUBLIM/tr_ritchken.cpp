@@ -3,15 +3,11 @@
 // an American option is exercised just before instead when that is worth
 // more. Knock-in: the rebate at maturity between the limits, the vanilla
 // value on them.
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_fd.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_tree.h"
 
 namespace {
-
-int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, bs1d_doublim_ritchken_params);
-  return 0;
-}
 
 template <bool In>
 int CALC_BS1D_DOUBLIM_TR_Ritchken(void *Opt, void *Mod, PricingMethod *met) {
@@ -31,7 +27,7 @@ template <bool In>
 constexpr PricingMethod ritchken_method(const char *name) {
   return quorvel_method(name, bs1d_doublim_ritchken_params, CALC_BS1D_DOUBLIM_TR_Ritchken<In>,
                         quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_TR_Ritchken<In>, CHK_tree,
-                        BS1D_DOUBLIM_Init);
+                        quorvel_method_init<bs1d_doublim_ritchken_params>);
 }
 
 }  // namespace

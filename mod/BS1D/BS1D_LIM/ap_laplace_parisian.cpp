@@ -1,6 +1,7 @@
 // European Parisian single-barrier calls and puts by numerical inversion of
 // the Laplace transform of their price in the time to maturity; the delta is
 // a forward difference in the spot.
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "mod/BS1D/bs1d_parisian_laplace.h"
 
@@ -12,11 +13,6 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
                   quorvel_int_var("sum truncation", QUORVEL_POSINTTYPE, 15),
                   quorvel_int_var("window average", QUORVEL_POSINTTYPE, 15)});
-
-int BS1D_LIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -47,6 +43,6 @@ int CHK_OPT_BS1D_LIM_AP_LaplaceParisian(Option *opt, Model *) {
   return o[LIM_PARISIAN].Vvalue.V_INT == 1 ? 0 : 1;
 }
 
-PricingMethod BS1D_LIM_AP_LaplaceParisian =
-    quorvel_method("AP_Laplace_Parisian", kParams, CALC_BS1D_LIM_AP_LaplaceParisian,
-                   quorvel_price_delta, CHK_OPT_BS1D_LIM_AP_LaplaceParisian, CHK_ok, BS1D_LIM_Init);
+PricingMethod BS1D_LIM_AP_LaplaceParisian = quorvel_method(
+    "AP_Laplace_Parisian", kParams, CALC_BS1D_LIM_AP_LaplaceParisian, quorvel_price_delta,
+    CHK_OPT_BS1D_LIM_AP_LaplaceParisian, CHK_ok, quorvel_method_init<kParams>);

@@ -1,6 +1,7 @@
 // European single-barrier options with rebate, calls and puts with a down or
 // an up limit, knock-in or knock-out: Reiner-Rubinstein closed form. One
 // computation and one option check; each record names its barrier kind.
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 
 namespace {
@@ -10,11 +11,6 @@ constexpr const char *kAccepted[] = {"CallDownInEuro", "CallDownOutEuro", "CallU
                                      "CallUpOutEuro",  "PutDownInEuro",   "PutDownOutEuro",
                                      "PutUpInEuro",    "PutUpOutEuro"};
 static_assert(sizeof(kAccepted) / sizeof(kAccepted[0]) == BS1D_LIM_PUT_UP_OUT + 1);
-
-int BS1D_LIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 template <Bs1dLimBarrierKind Kind>
 int CALC_BS1D_LIM_CF(void *Opt, void *Mod, PricingMethod *met) {
@@ -33,7 +29,7 @@ int CHK_OPT_BS1D_LIM_CF(Option *opt, Model *) {
 template <Bs1dLimBarrierKind Kind>
 constexpr PricingMethod cf_method(const char *name) {
   return quorvel_method(name, quorvel_no_params, CALC_BS1D_LIM_CF<Kind>, quorvel_price_delta,
-                        CHK_OPT_BS1D_LIM_CF<Kind>, CHK_ok, BS1D_LIM_Init);
+                        CHK_OPT_BS1D_LIM_CF<Kind>, CHK_ok, quorvel_method_init<quorvel_no_params>);
 }
 
 }  // namespace

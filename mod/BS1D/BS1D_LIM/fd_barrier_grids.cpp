@@ -5,6 +5,7 @@
 // A knock-in grid holds the (American) vanilla value on the limit, and
 // nothing is exercised before activation. One computation and one option
 // check over a table of the twelve records.
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_fd.h"
 
 namespace {
@@ -35,16 +36,10 @@ constexpr FdRecord kRecords[] = {
     {BS1D_LIM_FD_GAUSS, true, false, BS1D_LIM_FD_DELTA_CENTRED, false, "FD_Gauss_UpOut"},
 };
 
-constexpr QuorvelVarList params_of(Bs1dLimFdSolver solver) {
+constexpr const QuorvelVarList &params_of(Bs1dLimFdSolver solver) {
   return solver == BS1D_LIM_FD_PSOR    ? bs1d_barrier_psor_params
          : solver == BS1D_LIM_FD_CRYER ? bs1d_barrier_cryer_params
                                        : bs1d_lim_gauss_params;
-}
-
-template <int I>
-int BS1D_LIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, params_of(kRecords[I].solver));
-  return 0;
 }
 
 template <int I>
@@ -77,7 +72,7 @@ constexpr PricingMethod fd_method() {
   const MethodCheck check =
       r.solver == BS1D_LIM_FD_PSOR ? MethodCheck{CHK_psor} : MethodCheck{CHK_split};
   return quorvel_method(r.name, params_of(r.solver), CALC_BS1D_LIM_FD<I>, quorvel_price_delta,
-                        CHK_OPT_BS1D_LIM_FD<I>, check, BS1D_LIM_Init<I>);
+                        CHK_OPT_BS1D_LIM_FD<I>, check, quorvel_method_init<params_of(r.solver)>);
 }
 
 }  // namespace

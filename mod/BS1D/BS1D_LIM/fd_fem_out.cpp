@@ -3,6 +3,7 @@
 // weighted Dirichlet/Neumann condition at the far node.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_fd.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_fem.h"
 
@@ -18,10 +19,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Refinement", QUORVEL_ONETOFOURTYPE, 1.5)});
 static_assert(kParams.n == NPAR);
 
-int BS1D_LIM_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_fem_out_bs";
-  return 0;
-}
+constexpr char kHelp[] = "fd_fem_out_bs";
 
 }  // namespace
 
@@ -58,6 +56,6 @@ int CHK_OPT_BS1D_LIM_FD_Fem_Out(Option *opt, Model *) {
   return o[LIM_IN].Vvalue.V_INT == 0 && o[LIM_PARISIAN].Vvalue.V_INT == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_LIM_FD_Fem_Out =
-    quorvel_method("FD_Fem_Out", kParams, CALC_BS1D_LIM_FD_Fem_Out, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIM_FD_Fem_Out, CHK_split, BS1D_LIM_Init);
+PricingMethod BS1D_LIM_FD_Fem_Out = quorvel_method(
+    "FD_Fem_Out", kParams, CALC_BS1D_LIM_FD_Fem_Out, quorvel_price_delta,
+    CHK_OPT_BS1D_LIM_FD_Fem_Out, CHK_split, quorvel_method_init_help<kParams, kHelp>);

@@ -2,6 +2,7 @@
 // is never activated, by Monte Carlo with the Brownian-bridge test of a
 // crossing between two dates of the grid (Baldi). An activated path is worth
 // the European value at the limit from its activation date.
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_mc.h"
 
 namespace {
@@ -20,12 +21,6 @@ constexpr QuorvelVarList kResults = quorvel_join(
     quorvel_price_delta, quorvel_list({quorvel_result("ErrorPrice"), quorvel_result("ErrorDelta"),
                                        quorvel_result("Inf Price"), quorvel_result("Sup Price"),
                                        quorvel_result("Inf Delta"), quorvel_result("Sup Delta")}));
-
-int BS1D_LIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  bs1d_barrier_mc_visibility(met);
-  return 0;
-}
 
 }  // namespace
 
@@ -75,6 +70,6 @@ int CHK_OPT_BS1D_LIM_MC_InBaldi(Option *opt, Model *) {
              : 1;
 }
 
-PricingMethod BS1D_LIM_MC_InBaldi =
-    quorvel_method("MC_Baldi_In", kParams, CALC_BS1D_LIM_MC_InBaldi, kResults,
-                   CHK_OPT_BS1D_LIM_MC_InBaldi, CHK_mc, BS1D_LIM_Init);
+PricingMethod BS1D_LIM_MC_InBaldi = quorvel_method("MC_Baldi_In", kParams, CALC_BS1D_LIM_MC_InBaldi,
+                                                   kResults, CHK_OPT_BS1D_LIM_MC_InBaldi, CHK_mc,
+                                                   quorvel_method_init_mc<kParams, BMC_GENERATOR>);

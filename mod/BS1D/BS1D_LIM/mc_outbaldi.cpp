@@ -2,6 +2,7 @@
 // Carlo with the Brownian-bridge test of a crossing between two dates of the
 // grid (Baldi). The delta is the difference quotient of a path pair started
 // at ln S and ln S + inc with the same draws.
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_mc.h"
 
 // "Delta Method": both members give the finite-difference delta of the path
@@ -25,12 +26,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Delta Increment Rel", QUORVEL_REALTYPE, 0.01),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95),
                   quorvel_enum_var("Delta Method", &DeltaMethodBaldi, 1)});
-
-int BS1D_LIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  bs1d_barrier_mc_visibility(met);
-  return 0;
-}
 
 }  // namespace
 
@@ -80,9 +75,9 @@ int CHK_OPT_BS1D_LIM_MC_OutBaldi(Option *opt, Model *) {
              : 1;
 }
 
-PricingMethod BS1D_LIM_MC_OutBaldi =
-    quorvel_method("MC_Baldi_Out", kParams, CALC_BS1D_LIM_MC_OutBaldi, quorvel_mc_results,
-                   CHK_OPT_BS1D_LIM_MC_OutBaldi, CHK_mc, BS1D_LIM_Init);
+PricingMethod BS1D_LIM_MC_OutBaldi = quorvel_method(
+    "MC_Baldi_Out", kParams, CALC_BS1D_LIM_MC_OutBaldi, quorvel_mc_results,
+    CHK_OPT_BS1D_LIM_MC_OutBaldi, CHK_mc, quorvel_method_init_mc<kParams, BMC_GENERATOR>);
 
 double regul(double x) {
   if (x <= -1) return 0;

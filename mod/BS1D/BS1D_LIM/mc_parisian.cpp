@@ -11,6 +11,7 @@
 // linearly, put the default down-and-out put 10% high at 250 steps).
 // The knock-in's value is fixed at the activation step: the discounted
 // vanilla value is a martingale and the activation step a stopping time.
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_mc.h"
 
 namespace {
@@ -35,13 +36,8 @@ constexpr QuorvelVarList kInParams =
 constexpr QuorvelVarList kOutParams =
     parisian_params("RandomGenerator (Quasi Random not supported)", &QuorvelEnumRNGs, 300000);
 
-template <bool In>
-int BS1D_LIM_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, In ? kInParams : kOutParams))
-    met->HelpDocName = In ? "MC_Parisianin_bs" : "MC_Parisianout_bs";
-  bs1d_barrier_mc_visibility(met);
-  return 0;
-}
+constexpr char kInHelp[] = "MC_Parisianin_bs";
+constexpr char kOutHelp[] = "MC_Parisianout_bs";
 
 template <bool In>
 int CALC_BS1D_LIM_MC_Parisian(void *Opt, void *Mod, PricingMethod *met) {
@@ -100,7 +96,9 @@ int CHK_OPT_BS1D_LIM_MC_Parisian(Option *opt, Model *) {
 
 PricingMethod BS1D_LIM_MC_ParisianIn =
     quorvel_method("MC_Parisianin", kInParams, CALC_BS1D_LIM_MC_Parisian<true>, quorvel_mc_results,
-                   CHK_OPT_BS1D_LIM_MC_Parisian<true>, CHK_mc, BS1D_LIM_Init<true>);
-PricingMethod BS1D_LIM_MC_ParisianOut = quorvel_method(
-    "MC_Parisianout", kOutParams, CALC_BS1D_LIM_MC_Parisian<false>, quorvel_mc_results,
-    CHK_OPT_BS1D_LIM_MC_Parisian<false>, CHK_mc, BS1D_LIM_Init<false>);
+                   CHK_OPT_BS1D_LIM_MC_Parisian<true>, CHK_mc,
+                   quorvel_method_init_mc_help<kInParams, kInHelp, BMC_GENERATOR>);
+PricingMethod BS1D_LIM_MC_ParisianOut =
+    quorvel_method("MC_Parisianout", kOutParams, CALC_BS1D_LIM_MC_Parisian<false>,
+                   quorvel_mc_results, CHK_OPT_BS1D_LIM_MC_Parisian<false>, CHK_mc,
+                   quorvel_method_init_mc_help<kOutParams, kOutHelp, BMC_GENERATOR>);

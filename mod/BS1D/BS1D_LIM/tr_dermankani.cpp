@@ -1,5 +1,6 @@
 // Down-and-out option, European or American, on a binomial tree with the
 // Derman-Kani interpolation between the two levels around the limit.
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_tree.h"
 
 namespace {
@@ -12,11 +13,6 @@ enum Param { STEP_NUMBER, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 2000)});
 static_assert(kParams.n == NPAR);
-
-int BS1D_LIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -31,4 +27,4 @@ int CHK_OPT_BS1D_LIM_TR_DermanKani(Option *opt, Model *) { return bs1d_lim_check
 
 PricingMethod BS1D_LIM_TR_DermanKani =
     quorvel_method("TR_DermanKani", kParams, CALC_BS1D_LIM_TR_DermanKani, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIM_TR_DermanKani, CHK_tree, BS1D_LIM_Init);
+                   CHK_OPT_BS1D_LIM_TR_DermanKani, CHK_tree, quorvel_method_init<kParams>);

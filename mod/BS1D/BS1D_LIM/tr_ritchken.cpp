@@ -3,6 +3,7 @@
 // pays the rebate at maturity on the far side of the limit and the vanilla
 // value on it. The down-and-out record also reads "Lambda", the stretch when
 // the limit lies beyond the lattice; the others use the tree's own stretch.
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_tree.h"
 
 namespace {
@@ -17,12 +18,6 @@ static_assert(kParams.n == STEP_NUMBER + 1 && kParamsWithLambda.n == LAMBDA + 1)
 
 // Only the down-and-out record takes "Lambda".
 constexpr bool reads_lambda(bool up, bool knock_in) { return !up && !knock_in; }
-
-template <bool Up, bool In>
-int BS1D_LIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, reads_lambda(Up, In) ? kParamsWithLambda : kParams);
-  return 0;
-}
 
 template <bool Up, bool In>
 int CALC_BS1D_LIM_TR_Ritchken(void *Opt, void *Mod, PricingMethod *met) {
@@ -41,9 +36,10 @@ int CHK_OPT_BS1D_LIM_TR_Ritchken(Option *opt, Model *) {
 
 template <bool Up, bool In>
 constexpr PricingMethod ritchken_method(const char *name) {
-  return quorvel_method(name, reads_lambda(Up, In) ? kParamsWithLambda : kParams,
-                        CALC_BS1D_LIM_TR_Ritchken<Up, In>, quorvel_price_delta,
-                        CHK_OPT_BS1D_LIM_TR_Ritchken<Up, In>, CHK_tree, BS1D_LIM_Init<Up, In>);
+  constexpr const QuorvelVarList &params = reads_lambda(Up, In) ? kParamsWithLambda : kParams;
+  return quorvel_method(name, params, CALC_BS1D_LIM_TR_Ritchken<Up, In>, quorvel_price_delta,
+                        CHK_OPT_BS1D_LIM_TR_Ritchken<Up, In>, CHK_tree,
+                        quorvel_method_init<params>);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Rogers-Stapleton random-time binomial walk: a mean of binomial walks over
 // their number of moves by maturity, the weights corrected for the skewness
 // of the move durations.
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_tree.h"
 
 namespace {
@@ -13,12 +14,6 @@ template <bool Up>
 constexpr QuorvelVarList kParams = quorvel_list({quorvel_real_var("Space Step", QUORVEL_REALTYPE,
                                                                   Up ? 0.01 : 0.02)});
 static_assert(kParams<true>.n == NPAR && kParams<false>.n == NPAR);
-
-template <bool Up>
-int BS1D_LIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams<Up>);
-  return 0;
-}
 
 template <bool Up>
 int CALC_BS1D_LIM_TR_RogersStapleton(void *Opt, void *Mod, PricingMethod *met) {
@@ -39,7 +34,7 @@ template <bool Up>
 constexpr PricingMethod rogers_stapleton_method(const char *name) {
   return quorvel_method(name, kParams<Up>, CALC_BS1D_LIM_TR_RogersStapleton<Up>,
                         quorvel_price_delta, CHK_OPT_BS1D_LIM_TR_RogersStapleton<Up>, CHK_tree,
-                        BS1D_LIM_Init<Up>);
+                        quorvel_method_init<kParams<Up>>);
 }
 
 }  // namespace

@@ -5,16 +5,12 @@
 #include <cstring>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
 
 namespace {
-
-int BS1D_LIMDISC_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 // Call with time to maturity tau knocked out when the spot is at or below
 // H at the single date t1 (no dividend): price and spot delta.
@@ -78,4 +74,5 @@ int CHK_OPT_BS1D_LIMDISC_AP_BroadieGlassermanKou(Option *opt, Model *) {
 
 PricingMethod BS1D_LIMDISC_AP_BroadieGlassermanKou = quorvel_method(
     "AP_BroadieGlassermanKou", quorvel_no_params, CALC_BS1D_LIMDISC_AP_BroadieGlassermanKou,
-    quorvel_price_delta, CHK_OPT_BS1D_LIMDISC_AP_BroadieGlassermanKou, CHK_ok, BS1D_LIMDISC_Init);
+    quorvel_price_delta, CHK_OPT_BS1D_LIMDISC_AP_BroadieGlassermanKou, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/gauss_legendre.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
 
 namespace {
@@ -38,11 +39,6 @@ constexpr QuorvelVarList kParams = quorvel_list({
     quorvel_int_var("Number of Quadrature Points for LPlus", QUORVEL_INTEGERTYPE, 50),
     quorvel_real_var("Upper Bound in the Integral for LPlus", QUORVEL_REALTYPE, 10.0),
 });
-
-int BS1D_LIMDISC_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // The roots: the principal square root of log q + 2 pi i j, with a
 // positive imaginary part.
@@ -185,6 +181,7 @@ int CHK_OPT_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra(Option *opt, Model *) {
   return std::strcmp(opt->Name, "CallDownOutDiscEuro");
 }
 
-PricingMethod BS1D_LIMDISC_AP_FusaiAbrahamsSgarra = quorvel_method(
-    "AP_FusaiAbrahamsSgarra", kParams, CALC_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra,
-    quorvel_price_delta, CHK_OPT_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra, CHK_ok, BS1D_LIMDISC_Init);
+PricingMethod BS1D_LIMDISC_AP_FusaiAbrahamsSgarra =
+    quorvel_method("AP_FusaiAbrahamsSgarra", kParams, CALC_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra,
+                   quorvel_price_delta, CHK_OPT_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra, CHK_ok,
+                   quorvel_method_init<kParams>);

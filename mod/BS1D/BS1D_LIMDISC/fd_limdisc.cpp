@@ -9,6 +9,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
@@ -18,11 +19,6 @@ enum Param { SPACE_STEP_NUMBER, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000)});
 static_assert(kParams.n == NPAR);
-
-int BS1D_LIMDISC_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // Time steps per monitoring period.
 constexpr int STEPS_PER_PERIOD = 20;
@@ -129,4 +125,4 @@ int CHK_OPT_BS1D_LIMDISC_FD_LimDisc(Option *opt, Model *) {
 
 PricingMethod BS1D_LIMDISC_FD_LimDisc =
     quorvel_method("FD_LimDisc", kParams, CALC_BS1D_LIMDISC_FD_LimDisc, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIMDISC_FD_LimDisc, CHK_ok, BS1D_LIMDISC_Init);
+                   CHK_OPT_BS1D_LIMDISC_FD_LimDisc, CHK_ok, quorvel_method_init<kParams>);

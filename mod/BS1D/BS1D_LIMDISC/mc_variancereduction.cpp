@@ -8,6 +8,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
@@ -33,12 +34,6 @@ static_assert(kResults.n == RES_MC_N);
 
 // Absolute shift of the spot of the delta path.
 constexpr double SHIFT = 0.001;
-
-int BS1D_LIMDISC_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  bs1d_barrier_mc_visibility(met);
-  return 0;
-}
 
 }  // namespace
 
@@ -99,4 +94,5 @@ int CHK_OPT_BS1D_LIMDISC_MC_VarianceReduction(Option *opt, Model *) {
 
 PricingMethod BS1D_LIMDISC_MC_VarianceReduction =
     quorvel_method("MC_VarianceReduction", kParams, CALC_BS1D_LIMDISC_MC_VarianceReduction,
-                   kResults, CHK_OPT_BS1D_LIMDISC_MC_VarianceReduction, CHK_mc, BS1D_LIMDISC_Init);
+                   kResults, CHK_OPT_BS1D_LIMDISC_MC_VarianceReduction, CHK_mc,
+                   quorvel_method_init_mc<kParams, BMC_GENERATOR>);

@@ -9,6 +9,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
@@ -18,11 +19,6 @@ enum Param { STEPS_PER_PERIOD, NPAR };
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("TimeStepNumber for Monitoring Period", QUORVEL_ATLEASTTWOTYPE, 25)});
 static_assert(kParams.n == NPAR);
-
-int BS1D_LIMDISC_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // Most tree steps a run may use.
 constexpr double CK_MAX_STEPS = 1e6;
@@ -132,4 +128,4 @@ int CHK_OPT_BS1D_LIMDISC_TR_CK(Option *opt, Model *) {
 
 PricingMethod BS1D_LIMDISC_TR_CK =
     quorvel_method("TR_CheuckVorst", kParams, CALC_BS1D_LIMDISC_TR_CK, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIMDISC_TR_CK, CHK_ok, BS1D_LIMDISC_Init);
+                   CHK_OPT_BS1D_LIMDISC_TR_CK, CHK_ok, quorvel_method_init<kParams>);

@@ -15,6 +15,7 @@
 #include "common/math/functions/gauss_legendre.h"
 #include "common/math/optimisation/conjugate_gradient.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
@@ -27,11 +28,6 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Nb of Monitoring Dates", QUORVEL_ATLEASTTWOTYPE, 200)});
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Lower Price"), quorvel_result("Lower Delta")});
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -293,4 +289,5 @@ int CHK_OPT_BS1D_PAD_AP_FixedAsian_CarmonaDurlemann(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_AP_FixedAsian_CarmonaDurlemann = quorvel_method(
     "AP_FixedAsian_CarmonaDurlemann", kParams, CALC_BS1D_PAD_AP_FixedAsian_CarmonaDurlemann,
-    kResults, CHK_OPT_BS1D_PAD_AP_FixedAsian_CarmonaDurlemann, CHK_ok, Init);
+    kResults, CHK_OPT_BS1D_PAD_AP_FixedAsian_CarmonaDurlemann, CHK_ok,
+    quorvel_method_init<kParams>);

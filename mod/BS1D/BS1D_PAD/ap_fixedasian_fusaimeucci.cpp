@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/discrete_asian.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
@@ -17,11 +18,6 @@ enum Param { MONITORING_DATES = 0, INTEGRATION_POINTS = 1 };
 const QuorvelVarList params =
     quorvel_list({quorvel_int_var("Nb.of Monitoring Dates", QUORVEL_ATLEASTTWOTYPE, 52),
                   quorvel_int_var("Nb.of Integration Points ", QUORVEL_ATLEASTTWOTYPE, 3000)});
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, params);
-  return 0;
-}
 
 constexpr long FFT_POINTS = 65536;
 
@@ -107,4 +103,5 @@ int CHK_OPT_BS1D_PAD_AP_FixedAsian_FusaiMeucci(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_AP_FixedAsian_FusaiMeucci =
     quorvel_method("AP_FixedAsian_FusaiMeucci", params, CALC_BS1D_PAD_AP_FixedAsian_FusaiMeucci,
-                   quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_FusaiMeucci, CHK_ok, Init);
+                   quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_FusaiMeucci, CHK_ok,
+                   quorvel_method_init<params>);

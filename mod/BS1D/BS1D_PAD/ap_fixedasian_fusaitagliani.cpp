@@ -7,16 +7,12 @@
 
 #include "common/math/functions/gauss_legendre.h"
 #include "common/math/functions/special_functions.h"
+#include "common/record_init.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_specfun.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
 namespace {
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 constexpr double PI = 3.14159265358979323846;
 constexpr double TWO_PI = 6.283185307179586;
@@ -123,4 +119,5 @@ int CHK_OPT_BS1D_PAD_AP_FixedAsian_FusaiTagliani(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_AP_FixedAsian_FusaiTagliani = quorvel_method(
     "AP_FixedAsian_FusaiTagliani", quorvel_no_params, CALC_BS1D_PAD_AP_FixedAsian_FusaiTagliani,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_FusaiTagliani, CHK_ok, Init);
+    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_FusaiTagliani, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

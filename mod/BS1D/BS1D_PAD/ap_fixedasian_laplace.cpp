@@ -3,16 +3,12 @@
 // (Abate-Whitt) summation.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_specfun.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
 namespace {
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 constexpr double PI = 3.14159265358979323846;
 constexpr double EULER_A = 19.1;
@@ -80,4 +76,5 @@ int CHK_OPT_BS1D_PAD_AP_FixedAsian_Laplace(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_AP_FixedAsian_Laplace =
     quorvel_method("AP_FixedAsian_Laplace", quorvel_no_params, CALC_BS1D_PAD_AP_FixedAsian_Laplace,
-                   quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_Laplace, CHK_ok, Init);
+                   quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_Laplace, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

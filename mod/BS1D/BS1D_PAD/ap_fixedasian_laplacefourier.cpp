@@ -5,6 +5,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/functions/special_functions.h"
+#include "common/record_init.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_specfun.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -16,11 +17,6 @@ enum Param { FOURIER_TERMS = 0, LAPLACE_TERMS = 1 };
 const QuorvelVarList params =
     quorvel_list({quorvel_int_var("Euler Fourier Terms", QUORVEL_ATLEASTTWOTYPE, 315),
                   quorvel_int_var("Euler Laplace Terms", QUORVEL_ATLEASTTWOTYPE, 315)});
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, params);
-  return 0;
-}
 
 constexpr double PI = 3.14159265358979323846;
 constexpr double LN2 = 0.6931471805599453;
@@ -143,4 +139,5 @@ int CHK_OPT_BS1D_PAD_AP_FixedAsian_LaplaceFourier(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_AP_FixedAsian_LaplaceFourier = quorvel_method(
     "AP_FixedAsian_LaplaceFourier", params, CALC_BS1D_PAD_AP_FixedAsian_LaplaceFourier,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_LaplaceFourier, CHK_ok, Init);
+    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_LaplaceFourier, CHK_ok,
+    quorvel_method_init<params>);

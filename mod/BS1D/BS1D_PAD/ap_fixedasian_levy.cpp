@@ -3,17 +3,9 @@
 #include <cmath>
 
 #include "common/math/functions/special_functions.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
-
-namespace {
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
 
 int Levy_FixedAsian(NumFunc_2 *, double *price, double *delta, double s_eff, double k_eff,
                     double tau, double r, double q, double sigma) {
@@ -41,6 +33,6 @@ int CHK_OPT_BS1D_PAD_AP_FixedAsian_Levy(Option *opt, Model *) {
   return bs1d_pad_fixed_asian_option(opt);
 }
 
-PricingMethod BS1D_PAD_AP_FixedAsian_Levy =
-    quorvel_method("AP_FixedAsian_Levy", quorvel_no_params, CALC_BS1D_PAD_AP_FixedAsian_Levy,
-                   quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_Levy, CHK_ok, Init);
+PricingMethod BS1D_PAD_AP_FixedAsian_Levy = quorvel_method(
+    "AP_FixedAsian_Levy", quorvel_no_params, CALC_BS1D_PAD_AP_FixedAsian_Levy, quorvel_price_delta,
+    CHK_OPT_BS1D_PAD_AP_FixedAsian_Levy, CHK_ok, quorvel_method_init<quorvel_no_params>);

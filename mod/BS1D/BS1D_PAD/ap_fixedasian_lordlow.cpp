@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/functions/gauss_legendre.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
@@ -27,11 +28,6 @@ enum LordLowKey { GEOMETRIC_MEAN = 1, APPROXIMATION = 2 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("Conditioning Method", &ComputationMethodLow, GEOMETRIC_MEAN)});
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // expm1(x)/x, 1 at x = 0.
 double growth(double x) { return x == 0 ? 1 : std::expm1(x) / x; }
@@ -199,6 +195,6 @@ int CHK_OPT_BS1D_PAD_AP_FixedAsian_LordLow(Option *opt, Model *) {
   return bs1d_pad_fixed_asian_option(opt);
 }
 
-PricingMethod BS1D_PAD_AP_FixedAsian_LordLow =
-    quorvel_method("AP_FixedAsian_LordLow", kParams, CALC_BS1D_PAD_AP_FixedAsian_LordLow,
-                   quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_LordLow, CHK_ok, Init);
+PricingMethod BS1D_PAD_AP_FixedAsian_LordLow = quorvel_method(
+    "AP_FixedAsian_LordLow", kParams, CALC_BS1D_PAD_AP_FixedAsian_LordLow, quorvel_price_delta,
+    CHK_OPT_BS1D_PAD_AP_FixedAsian_LordLow, CHK_ok, quorvel_method_init<kParams>);

@@ -10,6 +10,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/functions/gauss_legendre.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
@@ -28,11 +29,6 @@ enum LordUpKey { UPPER_BOUND = 1, SHIFTED_LOGNORMAL_QUAD = 2 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("Conditioning Method", &ComputationMethodUp, UPPER_BOUND)});
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 constexpr int Y_NODES = 60;
 constexpr double Y_END = 6;
@@ -388,6 +384,6 @@ int CHK_OPT_BS1D_PAD_AP_FixedAsian_LordUp(Option *opt, Model *) {
   return bs1d_pad_fixed_asian_option(opt);
 }
 
-PricingMethod BS1D_PAD_AP_FixedAsian_LordUp =
-    quorvel_method("AP_FixedAsian_LordUp", kParams, CALC_BS1D_PAD_AP_FixedAsian_LordUp,
-                   quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_LordUp, CHK_ok, Init);
+PricingMethod BS1D_PAD_AP_FixedAsian_LordUp = quorvel_method(
+    "AP_FixedAsian_LordUp", kParams, CALC_BS1D_PAD_AP_FixedAsian_LordUp, quorvel_price_delta,
+    CHK_OPT_BS1D_PAD_AP_FixedAsian_LordUp, CHK_ok, quorvel_method_init<kParams>);

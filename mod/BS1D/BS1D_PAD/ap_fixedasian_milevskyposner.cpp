@@ -6,14 +6,10 @@
 
 #include "common/math/functions/gauss_legendre.h"
 #include "common/math/functions/special_functions.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
 namespace {
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 constexpr int NODES = 300;
 
@@ -52,4 +48,5 @@ int CHK_OPT_BS1D_PAD_AP_FixedAsian_MilevskyPosner(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_AP_FixedAsian_MilevskyPosner = quorvel_method(
     "AP_FixedAsian_MilevskyPosner", quorvel_no_params, CALC_BS1D_PAD_AP_FixedAsian_MilevskyPosner,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_MilevskyPosner, CHK_ok, Init);
+    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_MilevskyPosner, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

@@ -5,16 +5,12 @@
 // over the terminal ratio).
 #include <cmath>
 
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_specfun.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
 namespace {
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 constexpr double PI = 3.14159265358979323846;
 
@@ -100,4 +96,5 @@ int CHK_OPT_BS1D_PAD_AP_FixedAsian_Stratified_Lognormal(Option *opt, Model *) {
 PricingMethod BS1D_PAD_AP_FixedAsian_Stratified_Lognormal =
     quorvel_method("AP_FixedAsian_Stratified_Lognormal", quorvel_no_params,
                    CALC_BS1D_PAD_AP_FixedAsian_Stratified_Lognormal, quorvel_price_delta,
-                   CHK_OPT_BS1D_PAD_AP_FixedAsian_Stratified_Lognormal, CHK_ok, Init);
+                   CHK_OPT_BS1D_PAD_AP_FixedAsian_Stratified_Lognormal, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

@@ -4,15 +4,11 @@
 #include <vector>
 
 #include "common/math/functions/gauss_legendre.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
 namespace {
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 constexpr int NODES = 60;
 constexpr double SD_Z = 0.5773502691896258;  // standard deviation of Z
@@ -96,4 +92,5 @@ int CHK_OPT_BS1D_PAD_AP_FixedAsian_ThompsonLow(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_AP_FixedAsian_ThompsonLow = quorvel_method(
     "AP_FixedAsian_ThompsonLow", quorvel_no_params, CALC_BS1D_PAD_AP_FixedAsian_ThompsonLow,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_ThompsonLow, CHK_ok, Init);
+    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_ThompsonLow, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

@@ -4,14 +4,10 @@
 #include <cmath>
 
 #include "common/math/functions/special_functions.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
 namespace {
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 struct Cumulants {
   double k2, k3, k4;
@@ -59,4 +55,5 @@ int CHK_OPT_BS1D_PAD_AP_FixedAsian_TurnbullWakeman(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_AP_FixedAsian_TurnbullWakeman = quorvel_method(
     "AP_FixedAsian_TurnbullWakeman", quorvel_no_params, CALC_BS1D_PAD_AP_FixedAsian_TurnbullWakeman,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_TurnbullWakeman, CHK_ok, Init);
+    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_TurnbullWakeman, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

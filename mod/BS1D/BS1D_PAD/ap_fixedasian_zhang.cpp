@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad_zhang.h"
@@ -12,11 +13,6 @@
 using namespace bs1d_pad_zhang;
 
 namespace {
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 // Variance function of the fixed-strike state: sigma^2 t^3 times the cubic
 // ratio at b t (sigma^2 t^3/6 when r = q).
@@ -72,4 +68,5 @@ int CHK_OPT_BS1D_PAD_AP_FixedAsian_Zhang(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_AP_FixedAsian_Zhang =
     quorvel_method("AP_FixedAsian_Zhang", quorvel_no_params, CALC_BS1D_PAD_AP_FixedAsian_Zhang,
-                   quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_Zhang, CHK_ok, Init);
+                   quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_Zhang, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

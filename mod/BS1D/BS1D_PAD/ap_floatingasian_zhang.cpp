@@ -5,17 +5,13 @@
 #include <cstring>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad_zhang.h"
 
 using namespace bs1d_pad_zhang;
 
 namespace {
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 // Variance function of the floating-strike state over the window tau.
 double variance(double sigma, double b, double tau, double t) {
@@ -73,4 +69,5 @@ int CHK_OPT_BS1D_PAD_AP_FloatingAsian_Zhang(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_AP_FloatingAsian_Zhang = quorvel_method(
     "AP_FloatingAsian_Zhang", quorvel_no_params, CALC_BS1D_PAD_AP_FloatingAsian_Zhang,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FloatingAsian_Zhang, CHK_ok, Init);
+    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FloatingAsian_Zhang, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

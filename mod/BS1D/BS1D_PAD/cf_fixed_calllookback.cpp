@@ -3,15 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
 namespace {
-
-int BS1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 // Payoff max(max(M, max of S over [t, T]) - K, 0).
 void fixed_call_lookback(double *price, double *delta, double S, double M, double K, double tau,
@@ -56,6 +52,7 @@ int CHK_OPT_BS1D_PAD_CF_Fixed_CallLookBack(Option *opt, Model *) {
   return std::strcmp(opt->Name, "LookBackCallFixedEuro");
 }
 
-PricingMethod BS1D_PAD_CF_Fixed_CallLookBack = quorvel_method(
-    "CF_Fixed_CallLookBack", quorvel_no_params, CALC_BS1D_PAD_CF_Fixed_CallLookBack,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_CF_Fixed_CallLookBack, CHK_ok, BS1D_PAD_Init);
+PricingMethod BS1D_PAD_CF_Fixed_CallLookBack =
+    quorvel_method("CF_Fixed_CallLookBack", quorvel_no_params, CALC_BS1D_PAD_CF_Fixed_CallLookBack,
+                   quorvel_price_delta, CHK_OPT_BS1D_PAD_CF_Fixed_CallLookBack, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

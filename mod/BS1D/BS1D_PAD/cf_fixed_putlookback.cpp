@@ -3,17 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
-
-namespace {
-
-int BS1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
 
 // Payoff max(K - min(m, min of S over [t, T]), 0).
 int Fixed_PutLookback_ConzeWiswanathan(double *price, double *delta, double S, double m, double K,
@@ -58,6 +50,7 @@ int CHK_OPT_BS1D_PAD_CF_Fixed_PutLookBack(Option *opt, Model *) {
   return std::strcmp(opt->Name, "LookBackPutFixedEuro");
 }
 
-PricingMethod BS1D_PAD_CF_Fixed_PutLookBack = quorvel_method(
-    "CF_Fixed_PutLookBack", quorvel_no_params, CALC_BS1D_PAD_CF_Fixed_PutLookBack,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_CF_Fixed_PutLookBack, CHK_ok, BS1D_PAD_Init);
+PricingMethod BS1D_PAD_CF_Fixed_PutLookBack =
+    quorvel_method("CF_Fixed_PutLookBack", quorvel_no_params, CALC_BS1D_PAD_CF_Fixed_PutLookBack,
+                   quorvel_price_delta, CHK_OPT_BS1D_PAD_CF_Fixed_PutLookBack, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

@@ -3,15 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
 namespace {
-
-int BS1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 // Payoff S_T - min(m, min of S over [t, T]).
 void floating_call_lookback(double *price, double *delta, double S, double m, double tau, double r,
@@ -57,4 +53,5 @@ int CHK_OPT_BS1D_PAD_CF_Floating_CallLookBack(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_CF_Floating_CallLookBack = quorvel_method(
     "CF_Floating_CallLookBack", quorvel_no_params, CALC_BS1D_PAD_CF_Floating_CallLookBack,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_CF_Floating_CallLookBack, CHK_ok, BS1D_PAD_Init);
+    quorvel_price_delta, CHK_OPT_BS1D_PAD_CF_Floating_CallLookBack, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

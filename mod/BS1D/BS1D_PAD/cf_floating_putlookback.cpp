@@ -2,15 +2,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
 namespace {
-
-int BS1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 // Payoff max(M, max of S over [t, T]) - S_T.
 void floating_put_lookback(double *price, double *delta, double S, double M, double tau, double r,
@@ -56,4 +52,5 @@ int CHK_OPT_BS1D_PAD_CF_Floating_PutLookBack(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_CF_Floating_PutLookBack = quorvel_method(
     "CF_Floating_PutLookBack", quorvel_no_params, CALC_BS1D_PAD_CF_Floating_PutLookBack,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_CF_Floating_PutLookBack, CHK_ok, BS1D_PAD_Init);
+    quorvel_price_delta, CHK_OPT_BS1D_PAD_CF_Floating_PutLookBack, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
 namespace {
@@ -17,11 +18,6 @@ constexpr QuorvelVarList kParams =
 
 // Half-width of the log domain in standard deviations.
 constexpr double kWidth = 4.0147348170157295;
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // A square table of (n + 1) x (n + 1) values, row j the spot index and
 // column i the extremum index.
@@ -109,6 +105,6 @@ int CHK_OPT_BS1D_PAD_FD_ExplicitLookback(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod BS1D_PAD_FD_ExplicitLookback =
-    quorvel_method("FD_Explicit_Lookback", kParams, CALC_BS1D_PAD_FD_ExplicitLookback,
-                   quorvel_price_delta, CHK_OPT_BS1D_PAD_FD_ExplicitLookback, CHK_tree, Init);
+PricingMethod BS1D_PAD_FD_ExplicitLookback = quorvel_method(
+    "FD_Explicit_Lookback", kParams, CALC_BS1D_PAD_FD_ExplicitLookback, quorvel_price_delta,
+    CHK_OPT_BS1D_PAD_FD_ExplicitLookback, CHK_tree, quorvel_method_init<kParams>);

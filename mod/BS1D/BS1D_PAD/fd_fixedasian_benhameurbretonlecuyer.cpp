@@ -12,6 +12,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
@@ -19,17 +20,12 @@ namespace {
 
 enum BhblParam { BHBL_DATES = 0, BHBL_SPOT_STEPS = 1, BHBL_AVERAGE_STEPS = 2 };
 
+// The bilinear pieces lie above a convex value: 50 x 50 cells overprice the
+// out-of-the-money call by 4%, 100 spot and 200 average cells by 0.3%.
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 10),
                   quorvel_int_var("SpaceStepNumber1", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_int_var("SpaceStepNumber2", QUORVEL_ATLEASTTWOTYPE, 200)});
-
-// The bilinear pieces lie above a convex value: 50 x 50 cells overprice the
-// out-of-the-money call by 4%, 100 spot and 200 average cells by 0.3%.
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // Smallest grids the construction needs: three dates (the average grid
 // divides by M - 2) and four spot and average cells (the quantile points
@@ -279,7 +275,7 @@ int CHK_OPT_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer(Option *opt, Model *) 
   return 1;
 }
 
-PricingMethod BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer =
-    quorvel_method("FD_FixedAsian_BenHameurBretonLecuyer", kParams,
-                   CALC_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer, quorvel_price_delta,
-                   CHK_OPT_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer, CHK_ok, Init);
+PricingMethod BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer = quorvel_method(
+    "FD_FixedAsian_BenHameurBretonLecuyer", kParams,
+    CALC_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer, quorvel_price_delta,
+    CHK_OPT_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer, CHK_ok, quorvel_method_init<kParams>);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/BS1D/BS1D_PAD/pad_fd_asian.h"
 
@@ -18,11 +19,6 @@ constexpr QuorvelVarList kParams =
 
 // Upper end of the grid in the reduced variable.
 constexpr double kTop = 6;
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 int rogers_shi(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, int n, int m, double *price,
                double *delta) {
@@ -108,6 +104,6 @@ int CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi(Option *opt, Model *) {
   return bs1d_pad_fixed_asian_option(opt);
 }
 
-PricingMethod BS1D_PAD_FD_FixedAsian_RodgerShi =
-    quorvel_method("FD_FixedAsian_RodgerShi", kParams, CALC_BS1D_PAD_FD_FixedAsian_RodgerShi,
-                   quorvel_price_delta, CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi, CHK_ok, Init);
+PricingMethod BS1D_PAD_FD_FixedAsian_RodgerShi = quorvel_method(
+    "FD_FixedAsian_RodgerShi", kParams, CALC_BS1D_PAD_FD_FixedAsian_RodgerShi, quorvel_price_delta,
+    CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi, CHK_ok, quorvel_method_init<kParams>);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/BS1D/BS1D_PAD/pad_fd_asian.h"
 
@@ -16,10 +17,7 @@ enum Rs2Param { RS2_TIME_STEPS = 0 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 500)});
 
-int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_FixedAsian_RodgerShi2";
-  return 0;
-}
+constexpr char kHelp[] = "FD_FixedAsian_RodgerShi2";
 
 // Cubic Lagrange interpolant through the four nodes first .. first + 3 of f
 // (step h, node j at j h): its value and slope at x.
@@ -122,4 +120,5 @@ int CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi2(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_FD_FixedAsian_RodgerShi2 =
     quorvel_method("FD_FixedAsian_RodgerShi2", kParams, CALC_BS1D_PAD_FD_FixedAsian_RodgerShi2,
-                   quorvel_price_delta, CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi2, CHK_ok, Init);
+                   quorvel_price_delta, CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi2, CHK_ok,
+                   quorvel_method_init_help<kParams, kHelp>);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_PAD/pad_ghs.h"
@@ -20,11 +21,6 @@ constexpr QuorvelVarList params =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 20000),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, params);
-  return 0;
-}
 
 constexpr int GROUPS = 5;
 
@@ -170,6 +166,6 @@ int CHK_OPT_BS1D_PAD_MC_FixedAsian_Exact(Option *opt, Model *) {
   return bs1d_pad_fixed_asian_option(opt);
 }
 
-PricingMethod BS1D_PAD_MC_FixedAsian_Exact =
-    quorvel_method("MC_FixedAsian_ExactMethod", params, CALC_BS1D_PAD_MC_FixedAsian_Exact,
-                   quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FixedAsian_Exact, CHK_ok, Init);
+PricingMethod BS1D_PAD_MC_FixedAsian_Exact = quorvel_method(
+    "MC_FixedAsian_ExactMethod", params, CALC_BS1D_PAD_MC_FixedAsian_Exact, quorvel_mc_results,
+    CHK_OPT_BS1D_PAD_MC_FixedAsian_Exact, CHK_ok, quorvel_method_init<params>);

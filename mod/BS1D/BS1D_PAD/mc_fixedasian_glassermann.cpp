@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/pad_ghs.h"
 
 namespace {
@@ -16,11 +17,6 @@ constexpr QuorvelVarList params =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
                   quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 20000),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
-
-int Init(PricingMethod *met, Option *) {
-  pad_mc_init(met, params, GENERATOR);
-  return 0;
-}
 
 }  // namespace
 
@@ -65,4 +61,5 @@ int CHK_OPT_BS1D_PAD_MC_FixedAsian_Glassermann(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_MC_FixedAsian_Glassermann =
     quorvel_method("MC_FixedAsian_Glassermann", params, CALC_BS1D_PAD_MC_FixedAsian_Glassermann,
-                   quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FixedAsian_Glassermann, CHK_ok, Init);
+                   quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FixedAsian_Glassermann, CHK_ok,
+                   quorvel_method_init_mc<params, GENERATOR>);

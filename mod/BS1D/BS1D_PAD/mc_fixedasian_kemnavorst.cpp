@@ -4,6 +4,7 @@
 // scheme and of delta estimator.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/pad_mc.h"
 
@@ -35,12 +36,6 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_enum_var("Integral Scheme", &QuorvelEnumIntegralScheme, PAD_BROWNIAN_BRIDGE),
      quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95),
      quorvel_enum_var("Delta Method", &delta_method_kv, KV_MALLIAVIN_FLLLT)});
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  bs1d_pad_mc_visibility(met, KV_GENERATOR);
-  return 0;
-}
 
 }  // namespace
 
@@ -118,4 +113,5 @@ int CHK_OPT_BS1D_PAD_MC_FixedAsian_KemnaVorst(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_MC_FixedAsian_KemnaVorst =
     quorvel_method("MC_FixedAsian_KemnaVorst", kParams, CALC_BS1D_PAD_MC_FixedAsian_KemnaVorst,
-                   quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FixedAsian_KemnaVorst, CHK_ok, Init);
+                   quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FixedAsian_KemnaVorst, CHK_ok,
+                   quorvel_method_init_mc<kParams, KV_GENERATOR>);

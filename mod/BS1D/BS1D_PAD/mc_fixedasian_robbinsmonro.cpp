@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/pad_ghs.h"
 
 namespace {
@@ -18,11 +19,7 @@ constexpr QuorvelVarList params =
                   quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 20000),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 
-int Init(PricingMethod *met, Option *) {
-  if (met->init == 0) met->HelpDocName = "MC_FixedAsian_RobbinsMoro";
-  pad_mc_init(met, params, GENERATOR);
-  return 0;
-}
+constexpr char kHelp[] = "MC_FixedAsian_RobbinsMoro";
 
 constexpr int LEARNING_PATHS = 5000;
 
@@ -119,4 +116,5 @@ int CHK_OPT_BS1D_PAD_MC_FixedAsian_RobbinsMonro(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_MC_FixedAsian_RobbinsMonro =
     quorvel_method("MC_FixedAsian_RobbinsMonro", params, CALC_BS1D_PAD_MC_FixedAsian_RobbinsMonro,
-                   quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FixedAsian_RobbinsMonro, CHK_ok, Init);
+                   quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FixedAsian_RobbinsMonro, CHK_ok,
+                   quorvel_method_init_mc_help<params, kHelp, GENERATOR>);

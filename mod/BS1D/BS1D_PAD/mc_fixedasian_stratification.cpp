@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_PAD/pad_ghs.h"
 
@@ -18,11 +19,6 @@ constexpr QuorvelVarList params =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
                   quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 200),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
-
-int Init(PricingMethod *met, Option *) {
-  pad_mc_init(met, params, GENERATOR);
-  return 0;
-}
 
 }  // namespace
 
@@ -81,4 +77,5 @@ int CHK_OPT_BS1D_PAD_MC_FixedAsian_Stratification(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_MC_FixedAsian_Stratification = quorvel_method(
     "MC_FixedAsian_Stratification_GHS", params, CALC_BS1D_PAD_MC_FixedAsian_Stratification,
-    quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FixedAsian_Stratification, CHK_ok, Init);
+    quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FixedAsian_Stratification, CHK_ok,
+    quorvel_method_init_mc<params, GENERATOR>);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_PAD/pad_ghs.h"
 
@@ -18,11 +19,6 @@ constexpr QuorvelVarList params =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
                   quorvel_long_var("Total Number of iterations", QUORVEL_COUNTTYPE, 20000),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
-
-int Init(PricingMethod *met, Option *) {
-  pad_mc_init(met, params, GENERATOR);
-  return 0;
-}
 
 }  // namespace
 
@@ -78,4 +74,5 @@ int CHK_OPT_BS1D_PAD_MC_FixedAsian_StratificationAdaptive(Option *opt, Model *) 
 PricingMethod BS1D_PAD_MC_FixedAsian_StratificationAdaptive =
     quorvel_method("MC_FixedAsian_Stratification_Adaptive", params,
                    CALC_BS1D_PAD_MC_FixedAsian_StratificationAdaptive, quorvel_mc_results,
-                   CHK_OPT_BS1D_PAD_MC_FixedAsian_StratificationAdaptive, CHK_ok, Init);
+                   CHK_OPT_BS1D_PAD_MC_FixedAsian_StratificationAdaptive, CHK_ok,
+                   quorvel_method_init_mc<params, GENERATOR>);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/pad_mc.h"
 
 namespace {
@@ -23,12 +24,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
                   quorvel_enum_var("Integral Scheme:", &QuorvelEnumIntegralScheme, PAD_TRAPEZOIDAL),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  bs1d_pad_mc_visibility(met, FL_GENERATOR);
-  return 0;
-}
 
 }  // namespace
 
@@ -74,4 +69,5 @@ int CHK_OPT_BS1D_PAD_MC_FloatingAsian_Standard(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_MC_FloatingAsian_Standard =
     quorvel_method("MC_FloatingAsian_Standard", kParams, CALC_BS1D_PAD_MC_FloatingAsian_Standard,
-                   quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FloatingAsian_Standard, CHK_ok, Init);
+                   quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FloatingAsian_Standard, CHK_ok,
+                   quorvel_method_init_mc<kParams, FL_GENERATOR>);

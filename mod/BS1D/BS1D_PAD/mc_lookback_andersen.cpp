@@ -4,15 +4,10 @@
 // floating-strike call.
 #include <cstring>
 
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/pad_mc.h"
 
 namespace {
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, bs1d_pad_lookback_mc_params);
-  bs1d_pad_mc_visibility(met, LBMC_GENERATOR);
-  return 0;
-}
 
 template <bool Max>
 int CALC_BS1D_PAD_MC_LookBack_Andersen(void *Opt, void *Mod, PricingMethod *met) {
@@ -30,7 +25,8 @@ template <bool Max>
 constexpr PricingMethod andersen_method(const char *name) {
   return quorvel_method(name, bs1d_pad_lookback_mc_params, CALC_BS1D_PAD_MC_LookBack_Andersen<Max>,
                         bs1d_pad_lookback_mc_results, CHK_OPT_BS1D_PAD_MC_LookBack_Andersen<Max>,
-                        CHK_ok, Init);
+                        CHK_ok,
+                        quorvel_method_init_mc<bs1d_pad_lookback_mc_params, LBMC_GENERATOR>);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "common/compute_guard.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/record_init.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -27,11 +28,6 @@ constexpr QuorvelVarList params =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
                   quorvel_int_var("Approximation degree", QUORVEL_INTEGERTYPE, 3)});
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, params);
-  return 0;
-}
 
 // The generator whose seed is drawn from the clock.
 constexpr int RANDOM_SEED_GENERATOR = 7;
@@ -169,7 +165,7 @@ int CHK_OPT_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin(Option *opt, Model *) 
   return 1;
 }
 
-PricingMethod BS1D_PAD_MC_MovingAverage_BernhartTankovWarin =
-    quorvel_method("MC_MovingAverage_BernhartTankovWarin", params,
-                   CALC_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin, kResults,
-                   CHK_OPT_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin, CHK_ok, Init);
+PricingMethod BS1D_PAD_MC_MovingAverage_BernhartTankovWarin = quorvel_method(
+    "MC_MovingAverage_BernhartTankovWarin", params,
+    CALC_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin, kResults,
+    CHK_OPT_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin, CHK_ok, quorvel_method_init<params>);

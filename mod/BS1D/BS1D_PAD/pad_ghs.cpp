@@ -38,11 +38,6 @@ int pad_mc_refuse_quasi(int gen) {
   return 0;
 }
 
-void pad_mc_init(PricingMethod *met, const QuorvelVarList &params, int gen_pos) {
-  quorvel_method_defaults(met, params);
-  bs1d_pad_mc_visibility(met, gen_pos);
-}
-
 PadGhs pad_ghs_setup(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, int n) {
   const double dt = in.tau / n;
   PadGhs g;

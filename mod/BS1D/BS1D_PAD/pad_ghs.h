@@ -30,11 +30,6 @@ int pad_mc_rand_init(int gen, int dim, long paths);
 // besides each Gaussian vector. Returns 0 or COMPUTATION_FAILED.
 int pad_mc_refuse_quasi(int gen);
 
-// Method Init of the Monte Carlo methods with a generator at position
-// gen_pos: defaults on the first call, then the six error and interval
-// results hidden for a quasi-random generator, shown otherwise.
-void pad_mc_init(PricingMethod *met, const QuorvelVarList &params, int gen_pos);
-
 // Inputs of the optimal-drift search and of the drifted paths: the
 // effective spot and strike, n steps of the residual maturity tau, s = sigma
 // sqrt(dt) and nu = (b - sigma^2/2) dt, and the option's side.

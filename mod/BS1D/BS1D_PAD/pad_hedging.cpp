@@ -49,6 +49,124 @@ struct PadRestore {
   }
 };
 
+// What every path of a run shares: the option (its payoff and running
+// value), the pricer at each hedge date, one step's growth factors, the
+// exercise index e and the Brownian bridge to the target.
+struct PadHedgeRun {
+  void *Opt;
+  VAR *mod;
+  PricingMethod *met;
+  NumFunc_2 *payoff, *pathdep;
+  double *running;
+  int price_slot, delta_slot, gen;
+  long H, e;
+  bool bridge;
+  double v0, t0, S0, sigma, r, dt, Er, Eq, s, g, TT, b, bridge_steps;
+
+  int compute(double date, double spot, double *P, double *D) const {
+    mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = date;
+    mod[BS1D_SPOT].Vvalue.V_DOUBLE = spot;
+    const int c = met->Compute(Opt, mod, met);
+    *P = met->Res[price_slot].Vvalue.V_DOUBLE;
+    *D = met->Res[delta_slot].Vvalue.V_DOUBLE;
+    return c;
+  }
+};
+
+// One path's series: spot, P&L and running value at each hedge date.
+struct PadPath {
+  std::vector<double> spot, pl, value;
+};
+
+// One hedged path from the model's date and spot and the running value it
+// holds now; its P&L at maturity into *result. 0 or the pricer's error.
+int pad_hedge_path(const PadHedgeRun &h, PadPath &p, double *result_out) {
+  const long H = h.H, e = h.e;
+  const double dt = h.dt;
+  double *running = h.running;
+  *running = h.v0;
+  double P = 0, D = 0;
+  if (const int c = h.compute(h.t0, h.S0, &P, &D); c != 0) return c;
+  p.spot[0] = h.S0;
+  p.pl[0] = 0;
+  p.value[0] = h.v0;
+  double A = h.S0 * D, C = P - A, W = 0, prev = h.S0;
+  const long last = std::min(e, H);
+  double S = h.S0;
+  for (long k = 1; k <= last; k++) {
+    const double tk = h.t0 + k * dt;
+    const double G = kova_rand_normal(h.gen);
+    double x;
+    if (h.bridge && k <= h.bridge_steps) {
+      const double rho = dt / (h.TT - (k - 1) * dt);
+      const double dW = rho >= 1 - 1e-9 ? h.b - W : G * std::sqrt((1 - rho) * dt) + (h.b - W) * rho;
+      W += dW;
+      x = h.sigma * dW;
+    } else {
+      x = h.s * G;
+    }
+    S = prev * std::exp(x) * h.g;
+    C = (h.Eq - 1) * A + C * h.Er;
+    *running = h.pathdep->Compute(h.pathdep->Par, S, tk);
+    if (k == last) break;
+    double Pk = 0, Dk = 0;
+    if (const int c = h.compute(tk, S, &Pk, &Dk); c != 0) return c;
+    C -= (Dk - D) * S;
+    A = S * Dk;
+    D = Dk;
+    p.spot[k] = S;
+    p.pl[k] = C - Pk + A;
+    p.value[k] = *running;
+    prev = S;
+  }
+  // Settlement at the last date, carried to maturity.
+  const double result =
+      (D * S + C - h.payoff->Compute(h.payoff->Par, S, *running)) * std::exp(h.r * dt * (H - e));
+  p.spot[H] = S;
+  p.pl[H] = result;
+  p.value[H] = *running;
+  if (e < H)
+    for (long l = e; l <= H; l++) {
+      p.spot[l] = p.spot[e - 1];
+      p.pl[l] = p.pl[e - 1];
+      p.value[l] = p.value[e - 1];
+    }
+  *result_out = result;
+  return 0;
+}
+
+// The test's results: the statistics, the time grid, the representative
+// series and the target and exercise markers. 0 or an allocation error.
+int write_pad_results(const PadHedgeRun &h, const Bs1dHedgeGroup &group, int n, double spot_target,
+                      double time_target, DynamicTest *t) {
+  const double t0 = h.t0, dt = h.dt, S0 = h.S0;
+  const long e = h.e;
+  VAR *res = t->Res;
+  res[PAD_HEDGE_MEAN_PL].Vvalue.V_DOUBLE = group.mean();
+  res[PAD_HEDGE_VAR_PL].Vvalue.V_DOUBLE = group.variance();
+  res[PAD_HEDGE_MIN_PL].Vvalue.V_DOUBLE = group.min;
+  res[PAD_HEDGE_MAX_PL].Vvalue.V_DOUBLE = group.max;
+  res[PAD_HEDGE_EXERCISE_TIME].Vvalue.V_DOUBLE = t0 + e * dt;
+  for (int i = PAD_HEDGE_TIME; i <= PAD_HEDGE_EXERCISE_TIME_VECT; i++)
+    if (const int c = bs1d_hedge_vector(&res[i], i >= PAD_HEDGE_SPOT_TARGET ? 2 : n); c != 0)
+      return c;
+  for (int l = 0; l < n; l++) {
+    res[PAD_HEDGE_TIME].Vvalue.V_VECT->array[l] = t0 + l * dt;
+    for (int i = 0; i < 3; i++) {
+      res[PAD_HEDGE_STOCK_MIN + i].Vvalue.V_VECT->array[l] = group.spot[i][l];
+      res[PAD_HEDGE_PL_MIN + i].Vvalue.V_VECT->array[l] = group.pl[i][l];
+      res[PAD_HEDGE_PAD_MIN + i].Vvalue.V_VECT->array[l] = group.third[i][l];
+    }
+  }
+  double *tg = res[PAD_HEDGE_SPOT_TARGET].Vvalue.V_VECT->array;
+  tg[0] = h.bridge ? time_target : t0;
+  tg[1] = h.bridge ? spot_target : S0;
+  double *ex = res[PAD_HEDGE_EXERCISE_TIME_VECT].Vvalue.V_VECT->array;
+  ex[0] = t0 + e * dt;
+  ex[1] = S0;
+  return 0;
+}
+
 int CALC_BS1D_PAD_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *met,
                                           DynamicTest *t) {
   VAR *opt = static_cast<VAR *>(Opt);
@@ -83,106 +201,49 @@ int CALC_BS1D_PAD_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *m
   const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE;
   const double mu = mod[BS1D_TREND].Vvalue.V_DOUBLE;
   const double dt = (T - t0) / H;
-  const double Er = std::exp(r * dt), Eq = std::exp(q * dt);
   const double s = sigma * std::sqrt(dt);
-  const double g = std::exp(-s * s / 2 + mu * dt);
 
   if (const int c = kova_rand_init(gen, static_cast<int>(H), N); c != 0) return c;
   const long e =
       bs1d_hedge_exercise_index(opt[PAD_EXERCISE].Vvalue.V_INT == 1, exercise_type, H, gen);
   const double TT = time_target - t0;
-  const double b =
-      bridge ? (std::log(spot_target / S0) - (mu - sigma * sigma / 2) * TT) / sigma : 0.0;
-  const double bridge_steps = TT / dt + 1e-9;
-
-  auto compute = [&](double date, double spot, double *P, double *D) {
-    mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = date;
-    mod[BS1D_SPOT].Vvalue.V_DOUBLE = spot;
-    const int c = met->Compute(Opt, mod, met);
-    *P = met->Res[price_slot].Vvalue.V_DOUBLE;
-    *D = met->Res[delta_slot].Vvalue.V_DOUBLE;
-    return c;
-  };
+  const PadHedgeRun h{
+      .Opt = Opt,
+      .mod = mod,
+      .met = met,
+      .payoff = payoff,
+      .pathdep = pathdep,
+      .running = running,
+      .price_slot = price_slot,
+      .delta_slot = delta_slot,
+      .gen = gen,
+      .H = H,
+      .e = e,
+      .bridge = bridge,
+      .v0 = v0,
+      .t0 = t0,
+      .S0 = S0,
+      .sigma = sigma,
+      .r = r,
+      .dt = dt,
+      .Er = std::exp(r * dt),
+      .Eq = std::exp(q * dt),
+      .s = s,
+      .g = std::exp(-s * s / 2 + mu * dt),
+      .TT = TT,
+      .b = bridge ? (std::log(spot_target / S0) - (mu - sigma * sigma / 2) * TT) / sigma : 0.0,
+      .bridge_steps = TT / dt + 1e-9};
 
   return quorvel_guard([&]() -> int {
-    std::vector<double> spot(n), pl(n), value(n);
+    PadPath p{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
     Bs1dHedgeGroup group;
     group.resize(n);
     for (long path = 0; path < N; path++) {
-      *running = v0;
-      double P = 0, D = 0;
-      if (const int c = compute(t0, S0, &P, &D); c != 0) return c;
-      spot[0] = S0;
-      pl[0] = 0;
-      value[0] = v0;
-      double A = S0 * D, C = P - A, W = 0, prev = S0;
-      const long last = std::min(e, H);
-      double S = S0;
-      for (long k = 1; k <= last; k++) {
-        const double tk = t0 + k * dt;
-        const double G = kova_rand_normal(gen);
-        double x;
-        if (bridge && k <= bridge_steps) {
-          const double rho = dt / (TT - (k - 1) * dt);
-          const double dW = rho >= 1 - 1e-9 ? b - W : G * std::sqrt((1 - rho) * dt) + (b - W) * rho;
-          W += dW;
-          x = sigma * dW;
-        } else {
-          x = s * G;
-        }
-        S = prev * std::exp(x) * g;
-        C = (Eq - 1) * A + C * Er;
-        *running = pathdep->Compute(pathdep->Par, S, tk);
-        if (k == last) break;
-        double Pk = 0, Dk = 0;
-        if (const int c = compute(tk, S, &Pk, &Dk); c != 0) return c;
-        C -= (Dk - D) * S;
-        A = S * Dk;
-        D = Dk;
-        spot[k] = S;
-        pl[k] = C - Pk + A;
-        value[k] = *running;
-        prev = S;
-      }
-      // Settlement at the last date, carried to maturity.
-      const double result =
-          (D * S + C - payoff->Compute(payoff->Par, S, *running)) * std::exp(r * dt * (H - e));
-      spot[H] = S;
-      pl[H] = result;
-      value[H] = *running;
-      if (e < H)
-        for (long l = e; l <= H; l++) {
-          spot[l] = spot[e - 1];
-          pl[l] = pl[e - 1];
-          value[l] = value[e - 1];
-        }
-      group.add(result, spot.data(), pl.data(), value.data(), static_cast<size_t>(n));
+      double result = 0;
+      if (const int c = pad_hedge_path(h, p, &result); c != 0) return c;
+      group.add(result, p.spot.data(), p.pl.data(), p.value.data(), static_cast<size_t>(n));
     }
-
-    VAR *res = t->Res;
-    res[PAD_HEDGE_MEAN_PL].Vvalue.V_DOUBLE = group.mean();
-    res[PAD_HEDGE_VAR_PL].Vvalue.V_DOUBLE = group.variance();
-    res[PAD_HEDGE_MIN_PL].Vvalue.V_DOUBLE = group.min;
-    res[PAD_HEDGE_MAX_PL].Vvalue.V_DOUBLE = group.max;
-    res[PAD_HEDGE_EXERCISE_TIME].Vvalue.V_DOUBLE = t0 + e * dt;
-    for (int i = PAD_HEDGE_TIME; i <= PAD_HEDGE_EXERCISE_TIME_VECT; i++)
-      if (const int c = bs1d_hedge_vector(&res[i], i >= PAD_HEDGE_SPOT_TARGET ? 2 : n); c != 0)
-        return c;
-    for (int l = 0; l < n; l++) {
-      res[PAD_HEDGE_TIME].Vvalue.V_VECT->array[l] = t0 + l * dt;
-      for (int i = 0; i < 3; i++) {
-        res[PAD_HEDGE_STOCK_MIN + i].Vvalue.V_VECT->array[l] = group.spot[i][l];
-        res[PAD_HEDGE_PL_MIN + i].Vvalue.V_VECT->array[l] = group.pl[i][l];
-        res[PAD_HEDGE_PAD_MIN + i].Vvalue.V_VECT->array[l] = group.third[i][l];
-      }
-    }
-    double *tg = res[PAD_HEDGE_SPOT_TARGET].Vvalue.V_VECT->array;
-    tg[0] = bridge ? time_target : t0;
-    tg[1] = bridge ? spot_target : S0;
-    double *ex = res[PAD_HEDGE_EXERCISE_TIME_VECT].Vvalue.V_VECT->array;
-    ex[0] = t0 + e * dt;
-    ex[1] = S0;
-    return 0;
+    return write_pad_results(h, group, n, spot_target, time_target, t);
   });
 }
 

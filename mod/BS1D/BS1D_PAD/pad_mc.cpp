@@ -124,10 +124,3 @@ void bs1d_pad_mc_results(PricingMethod *met, double price, double err_price, dou
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
 }
-
-void bs1d_pad_mc_visibility(PricingMethod *met, int gen_pos) {
-  const int gen = met->Par[gen_pos].Vvalue.V_INT;
-  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
-  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
-    met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
-}

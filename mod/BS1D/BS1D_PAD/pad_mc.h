@@ -86,10 +86,6 @@ double pad_mc_z(double c);
 void bs1d_pad_mc_results(PricingMethod *met, double price, double err_price, double delta,
                          double err_delta, double confidence, bool errors = true);
 
-// The six error and interval results hidden when the generator at parameter
-// position gen_pos is quasi-random, iterable otherwise.
-void bs1d_pad_mc_visibility(PricingMethod *met, int gen_pos);
-
 // Parameters of the two exact lookback methods, by position.
 enum PadLookbackMcParam { LBMC_ITERATIONS = 0, LBMC_GENERATOR = 1, LBMC_CONFIDENCE = 2 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
 namespace {
@@ -16,11 +17,6 @@ enum FsgParam { FSG_STEPS = 0, FSG_INVERSE_RHO = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 50),
                   quorvel_int_var("Inverse of Rho", QUORVEL_ATLEASTTWOTYPE, 2)});
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // One time level: rows i = -N..N of the spot, each with the average indices
 // k = -N m..N m.
@@ -124,4 +120,4 @@ int CHK_OPT_BS1D_PAD_TR_Asian_FSG(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_TR_Asian_FSG =
     quorvel_method("TR_Asian_FSG", kParams, CALC_BS1D_PAD_TR_Asian_FSG, quorvel_price_delta,
-                   CHK_OPT_BS1D_PAD_TR_Asian_FSG, CHK_tree, Init);
+                   CHK_OPT_BS1D_PAD_TR_Asian_FSG, CHK_tree, quorvel_method_init<kParams>);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
 namespace {
@@ -30,11 +31,6 @@ constexpr size_t kCapacity = 50000;
 constexpr double kSame = 1e-11;
 // A lookup this close to a child's last point takes its last value.
 constexpr double kEnd = 1e-8;
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 struct Node {
   double amin = 0, amax = 0;
@@ -232,6 +228,7 @@ int CHK_OPT_BS1D_PAD_TR_Asian_SingularPointsSup(Option *opt, Model *) {
              : 1;
 }
 
-PricingMethod BS1D_PAD_TR_Asian_SingularPointsSup = quorvel_method(
-    "TR_Asian_SingularPointsSup", kParams, CALC_BS1D_PAD_TR_Asian_SingularPointsSup,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_TR_Asian_SingularPointsSup, CHK_tree, Init);
+PricingMethod BS1D_PAD_TR_Asian_SingularPointsSup =
+    quorvel_method("TR_Asian_SingularPointsSup", kParams, CALC_BS1D_PAD_TR_Asian_SingularPointsSup,
+                   quorvel_price_delta, CHK_OPT_BS1D_PAD_TR_Asian_SingularPointsSup, CHK_tree,
+                   quorvel_method_init<kParams>);

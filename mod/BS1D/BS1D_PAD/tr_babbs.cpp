@@ -3,6 +3,7 @@
 // binomial method in units of the spot. One body serves both records.
 #include <cstring>
 
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/pad_babbs.h"
 
 namespace {
@@ -13,11 +14,6 @@ enum Param { STEPS = 0 };
 // continuous one by O(sqrt(dt)): 20000 steps keep that within 1% (0.3 s).
 constexpr QuorvelVarList params =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 20000)});
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, params);
-  return 0;
-}
 
 template <bool Call>
 int CALC_BS1D_PAD_TR_Babbs(void *Opt, void *Mod, PricingMethod *met) {
@@ -36,7 +32,7 @@ int CHK_OPT_BS1D_PAD_TR_Babbs(Option *opt, Model *) {
 
 PricingMethod BS1D_PAD_TR_Babbs_Call =
     quorvel_method("TR_Babbs_Call", params, CALC_BS1D_PAD_TR_Babbs<true>, quorvel_price_delta,
-                   CHK_OPT_BS1D_PAD_TR_Babbs<true>, CHK_tree, Init);
+                   CHK_OPT_BS1D_PAD_TR_Babbs<true>, CHK_tree, quorvel_method_init<params>);
 PricingMethod BS1D_PAD_TR_Babbs_Put =
     quorvel_method("TR_Babbs_Put", params, CALC_BS1D_PAD_TR_Babbs<false>, quorvel_price_delta,
-                   CHK_OPT_BS1D_PAD_TR_Babbs<false>, CHK_tree, Init);
+                   CHK_OPT_BS1D_PAD_TR_Babbs<false>, CHK_tree, quorvel_method_init<params>);

@@ -5,16 +5,12 @@
 #include <cstring>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 // American call with rate r, dividend yield q, spot S and strike X.
 double FormulaBjS(double r, double q, double sigma, double T, double S, double X) {
@@ -74,6 +70,7 @@ int CHK_OPT_BS1D_STD_AP_BjerksundStensland(Option *opt, Model *) {
                                                                                              : 1;
 }
 
-PricingMethod BS1D_STD_AP_BjerksundStensland = quorvel_method(
-    "AP_BjerksundStensland", quorvel_no_params, CALC_BS1D_STD_AP_BjerksundStensland,
-    quorvel_price_delta, CHK_OPT_BS1D_STD_AP_BjerksundStensland, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_AP_BjerksundStensland =
+    quorvel_method("AP_BjerksundStensland", quorvel_no_params, CALC_BS1D_STD_AP_BjerksundStensland,
+                   quorvel_price_delta, CHK_OPT_BS1D_STD_AP_BjerksundStensland, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

@@ -3,16 +3,8 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
-
-namespace {
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
 
 int CALC_BS1D_STD_AP_BunchJohnsonn(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
@@ -28,6 +20,6 @@ int CALC_BS1D_STD_AP_BunchJohnsonn(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_AP_BunchJohnsonn(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
 
-PricingMethod BS1D_STD_AP_BunchJohnsonn =
-    quorvel_method("AP_BunchJohnsonn", quorvel_no_params, CALC_BS1D_STD_AP_BunchJohnsonn,
-                   quorvel_price_delta, CHK_OPT_BS1D_STD_AP_BunchJohnsonn, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_AP_BunchJohnsonn = quorvel_method(
+    "AP_BunchJohnsonn", quorvel_no_params, CALC_BS1D_STD_AP_BunchJohnsonn, quorvel_price_delta,
+    CHK_OPT_BS1D_STD_AP_BunchJohnsonn, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -6,14 +6,10 @@
 #include <cstring>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 constexpr int kMaxNewtonSteps = 1000;
 
@@ -201,6 +197,6 @@ int CHK_OPT_BS1D_STD_AP_Carr_PutAmer(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_STD_AP_Carr_PutAmer =
-    quorvel_method("AP_Carr_PutAmer", quorvel_no_params, CALC_BS1D_STD_AP_Carr_PutAmer,
-                   quorvel_price_delta, CHK_OPT_BS1D_STD_AP_Carr_PutAmer, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_AP_Carr_PutAmer = quorvel_method(
+    "AP_Carr_PutAmer", quorvel_no_params, CALC_BS1D_STD_AP_Carr_PutAmer, quorvel_price_delta,
+    CHK_OPT_BS1D_STD_AP_Carr_PutAmer, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_fft.h"
 #include "kova/kova_vector.h"
@@ -15,10 +16,7 @@
 
 namespace {
 
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_cosine_bs_amer";
-  return 0;
-}
+constexpr char kHelp[] = "ap_cosine_bs_amer";
 
 constexpr int kTerms = 256;
 constexpr double kHalfWidth = 8.0;
@@ -181,4 +179,4 @@ int CHK_OPT_BS1D_STD_AP_Cosine_Amer(Option *opt, Model *) {
 PricingMethod BS1D_STD_AP_Cosine_Amer =
     quorvel_method("AP_Cosine_Amer", quorvel_no_params, CALC_BS1D_STD_AP_Cosine_Amer,
                    quorvel_list({quorvel_result("Price")}), CHK_OPT_BS1D_STD_AP_Cosine_Amer, CHK_ok,
-                   BS1D_STD_Init);
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -5,14 +5,12 @@
 #include <cstring>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
 
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_cosine_bs_euro";
-  return 0;
-}
+constexpr char kHelp[] = "ap_cosine_bs_euro";
 
 constexpr int kTerms = 128;
 constexpr double kHalfWidth = 10.0;
@@ -64,4 +62,4 @@ int CHK_OPT_BS1D_STD_AP_Cosine_Euro(Option *opt, Model *) {
 PricingMethod BS1D_STD_AP_Cosine_Euro =
     quorvel_method("AP_Cosine_Euro", quorvel_no_params, CALC_BS1D_STD_AP_Cosine_Euro,
                    quorvel_list({quorvel_result("Price")}), CHK_OPT_BS1D_STD_AP_Cosine_Euro, CHK_ok,
-                   BS1D_STD_Init);
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -4,16 +4,8 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
-
-namespace {
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
 
 int CALC_BS1D_STD_AP_HoStapletonSubrahmanyam(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
@@ -38,4 +30,5 @@ int CHK_OPT_BS1D_STD_AP_HoStapletonSubrahmanyam(Option *opt, Model *) {
 
 PricingMethod BS1D_STD_AP_HoStapletonSubrahmanyam = quorvel_method(
     "AP_HoStapletonSubrahmanyam", quorvel_no_params, CALC_BS1D_STD_AP_HoStapletonSubrahmanyam,
-    quorvel_price_delta, CHK_OPT_BS1D_STD_AP_HoStapletonSubrahmanyam, CHK_ok, BS1D_STD_Init);
+    quorvel_price_delta, CHK_OPT_BS1D_STD_AP_HoStapletonSubrahmanyam, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

@@ -5,16 +5,12 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
 
 namespace {
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 double call_low_approx(double X, double T, double sigma, double y, double r, double S) {
   const Bs1dCapModel m(X, sigma, y, r);
@@ -41,6 +37,6 @@ int CALC_BS1D_STD_AP_Lba_CallAmer(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_AP_Lba_CallAmer(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
 
-PricingMethod BS1D_STD_AP_Lba_CallAmer =
-    quorvel_method("AP_Lba", quorvel_no_params, CALC_BS1D_STD_AP_Lba_CallAmer, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_AP_Lba_CallAmer, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_AP_Lba_CallAmer = quorvel_method(
+    "AP_Lba", quorvel_no_params, CALC_BS1D_STD_AP_Lba_CallAmer, quorvel_price_delta,
+    CHK_OPT_BS1D_STD_AP_Lba_CallAmer, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -6,16 +6,12 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
 
 namespace {
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 // Exercise boundary at time to maturity t: the cap at which the capped
 // call's first-order condition holds with the spot at the cap.
@@ -87,6 +83,6 @@ int CALC_BS1D_STD_AP_Luba_CallAmer(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_AP_Luba_CallAmer(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
 
-PricingMethod BS1D_STD_AP_Luba_CallAmer =
-    quorvel_method("AP_Luba", quorvel_no_params, CALC_BS1D_STD_AP_Luba_CallAmer,
-                   quorvel_price_delta, CHK_OPT_BS1D_STD_AP_Luba_CallAmer, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_AP_Luba_CallAmer = quorvel_method(
+    "AP_Luba", quorvel_no_params, CALC_BS1D_STD_AP_Luba_CallAmer, quorvel_price_delta,
+    CHK_OPT_BS1D_STD_AP_Luba_CallAmer, CHK_ok, quorvel_method_init<quorvel_no_params>);

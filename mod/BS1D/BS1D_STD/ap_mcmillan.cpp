@@ -3,14 +3,10 @@
 // by a fixed-point iteration.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
 
 namespace {
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 // Coefficient under the square root of the exponent.
 double coefficient_W(double r, double sigma, double T) {
@@ -27,4 +23,4 @@ int CHK_OPT_BS1D_STD_AP_McMillan(Option *opt, Model *) { return bs1d_std_call_pu
 
 PricingMethod BS1D_STD_AP_McMillan =
     quorvel_method("AP_McMillan", quorvel_no_params, CALC_BS1D_STD_AP_McMillan, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_AP_McMillan, CHK_ok, BS1D_STD_Init);
+                   CHK_OPT_BS1D_STD_AP_McMillan, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -3,14 +3,12 @@
 // smooth-pasting equation by a fixed-point iteration.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
 
 namespace {
 
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "AP_Waley";
-  return 0;
-}
+constexpr char kHelp[] = "AP_Waley";
 
 // Coefficient under the square root of the exponent.
 double coefficient_W(double r, double sigma, double T) {
@@ -26,6 +24,6 @@ int CALC_BS1D_STD_AP_Whaley(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_AP_Whaley(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
 
-PricingMethod BS1D_STD_AP_Whaley =
-    quorvel_method("AP_Whaley", quorvel_no_params, CALC_BS1D_STD_AP_Whaley, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_AP_Whaley, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_AP_Whaley = quorvel_method(
+    "AP_Whaley", quorvel_no_params, CALC_BS1D_STD_AP_Whaley, quorvel_price_delta,
+    CHK_OPT_BS1D_STD_AP_Whaley, CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -157,12 +157,3 @@ int bs1d_mc_run(void *Opt, void *Mod, PricingMethod *met,
   res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_delta;
   return 0;
 }
-
-int bs1d_mc_init(PricingMethod *met) {
-  // The defaults do not depend on the increment's label.
-  quorvel_method_defaults(met, bs1d_mc_params(""));
-  const int shown = kova_rand_or_quasi(met->Par[MC_GENERATOR].Vvalue.V_INT) == 1 ? QUORVEL_HIDDEN
-                                                                                 : QUORVEL_ITERABLE;
-  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++) met->Res[k].Viterable = shown;
-  return 0;
-}

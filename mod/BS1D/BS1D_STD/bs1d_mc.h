@@ -56,10 +56,6 @@ struct Bs1dMcSums {
 int bs1d_mc_run(void *Opt, void *Mod, PricingMethod *met,
                 void (*sampler)(const Bs1dMcSetup &, double g, Bs1dMcSums &));
 
-// Method Init: defaults on the first call; on every call the six error and
-// interval results are hidden for a quasi-random generator.
-int bs1d_mc_init(PricingMethod *met);
-
 // The parameters of the European Monte Carlo methods, at their defaults;
 // the increment's label differs between them.
 constexpr QuorvelVarList bs1d_mc_params(const char *increment_label) {

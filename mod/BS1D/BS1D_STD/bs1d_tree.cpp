@@ -1,4 +1,5 @@
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
+#include "common/record_init.h"
 
 #include <algorithm>
 #include <memory>
@@ -71,11 +72,6 @@ double cap_root(double S, double p, double s1, double v1, double reach, const Pa
 }
 
 }  // namespace
-
-int bs1d_tree_steps_init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, bs1d_tree_steps_params);
-  return 0;
-}
 
 int bs1d_tree_any_option(Option *, Model *) { return 0; }
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 // Binomial lattice of N steps whose node i of step n has the spot
@@ -68,7 +69,6 @@ inline constexpr QuorvelVarList bs1d_tree_steps_params =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(bs1d_tree_steps_params.n == BS1D_TREE_STEPS_NPAR);
 
-int bs1d_tree_steps_init(PricingMethod *met, Option *opt);
 int bs1d_tree_any_option(Option *opt, Model *mod);
 
 constexpr PricingMethod bs1d_tree_steps_method(const char *name,
@@ -76,7 +76,7 @@ constexpr PricingMethod bs1d_tree_steps_method(const char *name,
                                                int (*chk_opt)(Option *,
                                                               Model *) = bs1d_tree_any_option) {
   return quorvel_method(name, bs1d_tree_steps_params, compute, quorvel_price_delta, chk_opt,
-                        CHK_tree, bs1d_tree_steps_init);
+                        CHK_tree, quorvel_method_init<bs1d_tree_steps_params>);
 }
 
 // What a lattice of N equal steps reads: the inputs, N and the step h = T/N,

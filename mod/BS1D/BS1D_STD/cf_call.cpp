@@ -2,18 +2,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
-
-namespace {
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
 
 int CALC_BS1D_STD_CF_Call(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
@@ -26,4 +18,4 @@ int CHK_OPT_BS1D_STD_CF_Call(Option *opt, Model *) { return std::strcmp(opt->Nam
 
 PricingMethod BS1D_STD_CF_Call =
     quorvel_method("CF_Call", quorvel_no_params, CALC_BS1D_STD_CF_Call, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_CF_Call, CHK_ok, BS1D_STD_Init);
+                   CHK_OPT_BS1D_STD_CF_Call, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
@@ -15,11 +16,6 @@ void call_leg(const Bs1dInputs &in, double X, double *price, double *delta) {
   const double d2 = d1 - v;
   *delta = std::exp(-in.q * in.T) * cdf_nor(d1);
   *price = in.S * std::exp(-in.q * in.T) * cdf_nor(d1) - X * std::exp(-in.r * in.T) * cdf_nor(d2);
-}
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
 }
 
 }  // namespace
@@ -38,6 +34,6 @@ int CHK_OPT_BS1D_STD_CF_CallSpread(Option *opt, Model *) {
   return std::strcmp(opt->Name, "CallSpreadEuro");
 }
 
-PricingMethod BS1D_STD_CF_CallSpread =
-    quorvel_method("CF_CallSpread", quorvel_no_params, CALC_BS1D_STD_CF_CallSpread,
-                   quorvel_price_delta, CHK_OPT_BS1D_STD_CF_CallSpread, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_CF_CallSpread = quorvel_method(
+    "CF_CallSpread", quorvel_no_params, CALC_BS1D_STD_CF_CallSpread, quorvel_price_delta,
+    CHK_OPT_BS1D_STD_CF_CallSpread, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -6,16 +6,12 @@
 #include <new>
 #include <vector>
 
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = bs1d_fd_steps_params(100, 100);
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 int brennan_schwartz(const Bs1dInputs &in, int n_space, int n_time, double *price, double *delta) {
   Bs1dFdGrid g;
@@ -70,4 +66,4 @@ int CHK_OPT_BS1D_STD_FD_BrennanSchwartz(Option *opt, Model *) {
 
 PricingMethod BS1D_STD_FD_BrennanSchwartz = quorvel_method(
     "FD_BrennanSchwartz", kParams, CALC_BS1D_STD_FD_BrennanSchwartz, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_FD_BrennanSchwartz, CHK_fdiff, BS1D_STD_Init);
+    CHK_OPT_BS1D_STD_FD_BrennanSchwartz, CHK_fdiff, quorvel_method_init<kParams>);

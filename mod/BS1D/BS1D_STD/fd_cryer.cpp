@@ -6,16 +6,12 @@
 #include <vector>
 
 #include "common/math/finite_difference/lcp_cryer.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = bs1d_fd_steps_params(100, 100);
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 double interpolate(const std::vector<double> &S, const std::vector<double> &V, int i, double s) {
   return V[i] + (s - S[i]) * (V[i + 1] - V[i]) / (S[i + 1] - S[i]);
@@ -89,4 +85,4 @@ int CHK_OPT_BS1D_STD_FD_Cryer(Option *opt, Model *) { return bs1d_std_american_o
 
 PricingMethod BS1D_STD_FD_Cryer =
     quorvel_method("FD_Cryer", kParams, CALC_BS1D_STD_FD_Cryer, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_FD_Cryer, CHK_fdiff, BS1D_STD_Init);
+                   CHK_OPT_BS1D_STD_FD_Cryer, CHK_fdiff, quorvel_method_init<kParams>);

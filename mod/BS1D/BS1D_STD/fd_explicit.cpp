@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
@@ -15,10 +16,7 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
 
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_explicit_bs";
-  return 0;
-}
+constexpr char kHelp[] = "fd_explicit_bs";
 
 int explicit_scheme(const Bs1dInputs &in, int n_space, double *price, double *delta) {
   Bs1dFdGrid g;
@@ -70,6 +68,6 @@ int CALC_BS1D_STD_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_FD_Explicit(Option *, Model *) { return 0; }
 
-PricingMethod BS1D_STD_FD_Explicit =
-    quorvel_method("FD_Explicit", kParams, CALC_BS1D_STD_FD_Explicit, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_FD_Explicit, CHK_tree, BS1D_STD_Init);
+PricingMethod BS1D_STD_FD_Explicit = quorvel_method(
+    "FD_Explicit", kParams, CALC_BS1D_STD_FD_Explicit, quorvel_price_delta,
+    CHK_OPT_BS1D_STD_FD_Explicit, CHK_tree, quorvel_method_init_help<kParams, kHelp>);

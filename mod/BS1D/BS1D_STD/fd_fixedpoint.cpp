@@ -6,16 +6,12 @@
 #include <new>
 #include <vector>
 
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = bs1d_fd_steps_params(1000, 1000);
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 int fixed_point(const Bs1dInputs &in, int n, int M, double *price, double *delta) {
   const double K = in.K();
@@ -126,4 +122,4 @@ int CHK_OPT_BS1D_STD_FD_FixedPoint(Option *opt, Model *) {
 
 PricingMethod BS1D_STD_FD_FixedPoint =
     quorvel_method("FD_FixedPoint", kParams, CALC_BS1D_STD_FD_FixedPoint, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_FD_FixedPoint, CHK_fdiff, BS1D_STD_Init);
+                   CHK_OPT_BS1D_STD_FD_FixedPoint, CHK_fdiff, quorvel_method_init<kParams>);

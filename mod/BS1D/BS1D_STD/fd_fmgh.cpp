@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
@@ -20,11 +21,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Theta", QUORVEL_UNITRANGETYPE, 0.5),
                   quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
 static_assert(kParams.n == NPAR);
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // One V-cycle on level p; row j of the level uses the fine row j N / N_p.
 void MGM1(int p, std::vector<double> &x, const std::vector<double> &b,
@@ -131,4 +127,4 @@ int CHK_OPT_BS1D_STD_FD_FMGH(Option *opt, Model *) { return bs1d_std_american_on
 
 PricingMethod BS1D_STD_FD_FMGH =
     quorvel_method("FD_FMGH", kParams, CALC_BS1D_STD_FD_FMGH, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_FD_FMGH, CHK_fdiff, BS1D_STD_Init);
+                   CHK_OPT_BS1D_STD_FD_FMGH, CHK_fdiff, quorvel_method_init<kParams>);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/math/lattice/payoff_nodes.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 #include "mod/BS1D/bs1d_log_grid.h"
 
@@ -21,11 +22,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Omega", QUORVEL_ONETOTWOTYPE, 1.5),
                   quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
 static_assert(kParams.n == NPAR);
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 struct Row {
   double lower, main, upper;
@@ -154,4 +150,4 @@ int CHK_OPT_BS1D_STD_FD_Galerkin_Discontinous(Option *, Model *) { return 0; }
 
 PricingMethod BS1D_STD_FD_Galerkin_Discontinous = quorvel_method(
     "FD_Galerkin_DiscFem", kParams, CALC_BS1D_STD_FD_Galerkin_Discontinous, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_FD_Galerkin_Discontinous, CHK_psor, BS1D_STD_Init);
+    CHK_OPT_BS1D_STD_FD_Galerkin_Discontinous, CHK_psor, quorvel_method_init<kParams>);

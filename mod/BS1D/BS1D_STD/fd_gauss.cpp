@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
@@ -19,11 +20,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
                   quorvel_enum_var("Boundary Condition", &BoundaryCondition, 1)});
 static_assert(kParams.n == NPAR);
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 int gauss(const Bs1dInputs &in, int n_space, int n_time, double theta, int neumann, double *price,
           double *delta) {
@@ -116,4 +112,4 @@ int CHK_OPT_BS1D_STD_FD_Gauss(Option *, Model *) { return 0; }
 
 PricingMethod BS1D_STD_FD_Gauss =
     quorvel_method("FD_Gauss", kParams, CALC_BS1D_STD_FD_Gauss, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_FD_Gauss, CHK_split, BS1D_STD_Init);
+                   CHK_OPT_BS1D_STD_FD_Gauss, CHK_split, quorvel_method_init<kParams>);

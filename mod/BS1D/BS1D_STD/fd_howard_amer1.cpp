@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
@@ -17,11 +18,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Theta", QUORVEL_UNITRANGETYPE, 0.5),
                   quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
 static_assert(kParams.n == NPAR);
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 int howard(const Bs1dInputs &in, int n_space, int n_time, double theta, double eps, double *price,
            double *delta) {
@@ -87,4 +83,4 @@ int CHK_OPT_BS1D_STD_FD_Howard_amer1(Option *opt, Model *) { return bs1d_std_ame
 
 PricingMethod BS1D_STD_FD_Howard_amer1 =
     quorvel_method("FD_Howard", kParams, CALC_BS1D_STD_FD_Howard_amer1, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_FD_Howard_amer1, CHK_fdiff, BS1D_STD_Init);
+                   CHK_OPT_BS1D_STD_FD_Howard_amer1, CHK_fdiff, quorvel_method_init<kParams>);

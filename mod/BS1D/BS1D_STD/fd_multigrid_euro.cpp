@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
@@ -19,10 +20,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Theta", QUORVEL_UNITRANGETYPE, 0.5)});
 static_assert(kParams.n == NPAR);
 
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_Multigrid_Euro_bs";
-  return 0;
-}
+constexpr char kHelp[] = "FD_Multigrid_Euro_bs";
 
 struct Level {
   double L, D, U;
@@ -117,4 +115,4 @@ int CHK_OPT_BS1D_STD_FD_Multigrid_Euro(Option *opt, Model *) { return bs1d_std_e
 
 PricingMethod BS1D_STD_FD_Multigrid_Euro = quorvel_method(
     "FD_Multigrid_Euro", kParams, CALC_BS1D_STD_FD_Multigrid_Euro, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_FD_Multigrid_Euro, CHK_fdiff, BS1D_STD_Init);
+    CHK_OPT_BS1D_STD_FD_Multigrid_Euro, CHK_fdiff, quorvel_method_init_help<kParams, kHelp>);

@@ -1,14 +1,10 @@
 // SOR theta scheme, for European options, and its projected form for
 // American options, in which each relaxed value is projected onto the
 // payoff.
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, bs1d_fd_sor_params);
-  return 0;
-}
 
 template <bool American>
 int CALC_BS1D_STD_FD_Sor(void *Opt, void *Mod, PricingMethod *met) {
@@ -24,7 +20,7 @@ template <bool American>
 constexpr PricingMethod sor_method(const char *name) {
   return quorvel_method(name, bs1d_fd_sor_params, CALC_BS1D_STD_FD_Sor<American>,
                         quorvel_price_delta, CHK_OPT_BS1D_STD_FD_Sor<American>, CHK_psor,
-                        BS1D_STD_Init);
+                        quorvel_method_init<bs1d_fd_sor_params>);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "common/error_msg.h"
 #include "common/paths.h"
+#include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_vector.h"
@@ -116,11 +117,6 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_int_var("Number of terms in Pade expansion at S_Max", QUORVEL_ONETOTHIRTYTYPE, 5)});
 static_assert(kParams.n == NPAR);
 
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
 // Poles c_k and weights y_k of an n-term approximation of sqrt.
 struct Pade {
   std::vector<double> c, y;
@@ -192,51 +188,41 @@ struct End {
 
 double payoff_at(const Bs1dInputs &in, double s) { return in.f(s); }
 
-int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, double S_Max,
-               int n_min, int n_max, double *price, double *delta) {
-  const double s0 = in.S, T = in.T, r = in.r, q = in.q, sigma = in.sigma;
-  const double K = in.K();
-  const bool is_put = in.payoff->Compute == Put, is_call = in.payoff->Compute == Call;
+// The interval [S_Min, S_Max]: for an American put or call the exercise
+// side ends at the level where the perpetual option's exercise boundary
+// lies. 0, or OPTION_IRRELEVANT_TO_THIS_METHOD after a message when the
+// interval does not hold the spot strictly inside.
+int trasparent_interval(const Bs1dInputs &in, bool is_put, double *S_Min, double *S_Max) {
+  const double s0 = in.S, r = in.r, q = in.q, sigma = in.sigma, K = in.K();
   const double sig2 = sigma * sigma;
-  const double mu = r - q - 0.5 * sig2, shift = mu * mu / (2.0 * sig2);
-  // The exercise side of an American put or call ends at the level where
-  // the perpetual option's exercise boundary lies.
   if (in.american) {
     const double aa = (r - q) / sig2, w = std::sqrt(2.0 * r / sig2 + aa * aa);
     if (is_put) {
       const double lambda = 0.5 - aa - w;
-      S_Min = lambda * K / (lambda - 1.0);
+      *S_Min = lambda * K / (lambda - 1.0);
       std::fprintf(stderr, "S_Min changed in the American Case\n");
     } else {
       const double lambda = 0.5 - aa + w;
-      S_Max = lambda * K / (lambda - 1.0);
+      *S_Max = lambda * K / (lambda - 1.0);
       std::fprintf(stderr, "S_Max changed in the American Case\n");
     }
   }
   // The read-out needs grid points on both sides of the spot.
-  if (!(S_Min > 0.0) || !(S_Max > S_Min) || !std::isfinite(S_Max) || !(s0 > S_Min) ||
-      !(s0 < S_Max)) {
+  if (!(*S_Min > 0.0) || !(*S_Max > *S_Min) || !std::isfinite(*S_Max) || !(s0 > *S_Min) ||
+      !(s0 < *S_Max)) {
     Fprintf(0,
             "FD_Trasparent: the grid [S_Min, S_Max] = [%g, %g] must hold the spot %g strictly "
             "inside, with S_Min positive\n",
-            S_Min, S_Max, s0);
+            *S_Min, *S_Max, s0);
     return OPTION_IRRELEVANT_TO_THIS_METHOD;
   }
-  const double x_min = std::log(S_Min / s0), x_max = std::log(S_Max / s0);
-  const TrasparentGrid grid(x_min, x_max, N, T, M);
-  const double h = grid.space_step, dt = grid.time_step;
-  const double istar_real = std::floor(-x_min / h);
-  if (!(istar_real >= 1.0 && istar_real <= N - 2)) {
-    Fprintf(0,
-            "FD_Trasparent: the spot %g lies within a space step of S_Min or S_Max; a wider "
-            "grid or more space steps\n",
-            s0);
-    return OPTION_IRRELEVANT_TO_THIS_METHOD;
-  }
-  const int istar = static_cast<int>(istar_real);
+  return 0;
+}
 
-  // Boundary weights from the data file (read afresh for each end when the
-  // term counts differ).
+// Boundary weights of both ends from the data file (read afresh for each
+// end when the term counts differ). 0 or an error index.
+int boundary_weights(int n_min, int n_max, double shift, double mu, double sigma, double dt,
+                     End *lo, End *hi) {
   const std::string path = std::string(quorvel_data_dir) + path_sep + "InterpolationParameters.txt";
   {
     std::ifstream probe(path);
@@ -248,15 +234,26 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
     pmax = pmin;
   else if (const int e = read_pass(path, n_max, pmax))
     return e;
-  End lo, hi;
-  lo.coefficients(pmin, shift, -1.0, mu, sigma, dt);
-  hi.coefficients(pmax, shift, +1.0, mu, sigma, dt);
+  lo->coefficients(pmin, shift, -1.0, mu, sigma, dt);
+  hi->coefficients(pmax, shift, +1.0, mu, sigma, dt);
+  return 0;
+}
 
-  std::vector<double> x(N);
-  for (int i = 0; i < N; i++) x[i] = x_min + i * h;
-  const double x_lo_ghost = x_min - h, x_hi_ghost = x_min + N * h;
+// The grid: nodes x_i = x_min + i h in log-spot, the ghosts beyond either
+// end, and the ends' own log-spots.
+struct TrasparentNodes {
+  std::vector<double> x;
+  double h, x_min, x_max, x_lo_ghost, x_hi_ghost;
+};
 
-  // Far-field function and tables.
+// The far-field function's tables at the M + 1 dates of step dt: its values
+// on the three nodes of each end (the ghost, the end and its neighbour),
+// the memory variables phi of its boundary values and the remainders E.
+void far_field_tables(const Bs1dInputs &in, bool is_call, const TrasparentNodes &g, int M,
+                      double dt, End &lo, End &hi) {
+  const std::vector<double> &x = g.x;
+  const int N = static_cast<int>(x.size());
+  const double s0 = in.S, r = in.r, q = in.q, K = in.K(), h = g.h;
   auto far_min = [&](double tau, double xx) {
     return is_call ? 0.0 : K - s0 * std::exp(xx + (r - q) * tau);
   };
@@ -270,14 +267,14 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
   }
   for (int j = 0; j <= M; j++) {
     const double tau = j * dt;
-    lo.G[3 * j] = far_min(tau, x_lo_ghost);
+    lo.G[3 * j] = far_min(tau, g.x_lo_ghost);
     lo.G[3 * j + 1] = far_min(tau, x[0]);
     lo.G[3 * j + 2] = far_min(tau, x[1]);
     hi.G[3 * j] = far_max(tau, x[N - 2]);
     hi.G[3 * j + 1] = far_max(tau, x[N - 1]);
-    hi.G[3 * j + 2] = far_max(tau, x_hi_ghost);
+    hi.G[3 * j + 2] = far_max(tau, g.x_hi_ghost);
   }
-  const double S_lo = s0 * std::exp(x_min), S_hi = s0 * std::exp(x_max);
+  const double S_lo = s0 * std::exp(g.x_min), S_hi = s0 * std::exp(g.x_max);
   for (int k = 0; k < lo.n; k++)
     if (!is_call) lo.phi[k] = K / lo.p[k] - S_lo / (lo.p[k] + r - q);
   for (int k = 0; k < hi.n; k++)
@@ -300,24 +297,46 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
     e->psi.assign(e->phi.begin(), e->phi.begin() + n);
     e->psih.assign(n, 0.0);
   }
+}
 
+// The theta scheme's three-point weights, implicit (A_imp, B_imp, C_imp on
+// the nodes below, at and above) and explicit.
+struct ThetaWeights {
+  double A_imp, B_imp, C_imp, A_exp, B_exp, C_exp;
+};
+
+ThetaWeights theta_weights(double theta, double dt, double h, double mu, double sig2) {
+  return {theta * dt * (mu / (2.0 * h) - sig2 / (2.0 * h * h)),
+          1.0 + theta * dt * sig2 / (h * h),
+          -theta * dt * (sig2 / (2.0 * h * h) + mu / (2.0 * h)),
+          (1.0 - theta) * dt * (sig2 / (2.0 * h * h) - mu / (2.0 * h)),
+          1.0 - (1.0 - theta) * dt * sig2 / (h * h),
+          (1.0 - theta) * dt * (sig2 / (2.0 * h * h) + mu / (2.0 * h))};
+}
+
+// M time steps of dt from the payoff on the nodes (into V, undiscounted):
+// the closed rows 0 and N - 1 take the transparent conditions' memory terms;
+// an American option is projected on its exercise value by Brennan-Schwartz.
+void trasparent_march(const Bs1dInputs &in, bool is_put, const TrasparentNodes &g,
+                      const ThetaWeights &w, int M, double dt, End &lo, End &hi,
+                      std::vector<double> &V) {
+  const std::vector<double> &x = g.x;
+  const int N = static_cast<int>(x.size());
+  const double s0 = in.S, r = in.r, K = in.K(), h = g.h;
+  const double A_imp = w.A_imp, B_imp = w.B_imp, C_imp = w.C_imp;
+  const double A_exp = w.A_exp, B_exp = w.B_exp, C_exp = w.C_exp;
   // Matrix: interior rows, then the closed rows 0 and N-1.
-  const double A_imp = theta * dt * (mu / (2.0 * h) - sig2 / (2.0 * h * h));
-  const double B_imp = 1.0 + theta * dt * sig2 / (h * h);
-  const double C_imp = -theta * dt * (sig2 / (2.0 * h * h) + mu / (2.0 * h));
-  const double A_exp = (1.0 - theta) * dt * (sig2 / (2.0 * h * h) - mu / (2.0 * h));
-  const double B_exp = 1.0 - (1.0 - theta) * dt * sig2 / (h * h);
-  const double C_exp = (1.0 - theta) * dt * (sig2 / (2.0 * h * h) + mu / (2.0 * h));
   std::vector<double> A(N, A_imp), B(N, B_imp), C(N, C_imp);
   B[0] = B_imp - 2.0 * h * A_imp * (lo.alpha + 0.5 * dt * lo.At);
   C[0] = C_imp + A_imp;
   A[N - 1] = A_imp + C_imp;
   B[N - 1] = B_imp + 2.0 * h * C_imp * (hi.alpha + 0.5 * dt * hi.At);
 
-  std::vector<double> V(N), rhs(N), exercise(N);
+  std::vector<double> rhs(N), exercise(N);
+  V.assign(N, 0.0);
   for (int i = 0; i < N; i++) V[i] = payoff_at(in, s0 * std::exp(x[i]));
-  double U_lo = payoff_at(in, s0 * std::exp(x_lo_ghost)),
-         U_hi = payoff_at(in, s0 * std::exp(x_hi_ghost));
+  double U_lo = payoff_at(in, s0 * std::exp(g.x_lo_ghost)),
+         U_hi = payoff_at(in, s0 * std::exp(g.x_hi_ghost));
   const bool amer_put = in.american && is_put, amer_call = in.american && !is_put;
   const std::vector<double> d =
       amer_call ? BrennanSchwartzCall_fwd(A, B, C) : BrennanSchwartzPut_bckwd(A, B, C);
@@ -336,8 +355,8 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
     for (int i = 1; i < N - 1; i++) rhs[i] = C_exp * V[i + 1] + B_exp * V[i] + A_exp * V[i - 1];
     const double old_lo = V[0], old_hi = V[N - 1];
     if (amer_call) {
-      const double g = std::exp(r * tau);
-      for (int i = 0; i < N; i++) exercise[i] = (s0 * std::exp(x[i]) - K) * g;
+      const double gr = std::exp(r * tau);
+      for (int i = 0; i < N; i++) exercise[i] = (s0 * std::exp(x[i]) - K) * gr;
       const std::vector<double> y = BrennanSchwartzCall_bckwd(A, rhs, d);
       V[N - 1] = std::fmax(y[N - 1] / d[N - 1], exercise[N - 1]);
       for (int i = N - 2; i >= 0; i--)
@@ -345,8 +364,8 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
     } else {
       const std::vector<double> y = BrennanSchwartzPut_fwd(C, rhs, d);
       if (amer_put) {
-        const double g = std::exp(r * tau);
-        for (int i = 0; i < N; i++) exercise[i] = (K - s0 * std::exp(x[i])) * g;
+        const double gr = std::exp(r * tau);
+        for (int i = 0; i < N; i++) exercise[i] = (K - s0 * std::exp(x[i])) * gr;
         V[0] = std::fmax(y[0] / d[0], exercise[0]);
         for (int i = 1; i < N; i++) V[i] = std::fmax((y[i] - A[i] * V[i - 1]) / d[i], exercise[i]);
       } else {
@@ -363,6 +382,38 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
     U_lo = V[1] - 2.0 * h * (lo.E[j] + lo.alpha * V[0] + lo.memory(lo.a, lo.psi));
     U_hi = V[N - 2] + 2.0 * h * (hi.E[j] + hi.alpha * V[N - 1] + hi.memory(hi.a, hi.psi));
   }
+}
+
+int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, double S_Max,
+               int n_min, int n_max, double *price, double *delta) {
+  const double s0 = in.S, T = in.T, r = in.r, q = in.q, sigma = in.sigma;
+  const bool is_put = in.payoff->Compute == Put, is_call = in.payoff->Compute == Call;
+  const double sig2 = sigma * sigma;
+  const double mu = r - q - 0.5 * sig2, shift = mu * mu / (2.0 * sig2);
+  if (const int e = trasparent_interval(in, is_put, &S_Min, &S_Max)) return e;
+  const double x_min = std::log(S_Min / s0), x_max = std::log(S_Max / s0);
+  const TrasparentGrid grid(x_min, x_max, N, T, M);
+  const double h = grid.space_step, dt = grid.time_step;
+  const double istar_real = std::floor(-x_min / h);
+  if (!(istar_real >= 1.0 && istar_real <= N - 2)) {
+    Fprintf(0,
+            "FD_Trasparent: the spot %g lies within a space step of S_Min or S_Max; a wider "
+            "grid or more space steps\n",
+            s0);
+    return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  }
+  const int istar = static_cast<int>(istar_real);
+
+  End lo, hi;
+  if (const int e = boundary_weights(n_min, n_max, shift, mu, sigma, dt, &lo, &hi)) return e;
+
+  TrasparentNodes g{std::vector<double>(N), h, x_min, x_max, x_min - h, x_min + N * h};
+  for (int i = 0; i < N; i++) g.x[i] = x_min + i * h;
+  far_field_tables(in, is_call, g, M, dt, lo, hi);
+  std::vector<double> V;
+  trasparent_march(in, is_put, g, theta_weights(theta, dt, h, mu, sig2), M, dt, lo, hi, V);
+
+  const std::vector<double> &x = g.x;
   const double disc = std::exp(-r * T);
   for (double &v : V) v *= disc;
   const double Sa = s0 * std::exp(x[istar - 1]), Sb = s0 * std::exp(x[istar]),
@@ -378,7 +429,6 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
   }
   *price = pr;
   *delta = de;
-  (void)is_call;
   return 0;
 }
 
@@ -431,4 +481,4 @@ int CHK_OPT_BS1D_STD_FD_Trasparent(Option *opt, Model *) {
 
 PricingMethod BS1D_STD_FD_Trasparent =
     quorvel_method("FD_Trasparent", kParams, CALC_BS1D_STD_FD_Trasparent, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_FD_Trasparent, CHK_split, BS1D_STD_Init);
+                   CHK_OPT_BS1D_STD_FD_Trasparent, CHK_split, quorvel_method_init<kParams>);

@@ -1,12 +1,13 @@
 // European options by Monte Carlo with antithetic pairs of terminal spots.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_mc.h"
 
 namespace {
 
-int BS1D_STD_Init(PricingMethod *met, Option *) { return bs1d_mc_init(met); }
+constexpr QuorvelVarList kParams = bs1d_mc_params("Delta Increment Rel (Digit)");
 
 void sample(const Bs1dMcSetup &m, double g, Bs1dMcSums &s) {
   const double sqT = m.sqT;
@@ -27,5 +28,5 @@ int CALC_BS1D_STD_MC_Antithetic(void *Opt, void *Mod, PricingMethod *met) {
 int CHK_OPT_BS1D_STD_MC_Antithetic(Option *opt, Model *) { return bs1d_std_european_only(opt); }
 
 PricingMethod BS1D_STD_MC_Antithetic = quorvel_method(
-    "MC_Antithetic", bs1d_mc_params("Delta Increment Rel (Digit)"), CALC_BS1D_STD_MC_Antithetic,
-    quorvel_mc_results, CHK_OPT_BS1D_STD_MC_Antithetic, CHK_mc, BS1D_STD_Init);
+    "MC_Antithetic", kParams, CALC_BS1D_STD_MC_Antithetic, quorvel_mc_results,
+    CHK_OPT_BS1D_STD_MC_Antithetic, CHK_mc, quorvel_method_init_mc<kParams, MC_GENERATOR>);

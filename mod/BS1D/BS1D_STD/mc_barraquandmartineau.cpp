@@ -18,6 +18,7 @@
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/math/utilities/sort.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
@@ -223,11 +224,6 @@ constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
 static_assert(kResults.n == NRES);
 
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
 }  // namespace
 
 int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *met) {
@@ -285,6 +281,6 @@ int CHK_OPT_BS1D_STD_MC_BarraquandMartineau(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_BarraquandMartineau =
-    quorvel_method("MC_BarraquandMartineau", kParams, CALC_BS1D_STD_MC_BarraquandMartineau,
-                   kResults, CHK_OPT_BS1D_STD_MC_BarraquandMartineau, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_BarraquandMartineau = quorvel_method(
+    "MC_BarraquandMartineau", kParams, CALC_BS1D_STD_MC_BarraquandMartineau, kResults,
+    CHK_OPT_BS1D_STD_MC_BarraquandMartineau, CHK_mc, quorvel_method_init<kParams>);

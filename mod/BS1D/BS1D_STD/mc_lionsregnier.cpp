@@ -15,6 +15,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
@@ -40,28 +41,20 @@ struct Workspace {
   std::vector<double> W, X, D, Pn, P, delta_path;
 };
 
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
 // "Price", "Delta", and the standard error of the price.
 enum Result_ { LR_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
 static_assert(kResults.n == NRES);
-}  // namespace
 
-int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
-  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const int n = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
-  if (in.payoff->Compute != Put) return OPTION_IRRELEVANT_TO_THIS_METHOD;
-  // Refused: no path or no date, inputs for which the Malliavin weights do
-  // not exist (no volatility, no spot, no time), and a quasi-random generator
-  // (the bridge draws N successive normals per date from one stream).
-  const char *name = "MC_LionsRegnier";
+constexpr const char *kName = "MC_LionsRegnier";
+
+// Refused: no path or no date, inputs for which the Malliavin weights do
+// not exist (no volatility, no spot, no time), and a quasi-random generator
+// (the bridge draws N successive normals per date from one stream). 0 or
+// an error index after a message.
+int check_inputs(const Bs1dInputs &in, long N, int gen, int n) {
+  const char *name = kName;
   if (N < 1) return quorvel_refuse_param(name, "N iterations", N, "it must be at least 1");
   if (n < 1)
     return quorvel_refuse_param(name, "Number of Exercise Dates", n, "it must be at least 1");
@@ -75,88 +68,81 @@ int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
   const int init = kova_rand_init(gen, 1, N);
   if (init != 0) return init;
   if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
+  return 0;
+}
 
-  Workspace ws;
-  const int alloc = quorvel_guard([&] {
-    quorvel_reserve(quorvel_size_product({N, 6, static_cast<long long>(sizeof(double))}));
-    ws.W.assign(N, 0.0);
-    ws.X.assign(N, 0.0);
-    ws.D.assign(N, 0.0);
-    ws.Pn.assign(N, 0.0);
-    ws.P.assign(N, 0.0);
-    ws.delta_path.assign(N, 0.0);
-    return 0;
-  });
-  if (alloc != 0) return alloc;
+// The Brownian bridge one date back, to date k (time tk): the Brownian
+// values W, the spots X and the Malliavin weights' terms D.
+void bridge_back(Workspace &ws, const Bs1dInputs &in, int k, double dt, double nu, long N,
+                 int gen) {
   double *W = ws.W.data(), *X = ws.X.data(), *D = ws.D.data();
-  double *Pn = ws.Pn.data(), *P = ws.P.data(), *dp = ws.delta_path.data();
-
-  const double S0 = in.S, K = in.K(), T = in.T, r = in.r, q = in.q, sigma = in.sigma;
-  const double dt = T / n;
-  const double disc = std::exp(-r * dt);
-  const double nu = r - q - 0.5 * sigma * sigma;
-
-  // Terminal slice; the premium at maturity is 0.
-  const double sqT = std::sqrt(T);
-  kova_rand_normal_fill(W, N, gen);
+  const double S0 = in.S, sigma = in.sigma;
+  const double tk = k * dt;
+  const double ratio = static_cast<double>(k) / (k + 1);
+  const double sd = std::sqrt(dt * ratio);
+  // The normals of the date go through X, which the spots then overwrite.
+  kova_rand_normal_fill(X, N, gen);
   for (long i = 0; i < N; i++) {
-    W[i] = W[i] * sqT;
-    X[i] = S0 * std::exp(nu * T + sigma * W[i]);
+    const double w_next = W[i];
+    W[i] = w_next * ratio + X[i] * sd;
+    X[i] = S0 * std::exp(nu * tk + sigma * W[i]);
+    D[i] = sigma * tk * dt + dt * W[i] - (w_next - W[i]) * tk;
   }
+}
 
-  for (int k = n - 1; k >= 1; k--) {
-    const double tk = k * dt;
-    const double ratio = static_cast<double>(k) / (k + 1);
-    const double sd = std::sqrt(dt * ratio);
-    // The normals of the date go through X, which the spots then overwrite.
-    kova_rand_normal_fill(X, N, gen);
-    for (long i = 0; i < N; i++) {
-      const double w_next = W[i];
-      W[i] = w_next * ratio + X[i] * sd;
-      X[i] = S0 * std::exp(nu * tk + sigma * W[i]);
-      D[i] = sigma * tk * dt + dt * W[i] - (w_next - W[i]) * tk;
-    }
-    const double eta = 1.0 / std::sqrt(tk);
-    const double c = 1.0 / (sigma * tk * dt);
-    const double tau = T - tk;
-    for (long p = 0; p < N; p++) {
-      const double x = X[p];
-      double put, put_delta;
-      kova_cf_put_bs(x, K, tau, r, q, sigma, &put, &put_delta);
-      const double obstacle = in.f(x) - put;
-      // Localised Malliavin weights of every path for the evaluation point
-      // x, and (at the first date) their derivative weights.
-      double sw = 0.0, swp = 0.0, sdw = 0.0, sdwp = 0.0;
-      for (long a = 0; a < N; a++) {
-        const double u = X[a] - x;
-        const double e = std::exp(-eta * std::fabs(u));
-        const double psi = 0.5 * eta * e;
-        const double hm = u >= 0.0 ? 0.5 * e : -0.5 * e;  // H(u) - Psi(u)
-        const double cdx = c * D[a] / X[a];
-        const double w = psi + hm * cdx;
-        sw += w;
-        swp += w * Pn[a];
-        if (k == 1) {
-          const double wd =
-              -psi * cdx - hm * c * (c * D[a] * D[a] + D[a] - tk / sigma) / (X[a] * X[a]);
-          sdw += wd;
-          sdwp += wd * Pn[a];
-        }
-      }
-      const double cont = disc * swp / sw;
-      P[p] = obstacle > cont ? obstacle : cont;
+// The premium of every path at date k (into P) from the next date's (Pn):
+// the larger of the obstacle and the localised conditional expectation,
+// with the paths' deltas at the first date.
+void premium_step(Workspace &ws, const Bs1dInputs &in, int k, double dt, double disc, long N) {
+  const double *X = ws.X.data(), *D = ws.D.data(), *Pn = ws.Pn.data();
+  double *P = ws.P.data(), *dp = ws.delta_path.data();
+  const double K = in.K(), T = in.T, r = in.r, q = in.q, sigma = in.sigma;
+  const double tk = k * dt;
+  const double eta = 1.0 / std::sqrt(tk);
+  const double c = 1.0 / (sigma * tk * dt);
+  const double tau = T - tk;
+  for (long p = 0; p < N; p++) {
+    const double x = X[p];
+    double put, put_delta;
+    kova_cf_put_bs(x, K, tau, r, q, sigma, &put, &put_delta);
+    const double obstacle = in.f(x) - put;
+    // Localised Malliavin weights of every path for the evaluation point
+    // x, and (at the first date) their derivative weights.
+    double sw = 0.0, swp = 0.0, sdw = 0.0, sdwp = 0.0;
+    for (long a = 0; a < N; a++) {
+      const double u = X[a] - x;
+      const double e = std::exp(-eta * std::fabs(u));
+      const double psi = 0.5 * eta * e;
+      const double hm = u >= 0.0 ? 0.5 * e : -0.5 * e;  // H(u) - Psi(u)
+      const double cdx = c * D[a] / X[a];
+      const double w = psi + hm * cdx;
+      sw += w;
+      swp += w * Pn[a];
       if (k == 1) {
-        if (P[p] != obstacle)
-          dp[p] = disc * (sdwp * sw - swp * sdw) / (sw * sw);
-        else
-          dp[p] = (x <= K ? -1.0 : 0.0) - put_delta;
+        const double wd =
+            -psi * cdx - hm * c * (c * D[a] * D[a] + D[a] - tk / sigma) / (X[a] * X[a]);
+        sdw += wd;
+        sdwp += wd * Pn[a];
       }
     }
-    std::swap(ws.Pn, ws.P);
-    Pn = ws.Pn.data();
-    P = ws.P.data();
+    const double cont = disc * swp / sw;
+    P[p] = obstacle > cont ? obstacle : cont;
+    if (k == 1) {
+      if (P[p] != obstacle)
+        dp[p] = disc * (sdwp * sw - swp * sdw) / (sw * sw);
+      else
+        dp[p] = (x <= K ? -1.0 : 0.0) - put_delta;
+    }
   }
+}
 
+// The price, the delta and the standard error from the first date's
+// premiums over the European put. 0 or COMPUTATION_FAILED after a message
+// when the weights cancel out.
+int write_results(const Workspace &ws, const Bs1dInputs &in, double disc, long N,
+                  PricingMethod *met) {
+  const double S0 = in.S, K = in.K(), T = in.T, r = in.r, q = in.q, sigma = in.sigma;
+  const double *Pn = ws.Pn.data(), *dp = ws.delta_path.data();
   double put0, put_delta0;
   kova_cf_put_bs(S0, K, T, r, q, sigma, &put0, &put_delta0);
   double sum_p = 0.0, sum_d = 0.0, sum_pp = 0.0;
@@ -188,10 +174,54 @@ int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
+}  // namespace
+
+int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const int n = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  if (in.payoff->Compute != Put) return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  if (const int err = check_inputs(in, N, gen, n)) return err;
+
+  Workspace ws;
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_product({N, 6, static_cast<long long>(sizeof(double))}));
+    ws.W.assign(N, 0.0);
+    ws.X.assign(N, 0.0);
+    ws.D.assign(N, 0.0);
+    ws.Pn.assign(N, 0.0);
+    ws.P.assign(N, 0.0);
+    ws.delta_path.assign(N, 0.0);
+    return 0;
+  });
+  if (alloc != 0) return alloc;
+
+  const double S0 = in.S, T = in.T, r = in.r, q = in.q, sigma = in.sigma;
+  const double dt = T / n;
+  const double disc = std::exp(-r * dt);
+  const double nu = r - q - 0.5 * sigma * sigma;
+
+  // Terminal slice; the premium at maturity is 0.
+  const double sqT = std::sqrt(T);
+  double *W = ws.W.data(), *X = ws.X.data();
+  kova_rand_normal_fill(W, N, gen);
+  for (long i = 0; i < N; i++) {
+    W[i] = W[i] * sqT;
+    X[i] = S0 * std::exp(nu * T + sigma * W[i]);
+  }
+  for (int k = n - 1; k >= 1; k--) {
+    bridge_back(ws, in, k, dt, nu, N, gen);
+    premium_step(ws, in, k, dt, disc, N);
+    std::swap(ws.Pn, ws.P);
+  }
+  return write_results(ws, in, disc, N, met);
+}
+
 int CHK_OPT_BS1D_STD_MC_LionsRegnier(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
 }
 
 PricingMethod BS1D_STD_MC_LionsRegnier =
     quorvel_method("MC_LionsRegnier", kParams, CALC_BS1D_STD_MC_LionsRegnier, kResults,
-                   CHK_OPT_BS1D_STD_MC_LionsRegnier, CHK_mc, BS1D_STD_Init);
+                   CHK_OPT_BS1D_STD_MC_LionsRegnier, CHK_mc, quorvel_method_init<kParams>);

@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/mc_regression/longstaff_schwartz_bridge.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
@@ -139,11 +140,6 @@ int lsm_price(double *out, double *error, long N, const Bs1dInputs &in, int basi
   return st;
 }
 
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
 }  // namespace
 
 int CALC_BS1D_STD_MC_LongstaffSchwartz(void *Opt, void *Mod, PricingMethod *met) {
@@ -189,4 +185,4 @@ int CHK_OPT_BS1D_STD_MC_LongstaffSchwartz(Option *opt, Model *) {
 
 PricingMethod BS1D_STD_MC_LongstaffSchwartz =
     quorvel_method("MC_LongstaffSchwartz", kParams, CALC_BS1D_STD_MC_LongstaffSchwartz, kResults,
-                   CHK_OPT_BS1D_STD_MC_LongstaffSchwartz, CHK_mc, BS1D_STD_Init);
+                   CHK_OPT_BS1D_STD_MC_LongstaffSchwartz, CHK_mc, quorvel_method_init<kParams>);

@@ -17,6 +17,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_matrix.h"
@@ -47,6 +48,9 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N Simulations", QUORVEL_COUNTTYPE, 200000),
                   quorvel_int_var("N Exercise Dates", QUORVEL_INTEGERTYPE, 50),
                   quorvel_int_var("N Steps per Period", QUORVEL_INTEGERTYPE, 1),
+                  // The paths draw many normals per point from one stream,
+                  // which a quasi-random generator cannot supply: only
+                  // pseudo-random ones are offered.
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
                   quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10)});
@@ -80,15 +84,6 @@ struct Workspace {
   }
 };
 
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) {
-    // The paths draw many normals per point from one stream, which a
-    // quasi-random generator cannot supply: only pseudo-random ones are
-    // offered.
-  }
-  return 0;
-}
-
 // A regression that cannot be fitted: a line, and COMPUTATION_FAILED.
 int failed_fit(const char *name) {
   Fprintf(0,
@@ -99,26 +94,13 @@ int failed_fit(const char *name) {
   return COMPUTATION_FAILED;
 }
 
-}  // namespace
+constexpr const char *kName = "MC_MLSM_WangCaflisch";
 
-int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met) {
-  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long P_long = met->Par[N_SIMULATIONS].Vvalue.V_LONG;
-  int L = met->Par[N_EXERCISE_DATES].Vvalue.V_INT;
-  const int steps = met->Par[N_STEPS_PER_PERIOD].Vvalue.V_INT;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const int basis_key = met->Par[BASIS].Vvalue.V_INT;
-  const int D = met->Par[DIMENSION_APPROXIMATION].Vvalue.V_INT;
-
-  // Fewer than two dates means one period: date 0 and the maturity.
-  if (L < 2) {
-    L = 2;
-    met->Par[N_EXERCISE_DATES].Vvalue.V_INT = L;
-  }
-  // Refused: no path, no basis function, a step count that gives the
-  // generator no dimension, sizes beyond what the matrices can index, and a
-  // basis family the menu does not offer.
-  const char *name = "MC_MLSM_WangCaflisch";
+// Refused: no path, no basis function, a step count that gives the
+// generator no dimension, sizes beyond what the matrices can index, and a
+// basis family the menu does not offer. 0 or an error index after a message.
+int check_sizes(long P_long, int L, int steps, int basis_key, int D) {
+  const char *name = kName;
   if (P_long < 1)
     return quorvel_refuse_param(name, "N Simulations", P_long, "it must be at least 1");
   if (D < 1)
@@ -135,20 +117,12 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
   }
   if (basis_key < 0 || basis_key > 2)
     return quorvel_refuse_param(name, "Basis", basis_key, "it must be 0, 1 or 2");
-  const int P = static_cast<int>(P_long);
+  return 0;
+}
 
-  const int init = kova_rand_init(gen, L * steps, P);
-  if (init != 0) return init;
-  // Each path takes L - 1 successive normals from the one stream.
-  if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
-  // The paths (L dates by P), five vectors over the paths, and the normal
-  // equations of a regression (D by D).
-  if (const int e = quorvel_check_budget(quorvel_size_sum(
-          quorvel_size_product({L + 5LL, P, static_cast<long long>(sizeof(double))}),
-          quorvel_size_product({D + 2LL, D, static_cast<long long>(sizeof(double))}))))
-    return e;
-
-  Workspace ws;
+// The workspace of P paths over L dates and a basis of D functions. 0 or
+// MEMORY_ALLOCATION_FAILURE.
+int allocate(Workspace &ws, int basis_key, int D, int L, int P) {
   ws.basis = kova_basis_create(basis_key, D, 1);
   ws.paths = kova_mat_create(L, P);
   ws.W = kova_vect_create(P);
@@ -160,17 +134,14 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
   if (ws.basis == nullptr || ws.paths == nullptr || ws.W == nullptr || ws.E == nullptr ||
       ws.xr == nullptr || ws.yr == nullptr || ws.coef == nullptr || ws.pt == nullptr)
     return MEMORY_ALLOCATION_FAILURE;
+  return 0;
+}
 
+// Starting points: the (i+1)/(P+1) quantiles of the lognormal law of mean
+// s0 and log-variance 0.05 sigma^2 T; then one step per period of dt.
+void simulate_paths(const Bs1dInputs &in, int L, int P, double dt, int gen, double *X) {
   const double s0 = in.S, T = in.T, r = in.r, q = in.q, sigma = in.sigma;
-  const double dt = T / (L - 1);
-  const double disc_step = std::exp(-r * dt);
-  const double disc_T = std::exp(-r * T);
-  double *X = ws.paths->array;
-  double *W = ws.W->array, *E = ws.E->array;
   auto at = [P](int l, int i) { return static_cast<long>(l) * P + i; };
-
-  // Starting points: the (i+1)/(P+1) quantiles of the lognormal law of mean
-  // s0 and log-variance 0.05 sigma^2 T; then one step per period.
   const double v0 = 0.05 * sigma * sigma * T;
   const double sd0 = std::sqrt(v0);
   const double vol = sigma * std::sqrt(dt);
@@ -186,12 +157,19 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
         X[at(l, i)] = X[at(l - 1, i)] * std::exp(vol * z[l - l0] + drift);
     }
   }
+}
 
+// Backward induction down to date 0 included: regress the values of the
+// in-the-money paths on their spots, exercise where the discounted payoff
+// beats the regressed continuation. 0 or an error index.
+int backward_induction(const Bs1dInputs &in, Workspace &ws, int L, int P, double dt) {
+  const double s0 = in.S, T = in.T, r = in.r;
+  const double disc_step = std::exp(-r * dt);
+  const double disc_T = std::exp(-r * T);
+  const double *X = ws.paths->array;
+  double *W = ws.W->array, *E = ws.E->array;
+  auto at = [P](int l, int i) { return static_cast<long>(l) * P + i; };
   for (int i = 0; i < P; i++) W[i] = in.f(X[at(L - 1, i)]) * disc_T / s0;
-
-  // Backward induction down to date 0 included: regress the values of the
-  // in-the-money paths on their spots, exercise where the discounted payoff
-  // beats the regressed continuation.
   double D_l = disc_T;
   for (int l = L - 2; l >= 0; l--) {
     D_l /= disc_step;
@@ -212,7 +190,7 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
     }
     // A failed fit (non-finite data or a failed solve) would give NaN
     // continuation values: report it instead of a meaningless price.
-    if (kova_basis_fit_ls(ws.basis, ws.coef, ws.xr, ws.yr) != 0) return failed_fit(name);
+    if (kova_basis_fit_ls(ws.basis, ws.coef, ws.xr, ws.yr) != 0) return failed_fit(kName);
     for (int i = 0; i < P; i++) {
       const double e = E[i];
       if (e > 0.0) {
@@ -221,15 +199,22 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
       }
     }
   }
+  return 0;
+}
 
-  // Final regression of every path value on its starting point.
+// Final regression of every path value on its starting point: the price
+// (at least the immediate payoff), the delta and the standard error of the
+// fit's residuals. 0 or an error index after a message.
+int final_regression(const Bs1dInputs &in, Workspace &ws, int P, PricingMethod *met) {
+  const double s0 = in.S;
+  const double *X = ws.paths->array, *W = ws.W->array;
   if (kova_mat_resize(ws.xr, P, 1) != 0 || kova_vect_resize(ws.yr, P) != 0)
     return MEMORY_ALLOCATION_FAILURE;
   for (int i = 0; i < P; i++) {
-    ws.xr->array[i] = X[at(0, i)] / s0;
+    ws.xr->array[i] = X[i] / s0;
     ws.yr->array[i] = W[i];
   }
-  if (kova_basis_fit_ls(ws.basis, ws.coef, ws.xr, ws.yr) != 0) return failed_fit(name);
+  if (kova_basis_fit_ls(ws.basis, ws.coef, ws.xr, ws.yr) != 0) return failed_fit(kName);
   ws.pt->array[0] = 1.0;
   // An American option is worth at least its immediate payoff; the smooth
   // fit can fall below it where the payoff has a kink or a jump at the spot.
@@ -243,7 +228,7 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
   }
   const double error = fitted >= in.f(s0) ? s0 * residuals.error() : 0.0;
   if (!std::isfinite(price) || !std::isfinite(delta) || !std::isfinite(error)) {
-    Fprintf(0, "%s: the paths overflow from this spot; no price\n", name);
+    Fprintf(0, "%s: the paths overflow from this spot; no price\n", kName);
     return COMPUTATION_FAILED;
   }
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
@@ -252,10 +237,48 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
   return 0;
 }
 
+}  // namespace
+
+int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  const long P_long = met->Par[N_SIMULATIONS].Vvalue.V_LONG;
+  int L = met->Par[N_EXERCISE_DATES].Vvalue.V_INT;
+  const int steps = met->Par[N_STEPS_PER_PERIOD].Vvalue.V_INT;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const int basis_key = met->Par[BASIS].Vvalue.V_INT;
+  const int D = met->Par[DIMENSION_APPROXIMATION].Vvalue.V_INT;
+
+  // Fewer than two dates means one period: date 0 and the maturity.
+  if (L < 2) {
+    L = 2;
+    met->Par[N_EXERCISE_DATES].Vvalue.V_INT = L;
+  }
+  if (const int err = check_sizes(P_long, L, steps, basis_key, D)) return err;
+  const int P = static_cast<int>(P_long);
+
+  const int init = kova_rand_init(gen, L * steps, P);
+  if (init != 0) return init;
+  // Each path takes L - 1 successive normals from the one stream.
+  if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(kName);
+  // The paths (L dates by P), five vectors over the paths, and the normal
+  // equations of a regression (D by D).
+  if (const int e = quorvel_check_budget(quorvel_size_sum(
+          quorvel_size_product({L + 5LL, P, static_cast<long long>(sizeof(double))}),
+          quorvel_size_product({D + 2LL, D, static_cast<long long>(sizeof(double))}))))
+    return e;
+
+  Workspace ws;
+  if (const int err = allocate(ws, basis_key, D, L, P)) return err;
+  const double dt = in.T / (L - 1);
+  simulate_paths(in, L, P, dt, gen, ws.paths->array);
+  if (const int err = backward_induction(in, ws, L, P, dt)) return err;
+  return final_regression(in, ws, P, met);
+}
+
 int CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
 PricingMethod BS1D_STD_MC_MLSM_WANGCAFLISCH =
     quorvel_method("MC_MLSM_WangCaflisch", kParams, CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH, kResults,
-                   CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH, CHK_ok, BS1D_STD_Init);
+                   CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH, CHK_ok, quorvel_method_init<kParams>);

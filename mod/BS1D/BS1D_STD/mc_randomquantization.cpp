@@ -18,6 +18,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
@@ -276,11 +277,6 @@ constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
 static_assert(kResults.n == NRES);
 
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
 }  // namespace
 
 int CALC_BS1D_STD_MC_RandomQuantization(void *Opt, void *Mod, PricingMethod *met) {
@@ -334,4 +330,4 @@ int CHK_OPT_BS1D_STD_MC_RandomQuantization(Option *opt, Model *) {
 
 PricingMethod BS1D_STD_MC_RandomQuantization =
     quorvel_method("MC_RandomQuantization", kParams, CALC_BS1D_STD_MC_RandomQuantization, kResults,
-                   CHK_OPT_BS1D_STD_MC_RandomQuantization, CHK_mc, BS1D_STD_Init);
+                   CHK_OPT_BS1D_STD_MC_RandomQuantization, CHK_mc, quorvel_method_init<kParams>);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -83,18 +84,6 @@ double fv(int n, const std::vector<PathTerms> &paths, double lambda) {
   double sum = 0.0;
   for (const PathTerms &p : paths) sum += path_max(p, n, lambda);
   return sum / static_cast<double>(paths.size());
-}
-
-void set_error_visibility(PricingMethod *met) {
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
-  for (int k = 2; k < 8; k++) met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
-}
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  set_error_visibility(met);
-  return 0;
 }
 
 }  // namespace
@@ -204,6 +193,6 @@ int CHK_OPT_BS1D_STD_MC_Rogers(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_STD_MC_Rogers =
-    quorvel_method("MC_Rogers", kParams, CALC_BS1D_STD_MC_Rogers, quorvel_mc_results,
-                   CHK_OPT_BS1D_STD_MC_Rogers, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_Rogers = quorvel_method(
+    "MC_Rogers", kParams, CALC_BS1D_STD_MC_Rogers, quorvel_mc_results, CHK_OPT_BS1D_STD_MC_Rogers,
+    CHK_mc, quorvel_method_init_mc<kParams, RANDOM_GENERATOR>);

@@ -1,12 +1,13 @@
 // European options by plain Monte Carlo sampling of the terminal spot.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_mc.h"
 
 namespace {
 
-int BS1D_STD_Init(PricingMethod *met, Option *) { return bs1d_mc_init(met); }
+constexpr QuorvelVarList kParams = bs1d_mc_params("Delta Increment  Rel (Digit)");
 
 void sample(const Bs1dMcSetup &m, double g, Bs1dMcSums &s) {
   const double S_T = m.S_mu * std::exp(m.vol * g);
@@ -23,5 +24,5 @@ int CALC_BS1D_STD_MC_Standard(void *Opt, void *Mod, PricingMethod *met) {
 int CHK_OPT_BS1D_STD_MC_Standard(Option *opt, Model *) { return bs1d_std_european_only(opt); }
 
 PricingMethod BS1D_STD_MC_Standard = quorvel_method(
-    "MC_Standard", bs1d_mc_params("Delta Increment  Rel (Digit)"), CALC_BS1D_STD_MC_Standard,
-    quorvel_mc_results, CHK_OPT_BS1D_STD_MC_Standard, CHK_mc, BS1D_STD_Init);
+    "MC_Standard", kParams, CALC_BS1D_STD_MC_Standard, quorvel_mc_results,
+    CHK_OPT_BS1D_STD_MC_Standard, CHK_mc, quorvel_method_init_mc<kParams, MC_GENERATOR>);

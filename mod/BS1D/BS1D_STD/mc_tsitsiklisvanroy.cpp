@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
@@ -199,11 +200,6 @@ constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
 static_assert(kResults.n == NRES);
 
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
 }  // namespace
 
 int CALC_BS1D_STD_MC_TsitsiklisVanRoy(void *Opt, void *Mod, PricingMethod *met) {
@@ -248,4 +244,4 @@ int CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy(Option *opt, Model *) {
 
 PricingMethod BS1D_STD_MC_TsitsiklisVanRoy =
     quorvel_method("MC_TsitsiklisVanRoy", kParams, CALC_BS1D_STD_MC_TsitsiklisVanRoy, kResults,
-                   CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy, CHK_mc, BS1D_STD_Init);
+                   CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy, CHK_mc, quorvel_method_init<kParams>);

@@ -1,6 +1,7 @@
 // Kamrad-Ritchken trinomial tree with stretch parameter Lambda.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
@@ -12,10 +13,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Lambda", QUORVEL_ONETOTWOTYPE, 1.22474)});
 static_assert(kParams.n == NPAR);
 
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "TR_KamradRitchken_bs";
-  return 0;
-}
+constexpr char kHelp[] = "TR_KamradRitchken_bs";
 
 }  // namespace
 
@@ -38,4 +36,4 @@ int CHK_OPT_BS1D_STD_TR_KamradRitchken(Option *, Model *) { return 0; }
 
 PricingMethod BS1D_STD_TR_KamradRitchken = quorvel_method(
     "TR_KamradRitchken", kParams, CALC_BS1D_STD_TR_KamradRitchken, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_TR_KamradRitchken, CHK_tree, BS1D_STD_Init);
+    CHK_OPT_BS1D_STD_TR_KamradRitchken, CHK_tree, quorvel_method_init_help<kParams, kHelp>);

@@ -5,11 +5,6 @@
 #include "common/error_msg.h"
 
 // Every option of the family, for a maturity after the current date.
-int bs1d_stda_cosine_init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, bs1d_stda_cosine_params);
-  return 0;
-}
-
 int BS1D_STDa_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE;

@@ -8,6 +8,7 @@
 #include "common/catalogue.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STDa/STDa.h"
 
@@ -35,8 +36,8 @@ int AP_FourierCosine_GMIB_BS(int N, double *fee, double m, double gbar, double S
                              double r, double divid, double sigma, double pi, double g);
 
 // The Fourier-cosine methods' one parameter, "SpaceStepNumber" (256 by
-// default), their one result "Fair Fee", their initialisation, and their
-// record (each accepts the one option its compute function prices).
+// default), their one result "Fair Fee", and their record (each accepts the
+// one option its compute function prices).
 enum Bs1dStdaCosineParam { STDA_COSINE_SPACE_STEP_NUMBER, STDA_COSINE_NPAR };
 inline constexpr QuorvelVarList bs1d_stda_cosine_params =
     quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 256)});
@@ -46,13 +47,11 @@ enum Bs1dStdaFeeResult { STDA_FAIR_FEE, STDA_FEE_NRES };
 inline constexpr QuorvelVarList bs1d_stda_fee_results = quorvel_list({quorvel_result("Fair Fee")});
 static_assert(bs1d_stda_fee_results.n == STDA_FEE_NRES);
 
-int bs1d_stda_cosine_init(PricingMethod *met, Option *opt);
-
 constexpr PricingMethod bs1d_stda_cosine_method(const char *name,
                                                 int (*compute)(void *, void *, PricingMethod *),
                                                 int (*chk_opt)(Option *, Model *)) {
   return quorvel_method(name, bs1d_stda_cosine_params, compute, bs1d_stda_fee_results, chk_opt,
-                        CHK_ok, bs1d_stda_cosine_init);
+                        CHK_ok, quorvel_method_init<bs1d_stda_cosine_params>);
 }
 
 #endif

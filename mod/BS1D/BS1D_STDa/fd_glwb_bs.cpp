@@ -9,6 +9,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
 
@@ -25,10 +26,7 @@ enum Result { FAIR_FEE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair fee")});
 static_assert(kResults.n == NRES);
 
-int BS1D_STDa_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_glwb_bs";
-  return 0;
-}
+constexpr char kHelp[] = "fd_glwb_bs";
 
 }  // namespace
 
@@ -86,6 +84,6 @@ int CHK_OPT_BS1D_STDa_FD_GLWB_BS(Option *opt, Model *) {
   return std::strcmp(opt->Name, "GLWB") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_STDa_FD_GLWB_BS =
-    quorvel_method("FD_GLWB_BS", kParams, CALC_BS1D_STDa_FD_GLWB_BS, kResults,
-                   CHK_OPT_BS1D_STDa_FD_GLWB_BS, CHK_split, BS1D_STDa_Init);
+PricingMethod BS1D_STDa_FD_GLWB_BS = quorvel_method(
+    "FD_GLWB_BS", kParams, CALC_BS1D_STDa_FD_GLWB_BS, kResults, CHK_OPT_BS1D_STDa_FD_GLWB_BS,
+    CHK_split, quorvel_method_init_help<kParams, kHelp>);

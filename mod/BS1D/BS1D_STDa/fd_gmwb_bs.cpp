@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
 
@@ -30,10 +31,7 @@ enum Result { FAIR_FEE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair fee")});
 static_assert(kResults.n == NRES);
 
-int BS1D_STDa_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_gmwb_bs";
-  return 0;
-}
+constexpr char kHelp[] = "fd_gmwb_bs";
 
 }  // namespace
 
@@ -85,6 +83,6 @@ int CHK_OPT_BS1D_STDa_FD_GMWB_BS(Option *opt, Model *) {
   return std::strcmp(opt->Name, "GMWB") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_STDa_FD_GMWB_BS =
-    quorvel_method("FD_GMWB_BS", kParams, CALC_BS1D_STDa_FD_GMWB_BS, kResults,
-                   CHK_OPT_BS1D_STDa_FD_GMWB_BS, CHK_split, BS1D_STDa_Init);
+PricingMethod BS1D_STDa_FD_GMWB_BS = quorvel_method(
+    "FD_GMWB_BS", kParams, CALC_BS1D_STDa_FD_GMWB_BS, kResults, CHK_OPT_BS1D_STDa_FD_GMWB_BS,
+    CHK_split, quorvel_method_init_help<kParams, kHelp>);

@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/BS1D_DEFAULT/BS1D_DEFAULT_STDr/bs1d_default_stdr.h"
 
 namespace {
@@ -23,10 +24,7 @@ enum Result { CVA = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("CVA")});
 static_assert(kResults.n == NRES);
 
-int BS1D_DEFAULT_STDr_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_CVABenTaaritLapeyre";
-  return 0;
-}
+constexpr char kHelp[] = "ap_CVABenTaaritLapeyre";
 
 }  // namespace
 
@@ -86,6 +84,7 @@ int CHK_OPT_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre(Option *opt, Model *) {
   return std::strcmp(opt->Name, "CVA_CallEuro") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre = quorvel_method(
-    "AP_CVABenTaaritLapeyre", kParams, CALC_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre, kResults,
-    CHK_OPT_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre, CHK_ok, BS1D_DEFAULT_STDr_Init);
+PricingMethod BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre =
+    quorvel_method("AP_CVABenTaaritLapeyre", kParams, CALC_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre,
+                   kResults, CHK_OPT_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre, CHK_ok,
+                   quorvel_method_init_help<kParams, kHelp>);

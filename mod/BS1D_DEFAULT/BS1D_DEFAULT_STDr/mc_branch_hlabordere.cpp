@@ -13,6 +13,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_rng.h"
 #include "mod/BS1D_DEFAULT/BS1D_DEFAULT_STDr/bs1d_default_stdr.h"
@@ -31,10 +32,7 @@ constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("CVA"), quorvel_result("Error Price")});
 static_assert(kResults.n == NRES);
 
-int BS1D_DEFAULT_STDr_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_branch_hlabordere";
-  return 0;
-}
+constexpr char kHelp[] = "mc_branch_hlabordere";
 
 // A population larger than this is refused rather than left to grow: every
 // branching moves the whole population, so the work of a sample grows with
@@ -217,6 +215,7 @@ int CHK_OPT_BS1D_DEFAULT_STDr_MC_Branch_HLabordere(Option *opt, Model *) {
   return std::strcmp(opt->Name, "CVA") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_DEFAULT_STDr_MC_Branch_HLabordere = quorvel_method(
-    "MC_Branch_HLabordere", kParams, CALC_BS1D_DEFAULT_STDr_MC_Branch_HLabordere, kResults,
-    CHK_OPT_BS1D_DEFAULT_STDr_MC_Branch_HLabordere, CHK_ok, BS1D_DEFAULT_STDr_Init);
+PricingMethod BS1D_DEFAULT_STDr_MC_Branch_HLabordere =
+    quorvel_method("MC_Branch_HLabordere", kParams, CALC_BS1D_DEFAULT_STDr_MC_Branch_HLabordere,
+                   kResults, CHK_OPT_BS1D_DEFAULT_STDr_MC_Branch_HLabordere, CHK_ok,
+                   quorvel_method_init_help<kParams, kHelp>);

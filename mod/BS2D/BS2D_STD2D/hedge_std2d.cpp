@@ -72,6 +72,170 @@ struct ModelRestore {
   }
 };
 
+// What every path of a run shares: the option and model, the pricer (the
+// model's date and prices moved to each hedge date), one step's growth
+// factors, the exercise index k and the bridge's Brownian targets.
+struct Hedge2dRun {
+  void *Opt;
+  VAR *mod;
+  PricingMethod *met;
+  const Bs2dInputs &in;
+  int gen;
+  long N, k;
+  bool bridge;
+  double t0, S10, S20, dt, g1, g2, Er, Eq1, Eq2, sq, rho_c, tau_t, B1t, B2t;
+
+  int compute(double date, double s1, double s2, double *P, double *D1, double *D2) const {
+    mod[BS2D_CURRENT_DATE].Vvalue.V_DOUBLE = date;
+    mod[BS2D_SPOT1].Vvalue.V_DOUBLE = s1;
+    mod[BS2D_SPOT2].Vvalue.V_DOUBLE = s2;
+    const int c = met->Compute(Opt, mod, met);
+    *P = met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE;
+    *D1 = met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE;
+    *D2 = met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE;
+    return c;
+  }
+};
+
+// One path's series: the two prices and the P&L at each hedge date.
+struct Path2d {
+  std::vector<double> s1, s2, pl;
+};
+
+// One hedged path: its series in p, its P&L at maturity in *E. 0 or the
+// pricer's error.
+int hedge_path_2d(const Hedge2dRun &h, Path2d &p, double *E_out) {
+  const Bs2dModelInputs &m = h.in.m;
+  const long N = h.N, k = h.k;
+  const double dt = h.dt;
+  double B1 = 0, B2 = 0, S1 = h.S10, S2 = h.S20;
+  // One move of both prices over the step from (j - 1) dt to j dt. While
+  // the target date is ahead, the bridge takes the fraction dt of the
+  // remaining time of the way to the target (all of it on the last step).
+  auto move = [&](long j) {
+    const double left = h.tau_t - static_cast<double>(j - 1) * dt;
+    const double a = left > 0 ? dt / left : 2.0;
+    if (h.bridge && a <= 1 + 1e-9) {
+      const double w = a >= 1 - 1e-9 ? 1.0 : a;  // the last step lands on the target
+      const double Z1 = kova_rand_normal(h.gen), Z2 = kova_rand_normal(h.gen);
+      const double dB1 = std::sqrt((1 - w) * dt) * Z1 + w * (h.B1t - B1);
+      const double dB2 = std::sqrt((1 - w) * dt) * Z2 + w * (h.B2t - B2);
+      B1 += dB1;
+      B2 += dB2;
+      S1 *= std::exp(m.sigma1 * dB1) * h.g1;
+      S2 *= std::exp(m.sigma2 * (m.rho * dB1 + h.rho_c * dB2)) * h.g2;
+    } else {
+      const double Z1 = kova_rand_normal(h.gen);
+      S1 *= std::exp(m.sigma1 * h.sq * Z1) * h.g1;
+      const double Z2 = kova_rand_normal(h.gen);
+      S2 *= std::exp(m.sigma2 * h.sq * (m.rho * Z1 + h.rho_c * Z2)) * h.g2;
+    }
+  };
+  double P = 0, D1 = 0, D2 = 0;
+  if (const int c = h.compute(h.t0, h.S10, h.S20, &P, &D1, &D2); c != 0) return c;
+  p.s1[0] = h.S10;
+  p.s2[0] = h.S20;
+  p.pl[0] = 0;
+  double a1 = h.S10 * D1, a2 = h.S20 * D2, C = P - a1 - a2;
+  long j = 1;
+  for (; N > 1 && k > 1 && j < N && j < k; j++) {
+    const double date = h.t0 + j * dt;
+    move(j);
+    double Pj = 0, D1j = 0, D2j = 0;
+    if (const int c = h.compute(date, S1, S2, &Pj, &D1j, &D2j); c != 0) return c;
+    C = C * h.Er + a2 * (h.Eq2 - 1) + a1 * (h.Eq1 - 1) - ((D2j - D2) * S2 + (D1j - D1) * S1);
+    D1 = D1j;
+    D2 = D2j;
+    a1 = S1 * D1;
+    a2 = S2 * D2;
+    p.s1[j] = S1;
+    p.s2[j] = S2;
+    p.pl[j] = C - Pj + a1 + a2;
+  }
+  move(j);
+  const double E = (D2 * S2 + D1 * S1 + C * h.Er - h.in.f(S1, S2)) *
+                   std::exp(m.r * dt * static_cast<double>(N - k));
+  if (k < N) {
+    for (long l = k; l <= N; l++) {
+      p.s1[l] = p.s1[k - 1];
+      p.s2[l] = p.s2[k - 1];
+      p.pl[l] = p.pl[k - 1];
+    }
+  } else {
+    p.s1[N] = S1;
+    p.s2[N] = S2;
+    p.pl[N] = E;
+  }
+  *E_out = E;
+  return 0;
+}
+
+// The P&L statistics over the paths, and the paths kept for the plots: the
+// one with the smallest P&L (0), the largest (1), and the one nearest the
+// running mean (2).
+struct Hedge2dStats {
+  Path2d kept[3];
+  double vmin = 1e6, vmax = -1e6, sum = 0, sumsq = 0, kept_mean = 0;
+
+  void add(long path, const Path2d &p, double E) {
+    vmin = std::min(vmin, E);
+    vmax = std::max(vmax, E);
+    sum += E;
+    sumsq += E * E;
+    if (path == 0) {
+      for (int g = 0; g < 3; g++) kept[g] = p;
+      kept_mean = E;
+    } else if (E == vmin) {
+      kept[0] = p;
+    } else {
+      const double mean = sum / static_cast<double>(path + 1);
+      if (E != vmax && (E - mean) * (E - mean) < (kept_mean - mean) * (kept_mean - mean)) {
+        kept[2] = p;
+        kept_mean = E;
+      } else if (E == vmax) {
+        kept[1] = p;
+      }
+    }
+  }
+};
+
+// The test's results: the statistics over M paths, the time grid, the kept
+// paths' series and the target and exercise markers. 0 or an allocation
+// error.
+int write_hedge_2d(const Hedge2dRun &h, const Hedge2dStats &st, long M, int n, double time_target,
+                   double target1, double target2, DynamicTest *t) {
+  const double t0 = h.t0, dt = h.dt;
+  const long k = h.k;
+  VAR *res = t->Res;
+  const double mean = st.sum / static_cast<double>(M);
+  res[H2_MEAN_PL].Vvalue.V_DOUBLE = mean;
+  res[H2_VAR_PL].Vvalue.V_DOUBLE = st.sumsq / static_cast<double>(M) - mean * mean;
+  res[H2_MIN_PL].Vvalue.V_DOUBLE = st.vmin;
+  res[H2_MAX_PL].Vvalue.V_DOUBLE = st.vmax;
+  res[H2_EXERCISE_TIME].Vvalue.V_DOUBLE = t0 + k * dt;
+  for (int i = H2_TIME; i <= H2_EXERCISE_TIME_VECT; i++)
+    if (const int c = bs1d_hedge_vector(&res[i], i >= H2_SPOT_TARGET1_VECT ? 2 : n); c != 0)
+      return c;
+  for (int l = 0; l < n; l++) {
+    res[H2_TIME].Vvalue.V_VECT->array[l] = t0 + l * dt;
+    for (int g = 0; g < 3; g++) {
+      res[H2_STOCK1_MIN + g].Vvalue.V_VECT->array[l] = st.kept[g].s1[l];
+      res[H2_PL_MIN + g].Vvalue.V_VECT->array[l] = st.kept[g].pl[l];
+      res[H2_STOCK2_MIN + g].Vvalue.V_VECT->array[l] = st.kept[g].s2[l];
+    }
+  }
+  double *tg1 = res[H2_SPOT_TARGET1_VECT].Vvalue.V_VECT->array;
+  tg1[0] = h.bridge ? time_target : t0;
+  tg1[1] = h.bridge ? target1 : h.S10;
+  double *tg2 = res[H2_SPOT_TARGET2_VECT].Vvalue.V_VECT->array;
+  tg2[0] = h.bridge ? time_target : t0;
+  tg2[1] = h.bridge ? target2 : h.S20;
+  double *ex = res[H2_EXERCISE_TIME_VECT].Vvalue.V_VECT->array;
+  ex[0] = t0 + k * dt;
+  ex[1] = h.S10;
+  return 0;
+}
+
 }  // namespace
 
 int CALC_BS2D_STD2D_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *met,
@@ -103,10 +267,7 @@ int CALC_BS2D_STD2D_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod 
   const Bs2dModelInputs &m = in.m;
   const double t0 = m.t0, S10 = m.S1, S20 = m.S2;
   const double dt = in.T / N;
-  const double g1 = std::exp((m.mu1 - m.sigma1 * m.sigma1 / 2) * dt);
-  const double g2 = std::exp((m.mu2 - m.sigma2 * m.sigma2 / 2) * dt);
-  const double Er = std::exp(m.r * dt), Eq1 = std::exp(m.q1 * dt), Eq2 = std::exp(m.q2 * dt);
-  const double sq = std::sqrt(dt), rho_c = std::sqrt(std::fmax(1 - m.rho * m.rho, 0.0));
+  const double rho_c = std::sqrt(std::fmax(1 - m.rho * m.rho, 0.0));
 
   if (const int c = kova_rand_init(gen, static_cast<int>(N), M); c != 0) return c;
   // Exercise index shared by every path, kept in 1..N: index 0 would leave
@@ -126,142 +287,41 @@ int CALC_BS2D_STD2D_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod 
       bridge && m.sigma2 > 0
           ? (std::log(target2 / S20) - tau_t * (m.mu2 - m.sigma2 * m.sigma2 / 2)) / m.sigma2
           : 0.0;
-  const double B1t = X1;
-  const double B2t = rho_c > 0 && m.sigma2 > 0 ? (X2 - m.rho * X1) / rho_c : 0.0;
+  const Hedge2dRun h{.Opt = Opt,
+                     .mod = mod,
+                     .met = met,
+                     .in = in,
+                     .gen = gen,
+                     .N = N,
+                     .k = k,
+                     .bridge = bridge,
+                     .t0 = t0,
+                     .S10 = S10,
+                     .S20 = S20,
+                     .dt = dt,
+                     .g1 = std::exp((m.mu1 - m.sigma1 * m.sigma1 / 2) * dt),
+                     .g2 = std::exp((m.mu2 - m.sigma2 * m.sigma2 / 2) * dt),
+                     .Er = std::exp(m.r * dt),
+                     .Eq1 = std::exp(m.q1 * dt),
+                     .Eq2 = std::exp(m.q2 * dt),
+                     .sq = std::sqrt(dt),
+                     .rho_c = rho_c,
+                     .tau_t = tau_t,
+                     .B1t = X1,
+                     .B2t = rho_c > 0 && m.sigma2 > 0 ? (X2 - m.rho * X1) / rho_c : 0.0};
 
   ModelRestore restore(mod);
-  auto compute = [&](double date, double s1, double s2, double *P, double *D1, double *D2) {
-    mod[BS2D_CURRENT_DATE].Vvalue.V_DOUBLE = date;
-    mod[BS2D_SPOT1].Vvalue.V_DOUBLE = s1;
-    mod[BS2D_SPOT2].Vvalue.V_DOUBLE = s2;
-    const int c = met->Compute(Opt, mod, met);
-    *P = met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE;
-    *D1 = met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE;
-    *D2 = met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE;
-    return c;
-  };
-
   return quorvel_guard([&]() -> int {
-    std::vector<double> s1p(n), s2p(n), plp(n);
-    std::vector<double> keep1[3], keep2[3], keepl[3];  // min, max, mean paths
-    for (int i = 0; i < 3; i++) {
-      keep1[i].assign(n, 0.0);
-      keep2[i].assign(n, 0.0);
-      keepl[i].assign(n, 0.0);
-    }
-    double vmin = 1e6, vmax = -1e6, sum = 0, sumsq = 0, kept_mean = 0;
+    const std::vector<double> zero(n, 0.0);
+    Path2d p{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
+    Hedge2dStats st;
+    for (Path2d &kp : st.kept) kp = Path2d{zero, zero, zero};
     for (long path = 0; path < M; path++) {
-      double B1 = 0, B2 = 0, S1 = S10, S2 = S20;
-      // One move of both prices over the step from (j - 1) dt to j dt. While
-      // the target date is ahead, the bridge takes the fraction dt of the
-      // remaining time of the way to the target (all of it on the last step).
-      auto move = [&](long j) {
-        const double left = tau_t - static_cast<double>(j - 1) * dt;
-        const double a = left > 0 ? dt / left : 2.0;
-        if (bridge && a <= 1 + 1e-9) {
-          const double w = a >= 1 - 1e-9 ? 1.0 : a;  // the last step lands on the target
-          const double Z1 = kova_rand_normal(gen), Z2 = kova_rand_normal(gen);
-          const double dB1 = std::sqrt((1 - w) * dt) * Z1 + w * (B1t - B1);
-          const double dB2 = std::sqrt((1 - w) * dt) * Z2 + w * (B2t - B2);
-          B1 += dB1;
-          B2 += dB2;
-          S1 *= std::exp(m.sigma1 * dB1) * g1;
-          S2 *= std::exp(m.sigma2 * (m.rho * dB1 + rho_c * dB2)) * g2;
-        } else {
-          const double Z1 = kova_rand_normal(gen);
-          S1 *= std::exp(m.sigma1 * sq * Z1) * g1;
-          const double Z2 = kova_rand_normal(gen);
-          S2 *= std::exp(m.sigma2 * sq * (m.rho * Z1 + rho_c * Z2)) * g2;
-        }
-      };
-      double P = 0, D1 = 0, D2 = 0;
-      if (const int c = compute(t0, S10, S20, &P, &D1, &D2); c != 0) return c;
-      s1p[0] = S10;
-      s2p[0] = S20;
-      plp[0] = 0;
-      double a1 = S10 * D1, a2 = S20 * D2, C = P - a1 - a2;
-      long j = 1;
-      for (; N > 1 && k > 1 && j < N && j < k; j++) {
-        const double date = t0 + j * dt;
-        move(j);
-        double Pj = 0, D1j = 0, D2j = 0;
-        if (const int c = compute(date, S1, S2, &Pj, &D1j, &D2j); c != 0) return c;
-        C = C * Er + a2 * (Eq2 - 1) + a1 * (Eq1 - 1) - ((D2j - D2) * S2 + (D1j - D1) * S1);
-        D1 = D1j;
-        D2 = D2j;
-        a1 = S1 * D1;
-        a2 = S2 * D2;
-        s1p[j] = S1;
-        s2p[j] = S2;
-        plp[j] = C - Pj + a1 + a2;
-      }
-      move(j);
-      const double E = (D2 * S2 + D1 * S1 + C * Er - in.f(S1, S2)) *
-                       std::exp(m.r * dt * static_cast<double>(N - k));
-      if (k < N) {
-        for (long l = k; l <= N; l++) {
-          s1p[l] = s1p[k - 1];
-          s2p[l] = s2p[k - 1];
-          plp[l] = plp[k - 1];
-        }
-      } else {
-        s1p[N] = S1;
-        s2p[N] = S2;
-        plp[N] = E;
-      }
-      vmin = std::min(vmin, E);
-      vmax = std::max(vmax, E);
-      sum += E;
-      sumsq += E * E;
-      auto keep = [&](int g) {
-        keep1[g] = s1p;
-        keep2[g] = s2p;
-        keepl[g] = plp;
-      };
-      if (path == 0) {
-        for (int g = 0; g < 3; g++) keep(g);
-        kept_mean = E;
-      } else if (E == vmin) {
-        keep(0);
-      } else {
-        const double mean = sum / static_cast<double>(path + 1);
-        if (E != vmax && (E - mean) * (E - mean) < (kept_mean - mean) * (kept_mean - mean)) {
-          keep(2);
-          kept_mean = E;
-        } else if (E == vmax) {
-          keep(1);
-        }
-      }
+      double E = 0;
+      if (const int c = hedge_path_2d(h, p, &E); c != 0) return c;
+      st.add(path, p, E);
     }
-
-    VAR *res = t->Res;
-    const double mean = sum / static_cast<double>(M);
-    res[H2_MEAN_PL].Vvalue.V_DOUBLE = mean;
-    res[H2_VAR_PL].Vvalue.V_DOUBLE = sumsq / static_cast<double>(M) - mean * mean;
-    res[H2_MIN_PL].Vvalue.V_DOUBLE = vmin;
-    res[H2_MAX_PL].Vvalue.V_DOUBLE = vmax;
-    res[H2_EXERCISE_TIME].Vvalue.V_DOUBLE = t0 + k * dt;
-    for (int i = H2_TIME; i <= H2_EXERCISE_TIME_VECT; i++)
-      if (const int c = bs1d_hedge_vector(&res[i], i >= H2_SPOT_TARGET1_VECT ? 2 : n); c != 0)
-        return c;
-    for (int l = 0; l < n; l++) {
-      res[H2_TIME].Vvalue.V_VECT->array[l] = t0 + l * dt;
-      for (int g = 0; g < 3; g++) {
-        res[H2_STOCK1_MIN + g].Vvalue.V_VECT->array[l] = keep1[g][l];
-        res[H2_PL_MIN + g].Vvalue.V_VECT->array[l] = keepl[g][l];
-        res[H2_STOCK2_MIN + g].Vvalue.V_VECT->array[l] = keep2[g][l];
-      }
-    }
-    double *tg1 = res[H2_SPOT_TARGET1_VECT].Vvalue.V_VECT->array;
-    tg1[0] = bridge ? time_target : t0;
-    tg1[1] = bridge ? target1 : S10;
-    double *tg2 = res[H2_SPOT_TARGET2_VECT].Vvalue.V_VECT->array;
-    tg2[0] = bridge ? time_target : t0;
-    tg2[1] = bridge ? target2 : S20;
-    double *ex = res[H2_EXERCISE_TIME_VECT].Vvalue.V_VECT->array;
-    ex[0] = t0 + k * dt;
-    ex[1] = S10;
-    return 0;
+    return write_hedge_2d(h, st, M, n, time_target, target1, target2, t);
   });
 }
 

@@ -75,143 +75,183 @@ struct Density {
   }
 };
 
+// The stochastic mesh of b points at each date k = 1 .. n - 1 of dt: per
+// date and point the point, the excess of its continuation over its
+// payoff, its payoff and its inverse mesh density; the densities between
+// the points of two consecutive dates, from point m of the earlier date to
+// point i of the later one at [m b + i] (each is needed both in the mesh
+// density and in the weights).
+struct Mesh {
+  const Bs2dInputs &in;
+  int b, n, gen;
+  std::size_t nb;
+  Bs2dVolMatrix L;
+  double dt, sqdt, disc, a1, a2, inv_b;
+  Density f;
+  std::vector<Point> mesh;
+  std::vector<double> excess, payoff, inv_density, value_next, v1, v2;
+  std::vector<double> density;
+
+  std::size_t at(int k, int j) const { return static_cast<std::size_t>(k) * nb + j; }
+  // One step of the model from (y1, y2).
+  void step(double &y1, double &y2) const {
+    const double z1 = kova_rand_normal(gen) * sqdt;
+    const double z2 = kova_rand_normal(gen) * sqdt;
+    y1 *= std::exp(L.l11 * z1 - a1 * dt);
+    y2 *= std::exp(L.l21 * z1 + L.l22 * z2 - a2 * dt);
+  }
+  // Mesh: date 1 from the start, later dates from a uniformly chosen
+  // predecessor of the previous date (a draw from the average density);
+  // then the points' payoffs.
+  void build(double x1, double x2) {
+    for (int j = 0; j < b; j++) {
+      double y1 = x1, y2 = x2;
+      step(y1, y2);
+      mesh[at(1, j)] = f.point(y1, y2);
+    }
+    for (int k = 2; k < n; k++) {
+      for (int j = 0; j < b; j++) {
+        // The uniform may be 1: that would pick a point past the last one.
+        int p = static_cast<int>(kova_rand_uni(gen) * b);
+        if (p > b - 1) p = b - 1;
+        double y1 = mesh[at(k - 1, p)].y1, y2 = mesh[at(k - 1, p)].y2;
+        step(y1, y2);
+        mesh[at(k, j)] = f.point(y1, y2);
+      }
+    }
+    for (int k = 1; k < n; k++)
+      for (int j = 0; j < b; j++) payoff[at(k, j)] = in.f(mesh[at(k, j)].y1, mesh[at(k, j)].y2);
+  }
+  // Backward pass; the excess is 0 at maturity.
+  void backward() {
+    for (int k = n - 2; k >= 1; k--) {
+      for (int m = 0; m < b; m++) f.from(mesh[at(k, m)].y1, mesh[at(k, m)].y2, &v1[m], &v2[m]);
+      for (int m = 0; m < b; m++) {
+        double *row = &density[static_cast<std::size_t>(m) * nb];
+        for (int i = 0; i < b; i++) row[i] = f(v1[m], v2[m], mesh[at(k + 1, i)]);
+      }
+      for (int i = 0; i < b; i++) {
+        double g = 0.0;
+        for (int m = 0; m < b; m++) g += density[static_cast<std::size_t>(m) * nb + i];
+        g *= inv_b;
+        // A point no mesh point can reach (its density underflows) carries
+        // no weight.
+        inv_density[at(k + 1, i)] = g > 0.0 && std::isfinite(1.0 / g) ? 1.0 / g : 0.0;
+        value_next[i] = (payoff[at(k + 1, i)] + excess[at(k + 1, i)]) * inv_density[at(k + 1, i)];
+      }
+      for (int j = 0; j < b; j++) {
+        const double *row = &density[static_cast<std::size_t>(j) * nb];
+        double cont = 0.0;
+        for (int m = 0; m < b; m++) cont += value_next[m] * row[m];
+        cont *= disc * inv_b;
+        const double ex = cont - payoff[at(k, j)];
+        excess[at(k, j)] = ex > 0.0 ? ex : 0.0;
+      }
+    }
+  }
+  // Low estimator over N independent paths stopped at the first date whose
+  // mesh continuation does not exceed the payoff (never at date 0 when
+  // exercise there is forbidden), else at maturity; c0 is the continuation
+  // at the start. The excess of dates 2 on holds the mesh values weighted
+  // by the inverse density.
+  double low_estimate(long N, double x1, double x2, double c0, int no_start_exercise) const {
+    const double r = in.m.r;
+    double sum = 0.0;
+    for (long i = 0; i < N; i++) {
+      double y1 = x1, y2 = x2;
+      int k = 0;
+      for (; k < n - 1; k++) {
+        double cont;
+        if (k == 0) {
+          cont = c0;
+        } else {
+          double w1, w2;
+          f.from(y1, y2, &w1, &w2);
+          cont = 0.0;
+          // Mesh points of value 0 add nothing: their density is not needed.
+          for (int m = 0; m < b; m++) {
+            const double v = excess[at(k + 1, m)];
+            if (v != 0.0) cont += v * f(w1, w2, mesh[at(k + 1, m)]);
+          }
+          cont *= disc * inv_b;
+        }
+        const bool may_exercise = k > 0 || no_start_exercise == 0;
+        if (may_exercise && cont <= in.f(y1, y2)) break;
+        step(y1, y2);
+      }
+      sum += std::exp(-r * k * dt) * in.f(y1, y2);
+    }
+    return sum / N;
+  }
+};
+
 }  // namespace
 
 int bs2d_mesh_run(double *price, long N, const Bs2dInputs &in, int b, int gen, int n, double x1,
                   double x2, int no_start_exercise, double *low_out, double *high_out) {
   *price = 0.0;
   const std::size_t nb = static_cast<std::size_t>(b);
-  // Per date k = 1 .. n - 1 and point j: the point, the excess of its
-  // continuation over its payoff, its payoff and its inverse mesh density.
-  std::vector<Point> mesh;
-  std::vector<double> excess, payoff, inv_density, value_next, v1, v2;
-  // The densities between the points of two consecutive dates, from point m
-  // of the earlier date to point i of the later one at [m b + i]: each is
-  // needed both in the mesh density and in the weights.
-  std::vector<double> density;
+  const Bs2dVolMatrix L = bs2d_vol_matrix(in.m);
+  const double r = in.m.r;
+  const double dt = in.T / (n - 1);
+  const double a1 = 0.5 * L.l11 * L.l11 - r + in.m.q1;
+  const double a2 = 0.5 * (L.l21 * L.l21 + L.l22 * L.l22) - r + in.m.q2;
+  const double i11 = 1.0 / L.l11, i22 = 1.0 / L.l22, i21 = -L.l21 / (L.l11 * L.l22);
+  Mesh ms{in,
+          b,
+          n,
+          gen,
+          nb,
+          L,
+          dt,
+          std::sqrt(dt),
+          std::exp(-r * dt),
+          a1,
+          a2,
+          1.0 / b,
+          Density{i11, i21, i22, a1 * dt, a2 * dt, i11 * i22 / (2.0 * M_PI * dt), 0.5 / dt},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {}};
   const int alloc = quorvel_guard([&] {
     quorvel_reserve(quorvel_size_bytes(
         quorvel_size_sum(quorvel_size_product({n + 1LL, b, 9}), quorvel_size_product({b, b})),
         sizeof(double)));
     const std::size_t cells = static_cast<std::size_t>(n) * nb;
-    mesh.assign(cells, Point{});
-    excess.assign(cells, 0.0);
-    payoff.assign(cells, 0.0);
-    inv_density.assign(cells, 0.0);
-    value_next.assign(nb, 0.0);
-    v1.assign(nb, 0.0);
-    v2.assign(nb, 0.0);
-    if (n > 2) density.assign(nb * nb, 0.0);
+    ms.mesh.assign(cells, Point{});
+    ms.excess.assign(cells, 0.0);
+    ms.payoff.assign(cells, 0.0);
+    ms.inv_density.assign(cells, 0.0);
+    ms.value_next.assign(nb, 0.0);
+    ms.v1.assign(nb, 0.0);
+    ms.v2.assign(nb, 0.0);
+    if (n > 2) ms.density.assign(nb * nb, 0.0);
     return 0;
   });
   if (alloc != 0) return alloc;
-  auto at = [&](int k, int j) { return static_cast<std::size_t>(k) * nb + j; };
-
-  const Bs2dVolMatrix L = bs2d_vol_matrix(in.m);
-  const double r = in.m.r;
-  const double dt = in.T / (n - 1);
-  const double sqdt = std::sqrt(dt);
-  const double disc = std::exp(-r * dt);
-  const double a1 = 0.5 * L.l11 * L.l11 - r + in.m.q1;
-  const double a2 = 0.5 * (L.l21 * L.l21 + L.l22 * L.l22) - r + in.m.q2;
-  const double i11 = 1.0 / L.l11, i22 = 1.0 / L.l22, i21 = -L.l21 / (L.l11 * L.l22);
-  const Density f{i11, i21, i22, a1 * dt, a2 * dt, i11 * i22 / (2.0 * M_PI * dt), 0.5 / dt};
-  auto step = [&](double &y1, double &y2) {
-    const double z1 = kova_rand_normal(gen) * sqdt;
-    const double z2 = kova_rand_normal(gen) * sqdt;
-    y1 *= std::exp(L.l11 * z1 - a1 * dt);
-    y2 *= std::exp(L.l21 * z1 + L.l22 * z2 - a2 * dt);
-  };
-  const double inv_b = 1.0 / b;
-
-  // Mesh: date 1 from the start, later dates from a uniformly chosen
-  // predecessor of the previous date (a draw from the average density).
-  for (int j = 0; j < b; j++) {
-    double y1 = x1, y2 = x2;
-    step(y1, y2);
-    mesh[at(1, j)] = f.point(y1, y2);
-  }
-  for (int k = 2; k < n; k++) {
-    for (int j = 0; j < b; j++) {
-      // The uniform may be 1: that would pick a point past the last one.
-      int p = static_cast<int>(kova_rand_uni(gen) * b);
-      if (p > b - 1) p = b - 1;
-      double y1 = mesh[at(k - 1, p)].y1, y2 = mesh[at(k - 1, p)].y2;
-      step(y1, y2);
-      mesh[at(k, j)] = f.point(y1, y2);
-    }
-  }
-  for (int k = 1; k < n; k++)
-    for (int j = 0; j < b; j++) payoff[at(k, j)] = in.f(mesh[at(k, j)].y1, mesh[at(k, j)].y2);
-
-  // Backward pass; the excess is 0 at maturity.
-  for (int k = n - 2; k >= 1; k--) {
-    for (int m = 0; m < b; m++) f.from(mesh[at(k, m)].y1, mesh[at(k, m)].y2, &v1[m], &v2[m]);
-    for (int m = 0; m < b; m++) {
-      double *row = &density[static_cast<std::size_t>(m) * nb];
-      for (int i = 0; i < b; i++) row[i] = f(v1[m], v2[m], mesh[at(k + 1, i)]);
-    }
-    for (int i = 0; i < b; i++) {
-      double g = 0.0;
-      for (int m = 0; m < b; m++) g += density[static_cast<std::size_t>(m) * nb + i];
-      g *= inv_b;
-      // A point no mesh point can reach (its density underflows) carries
-      // no weight.
-      inv_density[at(k + 1, i)] = g > 0.0 && std::isfinite(1.0 / g) ? 1.0 / g : 0.0;
-      value_next[i] = (payoff[at(k + 1, i)] + excess[at(k + 1, i)]) * inv_density[at(k + 1, i)];
-    }
-    for (int j = 0; j < b; j++) {
-      const double *row = &density[static_cast<std::size_t>(j) * nb];
-      double cont = 0.0;
-      for (int m = 0; m < b; m++) cont += value_next[m] * row[m];
-      cont *= disc * inv_b;
-      const double ex = cont - payoff[at(k, j)];
-      excess[at(k, j)] = ex > 0.0 ? ex : 0.0;
-    }
-  }
+  ms.build(x1, x2);
+  ms.backward();
 
   // High estimator: the date-1 points are drawn from the start itself, so
   // their weights are 1.
   double c0 = 0.0;
-  for (int m = 0; m < b; m++) c0 += payoff[at(1, m)] + excess[at(1, m)];
-  c0 *= disc * inv_b;
+  for (int m = 0; m < b; m++) c0 += ms.payoff[ms.at(1, m)] + ms.excess[ms.at(1, m)];
+  c0 *= ms.disc * ms.inv_b;
   const double h0 = in.f(x1, x2);
   const double high = (no_start_exercise == 0 && h0 > c0) ? h0 : c0;
 
   // Mesh value weighted by the inverse density, per point of dates 2 on.
   for (int k = 2; k < n; k++)
     for (int m = 0; m < b; m++)
-      excess[at(k, m)] = (payoff[at(k, m)] + excess[at(k, m)]) * inv_density[at(k, m)];
+      ms.excess[ms.at(k, m)] =
+          (ms.payoff[ms.at(k, m)] + ms.excess[ms.at(k, m)]) * ms.inv_density[ms.at(k, m)];
 
-  // Low estimator: independent paths stopped at the first date whose mesh
-  // continuation does not exceed the payoff (never at date 0 when exercise
-  // there is forbidden), else at maturity.
-  double sum = 0.0;
-  for (long i = 0; i < N; i++) {
-    double y1 = x1, y2 = x2;
-    int k = 0;
-    for (; k < n - 1; k++) {
-      double cont;
-      if (k == 0) {
-        cont = c0;
-      } else {
-        double w1, w2;
-        f.from(y1, y2, &w1, &w2);
-        cont = 0.0;
-        // Mesh points of value 0 add nothing: their density is not needed.
-        for (int m = 0; m < b; m++) {
-          const double v = excess[at(k + 1, m)];
-          if (v != 0.0) cont += v * f(w1, w2, mesh[at(k + 1, m)]);
-        }
-        cont *= disc * inv_b;
-      }
-      const bool may_exercise = k > 0 || no_start_exercise == 0;
-      if (may_exercise && cont <= in.f(y1, y2)) break;
-      step(y1, y2);
-    }
-    sum += std::exp(-r * k * dt) * in.f(y1, y2);
-  }
-  const double low = sum / N;
+  const double low = ms.low_estimate(N, x1, x2, c0, no_start_exercise);
   if (low_out != nullptr) *low_out = low;
   if (high_out != nullptr) *high_out = high;
   *price = 0.5 * (high + low);

@@ -72,19 +72,10 @@ struct Workspace {
   }
 };
 
-}  // namespace
-
-int MC_JainOosterlee2D(int n, long N, int generator, int d, double *result, double S1, double S2,
-                       double sigma1, double sigma2, double rho, double T, double K, double q1,
-                       double q2, double r, double *error) {
-  *result = 0.0;
-  if (error != nullptr) *error = 0.0;
-  if (n < 1 || N < 1 || d < 0 || generator < 0 || generator >= KOVA_RNG_NB_IDS ||
-      KovaRngArray[generator] == nullptr || KovaRngArray[generator]->rand_or_quasi != KOVA_MC)
-    return COMPUTATION_FAILED;
-  KovaRng *rng = KovaRngArray[generator];
+// The workspace of N paths over n dates and a basis of degree d reduced
+// by the first spot S1. 0 or MEMORY_ALLOCATION_FAILURE.
+int prepare_workspace(Workspace &ws, int n, long N, int d, double S1) {
   const size_t Nn = static_cast<size_t>(N), stride = 2 * (static_cast<size_t>(n) + 1);
-  Workspace ws;
   const int alloc = quorvel_guard([&] {
     quorvel_reserve(quorvel_size_product({N, 2LL * n + 7, 8}));
     ws.x.resize(Nn * stride);
@@ -101,112 +92,113 @@ int MC_JainOosterlee2D(int n, long N, int generator, int d, double *result, doub
   if (ws.G == nullptr || ws.points == nullptr || ws.values == nullptr || ws.coef == nullptr ||
       ws.basis == nullptr)
     return MEMORY_ALLOCATION_FAILURE;
-  {
-    KovaVect *centre = kova_vect_create_from_scalar(1, 0.0);
-    KovaVect *width = kova_vect_create_from_scalar(1, S1);
-    if (centre == nullptr || width == nullptr) {
-      kova_vect_free(&centre);
-      kova_vect_free(&width);
-      return MEMORY_ALLOCATION_FAILURE;
-    }
-    kova_basis_set_reduced(ws.basis, centre, width);
+  KovaVect *centre = kova_vect_create_from_scalar(1, 0.0);
+  KovaVect *width = kova_vect_create_from_scalar(1, S1);
+  if (centre == nullptr || width == nullptr) {
     kova_vect_free(&centre);
     kova_vect_free(&width);
+    return MEMORY_ALLOCATION_FAILURE;
   }
-  // Degree of each basis function.
-  std::vector<int> degree(ws.basis->len_T);
-  for (int i = 0; i < ws.basis->len_T; i++) degree[i] = ws.basis->T->array[i];
+  kova_basis_set_reduced(ws.basis, centre, width);
+  kova_vect_free(&centre);
+  kova_vect_free(&width);
+  return 0;
+}
 
-  const double dt = T / n, sq = std::sqrt(dt), disc = std::exp(-r * dt);
-  const double mu1 = r - q1 - sigma1 * sigma1 / 2, mu2 = r - q2 - sigma2 * sigma2 / 2;
-  const double c2 = std::sqrt(std::fmax(1 - rho * rho, 0.0));
-  auto X = [&](size_t j, int k) { return &ws.x[j * stride + 2 * static_cast<size_t>(k)]; };
-  auto g = [K](const double *p) { return std::fmax(std::fmax(p[0], p[1]) - K, 0.0); };
+// The two assets and the call on their maximum over n dates of dt, with
+// the stored paths' layout (stride reals a path).
+struct Jo2d {
+  double S1, S2, sigma1, sigma2, rho, T, K, q1, q2, r;
+  double dt, sq, disc, mu1, mu2, c2;
+  size_t stride;
+  Workspace &ws;
+
+  double *X(size_t j, int k) const { return &ws.x[j * stride + 2 * static_cast<size_t>(k)]; }
+  double g(const double *p) const { return std::fmax(std::fmax(p[0], p[1]) - K, 0.0); }
   // The larger of the assets' own European calls with tau years left.
-  auto floor = [&](const double *p, double tau) {
+  double floor(const double *p, double tau) const {
     auto call = [&](double x, double q, double sigma) {
       if (!(sigma > 0.0)) return std::fmax(x * std::exp(-q * tau) - K * std::exp(-r * tau), 0.0);
       return kova_bs_call(x, K, tau, r, q, sigma);
     };
     return std::fmax(call(p[0], q1, sigma1), call(p[1], q2, sigma2));
-  };
-
-  kova_rng_sseed(rng, 0);
-  for (size_t j = 0; j < Nn; j++) {
-    kova_mat_rng_normal(ws.G, n, 2, rng);
-    const double *G = ws.G->array;
-    double *p = X(j, 0);
-    p[0] = S1;
-    p[1] = S2;
-    for (int k = 0; k < n; k++) {
-      const double g0 = G[2 * k], g1 = G[2 * k + 1];
-      p[2] = p[0] * std::exp(sigma1 * sq * g0 + mu1 * dt);
-      p[3] = p[1] * std::exp(sigma2 * sq * (rho * g0 + c2 * g1) + mu2 * dt);
-      p += 2;
-    }
   }
-  double *vals = ws.values->array, *pts = ws.points->array, *cont = ws.cont.data();
-  const double *a = ws.coef->array;
-  const int nf = ws.basis->len_T;
-  // Regression of the values at date k on the larger price, then the
-  // continuation values of date k - 1.
-  auto regress_and_continue = [&](int k) -> int {
-    for (size_t j = 0; j < Nn; j++) pts[j] = std::fmax(X(j, k)[0], X(j, k)[1]);
-    if (kova_basis_fit_ls(ws.basis, ws.coef, ws.points, ws.values) != 0) return COMPUTATION_FAILED;
-    if (k == 1) return 0;  // date 0 is not an exercise date
-    for (size_t j = 0; j < Nn; j++) {
-      const double *p = X(j, k - 1);
-      double kappa[4];
-      max_of_two_normals_cumulants(std::log(p[0]) + mu1 * dt, std::log(p[1]) + mu2 * dt,
-                                   sigma1 * sq, sigma2 * sq, rho, kappa);
-      double c = 0.0;
-      for (int i = 0; i < nf; i++) {
-        const double e = degree[i];
-        c += a[i] * std::pow(S1, -e) * std::exp(e * kappa[0] + e * e * kappa[1] / 2) *
-             (1 + e * e * e * kappa[2] / 6 + e * e * e * e * kappa[3] / 24);
-      }
-      cont[j] = disc * c;
-    }
-    return 0;
-  };
-  for (size_t j = 0; j < Nn; j++) vals[j] = g(X(j, n));
-  int st = regress_and_continue(n);
-  for (int k = n - 1; k >= 1 && st == 0; k--) {
-    for (size_t j = 0; j < Nn; j++) {
-      const double *p = X(j, k);
-      const double h = g(p);
-      vals[j] = std::fmax(h, cont[j]);
-      if (std::fmax(p[0], p[1]) > K && cont[j] < h && h >= floor(p, T - k * dt)) ws.tau[j] = k;
-    }
-    st = regress_and_continue(k);
-  }
-  if (st != 0) return st;
-  // The mean discounted payoff, with the sum of the assets' own European
-  // calls at each path's stopping date as control variate (their
-  // discounted value is a martingale: its mean is the sum of today's
-  // calls). The same control as the method of several assets, so that both
-  // give the same price on the same draws.
-  auto european = [&](const double *p, double tau_left) {
+  // The sum of the assets' own European calls with tau_left years left.
+  double european(const double *p, double tau_left) const {
     auto call = [&](double x, double q, double sigma) {
       return sigma > 0.0 && tau_left > 0.0
                  ? kova_bs_call(x, K, tau_left, r, q, sigma)
                  : std::fmax(x * std::exp(-q * tau_left) - K * std::exp(-r * tau_left), 0.0);
     };
     return call(p[0], q1, sigma1) + call(p[1], q2, sigma2);
-  };
+  }
+};
+
+// Forward paths of N paths over n dates.
+void forward_paths(const Jo2d &m, KovaRng *rng, int n, size_t Nn) {
+  kova_rng_sseed(rng, 0);
+  for (size_t j = 0; j < Nn; j++) {
+    kova_mat_rng_normal(m.ws.G, n, 2, rng);
+    const double *G = m.ws.G->array;
+    double *p = m.X(j, 0);
+    p[0] = m.S1;
+    p[1] = m.S2;
+    for (int k = 0; k < n; k++) {
+      const double g0 = G[2 * k], g1 = G[2 * k + 1];
+      p[2] = p[0] * std::exp(m.sigma1 * m.sq * g0 + m.mu1 * m.dt);
+      p[3] = p[1] * std::exp(m.sigma2 * m.sq * (m.rho * g0 + m.c2 * g1) + m.mu2 * m.dt);
+      p += 2;
+    }
+  }
+}
+
+// Regression of the values at date k on the larger price, then the
+// continuation values of date k - 1 (date 0 is not an exercise date). 0 or
+// COMPUTATION_FAILED.
+int regress_and_continue(const Jo2d &m, int k, size_t Nn) {
+  Workspace &ws = m.ws;
+  double *pts = ws.points->array, *cont = ws.cont.data();
+  const double *a = ws.coef->array;
+  const int nf = ws.basis->len_T;
+  for (size_t j = 0; j < Nn; j++) pts[j] = std::fmax(m.X(j, k)[0], m.X(j, k)[1]);
+  if (kova_basis_fit_ls(ws.basis, ws.coef, ws.points, ws.values) != 0) return COMPUTATION_FAILED;
+  if (k == 1) return 0;  // date 0 is not an exercise date
+  for (size_t j = 0; j < Nn; j++) {
+    const double *p = m.X(j, k - 1);
+    double kappa[4];
+    max_of_two_normals_cumulants(std::log(p[0]) + m.mu1 * m.dt, std::log(p[1]) + m.mu2 * m.dt,
+                                 m.sigma1 * m.sq, m.sigma2 * m.sq, m.rho, kappa);
+    double c = 0.0;
+    for (int i = 0; i < nf; i++) {
+      const double e = ws.basis->T->array[i];
+      c += a[i] * std::pow(m.S1, -e) * std::exp(e * kappa[0] + e * e * kappa[1] / 2) *
+           (1 + e * e * e * kappa[2] / 6 + e * e * e * e * kappa[3] / 24);
+    }
+    cont[j] = m.disc * c;
+  }
+  return 0;
+}
+
+// The mean discounted payoff, with the sum of the assets' own European
+// calls at each path's stopping date as control variate (their
+// discounted value is a martingale: its mean is the sum of today's
+// calls). The same control as the method of several assets, so that both
+// give the same price on the same draws.
+void controlled_estimate(const Jo2d &m, long N, double *result, double *error) {
+  const size_t Nn = static_cast<size_t>(N);
   double sy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0, syy = 0.0;
   for (size_t j = 0; j < Nn; j++) {
-    const int t = ws.tau[j];
-    const double disc_t = std::exp(-r * t * dt);
-    const double y = disc_t * g(X(j, t)), z = disc_t * european(X(j, t), T - t * dt);
+    const int t = m.ws.tau[j];
+    const double disc_t = std::exp(-m.r * t * m.dt);
+    const double y = disc_t * m.g(m.X(j, t)), z = disc_t * m.european(m.X(j, t), m.T - t * m.dt);
     sy += y;
     sz += z;
     szz += z * z;
     syz += y * z;
     syy += y * y;
   }
-  const double start[2] = {S1, S2};
-  const double z0 = european(start, T);
+  const double start[2] = {m.S1, m.S2};
+  const double z0 = m.european(start, m.T);
   *result = bs2d_controlled_mean(sy, sz, szz, syz, N, z0);
   if (error != nullptr) {
     // The error of the cash flows' controlled mean, under the same test of
@@ -219,6 +211,44 @@ int MC_JainOosterlee2D(int n, long N, int generator, int d, double *result, doub
                            vz > 1e-14 * (szz / n_paths + 1e-300);
     *error = control_variate_error(sy, sz, syy, syz, szz, n_paths, corrected);
   }
+}
+
+}  // namespace
+
+int MC_JainOosterlee2D(int n, long N, int generator, int d, double *result, double S1, double S2,
+                       double sigma1, double sigma2, double rho, double T, double K, double q1,
+                       double q2, double r, double *error) {
+  *result = 0.0;
+  if (error != nullptr) *error = 0.0;
+  if (n < 1 || N < 1 || d < 0 || generator < 0 || generator >= KOVA_RNG_NB_IDS ||
+      KovaRngArray[generator] == nullptr || KovaRngArray[generator]->rand_or_quasi != KOVA_MC)
+    return COMPUTATION_FAILED;
+  KovaRng *rng = KovaRngArray[generator];
+  const size_t Nn = static_cast<size_t>(N), stride = 2 * (static_cast<size_t>(n) + 1);
+  Workspace ws;
+  if (const int err = prepare_workspace(ws, n, N, d, S1)) return err;
+
+  const double dt = T / n, sq = std::sqrt(dt), disc = std::exp(-r * dt);
+  const double mu1 = r - q1 - sigma1 * sigma1 / 2, mu2 = r - q2 - sigma2 * sigma2 / 2;
+  const double c2 = std::sqrt(std::fmax(1 - rho * rho, 0.0));
+  const Jo2d m{S1, S2, sigma1, sigma2, rho, T,   K,  q1,     q2,
+               r,  dt, sq,     disc,   mu1, mu2, c2, stride, ws};
+  forward_paths(m, rng, n, Nn);
+
+  double *vals = ws.values->array, *cont = ws.cont.data();
+  for (size_t j = 0; j < Nn; j++) vals[j] = m.g(m.X(j, n));
+  int st = regress_and_continue(m, n, Nn);
+  for (int k = n - 1; k >= 1 && st == 0; k--) {
+    for (size_t j = 0; j < Nn; j++) {
+      const double *p = m.X(j, k);
+      const double h = m.g(p);
+      vals[j] = std::fmax(h, cont[j]);
+      if (std::fmax(p[0], p[1]) > K && cont[j] < h && h >= m.floor(p, T - k * dt)) ws.tau[j] = k;
+    }
+    st = regress_and_continue(m, k, Nn);
+  }
+  if (st != 0) return st;
+  controlled_estimate(m, N, result, error);
   return 0;
 }
 

@@ -57,20 +57,15 @@ inline Kernel kernel(double u, double eta) {
   return {0.5 * eta * e, u >= 0.0 ? 0.5 * e : -0.5 * e};
 }
 
-}  // namespace
+constexpr const char *kName = "MC_LionsRegnier2d";
 
-int CALC_BS2D_STD2D_MC_LionsRegnier2D(void *Opt, void *Mod, PricingMethod *met) {
-  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+// Refused: no path or no date, inputs for which the weights do not exist
+// (a volatility 0, perfect correlation, a spot 0), and a quasi-random
+// generator (the bridge draws N successive normals per date from one
+// stream). 0 or an error index after a message.
+int check_inputs(const Bs2dInputs &in, long N, int gen, int n) {
   const Bs2dModelInputs &m = in.m;
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const int n = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
-  if (in.payoff->Compute != PutMin) return OPTION_IRRELEVANT_TO_THIS_METHOD;
-  // Refused: no path or no date, inputs for which the weights do not exist
-  // (a volatility 0, perfect correlation, a spot 0), and a quasi-random
-  // generator (the bridge draws N successive normals per date from one
-  // stream).
-  const char *name = "MC_LionsRegnier2d";
+  const char *name = kName;
   if (N < 1) return quorvel_refuse_param(name, "N iterations", N, "it must be at least 1");
   if (n < 1)
     return quorvel_refuse_param(name, "Number of Exercise Dates ", n, "it must be at least 1");
@@ -85,9 +80,12 @@ int CALC_BS2D_STD2D_MC_LionsRegnier2D(void *Opt, void *Mod, PricingMethod *met) 
   const int init = kova_rand_init(gen, 1, N);
   if (init != 0) return init;
   if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
+  return 0;
+}
 
-  Workspace ws;
-  const int alloc = quorvel_guard([&] {
+// The workspace of N paths. 0 or MEMORY_ALLOCATION_FAILURE.
+int allocate(Workspace &ws, long N) {
+  return quorvel_guard([&] {
     quorvel_reserve(quorvel_size_bytes(quorvel_size_product({N, 14}), sizeof(double)));
     for (int l = 0; l < 2; l++) {
       ws.W[l].assign(N, 0.0);
@@ -102,107 +100,126 @@ int CALC_BS2D_STD2D_MC_LionsRegnier2D(void *Opt, void *Mod, PricingMethod *met) 
     ws.normals.assign(N, 0.0);
     return 0;
   });
-  if (alloc != 0) return alloc;
+}
 
-  const double S[2] = {m.S1, m.S2};
-  const double K = in.K(), T = in.T, r = m.r;
-  const double dt = T / n;
-  const double disc = std::exp(-r * dt);
-  // Volatility matrix rows (s00, 0) and (s10, s11); drifts per period.
-  const double s00 = m.sigma1, s10 = m.rho * m.sigma2;
-  const double s11 = m.sigma2 * std::sqrt(1.0 - m.rho * m.rho);
-  const double sig[2] = {s00, s11};
-  const double drift[2] = {(r - m.q1 - 0.5 * s00 * s00) * dt,
-                           (r - m.q2 - 0.5 * (s10 * s10 + s11 * s11)) * dt};
+// The run's constants: spots, strike, dates, the volatility matrix rows
+// (s00, 0) and (s10, s11) and the drifts per period.
+struct LrSetup {
+  double S[2], K, T, r, dt, disc, s00, s10, s11, sig[2], drift[2];
+};
 
-  // Maturity: the Brownian values, one coordinate after the other; the
-  // premium there is 0.
-  const double sqT = std::sqrt(T);
-  for (int l = 0; l < 2; l++) {
-    double *W = ws.W[l].data();
-    kova_rand_normal_fill(W, N, gen);
-    for (long j = 0; j < N; j++) W[j] *= sqT;
-  }
+LrSetup lr_setup(const Bs2dInputs &in, int n) {
+  const Bs2dModelInputs &m = in.m;
+  LrSetup u;
+  u.S[0] = m.S1;
+  u.S[1] = m.S2;
+  u.K = in.K();
+  u.T = in.T;
+  u.r = m.r;
+  u.dt = u.T / n;
+  u.disc = std::exp(-u.r * u.dt);
+  u.s00 = m.sigma1;
+  u.s10 = m.rho * m.sigma2;
+  u.s11 = m.sigma2 * std::sqrt(1.0 - m.rho * m.rho);
+  u.sig[0] = u.s00;
+  u.sig[1] = u.s11;
+  u.drift[0] = (u.r - m.q1 - 0.5 * u.s00 * u.s00) * u.dt;
+  u.drift[1] = (u.r - m.q2 - 0.5 * (u.s10 * u.s10 + u.s11 * u.s11)) * u.dt;
+  return u;
+}
 
+// The Brownian bridge one date back, to date k: the Brownian values, the
+// conditioning variables Z, the Malliavin weights' terms Dw and the prices X.
+void bridge_back(Workspace &ws, const LrSetup &u, int k, long N, int gen) {
+  const double dt = u.dt, tk = k * dt;
+  const double ratio = static_cast<double>(k) / (k + 1);
+  const double sd = std::sqrt(dt * ratio);
   std::vector<double> &g = ws.normals;
-  for (int k = n - 1; k >= 1; k--) {
-    const double tk = k * dt;
-    const double ratio = static_cast<double>(k) / (k + 1);
-    const double sd = std::sqrt(dt * ratio);
-    for (int l = 0; l < 2; l++) {
-      double *W = ws.W[l].data(), *Z = ws.Z[l].data(), *D = ws.Dw[l].data();
-      kova_rand_normal_fill(g.data(), N, gen);
-      for (long j = 0; j < N; j++) {
-        const double w_old = W[j];
-        W[j] = ratio * w_old + sd * g[j];
-        Z[j] = S[l] * std::exp(sig[l] * W[j] + k * drift[l]);
-        D[j] = sig[l] * dt * tk + dt * W[j] - (w_old - W[j]) * tk;
-      }
-    }
+  for (int l = 0; l < 2; l++) {
+    double *W = ws.W[l].data(), *Z = ws.Z[l].data(), *D = ws.Dw[l].data();
+    kova_rand_normal_fill(g.data(), N, gen);
     for (long j = 0; j < N; j++) {
-      ws.X[0][j] = ws.Z[0][j];
-      ws.X[1][j] = S[1] * std::exp(s10 * ws.W[0][j] + s11 * ws.W[1][j] + k * drift[1]);
+      const double w_old = W[j];
+      W[j] = ratio * w_old + sd * g[j];
+      Z[j] = u.S[l] * std::exp(u.sig[l] * W[j] + k * u.drift[l]);
+      D[j] = u.sig[l] * dt * tk + dt * W[j] - (w_old - W[j]) * tk;
     }
-
-    const double eta = 1.0 / std::sqrt(tk);
-    const double c[2] = {1.0 / (s00 * dt * tk), 1.0 / (s11 * dt * tk)};
-    const double tau = T - tk;
-    const double *Z0 = ws.Z[0].data(), *Z1 = ws.Z[1].data();
-    const double *D0 = ws.Dw[0].data(), *D1 = ws.Dw[1].data();
-    const double *Pn = ws.Pn.data();
-    double *P = ws.P.data();
-    for (long i = 0; i < N; i++) {
-      const double x0 = ws.X[0][i], x1 = ws.X[1][i];
-      double E, e1, e2;
-      PutMinAn(&E, &e1, &e2, x0, x1, K, tau, r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
-      const double obst = in.f(x0, x1) - E;
-      ws.Obst[i] = obst;
-      // Localised weights of every path for the evaluation point of path i.
-      double A = 0.0, EP = 0.0;
-      double B[2] = {0.0, 0.0}, C[2] = {0.0, 0.0}, Dd[2] = {0.0, 0.0};
-      for (long j = 0; j < N; j++) {
-        const Kernel k0 = kernel(Z0[j] - Z0[i], eta), k1 = kernel(Z1[j] - Z1[i], eta);
-        const double q0 = c[0] * D0[j] / Z0[j], q1 = c[1] * D1[j] / Z1[j];
-        const double f0 = k0.psi + k0.hm * q0, f1 = k1.psi + k1.hm * q1;
-        const double F = f0 * f1;
-        A += F;
-        EP += F * Pn[j];
-        if (k == 1) {
-          // Derivative weights of each coordinate.
-          const double g0 = -k0.psi * q0 - k0.hm * c[0] *
-                                               (c[0] * D0[j] * D0[j] + D0[j] - tk / s00) /
-                                               (Z0[j] * Z0[j]);
-          const double g1 = -k1.psi * q1 - k1.hm * c[1] *
-                                               (c[1] * D1[j] * D1[j] + D1[j] - tk / s11) /
-                                               (Z1[j] * Z1[j]);
-          B[0] += f1 * g0 * Pn[j];
-          B[1] += f0 * g1 * Pn[j];
-          C[0] += f0;
-          C[1] += f1;
-          Dd[0] += g0;
-          Dd[1] += g1;
-        }
-      }
-      const double cont = disc * EP / A;
-      P[i] = obst > cont ? obst : cont;
-      if (k == 1) {
-        if (P[i] != obst) {
-          for (int l = 0; l < 2; l++)
-            ws.Delta[l][i] = disc * (B[l] * C[l] - EP * Dd[l]) / (A * C[l]);
-        } else if (x0 < x1) {
-          ws.Delta[0][i] = (K >= x0 ? -1.0 : 0.0) - e1;
-          ws.Delta[1][i] = -e2;
-        } else if (x1 < x0) {
-          ws.Delta[1][i] = (K >= x1 ? -1.0 : 0.0) - e2;
-          ws.Delta[0][i] = -e1;
-        }
-      }
-    }
-    std::swap(ws.Pn, ws.P);
   }
+  for (long j = 0; j < N; j++) {
+    ws.X[0][j] = ws.Z[0][j];
+    ws.X[1][j] = u.S[1] * std::exp(u.s10 * ws.W[0][j] + u.s11 * ws.W[1][j] + k * u.drift[1]);
+  }
+}
 
+// The premium of every path at date k (into P) from the next date's (Pn):
+// the larger of the obstacle and the localised conditional expectation,
+// with the deltas at the first date.
+void premium_step(Workspace &ws, const LrSetup &u, const Bs2dInputs &in, int k, long N) {
+  const Bs2dModelInputs &m = in.m;
+  const double K = u.K, T = u.T, r = u.r, disc = u.disc, s00 = u.s00, s11 = u.s11;
+  const double tk = k * u.dt;
+  const double eta = 1.0 / std::sqrt(tk);
+  const double c[2] = {1.0 / (s00 * u.dt * tk), 1.0 / (s11 * u.dt * tk)};
+  const double tau = T - tk;
+  const double *Z0 = ws.Z[0].data(), *Z1 = ws.Z[1].data();
+  const double *D0 = ws.Dw[0].data(), *D1 = ws.Dw[1].data();
+  const double *Pn = ws.Pn.data();
+  double *P = ws.P.data();
+  for (long i = 0; i < N; i++) {
+    const double x0 = ws.X[0][i], x1 = ws.X[1][i];
+    double E, e1, e2;
+    PutMinAn(&E, &e1, &e2, x0, x1, K, tau, r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
+    const double obst = in.f(x0, x1) - E;
+    ws.Obst[i] = obst;
+    // Localised weights of every path for the evaluation point of path i.
+    double A = 0.0, EP = 0.0;
+    double B[2] = {0.0, 0.0}, C[2] = {0.0, 0.0}, Dd[2] = {0.0, 0.0};
+    for (long j = 0; j < N; j++) {
+      const Kernel k0 = kernel(Z0[j] - Z0[i], eta), k1 = kernel(Z1[j] - Z1[i], eta);
+      const double q0 = c[0] * D0[j] / Z0[j], q1 = c[1] * D1[j] / Z1[j];
+      const double f0 = k0.psi + k0.hm * q0, f1 = k1.psi + k1.hm * q1;
+      const double F = f0 * f1;
+      A += F;
+      EP += F * Pn[j];
+      if (k == 1) {
+        // Derivative weights of each coordinate.
+        const double g0 = -k0.psi * q0 - k0.hm * c[0] * (c[0] * D0[j] * D0[j] + D0[j] - tk / s00) /
+                                             (Z0[j] * Z0[j]);
+        const double g1 = -k1.psi * q1 - k1.hm * c[1] * (c[1] * D1[j] * D1[j] + D1[j] - tk / s11) /
+                                             (Z1[j] * Z1[j]);
+        B[0] += f1 * g0 * Pn[j];
+        B[1] += f0 * g1 * Pn[j];
+        C[0] += f0;
+        C[1] += f1;
+        Dd[0] += g0;
+        Dd[1] += g1;
+      }
+    }
+    const double cont = disc * EP / A;
+    P[i] = obst > cont ? obst : cont;
+    if (k == 1) {
+      if (P[i] != obst) {
+        for (int l = 0; l < 2; l++) ws.Delta[l][i] = disc * (B[l] * C[l] - EP * Dd[l]) / (A * C[l]);
+      } else if (x0 < x1) {
+        ws.Delta[0][i] = (K >= x0 ? -1.0 : 0.0) - e1;
+        ws.Delta[1][i] = -e2;
+      } else if (x1 < x0) {
+        ws.Delta[1][i] = (K >= x1 ? -1.0 : 0.0) - e2;
+        ws.Delta[0][i] = -e1;
+      }
+    }
+  }
+}
+
+// The price, the deltas and the standard error from the first date's
+// premiums over the European put on the minimum. 0 or COMPUTATION_FAILED
+// after a message when the weights cancel out.
+int write_results(const Workspace &ws, const LrSetup &u, const Bs2dInputs &in, long N,
+                  PricingMethod *met) {
+  const Bs2dModelInputs &m = in.m;
+  const double disc = u.disc;
   double E0, e10, e20;
-  PutMinAn(&E0, &e10, &e20, m.S1, m.S2, K, T, r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
+  PutMinAn(&E0, &e10, &e20, m.S1, m.S2, u.K, u.T, u.r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
   double sum_p = 0.0, sum_d1 = 0.0, sum_d2 = 0.0, sum_pp = 0.0;
   for (long i = 0; i < N; i++) {
     sum_p += ws.Pn[i];
@@ -232,7 +249,7 @@ int CALC_BS2D_STD2D_MC_LionsRegnier2D(void *Opt, void *Mod, PricingMethod *met) 
     Fprintf(0,
             "%s: the Malliavin weights cancel out (a vanishing kernel sum); more iterations "
             "or exercise dates\n",
-            name);
+            kName);
     return COMPUTATION_FAILED;
   }
   met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = price;
@@ -240,6 +257,35 @@ int CALC_BS2D_STD2D_MC_LionsRegnier2D(void *Opt, void *Mod, PricingMethod *met) 
   met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = d2;
   met->Res[LR2D_ERROR_PRICE].Vvalue.V_DOUBLE = error;
   return 0;
+}
+
+}  // namespace
+
+int CALC_BS2D_STD2D_MC_LionsRegnier2D(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const int n = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  if (in.payoff->Compute != PutMin) return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  if (const int err = check_inputs(in, N, gen, n)) return err;
+  Workspace ws;
+  if (const int err = allocate(ws, N)) return err;
+  const LrSetup u = lr_setup(in, n);
+
+  // Maturity: the Brownian values, one coordinate after the other; the
+  // premium there is 0.
+  const double sqT = std::sqrt(u.T);
+  for (int l = 0; l < 2; l++) {
+    double *W = ws.W[l].data();
+    kova_rand_normal_fill(W, N, gen);
+    for (long j = 0; j < N; j++) W[j] *= sqT;
+  }
+  for (int k = n - 1; k >= 1; k--) {
+    bridge_back(ws, u, k, N, gen);
+    premium_step(ws, u, in, k, N);
+    std::swap(ws.Pn, ws.P);
+  }
+  return write_results(ws, u, in, N, met);
 }
 
 int CHK_OPT_BS2D_STD2D_MC_LionsRegnier2D(Option *opt, Model *) {

@@ -4,6 +4,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
@@ -39,15 +40,6 @@ constexpr QuorvelVarList kResults = quorvel_join(
                                      quorvel_result("Sup Delta1"), quorvel_result("Inf Delta2"),
                                      quorvel_result("Sup Delta2")}));
 static_assert(kResults.n == MC2D_RES_N);
-
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  const int shown = kova_rand_or_quasi(met->Par[MC2D_GENERATOR].Vvalue.V_INT) == 1
-                        ? QUORVEL_HIDDEN
-                        : QUORVEL_ITERABLE;
-  for (int k = MC2D_ERROR_PRICE; k < MC2D_RES_N; k++) met->Res[k].Viterable = shown;
-  return 0;
-}
 
 enum PayoffKind { KIND_OTHER, KIND_CALLMAX, KIND_PUTMIN, KIND_BESTOF, KIND_EXCHANGE };
 
@@ -156,4 +148,5 @@ int CHK_OPT_BS2D_STD2D_MC_Standard2D(Option *opt, Model *) { return bs2d_europea
 
 PricingMethod BS2D_STD2D_MC_Standard2D =
     quorvel_method("MC_Standard2D", kParams, CALC_BS2D_STD2D_MC_Standard2D, kResults,
-                   CHK_OPT_BS2D_STD2D_MC_Standard2D, CHK_ok, BS2D_STD2D_Init);
+                   CHK_OPT_BS2D_STD2D_MC_Standard2D, CHK_ok,
+                   quorvel_method_init_mc<kParams, MC2D_GENERATOR, MC2D_ERROR_PRICE, MC2D_RES_N>);

@@ -158,6 +158,206 @@ int bscir2d_cgmz_steps(const Bscir2dInputs &mod, double T, int m) {
   return N;
 }
 
+namespace {
+
+// The two-factor lattice of N levels of step h: Y the transformed rate
+// (index k), X the decorrelated log-stock (index j), and the stock and
+// the drifts they give.
+struct CgmzLattice {
+  const Bscir2dInputs &mod;
+  double h, sigma, omega, kappa, theta, rho, rhobar, Y0, X0;
+  long long side;
+
+  std::size_t at(int i, int k) const { return static_cast<std::size_t>(i) * side + k; }
+  double Y(int i, int k) const { return Y0 + (2 * k - i) * h; }
+  double X(int i, int j) const { return X0 + (2 * j - i) * h; }
+  // Drift of Y; a node exactly at Y = 0 gets a large finite upward drift,
+  // which sends it to the top of the next level, so that no infinity
+  // reaches the equity drift.
+  double muY(double y) const {
+    if (y == 0.0) return 1e30;
+    return (4.0 * kappa * theta - omega * omega) / (2.0 * omega * omega * y) - kappa * y / 2.0;
+  }
+  double stock(int i, int j, int k) const {
+    return i == 0 ? mod.S0 : std::exp(sigma * (rho * Y(i, k) + rhobar * X(i, j)));
+  }
+};
+
+CgmzLattice cgmz_lattice(const Bscir2dInputs &mod, double h, long long side) {
+  const double sigma = mod.sigma, omega = mod.omega, rho = mod.rho;
+  const double rhobar = std::sqrt(1.0 - rho * rho);
+  return {mod,
+          h,
+          sigma,
+          omega,
+          mod.kappa,
+          mod.theta,
+          rho,
+          rhobar,
+          2.0 * std::sqrt(mod.r0) / omega,
+          (std::log(mod.S0) / sigma - 2.0 * rho * std::sqrt(mod.r0) / omega) / rhobar,
+          side};
+}
+
+// Mortality of each of the N levels of step dt: the age it falls in must
+// have a successor age in the table and survivors to divide by. 0 or
+// COMPUTATION_FAILED after a message.
+int level_mortality(const CgmzContract &c, int N, int m, double dt, std::vector<double> *q) {
+  q->assign(N, 0.0);
+  for (int i = 0; i < N; i++) {
+    const long long x = static_cast<long long>(std::trunc(i * dt)) + c.age;
+    if (x < 0 || x + 1 >= static_cast<long long>(c.l.size()) || !(c.l[x] > 0)) {
+      Fprintf(0, "The mortality table does not cover the ages of the contract\n");
+      return COMPUTATION_FAILED;
+    }
+    (*q)[i] = (c.l[x] - c.l[x + 1]) / c.l[x] / m;
+  }
+  return 0;
+}
+
+// Rate lattice: rates, equity drifts and rate moves of every node.
+struct RateLattice {
+  std::vector<double> R, muX;
+  std::vector<Move> rmove;
+};
+
+RateLattice rate_lattice(const CgmzLattice &g, int N, double dt) {
+  const std::size_t cells = static_cast<std::size_t>(g.side * g.side);
+  RateLattice rl{std::vector<double>(cells), std::vector<double>(cells), std::vector<Move>(cells)};
+  for (int i = 0; i <= N; i++)
+    for (int k = 0; k <= i; k++) {
+      const double y = g.Y(i, k), my = g.muY(y);
+      rl.R[g.at(i, k)] = bscir2d_rate(y, g.omega);
+      rl.muX[g.at(i, k)] =
+          ((rl.R[g.at(i, k)] - g.sigma * g.sigma / 2.0) / g.sigma - g.rho * my) / g.rhobar;
+      if (i < N) rl.rmove[g.at(i, k)] = lattice_move(i, k, my, dt, g.h);
+    }
+  rl.R[0] = g.mod.r0;
+  return rl;
+}
+
+// Fund units held after each step, between the fewest (contributions
+// bought at the highest stock) and the most.
+void fund_units(const CgmzLattice &g, const CgmzContract &c, int N, int m,
+                std::vector<double> &nmin, std::vector<double> &nmax) {
+  nmin.assign(N + 1, 0.0);
+  nmax.assign(N + 1, 0.0);
+  nmin[0] = nmax[0] = c.DC / g.mod.S0;
+  for (int s = 1; s <= N; s++) {
+    nmin[s] = nmin[s - 1], nmax[s] = nmax[s - 1];
+    if (s % m != 0) continue;
+    const double Shigh = g.rho >= 0 ? g.stock(s, s, s) : g.stock(s, s, 0);
+    const double Slow = g.rho >= 0 ? g.stock(s, 0, 0) : g.stock(s, 0, s);
+    nmin[s] += c.DC / Shigh;
+    nmax[s] += c.DC / Slow;
+  }
+}
+
+// Lists at maturity: the larger of the fund and the guarantee G.
+void maturity_lists(const CgmzLattice &g, int N, double Nmin, double Nmax, double G,
+                    std::vector<PlList> &next) {
+  for (int j = 0; j <= N; j++)
+    for (int k = 0; k <= N; k++) {
+      const double S = g.stock(N, j, k);
+      const double Fmin = Nmin * S, Fmax = Nmax * S;
+      PlList &l = next[g.at(j, k)];
+      if (Fmin < G && G < Fmax) {
+        l.push(Fmin, G);
+        l.push(G, G);
+        l.push(Fmax, Fmax);
+      } else if (G <= Fmin) {
+        l.push(Fmin, Fmin);
+        l.push(Fmax, Fmax);
+      } else {
+        l.push(Fmin, G);
+        l.push(Fmax, G);
+      }
+    }
+}
+
+// What the backward steps share.
+struct CgmzStep {
+  const CgmzLattice &g;
+  const CgmzContract &c;
+  const RateLattice &rl;
+  const std::vector<double> &q, &nmin, &nmax, &GM;
+  int m, capacity;
+  double dt, tol;
+};
+
+// The list of node (i, j, k) from its four successors' lists in next:
+// the fund values at which a successor's list has a point, the contract's
+// value at each (survival to the next level, death paying the larger of
+// the fund and the guarantee), thinned. 0 or MEMORY_ALLOCATION_FAILURE
+// after a message when a list would exceed the capacity.
+int node_list(const CgmzStep &st, int i, int j, int k, const std::vector<PlList> &next,
+              PlList &cand, PlList &out) {
+  const CgmzLattice &g = st.g;
+  const CgmzContract &c = st.c;
+  const double dt = st.dt;
+  const bool premium = i > 0 && i % st.m == 0;
+  const double shift = premium ? c.DC : 0.0;
+  const double S = g.stock(i, j, k), r = st.rl.R[g.at(i, k)], disc = std::exp(-r * dt);
+  const Move rm = st.rl.rmove[g.at(i, k)];
+  const Move xm = lattice_move(i, j, st.rl.muX[g.at(i, k)], dt, g.h);
+  struct Succ {
+    const PlList *l;
+    double p, ratio;  // probability, stock ratio S_ab / S
+  } succ[4] = {{&next[g.at(xm.up, rm.up)], xm.p * rm.p, 0},
+               {&next[g.at(xm.up, rm.down)], xm.p * (1 - rm.p), 0},
+               {&next[g.at(xm.down, rm.up)], (1 - xm.p) * rm.p, 0},
+               {&next[g.at(xm.down, rm.down)], (1 - xm.p) * (1 - rm.p), 0}};
+  succ[0].ratio = g.stock(i + 1, xm.up, rm.up) / S;
+  succ[1].ratio = g.stock(i + 1, xm.up, rm.down) / S;
+  succ[2].ratio = g.stock(i + 1, xm.down, rm.up) / S;
+  succ[3].ratio = g.stock(i + 1, xm.down, rm.down) / S;
+
+  // Fund values at which a successor's list has a point.
+  cand.clear();
+  if (i == 0) {
+    cand.push(c.DC, 0.0);
+  } else {
+    const double Fmin = st.nmin[i - 1] * S, Fmax = st.nmax[i - 1] * S;
+    cand.push(Fmin, 0.0);
+    for (const Succ &sc : succ)
+      for (double Fn : sc.l->x) {
+        const double F = Fn / sc.ratio - shift;
+        if (Fmin < F && F < Fmax) {
+          if (cand.last() + 2 >= st.capacity) {
+            Fprintf(0, "Endowment tree: a list would exceed %d points\n", st.capacity);
+            return MEMORY_ALLOCATION_FAILURE;
+          }
+          cand.push(F, 0.0);
+        }
+      }
+    cand.push(Fmax, 0.0);
+  }
+  pl_sort_merge(cand, 1e-7, 1e-8);
+
+  // Survival carries the contract to the next level; death pays the
+  // larger of the fund and the guarantee at the end of the step.
+  const double G = st.GM[i + 1];
+  const std::vector<double> &q = st.q;
+  for (std::size_t n = 0; n < cand.x.size(); n++) {
+    const double Fs = cand.x[n] + shift;
+    double C = 0.0, D = 0.0;
+    for (const Succ &sc : succ) {
+      const double Fn = Fs * sc.ratio;
+      C += sc.p * linear_interpolation(*sc.l, Fn);
+      D += sc.p * std::max(Fn, G);
+    }
+    cand.v[n] = disc * ((1.0 - q[i]) * C + q[i] * D);
+    if (i == 0 || premium) cand.v[n] -= c.P;
+  }
+  pl_chord_thin(cand, st.tol);
+  if (c.surrender == 1 && premium) surrender(cand, st.GM[i]);
+  out.x.assign(cand.x.begin(), cand.x.end());
+  out.v.assign(cand.v.begin(), cand.v.end());
+  return 0;
+}
+
+}  // namespace
+
 int bscir2d_cgmz_tree(const Bscir2dInputs &mod, const CgmzContract &c, int N, int m, double tol,
                       int capacity, double *price) {
   if (N < 1 || m < 1 || !(c.T > 0)) {
@@ -169,17 +369,8 @@ int bscir2d_cgmz_tree(const Bscir2dInputs &mod, const CgmzContract &c, int N, in
     return COMPUTATION_FAILED;
   }
   const double dt = c.T / N, h = std::sqrt(dt);
-  // Mortality of each level: the age it falls in must have a successor age
-  // in the table and survivors to divide by.
-  std::vector<double> q(N);
-  for (int i = 0; i < N; i++) {
-    const long long x = static_cast<long long>(std::trunc(i * dt)) + c.age;
-    if (x < 0 || x + 1 >= static_cast<long long>(c.l.size()) || !(c.l[x] > 0)) {
-      Fprintf(0, "The mortality table does not cover the ages of the contract\n");
-      return COMPUTATION_FAILED;
-    }
-    q[i] = (c.l[x] - c.l[x + 1]) / c.l[x] / m;
-  }
+  std::vector<double> q;
+  if (const int err = level_mortality(c, N, m, dt, &q)) return err;
   const long long side = static_cast<long long>(N) + 1;
   // Rate lattice (value, rate, drift, probability, two indices) and the two
   // levels of lists.
@@ -188,134 +379,22 @@ int bscir2d_cgmz_tree(const Bscir2dInputs &mod, const CgmzContract &c, int N, in
     return status;
 
   return quorvel_guard([&]() -> int {
-    const double sigma = mod.sigma, omega = mod.omega, kappa = mod.kappa, theta = mod.theta;
-    const double rho = mod.rho, rhobar = std::sqrt(1.0 - rho * rho);
-    const double Y0 = 2.0 * std::sqrt(mod.r0) / omega;
-    const double X0 = (std::log(mod.S0) / sigma - 2.0 * rho * std::sqrt(mod.r0) / omega) / rhobar;
+    const CgmzLattice g = cgmz_lattice(mod, h, side);
     const std::size_t cells = static_cast<std::size_t>(side * side);
-    const auto at = [&](int i, int k) { return static_cast<std::size_t>(i) * side + k; };
-    const auto Y = [&](int i, int k) { return Y0 + (2 * k - i) * h; };
-    const auto X = [&](int i, int j) { return X0 + (2 * j - i) * h; };
-    // Drift of Y; a node exactly at Y = 0 gets a large finite upward drift,
-    // which sends it to the top of the next level, so that no infinity
-    // reaches the equity drift.
-    const auto muY = [&](double y) {
-      if (y == 0.0) return 1e30;
-      return (4.0 * kappa * theta - omega * omega) / (2.0 * omega * omega * y) - kappa * y / 2.0;
-    };
-    const auto stock = [&](int i, int j, int k) {
-      return i == 0 ? mod.S0 : std::exp(sigma * (rho * Y(i, k) + rhobar * X(i, j)));
-    };
-
-    // Rate lattice: rates, equity drifts and rate moves of every node.
-    std::vector<double> R(cells), muX(cells);
-    std::vector<Move> rmove(cells);
-    for (int i = 0; i <= N; i++)
-      for (int k = 0; k <= i; k++) {
-        const double y = Y(i, k), my = muY(y);
-        R[at(i, k)] = bscir2d_rate(y, omega);
-        muX[at(i, k)] = ((R[at(i, k)] - sigma * sigma / 2.0) / sigma - rho * my) / rhobar;
-        if (i < N) rmove[at(i, k)] = lattice_move(i, k, my, dt, h);
-      }
-    R[0] = mod.r0;
-
-    // Fund units held after each step, between the fewest (contributions
-    // bought at the highest stock) and the most, and the guarantee.
-    std::vector<double> nmin(N + 1), nmax(N + 1);
-    nmin[0] = nmax[0] = c.DC / mod.S0;
-    for (int s = 1; s <= N; s++) {
-      nmin[s] = nmin[s - 1], nmax[s] = nmax[s - 1];
-      if (s % m != 0) continue;
-      const double Shigh = rho >= 0 ? stock(s, s, s) : stock(s, s, 0);
-      const double Slow = rho >= 0 ? stock(s, 0, 0) : stock(s, 0, s);
-      nmin[s] += c.DC / Shigh;
-      nmax[s] += c.DC / Slow;
-    }
+    const RateLattice rl = rate_lattice(g, N, dt);
+    // Fund units held after each step, and the guarantee.
+    std::vector<double> nmin, nmax;
+    fund_units(g, c, N, m, nmin, nmax);
     const std::vector<double> GM = bscir2d_cgmz_guarantee(N, m, dt, c.DC, c.g);
-
-    // Lists at maturity: the larger of the fund and the guarantee.
     std::vector<PlList> next(cells), cur(cells);
-    for (int j = 0; j <= N; j++)
-      for (int k = 0; k <= N; k++) {
-        const double S = stock(N, j, k);
-        const double Fmin = nmin[N - 1] * S, Fmax = nmax[N - 1] * S, G = GM[N];
-        PlList &l = next[at(j, k)];
-        if (Fmin < G && G < Fmax) {
-          l.push(Fmin, G);
-          l.push(G, G);
-          l.push(Fmax, Fmax);
-        } else if (G <= Fmin) {
-          l.push(Fmin, Fmin);
-          l.push(Fmax, Fmax);
-        } else {
-          l.push(Fmin, G);
-          l.push(Fmax, G);
-        }
-      }
+    maturity_lists(g, N, nmin[N - 1], nmax[N - 1], GM[N], next);
 
+    const CgmzStep st{g, c, rl, q, nmin, nmax, GM, m, capacity, dt, tol};
     PlList cand;
     for (int i = N - 1; i >= 0; i--) {
-      const bool premium = i > 0 && i % m == 0;
-      const double shift = premium ? c.DC : 0.0;
       for (int j = 0; j <= i; j++)
-        for (int k = 0; k <= i; k++) {
-          const double S = stock(i, j, k), r = R[at(i, k)], disc = std::exp(-r * dt);
-          const Move rm = rmove[at(i, k)];
-          const Move xm = lattice_move(i, j, muX[at(i, k)], dt, h);
-          struct Succ {
-            const PlList *l;
-            double p, ratio;  // probability, stock ratio S_ab / S
-          } succ[4] = {{&next[at(xm.up, rm.up)], xm.p * rm.p, 0},
-                       {&next[at(xm.up, rm.down)], xm.p * (1 - rm.p), 0},
-                       {&next[at(xm.down, rm.up)], (1 - xm.p) * rm.p, 0},
-                       {&next[at(xm.down, rm.down)], (1 - xm.p) * (1 - rm.p), 0}};
-          succ[0].ratio = stock(i + 1, xm.up, rm.up) / S;
-          succ[1].ratio = stock(i + 1, xm.up, rm.down) / S;
-          succ[2].ratio = stock(i + 1, xm.down, rm.up) / S;
-          succ[3].ratio = stock(i + 1, xm.down, rm.down) / S;
-
-          // Fund values at which a successor's list has a point.
-          cand.clear();
-          if (i == 0) {
-            cand.push(c.DC, 0.0);
-          } else {
-            const double Fmin = nmin[i - 1] * S, Fmax = nmax[i - 1] * S;
-            cand.push(Fmin, 0.0);
-            for (const Succ &sc : succ)
-              for (double Fn : sc.l->x) {
-                const double F = Fn / sc.ratio - shift;
-                if (Fmin < F && F < Fmax) {
-                  if (cand.last() + 2 >= capacity) {
-                    Fprintf(0, "Endowment tree: a list would exceed %d points\n", capacity);
-                    return MEMORY_ALLOCATION_FAILURE;
-                  }
-                  cand.push(F, 0.0);
-                }
-              }
-            cand.push(Fmax, 0.0);
-          }
-          pl_sort_merge(cand, 1e-7, 1e-8);
-
-          // Survival carries the contract to the next level; death pays the
-          // larger of the fund and the guarantee at the end of the step.
-          const double G = GM[i + 1];
-          for (std::size_t n = 0; n < cand.x.size(); n++) {
-            const double Fs = cand.x[n] + shift;
-            double C = 0.0, D = 0.0;
-            for (const Succ &sc : succ) {
-              const double Fn = Fs * sc.ratio;
-              C += sc.p * linear_interpolation(*sc.l, Fn);
-              D += sc.p * std::max(Fn, G);
-            }
-            cand.v[n] = disc * ((1.0 - q[i]) * C + q[i] * D);
-            if (i == 0 || premium) cand.v[n] -= c.P;
-          }
-          pl_chord_thin(cand, tol);
-          if (c.surrender == 1 && premium) surrender(cand, GM[i]);
-          PlList &out = cur[at(j, k)];
-          out.x.assign(cand.x.begin(), cand.x.end());
-          out.v.assign(cand.v.begin(), cand.v.end());
-        }
+        for (int k = 0; k <= i; k++)
+          if (const int err = node_list(st, i, j, k, next, cand, cur[g.at(j, k)])) return err;
       std::swap(next, cur);
     }
     *price = next[0].v[0];

@@ -7,17 +7,14 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
 #include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
 
 namespace {
 
-int BSDISDIV1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  met->HelpDocName = "ap_EtoreGobet";
-  return 0;
-}
+constexpr char kHelp[] = "ap_EtoreGobet";
 
 }  // namespace
 
@@ -110,6 +107,7 @@ int CHK_OPT_BSDISDIV1D_STD_AP_EtoreGobet(Option *opt, Model *) {
   return std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0 ? 0 : 1;
 }
 
-PricingMethod BSDISDIV1D_STD_AP_EtoreGobet = quorvel_method(
-    "AP_EtoreGobet", quorvel_no_params, CALC_BSDISDIV1D_STD_AP_EtoreGobet, quorvel_price_delta,
-    CHK_OPT_BSDISDIV1D_STD_AP_EtoreGobet, CHK_ok, BSDISDIV1D_STD_Init);
+PricingMethod BSDISDIV1D_STD_AP_EtoreGobet =
+    quorvel_method("AP_EtoreGobet", quorvel_no_params, CALC_BSDISDIV1D_STD_AP_EtoreGobet,
+                   quorvel_price_delta, CHK_OPT_BSDISDIV1D_STD_AP_EtoreGobet, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

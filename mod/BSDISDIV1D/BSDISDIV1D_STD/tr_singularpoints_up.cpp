@@ -4,6 +4,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
 
 namespace {
@@ -14,11 +15,6 @@ constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("StepNumbers between dividends dates", QUORVEL_ATLEASTTWOTYPE, 100),
      quorvel_real_var("Tollerance Error", QUORVEL_NONNEGTYPE, 0.0001)});
 static_assert(kParams.n == NPAR);
-
-int BSDISDIV1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -43,4 +39,4 @@ int CHK_OPT_BSDISDIV1D_STD_TR_SingularPoints_Up(Option *opt, Model *) {
 
 PricingMethod BSDISDIV1D_STD_TR_SingularPoints_Up = quorvel_method(
     "TR_SingularPointsUp", kParams, CALC_BSDISDIV1D_STD_TR_SingularPoints_Up, quorvel_price_delta,
-    CHK_OPT_BSDISDIV1D_STD_TR_SingularPoints_Up, CHK_tree, BSDISDIV1D_STD_Init);
+    CHK_OPT_BSDISDIV1D_STD_TR_SingularPoints_Up, CHK_tree, quorvel_method_init<kParams>);

@@ -9,6 +9,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/lattice/payoff_nodes.h"
+#include "common/record_init.h"
 #include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
 
 namespace {
@@ -18,11 +19,6 @@ enum Param { STEPS_BETWEEN = 0, NPAR };
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("StepNumbers between dividends dates", QUORVEL_ATLEASTTWOTYPE, 2000)});
 static_assert(kParams.n == NPAR);
-
-int BSDISDIV1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // Replaces V[0..k] (values at the stocks S[0..k] of one level, increasing)
 // by their values at S[l] - D: linear between the two nodes around it, the
@@ -129,4 +125,4 @@ int CHK_OPT_BSDISDIV1D_STD_TR_Vellekoop(Option *, Model *) { return 0; }
 
 PricingMethod BSDISDIV1D_STD_TR_Vellekoop =
     quorvel_method("TR_Vellekoop", kParams, CALC_BSDISDIV1D_STD_TR_Vellekoop, quorvel_price_delta,
-                   CHK_OPT_BSDISDIV1D_STD_TR_Vellekoop, CHK_tree, BSDISDIV1D_STD_Init);
+                   CHK_OPT_BSDISDIV1D_STD_TR_Vellekoop, CHK_tree, quorvel_method_init<kParams>);

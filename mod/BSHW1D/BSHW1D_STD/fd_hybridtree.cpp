@@ -14,6 +14,7 @@
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/BSHW1D/BSHW1D_STD/bshw1d_std.h"
 
 namespace {
@@ -41,10 +42,7 @@ int refuse(const char *why) {
   return COMPUTATION_FAILED;
 }
 
-int BSHW1D_STD_FD_HybridTree_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hybridtree_bshw";
-  return 0;
-}
+constexpr char kHelp[] = "fd_hybridtree_bshw";
 
 }  // namespace
 
@@ -155,4 +153,4 @@ int CHK_OPT_BSHW1D_STD_FD_HybridTree(Option *opt, Model *) {
 PricingMethod BSHW1D_STD_FD_HybridTree =
     quorvel_method("FD_HybridTree", kParams, CALC_BSHW1D_STD_FD_HybridTree,
                    quorvel_list({quorvel_result("Price")}), CHK_OPT_BSHW1D_STD_FD_HybridTree,
-                   CHK_ok, BSHW1D_STD_FD_HybridTree_Init);
+                   CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -12,6 +12,7 @@
 #include "common/math/lattice/hybrid_tree_mc.h"
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BSHW1D/BSHW1D_STD/bshw1d_std.h"
 
@@ -19,10 +20,7 @@ namespace {
 
 const char kMethod[] = "MC_HybridTree";
 
-int BSHW1D_STD_MC_HybridTree_BSHW_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kHybridTreeMcParams)) met->HelpDocName = "mc_hybridtree_bshw";
-  return 0;
-}
+constexpr char kHelp[] = "mc_hybridtree_bshw";
 
 }  // namespace
 
@@ -87,6 +85,7 @@ int CHK_OPT_BSHW1D_STD_MC_HybridTree_BSHW(Option *opt, Model *) {
                                                                                              : 1;
 }
 
-PricingMethod BSHW1D_STD_MC_HybridTree_BSHW = quorvel_method(
-    "MC_HybridTree", kHybridTreeMcParams, CALC_BSHW1D_STD_MC_HybridTree_BSHW, kHybridTreeMcResults,
-    CHK_OPT_BSHW1D_STD_MC_HybridTree_BSHW, CHK_ok, BSHW1D_STD_MC_HybridTree_BSHW_Init);
+PricingMethod BSHW1D_STD_MC_HybridTree_BSHW =
+    quorvel_method("MC_HybridTree", kHybridTreeMcParams, CALC_BSHW1D_STD_MC_HybridTree_BSHW,
+                   kHybridTreeMcResults, CHK_OPT_BSHW1D_STD_MC_HybridTree_BSHW, CHK_ok,
+                   quorvel_method_init_help<kHybridTreeMcParams, kHelp>);

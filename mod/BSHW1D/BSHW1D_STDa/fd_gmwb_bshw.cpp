@@ -17,6 +17,7 @@
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_gmwb.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_stda.h"
 
@@ -47,10 +48,7 @@ int refuse(const char *why) {
   return COMPUTATION_FAILED;
 }
 
-int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_gmwb_bshw";
-  return 0;
-}
+constexpr char kHelp[] = "fd_gmwb_bshw";
 
 // Three-point weights of the first and second derivatives at point k of the
 // grid x; at an end the missing neighbour lies at the distance of the
@@ -527,6 +525,6 @@ int CHK_OPT_BSHW1D_STDa_FD_GMWB_BSHW(Option *opt, Model *) {
   return std::strcmp(opt->Name, "GMWB") == 0 ? 0 : 1;
 }
 
-PricingMethod BSHW1D_STDa_FD_GMWB_BSHW =
-    quorvel_method("FD_GMWB_BSHW", kParams, CALC_BSHW1D_STDa_FD_GMWB_BSHW, kResults,
-                   CHK_OPT_BSHW1D_STDa_FD_GMWB_BSHW, CHK_split, Init);
+PricingMethod BSHW1D_STDa_FD_GMWB_BSHW = quorvel_method(
+    "FD_GMWB_BSHW", kParams, CALC_BSHW1D_STDa_FD_GMWB_BSHW, kResults,
+    CHK_OPT_BSHW1D_STDa_FD_GMWB_BSHW, CHK_split, quorvel_method_init_help<kParams, kHelp>);

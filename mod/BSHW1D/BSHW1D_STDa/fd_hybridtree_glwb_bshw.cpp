@@ -13,6 +13,7 @@
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_stda.h"
 
@@ -37,10 +38,7 @@ int refuse(const char *why) {
   return COMPUTATION_FAILED;
 }
 
-int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hybridtree_glwb_bshw";
-  return 0;
-}
+constexpr char kHelp[] = "fd_hybridtree_glwb_bshw";
 
 // The contract on the lattice: everything the value for a fee reads.
 struct HybridGlwb {
@@ -198,6 +196,6 @@ int CHK_OPT_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW(Option *opt, Model *) {
   return std::strcmp(opt->Name, "GLWB") == 0 ? 0 : 1;
 }
 
-PricingMethod BSHW1D_STDa_FD_HybridTree_GLWB_BSHW =
-    quorvel_method("FD_HybridTree_GLWB_BSHW", kParams, CALC_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW,
-                   kResults, CHK_OPT_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW, CHK_ok, Init);
+PricingMethod BSHW1D_STDa_FD_HybridTree_GLWB_BSHW = quorvel_method(
+    "FD_HybridTree_GLWB_BSHW", kParams, CALC_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW, kResults,
+    CHK_OPT_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -74,25 +74,12 @@ struct Workspace {
   }
 };
 
-}  // namespace
-
-int MC_JainOosterleeND(const KovaVect *spot, const KovaVect *sigma, const KovaVect *divid, int M,
-                       long N, int generator, double rho, double T, double K, double r, int p,
-                       double *price, double *error) {
-  *price = 0.0;
-  if (error != nullptr) *error = 0.0;
+// The workspace allocated for N paths of M dates of d assets and an
+// approximation order p, the correlation factor and the reduced basis set.
+// 0 or an error index after a message.
+int prepare_workspace(Workspace &ws, const KovaVect *spot, int M, long N, double rho, int p) {
   const int d = spot->size;
-  if (d < 1 || sigma->size != d || divid->size != d || M < 1 || N < 1 || p < 0 || N > 2147483647L ||
-      generator < 0 || generator >= KOVA_RNG_NB_IDS || KovaRngArray[generator] == nullptr ||
-      KovaRngArray[generator]->rand_or_quasi != KOVA_MC) {
-    Fprintf(2,
-            "Needs at least one path, one exercise date, an approximation order of at least 0 "
-            "and a pseudo-random generator\n");
-    return COMPUTATION_FAILED;
-  }
-  KovaRng *rng = KovaRngArray[generator];
   const size_t Nn = static_cast<size_t>(N);
-  Workspace ws;
   const int alloc = quorvel_guard([&] {
     // Every path stored in full, plus a matrix header each.
     quorvel_reserve(quorvel_size_product({N, (M + 1LL) * d + 16, 8}));
@@ -129,45 +116,34 @@ int MC_JainOosterleeND(const KovaVect *spot, const KovaVect *sigma, const KovaVe
   }
 
   // Canonical basis reduced by the first spot: function k is (x/x0)^k.
-  {
-    KovaVect *centre = kova_vect_create_from_scalar(1, 0.0);
-    KovaVect *width = kova_vect_create_from_scalar(1, spot->array[0]);
-    const bool ok = centre != nullptr && width != nullptr;
-    if (ok) kova_basis_set_reduced(ws.basis, centre, width);
-    kova_vect_free(&centre);
-    kova_vect_free(&width);
-    if (!ok) return MEMORY_ALLOCATION_FAILURE;
-  }
-  const int nf = ws.basis->len_T;
-  std::vector<int> degree(nf);
-  for (int i = 0; i < nf; i++) degree[i] = ws.basis->T->array[i];
+  KovaVect *centre = kova_vect_create_from_scalar(1, 0.0);
+  KovaVect *width = kova_vect_create_from_scalar(1, spot->array[0]);
+  const bool ok = centre != nullptr && width != nullptr;
+  if (ok) kova_basis_set_reduced(ws.basis, centre, width);
+  kova_vect_free(&centre);
+  kova_vect_free(&width);
+  if (!ok) return MEMORY_ALLOCATION_FAILURE;
+  return 0;
+}
 
-  const double dt = T / M, sq = std::sqrt(dt), disc = std::exp(-r * dt);
-  const double x0 = spot->array[0];
-  std::vector<double> drift(d), vol(d);
-  for (int j = 0; j < d; j++) {
-    const double s = sigma->array[j];
-    drift[j] = (r - divid->array[j] - s * s / 2) * dt;
-    vol[j] = s * sq;
-  }
-  auto h = [d, K](const double *x) {
-    double mx = x[0];
-    for (int j = 1; j < d; j++) mx = std::fmax(mx, x[j]);
-    return std::fmax(mx - K, 0.0);
-  };
-  auto row = [d](const KovaMat *m, int t) { return m->array + static_cast<size_t>(t) * d; };
-  // The largest of the assets' own European calls with tau years left.
-  auto floor = [&](const double *x, double tau) {
-    double best = 0.0;
-    for (int j = 0; j < d; j++) {
-      const double q = divid->array[j], s = sigma->array[j];
-      best = std::fmax(best, s > 0.0 ? kova_bs_call(x[j], K, tau, r, q, s)
-                                     : x[j] * std::exp(-q * tau) - K * std::exp(-r * tau));
-    }
-    return best;
-  };
+// The prices at date t of a stored path.
+const double *row(const KovaMat *m, int t, int d) { return m->array + static_cast<size_t>(t) * d; }
 
-  // Forward paths.
+// The call on the maximum of the d prices x.
+double max_call(const double *x, int d, double K) {
+  double mx = x[0];
+  for (int j = 1; j < d; j++) mx = std::fmax(mx, x[j]);
+  return std::fmax(mx - K, 0.0);
+}
+
+// The one-step drift and volatility of each log-price.
+struct LogSteps {
+  std::vector<double> drift, vol;
+};
+
+// Forward paths from the spot, each from M x d correlated normals.
+void forward_paths(Workspace &ws, const KovaVect *spot, KovaRng *rng, int M, const LogSteps &ls) {
+  const int d = spot->size;
   kova_rng_sseed(rng, 0);
   const double *Lm = ws.L->array;
   for (KovaMat *path : ws.paths) {
@@ -180,11 +156,84 @@ int MC_JainOosterleeND(const KovaVect *spot, const KovaVect *sigma, const KovaVe
       for (int j = 0; j < d; j++) {
         double w = 0.0;
         for (int l = 0; l <= j; l++) w += Lm[j * d + l] * z[l];
-        x[d + j] = x[j] * std::exp(vol[j] * w + drift[j]);
+        x[d + j] = x[j] * std::exp(ls.vol[j] * w + ls.drift[j]);
       }
       x += d;
     }
   }
+}
+
+// Fit at date t of the values, then the continuation values cont of date
+// t - 1; date 0 is not an exercise date, so its continuation (which does not
+// enter the path estimator) is not computed. 0 or COMPUTATION_FAILED after
+// a message.
+int fit_and_continue(Workspace &ws, JainOosterleeParams &params, const LogSteps &ls, int t,
+                     double x0, double disc, std::vector<double> &cont) {
+  const int d = params.d;
+  if (regression(ws.coef, ws.basis, ws.paths.data(), ws.values, t, &params) != 0) {
+    Fprintf(2, "The regression on the maximum of the assets failed\n");
+    return COMPUTATION_FAILED;
+  }
+  if (t == 1) return 0;
+  const int nf = ws.basis->len_T;
+  const double *beta = ws.coef->array;
+  for (int j = 0; j < d; j++) ws.sds->array[j] = ls.vol[j];
+  for (size_t i = 0; i < ws.paths.size(); i++) {
+    const double *x = row(ws.paths[i], t - 1, d);
+    for (int j = 0; j < d; j++) ws.means->array[j] = std::log(x[j]) + ls.drift[j];
+    moments_max(ws.kappa, ws.means, ws.sds, &params);
+    const double *k = ws.kappa->array;
+    double c = 0.0;
+    for (int f = 0; f < nf; f++) {
+      const double e = ws.basis->T->array[f];
+      c += beta[f] * std::pow(x0, -e) * std::exp(e * k[0] + e * e * k[1] / 2) *
+           (1 + e * e * e * k[2] / 6 + e * e * e * e * k[3] / 24);
+    }
+    cont[i] = disc * c;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int MC_JainOosterleeND(const KovaVect *spot, const KovaVect *sigma, const KovaVect *divid, int M,
+                       long N, int generator, double rho, double T, double K, double r, int p,
+                       double *price, double *error) {
+  *price = 0.0;
+  if (error != nullptr) *error = 0.0;
+  const int d = spot->size;
+  if (d < 1 || sigma->size != d || divid->size != d || M < 1 || N < 1 || p < 0 || N > 2147483647L ||
+      generator < 0 || generator >= KOVA_RNG_NB_IDS || KovaRngArray[generator] == nullptr ||
+      KovaRngArray[generator]->rand_or_quasi != KOVA_MC) {
+    Fprintf(2,
+            "Needs at least one path, one exercise date, an approximation order of at least 0 "
+            "and a pseudo-random generator\n");
+    return COMPUTATION_FAILED;
+  }
+  KovaRng *rng = KovaRngArray[generator];
+  const size_t Nn = static_cast<size_t>(N);
+  Workspace ws;
+  if (const int err = prepare_workspace(ws, spot, M, N, rho, p)) return err;
+
+  const double dt = T / M, sq = std::sqrt(dt), disc = std::exp(-r * dt);
+  const double x0 = spot->array[0];
+  LogSteps ls{std::vector<double>(d), std::vector<double>(d)};
+  for (int j = 0; j < d; j++) {
+    const double s = sigma->array[j];
+    ls.drift[j] = (r - divid->array[j] - s * s / 2) * dt;
+    ls.vol[j] = s * sq;
+  }
+  // The largest of the assets' own European calls with tau years left.
+  auto floor = [&](const double *x, double tau) {
+    double best = 0.0;
+    for (int j = 0; j < d; j++) {
+      const double q = divid->array[j], s = sigma->array[j];
+      best = std::fmax(best, s > 0.0 ? kova_bs_call(x[j], K, tau, r, q, s)
+                                     : x[j] * std::exp(-q * tau) - K * std::exp(-r * tau));
+    }
+    return best;
+  };
+  forward_paths(ws, spot, rng, M, ls);
 
   JainOosterleeParams params{r,
                              const_cast<KovaVect *>(spot),
@@ -200,42 +249,15 @@ int MC_JainOosterleeND(const KovaVect *spot, const KovaVect *sigma, const KovaVe
   std::vector<int> tau(Nn, M);
   std::vector<double> cont(Nn);
   double *V = ws.values->array;
-  // Fit at date t, then the continuation values of date t - 1; date 0 is not
-  // an exercise date, so its continuation (which does not enter the path
-  // estimator) is not computed.
-  auto fit_and_continue = [&](int t) -> int {
-    if (regression(ws.coef, ws.basis, ws.paths.data(), ws.values, t, &params) != 0) {
-      Fprintf(2, "The regression on the maximum of the assets failed\n");
-      return COMPUTATION_FAILED;
-    }
-    if (t == 1) return 0;
-    const double *beta = ws.coef->array;
-    for (int j = 0; j < d; j++) ws.sds->array[j] = vol[j];
-    for (size_t i = 0; i < Nn; i++) {
-      const double *x = row(ws.paths[i], t - 1);
-      for (int j = 0; j < d; j++) ws.means->array[j] = std::log(x[j]) + drift[j];
-      moments_max(ws.kappa, ws.means, ws.sds, &params);
-      const double *k = ws.kappa->array;
-      double c = 0.0;
-      for (int f = 0; f < nf; f++) {
-        const double e = degree[f];
-        c += beta[f] * std::pow(x0, -e) * std::exp(e * k[0] + e * e * k[1] / 2) *
-             (1 + e * e * e * k[2] / 6 + e * e * e * e * k[3] / 24);
-      }
-      cont[i] = disc * c;
-    }
-    return 0;
-  };
-
-  for (size_t i = 0; i < Nn; i++) V[i] = h(row(ws.paths[i], M));
-  int st = fit_and_continue(M);
+  for (size_t i = 0; i < Nn; i++) V[i] = max_call(row(ws.paths[i], M, d), d, K);
+  int st = fit_and_continue(ws, params, ls, M, x0, disc, cont);
   for (int t = M - 1; t >= 1 && st == 0; t--) {
     for (size_t i = 0; i < Nn; i++) {
-      const double e = h(row(ws.paths[i], t));
+      const double e = max_call(row(ws.paths[i], t, d), d, K);
       V[i] = std::fmax(e, cont[i]);
-      if (e > 0.0 && e > cont[i] && e >= floor(row(ws.paths[i], t), T - t * dt)) tau[i] = t;
+      if (e > 0.0 && e > cont[i] && e >= floor(row(ws.paths[i], t, d), T - t * dt)) tau[i] = t;
     }
-    st = fit_and_continue(t);
+    st = fit_and_continue(ws, params, ls, t, x0, disc, cont);
   }
   if (st != 0) return st;
   // The mean discounted payoff, with the sum of the assets' discounted
@@ -254,8 +276,8 @@ int MC_JainOosterleeND(const KovaVect *spot, const KovaVect *sigma, const KovaVe
   double sy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0, syy = 0.0;
   for (size_t i = 0; i < Nn; i++) {
     const double disc_i = std::exp(-r * tau[i] * dt);
-    const double *x = row(ws.paths[i], tau[i]);
-    const double y = disc_i * h(x), z = disc_i * calls(x, T - tau[i] * dt);
+    const double *x = row(ws.paths[i], tau[i], d);
+    const double y = disc_i * max_call(x, d, K), z = disc_i * calls(x, T - tau[i] * dt);
     sy += y;
     sz += z;
     szz += z * z;

@@ -179,10 +179,13 @@ void bsnd_ls_orthogonal_pursuit(const double *A, long n, int m, const double *y,
   for (size_t a = 0; a < kept.size(); a++) beta[chosen[a]] = kept[a];
 }
 
-int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, const BsndLsSettings &s,
-                            double *price, double *error) {
-  *price = 0.0;
-  if (error != nullptr) *error = 0.0;
+namespace {
+
+using BasisPtr = std::unique_ptr<KovaBasis, BasisFree>;
+
+// The settings refused when they cannot serve; *N the number of paths (even
+// with antithetic pairs). 0 or COMPUTATION_FAILED after a message.
+int check_ls_settings(const BsndInputs &m, const BsndLsSettings &s, long *N) {
   const int d = m.d, n = s.dates;
   if (s.paths < 1 || s.degree < 0 || n < 1) {
     Fprintf(0,
@@ -198,31 +201,39 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
     Fprintf(0, "correlation out of range\n");
     return COMPUTATION_FAILED;
   }
-  const double T = o.T, h = T / n, r = m.r;
-  const long N = s.antithetic ? 2 * (s.paths / 2) : s.paths;
-  if (N < 1) {
+  *N = s.antithetic ? 2 * (s.paths / 2) : s.paths;
+  if (*N < 1) {
     Fprintf(0, "Antithetic variables need at least 2 paths\n");
     return COMPUTATION_FAILED;
   }
+  return 0;
+}
 
-  // Lower Cholesky factor of the correlation matrix.
-  std::vector<double> LC = bsnd_equicorrelation(d, m.rho);
-  {
-    KovaMat F = kova_mat_wrap_array(LC.data(), d, d);
-    if (m.rho == 1.0 || d == 1) {
-      std::fill(LC.begin(), LC.end(), 0.0);
-      for (int i = 0; i < d; i++) LC[static_cast<size_t>(i) * d] = 1.0;
-    } else if (kova_mat_chol(&F) != 0) {
-      Fprintf(0, "The correlation matrix of the assets is not positive definite\n");
-      return NON_DEFINITE_MATRIX;
-    }
-    for (int i = 0; i < d; i++)
-      for (int j = i + 1; j < d; j++) LC[static_cast<size_t>(i) * d + j] = 0.0;
+// Lower Cholesky factor of the correlation matrix, d x d by rows, into *LC.
+// 0 or NON_DEFINITE_MATRIX after a message.
+int correlation_factor(int d, double rho, std::vector<double> *LC_out) {
+  std::vector<double> &LC = *LC_out;
+  LC = bsnd_equicorrelation(d, rho);
+  KovaMat F = kova_mat_wrap_array(LC.data(), d, d);
+  if (rho == 1.0 || d == 1) {
+    std::fill(LC.begin(), LC.end(), 0.0);
+    for (int i = 0; i < d; i++) LC[static_cast<size_t>(i) * d] = 1.0;
+  } else if (kova_mat_chol(&F) != 0) {
+    Fprintf(0, "The correlation matrix of the assets is not positive definite\n");
+    return NON_DEFINITE_MATRIX;
   }
+  for (int i = 0; i < d; i++)
+    for (int j = i + 1; j < d; j++) LC[static_cast<size_t>(i) * d + j] = 0.0;
+  return 0;
+}
 
-  // Tensor functions of total degree at most q on the box of +-4 standard
-  // deviations of each asset at the horizon.
-  std::unique_ptr<KovaBasis, BasisFree> B(kova_basis_create_from_degree(s.basis, s.degree, d));
+// Tensor functions of total degree at most the settings' on the box of +-4
+// standard deviations of each asset at the horizon Th. 0 or
+// MEMORY_ALLOCATION_FAILURE (after a message when the basis does not fit).
+int regression_basis(const BsndInputs &m, const BsndLsSettings &s, double Th, BasisPtr *out) {
+  const int d = m.d;
+  const double r = m.r;
+  BasisPtr B(kova_basis_create_from_degree(s.basis, s.degree, d));
   if (B == nullptr) {
     Fprintf(0,
             "MC_LongstaffSchwartz_ND: no regression basis of \"Degree of Approximation\" %d "
@@ -231,64 +242,73 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
             s.degree, d);
     return MEMORY_ALLOCATION_FAILURE;
   }
-  {
-    std::unique_ptr<KovaVect, VectFree> lo(kova_vect_create_from_zero(d)),
-        hi(kova_vect_create_from_zero(d));
-    if (lo == nullptr || hi == nullptr) return MEMORY_ALLOCATION_FAILURE;
-    const double Th = n * h;
-    for (int j = 0; j < d; j++) {
-      const double sg = m.sigma[j], a = (r - 0.5 * sg * sg) * Th, b = 4.0 * sg * std::sqrt(Th);
-      lo->array[j] = m.spot[j] * std::exp(a - b);
-      hi->array[j] = m.spot[j] * std::exp(a + b);
-      if (!(hi->array[j] > lo->array[j])) hi->array[j] = lo->array[j] + 1.0;
-    }
-    kova_basis_set_domain(B.get(), lo.get(), hi.get());
+  std::unique_ptr<KovaVect, VectFree> lo(kova_vect_create_from_zero(d)),
+      hi(kova_vect_create_from_zero(d));
+  if (lo == nullptr || hi == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  for (int j = 0; j < d; j++) {
+    const double sg = m.sigma[j], a = (r - 0.5 * sg * sg) * Th, b = 4.0 * sg * std::sqrt(Th);
+    lo->array[j] = m.spot[j] * std::exp(a - b);
+    hi->array[j] = m.spot[j] * std::exp(a + b);
+    if (!(hi->array[j] > lo->array[j])) hi->array[j] = lo->array[j] + 1.0;
   }
-  const int nt = B->len_T;
-  const int mb = nt + (s.payoff_regressor ? 1 : 0);
+  kova_basis_set_domain(B.get(), lo.get(), hi.get());
+  *out = std::move(B);
+  return 0;
+}
 
-  // Normals, prices, the design matrix, the values and controls of every
-  // path.
-  quorvel_reserve(quorvel_size_product({N, 2LL * n + 1, d, 8}));
-  quorvel_reserve(quorvel_size_product({N, mb + 3LL, 8}));
-  std::unique_ptr<KovaRng, RngFree> rng(kova_rng_create(s.generator));
-  if (rng == nullptr) {
-    Fprintf(0, "Unknown random generator %d\n", s.generator);
-    return COMPUTATION_FAILED;
-  }
-  kova_rng_sseed(rng.get(), 0);
+// The importance-sampling drift of each normal over a step of h, from the
+// European drift search on at most 500000 paths to the horizon n h. 0 or an
+// error index.
+int importance_drift(const BsndInputs &m, const BsndOptionInputs &o, KovaRng *rng, long N, int n,
+                     double h, std::vector<double> &theta) {
+  const int d = m.d;
+  std::unique_ptr<KovaVect, VectFree> spot(kova_vect_create_from_ptr(d, m.spot.data())),
+      sig(kova_vect_create_from_ptr(d, m.sigma.data())),
+      div(kova_vect_create_from_ptr(d, m.q.data()));
+  if (!spot || !sig || !div) return MEMORY_ALLOCATION_FAILURE;
+  std::unique_ptr<KovaVect, VectFree> th(
+      ComputeEuropeanBSDrift(spot.get(), sig.get(), div.get(), rng,
+                             static_cast<int>(std::min(N, 500000L)), o.payoff, m.r, n * h, m.rho));
+  if (th == nullptr) return COMPUTATION_FAILED;
+  for (int j = 0; j < d; j++) theta[j] = th->array[j] * std::sqrt(h);
+  return 0;
+}
 
-  std::vector<double> theta(d, 0.0);
-  if (s.importance) {
-    std::unique_ptr<KovaVect, VectFree> spot(kova_vect_create_from_ptr(d, m.spot.data())),
-        sig(kova_vect_create_from_ptr(d, m.sigma.data())),
-        div(kova_vect_create_from_ptr(d, m.q.data()));
-    if (!spot || !sig || !div) return MEMORY_ALLOCATION_FAILURE;
-    std::unique_ptr<KovaVect, VectFree> th(
-        ComputeEuropeanBSDrift(spot.get(), sig.get(), div.get(), rng.get(),
-                               static_cast<int>(std::min(N, 500000L)), o.payoff, r, n * h, m.rho));
-    if (th == nullptr) return COMPUTATION_FAILED;
-    for (int j = 0; j < d; j++) theta[j] = th->array[j] * std::sqrt(h);
-  }
-  const double th2 = dot(theta.data(), theta.data(), d);
-
-  // Normals of every path (n x d each), all drawn before any path is built.
-  const long row = static_cast<long>(n) * d;
+// Normals of every path (row = n x d each), all drawn before any path is
+// built; antithetic pairs are the first half and its negation.
+std::vector<double> draw_normals(KovaRng *rng, long N, long row, bool antithetic) {
   std::vector<double> G(N * row);
-  if (s.antithetic) {
+  if (antithetic) {
     const long half = N / 2;
     for (long l = 0; l < half; l++)
-      for (long k = 0; k < row; k++) G[l * row + k] = kova_rng_normal(rng.get());
+      for (long k = 0; k < row; k++) G[l * row + k] = kova_rng_normal(rng);
     for (long l = 0; l < half; l++)
       for (long k = 0; k < row; k++) G[(l + half) * row + k] = -G[l * row + k];
   } else {
-    for (long k = 0; k < N * row; k++) G[k] = kova_rng_normal(rng.get());
+    for (long k = 0; k < N * row; k++) G[k] = kova_rng_normal(rng);
   }
+  return G;
+}
 
-  // Prices of every path, (n + 1) x d each, row 0 today; the running
-  // likelihood exponent sum_{k < i} <G_k, theta> is kept per path and date.
+// The stored paths: P the prices of every path, (n + 1) x d each, row 0
+// today; gtheta the running likelihood exponent sum_{k < i} <G_k, theta>
+// per path and date (with importance sampling, whose drift is added to the
+// normals G); V the discounted payoff at maturity, reweighted.
+struct LsPaths {
+  std::vector<double> P, V, gtheta;
+};
+
+void simulate_paths(const BsndInputs &m, const BsndOptionInputs &o, const BsndLsSettings &s,
+                    const std::vector<double> &LC, const std::vector<double> &theta, double th2,
+                    long N, double h, std::vector<double> &G, LsPaths *paths) {
+  const int d = m.d, n = s.dates;
+  const double r = m.r;
+  const long row = static_cast<long>(n) * d;
   const long prow = static_cast<long>(n + 1) * d;
-  std::vector<double> P(N * prow), V(N), gtheta(s.importance ? N * (n + 1) : 0);
+  std::vector<double> &P = paths->P, &V = paths->V, &gtheta = paths->gtheta;
+  P.assign(N * prow, 0.0);
+  V.assign(N, 0.0);
+  gtheta.assign(s.importance ? N * (n + 1) : 0, 0.0);
   std::vector<double> E(d);
   for (long p = 0; p < N; p++) {
     double *g = &G[p * row], *x = &P[p * prow];
@@ -312,11 +332,22 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
     V[p] = std::exp(-r * n * h) * bsnd_payoff_at(o.payoff, x + static_cast<long>(n) * d, d);
     if (s.importance) V[p] *= std::exp(0.5 * n * th2 - acc);
   }
+}
 
-  // Backward induction over the dates n-1 .. 1.
+// Backward induction over the dates n-1 .. 1: the cash flows V regressed on
+// the basis at each date, and replaced by the exercise value where that
+// pays more than the regression and the continuation floor; stop holds each
+// path's cash-flow date.
+void backward_induction(const BsndInputs &m, const BsndOptionInputs &o, const BsndLsSettings &s,
+                        const KovaBasis *B, int nt, int mb, double th2, long N, double h,
+                        LsPaths *paths, std::vector<int> &stop) {
+  const int d = m.d, n = s.dates;
+  const double r = m.r, T = o.T;
+  const long prow = static_cast<long>(n + 1) * d;
+  const std::vector<double> &P = paths->P, &gtheta = paths->gtheta;
+  std::vector<double> &V = paths->V;
   std::vector<double> A(N * mb), beta(mb), pay(N), table;
-  std::vector<int> stop(N, n);  // the date of each path's cash flow
-  const int top = mcam::basis_max_degree(B.get());
+  const int top = mcam::basis_max_degree(B);
   using RegressionFn = void (*)(const double *, long, int, const double *, double *);
   static constexpr RegressionFn kRegressions[] = {bsnd_ls_least_squares, bsnd_ls_matching_pursuit,
                                                   bsnd_ls_orthogonal_pursuit};
@@ -325,7 +356,7 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
     for (long p = 0; p < N; p++) {
       const double *x = &P[p * prow + static_cast<long>(i) * d];
       double *a = &A[p * mb];
-      mcam::basis_values(B.get(), x, top, table, a);
+      mcam::basis_values(B, x, top, table, a);
       pay[p] = bsnd_payoff_at(o.payoff, x, d);
       if (s.payoff_regressor) a[nt] = pay[p];
     }
@@ -344,8 +375,18 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
       }
     }
   }
-  // The mean cash flow, with the discounted European control at each path's
-  // cash-flow date (BsndStoppedControl) as control variate.
+}
+
+// The mean cash flow, with the discounted European control at each path's
+// cash-flow date (BsndStoppedControl) as control variate, against exercise
+// today; its standard error into *error when asked for.
+int ls_estimate(const BsndInputs &m, const BsndOptionInputs &o, const BsndLsSettings &s, double th2,
+                long N, double h, const LsPaths &paths, const std::vector<int> &stop, double *price,
+                double *error) {
+  const int d = m.d, n = s.dates;
+  const double r = m.r, T = o.T;
+  const long prow = static_cast<long>(n + 1) * d;
+  const std::vector<double> &P = paths.P, &V = paths.V, &gtheta = paths.gtheta;
   const BsndStoppedControl control(m, o.payoff);
   BsndControlSums sums;
   std::vector<double> Z(N);
@@ -378,6 +419,48 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
     }
   }
   return quorvel_finite({*price, error != nullptr ? *error : 0.0});
+}
+
+}  // namespace
+
+int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, const BsndLsSettings &s,
+                            double *price, double *error) {
+  *price = 0.0;
+  if (error != nullptr) *error = 0.0;
+  const int d = m.d, n = s.dates;
+  long N = 0;
+  if (const int err = check_ls_settings(m, s, &N)) return err;
+  const double T = o.T, h = T / n;
+
+  std::vector<double> LC;
+  if (const int err = correlation_factor(d, m.rho, &LC)) return err;
+  BasisPtr B;
+  if (const int err = regression_basis(m, s, n * h, &B)) return err;
+  const int nt = B->len_T;
+  const int mb = nt + (s.payoff_regressor ? 1 : 0);
+
+  // Normals, prices, the design matrix, the values and controls of every
+  // path.
+  quorvel_reserve(quorvel_size_product({N, 2LL * n + 1, d, 8}));
+  quorvel_reserve(quorvel_size_product({N, mb + 3LL, 8}));
+  std::unique_ptr<KovaRng, RngFree> rng(kova_rng_create(s.generator));
+  if (rng == nullptr) {
+    Fprintf(0, "Unknown random generator %d\n", s.generator);
+    return COMPUTATION_FAILED;
+  }
+  kova_rng_sseed(rng.get(), 0);
+
+  std::vector<double> theta(d, 0.0);
+  if (s.importance)
+    if (const int err = importance_drift(m, o, rng.get(), N, n, h, theta)) return err;
+  const double th2 = dot(theta.data(), theta.data(), d);
+
+  std::vector<double> G = draw_normals(rng.get(), N, static_cast<long>(n) * d, s.antithetic);
+  LsPaths paths;
+  simulate_paths(m, o, s, LC, theta, th2, N, h, G, &paths);
+  std::vector<int> stop(N, n);  // the date of each path's cash flow
+  backward_induction(m, o, s, B.get(), nt, mb, th2, N, h, &paths, stop);
+  return ls_estimate(m, o, s, th2, N, h, paths, stop, price, error);
 }
 
 int CALC_BSND_STDND_MC_LongstaffSchwartzND(void *Opt, void *Mod, PricingMethod *met) {

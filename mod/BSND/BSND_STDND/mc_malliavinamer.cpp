@@ -59,54 +59,58 @@ int BSND_STDND_Init(PricingMethod *met, Option *) {
 constexpr double kSqrt2Pi = 2.5066282746310002;
 constexpr double k2Pi = 6.283185307179586;
 
-}  // namespace
-
-int ImprovedMalliavin(const KovaVect *spot, NumFunc_nd *payoff, const KovaVect *divid,
-                      const KovaVect *sigma, long N, int generator, double T, double r, double rho,
-                      int n, double *price, double *error) {
-  *price = 0.0;
-  *error = 0.0;
-  const int d = spot->size;
-  if (rho != 0.0) {
-    Fprintf(2, "This method treats independent assets only: the Correlation must be 0\n");
-    return COMPUTATION_FAILED;
-  }
-  if (d < 1 || divid->size != d || sigma->size != d || N < 2 || n < 1 ||
-      kova_rand_init(generator, 1, N) != 0 || kova_rand_or_quasi(generator) != KOVA_MC) {
-    Fprintf(2, "Needs at least two paths, one exercise date and a pseudo-random generator\n");
-    return COMPUTATION_FAILED;
-  }
-  const size_t Nn = static_cast<size_t>(N), D = static_cast<size_t>(d);
-  quorvel_reserve(quorvel_size_product({N, 8LL * d + 10, 8}));
-  // Per asset j and path i at [j * N + i]: W, WLoc, the one-dimensional
-  // denominators and their second moments; X per path i at [i * d + j].
-  std::vector<double> W(D * Nn), WLoc(D * Nn), X(Nn * D), Denom1D(D * Nn), Denom1DVar(D * Nn);
-  std::vector<double> TPE(Nn), TR(Nn), TP(Nn), Denom(Nn), DenomVar(Nn), Dpath(Nn), Npath(Nn);
+// The paths of N independent assets' Brownian motions, simulated backward
+// from maturity by a Brownian bridge, with the storage of one date's
+// conditional expectations. Per asset j and path i at [j * N + i]: W,
+// WLoc, the one-dimensional denominators and their second moments; X per
+// path i at [i * d + j].
+struct MalliavinPaths {
+  const double *S0, *q, *sg;
+  NumFunc_nd *payoff;
+  size_t Nn, D;
+  int d, generator;
+  double r;
+  std::vector<double> W, WLoc, X, Denom1D, Denom1DVar;
+  std::vector<double> TPE, TR, TP, Denom, DenomVar, Dpath, Npath;
   // Per path i and asset j: the bridge term and the exponent of the weight.
-  std::vector<double> gshift(Nn * D), bexp(Nn * D);
+  std::vector<double> gshift, bexp;
 
-  const double dt = T / n, h = std::sqrt(dt), disc = std::exp(-r * dt);
-  const double *S0 = spot->array, *q = divid->array, *sg = sigma->array;
-  auto act_stock = [&](int j, double t) {
+  MalliavinPaths(const KovaVect *spot, NumFunc_nd *pay, const KovaVect *divid,
+                 const KovaVect *sigma, long N, int gen, double rate)
+      : S0(spot->array),
+        q(divid->array),
+        sg(sigma->array),
+        payoff(pay),
+        Nn(static_cast<size_t>(N)),
+        D(static_cast<size_t>(spot->size)),
+        d(spot->size),
+        generator(gen),
+        r(rate),
+        W(D * Nn),
+        WLoc(D * Nn),
+        X(Nn * D),
+        Denom1D(D * Nn),
+        Denom1DVar(D * Nn),
+        TPE(Nn),
+        TR(Nn),
+        TP(Nn),
+        Denom(Nn),
+        DenomVar(Nn),
+        Dpath(Nn),
+        Npath(Nn),
+        gshift(Nn * D),
+        bexp(Nn * D) {}
+
+  void act_stock(int j, double t) {
     const double drift = (r - q[j] - sg[j] * sg[j] / 2) * t;
     for (size_t i = 0; i < Nn; i++) X[i * D + j] = S0[j] * std::exp(drift + sg[j] * W[j * Nn + i]);
-  };
-  auto pay = [&](size_t i) {
+  }
+  double pay(size_t i) const {
     const KovaVect x = kova_vect_wrap_array(&X[i * D], d);
     return payoff->Compute(payoff->Par, &x);
-  };
-
-  // Maturity.
-  const double sqT = std::sqrt(T);
-  for (int j = 0; j < d; j++)
-    for (size_t i = 0; i < Nn; i++) W[j * Nn + i] = sqT * kova_rand_normal(generator);
-  for (int j = 0; j < d; j++) act_stock(j, T);
-  for (size_t i = 0; i < Nn; i++) TPE[i] = TR[i] = pay(i);
-
-  const double invN = 1.0 / static_cast<double>(N);
-  for (int k = n - 1; k >= 1; k--) {
-    const double t = k * dt, H = static_cast<double>(k) / (k + 1), sqt = std::sqrt(t);
-    // Bridge from t_{k+1} back to t_k.
+  }
+  // Bridge from t_{k+1} back to t_k, with the payoffs there.
+  void bridge_back(double t, double H, double dt) {
     const double bridge = std::sqrt(dt * H);
     for (int j = 0; j < d; j++) {
       for (size_t i = 0; i < Nn; i++) {
@@ -116,8 +120,10 @@ int ImprovedMalliavin(const KovaVect *spot, NumFunc_nd *payoff, const KovaVect *
       act_stock(j, t);
     }
     for (size_t i = 0; i < Nn; i++) TPE[i] = pay(i);
-
-    // Closed-form denominators.
+  }
+  // Closed-form denominators of date k (time t) and their variances.
+  void denominators(int k, double t) {
+    const double sqt = std::sqrt(t);
     for (size_t i = 0; i < Nn; i++) {
       Denom[i] = 1.0;
       DenomVar[i] = 1.0;
@@ -136,7 +142,54 @@ int ImprovedMalliavin(const KovaVect *spot, NumFunc_nd *payoff, const KovaVect *
       }
     }
     for (size_t i = 0; i < Nn; i++) DenomVar[i] -= Denom[i] * Denom[i];
-
+  }
+  // The continuation estimate at path c from the weights of every path:
+  // D_i = scale exp(sum_j -U_j^2/2 + bexp), U_j = e_j - gshift, mixing the
+  // numerator's and the denominator's sums by lambda.
+  double continuation(size_t c, double sqH, double h, double gamma, double scale,
+                      std::vector<double> &e) {
+    const long N = static_cast<long>(Nn);
+    const double invN = 1.0 / static_cast<double>(N);
+    for (int j = 0; j < d; j++) e[j] = sqH * h * sg[j] + W[j * Nn + c] * gamma;
+    double sD = 0, sY = 0, sDY = 0, sY2 = 0;
+    for (size_t i = 0; i < Nn; i++) {
+      const double *g = &gshift[i * D], *b = &bexp[i * D];
+      double ex = 0.0;
+      for (int j = 0; j < d; j++) {
+        const double U = e[j] - g[j];
+        ex += b[j] - U * U / 2;
+      }
+      const double Di = scale * std::exp(ex), Yi = TR[i] * Di;
+      Dpath[i] = Di;
+      Npath[i] = Yi;
+      sD += Di;
+      sY += Yi;
+      sDY += Di * Yi;
+      sY2 += Yi * Yi;
+    }
+    // Mixing coefficient lambda and the continuation estimate.
+    const double m = sY * invN, cov = sDY * invN - Denom[c] * m, var = sY2 * invN - m * m;
+    const bool numerator = DenomVar[c] * m * m > Denom[c] * Denom[c] * var;
+    double lambda = numerator ? 0.5 + Denom[c] * cov / (2 * m * DenomVar[c])
+                              : 0.5 + m * cov / (2 * Denom[c] * var);
+    // A coefficient that is not finite or not positive would leave one sum
+    // empty: the plain ratio of the two full sums is used instead.
+    if (!(lambda > 0.0)) lambda = 1.0;
+    lambda = std::min(lambda, 1.0);
+    const size_t count = std::min(Nn, static_cast<size_t>(std::ceil(lambda * N)));
+    double part = 0.0, cont = 0.0;
+    if (numerator) {
+      for (size_t i = 0; i < count; i++) part += Npath[i];
+      cont = part / (lambda * sD);
+    } else {
+      for (size_t i = 0; i < count; i++) part += Dpath[i];
+      cont = lambda * sY / part;
+    }
+    // Weights that all underflow give no estimate: no continuation value.
+    return std::isfinite(cont) ? cont : 0.0;
+  }
+  // The continuation values TP of every path at date k (time t).
+  void continuations(int k, double t, double h, double H) {
     // Weights: D_i = (k+1)^(d/2) exp(sum_j -U_j^2/2 - sigma_j H (sigma_j t/2
     // + WLoc_j^i)), U_j = sqrt(H) h sigma_j + (W_j^c - H WLoc_j^i) gamma.
     const double gamma = std::sqrt((k + 1.0) / k) / h, sqH = std::sqrt(H);
@@ -148,49 +201,49 @@ int ImprovedMalliavin(const KovaVect *spot, NumFunc_nd *payoff, const KovaVect *
         bexp[i * D + j] = -sg[j] * H * (sg[j] * t / 2 + wl);
       }
     std::vector<double> e(D);
-    for (size_t c = 0; c < Nn; c++) {
-      for (int j = 0; j < d; j++) e[j] = sqH * h * sg[j] + W[j * Nn + c] * gamma;
-      double sD = 0, sY = 0, sDY = 0, sY2 = 0;
-      for (size_t i = 0; i < Nn; i++) {
-        const double *g = &gshift[i * D], *b = &bexp[i * D];
-        double ex = 0.0;
-        for (int j = 0; j < d; j++) {
-          const double U = e[j] - g[j];
-          ex += b[j] - U * U / 2;
-        }
-        const double Di = scale * std::exp(ex), Yi = TR[i] * Di;
-        Dpath[i] = Di;
-        Npath[i] = Yi;
-        sD += Di;
-        sY += Yi;
-        sDY += Di * Yi;
-        sY2 += Yi * Yi;
-      }
-      // Mixing coefficient lambda and the continuation estimate.
-      const double m = sY * invN, cov = sDY * invN - Denom[c] * m, var = sY2 * invN - m * m;
-      const bool numerator = DenomVar[c] * m * m > Denom[c] * Denom[c] * var;
-      double lambda = numerator ? 0.5 + Denom[c] * cov / (2 * m * DenomVar[c])
-                                : 0.5 + m * cov / (2 * Denom[c] * var);
-      // A coefficient that is not finite or not positive would leave one sum
-      // empty: the plain ratio of the two full sums is used instead.
-      if (!(lambda > 0.0)) lambda = 1.0;
-      lambda = std::min(lambda, 1.0);
-      const size_t count = std::min(Nn, static_cast<size_t>(std::ceil(lambda * N)));
-      double part = 0.0, cont = 0.0;
-      if (numerator) {
-        for (size_t i = 0; i < count; i++) part += Npath[i];
-        cont = part / (lambda * sD);
-      } else {
-        for (size_t i = 0; i < count; i++) part += Dpath[i];
-        cont = lambda * sY / part;
-      }
-      // Weights that all underflow give no estimate: no continuation value.
-      TP[c] = std::isfinite(cont) ? cont : 0.0;
-    }
+    for (size_t c = 0; c < Nn; c++) TP[c] = continuation(c, sqH, h, gamma, scale, e);
+  }
+};
 
+}  // namespace
+
+int ImprovedMalliavin(const KovaVect *spot, NumFunc_nd *payoff, const KovaVect *divid,
+                      const KovaVect *sigma, long N, int generator, double T, double r, double rho,
+                      int n, double *price, double *error) {
+  *price = 0.0;
+  *error = 0.0;
+  const int d = spot->size;
+  if (rho != 0.0) {
+    Fprintf(2, "This method treats independent assets only: the Correlation must be 0\n");
+    return COMPUTATION_FAILED;
+  }
+  if (d < 1 || divid->size != d || sigma->size != d || N < 2 || n < 1 ||
+      kova_rand_init(generator, 1, N) != 0 || kova_rand_or_quasi(generator) != KOVA_MC) {
+    Fprintf(2, "Needs at least two paths, one exercise date and a pseudo-random generator\n");
+    return COMPUTATION_FAILED;
+  }
+  const size_t Nn = static_cast<size_t>(N);
+  quorvel_reserve(quorvel_size_product({N, 8LL * d + 10, 8}));
+  MalliavinPaths mp(spot, payoff, divid, sigma, N, generator, r);
+  std::vector<double> &W = mp.W, &TR = mp.TR;
+
+  const double dt = T / n, h = std::sqrt(dt), disc = std::exp(-r * dt);
+  // Maturity.
+  const double sqT = std::sqrt(T);
+  for (int j = 0; j < d; j++)
+    for (size_t i = 0; i < Nn; i++) W[j * Nn + i] = sqT * kova_rand_normal(generator);
+  for (int j = 0; j < d; j++) mp.act_stock(j, T);
+  for (size_t i = 0; i < Nn; i++) mp.TPE[i] = TR[i] = mp.pay(i);
+
+  const double invN = 1.0 / static_cast<double>(N);
+  for (int k = n - 1; k >= 1; k--) {
+    const double t = k * dt, H = static_cast<double>(k) / (k + 1);
+    mp.bridge_back(t, H, dt);
+    mp.denominators(k, t);
+    mp.continuations(k, t, h, H);
     // Policy: a path continues while its payoff is below the discounted
     // continuation; TR then holds its cash flow valued at t_k.
-    for (size_t i = 0; i < Nn; i++) TR[i] = TPE[i] < TP[i] * disc ? TR[i] * disc : TPE[i];
+    for (size_t i = 0; i < Nn; i++) TR[i] = mp.TPE[i] < mp.TP[i] * disc ? TR[i] * disc : mp.TPE[i];
   }
 
   double sum = 0.0, sum2 = 0.0;
@@ -198,7 +251,7 @@ int ImprovedMalliavin(const KovaVect *spot, NumFunc_nd *payoff, const KovaVect *
     sum += TR[i];
     sum2 += TR[i] * TR[i];
   }
-  const KovaVect s0 = kova_vect_wrap_array(S0, d);
+  const KovaVect s0 = kova_vect_wrap_array(spot->array, d);
   const double immediate = payoff->Compute(payoff->Par, &s0);
   const double held = disc * sum * invN;
   *price = held > immediate ? held : immediate;

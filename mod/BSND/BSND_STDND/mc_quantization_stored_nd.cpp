@@ -207,6 +207,174 @@ int read_graph(const char *path, StoredTree *t) {
   return 0;
 }
 
+// The option priced on the stored tree t: the nodes' prices BSQ (the
+// tree's coordinates mapped to the model's prices), the option less its
+// control at each node (price), its European part (european), and where
+// it is exercised.
+struct StoredPricer {
+  const BsndInputs &m;
+  const BsndOptionInputs &o;
+  const StoredTree &t;
+  const std::vector<double> &C;  // the correlation matrix
+  const KovaVect &divid, &sigma;
+  BsndControlVariate &cv;
+  BsndSimulation &bs;
+  double h, disc;
+  int n_T;
+  std::vector<double> BSQ, price, european;
+  std::vector<char> exercised;
+
+  KovaVect x_of(long n) { return kova_vect_wrap_array(&BSQ[static_cast<size_t>(n) * m.d], m.d); }
+  double payoff(const KovaVect &x) const { return o.payoff->Compute(o.payoff->Par, &x); }
+  // The control's value with tau years left. At maturity it is the limit of
+  // its closed form, so that the priced difference (option minus control)
+  // ends at the option's payoff minus the control's own payoff: for a basket
+  // the geometric control pays the geometric payoff there, not the basket's.
+  double control(const KovaVect &x, double tau) const {
+    return tau > 0.0 ? cv(o.payoff, &x, &divid, &sigma, C.data(), tau, m.r)
+                     : cv.at_maturity(o.payoff, &x);
+  }
+  void map_node(long n, int k) {
+    const int d = m.d;
+    bs.BlackScholes_Transformation(&BSQ[static_cast<size_t>(n) * d],
+                                   &t.coords[static_cast<size_t>(n) * d], d, m.spot.data(), k * h);
+  }
+
+  void backward(bool tree_control);
+  void hedge_ratios(KovaVect *delta);
+  void european_sums(long P, int gen, const BsndStoppedControl &eu_control,
+                     BsndControlSums *eu_sums);
+  double forward_walk(long P, int gen, SampleMoments *walk);
+};
+
+// Backward induction from the maturity layer. Where the tree prices the
+// option less a closed-form control, a node is exercised where its payoff
+// is above the value of holding and not below the closed-form lower bound
+// of that value (bsnd_continuation_floor): the tree's error would otherwise
+// exercise calls without dividends early. Without a control (the maximum
+// and the minimum of several assets) the tree errs on the European part by
+// as much as on the premium (the European put on the minimum of three
+// assets 5.7 % low, its early-exercise premium five times too large), and
+// the tree is used as it stands.
+void StoredPricer::backward(bool tree_control) {
+  for (long n = t.first[n_T]; n < t.first[n_T + 1]; n++) {
+    map_node(n, n_T);
+    const KovaVect x = x_of(n);
+    price[n] = european[n] = payoff(x) - control(x, 0.0);
+    exercised[n] = 1;
+  }
+  for (int k = n_T - 1; k >= 0; k--)
+    for (long n = t.first[k]; n < t.first[k + 1]; n++) {
+      double cont = 0.0, cont_eu = 0.0;
+      if (t.W[n] > 1e-6) {
+        for (long l = t.start[n]; l < t.start[n + 1]; l++) {
+          cont += price[t.succ[l]] * t.count[l] / t.W[n];
+          cont_eu += european[t.succ[l]] * t.count[l] / t.W[n];
+        }
+        cont *= disc;
+        cont_eu *= disc;
+      }
+      map_node(n, k);
+      const KovaVect x = x_of(n);
+      const double tau = (n_T - k) * h, value = payoff(x), cv_x = control(x, tau);
+      const bool ex =
+          cont < value - cv_x &&
+          (!tree_control || value >= bsnd_continuation_floor(m, o.payoff, x.array, tau));
+      exercised[n] = ex ? 1 : 0;
+      price[n] = ex ? value - cv_x : cont;
+      european[n] = cont_eu;
+    }
+}
+
+// Hedge ratios: a regression of the value changes on the price changes
+// over the successors of the root, weighted by the move counts.
+void StoredPricer::hedge_ratios(KovaVect *delta) {
+  const int d = m.d;
+  const long root = t.first[1] - 1;
+  const KovaVect xr = x_of(root);
+  const double V0 = price[root] + control(xr, n_T * h);
+  double s2 = 0.0;
+  for (int j = 0; j < d; j++) s2 += m.sigma[j] * m.sigma[j];
+  const double sigma_bar = std::sqrt(s2 / d);
+  const bool centred = d < 5 || sigma_bar > 0.35;
+  std::vector<double> A(d, 0.0), B(d, 0.0);
+  for (long l = t.start[root]; l < t.start[root + 1]; l++) {
+    const int s = t.succ[l];
+    const double p = t.count[l];
+    const KovaVect xs = x_of(s);
+    const double Vs = (price[s] + control(xs, (n_T - 1) * h)) * disc;
+    const double change = centred ? Vs - V0 : Vs;
+    for (int j = 0; j < d; j++) {
+      const double dS = disc * std::exp(m.q[j] * h) * BSQ[static_cast<size_t>(s) * d + j] -
+                        BSQ[static_cast<size_t>(root) * d + j];
+      A[j] += p * change * dS;
+      B[j] += p * dS * dS;
+    }
+  }
+  for (int j = 0; j < d && j < delta->size; j++) delta->array[j] = B[j] > 0.0 ? A[j] / B[j] : 0.0;
+}
+
+// The European part of the option less its control by simulation: the
+// discounted payoff minus control at maturity over P paths of the model,
+// with the European control of BsndStoppedControl, into *eu_sums.
+void StoredPricer::european_sums(long P, int gen, const BsndStoppedControl &eu_control,
+                                 BsndControlSums *eu_sums) {
+  const int d = m.d;
+  std::vector<double> z(d), x(d);
+  const double sqT = std::sqrt(n_T * h), disc_T = std::exp(-m.r * n_T * h);
+  for (long p = 0; p < P; p++) {
+    for (int j = 0; j < d; j++) z[j] = sqT * kova_rand_normal(gen);
+    bs.BlackScholes_Transformation(x.data(), z.data(), d, m.spot.data(), n_T * h);
+    const KovaVect xv = kova_vect_wrap_array(x.data(), d);
+    eu_sums->add(disc_T * (payoff(xv) - control(xv, 0.0)),
+                 eu_control.active ? disc_T * eu_control.at(x.data(), 0.0) : 0.0);
+  }
+}
+
+// The forward walk of P paths on the graph: each pays its payoff minus the
+// control at the node where it stops (an exercised node, the maturity
+// layer, or a node without successors), discounted. Returns the sum of the
+// payments; walk gathers them for the standard error.
+double StoredPricer::forward_walk(long P, int gen, SampleMoments *walk) {
+  double sum = 0.0;
+  for (long p = 0; p < P; p++) {
+    long node = 0;
+    for (int moves = 1;; moves++) {
+      const long lo = t.start[node], hi = t.start[node + 1];
+      if (hi == lo) {
+        // A node without successors before the maturity layer: the path
+        // stops there.
+        const KovaVect x = x_of(node);
+        const double pay =
+            (payoff(x) - control(x, (n_T - moves + 1) * h)) * std::exp(-m.r * (moves - 1) * h);
+        sum += pay;
+        walk->add(pay);
+        break;
+      }
+      const double u = kova_rand_uni(gen);
+      const double target = std::floor(std::floor(t.W[node]) * u) + 1.0;
+      double running = 0.0;
+      long next = t.succ[hi - 1];
+      for (long l = lo; l < hi; l++) {
+        running += t.count[l];
+        if (running >= target) {
+          next = t.succ[l];
+          break;
+        }
+      }
+      node = next;
+      if (moves >= n_T || exercised[node] != 0) {
+        const KovaVect x = x_of(node);
+        const double pay = (payoff(x) - control(x, (n_T - moves) * h)) * std::exp(-m.r * moves * h);
+        sum += pay;
+        walk->add(pay);
+        break;
+      }
+    }
+  }
+  return sum;
+}
+
 int stored_quantization(double *forward, double *backward, double *forward_error, KovaVect *delta,
                         const BsndInputs &m, const BsndOptionInputs &o, const KovaVect *spot,
                         long P, int gen, const char *graph_path, const char *grid_path) {
@@ -241,167 +409,55 @@ int stored_quantization(double *forward, double *backward, double *forward_error
   if (const int st = bs.Init_BS(d, m.sigma.data(), C.data(), m.q.data(), m.r); st != 0) return st;
 
   quorvel_reserve(quorvel_bytes(t.n_nodes * (d + 2), sizeof(double)));
-  std::vector<double> BSQ(static_cast<size_t>(t.n_nodes) * d, 0.0), price(t.n_nodes, 0.0);
   // The value without early exercise, and the nodes where the option is
   // exercised.
-  std::vector<double> european(t.n_nodes, 0.0);
-  std::vector<char> exercised(t.n_nodes, 0);
-  auto x_of = [&](long n) { return kova_vect_wrap_array(&BSQ[static_cast<size_t>(n) * d], d); };
-  auto payoff = [&](const KovaVect &x) { return o.payoff->Compute(o.payoff->Par, &x); };
-  // The control's value with tau years left. At maturity it is the limit of
-  // its closed form, so that the priced difference (option minus control)
-  // ends at the option's payoff minus the control's own payoff: for a basket
-  // the geometric control pays the geometric payoff there, not the basket's.
-  auto control = [&](const KovaVect &x, double tau) {
-    return tau > 0.0 ? cv(o.payoff, &x, &divid, &sigma, C.data(), tau, m.r)
-                     : cv.at_maturity(o.payoff, &x);
-  };
-  auto map_node = [&](long n, int k) {
-    bs.BlackScholes_Transformation(&BSQ[static_cast<size_t>(n) * d],
-                                   &t.coords[static_cast<size_t>(n) * d], d, m.spot.data(), k * h);
-  };
-
-  for (long n = t.first[n_T]; n < t.first[n_T + 1]; n++) {
-    map_node(n, n_T);
-    const KovaVect x = x_of(n);
-    price[n] = european[n] = payoff(x) - control(x, 0.0);
-    exercised[n] = 1;
-  }
-  // Where the tree prices the option less a closed-form control, a node is
-  // exercised where its payoff is above the value of holding and not below
-  // the closed-form lower bound of that value (bsnd_continuation_floor):
-  // the tree's error would otherwise exercise calls without dividends
-  // early. Without a control (the maximum and the minimum of several
-  // assets) the tree errs on the European part by as much as on the
-  // premium (the European put on the minimum of three assets 5.7 % low, its
-  // early-exercise premium five times too large), and the tree is used as
-  // it stands.
+  StoredPricer sp{m,
+                  o,
+                  t,
+                  C,
+                  divid,
+                  sigma,
+                  cv,
+                  bs,
+                  h,
+                  disc,
+                  n_T,
+                  std::vector<double>(static_cast<size_t>(t.n_nodes) * d, 0.0),
+                  std::vector<double>(t.n_nodes, 0.0),
+                  std::vector<double>(t.n_nodes, 0.0),
+                  std::vector<char>(t.n_nodes, 0)};
   const bool tree_control = !cv.none;
-  for (int k = n_T - 1; k >= 0; k--)
-    for (long n = t.first[k]; n < t.first[k + 1]; n++) {
-      double cont = 0.0, cont_eu = 0.0;
-      if (t.W[n] > 1e-6) {
-        for (long l = t.start[n]; l < t.start[n + 1]; l++) {
-          cont += price[t.succ[l]] * t.count[l] / t.W[n];
-          cont_eu += european[t.succ[l]] * t.count[l] / t.W[n];
-        }
-        cont *= disc;
-        cont_eu *= disc;
-      }
-      map_node(n, k);
-      const KovaVect x = x_of(n);
-      const double tau = (n_T - k) * h, value = payoff(x), cv_x = control(x, tau);
-      const bool ex =
-          cont < value - cv_x &&
-          (!tree_control || value >= bsnd_continuation_floor(m, o.payoff, x.array, tau));
-      exercised[n] = ex ? 1 : 0;
-      price[n] = ex ? value - cv_x : cont;
-      european[n] = cont_eu;
-    }
-
-  // Hedge ratios: a regression of the value changes on the price changes
-  // over the successors of the root, weighted by the move counts.
-  const long root = t.first[1] - 1;
-  const KovaVect xr = x_of(root);
-  const double V0 = price[root] + control(xr, n_T * h);
-  double s2 = 0.0;
-  for (int j = 0; j < d; j++) s2 += m.sigma[j] * m.sigma[j];
-  const double sigma_bar = std::sqrt(s2 / d);
-  const bool centred = d < 5 || sigma_bar > 0.35;
-  std::vector<double> A(d, 0.0), B(d, 0.0);
-  for (long l = t.start[root]; l < t.start[root + 1]; l++) {
-    const int s = t.succ[l];
-    const double p = t.count[l];
-    const KovaVect xs = x_of(s);
-    const double Vs = (price[s] + control(xs, (n_T - 1) * h)) * disc;
-    const double change = centred ? Vs - V0 : Vs;
-    for (int j = 0; j < d; j++) {
-      const double dS = disc * std::exp(m.q[j] * h) * BSQ[static_cast<size_t>(s) * d + j] -
-                        BSQ[static_cast<size_t>(root) * d + j];
-      A[j] += p * change * dS;
-      B[j] += p * dS * dS;
-    }
-  }
-  for (int j = 0; j < d && j < delta->size; j++) delta->array[j] = B[j] > 0.0 ? A[j] / B[j] : 0.0;
+  sp.backward(tree_control);
+  sp.hedge_ratios(delta);
 
   // With a control, the European part of the option less its control by
-  // simulation: the mean discounted payoff minus control at maturity over P
-  // paths of the model, with the European control of BsndStoppedControl.
-  // The tree then prices only the early-exercise premium: both prices
-  // below are corrected by this mean less the tree's own value of it, so
-  // that the coarse layers of the stored tree no longer err on the European
-  // part (the three-asset basket call without dividends came out 1.6 %
-  // below its European price).
+  // simulation. The tree then prices only the early-exercise premium: both
+  // prices below are corrected by this mean less the tree's own value of
+  // it, so that the coarse layers of the stored tree no longer err on the
+  // European part (the three-asset basket call without dividends came out
+  // 1.6 % below its European price).
   const BsndStoppedControl eu_control(m, o.payoff);
   BsndControlSums eu_sums;
-  if (tree_control) {
-    std::vector<double> z(d), x(d);
-    const double sqT = std::sqrt(n_T * h), disc_T = std::exp(-m.r * n_T * h);
-    for (long p = 0; p < P; p++) {
-      for (int j = 0; j < d; j++) z[j] = sqT * kova_rand_normal(gen);
-      bs.BlackScholes_Transformation(x.data(), z.data(), d, m.spot.data(), n_T * h);
-      const KovaVect xv = kova_vect_wrap_array(x.data(), d);
-      eu_sums.add(disc_T * (payoff(xv) - control(xv, 0.0)),
-                  eu_control.active ? disc_T * eu_control.at(x.data(), 0.0) : 0.0);
-    }
-  }
+  if (tree_control) sp.european_sums(P, gen, eu_control, &eu_sums);
   const double correction =
       tree_control
           ? eu_sums.estimate(eu_control.active ? eu_control.at(m.spot.data(), n_T * h) : 0.0) -
-                european[0]
+                sp.european[0]
           : 0.0;
 
-  *backward = price[0] + control(*spot, o.T);
-  if (exercised[0] != 0 && payoff(*spot) == *backward) {
+  *backward = sp.price[0] + sp.control(*spot, o.T);
+  if (sp.exercised[0] != 0 && sp.payoff(*spot) == *backward) {
     *forward = *backward;
     return quorvel_finite({*backward});
   }
   *backward += correction;
-  // Each path pays its payoff minus the control at the node where it stops,
-  // and the control's price today is added back, as in the backward stage:
-  // the walk on the graph then only carries the early-exercise premium over
-  // the control. Paying the bare payoff left the whole option to the
-  // coarse layers of the stored tree (the three-asset geometric put came
-  // out at 4.06 against 3.33).
-  // The walk's payments, for its standard error.
+  // The walk only carries the early-exercise premium over the control, whose
+  // price today is added back, as in the backward stage. Paying the bare
+  // payoff left the whole option to the coarse layers of the stored tree
+  // (the three-asset geometric put came out at 4.06 against 3.33).
   SampleMoments walk;
-  double sum = 0.0;
-  for (long p = 0; p < P; p++) {
-    long node = 0;
-    for (int moves = 1;; moves++) {
-      const long lo = t.start[node], hi = t.start[node + 1];
-      if (hi == lo) {
-        // A node without successors before the maturity layer: the path
-        // stops there.
-        const KovaVect x = x_of(node);
-        const double pay =
-            (payoff(x) - control(x, (n_T - moves + 1) * h)) * std::exp(-m.r * (moves - 1) * h);
-        sum += pay;
-        walk.add(pay);
-        break;
-      }
-      const double u = kova_rand_uni(gen);
-      const double target = std::floor(std::floor(t.W[node]) * u) + 1.0;
-      double running = 0.0;
-      long next = t.succ[hi - 1];
-      for (long l = lo; l < hi; l++) {
-        running += t.count[l];
-        if (running >= target) {
-          next = t.succ[l];
-          break;
-        }
-      }
-      node = next;
-      if (moves >= n_T || exercised[node] != 0) {
-        const KovaVect x = x_of(node);
-        const double pay = (payoff(x) - control(x, (n_T - moves) * h)) * std::exp(-m.r * moves * h);
-        sum += pay;
-        walk.add(pay);
-        break;
-      }
-    }
-  }
-  *forward = sum / static_cast<double>(P) + control(*spot, o.T) + correction;
+  const double sum = sp.forward_walk(P, gen, &walk);
+  *forward = sum / static_cast<double>(P) + sp.control(*spot, o.T) + correction;
   // The walk and the European correction draw independent paths.
   const double eu_error = tree_control ? eu_sums.error() : 0.0;
   *forward_error = std::sqrt(walk.error() * walk.error() + eu_error * eu_error);

@@ -9,15 +9,11 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/CEV1D/CEV1D_STD/cev1d_std.h"
 
 namespace {
-
-int CEV1D_STD_Init(PricingMethod *met, Option *) {
-  met->init = 1;
-  return 0;
-}
 
 enum CevResult { RES_AT_THE_MONEY = 0, RES_AT_THE_STRIKE = 1 };
 
@@ -89,4 +85,4 @@ int CHK_OPT_CEV1D_STD_AP_BGM_Cev(Option *opt, Model *) {
 
 PricingMethod CEV1D_STD_AP_BGM_Cev =
     quorvel_method("AP_BGM_Cev", quorvel_no_params, CALC_CEV1D_STD_AP_BGM_Cev, kResults,
-                   CHK_OPT_CEV1D_STD_AP_BGM_Cev, CHK_ok, CEV1D_STD_Init);
+                   CHK_OPT_CEV1D_STD_AP_BGM_Cev, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -2,17 +2,13 @@
 // today and at n equally spaced dates, fixed or floating strike, by the
 // Fourier-matrix recursion driven by the model's characteristic function.
 
+#include "common/record_init.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/jump_path_methods/jump_fmm_asian_method.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = fmm_asian_params(52, 5000);
-
-int CGMY1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 int CALC_CGMY1D_PAD_AP_Asian_FMMCGMY(void *Opt, void *Mod, PricingMethod *met) {
   const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
@@ -29,4 +25,4 @@ int CHK_OPT_CGMY1D_PAD_AP_Asian_FMMCGMY(Option *opt, Model *) { return fmm_asian
 
 PricingMethod CGMY1D_PAD_AP_Asian_FMMCGMY = quorvel_method(
     "AP_Asian_FMM_CGMY", kParams, CALC_CGMY1D_PAD_AP_Asian_FMMCGMY, quorvel_price_delta,
-    CHK_OPT_CGMY1D_PAD_AP_Asian_FMMCGMY, CHK_ok, CGMY1D_PAD_Init);
+    CHK_OPT_CGMY1D_PAD_AP_Asian_FMMCGMY, CHK_ok, quorvel_method_init<kParams>);

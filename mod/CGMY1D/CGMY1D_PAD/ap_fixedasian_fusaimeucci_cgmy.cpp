@@ -3,6 +3,7 @@
 // the call by the density recursion of the Levy-model kit on a quadrature
 // grid, the put by parity on the same N + 1 dates.
 #include "common/math/levy/discrete_asian.h"
+#include "common/record_init.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/jump_path_methods/fixed_asian_density.h"
 
@@ -17,7 +18,7 @@ int CALC_CGMY1D_PAD_AP_FixedAsian_FusaiMeucciCGMY(void *Opt, void *Mod, PricingM
 
 }  // namespace
 
-PricingMethod CGMY1D_PAD_AP_FixedAsian_FusaiMeucciCGMY =
-    quorvel_method("AP_FixedAsian_FusaiMeucci_CGMY", kFixedAsianDensityParams,
-                   CALC_CGMY1D_PAD_AP_FixedAsian_FusaiMeucciCGMY, quorvel_price_delta,
-                   fixed_asian_density_accepts, CHK_ok, fixed_asian_density_init);
+PricingMethod CGMY1D_PAD_AP_FixedAsian_FusaiMeucciCGMY = quorvel_method(
+    "AP_FixedAsian_FusaiMeucci_CGMY", kFixedAsianDensityParams,
+    CALC_CGMY1D_PAD_AP_FixedAsian_FusaiMeucciCGMY, quorvel_price_delta, fixed_asian_density_accepts,
+    CHK_ok, quorvel_method_init<kFixedAsianDensityParams>);

@@ -23,6 +23,7 @@
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_fft.h"
 #include "kova/kova_specfun.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
@@ -52,10 +53,7 @@ struct UnresolvedQuadrature {};
 // Doublings of N and Nq tried when the recursion leaves the unit disc.
 constexpr int kDoublings = 2;
 
-int CGMY1D_PAD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_fouriercosine_cgmy_asianfixed";
-  return 0;
-}
+constexpr char kHelp[] = "ap_fouriercosine_cgmy_asianfixed";
 
 // Clenshaw-Curtis weights for the nodes cos(j pi/Nq), j = 0..Nq/2, of
 // [-1, 1], each node paired with its mirror: the end points and the
@@ -277,4 +275,5 @@ int CHK_OPT_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian(Option *opt, Model *) {
 
 PricingMethod CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian = quorvel_method(
     "AP_FourierCosine_CGMY_FixedAsian", kParams, CALC_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian,
-    kResults, CHK_OPT_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian, CHK_ok, CGMY1D_PAD_Init);
+    kResults, CHK_OPT_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian, CHK_ok,
+    quorvel_method_init_help<kParams, kHelp>);

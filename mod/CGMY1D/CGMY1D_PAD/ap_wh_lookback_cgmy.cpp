@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/lookback.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_specfun.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/jump_path_methods/pad_option.h"
@@ -24,10 +25,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.0005)});
 static_assert(kParams.n == NPAR);
 
-int CGMY1D_PAD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "AP_FASTWH_cgmy_Lookback";
-  return 0;
-}
+constexpr char kHelp[] = "AP_FASTWH_cgmy_Lookback";
 
 }  // namespace
 
@@ -89,6 +87,6 @@ int CHK_OPT_CGMY1D_PAD_AP_WH_Lookback(Option *opt, Model *) {
                                 "LookBackCallFloatingEuro", "LookBackPutFloatingEuro"});
 }
 
-PricingMethod CGMY1D_PAD_AP_WH_Lookback =
-    quorvel_method("AP_FastWH_CGMY", kParams, CALC_CGMY1D_PAD_AP_WH_Lookback, quorvel_price_delta,
-                   CHK_OPT_CGMY1D_PAD_AP_WH_Lookback, CHK_split, CGMY1D_PAD_Init);
+PricingMethod CGMY1D_PAD_AP_WH_Lookback = quorvel_method(
+    "AP_FastWH_CGMY", kParams, CALC_CGMY1D_PAD_AP_WH_Lookback, quorvel_price_delta,
+    CHK_OPT_CGMY1D_PAD_AP_WH_Lookback, CHK_split, quorvel_method_init_help<kParams, kHelp>);

@@ -1,6 +1,7 @@
 // Fixed-strike and floating-strike lookback options under CGMY, monitored at
 // n equally spaced dates, by the Fourier-space recursion of the discrete
 // extremum: one record per strike kind over one body.
+#include "common/record_init.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/jump_path_methods/levy_pad_transform_method.h"
 #include "mod/jump_path_methods/pad_option.h"
@@ -9,12 +10,8 @@ namespace {
 
 constexpr QuorvelVarList kParams = fft_lookback_params(252, 4096);
 
-template <bool Floating>
-int CGMY1D_PAD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams))
-    met->HelpDocName = Floating ? "ap_cgmy_lookbackfloating_fft" : "ap_cgmy_lookbackfixed_fft";
-  return 0;
-}
+constexpr char kFloatingHelp[] = "ap_cgmy_lookbackfloating_fft";
+constexpr char kFixedHelp[] = "ap_cgmy_lookbackfixed_fft";
 
 template <bool Floating>
 int CALC_CGMY1D_PAD_FFT_CGMY_Lookback(void *Opt, void *Mod, PricingMethod *met) {
@@ -34,9 +31,11 @@ int CALC_CGMY1D_PAD_FFT_CGMY_Lookback(void *Opt, void *Mod, PricingMethod *met) 
 
 }  // namespace
 
-PricingMethod CGMY1D_PAD_FFT_CGMY_FixedLookback = quorvel_method(
-    "FFT_CGMY_LookbackFixed", kParams, CALC_CGMY1D_PAD_FFT_CGMY_Lookback<false>,
-    levy_pad_transform_results, jump_pad_lookback_accepts<false>, CHK_ok, CGMY1D_PAD_Init<false>);
-PricingMethod CGMY1D_PAD_FFT_CGMY_FloatingLookback = quorvel_method(
-    "FFT_CGMY_LookbackFloating", kParams, CALC_CGMY1D_PAD_FFT_CGMY_Lookback<true>,
-    levy_pad_transform_results, jump_pad_lookback_accepts<true>, CHK_ok, CGMY1D_PAD_Init<true>);
+PricingMethod CGMY1D_PAD_FFT_CGMY_FixedLookback =
+    quorvel_method("FFT_CGMY_LookbackFixed", kParams, CALC_CGMY1D_PAD_FFT_CGMY_Lookback<false>,
+                   levy_pad_transform_results, jump_pad_lookback_accepts<false>, CHK_ok,
+                   quorvel_method_init_help<kParams, kFixedHelp>);
+PricingMethod CGMY1D_PAD_FFT_CGMY_FloatingLookback =
+    quorvel_method("FFT_CGMY_LookbackFloating", kParams, CALC_CGMY1D_PAD_FFT_CGMY_Lookback<true>,
+                   levy_pad_transform_results, jump_pad_lookback_accepts<true>, CHK_ok,
+                   quorvel_method_init_help<kParams, kFloatingHelp>);

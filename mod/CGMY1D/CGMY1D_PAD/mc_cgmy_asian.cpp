@@ -14,6 +14,7 @@
 
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy_truncated_measure.h"
 #include "mod/jump_path_methods/asian_mc.h"
@@ -22,12 +23,8 @@
 
 namespace {
 
-template <bool Floating>
-int CGMY1D_PAD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kJumpAsianMcParams))
-    met->HelpDocName = Floating ? "mc_cgmy_asianfloating" : "mc_cgmy_asianfixed";
-  return 0;
-}
+constexpr char kFloatingHelp[] = "mc_cgmy_asianfloating";
+constexpr char kFixedHelp[] = "mc_cgmy_asianfixed";
 
 template <bool Floating>
 int price_asian(void *Opt, void *Mod, PricingMethod *met) {
@@ -61,10 +58,10 @@ int price_asian(void *Opt, void *Mod, PricingMethod *met) {
 
 }  // namespace
 
-PricingMethod CGMY1D_PAD_MC_CGMY_FixedAsian =
-    quorvel_method("MC_CGMY_FixedAsian", kJumpAsianMcParams, price_asian<false>, kLevyPadMcResults,
-                   jump_asian_accepts<false>, CHK_ok, CGMY1D_PAD_Init<false>);
+PricingMethod CGMY1D_PAD_MC_CGMY_FixedAsian = quorvel_method(
+    "MC_CGMY_FixedAsian", kJumpAsianMcParams, price_asian<false>, kLevyPadMcResults,
+    jump_asian_accepts<false>, CHK_ok, quorvel_method_init_help<kJumpAsianMcParams, kFixedHelp>);
 
-PricingMethod CGMY1D_PAD_MC_CGMY_FloatingAsian =
-    quorvel_method("MC_CGMY_FloatingAsian", kJumpAsianMcParams, price_asian<true>,
-                   kLevyPadMcResults, jump_asian_accepts<true>, CHK_ok, CGMY1D_PAD_Init<true>);
+PricingMethod CGMY1D_PAD_MC_CGMY_FloatingAsian = quorvel_method(
+    "MC_CGMY_FloatingAsian", kJumpAsianMcParams, price_asian<true>, kLevyPadMcResults,
+    jump_asian_accepts<true>, CHK_ok, quorvel_method_init_help<kJumpAsianMcParams, kFloatingHelp>);

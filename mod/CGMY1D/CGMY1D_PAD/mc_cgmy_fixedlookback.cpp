@@ -2,6 +2,7 @@
 // CGMY model by Monte Carlo on a time grid: the truncated CGMY log-price on
 // N equal steps, each path averaged with its time reversal, e^(X_T) as
 // control variate. No correction for the discrete grid.
+#include "common/record_init.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy_truncated_measure.h"
 #include "mod/jump_path_methods/jump_lookback_method.h"
@@ -11,10 +12,7 @@ namespace {
 
 constexpr QuorvelVarList kParams = lookback_mc_params(100, 100000);
 
-int CGMY1D_PAD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_cgmy_lookbackfixed";
-  return 0;
-}
+constexpr char kHelp[] = "mc_cgmy_lookbackfixed";
 
 }  // namespace
 
@@ -28,4 +26,4 @@ int CHK_OPT_CGMY1D_PAD_MC_CGMY_FixedLookback(Option *opt, Model *) {
 
 PricingMethod CGMY1D_PAD_MC_CGMY_FixedLookback = quorvel_method(
     "MC_CGMY_FixedLookback", kParams, CALC_CGMY1D_PAD_MC_CGMY_FixedLookback, kLevyPadMcResults,
-    CHK_OPT_CGMY1D_PAD_MC_CGMY_FixedLookback, CHK_ok, CGMY1D_PAD_Init);
+    CHK_OPT_CGMY1D_PAD_MC_CGMY_FixedLookback, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

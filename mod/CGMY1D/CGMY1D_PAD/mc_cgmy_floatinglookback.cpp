@@ -4,6 +4,7 @@
 // e^(X_T) as control variate, and the continuity correction
 // e^(+-0.5826 sigma sqrt(T/N)) of the grid's extremum (sigma the
 // volatility standing for the small jumps).
+#include "common/record_init.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy_truncated_measure.h"
 #include "mod/jump_path_methods/jump_lookback_method.h"
@@ -13,10 +14,7 @@ namespace {
 
 constexpr QuorvelVarList kParams = lookback_mc_params(100, 100000);
 
-int CGMY1D_PAD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_cgmy_lookbackfloating";
-  return 0;
-}
+constexpr char kHelp[] = "mc_cgmy_lookbackfloating";
 
 }  // namespace
 
@@ -28,6 +26,7 @@ int CHK_OPT_CGMY1D_PAD_MC_CGMY_FloatingLookback(Option *opt, Model *) {
   return lookback_mc_accepts(opt, false);
 }
 
-PricingMethod CGMY1D_PAD_MC_CGMY_FloatingLookback = quorvel_method(
-    "MC_CGMY_FloatingLookback", kParams, CALC_CGMY1D_PAD_MC_CGMY_FloatingLookback,
-    kLevyPadMcResults, CHK_OPT_CGMY1D_PAD_MC_CGMY_FloatingLookback, CHK_ok, CGMY1D_PAD_Init);
+PricingMethod CGMY1D_PAD_MC_CGMY_FloatingLookback =
+    quorvel_method("MC_CGMY_FloatingLookback", kParams, CALC_CGMY1D_PAD_MC_CGMY_FloatingLookback,
+                   kLevyPadMcResults, CHK_OPT_CGMY1D_PAD_MC_CGMY_FloatingLookback, CHK_ok,
+                   quorvel_method_init_help<kParams, kHelp>);

@@ -15,6 +15,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/CGMY1D/CGMY1D_STD/cgmy1d_std.h"
 
 namespace {
@@ -23,12 +24,8 @@ enum ApCosineResult { COS_RES_PRICE = 0, COS_RES_N = 1 };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 static_assert(kResults.n == COS_RES_N);
 
-template <bool American>
-int CGMY1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params))
-    met->HelpDocName = American ? "ap_cosine_cgmy1d_amer" : "ap_cosine_cgmy1d_euro";
-  return 0;
-}
+constexpr char kAmerHelp[] = "ap_cosine_cgmy1d_amer";
+constexpr char kEuroHelp[] = "ap_cosine_cgmy1d_euro";
 
 template <bool American>
 int price_cosine(void *Opt, void *Mod, PricingMethod *met) {
@@ -68,8 +65,8 @@ int accepts(Option *opt, Model *) {
 
 PricingMethod CGMY1D_STD_AP_Cosine_Euro =
     quorvel_method("AP_Cosine_Euro", quorvel_no_params, price_cosine<false>, kResults,
-                   accepts<false>, CHK_ok, CGMY1D_STD_Init<false>);
+                   accepts<false>, CHK_ok, quorvel_method_init_help<quorvel_no_params, kEuroHelp>);
 
 PricingMethod CGMY1D_STD_AP_Cosine_Amer =
     quorvel_method("AP_Cosine_Amer", quorvel_no_params, price_cosine<true>, kResults, accepts<true>,
-                   CHK_ok, CGMY1D_STD_Init<true>);
+                   CHK_ok, quorvel_method_init_help<quorvel_no_params, kAmerHelp>);

@@ -17,6 +17,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/cgmy_exponent.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_specfun.h"
 #include "mod/CGMY1D/CGMY1D_STD/cgmy1d_std.h"
 
@@ -30,10 +31,7 @@ static_assert(kParams.n == PARFT_NPAR);
 
 enum ApParftResult { PARFT_RES_PRICE = 0, PARFT_RES_DELTA = 1 };
 
-int CGMY1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_parft_cgmy1d_euro";
-  return 0;
-}
+constexpr char kHelp[] = "ap_parft_cgmy1d_euro";
 
 // z^p on the principal branch, as exp(p log z).
 cplx cpow(cplx z, double p) { return std::exp(p * std::log(z)); }
@@ -231,4 +229,4 @@ int CHK_OPT_CGMY1D_STD_AP_PARFT(Option *opt, Model *) {
 
 PricingMethod CGMY1D_STD_AP_PARFT =
     quorvel_method("AP_PARFT", kParams, CALC_CGMY1D_STD_AP_PARFT, quorvel_price_delta,
-                   CHK_OPT_CGMY1D_STD_AP_PARFT, CHK_ok, CGMY1D_STD_Init);
+                   CHK_OPT_CGMY1D_STD_AP_PARFT, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

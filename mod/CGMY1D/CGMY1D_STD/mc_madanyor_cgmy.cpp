@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/levy_simulators.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/CGMY1D/CGMY1D_STD/cgmy1d_std.h"
 
@@ -23,11 +24,6 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95),
      quorvel_real_var("Eps (jumps smaller than eps are truncated)", QUORVEL_REALTYPE, 0.0001)});
 static_assert(kParams.n == NPAR);
-
-int CGMY1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -98,4 +94,4 @@ int CHK_OPT_CGMY1D_STD_MC_MadanYor_CGMY(Option *opt, Model *) {
 
 PricingMethod CGMY1D_STD_MC_MadanYor_CGMY =
     quorvel_method("MC_Madan_Yor", kParams, CALC_CGMY1D_STD_MC_MadanYor_CGMY, kCgmyMcResults,
-                   CHK_OPT_CGMY1D_STD_MC_MadanYor_CGMY, CHK_mc, CGMY1D_STD_Init);
+                   CHK_OPT_CGMY1D_STD_MC_MadanYor_CGMY, CHK_mc, quorvel_method_init<kParams>);

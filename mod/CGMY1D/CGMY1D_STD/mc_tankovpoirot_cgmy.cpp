@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/levy_simulators.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
@@ -26,11 +27,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 static_assert(kParams.n == NPAR);
-
-int CGMY1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -106,4 +102,4 @@ int CHK_OPT_CGMY1D_STD_MC_TankovPoirot_CGMY(Option *opt, Model *) {
 
 PricingMethod CGMY1D_STD_MC_TankovPoirot_CGMY = quorvel_method(
     "MC_TankovPoirot_CGMY", kParams, CALC_CGMY1D_STD_MC_TankovPoirot_CGMY, kCgmyMcResults,
-    CHK_OPT_CGMY1D_STD_MC_TankovPoirot_CGMY, CHK_mc, CGMY1D_STD_Init);
+    CHK_OPT_CGMY1D_STD_MC_TankovPoirot_CGMY, CHK_mc, quorvel_method_init<kParams>);

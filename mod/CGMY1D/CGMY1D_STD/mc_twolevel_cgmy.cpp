@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
@@ -34,10 +35,7 @@ static_assert(kResults.n == TL_NRES);
 // may take before it is refused instead of running for hours.
 constexpr double kMaxCandidates = 2e10;
 
-int CGMY1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_twolevel_cgmy";
-  return 0;
-}
+constexpr char kHelp[] = "mc_twolevel_cgmy";
 
 // Sum of n candidate jumps of one sign between eps and h (eps_mY = eps^-Y,
 // h_mY = h^-Y), each kept with probability exp(-rate y).
@@ -178,6 +176,6 @@ int CHK_OPT_CGMY1D_STD_MC_TwoLevel_CGMY(Option *opt, Model *) {
   return std::strcmp(opt->Name, "CallEuro") == 0 ? 0 : 1;
 }
 
-PricingMethod CGMY1D_STD_MC_TwoLevel_CGMY =
-    quorvel_method("MC_TwoLevel", kParams, CALC_CGMY1D_STD_MC_TwoLevel_CGMY, kResults,
-                   CHK_OPT_CGMY1D_STD_MC_TwoLevel_CGMY, CHK_mc, CGMY1D_STD_Init);
+PricingMethod CGMY1D_STD_MC_TwoLevel_CGMY = quorvel_method(
+    "MC_TwoLevel", kParams, CALC_CGMY1D_STD_MC_TwoLevel_CGMY, kResults,
+    CHK_OPT_CGMY1D_STD_MC_TwoLevel_CGMY, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

@@ -8,6 +8,7 @@
 #include "common/math/wiener_hopf/swing.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_specfun.h"
 #include "mod/CGMY1D/CGMY1D_STDg/cgmy1d_stdg.h"
 #include "opt/STDg/STDg.h"
@@ -21,11 +22,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Scale parameter", QUORVEL_REALTYPE, 1.0),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
-
-int CGMY1D_STDg_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -90,6 +86,7 @@ int CHK_OPT_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(Option *opt, Model *) {
   return opt->OptionParams[STDG_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
 }
 
-PricingMethod CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF = quorvel_method(
-    "AP_CGMY_SWING_WIENERHOPF", kParams, CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF,
-    quorvel_price_delta, CHK_OPT_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF, CHK_split, CGMY1D_STDg_Init);
+PricingMethod CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF =
+    quorvel_method("AP_CGMY_SWING_WIENERHOPF", kParams, CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF,
+                   quorvel_price_delta, CHK_OPT_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF, CHK_split,
+                   quorvel_method_init<kParams>);

@@ -10,6 +10,7 @@
 #include "common/math/fourier/var_fft.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_specfun.h"
 #include "mod/CGMY1D/CGMY1D_STDr/cgmy1d_stdr.h"
 #include "opt/STDr/STDr.h"
@@ -27,10 +28,7 @@ constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Value At Risk"), quorvel_result("Conditional Tail Expectation")});
 static_assert(kResults.n == VAR_NRES);
 
-int CGMY1D_STDr_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "AP_CGMY_VAR";
-  return 0;
-}
+constexpr char kHelp[] = "AP_CGMY_VAR";
 
 }  // namespace
 
@@ -85,6 +83,6 @@ int CHK_OPT_CGMY1D_STDr_AP_VAR_FFT(Option *opt, Model *) {
   return std::strcmp(opt->Name, "VaRisk") == 0 ? 0 : 1;
 }
 
-PricingMethod CGMY1D_STDr_AP_VAR_FFT =
-    quorvel_method("AP_VAR_FFT", kParams, CALC_CGMY1D_STDr_AP_VAR_FFT, kResults,
-                   CHK_OPT_CGMY1D_STDr_AP_VAR_FFT, CHK_split, CGMY1D_STDr_Init);
+PricingMethod CGMY1D_STDr_AP_VAR_FFT = quorvel_method(
+    "AP_VAR_FFT", kParams, CALC_CGMY1D_STDr_AP_VAR_FFT, kResults, CHK_OPT_CGMY1D_STDr_AP_VAR_FFT,
+    CHK_split, quorvel_method_init_help<kParams, kHelp>);

@@ -13,6 +13,7 @@
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
@@ -38,20 +39,6 @@ enum Result { PRICE = 0, ERROR_PRICE, INF_PRICE, SUP_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price"),
                   quorvel_result("Inf Price"), quorvel_result("Sup Price")});
-
-// The error and bound results are shown only for pseudo-random generators.
-void set_error_visibility(PricingMethod *met) {
-  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
-  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
-  for (int k = ERROR_PRICE; k < NRES; k++)
-    met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
-}
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  set_error_visibility(met);
-  return 0;
-}
 
 // One factor over the option period by the drift-implicit square-root step,
 // from the m normals z: its value at the option date and its integral. A
@@ -145,4 +132,5 @@ int CHK_OPT_Cir2D_STDi_MC_SWAPTION(Option *opt, Model *) {
 
 PricingMethod Cir2D_STDi_MC_SWAPTION =
     quorvel_method("MC_Cir2d_Swaption", kParams, CALC_Cir2D_STDi_MC_SWAPTION, kResults,
-                   CHK_OPT_Cir2D_STDi_MC_SWAPTION, CHK_ok, Init);
+                   CHK_OPT_Cir2D_STDi_MC_SWAPTION, CHK_ok,
+                   quorvel_method_init_mc<kParams, GENERATOR, ERROR_PRICE, NRES>);

@@ -1,6 +1,7 @@
 // European call or put on a zero-coupon bond by the forward-curve cubature
 // Monte Carlo, one forward curve per factor, the short rate their sum plus
 // the shift.
+#include "common/record_init.h"
 #include "mod/CIR2D/CIR2D_STDi/cir2d_stdi.h"
 #include "mod/rate_methods/cir_cubature_method.h"
 
@@ -13,4 +14,4 @@ int CALC_Cir2D_STDi_MC_CIR2D_TEICHMANNBAYER(void *Opt, void *Mod, PricingMethod 
 
 PricingMethod Cir2D_STDi_MC_CIR2D_TEICHMANNBAYER = quorvel_method(
     "MC_CIR2D_TEICHMANNBAYER", kCirCubatureParams, CALC_Cir2D_STDi_MC_CIR2D_TEICHMANNBAYER,
-    kCirCubatureResults, cir_cubature_accepts, CHK_ok, cir_cubature_init);
+    kCirCubatureResults, cir_cubature_accepts, CHK_ok, quorvel_method_init<kCirCubatureParams>);

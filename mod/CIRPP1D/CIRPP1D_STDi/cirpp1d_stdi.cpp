@@ -1,6 +1,6 @@
 // The pricing record CirPP1D_STDi: its method table in menu order (the
-// closed forms, the trees, the finite differences), the method initialiser
-// and the date check shared by the rate pricings.
+// closed forms, the trees, the finite differences) and the date check shared
+// by the rate pricings.
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_stdi.h"
 
 #include "mod/rate_methods/rate_chkmix.h"
@@ -10,16 +10,6 @@
 int CirPP1D_STDi_ChkMix(Option *opt, Model *mod) {
   return rate_stdi_chkmix(opt, mod,
                           RATE_CHK_BOND_OPTIONS | RATE_CHK_SWAPTIONS | RATE_CHK_CAPS_FLOORS);
-}
-
-int CirPP1D_STDi_Init(PricingMethod *met, Option *) {
-  const QuorvelVarList *params = &quorvel_no_params;
-  if (met == &CirPP1D_STDi_TR_CAPFLOOR || met == &CirPP1D_STDi_TR_SwaptionCIRpp1D)
-    params = &CIRPP1D_TREE_PARAMS;
-  else if (met == &CirPP1D_STDi_FD_GaussZBO || met == &CirPP1D_STDi_FD_GaussCIRppZCBond)
-    params = &CIRPP1D_FD_PARAMS;
-  quorvel_method_defaults(met, *params);
-  return 0;
 }
 
 PricingMethod *CirPP1D_STDi_methods[] = {&CirPP1D_STDi_CF_ZCBond,

@@ -19,9 +19,6 @@ extern Pricing CirPP1D_STDi_pricing;
 extern PricingMethod *CirPP1D_STDi_methods[];
 extern DynamicTest *CirPP1D_STDi_tests[];
 int CirPP1D_STDi_ChkMix(Option *opt, Model *mod);
-// The method initialiser of every method record: the defaults of its own
-// parameters on the first call.
-int CirPP1D_STDi_Init(PricingMethod *met, Option *opt);
 
 #include "common/record_builder.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_fd.h"
 
 namespace {
@@ -87,6 +88,6 @@ int CHK_OPT_CirPP1D_STDi_FD_GaussZBO(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod CirPP1D_STDi_FD_GaussZBO =
-    quorvel_method("FD_Cirpp1d_ZBO", CIRPP1D_FD_PARAMS, CALC_CirPP1D_STDi_FD_GaussZBO, kResults,
-                   CHK_OPT_CirPP1D_STDi_FD_GaussZBO, CHK_ok, CirPP1D_STDi_Init);
+PricingMethod CirPP1D_STDi_FD_GaussZBO = quorvel_method(
+    "FD_Cirpp1d_ZBO", CIRPP1D_FD_PARAMS, CALC_CirPP1D_STDi_FD_GaussZBO, kResults,
+    CHK_OPT_CirPP1D_STDi_FD_GaussZBO, CHK_ok, quorvel_method_init<CIRPP1D_FD_PARAMS>);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_fd.h"
 
 namespace {
@@ -43,6 +44,6 @@ int CHK_OPT_CirPP1D_STDi_FD_GaussCIRppZCBond(Option *opt, Model *) {
   return std::strcmp(opt->Name, "ZeroCouponBond");
 }
 
-PricingMethod CirPP1D_STDi_FD_GaussCIRppZCBond =
-    quorvel_method("FD_Cirpp1d_ZCBond", CIRPP1D_FD_PARAMS, CALC_CirPP1D_STDi_FD_GaussCIRppZCBond,
-                   kResults, CHK_OPT_CirPP1D_STDi_FD_GaussCIRppZCBond, CHK_ok, CirPP1D_STDi_Init);
+PricingMethod CirPP1D_STDi_FD_GaussCIRppZCBond = quorvel_method(
+    "FD_Cirpp1d_ZCBond", CIRPP1D_FD_PARAMS, CALC_CirPP1D_STDi_FD_GaussCIRppZCBond, kResults,
+    CHK_OPT_CirPP1D_STDi_FD_GaussCIRppZCBond, CHK_ok, quorvel_method_init<CIRPP1D_FD_PARAMS>);

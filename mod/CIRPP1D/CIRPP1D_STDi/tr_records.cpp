@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/record_init.h"
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_tree.h"
 #include "mod/rate_methods/rate_records.h"
 
@@ -121,9 +122,9 @@ int swaption(void *Opt, void *Mod, PricingMethod *met) {
 
 }  // namespace
 
-PricingMethod CirPP1D_STDi_TR_CAPFLOOR =
-    quorvel_method("TR_Cirpp1d_CAPFLOOR", CIRPP1D_TREE_PARAMS, capfloor, rate_price_result,
-                   rate_chk_option<RATE_OPT_CAPFLOOR>, CHK_ok, CirPP1D_STDi_Init);
-PricingMethod CirPP1D_STDi_TR_SwaptionCIRpp1D =
-    quorvel_method("TR_CIRpp1d_Swaption", CIRPP1D_TREE_PARAMS, swaption, rate_price_result,
-                   rate_chk_option<RATE_OPT_SWAPTIONS>, CHK_ok, CirPP1D_STDi_Init);
+PricingMethod CirPP1D_STDi_TR_CAPFLOOR = quorvel_method(
+    "TR_Cirpp1d_CAPFLOOR", CIRPP1D_TREE_PARAMS, capfloor, rate_price_result,
+    rate_chk_option<RATE_OPT_CAPFLOOR>, CHK_ok, quorvel_method_init<CIRPP1D_TREE_PARAMS>);
+PricingMethod CirPP1D_STDi_TR_SwaptionCIRpp1D = quorvel_method(
+    "TR_CIRpp1d_Swaption", CIRPP1D_TREE_PARAMS, swaption, rate_price_result,
+    rate_chk_option<RATE_OPT_SWAPTIONS>, CHK_ok, quorvel_method_init<CIRPP1D_TREE_PARAMS>);

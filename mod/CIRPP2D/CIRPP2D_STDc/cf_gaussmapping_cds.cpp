@@ -5,6 +5,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/credit/cds_entry.h"
+#include "common/record_init.h"
 #include "mod/CIRPP2D/CIRPP2D_STDc/cirpp2d_stdc.h"
 
 namespace {
@@ -84,4 +85,4 @@ int CHK_OPT_CirPP2D_STDc_CF_GAUSSMAPPING_CDS(Option *opt, Model *) {
 
 PricingMethod CirPP2D_STDc_CF_GAUSSMAPPING_CDS = quorvel_method(
     "CF_GaussianMapping_CDS", quorvel_no_params, CALC_CirPP2D_STDc_CF_GAUSSMAPPING_CDS, kResults,
-    CHK_OPT_CirPP2D_STDc_CF_GAUSSMAPPING_CDS, CHK_ok, CirPP2D_STDc_Init);
+    CHK_OPT_CirPP2D_STDc_CF_GAUSSMAPPING_CDS, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -77,12 +77,6 @@ int cirpp2d_market(const CirPP2dInputs &in, CirPP2dMarket *market) {
   return 0;
 }
 
-int CirPP2D_STDc_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met,
-                          met == &CirPP2D_STDc_MC_CIRPP ? CIRPP2D_MC_PARAMS : quorvel_no_params);
-  return 0;
-}
-
 PricingMethod *CirPP2D_STDc_methods[] = {&CirPP2D_STDc_CF_GAUSSMAPPING_CDS, &CirPP2D_STDc_MC_CIRPP,
                                          nullptr};
 

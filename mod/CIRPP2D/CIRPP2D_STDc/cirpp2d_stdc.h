@@ -17,7 +17,6 @@ extern PricingMethod *CirPP2D_STDc_methods[];
 extern DynamicTest *CirPP2D_STDc_tests[];
 // Refuses a current date at or after the CDS maturity.
 int CirPP2D_STDc_ChkMix(Option *opt, Model *mod);
-int CirPP2D_STDc_Init(PricingMethod *met, Option *opt);
 
 // The parameters of the Monte Carlo method.
 enum CirPP2dMcParam {

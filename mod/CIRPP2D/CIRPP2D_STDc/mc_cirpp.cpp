@@ -5,6 +5,7 @@
 
 #include "common/compute_guard.h"
 #include "common/math/credit/cds_entry.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/CIRPP2D/CIRPP2D_STDc/cirpp2d_stdc.h"
 
@@ -55,4 +56,4 @@ int CHK_OPT_CirPP2D_STDc_MC_CIRPP(Option *, Model *) { return 1; }
 
 PricingMethod CirPP2D_STDc_MC_CIRPP =
     quorvel_method("MC_CIRPP", CIRPP2D_MC_PARAMS, CALC_CirPP2D_STDc_MC_CIRPP, kResults,
-                   CHK_OPT_CirPP2D_STDc_MC_CIRPP, CHK_ok, CirPP2D_STDc_Init);
+                   CHK_OPT_CirPP2D_STDc_MC_CIRPP, CHK_ok, quorvel_method_init<CIRPP2D_MC_PARAMS>);

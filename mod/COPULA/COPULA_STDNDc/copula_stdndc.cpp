@@ -207,18 +207,11 @@ loss_grid *cdo_time_grid(const loss_grid *dates, int k) {
   return t;
 }
 
-int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
-                             CdoPricingInputs *in) {
-  const char *name = met->Name;
-  in->n = mod[COPULA_COMPANIES].Vvalue.V_INT;
-  if (in->n < 1) {
-    Fprintf(0, "%s: the number of companies must be at least 1\n", name);
-    return COMPUTATION_FAILED;
-  }
-  const int n = in->n;
-  if (int err = quorvel_check_budget(quorvel_size_product({n, kBytesPerName}))) return err;
+namespace {
 
-  // Tranches and the result vectors.
+// Tranches and the result vectors, one entry per tranche. 0 or an error
+// index after a message.
+int tranche_inputs(const char *name, const VAR *opt, PricingMethod *met, CdoPricingInputs *in) {
   const KovaVect *tr = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
   if (tr == nullptr || tr->size < 2) {
     Fprintf(0, "%s: \"Tranches\" needs at least two attachment points\n", name);
@@ -237,8 +230,12 @@ int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
     if (v == nullptr || kova_vect_resize(v, in->m) != 0 || v->size != in->m)
       return MEMORY_ALLOCATION_FAILURE;
   }
+  return 0;
+}
 
-  // Payment dates and the discount curve.
+// Payment dates and the discount curve. 0 or an error index after a
+// message.
+int date_inputs(const char *name, const VAR *opt, const VAR *mod, CdoPricingInputs *in) {
   const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
   const int f = opt[STDNDC_COUPONS].Vvalue.V_INT;
   const double r = mod[COPULA_INTEREST].Vvalue.V_DOUBLE;
@@ -264,9 +261,16 @@ int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
   for (int k = 0; k < D; k++) in->dates[k] = static_cast<double>(k + 1) / f;
   in->curve_t = {0.0, T};
   in->curve_r = {0.0, r * T};
+  return 0;
+}
 
-  // Nominals and intensities of the names.
+// Nominals and intensities of the names; *nominal_key and *intensity_key
+// the kinds chosen. 0 or an error index after a message.
+int name_inputs(const char *name, const VAR *opt, const VAR *mod, CdoPricingInputs *in,
+                int *nominal_key_out, int *intensity_key_out) {
+  const int n = in->n;
   const int nominal_key = opt[STDNDC_NOMINALS].Vvalue.V_INT;
+  *nominal_key_out = nominal_key;
   if (nominal_key == STDNDC_NON_HOMOGENEOUS) {
     const VAR *file = lookup_quorvel_enum_par(&opt[STDNDC_NOMINALS], nominal_key);
     if (int err = read_name_values(name, "nominal", file ? file->Vvalue.V_FILENAME : nullptr, n,
@@ -276,6 +280,7 @@ int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
     in->nominals.assign(n, 1.0 / n);
   }
   const int intensity_key = mod[COPULA_INTENSITY_TYPE].Vvalue.V_INT;
+  *intensity_key_out = intensity_key;
   const VAR *intensity = lookup_quorvel_enum_par(&mod[COPULA_INTENSITY_TYPE], intensity_key);
   if (intensity == nullptr) {
     Fprintf(0, "%s: unknown intensity type %d\n", name, intensity_key);
@@ -292,8 +297,11 @@ int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
                                         &in->intensities)) {
     return err;
   }
+  return 0;
+}
 
-  // Recovery and copula.
+// Recovery and copula. 0 or an error index after a message.
+int recovery_copula_inputs(const char *name, const VAR *mod, CdoPricingInputs *in) {
   in->recovery_key = mod[COPULA_RECOVERY_TYPE].Vvalue.V_INT;
   in->recovery = get_t_recovery_arg(&mod[COPULA_RECOVERY_TYPE]);
   if (int err = check_recovery(name, in->recovery_key, in->recovery)) return err;
@@ -306,6 +314,26 @@ int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
     return COMPUTATION_FAILED;
   }
   in->copula_params.assign(cv->array, cv->array + cv->size);
+  return 0;
+}
+
+}  // namespace
+
+int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
+                             CdoPricingInputs *in) {
+  const char *name = met->Name;
+  in->n = mod[COPULA_COMPANIES].Vvalue.V_INT;
+  if (in->n < 1) {
+    Fprintf(0, "%s: the number of companies must be at least 1\n", name);
+    return COMPUTATION_FAILED;
+  }
+  const int n = in->n;
+  if (int err = quorvel_check_budget(quorvel_size_product({n, kBytesPerName}))) return err;
+  if (int err = tranche_inputs(name, opt, met, in)) return err;
+  if (int err = date_inputs(name, opt, mod, in)) return err;
+  int nominal_key = 0, intensity_key = 0;
+  if (int err = name_inputs(name, opt, mod, in, &nominal_key, &intensity_key)) return err;
+  if (int err = recovery_copula_inputs(name, mod, in)) return err;
 
   in->homogeneous = nominal_key == STDNDC_HOMOGENEOUS &&
                     intensity_key == COPULA_INTENSITY_HOMOGENEOUS &&
@@ -368,6 +396,177 @@ void legs_from_distribution(const CDO *cdo, const step_fun *R, const loss_grid *
 
 }  // namespace
 
+namespace {
+
+// One pricing's portfolio, copula and discount curve, with the inputs the
+// methods read.
+struct CdoRun {
+  int n, n_dates, m, copula_key, code;
+  const double *nominals, *dates, *recovery;
+  const int *method_params;
+  CDO *cdo;
+  copula *cop;
+  step_fun *R;
+  long long Q;  // the copula's factor points
+  bool two_factor;
+};
+
+// The legs by simulation of the defaults, with the homogenised portfolio's
+// semi-analytic legs as control variate for CDO_MONTE_CARLO_CV. 0 or an
+// error index.
+int monte_carlo_legs(const CdoRun &c, double *spreads, double *dlegs, double *plegs) {
+  const int n = c.n, n_dates = c.n_dates, m = c.m;
+  const long N = c.method_params[0];
+  // Two arrays of n entries per path, and with the control variate the
+  // homogenised portfolio's probabilities and distribution on the dates.
+  long long bytes = quorvel_size_product({n, 2, static_cast<long long>(sizeof(double))});
+  if (c.code == CDO_MONTE_CARLO_CV)
+    bytes += quorvel_size_product({n, n_dates, c.Q, static_cast<long long>(sizeof(double))}) +
+             quorvel_size_product({n_dates, n + 4 * m + 2, static_cast<long long>(sizeof(double))});
+  if (int err = quorvel_check_budget(static_cast<std::size_t>(bytes))) return err;
+  std::vector<double> hp(m, 0.0), hd(m, 0.0), sp(m), sd(m);
+  if (c.code == CDO_MONTE_CARLO_CV) {
+    std::unique_ptr<CDO, CdoFree> hom(homogenize_CDO(c.cdo));
+    std::unique_ptr<loss_grid, GridFree> t(cdo_time_grid(hom->dates, 1));
+    if (!hom || !t) return MEMORY_ALLOCATION_FAILURE;
+    std::unique_ptr<cond_prob, CondProbFree> cp(init_cond_prob(hom.get(), c.cop, t.get()));
+    if (!cp) return COMPUTATION_FAILED;
+    const CdoDistribution dist = c.two_factor ? lg_numdef1(hom.get(), c.cop, t.get(), cp.get())
+                                              : lg_numdef(hom.get(), c.cop, t.get(), cp.get());
+    legs_from_distribution(hom.get(), c.R, t.get(), nullptr, dist, hd.data(), hp.data());
+    if (mc_payment_vc_leg(c.cdo, c.cop, c.R, N, sp.data()) != 0 ||
+        mc_default_vc_leg(c.cdo, c.cop, c.R, N, sd.data()) != 0)
+      return COMPUTATION_FAILED;
+  } else if (mc_payment_leg(c.cdo, c.cop, c.R, N, sp.data()) != 0 ||
+             mc_default_leg(c.cdo, c.cop, c.R, N, sd.data()) != 0) {
+    return COMPUTATION_FAILED;
+  }
+  for (int j = 0; j < m; j++) {
+    plegs[j] = hp[j] + sp[j];
+    dlegs[j] = hd[j] + sd[j];
+    spreads[j] = 10000.0 * dlegs[j] / plegs[j];
+  }
+  return 0;
+}
+
+// The loss grid of the semi-analytic methods: from no loss to *top in
+// *steps steps.
+struct LossGridSize {
+  double top;
+  int steps;
+};
+
+// The loss grid runs from no loss to 1 - R (R the constant recovery or
+// the lower bound of the uniform one) in steps of (1 - R) / steps; when
+// the nominals add up to more than 1 it is extended by whole steps to
+// the largest loss, which the Fourier inversion would otherwise fold
+// back onto small losses and the name-by-name build would lose.
+LossGridSize loss_grid_size(const CdoRun &c) {
+  double total = 0.0;
+  for (int i = 0; i < c.n; i++) total += c.nominals[i];
+  const int grid_steps = c.method_params[1];
+  const double extend = std::fmax(1.0, std::ceil(total * grid_steps - 1e-9) / grid_steps);
+  const double top = (1.0 - c.recovery[0]) * extend;
+  const int base_steps = static_cast<int>(std::lround(grid_steps * extend));
+  int steps = base_steps;
+  if (c.code == CDO_LG_NONHOMOGENEOUS) steps = lg_loss_steps(c.cdo, top, base_steps);
+  // Name by name on the grid: losses off the grid are split between
+  // neighbouring points, which adds spread; a finer grid keeps it small.
+  if (c.code == CDO_HW_NONHOMOGENEOUS && lg_loss_steps(c.cdo, top, base_steps) != base_steps)
+    steps = base_steps * kHwFineSteps;
+  return {top, steps};
+}
+
+// The budget of the working storage and of the work of the semi-analytic
+// methods on n_time dates of the time grid. 0 or an error index.
+int check_semi_analytic_budget(const CdoRun &c, long long n_time, bool on_grid, int steps) {
+  const int n = c.n, m = c.m, code = c.code;
+  const long long Q = c.Q;
+  const long long levels = on_grid ? steps + 1 : n + 1;
+  long long bytes =
+      quorvel_size_product({n, n_time, Q, static_cast<long long>(sizeof(double))}) +
+      quorvel_size_product({n_time, levels + 4 * m + 2, static_cast<long long>(sizeof(double))});
+  if (code == CDO_LG_NONHOMOGENEOUS)
+    bytes += quorvel_size_product({levels, n + 4, static_cast<long long>(2 * sizeof(double))});
+  if (code == CDO_HW_NONHOMOGENEOUS)
+    bytes += quorvel_size_product({levels, 2, static_cast<long long>(sizeof(double))});
+  if (code == CDO_SADDLEPOINT)  // saddle points, then the exact law's own table
+    bytes += quorvel_size_product({m + 1, n_time, Q, static_cast<long long>(sizeof(double))}) +
+             quorvel_size_product({n, n_time, Q, static_cast<long long>(sizeof(double))});
+  if (int err = quorvel_check_budget(static_cast<std::size_t>(bytes))) return err;
+  // The work: the names' probabilities at every time and factor point,
+  // then per time and factor point the law of the defaults (name by name
+  // over the counts) or of the loss (name by name over the grid, or a
+  // product over the names at every frequency), or the saddle points (a
+  // Newton search over the names for every attachment point).
+  const double cells = static_cast<double>(n_time) * static_cast<double>(Q);
+  double per_cell = on_grid ? static_cast<double>(n) * levels : 0.5 * n * (n + 1.0);
+  if (code == CDO_HW_HOMOGENEOUS) per_cell *= 2.0;
+  if (code == CDO_SADDLEPOINT) per_cell = 25.0 * n * (m + 1.0);
+  return cdo_check_work(kCodeNames[code], cells * (n + per_cell));
+}
+
+// The legs by the semi-analytic methods on the time grid of k points a
+// period: the saddle points, the loss distribution on the loss grid, or the
+// law of the number of defaults. 0 or an error index.
+int semi_analytic_legs(const CdoRun &c, double *spreads, double *dlegs, double *plegs) {
+  const int m = c.m, code = c.code;
+  const bool two_factor = c.two_factor;
+  CDO *cdo = c.cdo;
+  copula *cop = c.cop;
+  // The time grid, the loss grid when a loss distribution is built, and
+  // the budget of the working storage.
+  const int k = c.method_params[0];
+  const long long n_time = static_cast<long long>(k) * c.n_dates + 1;
+  const bool on_grid = code == CDO_LG_NONHOMOGENEOUS || code == CDO_HW_NONHOMOGENEOUS;
+  const LossGridSize lg = loss_grid_size(c);
+  if (int err = check_semi_analytic_budget(c, n_time, on_grid, lg.steps)) return err;
+  std::unique_ptr<loss_grid, GridFree> t(cdo_time_grid(cdo->dates, k));
+  if (!t) return MEMORY_ALLOCATION_FAILURE;
+  std::unique_ptr<cond_prob, CondProbFree> cp(init_cond_prob(cdo, cop, t.get()));
+  if (!cp) return COMPUTATION_FAILED;
+
+  if (code == CDO_SADDLEPOINT) {
+    const SaddlePoints u = Uoptimal(cdo, cop, t.get(), cp.get());
+    const std::vector<std::vector<double>> V = saddlepoint(cdo, cop, t.get(), cp.get(), u);
+    cp.reset();
+    const std::vector<double> def = default_leg_sadd(cdo, c.R, t.get(), V, cop);
+    const std::vector<double> pay = payment_leg_sadd(cdo, c.R, t.get(), V, cop);
+    if (def.size() != static_cast<size_t>(m) || pay.size() != static_cast<size_t>(m))
+      return COMPUTATION_FAILED;
+    for (int j = 0; j < m; j++) {
+      dlegs[j] = def[j];
+      plegs[j] = pay[j];
+    }
+  } else if (on_grid) {
+    std::unique_ptr<loss_grid, GridFree> L(
+        init_hom_grid(kSmallestPositive, lg.top, lg.top / lg.steps));
+    if (!L) return COMPUTATION_FAILED;
+    CdoDistribution dist;
+    if (code == CDO_LG_NONHOMOGENEOUS)
+      dist = two_factor ? lg_losses1(cdo, cop, t.get(), L.get(), cp.get())
+                        : lg_losses(cdo, cop, t.get(), L.get(), cp.get());
+    else
+      dist = two_factor ? hw_losses_h1(cdo, cop, t.get(), L.get(), cp.get())
+                        : hw_losses_h(cdo, cop, t.get(), L.get(), cp.get());
+    if (dist.empty()) return COMPUTATION_FAILED;
+    legs_from_distribution(cdo, c.R, t.get(), L.get(), dist, dlegs, plegs);
+  } else {
+    CdoDistribution dist;
+    if (code == CDO_LG_HOMOGENEOUS)
+      dist = two_factor ? lg_numdef1(cdo, cop, t.get(), cp.get())
+                        : lg_numdef(cdo, cop, t.get(), cp.get());
+    else
+      dist = two_factor ? hw_numdef1(cdo, cop, t.get(), cp.get())
+                        : hw_numdef(cdo, cop, t.get(), cp.get());
+    legs_from_distribution(cdo, c.R, t.get(), nullptr, dist, dlegs, plegs);
+  }
+  for (int j = 0; j < m; j++) spreads[j] = 10000.0 * dlegs[j] / plegs[j];
+  return 0;
+}
+
+}  // namespace
+
 int price_cdo(int n, const double *nominals, int n_dates, const double *dates, int n_points,
               const double *tranches, const double *intensities, int n_curve, const double *curve_t,
               const double *curve_r, int recovery_key, const double *recovery, int copula_key,
@@ -415,131 +614,23 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
     }
     // The integrated short rate R(t); discount factors exp(-R(t)).
     std::unique_ptr<step_fun, StepFunFree> R(init_cont_linear_sf(n_curve - 1, curve_t, curve_r));
-    const long long Q = factor_points(cop.get());
-    const bool two_factor = copula_key == COPULA_STUDENT;
-
-    if (code == CDO_MONTE_CARLO || code == CDO_MONTE_CARLO_CV) {
-      const long N = method_params[0];
-      // Two arrays of n entries per path, and with the control variate the
-      // homogenised portfolio's probabilities and distribution on the dates.
-      long long bytes = quorvel_size_product({n, 2, static_cast<long long>(sizeof(double))});
-      if (code == CDO_MONTE_CARLO_CV)
-        bytes +=
-            quorvel_size_product({n, n_dates, Q, static_cast<long long>(sizeof(double))}) +
-            quorvel_size_product({n_dates, n + 4 * m + 2, static_cast<long long>(sizeof(double))});
-      if (int err = quorvel_check_budget(static_cast<std::size_t>(bytes))) return err;
-      std::vector<double> hp(m, 0.0), hd(m, 0.0), sp(m), sd(m);
-      if (code == CDO_MONTE_CARLO_CV) {
-        std::unique_ptr<CDO, CdoFree> hom(homogenize_CDO(cdo.get()));
-        std::unique_ptr<loss_grid, GridFree> t(cdo_time_grid(hom->dates, 1));
-        if (!hom || !t) return MEMORY_ALLOCATION_FAILURE;
-        std::unique_ptr<cond_prob, CondProbFree> cp(init_cond_prob(hom.get(), cop.get(), t.get()));
-        if (!cp) return COMPUTATION_FAILED;
-        const CdoDistribution dist = two_factor
-                                         ? lg_numdef1(hom.get(), cop.get(), t.get(), cp.get())
-                                         : lg_numdef(hom.get(), cop.get(), t.get(), cp.get());
-        legs_from_distribution(hom.get(), R.get(), t.get(), nullptr, dist, hd.data(), hp.data());
-        if (mc_payment_vc_leg(cdo.get(), cop.get(), R.get(), N, sp.data()) != 0 ||
-            mc_default_vc_leg(cdo.get(), cop.get(), R.get(), N, sd.data()) != 0)
-          return COMPUTATION_FAILED;
-      } else if (mc_payment_leg(cdo.get(), cop.get(), R.get(), N, sp.data()) != 0 ||
-                 mc_default_leg(cdo.get(), cop.get(), R.get(), N, sd.data()) != 0) {
-        return COMPUTATION_FAILED;
-      }
-      for (int j = 0; j < m; j++) {
-        plegs[j] = hp[j] + sp[j];
-        dlegs[j] = hd[j] + sd[j];
-        spreads[j] = 10000.0 * dlegs[j] / plegs[j];
-      }
-      return 0;
-    }
-
-    // The time grid, the loss grid when a loss distribution is built, and
-    // the budget of the working storage.
-    const int k = method_params[0];
-    const long long n_time = static_cast<long long>(k) * n_dates + 1;
-    const bool on_grid = code == CDO_LG_NONHOMOGENEOUS || code == CDO_HW_NONHOMOGENEOUS;
-    // The loss grid runs from no loss to 1 - R (R the constant recovery or
-    // the lower bound of the uniform one) in steps of (1 - R) / steps; when
-    // the nominals add up to more than 1 it is extended by whole steps to
-    // the largest loss, which the Fourier inversion would otherwise fold
-    // back onto small losses and the name-by-name build would lose.
-    double total = 0.0;
-    for (int i = 0; i < n; i++) total += nominals[i];
-    const int grid_steps = method_params[1];
-    const double extend = std::fmax(1.0, std::ceil(total * grid_steps - 1e-9) / grid_steps);
-    const double top = (1.0 - recovery[0]) * extend;
-    const int base_steps = static_cast<int>(std::lround(grid_steps * extend));
-    int steps = base_steps;
-    if (code == CDO_LG_NONHOMOGENEOUS) steps = lg_loss_steps(cdo.get(), top, base_steps);
-    // Name by name on the grid: losses off the grid are split between
-    // neighbouring points, which adds spread; a finer grid keeps it small.
-    if (code == CDO_HW_NONHOMOGENEOUS && lg_loss_steps(cdo.get(), top, base_steps) != base_steps)
-      steps = base_steps * kHwFineSteps;
-    const long long levels = on_grid ? steps + 1 : n + 1;
-    long long bytes =
-        quorvel_size_product({n, n_time, Q, static_cast<long long>(sizeof(double))}) +
-        quorvel_size_product({n_time, levels + 4 * m + 2, static_cast<long long>(sizeof(double))});
-    if (code == CDO_LG_NONHOMOGENEOUS)
-      bytes += quorvel_size_product({levels, n + 4, static_cast<long long>(2 * sizeof(double))});
-    if (code == CDO_HW_NONHOMOGENEOUS)
-      bytes += quorvel_size_product({levels, 2, static_cast<long long>(sizeof(double))});
-    if (code == CDO_SADDLEPOINT)  // saddle points, then the exact law's own table
-      bytes += quorvel_size_product({m + 1, n_time, Q, static_cast<long long>(sizeof(double))}) +
-               quorvel_size_product({n, n_time, Q, static_cast<long long>(sizeof(double))});
-    if (int err = quorvel_check_budget(static_cast<std::size_t>(bytes))) return err;
-    // The work: the names' probabilities at every time and factor point,
-    // then per time and factor point the law of the defaults (name by name
-    // over the counts) or of the loss (name by name over the grid, or a
-    // product over the names at every frequency), or the saddle points (a
-    // Newton search over the names for every attachment point).
-    const double cells = static_cast<double>(n_time) * static_cast<double>(Q);
-    double per_cell = on_grid ? static_cast<double>(n) * levels : 0.5 * n * (n + 1.0);
-    if (code == CDO_HW_HOMOGENEOUS) per_cell *= 2.0;
-    if (code == CDO_SADDLEPOINT) per_cell = 25.0 * n * (m + 1.0);
-    if (int err = cdo_check_work(kCodeNames[code], cells * (n + per_cell))) return err;
-    std::unique_ptr<loss_grid, GridFree> t(cdo_time_grid(cdo->dates, k));
-    if (!t) return MEMORY_ALLOCATION_FAILURE;
-    std::unique_ptr<cond_prob, CondProbFree> cp(init_cond_prob(cdo.get(), cop.get(), t.get()));
-    if (!cp) return COMPUTATION_FAILED;
-
-    if (code == CDO_SADDLEPOINT) {
-      const SaddlePoints u = Uoptimal(cdo.get(), cop.get(), t.get(), cp.get());
-      const std::vector<std::vector<double>> V =
-          saddlepoint(cdo.get(), cop.get(), t.get(), cp.get(), u);
-      cp.reset();
-      const std::vector<double> def = default_leg_sadd(cdo.get(), R.get(), t.get(), V, cop.get());
-      const std::vector<double> pay = payment_leg_sadd(cdo.get(), R.get(), t.get(), V, cop.get());
-      if (def.size() != static_cast<size_t>(m) || pay.size() != static_cast<size_t>(m))
-        return COMPUTATION_FAILED;
-      for (int j = 0; j < m; j++) {
-        dlegs[j] = def[j];
-        plegs[j] = pay[j];
-      }
-    } else if (on_grid) {
-      std::unique_ptr<loss_grid, GridFree> L(init_hom_grid(kSmallestPositive, top, top / steps));
-      if (!L) return COMPUTATION_FAILED;
-      CdoDistribution dist;
-      if (code == CDO_LG_NONHOMOGENEOUS)
-        dist = two_factor ? lg_losses1(cdo.get(), cop.get(), t.get(), L.get(), cp.get())
-                          : lg_losses(cdo.get(), cop.get(), t.get(), L.get(), cp.get());
-      else
-        dist = two_factor ? hw_losses_h1(cdo.get(), cop.get(), t.get(), L.get(), cp.get())
-                          : hw_losses_h(cdo.get(), cop.get(), t.get(), L.get(), cp.get());
-      if (dist.empty()) return COMPUTATION_FAILED;
-      legs_from_distribution(cdo.get(), R.get(), t.get(), L.get(), dist, dlegs, plegs);
-    } else {
-      CdoDistribution dist;
-      if (code == CDO_LG_HOMOGENEOUS)
-        dist = two_factor ? lg_numdef1(cdo.get(), cop.get(), t.get(), cp.get())
-                          : lg_numdef(cdo.get(), cop.get(), t.get(), cp.get());
-      else
-        dist = two_factor ? hw_numdef1(cdo.get(), cop.get(), t.get(), cp.get())
-                          : hw_numdef(cdo.get(), cop.get(), t.get(), cp.get());
-      legs_from_distribution(cdo.get(), R.get(), t.get(), nullptr, dist, dlegs, plegs);
-    }
-    for (int j = 0; j < m; j++) spreads[j] = 10000.0 * dlegs[j] / plegs[j];
-    return 0;
+    const CdoRun c{n,
+                   n_dates,
+                   m,
+                   copula_key,
+                   code,
+                   nominals,
+                   dates,
+                   recovery,
+                   method_params,
+                   cdo.get(),
+                   cop.get(),
+                   R.get(),
+                   factor_points(cop.get()),
+                   copula_key == COPULA_STUDENT};
+    if (code == CDO_MONTE_CARLO || code == CDO_MONTE_CARLO_CV)
+      return monte_carlo_legs(c, spreads, dlegs, plegs);
+    return semi_analytic_legs(c, spreads, dlegs, plegs);
   });
 }
 

@@ -16,6 +16,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/special_functions.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/DUP1D/DUP1D_STD/dup1d_std.h"
 
 namespace {
@@ -31,11 +32,6 @@ enum Result { RES_ERROR_INDICATOR = 2, RES_ADAPTIVE_N };
 constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Indicator")}));
 static_assert(kResults.n == RES_ADAPTIVE_N);
-
-int DUP1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 using Vec = std::vector<double>;
 
@@ -215,6 +211,11 @@ class Adaptive {
   Coef coef(double t) const { return Coef{in_.type, in_.T - t, in_.r, in_.q}; }
   void solve_primal();
   bool estimate_and_adapt(double *error);
+  double change_norm(Vec *e);
+  void solve_dual(const Vec &e, double E);
+  void level_indicators(int n, std::vector<Vec> &space_error, Vec &times_error,
+                        double *space_total);
+  void adapt(const std::vector<Vec> &space_error, const Vec &times_error);
 };
 
 // The primal solve over all levels on the current meshes and times.
@@ -262,41 +263,39 @@ void Adaptive::solve_primal() {
   }
 }
 
-// The error estimate of the last primal solve and the adaptation of the
-// meshes and times. False when the price did not change inside the window
-// (nothing to adapt to).
-bool Adaptive::estimate_and_adapt(double *error) {
-  const double r = in_.r, q = in_.q;
+// The change of the final price since the previous pass, projected on the
+// current final mesh into *e (the previous mesh and price then replaced by
+// the current ones), and its norm on the window of interest.
+double Adaptive::change_norm(Vec *e) {
   const Vec &xf = x_[M_], &pf = P_[M_];
-  const size_t Nf = xf.size() - 1;
   // Change since the previous pass, on the previous final mesh, then on
   // the current one.
   Vec change(x_coarse_.size(), 0.0);
   if (x_coarse_.size() > 2)
     for (size_t j = 1; j + 1 < x_coarse_.size(); j++)
       change[j] = interp(xf, pf, x_coarse_[j]) - price_coarse_[j];
-  Vec e = project(x_coarse_, change, xf, 0.0, 0.0);
+  *e = project(x_coarse_, change, xf, 0.0, 0.0);
   x_coarse_ = xf;
   price_coarse_ = pf;
   // Its norm on the window of interest.
-  auto in_window = [&](double s) { return s >= a_ind_ && s <= b_ind_; };
   double E2 = 0;
   const double w = (xmax_ - xmin_) / kNormCells;
   for (int c = 0; c < kNormCells; c++) {
     const double mid = xmin_ + (c + 0.5) * w;
     for (double g : {mid - kGaussOffset * w, mid + kGaussOffset * w}) {
-      if (!in_window(g)) continue;
-      const double eg = interp(xf, e, g);
+      if (!(g >= a_ind_ && g <= b_ind_)) continue;
+      const double eg = interp(xf, *e, g);
       E2 += eg * eg * w / 2;
     }
   }
-  const double E = std::sqrt(E2);
-  if (!(E > 0)) {
-    *error = 0.0;
-    return false;
-  }
+  return std::sqrt(E2);
+}
 
-  // Dual solve, backward from the final mesh.
+// Dual solve, backward from the final mesh, from the change e of norm E
+// on the window.
+void Adaptive::solve_dual(const Vec &e, double E) {
+  const Vec &xf = x_[M_];
+  const size_t Nf = xf.size() - 1;
   D_.assign(M_ + 2, Vec());
   D0_.assign(M_ + 2, Vec());
   D1_.assign(M_ + 2, Vec());
@@ -305,7 +304,8 @@ bool Adaptive::estimate_and_adapt(double *error) {
   DProj2_.assign(M_ + 2, Vec());
   Vec xd = xf;
   D0_[M_ + 1].assign(Nf + 1, 0.0);
-  for (size_t j = 0; j <= Nf; j++) D0_[M_ + 1][j] = in_window(xf[j]) ? e[j] / E : 0.0;
+  for (size_t j = 0; j <= Nf; j++)
+    D0_[M_ + 1][j] = (xf[j] >= a_ind_ && xf[j] <= b_ind_) ? e[j] / E : 0.0;
   D1_[M_ + 1].assign(Nf + 1, 0.0);
   for (int n = M_; n >= 1; n--) {
     const Vec &x = x_[n];
@@ -332,64 +332,65 @@ bool Adaptive::estimate_and_adapt(double *error) {
   x_hier_[0] = x_hier_[1];
   D_[0] = D_[1];
   for (int n = 2; n <= M_; n++) DProj2_[n] = project(x_[n - 1], D1_[n - 1], x_[n], 0.0, 0.0);
+}
 
-  // Indicators per element and per level.
-  std::vector<Vec> space_error(M_ + 1);
-  Vec times_error(M_ + 1, 0.0);
-  double space_total = 0, time_total = 0;
+// The indicators of level n: per element of its mesh into space_error[n]
+// (each also added to *space_total), the level's time indicator into
+// times_error[n].
+void Adaptive::level_indicators(int n, std::vector<Vec> &space_error, Vec &times_error,
+                                double *space_total) {
+  const double r = in_.r, q = in_.q;
   const double gp[2] = {kGauss1, kGauss2};
-  for (int n = 1; n <= M_; n++) {
-    const Vec &x = x_[n], &U = P0_[n], &V = P1_[n], &Pi = Proj_[n];
-    const size_t N = x.size() - 1;
-    const double dt = times_[n] - times_[n - 1];
-    space_error[n].assign(N + 1, 0.0);
-    // Time-jump data of the dual for this level.
-    Vec X;
-    double dtp, gamma;
-    if (n == M_) {
-      X = DProj2_[M_];
-      dtp = times_[M_ - 1] - times_[M_ - 2];
-      gamma = 2.0 / (times_[M_] + times_[M_ - 2]);
-    } else {
-      X = DProj1_[n];
-      dtp = times_[n + 1] - times_[n];
-      gamma = 2.0 / (times_[n - 1] + times_[n + 1]);
-    }
-    if (X.size() != N + 1) X.assign(N + 1, 0.0);
-    Vec d(N + 1);
-    for (size_t m = 0; m <= N; m++) d[m] = (D1_[n][m] - DProj1_[n][m]) / dt;
-    for (size_t i = 0; i < N; i++) {
-      const double h = x[i + 1] - x[i];
-      double sumR = 0;
-      for (double ga : gp)
-        for (double sb : gp) {
-          const double xx = x[i] + ga * h;
-          const double ux = (U[i + 1] - U[i]) / h + sb * (V[i + 1] - V[i]) / h;
-          const double uu = U[i] + ga * (U[i + 1] - U[i]), vv = V[i] + ga * (V[i + 1] - V[i]);
-          const double R = vv / dt - (r - q) * xx * ux + r * (uu + sb * vv);
-          sumR += R * R;
-        }
-      const double rho = std::sqrt(h * dt / 4 * sumR);
-      const double a = U[i] - Pi[i], b = U[i + 1] - Pi[i + 1];
-      const double kappa = std::sqrt(std::fmax(h / 3 * (a * a + a * b + b * b), 0.0) / dt);
-      const double omega = dual_weight(x, D_[n], i, h, dt, false);
-      const double b0 = std::sqrt(dual_weight(x, D0_[n], i, h, dt, false));
-      const double b1 = std::sqrt(std::fabs(dual_weight(x, d, i, h, dt, true)));
-      const double eta = rho * std::sqrt(omega) * h * h + kappa * h * h * (dt * b1 + b0);
-      space_error[n][i + 1] = eta;
-      space_total += eta;
-      const double tau_i = D1_[n][i] / dt - X[i] / dtp, tau_j = D1_[n][i + 1] / dt - X[i + 1] / dtp;
-      const double y =
-          dt * dt *
-          std::sqrt(((gamma * tau_i) * (gamma * tau_i) + (gamma * tau_j) * (gamma * tau_j)) *
-                    (dt / 2) * h);
-      times_error[n] += y * (rho + kappa);
-    }
-    time_total += times_error[n];
+  const Vec &x = x_[n], &U = P0_[n], &V = P1_[n], &Pi = Proj_[n];
+  const size_t N = x.size() - 1;
+  const double dt = times_[n] - times_[n - 1];
+  space_error[n].assign(N + 1, 0.0);
+  // Time-jump data of the dual for this level.
+  Vec X;
+  double dtp, gamma;
+  if (n == M_) {
+    X = DProj2_[M_];
+    dtp = times_[M_ - 1] - times_[M_ - 2];
+    gamma = 2.0 / (times_[M_] + times_[M_ - 2]);
+  } else {
+    X = DProj1_[n];
+    dtp = times_[n + 1] - times_[n];
+    gamma = 2.0 / (times_[n - 1] + times_[n + 1]);
   }
-  *error = time_total + space_total;
+  if (X.size() != N + 1) X.assign(N + 1, 0.0);
+  Vec d(N + 1);
+  for (size_t m = 0; m <= N; m++) d[m] = (D1_[n][m] - DProj1_[n][m]) / dt;
+  for (size_t i = 0; i < N; i++) {
+    const double h = x[i + 1] - x[i];
+    double sumR = 0;
+    for (double ga : gp)
+      for (double sb : gp) {
+        const double xx = x[i] + ga * h;
+        const double ux = (U[i + 1] - U[i]) / h + sb * (V[i + 1] - V[i]) / h;
+        const double uu = U[i] + ga * (U[i + 1] - U[i]), vv = V[i] + ga * (V[i + 1] - V[i]);
+        const double R = vv / dt - (r - q) * xx * ux + r * (uu + sb * vv);
+        sumR += R * R;
+      }
+    const double rho = std::sqrt(h * dt / 4 * sumR);
+    const double a = U[i] - Pi[i], b = U[i + 1] - Pi[i + 1];
+    const double kappa = std::sqrt(std::fmax(h / 3 * (a * a + a * b + b * b), 0.0) / dt);
+    const double omega = dual_weight(x, D_[n], i, h, dt, false);
+    const double b0 = std::sqrt(dual_weight(x, D0_[n], i, h, dt, false));
+    const double b1 = std::sqrt(std::fabs(dual_weight(x, d, i, h, dt, true)));
+    const double eta = rho * std::sqrt(omega) * h * h + kappa * h * h * (dt * b1 + b0);
+    space_error[n][i + 1] = eta;
+    *space_total += eta;
+    const double tau_i = D1_[n][i] / dt - X[i] / dtp, tau_j = D1_[n][i + 1] / dt - X[i + 1] / dtp;
+    const double y =
+        dt * dt *
+        std::sqrt(((gamma * tau_i) * (gamma * tau_i) + (gamma * tau_j) * (gamma * tau_j)) *
+                  (dt / 2) * h);
+    times_error[n] += y * (rho + kappa);
+  }
+}
 
-  // Space adaptation level by level, then the time grid.
+// Space adaptation level by level, then the time grid.
+void Adaptive::adapt(const std::vector<Vec> &space_error, const Vec &times_error) {
   long intervals = 0;
   for (int n = 1; n <= M_; n++) intervals += static_cast<long>(x_[n].size()) - 1;
   const double theta_r = 0.001 / (2.0 * intervals), theta_c = 0.0008 / (2.0 * intervals);
@@ -419,6 +420,29 @@ bool Adaptive::estimate_and_adapt(double *error) {
   times_hier_ = nlev;
   times_[0] = 0.0;
   M_ = static_cast<int>(nt.size()) - 1;
+}
+
+// The error estimate of the last primal solve and the adaptation of the
+// meshes and times. False when the price did not change inside the window
+// (nothing to adapt to).
+bool Adaptive::estimate_and_adapt(double *error) {
+  Vec e;
+  const double E = change_norm(&e);
+  if (!(E > 0)) {
+    *error = 0.0;
+    return false;
+  }
+  solve_dual(e, E);
+  // Indicators per element and per level.
+  std::vector<Vec> space_error(M_ + 1);
+  Vec times_error(M_ + 1, 0.0);
+  double space_total = 0, time_total = 0;
+  for (int n = 1; n <= M_; n++) {
+    level_indicators(n, space_error, times_error, &space_total);
+    time_total += times_error[n];
+  }
+  *error = time_total + space_total;
+  adapt(space_error, times_error);
   return true;
 }
 
@@ -583,4 +607,4 @@ int CHK_OPT_DUP1D_STD_FD_Adaptive(Option *opt, Model *) { return dup1d_std_call_
 
 PricingMethod DUP1D_STD_FD_Adaptive =
     quorvel_method("FD_Adaptive", kParams, CALC_DUP1D_STD_FD_Adaptive, kResults,
-                   CHK_OPT_DUP1D_STD_FD_Adaptive, CHK_ok, DUP1D_STD_Init);
+                   CHK_OPT_DUP1D_STD_FD_Adaptive, CHK_ok, quorvel_method_init<kParams>);

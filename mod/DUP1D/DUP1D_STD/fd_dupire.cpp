@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/special_functions.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/DUP1D/DUP1D_STD/dup1d_std.h"
 
 namespace {
@@ -50,11 +51,6 @@ double interpolate(const std::vector<double> &x, const std::vector<double> &u, d
   int i = 1;
   while (i < N && !(x[i] > z)) i++;
   return u[i] - (u[i] - u[i - 1]) * (x[i] - z) / (x[i] - x[i - 1]);
-}
-
-int DUP1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
 }
 
 }  // namespace
@@ -170,4 +166,4 @@ int CHK_OPT_DUP1D_STD_FD_Implicit(Option *opt, Model *) { return dup1d_std_call_
 
 PricingMethod DUP1D_STD_FD_Implicit =
     quorvel_method("FD_Dupire", kParams, CALC_DUP1D_STD_FD_Implicit, quorvel_price_delta,
-                   CHK_OPT_DUP1D_STD_FD_Implicit, CHK_ok, DUP1D_STD_Init);
+                   CHK_OPT_DUP1D_STD_FD_Implicit, CHK_ok, quorvel_method_init<kParams>);

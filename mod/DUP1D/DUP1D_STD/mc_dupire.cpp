@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/special_functions.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
@@ -31,20 +32,6 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_real_var("Delta Increment  Rel (Digit)", QUORVEL_NONNEGTYPE, 0.01),
      quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 static_assert(kParams.n == NPAR);
-
-// The error and bound results are shown only for pseudo-random generators.
-void set_error_visibility(PricingMethod *met) {
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
-  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
-    met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
-}
-
-int DUP1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  set_error_visibility(met);
-  return 0;
-}
 
 // Spot shift of the bumped path.
 constexpr double kBump = 0.001;
@@ -140,6 +127,6 @@ int CALC_DUP1D_STD_MC_Dupire(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_DUP1D_STD_MC_Dupire(Option *opt, Model *) { return dup1d_std_call_put_only(opt); }
 
-PricingMethod DUP1D_STD_MC_Dupire =
-    quorvel_method("MC_Dupire", kParams, CALC_DUP1D_STD_MC_Dupire, quorvel_mc_results,
-                   CHK_OPT_DUP1D_STD_MC_Dupire, CHK_mc, DUP1D_STD_Init);
+PricingMethod DUP1D_STD_MC_Dupire = quorvel_method(
+    "MC_Dupire", kParams, CALC_DUP1D_STD_MC_Dupire, quorvel_mc_results, CHK_OPT_DUP1D_STD_MC_Dupire,
+    CHK_mc, quorvel_method_init_mc<kParams, RANDOM_GENERATOR>);

@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/DUP1D/DUP1D_STD/dup1d_std.h"
 
@@ -25,22 +26,6 @@ enum Result { RES_UNBIASED_PRICE = 0, RES_UNBIASED_ERROR_PRICE, RES_UNBIASED_N }
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
 static_assert(kResults.n == RES_UNBIASED_N);
-
-// Slots 3 to 8 of the results follow the generator's kind, as for the
-// other Monte Carlo method; here they lie past the two results.
-void set_error_visibility(PricingMethod *met) {
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
-  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
-    if (met->Res[k].Vtype != QUORVEL_NULLTYPE)
-      met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
-}
-
-int DUP1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  set_error_visibility(met);
-  return 0;
-}
 
 // Slope in x of DiffCoeff: 0 for the surface 15/S.
 double slope(int type, double l, double t, double x) {
@@ -154,4 +139,4 @@ int CHK_OPT_DUP1D_STD_MC_UnbiasedDupire(Option *opt, Model *) {
 
 PricingMethod DUP1D_STD_MC_UnbiasedDupire =
     quorvel_method("MC_UnbiasedDupire", kParams, CALC_DUP1D_STD_MC_UnbiasedDupire, kResults,
-                   CHK_OPT_DUP1D_STD_MC_UnbiasedDupire, CHK_mc, DUP1D_STD_Init);
+                   CHK_OPT_DUP1D_STD_MC_UnbiasedDupire, CHK_mc, quorvel_method_init<kParams>);

@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/FPS1D/FPS1D_STD/fps1d_std.h"
@@ -28,20 +29,6 @@ constexpr QuorvelVarList kParams =
 constexpr double kTolerance = 0.0015;
 // Largest number of coarse steps.
 constexpr int kMaxCoarse = 16;
-
-// The error and interval results mean nothing for a quasi-random generator.
-void visibility(PricingMethod *met) {
-  const int gen = met->Par[FPS_GENERATOR].Vvalue.V_INT;
-  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
-  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
-    met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
-}
-
-int FPS1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  visibility(met);
-  return 0;
-}
 
 // Coarse and fine terminal spots from s: sigma_i = sigma_F e^(Y_i) on the
 // fine nodes, dW the spot's fine increments (sign applied), dB the
@@ -181,6 +168,6 @@ int CHK_OPT_FPS1D_STD_MC_FPS(Option *opt, Model *) {
   return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 0 ? 0 : 1;
 }
 
-PricingMethod FPS1D_STD_MC_FPS =
-    quorvel_method("MC_FPS", kParams, CALC_FPS1D_STD_MC_FPS, quorvel_mc_results,
-                   CHK_OPT_FPS1D_STD_MC_FPS, CHK_mc, FPS1D_STD_Init);
+PricingMethod FPS1D_STD_MC_FPS = quorvel_method(
+    "MC_FPS", kParams, CALC_FPS1D_STD_MC_FPS, quorvel_mc_results, CHK_OPT_FPS1D_STD_MC_FPS, CHK_mc,
+    quorvel_method_init_mc<kParams, FPS_GENERATOR>);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_kusuoka.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
@@ -46,15 +47,6 @@ constexpr QuorvelVarList kParams = quorvel_list(
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("Error Price"),
                   quorvel_result("Error Delta")});
-
-int HES1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  const int gen = met->Par[KU_GENERATOR].Vvalue.V_INT;
-  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
-  for (int k = RES_ERROR_PRICE; k <= RES_ERROR_DELTA; k++)
-    met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
-  return 0;
-}
 
 using Payoff = double (*)(const HesState &, const model *);
 
@@ -220,6 +212,7 @@ int CHK_OPT_HES1D_PAD_MC_AsianKusuokaEuler_Heston(Option *opt, Model *) {
   return hes1d_pad_fixed_asian_option(opt);
 }
 
-PricingMethod HES1D_PAD_MC_AsianKusuokaEuler_Heston =
-    quorvel_method("MC_AsianKusouka_Hes", kParams, CALC_HES1D_PAD_MC_AsianKusuokaEuler_Heston,
-                   kResults, CHK_OPT_HES1D_PAD_MC_AsianKusuokaEuler_Heston, CHK_mc, HES1D_PAD_Init);
+PricingMethod HES1D_PAD_MC_AsianKusuokaEuler_Heston = quorvel_method(
+    "MC_AsianKusouka_Hes", kParams, CALC_HES1D_PAD_MC_AsianKusuokaEuler_Heston, kResults,
+    CHK_OPT_HES1D_PAD_MC_AsianKusuokaEuler_Heston, CHK_mc,
+    quorvel_method_init_mc<kParams, KU_GENERATOR, RES_ERROR_PRICE, RES_ERROR_DELTA + 1>);

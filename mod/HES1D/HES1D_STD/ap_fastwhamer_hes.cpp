@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/defaults_once.h"
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/heston_chain.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -15,18 +16,7 @@ namespace {
 
 constexpr QuorvelVarList kParams = kHes1dWhChainParams;
 
-// The defaults and the help hint are set once per process; values the user
-// edits stay in force in later sessions.
-bool first = true;
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  if (first) {
-    first = false;
-    for (int i = 0; i < kParams.n; i++) met->Par[i].Vvalue = kParams.v[i].Vvalue;
-    met->HelpDocName = "AP_fastwhamer_hes";
-  }
-  return 0;
-}
+constexpr char kHelp[] = "AP_fastwhamer_hes";
 
 }  // namespace
 
@@ -96,4 +86,4 @@ int CHK_OPT_HES1D_STD_AP_fastwhamer_hes(Option *opt, Model *) {
 
 PricingMethod HES1D_STD_AP_fastwhamer_hes = quorvel_method(
     "AP_FastWHAmer_HES", kParams, CALC_HES1D_STD_AP_fastwhamer_hes, quorvel_price_delta,
-    CHK_OPT_HES1D_STD_AP_fastwhamer_hes, CHK_split, HES1D_STD_Init);
+    CHK_OPT_HES1D_STD_AP_fastwhamer_hes, CHK_split, jump_method_init_once_help<kParams, kHelp>);

@@ -313,48 +313,15 @@ __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) vo
   }
 }
 
-int hout(int american, bool call, double K, int N, int m1, int m2, double S0, double V0, double T,
-         const HoutModel &p, double *price, double *delta) {
-  // The forward coordinate of the spot at maturity, and the grid end: 8 S0
-  // in spot at every time (8 times the larger of S0 and x0 in the forward
-  // coordinate), and twice the strike at least.
-  const double growth = std::exp((p.r - p.q) * T);
-  const double x0 = S0 * growth;
-  if (!std::isfinite(x0) || !(x0 > 0.0)) {
-    Fprintf(0, "FD_Hout_Heston: the forward S0 e^((r - q) T) is out of range\n");
-    return COMPUTATION_FAILED;
-  }
-  const long long rows = static_cast<long long>(m1) + 2, cols = static_cast<long long>(m2) + 4;
-  // Two value arrays (solution, spot stage) and the spot systems' inverse
-  // pivots: three doubles a node.
-  quorvel_reserve(quorvel_bytes(rows * cols, 3 * sizeof(double)));
-  HoutGrid g;
-  g.m1 = m1;
-  g.m2 = m2;
-  const double kt = p.kappa * T;
-  const double share = std::fabs(kt) > 1e-8 ? -std::expm1(-kt) / kt : 1.0 - kt / 2;
-  const double vbar_T = std::max(p.theta + (V0 - p.theta) * share, 0.0) * T;
-  const double x_max = std::max(8.0 * std::max(S0, x0), 2.0 * K);
-  if (!spot_grid(K, x0, x_max, vbar_T, m1, &g)) {
-    Fprintf(0, "FD_Hout_Heston: %d spot steps cannot span the grid: raise \"SpaceStepNumber S\"\n",
-            m1);
-    return STEP_NUMBER_TOO_SMALL;
-  }
-  variance_grid(m2, &g);
-  HoutOperator op;
-  build_operator(g, p, &op);
-
-  const double dt = T / N, th = 0.5 * dt;
+// The payoff, averaged over the strike node's cell (from the midpoint
+// below to the midpoint above): its kink stays on that node at low
+// variance, and the point value there would leave an error of the order of
+// the spacing squared times the kink's curvature, concentrated where the
+// scheme smooths least (the put of the model's defaults 0.4 % low on 100
+// spot nodes; 0.01 % with the average).
+void initial_payoff(const HoutGrid &g, bool call, double K, HoutArray &U) {
+  const int m1 = g.m1, m2 = g.m2;
   const double phi = call ? 1.0 : -1.0;
-  const double hlast = g.S[m1] - g.S[m1 - 1];
-  const double *V = g.V.data();
-  HoutArray U(m1, m2), R(m1, m2), P(m1, m2);
-  // The payoff, averaged over the strike node's cell (from the midpoint
-  // below to the midpoint above): its kink stays on that node at low
-  // variance, and the point value there would leave an error of the order of
-  // the spacing squared times the kink's curvature, concentrated where the
-  // scheme smooths least (the put of the model's defaults 0.4 % low on 100
-  // spot nodes; 0.01 % with the average).
   for (int j = 0; j <= m1; j++) {
     double pay = std::max(phi * (g.S[j] - K), 0.0);
     if (j > 0 && j < m1 && g.S[j] == K) {
@@ -365,10 +332,16 @@ int hout(int american, bool call, double K, int N, int m1, int m2, double S0, do
     double *u = U.row(j);
     for (int i = 0; i <= m2; i++) u[i] = pay;
   }
+}
 
-  // Inverse pivots of the spot systems I - th A1 (one per variance line,
-  // rows j = 1..m1, the ghost folded into the last row), by elimination
-  // from j = 1; the solves recompute the multipliers from them.
+// Inverse pivots of the spot systems I - th A1 (one per variance line,
+// rows j = 1..m1, the ghost folded into the last row), by elimination
+// from j = 1; the solves recompute the multipliers from them. 0 or
+// COMPUTATION_FAILED on a zero or non-finite pivot.
+int spot_pivots(const HoutGrid &g, const HoutOperator &op, const HoutModel &p, double th,
+                HoutArray &P) {
+  const int m1 = g.m1, m2 = g.m2;
+  const double *V = g.V.data();
   auto a1 = [&](int k, int j, int i) { return V[i] * op.sd[k][j] - (k == 1 ? 0.5 * p.r : 0.0); };
   for (int j = 1; j <= m1; j++) {
     double *ip = P.row(j);
@@ -381,8 +354,18 @@ int hout(int american, bool call, double K, int N, int m1, int m2, double S0, do
       ip[i] = 1.0 / diag;
     }
   }
-  // The variance system I - th A2 is the same on every spot line: factor it
-  // once, and keep its factors as five one-dimensional tables.
+  return 0;
+}
+
+// The factors of the variance system I - th A2, the same on every spot
+// line: two sub-diagonal multipliers, two super-diagonals, the inverse
+// pivots.
+struct VarianceFactors {
+  std::vector<double> l2, l1, u1, u2, dinv;
+};
+
+// 0 or COMPUTATION_FAILED when the system is singular.
+int variance_factors(const HoutOperator &op, int m2, double th, VarianceFactors *f) {
   Band5 T2;
   T2.resize(m2);
   for (int i = 0; i < m2; i++) {
@@ -393,24 +376,37 @@ int hout(int american, bool call, double K, int N, int m1, int m2, double S0, do
     if (i <= m2 - 3) T2.at(i, i + 2) = -th * op.vk[4][i];
   }
   if (T2.factor()) return COMPUTATION_FAILED;
-  std::vector<double> l2(m2, 0.0), l1(m2, 0.0), u1(m2, 0.0), u2(m2, 0.0), dinv(m2);
+  f->l2.assign(m2, 0.0);
+  f->l1.assign(m2, 0.0);
+  f->u1.assign(m2, 0.0);
+  f->u2.assign(m2, 0.0);
+  f->dinv.assign(m2, 0.0);
   for (int i = 0; i < m2; i++) {
-    if (i >= 2) l2[i] = T2.at(i, i - 2);
-    if (i >= 1) l1[i] = T2.at(i, i - 1);
-    if (i <= m2 - 2) u1[i] = T2.at(i, i + 1);
-    if (i <= m2 - 3) u2[i] = T2.at(i, i + 2);
-    dinv[i] = 1.0 / T2.at(i, i);
+    if (i >= 2) f->l2[i] = T2.at(i, i - 2);
+    if (i >= 1) f->l1[i] = T2.at(i, i - 1);
+    if (i <= m2 - 2) f->u1[i] = T2.at(i, i + 1);
+    if (i <= m2 - 3) f->u2[i] = T2.at(i, i + 2);
+    f->dinv[i] = 1.0 / T2.at(i, i);
   }
+  return 0;
+}
 
-  // Boundary data at time to maturity tau, in the forward coordinate: at
-  // S = 0 the call is 0 and the put K e^(-r tau); at v = V_max the call is
-  // S e^(-q tau) = x e^(-r tau) and the put K e^(-r tau); beyond the last
-  // node the call's slope dU/dS = e^(-q tau) is dU/dx = e^(-r tau), the
-  // put's 0.
-  auto at_zero = [&](double tau) { return call ? 0.0 : K * std::exp(-p.r * tau); };
-  auto at_vmax = [&](int j, double tau) { return (call ? g.S[j] : K) * std::exp(-p.r * tau); };
-  auto slope = [&](double tau) { return call ? std::exp(-p.r * tau) : 0.0; };
-  auto set_boundary = [&](double tau) {
+// Boundary data at time to maturity tau, in the forward coordinate: at
+// S = 0 the call is 0 and the put K e^(-r tau); at v = V_max the call is
+// S e^(-q tau) = x e^(-r tau) and the put K e^(-r tau); beyond the last
+// node the call's slope dU/dS = e^(-q tau) is dU/dx = e^(-r tau), the
+// put's 0.
+struct HoutBoundary {
+  const HoutGrid &g;
+  bool call;
+  double K, r, hlast;
+
+  double at_zero(double tau) const { return call ? 0.0 : K * std::exp(-r * tau); }
+  double at_vmax(int j, double tau) const { return (call ? g.S[j] : K) * std::exp(-r * tau); }
+  double slope(double tau) const { return call ? std::exp(-r * tau) : 0.0; }
+  // The data at tau written on the lines S = 0, v = V_max and the ghost.
+  void set(HoutArray &U, double tau) const {
+    const int m1 = g.m1, m2 = g.m2;
     double *u0 = U.row(0);
     const double z = at_zero(tau);
     for (int i = 0; i <= m2; i++) u0[i] = z;
@@ -419,11 +415,20 @@ int hout(int american, bool call, double K, int N, int m1, int m2, double S0, do
     double *ug = U.row(m1 + 1);
     const double jump = hlast * slope(tau);
     for (int i = 0; i <= m2; i++) ug[i] = um[i] + jump;
-  };
+  }
+};
 
-  HoutTables tab{V, {}, {}, l1.data(), l2.data(), u1.data(), u2.data(), dinv.data()};
-  for (int k = 0; k < 5; k++) tab.vk[k] = op.vk[k].data();
-  for (int k = 0; k < 3; k++) tab.vm[k] = op.vm[k].data();
+// N time steps of dt from the payoff in U: at each the early exercise (an
+// American option), the boundary data, the predictor with the spot stage's
+// right-hand side in R, then from the last spot row down in blocks of
+// kLanes rows the spot systems' back substitution and the variance systems.
+void hout_march(const HoutGrid &g, const HoutOperator &op, const HoutModel &p,
+                const HoutBoundary &bd, const HoutTables &tab, int american, int N, double dt,
+                HoutArray &U, HoutArray &R, HoutArray &P) {
+  const int m1 = g.m1, m2 = g.m2;
+  const bool call = bd.call;
+  const double K = bd.K, th = 0.5 * dt, phi = call ? 1.0 : -1.0;
+  const double *V = g.V.data();
   // Over-aligned: new[] of the vector type honours its alignment.
   std::unique_ptr<Lanes[]> buf(new Lanes[static_cast<size_t>(m2) + 4]());
   const double half_r = 0.5 * p.r;
@@ -438,8 +443,8 @@ int hout(int american, bool call, double K, int N, int m1, int m2, double S0, do
         for (int i = 0; i < m2; i++) u[i] = std::max(u[i], pay);
       }
     }
-    set_boundary(t0);
-    const double z1 = at_zero(t1), jump1 = hlast * slope(t1);
+    bd.set(U, t0);
+    const double z1 = bd.at_zero(t1), jump1 = bd.hlast * bd.slope(t1);
     // Predictor and the spot stage's right-hand side, row by row, with the
     // forward elimination of the spot systems on the way.
     for (int j = 1; j <= m1; j++) {
@@ -478,14 +483,21 @@ int hout(int american, bool call, double K, int N, int m1, int m2, double S0, do
       variance_block(m2, nb, th, tab, urows, rrows, top, buf.get());
     }
   }
+}
 
+// Bilinear read-off on the cell holding (x0, V0) after the lines S = 0 and
+// v = V_max are given the payoff; the delta in spot is the slope in x times
+// dx/dS = growth = e^((r - q) T). The grid usually puts x0 on a node: there
+// the slope is the central difference over the node's two neighbours (a
+// one-sided slope over the cell would be first order only). 0 or
+// COMPUTATION_FAILED after a message when the point is off the grids.
+int read_off(const HoutGrid &g, bool call, double K, double x0, double V0, double growth,
+             HoutArray &U, double *price, double *delta) {
+  const int m1 = g.m1, m2 = g.m2;
+  const double phi = call ? 1.0 : -1.0;
   // The lines S = 0 and v = V_max hold the payoff for the read-off.
   for (int i = 0; i <= m2; i++) U.row(0)[i] = std::max(-phi * K, 0.0);
   for (int j = 1; j <= m1; j++) U.row(j)[m2] = std::max(phi * (g.S[j] - K), 0.0);
-  // Bilinear read-off on the cell holding (x0, V0); the delta in spot is
-  // the slope in x times dx/dS = e^((r - q) T). The grid usually puts x0 on
-  // a node: there the slope is the central difference over the node's two
-  // neighbours (a one-sided slope over the cell would be first order only).
   auto cell = [](const std::vector<double> &x, double v) {
     int best = 0;
     for (int k = 1; k < static_cast<int>(x.size()); k++)
@@ -512,6 +524,52 @@ int hout(int american, bool call, double K, int N, int m1, int m2, double S0, do
   *delta = dudx * growth;
   *price = uL + wS * (uH - uL);
   return quorvel_finite({*price, *delta});
+}
+
+int hout(int american, bool call, double K, int N, int m1, int m2, double S0, double V0, double T,
+         const HoutModel &p, double *price, double *delta) {
+  // The forward coordinate of the spot at maturity, and the grid end: 8 S0
+  // in spot at every time (8 times the larger of S0 and x0 in the forward
+  // coordinate), and twice the strike at least.
+  const double growth = std::exp((p.r - p.q) * T);
+  const double x0 = S0 * growth;
+  if (!std::isfinite(x0) || !(x0 > 0.0)) {
+    Fprintf(0, "FD_Hout_Heston: the forward S0 e^((r - q) T) is out of range\n");
+    return COMPUTATION_FAILED;
+  }
+  const long long rows = static_cast<long long>(m1) + 2, cols = static_cast<long long>(m2) + 4;
+  // Two value arrays (solution, spot stage) and the spot systems' inverse
+  // pivots: three doubles a node.
+  quorvel_reserve(quorvel_bytes(rows * cols, 3 * sizeof(double)));
+  HoutGrid g;
+  g.m1 = m1;
+  g.m2 = m2;
+  const double kt = p.kappa * T;
+  const double share = std::fabs(kt) > 1e-8 ? -std::expm1(-kt) / kt : 1.0 - kt / 2;
+  const double vbar_T = std::max(p.theta + (V0 - p.theta) * share, 0.0) * T;
+  const double x_max = std::max(8.0 * std::max(S0, x0), 2.0 * K);
+  if (!spot_grid(K, x0, x_max, vbar_T, m1, &g)) {
+    Fprintf(0, "FD_Hout_Heston: %d spot steps cannot span the grid: raise \"SpaceStepNumber S\"\n",
+            m1);
+    return STEP_NUMBER_TOO_SMALL;
+  }
+  variance_grid(m2, &g);
+  HoutOperator op;
+  build_operator(g, p, &op);
+
+  const double dt = T / N, th = 0.5 * dt;
+  HoutArray U(m1, m2), R(m1, m2), P(m1, m2);
+  initial_payoff(g, call, K, U);
+  if (const int err = spot_pivots(g, op, p, th, P)) return err;
+  VarianceFactors f;
+  if (const int err = variance_factors(op, m2, th, &f)) return err;
+  const HoutBoundary bd{g, call, K, p.r, g.S[m1] - g.S[m1 - 1]};
+  HoutTables tab{g.V.data(),  {},          {},          f.l1.data(),
+                 f.l2.data(), f.u1.data(), f.u2.data(), f.dinv.data()};
+  for (int k = 0; k < 5; k++) tab.vk[k] = op.vk[k].data();
+  for (int k = 0; k < 3; k++) tab.vm[k] = op.vm[k].data();
+  hout_march(g, op, p, bd, tab, american, N, dt, U, R, P);
+  return read_off(g, call, K, x0, V0, growth, U, price, delta);
 }
 
 }  // namespace

@@ -118,61 +118,31 @@ struct LineStep {
   }
 };
 
-// Pricing on the grids s (m + 1 nodes) and v (NV + 1 nodes).
-int ikonen_toivanen(bool american, bool call, double K, int N, const std::vector<double> &s, int NV,
-                    double v_end, double S0, double V0, double T, double r, double q, double sigma,
-                    double rho, double kappa, double theta, double *price, double *delta) {
-  const int m = static_cast<int>(s.size()) - 1;
-  const int w = m + 1;  // row length
-  std::vector<double> v(NV + 1);
-  for (int j = 0; j <= NV; j++) v[j] = v_end * j / NV;
-  const int longest = std::max(m, NV) + 1;
-  std::vector<double> DL(longest), D(longest), DU(longest), g(w), y;
-  std::vector<double> u(static_cast<size_t>(w) * (NV + 1));
-  for (int i = 0; i <= m; i++) g[i] = std::max(call ? s[i] - K : K - s[i], 0.0);
-  for (int j = 0; j <= NV; j++)
-    std::copy(g.begin(), g.end(), u.begin() + static_cast<size_t>(j) * w);
-  auto U = [&](int i, int j) -> double & { return u[static_cast<size_t>(j) * w + i]; };
-  const double dt = T / N;
-  // The projected solves of an American put run from the last row.
-  const bool rev = american && !call;
+// A line of the mixed-derivative step, by its last node (ie, je) and its
+// node count n.
+struct Line {
+  int ie, je, n;
+};
 
-  // The operators do not change over time: every line's step is built once.
-  KovaTridiagMat *work = kova_tridiag_mat_create(1);
-  if (work == nullptr) throw std::bad_alloc();
-  struct Free {
-    KovaTridiagMat **m;
-    ~Free() { kova_tridiag_mat_free(m); }
-  } free_work{&work};
-  std::vector<LineStep> rows(NV + 1), cols(w), diags;
-  for (int j = 0; j < NV; j++) {
-    construction_Ax_coefficients(m, s.data(), NV, v.data(), j, DL.data(), r, q, sigma, rho,
-                                 D.data(), DU.data());
-    if (rows[j].build(construction_splitting_matrix_dirichlet, DL.data(), D.data(), DU.data(), w,
-                      dt, rev, work))
-      return COMPUTATION_FAILED;
-  }
-  for (int i = 1; i < m; i++) {
-    construction_Ay_coefficients(m, s.data(), i, NV, v.data(), DL.data(), r, kappa, theta, sigma,
-                                 rho, D.data(), DU.data());
-    if (cols[i].build(construction_splitting_matrix_neumann, DL.data(), D.data(), DU.data(), NV + 1,
-                      dt, rev, work))
-      return COMPUTATION_FAILED;
-  }
-  // Lines of the mixed-derivative step, each by its last node (ie, je) and
-  // its node count n. With rho >= 0 the diagonals (i - j constant), in
-  // stepping order from the corner (m, NV): the main one, those ending on
-  // the right edge, then those ending on the top edge, whose last value is
-  // the one just computed below it (zero slope in v). With rho < 0 the
-  // lines i + j constant from the left or the top edge down to the right
-  // edge or the bottom row; their first node is not stepped (the line's
-  // second node has weight 0 towards it) and a last node on the bottom row
-  // takes the reaction share alone.
-  struct Line {
-    int ie, je, n;
-  };
+// The operators of the splitting, which do not change over time: every
+// line's step is built once. Rows of constant variance, columns of
+// constant spot, and the lines of the mixed derivative.
+struct ItOperators {
+  std::vector<LineStep> rows, cols, diags;
   std::vector<Line> lines;
-  const bool anti = rho < 0.0;
+  bool anti = false;  // rho < 0: the lines i + j constant
+};
+
+// Lines of the mixed-derivative step. With rho >= 0 the diagonals (i - j
+// constant), in stepping order from the corner (m, NV): the main one, those
+// ending on the right edge, then those ending on the top edge, whose last
+// value is the one just computed below it (zero slope in v). With rho < 0
+// the lines i + j constant from the left or the top edge down to the right
+// edge or the bottom row; their first node is not stepped (the line's
+// second node has weight 0 towards it) and a last node on the bottom row
+// takes the reaction share alone.
+std::vector<Line> mixed_lines(int m, int NV, bool anti) {
+  std::vector<Line> lines;
   if (!anti) {
     lines.push_back({m, NV, std::min(m, NV) + 1});
     for (int je = NV - 1; je >= 1; je--) lines.push_back({m, je, std::min(m, je) + 1});
@@ -183,58 +153,69 @@ int ikonen_toivanen(bool american, bool call, double K, int N, const std::vector
       if (ie > ib) lines.push_back({ie, c - ie, ie - ib + 1});
     }
   }
-  diags.resize(lines.size());
-  for (size_t k = 0; k < lines.size(); k++) {
-    const Line &l = lines[k];
+  return lines;
+}
+
+// The model the operators discretise.
+struct ItModel {
+  double r, q, sigma, rho, kappa, theta;
+};
+
+// 0 or COMPUTATION_FAILED when a line's system cannot be factored.
+int build_operators(const std::vector<double> &s, const std::vector<double> &v, const ItModel &md,
+                    double dt, bool rev, ItOperators *op) {
+  const int m = static_cast<int>(s.size()) - 1, NV = static_cast<int>(v.size()) - 1;
+  const int w = m + 1;
+  const double r = md.r, q = md.q, sigma = md.sigma, rho = md.rho;
+  const int longest = std::max(m, NV) + 1;
+  std::vector<double> DL(longest), D(longest), DU(longest);
+  KovaTridiagMat *work = kova_tridiag_mat_create(1);
+  if (work == nullptr) throw std::bad_alloc();
+  struct Free {
+    KovaTridiagMat **m;
+    ~Free() { kova_tridiag_mat_free(m); }
+  } free_work{&work};
+  op->rows.assign(NV + 1, LineStep{});
+  op->cols.assign(w, LineStep{});
+  for (int j = 0; j < NV; j++) {
+    construction_Ax_coefficients(m, s.data(), NV, v.data(), j, DL.data(), r, q, sigma, rho,
+                                 D.data(), DU.data());
+    if (op->rows[j].build(construction_splitting_matrix_dirichlet, DL.data(), D.data(), DU.data(),
+                          w, dt, rev, work))
+      return COMPUTATION_FAILED;
+  }
+  for (int i = 1; i < m; i++) {
+    construction_Ay_coefficients(m, s.data(), i, NV, v.data(), DL.data(), r, md.kappa, md.theta,
+                                 sigma, rho, D.data(), DU.data());
+    if (op->cols[i].build(construction_splitting_matrix_neumann, DL.data(), D.data(), DU.data(),
+                          NV + 1, dt, rev, work))
+      return COMPUTATION_FAILED;
+  }
+  op->anti = rho < 0.0;
+  op->lines = mixed_lines(m, NV, op->anti);
+  const bool anti = op->anti;
+  op->diags.resize(op->lines.size());
+  for (size_t k = 0; k < op->lines.size(); k++) {
+    const Line &l = op->lines[k];
     const int i0 = l.ie - l.n + 1, j0 = anti ? l.je + l.n - 1 : l.je - l.n + 1;
     construction_Axy_coefficients(s.data(), i0, v.data(), j0, l.n, DL.data(), r, sigma, rho,
                                   D.data(), DU.data());
     const int err = (k == 0 && !anti)
-                        ? diags[k].build(construction_splitting_matrix_dirichlet, DL.data(),
-                                         D.data(), DU.data(), l.n, dt, false, work)
-                        : diags[k].build(construction_splitting_matrix_diagonal_dirichlet,
-                                         DL.data(), D.data(), DU.data(), l.n, dt, false, work);
+                        ? op->diags[k].build(construction_splitting_matrix_dirichlet, DL.data(),
+                                             D.data(), DU.data(), l.n, dt, false, work)
+                        : op->diags[k].build(construction_splitting_matrix_diagonal_dirichlet,
+                                             DL.data(), D.data(), DU.data(), l.n, dt, false, work);
     if (err) return COMPUTATION_FAILED;
   }
-  // A node of the bottom row over half a step of its reaction share, each way.
-  const double bottom_decay = (1 - dt * r / 6) / (1 + dt * r / 6);
-  std::vector<double> far(NV + 1);  // boundary prices at s_m per variance node
+  return 0;
+}
 
-  for (int step = 0; step < N; step++) {
-    const double t = step * dt;
-    for (int j = 0; j <= NV; j++) far[j] = bs_boundary(call, s[m], K, t, r, q, std::sqrt(v[j]));
-    if (american)
-      for (int j = 0; j <= NV; j++)
-        for (int i = 0; i <= m; i++) U(i, j) = std::max(U(i, j), g[i]);
-    // Rows of constant variance: 1 .. NV-1, then 0.
-    for (int jj = 1; jj <= NV; jj++) {
-      const int j = jj < NV ? jj : 0;
-      rows[j].step(&U(0, j), 1, far[j], american ? g.data() : nullptr, 1, y);
-    }
-    // Mixed-derivative lines: the stride between a node and the next one on
-    // its line is w + 1 for (i + 1, j + 1), 1 - w for (i + 1, j - 1).
-    for (size_t k = 0; k < lines.size(); k++) {
-      const int ie = lines[k].ie, je = lines[k].je, n = lines[k].n;
-      if (!anti) {
-        const double last = ie == m ? far[je] : U(ie, je - 1);
-        diags[k].step(&U(ie - n + 1, je - n + 1), w + 1, last, nullptr, 0, y);
-      } else {
-        const double last = ie == m ? far[je] : bottom_decay * U(ie, je);
-        diags[k].step(&U(ie - n + 1, je + n - 1), 1 - w, last, nullptr, 0, y);
-      }
-    }
-    if (anti)
-      for (int i = 1; i < m; i++) U(i, NV) = U(i, NV - 1);
-    // Columns of constant spot: 1 .. m-1, zero slope in v at v = 1.
-    for (int i = 1; i < m; i++) cols[i].step(&U(i, 0), w, 0.0, american ? &g[i] : nullptr, 0, y);
-    // The columns s = 0 and s = s_m.
-    for (int j = 0; j <= NV; j++) {
-      U(0, j) = call ? 0.0 : K * std::exp(-r * t);
-      U(m, j) = far[j];
-    }
-  }
-
-  // Read-off on the cell holding (S0, V0).
+// Read-off on the cell holding (S0, V0): the bilinear value and its slope
+// in the spot (the mean of the two sides' slopes inside the cell).
+int read_off(const std::vector<double> &u, const std::vector<double> &s,
+             const std::vector<double> &v, double S0, double V0, double *price, double *delta) {
+  const int w = static_cast<int>(s.size());
+  auto U = [&](int i, int j) { return u[static_cast<size_t>(j) * w + i]; };
   auto cell = [](const std::vector<double> &x, double x0) {
     int best = 0;
     for (int k = 1; k < static_cast<int>(x.size()); k++)
@@ -252,6 +233,68 @@ int ikonen_toivanen(bool american, bool call, double K, int N, const std::vector
   *price = p;
   *delta = d;
   return quorvel_finite({p, d});
+}
+
+// Pricing on the grids s (m + 1 nodes) and v (NV + 1 nodes).
+int ikonen_toivanen(bool american, bool call, double K, int N, const std::vector<double> &s, int NV,
+                    double v_end, double S0, double V0, double T, double r, double q, double sigma,
+                    double rho, double kappa, double theta, double *price, double *delta) {
+  const int m = static_cast<int>(s.size()) - 1;
+  const int w = m + 1;  // row length
+  std::vector<double> v(NV + 1);
+  for (int j = 0; j <= NV; j++) v[j] = v_end * j / NV;
+  std::vector<double> g(w), y;
+  std::vector<double> u(static_cast<size_t>(w) * (NV + 1));
+  for (int i = 0; i <= m; i++) g[i] = std::max(call ? s[i] - K : K - s[i], 0.0);
+  for (int j = 0; j <= NV; j++)
+    std::copy(g.begin(), g.end(), u.begin() + static_cast<size_t>(j) * w);
+  auto U = [&](int i, int j) -> double & { return u[static_cast<size_t>(j) * w + i]; };
+  const double dt = T / N;
+  // The projected solves of an American put run from the last row.
+  const bool rev = american && !call;
+  ItOperators op;
+  if (const int err = build_operators(s, v, {r, q, sigma, rho, kappa, theta}, dt, rev, &op))
+    return err;
+  const std::vector<Line> &lines = op.lines;
+  const bool anti = op.anti;
+  // A node of the bottom row over half a step of its reaction share, each way.
+  const double bottom_decay = (1 - dt * r / 6) / (1 + dt * r / 6);
+  std::vector<double> far(NV + 1);  // boundary prices at s_m per variance node
+
+  for (int step = 0; step < N; step++) {
+    const double t = step * dt;
+    for (int j = 0; j <= NV; j++) far[j] = bs_boundary(call, s[m], K, t, r, q, std::sqrt(v[j]));
+    if (american)
+      for (int j = 0; j <= NV; j++)
+        for (int i = 0; i <= m; i++) U(i, j) = std::max(U(i, j), g[i]);
+    // Rows of constant variance: 1 .. NV-1, then 0.
+    for (int jj = 1; jj <= NV; jj++) {
+      const int j = jj < NV ? jj : 0;
+      op.rows[j].step(&U(0, j), 1, far[j], american ? g.data() : nullptr, 1, y);
+    }
+    // Mixed-derivative lines: the stride between a node and the next one on
+    // its line is w + 1 for (i + 1, j + 1), 1 - w for (i + 1, j - 1).
+    for (size_t k = 0; k < lines.size(); k++) {
+      const int ie = lines[k].ie, je = lines[k].je, n = lines[k].n;
+      if (!anti) {
+        const double last = ie == m ? far[je] : U(ie, je - 1);
+        op.diags[k].step(&U(ie - n + 1, je - n + 1), w + 1, last, nullptr, 0, y);
+      } else {
+        const double last = ie == m ? far[je] : bottom_decay * U(ie, je);
+        op.diags[k].step(&U(ie - n + 1, je + n - 1), 1 - w, last, nullptr, 0, y);
+      }
+    }
+    if (anti)
+      for (int i = 1; i < m; i++) U(i, NV) = U(i, NV - 1);
+    // Columns of constant spot: 1 .. m-1, zero slope in v at v = 1.
+    for (int i = 1; i < m; i++) op.cols[i].step(&U(i, 0), w, 0.0, american ? &g[i] : nullptr, 0, y);
+    // The columns s = 0 and s = s_m.
+    for (int j = 0; j <= NV; j++) {
+      U(0, j) = call ? 0.0 : K * std::exp(-r * t);
+      U(m, j) = far[j];
+    }
+  }
+  return read_off(u, s, v, S0, V0, price, delta);
 }
 
 }  // namespace

@@ -143,75 +143,76 @@ struct Prices {
   double second = 0.0, first = 0.0, error = 0.0;
 };
 
-int price(const Hes1dInputs &in, const Hes1dAmSettings &s, int strategy, int window, Prices *out) {
-  const int N = s.dates;
-  const long M = s.paths;
-  const int Mi = static_cast<int>(M);
-  const int D = s.dims;
-  const int init = kova_rand_init(s.generator, N * s.steps, M);
-  if (init != 0) return init;
-  // Two path matrices and the exercise-date matrix, the design matrix, the
-  // cash flows and one value row.
-  if (const int e = quorvel_check_budget(quorvel_size_product({3LL * N + 5LL, M, 8LL}))) return e;
+// The paths and the regression storage of one policy iteration over N
+// dates and M paths: the prices S and variances V of every path, the design
+// X, the targets Y and Z, the basis of D functions, the discount factors U
+// and the first policy's exercise dates.
+struct Iteration {
+  const Hes1dInputs &in;
+  NumFunc_1 *p;
+  int N, Mi, D, strategy;
+  PointModel pm;
+  Hes1dMatPtr S, V, X;
+  Hes1dVectPtr Y, Z, coef, lsrow;
+  Hes1dBasisPtr basis;
+  std::vector<double> U, ls;
+  std::vector<int> next;
 
-  Hes1dMatPtr S(kova_mat_new()), V(kova_mat_new()), X(kova_mat_create(Mi, 2));
-  Hes1dVectPtr Y(kova_vect_create(Mi)), Z(kova_vect_create(Mi)), coef(kova_vect_create(D));
-  Hes1dBasisPtr basis(kova_basis_create(s.basis, D, 2));
-  if (!S || !V || !X || !Y || !Z || !coef || !basis) return MEMORY_ALLOCATION_FAILURE;
-  if (const int st = hes1d_am_simulate(S.get(), V.get(), in, in.S, in.V0, in.T, M, N, s)) return st;
-
-  NumFunc_1 *p = in.payoff;
-  const PointModel pm{in.T / (N - 1), in.S,     hes1d_am_variance_scale(in),
-                      in.r,           in.q,     in.kappa,
-                      in.theta,       in.sigma, in.rho};
-  std::vector<double> U(N);
-  const double disc_step = std::exp(-in.r * pm.dt);
-  U[0] = 1.0;
-  for (int k = 1; k < N; k++) U[k] = U[k - 1] * disc_step;
-  auto Sat = [&](int k, int j) { return kova_mat_get(S.get(), k, j); };
-  auto Vat = [&](int k, int j) { return kova_mat_get(V.get(), k, j); };
-  auto fit = [&](const KovaVect *targets) {
+  double Sat(int k, int j) const { return kova_mat_get(S.get(), k, j); }
+  double Vat(int k, int j) const { return kova_mat_get(V.get(), k, j); }
+  int fit(const KovaVect *targets) {
     if (kova_basis_fit_ls(basis.get(), coef.get(), X.get(), targets) == 0) return 0;
     Fprintf(0, "The regression of the continuation values failed\n");
     return static_cast<int>(COMPUTATION_FAILED);
-  };
-  auto design = [&](int k) {
+  }
+  void design(int k) {
     for (int j = 0; j < Mi; j++) {
       kova_mat_set(X.get(), j, 0, Sat(k, j) / pm.S0);
       kova_mat_set(X.get(), j, 1, Vat(k, j) / pm.VS);
     }
-  };
-
-  // The Longstaff-Schwartz coefficients of the initial policy, row k for
-  // date k (row 0: the mean cash flow as the constant term).
-  std::vector<double> ls(static_cast<size_t>(N) * D, 0.0);
-  Hes1dVectPtr lsrow(kova_vect_create(D));
-  if (!lsrow) return MEMORY_ALLOCATION_FAILURE;
-  auto ls_row = [&](int k) {
+  }
+  KovaVect *ls_row(int k) {
     std::copy(ls.begin() + static_cast<long>(k) * D, ls.begin() + static_cast<long>(k + 1) * D,
               lsrow->array);
     return lsrow.get();
-  };
-  if (strategy == LONGSTAFF_SCHWARTZ) {
-    double *C = Y->array;
-    for (int j = 0; j < Mi; j++) C[j] = hes1d_am_payoff(p, Sat(N - 1, j)) * U[N - 1];
-    for (int k = N - 2; k >= 1; k--) {
-      design(k);
-      if (const int e = fit(Y.get())) return e;
-      std::copy(coef->array, coef->array + D, ls.begin() + static_cast<long>(k) * D);
-      for (int j = 0; j < Mi; j++) {
-        const double h = hes1d_am_payoff(p, Sat(k, j)) * U[k];
-        if (h > 0.0 && h > kova_basis_eval(basis.get(), coef.get(), X->array + 2 * j)) C[j] = h;
-      }
-    }
-    double sum = 0.0;
-    for (int j = 0; j < Mi; j++) sum += C[j];
-    ls[0] = sum / M;
+  }
+  int &nx(int k, int j) { return next[static_cast<size_t>(k) * Mi + j]; }
+  // The discounted payoff of path j at the first policy's exercise date at
+  // or after k.
+  double policy_value(int k, int j) {
+    const int t = nx(k, j);
+    return hes1d_am_payoff(p, Sat(t, j)) * U[t];
   }
 
-  // First policy: next[k][j] = the first exercise date at or after k.
-  std::vector<int> next(static_cast<size_t>(N) * Mi);
-  auto nx = [&](int k, int j) -> int & { return next[static_cast<size_t>(k) * Mi + j]; };
+  int longstaff_schwartz_rows(long M);
+  double first_policy();
+  int second_policy(int window);
+};
+
+// The Longstaff-Schwartz coefficients of the initial policy, row k for
+// date k (row 0: the mean cash flow as the constant term). 0 or
+// COMPUTATION_FAILED after a message.
+int Iteration::longstaff_schwartz_rows(long M) {
+  double *C = Y->array;
+  for (int j = 0; j < Mi; j++) C[j] = hes1d_am_payoff(p, Sat(N - 1, j)) * U[N - 1];
+  for (int k = N - 2; k >= 1; k--) {
+    design(k);
+    if (const int e = fit(Y.get())) return e;
+    std::copy(coef->array, coef->array + D, ls.begin() + static_cast<long>(k) * D);
+    for (int j = 0; j < Mi; j++) {
+      const double h = hes1d_am_payoff(p, Sat(k, j)) * U[k];
+      if (h > 0.0 && h > kova_basis_eval(basis.get(), coef.get(), X->array + 2 * j)) C[j] = h;
+    }
+  }
+  double sum = 0.0;
+  for (int j = 0; j < Mi; j++) sum += C[j];
+  ls[0] = sum / M;
+  return 0;
+}
+
+// First policy: next[k][j] = the first exercise date at or after k. Returns
+// the sum over the paths of the discounted payoff it pays.
+double Iteration::first_policy() {
   for (int j = 0; j < Mi; j++) nx(N - 1, j) = N - 1;
   for (int k = N - 2; k >= 1; k--) {
     for (int j = 0; j < Mi; j++) {
@@ -226,14 +227,15 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, int strategy, int win
   const bool exercise0 = h0 > 0.0 && h0 >= LimInitialStrategy(p, 0, N, basis.get(), ls_row(0),
                                                               strategy, in.S, U[0], in.V0, pm);
   for (int j = 0; j < Mi; j++) nx(0, j) = exercise0 ? 0 : (N > 1 ? nx(1, j) : 0);
-  auto policy_value = [&](int k, int j) {
-    const int t = nx(k, j);
-    return hes1d_am_payoff(p, Sat(t, j)) * U[t];
-  };
   double sum1 = 0.0;
   for (int j = 0; j < Mi; j++) sum1 += policy_value(0, j);
+  return sum1;
+}
 
-  // Second policy over the window of the coming dates.
+// Second policy over the window of the coming dates: the cash flows Y of
+// exercising where the payoff reaches the largest regressed first-policy
+// value over the window. 0 or COMPUTATION_FAILED after a message.
+int Iteration::second_policy(int window) {
   double *Yv = Y->array;
   for (int j = 0; j < Mi; j++) Yv[j] = hes1d_am_payoff(p, Sat(N - 1, j)) * U[N - 1];
   std::vector<double> wcoef;
@@ -264,6 +266,58 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, int strategy, int win
       if (h >= m && in_first_region) Yv[j] = h;
     }
   }
+  return 0;
+}
+
+int price(const Hes1dInputs &in, const Hes1dAmSettings &s, int strategy, int window, Prices *out) {
+  const int N = s.dates;
+  const long M = s.paths;
+  const int Mi = static_cast<int>(M);
+  const int D = s.dims;
+  const int init = kova_rand_init(s.generator, N * s.steps, M);
+  if (init != 0) return init;
+  // Two path matrices and the exercise-date matrix, the design matrix, the
+  // cash flows and one value row.
+  if (const int e = quorvel_check_budget(quorvel_size_product({3LL * N + 5LL, M, 8LL}))) return e;
+
+  Iteration it{in,
+               in.payoff,
+               N,
+               Mi,
+               D,
+               strategy,
+               PointModel{in.T / (N - 1), in.S, hes1d_am_variance_scale(in), in.r, in.q, in.kappa,
+                          in.theta, in.sigma, in.rho},
+               Hes1dMatPtr(kova_mat_new()),
+               Hes1dMatPtr(kova_mat_new()),
+               Hes1dMatPtr(kova_mat_create(Mi, 2)),
+               Hes1dVectPtr(kova_vect_create(Mi)),
+               Hes1dVectPtr(kova_vect_create(Mi)),
+               Hes1dVectPtr(kova_vect_create(D)),
+               Hes1dVectPtr(nullptr),
+               Hes1dBasisPtr(kova_basis_create(s.basis, D, 2)),
+               {},
+               {},
+               {}};
+  if (!it.S || !it.V || !it.X || !it.Y || !it.Z || !it.coef || !it.basis)
+    return MEMORY_ALLOCATION_FAILURE;
+  if (const int st = hes1d_am_simulate(it.S.get(), it.V.get(), in, in.S, in.V0, in.T, M, N, s))
+    return st;
+  it.U.assign(N, 0.0);
+  const double disc_step = std::exp(-in.r * it.pm.dt);
+  it.U[0] = 1.0;
+  for (int k = 1; k < N; k++) it.U[k] = it.U[k - 1] * disc_step;
+  it.ls.assign(static_cast<size_t>(N) * D, 0.0);
+  it.lsrow.reset(kova_vect_create(D));
+  if (!it.lsrow) return MEMORY_ALLOCATION_FAILURE;
+  if (strategy == LONGSTAFF_SCHWARTZ)
+    if (const int e = it.longstaff_schwartz_rows(M)) return e;
+  it.next.assign(static_cast<size_t>(N) * Mi, 0);
+  const double sum1 = it.first_policy();
+  if (const int e = it.second_policy(window)) return e;
+
+  const double h0 = hes1d_am_payoff(in.payoff, in.S);
+  const double *Yv = it.Y->array;
   double sum2 = 0.0, squares2 = 0.0;
   for (int j = 0; j < Mi; j++) {
     sum2 += Yv[j];

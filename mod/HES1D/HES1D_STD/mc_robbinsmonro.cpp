@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
@@ -19,20 +20,6 @@ constexpr int kLearning = 5000;
 constexpr QuorvelVarList kParams =
     quorvel_list({hes1d_mc_iterations(75000), hes1d_mc_steps(100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0), hes1d_mc_confidence()});
-
-// The error and interval results mean nothing for a quasi-random generator.
-void visibility(PricingMethod *met) {
-  const int gen = met->Par[RM_GENERATOR].Vvalue.V_INT;
-  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
-  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
-    met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
-}
-
-int HES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  visibility(met);
-  return 0;
-}
 
 // The gain of the learning phase by the payoff kind, the moneyness K/S0 and
 // the current variance.
@@ -58,7 +45,7 @@ static void euler_is(double &S, double &V, double h, double mu, double kappa, do
 }
 
 int CALC_HES1D_STD_MC_RobbinsMonro_Heston(void *Opt, void *Mod, PricingMethod *met) {
-  visibility(met);
+  quorvel_mc_error_visibility(met, RM_GENERATOR, RES_ERROR_PRICE, RES_MC_N);
   if (int err = quorvel_confidence_check(met)) return err;
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   const long M = met->Par[RM_ITERATIONS].Vvalue.V_LONG;
@@ -135,6 +122,7 @@ int CHK_OPT_HES1D_STD_MC_RobbinsMonro_Heston(Option *opt, Model *) {
   return hes1d_std_european_call_put(opt);
 }
 
-PricingMethod HES1D_STD_MC_RobbinsMonro_Heston = quorvel_method(
-    "MC_RobbinsMoro_hes", kParams, CALC_HES1D_STD_MC_RobbinsMonro_Heston, quorvel_mc_results,
-    CHK_OPT_HES1D_STD_MC_RobbinsMonro_Heston, CHK_mc, HES1D_STD_Init);
+PricingMethod HES1D_STD_MC_RobbinsMonro_Heston =
+    quorvel_method("MC_RobbinsMoro_hes", kParams, CALC_HES1D_STD_MC_RobbinsMonro_Heston,
+                   quorvel_mc_results, CHK_OPT_HES1D_STD_MC_RobbinsMonro_Heston, CHK_mc,
+                   quorvel_method_init_mc<kParams, RM_GENERATOR>);

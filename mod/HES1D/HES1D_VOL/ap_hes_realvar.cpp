@@ -6,6 +6,7 @@
 #include <complex>
 #include <vector>
 
+#include "common/defaults_once.h"
 #include "common/error_msg.h"
 #include "common/math/levy_pide/fourier_helpers.h"
 #include "common/memory_budget.h"
@@ -27,18 +28,6 @@ constexpr QuorvelVarList kParams = quorvel_list(
 
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price, in annual volatility points")});
-
-// The defaults are written the first time the method is initialised in the
-// process; values the user edits stay in force afterwards.
-bool first = true;
-
-int HES1D_VOL_Init(PricingMethod *met, Option *) {
-  if (first) {
-    first = false;
-    for (int i = 0; i < kParams.n; i++) met->Par[i].Vvalue = kParams.v[i].Vvalue;
-  }
-  return 0;
-}
 
 cplx cphi(double y, double x, double V0, double kappa, double theta, double sigma, double T) {
   const cplx lambda(x, y);
@@ -120,4 +109,4 @@ int CHK_OPT_HES1D_VOL_AP_HES_REALVAR(Option *opt, Model *) {
 
 PricingMethod HES1D_VOL_AP_HES_REALVAR =
     quorvel_method("AP_HES_REALVAR", kParams, CALC_HES1D_VOL_AP_HES_REALVAR, kResults,
-                   CHK_OPT_HES1D_VOL_AP_HES_REALVAR, CHK_ok, HES1D_VOL_Init);
+                   CHK_OPT_HES1D_VOL_AP_HES_REALVAR, CHK_ok, jump_method_init_once<kParams>);

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
@@ -27,8 +28,6 @@ constexpr double kEdgeWeight = 1e-6;
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Fair strike for variance swap"),
                   quorvel_result("Price in 10000 variance points")});
-
-int HES1D_VOL_Init(PricingMethod *, Option *) { return 0; }
 
 // One side of the strip: int_0^(dir W) O(F e^k) e^(-k) dk / F (dir = -1 the
 // puts, +1 the calls) by Simpson's rule with n (even) panels. edge receives
@@ -100,6 +99,6 @@ int CHK_OPT_HES1D_VOL_AP_HES_VARIANCESWAP(Option *opt, Model *) {
   return hes1d_vol_option_is(opt, "VarianceSwap");
 }
 
-PricingMethod HES1D_VOL_AP_HES_VARIANCESWAP =
-    quorvel_method("AP_HES_VARIANCESWAP", quorvel_no_params, CALC_HES1D_VOL_AP_HES_VARIANCESWAP,
-                   kResults, CHK_OPT_HES1D_VOL_AP_HES_VARIANCESWAP, CHK_ok, HES1D_VOL_Init);
+PricingMethod HES1D_VOL_AP_HES_VARIANCESWAP = quorvel_method(
+    "AP_HES_VARIANCESWAP", quorvel_no_params, CALC_HES1D_VOL_AP_HES_VARIANCESWAP, kResults,
+    CHK_OPT_HES1D_VOL_AP_HES_VARIANCESWAP, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/math/functions/gauss_legendre.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
 namespace {
@@ -13,8 +14,6 @@ constexpr double kPiece = 20.0;
 
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Fair strike in annual volatility points"), quorvel_result("Price")});
-
-int HES1D_VOL_Init(PricingMethod *, Option *) { return 0; }
 
 // The model parameters the integrand reads (the quadrature takes a plain
 // function of one variable, so the method is not re-entrant).
@@ -63,6 +62,6 @@ int CHK_OPT_HES1D_VOL_AP_HES_VOLATILITYSWAP(Option *opt, Model *) {
   return hes1d_vol_option_is(opt, "VolatilitySwap");
 }
 
-PricingMethod HES1D_VOL_AP_HES_VOLATILITYSWAP =
-    quorvel_method("AP_HES_VOLATILITYSWAP", quorvel_no_params, CALC_HES1D_VOL_AP_HES_VOLATILITYSWAP,
-                   kResults, CHK_OPT_HES1D_VOL_AP_HES_VOLATILITYSWAP, CHK_ok, HES1D_VOL_Init);
+PricingMethod HES1D_VOL_AP_HES_VOLATILITYSWAP = quorvel_method(
+    "AP_HES_VOLATILITYSWAP", quorvel_no_params, CALC_HES1D_VOL_AP_HES_VOLATILITYSWAP, kResults,
+    CHK_OPT_HES1D_VOL_AP_HES_VOLATILITYSWAP, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -2,14 +2,13 @@
 // root around the expected average variance.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
 namespace {
 
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Fair strike in annual volatility points"), quorvel_result("Price")});
-
-int HES1D_VOL_Init(PricingMethod *, Option *) { return 0; }
 
 }  // namespace
 
@@ -35,4 +34,4 @@ int CHK_OPT_HES1D_VOL_AP_HES_VOLATILITYSWAP2(Option *opt, Model *) {
 
 PricingMethod HES1D_VOL_AP_HES_VOLATILITYSWAP2 = quorvel_method(
     "AP_HES_VOLATILITYSWAP2", quorvel_no_params, CALC_HES1D_VOL_AP_HES_VOLATILITYSWAP2, kResults,
-    CHK_OPT_HES1D_VOL_AP_HES_VOLATILITYSWAP2, CHK_ok, HES1D_VOL_Init);
+    CHK_OPT_HES1D_VOL_AP_HES_VOLATILITYSWAP2, CHK_ok, quorvel_method_init<quorvel_no_params>);

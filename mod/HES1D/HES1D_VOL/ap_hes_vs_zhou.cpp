@@ -5,6 +5,7 @@
 // of the swap.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
 namespace {
@@ -15,10 +16,7 @@ constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Fair strike for variance swap"),
                   quorvel_result("Price in 10000 variance points")});
 
-int HES1D_VOL_Init(PricingMethod *met, Option *) {
-  met->HelpDocName = "ap_hes_zhou";
-  return 0;
-}
+constexpr char kHelp[] = "ap_hes_zhou";
 
 }  // namespace
 
@@ -63,6 +61,6 @@ int CHK_OPT_HES1D_VOL_AP_HES_VS_ZHOU(Option *opt, Model *) {
   return hes1d_vol_option_is(opt, "VarianceSwap");
 }
 
-PricingMethod HES1D_VOL_AP_HES_VS_ZHOU =
-    quorvel_method("AP_HES_VS_ZHOU", quorvel_no_params, CALC_HES1D_VOL_AP_HES_VS_ZHOU, kResults,
-                   CHK_OPT_HES1D_VOL_AP_HES_VS_ZHOU, CHK_ok, HES1D_VOL_Init);
+PricingMethod HES1D_VOL_AP_HES_VS_ZHOU = quorvel_method(
+    "AP_HES_VS_ZHOU", quorvel_no_params, CALC_HES1D_VOL_AP_HES_VS_ZHOU, kResults,
+    CHK_OPT_HES1D_VOL_AP_HES_VS_ZHOU, CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -2,6 +2,7 @@
 // expected average variance in variance points.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
 namespace {
@@ -9,8 +10,6 @@ namespace {
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Fair strike for variance swap"),
                   quorvel_result("Price in 10000 variance points")});
-
-int HES1D_VOL_Init(PricingMethod *, Option *) { return 0; }
 
 }  // namespace
 
@@ -28,6 +27,6 @@ int CHK_OPT_HES1D_VOL_CF_HES_VARIANCESWAP(Option *opt, Model *) {
   return hes1d_vol_option_is(opt, "VarianceSwap");
 }
 
-PricingMethod HES1D_VOL_CF_HES_VARIANCESWAP =
-    quorvel_method("CF_HES_VARIANCESWAP", quorvel_no_params, CALC_HES1D_VOL_CF_HES_VARIANCESWAP,
-                   kResults, CHK_OPT_HES1D_VOL_CF_HES_VARIANCESWAP, CHK_ok, HES1D_VOL_Init);
+PricingMethod HES1D_VOL_CF_HES_VARIANCESWAP = quorvel_method(
+    "CF_HES_VARIANCESWAP", quorvel_no_params, CALC_HES1D_VOL_CF_HES_VARIANCESWAP, kResults,
+    CHK_OPT_HES1D_VOL_CF_HES_VARIANCESWAP, CHK_ok, quorvel_method_init<quorvel_no_params>);

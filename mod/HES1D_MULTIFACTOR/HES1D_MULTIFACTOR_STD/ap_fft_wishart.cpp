@@ -10,6 +10,7 @@
 
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_fft.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix_ops.h"
@@ -123,12 +124,7 @@ class WishartTransform {
 
 bool square(const KovaMat *m, int d) { return m != nullptr && m->m == d && m->n == d; }
 
-int HES1D_MULTIFACTOR_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  met->init = 1;
-  met->HelpDocName = "ap_fft";
-  return 0;
-}
+constexpr char kHelp[] = "ap_fft";
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
@@ -223,6 +219,7 @@ int CHK_OPT_HES1D_MULTIFACTOR_STD_AP_FFT_Wishart(Option *opt, Model *) {
 
 }  // namespace
 
-PricingMethod HES1D_MULTIFACTOR_STD_AP_FFT_Wishart = quorvel_method(
-    "AP_FFT", quorvel_no_params, CALC_HES1D_MULTIFACTOR_STD_AP_FFT_Wishart, kResults,
-    CHK_OPT_HES1D_MULTIFACTOR_STD_AP_FFT_Wishart, CHK_mc, HES1D_MULTIFACTOR_STD_Init);
+PricingMethod HES1D_MULTIFACTOR_STD_AP_FFT_Wishart =
+    quorvel_method("AP_FFT", quorvel_no_params, CALC_HES1D_MULTIFACTOR_STD_AP_FFT_Wishart, kResults,
+                   CHK_OPT_HES1D_MULTIFACTOR_STD_AP_FFT_Wishart, CHK_mc,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -13,6 +13,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/HWSV1D/HWSV1D_STD/hwsv1d_std.h"
@@ -37,20 +38,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
-
-// The error and interval results mean nothing for a quasi-random generator.
-void visibility(PricingMethod *met) {
-  const int gen = met->Par[RM_GENERATOR].Vvalue.V_INT;
-  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
-  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
-    met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
-}
-
-int HWSV1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  visibility(met);
-  return 0;
-}
 
 // Fills the 2M normals of one path from the shared Gaussian cache, where
 // step j reads entries 2j (spot) and 2j + 1 (variance). They are stored in
@@ -85,7 +72,7 @@ struct HwSv1dPath {
 };
 
 int CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMethod *met) {
-  visibility(met);
+  quorvel_mc_error_visibility(met, RM_GENERATOR, RES_ERROR_PRICE, RES_MC_N);
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
@@ -235,6 +222,7 @@ void hwsv1d_euler_step(double &S, double &V, double drift_dt, double dt, double 
   V = std::fmin(V * std::exp((mu - xi * xi / 2.0) * dt + xi * sqdt * W2), kVarianceCap);
 }
 
-PricingMethod HWSV1D_STD_MC_RobbinsMonro_HullWhite = quorvel_method(
-    "MC_RobbinsMoro_HW", kParams, CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite, quorvel_mc_results,
-    CHK_OPT_HWSV1D_STD_MC_RobbinsMonro_HullWhite, CHK_mc, HWSV1D_STD_Init);
+PricingMethod HWSV1D_STD_MC_RobbinsMonro_HullWhite =
+    quorvel_method("MC_RobbinsMoro_HW", kParams, CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite,
+                   quorvel_mc_results, CHK_OPT_HWSV1D_STD_MC_RobbinsMonro_HullWhite, CHK_mc,
+                   quorvel_method_init_mc<kParams, RM_GENERATOR>);

@@ -10,6 +10,7 @@
 #include "common/math/rates/inflation_market_curves.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/JARROWYILDIRIM1D/JARROWYILDIRIM1D_STDf/jarrowyildirim1d_stdf.h"
 
@@ -19,11 +20,7 @@ enum Result { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 static_assert(kResults.n == NRES);
 
-int JarrowYildirim1D_STDf_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params))
-    met->HelpDocName = "CF_JarrowYildirim1d_iiCaplet";
-  return 0;
-}
+constexpr char kHelp[] = "CF_JarrowYildirim1d_iiCaplet";
 
 // Variance of ln(I(T_b)/I(T_a)) seen at t0, s = T_a - t0, tau = T_b - T_a.
 double log_growth_variance(const VAR *model, double s, double tau) {
@@ -102,4 +99,5 @@ int CHK_OPT_JarrowYildirim1D_STDf_CF_YI_IICAPLET(Option *opt, Model *) {
 
 PricingMethod JarrowYildirim1D_STDf_CF_YI_IICAPLET = quorvel_method(
     "CF_JarrowYildirim1d_iiCap", quorvel_no_params, CALC_JarrowYildirim1D_STDf_CF_YI_IICAPLET,
-    kResults, CHK_OPT_JarrowYildirim1D_STDf_CF_YI_IICAPLET, CHK_ok, JarrowYildirim1D_STDf_Init);
+    kResults, CHK_OPT_JarrowYildirim1D_STDf_CF_YI_IICAPLET, CHK_ok,
+    quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy_pide/pide_family.h"
 #include "common/math/levy_pide/pide_swing.h"
+#include "common/record_init.h"
 #include "mod/JUMP1D/JUMP1D_STDg/jump1d_stdg.h"
 
 namespace {
@@ -19,11 +20,6 @@ constexpr QuorvelVarList kParams =
 
 // The standard deviation that makes the jump of the measure deterministic.
 constexpr double kJumpStd = 3.162277660168379e-8;
-
-int JUMP1D_STDg_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -76,4 +72,4 @@ int CALC_JUMP1D_STDg_FD_ImpExpSwing(void *Opt, void *Mod, PricingMethod *met) {
 
 PricingMethod JUMP1D_STDg_FD_ImpExpSwing =
     quorvel_method("FD_Swing_Jump", kParams, CALC_JUMP1D_STDg_FD_ImpExpSwing, quorvel_price_delta,
-                   jump1d_stdg_swing_only, CHK_split, JUMP1D_STDg_Init);
+                   jump1d_stdg_swing_only, CHK_split, quorvel_method_init<kParams>);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/JUMP1D/JUMP1D_STDg/jump1d_stdg.h"
@@ -29,11 +30,6 @@ static_assert(kParams.n == NPAR);
 // Largest number of paths: each conditional expectation visits every path
 // for every path, so the cost grows as the square of this count.
 constexpr long kMaxPaths = 200000;
-
-int JUMP1D_STDg_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // log of the Poisson weight of k events of mean L (L > 0).
 double log_poisson(int k, double L) { return -L + k * std::log(L) - std::lgamma(k + 1.0); }
@@ -247,4 +243,4 @@ int CALC_JUMP1D_STDg_MC_Mnif(void *Opt, void *Mod, PricingMethod *met) {
 
 PricingMethod JUMP1D_STDg_MC_Mnif = quorvel_method(
     "MC_Swing_Jump", kParams, CALC_JUMP1D_STDg_MC_Mnif, quorvel_list({quorvel_result("Price")}),
-    jump1d_stdg_swing_only, CHK_mc, JUMP1D_STDg_Init);
+    jump1d_stdg_swing_only, CHK_mc, quorvel_method_init<kParams>);

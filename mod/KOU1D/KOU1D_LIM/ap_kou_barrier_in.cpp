@@ -2,11 +2,10 @@
 // barrier was never reached,
 // from the first-passage probabilities of the Kou log-price; the delta is a
 // forward difference with an absolute spot step of 0.01.
+#include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 
 namespace {
-
-int KOU1D_LIM_Init(PricingMethod *, Option *) { return 0; }
 
 constexpr double kSpotStep = 0.01;
 
@@ -27,6 +26,6 @@ int CALC_KOU1D_LIM_AP_Kou_In(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_KOU1D_LIM_AP_Kou_In(Option *opt, Model *) { return kou1d_lim_knock_in_euro(opt); }
 
-PricingMethod KOU1D_LIM_AP_Kou_In =
-    quorvel_method("AP_Kou_Barrier_In", quorvel_no_params, CALC_KOU1D_LIM_AP_Kou_In,
-                   quorvel_price_delta, CHK_OPT_KOU1D_LIM_AP_Kou_In, CHK_ok, KOU1D_LIM_Init);
+PricingMethod KOU1D_LIM_AP_Kou_In = quorvel_method(
+    "AP_Kou_Barrier_In", quorvel_no_params, CALC_KOU1D_LIM_AP_Kou_In, quorvel_price_delta,
+    CHK_OPT_KOU1D_LIM_AP_Kou_In, CHK_ok, quorvel_method_init<quorvel_no_params>);

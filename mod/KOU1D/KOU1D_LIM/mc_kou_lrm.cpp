@@ -1,6 +1,7 @@
 // European knock-in (MC_Kou_In_LRM) and knock-out (MC_Kou_Out_LRM) calls
 // and puts by Monte Carlo on a monitoring grid with exact jumps, with a
 // likelihood-ratio delta and the 95 % error bounds of price and delta.
+#include "common/record_init.h"
 #include "common/var.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 
@@ -19,11 +20,7 @@ constexpr QuorvelVarList kResults =
                   quorvel_result("Delta Error")});
 
 // Only the knock-in record has a help document of its own.
-template <bool KnockIn>
-int KOU1D_LIM_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams) && KnockIn) met->HelpDocName = "mc_kou_in_lrm";
-  return 0;
-}
+constexpr char kInHelp[] = "mc_kou_in_lrm";
 
 template <bool KnockIn>
 int price_barrier(void *Opt, void *Mod, PricingMethod *met) {
@@ -50,8 +47,8 @@ int accepts(Option *opt, Model *) {
 
 PricingMethod KOU1D_LIM_MC_Kou_In_LRM =
     quorvel_method("MC_Kou_In_LRM", kParams, price_barrier<true>, kResults, accepts<true>, CHK_ok,
-                   KOU1D_LIM_Init<true>);
+                   quorvel_method_init_help<kParams, kInHelp>);
 
 PricingMethod KOU1D_LIM_MC_Kou_Out_LRM =
     quorvel_method("MC_Kou_Out_LRM", kParams, price_barrier<false>, kResults, accepts<false>,
-                   CHK_ok, KOU1D_LIM_Init<false>);
+                   CHK_ok, quorvel_method_init<kParams>);

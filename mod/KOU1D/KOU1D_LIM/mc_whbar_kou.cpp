@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "common/var.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_rng.h"
@@ -26,11 +27,6 @@ static_assert(kParams.n == NPAR);
 enum Result { PRICE = 0, PRICE_ERROR = 1 };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Price_Error")});
-
-int KOU1D_LIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -114,4 +110,4 @@ int CHK_OPT_KOU1D_LIM_MC_mcwhout_kou(Option *opt, Model *) { return kou1d_lim_kn
 
 PricingMethod KOU1D_LIM_MC_mcwhout_kou =
     quorvel_method("MC_WHBar_Kou", kParams, CALC_KOU1D_LIM_MC_mcwhout_kou, kResults,
-                   CHK_OPT_KOU1D_LIM_MC_mcwhout_kou, CHK_split, KOU1D_LIM_Init);
+                   CHK_OPT_KOU1D_LIM_MC_mcwhout_kou, CHK_split, quorvel_method_init<kParams>);

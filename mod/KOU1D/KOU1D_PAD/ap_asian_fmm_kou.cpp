@@ -4,17 +4,13 @@
 #include <cmath>
 #include <complex>
 
+#include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 #include "mod/jump_path_methods/jump_fmm_asian_method.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = fmm_asian_params(52, 5000);
-
-int KOU1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 int CALC_KOU1D_PAD_AP_Asian_FMMKOU(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
@@ -42,4 +38,4 @@ int CHK_OPT_KOU1D_PAD_AP_Asian_FMMKOU(Option *opt, Model *) { return fmm_asian_a
 
 PricingMethod KOU1D_PAD_AP_Asian_FMMKOU =
     quorvel_method("AP_Asian_FMM_KOU", kParams, CALC_KOU1D_PAD_AP_Asian_FMMKOU, quorvel_price_delta,
-                   CHK_OPT_KOU1D_PAD_AP_Asian_FMMKOU, CHK_ok, KOU1D_PAD_Init);
+                   CHK_OPT_KOU1D_PAD_AP_Asian_FMMKOU, CHK_ok, quorvel_method_init<kParams>);

@@ -2,6 +2,7 @@
 // Wiener-Hopf lookback pricers: floating strike on the running extremum,
 // fixed strike on the maximum (call) or minimum (put).
 #include "common/compute_guard.h"
+#include "common/defaults_once.h"
 #include "common/math/wiener_hopf/lookback.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 
@@ -13,17 +14,7 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
                   quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001)});
 
-// The defaults are written once in the process: values a user gave are kept
-// even after a session released the record and cleared its flag.
-int KOU1D_PAD_Init(PricingMethod *met, Option *) {
-  static bool done = false;
-  if (done) return 0;
-  done = true;
-  met->init = 1;
-  met->HelpDocName = "AP_FASTWH_KOU_lookback";
-  for (int i = 0; i < kParams.n; i++) met->Par[i].Vvalue = kParams.v[i].Vvalue;
-  return 0;
-}
+constexpr char kHelp[] = "AP_FASTWH_KOU_lookback";
 
 int CALC_KOU1D_PAD_AP_WH_KOU_Lookback(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
@@ -75,6 +66,6 @@ int CHK_OPT_KOU1D_PAD_AP_WH_KOU_Lookback(Option *opt, Model *) {
 
 }  // namespace
 
-PricingMethod KOU1D_PAD_AP_WH_KOU_Lookback =
-    quorvel_method("AP_FastWH_Kou", kParams, CALC_KOU1D_PAD_AP_WH_KOU_Lookback, quorvel_price_delta,
-                   CHK_OPT_KOU1D_PAD_AP_WH_KOU_Lookback, CHK_split, KOU1D_PAD_Init);
+PricingMethod KOU1D_PAD_AP_WH_KOU_Lookback = quorvel_method(
+    "AP_FastWH_Kou", kParams, CALC_KOU1D_PAD_AP_WH_KOU_Lookback, quorvel_price_delta,
+    CHK_OPT_KOU1D_PAD_AP_WH_KOU_Lookback, CHK_split, jump_method_init_once_help<kParams, kHelp>);

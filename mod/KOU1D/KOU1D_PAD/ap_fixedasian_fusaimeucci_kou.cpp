@@ -3,6 +3,7 @@
 // the call by the density recursion of the Levy-model kit on a quadrature
 // grid, the put by parity on the same N + 1 dates.
 #include "common/math/levy/discrete_asian.h"
+#include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 #include "mod/jump_path_methods/fixed_asian_density.h"
 
@@ -18,7 +19,7 @@ int CALC_KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU(void *Opt, void *Mod, PricingMet
 
 }  // namespace
 
-PricingMethod KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU =
-    quorvel_method("AP_FixedAsian_FusaiMeucci_Kou", kFixedAsianDensityParams,
-                   CALC_KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU, quorvel_price_delta,
-                   fixed_asian_density_accepts, CHK_ok, fixed_asian_density_init);
+PricingMethod KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU = quorvel_method(
+    "AP_FixedAsian_FusaiMeucci_Kou", kFixedAsianDensityParams,
+    CALC_KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU, quorvel_price_delta, fixed_asian_density_accepts,
+    CHK_ok, quorvel_method_init<kFixedAsianDensityParams>);

@@ -6,12 +6,11 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad_laplace.h"
 
 namespace {
-
-int KOU1D_PAD_Init(PricingMethod *, Option *) { return 0; }
 
 int CALC_KOU1D_PAD_AP_Kou_Fixed(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
@@ -51,6 +50,6 @@ int CHK_OPT_KOU1D_PAD_AP_Kou_Fixed(Option *opt, Model *) {
 
 }  // namespace
 
-PricingMethod KOU1D_PAD_AP_Kou_Fixed =
-    quorvel_method("AP_Kou_LookbackFixed", quorvel_no_params, CALC_KOU1D_PAD_AP_Kou_Fixed,
-                   quorvel_price_delta, CHK_OPT_KOU1D_PAD_AP_Kou_Fixed, CHK_ok, KOU1D_PAD_Init);
+PricingMethod KOU1D_PAD_AP_Kou_Fixed = quorvel_method(
+    "AP_Kou_LookbackFixed", quorvel_no_params, CALC_KOU1D_PAD_AP_Kou_Fixed, quorvel_price_delta,
+    CHK_OPT_KOU1D_PAD_AP_Kou_Fixed, CHK_ok, quorvel_method_init<quorvel_no_params>);

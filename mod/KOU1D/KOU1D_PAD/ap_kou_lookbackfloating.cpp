@@ -1,12 +1,11 @@
 // Floating-strike lookback call and put under Kou, continuously monitored,
 // by inverting the Laplace transform of the value in maturity.
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad_laplace.h"
 
 namespace {
-
-int KOU1D_PAD_Init(PricingMethod *, Option *) { return 0; }
 
 int CALC_KOU1D_PAD_AP_Kou_Floating(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
@@ -30,4 +29,5 @@ int CHK_OPT_KOU1D_PAD_AP_Kou_Floating(Option *opt, Model *) {
 
 PricingMethod KOU1D_PAD_AP_Kou_Floating =
     quorvel_method("AP_Kou_LookbackFloating", quorvel_no_params, CALC_KOU1D_PAD_AP_Kou_Floating,
-                   quorvel_price_delta, CHK_OPT_KOU1D_PAD_AP_Kou_Floating, CHK_ok, KOU1D_PAD_Init);
+                   quorvel_price_delta, CHK_OPT_KOU1D_PAD_AP_Kou_Floating, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

@@ -4,6 +4,7 @@
 // continuous monitoring, by the Fourier-Hilbert recursion: one record per
 // strike kind over one body (the pricing reads the kind from the payoff).
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad_hilbert.h"
 
@@ -20,12 +21,8 @@ constexpr QuorvelVarList kFixedParams = lookback_params("N truncation level (a p
 constexpr QuorvelVarList kFloatingParams = lookback_params("N Truncation level (a power of 2)");
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
-template <bool Floating>
-int KOU1D_PAD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, Floating ? kFloatingParams : kFixedParams))
-    met->HelpDocName = Floating ? "ap_kou_lookbackfloating_fft" : "ap_kou_lookbackfixed_fft";
-  return 0;
-}
+constexpr char kFloatingHelp[] = "ap_kou_lookbackfloating_fft";
+constexpr char kFixedHelp[] = "ap_kou_lookbackfixed_fft";
 
 // Below this LambdaPlus the mean of e^J of an upward jump, eta1/(eta1 - 1),
 // passes 100; the recursion then gave negative values (-552 at 1.0001).
@@ -66,9 +63,10 @@ int CALC_KOU1D_PAD_FFT_Kou_Lookback(void *Opt, void *Mod, PricingMethod *met) {
 
 }  // namespace
 
-PricingMethod KOU1D_PAD_FFT_Kou_FixedLookback =
-    quorvel_method("FFT_Kou_LookbackFixed", kFixedParams, CALC_KOU1D_PAD_FFT_Kou_Lookback, kResults,
-                   jump_pad_lookback_accepts<false>, CHK_ok, KOU1D_PAD_Init<false>);
+PricingMethod KOU1D_PAD_FFT_Kou_FixedLookback = quorvel_method(
+    "FFT_Kou_LookbackFixed", kFixedParams, CALC_KOU1D_PAD_FFT_Kou_Lookback, kResults,
+    jump_pad_lookback_accepts<false>, CHK_ok, quorvel_method_init_help<kFixedParams, kFixedHelp>);
 PricingMethod KOU1D_PAD_FFT_Kou_FloatingLookback =
     quorvel_method("FFT_Kou_LookbackFloating", kFloatingParams, CALC_KOU1D_PAD_FFT_Kou_Lookback,
-                   kResults, jump_pad_lookback_accepts<true>, CHK_ok, KOU1D_PAD_Init<true>);
+                   kResults, jump_pad_lookback_accepts<true>, CHK_ok,
+                   quorvel_method_init_help<kFloatingParams, kFloatingHelp>);

@@ -7,6 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/math/mc_framework/mc_wrapper.h"
+#include "common/record_init.h"
 #include "kova/kova_rng.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 
@@ -24,10 +25,7 @@ constexpr QuorvelVarList kParams =
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Std_dev")});
 
-int KOU1D_PAD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_FixedAsian_IS";
-  return 0;
-}
+constexpr char kHelp[] = "MC_FixedAsian_IS";
 
 int CALC_KOU1D_PAD_MC_FixedAsian_IS(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
@@ -87,6 +85,6 @@ int CHK_OPT_KOU1D_PAD_MC_FixedAsian_IS(Option *opt, Model *) {
 
 }  // namespace
 
-PricingMethod KOU1D_PAD_MC_FixedAsian_IS =
-    quorvel_method("MC_FixedAsian_IS_Davure", kParams, CALC_KOU1D_PAD_MC_FixedAsian_IS, kResults,
-                   CHK_OPT_KOU1D_PAD_MC_FixedAsian_IS, CHK_ok, KOU1D_PAD_Init);
+PricingMethod KOU1D_PAD_MC_FixedAsian_IS = quorvel_method(
+    "MC_FixedAsian_IS_Davure", kParams, CALC_KOU1D_PAD_MC_FixedAsian_IS, kResults,
+    CHK_OPT_KOU1D_PAD_MC_FixedAsian_IS, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

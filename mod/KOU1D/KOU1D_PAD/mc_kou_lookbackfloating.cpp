@@ -1,6 +1,7 @@
 // European floating-strike lookback call (on the minimum) and put (on the maximum) under the Kou
 // model, continuously monitored, by Monte Carlo with double-exponential log-jumps placed at their
 // exact times and two control variates.
+#include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 #include "mod/jump_path_methods/jump_lookback_method.h"
 #include "mod/jump_path_methods/levy_pad_mc_results.h"
@@ -8,11 +9,6 @@
 namespace {
 
 constexpr QuorvelVarList kParams = lookback_mc_params(25, 100000);
-
-int KOU1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 int CALC_KOU1D_PAD_MC_Kou_Floating(void *Opt, void *Mod, PricingMethod *met) {
   return kou1d_pad_lookback_mc(Opt, Mod, met, false);
@@ -24,6 +20,6 @@ int CHK_OPT_KOU1D_PAD_MC_Kou_Floating(Option *opt, Model *) {
 
 }  // namespace
 
-PricingMethod KOU1D_PAD_MC_Kou_Floating =
-    quorvel_method("MC_Kou_LookbackFloating", kParams, CALC_KOU1D_PAD_MC_Kou_Floating,
-                   kLevyPadMcResults, CHK_OPT_KOU1D_PAD_MC_Kou_Floating, CHK_ok, KOU1D_PAD_Init);
+PricingMethod KOU1D_PAD_MC_Kou_Floating = quorvel_method(
+    "MC_Kou_LookbackFloating", kParams, CALC_KOU1D_PAD_MC_Kou_Floating, kLevyPadMcResults,
+    CHK_OPT_KOU1D_PAD_MC_Kou_Floating, CHK_ok, quorvel_method_init<kParams>);

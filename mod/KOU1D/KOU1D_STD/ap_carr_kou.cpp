@@ -1,11 +1,10 @@
 // European call and put by a Fourier integral of the Kou characteristic
 // function against a Black-Scholes control of volatility 0.2.
 #include "common/math/levy_pide/fourier_control.h"
+#include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 
 namespace {
-
-int KOU1D_STD_Init(PricingMethod *, Option *) { return 0; }
 
 // Cell width of the measure's jump table, which this method does not read.
 constexpr double kMeasureStep = 0.1;
@@ -32,4 +31,4 @@ int CHK_OPT_KOU1D_STD_AP_CarrKou(Option *opt, Model *) {
 
 PricingMethod KOU1D_STD_AP_CarrKou =
     quorvel_method("AP_Carr_Kou", quorvel_no_params, CALC_KOU1D_STD_AP_CarrKou, quorvel_price_delta,
-                   CHK_OPT_KOU1D_STD_AP_CarrKou, CHK_ok, KOU1D_STD_Init);
+                   CHK_OPT_KOU1D_STD_AP_CarrKou, CHK_ok, quorvel_method_init<quorvel_no_params>);

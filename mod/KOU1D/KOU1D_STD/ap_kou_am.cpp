@@ -10,11 +10,10 @@
 #include "common/math/kou_laplace/kou_roots.h"
 #include "common/math/kou_laplace/kou_series.h"
 #include "common/math/kou_laplace/kou_transforms.h"
+#include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 
 namespace {
-
-int KOU1D_STD_Init(PricingMethod *, Option *) { return 0; }
 
 // Caps on the searches that bracket a root; a search that reaches its cap
 // is a failure.
@@ -185,4 +184,4 @@ int CHK_OPT_KOU1D_STD_AP_Kou_Am(Option *opt, Model *) {
 
 PricingMethod KOU1D_STD_AP_Kou_Am =
     quorvel_method("AP_Kou_Am", quorvel_no_params, CALC_KOU1D_STD_AP_Kou_Am, quorvel_price_delta,
-                   CHK_OPT_KOU1D_STD_AP_Kou_Am, CHK_ok, KOU1D_STD_Init);
+                   CHK_OPT_KOU1D_STD_AP_Kou_Am, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -2,13 +2,8 @@
 // probabilities of the Kou log-return under the pricing and share measures.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
-
-namespace {
-
-int KOU1D_STD_Init(PricingMethod *, Option *) { return 0; }
-
-}  // namespace
 
 int CALC_KOU1D_STD_AP_Kou_Eu(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dInputs in = kou1d_inputs(Opt, Mod);
@@ -49,4 +44,4 @@ int CHK_OPT_KOU1D_STD_AP_Kou_Eu(Option *opt, Model *) {
 
 PricingMethod KOU1D_STD_AP_Kou_Eu =
     quorvel_method("AP_Kou_Eu", quorvel_no_params, CALC_KOU1D_STD_AP_Kou_Eu, quorvel_price_delta,
-                   CHK_OPT_KOU1D_STD_AP_Kou_Eu, CHK_ok, KOU1D_STD_Init);
+                   CHK_OPT_KOU1D_STD_AP_Kou_Eu, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -1,5 +1,6 @@
 // European and American calls and puts by the explicit-implicit PIDE solver
 // on a log-price grid sized from the mean and variance of the log-return.
+#include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 #include "mod/jump_pide/pide_measures.h"
 #include "mod/jump_pide/pide_methods.h"
@@ -8,10 +9,7 @@ namespace {
 
 constexpr QuorvelVarList kParams = pide_method_params(400);
 
-int KOU1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_ImpExp_Kou";
-  return 0;
-}
+constexpr char kHelp[] = "FD_ImpExp_Kou";
 
 }  // namespace
 
@@ -25,6 +23,6 @@ int CHK_OPT_KOU1D_STD_FD_ImpExp(Option *opt, Model *) {
   return kou1d_std_accept(opt, {"CallEuro", "PutEuro", "CallAmer", "PutAmer"});
 }
 
-PricingMethod KOU1D_STD_FD_ImpExp =
-    quorvel_method("FD_ImpExp", kParams, CALC_KOU1D_STD_FD_ImpExp, quorvel_price_delta,
-                   CHK_OPT_KOU1D_STD_FD_ImpExp, CHK_split, KOU1D_STD_Init);
+PricingMethod KOU1D_STD_FD_ImpExp = quorvel_method(
+    "FD_ImpExp", kParams, CALC_KOU1D_STD_FD_ImpExp, quorvel_price_delta,
+    CHK_OPT_KOU1D_STD_FD_ImpExp, CHK_split, quorvel_method_init_help<kParams, kHelp>);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "common/var.h"
 #include "kova/kova_rand.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
@@ -24,11 +25,6 @@ enum Result { KOU_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
 static_assert(kResults.n == NRES);
-
-int KOU1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -104,5 +100,6 @@ int CHK_OPT_KOU1D_STD_MC_Kou(Option *opt, Model *) {
   return kou1d_std_accept(opt, {"CallEuro", "PutEuro"});
 }
 
-PricingMethod KOU1D_STD_MC_Kou = quorvel_method("MC_Kou", kParams, CALC_KOU1D_STD_MC_Kou, kResults,
-                                                CHK_OPT_KOU1D_STD_MC_Kou, CHK_ok, KOU1D_STD_Init);
+PricingMethod KOU1D_STD_MC_Kou =
+    quorvel_method("MC_Kou", kParams, CALC_KOU1D_STD_MC_Kou, kResults, CHK_OPT_KOU1D_STD_MC_Kou,
+                   CHK_ok, quorvel_method_init<kParams>);

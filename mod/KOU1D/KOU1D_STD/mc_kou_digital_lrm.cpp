@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "common/var.h"
 #include "kova/kova_func.h"
 #include "kova/kova_rand.h"
@@ -24,10 +25,7 @@ enum Result { PRICE = 0, PRICE_ERROR = 1, DELTA = 2 };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Price Error"), quorvel_result("Delta")});
 
-int KOU1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_Kou_Digital_lrm";
-  return 0;
-}
+constexpr char kHelp[] = "MC_Kou_Digital_lrm";
 
 }  // namespace
 
@@ -140,6 +138,6 @@ int CHK_OPT_KOU1D_STD_MC_Kou_Digital_LRM(Option *opt, Model *) {
   return kou1d_std_accept(opt, {"DigitEuro"});
 }
 
-PricingMethod KOU1D_STD_MC_Kou_Digital_LRM =
-    quorvel_method("MC_Kou_Digital_LRM", kParams, CALC_KOU1D_STD_MC_Kou_Digital_LRM, kResults,
-                   CHK_OPT_KOU1D_STD_MC_Kou_Digital_LRM, CHK_ok, KOU1D_STD_Init);
+PricingMethod KOU1D_STD_MC_Kou_Digital_LRM = quorvel_method(
+    "MC_Kou_Digital_LRM", kParams, CALC_KOU1D_STD_MC_Kou_Digital_LRM, kResults,
+    CHK_OPT_KOU1D_STD_MC_Kou_Digital_LRM, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

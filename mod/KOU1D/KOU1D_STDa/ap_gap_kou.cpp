@@ -9,15 +9,11 @@
 #include "common/error_msg.h"
 #include "common/math/levy_pide/fourier_control.h"
 #include "common/math/levy_pide/levy_measure.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/KOU1D/KOU1D_STDa/kou1d_stda.h"
 
 namespace {
-
-int KOU1D_STDa_Init(PricingMethod *met, Option *) {
-  met->init = 1;
-  return 0;
-}
 
 // The frequency grid of the Fourier integrals: 2048 points symmetric about
 // 0 (never 0 itself) with the composite weights 1/3, 4/3, 2/3, ..., 2/3.
@@ -116,6 +112,6 @@ int CHK_OPT_KOU1D_STDa_AP_GAP_KOU(Option *opt, Model *) {
   return std::strcmp(opt->Name, "Gap") == 0 ? 0 : 1;
 }
 
-PricingMethod KOU1D_STDa_AP_GAP_KOU =
-    quorvel_method("AP_GAP_KOU", quorvel_no_params, CALC_KOU1D_STDa_AP_GAP_KOU, quorvel_price_delta,
-                   CHK_OPT_KOU1D_STDa_AP_GAP_KOU, CHK_split, KOU1D_STDa_Init);
+PricingMethod KOU1D_STDa_AP_GAP_KOU = quorvel_method(
+    "AP_GAP_KOU", quorvel_no_params, CALC_KOU1D_STDa_AP_GAP_KOU, quorvel_price_delta,
+    CHK_OPT_KOU1D_STDa_AP_GAP_KOU, CHK_split, quorvel_method_init<quorvel_no_params>);

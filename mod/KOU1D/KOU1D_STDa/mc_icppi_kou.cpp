@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "common/var.h"
 #include "kova/kova_rand.h"
 #include "mod/KOU1D/KOU1D_STDa/kou1d_stda.h"
@@ -22,11 +23,6 @@ static_assert(kParams.n == NPAR);
 
 enum Result { SCENARIO = 0 };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Scenario Icppi")});
-
-int KOU1D_STDa_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -117,4 +113,4 @@ int CHK_OPT_KOU1D_STDa_MC_Icppi_KOU(Option *opt, Model *) {
 
 PricingMethod KOU1D_STDa_MC_Icppi_KOU =
     quorvel_method("MC_iCPPI_KOU", kParams, CALC_KOU1D_STDa_MC_Icppi_KOU, kResults,
-                   CHK_OPT_KOU1D_STDa_MC_Icppi_KOU, CHK_split, KOU1D_STDa_Init);
+                   CHK_OPT_KOU1D_STDa_MC_Icppi_KOU, CHK_split, quorvel_method_init<kParams>);

@@ -6,15 +6,12 @@
 
 #include "common/compute_guard.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/LIBOR_AFFINE_CIR1D/LIBOR_AFFINE_CIR1D_STDi/libor_affine_cir1d_stdi.h"
 
 namespace {
 
-int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params))
-    met->HelpDocName = "cf_libor_affine_cir1d_capfloor_direct";
-  return 0;
-}
+constexpr char kHelp[] = "cf_libor_affine_cir1d_capfloor_direct";
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
@@ -87,4 +84,5 @@ int CHK_OPT_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_CapFloor(Option *opt, 
 PricingMethod LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_CapFloor =
     quorvel_method("CF_LibAffCir1d_Direct_CapFloor", quorvel_no_params,
                    CALC_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_CapFloor, kResults,
-                   CHK_OPT_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_CapFloor, CHK_ok, Init);
+                   CHK_OPT_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_CapFloor, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -10,17 +10,14 @@
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_func.h"
 #include "kova/kova_roots.h"
 #include "mod/LIBOR_AFFINE_CIR1D/LIBOR_AFFINE_CIR1D_STDi/libor_affine_cir1d_stdi.h"
 
 namespace {
 
-int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params))
-    met->HelpDocName = "cf_libor_affine_cir1d_swaption_direct";
-  return 0;
-}
+constexpr char kHelp[] = "cf_libor_affine_cir1d_swaption_direct";
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
@@ -150,4 +147,5 @@ int CHK_OPT_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_Swaption(Option *opt, 
 PricingMethod LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_Swaption =
     quorvel_method("CF_LibAffCir1d_Direct_Swaption", quorvel_no_params,
                    CALC_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_Swaption, kResults,
-                   CHK_OPT_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_Swaption, CHK_ok, Init);
+                   CHK_OPT_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_Swaption, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -2,6 +2,7 @@
 // the products' net payments and the Longstaff-Schwartz engine its four
 // methods share.
 #include "mod/LMM1D/LMM1D_EXOi/lmm1d_exoi.h"
+#include "common/record_init.h"
 
 #include <climits>
 #include <cmath>
@@ -198,11 +199,6 @@ int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coup
       *error = std::fabs(N * num0) * sample_mean_error(flow_sum, flow_sum2, static_cast<double>(P));
     return quorvel_finite({*result});
   });
-}
-
-int lmm1d_exoi_init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, lmm1d_exoi_params);
-  return 0;
 }
 
 int lmm1d_exoi_chk(const Option *opt, const char *product) {

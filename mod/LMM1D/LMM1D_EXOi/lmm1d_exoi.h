@@ -79,7 +79,6 @@ enum Lmm1dExoiResult { LMM1D_EXOI_PRICE = 0, LMM1D_EXOI_ERROR_PRICE };
 inline constexpr QuorvelVarList lmm1d_exoi_results =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
 
-int lmm1d_exoi_init(PricingMethod *met, Option *opt);
 // The compute function of the product: builds its coupon vector, the LIBOR
 // state and volatility, initialises the generator and runs the engine.
 int lmm1d_exoi_compute(const char *product, void *Opt, void *Mod, PricingMethod *met);

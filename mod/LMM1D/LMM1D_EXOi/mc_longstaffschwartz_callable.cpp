@@ -1,6 +1,7 @@
 // The four callable structured swaps by the Longstaff-Schwartz engine of the
 // pricing: one computation and one option check, the product named by the
 // record.
+#include "common/record_init.h"
 #include "mod/LMM1D/LMM1D_EXOi/lmm1d_exoi.h"
 
 namespace {
@@ -25,7 +26,7 @@ constexpr PricingMethod callable_method(const char *name) {
   return quorvel_method(name, lmm1d_exoi_params,
                         CALC_LMM1D_EXOi_MC_LongstaffSchwartz_Callable<Product>, lmm1d_exoi_results,
                         CHK_OPT_LMM1D_EXOi_MC_LongstaffSchwartz_Callable<Product>, CHK_ok,
-                        lmm1d_exoi_init);
+                        quorvel_method_init<lmm1d_exoi_params>);
 }
 
 }  // namespace

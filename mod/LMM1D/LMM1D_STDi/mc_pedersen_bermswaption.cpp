@@ -79,6 +79,101 @@ int check_dates(double o, double l, double delta) {
   return 0;
 }
 
+// The swap values and bank accounts of every path at the E exercise
+// dates, and the paths' cash flows.
+struct PedPaths {
+  long P;
+  int E;
+  std::vector<double> Vt, Bt, C;
+  double &V(long p, int c) { return Vt[static_cast<size_t>(p) * E + c]; }
+  double &B(long p, int c) { return Bt[static_cast<size_t>(p) * E + c]; }
+};
+
+// The rates evolved over every path to the last exercise date, the swap
+// values and bank accounts recorded at the exercise dates (from date m of
+// the n periods), the cash flow of exercising at the last date.
+void simulate_paths(PedWork &r, LiborEvolution evolve, int n, int m, double delta, int time_steps,
+                    int gen, PedPaths &pp) {
+  const int E = pp.E, F = r.V->nfactors;
+  const double dt = delta / time_steps;
+  for (long p = 0; p < pp.P; p++) {
+    copyLibor(r.L, r.state);
+    double *L = r.state->rate->array;
+    double bank = 1.0 + delta * L[0];
+    // Bank accounts at exercise dates on or before T_1, which the loop
+    // below does not reach: B(T_0) = 1, B(T_1) = 1 + delta L_0.
+    for (int c = 0; m + c <= 1 && c < E; c++) pp.B(p, c) = m + c == 0 ? 1.0 : bank;
+    // An exercise date on the current date sees the initial state.
+    if (m == 0) pp.V(p, 0) = computeSwapPrice(r.state, r.S, 0, 0, n);
+    double t = 0.0;
+    for (int k = 0; k <= n - 2; k++) {
+      for (int s = 0; s < time_steps; s++) {
+        kova_rand_normal_fill(r.Z->array, F, gen);
+        evolve(r.Z, r.state, r.state, r.V, dt, t);
+        t += dt;
+      }
+      bank *= 1.0 + delta * L[k + 1];
+      if (m - 2 <= k && k <= n - 3) pp.B(p, k - m + 2) = bank;
+      if (k + 1 >= m) pp.V(p, k + 1 - m) = computeSwapPrice(r.state, r.S, k + 1, k + 1, n);
+      // A fixed rate stops evolving and leaves the drifts.
+      L[k + 1] = 0.0;
+    }
+    pp.C[p] = std::fmax(pp.V(p, E - 1), 0.0) * pp.B(p, E - 2) / pp.B(p, E - 1);
+  }
+}
+
+// One exercise date c of the backward induction: the cash flows of the
+// in-the-money paths regressed on the bank account (and, from date q on,
+// the exercise value in place of the third function), exercise where the
+// swap is worth more than the regression, then every cash flow discounted
+// to the date before. 0 or COMPUTATION_FAILED after a message.
+int regress_date(PedWork &r, LmmBasisFunction basis, int c, int q, PedPaths &pp) {
+  const long P = pp.P;
+  double beta[kCoefs], phi[kCoefs];
+  auto regressors = [&](long p) {
+    const double x = pp.B(p, c);
+    if (c < q) {
+      for (int i = 0; i < kCoefs; i++) phi[i] = basis(&x, i);
+    } else {
+      phi[0] = pp.V(p, c);
+      for (int i = 1; i < kCoefs; i++) phi[i] = basis(&x, i - 1);
+    }
+  };
+  double A[kCoefs][kCoefs] = {}, b[kCoefs] = {};
+  long in_money = 0;
+  for (long p = 0; p < P; p++) {
+    if (!(pp.V(p, c) > 0.0)) continue;
+    in_money++;
+    regressors(p);
+    for (int i = 0; i < kCoefs; i++) {
+      b[i] += phi[i] * pp.C[p];
+      for (int j = 0; j < kCoefs; j++) A[i][j] += phi[i] * phi[j];
+    }
+  }
+  for (int i = 0; i < kCoefs; i++) beta[i] = 0.0;
+  if (in_money > 0) {
+    for (int i = 0; i < kCoefs; i++) {
+      r.rhs->array[i] = b[i];
+      for (int j = 0; j < kCoefs; j++) r.A->array[i * kCoefs + j] = A[i][j];
+    }
+    if (kova_mat_ls(r.A, r.rhs) != 0) {
+      Fprintf(2, "The regression of the continuation values failed!\n");
+      return COMPUTATION_FAILED;
+    }
+    for (int i = 0; i < kCoefs; i++) beta[i] = r.rhs->array[i];
+  }
+  for (long p = 0; p < P; p++) {
+    if (pp.V(p, c) > 0.0) {
+      regressors(p);
+      double cont = 0.0;
+      for (int i = 0; i < kCoefs; i++) cont += beta[i] * phi[i];
+      if (pp.V(p, c) > cont) pp.C[p] = pp.V(p, c);
+    }
+    pp.C[p] = c >= 1 ? pp.C[p] * pp.B(p, c - 1) / pp.B(p, c) : pp.C[p] / pp.B(p, 0);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int CALC_LMM1D_STDi_MC_PED(void *Opt, void *Mod, PricingMethod *met) {
@@ -128,90 +223,22 @@ int CALC_LMM1D_STDi_MC_PED(void *Opt, void *Mod, PricingMethod *met) {
     // The swap values and bank accounts of every path and exercise date, and
     // the cash flows.
     quorvel_reserve(quorvel_bytes((2LL * E + 1) * P, sizeof(double)));
-    std::vector<double> Vt(static_cast<size_t>(P) * E), Bt(static_cast<size_t>(P) * E), C(P);
-    auto V = [&](long p, int c) -> double & { return Vt[static_cast<size_t>(p) * E + c]; };
-    auto B = [&](long p, int c) -> double & { return Bt[static_cast<size_t>(p) * E + c]; };
+    PedPaths pp{P, E, std::vector<double>(static_cast<size_t>(P) * E),
+                std::vector<double>(static_cast<size_t>(P) * E), std::vector<double>(P)};
     r.Z = kova_vect_create(F);
     r.A = kova_mat_create(kCoefs, kCoefs);
     r.rhs = kova_vect_create(kCoefs);
     if (r.Z == nullptr || r.A == nullptr || r.rhs == nullptr) return MEMORY_ALLOCATION_FAILURE;
-
-    const double dt = delta / time_steps;
-    for (long p = 0; p < P; p++) {
-      copyLibor(r.L, r.state);
-      double *L = r.state->rate->array;
-      double bank = 1.0 + delta * L[0];
-      // Bank accounts at exercise dates on or before T_1, which the loop
-      // below does not reach: B(T_0) = 1, B(T_1) = 1 + delta L_0.
-      for (int c = 0; m + c <= 1 && c < E; c++) B(p, c) = m + c == 0 ? 1.0 : bank;
-      // An exercise date on the current date sees the initial state.
-      if (m == 0) V(p, 0) = computeSwapPrice(r.state, r.S, 0, 0, n);
-      double t = 0.0;
-      for (int k = 0; k <= n - 2; k++) {
-        for (int s = 0; s < time_steps; s++) {
-          kova_rand_normal_fill(r.Z->array, F, gen);
-          evolve(r.Z, r.state, r.state, r.V, dt, t);
-          t += dt;
-        }
-        bank *= 1.0 + delta * L[k + 1];
-        if (m - 2 <= k && k <= n - 3) B(p, k - m + 2) = bank;
-        if (k + 1 >= m) V(p, k + 1 - m) = computeSwapPrice(r.state, r.S, k + 1, k + 1, n);
-        // A fixed rate stops evolving and leaves the drifts.
-        L[k + 1] = 0.0;
-      }
-      C[p] = std::fmax(V(p, E - 1), 0.0) * B(p, E - 2) / B(p, E - 1);
-    }
+    simulate_paths(r, evolve, n, m, delta, time_steps, gen, pp);
 
     // From the second exercise date on, the exercise value replaces h_3.
     const int q = static_cast<int>(std::trunc((o + delta) / delta)) - m;
-    double beta[kCoefs], phi[kCoefs];
-    for (int c = E - 2; c >= 0; c--) {
-      auto regressors = [&](long p) {
-        const double x = B(p, c);
-        if (c < q) {
-          for (int i = 0; i < kCoefs; i++) phi[i] = basis(&x, i);
-        } else {
-          phi[0] = V(p, c);
-          for (int i = 1; i < kCoefs; i++) phi[i] = basis(&x, i - 1);
-        }
-      };
-      double A[kCoefs][kCoefs] = {}, b[kCoefs] = {};
-      long in_money = 0;
-      for (long p = 0; p < P; p++) {
-        if (!(V(p, c) > 0.0)) continue;
-        in_money++;
-        regressors(p);
-        for (int i = 0; i < kCoefs; i++) {
-          b[i] += phi[i] * C[p];
-          for (int j = 0; j < kCoefs; j++) A[i][j] += phi[i] * phi[j];
-        }
-      }
-      for (int i = 0; i < kCoefs; i++) beta[i] = 0.0;
-      if (in_money > 0) {
-        for (int i = 0; i < kCoefs; i++) {
-          r.rhs->array[i] = b[i];
-          for (int j = 0; j < kCoefs; j++) r.A->array[i * kCoefs + j] = A[i][j];
-        }
-        if (kova_mat_ls(r.A, r.rhs) != 0) {
-          Fprintf(2, "The regression of the continuation values failed!\n");
-          return COMPUTATION_FAILED;
-        }
-        for (int i = 0; i < kCoefs; i++) beta[i] = r.rhs->array[i];
-      }
-      for (long p = 0; p < P; p++) {
-        if (V(p, c) > 0.0) {
-          regressors(p);
-          double cont = 0.0;
-          for (int i = 0; i < kCoefs; i++) cont += beta[i] * phi[i];
-          if (V(p, c) > cont) C[p] = V(p, c);
-        }
-        C[p] = c >= 1 ? C[p] * B(p, c - 1) / B(p, c) : C[p] / B(p, 0);
-      }
-    }
+    for (int c = E - 2; c >= 0; c--)
+      if (int err = regress_date(r, basis, c, q, pp)) return err;
     double sum = 0.0, sum2 = 0.0;
     for (long p = 0; p < P; p++) {
-      sum += C[p];
-      sum2 += C[p] * C[p];
+      sum += pp.C[p];
+      sum2 += pp.C[p] * pp.C[p];
     }
     *price = in.N * sum / static_cast<double>(P);
     *error = in.N * sample_mean_error(sum, sum2, static_cast<double>(P));

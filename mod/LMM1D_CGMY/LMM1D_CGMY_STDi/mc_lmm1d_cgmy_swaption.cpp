@@ -113,6 +113,158 @@ bool jump_times(double lambda, double T, size_t capacity, int gen, std::vector<d
   return true;
 }
 
+// The run's jump cut-off eps, the rates lp and lm of the positive and
+// negative jumps above it, and the capacities of a path's jump-time lists.
+struct CgmyRun {
+  double eps, lp, lm;
+  size_t capacity_p, capacity_m;
+};
+
+// The cut-off, refused when its jumps over N paths are too many, and the
+// working storage checked against the budget. 0 or an error index.
+int cgmy_run(const Lmm1dCgmyInputs &in, long N, CgmyRun *run) {
+  const double C = in.C, G = in.G, M = in.M, Y = in.Y, T = in.T;
+  const int n = in.n;
+  double eps, lp, lm;
+  if (int err = lmm1d_cgmy_cutoff(C, G, M, Y, T, &eps, &lp, &lm)) return err;
+
+  // Each large jump stops the moment equations' integration: the expected
+  // number of them over all paths bounds the run's time. Decay rates G and
+  // M far apart make the jumps of one sign so rare that the cut-off giving
+  // five of them leaves a flood of the other sign.
+  const double jumps = static_cast<double>(N) * (lp + lm) * T;
+  if (!(jumps <= kMaxJumps)) {
+    Fprintf(2,
+            "MC_Lmm1d_CGMY_Swaption: the jump cut-off that gives five expected jumps of each "
+            "sign (G %g, M %g) leaves %g expected large jumps over the %ld paths, more than "
+            "the %g the method runs through\n",
+            G, M, jumps, N, kMaxJumps);
+    return COMPUTATION_FAILED;
+  }
+
+  // Working storage: three grid tables, two jump-time lists, the state,
+  // the covariance and the RK4 work pairs.
+  const double cap_p = std::floor(1000.0 * lp * T), cap_m = std::floor(1000.0 * lm * T);
+  if (!(cap_p + cap_m < 1e15)) return quorvel_check_budget(SIZE_MAX);
+  const size_t capacity_p = static_cast<size_t>(cap_p) + 2;
+  const size_t capacity_m = static_cast<size_t>(cap_m) + 2;
+  const size_t cells = static_cast<size_t>(kCells) + 1;
+  size_t bytes = quorvel_bytes(static_cast<long long>(3 * cells + capacity_p + capacity_m), 8);
+  bytes = quorvel_size_sum(bytes, quorvel_bytes(quorvel_size_product({12, n, n}), 8));
+  if (int err = quorvel_check_budget(bytes)) return err;
+  *run = {eps, lp, lm, capacity_p, capacity_m};
+  return 0;
+}
+
+// The sums of the discounted payoff X and of the control Y over the paths.
+struct ControlSums {
+  double sX = 0, sY = 0, sXX = 0, sYY = 0, sXY = 0;
+  void add(double Xp, double Yp) {
+    sX += Xp;
+    sY += Yp;
+    sXX += Xp * Xp;
+    sYY += Yp * Yp;
+    sXY += Xp * Yp;
+  }
+  // The controlled mean over N paths (the control's mean is PT) and the
+  // half-width of its 95% interval.
+  void result(long N, double PT, double *price, double *error) const {
+    const double Nd = static_cast<double>(N);
+    const double cov = (sXY - sX * sY / Nd) / (Nd - 1.0);
+    const double varY = (sYY - sY * sY / Nd) / (Nd - 1.0);
+    const double varX = (sXX - sX * sX / Nd) / (Nd - 1.0);
+    if (varY > 0.0 && varX > 0.0) {
+      *price = sX / Nd - (sY / Nd - PT) * cov / varY;
+      const double rho = cov / (std::sqrt(varY) * std::sqrt(varX));
+      *error = 1.96 * std::sqrt(std::max(1.0 - rho * rho, 0.0) * varX) / std::sqrt(Nd);
+    } else {
+      // A payoff or a control without spread: the plain mean.
+      *price = sX / Nd;
+      *error = 1.96 * std::sqrt(std::max(varX, 0.0) / Nd);
+    }
+  }
+};
+
+// The LIBOR state X of one path with its moment equations' storage: sig2s
+// the variance per unit time of the jumps below the cut-off, b minus the
+// mean per unit time of those above it.
+struct CgmyPath {
+  const Lmm1dCgmyInputs &in;
+  int gen;
+  double sig2s, b;
+  Vec X, s, Z, kx1, kx2, sx;
+  Mat P, kP1, kP2, sP;
+
+  CgmyPath(const Lmm1dCgmyInputs &inputs, int generator, double small_variance, double drift)
+      : in(inputs),
+        gen(generator),
+        sig2s(small_variance),
+        b(drift),
+        X(inputs.n),
+        s(inputs.n),
+        Z(inputs.n),
+        kx1(inputs.n),
+        kx2(inputs.n),
+        sx(inputs.n),
+        P(inputs.n),
+        kP1(inputs.n),
+        kP2(inputs.n),
+        sP(inputs.n) {
+    for (int i = 0; i < in.n; i++) s.p->array[i] = in.s;
+  }
+
+  // Mean and covariance from t_prev to t, then the Gaussian draw. 0 or
+  // COMPUTATION_FAILED after a message when the moment equations diverge.
+  int diffuse(double t_prev, double t) {
+    const int n = in.n;
+    const Lmm1dCgmyRk4Work work{kx1.p, kx2.p, sx.p, kP1.p, kP2.p, sP.p};
+    for (int k = 0; k < P.p->mn; k++) P.p->array[k] = 0.0;
+    RK4(X.p, P.p, t_prev, t, s.p, sig2s, b, in.delta, in.C, in.G, in.M, in.Y, work);
+    double *Pv = P.p->array;
+    for (int i = 0; i < n; i++)
+      for (int j = 0; j < i; j++)
+        Pv[i * n + j] = Pv[j * n + i] = 0.5 * (Pv[i * n + j] + Pv[j * n + i]);
+    bool finite = true;
+    for (int k = 0; k < n * n; k++) finite = finite && std::isfinite(Pv[k]);
+    for (int i = 0; i < n; i++) finite = finite && std::isfinite(X.p->array[i]);
+    if (!finite || multi_rand_normal(Z.p, P.p, gen) != 0) {
+      Fprintf(2,
+              "MC_Lmm1d_CGMY_Swaption: the moment equations diverged (a negative jump "
+              "times the loading below -1 sends a LIBOR below zero)\n");
+      return COMPUTATION_FAILED;
+    }
+    for (int i = 0; i < n; i++) X.p->array[i] += Z.p->array[i];
+    return 0;
+  }
+
+  // One path from Linit to T: the large jumps at their drawn times, the
+  // moment equations between them. 0 or COMPUTATION_FAILED after a message.
+  int simulate(double Linit, const CgmyRun &run, const JumpTable &up, const JumpTable &down,
+               std::vector<double> &tp, std::vector<double> &tm) {
+    const double T = in.T;
+    double *x = X.p->array;
+    for (int i = 0; i < in.n; i++) x[i] = Linit;
+    if (!jump_times(run.lp, T, run.capacity_p, gen, tp) ||
+        !jump_times(run.lm, T, run.capacity_m, gen, tm)) {
+      Fprintf(2, "MC_Lmm1d_CGMY_Swaption: a path drew more jumps than its lists hold\n");
+      return COMPUTATION_FAILED;
+    }
+    size_t ip = 0, im = 0;
+    double t_prev = 0.0;
+    for (;;) {
+      const bool neg = tm[im] < T && tm[im] <= tp[ip];
+      if (!neg && !(tp[ip] < T)) break;
+      const double tau = neg ? tm[im++] : tp[ip++];
+      const double u = kova_rand_uni(gen);
+      const double J = neg ? -down.size(u) : up.size(u);
+      if (int err = diffuse(t_prev, tau)) return err;
+      for (int i = 0; i < in.n; i++) x[i] += x[i] * in.s * J;
+      t_prev = tau;
+    }
+    return diffuse(t_prev, T);
+  }
+};
+
 }  // namespace
 
 int CALC_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION(void *Opt, void *Mod, PricingMethod *met) {
@@ -138,34 +290,9 @@ int CALC_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION(void *Opt, void *Mod, PricingMet
     double P0n = PT;
     for (int i = 0; i < n; i++) P0n /= 1.0 + delta * Linit;
 
-    double eps, lp, lm;
-    if (int err = lmm1d_cgmy_cutoff(C, G, M, Y, T, &eps, &lp, &lm)) return err;
-
-    // Each large jump stops the moment equations' integration: the expected
-    // number of them over all paths bounds the run's time. Decay rates G and
-    // M far apart make the jumps of one sign so rare that the cut-off giving
-    // five of them leaves a flood of the other sign.
-    const double jumps = static_cast<double>(N) * (lp + lm) * T;
-    if (!(jumps <= kMaxJumps)) {
-      Fprintf(2,
-              "MC_Lmm1d_CGMY_Swaption: the jump cut-off that gives five expected jumps of each "
-              "sign (G %g, M %g) leaves %g expected large jumps over the %ld paths, more than "
-              "the %g the method runs through\n",
-              G, M, jumps, N, kMaxJumps);
-      return COMPUTATION_FAILED;
-    }
-
-    // Working storage: three grid tables, two jump-time lists, the state,
-    // the covariance and the RK4 work pairs.
-    const double cap_p = std::floor(1000.0 * lp * T), cap_m = std::floor(1000.0 * lm * T);
-    if (!(cap_p + cap_m < 1e15)) return quorvel_check_budget(SIZE_MAX);
-    const size_t capacity_p = static_cast<size_t>(cap_p) + 2;
-    const size_t capacity_m = static_cast<size_t>(cap_m) + 2;
-    const size_t cells = static_cast<size_t>(kCells) + 1;
-    size_t bytes = quorvel_bytes(static_cast<long long>(3 * cells + capacity_p + capacity_m), 8);
-    bytes = quorvel_size_sum(bytes, quorvel_bytes(quorvel_size_product({12, n, n}), 8));
-    if (int err = quorvel_check_budget(bytes)) return err;
-
+    CgmyRun run{};
+    if (int err = cgmy_run(in, N, &run)) return err;
+    const double eps = run.eps;
     if (kova_rand_init(gen, 1, N) != 0 || kova_rand_or_quasi(gen) != 0) {
       Fprintf(2, "MC_Lmm1d_CGMY_Swaption needs a pseudo-random generator\n");
       return COMPUTATION_FAILED;
@@ -174,7 +301,7 @@ int CALC_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION(void *Opt, void *Mod, PricingMet
     // Jump-size tables on one grid.
     const double xmax = grid_end(C, std::min(M, G), Y);
     const double h = (xmax - eps) / kCells;
-    std::vector<double> grid(cells);
+    std::vector<double> grid(static_cast<size_t>(kCells) + 1);
     for (int k = 0; k <= kCells; k++) grid[k] = eps + k * h;
     JumpTable up, down;
     up.build(grid, M, Y);
@@ -188,58 +315,15 @@ int CALC_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION(void *Opt, void *Mod, PricingMet
     const double b = -C * (std::pow(M, Y - 1.0) * kova_sf_gamma_inc(1.0 - Y, M * eps) -
                            std::pow(G, Y - 1.0) * kova_sf_gamma_inc(1.0 - Y, G * eps));
 
-    Vec X(n), s(n), Z(n), kx1(n), kx2(n), sx(n);
-    Mat P(n), kP1(n), kP2(n), sP(n);
-    const Lmm1dCgmyRk4Work work{kx1.p, kx2.p, sx.p, kP1.p, kP2.p, sP.p};
-    for (int i = 0; i < n; i++) s.p->array[i] = in.s;
+    CgmyPath path(in, gen, sig2s, b);
     std::vector<double> tp, tm;
-    tp.reserve(capacity_p);
-    tm.reserve(capacity_m);
-
-    // Mean and covariance from t_prev to t, then the Gaussian draw.
-    auto diffuse = [&](double t_prev, double t) -> int {
-      for (int k = 0; k < P.p->mn; k++) P.p->array[k] = 0.0;
-      RK4(X.p, P.p, t_prev, t, s.p, sig2s, b, delta, C, G, M, Y, work);
-      double *Pv = P.p->array;
-      for (int i = 0; i < n; i++)
-        for (int j = 0; j < i; j++)
-          Pv[i * n + j] = Pv[j * n + i] = 0.5 * (Pv[i * n + j] + Pv[j * n + i]);
-      bool finite = true;
-      for (int k = 0; k < n * n; k++) finite = finite && std::isfinite(Pv[k]);
-      for (int i = 0; i < n; i++) finite = finite && std::isfinite(X.p->array[i]);
-      if (!finite || multi_rand_normal(Z.p, P.p, gen) != 0) {
-        Fprintf(2,
-                "MC_Lmm1d_CGMY_Swaption: the moment equations diverged (a negative jump "
-                "times the loading below -1 sends a LIBOR below zero)\n");
-        return COMPUTATION_FAILED;
-      }
-      for (int i = 0; i < n; i++) X.p->array[i] += Z.p->array[i];
-      return 0;
-    };
-
-    double sX = 0, sY = 0, sXX = 0, sYY = 0, sXY = 0;
-    for (long path = 0; path < N; path++) {
-      double *x = X.p->array;
-      for (int i = 0; i < n; i++) x[i] = Linit;
-      if (!jump_times(lp, T, capacity_p, gen, tp) || !jump_times(lm, T, capacity_m, gen, tm)) {
-        Fprintf(2, "MC_Lmm1d_CGMY_Swaption: a path drew more jumps than its lists hold\n");
-        return COMPUTATION_FAILED;
-      }
-      size_t ip = 0, im = 0;
-      double t_prev = 0.0;
-      for (;;) {
-        const bool neg = tm[im] < T && tm[im] <= tp[ip];
-        if (!neg && !(tp[ip] < T)) break;
-        const double tau = neg ? tm[im++] : tp[ip++];
-        const double u = kova_rand_uni(gen);
-        const double J = neg ? -down.size(u) : up.size(u);
-        if (int err = diffuse(t_prev, tau)) return err;
-        for (int i = 0; i < n; i++) x[i] += x[i] * in.s * J;
-        t_prev = tau;
-      }
-      if (int err = diffuse(t_prev, T)) return err;
-
+    tp.reserve(run.capacity_p);
+    tm.reserve(run.capacity_m);
+    ControlSums sums;
+    for (long p = 0; p < N; p++) {
+      if (int err = path.simulate(Linit, run, up, down, tp, tm)) return err;
       // The swap receiving K at the option date and the control.
+      const double *x = path.X.p->array;
       double Q = 1.0, Bk = 1.0, SB = 0.0;
       for (int i = 0; i < n; i++) {
         Q *= 1.0 + delta * x[i];
@@ -248,27 +332,9 @@ int CALC_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION(void *Opt, void *Mod, PricingMet
       }
       const double v = in.N0 * (in.K * delta * SB - (1.0 - Bk));
       const double payoff = in.receiver ? std::max(v, 0.0) : std::max(-v, 0.0);
-      const double Xp = payoff * P0n * Q, Yp = P0n * Q;
-      sX += Xp;
-      sY += Yp;
-      sXX += Xp * Xp;
-      sYY += Yp * Yp;
-      sXY += Xp * Yp;
+      sums.add(payoff * P0n * Q, P0n * Q);
     }
-
-    const double Nd = static_cast<double>(N);
-    const double cov = (sXY - sX * sY / Nd) / (Nd - 1.0);
-    const double varY = (sYY - sY * sY / Nd) / (Nd - 1.0);
-    const double varX = (sXX - sX * sX / Nd) / (Nd - 1.0);
-    if (varY > 0.0 && varX > 0.0) {
-      *price = sX / Nd - (sY / Nd - PT) * cov / varY;
-      const double rho = cov / (std::sqrt(varY) * std::sqrt(varX));
-      *error = 1.96 * std::sqrt(std::max(1.0 - rho * rho, 0.0) * varX) / std::sqrt(Nd);
-    } else {
-      // A payoff or a control without spread: the plain mean.
-      *price = sX / Nd;
-      *error = 1.96 * std::sqrt(std::max(varX, 0.0) / Nd);
-    }
+    sums.result(N, PT, price, error);
     return quorvel_finite({*price, *error});
   });
 }

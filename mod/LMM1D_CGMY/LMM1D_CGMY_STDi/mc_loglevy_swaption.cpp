@@ -63,6 +63,113 @@ long lmm1d_cgmy_loglevy_steps(double T0, double delta) {
   return steps < 9.2e18 ? static_cast<long>(steps) : -1;
 }
 
+namespace {
+
+// Mean per unit time of the kept jumps (Riemann sums up to 25/m).
+double kept_jump_mean(double C, double G, double M, double Y) {
+  const double m = std::min(G, M);
+  auto g = [&](double x) {
+    return C * x * (std::exp(-M * x) - std::exp(-G * x)) * std::pow(x, -(1.0 + Y));
+  };
+  const double D1 = (4.0 / m - kCut) / 500000.0, D2 = (25.0 / m - 4.0 / m) / 20000.0;
+  double S = 0.0;
+  for (int k = 1; k < 500000; k++) S += g(kCut + k * D1) * D1;
+  for (int k = 0; k < 20000; k++) S += g(4.0 / m + k * D2) * D2;
+  return S;
+}
+
+// Cumulant tables and drift constants from the initial weights a of the
+// LIBORs L with loadings s: V4 and Q2 the first- and second-order terms of
+// the drift, V2 the frozen drift of the weights.
+struct DriftTables {
+  std::vector<double> V4, Q2, c, V2;
+};
+
+DriftTables drift_tables(const Lmm1dCgmyInputs &in, const std::vector<double> &s,
+                         const std::vector<double> &L, const std::vector<double> &a) {
+  const int n = in.n;
+  const double delta = in.delta;
+  // kt(u) = integral of e^(u x) - 1 - u x over the Levy measure.
+  const CgmyExponent psi(in.C, in.G, in.M, in.Y);
+  const double mean_rate = cgmy_jump_mean_rate(in.C, in.G, in.M, in.Y);
+  std::unordered_map<double, double> kt_cache;
+  auto kt = [&](double u) {
+    auto it = kt_cache.find(u);
+    if (it != kt_cache.end()) return it->second;
+    const double v = psi(std::complex<double>(0.0, -u)).real() - u * mean_rate;
+    kt_cache.emplace(u, v);
+    return v;
+  };
+  DriftTables t{std::vector<double>(n), std::vector<double>(static_cast<size_t>(n) * n, 0.0),
+                std::vector<double>(n), std::vector<double>(n)};
+  std::vector<double> &V4 = t.V4, &Q2 = t.Q2, &c = t.c, &V2 = t.V2;
+  for (int i = 0; i < n; i++) V4[i] = kt(s[i]);
+  for (int i = 0; i < n; i++)
+    for (int j = i; j < n; j++) Q2[i * n + j] = kt(s[i] + s[j]) - kt(s[i]) - kt(s[j]);
+  for (int i = 0; i < n; i++) {
+    double sum2 = 0.0, sum3 = 0.0;
+    for (int j = i + 1; j < n; j++) {
+      sum2 += a[j] * Q2[i * n + j];
+      for (int k = j + 1; k < n; k++) {
+        const double R = kt(s[i] + s[j] + s[k]) - kt(s[i] + s[j]) - kt(s[i] + s[k]) -
+                         kt(s[j] + s[k]) + kt(s[i]) + kt(s[j]) + kt(s[k]);
+        sum3 += a[j] * a[k] * R;
+      }
+    }
+    c[i] = -V4[i] - sum2 - sum3;
+    const double q1 = 1.0 + delta * L[i];
+    V2[i] = (c[i] + s[i] * mean_rate) * delta * L[i] / (q1 * q1);
+  }
+  return t;
+}
+
+// One path of the log-LIBORs X (and their weights A) over nsteps steps of
+// h: at each step q candidate jumps on average, thinned to the measure, and
+// the drift expansion. S is the kept jumps' mean per unit time. 0 or
+// COMPUTATION_FAILED after a message when a jump count cannot be drawn.
+int loglevy_path(const Lmm1dCgmyInputs &in, const std::vector<double> &s,
+                 const std::vector<double> &L, const std::vector<double> &a, const DriftTables &t,
+                 double S, double q, int nsteps, double h, std::vector<double> &X,
+                 std::vector<double> &A, std::vector<double> &V3) {
+  const int n = in.n;
+  const double delta = in.delta, G = in.G, M = in.M, Y = in.Y;
+  const std::vector<double> &V4 = t.V4, &Q2 = t.Q2, &V2 = t.V2;
+  for (int k = 0; k < n; k++) {
+    X[k] = std::log(L[k]);
+    A[k] = a[k];
+  }
+  for (int step = 0; step < nsteps; step++) {
+    const long count = kova_rand_poisson(q, kGen);
+    if (count < 0) {
+      Fprintf(2, "MC_LogLevy_Swaption: the jump count could not be drawn\n");
+      return COMPUTATION_FAILED;
+    }
+    std::fill(V3.begin(), V3.end(), 0.0);
+    double SJ = 0.0;
+    for (long j = 0; j < count; j++) {
+      const double U1 = kova_rand_uni(kGen), U2 = kova_rand_uni(kGen);
+      const int bsign = kova_rand_bernoulli(0.5, kGen);
+      const double x = kCut * std::pow(U1, -1.0 / Y);
+      double J = 0.0;
+      if (bsign == 1 && U2 < std::exp(-M * x)) J = x;
+      if (bsign == 0 && U2 < std::exp(-G * x)) J = -x;
+      if (J == 0.0) continue;
+      SJ += J;
+      for (int k = 0; k < n; k++)
+        V3[k] += weight(L[k] * std::exp(s[k] * J), delta) - weight(L[k], delta);
+    }
+    for (int k = n - 1; k >= 0; k--) {
+      A[k] += h * V2[k] + V3[k];
+      double drift = -V4[k];
+      for (int j = k + 1; j < n; j++) drift -= A[j] * Q2[k * n + j];
+      X[k] += h * drift - h * s[k] * S + s[k] * SJ;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 int CALC_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION(void *Opt, void *Mod, PricingMethod *met) {
   Lmm1dCgmyInputs in = lmm1d_cgmy_inputs(Opt, Mod);
   const long N = met->Par[PATHS].Vvalue.V_LONG;
@@ -108,48 +215,8 @@ int CALC_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION(void *Opt, void *Mod, PricingMethod
     }
     const int nsteps = static_cast<int>(nsteps_l);
     const double h = in.T / nsteps;
-
-    // Mean per unit time of the kept jumps (Riemann sums up to 25/m).
-    const double m = std::min(G, M);
-    auto g = [&](double x) {
-      return C * x * (std::exp(-M * x) - std::exp(-G * x)) * std::pow(x, -(1.0 + Y));
-    };
-    const double D1 = (4.0 / m - kCut) / 500000.0, D2 = (25.0 / m - 4.0 / m) / 20000.0;
-    double S = 0.0;
-    for (int k = 1; k < 500000; k++) S += g(kCut + k * D1) * D1;
-    for (int k = 0; k < 20000; k++) S += g(4.0 / m + k * D2) * D2;
-
-    // kt(u) = integral of e^(u x) - 1 - u x over the Levy measure.
-    const CgmyExponent psi(C, G, M, Y);
-    const double mean_rate = cgmy_jump_mean_rate(C, G, M, Y);
-    std::unordered_map<double, double> kt_cache;
-    auto kt = [&](double u) {
-      auto it = kt_cache.find(u);
-      if (it != kt_cache.end()) return it->second;
-      const double v = psi(std::complex<double>(0.0, -u)).real() - u * mean_rate;
-      kt_cache.emplace(u, v);
-      return v;
-    };
-
-    // Cumulant tables and drift constants from the initial weights.
-    std::vector<double> V4(n), Q2(static_cast<size_t>(n) * n, 0.0), c(n), V2(n), V3(n);
-    for (int i = 0; i < n; i++) V4[i] = kt(s[i]);
-    for (int i = 0; i < n; i++)
-      for (int j = i; j < n; j++) Q2[i * n + j] = kt(s[i] + s[j]) - kt(s[i]) - kt(s[j]);
-    for (int i = 0; i < n; i++) {
-      double sum2 = 0.0, sum3 = 0.0;
-      for (int j = i + 1; j < n; j++) {
-        sum2 += a[j] * Q2[i * n + j];
-        for (int k = j + 1; k < n; k++) {
-          const double R = kt(s[i] + s[j] + s[k]) - kt(s[i] + s[j]) - kt(s[i] + s[k]) -
-                           kt(s[j] + s[k]) + kt(s[i]) + kt(s[j]) + kt(s[k]);
-          sum3 += a[j] * a[k] * R;
-        }
-      }
-      c[i] = -V4[i] - sum2 - sum3;
-      const double q1 = 1.0 + delta * L[i];
-      V2[i] = (c[i] + s[i] * mean_rate) * delta * L[i] / (q1 * q1);
-    }
+    const double S = kept_jump_mean(C, G, M, Y);
+    const DriftTables t = drift_tables(in, s, L, a);
 
     // Candidate jumps per step: the proposal's rate 2 C kCut^(-Y) / Y over
     // the step's length.
@@ -163,40 +230,10 @@ int CALC_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION(void *Opt, void *Mod, PricingMethod
               C, candidates, N, kMaxCandidates);
       return COMPUTATION_FAILED;
     }
-    std::vector<double> X(n), A(n);
+    std::vector<double> X(n), A(n), V3(n);
     double sum = 0.0, sum2 = 0.0;
     for (long p = 0; p < N; p++) {
-      for (int k = 0; k < n; k++) {
-        X[k] = std::log(L[k]);
-        A[k] = a[k];
-      }
-      for (int step = 0; step < nsteps; step++) {
-        const long count = kova_rand_poisson(q, kGen);
-        if (count < 0) {
-          Fprintf(2, "MC_LogLevy_Swaption: the jump count could not be drawn\n");
-          return COMPUTATION_FAILED;
-        }
-        std::fill(V3.begin(), V3.end(), 0.0);
-        double SJ = 0.0;
-        for (long j = 0; j < count; j++) {
-          const double U1 = kova_rand_uni(kGen), U2 = kova_rand_uni(kGen);
-          const int bsign = kova_rand_bernoulli(0.5, kGen);
-          const double x = kCut * std::pow(U1, -1.0 / Y);
-          double J = 0.0;
-          if (bsign == 1 && U2 < std::exp(-M * x)) J = x;
-          if (bsign == 0 && U2 < std::exp(-G * x)) J = -x;
-          if (J == 0.0) continue;
-          SJ += J;
-          for (int k = 0; k < n; k++)
-            V3[k] += weight(L[k] * std::exp(s[k] * J), delta) - weight(L[k], delta);
-        }
-        for (int k = n - 1; k >= 0; k--) {
-          A[k] += h * V2[k] + V3[k];
-          double drift = -V4[k];
-          for (int j = k + 1; j < n; j++) drift -= A[j] * Q2[k * n + j];
-          X[k] += h * drift - h * s[k] * S + s[k] * SJ;
-        }
-      }
+      if (int err = loglevy_path(in, s, L, a, t, S, q, nsteps, h, X, A, V3)) return err;
       // U_k = prod_(m = k .. n-1) (1 + delta L_m), built from the last rate.
       double U = 1.0, O = D[n];
       for (int k = n - 1; k >= 0; k--) {

@@ -72,26 +72,31 @@ cd continuous_log(cd z, int &first_done, int &counter, cd &previous) {
   return lg + cd(0.0, 2.0 * kPi * counter);
 }
 
-}  // namespace
-
-int LmmHestonWz::setup(const void *Opt, const void *Mod) {
+// The model's and the option's inputs, the dates from the current date.
+void read_inputs(LmmHestonWz &w, const void *Opt, const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   const StdiInputs s = stdi_inputs(Opt);
   const double t0 = mod[LMM_HESTON1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  nfactors = mod[LMM_HESTON1D_NUMBER_OF_FACTORS].Vvalue.V_INT;
-  L0 = mod[LMM_HESTON1D_FLAT_INITIAL_RATE].Vvalue.V_DOUBLE;
-  sigma = mod[LMM_HESTON1D_FLAT_VOLATILITY].Vvalue.V_DOUBLE;
-  V0 = mod[LMM_HESTON1D_CURRENT_VARIANCE].Vvalue.V_DOUBLE;
-  kappa = mod[LMM_HESTON1D_MEAN_REVERSION].Vvalue.V_DOUBLE;
-  theta = mod[LMM_HESTON1D_LONG_RUN_VARIANCE].Vvalue.V_DOUBLE;
-  epsilon = mod[LMM_HESTON1D_VOL_OF_VOL].Vvalue.V_DOUBLE;
-  rho1_lmm = mod[LMM_HESTON1D_RHO1].Vvalue.V_DOUBLE;
-  Topt = s.T - t0;
-  Tsw = s.S - t0;
-  N0 = s.N;
-  K = s.X;
-  delta = s.delta;
+  w.nfactors = mod[LMM_HESTON1D_NUMBER_OF_FACTORS].Vvalue.V_INT;
+  w.L0 = mod[LMM_HESTON1D_FLAT_INITIAL_RATE].Vvalue.V_DOUBLE;
+  w.sigma = mod[LMM_HESTON1D_FLAT_VOLATILITY].Vvalue.V_DOUBLE;
+  w.V0 = mod[LMM_HESTON1D_CURRENT_VARIANCE].Vvalue.V_DOUBLE;
+  w.kappa = mod[LMM_HESTON1D_MEAN_REVERSION].Vvalue.V_DOUBLE;
+  w.theta = mod[LMM_HESTON1D_LONG_RUN_VARIANCE].Vvalue.V_DOUBLE;
+  w.epsilon = mod[LMM_HESTON1D_VOL_OF_VOL].Vvalue.V_DOUBLE;
+  w.rho1_lmm = mod[LMM_HESTON1D_RHO1].Vvalue.V_DOUBLE;
+  w.Topt = s.T - t0;
+  w.Tsw = s.S - t0;
+  w.N0 = s.N;
+  w.K = s.X;
+  w.delta = s.delta;
+}
 
+// The dates on the tenor grid, the factor count, and the vol-of-vol and
+// speed the recursion divides by. 0 or COMPUTATION_FAILED after a message.
+int check_inputs(const LmmHestonWz &w) {
+  const double Topt = w.Topt, Tsw = w.Tsw, delta = w.delta;
+  const int nfactors = w.nfactors;
   if (Topt >= Tsw) {
     Fprintf(0, " swaption maturity must be lower than swap maturity !\n");
     return COMPUTATION_FAILED;
@@ -127,13 +132,115 @@ int LmmHestonWz::setup(const void *Opt, const void *Mod) {
   }
   // The Riccati recursion divides by the vol-of-vol squared and the swap-
   // measure drift by the speed.
-  if (!(epsilon > 0.0) || !(kappa > 0.0)) {
+  if (!(w.epsilon > 0.0) || !(w.kappa > 0.0)) {
     Fprintf(0,
             "AP_WuZhang_LMMHeston needs a positive Volatility of Volatility and Mean "
             "Reversion!\n");
     return COMPUTATION_FAILED;
   }
+  return 0;
+}
 
+// Frozen weights: S = sum omega_j L_j in its variations, and the annuity
+// shares alpha_j of the swap measure; with the bond prices P, the annuity
+// and the forward swap rate.
+void frozen_weights(LmmHestonWz &w, const Libor *L) {
+  const int N = w.N, m = w.nb_time;
+  const double delta = w.delta;
+  const double *rate = L->rate->array;
+  std::vector<double> P(N + 1);
+  for (int k = 0; k <= N; k++) P[k] = computeZeroCoupon(L, 0, k);
+  w.annuity = computeZeroCouponSum(L, 0, m + 1, N);
+  w.Pm_minus_PN = P[m] - P[N];
+  w.spot = w.Pm_minus_PN / w.annuity;
+  w.strike = w.K;
+  w.omega.assign(N, 0.0);
+  w.alpha.assign(N, 0.0);
+  for (int j = m; j < N; j++) {
+    const double tail = computeZeroCouponSum(L, 0, j + 1, N);
+    w.omega[j] =
+        (delta * rate[j] / (1.0 + delta * rate[j])) * (tail / w.annuity + P[N] / w.Pm_minus_PN);
+    w.alpha[j] = delta * P[j + 1] / w.annuity;
+  }
+}
+
+// The piecewise-constant coefficients of the swap rate's Heston process on
+// each of the m steps: beta (the variance's drift under the swap measure),
+// lambda (the swap rate's volatility) and zeta (its correlation term).
+void step_coefficients(LmmHestonWz &w, const Libor *L, Volatility *vol) {
+  const int N = w.N, m = w.nb_time, nfactors = w.nfactors;
+  const double delta = w.delta;
+  const double *rate = L->rate->array;
+  const double *T = L->maturity->array;
+  w.beta.assign(m, 0.0);
+  w.zeta.assign(m, 0.0);
+  w.lambda.assign(m, 0.0);
+  std::vector<double> corr_vol(N);  // sum_f sigma_f(t_l, T_k) rho_f
+  for (int l = 0; l < m; l++) {
+    const double t = l * delta;
+    for (int k = 0; k < N; k++) {
+      double c = 0.0;
+      for (int f = 0; f < nfactors; f++) c += evalVolatility(vol, f, t, T[k]) * w.ptCor[f];
+      corr_vol[k] = c;
+    }
+    // The swap-measure drift of the variance, carried in single precision;
+    // the inner sum over k = 1 .. j grows with j, so it is kept running.
+    double ksum = 0.0;
+    float jsum = 0.0f;
+    for (int j = 1; j < N; j++) {
+      const float fsum = static_cast<float>(corr_vol[j]);
+      ksum += static_cast<float>(fsum * delta * rate[j] / (1.0 + delta * rate[j]));
+      if (j >= m) jsum = static_cast<float>(jsum + w.alpha[j] * ksum);
+    }
+    w.beta[l] = static_cast<float>(1.0 + (w.epsilon / w.kappa) * jsum);
+    // The swap rate's volatility: sqrt(sum_f (sum_j omega_j sigma_f)^2),
+    // the double sum over j and k written as the square of one sum.
+    double var = 0.0;
+    for (int f = 0; f < nfactors; f++) {
+      double sf = 0.0;
+      for (int j = m; j < N; j++) sf += w.omega[j] * evalVolatility(vol, f, t, T[j]);
+      var += sf * sf;
+    }
+    w.lambda[l] = std::sqrt(var);
+    double z = 0.0;
+    for (int j = m; j < N; j++) z += w.omega[j] * corr_vol[j];
+    w.zeta[l] = z;
+  }
+}
+
+// A price at a later date needs the inversion: the strike within the
+// moneyness and the swap rate's total variance within what it resolves.
+// 0 or COMPUTATION_FAILED after a message.
+int check_inversion(const LmmHestonWz &w) {
+  const double spot = w.spot, strike = w.strike;
+  const double lo = spot * std::exp(-kMaxLogMoneyness), hi = spot * std::exp(kMaxLogMoneyness);
+  if (!(strike >= lo && strike <= hi)) {
+    Fprintf(0,
+            "AP_WuZhang_LMMHeston: the strike %g is too far from the forward swap rate %g: the "
+            "Fourier inversion resolves strikes from %g to %g (the forward times e^-10 to "
+            "e^10)\n",
+            strike, spot, lo, hi);
+    return COMPUTATION_FAILED;
+  }
+  // The bound itself is resolved: allow the rounding of the sum that
+  // reaches it.
+  const double v = w.total_variance();
+  if (!(v <= kMaxTotalVariance * (1 + 1e-12))) {
+    Fprintf(0,
+            "AP_WuZhang_LMMHeston: the swap rate's expected total variance to the option date "
+            "is %g; the Fourier inversion resolves at most %g (lower Current Variance, "
+            "Long-Run Variance or Flat Volatility Libor Rates)\n",
+            v, kMaxTotalVariance);
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int LmmHestonWz::setup(const void *Opt, const void *Mod) {
+  read_inputs(*this, Opt, Mod);
+  if (const int err = check_inputs(*this)) return err;
   nb_time = static_cast<int>(Topt / delta);
   N = static_cast<int>(Tsw / delta);
   const int m = nb_time;
@@ -149,84 +256,10 @@ int LmmHestonWz::setup(const void *Opt, const void *Mod) {
   if (rec.ptVol == nullptr || rec.ptSwpt == nullptr) return MEMORY_ALLOCATION_FAILURE;
   ptCor.assign(nfactors, 0.0);
   ptCor[0] = rho1_lmm;
-
-  const Libor *L = rec.ptLib;
-  const double *rate = L->rate->array;
-  const double *T = L->maturity->array;
-  std::vector<double> P(N + 1);
-  for (int k = 0; k <= N; k++) P[k] = computeZeroCoupon(L, 0, k);
-  annuity = computeZeroCouponSum(L, 0, m + 1, N);
-  Pm_minus_PN = P[m] - P[N];
-  spot = Pm_minus_PN / annuity;
-  strike = K;
-
-  // Frozen weights: S = sum omega_j L_j in its variations, and the annuity
-  // shares alpha_j of the swap measure.
-  omega.assign(N, 0.0);
-  alpha.assign(N, 0.0);
-  for (int j = m; j < N; j++) {
-    const double tail = computeZeroCouponSum(L, 0, j + 1, N);
-    omega[j] = (delta * rate[j] / (1.0 + delta * rate[j])) * (tail / annuity + P[N] / Pm_minus_PN);
-    alpha[j] = delta * P[j + 1] / annuity;
-  }
-
-  beta.assign(m, 0.0);
-  zeta.assign(m, 0.0);
-  lambda.assign(m, 0.0);
-  std::vector<double> corr_vol(N);  // sum_f sigma_f(t_l, T_k) rho_f
-  for (int l = 0; l < m; l++) {
-    const double t = l * delta;
-    for (int k = 0; k < N; k++) {
-      double c = 0.0;
-      for (int f = 0; f < nfactors; f++) c += evalVolatility(rec.ptVol, f, t, T[k]) * ptCor[f];
-      corr_vol[k] = c;
-    }
-    // The swap-measure drift of the variance, carried in single precision;
-    // the inner sum over k = 1 .. j grows with j, so it is kept running.
-    double ksum = 0.0;
-    float jsum = 0.0f;
-    for (int j = 1; j < N; j++) {
-      const float fsum = static_cast<float>(corr_vol[j]);
-      ksum += static_cast<float>(fsum * delta * rate[j] / (1.0 + delta * rate[j]));
-      if (j >= m) jsum = static_cast<float>(jsum + alpha[j] * ksum);
-    }
-    beta[l] = static_cast<float>(1.0 + (epsilon / kappa) * jsum);
-    // The swap rate's volatility: sqrt(sum_f (sum_j omega_j sigma_f)^2),
-    // the double sum over j and k written as the square of one sum.
-    double var = 0.0;
-    for (int f = 0; f < nfactors; f++) {
-      double sf = 0.0;
-      for (int j = m; j < N; j++) sf += omega[j] * evalVolatility(rec.ptVol, f, t, T[j]);
-      var += sf * sf;
-    }
-    lambda[l] = std::sqrt(var);
-    double z = 0.0;
-    for (int j = m; j < N; j++) z += omega[j] * corr_vol[j];
-    zeta[l] = z;
-  }
-  if (m > 0) {
-    // Only a price at a later date needs the inversion.
-    const double lo = spot * std::exp(-kMaxLogMoneyness), hi = spot * std::exp(kMaxLogMoneyness);
-    if (!(strike >= lo && strike <= hi)) {
-      Fprintf(0,
-              "AP_WuZhang_LMMHeston: the strike %g is too far from the forward swap rate %g: the "
-              "Fourier inversion resolves strikes from %g to %g (the forward times e^-10 to "
-              "e^10)\n",
-              strike, spot, lo, hi);
-      return COMPUTATION_FAILED;
-    }
-    // The bound itself is resolved: allow the rounding of the sum that
-    // reaches it.
-    const double v = total_variance();
-    if (!(v <= kMaxTotalVariance * (1 + 1e-12))) {
-      Fprintf(0,
-              "AP_WuZhang_LMMHeston: the swap rate's expected total variance to the option date "
-              "is %g; the Fourier inversion resolves at most %g (lower Current Variance, "
-              "Long-Run Variance or Flat Volatility Libor Rates)\n",
-              v, kMaxTotalVariance);
-      return COMPUTATION_FAILED;
-    }
-  }
+  frozen_weights(*this, rec.ptLib);
+  step_coefficients(*this, rec.ptLib, rec.ptVol);
+  if (m > 0)
+    if (const int err = check_inversion(*this)) return err;
   A.assign(m + 1, 0.0);
   B.assign(m + 1, 0.0);
   g.assign(m, 0.0);

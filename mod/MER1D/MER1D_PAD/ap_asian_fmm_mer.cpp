@@ -4,17 +4,13 @@
 #include <cmath>
 #include <complex>
 
+#include "common/record_init.h"
 #include "mod/MER1D/MER1D_PAD/mer1d_pad.h"
 #include "mod/jump_path_methods/jump_fmm_asian_method.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = fmm_asian_params(52, 5000);
-
-int MER1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 int CALC_MER1D_PAD_AP_Asian_FMMMER(void *Opt, void *Mod, PricingMethod *met) {
   const Mer1dModelInputs m = mer1d_model_inputs(Mod);
@@ -41,4 +37,4 @@ int CHK_OPT_MER1D_PAD_AP_Asian_FMMMER(Option *opt, Model *) { return fmm_asian_a
 
 PricingMethod MER1D_PAD_AP_Asian_FMMMER =
     quorvel_method("AP_Asian_FMM_Mer", kParams, CALC_MER1D_PAD_AP_Asian_FMMMER, quorvel_price_delta,
-                   CHK_OPT_MER1D_PAD_AP_Asian_FMMMER, CHK_ok, MER1D_PAD_Init);
+                   CHK_OPT_MER1D_PAD_AP_Asian_FMMMER, CHK_ok, quorvel_method_init<kParams>);

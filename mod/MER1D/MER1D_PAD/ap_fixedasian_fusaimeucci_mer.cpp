@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/math/levy/discrete_asian.h"
+#include "common/record_init.h"
 #include "mod/MER1D/MER1D_PAD/mer1d_pad.h"
 #include "mod/jump_path_methods/fixed_asian_density.h"
 
@@ -20,7 +21,7 @@ int CALC_MER1D_PAD_AP_FixedAsian_FusaiMeucciMER(void *Opt, void *Mod, PricingMet
 
 }  // namespace
 
-PricingMethod MER1D_PAD_AP_FixedAsian_FusaiMeucciMER =
-    quorvel_method("AP_FixedAsian_FusaiMeucci_Mer", kFixedAsianDensityParams,
-                   CALC_MER1D_PAD_AP_FixedAsian_FusaiMeucciMER, quorvel_price_delta,
-                   fixed_asian_density_accepts, CHK_ok, fixed_asian_density_init);
+PricingMethod MER1D_PAD_AP_FixedAsian_FusaiMeucciMER = quorvel_method(
+    "AP_FixedAsian_FusaiMeucci_Mer", kFixedAsianDensityParams,
+    CALC_MER1D_PAD_AP_FixedAsian_FusaiMeucciMER, quorvel_price_delta, fixed_asian_density_accepts,
+    CHK_ok, quorvel_method_init<kFixedAsianDensityParams>);

@@ -1,11 +1,10 @@
 // European call and put by a Fourier integral of the Merton characteristic
 // function against a Black-Scholes control of volatility 0.2.
 #include "common/math/levy_pide/fourier_control.h"
+#include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 
 namespace {
-
-int MER1D_STD_Init(PricingMethod *, Option *) { return 0; }
 
 // Cell width of the measure's jump table, which this method does not read.
 constexpr double kMeasureStep = 0.1;
@@ -30,4 +29,4 @@ int CHK_OPT_MER1D_STD_AP_Carr(Option *opt, Model *) { return mer1d_std_european_
 
 PricingMethod MER1D_STD_AP_Carr =
     quorvel_method("AP_Carr_Mer", quorvel_no_params, CALC_MER1D_STD_AP_Carr, quorvel_price_delta,
-                   CHK_OPT_MER1D_STD_AP_Carr, CHK_ok, MER1D_STD_Init);
+                   CHK_OPT_MER1D_STD_AP_Carr, CHK_ok, quorvel_method_init<quorvel_no_params>);

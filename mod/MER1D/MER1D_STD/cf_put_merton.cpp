@@ -1,14 +1,6 @@
 // European put by Merton's series of Black-Scholes prices.
+#include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
-
-namespace {
-
-int MER1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
 
 int CALC_MER1D_STD_CF_Put_Merton(void *Opt, void *Mod, PricingMethod *met) {
   return mer1d_series(mer1d_inputs(Opt, Mod), true, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
@@ -17,6 +9,6 @@ int CALC_MER1D_STD_CF_Put_Merton(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_MER1D_STD_CF_Put_Merton(Option *opt, Model *) { return mer1d_std_put_euro_only(opt); }
 
-PricingMethod MER1D_STD_CF_Put_Merton =
-    quorvel_method("CF_Put_Merton", quorvel_no_params, CALC_MER1D_STD_CF_Put_Merton,
-                   quorvel_price_delta, CHK_OPT_MER1D_STD_CF_Put_Merton, CHK_ok, MER1D_STD_Init);
+PricingMethod MER1D_STD_CF_Put_Merton = quorvel_method(
+    "CF_Put_Merton", quorvel_no_params, CALC_MER1D_STD_CF_Put_Merton, quorvel_price_delta,
+    CHK_OPT_MER1D_STD_CF_Put_Merton, CHK_ok, quorvel_method_init<quorvel_no_params>);

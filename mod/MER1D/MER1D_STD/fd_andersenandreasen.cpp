@@ -1,6 +1,7 @@
 // Every standard option by Crank-Nicolson in the diffusion with the jump
 // integral as a circular convolution by real fast Fourier transforms; the
 // node count must be a power of two, as its label says.
+#include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
 
 #include "common/compute_guard.h"
@@ -21,11 +22,6 @@ constexpr QuorvelVarList kParams = quorvel_list(
 
 // Largest node count: the transforms index an int.
 constexpr int kMaxNodes = 1 << 28;
-
-int MER1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // The product of two spectra packed as drealft leaves them (1-based: the
 // real values of frequencies 0 and n/2 in a[1], a[2], then pairs).
@@ -108,4 +104,4 @@ int CHK_OPT_MER1D_STD_FD_AndersenAndreasen(Option *, Model *) { return 0; }
 
 PricingMethod MER1D_STD_FD_AndersenAndreasen = quorvel_method(
     "FD_AndersenAndreasen", kParams, CALC_MER1D_STD_FD_AndersenAndreasen, quorvel_price_delta,
-    CHK_OPT_MER1D_STD_FD_AndersenAndreasen, CHK_split, MER1D_STD_Init);
+    CHK_OPT_MER1D_STD_FD_AndersenAndreasen, CHK_split, quorvel_method_init<kParams>);

@@ -1,5 +1,6 @@
 // Every standard option by a fully explicit scheme at the stability bound's
 // time step; the remainder of the maturity is marched as one shorter step.
+#include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
 
 namespace {
@@ -14,10 +15,7 @@ constexpr QuorvelVarList kParams =
 // then asks for a step far below any useful size.
 constexpr double kMaxSteps = 1e8;
 
-int MER1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_Explicit_mer";
-  return 0;
-}
+constexpr char kHelp[] = "FD_Explicit_mer";
 
 int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double *p, double *d) {
   JumpGridScheme s;
@@ -69,6 +67,6 @@ int CALC_MER1D_STD_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_MER1D_STD_FD_Explicit(Option *, Model *) { return 0; }
 
-PricingMethod MER1D_STD_FD_Explicit =
-    quorvel_method("FD_Explicit", kParams, CALC_MER1D_STD_FD_Explicit, quorvel_price_delta,
-                   CHK_OPT_MER1D_STD_FD_Explicit, CHK_split, MER1D_STD_Init);
+PricingMethod MER1D_STD_FD_Explicit = quorvel_method(
+    "FD_Explicit", kParams, CALC_MER1D_STD_FD_Explicit, quorvel_price_delta,
+    CHK_OPT_MER1D_STD_FD_Explicit, CHK_split, quorvel_method_init_help<kParams, kHelp>);

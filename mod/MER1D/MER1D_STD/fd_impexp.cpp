@@ -1,5 +1,6 @@
 // Every standard option by Crank-Nicolson in the diffusion with the jump
 // integral taken explicitly (Simpson panels over the jump range).
+#include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
 
 namespace {
@@ -15,10 +16,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 1500),
                   quorvel_enum_var("Boundary Condition", &QuorvelEnumBoundaryCond, 0)});
 
-int MER1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_ImpExp_mer";
-  return 0;
-}
+constexpr char kHelp[] = "FD_ImpExp_mer";
 
 int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double *p, double *d) {
   JumpGridScheme s;
@@ -71,6 +69,6 @@ int CALC_MER1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_MER1D_STD_FD_ImpExp(Option *, Model *) { return 0; }
 
-PricingMethod MER1D_STD_FD_ImpExp =
-    quorvel_method("FD_ImpExp", kParams, CALC_MER1D_STD_FD_ImpExp, quorvel_price_delta,
-                   CHK_OPT_MER1D_STD_FD_ImpExp, CHK_split, MER1D_STD_Init);
+PricingMethod MER1D_STD_FD_ImpExp = quorvel_method(
+    "FD_ImpExp", kParams, CALC_MER1D_STD_FD_ImpExp, quorvel_price_delta,
+    CHK_OPT_MER1D_STD_FD_ImpExp, CHK_split, quorvel_method_init_help<kParams, kHelp>);

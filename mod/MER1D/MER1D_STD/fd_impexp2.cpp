@@ -1,5 +1,6 @@
 // European and American calls and puts by the explicit-implicit PIDE solver
 // on a log-price grid sized from the mean and variance of the log-return.
+#include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 #include "mod/jump_pide/pide_measures.h"
 #include "mod/jump_pide/pide_methods.h"
@@ -7,11 +8,6 @@
 namespace {
 
 constexpr QuorvelVarList kParams = pide_method_params(400);
-
-int MER1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -25,4 +21,4 @@ int CHK_OPT_MER1D_STD_FD_ImpExp2(Option *opt, Model *) { return mer1d_std_accept
 
 PricingMethod MER1D_STD_FD_ImpExp2 =
     quorvel_method("FD_ImpExp2", kParams, CALC_MER1D_STD_FD_ImpExp2, quorvel_price_delta,
-                   CHK_OPT_MER1D_STD_FD_ImpExp2, CHK_split, MER1D_STD_Init);
+                   CHK_OPT_MER1D_STD_FD_ImpExp2, CHK_split, quorvel_method_init<kParams>);

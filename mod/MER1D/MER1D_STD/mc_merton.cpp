@@ -1,10 +1,9 @@
 // European options by exact simulation of the terminal price; the delta by
 // central differences of the payoff in the terminal price.
+#include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/mer1d_mc.h"
 
 namespace {
-
-int MER1D_STD_Init(PricingMethod *met, Option *) { return mer1d_mc_init(met); }
 
 double fd_delta(const Mer1dInputs &in, double eps, const Mer1dMcPath &p, double) {
   return (mer1d_payoff(in, (1.0 + eps) * p.S_T) - mer1d_payoff(in, (1.0 - eps) * p.S_T)) /
@@ -23,4 +22,5 @@ int CHK_OPT_MER1D_STD_MC_Merton(Option *opt, Model *) {
 
 PricingMethod MER1D_STD_MC_Merton =
     quorvel_method("MC_Merton", mer1d_mc_params, CALC_MER1D_STD_MC_Merton, quorvel_mc_results,
-                   CHK_OPT_MER1D_STD_MC_Merton, CHK_mc, MER1D_STD_Init);
+                   CHK_OPT_MER1D_STD_MC_Merton, CHK_mc,
+                   quorvel_method_init_mc<mer1d_mc_params, MER1D_MC_GENERATOR>);

@@ -3,11 +3,10 @@
 // (the relative increment is carried for the menu but not read).
 #include <cmath>
 
+#include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/mer1d_mc.h"
 
 namespace {
-
-int MER1D_STD_Init(PricingMethod *met, Option *) { return mer1d_mc_init(met); }
 
 double weighted_delta(const Mer1dInputs &in, double, const Mer1dMcPath &p, double f) {
   return f * p.Z / (in.sigma * in.S * std::sqrt(in.T));
@@ -25,4 +24,5 @@ int CHK_OPT_MER1D_STD_MC_Privault(Option *opt, Model *) {
 
 PricingMethod MER1D_STD_MC_Privault =
     quorvel_method("MC_Privault", mer1d_mc_params, CALC_MER1D_STD_MC_Privault, quorvel_mc_results,
-                   CHK_OPT_MER1D_STD_MC_Privault, CHK_mc, MER1D_STD_Init);
+                   CHK_OPT_MER1D_STD_MC_Privault, CHK_mc,
+                   quorvel_method_init_mc<mer1d_mc_params, MER1D_MC_GENERATOR>);

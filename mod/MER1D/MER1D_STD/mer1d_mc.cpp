@@ -84,12 +84,3 @@ int mer1d_mc_run(void *Opt, void *Mod, PricingMethod *met, Mer1dMcDelta delta_sa
   res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_delta;
   return quorvel_finite({price, delta, err_price, err_delta});
 }
-
-int mer1d_mc_init(PricingMethod *met) {
-  quorvel_method_defaults(met, mer1d_mc_params);
-  const int shown = kova_rand_or_quasi(met->Par[MER1D_MC_GENERATOR].Vvalue.V_INT) == 1
-                        ? QUORVEL_HIDDEN
-                        : QUORVEL_ITERABLE;
-  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++) met->Res[k].Viterable = shown;
-  return 0;
-}

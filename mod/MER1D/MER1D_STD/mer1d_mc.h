@@ -44,8 +44,4 @@ using Mer1dMcDelta = double (*)(const Mer1dInputs &in, double eps, const Mer1dMc
 // COMPUTATION_FAILED on a non-finite result.
 int mer1d_mc_run(void *Opt, void *Mod, PricingMethod *met, Mer1dMcDelta delta_sample);
 
-// Method Init: defaults on the first call; on every call the six error and
-// bound results are hidden for a quasi-random generator, shown otherwise.
-int mer1d_mc_init(PricingMethod *met);
-
 #endif

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_func.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_quadrature.h"
@@ -25,10 +26,7 @@ constexpr int kMaxSteps = 2000;
 // drift of the lattice and the payoff.
 constexpr double kMaxLogReach = 600.0;
 
-int MER1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "tr_mss_merton";
-  return 0;
-}
+constexpr char kHelp[] = "tr_mss_merton";
 
 // The jump law the integrands read.
 struct JumpLaw {
@@ -169,6 +167,6 @@ int CALC_MER1D_STD_TR_MSS_MER(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_MER1D_STD_TR_MSS_MER(Option *opt, Model *) { return mer1d_std_accept_call_put(opt); }
 
-PricingMethod MER1D_STD_TR_MSS_MER =
-    quorvel_method("TR_MSS_MER", kParams, CALC_MER1D_STD_TR_MSS_MER, quorvel_price_delta,
-                   CHK_OPT_MER1D_STD_TR_MSS_MER, CHK_split, MER1D_STD_Init);
+PricingMethod MER1D_STD_TR_MSS_MER = quorvel_method(
+    "TR_MSS_MER", kParams, CALC_MER1D_STD_TR_MSS_MER, quorvel_price_delta,
+    CHK_OPT_MER1D_STD_TR_MSS_MER, CHK_split, quorvel_method_init_help<kParams, kHelp>);

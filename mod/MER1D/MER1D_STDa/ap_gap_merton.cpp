@@ -8,14 +8,10 @@
 #include "common/math/levy_pide/gap_risk.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/MER1D/MER1D_STDa/mer1d_stda.h"
 
 namespace {
-
-int MER1D_STDa_Init(PricingMethod *met, Option *) {
-  met->init = 1;
-  return 0;
-}
 
 // Cell width of the measure's jump table, which the Fourier integrals do
 // not read.
@@ -47,4 +43,4 @@ int CHK_OPT_MER1D_STDa_AP_GAP_MERTON(Option *opt, Model *) {
 
 PricingMethod MER1D_STDa_AP_GAP_MERTON = quorvel_method(
     "AP_GAP_MERTON", quorvel_no_params, CALC_MER1D_STDa_AP_GAP_MERTON, quorvel_price_delta,
-    CHK_OPT_MER1D_STDa_AP_GAP_MERTON, CHK_split, MER1D_STDa_Init);
+    CHK_OPT_MER1D_STDa_AP_GAP_MERTON, CHK_split, quorvel_method_init<quorvel_no_params>);

@@ -23,6 +23,7 @@
 
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/record_init.h"
 #include "mod/MER2D/MER2D_STD2D/mer2d_std2d.h"
 
 namespace {
@@ -45,10 +46,7 @@ constexpr int kMaxTerms = kSamples;
 // Slices of the second asset's axis and scan points on the first.
 constexpr int kSlices = 160;
 
-int MER2D_STD2D_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_fouriercosine_merton2d";
-  return 0;
-}
+constexpr char kHelp[] = "ap_fouriercosine_merton2d";
 
 struct Cos2d {
   int N;
@@ -113,16 +111,28 @@ int refuse(const char *text) {
   return UNTREATED_CASE;
 }
 
-int price_basket(const Problem &p, double *price) {
-  const Mer2dModelInputs &in = p.in;
-  const int N = p.N, M = p.M;
-  const double dt = p.T / M, r = in.r, D = std::exp(-r * dt);
-  const double lam = in.lambda;
-  const double s1 = in.sigma1, s2 = in.sigma2, d1 = in.delta1, d2 = in.delta2;
-  const double m1 = r - lam * (std::exp(in.mu1 + d1 * d1 / 2) - 1) - s1 * s1 / 2;
-  const double m2 = r - lam * (std::exp(in.mu2 + d2 * d2 / 2) - 1) - s2 * s2 / 2;
-  const double x1 = std::log(in.S1), x2 = std::log(in.S2);
+// One step's drifts of the two log-prices (with the jumps' compensators).
+struct StepDrifts {
+  double dt, m1, m2;
+};
 
+StepDrifts step_drifts(const Problem &p) {
+  const Mer2dModelInputs &in = p.in;
+  const double dt = p.T / p.M, r = in.r, lam = in.lambda;
+  const double s1 = in.sigma1, s2 = in.sigma2, d1 = in.delta1, d2 = in.delta2;
+  return {dt, r - lam * (std::exp(in.mu1 + d1 * d1 / 2) - 1) - s1 * s1 / 2,
+          r - lam * (std::exp(in.mu2 + d2 * d2 / 2) - 1) - s2 * s2 / 2};
+}
+
+// The cosine expansion's square [a, b]^2: the truncation from the cumulants
+// of one step of each log-price, and the frequencies. 0 or UNTREATED_CASE
+// after a message when the log-prices have no spread.
+int cosine_range(const Problem &p, const StepDrifts &sd, Cos2d *c) {
+  const Mer2dModelInputs &in = p.in;
+  const int N = p.N;
+  const double dt = sd.dt, lam = in.lambda;
+  const double s1 = in.sigma1, s2 = in.sigma2, d1 = in.delta1, d2 = in.delta2;
+  const double x1 = std::log(in.S1), x2 = std::log(in.S2);
   // Truncation from the cumulants of one step.
   auto range = [&](double x, double m, double s, double mu, double d, double *lo, double *hi) {
     const double c1 = m * dt + lam * dt * mu;
@@ -133,56 +143,63 @@ int price_basket(const Problem &p, double *price) {
     *hi = x + c1 + w;
   };
   double a1, b1, a2, b2;
-  range(x1, m1, s1, in.mu1, d1, &a1, &b1);
-  range(x2, m2, s2, in.mu2, d2, &a2, &b2);
-  Cos2d c;
-  c.N = N;
-  c.a = std::min(a1, a2);
-  c.b = std::max(b1, b2);
-  c.L = c.b - c.a;
-  if (!(c.L > 0.0) || !std::isfinite(c.L))
+  range(x1, sd.m1, s1, in.mu1, d1, &a1, &b1);
+  range(x2, sd.m2, s2, in.mu2, d2, &a2, &b2);
+  c->N = N;
+  c->a = std::min(a1, a2);
+  c->b = std::max(b1, b2);
+  c->L = c->b - c->a;
+  if (!(c->L > 0.0) || !std::isfinite(c->L))
     return refuse("The basket's log-prices have no spread over one exercise period!\n");
-  c.u.resize(N);
-  c.hw.resize(N);
+  c->u.resize(N);
+  c->hw.resize(N);
   for (int k = 0; k < N; k++) {
-    c.u[k] = k * M_PI / c.L;
-    c.hw[k] = k == 0 ? 0.5 : 1.0;
+    c->u[k] = k * M_PI / c->L;
+    c->hw[k] = k == 0 ? 0.5 : 1.0;
   }
+  return 0;
+}
+
+// Coefficients of the payoff: the left-point rule on kSamples points per
+// axis, (2/P)^2 sum_i sum_l g_il cos(k1 pi i/P) cos(k2 pi l/P), taken one
+// axis at a time.
+void payoff_coefficients(const Problem &p, const Cos2d &c, RMat &V) {
+  const int N = p.N;
   const double a = c.a, L = c.L;
-
-  // Coefficients of the payoff: the left-point rule on kSamples points per
-  // axis, (2/P)^2 sum_i sum_l g_il cos(k1 pi i/P) cos(k2 pi l/P), taken one
-  // axis at a time.
-  RMat V(static_cast<size_t>(N) * N, 0.0);
-  {
-    const int P = kSamples;
-    const double dx = L / P;
-    // cs holds cos(k pi i / P) at [i N + k]; the payoff samples that are
-    // zero (where the option is out of the money) add nothing and are skipped.
-    std::vector<double> cs(static_cast<size_t>(P) * N), H(static_cast<size_t>(P) * N, 0.0);
-    std::vector<double> price(P);
-    for (int i = 0; i < P; i++) price[i] = std::exp(a + i * dx);
-    for (int i = 0; i < P; i++)
-      for (int k = 0; k < N; k++) cs[static_cast<size_t>(i) * N + k] = std::cos(k * M_PI * i / P);
-    for (int i = 0; i < P; i++) {
-      double *hi = &H[static_cast<size_t>(i) * N];
-      for (int l = 0; l < P; l++) {
-        const double g = p.payoff->Compute(p.payoff->Par, price[i], price[l]);
-        if (g == 0.0) continue;
-        const double *cl = &cs[static_cast<size_t>(l) * N];
-        for (int k = 0; k < N; k++) hi[k] += g * cl[k];
-      }
+  const int P = kSamples;
+  const double dx = L / P;
+  // cs holds cos(k pi i / P) at [i N + k]; the payoff samples that are
+  // zero (where the option is out of the money) add nothing and are skipped.
+  std::vector<double> cs(static_cast<size_t>(P) * N), H(static_cast<size_t>(P) * N, 0.0);
+  std::vector<double> price(P);
+  for (int i = 0; i < P; i++) price[i] = std::exp(a + i * dx);
+  for (int i = 0; i < P; i++)
+    for (int k = 0; k < N; k++) cs[static_cast<size_t>(i) * N + k] = std::cos(k * M_PI * i / P);
+  for (int i = 0; i < P; i++) {
+    double *hi = &H[static_cast<size_t>(i) * N];
+    for (int l = 0; l < P; l++) {
+      const double g = p.payoff->Compute(p.payoff->Par, price[i], price[l]);
+      if (g == 0.0) continue;
+      const double *cl = &cs[static_cast<size_t>(l) * N];
+      for (int k = 0; k < N; k++) hi[k] += g * cl[k];
     }
-    const double scale = 4.0 / (static_cast<double>(P) * P);
-    for (int k1 = 0; k1 < N; k1++)
-      for (int i = 0; i < P; i++) {
-        const double ck = cs[static_cast<size_t>(i) * N + k1] * scale;
-        if (ck == 0.0) continue;
-        for (int k2 = 0; k2 < N; k2++) V[k1 * N + k2] += ck * H[static_cast<size_t>(i) * N + k2];
-      }
   }
+  const double scale = 4.0 / (static_cast<double>(P) * P);
+  for (int k1 = 0; k1 < N; k1++)
+    for (int i = 0; i < P; i++) {
+      const double ck = cs[static_cast<size_t>(i) * N + k1] * scale;
+      if (ck == 0.0) continue;
+      for (int k2 = 0; k2 < N; k2++) V[k1 * N + k2] += ck * H[static_cast<size_t>(i) * N + k2];
+    }
+}
 
-  // Characteristic function of one step at (u_k1, +-u_k2).
+// Characteristic function of one step at (u_k1, u_k2) into A and at
+// (u_k1, -u_k2) into B.
+void step_characteristic(const Problem &p, const StepDrifts &sd, const Cos2d &c, CMat &A, CMat &B) {
+  const Mer2dModelInputs &in = p.in;
+  const int N = p.N;
+  const double dt = sd.dt, m1 = sd.m1, m2 = sd.m2, lam = in.lambda;
+  const double s1 = in.sigma1, s2 = in.sigma2, d1 = in.delta1, d2 = in.delta2;
   auto phi = [&](double v1, double v2) {
     const cplx I(0.0, 1.0);
     const cplx jump =
@@ -193,19 +210,27 @@ int price_basket(const Problem &p, double *price) {
                         (s1 * s1 * v1 * v1 + 2 * in.rho * s1 * s2 * v1 * v2 + s2 * s2 * v2 * v2) +
                     lam * dt * (jump - 1.0));
   };
-  CMat A(static_cast<size_t>(N) * N), B(static_cast<size_t>(N) * N);
   for (int k1 = 0; k1 < N; k1++)
     for (int k2 = 0; k2 < N; k2++) {
       A[k1 * N + k2] = phi(c.u[k1], c.u[k2]);
       B[k1 * N + k2] = phi(c.u[k1], -c.u[k2]);
     }
+}
 
-  // Half-weighted coefficients and their discounted products with the
-  // characteristic matrices: the continuation value at (x, y) is
-  // Re sum_j1 e^{i u_j1 (x-a)} sum_j2 (QA e^{i u_j2 (y-a)} + QB e^{-i u_j2 (y-a)}).
-  RMat Vh(V.size());
-  CMat QA(V.size()), QB(V.size());
-  auto products = [&]() {
+// The continuation value of the coefficients V over one period: the
+// half-weighted coefficients Vh and their discounted products QA, QB with
+// the characteristic matrices, so that the value at (x, y) is
+// Re sum_j1 e^{i u_j1 (x-a)} sum_j2 (QA e^{i u_j2 (y-a)} + QB e^{-i u_j2 (y-a)}).
+struct Continuation {
+  const Cos2d &c;
+  const CMat &A, &B;
+  double D;  // one period's discount factor
+  RMat Vh;
+  CMat QA, QB;
+  std::vector<cplx> ey, w;
+
+  void products(const RMat &V) {
+    const int N = c.N;
     for (int k1 = 0; k1 < N; k1++)
       for (int k2 = 0; k2 < N; k2++) {
         const size_t at = static_cast<size_t>(k1) * N + k2;
@@ -213,103 +238,151 @@ int price_basket(const Problem &p, double *price) {
         QA[at] = A[at] * Vh[at] * (D / 2);
         QB[at] = B[at] * Vh[at] * (D / 2);
       }
-  };
-  std::vector<cplx> ey(N), w(N);
+  }
   // The continuation row of slice y: w = QA ey + QB conj(ey).
-  auto slice_row = [&](double y) {
-    for (int j = 0; j < N; j++) ey[j] = std::polar(1.0, c.u[j] * (y - a));
+  void slice_row(double y) {
+    const int N = c.N;
+    for (int j = 0; j < N; j++) ey[j] = std::polar(1.0, c.u[j] * (y - c.a));
     for (int j1 = 0; j1 < N; j1++) {
       cplx s = 0;
       for (int j2 = 0; j2 < N; j2++)
         s += QA[j1 * N + j2] * ey[j2] + QB[j1 * N + j2] * std::conj(ey[j2]);
       w[j1] = s;
     }
-  };
-  // e^{i u_j (x - a)} as the j-th power of e^{i u_1 (x - a)}.
-  auto cont_at = [&](double x) {
-    const cplx step = std::polar(1.0, M_PI * (x - a) / L);
+  }
+  // The value at x on the current slice, e^{i u_j (x - a)} as the j-th power
+  // of e^{i u_1 (x - a)}.
+  double at(double x) const {
+    const cplx step = std::polar(1.0, M_PI * (x - c.a) / c.L);
     cplx e = 1.0;
     double s = 0;
-    for (int j = 0; j < N; j++) {
+    for (int j = 0; j < c.N; j++) {
       s += (e * w[j]).real();
       e *= step;
     }
     return s;
-  };
+  }
+};
 
-  const double h = L / kSlices;
-  std::vector<double> beta(kSlices);
-  CMat Jy(V.size()), Jx(V.size()), Y(V.size());
-  RMat Iy(V.size()), Ix(V.size()), Y1(V.size()), Vn(V.size());
-  for (int step = 1; step < M; step++) {
-    products();
-    // Exercise boundary on each slice. A slice with no switch has no
-    // exercise part: the boundary is b for a call, a for a put.
-    for (int s = 0; s < kSlices; s++) {
-      const double y = a + (s + 0.5) * h;
-      slice_row(y);
-      beta[s] = p.call ? c.b : a;
-      double prev_gap = 0.0;
-      for (int j = 0; j < kSlices; j++) {
-        const double x = a + j * h, g = p.g(x, y), cv = cont_at(x);
-        if (p.call ? (g > 0.0 && g >= cv) : (cv >= g || g <= 0.0)) {
-          beta[s] = x;
-          // The switch lies between this scan point and the previous one:
-          // where the gap between exercise and continuation changes sign.
-          const double gap = g - cv;
-          if (j > 0 && g > 0.0 && (gap > 0.0) != (prev_gap > 0.0) && gap != prev_gap)
-            beta[s] = x - h * gap / (gap - prev_gap);
-          break;
+// Exercise boundary on each of the kSlices slices of width h. A slice with
+// no switch has no exercise part: the boundary is b for a call, a for a put.
+void exercise_boundary(const Problem &p, const Cos2d &c, Continuation &cont, double h,
+                       std::vector<double> &beta) {
+  const double a = c.a;
+  for (int s = 0; s < kSlices; s++) {
+    const double y = a + (s + 0.5) * h;
+    cont.slice_row(y);
+    beta[s] = p.call ? c.b : a;
+    double prev_gap = 0.0;
+    for (int j = 0; j < kSlices; j++) {
+      const double x = a + j * h, g = p.g(x, y), cv = cont.at(x);
+      if (p.call ? (g > 0.0 && g >= cv) : (cv >= g || g <= 0.0)) {
+        beta[s] = x;
+        // The switch lies between this scan point and the previous one:
+        // where the gap between exercise and continuation changes sign.
+        const double gap = g - cv;
+        if (j > 0 && g > 0.0 && (gap > 0.0) != (prev_gap > 0.0) && gap != prev_gap)
+          beta[s] = x - h * gap / (gap - prev_gap);
+        break;
+      }
+      prev_gap = g - cv;
+    }
+  }
+}
+
+// Work matrices of the new coefficients.
+struct CoefficientWork {
+  CMat Jy, Jx, Y;
+  RMat Iy, Ix, Y1;
+};
+
+// New coefficients Vn: the value function integrated over the exercise part
+// and the continuation value over the other, summed over runs of
+// consecutive slices that share their boundary (the integrals over the
+// run's y-interval are the sums of those over its slices).
+void new_coefficients(const Problem &p, const Cos2d &c, const Continuation &cont,
+                      const std::vector<double> &beta, double h, CoefficientWork &wk, RMat &Vn) {
+  const int N = p.N;
+  const double a = c.a;
+  const RMat &Vh = cont.Vh;
+  const CMat &QA = cont.QA, &QB = cont.QB;
+  CMat &Jy = wk.Jy, &Jx = wk.Jx, &Y = wk.Y;
+  RMat &Iy = wk.Iy, &Ix = wk.Ix, &Y1 = wk.Y1;
+  std::fill(Vn.begin(), Vn.end(), 0.0);
+  for (int s = 0; s < kSlices;) {
+    int e = s + 1;
+    while (e < kSlices && beta[e] == beta[s]) e++;
+    const double y0 = a + s * h, y1 = a + e * h, bs = beta[s];
+    c.interval(y0, y1, Jy);
+    for (size_t i = 0; i < Jy.size(); i++) Iy[i] = Jy[i].real();
+    const double ex_lo = p.call ? bs : a, ex_hi = p.call ? c.b : bs;
+    const double co_lo = p.call ? a : bs, co_hi = p.call ? bs : c.b;
+    if (ex_hi > ex_lo) {
+      c.interval(ex_lo, ex_hi, Jx);
+      for (size_t i = 0; i < Jx.size(); i++) Ix[i] = Jx[i].real();
+      mul_bt(N, Vh, Iy, Y1);
+      mul_add(N, Ix, Y1, Vn);
+    }
+    if (co_hi > co_lo) {
+      c.interval(co_lo, co_hi, Jx);
+      // Y = QA Jy^T + QB conj(Jy)^T
+      for (int i = 0; i < N; i++)
+        for (int j = 0; j < N; j++) {
+          cplx acc = 0;
+          for (int k = 0; k < N; k++)
+            acc += QA[i * N + k] * Jy[j * N + k] + QB[i * N + k] * std::conj(Jy[j * N + k]);
+          Y[i * N + j] = acc;
         }
-        prev_gap = g - cv;
-      }
+      for (int i = 0; i < N; i++)
+        for (int k = 0; k < N; k++) {
+          const cplx xik = Jx[i * N + k];
+          for (int j = 0; j < N; j++) Vn[i * N + j] += (xik * Y[k * N + j]).real();
+        }
     }
-    // New coefficients, summed over runs of consecutive slices that share
-    // their boundary (the integrals over the run's y-interval are the sums
-    // of those over its slices).
-    std::fill(Vn.begin(), Vn.end(), 0.0);
-    for (int s = 0; s < kSlices;) {
-      int e = s + 1;
-      while (e < kSlices && beta[e] == beta[s]) e++;
-      const double y0 = a + s * h, y1 = a + e * h, bs = beta[s];
-      c.interval(y0, y1, Jy);
-      for (size_t i = 0; i < Jy.size(); i++) Iy[i] = Jy[i].real();
-      const double ex_lo = p.call ? bs : a, ex_hi = p.call ? c.b : bs;
-      const double co_lo = p.call ? a : bs, co_hi = p.call ? bs : c.b;
-      if (ex_hi > ex_lo) {
-        c.interval(ex_lo, ex_hi, Jx);
-        for (size_t i = 0; i < Jx.size(); i++) Ix[i] = Jx[i].real();
-        mul_bt(N, Vh, Iy, Y1);
-        mul_add(N, Ix, Y1, Vn);
-      }
-      if (co_hi > co_lo) {
-        c.interval(co_lo, co_hi, Jx);
-        // Y = QA Jy^T + QB conj(Jy)^T
-        for (int i = 0; i < N; i++)
-          for (int j = 0; j < N; j++) {
-            cplx acc = 0;
-            for (int k = 0; k < N; k++)
-              acc += QA[i * N + k] * Jy[j * N + k] + QB[i * N + k] * std::conj(Jy[j * N + k]);
-            Y[i * N + j] = acc;
-          }
-        for (int i = 0; i < N; i++)
-          for (int k = 0; k < N; k++) {
-            const cplx xik = Jx[i * N + k];
-            for (int j = 0; j < N; j++) Vn[i * N + j] += (xik * Y[k * N + j]).real();
-          }
-      }
-      s = e;
-    }
+    s = e;
+  }
+}
+
+int price_basket(const Problem &p, double *price) {
+  const Mer2dModelInputs &in = p.in;
+  const int N = p.N, M = p.M;
+  const StepDrifts sd = step_drifts(p);
+  const double x1 = std::log(in.S1), x2 = std::log(in.S2);
+  Cos2d c;
+  if (const int err = cosine_range(p, sd, &c)) return err;
+  const size_t NN = static_cast<size_t>(N) * N;
+  RMat V(NN, 0.0);
+  payoff_coefficients(p, c, V);
+  CMat A(NN), B(NN);
+  step_characteristic(p, sd, c, A, B);
+  Continuation cont{c,
+                    A,
+                    B,
+                    std::exp(-in.r * sd.dt),
+                    RMat(NN),
+                    CMat(NN),
+                    CMat(NN),
+                    std::vector<cplx>(N),
+                    std::vector<cplx>(N)};
+
+  const double h = c.L / kSlices;
+  std::vector<double> beta(kSlices);
+  CoefficientWork wk{CMat(NN), CMat(NN), CMat(NN), RMat(NN), RMat(NN), RMat(NN)};
+  RMat Vn(NN);
+  for (int step = 1; step < M; step++) {
+    cont.products(V);
+    exercise_boundary(p, c, cont, h, beta);
+    new_coefficients(p, c, cont, beta, h, wk, Vn);
     V.swap(Vn);
   }
-  products();
-  slice_row(x2);
+  cont.products(V);
+  cont.slice_row(x2);
   // With early exercise (more than one date) today is an exercise date
   // too: the holder of an American option may exercise at once (a deep
   // put's continuation over the first period is below its payoff). One date
   // is the European option.
-  const double cont = cont_at(x1);
-  *price = M > 1 ? std::max(cont, p.g(x1, x2)) : cont;
+  const double cv = cont.at(x1);
+  *price = M > 1 ? std::max(cv, p.g(x1, x2)) : cv;
   return quorvel_finite({*price});
 }
 
@@ -351,6 +424,7 @@ int CHK_OPT_MER2D_STD2D_AP_FourierCosine_Merton2d(Option *opt, Model *) {
              : 1;
 }
 
-PricingMethod MER2D_STD2D_AP_FourierCosine_Merton2d = quorvel_method(
-    "AP_FourierCosine_Merton2d", kParams, CALC_MER2D_STD2D_AP_FourierCosine_Merton2d, kResults,
-    CHK_OPT_MER2D_STD2D_AP_FourierCosine_Merton2d, CHK_ok, MER2D_STD2D_Init);
+PricingMethod MER2D_STD2D_AP_FourierCosine_Merton2d =
+    quorvel_method("AP_FourierCosine_Merton2d", kParams, CALC_MER2D_STD2D_AP_FourierCosine_Merton2d,
+                   kResults, CHK_OPT_MER2D_STD2D_AP_FourierCosine_Merton2d, CHK_ok,
+                   quorvel_method_init_help<kParams, kHelp>);

@@ -8,6 +8,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/mc_paths/knock_out_mc.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/MERHES1D/MERHES1D_LIM/merhes1d_lim.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_mc.h"
@@ -20,11 +21,6 @@ constexpr QuorvelVarList kParams =
     quorvel_join(merhes1d_mc_params(65000, 100),
                  quorvel_list({quorvel_real_var("Delta Increment Rel", QUORVEL_REALTYPE, 0.01)}));
 static_assert(kParams.n == OUT_NPAR);
-
-int MERHES1D_LIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -87,4 +83,4 @@ int CHK_OPT_MERHES1D_LIM_MC_Alfonsi_Bates_Out(Option *opt, Model *) {
 
 PricingMethod MERHES1D_LIM_MC_Alfonsi_Bates_Out = quorvel_method(
     "MC_Alfonsi_Bates_Out", kParams, CALC_MERHES1D_LIM_MC_Alfonsi_Bates_Out, quorvel_mc_results,
-    CHK_OPT_MERHES1D_LIM_MC_Alfonsi_Bates_Out, CHK_mc, MERHES1D_LIM_Init);
+    CHK_OPT_MERHES1D_LIM_MC_Alfonsi_Bates_Out, CHK_mc, quorvel_method_init<kParams>);

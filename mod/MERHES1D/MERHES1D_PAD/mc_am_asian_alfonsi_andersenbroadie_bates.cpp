@@ -6,6 +6,7 @@
 // as the option on the average of the scaled spot with the effective
 // strike, which the payoff holds while the run lasts.
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_PAD/merhes1d_pad.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_amermc.h"
 
@@ -17,11 +18,7 @@ namespace {
 // seconds.
 constexpr QuorvelVarList kParams = hes1d_am_ab_params(50000, 25, &QuorvelEnumRNGs);
 
-int MERHES1D_PAD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams))
-    met->HelpDocName = "mc_am_asian_alfonsi_andersenbroadie_merhes";
-  return 0;
-}
+constexpr char kHelp[] = "mc_am_asian_alfonsi_andersenbroadie_merhes";
 
 }  // namespace
 
@@ -46,4 +43,5 @@ int CHK_OPT_MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates(Option *opt, 
 PricingMethod MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates = quorvel_method(
     "MC_Am_Asian_Alfonsi_AndersenBroadie_Bates", kParams,
     CALC_MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates, kHes1dAmPriceErrorResults,
-    CHK_OPT_MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates, CHK_ok, MERHES1D_PAD_Init);
+    CHK_OPT_MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates, CHK_ok,
+    quorvel_method_init_help<kParams, kHelp>);

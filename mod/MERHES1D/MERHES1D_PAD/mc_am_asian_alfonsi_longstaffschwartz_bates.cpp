@@ -7,6 +7,7 @@
 // the option on the average of the scaled spot with the effective strike, which the payoff holds
 // while the run lasts.
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_PAD/merhes1d_pad.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_amermc.h"
 
@@ -18,11 +19,7 @@ namespace {
 // seconds.
 constexpr QuorvelVarList kParams = hes1d_am_ls_interval_params(100000, 25, &QuorvelEnumRNGs);
 
-int MERHES1D_PAD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams))
-    met->HelpDocName = "mc_am_asian_alfonsi_longstaffschwartz_merhes";
-  return 0;
-}
+constexpr char kHelp[] = "mc_am_asian_alfonsi_longstaffschwartz_merhes";
 
 }  // namespace
 
@@ -52,4 +49,5 @@ int CHK_OPT_MERHES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates(Option *opt
 PricingMethod MERHES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates = quorvel_method(
     "MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates", kParams,
     CALC_MERHES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates, kHes1dAmLowerResults,
-    CHK_OPT_MERHES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates, CHK_ok, MERHES1D_PAD_Init);
+    CHK_OPT_MERHES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates, CHK_ok,
+    quorvel_method_init_help<kParams, kHelp>);

@@ -8,6 +8,7 @@
 
 #include "common/error_msg.h"
 #include "common/payoff.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/MERHES1D/MERHES1D_PAD/merhes1d_pad.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_mc.h"
@@ -17,11 +18,7 @@ namespace {
 constexpr QuorvelVarList kParams = merhes1d_mc_params(140000, 100);
 static_assert(kParams.n == MERHES1D_MC_NPAR);
 
-int MERHES1D_PAD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams))
-    met->HelpDocName = "mc_am_asian_alfonsi_andersenbroadie_merhes";
-  return 0;
-}
+constexpr char kHelp[] = "mc_am_asian_alfonsi_andersenbroadie_merhes";
 
 }  // namespace
 
@@ -58,4 +55,4 @@ int CHK_OPT_MERHES1D_PAD_MC_AsianAlfonsi_Bates(Option *opt, Model *) {
 
 PricingMethod MERHES1D_PAD_MC_AsianAlfonsi_Bates = quorvel_method(
     "MC_Alfonsi_Asian_Bates", kParams, CALC_MERHES1D_PAD_MC_AsianAlfonsi_Bates, quorvel_mc_results,
-    CHK_OPT_MERHES1D_PAD_MC_AsianAlfonsi_Bates, CHK_mc, MERHES1D_PAD_Init);
+    CHK_OPT_MERHES1D_PAD_MC_AsianAlfonsi_Bates, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

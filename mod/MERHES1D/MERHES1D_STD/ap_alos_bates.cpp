@@ -7,6 +7,7 @@
 // k = e^(m + v/2) - 1.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
@@ -39,15 +40,6 @@ int ApAlosBates(NumFunc_1 *payoff, double *price, double *delta, double S, doubl
   return 0;
 }
 
-namespace {
-
-int MERHES1D_STD_Init(PricingMethod *met, Option *) {
-  met->init = 1;
-  return 0;
-}
-
-}  // namespace
-
 int CALC_MERHES1D_STD_AP_Alos_Bates(void *Opt, void *Mod, PricingMethod *met) {
   const Merhes1dInputs in = merhes1d_inputs(Opt, Mod);
   const Merhes1dModelInputs &m = in.m;
@@ -74,4 +66,4 @@ int CHK_OPT_MERHES1D_STD_AP_Alos_Bates(Option *opt, Model *) {
 
 PricingMethod MERHES1D_STD_AP_Alos_Bates = quorvel_method(
     "AP_Alos_Bates", quorvel_no_params, CALC_MERHES1D_STD_AP_Alos_Bates, quorvel_price_delta,
-    CHK_OPT_MERHES1D_STD_AP_Alos_Bates, CHK_ok, MERHES1D_STD_Init);
+    CHK_OPT_MERHES1D_STD_AP_Alos_Bates, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -2,16 +2,8 @@
 // kit.
 #include "common/math/fourier/attari.h"
 #include "common/math/fourier/levy_diffusion_vanilla.h"
+#include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
-
-namespace {
-
-int MERHES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
 
 int CALC_MERHES1D_STD_CF_AttariMertonHeston(void *Opt, void *Mod, PricingMethod *met) {
   return levy_diffusion_fourier_method(merhes1d_std_bates_law(Opt, Mod, false),
@@ -22,6 +14,7 @@ int CHK_OPT_MERHES1D_STD_CF_AttariMertonHeston(Option *opt, Model *) {
   return merhes1d_std_european_call_put(opt);
 }
 
-PricingMethod MERHES1D_STD_CF_AttariMertonHeston = quorvel_method(
-    "CF_Attari_MerHes", quorvel_no_params, CALC_MERHES1D_STD_CF_AttariMertonHeston,
-    quorvel_price_delta, CHK_OPT_MERHES1D_STD_CF_AttariMertonHeston, CHK_ok, MERHES1D_STD_Init);
+PricingMethod MERHES1D_STD_CF_AttariMertonHeston =
+    quorvel_method("CF_Attari_MerHes", quorvel_no_params, CALC_MERHES1D_STD_CF_AttariMertonHeston,
+                   quorvel_price_delta, CHK_OPT_MERHES1D_STD_CF_AttariMertonHeston, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

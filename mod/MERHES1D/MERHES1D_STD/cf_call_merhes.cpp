@@ -1,14 +1,12 @@
 // European call under Bates by the two-probability form of
 // calc_price_svj.
+#include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_cf.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 
 namespace {
 
-int MERHES1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "cf_call_merhes";
-  return 0;
-}
+constexpr char kHelp[] = "cf_call_merhes";
 
 }  // namespace
 
@@ -20,6 +18,7 @@ int CHK_OPT_MERHES1D_STD_CF_CallMertonHeston(Option *opt, Model *) {
   return merhes1d_std_call_euro_only(opt);
 }
 
-PricingMethod MERHES1D_STD_CF_CallMertonHeston = quorvel_method(
-    "CF_Call_MerHes", quorvel_no_params, CALC_MERHES1D_STD_CF_CallMertonHeston, quorvel_price_delta,
-    CHK_OPT_MERHES1D_STD_CF_CallMertonHeston, CHK_ok, MERHES1D_STD_Init);
+PricingMethod MERHES1D_STD_CF_CallMertonHeston =
+    quorvel_method("CF_Call_MerHes", quorvel_no_params, CALC_MERHES1D_STD_CF_CallMertonHeston,
+                   quorvel_price_delta, CHK_OPT_MERHES1D_STD_CF_CallMertonHeston, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -2,14 +2,12 @@
 // kit.
 #include "common/math/fourier/carr.h"
 #include "common/math/fourier/levy_diffusion_vanilla.h"
+#include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 
 namespace {
 
-int MERHES1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "cf_call_merhes";
-  return 0;
-}
+constexpr char kHelp[] = "cf_call_merhes";
 
 }  // namespace
 
@@ -22,6 +20,7 @@ int CHK_OPT_MERHES1D_STD_CF_CarrMertonHeston(Option *opt, Model *) {
   return merhes1d_std_european_call_put(opt);
 }
 
-PricingMethod MERHES1D_STD_CF_CarrMertonHeston = quorvel_method(
-    "CF_Carr_MertonHeston", quorvel_no_params, CALC_MERHES1D_STD_CF_CarrMertonHeston,
-    quorvel_price_delta, CHK_OPT_MERHES1D_STD_CF_CarrMertonHeston, CHK_ok, MERHES1D_STD_Init);
+PricingMethod MERHES1D_STD_CF_CarrMertonHeston =
+    quorvel_method("CF_Carr_MertonHeston", quorvel_no_params, CALC_MERHES1D_STD_CF_CarrMertonHeston,
+                   quorvel_price_delta, CHK_OPT_MERHES1D_STD_CF_CarrMertonHeston, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -1,16 +1,8 @@
 // European put under Bates by the two-probability form of
 // calc_price_svj.
+#include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_cf.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
-
-namespace {
-
-int MERHES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
-
-}  // namespace
 
 int CALC_MERHES1D_STD_CF_PutMertonHeston(void *Opt, void *Mod, PricingMethod *met) {
   return merhes1d_std_cf(Opt, Mod, met, -1.0);
@@ -22,4 +14,4 @@ int CHK_OPT_MERHES1D_STD_CF_PutMertonHeston(Option *opt, Model *) {
 
 PricingMethod MERHES1D_STD_CF_PutMertonHeston = quorvel_method(
     "CF_Put_MerHes", quorvel_no_params, CALC_MERHES1D_STD_CF_PutMertonHeston, quorvel_price_delta,
-    CHK_OPT_MERHES1D_STD_CF_PutMertonHeston, CHK_ok, MERHES1D_STD_Init);
+    CHK_OPT_MERHES1D_STD_CF_PutMertonHeston, CHK_ok, quorvel_method_init<quorvel_no_params>);

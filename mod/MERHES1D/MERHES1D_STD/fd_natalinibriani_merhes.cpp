@@ -37,6 +37,7 @@
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_natalini_briani.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
@@ -47,11 +48,6 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("SpaceStepNumber S", QUORVEL_ATLEASTTWOTYPE, 351),
                   quorvel_int_var("SpaceStepNumber V", QUORVEL_ATLEASTTWOTYPE, 25)});
 static_assert(kParams.n == MERHES1D_NB_NPAR);
-
-int MERHES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 constexpr int kExplicitSteps = 20;
 constexpr double kAccuracy = 1e-7;
@@ -427,6 +423,7 @@ int CHK_OPT_MERHES1D_STD_FD_NataliniBriani_MERHES(Option *opt, Model *) {
   return merhes1d_std_european_call_put(opt);
 }
 
-PricingMethod MERHES1D_STD_FD_NataliniBriani_MERHES = quorvel_method(
-    "FD_NataliniBriani_MERHES", kParams, CALC_MERHES1D_STD_FD_NataliniBriani_MERHES,
-    quorvel_price_delta, CHK_OPT_MERHES1D_STD_FD_NataliniBriani_MERHES, CHK_ok, MERHES1D_STD_Init);
+PricingMethod MERHES1D_STD_FD_NataliniBriani_MERHES =
+    quorvel_method("FD_NataliniBriani_MERHES", kParams, CALC_MERHES1D_STD_FD_NataliniBriani_MERHES,
+                   quorvel_price_delta, CHK_OPT_MERHES1D_STD_FD_NataliniBriani_MERHES, CHK_ok,
+                   quorvel_method_init<kParams>);

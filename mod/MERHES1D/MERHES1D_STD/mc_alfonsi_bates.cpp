@@ -2,6 +2,7 @@
 // third-order scheme for the variance, the exact spot step, and jumps at
 // their exact arrival times. The delta is the pathwise estimator.
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_mc.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
@@ -10,11 +11,6 @@ namespace {
 
 constexpr QuorvelVarList kParams = merhes1d_mc_params(200000, 5);
 static_assert(kParams.n == MERHES1D_MC_NPAR);
-
-int MERHES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -51,4 +47,4 @@ int CHK_OPT_MERHES1D_STD_MC_Alfonsi_Bates(Option *opt, Model *) {
 
 PricingMethod MERHES1D_STD_MC_Alfonsi_Bates = quorvel_method(
     "MC_Alfonsi_Bates", kParams, CALC_MERHES1D_STD_MC_Alfonsi_Bates, quorvel_mc_results,
-    CHK_OPT_MERHES1D_STD_MC_Alfonsi_Bates, CHK_mc, MERHES1D_STD_Init);
+    CHK_OPT_MERHES1D_STD_MC_Alfonsi_Bates, CHK_mc, quorvel_method_init<kParams>);

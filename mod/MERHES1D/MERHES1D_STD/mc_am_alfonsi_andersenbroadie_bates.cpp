@@ -10,6 +10,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_amermc.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
@@ -22,11 +23,6 @@ namespace {
 // between the regression lower bound (2% low on any grid) and the dual
 // upper bound, which more dates do not close (1.0% low on 60 dates).
 constexpr QuorvelVarList kParams = hes1d_am_ab_params(100000, 30, &QuorvelEnumRNGs);
-
-int MERHES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -50,4 +46,4 @@ int CHK_OPT_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates(Option *opt, Model 
 PricingMethod MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates = quorvel_method(
     "MC_AM_Alfonsi_AndersenBroadie_MerHes", kParams,
     CALC_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates, kHes1dAmPriceErrorResults,
-    CHK_OPT_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates, CHK_ok, MERHES1D_STD_Init);
+    CHK_OPT_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates, CHK_ok, quorvel_method_init<kParams>);

@@ -4,6 +4,7 @@
 // continuation values are regressed on two regressors built from Alos'
 // Heston approximation of the remaining European option's price and delta.
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_amermc.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 
@@ -18,11 +19,7 @@ namespace {
 // of the American value (3.6% on 30 dates).
 constexpr QuorvelVarList kParams = hes1d_am_ls_interval_params(100000, 30, &QuorvelEnumRNGs);
 
-int MERHES1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams))
-    met->HelpDocName = "mc_am_alfonsi_longstaffschwartz_merhes";
-  return 0;
-}
+constexpr char kHelp[] = "mc_am_alfonsi_longstaffschwartz_merhes";
 
 }  // namespace
 
@@ -48,7 +45,8 @@ int CHK_OPT_MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates(Option *opt, Mode
   return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
 }
 
-PricingMethod MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates = quorvel_method(
-    "MC_AM_Alfonsi_LongstaffSchwartz_Bates", kParams,
-    CALC_MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates, kHes1dAmLowerResults,
-    CHK_OPT_MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates, CHK_ok, MERHES1D_STD_Init);
+PricingMethod MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates =
+    quorvel_method("MC_AM_Alfonsi_LongstaffSchwartz_Bates", kParams,
+                   CALC_MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates, kHes1dAmLowerResults,
+                   CHK_OPT_MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates, CHK_ok,
+                   quorvel_method_init_help<kParams, kHelp>);

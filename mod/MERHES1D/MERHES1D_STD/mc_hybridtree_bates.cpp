@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
@@ -27,10 +28,7 @@ enum McHybridResult { MCHT_PRICE = 0, MCHT_INF_PRICE = 1, MCHT_SUP_PRICE = 2 };
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
 
-int MERHES1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_hybridtree_bates";
-  return 0;
-}
+constexpr char kHelp[] = "mc_hybridtree_bates";
 
 }  // namespace
 
@@ -115,6 +113,6 @@ int CHK_OPT_MERHES1D_STD_MC_HybridTree_Bates(Option *opt, Model *) {
   return merhes1d_std_european_call_put(opt);
 }
 
-PricingMethod MERHES1D_STD_MC_HybridTree_Bates =
-    quorvel_method("MC_HybridTree", kParams, CALC_MERHES1D_STD_MC_HybridTree_Bates, kResults,
-                   CHK_OPT_MERHES1D_STD_MC_HybridTree_Bates, CHK_mc, MERHES1D_STD_Init);
+PricingMethod MERHES1D_STD_MC_HybridTree_Bates = quorvel_method(
+    "MC_HybridTree", kParams, CALC_MERHES1D_STD_MC_HybridTree_Bates, kResults,
+    CHK_OPT_MERHES1D_STD_MC_HybridTree_Bates, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_normal.h"
@@ -37,11 +38,6 @@ constexpr QuorvelVarList kParams =
 // Raw monomials of the log-spot lose precision beyond this degree.
 constexpr int kMaxDegree = 8;
 constexpr long kMaxSteps = 1000000;
-
-int MERHES1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 struct MatFree {
   void operator()(KovaMat *m) const { kova_mat_free(&m); }
@@ -212,4 +208,4 @@ int CHK_OPT_MERHES1D_STD_MC_Polynomial(Option *opt, Model *) {
 
 PricingMethod MERHES1D_STD_MC_Polynomial =
     quorvel_method("MC_Polynomial", kParams, CALC_MERHES1D_STD_MC_Polynomial, quorvel_mc_results,
-                   CHK_OPT_MERHES1D_STD_MC_Polynomial, CHK_mc, MERHES1D_STD_Init);
+                   CHK_OPT_MERHES1D_STD_MC_Polynomial, CHK_mc, quorvel_method_init<kParams>);

@@ -13,6 +13,7 @@
 
 #include "common/compute_guard.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_VOL/vol_inputs.h"
 
 namespace {
@@ -29,11 +30,6 @@ constexpr QuorvelVarList kResults =
 
 // Above 2^22 points the sum takes seconds and gains nothing.
 constexpr int kMaxLogPoints = 22;
-
-int MERHES1D_VOL_REALVAR_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -83,4 +79,4 @@ int CHK_OPT_MERHES1D_VOL_AP_MERHES_REALVAR(Option *opt, Model *) {
 
 PricingMethod MERHES1D_VOL_AP_MERHES_REALVAR =
     quorvel_method("AP_MERHES_REALVAR", kParams, CALC_MERHES1D_VOL_AP_MERHES_REALVAR, kResults,
-                   CHK_OPT_MERHES1D_VOL_AP_MERHES_REALVAR, CHK_ok, MERHES1D_VOL_REALVAR_Init);
+                   CHK_OPT_MERHES1D_VOL_AP_MERHES_REALVAR, CHK_ok, quorvel_method_init<kParams>);

@@ -13,11 +13,10 @@
 #include "common/compute_guard.h"
 #include "common/math/functions/gauss_legendre.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_VOL/vol_inputs.h"
 
 namespace {
-
-int MERHES1D_VOL_Init(PricingMethod *, Option *) { return 0; }
 
 enum VolatilitySwapResult { RES_FAIR_STRIKE = 0, RES_SWAP_PRICE = 1 };
 
@@ -70,4 +69,5 @@ int CHK_OPT_MERHES1D_VOL_AP_MERHES_VOLATILITYSWAP(Option *opt, Model *) {
 
 PricingMethod MERHES1D_VOL_AP_MERHES_VOLATILITYSWAP = quorvel_method(
     "AP_MERHES_VOLATILITYSWAP", quorvel_no_params, CALC_MERHES1D_VOL_AP_MERHES_VOLATILITYSWAP,
-    kResults, CHK_OPT_MERHES1D_VOL_AP_MERHES_VOLATILITYSWAP, CHK_ok, MERHES1D_VOL_Init);
+    kResults, CHK_OPT_MERHES1D_VOL_AP_MERHES_VOLATILITYSWAP, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

@@ -5,11 +5,10 @@
 
 #include "common/compute_guard.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_VOL/vol_inputs.h"
 
 namespace {
-
-int MERHES1D_VOL_Init(PricingMethod *, Option *) { return 0; }
 
 enum VarianceSwapResult { RES_FAIR_STRIKE = 0, RES_SWAP_PRICE = 1 };
 
@@ -35,4 +34,4 @@ int CHK_OPT_MERHES1D_VOL_CF_MERHES_VARIANCESWAP(Option *opt, Model *) {
 
 PricingMethod MERHES1D_VOL_CF_MERHES_VARIANCESWAP = quorvel_method(
     "CF_MERHES_VARIANCESWAP", quorvel_no_params, CALC_MERHES1D_VOL_CF_MERHES_VARIANCESWAP, kResults,
-    CHK_OPT_MERHES1D_VOL_CF_MERHES_VARIANCESWAP, CHK_ok, MERHES1D_VOL_Init);
+    CHK_OPT_MERHES1D_VOL_CF_MERHES_VARIANCESWAP, CHK_ok, quorvel_method_init<quorvel_no_params>);

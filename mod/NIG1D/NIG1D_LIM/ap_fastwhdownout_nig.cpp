@@ -6,6 +6,7 @@
 #include "common/math/wiener_hopf/grid_params.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_LIM/nig1d_lim.h"
 #include "mod/jump_pide/pide_methods.h"
 #include "opt/LIM/LIM.h"
@@ -18,11 +19,6 @@ enum Param { WH_SCALE = 0, WH_STEP = 1, WH_STEPS = 2, NPAR };
 // (100 left the down-and-out put 3% high).
 constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.001, 1000);
 static_assert(kParams.n == NPAR);
-
-int NIG1D_LIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -80,4 +76,4 @@ int CHK_OPT_NIG1D_LIM_AP_fastwhdownout_nig(Option *opt, Model *) {
 
 PricingMethod NIG1D_LIM_AP_fastwhdownout_nig = quorvel_method(
     "AP_FastWHBar_Nig", kParams, CALC_NIG1D_LIM_AP_fastwhdownout_nig, quorvel_price_delta,
-    CHK_OPT_NIG1D_LIM_AP_fastwhdownout_nig, CHK_split, NIG1D_LIM_Init);
+    CHK_OPT_NIG1D_LIM_AP_fastwhdownout_nig, CHK_split, quorvel_method_init<kParams>);

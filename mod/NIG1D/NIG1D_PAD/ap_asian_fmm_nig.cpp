@@ -2,17 +2,13 @@
 // today and at n equally spaced dates, fixed or floating strike, by the
 // Fourier-matrix recursion driven by the model's characteristic function.
 
+#include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
 #include "mod/jump_path_methods/jump_fmm_asian_method.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = fmm_asian_params(52, 5000);
-
-int NIG1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 int CALC_NIG1D_PAD_AP_Asian_FMMNIG(void *Opt, void *Mod, PricingMethod *met) {
   const Nig1dModelInputs m = nig1d_model_inputs(Mod);
@@ -31,4 +27,4 @@ int CHK_OPT_NIG1D_PAD_AP_Asian_FMMNIG(Option *opt, Model *) { return fmm_asian_a
 
 PricingMethod NIG1D_PAD_AP_Asian_FMMNIG =
     quorvel_method("AP_Asian_FMM_NIG", kParams, CALC_NIG1D_PAD_AP_Asian_FMMNIG, quorvel_price_delta,
-                   CHK_OPT_NIG1D_PAD_AP_Asian_FMMNIG, CHK_ok, NIG1D_PAD_Init);
+                   CHK_OPT_NIG1D_PAD_AP_Asian_FMMNIG, CHK_ok, quorvel_method_init<kParams>);

@@ -1,6 +1,7 @@
 // Fixed- and floating-strike arithmetic Asian options under NIG, averaged
 // over the spot and n equally spaced dates up to maturity, by the backward
 // convolution. One body serves both records, the strike a template flag.
+#include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
 #include "mod/jump_path_methods/levy_pad_transform_method.h"
 
@@ -10,13 +11,8 @@ namespace {
 // intervals keep the price within about 0.5 % of it (10 left it 2-4 % low).
 constexpr QuorvelVarList kParams = cerny_kyriakou_params(80);
 
-template <bool Floating>
-int NIG1D_PAD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams))
-    met->HelpDocName =
-        Floating ? "ap_cernykyriakou_nig_asianfloating" : "ap_cernykyriakou_nig_asianfixed";
-  return 0;
-}
+constexpr char kFloatingHelp[] = "ap_cernykyriakou_nig_asianfloating";
+constexpr char kFixedHelp[] = "ap_cernykyriakou_nig_asianfixed";
 
 template <bool Floating>
 int CALC_NIG1D_PAD_AP_CernyKyriakou_Asian(void *Opt, void *Mod, PricingMethod *met) {
@@ -40,12 +36,12 @@ int CHK_OPT_NIG1D_PAD_AP_CernyKyriakou_Asian(Option *opt, Model *) {
 
 }  // namespace
 
-PricingMethod NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian =
-    quorvel_method("AP_CernyKyriakou_NIG_FixedAsian", kParams,
-                   CALC_NIG1D_PAD_AP_CernyKyriakou_Asian<false>, levy_pad_transform_results,
-                   CHK_OPT_NIG1D_PAD_AP_CernyKyriakou_Asian<false>, CHK_ok, NIG1D_PAD_Init<false>);
+PricingMethod NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian = quorvel_method(
+    "AP_CernyKyriakou_NIG_FixedAsian", kParams, CALC_NIG1D_PAD_AP_CernyKyriakou_Asian<false>,
+    levy_pad_transform_results, CHK_OPT_NIG1D_PAD_AP_CernyKyriakou_Asian<false>, CHK_ok,
+    quorvel_method_init_help<kParams, kFixedHelp>);
 
-PricingMethod NIG1D_PAD_AP_CernyKyriakou_NIG_FloatingAsian =
-    quorvel_method("AP_CernyKyriakou_NIG_FloatingAsian", kParams,
-                   CALC_NIG1D_PAD_AP_CernyKyriakou_Asian<true>, levy_pad_transform_results,
-                   CHK_OPT_NIG1D_PAD_AP_CernyKyriakou_Asian<true>, CHK_ok, NIG1D_PAD_Init<true>);
+PricingMethod NIG1D_PAD_AP_CernyKyriakou_NIG_FloatingAsian = quorvel_method(
+    "AP_CernyKyriakou_NIG_FloatingAsian", kParams, CALC_NIG1D_PAD_AP_CernyKyriakou_Asian<true>,
+    levy_pad_transform_results, CHK_OPT_NIG1D_PAD_AP_CernyKyriakou_Asian<true>, CHK_ok,
+    quorvel_method_init_help<kParams, kFloatingHelp>);

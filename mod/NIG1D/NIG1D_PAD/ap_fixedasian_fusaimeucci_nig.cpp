@@ -3,6 +3,7 @@
 // the call by the density recursion of the Levy-model kit on a quadrature
 // grid, the put by parity on the same n + 1 dates.
 #include "common/math/levy/discrete_asian.h"
+#include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
 #include "mod/jump_path_methods/fixed_asian_density.h"
 
@@ -20,7 +21,7 @@ int CALC_NIG1D_PAD_AP_FixedAsian_FusaiMeucciNIG(void *Opt, void *Mod, PricingMet
 
 }  // namespace
 
-PricingMethod NIG1D_PAD_AP_FixedAsian_FusaiMeucciNIG =
-    quorvel_method("AP_FixedAsian_FusaiMeucci_NIG", kFixedAsianDensityParams,
-                   CALC_NIG1D_PAD_AP_FixedAsian_FusaiMeucciNIG, quorvel_price_delta,
-                   fixed_asian_density_accepts, CHK_ok, fixed_asian_density_init);
+PricingMethod NIG1D_PAD_AP_FixedAsian_FusaiMeucciNIG = quorvel_method(
+    "AP_FixedAsian_FusaiMeucci_NIG", kFixedAsianDensityParams,
+    CALC_NIG1D_PAD_AP_FixedAsian_FusaiMeucciNIG, quorvel_price_delta, fixed_asian_density_accepts,
+    CHK_ok, quorvel_method_init<kFixedAsianDensityParams>);

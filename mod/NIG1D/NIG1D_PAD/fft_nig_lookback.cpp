@@ -1,6 +1,7 @@
 // Fixed-strike and floating-strike lookback options under NIG, monitored at
 // n equally spaced dates, by the Fourier-space recursion of the discrete
 // extremum: one record per strike kind over one body.
+#include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
 #include "mod/jump_path_methods/levy_pad_transform_method.h"
 #include "mod/jump_path_methods/pad_option.h"
@@ -9,12 +10,8 @@ namespace {
 
 constexpr QuorvelVarList kParams = fft_lookback_params(252, 4096);
 
-template <bool Floating>
-int NIG1D_PAD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams))
-    met->HelpDocName = Floating ? "ap_nig_lookbackfloating_fft" : "ap_nig_lookbackfixed_fft";
-  return 0;
-}
+constexpr char kFloatingHelp[] = "ap_nig_lookbackfloating_fft";
+constexpr char kFixedHelp[] = "ap_nig_lookbackfixed_fft";
 
 template <bool Floating>
 int CALC_NIG1D_PAD_FFT_NIG_Lookback(void *Opt, void *Mod, PricingMethod *met) {
@@ -34,9 +31,11 @@ int CALC_NIG1D_PAD_FFT_NIG_Lookback(void *Opt, void *Mod, PricingMethod *met) {
 
 }  // namespace
 
-PricingMethod NIG1D_PAD_FFT_NIG_FixedLookback = quorvel_method(
-    "FFT_NIG_LookbackFixed", kParams, CALC_NIG1D_PAD_FFT_NIG_Lookback<false>,
-    levy_pad_transform_results, jump_pad_lookback_accepts<false>, CHK_ok, NIG1D_PAD_Init<false>);
-PricingMethod NIG1D_PAD_FFT_NIG_FloatingLookback = quorvel_method(
-    "FFT_NIG_LookbackFloating", kParams, CALC_NIG1D_PAD_FFT_NIG_Lookback<true>,
-    levy_pad_transform_results, jump_pad_lookback_accepts<true>, CHK_ok, NIG1D_PAD_Init<true>);
+PricingMethod NIG1D_PAD_FFT_NIG_FixedLookback =
+    quorvel_method("FFT_NIG_LookbackFixed", kParams, CALC_NIG1D_PAD_FFT_NIG_Lookback<false>,
+                   levy_pad_transform_results, jump_pad_lookback_accepts<false>, CHK_ok,
+                   quorvel_method_init_help<kParams, kFixedHelp>);
+PricingMethod NIG1D_PAD_FFT_NIG_FloatingLookback =
+    quorvel_method("FFT_NIG_LookbackFloating", kParams, CALC_NIG1D_PAD_FFT_NIG_Lookback<true>,
+                   levy_pad_transform_results, jump_pad_lookback_accepts<true>, CHK_ok,
+                   quorvel_method_init_help<kParams, kFloatingHelp>);

@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
 #include "mod/NIG1D/NIG1D_PAD/nig_truncated_measure.h"
 #include "mod/jump_path_methods/asian_mc.h"
@@ -16,11 +17,6 @@
 #include "mod/jump_path_methods/pad_option.h"
 
 namespace {
-
-int NIG1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kJumpAsianMcParams);
-  return 0;
-}
 
 template <bool floating>
 int price_asian(void *Opt, void *Mod, PricingMethod *met) {
@@ -52,8 +48,8 @@ int price_asian(void *Opt, void *Mod, PricingMethod *met) {
 
 PricingMethod NIG1D_PAD_MC_NIG_FixedAsian =
     quorvel_method("MC_NIG_AsianFixed", kJumpAsianMcParams, price_asian<false>, kLevyPadMcResults,
-                   jump_asian_accepts<false>, CHK_ok, NIG1D_PAD_Init);
+                   jump_asian_accepts<false>, CHK_ok, quorvel_method_init<kJumpAsianMcParams>);
 
 PricingMethod NIG1D_PAD_MC_NIG_FloatingAsian =
     quorvel_method("MC_NIG_AsianFloating", kJumpAsianMcParams, price_asian<true>, kLevyPadMcResults,
-                   jump_asian_accepts<true>, CHK_ok, NIG1D_PAD_Init);
+                   jump_asian_accepts<true>, CHK_ok, quorvel_method_init<kJumpAsianMcParams>);

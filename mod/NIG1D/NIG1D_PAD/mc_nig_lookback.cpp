@@ -4,6 +4,7 @@
 // Fixed strike: no correction for the discrete grid. Floating strike: the
 // continuity correction e^(+-0.5826 sigma sqrt(T/N)) of the grid's extremum
 // (sigma the volatility standing for the small jumps).
+#include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
 #include "mod/NIG1D/NIG1D_PAD/nig_truncated_measure.h"
 #include "mod/jump_path_methods/jump_lookback_method.h"
@@ -12,11 +13,6 @@
 namespace {
 
 constexpr QuorvelVarList kParams = lookback_mc_params(100, 100000);
-
-int NIG1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 template <bool Fixed>
 int price_lookback(void *Opt, void *Mod, PricingMethod *met) {
@@ -32,8 +28,8 @@ int accepts(Option *opt, Model *) {
 
 PricingMethod NIG1D_PAD_MC_Nig_Fixed =
     quorvel_method("MC_NIG_LookbackFixed", kParams, price_lookback<true>, kLevyPadMcResults,
-                   accepts<true>, CHK_ok, NIG1D_PAD_Init);
+                   accepts<true>, CHK_ok, quorvel_method_init<kParams>);
 
 PricingMethod NIG1D_PAD_MC_Nig_Floating =
     quorvel_method("MC_NIG_LookbackFloating", kParams, price_lookback<false>, kLevyPadMcResults,
-                   accepts<false>, CHK_ok, NIG1D_PAD_Init);
+                   accepts<false>, CHK_ok, quorvel_method_init<kParams>);

@@ -9,11 +9,10 @@
 #include "common/math/levy_pide/fourier_control.h"
 #include "common/math/levy_pide/levy_measure.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
 
 namespace {
-
-int NIG1D_STD_Init(PricingMethod *, Option *) { return 0; }
 
 // Cell width of the measure's jump table, which this method does not read.
 constexpr double kMeasureStep = 0.1;
@@ -53,4 +52,4 @@ int CHK_OPT_NIG1D_STD_AP_CarrNIG(Option *opt, Model *) {
 
 PricingMethod NIG1D_STD_AP_CarrNIG =
     quorvel_method("AP_Carr_NIG", quorvel_no_params, CALC_NIG1D_STD_AP_CarrNIG, quorvel_price_delta,
-                   CHK_OPT_NIG1D_STD_AP_CarrNIG, CHK_ok, NIG1D_STD_Init);
+                   CHK_OPT_NIG1D_STD_AP_CarrNIG, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -12,6 +12,7 @@
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
 
 namespace {
@@ -19,11 +20,6 @@ namespace {
 enum Param { WH_SCALE = 0, WH_STEP = 1, WH_STEPS = 2, NPAR };
 constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.01, 600);
 static_assert(kParams.n == NPAR);
-
-int NIG1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 template <bool Digital>
 int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
@@ -81,8 +77,8 @@ int accepts(Option *opt, Model *) {
 
 PricingMethod NIG1D_STD_AP_fastwhamer_nig =
     quorvel_method("AP_FastWH_Nig", kParams, price_fastwh<false>, quorvel_price_delta,
-                   accepts<false>, CHK_split, NIG1D_STD_Init);
+                   accepts<false>, CHK_split, quorvel_method_init<kParams>);
 
 PricingMethod NIG1D_STD_AP_fastwhamerdig_nig =
     quorvel_method("AP_FastWHDig_Nig", kParams, price_fastwh<true>, quorvel_price_delta,
-                   accepts<true>, CHK_split, NIG1D_STD_Init);
+                   accepts<true>, CHK_split, quorvel_method_init<kParams>);

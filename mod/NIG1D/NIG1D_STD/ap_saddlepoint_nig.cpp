@@ -8,6 +8,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/NIG1D/NIG1D_STD/saddlepoint_nig.h"
 
@@ -21,10 +22,7 @@ static_assert(kResults.n == SPM_RES_N);
 // rounding: the limit formula at the saddle point U is used instead.
 constexpr double kNearSaddle = 1e-6;
 
-int NIG1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_spm_nig";
-  return 0;
-}
+constexpr char kHelp[] = "ap_spm_nig";
 
 // P(ln S_T > ln K) under the measure tilted by e^(U ln S_T) (U = 0 or 1),
 // by the Lugannani-Rice formula at the saddle point s_hat of the untilted
@@ -89,6 +87,6 @@ int CHK_OPT_NIG1D_STD_AP_spmNIG(Option *opt, Model *) {
                                                                                              : 1;
 }
 
-PricingMethod NIG1D_STD_AP_spmNIG =
-    quorvel_method("AP_SaddlePoint_NIG", quorvel_no_params, CALC_NIG1D_STD_AP_spmNIG, kResults,
-                   CHK_OPT_NIG1D_STD_AP_spmNIG, CHK_ok, NIG1D_STD_Init);
+PricingMethod NIG1D_STD_AP_spmNIG = quorvel_method(
+    "AP_SaddlePoint_NIG", quorvel_no_params, CALC_NIG1D_STD_AP_spmNIG, kResults,
+    CHK_OPT_NIG1D_STD_AP_spmNIG, CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -8,6 +8,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_STD/saddlepoint_nig.h"
 
 namespace {
@@ -20,10 +21,7 @@ constexpr double kTolerance = 5e-6;
 // Halvings of the Simpson step before the integral is declared unsettled.
 constexpr int kMaxHalvings = 24;
 
-int NIG1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "cf_spm_nig";
-  return 0;
-}
+constexpr char kHelp[] = "cf_spm_nig";
 
 struct Integrand {
   double a, b, c, b1, R;
@@ -108,6 +106,6 @@ int CHK_OPT_NIG1D_STD_CF_spmNIG(Option *opt, Model *) {
                                                                                              : 1;
 }
 
-PricingMethod NIG1D_STD_CF_spmNIG =
-    quorvel_method("CF_SaddlePoint_NIG", quorvel_no_params, CALC_NIG1D_STD_CF_spmNIG, kResults,
-                   CHK_OPT_NIG1D_STD_CF_spmNIG, CHK_ok, NIG1D_STD_Init);
+PricingMethod NIG1D_STD_CF_spmNIG = quorvel_method(
+    "CF_SaddlePoint_NIG", quorvel_no_params, CALC_NIG1D_STD_CF_spmNIG, kResults,
+    CHK_OPT_NIG1D_STD_CF_spmNIG, CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -4,6 +4,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
 #include "mod/jump_pide/pide_measures.h"
 #include "mod/jump_pide/pide_methods.h"
@@ -12,10 +13,7 @@ namespace {
 
 constexpr QuorvelVarList kParams = pide_method_params(400);
 
-int NIG1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_ImpExp_Nig";
-  return 0;
-}
+constexpr char kHelp[] = "FD_ImpExp_Nig";
 
 }  // namespace
 
@@ -32,6 +30,6 @@ int CHK_OPT_NIG1D_STD_FD_ImpExp(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod NIG1D_STD_FD_ImpExp =
-    quorvel_method("FD_ImpExp", kParams, CALC_NIG1D_STD_FD_ImpExp, quorvel_price_delta,
-                   CHK_OPT_NIG1D_STD_FD_ImpExp, CHK_split, NIG1D_STD_Init);
+PricingMethod NIG1D_STD_FD_ImpExp = quorvel_method(
+    "FD_ImpExp", kParams, CALC_NIG1D_STD_FD_ImpExp, quorvel_price_delta,
+    CHK_OPT_NIG1D_STD_FD_ImpExp, CHK_split, quorvel_method_init_help<kParams, kHelp>);

@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/multinomial_tree.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_bessel.h"
 #include "kova/kova_func.h"
 #include "kova/kova_quadrature.h"
@@ -27,11 +28,6 @@ constexpr QuorvelVarList kParams =
 // Largest step count: the terminal layer holds 2 n^2 + 1 values and the
 // roll-back costs about 2 n^4 products.
 constexpr long long kMaxSteps = 2000;
-
-int NIG1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // The model as the densities read it, one record per computation:
 // A = theta/sigma^2 (beta), B = sqrt(sigma^2/kappa + theta^2)/sigma^2
@@ -155,4 +151,4 @@ int CHK_OPT_NIG1D_STD_TR_MSS_NIG(Option *opt, Model *) {
 
 PricingMethod NIG1D_STD_TR_MSS_NIG =
     quorvel_method("TR_MSS_NIG", kParams, CALC_NIG1D_STD_TR_MSS_NIG, quorvel_price_delta,
-                   CHK_OPT_NIG1D_STD_TR_MSS_NIG, CHK_split, NIG1D_STD_Init);
+                   CHK_OPT_NIG1D_STD_TR_MSS_NIG, CHK_split, quorvel_method_init<kParams>);

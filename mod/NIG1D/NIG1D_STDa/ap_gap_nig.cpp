@@ -10,15 +10,11 @@
 #include "common/math/levy_pide/gap_risk.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_STDa/nig1d_stda.h"
 #include "opt/STDa/STDa.h"
 
 namespace {
-
-int NIG1D_STDa_Init(PricingMethod *met, Option *) {
-  met->init = 1;
-  return 0;
-}
 
 // Cell width of the measure's jump table, which the Fourier integrals do
 // not read.
@@ -53,6 +49,6 @@ int CHK_OPT_NIG1D_STDa_AP_GAP_NIG(Option *opt, Model *) {
   return std::strcmp(opt->Name, "Gap") == 0 ? 0 : 1;
 }
 
-PricingMethod NIG1D_STDa_AP_GAP_NIG =
-    quorvel_method("AP_GAP_NIG", quorvel_no_params, CALC_NIG1D_STDa_AP_GAP_NIG, quorvel_price_delta,
-                   CHK_OPT_NIG1D_STDa_AP_GAP_NIG, CHK_split, NIG1D_STDa_Init);
+PricingMethod NIG1D_STDa_AP_GAP_NIG = quorvel_method(
+    "AP_GAP_NIG", quorvel_no_params, CALC_NIG1D_STDa_AP_GAP_NIG, quorvel_price_delta,
+    CHK_OPT_NIG1D_STDa_AP_GAP_NIG, CHK_split, quorvel_method_init<quorvel_no_params>);

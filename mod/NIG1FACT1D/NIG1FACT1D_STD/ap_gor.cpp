@@ -19,6 +19,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/NIG1FACT1D/NIG1FACT1D_STD/nig1fact1d_std.h"
 #include "opt/STD/STD.h"
 
@@ -30,11 +31,6 @@ constexpr int kPeriods = 10;
 constexpr double kLine = 2.0;  // abscissa c of the integration line
 constexpr double kHalfHeight = 1000.0;
 constexpr long kSubintervals = 100000;
-
-int NIG1FACT1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
-}
 
 struct GorRecord {
   double K, F0, alpha, beta, delta, mu, period;
@@ -113,6 +109,6 @@ int CHK_OPT_NIG1FACT1D_STD_AP_GOR(Option *opt, Model *) {
   return std::strcmp(opt->Name, "CallEuro") == 0 ? 0 : 1;
 }
 
-PricingMethod NIG1FACT1D_STD_AP_GOR =
-    quorvel_method("AP_GOR", quorvel_no_params, CALC_NIG1FACT1D_STD_AP_GOR, quorvel_price_delta,
-                   CHK_OPT_NIG1FACT1D_STD_AP_GOR, CHK_split, NIG1FACT1D_STD_Init);
+PricingMethod NIG1FACT1D_STD_AP_GOR = quorvel_method(
+    "AP_GOR", quorvel_no_params, CALC_NIG1FACT1D_STD_AP_GOR, quorvel_price_delta,
+    CHK_OPT_NIG1FACT1D_STD_AP_GOR, CHK_split, quorvel_method_init<quorvel_no_params>);

@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/NONPAR1D/NONPAR1D_VOL/nonpar1d_vol.h"
 
@@ -17,8 +18,6 @@ enum VarSwapResult { VS_FAIR = 0, VS_PRICE = 1 };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Fair strike, in annual volatility points"),
                   quorvel_result("Price, in 10000 variance points")});
-
-int NONPAR1D_VOL_Init(PricingMethod *, Option *) { return 0; }
 
 }  // namespace
 
@@ -64,4 +63,5 @@ int CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP(Option *opt, Model *) {
 
 PricingMethod NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP = quorvel_method(
     "AP_NONPARAM_VARIANCESWAP_CARRLEE", quorvel_no_params, CALC_NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP,
-    kResults, CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP, CHK_ok, NONPAR1D_VOL_Init);
+    kResults, CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_implied_vol.h"
 #include "mod/NONPAR1D/NONPAR1D_VOL/nonpar1d_vol.h"
 
@@ -17,10 +18,7 @@ enum Result { RES_VOLATILITY_INDEX = 0 };
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("VolatilityIndex")});
 
-int NONPAR1D_VOL_Init(PricingMethod *met, Option *) {
-  met->HelpDocName = "ap_nonparam_volatilityindex";
-  return 0;
-}
+constexpr char kHelp[] = "ap_nonparam_volatilityindex";
 
 }  // namespace
 
@@ -79,4 +77,5 @@ int CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX(Option *opt, Model *) {
 PricingMethod NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX =
     quorvel_method("AP_NONPAR_VOLATILITYINDEX_FUKASAWA", quorvel_no_params,
                    CALC_NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX, kResults,
-                   CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX, CHK_ok, NONPAR1D_VOL_Init);
+                   CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -8,6 +8,7 @@
 #include "common/math/functions/special_functions.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/NONPAR1D/NONPAR1D_VOL/nonpar1d_vol.h"
 
@@ -18,10 +19,7 @@ enum VolSwapResult { VOLS_FAIR = 0, VOLS_PRICE = 1 };
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Fair strike, in annual volatility points"), quorvel_result("Price")});
 
-int NONPAR1D_VOL_Init(PricingMethod *met, Option *) {
-  met->HelpDocName = "ap_nonparam_volatilityswap";
-  return 0;
-}
+constexpr char kHelp[] = "ap_nonparam_volatilityswap";
 
 constexpr double kSqrtHalfPi = 1.2533141373155001;
 
@@ -96,4 +94,5 @@ int CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP(Option *opt, Model *) {
 PricingMethod NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP =
     quorvel_method("AP_NONPAR_VOLATILITYSWAP_CARRLEE", quorvel_no_params,
                    CALC_NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP, kResults,
-                   CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP, CHK_ok, NONPAR1D_VOL_Init);
+                   CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/NONPAR1D/NONPAR1D_VOL/nonpar1d_vol.h"
 
 namespace {
@@ -17,10 +18,7 @@ enum VolSwapResult { VOLS_FAIR = 0, VOLS_PRICE = 1 };
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Fair strike, in annual volatility points"), quorvel_result("Price")});
 
-int NONPAR1D_VOL_Init(PricingMethod *met, Option *) {
-  met->HelpDocName = "ap_nonparam_volatilityswap1";
-  return 0;
-}
+constexpr char kHelp[] = "ap_nonparam_volatilityswap1";
 
 }  // namespace
 
@@ -73,4 +71,5 @@ int CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1(Option *opt, Model *) {
 PricingMethod NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1 =
     quorvel_method("AP_NONPAR_VOLATILITYSWAP_FUKASAWA", quorvel_no_params,
                    CALC_NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1, kResults,
-                   CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1, CHK_ok, NONPAR1D_VOL_Init);
+                   CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

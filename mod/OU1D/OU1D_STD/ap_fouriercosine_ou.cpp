@@ -16,6 +16,7 @@
 #include "common/math/fourier/cosine_regions.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_func.h"
 #include "kova/kova_roots.h"
 #include "mod/OU1D/OU1D_STD/ou1d_std.h"
@@ -84,10 +85,7 @@ void fdf(double x, double *f, double *df, void *params) {
                  dsum.imag(), factor, c, *f, dc, B.K * factor);
 }
 
-int OU1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_fouriercosine_ou";
-  return 0;
-}
+constexpr char kHelp[] = "ap_fouriercosine_ou";
 
 int untreated(const char *why) {
   Fprintf(0, "AP_FOURIERCOSINE_OU: %s\n", why);
@@ -186,6 +184,6 @@ int CHK_OPT_OU1D_STD_AP_FOURIERCOSINE_OU(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
 }
 
-PricingMethod OU1D_STD_AP_FOURIERCOSINE_OU =
-    quorvel_method("AP_FOURIERCOSINE_OU", kParams, CALC_OU1D_STD_AP_FOURIERCOSINE_OU, kResults,
-                   CHK_OPT_OU1D_STD_AP_FOURIERCOSINE_OU, CHK_split, OU1D_STD_Init);
+PricingMethod OU1D_STD_AP_FOURIERCOSINE_OU = quorvel_method(
+    "AP_FOURIERCOSINE_OU", kParams, CALC_OU1D_STD_AP_FOURIERCOSINE_OU, kResults,
+    CHK_OPT_OU1D_STD_AP_FOURIERCOSINE_OU, CHK_split, quorvel_method_init_help<kParams, kHelp>);

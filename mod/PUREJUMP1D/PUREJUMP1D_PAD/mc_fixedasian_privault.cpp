@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/PUREJUMP1D/PUREJUMP1D_PAD/purejump1d_pad.h"
@@ -35,20 +36,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95),
                   quorvel_enum_var("Delta Method", &delta_method_privault, PJ_FINITE_DIFFERENCE)});
 static_assert(kParams.n == NPAR);
-
-// The error and bound results are shown only for pseudo-random generators.
-void set_error_visibility(PricingMethod *met) {
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
-  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
-    met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
-}
-
-int PUREJUMP1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  set_error_visibility(met);
-  return 0;
-}
 
 // Relative spot bump of the finite-difference delta.
 constexpr double kBump = 1e-5;
@@ -158,6 +145,7 @@ int CHK_OPT_PUREJUMP1D_PAD_MC_FixedAsian_Privault(Option *opt, Model *) {
   return std::strcmp(opt->Name, "AsianCallFixedEuro") == 0 ? 0 : 1;
 }
 
-PricingMethod PUREJUMP1D_PAD_MC_FixedAsian_Privault = quorvel_method(
-    "MC_FixedAsian_Privault", kParams, CALC_PUREJUMP1D_PAD_MC_FixedAsian_Privault,
-    quorvel_mc_results, CHK_OPT_PUREJUMP1D_PAD_MC_FixedAsian_Privault, CHK_mc, PUREJUMP1D_PAD_Init);
+PricingMethod PUREJUMP1D_PAD_MC_FixedAsian_Privault =
+    quorvel_method("MC_FixedAsian_Privault", kParams, CALC_PUREJUMP1D_PAD_MC_FixedAsian_Privault,
+                   quorvel_mc_results, CHK_OPT_PUREJUMP1D_PAD_MC_FixedAsian_Privault, CHK_mc,
+                   quorvel_method_init_mc<kParams, RANDOM_GENERATOR>);

@@ -183,10 +183,12 @@ double bond(const Mat2 &A, const Vec2 &beta, double c, const Vec2 &x) {
   return std::exp(0.5 * dot(x, mul(A, x)) + dot(beta, x) + c);
 }
 
-int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2 &d,
-          const Mat2 &Gamma, double T0, double T1, double k, double d0, const Vec2 &y, double *call,
-          double *put) {
-  *call = *put = 0.0;
+namespace {
+
+// Refuses an expansion order below 1 and maturities whose bond prices would
+// take minutes of Riccati steps, then reserves the working tables (the
+// generating polynomials dominate). 0 or COMPUTATION_FAILED after a message.
+int check_sizes(int N, double T0, double T1) {
   if (N < 1) return fail("the expansion order \"TimeStepNumber\" must be at least 1");
   // The bond prices integrate their Riccati equations in steps of
   // kRiccatiStep up to the bond's maturity: a horizon beyond kMaxHorizon
@@ -198,16 +200,28 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
             kMaxHorizon, kRiccatiStep);
     return COMPUTATION_FAILED;
   }
-  // Working tables: the generating polynomials dominate. (N + 1) in 64 bits:
-  // N may be the largest int.
+  // (N + 1) in 64 bits: N may be the largest int.
   const long long n1 = static_cast<long long>(N) + 1, half = n1 / 2;
   quorvel_reserve(quorvel_size_bytes(
       quorvel_size_sum(
           quorvel_size_product({2, half, N, n1}),
           quorvel_size_sum(quorvel_size_product({6, n1, n1}), quorvel_size_product({4, n1}))),
       sizeof(double)));
+  return 0;
+}
 
-  // 1. Unit-volatility coordinates.
+// The model in unit-volatility coordinates (theta, Sigma d, the start x0 and
+// G = Sigma Gamma Sigma) and the centre a of the ground state, with the
+// constant terms q1, q2, q3 the shift leaves in the spectrum.
+struct UnitCoordinates {
+  Vec2 th, dt, x0, a, bb;
+  Mat2 G, Kt;
+  double q1, q2, q3;
+};
+
+// 0 or COMPUTATION_FAILED after a message.
+int unit_coordinates(const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2 &d,
+                     const Mat2 &Gamma, const Vec2 &y, UnitCoordinates *u) {
   Mat2 L;
   if (!chol(Sigma, &L)) return fail("the matrix Sigma must be positive definite");
   const Mat2 Si = inv(Sigma);
@@ -215,7 +229,7 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
   const Mat2 G = mul(mul(Sigma, Gamma), Sigma);
   const Mat2 Kt = tr(K);
 
-  // 2. Shift of the state to the centre of the ground state.
+  // Shift of the state to the centre of the ground state.
   Mat2 KKG = add(mul(Kt, K), G), LK;
   if (!chol(KKG, &LK)) return fail("the matrix K'K + Sigma Gamma Sigma must be positive definite");
   // The centre a cancels the terms of the transformed potential that are
@@ -223,10 +237,22 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
   const Vec2 a = mul(inv(KKG), add(dt, mul(Kt, th), -1.0));
   const Vec2 Ka = mul(K, a);
   const Vec2 b = add(Ka, th, 1.0);
-  const Vec2 bb = {{-b.v[0], -b.v[1]}};
-  const double q1 = dot(a, mul(G, a)), q2 = dot(b, b), q3 = dot(dt, a);
+  u->th = th;
+  u->dt = dt;
+  u->x0 = x0;
+  u->a = a;
+  u->bb = {{-b.v[0], -b.v[1]}};
+  u->G = G;
+  u->Kt = Kt;
+  u->q1 = dot(a, mul(G, a));
+  u->q2 = dot(b, b);
+  u->q3 = dot(dt, a);
+  return 0;
+}
 
-  // 3. Stationary Riccati matrix by Newton's method from the Lyapunov start.
+// The stationary Riccati matrix X (X X - G + X K + K' X = 0) by Newton's
+// method from the Lyapunov start. 0 or COMPUTATION_FAILED after a message.
+int stationary_riccati(const Mat2 &K, const Mat2 &Kt, const Mat2 &G, Mat2 *Ainf) {
   Mat2 X;
   if (!lyapunov(K, G, false, &X)) return fail("the Lyapunov equation of K is singular");
   if (frob(X) > 1e-15) {
@@ -241,9 +267,23 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
       if (frob(Z) <= 1e-15 || frob(Z) <= 1e-15 * frob(X)) break;
     }
   }
-  const Mat2 Ainf = X;
+  *Ainf = X;
+  return 0;
+}
 
-  // 4. Covariance of the Ornstein-Uhlenbeck process.
+// The Ornstein-Uhlenbeck process left by the ground state: its inverse
+// stationary covariance, the eigenvalues of that and the map Dm to the
+// normalised eigen-coordinates, and the coupling c of the two coordinates
+// in the block operator with dlam = lam1 - lam0 and delta = sqrt(dlam^2 - c^2).
+struct EigenCoordinates {
+  Mat2 Yi, Dm;
+  double lam[2];
+  double c, dlam, delta;
+};
+
+// 0 or COMPUTATION_FAILED after a message.
+int eigen_coordinates(const Mat2 &K, const Mat2 &Ainf, EigenCoordinates *ec) {
+  // Covariance of the Ornstein-Uhlenbeck process.
   const Mat2 B = add(K, Ainf);
   Mat2 Y;
   const Mat2 twoI = {{{2.0, 0.0}, {0.0, 2.0}}};
@@ -252,7 +292,7 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
   if (!chol(Y, &LY)) return fail("the stationary covariance is not positive definite");
   const Mat2 Yi = inv(Y);
 
-  // 5. Eigen-coordinates of Y^-1.
+  // Eigen-coordinates of Y^-1.
   const double p = Yi.m[0][0], q = Yi.m[0][1], r = Yi.m[1][0], s = Yi.m[1][1];
   const double t = p + s, Dl = p * s - r * q, disc = std::sqrt(std::fmax(t * t - 4 * Dl, 0.0));
   const double lam[2] = {(t - disc) / 2, (t + disc) / 2};
@@ -280,23 +320,42 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
   const double c = 2.0 * Mh.m[1][0], dlam = lam[1] - lam[0];
   if (!(dlam * dlam - c * c >= 0.0))
     return fail("the model's matrices give complex eigenvalues of the expansion blocks");
-  const double delta = std::sqrt(dlam * dlam - c * c);
-  const Mat2 Am = add(add(Yi, Yi), Ainf, -1.0);
-  const Vec2 w0 = add(x0, a);
-  const Vec2 xi = mul(Dm, w0);
+  ec->Yi = Yi;
+  ec->Dm = Dm;
+  ec->lam[0] = lam[0];
+  ec->lam[1] = lam[1];
+  ec->c = c;
+  ec->dlam = dlam;
+  ec->delta = std::sqrt(dlam * dlam - c * c);
+  return 0;
+}
 
-  // 6. Spectrum.
-  const double E0 =
-      0.5 * (Ainf.m[0][0] + Ainf.m[1][1] - Yi.m[0][0] - Yi.m[1][1]) + 0.5 * (q1 + q2) + d0 - q3;
-  const double mup = (lam[0] + lam[1] + delta) / 2, mum = (lam[0] + lam[1] - delta) / 2;
-  const int cs = 1 + N / 2;
-  std::vector<double> e(cs);
-  for (int m = 0; m < cs; m++) e[m] = (m + 0.5) * (lam[0] + lam[1]) + E0;
-  auto nu_plus = [&](int m, int j) { return mup * (j + 1) + e[m]; };
-  auto nu_minus = [&](int m, int j) { return mum * (j + 1) + e[m]; };
+// Polynomials as coefficient vectors.
+using Poly = std::vector<double>;
 
-  // 7. Hermite coefficients and normalisers.
-  std::vector<std::vector<double>> h(n1, std::vector<double>(n1, 0.0));
+Poly times(const Poly &x, const Poly &f) {
+  Poly r(x.size() + f.size() - 1, 0.0);
+  for (size_t i = 0; i < x.size(); i++)
+    for (size_t j = 0; j < f.size(); j++) r[i + j] += x[i] * f[j];
+  return r;
+}
+
+// The tables of an expansion of order N: the coefficients h[k][a] of the
+// Hermite polynomials and their normalisers, and the generating polynomials
+// of the blocks' eigenvectors, T_m = (c + 2 dlam z + c z^2)^m and the
+// (rescaled) P_{m,j} and Q_{m,j}.
+struct ExpansionTables {
+  std::vector<std::vector<double>> h;
+  std::vector<double> nrm;
+  std::vector<Poly> T;
+  std::vector<std::vector<Poly>> P, Q;
+  double pz = 0.0;  // the rescaled linear factor's constant c / (dlam + delta)
+};
+
+void expansion_tables(int N, long long n1, long long half, int cs, double c, double dlam,
+                      double delta, ExpansionTables *x) {
+  std::vector<std::vector<double>> &h = x->h;
+  h.assign(n1, std::vector<double>(n1, 0.0));
   h[0][0] = 1.0;
   h[1][1] = 2.0;
   for (int kk = 2; kk <= N; kk++) {
@@ -305,18 +364,12 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
       h[kk][aa] = 2 * h[kk - 1][aa - 1] - (aa + 1) * h[kk - 1][aa + 1];
     h[kk][kk] = 2 * h[kk - 1][kk - 1];
   }
-  std::vector<double> nrm(n1);
+  std::vector<double> &nrm = x->nrm;
+  nrm.assign(n1, 0.0);
   nrm[0] = std::pow(std::numbers::pi, 0.25);
   for (int kk = 1; kk <= N; kk++) nrm[kk] = nrm[kk - 1] * std::sqrt(double(kk));
-  // Polynomials as coefficient vectors; T_m = (c + 2 dlam z + c z^2)^m.
-  using Poly = std::vector<double>;
-  auto times = [](const Poly &x, const Poly &f) {
-    Poly r(x.size() + f.size() - 1, 0.0);
-    for (size_t i = 0; i < x.size(); i++)
-      for (size_t j = 0; j < f.size(); j++) r[i + j] += x[i] * f[j];
-    return r;
-  };
-  std::vector<Poly> T(cs);
+  std::vector<Poly> &T = x->T;
+  T.assign(cs, Poly{});
   T[0] = {1.0};
   for (int m = 1; m < cs; m++) T[m] = times(T[m - 1], {c, 2 * dlam, c});
   // Q_{m,j} = T_m ((dlam + delta) + c z)^(j+1) and P_{m,j} = T_m ((dlam - delta) + c z)^(j+1)
@@ -325,7 +378,10 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
   // c vanishes (uncoupled eigen-coordinates, where P_{m,j} itself would be 0
   // and its block singular); a column's scale does not change the price.
   const double pz = c / (dlam + delta);
-  std::vector<std::vector<Poly>> P(half), Q(half);
+  x->pz = pz;
+  std::vector<std::vector<Poly>> &P = x->P, &Q = x->Q;
+  P.assign(half, {});
+  Q.assign(half, {});
   for (int m = 0; 2 * m < N; m++) {
     const int nj = N - 2 * m;
     P[m].resize(nj);
@@ -335,18 +391,15 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
       Q[m][j] = times(j == 0 ? T[m] : Q[m][j - 1], {dlam + delta, c});
     }
   }
+}
 
-  // 8. Bond-price exponents.
-  Mat2 A1{}, A0{}, A2{};
-  Vec2 b1{}, b0{}, b2{};
-  double c1 = 0.0, c0 = 0.0, c2 = 0.0;
-  Riccati(&A1, &b1, &c1, K, G, th, d0, T1 - T0, dt);
-  Riccati(&A0, &b0, &c0, K, G, th, d0, T0, dt);
-  Riccati(&A2, &b2, &c2, K, G, th, d0, T1, dt);
-  const double P0 = bond(A0, b0, c0, x0), P1 = bond(A2, b2, c2, x0);
-
-  // 9. Moments of the payoff over the exercise region; the bond at the
-  // option date is exp(x' A1 x / 2 + b1 . x + c1), so -A1 = L1 L1'.
+// The moments M[p][q] of the payoff against u1^p u2^q over the exercise
+// region, for the bond at the option date exp(x' A1 x / 2 + b1 . x + c1)
+// (so -A1 = L1 L1') and the strike k, in the shifted state around the centre
+// a. 0 or COMPUTATION_FAILED after a message.
+int exercise_moments(int N, long long n1, const Mat2 &A1, const Vec2 &b1, double c1, const Vec2 &a,
+                     const Mat2 &Dm, const Mat2 &Am, const Vec2 &bb, double k,
+                     std::vector<std::vector<double>> *moments) {
   Mat2 L1;
   if (!chol(add(Mat2{}, A1, -1.0), &L1))
     return fail(
@@ -361,7 +414,8 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
   const double f = -c1 - 0.5 * dot(a, mul(A1, a)) + dot(b1, a) - 0.5 * dot(I.tB, I.tB);
   I.bound = k * std::exp(f);
   const double J = std::fabs(std::exp(-f) * det(Dm) / (L1.m[0][0] * L1.m[1][1]));
-  std::vector<std::vector<double>> M(n1, std::vector<double>(n1, 0.0));
+  std::vector<std::vector<double>> &M = *moments;
+  M.assign(n1, std::vector<double>(n1, 0.0));
   if (!(std::log(I.bound) > 0.0)) {
     const double smax = -std::log(I.bound);
     // The moments of high degree feed the terms that a short option
@@ -381,8 +435,15 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
         M[pp][qq] = J * v;
       }
   }
+  return 0;
+}
 
-  // 10. Hermite projections of the payoff.
+// The projections proj[g][i] of the payoff on H_(g-i)(u1) H_i(u2), from its
+// moments M.
+std::vector<std::vector<double>> payoff_projections(int N, long long n1, const ExpansionTables &x,
+                                                    const std::vector<std::vector<double>> &M) {
+  const std::vector<std::vector<double>> &h = x.h;
+  const std::vector<double> &nrm = x.nrm;
   std::vector<std::vector<double>> proj(n1, std::vector<double>(n1, 0.0));
   for (int g = 0; g <= N; g++)
     for (int i = 0; i <= g; i++) {
@@ -392,64 +453,169 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
       const double nn = nrm[i] * nrm[g - i];
       proj[g][i] = sum / (std::pow(2.0, g / 2.0) * nn * nn);
     }
+  return proj;
+}
 
-  // 11. Hermite values at the start point.
-  auto hermite = [&](int kk, double x) {
+// The Hermite polynomials H_0 .. H_N at x, into H.
+void hermite_values(int N, const ExpansionTables &x, double at, std::vector<double> &H) {
+  const std::vector<std::vector<double>> &h = x.h;
+  auto hermite = [&](int kk, double xx) {
     double v = 0.0;
-    for (int aa = kk; aa >= 0; aa--) v = v * x + h[kk][aa];
+    for (int aa = kk; aa >= 0; aa--) v = v * xx + h[kk][aa];
     return v;
   };
-  std::vector<double> H1(n1), H2(n1);
-  for (int kk = 0; kk <= N; kk++) {
-    H1[kk] = hermite(kk, xi.v[0]);
-    H2[kk] = hermite(kk, xi.v[1]);
-  }
+  for (int kk = 0; kk <= N; kk++) H[kk] = hermite(kk, at);
+}
 
-  // 12. One block per degree.
-  const double w = 4 * dlam * dlam + 2 * c * c;
-  const double ap = (dlam + delta) * (dlam + delta) + c * c;
-  const double am = 1.0 + pz * pz;  // of the rescaled P_{m,j}
-  double total = 0.0;
-  for (int g = 0; g <= N; g++) {
-    const int n = g + 1;
-    std::vector<double> V(n * n, 0.0), nu(n);
-    auto column = [&](int col, const Poly &poly, double factor, double eig) {
-      for (int kk = 0; kk < n && kk < static_cast<int>(poly.size()); kk++)
-        V[kk * n + col] = poly[kk] * factor;
-      nu[col] = eig;
-    };
-    const int hh = g % 2 == 1 ? (g + 1) / 2 : g / 2;
-    const int jshift = g % 2 == 1 ? 0 : 1, offset = g % 2 == 1 ? hh : hh + 1;
-    if (g % 2 == 0) column(hh, T[hh], std::pow(w, -hh / 2.0), e[hh]);
-    for (int aa = 0; aa < hh; aa++) {
-      const int m = hh - 1 - aa, j = 2 * aa + jshift;
-      const double wf = std::pow(w, (aa + 1 - hh) / 2.0);
-      column(aa, Q[m][j], std::pow(ap, -(2 * aa + 1) / 2.0) * wf, nu_minus(m, j));
-      column(aa + offset, P[m][j], std::pow(am, -(2 * aa + 1) / 2.0) * wf, nu_plus(m, j));
-    }
-    KovaMat *Vm = kova_mat_create_from_ptr(n, n, V.data());
-    KovaVect *pv = kova_vect_create(n);
-    KovaVect *z = kova_vect_create(n);
-    if (Vm == nullptr || pv == nullptr || z == nullptr) {
-      kova_mat_free(&Vm);
-      kova_vect_free(&pv);
-      kova_vect_free(&z);
-      throw std::bad_alloc();
-    }
-    // Entry i pairs with H_(g-i)(u1) H_i(u2), as the start vector does.
-    for (int i = 0; i < n; i++) pv->array[i] = proj[g][g - i];
-    const int status = kova_mat_syslin(z, Vm, pv);
-    double value = 0.0;
-    for (int i = 0; i < n; i++) {
-      double row = 0.0;
-      for (int col = 0; col < n; col++)
-        row += V[i * n + col] * std::exp(-nu[col] * T0) * z->array[col];
-      value += H1[g - i] * H2[i] / std::pow(2.0, g / 2.0) * row;
-    }
+// What the blocks share: the tables, the eigenvalue bases e[m] and the
+// block eigenvalues' slopes mup and mum, the columns' scales w, ap and am,
+// the payoff's projections and the Hermite values at the start point.
+struct BlockInputs {
+  const ExpansionTables *x;
+  const std::vector<double> *e;
+  double mup, mum;
+  double w, ap, am;
+  const std::vector<std::vector<double>> *proj;
+  const std::vector<double> *H1, *H2;
+  double T0;
+};
+
+// The block of degree g: its eigenvectors' columns solved against the
+// payoff's projection, each damped by e^(-nu T0), against the start vector.
+// 0 or COMPUTATION_FAILED after a message when the block is singular.
+int block_value(int g, const BlockInputs &in, double *out) {
+  const std::vector<Poly> &T = in.x->T;
+  const std::vector<std::vector<Poly>> &P = in.x->P, &Q = in.x->Q;
+  const std::vector<double> &e = *in.e;
+  const double mup = in.mup, mum = in.mum, w = in.w, ap = in.ap, am = in.am, T0 = in.T0;
+  auto nu_plus = [&](int m, int j) { return mup * (j + 1) + e[m]; };
+  auto nu_minus = [&](int m, int j) { return mum * (j + 1) + e[m]; };
+  const int n = g + 1;
+  std::vector<double> V(n * n, 0.0), nu(n);
+  auto column = [&](int col, const Poly &poly, double factor, double eig) {
+    for (int kk = 0; kk < n && kk < static_cast<int>(poly.size()); kk++)
+      V[kk * n + col] = poly[kk] * factor;
+    nu[col] = eig;
+  };
+  const int hh = g % 2 == 1 ? (g + 1) / 2 : g / 2;
+  const int jshift = g % 2 == 1 ? 0 : 1, offset = g % 2 == 1 ? hh : hh + 1;
+  if (g % 2 == 0) column(hh, T[hh], std::pow(w, -hh / 2.0), e[hh]);
+  for (int aa = 0; aa < hh; aa++) {
+    const int m = hh - 1 - aa, j = 2 * aa + jshift;
+    const double wf = std::pow(w, (aa + 1 - hh) / 2.0);
+    column(aa, Q[m][j], std::pow(ap, -(2 * aa + 1) / 2.0) * wf, nu_minus(m, j));
+    column(aa + offset, P[m][j], std::pow(am, -(2 * aa + 1) / 2.0) * wf, nu_plus(m, j));
+  }
+  KovaMat *Vm = kova_mat_create_from_ptr(n, n, V.data());
+  KovaVect *pv = kova_vect_create(n);
+  KovaVect *z = kova_vect_create(n);
+  if (Vm == nullptr || pv == nullptr || z == nullptr) {
     kova_mat_free(&Vm);
     kova_vect_free(&pv);
     kova_vect_free(&z);
-    if (status != 0) return fail("an expansion block is singular");
+    throw std::bad_alloc();
+  }
+  // Entry i pairs with H_(g-i)(u1) H_i(u2), as the start vector does.
+  const std::vector<std::vector<double>> &proj = *in.proj;
+  const std::vector<double> &H1 = *in.H1, &H2 = *in.H2;
+  for (int i = 0; i < n; i++) pv->array[i] = proj[g][g - i];
+  const int status = kova_mat_syslin(z, Vm, pv);
+  double value = 0.0;
+  for (int i = 0; i < n; i++) {
+    double row = 0.0;
+    for (int col = 0; col < n; col++)
+      row += V[i * n + col] * std::exp(-nu[col] * T0) * z->array[col];
+    value += H1[g - i] * H2[i] / std::pow(2.0, g / 2.0) * row;
+  }
+  kova_mat_free(&Vm);
+  kova_vect_free(&pv);
+  kova_vect_free(&z);
+  if (status != 0) return fail("an expansion block is singular");
+  *out = value;
+  return 0;
+}
+
+}  // namespace
+
+int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2 &d,
+          const Mat2 &Gamma, double T0, double T1, double k, double d0, const Vec2 &y, double *call,
+          double *put) {
+  *call = *put = 0.0;
+  if (const int err = check_sizes(N, T0, T1)) return err;
+  // (N + 1) in 64 bits: N may be the largest int.
+  const long long n1 = static_cast<long long>(N) + 1, half = n1 / 2;
+
+  // 1-2. Unit-volatility coordinates, and the shift of the state to the
+  // centre of the ground state.
+  UnitCoordinates u;
+  if (const int err = unit_coordinates(theta, Sigma, K, d, Gamma, y, &u)) return err;
+  const Vec2 &th = u.th, &dt = u.dt, &x0 = u.x0, &a = u.a, &bb = u.bb;
+  const Mat2 &G = u.G, &Kt = u.Kt;
+  const double q1 = u.q1, q2 = u.q2, q3 = u.q3;
+
+  // 3. Stationary Riccati matrix.
+  Mat2 Ainf;
+  if (const int err = stationary_riccati(K, Kt, G, &Ainf)) return err;
+
+  // 4-5. The Ornstein-Uhlenbeck process's eigen-coordinates.
+  EigenCoordinates ec;
+  if (const int err = eigen_coordinates(K, Ainf, &ec)) return err;
+  const Mat2 &Yi = ec.Yi, &Dm = ec.Dm;
+  const double *lam = ec.lam;
+  const double c = ec.c, dlam = ec.dlam, delta = ec.delta;
+  const Mat2 Am = add(add(Yi, Yi), Ainf, -1.0);
+  const Vec2 w0 = add(x0, a);
+  const Vec2 xi = mul(Dm, w0);
+
+  // 6. Spectrum.
+  const double E0 =
+      0.5 * (Ainf.m[0][0] + Ainf.m[1][1] - Yi.m[0][0] - Yi.m[1][1]) + 0.5 * (q1 + q2) + d0 - q3;
+  const double mup = (lam[0] + lam[1] + delta) / 2, mum = (lam[0] + lam[1] - delta) / 2;
+  const int cs = 1 + N / 2;
+  std::vector<double> e(cs);
+  for (int m = 0; m < cs; m++) e[m] = (m + 0.5) * (lam[0] + lam[1]) + E0;
+
+  // 7. Hermite coefficients and normalisers, generating polynomials.
+  ExpansionTables x;
+  expansion_tables(N, n1, half, cs, c, dlam, delta, &x);
+
+  // 8. Bond-price exponents.
+  Mat2 A1{}, A0{}, A2{};
+  Vec2 b1{}, b0{}, b2{};
+  double c1 = 0.0, c0 = 0.0, c2 = 0.0;
+  Riccati(&A1, &b1, &c1, K, G, th, d0, T1 - T0, dt);
+  Riccati(&A0, &b0, &c0, K, G, th, d0, T0, dt);
+  Riccati(&A2, &b2, &c2, K, G, th, d0, T1, dt);
+  const double P0 = bond(A0, b0, c0, x0), P1 = bond(A2, b2, c2, x0);
+
+  // 9. Moments of the payoff over the exercise region.
+  std::vector<std::vector<double>> M;
+  if (const int err = exercise_moments(N, n1, A1, b1, c1, a, Dm, Am, bb, k, &M)) return err;
+
+  // 10. Hermite projections of the payoff.
+  const std::vector<std::vector<double>> proj = payoff_projections(N, n1, x, M);
+
+  // 11. Hermite values at the start point.
+  std::vector<double> H1(n1), H2(n1);
+  hermite_values(N, x, xi.v[0], H1);
+  hermite_values(N, x, xi.v[1], H2);
+
+  // 12. One block per degree.
+  const BlockInputs blocks{.x = &x,
+                           .e = &e,
+                           .mup = mup,
+                           .mum = mum,
+                           .w = 4 * dlam * dlam + 2 * c * c,
+                           .ap = (dlam + delta) * (dlam + delta) + c * c,
+                           .am = 1.0 + x.pz * x.pz,  // of the rescaled P_{m,j}
+                           .proj = &proj,
+                           .H1 = &H1,
+                           .H2 = &H2,
+                           .T0 = T0};
+  double total = 0.0;
+  for (int g = 0; g <= N; g++) {
+    double value = 0.0;
+    if (const int err = block_value(g, blocks, &value)) return err;
     total += value;
   }
 

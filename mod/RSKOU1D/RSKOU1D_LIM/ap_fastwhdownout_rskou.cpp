@@ -1,5 +1,6 @@
 // European knock-out calls and puts of one starting regime by the
 // regime-switching fast Wiener-Hopf pricer; the rebate is paid at the touch.
+#include "common/defaults_once.h"
 #include "common/payoff.h"
 #include "mod/RSKOU1D/RSKOU1D_LIM/rskou1d_lim.h"
 #include "mod/regime_switching/rs_methods.h"
@@ -7,11 +8,6 @@
 namespace {
 
 constexpr QuorvelVarList kParams = rs_method_params(0.001, 10);
-
-// The defaults are written on the first initialisation in the process only.
-bool g_defaults_written = false;
-
-int Init(PricingMethod *met, Option *) { return rs_method_init(met, kParams, &g_defaults_written); }
 
 }  // namespace
 
@@ -23,4 +19,4 @@ int CHK_OPT_RSKOU1D_LIM_AP_fastwhdownout_rskou(Option *opt, Model *) { return rs
 
 PricingMethod RSKOU1D_LIM_AP_fastwhdownout_rskou = quorvel_method(
     "AP_FastWHBar_RSKOU", kParams, CALC_RSKOU1D_LIM_AP_fastwhdownout_rskou, kRsMethodResults,
-    CHK_OPT_RSKOU1D_LIM_AP_fastwhdownout_rskou, rs_method_check, Init);
+    CHK_OPT_RSKOU1D_LIM_AP_fastwhdownout_rskou, rs_method_check, jump_method_init_once<kParams>);

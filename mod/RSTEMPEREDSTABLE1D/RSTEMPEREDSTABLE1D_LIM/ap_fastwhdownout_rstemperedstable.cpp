@@ -1,5 +1,6 @@
 // European knock-out calls and puts of one starting regime by the
 // regime-switching fast Wiener-Hopf pricer; the rebate is paid at the touch.
+#include "common/defaults_once.h"
 #include "common/payoff.h"
 #include "mod/RSTEMPEREDSTABLE1D/RSTEMPEREDSTABLE1D_LIM/rstemperedstable1d_lim.h"
 #include "mod/regime_switching/rs_methods.h"
@@ -7,11 +8,6 @@
 namespace {
 
 constexpr QuorvelVarList kParams = rs_method_params(0.001, 10);
-
-// The defaults are written on the first initialisation in the process only.
-bool g_defaults_written = false;
-
-int Init(PricingMethod *met, Option *) { return rs_method_init(met, kParams, &g_defaults_written); }
 
 }  // namespace
 
@@ -27,4 +23,4 @@ int CHK_OPT_RSTEMPEREDSTABLE1D_LIM_AP_fastwhdownout_rstemperedstable(Option *opt
 PricingMethod RSTEMPEREDSTABLE1D_LIM_AP_fastwhdownout_rstemperedstable = quorvel_method(
     "AP_FastWHBar_RSTS", kParams, CALC_RSTEMPEREDSTABLE1D_LIM_AP_fastwhdownout_rstemperedstable,
     kRsMethodResults, CHK_OPT_RSTEMPEREDSTABLE1D_LIM_AP_fastwhdownout_rstemperedstable,
-    rs_method_check, Init);
+    rs_method_check, jump_method_init_once<kParams>);

@@ -1,6 +1,7 @@
 // American digitals of one starting regime, paying the amount when the
 // spot first reaches the strike from below, by the regime-switching fast
 // Wiener-Hopf pricer.
+#include "common/defaults_once.h"
 #include "common/payoff.h"
 #include "mod/RSTEMPEREDSTABLE1D/RSTEMPEREDSTABLE1D_STD/rstemperedstable1d_std.h"
 #include "mod/regime_switching/rs_methods.h"
@@ -8,11 +9,6 @@
 namespace {
 
 constexpr QuorvelVarList kParams = rs_method_params(0.002, 200);
-
-// The defaults are written on the first initialisation in the process only.
-bool g_defaults_written = false;
-
-int Init(PricingMethod *met, Option *) { return rs_method_init(met, kParams, &g_defaults_written); }
 
 }  // namespace
 
@@ -28,4 +24,4 @@ int CHK_OPT_RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable(Option *opt
 PricingMethod RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable = quorvel_method(
     "AP_FastWHDig_RSTS", kParams, CALC_RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable,
     kRsMethodResults, CHK_OPT_RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable,
-    rs_method_check, Init);
+    rs_method_check, jump_method_init_once<kParams>);

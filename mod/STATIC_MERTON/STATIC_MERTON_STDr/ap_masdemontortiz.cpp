@@ -26,6 +26,7 @@
 #include "common/model_domain.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/STATIC_MERTON/STATIC_MERTON_STDr/static_merton_stdr.h"
 #include "opt/STDr/STDr.h"
@@ -44,10 +45,7 @@ constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Value At Risk"), quorvel_result("Conditional Tail Expectation")});
 static_assert(kResults.n == NRES);
 
-int STATIC_MERTON_STDr_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "AP_MASDEMONTORTIZ";
-  return 0;
-}
+constexpr char kHelp[] = "AP_MASDEMONTORTIZ";
 
 // The radius of the circle: 0.9995, or closer to 1 on large lattices, where
 // the division by radius^j would otherwise magnify the rounding of the sums
@@ -259,6 +257,7 @@ int CHK_OPT_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ(Option *opt, Model *) {
   return std::strcmp(opt->Name, "CreditVaRisk") == 0 ? 0 : 1;
 }
 
-PricingMethod STATIC_MERTON_STDr_AP_MASDEMONTORTIZ = quorvel_method(
-    "AP_MASDEMONTORTIZ", kParams, CALC_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ, kResults,
-    CHK_OPT_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ, check_scale, STATIC_MERTON_STDr_Init);
+PricingMethod STATIC_MERTON_STDr_AP_MASDEMONTORTIZ =
+    quorvel_method("AP_MASDEMONTORTIZ", kParams, CALC_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ,
+                   kResults, CHK_OPT_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ, check_scale,
+                   quorvel_method_init_help<kParams, kHelp>);

@@ -6,6 +6,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/record_init.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_LIM/temperedstable1d_lim.h"
 
 namespace {
@@ -16,11 +17,6 @@ namespace {
 enum Param { LOGPRICE_SCALE = 0, SPACE_STEP = 1, TIME_STEPS = 2, NPAR };
 constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.0005, 400);
 static_assert(kParams.n == NPAR);
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -70,4 +66,4 @@ int CHK_OPT_TEMPEREDSTABLE1D_LIM_AP_fastwhdownout(Option *opt, Model *) {
 
 PricingMethod TEMPEREDSTABLE1D_LIM_AP_fastwhdownout = quorvel_method(
     "AP_FastWH_ts", kParams, CALC_TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, quorvel_price_delta,
-    CHK_OPT_TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, CHK_split, Init);
+    CHK_OPT_TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, CHK_split, quorvel_method_init<kParams>);

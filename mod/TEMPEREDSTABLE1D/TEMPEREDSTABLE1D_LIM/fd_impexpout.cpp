@@ -2,6 +2,7 @@
 // finite differences for the tempered stable integro-differential equation,
 // on a grid that has the barrier as a node; the rebate is imposed beyond it.
 // One body serves both records, the barrier side a template flag.
+#include "common/record_init.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_LIM/temperedstable1d_lim.h"
 #include "mod/jump_pide/pide_methods.h"
 
@@ -12,12 +13,8 @@ namespace {
 // come within 0.01 of its value (about a second).
 constexpr QuorvelVarList kParams = pide_method_params(800, 0.0005);
 
-template <bool Up>
-int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams))
-    met->HelpDocName = Up ? "FD_ImpExpupout_ts" : "FD_ImpExpdownout_ts";
-  return 0;
-}
+constexpr char kUpHelp[] = "FD_ImpExpupout_ts";
+constexpr char kDownHelp[] = "FD_ImpExpdownout_ts";
 
 // The solver's barrier kinds: 2 up-and-out, 3 down-and-out.
 template <bool Up>
@@ -27,9 +24,9 @@ int CALC_TEMPEREDSTABLE1D_LIM_FD_ImpExpOut(void *Opt, void *Mod, PricingMethod *
 
 }  // namespace
 
-PricingMethod TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut =
-    quorvel_method("FD_ImpExpDownOut", kParams, CALC_TEMPEREDSTABLE1D_LIM_FD_ImpExpOut<false>,
-                   quorvel_price_delta, pide_knock_out_accepts<false>, CHK_split, Init<false>);
-PricingMethod TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut =
-    quorvel_method("FD_ImpExpUpOut", kParams, CALC_TEMPEREDSTABLE1D_LIM_FD_ImpExpOut<true>,
-                   quorvel_price_delta, pide_knock_out_accepts<true>, CHK_split, Init<true>);
+PricingMethod TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut = quorvel_method(
+    "FD_ImpExpDownOut", kParams, CALC_TEMPEREDSTABLE1D_LIM_FD_ImpExpOut<false>, quorvel_price_delta,
+    pide_knock_out_accepts<false>, CHK_split, quorvel_method_init_help<kParams, kDownHelp>);
+PricingMethod TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut = quorvel_method(
+    "FD_ImpExpUpOut", kParams, CALC_TEMPEREDSTABLE1D_LIM_FD_ImpExpOut<true>, quorvel_price_delta,
+    pide_knock_out_accepts<true>, CHK_split, quorvel_method_init_help<kParams, kUpHelp>);

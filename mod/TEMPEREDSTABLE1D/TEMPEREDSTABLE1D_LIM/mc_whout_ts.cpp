@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/wh_backward.h"
 #include "common/math/wiener_hopf/wiener_hopf.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_rng.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_LIM/temperedstable1d_lim.h"
@@ -33,10 +34,7 @@ enum Result { PRICE = 0, PRICE_ERROR = 1, PRICE_STD_ERROR = 2 };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error"), quorvel_result("Error Price")});
 
-int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_whbar_ts";
-  return 0;
-}
+constexpr char kHelp[] = "mc_whbar_ts";
 
 // Six vectors of 2M + 2 doubles and the two tables of M + 1.
 constexpr long long kVectorsPerPricing = 7;
@@ -211,6 +209,6 @@ int CHK_OPT_TEMPEREDSTABLE1D_LIM_MC_whout_ts(Option *opt, Model *) {
   return ts1d_lim_knock_out_euro(opt);
 }
 
-PricingMethod TEMPEREDSTABLE1D_LIM_MC_whout_ts =
-    quorvel_method("MC_WIENERHOPH", kParams, CALC_TEMPEREDSTABLE1D_LIM_MC_whout_ts, kResults,
-                   CHK_OPT_TEMPEREDSTABLE1D_LIM_MC_whout_ts, CHK_split, Init);
+PricingMethod TEMPEREDSTABLE1D_LIM_MC_whout_ts = quorvel_method(
+    "MC_WIENERHOPH", kParams, CALC_TEMPEREDSTABLE1D_LIM_MC_whout_ts, kResults,
+    CHK_OPT_TEMPEREDSTABLE1D_LIM_MC_whout_ts, CHK_split, quorvel_method_init_help<kParams, kHelp>);

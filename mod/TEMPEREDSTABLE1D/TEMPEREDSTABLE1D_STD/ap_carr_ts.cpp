@@ -5,11 +5,10 @@
 // Black-Scholes call is added back. Puts follow by parity.
 #include "common/math/levy_pide/fourier_control.h"
 #include "common/math/levy_pide/levy_measure.h"
+#include "common/record_init.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 
 namespace {
-
-int Init(PricingMethod *, Option *) { return 0; }
 
 constexpr double kMeasureStep = 0.1;  // the measure's grid step (unused here)
 
@@ -38,6 +37,6 @@ int CHK_OPT_TEMPEREDSTABLE1D_STD_AP_CarrTS(Option *opt, Model *) {
   return ts1d_std_accept(opt, {"CallEuro", "PutEuro"});
 }
 
-PricingMethod TEMPEREDSTABLE1D_STD_AP_CarrTS =
-    quorvel_method("AP_Carr_TS", quorvel_no_params, CALC_TEMPEREDSTABLE1D_STD_AP_CarrTS,
-                   quorvel_price_delta, CHK_OPT_TEMPEREDSTABLE1D_STD_AP_CarrTS, CHK_ok, Init);
+PricingMethod TEMPEREDSTABLE1D_STD_AP_CarrTS = quorvel_method(
+    "AP_Carr_TS", quorvel_no_params, CALC_TEMPEREDSTABLE1D_STD_AP_CarrTS, quorvel_price_delta,
+    CHK_OPT_TEMPEREDSTABLE1D_STD_AP_CarrTS, CHK_ok, quorvel_method_init<quorvel_no_params>);

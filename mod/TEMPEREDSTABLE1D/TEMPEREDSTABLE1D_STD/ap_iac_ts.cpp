@@ -6,12 +6,11 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "kova/kova_specfun.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 
 namespace {
-
-int Init(PricingMethod *, Option *) { return 0; }
 
 constexpr double kTolerance = 1e-8;
 // Bounds of the two loops of the quadrature: step halvings per range and
@@ -128,6 +127,7 @@ int CHK_OPT_TEMPEREDSTABLE1D_STD_AP_IAC(Option *opt, Model *) {
   return ts1d_std_accept(opt, {"PutEuro", "CallEuro"});
 }
 
-PricingMethod TEMPEREDSTABLE1D_STD_AP_IAC = quorvel_method(
-    "AP_IAC", quorvel_no_params, CALC_TEMPEREDSTABLE1D_STD_AP_IAC,
-    quorvel_list({quorvel_result("Price")}), CHK_OPT_TEMPEREDSTABLE1D_STD_AP_IAC, CHK_ok, Init);
+PricingMethod TEMPEREDSTABLE1D_STD_AP_IAC =
+    quorvel_method("AP_IAC", quorvel_no_params, CALC_TEMPEREDSTABLE1D_STD_AP_IAC,
+                   quorvel_list({quorvel_result("Price")}), CHK_OPT_TEMPEREDSTABLE1D_STD_AP_IAC,
+                   CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -19,13 +19,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 400),
                   quorvel_enum_var("Explicit Part", &QuorvelEnumExpPart, TS_FD_DECENTERED)});
 
-// The defaults and the help-document name are written on the first
-// initialisation in the process only.
-bool g_defaults_written = false;
-
-int Init(PricingMethod *met, Option *) {
-  return jump_method_defaults_once(met, kParams, &g_defaults_written, "FD_ImpExp_ts");
-}
+constexpr char kHelp[] = "FD_ImpExp_ts";
 
 constexpr double kLog2 = 0.6931471805599453;
 constexpr double kLogThreeHalves = 0.40546510810816444;
@@ -87,6 +81,6 @@ int CHK_OPT_TEMPEREDSTABLE1D_STD_FD_ImpExp(Option *opt, Model *) {
   return ts1d_std_accept(opt, {"CallEuro", "PutEuro", "CallAmer", "PutAmer"});
 }
 
-PricingMethod TEMPEREDSTABLE1D_STD_FD_ImpExp =
-    quorvel_method("FD_ImpExp", kParams, CALC_TEMPEREDSTABLE1D_STD_FD_ImpExp, quorvel_price_delta,
-                   CHK_OPT_TEMPEREDSTABLE1D_STD_FD_ImpExp, CHK_split, Init);
+PricingMethod TEMPEREDSTABLE1D_STD_FD_ImpExp = quorvel_method(
+    "FD_ImpExp", kParams, CALC_TEMPEREDSTABLE1D_STD_FD_ImpExp, quorvel_price_delta,
+    CHK_OPT_TEMPEREDSTABLE1D_STD_FD_ImpExp, CHK_split, jump_method_init_once_help<kParams, kHelp>);

@@ -1,6 +1,7 @@
 // American and European puts by the implicit finite-difference scheme with
 // fixed-point iteration and transform convolutions of klz_put.h: one body
 // serves both records, the exercise a template flag.
+#include "common/defaults_once.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/klz_put.h"
 
 namespace {
@@ -14,21 +15,6 @@ constexpr QuorvelVarList klz_params(const char *accuracy) {
 constexpr QuorvelVarList kAmerParams = klz_params("Accuracy: ");
 constexpr QuorvelVarList kEuroParams = klz_params("Accuracy ");
 static_assert(kAmerParams.n == NPAR && kEuroParams.n == NPAR);
-
-// The defaults of each record are written on its first initialisation in
-// the process only.
-bool g_defaults_written[2] = {false, false};
-
-template <bool Amer>
-int Init(PricingMethod *met, Option *) {
-  if (!g_defaults_written[Amer]) {
-    g_defaults_written[Amer] = true;
-    met->init = 0;
-    quorvel_method_defaults(met, Amer ? kAmerParams : kEuroParams);
-  }
-  met->init = 1;
-  return 0;
-}
 
 template <bool Amer>
 int CALC_TEMPEREDSTABLE1D_STD_FD_KLZ(void *Opt, void *Mod, PricingMethod *met) {
@@ -52,11 +38,11 @@ int CHK_OPT_TEMPEREDSTABLE1D_STD_FD_KLZ(Option *opt, Model *) {
 
 }  // namespace
 
-PricingMethod TEMPEREDSTABLE1D_STD_FD_KLZ =
-    quorvel_method("FD_KLZ", kAmerParams, CALC_TEMPEREDSTABLE1D_STD_FD_KLZ<true>,
-                   quorvel_list({quorvel_result("Price")}),
-                   CHK_OPT_TEMPEREDSTABLE1D_STD_FD_KLZ<true>, CHK_ok, Init<true>);
-PricingMethod TEMPEREDSTABLE1D_STD_FD_KLZ_EPUT =
-    quorvel_method("FD_KLZ_EPUT", kEuroParams, CALC_TEMPEREDSTABLE1D_STD_FD_KLZ<false>,
-                   quorvel_list({quorvel_result("Price")}),
-                   CHK_OPT_TEMPEREDSTABLE1D_STD_FD_KLZ<false>, CHK_ok, Init<false>);
+PricingMethod TEMPEREDSTABLE1D_STD_FD_KLZ = quorvel_method(
+    "FD_KLZ", kAmerParams, CALC_TEMPEREDSTABLE1D_STD_FD_KLZ<true>,
+    quorvel_list({quorvel_result("Price")}), CHK_OPT_TEMPEREDSTABLE1D_STD_FD_KLZ<true>, CHK_ok,
+    jump_method_init_once<kAmerParams>);
+PricingMethod TEMPEREDSTABLE1D_STD_FD_KLZ_EPUT = quorvel_method(
+    "FD_KLZ_EPUT", kEuroParams, CALC_TEMPEREDSTABLE1D_STD_FD_KLZ<false>,
+    quorvel_list({quorvel_result("Price")}), CHK_OPT_TEMPEREDSTABLE1D_STD_FD_KLZ<false>, CHK_ok,
+    jump_method_init_once<kEuroParams>);

@@ -120,9 +120,20 @@ void convolve(const std::vector<double> &kre, const std::vector<double> &kim,
 
 constexpr int kMaxIterations = 10000;  // fixed-point iterates per time step
 
-}  // namespace
+// The grid: n nodes of the truncated measure, kl and kr nodes left and right
+// of the strike, el and er more on the side the moving frame goes to; E + 1
+// nodes in all, transforms of length L; the two sides of the measure and the
+// drift of the frame.
+struct KlzGrid {
+  int n = 0, kr = 0, kl = 0, el = 0, er = 0, E = 0, L = 0;
+  KlzSide pos, neg;
+  double mu_model = 0.0;  // the model's drift
+  double mu = 0.0;        // the frame's: with the mean of the jumps within one step
+};
 
-int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, double *price) {
+// Checks the inputs and sizes the grid against the memory budget: 0,
+// MEMORY_ALLOCATION_FAILURE or COMPUTATION_FAILED after a message.
+int klz_grid(const Ts1dInputs &in, double h, double eps, KlzGrid *g) {
   const Ts1dModelInputs &m = in.m;
   // The scheme integrates the measure without compensation: its small jumps
   // have finite variation for indices below 1 only.
@@ -134,7 +145,7 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
     Fprintf(2, "FD_KLZ: SpaceStep and Accuracy must lie strictly between 0 and 1\n");
     return COMPUTATION_FAILED;
   }
-  const double T = in.T, r = m.r, q = m.d, K = in.K(), S0 = m.S;
+  const double T = in.T, r = m.r, q = m.d;
   // Truncation of the measure where C lambda^alpha e^(-lambda y) reaches eps.
   double reach = 0.0;
   if (m.c_plus > 0.0)
@@ -152,7 +163,7 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
   if (const int err = quorvel_check_budget(quorvel_bytes(6LL * (n + 1), sizeof(double))))
     return err;
   const double tol = eps / (n + kr + 1) / 3.0;
-  KlzSide pos, neg;
+  KlzSide &pos = g->pos, &neg = g->neg;
   if (!side_weights(m.alpha_plus, m.lambda_plus, m.c_plus, h, n, tol, &pos) ||
       !side_weights(m.alpha_minus, m.lambda_minus, m.c_minus, h, n, tol, &neg)) {
     Fprintf(2, "FD_KLZ: the jump weights do not settle\n");
@@ -176,11 +187,52 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
   if (const int err = quorvel_check_budget(
           quorvel_bytes(8LL * L + 8LL * (E + 1) + 6LL * (n + 1), sizeof(double))))
     return err;
+  g->n = n;
+  g->kr = kr;
+  g->kl = kl;
+  g->el = el;
+  g->er = er;
+  g->E = E;
+  g->L = L;
+  g->mu_model = mu_model;
+  g->mu = mu;
+  return 0;
+}
 
+// One Crank-Nicolson step of the generator: M steps of dt, the factor of the
+// old level and the spectra of the scaled jump weights, with the buffers of
+// the convolutions.
+struct KlzStepper {
+  int M = 0;
+  double dt = 0.0, old_factor = 0.0;
+  int n = 0, E = 0, L = 0;
+  std::vector<double> kp_re, kp_im, km_re, km_im;
+  std::vector<double> pre, pim, mre, mim;
+
+  // Continuation values cont_i = rhs_i + sum_j wp_j u_(i+j) + sum_j wm_j
+  // u_(i-j) of the iterate u, nodes 1..E (values outside 1..E count as 0).
+  void continuation(const std::vector<double> &u, const std::vector<double> &rhs,
+                    std::vector<double> &cont) {
+    std::fill(pre.begin(), pre.end(), 0.0);
+    std::fill(pim.begin(), pim.end(), 0.0);
+    for (int i = 1; i <= E; i++) pre[i - 1] = u[i];
+    mre = pre;
+    mim = pim;
+    convolve(kp_re, kp_im, pre, pim, L);
+    convolve(km_re, km_im, mre, mim, L);
+    for (int i = 1; i <= E; i++) cont[i] = rhs[i] + pre[i + n - 1] + mre[i - 1];
+  }
+};
+
+// The time steps and the generator's weights on the grid g of step h.
+// COMPUTATION_FAILED after a message when the steps would be too many.
+int klz_stepper(const KlzGrid &g, double T, double h, double r, KlzStepper *st) {
+  const KlzSide &pos = g.pos, &neg = g.neg;
+  const int n = g.n, L = g.L;
   // Time steps as for the drift differenced on the grid: the frame then
   // moves less than a node a step, which the exercise sweep relies on.
   const double Lambda = pos.hat_rate + neg.hat_rate;
-  const double steps = std::ceil(1.5 * T * (std::fabs(mu_model) / h + Lambda)) + 1.0;
+  const double steps = std::ceil(1.5 * T * (std::fabs(g.mu_model) / h + Lambda)) + 1.0;
   if (!(steps < 1e8)) {
     Fprintf(2, "FD_KLZ: too many time steps for this grid\n");
     return COMPUTATION_FAILED;
@@ -220,28 +272,59 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
   }
   fft1d(kp_re.data(), kp_im.data(), L, -1);
   fft1d(km_re.data(), km_im.data(), L, -1);
+  st->M = M;
+  st->dt = dt;
+  st->old_factor = old_factor;
+  st->n = n;
+  st->E = g.E;
+  st->L = L;
+  st->kp_re = std::move(kp_re);
+  st->kp_im = std::move(kp_im);
+  st->km_re = std::move(km_re);
+  st->km_im = std::move(km_im);
+  st->pre.assign(L, 0.0);
+  st->pim.assign(L, 0.0);
+  st->mre.assign(L, 0.0);
+  st->mim.assign(L, 0.0);
+  return 0;
+}
 
-  const int strike_node = n + kl + el;
-  std::vector<double> x(E + 1), payoff(E + 1), old_level(E + 1), older_level(E + 1), iterate(E + 1),
-      next(E + 1);
-  for (int i = 0; i <= E; i++) {
-    x[i] = (i - strike_node) * h;
-    payoff[i] = i < strike_node ? 1.0 - std::exp(x[i]) : 0.0;
+// The American fixed-point update of one iterate: from two nodes right of
+// the previous step's boundary node leftwards, the continuation values until
+// the first node where exercise pays more, which is the new boundary node
+// (returned); right of the start, the continuation values everywhere.
+int exercise_sweep(const std::vector<double> &cont, const std::vector<double> &payoff, int boundary,
+                   int E, std::vector<double> &next) {
+  const int s = std::min(boundary + 2, E);
+  int b = 1;
+  for (int i = s; i >= 1; i--) {
+    next[i] = cont[i];
+    if (cont[i] < payoff[i]) {
+      b = i;
+      break;
+    }
   }
+  if (b == 2) next[1] = cont[1];
+  // Nodes left of the boundary node keep the values they hold (the
+  // exercise value, in the exercise region); resetting a node that was
+  // the boundary of an earlier iterate would make the iteration cycle.
+  for (int i = s + 1; i <= E; i++) next[i] = cont[i];
+  return b;
+}
+
+// The put per unit of strike on the nodes x of the moving frame at maturity
+// (*level), marched from the payoff: at each step the explicit half, then
+// the fixed-point iteration of the implicit half to within eps / (M + 1) / 3.
+// COMPUTATION_FAILED after a message when an iteration does not settle.
+int klz_march(KlzStepper &st, const std::vector<double> &x, int strike_node, double mu, double eps,
+              bool american, std::vector<double> *level) {
+  const int E = st.E, M = st.M;
+  const double dt = st.dt, old_factor = st.old_factor;
+  std::vector<double> payoff(E + 1), older_level(E + 1), iterate(E + 1), next(E + 1);
+  for (int i = 0; i <= E; i++) payoff[i] = i < strike_node ? 1.0 - std::exp(x[i]) : 0.0;
+  std::vector<double> &old_level = *level;
   old_level = payoff;
-  std::vector<double> pre(L), pim(L), mre(L), mim(L), cont(E + 1), rhs(E + 1, 0.0);
-  // Continuation values u_i = rhs_i + sum_j wp_j u_(i+j) + sum_j wm_j u_(i-j)
-  // of the iterate u, nodes 1..E (values outside 1..E count as 0).
-  auto continuation = [&](const std::vector<double> &u) {
-    std::fill(pre.begin(), pre.end(), 0.0);
-    std::fill(pim.begin(), pim.end(), 0.0);
-    for (int i = 1; i <= E; i++) pre[i - 1] = u[i];
-    mre = pre;
-    mim = pim;
-    convolve(kp_re, kp_im, pre, pim, L);
-    convolve(km_re, km_im, mre, mim, L);
-    for (int i = 1; i <= E; i++) cont[i] = rhs[i] + pre[i + n - 1] + mre[i - 1];
-  };
+  std::vector<double> cont(E + 1), rhs(E + 1, 0.0);
   const double iter_tol = eps / (M + 1) / 3.0;
   // Boundary node of the previous time step (the strike node before the
   // first) and of the latest iterate.
@@ -254,7 +337,7 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
     }
     // The explicit half of the step: the same weights on the old level.
     std::fill(rhs.begin(), rhs.end(), 0.0);
-    continuation(old_level);
+    st.continuation(old_level, rhs, cont);
     for (int i = 1; i <= E; i++) rhs[i] = old_factor * old_level[i] + cont[i];
     // First iterate: the two previous levels extrapolated linearly in time
     // (the old level at the first step); for the American put the exercise
@@ -271,26 +354,12 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
         Fprintf(2, "FD_KLZ: the fixed-point iteration does not settle\n");
         return COMPUTATION_FAILED;
       }
-      continuation(iterate);
+      st.continuation(iterate, rhs, cont);
       next = iterate;
       int first = 1;
       if (american) {
-        const int s = std::min(boundary + 2, E);
-        int b = 1;
-        for (int i = s; i >= 1; i--) {
-          next[i] = cont[i];
-          if (cont[i] < payoff[i]) {
-            b = i;
-            break;
-          }
-        }
-        if (b == 2) next[1] = cont[1];
-        // Nodes left of the boundary node keep the values they hold (the
-        // exercise value, in the exercise region); resetting a node that was
-        // the boundary of an earlier iterate would make the iteration cycle.
-        for (int i = s + 1; i <= E; i++) next[i] = cont[i];
-        latest = b;
-        first = b;
+        latest = exercise_sweep(cont, payoff, boundary, E, next);
+        first = latest;
       } else {
         for (int i = 1; i <= E; i++) next[i] = cont[i];
       }
@@ -305,11 +374,17 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
     old_level.swap(iterate);
     boundary = latest;
   }
-  // The price at the spot's point ln(S0/K) + mu T of the moving frame,
-  // where node i stands for the price S_i = K e^(x_i - mu T), by quadratic
-  // interpolation in S on the three nearest nodes (a linear one would leave
-  // an error of order h^2 that changes with the point's place between two
-  // nodes; in S the exercise value K - S is kept exactly).
+  return 0;
+}
+
+// The price at the spot's point ln(S0/K) + mu T of the moving frame,
+// where node i stands for the price S_i = K e^(x_i - mu T), by quadratic
+// interpolation in S on the three nearest nodes (a linear one would leave
+// an error of order h^2 that changes with the point's place between two
+// nodes; in S the exercise value K - S is kept exactly). COMPUTATION_FAILED
+// after a message when the point is off the grid.
+int price_at_spot(const std::vector<double> &x, const std::vector<double> &level, int E, double h,
+                  double S0, double K, double mu, double T, double *price) {
   const double x_spot = std::log(S0 / K) + mu * T;
   const double k_real = std::round((x_spot - x[0]) / h);
   if (!(k_real >= 2.0 && k_real + 1.0 <= E)) {
@@ -320,7 +395,7 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
   double S[3], V[3];
   for (int j = 0; j < 3; j++) {
     S[j] = K * std::exp(x[k - 1 + j] - mu * T);
-    V[j] = K * old_level[k - 1 + j];
+    V[j] = K * level[k - 1 + j];
   }
   *price = 0.0;
   for (int j = 0; j < 3; j++) {
@@ -330,4 +405,18 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
     *price += l * V[j];
   }
   return quorvel_finite({*price});
+}
+
+}  // namespace
+
+int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, double *price) {
+  KlzGrid g;
+  if (const int err = klz_grid(in, h, eps, &g)) return err;
+  KlzStepper st;
+  if (const int err = klz_stepper(g, in.T, h, in.m.r, &st)) return err;
+  const int strike_node = g.n + g.kl + g.el;
+  std::vector<double> x(g.E + 1), level(g.E + 1);
+  for (int i = 0; i <= g.E; i++) x[i] = (i - strike_node) * h;
+  if (const int err = klz_march(st, x, strike_node, g.mu, eps, american, &level)) return err;
+  return price_at_spot(x, level, g.E, h, in.m.S, in.K(), g.mu, in.T, price);
 }

@@ -20,6 +20,7 @@
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_quadrature.h"
 #include "kova/kova_specfun.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_VOL/temperedstable1d_vol.h"
@@ -41,11 +42,6 @@ constexpr QuorvelVarList kResults =
 // Every point costs eight adaptive integrals: 2^16 points take about ten
 // seconds, more gain nothing.
 constexpr int kMaxLogPoints = 16;
-
-int TEMPEREDSTABLE1D_VOL_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // The integrand of one part of I(p): t^p e^(-lambda t - c t^2) f(b t^2 + d t)
 // with f = cos or sin; 0 at t = 0.
@@ -199,6 +195,6 @@ int CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR(Option *opt, Model *) {
              : 1;
 }
 
-PricingMethod TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR =
-    quorvel_method("AP_CGMY_REALVAR", kParams, CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR, kResults,
-                   CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR, CHK_ok, TEMPEREDSTABLE1D_VOL_Init);
+PricingMethod TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR = quorvel_method(
+    "AP_CGMY_REALVAR", kParams, CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR, kResults,
+    CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR, CHK_ok, quorvel_method_init<kParams>);

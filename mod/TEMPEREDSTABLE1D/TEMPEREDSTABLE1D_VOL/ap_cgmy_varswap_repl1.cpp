@@ -8,14 +8,12 @@
 #include "common/compute_guard.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_VOL/temperedstable1d_vol.h"
 
 namespace {
 
-int TEMPEREDSTABLE1D_VOL_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_cgmy_varswap_repl1";
-  return 0;
-}
+constexpr char kHelp[] = "ap_cgmy_varswap_repl1";
 
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Fair strike in annual volatility points"),
@@ -50,4 +48,4 @@ int CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP(Option *opt, Model *) {
 PricingMethod TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP = quorvel_method(
     "AP_CGMY_VARSWAP_REPL1", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP,
     kResults, CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP, CHK_ok,
-    TEMPEREDSTABLE1D_VOL_Init);
+    quorvel_method_init_help<quorvel_no_params, kHelp>);

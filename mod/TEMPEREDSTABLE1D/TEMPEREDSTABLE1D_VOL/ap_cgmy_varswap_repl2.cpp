@@ -8,14 +8,12 @@
 #include "common/compute_guard.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_VOL/temperedstable1d_vol.h"
 
 namespace {
 
-int TEMPEREDSTABLE1D_VOL_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_cgmy_varswap_repl2";
-  return 0;
-}
+constexpr char kHelp[] = "ap_cgmy_varswap_repl2";
 
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Fair strike in annual volatility points"),
@@ -63,4 +61,4 @@ int CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP(Option *opt, Model *) {
 PricingMethod TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP = quorvel_method(
     "AP_CGMY_VARSWAP_REP2", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP,
     kResults, CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP, CHK_ok,
-    TEMPEREDSTABLE1D_VOL_Init);
+    quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -12,11 +12,10 @@
 #include "common/compute_guard.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_VOL/temperedstable1d_vol.h"
 
 namespace {
-
-int TEMPEREDSTABLE1D_VOL_Init(PricingMethod *, Option *) { return 0; }
 
 enum VolSwapResult { RES_VOLSWAP_FAIR_STRIKE = 0, RES_VOLSWAP_PRICE = 1 };
 
@@ -100,4 +99,4 @@ int CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP(Option *opt, Model *) {
 PricingMethod TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP = quorvel_method(
     "AP_CGMY_VOLATILITYSWAP", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP,
     kResults, CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP, CHK_ok,
-    TEMPEREDSTABLE1D_VOL_Init);
+    quorvel_method_init<quorvel_no_params>);

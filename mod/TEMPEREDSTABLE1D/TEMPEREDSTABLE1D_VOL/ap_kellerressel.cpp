@@ -15,6 +15,7 @@
 #include "common/compute_guard.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_quadrature.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_VOL/temperedstable1d_vol.h"
 
@@ -22,10 +23,7 @@ namespace {
 
 using cplx = std::complex<double>;
 
-int TEMPEREDSTABLE1D_VOL_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_kellerressel";
-  return 0;
-}
+constexpr char kHelp[] = "ap_kellerressel";
 
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price in 10000 variance points")});
@@ -88,6 +86,7 @@ int CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL(Option *opt, Model *) {
   return std::strcmp(opt->Name, "CallRealVarEuro") == 0 ? 0 : 1;
 }
 
-PricingMethod TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL = quorvel_method(
-    "AP_KELLERRESSEL", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL, kResults,
-    CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL, CHK_ok, TEMPEREDSTABLE1D_VOL_Init);
+PricingMethod TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL =
+    quorvel_method("AP_KELLERRESSEL", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL,
+                   kResults, CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -15,6 +15,7 @@
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_fft.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_VOL/temperedstable1d_vol.h"
 
@@ -35,11 +36,6 @@ constexpr int kObservations = 252;
 constexpr int kZPoints = 80;
 // 2^20 space points already resolve the daily law far below a cent.
 constexpr int kMaxLogSpace = 20;
-
-int TEMPEREDSTABLE1D_VOL_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // The convolution step on g (N interleaved complex values): E[h(X)] for
 // g_i = (-1)^i h(x_i).
@@ -170,4 +166,4 @@ int CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_TSL_FFT(Option *opt, Model *) {
 
 PricingMethod TEMPEREDSTABLE1D_VOL_AP_TSL_FFT =
     quorvel_method("AP_TSL_FFT", kParams, CALC_TEMPEREDSTABLE1D_VOL_AP_TSL_FFT, kResults,
-                   CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_TSL_FFT, CHK_ok, TEMPEREDSTABLE1D_VOL_Init);
+                   CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_TSL_FFT, CHK_ok, quorvel_method_init<kParams>);

@@ -7,11 +7,10 @@
 #include "common/compute_guard.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_VOL/temperedstable1d_vol.h"
 
 namespace {
-
-int TEMPEREDSTABLE1D_VOL_Init(PricingMethod *, Option *) { return 0; }
 
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Fair strike in annual volatility points"),
@@ -36,4 +35,5 @@ int CHK_OPT_TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP(Option *opt, Model *) {
 
 PricingMethod TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP = quorvel_method(
     "CF_CGMY_VARIANCESWAP", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP,
-    kResults, CHK_OPT_TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP, CHK_ok, TEMPEREDSTABLE1D_VOL_Init);
+    kResults, CHK_OPT_TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

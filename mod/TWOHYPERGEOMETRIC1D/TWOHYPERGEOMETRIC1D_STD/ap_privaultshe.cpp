@@ -5,6 +5,7 @@
 
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/TWOHYPERGEOMETRIC1D/TWOHYPERGEOMETRIC1D_STD/twohypergeometric1d_std.h"
 
 namespace {
@@ -14,11 +15,7 @@ enum { RES_TH_PRICE = 0, RES_TH_IMPLIED_VOL = 1, RES_TH_DELTA = 2 };
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Implied Volatility"), quorvel_result("Delta")});
 
-int TWOHYPERGEOMETRIC1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params))
-    met->HelpDocName = "ap_callprivaultshe_2hypergeom";
-  return 0;
-}
+constexpr char kHelp[] = "ap_callprivaultshe_2hypergeom";
 
 int CALC_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE(void *Opt, void *Mod, PricingMethod *met) {
   TwoHyperGeometricResults res;
@@ -38,7 +35,9 @@ int CHK_OPT_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE(Option *opt, Model *) {
 
 PricingMethod TWOHYPERGEOMETRIC1D_STD_AP_CALLPRIVAULTSHE = quorvel_method(
     "AP_CALLPRIVAULTSHE", quorvel_no_params, CALC_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE, kResults,
-    CHK_OPT_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE<true>, CHK_ok, TWOHYPERGEOMETRIC1D_STD_Init);
+    CHK_OPT_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE<true>, CHK_ok,
+    quorvel_method_init_help<quorvel_no_params, kHelp>);
 PricingMethod TWOHYPERGEOMETRIC1D_STD_AP_PUTPRIVAULTSHE = quorvel_method(
     "AP_PUTPRIVAULTSHE", quorvel_no_params, CALC_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE, kResults,
-    CHK_OPT_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE<false>, CHK_ok, TWOHYPERGEOMETRIC1D_STD_Init);
+    CHK_OPT_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE<false>, CHK_ok,
+    quorvel_method_init_help<quorvel_no_params, kHelp>);

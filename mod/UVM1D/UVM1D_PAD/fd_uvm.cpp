@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_specfun.h"
 #include "kova/kova_tridiag.h"
 #include "kova/kova_vector.h"
@@ -127,11 +128,6 @@ bool constant_volatility_solve(const double *x, int N, double *V, int L, double 
 double lerp(double t0, double t1, double f0, double f1, double t) {
   if (t0 == t1) return 0.5 * (f0 + f1);
   return f0 + (f1 - f0) * (t - t0) / (t1 - t0);
-}
-
-int FD_UVM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
 }
 
 }  // namespace
@@ -375,4 +371,4 @@ int CHK_OPT_UVM1D_PAD_FD_UVM(Option *opt, Model *) {
 
 PricingMethod UVM1D_PAD_FD_UVM =
     quorvel_method("FD_UVM", kParams, CALC_UVM1D_PAD_FD_UVM, quorvel_price_delta,
-                   CHK_OPT_UVM1D_PAD_FD_UVM, CHK_ok, FD_UVM_Init);
+                   CHK_OPT_UVM1D_PAD_FD_UVM, CHK_ok, quorvel_method_init<kParams>);

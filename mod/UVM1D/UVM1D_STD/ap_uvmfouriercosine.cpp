@@ -16,6 +16,7 @@
 #include "common/math/fourier/cosine_regions.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_fft.h"
 #include "mod/UVM1D/UVM1D_STD/uvm1d_std.h"
 #include "opt/STD/STD.h"
@@ -129,11 +130,6 @@ class ProbeValues {
   std::vector<cplx> f_;
 };
 
-int UVM1D_STD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
 }  // namespace
 
 int uvm1d_cosine_butterfly(double S0, double K1, double K2, double T, double r, double q,
@@ -232,4 +228,4 @@ int CHK_OPT_UVM1D_STD_AP_UVMFOURIERCOSINE(Option *opt, Model *) {
 
 PricingMethod UVM1D_STD_AP_UVMFOURIERCOSINE =
     quorvel_method("AP_UVMFOURIERCOSINE", kParams, CALC_UVM1D_STD_AP_UVMFOURIERCOSINE, kResults,
-                   CHK_OPT_UVM1D_STD_AP_UVMFOURIERCOSINE, CHK_ok, UVM1D_STD_Init);
+                   CHK_OPT_UVM1D_STD_AP_UVMFOURIERCOSINE, CHK_ok, quorvel_method_init<kParams>);

@@ -4,6 +4,7 @@
 // (AP_FastWHBar_VG) or backward induction in Fourier space, the barrier
 // monitored at every time step (AP_BackwardFourierBar_VG).
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_LIM/variancegamma1d_lim.h"
 
 namespace {
@@ -12,16 +13,6 @@ namespace {
 // the down-and-out put is 1.4% low.
 constexpr QuorvelVarList kFastWHParams = wh_grid_params(2.0, 0.001, 100);
 constexpr QuorvelVarList kBackwardFourierParams = wh_grid_params(2.0, 0.001, 500);
-
-int InitFastWH(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kFastWHParams);
-  return 0;
-}
-
-int InitBackwardFourier(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kBackwardFourierParams);
-  return 0;
-}
 
 template <Vg1dGridPricer pricer>
 int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
@@ -46,10 +37,10 @@ int CHK_OPT_knock_out(Option *opt, Model *) { return vg1d_lim_knock_out_euro(opt
 
 }  // namespace
 
-PricingMethod VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg =
-    quorvel_method("AP_FastWHBar_VG", kFastWHParams, price_knock_out<VG1D_FAST_WIENER_HOPF>,
-                   quorvel_price_delta, CHK_OPT_knock_out, CHK_split, InitFastWH);
+PricingMethod VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg = quorvel_method(
+    "AP_FastWHBar_VG", kFastWHParams, price_knock_out<VG1D_FAST_WIENER_HOPF>, quorvel_price_delta,
+    CHK_OPT_knock_out, CHK_split, quorvel_method_init<kFastWHParams>);
 
 PricingMethod VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg = quorvel_method(
     "AP_BackwardFourierBar_VG", kBackwardFourierParams, price_knock_out<VG1D_BACKWARD_FOURIER>,
-    quorvel_price_delta, CHK_OPT_knock_out, CHK_split, InitBackwardFourier);
+    quorvel_price_delta, CHK_OPT_knock_out, CHK_split, quorvel_method_init<kBackwardFourierParams>);

@@ -5,6 +5,7 @@
 // a template flag.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_LIM/variancegamma1d_lim.h"
 
 namespace {
@@ -21,12 +22,8 @@ constexpr QuorvelVarList fd_params(double space_step) {
 constexpr QuorvelVarList kDownParams = fd_params(0.00025);
 constexpr QuorvelVarList kUpParams = fd_params(0.001);
 
-template <bool Up>
-int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, Up ? kUpParams : kDownParams))
-    met->HelpDocName = Up ? "FD_ImpExpupout_vg" : "FD_ImpExpdownout_vg";
-  return 0;
-}
+constexpr char kUpHelp[] = "FD_ImpExpupout_vg";
+constexpr char kDownHelp[] = "FD_ImpExpdownout_vg";
 
 constexpr double kLog2 = 0.6931471805599453;
 constexpr double kLogTwoThirds = -0.40546510810816444;
@@ -82,8 +79,8 @@ int accepts(Option *opt, Model *) {
 
 PricingMethod VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut =
     quorvel_method("FD_ImpExpDownOut", kDownParams, price_knock_out<false>, quorvel_price_delta,
-                   accepts<false>, CHK_split, Init<false>);
+                   accepts<false>, CHK_split, quorvel_method_init_help<kDownParams, kDownHelp>);
 
 PricingMethod VARIANCEGAMMA1D_LIM_FD_ImpExpUpOut =
     quorvel_method("FD_ImpExpUpOut", kUpParams, price_knock_out<true>, quorvel_price_delta,
-                   accepts<true>, CHK_split, Init<true>);
+                   accepts<true>, CHK_split, quorvel_method_init_help<kUpParams, kUpHelp>);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/vg_event_mc.h"
 #include "mod/jump_path_methods/pad_option.h"
@@ -16,11 +17,6 @@ namespace {
 // price (1.3% with 10000).
 constexpr QuorvelVarList kParams = vg_event_mc_params(25000);
 constexpr VgTruncation kTruncation{0.1, 15, 1};
-
-int VARIANCEGAMMA1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -67,4 +63,4 @@ int CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian(Option *opt, Model *
 PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian = quorvel_method(
     "MC_VG_AsianFixed", kParams, CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian,
     kVgEventMcResults, CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian, CHK_ok,
-    VARIANCEGAMMA1D_PAD_Init);
+    quorvel_method_init<kParams>);

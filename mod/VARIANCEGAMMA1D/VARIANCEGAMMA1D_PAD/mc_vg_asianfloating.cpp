@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/vg_event_mc.h"
 #include "mod/jump_path_methods/pad_option.h"
@@ -17,11 +18,6 @@ namespace {
 // price (1.65% with 10000).
 constexpr QuorvelVarList kParams = vg_event_mc_params(40000);
 constexpr VgTruncation kTruncation{0.1, 15, 5};
-
-int VARIANCEGAMMA1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -65,4 +61,4 @@ int CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian(Option *opt, Mode
 PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian = quorvel_method(
     "MC_VG_AsianFloating", kParams, CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian,
     kVgEventMcResults, CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian, CHK_ok,
-    VARIANCEGAMMA1D_PAD_Init);
+    quorvel_method_init<kParams>);

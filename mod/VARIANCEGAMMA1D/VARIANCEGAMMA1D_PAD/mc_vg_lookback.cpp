@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/vg_event_mc.h"
 #include "mod/jump_path_methods/pad_option.h"
@@ -16,11 +17,6 @@ namespace {
 // The floating strike's extremum is cut finer.
 constexpr VgTruncation kFixedTruncation{0.1, 20, 5};
 constexpr VgTruncation kFloatingTruncation{0.001, 20, 5};
-
-int VARIANCEGAMMA1D_PAD_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kVgEventMcParams);
-  return 0;
-}
 
 template <bool Floating>
 int price_lookback(void *Opt, void *Mod, PricingMethod *met) {
@@ -68,10 +64,10 @@ int accepts(Option *opt, Model *) {
 
 }  // namespace
 
-PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Fixed =
-    quorvel_method("MC_VG_LookbackFixed", kVgEventMcParams, price_lookback<false>,
-                   kVgEventMcResults, accepts<false>, CHK_ok, VARIANCEGAMMA1D_PAD_Init);
+PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Fixed = quorvel_method(
+    "MC_VG_LookbackFixed", kVgEventMcParams, price_lookback<false>, kVgEventMcResults,
+    accepts<false>, CHK_ok, quorvel_method_init<kVgEventMcParams>);
 
 PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Floating =
     quorvel_method("MC_VG_LookbackFloating", kVgEventMcParams, price_lookback<true>,
-                   kVgEventMcResults, accepts<true>, CHK_ok, VARIANCEGAMMA1D_PAD_Init);
+                   kVgEventMcResults, accepts<true>, CHK_ok, quorvel_method_init<kVgEventMcParams>);

@@ -7,11 +7,10 @@
 
 #include "common/math/levy/levy_complex.h"
 #include "common/math/levy_pide/fourier_control.h"
+#include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
 namespace {
-
-int Init(PricingMethod *, Option *) { return 0; }
 
 struct VgLaw {
   double omega, theta, kappa, s2;
@@ -57,6 +56,6 @@ int CHK_OPT_VARIANCEGAMMA1D_STD_AP_CarrVG(Option *opt, Model *) {
   return vg1d_std_accept(opt, {"CallEuro", "PutEuro"});
 }
 
-PricingMethod VARIANCEGAMMA1D_STD_AP_CarrVG =
-    quorvel_method("AP_Carr_VG", quorvel_no_params, CALC_VARIANCEGAMMA1D_STD_AP_CarrVG,
-                   quorvel_price_delta, CHK_OPT_VARIANCEGAMMA1D_STD_AP_CarrVG, CHK_ok, Init);
+PricingMethod VARIANCEGAMMA1D_STD_AP_CarrVG = quorvel_method(
+    "AP_Carr_VG", quorvel_no_params, CALC_VARIANCEGAMMA1D_STD_AP_CarrVG, quorvel_price_delta,
+    CHK_OPT_VARIANCEGAMMA1D_STD_AP_CarrVG, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
 namespace {
@@ -18,10 +19,7 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Filter order", QUORVEL_INTEGERTYPE, 8),
                   quorvel_int_var("Number of Fourier coefficient", QUORVEL_INTEGERTYPE, 128)});
 
-int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "AP_cosinefilter_vg";
-  return 0;
-}
+constexpr char kHelp[] = "AP_cosinefilter_vg";
 
 constexpr double kLog100 = 4.605170185988091;
 
@@ -81,7 +79,7 @@ int CHK_OPT_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg(Option *opt, Model *) {
   return vg1d_std_accept(opt, {"PutEuro", "CallEuro"});
 }
 
-PricingMethod VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg =
-    quorvel_method("AP_CosineFilter_VG", kParams, CALC_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg,
-                   quorvel_list({quorvel_result("Price")}),
-                   CHK_OPT_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg, CHK_split, Init);
+PricingMethod VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg = quorvel_method(
+    "AP_CosineFilter_VG", kParams, CALC_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg,
+    quorvel_list({quorvel_result("Price")}), CHK_OPT_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg,
+    CHK_split, quorvel_method_init_help<kParams, kHelp>);

@@ -4,15 +4,12 @@
 // between the two factors; AP_BackwardFourier_VG multiplies the damped
 // values' transform by the discounted transform of the increment and
 // imposes the exercise floor on the grid after every step.
+#include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
 namespace {
 
-int InitFastWH(PricingMethod *met, Option *) { return vg1d_wh_init(met); }
-
-int InitBackwardFourier(PricingMethod *met, Option *) {
-  return vg1d_wh_init(met, "AP_backwardfourier_vg");
-}
+constexpr char kBackwardFourierHelp[] = "AP_backwardfourier_vg";
 
 template <Vg1dGridPricer pricer>
 int price_american(void *Opt, void *Mod, PricingMethod *met) {
@@ -35,10 +32,11 @@ int CHK_OPT_american(Option *opt, Model *) { return vg1d_std_accept(opt, {"PutAm
 
 }  // namespace
 
-PricingMethod VARIANCEGAMMA1D_STD_AP_fastwhamer_vg =
-    quorvel_method("AP_FastWH_VG", kVg1dWhParams, price_american<VG1D_FAST_WIENER_HOPF>,
-                   quorvel_price_delta, CHK_OPT_american, CHK_split, InitFastWH);
+PricingMethod VARIANCEGAMMA1D_STD_AP_fastwhamer_vg = quorvel_method(
+    "AP_FastWH_VG", kVg1dWhParams, price_american<VG1D_FAST_WIENER_HOPF>, quorvel_price_delta,
+    CHK_OPT_american, CHK_split, quorvel_method_init<kVg1dWhParams>);
 
 PricingMethod VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg =
     quorvel_method("AP_BackwardFourier_VG", kVg1dWhParams, price_american<VG1D_BACKWARD_FOURIER>,
-                   quorvel_price_delta, CHK_OPT_american, CHK_split, InitBackwardFourier);
+                   quorvel_price_delta, CHK_OPT_american, CHK_split,
+                   quorvel_method_init_help<kVg1dWhParams, kBackwardFourierHelp>);

@@ -3,15 +3,12 @@
 // barrier at the strike, on the damped log-price grid by either pricer:
 // fast Wiener-Hopf factorisation (AP_FastWHDig_VG) or backward induction in
 // Fourier space (AP_BackwardFourierDig_VG).
+#include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
 namespace {
 
-int InitFastWH(PricingMethod *met, Option *) { return vg1d_wh_init(met); }
-
-int InitBackwardFourier(PricingMethod *met, Option *) {
-  return vg1d_wh_init(met, "AP_backwardfourierdig_vg");
-}
+constexpr char kBackwardFourierHelp[] = "AP_backwardfourierdig_vg";
 
 // The pricers' payoff code of a digital paid at the touch.
 constexpr int kTouchDigital = 2;
@@ -37,10 +34,11 @@ int CHK_OPT_digital(Option *opt, Model *) { return vg1d_std_accept(opt, {"DigitA
 
 }  // namespace
 
-PricingMethod VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg =
-    quorvel_method("AP_FastWHDig_VG", kVg1dWhParams, price_digital<VG1D_FAST_WIENER_HOPF>,
-                   quorvel_price_delta, CHK_OPT_digital, CHK_split, InitFastWH);
+PricingMethod VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg = quorvel_method(
+    "AP_FastWHDig_VG", kVg1dWhParams, price_digital<VG1D_FAST_WIENER_HOPF>, quorvel_price_delta,
+    CHK_OPT_digital, CHK_split, quorvel_method_init<kVg1dWhParams>);
 
 PricingMethod VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg =
     quorvel_method("AP_BackwardFourierDig_VG", kVg1dWhParams, price_digital<VG1D_BACKWARD_FOURIER>,
-                   quorvel_price_delta, CHK_OPT_digital, CHK_split, InitBackwardFourier);
+                   quorvel_price_delta, CHK_OPT_digital, CHK_split,
+                   quorvel_method_init_help<kVg1dWhParams, kBackwardFourierHelp>);

@@ -4,6 +4,7 @@
 // integral, taken explicitly.
 #include <cmath>
 
+#include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
 namespace {
@@ -13,10 +14,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 400),
                   quorvel_enum_var("Explicit Part", &QuorvelEnumExpPart, VG_FD_DECENTERED)});
 
-int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_ImpExp_vg";
-  return 0;
-}
+constexpr char kHelp[] = "FD_ImpExp_vg";
 
 constexpr double kLog2 = 0.6931471805599453;
 constexpr double kLogTwoThirds = -0.40546510810816444;
@@ -52,6 +50,6 @@ int CHK_OPT_VARIANCEGAMMA1D_STD_FD_ImpExp(Option *opt, Model *) {
   return vg1d_std_accept(opt, {"CallEuro", "PutEuro", "CallAmer", "PutAmer"});
 }
 
-PricingMethod VARIANCEGAMMA1D_STD_FD_ImpExp =
-    quorvel_method("FD_ImpExp", kParams, CALC_VARIANCEGAMMA1D_STD_FD_ImpExp, quorvel_price_delta,
-                   CHK_OPT_VARIANCEGAMMA1D_STD_FD_ImpExp, CHK_split, Init);
+PricingMethod VARIANCEGAMMA1D_STD_FD_ImpExp = quorvel_method(
+    "FD_ImpExp", kParams, CALC_VARIANCEGAMMA1D_STD_FD_ImpExp, quorvel_price_delta,
+    CHK_OPT_VARIANCEGAMMA1D_STD_FD_ImpExp, CHK_split, quorvel_method_init_help<kParams, kHelp>);

@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/levy/multinomial_tree.h"
+#include "common/record_init.h"
 #include "kova/kova_bessel.h"
 #include "kova/kova_func.h"
 #include "kova/kova_quadrature.h"
@@ -30,11 +31,6 @@ QuorvelEnum SchemeTreeVg = {sizeof(QuorvelEnumMember), scheme_members, "schemetr
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_enum_var("Type of tree", &SchemeTreeVg, TREE_IMPROVED)});
-
-int Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // The model as the densities read it; one record per computation, so that
 // the tree is re-entrant.
@@ -172,4 +168,4 @@ int CHK_OPT_VARIANCEGAMMA1D_STD_TR_MSS_VG(Option *opt, Model *) {
 
 PricingMethod VARIANCEGAMMA1D_STD_TR_MSS_VG =
     quorvel_method("TR_MSS_VG", kParams, CALC_VARIANCEGAMMA1D_STD_TR_MSS_VG, quorvel_price_delta,
-                   CHK_OPT_VARIANCEGAMMA1D_STD_TR_MSS_VG, CHK_split, Init);
+                   CHK_OPT_VARIANCEGAMMA1D_STD_TR_MSS_VG, CHK_split, quorvel_method_init<kParams>);

@@ -64,14 +64,8 @@ int vg1d_check_inputs(const Vg1dInputs &in);
 
 // The parameters of the Wiener-Hopf and backward-Fourier methods.
 enum Vg1dWhParam { VG_WH_SCALE = 0, VG_WH_STEP = 1, VG_WH_STEPS = 2 };
-// Their grid for the American and American-digital records, and the Init of
-// those records: the defaults, and the help document's name when one is
-// given.
+// Their grid for the American and American-digital records.
 inline constexpr QuorvelVarList kVg1dWhParams = wh_grid_params(2.0, 0.01, 600);
-inline int vg1d_wh_init(PricingMethod *met, const char *help = nullptr) {
-  if (quorvel_method_defaults(met, kVg1dWhParams) && help != nullptr) met->HelpDocName = help;
-  return 0;
-}
 // The parameters of the finite-difference methods.
 enum Vg1dFdParam { VG_FD_STEP = 0, VG_FD_STEPS = 1, VG_FD_EXPLICIT = 2 };
 // "Explicit Part" key of the one-sided jump-drift difference.

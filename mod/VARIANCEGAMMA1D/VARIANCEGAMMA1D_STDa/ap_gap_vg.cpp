@@ -9,15 +9,11 @@
 #include "common/math/levy_pide/gap_risk.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STDa/variancegamma1d_stda.h"
 #include "opt/STDa/STDa.h"
 
 namespace {
-
-int VARIANCEGAMMA1D_STDa_Init(PricingMethod *met, Option *) {
-  met->init = 1;
-  return 0;
-}
 
 // Cell width of the measure's jump table, which the Fourier integrals do
 // not read.
@@ -52,4 +48,4 @@ int CHK_OPT_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA(Option *opt, Model *) {
 PricingMethod VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA = quorvel_method(
     "AP_GAP_VARIANCEGAMMA", quorvel_no_params, CALC_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA,
     quorvel_price_delta, CHK_OPT_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA, CHK_split,
-    VARIANCEGAMMA1D_STDa_Init);
+    quorvel_method_init<quorvel_no_params>);

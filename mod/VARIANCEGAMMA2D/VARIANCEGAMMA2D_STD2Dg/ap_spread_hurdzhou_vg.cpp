@@ -13,6 +13,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_specfun.h"
 #include "mod/VARIANCEGAMMA2D/VARIANCEGAMMA2D_STD2Dg/variancegamma2d_std2dg.h"
@@ -88,11 +89,6 @@ void unit_strike(double *price, double *delta1, double *delta2, double S1, doubl
   *price = c * sum.real();
   *delta1 = c * sum1.real() / S1;
   *delta2 = c * sum2.real() / S2;
-}
-
-int VARIANCEGAMMA2D_STD2Dg_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, quorvel_no_params);
-  return 0;
 }
 
 }  // namespace
@@ -172,4 +168,4 @@ int CHK_OPT_VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg(Option *opt, Model *) {
 PricingMethod VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg = quorvel_method(
     "AP_Spread_HurdZhou_vg", quorvel_no_params, CALC_VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg,
     kResults, CHK_OPT_VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg, CHK_ok,
-    VARIANCEGAMMA2D_STD2Dg_Init);
+    quorvel_method_init<quorvel_no_params>);

@@ -91,6 +91,35 @@ TEST_F(WhReachThroughMethods, SpotOffTheGridIsRefusedWithOneLine) {
   }
 }
 
+// A space step or a log-price range of 0 (or below) builds no grid: the
+// methods refuse it with a line naming the parameter, where they used to
+// fail without a word.
+TEST_F(WhReachThroughMethods, StepOrRangeOfZeroIsRefusedByName) {
+  const Case cases[] = {
+      {"NIG American put", &NIG1D_model, &NIG1D_STD_AP_fastwhamer_nig, &STD_PutAmer, 100.0},
+      {"NIG down-and-out call", &NIG1D_model, &NIG1D_LIM_AP_fastwhdownout_nig, &LIM_CallDownOutEuro,
+       100.0},
+  };
+  for (const Case &c : cases) {
+    c.met->init = 0;
+    c.met->Init(c.met, c.opt);
+    for (const char *par : {"Space Discretization Step", "Scale of logprice range"}) {
+      const double kept = par_value<double>(*c.met, par);
+      for (double bad : {0.0, -1.0}) {
+        par_value<double>(*c.model, "Spot") = c.spot;
+        par_value<double>(*c.met, par) = bad;
+        std::string screen;
+        const MethodRun r = compute_silenced(*c.met, c.opt, *c.model, &screen);
+        EXPECT_NE(r.status, 0) << c.what << " " << par << " " << bad;
+        EXPECT_NE(screen.find(std::string("\"") + par + "\" is "), std::string::npos)
+            << c.what << ": " << screen;
+      }
+      par_value<double>(*c.met, par) = kept;
+    }
+  }
+  EXPECT_EQ(wh_grid_check(0.01, 2.0), QUORVEL_OK);
+}
+
 // Prices at spots on the grid, as the methods gave them before the reach
 // check moved into the pricers (the defaults otherwise, the barrier at 90;
 // printed to six decimals by the batch program).
