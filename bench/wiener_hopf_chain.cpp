@@ -230,7 +230,7 @@ static void BM_HestonBarrierDefaults(benchmark::State &state) {
   bench_default_records(HES1D_model, LIM_CallDownOutEuro, HES1D_LIM_AP_fastwhbar_hes);
   const int status =
       bench_compute(state, HES1D_model, LIM_CallDownOutEuro, HES1D_LIM_AP_fastwhbar_hes);
-  bench_check_price(state, status, res_of(HES1D_LIM_AP_fastwhbar_hes, "Price").Vvalue.V_DOUBLE,
+  bench_check_price(state, status, res_value<double>(HES1D_LIM_AP_fastwhbar_hes, "Price"),
                     HESTON_DOWN_OUT_CALL, 0.01 * HESTON_DOWN_OUT_CALL);
 }
 BENCHMARK(BM_HestonBarrierDefaults)->Unit(benchmark::kMillisecond);

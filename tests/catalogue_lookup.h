@@ -9,6 +9,7 @@
 #ifndef QUORVEL_TESTS_CATALOGUE_LOOKUP_H
 #define QUORVEL_TESTS_CATALOGUE_LOOKUP_H
 
+#include <concepts>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -16,9 +17,12 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/payoff.h"
+#include "kova/kova_vector.h"
 
 // The pricing with this identifier ("BS1D_STD") in any asset class, or null.
 inline Pricing *find_pricing(const char *id) {
@@ -147,6 +151,14 @@ inline std::span<VAR> sub_entries(VAR &v) {
       list, v.Vtype == QUORVEL_VARLISTTYPE ? std::numeric_limits<int>::max() : QUORVEL_PAYOFF_NPAR);
 }
 
+// The labels of a list's entries in their order, for a test of a record's
+// layout: labels(par_entries(BS1D_model)).
+inline std::vector<std::string> labels(std::span<const VAR> list) {
+  std::vector<std::string> names;
+  for (const VAR &v : list) names.emplace_back(v.Vname);
+  return names;
+}
+
 // The number of parameters or results of a method.
 inline int par_count(const PricingMethod &m) {
   return static_cast<int>(entries(m.Par, QUORVEL_METHOD_NPAR).size());
@@ -264,6 +276,17 @@ template <class T>
 T &par_value(Option *o, const char *name) {
   return par_value<T>(*o, name);
 }
+// A model's vector parameter (the spots of a basket) as its values, and
+// set to the values given, its vector resized to their count.
+inline std::vector<double> vector_values(Model &m, const char *name) {
+  const KovaVect *v = par_value<KovaVect *>(m, name);
+  return std::vector<double>(v->array, v->array + v->size);
+}
+inline void set_vector(Model &m, const char *name, const std::vector<double> &values) {
+  KovaVect *v = par_value<KovaVect *>(m, name);
+  kova_vect_resize(v, static_cast<int>(values.size()));
+  for (std::size_t i = 0; i < values.size(); i++) v->array[i] = values[i];
+}
 // The value of the entry labelled name of a list of at most size entries
 // (a record's list built in a test): list_value<double>(list, 2, "Spot").
 template <class T>
@@ -285,11 +308,16 @@ T &par_value(NumFunc_2 &f, const char *name) {
   return typed_value<T>(par_of(f, name), "payoff parameter", "a payoff");
 }
 
-// A value to set by label, in a list such as {{"StepNumber", 200},
-// {"Space Step", 0.01}}.
+// A value to set by label, in a list such as {{"StepNumber", n},
+// {"Space Step", 0.01}}. A count or a code is given as the integer it is:
+// an int or a long variable needs no cast (held as a double, exact below
+// 2^53).
 struct NamedValue {
   const char *name;
   double value;
+  constexpr NamedValue(const char *label, double v) : name(label), value(v) {}
+  template <std::integral Whole>
+  constexpr NamedValue(const char *label, Whole v) : name(label), value(static_cast<double>(v)) {}
 };
 
 // Sets each named parameter of the list to its value, in the field its
@@ -323,11 +351,25 @@ inline void set_named_value(VAR &p, double v, const char *owner) {
                           (owner != nullptr ? owner : "an unnamed record") +
                           " takes a whole number, not " + std::to_string(v));
 }
-inline void set_pars(PricingMethod &m, std::initializer_list<NamedValue> values) {
+// set_pars(met, {{"StepNumber", 200}}) sets the parameters of a braced
+// list, a vector or an array of values.
+inline void set_pars(PricingMethod &m, std::span<const NamedValue> values) {
   for (const NamedValue &v : values) set_named_value(par_of(m, v.name), v.value, m.Name);
 }
-inline void set_pars(DynamicTest &t, std::initializer_list<NamedValue> values) {
+inline void set_pars(PricingMethod &m, std::initializer_list<NamedValue> values) {
+  set_pars(m, std::span<const NamedValue>(values.begin(), values.size()));
+}
+inline void set_pars(DynamicTest &t, std::span<const NamedValue> values) {
   for (const NamedValue &v : values) set_named_value(par_of(t, v.name), v.value, t.Name);
+}
+inline void set_pars(DynamicTest &t, std::initializer_list<NamedValue> values) {
+  set_pars(t, std::span<const NamedValue>(values.begin(), values.size()));
+}
+// One parameter of a method set by its label: set_par(met, "N iterations", n).
+template <class Number>
+requires std::is_arithmetic_v<Number>
+void set_par(PricingMethod &m, const char *name, Number value) {
+  set_named_value(par_of(m, name), NamedValue(name, value).value, m.Name);
 }
 
 #endif

@@ -657,9 +657,9 @@ TEST(MethodRanges, EachIsOneTheMethodRefusesOutside) {
           o->Init(o, m);
           met->init = 0;
           met->Init(met, o);
-          VAR *p = quorvel_find_var(met->Par, QUORVEL_METHOD_NPAR, r.parameter);
-          ASSERT_NE(p, nullptr) << pricing << " " << r.method << ": " << r.parameter;
-          double *field = quorvel_value_field<double>(*p);
+          VAR *entry = quorvel_find_var(met->Par, QUORVEL_METHOD_NPAR, r.parameter);
+          ASSERT_NE(entry, nullptr) << pricing << " " << r.method << ": " << r.parameter;
+          double *field = quorvel_value_field<double>(*entry);
           ASSERT_NE(field, nullptr) << pricing << " " << r.method << ": " << r.parameter;
           *field = value;
           Planning plan{};

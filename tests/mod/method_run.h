@@ -10,7 +10,6 @@
 #include <initializer_list>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "common/catalogue.h"
 #include "common/record_builder.h"
@@ -28,37 +27,6 @@ struct MethodRun {
   int status;
   double price, delta;
 };
-
-// To be removed once no test calls it: run_named and set_pars set the same
-// parameters by their labels. Sets the method's first parameters, in their
-// order, to the values given; the others keep theirs. Each value goes to the
-// field its parameter's storage uses (a double, a long count, an int or an
-// enumeration key); a fraction given to a whole-number parameter, or a
-// parameter of another storage, fails the test instead of being written.
-inline void set_leading_pars(PricingMethod &met, std::initializer_list<double> pars) {
-  int i = 0;
-  for (double v : pars) {
-    VAR &p = met.Par[i++];
-    switch (quorvel_storage_kind(p.Vtype)) {
-      case QUORVEL_STORE_DOUBLE:
-        p.Vvalue.V_DOUBLE = v;
-        break;
-      case QUORVEL_STORE_LONG:
-        if (v != static_cast<double>(static_cast<long>(v)))
-          ADD_FAILURE() << p.Vname << " takes a whole number, not " << v;
-        p.Vvalue.V_LONG = static_cast<long>(v);
-        break;
-      case QUORVEL_STORE_INT:
-      case QUORVEL_STORE_ENUM:
-        if (v != static_cast<double>(static_cast<int>(v)))
-          ADD_FAILURE() << p.Vname << " takes a whole number, not " << v;
-        p.Vvalue.V_INT = static_cast<int>(v);
-        break;
-      default:
-        ADD_FAILURE() << p.Vname << " is not a number parameter";
-    }
-  }
-}
 
 // Every real result of the method set to -777, which shows a result the
 // method left unwritten.
@@ -90,20 +58,6 @@ inline MethodRun compute_silenced(PricingMethod &met, Option *opt, Model &model,
   return {status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, met.Res[RES_DELTA].Vvalue.V_DOUBLE};
 }
 
-// To be removed once no test calls it (run_named takes the labels): the
-// method at its defaults with its first parameters set to the values given,
-// computed silenced, then back at its defaults.
-inline MethodRun run_from_defaults(PricingMethod &met, Option *opt, Model &model,
-                                   std::initializer_list<double> pars = {}) {
-  met.init = 0;
-  met.Init(&met, opt);
-  set_leading_pars(met, pars);
-  const MethodRun r = compute_silenced(met, opt, model);
-  met.init = 0;
-  met.Init(&met, opt);
-  return r;
-}
-
 // The method at its defaults with the parameters named set to the values
 // given, computed silenced, then back at its defaults:
 // run_named(met, opt, model, {{"StepNumber", 200}}).
@@ -119,32 +73,23 @@ inline MethodRun run_named(PricingMethod &met, Option *opt, Model &model,
 }
 
 // A model's or an option's parameter by its label, as an entry or in the
-// field of the type named: model_par<double>(BS1D_model, "Spot") = 90. A
-// label that is absent, or a parameter stored otherwise than as T, throws
+// field of the type named: model_par<double>(BS1D_model, "Spot") = 90 (the
+// same as par_of and par_value of tests/catalogue_lookup.h). A label that
+// is absent, or a parameter stored otherwise than as T, throws
 // std::out_of_range naming it.
-inline VAR &model_of(Model &m, const char *name) {
-  return named_var(m.ModelParams, m.nvar, name, "model parameter", m.ID);
-}
+inline VAR &model_of(Model &m, const char *name) { return par_of(m, name); }
 template <class T>
 T &model_par(Model &m, const char *name) {
-  return typed_value<T>(model_of(m, name), "model parameter", m.ID);
+  return par_value<T>(m, name);
 }
 template <class T>
 T &option_par(Option &o, const char *name) {
-  return typed_value<T>(named_var(o.OptionParams, o.nvar, name, "option parameter", o.Name),
-                        "option parameter", o.Name);
+  return par_value<T>(o, name);
 }
 
-// The labelled entries of a model's or an option's parameters, and the
-// labels of a list's entries in their order (for a test of a record's
-// layout).
-inline std::span<VAR> model_entries(Model &m) { return entries(m.ModelParams, m.nvar); }
-inline std::span<VAR> option_entries(Option &o) { return entries(o.OptionParams, o.nvar); }
-inline std::vector<std::string> labels(std::span<VAR> list) {
-  std::vector<std::string> names;
-  for (const VAR &v : list) names.emplace_back(v.Vname);
-  return names;
-}
+// The labelled entries of a model's or an option's parameters.
+inline std::span<VAR> model_entries(Model &m) { return par_entries(m); }
+inline std::span<VAR> option_entries(Option &o) { return par_entries(o); }
 
 // A parameter of a path-dependent option's path record by its label
 // ("StartingDate", "Frequency"), and the running average or extremum the

@@ -23,10 +23,7 @@ namespace rate_stdi {
 // A real parameter of the option by its label ("Contract Maturity"); a label
 // the option lacks, or a parameter not stored as a real, throws
 // std::out_of_range.
-inline double &opt(Option &o, const char *label) {
-  return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
-                             "parameter", o.Name);
-}
+inline double &opt(Option &o, const char *label) { return par_value<double>(o, label); }
 // The option's fixed rate, whose label depends on the option: "Strike" for
 // bonds, floors and swaptions, "Cap Rate", "Caplet Rate", "Coupons".
 inline double &rate(Option &o) {

@@ -27,12 +27,6 @@ IvraObj *create() {
 }
 
 IvraObj *copy(IvraObj *obj) { return obj->basetype->copy(obj); }
-// The labels of a model's parameters, in their order.
-std::vector<std::string> labels(const Model &m) {
-  std::vector<std::string> out;
-  for (const VAR &v : entries(m.ModelParams, m.nvar)) out.push_back(v.Vname);
-  return out;
-}
 int eq(IvraObj *a, IvraObj *b) { return a->basetype->eq(a, b); }
 int neq(IvraObj *a, IvraObj *b) { return a->basetype->neq(a, b); }
 
@@ -153,7 +147,7 @@ TEST_F(Toolbox, ModelCopyIsTheProblemsOwn) {
   ASSERT_NE(mine.ModelParams, nullptr);
   EXPECT_NE(mine.ModelParams, models_e_bs[0]->ModelParams);
   ASSERT_EQ(mine.nvar, models_e_bs[0]->nvar);
-  EXPECT_EQ(labels(mine), labels(*models_e_bs[0]));
+  EXPECT_EQ(labels(entries(mine.ModelParams, mine.nvar)), labels(par_entries(*models_e_bs[0])));
   // Changing the asset discards the model copy.
   ASSERT_EQ(call_method(a, "set_asset", {}, {{"str", str("interest")}}).rc, 0);
   EXPECT_EQ(model_of(a), "");

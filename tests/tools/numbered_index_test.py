@@ -18,10 +18,11 @@ access by position are counted there:
               Res[k + 1], ModelParams[index]; a subscript that is a named
               constant (an UPPER_CASE identifier such as RES_PRICE or
               BS1D_SPOT) is a name and is not counted
-  values      a list of values given in the order of the parameters:
-              set_leading_pars(met, {...}), run_from_defaults(met, opt,
-              model, {...}), and a local helper that hands such a list on or
-              writes it into a list by position, at each call with a list
+  values      a list of values given in the order of the parameters: a
+              helper that writes such a list into a list by position or
+              hands it on to one that does (set_leading_pars(met, {...}),
+              run_from_defaults(met, opt, model, {...}), which the tests no
+              longer have), at each call with a list
   arithmetic  an entry reached by pointer arithmetic: Par + 2, Res + k
 
 The lists are Par, Res, ModelParams, OptionParams, V_VARLIST, every pointer
@@ -29,10 +30,9 @@ to VAR or array of VAR a file declares (VAR *p = opt->OptionParams), the list
 a function declared to return a VAR * returns (params()[2],
 quorvel_sub_list(v)[0]) and a pointer cast to VAR * (static_cast<VAR *>(mod)
 [2]). Comments and string literals are not read. The scan is first tried on
-a sample holding each form; the total it finds in the tree is held to
-ALLOWED_IN_TESTS, which is lowered as the tests are mended and never raised.
-The count is printed per form and per file; over the allowance every access
-is listed with how to write it by name."""
+a sample holding each form; the tree may hold none (ALLOWED_IN_TESTS is
+0). The count is printed per form and per file; over the allowance every
+access is listed with how to write it by name."""
 import pathlib
 import re
 import sys
@@ -40,8 +40,8 @@ import sys
 # Numbered reads in mod/ and opt/ (none allowed).
 SOURCE_PATTERN = re.compile(r"\b(Par|Res)\s*\[\s*\d+\s*\]")
 
-# Accesses by position left in tests/ and bench/.
-ALLOWED_IN_TESTS = 1432
+# Accesses by position allowed in tests/ and bench/.
+ALLOWED_IN_TESTS = 0
 
 SUFFIXES = (".cpp", ".h", ".inc")
 LISTS = ("Par", "Res", "ModelParams", "OptionParams", "V_VARLIST")

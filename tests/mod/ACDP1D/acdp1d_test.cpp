@@ -31,11 +31,7 @@ class Acdp1d : public testing::Test {
     reset_model(ACDP1D_model, {&STD_CallEuro, &STD_PutEuro});
     reset_methods({&ACDP1D_STD_MC_Direct_ACDP, &ACDP1D_STD_MC_Path_ACDP}, &STD_CallEuro);
   }
-  static double &value(const char *label) {
-    return typed_value<double>(
-        named_var(ACDP1D_model.ModelParams, ACDP1D_model.nvar, label, "parameter", ACDP1D_model.ID),
-        "parameter", ACDP1D_model.ID);
-  }
+  static double &value(const char *label) { return par_value<double>(ACDP1D_model, label); }
   static NumFunc_1 *payoff(Option *o) { return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1; }
   struct Run {
     int status;

@@ -29,16 +29,8 @@ class Affine3dTest : public testing::Test {
 
   static PricingMethod &method() { return Affine3D_STDi_FD_NataliniBrianiAFFINE3D; }
   static Option &call() { return STDi_CouponBearingCallEuro; }
-  static double &model(const char *label) {
-    return typed_value<double>(named_var(Affine3D_model.ModelParams, Affine3D_model.nvar, label,
-                                         "parameter", Affine3D_model.ID),
-                               "parameter", Affine3D_model.ID);
-  }
-  static double &opt(const char *label) {
-    return typed_value<double>(
-        named_var(call().OptionParams, call().nvar, label, "parameter", call().Name), "parameter",
-        call().Name);
-  }
+  static double &model(const char *label) { return par_value<double>(Affine3D_model, label); }
+  static double &opt(const char *label) { return par_value<double>(call(), label); }
   // The strike of the call's payoff.
   static double strike() {
     return call()
@@ -54,7 +46,7 @@ class Affine3dTest : public testing::Test {
   }
   static double price() {
     EXPECT_EQ(method().Compute(call().OptionParams, Affine3D_model.ModelParams, &method()), 0);
-    return res_of(method(), "Price").Vvalue.V_DOUBLE;
+    return res_value<double>(method(), "Price");
   }
 };
 
@@ -199,10 +191,10 @@ TEST_F(Affine3dTest, LargeCurrentFactorsNeedAFinerGrid) {
   }
   set_grid(11);
   model("Current X2") = 0.4;
-  par_of(method(), "SpaceStepNumber 2").Vvalue.V_INT = 57;
+  par_value<int>(method(), "SpaceStepNumber 2") = 57;
   EXPECT_EQ(method().Compute(call().OptionParams, Affine3D_model.ModelParams, &method()),
             COMPUTATION_FAILED);
-  par_of(method(), "SpaceStepNumber 2").Vvalue.V_INT = 59;
+  par_value<int>(method(), "SpaceStepNumber 2") = 59;
   const double fd = price();
   MAffine3D m{};
   affine3d_model_inputs(Affine3D_model.ModelParams, &m);

@@ -76,15 +76,12 @@ class Alsabr : public testing::Test {
       o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = T;
     }
   }
-  static double &param(Model &m, const char *label) {
-    return typed_value<double>(named_var(m.ModelParams, m.nvar, label, "parameter", m.ID),
-                               "parameter", m.ID);
-  }
+  static double &param(Model &m, const char *label) { return par_value<double>(m, label); }
   static double price(Model &m, PricingMethod &met, Option &o, int *status = nullptr) {
     const int st = met.Compute(o.OptionParams, m.ModelParams, &met);
     if (status != nullptr) *status = st;
     EXPECT_EQ(st, 0);
-    return res_of(met, "Price").Vvalue.V_DOUBLE;
+    return res_value<double>(met, "Price");
   }
 };
 

@@ -33,11 +33,7 @@ class Bergomi2d : public testing::Test {
       o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = T;
     }
   }
-  static double &param(const char *label) {
-    return typed_value<double>(named_var(BERGOMI2D_model.ModelParams, BERGOMI2D_model.nvar, label,
-                                         "parameter", BERGOMI2D_model.ID),
-                               "parameter", BERGOMI2D_model.ID);
-  }
+  static double &param(const char *label) { return par_value<double>(BERGOMI2D_model, label); }
   // Price and delta through the compute function.
   static int run(Option &o, double *price, double *delta) {
     PricingMethod &m = BERGOMI2D_STD_AP_EXPANSION_OA;

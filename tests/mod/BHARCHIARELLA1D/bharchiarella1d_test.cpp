@@ -34,15 +34,9 @@ class Bc1dTest : public testing::Test {
   void TearDown() override { free_quorvel_model(&BharChiarella1D_model); }
 
   static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(BharChiarella1D_model.ModelParams, BharChiarella1D_model.nvar, label, "parameter",
-                  BharChiarella1D_model.ID),
-        "parameter", BharChiarella1D_model.ID);
+    return par_value<double>(BharChiarella1D_model, label);
   }
-  static double &opt(Option &o, const char *label) {
-    return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
-                               "parameter", o.Name);
-  }
+  static double &opt(Option &o, const char *label) { return par_value<double>(o, label); }
   static double &strike(Option &o) {
     return o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -52,7 +46,7 @@ class Bc1dTest : public testing::Test {
   }
   static double price(PricingMethod &m, Option &o) {
     EXPECT_EQ(run(m, o), 0) << m.Name;
-    return res_of(m, "Price").Vvalue.V_DOUBLE;
+    return res_value<double>(m, "Price");
   }
   static double curve(double T) {
     const double b0 = model("Forward Rate Parameter Beta0"),
@@ -90,11 +84,11 @@ TEST_F(Bc1dTest, TauBeyondTheBondIsRefusedByEveryMethod) {
   model("Volatility Parameter  Tau") = opt(zcb, "Contract Maturity");  // equal: accepted
   EXPECT_EQ(run(BharChiarella1D_STDi_CF_ZCBond, zcb), 0);
   model("Volatility Parameter  Tau") = opt(zcb, "Contract Maturity") + 0.01;
-  res_of(BharChiarella1D_STDi_CF_ZCBond, "Price").Vvalue.V_DOUBLE = -7.0;
+  res_value<double>(BharChiarella1D_STDi_CF_ZCBond, "Price") = -7.0;
   for (PricingMethod *m : {&BharChiarella1D_STDi_CF_ZCBond, &BharChiarella1D_STDi_FD_ADI_ZCBond,
                            &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond})
     EXPECT_EQ(run(*m, zcb), TAU_GREATER_THAN_BOND_MATURITY) << m->Name;
-  EXPECT_EQ(res_of(BharChiarella1D_STDi_CF_ZCBond, "Price").Vvalue.V_DOUBLE, -7.0);
+  EXPECT_EQ(res_value<double>(BharChiarella1D_STDi_CF_ZCBond, "Price"), -7.0);
   model("Volatility Parameter  Tau") = opt(call, "Contract Maturity") + 0.01;
   for (PricingMethod *m : {&BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER,
                            &BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})

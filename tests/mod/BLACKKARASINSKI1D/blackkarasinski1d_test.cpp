@@ -45,16 +45,13 @@ TEST_F(Bk1dTest, ModelRecordAndMethodTable) {
   EXPECT_STREQ(BlackKarasinski1D_model.ID, "BlackKarasinski1D");
   EXPECT_STREQ(BlackKarasinski1D_model.Name, "BlackKarasinski1d");
   ASSERT_EQ(BlackKarasinski1D_model.nvar, BK1D_NVAR);
-  std::vector<std::string> labels;
-  for (const VAR &v : entries(params(), BlackKarasinski1D_model.nvar)) labels.push_back(v.Vname);
-  EXPECT_EQ(labels,
+  EXPECT_EQ(labels(entries(params(), BlackKarasinski1D_model.nvar)),
             (std::vector<std::string>{"Current Date", "Initial Yields Curve", "Current Rate",
                                       "Speed of Mean Reversion", "Volatility"}));
   for (const NamedValue &d :
        {NamedValue{"Current Date", 0}, NamedValue{"Current Rate", 0.05},
         NamedValue{"Speed of Mean Reversion", 0.15}, NamedValue{"Volatility", 0.1}}) {
-    VAR &v = named_var(params(), BlackKarasinski1D_model.nvar, d.name, "parameter", "BK1D");
-    EXPECT_EQ(typed_value<double>(v, "parameter", "BK1D"), d.value) << d.name;
+    EXPECT_EQ(par_value<double>(BlackKarasinski1D_model, d.name), d.value) << d.name;
   }
   EXPECT_EQ(params()[BK1D_INITIAL_YIELD_CURVE].Viterable, QUORVEL_FIXED);
   EXPECT_EQ(BlackKarasinski1D_GetYield(params()), 0.05);

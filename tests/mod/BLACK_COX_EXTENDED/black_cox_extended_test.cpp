@@ -132,9 +132,7 @@ class BlackCoxTest : public testing::Test {
             res_value<double>(met, "Price")};
   }
   static void set_vector(const char *label, std::vector<double> values) {
-    KovaVect *&v = typed_value<KovaVect *>(
-        named_var(mod(), BLACK_COX_EXTENDED_model.nvar, label, "parameter", "BLACK_COX_EXTENDED"),
-        "parameter", "BLACK_COX_EXTENDED");
+    KovaVect *&v = par_value<KovaVect *>(BLACK_COX_EXTENDED_model, label);
     kova_vect_free(&v);
     v = kova_vect_create_from_ptr(static_cast<int>(values.size()), values.data());
   }

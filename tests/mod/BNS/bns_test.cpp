@@ -35,11 +35,7 @@ class Bns : public testing::Test {
                   &STD_CallEuro);
     set_option(100.0, 1.0);
   }
-  static double &param(const char *label) {
-    return typed_value<double>(
-        named_var(BNS_model.ModelParams, BNS_model.nvar, label, "parameter", BNS_model.ID),
-        "parameter", BNS_model.ID);
-  }
+  static double &param(const char *label) { return par_value<double>(BNS_model, label); }
   static void set_option(double K, double T) {
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
@@ -47,7 +43,7 @@ class Bns : public testing::Test {
     }
   }
   static int run(PricingMethod &m, Option &o) {
-    res_of(m, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(m, "Price") = -777;
     return m.Compute(o.OptionParams, BNS_model.ModelParams, &m);
   }
   static double price(PricingMethod &m, Option &o) {

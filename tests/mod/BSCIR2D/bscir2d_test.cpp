@@ -29,11 +29,7 @@ class Bscir2dTest : public testing::Test {
     BSCIR2D_STD_TR_acz.init = 0;
     BSCIR2D_STD_TR_acz.Init(&BSCIR2D_STD_TR_acz, &STD_CallEuro);
   }
-  static double &value(const char *label) {
-    return typed_value<double>(named_var(BSCIR2D_model.ModelParams, BSCIR2D_model.nvar, label,
-                                         "parameter", BSCIR2D_model.ID),
-                               "parameter", BSCIR2D_model.ID);
-  }
+  static double &value(const char *label) { return par_value<double>(BSCIR2D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -45,9 +41,9 @@ class Bscir2dTest : public testing::Test {
   static Run run(Option *opt, int N = 50) {
     PricingMethod &m = BSCIR2D_STD_TR_acz;
     par_value<int>(m, "Step Numbers") = N;
-    res_of(m, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(m, "Price") = -777;
     const int status = m.Compute(opt->OptionParams, BSCIR2D_model.ModelParams, &m);
-    return {status, res_of(m, "Price").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(m, "Price")};
   }
   // Zero-coupon bond of the CIR rate over T.
   static double cir_bond(double T) {

@@ -40,16 +40,11 @@ class CgmzTest : public testing::Test {
   static std::string mortality_file() {
     return std::string(QUORVEL_SOURCE_DIR) + "/data/Mortality.dat";
   }
-  static double &model(const char *label) {
-    return typed_value<double>(named_var(BSCIR2D_model.ModelParams, BSCIR2D_model.nvar, label,
-                                         "parameter", BSCIR2D_model.ID),
-                               "parameter", BSCIR2D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(BSCIR2D_model, label); }
   static VAR *opt() { return STDa_EquityLinkedSurrenderEndowment.OptionParams; }
   static double &option(const char *label) {
     Option &o = STDa_EquityLinkedSurrenderEndowment;
-    return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
-                               "parameter", o.Name);
+    return par_value<double>(o, label);
   }
   static Bscir2dInputs inputs() { return bscir2d_model_inputs(BSCIR2D_model.ModelParams); }
   CgmzContract contract(int surrender, double T, double P, double g) const {
@@ -61,9 +56,9 @@ class CgmzTest : public testing::Test {
   };
   static Run run() {
     PricingMethod &m = BSCIR2D_STDa_TR_cgmz;
-    res_of(m, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(m, "Price") = -777;
     const int status = m.Compute(opt(), BSCIR2D_model.ModelParams, &m);
-    return {status, res_of(m, "Price").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(m, "Price")};
   }
   // Zero-coupon bond of the CIR rate over t.
   static double cir_bond(double t) {
@@ -243,10 +238,9 @@ TEST_F(CgmzTest, RegisteredInTheInsuranceClass) {
   EXPECT_EQ(find_method(BSCIR2D_STDa_methods, "TR_CGMZ"), &BSCIR2D_STDa_TR_cgmz);
 
   EXPECT_STREQ(BSCIR2D_STDa_TR_cgmz.Name, "TR_CGMZ");
-  std::vector<std::string> labels;
-  for (const VAR &p : par_entries(BSCIR2D_STDa_TR_cgmz)) labels.push_back(p.Vname);
-  EXPECT_EQ(labels, (std::vector<std::string>{"Step Numbers between Monitoring Dates",
-                                              "Tollerance Error"}));
+  EXPECT_EQ(
+      labels(par_entries(BSCIR2D_STDa_TR_cgmz)),
+      (std::vector<std::string>{"Step Numbers between Monitoring Dates", "Tollerance Error"}));
 }
 
 TEST_F(CgmzTest, RefusedInputs) {

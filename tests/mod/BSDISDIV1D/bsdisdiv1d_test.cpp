@@ -43,15 +43,9 @@ class BsdisdivTest : public testing::Test {
   void TearDown() override { free_quorvel_model(&BSDISDIV1D_model); }
 
   static VAR *par() { return BSDISDIV1D_model.ModelParams; }
-  static double &value(const char *label) {
-    return typed_value<double>(named_var(BSDISDIV1D_model.ModelParams, BSDISDIV1D_model.nvar, label,
-                                         "parameter", BSDISDIV1D_model.ID),
-                               "parameter", BSDISDIV1D_model.ID);
-  }
+  static double &value(const char *label) { return par_value<double>(BSDISDIV1D_model, label); }
   static std::vector<double> vec(const char *label) {
-    const KovaVect *v = typed_value<KovaVect *>(
-        named_var(par(), BSDISDIV1D_model.nvar, label, "parameter", BSDISDIV1D_model.ID),
-        "parameter", BSDISDIV1D_model.ID);
+    const KovaVect *v = par_value<KovaVect *>(BSDISDIV1D_model, label);
     return std::vector<double>(v->array, v->array + v->size);
   }
   // Sets the schedule: dates and amounts paired by position.
@@ -71,10 +65,10 @@ class BsdisdivTest : public testing::Test {
     double price, delta;
   };
   static Run run(PricingMethod &met, Option *opt, Model &mod = BSDISDIV1D_model) {
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
-    res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
+    res_value<double>(met, "Delta") = -777;
     const int status = met.Compute(opt->OptionParams, mod.ModelParams, &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"), res_value<double>(met, "Delta")};
   }
   static Run tree(Option *opt, int M) {
     par_value<int>(BSDISDIV1D_STD_TR_Vellekoop, "StepNumbers between dividends dates") = M;

@@ -42,11 +42,7 @@ class SingularPointsTest : public testing::Test {
   void TearDown() override { free_quorvel_model(&BSDISDIV1D_model); }
 
   static VAR *par() { return BSDISDIV1D_model.ModelParams; }
-  static double &value(const char *label) {
-    return typed_value<double>(named_var(BSDISDIV1D_model.ModelParams, BSDISDIV1D_model.nvar, label,
-                                         "parameter", BSDISDIV1D_model.ID),
-                               "parameter", BSDISDIV1D_model.ID);
-  }
+  static double &value(const char *label) { return par_value<double>(BSDISDIV1D_model, label); }
   static void schedule(std::vector<double> dates, std::vector<double> amounts) {
     par()[BSDISDIV1D_NB_DIVID].Vvalue.V_INT = static_cast<int>(dates.size());
     set_Nb_Divid(par());
@@ -64,10 +60,10 @@ class SingularPointsTest : public testing::Test {
     double price, delta;
   };
   static Run run(PricingMethod &met, Option *opt, Model &mod = BSDISDIV1D_model) {
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
-    res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
+    res_value<double>(met, "Delta") = -777;
     const int status = met.Compute(opt->OptionParams, mod.ModelParams, &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"), res_value<double>(met, "Delta")};
   }
   static Run singular(bool upper, Option *opt, int M, double tol) {
     PricingMethod &m =

@@ -249,9 +249,7 @@ TEST_F(Bshw1dGmwbFee, RecordAndRefusals) {
   EXPECT_EQ(hybrid(10, 20, 4, &fee), COMPUTATION_FAILED);
   opt()[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT = 10;
   for (const char *par : {"MaximumWithdrawalRate", "Maturity"}) {
-    double &value =
-        typed_value<double>(named_var(opt(), STDa_GMWB.nvar, par, "parameter", STDa_GMWB.Name),
-                            "parameter", STDa_GMWB.Name);
+    double &value = par_value<double>(STDa_GMWB, par);
     const double saved = value;
     value = 0;
     EXPECT_EQ(hybrid(10, 20, 4, &fee), COMPUTATION_FAILED) << par;

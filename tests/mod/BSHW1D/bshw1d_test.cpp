@@ -66,11 +66,7 @@ class Bshw1dTest : public testing::Test {
   }
   void TearDown() override { free_quorvel_model(&BSHW1D_model); }
   static VAR *params() { return BSHW1D_model.ModelParams; }
-  static double &value(const char *label) {
-    return typed_value<double>(
-        named_var(BSHW1D_model.ModelParams, BSHW1D_model.nvar, label, "parameter", BSHW1D_model.ID),
-        "parameter", BSHW1D_model.ID);
-  }
+  static double &value(const char *label) { return par_value<double>(BSHW1D_model, label); }
   static double &yield() {
     return lookup_quorvel_enum_par(&params()[BSHW1D_INITIAL_YIELD_CURVE], BSHW1D_FLAT_CURVE)
         ->Vvalue.V_DOUBLE;

@@ -26,13 +26,6 @@
 
 namespace {
 
-void set_vec(Model &m, const char *label, const std::vector<double> &x) {
-  KovaVect *v = typed_value<KovaVect *>(named_var(m.ModelParams, m.nvar, label, "parameter", m.ID),
-                                        "parameter", m.ID);
-  kova_vect_resize(v, static_cast<int>(x.size()));
-  for (size_t i = 0; i < x.size(); i++) v->array[i] = x[i];
-}
-
 // Market of d assets (dividend and interest rates in annual percent).
 struct Market {
   std::vector<double> spot, vol, div;
@@ -53,9 +46,9 @@ class BsndAmericanMcTest : public testing::Test {
     m.Init(&m);
     m.ModelParams[BSND_SIZE].Vvalue.V_INT = static_cast<int>(k.spot.size());
     set_Model_Size(m.ModelParams);
-    set_vec(m, "Spot", k.spot);
-    set_vec(m, "Volatility", k.vol);
-    set_vec(m, "Annual Dividend Rate", k.div);
+    set_vector(m, "Spot", k.spot);
+    set_vector(m, "Volatility", k.vol);
+    set_vector(m, "Annual Dividend Rate", k.div);
     m.ModelParams[BSND_CORRELATION].Vvalue.V_DOUBLE = k.rho;
     m.ModelParams[BSND_INTEREST].Vvalue.V_DOUBLE = k.R;
   }
@@ -91,9 +84,9 @@ double grid_price(Option &o, long paths, int dates, int generator = 0) {
   par_value<long>(m, "N iterations") = paths;
   par_value<int>(m, "Number of Exercise Dates") = dates;
   par_value<int>(m, "RandomGenerator") = generator;
-  res_of(m, "Price").Vvalue.V_DOUBLE = -777;
+  res_value<double>(m, "Price") = -777;
   EXPECT_EQ(m.Compute(o.OptionParams, BSND_model.ModelParams, &m), 0);
-  return res_of(m, "Price").Vvalue.V_DOUBLE;
+  return res_value<double>(m, "Price");
 }
 
 // The two-asset model's record set to the same market.
@@ -482,7 +475,7 @@ TEST_F(BsndAmericanMcTest, BsdeEuropeanBasketAgainstTheImportanceSampler) {
   const BsdeRun a = bsde(call, sizes(200, 400));
   ASSERT_EQ(a.status, 0);
   EXPECT_NEAR(a.price, ref, 0.02 * ref + 3 * ref_err);
-  const double error = res_of(BSND_STDND_MC_BSDE_Labart, "Error Price").Vvalue.V_DOUBLE;
+  const double error = res_value<double>(BSND_STDND_MC_BSDE_Labart, "Error Price");
   EXPECT_GT(error, 0.004 * ref);
   EXPECT_LT(error, 0.025 * ref);
   ASSERT_EQ(a.delta.size(), 2u);

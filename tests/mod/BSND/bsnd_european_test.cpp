@@ -18,13 +18,6 @@
 
 namespace {
 
-void set_vec(Model &m, const char *label, const std::vector<double> &x) {
-  KovaVect *v = typed_value<KovaVect *>(named_var(m.ModelParams, m.nvar, label, "parameter", m.ID),
-                                        "parameter", m.ID);
-  kova_vect_resize(v, static_cast<int>(x.size()));
-  for (size_t i = 0; i < x.size(); i++) v->array[i] = x[i];
-}
-
 // A fresh model of d assets (dividend and interest rates in percent).
 void fresh_model(int d, const std::vector<double> &spot, const std::vector<double> &vol,
                  const std::vector<double> &div, double rho, double R) {
@@ -34,9 +27,9 @@ void fresh_model(int d, const std::vector<double> &spot, const std::vector<doubl
   m.Init(&m);
   m.ModelParams[BSND_SIZE].Vvalue.V_INT = d;
   set_Model_Size(m.ModelParams);
-  set_vec(m, "Spot", spot);
-  set_vec(m, "Volatility", vol);
-  set_vec(m, "Annual Dividend Rate", div);
+  set_vector(m, "Spot", spot);
+  set_vector(m, "Volatility", vol);
+  set_vector(m, "Annual Dividend Rate", div);
   m.ModelParams[BSND_CORRELATION].Vvalue.V_DOUBLE = rho;
   m.ModelParams[BSND_INTEREST].Vvalue.V_DOUBLE = R;
 }

@@ -36,22 +36,6 @@ namespace {
 
 // ---------------------------------------------------------------- helpers
 
-KovaVect *vec(Model &m, const char *label) {
-  return typed_value<KovaVect *>(named_var(m.ModelParams, m.nvar, label, "parameter", m.ID),
-                                 "parameter", m.ID);
-}
-
-void set_vec(Model &m, const char *label, const std::vector<double> &x) {
-  KovaVect *v = vec(m, label);
-  kova_vect_resize(v, static_cast<int>(x.size()));
-  for (size_t i = 0; i < x.size(); i++) v->array[i] = x[i];
-}
-
-std::vector<double> get_vec(Model &m, const char *label) {
-  const KovaVect *v = vec(m, label);
-  return std::vector<double>(v->array, v->array + v->size);
-}
-
 // A fresh model record of d assets with the given data (percentages for the
 // dividend and interest rates).
 void fresh_model(Model &m, int d, const std::vector<double> &spot, const std::vector<double> &vol,
@@ -61,9 +45,9 @@ void fresh_model(Model &m, int d, const std::vector<double> &spot, const std::ve
   m.Init(&m);
   m.ModelParams[BSND_SIZE].Vvalue.V_INT = d;
   set_Model_Size(m.ModelParams);
-  set_vec(m, "Spot", spot);
-  set_vec(m, "Volatility", vol);
-  set_vec(m, "Annual Dividend Rate", div);
+  set_vector(m, "Spot", spot);
+  set_vector(m, "Volatility", vol);
+  set_vector(m, "Annual Dividend Rate", div);
   m.ModelParams[BSND_CORRELATION].Vvalue.V_DOUBLE = rho;
   m.ModelParams[BSND_INTEREST].Vvalue.V_DOUBLE = R;
 }
@@ -133,14 +117,14 @@ TEST_F(BsndTest, FreshRecordHoldsThreeAssetsAtTheirDefaults) {
   BSND_Init(&BSND_model);
   EXPECT_EQ(BSND_model.nvar, BSND_NVAR);
   EXPECT_EQ(BSND_model.ModelParams[BSND_SIZE].Vvalue.V_INT, 3);
-  EXPECT_EQ(get_vec(BSND_model, "Spot"), (std::vector<double>{100, 100, 100}));
-  EXPECT_EQ(get_vec(BSND_model, "Volatility"), (std::vector<double>{0.2, 0.2, 0.2}));
-  EXPECT_EQ(get_vec(BSND_model, "Annual Dividend Rate"), (std::vector<double>{0, 0, 0}));
+  EXPECT_EQ(vector_values(BSND_model, "Spot"), (std::vector<double>{100, 100, 100}));
+  EXPECT_EQ(vector_values(BSND_model, "Volatility"), (std::vector<double>{0.2, 0.2, 0.2}));
+  EXPECT_EQ(vector_values(BSND_model, "Annual Dividend Rate"), (std::vector<double>{0, 0, 0}));
   // A second initialisation keeps what the user entered.
-  set_vec(BSND_model, "Spot", {90, 110, 120});
+  set_vector(BSND_model, "Spot", {90, 110, 120});
   BSND_Init(&BSND_model);
   EXPECT_EQ(BSND_model.nvar, BSND_NVAR);
-  EXPECT_EQ(get_vec(BSND_model, "Spot"), (std::vector<double>{90, 110, 120}));
+  EXPECT_EQ(vector_values(BSND_model, "Spot"), (std::vector<double>{90, 110, 120}));
 }
 
 TEST_F(BsndTest, ModelSizeResizesAndRefillsOnlyWhenItChanges) {
@@ -149,15 +133,15 @@ TEST_F(BsndTest, ModelSizeResizesAndRefillsOnlyWhenItChanges) {
     free_quorvel_model(m);
     m->init = 0;
     m->Init(m);
-    set_vec(*m, "Spot", {90, 110, 120});
+    set_vector(*m, "Spot", {90, 110, 120});
     // The same size read again keeps the entered spots.
     set_Model_Size(m->ModelParams);
-    EXPECT_EQ(get_vec(*m, "Spot"), (std::vector<double>{90, 110, 120}));
+    EXPECT_EQ(vector_values(*m, "Spot"), (std::vector<double>{90, 110, 120}));
     m->ModelParams[BSND_SIZE].Vvalue.V_INT = 5;
     set_Model_Size(m->ModelParams);
-    EXPECT_EQ(get_vec(*m, "Spot"), std::vector<double>(5, 100.0));
-    EXPECT_EQ(get_vec(*m, "Volatility"), std::vector<double>(5, 0.2));
-    EXPECT_EQ(get_vec(*m, "Annual Dividend Rate"), std::vector<double>(5, 0.0));
+    EXPECT_EQ(vector_values(*m, "Spot"), std::vector<double>(5, 100.0));
+    EXPECT_EQ(vector_values(*m, "Volatility"), std::vector<double>(5, 0.2));
+    EXPECT_EQ(vector_values(*m, "Annual Dividend Rate"), std::vector<double>(5, 0.0));
   }
 }
 
@@ -171,8 +155,8 @@ TEST_F(BsndTest, CheckCountsVectorsOutOfStepWithTheModelSize) {
     EXPECT_EQ(check(1, nullptr, m), 0);
     m->ModelParams[BSND_SIZE].Vvalue.V_INT = 2;  // edited without the setter
     EXPECT_EQ(check(1, nullptr, m), chk_model_gen(1, nullptr, m) + 3);
-    set_vec(*m, "Spot", {100, 100});
-    set_vec(*m, "Annual Dividend Rate", {0, 0});
+    set_vector(*m, "Spot", {100, 100});
+    set_vector(*m, "Annual Dividend Rate", {0, 0});
     EXPECT_EQ(check(1, nullptr, m), chk_model_gen(1, nullptr, m) + 1);
   }
 }
@@ -520,10 +504,10 @@ TEST_F(BsndTest, MultiSpreadThreeAssetsParityAndDeltas) {
     std::vector<double> up = S, dn = S;
     up[i] += h;
     dn[i] -= h;
-    set_vec(BSND_model, "Spot", up);
+    set_vector(BSND_model, "Spot", up);
     ASSERT_EQ(run(BSND_STDND_AP_MultiSpread, call, BSND_model), 0);
     const double cu = res(BSND_STDND_AP_MultiSpread, "Price");
-    set_vec(BSND_model, "Spot", dn);
+    set_vector(BSND_model, "Spot", dn);
     ASSERT_EQ(run(BSND_STDND_AP_MultiSpread, call, BSND_model), 0);
     const double cd = res(BSND_STDND_AP_MultiSpread, "Price");
     EXPECT_NEAR(dc[i], (cu - cd) / (2 * h), 5e-3);
@@ -668,7 +652,7 @@ TEST_F(BsndTest, BundlingBasketPutEstimatorsAgreeAndRepeat) {
   EXPECT_EQ(res(BSND_STDND_MC_JainOosterlee1ND, "Direct Estimator"), direct);
   EXPECT_EQ(res(BSND_STDND_MC_JainOosterlee1ND, "Path Estimator"), path);
   // Deep in the money the direct estimator is at least the exercise value.
-  set_vec(BSND_model, "Spot", {60, 60, 60});
+  set_vector(BSND_model, "Spot", {60, 60, 60});
   ASSERT_EQ(compute(BSND_STDND_MC_JainOosterlee1ND, o, BSND_model), 0);
   EXPECT_GE(res(BSND_STDND_MC_JainOosterlee1ND, "Direct Estimator"), 40.0);
 }

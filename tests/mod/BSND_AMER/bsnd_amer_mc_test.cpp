@@ -529,7 +529,7 @@ TEST_F(BsndAmericanRecords, RefusalsAreErrorIndices) {
   // An equicorrelation below -1/(d - 1) is not a correlation matrix.
   BSND_model.ModelParams[BSND_CORRELATION].Vvalue.V_DOUBLE = -0.6;
   EXPECT_EQ(run(BSND_STDND_MC_LongstaffSchwartzND, {{"N iterations", 100}}), COMPUTATION_FAILED);
-  EXPECT_EQ(res_of(BSND_STDND_MC_LongstaffSchwartzND, "Price").Vvalue.V_DOUBLE, 0.0);
+  EXPECT_EQ(res_value<double>(BSND_STDND_MC_LongstaffSchwartzND, "Price"), 0.0);
   for (PricingMethod *met :
        {&BSND_STDND_MC_TsitsiklisVanRoyND, &BSND_STDND_MC_BarraquandMartineauND,
         &BSND_STDND_MC_BroadieGlassermannND, &BSND_STDND_MC_AndersenBroadieND}) {
@@ -593,10 +593,10 @@ TEST_F(BsndAmericanRecords, StratificationReportsAnErrorAboveItsScatter) {
     ASSERT_EQ(run(BSND_STDND_MC_BarraquandMartineauND,
                   {{"N iterations", 40000}, {"RandomGenerator", gen}}),
               0);
-    const double price = res_of(BSND_STDND_MC_BarraquandMartineauND, "Price").Vvalue.V_DOUBLE;
+    const double price = res_value<double>(BSND_STDND_MC_BarraquandMartineauND, "Price");
     prices.push_back(price);
     mean += price / 5;
-    mean_error += res_of(BSND_STDND_MC_BarraquandMartineauND, "Error Price").Vvalue.V_DOUBLE / 5;
+    mean_error += res_value<double>(BSND_STDND_MC_BarraquandMartineauND, "Error Price") / 5;
   }
   double scatter = 0;
   for (double p : prices) scatter += (p - mean) * (p - mean) / 4;

@@ -28,13 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void set_vec(Model &m, const char *label, const std::vector<double> &x) {
-  KovaVect *v = typed_value<KovaVect *>(named_var(m.ModelParams, m.nvar, label, "parameter", m.ID),
-                                        "parameter", m.ID);
-  kova_vect_resize(v, static_cast<int>(x.size()));
-  for (size_t i = 0; i < x.size(); i++) v->array[i] = x[i];
-}
-
 // d assets with the same spot, volatility and dividend rate (percent), one
 // correlation and the interest rate R (percent).
 void fresh_model(int d, double S, double vol, double div, double rho, double R) {
@@ -44,9 +37,9 @@ void fresh_model(int d, double S, double vol, double div, double rho, double R) 
   m.Init(&m);
   m.ModelParams[BSND_SIZE].Vvalue.V_INT = d;
   set_Model_Size(m.ModelParams);
-  set_vec(m, "Spot", std::vector<double>(d, S));
-  set_vec(m, "Volatility", std::vector<double>(d, vol));
-  set_vec(m, "Annual Dividend Rate", std::vector<double>(d, div));
+  set_vector(m, "Spot", std::vector<double>(d, S));
+  set_vector(m, "Volatility", std::vector<double>(d, vol));
+  set_vector(m, "Annual Dividend Rate", std::vector<double>(d, div));
   m.ModelParams[BSND_CORRELATION].Vvalue.V_DOUBLE = rho;
   m.ModelParams[BSND_INTEREST].Vvalue.V_DOUBLE = R;
 }

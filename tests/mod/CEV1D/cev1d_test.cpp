@@ -74,11 +74,7 @@ class Cev1d : public testing::Test {
     InitErrorMsg();
     reset_model(CEV1D_model, {&STD_CallEuro, &STD_PutEuro, &STD_CallAmer});
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(CEV1D_model.ModelParams, CEV1D_model.nvar, label, "parameter", CEV1D_model.ID),
-        "parameter", CEV1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(CEV1D_model, label); }
   static int run(Option *opt, double K, double T, double *atm, double *ats) {
     opt->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
     opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = T;
@@ -96,9 +92,8 @@ TEST_F(Cev1d, RecordsAndCatalogue) {
   EXPECT_EQ(find_pricing(pricings_e, "CEV1D_STD"), &CEV1D_STD_pricing);
   EXPECT_EQ(find_method(CEV1D_STD_methods, "AP_BGM_Cev"), &CEV1D_STD_AP_BGM_Cev);
 
-  std::vector<std::string> results;
-  for (const VAR &r : res_entries(CEV1D_STD_AP_BGM_Cev)) results.push_back(r.Vname);
-  EXPECT_EQ(results, (std::vector<std::string>{"At the Money Price", "At the Strike Price"}));
+  EXPECT_EQ(labels(res_entries(CEV1D_STD_AP_BGM_Cev)),
+            (std::vector<std::string>{"At the Money Price", "At the Strike Price"}));
   EXPECT_EQ(CEV1D_STD_AP_BGM_Cev.ChkOpt(&STD_CallEuro, &CEV1D_model), 0);
   EXPECT_EQ(CEV1D_STD_AP_BGM_Cev.ChkOpt(&STD_PutEuro, &CEV1D_model), 0);
   EXPECT_NE(CEV1D_STD_AP_BGM_Cev.ChkOpt(&STD_CallAmer, &CEV1D_model), 0);

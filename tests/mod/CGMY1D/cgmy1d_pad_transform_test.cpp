@@ -39,11 +39,7 @@ class Cgmy1dPadTransform : public testing::Test {
     InitErrorMsg();
     reset_model(CGMY1D_model, {PAD_family});
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(CGMY1D_model.ModelParams, CGMY1D_model.nvar, label, "parameter", CGMY1D_model.ID),
-        "parameter", CGMY1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(CGMY1D_model, label); }
   static void shape(double C, double G, double M, double Y) {
     model("C") = C;
     model("G") = G;

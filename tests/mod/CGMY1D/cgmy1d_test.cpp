@@ -51,11 +51,7 @@ class Cgmy1d : public testing::Test {
     InitErrorMsg();
     reset_model(CGMY1D_model, {STD_family, PAD_family, LIM_family, STDg_family, STDr_family});
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(CGMY1D_model.ModelParams, CGMY1D_model.nvar, label, "parameter", CGMY1D_model.ID),
-        "parameter", CGMY1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(CGMY1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -102,14 +98,12 @@ TEST_F(Cgmy1d, RecordsAndTheirPlaceInTheCatalogue) {
                                  {"G", 0.0765},
                                  {"M", 7.5515},
                                  {"Y", 1.2945}};
-  std::vector<std::string> labels, expected;
-  for (const VAR &v : entries(CGMY1D_model.ModelParams, CGMY1D_model.nvar))
-    labels.push_back(v.Vname);
+  std::vector<std::string> expected;
   for (const NamedValue &d : defaults) {
     expected.push_back(d.name);
     EXPECT_EQ(model(d.name), d.value) << d.name;
   }
-  EXPECT_EQ(labels, expected);
+  EXPECT_EQ(labels(par_entries(CGMY1D_model)), expected);
   // A second Init keeps what the user changed.
   model("Y") = 0.7;
   CGMY1D_Init(&CGMY1D_model);

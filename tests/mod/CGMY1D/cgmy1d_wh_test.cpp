@@ -35,11 +35,7 @@ class Cgmy1dWh : public testing::Test {
     InitErrorMsg();
     reset_model(CGMY1D_model, {STD_family, PAD_family, STDg_family, STDr_family});
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(CGMY1D_model.ModelParams, CGMY1D_model.nvar, label, "parameter", CGMY1D_model.ID),
-        "parameter", CGMY1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(CGMY1D_model, label); }
   static double &pad_strike(Option *o) {
     return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }

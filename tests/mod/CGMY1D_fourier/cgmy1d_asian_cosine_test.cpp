@@ -37,11 +37,7 @@ class CgmyAsianCosine : public testing::Test {
     model("Annual Interest Rate") = 5.0;
     model("Annual Dividend Rate") = 2.0;
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(CGMY1D_model.ModelParams, CGMY1D_model.nvar, label, "parameter", CGMY1D_model.ID),
-        "parameter", CGMY1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(CGMY1D_model, label); }
   static void shape(double C, double G, double M, double Y) {
     model("C") = C;
     model("G") = G;
@@ -63,11 +59,11 @@ class CgmyAsianCosine : public testing::Test {
   };
   static Run run(Option *opt, double K) {
     strike(opt) = K;
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(opt->OptionParams, CGMY1D_model.ModelParams, &met);
     testing::internal::GetCapturedStdout();
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price")};
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   // e^(-rT) E[average] for Mn dates after the spot.
@@ -82,9 +78,7 @@ class CgmyAsianCosine : public testing::Test {
 
 TEST_F(CgmyAsianCosine, RecordAndDefaults) {
   EXPECT_STREQ(met.Name, "AP_FourierCosine_CGMY_FixedAsian");
-  std::vector<std::string> labels;
-  for (const VAR &p : par_entries(met)) labels.push_back(p.Vname);
-  EXPECT_EQ(labels, (std::vector<std::string>{"N", "Mn", "Nq"}));
+  EXPECT_EQ(labels(par_entries(met)), (std::vector<std::string>{"N", "Mn", "Nq"}));
   EXPECT_EQ(par_value<int>(met, "N"), 256);
   EXPECT_EQ(par_value<int>(met, "Mn"), 52);
   EXPECT_EQ(par_value<int>(met, "Nq"), 400);

@@ -38,11 +38,7 @@ class CgmyAsianFmm : public testing::Test {
   void TearDown() override {
     for (PricingMethod *m : {&fmm, &fm, &cosine}) m->init = 0;
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(CGMY1D_model.ModelParams, CGMY1D_model.nvar, label, "parameter", CGMY1D_model.ID),
-        "parameter", CGMY1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(CGMY1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -98,12 +94,9 @@ TEST_F(CgmyAsianFmm, OfferedWithTheirDefaultsAndOptions) {
   EXPECT_EQ(find_method(CGMY1D_PAD_methods, "AP_FixedAsian_FusaiMeucci_CGMY"), &fm);
 
   for (PricingMethod *m : {&fmm, &fm}) {
-    std::vector<std::string> pars, results;
-    for (const VAR &p : par_entries(*m)) pars.push_back(p.Vname);
-    for (const VAR &r : res_entries(*m)) results.push_back(r.Vname);
-    EXPECT_EQ(pars,
+    EXPECT_EQ(labels(par_entries(*m)),
               (std::vector<std::string>{"Nb.of Monitoring Dates", "Nb.of Integration Points "}));
-    EXPECT_EQ(results, (std::vector<std::string>{"Price", "Delta"}));
+    EXPECT_EQ(labels(res_entries(*m)), (std::vector<std::string>{"Price", "Delta"}));
     EXPECT_EQ(par_value<int>(*m, "Nb.of Monitoring Dates"), 52);
     EXPECT_EQ(par_value<int>(*m, "Nb.of Integration Points "), 5000);
     // A later Init keeps the user's values.

@@ -30,11 +30,7 @@ class CgmyParft : public testing::Test {
     reset_model(CGMY1D_model, {&STD_CallEuro, &STD_PutEuro});
     CGMY1D_STD_AP_PARFT.init = 0;
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(CGMY1D_model.ModelParams, CGMY1D_model.nvar, label, "parameter", CGMY1D_model.ID),
-        "parameter", CGMY1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(CGMY1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -46,7 +42,7 @@ class CgmyParft : public testing::Test {
   // The cosine method gives no delta (NaN here).
   static Run run(PricingMethod &met, Option *opt) {
     met.Init(&met, opt);
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(opt->OptionParams, CGMY1D_model.ModelParams, &met);
     testing::internal::GetCapturedStdout();
@@ -69,11 +65,8 @@ class CgmyParft : public testing::Test {
 TEST_F(CgmyParft, RecordAndDefaults) {
   EXPECT_STREQ(CGMY1D_STD_AP_PARFT.Name, "AP_PARFT");
   CGMY1D_STD_AP_PARFT.Init(&CGMY1D_STD_AP_PARFT, &STD_CallEuro);
-  std::vector<std::string> pars, results;
-  for (const VAR &p : par_entries(CGMY1D_STD_AP_PARFT)) pars.push_back(p.Vname);
-  for (const VAR &r : res_entries(CGMY1D_STD_AP_PARFT)) results.push_back(r.Vname);
-  EXPECT_EQ(pars, std::vector<std::string>{"N"});
-  EXPECT_EQ(results, (std::vector<std::string>{"Price", "Delta"}));
+  EXPECT_EQ(labels(par_entries(CGMY1D_STD_AP_PARFT)), std::vector<std::string>{"N"});
+  EXPECT_EQ(labels(res_entries(CGMY1D_STD_AP_PARFT)), (std::vector<std::string>{"Price", "Delta"}));
   EXPECT_EQ(par_value<long>(CGMY1D_STD_AP_PARFT, "N"), 300);
   EXPECT_STREQ(CGMY1D_STD_AP_PARFT.HelpDocName, "ap_parft_cgmy1d_euro");
   EXPECT_EQ(CGMY1D_STD_AP_PARFT.ChkOpt(&STD_CallEuro, &CGMY1D_model), 0);

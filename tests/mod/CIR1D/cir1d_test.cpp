@@ -32,15 +32,8 @@ class Cir1dTest : public testing::Test {
     InitErrorMsg();
     reset_model(Cir1D_model, {STDi_family, PAD_family});
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(Cir1D_model.ModelParams, Cir1D_model.nvar, label, "parameter", Cir1D_model.ID),
-        "parameter", Cir1D_model.ID);
-  }
-  static double &opt(Option &o, const char *label) {
-    return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
-                               "parameter", o.Name);
-  }
+  static double &model(const char *label) { return par_value<double>(Cir1D_model, label); }
+  static double &opt(Option &o, const char *label) { return par_value<double>(o, label); }
   // The fixed rate of a cap, a floor or a swaption, whose label depends on
   // the option.
   static double &rate(Option &o) {
@@ -85,13 +78,12 @@ TEST_F(Cir1dTest, RecordsAndOptionChecks) {
                                  {"Speed of Mean Reversion", 0.15},
                                  {"Volatility", 0.1},
                                  {"Long Term Mean", 0.05}};
-  std::vector<std::string> labels, expected;
-  for (const VAR &v : entries(Cir1D_model.ModelParams, Cir1D_model.nvar)) labels.push_back(v.Vname);
+  std::vector<std::string> expected;
   for (const NamedValue &d : defaults) {
     expected.push_back(d.name);
     EXPECT_EQ(model(d.name), d.value) << d.name;
   }
-  EXPECT_EQ(labels, expected);
+  EXPECT_EQ(labels(par_entries(Cir1D_model)), expected);
   const std::vector<std::string> zbo = {"ZeroCouponCallBondEuro", "ZeroCouponCallBondAmer",
                                         "ZeroCouponPutBondEuro", "ZeroCouponPutBondAmer"};
   struct Row {

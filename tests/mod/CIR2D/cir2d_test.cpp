@@ -19,6 +19,7 @@
 #include "opt/STDi/STDi.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -28,15 +29,8 @@ class Cir2dTest : public testing::Test {
     InitErrorMsg();
     reset_model(Cir2D_model, {STDi_family});
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(Cir2D_model.ModelParams, Cir2D_model.nvar, label, "parameter", Cir2D_model.ID),
-        "parameter", Cir2D_model.ID);
-  }
-  static double &opt(Option &o, const char *label) {
-    return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
-                               "parameter", o.Name);
-  }
+  static double &model(const char *label) { return par_value<double>(Cir2D_model, label); }
+  static double &opt(Option &o, const char *label) { return par_value<double>(o, label); }
   static double &strike(Option &o) {
     return o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -49,7 +43,7 @@ class Cir2dTest : public testing::Test {
   };
   static Run run(PricingMethod &met, Option &o) {
     met.Init(&met, &o);
-    for (VAR &r : res_entries(met)) typed_value<double>(r, "result", met.Name) = -777;
+    mark_results(met);
     const int status = met.Compute(o.OptionParams, Cir2D_model.ModelParams, &met);
     auto result = [&](const char *r) { return has_res(met, r) ? res_value<double>(met, r) : NAN; };
     return {status, result("Price"),

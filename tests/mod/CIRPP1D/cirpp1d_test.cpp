@@ -88,9 +88,7 @@ TEST_F(CirPP1dTest, ModelRecordAndMethodTable) {
   EXPECT_STREQ(CirPP1D_model.Name, "CirPlus1d");
   EXPECT_STREQ(CirPP1D_model.HelpDocName, "CIRPP1D");
   ASSERT_EQ(CirPP1D_model.nvar, 5);
-  std::vector<std::string> labels;
-  for (const VAR &v : entries(params(), CirPP1D_model.nvar)) labels.push_back(v.Vname);
-  EXPECT_EQ(labels,
+  EXPECT_EQ(labels(entries(params(), CirPP1D_model.nvar)),
             (std::vector<std::string>{"Current Date", "Initial Yields Curve",
                                       "Speed of Mean Reversion", "Long Term Mean", "Volatility"}));
   EXPECT_DOUBLE_EQ(yield(), 0.05);

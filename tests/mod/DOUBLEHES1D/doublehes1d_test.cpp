@@ -14,6 +14,7 @@
 #include "opt/STD/STD.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ class DoubleHes1d : public testing::Test {
     reset_methods(DOUBLEHES1D_STD_methods, &STD_CallEuro);
     set_option(100.0, 1.0);
   }
-  static double &value(const char *label) {
-    return typed_value<double>(named_var(DOUBLEHES1D_model.ModelParams, DOUBLEHES1D_model.nvar,
-                                         label, "parameter", DOUBLEHES1D_model.ID),
-                               "parameter", DOUBLEHES1D_model.ID);
-  }
+  static double &value(const char *label) { return par_value<double>(DOUBLEHES1D_model, label); }
   static void set_option(double K, double T) {
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
@@ -42,7 +39,7 @@ class DoubleHes1d : public testing::Test {
   };
   // The closed form gives no interval (NaN here).
   static Run run(PricingMethod &met, Option *opt) {
-    for (VAR &r : res_entries(met)) typed_value<double>(r, "result", met.Name) = -777;
+    mark_results(met);
     const int status = met.Compute(opt->OptionParams, DOUBLEHES1D_model.ModelParams, &met);
     auto result = [&](const char *r) { return has_res(met, r) ? res_value<double>(met, r) : NAN; };
     return {status, res_value<double>(met, "Price"), result("Inf Price"), result("Sup Price")};

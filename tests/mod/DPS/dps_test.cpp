@@ -32,16 +32,8 @@ class Dps : public testing::Test {
                    &HES1D_STD_CF_AttariHeston},
                   &STD_CallEuro);
   }
-  static double &dps(const char *label) {
-    return typed_value<double>(
-        named_var(DPS_model.ModelParams, DPS_model.nvar, label, "parameter", DPS_model.ID),
-        "parameter", DPS_model.ID);
-  }
-  static double &hes(const char *label) {
-    return typed_value<double>(
-        named_var(HES1D_model.ModelParams, HES1D_model.nvar, label, "parameter", HES1D_model.ID),
-        "parameter", HES1D_model.ID);
-  }
+  static double &dps(const char *label) { return par_value<double>(DPS_model, label); }
+  static double &hes(const char *label) { return par_value<double>(HES1D_model, label); }
   static void set_option(double K, double T) {
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;

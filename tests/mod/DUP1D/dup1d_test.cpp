@@ -267,10 +267,10 @@ TEST_F(Dup1dRecords, ChecksAndVisibility) {
   par_value<int>(*f, "Space StepNumber") = 200;
   par_value<int>(*f, "Time StepNumber") = 20;
   ASSERT_EQ(f->Compute(STD_CallEuro.OptionParams, mp, f), 0);
-  const double p0 = res_of(f, "Price").Vvalue.V_DOUBLE;
+  const double p0 = res_value<double>(f, "Price");
   mp[DUP1D_TREND].Vvalue.V_DOUBLE = 7.0;
   ASSERT_EQ(f->Compute(STD_CallEuro.OptionParams, mp, f), 0);
-  EXPECT_EQ(res_of(f, "Price").Vvalue.V_DOUBLE, p0);
+  EXPECT_EQ(res_value<double>(f, "Price"), p0);
   EXPECT_NEAR(p0, gaussian_price(inputs(true)), 0.05);
 }
 

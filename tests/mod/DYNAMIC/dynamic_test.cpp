@@ -147,7 +147,7 @@ TEST(ContagionChain, DefaultLegAndLawsAgainstForwardEquation) {
 TEST_F(DynamicTest, CdsSpreadAgainstForwardEquation) {
   mod()[DYNAMIC_COMPANIES].Vvalue.V_INT = 60;
   ASSERT_EQ(run(DYNAMIC_STDc_Herbertsson, STDc_CreditDefaultSwap), 0);
-  const double spread = res_of(DYNAMIC_STDc_Herbertsson, "Price").Vvalue.V_DOUBLE;
+  const double spread = res_value<double>(DYNAMIC_STDc_Herbertsson, "Price");
   const int n = 60, d = 20;
   const double R = 0.4, r = 0.04, T = 5.0;
   const Vec lambda = contagion_intensities(n, R, kContagionIncrements);
@@ -162,8 +162,8 @@ TEST_F(DynamicTest, CdsSpreadAgainstForwardEquation) {
   // Rerun with another rate: the result follows the model's parameters.
   mod()[DYNAMIC_INTEREST].Vvalue.V_DOUBLE = 0.0;
   ASSERT_EQ(run(DYNAMIC_STDc_Herbertsson, STDc_CreditDefaultSwap), 0);
-  EXPECT_NE(res_of(DYNAMIC_STDc_Herbertsson, "Price").Vvalue.V_DOUBLE, spread);
-  EXPECT_TRUE(std::isfinite(res_of(DYNAMIC_STDc_Herbertsson, "Price").Vvalue.V_DOUBLE));
+  EXPECT_NE(res_value<double>(DYNAMIC_STDc_Herbertsson, "Price"), spread);
+  EXPECT_TRUE(std::isfinite(res_value<double>(DYNAMIC_STDc_Herbertsson, "Price")));
 }
 
 // The chain values the swap with the model's recovery, that of every name:
@@ -173,7 +173,7 @@ TEST_F(DynamicTest, CdsSpreadAgainstForwardEquation) {
 TEST_F(DynamicTest, SwapRecoveryMustBeTheModels) {
   mod()[DYNAMIC_COMPANIES].Vvalue.V_INT = 30;
   ASSERT_EQ(run(DYNAMIC_STDc_Herbertsson, STDc_CreditDefaultSwap), 0);
-  const double at04 = res_of(DYNAMIC_STDc_Herbertsson, "Price").Vvalue.V_DOUBLE;
+  const double at04 = res_value<double>(DYNAMIC_STDc_Herbertsson, "Price");
   STDc_CreditDefaultSwap.OptionParams[STDC_RECOVERY].Vvalue.V_DOUBLE = 0.5;
   testing::internal::CaptureStdout();
   EXPECT_EQ(run(DYNAMIC_STDc_Herbertsson, STDc_CreditDefaultSwap), COMPUTATION_FAILED);
@@ -182,7 +182,7 @@ TEST_F(DynamicTest, SwapRecoveryMustBeTheModels) {
       << out;
   mod()[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE = 0.5;
   ASSERT_EQ(run(DYNAMIC_STDc_Herbertsson, STDc_CreditDefaultSwap), 0);
-  const double at05 = res_of(DYNAMIC_STDc_Herbertsson, "Price").Vvalue.V_DOUBLE;
+  const double at05 = res_value<double>(DYNAMIC_STDc_Herbertsson, "Price");
   EXPECT_TRUE(std::isfinite(at05));
   EXPECT_NE(at05, at04);
   KovaVect c = kova_vect_wrap_array(kContagionIncrements.data(), 7);
@@ -231,7 +231,7 @@ TEST_F(DynamicTest, TranchePricesAgainstForwardEquation) {
   mod()[DYNAMIC_COMPANIES].Vvalue.V_INT = 60;
   KovaVect *points = STDNDc_CDO.OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT;
   ASSERT_EQ(run(DYNAMIC_STDNDc_Herbertsson, STDNDc_CDO), 0);
-  const KovaVect *prices = res_of(DYNAMIC_STDNDc_Herbertsson, "Price(bp)").Vvalue.V_VECT;
+  const KovaVect *prices = res_value<KovaVect *>(DYNAMIC_STDNDc_Herbertsson, "Price(bp)");
   ASSERT_EQ(prices->size, 4);
   const int n = 60, d = 20;
   const double R = 0.4, r = 0.04, T = 5.0;
@@ -265,7 +265,7 @@ TEST_F(DynamicTest, TranchePricesAgainstForwardEquation) {
   EXPECT_EQ(std::vector<double>(quotes->array, quotes->array + 4), (Vec{1, 0, 0, 0}));
   points->array[1] = 0.031;
   ASSERT_EQ(run(DYNAMIC_STDNDc_Herbertsson, STDNDc_CDO), 0);
-  prices = res_of(DYNAMIC_STDNDc_Herbertsson, "Price(bp)").Vvalue.V_VECT;
+  prices = res_value<KovaVect *>(DYNAMIC_STDNDc_Herbertsson, "Price(bp)");
   const double running = reference(0.0, 0.031, false);
   EXPECT_NEAR(prices->array[0], running, 1e-6 * running);
   EXPECT_EQ(res_of(DYNAMIC_STDNDc_Herbertsson,
@@ -280,7 +280,7 @@ TEST_F(DynamicTest, TranchePricesAgainstForwardEquation) {
   KovaVect *five = kova_vect_create_from_ptr(5, thin);
   std::swap(STDNDc_CDO.OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT, five);
   ASSERT_EQ(run(DYNAMIC_STDNDc_Herbertsson, STDNDc_CDO), 0);
-  prices = res_of(DYNAMIC_STDNDc_Herbertsson, "Price(bp)").Vvalue.V_VECT;
+  prices = res_value<KovaVect *>(DYNAMIC_STDNDc_Herbertsson, "Price(bp)");
   quotes = res_of(DYNAMIC_STDNDc_Herbertsson,
                   "Quote(1 upfront bp with 500 bp running, 0 running spread bp)")
                .Vvalue.V_VECT;
@@ -298,7 +298,7 @@ TEST_F(DynamicTest, TranchePricesAgainstForwardEquation) {
   KovaVect *two = kova_vect_create_from_ptr(2, ends);
   std::swap(STDNDc_CDO.OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT, two);
   EXPECT_EQ(run(DYNAMIC_STDNDc_Herbertsson, STDNDc_CDO), 0);
-  EXPECT_EQ(res_of(DYNAMIC_STDNDc_Herbertsson, "Price(bp)").Vvalue.V_VECT->size, 1);
+  EXPECT_EQ(res_value<KovaVect *>(DYNAMIC_STDNDc_Herbertsson, "Price(bp)")->size, 1);
   std::swap(STDNDc_CDO.OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT, two);
   kova_vect_free(&two);
 }

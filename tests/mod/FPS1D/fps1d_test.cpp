@@ -28,11 +28,7 @@ class Fps1d : public testing::Test {
     FPS1D_STD_MC_FPS.Init(&FPS1D_STD_MC_FPS, &STD_CallEuro);
     set_option(100.0, 1.0);
   }
-  static double &value(const char *label) {
-    return typed_value<double>(
-        named_var(FPS1D_model.ModelParams, FPS1D_model.nvar, label, "parameter", FPS1D_model.ID),
-        "parameter", FPS1D_model.ID);
-  }
+  static double &value(const char *label) { return par_value<double>(FPS1D_model, label); }
   static void set_option(double K, double T) {
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;

@@ -129,10 +129,9 @@ TEST(Fps2dPricing, RecordsAndChecks) {
   PricingMethod &m = FPS2D_STD_FD_NataliniBrianiFPS2D;
   m.init = 0;
   m.Init(&m, &STD_CallEuro);
-  std::vector<std::string> labels;
-  for (const VAR &p : par_entries(m)) labels.push_back(p.Vname);
-  EXPECT_EQ(labels, (std::vector<std::string>{"SpaceStepNumber 1 ", "SpaceStepNumber 2 ",
-                                              "SpaceStepNumber 3"}));
+  EXPECT_EQ(
+      labels(par_entries(m)),
+      (std::vector<std::string>{"SpaceStepNumber 1 ", "SpaceStepNumber 2 ", "SpaceStepNumber 3"}));
   EXPECT_EQ(m.ChkOpt(&STD_PutEuro, &FPS2D_model), 0);
   EXPECT_NE(m.ChkOpt(&STD_PutAmer, &FPS2D_model), 0);
   FPS2D_model.ModelParams[FPS2D_CURRENT_DATE].Vvalue.V_DOUBLE = 1.0;

@@ -28,11 +28,7 @@ class Garch1d : public testing::Test {
     // Small samples keep the tests fast; the default is far larger.
     par_value<long>(GARCH1D_STD_MC_Duan, "N iterations") = 2000;
   }
-  static double &value(const char *label) {
-    return typed_value<double>(named_var(GARCH1D_model.ModelParams, GARCH1D_model.nvar, label,
-                                         "parameter", GARCH1D_model.ID),
-                               "parameter", GARCH1D_model.ID);
-  }
+  static double &value(const char *label) { return par_value<double>(GARCH1D_model, label); }
   static void set_option(double K, double T) {
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
@@ -45,10 +41,10 @@ class Garch1d : public testing::Test {
   };
   static Run run(Option *opt) {
     PricingMethod &m = GARCH1D_STD_MC_Duan;
-    res_of(m, "Price").Vvalue.V_DOUBLE = res_of(m, "Delta").Vvalue.V_DOUBLE = -777;
+    res_value<double>(m, "Price") = res_value<double>(m, "Delta") = -777;
     const int status = m.Compute(opt->OptionParams, GARCH1D_model.ModelParams, &m);
-    return {status, res_of(m, "Price").Vvalue.V_DOUBLE, res_of(m, "Delta").Vvalue.V_DOUBLE,
-            res_of(m, "Error Price").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(m, "Price"), res_value<double>(m, "Delta"),
+            res_value<double>(m, "Error Price")};
   }
 };
 

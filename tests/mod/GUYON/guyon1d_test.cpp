@@ -163,13 +163,13 @@ TEST_F(Guyon1d, MethodRecordRunsReproduciblyOnCallSpreadsOnly) {
   for (int run = 0; run < 2; run++) {
     ASSERT_EQ(met.Compute(STD_CallSpreadEuro.OptionParams, GUYON1D_model.ModelParams, &met), 0);
     if (run == 0) {
-      first[0] = res_of(met, "Price").Vvalue.V_DOUBLE;
+      first[0] = res_value<double>(met, "Price");
       first[1] = res_value<double>(met, "Forward Spread Deltasigma");
     }
   }
   EXPECT_TRUE(std::isfinite(first[0]) && first[0] > 0 && first[0] < 0.1);
   EXPECT_TRUE(std::isfinite(first[1]));
-  EXPECT_EQ(res_of(met, "Price").Vvalue.V_DOUBLE, first[0]);
+  EXPECT_EQ(res_value<double>(met, "Price"), first[0]);
   EXPECT_EQ(res_value<double>(met, "Forward Spread Deltasigma"), first[1]);
 
   for (Option **o = STD_family; *o != nullptr; o++)

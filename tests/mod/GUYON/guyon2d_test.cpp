@@ -48,11 +48,11 @@ TEST_F(Guyon2d, DefaultRunIsReproducible) {
   EXPECT_EQ(par_value<int>(met, "Multiplier"), 100);
   double first = 0;
   for (int run = 0; run < 2; run++) {
-    res_of(met, "Price").Vvalue.V_DOUBLE = -1;
+    res_value<double>(met, "Price") = -1;
     ASSERT_EQ(met.Compute(STD2D_PutMinimumEuro.OptionParams, GUYON2D_model.ModelParams, &met), 0);
-    if (run == 0) first = res_of(met, "Price").Vvalue.V_DOUBLE;
+    if (run == 0) first = res_value<double>(met, "Price");
   }
-  EXPECT_EQ(res_of(met, "Price").Vvalue.V_DOUBLE, first);
+  EXPECT_EQ(res_value<double>(met, "Price"), first);
   EXPECT_TRUE(std::isfinite(first) && first > 0 && first < 100);
 
   for (Option **o = STD2D_family; *o != nullptr; o++)

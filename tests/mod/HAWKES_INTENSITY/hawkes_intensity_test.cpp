@@ -115,10 +115,10 @@ TEST_F(HawkesCdoTest, OptionCheck) {
   EXPECT_EQ(met.ChkOpt(&STDNDc_CDO_HEDGING, &HAWKES_INTENSITY_model), 1);
   // The result vector holds one entry per tranche of the option.
   met.init = 0;
-  kova_vect_free(&res_of(met, "Price(bp)").Vvalue.V_VECT);
+  kova_vect_free(&res_value<KovaVect *>(met, "Price(bp)"));
   met.Init(&met, &STDNDc_CDO);
-  ASSERT_NE(res_of(met, "Price(bp)").Vvalue.V_VECT, nullptr);
-  EXPECT_EQ(res_of(met, "Price(bp)").Vvalue.V_VECT->size, 4);
+  ASSERT_NE(res_value<KovaVect *>(met, "Price(bp)"), nullptr);
+  EXPECT_EQ(res_value<KovaVect *>(met, "Price(bp)")->size, 4);
   EXPECT_EQ(STDNDc_CDO.OptionParams[STDNDC_COMPANIES].Vvalue.V_INT, 125);
 }
 
@@ -210,7 +210,7 @@ TEST_F(HawkesCdoTest, TrancheSpreadsAgainstClosedFormAndOrdered) {
   mod[HAWKES_INTENSITY_COMPANIES].Vvalue.V_INT = 25;
   opt[STDNDC_MATURITY].Vvalue.V_DOUBLE = 1.0;
   ASSERT_EQ(met.Compute(opt, mod, &met), 0);
-  const KovaVect *prices = res_of(met, "Price(bp)").Vvalue.V_VECT;
+  const KovaVect *prices = res_value<KovaVect *>(met, "Price(bp)");
   const HawkesLossModel flat{{0.2, 0.4}, {0.5, 0.5}, 3.0, 2.0, 0.0, 1.0};
   const double r = 0.05, T = 1.0, K[] = {0.0, 0.75, 1.5, 2.5, 25.0};
   auto losses = [&](double t) {
@@ -249,7 +249,7 @@ TEST_F(HawkesCdoTest, TrancheSpreadsAgainstClosedFormAndOrdered) {
   for (int n : {20, 125, 500}) {
     mod[HAWKES_INTENSITY_COMPANIES].Vvalue.V_INT = n;
     ASSERT_EQ(met.Compute(opt, mod, &met), 0) << n;
-    const KovaVect *s = res_of(met, "Price(bp)").Vvalue.V_VECT;
+    const KovaVect *s = res_value<KovaVect *>(met, "Price(bp)");
     ASSERT_EQ(s->size, 11);
     for (int j = 0; j < 11; j++) {
       EXPECT_GE(s->array[j], 0.0) << n << " " << j;
@@ -263,12 +263,9 @@ TEST_F(HawkesCdoTest, TrancheSpreadsAgainstClosedFormAndOrdered) {
 // Intensities, rates of mean reversion, levels and jumps below 0 are
 // refused by the model's check, each with its name and value.
 TEST_F(HawkesCdoTest, ModelDomain) {
-  VAR *mod = HAWKES_INTENSITY_model.ModelParams;
   EXPECT_EQ(HAWKES_INTENSITY_model.Check(1, nullptr, &HAWKES_INTENSITY_model), 0);
   for (const char *label : {"lambda_0", "Long-Run Variance", "Mean reversion", "Loss impact"}) {
-    double &value = typed_value<double>(
-        named_var(mod, HAWKES_INTENSITY_model.nvar, label, "parameter", "HAWKES_INTENSITY"),
-        "parameter", "HAWKES_INTENSITY");
+    double &value = par_value<double>(HAWKES_INTENSITY_model, label);
     const double kept = value;
     value = -0.5;
     testing::internal::CaptureStdout();

@@ -13,6 +13,7 @@
 #include "mod/HAWKES_TRADING/hawkes_trading.h"
 #include "opt/STDt/STDt.h"
 #include "tests/catalogue_lookup.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -30,12 +31,7 @@ class HawkesTrading : public testing::Test {
       m->Init(m, &STDt_OptimalExecution);
     }
   }
-  static double &value(const char *label) {
-    return typed_value<double>(
-        named_var(HAWKES_TRADING_model.ModelParams, HAWKES_TRADING_model.nvar, label, "parameter",
-                  HAWKES_TRADING_model.ID),
-        "parameter", HAWKES_TRADING_model.ID);
-  }
+  static double &value(const char *label) { return par_value<double>(HAWKES_TRADING_model, label); }
   template <class T>
   static T &mc_par(const char *label) {
     return par_value<T>(HAWKES_TRADING_STDt_MC_AlfonsiBlanc, label);
@@ -46,7 +42,7 @@ class HawkesTrading : public testing::Test {
   };
   // The closed form gives no interval (NaN here).
   static Run run(PricingMethod &m) {
-    for (VAR &r : res_entries(m)) typed_value<double>(r, "result", m.Name) = -777;
+    mark_results(m);
     const int status =
         m.Compute(STDt_OptimalExecution.OptionParams, HAWKES_TRADING_model.ModelParams, &m);
     auto result = [&](const char *r) { return has_res(m, r) ? res_value<double>(m, r) : NAN; };

@@ -25,14 +25,12 @@ TEST_F(Hes1dFourier, FreshModelHasTheNineParametersInOrder) {
                                  {"Rho", 0.5}};
   ASSERT_EQ(HES1D_model.nvar, 9);
   // The list ends after its nine entries.
-  std::vector<std::string> labels, expected;
-  for (const VAR &v : entries(HES1D_model.ModelParams, HES1D_model.nvar + 1))
-    labels.push_back(v.Vname);
+  std::vector<std::string> expected;
   for (const NamedValue &d : defaults) {
     expected.push_back(d.name);
     EXPECT_EQ(model_value(d.name), d.value) << d.name;
   }
-  EXPECT_EQ(labels, expected);
+  EXPECT_EQ(labels(entries(HES1D_model.ModelParams, HES1D_model.nvar + 1)), expected);
   EXPECT_STREQ(HES1D_model.HelpDocName, "HES1D");
 }
 

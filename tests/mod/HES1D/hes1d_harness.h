@@ -27,11 +27,7 @@ class Hes1dHarness : public testing::Test {
     reset_methods(HES1D_STD_methods, &STD_CallEuro);
   }
   // A real parameter of the model by its label.
-  static double &model_value(const char *label) {
-    return typed_value<double>(
-        named_var(HES1D_model.ModelParams, HES1D_model.nvar, label, "parameter", HES1D_model.ID),
-        "parameter", HES1D_model.ID);
-  }
+  static double &model_value(const char *label) { return par_value<double>(HES1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }

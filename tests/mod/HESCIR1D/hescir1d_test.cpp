@@ -296,17 +296,13 @@ class Hescir1dRecords : public testing::Test {
       m->Init(m, &STD_PutEuro);
     }
   }
-  static double &value(const char *label) {
-    return typed_value<double>(named_var(HESCIR1D_model.ModelParams, HESCIR1D_model.nvar, label,
-                                         "parameter", HESCIR1D_model.ID),
-                               "parameter", HESCIR1D_model.ID);
-  }
+  static double &value(const char *label) { return par_value<double>(HESCIR1D_model, label); }
   static Result run(PricingMethod &m, Option *o, int key = 0) {
     if (&m == &HESCIR1D_STD_AP_GrzelakOosterlee)
       par_value<int>(m, "Approximation method (Rho r V=0)") = key;
-    res_of(m, "Price").Vvalue.V_DOUBLE = res_of(m, "Delta").Vvalue.V_DOUBLE = -777;
+    res_value<double>(m, "Price") = res_value<double>(m, "Delta") = -777;
     const int status = m.Compute(o->OptionParams, HESCIR1D_model.ModelParams, &m);
-    return {status, res_of(m, "Price").Vvalue.V_DOUBLE, res_of(m, "Delta").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(m, "Price"), res_value<double>(m, "Delta")};
   }
 };
 

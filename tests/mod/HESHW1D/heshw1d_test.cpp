@@ -359,7 +359,7 @@ TEST_F(Heshw1dTest, RecordsPriceThroughTheCatalogue) {
             0);
   double direct = 0;
   ASSERT_EQ(fd(Inputs{}, STD_PutEuro, 20, 60, &direct), 0);
-  EXPECT_EQ(res_of(HESHW1D_STD_FD_HybridTree, "Price").Vvalue.V_DOUBLE, direct);
+  EXPECT_EQ(res_value<double>(HESHW1D_STD_FD_HybridTree, "Price"), direct);
   EXPECT_EQ(HESHW1D_STD_MC_HybridTree.ChkOpt(&STD_PutAmer, &HESHW1D_model), 1);
   EXPECT_EQ(HESHW1D_STD_MC_HybridTree.ChkOpt(&STD_PutEuro, &HESHW1D_model), 0);
   EXPECT_EQ(HESHW1D_STD_FD_HybridTree.ChkOpt(&STD_CallAmer, &HESHW1D_model), 0);
@@ -369,8 +369,8 @@ TEST_F(Heshw1dTest, RecordsPriceThroughTheCatalogue) {
   ASSERT_EQ(cos.Compute(STD_CallEuro.OptionParams, params(), &cos), 0);
   CosResult r;
   ASSERT_EQ(cosine(Inputs{}, STD_CallEuro, 128, &r), 0);
-  EXPECT_EQ(res_of(cos, "Price").Vvalue.V_DOUBLE, r.price);
-  EXPECT_EQ(res_of(cos, "Delta").Vvalue.V_DOUBLE, r.delta);
+  EXPECT_EQ(res_value<double>(cos, "Price"), r.price);
+  EXPECT_EQ(res_value<double>(cos, "Delta"), r.delta);
   EXPECT_EQ(cos.ChkOpt(&STD_PutAmer, &HESHW1D_model), 1);
   EXPECT_EQ(cos.ChkOpt(&STD_PutEuro, &HESHW1D_model), 0);
 }

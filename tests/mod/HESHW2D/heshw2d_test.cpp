@@ -493,7 +493,7 @@ TEST_F(Heshw2dTest, RecordsPriceThroughTheCatalogue) {
   ASSERT_EQ(cos.Compute(STD_PutEuro.OptionParams, params(), &cos), 0);
   double direct = 0;
   ASSERT_EQ(cosine(Inputs{}, STD_PutEuro, 128, &direct), 0);
-  EXPECT_EQ(res_of(cos, "Price").Vvalue.V_DOUBLE, direct);
+  EXPECT_EQ(res_value<double>(cos, "Price"), direct);
   EXPECT_EQ(cos.ChkOpt(&STD_PutAmer, &HESHW2D_model), 1);
   EXPECT_EQ(cos.ChkOpt(&STD_CallEuro, &HESHW2D_model), 0);
   EXPECT_EQ(HESHW2D_STD_FD_HybridTree.ChkOpt(&STD_PutAmer, &HESHW2D_model), 0);

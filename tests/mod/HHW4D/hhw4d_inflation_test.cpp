@@ -139,7 +139,7 @@ TEST(Hhw4dInflation, NominalValueScalesThePrice) {
   const auto price = [&](double nominal) {
     o->OptionParams[STDF_NOMINAL_VALUE].Vvalue.V_DOUBLE = nominal;
     EXPECT_EQ(met->Compute(o->OptionParams, m->ModelParams, met), 0);
-    return res_of(met, "Price").Vvalue.V_DOUBLE;
+    return res_value<double>(met, "Price");
   };
   const double unit = price(1.0);
   EXPECT_GT(unit, 0.0);

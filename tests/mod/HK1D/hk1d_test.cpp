@@ -56,9 +56,9 @@ class Hk1dTest : public testing::Test {
     if (points > 0) form_points(met) = points;
     if (exercise_dates > 0)
       par_value<int>(met, "Number of exercise dates : only in the American case") = exercise_dates;
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
     const int status = met.Compute(o.OptionParams, params(), &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price")};
   }
   static double price(PricingMethod &met, Option &o, long steps = 0, int points = 0,
                       int exercise_dates = 0) {
@@ -74,9 +74,8 @@ TEST_F(Hk1dTest, ModelRecordAndMethodTable) {
   ASSERT_EQ(HK1D_model.nvar, HK1D_NVAR);
   const char *names[] = {"Current Date", "Initial Yields Curve",
                          "Speed of Mean Reversion for HW and HK", "Volatility for HW"};
-  std::vector<std::string> labels;
-  for (const VAR &v : entries(params(), HK1D_model.nvar)) labels.push_back(v.Vname);
-  EXPECT_EQ(labels, std::vector<std::string>(std::begin(names), std::end(names)));
+  EXPECT_EQ(labels(entries(params(), HK1D_model.nvar)),
+            std::vector<std::string>(std::begin(names), std::end(names)));
   EXPECT_EQ(params()[HK1D_SPEED].Vvalue.V_DOUBLE, 0.1);
   EXPECT_EQ(params()[HK1D_VOLATILITY].Vvalue.V_DOUBLE, 0.01);
   EXPECT_EQ(HK1D_GetYield(params()), 0.05);
@@ -107,9 +106,8 @@ TEST_F(Hk1dTest, ModelRecordAndMethodTable) {
     m.Init(&m, rows[i].accepts[0]);
     EXPECT_STREQ(m.Name, rows[i].name);
     EXPECT_TRUE(has_res(m, "Price")) << m.Name;
-    std::vector<std::string> labels;
-    for (const VAR &p : par_entries(m)) labels.push_back(p.Vname);
-    EXPECT_EQ(labels, std::vector<std::string>(rows[i].params.begin(), rows[i].params.end()));
+    EXPECT_EQ(labels(par_entries(m)),
+              std::vector<std::string>(rows[i].params.begin(), rows[i].params.end()));
     EXPECT_EQ(par_value<long>(m, "TimeStepNumber"), 140);
     EXPECT_EQ(form_points(m), 1000);
     for (Option **o = STDi_family; *o != nullptr; o++) {
@@ -302,7 +300,7 @@ TEST_F(Hk1dTest, BermudanSwaptionsMatchTheHullWhiteTree) {
     tree.Init(&tree, o);
     par_value<int>(tree, "TimeStepNumber per Period") = 100;
     ASSERT_EQ(tree.Compute(o->OptionParams, hw.ModelParams, &tree), 0);
-    const double ref = res_of(tree, "Price").Vvalue.V_DOUBLE;
+    const double ref = res_value<double>(tree, "Price");
     // HullWhite1D shares the curve choice: the HK1D member names come back.
     free_quorvel_model(&hw);
     HK1D_model.init = 0;

@@ -73,9 +73,9 @@ class Hw1dTest : public testing::Test {
     met.Init(&met, &o);
     VAR *step = steps > 0 ? rate_stdi::find_step_par(met) : nullptr;
     if (step != nullptr) set_named_value(*step, static_cast<double>(steps), met.Name);
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
     const int status = met.Compute(o.OptionParams, params(), &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price")};
   }
   static double price(PricingMethod &met, Option &o, long steps = 0) {
     const Run r = run(met, o, steps);
@@ -124,18 +124,17 @@ TEST_F(Hw1dTest, ModelRecordCurveChoiceAndItsStorage) {
               {"Initial Yield Curve", QUORVEL_ENUMTYPE, 0},
               {"Speed of Mean Reversion", QUORVEL_REALTYPE, 0.1},
               {"Short Rate Volatility", QUORVEL_NONNEGTYPE, 0.01}};
-  std::vector<std::string> labels, expected;
-  for (const VAR &v : entries(params(), HullWhite1D_model.nvar)) labels.push_back(v.Vname);
+  std::vector<std::string> expected;
   for (const auto &row : rows) {
     expected.push_back(row.label);
-    VAR &v = named_var(params(), HullWhite1D_model.nvar, row.label, "parameter", "HullWhite1D");
+    const VAR &v = par_of(HullWhite1D_model, row.label);
     EXPECT_EQ(v.Vtype, row.type) << row.label;
     EXPECT_EQ(v.Viterable, QUORVEL_ITERABLE) << row.label;
     if (row.type != QUORVEL_ENUMTYPE) {
-      EXPECT_EQ(typed_value<double>(v, "parameter", "HullWhite1D"), row.value) << row.label;
+      EXPECT_EQ(par_value<double>(HullWhite1D_model, row.label), row.value) << row.label;
     }
   }
-  EXPECT_EQ(labels, expected);
+  EXPECT_EQ(labels(entries(params(), HullWhite1D_model.nvar)), expected);
   EXPECT_EQ(params()[HW1D_INITIAL_YIELD_CURVE].Vvalue.V_INT, HW1D_FLAT_CURVE);
   EXPECT_EQ(params()[HW1D_INITIAL_YIELD_CURVE].Venum, &QuorvelEnumFlat);
   const VAR *flat = lookup_quorvel_enum_par(&params()[HW1D_INITIAL_YIELD_CURVE], HW1D_FLAT_CURVE);

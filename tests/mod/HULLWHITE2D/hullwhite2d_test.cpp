@@ -35,11 +35,7 @@ class Hw2dTest : public testing::Test {
   void TearDown() override { free_quorvel_model(&HullWhite2D_model); }
 
   static VAR *params() { return HullWhite2D_model.ModelParams; }
-  static double &par(const char *label) {
-    return typed_value<double>(named_var(HullWhite2D_model.ModelParams, HullWhite2D_model.nvar,
-                                         label, "parameter", HullWhite2D_model.ID),
-                               "parameter", HullWhite2D_model.ID);
-  }
+  static double &par(const char *label) { return par_value<double>(HullWhite2D_model, label); }
   static double &strike(Option &o) {
     return o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -60,9 +56,9 @@ class Hw2dTest : public testing::Test {
     met.Init(&met, &o);
     VAR *step = steps > 0 ? rate_stdi::find_step_par(met) : nullptr;
     if (step != nullptr) set_named_value(*step, static_cast<double>(steps), met.Name);
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
     const int status = met.Compute(o.OptionParams, params(), &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price")};
   }
   static double price(PricingMethod &met, Option &o, long steps = 0) {
     const Run r = run(met, o, steps);
@@ -108,11 +104,10 @@ TEST_F(Hw2dTest, ModelRecordAndParameters) {
   EXPECT_STREQ(HullWhite2D_model.ID, "HullWhite2D");
   EXPECT_STREQ(HullWhite2D_model.Name, "HullWhite2d");
   ASSERT_EQ(HullWhite2D_model.nvar, 8);
-  std::vector<std::string> labels;
-  for (const VAR &v : entries(params(), HullWhite2D_model.nvar)) labels.push_back(v.Vname);
-  EXPECT_EQ(labels, (std::vector<std::string>{"Current Date", "Initial Yield Curve", "Initial u",
-                                              "Mean Reversion of r", "Volatility of r",
-                                              "Mean Reversion of u", "Volatility of u", "Rho"}));
+  EXPECT_EQ(labels(entries(params(), HullWhite2D_model.nvar)),
+            (std::vector<std::string>{"Current Date", "Initial Yield Curve", "Initial u",
+                                      "Mean Reversion of r", "Volatility of r",
+                                      "Mean Reversion of u", "Volatility of u", "Rho"}));
   const NamedValue values[] = {{"Current Date", 0},
                                {"Initial u", 0},
                                {"Mean Reversion of r", 1.0},

@@ -36,11 +36,7 @@ class Hw1d : public testing::Test {
     }
     set_option(100.0, 1.0);
   }
-  static double &param(const char *label) {
-    return typed_value<double>(
-        named_var(HWSV1D_model.ModelParams, HWSV1D_model.nvar, label, "parameter", HWSV1D_model.ID),
-        "parameter", HWSV1D_model.ID);
-  }
+  static double &param(const char *label) { return par_value<double>(HWSV1D_model, label); }
   static void set_option(double K, double T) {
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
@@ -48,7 +44,7 @@ class Hw1d : public testing::Test {
     }
   }
   static int run(PricingMethod &m, Option &o) {
-    res_of(m, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(m, "Price") = -777;
     return m.Compute(o.OptionParams, HWSV1D_model.ModelParams, &m);
   }
   static double res(PricingMethod &m, const char *label) { return res_value<double>(m, label); }

@@ -8,12 +8,16 @@
 // forwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,24 +176,40 @@ TEST_F(InflationData, ResetCountIsBounded) {
 
 // ---- Jarrow-Yildirim.
 
-// A parameter list of the model for the kit, set at its named positions.
-struct JyModel {
-  VAR v[JY1D_NVAR + 1] = {};
-  JyModel(double sn = 0.007, double sr = 0.0111, double sI = 0.038) {
-    const std::pair<int, double> vals[] = {{JY1D_CURRENT_DATE, 0.0},  {JY1D_CURRENT_CPI, 0.04},
-                                           {JY1D_A_NOMINAL, 0.07676}, {JY1D_A_REAL, 1.057},
-                                           {JY1D_SIGMA_NOMINAL, sn},  {JY1D_SIGMA_REAL, sr},
-                                           {JY1D_SIGMA_CPI, sI},      {JY1D_RHO_NR, -0.11},
-                                           {JY1D_RHO_NI, 0.0},        {JY1D_RHO_RI, 0.0932}};
-    for (const auto &[position, value] : vals) (*this)[position] = value;
+// A model's parameter list for its kit: the record's entries (their labels
+// and storage) copied, each set by its label to the value given;
+// m["Current Date"] = 1.0 sets one afterwards.
+template <int N>
+struct KitModel {
+  VAR v[N + 1] = {};
+  KitModel(Model &record, std::initializer_list<NamedValue> values) {
+    record.Init(&record);
+    const std::span<VAR> from = par_entries(record);
+    EXPECT_EQ(from.size(), static_cast<std::size_t>(N)) << record.ID;
+    std::copy_n(from.begin(), std::min(from.size(), static_cast<std::size_t>(N)), v);
+    for (const NamedValue &value : values) (*this)[value.name] = value.value;
   }
-  double &operator[](int i) { return v[i].Vvalue.V_DOUBLE; }
+  double &operator[](const char *label) { return list_value<double>(v, N, label); }
+};
+
+struct JyModel : KitModel<JY1D_NVAR> {
+  JyModel(double sn = 0.007, double sr = 0.0111, double sI = 0.038)
+      : KitModel(JarrowYildirim1D_model, {{"Current Date", 0.0},
+                                          {"Current CPI", 0.04},
+                                          {"Volatility Parameter a Nominal", 0.07676},
+                                          {"Volatility Parameter a Creal", 1.057},
+                                          {"Volatility Parameter sigma Nominal", sn},
+                                          {"Volatility Parameter sigma Creal", sr},
+                                          {"Volatility of CPI", sI},
+                                          {"Rho Nominal Creal", -0.11},
+                                          {"Rho Nominal CPI", 0.0},
+                                          {"Rho Creal CPI", 0.0932}}) {}
 };
 
 TEST_F(InflationData, SwapShorterThanOnePeriodIsZeroAndDeterministicSwapIsTheCurves) {
   JyModel m;
   double price = NAN;
-  m[JY1D_CURRENT_DATE] = 1.0;
+  m["Current Date"] = 1.0;
   ASSERT_EQ(jy_yyiis_price(m.v, 0.008, 1.4, 1.0, 1.0, 0.5, 1.0, &price), 0);
   EXPECT_EQ(price, 0.0);
   // Without rate and index volatility every convexity exponent is 0: the
@@ -227,7 +247,7 @@ TEST(JarrowYildirim, ConvexityExponent) {
   // convexity 0: its payoff I(T_1)/I(t0) - 1 is worth PR[1] - PNT[1] in any
   // model.
   EXPECT_EQ(jy_convexity(m.v, 0.0, delta), 0.0);
-  m[JY1D_CURRENT_DATE] = 1.5;
+  m["Current Date"] = 1.5;
   EXPECT_EQ(jy_convexity(m.v, 1.5, delta), 0.0);
 }
 
@@ -327,7 +347,7 @@ double numeric_variance(const double a[2], const double s[2], double rho_nr, dou
 
 TEST_F(InflationData, CapletVarianceMatchesTheGaussianFactors) {
   JyModel m;
-  m[JY1D_RHO_NI] = 0.3;  // every correlation term at work
+  m["Rho Nominal CPI"] = 0.3;  // every correlation term at work
   const double a[2] = {0.07676, 1.057}, s[2] = {0.007, 0.0111};
   const double V2 = numeric_variance(a, s, -0.11, 0.3, 0.0932, 0.038, 2.5, 3.0);
   const Forward f = caplet_forward(6, 0.5);
@@ -338,7 +358,7 @@ TEST_F(InflationData, CapletVarianceMatchesTheGaussianFactors) {
     EXPECT_NEAR(price, f.Pb * black(F, 1.0 + K, V2), 1e-6 * price) << K;
   }
   // Seen from a later date the rates' contributions before the period shrink.
-  m[JY1D_CURRENT_DATE] = 0.7;
+  m["Current Date"] = 0.7;
   double later = NAN, now = NAN;
   ASSERT_EQ(jy_caplet_price(m.v, 3.2, 0.02, 0.5, &later), 0);
   ASSERT_EQ(jy_caplet_price(m.v, 3.7, 0.02, 0.5, &now), 0);
@@ -348,21 +368,21 @@ TEST_F(InflationData, CapletVarianceMatchesTheGaussianFactors) {
 
 // ---- The inflation LIBOR market model with Heston volatility.
 
-// A parameter list of the model for the kit, set at its named positions.
-struct LmmModel {
-  VAR v[ILMMH_NVAR + 1] = {};
-  LmmModel() {
-    const std::pair<int, double> vals[] = {
-        {ILMMH_CURRENT_DATE, 0.0},   {ILMMH_INITIAL_CPI_FORWARD, 0.08},
-        {ILMMH_SIGMA_CPI, 0.01},     {ILMMH_INITIAL_NOMINAL_RATE, 0.04},
-        {ILMMH_SIGMA_NOMINAL, 0.75}, {ILMMH_V0, 0.7},
-        {ILMMH_KAPPA, 0.2},          {ILMMH_THETA, 1.4},
-        {ILMMH_SIGMA_V, 0.001},      {ILMMH_RHO_FI, 0.0},
-        {ILMMH_RHO_FV, 0.0},         {ILMMH_RHO_IV, 0.4},
-        {ILMMH_RHO_I, 0.8}};
-    for (const auto &[position, value] : vals) (*this)[position] = value;
-  }
-  double &operator[](int i) { return v[i].Vvalue.V_DOUBLE; }
+struct LmmModel : KitModel<ILMMH_NVAR> {
+  LmmModel()
+      : KitModel(INFLATION_LMM_HESTON1D_model, {{"Current Date", 0.0},
+                                                {"Flat Initial Libor Forward CPI", 0.08},
+                                                {"Volatility Libor Forward CPI", 0.01},
+                                                {"Flat Initial Libor Nominal Rates", 0.04},
+                                                {"Volatility Libor Nominal Rates", 0.75},
+                                                {"Current Variance", 0.7},
+                                                {"Speed of Mean Reversion", 0.2},
+                                                {"Long-Run Variance", 1.4},
+                                                {"Volatility of Volatility", 0.001},
+                                                {"RhoFI", 0.0},
+                                                {"RhoFV", 0.0},
+                                                {"RhoIV", 0.4},
+                                                {"RhoI", 0.8}}) {}
 };
 
 double lmm_caplet(LmmModel &m, double T, double K, double delta, int technique,
@@ -390,7 +410,7 @@ TEST_F(InflationData, FourierCapletWithNearlyFrozenVarianceIsBlack) {
   // ratio is Gaussian: over the period sigma_I^2 int v (a martingale), before
   // it 2 sigma_I^2 (1 - rho_I) int v (centred).
   LmmModel m;
-  m[ILMMH_SIGMA_V] = 1e-6;
+  m["Volatility of Volatility"] = 1e-6;
   for (double delta : {0.5, 1.0})
     for (double K : {0.0, 0.01, 0.02, 0.04}) {
       const int n = static_cast<int>(3.0 / delta);
@@ -412,10 +432,10 @@ TEST_F(InflationData, FourierCapletAgreesWithJarrowYildirimOfTheSameIndexVarianc
   // Index variance sigma_I^2 over the period only (rho_I = 1, variance 1):
   // the Jarrow-Yildirim caplet without rate volatility prices the same.
   LmmModel m;
-  m[ILMMH_SIGMA_V] = 1e-6;
-  m[ILMMH_V0] = m[ILMMH_THETA] = 1.0;
-  m[ILMMH_RHO_I] = 1.0;
-  m[ILMMH_SIGMA_CPI] = 0.03;
+  m["Volatility of Volatility"] = 1e-6;
+  m["Current Variance"] = m["Long-Run Variance"] = 1.0;
+  m["RhoI"] = 1.0;
+  m["Volatility Libor Forward CPI"] = 0.03;
   JyModel jy(0.0, 0.0, 0.03);
   for (double delta : {0.5, 1.0})
     for (double K : {0.0, 0.02}) {
@@ -466,13 +486,13 @@ Mc simulate(double L, double Ta, double tau, double K, double v0, double kappa, 
 
 TEST_F(InflationData, FourierCapletMatchesASimulationOfTheModel) {
   LmmModel m;
-  m[ILMMH_SIGMA_CPI] = 0.15;
-  m[ILMMH_V0] = 0.8;
-  m[ILMMH_THETA] = 1.2;
-  m[ILMMH_KAPPA] = 1.5;
-  m[ILMMH_SIGMA_V] = 1.0;
-  m[ILMMH_RHO_IV] = -0.6;
-  m[ILMMH_RHO_I] = 0.5;
+  m["Volatility Libor Forward CPI"] = 0.15;
+  m["Current Variance"] = 0.8;
+  m["Long-Run Variance"] = 1.2;
+  m["Speed of Mean Reversion"] = 1.5;
+  m["Volatility of Volatility"] = 1.0;
+  m["RhoIV"] = -0.6;
+  m["RhoI"] = 0.5;
   const int n = 4;
   const double delta = 0.5, Ta = 1.5, K = 0.02;
   const Forward f = caplet_forward(n, delta);
@@ -485,12 +505,12 @@ TEST_F(InflationData, FourierCapletMatchesASimulationOfTheModel) {
 
 TEST_F(InflationData, FreezingTechniquesAgreeWithoutNominalRateVolatility) {
   LmmModel m;
-  m[ILMMH_SIGMA_V] = 0.5;
-  m[ILMMH_RHO_FV] = 0.5;
+  m["Volatility of Volatility"] = 0.5;
+  m["RhoFV"] = 0.5;
   const double a = lmm_caplet(m, 3.0, 0.01, 0.5, FREEZING_TECHNIQUE_1);
   const double b = lmm_caplet(m, 3.0, 0.01, 0.5, FREEZING_TECHNIQUE_2);
   EXPECT_GT(std::fabs(a - b), 1e-7);  // the frozen drift matters
-  m[ILMMH_SIGMA_NOMINAL] = 0.0;
+  m["Volatility Libor Nominal Rates"] = 0.0;
   EXPECT_DOUBLE_EQ(lmm_caplet(m, 3.0, 0.01, 0.5, FREEZING_TECHNIQUE_1),
                    lmm_caplet(m, 3.0, 0.01, 0.5, FREEZING_TECHNIQUE_2));
 }
@@ -530,11 +550,11 @@ TEST_F(InflationData, FourierCapletRefusals) {
   LmmModel m;
   int status = 0;
   // A zero variance makes "Technique 2" divide 0 by 0; "Technique 1" prices.
-  m[ILMMH_V0] = 0.0;
+  m["Current Variance"] = 0.0;
   EXPECT_TRUE(std::isfinite(lmm_caplet(m, 3.0, 0.01, 0.5, FREEZING_TECHNIQUE_1)));
   lmm_caplet(m, 3.0, 0.01, 0.5, FREEZING_TECHNIQUE_2, &status);
   EXPECT_EQ(status, UNTREATED_CASE);
-  m[ILMMH_V0] = 0.7;
+  m["Current Variance"] = 0.7;
   lmm_caplet(m, 3.0, 0.01, 0.5, 2, &status);
   EXPECT_EQ(status, UNTREATED_CASE);
   lmm_caplet(m, 0.3, 0.01, 0.5, FREEZING_TECHNIQUE_1, &status);
@@ -542,12 +562,12 @@ TEST_F(InflationData, FourierCapletRefusals) {
   lmm_caplet(m, 10.5, 0.01, 0.5, FREEZING_TECHNIQUE_1, &status);
   EXPECT_EQ(status, TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME);
   EXPECT_TRUE(std::isfinite(lmm_caplet(m, 10.0, 0.01, 0.5, FREEZING_TECHNIQUE_1)));
-  m[ILMMH_SIGMA_V] = 0.0;
+  m["Volatility of Volatility"] = 0.0;
   lmm_caplet(m, 3.0, 0.01, 0.5, FREEZING_TECHNIQUE_1, &status);
   EXPECT_EQ(status, UNTREATED_CASE);
   // No index volatility: the characteristic function never decays.
-  m[ILMMH_SIGMA_V] = 0.001;
-  m[ILMMH_SIGMA_CPI] = 0.0;
+  m["Volatility of Volatility"] = 0.001;
+  m["Volatility Libor Forward CPI"] = 0.0;
   lmm_caplet(m, 3.0, 0.01, 0.5, FREEZING_TECHNIQUE_1, &status);
   EXPECT_EQ(status, UNTREATED_CASE);
 }
@@ -593,15 +613,15 @@ TEST(InflationRecords, MethodsOptionsAndDateCheck) {
   cap.Init(&cap, nullptr);
   for (Model *m : {&JarrowYildirim1D_model, &INFLATION_LMM_HESTON1D_model}) {
     m->Init(m);
-    VAR &now = named_var(m->ModelParams, m->nvar, "Current Date", "parameter", m->ID);
+    double &now = par_value<double>(*m, "Current Date");
     const double T = cap.OptionParams[STDF_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
     Pricing *p = m == &JarrowYildirim1D_model ? &JarrowYildirim1D_STDf_pricing
                                               : &INFLATION_LMM_HESTON1D_STDf_pricing;
-    now.Vvalue.V_DOUBLE = T - 0.1;
+    now = T - 0.1;
     EXPECT_EQ(p->ChkMix(&cap, m), 0);
-    now.Vvalue.V_DOUBLE = T;
+    now = T;
     EXPECT_EQ(p->ChkMix(&cap, m), 1);
-    now.Vvalue.V_DOUBLE = 0.0;
+    now = 0.0;
   }
 }
 

@@ -28,11 +28,7 @@ class Jump1d : public testing::Test {
     InitErrorMsg();
     reset_model(JUMP1D_model, {STDg_family});
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(JUMP1D_model.ModelParams, JUMP1D_model.nvar, label, "parameter", JUMP1D_model.ID),
-        "parameter", JUMP1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(JUMP1D_model, label); }
   static VAR *swing() { return STDg_Swing.OptionParams; }
   struct Run {
     int status;

@@ -22,11 +22,7 @@ class Kou1dFd : public testing::Test {
     InitErrorMsg();
     reset_model(KOU1D_model, {STD_family, LIM_family});
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(KOU1D_model.ModelParams, KOU1D_model.nvar, label, "parameter", KOU1D_model.ID),
-        "parameter", KOU1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(KOU1D_model, label); }
   struct Run {
     int status;
     double price, delta;

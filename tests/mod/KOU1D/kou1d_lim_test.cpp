@@ -17,6 +17,7 @@
 #include "mod/KOU1D/kou1d.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -33,11 +34,7 @@ class Kou1dLim : public testing::Test {
     InitErrorMsg();
     reset_model(KOU1D_model, {LIM_family, STD_family});
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(KOU1D_model.ModelParams, KOU1D_model.nvar, label, "parameter", KOU1D_model.ID),
-        "parameter", KOU1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(KOU1D_model, label); }
   static void set(Option *o, double K, double H, double Rb, double T) {
     VAR *p = o->OptionParams;
     p[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
@@ -51,7 +48,7 @@ class Kou1dLim : public testing::Test {
   }
   static Outcome run(PricingMethod &met, Option *opt) {
     met.Init(&met, opt);
-    for (VAR &r : res_entries(met)) typed_value<double>(r, "result", met.Name) = -777;
+    mark_results(met);
     const int status = met.Compute(opt->OptionParams, KOU1D_model.ModelParams, &met);
     auto result = [&](const char *r) { return has_res(met, r) ? res_value<double>(met, r) : NAN; };
     return {status, result("Price"), result("Delta"),

@@ -22,6 +22,7 @@
 #include "mod/KOU1D/kou1d.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 extern Pricing *pricings_e[];
 
@@ -33,11 +34,7 @@ class Kou1dPad : public testing::Test {
     InitErrorMsg();
     reset_model(KOU1D_model, {PAD_family});
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(KOU1D_model.ModelParams, KOU1D_model.nvar, label, "parameter", KOU1D_model.ID),
-        "parameter", KOU1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(KOU1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -60,7 +57,7 @@ class Kou1dPad : public testing::Test {
   // gives none.
   static Run run(PricingMethod &met, Option *opt) {
     met.Init(&met, opt);
-    for (VAR &r : res_entries(met)) typed_value<double>(r, "result", met.Name) = -777;
+    mark_results(met);
     const int status = met.Compute(opt->OptionParams, KOU1D_model.ModelParams, &met);
     auto result = [&](const char *r) { return has_res(met, r) ? res_value<double>(met, r) : NAN; };
     return {status, result("Price"), result("Delta"),

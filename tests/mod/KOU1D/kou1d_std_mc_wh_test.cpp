@@ -17,6 +17,7 @@
 #include "mod/KOU1D/kou1d.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -33,11 +34,7 @@ class Kou1dStdMcWh : public testing::Test {
     InitErrorMsg();
     reset_model(KOU1D_model, {STD_family});
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(KOU1D_model.ModelParams, KOU1D_model.nvar, label, "parameter", KOU1D_model.ID),
-        "parameter", KOU1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(KOU1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -48,7 +45,7 @@ class Kou1dStdMcWh : public testing::Test {
   static double &maturity(Option *o) { return o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE; }
   static Outcome run(PricingMethod &met, Option *opt) {
     met.Init(&met, opt);
-    for (VAR &r : res_entries(met)) typed_value<double>(r, "result", met.Name) = -777;
+    mark_results(met);
     const int status = met.Compute(opt->OptionParams, KOU1D_model.ModelParams, &met);
     auto result = [&](const char *r) { return has_res(met, r) ? res_value<double>(met, r) : NAN; };
     return {status, result("Price"), result("Delta"),

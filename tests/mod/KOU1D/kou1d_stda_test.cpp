@@ -16,6 +16,7 @@
 #include "mod/KOU1D/kou1d.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 extern Pricing *pricings_a[];
 
@@ -27,11 +28,7 @@ class Kou1dStda : public testing::Test {
     InitErrorMsg();
     reset_model(KOU1D_model, {&STDa_Gap, &STDa_iCPPI});
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(KOU1D_model.ModelParams, KOU1D_model.nvar, label, "parameter", KOU1D_model.ID),
-        "parameter", KOU1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(KOU1D_model, label); }
   static double &strike() {
     return STDa_Gap.OptionParams[STDA_PAYOFF]
         .Vvalue.V_NUMFUNC_1->Par[STDA_PAYOFF_STRIKE]
@@ -39,7 +36,7 @@ class Kou1dStda : public testing::Test {
   }
   static int run(PricingMethod &met, Option *opt) {
     met.Init(&met, opt);
-    for (VAR &r : res_entries(met)) typed_value<double>(r, "result", met.Name) = -777;
+    mark_results(met);
     return met.Compute(opt->OptionParams, KOU1D_model.ModelParams, &met);
   }
   static double res(PricingMethod &met, const char *label) { return res_value<double>(met, label); }

@@ -35,11 +35,7 @@ class Kou1d : public testing::Test {
     InitErrorMsg();
     reset_model(KOU1D_model, {STD_family, LIM_family});
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(KOU1D_model.ModelParams, KOU1D_model.nvar, label, "parameter", KOU1D_model.ID),
-        "parameter", KOU1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(KOU1D_model, label); }
   static NumFunc_1 &payoff(Option *o) { return *o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1; }
   static double &strike(Option *o) { return payoff(o).Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
   // The amount a digit pays.

@@ -26,33 +26,27 @@ class Lmm1dDualTest : public testing::Test {
     reset_model(LMM1D_model, {STDi_family});
     reset_methods(LMM1D_STDi_methods, nullptr);
     // Reduced sizes: each run well under a second in the test build.
-    set(ped, "N Simulation", 8000);
-    set(ped, "Time Steps", 2);
-    set(ab, "N iterations Primal", 4000);
-    set(ab, "N iterations Dual", 50);
-    set(ab, "N iterations Dual internal", 50);
-    set(sch, "N iterations Primal", 4000);
-    set(sch, "N iterations Dual", 500);
-    set(sch, "Nbr discretisation step per periode", 2);
-    set(ls, "N Simulation", 8000);
+    set_par(ped, "N Simulation", 8000);
+    set_par(ped, "Time Steps", 2);
+    set_par(ab, "N iterations Primal", 4000);
+    set_par(ab, "N iterations Dual", 50);
+    set_par(ab, "N iterations Dual internal", 50);
+    set_par(sch, "N iterations Primal", 4000);
+    set_par(sch, "N iterations Dual", 500);
+    set_par(sch, "Nbr discretisation step per periode", 2);
+    set_par(ls, "N Simulation", 8000);
   }
-  static void set(PricingMethod &m, const char *name, long v) {
-    set_named_value(par_of(m, name), static_cast<double>(v), m.Name);
-  }
-  static double &opt(Option &o, const char *label) {
-    return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
-                               "parameter", o.Name);
-  }
+  static double &opt(Option &o, const char *label) { return par_value<double>(o, label); }
   struct Run {
     int status;
     double price;
     std::string out;
   };
   static Run run(PricingMethod &met, Option &o) {
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(o.OptionParams, LMM1D_model.ModelParams, &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, testing::internal::GetCapturedStdout()};
+    return {status, res_value<double>(met, "Price"), testing::internal::GetCapturedStdout()};
   }
   PricingMethod &ped = LMM1D_STDi_MC_PED;
   PricingMethod &ab = LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption;
@@ -98,7 +92,7 @@ TEST_F(Lmm1dDualTest, BermudanPricesAgreeWithRegressionAndExceedEuropean) {
       if (m == &ped && !payer) continue;
       // Each measure on one side.
       for (int spot : {payer ? 0 : 1}) {
-        if (m != &ped) set(*m, "Martingale Measure", spot);
+        if (m != &ped) set_par(*m, "Martingale Measure", spot);
         const Run r = run(*m, *o);
         ASSERT_EQ(r.status, 0) << m->Name << r.out;
         // Sampling error of about 1.5 % on each side at these sizes; the
@@ -114,13 +108,13 @@ TEST_F(Lmm1dDualTest, BermudanPricesAgreeWithRegressionAndExceedEuropean) {
 // A payer swaption whose strike no rate reaches: every payoff is 0, the
 // regressions give 0, no path exercises and the duality gap is 0.
 TEST_F(Lmm1dDualTest, OutOfTheMoneyIsWorthExactlyZero) {
-  set(ped, "N Simulation", 1000);
-  set(ab, "N iterations Primal", 1000);
-  set(sch, "N iterations Primal", 1000);
+  set_par(ped, "N Simulation", 1000);
+  set_par(ab, "N iterations Primal", 1000);
+  set_par(sch, "N iterations Primal", 1000);
   opt(STDi_PayerBermudanSwaption, "Strike") = 5.0;
   // Inner simulations of a billion paths would be refused over the memory
   // budget: the policy never exercises, so none runs.
-  set(ab, "N iterations Dual internal", 1000000000);
+  set_par(ab, "N iterations Dual internal", 1000000000);
   for (PricingMethod *m : {&ped, &ab, &sch}) {
     const Run r = run(*m, STDi_PayerBermudanSwaption);
     ASSERT_EQ(r.status, 0) << m->Name << r.out;
@@ -170,19 +164,19 @@ TEST_F(Lmm1dDualTest, RefusedDatesAndSizes) {
     for (PricingMethod *m : {&ab, &sch}) EXPECT_EQ(run(*m, o).status, COMPUTATION_FAILED) << To;
   }
   opt(o, "Option Maturity") = 2;
-  set(ab, "N iterations Dual", 0);
-  set(sch, "N iterations Dual", 0);
-  set(ab, "N iterations Dual internal", 100);
+  set_par(ab, "N iterations Dual", 0);
+  set_par(sch, "N iterations Dual", 0);
+  set_par(ab, "N iterations Dual internal", 100);
   for (PricingMethod *m : {&ab, &sch}) EXPECT_EQ(run(*m, o).status, COMPUTATION_FAILED);
-  set(ab, "N iterations Dual", 100);
-  set(ab, "N iterations Dual internal", 0);
+  set_par(ab, "N iterations Dual", 100);
+  set_par(ab, "N iterations Dual internal", 0);
   EXPECT_EQ(run(ab, o).status, COMPUTATION_FAILED);
   // Working storage over the memory budget is refused before it is taken.
-  set(ab, "N iterations Dual internal", 100);
-  set(sch, "N iterations Dual", 100);
+  set_par(ab, "N iterations Dual internal", 100);
+  set_par(sch, "N iterations Dual", 100);
   setenv("QUORVEL_MEMORY_BUDGET", "64M", 1);
   for (PricingMethod *m : {&ped, &ab, &sch}) {
-    set(*m, m == &ped ? "N Simulation" : "N iterations Primal", 4000000);
+    set_par(*m, m == &ped ? "N Simulation" : "N iterations Primal", 4000000);
     EXPECT_EQ(run(*m, o).status, MEMORY_ALLOCATION_FAILURE) << m->Name;
   }
   unsetenv("QUORVEL_MEMORY_BUDGET");

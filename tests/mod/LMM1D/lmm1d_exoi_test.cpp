@@ -33,25 +33,18 @@ class Lmm1dExoiTest : public testing::Test {
       (*m)->Par[LMM1D_EXOI_PATHS].Vvalue.V_LONG = 20000;
     }
   }
-  static double &opt(Option &o, const char *label) {
-    return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
-                               "parameter", o.Name);
-  }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(LMM1D_model.ModelParams, LMM1D_model.nvar, label, "parameter", LMM1D_model.ID),
-        "parameter", LMM1D_model.ID);
-  }
+  static double &opt(Option &o, const char *label) { return par_value<double>(o, label); }
+  static double &model(const char *label) { return par_value<double>(LMM1D_model, label); }
   struct Run {
     int status;
     double price;
     std::string out;
   };
   static Run run(PricingMethod &met, Option &o) {
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(o.OptionParams, LMM1D_model.ModelParams, &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, testing::internal::GetCapturedStdout()};
+    return {status, res_value<double>(met, "Price"), testing::internal::GetCapturedStdout()};
   }
   static int chk(Option &o) {
     testing::internal::CaptureStdout();
@@ -191,7 +184,7 @@ TEST_F(Lmm1dExoiTest, SingleEntryDateAgainstCapletFormulas) {
       const Run r = run(*c.m, *c.o);
       ASSERT_EQ(r.status, 0) << r.out;
       // About 1 % sampling error at 20000 paths, which the method reports.
-      const double error = res_of(*c.m, "Error Price").Vvalue.V_DOUBLE;
+      const double error = res_value<double>(*c.m, "Error Price");
       EXPECT_GT(error, 0.003 * c.ref) << c.o->Name << " " << spot;
       EXPECT_LT(error, 0.03 * c.ref) << c.o->Name << " " << spot;
       EXPECT_NEAR(r.price, c.ref, 4 * error) << c.o->Name << " " << spot;
@@ -252,7 +245,7 @@ TEST_F(Lmm1dExoiTest, ErrorMatchesTheScatterOverGenerators) {
     ASSERT_EQ(r.status, 0) << r.out;
     prices.push_back(r.price);
     mean += r.price / kGenerators;
-    mean_error += res_of(capped, "Error Price").Vvalue.V_DOUBLE / kGenerators;
+    mean_error += res_value<double>(capped, "Error Price") / kGenerators;
   }
   double scatter = 0;
   for (double p : prices) scatter += (p - mean) * (p - mean) / (kGenerators - 1);

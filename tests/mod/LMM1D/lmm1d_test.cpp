@@ -32,21 +32,16 @@ class Lmm1dTest : public testing::Test {
     reset_model(LMM1D_model, {STDi_family});
     reset_methods(LMM1D_STDi_methods, nullptr);
   }
-  static VAR &model(const char *label) {
-    return named_var(LMM1D_model.ModelParams, LMM1D_model.nvar, label, "parameter", LMM1D_model.ID);
-  }
-  static double &opt(Option &o, const char *label) {
-    return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
-                               "parameter", o.Name);
-  }
+  static VAR &model(const char *label) { return par_of(LMM1D_model, label); }
+  static double &opt(Option &o, const char *label) { return par_value<double>(o, label); }
   struct Run {
     int status;
     double price;
   };
   static Run run(PricingMethod &met, Option &o) {
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
     const int status = met.Compute(o.OptionParams, LMM1D_model.ModelParams, &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price")};
   }
 
   // The European swaption by the kit, path by path, as MC_GlassermanZhao

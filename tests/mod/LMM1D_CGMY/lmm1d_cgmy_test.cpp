@@ -77,15 +77,8 @@ class Lmm1dCgmyTest : public testing::Test {
     reset_model(LMM1D_CGMY_model, {STDi_family});
     reset_methods(LMM1D_CGMY_STDi_methods, nullptr);
   }
-  static double &model(const char *label) {
-    return typed_value<double>(named_var(LMM1D_CGMY_model.ModelParams, LMM1D_CGMY_model.nvar, label,
-                                         "parameter", LMM1D_CGMY_model.ID),
-                               "parameter", LMM1D_CGMY_model.ID);
-  }
-  static double &opt(Option &o, const char *label) {
-    return typed_value<double>(named_var(o.OptionParams, o.nvar, label, "parameter", o.Name),
-                               "parameter", o.Name);
-  }
+  static double &model(const char *label) { return par_value<double>(LMM1D_CGMY_model, label); }
+  static double &opt(Option &o, const char *label) { return par_value<double>(o, label); }
   static void set_model(const Levy &p, double L0, double s) {
     model("C") = p.C;
     model("G") = p.G;
@@ -134,14 +127,12 @@ TEST_F(Lmm1dCgmyTest, Records) {
   EXPECT_STREQ(LMM1D_CGMY_model.ID, "LMM1D_CGMY");
   EXPECT_STREQ(LMM1D_CGMY_model.Name, "LMM1d_CGMY");
   ASSERT_EQ(LMM1D_CGMY_model.nvar, LMM1D_CGMY_NVAR);
-  std::vector<std::string> labels, expected;
-  for (const VAR &v : entries(LMM1D_CGMY_model.ModelParams, LMM1D_CGMY_model.nvar))
-    labels.push_back(v.Vname);
+  std::vector<std::string> expected;
   for (const NamedValue &d : defaults) {
     expected.push_back(d.name);
     EXPECT_DOUBLE_EQ(model(d.name), d.value) << d.name;
   }
-  EXPECT_EQ(labels, expected);
+  EXPECT_EQ(labels(par_entries(LMM1D_CGMY_model)), expected);
   EXPECT_STREQ(LMM1D_CGMY_STDi_pricing.ID, "LMM1D_CGMY_STDi");
   EXPECT_EQ(find_method(LMM1D_CGMY_STDi_methods, "MC_Lmm1d_CGMY_Swaption"), &mc1);
   EXPECT_EQ(find_method(LMM1D_CGMY_STDi_methods, "MC_LogLevy_Swaption"), &mc2);

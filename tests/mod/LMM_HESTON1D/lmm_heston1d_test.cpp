@@ -30,19 +30,11 @@ class LmmHeston1dTest : public testing::Test {
     LMM_HESTON1D_STDi_AP_WZ.init = 0;
     LMM_HESTON1D_STDi_AP_WZ.Init(&LMM_HESTON1D_STDi_AP_WZ, nullptr);
   }
-  static double &model(const char *label) {
-    return typed_value<double>(named_var(LMM_HESTON1D_model.ModelParams, LMM_HESTON1D_model.nvar,
-                                         label, "parameter", LMM_HESTON1D_model.ID),
-                               "parameter", LMM_HESTON1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(LMM_HESTON1D_model, label); }
   static int &factors() {
     return LMM_HESTON1D_model.ModelParams[LMM_HESTON1D_NUMBER_OF_FACTORS].Vvalue.V_INT;
   }
-  static double &opt(const char *label) {
-    return typed_value<double>(named_var(STDi_PayerSwaption.OptionParams, STDi_PayerSwaption.nvar,
-                                         label, "parameter", STDi_PayerSwaption.Name),
-                               "parameter", STDi_PayerSwaption.Name);
-  }
+  static double &opt(const char *label) { return par_value<double>(STDi_PayerSwaption, label); }
   struct Run {
     int status;
     double price;

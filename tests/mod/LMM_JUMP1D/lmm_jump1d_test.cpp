@@ -25,11 +25,7 @@ class LmmJump1dTest : public testing::Test {
     reset_model(LMM_JUMP1D_model, {STDi_family});
     reset_methods(LMM_JUMP1D_STDi_methods, nullptr);
   }
-  static double &opt(const char *label) {
-    return typed_value<double>(
-        named_var(STDi_Caplet.OptionParams, STDi_Caplet.nvar, label, "parameter", STDi_Caplet.Name),
-        "parameter", STDi_Caplet.Name);
-  }
+  static double &opt(const char *label) { return par_value<double>(STDi_Caplet, label); }
   struct Run {
     int status;
     double price;

@@ -38,9 +38,9 @@ class LmmPiterbarg : public testing::Test {
     met.init = 0;
     met.Init(&met, &o);
     met.Par[LMMPIT_AVERAGING].Vvalue.V_INT = averaging;
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
     EXPECT_EQ(met.Compute(o.OptionParams, model(), &met), 0) << met.Name << " " << o.Name;
-    return res_of(met, "Price").Vvalue.V_DOUBLE;
+    return res_value<double>(met, "Price");
   }
 };
 

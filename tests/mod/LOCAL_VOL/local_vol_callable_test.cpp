@@ -143,11 +143,11 @@ TEST(LocalVolCallableMethod, ChoosesThePricerByOptionName) {
   met.Init(&met, nullptr);
   ASSERT_EQ(local_vol_callable_pricer(), nullptr);
   const Lists l = lists(Bond{});
-  res_of(met, "Price").Vvalue.V_DOUBLE = -777.0;
+  res_value<double>(met, "Price") = -777.0;
   testing::internal::CaptureStdout();
   EXPECT_NE(met.Compute(const_cast<VAR *>(l.opt), const_cast<VAR *>(l.mod), &met), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Some initialization is missing\n");
-  EXPECT_EQ(res_of(met, "Price").Vvalue.V_DOUBLE, -777.0);
+  EXPECT_EQ(res_value<double>(met, "Price"), -777.0);
 
   // Defaults set by the initialiser.
   EXPECT_STREQ(met.Name, "MC_RIBSDE");
@@ -187,9 +187,9 @@ TEST(LocalVolCallableMethod, ChoosesThePricerByOptionName) {
   testing::internal::CaptureStdout();
   ASSERT_EQ(met.Compute(const_cast<VAR *>(l.opt), const_cast<VAR *>(l.mod), &met), 0);
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(res_of(met, "Price").Vvalue.V_DOUBLE,
+  EXPECT_EQ(res_value<double>(met, "Price"),
             price_ok(callable_no_call_protection, Bond{}, Sizes{500, 1, 0, 0, 4}));
-  EXPECT_NE(res_of(met, "Price").Vvalue.V_DOUBLE,
+  EXPECT_NE(res_value<double>(met, "Price"),
             price_ok(callable_std_protection, Bond{}, Sizes{500, 1, 0, 0, 4}));
 }
 
@@ -206,15 +206,13 @@ TEST(LocalVolModel, Parameters) {
               {"Fractional Loss", 1},
               {"Volatility", 0.2}};
   ASSERT_EQ(m.nvar, LOCAL_VOL_NVAR);
-  std::vector<std::string> labels, expected;
-  for (const VAR &v : entries(m.ModelParams, m.nvar)) labels.push_back(v.Vname);
+  std::vector<std::string> expected;
   for (const auto &w : want) {
     expected.push_back(w.name);
-    VAR &v = named_var(m.ModelParams, m.nvar, w.name, "parameter", m.ID);
-    EXPECT_EQ(v.Vtype, QUORVEL_NONNEGTYPE) << w.name;
-    EXPECT_EQ(typed_value<double>(v, "parameter", m.ID), w.value) << w.name;
+    EXPECT_EQ(par_of(m, w.name).Vtype, QUORVEL_NONNEGTYPE) << w.name;
+    EXPECT_EQ(par_value<double>(m, w.name), w.value) << w.name;
   }
-  EXPECT_EQ(labels, expected);
+  EXPECT_EQ(labels(par_entries(m)), expected);
 }
 
 // Dates where the value is known whatever the paths: the call open at the

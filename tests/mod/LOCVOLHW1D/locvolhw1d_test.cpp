@@ -103,15 +103,13 @@ TEST(Locvolhw1dModel, ParametersAndChecks) {
               {"v", QUORVEL_NONNEGTYPE, 0.2},          {"beta", QUORVEL_NONNEGTYPE, 0.8},
               {"rho", QUORVEL_PLUSMINUSONETYPE, 0.15}, {"Forward rate", QUORVEL_NONNEGTYPE, 0.02}};
   ASSERT_EQ(m.nvar, LOCVOLHW1D_NVAR);
-  std::vector<std::string> labels, expected;
-  for (const VAR &v : entries(m.ModelParams, m.nvar)) labels.push_back(v.Vname);
+  std::vector<std::string> expected;
   for (const auto &w : want) {
     expected.push_back(w.name);
-    VAR &v = named_var(m.ModelParams, m.nvar, w.name, "parameter", m.ID);
-    EXPECT_EQ(v.Vtype, w.type) << w.name;
-    EXPECT_EQ(typed_value<double>(v, "parameter", m.ID), w.value) << w.name;
+    EXPECT_EQ(par_of(m, w.name).Vtype, w.type) << w.name;
+    EXPECT_EQ(par_value<double>(m, w.name), w.value) << w.name;
   }
-  EXPECT_EQ(labels, expected);
+  EXPECT_EQ(labels(par_entries(m)), expected);
 
   // Only the European call is offered.
   PricingMethod &met = LOCVOLHW1D_STD_AP_BGM_Locvolhw;
@@ -140,7 +138,7 @@ TEST(Locvolhw1dModel, ParametersAndChecks) {
   Params p;
   p.K = K;
   p.T = 0.25;
-  EXPECT_DOUBLE_EQ(res_of(met, "Price").Vvalue.V_DOUBLE, expansion(p));
+  EXPECT_DOUBLE_EQ(res_value<double>(met, "Price"), expansion(p));
   free_quorvel_option(&call);
   free_quorvel_model(&m);
 }

@@ -33,13 +33,7 @@ class Lrs1dTest : public testing::Test {
     return lookup_quorvel_enum_par(&params()[LRS1D_INITIAL_YIELDS_CURVE], key);
   }
   static double &member_value(int key, const char *label) {
-    return typed_value<double>(named_var(member(key), 2, label, "curve parameter", "LRSHJM1D"),
-                               "curve parameter", "LRSHJM1D");
-  }
-  static std::vector<std::string> labels(VAR *list, int n) {
-    std::vector<std::string> out;
-    for (const VAR &v : entries(list, n)) out.push_back(v.Vname);
-    return out;
+    return list_value<double>(member(key), 2, label);
   }
   static void set_model(double t0, double y, double sigma, double kappa, double gamma) {
     params()[LRS1D_CURRENT_DATE].Vvalue.V_DOUBLE = t0;
@@ -61,18 +55,17 @@ TEST_F(Lrs1dTest, ModelRecordAndMethodTable) {
   EXPECT_STREQ(LRSHJM1D_model.Name, "LiRitchkenSankarasubramanian1d");
   EXPECT_STREQ(LRSHJM1D_model.HelpDocName, "LRSHJM1D");
   ASSERT_EQ(LRSHJM1D_model.nvar, LRS1D_NVAR);
-  EXPECT_EQ(labels(params(), LRSHJM1D_model.nvar),
+  EXPECT_EQ(labels(par_entries(LRSHJM1D_model)),
             (std::vector<std::string>{"Current Date", "Initial Yields Curve", "Sigma Parameter",
                                       "Kappa Parameter", "Rho Parameter", "Lambda Parameter"}));
   for (const NamedValue &d : {NamedValue{"Current Date", 0}, NamedValue{"Sigma Parameter", 0.1},
                               NamedValue{"Kappa Parameter", 0.02}, NamedValue{"Rho Parameter", 1.0},
                               NamedValue{"Lambda Parameter", 1.224744871}}) {
-    VAR &v = named_var(params(), LRSHJM1D_model.nvar, d.name, "parameter", "LRSHJM1D");
-    EXPECT_EQ(typed_value<double>(v, "parameter", "LRSHJM1D"), d.value) << d.name;
+    EXPECT_EQ(par_value<double>(LRSHJM1D_model, d.name), d.value) << d.name;
   }
   EXPECT_EQ(params()[LRS1D_INITIAL_YIELDS_CURVE].Venum, &QuorvelEnumFlat2);
-  EXPECT_EQ(labels(member(LRS1D_FLAT_CURVE), 2), std::vector<std::string>{"Yield Value"});
-  EXPECT_EQ(labels(member(LRS1D_FILE_CURVE), 2),
+  EXPECT_EQ(labels(entries(member(LRS1D_FLAT_CURVE), 2)), std::vector<std::string>{"Yield Value"});
+  EXPECT_EQ(labels(entries(member(LRS1D_FILE_CURVE), 2)),
             (std::vector<std::string>{"Initial r0", "Yield Curve"}));
   EXPECT_NE(std::string(LRSHJM1D_GetCurve(params())).find("initialyield.dat"), std::string::npos);
   // The short rate at the current date: the flat yield, or "Initial r0".

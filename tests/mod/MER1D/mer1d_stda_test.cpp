@@ -38,8 +38,8 @@ class Mer1dStda : public testing::Test {
   static int run() {
     PricingMethod &met = MER1D_STDa_AP_GAP_MERTON;
     met.Init(&met, &STDa_Gap);
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
-    res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
+    res_value<double>(met, "Delta") = -777;
     return met.Compute(STDa_Gap.OptionParams, MER1D_model.ModelParams, &met);
   }
   static double res(const char *label) {

@@ -174,9 +174,9 @@ class Mer1dLocVol : public testing::Test {
     opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = T;
     PricingMethod &met = MER1DLOCVOL_STD_AP_BGM_MER;
     met.Init(&met, opt);
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777.0;
+    res_value<double>(met, "Price") = -777.0;
     const int status = met.Compute(opt->OptionParams, MER1DLOCVOL_model.ModelParams, &met);
-    *price = res_of(met, "Price").Vvalue.V_DOUBLE;
+    *price = res_value<double>(met, "Price");
     return status;
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }

@@ -48,9 +48,9 @@ class Mer2d : public testing::Test {
     met.Init(&met, opt);
     par_value<int>(met, kTerms) = N;
     par_value<int>(met, kDates) = M;
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
     const int status = met.Compute(opt->OptionParams, MER2D_model.ModelParams, &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price")};
   }
 };
 

@@ -313,7 +313,7 @@ TEST_F(Merhes1dAmerMc, BadSettingsAreRefused) {
     SetUp();
     set_model(kDefaults);
     set_amer(100, 1.0);
-    set_pars(ls, {{c.param, static_cast<double>(c.value)}});
+    set_pars(ls, {{c.param, c.value}});
     std::string out;
     const Run r = run_quiet(ls, &STD_PutAmer, &out);
     EXPECT_EQ(r.status, COMPUTATION_FAILED) << c.what;

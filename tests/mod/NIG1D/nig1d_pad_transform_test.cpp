@@ -63,13 +63,13 @@ class Nig1dPadTransform : public testing::Test {
     met.init = 0;
     met.Init(&met, opt);
     set_pars(met, pars);
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int status = met.Compute(opt->OptionParams, NIG1D_model.ModelParams, &met);
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price")};
   }
 
   static Law law() {

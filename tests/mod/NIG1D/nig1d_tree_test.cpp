@@ -56,8 +56,7 @@ class NigTree : public testing::Test {
     return {status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, met.Res[RES_DELTA].Vvalue.V_DOUBLE, screen};
   }
   static Run tree(Option *opt, double K, int n, int scheme = 1) {
-    return run(NIG1D_STD_TR_MSS_NIG, opt, K,
-               {{"TimeStepNumber", double(n)}, {"Type of tree", double(scheme)}});
+    return run(NIG1D_STD_TR_MSS_NIG, opt, K, {{"TimeStepNumber", n}, {"Type of tree", scheme}});
   }
 };
 

@@ -47,12 +47,12 @@ class NigAsianFmm : public testing::Test {
     std::string screen;
   };
   static Run run(PricingMethod &m, Option *opt) {
-    res_of(m, "Price").Vvalue.V_DOUBLE = -777;
-    res_of(m, "Delta").Vvalue.V_DOUBLE = -777;
+    res_value<double>(m, "Price") = -777;
+    res_value<double>(m, "Delta") = -777;
     testing::internal::CaptureStdout();
     const int status = m.Compute(opt->OptionParams, NIG1D_model.ModelParams, &m);
     const std::string screen = testing::internal::GetCapturedStdout();
-    return {status, res_of(m, "Price").Vvalue.V_DOUBLE, res_of(m, "Delta").Vvalue.V_DOUBLE, screen};
+    return {status, res_value<double>(m, "Price"), res_value<double>(m, "Delta"), screen};
   }
 };
 
@@ -84,12 +84,12 @@ TEST_F(NigAsianFmm, DefaultsPriceTheContinuousAverage) {
                {&fm, &PAD_AsianPutFixedEuro, 1.997451},
                {&fmm, &PAD_AsianPutFloatingEuro, 2.100847}};
   for (const auto &c : cases) {
-    if (c.m == &fmm) sizes(*c.m, par_of(*c.m, "Nb.of Monitoring Dates").Vvalue.V_INT, 1500);
+    if (c.m == &fmm) sizes(*c.m, par_value<int>(*c.m, "Nb.of Monitoring Dates"), 1500);
     const Run r = run(*c.m, c.o);
     ASSERT_EQ(r.status, 0) << r.screen;
     EXPECT_NEAR(r.price, c.continuous, 0.01 * c.continuous)
         << c.m->Name << " " << c.o->Name << " dates "
-        << par_of(*c.m, "Nb.of Monitoring Dates").Vvalue.V_INT;
+        << par_value<int>(*c.m, "Nb.of Monitoring Dates");
   }
 }
 

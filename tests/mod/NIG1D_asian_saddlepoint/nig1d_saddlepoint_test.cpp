@@ -43,11 +43,11 @@ class NigSaddle : public testing::Test {
   static Run run(PricingMethod &met, Option *opt, double K, double T) {
     strike(opt) = K;
     maturity(opt) = T;
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(opt->OptionParams, NIG1D_model.ModelParams, &met);
     const std::string screen = testing::internal::GetCapturedStdout();
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, screen};
+    return {status, res_value<double>(met, "Price"), screen};
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   static double lewis(double K, double T) {

@@ -216,9 +216,9 @@ TEST_F(Qtsm2dRecords, DefaultsChecksAndRepeatedRuns) {
   const KovaVect *x = QTSM2D_model.ModelParams[QTSM2D_INITIAL_X].Vvalue.V_VECT;
   const KovaVect *d = QTSM2D_model.ModelParams[QTSM2D_INITIAL_D].Vvalue.V_VECT;
   ASSERT_EQ(met->Compute(call->OptionParams, QTSM2D_model.ModelParams, met), 0);
-  const double first = res_of(met, "Price").Vvalue.V_DOUBLE;
+  const double first = res_value<double>(met, "Price");
   ASSERT_EQ(met->Compute(call->OptionParams, QTSM2D_model.ModelParams, met), 0);
-  EXPECT_EQ(res_of(met, "Price").Vvalue.V_DOUBLE, first);
+  EXPECT_EQ(res_value<double>(met, "Price"), first);
   EXPECT_EQ(x->array[0], 0.735);
   EXPECT_EQ(x->array[1], -0.525);
   EXPECT_EQ(d->array[0], 0.0066);
@@ -228,7 +228,7 @@ TEST_F(Qtsm2dRecords, DefaultsChecksAndRepeatedRuns) {
   ASSERT_EQ(
       met->Compute(option("ZeroCouponPutBondEuro")->OptionParams, QTSM2D_model.ModelParams, met),
       0);
-  EXPECT_TRUE(std::isfinite(res_of(met, "Price").Vvalue.V_DOUBLE));
+  EXPECT_TRUE(std::isfinite(res_value<double>(met, "Price")));
   // An order below 1 is an error, not a meaningless price.
   par_value<int>(met, "TimeStepNumber") = 0;
   EXPECT_EQ(met->Compute(call->OptionParams, QTSM2D_model.ModelParams, met), COMPUTATION_FAILED);
@@ -240,25 +240,25 @@ TEST_F(Qtsm2dRecords, DefaultsChecksAndRepeatedRuns) {
 // current date, as if seen from 0).
 TEST_F(Qtsm2dRecords, CurrentDateMovesTheDates) {
   const Qtsm2dCase s;
-  par_of(*met, "TimeStepNumber").Vvalue.V_INT = 10;
+  par_value<int>(*met, "TimeStepNumber") = 10;
   for (const char *name : {"ZeroCouponCallBondEuro", "ZeroCouponPutBondEuro"}) {
     Option *o = option(name);
-    VAR *p = o->OptionParams;
+    VAR *params = o->OptionParams;
     const double strike =
-        p[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-    const double T0 = p[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE;
-    const double T1 = p[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
+        params[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+    const double T0 = params[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE;
+    const double T1 = params[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
     for (double t : {0.0, 0.5, 0.9}) {
       QTSM2D_model.ModelParams[QTSM2D_CURRENT_DATE].Vvalue.V_DOUBLE = t;
-      ASSERT_EQ(met->Compute(p, QTSM2D_model.ModelParams, met), 0) << name << " " << t;
+      ASSERT_EQ(met->Compute(params, QTSM2D_model.ModelParams, met), 0) << name << " " << t;
       double call = 0, put = 0;
       ASSERT_EQ(s.price(10, T0 - t, T1 - t, strike, &call, &put), 0);
       const double expected = std::strcmp(name, "ZeroCouponCallBondEuro") == 0 ? call : put;
-      EXPECT_NEAR(res_of(met, "Price").Vvalue.V_DOUBLE, expected, 1e-12) << name << " " << t;
+      EXPECT_NEAR(res_value<double>(met, "Price"), expected, 1e-12) << name << " " << t;
     }
   }
   QTSM2D_model.ModelParams[QTSM2D_CURRENT_DATE].Vvalue.V_DOUBLE = 0.0;
-  par_of(*met, "TimeStepNumber").Vvalue.V_INT = 30;
+  par_value<int>(*met, "TimeStepNumber") = 30;
 }
 
 }  // namespace

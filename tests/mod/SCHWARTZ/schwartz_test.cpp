@@ -229,7 +229,7 @@ TEST(Schwartz, RecordRunAndMemoryBudget) {
   met.Init(&met, &STDi_PayerSwaption);
   VAR *opt = STDi_PayerSwaption.OptionParams;
   ASSERT_EQ(met.Compute(opt, SCHWARTZ_model.ModelParams, &met), 0);
-  EXPECT_NEAR(res_of(met, "Price").Vvalue.V_DOUBLE, 10 * (1.0 - 0.0578), 1e-9);
+  EXPECT_NEAR(res_value<double>(met, "Price"), 10 * (1.0 - 0.0578), 1e-9);
   opt[STDI_RESET_PERIOD].Vvalue.V_DOUBLE = 1e-15;
   testing::internal::CaptureStdout();
   EXPECT_EQ(met.Compute(opt, SCHWARTZ_model.ModelParams, &met), MEMORY_ALLOCATION_FAILURE);

@@ -168,17 +168,17 @@ TEST(Scott1dRecords, ParametersChecksAndTheBlackScholesRefusal) {
   EXPECT_EQ(met.ChkOpt(&STD_PutEuro, &SCOTT1D_model), 0);
   EXPECT_NE(met.ChkOpt(&STD_DigitEuro, &SCOTT1D_model), 0);
   SCOTT1D_model.ModelParams[OUSV_VOL_OF_VOL].Vvalue.V_DOUBLE = 0.0;
-  res_of(met, "Price").Vvalue.V_DOUBLE = -3.0;
+  res_value<double>(met, "Price") = -3.0;
   testing::internal::CaptureStdout();
   EXPECT_EQ(met.Compute(STD_CallEuro.OptionParams, SCOTT1D_model.ModelParams, &met), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "BLACK-SHOLES MODEL\n\n\n");
-  EXPECT_EQ(res_of(met, "Price").Vvalue.V_DOUBLE, -3.0);
+  EXPECT_EQ(res_value<double>(met, "Price"), -3.0);
   // The defaults (a log-volatility of 0.01: a volatility of about 1.01)
   // price with a looser accuracy.
   SCOTT1D_model.ModelParams[OUSV_VOL_OF_VOL].Vvalue.V_DOUBLE = 0.2;
   par_value<double>(met, "Accuracy") = 0.5;
   ASSERT_EQ(met.Compute(STD_PutEuro.OptionParams, SCOTT1D_model.ModelParams, &met), 0);
-  EXPECT_GT(res_of(met, "Price").Vvalue.V_DOUBLE, 0.0);
+  EXPECT_GT(res_value<double>(met, "Price"), 0.0);
   EXPECT_EQ(SCOTT1D_STD_ChkMix(&STD_CallEuro, &SCOTT1D_model), 0);
   // The decomposition's record prices though no menu offers it.
   PricingMethod &alos = SCOTT1D_STD_AP_Alos_Scott;

@@ -40,9 +40,9 @@ class Sg1dTreeTest : public testing::Test {
   static Run run(PricingMethod &met, Option &o, long steps = 0) {
     met.Init(&met, &o);
     if (steps > 0) par_value<long>(met, "TimeStepNumber") = steps;
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
     const int status = met.Compute(o.OptionParams, params(), &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price")};
   }
   static std::string write_curve(const char *name, double last) {
     const std::string path = testing::TempDir() + name;

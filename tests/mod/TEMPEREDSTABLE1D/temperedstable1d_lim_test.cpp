@@ -229,10 +229,10 @@ TEST_F(Ts1dLim, MonteCarloRefusesAGridThatCannotResolveAPeriod) {
   PricingMethod &mc = TEMPEREDSTABLE1D_LIM_MC_whout_ts;
   // Status and screen of a run of 100 paths over 200 periods.
   auto refused = [&](double scale, double step, std::string *out) {
-    par_of(mc, "Scale of logprice range").Vvalue.V_DOUBLE = scale;
-    par_of(mc, "Space Discretization Step").Vvalue.V_DOUBLE = step;
-    par_of(mc, "TimeStepNumber").Vvalue.V_INT = 200;
-    par_of(mc, "Number of paths").Vvalue.V_LONG = 100;
+    par_value<double>(mc, "Scale of logprice range") = scale;
+    par_value<double>(mc, "Space Discretization Step") = step;
+    par_value<int>(mc, "TimeStepNumber") = 200;
+    par_value<long>(mc, "Number of paths") = 100;
     testing::internal::CaptureStdout();
     const int status =
         mc.Compute(LIM_CallDownOutEuro.OptionParams, TEMPEREDSTABLE1D_model.ModelParams, &mc);

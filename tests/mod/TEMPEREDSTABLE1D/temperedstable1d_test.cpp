@@ -275,14 +275,12 @@ TEST_F(Ts1d, EuropeanAgainstFourierInversion) {
     // 0.05 % of the price, where terms of either sign balance (the third
     // case: 0.0066 at 0.02, 0.0062 at 0.01).
     for (int scheme : {1, 2}) {
-      const Run fd1 = run("FD_ImpExp", "PutEuro",
-                          {{"Space Discretization Step", 0.02},
-                           {"TimeStepNumber", 25},
-                           {"Explicit Part", double(scheme)}});
-      const Run fd2 = run("FD_ImpExp", "PutEuro",
-                          {{"Space Discretization Step", 0.01},
-                           {"TimeStepNumber", 50},
-                           {"Explicit Part", double(scheme)}});
+      const Run fd1 = run(
+          "FD_ImpExp", "PutEuro",
+          {{"Space Discretization Step", 0.02}, {"TimeStepNumber", 25}, {"Explicit Part", scheme}});
+      const Run fd2 = run(
+          "FD_ImpExp", "PutEuro",
+          {{"Space Discretization Step", 0.01}, {"TimeStepNumber", 50}, {"Explicit Part", scheme}});
       ASSERT_EQ(fd1.status, 0);
       ASSERT_EQ(fd2.status, 0);
       EXPECT_NEAR(fd2.price, ref, 0.15);

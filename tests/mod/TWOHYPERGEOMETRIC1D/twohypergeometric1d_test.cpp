@@ -189,7 +189,7 @@ TEST(TwoHyperGeometric, DefaultsMatchTheSimulatedPrice) {
     m->init = 0;
     m->Init(m, opt);
     ASSERT_EQ(m->Compute(opt->OptionParams, TWOHYPERGEOMETRIC1D_model.ModelParams, m), 0);
-    EXPECT_NEAR(res_of(m, "Price").Vvalue.V_DOUBLE, 80.8368, 1e-4 * 80.8368) << name;
+    EXPECT_NEAR(res_value<double>(m, "Price"), 80.8368, 1e-4 * 80.8368) << name;
   }
 }
 
@@ -297,8 +297,7 @@ TEST(TwoHyperGeometric, RecordsOfferOneOptionEachAndCheckTheDates) {
   const double K = STD_CallEuro.OptionParams[STD_PAYOFF]
                        .Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE]
                        .Vvalue.V_DOUBLE;
-  EXPECT_NEAR(res_of(call, "Price").Vvalue.V_DOUBLE - res_of(put, "Price").Vvalue.V_DOUBLE,
-              100.0 - K, 1e-8);
+  EXPECT_NEAR(res_value<double>(call, "Price") - res_value<double>(put, "Price"), 100.0 - K, 1e-8);
   EXPECT_EQ(TWOHYPERGEOMETRIC1D_STD_ChkMix(&STD_CallEuro, &TWOHYPERGEOMETRIC1D_model), 0);
   TWOHYPERGEOMETRIC1D_model.ModelParams[TWOHYPERGEOMETRIC1D_CURRENT_DATE].Vvalue.V_DOUBLE =
       STD_CallEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;

@@ -325,7 +325,7 @@ TEST_F(Vg1d, TreeConvergesAndLeavesDeltaWithOneStep) {
     double last = 1e9;
     for (int n : {10, 20, 40}) {
       const Run r = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro,
-                        {{"TimeStepNumber", double(n)}, {"Type of tree", double(scheme)}});
+                        {{"TimeStepNumber", n}, {"Type of tree", scheme}});
       ASSERT_EQ(r.status, 0);
       const double err = std::fabs(r.price - ref);
       EXPECT_LT(err, last) << scheme << " " << n;
@@ -355,11 +355,11 @@ TEST_F(Vg1d, TreeOnASkewedLawMeetsTheMixturePrice) {
   const double call = put + 100 - K * std::exp(-r * T);
   for (int n : {20, 40}) {
     const Run p = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro,
-                      {{"TimeStepNumber", double(n)}, {"Type of tree", 1}});
+                      {{"TimeStepNumber", n}, {"Type of tree", 1}});
     ASSERT_EQ(p.status, 0) << n;
     EXPECT_NEAR(p.price, put, 0.03) << n;
     const Run c = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_CallEuro,
-                      {{"TimeStepNumber", double(n)}, {"Type of tree", 1}});
+                      {{"TimeStepNumber", n}, {"Type of tree", 1}});
     ASSERT_EQ(c.status, 0) << n;
     EXPECT_NEAR(c.price, call, 0.03) << n;
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,17 +31,14 @@ class Vasicek1dFdTest : public testing::Test {
     int status;
     double price;
   };
-  // Runs met on o at its defaults, then with the parameters of set applied.
-  template <class Set>
-  static Run run(PricingMethod &met, Option &o, Set set) {
+  // Runs met on o at its defaults, then with the parameters named set to
+  // the values given.
+  static Run run(PricingMethod &met, Option &o, std::initializer_list<NamedValue> pars = {}) {
     met.Init(&met, &o);
-    set(met.Par);
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    set_pars(met, pars);
+    res_value<double>(met, "Price") = -777;
     const int status = met.Compute(o.OptionParams, Vasicek1D_model.ModelParams, &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
-  }
-  static Run run(PricingMethod &met, Option &o) {
-    return run(met, o, [](VAR *) {});
+    return {status, res_value<double>(met, "Price")};
   }
 };
 
@@ -148,8 +146,7 @@ TEST_F(Vasicek1dFdTest, BondsConverge) {
   const double exact = run(Vasicek1D_STDi_CF_ZCBond, STDi_ZeroCouponBond).price;
   double previous = 1.0;
   for (long steps : {10L, 40L, 160L}) {
-    const Run r = run(Vasicek1D_STDi_FD_ZCBond, STDi_ZeroCouponBond,
-                      [&](VAR *p) { p[0].Vvalue.V_LONG = steps; });
+    const Run r = run(Vasicek1D_STDi_FD_ZCBond, STDi_ZeroCouponBond, {{"TimeStepNumber", steps}});
     ASSERT_EQ(r.status, 0);
     const double error = std::fabs(r.price - exact);
     if (steps == 40) {
@@ -161,11 +158,8 @@ TEST_F(Vasicek1dFdTest, BondsConverge) {
   for (double theta : {0.5, 1.0}) {
     previous = 1.0;
     for (int n : {50, 300, 1200}) {
-      const Run r = run(Vasicek1D_STDi_FD_GaussZCBond, STDi_ZeroCouponBond, [&](VAR *p) {
-        p[0].Vvalue.V_INT = n;
-        p[1].Vvalue.V_INT = n;
-        p[2].Vvalue.V_DOUBLE = theta;
-      });
+      const Run r = run(Vasicek1D_STDi_FD_GaussZCBond, STDi_ZeroCouponBond,
+                        {{"SpaceStepNumber", n}, {"TimeStepNumber", n}, {"Theta", theta}});
       ASSERT_EQ(r.status, 0);
       const double error = std::fabs(r.price - exact);
       if (n == 300 && theta == 0.5) {
@@ -214,8 +208,7 @@ TEST_F(Vasicek1dFdTest, SwaptionCouponLevels) {
                              .price;
     EXPECT_NEAR(run(Vasicek1D_STDi_FD_SWAPTION, *o).price, exact, 0.01 * exact) << o->Name;
     for (double theta : {0.5, 1.0}) {
-      const Run r =
-          run(Vasicek1D_STDi_FD_GaussSWAPTION, *o, [&](VAR *p) { p[2].Vvalue.V_DOUBLE = theta; });
+      const Run r = run(Vasicek1D_STDi_FD_GaussSWAPTION, *o, {{"Theta", theta}});
       ASSERT_EQ(r.status, 0);
       EXPECT_NEAR(r.price, exact, 0.01 * exact) << o->Name << " theta " << theta;
     }
@@ -238,16 +231,11 @@ TEST_F(Vasicek1dFdTest, EdgeCasesAndRefusals) {
   ASSERT_EQ(far.status, 0);
   const double far_cf = run(Vasicek1D_STDi_CF_ZCBond, STDi_ZeroCouponBond).price;
   EXPECT_NEAR(far.price, far_cf, 0.01 * far_cf);
-  const Run theta = run(Vasicek1D_STDi_FD_GaussZCBond, STDi_ZeroCouponBond,
-                        [](VAR *p) { p[2].Vvalue.V_DOUBLE = 1.5; });
+  const Run theta = run(Vasicek1D_STDi_FD_GaussZCBond, STDi_ZeroCouponBond, {{"Theta", 1.5}});
   EXPECT_NE(theta.status, 0);
-  const Run few = run(Vasicek1D_STDi_FD_GaussZCBond, STDi_ZeroCouponBond,
-                      [](VAR *p) { p[0].Vvalue.V_INT = 1; });
+  const Run few = run(Vasicek1D_STDi_FD_GaussZCBond, STDi_ZeroCouponBond, {{"SpaceStepNumber", 1}});
   EXPECT_NE(few.status, 0);
-  EXPECT_NE(
-      run(Vasicek1D_STDi_FD_ZCBond, STDi_ZeroCouponBond, [](VAR *p) { p[0].Vvalue.V_LONG = 0; })
-          .status,
-      0);
+  EXPECT_NE(run(Vasicek1D_STDi_FD_ZCBond, STDi_ZeroCouponBond, {{"TimeStepNumber", 0}}).status, 0);
 }
 
 }  // namespace

@@ -385,7 +385,7 @@ TEST_F(Wishart2d, CorrelationSwapIntegratesTheCovariancesCorrelation) {
   par_value<long>(met, "N iterations") = 200;
   ASSERT_EQ(met->Compute(v->OptionParams, par(), met), 0);
   const double r = std::log(1.1), corr = 0.02 / std::sqrt(0.02 * 0.03);
-  EXPECT_NEAR(res_of(met, "Price").Vvalue.V_DOUBLE, std::exp(-r * 0.5) * 0.5 * corr, 1e-3);
+  EXPECT_NEAR(res_value<double>(met, "Price"), std::exp(-r * 0.5) * 0.5 * corr, 1e-3);
   free_quorvel_option(v);
 }
 

@@ -41,10 +41,10 @@ class Bs1dTest : public testing::Test {
   static Run run(PricingMethod &met, Option *opt, int steps = 0) {
     met.Init(&met, opt);
     if (steps > 0) par_value<int>(met, "StepNumber") = steps;
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
-    res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
+    res_value<double>(met, "Delta") = -777;
     const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"), res_value<double>(met, "Delta")};
   }
 };
 

@@ -58,7 +58,7 @@ class AmerMcTest : public Bs1dHarness {
     return std::fmax(K - s0, mean);
   }
   static double ls_error() {
-    return res_of(BS1D_STD_MC_LongstaffSchwartz, "Error Price").Vvalue.V_DOUBLE;
+    return res_value<double>(BS1D_STD_MC_LongstaffSchwartz, "Error Price");
   }
 };
 

@@ -41,7 +41,7 @@ class RogersTest : public testing::Test {
     t.Init(&t, &STD_PutAmer);
     par_value<int>(t, "StepNumber") = 2000;
     t.Compute(STD_PutAmer.OptionParams, BS1D_model.ModelParams, &t);
-    return res_of(t, "Price").Vvalue.V_DOUBLE;
+    return res_value<double>(t, "Price");
   }
 };
 

@@ -578,7 +578,7 @@ TEST_F(StratQuantTest, ReportedErrorsMatchTheScatterOverGenerators) {
     for (int gen : {1, 2, 3, 4, 6}) {
       c.m->init = 0;
       c.m->Init(c.m, &STD_PutAmer);
-      for (const NamedValue &v : c.sizes) set_named_value(par_of(*c.m, v.name), v.value, c.m->Name);
+      set_pars(*c.m, c.sizes);
       par_value<int>(*c.m, "RandomGenerator") = gen;
       testing::internal::CaptureStdout();
       const Run r = run(*c.m, &STD_PutAmer);

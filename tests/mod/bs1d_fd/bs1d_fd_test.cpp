@@ -18,10 +18,6 @@
 
 namespace {
 
-// A parameter to set before a run, by its label: a whole number or a real.
-NamedValue I(const char *label, int v) { return {label, static_cast<double>(v)}; }
-NamedValue R(const char *label, double v) { return {label, v}; }
-
 class Bs1dFdTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -38,10 +34,10 @@ class Bs1dFdTest : public testing::Test {
     met.init = 0;
     met.Init(&met, opt);
     set_pars(met, sets);
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
-    res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
+    res_value<double>(met, "Delta") = -777;
     const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"), res_value<double>(met, "Delta")};
   }
   static double closed_form(bool call) {
     double p = 0, d = 0;
@@ -54,7 +50,7 @@ class Bs1dFdTest : public testing::Test {
     return p;
   }
   static double crr_american_put() {
-    return run(BS1D_STD_TR_CoxRossRubinstein, &STD_PutAmer, {I("StepNumber", 2000)}).price;
+    return run(BS1D_STD_TR_CoxRossRubinstein, &STD_PutAmer, {{"StepNumber", 2000}}).price;
   }
 };
 
@@ -102,7 +98,7 @@ TEST_F(Bs1dFdTest, GaussCrankNicolsonConvergesAtSecondOrder) {
       for (int bc : {0, 1}) {
         const Run r =
             run(BS1D_STD_FD_Gauss, opt,
-                {I("SpaceStepNumber", n), I("TimeStepNumber", n), I("Boundary Condition", bc)});
+                {{"SpaceStepNumber", n}, {"TimeStepNumber", n}, {"Boundary Condition", bc}});
         ASSERT_EQ(r.status, 0);
         const double err = std::fabs(r.price - exact);
         if (bc == 1) {
@@ -120,7 +116,7 @@ TEST_F(Bs1dFdTest, GaussCrankNicolsonConvergesAtSecondOrder) {
   }
   // Fully implicit still converges, at first order.
   const Run r = run(BS1D_STD_FD_Gauss, &STD_PutEuro,
-                    {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Theta", 1.0)});
+                    {{"SpaceStepNumber", 400}, {"TimeStepNumber", 400}, {"Theta", 1.0}});
   EXPECT_NEAR(r.price, closed_form(false), 1e-2);
 }
 
@@ -128,12 +124,12 @@ TEST_F(Bs1dFdTest, EuropeanDeltaMatchesClosedForm) {
   double p, d;
   kova_cf_put_bs(100, 100, 1, std::log(1.1), 0, 0.2, &p, &d);
   const Run r =
-      run(BS1D_STD_FD_Gauss, &STD_PutEuro, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
+      run(BS1D_STD_FD_Gauss, &STD_PutEuro, {{"SpaceStepNumber", 400}, {"TimeStepNumber", 400}});
   EXPECT_NEAR(r.delta, d, 1e-3);
   const Run s = run(BS1D_STD_FD_Sor, &STD_PutEuro,
-                    {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Epsilon", 1e-12)});
+                    {{"SpaceStepNumber", 400}, {"TimeStepNumber", 400}, {"Epsilon", 1e-12}});
   EXPECT_NEAR(s.delta, d, 1e-3);
-  const Run e = run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I("TimeStepNumber", 200)});
+  const Run e = run(BS1D_STD_FD_Explicit, &STD_PutEuro, {{"TimeStepNumber", 200}});
   EXPECT_NEAR(e.price, p, 5e-3);
   EXPECT_NEAR(e.delta, d, 2e-3);
 }
@@ -148,19 +144,18 @@ TEST_F(Bs1dFdTest, MultigridEuropeanConverges) {
     for (int G : {5, 6, 7, 8}) {
       const int M = 1 << (G + 1);
       const Run r =
-          run(BS1D_STD_FD_Multigrid_Euro, opt, {I("Number of Grids", G), I("TimeStepNumber", M)});
+          run(BS1D_STD_FD_Multigrid_Euro, opt, {{"Number of Grids", G}, {"TimeStepNumber", M}});
       ASSERT_EQ(r.status, 0);
       const double err = std::fabs(r.price - exact);
       EXPECT_LT(err, prev) << G;
       prev = err;
-      const Run g =
-          run(BS1D_STD_FD_Gauss, opt,
-              {I("SpaceStepNumber", M), I("TimeStepNumber", M), I("Boundary Condition", 0)});
+      const Run g = run(BS1D_STD_FD_Gauss, opt,
+                        {{"SpaceStepNumber", M}, {"TimeStepNumber", M}, {"Boundary Condition", 0}});
       EXPECT_NEAR(r.price, g.price, 1e-3) << G;
     }
     EXPECT_LT(prev, 2e-3);
   }
-  EXPECT_EQ(run(BS1D_STD_FD_Multigrid_Euro, &STD_PutEuro, {I("Number of Grids", 2)}).status, 0);
+  EXPECT_EQ(run(BS1D_STD_FD_Multigrid_Euro, &STD_PutEuro, {{"Number of Grids", 2}}).status, 0);
 }
 
 TEST_F(Bs1dFdTest, GalerkinConvergesToClosedForms) {
@@ -170,7 +165,7 @@ TEST_F(Bs1dFdTest, GalerkinConvergesToClosedForms) {
     double prev = 1e9;
     for (int n : {50, 100, 200}) {
       const Run r = run(BS1D_STD_FD_Galerkin_Discontinous, opt,
-                        {I("SpaceStepNumber", n), I("TimeStepNumber", n / 2), R("Epsilon", 1e-10)});
+                        {{"SpaceStepNumber", n}, {"TimeStepNumber", n / 2}, {"Epsilon", 1e-10}});
       ASSERT_EQ(r.status, 0);
       const double err = std::fabs(r.price - exact);
       EXPECT_LT(err, prev) << call << " " << n;
@@ -179,21 +174,20 @@ TEST_F(Bs1dFdTest, GalerkinConvergesToClosedForms) {
     EXPECT_LT(prev, 5e-3) << call;
   }
   // Theta is not used.
-  EXPECT_EQ(run(BS1D_STD_FD_Galerkin_Discontinous, &STD_PutEuro, {R("Theta", 1.0)}).price,
+  EXPECT_EQ(run(BS1D_STD_FD_Galerkin_Discontinous, &STD_PutEuro, {{"Theta", 1.0}}).price,
             run(BS1D_STD_FD_Galerkin_Discontinous, &STD_PutEuro).price);
 }
 
 TEST_F(Bs1dFdTest, SorAgreesWithGaussDirichlet) {
   for (Option *opt : {&STD_PutEuro, &STD_CallEuro, &STD_DigitEuro}) {
     // The same grid and time steps (FD_Sor's default 100).
-    const Run g =
-        run(BS1D_STD_FD_Gauss, opt, {I("TimeStepNumber", 100), I("Boundary Condition", 0)});
-    const Run s = run(BS1D_STD_FD_Sor, opt, {R("Epsilon", 1e-12)});
+    const Run g = run(BS1D_STD_FD_Gauss, opt, {{"TimeStepNumber", 100}, {"Boundary Condition", 0}});
+    const Run s = run(BS1D_STD_FD_Sor, opt, {{"Epsilon", 1e-12}});
     ASSERT_EQ(s.status, 0);
     EXPECT_NEAR(s.price, g.price, 1e-8) << opt->Name;
     EXPECT_NEAR(s.delta, g.delta, 1e-7) << opt->Name;
     // Gauss-Seidel (omega 1) reaches the same values.
-    const Run gs = run(BS1D_STD_FD_Sor, opt, {R("Omega", 1.0), R("Epsilon", 1e-12)});
+    const Run gs = run(BS1D_STD_FD_Sor, opt, {{"Omega", 1.0}, {"Epsilon", 1e-12}});
     EXPECT_NEAR(gs.price, g.price, 1e-8) << opt->Name;
   }
 }
@@ -204,22 +198,22 @@ TEST_F(Bs1dFdTest, AmericanPutAcrossMethods) {
   const double ref = crr_american_put();
   EXPECT_NEAR(ref, 4.918, 5e-3);
   const Run bs = run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer,
-                     {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
+                     {{"SpaceStepNumber", 400}, {"TimeStepNumber", 400}});
   const Run ps = run(BS1D_STD_FD_Psor, &STD_PutAmer,
-                     {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Epsilon", 1e-10)});
+                     {{"SpaceStepNumber", 400}, {"TimeStepNumber", 400}, {"Epsilon", 1e-10}});
   const Run ga =
-      run(BS1D_STD_FD_Gauss, &STD_PutAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
-  const Run ex = run(BS1D_STD_FD_Explicit, &STD_PutAmer, {I("TimeStepNumber", 200)});
+      run(BS1D_STD_FD_Gauss, &STD_PutAmer, {{"SpaceStepNumber", 400}, {"TimeStepNumber", 400}});
+  const Run ex = run(BS1D_STD_FD_Explicit, &STD_PutAmer, {{"TimeStepNumber", 200}});
   const Run cr =
-      run(BS1D_STD_FD_Cryer, &STD_PutAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
+      run(BS1D_STD_FD_Cryer, &STD_PutAmer, {{"SpaceStepNumber", 400}, {"TimeStepNumber", 400}});
   const Run ho = run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer,
-                     {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)});
+                     {{"SpaceStepNumber", 400}, {"TimeStepNumber", 400}});
   const Run fp = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer,
-                     {I("SpaceStepNumber", 400), I("TimeStepNumber", 2000)});
+                     {{"SpaceStepNumber", 400}, {"TimeStepNumber", 2000}});
   const Run mg =
-      run(BS1D_STD_FD_FMGH, &STD_PutAmer, {I("Number of Grids", 7), I("TimeStepNumber", 256)});
+      run(BS1D_STD_FD_FMGH, &STD_PutAmer, {{"Number of Grids", 7}, {"TimeStepNumber", 256}});
   const Run dg = run(BS1D_STD_FD_Galerkin_Discontinous, &STD_PutAmer,
-                     {I("SpaceStepNumber", 200), I("TimeStepNumber", 100), R("Epsilon", 1e-9)});
+                     {{"SpaceStepNumber", 200}, {"TimeStepNumber", 100}, {"Epsilon", 1e-9}});
   for (const Run &r : {bs, ps, ga, ex, cr, ho, fp, mg, dg}) {
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.price, ref, 1e-2);
@@ -228,23 +222,23 @@ TEST_F(Bs1dFdTest, AmericanPutAcrossMethods) {
   }
   // PSOR (fully implicit) and Brennan-Schwartz solve the same complementarity problem
   // up to their boundary closures.
-  const Run ps1 = run(
-      BS1D_STD_FD_Psor, &STD_PutAmer,
-      {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Theta", 1.0), R("Epsilon", 1e-12)});
+  const Run ps1 =
+      run(BS1D_STD_FD_Psor, &STD_PutAmer,
+          {{"SpaceStepNumber", 400}, {"TimeStepNumber", 400}, {"Theta", 1.0}, {"Epsilon", 1e-12}});
   EXPECT_NEAR(ps1.price, bs.price, 1e-4);
   EXPECT_NEAR(cr.price, bs.price, 2e-3);
   // Howard's policy iteration solves the same Crank-Nicolson obstacle
   // problem as PSOR.
   EXPECT_NEAR(ho.price, ps.price, 1e-5);
   const Run ho0 = run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer,
-                      {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Epsilon", 0.0)});
+                      {{"SpaceStepNumber", 400}, {"TimeStepNumber", 400}, {"Epsilon", 0.0}});
   EXPECT_EQ(ho0.status, 0);
   EXPECT_NEAR(ho0.price, ho.price, 1e-6);
   EXPECT_NEAR(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).price, ref, 1e-2);
   // FMGH iterates policy and V-cycles to the Howard solution of its grid.
   EXPECT_NEAR(run(BS1D_STD_FD_FMGH, &STD_PutAmer).price,
               run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer,
-                  {I("SpaceStepNumber", 128), I("TimeStepNumber", 128)})
+                  {{"SpaceStepNumber", 128}, {"TimeStepNumber", 128}})
                   .price,
               1e-4);
   EXPECT_NEAR(run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer).price, ref, 2e-2);
@@ -273,11 +267,11 @@ TEST_F(Bs1dFdTest, AmericanValuesStayAbovePayoff) {
 TEST_F(Bs1dFdTest, AmericanCallWithoutDividendEqualsEuropean) {
   const double exact = closed_form(true);
   EXPECT_NEAR(run(BS1D_STD_FD_BrennanSchwartz, &STD_CallAmer,
-                  {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)})
+                  {{"SpaceStepNumber", 400}, {"TimeStepNumber", 400}})
                   .price,
               exact, 2e-2);
   EXPECT_NEAR(
-      run(BS1D_STD_FD_Gauss, &STD_CallAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)})
+      run(BS1D_STD_FD_Gauss, &STD_CallAmer, {{"SpaceStepNumber", 400}, {"TimeStepNumber", 400}})
           .price,
       exact, 2e-3);
 }
@@ -285,31 +279,31 @@ TEST_F(Bs1dFdTest, AmericanCallWithoutDividendEqualsEuropean) {
 TEST_F(Bs1dFdTest, AmericanCallWithDividendAgreesWithTree) {
   model_value("Annual Dividend Rate") = 8;
   const double ref =
-      run(BS1D_STD_TR_CoxRossRubinstein, &STD_CallAmer, {I("StepNumber", 2000)}).price;
+      run(BS1D_STD_TR_CoxRossRubinstein, &STD_CallAmer, {{"StepNumber", 2000}}).price;
   EXPECT_NEAR(run(BS1D_STD_FD_BrennanSchwartz, &STD_CallAmer,
-                  {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)})
+                  {{"SpaceStepNumber", 400}, {"TimeStepNumber", 400}})
                   .price,
               ref, 1e-2);
   EXPECT_NEAR(run(BS1D_STD_FD_Psor, &STD_CallAmer,
-                  {I("SpaceStepNumber", 400), I("TimeStepNumber", 400), R("Epsilon", 1e-10)})
+                  {{"SpaceStepNumber", 400}, {"TimeStepNumber", 400}, {"Epsilon", 1e-10}})
                   .price,
               ref, 1e-2);
   EXPECT_NEAR(run(BS1D_STD_FD_Howard_amer1, &STD_CallAmer,
-                  {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)})
+                  {{"SpaceStepNumber", 400}, {"TimeStepNumber", 400}})
                   .price,
               ref, 1e-2);
   EXPECT_NEAR(
-      run(BS1D_STD_FD_Cryer, &STD_CallAmer, {I("SpaceStepNumber", 400), I("TimeStepNumber", 400)})
+      run(BS1D_STD_FD_Cryer, &STD_CallAmer, {{"SpaceStepNumber", 400}, {"TimeStepNumber", 400}})
           .price,
       ref, 1e-2);
 }
 
 TEST_F(Bs1dFdTest, OddSpaceStepNumberActsAsNextEven) {
-  const Run a = run(BS1D_STD_FD_Gauss, &STD_PutAmer, {I("SpaceStepNumber", 101)});
-  const Run b = run(BS1D_STD_FD_Gauss, &STD_PutAmer, {I("SpaceStepNumber", 102)});
+  const Run a = run(BS1D_STD_FD_Gauss, &STD_PutAmer, {{"SpaceStepNumber", 101}});
+  const Run b = run(BS1D_STD_FD_Gauss, &STD_PutAmer, {{"SpaceStepNumber", 102}});
   EXPECT_EQ(a.price, b.price);
-  EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {I("SpaceStepNumber", 101)}).price,
-            run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {I("SpaceStepNumber", 102)}).price);
+  EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {{"SpaceStepNumber", 101}}).price,
+            run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {{"SpaceStepNumber", 102}}).price);
 }
 
 // The explicit scheme covers the whole maturity: a finer grid converges to
@@ -317,9 +311,9 @@ TEST_F(Bs1dFdTest, OddSpaceStepNumberActsAsNextEven) {
 TEST_F(Bs1dFdTest, ExplicitCoversTheFullMaturity) {
   const double exact = closed_form(false);
   const double e1 =
-      std::fabs(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I("TimeStepNumber", 100)}).price - exact);
+      std::fabs(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {{"TimeStepNumber", 100}}).price - exact);
   const double e2 =
-      std::fabs(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I("TimeStepNumber", 200)}).price - exact);
+      std::fabs(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {{"TimeStepNumber", 200}}).price - exact);
   EXPECT_GT(e1 / e2, 3.0);
   EXPECT_LT(e2, 5e-3);
 }
@@ -333,7 +327,7 @@ TEST_F(Bs1dFdTest, FixedPointGridLimits) {
   EXPECT_EQ(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).status, 20);
   model_value("Spot") = 100.0;
   const Run few = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer,
-                      {I("SpaceStepNumber", 10), I("TimeStepNumber", 1000)});
+                      {{"SpaceStepNumber", 10}, {"TimeStepNumber", 1000}});
   EXPECT_EQ(few.status, 0);
   EXPECT_NEAR(few.price, crr_american_put(), 0.3);
   // Deep in the money the value is the payoff.
@@ -345,7 +339,7 @@ TEST_F(Bs1dFdTest, FixedPointGridLimits) {
 TEST_F(Bs1dFdTest, PsorCapIsReported) {
   testing::internal::CaptureStderr();
   const Run r = run(BS1D_STD_FD_Psor, &STD_PutAmer,
-                    {I("SpaceStepNumber", 20), I("TimeStepNumber", 3), R("Epsilon", 0.0)});
+                    {{"SpaceStepNumber", 20}, {"TimeStepNumber", 3}, {"Epsilon", 0.0}});
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(err.find("FD_Psor: 5000 sweeps reached"), std::string::npos) << err;
@@ -366,16 +360,16 @@ TEST_F(Bs1dFdTest, BadInputIsRefused) {
   model_value("Spot") = 0.0;
   EXPECT_NE(run(BS1D_STD_FD_Gauss, &STD_PutEuro).status, 0);
   model_value("Spot") = 100.0;
-  EXPECT_EQ(run(BS1D_STD_FD_Gauss, &STD_PutEuro, {I("SpaceStepNumber", 1)}).status, 5);
-  EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {I("SpaceStepNumber", 2)}).status, 5);
-  EXPECT_EQ(run(BS1D_STD_FD_Sor, &STD_PutEuro, {I("TimeStepNumber", 0)}).status, 5);
+  EXPECT_EQ(run(BS1D_STD_FD_Gauss, &STD_PutEuro, {{"SpaceStepNumber", 1}}).status, 5);
+  EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {{"SpaceStepNumber", 2}}).status, 5);
+  EXPECT_EQ(run(BS1D_STD_FD_Sor, &STD_PutEuro, {{"TimeStepNumber", 0}}).status, 5);
   // The smallest grids still price.
-  EXPECT_EQ(run(BS1D_STD_FD_Gauss, &STD_PutEuro, {I("SpaceStepNumber", 2), I("TimeStepNumber", 2)})
-                .status,
-            0);
-  EXPECT_EQ(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {I("TimeStepNumber", 2)}).status, 0);
+  EXPECT_EQ(
+      run(BS1D_STD_FD_Gauss, &STD_PutEuro, {{"SpaceStepNumber", 2}, {"TimeStepNumber", 2}}).status,
+      0);
+  EXPECT_EQ(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {{"TimeStepNumber", 2}}).status, 0);
   EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer,
-                {I("SpaceStepNumber", 3), I("TimeStepNumber", 2)})
+                {{"SpaceStepNumber", 3}, {"TimeStepNumber", 2}})
                 .status,
             0);
 }

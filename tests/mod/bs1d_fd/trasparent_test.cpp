@@ -43,13 +43,12 @@ class TrasparentTest : public testing::Test {
     std::string err;
   };
   Run run(Option *opt) {
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
-    res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
+    res_value<double>(met, "Delta") = -777;
     testing::internal::CaptureStderr();
     const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
     const std::string err = testing::internal::GetCapturedStderr();
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE,
-            err};
+    return {status, res_value<double>(met, "Price"), res_value<double>(met, "Delta"), err};
   }
   static double spot(double s) { return model_par<double>(BS1D_model, "Spot") = s; }
 };
@@ -109,7 +108,7 @@ TEST_F(TrasparentTest, AmericanCasesMoveTheExerciseEnd) {
   crr.Init(&crr, &STD_PutAmer);
   par_value<int>(crr, "StepNumber") = 2000;
   crr.Compute(STD_PutAmer.OptionParams, BS1D_model.ModelParams, &crr);
-  EXPECT_NEAR(p.price, res_of(crr, "Price").Vvalue.V_DOUBLE, 3e-2);
+  EXPECT_NEAR(p.price, res_value<double>(crr, "Price"), 3e-2);
   EXPECT_GE(p.price, 0.0);
   const Run c = run(&STD_CallAmer);
   ASSERT_EQ(c.status, 0);
@@ -147,7 +146,7 @@ TEST_F(TrasparentTest, SpotWithoutGridAroundItIsRefused) {
   par_value<int>(met, "SpaceStepNumber") = 100;
   model_par<double>(BS1D_model, "Volatility") = 0.0;
   EXPECT_NE(run(&STD_PutEuro).status, 0);
-  EXPECT_EQ(res_of(met, "Price").Vvalue.V_DOUBLE, -777);
+  EXPECT_EQ(res_value<double>(met, "Price"), -777);
 }
 
 TEST(BrennanSchwartzSweeps, SolveTridiagonalSystemsBothWays) {

@@ -128,8 +128,8 @@ TEST_F(HedgeTest, SinglePathStatisticsAndRestoredModel) {
 
 // A method that prices once and fails at the next date.
 int failing_compute(void *, void *mod, PricingMethod *met) {
-  res_of(met, "Price").Vvalue.V_DOUBLE = 10.0;
-  res_of(met, "Delta").Vvalue.V_DOUBLE = 0.5;
+  res_value<double>(met, "Price") = 10.0;
+  res_value<double>(met, "Delta") = 0.5;
   return static_cast<VAR *>(mod)[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE > 0.0 ? COMPUTATION_FAILED : 0;
 }
 

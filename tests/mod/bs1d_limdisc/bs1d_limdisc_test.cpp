@@ -52,10 +52,10 @@ class Bs1dLimdisc : public testing::Test {
   };
   Run run(PricingMethod &met) {
     met.Init(&met, o);
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
-    res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
+    res_value<double>(met, "Delta") = -777;
     const int status = met.Compute(o->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price"), res_value<double>(met, "Delta")};
   }
 };
 

@@ -41,7 +41,7 @@ class Bs1dMcTest : public testing::Test {
   static McResult closed(PricingMethod &m, Option *opt) {
     m.Init(&m, opt);
     m.Compute(opt->OptionParams, BS1D_model.ModelParams, &m);
-    return {0, res_of(m, "Price").Vvalue.V_DOUBLE, res_of(m, "Delta").Vvalue.V_DOUBLE, 0, 0, 0, 0};
+    return {0, res_value<double>(m, "Price"), res_value<double>(m, "Delta"), 0, 0, 0, 0};
   }
 };
 

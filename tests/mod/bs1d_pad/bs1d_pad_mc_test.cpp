@@ -160,7 +160,7 @@ TEST_F(PadMc, RefusedRunParameters) {
     SCOPED_TRACE(c.m->Name);
     Option *opt = c.m == &BS1D_PAD_MC_LookBackMax_Andersen ? &PAD_LookBackCallFixedEuro : o;
     defaults(*c.m, opt);
-    set_pars(*c.m, {{c.par, static_cast<double>(c.value)}});
+    set_pars(*c.m, {{c.par, c.value}});
     const Run r = run(*c.m, opt);
     EXPECT_EQ(r.status, COMPUTATION_FAILED);
     EXPECT_NE(r.out.find("untreated case"), std::string::npos);

@@ -312,7 +312,7 @@ TEST(Bs1dStdaGlwb, FeeIsSettledInTheTimeStep) {
   for (int i = 0; i < 2; i++) {
     par_value<int>(met, "Timestep_for_year") = steps[i];
     ASSERT_EQ(met.Compute(STDa_GLWB.OptionParams, BS1D_model.ModelParams, &met), 0);
-    fee[i] = res_of(met, "Fair fee").Vvalue.V_DOUBLE;
+    fee[i] = res_value<double>(met, "Fair fee");
   }
   EXPECT_NEAR(fee[0], fee[1], 1e-5);
   EXPECT_GT(fee[1], 0.0);
@@ -355,10 +355,10 @@ TEST(Bs1dStdaGmwb, DefaultTimeStepsSettleTheFee) {
   par_value<int>(met, "SpaceStepNumber W") = 40;
   par_value<int>(met, "SpaceStepNumber A") = 40;
   ASSERT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
-  const double at_default = res_of(met, "Fair fee").Vvalue.V_DOUBLE;
+  const double at_default = res_value<double>(met, "Fair fee");
   par_value<int>(met, "Timestep_for_year") = 4 * steps;
   ASSERT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
-  const double finer = res_of(met, "Fair fee").Vvalue.V_DOUBLE;
+  const double finer = res_value<double>(met, "Fair fee");
   ASSERT_GT(finer, 0.0);
   EXPECT_NEAR(at_default / finer, 1.0, 3e-3) << at_default << " " << finer;
 }
@@ -366,12 +366,12 @@ TEST(Bs1dStdaGmwb, DefaultTimeStepsSettleTheFee) {
 TEST(Bs1dStdaGmwb, FeeBalancesTheContractAndRefusesTooManyDates) {
   PricingMethod &met = reduced_gmwb_method();
   ASSERT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
-  const double fee = res_of(met, "Fair fee").Vvalue.V_DOUBLE;
+  const double fee = res_value<double>(met, "Fair fee");
   EXPECT_GT(fee, 0.0);
   // Withdrawing less each year is a cheaper guarantee.
   STDa_GMWB.OptionParams[STDA_MAXIMUM_WITHDRAWAL_RATE].Vvalue.V_DOUBLE = 7.0;
   ASSERT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
-  EXPECT_LT(res_of(met, "Fair fee").Vvalue.V_DOUBLE, fee);
+  EXPECT_LT(res_value<double>(met, "Fair fee"), fee);
   // More withdrawal dates than time steps.
   STDa_GMWB.OptionParams[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT = 1000;
   EXPECT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), COMPUTATION_FAILED);
@@ -388,7 +388,7 @@ TEST(Bs1dStdaGmwb, WithdrawalPaysTheChargeInForceAtItsDate) {
     for (int k = 0; k < sc->size; k++) sc->array[k] = k == 0 ? first_charge : 0.0;
     st->array[0] = first_end;
     EXPECT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
-    return res_of(met, "Fair fee").Vvalue.V_DOUBLE;
+    return res_value<double>(met, "Fair fee");
   };
   const double free = fee(0.0, 0.95);
   EXPECT_EQ(fee(0.5, 0.95), free);

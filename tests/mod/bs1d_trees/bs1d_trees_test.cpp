@@ -287,7 +287,7 @@ struct Hedge {
 };
 
 Hedge hedge(PricingMethod &met, Option *opt, int N, int M, double current, int sampling = 100) {
-  set_pars(met, {{"StepNumber", double(N)}, {"HedgeNumber", double(M)}, {"CurrentDelta", current}});
+  set_pars(met, {{"StepNumber", N}, {"HedgeNumber", M}, {"CurrentDelta", current}});
   if (&met == &BS1D_STD_TR_Patry) par_value<int>(met, "HedgeSampling") = sampling;
   mark_results(met);
   res_value<int>(met, "HedgeNow") = -7;

@@ -361,7 +361,7 @@ TEST_F(Bs2dAmericanTest, RegressionRisesWithTheDatesTowardTheAmericanTree) {
   for (const int dates : {10, 60}) {
     const Priced r = longstaff_schwartz(opt, 20000, dates);
     ASSERT_EQ(r.status, 0) << dates;
-    const double error = res_of(m, "Error Price").Vvalue.V_DOUBLE;
+    const double error = res_value<double>(m, "Error Price");
     // About 0.13 at 20000 paths (the cash flows' s.d. about 19).
     EXPECT_GT(error, 0.05) << dates;
     EXPECT_LT(error, 0.15) << dates;
@@ -405,7 +405,7 @@ TEST_F(Bs2dAmericanTest, RegressionNeverExercisesWhereWaitingIsWorthMore) {
     const double eu = rerun(*c.cf, c.euro).price;
     const Priced two = longstaff_schwartz(c.amer, 8000, 2);
     ASSERT_EQ(two.status, 0) << c.amer->Name;
-    const double error = res_of(m, "Error Price").Vvalue.V_DOUBLE;
+    const double error = res_value<double>(m, "Error Price");
     EXPECT_NEAR(two.price, eu, 3 * error) << c.amer->Name;
     const Priced r = longstaff_schwartz(c.amer, 8000, 40);
     ASSERT_EQ(r.status, 0) << c.amer->Name;

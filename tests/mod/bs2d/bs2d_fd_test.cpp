@@ -42,7 +42,7 @@ class Bs2dFdTest : public testing::Test {
   static Run run(PricingMethod &met, Option *opt, const std::vector<NamedValue> &pars = {}) {
     met.init = 0;
     met.Init(&met, opt);
-    for (const NamedValue &v : pars) set_named_value(par_of(met, v.name), v.value, met.Name);
+    set_pars(met, pars);
     mark_results(met);
     testing::internal::CaptureStdout();
     const int status = met.Compute(opt->OptionParams, BS2D_model.ModelParams, &met);

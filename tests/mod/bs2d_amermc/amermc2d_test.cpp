@@ -100,11 +100,10 @@ class AmerMc2dTest : public testing::Test {
   };
   // The method at its defaults, then the parameters named set to the values
   // given.
-  using Setting = NamedValue;
-  static Run run(PricingMethod &met, Option *opt, const std::vector<Setting> &settings = {}) {
+  static Run run(PricingMethod &met, Option *opt, const std::vector<NamedValue> &settings = {}) {
     met.init = 0;
     met.Init(&met, opt);
-    for (const Setting &s : settings) set_named_value(par_of(met, s.name), s.value, met.Name);
+    set_pars(met, settings);
     mark_results(met);
     const int status = met.Compute(opt->OptionParams, BS2D_model.ModelParams, &met);
     return {status, res_value<double>(met, "Price"), res_value<double>(met, "Delta1"),
@@ -177,7 +176,7 @@ TEST_F(AmerMc2dTest, CorrelatedCallOnTheMaximumAgreesWithTheBermudanLattice) {
   ASSERT_GT(bermudan, european + 0.1);  // early exercise matters here
   struct Case {
     PricingMethod *met;
-    std::vector<Setting> settings;
+    std::vector<NamedValue> settings;
     double tol;
   } cases[] = {{&BS2D_STD2D_MC_BarraquandMartineau2D, {}, 0.03},
                // The kernel estimate converges slowly from above (3.4 % at
@@ -341,7 +340,7 @@ TEST_F(AmerMc2dTest, ZeroDatesGiveTheExtrapolationOfExplicitRuns) {
   using RunFn = std::function<int(double *, int, double, double)>;
   struct Case {
     PricingMethod *met;
-    std::vector<Setting> settings;
+    std::vector<NamedValue> settings;
     RunFn one;
     bool shifted_increasing;
   } cases[] = {
@@ -381,7 +380,7 @@ TEST_F(AmerMc2dTest, ZeroDatesGiveTheExtrapolationOfExplicitRuns) {
 TEST_F(AmerMc2dTest, RunsAreReproducible) {
   struct Case {
     PricingMethod *met;
-    std::vector<Setting> settings;
+    std::vector<NamedValue> settings;
   } cases[] = {{&BS2D_STD2D_MC_BarraquandMartineau2D, {{kPaths, 2000}}},
                {&BS2D_STD2D_MC_BroadieGlassermann2D, {{kPaths, 500}, {kMesh, 30}, {kDates, 5}}},
                {&BS2D_STD2D_MC_LionsRegnier2D, {{kPaths, 200}, {kLrDates, 4}}},
@@ -497,7 +496,7 @@ TEST(Bs2dGaussTransform, NodesAndValuesFollowTheKernelSum) {
 TEST_F(AmerMc2dTest, UnusableParametersAreRefused) {
   struct Case {
     PricingMethod *met;
-    std::vector<Setting> settings;
+    std::vector<NamedValue> settings;
   } cases[] = {
       {&BS2D_STD2D_MC_BarraquandMartineau2D, {{kDates, 1}}},
       {&BS2D_STD2D_MC_BarraquandMartineau2D, {{kCells, 0}}},
@@ -550,9 +549,9 @@ TEST_F(AmerMc2dTest, ReportedErrorsMatchTheScatterOverGenerators) {
     for (int gen : {1, 2, 3, 4, 6}) {
       c.m->init = 0;
       c.m->Init(c.m, &STD2D_PutMinimumAmer);
-      for (const NamedValue &v : c.sizes) set_named_value(par_of(*c.m, v.name), v.value, c.m->Name);
+      set_pars(*c.m, c.sizes);
       par_value<int>(*c.m, "RandomGenerator") = gen;
-      for (int k = 0; k < BS2D_RES_N; k++) c.m->Res[k].Vvalue.V_DOUBLE = -777;
+      mark_results(*c.m);
       testing::internal::CaptureStdout();
       const int status =
           c.m->Compute(STD2D_PutMinimumAmer.OptionParams, BS2D_model.ModelParams, c.m);

@@ -644,7 +644,7 @@ TEST_F(LevyPadMc, CgmyAsiansAgainstReferences) {
                   &CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian),
               0);
     testing::internal::GetCapturedStdout();
-    const double ref = res_of(CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian, "Price").Vvalue.V_DOUBLE;
+    const double ref = res_value<double>(CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian, "Price");
     const Res mc = run(CGMY1D_PAD_MC_CGMY_FixedAsian, opt, CGMY1D_model, 8000);
     ASSERT_EQ(mc.status, 0);
     EXPECT_NEAR(mc.price, ref, 3.0 * mc.price_error / 1.96 + 100.0 * 0.0953 / (2 * 252));

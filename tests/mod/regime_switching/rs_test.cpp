@@ -195,7 +195,7 @@ TEST(RegimeSwitching, OneTemperedStableRegimeMatchesTheNonSwitchingModel) {
   testing::internal::CaptureStdout();
   ASSERT_EQ(fd.Compute(STD_PutAmer.OptionParams, TEMPEREDSTABLE1D_model.ModelParams, &fd), 0);
   testing::internal::GetCapturedStdout();
-  const double reference = res_of(fd, "Price").Vvalue.V_DOUBLE;
+  const double reference = res_value<double>(fd, "Price");
   const std::string one = write_file("rs_ts_one.dat", std::string("1\n") + kTsRegime + "0\n");
   RsRequest r = barrier_request(WhExponent::TemperedStable, one);
   r.product = RsProduct::American;

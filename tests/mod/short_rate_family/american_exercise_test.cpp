@@ -74,9 +74,9 @@ class ShortRateAmericanTest : public testing::TestWithParam<Family> {
       if (name.rfind("Parameter for the discretization", 0) == 0)
         typed_value<int>(p, "parameter", met.Name) = 200;
     }
-    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_value<double>(met, "Price") = -777;
     const int status = met.Compute(o.OptionParams, GetParam().model->ModelParams, &met);
-    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
+    return {status, res_value<double>(met, "Price")};
   }
 
   // P(0, S) from the model's zero-coupon method (a closed form first).

@@ -20,9 +20,6 @@ namespace {
 
 class Hes1dAmerMc : public Hes1dHarness {
  protected:
-  static void set(PricingMethod &m, const char *name, long v) {
-    set_named_value(par_of(m, name), static_cast<double>(v), m.Name);
-  }
   static double res(PricingMethod &m, const char *name) { return res_value<double>(m, name); }
   static void set_amer(double K, double T) {
     for (Option *o : {&STD_PutAmer, &STD_CallAmer, &STD_PutEuro}) {
@@ -74,12 +71,12 @@ TEST_F(Hes1dAmerMc, FewerThanTwoExerciseDatesRunWithTwoAndAreWrittenBack) {
                               &HES1D_STD_MC_MALLIAVIN_HESTON};
   for (PricingMethod *m : methods) {
     for (int dates : {0, 1, -3}) {
-      set(*m, paths_name(*m), 300);
+      set_par(*m, paths_name(*m), 300);
       if (m == &HES1D_STD_MC_AM_Alfonsi_AndersenBroadie) {
-        set(*m, "N Sim.Dual", 20);
-        set(*m, "N Sim.Dual Internal", 20);
+        set_par(*m, "N Sim.Dual", 20);
+        set_par(*m, "N Sim.Dual Internal", 20);
       }
-      set(*m, "N Exercise Dates", dates);
+      set_par(*m, "N Exercise Dates", dates);
       const Run run = Hes1dHarness::run(*m, &STD_PutAmer);
       EXPECT_EQ(run.status, 0) << m->Name << " dates " << dates;
       EXPECT_TRUE(std::isfinite(run.price)) << m->Name;
@@ -100,21 +97,21 @@ TEST_F(Hes1dAmerMc, TwoDatesGiveImmediateExerciseOrTheEuropeanMean) {
     ASSERT_GT(mean, 0.0);
 
     PricingMethod &ls = HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz;
-    set(ls, "N Simulations", M);
-    set(ls, "N Exercise Dates", 2);
+    set_par(ls, "N Simulations", M);
+    set_par(ls, "N Exercise Dates", 2);
     EXPECT_NEAR(price(ls, &STD_PutAmer), expected, 1e-12 * expected) << "K " << K;
 
     PricingMethod &ab = HES1D_STD_MC_AM_Alfonsi_AndersenBroadie;
-    set(ab, "N Sim.Primal", M);
-    set(ab, "N Sim.Dual", 0);
-    set(ab, "N Exercise Dates", 2);
+    set_par(ab, "N Sim.Primal", M);
+    set_par(ab, "N Sim.Dual", 0);
+    set_par(ab, "N Exercise Dates", 2);
     EXPECT_NEAR(price(ab, &STD_PutAmer), expected, 1e-12 * expected) << "K " << K;
 
     PricingMethod &it = HES1D_STD_MC_AM_Alfonsi_Iterative;
-    set(it, "N Simulations", M);
-    set(it, "N Exercise Dates", 2);
+    set_par(it, "N Simulations", M);
+    set_par(it, "N Exercise Dates", 2);
     for (int strategy : {1, 2}) {
-      set(it, "Initial Strategy", strategy);
+      set_par(it, "Initial Strategy", strategy);
       ASSERT_EQ(run(it, &STD_PutAmer).status, 0);
       EXPECT_NEAR(res(it, "Price by 2nd Strategy"), expected, 1e-12 * expected);
       // The first policy exercises at date 0 only in the money, where the
@@ -129,12 +126,12 @@ TEST_F(Hes1dAmerMc, TwoDatesGiveImmediateExerciseOrTheEuropeanMean) {
 TEST_F(Hes1dAmerMc, DualityUpperBoundIsAboveTheLowerBound) {
   set_amer(100.0, 1.0);
   PricingMethod &ab = HES1D_STD_MC_AM_Alfonsi_AndersenBroadie;
-  set(ab, "N Sim.Primal", 4000);
-  set(ab, "N Exercise Dates", 6);
-  set(ab, "N Sim.Dual", 0);
+  set_par(ab, "N Sim.Primal", 4000);
+  set_par(ab, "N Exercise Dates", 6);
+  set_par(ab, "N Sim.Dual", 0);
   const double L0 = price(ab, &STD_PutAmer);
-  set(ab, "N Sim.Dual", 40);
-  set(ab, "N Sim.Dual Internal", 40);
+  set_par(ab, "N Sim.Dual", 40);
+  set_par(ab, "N Sim.Dual Internal", 40);
   const double mid = price(ab, &STD_PutAmer);
   // The first phase is the same (the generator restarts): the midpoint is
   // L0 plus half a non-negative gap, and a good lower-bound policy keeps
@@ -152,8 +149,8 @@ TEST_F(Hes1dAmerMc, AmericanPutMethodsAgreeAndBeatTheEuropeanPrice) {
   ASSERT_GT(euro, 0.5);
 
   PricingMethod &ls = HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz;
-  set(ls, "N Simulations", 20000);
-  set(ls, "N Exercise Dates", 11);
+  set_par(ls, "N Simulations", 20000);
+  set_par(ls, "N Exercise Dates", 11);
   const double ref = price(ls, &STD_PutAmer);
   EXPECT_GT(ref, euro + 0.5);
 
@@ -174,11 +171,11 @@ TEST_F(Hes1dAmerMc, AmericanPutMethodsAgreeAndBeatTheEuropeanPrice) {
       {&HES1D_STD_MC_MALLIAVIN_HESTON, "Price", 600, 10, 0.08},
   };
   for (const Case &c : cases) {
-    set(*c.m, paths_name(*c.m), c.paths);
-    set(*c.m, "N Exercise Dates", c.dates);
+    set_par(*c.m, paths_name(*c.m), c.paths);
+    set_par(*c.m, "N Exercise Dates", c.dates);
     if (c.m == &HES1D_STD_MC_AM_Alfonsi_AndersenBroadie) {
-      set(*c.m, "N Sim.Dual", 30);
-      set(*c.m, "N Sim.Dual Internal", 30);
+      set_par(*c.m, "N Sim.Dual", 30);
+      set_par(*c.m, "N Sim.Dual Internal", 30);
     }
     ASSERT_EQ(run(*c.m, &STD_PutAmer).status, 0) << c.m->Name;
     const double v = res(*c.m, c.result);
@@ -199,13 +196,13 @@ TEST_F(Hes1dAmerMc, AmericanPutMethodsAgreeAndBeatTheEuropeanPrice) {
 // value). Both policies then price it near the Longstaff-Schwartz bound.
 TEST_F(Hes1dAmerMc, AndersenLikePolicyOnTheCallSpread) {
   PricingMethod &ls = HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz;
-  set(ls, "N Simulations", 20000);
-  set(ls, "N Exercise Dates", 11);
+  set_par(ls, "N Simulations", 20000);
+  set_par(ls, "N Exercise Dates", 11);
   const double ref = price(ls, &STD_CallSpreadAmer);
   PricingMethod &it = HES1D_STD_MC_AM_Alfonsi_Iterative;
-  set(it, "Initial Strategy", 1);
-  set(it, "N Simulations", 5000);
-  set(it, "N Exercise Dates", 11);
+  set_par(it, "Initial Strategy", 1);
+  set_par(it, "N Simulations", 5000);
+  set_par(it, "N Exercise Dates", 11);
   ASSERT_EQ(run(it, &STD_CallSpreadAmer).status, 0);
   for (const char *result : {"Price by 1st  Strategy", "Price by 2nd Strategy"})
     EXPECT_NEAR(res(it, result), ref, 0.05 * ref) << result;
@@ -219,9 +216,9 @@ TEST_F(Hes1dAmerMc, AndersenLikePolicyOnTheCallSpread) {
 TEST_F(Hes1dAmerMc, ImprovedPolicyNeverExercisesTheCallWithoutDividends) {
   set_amer(100.0, 1.0);
   PricingMethod &it = HES1D_STD_MC_AM_Alfonsi_Iterative;
-  set(it, "Initial Strategy", 1);
-  set(it, "N Simulations", 20000);
-  set(it, "N Exercise Dates", 10);
+  set_par(it, "Initial Strategy", 1);
+  set_par(it, "N Simulations", 20000);
+  set_par(it, "N Exercise Dates", 10);
   ASSERT_EQ(run(it, &STD_CallAmer).status, 0);
   const double first = res(it, "Price by 1st  Strategy");
   EXPECT_DOUBLE_EQ(res(it, "Price by 2nd Strategy"), first);
@@ -239,8 +236,8 @@ TEST_F(Hes1dAmerMc, InTheMoneyOptionsAreWorthTheirPayoff) {
   PricingMethod *methods[] = {&HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz,
                               &HES1D_STD_MC_MALLIAVIN_HESTON, &HES1D_STD_MC_AM_Alfonsi_MLSM};
   for (PricingMethod *m : methods) {
-    set(*m, "N Simulations", 300);
-    set(*m, "N Exercise Dates", 5);
+    set_par(*m, "N Simulations", 300);
+    set_par(*m, "N Exercise Dates", 5);
     // MLSM's regression on the cloud of exercised paths is linear in the
     // spot: 100 up to rounding.
     EXPECT_NEAR(price(*m, &STD_PutAmer), 100.0, 1e-8) << m->Name;
@@ -252,8 +249,8 @@ TEST_F(Hes1dAmerMc, InTheMoneyOptionsAreWorthTheirPayoff) {
   NumFunc_1 *p = digit->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
   p->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE = 10.0;
   PricingMethod &mlsm = HES1D_STD_MC_AM_Alfonsi_MLSM;
-  set(mlsm, "N Simulations", 4000);
-  set(mlsm, "N Exercise Dates", 20);
+  set_par(mlsm, "N Simulations", 4000);
+  set_par(mlsm, "N Exercise Dates", 20);
   ASSERT_EQ(run(mlsm, digit).status, 0);
   EXPECT_DOUBLE_EQ(res(mlsm, "Price"), 10.0);
   EXPECT_EQ(res(mlsm, "Delta"), 0.0);
@@ -262,8 +259,8 @@ TEST_F(Hes1dAmerMc, InTheMoneyOptionsAreWorthTheirPayoff) {
 TEST_F(Hes1dAmerMc, MlsmDeltaIsTheSlopeOfItsPrice) {
   set_amer(100.0, 1.0);
   PricingMethod &m = HES1D_STD_MC_AM_Alfonsi_MLSM;
-  set(m, "N Simulations", 5000);
-  set(m, "N Exercise Dates", 11);
+  set_par(m, "N Simulations", 5000);
+  set_par(m, "N Exercise Dates", 11);
   const double h = 0.5;
   auto at = [&](double S) {
     model_value("Spot") = S;
@@ -346,9 +343,9 @@ TEST_F(Hes1dAmerMc, BundlingCountsAndRefusals) {
 // The compute function hands the refusal on as an error index with a text.
 TEST_F(Hes1dAmerMc, BundlingMethodReportsAFailureIndex) {
   PricingMethod &m = HES1D_STD_MC_JainOosterlee_Heston;
-  set(m, "Number Replication Calibration", 300);
-  set(m, "Number Replication", 300);
-  set(m, "Number of Clusters", 3);
+  set_par(m, "Number Replication Calibration", 300);
+  set_par(m, "Number Replication", 300);
+  set_par(m, "Number of Clusters", 3);
   const Run run = Hes1dHarness::run(m, &STD_PutAmer);
   EXPECT_EQ(run.status, COMPUTATION_FAILED);
   EXPECT_EQ(run.price, -777);
@@ -378,9 +375,9 @@ TEST_F(Hes1dAmerMc, RefusedInputsReturnAnErrorAndWriteNothing) {
   for (const Case &c : cases) {
     SetUp();
     set_amer(100.0, 1.0);
-    set(*c.m, paths_name(*c.m), 200);
+    set_par(*c.m, paths_name(*c.m), 200);
     if (c.model_par != nullptr) model_value(c.model_par) = c.value;
-    if (c.method_par != nullptr) set(*c.m, c.method_par, c.method_value);
+    if (c.method_par != nullptr) set_par(*c.m, c.method_par, c.method_value);
     const Run run = Hes1dHarness::run(*c.m, &STD_PutAmer);
     EXPECT_EQ(run.status, COMPUTATION_FAILED)
         << c.m->Name << " " << (c.method_par ? c.method_par : "model");

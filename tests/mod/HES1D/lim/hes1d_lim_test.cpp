@@ -30,11 +30,7 @@ class Hes1dLim : public testing::Test {
     HES1D_STD_MC_Alfonsi_Heston.init = 0;
     HES1D_STD_MC_Alfonsi_Heston.Init(&HES1D_STD_MC_Alfonsi_Heston, &STD_CallEuro);
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(HES1D_model.ModelParams, HES1D_model.nvar, label, "parameter", HES1D_model.ID),
-        "parameter", HES1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(HES1D_model, label); }
   static double &level(Option *o) {
     return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE;
   }
@@ -47,16 +43,13 @@ class Hes1dLim : public testing::Test {
     strike(o) = K;
     rebate(o) = R;
   }
-  static void set_par(PricingMethod &m, const char *name, double v) {
-    set_named_value(par_of(m, name), v, m.Name);
-  }
   struct Run {
     int status;
     double price, delta, err;
   };
   // The price error reads 0 for the methods that give none.
   static Run run(PricingMethod &m, Option *o) {
-    for (VAR &r : res_entries(m)) typed_value<double>(r, "result", m.Name) = -777;
+    mark_results(m);
     const int status = m.Compute(o->OptionParams, HES1D_model.ModelParams, &m);
     return {status, res_value<double>(m, "Price"), res_value<double>(m, "Delta"),
             has_res(m, "Error Price") ? res_value<double>(m, "Error Price") : 0.0};

@@ -16,9 +16,6 @@ namespace {
 
 class Hes1dMc : public Hes1dHarness {
  protected:
-  static void set_par(PricingMethod &m, const char *name, double v) {
-    set_named_value(par_of(m, name), v, m.Name);
-  }
   static double res(PricingMethod &m, const char *name) { return res_value<double>(m, name); }
 };
 

@@ -16,6 +16,7 @@
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/mod/HES1D/pad/hes1d_pad_fixture.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class Hes1dPadAsian : public Hes1dPadFixture {
   static Run run(Option *o) { return run(mc(), o); }
   // The errors read NaN for the methods that give none.
   static Run run(PricingMethod &met, Option *o) {
-    for (VAR &r : res_entries(met)) typed_value<double>(r, "result", met.Name) = -777;
+    mark_results(met);
     testing::internal::CaptureStdout();
     const int status = met.Compute(o->OptionParams, HES1D_model.ModelParams, &met);
     auto result = [&](const char *r) { return has_res(met, r) ? res_value<double>(met, r) : NAN; };

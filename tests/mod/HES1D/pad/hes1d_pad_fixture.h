@@ -23,11 +23,7 @@ class Hes1dPadFixture : public testing::Test {
     reset_model(HES1D_model, {PAD_family});
     reset_methods(HES1D_PAD_methods, &PAD_AsianCallFixedEuro);
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(HES1D_model.ModelParams, HES1D_model.nvar, label, "parameter", HES1D_model.ID),
-        "parameter", HES1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(HES1D_model, label); }
   static NumFunc_2 *path(Option *o) { return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2; }
   static double &strike(Option *o) {
     return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;

@@ -17,6 +17,7 @@
 #include "mod/HES1D/HES1D_PAD/hes1d_pad_amermc.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/mod/HES1D/pad/hes1d_pad_fixture.h"
+#include "tests/mod/method_run.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ class Hes1dPadMoments : public Hes1dPadFixture {
   };
   static Run run(PricingMethod &met, Option *o) {
     Run r{};
-    for (VAR &v : res_entries(met)) typed_value<double>(v, "result", met.Name) = -777;
+    mark_results(met);
     testing::internal::CaptureStdout();
     r.status = met.Compute(o->OptionParams, HES1D_model.ModelParams, &met);
     r.out = testing::internal::GetCapturedStdout();

@@ -13,9 +13,6 @@ namespace {
 
 class Hes1dTree : public Hes1dHarness {
  protected:
-  static void set_par(PricingMethod &m, const char *name, double v) {
-    set_named_value(par_of(m, name), v, m.Name);
-  }
   static void set_american(double K, double T) {
     for (Option *o : {&STD_CallAmer, &STD_PutAmer}) {
       strike(o) = K;

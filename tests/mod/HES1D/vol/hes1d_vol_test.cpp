@@ -21,6 +21,7 @@
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
+#include "tests/mod/method_run.h"
 
 extern Pricing *pricings_e[];
 
@@ -38,11 +39,7 @@ class Hes1dVol : public testing::Test {
     reset_model(HES1D_model, {VOL_family});
     reset_methods(HES1D_VOL_methods, &VOL_VarianceSwap);
   }
-  static double &model(const char *label) {
-    return typed_value<double>(
-        named_var(HES1D_model.ModelParams, HES1D_model.nvar, label, "parameter", HES1D_model.ID),
-        "parameter", HES1D_model.ID);
-  }
+  static double &model(const char *label) { return par_value<double>(HES1D_model, label); }
   static double &strike(Option *o) {
     return o->OptionParams[VOL_PAYOFF].Vvalue.V_NUMFUNC_1->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   }
@@ -72,7 +69,7 @@ class Hes1dVol : public testing::Test {
     }
   };
   static Run run(PricingMethod &met, Option *o) {
-    for (VAR &r : res_entries(met)) typed_value<double>(r, "result", met.Name) = -777;
+    mark_results(met);
     testing::internal::CaptureStdout();
     Run r{met.Compute(o->OptionParams, HES1D_model.ModelParams, &met), {}, ""};
     r.out = testing::internal::GetCapturedStdout();
