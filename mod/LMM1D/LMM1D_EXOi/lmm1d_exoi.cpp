@@ -165,10 +165,10 @@ int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coup
     // order a date's coefficients move the sum of those fitted values by
     // sum_p g(x_p) r_p, with r the regression's residuals and g the
     // regression of the indicator of entering at that date on the same
-    // basis; the standard error is that of V_p plus those terms. (The
-    // realised flows' spread overstated it two- to threefold at 21
-    // functions; the fitted values' own spread understates it.) The
-    // regressors and residuals of each entry date are kept for that.
+    // basis; the standard error is that of V_p plus those terms (the spread
+    // of the realised flows the rule pays gives half the price's scatter at
+    // the default paths). The regressors and residuals of each entry date
+    // are kept for that.
     const std::size_t paths = static_cast<std::size_t>(P);
     const int dates = b - 1 - a;
     std::vector<double> xs, rs;

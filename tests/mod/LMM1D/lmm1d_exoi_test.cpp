@@ -227,13 +227,13 @@ TEST_F(Lmm1dExoiTest, DefaultsAndWorthlessProducts) {
 }
 
 // On its default entry dates the engine's standard error is the price's
-// noise: the scatter of the prices over the seven pseudo-random generators
-// is of its size. The price averages fitted values, so the error counts the
-// noise of the fitted coefficients besides that of the values; the spread of
-// the realised cash flows the rule pays, reported before, gave 1.7 times
-// less than the scatter at 20000 paths (and half of it at the default
-// 50000, where 16 runs of the randomly seeded generator scatter by 9.3e-5
-// against an error of 7.8e-5).
+// noise: the scatter of the prices over the seven seeded pseudo-random
+// generators is of its size. The price averages fitted values, so the error
+// counts the noise of the fitted coefficients besides that of the values:
+// the spread of the realised cash flows the rule pays is 1.7 times smaller
+// than the scatter at 20000 paths, and half of it at the default 50000
+// (where 16 runs of the randomly seeded generator scatter by 9.3e-5 against
+// an error of 7.8e-5).
 TEST_F(Lmm1dExoiTest, ErrorMatchesTheScatterOverGenerators) {
   capped.Par[LMM1D_EXOI_PATHS].Vvalue.V_LONG = 20000;
   constexpr int kGenerators = 7;  // KNUTH .. MERSENNE, each seeded
