@@ -25,6 +25,8 @@
 //    E[e^(-rt) (x - l N)^+] at the attachment points on 40 cells of [0, T],
 //    the default leg 1 - f(T) - r int f (Simpson) and the premium leg on the
 //    coupon dates, f the discounted outstanding fraction of the tranche.
+//  - Hedging_FreyBackhaus and Hedging_CousinFermanianLaurent: the hedge
+//    ratios at the option's defaults, each described above its function.
 // Build and run from the repository root after a Release build:
 //   g++ -O2 -std=c++20 -I. -Ilibkova/include tools/references/dynamic_cdo_references.cpp \
 //     -Lbuild/release/lib -lquorvel -lkova -Wl,-rpath,$PWD/build/release/lib -o /tmp/dyn_refs
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include "common/math/credit/contagion_chain.h"
+#include "tools/references/gauss_legendre_rule.h"
 
 namespace {
 
@@ -471,15 +474,331 @@ void frey_backhaus_hedge() {
   std::printf("\n");
 }
 
+// ---- The copula-calibrated hedge (Cousin-Fermanian-Laurent) at the
+// option's defaults: Rho 0.3, each name's default probability by maturity
+// 1 - e^(-0.002 T / (1 - R)), seen on the day trunc(365 t0) = 365 after
+// k0 = 5 defaults.
+//  - The law of the number of defaults at T: P(k) = E[C(n, k) q(y)^k
+//    (1 - q(y))^(n-k)], q(y) = Phi((c - sqrt(rho) y) / sqrt(1 - rho)), c =
+//    Phi^(-1)(p) by bisection on erfc, by composite 16-point Gauss-Legendre
+//    over the factor y on [-12, 12] (the binomial law in logarithms, 1 - q
+//    from erfc of the opposite argument), independent of the method's
+//    adaptive integration over the conditional default probability.
+//  - The pure-birth chain's intensities: lambda_k for k = 0 .. 35 such that
+//    the chain started at 0 puts P(k) on k at T, each by bisection on the
+//    law at T by uniformization (a Poisson mixture of the powers of
+//    I + Q / L, all terms positive), instead of the method's closed-form
+//    sums of exponentials and Newton steps; past 35 the method's linear
+//    extrapolation floored at 0; with all n names down nothing more
+//    happens.
+//  - The legs in continuous time from the laws of the chain started at
+//    (0, 0), (tau0, 5) and (tau0, 6), tau0 = 366 / 365 the time of the
+//    lattice row the method reads, carried between the nodes by
+//    uniformization (exact but for the Poisson tail); the default legs and
+//    the premium accrued at default as integrals of the discounted rate of
+//    expected loss by Gauss-Legendre panels between the quarterly dates
+//    (where the accrual restarts); the coupons of the dates the method's
+//    lattice pays (a step time equal to a quarterly date in floating
+//    point: at the default maturity the whole years only) on the notional
+//    outstanding there. Spreads and hedge ratio as the method defines them:
+//    the first tranche at 500 bp, the others and the index at par from
+//    (0, 0); the jump of the tranche's value at the next default plus its
+//    loss less the accrual theta = tau0 - 1 on it, over the index's.
+// Printed first: the ratios as the factor panels and the nodes of the legs
+// grow, and the method's lattice redone with finer steps (below).
+
+constexpr double kCflRho = 0.3, kCflSpread = 0.002, kCflT0 = 1.0, kCflDay = 1.0 / 365.0;
+constexpr int kCflK0 = 5, kCflCalibrated = 35, kCflFreq = 4;
+
+double normal_cdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
+
+Vec cfl_copula_law(int panels) {
+  const double p = 1.0 - std::exp(-kCflSpread * kT / (1.0 - kR));
+  double lo = -40, hi = 40;
+  for (int i = 0; i < 200; i++) (normal_cdf(0.5 * (lo + hi)) < p ? lo : hi) = 0.5 * (lo + hi);
+  const double c = 0.5 * (lo + hi), a = std::sqrt(kCflRho), b = std::sqrt(1.0 - kCflRho);
+  Vec x, w, law(kNames + 1, 0.0);
+  gauss_legendre(16, x, w);
+  const double L = 12.0, width = 2 * L / panels;
+  for (int j = 0; j < panels; j++)
+    for (int g = 0; g < 16; g++) {
+      const double y = -L + width * (j + 0.5 * (x[g] + 1.0));
+      const double weight = 0.5 * width * w[g] * std::exp(-0.5 * y * y) / std::sqrt(2 * M_PI);
+      const double z = (c - a * y) / b;
+      const double lq = std::log(normal_cdf(z)),
+                   l1q = std::log(0.5 * std::erfc(z / std::sqrt(2.0)));
+      for (int k = 0; k <= kNames; k++)
+        law[k] += weight * std::exp(std::lgamma(kNames + 1.0) - std::lgamma(k + 1.0) -
+                                    std::lgamma(kNames - k + 1.0) + k * lq + (kNames - k) * l1q);
+    }
+  return law;
+}
+
+// Poisson(mean) probabilities of 0 .. until the rest is below 1e-18.
+Vec poisson_weights(double mean) {
+  Vec pw;
+  double v = std::exp(-mean);
+  for (int m = 0;; m++) {
+    pw.push_back(v);
+    v *= mean / (m + 1);
+    if (m > mean && v < 1e-19) break;
+  }
+  return pw;
+}
+
+// The intensities lambda_0 .. lambda_n (lambda_n = 0).
+Vec cfl_intensities(const Vec &pi) {
+  for (double rate = 2.0;; rate *= 2) {
+    const Vec pw = poisson_weights(rate * kT);
+    const int M = static_cast<int>(pw.size());
+    Vec lambda(kNames + 1, 0.0);
+    // prev[m] = (e_0 P^m)[k - 1].
+    Vec prev(M, 0.0), cur(M);
+    prev[0] = 1.0;
+    bool fits = true;
+    for (int k = 0; k <= kCflCalibrated && fits; k++) {
+      auto law_at_T = [&](double l) {
+        double mass = 0;
+        cur[0] = k == 0 ? 1.0 : 0.0;
+        for (int m = 1; m < M; m++)
+          cur[m] =
+              cur[m - 1] * (1.0 - l / rate) + (k == 0 ? 0.0 : prev[m - 1] * lambda[k - 1] / rate);
+        for (int m = 0; m < M; m++) mass += pw[m] * cur[m];
+        return mass;
+      };
+      double lo = 0.0, hi = rate;
+      if (law_at_T(hi) > pi[k]) {
+        fits = false;
+        break;
+      }
+      for (int it = 0; it < 200 && hi - lo > 1e-16 * hi; it++) {
+        const double mid = 0.5 * (lo + hi);
+        (law_at_T(mid) > pi[k] ? lo : hi) = mid;
+      }
+      lambda[k] = 0.5 * (lo + hi);
+      law_at_T(lambda[k]);
+      prev = cur;
+    }
+    if (!fits) continue;
+    for (int k = kCflCalibrated + 1; k < kNames; k++)
+      lambda[k] = std::max(2.0 * lambda[k - 1] - lambda[k - 2], 0.0);
+    lambda[kNames] = 0.0;
+    return lambda;
+  }
+}
+
+// The chain's law at t + h from that at t (states k0 .. n of p).
+struct Uniformized {
+  const Vec &lambda;
+  double rate;
+  void advance(Vec &p, int k0, double h) const {
+    if (h <= 0) return;
+    const Vec pw = poisson_weights(rate * h);
+    Vec term = p, next(p.size());
+    for (double &x : p) x = 0;
+    for (size_t m = 0; m < pw.size(); m++) {
+      for (size_t a = 0; a < p.size(); a++) p[a] += pw[m] * term[a];
+      for (size_t a = 0; a < p.size(); a++) {
+        const int k = k0 + static_cast<int>(a);
+        next[a] =
+            term[a] * (1.0 - lambda[k] / rate) + (a > 0 ? term[a - 1] * lambda[k - 1] / rate : 0.0);
+      }
+      term.swap(next);
+    }
+  }
+};
+
+struct CflLegs {
+  Vec dl, pl;  // per tranche, then the index last
+};
+
+// The legs of the four tranches and of the index seen at (ts, ks) with
+// nodes Gauss-Legendre points in each of panels panels a quarter.
+CflLegs cfl_legs(const Uniformized &chain, double ts, int ks, int nodes, int panels,
+                 const std::vector<double> &paid, bool every_quarter) {
+  Vec x, w;
+  gauss_legendre(nodes, x, w);
+  const double quarter = 1.0 / kCflFreq;
+  const int J = 5;
+  CflLegs legs{Vec(J, 0.0), Vec(J, 0.0)};
+  Vec notional[J];
+  for (int j = 0; j < J; j++) {
+    notional[j].resize(kNames + 2, 0.0);
+    for (int k = 0; k <= kNames; k++) {
+      if (j < 4) {
+        const double loss = k * (1.0 - kR) / kNames, A = kPoints[j], B = kPoints[j + 1];
+        notional[j][k] = loss < A ? B - A : (loss >= B ? 0.0 : B - loss);
+      } else {
+        notional[j][k] = 1.0 - double(k) / kNames;
+      }
+    }
+  }
+  Vec p(kNames - ks + 1, 0.0);
+  p[0] = 1.0;
+  double now = ts;
+  for (int q = 0; q < kCflFreq * 5; q++) {
+    const double g0 = q * quarter, g1 = (q + 1) * quarter;
+    if (g1 <= ts) continue;
+    const double a0 = std::max(g0, ts), width = (g1 - a0) / panels;
+    for (int c = 0; c < panels; c++)
+      for (int g = 0; g < nodes; g++) {
+        // The rule's nodes run from +1 down: walk them upwards.
+        const double u = a0 + width * (c + 0.5 * (1.0 - x[g]));
+        chain.advance(p, ks, u - now);
+        now = u;
+        const double weight = 0.5 * width * w[g] * std::exp(-kRate * (u - ts));
+        for (size_t a = 0; a + 1 < p.size(); a++) {
+          const int k = ks + static_cast<int>(a);
+          const double flow = weight * p[a] * chain.lambda[k];
+          for (int j = 0; j < J; j++) {
+            const double lost = j < 4 ? notional[j][k] - notional[j][k + 1] : 1.0 / kNames;
+            legs.dl[j] += flow * (j < 4 ? lost : (1.0 - kR) / kNames);
+            legs.pl[j] += flow * (u - g0) * lost;
+          }
+        }
+      }
+    chain.advance(p, ks, g1 - now);
+    now = g1;
+    if (every_quarter || std::find(paid.begin(), paid.end(), g1) != paid.end())
+      for (size_t a = 0; a < p.size(); a++)
+        for (int j = 0; j < J; j++)
+          legs.pl[j] += quarter * std::exp(-kRate * (g1 - ts)) * p[a] * notional[j][ks + a];
+  }
+  return legs;
+}
+
+Vec cfl_hedge(const Vec &lambda, int nodes, int panels, bool every_quarter) {
+  // The quarterly dates a lattice step's time equals exactly.
+  const int D = static_cast<int>(std::floor(kT / kCflDay));
+  std::vector<double> paid;
+  for (int i = 0; i < D; i++) {
+    const double tau = (i + 1) * kCflDay;
+    for (int j = 1; j <= kCflFreq * 5; j++)
+      if (static_cast<double>(j) / kCflFreq == tau) paid.push_back(tau);
+  }
+  const double rate = *std::max_element(lambda.begin(), lambda.end());
+  const Uniformized chain{lambda, rate};
+  const int i0 = static_cast<int>(std::trunc(kCflT0 * 365.0));
+  const double tau0 = (i0 + 1) * kCflDay;
+  const double theta = tau0 - std::floor(tau0 * kCflFreq) / kCflFreq;
+  const CflLegs l00 = cfl_legs(chain, 0.0, 0, nodes, panels, paid, every_quarter);
+  const CflLegs l0 = cfl_legs(chain, tau0, kCflK0, nodes, panels, paid, every_quarter);
+  const CflLegs l1 = cfl_legs(chain, tau0, kCflK0 + 1, nodes, panels, paid, every_quarter);
+  const double sI = l00.dl[4] / l00.pl[4];
+  const double index_jump = (l1.dl[4] - sI * l1.pl[4]) - (l0.dl[4] - sI * l0.pl[4]) +
+                            (1.0 - kR) / kNames - sI * theta / kNames;
+  Vec hedge;
+  for (int j = 0; j < 4; j++) {
+    const double A = kPoints[j], B = kPoints[j + 1];
+    const double s = j == 0 ? 0.05 : l00.dl[j] / l00.pl[j];
+    auto N = [&](int k) {
+      const double loss = k * (1.0 - kR) / kNames;
+      return loss < A ? B - A : (loss >= B ? 0.0 : B - loss);
+    };
+    const double jump = (l1.dl[j] - s * l1.pl[j]) - (l0.dl[j] - s * l0.pl[j]) +
+                        (1.0 - s * theta) * (N(kCflK0) - N(kCflK0 + 1));
+    hedge.push_back(1e4 * jump / index_jump);
+  }
+  return hedge;
+}
+
+// The method's own daily lattice (backward induction, at most one default a
+// step, paid at the step's end) on the intensities above with m steps a day,
+// the coupons at the whole years: at m = 1 it is the method; as m grows it
+// tends to the continuous-time values, the gap halving with each doubling.
+Vec cfl_lattice(const Vec &lambda, int m) {
+  const double dt = kCflDay / m, theta = 1.0 / 365.0;
+  const int D = 1825 * m, row = 366 * m;
+  Vec e(kNames + 1);
+  for (int k = 0; k <= kNames; k++) e[k] = std::exp(-lambda[k] * dt);
+  const double disc = std::exp(-kRate * dt);
+  double dl00[5], pl00[5], dl5[5], pl5[5], dl6[5], pl6[5];
+  for (int j = 0; j < 5; j++) {
+    Vec N(kNames + 2, 0.0);
+    for (int k = 0; k <= kNames; k++)
+      N[k] = j < 4 ? kPoints[j + 1] - kPoints[j] -
+                         tranche_loss_k(k, kPoints[j], kPoints[j + 1]) / kNames
+                   : 1.0 - double(k) / kNames;
+    Vec V(kNames + 1, 0.0), P(kNames + 1, 0.0), Vn(kNames + 1), Pn(kNames + 1);
+    for (int i = D - 1; i >= 0; i--) {
+      if (i + 1 == row) {
+        dl5[j] = V[kCflK0], pl5[j] = P[kCflK0], dl6[j] = V[kCflK0 + 1], pl6[j] = P[kCflK0 + 1];
+      }
+      const bool pay = (i + 1) % (365 * m) == 0;
+      const double tau = (i + 1) * dt, g = std::floor(tau * kCflFreq - 1e-9) / kCflFreq;
+      std::fill(Vn.begin(), Vn.end(), 0.0);
+      std::fill(Pn.begin(), Pn.end(), 0.0);
+      for (int k = 0; k <= std::min(kNames - 1, i); k++) {
+        const double lost = j < 4 ? N[k] - N[k + 1] : 1.0 / kNames;
+        const double paid = j < 4 ? lost : (1.0 - kR) / kNames;
+        Vn[k] = disc * (e[k] * V[k] + (1 - e[k]) * (paid + V[k + 1]));
+        Pn[k] = disc * (e[k] * P[k] + (1 - e[k]) * ((pay ? 0.0 : (tau - g) * lost) + P[k + 1]) +
+                        (pay ? 0.25 * N[k] : 0.0));
+      }
+      V.swap(Vn);
+      P.swap(Pn);
+    }
+    dl00[j] = V[0], pl00[j] = P[0];
+  }
+  const double sI = dl00[4] / pl00[4];
+  const double index_jump =
+      (dl6[4] - sI * pl6[4]) - (dl5[4] - sI * pl5[4]) + (1.0 - kR) / kNames - sI * theta / kNames;
+  Vec hedge;
+  for (int j = 0; j < 4; j++) {
+    const double s = j == 0 ? 0.05 : dl00[j] / pl00[j];
+    const double lost = (tranche_loss_k(kCflK0 + 1, kPoints[j], kPoints[j + 1]) -
+                         tranche_loss_k(kCflK0, kPoints[j], kPoints[j + 1])) /
+                        kNames;
+    hedge.push_back(1e4 * ((dl6[j] - s * pl6[j]) - (dl5[j] - s * pl5[j]) + (1 - s * theta) * lost) /
+                    index_jump);
+  }
+  return hedge;
+}
+
+void cousin_fermanian_laurent_hedge() {
+  auto print = [](const char *label, const Vec &h) {
+    std::printf("%s %.10g %.10g %.10g %.10g\n", label, h[0], h[1], h[2], h[3]);
+  };
+  // Convergence in the factor quadrature, then in the nodes of the legs.
+  char label[128];
+  for (int panels : {8, 16, 32}) {
+    const Vec pi = cfl_copula_law(panels);
+    double sum = 0;
+    for (double v : pi) sum += v;
+    const Vec lambda = cfl_intensities(pi);
+    std::printf("  factor panels %d: P(0) %.15g, P(35) %.15g, 1 - sum %.2g, lambda_35 %.15g\n",
+                panels, pi[0], pi[35], 1 - sum, lambda[35]);
+    std::snprintf(label, sizeof label, "    hedge ratios:");
+    print(label, cfl_hedge(lambda, 8, 2, false));
+  }
+  const Vec lambda = cfl_intensities(cfl_copula_law(32));
+  std::printf("  intensities:");
+  for (int k = 0; k <= 40; k += 5) std::printf(" [%d] %.6g", k, lambda[k]);
+  std::printf(" ... [124] %.6g\n", lambda[124]);
+  for (int nodes : {2, 4, 8, 16}) {
+    std::snprintf(label, sizeof label, "  %d Gauss-Legendre nodes x 2 panels a quarter:", nodes);
+    print(label, cfl_hedge(lambda, nodes, 2, false));
+  }
+  print("  (a coupon at every quarterly date instead:", cfl_hedge(lambda, 16, 2, true));
+  for (int m : {1, 2, 4, 8, 16}) {
+    std::snprintf(label, sizeof label, "  the method's lattice, %d steps a day:", m);
+    print(label, cfl_lattice(lambda, m));
+  }
+  const Vec h = cfl_hedge(lambda, 16, 4, false);
+  std::printf("Hedging_CousinFermanianLaurent: %.9g %.9g %.9g %.9g\n", h[0], h[1], h[2], h[3]);
+}
+
 }  // namespace
 
 // With an argument only that method's values: Herbertsson,
-// EberleinFreyVHammerstein, RogersDiGraziano or Hedging_FreyBackhaus.
+// EberleinFreyVHammerstein, RogersDiGraziano, Hedging_FreyBackhaus or
+// Hedging_CousinFermanianLaurent.
 int main(int argc, char **argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   if (only.empty() || only == "Herbertsson") herbertsson();
   if (only.empty() || only == "EberleinFreyVHammerstein") eberlein_frey_vhammerstein();
   if (only.empty() || only == "RogersDiGraziano") rogers_di_graziano();
   if (only.empty() || only == "Hedging_FreyBackhaus") frey_backhaus_hedge();
+  if (only.empty() || only == "Hedging_CousinFermanianLaurent") cousin_fermanian_laurent_hedge();
   return 0;
 }

@@ -99,7 +99,13 @@ bool copula_law(int n, double T, double spread, double R, double rho, std::vecto
     const KovaFunc F{nbdef_integrand, &c};
     double v = 0.0, err = 0.0;
     int neval = 0;
-    kova_integration_GK(&F, 0.0, 1.0, kIntegralAbs, kIntegralRel, &v, &err, &neval);
+    // The conditional default probability's density piles up near 0 (for
+    // a small name probability), beyond what the fixed 87-point rule
+    // resolves: for 0 defaults it misses by about 1e-4, the law then sums
+    // to more than 1 and the calibrated intensities drift. Where the rule
+    // reports its tolerance missed, the adaptive integration redoes it.
+    if (kova_integration_GK(&F, 0.0, 1.0, kIntegralAbs, kIntegralRel, &v, &err, &neval) != 0)
+      kova_integration_qag(&F, 0.0, 1.0, kIntegralAbs, kIntegralRel, 0, &v, &err, &neval);
     if (!std::isfinite(v)) return false;
     (*law)[k] = v;
   }

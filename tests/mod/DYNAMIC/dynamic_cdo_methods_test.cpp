@@ -310,6 +310,13 @@ TEST(HedgingCousinFermanianLaurent, CopulaLawAndCalibration) {
       ref[k] += w * kova_sf_choose(n, k) * std::pow(q, k) * std::pow(1.0 - q, n - k);
   }
   for (int k = 0; k <= 40; k++) EXPECT_NEAR(law->array[k], ref[k], 2e-4 * ref[0]) << k;
+  // The mass near a conditional default probability of 0 lands in P(0): a
+  // miss of 1e-4 there made the law sum past 1 and moved the calibrated
+  // intensities by 5% at 35 defaults and the hedge ratios by up to 7%.
+  EXPECT_NEAR(law->array[0], ref[0], 1e-9);
+  double mass = 0.0;
+  for (int k = 0; k <= n; k++) mass += law->array[k];
+  EXPECT_NEAR(mass, 1.0, 1e-8);
   const Vec pi(law->array, law->array + n + 1);
   kova_vect_free(&law);
   const Vec lambda = calibrated_birth_intensities(pi, T);
