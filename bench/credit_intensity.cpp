@@ -51,9 +51,9 @@ void BM_DynamicCdoEberleinFreyVHammerstein(benchmark::State &state) {
 }
 void BM_DynamicHedgingCousinFermanianLaurent(benchmark::State &state) {
   // The 3-6% tranche; the continuous-time valuation of the same chain gives
-  // 277.813, the daily lattice's step the rest.
+  // 279.694, the daily lattice's step the rest.
   run(state, DYNAMIC_model, STDNDc_CDO_HEDGING, DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent, {},
-      "Delta(bp)", 1, 290.971, 0.01);
+      "Delta(bp)", 1, 292.922, 0.01);
 }
 void BM_DynamicHedgingFreyBackhaus(benchmark::State &state) {
   run(state, DYNAMIC_model, STDNDc_CDO_HEDGING, DYNAMIC_STDNDc_Hedging_FreyBackhaus, {},

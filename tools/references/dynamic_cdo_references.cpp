@@ -497,10 +497,8 @@ void frey_backhaus_hedge() {
 //    uniformization (exact but for the Poisson tail); the default legs and
 //    the premium accrued at default as integrals of the discounted rate of
 //    expected loss by Gauss-Legendre panels between the quarterly dates
-//    (where the accrual restarts); the coupons of the dates the method's
-//    lattice pays (a step time equal to a quarterly date in floating
-//    point: at the default maturity the whole years only) on the notional
-//    outstanding there. Spreads and hedge ratio as the method defines them:
+//    (where the accrual restarts); the coupon of every quarterly date on
+//    the notional outstanding there. Spreads and hedge ratio as the method defines them:
 //    the first tranche at 500 bp, the others and the index at par from
 //    (0, 0); the jump of the tranche's value at the next default plus its
 //    loss less the accrual theta = tau0 - 1 on it, over the index's.
@@ -614,8 +612,7 @@ struct CflLegs {
 
 // The legs of the four tranches and of the index seen at (ts, ks) with
 // nodes Gauss-Legendre points in each of panels panels a quarter.
-CflLegs cfl_legs(const Uniformized &chain, double ts, int ks, int nodes, int panels,
-                 const std::vector<double> &paid, bool every_quarter) {
+CflLegs cfl_legs(const Uniformized &chain, double ts, int ks, int nodes, int panels) {
   Vec x, w;
   gauss_legendre(nodes, x, w);
   const double quarter = 1.0 / kCflFreq;
@@ -659,31 +656,22 @@ CflLegs cfl_legs(const Uniformized &chain, double ts, int ks, int nodes, int pan
       }
     chain.advance(p, ks, g1 - now);
     now = g1;
-    if (every_quarter || std::find(paid.begin(), paid.end(), g1) != paid.end())
-      for (size_t a = 0; a < p.size(); a++)
-        for (int j = 0; j < J; j++)
-          legs.pl[j] += quarter * std::exp(-kRate * (g1 - ts)) * p[a] * notional[j][ks + a];
+    for (size_t a = 0; a < p.size(); a++)
+      for (int j = 0; j < J; j++)
+        legs.pl[j] += quarter * std::exp(-kRate * (g1 - ts)) * p[a] * notional[j][ks + a];
   }
   return legs;
 }
 
-Vec cfl_hedge(const Vec &lambda, int nodes, int panels, bool every_quarter) {
-  // The quarterly dates a lattice step's time equals exactly.
-  const int D = static_cast<int>(std::floor(kT / kCflDay));
-  std::vector<double> paid;
-  for (int i = 0; i < D; i++) {
-    const double tau = (i + 1) * kCflDay;
-    for (int j = 1; j <= kCflFreq * 5; j++)
-      if (static_cast<double>(j) / kCflFreq == tau) paid.push_back(tau);
-  }
+Vec cfl_hedge(const Vec &lambda, int nodes, int panels) {
   const double rate = *std::max_element(lambda.begin(), lambda.end());
   const Uniformized chain{lambda, rate};
   const int i0 = static_cast<int>(std::trunc(kCflT0 * 365.0));
   const double tau0 = (i0 + 1) * kCflDay;
   const double theta = tau0 - std::floor(tau0 * kCflFreq) / kCflFreq;
-  const CflLegs l00 = cfl_legs(chain, 0.0, 0, nodes, panels, paid, every_quarter);
-  const CflLegs l0 = cfl_legs(chain, tau0, kCflK0, nodes, panels, paid, every_quarter);
-  const CflLegs l1 = cfl_legs(chain, tau0, kCflK0 + 1, nodes, panels, paid, every_quarter);
+  const CflLegs l00 = cfl_legs(chain, 0.0, 0, nodes, panels);
+  const CflLegs l0 = cfl_legs(chain, tau0, kCflK0, nodes, panels);
+  const CflLegs l1 = cfl_legs(chain, tau0, kCflK0 + 1, nodes, panels);
   const double sI = l00.dl[4] / l00.pl[4];
   const double index_jump = (l1.dl[4] - sI * l1.pl[4]) - (l0.dl[4] - sI * l0.pl[4]) +
                             (1.0 - kR) / kNames - sI * theta / kNames;
@@ -704,8 +692,9 @@ Vec cfl_hedge(const Vec &lambda, int nodes, int panels, bool every_quarter) {
 
 // The method's own daily lattice (backward induction, at most one default a
 // step, paid at the step's end) on the intensities above with m steps a day,
-// the coupons at the whole years: at m = 1 it is the method; as m grows it
-// tends to the continuous-time values, the gap halving with each doubling.
+// a step's coupon paid at its end when the step holds a quarterly date: at
+// m = 1 it is the method; as m grows it tends to the continuous-time
+// values.
 Vec cfl_lattice(const Vec &lambda, int m) {
   const double dt = kCflDay / m, theta = 1.0 / 365.0;
   const int D = 1825 * m, row = 366 * m;
@@ -724,7 +713,8 @@ Vec cfl_lattice(const Vec &lambda, int m) {
       if (i + 1 == row) {
         dl5[j] = V[kCflK0], pl5[j] = P[kCflK0], dl6[j] = V[kCflK0 + 1], pl6[j] = P[kCflK0 + 1];
       }
-      const bool pay = (i + 1) % (365 * m) == 0;
+      const bool pay =
+          std::floor((i + 1) * dt * kCflFreq + 1e-9) > std::floor(i * dt * kCflFreq + 1e-9);
       const double tau = (i + 1) * dt, g = std::floor(tau * kCflFreq - 1e-9) / kCflFreq;
       std::fill(Vn.begin(), Vn.end(), 0.0);
       std::fill(Pn.begin(), Pn.end(), 0.0);
@@ -769,7 +759,7 @@ void cousin_fermanian_laurent_hedge() {
     std::printf("  factor panels %d: P(0) %.15g, P(35) %.15g, 1 - sum %.2g, lambda_35 %.15g\n",
                 panels, pi[0], pi[35], 1 - sum, lambda[35]);
     std::snprintf(label, sizeof label, "    hedge ratios:");
-    print(label, cfl_hedge(lambda, 8, 2, false));
+    print(label, cfl_hedge(lambda, 8, 2));
   }
   const Vec lambda = cfl_intensities(cfl_copula_law(32));
   std::printf("  intensities:");
@@ -777,14 +767,13 @@ void cousin_fermanian_laurent_hedge() {
   std::printf(" ... [124] %.6g\n", lambda[124]);
   for (int nodes : {2, 4, 8, 16}) {
     std::snprintf(label, sizeof label, "  %d Gauss-Legendre nodes x 2 panels a quarter:", nodes);
-    print(label, cfl_hedge(lambda, nodes, 2, false));
+    print(label, cfl_hedge(lambda, nodes, 2));
   }
-  print("  (a coupon at every quarterly date instead:", cfl_hedge(lambda, 16, 2, true));
   for (int m : {1, 2, 4, 8, 16}) {
     std::snprintf(label, sizeof label, "  the method's lattice, %d steps a day:", m);
     print(label, cfl_lattice(lambda, m));
   }
-  const Vec h = cfl_hedge(lambda, 16, 4, false);
+  const Vec h = cfl_hedge(lambda, 16, 4);
   std::printf("Hedging_CousinFermanianLaurent: %.9g %.9g %.9g %.9g\n", h[0], h[1], h[2], h[3]);
 }
 

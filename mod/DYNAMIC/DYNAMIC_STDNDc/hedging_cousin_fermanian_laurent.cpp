@@ -260,6 +260,23 @@ int CALC_DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent(void *Opt, void *Mod, Pri
     auto first_date = [&](double tau) {
       return static_cast<int>(std::lower_bound(g.begin(), g.end(), tau) - g.begin());
     };
+    // The step ending at tau pays the coupon of the date it holds: the first
+    // date after the step's start, when it falls by tau (a date within
+    // rounding of a step's end belongs to that step). Quarterly dates fall
+    // inside days, so a test of equality with a step's end would pay the
+    // coupons of the whole years only. Without a payment, the premium
+    // accrued at a default runs from the last date before tau.
+    struct StepDates {
+      bool payment;
+      double accrual, period;
+    };
+    const double slack = 1e-9 * kDay;
+    auto step_dates = [&](double tau) {
+      const int h =
+          static_cast<int>(std::upper_bound(g.begin(), g.end(), tau - kDay + slack) - g.begin());
+      const bool payment = h <= d && g[h] <= tau + slack;
+      return StepDates{payment, tau - g[h - 1], payment ? g[h] - g[h - 1] : 0.0};
+    };
     const double discount = std::exp(-r * kDay);
     std::vector<double> e(n + 1);
     for (int k = 0; k <= n; k++) e[k] = std::exp(-lambda[k] * kDay);
@@ -268,11 +285,9 @@ int CALC_DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent(void *Opt, void *Mod, Pri
     std::vector<double> I(n + 1, 0.0), J(n + 1, 0.0), In(n + 1), Jn(n + 1);
     std::vector<double> I1 = I, J1 = J;
     for (int i = D - 1; i >= 0; i--) {
-      const double tau = (i + 1) * kDay;
-      const int h = first_date(tau);
-      const bool payment = h <= d && g[h] == tau;
-      const double accrual = tau - g[h - 1];
-      const double period = payment ? g[h] - g[h - 1] : 0.0;
+      const StepDates step = step_dates((i + 1) * kDay);
+      const bool payment = step.payment;
+      const double accrual = step.accrual, period = step.period;
       if (i == i0) {
         I1 = I;
         J1 = J;
@@ -304,11 +319,9 @@ int CALC_DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent(void *Opt, void *Mod, Pri
       std::fill(P.begin(), P.end(), 0.0);
       std::vector<double> V1 = V, P1 = P;
       for (int i = D - 1; i >= 0; i--) {
-        const double tau = (i + 1) * kDay;
-        const int hh = first_date(tau);
-        const bool payment = hh <= d && g[hh] == tau;
-        const double accrual = tau - g[hh - 1];
-        const double period = payment ? g[hh] - g[hh - 1] : 0.0;
+        const StepDates step = step_dates((i + 1) * kDay);
+        const bool payment = step.payment;
+        const double accrual = step.accrual, period = step.period;
         if (i == i0) {
           V1 = V;
           P1 = P;

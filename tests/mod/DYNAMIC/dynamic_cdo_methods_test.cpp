@@ -458,6 +458,30 @@ TEST_F(DynamicCdoMethods, HedgeRatiosAndRefusals) {
   EXPECT_EQ(run(lcf, STDNDc_CDO_HEDGING), COMPUTATION_FAILED);
 }
 
+// The copula-calibrated lattice pays each coupon on the day that holds its
+// date. Quarterly dates fall inside days, so a test of equality with a day's
+// end paid the whole years only (the equity tranche's ratio 47.35 at four
+// coupons a year against 77.68 at one); paid as the schedule says, the
+// ratios move by little more than the accrual's timing from 1 to 12 coupons
+// a year.
+TEST_F(DynamicCdoMethods, CopulaHedgeRatiosPayEveryCouponOfTheSchedule) {
+  STDNDc_CDO_HEDGING.Init(&STDNDc_CDO_HEDGING, &DYNAMIC_model);
+  PricingMethod &lcf = DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent;
+  std::vector<std::vector<double>> ratios;
+  for (int per_year : {1, 2, 4, 12}) {
+    par_value<int>(STDNDc_CDO_HEDGING, "Number of coupon payments per year") = per_year;
+    ASSERT_EQ(run(lcf, STDNDc_CDO_HEDGING), 0) << per_year;
+    const KovaVect *delta = res(lcf, "Delta(bp)");
+    ASSERT_EQ(delta->size, 4);
+    ratios.emplace_back(delta->array, delta->array + 4);
+  }
+  for (std::size_t f = 1; f < ratios.size(); f++) {
+    EXPECT_NEAR(ratios[f][0], ratios[0][0], 0.01 * ratios[0][0]) << f;
+    for (int j = 1; j < 4; j++) EXPECT_NEAR(ratios[f][j], ratios[0][j], 1e-4 * ratios[0][j]) << f;
+  }
+  par_value<int>(STDNDc_CDO_HEDGING, "Number of coupon payments per year") = 4;
+}
+
 // Past the default rates the chain resolves (a lambda_1 of 1e12 printed a
 // negative premium leg), the contagion pricer refuses with the largest
 // lambda_1 it takes; just below it the legs keep their bounds: a premium
