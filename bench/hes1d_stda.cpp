@@ -29,7 +29,7 @@ void fee(benchmark::State &state, PricingMethod &met, Option &opt, double expect
 
 // 56 years, 10 steps a year, 200 intervals.
 void BM_Hes1dFdHybridTreeGlwb(benchmark::State &s) {
-  fee(s, HES1D_STDa_FD_HybridTree_GLWB_HES, STDa_GLWB, 3.567948e-04, 1e-9);
+  fee(s, HES1D_STDa_FD_HybridTree_GLWB_HES, STDa_GLWB, -4.044325e-06, 1e-11);
 }
 // 10 years, 10 dates, 10 steps a year, 150 x 10 intervals.
 void BM_Hes1dFdGmwb(benchmark::State &s) {

@@ -99,6 +99,9 @@ namespace {
 // The contract on the variance tree: everything the value for a fee reads.
 struct HesGlwb {
   const Hes1dHybridTree *tree;
+  // Slice n is valued at its nodes first[n] .. last[n], the ones the root
+  // reaches; the others carry no probability.
+  const std::vector<int> *first, *last;
   const GlwbTables *tab;
   bool ratchet;
   int n_y, N;
@@ -106,6 +109,19 @@ struct HesGlwb {
 };
 
 // Value at time 0 of the contract for the fee g, minus the premium.
+//
+// The discrete account is a martingale after its growth at r - q - g -
+// alpha_m, so a contract paying the account alone is worth the account on
+// every grid and the fee prices the guarantee only. The drift of Y at each
+// node is chosen for that: the one under which the theta step grows exp(Y)
+// by exp((r - q - g - alpha_m) dt) divided by the tree's mean of exp((rho/
+// omega) (v' - v)). The plain drift r - q - g - alpha_m - v/2 - (rho
+// kappa/omega) (theta - v) differs from it by the tree's error on that mean
+// (first order in dt) and by the central differences' growth of exp(Y),
+// D (2 cosh dx - 2)/dx^2 + mu sinh(dx)/dx instead of D + mu (second order in
+// dx). Where the guarantee is worth little, as at r = 10% and a volatility
+// of 10%, those errors were the whole fee: 5.9e-4 at 10 steps a year and
+// 200 points, -7.4e-5 at 800 points, for a fee near 2e-7.
 double compute_price(const HesGlwb &c, double g) {
   const Hes1dHybridTree &t = *c.tree;
   const int Nt = t.n, N = c.N;
@@ -113,6 +129,10 @@ double compute_price(const HesGlwb &c, double g) {
   const double dt = t.h, th = c.theta_s, ro = c.rho / c.omega;
   const double U = std::fabs((c.r - c.q - 0.25) * c.T) + 0.5 * std::sqrt(c.T) * kGridDeviations;
   const double dx = 2.0 * U / N;
+  // The central differences of exp(Y) are k1 exp(Y) (first) and k2 exp(Y)
+  // (second).
+  const double k1 = std::sinh(dx) / dx, k2 = 2.0 * (std::cosh(dx) - 1.0) / (dx * dx);
+  const double growth = (c.r - c.q - g - c.alpha_m) * dt;
   // Y_j; the account at variance v is exp(Y_j + (rho/omega) v). The point
   // N/2 is ln s0 at the root's variance.
   const double y_min = std::log(c.s0) - ro * t.var(0, 0) - U;
@@ -123,34 +143,53 @@ double compute_price(const HesGlwb &c, double g) {
       P_new(P_old.size(), 0.0);
   auto col = [&](std::vector<double> &P, int k) { return P.data() + k * rows; };
   std::vector<double> E(rows), rhs(rows), S(rows), J(rows);
-  // The reduced rows of each variance level 2 i - n + Nt = 0 .. 2 Nt.
+  // The reduced rows of each variance level 2 i - n + Nt = 0 .. 2 Nt, with
+  // the drift they were reduced for.
   const std::size_t levels = 2 * static_cast<std::size_t>(Nt) + 1;
-  std::vector<double> inv_cache(levels * rows), fac_cache(levels * rows);
+  std::vector<double> inv_cache(levels * rows), fac_cache(levels * rows), mu_cache(levels);
   std::vector<char> ready(levels, 0);
-  const double disc = std::exp(-c.r * dt), half_step = std::exp(c.r * dt / 2);
-  const int last = static_cast<int>(c.tab->Rt.size()) - 1;
-  auto year = [&](double time) { return std::min(static_cast<int>(time), last); };
-  int y = std::min(static_cast<int>(c.T), last);
+  const double disc = std::exp(-c.r * dt);
+  // Value at a step's start of the flows paid over the step on an account of
+  // 1: the integral of exp(-(q + g + alpha_m) s) over [0, dt].
+  const double carry = c.q + g + c.alpha_m;
+  const double flow_pv =
+      std::fabs(carry * dt) < 1e-8 ? dt * (1 - carry * dt / 2) : -std::expm1(-carry * dt) / carry;
+  const int top = static_cast<int>(c.tab->Rt.size()) - 1;
+  auto year = [&](double time) { return std::min(static_cast<int>(time), top); };
+  int y = std::min(static_cast<int>(c.T), top);
   for (int n = Nt - 1; n >= 0; n--) {
     const bool anniversary = n > 0 && n % c.n_y == 0;
     if (anniversary) y = std::max(y - 1, 0);
-    const int y0 = year(n * dt), y1 = year((n + 1) * dt);
-    const double w = th * (c.alpha_m * c.tab->Rt[y1] + c.tab->Mt[y1]) +
-                     (1 - th) * (c.alpha_m * c.tab->Rt[y0] + c.tab->Mt[y0]);
-    for (int i = 0; i <= n; i++) {
+    // The flows' rates of the policy year holding the step (read at its
+    // middle: n dt can round below the anniversary it falls on).
+    const int yf = year((n + 0.5) * dt);
+    const double w = c.alpha_m * c.tab->Rt[yf] + c.tab->Mt[yf];
+    for (int i = (*c.first)[n]; i <= (*c.last)[n]; i++) {
       const double v = t.var(n, i);
       const double D = (1 - c.rho * c.rho) * v / 2;
-      const double mu = c.r - c.q - g - c.alpha_m - v / 2 - ro * c.kappa * (c.theta - v);
+      const double pu = t.p_up(n, i), pd = 1 - pu;
+      const int ku = t.k_up(n, i), kd = t.k_down(n, i);
+      // The tree's mean of exp((rho/omega) (v' - v)) over the step, the
+      // growth F of exp(Y) that keeps the account a martingale, the rate
+      // lambda whose theta step (1 + (1 - th) lambda dt)/(1 - th lambda dt)
+      // is F, and the drift whose central differences give lambda.
+      const double mgf =
+          pu * std::exp(ro * (t.var(n + 1, ku) - v)) + pd * std::exp(ro * (t.var(n + 1, kd) - v));
+      const double F = std::exp(growth) / mgf;
+      const double lambda = (F - 1) / (dt * (th * F + 1 - th));
+      const double mu = (lambda - D * k2) / k1;
       const double cc = D * dt / (dx * dx), e = mu * dt / (2 * dx);
       // Implicit rows th (e - c), 1 + 2 th c, -th (c + e); the value beyond
       // each end equals the end's. Reduced from the last row upward, solved
       // from the first row downward. The variance of node (n, i) depends on
-      // 2 i - n only, so the reduction is kept for each of those levels.
+      // 2 i - n only, and so does its drift but near the tree's edges: the
+      // reduction is kept for each level and redone where the drift differs.
       const double lo = th * (e - cc), di = 1 + 2 * th * cc, hi = -th * (cc + e);
       const std::size_t z = static_cast<std::size_t>(2 * i - n + Nt);
       double *inv = &inv_cache[z * rows], *fac = &fac_cache[z * rows];
-      if (!ready[z]) {
+      if (!ready[z] || mu_cache[z] != mu) {
         ready[z] = 1;
+        mu_cache[z] = mu;
         double d = di + (N - 1 == 1 ? lo + hi : hi);
         inv[N - 1] = 1 / d;
         for (int l = N - 2; l >= 1; l--) {
@@ -159,18 +198,16 @@ double compute_price(const HesGlwb &c, double g) {
           inv[l] = 1 / d;
         }
       }
-      const double pu = t.p_up(n, i), pd = 1 - pu;
-      const double *up = col(P_old, t.k_up(n, i)), *down = col(P_old, t.k_down(n, i));
+      const double *up = col(P_old, ku), *down = col(P_old, kd);
       for (int l = 1; l < N; l++) E[l] = pu * up[l] + pd * down[l];
       E[0] = E[1];
       E[N] = E[N - 1];
-      // The death benefit and the fund fee flow over the step: paid on
-      // average at its middle, so discounted by half a step, while the
-      // values of its end take the whole step's discount (disc below). The
-      // whole discount lost r dt/2 of every flow, an error first order in
-      // the time step (at a rate of 10% and 4 steps a year a contract paying
-      // only the death benefit got a fair fee 7e-4 below its closed form).
-      const double shift = std::exp(ro * v), flow = dt * shift * w * half_step;
+      // The death benefit and the fund fee flow over the step, on the
+      // account of the step's start: exactly flow_pv w exp(Y + (rho/omega) v)
+      // once the step below has divided it by the theta step's
+      // 1/(1 - th lambda dt) = th F + 1 - th and multiplied it by disc.
+      const double shift = std::exp(ro * v),
+                   flow = shift * w * flow_pv / (disc * (th * F + 1 - th));
       const double el = (1 - th) * (cc - e), ed = 1 - 2 * (1 - th) * cc, eu = (1 - th) * (cc + e);
       rhs[N - 1] = el * E[N - 2] + ed * E[N - 1] + eu * E[N] + flow * ey[N - 1];
       for (int l = N - 2; l >= 1; l--)
@@ -227,8 +264,21 @@ int Fd_HybridTree_GLWB_Hes(int ratchet, const KovaVect *surrender_charges,
     const GlwbTables tab = glwb_tables(mort, T, SC->array, ST->array, bonus, g_w);
     Hes1dHybridTree tree;
     hes1d_hybrid_tree(Nt, T, v0, kappa, theta, omega, &tree);
-    const HesGlwb c{&tree, &tab,    ratchet != 0, n_y,   N,     s0,    T,   r,
-                    q,     alpha_m, gamma,        kappa, theta, omega, rho, theta_s};
+    // The nodes the root reaches: the tree's mean reversion keeps them to a
+    // band of a few dozen variances in each slice of Nt + 1 nodes (the
+    // others reach variances where exp((rho/omega) v) overflows).
+    std::vector<int> first(static_cast<std::size_t>(Nt) + 1, 0), last(first.size(), 0);
+    for (int n = 0; n < Nt; n++) {
+      int a = n + 1, b = 0;
+      for (int i = first[n]; i <= last[n]; i++) {
+        a = std::min(a, tree.k_down(n, i));
+        b = std::max(b, tree.k_up(n, i));
+      }
+      first[n + 1] = a;
+      last[n + 1] = b;
+    }
+    const HesGlwb c{&tree, &first, &last,   &tab,  ratchet != 0, n_y,   N,     s0,  T,
+                    r,     q,      alpha_m, gamma, kappa,        theta, omega, rho, theta_s};
     if (const int st = stda_fee_search([&](double g) { return compute_price(c, g); }, fair_fee);
         st != 0)
       return st;

@@ -4,9 +4,11 @@
 // variance, the withdrawal benefits' grids, fees and refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -217,57 +219,181 @@ struct Glwb {
   }
 };
 
-// A nearly constant variance gives the Black-Scholes lifetime benefit's fee
-// (the same tables and anniversary rule, on a much finer grid; the hybrid
-// grid is wide, so its space step dominates the difference: 0.06633 at
-// N = 100, 0.06447 at N = 200, against 0.06449).
+// Value minus the premium of the lifetime benefit that always takes the
+// guaranteed withdrawal, without ratchet, by Monte Carlo of the account:
+// growth[p * years + y] is the discounted, fee-free growth factor of path p
+// over year y. The account withdraws G s0 at each anniversary (while it
+// lasts), pays the death benefit at the rate Mt[y] of itself through year y
+// and is forfeited at the maturity; the withdrawals are paid while alive. The
+// account that keeps withdrawing below zero has a closed-form mean and is the
+// control variate.
+double glwb_monte_carlo(const GlwbTables &tab, int years, double r, double g,
+                        const std::vector<double> &growth) {
+  const std::size_t paths = growth.size() / static_cast<std::size_t>(years);
+  const double fac = std::fabs(g) < 1e-12 ? 1.0 : -std::expm1(-g) / g;
+  double withdrawals = 0, sum = 0;
+  for (int y = 1; y < years; y++) withdrawals += tab.Rt[y] * tab.Gt[y] * std::exp(-r * y);
+  for (std::size_t p = 0; p < paths; p++) {
+    double A = 1, L = 1, mean_L = 1;
+    for (int y = 0; y < years; y++) {
+      if (y >= 1) {
+        const double w = tab.Gt[y] * std::exp(-r * y);
+        A = std::max(A - w, 0.0);
+        L -= w;
+        mean_L -= w;
+      }
+      sum += tab.Mt[y] * (A - L + mean_L) * fac;
+      const double e = growth[p * static_cast<std::size_t>(years) + y] * std::exp(-g);
+      A *= e;
+      L *= e;
+      mean_L *= std::exp(-g);
+    }
+  }
+  return 100 * (sum / static_cast<double>(paths) + withdrawals - 1);
+}
+
+// A nearly constant variance gives the Black-Scholes lifetime benefit's fee:
+// the Monte Carlo of the account at the volatility 0.2 (200000 paths,
+// standard error 1.2e-4 on the fee; 2 million paths give 0.06344) against
+// the hybrid grid, with the account moving with the variance tree or not.
+// Finer grids give 0.06343 (rho 0) and 0.06341 (rho 0.5, 64 steps a year),
+// where the tree's part of the account's noise is first order in the time
+// step. The plain drift put the fee 0.8% high at rho = 0 and 8 steps a year.
 TEST(Hes1dStdaGlwb, NearlyConstantVarianceGivesTheBlackScholesFee) {
   const double sigma = 0.2;
   Glwb h;
-  h.m = {h.r, sigma * sigma, 2.0, sigma * sigma, 1e-3, 0.0};
-  h.N = 200;
-  double fee = NAN;
-  ASSERT_EQ(h.fee(&fee), 0);
+  h.N = 400;
+  const int years = static_cast<int>(h.T);
   std::vector<double> q;
   ASSERT_EQ(stda_read_mortality(h.mortality.c_str(), GLWB_TABLE_YEARS + 1, &q), 0);
   const GlwbTables tab = glwb_tables(q, h.T, h.SC.data(), h.ST.data(), h.bonus, h.g_w);
-  const GlwbContract k{100, h.T, h.r, 0, sigma, 0, 1, false, 40, 2400, 0.5, &tab};
-  double bs = NAN;
-  ASSERT_EQ(stda_fee_search([&](double c) { return glwb_value(k, c); }, &bs), 0);
-  EXPECT_NEAR(fee, bs, 0.01 * bs);
+  std::mt19937_64 gen(20240611);
+  std::normal_distribution<double> z;
+  std::vector<double> growth(200000 * static_cast<std::size_t>(years));
+  for (double &e : growth) e = std::exp(-0.5 * sigma * sigma + sigma * z(gen));
+  double mc = NAN;
+  ASSERT_EQ(
+      stda_fee_search([&](double g) { return glwb_monte_carlo(tab, years, h.r, g, growth); }, &mc),
+      0);
+  EXPECT_NEAR(mc, 0.0634, 0.0003);
+  const struct {
+    double rho;
+    int n_y;
+  } cases[] = {{0.0, 8}, {0.5, 16}};
+  for (const auto &k : cases) {
+    h.m = {h.r, sigma * sigma, 2.0, sigma * sigma, 1e-3, k.rho};
+    h.n_y = k.n_y;
+    double fee = NAN;
+    ASSERT_EQ(h.fee(&fee), 0) << k.rho;
+    EXPECT_NEAR(fee, mc, 0.006 * mc) << k.rho;
+  }
 }
 
 // Without withdrawals the contract pays the account at death only: the
 // discounted account less its fee g is a martingale times e^(-g t), so the
 // value is s0 times the sum over the years of Mt[y] (e^(-g y) - e^(-g (y +
 // 1)))/g whatever the variance does, and the fair fee is its root (negative:
-// the survivors' account is forfeited at the maturity). The death benefit is
-// a flow over each time step: discounted by the whole step instead of half
-// of it, it lost r dt/2 of itself, which put the fee 7e-4 below the closed
-// form at a rate of 10% and 4 steps a year (1.9e-4 is left, 1.3e-4 at 16).
+// the survivors' account is forfeited at the maturity). The grid keeps the
+// account a martingale, so the fee is the closed form's on coarse grids too,
+// with either correlation and at 49 steps a year, where some anniversaries
+// are not whole multiples of the rounded step. The drift of the plain scheme
+// put it 1.1e-3 off at 4 steps a year and 100 points.
 TEST(Hes1dStdaGlwb, DeathBenefitAloneGivesTheClosedFormFee) {
-  Glwb h;
-  h.r = std::log(1.1);
-  h.g_w = 0.0;
-  h.N = 400;
-  h.m = {h.r, 0.04, 2.0, 0.04, 0.3, -0.5};
+  struct Case {
+    int n_y, N;
+    double T, rho;
+  } cases[] = {{4, 100, 20, -0.5}, {4, 100, 20, 0.5}, {10, 200, 20, 0.5}, {49, 100, 10, 0.5}};
   std::vector<double> q;
-  ASSERT_EQ(stda_read_mortality(h.mortality.c_str(), GLWB_TABLE_YEARS + 1, &q), 0);
-  const GlwbTables tab = glwb_tables(q, h.T, h.SC.data(), h.ST.data(), h.bonus, h.g_w);
-  auto value = [&](double g) {
-    double v = 0;
-    for (int y = 0; y < static_cast<int>(h.T); y++)
-      v += tab.Mt[y] * (std::exp(-g * y) - std::exp(-g * (y + 1))) / g;
-    return v - 1.0;
+  ASSERT_EQ(stda_read_mortality(mortality_path().c_str(), GLWB_TABLE_YEARS + 1, &q), 0);
+  for (const Case &k : cases) {
+    Glwb h;
+    h.r = std::log(1.1);
+    h.g_w = 0.0;
+    h.n_y = k.n_y;
+    h.N = k.N;
+    h.T = k.T;
+    h.m = {h.r, 0.04, 2.0, 0.04, 0.3, k.rho};
+    const GlwbTables tab = glwb_tables(q, h.T, h.SC.data(), h.ST.data(), h.bonus, h.g_w);
+    auto value = [&](double g) {
+      double v = 0;
+      for (int y = 0; y < static_cast<int>(h.T); y++)
+        v += tab.Mt[y] * (std::exp(-g * y) - std::exp(-g * (y + 1))) / g;
+      return v - 1.0;
+    };
+    double lo = -0.5, hi = -1e-9;
+    ASSERT_GT(value(lo), 0.0);
+    ASSERT_LT(value(hi), 0.0);
+    for (int i = 0; i < 200; i++) (value(0.5 * (lo + hi)) > 0 ? lo : hi) = 0.5 * (lo + hi);
+    const double exact = 0.5 * (lo + hi);
+    double fee = NAN;
+    ASSERT_EQ(h.fee(&fee), 0) << k.n_y << " " << k.N;
+    EXPECT_NEAR(fee, exact, 1e-5) << k.n_y << " " << k.N << " " << k.rho;
+  }
+}
+
+// At the model's defaults (a rate of 10%, a volatility of 10%, rho 0.5) the
+// guarantee of 5% withdrawals is worth almost nothing, so the fee is the one
+// at which an account that keeps withdrawing below zero is worth the
+// premium: a closed form (each year's withdrawals and death benefit on the
+// account's mean). The guarantee adds under 1e-6 to it (a Monte Carlo gives
+// 2e-7 at 56 years, where the closed form is 0). The fee must approach it
+// from the coarsest grid on, and lie within 1e-5 of 0 at 56 years and the
+// method's default grid; the account's drift errors made it 1.1e-3 high at
+// 4 steps a year and 100 points (30 years), and 5.9e-4, then -7.4e-5 at 10
+// steps a year and 200, then 800 points (56 years).
+TEST(Hes1dStdaGlwb, FeeConvergesWhereTheGuaranteeIsWorthLittle) {
+  std::vector<double> q;
+  ASSERT_EQ(stda_read_mortality(mortality_path().c_str(), GLWB_TABLE_YEARS + 1, &q), 0);
+  auto base = [](double T) {
+    Glwb h;
+    h.T = T;
+    h.r = kR;
+    h.g_w = 0.05;
+    h.m = kDefault;
+    return h;
   };
-  double lo = -0.5, hi = -1e-9;
-  ASSERT_GT(value(lo), 0.0);
-  ASSERT_LT(value(hi), 0.0);
-  for (int i = 0; i < 200; i++) (value(0.5 * (lo + hi)) > 0 ? lo : hi) = 0.5 * (lo + hi);
-  const double exact = 0.5 * (lo + hi);
+  auto closed_form = [&](double T) {
+    const Glwb h = base(T);
+    const GlwbTables tab = glwb_tables(q, T, h.SC.data(), h.ST.data(), h.bonus, h.g_w);
+    auto value = [&](double g) {
+      double v = 0, A = 1;
+      const double fac = std::fabs(g) < 1e-12 ? 1 : (1 - std::exp(-g)) / g;
+      for (int y = 0; y < static_cast<int>(T); y++) {
+        if (y >= 1) {
+          const double w = tab.Gt[y] * std::exp(-h.r * y);
+          A -= w;
+          v += tab.Rt[y] * w;
+        }
+        v += tab.Mt[y] * A * fac;
+        A *= std::exp(-g);
+      }
+      return v - 1.0;
+    };
+    double lo = -0.5, hi = 0.5;
+    for (int i = 0; i < 200; i++) (value(0.5 * (lo + hi)) > 0 ? lo : hi) = 0.5 * (lo + hi);
+    return 0.5 * (lo + hi);
+  };
+  const double exact = closed_form(30);
+  EXPECT_NEAR(exact, -0.0027659, 1e-7);
+  double previous = INFINITY;
+  for (int k : {1, 2}) {
+    Glwb h = base(30);
+    h.n_y = 4 * k;
+    h.N = 100 * k;
+    double fee = NAN;
+    ASSERT_EQ(h.fee(&fee), 0) << k;
+    const double error = std::fabs(fee - exact);
+    EXPECT_LT(error, 2e-5) << k;
+    EXPECT_LT(error, previous / 4 + 1e-7) << k;
+    previous = error;
+  }
+  EXPECT_NEAR(closed_form(56), 0.0, 1e-12);
+  Glwb h = base(56);
+  h.n_y = 10;
+  h.N = 200;
   double fee = NAN;
   ASSERT_EQ(h.fee(&fee), 0);
-  EXPECT_NEAR(fee, exact, 3e-4);
+  EXPECT_NEAR(fee, 0.0, 1e-5);
 }
 
 // The fee lies in (0, 0.1), falls with the current variance, and is
