@@ -27,9 +27,10 @@ void fee(benchmark::State &state, PricingMethod &met, Option &opt, double expect
   bench_check_price(state, status, res_value<double>(met, result), expected, tol);
 }
 
-// 56 years, 10 steps a year, 200 intervals.
+// 56 years, 10 steps a year, 400 intervals: the fair fee is about 1.2e-7
+// (800 intervals), the guarantee worth almost nothing at a rate of 10%.
 void BM_Hes1dFdHybridTreeGlwb(benchmark::State &s) {
-  fee(s, HES1D_STDa_FD_HybridTree_GLWB_HES, STDa_GLWB, -4.044325e-06, 1e-11);
+  fee(s, HES1D_STDa_FD_HybridTree_GLWB_HES, STDa_GLWB, -1.901192e-08, 1e-13);
 }
 // 10 years, 10 dates, 10 steps a year, 150 x 10 intervals.
 void BM_Hes1dFdGmwb(benchmark::State &s) {

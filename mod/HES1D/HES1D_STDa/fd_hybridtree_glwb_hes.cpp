@@ -23,7 +23,7 @@ namespace {
 enum Param { TIMESTEP_FOR_YEAR = 0, SPACE_STEP_NUMBER, THETA, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Timestep_for_year", QUORVEL_ATLEASTTWOTYPE, 10),
-                  quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 200),
+                  quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 400),
                   quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
 static_assert(kParams.n == NPAR);
 
