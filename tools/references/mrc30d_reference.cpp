@@ -32,6 +32,11 @@
 //
 //   mrc30d_reference [PATHS [FINEST [SEED [DATA_DIR]]]]
 //       defaults 200000 paths, 80 steps, seed 1, data directory "data".
+// The stored value pools the 40-step prices of the runs "128000 80 1",
+// "100000 160 2", "256000 40 3" and "384000 40 4" (about three to four
+// minutes each on four cores), adds the pooled differences 80 - 40 of the
+// first two and the difference 160 - 80 of the second twice (first-order
+// extrapolation).
 // Build: g++ -O3 -std=c++20 -pthread tools/references/mrc30d_reference.cpp -o /tmp/mrc30d_ref
 #include <chrono>
 #include <cmath>
