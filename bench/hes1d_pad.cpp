@@ -57,12 +57,13 @@ void BM_HestonAsianNv(benchmark::State &s) {
 void BM_HestonAsianFjm(benchmark::State &s) {
   price(s, HES1D_PAD_AP_FJM_ASIAN_HESTON, 0.05, nullptr);
 }
-// American call: Longstaff-Schwartz on 10^5 paths and 10 dates.
+// American call: Longstaff-Schwartz on 70000 paths and 100 dates.
 void BM_HestonAmAsianLs(benchmark::State &s) {
   price(s, HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d, 0.0, "Error Price",
         PAD_AsianCallFixedAmer, kAmAsianCall);
 }
-// American call: 5 10^4 primal paths, 500 dual paths of 500 inner paths.
+// American call: 40000 primal paths, 250 dual paths of 250 inner paths,
+// 100 dates.
 void BM_HestonAmAsianAb(benchmark::State &s) {
   price(s, HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d, 0.02, nullptr,
         PAD_AsianCallFixedAmer, kAmAsianCall);

@@ -11,11 +11,14 @@
 
 namespace {
 
-// 25 exercise dates by default: the Bermudan right approximates the
-// American one, and the put's Bermudan value converges like 1/dates (on 10
-// dates it lay 10% below the American value, on 25 about 4%), in about two
-// seconds.
-constexpr QuorvelVarList kParams = hes1d_am_ab_params(50000, 25, &QuorvelEnumRNGs);
+// 100 exercise dates by default: the Bermudan right approximates the
+// American one, and the put's Bermudan value rises slowly with the dates
+// (5.1% below the American value on 25 dates, about 3.5% on 50 and on 100
+// at these sizes: the primal bound is valued out of sample and the dual
+// correction is small). 40000 primal paths and 250 dual paths of 250
+// nested ones keep a pricing near four seconds (the dual part grows with
+// the dates: 500 of 500 on 100 dates take nine).
+constexpr QuorvelVarList kParams = hes1d_am_ab_params(40000, 100, &QuorvelEnumRNGs, 250, 250);
 
 }  // namespace
 

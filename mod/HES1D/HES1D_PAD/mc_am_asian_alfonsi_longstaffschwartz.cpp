@@ -8,11 +8,13 @@
 
 namespace {
 
-// 25 exercise dates by default: the Bermudan right approximates the
-// American one, and the put's Bermudan value converges like 1/dates (on 10
-// dates it lay 10% below the American value, on 25 about 4%), in about two
-// seconds.
-constexpr QuorvelVarList kParams = hes1d_am_ls_interval_params(100000, 25, &QuorvelEnumRNGs);
+// 100 exercise dates on 70000 paths by default: the Bermudan right
+// approximates the American one, and the put's Bermudan value rises slowly
+// with the dates (4.9% below the American value on 25 dates, 3.7% on 50,
+// about 2.6% on 100, where the regression's rule stops gaining: 150 and 200
+// dates price the same), in about two and a half seconds for the put and
+// three and a half for the call (more of its paths in the money).
+constexpr QuorvelVarList kParams = hes1d_am_ls_interval_params(70000, 100, &QuorvelEnumRNGs);
 
 }  // namespace
 

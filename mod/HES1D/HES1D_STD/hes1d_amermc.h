@@ -95,7 +95,8 @@ inline constexpr Hes1dAmPositions kHes1dAmLsIntervalPositions = {
     HES1D_AM_LSI_BASIS,       HES1D_AM_LSI_DIMS,  HES1D_AM_LSI_ORDER};
 
 // Andersen-Broadie: the primal, dual and nested path counts, then dates,
-// steps, generator, basis, functions, order.
+// steps, generator, basis, functions, order (500 dual paths of 500 nested
+// ones unless the method asks for others).
 enum Hes1dAmAbParam {
   HES1D_AM_AB_PRIMAL = 0,
   HES1D_AM_AB_DUAL,
@@ -108,12 +109,14 @@ enum Hes1dAmAbParam {
   HES1D_AM_AB_ORDER,
   HES1D_AM_AB_NPAR
 };
-constexpr QuorvelVarList hes1d_am_ab_params(long primal, int dates, QuorvelEnum *generators) {
+constexpr QuorvelVarList hes1d_am_ab_params(long primal, int dates, QuorvelEnum *generators,
+                                            long dual = 500, long dual_internal = 500) {
   return quorvel_join(
-      quorvel_join(quorvel_list({quorvel_long_var("N Sim.Primal", QUORVEL_COUNTTYPE, primal),
-                                 quorvel_long_var("N Sim.Dual", QUORVEL_COUNTTYPE, 500),
-                                 quorvel_long_var("N Sim.Dual Internal", QUORVEL_COUNTTYPE, 500)}),
-                   hes1d_am_grid_params(dates, generators)),
+      quorvel_join(
+          quorvel_list({quorvel_long_var("N Sim.Primal", QUORVEL_COUNTTYPE, primal),
+                        quorvel_long_var("N Sim.Dual", QUORVEL_COUNTTYPE, dual),
+                        quorvel_long_var("N Sim.Dual Internal", QUORVEL_COUNTTYPE, dual_internal)}),
+          hes1d_am_grid_params(dates, generators)),
       kHes1dAmOrderParam);
 }
 inline constexpr Hes1dAmPositions kHes1dAmAbPositions = {

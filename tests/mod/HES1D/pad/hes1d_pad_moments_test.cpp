@@ -295,10 +295,12 @@ TEST_F(Hes1dPadAmerican, BoundsOrderAndStrikeRestored) {
 // The American Asian put at the model's defaults against the Bermudan
 // values of an independent regression (tools/references/amer_lsmc_references.cpp
 // hes_asian_put, fitted and valued on separate paths: 0.88504 on 10 dates,
-// 0.95426 +- 0.00225 on 50): the price rises with the dates and follows the
-// Bermudan value. Regressors without the running average (the European
-// price and its delta term) fitted a rule whose price fell between 25 and
-// 50 dates and lay 5.6 % below the 50-date value.
+// 0.95426 +- 0.00225 on 50, 0.96574 on 100, the methods' default): the price
+// rises with the dates and follows the Bermudan value (the step from 50 to
+// 100 dates is within the noise of these paths, so only the value is checked
+// there). Regressors without the running average (the European price and
+// its delta term) fitted a rule whose price fell between 25 and 50 dates
+// and lay 5.6 % below the 50-date value.
 TEST_F(Hes1dPadAmerican, PutFollowsTheBermudanValueAsDatesAreAdded) {
   set_model(std::log(1.1), 0.0, 0.01, 2, 0.01, 0.2, 0.5);
   all(100, 1);
@@ -306,15 +308,17 @@ TEST_F(Hes1dPadAmerican, PutFollowsTheBermudanValueAsDatesAreAdded) {
   struct Case {
     int dates;
     double bermudan;
+    bool rises;  // above the previous case by more than the noise
   };
   double previous = 0;
-  for (const Case c : {Case{10, 0.88504}, Case{50, 0.95426}}) {
+  for (const Case c :
+       {Case{10, 0.88504, true}, Case{50, 0.95426, true}, Case{100, 0.96574, false}}) {
     par_value<int>(ls(), "N Exercise Dates") = c.dates;
     const Run l = run(ls(), kAmPut);
     ASSERT_EQ(l.status, 0) << l.out;
     const double err = l.error_price();
     EXPECT_NEAR(l.price(), c.bermudan, 0.01 * c.bermudan + 3 * err) << c.dates;
-    EXPECT_GT(l.price(), previous + 3 * err) << c.dates;
+    if (c.rises) EXPECT_GT(l.price(), previous + 3 * err) << c.dates;
     previous = l.price();
   }
 }
