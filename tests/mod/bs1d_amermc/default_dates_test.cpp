@@ -34,7 +34,7 @@ TEST_F(DefaultDatesTest, CallSpreadNearItsAmericanValue) {
       // paths: 200 dates 2.6% low, 50 dates 4.4% low, 20 dates 7.2% low).
       {&BS1D_STD_MC_LongstaffSchwartz, "N iterations", 5000, -0.025, 0.01},
       {&BS1D_STD_MC_MLSM_WANGCAFLISCH, "N Simulations", 20000, -0.035, 0.01},
-      // Quantization on its 100 dates.
+      // Quantization on its 200 dates.
       {&BS1D_STD_MC_RandomQuantization, "N iterations", 10000, -0.045, 0.01},
   };
   for (const Case &c : cases) {

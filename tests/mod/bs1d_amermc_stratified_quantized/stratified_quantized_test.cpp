@@ -222,10 +222,10 @@ TEST_F(StratQuantTest, RecordsDefaultsAndOptionChecks) {
                             "Tesselation Size"};
   EXPECT_EQ(labels(par_entries(q)),
             std::vector<std::string>(std::begin(q_labels), std::end(q_labels)));
-  EXPECT_EQ(par_value<long>(q, "N iterations"), 50000);
+  EXPECT_EQ(par_value<long>(q, "N iterations"), 25000);
   EXPECT_EQ(par_of(q, "RandomGenerator").Venum, &QuorvelEnumMCRNGs);
   EXPECT_EQ(par_value<double>(q, "Delta Increment Rel"), 0.01);
-  EXPECT_EQ(par_value<int>(q, kDates), 100);
+  EXPECT_EQ(par_value<int>(q, kDates), 200);
   EXPECT_EQ(par_value<int>(q, "Tesselation Size"), 300);
 
   // A second Init keeps edited values.
