@@ -11,8 +11,8 @@
 
 namespace {
 
-// "MC_LongstaffSchwartz" at its defaults (50000 paths, 200 dates, payoff
-// basis of dimension 4), price and bumped price. The Bermudan price with 200
+// "MC_LongstaffSchwartz" at its defaults (35000 paths, 600 dates, payoff
+// basis of dimension 4), price and bumped price. The Bermudan price with 600
 // dates lies a little below the American one.
 void BM_LongstaffSchwartzDefault(benchmark::State &state) {
   BS1D_Init(&BS1D_model);

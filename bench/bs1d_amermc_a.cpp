@@ -25,7 +25,7 @@ void run_default(benchmark::State &state, PricingMethod &m) {
   bench_check_price(state, status, price, BENCH_PUT_AMER, 0.1);
 }
 
-// "MC_MLSM_WangCaflisch": 200000 paths, 50 dates, canonical basis of 10.
+// "MC_MLSM_WangCaflisch": 120000 paths, 100 dates, canonical basis of 10.
 void BM_DispersedStartDefault(benchmark::State &state) {
   run_default(state, BS1D_STD_MC_MLSM_WANGCAFLISCH);
 }

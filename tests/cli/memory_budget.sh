@@ -49,7 +49,7 @@ budget_run PutEuro TR_Patry 'm StepNumber 1000000'
 expect_refused "hedging lattice"
 budget_run PutEuro TR_Patry1 'm StepNumber 1000000'
 expect_refused "hedging lattice with node deltas"
-budget_run PutAmer MC_MLSM_WangCaflisch 'm N Simulations 40000000'
+budget_run PutAmer MC_MLSM_WangCaflisch 'm N Simulations 40000000\nm N Exercise Dates 50'
 expect_refused "dispersed-start MC paths"
 budget_run PutAmer MC_MLSM_WangCaflisch 'm Dimension Approximation 1000000'
 expect_refused "dispersed-start MC regression"

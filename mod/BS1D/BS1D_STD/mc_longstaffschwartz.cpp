@@ -32,20 +32,22 @@ enum Param {
   NUMBER_OF_EXERCISE_DATES,
   NPAR
 };
-// 200 exercise dates by default: the Bermudan right approximates the
-// American one. On 20 dates the put lies 1.1% below its American value and
-// the call spread, exercised when the spot first reaches the cap, 7% (the
-// cap is crossed between dates and exercised late, a loss that falls like
-// 1/sqrt(dates)); on 200 dates the put is within 1% and the spread about
-// 2% low, in about a second with the delta.
+// 600 exercise dates by default: the Bermudan right approximates the
+// American one. The call spread is exercised when the spot first reaches
+// the cap, which the paths cross between dates and exercise late, a loss that
+// falls like 1/sqrt(dates) (about 2.3/sqrt(dates) in price): 7% low on 20
+// dates, 2.2% on 200, 1.2% on 600. The put lies within 1% of its American
+// value from 200 dates on. The cost grows with paths times dates: 35000 paths
+// keep the price with its delta (two runs) within about 3 seconds, its
+// standard error about 0.3% of the spread and 0.6% of the put.
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 35000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
                   quorvel_enum_var("Basis", &Basis1d, 3),
                   quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 4),
                   quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae",
-                                  QUORVEL_INTEGERTYPE, 200)});
+                                  QUORVEL_INTEGERTYPE, 600)});
 static_assert(kParams.n == NPAR);
 
 // "Price", "Delta", and the standard error of the price.

@@ -39,14 +39,17 @@ enum Param {
   DIMENSION_APPROXIMATION,
   NPAR
 };
-// The price reports no standard error: 200000 paths bring its spread over
-// generators to about 0.5% (1.1% at 50000). 50 exercise dates: on 20 the
-// Bermudan right and the regression policy left the American put 1.3% low
-// (the call spread, whose cap is crossed between dates, 7%); on 50 the put
-// is within 0.5% and the spread 4% low.
+// 100 exercise dates by default: on 20 the Bermudan right and the
+// regression policy left the American put 1.3% low and the call spread,
+// whose cap is crossed between dates and exercised late, 7%; on 50 the
+// spread is 4.2% low, on 100 2.9% (the loss falls like 1/sqrt(dates)). The
+// cost grows with paths times dates: 120000 paths keep the price within
+// about 2.5 seconds, the put's prices over four generators within 0.5% of
+// each other; fewer paths on more dates leave the put's policy low beyond
+// its noise (1.6% low on 250 dates with 60000 paths).
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N Simulations", QUORVEL_COUNTTYPE, 200000),
-                  quorvel_int_var("N Exercise Dates", QUORVEL_INTEGERTYPE, 50),
+    quorvel_list({quorvel_long_var("N Simulations", QUORVEL_COUNTTYPE, 120000),
+                  quorvel_int_var("N Exercise Dates", QUORVEL_INTEGERTYPE, 100),
                   quorvel_int_var("N Steps per Period", QUORVEL_INTEGERTYPE, 1),
                   // The paths draw many normals per point from one stream,
                   // which a quasi-random generator cannot supply: only

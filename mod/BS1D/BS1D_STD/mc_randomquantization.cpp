@@ -34,15 +34,21 @@ enum Param {
   TESSELATION_SIZE,
   NPAR
 };
-// 100000 paths bring the price's spread over generators to about 0.3% (0.6%
-// at 20000).
+// 200 exercise dates by default: the call spread, exercised when the spot
+// first reaches the cap, is exercised late when the paths cross the cap
+// between dates, a loss that falls like 1/sqrt(dates): 6.9% low on 20
+// dates, 4.3% on 50, 2.9% on 100, 1.8% on 200. The cost grows with paths
+// times dates; 25000 paths keep a price with its delta within about 3
+// seconds, with a standard error of 0.4% of the spread and 0.8% of the put.
+// 300 cells per date keep the quantization's upward bias on the put within
+// its noise on many dates (150 cells leave it 2% high on 100 dates).
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 25000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
                   quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae",
-                                  QUORVEL_INTEGERTYPE, 20),
-                  quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 150)});
+                                  QUORVEL_INTEGERTYPE, 200),
+                  quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 300)});
 static_assert(kParams.n == NPAR);
 
 // Working storage of one run, released on every exit. Per-date arrays are

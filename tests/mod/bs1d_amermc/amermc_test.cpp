@@ -68,12 +68,12 @@ TEST_F(AmerMcTest, DefaultsAndRecords) {
   EXPECT_EQ(labels(par_entries(m)),
             (std::vector<std::string>{"N iterations", "RandomGenerator", "Delta Increment Rel",
                                       "Basis", "Dimension Approximation", kExerciseDates}));
-  EXPECT_EQ(par_value<long>(m, "N iterations"), 50000);
+  EXPECT_EQ(par_value<long>(m, "N iterations"), 35000);
   EXPECT_EQ(par_value<double>(m, "Delta Increment Rel"), 0.01);
   EXPECT_EQ(par_value<int>(m, "Basis"), 3);
   EXPECT_STREQ(par_of(m, "Basis").Venum->label, "Basis1d");
   EXPECT_EQ(par_value<int>(m, "Dimension Approximation"), 4);
-  EXPECT_EQ(par_value<int>(m, kExerciseDates), 200);
+  EXPECT_EQ(par_value<int>(m, kExerciseDates), 600);
   PricingMethod &t = BS1D_STD_MC_TsitsiklisVanRoy;
   EXPECT_STREQ(t.Name, "MC_TsitsiklisVanRoy");
   EXPECT_EQ(par_value<int>(t, "Dimension Approximation"), 8);

@@ -1,8 +1,9 @@
 // American Monte Carlo methods at their default exercise dates, on the
 // American call spread: without dividends it is exercised when the spot
 // first reaches the cap, a boundary the Bermudan right on few dates crosses
-// between dates and exercises late (7% low on 20 dates). Path counts are
-// reduced; the dates are the methods' own.
+// between dates and exercises late (7% low on 20 dates, a loss that falls
+// like 1/sqrt(dates)). Path counts are reduced; the dates are the methods'
+// own.
 #include <gtest/gtest.h>
 
 #include "common/error_msg.h"
@@ -28,9 +29,13 @@ TEST_F(DefaultDatesTest, CallSpreadNearItsAmericanValue) {
     double low, high;  // relative band around the American value
   };
   const Case cases[] = {
-      // Regression policy, a little low on top of the dates.
-      {&BS1D_STD_MC_LongstaffSchwartz, "N iterations", 5000, -0.04, 0.01},
-      {&BS1D_STD_MC_MLSM_WANGCAFLISCH, "N Simulations", 20000, -0.06, 0.01},
+      // Regression policy, a little low on top of the dates. Each lower
+      // bound fails on the method's previous, smaller date count (at these
+      // paths: 200 dates 2.6% low, 50 dates 4.4% low, 20 dates 7.2% low).
+      {&BS1D_STD_MC_LongstaffSchwartz, "N iterations", 5000, -0.025, 0.01},
+      {&BS1D_STD_MC_MLSM_WANGCAFLISCH, "N Simulations", 20000, -0.035, 0.01},
+      // Quantization on its 200 dates.
+      {&BS1D_STD_MC_RandomQuantization, "N iterations", 10000, -0.045, 0.01},
   };
   for (const Case &c : cases) {
     reset({c.method});

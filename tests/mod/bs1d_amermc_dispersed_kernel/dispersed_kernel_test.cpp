@@ -57,8 +57,8 @@ TEST_F(AmerMcATest, RecordsDefaultsAndOptionChecks) {
       "Basis",         "Dimension Approximation"};
   EXPECT_EQ(labels(par_entries(WC)),
             std::vector<std::string>(std::begin(wc_labels), std::end(wc_labels)));
-  EXPECT_EQ(par_value<long>(WC, "N Simulations"), 200000);
-  EXPECT_EQ(par_value<int>(WC, "N Exercise Dates"), 50);
+  EXPECT_EQ(par_value<long>(WC, "N Simulations"), 120000);
+  EXPECT_EQ(par_value<int>(WC, "N Exercise Dates"), 100);
   EXPECT_EQ(par_value<int>(WC, "N Steps per Period"), 1);
   EXPECT_EQ(par_value<int>(WC, "RandomGenerator"), 0);
   EXPECT_EQ(par_of(WC, "RandomGenerator").Venum, &QuorvelEnumMCRNGs);

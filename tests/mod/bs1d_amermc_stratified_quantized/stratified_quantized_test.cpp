@@ -222,11 +222,11 @@ TEST_F(StratQuantTest, RecordsDefaultsAndOptionChecks) {
                             "Tesselation Size"};
   EXPECT_EQ(labels(par_entries(q)),
             std::vector<std::string>(std::begin(q_labels), std::end(q_labels)));
-  EXPECT_EQ(par_value<long>(q, "N iterations"), 100000);
+  EXPECT_EQ(par_value<long>(q, "N iterations"), 25000);
   EXPECT_EQ(par_of(q, "RandomGenerator").Venum, &QuorvelEnumMCRNGs);
   EXPECT_EQ(par_value<double>(q, "Delta Increment Rel"), 0.01);
-  EXPECT_EQ(par_value<int>(q, kDates), 20);
-  EXPECT_EQ(par_value<int>(q, "Tesselation Size"), 150);
+  EXPECT_EQ(par_value<int>(q, kDates), 200);
+  EXPECT_EQ(par_value<int>(q, "Tesselation Size"), 300);
 
   // A second Init keeps edited values.
   par_value<int>(b, "Number of Cells") = 7;
@@ -243,7 +243,7 @@ TEST_F(StratQuantTest, RecordsDefaultsAndOptionChecks) {
 }
 
 // Both methods at the money against the fine tree: stratification at its
-// default size, quantization at a fifth of its default paths.
+// default size, quantization at its default dates and cells on 20000 paths.
 TEST_F(StratQuantTest, DefaultSizesNearFineTree) {
   const Run ref = tree(&STD_PutAmer);
   const Run b = run(BM(), &STD_PutAmer);
@@ -566,7 +566,7 @@ TEST_F(StratQuantTest, ReportedErrorsMatchTheScatterOverGenerators) {
   const Case cases[] = {
       {&BS1D_STD_MC_BarraquandMartineau, {{"N iterations", 20000}}, 0.25, 2.0},
       {&BS1D_STD_MC_RandomQuantization,
-       {{"N iterations", 20000}, {"Tesselation Size", 100}},
+       {{"N iterations", 20000}, {"Tesselation Size", 100}, {kDates, 20}},
        0.4,
        2.5},
       {&BS1D_STD_MC_BroadieGlassermann, {{"N iterations", 2000}, {"Mesh Size", 400}}, 0.3, 2.5},
