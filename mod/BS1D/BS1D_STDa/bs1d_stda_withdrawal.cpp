@@ -60,6 +60,9 @@ double interp_nodes(const std::vector<double> &S, const std::vector<double> &J, 
   return (1.0 - w) * val(l - 1) + w * val(l);
 }
 
+// log(1000): the grid's least depth below the premium, in log-account.
+constexpr double kGlwbLowestAccount = 6.907755278982137;
+
 }  // namespace
 
 int stda_read_mortality(const char *path, int count, std::vector<double> *q) {
@@ -163,9 +166,14 @@ double glwb_value(const GlwbContract &k, double c, GlwbCounts *counts) {
   const double dt = k.T / Ns, th = k.theta, sig2 = k.sigma * k.sigma;
   const double mu = k.r - k.q - c - k.alpha_m - 0.5 * sig2;
   const double X = std::fabs(k.T * mu) + 4.798525912188081 * k.sigma * std::sqrt(k.T);
-  const double h = 2.0 * X / N;
+  // The withdrawals drain the account whatever its volatility: below S0 the
+  // grid reaches S0 / 1000 at least (an account there carries a death
+  // benefit under 1e-3 of the premium), and S0 is node j0.
+  const double XL = std::max(X, kGlwbLowestAccount);
+  const double h = (X + XL) / N;
+  const int j0 = std::clamp(static_cast<int>(std::lround(XL / h)), 1, N - 1);
   std::vector<double> S(static_cast<size_t>(N) + 1);
-  for (int j = 0; j <= N; j++) S[j] = std::exp(std::log(k.S0) - X + j * h);
+  for (int j = 0; j <= N; j++) S[j] = std::exp(std::log(k.S0) + (j - j0) * h);
   // Upwinding: extra diffusion when the drift dominates on the grid.
   double D = 0.5 * sig2;
   if (std::fabs(mu) * h > 0.5 * sig2) D = 0.5 * sig2 + 0.5 * std::fabs(mu) * h;
@@ -220,7 +228,7 @@ double glwb_value(const GlwbContract &k, double c, GlwbCounts *counts) {
       if (counts) counts->anniversaries++;
     }
   }
-  return V[N / 2] - k.S0;
+  return V[j0] - k.S0;
 }
 
 std::vector<double> gmwb_surrender_table(int Ns, double T, const double *SC, const double *ST) {

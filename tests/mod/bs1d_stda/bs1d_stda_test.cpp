@@ -326,34 +326,45 @@ double glwb_monte_carlo(const GlwbTables &tab, int years, double r, double g,
   return 100 * (sum / static_cast<double>(paths) + withdrawals - 1);
 }
 
-// 20 years of 8 % withdrawals at r = 3 % and a volatility of 0.2: most
-// accounts are emptied before the maturity. The Monte Carlo (200000 paths,
+// 20 years of 8 % withdrawals at r = 3 %: most accounts are emptied before
+// the maturity. The Monte Carlo (at the volatility 0.2, 200000 paths,
 // standard error 1.2e-4 on the fee; 2 million paths give 0.063442) against
-// the grid at 40 steps a year and 800 points (0.063536; 0.063453 at 160
-// steps a year and 2400 points). An emptied account took the value of the
-// grid's first interior node, an account that never ran out and kept paying
-// its death benefit: the fee was 0.06483, 2 % high, at every grid.
+// the grid at 40 steps a year and 2400 points (0.063532, 0.063453 at 160
+// steps a year); at the volatility 0.01, 0.046004 against 0.046015 at 160
+// steps a year (0.046145 at 40). An emptied account took the value of the grid's first
+// interior node, an account that never ran out and kept paying its death
+// benefit: the fee was 0.06482, 2 % high, at every grid. At the volatility
+// 0.01 the grid, as wide as the account's noise, ended near 44: the accounts
+// the withdrawals drained below it were refilled, and the fee was 0.0653.
 TEST(Bs1dStdaGlwb, EmptiedAccountsGiveTheMonteCarloFee) {
   std::vector<double> q;
   const std::string path = std::string(QUORVEL_SOURCE_DIR) + "/data/mortalityDAV2004R.dat";
   ASSERT_EQ(stda_read_mortality(path.c_str(), GLWB_TABLE_YEARS + 1, &q), 0);
   const double SC[] = {0.05, 0.04, 0.03, 0.02, 0.01, 0.0}, ST[] = {1, 2, 3, 4, 5};
-  const double T = 20, r = 0.03, sigma = 0.2;
+  const double T = 20, r = 0.03;
   const GlwbTables tab = glwb_tables(q, T, SC, ST, 0.05, 0.08);
   const int years = static_cast<int>(T);
-  std::mt19937_64 gen(20240611);
-  std::normal_distribution<double> z;
-  std::vector<double> growth(200000 * static_cast<std::size_t>(years));
-  for (double &e : growth) e = std::exp(-0.5 * sigma * sigma + sigma * z(gen));
-  double mc = NAN;
-  ASSERT_EQ(
-      stda_fee_search([&](double g) { return glwb_monte_carlo(tab, years, r, g, growth); }, &mc),
-      0);
-  EXPECT_NEAR(mc, 0.06344, 0.0003);
-  GlwbContract k{100, T, r, 0, sigma, 0, 1.0, false, 40, 800, 0.5, &tab};
-  double fee = NAN;
-  ASSERT_EQ(stda_fee_search([&](double c) { return glwb_value(k, c); }, &fee), 0);
-  EXPECT_NEAR(fee, mc, 0.004 * mc);
+  const struct {
+    double sigma;
+    int paths;
+    double mc;
+    int steps_per_year;
+  } cases[] = {{0.2, 200000, 0.06344, 40}, {0.01, 20000, 0.04600, 160}};
+  for (const auto &c : cases) {
+    std::mt19937_64 gen(20240611);
+    std::normal_distribution<double> z;
+    std::vector<double> growth(static_cast<std::size_t>(c.paths) * years);
+    for (double &e : growth) e = std::exp(-0.5 * c.sigma * c.sigma + c.sigma * z(gen));
+    double mc = NAN;
+    ASSERT_EQ(
+        stda_fee_search([&](double g) { return glwb_monte_carlo(tab, years, r, g, growth); }, &mc),
+        0);
+    EXPECT_NEAR(mc, c.mc, 0.0003) << c.sigma;
+    GlwbContract k{100, T, r, 0, c.sigma, 0, 1.0, false, c.steps_per_year, 2400, 0.5, &tab};
+    double fee = NAN;
+    ASSERT_EQ(stda_fee_search([&](double g) { return glwb_value(k, g); }, &fee), 0);
+    EXPECT_NEAR(fee, mc, 0.004 * mc) << c.sigma;
+  }
 }
 
 TEST(Bs1dStdaGlwb, FeeOfTheDefaultContractOnAReducedGrid) {
