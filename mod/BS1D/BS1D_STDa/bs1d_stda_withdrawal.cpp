@@ -45,9 +45,13 @@ class Tridiagonal {
 
 // Linear interpolation of J on the nodes S at z: the first node l with
 // S_l >= z and the one before; node 0 and the nodes past the last interior
-// one take the values of their interior neighbours.
-double interp_nodes(const std::vector<double> &S, const std::vector<double> &J, double z) {
+// one take the values of their interior neighbours. With the value v0 of an
+// exhausted account given, an account below the first interior node is
+// linear between v0 at zero and that node instead.
+double interp_nodes(const std::vector<double> &S, const std::vector<double> &J, double z,
+                    const double *v0 = nullptr) {
   const int N = static_cast<int>(S.size()) - 1;
+  if (v0 != nullptr && z < S[1]) return *v0 + (J[1] - *v0) * std::max(z, 0.0) / S[1];
   const int l = static_cast<int>(std::lower_bound(S.begin(), S.end(), z) - S.begin());
   auto val = [&](int j) { return j <= 0 ? J[1] : (j >= N ? J[N - 1] : J[j]); };
   if (l == 0) return J[1];
@@ -55,6 +59,9 @@ double interp_nodes(const std::vector<double> &S, const std::vector<double> &J, 
   const double w = (z - S[l - 1]) / (S[l] - S[l - 1]);
   return (1.0 - w) * val(l - 1) + w * val(l);
 }
+
+// log(1000): the grid's least depth below the premium, in log-account.
+constexpr double kGlwbLowestAccount = 6.907755278982137;
 
 }  // namespace
 
@@ -118,34 +125,38 @@ GlwbTables glwb_tables(const std::vector<double> &q, double T, const double *SC,
 
 void glwb_anniversary(const std::vector<double> &S, std::vector<double> *V, double S0, int y,
                       bool ratchet, double gamma, const GlwbTables &tab,
-                      std::vector<double> *scratch) {
+                      std::vector<double> *scratch, double *v0) {
   const int N = static_cast<int>(S.size()) - 1;
   std::vector<double> local;
   std::vector<double> &J = scratch != nullptr ? *scratch : local;
   J = *V;
   if (ratchet) {
     // The benefit base follows the account up: above S0 the value scales.
-    const double j0 = interp_nodes(S, *V, S0);
+    const double j0 = interp_nodes(S, *V, S0, v0);
     for (int j = 0; j <= N; j++)
       if (S[j] > S0) J[j] = S[j] / S0 * j0;
   }
   const double B = tab.Bt[y], G = tab.Gt[y], R = tab.Rt[y], K = tab.Kt[y];
-  for (int j = 1; j < N; j++) {
+  // The best choice at the account s, reading the values after the date.
+  auto choose = [&](double s) {
     double best = -100.0;
     if (std::fabs(gamma) < 1e-6)  // no withdrawal: the bonus
-      best = std::max(best, (1.0 + B) * interp_nodes(S, J, S[j] / (1.0 + B)));
+      best = std::max(best, (1.0 + B) * interp_nodes(S, J, s / (1.0 + B), v0));
     if (gamma <= 1.0)  // a fraction of the guaranteed amount
       best = std::max(
-          best, R * gamma * G * S0 + interp_nodes(S, J, std::max(S[j] - gamma * G * S0, 0.0)));
+          best, R * gamma * G * S0 + interp_nodes(S, J, std::max(s - gamma * G * S0, 0.0), v0));
     else {  // the guaranteed amount and an excess, charged
-      const double z = std::max(S[j] - G * S0, 0.0);
+      const double z = std::max(s - G * S0, 0.0);
       best = std::max(best, R * (G * S0 + (1.0 - K) * (gamma - 1.0) * z) +
-                                (2.0 - gamma) * interp_nodes(S, J, (2.0 - gamma) * z));
+                                (2.0 - gamma) * interp_nodes(S, J, (2.0 - gamma) * z, v0));
     }
-    (*V)[j] = best;
-  }
+    return best;
+  };
+  for (int j = 1; j < N; j++) (*V)[j] = choose(S[j]);
   (*V)[0] = (*V)[1];
   (*V)[N] = (*V)[N - 1];
+  // At a zero account every choice reads the exhausted account's value.
+  if (v0 != nullptr) *v0 = choose(0.0);
 }
 
 double glwb_value(const GlwbContract &k, double c, GlwbCounts *counts) {
@@ -155,9 +166,14 @@ double glwb_value(const GlwbContract &k, double c, GlwbCounts *counts) {
   const double dt = k.T / Ns, th = k.theta, sig2 = k.sigma * k.sigma;
   const double mu = k.r - k.q - c - k.alpha_m - 0.5 * sig2;
   const double X = std::fabs(k.T * mu) + 4.798525912188081 * k.sigma * std::sqrt(k.T);
-  const double h = 2.0 * X / N;
+  // The withdrawals drain the account whatever its volatility: below S0 the
+  // grid reaches S0 / 1000 at least (an account there carries a death
+  // benefit under 1e-3 of the premium), and S0 is node j0.
+  const double XL = std::max(X, kGlwbLowestAccount);
+  const double h = (X + XL) / N;
+  const int j0 = std::clamp(static_cast<int>(std::lround(XL / h)), 1, N - 1);
   std::vector<double> S(static_cast<size_t>(N) + 1);
-  for (int j = 0; j <= N; j++) S[j] = std::exp(std::log(k.S0) - X + j * h);
+  for (int j = 0; j <= N; j++) S[j] = std::exp(std::log(k.S0) + (j - j0) * h);
   // Upwinding: extra diffusion when the drift dominates on the grid.
   double D = 0.5 * sig2;
   if (std::fabs(mu) * h > 0.5 * sig2) D = 0.5 * sig2 + 0.5 * std::fabs(mu) * h;
@@ -166,13 +182,21 @@ double glwb_value(const GlwbContract &k, double c, GlwbCounts *counts) {
   const double il = -al * th * dt, id = 1.0 + th * dt * ad, iu = -au * th * dt;
   const double el = al * (1.0 - th) * dt, ed = 1.0 - (1.0 - th) * dt * ad,
                eu = au * (1.0 - th) * dt;
-  // Interior rows 1 .. N - 1; the value beyond each end node equals it.
+  // Interior rows 1 .. N - 1. The value beyond the last node equals it; the
+  // one below the first is linear in the account between the exhausted
+  // account's value v0 at zero and node 1 (an account near zero is worth v0
+  // plus a death benefit in proportion to it).
   const int n = N - 1;
+  const double below = S[0] / S[1];
   std::vector<double> lo(n, il), di(n, id), up(n, iu);
-  di[0] += il;
+  di[0] += il * below;
   di[n - 1] += iu;
   const Tridiagonal sys(lo, di, up);
   std::vector<double> V(static_cast<size_t>(N) + 1, 0.0), rhs(n), J(V.size());
+  // The exhausted account pays the withdrawals only: discounted at r by the
+  // same theta scheme, and set by the anniversary rule at a zero account.
+  double v0 = 0.0;
+  const double v0_step = (1.0 - (1.0 - th) * dt * k.r) / (1.0 + th * dt * k.r);
   int y = static_cast<int>(std::floor(k.T));
   const int last = static_cast<int>(tab.Rt.size()) - 1;
   auto year = [&](double t) { return std::min(static_cast<int>(std::floor(t)), last); };
@@ -180,13 +204,17 @@ double glwb_value(const GlwbContract &k, double c, GlwbCounts *counts) {
     const int y1 = year((step - 1) * dt), y2 = year(step * dt);
     const double src = th * (k.alpha_m * tab.Rt[y2] + tab.Mt[y2]) +
                        (1.0 - th) * (k.alpha_m * tab.Rt[y1] + tab.Mt[y1]);
+    const double v0_old = v0;
+    v0 *= v0_step;
     for (int j = 1; j <= n; j++) {
-      const double vl = j == 1 ? V[1] : V[j - 1], vu = j == n ? V[n] : V[j + 1];
+      const double vl = j == 1 ? v0_old + (V[1] - v0_old) * below : V[j - 1];
+      const double vu = j == n ? V[n] : V[j + 1];
       rhs[j - 1] = el * vl + ed * V[j] + eu * vu + dt * S[j] * src;
     }
+    rhs[0] -= il * (1.0 - below) * v0;
     sys.solve(rhs.data());
     for (int j = 1; j <= n; j++) V[j] = rhs[j - 1];
-    V[0] = V[1];
+    V[0] = v0 + (V[1] - v0) * below;
     V[N] = V[n];
     if (counts) counts->time_steps++;
     // The anniversary falls at the end of the step that reaches its date,
@@ -195,11 +223,12 @@ double glwb_value(const GlwbContract &k, double c, GlwbCounts *counts) {
     // 40 steps a year).
     if (step - 1 > 0 && (step - 1) % spy == 0) {
       y--;
-      glwb_anniversary(S, &V, k.S0, y, k.ratchet, k.gamma, tab, &J);
+      glwb_anniversary(S, &V, k.S0, y, k.ratchet, k.gamma, tab, &J, &v0);
+      V[0] = v0 + (V[1] - v0) * below;
       if (counts) counts->anniversaries++;
     }
   }
-  return V[N / 2] - k.S0;
+  return V[j0] - k.S0;
 }
 
 std::vector<double> gmwb_surrender_table(int Ns, double T, const double *SC, const double *ST) {

@@ -55,10 +55,13 @@ struct GlwbCounts {
 // The anniversary rule of year y on the values V at the nodes S (N + 1 of
 // them, increasing): the new value of each interior node is the best of the
 // withdrawal choices the contract allows (at least -100). scratch, when
-// given, holds the copy of the values the rule reads.
+// given, holds the copy of the values the rule reads. v0, when given, is the
+// value of an exhausted (zero) account: an account left below node 1 reads
+// the value linear between v0 at zero and node 1 (without it, node 1's
+// value), and v0 becomes the rule's value at a zero account.
 void glwb_anniversary(const std::vector<double> &S, std::vector<double> *V, double S0, int y,
                       bool ratchet, double gamma, const GlwbTables &tab,
-                      std::vector<double> *scratch = nullptr);
+                      std::vector<double> *scratch = nullptr, double *v0 = nullptr);
 
 // Value of the contract for the fee c minus the premium S0 (theta scheme in
 // log-spot, anniversaries every steps_per_year steps).

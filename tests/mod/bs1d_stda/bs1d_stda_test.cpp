@@ -4,9 +4,11 @@
 // finite-difference withdrawal contracts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -268,6 +270,100 @@ TEST(Bs1dStdaGlwb, AnniversaryWithoutWithdrawalTakesTheBonusOrTheValue) {
     const double w = (z - S[l - 1]) / (S[l] - S[l - 1]);
     const double bonus = 1.05 * ((1 - w) * lo + w * V[l]);
     EXPECT_NEAR(W[j], std::max(bonus, V[j]), 1e-12) << j;
+  }
+}
+
+// An account the withdrawal empties (or leaves below node 1) is worth the
+// exhausted account's value v0 plus a death benefit in proportion to it, so
+// the rule reads the value linear between v0 at zero and node 1; v0 itself
+// gains the withdrawal paid while alive.
+TEST(Bs1dStdaGlwb, AnniversaryReadsTheExhaustedAccountBelowTheGrid) {
+  const GlwbTables tab = tables_from("0.01", 10);
+  std::vector<double> S, V;
+  for (int j = 0; j <= 40; j++) S.push_back(std::exp(std::log(20) + j * 0.1));
+  for (double s : S) V.push_back(30.0 + 0.5 * s);
+  std::vector<double> W = V;
+  double v0 = 30.0;
+  glwb_anniversary(S, &W, 100, 3, false, 1.0, tab, nullptr, &v0);
+  const double paid = tab.Rt[3] * 5.0;
+  EXPECT_NEAR(v0, 30.0 + paid, 1e-12);
+  // S_1 - 5 lies below node 1: linear between 30 at zero and V_1.
+  const double z = S[1] - 5.0;
+  EXPECT_NEAR(W[1], paid + 30.0 + (V[1] - 30.0) * z / S[1], 1e-12);
+  EXPECT_NEAR(W[1], paid + 30.0 + 0.5 * z, 1e-12);
+}
+
+// The account that always takes the guaranteed withdrawal, without ratchet,
+// by Monte Carlo: value minus the premium (per 100) for the fee g, with
+// growth[p * years + y] the discounted, fee-free growth factor of path p over
+// year y. The account withdraws G s0 at each anniversary while it lasts, pays
+// the death benefit at the rate Mt[y] of itself through year y and is
+// forfeited at the maturity; the withdrawals are paid while alive. The
+// account that keeps withdrawing below zero has a closed-form mean and is the
+// control variate.
+double glwb_monte_carlo(const GlwbTables &tab, int years, double r, double g,
+                        const std::vector<double> &growth) {
+  const std::size_t paths = growth.size() / static_cast<std::size_t>(years);
+  const double fac = std::fabs(g) < 1e-12 ? 1.0 : -std::expm1(-g) / g;
+  double withdrawals = 0, sum = 0;
+  for (int y = 1; y < years; y++) withdrawals += tab.Rt[y] * tab.Gt[y] * std::exp(-r * y);
+  for (std::size_t p = 0; p < paths; p++) {
+    double A = 1, L = 1, mean_L = 1;
+    for (int y = 0; y < years; y++) {
+      if (y >= 1) {
+        const double w = tab.Gt[y] * std::exp(-r * y);
+        A = std::max(A - w, 0.0);
+        L -= w;
+        mean_L -= w;
+      }
+      sum += tab.Mt[y] * (A - L + mean_L) * fac;
+      const double e = growth[p * static_cast<std::size_t>(years) + y] * std::exp(-g);
+      A *= e;
+      L *= e;
+      mean_L *= std::exp(-g);
+    }
+  }
+  return 100 * (sum / static_cast<double>(paths) + withdrawals - 1);
+}
+
+// 20 years of 8 % withdrawals at r = 3 %: most accounts are emptied before
+// the maturity. The Monte Carlo (at the volatility 0.2, 200000 paths,
+// standard error 1.2e-4 on the fee; 2 million paths give 0.063442) against
+// the grid at 40 steps a year and 2400 points (0.063532, 0.063453 at 160
+// steps a year); at the volatility 0.01, 0.046004 against 0.046015 at 160
+// steps a year (0.046145 at 40). An emptied account took the value of the grid's first
+// interior node, an account that never ran out and kept paying its death
+// benefit: the fee was 0.06482, 2 % high, at every grid. At the volatility
+// 0.01 the grid, as wide as the account's noise, ended near 44: the accounts
+// the withdrawals drained below it were refilled, and the fee was 0.0653.
+TEST(Bs1dStdaGlwb, EmptiedAccountsGiveTheMonteCarloFee) {
+  std::vector<double> q;
+  const std::string path = std::string(QUORVEL_SOURCE_DIR) + "/data/mortalityDAV2004R.dat";
+  ASSERT_EQ(stda_read_mortality(path.c_str(), GLWB_TABLE_YEARS + 1, &q), 0);
+  const double SC[] = {0.05, 0.04, 0.03, 0.02, 0.01, 0.0}, ST[] = {1, 2, 3, 4, 5};
+  const double T = 20, r = 0.03;
+  const GlwbTables tab = glwb_tables(q, T, SC, ST, 0.05, 0.08);
+  const int years = static_cast<int>(T);
+  const struct {
+    double sigma;
+    int paths;
+    double mc;
+    int steps_per_year;
+  } cases[] = {{0.2, 200000, 0.06344, 40}, {0.01, 20000, 0.04600, 160}};
+  for (const auto &c : cases) {
+    std::mt19937_64 gen(20240611);
+    std::normal_distribution<double> z;
+    std::vector<double> growth(static_cast<std::size_t>(c.paths) * years);
+    for (double &e : growth) e = std::exp(-0.5 * c.sigma * c.sigma + c.sigma * z(gen));
+    double mc = NAN;
+    ASSERT_EQ(
+        stda_fee_search([&](double g) { return glwb_monte_carlo(tab, years, r, g, growth); }, &mc),
+        0);
+    EXPECT_NEAR(mc, c.mc, 0.0003) << c.sigma;
+    GlwbContract k{100, T, r, 0, c.sigma, 0, 1.0, false, c.steps_per_year, 2400, 0.5, &tab};
+    double fee = NAN;
+    ASSERT_EQ(stda_fee_search([&](double g) { return glwb_value(k, g); }, &fee), 0);
+    EXPECT_NEAR(fee, mc, 0.004 * mc) << c.sigma;
   }
 }
 
