@@ -14,10 +14,15 @@ a comment, so that no declaration lies outside it.
 
 Usage: include_guards_test.py REPOSITORY_ROOT
 Prints every header whose guard is not the one it should have.
+
+The headers are found on the file system, so that the check runs the same in
+a checkout and in an unpacked release archive: every .h and .hpp below the
+root, leaving out hidden folders and build trees (a folder named build or
+build-*, or one that holds a CMakeCache.txt).
 """
+import os
 import pathlib
 import re
-import subprocess
 import sys
 
 IFNDEF = re.compile(r"^#\s*ifndef\s+(\w+)\s*$")
@@ -65,10 +70,26 @@ def guard_problem(text: str, want: str):
     return None
 
 
+def is_build_tree(folder: pathlib.Path, name: str) -> bool:
+    return name == "build" or name.startswith("build-") or (folder / "CMakeCache.txt").exists()
+
+
+def source_headers(root: pathlib.Path):
+    """The headers of the source tree, as paths from root with '/'."""
+    found = []
+    for folder, subfolders, files in os.walk(root):
+        here = pathlib.Path(folder)
+        subfolders[:] = sorted(d for d in subfolders
+                               if not d.startswith(".") and not is_build_tree(here / d, d))
+        for f in files:
+            if f.endswith((".h", ".hpp")):
+                found.append((here / f).relative_to(root).as_posix())
+    return sorted(found)
+
+
 def main() -> int:
     root = pathlib.Path(sys.argv[1])
-    headers = subprocess.run(["git", "-C", str(root), "ls-files", "*.h", "*.hpp"],
-                             capture_output=True, text=True, check=True).stdout.split()
+    headers = source_headers(root)
     if not headers:
         print("no headers found under", root)
         return 1

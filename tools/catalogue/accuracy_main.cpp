@@ -7,6 +7,7 @@
 #include <fnmatch.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -218,6 +219,11 @@ int main(int argc, char **argv) {
       return 0;
     }
     std::fprintf(stderr, "quorvel-accuracy: %s\n%s", message.c_str(), kUsage);
+    return 1;
+  }
+  if (!o.list && access(o.run.cli.c_str(), X_OK) != 0) {
+    std::fprintf(stderr, "quorvel-accuracy: cannot run the program %s (%s); name it with --cli\n",
+                 o.run.cli.c_str(), std::strerror(errno));
     return 1;
   }
   const std::string table_path = o.docs + "/accuracy.md";

@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +110,9 @@ struct Running {
 // Starts the program on <dir>/pair.in in its own process group, with the
 // directory as working directory (the results file lands there) and the
 // output in <dir>/out.txt. Returns -1 when it cannot start.
+// The first words of the output of a run whose program could not be started.
+constexpr const char *kCannotStart = "cannot start ";
+
 pid_t start_program(const std::string &cli, const std::string &dir) {
   const std::string input = dir + "/pair.in";
   const std::string out = dir + "/out.txt";
@@ -122,6 +127,9 @@ pid_t start_program(const std::string &cli, const std::string &dir) {
   dup2(fd, 2);
   char *argv[] = {const_cast<char *>(cli.c_str()), const_cast<char *>(input.c_str()), nullptr};
   execv(cli.c_str(), argv);
+  // The run's output says why the program did not start, for the judge.
+  const std::string why = std::string(kCannotStart) + cli + ": " + std::strerror(errno) + "\n";
+  if (write(1, why.data(), why.size()) < 0) _exit(127);
   _exit(127);
 }
 
@@ -187,6 +195,11 @@ std::vector<ProgramRun> run_batches(const std::vector<ProgramBatch> &batches,
                                     const RunOptions &options,
                                     const std::function<void(size_t, const ProgramRun &)> &done) {
   std::vector<ProgramRun> runs(batches.size());
+  // Each program runs in a working directory of its own: a relative path
+  // to it is taken from the caller's directory.
+  std::error_code absolute_error;
+  const std::filesystem::path absolute_cli = std::filesystem::absolute(options.cli, absolute_error);
+  const std::string cli = absolute_error ? options.cli : absolute_cli.string();
   char root_template[] = "/tmp/quorvel_runs_XXXXXX";
   const char *root = mkdtemp(root_template);
   if (root == nullptr) {
@@ -207,10 +220,10 @@ std::vector<ProgramRun> run_batches(const std::vector<ProgramBatch> &batches,
       const std::string dir = std::string(root) + "/" + std::to_string(i);
       mkdir(dir.c_str(), 0755);
       std::ofstream(dir + "/pair.in") << batches[i].text;
-      const pid_t pid = start_program(options.cli, dir);
+      const pid_t pid = start_program(cli, dir);
       if (pid < 0) {
         runs[i].started = false;
-        runs[i].output = "cannot start " + options.cli;
+        runs[i].output = kCannotStart + cli;
         if (done) done(i, runs[i]);
         continue;
       }
@@ -239,6 +252,10 @@ std::vector<ProgramRun> run_batches(const std::vector<ProgramBatch> &batches,
       run.seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - r->start).count();
       run.output = read_file(r->dir + "/out.txt");
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 127 && run.output.rfind(kCannotStart, 0) == 0) {
+        run.started = false;
+        while (!run.output.empty() && run.output.back() == '\n') run.output.pop_back();
+      }
       std::error_code ignored;
       std::filesystem::remove_all(r->dir, ignored);
       const size_t index = r->index;
