@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -888,101 +889,113 @@ std::string read(const fs::path &p) {
 
 }  // namespace
 
-// The files of a real pricing, found from where its records are defined,
-// copied into a temporary tree with the framework and the data files they
-// read: the hash follows the method, the model's folder, the kits the method
-// includes, the framework and those data files, and nothing else. A stored
-// value of the group follows the model's folder, the option, the framework
-// and the program its note names, not the method's kits.
+// The files of a real pricing come from what the build compiled: the
+// objects of the method, its model's and option's records and the
+// program's pricing step, and the objects they reach through the symbols
+// they use, with every file those compilations read; nothing else. A kit
+// source without a header of its own name counts as soon as the method
+// calls into it; another method of the same pricing does not. A stored
+// value follows the program its note names and the model's and option's
+// records, not the method's kits.
 TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
+  const BuildGraph graph = read_build_graph(QUORVEL_BINARY_DIR, QUORVEL_SOURCE_DIR);
+  ASSERT_EQ(graph.error, "");
   const std::vector<CataloguePair> pairs =
-      catalogue_pairs(quorvel_assets, {"TIMEHES1D", "AP_BGM_TimeHeston", "PutEuro"});
+      catalogue_pairs(quorvel_assets, {"KOU1D", "AP_FastWH_Kou", "PutAmer"});
   ASSERT_EQ(pairs.size(), 1u);
   const CataloguePair &p = pairs[0];
-  SourceIndex real(QUORVEL_SOURCE_DIR);
+  SourceIndex real(QUORVEL_SOURCE_DIR, graph);
   std::string why;
   const std::vector<std::string> files = real.pricing_files(p.model, p.option, p.method, &why);
   ASSERT_FALSE(files.empty()) << why;
+  auto has = [&](const std::vector<std::string> &list, const std::string &f) {
+    return std::find(list.begin(), list.end(), f) != list.end();
+  };
   auto among = [&](const std::vector<std::string> &list, const std::string &prefix) {
     for (const std::string &f : list)
       if (f.rfind(prefix, 0) == 0) return f;
     return std::string();
   };
-  // The model's folder, the option's file, a kit; the framework apart.
-  EXPECT_NE(among(files, "mod/TIMEHES1D/"), "");
-  EXPECT_NE(among(files, "opt/STD/"), "");
-  EXPECT_NE(among(files, "common/math/"), "") << joined(files);
-  EXPECT_EQ(among(files, "common/var"), "");
-  EXPECT_EQ(among(files, "mod/BS1D/"), "");
-  const std::vector<std::string> &framework = real.framework_files();
-  EXPECT_NE(among(framework, "common/var.h"), "");
-  EXPECT_NE(among(framework, "libkova/src/"), "") << joined(framework);
-  std::vector<std::string> sources = files;
-  sources.insert(sources.end(), framework.begin(), framework.end());
-  // The model reads its piecewise-constant parameters from a data file;
-  // nothing reads the thirty-stock basket's files. A name built at run time
-  // from a number stands for every data file of its extension (the Heston
-  // Asian quantizers "<N>.txt").
-  const std::vector<std::string> data = real.data_files(sources);
-  EXPECT_NE(among(data, "data/Heston_TimeDepParameters.dat"), "") << joined(data);
-  EXPECT_EQ(among(data, "data/LocalVolatilities.dat"), "") << joined(data);
+  EXPECT_TRUE(has(files, "mod/KOU1D/KOU1D_STD/ap_fastwh_kou.cpp")) << joined(files);
+  EXPECT_TRUE(has(files, "mod/KOU1D/kou1d.cpp")) << joined(files);
+  EXPECT_TRUE(has(files, "opt/STD/STD_family.cpp")) << joined(files);
+  // The American Wiener-Hopf pricer has no header of its own name.
+  EXPECT_TRUE(has(files, "common/math/wiener_hopf/fast_wiener_hopf_american.cpp"))
+      << joined(files);
+  EXPECT_TRUE(has(files, "common/var.cpp")) << joined(files);
+  EXPECT_NE(among(files, "libkova/src/"), "") << joined(files);
+  EXPECT_FALSE(has(files, "mod/KOU1D/KOU1D_STD/fd_impexp.cpp")) << joined(files);
+  EXPECT_EQ(among(files, "mod/BS1D/"), "") << joined(files);
+  // A name built at run time from a number stands for every data file of
+  // its extension (the Heston Asian quantizers "<N>.txt"); nothing reads the
+  // thirty-stock basket's files.
   const std::vector<std::string> quantizers =
       real.data_files({"mod/HES1D/HES1D_PAD/mc_asianfc_hes.cpp"});
   EXPECT_NE(among(quantizers, "data/400.txt"), "") << joined(quantizers);
   EXPECT_NE(among(quantizers, "data/96.txt"), "") << joined(quantizers);
   EXPECT_EQ(among(quantizers, "data/initialyield.dat"), "") << joined(quantizers);
+  const std::vector<std::string> data = real.data_files(files);
+  EXPECT_EQ(among(data, "data/LocalVolatilities.dat"), "") << joined(data);
 
   const fs::path root = fs::temp_directory_path() / ("quorvel_state_" + std::to_string(getpid()));
   fs::remove_all(root);
-  std::vector<std::string> copied = sources;
+  std::vector<std::string> copied = files;
   copied.insert(copied.end(), data.begin(), data.end());
-  copied.push_back("mod/BS1D/bs1d.cpp");
+  for (const char *f : {"mod/BS1D/bs1d.cpp", "mod/KOU1D/KOU1D_STD/fd_impexp.cpp"})
+    copied.push_back(f);
   for (const std::string &f : copied) write(root / f, read(fs::path(QUORVEL_SOURCE_DIR) / f));
   // A reference program and the header it includes.
   write(root / "tools/references/x_reference.cpp",
         "#include \"tools/references/x_rule.h\"\nint main() { return 0; }\n");
   write(root / "tools/references/x_rule.h", "// a rule\n");
   const std::string note = "tools/references/x_reference.cpp 1000 7: a simulation of the model";
-  // The pricing's state and the stored value's, from one index of the tree.
+  // The pricing's state and the stored value's, from one index of the tree;
+  // a second stored value is refined from the method's own runs.
   struct States {
-    std::string pricing, stored;
+    std::string pricing, stored, refined;
   };
   auto states_now = [&] {
-    SourceIndex index(root.string());
+    SourceIndex index(root.string(), graph);
     std::string w;
-    return States{pricing_state(index, p, &w), index.stored_state(p.model, p.option, note, &w)};
+    return States{pricing_state(index, p, &w), index.stored_state(p.model, p.option, note, {}, &w),
+                  index.stored_state(p.model, p.option, "AP_FastWH_Kou refined", {p.method}, &w)};
   };
   const States before = states_now();
   EXPECT_EQ(before.pricing, pricing_state(real, p, &why));
   EXPECT_NE(before.stored, before.pricing);
-  // Files the price does not depend on: another model, a data file no
-  // source names, the reference program.
-  write(root / "mod/BS1D/bs1d.cpp", read(root / "mod/BS1D/bs1d.cpp") + "\n// touched\n");
+  // Files the price does not depend on: another model, another method of
+  // the same pricing, a data file no source names, the reference program.
+  for (const char *f : {"mod/BS1D/bs1d.cpp", "mod/KOU1D/KOU1D_STD/fd_impexp.cpp"})
+    write(root / f, read(root / f) + "\n// touched\n");
   write(root / "data/unread.dat", "1 2 3\n");
   write(root / "tools/references/x_rule.h", "// a rule, touched\n");
   States last = states_now();
   EXPECT_EQ(last.pricing, before.pricing);
-  // A kit the method includes moves the price, not the stored value.
-  const std::string kit = among(files, "common/math/");
-  write(root / kit, read(root / kit) + "\n// touched\n");
-  States now = states_now();
-  EXPECT_NE(now.pricing, last.pricing) << kit;
-  EXPECT_EQ(now.stored, last.stored) << kit;
-  last = now;
-  // A file of the model's folder, the option, the framework, a data file
-  // read: both move. The reference program moves the stored value only.
+  EXPECT_EQ(last.refined, before.refined);
+  // A kit or numerical-library source the method reaches, and the
+  // framework, move the price and the value refined from the method, not
+  // the stored value of a program.
   for (const std::string &f :
-       {among(files, "mod/TIMEHES1D/"), among(files, "opt/STD/"), std::string("common/var.h"),
-        std::string("data/Heston_TimeDepParameters.dat")}) {
+       {std::string("common/math/wiener_hopf/fast_wiener_hopf_american.cpp"),
+        among(files, "libkova/src/"), std::string("common/var.cpp")}) {
     write(root / f, read(root / f) + "\n// touched\n");
-    now = states_now();
+    States now = states_now();
+    EXPECT_NE(now.pricing, last.pricing) << f;
+    EXPECT_NE(now.refined, last.refined) << f;
+    EXPECT_EQ(now.stored, last.stored) << f;
+    last = now;
+  }
+  // The model's and the option's records (their defaults) move all three.
+  for (const char *f : {"mod/KOU1D/kou1d.cpp", "opt/STD/STD_family.cpp"}) {
+    write(root / f, read(root / f) + "\n// touched\n");
+    States now = states_now();
     EXPECT_NE(now.pricing, last.pricing) << f;
     EXPECT_NE(now.stored, last.stored) << f;
     last = now;
   }
   for (const char *f : {"tools/references/x_reference.cpp", "tools/references/x_rule.h"}) {
     write(root / f, read(root / f) + "\n// touched\n");
-    now = states_now();
+    States now = states_now();
     EXPECT_EQ(now.pricing, last.pricing) << f;
     EXPECT_NE(now.stored, last.stored) << f;
     last = now;
@@ -994,13 +1007,13 @@ TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
   std::vector<std::string> errors;
   const std::string text =
       "# stored values\n"
-      "TIMEHES1D | PutEuro | value | 5.6072048 | " +
+      "KOU1D | PutAmer | value | 10.6 | " +
       note +
       " | 0000000000000000\n"
-      "TIMEHES1D | CallEuro | value | 10.3691095 | the closed form\n";
+      "KOU1D | CallEuro | value | 14.96 | the closed form\n";
   const AccuracyReferences refs = read_references(text, &errors);
   ASSERT_TRUE(errors.empty()) << joined(errors);
-  SourceIndex index(root.string());
+  SourceIndex index(root.string(), graph);
   const std::map<RowKey, std::string> states = stored_states(index, pairs, refs);
   ASSERT_EQ(states.size(), 1u);  // the call's group has no pair here
   EXPECT_EQ(states.begin()->second, last_stored);
@@ -1008,7 +1021,7 @@ TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
   ASSERT_EQ(stale.size(), 1u);
   EXPECT_NE(stale[0].find("line 2"), std::string::npos) << stale[0];
   EXPECT_NE(stale[0].find("tools/references/x_reference.cpp"), std::string::npos) << stale[0];
-  EXPECT_NE(stale[0].find("--record-states --model 'TIMEHES1D' --option 'PutEuro'"),
+  EXPECT_NE(stale[0].find("--record-states --model 'KOU1D' --option 'PutAmer'"),
             std::string::npos)
       << stale[0];
   int changed = 0;
@@ -1016,7 +1029,7 @@ TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
   EXPECT_EQ(changed, 0);
   EXPECT_EQ(recorded, text);
   const std::string mended =
-      record_stored_states(text, refs, states, "TIMEHES1D", "Put*", &changed);
+      record_stored_states(text, refs, states, "KOU1D", "Put*", &changed);
   EXPECT_EQ(changed, 1);
   EXPECT_NE(mended.find("| " + note + " | " + last_stored + "\n"), std::string::npos) << mended;
   const AccuracyReferences again = read_references(mended, &errors);
@@ -1024,8 +1037,8 @@ TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
   EXPECT_TRUE(stale_stored_values(again, states).empty());
 
   // Without the method's own file the record's definition is not found.
-  fs::remove_all(root / "mod/TIMEHES1D/TIMEHES1D_STD");
-  SourceIndex broken(root.string());
+  fs::remove_all(root / "mod/KOU1D/KOU1D_STD");
+  SourceIndex broken(root.string(), graph);
   std::string w;
   EXPECT_EQ(pricing_state(broken, p, &w), "?");
   fs::remove_all(root);

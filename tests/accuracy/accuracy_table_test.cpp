@@ -39,7 +39,9 @@ struct CommittedTable {
   std::map<RowKey, Reason> reasons;
   std::vector<CataloguePair> pairs;
   std::map<RowKey, PairFacts> facts;
-  mutable SourceIndex index{QUORVEL_SOURCE_DIR};  // its caches fill as it is asked
+  // Its caches fill as it is asked; the sources of a price come from this build.
+  mutable SourceIndex index{QUORVEL_SOURCE_DIR,
+                            read_build_graph(QUORVEL_BINARY_DIR, QUORVEL_SOURCE_DIR)};
 
   CommittedTable() {
     table = parse_accuracy_table(read_doc("accuracy.md"), &errors);

@@ -5,10 +5,14 @@
 #include "tools/catalogue/accuracy.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1452,68 +1456,228 @@ bool source_file(const fs::path &p) {
 
 bool under(const std::string &file, const char *prefix) { return file.rfind(prefix, 0) == 0; }
 
-}  // namespace
+// Runs a program (found on PATH) with its arguments and no shell; its
+// standard output in *out. Returns its exit status, or -1 when it could
+// not be run.
+int capture(const std::vector<std::string> &args, std::string *out) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return -1;
+  }
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+      dup2(null, 0);
+      dup2(null, 2);
+    }
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<char *> argv;
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  out->clear();
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n > 0) {
+      out->append(buf, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  close(fds[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
-SourceIndex::SourceIndex(std::string root) : root_(std::move(root)) { index(); }
+// The objects whose sources are the pricing's: the pricing library's, the
+// numerical library's, and the program's library (its pricing step).
+bool graph_object(const std::string &object) {
+  for (const char *target : {"CMakeFiles/quorvel.dir/", "CMakeFiles/kova.dir/",
+                             "CMakeFiles/quorvel_frontend.dir/"})
+    if (object.find(target) != std::string::npos) return true;
+  return false;
+}
 
-void SourceIndex::index() {
+// A path of the dependency records (relative to the build tree or
+// absolute) as a path relative to the source tree; "" outside it or inside
+// the build tree (generated files).
+std::string source_relative(const fs::path &build, const fs::path &root, const std::string &p) {
   std::error_code ec;
-  // Where each record is defined: a line "PricingMethod <symbol>", "Model
-  // <symbol>", "Option <symbol>" or "DynamicTest <symbol>" of a source file
-  // under mod/ or opt/.
+  const fs::path full = fs::weakly_canonical(fs::path(p).is_absolute() ? fs::path(p) : build / p, ec);
+  if (ec) return "";
+  const fs::path rel = full.lexically_relative(root);
+  if (rel.empty() || *rel.begin() == "..") return "";
+  const fs::path in_build = full.lexically_relative(build);
+  if (!in_build.empty() && *in_build.begin() != "..") return "";
+  return rel.generic_string();
+}
+
+// The program's pricing step: every row's price passes through it.
+constexpr const char *kPricingStep = "frontend/action.cpp";
+
+// The catalogue's records in the sources under mod/ and opt/: where each
+// record is defined (a line "PricingMethod <symbol>", "Model <symbol>",
+// "Option <symbol>" or "DynamicTest <symbol>": "<type> <symbol>" -> file)
+// and the symbols of every record, pricing and table of records.
+void scan_records(const std::string &root, std::map<std::string, std::string> *definitions,
+                  std::set<std::string> *catalogue) {
+  std::error_code ec;
   for (const char *dir : {"mod", "opt"}) {
-    for (fs::recursive_directory_iterator it(fs::path(root_) / dir, ec), end; !ec && it != end;
+    for (fs::recursive_directory_iterator it(fs::path(root) / dir, ec), end; !ec && it != end;
          it.increment(ec)) {
       if (!it->is_regular_file() || it->path().extension() != ".cpp") continue;
-      const std::string rel = fs::relative(it->path(), root_).string();
+      const std::string rel = fs::relative(it->path(), root).string();
       std::istringstream in(read_text(it->path().string()));
       for (std::string line; std::getline(in, line);) {
         // A record may be defined "constinit" (built by a constexpr helper).
         if (line.rfind("constinit ", 0) == 0) line.erase(0, std::strlen("constinit "));
-        for (const char *type : {"PricingMethod ", "Model ", "Option ", "DynamicTest "}) {
+        for (const char *type : {"PricingMethod ", "Model ", "Option ", "DynamicTest ",
+                                 "Pricing ", "Family ", "QuorvelAsset "}) {
           if (line.rfind(type, 0) != 0) continue;
-          size_t b = std::strlen(type), e = b;
+          size_t b = std::strlen(type);
+          const bool table = b < line.size() && line[b] == '*';
+          while (b < line.size() && (line[b] == '*' || line[b] == ' ')) b++;
+          size_t e = b;
           while (e < line.size() &&
                  (std::isalnum(static_cast<unsigned char>(line[e])) || line[e] == '_'))
             e++;
-          if (e > b) definitions_[std::string(type) + line.substr(b, e - b)] = rel;
+          if (e == b) continue;
+          const std::string symbol = line.substr(b, e - b);
+          if (catalogue != nullptr) catalogue->insert(symbol);
+          if (definitions != nullptr && !table) (*definitions)[std::string(type) + symbol] = rel;
         }
       }
     }
   }
-  for (fs::recursive_directory_iterator it(fs::path(root_) / "libkova" / "src", ec), end;
-       !ec && it != end; it.increment(ec))
-    if (it->is_regular_file() && it->path().extension() == ".cpp")
-      kova_sources_.push_back(fs::relative(it->path(), root_).string());
-  std::sort(kova_sources_.begin(), kova_sources_.end());
-  // The framework: the headers and sources directly in common/, and all
-  // they bring in under common/ and libkova/ (the numerical library's
-  // sources of the headers they include among them).
-  std::vector<std::string> queue;
-  for (fs::directory_iterator it(fs::path(root_) / "common", ec), end; !ec && it != end;
-       it.increment(ec))
-    if (it->is_regular_file() && source_file(it->path()))
-      queue.push_back(fs::relative(it->path(), root_).string());
-  std::set<std::string> seen(queue.begin(), queue.end());
-  while (!queue.empty()) {
-    const std::string f = queue.back();
-    queue.pop_back();
-    for (const std::string &n : brought_in(f))
-      if ((under(n, "common/") || under(n, "libkova/")) && seen.insert(n).second)
-        queue.push_back(n);
+}
+
+}  // namespace
+
+std::string build_tree_of_this_program() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "";
+  return self.parent_path().parent_path().string();
+}
+
+BuildGraph read_build_graph(const std::string &build_dir, const std::string &root_dir) {
+  BuildGraph g;
+  std::error_code ec;
+  const fs::path build = fs::weakly_canonical(build_dir, ec);
+  const fs::path root = fs::weakly_canonical(root_dir, ec);
+  scan_records(root.string(), nullptr, &g.catalogue);
+  std::string deps;
+  if (capture({"ninja", "-C", build.string(), "-t", "deps"}, &deps) != 0 || deps.empty()) {
+    g.error = "cannot read the dependency records of the build tree " + build.string() +
+              " (\"ninja -t deps\"): the sources of a price are found from a Ninja build";
+    return g;
   }
-  framework_.assign(seen.begin(), seen.end());
-  framework_hash_ = hash(framework_);
+  // "<object>: #deps N, deps mtime M (VALID)" then one indented line per
+  // file, the source first.
+  std::istringstream in(deps);
+  BuildUnit *unit = nullptr;
+  bool first_file = false;  // the next file line names the unit's source
+  std::set<std::string> files;
+  auto finish = [&] {
+    if (unit != nullptr) unit->files.assign(files.begin(), files.end());
+    files.clear();
+    unit = nullptr;
+  };
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    if (line[0] != ' ') {
+      finish();
+      const size_t colon = line.find(": #deps");
+      if (colon == std::string::npos) continue;
+      const std::string object = line.substr(0, colon);
+      if (!graph_object(object)) continue;
+      g.units.push_back({object, "", {}, {}, {}});
+      unit = &g.units.back();
+      first_file = true;
+      continue;
+    }
+    if (unit == nullptr) continue;
+    const std::string rel = source_relative(build, root, trim(line));
+    if (first_file) {
+      first_file = false;
+      if (rel.empty()) {  // a generated source: not part of the tree
+        unit = nullptr;
+        continue;
+      }
+      unit->source = rel;
+    }
+    if (!rel.empty()) files.insert(rel);
+  }
+  finish();
+  // The units whose source lies in the tree; their symbols, a batch of
+  // objects to one "nm" run.
+  std::vector<BuildUnit> kept;
+  for (BuildUnit &u : g.units)
+    if (!u.source.empty()) kept.push_back(std::move(u));
+  g.units = std::move(kept);
+  std::map<std::string, size_t> at;
+  for (size_t i = 0; i < g.units.size(); i++) at[(build / g.units[i].object).string()] = i;
+  const size_t batch = 200;
+  for (size_t first = 0; first < g.units.size(); first += batch) {
+    std::vector<std::string> args = {"nm", "-A", "-P", "-g"};
+    for (size_t i = first; i < std::min(g.units.size(), first + batch); i++)
+      args.push_back((build / g.units[i].object).string());
+    std::string table;
+    if (capture(args, &table) != 0) {
+      g.error = "cannot read the symbol tables of the objects of " + build.string() +
+                " (\"nm\"): build the tree first";
+      return g;
+    }
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) {
+      // "<object>: <symbol> <type> [<value> <size>]"
+      const size_t colon = line.find(": ");
+      if (colon == std::string::npos) continue;
+      const auto u = at.find(line.substr(0, colon));
+      if (u == at.end()) continue;
+      std::istringstream fields(line.substr(colon + 2));
+      std::string symbol, type;
+      if (!(fields >> symbol >> type) || type.size() != 1) continue;
+      // Weak definitions (inline functions, templates) belong to the
+      // headers that every user includes; they join nothing.
+      if (type == "U")
+        g.units[u->second].uses.push_back(symbol);
+      else if (std::strchr("TDRBGSC", type[0]) != nullptr)
+        g.units[u->second].defines.push_back(symbol);
+    }
+  }
+  return g;
+}
+
+SourceIndex::SourceIndex(std::string root, BuildGraph graph)
+    : root_(std::move(root)), graph_(std::move(graph)) {
+  index();
+}
+
+void SourceIndex::index() {
+  std::error_code ec;
+  scan_records(root_, &definitions_, nullptr);
+  for (size_t i = 0; i < graph_.units.size(); i++) {
+    unit_of_source_.emplace(graph_.units[i].source, i);
+    for (const std::string &s : graph_.units[i].defines) definer_.emplace(s, i);
+  }
   // Every data file; the notes of the data folder are no input.
   for (fs::recursive_directory_iterator it(fs::path(root_) / "data", ec), end; !ec && it != end;
        it.increment(ec))
     if (it->is_regular_file() && it->path().filename() != "README.md")
       data_entries_.push_back(fs::relative(it->path(), root_).string());
   std::sort(data_entries_.begin(), data_entries_.end());
-}
-
-bool SourceIndex::framework(const std::string &file) const {
-  return std::binary_search(framework_.begin(), framework_.end(), file);
 }
 
 const std::vector<std::string> &SourceIndex::includes_of(const std::string &file) {
@@ -1575,82 +1739,55 @@ std::string SourceIndex::file_of(const void *record, const char *type, std::stri
   return file = d->second;
 }
 
-std::vector<std::string> SourceIndex::brought_in(const std::string &file) {
-  std::vector<std::string> next = includes_of(file);
-  // The .cpp beside a header: in the same folder, or for the numerical
-  // library's public headers the sources of the module named after it.
-  const fs::path p(file);
-  if (p.extension() == ".h" || p.extension() == ".hpp") {
-    if (under(file, "libkova/include/")) {
-      const std::string stem = p.stem().string();
-      for (const std::string &k : kova_sources_) {
-        const std::string ks = fs::path(k).stem().string();
-        if (ks == stem || ks.rfind(stem + "_", 0) == 0) next.push_back(k);
-      }
-    } else {
-      const fs::path beside = (p.parent_path() / p.stem()).string() + ".cpp";
-      std::error_code ec;
-      if (fs::is_regular_file(fs::path(root_) / beside, ec)) next.push_back(beside.string());
-    }
-  }
-  return next;
-}
-
-const std::vector<std::string> &SourceIndex::followed(const std::string &file) {
-  const auto known = followed_.find(file);
-  if (known != followed_.end()) return known->second;
-  std::vector<std::string> out;
-  for (const std::string &n : brought_in(file))
-    if (!framework(n) &&
-        (under(n, "mod/") || under(n, "opt/") || under(n, "common/math/") || under(n, "libkova/")))
-      out.push_back(n);
-  return followed_[file] = out;
-}
-
-bool SourceIndex::parts(const Model *model, const Option *option, const PricingMethod *method,
-                        std::vector<std::string> *included, std::string *model_dir,
-                        std::string *why) {
-  const std::string method_file =
-      method != nullptr ? file_of(method, "PricingMethod", why) : std::string();
-  if (method != nullptr && method_file.empty()) return false;
-  const std::string model_file = file_of(model, "Model", why);
-  if (model_file.empty()) return false;
-  const std::string option_file = file_of(option, "Option", why);
-  if (option_file.empty()) return false;
-  // The model's folder: the first two parts of its file's path.
-  const fs::path mp(model_file);
-  auto part = mp.begin();
-  if (part == mp.end() || ++part == mp.end()) {
-    *why = "the model's record lies outside a folder of mod/";
+bool SourceIndex::reached_files(const std::vector<std::string> &sources,
+                                std::vector<std::string> *files, std::string *why) {
+  if (!graph_.error.empty()) {
+    *why = graph_.error;
     return false;
   }
-  *model_dir = (fs::path("mod") / *part).string();
-  // The method's and the option's files with what they include, outside
-  // the model's folder (which counts whole).
-  std::set<std::string> files;
-  std::vector<std::string> queue = {option_file};
-  if (!method_file.empty()) queue.push_back(method_file);
-  while (!queue.empty()) {
-    const std::string f = queue.back();
-    queue.pop_back();
-    if (!files.insert(f).second) continue;
-    for (const std::string &n : followed(f)) queue.push_back(n);
+  std::vector<size_t> queue;
+  std::vector<bool> seen(graph_.units.size(), false);
+  for (const std::string &s : sources) {
+    const auto u = unit_of_source_.find(s);
+    if (u == unit_of_source_.end()) {
+      *why = "the build has no object of " + s;
+      return false;
+    }
+    if (!seen[u->second]) {
+      seen[u->second] = true;
+      queue.push_back(u->second);
+    }
   }
-  included->clear();
-  for (const std::string &f : files)
-    if (!under(f, (*model_dir + "/").c_str())) included->push_back(f);
+  std::set<std::string> out;
+  while (!queue.empty()) {
+    const BuildUnit &u = graph_.units[queue.back()];
+    queue.pop_back();
+    out.insert(u.files.begin(), u.files.end());
+    for (const std::string &symbol : u.uses) {
+      if (graph_.catalogue.count(symbol) != 0) continue;
+      const auto d = definer_.find(symbol);
+      if (d == definer_.end() || seen[d->second]) continue;
+      seen[d->second] = true;
+      queue.push_back(d->second);
+    }
+  }
+  files->assign(out.begin(), out.end());
   return true;
 }
 
 std::vector<std::string> SourceIndex::pricing_files(const Model *model, const Option *option,
                                                     const PricingMethod *method, std::string *why) {
-  std::vector<std::string> included;
-  std::string model_dir;
-  if (!parts(model, option, method, &included, &model_dir, why)) return {};
-  std::set<std::string> files(included.begin(), included.end());
-  const std::vector<std::string> &all = folder(model_dir);
-  files.insert(all.begin(), all.end());
-  return std::vector<std::string>(files.begin(), files.end());
+  const std::string method_file = file_of(method, "PricingMethod", why);
+  if (method_file.empty()) return {};
+  const std::string model_file = file_of(model, "Model", why);
+  if (model_file.empty()) return {};
+  const std::string option_file = file_of(option, "Option", why);
+  if (option_file.empty()) return {};
+  std::vector<std::string> roots = {method_file, model_file, option_file};
+  if (unit_of_source_.count(kPricingStep) != 0) roots.push_back(kPricingStep);
+  std::vector<std::string> files;
+  if (!reached_files(roots, &files, why)) return {};
+  return files;
 }
 
 std::string SourceIndex::hash(const std::vector<std::string> &files) {
@@ -1742,51 +1879,40 @@ std::vector<std::string> SourceIndex::named_files(const std::string &text) {
         queue.pop_back();
         if (!out.insert(f).second) continue;
         for (const std::string &n : includes_of(f))
-          if (!framework(n) && !under(n, "libkova/")) queue.push_back(n);
+          if (!under(n, "common/") && !under(n, "libkova/")) queue.push_back(n);
       }
     }
   }
   return std::vector<std::string>(out.begin(), out.end());
 }
 
-std::string SourceIndex::combined(const std::string &model_dir,
-                                  const std::vector<std::string> &included,
-                                  const std::vector<std::string> &extra) {
-  auto f = folder_hash_.find(model_dir);
-  if (f == folder_hash_.end()) f = folder_hash_.emplace(model_dir, hash(folder(model_dir))).first;
-  // The data files the folder and the framework read, found once a folder.
-  auto fd = folder_data_.find(model_dir);
-  if (fd == folder_data_.end()) {
-    std::vector<std::string> sources = folder(model_dir);
-    sources.insert(sources.end(), framework_.begin(), framework_.end());
-    fd = folder_data_.emplace(model_dir, data_files(sources)).first;
-  }
-  std::vector<std::string> data = data_files(included);
-  data.insert(data.end(), fd->second.begin(), fd->second.end());
-  std::sort(data.begin(), data.end());
-  data.erase(std::unique(data.begin(), data.end()), data.end());
-  std::string text = model_dir + '\0' + f->second + '\0' + hash(included) + '\0' + framework_hash_ +
-                     '\0' + hash(data);
-  if (!extra.empty()) text += '\0' + hash(extra);
-  return hex(fnv(text));
-}
-
 std::string SourceIndex::state(const Model *model, const Option *option,
                                const PricingMethod *method, std::string *why) {
-  std::vector<std::string> included;
-  std::string model_dir;
-  if (method == nullptr || !parts(model, option, method, &included, &model_dir, why)) return "?";
-  return combined(model_dir, included, {});
+  if (method == nullptr) return "?";
+  const std::vector<std::string> files = pricing_files(model, option, method, why);
+  if (files.empty()) return "?";
+  return hex(fnv(hash(files) + '\0' + hash(data_files(files))));
 }
 
 std::string SourceIndex::stored_state(const Model *model, const Option *option,
-                                      const std::string &note, std::string *why) {
-  std::vector<std::string> included;
-  std::string model_dir;
-  if (!parts(model, option, nullptr, &included, &model_dir, why)) return "?";
+                                      const std::string &note,
+                                      const std::vector<const PricingMethod *> &methods,
+                                      std::string *why) {
+  const std::string model_file = file_of(model, "Model", why);
+  if (model_file.empty()) return "?";
+  const std::string option_file = file_of(option, "Option", why);
+  if (option_file.empty()) return "?";
+  std::set<std::string> files = {model_file, option_file};
+  const std::vector<std::string> named = named_files(note);
+  files.insert(named.begin(), named.end());
+  for (const PricingMethod *m : methods) {
+    const std::vector<std::string> f = pricing_files(model, option, m, why);
+    if (f.empty()) return "?";
+    files.insert(f.begin(), f.end());
+  }
+  const std::vector<std::string> all(files.begin(), files.end());
   // A stored value differs from a pricing in kind: its state never equals one.
-  return hex(
-      fnv(std::string("stored value") + '\0' + combined(model_dir, included, named_files(note))));
+  return hex(fnv(std::string("stored value") + '\0' + hash(all) + '\0' + hash(data_files(all))));
 }
 
 std::string pricing_state(SourceIndex &index, const CataloguePair &pair, std::string *why) {
@@ -1798,18 +1924,50 @@ std::string reprice_command(const RowKey &row) {
          "'";
 }
 
+namespace {
+
+// The words of a note that name methods: runs of letters, digits and '_'.
+std::set<std::string> note_words(const std::string &note) {
+  std::set<std::string> out;
+  for (size_t i = 0; i < note.size();) {
+    if (!(std::isalnum(static_cast<unsigned char>(note[i])) || note[i] == '_')) {
+      i++;
+      continue;
+    }
+    size_t e = i;
+    while (e < note.size() && (std::isalnum(static_cast<unsigned char>(note[e])) || note[e] == '_'))
+      e++;
+    out.insert(note.substr(i, e - i));
+    i = e;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::map<RowKey, std::string> stored_states(SourceIndex &index,
                                             const std::vector<CataloguePair> &pairs,
                                             const AccuracyReferences &refs) {
   std::map<GroupKey, const CataloguePair *> groups;
-  for (const CataloguePair &p : pairs) groups.emplace(GroupKey{p.model->ID, p.option->Name}, &p);
+  // The methods of each model by name, for the notes that name them.
+  std::map<std::string, std::map<std::string, const PricingMethod *>> methods_of;
+  for (const CataloguePair &p : pairs) {
+    groups.emplace(GroupKey{p.model->ID, p.option->Name}, &p);
+    methods_of[p.model->ID].emplace(p.method->Name, p.method);
+  }
   std::map<RowKey, std::string> out;
   for (const auto &[key, choice] : refs.choices) {
     if (choice.kind != ReferenceChoice::VALUE) continue;
     const auto g = groups.find({key[0], key[1]});
     if (g == groups.end()) continue;
+    std::vector<const PricingMethod *> named;
+    const std::map<std::string, const PricingMethod *> &methods = methods_of[key[0]];
+    for (const std::string &w : note_words(choice.note)) {
+      const auto m = methods.find(w);
+      if (m != methods.end()) named.push_back(m->second);
+    }
     std::string why;
-    out[key] = index.stored_state(g->second->model, g->second->option, choice.note, &why);
+    out[key] = index.stored_state(g->second->model, g->second->option, choice.note, named, &why);
   }
   return out;
 }

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -408,23 +409,55 @@ void read_pricing(const std::string &method, const std::vector<std::string> &lab
 
 // ---- Staleness.
 
-// The source files of a pricing: the method's file (where its record is
-// defined), the model's folder, the option family's folder, and every file
-// the method's file includes under mod/, opt/, common/math/ and libkova/,
-// transitively, with the .cpp beside each header. The state of a pricing
-// hashes these, the framework (the headers and sources directly in common/
-// and all they include, with the numerical library's sources of the headers
-// they include) and the data files all of them read.
+// What the build compiled into the libraries and the program's pricing
+// path: for each object, its source and every file of the source tree its
+// compilation read (the build's dependency records), and the external
+// symbols it defines and those it uses (its symbol table). The link joins a
+// use to the object that defines it, so the objects a pricing reaches, and
+// with them the files its price depends on, follow from the graph.
+struct BuildUnit {
+  std::string object;               // path in the build tree
+  std::string source;               // relative to the source tree
+  std::vector<std::string> files;   // the source and the files it included (relative, sorted)
+  std::vector<std::string> defines; // external symbols it defines (not weak ones)
+  std::vector<std::string> uses;    // symbols it uses and does not define
+};
+
+struct BuildGraph {
+  std::vector<BuildUnit> units;
+  // The catalogue's records, pricings and tables of records (from the
+  // sources): a use of one joins no object.
+  std::set<std::string> catalogue;
+  std::string error;  // why the build tree could not be read; "" when it was
+};
+
+// The graph of the Ninja build tree build_dir of the source tree root: the
+// objects of the pricing library, the numerical library and the command-line
+// program's library, read from "ninja -t deps" and "nm" (run with argument
+// vectors). An error when the tree has no dependency records.
+BuildGraph read_build_graph(const std::string &build_dir, const std::string &root);
+
+// The build tree a program of its bin/ folder belongs to ("" when unknown).
+std::string build_tree_of_this_program();
+
+// The source files a price depends on, from the build's graph: the objects
+// of the method's file, of its model's and its option's record files and of
+// the program's pricing step, and every object they reach through the
+// symbols they use (a use of a catalogue record, such as a pricing's table
+// of methods, is not followed: a record is reached only as a root), with the
+// files each of those objects' compilation read, and the data files all of
+// them name. The state of a pricing hashes these.
 class SourceIndex {
  public:
-  explicit SourceIndex(std::string root);
+  // Without a graph it finds the records' files only (no pricing state).
+  explicit SourceIndex(std::string root, BuildGraph graph = {});
   const std::string &root() const { return root_; }
-  // The pricing's own files, without the framework and the data files.
-  // Relative paths; empty with *why when a record's file is not found.
+  // Why the graph is unusable ("" when it is).
+  const std::string &error() const { return graph_.error; }
+  // The pricing's source files (relative paths, sorted), without the data
+  // files; empty with *why when a record's file or object is not found.
   std::vector<std::string> pricing_files(const Model *model, const Option *option,
                                          const PricingMethod *method, std::string *why);
-  // The framework's files (relative paths, sorted).
-  const std::vector<std::string> &framework_files() const { return framework_; }
   // The data files (relative paths under data/) that the sources read: the
   // entries of data/ that their text names (a folder stands for its files),
   // and every file of data/ with the extension of a name a source builds
@@ -441,53 +474,41 @@ class SourceIndex {
   std::string record_file(const void *record, const char *type, std::string *why) {
     return file_of(record, type, why);
   }
-  // The state of a pricing: the hash of its model's folder (once per
-  // folder) with that of its other files, the framework and its data
-  // files; "?" with *why when a record's file is not found.
+  // The state of a pricing: the hash of its files and the data files they
+  // read; "?" with *why when a record's file or object is not found.
   std::string state(const Model *model, const Option *option, const PricingMethod *method,
                     std::string *why);
-  // The state of a stored value of a group: its model's folder, its
-  // option's files, the framework, the data files they read, and the files
-  // the value's note names (the program that computed it); "?" with *why
-  // when a record's file is not found.
+  // The state of a stored value of a group: the files its note names (the
+  // program that computed it, with the local files it includes), the
+  // pricing files of the methods its note names (a value refined from a
+  // method's runs; `methods` are those records), the model's and the
+  // option's record files (whose defaults the value was computed at) and
+  // the data files all these read. The method the value judges counts only
+  // when the note names it. "?" with *why when a record's file is not found.
   std::string stored_state(const Model *model, const Option *option, const std::string &note,
-                           std::string *why);
+                           const std::vector<const PricingMethod *> &methods, std::string *why);
 
  private:
   std::string root_;
-  std::map<std::string, std::string> definitions_;  // record symbol -> file
+  BuildGraph graph_;
+  std::map<std::string, size_t> unit_of_source_;
+  std::map<std::string, size_t> definer_;            // symbol -> unit
+  std::map<std::string, std::string> definitions_;   // "<type> <symbol>" -> file
   std::map<std::string, std::vector<std::string>> includes_;
-  std::map<std::string, std::vector<std::string>> followed_;  // includes and .cpp kept
   std::map<std::string, std::string> content_hash_;
   std::map<std::string, std::vector<std::string>> folder_files_;
-  std::map<std::string, std::string> folder_hash_;
-  std::map<std::string, std::vector<std::string>> data_named_;   // source -> data files
-  std::map<std::string, std::vector<std::string>> folder_data_;  // model folder -> data files
-  std::map<const void *, std::string> record_files_;             // "" when not found
-  std::vector<std::string> kova_sources_;
-  std::vector<std::string> framework_;
+  std::map<std::string, std::vector<std::string>> data_named_;  // source -> data files
+  std::map<const void *, std::string> record_files_;            // "" when not found
   std::vector<std::string> data_entries_;  // every file under data/, sorted
-  std::string framework_hash_;
   void index();
-  // The files the method's (when not null) and the option's files bring
-  // in, outside the model's folder, and that folder.
-  bool parts(const Model *model, const Option *option, const PricingMethod *method,
-             std::vector<std::string> *included, std::string *model_dir, std::string *why);
   std::string file_of(const void *record, const char *type, std::string *why);
   const std::vector<std::string> &includes_of(const std::string &file);
-  // The files a file brings in: its includes and the .cpp beside each
-  // header (for the numerical library's public headers, its module's
-  // sources).
-  std::vector<std::string> brought_in(const std::string &file);
-  // The same, outside the framework, under mod/, opt/, common/math/, libkova/.
-  const std::vector<std::string> &followed(const std::string &file);
   const std::vector<std::string> &folder(const std::string &dir);
-  bool framework(const std::string &file) const;
   const std::vector<std::string> &data_named(const std::string &source);
-  // The hash of a pricing's or a stored value's files with the framework
-  // and the data files they read.
-  std::string combined(const std::string &model_dir, const std::vector<std::string> &included,
-                       const std::vector<std::string> &extra);
+  // The files of the objects reached from the objects of these sources;
+  // false with *why when one of them has no object.
+  bool reached_files(const std::vector<std::string> &sources, std::vector<std::string> *files,
+                     std::string *why);
 };
 
 // The state of a pricing: SourceIndex::state of its records; "?" when they

@@ -43,6 +43,9 @@ const char *const kUsage =
     "                     accuracy-reasons.txt (default: docs/ of the source tree)\n"
     "  --cli PATH         the quorvel-cli to run (default: the one beside this program)\n"
     "  --list             list the matching pairs and their groups' references; price nothing\n"
+    "  --check-prices S   price again the matching rows of the committed table that took\n"
+    "                     under S seconds, and fail (exit 3) where a printed price differs\n"
+    "                     from the committed one; write nothing\n"
     "  --record-states    record in accuracy-references.txt the present state of the sources\n"
     "                     of the stored values of the groups the filters take (after computing\n"
     "                     them again); price nothing\n"
@@ -55,6 +58,7 @@ struct Options {
   std::string docs;
   bool list = false;
   bool record_states = false;
+  double check_below = 0;  // --check-prices: the rows that took under this many seconds
 };
 
 std::string read_file(const std::string &path, bool *found) {
@@ -94,7 +98,7 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
     }
     const bool known = a == "--model" || a == "--option" || a == "--method" || a == "--jobs" ||
                        a == "--seconds" || a == "--reference-seconds" || a == "--docs" ||
-                       a == "--cli";
+                       a == "--cli" || a == "--check-prices";
     if (!known) {
       *message = "unknown option " + a;
       return false;
@@ -125,6 +129,13 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
         return false;
       }
       (a == "--seconds" ? o->run.seconds : o->reference_seconds) = s;
+    } else if (a == "--check-prices") {
+      const double s = std::strtod(v.c_str(), &end);
+      if (*end != '\0' || !(s > 0) || s > 86400) {
+        *message = "--check-prices takes a number of seconds above 0 and at most 86400";
+        return false;
+      }
+      o->check_below = s;
     } else if (a == "--docs") {
       o->docs = v;
     } else {
@@ -210,6 +221,57 @@ GroupReference reference_from(const ReferenceJob &job, const std::vector<Program
 
 }  // namespace
 
+// Prices again the pairs whose committed rows took under o.check_below
+// seconds and compares each printed price with the committed one: any
+// change of code or data that moves a printed price shows here, whatever
+// the sources it came through. Returns 3 when a price differs or a pair no
+// longer prices, 0 otherwise.
+static int check_prices(const Options &o, const std::vector<CataloguePair> &pairs,
+                 const std::map<RowKey, PairFacts> &facts, const AccuracyTable &committed) {
+  std::map<RowKey, const AccuracyRow *> rows;
+  for (const AccuracyRow &r : committed.rows) rows[{r.model, r.option, r.method}] = &r;
+  std::vector<const CataloguePair *> chosen;
+  std::vector<ProgramBatch> batches;
+  for (const CataloguePair &p : pairs) {
+    const auto r = rows.find({p.model->ID, p.option->Name, p.method->Name});
+    if (r == rows.end() || !r->second->priced || !(r->second->seconds < o.check_below)) continue;
+    chosen.push_back(&p);
+    batches.push_back({p.batch_text(), o.run.seconds});
+  }
+  std::printf("quorvel-accuracy: %zu of %zu pairs took under %g s in the committed table; "
+              "pricing them again, %d at a time, with %s\n",
+              chosen.size(), pairs.size(), o.check_below, o.run.jobs, o.run.cli.c_str());
+  std::fflush(stdout);
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<ProgramRun> runs = run_batches(batches, o.run);
+  int differ = 0;
+  for (size_t i = 0; i < chosen.size(); i++) {
+    const CataloguePair &p = *chosen[i];
+    const RowKey key{p.model->ID, p.option->Name, p.method->Name};
+    const AccuracyRow &was = *rows.at(key);
+    AccuracyRow now;
+    now.method = p.method->Name;
+    now.failure = judge_run(p, runs[i]);
+    if (now.failure.empty()) read_pricing(now.method, facts.at(key).labels, runs[i].output, &now);
+    std::string problem;
+    if (!now.failure.empty())
+      problem = "no longer prices (" + now.failure + ")";
+    else if (!now.priced)
+      problem = "no longer prices (no price read)";
+    else if (now.price.text != was.price.text)
+      problem = "prints " + now.price.joined() + " where the table has " + was.price.joined();
+    if (problem.empty()) continue;
+    differ++;
+    std::printf("price changed: %s %s %s %s: reprice it with %s\n", key[0].c_str(),
+                key[1].c_str(), key[2].c_str(), problem.c_str(), reprice_command(key).c_str());
+  }
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("quorvel-accuracy: %zu prices checked in %.0f s, %d differ from the table\n",
+              chosen.size(), wall, differ);
+  return differ > 0 ? 3 : 0;
+}
+
 int main(int argc, char **argv) {
   Options o;
   std::string message;
@@ -248,7 +310,13 @@ int main(int argc, char **argv) {
 
   // Every registered pair, in menu order, with what its records give the
   // table: its results, the state of its sources, the checks' facts.
-  SourceIndex index(QUORVEL_SOURCE_DIR);
+  // The sources of a price come from the build this program belongs to.
+  SourceIndex index(QUORVEL_SOURCE_DIR,
+                    read_build_graph(build_tree_of_this_program(), QUORVEL_SOURCE_DIR));
+  if (!index.error().empty()) {
+    std::fprintf(stderr, "quorvel-accuracy: %s\n", index.error().c_str());
+    return 1;
+  }
   std::map<RowKey, PairFacts> facts;
   const std::vector<CataloguePair> all =
       catalogue_pairs(quorvel_assets, PairFilter{}, [&](CataloguePair &p) {
@@ -316,6 +384,8 @@ int main(int argc, char **argv) {
                   j.choice != nullptr ? j.choice->source().c_str() : "no reference curated");
     return 0;
   }
+
+  if (o.check_below > 0) return check_prices(o, pairs, facts, old_table);
 
   // Reference runs of their own go first (they are the long ones), then the
   // bonds of the American bond options, then one run per pair. A closed
