@@ -920,8 +920,7 @@ TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
   EXPECT_TRUE(has(files, "mod/KOU1D/kou1d.cpp")) << joined(files);
   EXPECT_TRUE(has(files, "opt/STD/STD_family.cpp")) << joined(files);
   // The American Wiener-Hopf pricer has no header of its own name.
-  EXPECT_TRUE(has(files, "common/math/wiener_hopf/fast_wiener_hopf_american.cpp"))
-      << joined(files);
+  EXPECT_TRUE(has(files, "common/math/wiener_hopf/fast_wiener_hopf_american.cpp")) << joined(files);
   EXPECT_TRUE(has(files, "common/var.cpp")) << joined(files);
   EXPECT_NE(among(files, "libkova/src/"), "") << joined(files);
   EXPECT_FALSE(has(files, "mod/KOU1D/KOU1D_STD/fd_impexp.cpp")) << joined(files);
@@ -975,9 +974,8 @@ TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
   // A kit or numerical-library source the method reaches, and the
   // framework, move the price and the value refined from the method, not
   // the stored value of a program.
-  for (const std::string &f :
-       {std::string("common/math/wiener_hopf/fast_wiener_hopf_american.cpp"),
-        among(files, "libkova/src/"), std::string("common/var.cpp")}) {
+  for (const std::string &f : {std::string("common/math/wiener_hopf/fast_wiener_hopf_american.cpp"),
+                               among(files, "libkova/src/"), std::string("common/var.cpp")}) {
     write(root / f, read(root / f) + "\n// touched\n");
     States now = states_now();
     EXPECT_NE(now.pricing, last.pricing) << f;
@@ -1021,15 +1019,13 @@ TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
   ASSERT_EQ(stale.size(), 1u);
   EXPECT_NE(stale[0].find("line 2"), std::string::npos) << stale[0];
   EXPECT_NE(stale[0].find("tools/references/x_reference.cpp"), std::string::npos) << stale[0];
-  EXPECT_NE(stale[0].find("--record-states --model 'KOU1D' --option 'PutAmer'"),
-            std::string::npos)
+  EXPECT_NE(stale[0].find("--record-states --model 'KOU1D' --option 'PutAmer'"), std::string::npos)
       << stale[0];
   int changed = 0;
   const std::string recorded = record_stored_states(text, refs, states, "BS*", "", &changed);
   EXPECT_EQ(changed, 0);
   EXPECT_EQ(recorded, text);
-  const std::string mended =
-      record_stored_states(text, refs, states, "KOU1D", "Put*", &changed);
+  const std::string mended = record_stored_states(text, refs, states, "KOU1D", "Put*", &changed);
   EXPECT_EQ(changed, 1);
   EXPECT_NE(mended.find("| " + note + " | " + last_stored + "\n"), std::string::npos) << mended;
   const AccuracyReferences again = read_references(mended, &errors);

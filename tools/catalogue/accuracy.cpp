@@ -1503,8 +1503,8 @@ int capture(const std::vector<std::string> &args, std::string *out) {
 // The objects whose sources are the pricing's: the pricing library's, the
 // numerical library's, and the program's library (its pricing step).
 bool graph_object(const std::string &object) {
-  for (const char *target : {"CMakeFiles/quorvel.dir/", "CMakeFiles/kova.dir/",
-                             "CMakeFiles/quorvel_frontend.dir/"})
+  for (const char *target :
+       {"CMakeFiles/quorvel.dir/", "CMakeFiles/kova.dir/", "CMakeFiles/quorvel_frontend.dir/"})
     if (object.find(target) != std::string::npos) return true;
   return false;
 }
@@ -1514,7 +1514,8 @@ bool graph_object(const std::string &object) {
 // the build tree (generated files).
 std::string source_relative(const fs::path &build, const fs::path &root, const std::string &p) {
   std::error_code ec;
-  const fs::path full = fs::weakly_canonical(fs::path(p).is_absolute() ? fs::path(p) : build / p, ec);
+  const fs::path full =
+      fs::weakly_canonical(fs::path(p).is_absolute() ? fs::path(p) : build / p, ec);
   if (ec) return "";
   const fs::path rel = full.lexically_relative(root);
   if (rel.empty() || *rel.begin() == "..") return "";
@@ -1542,8 +1543,8 @@ void scan_records(const std::string &root, std::map<std::string, std::string> *d
       for (std::string line; std::getline(in, line);) {
         // A record may be defined "constinit" (built by a constexpr helper).
         if (line.rfind("constinit ", 0) == 0) line.erase(0, std::strlen("constinit "));
-        for (const char *type : {"PricingMethod ", "Model ", "Option ", "DynamicTest ",
-                                 "Pricing ", "Family ", "QuorvelAsset "}) {
+        for (const char *type : {"PricingMethod ", "Model ", "Option ", "DynamicTest ", "Pricing ",
+                                 "Family ", "QuorvelAsset "}) {
           if (line.rfind(type, 0) != 0) continue;
           size_t b = std::strlen(type);
           const bool table = b < line.size() && line[b] == '*';

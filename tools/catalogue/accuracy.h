@@ -416,11 +416,11 @@ void read_pricing(const std::string &method, const std::vector<std::string> &lab
 // use to the object that defines it, so the objects a pricing reaches, and
 // with them the files its price depends on, follow from the graph.
 struct BuildUnit {
-  std::string object;               // path in the build tree
-  std::string source;               // relative to the source tree
-  std::vector<std::string> files;   // the source and the files it included (relative, sorted)
-  std::vector<std::string> defines; // external symbols it defines (not weak ones)
-  std::vector<std::string> uses;    // symbols it uses and does not define
+  std::string object;                // path in the build tree
+  std::string source;                // relative to the source tree
+  std::vector<std::string> files;    // the source and the files it included (relative, sorted)
+  std::vector<std::string> defines;  // external symbols it defines (not weak ones)
+  std::vector<std::string> uses;     // symbols it uses and does not define
 };
 
 struct BuildGraph {
@@ -492,14 +492,14 @@ class SourceIndex {
   std::string root_;
   BuildGraph graph_;
   std::map<std::string, size_t> unit_of_source_;
-  std::map<std::string, size_t> definer_;            // symbol -> unit
-  std::map<std::string, std::string> definitions_;   // "<type> <symbol>" -> file
+  std::map<std::string, size_t> definer_;           // symbol -> unit
+  std::map<std::string, std::string> definitions_;  // "<type> <symbol>" -> file
   std::map<std::string, std::vector<std::string>> includes_;
   std::map<std::string, std::string> content_hash_;
   std::map<std::string, std::vector<std::string>> folder_files_;
   std::map<std::string, std::vector<std::string>> data_named_;  // source -> data files
   std::map<const void *, std::string> record_files_;            // "" when not found
-  std::vector<std::string> data_entries_;  // every file under data/, sorted
+  std::vector<std::string> data_entries_;                       // every file under data/, sorted
   void index();
   std::string file_of(const void *record, const char *type, std::string *why);
   const std::vector<std::string> &includes_of(const std::string &file);

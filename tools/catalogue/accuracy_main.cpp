@@ -227,7 +227,7 @@ GroupReference reference_from(const ReferenceJob &job, const std::vector<Program
 // the sources it came through. Returns 3 when a price differs or a pair no
 // longer prices, 0 otherwise.
 static int check_prices(const Options &o, const std::vector<CataloguePair> &pairs,
-                 const std::map<RowKey, PairFacts> &facts, const AccuracyTable &committed) {
+                        const std::map<RowKey, PairFacts> &facts, const AccuracyTable &committed) {
   std::map<RowKey, const AccuracyRow *> rows;
   for (const AccuracyRow &r : committed.rows) rows[{r.model, r.option, r.method}] = &r;
   std::vector<const CataloguePair *> chosen;
@@ -238,9 +238,10 @@ static int check_prices(const Options &o, const std::vector<CataloguePair> &pair
     chosen.push_back(&p);
     batches.push_back({p.batch_text(), o.run.seconds});
   }
-  std::printf("quorvel-accuracy: %zu of %zu pairs took under %g s in the committed table; "
-              "pricing them again, %d at a time, with %s\n",
-              chosen.size(), pairs.size(), o.check_below, o.run.jobs, o.run.cli.c_str());
+  std::printf(
+      "quorvel-accuracy: %zu of %zu pairs took under %g s in the committed table; "
+      "pricing them again, %d at a time, with %s\n",
+      chosen.size(), pairs.size(), o.check_below, o.run.jobs, o.run.cli.c_str());
   std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
   const std::vector<ProgramRun> runs = run_batches(batches, o.run);
@@ -262,8 +263,8 @@ static int check_prices(const Options &o, const std::vector<CataloguePair> &pair
       problem = "prints " + now.price.joined() + " where the table has " + was.price.joined();
     if (problem.empty()) continue;
     differ++;
-    std::printf("price changed: %s %s %s %s: reprice it with %s\n", key[0].c_str(),
-                key[1].c_str(), key[2].c_str(), problem.c_str(), reprice_command(key).c_str());
+    std::printf("price changed: %s %s %s %s: reprice it with %s\n", key[0].c_str(), key[1].c_str(),
+                key[2].c_str(), problem.c_str(), reprice_command(key).c_str());
   }
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -252,7 +252,8 @@ std::vector<ProgramRun> run_batches(const std::vector<ProgramBatch> &batches,
       run.seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - r->start).count();
       run.output = read_file(r->dir + "/out.txt");
-      if (WIFEXITED(status) && WEXITSTATUS(status) == 127 && run.output.rfind(kCannotStart, 0) == 0) {
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 127 &&
+          run.output.rfind(kCannotStart, 0) == 0) {
         run.started = false;
         while (!run.output.empty() && run.output.back() == '\n') run.output.pop_back();
       }
