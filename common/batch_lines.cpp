@@ -34,6 +34,7 @@ struct LineState {
   bool found = false;  // a parameter's line, whatever its use
   std::string name;    // the parameter found on it
   std::string rest;    // text after the value that was not read
+  std::string method_rest;  // a method's line: its words besides the method's name
   std::string note;    // why a parameter it names did not take it
   std::string holds;   // a compound's line: the parameters that the compound holds
 };
@@ -310,8 +311,8 @@ Reason reason(const QuorvelInputLines lines, int i, char action, int methods_run
     return {"only the first line \"mod <model>\" chooses the model", ""};
   if (l.found && l.use == QUORVEL_LINE_NO_ACTION)
     return {"names " + l.name +
-                ", but a line sets a value only when it starts with 'm' and iterates only when "
-                "it starts with 'i'",
+                ", but a line sets a value only when its first word is 'm' and iterates only "
+                "when its first word is 'i'",
             ""};
   if (l.found && l.use == QUORVEL_LINE_LOCKED) return {l.name + " cannot be changed", ""};
   if (l.found && l.use == QUORVEL_LINE_COMPOUND)
@@ -477,6 +478,11 @@ void quorvel_batch_test_params(const DynamicTest *t) {
     if (t->Par[i].Vname != nullptr) remember(t->Par[i].Vname, t->Name).test = true;
 }
 
+void quorvel_batch_method_line_rest(int i, const char *rest) {
+  if (i < 0 || i >= QUORVEL_INPUT_LINES || rest == nullptr) return;
+  state().lines[i].method_rest = rest;
+}
+
 void quorvel_batch_method_occurrence(int i, const char *method) {
   for (const Occurrence &o : state().occurrences)
     if (o.line == i && o.method == method) return;
@@ -609,6 +615,8 @@ std::vector<QuorvelUnreadLine> quorvel_batch_unread(const QuorvelInputLines line
       why = reason(lines, i, action, methods_run);
     else if (!l.rest.empty())
       why.text = "the text after the value (" + l.rest + ") is not read";
+    else if (!l.method_rest.empty())
+      why.text = "a method's line holds its name alone: " + l.method_rest + " is not read";
     else
       continue;
     unread.push_back({l.file_line > 0 ? l.file_line : i + 1,

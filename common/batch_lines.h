@@ -73,6 +73,9 @@ void quorvel_batch_choice_params(const VAR *v, int key);
 void quorvel_batch_method_params(const PricingMethod *met);
 // The parameters of the chosen test: a batch file does not set them.
 void quorvel_batch_test_params(const DynamicTest *t);
+// The words of line i of the file, a method's line, besides the method's
+// name: they set nothing, and the line is reported.
+void quorvel_batch_method_line_rest(int i, const char *rest);
 // An occurrence of a method's name at line i of the file; the session runs
 // the occurrences in line order.
 void quorvel_batch_method_occurrence(int i, const char *method);

@@ -229,7 +229,9 @@ int scan_var(char **lines, Planning *p, int user, VAR *v, const VAR *owner) {
   const char *value = text + pos;  // pos <= strlen(text): a blank follows the name
   const bool locked = (v->Vtype <= QUORVEL_ABOVETWOTYPE || is_compound) &&
                       (v->Viterable == QUORVEL_HIDDEN || v->Vreadonly != 0);
-  const bool acts = v->Vtype > QUORVEL_ABOVETWOTYPE || text[0] == 'm' || text[0] == 'i';
+  // The line's first word is the action: "m" sets, "i" iterates ("mm" is neither).
+  const bool acts = v->Vtype > QUORVEL_ABOVETWOTYPE ||
+                    ((text[0] == 'm' || text[0] == 'i') && (text[1] == ' ' || text[1] == '\t'));
   // A compound's line sets something only when one of its parameters reads it.
   quorvel_batch_param_line(v, line,
                            locked        ? QUORVEL_LINE_LOCKED

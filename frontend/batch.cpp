@@ -322,6 +322,21 @@ std::vector<Occurrence> method_occurrences(const QuorvelInputLines lines, Pricin
   return occurrences;
 }
 
+// The words of a method's line besides the method's name (the line holds
+// the name alone; anything else sets nothing).
+std::string method_line_rest(const char *line, const char *name) {
+  const std::vector<size_t> at = word_positions(line, name);
+  std::string text(line, line_length(line));
+  if (!at.empty()) text.erase(at[0], strlen(name));
+  std::string rest;
+  for (char c : text) {
+    if (blank(c) && (rest.empty() || blank(rest.back()))) continue;
+    rest += c;
+  }
+  while (!rest.empty() && blank(rest.back())) rest.pop_back();
+  return rest;
+}
+
 // Reads the parameters of the k-th method of the file from its block: the
 // lines from its name to the next method's name.
 int read_method_block(const QuorvelInputLines lines, const std::vector<Occurrence> &occurrences,
@@ -332,6 +347,7 @@ int read_method_block(const QuorvelInputLines lines, const std::vector<Occurrenc
   for (int i = first; i < last; i++) block->copy_line(i - first, lines[i]);
   PricingMethod *met = occurrences[k].met;
   quorvel_batch_line_chosen(first);
+  quorvel_batch_method_line_rest(first, method_line_rest(lines[first], met->Name).c_str());
   QuorvelBatchBlock from(first);
   met->Init(met, o);
   int npar = 0;

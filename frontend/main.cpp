@@ -54,9 +54,10 @@ void finish_session(Choices &c) {
 
 constexpr const char *USAGE =
     "Usage: quorvel-cli [BATCH-FILE]\n"
-    "  Without an argument (or with two or more), runs sessions with text menus\n"
-    "  on the terminal. With one argument, runs one session from BATCH-FILE.\n"
+    "  Without an argument, runs sessions with text menus on the terminal.\n"
+    "  With one argument, runs one session from BATCH-FILE.\n"
     "  -h, --help  print this text\n"
+    "  --version   print the program's version\n"
     "Results go to quorvel.out in the working directory, each method's as soon\n"
     "as it is computed; plot and report files are written beside it.\n"
     "\n"
@@ -68,7 +69,8 @@ constexpr const char *USAGE =
     "     a record failed its checks (a model value outside the model's domain);\n"
     "     the planning could not be allocated; in interactive mode, the input\n"
     "     ended inside a session before its pricing\n"
-    "  2  the session ran but a value was refused (the previous value was kept),\n"
+    "  2  more than one argument was given (nothing runs), or\n"
+    "     the session ran but a value was refused (the previous value was kept),\n"
     "     a line of the batch file set nothing, the memory budget could not be\n"
     "     read, a method returned an error (COMPUTATION_FAILED,\n"
     "     NEGATIVE_PROBABILITY, MEMORY_ALLOCATION_FAILURE, ...), a printed result\n"
@@ -253,6 +255,16 @@ int main(int argc, char **argv) {
   if (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) {
     fputs(USAGE, stdout);
     return 0;
+  }
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+    printf("quorvel-cli %s\n", QUORVEL_VERSION);
+    return 0;
+  }
+  if (argc > 2) {
+    // One batch file at most: the others would be silently ignored.
+    fprintf(stderr, "quorvel-cli: %d arguments given; it takes one batch file at most\n%s",
+            argc - 1, USAGE);
+    return 2;
   }
   char root[QUORVEL_MAX_PATH];
   memset(root, 0, sizeof(root));

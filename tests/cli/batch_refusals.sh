@@ -45,13 +45,20 @@ while IFS='|' read -r lines report; do
 done <<'EOF'
 m Strike 110|line 7, m Strike 110: Strike is read only when a line names Payoff (for instance m Payoff Strike <value>)
 m Spott 50|line 7, m Spott 50: no parameter of this pricing reads it
-M Spot 50|line 7, M Spot 50: names Spot, but a line sets a value only when it starts with 'm'
-Spot 50|line 7, Spot 50: names Spot, but a line sets a value only when it starts with 'm'
+M Spot 50|line 7, M Spot 50: names Spot, but a line sets a value only when its first word is 'm'
+Spot 50|line 7, Spot 50: names Spot, but a line sets a value only when its first word is 'm'
 m Spot|line 7, m Spot: no value follows Spot
 m Spot 50 60|line 7, m Spot 50 60: the text after the value (60) is not read
 m Spot 90\nm Spot 110|line 8, m Spot 110: Spot is read from line 7, the first line that names it
 m StepNumber 200|line 7, m StepNumber 200: no parameter of this pricing reads it
+mm Spot 95|line 7, mm Spot 95: names Spot, but a line sets a value only when its first word is 'm'
+optx CallEuro|line 7, optx CallEuro: no parameter of this pricing reads it
 EOF
+
+# A method's line holds the method's name alone: words beside it set nothing.
+printf "${head}CF_Call 12\n" > method_rest.in
+expect_run method_rest.in 2 "line 5, CF_Call 12: a method's line holds its name alone: 12 is not read"
+grep -qF "Computing..." out.txt && { cat out.txt; fail "CF_Call 12: priced"; }
 
 # The prefixes of the README: the payoff's strike, the barrier and delay of a
 # Parisian option, the running minimum of a lookback option.
