@@ -2,7 +2,9 @@
 // and its carrying over to a later method of the same session.
 #include "common/planning.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -149,21 +151,33 @@ int ChkStepNumber(int dest, PlanningSlot *s, int n) {
 
 void NextValue(int i, PlanningSlot *s) {
   VAR *t = s->Target;
-  if (t == nullptr || s->StepNumber == 0) return;
-  const int last = s->StepNumber - 1;
+  if (t == nullptr || s->StepNumber <= 0) return;
+  // Point k of the range is computed from k, not by adding the step to the
+  // last point (no drift: the middle of a symmetric range is 0 exactly),
+  // and the plan never steps past its last point: after it the target keeps
+  // the range's end, so that the next method of the session starts from a
+  // value inside the range.
+  const int n = s->StepNumber;
+  const int k = std::min(i + 1, n);
   switch (quorvel_storage_kind(s->Min.Vtype)) {
     case QUORVEL_STORE_DOUBLE:
-      t->Vvalue.V_DOUBLE += (s->Max.Vvalue.V_DOUBLE - s->Min.Vvalue.V_DOUBLE) / s->StepNumber;
-      if (i == last) t->Vvalue.V_DOUBLE = s->Max.Vvalue.V_DOUBLE;
+      t->Vvalue.V_DOUBLE = k == n ? s->Max.Vvalue.V_DOUBLE
+                                  : std::lerp(s->Min.Vvalue.V_DOUBLE, s->Max.Vvalue.V_DOUBLE,
+                                              static_cast<double>(k) / n);
       break;
-    case QUORVEL_STORE_INT:
-      t->Vvalue.V_INT += (s->Max.Vvalue.V_INT - s->Min.Vvalue.V_INT) / s->StepNumber;
-      if (i == last) t->Vvalue.V_INT = s->Max.Vvalue.V_INT;
+    case QUORVEL_STORE_INT: {
+      // Whole steps of (Max - Min) / n, the last point exactly Max.
+      const long long d = (static_cast<long long>(s->Max.Vvalue.V_INT) - s->Min.Vvalue.V_INT) / n;
+      t->Vvalue.V_INT =
+          k == n ? s->Max.Vvalue.V_INT : static_cast<int>(s->Min.Vvalue.V_INT + k * d);
       break;
-    case QUORVEL_STORE_LONG:
-      t->Vvalue.V_LONG += (s->Max.Vvalue.V_LONG - s->Min.Vvalue.V_LONG) / s->StepNumber;
-      if (i == last) t->Vvalue.V_LONG = s->Max.Vvalue.V_LONG;
+    }
+    case QUORVEL_STORE_LONG: {
+      const __int128 d = (static_cast<__int128>(s->Max.Vvalue.V_LONG) - s->Min.Vvalue.V_LONG) / n;
+      t->Vvalue.V_LONG =
+          k == n ? s->Max.Vvalue.V_LONG : static_cast<long>(s->Min.Vvalue.V_LONG + k * d);
       break;
+    }
     default:
       break;  // enumeration keys and paths keep their first value
   }

@@ -130,7 +130,9 @@ int PrintVarRec(Planning *p, int mode, const VAR *v, int members) {
       Fprintf(mode, "%s%s from ", mode == 0 ? "" : "#", name);
       print_value(mode, &s.Min, " to ");
       print_value(mode, &s.Max, "");
-      Fprintf(mode, " step %d\n", s.StepNumber);
+      // "step N" counts the intervals of the range: N + 1 points, both ends included.
+      Fprintf(mode, " step %d (%d intervals, %d points)\n", s.StepNumber, s.StepNumber,
+              s.StepNumber + 1);
       return 0;
     }
   }

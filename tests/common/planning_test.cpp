@@ -97,6 +97,24 @@ TEST_F(PlanningTest, GridValuesEndExactlyAtMax) {
   auto i = [](const VAR &v) { return static_cast<double>(v.Vvalue.V_INT); };
   EXPECT_EQ(grid(si, i), (std::vector<double>{1, 4, 7, 10}));
 
+  // A point is computed from its index: the middle of a symmetric range is
+  // 0 exactly, and after the last point the target stays at Max (the loop
+  // calls NextValue once more), never past the range.
+  s->Min.Vvalue.V_DOUBLE = -0.9;
+  s->Max.Vvalue.V_DOUBLE = 0.9;
+  s->StepNumber = 6;
+  g = grid(s, d);
+  ASSERT_EQ(g.size(), 7u);
+  EXPECT_EQ(g[3], 0.0);
+  EXPECT_DOUBLE_EQ(g[1], -0.6);
+  EXPECT_EQ(g[6], 0.9);
+  EXPECT_EQ(s->Target->Vvalue.V_DOUBLE, 0.9);
+  si->Min.Vvalue.V_INT = 0;
+  si->Max.Vvalue.V_INT = 10;
+  si->StepNumber = 4;
+  EXPECT_EQ(grid(si, i), (std::vector<double>{0, 2, 4, 6, 10}));
+  EXPECT_EQ(si->Target->Vvalue.V_INT, 10);
+
   // No third slot.
   VAR third = dbl("Vol", 0.2);
   EXPECT_EQ(OpenPlanningSlot(&plan, &third), nullptr);
@@ -173,7 +191,8 @@ TEST_F(PlanningTest, ShowPlanningModes) {
   qtest::capture();
   ShowPlanning(0, &plan);
   ShowPlanning(7, &plan);
-  EXPECT_EQ(qtest::captured(), "Spot from 80.000000 to 120.000000 step 4\n");
+  EXPECT_EQ(qtest::captured(),
+            "Spot from 80.000000 to 120.000000 step 4 (4 intervals, 5 points)\n");
   rewind(out_stream);
   char buf[256] = {};
   size_t n = fread(buf, 1, sizeof buf - 1, out_stream);

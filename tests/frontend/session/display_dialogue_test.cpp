@@ -58,7 +58,7 @@ TEST_F(Session, PrintModesOfOneParameter) {
   s->Max.Vvalue.V_DOUBLE = 120;
   s->StepNumber = 4;
   EXPECT_EQ(screen_of([&] { PrintVar(&plan, 0, &spot); }),
-            "Spot from 80.000000 to 120.000000 step 4\n");
+            "Spot from 80.000000 to 120.000000 step 4 (4 intervals, 5 points)\n");
   ShrinkPlanning(0, &plan);
 }
 
