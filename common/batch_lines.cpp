@@ -31,12 +31,12 @@ struct LineState {
   int file_line = 0;
   bool used = false;
   QuorvelLineUse use = QUORVEL_LINE_READ;
-  bool found = false;  // a parameter's line, whatever its use
-  std::string name;    // the parameter found on it
-  std::string rest;    // text after the value that was not read
+  bool found = false;       // a parameter's line, whatever its use
+  std::string name;         // the parameter found on it
+  std::string rest;         // text after the value that was not read
   std::string method_rest;  // a method's line: its words besides the method's name
-  std::string note;    // why a parameter it names did not take it
-  std::string holds;   // a compound's line: the parameters that the compound holds
+  std::string note;         // why a parameter it names did not take it
+  std::string holds;        // a compound's line: the parameters that the compound holds
 };
 
 // A parameter name of the session.
@@ -631,6 +631,7 @@ std::vector<QuorvelUnreadLine> quorvel_batch_unread(const QuorvelInputLines line
 }
 
 int quorvel_batch_print_unread(const std::vector<QuorvelUnreadLine> &unread) {
+  QuorvelMessageScope messages;  // the lines that set nothing are refusals
   if (!unread.empty()) Fprintf(0, "\n");
   for (const QuorvelUnreadLine &u : unread) Fprintf(0, "%s\n", u.report.c_str());
   fflush(stdout);

@@ -61,6 +61,13 @@ int quorvel_take_not_finite(void) {
   return marked;
 }
 
+namespace {
+int message_depth = 0;
+}  // namespace
+
+QuorvelMessageScope::QuorvelMessageScope() { message_depth++; }
+QuorvelMessageScope::~QuorvelMessageScope() { message_depth--; }
+
 int Fprintf(int destination, const char *format, ...) {
   int count = 0;
   va_list ap;
@@ -71,8 +78,13 @@ int Fprintf(int destination, const char *format, ...) {
     if (n > 0) count += n;
   }
   if (destination == 0 || destination == 2) {
+    FILE *screen = stdout;
+    if (message_depth > 0) {
+      fflush(stdout);
+      screen = stderr;
+    }
     va_start(ap, format);
-    int n = vfprintf(stdout, format, ap);
+    int n = vfprintf(screen, format, ap);
     va_end(ap);
     if (n > 0) {
       count += n;

@@ -54,6 +54,21 @@ extern FILE *g_dup_file;
 // destination writes nothing. Returns the number of characters written.
 int Fprintf(int destination, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
+// Messages (errors, refusals, warnings) go to standard error, results,
+// echoes and prompts to standard output. While a message scope is open,
+// what Fprintf writes to the screen is a message: it goes to standard
+// error, after standard output is flushed, so that the two keep their order
+// where they share a file. The framework opens one around a method's checks
+// and computation (a method writes nothing but messages: the framework
+// prints its results) and around its own refusals. Scopes nest.
+class QuorvelMessageScope {
+ public:
+  QuorvelMessageScope();
+  ~QuorvelMessageScope();
+  QuorvelMessageScope(const QuorvelMessageScope &) = delete;
+  QuorvelMessageScope &operator=(const QuorvelMessageScope &) = delete;
+};
+
 // The characters Fprintf has written to the screen so far: a computation
 // that returns an error without having written any has given no reason.
 long long quorvel_screen_chars(void);

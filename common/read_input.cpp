@@ -2,6 +2,7 @@
 // that name them.
 #include <strings.h>
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,6 +16,19 @@
 #include "common/run_status.h"
 #include "common/text_input.h"
 #include "common/var.h"
+
+namespace {
+
+// A refusal of a value read from a batch file: a message, on standard error.
+__attribute__((format(printf, 1, 2))) void message_line(const char *format, ...) {
+  fflush(stdout);
+  va_list ap;
+  va_start(ap, format);
+  vfprintf(stderr, format, ap);
+  va_end(ap);
+}
+
+}  // namespace
 
 namespace {
 
@@ -90,13 +104,13 @@ int set_value(Planning *p, VAR *v, const char *text, int line) {
   std::string typed;
   switch (quorvel_take_value(p, v, text, &rest, &typed)) {
     case QUORVEL_VALUE_UNREADABLE:
-      printf("Unreadable value for %s; the value is kept\n", v->Vname);
+      message_line("Unreadable value for %s; the value is kept\n", v->Vname);
       quorvel_run_status_fail();
       return 0;
     case QUORVEL_VALUE_REFUSED:
       quorvel_batch_line_rest(line, rest);
-      printf("Bad value %s for %s: it must be %s; the value %s is kept\n", typed.c_str(), v->Vname,
-             quorvel_range_text(v->Vtype), kept.c_str());
+      message_line("Bad value %s for %s: it must be %s; the value %s is kept\n", typed.c_str(),
+                   v->Vname, quorvel_range_text(v->Vtype), kept.c_str());
       quorvel_run_status_fail();
       return 0;
     case QUORVEL_VALUE_TAKEN:
@@ -139,12 +153,13 @@ int set_array(VAR *v, const char *text) {
   const long count = quorvel_count_numbers(text, &clean);
   if (count != size || !clean) {
     if (v->Vtype == QUORVEL_MATRIXTYPE && v->Vvalue.V_MAT != nullptr)
-      printf(
+      message_line(
           "Bad value for %s: it must be %d x %d = %ld numbers, row after row; the values are "
           "kept\n",
           v->Vname, v->Vvalue.V_MAT->m, v->Vvalue.V_MAT->n, size);
     else
-      printf("Bad value for %s: it must be %ld numbers; the values are kept\n", v->Vname, size);
+      message_line("Bad value for %s: it must be %ld numbers; the values are kept\n", v->Vname,
+                   size);
     quorvel_run_status_fail();
     return 1;
   }

@@ -241,9 +241,10 @@ int FGetMethod(char **lines, int user, Planning *p, Pricing *pr, PricingMethod *
 }
 
 int ShowResultMethod(int mode, Planning *p, int code, PricingMethod *met) {
-  if (mode != 3 && code != 0)
+  if (mode != 3 && code != 0) {
+    QuorvelMessageScope message;  // the error's text on the screen is a message
     Fprintf(mode, "%s\n", quorvel_error_text(code));
-  else
+  } else
     ShowResultVar(p, mode, met->Res);
   return 0;
 }
@@ -269,9 +270,10 @@ int ShowTest(int mode, Planning *p, Pricing *pr, DynamicTest *t) {
 }
 
 int ShowResultTest(int mode, Planning *p, int code, DynamicTest *t) {
-  if (mode != 3 && code != 0)
+  if (mode != 3 && code != 0) {
+    QuorvelMessageScope message;
     Fprintf(mode, "%s\n", quorvel_error_text(code));
-  else
+  } else
     ShowParVarTestRes(p, mode, t->Res);
   return 0;
 }

@@ -94,7 +94,11 @@ int checks_of(Model *m, Option *o, Pricing *pr, PricingMethod *met, int mode, Pl
 
 int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t, int mode,
            Planning *p, TimeInfo *ti) {
-  int c = checks_of(m, o, pr, met, mode, p, ti);
+  int c = 0;
+  {
+    QuorvelMessageScope messages;  // the checks' refusals
+    c = checks_of(m, o, pr, met, mode, p, ti);
+  }
   if (c != 0) {
     quorvel_run_status_fail();  // the computation does not take place
     return c;
@@ -102,11 +106,15 @@ int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t,
 
   if (p->ActionType == 't') {
     if (t == nullptr) return 1;
-    if (t->Check != nullptr && (c = t->Check(mode, p, t)) != 0) {
-      quorvel_run_status_fail();
-      return c;
+    int code = 0;
+    {
+      QuorvelMessageScope messages;  // the test's refusals and what it writes while it runs
+      if (t->Check != nullptr && (c = t->Check(mode, p, t)) != 0) {
+        quorvel_run_status_fail();
+        return c;
+      }
+      code = mode == 3 ? 0 : t->Simulator(o->OptionParams, m->ModelParams, met, t);
     }
-    const int code = mode == 3 ? 0 : t->Simulator(o->OptionParams, m->ModelParams, met, t);
     if (mode != 3 && code != 0) quorvel_run_status_fail();
     ShowResultTest(mode, p, code, t);
     return code;
@@ -115,6 +123,9 @@ int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t,
 
   int code = 0;
   if (mode != 3) {
+    // What the method writes while it computes, and the framework's reason
+    // for a failure, are messages.
+    QuorvelMessageScope messages;
     const long long said = quorvel_screen_chars();
     quorvel_take_not_finite();
     if (ti->Par[TIME_INFO_CHOICE].Vvalue.V_INT != 0)

@@ -469,6 +469,7 @@ QuorvelBatchPlan quorvel_batch_plan_methods(const QuorvelInputLines lines, Plann
   }
   if (all) plan.priced.assign(runs, false);
   if (unread.empty()) return plan;
+  QuorvelMessageScope messages;  // the report of what is not priced and why
   quorvel_batch_print_unread(unread);
   if (all) {
     Fprintf(0,

@@ -14,10 +14,10 @@ done
 expect_in out.txt "Pricing (p) or DynamicTest (t)?: "
 expect_in out.txt "_______________________MODEL CHOICE:"
 expect_in out.txt "Next Session?(n next session, e to exit)"
-# Two arguments select the interactive mode as well.
+# Two arguments are a usage error: no session starts.
 run_cli out.txt 'e\np\n' a.in b.in
-[ $status -eq 1 ] || fail "two arguments: status $status"
-expect_in out.txt "______________ ASSET CHOICE: "
+[ $status -eq 2 ] || fail "two arguments: status $status"
+expect_in out.txt "it takes one batch file at most"
 # A next session, then exit. A session that cannot open its results file
 # ends before the model choice, whatever models the asset class holds: a
 # directory in the place of the results file makes every session end there.

@@ -56,10 +56,18 @@ struct StdinFeed {
   }
 };
 
-inline void capture() { testing::internal::CaptureStdout(); }
+// What the program writes on the screen: its results and prompts (standard
+// output), then its messages (standard error, where the framework's
+// refusals and a method's messages go).
+inline void capture() {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+}
 inline std::string captured() {
   fflush(stdout);
-  return testing::internal::GetCapturedStdout();
+  fflush(stderr);
+  const std::string out = testing::internal::GetCapturedStdout();
+  return out + testing::internal::GetCapturedStderr();
 }
 
 }  // namespace qtest
