@@ -260,16 +260,14 @@ void quorvel_barrier_bounds(const NumFunc_1 *payoff, double rebate, const ModelF
                "discounted)");
 }
 
-void quorvel_asian_call_bound(double average, const ModelFacts &f, double t, bool american,
-                              PriceBounds *b) {
+void quorvel_asian_call_bound(double average, const ModelFacts &f, double t, PriceBounds *b) {
   double unit = 0, asset = 0;
   if (!f.has_spot || !f.spot_traded || !quorvel_unit_discount(f, t, false, &unit) ||
       !quorvel_asset_discount(f, t, false, &asset))
     return;
   // e^{-rT} E[S_u] = S e^{-qu - r(T-u)} lies between the factors at u = 0
   // and u = T; the past average is paid discounted too.
-  double factor = std::max(unit, asset);
-  if (american) factor = std::max(1.0, factor);
+  const double factor = std::max(unit, asset);
   b->input("Average", average, true);
   b->at_most(std::max(f.spot, average) * factor,
              "the most an Asian call can be worth (the larger of the spot and the average so "

@@ -110,13 +110,12 @@ void quorvel_barrier_bounds(const NumFunc_1 *payoff, double rebate, const ModelF
 // An American option is worth at least its payoff at the spot.
 void quorvel_exercise_bound(const NumFunc_1 *payoff, const ModelFacts &f, PriceBounds *b);
 
-// An Asian call with a fixed strike, (A - K)+ with A the average of the
-// asset's prices over the averaging period (the part already past averaging
-// to `average`): at most max(spot, average) times the larger of the two
-// discount factors of the rate and of the dividend yield (and 1 when
-// american). No bound where rates or dividends are not flat.
-void quorvel_asian_call_bound(double average, const ModelFacts &f, double t, bool american,
-                              PriceBounds *b);
+// A European Asian call with a fixed strike, (A - K)+ with A the average
+// of the asset's prices over the averaging period (the part already past
+// averaging to `average`): at most max(spot, average) times the larger of
+// the two discount factors of the rate and of the dividend yield. No bound
+// where rates or dividends are not flat or zero.
+void quorvel_asian_call_bound(double average, const ModelFacts &f, double t, PriceBounds *b);
 // A family's bounds of an option's price under a model.
 typedef void (*QuorvelFamilyBounds)(const Option *o, const Model *m, PriceBounds *b);
 // The bounds function of a family (by its identifier), or null when the

@@ -2,10 +2,10 @@
 // or floating, European or American. Their payoffs are never negative. A
 // fixed-strike put, (K - A)+ with A an average or a minimum of prices, is at
 // most the strike; a floating-strike call, (S - A)+, is at most the asset.
-// A fixed-strike Asian call, (A - K)+, is at most the average, itself
-// bounded by the spot and the average so far. A lookback call with a fixed
-// strike or a floating-strike put has no model-free upper bound, and the cliquet's payoff (capped and floored returns) is given no
-// bound.
+// A European fixed-strike Asian call, (A - K)+, is at most the average,
+// itself bounded by the spot and the average so far. A lookback call with a
+// fixed strike or a floating-strike put has no model-free upper bound, and
+// the cliquet's payoff (capped and floored returns) is given no bound.
 #include <cstring>
 
 #include "common/payoff.h"
@@ -41,8 +41,10 @@ void PAD_price_bounds(const Option *o, const Model *m, PriceBounds *b) {
                                  std::strcmp(path->Par[PAD_PATH_DEP_VALUE].Vname, "Average") == 0
                              ? &path->Par[PAD_PATH_DEP_VALUE]
                              : nullptr;
-    if (path->Compute == Asian && average != nullptr)
-      quorvel_asian_call_bound(average->Vvalue.V_DOUBLE, f, t, american, b);
+    // European only: a holder who may stop when the running average is
+    // high can be worth more than the spot.
+    if (path->Compute == Asian && average != nullptr && !american)
+      quorvel_asian_call_bound(average->Vvalue.V_DOUBLE, f, t, b);
   } else if (kind == Call_StrikeSpot2 && f.has_spot && f.spot_traded &&
              quorvel_asset_discount(f, t, american, &factor)) {
     b->at_most(f.spot * factor,
