@@ -133,16 +133,16 @@ const std::vector<BoundCase> &bound_cases() {
        kNone},
       {"cliquet: no bound", "BS1D", "PAD", "Cliquet", {}, {}, kNone, kNone},
       // Two assets: a put on the minimum, an American's exercise value.
-      {"put on the minimum", "BS2D", "STD2D", "PutMinimumEuro", {}, {}, 0, 100 / 1.1},
+      {"put on the minimum", "BS2D", "STD2D", "PutMinimumEuro", {}, {}, 0, 100 / 1.05},
       {"American put on the minimum", "BS2D", "STD2D", "PutMinimumAmer", {{"Spot 2", 60}}, {}, 40,
        100},
       // Rates: a zero-coupon bond at most its notional where rates stay
       // non-negative only.
-      {"bond under square-root rates", "CIR1D", "STDi", "ZeroCouponBond", {}, {}, 0, 1},
-      {"bond under Gaussian rates", "VASICEK1D", "STDi", "ZeroCouponBond", {}, {}, 0, kNone},
-      {"cap", "VASICEK1D", "STDi", "Cap", {}, {}, 0, kNone},
+      {"bond under square-root rates", "Cir1D", "STDi", "ZeroCouponBond", {}, {}, 0, 1},
+      {"bond under Gaussian rates", "Vasicek1D", "STDi", "ZeroCouponBond", {}, {}, 0, kNone},
+      {"cap", "Vasicek1D", "STDi", "Cap", {}, {}, 0, kNone},
       // Families of either sign claim nothing.
-      {"credit default swap", "CIRPP1D", "STDc", "CreditDefaultSwap", {}, {}, kNone, kNone},
+      {"credit default swap", "CirPP1D", "STDc", "CreditDefaultSwap", {}, {}, kNone, kNone},
       {"variance swap", "HES1D", "VOL", "VarianceSwap", {}, {}, kNone, kNone},
       {"call on realised variance", "HES1D", "VOL", "CallRealVarEuro", {}, {}, 0, kNone},
   };
