@@ -223,12 +223,10 @@ bool quorvel_vanilla_bounds(const NumFunc_1 *payoff, const ModelFacts &f, double
     b->at_least(0, "the least a non-negative payoff can be worth");
     const double width = std::max(0.0, level(PAYOFF_SECOND) - level(PAYOFF_STRIKE));
     const double height = payoff->Compute == CallSpread ? width : width / 2;
-    if (unit_known)
-      b->at_most(height * unit, payoff->Compute == CallSpread
-                                    ? std::string("the most a call spread can be worth (its "
-                                                  "width ") + paid + ", discounted)"
-                                    : std::string("the most a butterfly can be worth (its "
-                                                  "height ") + paid + ", discounted)");
+    const std::string what = payoff->Compute == CallSpread
+                                 ? "the most a call spread can be worth (its width "
+                                 : "the most a butterfly can be worth (its height ";
+    if (unit_known) b->at_most(height * unit, what + paid + ", discounted)");
     return true;
   }
   if (payoff->Compute == Digit) {
@@ -237,9 +235,9 @@ bool quorvel_vanilla_bounds(const NumFunc_1 *payoff, const ModelFacts &f, double
     const double pays = level(PAYOFF_SECOND);
     if (pays >= 0) b->at_least(0, "the least a non-negative payoff can be worth");
     if (unit_known)
-      b->at_most(std::max(0.0, pays) * unit,
-                 std::string("the most a digital can be worth (its payment ") + paid +
-                     ", discounted)");
+      b->at_most(
+          std::max(0.0, pays) * unit,
+          std::string("the most a digital can be worth (its payment ") + paid + ", discounted)");
     return true;
   }
   return false;

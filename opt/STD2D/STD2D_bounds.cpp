@@ -21,7 +21,8 @@ void STD2D_price_bounds(const Option *o, const Model *m, PriceBounds *b) {
     return;
   b->at_least(0, "the least a non-negative payoff can be worth");
   double s1 = 0, s2 = 0;
-  const bool spots = quorvel_model_real(m, "Spot 1", &s1, b) && quorvel_model_real(m, "Spot 2", &s2, b);
+  const bool spots =
+      quorvel_model_real(m, "Spot 1", &s1, b) && quorvel_model_real(m, "Spot 2", &s2, b);
   double factor = 0;
   if ((kind == PutMin || kind == PutBasket_2d) && spots &&
       quorvel_unit_discount(f, t, american, &factor)) {

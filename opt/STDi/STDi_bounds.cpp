@@ -16,8 +16,7 @@ void STDi_price_bounds(const Option *o, const Model *m, PriceBounds *b) {
   const double nominal = o->OptionParams[STDI_NOMINAL_VALUE].Vvalue.V_DOUBLE;
   b->input("Nominal Value", nominal, true);
   double r0 = 0;
-  if (std::strcmp(m->ID, "Cir1D") == 0 && quorvel_model_real(m, "Current Rate", &r0, b) &&
-      r0 >= 0)
+  if (std::strcmp(m->ID, "Cir1D") == 0 && quorvel_model_real(m, "Current Rate", &r0, b) && r0 >= 0)
     b->at_most(nominal,
                "the most a zero-coupon bond can be worth where rates cannot turn negative (its "
                "notional)");
