@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "common/error_msg.h"
+#include "common/price_bounds.h"
 #include "common/run_status.h"
 #include "frontend/session.h"
 
@@ -134,6 +135,9 @@ int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t,
       code = timed_compute(m, o, met, ti);
     const bool not_finite = quorvel_take_not_finite() != 0;
     if (code != 0 && quorvel_screen_chars() == said) say_why_failed(met, code, not_finite);
+    // A price outside its option's model-free bounds is refused: the check
+    // names the bound and the inputs, and no result is shown.
+    if (code == 0 && results_finite(met->Res)) code = quorvel_check_price_bounds(m, o, met);
     note_outcome(code, met->Res);
     if (ti->Par[TIME_INFO_CHOICE].Vvalue.V_INT == 0) note_outcome(0, ti->Res);
   }

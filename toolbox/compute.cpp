@@ -13,6 +13,7 @@
 #include "common/error_msg.h"
 #include "common/lookup.h"
 #include "common/planning.h"
+#include "common/price_bounds.h"
 #include "common/var.h"
 #include "toolbox/quorveltb.h"
 
@@ -144,6 +145,12 @@ std::string run_method(QuorvelProblem *problem, ScreenCapture &screen) {
   } else if (!results_finite(problem->method)) {
     code = COMPUTATION_FAILED;
     why = with_reason("a result is not finite", said);
+  } else if ((code = quorvel_check_price_bounds(&problem->model, &problem->option,
+                                                &problem->method)) != 0) {
+    // A price outside its option's model-free bounds: the check's line says
+    // which bound and which inputs.
+    why = screen.take();
+    if (why.empty()) why = "the price lies outside its option's bounds";
   }
   problem->compute_err = code;
   keep_message(problem, why);

@@ -659,6 +659,23 @@ TEST(AccuracyReading, TakesThePriceByItsLabelFromTheResultBlock) {
   }
 }
 
+// A price the framework refused as outside its option's bounds is a failed
+// row, and says so; the same run with the price shown is priced.
+TEST(AccuracyReading, APriceRefusedByItsBoundsIsAFailure) {
+  const std::string head =
+      "A model has been found: BS1D\nAn Option has been found: PutEuro\n\nComputing...\n";
+  ProgramRun refused;
+  refused.wait_status = 2 << 8;  // exit status 2
+  refused.output = head +
+                   "FD_Test: the price -2.1 is below 0, the least a non-negative payoff can be "
+                   "worth (Spot 100, Strike 100)\nCOMPUTATION FAILED\n";
+  const std::string why = judge_output("BS1D", "PutEuro", refused);
+  EXPECT_EQ(why.rfind("price refused: FD_Test: the price -2.1 is below 0", 0), 0u) << why;
+  ProgramRun priced;
+  priced.output = head + "Price: 3.9\nDelta: -0.3\n";
+  EXPECT_EQ(judge_output("BS1D", "PutEuro", priced), "");
+}
+
 TEST(AccuracyTableText, ReadsBackWhatItWrites) {
   AccuracyTable t;
   GroupReference call = reference("BS1D", "CallEuro", "12.992737");

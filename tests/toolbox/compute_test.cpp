@@ -10,6 +10,7 @@
 #include "common/payoff.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/toolbox/toolbox_fixture.h"
 #include "toolbox/quorveltb.h"
 
@@ -177,6 +178,47 @@ TEST_F(RealCompute, AHestonCorrelationOutsideItsRangeIsRefused) {
   EXPECT_EQ(refused.err,
             "Error: model is not correct\nBad value 1.5 for Rho: it must be between -1 and 1\n");
   ivra_object_destroy(obj);
+}
+
+// A price outside its option's model-free bounds fails "compute" with the
+// line that names the bound, gives no results, and on a grid makes only its
+// own point NaN. The method is a stand-in whose price is the spot less 105:
+// negative at a spot of 90, a call's price below 0.
+int spot_less_105(void *, void *mod, PricingMethod *met) {
+  res_value<double>(*met, "Price") = static_cast<VAR *>(mod)[BS1D_SPOT].Vvalue.V_DOUBLE - 105;
+  res_value<double>(*met, "Delta") = 0.5;
+  return 0;
+}
+
+TEST_F(RealCompute, APriceOutsideItsBoundsIsRefused) {
+  problem()->method.Compute = spot_less_105;
+  set_model("Spot", num(90));
+  lite::Result r = call_method(obj_, "compute");
+  EXPECT_EQ(r.rc, IVRA_FAIL);
+  EXPECT_NE(r.err.find("the method CF_Call failed: CF_Call: the price -15 is below 0, the least a "
+                       "non-negative payoff can be worth (Spot 90, "),
+            std::string::npos)
+      << r.err;
+  lite::Result err = call_method(obj_, "get_compute_err");
+  ASSERT_EQ(err.rc, 1);
+  EXPECT_EQ(lite::strings(err.values[0]).at(0).rfind("CF_Call: the price -15 is below 0", 0), 0u);
+  lite::Result res = call_method(obj_, "get_method_results");
+  ASSERT_EQ(res.rc, 1);
+  EXPECT_EQ(ivra_list_length(as_list(res.values[0])), 0);
+
+  const std::vector<double> spots{90, 110};
+  set_model("Spot", &row(spots)->h);
+  lite::Result grid = call_method(obj_, "compute");
+  EXPECT_EQ(grid.rc, IVRA_FAIL);
+  EXPECT_NE(grid.err.find("1 of 2 grid points were not priced"), std::string::npos) << grid.err;
+  EXPECT_NE(grid.err.find("Spot = 90: CF_Call: the price -15 is below 0"), std::string::npos)
+      << grid.err;
+  lite::Result one = call_method(obj_, "get_method_results_iter", {}, {}, 2);
+  ASSERT_EQ(one.rc, 2) << one.err;
+  const IvraMatrix *z = as_matrix(ivra_list_get_element(as_list(one.values[0]), 2));
+  ASSERT_EQ(z->mn, 2);
+  EXPECT_TRUE(std::isnan(z->R[0]));
+  EXPECT_EQ(z->R[1], 5);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <set>
 #include <sstream>
 
+#include "common/price_results.h"
 #include "kova/kova_normal.h"
 
 namespace {
@@ -1165,112 +1166,6 @@ AccuracyTable parse_accuracy_table(const std::string &text, std::vector<std::str
 
 namespace {
 
-// Where a method names its price otherwise than "Price": the label of its
-// price among its results, or null when it reports no price of the option
-// (then what it reports instead).
-struct DeclaredLabel {
-  const char *method;  // glob on the method's name
-  const char *label;
-  const char *instead;
-};
-constexpr DeclaredLabel declared_labels[] = {
-    // Implied volatilities of the group's call (a value band checks them).
-    {"AP_Asymptotics_ImpliedVolatility", "Asymptotics for Implied Volatility", nullptr},
-    {"AP_SmallTime_ImpliedVolatility", "Implied Volatility for Small-Time", nullptr},
-    // The expansion along the forward path from the spot.
-    {"AP_BGM_Cev", "At the Money Price", nullptr},
-    {"CF_GaussianMapping_CDS", "CDS Spread", nullptr},
-    {"MC_JainOosterlee*CVA", "CVA Direct Estimator", nullptr},
-    {"MC_JainOosterlee_HestonCVA", "CVA Direct Estimator", nullptr},
-    {"AP_CVABenTaaritLapeyre", "CVA", nullptr},
-    {"MC_Branch_HLabordere", "CVA", nullptr},
-    {"*AlfonsiBlanc", "Cost", nullptr},
-    {"Hedging_*", "Delta(bp)", nullptr},
-    {"MC_JainOosterlee1ND", "Direct Estimator", nullptr},
-    {"MC_JainOosterlee_Heston", "Direct Estimator", nullptr},
-    {"AP_FOURIERCOSINE_GM*", "Fair Fee", nullptr},
-    {"FD_HybridTree_GLWB_*", "Fair Fee", nullptr},
-    {"FD_GLWB_BS", "Fair fee", nullptr},
-    {"FD_GMWB_*", "Fair fee", nullptr},
-    {"AP_NONPARAM_VARIANCESWAP_CARRLEE", "Price, in 10000 variance points", nullptr},
-    {"*VARIANCESWAP", "Price in 10000 variance points", nullptr},
-    {"AP_HES_VS_ZHOU", "Price in 10000 variance points", nullptr},
-    {"AP_CGMY_VARSWAP_REP*", "Price in 10000 variance points", nullptr},
-    {"AP_KELLERRESSEL", "Price in 10000 variance points", nullptr},
-    {"AP_TSL_FFT", "Price in 10000 variance points", nullptr},
-    {"AP_*_REALVAR", "Price, in annual volatility points", nullptr},
-    {"MC_Quantization_nd", "Forward Price", nullptr},
-    {"MC_Random_Quantization_nd", "Forward Price", nullptr},
-    {"MC_Quantization_Stored_nd", "Forward Price", nullptr},
-    {"MC_TsitsiklisVanRoy_ND", "Forward Price", nullptr},
-    {"MC_BroadieGlassermann_ND", "Price Forward", nullptr},
-    {"AP_FixedAsian_CarmonaDurlemann", "Lower Price", nullptr},
-    {"AP_CarmonaDurrleman_nd", "Lower Price", nullptr},
-    {"TR_Patry*", "OptimalPrice", nullptr},
-    {"MC_AM_Alfonsi_Iterative", "Price by 2nd Strategy", nullptr},
-    {"AP_FastWH*_RSKOU", "Price of chosen state", nullptr},
-    {"AP_FastWH*_RSTS", "Price of chosen state", nullptr},
-    // One spread per tranche: a vector result.
-    {"Herbertsson", "Price(bp)", nullptr},
-    {"EGG_CDO_Pricing", "Price(bp)", nullptr},
-    {"Hull_White", "Price(bp)", nullptr},
-    {"Laurent_Gregory", "Price(bp)", nullptr},
-    {"Monte_Carlo", "Price(bp)", nullptr},
-    {"Saddlepoint", "Price(bp)", nullptr},
-    {"Stein", "Price(bp)", nullptr},
-    {"EberleinFreyVHammerstein", "Price(bp)", nullptr},
-    {"RogersDiGraziano", "Price(bp)", nullptr},
-    {"MC_iCPPI_KOU", "Scenario Icppi", nullptr},
-    {"AP_VAR_FFT", "Value At Risk", nullptr},
-    {"AP_MASDEMONTORTIZ", "Value At Risk", nullptr},
-    {"AP_NONPAR_*VOLATILITYINDEX*", "VolatilityIndex", nullptr},
-    {"AP_STATICHEDGING_CARRWU", nullptr,
-     "the strikes and weights of a static hedge (Strikes, Strikes Weights), no price of the "
-     "option"},
-};
-
-// The standard error results, by name, as a multiple of the standard error;
-// the first entry that matches is read. Some methods report the half-width
-// of a 95% confidence interval instead, some of them under the label of a
-// standard error: the jump models' lookback and Asian Monte Carlo and the
-// Kou likelihood-ratio methods.
-struct ErrorResult {
-  const char *method;  // nullptr: any method
-  const char *name;
-  double multiple;
-};
-constexpr ErrorResult error_results[] = {
-    {"MC_WHBar_Kou", "Price_Error", 1.96},
-    {"MC_MalliavinAmer", "Error", 1.96},
-    {"MC_Malliavin_Heston", "Error", 1.96},
-    {"MC_Kou_In_LRM", "Price Error", 1.96},
-    {"MC_Kou_Out_LRM", "Price Error", 1.96},
-    {"MC_Kou_Digital_LRM", "Price Error", 1.96},
-    {"MC_Kou_Digital_lrm", "Price Error", 1.96},
-    {"MC_Kou_LookbackFixed", "Price Error", 1.96},
-    {"MC_Kou_LookbackFloating", "Price Error", 1.96},
-    {"MC_Merton_FixedLookback", "Price Error", 1.96},
-    {"MC_Merton_FloatingLookback", "Price Error", 1.96},
-    {"MC_VG_AsianFixed", "Price Error", 1.96},
-    {"MC_VG_AsianFloating", "Price Error", 1.96},
-    {"MC_VG_LookbackFixed", "Price Error", 1.96},
-    {"MC_VG_LookbackFloating", "Price Error", 1.96},
-    {"MC_NIG_AsianFixed", "Price Error", 1.96},
-    {"MC_NIG_AsianFloating", "Price Error", 1.96},
-    {"MC_NIG_LookbackFixed", "Price Error", 1.96},
-    {"MC_NIG_LookbackFloating", "Price Error", 1.96},
-    {"MC_CGMY_FixedAsian", "Price Error", 1.96},
-    {"MC_CGMY_FloatingAsian", "Price Error", 1.96},
-    {"MC_CGMY_FixedLookback", "Price Error", 1.96},
-    {"MC_CGMY_FloatingLookback", "Price Error", 1.96},
-    {nullptr, "Error Price", 1},
-    {nullptr, "Price Error", 1},
-    {nullptr, "ErrorPrice", 1},
-    {nullptr, "PriceError", 1},
-    {nullptr, "Std_dev", 1},
-    {nullptr, "MC Error", 1},
-};
-
 // "<label>: <number>" (scalar) or "#<label>: <numbers>" (vector).
 bool result_line_of(const std::string &line, const std::string &label, Quantity *q) {
   std::string rest;
@@ -1314,7 +1209,9 @@ std::string price_label(const std::string &method, const std::vector<std::string
     return std::find(results.begin(), results.end(), label) != results.end();
   };
   if (among("Price")) return "Price";
-  for (const DeclaredLabel &d : declared_labels) {
+  // The declarations the framework's price check reads as well.
+  for (size_t i = 0; i < quorvel_declared_labels_size; i++) {
+    const QuorvelDeclaredLabel &d = quorvel_declared_labels[i];
     if (!glob(d.method, method)) continue;
     if (d.label == nullptr) {
       *why = std::string("reports ") + d.instead;
@@ -1393,7 +1290,8 @@ void read_pricing(const std::string &method, const std::vector<std::string> &lab
   row->price = price->value;
   row->priced = true;
   if (price->value.is_vector()) return;
-  for (const ErrorResult &e : error_results) {
+  for (size_t i = 0; i < quorvel_error_results_size; i++) {
+    const QuorvelErrorResult &e = quorvel_error_results[i];
     if (e.method != nullptr && method != e.method) continue;
     const ResultLine *r = find(e.name);
     if (r != nullptr && !r->value.is_vector()) {

@@ -296,6 +296,12 @@ std::string judge_output(const std::string &model_id, const std::string &option_
   int runs = 0;
   const size_t at = computing_line(lines, &runs);
   if (runs != 1) return "the method did not run (" + std::to_string(runs) + " runs)";
+  // A price outside its option's model-free bounds, refused by the
+  // framework: "<method>: the price <value> is below|above <bound>, ...".
+  for (size_t i = at; i < lines.size(); i++)
+    if (has(lines[i], ": the price ") &&
+        (has(lines[i], " is below ") || has(lines[i], " is above ")))
+      return "price refused: " + trim(lines[i]);
   // The first line after "Computing..." is a result; an error text instead
   // is the method's error index. Every result line holds a finite number.
   size_t first = first_result_line(lines, at);

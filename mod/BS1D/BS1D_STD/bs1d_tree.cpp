@@ -224,7 +224,10 @@ int bs1d_extended_crr_tree(const Bs1dInputs &in, int N, double u, double pu, dou
       for (int i = 0; i <= n + 2; i++) v[i] = bu * v[i + 1] + bd * v[i];
     }
   }
-  *price = v[1];
+  // The middle node of the first row is the spot up to the rounding of its
+  // level's powers: an American is worth at least its payoff at the spot
+  // itself (a digital struck at the spot pays at once).
+  *price = amer ? std::max(v[1], in.f(in.S)) : v[1];
   *delta = (v[2] - v[0]) / (in.S * u * u - in.S / (u * u));
   return 0;
 }

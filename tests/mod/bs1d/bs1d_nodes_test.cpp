@@ -157,4 +157,20 @@ TEST_F(Bs1dNodes, DigitalFreeOfTheOddEvenArtefact) {
   }
 }
 
+// An American digital struck at the spot pays its rebate at once: every
+// lattice gives the rebate itself, at any step count (the extended tree's
+// root node, the spot up to the rounding of its level's powers, once paid
+// nothing there at even counts: 9.59955 at 50 steps).
+TEST_F(Bs1dNodes, AmericanDigitalAtTheSpotPaysAtOnce) {
+  strike(&STD_DigitAmer) = model("Spot");
+  const double rebate = second(&STD_DigitAmer);
+  for (PricingMethod *m :
+       {&BS1D_STD_TR_CoxRossRubinstein, &BS1D_STD_TR_ExtendedCRR, &BS1D_STD_TR_HullWhite,
+        &BS1D_STD_TR_Euler, &BS1D_STD_TR_ThirdMoment, &BS1D_STD_TR_LnThirdMoment,
+        &BS1D_STD_TR_KamradRitchken, &BS1D_STD_TR_FiglewskiGao})
+    for (int n : {50, 51, 52, 53})
+      EXPECT_NEAR(price(*m, &STD_DigitAmer, "StepNumber", n), rebate, 1e-9)
+          << m->Name << " N " << n;
+}
+
 }  // namespace
