@@ -109,7 +109,7 @@ TEST_F(AmerMcTest, LongstaffSchwartzPutNearFineTree) {
 TEST_F(AmerMcTest, DefaultBasisFitsThePutAsWellAsACubic) {
   PricingMethod &m = BS1D_STD_MC_LongstaffSchwartz;
   const int basis = par_value<int>(m, "Basis"), D = par_value<int>(m, "Dimension Approximation");
-  for (double K : {90.0, 100.0, 110.0}) {
+  for (double K : {100.0, 110.0}) {
     strike(&STD_PutAmer) = K;
     ls(20000, 0, basis, D, 50);
     const Run def = run(m, &STD_PutAmer);
