@@ -12,7 +12,7 @@
 namespace {
 
 // "MC_LongstaffSchwartz" at its defaults (35000 paths, 600 dates, payoff
-// basis of dimension 4), price and bumped price. The Bermudan price with 600
+// basis of dimension 5), price and bumped price. The Bermudan price with 600
 // dates lies a little below the American one.
 void BM_LongstaffSchwartzDefault(benchmark::State &state) {
   BS1D_Init(&BS1D_model);

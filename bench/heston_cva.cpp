@@ -3,9 +3,9 @@
 // year), through its records: the European put (no bundles), the American
 // put with recursive bifurcation (4 bundles) and with k-means (8 bundles).
 // The CVA path estimator is checked once after the loop against the value
-// the method gives with its fixed seed (the European one is within 1% of the
-// default probability times Heston's put, 0.010064); the tests check the
-// method against independent references.
+// the method gives with its fixed seed, the mean of its ten independent runs
+// (the European one is within 2% of the default probability times Heston's
+// put, 0.010064); the tests check the method against independent references.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_check.h"
@@ -24,11 +24,11 @@ void cva(benchmark::State &state, Option &opt, int rule, double expected) {
   bench_check_price(state, status, res_value<double>(met, "CVA Path Estimator"), expected, 1e-9);
 }
 
-void BM_HestonCvaPutEuro(benchmark::State &s) { cva(s, STDr_CVA_PutEuro, 2, 0.009962986717); }
+void BM_HestonCvaPutEuro(benchmark::State &s) { cva(s, STDr_CVA_PutEuro, 2, 0.009843436416); }
 void BM_HestonCvaPutAmerBisection(benchmark::State &s) {
-  cva(s, STDr_CVA_PutAmer, 2, 0.01705809923);
+  cva(s, STDr_CVA_PutAmer, 2, 0.01688362343);
 }
-void BM_HestonCvaPutAmerKmeans(benchmark::State &s) { cva(s, STDr_CVA_PutAmer, 1, 0.0172659351); }
+void BM_HestonCvaPutAmerKmeans(benchmark::State &s) { cva(s, STDr_CVA_PutAmer, 1, 0.01709328333); }
 
 }  // namespace
 

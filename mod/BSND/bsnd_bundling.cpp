@@ -404,6 +404,7 @@ int Bundling::prepare(BsndBundlingResult *res) {
   const time_t clock = std::time(nullptr);
   const int gen = s_.generator == KOVA_RNG_MERSENNE_RANDOM_SEED ? KOVA_RNG_MERSENNE : s_.generator;
   seed_ = s_.generator == KOVA_RNG_MERSENNE_RANDOM_SEED ? static_cast<unsigned long>(clock) : 0UL;
+  seed_ += s_.seed_offset;
   rng_.reset(kova_rng_create(gen));
   if (rng_ == nullptr) return MEMORY_ALLOCATION_FAILURE;
   kova_rng_sseed(rng_.get(), seed_);

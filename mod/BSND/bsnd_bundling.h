@@ -41,6 +41,9 @@ struct BsndBundlingSettings {
   int clusters = 4;        // B, the requested number of bundles
   bool american = true;    // exercise test at the intermediate dates
   bool exposures = false;  // record the exposure profiles
+  // Added to the generator's seed: independent runs of one setting draw
+  // different paths.
+  unsigned long seed_offset = 0;
 };
 
 // The parameters of the bundling methods on the Black-Scholes basket, in

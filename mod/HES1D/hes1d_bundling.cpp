@@ -129,6 +129,7 @@ int HestonBundler::prepare(int min_dates, HestonBundlingCodes codes) {
   seed_ = in_.generator == KOVA_RNG_MERSENNE_RANDOM_SEED
               ? static_cast<unsigned long>(std::time(nullptr))
               : 0UL;
+  seed_ += in_.seed_offset;
   rng_ = kova_rng_create(gen);
   if (rng_ == nullptr) return MEMORY_ALLOCATION_FAILURE;
   kova_rng_sseed(rng_, seed_);

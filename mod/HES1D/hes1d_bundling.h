@@ -51,6 +51,9 @@ struct HestonBundlingInputs {
   int order;      // regression on the monomials of total degree below order
   int rule;       // 1 k-means, 2 recursive bifurcation
   int clusters;   // requested number of bundles
+  // Added to the generator's seed: independent runs of one setting draw
+  // different paths.
+  unsigned long seed_offset = 0;
 };
 
 // Reads the parameters above from a method record into in.

@@ -36,16 +36,24 @@ enum Param {
 // American one. The call spread is exercised when the spot first reaches
 // the cap, which the paths cross between dates and exercise late, a loss that
 // falls like 1/sqrt(dates) (about 2.3/sqrt(dates) in price): 7% low on 20
-// dates, 2.2% on 200, 1.2% on 600. The put lies within 1% of its American
-// value from 200 dates on. The cost grows with paths times dates: 35000 paths
-// keep the price with its delta (two runs) within about 3 seconds, its
-// standard error about 0.3% of the spread and 0.6% of the put.
+// dates, 1.8% on 200, 1.3% on 400, 1.1% on 600; it sets the date count. The
+// put lies within its noise of its American value from 100 dates on. The cost
+// grows with paths times dates: 35000 paths keep the price with its delta
+// (two runs) within about 3 seconds, its standard error about 0.3% of the
+// spread and 0.6% of the put.
+// Dimension 5 with the payoff basis: the payoff, 1, x, x^2, x^3. Where a put
+// or a call is in the money its payoff is a straight line in the spot, so the
+// payoff member adds nothing to 1 and x there and the normal matrix is
+// singular; at dimension 4 the fit was a quadratic, whose exercise rule left
+// the put 0.7% to 1.1% low at 140000 paths (-3.5 standard errors on 600
+// dates) and falling as dates were added. The fifth member keeps a cubic
+// for them and the payoff's kink for the spread.
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 35000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
                   quorvel_enum_var("Basis", &Basis1d, 3),
-                  quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 4),
+                  quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 5),
                   quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae",
                                   QUORVEL_INTEGERTYPE, 600)});
 static_assert(kParams.n == NPAR);

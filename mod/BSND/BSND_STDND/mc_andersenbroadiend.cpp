@@ -239,11 +239,18 @@ int PrimalDual::primal() {
 // policy stops at the first later date whose payoff is positive and above
 // the continuation estimate, at the maturity at the latest), discounted to
 // date k, for each of the N states of X (date k < n - 1): the mean over
-// `inner` paths simulated from each state.
+// `inner` paths simulated from each state, with a control variate. The
+// noise of these means enters the martingale at every date and the upper
+// bound takes the largest excess over the dates, so it adds a high bias
+// that grows with the dates; the control is the mean of the assets at the
+// stopping date, discounted with their dividends added back, whose
+// expectation is the mean of the assets at date k by optional stopping, and
+// its coefficient is fitted on the inner paths of each state.
 int PrimalDual::policy_values(int k, const double *X, long N, long inner, double *Q) {
   const long P = N * inner;
-  quorvel_reserve(quorvel_size_product({P, 3LL * d_ + 1, 8}));
-  std::vector<double> Xin(P * d_), Yin(s_.normalised ? P * d_ : 0), W(P * d_), paid(N, 0.0);
+  quorvel_reserve(quorvel_size_product({P, 3LL * d_ + 3, 8}));
+  std::vector<double> Xin(P * d_), Yin(s_.normalised ? P * d_ : 0), W(P * d_);
+  std::vector<double> paid(P, 0.0), control(P, 0.0), growth(d_);
   std::vector<char> alive(P, 1);
   for (long e = 0; e < P; e++) Xcopy(&X[(e / inner) * d_], &Xin[e * d_], d_);
   for (int m = k + 1; m < n_; m++) {
@@ -253,17 +260,34 @@ int PrimalDual::policy_values(int k, const double *X, long N, long inner, double
         sim_.BlackScholes_Transformation(&Xin[e * d_], &W[e * d_], d_, &Xin[e * d_], dt_);
     if (const int st = prepare_whitening(m); st != 0) return st;
     const double *Yi = whiten(Xin.data(), Yin.data(), P);
+    for (int j = 0; j < d_; j++) growth[j] = DF_[m - k] * std::exp(m_.q[j] * (m - k) * dt_) / d_;
     for (long e = 0; e < P; e++) {
       if (!alive[e]) continue;
       const double *x = &Xin[e * d_];
       const double h = payoff(x);
       if (m == n_ - 1 || (h > 0.0 && h > continuation(m, x, Yi + e * d_))) {
-        paid[e / inner] += DF_[m - k] * h;
+        paid[e] = DF_[m - k] * h;
+        for (int j = 0; j < d_; j++) control[e] += growth[j] * x[j];
         alive[e] = 0;
       }
     }
   }
-  for (long i = 0; i < N; i++) Q[i] = paid[i] / static_cast<double>(inner);
+  for (long i = 0; i < N; i++) {
+    double mean0 = 0.0;
+    for (int j = 0; j < d_; j++) mean0 += X[i * d_ + j] / d_;
+    double sy = 0, sc = 0, scc = 0, syc = 0;
+    for (long e = i * inner; e < (i + 1) * inner; e++) {
+      sy += paid[e];
+      sc += control[e];
+      scc += control[e] * control[e];
+      syc += paid[e] * control[e];
+    }
+    const double n = static_cast<double>(inner);
+    const double my = sy / n, mc = sc / n;
+    const double vc = scc / n - mc * mc, cyc = syc / n - my * mc;
+    const double beta = inner > 2 && vc > 1e-14 * (mc * mc + 1.0) ? cyc / vc : 0.0;
+    Q[i] = my - beta * (mc - mean0);
+  }
   return 0;
 }
 

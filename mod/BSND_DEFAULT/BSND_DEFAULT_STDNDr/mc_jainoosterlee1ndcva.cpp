@@ -3,6 +3,7 @@
 // exercise policy of the stochastic-grid bundling method, from the
 // calibration paths (direct estimators) and from the second set of paths
 // (path estimators).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -11,15 +12,27 @@
 #include "common/math/mc_regression/exposures.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/BSND/bsnd_bundling.h"
 #include "mod/BSND_DEFAULT/BSND_DEFAULT_STDNDr/bsnd_default_stdndr.h"
 
 namespace {
 
-enum Result { CVA_DIRECT = 0, CVA_PATH, DVA_DIRECT, DVA_PATH, NRES };
+// The adjustments, then the standard errors of the two CVA estimators: the
+// first under the house label of a Monte Carlo error, the one the accuracy
+// table reads with the direct estimator.
+enum Result { CVA_DIRECT = 0, CVA_PATH, DVA_DIRECT, DVA_PATH, CVA_DIRECT_ERROR, CVA_PATH_ERROR, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("CVA Direct Estimator"), quorvel_result("CVA Path Estimator"),
-                  quorvel_result("DVA Direct Estimator"), quorvel_result("DVA Path Estimator")});
+                  quorvel_result("DVA Direct Estimator"), quorvel_result("DVA Path Estimator"),
+                  quorvel_result("Error Price"), quorvel_result("Error CVA Path Estimator")});
+
+// The exposures are regressions on their own paths and the path set is the
+// calibration set drawn again, so no closed rule gives their error: the
+// paths are split into this many independent runs (each its own seed), the
+// adjustments are the means of the runs and their errors the standard
+// errors of those means.
+constexpr int kBatches = 10;
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "MC_JainOosterlee1CVA_ND";
@@ -45,12 +58,42 @@ int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, Pricin
   BsndBundlingSettings s = bsnd_bundling_settings(met);
   s.american = opt[STDNDR_EXERCISE].Vvalue.V_INT != 0;
   s.exposures = true;
-  BsndBundlingResult r;
-  if (const int st = bsnd_bundling(m, payoff, T, K, s, &r); st != 0) return st;
-  met->Res[CVA_DIRECT].Vvalue.V_DOUBLE = default_weighted_exposure(r.dates, r.epe1, lambda, R);
-  met->Res[CVA_PATH].Vvalue.V_DOUBLE = default_weighted_exposure(r.dates, r.epe2, lambda, R);
-  met->Res[DVA_DIRECT].Vvalue.V_DOUBLE = default_weighted_exposure(r.dates, r.ene1, lambda, R);
-  met->Res[DVA_PATH].Vvalue.V_DOUBLE = default_weighted_exposure(r.dates, r.ene2, lambda, R);
+  // Every run needs paths for each of its bundles.
+  const long least = static_cast<long>(kBatches) * std::max(s.clusters, 1);
+  const char *name = "MC_JainOosterlee1NDCVA";
+  const char *rule = "it must be at least the number of clusters times 10 (the independent runs "
+                     "that give the standard error)";
+  if (s.calibration < least)
+    return quorvel_refuse_param(name, "Number Replication Calibration",
+                                static_cast<double>(s.calibration), rule);
+  if (s.replication < least)
+    return quorvel_refuse_param(name, "Number Replication", static_cast<double>(s.replication),
+                                rule);
+  const long M1 = s.calibration, M2 = s.replication;
+  double sum[NRES] = {}, sum2[NRES] = {};
+  for (int b = 0; b < kBatches; b++) {
+    // The paths shared out, the first runs taking the remainder.
+    s.calibration = M1 / kBatches + (b < M1 % kBatches ? 1 : 0);
+    s.replication = M2 / kBatches + (b < M2 % kBatches ? 1 : 0);
+    s.seed_offset = static_cast<unsigned long>(b);
+    BsndBundlingResult r;
+    if (const int st = bsnd_bundling(m, payoff, T, K, s, &r); st != 0) return st;
+    const double v[4] = {default_weighted_exposure(r.dates, r.epe1, lambda, R),
+                         default_weighted_exposure(r.dates, r.epe2, lambda, R),
+                         default_weighted_exposure(r.dates, r.ene1, lambda, R),
+                         default_weighted_exposure(r.dates, r.ene2, lambda, R)};
+    for (int k = 0; k < 4; k++) {
+      sum[k] += v[k];
+      sum2[k] += v[k] * v[k];
+    }
+  }
+  const double n = kBatches;
+  for (int k = 0; k < 4; k++) met->Res[k].Vvalue.V_DOUBLE = sum[k] / n;
+  for (int k = 0; k < 2; k++) {
+    const double mean = sum[k] / n;
+    met->Res[CVA_DIRECT_ERROR + k].Vvalue.V_DOUBLE =
+        std::sqrt(std::fmax(sum2[k] / n - mean * mean, 0.0) / (n - 1));
+  }
   return 0;
 }
 

@@ -38,4 +38,20 @@ int MCJainOosterlee_CVA(bool american, double S0, NumFunc_1 *payoff, double T, d
                         double R, double lambda, int N, long M1, long M2, int g, int H, int method,
                         int B, HestonCvaResult *out);
 
+// The standard errors of the four adjustments.
+struct HestonCvaErrors {
+  double cva_direct = 0.0, cva_path = 0.0, dva_direct = 0.0, dva_path = 0.0;
+};
+
+// The same adjustments as the means of `batches` independent runs, each on
+// its share of the M1 and M2 paths and its own seed, and in *error the
+// standard errors of those means (their scatter over the runs). Refuses,
+// after a message naming the parameter, fewer than batches times B paths in
+// either set. Returns 0 or an error index (nothing written).
+int MCJainOosterlee_CVA_batches(bool american, double S0, NumFunc_1 *payoff, double T, double K,
+                                double r, double q, double V0, double kappa, double theta,
+                                double sigma, double rho, double R, double lambda, int N, long M1,
+                                long M2, int g, int H, int method, int B, int batches,
+                                HestonCvaResult *mean, HestonCvaErrors *error);
+
 #endif

@@ -7,6 +7,7 @@
 // default probability of the period that ends there, give CVA and DVA: from
 // the calibration paths (direct estimators) and from a second set drawn
 // from the same seed that follows the calibrated policy (path estimators).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "common/math/mc_regression/exposures.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/HES1D/hes1d_bundling.h"
 #include "mod/HES1D_DEFAULT/HES1D_DEFAULT_STDr/hes1d_default_stdr.h"
 
@@ -23,10 +25,21 @@ namespace {
 
 constexpr const QuorvelVarList &kParams = kHestonBundlingParams;
 
-enum Result { CVA_DIRECT = 0, CVA_PATH, DVA_DIRECT, DVA_PATH, NRES };
+// The adjustments, then the standard errors of the two CVA estimators: the
+// first under the house label of a Monte Carlo error, the one the accuracy
+// table reads with the direct estimator.
+enum Result { CVA_DIRECT = 0, CVA_PATH, DVA_DIRECT, DVA_PATH, CVA_DIRECT_ERROR, CVA_PATH_ERROR, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("CVA Direct Estimator"), quorvel_result("CVA Path Estimator"),
-                  quorvel_result("DVA Direct Estimator"), quorvel_result("DVA Path Estimator")});
+                  quorvel_result("DVA Direct Estimator"), quorvel_result("DVA Path Estimator"),
+                  quorvel_result("Error Price"), quorvel_result("Error CVA Path Estimator")});
+
+// The estimators are regressions on their own paths and the path set is the
+// calibration set drawn again, so no closed rule gives their error: the
+// paths are split into this many independent runs (each its own seed), the
+// adjustments are the means of the runs and their errors the standard
+// errors of those means.
+constexpr int kBatches = 10;
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "MC_JainOosterlee1_ND";
@@ -82,17 +95,21 @@ int backward_pass(HestonBundler &B, const HestonBundlingInputs &in, bool america
 
 }  // namespace
 
-int MCJainOosterlee_CVA(bool american, double S0, NumFunc_1 *payoff, double T, double K, double r,
-                        double q, double V0, double kappa, double theta, double sigma, double rho,
-                        double R, double lambda, int N, long M1, long M2, int g, int H, int method,
-                        int B, HestonCvaResult *out) {
+namespace {
+
+// One run of MCJainOosterlee_CVA whose generator is seeded seed_offset
+// above its usual seed.
+int cva_run(bool american, double S0, NumFunc_1 *payoff, double T, double K, double r, double q,
+            double V0, double kappa, double theta, double sigma, double rho, double R,
+            double lambda, int N, long M1, long M2, int g, int H, int method, int B,
+            unsigned long seed_offset, HestonCvaResult *out) {
   if (!(T > 0.0)) {
     Fprintf(0, "The maturity must be after the current date\n");
     return UNTREATED_CASE;
   }
   const HestonBundlingInputs in{
       S0, V0, r,  q, kappa, theta,  sigma, rho, T, K, payoff->Compute == Call,
-      N,  M1, M2, g, H,     method, B};
+      N,  M1, M2, g, H,     method, B, seed_offset};
   return quorvel_guard([&] {
     HestonBundler bundler(in);
     if (const int st = bundler.prepare(1, {UNTREATED_CASE, UNTREATED_CASE, UNTREATED_CASE}))
@@ -115,6 +132,63 @@ int MCJainOosterlee_CVA(bool american, double S0, NumFunc_1 *payoff, double T, d
   });
 }
 
+}  // namespace
+
+int MCJainOosterlee_CVA(bool american, double S0, NumFunc_1 *payoff, double T, double K, double r,
+                        double q, double V0, double kappa, double theta, double sigma, double rho,
+                        double R, double lambda, int N, long M1, long M2, int g, int H, int method,
+                        int B, HestonCvaResult *out) {
+  return cva_run(american, S0, payoff, T, K, r, q, V0, kappa, theta, sigma, rho, R, lambda, N, M1,
+                 M2, g, H, method, B, 0, out);
+}
+
+int MCJainOosterlee_CVA_batches(bool american, double S0, NumFunc_1 *payoff, double T, double K,
+                                double r, double q, double V0, double kappa, double theta,
+                                double sigma, double rho, double R, double lambda, int N, long M1,
+                                long M2, int g, int H, int method, int B, int batches,
+                                HestonCvaResult *mean, HestonCvaErrors *error) {
+  const char *name = "MC_JainOosterlee_HestonCVA";
+  // Every run needs paths for each of its bundles.
+  const long least = static_cast<long>(batches) * std::max(B, 1);
+  if (M1 < least)
+    return quorvel_refuse_param(name, "Number Replication Calibration", static_cast<double>(M1),
+                                "it must be at least the number of clusters times 10 (the "
+                                "independent runs that give the standard error)");
+  if (M2 < least)
+    return quorvel_refuse_param(name, "Number Replication", static_cast<double>(M2),
+                                "it must be at least the number of clusters times 10 (the "
+                                "independent runs that give the standard error)");
+  double s[4] = {0, 0, 0, 0}, s2[4] = {0, 0, 0, 0};
+  HestonCvaResult run;
+  for (int b = 0; b < batches; b++) {
+    // The paths shared out, the first runs taking the remainder.
+    const long m1 = M1 / batches + (b < M1 % batches ? 1 : 0);
+    const long m2 = M2 / batches + (b < M2 % batches ? 1 : 0);
+    if (const int st = cva_run(american, S0, payoff, T, K, r, q, V0, kappa, theta, sigma, rho, R,
+                               lambda, N, m1, m2, g, H, method, B,
+                               static_cast<unsigned long>(b), &run))
+      return st;
+    const double v[4] = {run.cva_direct, run.cva_path, run.dva_direct, run.dva_path};
+    for (int k = 0; k < 4; k++) {
+      s[k] += v[k];
+      s2[k] += v[k] * v[k];
+    }
+  }
+  const double n = batches;
+  double m[4], e[4];
+  for (int k = 0; k < 4; k++) {
+    m[k] = s[k] / n;
+    e[k] = batches > 1 ? std::sqrt(std::fmax(s2[k] / n - m[k] * m[k], 0.0) / (n - 1)) : 0.0;
+  }
+  *mean = run;
+  mean->cva_direct = m[0];
+  mean->cva_path = m[1];
+  mean->dva_direct = m[2];
+  mean->dva_path = m[3];
+  *error = {e[0], e[1], e[2], e[3]};
+  return 0;
+}
+
 int CALC_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
@@ -125,16 +199,19 @@ int CALC_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA(void *Opt, void *Mod, Pri
   HestonBundlingInputs s{};
   hes1d_bundling_settings(met, &s);
   HestonCvaResult res;
-  const int st = MCJainOosterlee_CVA(opt[STDR_EXERCISE].Vvalue.V_INT != 0, m.S, payoff, T, K, m.r,
-                                     m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho,
-                                     mod[HES1D_DEFAULT_RECOVERY].Vvalue.V_DOUBLE,
-                                     mod[HES1D_DEFAULT_INTENSITY].Vvalue.V_DOUBLE, s.dates, s.M1,
-                                     s.M2, s.generator, s.order, s.rule, s.clusters, &res);
+  HestonCvaErrors err;
+  const int st = MCJainOosterlee_CVA_batches(
+      opt[STDR_EXERCISE].Vvalue.V_INT != 0, m.S, payoff, T, K, m.r, m.q, m.V0, m.kappa, m.theta,
+      m.sigma, m.rho, mod[HES1D_DEFAULT_RECOVERY].Vvalue.V_DOUBLE,
+      mod[HES1D_DEFAULT_INTENSITY].Vvalue.V_DOUBLE, s.dates, s.M1, s.M2, s.generator, s.order,
+      s.rule, s.clusters, kBatches, &res, &err);
   if (st != 0) return st;
   met->Res[CVA_DIRECT].Vvalue.V_DOUBLE = res.cva_direct;
   met->Res[CVA_PATH].Vvalue.V_DOUBLE = res.cva_path;
   met->Res[DVA_DIRECT].Vvalue.V_DOUBLE = res.dva_direct;
   met->Res[DVA_PATH].Vvalue.V_DOUBLE = res.dva_path;
+  met->Res[CVA_DIRECT_ERROR].Vvalue.V_DOUBLE = err.cva_direct;
+  met->Res[CVA_PATH_ERROR].Vvalue.V_DOUBLE = err.cva_path;
   return 0;
 }
 

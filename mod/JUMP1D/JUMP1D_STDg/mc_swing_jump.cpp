@@ -19,13 +19,26 @@ namespace {
 
 enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, TIME_STEPS, DELTA_INCREMENT, CONFIDENCE, NPAR };
 
+// The price is the mean of kBatches independent runs, each on its share of
+// the paths: the conditional expectations regress every path on every other
+// one, so no closed rule gives the error of one run, and the scatter of the
+// runs does (runs of 1000 paths scatter by about 3% of the price). The cost
+// of a run grows as the square of its paths: five runs of 500 paths cost
+// what one run of 1000 did.
+constexpr int kBatches = 5;
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 1000),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 2500),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 20),
                   quorvel_real_var("Delta Increment  Rel (Digit)", QUORVEL_NONNEGTYPE, 0.01),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 static_assert(kParams.n == NPAR);
+
+// "Price" and its standard error.
+enum Result { SWING_PRICE = 0, SWING_ERROR_PRICE, SWING_NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
+static_assert(kResults.n == SWING_NRES);
 
 // Largest number of paths: each conditional expectation visits every path
 // for every path, so the cost grows as the square of this count.
@@ -222,12 +235,14 @@ int CALC_JUMP1D_STDg_MC_Mnif(void *Opt, void *Mod, PricingMethod *met) {
   const long Np = met->Par[N_ITERATIONS].Vvalue.V_LONG;
   const int n = met->Par[TIME_STEPS].Vvalue.V_INT;
   const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  if (!(M.sigma > 0.0) || !(M.S0 > 0.0) || !(M.T > 0.0) || !(M.lambda >= 0.0) || n < 2 || Np < 2 ||
+  if (!(M.sigma > 0.0) || !(M.S0 > 0.0) || !(M.T > 0.0) || !(M.lambda >= 0.0) || n < 2 ||
+      Np < 2 * kBatches ||
       Np > kMaxPaths || !(refr >= 0.0) || !std::isfinite(M.g)) {
     Fprintf(2,
-            "The simulation needs a positive volatility, spot and time to maturity, 2 to %ld "
-            "paths and at least 2 time steps\n",
-            kMaxPaths);
+            "The simulation needs a positive volatility, spot and time to maturity, %d to %ld "
+            "paths (\"N iterations\", shared among %d independent runs) and at least 2 time "
+            "steps\n",
+            2 * kBatches, kMaxPaths, kBatches);
     return UNTREATED_CASE;
   }
   if (const int err = kova_rand_init(gen, 1, Np)) return err;
@@ -237,10 +252,23 @@ int CALC_JUMP1D_STDg_MC_Mnif(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(2, "This method needs a pseudo-random generator\n");
     return UNTREATED_CASE;
   }
-  return quorvel_guard(
-      [&] { return price(M, m, refr, Np, n, gen, &met->Res[RES_PRICE].Vvalue.V_DOUBLE); });
+  double sum = 0.0, sum2 = 0.0;
+  for (int b = 0; b < kBatches; b++) {
+    // The runs draw on from the one stream; the first take the remainder.
+    const long share = Np / kBatches + (b < Np % kBatches ? 1 : 0);
+    double v = 0.0;
+    if (const int st = quorvel_guard([&] { return price(M, m, refr, share, n, gen, &v); }))
+      return st;
+    sum += v;
+    sum2 += v * v;
+  }
+  const double mean = sum / kBatches;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = mean;
+  met->Res[SWING_ERROR_PRICE].Vvalue.V_DOUBLE =
+      std::sqrt(std::max(sum2 / kBatches - mean * mean, 0.0) / (kBatches - 1));
+  return 0;
 }
 
 PricingMethod JUMP1D_STDg_MC_Mnif = quorvel_method(
-    "MC_Swing_Jump", kParams, CALC_JUMP1D_STDg_MC_Mnif, quorvel_list({quorvel_result("Price")}),
+    "MC_Swing_Jump", kParams, CALC_JUMP1D_STDg_MC_Mnif, kResults,
     jump1d_stdg_swing_only, CHK_mc, quorvel_method_init<kParams>);

@@ -765,4 +765,48 @@ TEST_F(BsndTest, CvaOfAEuropeanBasketIsTheDiscountedMeanPayoffTimesTheDefaultPro
   EXPECT_EQ(res(met, "DVA Direct Estimator"), 0.0);
 }
 
+// The counterparty adjustment of the basket put through the record: the
+// reported errors (batches of independent runs) against the scatter of the
+// adjustments over six independent generators; too few calibration paths
+// for the runs are refused, naming the parameter.
+TEST_F(BsndTest, CvaErrorMatchesTheScatterOverGenerators) {
+  BSND_DEFAULT_model.init = 0;
+  BSND_DEFAULT_Init(&BSND_DEFAULT_model);
+  Option &o = STDNDr_CVA_PutBasketAmer_nd;
+  o.init = 0;
+  o.Init(&o, &BSND_DEFAULT_model);
+  PricingMethod &m = BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA;
+  m.init = 0;
+  m.Init(&m, &o);
+  set_pars(m, {{"Number Replication Calibration", 3000}, {"Number Replication", 3000}});
+  std::vector<double> direct, path;
+  double err_direct = 0, err_path = 0;
+  for (int g = 0; g < 6; g++) {
+    set_pars(m, {{"Random Generator", g}});
+    ASSERT_EQ(m.Compute(o.OptionParams, BSND_DEFAULT_model.ModelParams, &m), 0) << g;
+    direct.push_back(res_value<double>(m, "CVA Direct Estimator"));
+    path.push_back(res_value<double>(m, "CVA Path Estimator"));
+    ASSERT_GT(res_value<double>(m, "Error Price"), 0.0);
+    ASSERT_GT(res_value<double>(m, "Error CVA Path Estimator"), 0.0);
+    err_direct += res_value<double>(m, "Error Price") / 6;
+    err_path += res_value<double>(m, "Error CVA Path Estimator") / 6;
+  }
+  auto sd = [](const std::vector<double> &x) {
+    double mean = 0, m2 = 0;
+    for (double v : x) mean += v / x.size();
+    for (double v : x) m2 += (v - mean) * (v - mean) / (x.size() - 1);
+    return std::sqrt(m2);
+  };
+  EXPECT_GT(sd(direct), 0.35 * err_direct);
+  EXPECT_LT(sd(direct), 2.2 * err_direct);
+  EXPECT_GT(sd(path), 0.35 * err_path);
+  EXPECT_LT(sd(path), 2.2 * err_path);
+
+  set_pars(m, {{"Random Generator", 0}, {"Number Replication Calibration", 7}});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(m.Compute(o.OptionParams, BSND_DEFAULT_model.ModelParams, &m), COMPUTATION_FAILED);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("\"Number Replication Calibration\" is 7"),
+            std::string::npos);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -463,6 +464,33 @@ TEST(BsndAmericanMc, PrimalDualPriceIsAnUpperBound) {
   }
   EXPECT_GE(mean, bermudan);
   EXPECT_LE(mean, 1.07 * bermudan);
+}
+
+// The noise of the nested estimates of the policy's value enters the
+// martingale at every date and the bound takes the largest excess over the
+// dates, so it pushes the bound up, more as dates are added. With the
+// control variate of the nested means (the assets' stopped discounted mean)
+// the bound of the put on the minimum on 20 dates lies 4% above its
+// Bermudan value (6.1% without it, on the same draws).
+TEST(BsndAmericanMc, PrimalDualBoundStaysNearTheBermudanOnMoreDates) {
+  const BsndInputs m = model(2, 100.0, 0.2, 0.0, 5.0);
+  Payoff put(PutMin_nd, 100.0);
+  const double bermudan = bermudan_put_min_two(100.0, 100.0, 0.2, m.r, 1.0, 19);
+  BsndAbSettings s;
+  s.primal = 8000;
+  s.dates = 20;
+  s.dual = 150;
+  s.dual_internal = 40;
+  double mean = 0.0;
+  for (int g = 0; g < 2; g++) {
+    s.generator = g;
+    BsndAbResult r;
+    ASSERT_EQ(bsnd_andersen_broadie(m, put.option(1.0), s, &r), 0);
+    mean += r.price / 2.0;
+  }
+  std::printf("bound %.4f, Bermudan %.4f\n", mean, bermudan);
+  EXPECT_GT(mean, 0.99 * bermudan);
+  EXPECT_LT(mean, 1.05 * bermudan);
 }
 
 TEST(BsndAmericanMc, PrimalDualBoundsAndGrouping) {

@@ -250,6 +250,57 @@ TEST(Hes1dDefaultCva, MethodRecordPricesTheFourOptions) {
     ASSERT_EQ(m.Compute((*o)->OptionParams, mod.ModelParams, &m), 0) << name;
     for (const char *r : cva) EXPECT_GT(res_value<double>(m, r), 0.0) << name << " " << r;
     for (const char *r : dva) EXPECT_EQ(res_value<double>(m, r), 0.0) << name << " " << r;
+    EXPECT_GT(res_value<double>(m, "Error Price"), 0.0) << name;
+    EXPECT_GT(res_value<double>(m, "Error CVA Path Estimator"), 0.0) << name;
+  }
+}
+
+// The reported errors of the batched adjustments against their scatter over
+// independent generators: the American put, whose policy is regressed on the
+// paths, on six generators; the spread of the six means and the mean
+// reported error agree within what six draws allow. Too few calibration
+// paths for the runs are refused.
+TEST(Hes1dDefaultCvaBatches, ErrorMatchesTheScatterOverGenerators) {
+  Inputs s;
+  s.M1 = s.M2 = 3000;
+  NumFunc_1 f = payoff(false, 100.0);
+  std::vector<double> direct, path;
+  double err_direct = 0, err_path = 0;
+  for (int g = 0; g < 6; g++) {
+    HestonCvaResult mean;
+    HestonCvaErrors error;
+    ASSERT_EQ(MCJainOosterlee_CVA_batches(true, s.S0, &f, s.T, 100.0, s.r, s.q, s.V0, s.kappa,
+                                          s.theta, s.sigma, s.rho, s.R, s.lambda, s.N, s.M1, s.M2,
+                                          g, s.H, s.method, s.B, 10, &mean, &error),
+              0);
+    ASSERT_GT(error.cva_direct, 0.0);
+    ASSERT_GT(error.cva_path, 0.0);
+    direct.push_back(mean.cva_direct);
+    path.push_back(mean.cva_path);
+    err_direct += error.cva_direct / 6;
+    err_path += error.cva_path / 6;
+  }
+  auto sd = [](const std::vector<double> &x) {
+    double m = 0, m2 = 0;
+    for (double v : x) m += v / x.size();
+    for (double v : x) m2 += (v - m) * (v - m) / (x.size() - 1);
+    return std::sqrt(m2);
+  };
+  EXPECT_GT(sd(direct), 0.35 * err_direct);
+  EXPECT_LT(sd(direct), 2.2 * err_direct);
+  EXPECT_GT(sd(path), 0.35 * err_path);
+  EXPECT_LT(sd(path), 2.2 * err_path);
+
+  HestonCvaResult mean;
+  HestonCvaErrors error;
+  for (long M1 : {1L, 7L, 79L}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(MCJainOosterlee_CVA_batches(true, s.S0, &f, s.T, 100.0, s.r, s.q, s.V0, s.kappa,
+                                          s.theta, s.sigma, s.rho, s.R, s.lambda, s.N, M1, s.M2, 0,
+                                          s.H, s.method, s.B, 10, &mean, &error),
+              COMPUTATION_FAILED);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Number Replication Calibration"),
+              std::string::npos);
   }
 }
 

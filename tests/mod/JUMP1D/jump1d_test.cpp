@@ -130,12 +130,13 @@ namespace {
 
 class Jump1dMc : public Jump1d {
  protected:
-  // Paths, time steps and generator as given; defaults restored.
+  // Paths of each of the method's five runs, time steps and generator as
+  // given; defaults restored.
   static double mc(long paths, int steps, int gen = 0) {
     PricingMethod &met = JUMP1D_STDg_MC_Mnif;
     met.init = 0;
     met.Init(&met, &STDg_Swing);
-    par_value<long>(met, "N iterations") = paths;
+    par_value<long>(met, "N iterations") = 5 * paths;
     par_value<int>(met, "RandomGenerator") = gen;
     par_value<int>(met, "TimeStepNumber") = steps;
     met.Res[RES_PRICE].Vvalue.V_DOUBLE = -777;
@@ -178,12 +179,13 @@ TEST_F(Jump1dMc, EdgeCases) {
   EXPECT_GE(mc(200, 6), 40.0);
   model("Spot") = 100.0;
   // A refraction beyond maturity leaves one right: as the single right on
-  // the same paths, up to the control variate's different weight (j P).
+  // the same paths, up to the control variate's different weight (j P),
+  // which moves each of the five runs by a few tenths.
   swing()[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE = 3.0;
   const double late = mc(200, 6);
   swing()[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE = 0.1;
   swing()[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 1;
-  EXPECT_NEAR(late, mc(200, 6), 0.15);
+  EXPECT_NEAR(late, mc(200, 6), 0.25);
   // A refraction shorter than one step still prices (one step apart).
   swing()[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 2;
   swing()[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE = 0.001;
@@ -199,6 +201,43 @@ TEST_F(Jump1dMc, EdgeCases) {
   JUMP1D_STDg_MC_Mnif.Init(&JUMP1D_STDg_MC_Mnif, &STDg_Swing);
   EXPECT_EQ(JUMP1D_STDg_MC_Mnif.Compute(swing(), JUMP1D_model.ModelParams, &JUMP1D_STDg_MC_Mnif),
             UNTREATED_CASE);
+}
+
+}  // namespace
+
+namespace {
+
+// The reported error (the scatter of the independent runs the price
+// averages) against the scatter of the price over six generators; fewer
+// paths than two a run are refused.
+TEST_F(Jump1d, SwingMonteCarloErrorMatchesTheScatterOverGenerators) {
+  PricingMethod &met = JUMP1D_STDg_MC_Mnif;
+  std::vector<double> prices;
+  double error = 0.0;
+  for (int g = 0; g < 6; g++) {
+    met.init = 0;
+    met.Init(&met, &STDg_Swing);
+    set_pars(met, {{"N iterations", 300}, {"TimeStepNumber", 8}, {"RandomGenerator", g}});
+    ASSERT_EQ(met.Compute(swing(), JUMP1D_model.ModelParams, &met), 0) << g;
+    prices.push_back(res_value<double>(met, "Price"));
+    ASSERT_GT(res_value<double>(met, "Error Price"), 0.0);
+    error += res_value<double>(met, "Error Price") / 6;
+  }
+  double mean = 0, var = 0;
+  for (double p : prices) mean += p / 6;
+  for (double p : prices) var += (p - mean) * (p - mean) / 5;
+  EXPECT_GT(std::sqrt(var), 0.35 * error);
+  EXPECT_LT(std::sqrt(var), 2.2 * error);
+  met.init = 0;
+  met.Init(&met, &STDg_Swing);
+  set_pars(met, {{"N iterations", 9}});
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(met.Compute(swing(), JUMP1D_model.ModelParams, &met), UNTREATED_CASE);
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  met.init = 0;
+  met.Init(&met, &STDg_Swing);
 }
 
 }  // namespace

@@ -175,6 +175,25 @@ TEST_F(Merhes1dAmerMc, CallSpreadRisesWithTheDatesTowardTheAmericanValue) {
   }
 }
 
+// On the Longstaff-Schwartz method's default dates (its paths reduced) the
+// call spread, whose cap the paths cross between dates, lies within 2% of
+// the American value, the band widened by the reduced sample's error.
+TEST_F(Merhes1dAmerMc, CallSpreadWithinTwoPercentOnTheDefaultDates) {
+  set_model(kDefaults);
+  const double american = 6.4585;
+  Option *opt = &STD_CallSpreadAmer;
+  VAR *pay = opt->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par;
+  pay[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 100;
+  pay[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE = 110;
+  maturity(opt) = 1.0;
+  PricingMethod &ls = MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates;
+  par_value<long>(ls, "N Simulations") = 10000;
+  const Run r = run(ls, opt);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_GT(r.price(), 0.98 * american - 2 * r.err());
+  EXPECT_LT(r.price(), american + 3 * r.err());
+}
+
 // At the primal-dual method's default exercise dates (its path counts
 // reduced) the Bermudan right is close to the American one: on 10 dates the
 // jumps' early-exercise premium left the put 3% below the tree.

@@ -72,7 +72,7 @@ TEST_F(AmerMcTest, DefaultsAndRecords) {
   EXPECT_EQ(par_value<double>(m, "Delta Increment Rel"), 0.01);
   EXPECT_EQ(par_value<int>(m, "Basis"), 3);
   EXPECT_STREQ(par_of(m, "Basis").Venum->label, "Basis1d");
-  EXPECT_EQ(par_value<int>(m, "Dimension Approximation"), 4);
+  EXPECT_EQ(par_value<int>(m, "Dimension Approximation"), 5);
   EXPECT_EQ(par_value<int>(m, kExerciseDates), 600);
   PricingMethod &t = BS1D_STD_MC_TsitsiklisVanRoy;
   EXPECT_STREQ(t.Name, "MC_TsitsiklisVanRoy");
@@ -98,6 +98,26 @@ TEST_F(AmerMcTest, LongstaffSchwartzPutNearFineTree) {
       EXPECT_NEAR(r.price, ref, 0.02 * ref + 0.05) << "K=" << K << " basis " << basis;
       EXPECT_TRUE(std::isfinite(r.delta));
     }
+  }
+}
+
+// The put's payoff is a straight line in the spot where it is in the money,
+// so the payoff member of the default basis adds nothing to 1 and the spot:
+// the default dimension must still leave a cubic in the spot, or the
+// exercise rule comes from a quadratic fit and the price falls well below
+// the cubic's. On the same draws the two policies are then the same.
+TEST_F(AmerMcTest, DefaultBasisFitsThePutAsWellAsACubic) {
+  PricingMethod &m = BS1D_STD_MC_LongstaffSchwartz;
+  const int basis = par_value<int>(m, "Basis"), D = par_value<int>(m, "Dimension Approximation");
+  for (double K : {100.0, 110.0}) {
+    strike(&STD_PutAmer) = K;
+    ls(20000, 0, basis, D, 50);
+    const Run def = run(m, &STD_PutAmer);
+    ls(20000, 0, 1, 4, 50);
+    const Run cubic = run(m, &STD_PutAmer);
+    ASSERT_EQ(def.status, 0);
+    ASSERT_EQ(cubic.status, 0);
+    EXPECT_GT(def.price, cubic.price - 0.002) << "K=" << K << ": the default basis fits worse";
   }
 }
 
