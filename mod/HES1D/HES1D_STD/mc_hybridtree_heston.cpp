@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
+#include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
@@ -42,7 +43,13 @@ int MCHybridTree_Heston(NumFunc_1 *payoff, int n, long M, int generator, double 
     int k = 0;
     for (int s = 0; s < n; s++) {
       const double v = tree.var(s, k);
-      const double Z = kova_rand_normal(generator);
+      // Two uniforms a step, the Gaussian by inversion. Box-Muller's spare
+      // normal would make the draws repeat with a period of four uniforms
+      // every two steps, and the lagged subtractive generator (key 0) ties
+      // each draw to the draws 24 and 55 places back: in that rhythm the
+      // tree's moves become dependent on earlier spot shocks, and the price
+      // drifts away from the model's value as the steps grow.
+      const double Z = kova_inv_cdfnor(kova_rand_uni(generator));
       const double U = kova_rand_uni(generator);
       k = U < tree.p_up(s, k) ? tree.k_up(s, k) : tree.k_down(s, k);
       const double v1 = tree.var(s + 1, k);

@@ -7,6 +7,15 @@
 // log-price given the variance path). The cost is quadratic in the number of
 // paths per date.
 //
+// The weights alone condition on the log-price only, and the put's
+// continuation value depends on the variance as much: their policy tends to
+// the best one in the log-price alone, below the Bermudan value, as the
+// paths grow. Each weight is therefore localised in the current variance by
+// a Gaussian kernel whose bandwidth shrinks with the paths (1.06 times the
+// variance's spread over the paths times M^(-1/5)), and a path's own weight
+// is left out, so that no path's continuation is estimated from its own
+// future.
+//
 // Grid: N + 1 dates t_k = k T/N; the exercise dates are t_1 .. t_N.
 #include <cmath>
 #include <vector>
@@ -100,7 +109,7 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceError *out) {
 
   NumFunc_1 *p = in.payoff;
   std::vector<double> TP(Mi), TPE(Mi), TR(Mi), Dpath(Mi), Npath(Mi);
-  std::vector<double> Ej(Mi), Aj(Mi), Sj(Mi), Cj(Mi);
+  std::vector<double> Ej(Mi), Aj(Mi), Sj(Mi), Cj(Mi), Vk(Mi);
   for (int j = 0; j < Mi; j++) TPE[j] = hes1d_am_payoff(p, S0 * std::exp(X[idx(N, j)]));
   TR = TPE;
   const double disc = std::exp(-in.r * dt);
@@ -120,12 +129,24 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceError *out) {
       Sj[j] = std::sqrt(b) / den;
       Cj[j] = std::sqrt(b) * inv_sqrt_2pi / den;
     }
+    // The variance kernel's bandwidth at this date.
+    double sv = 0.0, sv2 = 0.0;
+    for (int j = 0; j < Mi; j++) {
+      Vk[j] = kova_mat_get(V.get(), k, j);
+      sv += Vk[j];
+      sv2 += Vk[j] * Vk[j];
+    }
+    const double spread = std::sqrt(std::fmax(0.0, sv2 / M - (sv / M) * (sv / M)));
+    const double bw = 1.06 * spread * std::pow(static_cast<double>(M), -0.2);
+    const double inv_2bw2 = bw > 0.0 ? 1.0 / (2.0 * bw * bw) : 0.0;
     for (int i = 0; i < Mi; i++) {
       const double x = X[idx(k, i)];
       double sN = 0.0, sD = 0.0, sNN = 0.0, sDD = 0.0, sND = 0.0;
       for (int j = 0; j < Mi; j++) {
         const double z = Sj[j] * (Aj[j] - x);
-        const double d = Ej[j] * Cj[j] * std::exp(-z * z / 2.0);
+        const double dv = Vk[j] - Vk[i];
+        const double d =
+            j == i ? 0.0 : Ej[j] * Cj[j] * std::exp(-z * z / 2.0 - dv * dv * inv_2bw2);
         const double nv = d * TR[j];
         Dpath[j] = d;
         Npath[j] = nv;
@@ -134,6 +155,12 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceError *out) {
         sNN += nv * nv;
         sDD += d * d;
         sND += nv * d;
+      }
+      // No other path near this one: it continues (its continuation is then
+      // its own cash flow, the one case where it sees its future).
+      if (!(sD > 0.0)) {
+        TP[i] = TR[i];
+        continue;
       }
       const double mN = sN / M, mD = sD / M;
       const double vN = sNN / M - mN * mN, vD = sDD / M - mD * mD, cov = sND / M - mN * mD;
@@ -150,7 +177,8 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceError *out) {
         const long K = bM > 0.0 ? static_cast<long>(std::ceil(bM)) : 0;
         double part = 0.0;
         for (long j = 0; j < K && j < M; j++) part += Dpath[j];
-        TP[i] = beta * sN / part;
+        // The first K paths may all lie away from this one.
+        TP[i] = part > 0.0 ? beta * sN / part : sN / sD;
       }
     }
     for (int j = 0; j < Mi; j++) TR[j] = TP[j] * disc > TPE[j] ? TR[j] * disc : TPE[j];

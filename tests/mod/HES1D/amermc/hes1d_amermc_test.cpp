@@ -188,6 +188,24 @@ TEST_F(Hes1dAmerMc, AmericanPutMethodsAgreeAndBeatTheEuropeanPrice) {
   EXPECT_LT(err, 0.5);
 }
 
+// The kernel method's continuation values must condition on the variance
+// too: with rho = 0 the log-price says nothing about the variance, and a
+// policy in the log-price alone prices this Bermudan put (10 dates, a
+// volatility of variance of 0.9) 13% low, 3.46 against 3.962 on 2000 paths.
+// The reference is the hybrid tree's grid with the exercise on the ten dates
+// only (tools/references/hes1d_bermudan_put.cpp: 3.9657 at 100 tree steps,
+// 3.9622 at 200).
+TEST_F(Hes1dAmerMc, KernelMethodReachesTheBermudanValueWhenTheVarianceMatters) {
+  set_model({100.0, r(), 0.0, 0.04, 1.0, 0.04, 0.9, 0.0});
+  set_amer(100.0, 1.0);
+  PricingMethod &m = HES1D_STD_MC_MALLIAVIN_HESTON;
+  set_par(m, "N Simulations", 2000);
+  set_par(m, "N Exercise Dates", 10);
+  ASSERT_EQ(run(m, &STD_PutAmer).status, 0);
+  const double se = res(m, "Error") / 1.96;
+  EXPECT_NEAR(res(m, "Price"), 3.962, 3.0 * se);
+}
+
 // The Andersen-like initial policy exercises where the payoff reaches the
 // European price of the same payoff over every remaining horizon. For the
 // call spread that is the difference of two calls (the expansion alone

@@ -133,6 +133,23 @@ TEST_F(Hes1dTree, HybridSimulationMatchesTheClosedForm) {
   }
 }
 
+// The simulation must converge to the model's value as its steps grow: at
+// 200 steps of the default generator the put of the defaults (0.5675) once
+// came out 7.8% high, the tree's moves tied to earlier spot shocks by the
+// rhythm of the draws.
+TEST_F(Hes1dTree, HybridSimulationConvergesWithTheSteps) {
+  set_model({100, std::log(1.1), 0.0, 0.01, 2.0, 0.01, 0.2, 0.5});
+  set_option(100, 1.0);
+  const double ref = cf(&STD_PutEuro);
+  PricingMethod &m = HES1D_STD_MC_HybridTree_Heston;
+  set_par(m, "N steps time", 200);
+  set_par(m, "N Iterations", 60000);
+  const Run r = run(m, &STD_PutEuro);
+  ASSERT_EQ(r.status, 0);
+  const double se = (res_value<double>(m, "Sup Price") - r.price) / 1.959963984540054;
+  EXPECT_NEAR(r.price, ref, 3.0 * se);
+}
+
 // American options on the hybrid grid: at least the European value and the
 // exercise value, converging as the steps grow, and an American call without
 // dividends worth the European one.
