@@ -271,7 +271,7 @@ int chain_march(const WhVarianceChainInputs &in, const ChainProblem &pb, KovaVec
   for (long j = 0; j < n; ++j) growth = std::max(growth, rate[j] - lam[j] - in.killing->array[j]);
   long steps = in.steps;
   if (growth * in.maturity / (steps + 1) > 1.0 - kMinStepKilling) {
-    const double least = std::ceil(growth * in.maturity / (1.0 - kMinStepKilling));
+    const double least = std::ceil(growth * in.maturity / (1.0 - kMinStepKilling)) - 1.0;
     if (!(least <= 1e8)) {
       Fprintf(0,
               "\"TimeStepNumber\": no count resolves this volatility chain (its damped values "

@@ -197,8 +197,8 @@ int CALC_HES1D_LIM_FD_HYBRIDTREE_BarrierHeston(void *Opt, void *Mod, PricingMeth
     return 0;
   }
   // The grid reaches from the barrier past the spot by the width.
-  const double length = std::fabs(std::log(in.L / in.m.S)) +
-                        hes1d_lim_hybrid_width(in.m.S, in.m.T, in.m.r, in.m.q);
+  const double length =
+      std::fabs(std::log(in.L / in.m.S)) + hes1d_lim_hybrid_width(in.m.S, in.m.T, in.m.r, in.m.q);
   if (const int err = hes1d_hybrid_sizes_check({.method = "FD_BRIANICARAMELLINOZANETTE",
                                                 .time_param = "N steps time",
                                                 .space_param = "N steps space",

@@ -18,8 +18,8 @@ constexpr double kMostWork = 6e9;
 
 int hes1d_hybrid_sizes_check(const Hes1dHybridSizes &in) {
   const double x = in.kappa * in.T;
-  const double Vm = std::fabs(x) < 1e-8 ? in.V0
-                                        : in.theta + (in.V0 - in.theta) * -std::expm1(-x) / x;
+  const double Vm =
+      std::fabs(x) < 1e-8 ? in.V0 : in.theta + (in.V0 - in.theta) * -std::expm1(-x) / x;
   const double c2 = hes1d_cosine_c2(in.T, in.V0, in.kappa, in.theta, in.sigma, in.rho);
   const double sd = std::sqrt(std::fabs(c2));
   char why[240];
@@ -58,12 +58,11 @@ int hes1d_hybrid_sizes_check(const Hes1dHybridSizes &in) {
                 "about a minute)",
                 in.per_sd, sd, in.length, n_at);
   if (const int err = quorvel_count_range_check(in.method, in.space_param, in.N,
-                                   static_cast<long long>(N_least),
-                                   static_cast<long long>(N_most), why))
+                                                static_cast<long long>(N_least),
+                                                static_cast<long long>(N_most), why))
     return err;
   return time_check(in.N);
 }
-
 
 void hes1d_hybrid_tree(int n, double T, double V0, double kappa, double theta, double sigma,
                        Hes1dHybridTree *tree) {

@@ -186,8 +186,7 @@ constexpr double kMostStepNodes = 1.2e8;
 int hout_size_check(long long N, long long NS, long long NV, long long Nr, double K, double T,
                     double V0, double kappa_V, double theta_V, double kappa_r, double sigma_r) {
   const double x = kappa_V * T;
-  const double mean_V =
-      std::fabs(x) < 1e-8 ? V0 : theta_V + (V0 - theta_V) * -std::expm1(-x) / x;
+  const double mean_V = std::fabs(x) < 1e-8 ? V0 : theta_V + (V0 - theta_V) * -std::expm1(-x) / x;
   const double y = kappa_r * T;
   // Variance of the integrated rate: sigma_r^2 (2 y - 3 + 4 e^-y - e^-2y)/(2 kappa_r^3).
   const double var_r = y < 1e-4 ? sigma_r * sigma_r * T * T * T / 3.0
@@ -213,15 +212,16 @@ int hout_size_check(long long N, long long NS, long long NV, long long Nr, doubl
     const double S1 = std::min(K * std::exp(sd), 5.0 * K);
     const double slope = std::sqrt(c * c + (S1 - K) * (S1 - K));
     const double NS_least = std::ceil(slope * span / (0.8 * S1 * sd));
-    std::snprintf(why, sizeof why,
-                  "(the spot grid's step at one standard deviation %g of the log-price above "
-                  "the strike at most 0.8 of it; the %lld steps on all nodes within about a minute)",
-                  sd, N);
-    const long long NS_most = static_cast<long long>(std::min(
-        1e6, kMostStepNodes / (std::max(N, 1LL) * (NV + 1.0) * (Nr + 1.0)) - 1.0));
-    if (const int err = quorvel_count_range_check(
-            "FD_Hout", "SpaceStepNumber S", NS, std::max(2LL, static_cast<long long>(NS_least)),
-            NS_most, why))
+    std::snprintf(
+        why, sizeof why,
+        "(the spot grid's step at one standard deviation %g of the log-price above "
+        "the strike at most 0.8 of it; the %lld steps on all nodes within about a minute)",
+        sd, N);
+    const long long NS_most = static_cast<long long>(
+        std::min(1e6, kMostStepNodes / (std::max(N, 1LL) * (NV + 1.0) * (Nr + 1.0)) - 1.0));
+    if (const int err = quorvel_count_range_check("FD_Hout", "SpaceStepNumber S", NS,
+                                                  std::max(2LL, static_cast<long long>(NS_least)),
+                                                  NS_most, why))
       return err;
     const double dt_most =
         std::min({0.01 / std::max(mean_V, 1e-300), kappa_V > 0.0 ? 0.2 / kappa_V : HUGE_VAL,
@@ -233,9 +233,9 @@ int hout_size_check(long long N, long long NS, long long NV, long long Nr, doubl
                   "mean-reversion times; the steps times the %g nodes within about a minute)",
                   nodes);
     const long long N_most = static_cast<long long>(std::min(1e9, kMostStepNodes / nodes));
-    if (const int err = quorvel_count_range_check(
-            "FD_Hout", "N steps time", N,
-            static_cast<long long>(std::min(N_least, 1e18)), N_most, why))
+    if (const int err =
+            quorvel_count_range_check("FD_Hout", "N steps time", N,
+                                      static_cast<long long>(std::min(N_least, 1e18)), N_most, why))
       return err;
   }
   return 0;

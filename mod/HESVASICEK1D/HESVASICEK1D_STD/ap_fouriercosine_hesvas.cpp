@@ -119,9 +119,9 @@ int AP_FourierCosine_HesVas(int is_call, NumFunc_1 *payoff, int N, double *price
   // each term costs one evaluation of phi, which bounds the count.
   const long long least = cosine_least_terms(
       lo, hi, [&](double u) { return std::abs(chf(u, m, E)); }, kMostTerms);
-  if (const int err = cosine_terms_check("AP_FOURIERCOSINE_HESVAS",
-                                         "Number of integration steps (power of 2)", N, least,
-                                         kMostTerms))
+  if (const int err =
+          cosine_terms_check("AP_FOURIERCOSINE_HESVAS", "Number of integration steps (power of 2)",
+                             N, least, kMostTerms))
     return err;
 
   // chi_k(c, d) and psi_k(c, d) on [lo, hi].
