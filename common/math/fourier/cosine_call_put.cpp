@@ -50,8 +50,12 @@ long long cosine_least_terms(double lo, double hi, const std::function<double(do
                              long long most) {
   const double width = hi - lo, at0 = modulus(0.0);
   if (!(width > 0.0) || !(at0 > 0.0) || !std::isfinite(at0)) return most;
-  for (long long N = 2; N < most; N *= 2)
-    if (modulus(static_cast<double>(N) * M_PI / width) <= 1e-4 * at0) return N;
+  for (long long N = 2; N < most; N *= 2) {
+    const double at = modulus(static_cast<double>(N) * M_PI / width);
+    // A transform that no longer decays (an approximation past its
+    // frequencies) is resolved as far as it can be here.
+    if (at <= 1e-2 * at0 || !(at <= at0)) return N;
+  }
   return most;
 }
 

@@ -21,10 +21,12 @@ void cosine_call_put(bool call, int N, double K, double S, double lo, double hi,
 
 // The least count of cosine terms that resolves the law on the range
 // [lo, hi]: the first power of two N from 2 at whose frequency N pi/(hi - lo)
-// the characteristic function's modulus has fallen below 1e-4 of its value
-// at 0 (the terms left out then weigh less than that, against the
-// constant term), so the count follows the width of the law and the decay
-// of its transform, not a fixed number. most when no count up to it
+// the characteristic function's modulus has fallen below 1e-2 of its value
+// at 0 (the terms left out then weigh less than that against the constant
+// term, and decay fast beyond), so the count follows the width of the law
+// and the decay of its transform, not a fixed number. A transform whose modulus climbs
+// above its value at 0 before that (an approximation past the frequencies
+// it holds at) gives the count where it does. most when no count up to it
 // resolves the law.
 long long cosine_least_terms(double lo, double hi, const std::function<double(double)> &modulus,
                              long long most);
