@@ -26,8 +26,8 @@ namespace {
 constexpr double kMinStepKilling = 0.5;
 
 // The most work (steps times states times points times log2 of points,
-// over the three levels) that prices within about a minute: 6 e8 takes
-// about a second.
+// over the three levels) that prices within about a minute: the defaults'
+// 3.7e8 (100 steps, 60 states, 1024 points) take about a second.
 constexpr double kMostWork = 2e10;
 
 void fill(KovaVect *v, long n, double x) {
