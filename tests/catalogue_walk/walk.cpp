@@ -100,6 +100,10 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
       {"TEMPEREDSTABLE1D", "AP_ITKIN", "m Number of Space Points 100"},
       {"TEMPEREDSTABLE1D", "FD_KLZ", "m SpaceStep 0.02"},
       {"TEMPEREDSTABLE1D", "FD_KLZ_EPUT", "m SpaceStep 0.02"},
+      // The Heston hybrid scheme's log-price grid must resolve the
+      // log-price's law: a sixth (a twelfth by a barrier) of its standard
+      // deviation, 0.099 at the defaults, on a grid of length about 3.7.
+      {"HES1D", "FD_BRIANICARAMELLINOZANETTE", "m N steps space 240"},
       // The two-level sample sizes grow as eps^(2Y - 4): millions at the
       // default eps.
       {"CGMY1D", "MC_TwoLevel", "m Eps (jumps smaller than eps are truncated) 0.05"},

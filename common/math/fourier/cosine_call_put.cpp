@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/error_msg.h"
+
 namespace {
 
 // Integrals over [c, d] of e^y cos(w (y - lo)) (chi) and cos(w (y - lo))
@@ -42,4 +44,28 @@ void cosine_call_put(bool call, int N, double K, double S, double lo, double hi,
   }
   *price = F * sum;
   *delta = F * dsum / S;
+}
+
+long long cosine_least_terms(double lo, double hi, const std::function<double(double)> &modulus,
+                             long long most) {
+  const double width = hi - lo, at0 = modulus(0.0);
+  if (!(width > 0.0) || !(at0 > 0.0) || !std::isfinite(at0)) return most;
+  for (long long N = 2; N < most; N *= 2) {
+    const double at = modulus(static_cast<double>(N) * M_PI / width);
+    // A transform that no longer decays (an approximation past its
+    // frequencies) is resolved as far as it can be here.
+    if (at <= 1e-2 * at0 || !(at <= at0)) return N;
+  }
+  return most;
+}
+
+int cosine_terms_check(const char *method, const char *param, long long N, long long least,
+                       long long most) {
+  if (N >= least && N <= most && (N & (N - 1)) == 0) return 0;
+  Fprintf(0,
+          "%s: \"%s\" is %lld; it takes the powers of 2 from %lld to %lld (the least that "
+          "resolves the law of the log-price at these inputs, the most that prices within "
+          "about a minute)\n",
+          method, param, N, least, most);
+  return COMPUTATION_FAILED;
 }

@@ -19,4 +19,22 @@ void cosine_call_put(bool call, int N, double K, double S, double lo, double hi,
                      const std::function<std::complex<double>(double)> &phi, double *price,
                      double *delta);
 
+// The least count of cosine terms that resolves the law on the range
+// [lo, hi]: the first power of two N from 2 at whose frequency N pi/(hi - lo)
+// the characteristic function's modulus has fallen below 1e-2 of its value
+// at 0 (the terms left out then weigh less than that against the constant
+// term, and decay fast beyond), so the count follows the width of the law
+// and the decay of its transform, not a fixed number. A transform whose modulus climbs
+// above its value at 0 before that (an approximation past the frequencies
+// it holds at) gives the count where it does. most when no count up to it
+// resolves the law.
+long long cosine_least_terms(double lo, double hi, const std::function<double(double)> &modulus,
+                             long long most);
+
+// 0 when N is a power of two from least to most; otherwise a line naming the
+// method, the parameter, its value and the powers of two it takes (from the
+// least that resolves the law), and COMPUTATION_FAILED.
+int cosine_terms_check(const char *method, const char *param, long long N, long long least,
+                       long long most);
+
 #endif

@@ -25,6 +25,11 @@ namespace {
 // of the low prices in the highest states ran away).
 constexpr double kMinStepKilling = 0.5;
 
+// The most work (steps times states times points times log2 of points,
+// over the three levels) that prices within about a minute: the defaults'
+// 3.7e8 (100 steps, 60 states, 1024 points) take about a second.
+constexpr double kMostWork = 2e10;
+
 void fill(KovaVect *v, long n, double x) {
   for (long j = 0; j < n; ++j) v->array[j] = x;
 }
@@ -261,19 +266,32 @@ int chain_march(const WhVarianceChainInputs &in, const ChainProblem &pb, KovaVec
   // A state whose damped values grow at g a year (killing below the rates
   // the damping adds to its moves) takes steps with 1 + g dt at least
   // kMinStepKilling: implicit steps of a growth near 1/dt turn singular.
+  // The march takes as many steps as that needs when it is given fewer.
   double growth = 0.0;
   for (long j = 0; j < n; ++j) growth = std::max(growth, rate[j] - lam[j] - in.killing->array[j]);
-  if (growth * in.maturity / (in.steps + 1) > 1.0 - kMinStepKilling) {
+  long steps = in.steps;
+  if (growth * in.maturity / (steps + 1) > 1.0 - kMinStepKilling) {
     const double least = std::ceil(growth * in.maturity / (1.0 - kMinStepKilling)) - 1.0;
+    if (!(least <= 1e8)) {
+      Fprintf(0,
+              "\"TimeStepNumber\": no count resolves this volatility chain (its damped values "
+              "grow at up to %g a year); lower \"Scale of volatility range\"\n",
+              growth);
+      return STEP_NUMBER_TOO_SMALL;
+    }
+    steps = static_cast<long>(least);
+  }
+  // Every level's march over the states' rows at every step.
+  if (static_cast<double>(steps) * 6.0 * n * P * std::log2(P) > kMostWork) {
     Fprintf(0,
-            "\"TimeStepNumber\" must be at least %.0f for this volatility chain (its damped "
-            "values grow at up to %g a year), or lower \"Scale of volatility range\"\n",
-            least, growth);
+            "\"TimeStepNumber\" %ld with %ld states and %d points takes more than about a "
+            "minute: lower the count of steps or of states, or the logprice range\n",
+            steps, n, P);
     return STEP_NUMBER_TOO_SMALL;
   }
 
   for (int level = 1; level <= 3; ++level) {
-    const long count = level * in.steps + 1;
+    const long count = level * steps + 1;
     const double dt = in.maturity / count;
     if (log) {
       log->level_steps[level - 1] = count;

@@ -78,9 +78,26 @@ int CALC_HES1D_LIM_AP_fastwhbar_hes(void *Opt, void *Mod, PricingMethod *met) {
   if (const int err = hes1d_wh_chain_check(m.sigma, m.kappa, m.V0,
                                            met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE, M, n))
     return err;
+  int states = n;
+  if (const int err =
+          hes1d_wh_chain_sizes({.method = "AP_FastWHBar_HES",
+                                .T = m.T,
+                                .V0 = m.V0,
+                                .kappa = m.kappa,
+                                .theta = m.theta,
+                                .sigma = m.sigma,
+                                .rho = m.rho,
+                                .h = met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE,
+                                .logprice_scale = met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
+                                .grid_log = std::log(2.0),
+                                .omega = in.up != 0 || !m.is_call() ? 0.0 : 2.0,
+                                .vol_scale = met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE,
+                                .states = n},
+                               &states))
+    return err;
   return quorvel_guard([&]() {
     return wh_hes_bar(
-        in.up != 0, m.is_call(), M, n, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+        in.up != 0, m.is_call(), M, states, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
         &met->Res[RES_DELTA].Vvalue.V_DOUBLE, m.S, m.r, m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho,
         m.T, m.K(), in.L, in.R, met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
         met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE, met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE);

@@ -196,6 +196,23 @@ int CALC_HES1D_LIM_FD_HYBRIDTREE_BarrierHeston(void *Opt, void *Mod, PricingMeth
     *delta = 0.0;
     return 0;
   }
+  // The grid reaches from the barrier past the spot by the width.
+  const double length =
+      std::fabs(std::log(in.L / in.m.S)) + hes1d_lim_hybrid_width(in.m.S, in.m.T, in.m.r, in.m.q);
+  if (const int err = hes1d_hybrid_sizes_check({.method = "FD_BRIANICARAMELLINOZANETTE",
+                                                .time_param = "N steps time",
+                                                .space_param = "N steps space",
+                                                .n = n,
+                                                .N = N,
+                                                .length = length,
+                                                .per_sd = 12.0,
+                                                .T = in.m.T,
+                                                .V0 = in.m.V0,
+                                                .kappa = in.m.kappa,
+                                                .theta = in.m.theta,
+                                                .sigma = in.m.sigma,
+                                                .rho = in.m.rho}))
+    return err;
   return quorvel_guard([&]() { return FDHybridTreeBarrierHeston(in, n, N, price, delta); });
 }
 

@@ -70,9 +70,26 @@ int CALC_HES1D_STD_AP_fastwhamer_hes(void *Opt, void *Mod, PricingMethod *met) {
   if (const int err = hes1d_wh_chain_check(in.sigma, in.kappa, in.V0,
                                            met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE, M, n))
     return err;
+  int states = n;
+  if (const int err =
+          hes1d_wh_chain_sizes({.method = "AP_FastWHAmer_HES",
+                                .T = in.T,
+                                .V0 = in.V0,
+                                .kappa = in.kappa,
+                                .theta = in.theta,
+                                .sigma = in.sigma,
+                                .rho = in.rho,
+                                .h = met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE,
+                                .logprice_scale = met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
+                                .grid_log = std::log(3.0),
+                                .omega = in.is_call() ? 0.0 : 2.0,
+                                .vol_scale = met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE,
+                                .states = n},
+                               &states))
+    return err;
   return quorvel_guard([&]() {
     return wh_hes_amer(
-        in.is_call(), M, n, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+        in.is_call(), M, states, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
         &met->Res[RES_DELTA].Vvalue.V_DOUBLE, in.S, in.r, in.q, in.V0, in.kappa, in.theta, in.sigma,
         in.rho, in.T, in.K(), met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
         met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE, met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE);

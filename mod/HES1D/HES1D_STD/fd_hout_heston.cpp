@@ -27,6 +27,7 @@
 // side in vectors.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "common/error_msg.h"
 #include "common/math/finite_difference/nonuniform_fd.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_specfun.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -526,6 +528,77 @@ int read_off(const HoutGrid &g, bool call, double K, double x0, double V0, doubl
   return quorvel_finite({*price, *delta});
 }
 
+// The most steps times nodes priced within about a minute (the defaults'
+// 100 steps on 81 x 41 nodes take about 0.05 s).
+constexpr double kMostStepNodes = 3e8;
+
+// The sizes checked against the law they resolve, before any work: the spot
+// grid's step at the strike (c d, c and d as spot_grid aims them) at most
+// 0.4 of the strike times the log-price's standard deviation over T (a
+// quarter for an American option, whose exercise boundary it must follow);
+// the variance grid's step at the mean variance Vm over T at most 1.5 times
+// the larger of Vm and the standard deviation of V_T; the time step at most
+// 0.4 of the variance's mean-reversion time, and for an American option at
+// least 25 exercise steps. Steps times nodes bound the time. 0, or
+// COMPUTATION_FAILED after the line naming the parameter and its range.
+int hout_size_check(int american, double K, long long N, long long m1, long long m2, double S0,
+                    double V0, double T, double r, double q, double kappa, double theta,
+                    double sigma) {
+  const double kt = kappa * T;
+  const double share = std::fabs(kt) > 1e-8 ? -std::expm1(-kt) / kt : 1.0 - kt / 2;
+  const double Vm = std::max(theta + (V0 - theta) * share, 0.0);
+  const double sd = std::sqrt(Vm * T);
+  char why[240];
+  if (const int err = quorvel_count_range_check("FD_Hout_Heston", "SpaceStepNumber V", m2, 4,
+                                                100000, "(within the memory and a minute)"))
+    return err;
+  if (sd > 0.0 && std::isfinite(sd)) {
+    const double x0 = S0 * std::exp((r - q) * T);
+    const double x_max = std::max(8.0 * std::max(S0, x0), 2.0 * K);
+    const double c = std::clamp(sd, kStretchMin, kStretchMax);
+    const double span = kova_asinh(1.0 / c) + kova_asinh((x_max - K) / (c * K));
+    const double per_sd = american ? 4.0 : 2.5;
+    const double m1_least = std::max(2.0, std::ceil(per_sd * c * span / sd - 1e-9));
+    std::snprintf(why, sizeof why,
+                  "(the step at the strike within 1/%g of the strike times the log-price's "
+                  "standard deviation %g; the %lld steps on all nodes within about a minute)",
+                  per_sd, sd, N);
+    const double m1_most = std::min(1e6, kMostStepNodes / (std::max(N, 1LL) * (m2 + 4.0)) - 2.0);
+    if (const int err = quorvel_count_range_check("FD_Hout_Heston", "SpaceStepNumber S", m1,
+                                                  static_cast<long long>(std::min(m1_least, 1e9)),
+                                                  static_cast<long long>(m1_most), why))
+      return err;
+  }
+  if (Vm > 0.0 && std::isfinite(Vm)) {
+    const double e = std::exp(-kt), s2 = sigma * sigma;
+    const double varV = kappa > 0.0 ? V0 * s2 / kappa * (e - e * e) +
+                                          theta * s2 / (2.0 * kappa) * (1.0 - e) * (1.0 - e)
+                                    : V0 * s2 * T;
+    const double scale = std::max(Vm, std::sqrt(std::max(varV, 0.0)));
+    const double m2_least =
+        std::ceil(kova_asinh(kVmax / kVd) * std::sqrt(kVd * kVd + Vm * Vm) / (1.5 * scale) - 1e-9);
+    std::snprintf(why, sizeof why,
+                  "(the variance grid's step at the mean variance %g within 1.5 times the larger "
+                  "of it and the standard deviation of the variance at maturity)",
+                  Vm);
+    if (const int err = quorvel_count_range_check(
+            "FD_Hout_Heston", "SpaceStepNumber V", m2,
+            static_cast<long long>(std::clamp(m2_least, 4.0, 1e9)), 100000, why))
+      return err;
+  }
+  double N_least = kappa > 0.0 ? std::ceil(2.5 * kt - 1e-9) : 1.0;
+  if (american) N_least = std::max(N_least, 25.0);
+  N_least = std::clamp(N_least, 1.0, 1e9);
+  const double nodes = (m1 + 2.0) * (m2 + 4.0);
+  std::snprintf(why, sizeof why,
+                "(a step within 0.4 of the variance's mean-reversion time%s; the steps on the %g "
+                "nodes within about a minute)",
+                american ? ", and 25 exercise steps at least" : "", nodes);
+  return quorvel_count_range_check(
+      "FD_Hout_Heston", "Time Step", N, static_cast<long long>(N_least),
+      static_cast<long long>(std::min(1e9, kMostStepNodes / nodes)), why);
+}
+
 int hout(int american, bool call, double K, int N, int m1, int m2, double S0, double V0, double T,
          const HoutModel &p, double *price, double *delta) {
   // The forward coordinate of the spot at maturity, and the grid end: 8 S0
@@ -594,6 +667,8 @@ int FDHoutHeston(int american, int is_call, double K, int N, int m1, int m2, dou
     Fprintf(0, "FD_Hout_Heston: the current variance must lie in [0, 5)\n");
     return COMPUTATION_FAILED;
   }
+  if (const int err = hout_size_check(american, K, N, m1, m2, S0, V0, T, r, q, kappa, theta, sigma))
+    return err;
   const HoutModel p{r, q, kappa, theta, sigma, rho};
   return quorvel_guard(
       [&] { return hout(american, is_call != 0, K, N, m1, m2, S0, V0, T, p, price, delta); });

@@ -109,6 +109,22 @@ int CALC_HES1D_STD_FD_HYBRIDTREE_Heston(void *Opt, void *Mod, PricingMethod *met
     Fprintf(0, "\"Current Variance\" must not be negative\n");
     return COMPUTATION_FAILED;
   }
+  const double L =
+      std::fabs((in.r - in.q - 0.25) * in.T) + 0.5 * 3.393070212207556 * std::sqrt(in.T);
+  if (const int err = hes1d_hybrid_sizes_check({.method = "FD_BRIANICARAMELLINOZANETTE",
+                                                .time_param = "N steps time",
+                                                .space_param = "N steps space",
+                                                .n = n,
+                                                .N = N,
+                                                .length = 2.0 * L,
+                                                .per_sd = 6.0,
+                                                .T = in.T,
+                                                .V0 = in.V0,
+                                                .kappa = in.kappa,
+                                                .theta = in.theta,
+                                                .sigma = in.sigma,
+                                                .rho = in.rho}))
+    return err;
   return quorvel_guard([&]() {
     return FDHybridTreeHeston(in, n, N, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
                               &met->Res[RES_DELTA].Vvalue.V_DOUBLE);

@@ -1,9 +1,68 @@
 // The variance tree of the hybrid Heston schemes.
 #include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "common/memory_budget.h"
+#include "common/size_limits.h"
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
+
+namespace {
+
+// n^2 N of the defaults (200 steps, 600 points) takes about 0.2 s.
+constexpr double kMostWork = 6e9;
+
+}  // namespace
+
+int hes1d_hybrid_sizes_check(const Hes1dHybridSizes &in) {
+  const double x = in.kappa * in.T;
+  const double Vm =
+      std::fabs(x) < 1e-8 ? in.V0 : in.theta + (in.V0 - in.theta) * -std::expm1(-x) / x;
+  const double c2 = hes1d_cosine_c2(in.T, in.V0, in.kappa, in.theta, in.sigma, in.rho);
+  const double sd = std::sqrt(std::fabs(c2));
+  char why[240];
+  // Time: h <= Vm / (4 sigma^2) and kappa h <= 1/5.
+  double n_least = 1.0;
+  if (Vm > 0.0 && std::isfinite(Vm))
+    n_least = std::max(n_least, std::ceil(4.0 * in.sigma * in.sigma * in.T / Vm - 1e-9));
+  if (in.kappa > 0.0) n_least = std::max(n_least, std::ceil(5.0 * in.kappa * in.T - 1e-9));
+  n_least = std::min(n_least, 1e9);
+  // The time steps against the law and, for the work, the space steps N.
+  const auto time_check = [&](long long N) {
+    const double N_for_most = std::max(static_cast<double>(N), 3.0);
+    const double n_most = std::min(std::floor(std::sqrt(kMostWork / N_for_most)), 1e6);
+    std::snprintf(why, sizeof why,
+                  "(a step's standard deviation of the variance within half of its mean %g and "
+                  "a fifth of the mean-reversion time; n^2 times the %lld space steps within about "
+                  "a minute)",
+                  Vm, N);
+    return quorvel_count_range_check(in.method, in.time_param, in.n,
+                                     static_cast<long long>(n_least),
+                                     static_cast<long long>(n_most), why);
+  };
+  // A count of time steps out of every range is named first.
+  if (in.n < static_cast<long long>(n_least) || in.n > 1000000)
+    return time_check(std::clamp(in.N, 3LL, 100000000LL));
+  double N_least = 3.0;
+  if (sd > 0.0 && std::isfinite(sd) && in.length > 0.0 && std::isfinite(in.length))
+    N_least = std::max(N_least, std::ceil(in.per_sd * in.length / sd - 1e-9));
+  N_least = std::min(N_least, 1e9);
+  const double n_at = std::max(static_cast<double>(in.n), n_least);
+  const double nn = n_at * n_at;
+  const double N_most = std::min(std::floor(kMostWork / nn), 1e8);
+  std::snprintf(why, sizeof why,
+                "(a step within 1/%g of the log-price's standard deviation %g over the "
+                "maturity, on a grid of length %g; the %.0f time steps squared times it within "
+                "about a minute)",
+                in.per_sd, sd, in.length, n_at);
+  if (const int err = quorvel_count_range_check(in.method, in.space_param, in.N,
+                                                static_cast<long long>(N_least),
+                                                static_cast<long long>(N_most), why))
+    return err;
+  return time_check(in.N);
+}
 
 void hes1d_hybrid_tree(int n, double T, double V0, double kappa, double theta, double sigma,
                        Hes1dHybridTree *tree) {

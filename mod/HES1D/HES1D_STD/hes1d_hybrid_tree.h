@@ -38,4 +38,23 @@ struct Hes1dHybridTree {
 void hes1d_hybrid_tree(int n, double T, double V0, double kappa, double theta, double sigma,
                        Hes1dHybridTree *tree);
 
+// The sizes of a hybrid tree / finite-difference method checked against the
+// law they resolve, before any work: the tree's n steps over T must hold a
+// step's standard deviation of the variance, sigma sqrt(Vm h) (Vm the mean
+// variance over T), within half of Vm, and a fifth of the mean-reversion
+// time; the log-price grid of N steps over the length `length` must have
+// its step within 1/per_sd of the log-price's standard deviation over T
+// (hes1d_cosine_c2): 6 for vanilla options, 12 with a barrier, next to which
+// the value changes fastest. The tree (n + 1)^2 nodes and the grid's rows bound the
+// memory, n^2 N the time (about a minute). 0, or COMPUTATION_FAILED after
+// the line naming the parameter and its range.
+struct Hes1dHybridSizes {
+  const char *method, *time_param, *space_param;
+  long long n, N;
+  double length;  // of the log-price grid
+  double per_sd;  // grid steps per standard deviation of the log-price
+  double T, V0, kappa, theta, sigma, rho;
+};
+int hes1d_hybrid_sizes_check(const Hes1dHybridSizes &in);
+
 #endif

@@ -145,6 +145,29 @@ int hes1d_wh_chain(int n, double V0, double kappa, double theta, double sigma, d
 // reason is printed. 0 when the chain can be built.
 int hes1d_wh_chain_check(double sigma, double kappa, double V0, double vol_scale, int M, int n);
 
+// What the sizes of a chain method must resolve at its inputs (inputs that
+// passed hes1d_wh_chain_check): the law of the log-price over T, of
+// standard deviation sd = sqrt(c2) (hes1d_cosine_c2), and that of the
+// variance at T.
+//  - "Space Discretization Step" at most sd/4;
+//  - "Scale of logprice range": the grid's half-width scale grid_log (ln 3
+//    American, ln 2 barrier) at least 5 sd, and omega times it at most 18,
+//    so that the damping e^(-omega x) keeps 8 digits across the grid;
+//  - "Scale of volatility range" at least 0.5 (the lowest state at most a
+//    quarter of sqrt(V0)) and such that the highest state 6 c sqrt(V0)
+//    reaches sqrt(E V_T + 4 sd(V_T));
+//  - states: the chosen count *states is the given one, raised where needed
+//    so that neighbouring volatility states lie at most 25 % apart.
+// 0, or COMPUTATION_FAILED after the line naming the parameter and its
+// range.
+struct Hes1dWhSizes {
+  const char *method;
+  double T, V0, kappa, theta, sigma, rho;
+  double h, logprice_scale, grid_log, omega, vol_scale;
+  int states;
+};
+int hes1d_wh_chain_sizes(const Hes1dWhSizes &in, int *states);
+
 // European call or put (by the payoff's Compute) from the optimal quantizer
 // of S_T of N >= 2 points. Returns 0, or COMPUTATION_FAILED when the price
 // is not finite. grid and probs, when given, receive the points

@@ -3,10 +3,13 @@
 // continuous-time Markov chain on a geometric grid of states, the log-price a
 // Brownian motion with state-dependent drift and variance whose correlated
 // part jumps when the chain moves.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/size_limits.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
 Hes1dVolChain hes1d_vol_chain_grid(double V0, int n, double c) {
@@ -37,6 +40,50 @@ int hes1d_wh_chain_check(double sigma, double kappa, double V0, double vol_scale
     Fprintf(0, "\"TimeStepNumber\" and \"Number of the states\" must be at least 2\n");
     return STEP_NUMBER_TOO_SMALL;
   }
+  return 0;
+}
+
+int hes1d_wh_chain_sizes(const Hes1dWhSizes &in, int *states) {
+  *states = in.states;
+  const double c2 = hes1d_cosine_c2(in.T, in.V0, in.kappa, in.theta, in.sigma, in.rho);
+  const double sd = std::sqrt(std::fabs(c2));
+  if (!(sd > 0.0) || !std::isfinite(sd)) return 0;
+  char rule[200];
+  const double h_most = sd / 4.0;
+  if (!(in.h <= h_most)) {
+    std::snprintf(rule, sizeof rule,
+                  "it takes from 0 to %g (a quarter of the log-price's standard deviation %g "
+                  "over the maturity)",
+                  h_most, sd);
+    return quorvel_refuse_param(in.method, "Space Discretization Step", in.h, rule);
+  }
+  const double scale_least = 5.0 * sd / in.grid_log;
+  const double scale_most = in.omega > 0.0 ? 18.0 / (in.omega * in.grid_log) : HUGE_VAL;
+  if (!(in.logprice_scale >= scale_least) || !(in.logprice_scale <= scale_most)) {
+    std::snprintf(rule, sizeof rule,
+                  "it takes from %g (five standard deviations %g of the log-price) to %g (the "
+                  "damping across the grid)",
+                  scale_least, sd, scale_most);
+    return quorvel_refuse_param(in.method, "Scale of logprice range", in.logprice_scale, rule);
+  }
+  // Mean and variance of V_T.
+  const double e = std::exp(-in.kappa * in.T), s2 = in.sigma * in.sigma;
+  const double mean = in.theta + (in.V0 - in.theta) * e;
+  const double var = in.V0 * s2 / in.kappa * (e - e * e) +
+                     in.theta * s2 / (2.0 * in.kappa) * (1.0 - e) * (1.0 - e);
+  const double reach = std::sqrt(std::fabs(mean) + 4.0 * std::sqrt(std::fabs(var)));
+  const double c_least = std::max(0.5, reach / (6.0 * std::sqrt(in.V0)));
+  if (!(in.vol_scale >= c_least)) {
+    std::snprintf(rule, sizeof rule,
+                  "it takes %g and above (the highest state 6 c sqrt(V0) reaching the "
+                  "volatility %g, four standard deviations of the variance at maturity)",
+                  c_least, reach);
+    return quorvel_refuse_param(in.method, "Scale of volatility range", in.vol_scale, rule);
+  }
+  // Neighbours at most 25 % apart: (48 c^2)^(1/(n-1)) <= 1.25.
+  const double n_least =
+      1.0 + std::ceil(std::log(48.0 * in.vol_scale * in.vol_scale) / std::log(1.25));
+  if (n_least > in.states) *states = static_cast<int>(std::min(n_least, 100000.0));
   return 0;
 }
 

@@ -102,6 +102,9 @@ int untreated(const char *why) {
 
 constexpr char kHelp[] = "ap_fouriercosine_heshw1d";
 
+// 2^22 terms price in a few seconds.
+constexpr long long kMostTerms = 1LL << 22;
+
 }  // namespace
 
 int AP_FourierCosine_HesHW(int is_call, NumFunc_1 *payoff, int curve_choice, const char *curve_path,
@@ -156,6 +159,14 @@ int AP_FourierCosine_HesHW(int is_call, NumFunc_1 *payoff, int curve_choice, con
   const double w = kHalfWidth * std::sqrt(std::fabs(c2));
   const double lo = m.x + c1 - w, hi = m.x + c1 + w;
   if (!(hi > lo) || !std::isfinite(hi - lo)) return untreated("the truncation range is empty");
+  // The terms must reach the frequencies where the transform has decayed
+  // (or, for the approximation whose spot-rate term grows, where it stops
+  // decaying); each term costs one evaluation of phi, which bounds the count.
+  const long long least = cosine_least_terms(
+      lo, hi, [&](double u) { return std::abs(chf(m, u)); }, kMostTerms);
+  if (const int err = cosine_terms_check(
+          "AP_FourierCosine", "Number of integration steps (power of 2)", N, least, kMostTerms))
+    return err;
 
   // A discounted characteristic function is bounded by its value at 0. The
   // approximation's spot-rate term grows like exp(c u^2) while the Heston
@@ -183,9 +194,6 @@ int AP_FourierCosine_HesHW(int is_call, NumFunc_1 *payoff, int curve_choice, con
 }
 
 int CALC_HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D(void *Opt, void *Mod, PricingMethod *met) {
-  const VAR &terms = met->Par[FC_TERMS];
-  if (const int err = quorvel_power_of_two_check(met->Name, terms.Vname, terms.Vvalue.V_INT))
-    return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
   NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;

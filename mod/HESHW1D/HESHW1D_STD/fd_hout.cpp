@@ -7,6 +7,7 @@
 // initial variance is a node of its grid).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_hout.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
 
@@ -169,6 +171,76 @@ int adi(const AdiInputs &in, double *price, double *delta) {
 
 constexpr char kHelp[] = "fd_hout_heshw";
 
+// The most time steps times nodes that price within about a minute (the
+// defaults' 100 steps on 6171 nodes take about 0.4 s).
+constexpr double kMostStepNodes = 1.2e8;
+
+// The sizes that resolve the law of the log-price over T: its variance,
+// that of the integrated variance (mean V of the variance over T) and of
+// the integrated rate, gives sd. The spot grid's step one standard
+// deviation above the strike is at most 0.8 S sd there (the grid is finest
+// at the strike and coarsens away from it); a time step carries at most a
+// standard deviation of 0.1 of the log-price and a fifth of the variance's
+// and the rate's mean-reversion times. The steps times the nodes bound the
+// time, the nodes and the drift's levels the memory.
+int hout_size_check(long long N, long long NS, long long NV, long long Nr, double K, double T,
+                    double V0, double kappa_V, double theta_V, double kappa_r, double sigma_r) {
+  const double x = kappa_V * T;
+  const double mean_V = std::fabs(x) < 1e-8 ? V0 : theta_V + (V0 - theta_V) * -std::expm1(-x) / x;
+  const double y = kappa_r * T;
+  // Variance of the integrated rate: sigma_r^2 (2 y - 3 + 4 e^-y - e^-2y)/(2 kappa_r^3).
+  const double var_r = y < 1e-4 ? sigma_r * sigma_r * T * T * T / 3.0
+                                : sigma_r * sigma_r *
+                                      (2.0 * y - 3.0 + 4.0 * std::exp(-y) - std::exp(-2.0 * y)) /
+                                      (2.0 * kappa_r * kappa_r * kappa_r);
+  const double sd = std::sqrt(std::max(mean_V, 0.0) * T + var_r);
+  char why[240];
+  // The variance and rate lines: each at most 10^4 nodes, so that the spot
+  // grid keeps nodes to share within the budget of steps times nodes.
+  if (const int err = quorvel_count_range_check("FD_Hout", "SpaceStepNumber V", NV, 4, 10000,
+                                                "(within the memory and about a minute)"))
+    return err;
+  if (const int err = quorvel_count_range_check("FD_Hout", "SpaceStepNumber r", Nr, 2, 10000,
+                                                "(within the memory and about a minute)"))
+    return err;
+  if (sd > 0.0 && std::isfinite(sd)) {
+    // Spot steps: the grid's step at S = K e^sd is c cosh(xi - a) dxi,
+    // dxi = (xi_max - xi_min)/NS (make_hout_grids).
+    const double S_left = std::exp(-T / 4.0) * K, c = K / 20.0;
+    const double a = (K - S_left) / c;
+    const double span = std::asinh((5.0 * K - K) / c) + a - std::asinh(-S_left / c);
+    const double S1 = std::min(K * std::exp(sd), 5.0 * K);
+    const double slope = std::sqrt(c * c + (S1 - K) * (S1 - K));
+    const double NS_least = std::ceil(slope * span / (0.8 * S1 * sd));
+    std::snprintf(
+        why, sizeof why,
+        "(the spot grid's step at one standard deviation %g of the log-price above "
+        "the strike at most 0.8 of it; the %lld steps on all nodes within about a minute)",
+        sd, N);
+    const long long NS_most = static_cast<long long>(
+        std::min(1e6, kMostStepNodes / (std::max(N, 1LL) * (NV + 1.0) * (Nr + 1.0)) - 1.0));
+    if (const int err = quorvel_count_range_check("FD_Hout", "SpaceStepNumber S", NS,
+                                                  std::max(2LL, static_cast<long long>(NS_least)),
+                                                  NS_most, why))
+      return err;
+    const double dt_most =
+        std::min({0.01 / std::max(mean_V, 1e-300), kappa_V > 0.0 ? 0.2 / kappa_V : HUGE_VAL,
+                  kappa_r > 0.0 ? 0.2 / kappa_r : HUGE_VAL});
+    const double N_least = std::max(1.0, std::ceil(T / dt_most - 1e-9));
+    const double nodes = (NS + 1.0) * (NV + 1.0) * (Nr + 1.0);
+    std::snprintf(why, sizeof why,
+                  "(a step's standard deviation of the log-price at most 0.1 and a fifth of the "
+                  "mean-reversion times; the steps times the %g nodes within about a minute)",
+                  nodes);
+    const long long N_most = static_cast<long long>(std::min(1e9, kMostStepNodes / nodes));
+    if (const int err =
+            quorvel_count_range_check("FD_Hout", "N steps time", N,
+                                      static_cast<long long>(std::min(N_least, 1e18)), N_most, why))
+      return err;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const char *curve_path, int N,
@@ -191,6 +263,8 @@ int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const char 
     if (!std::isfinite(v)) return untreated("the model parameters must be finite");
   if (kappa_r < 0.0 || sigma_r < 0.0 || sigma_V < 0.0)
     return untreated("the rate speed and the volatilities must not be negative");
+  if (const int err = hout_size_check(N, NS, NV, Nr, K, T, V0, kappa_V, theta_V, kappa_r, sigma_r))
+    return err;
 
   AdiInputs in{NS,       NV,      Nr,      N,       payoff->Compute == Call ? 1 : -1,
                american, S,       V0,      y,       K,

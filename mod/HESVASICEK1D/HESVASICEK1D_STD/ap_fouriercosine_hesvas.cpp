@@ -11,6 +11,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/fourier/cosine_call_put.h"
 #include "common/math/stochastic_vol/heston_hw_riccati.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -21,6 +22,8 @@ namespace {
 using cplx = std::complex<double>;
 
 constexpr double kHalfWidth = 10.0;
+// 2^22 terms price in a few seconds.
+constexpr long long kMostTerms = 1LL << 22;
 
 enum Param { STEPS = 0, NPAR };
 enum Result { PRICE = 0, NRES };
@@ -94,10 +97,6 @@ int AP_FourierCosine_HesVas(int is_call, NumFunc_1 *payoff, int N, double *price
             "Rate Volatility\"\n");
     return UNTREATED_CASE;
   }
-  if (N < 2) {
-    Fprintf(0, "The number of integration steps must be at least 2\n");
-    return UNTREATED_CASE;
-  }
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const Inputs m{kappa, theta, gamma,           V0, a, b, sigma_r, r0, rho_SV, rho_Sr,
                  q,     T,     std::log(S0 / K)};
@@ -116,6 +115,14 @@ int AP_FourierCosine_HesVas(int is_call, NumFunc_1 *payoff, int N, double *price
   const double c2 = hes1d_cosine_c2(T, V0, kappa, theta, gamma, rho_SV);
   const double w = kHalfWidth * std::sqrt(std::fabs(c2));
   const double lo = m.x + c1 - w, hi = m.x + c1 + w;
+  // The terms must reach the frequencies where the transform has decayed;
+  // each term costs one evaluation of phi, which bounds the count.
+  const long long least = cosine_least_terms(
+      lo, hi, [&](double u) { return std::abs(chf(u, m, E)); }, kMostTerms);
+  if (const int err =
+          cosine_terms_check("AP_FOURIERCOSINE_HESVAS", "Number of integration steps (power of 2)",
+                             N, least, kMostTerms))
+    return err;
 
   // chi_k(c, d) and psi_k(c, d) on [lo, hi].
   const auto chi = [&](double om, double c, double d) {
@@ -145,9 +152,6 @@ int AP_FourierCosine_HesVas(int is_call, NumFunc_1 *payoff, int N, double *price
 }
 
 int CALC_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS(void *Opt, void *Mod, PricingMethod *met) {
-  const VAR &terms = met->Par[STEPS];
-  if (const int err = quorvel_power_of_two_check(met->Name, terms.Vname, terms.Vvalue.V_INT))
-    return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const auto at = [&](int i) { return mod[i].Vvalue.V_DOUBLE; };

@@ -570,18 +570,21 @@ TEST_F(Heshw1dTest, HoutInputsAndCurveChoice) {
   const struct {
     const char *what;
     double S, y, V0;
-    int curve, N, NV;
+    int curve, N, NS, NV;
     int status;
   } cases[] = {
-      {"three variance steps", 100, 0.04, 0.1, 0, 4, 3, STEP_NUMBER_TOO_SMALL},
-      {"no time step", 100, 0.04, 0.1, 0, 0, 6, STEP_NUMBER_TOO_SMALL},
-      {"spot at 5 K", 500, 0.04, 0.1, 0, 4, 6, UNTREATED_CASE},
-      {"yield at 0.5", 100, 0.5, 0.1, 0, 4, 6, UNTREATED_CASE},
-      {"no initial variance", 100, 0.04, 0.0, 0, 4, 6, UNTREATED_CASE},
-      {"missing curve file", 100, 0.04, 0.1, 1, 4, 6, UNABLE_TO_OPEN_FILE},
-      // The flat choice does not read the file; one step is one Douglas step.
-      {"flat curve, missing file", 100, 0.04, 0.1, 0, 4, 6, 0},
-      {"a single step", 100, 0.04, 0.1, 0, 1, 6, 0},
+      {"three variance steps", 100, 0.04, 0.1, 0, 10, 20, 3, STEP_NUMBER_TOO_SMALL},
+      {"no time step", 100, 0.04, 0.1, 0, 0, 20, 6, STEP_NUMBER_TOO_SMALL},
+      {"spot at 5 K", 500, 0.04, 0.1, 0, 10, 20, 6, UNTREATED_CASE},
+      {"yield at 0.5", 100, 0.5, 0.1, 0, 10, 20, 6, UNTREATED_CASE},
+      {"no initial variance", 100, 0.04, 0.0, 0, 10, 20, 6, UNTREATED_CASE},
+      {"missing curve file", 100, 0.04, 0.1, 1, 10, 20, 6, UNABLE_TO_OPEN_FILE},
+      // The flat choice does not read the file.
+      {"flat curve, missing file", 100, 0.04, 0.1, 0, 10, 20, 6, 0},
+      // One step carries a standard deviation of the log-price of 0.32, and
+      // once priced the put 45% high: refused with the range.
+      {"a single step", 100, 0.04, 0.1, 0, 1, 20, 6, COMPUTATION_FAILED},
+      {"ten spot steps", 100, 0.04, 0.1, 0, 10, 10, 6, COMPUTATION_FAILED},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -593,7 +596,7 @@ TEST_F(Heshw1dTest, HoutInputsAndCurveChoice) {
     in.path = missing.c_str();
     FdResult r;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(hout(in, STD_PutEuro, c.N, 10, c.NV, 4, &r), c.status);
+    EXPECT_EQ(hout(in, STD_PutEuro, c.N, c.NS, c.NV, 4, &r), c.status);
     const std::string out = testing::internal::GetCapturedStdout();
     if (c.status != 0) {
       EXPECT_NE(out, "");
@@ -627,9 +630,10 @@ TEST_F(Heshw1dTest, HoutCurveFileOfAFlatYieldPricesAsTheFlatCurve) {
   EXPECT_NEAR(file.price, flat.price, 0.05);
   in.T = 1.2;
   testing::internal::CaptureStdout();
-  ASSERT_EQ(hout(in, STD_PutEuro, 10, 20, 6, 6, &file), 0);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("time bigger than the last time value"),
-            std::string::npos);
+  const int status = hout(in, STD_PutEuro, 12, 20, 6, 6, &file);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("time bigger than the last time value"), std::string::npos);
 }
 
 }  // namespace

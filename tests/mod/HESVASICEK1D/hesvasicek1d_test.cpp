@@ -77,10 +77,33 @@ TEST(Hesvasicek1dCosine, FrozenRateMatchesHestonAndReferenceValues) {
     const double exact = c.call ? call : call - c.S0 + c.K * std::exp(-p.r0 * p.T);
     EXPECT_NEAR(r.price, exact, 1e-6);
   }
-  // Two terms are a valid expansion.
-  const Result two = price(p, true, 100, 2);
-  EXPECT_EQ(two.status, 0);
-  EXPECT_TRUE(std::isfinite(two.price));
+}
+
+// The count of terms must reach the frequencies where the transform has
+// decayed: two terms once priced the call at 825 (four at -308). At a short
+// and a long maturity, and a low and a high volatility of variance, the
+// least count taken prices within 0.5% of 4096 terms, and half of it is
+// refused, as is a count that is not a power of 2.
+TEST(Hesvasicek1dCosine, TermsFollowTheDecayOfTheTransform) {
+  InitErrorMsg();
+  struct Case {
+    double T, gamma;
+  } cases[] = {{0.25, 0.1}, {3.0, 0.1}, {0.25, 0.8}, {3.0, 0.8}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.T + 10 * c.gamma);
+    Params p;
+    p.T = c.T, p.gamma = c.gamma, p.sigma_r = 0.01, p.rho_Sr = 0.3;
+    const Result fine = price(p, false, 100, 4096);
+    ASSERT_EQ(fine.status, 0);
+    int least = 2;
+    while (least < 4096 && price(p, false, 100, least).status != 0) least *= 2;
+    ASSERT_LT(least, 4096);
+    EXPECT_GE(least, 8);
+    EXPECT_NEAR(price(p, false, 100, least).price, fine.price, 5e-3 * fine.price);
+    EXPECT_EQ(price(p, false, 100, least / 2).status, COMPUTATION_FAILED);
+    EXPECT_EQ(price(p, false, 100, least + 1).status, COMPUTATION_FAILED);
+  }
+  EXPECT_EQ(price(Params{}, true, 100, 2).status, COMPUTATION_FAILED);
 }
 
 // With rho_Sr = 0 the rate is independent of the spot: under the T-forward
@@ -166,7 +189,7 @@ TEST(Hesvasicek1dCosine, RefusesUndefinedCases) {
   EXPECT_EQ(price(zero_kappa, true, 100).status, UNTREATED_CASE);
   EXPECT_EQ(price(zero_gamma, true, 100).status, UNTREATED_CASE);
   EXPECT_EQ(price(frozen_speed, true, 100).status, UNTREATED_CASE);
-  EXPECT_EQ(price(base, true, 100, 1).status, UNTREATED_CASE);
+  EXPECT_EQ(price(base, true, 100, 1).status, COMPUTATION_FAILED);
   EXPECT_EQ(price(bad_proxy, true, 100).status, COMPUTATION_FAILED);
   bad_proxy.rho_Sr = 0;
   const Result independent = price(bad_proxy, true, 100);

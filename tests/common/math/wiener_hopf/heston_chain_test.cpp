@@ -190,12 +190,19 @@ TEST(HestonChainBarrier, DefaultGridAndLevels) {
   EXPECT_EQ(run.log.level_steps[0], 5);
   EXPECT_EQ(run.log.level_steps[2], 13);
   for (double p : run.price) EXPECT_GE(p, 0.0);
-  // Three states spread over the Heston variance grow their damped values
-  // fast: steps too long for the implicit step are refused with the count
-  // that holds.
-  run = price_chain(kHeston, false, 0, 1, 100.0, 90.0, 0.0, 3, 400, 0.01, 2);
+  // Fewer steps than the implicit step takes on this chain: the march takes
+  // the 4 that hold, and prices as if given them.
+  const Priced given = run;
+  run = price_chain(kFlat, false, 0, 1, 100.0, 90.0, 0.0, 3, 2, 0.01, 2);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.log.level_steps[0], 5);
+  EXPECT_EQ(run.log.level_steps[2], 13);
+  EXPECT_EQ(run.price, given.price);
+  // A count whose work would take more than about a minute is refused
+  // before the march.
+  run = price_chain(kFlat, false, 0, 1, 100.0, 90.0, 0.0, 3, 90000000, 0.01, 2);
   EXPECT_EQ(run.status, STEP_NUMBER_TOO_SMALL);
-  EXPECT_NE(run.out.find("\"TimeStepNumber\" must be at least"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("more than about a minute"), std::string::npos) << run.out;
 }
 
 TEST(HestonChainBarrier, RebatesAndZeroPayoffs) {

@@ -69,7 +69,7 @@ TEST(Hes1dFdHout, EuropeanErrorShrinksWithTheGrid) {
     const double ref = cf(call, kDefaults);
     double prev = NAN;
     for (int f : {1, 2, 4}) {
-      const Out o = hout(0, call, kDefaults, 25 * f, 20 * f, 10 * f);
+      const Out o = hout(0, call, kDefaults, 25 * f, 24 * f, 10 * f);
       ASSERT_EQ(o.err, 0);
       const double err = std::fabs(o.price - ref);
       if (f > 1) {
@@ -179,9 +179,14 @@ TEST(Hes1dFdHout, RefusesInputsOutsideTheGrids) {
       {"K = 0", with(&Case::K, 0.0), 100, 80, 40, COMPUTATION_FAILED},
       {"T = 0", with(&Case::T, 0.0), 100, 80, 40, COMPUTATION_FAILED},
       {"rho NaN", with(&Case::rho, NAN), 100, 80, 40, COMPUTATION_FAILED},
-      {"grid over the memory budget", kDefaults, 10, 1 << 30, 1 << 30, MEMORY_ALLOCATION_FAILURE},
-      // Two spot steps cannot reach from the strike to eight times the spot.
-      {"m1 = 2", kDefaults, 100, 2, 40, STEP_NUMBER_TOO_SMALL},
+      // Counts beyond a minute's work, and spot steps too coarse for the
+      // log-price's law (8 left the put 10% low), are
+      // refused with their ranges before any work.
+      {"grid beyond a minute", kDefaults, 10, 1 << 30, 1 << 30, COMPUTATION_FAILED},
+      {"m1 = 2", kDefaults, 100, 2, 40, COMPUTATION_FAILED},
+      {"m1 = 8", kDefaults, 100, 8, 40, COMPUTATION_FAILED},
+      {"m2 = 6", kDefaults, 100, 80, 6, COMPUTATION_FAILED},
+      {"N = 4", kDefaults, 4, 80, 40, COMPUTATION_FAILED},
       {"forward beyond range", with(&Case::r, 800.0), 100, 80, 40, COMPUTATION_FAILED},
   };
   testing::internal::CaptureStdout();

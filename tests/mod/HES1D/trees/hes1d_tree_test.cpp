@@ -231,6 +231,42 @@ TEST_F(Hes1dTree, AmericanPutAgreesBetweenTheTwoGrids) {
 }
 
 // Refusals: a zero volatility of variance, and sizes the schemes cannot run.
+// The hybrid scheme's counts follow the law: at the defaults (sd 0.099 of
+// the log-price over the grid of length 3.7) 150 space steps left the put
+// 5.6% low and are refused, as are 15 time steps (the variance's step
+// deviation above half its mean); at a variance of 0.04, or a volatility of
+// variance of 0.1, the same counts price within 5% of Heston's formula.
+// Counts beyond a minute's work are refused too.
+TEST_F(Hes1dTree, HybridCountsFollowTheLaw) {
+  PricingMethod &m = HES1D_STD_FD_HYBRIDTREE_Heston;
+  set_option(100, 1.0);
+  const struct {
+    const char *param;
+    int value;
+    double V, sigma;
+    bool refused;
+  } cases[] = {
+      {"N steps space", 150, 0.01, 0.2, true},       {"N steps space", 150, 0.04, 0.2, false},
+      {"N steps time", 15, 0.01, 0.2, true},         {"N steps time", 15, 0.01, 0.1, false},
+      {"N steps time", 2147483647, 0.01, 0.2, true}, {"N steps space", 2147483647, 0.01, 0.2, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.param) + " " + std::to_string(c.value) + " " + std::to_string(c.V));
+    set_model({100, std::log(1.1), 0.0, c.V, 2.0, c.V, c.sigma, 0.5});
+    set_par(m, "N steps time", 100);
+    set_par(m, "N steps space", 300);
+    set_par(m, c.param, c.value);
+    const Run r = run(m, &STD_PutEuro);
+    if (c.refused) {
+      EXPECT_EQ(r.status, COMPUTATION_FAILED);
+    } else {
+      ASSERT_EQ(r.status, 0);
+      const double ref = cf(&STD_PutEuro);
+      EXPECT_NEAR(r.price, ref, 0.05 * ref);
+    }
+  }
+}
+
 TEST_F(Hes1dTree, RefusesWhatTheSchemesCannotRun) {
   set_option(100, 1.0);
   PricingMethod &fd = HES1D_STD_FD_HYBRIDTREE_Heston;
@@ -374,6 +410,53 @@ TEST_F(Hes1dTree, FastWienerHopfAmericanCallMeetsTheEuropeanAsStatesAreAdded) {
       set_par(wh, "Number of the states", states);
       EXPECT_NEAR(price(wh, &STD_CallAmer), euro, 1.5e-3 * euro);
     }
+  }
+}
+
+// The chain's sizes follow the law of the log-price: too few states are
+// raised to neighbours 25% apart (25 at the volatility range of scale 2, so
+// 3 states price as 25), and a space step, a log-price range or a
+// volatility range that does not resolve the law is refused, where the same
+// value prices at a wider law (a higher variance or a longer maturity).
+TEST_F(Hes1dTree, FastWienerHopfSizesFollowTheLaw) {
+  PricingMethod &wh = HES1D_STD_AP_fastwhamer_hes;
+  set_american(100, 1.0);
+  set_par(wh, "TimeStepNumber", 20);
+  set_par(wh, "Space Discretization Step", 0.01);
+  set_par(wh, "Scale of volatility range", 2.0);
+  set_par(wh, "Scale of logprice range", 2.0);
+  set_par(wh, "Number of the states", 3);
+  const double few = price(wh, &STD_PutAmer);
+  set_par(wh, "Number of the states", 25);
+  EXPECT_EQ(price(wh, &STD_PutAmer), few);
+  // Against the Vellekoop-Nieuwenhuis grid's American put at the defaults.
+  EXPECT_NEAR(few, 1.4775, 0.02 * 1.4775);
+  struct Case {
+    const char *param;
+    double value;
+    double T;  // maturity of the put
+    bool refused;
+  } cases[] = {
+      {"Space Discretization Step", 0.05, 1, true},   // sd 0.099: at most 0.025
+      {"Space Discretization Step", 0.5, 1, true},    // once priced 0
+      {"Space Discretization Step", 0.04, 3, false},  // sd 0.17: at most 0.043
+      {"Scale of logprice range", 0.2, 1, true},      // half-width 0.22 under 5 sd
+      {"Scale of logprice range", 20, 1, true},       // damping e^(2 x) over 22
+      {"Scale of logprice range", 1, 3, false},      {"Scale of volatility range", 0.2, 1, true},
+      {"Scale of volatility range", 0.02, 1, true},  // a grid that falls
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.param) + " " + std::to_string(c.value));
+    set_par(wh, "TimeStepNumber", 20);
+    set_par(wh, "Number of the states", 25);
+    set_par(wh, "Space Discretization Step", 0.01);
+    set_par(wh, "Scale of volatility range", 2.0);
+    set_par(wh, "Scale of logprice range", 2.0);
+    set_american(100, c.T);
+    set_par(wh, c.param, c.value);
+    const Run r = run(wh, &STD_PutAmer);
+    EXPECT_EQ(r.status, c.refused ? COMPUTATION_FAILED : 0);
+    if (!c.refused) EXPECT_GT(r.price, 1.0);
   }
 }
 
