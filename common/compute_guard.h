@@ -10,6 +10,7 @@
 
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "kova/kova_specfun.h"
 
 // Runs body, which returns 0 or an error index, and returns what it returns;
 // an allocation failure (std::bad_alloc, a container's std::length_error, or
@@ -35,13 +36,39 @@ inline int quorvel_finite(std::initializer_list<double> values) {
   return QUORVEL_OK;
 }
 
-// 0 when a Monte Carlo method's sample count is at least 1 and its
+// Watches the numerical library's reports of failed evaluations (an
+// overflow, a domain or singularity error, a total loss of precision, a
+// series that did not converge, a result without its accurate digits) over
+// one computation: a value built on such an evaluation is not the model's,
+// so the computation fails even when the method returned a number.
+struct QuorvelNumericsWatch {
+  unsigned long before = kova_sf_failures_reported();
+  // code when it is already an error index or nothing was reported since
+  // the watch started; else COMPUTATION_FAILED, with a message naming the
+  // method.
+  int verdict(int code, const char *method) const {
+    if (code != QUORVEL_OK || kova_sf_failures_reported() == before) return code;
+    Fprintf(0,
+            "%s: the numerical library reported a failed evaluation (above) with these inputs, "
+            "so no price is given: bring the values this run changed back toward the method's "
+            "range, or price with another method of the pricing\n",
+            method != nullptr ? method : "The method");
+    return COMPUTATION_FAILED;
+  }
+};
+
+// The fewest samples of a Monte Carlo estimate: its error is the spread of
+// the samples, which one sample does not have.
+constexpr long kQuorvelMcMinSamples = 2;
+
+// 0 when a Monte Carlo method's sample count is at least 2 and its
 // confidence level lies strictly between 0 and 1; otherwise a message that
-// names the method and COMPUTATION_FAILED (no estimate comes from no
-// sample, and no interval from such a level).
+// names the method and COMPUTATION_FAILED (no error comes from fewer than
+// two samples, and no interval from such a level).
 inline int quorvel_mc_sample_check(const char *method, long samples, double confidence) {
-  if (samples < 1) {
-    Fprintf(0, "%s: the number of iterations must be at least 1\n", method);
+  if (samples < kQuorvelMcMinSamples) {
+    Fprintf(0, "%s: the number of iterations must be at least %ld (an error needs two samples)\n",
+            method, kQuorvelMcMinSamples);
     return COMPUTATION_FAILED;
   }
   if (!(confidence > 0.0 && confidence < 1.0)) {

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/planning.h"
 #include "kova/kova_normal.h"
@@ -33,6 +35,38 @@ double spread_rest(const KovaVect *x) {
 }
 
 int count_bad(Planning *p, VAR *par) { return ChkParVar(p, par); }
+
+// The names under which Monte Carlo methods hold their number of sampled
+// paths (the outer one, whose spread gives the error).
+constexpr const char *kSampleCountNames[] = {
+    "N iterations",  "N Iterations", "Nb iterations",   "Iterations",
+    "N Simulation",  "N Simulations", "N Sim.Primal",   "N iterations Primal",
+    "PathNumber",    "Path Number",   "Number of paths", "Total Number of iterations"};
+
+bool is_sample_count(const char *name) {
+  if (name == nullptr) return false;
+  for (const char *known : kSampleCountNames)
+    if (std::strcmp(name, known) == 0) return true;
+  return false;
+}
+
+// The values' own checks, and one rule for every Monte Carlo method: its
+// number of sampled paths is at least 2, the fewest with a standard error.
+int mc_check(Planning *p, VAR *par) {
+  int bad = ChkParVar(p, par);
+  for (int i = 0; i < QUORVEL_METHOD_NPAR && par[i].Vtype != QUORVEL_NULLTYPE; i++) {
+    if (!is_sample_count(par[i].Vname)) continue;
+    const int kind = quorvel_storage_kind(par[i].Vtype);
+    const long n = kind == QUORVEL_STORE_LONG  ? par[i].Vvalue.V_LONG
+                   : kind == QUORVEL_STORE_INT ? par[i].Vvalue.V_INT
+                                               : kQuorvelMcMinSamples;
+    if (n >= kQuorvelMcMinSamples) continue;
+    Fprintf(0, "Bad value %ld for %s: it must be at least %ld (an error needs two samples)\n", n,
+            par[i].Vname, kQuorvelMcMinSamples);
+    bad++;
+  }
+  return bad;
+}
 
 int callspread_check(Planning *p, VAR *par) {
   int bad = ChkParVar(p, par);
@@ -131,11 +165,11 @@ QUORVEL_DEFINE_CHECK(CHK_call, count_bad)
 QUORVEL_DEFINE_CHECK(CHK_digit, count_bad)
 QUORVEL_DEFINE_CHECK(CHK_callspread, callspread_check)
 QUORVEL_DEFINE_CHECK(CHK_tree, count_bad)
-QUORVEL_DEFINE_CHECK(CHK_mc, count_bad)
+QUORVEL_DEFINE_CHECK(CHK_mc, mc_check)
 QUORVEL_DEFINE_CHECK(CHK_fdiff, count_bad)
 QUORVEL_DEFINE_CHECK(CHK_split, count_bad)
 QUORVEL_DEFINE_CHECK(CHK_psor, count_bad)
-QUORVEL_DEFINE_CHECK(CHK_mcBaldi, count_bad)
+QUORVEL_DEFINE_CHECK(CHK_mcBaldi, mc_check)
 #undef QUORVEL_DEFINE_CHECK
 
 int CHK_ok(int, Planning *, DynamicTest *) { return 0; }

@@ -79,7 +79,8 @@ double PutMultiSpread_nd(VAR *par, const KovaVect *x);
 
 // Checks of payoff records and pricing methods. CHK_ok accepts; the others
 // return the number of bad parameter values (ChkParVar of the record's
-// parameter list); CHK_callspread adds 1 when "Strike 1" exceeds "Strike 2".
+// parameter list); CHK_callspread adds 1 when "Strike 1" exceeds "Strike 2";
+// CHK_mc and CHK_mcBaldi add 1 for a number of sampled paths below 2.
 // The mode argument is not used. Each exists for every record kind whose
 // Check slot it fills.
 #define QUORVEL_DECLARE_CHECK(NAME)               \

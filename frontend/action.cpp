@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/price_bounds.h"
 #include "common/run_status.h"
@@ -129,10 +130,12 @@ int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t,
     QuorvelMessageScope messages;
     const long long said = quorvel_screen_chars();
     quorvel_take_not_finite();
+    const QuorvelNumericsWatch numerics;
     if (ti->Par[TIME_INFO_CHOICE].Vvalue.V_INT != 0)
       code = met->Compute(o->OptionParams, m->ModelParams, met);
     else
       code = timed_compute(m, o, met, ti);
+    code = numerics.verdict(code, met->Name);
     const bool not_finite = quorvel_take_not_finite() != 0;
     if (code != 0 && quorvel_screen_chars() == said) say_why_failed(met, code, not_finite);
     // A price outside its option's model-free bounds is refused: the check

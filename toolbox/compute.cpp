@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/lookup.h"
 #include "common/planning.h"
@@ -136,8 +137,10 @@ std::string prepare(QuorvelProblem *problem, Planning *plan, ScreenCapture &scre
 // Runs the method: empty when it priced with finite results, else why not.
 // The code is kept for "get_compute_err", the message with it.
 std::string run_method(QuorvelProblem *problem, ScreenCapture &screen) {
+  const QuorvelNumericsWatch numerics;
   int code = problem->method.Compute(problem->option.OptionParams, problem->model.ModelParams,
                                      &problem->method);
+  code = numerics.verdict(code, problem->method.Name);
   const std::string said = screen.take();
   std::string why;
   if (code != 0) {

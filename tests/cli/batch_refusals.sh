@@ -111,7 +111,26 @@ done
 
 # A Monte Carlo run without iterations; counts that must be powers of 2.
 printf 'pro e\nact p\nmod BS2D\nopt CallMaximumEuro\nMC_Standard2D\nm N Iterations 0\n' > mc.in
-expect_run mc.in 2 "MC_Standard2D: the number of iterations must be at least 1"
+expect_run mc.in 2 "MC_Standard2D: the number of iterations must be at least 2"
 grep -qF "nan" out.txt && fail "MC_Standard2D without iterations printed a NaN"
+# One sampled path gives no standard error: refused by the Monte Carlo check.
+printf 'pro v\nact p\nmod MRC30D\nopt PutBasketEuro_nd\nMC_BASKET30D\nm N iterations 1\n' > one.in
+expect_run one.in 1 "Bad value 1 for N iterations: it must be at least 2"
+grep -qF "Error Price" out.txt && fail "MC_BASKET30D priced from one path"
+
+# A special function that fails inside a method (an overflow, a series
+# without its accurate digits) makes the method fail; a curve whose
+# long-run value has no square root is refused with the range it takes.
+while IFS='|' read -r class model line option method message; do
+  printf 'pro %s\nact p\nmod %s\n%s\nopt %s\n%s\n' "$class" "$model" "$line" "$option" \
+    "$method" > numerics.in
+  expect_run numerics.in 2 "$message"
+  grep -qF "Price:" out.txt && fail "$model $method, $line: priced after a failure"
+done <<'EOF'
+v|ALSABR21D|m a1 1e12|CallEuro|CF_RogersVeraart2|CF_RogersVeraart2: the numerical library reported a failed evaluation
+v|HESHW2D|m Long-Run Variance theta 0|CallEuro|AP_FourierCosine|"Long-Run Variance theta" is 0; with a rate correlated with the spot or the variance it must be at least gamma^2/(8 kappa) = 0.005625
+f|HHW4D|m Mean Reversion 0|InflationIndexedCap|AP_HHW4D_INF|"Mean Reversion" is 0; with a rate correlated with the spot or the variance it must be at least gamma^2/(8 kappa) = 0.0225
+EOF
+
 printf 'pro j\nact p\nmod MER1D\nopt PutEuro\nFD_AndersenAndreasen\nm SpaceStepNumber MUST be an integer power of 2 (this is not checked for!) 1000\n' > pow2.in
 expect_run pow2.in 2 "must be a power of 2 (1024, 2048, 4096, ...); 1000 is not"

@@ -86,6 +86,10 @@ constexpr int kMaxNodes = 1 << 19;
 // like v^-2 is 8 times that), is at most this share of the spot for the
 // price and this amount for the delta.
 constexpr double kPriceTail = 1e-7, kDeltaTail = 1e-5;
+// Smallest log-moneyness ln(K/S0) - (r - d) T priced (a spot 8.9e6 times the
+// strike): beyond, the price loses its digits (at -18.4 it is off by 7e-9 of
+// the spot, at -20.7 it has none).
+constexpr double kMinLogMoneyness = -16.0;
 
 // The terms of one grid of n nodes: Q_j and P_j, the node factors included.
 // With line_model the characteristic function is evaluated over the whole
@@ -129,6 +133,17 @@ int carr_sum(void *model, Levy_ln_cf_fn ln_cf, const HestonLineModel *line_model
              double sigma) {
   static const CarrNodeFactors factors;
   const double k = std::log(K / S0) - (r - d) * T;
+  // The frequency step gives the damped price a period of 40.96 in the
+  // log-strike, and the damping exp(-alpha k) magnifies what wraps round
+  // from the far side: below kMinLogMoneyness the call deep in the money
+  // (or the put far out of it) is lost to that error.
+  if (!(k >= kMinLogMoneyness)) {
+    std::fprintf(stderr,
+                 "Carr-Madan: the log-moneyness ln(Strike/Spot) - (r - d) T is %g (spot %g, "
+                 "strike %g); it must be at least %g, the range the frequency grid resolves\n",
+                 k, S0, K, kMinLogMoneyness);
+    return COMPUTATION_FAILED;
+  }
   const double damp = std::exp(-d * T) * std::exp(-kAlpha * k) / 20.48;
   std::vector<double> work, qf, pf;
   double sum_P = 0.0, sum_Q = 0.0;

@@ -35,6 +35,16 @@ int alfonsi_am_check_settings(const AlfonsiAmSettings &s, bool with_basis) {
     Fprintf(0, "Unknown \"Basis\" or fewer than 1 basis function\n");
     return COMPUTATION_FAILED;
   }
+  // A least-squares fit of the continuation needs more paths than basis
+  // functions: with fewer it is undetermined and its exercise policy
+  // arbitrary (5 paths priced an American call at 129.4 on a spot of 100).
+  if (with_basis && s.paths <= s.dims) {
+    Fprintf(0,
+            "The number of paths (%ld) must exceed the number of basis functions (%d) of the "
+            "regression\n",
+            static_cast<long>(s.paths), s.dims);
+    return COMPUTATION_FAILED;
+  }
   return 0;
 }
 

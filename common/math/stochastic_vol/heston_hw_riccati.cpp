@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/error_msg.h"
 #include "common/math/fourier/cosine_call_put.h"
 
 namespace {
@@ -227,4 +228,17 @@ void heston_hw_cosine_range(const HestonHwRiccatiParams &p, const SqrtVarianceCu
       std::isfinite(spread) ? std::fmax(min_half_width, 10.0 * spread) : min_half_width;
   *a = c1 - half;
   *b = c1 + half;
+}
+
+int heston_hw_curve_check(const char *method, const char *theta_label,
+                          const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E) {
+  if (!E.below_limit) return QUORVEL_OK;
+  const bool curve_used = p.rho13 * p.eta_d != 0.0 || p.rho14 * p.eta_f != 0.0 ||
+                          p.rho23 * p.eta_d != 0.0 || p.rho24 * p.eta_f != 0.0;
+  if (!curve_used) return QUORVEL_OK;
+  Fprintf(0,
+          "%s: \"%s\" is %g; with a rate correlated with the spot or the variance it must be "
+          "at least gamma^2/(8 kappa) = %g (gamma %g, kappa %g)\n",
+          method, theta_label, p.theta, p.gamma * p.gamma / (8.0 * p.kappa), p.gamma, p.kappa);
+  return COMPUTATION_FAILED;
 }

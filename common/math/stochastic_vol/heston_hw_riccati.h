@@ -128,4 +128,13 @@ double heston_hw_cosine_put(const HestonHwRiccatiParams &p, const SqrtVarianceCu
 void heston_hw_cosine_range(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E,
                             double min_half_width, double *a, double *b);
 
+// The curve E stands for E[sqrt(V_s)] only when theta >= gamma^2/(8 kappa);
+// below, its long-run value has no square root and the terms it carries
+// (a rate correlated with the spot or with the variance) are not the model's.
+// 0 when the curve is sound or no such term is present; else a message on
+// standard error naming the long-run variance (theta_label), its value and
+// the range it takes, and COMPUTATION_FAILED.
+int heston_hw_curve_check(const char *method, const char *theta_label,
+                          const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E);
+
 #endif

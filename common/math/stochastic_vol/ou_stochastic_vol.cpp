@@ -93,7 +93,22 @@ int ou_sv_alos_price(const OuSvInputs &in, double sigma2_bar, double lambda, dou
   const double k = in.rho * in.nu * lambda;
   const double w = std::exp(-in.q * in.T) * kova_normal_density(d1) / a;
   const double u = 1.0 - d1 / a;
-  *price = p0 + k * in.S0 * w * u;
+  // The correction, first order in the vol of vol, is the same for the call
+  // and the put: it holds while it stays within the Black-Scholes price of
+  // the side out of the money, the smaller leading term (a vol of vol five
+  // times the volatility level priced the put at -0.0104 for 0.0105).
+  const double correction = k * in.S0 * w * u;
+  const double forward_gap = in.S0 * std::exp(-in.q * in.T) - in.K * std::exp(-in.r * in.T);
+  const double lead = std::fmin(p0, in.put ? p0 + forward_gap : p0 - forward_gap);
+  if (!(std::fabs(correction) <= lead)) {
+    Fprintf(0,
+            "The decomposition's correction (%g) exceeds the Black-Scholes price of the option out "
+            "of the money (%g) at the mean volatility %g: the first order in the vol of vol (%g) "
+            "does not hold for these inputs\n",
+            correction, lead, sbar, in.nu);
+    return COMPUTATION_FAILED;
+  }
+  *price = p0 + correction;
   *delta = d0 + k * w * (u * u - 1.0 / (a * a));
   return quorvel_finite({*price, *delta});
 }

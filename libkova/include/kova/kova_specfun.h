@@ -22,6 +22,13 @@ int mtherr(const char *name, int code);
 // Silences / restores mtherr (printing is on at load).
 void kova_deactivate_mtherr(void);
 void kova_activate_mtherr(void);
+// Prints "No accurate results obtained in <name>" unless silenced: the value
+// returned has too few exact digits.
+void kova_sf_report_inaccurate(const char *name);
+// Count of failed evaluations reported while the messages were on (every
+// report but an underflow or a partial loss of precision), since load. A
+// caller that silences the messages takes the failures in hand itself.
+unsigned long kova_sf_failures_reported(void);
 
 // ---- Polynomial evaluators (coefficients highest power first) --------------
 double polevl(double x, const double coef[], int N);

@@ -785,7 +785,7 @@ double kova_sf_hyperg_U(double a, double b, double x) {
       chgubi_(&pa, &pb, &px, &h, &d);
     }
   }
-  if (d < 6) std::printf("No accurate results obtained in chgu");
+  if (d < 6) kova_sf_report_inaccurate("chgu");
   return h;
 }
 

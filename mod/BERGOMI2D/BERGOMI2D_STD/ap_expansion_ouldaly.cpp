@@ -56,6 +56,9 @@ struct VectFree {
 
 constexpr char kHelp[] = "AP_EXPANSION_Bergomi";
 
+// Largest size of the expansion's corrections against the leading term.
+constexpr double kMaxCorrection = 0.5;
+
 }  // namespace
 
 double funct_GMul(double t, double a, double b, double k1, double k2, double c, double d) {
@@ -104,6 +107,25 @@ int ApExpansionOA(NumFunc_1 *payoff, double *price, double *delta, double S0, do
     N[type] = funct_nuMul(type, w.get(), k.get(), rho.get(), nu, T, V0);
   const double c4 = N[6], c3 = N[6] - N[5], c2 = N[4] + c3, c1 = c2 - N[3], c0 = N[2] + c1;
 
+  // The expansion adds to the Black-Scholes price of total variance v the
+  // terms c_k H_k(d2)/v^(k/2), k = 0..4: it holds while each of them is
+  // small against 1, the leading term's scale. A large vol of vol, variance
+  // or maturity makes them grow without bound (an initial variance of 1e12
+  // priced the call at -7.3e17).
+  {
+    const double v = 2.0 * N[0], sv = std::sqrt(v);
+    const double size = std::fmax(std::fmax(std::fabs(c0), std::fabs(c1) / sv),
+                                  std::fmax(std::fmax(std::fabs(c2) / v, std::fabs(c3) / (v * sv)),
+                                            std::fabs(c4) / (v * v)));
+    if (v > 0.0 && !(size <= kMaxCorrection)) {
+      Fprintf(0,
+              "AP_EXPANSION_OULDALY: the expansion's corrections reach %g of the leading term "
+              "(\"Initial Variance\" %g, \"Vol of Vol\" %g, maturity %g); they must stay within "
+              "%g, where the expansion in the vol of vol holds\n",
+              size, V0, nu, T, kMaxCorrection);
+      return UNTREATED_CASE;
+    }
+  }
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double Kc = K * std::exp(-(r - q) * T), dq = std::exp(-q * T);
   double call = 0.0, call_delta = 0.0;

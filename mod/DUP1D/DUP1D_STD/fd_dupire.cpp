@@ -95,6 +95,23 @@ int dupire_fd(const Dup1dInputs &in, int N, int M, double *price, double *delta)
     Fprintf(0, "FD_Dupire: the spot lies left of the grid (at or below 1/(10 K))\n");
     return UNTREATED_CASE;
   }
+  // The grid spans log S in [-L, L] with L = log(10 K): the log-spot's mean
+  // at maturity, log S0 + (r - q - sigma^2/2) T, one standard deviation
+  // sigma sqrt(T) around it (sigma the local volatility at the spot), must
+  // lie inside, or the boundary values take over the price (a maturity of
+  // 1e6 priced the put at -0.49).
+  {
+    const double sigma = quorvel_local_vol(in.type, 0.0, in.S0);
+    const double mean = z + (r - q - 0.5 * sigma * sigma) * T, spread = sigma * std::sqrt(T);
+    if (!(std::fabs(mean) + spread <= L)) {
+      Fprintf(0,
+              "FD_Dupire: at the maturity %g the log-spot's mean %g and spread %g leave the grid "
+              "[-%g, %g] (log of 10 times the strike): shorten the maturity or bring the rates "
+              "toward 0\n",
+              T, mean, spread, L, L);
+      return UNTREATED_CASE;
+    }
+  }
   return quorvel_guard([&] {
     quorvel_reserve(quorvel_bytes(11LL * (N + 1), sizeof(double)));
     const std::vector<double> x = dupire_fd_grid(K, N);

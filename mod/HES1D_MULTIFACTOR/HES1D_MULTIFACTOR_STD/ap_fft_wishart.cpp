@@ -28,6 +28,9 @@ constexpr double kEta = 2.0 * M_PI / (kN * kLambda);  // frequency step
 // Size, relative to the first, below which a sample of the transform is
 // negligible.
 constexpr double kNegligible = 1e-12;
+// Largest ln(S0/K) priced: a spot 22026 times the strike, where the call and
+// the put by parity still hold their digits (1e-10 of the spot).
+constexpr double kMaxLogMoneyness = 10.0;
 
 cx to_cx(dcomplex z) { return {z.r, z.i}; }
 dcomplex to_dc(cx z) { return dcomplex{z.real(), z.imag()}; }
@@ -138,6 +141,16 @@ int ApFftWishart(const Hes1dMultifactorInputs &in, double K, double T, bool call
   }
   if (!(K > 0.0) || !std::isfinite(K)) {
     Fprintf(0, "The strike must be positive\n");
+    return UNTREATED_CASE;
+  }
+  // The transform carries (S0/K)^(alpha + 1) and the put comes from the call
+  // by parity: with the spot far above the strike the samples overflow or
+  // the parity cancels every digit (a spot of 1e12 priced the call at
+  // -1.9e21). A strike far above the spot is priced: its call is 0.
+  const double moneyness = std::log(in.S0 / K);
+  if (!(moneyness <= kMaxLogMoneyness)) {
+    Fprintf(0, "AP_FFT: ln(Spot/Strike) is %g (spot %g, strike %g); it must be at most %g\n",
+            moneyness, in.S0, K, kMaxLogMoneyness);
     return UNTREATED_CASE;
   }
   WishartTransform cf(in, T);

@@ -22,7 +22,10 @@ struct Hes4over2McOut {
 // One variance sub-step of length dt (the second-order scheme for the
 // square-root process: Gaussian above the switching level, a two-point law
 // below) followed by the log-spot drift and the part of its noise correlated
-// with the variance, both written with the variance's increments. Draws one
+// with the variance, both written with the variance's increments; that
+// factor is divided by its conditional mean under the scheme's law of the
+// new variance (exact on the two-point law, Gauss-Hermite on the Gaussian
+// one), so that the spot's mean grows by exp((r - q) dt) exactly. Draws one
 // uniform and then one normal of generator gen.
 void HW1(double *V, double *S, int gen, double a, double b, double r, double q, double rho,
          double dt, double kappa, double theta, double sigma);

@@ -1,7 +1,9 @@
 // European call or put under the 4/2 model by Monte Carlo: the variance by
 // the second-order scheme for the square-root process, the log-spot drift
 // and its variance-correlated noise written exactly in the variance's
-// increments, and the independent spot noise in a separate sub-step.
+// increments, and the independent spot noise in a separate sub-step; each
+// step's factor is divided by its conditional mean under the scheme, so the
+// discounted spot is a martingale.
 #include <cmath>
 #include <cstring>
 
@@ -27,13 +29,24 @@ constexpr QuorvelVarList kParams =
 // Largest "TimeStepNumber".
 constexpr long kMaxSteps = 1000000;
 
-// Independent spot sub-step: S <- S exp(Z vol sqrt((1 - rho^2) dt)).
+// Independent spot sub-step: S <- S exp(Z vol c - (vol c)^2/2), c =
+// sqrt((1 - rho^2) dt); its factor has mean 1 given V.
 void spot_step(double *S, double V, int gen, double a, double b, double c) {
   const double Z = kova_rand_normal(gen);
   // With b = 0 the variance may reach 0: no 1/sqrt(V) term then.
   const double vol = a * std::sqrt(V) + (b != 0.0 ? b / std::sqrt(V) : 0.0);
-  *S *= std::exp(Z * vol * c);
+  *S *= std::exp(Z * vol * c - 0.5 * vol * vol * c * c);
 }
+
+// Gauss-Hermite rule of 6 nodes for a standard normal: nodes sqrt(2) x_k
+// and weights w_k / sqrt(pi) of the rule for exp(-x^2), the positive half.
+// It integrates polynomials of degree 11 exactly; the integrand below moves
+// by a few hundredths over the nodes, so the rule is exact to rounding.
+constexpr int kHermiteHalf = 3;
+constexpr double kHermiteX[kHermiteHalf] = {0.4360774119276165, 1.3358490740136970,
+                                            2.3506049736744922};
+constexpr double kHermiteW[kHermiteHalf] = {0.7246295952243925, 0.1570673203228566,
+                                            0.0045300099055088};
 
 }  // namespace
 
@@ -51,36 +64,57 @@ void HW1(double *V, double *S, int gen, double a, double b, double r, double q, 
     const double root = std::sqrt(g * d * psi_half) + (sigma / 2.0) * std::sqrt(3.0 * dt);
     V_star = g * (root * root + d * psi_half);
   }
+  // The log-spot's part correlated with the variance over the step, given
+  // the new variance: rho int vol dB written with the variance's increments
+  // (trapezoidal time integrals), less rho^2/2 int vol^2 dt. The part
+  // (1 - rho^2)/2 int vol^2 dt belongs to the independent spot sub-step.
+  const double half_rho2 = 0.5 * rho * rho;
+  const auto correlated = [&](double Vn) {
+    const double Ia = a * a * (V_old + Vn) / 2.0 * dt;
+    const double dV = Vn - V_old;
+    if (a != 0.0 && b != 0.0) {
+      const double Ib = b * b * (1.0 / V_old + 1.0 / Vn) / 2.0 * dt;
+      const double dL = std::log(Vn) - std::log(V_old);
+      return Ia * (kappa * rho / (a * sigma) - half_rho2) +
+             Ib * ((s2 / 2.0 - kt) * rho / (b * sigma) - half_rho2) + (a * rho / sigma) * dV +
+             (b * rho / sigma) * dL +
+             (-2.0 * half_rho2 * a * b - a * rho * kt / sigma + b * rho * kappa / sigma) * dt;
+    }
+    if (a != 0.0)
+      return Ia * (kappa * rho / (a * sigma) - half_rho2) + (a * rho / sigma) * dV -
+             (a * rho * kt / sigma) * dt;
+    const double Ib = b * b * (1.0 / V_old + 1.0 / Vn) / 2.0 * dt;
+    const double dL = std::log(Vn) - std::log(V_old);
+    return Ib * ((s2 / 2.0 - kt) * rho / (b * sigma) - half_rho2) + (b * rho / sigma) * dL +
+           (b * rho * kappa / sigma) * dt;
+  };
+  // The new variance and the conditional mean of exp(correlated) under the
+  // scheme's own law of it given V_old: the log-spot step divided by that
+  // mean has the drift (r - q) dt exactly, so the discounted spot is a
+  // martingale whatever the step.
+  double mean = 0.0;
   if (V_old > V_star) {
     const double c0 = (kt - s2 / 4.0) * psi_half;
-    const double y = std::sqrt(e_half * V_old + c0) + (sigma / 2.0) * std::sqrt(dt) * Z;
-    *V = e_half * y * y + c0;
+    const double y0 = std::sqrt(e_half * V_old + c0), h = (sigma / 2.0) * std::sqrt(dt);
+    const auto variance_at = [&](double z) {
+      const double y = y0 + h * z;
+      return e_half * y * y + c0;
+    };
+    for (int k = 0; k < kHermiteHalf; k++) {
+      const double z = M_SQRT2 * kHermiteX[k], w = kHermiteW[k] / std::sqrt(M_PI);
+      mean += w * (std::exp(correlated(variance_at(z))) + std::exp(correlated(variance_at(-z))));
+    }
+    *V = variance_at(Z);
   } else {
     const double e1 = std::exp(-kappa * dt), psi1 = psik(dt, kappa);
     const double u1 = kt * psi1 + V_old * e1;
     const double u2 = u1 * u1 + s2 * psi1 * (kt * psi1 / 2.0 + V_old * e1);
     const double pi = (1.0 - std::sqrt(1.0 - u1 * u1 / u2)) / 2.0;
-    *V = U < pi ? u1 / (2.0 * pi) : u1 / (2.0 * (1.0 - pi));
+    const double low = u1 / (2.0 * pi), high = u1 / (2.0 * (1.0 - pi));
+    mean = pi * std::exp(correlated(low)) + (1.0 - pi) * std::exp(correlated(high));
+    *V = U < pi ? low : high;
   }
-  const double Ia = a * a * (V_old + *V) / 2.0 * dt;
-  const double dV = *V - V_old;
-  double X = 0.0;
-  if (a != 0.0 && b != 0.0) {
-    const double Ib = b * b * (1.0 / V_old + 1.0 / *V) / 2.0 * dt;
-    const double dL = std::log(*V) - std::log(V_old);
-    X = Ia * (kappa * rho / (a * sigma) - 0.5) + Ib * ((s2 / 2.0 - kt) * rho / (b * sigma) - 0.5) +
-        (a * rho / sigma) * dV + (b * rho / sigma) * dL +
-        (r - q - a * b - a * rho * kt / sigma + b * rho * kappa / sigma) * dt;
-  } else if (a != 0.0) {
-    X = Ia * (kappa * rho / (a * sigma) - 0.5) + (a * rho / sigma) * dV +
-        (r - q - a * rho * kt / sigma) * dt;
-  } else {
-    const double Ib = b * b * (1.0 / V_old + 1.0 / *V) / 2.0 * dt;
-    const double dL = std::log(*V) - std::log(V_old);
-    X = Ib * ((s2 / 2.0 - kt) * rho / (b * sigma) - 0.5) + (b * rho / sigma) * dL +
-        (r - q + b * rho * kappa / sigma) * dt;
-  }
-  *S *= std::exp(X);
+  *S *= std::exp((r - q) * dt + correlated(*V)) / mean;
 }
 
 int MCAlfonsi4over2(NumFunc_1 *payoff, long N, int M, int generator, const Hes4over2Inputs &m,

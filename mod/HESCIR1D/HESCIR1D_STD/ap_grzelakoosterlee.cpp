@@ -220,7 +220,14 @@ int ApGrzelakOosterlee(NumFunc_1 *payoff, int key, double *price, double *delta,
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const bool call = payoff->Compute == Call;
   const double x0 = std::log(S0 / K), E = std::exp(-kappa_v * T);
-  const double c1 = r0 * T + (theta_v - V0) * (1.0 - E) / (2.0 * kappa_v) - theta_v * T / 2.0;
+  // The mean of the integrated rate under the rate's mean reversion,
+  // theta_r T + (r0 - theta_r)(1 - exp(-kappa_r T))/kappa_r, centres the
+  // range: r0 T put it off the law for a rate far from its long-term mean
+  // (an initial rate of 50 priced the call at 667,658 on a spot of 100).
+  const double rate_mean =
+      kappa_r > 0.0 ? theta_r * T + (r0 - theta_r) * -std::expm1(-kappa_r * T) / kappa_r : r0 * T;
+  const double c1 =
+      rate_mean + (theta_v - V0) * (1.0 - E) / (2.0 * kappa_v) - theta_v * T / 2.0;
   const double c2 = std::fabs(hes1d_cosine_c2(T, V0, kappa_v, theta_v, sigma_v, rho_1));
   const double L = kHalfWidth * std::sqrt(c2), a = x0 + c1 - L, b = x0 + c1 + L;
   cosine_call_put(

@@ -33,6 +33,7 @@ constexpr QuorvelVarList kParams =
 static_assert(kParams.n == FH_NPAR);
 
 constexpr double kTheta = 0.5;
+constexpr double kMaxTotalVariance = 2.0;
 
 int untreated(const char *why) {
   Fprintf(0, "FD_Hout: %s\n", why);
@@ -49,7 +50,7 @@ struct AdiInputs {
 
 int adi(const AdiInputs &in, double *price, double *delta) {
   HoutGrids g;
-  make_hout_grids(in.NS, in.NV, in.Nr, in.K, in.T, in.V0, in.y, &g);
+  make_hout_grids(in.NS, in.NV, in.Nr, in.K, in.T, in.V0, in.y, &g, in.theta_V);
   const HoutModel m{in.K,       in.q,      in.sigma_V, in.kappa_V, in.theta_V, in.sigma_r,
                     in.kappa_r, in.rho_SV, in.rho_Sr,  in.rho_rV,  in.omega};
   const std::size_t nodes = g.nodes();
@@ -265,6 +266,20 @@ int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const char 
     return untreated("the rate speed and the volatilities must not be negative");
   if (const int err = hout_size_check(N, NS, NV, Nr, K, T, V0, kappa_V, theta_V, kappa_r, sigma_r))
     return err;
+  // The spot grid reaches 5 K: it holds the law of the log-spot while the
+  // mean variance integrated over the maturity is at most kMaxTotalVariance
+  // (a spread of 1.4 against ln 5 = 1.6); beyond, the boundary values
+  // swamp the price.
+  const double total_variance =
+      kappa_V == 0.0 ? V0 * T : theta_V * T - (theta_V - V0) * std::expm1(-kappa_V * T) / -kappa_V;
+  if (!(total_variance <= kMaxTotalVariance)) {
+    Fprintf(0,
+            "FD_Hout: the mean variance integrated over the maturity is %g (\"Current Variance\" "
+            "%g, \"Long-Run Variance\" %g, \"Speed of Mean Reversion Variance\" %g, maturity %g); "
+            "it must be at most %g, as the spot grid reaches 5 times the strike\n",
+            total_variance, V0, theta_V, kappa_V, T, kMaxTotalVariance);
+    return UNTREATED_CASE;
+  }
 
   AdiInputs in{NS,       NV,      Nr,      N,       payoff->Compute == Call ? 1 : -1,
                american, S,       V0,      y,       K,

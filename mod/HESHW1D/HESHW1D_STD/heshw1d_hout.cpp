@@ -176,7 +176,7 @@ int hout_cell(const std::vector<double> &x, double v) {
 }
 
 void make_hout_grids(int NS, int NV, int Nr, double K, double T, double V0, double y,
-                     HoutGrids *g) {
+                     HoutGrids *g, double V_level) {
   g->NS = NS;
   g->NV = NV;
   g->Nr = Nr;
@@ -191,7 +191,7 @@ void make_hout_grids(int NS, int NV, int Nr, double K, double T, double V0, doub
   }
   g->S[NS] = S_max;
 
-  const double V_max = 10.0 * V0, d = V_max / 500.0;
+  const double V_max = 10.0 * std::fmax(V0, V_level), d = V_max / 500.0;
   g->V.assign(NV + 1, 0.0);
   for (int j = 0; j <= NV; j++) g->V[j] = d * std::sinh(j * std::asinh(V_max / d) / NV);
   g->V[0] = 0.0;

@@ -47,8 +47,11 @@ struct HoutGrids {
 // yield y: S sinh-stretched around [exp(-T/4) K, K] (uniform there) up to
 // S_max = 5 K; V sinh-stretched from 0 up to V_max = 10 V0, with V0 made a
 // node (the node nearest to it, or the one below when that lies above V0);
-// r sinh-stretched over [-0.5, 0.5] around y.
-void make_hout_grids(int NS, int NV, int Nr, double K, double T, double V0, double y, HoutGrids *g);
+// r sinh-stretched over [-0.5, 0.5] around y. V_level, when above V0, takes
+// its place in V_max = 10 V_level: the variance reverts towards the long-run
+// level, which the grid must hold as well as V0.
+void make_hout_grids(int NS, int NV, int Nr, double K, double T, double V0, double y, HoutGrids *g,
+                     double V_level = 0.0);
 
 // Index of the point of x nearest to v (the later one on a tie), and the
 // left end of the cell holding v: that point, or the one before it when v

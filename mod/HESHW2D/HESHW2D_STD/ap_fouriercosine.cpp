@@ -78,7 +78,7 @@ int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, int rd_choice, const
   if (int err = heshw2d_zero_coupon(kMethod, rf_choice, y_f, rf_path, T, &Pf)) return err;
   const SqrtVarianceCurve E = heston_sqrt_variance_curve(V0, p.kappa, theta, p.gamma);
   if (!E.valid) return untreated("the approximation of E[sqrt(V)] has no solution");
-  if (E.below_limit) Fprintf(0, "Invalid parameter for vbar, gammav, kappa!\n");
+  if (int err = heston_hw_curve_check(kMethod, "Long-Run Variance theta", p, E)) return err;
   // The foreign rate moves without a drift term from the spot's correlation
   // (the model's dynamics under the domestic measure, whose shift is fitted
   // to the foreign curve there): the mean of ln S_T under the domestic

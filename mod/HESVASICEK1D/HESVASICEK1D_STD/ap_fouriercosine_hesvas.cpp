@@ -134,8 +134,13 @@ int AP_FourierCosine_HesVas(int is_call, NumFunc_1 *payoff, int N, double *price
   const auto psi = [&](double om, double c, double d) {
     return om == 0.0 ? d - c : (std::sin(om * (d - lo)) - std::sin(om * (c - lo))) / om;
   };
+  // The payoff's support within [lo, hi]: y > 0 for the call, y < 0 for the
+  // put. A strike far from the forward puts 0 outside the range: then the
+  // option is all exercised (the whole range) or never (no term).
+  const double c_call = std::fmax(lo, 0.0), d_put = std::fmin(hi, 0.0);
   const auto coefficient = [&](double om) {
-    return is_call ? chi(om, 0.0, hi) - psi(om, 0.0, hi) : psi(om, lo, 0.0) - chi(om, lo, 0.0);
+    if (is_call) return hi > c_call ? chi(om, c_call, hi) - psi(om, c_call, hi) : 0.0;
+    return d_put > lo ? psi(om, lo, d_put) - chi(om, lo, d_put) : 0.0;
   };
 
   double sum = 0.5 * chf(0.0, m, E).real() * coefficient(0.0);

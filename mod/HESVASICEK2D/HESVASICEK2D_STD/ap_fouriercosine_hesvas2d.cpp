@@ -73,7 +73,8 @@ int AP_FourierCosin_HesVas2d(NumFunc_1 *payoff, const KovaVect *initial, const K
     return UNTREATED_CASE;
   }
   const SqrtVarianceCurve E = heston_sqrt_variance_curve(V0, m.kappa, m.theta, m.gamma);
-  if (E.below_limit) Fprintf(0, "Invalid parameter for vbar, gammav, kappa!\n");
+  if (int err = heston_hw_curve_check("AP_FOURIERCOSINE_HESVAS2D", " theta : V r divid", m, E))
+    return err;
 
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double Pd = std::exp(-r0 * T), Pf = std::exp(-q0 * T);

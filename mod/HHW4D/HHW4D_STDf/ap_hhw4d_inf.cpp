@@ -109,8 +109,7 @@ int hhw4d_inflation_cap(const VAR *model, double contract_maturity, double cap_r
     return UNTREATED_CASE;
   }
   c.E = heston_sqrt_variance_curve(c.m.V0, c.m.kappa, c.m.theta, c.m.gamma);
-  if (c.E.below_limit)
-    Fprintf(0, "Invalid parameter for vbar, sigmav, kappa!\n vbar < sigmav*sigmav/8./kappa\n");
+  if (int err = heston_hw_curve_check("AP_HHW4D_INF", "Mean Reversion", c.m, c.E)) return err;
   c.rn = rates[HHW4D_DOMESTIC];
   c.rr = rates[HHW4D_FOREIGN];
   c.K1 = 1.0 + cap_rate;

@@ -42,7 +42,7 @@ int hhw4d_fx_call(const VAR *model, double delta, double T, double *price) {
     return UNTREATED_CASE;
   }
   const SqrtVarianceCurve E = heston_sqrt_variance_curve(m.V0, m.kappa, m.theta, m.gamma);
-  if (E.below_limit) Fprintf(0, "Invalid parameter for vbar, gammav, kappa!\n");
+  if (int err = heston_hw_curve_check("AP_HHW4D", "Mean Reversion", m, E)) return err;
 
   const double Pd = std::exp(-rates[HHW4D_DOMESTIC] * T), Pf = std::exp(-rates[HHW4D_FOREIGN] * T);
   const double F0 = ini[HHW4D_XI0] * Pf / Pd;

@@ -20,6 +20,10 @@
 
 namespace {
 
+// Largest sum of the expansion's two coefficients.
+constexpr double kMaxCorrection = 0.5;
+
+
 int refuse(const char *why) {
   Fprintf(0, "AP_BGM_Locvolhw: %s\n", why);
   return UNTREATED_CASE;
@@ -108,6 +112,19 @@ int AP_BGM_Locvolhw(double S0, double K, double T, double xi, double kappa, doub
   if (!(kappa > 0.0)) return refuse("\"kappa\" must be positive");
   const LocvolhwTerms t = locvolhw_terms(S0, T, xi, kappa, v, beta, rho, f);
   if (!(t.Sigma > 0.0)) return refuse("the total variance is not positive");
+  // The expansion is of first order in beta - 1 about the Black price of
+  // total variance Sigma: its corrections weight prices of the size of the
+  // forward by C2 and C3, which must stay small against 1 (a "csi" of 1e12
+  // priced the call at -64,238 from coefficients of 1e19 that cancel).
+  const double size = std::fabs(t.C2) + std::fabs(t.C3);
+  if (!(size <= kMaxCorrection)) {
+    Fprintf(0,
+            "AP_BGM_Locvolhw: the expansion's coefficients reach %g (total "
+            "variance %g from \"csi\" %g, \"v\" %g, \"beta\" %g, maturity %g); they must stay "
+            "within %g\n",
+            size, t.Sigma, xi, v, beta, T, kMaxCorrection);
+    return UNTREATED_CASE;
+  }
   const double P = t.P, Sigma = t.Sigma, sq = std::sqrt(Sigma);
   const double F = S0 / P;
   const double d1 = (Sigma / 2.0 + std::log(S0 / (K * P))) / sq;

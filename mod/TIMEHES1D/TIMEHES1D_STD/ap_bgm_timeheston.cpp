@@ -126,7 +126,22 @@ int ApBGMHeston(const std::vector<double> &theta, const std::vector<double> &xi,
   const BsVarianceGreeks G = bs_variance_greeks(std::log(S0), V, K, T, in.r, in.q);
   const BsVarianceGreeks Gu = bs_variance_greeks(std::log(1.01 * S0), V, K, T, in.r, in.q);
   const BsVarianceGreeks Gd = bs_variance_greeks(std::log(0.99 * S0), V, K, T, in.r, in.q);
-  *price = correction(G) + pbs;
+  // The corrections in the vol of variance are the same for the call and the
+  // put; the expansion holds while they stay within the Black-Scholes price
+  // of the side out of the money, its smaller leading term (a dividend rate
+  // of 50 priced the call at -0.0227).
+  const double corr = correction(G);
+  const double cbs = pbs + S0 * std::exp(-in.q * T) - K * std::exp(-in.r * T);
+  const double lead = std::fmin(pbs, cbs);
+  if (!(std::fabs(corr) <= lead)) {
+    Fprintf(0,
+            "AP_BGM_TimeHeston: the expansion's correction (%g) exceeds the Black-Scholes price "
+            "of the option out of the money (%g) at the integrated variance %g: the expansion in "
+            "the vol of variance does not hold for these inputs\n",
+            corr, lead, V);
+    return COMPUTATION_FAILED;
+  }
+  *price = corr + pbs;
   *delta = (correction(Gu) - correction(Gd)) * 0.5 / (0.01 * S0) + dbs;
   if (quorvel_finite({*price, *delta}) != 0) {
     Fprintf(0, "The expansion is not finite for these inputs\n");

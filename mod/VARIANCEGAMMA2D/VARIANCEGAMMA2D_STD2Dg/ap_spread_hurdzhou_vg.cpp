@@ -39,6 +39,10 @@ constexpr double kShift1 = -5.0;  // imaginary part of u1
 constexpr double kShift2 = 3.0;   // imaginary part of u2
 // The factor of the tiny strike that stands for a zero strike.
 constexpr double kTinyStrike = 1e-5;
+// Largest exponent of the damping factor priced: 7.8 at the defaults, 21.6
+// for a zero strike; at 25 the price holds 1e-6 of the spot, at 31 it is
+// off by 0.2.
+constexpr double kMaxGrowth = 25.0;
 
 // E[e^(i u (G+ - G-))] for gamma variables of shape t and rates a+, a-:
 // (1 - i u/a+)^(-t) (1 + i u/a-)^(-t). Each factor has a positive real part
@@ -124,6 +128,21 @@ int Spread_HurdZhou_vgAn(double *price, double *delta1, double *delta2, double S
     if (status != 0) return status;
     p *= kk;
   } else {
+    // The damped transform carries exp(-kShift1 x1 - kShift2 x2), x_i the
+    // log of S_i over the strike plus the drift; the sum's rounding and the
+    // images of the grid's period grow with it (a first spot of 1e12 priced
+    // the spread at 8e46).
+    const double drift =
+        (r + lambda * std::log((1.0 - 1.0 / a_plus) * (1.0 + 1.0 / a_minus))) * T;
+    const double growth = -kShift1 * (std::log(S1) + drift) - kShift2 * (std::log(S2) + drift);
+    if (!(growth <= kMaxGrowth)) {
+      Fprintf(0,
+              "AP_Spread_HurdZhou_vg: the spots over the strike (%g and %g) make the damping "
+              "factor exp(%g); it must be at most exp(%g), so the first spot must not be that "
+              "far above the strike, nor the second that far below it\n",
+              S1, S2, growth, kMaxGrowth);
+      return COMPUTATION_FAILED;
+    }
     unit_strike(&p, &d1, &d2, S1, S2, T, r, a_minus, a_plus, alpha, lambda);
   }
   *price = p;

@@ -56,6 +56,36 @@ TEST(Mtherr, MessagesCodesAndSwitch) {
   EXPECT_EQ(printed([] { mtherr("x", 1); }), "x: domain error\n");
 }
 
+// Reports that mean the returned value is not the function's are counted
+// while the messages are on; an underflow or a partial loss is not, and a
+// caller that silences the messages handles the failures itself.
+TEST(Mtherr, CountsFailedEvaluations) {
+  struct Case {
+    int code;
+    bool counted;
+  } cases[] = {{KOVA_SF_DOMAIN, true},     {KOVA_SF_SING, true},  {KOVA_SF_OVERFLOW, true},
+               {KOVA_SF_UNDERFLOW, false}, {KOVA_SF_TLOSS, true}, {KOVA_SF_PLOSS, false},
+               {KOVA_SF_TOOMANY, true},    {34, true}};
+  for (const Case &c : cases) {
+    const unsigned long before = kova_sf_failures_reported();
+    printed([&] { mtherr("f", c.code); });
+    EXPECT_EQ(kova_sf_failures_reported() - before, c.counted ? 1u : 0u) << c.code;
+  }
+  unsigned long before = kova_sf_failures_reported();
+  EXPECT_EQ(printed([] { kova_sf_report_inaccurate("chgu"); }),
+            "No accurate results obtained in chgu\n");
+  EXPECT_EQ(kova_sf_failures_reported() - before, 1u);
+  kova_deactivate_mtherr();
+  before = kova_sf_failures_reported();
+  EXPECT_EQ(printed([] {
+              mtherr("x", KOVA_SF_OVERFLOW);
+              kova_sf_report_inaccurate("chgu");
+            }),
+            "");
+  EXPECT_EQ(kova_sf_failures_reported(), before);
+  kova_activate_mtherr();
+}
+
 TEST(Polevl, HornerAndChebyshev) {
   const double c[] = {1.0, 0.0, -1.0};
   EXPECT_EQ(polevl(2.0, c, 2), 3.0);

@@ -159,6 +159,36 @@ TEST_F(Bergomi2d, UncorrelatedCorrectionIsVarianceMixing) {
 }
 
 // A zero speed leaves the expansion undefined: refused, not a NaN price.
+// The expansion holds while its corrections stay small against the leading
+// term: up to a large initial variance the call and the put keep within
+// their model-free bounds; beyond, the method refuses (an initial variance
+// of 1e12 priced the call at -7.3e17).
+TEST_F(Bergomi2d, LargeVarianceWithinTheExpansionsRangeOrRefused) {
+  const double S0 = param("Spot"), r = std::log(1 + param("Annual Interest Rate") / 100);
+  for (double V0 : {0.1, 10.0, 30.0}) {
+    SCOPED_TRACE(V0);
+    param("Initial Variance") = V0;
+    double call = NAN, put = NAN, d = NAN;
+    ASSERT_EQ(run(STD_CallEuro, &call, &d), 0);
+    ASSERT_EQ(run(STD_PutEuro, &put, &d), 0);
+    EXPECT_GE(call, std::fmax(S0 - 100 * std::exp(-r), 0.0));
+    EXPECT_LE(call, S0);
+    EXPECT_GE(put, 0.0);
+    EXPECT_LE(put, 100 * std::exp(-r));
+  }
+  for (double V0 : {100.0, 1e12}) {
+    SCOPED_TRACE(V0);
+    param("Initial Variance") = V0;
+    double price = -7, d = -7;
+    BERGOMI2D_STD_AP_EXPANSION_OA.Res[RES_PRICE].Vvalue.V_DOUBLE = -7;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(STD_CallEuro, &price, &d), UNTREATED_CASE);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("they must stay within 0.5"),
+              std::string::npos);
+    EXPECT_EQ(price, -7);
+  }
+}
+
 TEST_F(Bergomi2d, ZeroSpeedIsRefused) {
   param("Mean Reversion Speed 1") = 0.0;
   double price, delta;

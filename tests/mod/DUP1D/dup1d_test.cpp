@@ -94,6 +94,28 @@ TEST(Dup1dFd, ConvergesInTime) {
   EXPECT_LT(e2, e1);
 }
 
+// Long maturities: while the log-spot's mean and one standard deviation
+// stay on the grid the put and the call meet the Gaussian closed form;
+// beyond, the method refuses (a maturity of 1e6 priced the put at -0.49).
+TEST(Dup1dFd, LongMaturitiesOnTheGridOrRefused) {
+  for (double T : {5.0, 10.0}) {
+    SCOPED_TRACE(T);
+    for (bool call : {true, false}) {
+      const Dup1dInputs in = inputs(call, 0, 100, 100, T);
+      const Fd r = fd(in, 1000, 200);
+      ASSERT_EQ(r.status, 0);
+      EXPECT_NEAR(r.price, gaussian_price(in), 0.01 * std::fmax(gaussian_price(in), 1.0));
+      EXPECT_GE(r.price, 0.0);
+    }
+  }
+  for (double T : {30.0, 1e6}) {
+    SCOPED_TRACE(T);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(fd(inputs(false, 0, 100, 100, T)).status, UNTREATED_CASE);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("leave the grid"), std::string::npos);
+  }
+}
+
 TEST(Dup1dFd, RefusesGridsItCannotBuild) {
   const struct {
     double S0, K;

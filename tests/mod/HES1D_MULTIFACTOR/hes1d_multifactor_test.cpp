@@ -128,6 +128,27 @@ TEST(Hes1dMultifactorFft, RefusesInconsistentInputs) {
   // A strike far above the spot is still on the grid: a call worth nothing.
   ASSERT_EQ(ApFftWishart(good, std::exp(25.0), 1.0, true, &price), 0);
   EXPECT_NEAR(price, 0.0, 1e-6);
+  // A spot far above the strike: the call by the transform and the put by
+  // parity keep their digits up to a ratio of e^10 (against the forward
+  // bound and the call's parity value), and are refused beyond.
+  for (double ratio : {1e2, 1e4}) {
+    SCOPED_TRACE(ratio);
+    double call = NAN, put = NAN;
+    ASSERT_EQ(ApFftWishart(good, 100.0 / ratio, 1.0, true, &call), 0);
+    ASSERT_EQ(ApFftWishart(good, 100.0 / ratio, 1.0, false, &put), 0);
+    EXPECT_NEAR(call, 100.0 - 100.0 / ratio * std::exp(-0.05), 1e-7);
+    EXPECT_NEAR(put, 0.0, 1e-7);
+  }
+  for (double S0 : {1e7, 1e12}) {
+    Hes1dMultifactorInputs far = good;
+    far.S0 = S0;
+    price = -7.0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ApFftWishart(far, 100.0, 1.0, true, &price), UNTREATED_CASE);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("it must be at most 10"),
+              std::string::npos);
+    EXPECT_EQ(price, -7.0);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "common/error_msg.h"
 #include "common/payoff.h"
@@ -62,6 +63,70 @@ TEST(Hes4over2Mc, DiscountedSpotIsMartingale) {
     ASSERT_EQ(MCAlfonsi4over2(&f, 10000, 20, 0, m, 1.0, 0.95, &out), 0);
     EXPECT_NEAR(out.price, m.S0 * std::exp(-m.q), 3.5 * out.error_price) << c.a << " " << c.b;
   }
+}
+
+// The martingale property where the variance comes near 0 (the model's
+// defaults: 2 kappa theta / sigma^2 = 1.8) and where the 1/sqrt(V) term
+// dominates, on coarse steps: each log-spot step is divided by its own
+// conditional mean under the variance scheme, so no bias is left at any
+// step size.
+TEST(Hes4over2Mc, DiscountedSpotIsMartingaleNearZeroVarianceAndOnCoarseSteps) {
+  struct Case {
+    double a, b, V0, sigma;
+    int steps;
+  };
+  const Case cases[] = {{0.5, 0.005, 0.01, 0.3, 50},
+                        {0.5, 0.005, 0.01, 0.3, 10},
+                        {0.0, 0.1, 0.04, 0.2, 20},
+                        {0.5, 0.05, 0.01, 0.3, 20}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.steps);
+    Hes4over2Inputs m = model(c.a, c.b);
+    m.V0 = c.V0;
+    m.sigma = c.sigma;
+    m.r = std::log(1.1);
+    m.q = 0.0;
+    NumFunc_1 f = payoff(true, 0.0);
+    Hes4over2McOut out;
+    ASSERT_EQ(MCAlfonsi4over2(&f, 20000, c.steps, 0, m, 1.0, 0.95, &out), 0);
+    EXPECT_NEAR(out.price, m.S0, 3.0 * out.error_price);
+  }
+}
+
+// The price against a fine-step simulation of the model's equations written
+// here (Euler steps of the log-spot, full truncation of the variance, 200
+// steps, its own generator), with both terms of the volatility.
+TEST(Hes4over2Mc, PriceMatchesAFineStepSimulationOfTheEquations) {
+  Hes4over2Inputs m = model(0.5, 0.05);
+  m.sigma = 0.25;
+  const double T = 1.0, K = 100.0;
+  NumFunc_1 f = payoff(true, K);
+  Hes4over2McOut out;
+  ASSERT_EQ(MCAlfonsi4over2(&f, 15000, 25, 0, m, T, 0.95, &out), 0);
+
+  std::mt19937_64 rng(20261225);
+  std::normal_distribution<double> normal;
+  const int steps = 200;
+  const long paths = 15000;
+  const double dt = T / steps, sdt = std::sqrt(dt), rc = std::sqrt(1.0 - m.rho * m.rho);
+  double s1 = 0.0, s2 = 0.0;
+  for (long p = 0; p < paths; p++) {
+    double x = std::log(m.S0), V = m.V0;
+    for (int k = 0; k < steps; k++) {
+      const double v = std::fmax(V, 1e-12);
+      const double vol = m.a * std::sqrt(v) + m.b / std::sqrt(v);
+      const double zB = normal(rng), zW = m.rho * zB + rc * normal(rng);
+      x += (m.r - m.q - 0.5 * vol * vol) * dt + vol * sdt * zW;
+      V += m.kappa * (m.theta - std::fmax(V, 0.0)) * dt +
+           m.sigma * std::sqrt(std::fmax(V, 0.0)) * sdt * zB;
+    }
+    const double pay = std::exp(-m.r * T) * std::fmax(std::exp(x) - K, 0.0);
+    s1 += pay;
+    s2 += pay * pay;
+  }
+  const double mean = s1 / paths;
+  const double se = std::sqrt((s2 / paths - mean * mean) / (paths - 1.0));
+  EXPECT_NEAR(out.price, mean, 3.0 * std::hypot(se, out.error_price)) << mean << " +- " << se;
 }
 
 TEST(Hes4over2Mc, RefusesWhatTheSchemeCannotTake) {

@@ -232,6 +232,28 @@ TEST(Hescir1dFourier, ParityWithTheCirBond) {
   }
 }
 
+// An initial rate far from its long-term mean: the cosine range follows the
+// mean of the integrated rate, so parity with the CIR bond and the bounds
+// hold (an initial rate of 50 priced the call at 667,658 on a spot of 100).
+TEST(Hescir1dFourier, InitialRateFarFromItsMeanKeepsParityAndBounds) {
+  InitErrorMsg();
+  Params p;
+  p.rho_Sr = 0;
+  p.rho_SV = -0.4;
+  for (double r0 : {0.5, 5.0, 50.0}) {
+    SCOPED_TRACE(r0);
+    p.r0 = r0;
+    const double bond = cir_bond(p, 1.0);
+    const Result c = go(p, 0, true, 95, 1.0), q = go(p, 0, false, 95, 1.0);
+    ASSERT_EQ(c.status, 0);
+    ASSERT_EQ(q.status, 0);
+    EXPECT_NEAR(c.price - q.price, p.S - 95 * bond, 2e-4);
+    EXPECT_LE(c.price, p.S + 1e-6);
+    EXPECT_GE(q.price, -1e-6);
+    EXPECT_LE(q.price, 95 * bond + 1e-6);
+  }
+}
+
 // Every method's delta against a central difference of its price.
 TEST(Hescir1dPricing, DeltaMatchesCentralDifference) {
   InitErrorMsg();

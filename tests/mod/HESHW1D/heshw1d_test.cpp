@@ -233,6 +233,37 @@ TEST_F(Heshw1dTest, RefusedInputsWriteNoResult) {
   EXPECT_EQ(r.price, -1);
 }
 
+// A long-run variance far above the initial one: the variance grid reaches
+// ten times the larger of the two, so the alternating-direction prices stay
+// on Heston's formula (no rate volatility); where the mean variance over the
+// maturity outgrows the spot grid the method refuses rather than price.
+TEST_F(Heshw1dTest, HoutHoldsALongRunVarianceAboveTheInitialOneOrRefuses) {
+  Inputs in;
+  in.sr = 0.0;
+  in.rSr = 0.0;
+  for (double theta : {0.5, 2.0}) {
+    SCOPED_TRACE(theta);
+    in.thV = theta;
+    double ref = 0, delta = 0;
+    ASSERT_EQ(CFCallHeston(&ref, &delta, in.S, 100.0, in.T, in.y, in.q, in.V0, in.kV, in.thV,
+                           in.sV, in.rSV),
+              0);
+    FdResult r;
+    ASSERT_EQ(hout(in, STD_CallEuro, 100, 50, 10, 6, &r), 0);
+    EXPECT_NEAR(r.price, ref, 0.01 * ref);
+  }
+  for (double theta : {4.0, 1e12}) {
+    SCOPED_TRACE(theta);
+    in.thV = theta;
+    FdResult r;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(hout(in, STD_CallEuro, 100, 50, 10, 6, &r), UNTREATED_CASE);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("it must be at most 2"),
+              std::string::npos);
+    EXPECT_EQ(r.price, -1);
+  }
+}
+
 // ---- Prices ------------------------------------------------------------------
 
 // With no rate volatility the short rate is the flat yield and "Rho S r"

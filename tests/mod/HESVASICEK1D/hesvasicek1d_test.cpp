@@ -176,6 +176,28 @@ TEST(Hesvasicek1dCosine, ParityWithVasicekBond) {
   }
 }
 
+// Strikes far from the forward, whose payoff support lies outside the
+// truncation range: the option far out of the money is worth about 0, the
+// one far in the money its parity value, never a negative price or one
+// above its bound.
+TEST(Hesvasicek1dCosine, StrikesFarFromTheForwardKeepParityAndBounds) {
+  InitErrorMsg();
+  Params p;
+  p.sigma_r = 0.02, p.a = 1.2, p.b = 0.05, p.q = 0.01, p.T = 1;
+  const double P = vasicek_bond(p), fwd = p.S0 * std::exp(-p.q * p.T);
+  for (double K : {1e-3, 1.0, 1e3, 1e6, 1e12}) {
+    SCOPED_TRACE(K);
+    const Result c = price(p, true, K), u = price(p, false, K);
+    ASSERT_EQ(c.status, 0);
+    ASSERT_EQ(u.status, 0);
+    EXPECT_GE(c.price, -1e-9 * fwd);
+    EXPECT_LE(c.price, fwd * (1 + 1e-9));
+    EXPECT_GE(u.price, -1e-9 * K);
+    EXPECT_LE(u.price, K * P * (1 + 1e-9));
+    EXPECT_NEAR(c.price - u.price, fwd - K * P, 1e-6 * (fwd + K * P));
+  }
+}
+
 TEST(Hesvasicek1dCosine, RefusesUndefinedCases) {
   InitErrorMsg();
   const Params base;

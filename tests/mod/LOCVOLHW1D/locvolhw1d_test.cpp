@@ -275,4 +275,30 @@ TEST(Locvolhw1dPrice, RefusesUndefinedInputs) {
   }
 }
 
+// The first-order expansion in beta - 1 holds while its two coefficients
+// stay small: a large rate volatility still prices within the call's
+// model-free bounds, and coefficients that are not small (a "csi" of 1e12,
+// a "beta" of 3) are refused instead of priced (-64,238 and 100.2 on a spot
+// of 100).
+TEST(Locvolhw1dPrice, LargeRateVolatilityWithinBoundsOrRefused) {
+  for (double xi : {0.007, 1.0, 5.0}) {
+    SCOPED_TRACE(xi);
+    Params p;
+    p.xi = xi;
+    const double price = expansion(p);
+    EXPECT_GE(price, std::fmax(p.S0 - p.K * std::exp(-p.f * p.T), 0.0));
+    EXPECT_LE(price, p.S0);
+  }
+  const Params refused[] = {{.xi = 1e12}, {.beta = 3.0}, {.beta = 2.0}};
+  for (const Params &p : refused) {
+    double price = -777;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(AP_BGM_Locvolhw(p.S0, p.K, p.T, p.xi, p.kappa, p.v, p.beta, p.rho, p.f, &price),
+              UNTREATED_CASE);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("they must stay within 0.5"),
+              std::string::npos);
+    EXPECT_EQ(price, -777);
+  }
+}
+
 }  // namespace

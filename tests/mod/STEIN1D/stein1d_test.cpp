@@ -311,6 +311,37 @@ TEST(Stein1dApproximations, ErrorsShrinkWithTheOrderOfTheExpansion) {
   }
 }
 
+// The decomposition's correction is the same for the call and the put; on
+// the model's volatility level (0.01) a vol of vol of 0.1 or less makes it
+// larger than the put's Black-Scholes price, which it turned negative
+// (-0.0104 where the exact put is 0.0105): refused there, priced within the
+// bounds at the defaults.
+TEST(Stein1dAlos, CorrectionBeyondTheOutOfTheMoneyPriceIsRefused) {
+  for (double nu : {0.05, 0.1, 0.2}) {
+    SCOPED_TRACE(nu);
+    OuSvInputs put = inputs(100.0, 1.0, 0.5, true);
+    put.V0 = put.theta = 0.01;
+    put.nu = nu;
+    OuSvInputs call = put;
+    call.put = false;
+    const double exact_put = stein_exact_call(call) - 100.0 + 100.0 * std::exp(-put.r);
+    double p = -7, d = -7;
+    testing::internal::CaptureStdout();
+    const int st = ApAlosStein(put, &p, &d);
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (nu < 0.15) {
+      EXPECT_EQ(st, COMPUTATION_FAILED);
+      EXPECT_NE(said.find("does not hold for these inputs"), std::string::npos);
+      EXPECT_EQ(p, -7);
+      EXPECT_GT(exact_put, 0.0);
+    } else {
+      ASSERT_EQ(st, 0);
+      EXPECT_GT(p, 0.0);
+      EXPECT_LT(p, 100.0 * std::exp(-put.r));
+    }
+  }
+}
+
 TEST(Stein1dAntonelliScarlatti, ParityAndTheBlackScholesDeltaWithoutCorrelation) {
   for (double K : {80.0, 100.0, 130.0}) {
     for (double rho : {-0.9, 0.0, 0.4}) {

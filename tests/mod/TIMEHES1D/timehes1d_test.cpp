@@ -142,6 +142,37 @@ TEST_F(TimeHes1d, ConstantRowsConvergeToTheFourierPrice) {
   }
 }
 
+// A high dividend rate puts the call far out of the money: the expansion's
+// correction stays within the Black-Scholes price of that side while it
+// holds (checked against the Fourier price on constant rows), and beyond it
+// the method refuses (the shipped file with a dividend rate of 50 priced the
+// call at -0.0227).
+TEST_F(TimeHes1d, FarOutOfTheMoneyCallAgainstFourierOrRefused) {
+  set_option(100.0, 1.0);
+  for (double div : {10.0, 20.0}) {
+    SCOPED_TRACE(div);
+    constant(0.04, 3.0, 0.05, 0.3, -0.6, 0.25, 8);
+    tparam("Annual Dividend Rate") = hparam("Annual Dividend Rate") = div;
+    double p, d, fp, fd;
+    ASSERT_EQ(run(TIMEHES1D_STD_AP_BGM_TimeHeston, TIMEHES1D_model, STD_CallEuro, &p, &d), 0);
+    ASSERT_EQ(run(HES1D_STD_CF_CallHeston, HES1D_model, STD_CallEuro, &fp, &fd), 0);
+    EXPECT_NEAR(p, fp, 0.01 * fp + 0.005);
+    EXPECT_GE(p, 0.0);
+  }
+  set_file(saved_);
+  tparam("Annual Dividend Rate") = 50.0;
+  for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
+    double p = -7, d = -7;
+    TIMEHES1D_STD_AP_BGM_TimeHeston.Res[RES_PRICE].Vvalue.V_DOUBLE = -7;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(TIMEHES1D_STD_AP_BGM_TimeHeston, TIMEHES1D_model, *o, &p, &d),
+              COMPUTATION_FAILED);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("does not hold for these inputs"),
+              std::string::npos);
+    EXPECT_EQ(p, -7);
+  }
+}
+
 // Cutting every interval in two (each row twice, half the length) leaves
 // the piecewise-constant model and so the price unchanged.
 TEST_F(TimeHes1d, SplittingTheIntervalsChangesNothing) {

@@ -233,4 +233,29 @@ TEST(Vg2d, RatesOutsideTheGridsStripAreRefused) {
   testing::internal::GetCapturedStdout();
 }
 
+// A first spot far above the strike (or a second far below it): priced
+// while the damping factor keeps the sum's digits, against the parity value
+// S1 - S2 - K e^(-rT) that the spread reaches deep in the money; refused
+// beyond, where it priced a spot of 1e12 at 8e46.
+TEST(Vg2d, SpotsFarFromTheStrikePricedWithinTheDampingsRangeOrRefused) {
+  Law l;
+  for (double S1 : {1000.0, 2500.0}) {
+    SCOPED_TRACE(S1);
+    const Priced p = price(l, S1, 100, 2, 1);
+    ASSERT_EQ(p.status, 0);
+    EXPECT_NEAR(p.price, S1 - 100 - 2 * std::exp(-l.r), 1e-6 * S1);
+  }
+  const struct {
+    double S1, S2;
+  } refused[] = {{1e4, 100}, {1e12, 100}, {100, 1e-6}};
+  for (const auto &c : refused) {
+    SCOPED_TRACE(c.S1 + c.S2);
+    testing::internal::CaptureStdout();
+    const Priced p = price(l, c.S1, c.S2, 2, 1);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(p.status, COMPUTATION_FAILED);
+    EXPECT_NE(said.find("it must be at most exp(25)"), std::string::npos);
+  }
+}
+
 }  // namespace

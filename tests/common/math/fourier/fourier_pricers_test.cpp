@@ -382,3 +382,25 @@ TEST(CarrMadan, RefusesALawWhoseTransformDoesNotDecay) {
             0);
   EXPECT_TRUE(std::isfinite(price) && price > 0);
 }
+
+// A spot far above the strike: priced on the grid's range (against the
+// closed form of the control model's neighbour), refused beyond it rather
+// than priced from a wrapped transform.
+TEST(CarrMadan, DeepInTheMoneyPricedWithinTheGridsRangeAndRefusedBeyond) {
+  double sigma = 0.3;
+  for (double S0 : {1e4, 1e6}) {
+    double price, delta, bs, bs_delta;
+    ASSERT_EQ(CarrMethod(&sigma, bs_cf, &price, &delta, S0, 1.0, 1.0, 1, 0.04, 0.01, 0.1), 0);
+    kova_cf_call_bs(S0, 1.0, 1.0, 0.04, 0.01, sigma, &bs, &bs_delta);
+    EXPECT_NEAR(price, bs, 1e-9 * S0) << S0;
+  }
+  for (double S0 : {1e8, 1e12}) {
+    double price = -777, delta = -777;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CarrMethod(&sigma, bs_cf, &price, &delta, S0, 1.0, 1.0, 1, 0.04, 0.01, 0.1),
+              COMPUTATION_FAILED);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("it must be at least -16"),
+              std::string::npos);
+    EXPECT_EQ(price, -777);
+  }
+}
