@@ -1130,6 +1130,18 @@ int cols(const IvraObj *obj) { return reinterpret_cast<const IvraMatrix *>(obj)-
 bool is_smatrix(const IvraObj *obj) { return has_base(obj, &smatrix_base); }
 bool is_bmatrix(const IvraObj *obj) { return has_base(obj, &bmatrix_base); }
 
+IvraObj **named_value(IvraObj *list, const std::string &name) {
+  if (list == nullptr || !IsList(list)) return nullptr;
+  IvraList *l = reinterpret_cast<IvraList *>(list);
+  if (l->n >= 3 && IsString(l->items[1])) {
+    const std::vector<std::string> s = strings(l->items[1]);
+    if (s.size() == 1 && s[0] == name) return &l->items[2];
+  }
+  for (int k = 0; k < l->n; k++)
+    if (IvraObj **slot = named_value(l->items[k], name); slot != nullptr) return slot;
+  return nullptr;
+}
+
 IvraSerial *serialize(IvraObj *obj) {
   IvraStream f;
   if (ivra_object_xdr_save(&f, obj) != 0) return nullptr;
