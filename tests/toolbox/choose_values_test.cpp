@@ -208,6 +208,16 @@ TEST_F(Toolbox, AFailedChoiceSaysWhy) {
   EXPECT_EQ(call_method(a, "set_model").err, takes);
   EXPECT_EQ(call_method(a, "set_model", {}, {{"name", str("BS1D")}}).err, takes);
   EXPECT_EQ(call_method(a, "set_model", {}, {{"str", num(1)}}).err, takes);
+  // A number that is not an integer, a value list that is not a list.
+  EXPECT_EQ(call_method(a, "set_model", {str("BS1D")}).err,
+            "Error: argument 1 of function set_model must be an integer\n");
+  EXPECT_EQ(call_method(a, "set_model", {num(1.5)}).err,
+            "Error: argument 1 of function set_model must be an integer\n");
+  ASSERT_EQ(call_method(a, "set_model", {}, {{"str", str("BS1D")}}).rc, 0);
+  lite::Result not_list = call_method(a, "set_model_values", {num(1)});
+  EXPECT_EQ(not_list.rc, IVRA_FAIL);
+  EXPECT_EQ(not_list.err,
+            "Error: function set_model_values takes a list such as get_model_values returns\n");
   ivra_object_destroy(a);
 }
 

@@ -487,8 +487,11 @@ IvraSerial *GetSerial(Stack stack, int i) {
 }
 int GetScalarInt(Stack stack, int i, int *value) {
   double d;
-  if (Mat2double(positional(stack, i), &d) != 0) return 1;
-  if (!(d >= INT_MIN && d <= INT_MAX) || std::floor(d) != d) return 1;
+  if (Mat2double(positional(stack, i), &d) != 0 || !(d >= INT_MIN && d <= INT_MAX) ||
+      std::floor(d) != d) {
+    ivra_error("Error: argument %d of function %s must be an integer\n", i, stack.fname);
+    return 1;
+  }
   *value = static_cast<int>(d);
   return 0;
 }
