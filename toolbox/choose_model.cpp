@@ -1,8 +1,11 @@
 // Object methods that fill a problem step by step, asset class, model,
 // option and method, each by name or by number, and read the current choice
 // and the candidates.
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common/lookup.h"
 #include "toolbox/quorveltb.h"
@@ -11,13 +14,54 @@ namespace {
 
 QuorvelModelObj *self_of(IvraObj *obj) { return reinterpret_cast<QuorvelModelObj *>(obj); }
 
-// The named string argument "str", or null when absent or unreadable.
+// The named string argument "str", or null (after a message) when absent or
+// unreadable.
 const char *str_argument(Stack stack, int rhs, int opt) {
   IvraNamedArg rows[] = {{"str", IVRA_KIND_STRING, nullptr, -1},
                          {nullptr, IVRA_KIND_END, nullptr, -1}};
   const char *value = nullptr;
-  if (get_optional_args(stack, rhs, opt, rows, &value) != 0) return nullptr;
+  if (get_optional_args(stack, rhs, opt, rows, &value) != 0 || value == nullptr) {
+    ivra_error("Error: function %s takes a number or a name given as str=\"...\"\n",
+               stack.fname);
+    return nullptr;
+  }
   return value;
+}
+
+// The spelling of a name as the catalogue writes it: the name itself when a
+// record has it exactly, else the first record name equal to it in any case
+// (as batch files take them); the name itself when none matches.
+template <class Names>
+const char *catalogue_spelling(const char *name, Names &&each_name) {
+  const char *exact = nullptr, *folded = nullptr;
+  each_name([&](const char *candidate) {
+    if (candidate == nullptr) return;
+    if (exact == nullptr && strcmp(candidate, name) == 0) exact = candidate;
+    if (folded == nullptr && strcasecmp(candidate, name) == 0) folded = candidate;
+  });
+  return exact != nullptr ? exact : folded != nullptr ? folded : name;
+}
+
+// The asset's model whose identifier (as a batch file's "mod" line names
+// it) is name, in any case; null when none.
+Model *model_from_id(QuorvelAsset *asset, const char *name) {
+  if (asset->models == nullptr) return nullptr;
+  for (Model **m = asset->models; *m != nullptr; m++)
+    if (strcasecmp((*m)->ID, name) == 0) {
+      (*m)->Init(*m);
+      return *m;
+    }
+  return nullptr;
+}
+
+// The pricing of the problem's model and option, or null.
+Pricing *problem_pricing(QuorvelProblem *problem) {
+  if (problem->asset.pricings == nullptr) return nullptr;
+  Pricing *pricing = nullptr;
+  if (MatchingPricing(&problem->model, &problem->option, problem->asset.pricings) != 0)
+    return nullptr;
+  SelectPricing(0, &problem->model, &problem->option, problem->asset.pricings, &pricing);
+  return pricing;
 }
 
 int move_name(Stack stack, const char *name) {
@@ -108,8 +152,18 @@ int ivra_quorvelmodel_set_model_with_str(QuorvelModelObj *obj, const char *name)
   quorvel_free_attr(obj, 1);
   quorvel_free_attr(obj, 2);
   quorvel_free_attr(obj, 3);
-  Model *m = quorvel_get_model_from_name(&obj->problem->asset, name);
-  if (m == nullptr) return IVRA_FAIL;
+  QuorvelAsset *asset = &obj->problem->asset;
+  Model *m = quorvel_get_model_from_name(asset, name);
+  if (m == nullptr) m = model_from_id(asset, name);
+  if (m == nullptr) {
+    ivra_error("Error: model %s does not exist for asset %s, accepted values are : ", name,
+               asset->name);
+    if (asset->models != nullptr)
+      for (Model **k = asset->models; *k != nullptr; k++)
+        ivra_error("%s (%s), ", (*k)->Name != nullptr ? (*k)->Name : "", (*k)->ID);
+    ivra_error("\n");
+    return IVRA_FAIL;
+  }
   return install_model(obj->problem, m);
 }
 
@@ -182,9 +236,20 @@ int _wrap_quorvelmodel_get_models(IvraObj *self, Stack stack, int rhs, int opt, 
 
 int ivra_quorvelmodel_set_option_with_str(QuorvelModelObj *obj, const char *name) {
   QuorvelProblem *problem = obj->problem;
-  Option *o = quorvel_get_option_from_name(&problem->asset, &problem->model, name);
+  Family *families = problem->asset.families;
+  const char *spelt = catalogue_spelling(name, [&](auto &&take) {
+    for (Family *fam = families; fam != nullptr && *fam != nullptr; fam++)
+      for (Option **o = *fam; *o != nullptr; o++) take((*o)->Name);
+  });
+  Option *o = quorvel_get_option_from_name(&problem->asset, &problem->model, spelt);
   if (o == nullptr) {
     ivra_error("Error: option %s does not exist in any family \n", name);
+    ivra_error("the options of model %s are : ", problem->model.Name);
+    for (Family *fam = families; fam != nullptr && *fam != nullptr; fam++)
+      for (Option **k = *fam; *k != nullptr; k++)
+        if (Quorvel_match_model_option(&problem->model, *k, problem->asset.pricings) == 0)
+          ivra_error("%s, ", (*k)->Name);
+    ivra_error("\n");
     return IVRA_FAIL;
   }
   return install_option(problem, o);
@@ -286,10 +351,20 @@ int ivra_quorvelmodel_set_method_aux(QuorvelModelObj *obj, PricingMethod *method
 
 int ivra_quorvelmodel_set_method_with_str(QuorvelModelObj *obj, const char *name) {
   QuorvelProblem *problem = obj->problem;
+  Pricing *pricing = problem_pricing(problem);
+  const char *spelt = catalogue_spelling(name, [&](auto &&take) {
+    if (pricing != nullptr && pricing->Methods != nullptr)
+      for (PricingMethod **met = pricing->Methods; *met != nullptr; met++) take((*met)->Name);
+  });
   PricingMethod *met =
-      quorvel_get_method_from_name(&problem->asset, &problem->model, &problem->option, name);
+      quorvel_get_method_from_name(&problem->asset, &problem->model, &problem->option, spelt);
   if (met == nullptr) {
     ivra_error("Error: method %s does not exist\n", name);
+    ivra_error("the methods of option %s are : ", problem->option.Name);
+    if (pricing != nullptr && pricing->Methods != nullptr)
+      for (PricingMethod **k = pricing->Methods; *k != nullptr; k++)
+        if ((*k)->ChkOpt(&problem->option, &problem->model) == 0) ivra_error("%s, ", (*k)->Name);
+    ivra_error("\n");
     return IVRA_FAIL;
   }
   return ivra_quorvelmodel_set_method_aux(obj, met);

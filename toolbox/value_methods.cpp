@@ -71,7 +71,13 @@ int _wrap_quorvel_pb_set_values(IvraObj *self, int rhs, int lhs, int kind, Stack
   if (lhs != -1 && lhs != 0) return bad_lhs(stack, lhs);
   if (rhs != 1) return quorvel_bad_arg_count(stack, rhs);
   IvraList *given = GetList(stack, 1);
-  if (given == nullptr) return IVRA_FAIL;
+  if (given == nullptr) {
+    static const char *const getter[] = {"get_model_values", "get_option_values",
+                                         "get_method_values"};
+    ivra_error("Error: function %s takes a list such as %s returns\n", stack.fname,
+               getter[kind >= 0 && kind <= 2 ? kind : 0]);
+    return IVRA_FAIL;
+  }
   IvraList *list = ivra_list_copy(given);
   if (list == nullptr) return IVRA_FAIL;
   QuorvelModelObj *obj = self_of(self);

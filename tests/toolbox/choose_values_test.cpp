@@ -127,7 +127,11 @@ TEST_F(Toolbox, ChoosingByNumberCountsWhatTheModelAccepts) {
   EXPECT_EQ(past.err, "Error: method " + std::to_string(count + 1) + " does not exist\n");
   EXPECT_EQ(name_of(a, "get_method"), names.back());
   lite::Result unknown = call_method(a, "set_method", {}, {{"str", str("NoSuchMethod")}});
-  EXPECT_EQ(unknown.err, "Error: method NoSuchMethod does not exist\n");
+  // The message, then the methods the option takes.
+  std::string takes;
+  for (const std::string &n : names) takes += n + ", ";
+  EXPECT_EQ(unknown.err, "Error: method NoSuchMethod does not exist\n"
+                         "the methods of option CallEuro are : " + takes + "\n");
   EXPECT_EQ(name_of(a, "get_method"), names.back());
 
   // The family listing and the option numbers agree: option 1 of the STD
@@ -147,7 +151,73 @@ TEST_F(Toolbox, ChoosingByNumberCountsWhatTheModelAccepts) {
   EXPECT_EQ(no_family.err, "Error: family 99 does not exist\n");
   EXPECT_EQ(name_of(a, "get_option"), "");
   lite::Result bad_name = call_method(a, "set_option", {}, {{"str", str("NoSuchOption")}});
-  EXPECT_EQ(bad_name.err, "Error: option NoSuchOption does not exist in any family \n");
+  EXPECT_EQ(bad_name.err.rfind("Error: option NoSuchOption does not exist in any family \n"
+                               "the options of model BlackScholes1dim are : ",
+                               0),
+            0u)
+      << bad_name.err;
+  EXPECT_NE(bad_name.err.find(" CallEuro, "), std::string::npos) << bad_name.err;
+  ivra_object_destroy(a);
+}
+
+TEST_F(Toolbox, ChoosingTakesTheNamesOfBatchFiles) {
+  // A model by its ID (any case, as a batch file's "mod" line) or by its
+  // name; options and methods by name in any case. The getters give the
+  // catalogue's names.
+  struct Case {
+    const char *model, *option, *method;
+  } cases[] = {{"BS1D", "CallEuro", "CF_Call"},
+               {"bs1d", "calleuro", "cf_call"},
+               {"BlackScholes1dim", "CALLEURO", "CF_CALL"}};
+  for (const Case &c : cases) {
+    IvraObj *a = create();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(call_method(a, "set_asset", {}, {{"str", str("equity_Black_Scholes_type")}}).rc, 0);
+    lite::Result m = call_method(a, "set_model", {}, {{"str", str(c.model)}});
+    EXPECT_EQ(m.rc, 0) << c.model << ": " << m.err;
+    EXPECT_EQ(name_of(a, "get_model"), "BlackScholes1dim") << c.model;
+    lite::Result o = call_method(a, "set_option", {}, {{"str", str(c.option)}});
+    EXPECT_EQ(o.rc, 0) << c.option << ": " << o.err;
+    EXPECT_EQ(name_of(a, "get_option"), "CallEuro") << c.option;
+    lite::Result k = call_method(a, "set_method", {}, {{"str", str(c.method)}});
+    EXPECT_EQ(k.rc, 0) << c.method << ": " << k.err;
+    EXPECT_EQ(name_of(a, "get_method"), "CF_Call") << c.method;
+    ivra_object_destroy(a);
+  }
+}
+
+TEST_F(Toolbox, AFailedChoiceSaysWhy) {
+  IvraObj *a = create();
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(call_method(a, "set_asset", {}, {{"str", str("equity_Black_Scholes_type")}}).rc, 0);
+  ASSERT_EQ(call_method(a, "set_model", {}, {{"str", str("BS1D")}}).rc, 0);
+  // An unknown model: what was not found and every name and ID the asset
+  // takes; the model chosen before is discarded.
+  lite::Result unknown = call_method(a, "set_model", {}, {{"str", str("NoSuchModel")}});
+  EXPECT_EQ(unknown.rc, IVRA_FAIL);
+  EXPECT_EQ(unknown.err.rfind("Error: model NoSuchModel does not exist for asset "
+                              "equity_Black_Scholes_type, accepted values are : "
+                              "BlackScholes1dim (BS1D), ",
+                              0),
+            0u)
+      << unknown.err;
+  EXPECT_EQ(unknown.err.back(), '\n');
+  EXPECT_EQ(name_of(a, "get_model"), "");
+  // No name, or a named argument other than str: the call's way of naming.
+  const std::string takes = "Error: function set_model takes a number or a name given as str=\"...\"\n";
+  EXPECT_EQ(call_method(a, "set_model").err, takes);
+  EXPECT_EQ(call_method(a, "set_model", {}, {{"name", str("BS1D")}}).err, takes);
+  EXPECT_EQ(call_method(a, "set_model", {}, {{"str", num(1)}}).err, takes);
+  // A number that is not an integer, a value list that is not a list.
+  EXPECT_EQ(call_method(a, "set_model", {str("BS1D")}).err,
+            "Error: argument 1 of function set_model must be an integer\n");
+  EXPECT_EQ(call_method(a, "set_model", {num(1.5)}).err,
+            "Error: argument 1 of function set_model must be an integer\n");
+  ASSERT_EQ(call_method(a, "set_model", {}, {{"str", str("BS1D")}}).rc, 0);
+  lite::Result not_list = call_method(a, "set_model_values", {num(1)});
+  EXPECT_EQ(not_list.rc, IVRA_FAIL);
+  EXPECT_EQ(not_list.err,
+            "Error: function set_model_values takes a list such as get_model_values returns\n");
   ivra_object_destroy(a);
 }
 

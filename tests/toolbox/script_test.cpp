@@ -82,6 +82,52 @@ TEST_F(Toolbox, ScriptValuesCopiesAndClearing) {
   EXPECT_EQ(gone.err, "s.ivra:3: no variable p\n");
 }
 
+TEST_F(Toolbox, AScriptSetsValuesByNameAndReprices) {
+  // Spot 110 in the model's list, strike 105 in the option's, the tree's
+  // steps in the method's: the tree's price of that call, against the
+  // closed form; the problem's lists then show the new values and the
+  // list read before the change keeps the old one.
+  const ScriptRun r =
+      run("p = quorvel_create()\n"
+          "p.set_asset(str=\"equity_Black_Scholes_type\")\n"
+          "p.set_model(str=\"BS1D\")\n"
+          "p.set_option(str=\"CallEuro\")\n"
+          "p.set_method(str=\"TR_CoxRossRubinstein\")\n"
+          "v = p.get_model_values()\n"
+          "w = set_value(v, \"Spot\", 110)\n"
+          "p.set_model_values(w)\n"
+          "o = p.get_option_values()\n"
+          "o = set_value(o, \"Strike\", 105)\n"
+          "p.set_option_values(o)\n"
+          "m = p.get_method_values()\n"
+          "m = set_value(m, \"StepNumber\", 400)\n"
+          "p.set_method_values(m)\n"
+          "p.compute()\n"
+          "r = p.get_method_results()\n"
+          "x = value(r, \"Price\")\n"
+          "print x\n"
+          "old = value(v, \"Spot\")\n"
+          "print old\n"
+          "now = p.get_model_values()\n"
+          "spot = value(now, \"Spot\")\n"
+          "print spot\n"
+          "k = p.get_method_values()\n"
+          "value(k, \"StepNumber\")\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const double s = 110, k = 105, t = 1, sigma = 0.2, rate = std::log(1.1);
+  const double d1 = (std::log(s / k) + (rate + 0.5 * sigma * sigma) * t) / (sigma * std::sqrt(t));
+  const double call = s * ncdf(d1) - k * std::exp(-rate * t) * ncdf(d1 - sigma * std::sqrt(t));
+  const size_t at = r.out.find("x\t= [");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const double x = std::strtod(r.out.c_str() + at + 5, nullptr);
+  // A 400-step tree is within a few thousandths of the closed form, far
+  // from the price at the defaults (12.99) or with one change lost.
+  EXPECT_NEAR(x, call, 0.01) << r.out;
+  EXPECT_NE(r.out.find("old\t= [100]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("spot\t= [110]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ans\t= [400]"), std::string::npos) << r.out;
+}
+
 TEST_F(Toolbox, AScriptStopsAtTheFirstStatementThatFails) {
   struct Case {
     const char *script, *err;
@@ -101,6 +147,15 @@ TEST_F(Toolbox, AScriptStopsAtTheFirstStatementThatFails) {
       {"p = quorvel_create()\np.set_option(1, $)\n", "s.ivra:2: unexpected character '$'\n"},
       {"q = p\n", "s.ivra:1: no variable p\n"},
       {"quorvel_get_family([1 x])\n", "s.ivra:1: a row vector holds numbers only\n"},
+      // Reading and replacing list values: a name no element has, a value
+      // that is not a list, arguments of the wrong kinds.
+      {"p = quorvel_create()\np.set_asset(str=\"equity_Black_Scholes_type\")\n"
+       "p.set_model(str=\"BS1D\")\nv = p.get_model_values()\nv = set_value(v, \"spot\", 1)\n",
+       "s.ivra:5: v has no element named \"spot\"\n"},
+      {"p = quorvel_create()\nx = value(p, \"Spot\")\n", "s.ivra:2: p has no element named \"Spot\"\n"},
+      {"x = value(\"Spot\")\n", "s.ivra:1: value takes a list variable and a name\n"},
+      {"p = quorvel_create()\nset_value(p, \"Spot\")\n",
+       "s.ivra:2: set_value takes a list variable, a name and a value\n"},
   };
   for (const Case &c : cases) {
     const ScriptRun r = run(std::string(c.script) + "quorvel_get_assets()\n");

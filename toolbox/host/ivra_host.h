@@ -194,6 +194,7 @@ extern IvraUserPref user_pref;
 char *GetString(Stack stack, int i);
 IvraList *GetList(Stack stack, int i);
 IvraSerial *GetSerial(Stack stack, int i);
+// 0, or 1 after the host's message when the argument is not an integer.
 int GetScalarInt(Stack stack, int i, int *value);
 // For each row, an extra argument of type const char ** receives the named
 // string (or the row's default when the argument is absent). 1 when a named

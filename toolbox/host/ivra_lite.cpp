@@ -487,8 +487,11 @@ IvraSerial *GetSerial(Stack stack, int i) {
 }
 int GetScalarInt(Stack stack, int i, int *value) {
   double d;
-  if (Mat2double(positional(stack, i), &d) != 0) return 1;
-  if (!(d >= INT_MIN && d <= INT_MAX) || std::floor(d) != d) return 1;
+  if (Mat2double(positional(stack, i), &d) != 0 || !(d >= INT_MIN && d <= INT_MAX) ||
+      std::floor(d) != d) {
+    ivra_error("Error: argument %d of function %s must be an integer\n", i, stack.fname);
+    return 1;
+  }
   *value = static_cast<int>(d);
   return 0;
 }
@@ -1129,6 +1132,18 @@ int rows(const IvraObj *obj) { return reinterpret_cast<const IvraMatrix *>(obj)-
 int cols(const IvraObj *obj) { return reinterpret_cast<const IvraMatrix *>(obj)->n; }
 bool is_smatrix(const IvraObj *obj) { return has_base(obj, &smatrix_base); }
 bool is_bmatrix(const IvraObj *obj) { return has_base(obj, &bmatrix_base); }
+
+IvraObj **named_value(IvraObj *list, const std::string &name) {
+  if (list == nullptr || !IsList(list)) return nullptr;
+  IvraList *l = reinterpret_cast<IvraList *>(list);
+  if (l->n >= 3 && IsString(l->items[1])) {
+    const std::vector<std::string> s = strings(l->items[1]);
+    if (s.size() == 1 && s[0] == name) return &l->items[2];
+  }
+  for (int k = 0; k < l->n; k++)
+    if (IvraObj **slot = named_value(l->items[k], name); slot != nullptr) return slot;
+  return nullptr;
+}
 
 IvraSerial *serialize(IvraObj *obj) {
   IvraStream f;

@@ -66,6 +66,11 @@ int cols(const IvraObj *obj);
 bool is_smatrix(const IvraObj *obj);
 bool is_bmatrix(const IvraObj *obj);
 
+// In a list of parameters or results (elements kind, name, value, ...), the
+// nested lists searched in order: the place of the value of the first element
+// named name, null when there is none.
+IvraObj **named_value(IvraObj *list, const std::string &name);
+
 // Serial object holding obj as the host saves it.
 IvraSerial *serialize(IvraObj *obj);
 // A handle standing for obj (obj stays the caller's).

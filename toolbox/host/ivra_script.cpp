@@ -315,7 +315,51 @@ class Runner {
     return m != nullptr ? &m->h : nullptr;
   }
 
+  // value(list, "name"): a copy of the value of the element of a parameter or
+  // result list with that name. set_value(list, "name", x): a copy of the list
+  // in which that element's value is x.
+  bool list_value(const Statement &s) {
+    const bool set = s.function == "set_value";
+    const size_t count = set ? 3 : 2;
+    if (s.args.size() != count || s.args[0].kind != Arg::VARIABLE ||
+        s.args[1].kind != Arg::STRING || !s.args[0].name.empty() || !s.args[1].name.empty())
+      return fail(s.function + (set ? " takes a list variable, a name and a value"
+                                    : " takes a list variable and a name"));
+    IvraObj *list = variable(s.args[0].text);
+    if (list == nullptr) return false;
+    IvraObj *result = ivra_object_copy_and_name("", list);
+    if (result == nullptr) return fail("the value of " + s.args[0].text + " cannot be copied");
+    IvraObj **slot = named_value(result, s.args[1].text);
+    if (slot == nullptr) {
+      ivra_object_destroy(result);
+      return fail(s.args[0].text + " has no element named \"" + s.args[1].text + "\"");
+    }
+    if (set) {
+      IvraObj *x = value_of(s.args[2]);
+      if (x == nullptr) {
+        ivra_object_destroy(result);
+        return false;
+      }
+      ivra_object_destroy(*slot);
+      *slot = x;
+    } else {
+      IvraObj *x = ivra_object_copy_and_name("", *slot);
+      ivra_object_destroy(result);
+      if (x == nullptr) return fail("the value cannot be copied");
+      result = x;
+    }
+    if (s.target.empty()) {
+      out_ << print(result, "ans", 2);
+      ivra_object_destroy(result);
+    } else {
+      keep(s.target, result);
+    }
+    return true;
+  }
+
   bool call(const Statement &s) {
+    if (s.kind == Statement::CALL && (s.function == "value" || s.function == "set_value"))
+      return list_value(s);
     IvraObj *self = nullptr;
     if (s.kind == Statement::METHOD && (self = variable(s.object)) == nullptr) return false;
     std::vector<IvraObj *> args;

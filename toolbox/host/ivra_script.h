@@ -12,6 +12,10 @@
 //   r                                  the same
 //   q = p                              q is a copy of p (a problem's copies share it)
 //   clear q                            destroys q
+//   v = p.get_model_values()
+//   v = set_value(v, "Spot", 110)      a copy of the list v, the value of
+//                                      its element "Spot" replaced
+//   x = value(r, "Price")              the value of the element "Price"
 //
 // A statement may end with ';'. A variable given as an argument is passed as a
 // copy. The values a call returns without an assignment are printed as "ans".

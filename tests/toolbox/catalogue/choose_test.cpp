@@ -77,7 +77,10 @@ TEST_F(Choose, OptionNumbersFollowTheFamilyListing) {
   // An option that exists but that the model refuses, by name.
   lite::Result refused = call_method(obj_, "set_option", {}, {{"str", str("TbRefused")}});
   EXPECT_EQ(refused.rc, IVRA_FAIL);
-  EXPECT_EQ(refused.err, "Error: option TbRefused does not exist in any family \n");
+  // The message, then the options the model takes.
+  EXPECT_EQ(refused.err,
+            "Error: option TbRefused does not exist in any family \n"
+            "the options of model TbTest1dim are : TbOption, \n");
   EXPECT_EQ(name("get_option"), "");
 }
 
@@ -96,7 +99,9 @@ TEST_F(Choose, MethodNumbersCountTheAcceptingMethods) {
   EXPECT_EQ(past.err, "Error: method 3 does not exist\n");
   EXPECT_EQ(name("get_method"), "TB_Second");
   lite::Result refused = call_method(obj_, "set_method", {}, {{"str", str("TB_Refuse")}});
-  EXPECT_EQ(refused.err, "Error: method TB_Refuse does not exist\n");
+  EXPECT_EQ(refused.err,
+            "Error: method TB_Refuse does not exist\n"
+            "the methods of option TbOption are : TB_First, TB_Second, \n");
   EXPECT_EQ(name("get_method"), "TB_Second");
 
   // Method values edit the copy, never the catalogue's record.

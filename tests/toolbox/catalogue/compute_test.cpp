@@ -461,7 +461,9 @@ TEST_F(SaveLoad, BrokenStreamsDoNotLoad) {
   lite::reset_capture();
   obj = ivra_object_unserialize(unknown);
   EXPECT_EQ(obj, nullptr);
-  EXPECT_EQ(lite::errors(), "Error: method TB_Fxrst does not exist\n");
+  EXPECT_EQ(lite::errors(),
+            "Error: method TB_Fxrst does not exist\n"
+            "the methods of option TbOption are : TB_First, TB_Second, \n");
   ivra_object_destroy(&unknown->h);
 }
 
