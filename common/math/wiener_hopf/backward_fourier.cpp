@@ -4,6 +4,7 @@
 #include "common/math/wiener_hopf/backward_fourier.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "common/error_msg.h"
@@ -16,6 +17,11 @@ namespace {
 
 // Vectors of 2n + 2 doubles alive at once in a pricing.
 constexpr long long kVectorsPerPricing = 8;
+// Half the span of the damped grid, in units of its damping, that the
+// periodic transforms price faithfully, and the fewest nodes of a half-grid
+// (wh_half_size).
+constexpr double kMaxDampedHalfRange = 9.0;
+constexpr double kMinHalfSize = 64.0;
 
 // Packed one-step multiplier exp(-dt E(xi_k)) of the header's formula, on
 // xi_k = -k pi/(n h); the Nyquist entry keeps the modulus only.
@@ -46,12 +52,34 @@ void findcoef_bi(long n, long M, std::vector<double> &coef, double mu, double a1
 }
 
 // Checks shared by the two pricers; 0 or an error index.
-int check_inputs(long M, double a1, double a2, double T, double h, double scale, long *n) {
+int check_inputs(long M, double a1, double a2, double T, double h, double scale, double alpha,
+                 long *n) {
   if (M < 1) return STEP_NUMBER_TOO_SMALL;
   if (!(T > 0) || !std::isfinite(T) || !(h > 0) || !std::isfinite(h)) return UNTREATED_CASE;
   if (!(a1 < 0) || !(a2 > 0) || !std::isfinite(a1) || !std::isfinite(a2)) return UNTREATED_CASE;
   *n = wh_half_size(scale * std::log(2.0), h);
   if (*n == 0) return MEMORY_ALLOCATION_FAILURE;
+  // The damped values span a factor exp(2 |alpha| n h) across the grid;
+  // beyond exp(2 kMaxDampedHalfRange) the wrapped-around tails of the
+  // multiplier carry the far edge's values into the prices (a step of 1 on
+  // the 64-node grid priced a call at 2e23).
+  if (std::fabs(alpha) * static_cast<double>(*n) * h > kMaxDampedHalfRange) {
+    const double most = kMaxDampedHalfRange / (std::fabs(alpha) * kMinHalfSize);
+    if (scale * std::log(2.0) / most <= kMinHalfSize) {
+      char rule[200];
+      std::snprintf(rule, sizeof rule,
+                    "it takes values above 0 and up to %.4g with this damping (the grid's damped "
+                    "values must stay within a factor e^%g of each other)",
+                    most, 2.0 * kMaxDampedHalfRange);
+      Fprintf(0, "\"Space Discretization Step\" is %g; %s\n", h, rule);
+      return COMPUTATION_FAILED;
+    }
+    Fprintf(0,
+            "\"Scale of logprice range\" is %g; the damped log-price grid is too wide for this "
+            "damping: lower the scale of the log-price range\n",
+            scale);
+    return COMPUTATION_FAILED;
+  }
   return wh_check_storage(*n, kVectorsPerPricing);
 }
 
@@ -110,7 +138,7 @@ int bi_barr(const WienerHopfInputs &in, double *price, double *delta) {
   }
   const double a1 = lambda1 + alpha, a2 = lambda2 + alpha;
   long n = 0;
-  if (const int err = check_inputs(M, a1, a2, T, h, scale, &n)) {
+  if (const int err = check_inputs(M, a1, a2, T, h, scale, alpha, &n)) {
     *price = *delta = 0.0;
     return err;
   }
@@ -172,7 +200,7 @@ int bi_american(const WienerHopfInputs &in, double *price, double *delta) {
   }
   const double a1 = lambda1 + alpha, a2 = lambda2 + alpha;
   long n = 0;
-  if (const int err = check_inputs(M, a1, a2, T, h, scale, &n)) {
+  if (const int err = check_inputs(M, a1, a2, T, h, scale, alpha, &n)) {
     *price = *delta = 0.0;
     return err;
   }
