@@ -18,9 +18,10 @@ namespace {
 // Vectors of 2n + 2 doubles alive at once in a pricing.
 constexpr long long kVectorsPerPricing = 8;
 // Half the span of the damped grid, in units of its damping, that the
-// periodic transforms price faithfully, and the fewest nodes of a half-grid
-// (wh_half_size).
-constexpr double kMaxDampedHalfRange = 9.0;
+// periodic transforms price faithfully: values spread over e^28 keep about
+// four digits of the largest in double precision (a call spread over e^36
+// came out at 2e23). And the fewest nodes of a half-grid (wh_half_size).
+constexpr double kMaxDampedHalfRange = 14.0;
 constexpr double kMinHalfSize = 64.0;
 
 // Packed one-step multiplier exp(-dt E(xi_k)) of the header's formula, on
@@ -52,17 +53,30 @@ void findcoef_bi(long n, long M, std::vector<double> &coef, double mu, double a1
 }
 
 // Checks shared by the two pricers; 0 or an error index.
-int check_inputs(long M, double a1, double a2, double T, double h, double scale, double alpha,
-                 long *n) {
+int check_inputs(const WienerHopfInputs &in, long M, double a1, double a2, double T, double h,
+                 double scale, double alpha, long *n) {
   if (M < 1) return STEP_NUMBER_TOO_SMALL;
   if (!(T > 0) || !std::isfinite(T) || !(h > 0) || !std::isfinite(h)) return UNTREATED_CASE;
   if (!(a1 < 0) || !(a2 > 0) || !std::isfinite(a1) || !std::isfinite(a2)) return UNTREATED_CASE;
+  // The grid resolves the law of the log-return over the maturity when its
+  // step is at most a quarter of the law's standard deviation: the
+  // variance rate of the Variance Gamma jumps, w/lambda^2 on each side.
+  const double variance = in.c_minus / (in.lambda_minus * in.lambda_minus) +
+                          in.c_plus / (in.lambda_plus * in.lambda_plus);
+  const double finest = std::sqrt(variance * T) / 4.0;
+  if (!(h <= finest)) {
+    Fprintf(0,
+            "\"Space Discretization Step\" is %g; it takes values above 0 and up to %.4g here: a "
+            "quarter of the log-return's standard deviation over the maturity (%.4g); a coarser "
+            "grid does not resolve the law\n",
+            h, finest, std::sqrt(variance * T));
+    return COMPUTATION_FAILED;
+  }
   *n = wh_half_size(scale * std::log(2.0), h);
   if (*n == 0) return MEMORY_ALLOCATION_FAILURE;
   // The damped values span a factor exp(2 |alpha| n h) across the grid;
-  // beyond exp(2 kMaxDampedHalfRange) the wrapped-around tails of the
-  // multiplier carry the far edge's values into the prices (a step of 1 on
-  // the 64-node grid priced a call at 2e23).
+  // beyond exp(2 kMaxDampedHalfRange) rounding and the wrapped-around tails
+  // of the multiplier carry the far edge's values into the prices.
   if (std::fabs(alpha) * static_cast<double>(*n) * h > kMaxDampedHalfRange) {
     const double most = kMaxDampedHalfRange / (std::fabs(alpha) * kMinHalfSize);
     if (scale * std::log(2.0) / most <= kMinHalfSize) {
@@ -138,7 +152,7 @@ int bi_barr(const WienerHopfInputs &in, double *price, double *delta) {
   }
   const double a1 = lambda1 + alpha, a2 = lambda2 + alpha;
   long n = 0;
-  if (const int err = check_inputs(M, a1, a2, T, h, scale, alpha, &n)) {
+  if (const int err = check_inputs(in, M, a1, a2, T, h, scale, alpha, &n)) {
     *price = *delta = 0.0;
     return err;
   }
@@ -200,7 +214,7 @@ int bi_american(const WienerHopfInputs &in, double *price, double *delta) {
   }
   const double a1 = lambda1 + alpha, a2 = lambda2 + alpha;
   long n = 0;
-  if (const int err = check_inputs(M, a1, a2, T, h, scale, alpha, &n)) {
+  if (const int err = check_inputs(in, M, a1, a2, T, h, scale, alpha, &n)) {
     *price = *delta = 0.0;
     return err;
   }
