@@ -100,6 +100,12 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
       {"TEMPEREDSTABLE1D", "AP_ITKIN", "m Number of Space Points 100"},
       {"TEMPEREDSTABLE1D", "FD_KLZ", "m SpaceStep 0.02"},
       {"TEMPEREDSTABLE1D", "FD_KLZ_EPUT", "m SpaceStep 0.02"},
+      // The Merton jump-grid schemes refuse a grid whose step does not
+      // resolve the law (169 nodes at the defaults, 264 for the butterfly).
+      {"MER1D", "FD_ImpExp", "m SpaceStepNumber 300"},
+      {"MER1D", "FD_Explicit", "m SpaceStepNumber 300"},
+      {"MER1D", "FD_AndersenAndreasen",
+       "m SpaceStepNumber MUST be an integer power of 2 (this is not checked for!) 512"},
       // The two-level sample sizes grow as eps^(2Y - 4): millions at the
       // default eps.
       {"CGMY1D", "MC_TwoLevel", "m Eps (jumps smaller than eps are truncated) 0.05"},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/size_limits.h"
 #include "common/math/wiener_hopf/wh_backward.h"
 #include "common/math/wiener_hopf/wh_packed.h"
 #include "common/math/wiener_hopf/wh_reach.h"
@@ -23,6 +24,8 @@ constexpr long long kVectorsPerPricing = 8;
 // came out at 2e23). And the fewest nodes of a half-grid (wh_half_size).
 constexpr double kMaxDampedHalfRange = 14.0;
 constexpr double kMinHalfSize = 64.0;
+// Transform work of a pricing done in about a minute.
+constexpr double kMaxBackwardWork = 2e10;
 
 // Packed one-step multiplier exp(-dt E(xi_k)) of the header's formula, on
 // xi_k = -k pi/(n h); the Nyquist entry keeps the modulus only.
@@ -92,6 +95,16 @@ int check_inputs(const WienerHopfInputs &in, long M, double a1, double a2, doubl
             "\"Scale of logprice range\" is %g; the damped log-price grid is too wide for this "
             "damping: lower the scale of the log-price range\n",
             scale);
+    return COMPUTATION_FAILED;
+  }
+  // Each time step costs two transforms of length 2n.
+  const double length = 2.0 * static_cast<double>(*n);
+  const double step_work = 2.0 * length * std::log2(length) + 4.0 * length;
+  if (static_cast<double>(M) * step_work > kMaxBackwardWork) {
+    Fprintf(0,
+            "\"TimeStepNumber\" is %ld; it takes from 1 to %lld (the steps this grid takes within "
+            "about a minute)\n",
+            M, quorvel_count_within(kMaxBackwardWork, step_work));
     return COMPUTATION_FAILED;
   }
   return wh_check_storage(*n, kVectorsPerPricing);
