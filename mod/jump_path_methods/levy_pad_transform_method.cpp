@@ -8,6 +8,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/levy/discrete_lookback.h"
 #include "common/size_limits.h"
 #include "mod/jump_path_methods/pad_option.h"
 #include "opt/PAD/PAD.h"
@@ -18,9 +19,6 @@ namespace {
 // minute, and the largest truncation level tried.
 constexpr double kMaxLookbackWork = 1e10;
 constexpr long long kMaxTruncation = 1LL << 22;
-// Relative change of the price when the truncation is doubled below which
-// the truncation resolves the walk's transform.
-constexpr double kTruncationTolerance = 0.01;
 
 // The time to maturity of the PAD option Opt seen at m.t0, or 0 after a
 // message when the spot is not positive or the maturity not after m.t0.
@@ -111,48 +109,9 @@ int fft_lookback_method(void *Opt, const LevyPadSpot &m, const FftLookbackPricer
     return pricer(payoff, n, size, value, running, m.S, T, m.r, m.q);
   };
   return guarded_price(met, [&](double *value) -> int {
-    // The truncation resolves the walk's transform when halving it and
-    // doubling it each move the price by at most kTruncationTolerance;
-    // otherwise the smallest power of 2 above it that does is the lower end
-    // of the range.
-    const auto settled = [&m](double a, double b) {
-      return std::isfinite(a) && std::isfinite(b) &&
-             std::fabs(a - b) <= kTruncationTolerance * std::max(std::fabs(b), 1e-4 * m.S);
-    };
-    const auto fits = [&](long long size) { return size <= most && work(size) <= kMaxLookbackWork; };
-    if (const int err = at(N, value)) return err;
-    // The largest truncation that fits cannot be checked against a larger one.
-    if (!fits(2LL * N)) return 0;
-    double below = 0.0, above = 0.0;
-    bool settled_below = false;
-    if (N >= 2) {
-      if (const int err = at(N / 2, &below)) return err;
-      settled_below = settled(below, *value);
-    }
-    if (const int err = at(2 * N, &above)) return err;
-    if (settled_below && settled(*value, above)) return 0;
-    // Search upwards: low is resolved once it settles against both of its
-    // neighbours.
-    long long low = 2LL * N;
-    bool settled_low = settled(*value, above);
-    double here = above;
-    while (fits(2 * low)) {
-      double next = 0.0;
-      if (const int err = at(static_cast<int>(2 * low), &next)) return err;
-      if (settled_low && settled(here, next)) {
-        long long top = low;
-        while (fits(top * 2)) top *= 2;
-        return quorvel_count_range_check(
-            met->Name, "N Truncation level (a power of 2)", N, low, top,
-            "(powers of 2: a smaller truncation does not resolve the transform of the "
-            "monitored walk, its price moving by more than 1% when halved or doubled)");
-      }
-      settled_low = settled(here, next);
-      low *= 2;
-      here = next;
-    }
-    return quorvel_count_range_check(met->Name, "N Truncation level (a power of 2)", N, 1, 0,
-                                     "(the recursion does not settle within about a minute of "
-                                     "work on these dates)");
+    return lookback_resolved_truncation(
+        met->Name, "N Truncation level (a power of 2)", N, m.S,
+        [&](long long size) { return size <= most && work(size) <= kMaxLookbackWork; },
+        [&](long long size, double *v) { return at(static_cast<int>(size), v); }, value);
   });
 }
