@@ -18,12 +18,6 @@ namespace {
 
 // Vectors of 2n + 2 doubles alive at once in a pricing.
 constexpr long long kVectorsPerPricing = 8;
-// Half the span of the damped grid, in units of its damping, that the
-// periodic transforms price faithfully: values spread over e^28 keep about
-// four digits of the largest in double precision (a call spread over e^36
-// came out at 2e23). And the fewest nodes of a half-grid (wh_half_size).
-constexpr double kMaxDampedHalfRange = 14.0;
-constexpr double kMinHalfSize = 64.0;
 // Transform work of a pricing done in about a minute.
 constexpr double kMaxBackwardWork = 2e10;
 
@@ -57,7 +51,7 @@ void findcoef_bi(long n, long M, std::vector<double> &coef, double mu, double a1
 
 // Checks shared by the two pricers; 0 or an error index.
 int check_inputs(const WienerHopfInputs &in, long M, double a1, double a2, double T, double h,
-                 double scale, double alpha, long *n) {
+                 double scale, long *n) {
   if (M < 1) return STEP_NUMBER_TOO_SMALL;
   if (!(T > 0) || !std::isfinite(T) || !(h > 0) || !std::isfinite(h)) return UNTREATED_CASE;
   if (!(a1 < 0) || !(a2 > 0) || !std::isfinite(a1) || !std::isfinite(a2)) return UNTREATED_CASE;
@@ -77,26 +71,6 @@ int check_inputs(const WienerHopfInputs &in, long M, double a1, double a2, doubl
   }
   *n = wh_half_size(scale * std::log(2.0), h);
   if (*n == 0) return MEMORY_ALLOCATION_FAILURE;
-  // The damped values span a factor exp(2 |alpha| n h) across the grid;
-  // beyond exp(2 kMaxDampedHalfRange) rounding and the wrapped-around tails
-  // of the multiplier carry the far edge's values into the prices.
-  if (std::fabs(alpha) * static_cast<double>(*n) * h > kMaxDampedHalfRange) {
-    const double most = kMaxDampedHalfRange / (std::fabs(alpha) * kMinHalfSize);
-    if (scale * std::log(2.0) / most <= kMinHalfSize) {
-      char rule[200];
-      std::snprintf(rule, sizeof rule,
-                    "it takes values above 0 and up to %.4g with this damping (the grid's damped "
-                    "values must stay within a factor e^%g of each other)",
-                    most, 2.0 * kMaxDampedHalfRange);
-      Fprintf(0, "\"Space Discretization Step\" is %g; %s\n", h, rule);
-      return COMPUTATION_FAILED;
-    }
-    Fprintf(0,
-            "\"Scale of logprice range\" is %g; the damped log-price grid is too wide for this "
-            "damping: lower the scale of the log-price range\n",
-            scale);
-    return COMPUTATION_FAILED;
-  }
   // Each time step costs two transforms of length 2n.
   const double length = 2.0 * static_cast<double>(*n);
   const double step_work = 2.0 * length * std::log2(length) + 4.0 * length;
@@ -165,7 +139,7 @@ int bi_barr(const WienerHopfInputs &in, double *price, double *delta) {
   }
   const double a1 = lambda1 + alpha, a2 = lambda2 + alpha;
   long n = 0;
-  if (const int err = check_inputs(in, M, a1, a2, T, h, scale, alpha, &n)) {
+  if (const int err = check_inputs(in, M, a1, a2, T, h, scale, &n)) {
     *price = *delta = 0.0;
     return err;
   }
@@ -227,7 +201,7 @@ int bi_american(const WienerHopfInputs &in, double *price, double *delta) {
   }
   const double a1 = lambda1 + alpha, a2 = lambda2 + alpha;
   long n = 0;
-  if (const int err = check_inputs(in, M, a1, a2, T, h, scale, alpha, &n)) {
+  if (const int err = check_inputs(in, M, a1, a2, T, h, scale, &n)) {
     *price = *delta = 0.0;
     return err;
   }

@@ -246,25 +246,27 @@ TEST(BackwardFourier, InputsTheGridCannotBeBuiltFromAreRefused) {
   EXPECT_EQ(delta, 0.0);
 }
 
-// A step so coarse that the 64-node half-grid spans more than the damping
-// lets the periodic transform mix far values in (a step of 1 priced an
-// American call at 2e23): refused, with the largest step the damping
-// allows, which still prices the call close to a fine grid.
-TEST(BackwardFourier, StepsBeyondTheDampedRangeAreRefused) {
-  const double al = kVg.alpha(true);
-  const double most = 14.0 / (std::fabs(al) * 64.0);
-  std::string out = stdout_of([&] { EXPECT_EQ(american(kVg, 1, 50, 100, 1.0, 100, 2).status,
-                                              COMPUTATION_FAILED); });
-  EXPECT_NE(out.find("\"Space Discretization Step\" is 1; it takes values above 0 and up to"),
-            std::string::npos)
-      << out;
-  EXPECT_EQ(barrier(kVg, 0, 1, 50, 100, 1.0, 100, 90, 0, 2).status, COMPUTATION_FAILED);
-  const Result fine = american(kVg, 1, 50, 100, 0.005, 100, 2);
+// A step coarser than a quarter of the law's standard deviation over the
+// maturity does not resolve it (a step of 1 priced an American call at
+// 2e23): refused, with the largest step; a step just below it prices the
+// call close to a fine grid.
+TEST(BackwardFourier, StepsCoarserThanTheLawAreRefused) {
+  const double a = kVg.A(), b = kVg.B();
+  const double variance = (1 / kVg.kappa) * (1 / ((b - a) * (b - a)) + 1 / ((b + a) * (b + a)));
+  const double most = std::sqrt(variance * kVg.T) / 4;
+  EXPECT_NEAR(variance, kVg.sigma * kVg.sigma + kVg.theta * kVg.theta * kVg.kappa, 1e-12);
+  for (double h : {1.0, 1.5 * most}) {
+    const std::string out = stdout_of([&] {
+      EXPECT_EQ(american(kVg, 1, 50, 100, h, 100, 2).status, COMPUTATION_FAILED) << h;
+      EXPECT_EQ(barrier(kVg, 0, 1, 50, 100, h, 100, 90, 0, 2).status, COMPUTATION_FAILED) << h;
+    });
+    EXPECT_NE(out.find("it takes values above 0 and up to"), std::string::npos) << out;
+  }
+  const Result fine = american(kVg, 1, 50, 100, 0.002, 100, 2);
+  const Result edge = american(kVg, 1, 50, 100, 0.98 * most, 100, 2);
   ASSERT_EQ(fine.status, 0);
-  const Result edge = american(kVg, 1, 50, 100, 0.99 * std::fmin(most, 2 * std::log(2.0) / 64), 100, 2);
   ASSERT_EQ(edge.status, 0);
-  EXPECT_LT(edge.price, 2.0 * fine.price);
-  EXPECT_GT(edge.price, 0.5 * fine.price);
+  EXPECT_NEAR(edge.price, fine.price, 0.05 * fine.price);
 }
 
 TEST(BackwardFourierBarrier, OneTouchWithoutRebateIsWorthNothing) {
