@@ -113,7 +113,7 @@ const MethodParameterRange kMethodRanges[] = {
     {"FD_Trasparent", "S_Max", "above the spot (the grid holds the spot strictly inside)", {1}, {"BS1D_STD"}},
     {"FD_Trasparent", "S_Min", "greater than 0", {0}, {"BS1D_STD"}},
     {"AP_BackwardFourierBar_VG", "Scale of logprice range", "greater than 0", {0}, {"VARIANCEGAMMA1D_LIM"}},
-    {"AP_BackwardFourier_VG", "Scale of logprice range", "greater than 0", {0}, {"VARIANCEGAMMA1D_STD"}},
+    {"AP_BackwardFourier_VG", "Scale of logprice range", "greater than 0, and narrow enough for the damped grid of the American values to span at most e^28 (a wider range is refused with its span)", {0, 200}, {"VARIANCEGAMMA1D_STD"}},
     {"AP_FastWHAmer", "Scale of logprice range", "greater than 0", {0}, {"TEMPEREDSTABLE1D_STD"}},
     {"AP_FastWHAmer_HES", "Scale of logprice range", "greater than 0", {0}, {"HES1D_STD"}},
     {"AP_FastWHBar_HES", "Scale of logprice range", "greater than 0", {0}, {"HES1D_LIM"}},

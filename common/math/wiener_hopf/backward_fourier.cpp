@@ -18,6 +18,10 @@ namespace {
 
 // Vectors of 2n + 2 doubles alive at once in a pricing.
 constexpr long long kVectorsPerPricing = 8;
+// Half the span of the damped American grid, in units of its damping,
+// that double precision prices faithfully (values spread over e^28 keep
+// about four digits of the largest).
+constexpr double kMaxDampedHalfRange = 14.0;
 // Transform work of a pricing done in about a minute.
 constexpr double kMaxBackwardWork = 2e10;
 
@@ -204,6 +208,20 @@ int bi_american(const WienerHopfInputs &in, double *price, double *delta) {
   if (const int err = check_inputs(in, M, a1, a2, T, h, scale, &n)) {
     *price = *delta = 0.0;
     return err;
+  }
+  // The American values live on both sides of the strike: damped by
+  // e^(-alpha x), they span a factor exp(2 |alpha| n h) across the grid,
+  // and beyond exp(2 kMaxDampedHalfRange) rounding and the wrapped-around
+  // tails of the multiplier carry the far edge into the prices (a scale of
+  // 20 priced the default call at 4e4).
+  if (std::fabs(alpha) * static_cast<double>(n) * h > kMaxDampedHalfRange) {
+    *price = *delta = 0.0;
+    Fprintf(0,
+            "\"Scale of logprice range\" is %g; with this step the damped grid of the American "
+            "values spans e^%.3g, more than the e^%g it holds: lower the scale of the log-price "
+            "range (or the step)\n",
+            scale, 2.0 * std::fabs(alpha) * static_cast<double>(n) * h, 2.0 * kMaxDampedHalfRange);
+    return COMPUTATION_FAILED;
   }
   const long N = 2 * n;
   const double dt = T / M;

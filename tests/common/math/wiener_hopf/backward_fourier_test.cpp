@@ -262,6 +262,11 @@ TEST(BackwardFourier, StepsCoarserThanTheLawAreRefused) {
     });
     EXPECT_NE(out.find("it takes values above 0 and up to"), std::string::npos) << out;
   }
+  // A range so wide that the damped American values span more than e^28:
+  // refused (a scale of 20 priced a call at 4e4); the barrier's dead side
+  // keeps it.
+  EXPECT_EQ(american(kVg, 1, 50, 100, 0.005, 100, 20).status, COMPUTATION_FAILED);
+  EXPECT_EQ(barrier(kVg, 0, 1, 50, 100, 0.005, 100, 90, 0, 20).status, 0);
   const Result fine = american(kVg, 1, 50, 100, 0.002, 100, 2);
   const Result edge = american(kVg, 1, 50, 100, 0.98 * most, 100, 2);
   ASSERT_EQ(fine.status, 0);
