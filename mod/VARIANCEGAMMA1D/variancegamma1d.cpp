@@ -2,6 +2,8 @@
 // methods share.
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
 
+#include "common/math/levy_pide/pide_family.h"
+
 #include <climits>
 
 #include "common/compute_guard.h"
@@ -73,7 +75,7 @@ Vg1dDerived vg1d_derived(double sigma, double theta, double kappa, double r, dou
 int vg1d_fd_price(int american, double theta, double sigma, double kappa, double dx,
                   PideProduct product, PideBarrier barrier_kind, double r, double d, double S,
                   double K, double rebate, double lower, double upper, double n, double T, int M,
-                  bool decentered, double *price, double *delta) {
+                  bool decentered, double *price, double *delta, const char *method, double h0) {
   if (!(dx > 0.0) || !std::isfinite(dx)) {
     Fprintf(2, "Space Discretization Step must be positive\n");
     return COMPUTATION_FAILED;
@@ -88,6 +90,7 @@ int vg1d_fd_price(int american, double theta, double sigma, double kappa, double
   return quorvel_guard([&]() {
     const VG_measure measure(theta, sigma, kappa, dx);
     if (measure.status != 0) return measure.status;
+    if (const int refused = pide_step_check(method, measure, h0, dx, T)) return refused;
     int status = 0;
     const PideInputs in{.american = american != 0,
                         .product = product,

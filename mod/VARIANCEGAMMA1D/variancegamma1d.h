@@ -83,12 +83,14 @@ Vg1dDerived vg1d_derived(double sigma, double theta, double kappa, double r, dou
 // the step dx: product Call or Put; barrier_kind None, UpOut or DownOut; M
 // time steps; the one-sided jump-drift difference when
 // decentered, else the central one. The node count is checked (a count
-// beyond an int is refused as over the memory budget) and a measure or a
-// pricer refusal is returned as its error index. 0 on success.
+// beyond an int is refused as over the memory budget), a step dx that does
+// not resolve the law refuses the method's requested step h0
+// (pide_step_check), and a measure or a pricer refusal is returned as its
+// error index. 0 on success.
 int vg1d_fd_price(int american, double theta, double sigma, double kappa, double dx,
                   PideProduct product, PideBarrier barrier_kind, double r, double d, double S,
                   double K, double rebate, double lower, double upper, double n, double T, int M,
-                  bool decentered, double *price, double *delta);
+                  bool decentered, double *price, double *delta, const char *method, double h0);
 
 // The two pricers on the damped log-price grid of scale ln 2 around the
 // strike or barrier: fast Wiener-Hopf factorisation of each implicit time

@@ -2,15 +2,23 @@
 // on Asian and lookback options.
 #include "mod/jump_path_methods/levy_pad_transform_method.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/levy/discrete_lookback.h"
 #include "common/size_limits.h"
 #include "mod/jump_path_methods/pad_option.h"
 #include "opt/PAD/PAD.h"
 
 namespace {
+
+// Work of a lookback recursion (transform operations) done in about a
+// minute, and the largest truncation level tried.
+constexpr double kMaxLookbackWork = 1e10;
+constexpr long long kMaxTruncation = 1LL << 22;
 
 // The time to maturity of the PAD option Opt seen at m.t0, or 0 after a
 // message when the spot is not positive or the maturity not after m.t0.
@@ -78,6 +86,32 @@ int fft_lookback_method(void *Opt, const LevyPadSpot &m, const FftLookbackPricer
   if (const int err = quorvel_power_of_two_check(met->Name, "N Truncation level (a power of 2)", N))
     return err;
   if (N > INT_MAX / 4) return MEMORY_ALLOCATION_FAILURE;
-  return guarded_price(
-      met, [&](double *value) { return pricer(payoff, n, N, value, running, m.S, T, m.r, m.q); });
+  // Each date applies the projection twice to the two laws: four transforms
+  // of length 4N.
+  const auto work = [n](long long size) {
+    const double length = 4.0 * static_cast<double>(size);
+    return 4.0 * n * length * std::log2(length);
+  };
+  const long long most = std::min<long long>(INT_MAX / 4, kMaxTruncation);
+  if (work(1) > kMaxLookbackWork)
+    return quorvel_count_range_check(
+        met->Name, "Number of discretization steps", steps, 1,
+        quorvel_count_within(kMaxLookbackWork, work(1)),
+        "(the dates that the recursion prices within about a minute)");
+  if (work(N) > kMaxLookbackWork) {
+    long long top = 1;
+    while (top * 2 <= most && work(top * 2) <= kMaxLookbackWork) top *= 2;
+    return quorvel_count_range_check(
+        met->Name, "N Truncation level (a power of 2)", N, 1, top,
+        "(powers of 2 the recursion prices within about a minute on these dates)");
+  }
+  const auto at = [&](int size, double *value) {
+    return pricer(payoff, n, size, value, running, m.S, T, m.r, m.q);
+  };
+  return guarded_price(met, [&](double *value) -> int {
+    return lookback_resolved_truncation(
+        met->Name, "N Truncation level (a power of 2)", N, m.S,
+        [&](long long size) { return size <= most && work(size) <= kMaxLookbackWork; },
+        [&](long long size, double *v) { return at(static_cast<int>(size), v); }, value);
+  });
 }

@@ -11,6 +11,7 @@ void pide_method_inputs(const PricingMethod *met, PideFamilyRequest *req) {
   req->h0 = met->Par[PIDE_SPACE_STEP].Vvalue.V_DOUBLE;
   req->steps = met->Par[PIDE_TIME_STEPS].Vvalue.V_INT;
   req->centred = met->Par[PIDE_EXPLICIT_PART].Vvalue.V_INT != 1;
+  req->method = met->Name;
 }
 
 int pide_lim_accepts(const Option *opt, int up_flag) {

@@ -104,6 +104,12 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
       // log-price's law: a sixth (a twelfth by a barrier) of its standard
       // deviation, 0.099 at the defaults, on a grid of length about 3.7.
       {"HES1D", "FD_BRIANICARAMELLINOZANETTE", "m N steps space 240"},
+      // The Merton jump-grid schemes refuse a grid whose step does not
+      // resolve the law (169 nodes at the defaults, 264 for the butterfly).
+      {"MER1D", "FD_ImpExp", "m SpaceStepNumber 300"},
+      {"MER1D", "FD_Explicit", "m SpaceStepNumber 300"},
+      {"MER1D", "FD_AndersenAndreasen",
+       "m SpaceStepNumber MUST be an integer power of 2 (this is not checked for!) 512"},
       // The two-level sample sizes grow as eps^(2Y - 4): millions at the
       // default eps.
       {"CGMY1D", "MC_TwoLevel", "m Eps (jumps smaller than eps are truncated) 0.05"},

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/memory_budget.h"
+#include "common/size_limits.h"
 #include "kova/kova_fft.h"
 
 namespace {
@@ -135,4 +136,55 @@ double discrete_lookback_price(bool floating, bool call, double m0, double K, do
   }
   if (floating) return call ? S0 * (dq - dr * R) : S0 * (dr * R - dq);
   return call ? dr * (S0 * R - K) : dr * (K - S0 * R);
+}
+
+int lookback_resolved_truncation(const char *method, const char *param, long long N, double spot,
+                                 const std::function<bool(long long)> &fits,
+                                 const std::function<int(long long, double *)> &price_at,
+                                 double *value) {
+  constexpr double kTolerance = 0.01;
+  const auto settled = [spot](double a, double b) {
+    return std::isfinite(a) && std::isfinite(b) &&
+           std::fabs(a - b) <= kTolerance * std::max(std::fabs(b), 1e-4 * spot);
+  };
+  double here = 0.0;
+  if (const int err = price_at(N, &here)) return err;
+  if (!fits(2 * N)) {
+    *value = here;
+    return 0;
+  }
+  bool settled_below = false;
+  if (N >= 2) {
+    double below = 0.0;
+    if (const int err = price_at(N / 2, &below)) return err;
+    settled_below = settled(below, here);
+  }
+  double above = 0.0;
+  if (const int err = price_at(2 * N, &above)) return err;
+  if (settled_below && settled(here, above)) {
+    *value = here;
+    return 0;
+  }
+  // Upwards: a level is resolved once it settles against both neighbours.
+  long long low = 2 * N;
+  bool settled_low = settled(here, above);
+  here = above;
+  while (fits(2 * low)) {
+    double next = 0.0;
+    if (const int err = price_at(2 * low, &next)) return err;
+    if (settled_low && settled(here, next)) {
+      long long top = low;
+      while (fits(2 * top)) top *= 2;
+      return quorvel_count_range_check(
+          method, param, N, low, top,
+          "(powers of 2: a smaller level does not resolve the transform of the monitored walk, "
+          "its price moving by more than 1% when halved or doubled)");
+    }
+    settled_low = settled(here, next);
+    low *= 2;
+    here = next;
+  }
+  return quorvel_count_range_check(method, param, N, 1, 0,
+                                   "(the recursion does not settle within about a minute of "
+                                   "work on these dates)");
 }

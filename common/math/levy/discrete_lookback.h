@@ -54,4 +54,19 @@ double discrete_lookback_price(
     bool floating, bool call, double m0, double K, double S0, double T, double r, double q,
     const std::function<std::complex<double>(double a, double x0)> &moment);
 
+// The price of a Fourier lookback recursion at a truncation level N that
+// resolves it. price_at(level, &value) prices at a level (0 or an error
+// index); fits(level) says whether a level is within the method's reach
+// (memory and about a minute of work). A level resolves the walk's
+// transform when halving it and doubling it each move the price by at most
+// 1% (of the price, at least a ten-thousandth of the spot). N that does is
+// priced (value written, 0 returned); so is the largest level that fits,
+// which nothing larger can check. Otherwise the smallest power of 2 above N
+// that resolves it is searched for, and N is refused with the range from
+// it to the largest that fits (COMPUTATION_FAILED, value not written).
+int lookback_resolved_truncation(const char *method, const char *param, long long N, double spot,
+                                 const std::function<bool(long long)> &fits,
+                                 const std::function<int(long long, double *)> &price_at,
+                                 double *value);
+
 #endif

@@ -171,6 +171,8 @@ VG_measure::VG_measure(double theta_, double sigma_, double kappa_, double dx_)
                jump_intensity;
   mean_rate = omega + theta;
   var_rate = s2 + theta * theta * kappa;
+  // Exponential tails of rates etap and etam over 1/(kappa |y|).
+  jump_scale = (1.0 / (etap * etap) + 1.0 / (etam * etam)) / (1.0 / etap + 1.0 / etam);
   if (!finite_all({omega, diff_var, jump_intensity, jump_drift, mean_rate, var_rate}))
     refuse("non-finite Variance Gamma measure: check sigma > 0 and kappa > 0");
 }
@@ -403,6 +405,12 @@ TS_measure::TS_measure(double alphap_, double alpham_, double lambdap_, double l
   mean_rate = omega - (alphap == 1.0 ? cp : 0.0) + (alpham == 1.0 ? cm : 0.0);
   var_rate = kova_tgamma(2.0 - alphap) * cp / std::pow(lambdap, 2.0 - alphap) +
              kova_tgamma(2.0 - alpham) * cm / std::pow(lambdam, 2.0 - alpham);
+  // The first absolute moment is finite only when both indices are below 1.
+  if (alphap < 1.0 && alpham < 1.0) {
+    const double first = kova_tgamma(1.0 - alphap) * cp / std::pow(lambdap, 1.0 - alphap) +
+                         kova_tgamma(1.0 - alpham) * cm / std::pow(lambdam, 1.0 - alpham);
+    if (first > 0.0) jump_scale = var_rate / first;
+  }
   if (!finite_all({omega, diff_var, jump_intensity, jump_drift, mean_rate, var_rate}))
     refuse("non-finite tempered stable measure: check the parameters");
 }
@@ -464,6 +472,12 @@ Merton_measure::Merton_measure(double mu, double delta, double lambda_, double s
     jump_drift = (xlo <= mu && mu < xhi ? lambda * ej : 0.0) - jump_intensity;
   mean_rate = -s2 / 2.0 - lambda * (ej - 1.0 - mu);
   var_rate = s2 + lambda * (mu * mu + delta * delta);
+  // E|Y| of a Gaussian jump of mean mu and standard deviation delta.
+  const double mean_abs =
+      delta > 0.0 ? delta * std::sqrt(2.0 / M_PI) * std::exp(-mu * mu / (2.0 * delta * delta)) +
+                        mu * std::erf(mu / (delta * std::sqrt(2.0)))
+                  : std::fabs(mu);
+  if (lambda > 0.0 && mean_abs > 0.0) jump_scale = (mu * mu + delta * delta) / mean_abs;
   if (!finite_all({omega, diff_var, jump_intensity, jump_drift, mean_rate, var_rate}))
     refuse("non-finite Merton measure: check the parameters");
 }
@@ -527,6 +541,9 @@ Kou_measure::Kou_measure(double lambda_, double lambdap_, double lambdam_, doubl
   mean_rate = -s2 / 2.0 -
               lambda * (p / (lambdap * (lambdap - 1.0)) + (1.0 - p) / (lambdam * (lambdam + 1.0)));
   var_rate = s2 + lambda * (p / (lambdap * lambdap) + (1.0 - p) / (lambdam * lambdam));
+  if (lambda > 0.0)
+    jump_scale = 2.0 * (p / (lambdap * lambdap) + (1.0 - p) / (lambdam * lambdam)) /
+                 (p / lambdap + (1.0 - p) / lambdam);
   if (!finite_all({omega, diff_var, jump_intensity, jump_drift, mean_rate, var_rate}))
     refuse("non-finite Kou measure: check the parameters");
 }

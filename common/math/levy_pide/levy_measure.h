@@ -18,6 +18,7 @@
 #ifndef QUORVEL_COMMON_MATH_LEVY_PIDE_LEVY_MEASURE_H
 #define QUORVEL_COMMON_MATH_LEVY_PIDE_LEVY_MEASURE_H
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,12 @@ class Levy_measure {
   double diff_var = 0.0;        // variance rate handed to the diffusion operator
   double mean_rate = 0.0;       // mean of X_1
   double var_rate = 0.0;        // variance rate of X
+  // Size of a typical jump: the jumps' second moment over their first
+  // absolute moment (integrals of y^2 and |y| against the measure).
+  // Infinite when the first absolute moment diverges (infinitely many
+  // small jumps of infinite variation) or there are no jumps: the law's
+  // standard deviation is then the only scale of the grid.
+  double jump_scale = std::numeric_limits<double>::infinity();
   std::unique_ptr<std::vector<double>> weights;  // cell k at index k - kmin
   int kmin = 0;
   int kmax = 0;

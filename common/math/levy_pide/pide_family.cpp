@@ -9,6 +9,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/levy_pide/pide_pricer.h"
+#include "common/size_limits.h"
 
 namespace {
 
@@ -35,6 +36,26 @@ int refuse_grid() {
 }
 
 }  // namespace
+
+double pide_resolving_step(const Levy_measure &measure, double T) {
+  return std::fmin(std::sqrt(measure.var_rate * T) / 5.0, 0.2 * measure.jump_scale);
+}
+
+int pide_step_check(const char *method, const Levy_measure &measure, double h0, double h,
+                    double T) {
+  const double most = pide_resolving_step(measure, T);
+  if (h <= most) return 0;
+  char rule[400], jumps[80] = "";
+  if (std::isfinite(measure.jump_scale))
+    std::snprintf(jumps, sizeof jumps, " and a fifth of the size of a typical jump (%.4g)",
+                  measure.jump_scale);
+  std::snprintf(rule, sizeof rule,
+                "it takes values above 0 and up to %.4g here: a fifth of the log-return's "
+                "standard deviation over the maturity (%.4g)%s; a coarser grid does not "
+                "resolve the law",
+                most, std::sqrt(measure.var_rate * T), jumps);
+  return quorvel_refuse_param(method, "Space Discretization Step", h0, rule);
+}
 
 int pide_barrier_step(double l, double h0, double *h) {
   if (!std::isfinite(l) || l == 0.0 || !(h0 > 0.0)) return UNTREATED_CASE;
@@ -108,6 +129,8 @@ int pide_family_price(const PideFamilyRequest &req, const PideMeasureFactory &ma
   const std::unique_ptr<Levy_measure> measure = make_measure(h);
   if (!measure || measure->status != 0) return COMPUTATION_FAILED;
   const double m1 = measure->mean_rate, m2 = measure->var_rate;
+  // The step (after its alignment on a barrier) must resolve the law.
+  if (const int refused = pide_step_check(req.method, *measure, req.h0, h, req.T)) return refused;
   PideFamilyGrid g;
   int err;
   if (down)

@@ -56,11 +56,25 @@ struct PideFamilyRequest {
   double h0 = 0.0;  // "Space Discretization Step"
   int steps = 0;    // "TimeStepNumber"
   bool centred = false;
+  const char *method = "";  // the method's name, for refusals
 };
+
+// The largest space step that resolves the law of the log-return over the
+// maturity T for the measure: a fifth of its standard deviation
+// sqrt(var_rate T), and a fifth of the measure's jump_scale (the size of a
+// typical jump). A coarser grid misprices by more than a few percent.
+double pide_resolving_step(const Levy_measure &measure, double T);
+// 0 when the grid step h (the requested "Space Discretization Step" h0,
+// possibly aligned on a barrier) is at most pide_resolving_step; otherwise
+// the refusal of h0 by the method, with the largest step it takes, and
+// COMPUTATION_FAILED.
+int pide_step_check(const char *method, const Levy_measure &measure, double h0, double h,
+                    double T);
 
 // Writes the price and delta at S0; returns 0 or an error index
 // (UNTREATED_CASE for a grid that cannot hold the spot, COMPUTATION_FAILED
-// for a refused measure or non-finite results, MEMORY_ALLOCATION_FAILURE
+// for a refused measure, a space step above pide_resolving_step (refused
+// with that bound before any work) or non-finite results, MEMORY_ALLOCATION_FAILURE
 // over the memory budget). A barrier exactly at the spot knocks the option
 // out at once: the price is the rebate and the delta 0. grid, when given,
 // receives the grid used.

@@ -4,9 +4,11 @@
 #include "common/math/wiener_hopf/backward_fourier.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/size_limits.h"
 #include "common/math/wiener_hopf/wh_backward.h"
 #include "common/math/wiener_hopf/wh_packed.h"
 #include "common/math/wiener_hopf/wh_reach.h"
@@ -16,6 +18,12 @@ namespace {
 
 // Vectors of 2n + 2 doubles alive at once in a pricing.
 constexpr long long kVectorsPerPricing = 8;
+// Half the span of the damped American grid, in units of its damping,
+// that double precision prices faithfully (values spread over e^28 keep
+// about four digits of the largest).
+constexpr double kMaxDampedHalfRange = 14.0;
+// Transform work of a pricing done in about a minute.
+constexpr double kMaxBackwardWork = 2e10;
 
 // Packed one-step multiplier exp(-dt E(xi_k)) of the header's formula, on
 // xi_k = -k pi/(n h); the Nyquist entry keeps the modulus only.
@@ -46,12 +54,37 @@ void findcoef_bi(long n, long M, std::vector<double> &coef, double mu, double a1
 }
 
 // Checks shared by the two pricers; 0 or an error index.
-int check_inputs(long M, double a1, double a2, double T, double h, double scale, long *n) {
+int check_inputs(const WienerHopfInputs &in, long M, double a1, double a2, double T, double h,
+                 double scale, long *n) {
   if (M < 1) return STEP_NUMBER_TOO_SMALL;
   if (!(T > 0) || !std::isfinite(T) || !(h > 0) || !std::isfinite(h)) return UNTREATED_CASE;
   if (!(a1 < 0) || !(a2 > 0) || !std::isfinite(a1) || !std::isfinite(a2)) return UNTREATED_CASE;
+  // The grid resolves the law of the log-return over the maturity when its
+  // step is at most a quarter of the law's standard deviation: the
+  // variance rate of the Variance Gamma jumps, w/lambda^2 on each side.
+  const double variance = in.c_minus / (in.lambda_minus * in.lambda_minus) +
+                          in.c_plus / (in.lambda_plus * in.lambda_plus);
+  const double finest = std::sqrt(variance * T) / 4.0;
+  if (!(h <= finest)) {
+    Fprintf(0,
+            "\"Space Discretization Step\" is %g; it takes values above 0 and up to %.4g here: a "
+            "quarter of the log-return's standard deviation over the maturity (%.4g); a coarser "
+            "grid does not resolve the law\n",
+            h, finest, std::sqrt(variance * T));
+    return COMPUTATION_FAILED;
+  }
   *n = wh_half_size(scale * std::log(2.0), h);
   if (*n == 0) return MEMORY_ALLOCATION_FAILURE;
+  // Each time step costs two transforms of length 2n.
+  const double length = 2.0 * static_cast<double>(*n);
+  const double step_work = 2.0 * length * std::log2(length) + 4.0 * length;
+  if (static_cast<double>(M) * step_work > kMaxBackwardWork) {
+    Fprintf(0,
+            "\"TimeStepNumber\" is %ld; it takes from 1 to %lld (the steps this grid takes within "
+            "about a minute)\n",
+            M, quorvel_count_within(kMaxBackwardWork, step_work));
+    return COMPUTATION_FAILED;
+  }
   return wh_check_storage(*n, kVectorsPerPricing);
 }
 
@@ -110,7 +143,7 @@ int bi_barr(const WienerHopfInputs &in, double *price, double *delta) {
   }
   const double a1 = lambda1 + alpha, a2 = lambda2 + alpha;
   long n = 0;
-  if (const int err = check_inputs(M, a1, a2, T, h, scale, &n)) {
+  if (const int err = check_inputs(in, M, a1, a2, T, h, scale, &n)) {
     *price = *delta = 0.0;
     return err;
   }
@@ -172,9 +205,23 @@ int bi_american(const WienerHopfInputs &in, double *price, double *delta) {
   }
   const double a1 = lambda1 + alpha, a2 = lambda2 + alpha;
   long n = 0;
-  if (const int err = check_inputs(M, a1, a2, T, h, scale, &n)) {
+  if (const int err = check_inputs(in, M, a1, a2, T, h, scale, &n)) {
     *price = *delta = 0.0;
     return err;
+  }
+  // The American values live on both sides of the strike: damped by
+  // e^(-alpha x), they span a factor exp(2 |alpha| n h) across the grid,
+  // and beyond exp(2 kMaxDampedHalfRange) rounding and the wrapped-around
+  // tails of the multiplier carry the far edge into the prices (a scale of
+  // 20 priced the default call at 4e4).
+  if (std::fabs(alpha) * static_cast<double>(n) * h > kMaxDampedHalfRange) {
+    *price = *delta = 0.0;
+    Fprintf(0,
+            "\"Scale of logprice range\" is %g; with this step the damped grid of the American "
+            "values spans e^%.3g, more than the e^%g it holds: lower the scale of the log-price "
+            "range (or the step)\n",
+            scale, 2.0 * std::fabs(alpha) * static_cast<double>(n) * h, 2.0 * kMaxDampedHalfRange);
+    return COMPUTATION_FAILED;
   }
   const long N = 2 * n;
   const double dt = T / M;

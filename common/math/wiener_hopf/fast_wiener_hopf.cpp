@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/wh_packed.h"
 #include "common/math/wiener_hopf/wh_reach.h"
+#include "common/size_limits.h"
 #include "common/math/wiener_hopf/wiener_hopf.h"
 #include "common/memory_budget.h"
 #include "kova/kova_vector.h"
@@ -25,6 +26,8 @@ constexpr long long kVectorsPerPricing = 16;
 // Largest |omega| M h, the log of the damping weight at the edges of the
 // grid, at which the prices keep their accuracy.
 constexpr double kMaxDampedHalfRange = 9.0;
+// Transform work of a pricing done in about a minute.
+constexpr double kMaxWienerHopfWork = 2e10;
 
 struct VectDeleter {
   void operator()(KovaVect *v) const { kova_vect_free(&v); }
@@ -177,6 +180,16 @@ int wh_step_operators(const WienerHopfInputs &in, bool infimum_first, bool nig_c
     return COMPUTATION_FAILED;
   }
   const int N = 2 * M;
+  // Each time step costs a few transforms of length N: the steps that take
+  // about a minute at most.
+  const double step_work = 6.0 * N * std::log2(static_cast<double>(N));
+  if (static_cast<double>(steps) * step_work > kMaxWienerHopfWork) {
+    Fprintf(0,
+            "\"TimeStepNumber\" is %d; it takes from 1 to %lld (the steps this grid takes within "
+            "about a minute)\n",
+            steps, quorvel_count_within(kMaxWienerHopfWork, step_work));
+    return COMPUTATION_FAILED;
+  }
   ops->M = M;
   ops->dt = maturity / steps;
 

@@ -3,7 +3,10 @@
 // under the Kou model, observed at m equally spaced dates and corrected towards
 // continuous monitoring, by the Fourier-Hilbert recursion: one record per
 // strike kind over one body (the pricing reads the kind from the payoff).
+#include <cmath>
+
 #include "common/compute_guard.h"
+#include "common/math/levy/discrete_lookback.h"
 #include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad_hilbert.h"
@@ -29,6 +32,10 @@ constexpr char kFixedHelp[] = "ap_kou_lookbackfixed_fft";
 constexpr double kHeavyUpTail = 1.01;
 // Relative to the spot, the rounding a price near 0 may carry below 0.
 constexpr double kRounding = 1e-6;
+// Work of a recursion (transform operations) done in about a minute, and
+// the largest truncation level tried.
+constexpr double kMaxLookbackWork = 1e10;
+constexpr long long kMaxTruncation = 1LL << 22;
 
 int CALC_KOU1D_PAD_FFT_Kou_Lookback(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
@@ -38,8 +45,20 @@ int CALC_KOU1D_PAD_FFT_Kou_Lookback(void *Opt, void *Mod, PricingMethod *met) {
   if (const int err =
           quorvel_power_of_two_check(met->Name, truncation.Vname, truncation.Vvalue.V_LONG))
     return err;
-  if (int err = kou1d_pad_hilbert_price(m, o, met->Par[FFT_STEPS].Vvalue.V_LONG,
-                                        met->Par[FFT_TRUNCATION].Vvalue.V_LONG, &price))
+  const long steps = met->Par[FFT_STEPS].Vvalue.V_LONG;
+  // Levels within reach: a few transforms of length 4N per date, within
+  // about a minute of work.
+  const auto fits = [steps](long long size) {
+    const double length = 4.0 * static_cast<double>(size);
+    return size <= kMaxTruncation &&
+           4.0 * static_cast<double>(steps) * length * std::log2(length) <= kMaxLookbackWork;
+  };
+  if (int err = lookback_resolved_truncation(
+          met->Name, truncation.Vname, truncation.Vvalue.V_LONG, m.S, fits,
+          [&](long long size, double *value) {
+            return kou1d_pad_hilbert_price(m, o, steps, static_cast<long>(size), value);
+          },
+          &price))
     return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   // A lookback pays no less than 0: a value below 0 by more than rounding,

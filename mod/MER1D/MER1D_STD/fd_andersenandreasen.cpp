@@ -1,6 +1,8 @@
 // Every standard option by Crank-Nicolson in the diffusion with the jump
 // integral as a circular convolution by real fast Fourier transforms; the
 // node count must be a power of two, as its label says.
+#include <cmath>
+
 #include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
 
@@ -47,8 +49,11 @@ int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double
   if (const int err = quorvel_power_of_two_check(met->Name, met->Par[NODES].Vname, asked))
     return err;
   const int J = asked;
-  int err = jump_grid_setup(in, american, J, met->Par[BOUNDARY].Vvalue.V_INT, 0.0, &s);
+  int err = jump_grid_setup(met, in, american, J, met->Par[BOUNDARY].Vvalue.V_INT, 0.0, &s);
   if (err != 0) return err;
+  // Each step convolves by two real transforms of length J.
+  if ((err = jump_grid_steps_check(met, TIME_STEPS, M, 2.0 * J * std::log2(J) + 4.0 * J)) != 0)
+    return err;
   quorvel_reserve(quorvel_bytes(8LL * J, sizeof(double)));
   // The kernel: node offset k' = k - lo at index -k' mod J, so that the
   // circular convolution gives C(i) = sum over k' of g(k' dx) V(i + k').

@@ -19,7 +19,7 @@ constexpr char kHelp[] = "FD_Explicit_mer";
 
 int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double *p, double *d) {
   JumpGridScheme s;
-  int err = jump_grid_setup(in, american, met->Par[NODES].Vvalue.V_INT,
+  int err = jump_grid_setup(met, in, american, met->Par[NODES].Vvalue.V_INT,
                             met->Par[BOUNDARY].Vvalue.V_INT, 0.0, &s);
   if (err != 0) return err;
   const int J = s.J;

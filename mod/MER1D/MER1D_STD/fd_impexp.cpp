@@ -22,10 +22,14 @@ int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double
   JumpGridScheme s;
   const int M = met->Par[TIME_STEPS].Vvalue.V_INT;
   if (M < 1) return UNTREATED_CASE;
-  int err = jump_grid_setup(in, american, met->Par[NODES].Vvalue.V_INT,
+  int err = jump_grid_setup(met, in, american, met->Par[NODES].Vvalue.V_INT,
                             met->Par[BOUNDARY].Vvalue.V_INT, 0.0, &s);
   if (err != 0) return err;
   const int J = s.J;
+  // Each step sums the jump integral over the kernel at every node.
+  if ((err = jump_grid_steps_check(met, TIME_STEPS, M,
+                                   static_cast<double>(J) * (s.nj + 1.0))) != 0)
+    return err;
   quorvel_reserve(quorvel_bytes(6LL * J + s.nj, sizeof(double)));
   std::vector<double> g;
   if ((err = jump_grid_density(&s, s.nj, &g)) != 0) return err;

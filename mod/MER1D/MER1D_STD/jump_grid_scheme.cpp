@@ -8,9 +8,37 @@
 #include "common/error_msg.h"
 #include "common/math/lattice/payoff_nodes.h"
 #include "common/memory_budget.h"
+#include "common/size_limits.h"
 
-int jump_grid_setup(const Mer1dInputs &in, bool american, int nodes, int boundary,
-                    double extra_doubles, JumpGridScheme *s) {
+namespace {
+
+// Work of a pricing on the grid (node updates) done in about a minute.
+constexpr double kMaxGridWork = 2e10;
+
+}  // namespace
+
+double jump_grid_resolving_step(const Mer1dInputs &in) {
+  const double second = in.m * in.m + in.v;
+  const double law = std::sqrt((in.sigma * in.sigma + in.lambda * second) * in.T) / 5.0;
+  const double sd = std::sqrt(std::fmax(in.v, 0.0));
+  // E|Y| of a Gaussian jump of mean m and standard deviation sd.
+  const double mean_abs =
+      sd > 0.0 ? sd * std::sqrt(2.0 / M_PI) * std::exp(-in.m * in.m / (2.0 * in.v)) +
+                     in.m * std::erf(in.m / (sd * std::sqrt(2.0)))
+               : std::fabs(in.m);
+  if (!(in.lambda > 0.0) || !(mean_abs > 0.0)) return law;
+  return std::fmin(law, 0.2 * second / mean_abs);
+}
+
+int jump_grid_steps_check(const PricingMethod *met, int param, long long steps,
+                          double work_per_step) {
+  return quorvel_count_range_check(met->Name, met->Par[param].Vname, steps, 1,
+                                   quorvel_count_within(kMaxGridWork, work_per_step),
+                                   "(the steps this grid takes within about a minute)");
+}
+
+int jump_grid_setup(const PricingMethod *met, const Mer1dInputs &in, bool american, int nodes,
+                    int boundary, double extra_doubles, JumpGridScheme *s) {
   if (!(in.S > 0.0) || !(in.T > 0.0) || nodes < 4) {
     Fprintf(2, "The spot and the time to maturity must be positive, the node count at least 4\n");
     return UNTREATED_CASE;
@@ -33,6 +61,22 @@ int jump_grid_setup(const Mer1dInputs &in, bool american, int nodes, int boundar
   if (initgrid_1Dbis(J, &s->grid, &s->reach, pb) != 0) {
     Fprintf(2, "No grid can be built for these parameters\n");
     return UNTREATED_CASE;
+  }
+  // The step must resolve the law: the grid's range over the largest
+  // resolving step gives the fewest nodes.
+  const double most = jump_grid_resolving_step(in);
+  if (!(s->grid.dx <= most)) {
+    const double range = s->grid.xmax - s->grid.xmin;
+    const double need = std::ceil(range / most) + 2.0;
+    const double budget_nodes =
+        std::floor((static_cast<double>(quorvel_memory_budget()) / sizeof(double) - extra_doubles) /
+                   6.0);
+    return quorvel_count_range_check(
+        met->Name, met->Par[JUMP_GRID_NODES].Vname, nodes,
+        need < 2147483647.0 ? static_cast<long long>(need) : 2147483647LL,
+        static_cast<long long>(std::fmin(budget_nodes, 2147483646.0)),
+        "(a coarser grid's step exceeds a fifth of the log-return's standard deviation over the "
+        "maturity or of the size of a typical jump, and does not resolve the law)");
   }
   // An American call spread or digital is exercised where the spot reaches
   // its cap: the grid is shifted down by less than a step so that a node

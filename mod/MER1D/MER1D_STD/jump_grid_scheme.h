@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "common/catalogue.h"
 #include "common/math/finite_difference/jump_diffusion_grid.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 
@@ -35,8 +36,21 @@ struct JumpGridScheme {
 // Returns 0, or UNTREATED_CASE with a message (a jump law without variance
 // while jumps occur, a grid too coarse to hold interior nodes around the
 // spot), MEMORY_ALLOCATION_FAILURE over the memory budget.
-int jump_grid_setup(const Mer1dInputs &in, bool american, int nodes, int boundary,
-                    double extra_doubles, JumpGridScheme *s);
+// The node count is the method's parameter JUMP_GRID_NODES of met: a count
+// whose grid step exceeds jump_grid_resolving_step is refused (by met's
+// name) with the smallest count that resolves the law, before any work.
+int jump_grid_setup(const PricingMethod *met, const Mer1dInputs &in, bool american, int nodes,
+                    int boundary, double extra_doubles, JumpGridScheme *s);
+// The largest grid step that resolves the law of the log-return over the
+// maturity: a fifth of its standard deviation sqrt((sigma^2 + lambda (m^2 +
+// v)) T), and a fifth of the size of a typical jump (m^2 + v)/E|Y| when
+// jumps occur.
+double jump_grid_resolving_step(const Mer1dInputs &in);
+// 0 when steps time steps of work_per_step each take about a minute at
+// most; otherwise the refusal of met's parameter at param (its range from 1
+// up) and COMPUTATION_FAILED.
+int jump_grid_steps_check(const PricingMethod *met, int param, long long steps,
+                          double work_per_step);
 
 // Jump density at the offsets (k - lo) dx of the nodes the jump integral
 // reads, k = 0..count-1: the node i sees the jump to node i - lo + k.

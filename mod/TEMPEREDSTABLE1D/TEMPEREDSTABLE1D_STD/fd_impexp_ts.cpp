@@ -8,6 +8,7 @@
 #include "common/defaults_once.h"
 #include "common/error_msg.h"
 #include "common/math/levy_pide/levy_measure.h"
+#include "common/math/levy_pide/pide_family.h"
 #include "common/math/levy_pide/pide_pricer.h"
 #include "common/memory_budget.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
@@ -45,6 +46,7 @@ int CALC_TEMPEREDSTABLE1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met
     const TS_measure measure(m.alpha_plus, m.alpha_minus, m.lambda_plus, m.lambda_minus, m.c_plus,
                              m.c_minus, h);
     if (measure.status != 0) return measure.status;
+    if (const int refused = pide_step_check(met->Name, measure, h, h, in.T)) return refused;
     // Mean and variance rates of the jump part size the grid.
     const double spread = 3.0 * std::sqrt(measure.var_rate * in.T);
     const double lo = std::fmax(-kMaxLogRange, measure.mean_rate * in.T - kLogThreeHalves - spread);

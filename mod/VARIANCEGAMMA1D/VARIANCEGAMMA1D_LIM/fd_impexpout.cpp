@@ -67,7 +67,8 @@ int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
       0, in.theta, in.sigma, in.kappa, step, in.is_put() ? PideProduct::Put : PideProduct::Call,
       Up ? PideBarrier::UpOut : PideBarrier::DownOut, in.r, in.d, in.S, in.K(), in.R, lower, upper,
       n, in.T, met->Par[VG_LIM_FD_STEPS].Vvalue.V_INT,
-      met->Par[VG_LIM_FD_EXPLICIT].Vvalue.V_INT == VG_LIM_FD_DECENTERED, &price, &delta);
+      met->Par[VG_LIM_FD_EXPLICIT].Vvalue.V_INT == VG_LIM_FD_DECENTERED, &price, &delta, met->Name,
+      met->Par[VG_LIM_FD_STEP].Vvalue.V_DOUBLE);
 }
 
 template <bool Up>

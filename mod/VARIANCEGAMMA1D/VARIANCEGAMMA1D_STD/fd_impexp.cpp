@@ -43,7 +43,8 @@ int CALC_VARIANCEGAMMA1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met)
                        in.d, in.S, in.K(), 0.0, -nlo * h, nhi * h, nlo + nhi + 1.0, in.T,
                        met->Par[VG_FD_STEPS].Vvalue.V_INT,
                        met->Par[VG_FD_EXPLICIT].Vvalue.V_INT == VG_FD_DECENTERED,
-                       &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+                       &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
+                       met->Name, h);
 }
 
 int CHK_OPT_VARIANCEGAMMA1D_STD_FD_ImpExp(Option *opt, Model *) {

@@ -262,10 +262,10 @@ TEST_F(Mer1dFd, ExplicitCallSpreadWithANodeOnTheCap) {
 TEST_F(Mer1dFd, JumpGridNodesAndFarField) {
   Mer1dInputs in = mer1d_inputs(STD_PutEuro.OptionParams, MER1D_model.ModelParams);
   JumpGridScheme dirichlet, andreasen;
-  ASSERT_EQ(jump_grid_setup(in, false, 1001, 0, 0.0, &dirichlet), 0);
+  ASSERT_EQ(jump_grid_setup(&MER1D_STD_FD_ImpExp, in, false, 1001, 0, 0.0, &dirichlet), 0);
   EXPECT_EQ(dirichlet.J, 1002);
   EXPECT_EQ(static_cast<int>(dirichlet.V.size()), 1002);
-  ASSERT_EQ(jump_grid_setup(in, false, 1001, 1, 0.0, &andreasen), 0);
+  ASSERT_EQ(jump_grid_setup(&MER1D_STD_FD_ImpExp, in, false, 1001, 1, 0.0, &andreasen), 0);
   // The spot node is the last one strictly below log S0.
   const double x = dirichlet.grid.xmin + dirichlet.grid.iS * dirichlet.grid.dx;
   EXPECT_LT(x, std::log(100.0));
@@ -303,6 +303,40 @@ TEST_F(Mer1dFd, AnyPayoffAndPowerOfTwoNodeCounts) {
                 {{kAaSpaceSteps, 1000}, {"TimeStepNumber", 100}, {"Boundary Condition", 0}})
                 .status,
             COMPUTATION_FAILED);
+}
+
+// A node count whose step exceeds a fifth of the log-return's standard
+// deviation over the maturity (or of a typical jump) is refused before any
+// work; the fewest nodes below that step price within a few percent of the
+// series, at two volatilities.
+TEST_F(Mer1dFd, CoarseGridsAreRefusedAndTheFewestResolvingNodesPriceClose) {
+  for (double vol : {0.2, 0.1}) {
+    model("Volatility") = vol;
+    const Mer1dInputs in = mer1d_inputs(STD_PutEuro.OptionParams, MER1D_model.ModelParams);
+    JumpGridScheme wide;
+    ASSERT_EQ(jump_grid_setup(&MER1D_STD_FD_ImpExp, in, false, 1001, 0, 0.0, &wide), 0);
+    const double most = jump_grid_resolving_step(in);
+    ASSERT_LE(wide.grid.dx, most);
+    const int fewest = static_cast<int>(std::ceil((wide.grid.xmax - wide.grid.xmin) / most)) + 2;
+    JumpGridScheme coarse;
+    testing::internal::CaptureStdout();
+    const int refused = jump_grid_setup(&MER1D_STD_FD_ImpExp, in, false, fewest / 2, 0, 0.0, &coarse);
+    const std::string screen = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(refused, COMPUTATION_FAILED);
+    EXPECT_NE(screen.find("\"SpaceStepNumber\" is " + std::to_string(fewest / 2) + "; it takes from"),
+              std::string::npos)
+        << screen;
+    for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
+      const Run cf =
+          run(o == &STD_CallEuro ? MER1D_STD_CF_Call_Merton : MER1D_STD_CF_Put_Merton, o);
+      const Run fd = run(MER1D_STD_FD_ImpExp, o,
+                         {{"SpaceStepNumber", static_cast<double>(fewest)},
+                          {"TimeStepNumber", 200},
+                          {"Boundary Condition", 0}});
+      ASSERT_EQ(fd.status, 0) << o->Name << " " << fewest;
+      EXPECT_NEAR(fd.price, cf.price, 0.05 * cf.price) << o->Name << " volatility " << vol;
+    }
+  }
 }
 
 TEST_F(Mer1dFd, BadInputIsRefused) {

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "common/catalogue.h"
@@ -57,6 +59,7 @@ class Nig1dPadTransform : public testing::Test {
   struct Run {
     int status;
     double price;
+    std::string screen;  // what the method wrote on the screen
   };
   // Runs the method with the parameters named set to the given values.
   static Run run(PricingMethod &met, Option *opt, std::initializer_list<NamedValue> pars) {
@@ -67,9 +70,9 @@ class Nig1dPadTransform : public testing::Test {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int status = met.Compute(opt->OptionParams, NIG1D_model.ModelParams, &met);
-    testing::internal::GetCapturedStdout();
+    std::string screen = testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
-    return {status, res_value<double>(met, "Price")};
+    return {status, res_value<double>(met, "Price"), screen};
   }
 
   static Law law() {
@@ -249,10 +252,20 @@ TEST_F(Nig1dPadTransform, FloatingLookbackRisesWithTheNumberOfDates) {
 // N = 1024 and N = 4096 agree.
 TEST_F(Nig1dPadTransform, LookbackTruncationLevels) {
   running(&PAD_LookBackPutFloatingEuro) = 100.0;
+  // A level whose price still moves by more than 1% when halved or doubled
+  // does not resolve the walk's transform: refused with the smallest level
+  // that does, which prices close to a fine one.
   const Run small = run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro,
                         {{kStepsLabel, 12}, {kLevelLabel, 4}});
-  EXPECT_EQ(small.status, 0);
-  EXPECT_TRUE(std::isfinite(small.price));
+  const std::string &screen = small.screen;
+  EXPECT_EQ(small.status, COMPUTATION_FAILED);
+  EXPECT_EQ(small.price, -777);
+  const size_t from = screen.find("it takes from ");
+  ASSERT_NE(from, std::string::npos) << screen;
+  const double lowest = std::atof(screen.c_str() + from + 14);
+  EXPECT_GT(lowest, 4.0);
+  const Run resolved = run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro,
+                           {{kStepsLabel, 12}, {kLevelLabel, lowest}});
   for (double n : {3, 1000})
     EXPECT_EQ(run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro,
                   {{kStepsLabel, 12}, {kLevelLabel, n}})
@@ -266,6 +279,8 @@ TEST_F(Nig1dPadTransform, LookbackTruncationLevels) {
   ASSERT_EQ(coarse.status, 0);
   ASSERT_EQ(fine.status, 0);
   EXPECT_NEAR(coarse.price, fine.price, 1e-4);
+  ASSERT_EQ(resolved.status, 0);
+  EXPECT_NEAR(resolved.price, fine.price, 0.02 * fine.price);
 }
 
 // The Asian average over S0 and S_T alone (n = 1): each payoff is a

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <complex>
+#include <string>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -167,6 +169,53 @@ TEST(TransformKits, ConvolutionRefusesATransformThatDoesNotDecay) {
   testing::internal::GetCapturedStderr();
   EXPECT_NE(status, 0);
   EXPECT_EQ(P, -1.0);
+}
+
+// The truncation search on price sequences with a known convergence: a
+// level is accepted only when halving and doubling it each move the price
+// by at most 1%; below, the refusal names the smallest level that does. A
+// sequence that agrees by chance at its two smallest levels (then jumps)
+// is not taken as settled there.
+TEST(TransformKits, LookbackTruncationIsAcceptedOnlyOnceSettled) {
+  struct Case {
+    const char *what;
+    std::function<double(long long)> price;
+    long long N;
+    int status;
+    long long lowest;  // the range's lower end in the refusal, 0 when priced
+  };
+  const auto algebraic = [](long long n) { return 10.0 + 40.0 / static_cast<double>(n); };
+  const auto chance = [](long long n) { return n <= 2 ? 8.4 + 0.01 * n : 17.5 - 40.0 / n; };
+  const Case cases[] = {
+      {"settled", algebraic, 4096, 0, 0},
+      // Doubling n moves 40/n by 20/n, within 1% of the price from n = 256:
+      // 512 is the first level settled on both sides.
+      {"refused below", algebraic, 2, COMPUTATION_FAILED, 512},
+      // 1 and 2 agree, 4 does not: settled on both sides first at 256.
+      {"agreement by chance", chance, 1, COMPUTATION_FAILED, 256},
+  };
+  for (const Case &c : cases) {
+    double value = -777;
+    testing::internal::CaptureStdout();
+    const int status = lookback_resolved_truncation(
+        "FFT_Test", "N Truncation level (a power of 2)", c.N, 100.0,
+        [](long long size) { return size <= (1 << 16); },
+        [&](long long size, double *v) {
+          *v = c.price(size);
+          return 0;
+        },
+        &value);
+    const std::string screen = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, c.status) << c.what;
+    if (c.status == 0) {
+      EXPECT_EQ(value, c.price(c.N)) << c.what;
+    } else {
+      EXPECT_EQ(value, -777) << c.what;
+      EXPECT_NE(screen.find("it takes from " + std::to_string(c.lowest) + " to 65536"),
+                std::string::npos)
+          << c.what << ": " << screen;
+    }
+  }
 }
 
 }  // namespace

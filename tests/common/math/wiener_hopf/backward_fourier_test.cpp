@@ -246,6 +246,34 @@ TEST(BackwardFourier, InputsTheGridCannotBeBuiltFromAreRefused) {
   EXPECT_EQ(delta, 0.0);
 }
 
+// A step coarser than a quarter of the law's standard deviation over the
+// maturity does not resolve it (a step of 1 priced an American call at
+// 2e23): refused, with the largest step; a step just below it prices the
+// call close to a fine grid.
+TEST(BackwardFourier, StepsCoarserThanTheLawAreRefused) {
+  const double a = kVg.A(), b = kVg.B();
+  const double variance = (1 / kVg.kappa) * (1 / ((b - a) * (b - a)) + 1 / ((b + a) * (b + a)));
+  const double most = std::sqrt(variance * kVg.T) / 4;
+  EXPECT_NEAR(variance, kVg.sigma * kVg.sigma + kVg.theta * kVg.theta * kVg.kappa, 1e-12);
+  for (double h : {1.0, 1.5 * most}) {
+    const std::string out = stdout_of([&] {
+      EXPECT_EQ(american(kVg, 1, 50, 100, h, 100, 2).status, COMPUTATION_FAILED) << h;
+      EXPECT_EQ(barrier(kVg, 0, 1, 50, 100, h, 100, 90, 0, 2).status, COMPUTATION_FAILED) << h;
+    });
+    EXPECT_NE(out.find("it takes values above 0 and up to"), std::string::npos) << out;
+  }
+  // A range so wide that the damped American values span more than e^28:
+  // refused (a scale of 20 priced a call at 4e4); the barrier's dead side
+  // keeps it.
+  EXPECT_EQ(american(kVg, 1, 50, 100, 0.005, 100, 20).status, COMPUTATION_FAILED);
+  EXPECT_EQ(barrier(kVg, 0, 1, 50, 100, 0.005, 100, 90, 0, 20).status, 0);
+  const Result fine = american(kVg, 1, 50, 100, 0.002, 100, 2);
+  const Result edge = american(kVg, 1, 50, 100, 0.98 * most, 100, 2);
+  ASSERT_EQ(fine.status, 0);
+  ASSERT_EQ(edge.status, 0);
+  EXPECT_NEAR(edge.price, fine.price, 0.05 * fine.price);
+}
+
 TEST(BackwardFourierBarrier, OneTouchWithoutRebateIsWorthNothing) {
   for (double S0 : {60.0, 95.0, 119.0}) {
     const Result res = barrier(kVg, 1, 2, 50, S0, 0.01, 120, 120, 0.0, 2.0);
