@@ -1,6 +1,8 @@
 // Discretely monitored down-and-out call by the z-transform of the
 // monitoring-date recursion: the transform is written with the Wiener-Hopf
-// factor L+ of 1 - q e^(-xi^2) and inverted in the number of dates.
+// factor L+ of 1 - q e^(-xi^2) and inverted in the number of dates. The
+// rebate paid at the monitoring date of the breach is added by the
+// continuity correction.
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -158,8 +160,10 @@ int compute(const Bs1dLimdiscInputs &in, PricingMethod *met) {
     fd += scale * (a * std::exp(ea + st.k) + (1 - a) * std::exp(eb + st.x) +
                    a * (std::exp(eb + st.x) - std::exp(ea + st.k)));
   }
-  const double price = std::exp(a * st.x + T * J) * f;
-  const double delta = std::exp(T * J + (a - 1) * st.x) * fd / st.H;
+  double rebate = 0, rebate_delta = 0;
+  bs1d_limdisc_rebate_corrected(in, &rebate, &rebate_delta);
+  const double price = std::exp(a * st.x + T * J) * f + rebate;
+  const double delta = std::exp(T * J + (a - 1) * st.x) * fd / st.H + rebate_delta;
   if (const int code = quorvel_finite({price, delta})) return code;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;

@@ -34,6 +34,13 @@ class Bs1dLimdisc : public testing::Test {
     BS1D_Init(&BS1D_model);
     o->init = 0;
     o->Init(o, &BS1D_model);
+    // The call's value alone; the rebate's tests set one.
+    rebate() = 0;
+  }
+  double &rebate() {
+    return o->OptionParams[LIMDISC_REBATE]
+        .Vvalue.V_NUMFUNC_1->Par[LIMDISC_REBATE_AMOUNT]
+        .Vvalue.V_DOUBLE;
   }
   static double &model(const char *label) { return model_par<double>(BS1D_model, label); }
   // A parameter of the option's monitoring record by its label.
