@@ -323,17 +323,53 @@ TEST_F(Bs1dFdTest, ExplicitCoversTheFullMaturity) {
 TEST_F(Bs1dFdTest, FixedPointGridLimits) {
   model_value("Spot") = 499.9;
   EXPECT_EQ(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).status, 20);
-  model_value("Spot") = 0.2;
-  EXPECT_EQ(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).status, 20);
   model_value("Spot") = 100.0;
   const Run few = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer,
-                      {{"SpaceStepNumber", 10}, {"TimeStepNumber", 1000}});
+                      {{"SpaceStepNumber", 20}, {"TimeStepNumber", 1000}});
   EXPECT_EQ(few.status, 0);
-  EXPECT_NEAR(few.price, crr_american_put(), 0.3);
+  EXPECT_NEAR(few.price, crr_american_put(), 0.1);
   // Deep in the money the value is the payoff.
   model_value("Spot") = 60.0;
   EXPECT_NEAR(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).price, 40.0, 1e-9);
   EXPECT_NEAR(run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer).price, 40.0, 1e-9);
+}
+
+// The fixed-point method's price step must resolve the spot's standard
+// deviation S sigma sqrt(T) (a quarter of it: 5K / M <= S sigma sqrt(T) / 4)
+// and its time steps the kink of the payoff (20): below, it refuses with
+// the range before any work, where it used to print 0 (5 price intervals)
+// or 12.84 for a put of 4.92 (7). At the least count it takes it prices
+// within 5%, at the defaults and at volatility 0.1 over a quarter.
+TEST_F(Bs1dFdTest, FixedPointRefusesSizesBelowTheLawScale) {
+  struct Case {
+    double sigma, T;
+    int M_min;
+  };
+  for (const Case &c : {Case{0.2, 1.0, 100}, Case{0.1, 0.25, 400}}) {
+    model_value("Volatility") = c.sigma;
+    STD_PutAmer.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = c.T;
+    SCOPED_TRACE(c.sigma);
+    const double ref = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {{"TimeStepNumber", 4000}}).price;
+    for (int M : {5, 7, c.M_min - 1}) {
+      testing::internal::CaptureStdout();
+      const Run refused = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {{"TimeStepNumber", M}});
+      const std::string said = testing::internal::GetCapturedStdout();
+      EXPECT_NE(refused.status, 0) << M;
+      EXPECT_EQ(refused.price, -777) << M;
+      EXPECT_NE(said.find("takes from " + std::to_string(c.M_min) + " to"), std::string::npos)
+          << said;
+    }
+    const Run least = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {{"TimeStepNumber", c.M_min}});
+    ASSERT_EQ(least.status, 0);
+    EXPECT_NEAR(least.price, ref, 0.05 * ref);
+    for (int n : {10, 19, 2147483647}) {
+      testing::internal::CaptureStdout();
+      EXPECT_NE(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {{"SpaceStepNumber", n}}).status, 0)
+          << n;
+      EXPECT_NE(testing::internal::GetCapturedStdout().find("\"SpaceStepNumber\""),
+                std::string::npos);
+    }
+  }
 }
 
 TEST_F(Bs1dFdTest, PsorCapIsReported) {
