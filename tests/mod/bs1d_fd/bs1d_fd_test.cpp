@@ -364,8 +364,7 @@ TEST_F(Bs1dFdTest, FixedPointRefusesSizesBelowTheLawScale) {
     EXPECT_NEAR(least.price, ref, 0.05 * ref);
     for (int n : {10, 19, 2147483647}) {
       testing::internal::CaptureStdout();
-      EXPECT_NE(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {{"SpaceStepNumber", n}}).status, 0)
-          << n;
+      EXPECT_NE(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {{"SpaceStepNumber", n}}).status, 0) << n;
       EXPECT_NE(testing::internal::GetCapturedStdout().find("\"SpaceStepNumber\""),
                 std::string::npos);
     }
@@ -375,7 +374,7 @@ TEST_F(Bs1dFdTest, FixedPointRefusesSizesBelowTheLawScale) {
 TEST_F(Bs1dFdTest, PsorCapIsReported) {
   testing::internal::CaptureStderr();
   const Run r = run(BS1D_STD_FD_Psor, &STD_PutAmer,
-                    {{"SpaceStepNumber", 20}, {"TimeStepNumber", 3}, {"Epsilon", 0.0}});
+                    {{"SpaceStepNumber", 40}, {"TimeStepNumber", 10}, {"Epsilon", 0.0}});
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(err.find("FD_Psor: 5000 sweeps reached"), std::string::npos) << err;
@@ -396,18 +395,31 @@ TEST_F(Bs1dFdTest, BadInputIsRefused) {
   model_value("Spot") = 0.0;
   EXPECT_NE(run(BS1D_STD_FD_Gauss, &STD_PutEuro).status, 0);
   model_value("Spot") = 100.0;
-  EXPECT_EQ(run(BS1D_STD_FD_Gauss, &STD_PutEuro, {{"SpaceStepNumber", 1}}).status, 5);
-  EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {{"SpaceStepNumber", 2}}).status, 5);
-  EXPECT_EQ(run(BS1D_STD_FD_Sor, &STD_PutEuro, {{"TimeStepNumber", 0}}).status, 5);
-  // The smallest grids still price.
-  EXPECT_EQ(
-      run(BS1D_STD_FD_Gauss, &STD_PutEuro, {{"SpaceStepNumber", 2}, {"TimeStepNumber", 2}}).status,
-      0);
+  // Grids below the law's scale (4 intervals per sigma sqrt(T) over the
+  // grid, 10 time steps) are refused with the range before any work: 10
+  // intervals priced the put 22% low, 5 time steps 7% high; the least sizes
+  // taken price within 5%.
+  const double ref = closed_form(false);
+  for (PricingMethod *m : {&BS1D_STD_FD_Gauss, &BS1D_STD_FD_Sor, &BS1D_STD_FD_BrennanSchwartz,
+                           &BS1D_STD_FD_Cryer, &BS1D_STD_FD_Galerkin_Discontinous}) {
+    Option *o =
+        m == &BS1D_STD_FD_Gauss || m == &BS1D_STD_FD_Sor || m == &BS1D_STD_FD_Galerkin_Discontinous
+            ? &STD_PutEuro
+            : &STD_PutAmer;
+    for (NamedValue coarse : {NamedValue{"SpaceStepNumber", 2}, NamedValue{"SpaceStepNumber", 35},
+                              NamedValue{"TimeStepNumber", 0}, NamedValue{"TimeStepNumber", 9}}) {
+      testing::internal::CaptureStdout();
+      const Run r = run(*m, o, {coarse});
+      const std::string said = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(r.status, COMPUTATION_FAILED) << m->Name;
+      EXPECT_EQ(r.price, -777) << m->Name;
+      EXPECT_NE(said.find("it takes from"), std::string::npos) << m->Name << ": " << said;
+    }
+    const Run least = run(*m, o, {{"SpaceStepNumber", 36}, {"TimeStepNumber", 10}});
+    ASSERT_EQ(least.status, 0) << m->Name;
+    if (o == &STD_PutEuro) EXPECT_NEAR(least.price, ref, 0.05 * ref) << m->Name;
+  }
   EXPECT_EQ(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {{"TimeStepNumber", 2}}).status, 0);
-  EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer,
-                {{"SpaceStepNumber", 3}, {"TimeStepNumber", 2}})
-                .status,
-            0);
 }
 
 }  // namespace
