@@ -44,8 +44,7 @@ void bs1d_limdisc_rebate_corrected(const Bs1dLimdiscInputs &in, double *value, d
   if (in.rebate == 0) return;
   const double dt = (in.maturity - in.starting_date) / in.intervals;
   const double shifted = in.H * std::exp(-0.5826 * in.sigma * std::sqrt(dt));
-  const Bs1dLimBlocks blocks(in.S, in.K, shifted, in.rebate, in.maturity - in.t, in.r, 0,
-                             in.sigma);
+  const Bs1dLimBlocks blocks(in.S, in.K, shifted, in.rebate, in.maturity - in.t, in.r, 0, in.sigma);
   const Bs1dLimTerm F = blocks.F(1);
   *value = F.v;
   *delta = F.d;

@@ -63,8 +63,7 @@ int CALC_BS1D_LIMDISC_MC_VarianceReduction(void *Opt, void *Mod, PricingMethod *
   const double R = in.rebate;
   // One monitored move of the given length for both paths; *paid gathers
   // the rebate of a breach on this date, discounted by `rebate_disc`.
-  auto move = [&](double length, double u, double rebate_disc, double *y, double *w,
-                  double *paid) {
+  auto move = [&](double length, double u, double rebate_disc, double *y, double *w, double *paid) {
     const double m = nu * length, v = sigma * std::sqrt(length);
     if (*w == 0) return;
     const double p = cdf_nor((lnH - *y - m) / v);

@@ -93,12 +93,12 @@ int CALC_BS1D_PAD_FD_ExplicitLookback(void *Opt, void *Mod, PricingMethod *met) 
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
   int n = met->Par[LBFD_SPACE_STEPS].Vvalue.V_INT;
   const double scale = in.sigma * std::sqrt(in.tau);
-  const double width =
-      2 * (std::fabs(in.tau * (in.b - in.sigma * in.sigma / 2)) + kWidth * scale);
-  if (int e = quorvel_grid_count_check("FD_Explicit_Lookback", "SpaceStepNumber", n,
-                                       quorvel_grid_min_intervals(width, scale, kPerScale, 2),
-                                       static_cast<long long>(std::sqrt(std::sqrt(128 * kMaxCellSteps))),
-                                       kPerScale, "the law's sigma sqrt(T)", scale))
+  const double width = 2 * (std::fabs(in.tau * (in.b - in.sigma * in.sigma / 2)) + kWidth * scale);
+  if (int e = quorvel_grid_count_check(
+          "FD_Explicit_Lookback", "SpaceStepNumber", n,
+          quorvel_grid_min_intervals(width, scale, kPerScale, 2),
+          static_cast<long long>(std::sqrt(std::sqrt(128 * kMaxCellSteps))), kPerScale,
+          "the law's sigma sqrt(T)", scale))
     return e;
   // The spot is the middle node: an odd count takes the next even one.
   n += n % 2;

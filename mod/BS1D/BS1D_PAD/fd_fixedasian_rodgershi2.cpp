@@ -112,10 +112,10 @@ int CALC_BS1D_PAD_FD_FixedAsian_RodgerShi2(void *Opt, void *Mod, PricingMethod *
   if (guard != BS1D_PAD_COMPUTE) return guard;
   const int n = met->Par[RS2_TIME_STEPS].Vvalue.V_INT;
   const double scale = in.sigma * std::sqrt(in.tau);
-  if (int e = quorvel_grid_count_check(
-          kHelp, "TimeStepNumber", n, quorvel_grid_min_intervals(1.0, scale, kPerScale, 2),
-          static_cast<long long>(std::sqrt(kMaxNodeSteps / 1.5)), kPerScale,
-          "the law's sigma sqrt(T)", scale))
+  if (int e = quorvel_grid_count_check(kHelp, "TimeStepNumber", n,
+                                       quorvel_grid_min_intervals(1.0, scale, kPerScale, 2),
+                                       static_cast<long long>(std::sqrt(kMaxNodeSteps / 1.5)),
+                                       kPerScale, "the law's sigma sqrt(T)", scale))
     return e;
   double p = 0, d = 0;
   const int status = quorvel_guard([&] { return rogers_shi2(in, eff, n, &p, &d); });

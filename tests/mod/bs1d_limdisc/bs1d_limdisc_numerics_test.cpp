@@ -228,8 +228,8 @@ TEST_F(Bs1dLimdiscNumerics, RebatePaidAtTheBreach) {
 // The rebate is worth more the more it pays, by its value alone: the
 // price moves linearly in it, at the same rate for each method.
 TEST_F(Bs1dLimdiscNumerics, PriceLinearInTheRebate) {
-  for (PricingMethod *met : {&BS1D_LIMDISC_AP_BroadieGlassermanKou, &BS1D_LIMDISC_TR_CK,
-                             &BS1D_LIMDISC_FD_LimDisc}) {
+  for (PricingMethod *met :
+       {&BS1D_LIMDISC_AP_BroadieGlassermanKou, &BS1D_LIMDISC_TR_CK, &BS1D_LIMDISC_FD_LimDisc}) {
     const double p0 = run(*met).price;
     rebate() = 10;
     const double p10 = run(*met).price;

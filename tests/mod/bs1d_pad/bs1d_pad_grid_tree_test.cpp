@@ -139,12 +139,11 @@ TEST_F(PadGridTree, GridSizesBelowTheLawScaleAreRefused) {
       {&BS1D_PAD_FD_FixedAsian_RodgerShi2, &PAD_AsianPutFixedEuro, 0.2, 1, 30, 2000},
       {&BS1D_PAD_FD_FixedAsian_RodgerShi2, &PAD_AsianPutFixedEuro, 0.1, 0.25, 120, 2000}};
   for (const Case &c : cases) {
-    SCOPED_TRACE(std::string(c.met->Name) + " " + c.o->Name + " sigma " +
-                 std::to_string(c.sigma));
+    SCOPED_TRACE(std::string(c.met->Name) + " " + c.o->Name + " sigma " + std::to_string(c.sigma));
     model("Volatility") = c.sigma;
     maturity(c.o) = c.T;
-    const char *param = c.met == &BS1D_PAD_FD_ExplicitLookback ? "SpaceStepNumber"
-                                                                : "TimeStepNumber";
+    const char *param =
+        c.met == &BS1D_PAD_FD_ExplicitLookback ? "SpaceStepNumber" : "TimeStepNumber";
     defaults(*c.met, c.o);
     par_value<int>(*c.met, param) = c.fine;
     const double ref = run(*c.met, c.o).price;
