@@ -129,6 +129,17 @@ int CALC_BS2D_STD2D_FD_VFExplicit(void *Opt, void *Mod, PricingMethod *met) {
       Fprintf(0, "FD_FVExpl: no positive time step for these parameters\n");
       return UNTREATED_CASE;
     }
+    // The stable step over the maturity: the cell-steps (some 1.5 ns each)
+    // within about half a minute (a maturity of 1e6 asked 3.8e10, most of a
+    // minute, for a price of no meaning).
+    const double cell_steps = tau / dt * N * N;
+    if (!(cell_steps <= 2e10)) {
+      Fprintf(0,
+              "FD_FVExpl: the stable time step %g over the maturity %g asks %g cell-steps at %d "
+              "cells a side; it takes at most 2e10 (a shorter maturity or fewer cells)\n",
+              dt, tau, cell_steps, N);
+      return COMPUTATION_FAILED;
+    }
     const double dx = a1 * dt / (hx * hx), de = a1 * dt / (he * he);
     const double cx = b_xi * dt / hx, ce = bp * dt / he;
     double C, wxp, wxm, wep, wem;
