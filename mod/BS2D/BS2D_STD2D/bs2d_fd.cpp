@@ -345,10 +345,20 @@ int bs2d_fd_space_steps(const char *method, const char *param, int asked, const 
   return 0;
 }
 
+int bs2d_fd_time_steps(const char *method, const char *param, int M, int N) {
+  const double nodes = (N + 1.0) * (N + 1.0);
+  return quorvel_count_range_check(
+      method, param, M, BS2D_FD_MIN_TIME_STEPS,
+      std::min<long long>(quorvel_count_within(2e9, nodes), INT_MAX),
+      "time steps (fewer leave the implicit steps several percent off; more would take over a "
+      "minute on this grid)");
+}
+
 int bs2d_fd_krylov(const Bs2dInputs &in, const Bs2dKrylov &kr_asked, VAR *res) {
   Bs2dKrylov kr = kr_asked;
   if (int e = bs2d_fd_space_steps(kr.method, "SpaceStepNumber", kr_asked.N, in, true, &kr.N))
     return e;
+  if (int e = bs2d_fd_time_steps(kr.method, "TimeStepNumber", kr.M, kr.N)) return e;
   const int N = kr.N, m = N - 1, n = m * m;
   if (kr.restart < 0) {
     Fprintf(0, "%s: the restart number must be at least 1\n", kr.method);

@@ -36,6 +36,14 @@ constexpr double BS2D_FD_PER_SCALE = 2;
 int bs2d_fd_space_steps(const char *method, const char *param, int asked, const Bs2dInputs &in,
                         bool log_grid, int *N);
 
+// The time steps of an implicit two-asset scheme: at least
+// BS2D_FD_MIN_TIME_STEPS (2 and 3 implicit steps priced 5% to 9% low, 5
+// steps 5.5% for the American put on the minimum, 10 steps within 2%) and
+// the node-steps on N + 1 points a side within about a minute; else the
+// refusal with the range, and COMPUTATION_FAILED.
+constexpr int BS2D_FD_MIN_TIME_STEPS = 10;
+int bs2d_fd_time_steps(const char *method, const char *param, int M, int N);
+
 // Bytes of count grids of N + 1 points per axis: for the memory budget.
 std::size_t bs2d_fd_grid_bytes(int N, int count);
 

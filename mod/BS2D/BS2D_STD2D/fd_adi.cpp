@@ -26,6 +26,7 @@ int CALC_BS2D_STD2D_FD_Adi(void *Opt, void *Mod, PricingMethod *met) {
   if (const int status = bs2d_fd_space_steps("FD_Adi", "SpaceStep",
                                              met->Par[SPACE_STEP].Vvalue.V_INT, in, false, &N))
     return status;
+  if (const int status = bs2d_fd_time_steps("FD_Adi", "TimeStep", M, N)) return status;
   VAR *res = met->Res;
   return quorvel_guard([&]() -> int {
     quorvel_reserve(bs2d_fd_grid_bytes(N, 4));

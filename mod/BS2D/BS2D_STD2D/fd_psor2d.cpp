@@ -32,6 +32,7 @@ int CALC_BS2D_STD2D_FD_Psor(void *Opt, void *Mod, PricingMethod *met) {
   if (const int status = bs2d_fd_space_steps(
           "FD_Psor2d", "SpaceStepNumber", met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, in, true, &N))
     return status;
+  if (const int status = bs2d_fd_time_steps("FD_Psor2d", "TimeStepNumber", M, N)) return status;
   VAR *res = met->Res;
   return quorvel_guard([&]() -> int {
     quorvel_reserve(bs2d_fd_grid_bytes(N, 3));

@@ -418,12 +418,12 @@ TEST_F(Bs2dFdTest, AmericanBoundsAndZeroPayoff) {
     EXPECT_GT(a.price, e.price) << c.met->Name;
   }
   strike(&STD2D_PutMinimumAmer) = 0;
-  const Case zero[] = {{&BS2D_STD2D_FD_Adi, {{"SpaceStep", 18}, {"TimeStep", 8}}},
+  const Case zero[] = {{&BS2D_STD2D_FD_Adi, {{"SpaceStep", 18}, {"TimeStep", 10}}},
                        {&BS2D_STD2D_FD_Explicit, {{"StepNumber", 18}}},
-                       {&BS2D_STD2D_FD_BCGStab, {{"SpaceStepNumber", 18}, {"TimeStepNumber", 4}}},
-                       {&BS2D_STD2D_FD_GMRES, {{"SpaceStepNumber", 18}, {"TimeStepNumber", 4}}},
-                       {&BS2D_STD2D_FD_Psor, {{"SpaceStepNumber", 18}, {"TimeStepNumber", 8}}},
-                       {&BS2D_STD2D_FD_Howard, {{"SpaceStep", 18}, {"TimeStep", 8}}},
+                       {&BS2D_STD2D_FD_BCGStab, {{"SpaceStepNumber", 18}, {"TimeStepNumber", 10}}},
+                       {&BS2D_STD2D_FD_GMRES, {{"SpaceStepNumber", 18}, {"TimeStepNumber", 10}}},
+                       {&BS2D_STD2D_FD_Psor, {{"SpaceStepNumber", 18}, {"TimeStepNumber", 10}}},
+                       {&BS2D_STD2D_FD_Howard, {{"SpaceStep", 18}, {"TimeStep", 10}}},
                        {&BS2D_STD2D_FD_FMGH, {{"Number of grids", 2}, {"TimeStep", 8}}}};
   for (const Case &c : zero) {
     const Run a = run(*c.met, &STD2D_PutMinimumAmer, c.pars);
@@ -532,7 +532,7 @@ TEST_F(Bs2dFdTest, RefusalsAndUnconvergedSolves) {
   for (PricingMethod *met : {&BS2D_STD2D_FD_BCGStab, &BS2D_STD2D_FD_GMRES}) {
     const Run a =
         run(*met, &STD2D_CallMaximumEuro,
-            {{"SpaceStepNumber", 20}, {"TimeStepNumber", 4}, {"Max Iter", 2}, {"Tol", 1e-15}});
+            {{"SpaceStepNumber", 20}, {"TimeStepNumber", 10}, {"Max Iter", 2}, {"Tol", 1e-15}});
     EXPECT_EQ(a.status, COMPUTATION_FAILED) << met->Name;
     EXPECT_NE(last_output.find("did not converge"), std::string::npos) << met->Name;
   }
@@ -551,14 +551,14 @@ TEST_F(Bs2dFdTest, RefusalsAndUnconvergedSolves) {
     Option *opt;
     std::vector<NamedValue> pars;
   } huge[] = {
-      {&BS2D_STD2D_FD_Adi, &STD2D_CallMaximumEuro, {{"SpaceStep", 1000000}, {"TimeStep", 2}}},
+      {&BS2D_STD2D_FD_Adi, &STD2D_CallMaximumEuro, {{"SpaceStep", 13000}, {"TimeStep", 10}}},
       {&BS2D_STD2D_FD_Multigrid,
        &STD2D_CallMaximumEuro,
        {{"Number of Grids", 40}, {"TimeStep", 2}}},
       {&BS2D_STD2D_FD_GMRES,
        &STD2D_CallMaximumEuro,
        {{"SpaceStepNumber", 20},
-        {"TimeStepNumber", 2},
+        {"TimeStepNumber", 10},
         {"Max Iter", 50},
         {"Tol", 1e-6},
         {"Restart Number", 100000000}}},
