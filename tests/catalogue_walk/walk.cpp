@@ -71,6 +71,9 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
   };
   static const Setting settings[] = {
       {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 1  41"},
+      // The fixed-point American's "TimeStepNumber" counts price intervals
+      // on [0, 5K]: 100 put a quarter of S sigma sqrt(T) in each.
+      {"BS1D", "FD_FixedPoint", "m TimeStepNumber 100"},
       {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 2  11"},
       {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 3 5"},
       // The quadrature Asian methods cost the square of their point count

@@ -20,9 +20,11 @@ expect_refused() {
 
 budget_run PutAmer TR_CoxRossRubinstein 'm StepNumber 1000000000'
 expect_refused "tree"
-budget_run PutEuro FD_Gauss 'm SpaceStepNumber 1000000000'
+# The grids' own rule refuses more than a minute's node-steps first: these
+# sizes stay within it and exceed the budget.
+budget_run PutEuro FD_Gauss 'm SpaceStepNumber 100000000\nm TimeStepNumber 10'
 expect_refused "FD grid"
-budget_run PutAmer FD_Cryer 'm SpaceStepNumber 1000000000'
+budget_run PutAmer FD_Cryer 'm SpaceStepNumber 100000000\nm TimeStepNumber 10'
 expect_refused "Cryer grid"
 budget_run PutAmer MC_LongstaffSchwartz 'm N iterations 2000000000'
 expect_refused "American MC paths"
@@ -31,9 +33,9 @@ expect_refused "American MC mesh"
 
 # The methods with storage of their own, and the trees built by the shared
 # lattice code, each refused at a huge size.
-budget_run PutAmer FD_FixedPoint 'm TimeStepNumber 1000000000'
+budget_run PutAmer FD_FixedPoint 'm TimeStepNumber 50000000\nm SpaceStepNumber 20'
 expect_refused "fixed-point grid"
-budget_run PutAmer FD_Galerkin_DiscFem 'm SpaceStepNumber 1000000000'
+budget_run PutAmer FD_Galerkin_DiscFem 'm SpaceStepNumber 100000000\nm TimeStepNumber 10'
 expect_refused "Galerkin grid"
 budget_run PutAmer FD_Trasparent 'm SpaceStepNumber 1000000000'
 expect_refused "transparent-boundary grid"

@@ -659,9 +659,15 @@ TEST(MethodRanges, EachIsOneTheMethodRefusesOutside) {
           met->Init(met, o);
           VAR *entry = quorvel_find_var(met->Par, QUORVEL_METHOD_NPAR, r.parameter);
           ASSERT_NE(entry, nullptr) << pricing << " " << r.method << ": " << r.parameter;
+          // A real parameter or a count.
           double *field = quorvel_value_field<double>(*entry);
-          ASSERT_NE(field, nullptr) << pricing << " " << r.method << ": " << r.parameter;
-          *field = value;
+          int *count = field == nullptr ? quorvel_value_field<int>(*entry) : nullptr;
+          ASSERT_TRUE(field != nullptr || count != nullptr)
+              << pricing << " " << r.method << ": " << r.parameter;
+          if (field != nullptr)
+            *field = value;
+          else
+            *count = static_cast<int>(value);
           Planning plan{};
           ResetPlanning(&plan);
           testing::internal::CaptureStdout();

@@ -1,6 +1,7 @@
-// The ranges that methods' own checks enforce on real parameters beyond the
-// range of the parameter's type (a "Confidence Value" declared as any number
-// that the simulation refuses outside (0, 1), a space step it refuses at 0),
+// The ranges that methods' own checks enforce on real and count parameters
+// beyond the range of the parameter's type (a "Confidence Value" declared as
+// any number that the simulation refuses outside (0, 1), a space step it
+// refuses at 0, a grid's count below what resolves the law's scale),
 // as the method documents state them. Each entry names the method, the
 // parameter, the range in the words of the documents, values outside it that
 // the method refuses (the help documents' test computes the method with each
@@ -170,6 +171,44 @@ const MethodParameterRange kMethodRanges[] = {
     {"FD_GMRES", "Tol", "greater than 0", {0}, {"BS2D_STD2D"}},
     {"TR_Asian_SingularPointsSup", "Tollerance Error", "greater than 0", {0}, {"BS1D_PAD"}},
     {"TR_CGMZ", "Tollerance Error", "greater than 0", {0}, {"BSCIR2D_STDa"}},
+    // Grid counts against the law's scale sigma sqrt(T) (the refusal states the range at the inputs).
+    {"FD_FixedPoint", "TimeStepNumber", "at least 20 K / (S sigma sqrt(T)) price intervals (a step of at most a quarter of S sigma sqrt(T) on [0, 5K]; 100 at the defaults), and at most 5e7", {5, 7}, {"BS1D_STD"}},
+    {"FD_FixedPoint", "SpaceStepNumber", "from 20 time steps (fewer oscillate at the strike), and at most 1e9 over the price intervals", {2, 10}, {"BS1D_STD"}},
+    {"FD_FixedAsian_RodgerShi2", "TimeStepNumber", "at least 6 / (sigma sqrt(T)) (30 at the defaults), and at most 25819", {2, 3}, {"BS1D_PAD"}},
+    {"FD_Explicit_Lookback", "SpaceStepNumber", "at least 6 steps per sigma sqrt(T) over the grid's 2 (|mu| T + 4.01 sigma sqrt(T)) (53 at the defaults), and at most 845; an odd count takes the next even one", {21}, {"BS1D_PAD"}},
+    {"AP_FixedAsian_FusaiMeucci", "Nb.of Integration Points ", "at least 12 / (sigma sqrt(T / n)) for n monitoring dates (433 at the defaults), and at most 19364", {30}, {"BS1D_PAD"}},
+    {"FD_LimDisc", "SpaceStepNumber", "at least 80 and 10 / (sigma sqrt(T)) (5 steps per S sigma sqrt(T) over [0, 2S]), and at most 2e9 over the 20 time steps of each monitoring period; the steps are shortened so that the barrier and the spot fall on nodes", {10}, {"BS1D_LIMDISC"}},
+    {"FD_Gauss", "SpaceStepNumber", "at least 4 intervals per sigma sqrt(T) over the grid's 2 (|mu| T + 4.01 sigma sqrt(T)) (36 at the defaults), and at most 1e8", {10}, {"BS1D_STD"}},
+    {"FD_Gauss", "TimeStepNumber", "at least 10, and at most 1e9 over the space steps", {5}, {"BS1D_STD"}},
+    {"FD_Sor", "SpaceStepNumber", "at least 4 intervals per sigma sqrt(T) over the grid's 2 (|mu| T + 4.01 sigma sqrt(T)) (36 at the defaults), and at most 1e8", {10}, {"BS1D_STD"}},
+    {"FD_Sor", "TimeStepNumber", "at least 10, and at most 1e9 over the space steps", {5}, {"BS1D_STD"}},
+    {"FD_Psor", "SpaceStepNumber", "at least 4 intervals per sigma sqrt(T) over the grid's 2 (|mu| T + 4.01 sigma sqrt(T)) (36 at the defaults), and at most 1e8", {10}, {"BS1D_STD"}},
+    {"FD_Psor", "TimeStepNumber", "at least 10, and at most 1e9 over the space steps", {5}, {"BS1D_STD"}},
+    {"FD_Cryer", "SpaceStepNumber", "at least 4 intervals per sigma sqrt(T) over the grid's 2 (|mu| T + 4.01 sigma sqrt(T)) (36 at the defaults), and at most 1e8", {10}, {"BS1D_STD"}},
+    {"FD_Cryer", "TimeStepNumber", "at least 10, and at most 1e9 over the space steps", {5}, {"BS1D_STD"}},
+    {"FD_BrennanSchwartz", "SpaceStepNumber", "at least 4 intervals per sigma sqrt(T) over the grid's 2 (|mu| T + 4.01 sigma sqrt(T)) (36 at the defaults), and at most 1e8", {10}, {"BS1D_STD"}},
+    {"FD_BrennanSchwartz", "TimeStepNumber", "at least 10, and at most 1e9 over the space steps", {5}, {"BS1D_STD"}},
+    {"FD_Howard", "SpaceStepNumber", "at least 4 intervals per sigma sqrt(T) over the grid's 2 (|mu| T + 4.01 sigma sqrt(T)) (36 at the defaults), and at most 1e8", {10}, {"BS1D_STD"}},
+    {"FD_Howard", "TimeStepNumber", "at least 10, and at most 1e9 over the space steps", {5}, {"BS1D_STD"}},
+    {"FD_Galerkin_DiscFem", "SpaceStepNumber", "at least 4 intervals per sigma sqrt(T) over the grid's 2 (|mu| T + 4.01 sigma sqrt(T)) (36 at the defaults), and at most 1e8", {10}, {"BS1D_STD"}},
+    {"FD_Galerkin_DiscFem", "TimeStepNumber", "at least 10, and at most 1e9 over the space steps", {5}, {"BS1D_STD"}},
+    {"AP_FusaiAbrahamsSgarra", "Number of Series Points of First Sum", "at least 1, and at most what a minute allows at the monitoring dates (1581 at 100 dates)", {0, -1}, {"BS1D_LIMDISC"}},
+    {"AP_FusaiAbrahamsSgarra", "Number of Series Points of Second Sum", "at least 1, and at most what a minute allows at the monitoring dates (1581 at 100 dates)", {0, -1}, {"BS1D_LIMDISC"}},
+    {"AP_FusaiAbrahamsSgarra", "Number of Series Points of Third Sum", "at least 1, and at most what a minute allows at the monitoring dates (1581 at 100 dates)", {0, -1}, {"BS1D_LIMDISC"}},
+    {"AP_FusaiAbrahamsSgarra", "Number of Quadrature Points for LPlus", "at least 3 times the upper bound of the integral (30 at the defaults), and at most what a minute allows", {5, 29}, {"BS1D_LIMDISC"}},
+    {"AP_FusaiAbrahamsSgarra", "Upper Bound in the Integral for LPlus", "from 2 to 1e6, and at most a third of the quadrature points", {1, 1000}, {"BS1D_LIMDISC"}},
+    {"FD_Adi", "TimeStep", "at least 10, and at most 2e9 node-steps over the grid", {2, 5}, {"BS2D_STD2D"}},
+    {"FD_Howard2d", "TimeStep", "at least 10, and at most 2e9 node-steps over the grid", {2, 5}, {"BS2D_STD2D"}},
+    {"FD_Psor2d", "TimeStepNumber", "at least 10, and at most 2e9 node-steps over the grid", {2, 5}, {"BS2D_STD2D"}},
+    {"FD_GMRES", "TimeStepNumber", "at least 10, and at most 2e9 node-steps over the grid", {2, 5}, {"BS2D_STD2D"}},
+    {"FD_BCGStab", "TimeStepNumber", "at least 10, and at most 2e9 node-steps over the grid", {2, 5}, {"BS2D_STD2D"}},
+    {"FD_FVExpl", "StepNumber", "at least 3 cells per standard deviation sqrt(2 a T) of the rotated log prices over the domain (44 for the exchange option at the defaults), and at most 668; an odd count takes the next even one", {11}, {"BS2D_STD2D"}},
+    {"FD_Adi", "SpaceStep", "at least 2 steps per standard deviation over the grid (18 on the Brownian grid); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
+    {"FD_Explicit", "StepNumber", "at least 2 steps per standard deviation over the grid (18 on the Brownian grid); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
+    {"FD_Howard2d", "SpaceStep", "at least 2 steps per standard deviation over the grid (18 on the Brownian grid); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
+    {"FD_Psor2d", "SpaceStepNumber", "at least 2 steps per standard deviation of either log price over the grid (18 at the defaults); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
+    {"FD_GMRES", "SpaceStepNumber", "at least 2 steps per standard deviation of either log price over the grid (18 at the defaults); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
+    {"FD_BCGStab", "SpaceStepNumber", "at least 2 steps per standard deviation of either log price over the grid (18 at the defaults); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
 };
 // clang-format on
 

@@ -1,6 +1,7 @@
 // Discretely monitored down-and-out call by the continuity correction: the
 // barrier moved by e^(-0.5826 sigma sqrt(dt)), with the exact value up to
-// the next monitoring date.
+// the next monitoring date; the rebate paid at the monitoring date of the
+// breach, by the same correction.
 #include <cmath>
 #include <cstring>
 
@@ -62,9 +63,11 @@ int CALC_BS1D_LIMDISC_AP_BroadieGlassermanKou(void *Opt, void *Mod, PricingMetho
   const double w = std::pow(Hs / S, kappa);
   // Minus the spot derivative of w.
   const double a = kappa * w / S;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = P1 - w * C + w * P2;
+  double rebate = 0, rebate_delta = 0;
+  bs1d_limdisc_rebate_corrected(in, &rebate, &rebate_delta);
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = P1 - w * C + w * P2 + rebate;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE =
-      D1 + a * C + w * Cd * mirror / S - a * P2 - w * D2 * mirror / S;
+      D1 + a * C + w * Cd * mirror / S - a * P2 - w * D2 * mirror / S + rebate_delta;
   return 0;
 }
 

@@ -1,7 +1,10 @@
 // Discretely monitored down-and-out call by the z-transform of the
 // monitoring-date recursion: the transform is written with the Wiener-Hopf
-// factor L+ of 1 - q e^(-xi^2) and inverted in the number of dates.
+// factor L+ of 1 - q e^(-xi^2) and inverted in the number of dates. The
+// rebate paid at the monitoring date of the breach is added by the
+// continuity correction.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include "common/math/functions/gauss_legendre.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
 
 namespace {
@@ -119,6 +123,43 @@ void invert(const Setup &st, int n, double *f, double *fd) {
   *fd = sumd / scale;
 }
 
+// The sizes against what the transform needs: each series at least one
+// term (an empty one gave 15.67 or 17.2 for 15.64); the factor L+
+// integrates log(1 - q e^(-y^2)), whose scale in y is 1, so the quadrature
+// takes at least 3 points per unit of its upper bound, and the bound at
+// least 2 (e^(-4) of the integrand left; at the defaults 5 points gave
+// 6.10 for 11.42, a bound of 1000 over 50 points 4.08); the work, about
+// (2 N1 + 1 + Q (2 max(N2, N3) + 1) + (2 N2 + 1)(2 N3 + 1)) terms for each of
+// the 2n transforms, within about a minute.
+int fas_sizes_check(const Bs1dLimdiscInputs &in, const VAR *par) {
+  const char *name = "AP_FusaiAbrahamsSgarra";
+  constexpr double kMaxTerms = 2e9;
+  const double per_transform = kMaxTerms / (2.0 * std::max(in.intervals, 1));
+  const char *sums[] = {"Number of Series Points of First Sum",
+                        "Number of Series Points of Second Sum",
+                        "Number of Series Points of Third Sum"};
+  const int counts[] = {par[FAS_FIRST_SUM].Vvalue.V_INT, par[FAS_SECOND_SUM].Vvalue.V_INT,
+                        par[FAS_THIRD_SUM].Vvalue.V_INT};
+  for (int i = 0; i < 3; i++)
+    if (int e = quorvel_count_range_check(
+            name, sums[i], counts[i], 1,
+            std::min<long long>(quorvel_count_within(std::sqrt(per_transform), 2), INT_MAX),
+            "terms on each side (more would take over a minute at these monitoring dates)"))
+      return e;
+  const double bound = par[FAS_QUADRATURE_BOUND].Vvalue.V_DOUBLE;
+  if (!(bound >= 2) || !(bound <= 1e6))
+    return quorvel_refuse_param(name, "Upper Bound in the Integral for LPlus", bound,
+                                "it takes from 2 to 1e6 (the integrand decays like e^(-y^2))");
+  const int points = par[FAS_QUADRATURE_POINTS].Vvalue.V_INT;
+  const double terms_per_point = 2.0 * std::max(counts[1], counts[2]) + 1;
+  return quorvel_count_range_check(
+      name, "Number of Quadrature Points for LPlus", points,
+      static_cast<long long>(std::ceil(3 * bound - 1e-9)),
+      std::min<long long>(quorvel_count_within(per_transform, terms_per_point), INT_MAX),
+      "(3 for each unit of the upper bound of the integral resolve e^(-y^2); more would take "
+      "over a minute)");
+}
+
 int compute(const Bs1dLimdiscInputs &in, PricingMethod *met) {
   const VAR *par = met->Par;
   Setup st;
@@ -158,8 +199,10 @@ int compute(const Bs1dLimdiscInputs &in, PricingMethod *met) {
     fd += scale * (a * std::exp(ea + st.k) + (1 - a) * std::exp(eb + st.x) +
                    a * (std::exp(eb + st.x) - std::exp(ea + st.k)));
   }
-  const double price = std::exp(a * st.x + T * J) * f;
-  const double delta = std::exp(T * J + (a - 1) * st.x) * fd / st.H;
+  double rebate = 0, rebate_delta = 0;
+  bs1d_limdisc_rebate_corrected(in, &rebate, &rebate_delta);
+  const double price = std::exp(a * st.x + T * J) * f + rebate;
+  const double delta = std::exp(T * J + (a - 1) * st.x) * fd / st.H + rebate_delta;
   if (const int code = quorvel_finite({price, delta})) return code;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
@@ -174,6 +217,7 @@ int CALC_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra(void *Opt, void *Mod, PricingMethod
     fprintf(stderr, "Untreated case\n\n\n");
     return 1;
   }
+  if (const int e = fas_sizes_check(in, met->Par)) return e;
   return quorvel_guard([&] { return compute(in, met); });
 }
 

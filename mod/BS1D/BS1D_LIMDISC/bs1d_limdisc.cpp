@@ -39,6 +39,17 @@ int BS1D_LIMDISC_formula_lib(int phi, int eta, double *A, double *B, double *C, 
   return 0;
 }
 
+void bs1d_limdisc_rebate_corrected(const Bs1dLimdiscInputs &in, double *value, double *delta) {
+  *value = *delta = 0;
+  if (in.rebate == 0) return;
+  const double dt = (in.maturity - in.starting_date) / in.intervals;
+  const double shifted = in.H * std::exp(-0.5826 * in.sigma * std::sqrt(dt));
+  const Bs1dLimBlocks blocks(in.S, in.K, shifted, in.rebate, in.maturity - in.t, in.r, 0, in.sigma);
+  const Bs1dLimTerm F = blocks.F(1);
+  *value = F.v;
+  *delta = F.d;
+}
+
 dcomplex L(dcomplex xi, dcomplex q) {
   return Csub(Complex(1, 0), Cmul(q, Cexp(Cminus(Cmul(xi, xi)))));
 }

@@ -21,10 +21,12 @@ int BS1D_LIMDISC_ChkMix(Option *opt, Model *mod);
 
 // What the methods of the family read: the model's inputs, the maturity
 // (a date), the barrier at the current date, the monitoring grid (first
-// date and number of intervals) and the strike.
+// date and number of intervals), the strike and the rebate at the current
+// date (paid at the monitoring date on which the barrier is found
+// breached).
 struct Bs1dLimdiscInputs {
   double S, sigma, r, q, t, maturity;
-  double H, K, starting_date;
+  double H, K, starting_date, rebate;
   int intervals;
   int american;
 };
@@ -45,6 +47,8 @@ inline Bs1dLimdiscInputs bs1d_limdisc_inputs(const void *Opt, const void *Mod) {
   in.intervals = limit->Par[LIMDISC_LIMIT_FREQUENCY].Vvalue.V_INT;
   in.K = opt[LIMDISC_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIMDISC_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   in.american = opt[LIMDISC_EXERCISE].Vvalue.V_INT;
+  NumFunc_1 *rebate = opt[LIMDISC_REBATE].Vvalue.V_NUMFUNC_1;
+  in.rebate = rebate->Compute(rebate->Par, in.t);
   return in;
 }
 
@@ -53,6 +57,12 @@ inline Bs1dLimdiscInputs bs1d_limdisc_inputs(const void *Opt, const void *Mod) {
 int BS1D_LIMDISC_formula_lib(int phi, int eta, double *A, double *B, double *C, double *D, double S,
                              double K, double r, double q, double sigma, double T, double H,
                              double R, double *E, double *F);
+
+// Value and spot delta of the rebate paid at the monitoring date on which
+// the barrier is found breached, by the continuity correction: the rebate
+// paid at the hit of the barrier H e^(-0.5826 sigma sqrt(dt)) monitored
+// continuously, dt the length of a monitoring period (no dividend).
+void bs1d_limdisc_rebate_corrected(const Bs1dLimdiscInputs &in, double *value, double *delta);
 
 // 1 - q e^(-xi^2).
 dcomplex L(dcomplex xi, dcomplex q);

@@ -1,8 +1,10 @@
 // Discretely monitored down-and-out call by Monte Carlo with the survival
 // of each path conditioned out: each monitored log price is drawn above the
 // barrier and the path carries the probability that it stayed there.
-// The delta comes from a second path started at S + 0.001 with the same
-// uniforms.
+// The rebate is paid at the monitoring date of the breach: each date adds
+// the path's weight times the probability of a breach there, times the
+// discounted rebate. The delta comes from a second path started at
+// S + 0.001 with the same uniforms.
 #include <cmath>
 #include <cstring>
 
@@ -58,11 +60,14 @@ int CALC_BS1D_LIMDISC_MC_VarianceReduction(void *Opt, void *Mod, PricingMethod *
   const double nu = in.r - in.q - sigma * sigma / 2;
   const double first_length = in.starting_date + first * step - in.t;
   const double disc = std::exp(-in.r * (in.maturity - in.t));
-  // One monitored move of the given length for both paths.
-  auto move = [&](double length, double u, double *y, double *w) {
+  const double R = in.rebate;
+  // One monitored move of the given length for both paths; *paid gathers
+  // the rebate of a breach on this date, discounted by `rebate_disc`.
+  auto move = [&](double length, double u, double rebate_disc, double *y, double *w, double *paid) {
     const double m = nu * length, v = sigma * std::sqrt(length);
     if (*w == 0) return;
     const double p = cdf_nor((lnH - *y - m) / v);
+    *paid += *w * std::fmin(p, 1.0) * R * rebate_disc;
     if (!(p < 1)) {
       *w = 0;  // the path cannot stay above the barrier
       return;
@@ -73,16 +78,18 @@ int CALC_BS1D_LIMDISC_MC_VarianceReduction(void *Opt, void *Mod, PricingMethod *
   };
   Bs1dBarrierMcSums sums;
   for (long i = 0; i < N; i++) {
-    double y = std::log(in.S), ys = std::log(in.S + SHIFT), w = 1, ws = 1;
+    double y = std::log(in.S), ys = std::log(in.S + SHIFT), w = 1, ws = 1, paid = 0, paids = 0;
     for (int k = first; k <= n; k++) {
       const double length = k == first ? first_length : step;
       const double u = kova_rand_uni(gen);
-      move(length, u, &y, &w);
-      move(length, u, &ys, &ws);
+      const double rebate_disc =
+          R == 0 ? 0 : std::exp(-in.r * (in.starting_date + k * step - in.t));
+      move(length, u, rebate_disc, &y, &w, &paid);
+      move(length, u, rebate_disc, &ys, &ws, &paids);
     }
     const double X = w == 0 ? 0 : w * std::fmax(std::exp(y) - K, 0.0);
     const double Xs = ws == 0 ? 0 : ws * std::fmax(std::exp(ys) - K, 0.0);
-    sums.add(disc * X, disc * Xs, SHIFT);
+    sums.add(disc * X + paid, disc * Xs + paids, SHIFT);
   }
   bs1d_barrier_mc_results(met, sums, N, confidence);
   return quorvel_finite({met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE});

@@ -1,7 +1,7 @@
 // Discretely monitored down-and-out call, European or American, on a
 // trinomial tree whose centre is shifted so that the barrier lies half a
 // step between two rows of nodes; the nodes at or below the barrier are
-// knocked out at each monitoring date.
+// knocked out at each monitoring date, where they are worth the rebate.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -31,7 +31,7 @@ int CALC_BS1D_LIMDISC_TR_CK(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(0, " StartingDate=!t0, untreated case\n\n\n");
     return 1;
   }
-  const double S = in.S, K = in.K, H = in.H, sigma = in.sigma;
+  const double S = in.S, K = in.K, H = in.H, sigma = in.sigma, R = in.rebate;
   const int n = in.intervals;
   const double Tp = in.maturity - in.starting_date;
   const double steps = static_cast<double>(n) * met->Par[STEPS_PER_PERIOD].Vvalue.V_INT;
@@ -86,7 +86,7 @@ int CALC_BS1D_LIMDISC_TR_CK(void *Opt, void *Mod, PricingMethod *met) {
     for (int k = -M; k <= M; k++) pw[k + M] = std::pow(u, k);
     for (int k = -M; k <= M; k++) {
       const double s = alpha[M] * pw[k + M];
-      V[k + M] = s <= H ? 0.0 : std::max(s - K, 0.0);
+      V[k + M] = s <= H ? R : std::max(s - K, 0.0);
     }
     auto monitored = [&](int i) {
       const double t = i * dt;
@@ -99,7 +99,7 @@ int CALC_BS1D_LIMDISC_TR_CK(void *Opt, void *Mod, PricingMethod *met) {
         const double s = alpha[i] * pw[k + M];
         double v;
         if (knock && s <= H) {
-          v = 0;
+          v = R;
         } else {
           // Successors k + 1, k, k - 1 in row i + 1, around index c.
           const int c = k + i + 1;

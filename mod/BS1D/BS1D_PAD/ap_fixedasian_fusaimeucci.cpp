@@ -2,9 +2,11 @@
 // equally spaced monitoring dates: Fusai and Meucci's density recursion on
 // a quadrature grid, from the Levy-model kit.
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/levy/discrete_asian.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
@@ -27,6 +29,14 @@ constexpr long FFT_POINTS = 65536;
 // minute about 3.75e8.
 constexpr double kMaxWork = 3.75e8;
 double work(double n, double Np) { return Np * Np + 13.0 * n * Np; }
+
+// Quadrature nodes of the log-return grid per standard deviation
+// sigma sqrt(T / n) of one monitoring period's return, as a count: with
+// 12 / (sigma sqrt(T / n)) nodes the recursion prices within 2% at
+// volatilities 0.1 to 0.4 and maturities 0.25 to 3; fewer leave
+// transition columns that hold more than their mass, and the n products
+// blow up (1.5e14 at 30 nodes where the price is 6.9).
+constexpr double kNodesPerScale = 12;
 
 // E[average]/s_eff for the average of the current price and n dates.
 double discrete_growth(int n, double b, double tau) {
@@ -80,10 +90,24 @@ int CALC_BS1D_PAD_AP_FixedAsian_FusaiMeucci(void *Opt, void *Mod, PricingMethod 
   const int n = met->Par[MONITORING_DATES].Vvalue.V_INT;
   const int Np = met->Par[INTEGRATION_POINTS].Vvalue.V_INT;
   const char *name = "AP_FixedAsian_FusaiMeucci";
-  const char *why = "(more would take over a minute)";
-  if (int err = quorvel_count_range_check(name, "Nb.of Integration Points ", Np, 2,
-                                          static_cast<long long>(std::sqrt(kMaxWork)), why))
+  if (int err = quorvel_count_range_check(name, "Nb.of Monitoring Dates", n, 1,
+                                          quorvel_count_within(kMaxWork, 13.0 * 2),
+                                          "(more would take over a minute)"))
     return err;
+  const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
+  const double period_scale = in.sigma * std::sqrt(in.tau / n);
+  if (period_scale > 0) {
+    char why[200];
+    std::snprintf(why, sizeof why,
+                  "(%g over one period's sigma sqrt(T/n) = %.4g resolves the recursion; more would "
+                  "take over a minute)",
+                  kNodesPerScale, period_scale);
+    if (int err = quorvel_count_range_check(
+            name, "Nb.of Integration Points ", Np,
+            quorvel_grid_min_intervals(1.0, period_scale, kNodesPerScale, 2),
+            static_cast<long long>(std::sqrt(kMaxWork)), why))
+      return err;
+  }
   if (int err = quorvel_count_range_check(name, "Nb.of Monitoring Dates", n, 1,
                                           quorvel_count_within(kMaxWork - 1.0 * Np * Np, 13.0 * Np),
                                           "(more would take over a minute with these integration "

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
@@ -18,6 +19,14 @@ constexpr QuorvelVarList kParams =
 
 // Half-width of the log domain in standard deviations.
 constexpr double kWidth = 4.0147348170157295;
+// Log-price steps per standard deviation sigma sqrt(T): 6 price within
+// 2.5% at volatilities 0.1 to 0.4 and maturities 0.25 to 3, 4 leave 5% to
+// 8% off.
+constexpr double kPerScale = 6;
+// The explicit steps (about n^2 / 64 for n nodes a side, n^2 / 2 cells
+// each) within about half a minute: n^4 / 128 at most 4e9 (the default 200
+// takes 1.3e7 in 0.03 s).
+constexpr double kMaxCellSteps = 4e9;
 
 // A square table of (n + 1) x (n + 1) values, row j the spot index and
 // column i the extremum index.
@@ -82,11 +91,17 @@ int explicit_lookback(const Bs1dPadInputs &in, int n, double *price, double *del
 
 int CALC_BS1D_PAD_FD_ExplicitLookback(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  const int n = met->Par[LBFD_SPACE_STEPS].Vvalue.V_INT;
-  if (n < 2) {
-    Fprintf(0, "SpaceStepNumber must be at least 2, untreated case\n");
-    return COMPUTATION_FAILED;
-  }
+  int n = met->Par[LBFD_SPACE_STEPS].Vvalue.V_INT;
+  const double scale = in.sigma * std::sqrt(in.tau);
+  const double width = 2 * (std::fabs(in.tau * (in.b - in.sigma * in.sigma / 2)) + kWidth * scale);
+  if (int e = quorvel_grid_count_check(
+          "FD_Explicit_Lookback", "SpaceStepNumber", n,
+          quorvel_grid_min_intervals(width, scale, kPerScale, 2),
+          static_cast<long long>(std::sqrt(std::sqrt(128 * kMaxCellSteps))), kPerScale,
+          "the law's sigma sqrt(T)", scale))
+    return e;
+  // The spot is the middle node: an odd count takes the next even one.
+  n += n % 2;
   double price = 0, delta = 0;
   const int status = quorvel_guard([&] { return explicit_lookback(in, n, &price, &delta); });
   if (status != 0) return status;

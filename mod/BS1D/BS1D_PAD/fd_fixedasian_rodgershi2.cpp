@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/BS1D/BS1D_PAD/pad_fd_asian.h"
@@ -18,6 +19,14 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 500)});
 
 constexpr char kHelp[] = "FD_FixedAsian_RodgerShi2";
+
+// Nodes of the reduced variable (step 1/n) per standard deviation
+// sigma sqrt(T) of the log price: 6 price within 1% at volatility 0.2 over
+// a year and within 3% at volatilities 0.1 to 0.4 and maturities 0.25 to 3
+// (4 leave the put 5% to 14% off).
+constexpr double kPerScale = 6;
+// The n steps of 1.5 n nodes within about a minute.
+constexpr double kMaxNodeSteps = 1e9;
 
 // Cubic Lagrange interpolant through the four nodes first .. first + 3 of f
 // (step h, node j at j h): its value and slope at x.
@@ -102,10 +111,12 @@ int CALC_BS1D_PAD_FD_FixedAsian_RodgerShi2(void *Opt, void *Mod, PricingMethod *
   const int guard = bs1d_pad_fixed_asian_guards(in, BS1D_PAD_APPROXIMATION, price, delta, &eff);
   if (guard != BS1D_PAD_COMPUTE) return guard;
   const int n = met->Par[RS2_TIME_STEPS].Vvalue.V_INT;
-  if (n < 2) {
-    Fprintf(0, "TimeStepNumber must be at least 2, untreated case\n");
-    return COMPUTATION_FAILED;
-  }
+  const double scale = in.sigma * std::sqrt(in.tau);
+  if (int e = quorvel_grid_count_check(kHelp, "TimeStepNumber", n,
+                                       quorvel_grid_min_intervals(1.0, scale, kPerScale, 2),
+                                       static_cast<long long>(std::sqrt(kMaxNodeSteps / 1.5)),
+                                       kPerScale, "the law's sigma sqrt(T)", scale))
+    return e;
   double p = 0, d = 0;
   const int status = quorvel_guard([&] { return rogers_shi2(in, eff, n, &p, &d); });
   if (status != 0) return status;

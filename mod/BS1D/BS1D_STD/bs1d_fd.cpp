@@ -3,10 +3,12 @@
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <new>
 
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/lattice/payoff_nodes.h"
 #include "mod/BS1D/bs1d_log_grid.h"
 
@@ -205,6 +207,28 @@ int bs1d_fd_sor(const Bs1dInputs &in, int n_space, int n_time, double theta, dou
   return 0;
 }
 
+int bs1d_fd_sizes_check(const char *method, const Bs1dInputs &in, int n_space, int n_time) {
+  // Node-steps of a run within about a minute (the relaxation methods sweep
+  // each step a few times).
+  constexpr double kMaxNodeSteps = 1e9;
+  const double scale = in.sigma * std::sqrt(in.T);
+  const long long least =
+      quorvel_grid_min_intervals(2 * bs1d_fd_half_width(in), scale, BS1D_FD_PER_SCALE, 3);
+  if (int e = quorvel_grid_count_check(
+          method, "SpaceStepNumber", n_space, least,
+          std::min<long long>(quorvel_count_within(kMaxNodeSteps, BS1D_FD_MIN_TIME_STEPS),
+                              INT_MAX - 2),
+          BS1D_FD_PER_SCALE, "the law's sigma sqrt(T)", scale))
+    return e;
+  if (int e = quorvel_count_range_check(
+          method, "TimeStepNumber", n_time, BS1D_FD_MIN_TIME_STEPS,
+          std::min<long long>(quorvel_count_within(kMaxNodeSteps, n_space), INT_MAX),
+          "(fewer leave the steps across the payoff's kink several percent off; more would take "
+          "over a minute with these space steps)"))
+    return e;
+  return 0;
+}
+
 int bs1d_fd_sor_method(void *Opt, void *Mod, PricingMethod *met, bool project, const char *name) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
@@ -213,7 +237,7 @@ int bs1d_fd_sor_method(void *Opt, void *Mod, PricingMethod *met, bool project, c
   const double theta = met->Par[SOR_THETA].Vvalue.V_DOUBLE,
                omega = met->Par[SOR_OMEGA].Vvalue.V_DOUBLE,
                eps = met->Par[SOR_EPSILON].Vvalue.V_DOUBLE;
-  if (N < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
+  if (const int e = bs1d_fd_sizes_check(name, in, N, M)) return e;
   if (!(theta >= 0.0 && theta <= 1.0) || !(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0))
     return COMPUTATION_FAILED;
   int capped = 0;

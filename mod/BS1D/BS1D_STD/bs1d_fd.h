@@ -101,6 +101,18 @@ constexpr int BS1D_FD_MAX_SWEEPS = 5000;
 int bs1d_fd_sor(const Bs1dInputs &in, int n_space, int n_time, double theta, double omega,
                 double eps, bool project, double *price, double *delta, int *capped);
 
+// The sizes of a log-price grid method against the law: at least
+// BS1D_FD_PER_SCALE intervals per standard deviation sigma sqrt(T) over the
+// grid's 2 bs1d_fd_half_width, at least BS1D_FD_MIN_TIME_STEPS time steps,
+// and the two together within about a minute; else the refusal naming the
+// parameter and its range, and COMPUTATION_FAILED. With 4 intervals per
+// deviation and 10 time steps the theta schemes price within 2.5% at
+// volatilities 0.1 to 0.4 and maturities 0.25 to 3 (20 intervals leave 5%,
+// 10 intervals 22%; 5 Crank-Nicolson steps 7%).
+constexpr double BS1D_FD_PER_SCALE = 4;
+constexpr int BS1D_FD_MIN_TIME_STEPS = 10;
+int bs1d_fd_sizes_check(const char *method, const Bs1dInputs &in, int n_space, int n_time);
+
 // Parameters of the methods that read only the grid's sizes, by position,
 // and their list with the method's defaults.
 enum Bs1dFdStepsParam { BS1D_FD_SPACE_STEPS, BS1D_FD_TIME_STEPS, BS1D_FD_STEPS_NPAR };

@@ -52,7 +52,7 @@ int CALC_BS1D_STD_FD_BrennanSchwartz(void *Opt, void *Mod, PricingMethod *met) {
   const int N = met->Par[BS1D_FD_SPACE_STEPS].Vvalue.V_INT,
             M = met->Par[BS1D_FD_TIME_STEPS].Vvalue.V_INT;
   // The read-out uses the unknowns N/2 - 2 .. N/2: at least four intervals.
-  if (N < 3 || M < 1) return STEP_NUMBER_TOO_SMALL;
+  if (const int e = bs1d_fd_sizes_check("FD_BrennanSchwartz", in, N, M)) return e;
   return quorvel_guard([&] {
     return brennan_schwartz(in, N, M, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);

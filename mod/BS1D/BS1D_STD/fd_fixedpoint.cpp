@@ -1,17 +1,31 @@
 // Crank-Nicolson in the spot price on [0, 5K] with the early-exercise
 // boundary tracked as a node index, moved one node at a time until it stays.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = bs1d_fd_steps_params(1000, 1000);
+
+// Price intervals per standard deviation S sigma sqrt(T) of the spot: a
+// quarter of it prices within 2% at volatilities 0.1 to 0.4 and maturities
+// 0.25 to 3 (half of it is 6% off).
+constexpr double kPerScale = 4;
+// Time steps: below 20 the Crank-Nicolson steps across the kink of the
+// payoff leave errors of 4% (10 steps) to 20% (2), whatever the scale.
+constexpr long long kMinTimeSteps = 20;
+// Node-steps of a run within about a minute (each step solves the system
+// a few times; the defaults take 1e6).
+constexpr double kMaxNodeSteps = 1e9;
 
 int fixed_point(const Bs1dInputs &in, int n, int M, double *price, double *delta) {
   const double K = in.K();
@@ -105,8 +119,28 @@ int CALC_BS1D_STD_FD_FixedPoint(void *Opt, void *Mod, PricingMethod *met) {
   // The first parameter counts time steps, the second price intervals.
   const int n = met->Par[BS1D_FD_SPACE_STEPS].Vvalue.V_INT,
             M = met->Par[BS1D_FD_TIME_STEPS].Vvalue.V_INT;
-  if (n < 1 || M < 4) return STEP_NUMBER_TOO_SMALL;
   if (!(in.K() > 0.0)) return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  const char *name = "FD_FixedPoint";
+  const double scale = in.S * in.sigma * std::sqrt(in.T);
+  const long long M_min = quorvel_grid_min_intervals(5.0 * in.K(), scale, kPerScale, 4);
+  // Each count against its own range (the other at its least), then the
+  // two together against the minute.
+  if (int e = quorvel_grid_count_check(
+          name, "TimeStepNumber", M, M_min,
+          std::min<long long>(quorvel_count_within(kMaxNodeSteps, kMinTimeSteps), INT_MAX),
+          kPerScale, "the spot's S sigma sqrt(T)", scale))
+    return e;
+  if (int e = quorvel_count_range_check(
+          name, "SpaceStepNumber", n, kMinTimeSteps,
+          std::min<long long>(quorvel_count_within(kMaxNodeSteps, M_min), INT_MAX),
+          "time steps (fewer leave the Crank-Nicolson oscillations at the strike; more would "
+          "take over a minute)"))
+    return e;
+  if (1.0 * n * M > kMaxNodeSteps)
+    return quorvel_count_range_check(name, "SpaceStepNumber", n, kMinTimeSteps,
+                                     quorvel_count_within(kMaxNodeSteps, M),
+                                     "time steps with these price intervals (more would take "
+                                     "over a minute)");
   // Eleven arrays over the M + 1 price nodes.
   if (const int e = bs1d_fd_budget(M + 1LL, 11)) return e;
   return quorvel_guard([&] {

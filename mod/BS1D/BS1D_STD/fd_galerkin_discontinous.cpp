@@ -133,7 +133,7 @@ int CALC_BS1D_STD_FD_Galerkin_Discontinous(void *Opt, void *Mod, PricingMethod *
   const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
             M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   const double omega = met->Par[OMEGA].Vvalue.V_DOUBLE, eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
-  if (N < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
+  if (const int e = bs1d_fd_sizes_check("FD_Galerkin_DiscFem", in, N, M)) return e;
   if (!(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0)) return COMPUTATION_FAILED;
   // Nodes, spots, payoff, start values, increments and right-hand side.
   if (const int e = bs1d_fd_budget(N + 1LL, 6)) return e;

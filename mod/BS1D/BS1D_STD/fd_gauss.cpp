@@ -100,7 +100,7 @@ int CALC_BS1D_STD_FD_Gauss(void *Opt, void *Mod, PricingMethod *met) {
   const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
             M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   const double theta = met->Par[THETA].Vvalue.V_DOUBLE;
-  if (N < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
+  if (const int e = bs1d_fd_sizes_check("FD_Gauss", in, N, M)) return e;
   if (!(theta >= 0.0 && theta <= 1.0)) return COMPUTATION_FAILED;
   return quorvel_guard([&] {
     return gauss(in, N, M, theta, met->Par[BOUNDARY_CONDITION].Vvalue.V_INT == 1,

@@ -3,10 +3,12 @@
 #include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/finite_difference/nine_point_krylov.h"
 #include "common/memory_budget.h"
 
@@ -325,7 +327,38 @@ void MGM22(int p, Bs2dGrid &u, const Bs2dGrid &f, const Bs2dGrid &diag, const Bs
   v_cycle(p, u, f, [&](int) { return op; });
 }
 
-int bs2d_fd_krylov(const Bs2dInputs &in, const Bs2dKrylov &kr, VAR *res) {
+int bs2d_fd_space_steps(const char *method, const char *param, int asked, const Bs2dInputs &in,
+                        bool log_grid, int *N) {
+  const double sq = std::sqrt(in.T);
+  double width = 2 * BS2D_FD_CL;  // in standard deviations
+  if (log_grid)
+    for (double sigma_mu : {in.m.sigma1 > 0 ? std::fabs(in.m.mu1) / in.m.sigma1 : 0.0,
+                            in.m.sigma2 > 0 ? std::fabs(in.m.mu2) / in.m.sigma2 : 0.0})
+      width = std::max(width, 2 * (BS2D_FD_CL + sigma_mu * sq));
+  long long least = quorvel_grid_min_intervals(width, 1.0, BS2D_FD_PER_SCALE, 2);
+  least += least % 2;
+  if (int e = quorvel_grid_count_check(method, param, asked, least, INT_MAX - 1, BS2D_FD_PER_SCALE,
+                                       "a standard deviation of the law",
+                                       log_grid ? std::fmin(in.m.sigma1, in.m.sigma2) * sq : sq))
+    return e;
+  *N = asked + asked % 2;
+  return 0;
+}
+
+int bs2d_fd_time_steps(const char *method, const char *param, int M, int N) {
+  const double nodes = (N + 1.0) * (N + 1.0);
+  return quorvel_count_range_check(
+      method, param, M, BS2D_FD_MIN_TIME_STEPS,
+      std::min<long long>(quorvel_count_within(2e9, nodes), INT_MAX),
+      "time steps (fewer leave the implicit steps several percent off; more would take over a "
+      "minute on this grid)");
+}
+
+int bs2d_fd_krylov(const Bs2dInputs &in, const Bs2dKrylov &kr_asked, VAR *res) {
+  Bs2dKrylov kr = kr_asked;
+  if (int e = bs2d_fd_space_steps(kr.method, "SpaceStepNumber", kr_asked.N, in, true, &kr.N))
+    return e;
+  if (int e = bs2d_fd_time_steps(kr.method, "TimeStepNumber", kr.M, kr.N)) return e;
   const int N = kr.N, m = N - 1, n = m * m;
   if (kr.restart < 0) {
     Fprintf(0, "%s: the restart number must be at least 1\n", kr.method);

@@ -25,6 +25,25 @@ struct Bs2dGrid {
   double operator()(int i, int j) const { return v[static_cast<std::size_t>(i) * (N + 1) + j]; }
 };
 
+// The space steps N of a two-asset grid from the count asked: at least
+// BS2D_FD_PER_SCALE steps per standard deviation of the law over the
+// grid's width (the Brownian grid 2 c_L deviations wide, the log-price grid
+// 2 (c_L + |mu_k| sqrt(tau) / sigma_k) on either axis), else the refusal
+// with the range; an odd count takes the next even one, which puts the spot
+// on the middle node the price is read from. 0 with *N set, or
+// COMPUTATION_FAILED.
+constexpr double BS2D_FD_PER_SCALE = 2;
+int bs2d_fd_space_steps(const char *method, const char *param, int asked, const Bs2dInputs &in,
+                        bool log_grid, int *N);
+
+// The time steps of an implicit two-asset scheme: at least
+// BS2D_FD_MIN_TIME_STEPS (2 and 3 implicit steps priced 5% to 9% low, 5
+// steps 5.5% for the American put on the minimum, 10 steps within 2%) and
+// the node-steps on N + 1 points a side within about a minute; else the
+// refusal with the range, and COMPUTATION_FAILED.
+constexpr int BS2D_FD_MIN_TIME_STEPS = 10;
+int bs2d_fd_time_steps(const char *method, const char *param, int M, int N);
+
 // Bytes of count grids of N + 1 points per axis: for the memory budget.
 std::size_t bs2d_fd_grid_bytes(int N, int count);
 

@@ -22,8 +22,11 @@ long bs2d_fd_explicit_steps(int N, double tau, double r, double *k) {
 
 int CALC_BS2D_STD2D_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
-  const int N = met->Par[BS2D_STEP_NUMBER].Vvalue.V_INT;
   if (const int status = bs2d_fd_check_brownian(in)) return status;
+  int N = 0;
+  if (const int status = bs2d_fd_space_steps(
+          "FD_Explicit", "StepNumber", met->Par[BS2D_STEP_NUMBER].Vvalue.V_INT, in, false, &N))
+    return status;
   VAR *res = met->Res;
   return quorvel_guard([&]() -> int {
     quorvel_reserve(bs2d_fd_grid_bytes(N, 4));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
 
@@ -65,7 +66,7 @@ double bs2d_fd_fv_width(const Bs2dInputs &in) {
 int CALC_BS2D_STD2D_FD_VFExplicit(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   const Bs2dModelInputs &md = in.m;
-  const int N = met->Par[BS2D_STEP_NUMBER].Vvalue.V_INT;
+  int N = met->Par[BS2D_STEP_NUMBER].Vvalue.V_INT;
   if (!(md.S1 > 0 && md.S2 > 0 && md.sigma1 > 0 && md.sigma2 > 0 && std::fabs(md.rho) < 1)) {
     Fprintf(0,
             "FD_FVExpl needs positive spots and volatilities and a correlation strictly "
@@ -92,6 +93,21 @@ int CALC_BS2D_STD2D_FD_VFExplicit(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(0, "FD_FVExpl: no usable domain for these parameters\n");
     return UNTREATED_CASE;
   }
+  // Cells of the rescaled domain per standard deviation sqrt(2 a1 T) of
+  // either rescaled coordinate: 3 price the three options within 3% at
+  // volatilities 0.1 to 0.4 and maturities 0.25 to 3 (one per deviation
+  // left 11% to 15%); and the explicit steps (cells times steps, as N^4)
+  // within about a minute (the default 100 takes 0.01 s).
+  constexpr double kPerScale = 3;
+  const double scale = std::sqrt(2 * a1 * in.T);
+  if (int e = quorvel_grid_count_check("FD_FVExpl", "StepNumber", N,
+                                       quorvel_grid_min_intervals(2 * D, scale, kPerScale, 2),
+                                       static_cast<long long>(std::sqrt(std::sqrt(2e11))),
+                                       kPerScale, "the rotated log prices' sqrt(2 a T)", scale))
+    return e;
+  // The spot is the middle cell's centre: an odd count takes the next even
+  // one.
+  N += N % 2;
   VAR *res = met->Res;
   return quorvel_guard([&]() -> int {
     quorvel_reserve(bs2d_fd_grid_bytes(N - 1, 3));
@@ -112,6 +128,17 @@ int CALC_BS2D_STD2D_FD_VFExplicit(void *Opt, void *Mod, PricingMethod *met) {
     if (!(dt > 0 && std::isfinite(dt))) {
       Fprintf(0, "FD_FVExpl: no positive time step for these parameters\n");
       return UNTREATED_CASE;
+    }
+    // The stable step over the maturity: the cell-steps (some 1.5 ns each)
+    // within about half a minute (a maturity of 1e6 asked 3.8e10, most of a
+    // minute, for a price of no meaning).
+    const double cell_steps = tau / dt * N * N;
+    if (!(cell_steps <= 2e10)) {
+      Fprintf(0,
+              "FD_FVExpl: the stable time step %g over the maturity %g asks %g cell-steps at %d "
+              "cells a side; it takes at most 2e10 (a shorter maturity or fewer cells)\n",
+              dt, tau, cell_steps, N);
+      return COMPUTATION_FAILED;
     }
     const double dx = a1 * dt / (hx * hx), de = a1 * dt / (he * he);
     const double cx = b_xi * dt / hx, ce = bp * dt / he;

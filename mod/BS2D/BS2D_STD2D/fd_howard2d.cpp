@@ -19,10 +19,14 @@ static_assert(kParams.n == NPAR);
 
 int CALC_BS2D_STD2D_FD_Howard(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
-  const int N = met->Par[SPACE_STEP].Vvalue.V_INT;
   const int M = met->Par[TIME_STEP].Vvalue.V_INT;
   const double eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
   if (const int status = bs2d_fd_check_brownian(in)) return status;
+  int N = 0;
+  if (const int status = bs2d_fd_space_steps("FD_Howard2d", "SpaceStep",
+                                             met->Par[SPACE_STEP].Vvalue.V_INT, in, false, &N))
+    return status;
+  if (const int status = bs2d_fd_time_steps("FD_Howard2d", "TimeStep", M, N)) return status;
   VAR *res = met->Res;
   return quorvel_guard([&]() -> int {
     quorvel_reserve(bs2d_fd_grid_bytes(N, 9));

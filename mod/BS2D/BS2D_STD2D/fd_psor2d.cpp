@@ -24,11 +24,15 @@ constexpr int MAX_SWEEPS = 5000;
 
 int CALC_BS2D_STD2D_FD_Psor(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
-  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT;
   const int M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   const double omega = met->Par[OMEGA].Vvalue.V_DOUBLE;
   const double eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
   if (const int status = bs2d_fd_check_log(in)) return status;
+  int N = 0;
+  if (const int status = bs2d_fd_space_steps(
+          "FD_Psor2d", "SpaceStepNumber", met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, in, true, &N))
+    return status;
+  if (const int status = bs2d_fd_time_steps("FD_Psor2d", "TimeStepNumber", M, N)) return status;
   VAR *res = met->Res;
   return quorvel_guard([&]() -> int {
     quorvel_reserve(bs2d_fd_grid_bytes(N, 3));

@@ -323,23 +323,58 @@ TEST_F(Bs1dFdTest, ExplicitCoversTheFullMaturity) {
 TEST_F(Bs1dFdTest, FixedPointGridLimits) {
   model_value("Spot") = 499.9;
   EXPECT_EQ(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).status, 20);
-  model_value("Spot") = 0.2;
-  EXPECT_EQ(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).status, 20);
   model_value("Spot") = 100.0;
   const Run few = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer,
-                      {{"SpaceStepNumber", 10}, {"TimeStepNumber", 1000}});
+                      {{"SpaceStepNumber", 20}, {"TimeStepNumber", 1000}});
   EXPECT_EQ(few.status, 0);
-  EXPECT_NEAR(few.price, crr_american_put(), 0.3);
+  EXPECT_NEAR(few.price, crr_american_put(), 0.1);
   // Deep in the money the value is the payoff.
   model_value("Spot") = 60.0;
   EXPECT_NEAR(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).price, 40.0, 1e-9);
   EXPECT_NEAR(run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer).price, 40.0, 1e-9);
 }
 
+// The fixed-point method's price step must resolve the spot's standard
+// deviation S sigma sqrt(T) (a quarter of it: 5K / M <= S sigma sqrt(T) / 4)
+// and its time steps the kink of the payoff (20): below, it refuses with
+// the range before any work, where it used to print 0 (5 price intervals)
+// or 12.84 for a put of 4.92 (7). At the least count it takes it prices
+// within 5%, at the defaults and at volatility 0.1 over a quarter.
+TEST_F(Bs1dFdTest, FixedPointRefusesSizesBelowTheLawScale) {
+  struct Case {
+    double sigma, T;
+    int M_min;
+  };
+  for (const Case &c : {Case{0.2, 1.0, 100}, Case{0.1, 0.25, 400}}) {
+    model_value("Volatility") = c.sigma;
+    STD_PutAmer.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = c.T;
+    SCOPED_TRACE(c.sigma);
+    const double ref = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {{"TimeStepNumber", 4000}}).price;
+    for (int M : {5, 7, c.M_min - 1}) {
+      testing::internal::CaptureStdout();
+      const Run refused = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {{"TimeStepNumber", M}});
+      const std::string said = testing::internal::GetCapturedStdout();
+      EXPECT_NE(refused.status, 0) << M;
+      EXPECT_EQ(refused.price, -777) << M;
+      EXPECT_NE(said.find("takes from " + std::to_string(c.M_min) + " to"), std::string::npos)
+          << said;
+    }
+    const Run least = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {{"TimeStepNumber", c.M_min}});
+    ASSERT_EQ(least.status, 0);
+    EXPECT_NEAR(least.price, ref, 0.05 * ref);
+    for (int n : {10, 19, 2147483647}) {
+      testing::internal::CaptureStdout();
+      EXPECT_NE(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {{"SpaceStepNumber", n}}).status, 0) << n;
+      EXPECT_NE(testing::internal::GetCapturedStdout().find("\"SpaceStepNumber\""),
+                std::string::npos);
+    }
+  }
+}
+
 TEST_F(Bs1dFdTest, PsorCapIsReported) {
   testing::internal::CaptureStderr();
   const Run r = run(BS1D_STD_FD_Psor, &STD_PutAmer,
-                    {{"SpaceStepNumber", 20}, {"TimeStepNumber", 3}, {"Epsilon", 0.0}});
+                    {{"SpaceStepNumber", 40}, {"TimeStepNumber", 10}, {"Epsilon", 0.0}});
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(err.find("FD_Psor: 5000 sweeps reached"), std::string::npos) << err;
@@ -360,18 +395,31 @@ TEST_F(Bs1dFdTest, BadInputIsRefused) {
   model_value("Spot") = 0.0;
   EXPECT_NE(run(BS1D_STD_FD_Gauss, &STD_PutEuro).status, 0);
   model_value("Spot") = 100.0;
-  EXPECT_EQ(run(BS1D_STD_FD_Gauss, &STD_PutEuro, {{"SpaceStepNumber", 1}}).status, 5);
-  EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer, {{"SpaceStepNumber", 2}}).status, 5);
-  EXPECT_EQ(run(BS1D_STD_FD_Sor, &STD_PutEuro, {{"TimeStepNumber", 0}}).status, 5);
-  // The smallest grids still price.
-  EXPECT_EQ(
-      run(BS1D_STD_FD_Gauss, &STD_PutEuro, {{"SpaceStepNumber", 2}, {"TimeStepNumber", 2}}).status,
-      0);
+  // Grids below the law's scale (4 intervals per sigma sqrt(T) over the
+  // grid, 10 time steps) are refused with the range before any work: 10
+  // intervals priced the put 22% low, 5 time steps 7% high; the least sizes
+  // taken price within 5%.
+  const double ref = closed_form(false);
+  for (PricingMethod *m : {&BS1D_STD_FD_Gauss, &BS1D_STD_FD_Sor, &BS1D_STD_FD_BrennanSchwartz,
+                           &BS1D_STD_FD_Cryer, &BS1D_STD_FD_Galerkin_Discontinous}) {
+    Option *o =
+        m == &BS1D_STD_FD_Gauss || m == &BS1D_STD_FD_Sor || m == &BS1D_STD_FD_Galerkin_Discontinous
+            ? &STD_PutEuro
+            : &STD_PutAmer;
+    for (NamedValue coarse : {NamedValue{"SpaceStepNumber", 2}, NamedValue{"SpaceStepNumber", 35},
+                              NamedValue{"TimeStepNumber", 0}, NamedValue{"TimeStepNumber", 9}}) {
+      testing::internal::CaptureStdout();
+      const Run r = run(*m, o, {coarse});
+      const std::string said = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(r.status, COMPUTATION_FAILED) << m->Name;
+      EXPECT_EQ(r.price, -777) << m->Name;
+      EXPECT_NE(said.find("it takes from"), std::string::npos) << m->Name << ": " << said;
+    }
+    const Run least = run(*m, o, {{"SpaceStepNumber", 36}, {"TimeStepNumber", 10}});
+    ASSERT_EQ(least.status, 0) << m->Name;
+    if (o == &STD_PutEuro) EXPECT_NEAR(least.price, ref, 0.05 * ref) << m->Name;
+  }
   EXPECT_EQ(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {{"TimeStepNumber", 2}}).status, 0);
-  EXPECT_EQ(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer,
-                {{"SpaceStepNumber", 3}, {"TimeStepNumber", 2}})
-                .status,
-            0);
 }
 
 }  // namespace

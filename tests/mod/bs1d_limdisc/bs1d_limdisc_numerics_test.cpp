@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "common/error_msg.h"
@@ -23,8 +24,20 @@ class Bs1dLimdiscNumerics : public testing::Test {
     BS1D_Init(&BS1D_model);
     o->init = 0;
     o->Init(o, &BS1D_model);
+    // The call's value alone; the rebate's tests set one.
+    rebate() = 0;
+  }
+  double &rebate() {
+    return o->OptionParams[LIMDISC_REBATE]
+        .Vvalue.V_NUMFUNC_1->Par[LIMDISC_REBATE_AMOUNT]
+        .Vvalue.V_DOUBLE;
   }
   static double &model(const char *label) { return model_par<double>(BS1D_model, label); }
+  double &strike() {
+    return o->OptionParams[LIMDISC_PAYOFF]
+        .Vvalue.V_NUMFUNC_1->Par[LIMDISC_PAYOFF_STRIKE]
+        .Vvalue.V_DOUBLE;
+  }
   // A parameter of the option's monitoring record by its label.
   template <class T>
   T &monitoring(const char *label) {
@@ -137,6 +150,95 @@ TEST_F(Bs1dLimdiscNumerics, AmericanExercise) {
   EXPECT_GE(fe.price, 40 - 1e-9);
   EXPECT_NEAR(run(BS1D_LIMDISC_TR_CK, {{"TimeStepNumber for Monitoring Period", 2}}).price,
               tree.price, 5e-3 * tree.price);
+}
+
+// A plain simulation of the discretely monitored option: exact log-normal
+// moves between the n monitoring dates of [0, T], the rebate paid at the
+// first date at or below the barrier, else the call at maturity. Mean and
+// standard error of the discounted payoff.
+struct PlainSimulation {
+  double mean, error;
+};
+PlainSimulation simulate(double S, double K, double H, double R, double r, double sigma, double T,
+                         int n, int paths) {
+  std::mt19937_64 gen(20261225);
+  std::normal_distribution<double> z;
+  const double dt = T / n, m = (r - sigma * sigma / 2) * dt, v = sigma * std::sqrt(dt);
+  const double lnH = std::log(H);
+  double sum = 0, sum2 = 0;
+  for (int p = 0; p < paths; p++) {
+    double y = std::log(S), pay = 0;
+    bool alive = true;
+    for (int k = 1; k <= n && alive; k++) {
+      y += m + v * z(gen);
+      if (y <= lnH) {
+        pay = R * std::exp(-r * k * dt);
+        alive = false;
+      }
+    }
+    if (alive) pay = std::exp(-r * T) * std::fmax(std::exp(y) - K, 0.0);
+    sum += pay;
+    sum2 += pay * pay;
+  }
+  const double mean = sum / paths;
+  return {mean, std::sqrt((sum2 / paths - mean * mean) / paths)};
+}
+
+// The rebate is paid at the monitoring date on which the barrier is found
+// breached: every method against a plain simulation of the option, at the
+// defaults (rebate 10, 100 dates) and at a second set (volatility 0.4,
+// maturity 2, 25 dates, rebate 30); the rebate alone (a strike far above
+// any price) isolates its value. Before, no method paid it.
+TEST_F(Bs1dLimdiscNumerics, RebatePaidAtTheBreach) {
+  struct Case {
+    double sigma, T;
+    int n;
+    double R, K;
+  };
+  const Case cases[] = {{0.2, 1, 100, 10, 100}, {0.4, 2, 25, 30, 100}, {0.2, 1, 20, 10, 1e6}};
+  for (const Case &c : cases) {
+    model("Volatility") = c.sigma;
+    o->OptionParams[LIMDISC_MATURITY].Vvalue.V_DOUBLE = c.T;
+    monitoring<int>("Frequency") = c.n;
+    rebate() = c.R;
+    strike() = c.K;
+    const PlainSimulation sim =
+        simulate(100, c.K, 90, c.R, std::log(1.1), c.sigma, c.T, c.n, 40000);
+    const Run bgk = run(BS1D_LIMDISC_AP_BroadieGlassermanKou);
+    const Run fas = run(BS1D_LIMDISC_AP_FusaiAbrahamsSgarra);
+    const Run tree = run(BS1D_LIMDISC_TR_CK, {{"TimeStepNumber for Monitoring Period", 10}});
+    // The barrier node rounds the barrier up by up to a step, which the
+    // rebate feels most: 4000 steps keep it within 0.3% (1000 give 1%).
+    const Run fe = run(BS1D_LIMDISC_FD_LimDisc, {{"SpaceStepNumber", 4000}});
+    const Run mc = run(BS1D_LIMDISC_MC_VarianceReduction, {{"N iterations", 20000}});
+    const std::string at = "sigma " + std::to_string(c.sigma) + " rebate " + std::to_string(c.R) +
+                           " strike " + std::to_string(c.K);
+    for (const Run &m : {bgk, fas, tree, fe, mc}) {
+      ASSERT_EQ(m.status, 0) << at;
+      EXPECT_NEAR(m.price, sim.mean, 3 * sim.error + 3 * m.error + 3e-3 * sim.mean) << at;
+    }
+    // The deterministic methods against one another, more closely (the
+    // correction loses accuracy as sigma sqrt(dt) grows, 0.11 in the
+    // second set).
+    EXPECT_NEAR(fe.price, tree.price, 6e-3 * tree.price) << at;
+    EXPECT_NEAR(bgk.price, tree.price, 5e-3 * tree.price) << at;
+  }
+}
+
+// The rebate is worth more the more it pays, by its value alone: the
+// price moves linearly in it, at the same rate for each method.
+TEST_F(Bs1dLimdiscNumerics, PriceLinearInTheRebate) {
+  for (PricingMethod *met :
+       {&BS1D_LIMDISC_AP_BroadieGlassermanKou, &BS1D_LIMDISC_TR_CK, &BS1D_LIMDISC_FD_LimDisc}) {
+    const double p0 = run(*met).price;
+    rebate() = 10;
+    const double p10 = run(*met).price;
+    rebate() = 30;
+    const double p30 = run(*met).price;
+    rebate() = 0;
+    EXPECT_GT(p10, p0 + 3) << met->Name;
+    EXPECT_NEAR(p30 - p0, 3 * (p10 - p0), 1e-6 * p30) << met->Name;
+  }
 }
 
 }  // namespace

@@ -34,6 +34,13 @@ class Bs1dLimdisc : public testing::Test {
     BS1D_Init(&BS1D_model);
     o->init = 0;
     o->Init(o, &BS1D_model);
+    // The call's value alone; the rebate's tests set one.
+    rebate() = 0;
+  }
+  double &rebate() {
+    return o->OptionParams[LIMDISC_REBATE]
+        .Vvalue.V_NUMFUNC_1->Par[LIMDISC_REBATE_AMOUNT]
+        .Vvalue.V_DOUBLE;
   }
   static double &model(const char *label) { return model_par<double>(BS1D_model, label); }
   // A parameter of the option's monitoring record by its label.
@@ -95,6 +102,45 @@ TEST_F(Bs1dLimdisc, UntreatedCasesAreRefused) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Untreated case\n\n\n");
   monitoring<double>("Limit") = 100;  // equal: priced
   EXPECT_EQ(run(BS1D_LIMDISC_AP_FusaiAbrahamsSgarra).status, 0);
+}
+
+// The transform's sizes: empty series (which priced 15.67 or 17.2 where
+// the value is 15.64), a quadrature of L+ with fewer than 3 points per unit
+// of its upper bound (5 points gave 6.10 for 11.42) and a bound below 2 are
+// refused with the range before any work; the least count taken prices
+// within 1e-3 of the defaults.
+TEST_F(Bs1dLimdisc, TransformSizesAreChecked) {
+  PricingMethod &fas = BS1D_LIMDISC_AP_FusaiAbrahamsSgarra;
+  const double full = run(fas).price;
+  struct Case {
+    const char *param;
+    double value;
+  };
+  const Case refused[] = {{"Number of Series Points of First Sum", 0},
+                          {"Number of Series Points of Second Sum", -1},
+                          {"Number of Series Points of Third Sum", 2147483647},
+                          {"Number of Quadrature Points for LPlus", 5},
+                          {"Number of Quadrature Points for LPlus", 29},
+                          {"Upper Bound in the Integral for LPlus", 1},
+                          {"Upper Bound in the Integral for LPlus", 1000}};
+  for (const Case &c : refused) {
+    fas.init = 0;
+    fas.Init(&fas, o);
+    set_pars(fas, {{c.param, c.value}});
+    res_value<double>(fas, "Price") = -777;
+    testing::internal::CaptureStdout();
+    const int status = fas.Compute(o->OptionParams, BS1D_model.ModelParams, &fas);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(status, 0) << c.param << " " << c.value;
+    EXPECT_EQ(res_value<double>(fas, "Price"), -777) << c.param;
+    EXPECT_NE(said.find("takes from"), std::string::npos) << said;
+  }
+  fas.init = 0;
+  fas.Init(&fas, o);
+  set_pars(fas, {{"Number of Quadrature Points for LPlus", 30}});
+  ASSERT_EQ(fas.Compute(o->OptionParams, BS1D_model.ModelParams, &fas), 0);
+  EXPECT_NEAR(res_value<double>(fas, "Price"), full, 1e-3);
+  fas.init = 0;
 }
 
 // With the barrier at or below the strike, a single monitoring date (at

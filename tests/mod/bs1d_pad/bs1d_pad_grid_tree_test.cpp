@@ -91,8 +91,8 @@ TEST_F(PadGridTree, ExplicitLookbackWithinOnePercentOfTheClosedForms) {
 
 TEST_F(PadGridTree, ExplicitLookbackAmericanAndZeroSteps) {
   // An American option is worth at least the European one and its exercise
-  // value; a residual maturity shorter than one explicit step leaves the
-  // terminal values: the payoff at the spot and max(spot, running extremum).
+  // value; a grid too coarse for the law (six steps, whose stable time step
+  // exceeds the maturity) is refused.
   struct Case {
     Option *euro, *amer;
     double E, intrinsic;
@@ -111,9 +111,65 @@ TEST_F(PadGridTree, ExplicitLookbackAmericanAndZeroSteps) {
     ASSERT_EQ(a.status, 0);
     EXPECT_GE(a.price, e.price - 1e-12);
     EXPECT_GE(a.price, c.intrinsic - 1e-9);
-    // Six space steps: the stable step h^2 / sigma^2 exceeds the maturity.
     par_value<int>(BS1D_PAD_FD_ExplicitLookback, "SpaceStepNumber") = 6;
-    EXPECT_NEAR(run(BS1D_PAD_FD_ExplicitLookback, c.amer).price, c.intrinsic, 1e-9);
+    const Run coarse = run(BS1D_PAD_FD_ExplicitLookback, c.amer);
+    EXPECT_NE(coarse.status, 0);
+    EXPECT_EQ(coarse.price, -777);
+  }
+}
+
+// Grid sizes against the law's scale sigma sqrt(T): the explicit lookback
+// takes at least 6 log-price steps per standard deviation over its
+// domain, the Rogers-Shi scheme 6 nodes of its reduced variable; fewer are
+// refused with the range (they printed 13.41 for a lookback of 21.32 at 21
+// steps, an Asian put of -2.12 at 2). An odd lookback count takes the next
+// even one, which keeps the spot on the middle node. The least count
+// taken prices within 5% of a fine grid, at two volatilities and
+// maturities.
+TEST_F(PadGridTree, GridSizesBelowTheLawScaleAreRefused) {
+  struct Case {
+    PricingMethod *met;
+    Option *o;
+    double sigma, T;
+    int least, fine;
+  };
+  const Case cases[] = {
+      {&BS1D_PAD_FD_ExplicitLookback, &PAD_LookBackCallFixedEuro, 0.2, 1, 53, 200},
+      {&BS1D_PAD_FD_ExplicitLookback, &PAD_LookBackPutFloatingEuro, 0.4, 0.5, 49, 200},
+      {&BS1D_PAD_FD_FixedAsian_RodgerShi2, &PAD_AsianPutFixedEuro, 0.2, 1, 30, 2000},
+      {&BS1D_PAD_FD_FixedAsian_RodgerShi2, &PAD_AsianPutFixedEuro, 0.1, 0.25, 120, 2000}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.met->Name) + " " + c.o->Name + " sigma " + std::to_string(c.sigma));
+    model("Volatility") = c.sigma;
+    maturity(c.o) = c.T;
+    const char *param =
+        c.met == &BS1D_PAD_FD_ExplicitLookback ? "SpaceStepNumber" : "TimeStepNumber";
+    defaults(*c.met, c.o);
+    par_value<int>(*c.met, param) = c.fine;
+    const double ref = run(*c.met, c.o).price;
+    for (int n : {2, 3, 7, c.least - 1}) {
+      par_value<int>(*c.met, param) = n;
+      const Run refused = run(*c.met, c.o);
+      EXPECT_NE(refused.status, 0) << n;
+      EXPECT_EQ(refused.price, -777) << n;
+      EXPECT_NE(refused.out.find("takes from " + std::to_string(c.least) + " to"),
+                std::string::npos)
+          << refused.out;
+    }
+    par_value<int>(*c.met, param) = c.least;
+    const Run least = run(*c.met, c.o);
+    ASSERT_EQ(least.status, 0);
+    EXPECT_NEAR(least.price, ref, 0.05 * ref);
+    par_value<int>(*c.met, param) = 2147483647;
+    EXPECT_NE(run(*c.met, c.o).status, 0);
+  }
+  model("Volatility") = 0.2;
+  for (int n : {55, 56}) {
+    defaults(BS1D_PAD_FD_ExplicitLookback, &PAD_LookBackCallFixedEuro);
+    par_value<int>(BS1D_PAD_FD_ExplicitLookback, "SpaceStepNumber") = n;
+    const Run r = run(BS1D_PAD_FD_ExplicitLookback, &PAD_LookBackCallFixedEuro);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.price, 21.3180, 0.03 * 21.3180) << n;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -80,13 +81,24 @@ TEST_F(Bs2dFdTest, GridConstantsAndStepCounts) {
   EXPECT_EQ(bs2d_fd_multigrid_size(5), 64);
 }
 
-// Without a time step the explicit scheme returns the start value of the
-// centre node: the undiscounted payoff at the forward-drifted prices.
-TEST_F(Bs2dFdTest, ExplicitWithoutTimeStepsReturnsTheStartValue) {
-  const double r = std::log(1.05), mu = r - 0.02;
-  const Run a = run(BS2D_STD2D_FD_Explicit, &STD2D_CallMaximumEuro, {{"StepNumber", 4}});
-  ASSERT_EQ(a.status, 0);
-  EXPECT_NEAR(a.price, 100 * std::exp(mu) - 100, 1e-10);
+// The grids of the two-asset schemes take 2 steps per standard deviation
+// over their 2 c_L deviations (18 on the Brownian grid): a coarser one,
+// whose explicit step would exceed the maturity and leave the payoff, is
+// refused with the range; an odd count takes the next even one (the spot
+// on the middle node), where 19 steps priced 2% below 18 and 20.
+TEST_F(Bs2dFdTest, GridsBelowTheLawScaleAreRefused) {
+  for (PricingMethod *met : {&BS2D_STD2D_FD_Explicit, &BS2D_STD2D_FD_Adi}) {
+    const char *param = met == &BS2D_STD2D_FD_Explicit ? "StepNumber" : "SpaceStep";
+    for (int n : {4, 17}) {
+      const Run a = run(*met, &STD2D_CallMaximumEuro, {{param, n}});
+      EXPECT_NE(a.status, 0) << met->Name << " " << n;
+      EXPECT_NE(last_output.find("takes from 18 to"), std::string::npos) << last_output;
+    }
+    const Run even = run(*met, &STD2D_CallMaximumEuro, {{param, 20}});
+    const Run odd = run(*met, &STD2D_CallMaximumEuro, {{param, 19}});
+    ASSERT_EQ(even.status, 0) << met->Name;
+    EXPECT_EQ(odd.price, even.price) << met->Name;
+  }
 }
 
 // ---- grid solvers -----------------------------------------------------------
@@ -224,20 +236,20 @@ TEST_F(Bs2dFdTest, EuropeanSchemesConvergeToTheClosedForm) {
   CallMaxAn(&cf, &cd1, &cd2, 100, 100, 100, 1, std::log(1.05), 0, 0, 0.2, 0.2, 0);
   const EuroCase cases[] = {
       {&BS2D_STD2D_FD_Adi,
-       {{"SpaceStep", 16}, {"TimeStep", 16}},
+       {{"SpaceStep", 20}, {"TimeStep", 20}},
        {{"SpaceStep", 40}, {"TimeStep", 40}}},
-      {&BS2D_STD2D_FD_Explicit, {{"StepNumber", 16}}, {{"StepNumber", 40}}},
+      {&BS2D_STD2D_FD_Explicit, {{"StepNumber", 20}}, {{"StepNumber", 40}}},
       {&BS2D_STD2D_FD_BCGStab,
-       {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}},
+       {{"SpaceStepNumber", 20}, {"TimeStepNumber", 20}},
        {{"SpaceStepNumber", 40}, {"TimeStepNumber", 40}}},
       {&BS2D_STD2D_FD_GMRES,
-       {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}},
+       {{"SpaceStepNumber", 20}, {"TimeStepNumber", 20}},
        {{"SpaceStepNumber", 40}, {"TimeStepNumber", 40}}},
       {&BS2D_STD2D_FD_Psor,
-       {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}},
+       {{"SpaceStepNumber", 20}, {"TimeStepNumber", 20}},
        {{"SpaceStepNumber", 40}, {"TimeStepNumber", 40}}},
       {&BS2D_STD2D_FD_Multigrid,
-       {{"Number of Grids", 3}, {"TimeStep", 16}},
+       {{"Number of Grids", 3}, {"TimeStep", 20}},
        {{"Number of Grids", 4}, {"TimeStep", 40}}},
   };
   for (const EuroCase &c : cases) {
@@ -330,6 +342,32 @@ TEST_F(Bs2dFdTest, GaussSeidelAndBiCGStabGiveTheSameImplicitPrice) {
 
 // ---- American schemes ------------------------------------------------------
 
+// The finite volumes take 3 cells per standard deviation of the rotated
+// log prices over their domain: fewer are refused with the range (11 cells
+// priced the American exchange option at 38.88 for 26.96, the spot off the
+// middle cell); an odd count takes the next even one, and the least count
+// taken prices within 5% of a fine grid.
+TEST_F(Bs2dFdTest, FiniteVolumesRefuseCellsBelowTheLawScale) {
+  for (Option *o : {&STD2D_ExchangeAmer, &STD2D_PutMinimumAmer}) {
+    SCOPED_TRACE(o->Name);
+    const Run fine = run(BS2D_STD2D_FD_VFExplicit, o, {{"StepNumber", 200}});
+    ASSERT_EQ(fine.status, 0);
+    const Run coarse = run(BS2D_STD2D_FD_VFExplicit, o, {{"StepNumber", 11}});
+    EXPECT_NE(coarse.status, 0);
+    const size_t at = last_output.find("takes from ");
+    ASSERT_NE(at, std::string::npos) << last_output;
+    const int least = std::atoi(last_output.c_str() + at + 11);
+    EXPECT_GT(least, 11);
+    EXPECT_NE(run(BS2D_STD2D_FD_VFExplicit, o, {{"StepNumber", least - 1}}).status, 0);
+    const Run taken = run(BS2D_STD2D_FD_VFExplicit, o, {{"StepNumber", least}});
+    ASSERT_EQ(taken.status, 0);
+    EXPECT_NEAR(taken.price, fine.price, 0.05 * fine.price);
+    const int odd = least + 1 - least % 2;
+    EXPECT_EQ(run(BS2D_STD2D_FD_VFExplicit, o, {{"StepNumber", odd}}).price,
+              run(BS2D_STD2D_FD_VFExplicit, o, {{"StepNumber", odd + 1}}).price);
+  }
+}
+
 TEST_F(Bs2dFdTest, AmericanPutOnMinimumSchemesAgree) {
   double euro, d1, d2;
   PutMinAn(&euro, &d1, &d2, 100, 100, 100, 1, std::log(1.05), 0, 0, 0.2, 0.2, 0);
@@ -367,11 +405,11 @@ TEST_F(Bs2dFdTest, AmericanBoundsAndZeroPayoff) {
   struct Case {
     PricingMethod *met;
     std::vector<NamedValue> pars;
-  } cases[] = {{&BS2D_STD2D_FD_Adi, {{"SpaceStep", 16}, {"TimeStep", 16}}},
-               {&BS2D_STD2D_FD_Explicit, {{"StepNumber", 16}}},
-               {&BS2D_STD2D_FD_BCGStab, {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}}},
-               {&BS2D_STD2D_FD_GMRES, {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}}},
-               {&BS2D_STD2D_FD_Psor, {{"SpaceStepNumber", 16}, {"TimeStepNumber", 16}}}};
+  } cases[] = {{&BS2D_STD2D_FD_Adi, {{"SpaceStep", 20}, {"TimeStep", 20}}},
+               {&BS2D_STD2D_FD_Explicit, {{"StepNumber", 20}}},
+               {&BS2D_STD2D_FD_BCGStab, {{"SpaceStepNumber", 20}, {"TimeStepNumber", 20}}},
+               {&BS2D_STD2D_FD_GMRES, {{"SpaceStepNumber", 20}, {"TimeStepNumber", 20}}},
+               {&BS2D_STD2D_FD_Psor, {{"SpaceStepNumber", 20}, {"TimeStepNumber", 20}}}};
   for (const Case &c : cases) {
     const Run e = run(*c.met, &STD2D_PutMinimumEuro, c.pars);
     const Run a = run(*c.met, &STD2D_PutMinimumAmer, c.pars);
@@ -380,12 +418,12 @@ TEST_F(Bs2dFdTest, AmericanBoundsAndZeroPayoff) {
     EXPECT_GT(a.price, e.price) << c.met->Name;
   }
   strike(&STD2D_PutMinimumAmer) = 0;
-  const Case zero[] = {{&BS2D_STD2D_FD_Adi, {{"SpaceStep", 8}, {"TimeStep", 8}}},
-                       {&BS2D_STD2D_FD_Explicit, {{"StepNumber", 8}}},
-                       {&BS2D_STD2D_FD_BCGStab, {{"SpaceStepNumber", 4}, {"TimeStepNumber", 4}}},
-                       {&BS2D_STD2D_FD_GMRES, {{"SpaceStepNumber", 4}, {"TimeStepNumber", 4}}},
-                       {&BS2D_STD2D_FD_Psor, {{"SpaceStepNumber", 8}, {"TimeStepNumber", 8}}},
-                       {&BS2D_STD2D_FD_Howard, {{"SpaceStep", 8}, {"TimeStep", 8}}},
+  const Case zero[] = {{&BS2D_STD2D_FD_Adi, {{"SpaceStep", 18}, {"TimeStep", 10}}},
+                       {&BS2D_STD2D_FD_Explicit, {{"StepNumber", 18}}},
+                       {&BS2D_STD2D_FD_BCGStab, {{"SpaceStepNumber", 18}, {"TimeStepNumber", 10}}},
+                       {&BS2D_STD2D_FD_GMRES, {{"SpaceStepNumber", 18}, {"TimeStepNumber", 10}}},
+                       {&BS2D_STD2D_FD_Psor, {{"SpaceStepNumber", 18}, {"TimeStepNumber", 10}}},
+                       {&BS2D_STD2D_FD_Howard, {{"SpaceStep", 18}, {"TimeStep", 10}}},
                        {&BS2D_STD2D_FD_FMGH, {{"Number of grids", 2}, {"TimeStep", 8}}}};
   for (const Case &c : zero) {
     const Run a = run(*c.met, &STD2D_PutMinimumAmer, c.pars);
@@ -494,7 +532,7 @@ TEST_F(Bs2dFdTest, RefusalsAndUnconvergedSolves) {
   for (PricingMethod *met : {&BS2D_STD2D_FD_BCGStab, &BS2D_STD2D_FD_GMRES}) {
     const Run a =
         run(*met, &STD2D_CallMaximumEuro,
-            {{"SpaceStepNumber", 16}, {"TimeStepNumber", 4}, {"Max Iter", 2}, {"Tol", 1e-15}});
+            {{"SpaceStepNumber", 20}, {"TimeStepNumber", 10}, {"Max Iter", 2}, {"Tol", 1e-15}});
     EXPECT_EQ(a.status, COMPUTATION_FAILED) << met->Name;
     EXPECT_NE(last_output.find("did not converge"), std::string::npos) << met->Name;
   }
@@ -513,20 +551,27 @@ TEST_F(Bs2dFdTest, RefusalsAndUnconvergedSolves) {
     Option *opt;
     std::vector<NamedValue> pars;
   } huge[] = {
-      {&BS2D_STD2D_FD_Adi, &STD2D_CallMaximumEuro, {{"SpaceStep", 1000000}, {"TimeStep", 2}}},
+      {&BS2D_STD2D_FD_Adi, &STD2D_CallMaximumEuro, {{"SpaceStep", 13000}, {"TimeStep", 10}}},
       {&BS2D_STD2D_FD_Multigrid,
        &STD2D_CallMaximumEuro,
        {{"Number of Grids", 40}, {"TimeStep", 2}}},
       {&BS2D_STD2D_FD_GMRES,
        &STD2D_CallMaximumEuro,
-       {{"SpaceStepNumber", 8},
-        {"TimeStepNumber", 2},
+       {{"SpaceStepNumber", 20},
+        {"TimeStepNumber", 10},
         {"Max Iter", 50},
         {"Tol", 1e-6},
         {"Restart Number", 100000000}}},
       {&BS2D_STD2D_FD_VFExplicit, &STD2D_PutMinimumAmer, {{"StepNumber", 1000000}}}};
-  for (const Huge &c : huge)
-    EXPECT_EQ(run(*c.met, c.opt, c.pars).status, MEMORY_ALLOCATION_FAILURE) << c.met->Name;
+  for (const Huge &c : huge) {
+    const int status = run(*c.met, c.opt, c.pars).status;
+    // The finite volumes refuse a count beyond about a minute before
+    // sizing any storage.
+    if (c.met == &BS2D_STD2D_FD_VFExplicit)
+      EXPECT_EQ(status, COMPUTATION_FAILED);
+    else
+      EXPECT_EQ(status, MEMORY_ALLOCATION_FAILURE) << c.met->Name;
+  }
 }
 
 }  // namespace
