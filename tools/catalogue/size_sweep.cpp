@@ -301,7 +301,14 @@ bool crashed(const ProgramRun &run, std::string *why) {
 std::string message_of(const ProgramRun &run) {
   std::istringstream in(run.output);
   std::string last;
+  bool computing = false;
   for (std::string line; std::getline(in, line);) {
+    // What the method said first once it ran.
+    if (line == "Computing...") {
+      computing = true;
+      continue;
+    }
+    if (computing && !trim_text(line).empty()) return trim_text(line);
     const std::string t = trim_text(line);
     if (has(t, "is kept") || has(t, "takes from") || has(t, "must") || has(t, "budget") ||
         has(t, "FAIL") || has(t, "refused") || has(t, "no \""))
