@@ -95,9 +95,10 @@ constexpr double kWorkPerStep = 2.0;
 int hestoncva_work_check(int N, double T, long M1, long M2) {
   const char *method = "MC_JainOosterlee_HestonCVA";
   const long long most_steps = quorvel_mc_most_steps(kWorkPerStep);
-  if (int err = quorvel_count_range_check(method, "Number of Exercise Dates", N, 1, most_steps,
-                                          "(more dates would take over a minute)"))
-    return err;
+  // Fewer than one date is the bundler's own refusal.
+  if (N > most_steps)
+    return quorvel_count_range_check(method, "Number of Exercise Dates", N, 1, most_steps,
+                                     "(more dates would take over a minute)");
   const double steps = std::max(static_cast<double>(N), std::ceil(T / kStepYears - 1e-9));
   if (!(steps <= static_cast<double>(most_steps))) {
     Fprintf(0,
