@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -114,9 +115,14 @@ pid_t start_program(const std::string &cli, const std::string &dir,
                     unsigned long long memory_limit) {
   const std::string input = dir + "/pair.in";
   const std::string out = dir + "/out.txt";
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
   setpgid(0, 0);
+  // A run does not outlive the program that started it (interrupted, it
+  // would no longer be timed).
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(126);
   if (memory_limit > 0) {
     const rlimit cap{static_cast<rlim_t>(memory_limit), static_cast<rlim_t>(memory_limit)};
     setrlimit(RLIMIT_AS, &cap);
