@@ -87,8 +87,8 @@ int dupire_fd(const Dup1dInputs &in, int N, int M, double *price, double *delta)
     return UNTREATED_CASE;
   }
   // Each time step evaluates the local volatility at every node and solves
-  // the tridiagonal system: a few node updates' work a node.
-  if (int err = quorvel_grid_steps_check("FD_Dupire", "Time StepNumber", M, 1, N + 1.0, 4.0))
+  // the tridiagonal system: a node update's work a node.
+  if (int err = quorvel_grid_steps_check("FD_Dupire", "Time StepNumber", M, 1, N + 1.0))
     return err;
   if (!(K > 0.1)) {
     Fprintf(0, "FD_Dupire needs a strike above 0.1\n");
