@@ -6,6 +6,7 @@
 #define QUORVEL_COMMON_SIZE_LIMITS_H
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "common/catalogue.h"
@@ -62,6 +63,79 @@ inline long long quorvel_count_within(double max_work, double work_per_count) {
   const double n = std::floor(max_work / work_per_count);
   if (!(n >= 0.0)) return 0;
   return n >= 9.2e18 ? std::numeric_limits<long long>::max() : static_cast<long long>(n);
+}
+
+// The work a grid method (finite differences, trees, lattices, Fourier
+// time stepping) may do in about a minute, counted in updates of one node
+// at one time step (some tens of nanoseconds each).
+constexpr double QUORVEL_GRID_MAX_WORK = 1e9;
+
+// 0 when a grid method's time step count `steps` (parameter `param`) lies
+// from `lo` to the most whose work, `nodes` node updates of work_per_node
+// each a step, stays within QUORVEL_GRID_MAX_WORK; otherwise the refusal
+// naming the range, and COMPUTATION_FAILED.
+inline int quorvel_grid_steps_check(const char *method, const char *param, long long steps,
+                                    long long lo, double nodes, double work_per_node = 1.0) {
+  char why[128];
+  std::snprintf(why, sizeof why, "(with %.0f nodes, more would take over a minute)", nodes);
+  return quorvel_count_range_check(
+      method, param, steps, lo, quorvel_count_within(QUORVEL_GRID_MAX_WORK, nodes * work_per_node),
+      why);
+}
+
+// The work a Monte Carlo pricing may do in about a minute, counted in steps
+// of one factor along one path (a draw and an update, some tens of
+// nanoseconds each): a method's paths times its steps times its factors.
+constexpr double QUORVEL_MC_MAX_WORK = 1e9;
+
+// The most steps one path of a Monte Carlo method may take, work_per_step
+// each: the square root of the budget's, so that as many paths remain (a
+// step count or a maturity that asks for more is refused, not the paths).
+inline long long quorvel_mc_most_steps(double work_per_step) {
+  return static_cast<long long>(std::sqrt(QUORVEL_MC_MAX_WORK / work_per_step));
+}
+
+// 0 when a Monte Carlo method's path count `paths` (its parameter `param`)
+// lies from `lo` to the most whose work, work_per_path each (the path's steps
+// times its factors), stays within QUORVEL_MC_MAX_WORK; otherwise the
+// refusal naming the range, and COMPUTATION_FAILED.
+inline int quorvel_mc_paths_check(const char *method, const char *param, long long paths,
+                                  double work_per_path, long long lo = 1) {
+  return quorvel_count_range_check(method, param, paths, lo,
+                                   quorvel_count_within(QUORVEL_MC_MAX_WORK, work_per_path),
+                                   "(more paths would take over a minute)");
+}
+
+// 0 when a Monte Carlo method's `paths` paths (parameter paths_param, at
+// least paths_lo) of `steps` steps (parameter steps_param, at least 1),
+// work_per_step each, stay within QUORVEL_MC_MAX_WORK; otherwise the refusal
+// of one of them with its range given the other, and COMPUTATION_FAILED. Of
+// a product too large, the step count is refused when it exceeds
+// quorvel_mc_most_steps (paths outnumber steps in any sound run), the path
+// count otherwise.
+inline int quorvel_mc_work_check(const char *method, const char *paths_param, long long paths,
+                                 long long paths_lo, const char *steps_param, long long steps,
+                                 double work_per_step) {
+  if (steps < 1) {
+    char why[128];
+    std::snprintf(why, sizeof why, "(with %lld paths, more would take over a minute)", paths);
+    const double per_step = work_per_step * static_cast<double>(paths < 1 ? 1 : paths);
+    return quorvel_count_range_check(method, steps_param, steps, 1,
+                                     quorvel_count_within(QUORVEL_MC_MAX_WORK, per_step), why);
+  }
+  const double per_path = work_per_step * static_cast<double>(steps);
+  const long long most_paths = quorvel_count_within(QUORVEL_MC_MAX_WORK, per_path);
+  const bool steps_too_many = steps > quorvel_mc_most_steps(work_per_step);
+  if (paths >= paths_lo && paths > most_paths && steps_too_many) {
+    char why[128];
+    std::snprintf(why, sizeof why, "(with %lld paths, more would take over a minute)", paths);
+    const double per_step = work_per_step * static_cast<double>(paths);
+    return quorvel_count_range_check(method, steps_param, steps, 1,
+                                     quorvel_count_within(QUORVEL_MC_MAX_WORK, per_step), why);
+  }
+  char why[128];
+  std::snprintf(why, sizeof why, "(with %lld steps, more would take over a minute)", steps);
+  return quorvel_count_range_check(method, paths_param, paths, paths_lo, most_paths, why);
 }
 
 #endif

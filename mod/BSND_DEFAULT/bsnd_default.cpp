@@ -1,16 +1,54 @@
 // The N-dimensional Black-Scholes model record with default risk.
 #include "mod/BSND_DEFAULT/bsnd_default.h"
 
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "common/memory_budget.h"
 #include "common/model_domain.h"
+#include "common/run_status.h"
 
 namespace {
 
 VAR BlackScholesndim_default[BSND_DEFAULT_NVAR];
 
-// The basket parameters of BSND, then the default risk.
+// The most assets: the pricings hold a correlation matrix of d^2 entries,
+// and d^2 doubles of the default memory budget allow 23170.
+int most_assets() {
+  return static_cast<int>(std::sqrt(static_cast<double>(quorvel_memory_budget()) / sizeof(double)));
+}
+
+// Setter of "Model Size": a size from 1 to most_assets() resizes the
+// per-asset vectors as in BSND; another is refused before anything is
+// allocated for it, and the size of the vectors is kept.
+void set_model_size(VAR *params) {
+  const int n = params[BSND_DEFAULT_SIZE].Vvalue.V_INT;
+  const int most = most_assets();
+  if (n >= 1 && n <= most) {
+    set_Model_Size(params);
+    return;
+  }
+  const KovaVect *spot = params[BSND_DEFAULT_SPOT].Vvalue.V_VECT;
+  const int kept = spot != nullptr && spot->size >= 1 ? spot->size : 1;
+  Fprintf(0,
+          "Bad value %d for Model Size: it must be an integer from 1 to %d (a correlation matrix "
+          "of Model Size^2 entries within the memory budget); the value %d is kept\n",
+          n, most, kept);
+  params[BSND_DEFAULT_SIZE].Vvalue.V_INT = kept;
+  quorvel_run_status_fail();
+}
+
+// The basket parameters of BSND with this record's size setter.
+constexpr QuorvelVarList with_size_setter(QuorvelVarList list) {
+  list.v[BSND_DEFAULT_SIZE].Vsetter = set_model_size;
+  return list;
+}
+
+// The basket parameters, then the default risk.
 constexpr QuorvelVarList kParams = quorvel_join(
-    bsnd_params, quorvel_list({quorvel_real_var("Default Intensity", QUORVEL_NONNEGTYPE, 0.03),
-                               quorvel_real_var("Recovery Rate", QUORVEL_NONNEGTYPE, 0.4)}));
+    with_size_setter(bsnd_params),
+    quorvel_list({quorvel_real_var("Default Intensity", QUORVEL_NONNEGTYPE, 0.03),
+                  quorvel_real_var("Recovery Rate", QUORVEL_NONNEGTYPE, 0.4)}));
 static_assert(kParams.n == BSND_DEFAULT_NVAR);
 
 }  // namespace

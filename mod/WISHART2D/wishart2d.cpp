@@ -6,6 +6,7 @@
 #include "common/error_msg.h"
 #include "common/model_domain.h"
 #include "common/record_builder.h"
+#include "common/size_limits.h"
 
 namespace {
 
@@ -88,6 +89,11 @@ int wishart2d_splitting_price(const Wishart2dInputs &in, double T, PricingMethod
   const long N = par[WISHART2D_SPLIT_ITERATIONS].Vvalue.V_LONG;
   const long M = par[WISHART2D_SPLIT_STEPS].Vvalue.V_LONG;
   const int gen = par[WISHART2D_SPLIT_GENERATOR].Vvalue.V_INT;
+  // A step of a path moves the covariance matrix and the two spots: some
+  // draws, a matrix square root and exponentials. Two paths at least for a
+  // standard error.
+  if (int err = quorvel_mc_work_check(met->Name, "N iterations", N, 2, "TimeStepNumber", M, 8.0))
+    return err;
   WishartSplittingScheme scheme;
   if (int err = scheme.setup(in, T, M, par[WISHART2D_SPLIT_SCHEME].Vvalue.V_INT, gen)) return err;
   double out[WISHART2D_RES_N];

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,16 +111,27 @@ struct Running {
 
 // Starts the program on <dir>/pair.in in its own process group, with the
 // directory as working directory (the results file lands there) and the
-// output in <dir>/out.txt. Returns -1 when it cannot start.
+// output in <dir>/out.txt, its address space capped at memory_limit bytes
+// when that is not 0. Returns -1 when it cannot start.
 // The first words of the output of a run whose program could not be started.
 constexpr const char *kCannotStart = "cannot start ";
 
-pid_t start_program(const std::string &cli, const std::string &dir) {
+pid_t start_program(const std::string &cli, const std::string &dir,
+                    unsigned long long memory_limit) {
   const std::string input = dir + "/pair.in";
   const std::string out = dir + "/out.txt";
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
   setpgid(0, 0);
+  // A run does not outlive the program that started it (interrupted, it
+  // would no longer be timed).
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(126);
+  if (memory_limit > 0) {
+    const rlimit cap{static_cast<rlim_t>(memory_limit), static_cast<rlim_t>(memory_limit)};
+    setrlimit(RLIMIT_AS, &cap);
+  }
   const int in = open("/dev/null", O_RDONLY);
   const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || fd < 0 || chdir(dir.c_str()) != 0) _exit(126);
@@ -220,7 +233,7 @@ std::vector<ProgramRun> run_batches(const std::vector<ProgramBatch> &batches,
       const std::string dir = std::string(root) + "/" + std::to_string(i);
       mkdir(dir.c_str(), 0755);
       std::ofstream(dir + "/pair.in") << batches[i].text;
-      const pid_t pid = start_program(cli, dir);
+      const pid_t pid = start_program(cli, dir, options.memory_limit);
       if (pid < 0) {
         runs[i].started = false;
         runs[i].output = kCannotStart + cli;
@@ -232,7 +245,8 @@ std::vector<ProgramRun> run_batches(const std::vector<ProgramBatch> &batches,
     bool progressed = false;
     for (auto r = running.begin(); r != running.end();) {
       int status = 0;
-      const pid_t ended = waitpid(r->pid, &status, WNOHANG);
+      rusage usage{};
+      const pid_t ended = wait4(r->pid, &status, WNOHANG, &usage);
       const double seconds =
           batches[r->index].seconds > 0 ? batches[r->index].seconds : options.seconds;
       const bool late =
@@ -245,10 +259,11 @@ std::vector<ProgramRun> run_batches(const std::vector<ProgramBatch> &batches,
       if (ended == 0) {
         // Over the time limit: the program and anything it started go.
         kill(-r->pid, SIGKILL);
-        waitpid(r->pid, &status, 0);
+        wait4(r->pid, &status, 0, &usage);
         run.timed_out = true;
       }
       run.wait_status = status;
+      run.max_rss_kb = usage.ru_maxrss;
       run.seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - r->start).count();
       run.output = read_file(r->dir + "/out.txt");

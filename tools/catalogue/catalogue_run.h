@@ -52,12 +52,16 @@ struct ProgramRun {
   int wait_status = 0;  // as waitpid gives it
   std::string output;   // standard output and error together
   double seconds = 0;   // wall time
+  long max_rss_kb = 0;  // peak resident memory of the run, in KiB
 };
 
 struct RunOptions {
   std::string cli;      // the program to run
   double seconds = 60;  // time limit per run
   int jobs = 2;         // programs run at the same time
+  // Address space each run may map, in bytes (0: no limit): an allocation
+  // beyond it fails in the run instead of pressing on the machine's memory.
+  unsigned long long memory_limit = 0;
 };
 
 // A batch file to run and its own time limit (0: the options' limit).

@@ -56,6 +56,20 @@ int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, Pricin
   const double T = opt[STDNDR_MATURITY].Vvalue.V_DOUBLE - m.t0;
   const double K = payoff->Par[STDNDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   BsndBundlingSettings s = bsnd_bundling_settings(met);
+  // A date of a path moves each asset with its correlated draw and enters
+  // the bundling and the exposures: about two units of work an asset.
+  const double per_date = 2.0 * m.d;
+  const char *name = "MC_JainOosterlee1NDCVA";
+  if (int err = quorvel_count_range_check(name, "Number of Exercise Dates", s.dates, 1,
+                                          quorvel_mc_most_steps(per_date),
+                                          "(more dates would take over a minute)"))
+    return err;
+  if (int err = quorvel_mc_paths_check(name, "Number Replication Calibration", s.calibration,
+                                       s.dates * per_date))
+    return err;
+  if (int err = quorvel_mc_paths_check(name, "Number Replication", s.replication,
+                                       s.dates * per_date))
+    return err;
   s.american = opt[STDNDR_EXERCISE].Vvalue.V_INT != 0;
   s.exposures = true;
   // Every run needs paths for each of its bundles.

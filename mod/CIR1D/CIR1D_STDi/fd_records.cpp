@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/size_limits.h"
 #include "mod/CIR1D/CIR1D_STDi/cir1d_fd_products.h"
 #include "mod/rate_methods/rate_records.h"
 
@@ -195,6 +196,10 @@ int theta_scheme(void *Opt, void *Mod, PricingMethod *met) {
   const int M = par[at.space_steps].Vvalue.V_INT;
   const double theta = par[at.theta].Vvalue.V_DOUBLE;
   if (N < 1 || M < 2) return STEP_NUMBER_TOO_SMALL;
+  // A time step solves the tridiagonal system of the M + 1 nodes (of each
+  // period, for the products priced period by period).
+  if (int err = quorvel_grid_steps_check(met->Name, par[at.time_steps].Vname, N, 1, M + 1.0, 2.0))
+    return err;
   return rate_price(met, [&](double *price) {
     return Price(Opt, m, in, {true, M, theta}, N, price);
   });

@@ -70,6 +70,10 @@ int CALC_Cir2D_STDi_MC_SWAPTION(void *Opt, void *Mod, PricingMethod *met) {
   double *res[NRES];
   for (int k = 0; k < NRES; k++) res[k] = &met->Res[k].Vvalue.V_DOUBLE;
   if (n_it < 1 || steps < 1) return STEP_NUMBER_TOO_SMALL;
+  // A step of a path moves the two square-root factors.
+  if (int err = quorvel_mc_work_check("MC_Cir2d_Swaption", "N iterations", n_it, 1,
+                                      "TimeStepNumber", steps, 1.2))
+    return err;
   if (int err = quorvel_confidence_check(met)) return err;
   return quorvel_guard([&]() -> int {
     cir2d::Swaption s;

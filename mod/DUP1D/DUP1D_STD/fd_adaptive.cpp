@@ -17,9 +17,13 @@
 #include "common/math/functions/special_functions.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/DUP1D/DUP1D_STD/dup1d_std.h"
 
 namespace {
+
+// Most refinement passes.
+constexpr int kMaxPasses = 10;
 
 enum Param { FIRST_SPACE_STEP_NUMBER = 0, FIRST_TIME_STEP_NUMBER, MAX_ADAPT, NPAR };
 constexpr QuorvelVarList kParams =
@@ -576,7 +580,7 @@ void dupire_adapt_times(const std::vector<double> &t, std::vector<int> *lev,
 
 int dupire_adaptive(const Dup1dInputs &in, int N0, int M0, int passes, double *price, double *delta,
                     double *error) {
-  if (!(in.S0 > 0) || N0 < 2 || 2 * N0 > kDupireMaxIntervals || M0 < 2 || M0 > kDupireMaxSlabs ||
+  if (!(in.S0 > 0) || N0 < 2 || 2LL * N0 > kDupireMaxIntervals || M0 < 2 || M0 > kDupireMaxSlabs ||
       passes < 1) {
     Fprintf(0,
             "FD_Adaptive needs a positive spot, 2 to %d first space steps, 2 to %d first time "
@@ -584,6 +588,11 @@ int dupire_adaptive(const Dup1dInputs &in, int N0, int M0, int passes, double *p
             kDupireMaxIntervals / 2, kDupireMaxSlabs);
     return UNTREATED_CASE;
   }
+  // Each pass refines the meshes where the error indicator is large: at
+  // the default first steps the eleventh pass alone takes most of a minute.
+  if (int err = quorvel_count_range_check("FD_Adaptive", "MAX_ADAPT", passes, 1, kMaxPasses,
+                                          "(more refinement passes would take over a minute)"))
+    return err;
   return quorvel_guard([&] {
     Adaptive a(in);
     return a.run(N0, M0, passes, price, delta, error);

@@ -12,6 +12,7 @@
 #include "common/math/functions/special_functions.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/DUP1D/DUP1D_STD/dup1d_std.h"
 
 namespace {
@@ -85,6 +86,10 @@ int dupire_fd(const Dup1dInputs &in, int N, int M, double *price, double *delta)
     Fprintf(0, "FD_Dupire needs at least 3 space steps and 1 time step\n");
     return UNTREATED_CASE;
   }
+  // Each time step evaluates the local volatility at every node and solves
+  // the tridiagonal system: a node update's work a node.
+  if (int err = quorvel_grid_steps_check("FD_Dupire", "Time StepNumber", M, 1, N + 1.0))
+    return err;
   if (!(K > 0.1)) {
     Fprintf(0, "FD_Dupire needs a strike above 0.1\n");
     return UNTREATED_CASE;
@@ -113,7 +118,7 @@ int dupire_fd(const Dup1dInputs &in, int N, int M, double *price, double *delta)
     }
   }
   return quorvel_guard([&] {
-    quorvel_reserve(quorvel_bytes(11LL * (N + 1), sizeof(double)));
+    quorvel_reserve(quorvel_bytes(11LL * (N + 1LL), sizeof(double)));
     const std::vector<double> x = dupire_fd_grid(K, N);
     std::vector<double> u(N + 1), rhs(N + 1), b(N + 1);
     for (int i = 1; i < N; i++) {

@@ -8,6 +8,7 @@
 #include "common/math/functions/special_functions.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
@@ -105,10 +106,13 @@ int CALC_DUP1D_STD_MC_Dupire(void *Opt, void *Mod, PricingMethod *met) {
   const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
   const long M = met->Par[TIME_STEP_NUMBER].Vvalue.V_LONG;
   const double alpha = met->Par[CONFIDENCE_VALUE].Vvalue.V_DOUBLE;
-  if (M > 100000000L || !(alpha >= 0.0 && alpha < 1.0)) {
-    Fprintf(0, "MC_Dupire needs a confidence value in [0, 1) and at most 1e8 time steps\n");
+  if (!(alpha >= 0.0 && alpha < 1.0)) {
+    Fprintf(0, "MC_Dupire needs a confidence value in [0, 1)\n");
     return UNTREATED_CASE;
   }
+  // A step of a path: a draw, the local volatility and an exponential.
+  if (int err = quorvel_mc_work_check("MC_Dupire", "N iterations", N, 1, "TimeStepNumber", M, 1.0))
+    return err;
   DupireMcResult res{};
   const int err =
       dupire_mc(in, N, static_cast<int>(M), met->Par[RANDOM_GENERATOR].Vvalue.V_INT, &res);

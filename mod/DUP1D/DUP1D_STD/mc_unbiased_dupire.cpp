@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/DUP1D/DUP1D_STD/dup1d_std.h"
 
@@ -55,6 +56,11 @@ int dupire_unbiased_mc(const Dup1dInputs &in, long N, double beta, int gen, doub
             kMaxEvents);
     return UNTREATED_CASE;
   }
+  // A sample walks through its Poisson events, Beta T of them on average,
+  // each a draw and the coefficients.
+  if (int err = quorvel_mc_paths_check("MC_UnbiasedDupire", "N iterations", N,
+                                       2.0 * (1.0 + beta * T), 2))
+    return err;
   const double F = std::exp(l * T), B = std::exp(beta * T);
   auto g = [&](double x) {
     return in.call ? std::fmax(F * x - K, 0.0) : std::fmax(K - F * x, 0.0);

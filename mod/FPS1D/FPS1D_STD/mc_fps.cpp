@@ -10,6 +10,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/FPS1D/FPS1D_STD/fps1d_std.h"
@@ -29,6 +30,9 @@ constexpr QuorvelVarList kParams =
 constexpr double kTolerance = 0.0015;
 // Largest number of coarse steps.
 constexpr int kMaxCoarse = 16;
+// Work of a path at most: the fine steps of every refinement (2 + 4 + ... +
+// 2 kMaxCoarse) for the factor and for the spot.
+constexpr double kWorkPerPath = 2.0 * 2.0 * (2 * kMaxCoarse - 1);
 
 // Coarse and fine terminal spots from s: sigma_i = sigma_F e^(Y_i) on the
 // fine nodes, dW the spot's fine increments (sign applied), dB the
@@ -133,10 +137,8 @@ int CALC_FPS1D_STD_MC_FPS(void *Opt, void *Mod, PricingMethod *met) {
   const long N = met->Par[FPS_ITERATIONS].Vvalue.V_LONG;
   const int generator = met->Par[FPS_GENERATOR].Vvalue.V_INT;
   const double c = met->Par[FPS_CONFIDENCE].Vvalue.V_DOUBLE;
-  if (N < 2) {
-    Fprintf(0, "\"N iterations\" must be at least 2 for a standard error\n");
-    return COMPUTATION_FAILED;
-  }
+  // At least two paths for a standard error.
+  if (int err = quorvel_mc_paths_check("MC_FPS", "N iterations", N, kWorkPerPath, 2)) return err;
   if (!(p.alpha >= 0.0) || !(std::fabs(p.rho) <= 1.0) || !(c > 0.0 && c < 1.0)) {
     Fprintf(0,
             "The method needs a \"Speed of Mean Reversion\" not negative, |\"Rho\"| at most 1 "

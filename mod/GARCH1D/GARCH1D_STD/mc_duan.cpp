@@ -12,6 +12,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/GARCH1D/GARCH1D_STD/garch1d_std.h"
 #include "mod/GARCH1D/garch1d.h"
@@ -42,6 +43,8 @@ static_assert(kResults.n == DUAN_NRES);
 
 // Trading days per year.
 constexpr double kDays = 252.0;
+// Work of a daily step of a path, in the units of QUORVEL_MC_MAX_WORK.
+constexpr double kWorkPerStep = 1.0;
 
 struct VectFree {
   void operator()(KovaVect *v) const { kova_vect_free(&v); }
@@ -115,13 +118,26 @@ int CALC_GARCH1D_STD_MC_Duan(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(0, "The maturity must hold at least one trading day (1/252 of a year)\n");
     return COMPUTATION_FAILED;
   }
+  // A path takes a step a trading day: a draw, a square root and an
+  // exponential. A maturity of more steps than a path may take is refused
+  // before the paths are counted.
+  const double most_days = static_cast<double>(quorvel_mc_most_steps(kWorkPerStep));
+  if (!(days <= most_days)) {
+    Fprintf(0,
+            "MC_Duan: the time to maturity is %g years, %.0f daily steps on a path; it takes at "
+            "most %g years (longer paths would take over a minute)\n",
+            T, std::floor(days), most_days / kDays);
+    return COMPUTATION_FAILED;
+  }
   const int G = static_cast<int>(days);
   const long n = met->Par[DUAN_ITERATIONS].Vvalue.V_LONG;
   const int f = met->Par[DUAN_FREQUENCY].Vvalue.V_INT;
-  if (n < 1 || n > 2147483647L || f < 1) {
-    Fprintf(0, "\"N iterations\" and \"Frequency\" must be positive\n");
-    return COMPUTATION_FAILED;
-  }
+  if (int err = quorvel_mc_paths_check("MC_Duan", "N iterations", n, G * kWorkPerStep)) return err;
+  // The drift and the discount of a step cover f trading days: more than a
+  // year's in a daily step overflows them into a price of 0.
+  if (int err = quorvel_count_range_check("MC_Duan", "Frequency", f, 1, static_cast<long long>(kDays),
+                                          "(trading days a step's drift covers: at most a year's)"))
+    return err;
   const double S0 = v(GARCH1D_SPOT);
   const double r = std::log(1.0 + v(GARCH1D_INTEREST) / 100.0);
   const double mu = f * r / kDays;

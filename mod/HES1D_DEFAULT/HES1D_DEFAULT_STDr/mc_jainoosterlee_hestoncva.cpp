@@ -93,6 +93,37 @@ int backward_pass(HestonBundler &B, const HestonBundlingInputs &in, bool america
   return 0;
 }
 
+// The bundler crosses each period between two dates in sub-steps of at most
+// a hundredth of a year, one at least: a path takes the larger of the dates
+// and the hundredths of a year to maturity, each a step of the price and of
+// the variance with its share of the bundling and the regressions.
+constexpr double kStepYears = 0.01;
+constexpr double kWorkPerStep = 2.0;
+
+// 0 when the dates, the maturity and both path counts keep the simulation
+// within the Monte Carlo work budget; else the refusal of the first that
+// does not (a path's steps held to quorvel_mc_most_steps).
+int hestoncva_work_check(int N, double T, long M1, long M2) {
+  const char *method = "MC_JainOosterlee_HestonCVA";
+  const long long most_steps = quorvel_mc_most_steps(kWorkPerStep);
+  // Fewer than one date is the bundler's own refusal.
+  if (N > most_steps)
+    return quorvel_count_range_check(method, "Number of Exercise Dates", N, 1, most_steps,
+                                     "(more dates would take over a minute)");
+  const double steps = std::max(static_cast<double>(N), std::ceil(T / kStepYears - 1e-9));
+  if (!(steps <= static_cast<double>(most_steps))) {
+    Fprintf(0,
+            "%s: the time to maturity is %g years, %.0f steps on a path; it takes at most %g "
+            "years (longer paths would take over a minute)\n",
+            method, T, steps, static_cast<double>(most_steps) * kStepYears);
+    return UNTREATED_CASE;
+  }
+  if (int err = quorvel_mc_paths_check(method, "Number Replication Calibration", M1,
+                                       steps * kWorkPerStep))
+    return err;
+  return quorvel_mc_paths_check(method, "Number Replication", M2, steps * kWorkPerStep);
+}
+
 }  // namespace
 
 namespace {
@@ -107,6 +138,7 @@ int cva_run(bool american, double S0, NumFunc_1 *payoff, double T, double K, dou
     Fprintf(0, "The maturity must be after the current date\n");
     return UNTREATED_CASE;
   }
+  if (int err = hestoncva_work_check(N, T, M1, M2)) return err;
   const HestonBundlingInputs in{
       S0, V0, r,  q, kappa, theta,  sigma, rho, T, K, payoff->Compute == Call,
       N,  M1, M2, g, H,     method, B, seed_offset};

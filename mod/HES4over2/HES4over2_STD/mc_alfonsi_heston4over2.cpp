@@ -26,8 +26,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 
-// Largest "TimeStepNumber".
-constexpr long kMaxSteps = 1000000;
+// Work of a time step of a path: the variance and the spot, each with a
+// few draws and transcendental functions.
+constexpr double kWorkPerStep = 4.0;
 
 // Independent spot sub-step: S <- S exp(Z vol c - (vol c)^2/2), c =
 // sqrt((1 - rho^2) dt); its factor has mean 1 given V.
@@ -185,10 +186,10 @@ int CALC_HES4over2_STD_MC_Alfonsi_Heston4over2(void *Opt, void *Mod, PricingMeth
   NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
   const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
   const long steps = met->Par[MC_STEPS].Vvalue.V_LONG;
-  if (steps < 1 || steps > kMaxSteps) {
-    Fprintf(0, "\"TimeStepNumber\" must be between 1 and %ld\n", kMaxSteps);
-    return UNTREATED_CASE;
-  }
+  if (int err = quorvel_mc_work_check("MC_Alfonsi", "N iterations",
+                                      met->Par[MC_ITERATIONS].Vvalue.V_LONG, 2, "TimeStepNumber",
+                                      steps, kWorkPerStep))
+    return err;
   Hes4over2McOut out;
   const int err = MCAlfonsi4over2(payoff, met->Par[MC_ITERATIONS].Vvalue.V_LONG,
                                   static_cast<int>(steps), met->Par[MC_GENERATOR].Vvalue.V_INT, m,

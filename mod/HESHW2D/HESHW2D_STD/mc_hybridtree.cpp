@@ -12,6 +12,7 @@
 #include "common/math/lattice/hybrid_tree_mc.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/HESHW2D/HESHW2D_STD/heshw2d_std.h"
 
@@ -29,6 +30,9 @@ int Mc_HybridTree_HesHw2d(NumFunc_1 *payoff, int rd_choice, const char *rd_path,
                           const KovaVect *sigmas, const KovaVect *correlations, int N, long paths,
                           int generator, double *price, double *price_inf, double *price_sup) {
   if (int err = hybrid_tree_mc_check(kMethod, paths, c)) return err;
+  // A step of a path draws the spot's normal and the three trees' moves.
+  if (int err = quorvel_mc_work_check(kMethod, "N Iterations", paths, 2, "N steps time", N, 4.0))
+    return err;
   Heshw2dFactors f;
   Heshw2dTrees trees;
   const int status =

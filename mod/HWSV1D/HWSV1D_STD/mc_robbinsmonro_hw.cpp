@@ -14,6 +14,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/HWSV1D/HWSV1D_STD/hwsv1d_std.h"
@@ -88,6 +89,11 @@ int CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMetho
     Fprintf(0, "\"TimeStepNumber\" must be between 1 and %ld\n", kMaxSteps);
     return COMPUTATION_FAILED;
   }
+  // A step of a path moves the rate and the variance, the pilot's paths
+  // included: about one and a half units of work.
+  if (int err = quorvel_mc_work_check("MC_RobbinsMoro_HW", "N iterations", N, 2, "TimeStepNumber",
+                                      steps, 1.5))
+    return err;
   if (!(confidence > 0.0 && confidence < 1.0)) {
     Fprintf(0, "\"Confidence Value\" must lie strictly between 0 and 1\n");
     return COMPUTATION_FAILED;

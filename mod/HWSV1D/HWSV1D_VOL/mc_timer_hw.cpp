@@ -14,6 +14,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/HWSV1D/HWSV1D_VOL/hwsv1d_vol.h"
@@ -44,10 +45,9 @@ int CALC_HWSV1D_VOL_MC_Timer_HW(void *Opt, void *Mod, PricingMethod *met) {
   const long N = met->Par[TIMER_ITERATIONS].Vvalue.V_LONG;
   const long M = met->Par[TIMER_STEPS].Vvalue.V_LONG;
   const double B = opt[VOL_VARIANCE_BUDGET].Vvalue.V_DOUBLE;
-  if (N < 2 || N > INT_MAX || M < 1 || M > INT_MAX) {
-    Fprintf(0, "\"N iterations\" must be at least 2 and \"TimeStepNumber\" at least 1\n");
-    return COMPUTATION_FAILED;
-  }
+  // A step of a path: the variance clock's draws and the rate's update.
+  if (int err = quorvel_mc_work_check("MC_Timer_HW", "N iterations", N, 2, "TimeStepNumber", M, 1.0))
+    return err;
   // The variance clock needs y = 2 sqrt(V)/xi finite and positive.
   if (!(v(HWSV1D_CURRENT_VARIANCE) > 0.0) || !(v(HWSV1D_VOL_OF_VOL) > 0.0) ||
       !(std::fabs(v(HWSV1D_RHO)) <= 1.0)) {

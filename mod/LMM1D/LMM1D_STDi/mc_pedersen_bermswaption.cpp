@@ -18,6 +18,7 @@
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_rand.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
@@ -219,6 +220,11 @@ int CALC_LMM1D_STDi_MC_PED(void *Opt, void *Mod, PricingMethod *met) {
     if (r.V == nullptr || r.S == nullptr) return MEMORY_ALLOCATION_FAILURE;
     if (int status = kova_rand_init(gen, r.V->nfactors, P)) return status;
     const int F = r.V->nfactors;
+    // A time step of a period moves every rate with every factor, over each
+    // of the n periods of a path: about 0.6 n^2 F units of work a step.
+    if (int err = quorvel_mc_work_check("MC_Pedersen_BermSwaption", "N Simulation", P, 1,
+                                        "Time Steps", time_steps, 0.6 * n * n * F))
+      return err;
 
     // The swap values and bank accounts of every path and exercise date, and
     // the cash flows.

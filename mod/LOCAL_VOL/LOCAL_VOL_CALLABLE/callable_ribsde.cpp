@@ -19,6 +19,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
+#include "common/size_limits.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rand.h"
@@ -313,6 +314,25 @@ int price_callable(Protection kind, double *price, const VAR *mod, const VAR *op
     return refuse("\"Period (in days)\" must not be negative");
   if (!(k.S0 > 0.0) || !std::isfinite(k.S0)) return refuse("\"Spot\" must be positive");
   const int N = static_cast<int>(steps), M = static_cast<int>(paths);
+  {
+    // The regression holds basis_dim values a path and fits them at every
+    // date: about basis_dim^2 / 10 units of Monte Carlo work a path and a
+    // date, and 16 bytes a path and a function of storage.
+    // The paths are judged with at most 8 functions; a larger basis is
+    // judged by its own range below.
+    const double d = std::clamp(basis_dim, 1, 8);
+    if (int err =
+            quorvel_mc_paths_check("MC_RIBSDE", "Nb iterations", paths, N * (1.0 + 0.1 * d * d)))
+      return err;
+    const double per_square = 0.1 * static_cast<double>(N) * M;
+    const long long by_work = static_cast<long long>(std::sqrt(QUORVEL_MC_MAX_WORK / per_square));
+    const long long by_memory =
+        static_cast<long long>(static_cast<double>(quorvel_memory_budget()) / (16.0 * M));
+    if (int err = quorvel_count_range_check(
+            "MC_RIBSDE", "Basis Dimension", basis_dim, 1, std::min(by_work, by_memory),
+            "(with these paths and steps, more would take over a minute or the memory budget)"))
+      return err;
+  }
   // S and the intensities, the call rights, and the rows of the sweeps,
   // the day counts and the regression's own copies.
   const long long cells = (static_cast<long long>(N) + 1) * M;

@@ -24,6 +24,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/MER2D/MER2D_STD2D/mer2d_std2d.h"
 
 namespace {
@@ -404,6 +405,19 @@ int CALC_MER2D_STD2D_AP_FourierCosine_Merton2d(void *Opt, void *Mod, PricingMeth
     return UNTREATED_CASE;
   }
   if (p.M < 1) return refuse("Number of early-exercise date must be at least 1!\n");
+  // A date multiplies N x N coefficient matrices over each of the slices of
+  // the exercise boundary: about N^3 kSlices / 4 node updates' work.
+  const double per_date = 0.25 * kSlices * static_cast<double>(p.N) * p.N * p.N;
+  if (!(per_date <= QUORVEL_GRID_MAX_WORK)) {
+    const long long most = static_cast<long long>(std::cbrt(QUORVEL_GRID_MAX_WORK / (0.25 * kSlices)));
+    return quorvel_count_range_check("AP_FourierCosine_Merton2d", "Number of integration steps",
+                                     p.N, 2, most, "(more would take over a minute a date)");
+  }
+  if (int err = quorvel_count_range_check(
+          "AP_FourierCosine_Merton2d", "Number of early-exercise date", p.M, 1,
+          quorvel_count_within(QUORVEL_GRID_MAX_WORK, per_date),
+          "(with these integration steps, more dates would take over a minute)"))
+    return err;
   if (!(p.in.S1 > 0.0 && p.in.S2 > 0.0)) return refuse("The spots must be positive!\n");
   if (!(p.in.lambda >= 0.0) || !(p.in.delta1 >= 0.0) || !(p.in.delta2 >= 0.0))
     return refuse("Lambda and the jump parameters read as deviations must not be negative!\n");

@@ -12,6 +12,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rand.h"
@@ -35,6 +36,8 @@ static_assert(kResults.n == B30_RES_N);
 constexpr double kBig = 2.3344142183389773;   // sqrt(3 + sqrt(6))
 constexpr double kSmall = 0.741963784302726;  // sqrt(3 - sqrt(6))
 constexpr double kBigBelow = 0.09175170953613694;
+// Work of a time step of a path, in the units of QUORVEL_MC_MAX_WORK.
+constexpr double kWorkPerStep = 500.0;
 
 struct MatFree {
   void operator()(KovaMat *M) const { kova_mat_free(&M); }
@@ -110,6 +113,12 @@ void mrc30d_normalise(std::vector<double> &C, int d) {
 int MCBasket30D(const Mrc30dData &d, double T, double r, double kappa, double eta, double gamma,
                 double a, double K, long N, long M, int gen, double *price, double *error) {
   constexpr int D = MRC30D_D;
+  // A step of a path factors, perturbs and normalises a correlation matrix
+  // of order 30 (some tens of thousands of operations) besides moving the
+  // 30 stocks. Two paths at least for a standard error.
+  if (int err = quorvel_mc_work_check("MC_BASKET30D", "N iterations", N, 2, "TimeStepNumber", M,
+                                      kWorkPerStep))
+    return err;
   const double dt = T / static_cast<double>(M), sdt = std::sqrt(dt);
   const double I0 = index_value(d, d.spots.data());
   if (!(I0 > 0)) {

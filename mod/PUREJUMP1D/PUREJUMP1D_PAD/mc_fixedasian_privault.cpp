@@ -11,6 +11,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/PUREJUMP1D/PUREJUMP1D_PAD/purejump1d_pad.h"
@@ -57,6 +58,12 @@ int CALC_PUREJUMP1D_PAD_MC_FixedAsian_Privault(void *Opt, void *Mod, PricingMeth
   const double conf = met->Par[CONFIDENCE].Vvalue.V_DOUBLE;
   const int method = met->Par[DELTA_METHOD].Vvalue.V_INT;
   const double tau = o.maturity - m.t0;
+  // A path walks through its jumps, a few transcendental functions each (a
+  // mean number of jumps too large to be a count is refused below).
+  if (m.nu * tau <= kMaxMeanJumps)
+    if (int err = quorvel_mc_paths_check("MC_FixedAsian_Privault", "N iterations", n,
+                                         4.0 * (std::fmax(m.nu * tau, 0.0) + 1.0), 2))
+      return err;
   if (n < 2 || !(conf > 0 && conf < 1) || !(m.nu > 0) || !(m.sigma >= 0) || !(m.S > 0)) {
     Fprintf(0,
             "MC_FixedAsian_Privault needs at least 2 iterations, a confidence value in (0, 1), a "

@@ -94,7 +94,9 @@ bool solve_noncentrality(NewtonData &data, double *s) {
 }  // namespace
 
 int MCOosterleeSabr(const SabrInputs &in, long N, int M, int generator, SabrMcResults *out) {
-  if (int err = sabr_refuse(in, N, M, generator)) return err;
+  // A step of a path: draws, the integrated variance's moments and the
+  // forward's conditional law through a chi-square distribution.
+  if (int err = sabr_refuse(in, N, M, generator, "MC_Oosterlee", 4.0)) return err;
   if (in.beta < 0.0 || in.beta > 1.0) {
     Fprintf(0, "MC_Oosterlee needs \"Sabr Exponent\" in [0, 1]\n");
     return COMPUTATION_FAILED;

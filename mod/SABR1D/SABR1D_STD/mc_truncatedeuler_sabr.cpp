@@ -20,7 +20,8 @@ constexpr char kHelp[] = "mc_truncatedeulersabr";
 }  // namespace
 
 int MCTruncatedEulerSabr(const SabrInputs &in, long N, int M, int generator, SabrMcResults *out) {
-  if (int err = sabr_refuse(in, N, M, generator)) return err;
+  // A step of a path: two normals, a power and an exponential.
+  if (int err = sabr_refuse(in, N, M, generator, "MC_TruncatedEuler_Sabr", 1.0)) return err;
   kova_rand_init(generator, 1, N);
   return quorvel_guard([&]() -> int {
     quorvel_reserve(quorvel_bytes(N, 4 * sizeof(double)));

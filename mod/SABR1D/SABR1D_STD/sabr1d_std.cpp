@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/payoff.h"
+#include "common/size_limits.h"
 #include "opt/STD/STD.h"
 
 int SABR1D_STD_ChkMix(Option *opt, Model *mod) {
@@ -38,15 +39,11 @@ SabrInputs sabr_inputs(void *Opt, void *Mod) {
   return in;
 }
 
-int sabr_refuse(const SabrInputs &in, long N, int M, int generator) {
-  if (N < 2) {
-    Fprintf(0, "\"N iterations\" must be at least 2 for a confidence interval\n");
-    return COMPUTATION_FAILED;
-  }
-  if (M < 1) {
-    Fprintf(0, "\"Time Steps\" must be at least 1\n");
-    return COMPUTATION_FAILED;
-  }
+int sabr_refuse(const SabrInputs &in, long N, int M, int generator, const char *method,
+                double work_per_step) {
+  // Two paths at least for a confidence interval.
+  if (int err = quorvel_mc_work_check(method, "N iterations", N, 2, "Time Steps", M, work_per_step))
+    return err;
   if (generator < 0 || generator > 7) {
     Fprintf(0, "Unknown random generator %d\n", generator);
     return COMPUTATION_FAILED;

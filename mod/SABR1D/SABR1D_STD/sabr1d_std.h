@@ -53,8 +53,10 @@ int MCTruncatedEulerSabr(const SabrInputs &in, long N, int M, int generator, Sab
 // Reads the option and model arrays.
 SabrInputs sabr_inputs(void *Opt, void *Mod);
 // The checks both methods share (see above); 0 when the inputs can be
-// simulated.
-int sabr_refuse(const SabrInputs &in, long N, int M, int generator);
+// simulated. The paths and steps are held to the Monte Carlo work budget,
+// work_per_step each (a step of one path of the named method).
+int sabr_refuse(const SabrInputs &in, long N, int M, int generator, const char *method,
+                double work_per_step);
 // Price, Inf Price and Sup Price of the payoffs X (no discounting).
 SabrMcResults sabr_mc_results(const double *X, long N);
 // Writes the results into the method record.

@@ -12,6 +12,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_rng.h"
@@ -34,6 +35,9 @@ constexpr long kBatch = 10000;
 // Largest number of path steps (samples times steps, over all levels) a
 // run may plan.
 constexpr double kMaxWork = 4294967296.0;
+// Work of one sample on every level a run takes at least (levels 0 to 4,
+// 1 + 2 + 4 + 8 + 16 steps), for the spot and its volatility factor.
+constexpr double kWorkPerSample = 2.0 * 31.0;
 
 // The running sums of a level: of the differences Y and of their squares.
 struct LevelSums {
@@ -134,10 +138,9 @@ struct LevelEstimator {
 
 int MCMultiLevelScott(const OuSvInputs &in, long N0, int generator, double accuracy, double *price,
                       int *levels, double *error) {
-  if (N0 < 2) {
-    Fprintf(0, "\"N iterations\" must be at least 2\n");
-    return COMPUTATION_FAILED;
-  }
+  // Each level draws at least N0 samples: at least two for a variance.
+  if (int err = quorvel_mc_paths_check("MC_MultiLevel", "N iterations", N0, kWorkPerSample, 2))
+    return err;
   if (!(accuracy > 0.0) || !std::isfinite(accuracy)) {
     Fprintf(0, "\"Accuracy\" must be positive\n");
     return COMPUTATION_FAILED;

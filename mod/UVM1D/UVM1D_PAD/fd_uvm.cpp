@@ -15,6 +15,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_specfun.h"
 #include "kova/kova_tridiag.h"
 #include "kova/kova_vector.h"
@@ -249,6 +250,21 @@ int uvm1d_fd_cliquet(double S0, double r, double sigma_min, double sigma_max, do
     return UNTREATED_CASE;
   }
   const long long N = space_steps % 2 == 1 ? space_steps : space_steps + 1LL;
+  // Each yearly period rolls back every (sum, reference) row, M N of them,
+  // over N spot nodes: M N^2 node updates a time step. A maturity whose
+  // periods take over a minute with the fewest steps is refused, then the
+  // steps a year that the periods leave.
+  const double periods = std::round(T);
+  const double per_step = static_cast<double>(M) * static_cast<double>(N) * static_cast<double>(N);
+  if (!(periods * per_step * 2.0 <= QUORVEL_GRID_MAX_WORK)) {
+    Fprintf(0,
+            "FD_UVM: the maturity is %g years; with these space steps it takes at most %.0f "
+            "(more periods would take over a minute)\n",
+            T, std::max(1.0, std::floor(QUORVEL_GRID_MAX_WORK / (2.0 * per_step))));
+    return UNTREATED_CASE;
+  }
+  if (int err = quorvel_grid_steps_check("FD_UVM", "TimeStepforYear", NT, 2, periods * per_step))
+    return err;
   return quorvel_guard([&]() -> int {
     quorvel_reserve(quorvel_size_product({2 * static_cast<long long>(M) + 2, N, N, 8}));
     const int n = kova_iround(T), Nn = static_cast<int>(N), c = (Nn - 1) / 2;

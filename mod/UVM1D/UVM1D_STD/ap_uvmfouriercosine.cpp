@@ -17,6 +17,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_fft.h"
 #include "mod/UVM1D/UVM1D_STD/uvm1d_std.h"
 #include "opt/STD/STD.h"
@@ -140,6 +141,11 @@ int uvm1d_cosine_butterfly(double S0, double K1, double K2, double T, double r, 
     Fprintf(0, "AP_UVMFOURIERCOSINE: the spot and the maturity must be positive\n");
     return UNTREATED_CASE;
   }
+  // A time step transforms and evaluates both bounds' cosine series: some
+  // node updates' work a term.
+  if (int err = quorvel_grid_steps_check("AP_UVMFOURIERCOSINE", "Time Discretization Steps", L, 1,
+                                         N, 8.0))
+    return err;
   return quorvel_guard([&]() -> int {
     // The range holds ln S from now to maturity: the drift's reach and ten
     // standard deviations of the upper bound on either side.

@@ -24,6 +24,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_bs_impli.h"
 #include "kova/kova_iterative.h"
 #include "mod/VARSWAP3D/VARSWAP3D_STD/varswap3d_std.h"
@@ -452,6 +453,13 @@ int varswap3d_fd(const svs_model *m, int L, int N, double *price, double *delta)
             "FD_AchdouPommier: \"Level Grid (<10) \" and \"TimeStepNumber\" must be at least 2\n");
     return UNTREATED_CASE;
   }
+  // A time step solves the implicit system on the sparse grid iteratively:
+  // some twenty node updates' work a point.
+  const int interior = Size_GridSparse(m->nb_factors + 1, L);
+  if (interior >= 0)
+    if (int err = quorvel_grid_steps_check("FD_AchdouPommier", "TimeStepNumber", N, 1,
+                                           interior + 1.0, 20.0))
+      return err;
   return quorvel_guard([&]() -> int {
     svs_sparse_operator *op = svs_sparse_operator_create(L, N, m);
     if (op == nullptr) return MEMORY_ALLOCATION_FAILURE;

@@ -10,6 +10,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_bs_impli.h"
 #include "kova/kova_rand.h"
 #include "mod/VARSWAP3D/VARSWAP3D_STD/varswap3d_std.h"
@@ -32,6 +33,10 @@ int varswap3d_mc(const svs_model *m, long N, int M, int gen, Varswap3dMcResult *
             "MC_VARSWAP3D: \"Number of Iterations\" and \"TimeStepNumber\" must be at least 2\n");
     return UNTREATED_CASE;
   }
+  // A step of a path moves the spot and the variance factors: two normals.
+  if (int err = quorvel_mc_work_check("MC_VARSWAP3D", "Number of Iterations", N, 2,
+                                      "TimeStepNumber", M, 1.5))
+    return err;
   if (gen < 0 || gen > 13 || kova_rand_or_quasi(gen) != 0) {
     // Every step draws two normals: a low-discrepancy sequence of dimension 2
     // would be read across the time steps.

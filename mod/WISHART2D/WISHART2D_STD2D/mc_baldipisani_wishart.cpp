@@ -21,6 +21,11 @@ constexpr QuorvelVarList kParams =
 
 int MCBaldiPisaniWishart(const Wishart2dInputs &in, NumFunc_2 *payoff, double T, double c, long N,
                          long M, int gen, double out[4]) {
+  // A step of a path moves the Gaussian factor's rows and the two
+  // log-prices, in random order. Two paths at least for a standard error.
+  if (int err = quorvel_mc_work_check("MC_BaldiPisani_Wishart", "N iterations", N, 2,
+                                      "TimeStepNumber", M, 10.0))
+    return err;
   WishartFactorScheme scheme;
   if (int err = scheme.setup(in, T, M, gen)) return err;
   return wishart_mc(

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "common/error_msg.h"
 #include "common/payoff.h"
@@ -130,6 +131,41 @@ TEST_F(Garch1d, RefusesWhatItCannotPrice) {
   EXPECT_EQ(GARCH1D_STD_ChkMix(&STD_CallEuro, &GARCH1D_model), 1);
   EXPECT_EQ(GARCH1D_STD_MC_Duan.ChkOpt(&STD_PutEuro, &GARCH1D_model), 0);
   EXPECT_NE(GARCH1D_STD_MC_Duan.ChkOpt(&STD_PutAmer, &GARCH1D_model), 0);
+}
+
+// Counts and maturities beyond what the simulation resolves within about a
+// minute, and a frequency whose drift overflows (a price of 0 before), are
+// refused before any path, the results untouched; the ends of the ranges
+// price.
+TEST_F(Garch1d, CountsOutOfRangeAreRefusedBeforeAnyPath) {
+  struct Case {
+    long paths;
+    int frequency;
+    double maturity;
+    int status;
+  };
+  const Case cases[] = {
+      {0, 1, 1.0, COMPUTATION_FAILED},          {-1, 1, 1.0, COMPUTATION_FAILED},
+      {2147483647, 1, 1.0, COMPUTATION_FAILED}, {2000, 0, 1.0, COMPUTATION_FAILED},
+      {2000, 253, 1.0, COMPUTATION_FAILED},     {2000, 2147483647, 1.0, COMPUTATION_FAILED},
+      {2000, 1, 1e6, COMPUTATION_FAILED},       {2000, 1, 126.0, COMPUTATION_FAILED},
+      {2000, 252, 1.0, 0},                      {20, 1, 125.0, 0},
+  };
+  for (const Case &c : cases) {
+    par_value<long>(GARCH1D_STD_MC_Duan, "N iterations") = c.paths;
+    par_value<int>(GARCH1D_STD_MC_Duan, "Frequency") = c.frequency;
+    set_option(100.0, c.maturity);
+    testing::internal::CaptureStdout();
+    const Run r = run(&STD_CallEuro);
+    const std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.status, c.status) << c.paths << " " << c.frequency << " " << c.maturity;
+    if (c.status != 0) {
+      EXPECT_EQ(r.price, -777) << c.paths << " " << c.frequency << " " << c.maturity;
+      EXPECT_NE(text.find("MC_Duan: "), std::string::npos) << text;
+    } else {
+      EXPECT_GT(r.price, 0.0) << c.paths << " " << c.frequency << " " << c.maturity;
+    }
+  }
 }
 
 }  // namespace

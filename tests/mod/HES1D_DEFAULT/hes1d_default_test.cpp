@@ -201,6 +201,12 @@ TEST(Hes1dDefaultCva, BundleCountsAndRefusals) {
        "\nIt is not a correct correlation value\n"},
       {"correlation -1", -1.0, 4, 3, 2, 8, 1.0, UNTREATED_CASE, 0, "singular"},
       {"maturity passed", 0.5, 4, 3, 2, 8, 0.0, UNTREATED_CASE, 0, "maturity"},
+      // Paths of more steps than a minute's simulation allows, refused
+      // before any path is drawn.
+      {"maturity of a million years", 0.5, 4, 3, 2, 8, 1e6, UNTREATED_CASE, 0,
+       "it takes at most 223.6 years"},
+      {"dates past a minute", 0.5, 100000, 3, 2, 8, 1.0, COMPUTATION_FAILED, 0,
+       "\"Number of Exercise Dates\" is 100000; it takes from 1 to 22360"},
   };
   for (const Case &c : cases) {
     Inputs s;

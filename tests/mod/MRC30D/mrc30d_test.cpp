@@ -257,3 +257,30 @@ TEST_F(Mrc30d, FrozenCorrelationMatchesAnExactSimulation) {
 }
 
 }  // namespace
+
+namespace {
+
+// Path and step counts outside what the simulation resolves within about a
+// minute (or below one path for a standard error) are refused before any
+// path is drawn, the results untouched.
+TEST_F(Mrc30d, CountsOutOfRangeAreRefusedBeforeAnyPath) {
+  Files f("counts");
+  point_to(f);
+  Mrc30dData d;
+  ASSERT_EQ(mrc30d_load(par(), &d), 0);
+  const struct {
+    long paths, steps;
+  } cases[] = {{0, 2}, {-1, 2}, {1, 2}, {2147483647, 2}, {100, 0}, {100, -1}, {100, 2147483647}};
+  for (const auto &c : cases) {
+    double price = -777, error = -777;
+    testing::internal::CaptureStdout();
+    const int status = MCBasket30D(d, 0.5, 0.03, 0.0, 1, 8, 0.0, 100, c.paths, c.steps, 0, &price,
+                                   &error);
+    const std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, COMPUTATION_FAILED) << c.paths << " " << c.steps;
+    EXPECT_EQ(price, -777) << c.paths << " " << c.steps;
+    EXPECT_NE(text.find("it takes from"), std::string::npos) << text;
+  }
+}
+
+}  // namespace

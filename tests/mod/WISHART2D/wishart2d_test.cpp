@@ -419,3 +419,34 @@ TEST_F(Wishart2d, RefusedInputs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Path and step counts below one path's standard error or beyond what the
+// splitting simulation resolves within about a minute are refused before
+// any path (a count of 0 or below priced 0 before), the results untouched.
+TEST_F(Wishart2d, CountsOutOfRangeAreRefusedBeforeAnyPath) {
+  Option *v = &VOL_CorrelationSwap;
+  v->init = 0;
+  v->Init(v, &WISHART2D_model);
+  PricingMethod *met = &WISHART2D_VOL_MC_WISHARTVOL;
+  const struct {
+    long paths, steps;
+  } cases[] = {{0, 10}, {-1, 10}, {1, 10}, {2147483647, 10}, {200, 0}, {200, -1}, {200, 2147483647}};
+  for (const auto &c : cases) {
+    met->init = 0;
+    met->Init(met, v);
+    par_value<long>(met, "N iterations") = c.paths;
+    par_value<long>(met, "TimeStepNumber") = c.steps;
+    res_value<double>(met, "Price") = -777;
+    testing::internal::CaptureStdout();
+    const int status = met->Compute(v->OptionParams, par(), met);
+    const std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, COMPUTATION_FAILED) << c.paths << " " << c.steps;
+    EXPECT_EQ(res_value<double>(met, "Price"), -777) << c.paths << " " << c.steps;
+    EXPECT_NE(text.find("MC_WishartVol2D: \""), std::string::npos) << text;
+  }
+  free_quorvel_option(v);
+}
+
+}  // namespace

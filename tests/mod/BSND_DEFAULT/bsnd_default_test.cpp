@@ -1,0 +1,53 @@
+// The basket model with default risk: its "Model Size" setter takes the
+// sizes whose correlation matrix fits the memory budget and refuses the
+// others before anything is allocated for them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/error_msg.h"
+#include "common/record_ops.h"
+#include "common/run_status.h"
+#include "mod/BSND_DEFAULT/bsnd_default.h"
+
+namespace {
+
+int vector_size(const Model &m, int position) {
+  const KovaVect *v = m.ModelParams[position].Vvalue.V_VECT;
+  return v != nullptr ? v->size : -1;
+}
+
+TEST(BsndDefault, ModelSizeSetterRefusesSizesPastTheMemoryBudget) {
+  InitErrorMsg();
+  Model &m = BSND_DEFAULT_model;
+  struct Case {
+    int size;
+    int kept;  // the size after the setter
+    bool refused;
+  };
+  // 23170^2 doubles fit the default budget of 4 GiB, 23171^2 do not.
+  const Case cases[] = {{5, 5, false},      {23170, 23170, false}, {23171, 3, true},
+                        {2147483647, 3, true}, {0, 3, true},         {-1, 3, true}};
+  for (const Case &c : cases) {
+    free_quorvel_model(&m);
+    m.init = 0;
+    m.Init(&m);
+    VAR *params = m.ModelParams;
+    ASSERT_NE(params[BSND_DEFAULT_SIZE].Vsetter, nullptr);
+    quorvel_run_status_reset();
+    params[BSND_DEFAULT_SIZE].Vvalue.V_INT = c.size;
+    testing::internal::CaptureStdout();
+    params[BSND_DEFAULT_SIZE].Vsetter(params);
+    const std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(params[BSND_DEFAULT_SIZE].Vvalue.V_INT, c.kept) << c.size;
+    for (int position : {BSND_DEFAULT_SPOT, BSND_DEFAULT_VOLATILITY, BSND_DEFAULT_DIVIDEND})
+      EXPECT_EQ(vector_size(m, position), c.kept) << c.size;
+    EXPECT_EQ(quorvel_run_status_failed(), c.refused ? 1 : 0) << c.size;
+    if (c.refused)
+      EXPECT_NE(text.find("it must be an integer from 1 to 23170"), std::string::npos) << text;
+  }
+  free_quorvel_model(&m);
+  quorvel_run_status_reset();
+}
+
+}  // namespace
