@@ -567,6 +567,45 @@ TEST_F(CollectedDocuments, EveryParameterRowHasItsMeaning) {
   }
 }
 
+// In each method's parameter tables, every row is followed by its meaning;
+// the names without one are listed together.
+TEST_F(CollectedDocuments, EveryMethodParameterRowHasItsMeaning) {
+  std::set<std::string> without;
+  int documents = 0;
+  for (const HelpDocument &d : *docs_) {
+    if (d.kind != "method") continue;
+    for (size_t head = d.body.find("\\textbf{Parameter}"); head != std::string::npos;
+         head = d.body.find("\\textbf{Parameter}", head + 1)) {
+      const size_t start = d.body.find("\\endhead\n", head),
+                   end = d.body.find("\\end{longtable}", head);
+      ASSERT_TRUE(start != std::string::npos && end != std::string::npos) << d.records[0];
+      documents++;
+      std::istringstream lines(d.body.substr(start + 9, end - start - 9));
+      std::string previous;
+      for (std::string line; std::getline(lines, line); previous = line) {
+        if (line.rfind("\\multicolumn{4}", 0) == 0) {
+          EXPECT_NE(line.find("Meaning: "), std::string::npos) << d.records[0] << ": " << line;
+          continue;
+        }
+        if (!previous.empty() && previous.rfind("\\multicolumn", 0) != 0)
+          without.insert(previous.substr(0, previous.find(" & ")) + " (" + d.records[0] + ")");
+      }
+      if (!previous.empty() && previous.rfind("\\multicolumn", 0) != 0)
+        without.insert(previous.substr(0, previous.find(" & ")) + " (" + d.records[0] + ")");
+    }
+  }
+  EXPECT_GT(documents, 0);
+  std::string list;
+  for (const std::string &n : without) list += "\n  " + n;
+  EXPECT_TRUE(without.empty()) << without.size() << " method parameters without a meaning:" << list;
+  // A method's own sense of a name wins over the shared one.
+  EXPECT_NE(method_parameter_meaning("FD_KLZ", "SpaceStep").find("step of the grid"),
+            std::string::npos);
+  EXPECT_NE(method_parameter_meaning("FD_Adi", "SpaceStep").find("number of points"),
+            std::string::npos);
+  EXPECT_EQ(method_parameter_meaning("MC_Standard", "No Such Parameter"), "");
+}
+
 // The meanings are the dictionary's, by name, with a family's own entry
 // first; and a range an option's own check enforces replaces its type's.
 TEST_F(CollectedDocuments, MeaningsAndCheckedRanges) {

@@ -265,6 +265,8 @@ struct ParamTable {
   // (empty: no meanings), the names that have none, and the ranges an
   // option's own check enforces beyond the value's type, by name.
   std::string meanings_of;
+  // A method's table: the method whose parameter meanings the rows take.
+  std::string method_meanings_of;
   std::vector<std::string> without_meaning;
   std::map<std::string, std::string> checked_range;
 };
@@ -305,6 +307,12 @@ void add_param(const VAR &v, const std::string &prefix, const std::string &extra
   row.unit = tex(unit_of(v));
   if (!t->meanings_of.empty()) {
     const std::string meaning = option_parameter_meaning(t->meanings_of, nz(v.Vname));
+    if (meaning.empty())
+      t->without_meaning.push_back(prefix + nz(v.Vname));
+    else
+      row.meaning = tex("Meaning: " + meaning + ".");
+  } else if (!t->method_meanings_of.empty()) {
+    const std::string meaning = method_parameter_meaning(t->method_meanings_of, nz(v.Vname));
     if (meaning.empty())
       t->without_meaning.push_back(prefix + nz(v.Vname));
     else
@@ -1002,8 +1010,12 @@ class Collector {
           method_parameter_range(p.pricing->ID, nz(met->Name), nz(met->Par[i].Vname));
       if (!range.empty()) t.checked_range[nz(met->Par[i].Vname)] = range;
     }
+    t.method_meanings_of = nz(met->Name);
     for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Par[i].Vtype != QUORVEL_NULLTYPE; i++)
       add_param(met->Par[i], "", "", in_.data_dir, &t);
+    for (const std::string &n : t.without_meaning)
+      problems_->push_back("method " + std::string(p.pricing->ID) + " " + nz(met->Name) +
+                           ": the parameter " + n + " has no meaning");
     body += section("Parameters") +
             (accepted.size() > 1 && !t.rows.empty()
                  ? "The defaults as the method sets them for " + code(nz(first->Name)) + ".\\par\n"
