@@ -606,6 +606,34 @@ TEST_F(CollectedDocuments, EveryMethodParameterRowHasItsMeaning) {
   EXPECT_EQ(method_parameter_meaning("MC_Standard", "No Such Parameter"), "");
 }
 
+// A model's document lists, for each of its pricings, the methods that price
+// some option of the family under it, and only those: a method whose
+// document finds no option it prices is left out.
+TEST_F(CollectedDocuments, ModelDocumentsListOnlyMethodsThatPriceOneOfTheirOptions) {
+  std::map<std::string, std::string> model_body;
+  std::map<std::string, bool> prices;  // "PRICING METHOD" -> prices some option
+  for (const HelpDocument &d : *docs_)
+    for (const std::string &r : d.records) {
+      if (d.kind == "model") model_body[r] = d.body;
+      if (d.kind == "method")
+        prices[r] = d.body.find("None of the family's options") == std::string::npos;
+    }
+  int left_out = 0;
+  for (const auto &[record, priced] : prices) {
+    const std::string pricing = record.substr(0, record.find(' '));
+    const std::string method = record.substr(record.find(' ') + 1);
+    const auto body = model_body.find(pricing.substr(0, pricing.rfind('_')));
+    ASSERT_NE(body, model_body.end()) << record;
+    const size_t row = body->second.find(latex_text(pricing) + "} (option family ");
+    ASSERT_NE(row, std::string::npos) << record;
+    const std::string line = body->second.substr(row, body->second.find('\n', row) - row);
+    const bool listed = line.find("{" + latex_text(method) + "}") != std::string::npos;
+    EXPECT_EQ(listed, priced) << record << ": " << line;
+    if (!priced) left_out++;
+  }
+  EXPECT_GT(left_out, 0);
+}
+
 // The meanings are the dictionary's, by name, with a family's own entry
 // first; and a range an option's own check enforces replaces its type's.
 TEST_F(CollectedDocuments, MeaningsAndCheckedRanges) {

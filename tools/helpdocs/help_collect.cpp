@@ -846,16 +846,28 @@ class Collector {
               "batch file and in the interpreter plug-in, and nothing is priced.\\par\n" +
               items(rules);
 
-    // Its pricings.
+    // Its pricings, each with the methods whose option check accepts some
+    // option of the family under the model (with the model's defaults): a
+    // method that prices none of them is not offered for the model.
     std::string pricing_rows;
     for (const PricingPlace &p : pricings_) {
       if (p.model != m) continue;
       std::vector<std::string> names;
       if (p.pricing->Methods != nullptr)
-        for (PricingMethod **met = p.pricing->Methods; *met != nullptr; met++)
-          names.push_back(nz((*met)->Name));
-      pricing_rows += code(p.pricing->ID) + " (option family " + code(p.family_id) +
-                      "): " + name_list(names) + ".\\par\\smallskip\n";
+        for (PricingMethod **met = p.pricing->Methods; *met != nullptr; met++) {
+          bool prices = false;
+          for (Option **o = p.family; *o != nullptr && !prices; o++) {
+            (*o)->Init(*o, m);
+            prices = (*met)->ChkOpt(*o, m) == 0;
+          }
+          for (Option **o = p.family; *o != nullptr; o++) free_quorvel_option(*o);
+          if (prices) names.push_back(nz((*met)->Name));
+        }
+      pricing_rows += code(p.pricing->ID) + " (option family " + code(p.family_id) + "): " +
+                      (names.empty() ? std::string("no method prices an option of the family "
+                                                   "under this model")
+                                     : name_list(names)) +
+                      ".\\par\\smallskip\n";
     }
     if (!pricing_rows.empty()) body += section("Pricings and their methods") + pricing_rows;
     body += source_note(header_of(file).empty() ? file : header_of(file));
