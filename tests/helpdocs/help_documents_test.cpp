@@ -634,6 +634,29 @@ TEST_F(CollectedDocuments, ModelDocumentsListOnlyMethodsThatPriceOneOfTheirOptio
   EXPECT_GT(left_out, 0);
 }
 
+// A result that a method reports under a name it is not says what the number
+// is: the branching estimator's "CVA" is the value of a toy equation, a pure
+// number that may be negative, not a credit valuation adjustment.
+TEST_F(CollectedDocuments, AToyEquationsValueIsNotPresentedAsAnAdjustment) {
+  bool found = false;
+  for (const HelpDocument &d : *docs_) {
+    if (d.kind != "method" ||
+        std::find(d.records.begin(), d.records.end(), "BS1D_DEFAULT_STDr MC_Branch_HLabordere") ==
+            d.records.end())
+      continue;
+    found = true;
+    const size_t row = d.body.find("\nCVA & ");
+    ASSERT_NE(row, std::string::npos) << d.body;
+    const std::string line = d.body.substr(row + 1, d.body.find('\n', row + 1) - row - 1);
+    EXPECT_EQ(line.find("CVA & credit valuation adjustment"), std::string::npos) << line;
+    EXPECT_NE(line.find("toy semilinear equation"), std::string::npos) << line;
+    EXPECT_EQ(d.body.find("Counterparty adjustment by"), std::string::npos);
+  }
+  EXPECT_TRUE(found);
+  // The estimators that are adjustments keep the shared meaning.
+  EXPECT_EQ(method_result_meaning("AP_CVABenTaaritLapeyre", "CVA"), "");
+}
+
 // The meanings are the dictionary's, by name, with a family's own entry
 // first; and a range an option's own check enforces replaces its type's.
 TEST_F(CollectedDocuments, MeaningsAndCheckedRanges) {

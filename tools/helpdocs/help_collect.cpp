@@ -473,12 +473,14 @@ std::string result_meaning(const std::string &name) {
   return "";
 }
 
-std::string result_table(const VAR *res, int max) {
+// method: the method whose own sense of a result name wins ("" for none).
+std::string result_table(const VAR *res, int max, const std::string &method = "") {
   std::string rows;
   for (int i = 0; i < max && res[i].Vtype != QUORVEL_NULLTYPE; i++) {
     if (res[i].Viterable == QUORVEL_HIDDEN) continue;
     const std::string name = nz(res[i].Vname);
-    std::string meaning = result_meaning(name);
+    std::string meaning = method.empty() ? "" : method_result_meaning(method, name);
+    if (meaning.empty()) meaning = result_meaning(name);
     if (meaning.empty()) meaning = "the quantity its name states";
     if (res[i].Vtype == QUORVEL_VECTORTYPE) meaning += " (a vector)";
     rows += tex(name) + " & " + tex(meaning) + "\\\\\n";
@@ -1033,7 +1035,7 @@ class Collector {
                  ? "The defaults as the method sets them for " + code(nz(first->Name)) + ".\\par\n"
                  : std::string()) +
             param_table(t);
-    body += section("Results") + result_table(met->Res, QUORVEL_METHOD_NPAR);
+    body += section("Results") + result_table(met->Res, QUORVEL_METHOD_NPAR, nz(met->Name));
     if (in_.accuracy != nullptr) {
       std::vector<AccuracySummary> rows;
       for (Option *o : accepted) {

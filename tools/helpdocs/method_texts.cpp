@@ -528,3 +528,17 @@ std::string method_parameter_meaning(const std::string &method, const std::strin
   if (at == m.end()) at = m.find(name);
   return at != m.end() ? at->second : "";
 }
+
+std::string method_result_meaning(const std::string &method, const std::string &name) {
+  // The branching estimator solves a toy semilinear equation: its terminal
+  // value is a sign, +1 or -1, and the non-linearity a quartic, so the number
+  // it reports under the name "CVA" is that equation's value, not an amount
+  // of money lost at the counterparty's default.
+  if (method == "MC_Branch_HLabordere" && name == "CVA")
+    return "not a credit valuation adjustment: the branching Monte Carlo estimate of u(0, S0), "
+           "the solution of a toy semilinear equation whose non-linearity max(u, 0) is replaced "
+           "by a quartic polynomial and whose terminal value is +1 at a spot at or below the "
+           "strike and -1 above it; a pure number of about -1 to 1, undiscounted, negative when "
+           "the terminal spot lies above the strike more often than below";
+  return "";
+}
