@@ -292,6 +292,10 @@ int build_gnu_stuff(Planning *p, Model *m, Option *o, Pricing *pr, PricingMethod
   fprintf(tex, "set terminal pict2e \n");
   fprintf(scr, "set title \"%s\"\n", ("Model:" + std::string(m->ID) + "/Option:" + o->ID).c_str());
   fprintf(scr, "set xlabel \"%s\"\n", slot_name(p->Slots[0]).c_str());
+  // The figures of the report name their axes, and their key goes above the
+  // graph, where it covers no curve (below, it would meet the x label).
+  fprintf(tex, "set xlabel %s\n", tex_title(slot_name(p->Slots[0])).c_str());
+  for (FILE *f : {scr, tex}) fprintf(f, "set key above\n");
   int figures = 0;
   if (p->NbIter == 1) {
     // One graph per result name, in the order the blocks name them; each
@@ -305,6 +309,7 @@ int build_gnu_stuff(Planning *p, Model *m, Option *o, Pricing *pr, PricingMethod
     for (size_t j = 0; j + 1 < names.size(); j++, figures++) {
       fprintf(tex, "set output \"fig%d.tex\"\n", figures);
       fprintf(scr, "set ylabel \"%s\"\n", names[j].c_str());
+      fprintf(tex, "set ylabel %s\n", tex_title(names[j]).c_str());
       fprintf(scr, "plot ");
       fprintf(tex, "plot ");
       const char *sep = "";
@@ -329,6 +334,7 @@ int build_gnu_stuff(Planning *p, Model *m, Option *o, Pricing *pr, PricingMethod
       for (int j = 0; j < n; j++, figures++) {
         fprintf(tex, "set output \"fig%d.tex\"\n", figures);
         fprintf(scr, "set zlabel \"%s\"\n", b.names[static_cast<size_t>(j)].c_str());
+        fprintf(tex, "set zlabel %s\n", tex_title(b.names[static_cast<size_t>(j)]).c_str());
         const int lt = static_cast<int>(i) + j + 1;
         for (FILE *f : {scr, tex}) {
           const std::string title = f == scr ? screen_title(b.title) : tex_title(b.title);

@@ -567,6 +567,96 @@ TEST_F(CollectedDocuments, EveryParameterRowHasItsMeaning) {
   }
 }
 
+// In each method's parameter tables, every row is followed by its meaning;
+// the names without one are listed together.
+TEST_F(CollectedDocuments, EveryMethodParameterRowHasItsMeaning) {
+  std::set<std::string> without;
+  int documents = 0;
+  for (const HelpDocument &d : *docs_) {
+    if (d.kind != "method") continue;
+    for (size_t head = d.body.find("\\textbf{Parameter}"); head != std::string::npos;
+         head = d.body.find("\\textbf{Parameter}", head + 1)) {
+      const size_t start = d.body.find("\\endhead\n", head),
+                   end = d.body.find("\\end{longtable}", head);
+      ASSERT_TRUE(start != std::string::npos && end != std::string::npos) << d.records[0];
+      documents++;
+      std::istringstream lines(d.body.substr(start + 9, end - start - 9));
+      std::string previous;
+      for (std::string line; std::getline(lines, line); previous = line) {
+        if (line.rfind("\\multicolumn{4}", 0) == 0) {
+          EXPECT_NE(line.find("Meaning: "), std::string::npos) << d.records[0] << ": " << line;
+          continue;
+        }
+        if (!previous.empty() && previous.rfind("\\multicolumn", 0) != 0)
+          without.insert(previous.substr(0, previous.find(" & ")) + " (" + d.records[0] + ")");
+      }
+      if (!previous.empty() && previous.rfind("\\multicolumn", 0) != 0)
+        without.insert(previous.substr(0, previous.find(" & ")) + " (" + d.records[0] + ")");
+    }
+  }
+  EXPECT_GT(documents, 0);
+  std::string list;
+  for (const std::string &n : without) list += "\n  " + n;
+  EXPECT_TRUE(without.empty()) << without.size() << " method parameters without a meaning:" << list;
+  // A method's own sense of a name wins over the shared one.
+  EXPECT_NE(method_parameter_meaning("FD_KLZ", "SpaceStep").find("step of the grid"),
+            std::string::npos);
+  EXPECT_NE(method_parameter_meaning("FD_Adi", "SpaceStep").find("number of points"),
+            std::string::npos);
+  EXPECT_EQ(method_parameter_meaning("MC_Standard", "No Such Parameter"), "");
+}
+
+// A model's document lists, for each of its pricings, the methods that price
+// some option of the family under it, and only those: a method whose
+// document finds no option it prices is left out.
+TEST_F(CollectedDocuments, ModelDocumentsListOnlyMethodsThatPriceOneOfTheirOptions) {
+  std::map<std::string, std::string> model_body;
+  std::map<std::string, bool> prices;  // "PRICING METHOD" -> prices some option
+  for (const HelpDocument &d : *docs_)
+    for (const std::string &r : d.records) {
+      if (d.kind == "model") model_body[r] = d.body;
+      if (d.kind == "method")
+        prices[r] = d.body.find("None of the family's options") == std::string::npos;
+    }
+  int left_out = 0;
+  for (const auto &[record, priced] : prices) {
+    const std::string pricing = record.substr(0, record.find(' '));
+    const std::string method = record.substr(record.find(' ') + 1);
+    const auto body = model_body.find(pricing.substr(0, pricing.rfind('_')));
+    ASSERT_NE(body, model_body.end()) << record;
+    const size_t row = body->second.find(latex_text(pricing) + "} (option family ");
+    ASSERT_NE(row, std::string::npos) << record;
+    const std::string line = body->second.substr(row, body->second.find('\n', row) - row);
+    const bool listed = line.find("{" + latex_text(method) + "}") != std::string::npos;
+    EXPECT_EQ(listed, priced) << record << ": " << line;
+    if (!priced) left_out++;
+  }
+  EXPECT_GT(left_out, 0);
+}
+
+// A result that a method reports under a name it is not says what the number
+// is: the branching estimator's "CVA" is the value of a toy equation, a pure
+// number that may be negative, not a credit valuation adjustment.
+TEST_F(CollectedDocuments, AToyEquationsValueIsNotPresentedAsAnAdjustment) {
+  bool found = false;
+  for (const HelpDocument &d : *docs_) {
+    if (d.kind != "method" ||
+        std::find(d.records.begin(), d.records.end(), "BS1D_DEFAULT_STDr MC_Branch_HLabordere") ==
+            d.records.end())
+      continue;
+    found = true;
+    const size_t row = d.body.find("\nCVA & ");
+    ASSERT_NE(row, std::string::npos) << d.body;
+    const std::string line = d.body.substr(row + 1, d.body.find('\n', row + 1) - row - 1);
+    EXPECT_EQ(line.find("CVA & credit valuation adjustment"), std::string::npos) << line;
+    EXPECT_NE(line.find("toy semilinear equation"), std::string::npos) << line;
+    EXPECT_EQ(d.body.find("Counterparty adjustment by"), std::string::npos);
+  }
+  EXPECT_TRUE(found);
+  // The estimators that are adjustments keep the shared meaning.
+  EXPECT_EQ(method_result_meaning("AP_CVABenTaaritLapeyre", "CVA"), "");
+}
+
 // The meanings are the dictionary's, by name, with a family's own entry
 // first; and a range an option's own check enforces replaces its type's.
 TEST_F(CollectedDocuments, MeaningsAndCheckedRanges) {

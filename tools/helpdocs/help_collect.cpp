@@ -265,6 +265,8 @@ struct ParamTable {
   // (empty: no meanings), the names that have none, and the ranges an
   // option's own check enforces beyond the value's type, by name.
   std::string meanings_of;
+  // A method's table: the method whose parameter meanings the rows take.
+  std::string method_meanings_of;
   std::vector<std::string> without_meaning;
   std::map<std::string, std::string> checked_range;
 };
@@ -305,6 +307,12 @@ void add_param(const VAR &v, const std::string &prefix, const std::string &extra
   row.unit = tex(unit_of(v));
   if (!t->meanings_of.empty()) {
     const std::string meaning = option_parameter_meaning(t->meanings_of, nz(v.Vname));
+    if (meaning.empty())
+      t->without_meaning.push_back(prefix + nz(v.Vname));
+    else
+      row.meaning = tex("Meaning: " + meaning + ".");
+  } else if (!t->method_meanings_of.empty()) {
+    const std::string meaning = method_parameter_meaning(t->method_meanings_of, nz(v.Vname));
     if (meaning.empty())
       t->without_meaning.push_back(prefix + nz(v.Vname));
     else
@@ -465,12 +473,14 @@ std::string result_meaning(const std::string &name) {
   return "";
 }
 
-std::string result_table(const VAR *res, int max) {
+// method: the method whose own sense of a result name wins ("" for none).
+std::string result_table(const VAR *res, int max, const std::string &method = "") {
   std::string rows;
   for (int i = 0; i < max && res[i].Vtype != QUORVEL_NULLTYPE; i++) {
     if (res[i].Viterable == QUORVEL_HIDDEN) continue;
     const std::string name = nz(res[i].Vname);
-    std::string meaning = result_meaning(name);
+    std::string meaning = method.empty() ? "" : method_result_meaning(method, name);
+    if (meaning.empty()) meaning = result_meaning(name);
     if (meaning.empty()) meaning = "the quantity its name states";
     if (res[i].Vtype == QUORVEL_VECTORTYPE) meaning += " (a vector)";
     rows += tex(name) + " & " + tex(meaning) + "\\\\\n";
@@ -838,16 +848,28 @@ class Collector {
               "batch file and in the interpreter plug-in, and nothing is priced.\\par\n" +
               items(rules);
 
-    // Its pricings.
+    // Its pricings, each with the methods whose option check accepts some
+    // option of the family under the model (with the model's defaults): a
+    // method that prices none of them is not offered for the model.
     std::string pricing_rows;
     for (const PricingPlace &p : pricings_) {
       if (p.model != m) continue;
       std::vector<std::string> names;
       if (p.pricing->Methods != nullptr)
-        for (PricingMethod **met = p.pricing->Methods; *met != nullptr; met++)
-          names.push_back(nz((*met)->Name));
-      pricing_rows += code(p.pricing->ID) + " (option family " + code(p.family_id) +
-                      "): " + name_list(names) + ".\\par\\smallskip\n";
+        for (PricingMethod **met = p.pricing->Methods; *met != nullptr; met++) {
+          bool prices = false;
+          for (Option **o = p.family; *o != nullptr && !prices; o++) {
+            (*o)->Init(*o, m);
+            prices = (*met)->ChkOpt(*o, m) == 0;
+          }
+          for (Option **o = p.family; *o != nullptr; o++) free_quorvel_option(*o);
+          if (prices) names.push_back(nz((*met)->Name));
+        }
+      pricing_rows += code(p.pricing->ID) + " (option family " + code(p.family_id) + "): " +
+                      (names.empty() ? std::string("no method prices an option of the family "
+                                                   "under this model")
+                                     : name_list(names)) +
+                      ".\\par\\smallskip\n";
     }
     if (!pricing_rows.empty()) body += section("Pricings and their methods") + pricing_rows;
     body += source_note(header_of(file).empty() ? file : header_of(file));
@@ -1002,14 +1024,18 @@ class Collector {
           method_parameter_range(p.pricing->ID, nz(met->Name), nz(met->Par[i].Vname));
       if (!range.empty()) t.checked_range[nz(met->Par[i].Vname)] = range;
     }
+    t.method_meanings_of = nz(met->Name);
     for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Par[i].Vtype != QUORVEL_NULLTYPE; i++)
       add_param(met->Par[i], "", "", in_.data_dir, &t);
+    for (const std::string &n : t.without_meaning)
+      problems_->push_back("method " + std::string(p.pricing->ID) + " " + nz(met->Name) +
+                           ": the parameter " + n + " has no meaning");
     body += section("Parameters") +
             (accepted.size() > 1 && !t.rows.empty()
                  ? "The defaults as the method sets them for " + code(nz(first->Name)) + ".\\par\n"
                  : std::string()) +
             param_table(t);
-    body += section("Results") + result_table(met->Res, QUORVEL_METHOD_NPAR);
+    body += section("Results") + result_table(met->Res, QUORVEL_METHOD_NPAR, nz(met->Name));
     if (in_.accuracy != nullptr) {
       std::vector<AccuracySummary> rows;
       for (Option *o : accepted) {

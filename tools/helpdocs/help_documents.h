@@ -71,6 +71,16 @@ std::string option_payoff_text(const std::string &family, const std::string &opt
 // entry.
 std::string option_parameter_meaning(const std::string &family, const std::string &name);
 
+// The meaning and unit of a method parameter by its name ("Theta", "N
+// Iterations", ...), as the method `method` uses it; "" when the name has no
+// entry.
+std::string method_parameter_meaning(const std::string &method, const std::string &name);
+
+// What a result of the method `method` is, where the method gives its
+// result a name in a sense of its own; "" when the shared meaning of the
+// name holds.
+std::string method_result_meaning(const std::string &method, const std::string &name);
+
 // The rules between parameters that the model `model`'s check enforces
 // besides the intervals of single parameters, one sentence each; empty for a
 // model without such rules.

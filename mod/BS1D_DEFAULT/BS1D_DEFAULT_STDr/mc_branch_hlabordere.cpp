@@ -1,4 +1,6 @@
-// Counterparty adjustment by a branching-particle Monte Carlo: the
+// A toy semilinear valuation equation solved by a branching-particle Monte
+// Carlo (its value is reported as "CVA", though it is no amount of money: the
+// terminal value is the sign +1 at or below the strike, -1 above it): the
 // non-linearity max(y, 0) of the valuation equation is replaced by a quartic,
 // and each of its monomials of degree k becomes a branching of a particle
 // into k offspring, chosen at random with the weight that corrects the

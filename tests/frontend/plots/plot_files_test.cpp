@@ -110,7 +110,7 @@ TEST_F(Plots, OneIteratedParameterWritesDataScriptsAndReport) {
   EXPECT_EQ(
       file("root/gnutoscreen.plt"),
       PREAMBLE +
-          "set title \"Model:TESTMOD/Option:STD\"\nset xlabel \"Spot\"\n"
+          "set title \"Model:TESTMOD/Option:STD\"\nset xlabel \"Spot\"\nset key above\n"
           "set ylabel \"Price\"\nplot \"Call0.dat\" using 1:2 title \"CF_Call\" noenhanced lt 1,"
           "\"Steps1.dat\" using 1:2 title \"TR_Steps\" noenhanced lt 2\n"
           "pause -1 \"Next graph: Delta\"\n"
@@ -119,10 +119,11 @@ TEST_F(Plots, OneIteratedParameterWritesDataScriptsAndReport) {
           "pause -1 \"Next graph: The End!\"\n");
   EXPECT_EQ(file("root/gnutofile.plt"),
             PREAMBLE +
-                "set terminal pict2e \n"
-                "set output \"fig0.tex\"\nplot \"Call0.dat\" using 1:2 title 'CF\\_Call' lt 0,"
+                "set terminal pict2e \nset xlabel 'Spot'\nset key above\n"
+                "set output \"fig0.tex\"\nset ylabel 'Price'\n"
+                "plot \"Call0.dat\" using 1:2 title 'CF\\_Call' lt 0,"
                 "\"Steps1.dat\" using 1:2 title 'TR\\_Steps' lt 1\n"
-                "set output \"fig1.tex\"\nplot \"Call0.dat\" using 1:3 title 'CF\\_Call' lt 1,"
+                "set output \"fig1.tex\"\nset ylabel 'Delta'\nplot \"Call0.dat\" using 1:3 title 'CF\\_Call' lt 1,"
                 "\"Steps1.dat\" using 1:3 title 'TR\\_Steps' lt 2\n");
   EXPECT_EQ(file("titles.tex"),
             "\\begin{alltt}\n"
@@ -171,12 +172,14 @@ TEST_F(Plots, EachCurveReadsItsOwnColumnOfTheResult) {
   ASSERT_EQ(build(), 0);
   EXPECT_EQ(file("root/gnutofile.plt"),
             PREAMBLE +
-                "set terminal pict2e \n"
-                "set output \"fig0.tex\"\nplot \"Call0.dat\" using 1:2 title 'CF\\_Call' lt 0,"
+                "set terminal pict2e \nset xlabel 'Spot'\nset key above\n"
+                "set output \"fig0.tex\"\nset ylabel 'Price'\n"
+                "plot \"Call0.dat\" using 1:2 title 'CF\\_Call' lt 0,"
                 "\"Steps1.dat\" using 1:3 title 'TR\\_Steps' lt 1\n"
-                "set output \"fig1.tex\"\nplot \"Call0.dat\" using 1:3 title 'CF\\_Call' lt 1,"
+                "set output \"fig1.tex\"\nset ylabel 'Delta'\n"
+                "plot \"Call0.dat\" using 1:3 title 'CF\\_Call' lt 1,"
                 "\"Steps1.dat\" using 1:4 title 'TR\\_Steps' lt 2\n"
-                "set output \"fig2.tex\"\nplot \"Steps1.dat\" using 1:2 title 'TR\\_Steps' lt 3\n");
+                "set output \"fig2.tex\"\nset ylabel 'MeanTime(ms)'\nplot \"Steps1.dat\" using 1:2 title 'TR\\_Steps' lt 3\n");
   EXPECT_NE(file("root/gnutoscreen.plt").find("set ylabel \"MeanTime(ms)\"\n"), std::string::npos);
   EXPECT_EQ(out.find("make output"), std::string::npos);
   EXPECT_EQ(out.find("bash_archive"), std::string::npos);
@@ -204,7 +207,7 @@ TEST_F(Plots, TwoIteratedParametersGiveSurfacesAndMarkMissingNames) {
             "80.000000\t2.0\t 90.000000\n80.000000\t2.0\t 110.000000\n");
   EXPECT_EQ(file("root/gnutoscreen.plt"),
             PREAMBLE +
-                "set title \"Model:TESTMOD/Option:STD\"\nset xlabel \"Spot\"\n"
+                "set title \"Model:TESTMOD/Option:STD\"\nset xlabel \"Spot\"\nset key above\n"
                 "set ylabel \"Strike\"\nset parametric\n"
                 "set zlabel \"Price\"\nsplot \"Call0.dat\"\t using 1:2:3 title \"CF_Call\" "
                 "noenhanced lt 1\n"
@@ -215,9 +218,10 @@ TEST_F(Plots, TwoIteratedParametersGiveSurfacesAndMarkMissingNames) {
   EXPECT_EQ(
       file("root/gnutofile.plt"),
       PREAMBLE +
-          "set terminal pict2e \nset ylabel \"Strike\"\nset parametric\n"
-          "set output \"fig0.tex\"\nsplot \"Call0.dat\"\t using 1:2:3 title 'CF\\_Call' lt 1\n"
-          "set output \"fig1.tex\"\nsplot \"Steps1.dat\"\t using 1:3:2 title 'TR\\_Steps' lt 2\n");
+          "set terminal pict2e \nset xlabel 'Spot'\nset key above\n"
+          "set ylabel \"Strike\"\nset parametric\n"
+          "set output \"fig0.tex\"\nset zlabel 'Price'\nsplot \"Call0.dat\"\t using 1:2:3 title 'CF\\_Call' lt 1\n"
+          "set output \"fig1.tex\"\nset zlabel 'Price'\nsplot \"Steps1.dat\"\t using 1:3:2 title 'TR\\_Steps' lt 2\n");
   const std::string tex = file("root/gnuquorvel.tex");
   EXPECT_NE(tex.find("\\input{fig0.tex}\n\\newpage\n"), std::string::npos);
   EXPECT_NE(tex.find("\\input{fig1.tex}\n\n\\input quorvelendnobib\n"), std::string::npos);
@@ -230,7 +234,7 @@ TEST_F(Plots, NoResultNamesGiveScriptsWithoutPlotsAndReportWithoutFigures) {
   plan.MethodIndex = 0;
   set_slot(plan.Slots[0], &spot_var, "Spot", 80, 120, 2);
   ASSERT_EQ(build(), 0);
-  EXPECT_EQ(file("root/gnutofile.plt"), PREAMBLE + "set terminal pict2e \n");
+  EXPECT_EQ(file("root/gnutofile.plt"), PREAMBLE + "set terminal pict2e \nset xlabel 'Spot'\nset key above\n");
   EXPECT_EQ(file("root/gnuquorvel.tex").find("\\input{fig"), std::string::npos);
 }
 
