@@ -3,16 +3,19 @@
 #include "common/paths.h"
 
 #include <spawn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/catalogue.h"
@@ -91,6 +94,13 @@ int copy_help_path(char *out, const std::string &path) {
 std::vector<pid_t> &background_viewers() {
   static std::vector<pid_t> pids;
   return pids;
+}
+
+// Set once a help viewer could not be started: later help requests say so
+// in one line without trying again.
+bool &viewer_missing() {
+  static bool missing = false;
+  return missing;
 }
 
 void reap_background_viewers() {
@@ -251,13 +261,38 @@ int Spawnlp(int mode, const char *command, const char *label, const char *path) 
   std::string argument = path;
   char *argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = 0;
+  // A viewer started in the background writes nothing over the dialogue:
+  // its output and its launcher's complaints go to the null device.
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  if (mode == 1) {
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   int rc = program.empty() ? ENOENT
-                           : posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+                           : posix_spawnp(&pid, program.c_str(), &quiet, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&quiet);
   if (rc != 0) {
+    viewer_missing() = true;
     Fprintf(0, "WARNING: NO HELP AVAILABLE ON YOUR OS\n");
     return 0;
   }
   if (mode == 1) {
+    // A launcher that finds no viewer gives up at once with a failure: that
+    // is told in one line. One still running (or done) has shown the file.
+    for (int i = 0; i < 50; i++) {
+      int status = 0;
+      const pid_t done = waitpid(pid, &status, WNOHANG);
+      if (done == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+        viewer_missing() = true;
+        Fprintf(0, "WARNING: NO HELP AVAILABLE ON YOUR OS\n");
+      }
+      return 0;
+    }
     background_viewers().push_back(pid);
   } else {
     int status = 0;
@@ -275,7 +310,12 @@ int quorvel_spawnlp(const char *path) { return Spawnlp(1, "open ", "_spawnlp", p
 int quorvel_show_help(const char *path) {
   path = nz(path);
   struct stat st;
-  if (path[0] != '\0' && stat(path, &st) == 0 && S_ISREG(st.st_mode)) return quorvel_spawnlp(path);
+  if (path[0] != '\0' && stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (!viewer_missing()) return quorvel_spawnlp(path);
+    Fprintf(0, "WARNING: NO HELP AVAILABLE ON YOUR OS\n");
+    fflush(stdout);
+    return 0;
+  }
   // The document's name: its file name without the "_doc.pdf" ending.
   std::string name = path;
   const size_t slash = name.rfind('/');

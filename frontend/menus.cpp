@@ -22,16 +22,14 @@
 
 namespace {
 
-// One character of the standard input as typed, the rest of its line
-// dropped; '\n' for an empty line, EOF at the end of the input.
+// One character of the standard input as typed (blanks before it and a CR
+// before the line end dropped), the rest of its line dropped; '\n' for an
+// empty line, EOF at the end of the input.
 int read_char_drop_line() {
-  int c = getchar();
-  if (c != EOF && c != '\n') {
-    int d;
-    while ((d = getchar()) != '\n' && d != EOF) {
-    }
-  }
-  return c;
+  std::string line;
+  if (!quorvel_read_line(line)) return EOF;
+  const size_t b = line.find_first_not_of(" \t");
+  return b == std::string::npos ? '\n' : static_cast<unsigned char>(line[b]);
 }
 
 // A refused letter answer, with the answers the question takes.
@@ -96,24 +94,65 @@ std::string bounded_path(const std::string &path, size_t limit) {
   return path;
 }
 
-// Numbered choice among count listed entries (method and test menus):
-// an entry whose leading digits give a listed number is taken. 0 at the end
-// of the input.
+// The numbers a menu lists, as a refusal names them: "1, 2, 5-8".
+std::string listed_text(const std::vector<bool> &listed) {
+  std::string text;
+  const int n = static_cast<int>(listed.size());
+  for (int k = 1; k <= n; k++) {
+    if (!listed[k - 1]) continue;
+    int last = k;
+    while (last < n && listed[last]) last++;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(k);
+    if (last > k) text += (last == k + 1 ? ", " : "-") + std::to_string(last);
+    k = last;
+  }
+  return text;
+}
+
+// Whether the listed numbers are exactly 1 to the menu's length.
+bool all_listed(const std::vector<bool> &listed) {
+  for (bool b : listed)
+    if (!b) return false;
+  return true;
+}
+
+// The refusal of a numbered menu's entry, naming the answers it takes;
+// extra names the answers other than the numbers ("" when none).
+void refuse_entry(const std::vector<bool> &listed, const char *extra) {
+  if (all_listed(listed) && extra[0] == '\0') {
+    bad_choice(static_cast<int>(listed.size()));
+    return;
+  }
+  const std::string numbers = listed_text(listed);
+  if (all_listed(listed))
+    Fprintf(0, "\nBad Choice: should range between 1 and %d%s ! New value?: ",
+            static_cast<int>(listed.size()), extra);
+  else
+    Fprintf(0, "\nBad Choice: should be one of %s%s ! New value?: ", numbers.c_str(), extra);
+  fflush(stdout);
+}
+
+// A whole number typed as the entry (digits only, at most a few of them).
+bool whole_number(const std::string &entry, int *value) {
+  size_t digits = 0;
+  return leading_number(entry, value, &digits) && digits == entry.size() && digits <= 6;
+}
+
+// Numbered choice among count listed entries (method and test menus): the
+// entry is taken when it is one of the listed numbers, refused otherwise.
+// 0 at the end of the input.
 int read_listed_choice(int count) {
   prompt("\nChoice?: ");
+  const std::vector<bool> listed(static_cast<size_t>(count), true);
   std::string line;
   for (;;) {
     if (!quorvel_read_line(line)) return 0;
     const std::string entry = trimmed(line);
+    if (entry.empty()) continue;
     int value = 0;
-    size_t digits = 0;
-    if (!leading_number(entry, &value, &digits)) {
-      prompt("\nNew value?: ");
-    } else if (value < 1 || value > count) {
-      bad_choice(count);
-    } else {
-      return value;
-    }
+    if (whole_number(entry, &value) && value >= 1 && value <= count) return value;
+    refuse_entry(listed, "");
   }
 }
 
@@ -231,21 +270,22 @@ int SelectModel(int user, Planning *p, Model **models, Family *families, Pricing
   prompt("\nChoice (h or any letter for help)?: ");
   std::string line;
   int k = 0;
+  // The help document is opened once per question: further letters are
+  // refused like any other entry the menu does not take.
+  bool help_opened = false;
   for (;;) {
     if (!quorvel_read_line(line)) return 1;
     const std::string entry = trimmed(line);
     if (entry.empty()) continue;
     const unsigned char first = static_cast<unsigned char>(entry[0]);
-    if (std::isalpha(first)) {
+    if (std::isalpha(first) && !help_opened) {
+      help_opened = true;
       quorvel_show_help(help);
       prompt("\nNew value?: ");
       continue;
     }
-    if (!std::isdigit(first)) continue;
-    size_t digits = 0;
-    leading_number(entry, &k, &digits);
-    if (digits != entry.size() || k < 1 || k > n || !listed[k - 1]) {
-      bad_choice(n);
+    if (!whole_number(entry, &k) || k < 1 || k > n || !listed[k - 1]) {
+      refuse_entry(listed, "");
       continue;
     }
     break;
@@ -282,17 +322,19 @@ int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pr
       prompt("\nChoice (0 for NextFamily, h for help)?: ");
       std::string line;
       int k = -1;
+      bool help_opened = false;
       for (;;) {
         if (!quorvel_read_line(line)) return 1;
         const std::string entry = trimmed(line);
-        size_t digits = 0;
-        if (leading_number(entry, &k, &digits)) {
-          if (k == 0 || (k <= len && listed[k - 1])) break;
-          bad_choice(len);
+        if (entry.empty()) continue;
+        if (whole_number(entry, &k) && (k == 0 || (k <= len && listed[k - 1]))) break;
+        if ((entry == "h" || entry == "H") && !help_opened) {
+          help_opened = true;
+          quorvel_show_help(help.c_str());
+          prompt("\nNew value?: ");
           continue;
         }
-        if (!entry.empty() && entry[0] == 'h') quorvel_show_help(help.c_str());
-        prompt("\nNew value?: ");
+        refuse_entry(listed, ", 0 for NextFamily, h for help");
       }
       Fprintf(0, "\n");
       if (k == 0) {
