@@ -47,6 +47,7 @@ const char *quorvel_error_text(int code) {
 }
 
 namespace {
+int screen_quiet = 0;
 long long screen_chars = 0;
 int not_finite_mark = 0;
 }  // namespace
@@ -61,9 +62,15 @@ int quorvel_take_not_finite(void) {
   return marked;
 }
 
+void quorvel_screen_quiet(int on) { screen_quiet = on; }
+
 int Fprintf(int destination, const char *format, ...) {
   int count = 0;
   va_list ap;
+  if (screen_quiet != 0) {
+    if (destination == 0) return 0;
+    if (destination == 2) destination = 1;
+  }
   if ((destination == 1 || destination == 2) && out_stream != nullptr) {
     va_start(ap, format);
     int n = vfprintf(out_stream, format, ap);

@@ -54,6 +54,10 @@ extern FILE *g_dup_file;
 // destination writes nothing. Returns the number of characters written.
 int Fprintf(int destination, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
+// While on is not 0, Fprintf writes nothing to the screen (destination 0,
+// and the screen half of destination 2): a check run only for its count.
+void quorvel_screen_quiet(int on);
+
 // The characters Fprintf has written to the screen so far: a computation
 // that returns an error without having written any has given no reason.
 long long quorvel_screen_chars(void);

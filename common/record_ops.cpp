@@ -16,6 +16,7 @@
 #include "common/paths.h"
 #include "common/payoff.h"
 #include "common/planning.h"
+#include "common/text_input.h"
 #include "common/record_ops.h"
 #include "common/var.h"
 
@@ -36,6 +37,64 @@ int option_check(Option *o, int mode, Planning *p) {
 }
 
 bool input_ended() { return feof(stdin) != 0; }
+
+// How many values the model's check refuses, counted without a word on the
+// screen and without its question.
+int model_refusals(Model *m, Planning *p) {
+  quorvel_screen_quiet(1);
+  const int bad = model_check(m, 3, p);
+  quorvel_screen_quiet(0);
+  return bad;
+}
+
+int option_refusals(Option *o, Planning *p) {
+  quorvel_screen_quiet(1);
+  const int bad = option_check(o, 3, p);
+  quorvel_screen_quiet(0);
+  return bad;
+}
+
+bool scalar_kind(const VAR *v) {
+  const int kind = quorvel_storage_kind(v->Vtype);
+  return v->Vtype != QUORVEL_ENUMTYPE &&
+         (kind == QUORVEL_STORE_DOUBLE || kind == QUORVEL_STORE_INT || kind == QUORVEL_STORE_LONG);
+}
+
+bool same_value(const VAR *v, const VarValue &x) {
+  switch (quorvel_storage_kind(v->Vtype)) {
+    case QUORVEL_STORE_DOUBLE:
+      return v->Vvalue.V_DOUBLE == x.V_DOUBLE;
+    case QUORVEL_STORE_LONG:
+      return v->Vvalue.V_LONG == x.V_LONG;
+    default:
+      return v->Vvalue.V_INT == x.V_INT;
+  }
+}
+
+// Asks the parameter list[i] of a record. A new value that the record's
+// check refuses (a value outside the model's domain, a relation with
+// another value that the record needs) is refused here, at its question:
+// the check says why, the former value is kept and the question is asked
+// again. refusals counts what the check refuses; show_why prints it.
+template <class Refusals, class ShowWhy>
+void ask_checked(Planning *p, VAR *list, int i, Refusals refusals, ShowWhy show_why) {
+  VAR *v = &list[i];
+  for (;;) {
+    const bool checked = scalar_kind(v) && v->Viterable != QUORVEL_HIDDEN && v->Vreadonly == 0;
+    const int before = checked ? refusals() : 0;
+    const VarValue kept = v->Vvalue;
+    ScanVar(p, 0, v);
+    if (v->Vsetter != nullptr) v->Vsetter(list);
+    if (!checked || same_value(v, kept) || input_ended() || refusals() <= before) return;
+    show_why();
+    VAR former = *v;
+    former.Vvalue = kept;
+    Fprintf(0, "The value %s of %s is kept\n", quorvel_value_text(&former).c_str(),
+            v->Vname != nullptr ? v->Vname : "");
+    v->Vvalue = kept;
+    if (v->Vsetter != nullptr) v->Vsetter(list);
+  }
+}
 
 const char *name_of(const char *s) { return s != nullptr ? s : ""; }
 
@@ -86,10 +145,10 @@ int Get_model_gen(int user, Planning *p, Model *m) {
     const int nvar = m->nvar;
     while (model_show(m, 0, p) != 0 && !input_ended()) {
       Fprintf(0, "_____________________________Model:%s\n", name_of(m->Name));
-      for (int i = 0; i < nvar; i++) {
-        ScanVar(p, 0, &m->ModelParams[i]);
-        if (m->ModelParams[i].Vsetter != nullptr) m->ModelParams[i].Vsetter(m->ModelParams);
-      }
+      for (int i = 0; i < nvar; i++)
+        ask_checked(
+            p, m->ModelParams, i, [&] { return model_refusals(m, p); },
+            [&] { model_check(m, 3, p); });
     }
   }
   return model_show(m, 2, p);
@@ -143,10 +202,10 @@ int Get_option_gen(int user, Planning *p, Option *o, Model *m) {
     const int nvar = o->nvar;
     while (option_show(o, 0, p) != 0 && !input_ended()) {
       Fprintf(0, "_____________________________Option:%s\n", name_of(o->Name));
-      for (int i = 0; i < nvar; i++) {
-        ScanVar(p, 0, &o->OptionParams[i]);
-        if (o->OptionParams[i].Vsetter != nullptr) o->OptionParams[i].Vsetter(o->OptionParams);
-      }
+      for (int i = 0; i < nvar; i++)
+        ask_checked(
+            p, o->OptionParams, i, [&] { return option_refusals(o, p); },
+            [&] { option_check(o, 3, p); });
     }
   }
   return option_show(o, 2, p);

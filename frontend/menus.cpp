@@ -8,6 +8,8 @@
 // input every menu gives up: the record menus return 1, ChooseProduct and
 // ChooseAction return '\0', MoreAction stops and NextSession ends the
 // session loop as 'e' does.
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -154,6 +156,24 @@ int read_listed_choice(int count) {
     if (whole_number(entry, &value) && value >= 1 && value <= count) return value;
     refuse_entry(listed, "");
   }
+}
+
+// The pricing's check of the option with the model; its reason for a
+// refusal is shown on the screen only (the results file records runs).
+int mixing_refused(Pricing *pr, Option *o, Model *m) {
+  if (pr == nullptr || pr->ChkMix == nullptr) return 0;
+  FILE *results = out_stream;
+  out_stream = nullptr;
+  const int r = pr->ChkMix(o, m);
+  out_stream = results;
+  return r;
+}
+
+// Cuts the results file back to the position mark (when known).
+void drop_results_after(long mark) {
+  if (out_stream == nullptr || mark < 0) return;
+  fflush(out_stream);
+  if (ftruncate(fileno(out_stream), mark) == 0) fseek(out_stream, mark, SEEK_SET);
 }
 
 void write_marker(const char *path, bool *ok) {
@@ -343,7 +363,20 @@ int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pr
       }
       *chosen = options[k - 1];
       Option *o = *chosen;
-      return o->Get != nullptr ? o->Get(user, p, o, m) : Get_option_gen(user, p, o, m);
+      // The option and the model must also fit together for the pricing
+      // (a maturity after the model's date, ...): when they do not, the
+      // pricing's check says why and the option's dialogue is run again
+      // with the values typed so far, rather than ending the session.
+      for (;;) {
+        const long mark = out_stream != nullptr ? ftell(out_stream) : -1;
+        const int r = o->Get != nullptr ? o->Get(user, p, o, m) : Get_option_gen(user, p, o, m);
+        if (r != 0) return r;
+        if (mixing_refused(quorvel_find_pricing(m, o, pricings), o, m) == 0) return 0;
+        if (feof(stdin)) return 1;
+        // The results file keeps only the option that is priced.
+        drop_results_after(mark);
+        Fprintf(0, "\nPlease correct.\n\n");
+      }
     }
     Fprintf(0, "No more families!\n");
     // No family of the class has a pricing with this model: nothing to offer.
