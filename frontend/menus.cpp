@@ -119,19 +119,16 @@ bool all_listed(const std::vector<bool> &listed) {
   return true;
 }
 
-// The refusal of a numbered menu's entry, naming the answers it takes;
-// extra names the answers other than the numbers ("" when none).
+// The refusal of a numbered menu's entry, naming the numbers it takes: a
+// menu that lists 1 to its length says so in its range; another names its
+// numbers, and extra the answers other than the numbers ("" when none).
 void refuse_entry(const std::vector<bool> &listed, const char *extra) {
-  if (all_listed(listed) && extra[0] == '\0') {
+  if (all_listed(listed)) {
     bad_choice(static_cast<int>(listed.size()));
     return;
   }
-  const std::string numbers = listed_text(listed);
-  if (all_listed(listed))
-    Fprintf(0, "\nBad Choice: should range between 1 and %d%s ! New value?: ",
-            static_cast<int>(listed.size()), extra);
-  else
-    Fprintf(0, "\nBad Choice: should be one of %s%s ! New value?: ", numbers.c_str(), extra);
+  Fprintf(0, "\nBad Choice: should be one of %s%s ! New value?: ", listed_text(listed).c_str(),
+          extra);
   fflush(stdout);
 }
 
@@ -354,7 +351,7 @@ int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pr
           prompt("\nNew value?: ");
           continue;
         }
-        refuse_entry(listed, ", 0 for NextFamily, h for help");
+        refuse_entry(listed, " (0 for NextFamily, h for help)");
       }
       Fprintf(0, "\n");
       if (k == 0) {

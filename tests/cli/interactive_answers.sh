@@ -32,7 +32,7 @@ expect_in out.txt "##Model:BlackScholes1dim"
 # Option menu of BSHW1D, which lists 1, 2, 5 and 6: 3 and -1 are refused
 # with the numbers it lists; 1 is then taken.
 run_cli out.txt 'e\np\n5\n\n3\n-1\n1\n'
-expect_count 2 'Bad Choice: should be one of 1, 2, 5, 6, 0 for NextFamily, h for help ! New value?: ' \
+expect_count 2 'Bad Choice: should be one of 1, 2, 5, 6 (0 for NextFamily, h for help) ! New value?: ' \
   "option menu"
 grep -qF "should range between 1 and 9" out.txt && { cat out.txt; fail "option menu: range of 9"; }
 expect_in out.txt "##Option:CallEuro"

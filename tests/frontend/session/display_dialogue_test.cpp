@@ -315,7 +315,10 @@ TEST_F(Session, TypedValuesAreRefusedWhereTyped) {
     const char *message;  // printed once
   } cases[] = {
       {"m\n-5\n90\n", 90, "Bad value -5.000000 for Spot: it must be at least 0\nValue? "},
-      {"m\nabc\n90\n", 90, "Unreadable value for Spot\nValue? "},
+      {"m\nabc\n90\n", 90, "Unreadable value abc for Spot: it must be at least 0\nValue? "},
+      {"m\n100 200\n90\n", 90, "Bad value 100 200 for Spot: type one value, at least 0\nValue? "},
+      {"m\n95\r\n", 95, "Value? "},
+      {"q\n0.5\n\n", 100, "Bad answer q: it must be Return (keep), m (modify)"},
       {"m\n-5\n", 100, "Bad value -5.000000 for Spot: it must be at least 0\nValue? "},
   };
   for (const Case &c : cases) {
