@@ -96,13 +96,6 @@ std::vector<pid_t> &background_viewers() {
   return pids;
 }
 
-// Set once a help viewer could not be started: later help requests say so
-// in one line without trying again.
-bool &viewer_missing() {
-  static bool missing = false;
-  return missing;
-}
-
 void reap_background_viewers() {
   auto &pids = background_viewers();
   for (size_t i = 0; i < pids.size();) {
@@ -273,7 +266,6 @@ int Spawnlp(int mode, const char *command, const char *label, const char *path) 
                            : posix_spawnp(&pid, program.c_str(), &quiet, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&quiet);
   if (rc != 0) {
-    viewer_missing() = true;
     Fprintf(0, "WARNING: NO HELP AVAILABLE ON YOUR OS\n");
     return 0;
   }
@@ -288,8 +280,7 @@ int Spawnlp(int mode, const char *command, const char *label, const char *path) 
         continue;
       }
       if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-        viewer_missing() = true;
-        Fprintf(0, "WARNING: NO HELP AVAILABLE ON YOUR OS\n");
+            Fprintf(0, "WARNING: NO HELP AVAILABLE ON YOUR OS\n");
       }
       return 0;
     }
@@ -310,12 +301,7 @@ int quorvel_spawnlp(const char *path) { return Spawnlp(1, "open ", "_spawnlp", p
 int quorvel_show_help(const char *path) {
   path = nz(path);
   struct stat st;
-  if (path[0] != '\0' && stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
-    if (!viewer_missing()) return quorvel_spawnlp(path);
-    Fprintf(0, "WARNING: NO HELP AVAILABLE ON YOUR OS\n");
-    fflush(stdout);
-    return 0;
-  }
+  if (path[0] != '\0' && stat(path, &st) == 0 && S_ISREG(st.st_mode)) return quorvel_spawnlp(path);
   // The document's name: its file name without the "_doc.pdf" ending.
   std::string name = path;
   const size_t slash = name.rfind('/');

@@ -311,18 +311,21 @@ int Valid(int user, int errors, const char *helpfile) {
     Fprintf(0, "\n");
     return errors;
   }
+  bool help_opened = false;
   for (;;) {
     Fprintf(0, "\nAll Right (ok: Return, no: n, h for Help) ? ");
     fflush(stdout);
     std::string reply;
     const int c = quorvel_read_reply(reply);
-    if (c == 'h') {
+    // The help document is opened once per question.
+    if (c == 'h' && !help_opened) {
+      help_opened = true;
       quorvel_show_help(helpfile != nullptr ? helpfile : "");
       continue;
     }
     if (c != EOF && c != '\n' && c != 'n') {
-      Fprintf(0, "\nBad answer %s: it must be Return (all right), n (no) or h (help)\n",
-              reply.c_str());
+      Fprintf(0, "\nBad answer %s: it must be Return (all right), n (no)%s\n", reply.c_str(),
+              help_opened ? " (the help is open)" : " or h (help)");
       continue;
     }
     Fprintf(0, "\n");

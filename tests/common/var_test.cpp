@@ -216,7 +216,8 @@ TEST_F(VarTables, ValidConfirmation) {
     int refusals;  // answers refused before the one taken
   } cases[] = {{"\n", 0, 0},         {"n\n", 1, 0},           {"\r\n", 0, 0},
                {"N\r\n", 1, 0},      {"y\n\n", 0, 1},         {"x\nq\nn\n", 1, 2},
-               {"", 1, 0},           {"nope and more\n\n", 0, 1}, {"no\ny\n", 1, 2}};
+               {"", 1, 0},           {"nope and more\n\n", 0, 1}, {"no\ny\n", 1, 2},
+               {"h\nh\n\n", 0, 1}};  // the help is opened once
   for (const Case &c : cases) {
     qtest::StdinFeed feed(c.input);
     qtest::capture();
@@ -224,7 +225,7 @@ TEST_F(VarTables, ValidConfirmation) {
     const std::string out = qtest::captured();
     EXPECT_NE(out.find("All Right (ok: Return, no: n, h for Help) ? "), std::string::npos);
     size_t n = 0;
-    for (size_t at = out.find("it must be Return (all right), n (no) or h (help)");
+    for (size_t at = out.find("it must be Return (all right), n (no)");
          at != std::string::npos; at = out.find("it must be Return (all right)", at + 1))
       n++;
     EXPECT_EQ(n, static_cast<size_t>(c.refusals)) << '"' << c.input << '"' << out;

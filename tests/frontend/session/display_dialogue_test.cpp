@@ -272,7 +272,7 @@ TEST_F(Session, TimeSettingsDialogue) {
   }
   {
     // Timing asked; a batch count of 0 is refused and asked again.
-    qtest::StdinFeed feed("n\nm\n0\n\nn\nm\n3\n\n\n");
+    qtest::StdinFeed feed("n\nn\nm\n0\n\nm\n3\n\n\n");
     qtest::capture();
     GetTimeInfo(0, &plan, &computation_time_info);
     std::string out = qtest::captured();
