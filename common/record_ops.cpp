@@ -81,11 +81,20 @@ void ask_checked(Planning *p, VAR *list, int i, Refusals refusals, ShowWhy show_
   VAR *v = &list[i];
   for (;;) {
     const bool checked = scalar_kind(v) && v->Viterable != QUORVEL_HIDDEN && v->Vreadonly == 0;
-    const int before = checked ? refusals() : 0;
     const VarValue kept = v->Vvalue;
     ScanVar(p, 0, v);
     if (v->Vsetter != nullptr) v->Vsetter(list);
-    if (!checked || same_value(v, kept) || input_ended() || refusals() <= before) return;
+    if (!checked || same_value(v, kept) || input_ended()) return;
+    const int after = refusals();
+    if (after == 0) return;
+    // Refused only when the new value adds to what the former one left.
+    const VarValue typed = v->Vvalue;
+    v->Vvalue = kept;
+    if (v->Vsetter != nullptr) v->Vsetter(list);
+    const int before = refusals();
+    v->Vvalue = typed;
+    if (v->Vsetter != nullptr) v->Vsetter(list);
+    if (after <= before) return;
     show_why();
     VAR former = *v;
     former.Vvalue = kept;
