@@ -47,9 +47,20 @@ int model_refusals(Model *m, Planning *p) {
   return bad;
 }
 
-int option_refusals(Option *o, Planning *p) {
+// The pricing's check of the option with the model (null: none), its
+// messages on the screen only: the results file records what is priced.
+int mixing_check(QuorvelMixCheck mix, Option *o, Model *m) {
+  if (mix == nullptr) return 0;
+  FILE *results = out_stream;
+  out_stream = nullptr;
+  const int bad = mix(o, m) != 0 ? 1 : 0;
+  out_stream = results;
+  return bad;
+}
+
+int option_refusals(Option *o, Planning *p, Model *m, QuorvelMixCheck mix) {
   quorvel_screen_quiet(1);
-  const int bad = option_check(o, 3, p);
+  const int bad = option_check(o, 3, p) + mixing_check(mix, o, m);
   quorvel_screen_quiet(0);
   return bad;
 }
@@ -206,6 +217,10 @@ int quorvel_option_check_result(int user, Option *o, int bad) {
 }
 
 int Get_option_gen(int user, Planning *p, Option *o, Model *m) {
+  return quorvel_get_option_mixed(user, p, o, m, nullptr);
+}
+
+int quorvel_get_option_mixed(int user, Planning *p, Option *o, Model *m, QuorvelMixCheck mix) {
   o->Init(o, m);
   if (user == 0) {
     const int nvar = o->nvar;
@@ -213,8 +228,11 @@ int Get_option_gen(int user, Planning *p, Option *o, Model *m) {
       Fprintf(0, "_____________________________Option:%s\n", name_of(o->Name));
       for (int i = 0; i < nvar; i++)
         ask_checked(
-            p, o->OptionParams, i, [&] { return option_refusals(o, p); },
-            [&] { option_check(o, 3, p); });
+            p, o->OptionParams, i, [&] { return option_refusals(o, p, m, mix); },
+            [&] {
+              option_check(o, 3, p);
+              mixing_check(mix, o, m);
+            });
     }
   }
   return option_show(o, 2, p);

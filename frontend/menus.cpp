@@ -364,11 +364,14 @@ int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pr
       // (a maturity after the model's date, ...): when they do not, the
       // pricing's check says why and the option's dialogue is run again
       // with the values typed so far, rather than ending the session.
+      Pricing *pr = quorvel_find_pricing(m, o, pricings);
       for (;;) {
         const long mark = out_stream != nullptr ? ftell(out_stream) : -1;
-        const int r = o->Get != nullptr ? o->Get(user, p, o, m) : Get_option_gen(user, p, o, m);
+        const int r = o->Get != nullptr && o->Get != Get_option_gen
+                          ? o->Get(user, p, o, m)
+                          : quorvel_get_option_mixed(user, p, o, m, pr != nullptr ? pr->ChkMix : nullptr);
         if (r != 0) return r;
-        if (mixing_refused(quorvel_find_pricing(m, o, pricings), o, m) == 0) return 0;
+        if (mixing_refused(pr, o, m) == 0) return 0;
         if (feof(stdin)) return 1;
         // The results file keeps only the option that is priced.
         drop_results_after(mark);
