@@ -119,6 +119,13 @@ int Show_option_gen(int mode, Planning *p, Option *o);
 int chk_option_gen(int user, Planning *p, Option *o);
 #define QUORVEL_OPTION_GEN_OPS Get_option_gen, FGet_option_gen, Show_option_gen, chk_option_gen
 
+// Get_option_gen whose walk through the parameters also refuses, at its
+// question, a value with which mix (a pricing's check of the option with
+// the model: a maturity after the model's date, ...) refuses the pair;
+// mix may be null.
+using QuorvelMixCheck = int (*)(Option *o, Model *m);
+int quorvel_get_option_mixed(int user, Planning *p, Option *o, Model *m, QuorvelMixCheck mix);
+
 // The same four operations for models, for the Get, FGet, Show and Check
 // slots of a model record.
 int Get_model_gen(int user, Planning *p, Model *m);

@@ -47,6 +47,7 @@ const char *quorvel_error_text(int code) {
 }
 
 namespace {
+int screen_quiet = 0;
 long long screen_chars = 0;
 int not_finite_mark = 0;
 }  // namespace
@@ -67,10 +68,15 @@ int message_depth = 0;
 
 QuorvelMessageScope::QuorvelMessageScope() { message_depth++; }
 QuorvelMessageScope::~QuorvelMessageScope() { message_depth--; }
+void quorvel_screen_quiet(int on) { screen_quiet = on; }
 
 int Fprintf(int destination, const char *format, ...) {
   int count = 0;
   va_list ap;
+  if (screen_quiet != 0) {
+    if (destination == 0) return 0;
+    if (destination == 2) destination = 1;
+  }
   if ((destination == 1 || destination == 2) && out_stream != nullptr) {
     va_start(ap, format);
     int n = vfprintf(out_stream, format, ap);

@@ -68,6 +68,9 @@ class QuorvelMessageScope {
   QuorvelMessageScope(const QuorvelMessageScope &) = delete;
   QuorvelMessageScope &operator=(const QuorvelMessageScope &) = delete;
 };
+// While on is not 0, Fprintf writes nothing to the screen (destination 0,
+// and the screen half of destination 2): a check run only for its count.
+void quorvel_screen_quiet(int on);
 
 // The characters Fprintf has written to the screen so far: a computation
 // that returns an error without having written any has given no reason.

@@ -25,6 +25,10 @@ Pricing *find_pricing(const Model *m, const Option *o, Pricing **table) {
 
 }  // namespace
 
+Pricing *quorvel_find_pricing(Model *m, Option *o, Pricing **table) {
+  return find_pricing(m, o, table);
+}
+
 int MatchingPricing(Model *m, Option *o, Pricing **table) {
   return find_pricing(m, o, table) != nullptr ? 0 : 1;
 }

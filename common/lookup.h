@@ -12,6 +12,8 @@ int MatchingPricing(Model *m, Option *o, Pricing **table);
 // Stores the pricing in *out and returns its ChkMix; -1 with "No choice
 // available!" when the table has none.
 int SelectPricing(int user, Model *m, Option *o, Pricing **table, Pricing **out);
+// The pricing of the model and the option's family in the table, or null.
+Pricing *quorvel_find_pricing(Model *m, Option *o, Pricing **table);
 // 0 when some method of the pricing accepts the option under the model.
 int Quorvel_match_model_option(Model *m, Option *o, Pricing **table);
 // 0 when the model can price at least one option of the families.

@@ -3,16 +3,19 @@
 #include "common/paths.h"
 
 #include <spawn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/catalogue.h"
@@ -251,13 +254,36 @@ int Spawnlp(int mode, const char *command, const char *label, const char *path) 
   std::string argument = path;
   char *argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = 0;
+  // A viewer started in the background writes nothing over the dialogue:
+  // its output and its launcher's complaints go to the null device.
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  if (mode == 1) {
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   int rc = program.empty() ? ENOENT
-                           : posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+                           : posix_spawnp(&pid, program.c_str(), &quiet, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&quiet);
   if (rc != 0) {
     Fprintf(0, "WARNING: NO HELP AVAILABLE ON YOUR OS\n");
     return 0;
   }
   if (mode == 1) {
+    // A launcher that finds no viewer gives up at once with a failure: that
+    // is told in one line. One still running (or done) has shown the file.
+    for (int i = 0; i < 50; i++) {
+      int status = 0;
+      const pid_t done = waitpid(pid, &status, WNOHANG);
+      if (done == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            Fprintf(0, "WARNING: NO HELP AVAILABLE ON YOUR OS\n");
+      }
+      return 0;
+    }
     background_viewers().push_back(pid);
   } else {
     int status = 0;

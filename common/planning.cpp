@@ -11,6 +11,7 @@
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
+#include "common/text_input.h"
 
 namespace {
 
@@ -37,16 +38,17 @@ VAR range_end(const VAR *v) {
   return e;
 }
 
-// Reads an answer line; true when it was Return.
+// Reads an answer line; true when it was Return, false for n or the end of
+// the input. Another answer is refused and read again.
 bool answered_return() {
-  int c = getchar();
-  if (c == EOF) return false;
-  if (c != '\n') {
-    int d;
-    while ((d = getchar()) != '\n' && d != EOF) {
-    }
+  for (;;) {
+    std::string reply;
+    const int c = quorvel_read_reply(reply);
+    if (c == EOF || c == 'n') return false;
+    if (c == '\n') return true;
+    Fprintf(0, "\nBad answer %s: it must be Return (ok) or n (no) ?  ", reply.c_str());
+    fflush(stdout);
   }
-  return c == '\n';
 }
 
 // Moves slot k to the parameter par of a later method. The parameter that

@@ -16,6 +16,7 @@
 #include "common/paths.h"
 #include "common/payoff.h"
 #include "common/planning.h"
+#include "common/text_input.h"
 #include "common/record_ops.h"
 #include "common/var.h"
 
@@ -36,6 +37,84 @@ int option_check(Option *o, int mode, Planning *p) {
 }
 
 bool input_ended() { return feof(stdin) != 0; }
+
+// How many values the model's check refuses, counted without a word on the
+// screen and without its question.
+int model_refusals(Model *m, Planning *p) {
+  quorvel_screen_quiet(1);
+  const int bad = model_check(m, 3, p);
+  quorvel_screen_quiet(0);
+  return bad;
+}
+
+// The pricing's check of the option with the model (null: none), its
+// messages on the screen only: the results file records what is priced.
+int mixing_check(QuorvelMixCheck mix, Option *o, Model *m) {
+  if (mix == nullptr) return 0;
+  FILE *results = out_stream;
+  out_stream = nullptr;
+  const int bad = mix(o, m) != 0 ? 1 : 0;
+  out_stream = results;
+  return bad;
+}
+
+int option_refusals(Option *o, Planning *p, Model *m, QuorvelMixCheck mix) {
+  quorvel_screen_quiet(1);
+  const int bad = option_check(o, 3, p) + mixing_check(mix, o, m);
+  quorvel_screen_quiet(0);
+  return bad;
+}
+
+bool scalar_kind(const VAR *v) {
+  const int kind = quorvel_storage_kind(v->Vtype);
+  return v->Vtype != QUORVEL_ENUMTYPE &&
+         (kind == QUORVEL_STORE_DOUBLE || kind == QUORVEL_STORE_INT || kind == QUORVEL_STORE_LONG);
+}
+
+bool same_value(const VAR *v, const VarValue &x) {
+  switch (quorvel_storage_kind(v->Vtype)) {
+    case QUORVEL_STORE_DOUBLE:
+      return v->Vvalue.V_DOUBLE == x.V_DOUBLE;
+    case QUORVEL_STORE_LONG:
+      return v->Vvalue.V_LONG == x.V_LONG;
+    default:
+      return v->Vvalue.V_INT == x.V_INT;
+  }
+}
+
+// Asks the parameter list[i] of a record. A new value that the record's
+// check refuses (a value outside the model's domain, a relation with
+// another value that the record needs) is refused here, at its question:
+// the check says why, the former value is kept and the question is asked
+// again. refusals counts what the check refuses; show_why prints it.
+template <class Refusals, class ShowWhy>
+void ask_checked(Planning *p, VAR *list, int i, Refusals refusals, ShowWhy show_why) {
+  VAR *v = &list[i];
+  for (;;) {
+    const bool checked = scalar_kind(v) && v->Viterable != QUORVEL_HIDDEN && v->Vreadonly == 0;
+    const VarValue kept = v->Vvalue;
+    ScanVar(p, 0, v);
+    if (v->Vsetter != nullptr) v->Vsetter(list);
+    if (!checked || same_value(v, kept) || input_ended()) return;
+    const int after = refusals();
+    if (after == 0) return;
+    // Refused only when the new value adds to what the former one left.
+    const VarValue typed = v->Vvalue;
+    v->Vvalue = kept;
+    if (v->Vsetter != nullptr) v->Vsetter(list);
+    const int before = refusals();
+    v->Vvalue = typed;
+    if (v->Vsetter != nullptr) v->Vsetter(list);
+    if (after <= before) return;
+    show_why();
+    VAR former = *v;
+    former.Vvalue = kept;
+    Fprintf(0, "The value %s of %s is kept\n", quorvel_value_text(&former).c_str(),
+            v->Vname != nullptr ? v->Vname : "");
+    v->Vvalue = kept;
+    if (v->Vsetter != nullptr) v->Vsetter(list);
+  }
+}
 
 const char *name_of(const char *s) { return s != nullptr ? s : ""; }
 
@@ -86,10 +165,10 @@ int Get_model_gen(int user, Planning *p, Model *m) {
     const int nvar = m->nvar;
     while (model_show(m, 0, p) != 0 && !input_ended()) {
       Fprintf(0, "_____________________________Model:%s\n", name_of(m->Name));
-      for (int i = 0; i < nvar; i++) {
-        ScanVar(p, 0, &m->ModelParams[i]);
-        if (m->ModelParams[i].Vsetter != nullptr) m->ModelParams[i].Vsetter(m->ModelParams);
-      }
+      for (int i = 0; i < nvar; i++)
+        ask_checked(
+            p, m->ModelParams, i, [&] { return model_refusals(m, p); },
+            [&] { model_check(m, 3, p); });
     }
   }
   return model_show(m, 2, p);
@@ -138,15 +217,22 @@ int quorvel_option_check_result(int user, Option *o, int bad) {
 }
 
 int Get_option_gen(int user, Planning *p, Option *o, Model *m) {
+  return quorvel_get_option_mixed(user, p, o, m, nullptr);
+}
+
+int quorvel_get_option_mixed(int user, Planning *p, Option *o, Model *m, QuorvelMixCheck mix) {
   o->Init(o, m);
   if (user == 0) {
     const int nvar = o->nvar;
     while (option_show(o, 0, p) != 0 && !input_ended()) {
       Fprintf(0, "_____________________________Option:%s\n", name_of(o->Name));
-      for (int i = 0; i < nvar; i++) {
-        ScanVar(p, 0, &o->OptionParams[i]);
-        if (o->OptionParams[i].Vsetter != nullptr) o->OptionParams[i].Vsetter(o->OptionParams);
-      }
+      for (int i = 0; i < nvar; i++)
+        ask_checked(
+            p, o->OptionParams, i, [&] { return option_refusals(o, p, m, mix); },
+            [&] {
+              option_check(o, 3, p);
+              mixing_check(mix, o, m);
+            });
     }
   }
   return option_show(o, 2, p);

@@ -52,18 +52,27 @@ bool quorvel_read_line(std::string &out) {
     if (out.size() < MAX_LINE) out.push_back(static_cast<char>(c));
     c = getchar();
   }
+  // A line typed or written with CR LF ends reads as the same line.
+  if (!out.empty() && out.back() == '\r') out.pop_back();
   return true;
 }
 
 int quorvel_read_answer() {
-  int c = getchar();
-  if (c == EOF) return EOF;
-  if (c != '\n') {
-    int d;
-    while ((d = getchar()) != '\n' && d != EOF) {
-    }
-  }
-  return std::tolower(c);
+  std::string line;
+  if (!quorvel_read_line(line)) return EOF;
+  if (line.empty()) return '\n';
+  return std::tolower(static_cast<unsigned char>(line[0]));
+}
+
+int quorvel_read_reply(std::string &reply) {
+  std::string line;
+  if (!quorvel_read_line(line)) return EOF;
+  size_t b = 0, e = line.size();
+  while (b < e && (line[b] == ' ' || line[b] == '\t')) b++;
+  while (e > b && (line[e - 1] == ' ' || line[e - 1] == '\t')) e--;
+  reply = line.substr(b, e - b);
+  for (char &c : reply) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return reply.empty() ? '\n' : reply.size() == 1 ? reply[0] : 0;
 }
 
 bool quorvel_parse_value(const char *text, VAR *v, const char **end) {

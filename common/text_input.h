@@ -7,14 +7,19 @@
 
 #include "common/var.h"
 
-// Reads one line of the standard input without its line end (at most 4095
-// characters are kept, the rest of the line is dropped). False at the end of
+// Reads one line of the standard input without its line end, LF or CR LF
+// (at most 4095 characters are kept, the rest of the line is dropped). False at the end of
 // the input when nothing was read.
 bool quorvel_read_line(std::string &out);
 
 // Reads one answer: the line's first character in lower case ('\n' for an
 // empty line), the rest of the line dropped; EOF at the end of the input.
 int quorvel_read_answer();
+
+// Reads one whole-line answer, blanks around it dropped and lower-cased into
+// reply: '\n' for an empty line, the letter for a one-character line, 0 for
+// a longer line (reply tells what it was), EOF at the end of the input.
+int quorvel_read_reply(std::string &reply);
 
 // Reads the first value of text (leading blanks skipped) for v's storage
 // kind into v: a decimal number (sign, digits, point, exponent; no hex,

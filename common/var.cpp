@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common/error_msg.h"
 #include "common/paths.h"
 #include "common/payoff.h"
 #include "common/planning.h"
+#include "common/text_input.h"
 
 const char **formatV = nullptr;
 int *true_typeV = nullptr;
@@ -141,19 +143,6 @@ int check_list(Planning *plan, VAR *list, int silent) {
   if (list == nullptr) return 0;
   for (VAR *v = list; v->Vtype != QUORVEL_NULLTYPE; v++) bad += ChkVar1(plan, v, silent);
   return bad;
-}
-
-// Reads one answer character and discards the rest of the line; EOF when
-// the input has ended.
-int read_answer() {
-  int c = getchar();
-  if (c == EOF) return EOF;
-  if (c != '\n') {
-    int d;
-    while ((d = getchar()) != '\n' && d != EOF) {
-    }
-  }
-  return std::tolower(c);
 }
 
 }  // namespace
@@ -322,12 +311,21 @@ int Valid(int user, int errors, const char *helpfile) {
     Fprintf(0, "\n");
     return errors;
   }
+  bool help_opened = false;
   for (;;) {
     Fprintf(0, "\nAll Right (ok: Return, no: n, h for Help) ? ");
     fflush(stdout);
-    int c = read_answer();
-    if (c == 'h') {
+    std::string reply;
+    const int c = quorvel_read_reply(reply);
+    // The help document is opened once per question.
+    if (c == 'h' && !help_opened) {
+      help_opened = true;
       quorvel_show_help(helpfile != nullptr ? helpfile : "");
+      continue;
+    }
+    if (c != EOF && c != '\n' && c != 'n') {
+      Fprintf(0, "\nBad answer %s: it must be Return (all right), n (no)%s\n", reply.c_str(),
+              help_opened ? " (the help is open)" : " or h (help)");
       continue;
     }
     Fprintf(0, "\n");

@@ -41,6 +41,29 @@ std::vector<double> read_numbers(const char *text) {
 
 const char *name_of(const VAR *v) { return v->Vname != nullptr ? v->Vname : ""; }
 
+// Whether line holds more than one word (two numbers typed for one value).
+bool more_than_one_word(const std::string &line) {
+  size_t b = line.find_first_not_of(" \t");
+  if (b == std::string::npos) return false;
+  size_t gap = line.find_first_of(" \t", b);
+  return gap != std::string::npos && line.find_first_not_of(" \t", gap) != std::string::npos;
+}
+
+// Reads the answer to the keep / modify / iterate question: Return ('\n'),
+// 'm', or 'i' when iteration is offered. Another answer is refused with the
+// answers taken, and the question is asked again. EOF keeps the value.
+int read_keep_answer(bool may_iterate, const char *question) {
+  for (;;) {
+    std::string reply;
+    const int c = quorvel_read_reply(reply);
+    if (c == EOF || c == '\n' || c == 'm' || (may_iterate && c == 'i')) return c;
+    Fprintf(0, "\nBad answer %s: it must be Return (keep), m (modify)%s\n", reply.c_str(),
+            may_iterate ? " or i (iterate)" : "");
+    Fprintf(0, "%s", question);
+    fflush(stdout);
+  }
+}
+
 // Asks "Value? " until a value that passes v's check is typed (kept in v)
 // or the input ends (v unchanged). A value that cannot be read, or that is
 // out of range, is refused where it is typed, with the reason.
@@ -51,11 +74,17 @@ void ask_value(Planning *p, VAR *v) {
     fflush(stdout);
     if (!quorvel_read_line(line)) return;
     std::string typed;
+    if (more_than_one_word(line)) {
+      Fprintf(0, "Bad value %s for %s: type one value, %s\n", line.c_str(),
+              name_of(v), quorvel_range_text(v->Vtype));
+      continue;
+    }
     switch (quorvel_take_value(p, v, line.c_str(), nullptr, &typed)) {
       case QUORVEL_VALUE_TAKEN:
         return;
       case QUORVEL_VALUE_UNREADABLE:
-        Fprintf(0, "Unreadable value for %s\n", name_of(v));
+        Fprintf(0, "Unreadable value %s for %s: it must be %s\n", line.c_str(), name_of(v),
+                quorvel_range_text(v->Vtype));
         break;
       case QUORVEL_VALUE_REFUSED:
         Fprintf(0, "Bad value %s for %s: it must be %s\n", typed.c_str(), name_of(v),
@@ -74,8 +103,9 @@ bool ask_range_end(Planning *p, const char *prompt, VAR *e) {
   for (;;) {
     if (!quorvel_read_line(line)) return false;
     VAR candidate = *e;
-    if (!quorvel_parse_value(line.c_str(), &candidate, nullptr)) {
-      Fprintf(0, "Unreadable value for %s\n%s", name_of(e), prompt);
+    if (more_than_one_word(line) || !quorvel_parse_value(line.c_str(), &candidate, nullptr)) {
+      Fprintf(0, "Unreadable value %s for %s: it must be one value, %s\n%s", line.c_str(),
+              name_of(e), quorvel_range_text(e->Vtype), prompt);
       fflush(stdout);
       continue;
     }
@@ -106,8 +136,9 @@ void ask_iteration(Planning *p, int mode, VAR *v) {
       }
       VAR n{};
       n.Vtype = QUORVEL_INTEGERTYPE;
-      if (!quorvel_parse_value(line.c_str(), &n, nullptr)) {
-        Fprintf(0, "Unreadable number of steps\nNumber of steps? ");
+      if (more_than_one_word(line) || !quorvel_parse_value(line.c_str(), &n, nullptr)) {
+        Fprintf(0, "Unreadable number of steps %s: it must be a whole number between 1 and %d\n"
+                "Number of steps? ", line.c_str(), QUORVEL_MAX_STEPS);
         fflush(stdout);
         continue;
       }
@@ -153,7 +184,7 @@ int scan_array(Planning *p, int mode, VAR *v) {
   PrintVarRec(p, mode, v, 0);
   Fprintf(0, " Ok:Return Modify:m ? ");
   fflush(stdout);
-  if (quorvel_read_answer() != 'm') return 0;
+  if (read_keep_answer(false, " Ok:Return Modify:m ? ") != 'm') return 0;
   const long size = entries_of(v);
   if (size <= 0) {
     Fprintf(0, "%s holds no entries to change\n", name_of(v));
@@ -242,9 +273,10 @@ int ScanVar(Planning *p, int mode, VAR *v) {
     const int state = v->Viterable;
     const bool may_plan = p != nullptr && p->ActionType == 'p' && p->NbIter < 2 &&
                           state != QUORVEL_FIXED && state < QUORVEL_INHERITED;
-    Fprintf(0, may_plan ? " Ok:Return Modify:m Iter:i ?" : " Ok:Return Modify:m ? ");
+    const char *question = may_plan ? " Ok:Return Modify:m Iter:i ?" : " Ok:Return Modify:m ? ";
+    Fprintf(0, "%s", question);
     fflush(stdout);
-    const int answer = quorvel_read_answer();
+    const int answer = read_keep_answer(may_plan, question);
     if (answer == 'm') {
       if (code == QUORVEL_ENUMTYPE) display_QuorvelEnum(v);
       if (may_plan && planned(state)) {

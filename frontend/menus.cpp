@@ -8,6 +8,8 @@
 // input every menu gives up: the record menus return 1, ChooseProduct and
 // ChooseAction return '\0', MoreAction stops and NextSession ends the
 // session loop as 'e' does.
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -22,16 +24,14 @@
 
 namespace {
 
-// One character of the standard input as typed, the rest of its line
-// dropped; '\n' for an empty line, EOF at the end of the input.
+// One character of the standard input as typed (blanks before it and a CR
+// before the line end dropped), the rest of its line dropped; '\n' for an
+// empty line, EOF at the end of the input.
 int read_char_drop_line() {
-  int c = getchar();
-  if (c != EOF && c != '\n') {
-    int d;
-    while ((d = getchar()) != '\n' && d != EOF) {
-    }
-  }
-  return c;
+  std::string line;
+  if (!quorvel_read_line(line)) return EOF;
+  const size_t b = line.find_first_not_of(" \t");
+  return b == std::string::npos ? '\n' : static_cast<unsigned char>(line[b]);
 }
 
 // A refused letter answer, with the answers the question takes.
@@ -96,25 +96,81 @@ std::string bounded_path(const std::string &path, size_t limit) {
   return path;
 }
 
-// Numbered choice among count listed entries (method and test menus):
-// an entry whose leading digits give a listed number is taken. 0 at the end
-// of the input.
+// The numbers a menu lists, as a refusal names them: "1, 2, 5-8".
+std::string listed_text(const std::vector<bool> &listed) {
+  std::string text;
+  const int n = static_cast<int>(listed.size());
+  for (int k = 1; k <= n; k++) {
+    if (!listed[k - 1]) continue;
+    int last = k;
+    while (last < n && listed[last]) last++;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(k);
+    if (last > k) text += (last == k + 1 ? ", " : "-") + std::to_string(last);
+    k = last;
+  }
+  return text;
+}
+
+// Whether the listed numbers are exactly 1 to the menu's length.
+bool all_listed(const std::vector<bool> &listed) {
+  for (bool b : listed)
+    if (!b) return false;
+  return true;
+}
+
+// The refusal of a numbered menu's entry, naming the numbers it takes: a
+// menu that lists 1 to its length says so in its range; another names its
+// numbers, and extra the answers other than the numbers ("" when none).
+void refuse_entry(const std::vector<bool> &listed, const char *extra) {
+  if (all_listed(listed)) {
+    bad_choice(static_cast<int>(listed.size()));
+    return;
+  }
+  Fprintf(0, "\nBad Choice: should be one of %s%s ! New value?: ", listed_text(listed).c_str(),
+          extra);
+  fflush(stdout);
+}
+
+// A whole number typed as the entry (digits only, at most a few of them).
+bool whole_number(const std::string &entry, int *value) {
+  size_t digits = 0;
+  return leading_number(entry, value, &digits) && digits == entry.size() && digits <= 6;
+}
+
+// Numbered choice among count listed entries (method and test menus): the
+// entry is taken when it is one of the listed numbers, refused otherwise.
+// 0 at the end of the input.
 int read_listed_choice(int count) {
   prompt("\nChoice?: ");
+  const std::vector<bool> listed(static_cast<size_t>(count), true);
   std::string line;
   for (;;) {
     if (!quorvel_read_line(line)) return 0;
     const std::string entry = trimmed(line);
+    if (entry.empty()) continue;
     int value = 0;
-    size_t digits = 0;
-    if (!leading_number(entry, &value, &digits)) {
-      prompt("\nNew value?: ");
-    } else if (value < 1 || value > count) {
-      bad_choice(count);
-    } else {
-      return value;
-    }
+    if (whole_number(entry, &value) && value >= 1 && value <= count) return value;
+    refuse_entry(listed, "");
   }
+}
+
+// The pricing's check of the option with the model; its reason for a
+// refusal is shown on the screen only (the results file records runs).
+int mixing_refused(Pricing *pr, Option *o, Model *m) {
+  if (pr == nullptr || pr->ChkMix == nullptr) return 0;
+  FILE *results = out_stream;
+  out_stream = nullptr;
+  const int r = pr->ChkMix(o, m);
+  out_stream = results;
+  return r;
+}
+
+// Cuts the results file back to the position mark (when known).
+void drop_results_after(long mark) {
+  if (out_stream == nullptr || mark < 0) return;
+  fflush(out_stream);
+  if (ftruncate(fileno(out_stream), mark) == 0) fseek(out_stream, mark, SEEK_SET);
 }
 
 void write_marker(const char *path, bool *ok) {
@@ -231,21 +287,22 @@ int SelectModel(int user, Planning *p, Model **models, Family *families, Pricing
   prompt("\nChoice (h or any letter for help)?: ");
   std::string line;
   int k = 0;
+  // The help document is opened once per question: further letters are
+  // refused like any other entry the menu does not take.
+  bool help_opened = false;
   for (;;) {
     if (!quorvel_read_line(line)) return 1;
     const std::string entry = trimmed(line);
     if (entry.empty()) continue;
     const unsigned char first = static_cast<unsigned char>(entry[0]);
-    if (std::isalpha(first)) {
+    if (std::isalpha(first) && !help_opened) {
+      help_opened = true;
       quorvel_show_help(help);
       prompt("\nNew value?: ");
       continue;
     }
-    if (!std::isdigit(first)) continue;
-    size_t digits = 0;
-    leading_number(entry, &k, &digits);
-    if (digits != entry.size() || k < 1 || k > n || !listed[k - 1]) {
-      bad_choice(n);
+    if (!whole_number(entry, &k) || k < 1 || k > n || !listed[k - 1]) {
+      refuse_entry(listed, "");
       continue;
     }
     break;
@@ -282,17 +339,19 @@ int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pr
       prompt("\nChoice (0 for NextFamily, h for help)?: ");
       std::string line;
       int k = -1;
+      bool help_opened = false;
       for (;;) {
         if (!quorvel_read_line(line)) return 1;
         const std::string entry = trimmed(line);
-        size_t digits = 0;
-        if (leading_number(entry, &k, &digits)) {
-          if (k == 0 || (k <= len && listed[k - 1])) break;
-          bad_choice(len);
+        if (entry.empty()) continue;
+        if (whole_number(entry, &k) && (k == 0 || (k <= len && listed[k - 1]))) break;
+        if ((entry == "h" || entry == "H") && !help_opened) {
+          help_opened = true;
+          quorvel_show_help(help.c_str());
+          prompt("\nNew value?: ");
           continue;
         }
-        if (!entry.empty() && entry[0] == 'h') quorvel_show_help(help.c_str());
-        prompt("\nNew value?: ");
+        refuse_entry(listed, " (0 for NextFamily, h for help)");
       }
       Fprintf(0, "\n");
       if (k == 0) {
@@ -301,7 +360,23 @@ int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pr
       }
       *chosen = options[k - 1];
       Option *o = *chosen;
-      return o->Get != nullptr ? o->Get(user, p, o, m) : Get_option_gen(user, p, o, m);
+      // The option and the model must also fit together for the pricing
+      // (a maturity after the model's date, ...): when they do not, the
+      // pricing's check says why and the option's dialogue is run again
+      // with the values typed so far, rather than ending the session.
+      Pricing *pr = quorvel_find_pricing(m, o, pricings);
+      for (;;) {
+        const long mark = out_stream != nullptr ? ftell(out_stream) : -1;
+        const int r = o->Get != nullptr && o->Get != Get_option_gen
+                          ? o->Get(user, p, o, m)
+                          : quorvel_get_option_mixed(user, p, o, m, pr != nullptr ? pr->ChkMix : nullptr);
+        if (r != 0) return r;
+        if (mixing_refused(pr, o, m) == 0) return 0;
+        if (feof(stdin)) return 1;
+        // The results file keeps only the option that is priced.
+        drop_results_after(mark);
+        Fprintf(0, "\nPlease correct.\n\n");
+      }
     }
     Fprintf(0, "No more families!\n");
     // No family of the class has a pricing with this model: nothing to offer.

@@ -229,15 +229,17 @@ TEST_F(PlanningTest, FixMethodCarriesTheSlotToALaterMethod) {
 
   EXPECT_EQ(FixMethod(&plan, &second), 0);  // first method of the session: nothing
   plan.MethodIndex = 1;
-  // "N Steps" has the same code: the user is asked and answers n; the exact
-  // name further on is then taken without a question.
+  // "N Steps" has the same code: the user is asked, answers y (refused, as
+  // the question takes Return or n only), then n; the exact name further on
+  // is then taken without a question.
   {
-    qtest::StdinFeed feed("n\n");
+    qtest::StdinFeed feed("y\nN\r\n");
     qtest::capture();
     EXPECT_EQ(FixMethod(&plan, &second), 16);
     EXPECT_EQ(
         qtest::captured(),
-        "\nWould you like to iterate \"N Steps\" like \"StepNumber\" \n   (ok: Return, no: n) ?  ");
+        "\nWould you like to iterate \"N Steps\" like \"StepNumber\" \n   (ok: Return, no: n) ?  "
+        "\nBad answer y: it must be Return (ok) or n (no) ?  ");
   }
   VAR *second_steps = &par_of(second, "StepNumber");
   EXPECT_EQ(plan.Slots[0].Target, second_steps);

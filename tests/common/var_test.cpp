@@ -213,17 +213,26 @@ TEST_F(VarTables, ValidConfirmation) {
   struct Case {
     const char *input;
     int result;
-  } cases[] = {{"\n", 0}, {"n\n", 1}, {"y\n", 1}, {" \n", 1}, {"", 1}, {"nope and more\n\n", 1}};
+    int refusals;  // answers refused before the one taken
+  } cases[] = {{"\n", 0, 0},         {"n\n", 1, 0},           {"\r\n", 0, 0},
+               {"N\r\n", 1, 0},      {"y\n\n", 0, 1},         {"x\nq\nn\n", 1, 2},
+               {"", 1, 0},           {"nope and more\n\n", 0, 1}, {"no\ny\n", 1, 2},
+               {"h\nh\n\n", 0, 1}};  // the help is opened once
   for (const Case &c : cases) {
     qtest::StdinFeed feed(c.input);
     qtest::capture();
     EXPECT_EQ(Valid(0, 0, "help.pdf"), c.result) << '"' << c.input << '"';
-    EXPECT_NE(qtest::captured().find("All Right (ok: Return, no: n, h for Help) ? "),
-              std::string::npos);
+    const std::string out = qtest::captured();
+    EXPECT_NE(out.find("All Right (ok: Return, no: n, h for Help) ? "), std::string::npos);
+    size_t n = 0;
+    for (size_t at = out.find("it must be Return (all right), n (no)");
+         at != std::string::npos; at = out.find("it must be Return (all right)", at + 1))
+      n++;
+    EXPECT_EQ(n, static_cast<size_t>(c.refusals)) << '"' << c.input << '"' << out;
   }
   {
-    // The rest of the answer line is discarded: the next read sees the next line.
-    qtest::StdinFeed feed("nope\n\n");
+    // One answer is one line: the next read sees the next line.
+    qtest::StdinFeed feed("n\n\n");
     qtest::capture();
     EXPECT_EQ(Valid(0, 0, ""), 1);
     EXPECT_EQ(Valid(0, 0, ""), 0);

@@ -272,7 +272,7 @@ TEST_F(Session, TimeSettingsDialogue) {
   }
   {
     // Timing asked; a batch count of 0 is refused and asked again.
-    qtest::StdinFeed feed("n\nm\n0\n\nn\nm\n3\n\n\n");
+    qtest::StdinFeed feed("n\nn\nm\n0\n\nm\n3\n\n\n");
     qtest::capture();
     GetTimeInfo(0, &plan, &computation_time_info);
     std::string out = qtest::captured();
@@ -315,7 +315,10 @@ TEST_F(Session, TypedValuesAreRefusedWhereTyped) {
     const char *message;  // printed once
   } cases[] = {
       {"m\n-5\n90\n", 90, "Bad value -5.000000 for Spot: it must be at least 0\nValue? "},
-      {"m\nabc\n90\n", 90, "Unreadable value for Spot\nValue? "},
+      {"m\nabc\n90\n", 90, "Unreadable value abc for Spot: it must be at least 0\nValue? "},
+      {"m\n100 200\n90\n", 90, "Bad value 100 200 for Spot: type one value, at least 0\nValue? "},
+      {"m\n95\r\n", 95, "Value? "},
+      {"q\n0.5\n\n", 100, "Bad answer q: it must be Return (keep), m (modify)"},
       {"m\n-5\n", 100, "Bad value -5.000000 for Spot: it must be at least 0\nValue? "},
   };
   for (const Case &c : cases) {

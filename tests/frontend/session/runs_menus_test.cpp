@@ -300,14 +300,20 @@ TEST_F(Session, OptionAndMethodMenus) {
   }
   PricingMethod *met = nullptr;
   {
-    qtest::StdinFeed feed("9\nx\n3x\n");
+    // 3x is not a number: refused like 9 and x.
+    qtest::StdinFeed feed("9\nx\n3x\n-1\n3\n");
     qtest::capture();
     EXPECT_EQ(SelectMethod(0, &plan, &TESTMOD_STD_pricing, &STD_CallEuro, &TESTMOD_model, &met), 0);
     std::string out = qtest::captured();
     EXPECT_NE(out.find("TM_Formula                     1\nTM_Steps                       2\n"),
               std::string::npos);
     EXPECT_EQ(out.find("TM_American"), std::string::npos);
-    EXPECT_NE(out.find("Bad Choice: should range between 1 and 3 !"), std::string::npos);
+    size_t bad = 0;
+    for (size_t at = out.find("Bad Choice: should range between 1 and 3 !");
+         at != std::string::npos; at = out.find("Bad Choice", at + 1))
+      bad++;
+    EXPECT_EQ(bad, 4u) << out;
+    EXPECT_EQ(out.find("\nNew value?: "), std::string::npos) << out;
     EXPECT_EQ(met, &stest::TM_Failing);
   }
   {
