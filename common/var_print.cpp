@@ -151,10 +151,19 @@ int PrintVarRec(Planning *p, int mode, const VAR *v, int members) {
       return 0;
     }
     case 1:
-    case 2:
+    case 2: {
       Fprintf(mode, "#%s: ", name);
       print_value(mode, v, "\n");
+      // The parameters that come with the choice (the flat curve's yield...)
+      // are values the run used too: the echo holds them, so that the
+      // results file reproduces the run.
+      const QuorvelEnumMember *member = code == QUORVEL_ENUMTYPE && members == 1
+                                            ? lookup_quorvel_enum(v, v->Vvalue.V_INT)
+                                            : nullptr;
+      if (member != nullptr)
+        for (int k = 0; k < member->nvar && k < 2; k++) PrintVarRec(p, mode, &member->Par[k], 1);
       return 0;
+    }
     case 3:
       Fprintf(1, "#%s\n", name);
       return 0;

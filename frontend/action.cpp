@@ -80,6 +80,19 @@ void say_why_failed(const PricingMethod *met, int code, bool not_finite) {
   }
 }
 
+// A test's results on the screen: its summary values (the results before
+// its first series), and where its series went, which are too long for the
+// screen.
+void show_test_summary(Planning *p, const DynamicTest *t) {
+  const VAR *v = t->Res;
+  for (; v->Vtype != QUORVEL_NULLTYPE && v->Vtype != QUORVEL_VECTORTYPE; v++)
+    PrintVarRec(p, 0, v, 1);
+  int rows = 0;
+  if (v->Vtype == QUORVEL_VECTORTYPE && v->Vvalue.V_VECT != nullptr) rows = v->Vvalue.V_VECT->size;
+  if (rows > 0)
+    Fprintf(0, "The test's series (%d rows) are in the results file and the plot files\n", rows);
+}
+
 int checks_of(Model *m, Option *o, Pricing *pr, PricingMethod *met, int mode, Planning *p,
               TimeInfo *ti) {
   int c = m->Check != nullptr ? m->Check(mode, p, m) : chk_model_gen(mode, p, m);
@@ -119,6 +132,7 @@ int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t,
     }
     if (mode != 3 && code != 0) quorvel_run_status_fail();
     ShowResultTest(mode, p, code, t);
+    if (mode != 3 && code == 0 && p->NbIter == 0) show_test_summary(p, t);
     return code;
   }
   if (p->ActionType != 'p') return 0;

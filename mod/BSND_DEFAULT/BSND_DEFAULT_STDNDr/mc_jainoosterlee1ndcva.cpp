@@ -74,7 +74,6 @@ int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, Pricin
   s.exposures = true;
   // Every run needs paths for each of its bundles.
   const long least = static_cast<long>(kBatches) * std::max(s.clusters, 1);
-  const char *name = "MC_JainOosterlee1NDCVA";
   const char *rule = "it must be at least the number of clusters times 10 (the independent runs "
                      "that give the standard error)";
   if (s.calibration < least)
