@@ -120,13 +120,11 @@ int quorvel_domain_not_below(const VAR *params, int param, int lower) {
 }
 
 void quorvel_domain_refuse(const char *name, double value, const char *range) {
-  QuorvelMessageScope message;  // a refusal
   Fprintf(0, "\nBad value %s for %s: it must be %s\n", quorvel_domain_number(value).c_str(),
           name != nullptr ? name : "", range);
 }
 
 void quorvel_domain_refuse_text(const char *what, const char *range) {
-  QuorvelMessageScope message;  // a refusal
   Fprintf(0, "\nBad values: %s must form %s\n", what, range);
 }
 

@@ -376,6 +376,20 @@ int quorvel_check_price_bounds(const Model *m, const Option *o, const PricingMet
   if (price == nullptr) return 0;
   PriceBounds b;
   if (!quorvel_price_bounds_of(m, o, &b)) return 0;
+  // A method asked for one exercise date prices the option's European
+  // (exercised at maturity only): the exercise value at the spot bounds it
+  // no more; a payoff that is never negative still does.
+  if (b.has_lower && contains(b.lower_why, "exercise value"))
+    for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Par[i].Vtype != QUORVEL_NULLTYPE; i++) {
+      const VAR &par = met->Par[i];
+      std::string label = par.Vname != nullptr ? par.Vname : "";
+      for (char &c : label) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (contains(label, "exercise date") &&
+          quorvel_storage_kind(par.Vtype) == QUORVEL_STORE_INT && par.Vvalue.V_INT == 1) {
+        b.lower = 0;
+        b.lower_why = "the least a non-negative payoff can be worth";
+      }
+    }
   std::vector<double> values;
   if (quorvel_storage_kind(price->Vtype) == QUORVEL_STORE_DOUBLE) {
     values.push_back(price->Vvalue.V_DOUBLE);

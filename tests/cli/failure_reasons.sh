@@ -44,7 +44,7 @@ reason kou_barrier_small_vol "${kou}m Sigma 1e-7\nopt CallDownInEuro\nAP_Kou_Bar
 reason kou_lookback_no_sigma "${kou}m Sigma 0\nopt LookBackCallFloatingEuro\nAP_Kou_LookbackFloating\n" \
   'The Laplace inversion of the Kou lookback value needs a Brownian part: "Sigma" is 0; set it above 0'
 reason kou_fft_lookback_tail "${kou}m LambdaPlus 1.0001\nopt LookBackCallFloatingEuro\nFFT_Kou_LookbackFloating\n" \
-  'FFT_Kou_LookbackFloating: the Fourier-Hilbert recursion gives -552.794, which is no lookback price: a LambdaPlus of 1.0001, near 1,'
+  'FFT_Kou_LookbackFloating: no "N Truncation level (a power of 2)" resolves these inputs (the recursion does not settle'
 
 mer='pro j\nact p\nmod MER1D\n'
 reason mer_tree_reach "${mer}m Volatility 5\nopt CallEuro\nTR_MSS_MER\n" \
@@ -56,7 +56,7 @@ reason vg_tree_reach "pro j\nact p\nmod VARIANCEGAMMA1D\nopt CallEuro\nm Maturit
 reason nig_mc_measure "pro j\nact p\nmod NIG1D\nm Sigma 1e-7\nopt AsianCallFixedEuro\nMC_NIG_AsianFixed\n" \
   'The NIG Levy measure cannot be tabulated for the simulation at alpha 3.3e+13'
 reason mer_fd_jumps "${mer}m Lambda 1e4\nopt CallEuro\nFD_Explicit\n" \
-  'The finite-difference price is not finite: the jump term (Lambda times the jumps'"'"' law) overflows the scheme'
+  'FD_Explicit: "SpaceStepNumber" is 1000; it takes from 16692 to'
 reason mer_asian_jumps "${mer}m Lambda 1e4\nopt AsianCallFixedEuro\nAP_FixedAsian_FusaiMeucci_Mer\n" \
   'The Asian recursion cannot bound the one-period return from its moments'
 reason merlocvol_jumps "pro j\nact p\nmod MER1DLOCVOL\nm Lambda 1e4\nopt CallEuro\nAP_BGM_MER\n" \

@@ -264,8 +264,6 @@ int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const char 
     if (!std::isfinite(v)) return untreated("the model parameters must be finite");
   if (kappa_r < 0.0 || sigma_r < 0.0 || sigma_V < 0.0)
     return untreated("the rate speed and the volatilities must not be negative");
-  if (const int err = hout_size_check(N, NS, NV, Nr, K, T, V0, kappa_V, theta_V, kappa_r, sigma_r))
-    return err;
   // The spot grid reaches 5 K: it holds the law of the log-spot while the
   // mean variance integrated over the maturity is at most kMaxTotalVariance
   // (a spread of 1.4 against ln 5 = 1.6); beyond, the boundary values
@@ -280,6 +278,8 @@ int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const char 
             total_variance, V0, theta_V, kappa_V, T, kMaxTotalVariance);
     return UNTREATED_CASE;
   }
+  if (const int err = hout_size_check(N, NS, NV, Nr, K, T, V0, kappa_V, theta_V, kappa_r, sigma_r))
+    return err;
 
   AdiInputs in{NS,       NV,      Nr,      N,       payoff->Compute == Call ? 1 : -1,
                american, S,       V0,      y,       K,

@@ -474,7 +474,9 @@ TEST_F(Session, BatchSessionOverTwoMethods) {
     EXPECT_NEAR(rows[i][0], v, 1e-6);
     EXPECT_NEAR(rows[i][1], 100 * v, 1e-5);  // TM_Formula: Spot * Volatility
     EXPECT_NEAR(rows[5 + i][0], v, 1e-6);
-    EXPECT_NEAR(rows[5 + i][1], 200, 1e-9);  // TM_Steps: Spot * 200 / 100
+    // TM_Steps gives Spot * 200 / 100 = 200 for a call on a spot of 100:
+    // above the spot, the price is refused and its row holds the point only.
+    EXPECT_EQ(rows[5 + i].size(), 1u);
   }
   EXPECT_NE(text.find("##Model:TestModel\n"), std::string::npos);
   EXPECT_NE(text.find("##Option:CallEuro\n#Strike: 90.000000\n"), std::string::npos);

@@ -12,8 +12,10 @@
 
 namespace {
 
-int vector_size(const Model &m, int position) {
-  const KovaVect *v = m.ModelParams[position].Vvalue.V_VECT;
+// The size of the model's vector parameter of this name.
+int vector_size(Model &m, const char *name) {
+  const VAR *p = quorvel_find_var(m.ModelParams, m.nvar, name);
+  const KovaVect *v = p != nullptr ? p->Vvalue.V_VECT : nullptr;
   return v != nullptr ? v->size : -1;
 }
 
@@ -26,8 +28,8 @@ TEST(BsndDefault, ModelSizeSetterRefusesSizesPastTheMemoryBudget) {
     bool refused;
   };
   // 23170^2 doubles fit the default budget of 4 GiB, 23171^2 do not.
-  const Case cases[] = {{5, 5, false},      {23170, 23170, false}, {23171, 3, true},
-                        {2147483647, 3, true}, {0, 3, true},         {-1, 3, true}};
+  const Case cases[] = {{5, 5, false},         {23170, 23170, false}, {23171, 3, true},
+                        {2147483647, 3, true}, {0, 3, true},          {-1, 3, true}};
   for (const Case &c : cases) {
     free_quorvel_model(&m);
     m.init = 0;
@@ -40,8 +42,9 @@ TEST(BsndDefault, ModelSizeSetterRefusesSizesPastTheMemoryBudget) {
     params[BSND_DEFAULT_SIZE].Vsetter(params);
     const std::string text = testing::internal::GetCapturedStdout();
     EXPECT_EQ(params[BSND_DEFAULT_SIZE].Vvalue.V_INT, c.kept) << c.size;
-    for (int position : {BSND_DEFAULT_SPOT, BSND_DEFAULT_VOLATILITY, BSND_DEFAULT_DIVIDEND})
-      EXPECT_EQ(vector_size(m, position), c.kept) << c.size;
+    for (const char *name : {params[BSND_DEFAULT_SPOT].Vname, params[BSND_DEFAULT_VOLATILITY].Vname,
+                             params[BSND_DEFAULT_DIVIDEND].Vname})
+      EXPECT_EQ(vector_size(m, name), c.kept) << c.size;
     EXPECT_EQ(quorvel_run_status_failed(), c.refused ? 1 : 0) << c.size;
     if (c.refused)
       EXPECT_NE(text.find("it must be an integer from 1 to 23170"), std::string::npos) << text;

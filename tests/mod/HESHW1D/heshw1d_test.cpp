@@ -245,11 +245,13 @@ TEST_F(Heshw1dTest, HoutHoldsALongRunVarianceAboveTheInitialOneOrRefuses) {
     SCOPED_TRACE(theta);
     in.thV = theta;
     double ref = 0, delta = 0;
-    ASSERT_EQ(CFCallHeston(&ref, &delta, in.S, 100.0, in.T, in.y, in.q, in.V0, in.kV, in.thV,
-                           in.sV, in.rSV),
+    ASSERT_EQ(CFCallHeston(&ref, &delta, in.S, 100.0, in.T, in.y, in.q, in.V0, in.kV, in.thV, in.sV,
+                           in.rSV),
               0);
     FdResult r;
-    ASSERT_EQ(hout(in, STD_CallEuro, 100, 50, 10, 6, &r), 0);
+    // The wider law asks more time steps than the default (at least 118 at
+    // a long-run variance of 0.5, by the size rule).
+    ASSERT_EQ(hout(in, STD_CallEuro, 200, 50, 10, 6, &r), 0);
     EXPECT_NEAR(r.price, ref, 0.01 * ref);
   }
   for (double theta : {4.0, 1e12}) {
