@@ -4,6 +4,7 @@
 // state of the sources each price was computed from.
 #include "tools/catalogue/accuracy.h"
 
+#include <cxxabi.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -1422,6 +1423,20 @@ std::string source_relative(const fs::path &build, const fs::path &root, const s
   return rel.generic_string();
 }
 
+// True when the mangled symbol names a template's instance (its demangled
+// name holds a template argument list).
+bool template_instance(const std::string &symbol) {
+  int status = 0;
+  char *name = abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status);
+  const bool instance = status == 0 && name != nullptr && std::strchr(name, '<') != nullptr;
+  std::free(name);
+  return instance;
+}
+
+// A weakly defined symbol that more objects define is a header's inline
+// function, which every user compiles: a use of it joins no object.
+constexpr size_t kMostWeakDefiners = 4;
+
 // The program's pricing step: every row's price passes through it.
 constexpr const char *kPricingStep = "frontend/action.cpp";
 
@@ -1548,12 +1563,12 @@ BuildGraph read_build_graph(const std::string &build_dir, const std::string &roo
       std::istringstream fields(line.substr(colon + 2));
       std::string symbol, type;
       if (!(fields >> symbol >> type) || type.size() != 1) continue;
-      // Weak definitions (inline functions, templates) belong to the
-      // headers that every user includes; they join nothing.
       if (type == "U")
         g.units[u->second].uses.push_back(symbol);
       else if (std::strchr("TDRBGSC", type[0]) != nullptr)
         g.units[u->second].defines.push_back(symbol);
+      else if (type == "W" || type == "V")
+        g.units[u->second].weak.push_back(symbol);
     }
   }
   return g;
@@ -1570,6 +1585,7 @@ void SourceIndex::index() {
   for (size_t i = 0; i < graph_.units.size(); i++) {
     unit_of_source_.emplace(graph_.units[i].source, i);
     for (const std::string &s : graph_.units[i].defines) definer_.emplace(s, i);
+    for (const std::string &s : graph_.units[i].weak) weak_definers_[s].push_back(i);
   }
   // Every data file; the notes of the data folder are no input.
   for (fs::recursive_directory_iterator it(fs::path(root_) / "data", ec), end; !ec && it != end;
@@ -1665,9 +1681,26 @@ bool SourceIndex::reached_files(const std::vector<std::string> &sources,
     for (const std::string &symbol : u.uses) {
       if (graph_.catalogue.count(symbol) != 0) continue;
       const auto d = definer_.find(symbol);
-      if (d == definer_.end() || seen[d->second]) continue;
-      seen[d->second] = true;
-      queue.push_back(d->second);
+      if (d != definer_.end()) {
+        if (seen[d->second]) continue;
+        seen[d->second] = true;
+        queue.push_back(d->second);
+        continue;
+      }
+      // A template instantiated in one source (the user declares the
+      // instantiation, the source defines it weakly): that source is
+      // reached. An inline function that is not a template's is left out:
+      // whether a user calls it or compiles it inline depends on the
+      // optimisation, so the sources reached would differ between builds.
+      const auto w = weak_definers_.find(symbol);
+      if (w == weak_definers_.end() || w->second.size() > kMostWeakDefiners ||
+          !template_instance(symbol))
+        continue;
+      for (size_t k : w->second)
+        if (!seen[k]) {
+          seen[k] = true;
+          queue.push_back(k);
+        }
     }
   }
   files->assign(out.begin(), out.end());

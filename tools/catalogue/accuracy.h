@@ -420,7 +420,12 @@ struct BuildUnit {
   std::string source;                // relative to the source tree
   std::vector<std::string> files;    // the source and the files it included (relative, sorted)
   std::vector<std::string> defines;  // external symbols it defines (not weak ones)
-  std::vector<std::string> uses;     // symbols it uses and does not define
+  // Weak definitions (templates instantiated in the source, inline
+  // functions): a use reaches them only where no object defines the symbol
+  // strongly and few define it weakly (an explicit instantiation, not a
+  // header's inline function that every user compiles).
+  std::vector<std::string> weak;
+  std::vector<std::string> uses;  // symbols it uses and does not define
 };
 
 struct BuildGraph {
@@ -492,8 +497,9 @@ class SourceIndex {
   std::string root_;
   BuildGraph graph_;
   std::map<std::string, size_t> unit_of_source_;
-  std::map<std::string, size_t> definer_;           // symbol -> unit
-  std::map<std::string, std::string> definitions_;  // "<type> <symbol>" -> file
+  std::map<std::string, size_t> definer_;                     // symbol -> unit
+  std::map<std::string, std::vector<size_t>> weak_definers_;  // symbol -> units
+  std::map<std::string, std::string> definitions_;            // "<type> <symbol>" -> file
   std::map<std::string, std::vector<std::string>> includes_;
   std::map<std::string, std::string> content_hash_;
   std::map<std::string, std::vector<std::string>> folder_files_;
