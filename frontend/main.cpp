@@ -214,6 +214,8 @@ int interactive(Planning *p) {
     Choices c;
     // The session ran to its end: its last method priced, no more asked.
     bool ended = false;
+    // A pricing of the session was refused or failed.
+    bool failed = false;
     c.asset = find_asset(ChooseProduct());
     const char action = c.asset != nullptr ? static_cast<char>(ChooseAction(c.asset->label)) : '\0';
     if (action != '\0') {
@@ -232,7 +234,14 @@ int interactive(Planning *p) {
           // Input that ended inside the dialogue leaves values unconfirmed,
           // or refused: nothing is computed with them.
           if (feof(stdin)) break;
+          quorvel_run_status_reset();
           one_run(p, c);
+          // A refused or failed pricing keeps what the session typed for
+          // the next one.
+          if (quorvel_run_status_failed() != 0) {
+            failed = true;
+            quorvel_keep_edits(c.model, c.option, c.method);
+          }
           if (p->ActionType == 't' || MoreAction(&p->MethodIndex) == 1) {
             ended = true;
             break;
@@ -242,6 +251,12 @@ int interactive(Planning *p) {
         }
       }
     }
+    // A session that priced throughout starts the next one from the
+    // defaults; one broken off before its pricing keeps its edits.
+    if (ended && !failed)
+      quorvel_drop_edits();
+    else if (!ended && !feof(stdin))
+      quorvel_keep_edits(c.model, c.option, nullptr);
     session_plots(p, c);
     finish_session(c);
     if (!ended && feof(stdin)) status = 1;
@@ -281,6 +296,7 @@ int main(int argc, char **argv) {
     status = batch(argv[1], p);
   else
     status = interactive(p);
+  quorvel_drop_edits();
   ExitVar();
   free(p);
   return status;

@@ -310,6 +310,9 @@ int SelectModel(int user, Planning *p, Model **models, Family *families, Pricing
   Fprintf(0, "\n");
   *chosen = models[k - 1];
   Model *m = *chosen;
+  // The values a failed session left, when it priced this model.
+  m->Init(m);
+  quorvel_restore_model_edits(m);
   return m->Get != nullptr ? m->Get(user, p, m) : Get_model_gen(user, p, m);
 }
 
@@ -365,6 +368,8 @@ int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pr
       // pricing's check says why and the option's dialogue is run again
       // with the values typed so far, rather than ending the session.
       Pricing *pr = quorvel_find_pricing(m, o, pricings);
+      o->Init(o, m);
+      quorvel_restore_option_edits(o);
       for (;;) {
         const long mark = out_stream != nullptr ? ftell(out_stream) : -1;
         const int r = o->Get != nullptr && o->Get != Get_option_gen
@@ -400,6 +405,8 @@ int SelectMethod(int user, Planning *p, Pricing *pr, Option *o, Model *m, Pricin
   if (k == 0) return 1;
   Fprintf(0, "\n");
   *chosen = offered[k - 1];
+  (*chosen)->Init(*chosen, o);
+  quorvel_restore_method_edits(*chosen);
   return GetMethod(user, p, pr, *chosen, o);
 }
 

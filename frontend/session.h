@@ -46,6 +46,16 @@ int SelectTest(int user, Planning *p, Pricing *pr, Option *o, Model *m, PricingM
 int MoreAction(int *counter);
 int NextSession(Planning *p, char action, int mode);
 
+// ---- Edits kept from an interactive session whose pricing failed: a deep
+// copy of the model's, the option's and the method's values (each record
+// may be null), given back by the menus when the next session chooses the
+// same record, after its defaults are set and before its dialogue.
+void quorvel_keep_edits(Model *m, Option *o, PricingMethod *met);
+void quorvel_drop_edits(void);
+void quorvel_restore_model_edits(Model *m);
+void quorvel_restore_option_edits(Option *o);
+void quorvel_restore_method_edits(PricingMethod *met);
+
 // ---- The batch input file. Fills lines from the file. Returns 0, or
 // UNABLE_TO_OPEN_FILE (3) after "Unable to open Input File %s" when the file
 // cannot be read (the caller ends the program with status 1).

@@ -18,10 +18,23 @@ bool named(const Option *opt, std::initializer_list<const char *> names) {
   return false;
 }
 
-// A comparison "first >= second" that fails when it holds (never for a NaN).
-int fails(double first, double second, const char *message) {
-  if (!(first >= second)) return 0;
+// One date of a comparison: its label and value.
+struct Date {
+  const char *label;
+  double value;
+};
+
+Date date_of(const VAR &v) { return {v.Vname != nullptr ? v.Vname : "", v.Vvalue.V_DOUBLE}; }
+
+// A comparison "first >= second" that fails when it holds (never for a NaN):
+// the message, then what the dates take (the earlier must come strictly
+// before the later, with both values), so that the question that set
+// either date says how to answer it.
+int fails(Date first, Date second, const char *message) {
+  if (!(first.value >= second.value)) return 0;
   Fprintf(2, "%s", message);
+  Fprintf(2, "%s must be before %s: %s is %f, %s is %f\n", first.label, second.label,
+          first.label, first.value, second.label, second.value);
   return 1;
 }
 
@@ -29,10 +42,10 @@ int fails(double first, double second, const char *message) {
 
 int rate_stdi_chkmix(const Option *opt, const Model *mod, unsigned groups) {
   const VAR *par = opt->OptionParams;
-  const double now = mod->ModelParams[kCurrentDate].Vvalue.V_DOUBLE;
-  const double maturity = par[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE;
-  const double contract = par[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
-  const double first_reset = par[STDI_FIRST_RESET_DATE].Vvalue.V_DOUBLE;
+  const Date now = date_of(mod->ModelParams[kCurrentDate]);
+  const Date maturity = date_of(par[STDI_OPTION_MATURITY]);
+  const Date contract = date_of(par[STDI_CONTRACT_MATURITY]);
+  const Date first_reset = date_of(par[STDI_FIRST_RESET_DATE]);
   int bad = 0;
 
   if ((groups & RATE_CHK_BOND_OPTIONS) != 0 &&

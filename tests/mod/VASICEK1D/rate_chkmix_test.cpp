@@ -77,8 +77,33 @@ TEST_F(RateChkMix, EveryGroupCountsEachFailedComparisonWithItsMessage) {
     SCOPED_TRACE(std::string(c.opt->Name) + " now " + std::to_string(c.d.now));
     const auto [n, out] = check(*c.opt, c.d, RATE_CHK_ALL);
     EXPECT_EQ(n, c.count);
-    EXPECT_EQ(out, c.messages);
+    // Each message is followed by the line saying what the dates take.
+    std::string fixed;
+    int takes = 0;
+    for (size_t at = 0; at < out.size();) {
+      const size_t end = out.find('\n', at);
+      const std::string line = out.substr(at, end - at + 1);
+      if (line.find(" must be before ") != std::string::npos)
+        takes++;
+      else
+        fixed += line;
+      at = end == std::string::npos ? out.size() : end + 1;
+    }
+    EXPECT_EQ(fixed, c.messages);
+    EXPECT_EQ(takes, c.count) << out;
   }
+}
+
+// The refusal says what the dates take, with both values, so that the
+// question that set either date says how to answer it.
+TEST_F(RateChkMix, EachRefusalNamesTheDatesItTakes) {
+  EXPECT_EQ(check(STDi_ZeroCouponCallBondEuro, {0, 6, 5, 1}, RATE_CHK_ALL).second,
+            std::string(kBondMaturity) +
+                "Option Maturity must be before Contract Maturity: Option Maturity is 6.000000, "
+                "Contract Maturity is 5.000000\n");
+  const std::string reset = check(STDi_Cap, {1, 7, 7, 0.5}, RATE_CHK_ALL).second;
+  EXPECT_NE(reset.find(" must be before First Reset Date: "), std::string::npos) << reset;
+  EXPECT_NE(reset.find("First Reset Date is 0.500000"), std::string::npos) << reset;
 }
 
 TEST_F(RateChkMix, GroupMasksOfThePricings) {
