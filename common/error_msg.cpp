@@ -1,7 +1,9 @@
 // Error-message table and output routing.
 #include "common/error_msg.h"
+#include "common/screen_message.h"
 
 #include <cstdarg>
+#include <cstdio>
 
 const char *error_msg[QUORVEL_ERROR_MSG_SIZE] = {};
 FILE *out_stream = nullptr;
@@ -69,6 +71,17 @@ int message_depth = 0;
 QuorvelMessageScope::QuorvelMessageScope() { message_depth++; }
 QuorvelMessageScope::~QuorvelMessageScope() { message_depth--; }
 void quorvel_screen_quiet(int on) { screen_quiet = on; }
+
+int Fmessage(const char *format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  char buf[4096];
+  const int n = vsnprintf(buf, sizeof buf, format, ap);
+  va_end(ap);
+  if (n < 0) return 0;
+  QuorvelMessageScope message;
+  return Fprintf(0, "%s", buf);
+}
 
 int Fprintf(int destination, const char *format, ...) {
   int count = 0;

@@ -106,11 +106,15 @@ void ask_checked(Planning *p, VAR *list, int i, Refusals refusals, ShowWhy show_
     v->Vvalue = typed;
     if (v->Vsetter != nullptr) v->Vsetter(list);
     if (after <= before) return;
-    show_why();
-    VAR former = *v;
-    former.Vvalue = kept;
-    Fprintf(0, "The value %s of %s is kept\n", quorvel_value_text(&former).c_str(),
-            v->Vname != nullptr ? v->Vname : "");
+    {
+      // Why it is refused, and what is kept, are a message.
+      QuorvelMessageScope message;
+      show_why();
+      VAR former = *v;
+      former.Vvalue = kept;
+      Fprintf(0, "The value %s of %s is kept\n", quorvel_value_text(&former).c_str(),
+              v->Vname != nullptr ? v->Vname : "");
+    }
     v->Vvalue = kept;
     if (v->Vsetter != nullptr) v->Vsetter(list);
   }

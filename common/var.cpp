@@ -13,6 +13,7 @@
 #include "common/paths.h"
 #include "common/payoff.h"
 #include "common/planning.h"
+#include "common/screen_message.h"
 #include "common/text_input.h"
 
 const char **formatV = nullptr;
@@ -239,6 +240,8 @@ int ChkVar1(Planning *plan, VAR *v, int silent) {
   }
   if (!range_bad(v)) return 0;
   if (silent == 0) {
+    // A refusal: the value's line is part of the message.
+    QuorvelMessageScope message;
     const CodeInfo *c = code_info(v->Vtype);
     Fprintf(0, "\nBad value:\n");
     PrintVar(plan, 0, v);
@@ -307,8 +310,7 @@ int ChkVarLevel(const void *any, const VAR *v) {
 int Valid(int user, int errors, const char *helpfile) {
   if (user != 0) return errors;
   if (errors != 0) {
-    Fprintf(0, "\nPlease correct.\n");
-    Fprintf(0, "\n");
+    Fmessage("\nPlease correct.\n\n");
     return errors;
   }
   bool help_opened = false;
@@ -324,7 +326,7 @@ int Valid(int user, int errors, const char *helpfile) {
       continue;
     }
     if (c != EOF && c != '\n' && c != 'n') {
-      Fprintf(0, "\nBad answer %s: it must be Return (all right), n (no)%s\n", reply.c_str(),
+      Fmessage("\nBad answer %s: it must be Return (all right), n (no)%s\n", reply.c_str(),
               help_opened ? " (the help is open)" : " or h (help)");
       continue;
     }
@@ -389,6 +391,7 @@ int LowerVar(int dest, const VAR *min, const VAR *max) {
       break;
   }
   if (!greater) return 0;
+  QuorvelMessageScope message;  // a refusal of the range typed
   Fprintf(dest, "Min %s should be less than Max %s\n", min->Vname, max->Vname);
   return 1;
 }

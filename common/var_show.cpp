@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/screen_message.h"
 #include "common/payoff.h"
 #include "common/planning.h"
 #include "common/record_ops.h"
@@ -57,7 +58,7 @@ int read_keep_answer(bool may_iterate, const char *question) {
     std::string reply;
     const int c = quorvel_read_reply(reply);
     if (c == EOF || c == '\n' || c == 'm' || (may_iterate && c == 'i')) return c;
-    Fprintf(0, "\nBad answer %s: it must be Return (keep), m (modify)%s\n", reply.c_str(),
+    Fmessage("\nBad answer %s: it must be Return (keep), m (modify)%s\n", reply.c_str(),
             may_iterate ? " or i (iterate)" : "");
     Fprintf(0, "%s", question);
     fflush(stdout);
@@ -75,7 +76,7 @@ void ask_value(Planning *p, VAR *v) {
     if (!quorvel_read_line(line)) return;
     std::string typed;
     if (more_than_one_word(line)) {
-      Fprintf(0, "Bad value %s for %s: type one value, %s\n", line.c_str(),
+      Fmessage("Bad value %s for %s: type one value, %s\n", line.c_str(),
               name_of(v), quorvel_range_text(v->Vtype));
       continue;
     }
@@ -83,11 +84,11 @@ void ask_value(Planning *p, VAR *v) {
       case QUORVEL_VALUE_TAKEN:
         return;
       case QUORVEL_VALUE_UNREADABLE:
-        Fprintf(0, "Unreadable value %s for %s: it must be %s\n", line.c_str(), name_of(v),
+        Fmessage("Unreadable value %s for %s: it must be %s\n", line.c_str(), name_of(v),
                 quorvel_range_text(v->Vtype));
         break;
       case QUORVEL_VALUE_REFUSED:
-        Fprintf(0, "Bad value %s for %s: it must be %s\n", typed.c_str(), name_of(v),
+        Fmessage("Bad value %s for %s: it must be %s\n", typed.c_str(), name_of(v),
                 quorvel_range_text(v->Vtype));
         break;
     }
@@ -104,8 +105,9 @@ bool ask_range_end(Planning *p, const char *prompt, VAR *e) {
     if (!quorvel_read_line(line)) return false;
     VAR candidate = *e;
     if (more_than_one_word(line) || !quorvel_parse_value(line.c_str(), &candidate, nullptr)) {
-      Fprintf(0, "Unreadable value %s for %s: it must be one value, %s\n%s", line.c_str(),
-              name_of(e), quorvel_range_text(e->Vtype), prompt);
+      Fmessage("Unreadable value %s for %s: it must be one value, %s\n", line.c_str(),
+               name_of(e), quorvel_range_text(e->Vtype));
+      Fprintf(0, "%s", prompt);
       fflush(stdout);
       continue;
     }
@@ -137,8 +139,9 @@ void ask_iteration(Planning *p, int mode, VAR *v) {
       VAR n{};
       n.Vtype = QUORVEL_INTEGERTYPE;
       if (more_than_one_word(line) || !quorvel_parse_value(line.c_str(), &n, nullptr)) {
-        Fprintf(0, "Unreadable number of steps %s: it must be a whole number between 1 and %d\n"
-                "Number of steps? ", line.c_str(), QUORVEL_MAX_STEPS);
+        Fmessage("Unreadable number of steps %s: it must be a whole number between 1 and %d\n",
+                 line.c_str(), QUORVEL_MAX_STEPS);
+        Fprintf(0, "Number of steps? ");
         fflush(stdout);
         continue;
       }
@@ -187,7 +190,7 @@ int scan_array(Planning *p, int mode, VAR *v) {
   if (read_keep_answer(false, " Ok:Return Modify:m ? ") != 'm') return 0;
   const long size = entries_of(v);
   if (size <= 0) {
-    Fprintf(0, "%s holds no entries to change\n", name_of(v));
+    Fmessage("%s holds no entries to change\n", name_of(v));
     return 0;
   }
   std::string line;
@@ -201,10 +204,10 @@ int scan_array(Planning *p, int mode, VAR *v) {
     const long count = quorvel_count_numbers(line.c_str(), &clean);
     if (count == size && clean) break;
     if (v->Vtype == QUORVEL_MATRIXTYPE && v->Vvalue.V_MAT != nullptr)
-      Fprintf(0, "Bad value for %s: it must be %d x %d = %ld numbers on one line, row after row\n",
+      Fmessage("Bad value for %s: it must be %d x %d = %ld numbers on one line, row after row\n",
               name_of(v), v->Vvalue.V_MAT->m, v->Vvalue.V_MAT->n, size);
     else
-      Fprintf(0, "Bad value for %s: it must be %ld numbers on one line\n", name_of(v), size);
+      Fmessage("Bad value for %s: it must be %ld numbers on one line\n", name_of(v), size);
   }
   charPtr_to_KovaType(v, line.c_str());
   return 0;
@@ -309,7 +312,7 @@ int charPtr_to_KovaVect(KovaVect *x, const char *text) {
   std::vector<double> values = read_numbers(text);
   const int size = x != nullptr ? x->size : 0;
   if (x == nullptr || static_cast<int>(values.size()) != size) {
-    Fprintf(0, "size mismatched in charPtr_to_KovaVect\n");
+    Fmessage("size mismatched in charPtr_to_KovaVect\n");
     return 1;
   }
   for (int i = 0; i < size; i++) x->array[i] = values[i];
@@ -323,7 +326,7 @@ int charPtr_to_KovaType(VAR *v, const char *text) {
   std::vector<double> values = read_numbers(text);
   const long count = a != nullptr ? static_cast<long>(a->m) * a->n : 0;
   if (a == nullptr || static_cast<long>(values.size()) != count) {
-    Fprintf(0, "size mismatched in charPtr_to_KovaMat\n");
+    Fmessage("size mismatched in charPtr_to_KovaMat\n");
     return 1;
   }
   for (long i = 0; i < count; i++) a->array[i] = values[i];

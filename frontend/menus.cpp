@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/screen_message.h"
 #include "common/lookup.h"
 #include "common/paths.h"
 #include "common/text_input.h"
@@ -35,8 +36,11 @@ int read_char_drop_line() {
 }
 
 // A refused letter answer, with the answers the question takes.
+// The refusal is a message (standard error); the question after it, a
+// prompt (standard output).
 void bad_answer(const std::string &takes) {
-  Fprintf(0, "\nBad Choice: should be %s ! New value?: ", takes.c_str());
+  Fmessage("\nBad Choice: should be %s !", takes.c_str());
+  Fprintf(0, " New value?: ");
   fflush(stdout);
 }
 
@@ -83,14 +87,15 @@ void prompt(const char *text) {
 }
 
 void bad_choice(int n) {
-  Fprintf(0, "\nBad Choice: should range between 1 and %d ! New value?: ", n);
+  Fmessage("\nBad Choice: should range between 1 and %d !", n);
+  Fprintf(0, " New value?: ");
   fflush(stdout);
 }
 
 // A help path that does not fit is reported; the menu then has no help.
 std::string bounded_path(const std::string &path, size_t limit) {
   if (path.size() >= limit) {
-    Fprintf(0, "%s\n", quorvel_error_text(PATH_TOO_LONG));
+    Fmessage("%s\n", quorvel_error_text(PATH_TOO_LONG));
     return std::string();
   }
   return path;
@@ -127,8 +132,8 @@ void refuse_entry(const std::vector<bool> &listed, const char *extra) {
     bad_choice(static_cast<int>(listed.size()));
     return;
   }
-  Fprintf(0, "\nBad Choice: should be one of %s%s ! New value?: ", listed_text(listed).c_str(),
-          extra);
+  Fmessage("\nBad Choice: should be one of %s%s !", listed_text(listed).c_str(), extra);
+  Fprintf(0, " New value?: ");
   fflush(stdout);
 }
 
@@ -161,6 +166,7 @@ int mixing_refused(Pricing *pr, Option *o, Model *m) {
   if (pr == nullptr || pr->ChkMix == nullptr) return 0;
   FILE *results = out_stream;
   out_stream = nullptr;
+  QuorvelMessageScope message;
   const int r = pr->ChkMix(o, m);
   out_stream = results;
   return r;
@@ -239,7 +245,7 @@ int quorvel_results_commit(FILE **out) {
   FILE *f = fopen(QUORVEL_OUT, "w");
   if (f == nullptr) {
     fclose(tmp);
-    Fprintf(0, "Unable to open output file\n");
+    Fmessage("Unable to open output file\n");
     return 2;
   }
   rewind(tmp);
@@ -260,7 +266,7 @@ int OutputFile(FILE **out) {
   }
   *out = fopen(QUORVEL_OUT, "w");
   if (*out == nullptr) {
-    Fprintf(0, "Unable to open output file\n");
+    Fmessage("Unable to open output file\n");
     return 2;
   }
   return 0;
@@ -281,7 +287,7 @@ int SelectModel(int user, Planning *p, Model **models, Family *families, Pricing
   bool any = false;
   for (bool b : listed) any = any || b;
   if (!any) {
-    Fprintf(0, "No models available!\n");
+    Fmessage("No models available!\n");
     return 1;
   }
   prompt("\nChoice (h or any letter for help)?: ");
@@ -380,7 +386,7 @@ int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pr
         if (feof(stdin)) return 1;
         // The results file keeps only the option that is priced.
         drop_results_after(mark);
-        Fprintf(0, "\nPlease correct.\n\n");
+        Fmessage("\nPlease correct.\n\n");
       }
     }
     Fprintf(0, "No more families!\n");
@@ -398,7 +404,7 @@ int SelectMethod(int user, Planning *p, Pricing *pr, Option *o, Model *m, Pricin
       Fprintf(0, "%-30s %d\n", (*met)->Name, static_cast<int>(offered.size()));
     }
   if (offered.empty()) {
-    Fprintf(0, "No methods available!\n");
+    Fmessage("No methods available!\n");
     return 1;
   }
   const int k = read_listed_choice(static_cast<int>(offered.size()));
@@ -421,7 +427,7 @@ int SelectTest(int user, Planning *p, Pricing *pr, Option *o, Model *m, PricingM
       Fprintf(0, "%s: %d\n", (*t)->Name, static_cast<int>(offered.size()));
     }
   if (offered.empty()) {
-    Fprintf(0, "No test available!\n");
+    Fmessage("No test available!\n");
     return 1;
   }
   const int k = read_listed_choice(static_cast<int>(offered.size()));
@@ -449,7 +455,7 @@ int NextSession(Planning *p, char action, int mode) {
   if (action == 't' || p->NbIter >= 1) {
     write_marker(QUORVEL_LOG, &ok);
     if (!ok) {
-      Fprintf(0, "Unable to open the log file\n");
+      Fmessage("Unable to open the log file\n");
       return 2;
     }
   }
@@ -459,7 +465,7 @@ int NextSession(Planning *p, char action, int mode) {
   // 'e', or the end of the input.
   write_marker(SESSION_LOG, &ok);
   if (!ok) {
-    Fprintf(0, "Unable to open the session file\n");
+    Fmessage("Unable to open the session file\n");
     return 2;
   }
   return 1;

@@ -69,6 +69,18 @@ inline std::string captured() {
   const std::string out = testing::internal::GetCapturedStdout();
   return out + testing::internal::GetCapturedStderr();
 }
+// The two streams of a capture apart: standard output and standard error.
+struct Streams {
+  std::string out, err;
+};
+inline Streams captured_apart() {
+  fflush(stdout);
+  fflush(stderr);
+  Streams s;
+  s.out = testing::internal::GetCapturedStdout();
+  s.err = testing::internal::GetCapturedStderr();
+  return s;
+}
 
 }  // namespace qtest
 

@@ -307,29 +307,43 @@ TEST_F(Session, ResultPrinters) {
 
 // A typed value is checked where it is typed: a value out of range or one
 // that cannot be read is refused at once, with the reason, and asked again;
-// the end of the input keeps the value.
+// the end of the input keeps the value. The refusal is a message (standard
+// error); the question and the prompts stay on standard output.
 TEST_F(Session, TypedValuesAreRefusedWhereTyped) {
   struct Case {
     const char *input;
     double value;
-    const char *message;  // printed once
+    const char *message;  // on standard error, once ("" for none)
+    int prompts;          // "Value? " prompts on standard output
   } cases[] = {
-      {"m\n-5\n90\n", 90, "Bad value -5.000000 for Spot: it must be at least 0\nValue? "},
-      {"m\nabc\n90\n", 90, "Unreadable value abc for Spot: it must be at least 0\nValue? "},
-      {"m\n100 200\n90\n", 90, "Bad value 100 200 for Spot: type one value, at least 0\nValue? "},
-      {"m\n95\r\n", 95, "Value? "},
-      {"q\n0.5\n\n", 100, "Bad answer q: it must be Return (keep), m (modify)"},
-      {"m\n-5\n", 100, "Bad value -5.000000 for Spot: it must be at least 0\nValue? "},
+      {"m\n-5\n90\n", 90, "Bad value -5.000000 for Spot: it must be at least 0\n", 2},
+      {"m\nabc\n90\n", 90, "Unreadable value abc for Spot: it must be at least 0\n", 2},
+      {"m\n100 200\n90\n", 90, "Bad value 100 200 for Spot: type one value, at least 0\n", 2},
+      {"m\n95\r\n", 95, "", 1},
+      {"q\n0.5\n\n", 100, "Bad answer q: it must be Return (keep), m (modify)", 0},
+      {"m\n-5\n", 100, "Bad value -5.000000 for Spot: it must be at least 0\n", 2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.input);
     VAR spot = real("Spot", QUORVEL_NONNEGTYPE, 100);
     qtest::StdinFeed feed(c.input);
-    const std::string out = screen_of([&] { ScanVar(&plan, 0, &spot); });
+    qtest::capture();
+    ScanVar(&plan, 0, &spot);
+    const qtest::Streams s = qtest::captured_apart();
     EXPECT_EQ(spot.Vvalue.V_DOUBLE, c.value);
-    const size_t at = out.find(c.message);
-    EXPECT_NE(at, std::string::npos) << out;
-    EXPECT_EQ(out.find(c.message, at + 1), std::string::npos) << out;
+    auto count = [](const std::string &text, const std::string &part) {
+      size_t n = 0;
+      for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+      return n;
+    };
+    if (c.message[0] == '\0')
+      EXPECT_EQ(s.err, "");
+    else
+      EXPECT_EQ(count(s.err, c.message), 1u) << s.err;
+    EXPECT_EQ(count(s.out, "Value? "), static_cast<size_t>(c.prompts)) << s.out;
+    EXPECT_NE(s.out.find("Spot: 100.000000\n"), std::string::npos) << s.out;
+    EXPECT_EQ(s.out.find("Bad "), std::string::npos) << s.out;
+    EXPECT_EQ(s.out.find("Unreadable"), std::string::npos) << s.out;
   }
 }
 

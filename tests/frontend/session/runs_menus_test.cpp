@@ -245,12 +245,16 @@ TEST_F(Session, BannerAndAssetMenu) {
   {
     // A word is answered by its first letter: "quit" does not choose the
     // test, it is refused once, where it is typed.
+    // The refusal is a message (standard error), the question after it a
+    // prompt (standard output).
     qtest::StdinFeed feed("quit\n\npricing\nt\n");
     qtest::capture();
     EXPECT_EQ(ChooseAction('e'), 'p');
     EXPECT_EQ(ChooseAction('e'), 't');
-    const std::string out = qtest::captured();
-    EXPECT_EQ(count_of(out, "\nBad Choice: should be p or t ! New value?: "), 1u) << out;
+    const qtest::Streams s = qtest::captured_apart();
+    EXPECT_EQ(s.err, "\nBad Choice: should be p or t !");
+    EXPECT_EQ(count_of(s.out, "?:  New value?: "), 1u) << s.out;
+    EXPECT_EQ(s.out.find("Bad Choice"), std::string::npos) << s.out;
   }
   qtest::StdinFeed feed("q\nt\n");
   qtest::capture();
@@ -360,8 +364,9 @@ TEST_F(Session, MoreMethodsAndNextSession) {
     EXPECT_EQ(MoreAction(&counter), 0);
     EXPECT_EQ(MoreAction(&counter), 1);
     EXPECT_EQ(counter, 1);
-    const std::string out = qtest::captured();
-    EXPECT_EQ(count_of(out, "\nBad Choice: should be Return or n ! New value?: "), 2u) << out;
+    const qtest::Streams s = qtest::captured_apart();
+    EXPECT_EQ(count_of(s.err, "\nBad Choice: should be Return or n !"), 2u) << s.err;
+    EXPECT_EQ(count_of(s.out, " New value?: "), 2u) << s.out;
   }
   {
     // "yes" does not exit through its 'e'.
@@ -369,9 +374,9 @@ TEST_F(Session, MoreMethodsAndNextSession) {
     qtest::StdinFeed feed("yes\nn\n");
     qtest::capture();
     EXPECT_EQ(NextSession(&plan, 'p', 0), 0);
-    EXPECT_EQ(qtest::captured(),
-              "\nNext Session?(n next session, e to exit)\n"
-              "\nBad Choice: should be n or e ! New value?: ");
+    const qtest::Streams s = qtest::captured_apart();
+    EXPECT_EQ(s.out, "\nNext Session?(n next session, e to exit)\n New value?: ");
+    EXPECT_EQ(s.err, "\nBad Choice: should be n or e !");
     EXPECT_FALSE(std::filesystem::exists(QUORVEL_LOG));
     EXPECT_FALSE(std::filesystem::exists(SESSION_LOG));
   }
