@@ -327,7 +327,7 @@ int Valid(int user, int errors, const char *helpfile) {
     }
     if (c != EOF && c != '\n' && c != 'n') {
       Fmessage("\nBad answer %s: it must be Return (all right), n (no)%s\n", reply.c_str(),
-              help_opened ? " (the help is open)" : " or h (help)");
+               help_opened ? " (the help is open)" : " or h (help)");
       continue;
     }
     Fprintf(0, "\n");

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/screen_message.h"
 #include "common/payoff.h"
 #include "common/planning.h"
 #include "common/record_ops.h"
+#include "common/screen_message.h"
 #include "common/text_input.h"
 #include "common/var.h"
 
@@ -59,7 +59,7 @@ int read_keep_answer(bool may_iterate, const char *question) {
     const int c = quorvel_read_reply(reply);
     if (c == EOF || c == '\n' || c == 'm' || (may_iterate && c == 'i')) return c;
     Fmessage("\nBad answer %s: it must be Return (keep), m (modify)%s\n", reply.c_str(),
-            may_iterate ? " or i (iterate)" : "");
+             may_iterate ? " or i (iterate)" : "");
     Fprintf(0, "%s", question);
     fflush(stdout);
   }
@@ -76,8 +76,8 @@ void ask_value(Planning *p, VAR *v) {
     if (!quorvel_read_line(line)) return;
     std::string typed;
     if (more_than_one_word(line)) {
-      Fmessage("Bad value %s for %s: type one value, %s\n", line.c_str(),
-              name_of(v), quorvel_range_text(v->Vtype));
+      Fmessage("Bad value %s for %s: type one value, %s\n", line.c_str(), name_of(v),
+               quorvel_range_text(v->Vtype));
       continue;
     }
     switch (quorvel_take_value(p, v, line.c_str(), nullptr, &typed)) {
@@ -85,11 +85,11 @@ void ask_value(Planning *p, VAR *v) {
         return;
       case QUORVEL_VALUE_UNREADABLE:
         Fmessage("Unreadable value %s for %s: it must be %s\n", line.c_str(), name_of(v),
-                quorvel_range_text(v->Vtype));
+                 quorvel_range_text(v->Vtype));
         break;
       case QUORVEL_VALUE_REFUSED:
         Fmessage("Bad value %s for %s: it must be %s\n", typed.c_str(), name_of(v),
-                quorvel_range_text(v->Vtype));
+                 quorvel_range_text(v->Vtype));
         break;
     }
   }
@@ -105,8 +105,8 @@ bool ask_range_end(Planning *p, const char *prompt, VAR *e) {
     if (!quorvel_read_line(line)) return false;
     VAR candidate = *e;
     if (more_than_one_word(line) || !quorvel_parse_value(line.c_str(), &candidate, nullptr)) {
-      Fmessage("Unreadable value %s for %s: it must be one value, %s\n", line.c_str(),
-               name_of(e), quorvel_range_text(e->Vtype));
+      Fmessage("Unreadable value %s for %s: it must be one value, %s\n", line.c_str(), name_of(e),
+               quorvel_range_text(e->Vtype));
       Fprintf(0, "%s", prompt);
       fflush(stdout);
       continue;
@@ -205,7 +205,7 @@ int scan_array(Planning *p, int mode, VAR *v) {
     if (count == size && clean) break;
     if (v->Vtype == QUORVEL_MATRIXTYPE && v->Vvalue.V_MAT != nullptr)
       Fmessage("Bad value for %s: it must be %d x %d = %ld numbers on one line, row after row\n",
-              name_of(v), v->Vvalue.V_MAT->m, v->Vvalue.V_MAT->n, size);
+               name_of(v), v->Vvalue.V_MAT->m, v->Vvalue.V_MAT->n, size);
     else
       Fmessage("Bad value for %s: it must be %ld numbers on one line\n", name_of(v), size);
   }

@@ -61,8 +61,8 @@ void restore_values(VAR *dst, const VAR *src, int n) {
         d->Vvalue = s->Vvalue;
         if (d->Venum != nullptr && s->Venum != nullptr && d->Venum->members != nullptr &&
             s->Venum->members != nullptr)
-          for (int k = 0; d->Venum->members[k].label != nullptr &&
-                          s->Venum->members[k].label != nullptr;
+          for (int k = 0;
+               d->Venum->members[k].label != nullptr && s->Venum->members[k].label != nullptr;
                k++) {
             const int nv = d->Venum->members[k].nvar;
             restore_values(d->Venum->members[k].Par, s->Venum->members[k].Par,
@@ -121,13 +121,9 @@ void quorvel_drop_edits(void) {
   kept_method.drop();
 }
 
-void quorvel_restore_model_edits(Model *m) {
-  restore(kept_model, m, m->ModelParams, m->nvar);
-}
+void quorvel_restore_model_edits(Model *m) { restore(kept_model, m, m->ModelParams, m->nvar); }
 
-void quorvel_restore_option_edits(Option *o) {
-  restore(kept_option, o, o->OptionParams, o->nvar);
-}
+void quorvel_restore_option_edits(Option *o) { restore(kept_option, o, o->OptionParams, o->nvar); }
 
 void quorvel_restore_method_edits(PricingMethod *met) {
   restore(kept_method, met, met->Par, list_length(met->Par));

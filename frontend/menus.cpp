@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "common/error_msg.h"
-#include "common/screen_message.h"
 #include "common/lookup.h"
 #include "common/paths.h"
+#include "common/screen_message.h"
 #include "common/text_input.h"
 #include "frontend/session.h"
 

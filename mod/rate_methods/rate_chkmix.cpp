@@ -33,8 +33,8 @@ Date date_of(const VAR &v) { return {v.Vname != nullptr ? v.Vname : "", v.Vvalue
 int fails(Date first, Date second, const char *message) {
   if (!(first.value >= second.value)) return 0;
   Fprintf(2, "%s", message);
-  Fprintf(2, "%s must be before %s: %s is %f, %s is %f\n", first.label, second.label,
-          first.label, first.value, second.label, second.value);
+  Fprintf(2, "%s must be before %s: %s is %f, %s is %f\n", first.label, second.label, first.label,
+          first.value, second.label, second.value);
   return 1;
 }
 
