@@ -720,6 +720,113 @@ TEST_F(CollectedDocuments, MethodDocumentsStateTheRangesTheirChecksEnforce) {
   EXPECT_EQ(static_cast<size_t>(stated), entries);
 }
 
+// A count ("a whole number") whose method checks it with a size kit (least
+// value, work budget) says which whole numbers it takes: its row names the
+// least one. Read against the method's own source, which the document names.
+TEST_F(CollectedDocuments, CountsCheckedBySizeKitsStateTheirRange) {
+  // A name or a path as typed, from its typeset form.
+  auto plain_text = [](std::string t) {
+    for (const std::string mark : {"\\allowbreak{}", "\\"})
+      for (size_t u = t.find(mark); u != std::string::npos; u = t.find(mark, u))
+        t.erase(u, mark.size());
+    return t;
+  };
+  const char *kits[] = {"quorvel_mc_work_check(", "quorvel_mc_paths_check(",
+                        "quorvel_count_range_check(", "quorvel_grid_steps_check("};
+  int checked = 0;
+  for (const HelpDocument &d : *docs_) {
+    if (d.kind != "method") continue;
+    const std::string mark = "Source: \\texttt{";
+    for (size_t at = d.body.find(mark); at != std::string::npos; at = d.body.find(mark, at + 1)) {
+      const size_t from = at + mark.size();
+      const std::string rel = plain_text(d.body.substr(from, d.body.find("}}", from) - from));
+      std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/" + rel);
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string source = text.str();
+      // The parameter names that the source's kit calls name.
+      std::set<std::string> named;
+      for (const char *kit : kits)
+        for (size_t k = source.find(kit); k != std::string::npos; k = source.find(kit, k + 1)) {
+          const std::string call = source.substr(k, source.find(';', k) - k);
+          for (size_t q = call.find('"'); q != std::string::npos;) {
+            const size_t e = call.find('"', q + 1);
+            if (e == std::string::npos) break;
+            named.insert(call.substr(q + 1, e - q - 1));
+            q = call.find('"', e + 1);
+          }
+        }
+      // The section of this record: from the rule before it to its source note.
+      const size_t rule = d.body.rfind("\\bigskip\\hrule\\bigskip", at);
+      const size_t begin = rule == std::string::npos ? 0 : rule;
+      const std::string section = d.body.substr(begin, at - begin);
+      for (size_t r = section.find(" & a whole number"); r != std::string::npos;
+           r = section.find(" & a whole number", r + 1)) {
+        const size_t line = section.rfind('\n', r) + 1;
+        const std::string row = section.substr(line, section.find('\n', r) - line);
+        if (named.count(plain_text(row.substr(0, row.find(" & ")))) == 0) continue;
+        checked++;
+        EXPECT_NE(row.find("a whole number from "), std::string::npos) << rel << ": " << row;
+      }
+    }
+  }
+  EXPECT_GT(checked, 10);
+}
+
+// The least count a method document states from the method's source is one
+// the method enforces: one below it is refused before any pricing.
+TEST(MethodRanges, CountsStatedFromTheSourceAreRefusedBelowTheirLeast) {
+  InitErrorMsg();
+  InitVar();
+  SourceIndex sources(QUORVEL_SOURCE_DIR);
+  std::set<std::string> seen;
+  int tried = 0;
+  for (const CataloguePair &pair : catalogue_pairs(quorvel_assets, PairFilter{}, nullptr)) {
+    PricingMethod *met = pair.method;
+    const std::string key = std::string(pair.model->ID) + "_" + pair.option->ID + " " + met->Name;
+    if (!seen.insert(key).second) continue;
+    std::string why;
+    const std::string rel = sources.record_file(met, "PricingMethod", &why);
+    if (rel.empty()) continue;
+    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/" + rel);
+    std::stringstream text;
+    text << in.rdbuf();
+    Model *m = pair.model;
+    Option *o = pair.option;
+    m->Init(m);
+    o->Init(o, m);
+    met->init = 0;
+    met->Init(met, o);
+    for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Par[i].Vtype != QUORVEL_NULLTYPE; i++) {
+      if (met->Par[i].Vtype != QUORVEL_COUNTTYPE || met->Par[i].Vname == nullptr) continue;
+      const std::string range = count_range_in_source(text.str(), met->Par[i].Vname);
+      const std::string from = "a whole number from ";
+      if (range.rfind(from, 0) != 0) continue;
+      const long least = std::stol(range.substr(from.size()));
+      const long kept = met->Par[i].Vvalue.V_LONG;
+      met->Par[i].Vvalue.V_LONG = least - 1;
+      Planning plan{};
+      ResetPlanning(&plan);
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      int status = met->Check != nullptr ? met->Check(1, &plan, met) : 0;
+      if (status == 0) status = met->Compute(o->OptionParams, m->ModelParams, met);
+      testing::internal::GetCapturedStdout();
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_NE(status, 0) << key << " priced with " << met->Par[i].Vname << " " << least - 1
+                           << ", below \"" << range << "\"";
+      met->Par[i].Vvalue.V_LONG = kept;
+      tried++;
+    }
+    met->init = 0;
+    met->Init(met, o);
+    free_quorvel_method(met);
+    free_quorvel_option(o);
+    free_quorvel_model(m);
+  }
+  EXPECT_GT(tried, 10);
+}
+
 // Each stated range is one the method refuses outside: with the parameter at
 // a value outside it, the method's check or its computation returns an
 // error (the refusal comes before any pricing, so the runs are quick).

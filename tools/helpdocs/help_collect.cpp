@@ -186,6 +186,67 @@ std::string code_domain(const VAR &v) {
   }
 }
 
+// The range that the method's own source enforces on its count parameter
+// `name` through one of the size kits (common/size_limits.h), read from the
+// kit's call that names the parameter: its least value, and what bounds the
+// largest. "" when the source names the parameter in no kit call.
+std::string count_range_of(const std::string &source, const std::string &name) {
+  const std::string quoted = "\"" + name + "\"";
+  auto args_of = [&](size_t open) {
+    // The call's arguments, split at the commas outside parentheses.
+    std::vector<std::string> args(1);
+    int depth = 0;
+    for (size_t i = open + 1; i < source.size(); i++) {
+      const char c = source[i];
+      if (c == '(') depth++;
+      if (c == ')' && depth-- == 0) break;
+      if (c == ',' && depth == 0) {
+        args.emplace_back();
+        continue;
+      }
+      if (c != '\n') args.back() += c;
+    }
+    for (std::string &a : args) {
+      const size_t b = a.find_first_not_of(' '), e = a.find_last_not_of(' ');
+      a = b == std::string::npos ? "" : a.substr(b, e - b + 1);
+    }
+    return args;
+  };
+  auto whole = [](const std::string &a) {
+    return !a.empty() && a.find_first_not_of("0123456789") == std::string::npos;
+  };
+  const std::string mc =
+      "within the Monte Carlo work budget of about a minute (paths times steps times the work of "
+      "a step; a larger count is refused with the largest it takes)";
+  const std::string grid =
+      "within the grid work budget of about a minute (a larger count is refused with the largest "
+      "it takes)";
+  for (const char *kit : {"quorvel_mc_work_check(", "quorvel_mc_paths_check(",
+                          "quorvel_count_range_check(", "quorvel_grid_steps_check("}) {
+    for (size_t at = source.find(kit); at != std::string::npos; at = source.find(kit, at + 1)) {
+      const std::vector<std::string> a = args_of(at + std::strlen(kit) - 1);
+      const std::string k = kit;
+      if (k == "quorvel_mc_work_check(" && a.size() >= 7) {
+        if (a[1] == quoted && whole(a[3])) return "a whole number from " + a[3] + ", " + mc;
+        if (a[4] == quoted) return "a whole number from 1, " + mc;
+      } else if (k == "quorvel_mc_paths_check(" && a.size() >= 4 && a[1] == quoted) {
+        const std::string lo = a.size() >= 5 ? a[4] : "1";
+        if (whole(lo)) return "a whole number from " + lo + ", " + mc;
+      } else if (k == "quorvel_grid_steps_check(" && a.size() >= 5 && a[1] == quoted &&
+                 whole(a[3])) {
+        return "a whole number from " + a[3] + ", " + grid;
+      } else if (k == "quorvel_count_range_check(" && a.size() >= 6 && a[1] == quoted &&
+                 whole(a[3])) {
+        if (whole(a[4])) return "a whole number from " + a[3] + " to " + a[4];
+        return "a whole number from " + a[3] +
+               ", up to a largest count the method computes from its inputs and states when it "
+               "refuses one";
+      }
+    }
+  }
+  return "";
+}
+
 // The unit of a parameter where its name or code states one.
 std::string unit_of(const VAR &v) {
   const std::string name = lower(nz(v.Vname));
@@ -1019,9 +1080,15 @@ class Collector {
                        : name_list(names) + ".\\par\n");
     ParamTable t;
     // The ranges the method's own check enforces beyond its parameters' types.
+    // A count without a stated range: the range the size kit's call in the
+    // method's source enforces.
+    const std::string source =
+        file.empty() || in_.sources == nullptr ? "" : read_text(in_.sources->root() + "/" + file);
     for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Par[i].Vtype != QUORVEL_NULLTYPE; i++) {
-      const std::string range =
+      std::string range =
           method_parameter_range(p.pricing->ID, nz(met->Name), nz(met->Par[i].Vname));
+      if (range.empty() && met->Par[i].Vtype == QUORVEL_COUNTTYPE)
+        range = count_range_of(source, nz(met->Par[i].Vname));
       if (!range.empty()) t.checked_range[nz(met->Par[i].Vname)] = range;
     }
     t.method_meanings_of = nz(met->Name);
@@ -1110,4 +1177,8 @@ class Collector {
 std::vector<HelpDocument> collect_help_documents(QuorvelAsset *assets, const HelpInputs &in,
                                                  std::vector<std::string> *problems) {
   return Collector(assets, in, problems).run();
+}
+
+std::string count_range_in_source(const std::string &source, const std::string &name) {
+  return count_range_of(source, name);
 }

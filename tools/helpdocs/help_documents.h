@@ -103,6 +103,12 @@ const std::vector<MethodParameterRange> &method_parameter_ranges();
 std::string method_parameter_range(const std::string &pricing, const std::string &method,
                                    const std::string &parameter);
 
+// The range that a method's source text enforces on its count parameter
+// `name` through a size kit's call naming it ("a whole number from 2,
+// within the Monte Carlo work budget ..."); "" when no kit call names it.
+// The method documents state it for a count without a range of its own.
+std::string count_range_in_source(const std::string &source, const std::string &name);
+
 // ---- Typesetting.
 
 struct TypesetOptions {
