@@ -145,6 +145,12 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
   return true;
 }
 
+// A failure's first line, short enough for a table cell.
+std::string cut(const std::string &why) {
+  std::string line = trim_text(why.substr(0, why.find('\n')));
+  return line.size() > 160 ? line.substr(0, 160) + "..." : line;
+}
+
 // What is priced for a reference: the run of one of the pairs priced
 // anyway, or a batch of its own.
 struct ReferenceJob {
@@ -271,6 +277,174 @@ static int check_prices(const Options &o, const std::vector<CataloguePair> &pair
   std::printf("quorvel-accuracy: %zu prices checked in %.0f s, %d differ from the table\n",
               chosen.size(), wall, differ);
   return differ > 0 ? 3 : 0;
+}
+
+// The raised-size run of each matching row outside its tolerance (at the
+// defaults or in its noise check): every size parameter of its method (its
+// integer counts) raised together, steps, nodes, points and dates by
+// kRaisedSizeFactor and the sample count by kRaisedSamplesFactor. A factor
+// is halved while the run's estimate (the default run's time times the
+// product of the factors) passes half the time limit, and again where the
+// method refuses the raised size or the run passes the time limit; the
+// row's note says which sizes were lowered and why.
+static void raise_sizes(const Options &o, const std::vector<CataloguePair> &pairs,
+                        const std::map<RowKey, PairFacts> &facts,
+                        const std::map<RowKey, GroupReference> &new_refs,
+                        const AccuracyReferences &refs, std::map<RowKey, AccuracyRow> *rows) {
+  struct RaisedJob {
+    size_t pair;
+    std::vector<SizeParam> sizes;
+    std::vector<int> factor;
+    std::vector<std::string> lowered;  // why a size was lowered
+    bool done = false;
+  };
+  auto name_of = [](const SizeParam &p) { return trim_text(p.name); };
+  std::vector<RaisedJob> jobs;
+  for (size_t i = 0; i < pairs.size(); i++) {
+    const CataloguePair &p = pairs[i];
+    const RowKey key{p.model->ID, p.option->Name, p.method->Name};
+    AccuracyRow &row = (*rows)[key];
+    row.raised_checked = false;
+    row.raised_none = false;
+    row.raised = PricedRun{};
+    row.raised_note.clear();
+    auto ref = new_refs.find(key);
+    if (ref == new_refs.end()) ref = new_refs.find({key[0], key[1], ""});
+    if (ref == new_refs.end()) continue;
+    const PriceUnit *unit = price_unit(refs.unit_of(key[0], key[1], key[2]));
+    const RowJudgement j = judge_row(row, ref->second, unit != nullptr ? unit->floor : 0);
+    if (!j.needs_raised || j.shape_mismatch) continue;
+    const PairFacts &f = facts.at(key);
+    const std::string samples = samples_parameter_of(f.method_params, f.samples_parameter);
+    RaisedJob job;
+    job.pair = i;
+    for (const SizeParam &q : f.method_params)
+      if (integer_count(q) && q.value >= 2) {
+        job.sizes.push_back(q);
+        job.factor.push_back(q.name == samples ? kRaisedSamplesFactor : kRaisedSizeFactor);
+      }
+    row.raised_checked = true;
+    if (job.sizes.empty()) {
+      row.raised_none = true;
+      row.raised_note = "the method has no size parameter to raise";
+      continue;
+    }
+    // Within half the time limit, by the estimate.
+    const double seconds = std::max(row.seconds, 0.01);
+    for (int guard = 0; guard < 64; guard++) {
+      double estimate = seconds;
+      size_t largest = 0;
+      for (size_t k = 0; k < job.factor.size(); k++) {
+        estimate *= job.factor[k];
+        if (job.factor[k] > job.factor[largest]) largest = k;
+      }
+      if (estimate <= o.run.seconds / 2 || job.factor[largest] == 1) break;
+      job.factor[largest] /= 2;
+    }
+    bool raised = false;
+    for (int factor : job.factor) raised = raised || factor > 1;
+    if (!raised) {
+      row.raised.failure = "not run: at " + std::to_string(row.seconds).substr(0, 6) +
+                           " s a pricing, doubling a size would pass half the time limit of " +
+                           std::to_string(o.run.seconds).substr(0, 6) + " s";
+      continue;
+    }
+    jobs.push_back(job);
+  }
+  if (jobs.empty()) return;
+  std::printf("quorvel-accuracy: %zu rows outside their tolerance priced again at raised sizes\n",
+              jobs.size());
+  std::fflush(stdout);
+  // Each round runs the jobs not done; a refused or timed-out run lowers a
+  // size and runs again, at most kRounds times.
+  constexpr int kRounds = 4;
+  for (int round = 0; round < kRounds; round++) {
+    std::vector<size_t> pending;
+    std::vector<ProgramBatch> batches;
+    std::vector<ReferenceChoice> changes;
+    for (size_t k = 0; k < jobs.size(); k++) {
+      if (jobs[k].done) continue;
+      ReferenceChoice change;
+      for (size_t s = 0; s < jobs[k].sizes.size(); s++) {
+        char value[64];
+        std::snprintf(value, sizeof value, "%.0f",
+                      raised_size(jobs[k].sizes[s].value, jobs[k].factor[s]));
+        change.method_lines.push_back("m " + jobs[k].sizes[s].name + " " + value);
+      }
+      std::string text = pairs[jobs[k].pair].batch_text();
+      for (const std::string &line : change.method_lines) text += line + "\n";
+      pending.push_back(k);
+      batches.push_back({text, o.run.seconds});
+      changes.push_back(change);
+    }
+    if (pending.empty()) break;
+    size_t done = 0;
+    const std::vector<ProgramRun> runs =
+        run_batches(batches, o.run, [&](size_t i, const ProgramRun &run) {
+          done++;
+          std::printf("[%zu/%zu] %6.1f s  raised sizes: %s%s\n", done, batches.size(), run.seconds,
+                      pairs[jobs[pending[i]].pair].label().c_str(),
+                      run.timed_out ? ": time limit" : "");
+          std::fflush(stdout);
+        });
+    for (size_t b = 0; b < pending.size(); b++) {
+      RaisedJob &job = jobs[pending[b]];
+      const CataloguePair &p = pairs[job.pair];
+      const RowKey key{p.model->ID, p.option->Name, p.method->Name};
+      AccuracyRow &row = (*rows)[key];
+      const ProgramRun &run = runs[b];
+      std::string why = run.timed_out ? "time limit" : judge_run(p, run);
+      std::string missing;
+      if (why.empty()) {
+        missing = changes[b].missing_override(run.output);
+        if (!missing.empty()) why = "\"" + missing + "\" not taken";
+      }
+      AccuracyRow again;
+      if (why.empty()) {
+        read_pricing(row.method, facts.at(key).labels, run.output, &again);
+        if (!again.priced) why = again.failure;
+      }
+      std::string note;
+      for (size_t s = 0; s < job.sizes.size(); s++) {
+        char value[64];
+        std::snprintf(value, sizeof value, "%.0f",
+                      raised_size(job.sizes[s].value, job.factor[s]));
+        note += (note.empty() ? "" : ", ") + name_of(job.sizes[s]) + " " + value + " (" +
+                std::to_string(job.factor[s]) + "x)";
+      }
+      for (const std::string &l : job.lowered) note += ", " + l;
+      row.raised.seconds = run.seconds;
+      if (why.empty()) {
+        job.done = true;
+        row.raised.priced = true;
+        row.raised.price = again.price;
+        row.raised.has_std_error = again.has_std_error;
+        row.raised.std_error = again.std_error;
+        row.raised_note = note;
+        continue;
+      }
+      // Lower the size the program did not take, else the largest factor.
+      size_t lower = job.factor.size();
+      for (size_t s = 0; s < job.sizes.size() && !missing.empty(); s++)
+        if (changes[b].method_lines[s] == missing) lower = s;
+      if (lower == job.factor.size()) {
+        lower = 0;
+        for (size_t s = 0; s < job.factor.size(); s++)
+          if (job.factor[s] > job.factor[lower]) lower = s;
+      }
+      const bool last = round + 1 == kRounds || job.factor[lower] == 1;
+      if (last) {
+        job.done = true;
+        row.raised.priced = false;
+        row.raised.failure = cut(why) + " at " + note;
+        continue;
+      }
+      job.lowered.push_back(name_of(job.sizes[lower]) + " lowered from " +
+                            std::to_string(job.factor[lower]) + "x: " +
+                            (run.timed_out ? std::string("time limit") : "refused"));
+      job.factor[lower] /= 2;
+    }
+  }
 }
 
 int main(int argc, char **argv) {
@@ -583,6 +757,8 @@ int main(int argc, char **argv) {
     }
   }
 
+  raise_sizes(o, pairs, facts, new_refs, refs, &rows);
+
   // The references a registered pair uses (its method's own, or its
   // group's): a reference the files no longer choose leaves the table.
   std::set<RowKey> used_refs;
@@ -670,10 +846,14 @@ int main(int argc, char **argv) {
       "%s: %d rows (%zu priced now in %.0f s), %d within tolerance, %d outside within their "
       "bands, %d failed (%d as their reasons state), %d without a reference; %d outside their "
       "bands, %d property violations, %d stale rows, %zu stale stored values; %d within a "
-      "tolerance too wide to judge them, %d priced again with 16 times their samples\n",
+      "tolerance too wide to judge them, %d priced again with 16 times their samples; outside "
+      "their tolerance: %d priced again at raised sizes (%d farther from the reference), %d "
+      "whose raised run did not price, %d without a size to raise, %d without a raised run\n",
       table_path.c_str(), summary.rows, pairs.size(), wall, summary.within, summary.explained,
       summary.failed, summary.failed_as_stated, summary.no_reference, summary.outside_bands,
-      summary.violations, summary.stale, stale_values.size(), summary.wide, summary.checked);
+      summary.violations, summary.stale, stale_values.size(), summary.wide, summary.checked,
+      summary.raised, summary.raised_farther, summary.raised_unpriced, summary.raised_none,
+      summary.raised_missing);
   if (!errors.empty()) return 1;
   return summary.outside_bands + summary.violations + summary.stale + stale_refs.size() +
                      stale_values.size() >
