@@ -811,7 +811,8 @@ TEST(AccuracyTableText, ReadsBackWhatItWrites) {
   outside.raised.has_std_error = true;
   outside.raised.std_error = 0.004;
   outside.raised.seconds = 12.25;
-  outside.raised_note = "Number of Exercise Dates (0->closed form) 80 (4x), N iterations 80000 (8x)";
+  outside.raised_note =
+      "Number of Exercise Dates (0->closed form) 80 (4x), N iterations 80000 (8x)";
   AccuracyRow vec = row("COPULA", "CDO", "LG", "2972.806354 306.304246");
   vec.raised_checked = true;
   vec.raised.failure = "time limit at N steps 400 (4x)";

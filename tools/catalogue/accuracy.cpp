@@ -663,9 +663,9 @@ RowJudgement judge_row(const AccuracyRow &row, const GroupReference &ref, double
       const double d = row.price.value[i] - r, dr = row.raised.price.value[i] - r;
       const double rounding = row.price.rounding(i) + row.raised.price.rounding(i);
       const double noise =
-          both_errors ? std::max(std::hypot(row.std_error, row.raised.std_error) + rounding,
-                                 unit_floor / 2)
-                      : unit_floor + rounding;
+          both_errors
+              ? std::max(std::hypot(row.std_error, row.raised.std_error) + rounding, unit_floor / 2)
+              : unit_floor + rounding;
       const double excess = std::fabs(dr) - std::fabs(d) - kRaisedNoiseMultiple * noise;
       if (excess > worst) {
         worst = excess;
@@ -1118,8 +1118,8 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
             (ref != nullptr && ref->available ? ref->value.joined() : "") + " | " + deviation +
             " | " + (row.has_std_error ? number(row.std_error) : "") + " | " + tolerance + " | " +
             fixed(row.seconds, 2) + " | " + check_cell(row) + " | " + raised_cell(row) + " | " +
-            cell(status_text) + " | " +
-            cell(check_text) + " | " + cell(reason_text) + " | " + row.state + " |\n";
+            cell(status_text) + " | " + cell(check_text) + " | " + cell(reason_text) + " | " +
+            row.state + " |\n";
   }
   // Violations of a group's reference.
   std::string reference_checks;
@@ -1158,7 +1158,8 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
       "whatever its band, where that run lies farther from the reference than the default run "
       "by more than 3 times their noise (the two standard errors combined, or for a method "
       "without one the unit's floor), with the printed rounding: a band is a measured "
-      "convergence, not a width that holds a number. A row within a tolerance too wide to judge it (a standard error above "
+      "convergence, not a width that holds a number. A row within a tolerance too wide to judge it "
+      "(a standard error above "
       "1% of the reference or, without one, a tolerance above 2% of it) keeps its place only "
       "with a reason: a band that holds, or the stated cause of the width (wide).\n\n";
   text += "Pairs: " + std::to_string(s.rows) + "; within tolerance: " + std::to_string(s.within) +
@@ -1174,12 +1175,11 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
           "cause): " +
           std::to_string(s.wide) +
           "; priced again with 16 times their samples: " + std::to_string(s.checked) + ".\n\n" +
-          "Outside their tolerance and priced again at raised sizes: " +
-          std::to_string(s.raised) + " (farther from the reference than at the defaults: " +
-          std::to_string(s.raised_farther) + "); the raised run did not price: " +
-          std::to_string(s.raised_unpriced) + "; without a size to raise: " +
-          std::to_string(s.raised_none) + "; without a raised-size run: " +
-          std::to_string(s.raised_missing) + ".\n\n";
+          "Outside their tolerance and priced again at raised sizes: " + std::to_string(s.raised) +
+          " (farther from the reference than at the defaults: " + std::to_string(s.raised_farther) +
+          "); the raised run did not price: " + std::to_string(s.raised_unpriced) +
+          "; without a size to raise: " + std::to_string(s.raised_none) +
+          "; without a raised-size run: " + std::to_string(s.raised_missing) + ".\n\n";
   if (!reference_checks.empty())
     text += "References that break a property:\n\n" + reference_checks + "\n";
   text += std::string(kRowsHeading) + "\n\n" + kRowsHeader + "\n";
@@ -1214,6 +1214,8 @@ AccuracyTable parse_accuracy_table(const std::string &text, std::vector<std::str
       part = ROWS;
     else if (line == kReferencesHeading)
       part = REFERENCES;
+    // A header row (of this table's columns, or of an earlier table's).
+    if (line.rfind("| model | option |", 0) == 0) continue;
     if (line.size() < 2 || line[0] != '|' || line == kRowsHeader || line == kReferencesHeader ||
         line.rfind("|---", 0) == 0)
       continue;

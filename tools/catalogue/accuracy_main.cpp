@@ -43,6 +43,10 @@ const char *const kUsage =
     "                     accuracy-reasons.txt (default: docs/ of the source tree)\n"
     "  --cli PATH         the quorvel-cli to run (default: the one beside this program)\n"
     "  --list             list the matching pairs and their groups' references; price nothing\n"
+    "  --list-noisy       list the matching rows of the committed table within their tolerance\n"
+    "                     whose standard error exceeds 1% of the reference (or, without one,\n"
+    "                     whose tolerance exceeds 2% of it), a scalar reference of at least\n"
+    "                     its unit's tick; price nothing\n"
     "  --check-prices S   price again the matching rows of the committed table that took\n"
     "                     under S seconds, and fail (exit 3) where a printed price differs\n"
     "                     from the committed one; write nothing\n"
@@ -57,6 +61,7 @@ struct Options {
   double reference_seconds = 900;
   std::string docs;
   bool list = false;
+  bool list_noisy = false;  // the committed rows within a tolerance too noisy to judge them
   bool record_states = false;
   double check_below = 0;  // --check-prices: the rows that took under this many seconds
 };
@@ -90,6 +95,10 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
     }
     if (a == "--list") {
       o->list = true;
+      continue;
+    }
+    if (a == "--list-noisy") {
+      o->list_noisy = true;
       continue;
     }
     if (a == "--record-states") {
@@ -279,6 +288,45 @@ static int check_prices(const Options &o, const std::vector<CataloguePair> &pair
   return differ > 0 ? 3 : 0;
 }
 
+// The committed rows that the filters take, within their tolerance, whose
+// standard error exceeds 1% of the reference (or, for a method without one,
+// whose tolerance exceeds 2% of it); a reference below its unit's tick (a
+// quantity judged at the floor), a zero one or a vector is left out.
+static int list_noisy(const Options &o, const AccuracyReferences &refs,
+                      const AccuracyTable &committed) {
+  int count = 0;
+  for (const AccuracyRow &row : committed.rows) {
+    if (fnmatch(o.filter.model.empty() ? "*" : o.filter.model.c_str(), row.model.c_str(), 0) ||
+        fnmatch(o.filter.option.empty() ? "*" : o.filter.option.c_str(), row.option.c_str(), 0) ||
+        fnmatch(o.filter.method.empty() ? "*" : o.filter.method.c_str(), row.method.c_str(), 0))
+      continue;
+    const GroupReference *ref = committed.reference_of(row.model, row.option, row.method);
+    const PriceUnit *unit = price_unit(refs.unit_of(row.model, row.option, row.method));
+    if (ref == nullptr || !ref->available || unit == nullptr || ref->value.is_vector() ||
+        row.price.is_vector())
+      continue;
+    const double r = std::fabs(ref->value.value[0]);
+    if (!(r >= unit->tick())) continue;
+    const RowJudgement j = judge_row(row, *ref, unit->floor);
+    if (j.status != RowStatus::WITHIN) continue;
+    const bool noisy =
+        row.has_std_error ? std::fabs(row.std_error) > 0.01 * r : j.tolerance > 0.02 * r;
+    if (!noisy) continue;
+    count++;
+    char line[160];
+    if (row.has_std_error)
+      std::snprintf(line, sizeof line, "std. error %.4g (%.2f%%), %.2f s", row.std_error,
+                    100 * std::fabs(row.std_error) / r, row.seconds);
+    else
+      std::snprintf(line, sizeof line, "tolerance %.4g (%.2f%%), %.2f s", j.tolerance,
+                    100 * j.tolerance / r, row.seconds);
+    std::printf("%s | %s | %s | %s | %s | %s\n", row.model.c_str(), row.option.c_str(),
+                row.method.c_str(), row.price.joined().c_str(), ref->value.joined().c_str(), line);
+  }
+  std::printf("quorvel-accuracy: %d rows within a tolerance too noisy to judge them\n", count);
+  return 0;
+}
+
 // The raised-size run of each matching row outside its tolerance (at the
 // defaults or in its noise check): every size parameter of its method (its
 // integer counts) raised together, steps, nodes, points and dates by
@@ -407,8 +455,7 @@ static void raise_sizes(const Options &o, const std::vector<CataloguePair> &pair
       std::string note;
       for (size_t s = 0; s < job.sizes.size(); s++) {
         char value[64];
-        std::snprintf(value, sizeof value, "%.0f",
-                      raised_size(job.sizes[s].value, job.factor[s]));
+        std::snprintf(value, sizeof value, "%.0f", raised_size(job.sizes[s].value, job.factor[s]));
         note += (note.empty() ? "" : ", ") + name_of(job.sizes[s]) + " " + value + " (" +
                 std::to_string(job.factor[s]) + "x)";
       }
@@ -440,8 +487,8 @@ static void raise_sizes(const Options &o, const std::vector<CataloguePair> &pair
         continue;
       }
       job.lowered.push_back(name_of(job.sizes[lower]) + " lowered from " +
-                            std::to_string(job.factor[lower]) + "x: " +
-                            (run.timed_out ? std::string("time limit") : "refused"));
+                            std::to_string(job.factor[lower]) +
+                            "x: " + (run.timed_out ? std::string("time limit") : "refused"));
       job.factor[lower] /= 2;
     }
   }
@@ -561,6 +608,7 @@ int main(int argc, char **argv) {
   }
 
   if (o.check_below > 0) return check_prices(o, pairs, facts, old_table);
+  if (o.list_noisy) return list_noisy(o, refs, old_table);
 
   // Reference runs of their own go first (they are the long ones), then the
   // bonds of the American bond options, then one run per pair. A closed

@@ -48,11 +48,11 @@ bool choice_parameter_type(int type) {
 }
 
 bool choice_parameter_label(const std::string &label) {
-  return label_has_word(label, {"seed", "generator", "flag", "type", "choice", "method", "scheme",
-                                "version", "case", "model", "kind", "use ", "greek", "delta ",
-                                "option", "antithetic", "control", "payoff", "exercise type",
-                                "degree", "order", "boolean", "compute", "print", "show",
-                                "output"});
+  return label_has_word(
+      label, {"seed",    "generator",  "flag",    "type",   "choice",        "method", "scheme",
+              "version", "case",       "model",   "kind",   "use ",          "greek",  "delta ",
+              "option",  "antithetic", "control", "payoff", "exercise type", "degree", "order",
+              "boolean", "compute",    "print",   "show",   "output"});
 }
 
 bool integer_count(const SizeParam &p) {
@@ -62,14 +62,14 @@ bool integer_count(const SizeParam &p) {
 
 bool real_step(const SizeParam &p) {
   if (p.type < 0 || p.integer || choice_parameter_type(p.type) || !(p.value > 0)) return false;
-  if (label_has_word(p.name, {"tolerance", "precision", "accuracy", "error", "confidence",
-                              "epsilon", "eps ", "threshold", "level", "barrier", "strike",
-                              "spot"}))
+  if (label_has_word(
+          p.name, {"tolerance", "precision", "accuracy", "error", "confidence", "epsilon", "eps ",
+                   "threshold", "level", "barrier", "strike", "spot"}))
     return false;
-  return label_has_word(p.name, {"step", "space", " dx", " dt", "delta x", "delta t", "deltax",
-                                 "deltat", "mesh", "scale", "range", "bound", "width",
-                                 "truncation", " h ", "discreti", "domain", "grid", "interval",
-                                 "length"});
+  return label_has_word(
+      p.name, {"step",   "space",    " dx",    " dt",   "delta x",  "delta t", "deltax",
+               "deltat", "mesh",     "scale",  "range", "bound",    "width",   "truncation",
+               " h ",    "discreti", "domain", "grid",  "interval", "length"});
 }
 
 bool sample_label(const std::string &label) {

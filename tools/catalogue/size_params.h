@@ -44,8 +44,7 @@ bool label_has_word(const std::string &label, std::initializer_list<const char *
 
 // The sample count's name: `declared` (the references' samples rule) when
 // not empty, else the first integer count with a sample label; "" if none.
-std::string samples_parameter_of(const std::vector<SizeParam> &params,
-                                 const std::string &declared);
+std::string samples_parameter_of(const std::vector<SizeParam> &params, const std::string &declared);
 
 // A size raised by a factor: the value `from` times `factor`, kept a power
 // of two when `from` is one (2 or more) and kept odd when `from` is odd.
