@@ -45,8 +45,8 @@ const char *const kUsage =
     "  --list             list the matching pairs and their groups' references; price nothing\n"
     "  --list-noisy       list the matching rows of the committed table within their tolerance\n"
     "                     whose standard error exceeds 1% of the reference (or, without one,\n"
-    "                     whose tolerance exceeds 2% of it), a scalar reference of at least\n"
-    "                     its unit's tick; price nothing\n"
+    "                     whose tolerance exceeds 2% of it), on a scalar reference that is\n"
+    "                     not zero; price nothing\n"
     "  --check-prices S   price again the matching rows of the committed table that took\n"
     "                     under S seconds, and fail (exit 3) where a printed price differs\n"
     "                     from the committed one; write nothing\n"
@@ -290,8 +290,8 @@ static int check_prices(const Options &o, const std::vector<CataloguePair> &pair
 
 // The committed rows that the filters take, within their tolerance, whose
 // standard error exceeds 1% of the reference (or, for a method without one,
-// whose tolerance exceeds 2% of it); a reference below its unit's tick (a
-// quantity judged at the floor), a zero one or a vector is left out.
+// whose tolerance exceeds 2% of it); a zero reference (always too wide to
+// judge relatively) and a vector row are left out.
 static int list_noisy(const Options &o, const AccuracyReferences &refs,
                       const AccuracyTable &committed) {
   int count = 0;
@@ -306,7 +306,7 @@ static int list_noisy(const Options &o, const AccuracyReferences &refs,
         row.price.is_vector())
       continue;
     const double r = std::fabs(ref->value.value[0]);
-    if (!(r >= unit->tick())) continue;
+    if (!(r > 0)) continue;
     const RowJudgement j = judge_row(row, *ref, unit->floor);
     if (j.status != RowStatus::WITHIN) continue;
     const bool noisy =
