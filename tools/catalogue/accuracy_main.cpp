@@ -405,7 +405,7 @@ static void raise_sizes(const Options &o, const std::vector<CataloguePair> &pair
   std::fflush(stdout);
   // Each round runs the jobs not done; a refused or timed-out run lowers a
   // size and runs again, at most kRounds times.
-  constexpr int kRounds = 4;
+  constexpr int kRounds = 8;
   for (int round = 0; round < kRounds; round++) {
     std::vector<size_t> pending;
     std::vector<ProgramBatch> batches;
