@@ -481,6 +481,10 @@ TEST(AccuracyJudgement, RaisedSizesMustNotMoveAwayFromTheReference) {
   EXPECT_TRUE(j.raised_farther);
   EXPECT_NEAR(j.raised_deviation, 3, 1e-9);
   EXPECT_NEAR(j.raised_default_deviation, 0, 1e-9);
+  // A component that moves but stays within its tolerance (1% of 50) does
+  // not fail the row: the noise of a method that reports no error.
+  v.raised.price = q("101.000000 50.300000");
+  EXPECT_FALSE(judge_row(v, cdo, 0.005).raised_farther);
 }
 
 // The shared classification of sizes and the raised values it gives.

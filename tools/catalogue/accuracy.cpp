@@ -658,6 +658,7 @@ RowJudgement judge_row(const AccuracyRow &row, const GroupReference &ref, double
       row.raised.price.value.size() == n) {
     const bool both_errors = with_error && row.raised.has_std_error;
     double worst = -INFINITY;
+    j.raised_deviation = NAN;
     for (size_t i = 0; i < n; i++) {
       const double r = ref.value.value[i];
       const double d = row.price.value[i] - r, dr = row.raised.price.value[i] - r;
@@ -666,8 +667,14 @@ RowJudgement judge_row(const AccuracyRow &row, const GroupReference &ref, double
           both_errors
               ? std::max(std::hypot(row.std_error, row.raised.std_error) + rounding, unit_floor / 2)
               : unit_floor + rounding;
-      const double excess = std::fabs(dr) - std::fabs(d) - kRaisedNoiseMultiple * noise;
-      if (excess > worst) {
+      // A component the raised run leaves within its tolerance does not fail.
+      const double tol =
+          accuracy_tolerance(r, ref.std_error_of(i), both_errors, row.raised.std_error, unit_floor,
+                             row.raised.price.rounding(i) + ref.rounding_of(i));
+      const double excess = std::fabs(dr) <= tol
+                                ? -INFINITY
+                                : std::fabs(dr) - std::fabs(d) - kRaisedNoiseMultiple * noise;
+      if (excess > worst || std::isnan(j.raised_deviation)) {
         worst = excess;
         j.raised_deviation = dr;
         j.raised_default_deviation = d;

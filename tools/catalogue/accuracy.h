@@ -322,9 +322,9 @@ struct RowJudgement {
   bool check_outside = false;
   double check_deviation = 0, check_tolerance = 0;
   // The raised-size run: needed on a row outside its tolerance; farther when
-  // on a component |raised - ref| > |default - ref| + kRaisedNoiseMultiple
-  // * noise (the worst such component's numbers are kept, or those of the
-  // worst component when none is farther).
+  // on a component the raised run lies outside its own tolerance and
+  // |raised - ref| > |default - ref| + kRaisedNoiseMultiple * noise (the
+  // worst such component's numbers are kept).
   bool needs_raised = false;
   bool raised_farther = false;
   double raised_deviation = 0, raised_default_deviation = 0, raised_noise = 0;
