@@ -333,8 +333,10 @@ static int list_noisy(const Options &o, const AccuracyReferences &refs,
 // kRaisedSizeFactor and the sample count by kRaisedSamplesFactor. A factor
 // is halved while the run's estimate (the default run's time times the
 // product of the factors) passes half the time limit, and again where the
-// method refuses the raised size or the run passes the time limit; the
-// row's note says which sizes were lowered and why.
+// method refuses that size or the run passes the time limit; a refusal
+// that names no size keeps each size in turn at its default, then halves
+// them all. The row's note says which sizes were lowered and why; a run
+// left with no size raised is no check, and the row says so.
 static void raise_sizes(const Options &o, const std::vector<CataloguePair> &pairs,
                         const std::map<RowKey, PairFacts> &facts,
                         const std::map<RowKey, GroupReference> &new_refs,
@@ -344,6 +346,10 @@ static void raise_sizes(const Options &o, const std::vector<CataloguePair> &pair
     std::vector<SizeParam> sizes;
     std::vector<int> factor;
     std::vector<std::string> lowered;  // why a size was lowered
+    // A refusal that names no size: each raised size in turn is kept at its
+    // default (probe), the others raised as before (probed_from).
+    int probe = -1;
+    std::vector<int> probed_from;
     bool done = false;
   };
   auto name_of = [](const SizeParam &p) { return trim_text(p.name); };
@@ -405,7 +411,7 @@ static void raise_sizes(const Options &o, const std::vector<CataloguePair> &pair
   std::fflush(stdout);
   // Each round runs the jobs not done; a refused or timed-out run lowers a
   // size and runs again, at most kRounds times.
-  constexpr int kRounds = 8;
+  constexpr int kRounds = 10;
   for (int round = 0; round < kRounds; round++) {
     std::vector<size_t> pending;
     std::vector<ProgramBatch> batches;
@@ -460,6 +466,9 @@ static void raise_sizes(const Options &o, const std::vector<CataloguePair> &pair
                 std::to_string(job.factor[s]) + "x)";
       }
       for (const std::string &l : job.lowered) note += ", " + l;
+      if (job.probe >= 0)
+        note += ", " + name_of(job.sizes[static_cast<size_t>(job.probe)]) +
+                " kept at its default: refused raised";
       row.raised.seconds = run.seconds;
       if (why.empty()) {
         job.done = true;
@@ -470,26 +479,47 @@ static void raise_sizes(const Options &o, const std::vector<CataloguePair> &pair
         row.raised_note = note;
         continue;
       }
-      // Lower the size the program did not take, else the largest factor.
-      size_t lower = job.factor.size();
+      // Lower the size the program did not take; on a time limit the
+      // largest factor; on a refusal that names no size, keep each raised
+      // size in turn at its default, and then halve them all.
+      size_t named = job.factor.size();
       for (size_t s = 0; s < job.sizes.size() && !missing.empty(); s++)
-        if (changes[b].method_lines[s] == missing) lower = s;
-      if (lower == job.factor.size()) {
-        lower = 0;
-        for (size_t s = 0; s < job.factor.size(); s++)
-          if (job.factor[s] > job.factor[lower]) lower = s;
+        if (changes[b].method_lines[s] == missing) named = s;
+      std::string lowered;
+      if (named < job.factor.size() || run.timed_out) {
+        size_t lower = named;
+        if (lower == job.factor.size()) {
+          lower = 0;
+          for (size_t s = 0; s < job.factor.size(); s++)
+            if (job.factor[s] > job.factor[lower]) lower = s;
+        }
+        lowered = name_of(job.sizes[lower]) + " lowered from " + std::to_string(job.factor[lower]) +
+                  "x: " + (run.timed_out ? "time limit" : "refused");
+        job.factor[lower] = std::max(job.factor[lower] / 2, 1);
+        job.probe = -1;
+      } else {
+        if (job.probe < 0) job.probed_from = job.factor;
+        size_t next = static_cast<size_t>(job.probe + 1);
+        while (next < job.probed_from.size() && job.probed_from[next] == 1) next++;
+        job.factor = job.probed_from;
+        if (next < job.probed_from.size()) {
+          job.factor[next] = 1;
+          job.probe = static_cast<int>(next);
+        } else {
+          for (int &f : job.factor) f = std::max(f / 2, 1);
+          job.probe = -1;
+          lowered = "every size halved: refused with each one kept at its default in turn";
+        }
       }
-      const bool last = round + 1 == kRounds || job.factor[lower] == 1;
-      if (last) {
+      bool raised = false;
+      for (int f : job.factor) raised = raised || f > 1;
+      if (round + 1 == kRounds || !raised) {
         job.done = true;
         row.raised.priced = false;
-        row.raised.failure = cut(why) + " at " + note;
+        row.raised.failure = cut(why) + " at " + note + (raised ? "" : "; no raised size accepted");
         continue;
       }
-      job.lowered.push_back(name_of(job.sizes[lower]) + " lowered from " +
-                            std::to_string(job.factor[lower]) +
-                            "x: " + (run.timed_out ? std::string("time limit") : "refused"));
-      job.factor[lower] /= 2;
+      if (!lowered.empty()) job.lowered.push_back(lowered);
     }
   }
 }
