@@ -487,6 +487,40 @@ TEST(AccuracyJudgement, RaisedSizesMustNotMoveAwayFromTheReference) {
   EXPECT_FALSE(judge_row(v, cdo, 0.005).raised_farther);
 }
 
+// A reason may state that its row moves away at raised sizes (an estimator
+// whose bias grows with its dates): the row then fails its convergence as
+// stated, and the marker is stale on a row whose raised run converges.
+TEST(AccuracyJudgement, AStatedMoveAwayIsAcceptedAndCheckedForStaleness) {
+  const GroupReference ref = reference("BSND", "PutGeomAmer_nd", "10.000000");
+  Reason stated;
+  std::string why;
+  ASSERT_TRUE(read_band("high 2%..20%; moves away at raised sizes", &stated.band, &why)) << why;
+  EXPECT_TRUE(stated.band.moves_away);
+  EXPECT_EQ(stated.band.kind, Band::HIGH);
+  EXPECT_DOUBLE_EQ(stated.band.to, 20);
+  AccuracyRow r = row("BSND", "PutGeomAmer_nd", "M", "10.300000", 0.05);
+  r.raised_checked = true;
+  r.raised.priced = true;
+  r.raised.has_std_error = true;
+  r.raised.std_error = 0.02;
+  r.raised.price = q("10.780000");
+  RowJudgement j = judge_row(r, ref, 0.01);
+  ASSERT_TRUE(j.raised_farther);
+  EXPECT_EQ(reason_problem(r, j, &stated), "");
+  // The band still holds at the defaults.
+  r.price = q("12.500000");
+  r.raised.price = q("13.500000");
+  j = judge_row(r, ref, 0.01);
+  ASSERT_TRUE(j.raised_farther);
+  EXPECT_NE(reason_problem(r, j, &stated).find("outside its band"), std::string::npos);
+  // A raised run that converges makes the marker stale.
+  r.price = q("10.300000");
+  r.raised.price = q("10.100000");
+  j = judge_row(r, ref, 0.01);
+  ASSERT_FALSE(j.raised_farther);
+  EXPECT_NE(reason_problem(r, j, &stated).find("stale"), std::string::npos);
+}
+
 // The shared classification of sizes and the raised values it gives.
 TEST(AccuracySizes, RaisedSizesKeepTheirForm) {
   EXPECT_EQ(raised_size(100, 4), 400);

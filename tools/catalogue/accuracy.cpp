@@ -480,7 +480,13 @@ AccuracyReferences read_references(const std::string &text, std::vector<std::str
 bool read_band(const std::string &text, Band *band, std::string *message) {
   *band = Band{};
   band->text = trim(text);
-  std::istringstream in(band->text);
+  std::string body = band->text;
+  const std::string moves = "; moves away at raised sizes";
+  if (body.size() > moves.size() && body.compare(body.size() - moves.size(), moves.size(), moves) == 0) {
+    band->moves_away = true;
+    body = trim(body.substr(0, body.size() - moves.size()));
+  }
+  std::istringstream in(body);
   std::string kind;
   in >> kind;
   std::string rest;
@@ -737,7 +743,11 @@ std::string reason_problem(const AccuracyRow &row, const RowJudgement &j, const 
   if (j.shape_mismatch) return "its price and its reference have different sizes";
   // No band holds a deviation that grows with the sizes: the band is a
   // measured convergence, not a width that holds today's number.
-  if (j.raised_farther)
+  if (reason != nullptr && reason->band.moves_away && j.needs_raised && row.raised_checked &&
+      row.raised.priced && !j.raised_farther)
+    return "its band says it moves away at raised sizes, where its raised-size run does not (the "
+           "marker is stale)";
+  if (j.raised_farther && (reason == nullptr || !reason->band.moves_away))
     return "outside its band: the raised-size run is farther from the reference than the default "
            "run (deviation " +
            number(j.raised_deviation) + " at raised sizes, " + number(j.raised_default_deviation) +
@@ -1077,11 +1087,15 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
       else
         s.raised++;
       s.raised_farther += j.raised_farther;
+      if (j.raised_farther && reason != reasons.end() && reason->second.band.moves_away)
+        s.raised_farther_stated++;
     }
     s.failed += j.status == RowStatus::FAILED;
     s.no_reference += j.status == RowStatus::NO_REFERENCE;
     if (problem.empty()) {
-      s.explained += j.status == RowStatus::OUTSIDE;
+      // A row whose raised-size run moves away is no explained row: it fails
+      // its convergence, as its reason states.
+      s.explained += j.status == RowStatus::OUTSIDE && !j.raised_farther;
       s.failed_as_stated += j.status == RowStatus::FAILED;
     } else {
       s.outside_bands++;
@@ -1091,6 +1105,11 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
     if (j.check_outside)
       row_checks.push_back("with 16 times the samples: deviation " + number(j.check_deviation) +
                            " beyond its tolerance " + number(j.check_tolerance));
+    if (problem.empty() && j.raised_farther)
+      row_checks.push_back("moves away from the reference at raised sizes, as its reason states "
+                           "(deviation " + number(j.raised_deviation) + " at raised sizes, " +
+                           number(j.raised_default_deviation) + " at the defaults, noise " +
+                           number(j.raised_noise) + ")");
     if (j.needs_raised && !row.raised_checked)
       row_checks.push_back("no raised-size run: price it again");
     else if (j.needs_raised && !row.raised_none && !row.raised.priced)
@@ -1171,7 +1190,8 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
       "with a reason: a band that holds, or the stated cause of the width (wide).\n\n";
   text += "Pairs: " + std::to_string(s.rows) + "; within tolerance: " + std::to_string(s.within) +
           "; outside, within their bands: " + std::to_string(s.explained) +
-          "; failed: " + std::to_string(s.failed) +
+          "; moving away from the reference at raised sizes, as their reasons state: " +
+          std::to_string(s.raised_farther_stated) + "; failed: " + std::to_string(s.failed) +
           " (as their reasons state: " + std::to_string(s.failed_as_stated) + ")" +
           "; without a reference: " + std::to_string(s.no_reference) +
           "; outside their bands: " + std::to_string(s.outside_bands) +
@@ -1184,7 +1204,8 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
           "; priced again with 16 times their samples: " + std::to_string(s.checked) + ".\n\n" +
           "Outside their tolerance and priced again at raised sizes: " + std::to_string(s.raised) +
           " (farther from the reference than at the defaults: " + std::to_string(s.raised_farther) +
-          "); the raised run did not price: " + std::to_string(s.raised_unpriced) +
+          ", of which their reasons state it, failing their convergence: " +
+          std::to_string(s.raised_farther_stated) + "); the raised run did not price: " + std::to_string(s.raised_unpriced) +
           "; without a size to raise: " + std::to_string(s.raised_none) +
           "; without a raised-size run: " + std::to_string(s.raised_missing) + ".\n\n";
   if (!reference_checks.empty())

@@ -201,6 +201,12 @@ AccuracyReferences read_references(const std::string &text, std::vector<std::str
 //                             which is too wide to judge it (a standard error
 //                             above 1% of the reference, a tolerance above 2%
 //                             of it), for the cause the reason states.
+// A band of a row outside its tolerance may end in "; moves away at raised
+// sizes": the row's raised-size run lies farther from the reference than its
+// default run, and the reason states why (an estimator's bias that grows
+// with its dates or its basis). Such a row counts as failing its
+// convergence, stated; the marker on a row whose raised run does not move
+// away is stale.
 // A vector row's band holds for every component outside its tolerance.
 struct Band {
   enum Kind { LOW, HIGH, NOISE, VALUE, FAILS, WIDE };
@@ -209,6 +215,7 @@ struct Band {
   double from = 0, to = 0;      // LOW, HIGH: the size range; NOISE: 0 and the size
   double value = 0, width = 0;  // VALUE
   std::string failure;          // FAILS
+  bool moves_away = false;      // "; moves away at raised sizes"
   std::string text;             // as written
 
   // "" when the deviation d (relative: d / |reference|) of a priced row
@@ -399,7 +406,7 @@ struct TableSummary {
   // from the reference than the default run (these count among
   // outside_bands too), not priced (time limit, refusal), without a size
   // parameter to raise, and without a raised-size run at all.
-  int raised = 0, raised_farther = 0, raised_unpriced = 0, raised_none = 0, raised_missing = 0;
+  int raised = 0, raised_farther = 0, raised_farther_stated = 0, raised_unpriced = 0, raised_none = 0, raised_missing = 0;
 };
 
 // The markdown text of the table, with its summary. The reasons and the

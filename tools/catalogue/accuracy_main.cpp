@@ -925,12 +925,12 @@ int main(int argc, char **argv) {
       "bands, %d failed (%d as their reasons state), %d without a reference; %d outside their "
       "bands, %d property violations, %d stale rows, %zu stale stored values; %d within a "
       "tolerance too wide to judge them, %d priced again with 16 times their samples; outside "
-      "their tolerance: %d priced again at raised sizes (%d farther from the reference), %d "
+      "their tolerance: %d priced again at raised sizes (%d farther from the reference, %d of them as their reasons state), %d "
       "whose raised run did not price, %d without a size to raise, %d without a raised run\n",
       table_path.c_str(), summary.rows, pairs.size(), wall, summary.within, summary.explained,
       summary.failed, summary.failed_as_stated, summary.no_reference, summary.outside_bands,
       summary.violations, summary.stale, stale_values.size(), summary.wide, summary.checked,
-      summary.raised, summary.raised_farther, summary.raised_unpriced, summary.raised_none,
+      summary.raised, summary.raised_farther, summary.raised_farther_stated, summary.raised_unpriced, summary.raised_none,
       summary.raised_missing);
   if (!errors.empty()) return 1;
   return summary.outside_bands + summary.violations + summary.stale + stale_refs.size() +
