@@ -416,6 +416,140 @@ TEST(AccuracyJudgement, NoiseCheckWithSixteenTimesTheSamples) {
   EXPECT_FALSE(judge_row(row("BS1D", "PutEuro", "MC", "10.05", 0.1), ref, floor).needs_check);
 }
 
+// A row outside its tolerance is priced again with its sizes raised: it
+// fails, whatever its band, where that run moves away from the reference
+// by more than 3 times the two runs' noise (standard errors combined, or
+// the unit's floor for a method without one).
+TEST(AccuracyJudgement, RaisedSizesMustNotMoveAwayFromTheReference) {
+  const GroupReference ref = reference("HES1D", "PutEuro", "10.000000");
+  const double floor = 0.01;
+  Reason high;
+  std::string why;
+  ASSERT_TRUE(read_band("high 2%..20%", &high.band, &why));
+  struct Case {
+    const char *what;
+    double std_error;     // at the defaults (-1: none)
+    const char *raised;   // the raised run's price
+    double raised_error;  // its standard error (-1: none)
+    bool farther;
+  };
+  const Case cases[] = {
+      // +3% at the defaults (error 0.05), +7.8% at raised sizes (0.02):
+      // 0.78 > 0.3 + 3 x 0.054.
+      {"biased Monte Carlo moving away", 0.05, "10.780000", 0.02, true},
+      {"Monte Carlo converging", 0.05, "10.100000", 0.02, false},
+      {"Monte Carlo across the reference, closer", 0.05, "9.800000", 0.02, false},
+      // 0.45 against 0.3: within 0.15 + 3 x 0.054 of noise.
+      {"Monte Carlo farther within the noise", 0.05, "10.450000", 0.02, false},
+      // A deterministic method: noise is the floor with the printed rounding.
+      {"grid moving away", -1, "10.400000", -1, true},
+      {"grid moving away within the floor", -1, "10.320000", -1, false},
+      {"grid converging", -1, "10.050000", -1, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    AccuracyRow r = row("HES1D", "PutEuro", "M", "10.300000", c.std_error);
+    RowJudgement j = judge_row(r, ref, floor);
+    ASSERT_EQ(j.status, RowStatus::OUTSIDE);
+    EXPECT_TRUE(j.needs_raised);
+    EXPECT_FALSE(j.raised_farther);  // not priced again yet: nothing to judge
+    EXPECT_EQ(reason_problem(r, j, &high), "");
+    r.raised_checked = true;
+    r.raised.priced = true;
+    r.raised.price = q(c.raised);
+    r.raised.has_std_error = c.raised_error >= 0;
+    r.raised.std_error = std::max(c.raised_error, 0.0);
+    j = judge_row(r, ref, floor);
+    EXPECT_EQ(j.raised_farther, c.farther);
+    const std::string problem = reason_problem(r, j, &high);
+    if (c.farther)
+      EXPECT_NE(problem.find("the raised-size run is farther from the reference"),
+                std::string::npos)
+          << problem;
+    else
+      EXPECT_EQ(problem, "");
+  }
+  // A row within its tolerance is not priced again.
+  EXPECT_FALSE(judge_row(row("HES1D", "PutEuro", "M", "10.010000", 0.05), ref, floor).needs_raised);
+  // A vector row: any component that moves away fails it.
+  const GroupReference cdo = reference("COPULA", "CDO", "100 50", true);
+  AccuracyRow v = row("COPULA", "CDO", "V", "103.000000 50.000000");
+  v.raised_checked = true;
+  v.raised.priced = true;
+  v.raised.price = q("101.000000 53.000000");
+  RowJudgement j = judge_row(v, cdo, 0.005);
+  EXPECT_TRUE(j.raised_farther);
+  EXPECT_NEAR(j.raised_deviation, 3, 1e-9);
+  EXPECT_NEAR(j.raised_default_deviation, 0, 1e-9);
+  // A component that moves but stays within its tolerance (1% of 50) does
+  // not fail the row: the noise of a method that reports no error.
+  v.raised.price = q("101.000000 50.300000");
+  EXPECT_FALSE(judge_row(v, cdo, 0.005).raised_farther);
+}
+
+// A reason may state that its row moves away at raised sizes (an estimator
+// whose bias grows with its dates): the row then fails its convergence as
+// stated, and the marker is stale on a row whose raised run converges.
+TEST(AccuracyJudgement, AStatedMoveAwayIsAcceptedAndCheckedForStaleness) {
+  const GroupReference ref = reference("BSND", "PutGeomAmer_nd", "10.000000");
+  Reason stated;
+  std::string why;
+  ASSERT_TRUE(read_band("high 2%..20%; moves away at raised sizes", &stated.band, &why)) << why;
+  EXPECT_TRUE(stated.band.moves_away);
+  EXPECT_EQ(stated.band.kind, Band::HIGH);
+  EXPECT_DOUBLE_EQ(stated.band.to, 20);
+  AccuracyRow r = row("BSND", "PutGeomAmer_nd", "M", "10.300000", 0.05);
+  r.raised_checked = true;
+  r.raised.priced = true;
+  r.raised.has_std_error = true;
+  r.raised.std_error = 0.02;
+  r.raised.price = q("10.780000");
+  RowJudgement j = judge_row(r, ref, 0.01);
+  ASSERT_TRUE(j.raised_farther);
+  EXPECT_EQ(reason_problem(r, j, &stated), "");
+  // The band still holds at the defaults.
+  r.price = q("12.500000");
+  r.raised.price = q("13.500000");
+  j = judge_row(r, ref, 0.01);
+  ASSERT_TRUE(j.raised_farther);
+  EXPECT_NE(reason_problem(r, j, &stated).find("outside its band"), std::string::npos);
+  // A raised run that converges makes the marker stale.
+  r.price = q("10.300000");
+  r.raised.price = q("10.100000");
+  j = judge_row(r, ref, 0.01);
+  ASSERT_FALSE(j.raised_farther);
+  EXPECT_NE(reason_problem(r, j, &stated).find("stale"), std::string::npos);
+}
+
+// The shared classification of sizes and the raised values it gives.
+TEST(AccuracySizes, RaisedSizesKeepTheirForm) {
+  EXPECT_EQ(raised_size(100, 4), 400);
+  EXPECT_EQ(raised_size(1024, 4), 4096);  // a power of two stays one
+  EXPECT_EQ(raised_size(101, 4), 405);    // an odd size stays odd
+  EXPECT_EQ(raised_size(51, 16), 817);
+  EXPECT_EQ(raised_size(30, 1), 30);
+  auto p = [](const char *name, int type, bool integer, double value) {
+    SizeParam s;
+    s.name = name;
+    s.type = type;
+    s.integer = integer;
+    s.value = value;
+    return s;
+  };
+  EXPECT_TRUE(integer_count(p("StepNumber", QUORVEL_INTEGERTYPE, true, 500)));
+  EXPECT_TRUE(integer_count(p("N iterations", QUORVEL_COUNTTYPE, true, 10000)));
+  EXPECT_FALSE(integer_count(p("RandomGenerator", QUORVEL_ENUMTYPE, true, 0)));
+  EXPECT_FALSE(integer_count(p("Seed", QUORVEL_INTEGERTYPE, true, 7)));
+  EXPECT_FALSE(integer_count(p("Scheme Order", QUORVEL_INTEGERTYPE, true, 2)));
+  EXPECT_FALSE(integer_count(p("Space Step", QUORVEL_REALTYPE, false, 0.01)));
+  EXPECT_TRUE(real_step(p("Space Step", QUORVEL_REALTYPE, false, 0.01)));
+  EXPECT_FALSE(real_step(p("Tolerance", QUORVEL_REALTYPE, false, 1e-6)));
+  const std::vector<SizeParam> params = {p("TimeStepNumber", QUORVEL_INTEGERTYPE, true, 20),
+                                         p("N Simulations", QUORVEL_INTEGERTYPE, true, 1000)};
+  EXPECT_EQ(samples_parameter_of(params, ""), "N Simulations");
+  EXPECT_EQ(samples_parameter_of(params, "TimeStepNumber"), "TimeStepNumber");
+}
+
 TEST(AccuracyReasons, EveryReasonHasABand) {
   std::vector<std::string> errors;
   const auto reasons = read_reasons(
@@ -709,7 +843,17 @@ TEST(AccuracyTableText, ReadsBackWhatItWrites) {
   failed.failure = "error: COMPUTATION_FAILED";
   failed.checked = true;
   failed.check.failure = "time limit";
+  outside.raised_checked = true;
+  outside.raised.priced = true;
+  outside.raised.price = q("13.470000");
+  outside.raised.has_std_error = true;
+  outside.raised.std_error = 0.004;
+  outside.raised.seconds = 12.25;
+  outside.raised_note =
+      "Number of Exercise Dates (0->closed form) 80 (4x), N iterations 80000 (8x)";
   AccuracyRow vec = row("COPULA", "CDO", "LG", "2972.806354 306.304246");
+  vec.raised_checked = true;
+  vec.raised.failure = "time limit at N steps 400 (4x)";
   AccuracyRow herb = row("DYNAMIC", "CDO", "Herbertsson", "2682.701944 165.777362");
   t.rows = {within, outside, failed, vec, herb};
   std::vector<std::string> errors;
@@ -758,6 +902,41 @@ TEST(AccuracyTableText, ReadsBackWhatItWrites) {
   EXPECT_EQ(back.rows[2].check.failure, "time limit");
   EXPECT_EQ(s.checked, 2);
   EXPECT_EQ(back.rows[1].reason, "high 3%..5%: biased up");
+  EXPECT_FALSE(back.rows[0].raised_checked);
+  ASSERT_TRUE(back.rows[1].raised_checked);
+  EXPECT_TRUE(back.rows[1].raised.priced);
+  EXPECT_EQ(back.rows[1].raised.price.text, t.rows[1].raised.price.text);
+  EXPECT_EQ(back.rows[1].raised.std_error, 0.004);
+  EXPECT_EQ(back.rows[1].raised.seconds, 12.25);
+  EXPECT_EQ(back.rows[1].raised_note, t.rows[1].raised_note);
+  ASSERT_TRUE(back.rows[3].raised_checked);
+  EXPECT_FALSE(back.rows[3].raised.priced);
+  EXPECT_EQ(back.rows[3].raised.failure, "time limit at N steps 400 (4x)");
+  // The one row outside its tolerance, MC_X, was priced again, closer to
+  // the reference (the CDO's cell is kept, but it lies within).
+  EXPECT_EQ(s.raised, 1);
+  EXPECT_EQ(s.raised_unpriced, 0);
+  EXPECT_EQ(s.raised_farther, 0);
+  EXPECT_NE(text.find("raised sizes: deviation 0.477263 against 0.507263 at the defaults"),
+            std::string::npos);
+  // A table written before the raised sizes column still reads.
+  std::string old_text;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("| BS1D | CallEuro | FD_Gauss |", 0) == 0) {
+      // Drop the (empty) raised sizes field: the 11th.
+      size_t at = 0;
+      for (int k = 0; k < 11; k++) at = line.find(" | ", at) + 3;
+      line.erase(at - 3, 3);
+    }
+    old_text += line + "\n";
+  }
+  errors.clear();
+  const AccuracyTable old = parse_accuracy_table(old_text, &errors);
+  EXPECT_TRUE(errors.empty()) << joined(errors);
+  ASSERT_EQ(old.rows.size(), 5u);
+  EXPECT_EQ(old.rows[0].state, "00000000000000ab");
+  EXPECT_FALSE(old.rows[0].raised_checked);
   EXPECT_EQ(back.references[0].state, "00000000000000aa");
   EXPECT_EQ(back.references[1].exercise, 0);
   EXPECT_TRUE(std::isnan(back.references[0].exercise));

@@ -480,7 +480,13 @@ AccuracyReferences read_references(const std::string &text, std::vector<std::str
 bool read_band(const std::string &text, Band *band, std::string *message) {
   *band = Band{};
   band->text = trim(text);
-  std::istringstream in(band->text);
+  std::string body = band->text;
+  const std::string moves = "; moves away at raised sizes";
+  if (body.size() > moves.size() && body.compare(body.size() - moves.size(), moves.size(), moves) == 0) {
+    band->moves_away = true;
+    body = trim(body.substr(0, body.size() - moves.size()));
+  }
+  std::istringstream in(body);
   std::string kind;
   in >> kind;
   std::string rest;
@@ -651,6 +657,38 @@ RowJudgement judge_row(const AccuracyRow &row, const GroupReference &ref, double
       j.status = RowStatus::OUTSIDE;
     }
   }
+  // The raised-size run: a row outside its tolerance must not move away
+  // from the reference as its sizes grow, beyond the two runs' noise.
+  j.needs_raised = j.status == RowStatus::OUTSIDE;
+  if (j.needs_raised && row.raised_checked && row.raised.priced &&
+      row.raised.price.value.size() == n) {
+    const bool both_errors = with_error && row.raised.has_std_error;
+    double worst = -INFINITY;
+    j.raised_deviation = NAN;
+    for (size_t i = 0; i < n; i++) {
+      const double r = ref.value.value[i];
+      const double d = row.price.value[i] - r, dr = row.raised.price.value[i] - r;
+      const double rounding = row.price.rounding(i) + row.raised.price.rounding(i);
+      const double noise =
+          both_errors
+              ? std::max(std::hypot(row.std_error, row.raised.std_error) + rounding, unit_floor / 2)
+              : unit_floor + rounding;
+      // A component the raised run leaves within its tolerance does not fail.
+      const double tol =
+          accuracy_tolerance(r, ref.std_error_of(i), both_errors, row.raised.std_error, unit_floor,
+                             row.raised.price.rounding(i) + ref.rounding_of(i));
+      const double excess = std::fabs(dr) <= tol
+                                ? -INFINITY
+                                : std::fabs(dr) - std::fabs(d) - kRaisedNoiseMultiple * noise;
+      if (excess > worst || std::isnan(j.raised_deviation)) {
+        worst = excess;
+        j.raised_deviation = dr;
+        j.raised_default_deviation = d;
+        j.raised_noise = noise;
+      }
+    }
+    j.raised_farther = worst > 0;
+  }
   return j;
 }
 
@@ -703,6 +741,17 @@ std::string reason_problem(const AccuracyRow &row, const RowJudgement &j, const 
   }
   // Outside its tolerance (at the defaults, or in its noise check).
   if (j.shape_mismatch) return "its price and its reference have different sizes";
+  // No band holds a deviation that grows with the sizes: the band is a
+  // measured convergence, not a width that holds today's number.
+  if (reason != nullptr && reason->band.moves_away && j.needs_raised && row.raised_checked &&
+      row.raised.priced && !j.raised_farther)
+    return "its band says it moves away at raised sizes, where its raised-size run does not (the "
+           "marker is stale)";
+  if (j.raised_farther && (reason == nullptr || !reason->band.moves_away))
+    return "outside its band: the raised-size run is farther from the reference than the default "
+           "run (deviation " +
+           number(j.raised_deviation) + " at raised sizes, " + number(j.raised_default_deviation) +
+           " at the defaults, noise " + number(j.raised_noise) + ")";
   if (reason == nullptr)
     return j.outside.empty() ? "its check with 16 times the samples lies outside its tolerance "
                                "without a reason"
@@ -929,7 +978,7 @@ constexpr const char *kRowsHeading = "## Prices";
 constexpr const char *kReferencesHeading = "## References";
 constexpr const char *kRowsHeader =
     "| model | option | method | price | reference | deviation | std. error | tolerance | time (s) "
-    "| 16x samples | status | check | reason | state |";
+    "| 16x samples | raised sizes | status | check | reason | state |";
 
 // The noise check's cell: "<price> +- <standard error> (<seconds> s)", or
 // "failed: <why>" (no standard error: "<price> (<seconds> s)").
@@ -941,6 +990,26 @@ std::string check_cell(const AccuracyRow &row) {
          fixed(c.seconds, 2) + " s)";
 }
 
+// A priced run's cell "<price>[ +- <standard error>] (<seconds> s[; <note>])";
+// *note receives the note.
+void read_run_cell(const std::string &text, PricedRun *c, std::string *note) {
+  const size_t open = text.find(" (");
+  const std::string value = text.substr(0, open);
+  const size_t pm = value.find(" +- ");
+  c->priced = read_quantity(value.substr(0, pm), &c->price);
+  if (pm != std::string::npos)
+    c->has_std_error = read_number(trim(value.substr(pm + 4)), &c->std_error);
+  if (open != std::string::npos) {
+    std::string inner = text.substr(open + 2);
+    if (!inner.empty() && inner.back() == ')') inner.pop_back();
+    const size_t s = inner.find(" s");
+    if (s != std::string::npos) read_number(inner.substr(0, s), &c->seconds);
+    const size_t semi = inner.find("; ");
+    if (note != nullptr && semi != std::string::npos) *note = inner.substr(semi + 2);
+  }
+  if (!c->priced) c->failure = "unreadable cell \"" + text + "\"";
+}
+
 void read_check_cell(const std::string &text, AccuracyRow *row) {
   row->checked = !text.empty();
   if (!row->checked) return;
@@ -950,18 +1019,35 @@ void read_check_cell(const std::string &text, AccuracyRow *row) {
     c.failure = text.substr(failed.size());
     return;
   }
-  const size_t open = text.rfind(" (");
-  const std::string value = text.substr(0, open);
-  const size_t pm = value.find(" +- ");
-  c.priced = read_quantity(value.substr(0, pm), &c.price);
-  if (pm != std::string::npos)
-    c.has_std_error = read_number(trim(value.substr(pm + 4)), &c.std_error);
-  if (open != std::string::npos) {
-    std::string secs = text.substr(open + 2);
-    const size_t s = secs.find(" s)");
-    if (s != std::string::npos) read_number(secs.substr(0, s), &c.seconds);
+  read_run_cell(text, &c, nullptr);
+}
+
+// The raised-size run's cell: "<price> +- <standard error> (<seconds> s;
+// <sizes>)", "failed: <why>" or "none: <why>" (no size to raise).
+std::string raised_cell(const AccuracyRow &row) {
+  if (!row.raised_checked) return "";
+  if (row.raised_none) return cell("none: " + row.raised_note);
+  const PricedRun &c = row.raised;
+  if (!c.priced) return cell("failed: " + c.failure);
+  return cell(c.price.joined() + (c.has_std_error ? " +- " + number(c.std_error) : "") + " (" +
+              fixed(c.seconds, 2) + " s" + (row.raised_note.empty() ? "" : "; " + row.raised_note) +
+              ")");
+}
+
+void read_raised_cell(const std::string &text, AccuracyRow *row) {
+  row->raised_checked = !text.empty();
+  if (!row->raised_checked) return;
+  const std::string failed = "failed: ", none = "none: ";
+  if (text.rfind(none, 0) == 0) {
+    row->raised_none = true;
+    row->raised_note = text.substr(none.size());
+    return;
   }
-  if (!c.priced) c.failure = "unreadable check cell \"" + text + "\"";
+  if (text.rfind(failed, 0) == 0) {
+    row->raised.failure = text.substr(failed.size());
+    return;
+  }
+  read_run_cell(text, &row->raised, &row->raised_note);
 }
 constexpr const char *kReferencesHeader =
     "| model | option | reference | std. error | unit | exercise | state | source |";
@@ -991,10 +1077,25 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
     s.within += j.status == RowStatus::WITHIN;
     s.wide += j.status == RowStatus::WITHIN && j.wide;
     s.checked += row.checked;
+    if (j.needs_raised) {
+      if (!row.raised_checked)
+        s.raised_missing++;
+      else if (row.raised_none)
+        s.raised_none++;
+      else if (!row.raised.priced)
+        s.raised_unpriced++;
+      else
+        s.raised++;
+      s.raised_farther += j.raised_farther;
+      if (j.raised_farther && reason != reasons.end() && reason->second.band.moves_away)
+        s.raised_farther_stated++;
+    }
     s.failed += j.status == RowStatus::FAILED;
     s.no_reference += j.status == RowStatus::NO_REFERENCE;
     if (problem.empty()) {
-      s.explained += j.status == RowStatus::OUTSIDE;
+      // A row whose raised-size run moves away is no explained row: it fails
+      // its convergence, as its reason states.
+      s.explained += j.status == RowStatus::OUTSIDE && !j.raised_farther;
       s.failed_as_stated += j.status == RowStatus::FAILED;
     } else {
       s.outside_bands++;
@@ -1004,6 +1105,18 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
     if (j.check_outside)
       row_checks.push_back("with 16 times the samples: deviation " + number(j.check_deviation) +
                            " beyond its tolerance " + number(j.check_tolerance));
+    if (problem.empty() && j.raised_farther)
+      row_checks.push_back("moves away from the reference at raised sizes, as its reason states "
+                           "(deviation " + number(j.raised_deviation) + " at raised sizes, " +
+                           number(j.raised_default_deviation) + " at the defaults, noise " +
+                           number(j.raised_noise) + ")");
+    if (j.needs_raised && !row.raised_checked)
+      row_checks.push_back("no raised-size run: price it again");
+    else if (j.needs_raised && !row.raised_none && !row.raised.priced)
+      row_checks.push_back("the raised-size run did not price: " + row.raised.failure);
+    else if (j.needs_raised && row.raised.priced && !j.raised_farther)
+      row_checks.push_back("raised sizes: deviation " + number(j.raised_deviation) + " against " +
+                           number(j.raised_default_deviation) + " at the defaults");
     const auto c = checks.find(key);
     if (c != checks.end()) row_checks.insert(row_checks.end(), c->second.begin(), c->second.end());
     if (stale_rows.count(key) != 0) {
@@ -1030,8 +1143,9 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
             row.price.joined() + " | " +
             (ref != nullptr && ref->available ? ref->value.joined() : "") + " | " + deviation +
             " | " + (row.has_std_error ? number(row.std_error) : "") + " | " + tolerance + " | " +
-            fixed(row.seconds, 2) + " | " + check_cell(row) + " | " + cell(status_text) + " | " +
-            cell(check_text) + " | " + cell(reason_text) + " | " + row.state + " |\n";
+            fixed(row.seconds, 2) + " | " + check_cell(row) + " | " + raised_cell(row) + " | " +
+            cell(status_text) + " | " + cell(check_text) + " | " + cell(reason_text) + " | " +
+            row.state + " |\n";
   }
   // Violations of a group's reference.
   std::string reference_checks;
@@ -1063,12 +1177,21 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
       "from (the pricing's files, the framework and the data files they read). A row whose "
       "standard error exceeds 1% of its reference is priced again with 16 times its samples "
       "(the 16x column) and must lie within that run's tolerance too, so that no bias hides "
-      "behind its noise. A row within a tolerance too wide to judge it (a standard error above "
+      "behind its noise. A row outside its tolerance is priced again with every size parameter "
+      "of its method raised together (the raised sizes column: steps, nodes, points and dates "
+      "4 times, paths 16 times, each halved while the run would pass half the time limit or "
+      "where the method refuses it, a power of two kept one and an odd size odd) and fails, "
+      "whatever its band, where that run lies farther from the reference than the default run "
+      "by more than 3 times their noise (the two standard errors combined, or for a method "
+      "without one the unit's floor), with the printed rounding: a band is a measured "
+      "convergence, not a width that holds a number. A row within a tolerance too wide to judge it "
+      "(a standard error above "
       "1% of the reference or, without one, a tolerance above 2% of it) keeps its place only "
       "with a reason: a band that holds, or the stated cause of the width (wide).\n\n";
   text += "Pairs: " + std::to_string(s.rows) + "; within tolerance: " + std::to_string(s.within) +
           "; outside, within their bands: " + std::to_string(s.explained) +
-          "; failed: " + std::to_string(s.failed) +
+          "; moving away from the reference at raised sizes, as their reasons state: " +
+          std::to_string(s.raised_farther_stated) + "; failed: " + std::to_string(s.failed) +
           " (as their reasons state: " + std::to_string(s.failed_as_stated) + ")" +
           "; without a reference: " + std::to_string(s.no_reference) +
           "; outside their bands: " + std::to_string(s.outside_bands) +
@@ -1078,11 +1201,17 @@ std::string format_accuracy_table(const AccuracyTable &table, const AccuracyRefe
           "reference or, without one, a tolerance above 2% of it; each needs a band or a stated "
           "cause): " +
           std::to_string(s.wide) +
-          "; priced again with 16 times their samples: " + std::to_string(s.checked) + ".\n\n";
+          "; priced again with 16 times their samples: " + std::to_string(s.checked) + ".\n\n" +
+          "Outside their tolerance and priced again at raised sizes: " + std::to_string(s.raised) +
+          " (farther from the reference than at the defaults: " + std::to_string(s.raised_farther) +
+          ", of which their reasons state it, failing their convergence: " +
+          std::to_string(s.raised_farther_stated) + "); the raised run did not price: " + std::to_string(s.raised_unpriced) +
+          "; without a size to raise: " + std::to_string(s.raised_none) +
+          "; without a raised-size run: " + std::to_string(s.raised_missing) + ".\n\n";
   if (!reference_checks.empty())
     text += "References that break a property:\n\n" + reference_checks + "\n";
   text += std::string(kRowsHeading) + "\n\n" + kRowsHeader + "\n";
-  text += "|---|---|---|--:|--:|--:|--:|--:|--:|--:|---|---|---|---|\n";
+  text += "|---|---|---|--:|--:|--:|--:|--:|--:|--:|--:|---|---|---|---|\n";
   text += rows;
   text += std::string("\n") + kReferencesHeading + "\n\n" + kReferencesHeader + "\n";
   text += "|---|---|--:|--:|---|--:|---|---|\n";
@@ -1113,6 +1242,8 @@ AccuracyTable parse_accuracy_table(const std::string &text, std::vector<std::str
       part = ROWS;
     else if (line == kReferencesHeading)
       part = REFERENCES;
+    // A header row (of this table's columns, or of an earlier table's).
+    if (line.rfind("| model | option |", 0) == 0) continue;
     if (line.size() < 2 || line[0] != '|' || line == kRowsHeader || line == kReferencesHeader ||
         line.rfind("|---", 0) == 0)
       continue;
@@ -1124,7 +1255,9 @@ AccuracyTable parse_accuracy_table(const std::string &text, std::vector<std::str
     }
     f.erase(f.begin());
     f.pop_back();
-    if (part == ROWS && f.size() == 14) {
+    // A table written before the raised sizes column has 14 fields.
+    if (part == ROWS && f.size() == 14) f.insert(f.begin() + 10, std::string());
+    if (part == ROWS && f.size() == 15) {
       AccuracyRow row;
       row.model = f[0];
       row.option = f[1];
@@ -1134,11 +1267,12 @@ AccuracyTable parse_accuracy_table(const std::string &text, std::vector<std::str
       read_number(f[8], &row.seconds);
       if (!row.priced) {
         const std::string prefix = "failed: ";
-        row.failure = f[10].rfind(prefix, 0) == 0 ? f[10].substr(prefix.size()) : f[10];
+        row.failure = f[11].rfind(prefix, 0) == 0 ? f[11].substr(prefix.size()) : f[11];
       }
       read_check_cell(f[9], &row);
-      row.reason = f[12];
-      row.state = f[13];
+      read_raised_cell(f[10], &row);
+      row.reason = f[13];
+      row.state = f[14];
       table.rows.push_back(row);
     } else if (part == REFERENCES && f.size() == 8) {
       GroupReference r;
@@ -2084,6 +2218,7 @@ PairFacts pair_facts(const CataloguePair &p, const AccuracyReferences &refs, Sou
       f.samples_parameter = r.parameter;
       break;
     }
+  f.method_params = method_size_params(p.method);
   if (const BoundRule *b = refs.bound_of(p.method->Name))
     if (real_of(find_var(p.method->Par, QUORVEL_METHOD_NPAR, b->dates.c_str()), &v)) f.dates = v;
   for (const ExerciseRule &r : refs.exercise)

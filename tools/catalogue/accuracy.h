@@ -21,6 +21,7 @@
 
 #include "common/payoff.h"
 #include "tools/catalogue/catalogue_run.h"
+#include "tools/catalogue/size_params.h"
 
 // ---- Printed numbers.
 
@@ -200,6 +201,12 @@ AccuracyReferences read_references(const std::string &text, std::vector<std::str
 //                             which is too wide to judge it (a standard error
 //                             above 1% of the reference, a tolerance above 2%
 //                             of it), for the cause the reason states.
+// A band of a row outside its tolerance may end in "; moves away at raised
+// sizes": the row's raised-size run lies farther from the reference than its
+// default run, and the reason states why (an estimator's bias that grows
+// with its dates or its basis). Such a row counts as failing its
+// convergence, stated; the marker on a row whose raised run does not move
+// away is stale.
 // A vector row's band holds for every component outside its tolerance.
 struct Band {
   enum Kind { LOW, HIGH, NOISE, VALUE, FAILS, WIDE };
@@ -208,6 +215,7 @@ struct Band {
   double from = 0, to = 0;      // LOW, HIGH: the size range; NOISE: 0 and the size
   double value = 0, width = 0;  // VALUE
   std::string failure;          // FAILS
+  bool moves_away = false;      // "; moves away at raised sizes"
   std::string text;             // as written
 
   // "" when the deviation d (relative: d / |reference|) of a priced row
@@ -273,7 +281,28 @@ struct AccuracyRow {
   // the standard error at the defaults exceeds 1% of the reference.
   bool checked = false;
   PricedRun check;
+  // The raised-size run: a row outside its tolerance priced again with
+  // every size parameter of its method (its integer counts of steps, nodes,
+  // points, dates and paths) raised together, to tell a default too small
+  // from an estimator that converges elsewhere. raised_none: the method has
+  // no size to raise; raised_note: the sizes it ran at, or why none.
+  bool raised_checked = false;
+  bool raised_none = false;
+  PricedRun raised;
+  std::string raised_note;
 };
+
+// How far a raised-size run may move away from the reference before the
+// row fails: beyond the default run's distance by this many times their
+// noise (the two runs' standard errors combined, or for a deterministic
+// pair the tolerance's floor of the unit with the printed rounding).
+constexpr double kRaisedNoiseMultiple = 3;
+// The factors of the raised-size run: steps, nodes, points and dates, and
+// the sample count (paths), each lowered (halved) while the run's estimated
+// time (the default run's times the product of the factors) passes half
+// the time limit, or when the method refuses the raised size.
+constexpr int kRaisedSizeFactor = 4;
+constexpr int kRaisedSamplesFactor = 16;
 
 enum class RowStatus { WITHIN, OUTSIDE, FAILED, NO_REFERENCE };
 
@@ -299,6 +328,13 @@ struct RowJudgement {
   bool needs_check = false;
   bool check_outside = false;
   double check_deviation = 0, check_tolerance = 0;
+  // The raised-size run: needed on a row outside its tolerance; farther when
+  // on a component the raised run lies outside its own tolerance and
+  // |raised - ref| > |default - ref| + kRaisedNoiseMultiple * noise (the
+  // worst such component's numbers are kept).
+  bool needs_raised = false;
+  bool raised_farther = false;
+  double raised_deviation = 0, raised_default_deviation = 0, raised_noise = 0;
 };
 
 RowJudgement judge_row(const AccuracyRow &row, const GroupReference &reference, double unit_floor);
@@ -366,6 +402,11 @@ struct TableSummary {
   int outside_bands = 0, violations = 0, stale = 0;
   int wide = 0;     // within tolerance, but a tolerance too wide to judge the row
   int checked = 0;  // rows priced again with 16 times their samples
+  // Rows outside their tolerance and their raised-size runs: priced, farther
+  // from the reference than the default run (these count among
+  // outside_bands too), not priced (time limit, refusal), without a size
+  // parameter to raise, and without a raised-size run at all.
+  int raised = 0, raised_farther = 0, raised_farther_stated = 0, raised_unpriced = 0, raised_none = 0, raised_missing = 0;
 };
 
 // The markdown text of the table, with its summary. The reasons and the
@@ -553,6 +594,7 @@ struct PairFacts {
   double dates = NAN;                                     // a bound estimator's exercise dates
   double samples = NAN;           // the default of the method's samples parameter
   std::string samples_parameter;  // its name: the first samples rule's the method has
+  std::vector<SizeParam> method_params;  // the method's parameters at their defaults
   double bond_maturity = NAN;     // an American bond option's bond (exercise rules)
   NumFunc_1 bond_payoff{};        // its payoff (Compute null otherwise)
 };

@@ -43,6 +43,10 @@ const char *const kUsage =
     "                     accuracy-reasons.txt (default: docs/ of the source tree)\n"
     "  --cli PATH         the quorvel-cli to run (default: the one beside this program)\n"
     "  --list             list the matching pairs and their groups' references; price nothing\n"
+    "  --list-noisy       list the matching rows of the committed table within their tolerance\n"
+    "                     whose standard error exceeds 1% of the reference (or, without one,\n"
+    "                     whose tolerance exceeds 2% of it), on a scalar reference that is\n"
+    "                     not zero; price nothing\n"
     "  --check-prices S   price again the matching rows of the committed table that took\n"
     "                     under S seconds, and fail (exit 3) where a printed price differs\n"
     "                     from the committed one; write nothing\n"
@@ -57,6 +61,7 @@ struct Options {
   double reference_seconds = 900;
   std::string docs;
   bool list = false;
+  bool list_noisy = false;  // the committed rows within a tolerance too noisy to judge them
   bool record_states = false;
   double check_below = 0;  // --check-prices: the rows that took under this many seconds
 };
@@ -90,6 +95,10 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
     }
     if (a == "--list") {
       o->list = true;
+      continue;
+    }
+    if (a == "--list-noisy") {
+      o->list_noisy = true;
       continue;
     }
     if (a == "--record-states") {
@@ -143,6 +152,12 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
     }
   }
   return true;
+}
+
+// A failure's first line, short enough for a table cell.
+std::string cut(const std::string &why) {
+  std::string line = trim_text(why.substr(0, why.find('\n')));
+  return line.size() > 160 ? line.substr(0, 160) + "..." : line;
 }
 
 // What is priced for a reference: the run of one of the pairs priced
@@ -273,6 +288,242 @@ static int check_prices(const Options &o, const std::vector<CataloguePair> &pair
   return differ > 0 ? 3 : 0;
 }
 
+// The committed rows that the filters take, within their tolerance, whose
+// standard error exceeds 1% of the reference (or, for a method without one,
+// whose tolerance exceeds 2% of it); a zero reference (always too wide to
+// judge relatively) and a vector row are left out.
+static int list_noisy(const Options &o, const AccuracyReferences &refs,
+                      const AccuracyTable &committed) {
+  int count = 0;
+  for (const AccuracyRow &row : committed.rows) {
+    if (fnmatch(o.filter.model.empty() ? "*" : o.filter.model.c_str(), row.model.c_str(), 0) ||
+        fnmatch(o.filter.option.empty() ? "*" : o.filter.option.c_str(), row.option.c_str(), 0) ||
+        fnmatch(o.filter.method.empty() ? "*" : o.filter.method.c_str(), row.method.c_str(), 0))
+      continue;
+    const GroupReference *ref = committed.reference_of(row.model, row.option, row.method);
+    const PriceUnit *unit = price_unit(refs.unit_of(row.model, row.option, row.method));
+    if (ref == nullptr || !ref->available || unit == nullptr || ref->value.is_vector() ||
+        row.price.is_vector())
+      continue;
+    const double r = std::fabs(ref->value.value[0]);
+    if (!(r > 0)) continue;
+    const RowJudgement j = judge_row(row, *ref, unit->floor);
+    if (j.status != RowStatus::WITHIN) continue;
+    const bool noisy =
+        row.has_std_error ? std::fabs(row.std_error) > 0.01 * r : j.tolerance > 0.02 * r;
+    if (!noisy) continue;
+    count++;
+    char line[160];
+    if (row.has_std_error)
+      std::snprintf(line, sizeof line, "std. error %.4g (%.2f%%), %.2f s", row.std_error,
+                    100 * std::fabs(row.std_error) / r, row.seconds);
+    else
+      std::snprintf(line, sizeof line, "tolerance %.4g (%.2f%%), %.2f s", j.tolerance,
+                    100 * j.tolerance / r, row.seconds);
+    std::printf("%s | %s | %s | %s | %s | %s\n", row.model.c_str(), row.option.c_str(),
+                row.method.c_str(), row.price.joined().c_str(), ref->value.joined().c_str(), line);
+  }
+  std::printf("quorvel-accuracy: %d rows within a tolerance too noisy to judge them\n", count);
+  return 0;
+}
+
+// The raised-size run of each matching row outside its tolerance (at the
+// defaults or in its noise check): every size parameter of its method (its
+// integer counts) raised together, steps, nodes, points and dates by
+// kRaisedSizeFactor and the sample count by kRaisedSamplesFactor. A factor
+// is halved while the run's estimate (the default run's time times the
+// product of the factors) passes half the time limit, and again where the
+// method refuses that size or the run passes the time limit; a refusal
+// that names no size keeps each size in turn at its default, then halves
+// them all. The row's note says which sizes were lowered and why; a run
+// left with no size raised is no check, and the row says so.
+static void raise_sizes(const Options &o, const std::vector<CataloguePair> &pairs,
+                        const std::map<RowKey, PairFacts> &facts,
+                        const std::map<RowKey, GroupReference> &new_refs,
+                        const AccuracyReferences &refs, std::map<RowKey, AccuracyRow> *rows) {
+  struct RaisedJob {
+    size_t pair;
+    std::vector<SizeParam> sizes;
+    std::vector<int> factor;
+    std::vector<std::string> lowered;  // why a size was lowered
+    // A refusal that names no size: each raised size in turn is kept at its
+    // default (probe), the others raised as before (probed_from).
+    int probe = -1;
+    std::vector<int> probed_from;
+    bool done = false;
+  };
+  auto name_of = [](const SizeParam &p) { return trim_text(p.name); };
+  std::vector<RaisedJob> jobs;
+  for (size_t i = 0; i < pairs.size(); i++) {
+    const CataloguePair &p = pairs[i];
+    const RowKey key{p.model->ID, p.option->Name, p.method->Name};
+    AccuracyRow &row = (*rows)[key];
+    row.raised_checked = false;
+    row.raised_none = false;
+    row.raised = PricedRun{};
+    row.raised_note.clear();
+    auto ref = new_refs.find(key);
+    if (ref == new_refs.end()) ref = new_refs.find({key[0], key[1], ""});
+    if (ref == new_refs.end()) continue;
+    const PriceUnit *unit = price_unit(refs.unit_of(key[0], key[1], key[2]));
+    const RowJudgement j = judge_row(row, ref->second, unit != nullptr ? unit->floor : 0);
+    if (!j.needs_raised || j.shape_mismatch) continue;
+    const PairFacts &f = facts.at(key);
+    const std::string samples = samples_parameter_of(f.method_params, f.samples_parameter);
+    RaisedJob job;
+    job.pair = i;
+    for (const SizeParam &q : f.method_params)
+      if (integer_count(q) && q.value >= 2) {
+        job.sizes.push_back(q);
+        job.factor.push_back(q.name == samples ? kRaisedSamplesFactor : kRaisedSizeFactor);
+      }
+    row.raised_checked = true;
+    if (job.sizes.empty()) {
+      row.raised_none = true;
+      row.raised_note = "the method has no size parameter to raise";
+      continue;
+    }
+    // Within half the time limit, by the estimate.
+    const double seconds = std::max(row.seconds, 0.01);
+    for (int guard = 0; guard < 64; guard++) {
+      double estimate = seconds;
+      size_t largest = 0;
+      for (size_t k = 0; k < job.factor.size(); k++) {
+        estimate *= job.factor[k];
+        if (job.factor[k] > job.factor[largest]) largest = k;
+      }
+      if (estimate <= o.run.seconds / 2 || job.factor[largest] == 1) break;
+      job.factor[largest] /= 2;
+    }
+    bool raised = false;
+    for (int factor : job.factor) raised = raised || factor > 1;
+    if (!raised) {
+      row.raised.failure = "not run: at " + std::to_string(row.seconds).substr(0, 6) +
+                           " s a pricing, doubling a size would pass half the time limit of " +
+                           std::to_string(o.run.seconds).substr(0, 6) + " s";
+      continue;
+    }
+    jobs.push_back(job);
+  }
+  if (jobs.empty()) return;
+  std::printf("quorvel-accuracy: %zu rows outside their tolerance priced again at raised sizes\n",
+              jobs.size());
+  std::fflush(stdout);
+  // Each round runs the jobs not done; a refused or timed-out run lowers a
+  // size and runs again, at most kRounds times.
+  constexpr int kRounds = 10;
+  for (int round = 0; round < kRounds; round++) {
+    std::vector<size_t> pending;
+    std::vector<ProgramBatch> batches;
+    std::vector<ReferenceChoice> changes;
+    for (size_t k = 0; k < jobs.size(); k++) {
+      if (jobs[k].done) continue;
+      ReferenceChoice change;
+      for (size_t s = 0; s < jobs[k].sizes.size(); s++) {
+        char value[64];
+        std::snprintf(value, sizeof value, "%.0f",
+                      raised_size(jobs[k].sizes[s].value, jobs[k].factor[s]));
+        change.method_lines.push_back("m " + jobs[k].sizes[s].name + " " + value);
+      }
+      std::string text = pairs[jobs[k].pair].batch_text();
+      for (const std::string &line : change.method_lines) text += line + "\n";
+      pending.push_back(k);
+      batches.push_back({text, o.run.seconds});
+      changes.push_back(change);
+    }
+    if (pending.empty()) break;
+    size_t done = 0;
+    const std::vector<ProgramRun> runs =
+        run_batches(batches, o.run, [&](size_t i, const ProgramRun &run) {
+          done++;
+          std::printf("[%zu/%zu] %6.1f s  raised sizes: %s%s\n", done, batches.size(), run.seconds,
+                      pairs[jobs[pending[i]].pair].label().c_str(),
+                      run.timed_out ? ": time limit" : "");
+          std::fflush(stdout);
+        });
+    for (size_t b = 0; b < pending.size(); b++) {
+      RaisedJob &job = jobs[pending[b]];
+      const CataloguePair &p = pairs[job.pair];
+      const RowKey key{p.model->ID, p.option->Name, p.method->Name};
+      AccuracyRow &row = (*rows)[key];
+      const ProgramRun &run = runs[b];
+      std::string why = run.timed_out ? "time limit" : judge_run(p, run);
+      std::string missing;
+      if (why.empty()) {
+        missing = changes[b].missing_override(run.output);
+        if (!missing.empty()) why = "\"" + missing + "\" not taken";
+      }
+      AccuracyRow again;
+      if (why.empty()) {
+        read_pricing(row.method, facts.at(key).labels, run.output, &again);
+        if (!again.priced) why = again.failure;
+      }
+      std::string note;
+      for (size_t s = 0; s < job.sizes.size(); s++) {
+        char value[64];
+        std::snprintf(value, sizeof value, "%.0f", raised_size(job.sizes[s].value, job.factor[s]));
+        note += (note.empty() ? "" : ", ") + name_of(job.sizes[s]) + " " + value + " (" +
+                std::to_string(job.factor[s]) + "x)";
+      }
+      for (const std::string &l : job.lowered) note += ", " + l;
+      if (job.probe >= 0)
+        note += ", " + name_of(job.sizes[static_cast<size_t>(job.probe)]) +
+                " kept at its default: refused raised";
+      row.raised.seconds = run.seconds;
+      if (why.empty()) {
+        job.done = true;
+        row.raised.priced = true;
+        row.raised.price = again.price;
+        row.raised.has_std_error = again.has_std_error;
+        row.raised.std_error = again.std_error;
+        row.raised_note = note;
+        continue;
+      }
+      // Lower the size the program did not take; on a time limit the
+      // largest factor; on a refusal that names no size, keep each raised
+      // size in turn at its default, and then halve them all.
+      size_t named = job.factor.size();
+      for (size_t s = 0; s < job.sizes.size() && !missing.empty(); s++)
+        if (changes[b].method_lines[s] == missing) named = s;
+      std::string lowered;
+      if (named < job.factor.size() || run.timed_out) {
+        size_t lower = named;
+        if (lower == job.factor.size()) {
+          lower = 0;
+          for (size_t s = 0; s < job.factor.size(); s++)
+            if (job.factor[s] > job.factor[lower]) lower = s;
+        }
+        lowered = name_of(job.sizes[lower]) + " lowered from " + std::to_string(job.factor[lower]) +
+                  "x: " + (run.timed_out ? "time limit" : "refused");
+        job.factor[lower] = std::max(job.factor[lower] / 2, 1);
+        job.probe = -1;
+      } else {
+        if (job.probe < 0) job.probed_from = job.factor;
+        size_t next = static_cast<size_t>(job.probe + 1);
+        while (next < job.probed_from.size() && job.probed_from[next] == 1) next++;
+        job.factor = job.probed_from;
+        if (next < job.probed_from.size()) {
+          job.factor[next] = 1;
+          job.probe = static_cast<int>(next);
+        } else {
+          for (int &f : job.factor) f = std::max(f / 2, 1);
+          job.probe = -1;
+          lowered = "every size halved: refused with each one kept at its default in turn";
+        }
+      }
+      bool raised = false;
+      for (int f : job.factor) raised = raised || f > 1;
+      if (round + 1 == kRounds || !raised) {
+        job.done = true;
+        row.raised.priced = false;
+        row.raised.failure = cut(why) + " at " + note + (raised ? "" : "; no raised size accepted");
+        continue;
+      }
+      if (!lowered.empty()) job.lowered.push_back(lowered);
+    }
+  }
+}
+
 int main(int argc, char **argv) {
   Options o;
   std::string message;
@@ -387,6 +638,7 @@ int main(int argc, char **argv) {
   }
 
   if (o.check_below > 0) return check_prices(o, pairs, facts, old_table);
+  if (o.list_noisy) return list_noisy(o, refs, old_table);
 
   // Reference runs of their own go first (they are the long ones), then the
   // bonds of the American bond options, then one run per pair. A closed
@@ -583,6 +835,8 @@ int main(int argc, char **argv) {
     }
   }
 
+  raise_sizes(o, pairs, facts, new_refs, refs, &rows);
+
   // The references a registered pair uses (its method's own, or its
   // group's): a reference the files no longer choose leaves the table.
   std::set<RowKey> used_refs;
@@ -670,10 +924,14 @@ int main(int argc, char **argv) {
       "%s: %d rows (%zu priced now in %.0f s), %d within tolerance, %d outside within their "
       "bands, %d failed (%d as their reasons state), %d without a reference; %d outside their "
       "bands, %d property violations, %d stale rows, %zu stale stored values; %d within a "
-      "tolerance too wide to judge them, %d priced again with 16 times their samples\n",
+      "tolerance too wide to judge them, %d priced again with 16 times their samples; outside "
+      "their tolerance: %d priced again at raised sizes (%d farther from the reference, %d of them as their reasons state), %d "
+      "whose raised run did not price, %d without a size to raise, %d without a raised run\n",
       table_path.c_str(), summary.rows, pairs.size(), wall, summary.within, summary.explained,
       summary.failed, summary.failed_as_stated, summary.no_reference, summary.outside_bands,
-      summary.violations, summary.stale, stale_values.size(), summary.wide, summary.checked);
+      summary.violations, summary.stale, stale_values.size(), summary.wide, summary.checked,
+      summary.raised, summary.raised_farther, summary.raised_farther_stated, summary.raised_unpriced, summary.raised_none,
+      summary.raised_missing);
   if (!errors.empty()) return 1;
   return summary.outside_bands + summary.violations + summary.stale + stale_refs.size() +
                      stale_values.size() >

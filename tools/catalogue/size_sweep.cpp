@@ -20,7 +20,8 @@
 // memory budget (an allocation beyond it, or a peak resident size above
 // it), crashed.
 //
-// What a size parameter is, from its type and its label:
+// What a size parameter is (tools/catalogue/size_params.h, shared with the
+// accuracy table's raised-size run), from its type and its label:
 //   - an integer count: a parameter stored as an integer whose type is not
 //     a choice (boolean, Pade order, one-to-three, one-or-two) and whose
 //     label names no choice ("seed", "generator", "flag", "type", "choice",
@@ -60,6 +61,7 @@
 #include "common/var.h"
 #include "tools/catalogue/accuracy.h"
 #include "tools/catalogue/catalogue_run.h"
+#include "tools/catalogue/size_params.h"
 
 namespace {
 
@@ -97,90 +99,14 @@ struct Options {
   std::string out, docs;
 };
 
-std::string lower(std::string s) {
-  for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool has_word(const std::string &label, std::initializer_list<const char *> words) {
-  const std::string l = " " + lower(label) + " ";
-  for (const char *w : words)
-    if (l.find(w) != std::string::npos) return true;
-  return false;
-}
-
-// A parameter of a record as it stands at its defaults.
-struct Param {
-  std::string name;
-  int type = 0;
-  bool integer = false;
-  double value = 0;
-};
-
-bool choice_type(int type) {
-  return type == QUORVEL_BOOLTYPE || type == QUORVEL_PADETYPE || type == QUORVEL_ONETOTHREETYPE ||
-         type == QUORVEL_ONEORTWOTYPE || type == QUORVEL_ENUMTYPE;
-}
-
-bool choice_label(const std::string &label) {
-  return has_word(label, {"seed", "generator", "flag", "type", "choice", "method", "scheme",
-                          "version", "case", "model", "kind", "use ", "greek", "delta ", "option",
-                          "antithetic", "control", "payoff", "exercise type", "degree",
-                          "order", "boolean", "compute", "print", "show", "output"});
-}
-
-bool integer_count(const Param &p) {
-  return p.integer && !choice_type(p.type) && !choice_label(p.name);
-}
-
-bool real_step(const Param &p) {
-  if (p.integer || choice_type(p.type) || !(p.value > 0)) return false;
-  if (has_word(p.name, {"tolerance", "precision", "accuracy", "error", "confidence", "epsilon",
-                        "eps ", "threshold", "level", "barrier", "strike", "spot"}))
-    return false;
-  return has_word(p.name, {"step", "space", " dx", " dt", "delta x", "delta t", "deltax",
-                           "deltat", "mesh", "scale", "range", "bound", "width", "truncation",
-                           " h ", "discreti", "domain", "grid", "interval", "length"});
-}
-
-bool sample_label(const std::string &label) {
-  return has_word(label, {"iteration", "path", "simulation", "sample", "trajector"});
-}
-
 struct PairInfo {
   CataloguePair pair;
-  std::vector<Param> method_params;
-  std::vector<Param> maturities;  // the option's maturity parameters
+  std::vector<SizeParam> method_params;
+  std::vector<SizeParam> maturities;  // the option's maturity parameters
   PairFacts facts;
   bool monte_carlo = false;
   std::string samples;  // the sample count's name (Monte Carlo)
 };
-
-Param param_of(const VAR &v) {
-  Param p;
-  p.name = v.Vname != nullptr ? v.Vname : "";
-  p.type = v.Vtype;
-  switch (quorvel_storage_kind(v.Vtype)) {
-    case QUORVEL_STORE_INT:
-      p.integer = true;
-      p.value = v.Vvalue.V_INT;
-      break;
-    case QUORVEL_STORE_LONG:
-      p.integer = true;
-      p.value = static_cast<double>(v.Vvalue.V_LONG);
-      break;
-    case QUORVEL_STORE_DOUBLE:
-      p.value = v.Vvalue.V_DOUBLE;
-      break;
-    default:
-      p.type = -1;  // not a number: never swept
-  }
-  return p;
-}
-
-bool monte_carlo_method(const std::string &name) {
-  return name.rfind("MC_", 0) == 0 || name.rfind("QMC_", 0) == 0;
-}
 
 // ---- Runs.
 
@@ -254,7 +180,7 @@ std::string batch_of(const CataloguePair &p, const std::string &option_line,
 }
 
 // The values a size parameter takes in the sweep.
-std::vector<double> size_values(const Param &p) {
+std::vector<double> size_values(const SizeParam &p) {
   std::vector<double> raw = {1, 2, 3, 5, 7, p.value / 10, p.value / 100};
   if (!p.integer) {
     raw.push_back(p.value * 10);
@@ -564,7 +490,7 @@ void plan_runs(const PairInfo &info, size_t index, bool sizes, std::vector<Sweep
     r.exempt = sizes && info.monte_carlo;
     runs->push_back(r);
   };
-  for (const Param &p : info.method_params) {
+  for (const SizeParam &p : info.method_params) {
     if (p.type < 0) continue;
     if (sizes) {
       const bool swept = info.monte_carlo ? p.name == info.samples
@@ -576,7 +502,7 @@ void plan_runs(const PairInfo &info, size_t index, bool sizes, std::vector<Sweep
     }
   }
   if (!sizes)
-    for (const Param &m : info.maturities) add("", m.name, 1e6, false);
+    for (const SizeParam &m : info.maturities) add("", m.name, 1e6, false);
 }
 
 }  // namespace
@@ -613,22 +539,15 @@ int main(int argc, char **argv) {
     if (!o.all_options && !seen.insert({p.model->ID, p.method->Name}).second) return;
     PairInfo info;
     info.pair = p;
-    for (int i = 0; i < QUORVEL_METHOD_NPAR && p.method->Par[i].Vtype != QUORVEL_NULLTYPE; i++)
-      info.method_params.push_back(param_of(p.method->Par[i]));
+    info.method_params = method_size_params(p.method);
     for (int i = 0; i < p.option->nvar && p.option->OptionParams[i].Vtype != QUORVEL_NULLTYPE;
          i++) {
-      const Param q = param_of(p.option->OptionParams[i]);
-      if (q.type >= 0 && !q.integer && has_word(q.name, {"maturity"})) info.maturities.push_back(q);
+      const SizeParam q = size_param_of(p.option->OptionParams[i]);
+      if (q.type >= 0 && !q.integer && label_has_word(q.name, {"maturity"})) info.maturities.push_back(q);
     }
     info.facts = pair_facts(p, refs, nullptr);
     info.monte_carlo = monte_carlo_method(p.method->Name);
-    info.samples = info.facts.samples_parameter;
-    if (info.samples.empty())
-      for (const Param &q : info.method_params)
-        if (integer_count(q) && sample_label(q.name)) {
-          info.samples = q.name;
-          break;
-        }
+    info.samples = samples_parameter_of(info.method_params, info.facts.samples_parameter);
     infos.push_back(info);
   });
   std::vector<SweepRun> runs;

@@ -17,10 +17,12 @@ namespace {
 enum { HM_TIME_STEPS = 0, HM_ITERATIONS = 1, HM_GENERATOR = 2, HM_CONFIDENCE = 3 };
 enum { HM_PRICE = 0, HM_INF_PRICE = 1, HM_SUP_PRICE = 2 };
 
+// 200000 paths: at 50000 the put's standard error was 1.4% of its value
+// (0.0081 on 0.5675); four times the paths halve it, in about a second.
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 50),
-                  quorvel_int_var("N Iterations", QUORVEL_INTEGERTYPE, 50000), hes1d_mc_generator(),
-                  hes1d_mc_confidence()});
+                  quorvel_int_var("N Iterations", QUORVEL_INTEGERTYPE, 200000),
+                  hes1d_mc_generator(), hes1d_mc_confidence()});
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
 

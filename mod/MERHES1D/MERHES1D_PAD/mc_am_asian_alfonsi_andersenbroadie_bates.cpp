@@ -15,8 +15,9 @@ namespace {
 // 25 exercise dates by default: the Bermudan right approximates the
 // American one, and the put's Bermudan value converges like 1/dates (on 10
 // dates it lay 10% below the American value, on 25 about 4%), in about two
-// seconds.
-constexpr QuorvelVarList kParams = hes1d_am_ab_params(50000, 25, &QuorvelEnumRNGs);
+// seconds. 80000 primal paths: at 50000 the Asian put's standard error was
+// 1.1% of its value (0.0147 on 1.345), at 80000 it is 0.86%.
+constexpr QuorvelVarList kParams = hes1d_am_ab_params(80000, 25, &QuorvelEnumRNGs);
 
 constexpr char kHelp[] = "mc_am_asian_alfonsi_andersenbroadie_merhes";
 

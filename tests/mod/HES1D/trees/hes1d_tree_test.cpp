@@ -122,6 +122,7 @@ TEST_F(Hes1dTree, HybridSimulationMatchesTheClosedForm) {
     for (Option *o : {set == 0 ? &STD_CallEuro : &STD_PutEuro}) {
       SCOPED_TRACE(testing::Message() << "set " << set << " " << o->Name);
       PricingMethod &m = HES1D_STD_MC_HybridTree_Heston;
+      set_par(m, "N Iterations", 50000);
       const Run r = run(m, o);
       ASSERT_EQ(r.status, 0);
       const double inf = res_value<double>(m, "Inf Price"), sup = res_value<double>(m, "Sup Price");
