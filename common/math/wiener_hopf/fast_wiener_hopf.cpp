@@ -183,13 +183,11 @@ int wh_step_operators(const WienerHopfInputs &in, bool infimum_first, bool nig_c
   // Each time step costs a few transforms of length N: the steps that take
   // about a minute at most.
   const double step_work = 6.0 * N * std::log2(static_cast<double>(N));
-  if (static_cast<double>(steps) * step_work > kMaxWienerHopfWork) {
-    Fprintf(0,
-            "\"TimeStepNumber\" is %d; it takes from 1 to %lld (the steps this grid takes within "
-            "about a minute)\n",
-            steps, quorvel_count_within(kMaxWienerHopfWork, step_work));
-    return COMPUTATION_FAILED;
-  }
+  if (const int err = quorvel_count_range_check(
+          "Fast Wiener-Hopf", "TimeStepNumber", steps, 1,
+          quorvel_count_within(kMaxWienerHopfWork, step_work),
+          "(the steps this grid takes within about a minute)"))
+    return err;
   ops->M = M;
   ops->dt = maturity / steps;
 
