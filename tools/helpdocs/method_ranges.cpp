@@ -187,6 +187,7 @@ const MethodParameterRange kMethodRanges[] = {
     {"AP_FastWHBar_RSTS", "TimeStepNumber", "at least 2, and at most the steps whose marches on the method's log-price grid finish in about a minute (907 at the defaults)", {2147483647}, {"RSTEMPEREDSTABLE1D_LIM"}},
     {"FD_KLZ", "SpaceStep", "strictly between 0 and 1, and coarse enough for the march to finish in about a minute (a finer step is refused with the finest it takes)", {2e-5}, {"TEMPEREDSTABLE1D_STD"}},
     {"FD_KLZ_EPUT", "SpaceStep", "strictly between 0 and 1, and coarse enough for the march to finish in about a minute (a finer step is refused with the finest it takes)", {2e-5}, {"TEMPEREDSTABLE1D_STD"}},
+    {"AP_CosineFilter_VG", "Number of Fourier coefficient", "at least the count whose highest frequency n pi / (b - a) on the series' range brings the characteristic function's modulus to 0.15 (20 at the defaults), and at most 1e8", {5}, {"VARIANCEGAMMA1D_STD"}},
     {"FD_LimDisc", "SpaceStepNumber", "at least 80 and 10 / (sigma sqrt(T)) (5 steps per S sigma sqrt(T) over [0, 2S]), and at most 2e9 over the 20 time steps of each monitoring period; the steps are shortened so that the barrier and the spot fall on nodes", {10}, {"BS1D_LIMDISC"}},
     {"FD_Gauss", "SpaceStepNumber", "at least 4 intervals per sigma sqrt(T) over the grid's 2 (|mu| T + 4.01 sigma sqrt(T)) (36 at the defaults), and at most 1e8", {10}, {"BS1D_STD"}},
     {"FD_Gauss", "TimeStepNumber", "at least 10, and at most 1e9 over the space steps", {5}, {"BS1D_STD"}},
