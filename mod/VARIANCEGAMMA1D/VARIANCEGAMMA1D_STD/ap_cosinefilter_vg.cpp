@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/fourier/cosine_call_put.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
@@ -59,9 +60,7 @@ int CALC_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg(void *Opt, void *Mod, PricingMet
     return std::abs(std::pow(1.0 + s2 * kappa * u * u / 2.0 - cplx(0.0, theta * kappa * u),
                              -T / kappa));
   };
-  long long fewest = 1;
-  while (fewest < kMaxTerms && modulus(fewest * M_PI / (b - a)) > kCosineDecay)
-    fewest = fewest < 64 ? fewest + 1 : fewest + fewest / 8;
+  const long long fewest = cosine_least_count(a, b, modulus, kCosineDecay, kMaxTerms);
   if (const int err = quorvel_count_range_check(
           met->Name, "Number of Fourier coefficient", n, fewest, kMaxTerms,
           "(the highest frequency must bring the characteristic function's modulus to 0.15)"))
