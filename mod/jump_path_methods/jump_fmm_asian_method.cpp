@@ -2,9 +2,11 @@
 #include "mod/jump_path_methods/jump_fmm_asian_method.h"
 
 #include <complex>
+#include <limits>
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/levy/levy_increments.h"
 #include "mod/jump_path_methods/pad_option.h"
 
@@ -55,6 +57,15 @@ int fmm_asian_compute(const void *Opt, double t0, double S, double r, double d,
   in.n = met->Par[FMM_ASIAN_POINTS].Vvalue.V_INT;
   in.fixed = !floating;
   in.call = !(o.payoff == JUMP_PAD_FIXED_PUT || o.payoff == JUMP_PAD_FLOATING_PUT);
+  if (in.N >= 1 && in.tau > 0) {
+    double period_sd = 0;
+    const long long fewest = fmm_asian_min_points(law, in, &period_sd);
+    if (const int err = quorvel_grid_count_check(
+            met->Name, "Nb.of Integration Points ", in.n, fewest,
+            std::numeric_limits<int>::max(), FMM_ASIAN_POINTS_PER_SD,
+            "the width of one period's return", period_sd))
+      return err;
+  }
   double price = 0, delta = 0;
   if (int err = fmm_asian_price(law, in, &price, &delta)) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;

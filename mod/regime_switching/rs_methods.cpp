@@ -44,6 +44,7 @@ namespace {
 
 void method_inputs(const VAR *mod, const PricingMethod *met, WhExponent model, RsRequest *req) {
   req->model = model;
+  req->method = met->Name;
   req->path = mod[RS_TRANSITIONS].Vvalue.V_FILENAME;
   req->S0 = mod[RS_SPOT].Vvalue.V_DOUBLE;
   req->scale = met->Par[RS_SCALE].Vvalue.V_DOUBLE;

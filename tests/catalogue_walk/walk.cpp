@@ -102,6 +102,10 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
       {"TEMPEREDSTABLE1D", "AP_FastWHAmer_Digital", "m Space Discretization Step 0.01"},
       {"TEMPEREDSTABLE1D", "AP_ITKIN", "m Number of Space Points 100"},
       {"TEMPEREDSTABLE1D", "FD_KLZ", "m SpaceStep 0.02"},
+      // The barrier is observed at the time steps: on the normal inverse
+      // Gaussian's down-and-out put 50 of them leave the price 7% high,
+      // which the method refuses.
+      {"NIG1D", "AP_FastWHBar_Nig", "m TimeStepNumber 200"},
       {"TEMPEREDSTABLE1D", "FD_KLZ_EPUT", "m SpaceStep 0.02"},
       // The Heston hybrid scheme's log-price grid must resolve the
       // log-price's law: a sixth (a twelfth by a barrier) of its standard

@@ -59,6 +59,16 @@ long long cosine_least_terms(double lo, double hi, const std::function<double(do
   return most;
 }
 
+long long cosine_least_count(double lo, double hi, const std::function<double(double)> &modulus,
+                             double decay, long long most) {
+  const double width = hi - lo, at0 = modulus(0.0);
+  if (!(width > 0.0) || !(at0 > 0.0) || !std::isfinite(at0)) return most;
+  // Counts one by one up to 64, then by an eighth.
+  for (long long N = 1; N < most; N = N < 64 ? N + 1 : N + N / 8)
+    if (modulus(static_cast<double>(N) * M_PI / width) <= decay * at0) return N;
+  return most;
+}
+
 int cosine_terms_check(const char *method, const char *param, long long N, long long least,
                        long long most) {
   if (N >= least && N <= most && (N & (N - 1)) == 0) return 0;

@@ -31,6 +31,15 @@ void cosine_call_put(bool call, int N, double K, double S, double lo, double hi,
 long long cosine_least_terms(double lo, double hi, const std::function<double(double)> &modulus,
                              long long most);
 
+// The least count N of cosine terms (any count from 1) at whose highest
+// frequency N pi/(hi - lo) the characteristic function's modulus has fallen
+// to `decay` of its value at 0: for a series whose terms are damped by a
+// spectral filter, or a law whose transform decays slowly (a power of the
+// frequency), a looser level than the one above. most when no count up to
+// it reaches the level.
+long long cosine_least_count(double lo, double hi, const std::function<double(double)> &modulus,
+                             double decay, long long most);
+
 // 0 when N is a power of two from least to most; otherwise a line naming the
 // method, the parameter, its value and the powers of two it takes (from the
 // least that resolves the law), and COMPUTATION_FAILED.

@@ -18,6 +18,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/fourier/fmm_asian_helpers.h"
 #include "common/memory_budget.h"
 #include "kova/kova_fft.h"
@@ -75,12 +76,26 @@ struct AsianGrid {
   int n, G;
 };
 
+// The grid's span below 0 on N dates.
+double grid_span(int N) { return 30.0 / N + 1.5; }
+
+// Mean and standard deviation of one period's log-return at interest r.
+void period_moments(const FmmAsianLaw &law, double r, double Delta, double *mu, double *s) {
+  const bool own_moments = std::isfinite(law.mean_rate) && std::isfinite(law.var_rate);
+  *mu = own_moments
+            ? Delta * (r + law.mean_rate)
+            : Delta * (r - law.sigma * law.sigma / 2 - law.lambda * (law.mean_exp_jump - 1) +
+                       law.lambda * law.mean_jump);
+  *s = own_moments ? std::sqrt(Delta * law.var_rate)
+                   : std::sqrt(Delta * (law.sigma * law.sigma + law.lambda * law.mean_sq_jump));
+}
+
 AsianGrid asian_grid(const FmmAsianInputs &in) {
   const int N = in.N, n = in.n;
   AsianGrid g;
   g.b = in.fixed ? 1.0 / (N + 1) : -1.0 / (N + 1);
   g.c = in.fixed ? 0.0 : -1.0;
-  g.L = 30.0 / N + 1.5;
+  g.L = grid_span(N);
   g.n = n;
   g.G = in.fixed ? 2 * n : n;
   const double b = g.b, L = g.L;
@@ -104,14 +119,8 @@ AsianGrid asian_grid(const FmmAsianInputs &in) {
 // tails. 0 or COMPUTATION_FAILED after a message when it cannot be bounded.
 int return_range(const FmmAsianLaw &law, const OnePeriod &phi0, double r, double Delta,
                  double *lo_out, double *hi_out) {
-  const bool own_moments = std::isfinite(law.mean_rate) && std::isfinite(law.var_rate);
-  const double mu =
-      own_moments ? Delta * (r + law.mean_rate)
-                  : Delta * (r - law.sigma * law.sigma / 2 - law.lambda * (law.mean_exp_jump - 1) +
-                             law.lambda * law.mean_jump);
-  const double s = own_moments
-                       ? std::sqrt(Delta * law.var_rate)
-                       : std::sqrt(Delta * (law.sigma * law.sigma + law.lambda * law.mean_sq_jump));
+  double mu = 0, s = 0;
+  period_moments(law, r, Delta, &mu, &s);
   double lo = mu - 5 * s, hi = mu + 5 * s;
   int j = 6;
   while (tail_bound(phi0, lo, -1, law.down_moment, law.tail_tilt) > 1e-8 && j < kMaxWidening)
@@ -464,6 +473,31 @@ int asian_result(const AsianGrid &g, const std::vector<double> &v, const FmmAsia
 }
 
 }  // namespace
+
+long long fmm_asian_min_points(const FmmAsianLaw &law, const FmmAsianInputs &in,
+                               double *period_sd) {
+  double mu = 0, s = 0;
+  if (in.N >= 1 && in.tau > 0) {
+    const double Delta = in.tau / in.N;
+    period_moments(law, in.r, Delta, &mu, &s);
+    // A law with heavy tails has a core much narrower than its standard
+    // deviation, and the core is what the grid must resolve: its width is
+    // 1/u at the frequency u where |psi| falls to e^(-1/2) (the standard
+    // deviation of a normal law), found by bisection in log u; twice that
+    // width caps the scale.
+    const auto modulus = [&](double u) { return std::abs(law.psi(Delta, cplx(u))); };
+    double lo = 1e-8, hi = 1e8;
+    if (modulus(hi) < std::exp(-0.5) && modulus(lo) > std::exp(-0.5)) {
+      for (int i = 0; i < 200 && hi / lo > 1.0 + 1e-6; i++) {
+        const double mid = std::sqrt(lo * hi);
+        (modulus(mid) > std::exp(-0.5) ? lo : hi) = mid;
+      }
+      s = std::min(s, 2.0 / hi);
+    }
+  }
+  *period_sd = s;
+  return quorvel_grid_min_intervals(grid_span(in.N), s, FMM_ASIAN_POINTS_PER_SD, 2);
+}
 
 int fmm_asian_price(const FmmAsianLaw &law, const FmmAsianInputs &in, double *price,
                     double *delta) {

@@ -54,6 +54,19 @@ struct FmmAsianInputs {
   bool fixed, call;
 };
 
+// The fewest Gauss-Legendre points that resolve the recursion: the grid's
+// nodes, spread over a span of 30/N + 1.5, must lie within 1/3.5 of the
+// width of one period's return (written to *period_sd): its standard
+// deviation, or twice the width of its core where that is narrower (heavy
+// tails), the width of the kernel about the strike's node; coarser grids
+// miss the curvature of the values by over 5%. The largest long long when
+// that width is 0 or not finite.
+long long fmm_asian_min_points(const FmmAsianLaw &law, const FmmAsianInputs &in,
+                               double *period_sd);
+
+// Nodes per standard deviation of one period's return that the grid needs.
+constexpr double FMM_ASIAN_POINTS_PER_SD = 3.5;
+
 // Price and delta in the spot S of the inputs. Returns 0; UNTREATED_CASE
 // after a message when N < 1, n < 2 or tau <= 0; COMPUTATION_FAILED after a
 // message when the density's range or frequency cut-off cannot be found (a

@@ -78,13 +78,11 @@ int check_inputs(const WienerHopfInputs &in, long M, double a1, double a2, doubl
   // Each time step costs two transforms of length 2n.
   const double length = 2.0 * static_cast<double>(*n);
   const double step_work = 2.0 * length * std::log2(length) + 4.0 * length;
-  if (static_cast<double>(M) * step_work > kMaxBackwardWork) {
-    Fprintf(0,
-            "\"TimeStepNumber\" is %ld; it takes from 1 to %lld (the steps this grid takes within "
-            "about a minute)\n",
-            M, quorvel_count_within(kMaxBackwardWork, step_work));
-    return COMPUTATION_FAILED;
-  }
+  if (const int err = quorvel_count_range_check(
+          "Backward Fourier", "TimeStepNumber", M, 1,
+          quorvel_count_within(kMaxBackwardWork, step_work),
+          "(the steps this grid takes within about a minute)"))
+    return err;
   return wh_check_storage(*n, kVectorsPerPricing);
 }
 

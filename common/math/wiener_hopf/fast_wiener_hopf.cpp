@@ -28,6 +28,12 @@ constexpr long long kVectorsPerPricing = 16;
 constexpr double kMaxDampedHalfRange = 9.0;
 // Transform work of a pricing done in about a minute.
 constexpr double kMaxWienerHopfWork = 2e10;
+// The most time steps whose knock-out price is checked against twice as
+// many (far beyond what the observation error needs).
+constexpr int kMaxCheckedSteps = 100000;
+// The share of the price that observing the barrier at the steps only may
+// take.
+constexpr double kObservationShare = 0.05;
 
 struct VectDeleter {
   void operator()(KovaVect *v) const { kova_vect_free(&v); }
@@ -183,13 +189,11 @@ int wh_step_operators(const WienerHopfInputs &in, bool infimum_first, bool nig_c
   // Each time step costs a few transforms of length N: the steps that take
   // about a minute at most.
   const double step_work = 6.0 * N * std::log2(static_cast<double>(N));
-  if (static_cast<double>(steps) * step_work > kMaxWienerHopfWork) {
-    Fprintf(0,
-            "\"TimeStepNumber\" is %d; it takes from 1 to %lld (the steps this grid takes within "
-            "about a minute)\n",
-            steps, quorvel_count_within(kMaxWienerHopfWork, step_work));
-    return COMPUTATION_FAILED;
-  }
+  if (const int err = quorvel_count_range_check(
+          "Fast Wiener-Hopf", "TimeStepNumber", steps, 1,
+          quorvel_count_within(kMaxWienerHopfWork, step_work),
+          "(the steps this grid takes within about a minute)"))
+    return err;
   ops->M = M;
   ops->dt = maturity / steps;
 
@@ -348,7 +352,10 @@ void wh_interpolate(const std::vector<double> &x, const std::vector<double> &V, 
   *delta = d1 + (2 * spot - Sa - Sb) * d2;
 }
 
-int fastwienerhopf(const WienerHopfInputs &in, double *price, double *delta) {
+namespace {
+
+// The knock-out priced on in.steps time steps, the barrier observed at each.
+int knock_out_at_steps(const WienerHopfInputs &in, double *price, double *delta) {
   const int steps = in.steps;
   const bool up = in.side == WhBarrierSide::Up;
   const double omega = in.omega, spot = in.spot;
@@ -444,4 +451,48 @@ int fastwienerhopf(const WienerHopfInputs &in, double *price, double *delta) {
   }
   wh_interpolate(x, V, L, spot, price, delta);
   return 0;
+}
+
+// Whether the knock-out on in.steps time steps, priced `value`, lies within
+// kObservationShare of the price on twice the steps' estimate of the
+// continuously observed one: |P(2M) - P(M)| / (1 - 1/sqrt 2), the error of
+// observing the barrier at the steps when it falls like 1/sqrt(M) (it falls
+// faster, so the estimate is a safe one). A run that fails on twice the
+// steps is not held against the count.
+bool observation_resolved(const WienerHopfInputs &in, double value) {
+  WienerHopfInputs twice = in;
+  twice.steps = 2 * in.steps;
+  double finer = 0.0, finer_delta = 0.0;
+  if (knock_out_at_steps(twice, &finer, &finer_delta) != 0 || !std::isfinite(finer)) return true;
+  const double error = std::fabs(finer - value) / (1.0 - 1.0 / std::sqrt(2.0));
+  return error <= kObservationShare * std::fabs(finer) + 1e-4 * in.spot;
+}
+
+}  // namespace
+
+int fastwienerhopf(const WienerHopfInputs &in, double *price, double *delta) {
+  if (const int err = knock_out_at_steps(in, price, delta)) return err;
+  // The barrier is observed at the time steps only. Steps that leave more
+  // than 5% of the price to observing it between them are refused, with the
+  // count, doubled from the one given, that passes the same check. A spot
+  // knocked out already, or steps beyond kMaxCheckedSteps, are not checked.
+  const bool up = in.side == WhBarrierSide::Up;
+  if ((up ? in.spot >= in.barrier : in.spot <= in.barrier) || in.steps > kMaxCheckedSteps ||
+      observation_resolved(in, *price))
+    return 0;
+  *price = *delta = 0.0;
+  WienerHopfInputs more = in;
+  long long enough = 2147483647LL;
+  for (more.steps = 2 * in.steps; more.steps <= kMaxCheckedSteps; more.steps *= 2) {
+    double value = 0.0, slope = 0.0;
+    if (knock_out_at_steps(more, &value, &slope) != 0) break;
+    if (observation_resolved(more, value)) {
+      enough = more.steps;
+      break;
+    }
+  }
+  return quorvel_count_range_check(
+      "Fast Wiener-Hopf", "TimeStepNumber", in.steps, enough, 2147483647LL,
+      "(the barrier is observed at the steps: observing it between them, estimated against "
+      "twice the steps, moves the price by over 5% below that count)");
 }

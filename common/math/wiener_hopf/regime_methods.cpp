@@ -209,6 +209,7 @@ int rs_levy_price(const RsRequest &req, double *price, double *delta) {
   WhRegimeInputs in{.exponent = req.model,
                     .payoff = req.call ? WhPayoff::Call : WhPayoff::Put,
                     .side = req.up ? WhBarrierSide::Up : WhBarrierSide::Down,
+                    .method = req.method,
                     .regimes = n,
                     .drift = mu.get(),
                     .killing = rho.get(),

@@ -13,6 +13,7 @@ enum class RsProduct { KnockOut, American, Digital };
 struct RsRequest {
   WhExponent model = WhExponent::Kou;
   RsProduct product = RsProduct::KnockOut;
+  const char *method = "Regime-switching Wiener-Hopf";  // names the refusals
   const char *path = nullptr;  // the regime file
   double S0 = 0, T = 0;
   double scale = 0, h = 0;

@@ -96,6 +96,7 @@ struct WhRegimeInputs {
   WhExponent exponent = WhExponent::Kou;
   WhPayoff payoff = WhPayoff::Put;
   WhBarrierSide side = WhBarrierSide::Down;
+  const char *method = "Regime-switching Wiener-Hopf";  // names the refusals
   long regimes = 0;
   KovaVect *drift = nullptr, *killing = nullptr;
   KovaVect *lambda_minus = nullptr, *lambda_plus = nullptr, *nu_plus = nullptr, *nu_minus = nullptr,

@@ -60,7 +60,7 @@ int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, W
   if (!(h > 0) || !std::isfinite(h) || !(T > 0) || !std::isfinite(T) || !(tolerance >= 0) ||
       !std::isfinite(tolerance) || !std::isfinite(scale) || !(spot > 0) || !std::isfinite(spot))
     return UNTREATED_CASE;
-  if (steps < 1 || steps > 50000000) return STEP_NUMBER_TOO_SMALL;
+  if (steps < 1) return STEP_NUMBER_TOO_SMALL;
 
   // The grid's half-width from the law of the process, on both sides of the
   // spot: the premium is cut off at the ends of the periodic grid, an error
@@ -95,6 +95,8 @@ int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, W
   // Six rows a regime; besides them the grid, work vectors, transform tables
   // and the factorisation's temporaries.
   if (const int err = wh_rs_grid(X, h, 6LL * n + 24, &M, &h)) return err;
+  // Two marches, of steps and of 2 steps.
+  if (const int err = wh_rs_work_check(in.method, steps, 1, 3.0, 0.0, n, M, X, in.h)) return err;
   const double damping = wh_rs_damping(omega, X);
   if (damping != omega) {
     wh_rs_rebase_killing(law, killing->array, omega, damping);

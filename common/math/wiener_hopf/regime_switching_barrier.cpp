@@ -75,7 +75,7 @@ int wh_rs_barrier(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, Wh
       !std::isfinite(tolerance) || !(L > 0) || !std::isfinite(L) || !std::isfinite(scale) ||
       !(spot > 0) || !std::isfinite(spot))
     return UNTREATED_CASE;
-  if (steps < 0 || steps > 100000000) return STEP_NUMBER_TOO_SMALL;
+  if (steps < 0) return STEP_NUMBER_TOO_SMALL;
 
   // The grid's half-width from the law of the process: the live side
   // reaches from the barrier past the spot by the distance that the process
@@ -111,6 +111,8 @@ int wh_rs_barrier(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, Wh
   // Six rows a regime; besides them the grid, work vectors, transform tables
   // and the factorisation's temporaries.
   if (const int err = wh_rs_grid(X, h, 6LL * n + 24, &M, &h)) return err;
+  // Three marches, of steps + 1, 2 steps + 1 and 3 steps + 1.
+  if (const int err = wh_rs_work_check(in.method, steps, 0, 6.0, 3.0, n, M, X, in.h)) return err;
   const double damping = wh_rs_damping(omega, X);
   if (damping != omega) {
     wh_rs_rebase_killing(law, killing->array, omega, damping);

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/wiener_hopf.h"
 #include "common/memory_budget.h"
+#include "common/size_limits.h"
 
 namespace {
 
@@ -159,6 +161,41 @@ void wh_rs_rebase_killing(const WhRsLaw &law, double *killing, double omega, dou
     if (law.exponent != WhExponent::Kou) change -= law.drift[j] * (omega - omega2);
     killing[j] += change;
   }
+}
+
+namespace {
+
+// Transform work of one time step on a grid of half-size M, per regime: a
+// few transforms of length 2M and the sweeps of the coupled regimes.
+double wh_rs_step_work(int M) {
+  const double N = 2.0 * M;
+  return 8.0 * N * std::log2(N);
+}
+
+}  // namespace
+
+int wh_rs_work_check(const char *method, long steps, long lo, double per_step, double fixed_steps,
+                     long regimes, int M, double X, double h) {
+  const double per_regime_step = static_cast<double>(regimes) * wh_rs_step_work(M);
+  const double left = kWhRsMaxWork - fixed_steps * per_regime_step;
+  const long long most = quorvel_count_within(left, per_step * per_regime_step);
+  if (left > 0 && most >= lo) {
+    char why[160];
+    std::snprintf(why, sizeof why,
+                  "(with %d grid points on each side, more would take over a minute)", M);
+    return quorvel_count_range_check(method, "TimeStepNumber", steps, lo, most, why);
+  }
+  // Not one step fits: the grid is too fine. The largest half-size whose
+  // step fits gives the finest space step.
+  int fit = M;
+  const double fewest = per_step * static_cast<double>(lo) + fixed_steps;
+  while (fit > 64 && fewest * static_cast<double>(regimes) * wh_rs_step_work(fit) > kWhRsMaxWork)
+    fit /= 2;
+  char rule[200];
+  std::snprintf(rule, sizeof rule,
+                "it takes values from %.3g (a finer grid takes over a minute for one time step)",
+                X / fit);
+  return quorvel_refuse_param(method, "Space Discretization Step", h, rule);
 }
 
 int wh_rs_grid(double X, double h, long long tables, int *M, double *step) {

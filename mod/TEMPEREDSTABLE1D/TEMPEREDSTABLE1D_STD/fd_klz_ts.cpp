@@ -24,7 +24,7 @@ int CALC_TEMPEREDSTABLE1D_STD_FD_KLZ(void *Opt, void *Mod, PricingMethod *met) {
   double price = 0.0;
   const int status = quorvel_guard([&]() {
     return ts1d_klz_put(in, met->Par[SPACE_STEP].Vvalue.V_DOUBLE,
-                        met->Par[ACCURACY].Vvalue.V_DOUBLE, Amer, &price);
+                        met->Par[ACCURACY].Vvalue.V_DOUBLE, Amer, &price, met->Name);
   });
   if (status != 0) return status;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;

@@ -3,11 +3,13 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "common/error_msg.h"
 #include "common/math/levy_pide/fourier_helpers.h"
 #include "common/memory_budget.h"
+#include "common/size_limits.h"
 
 namespace {
 
@@ -119,6 +121,11 @@ void convolve(const std::vector<double> &kre, const std::vector<double> &kim,
 }
 
 constexpr int kMaxIterations = 10000;  // fixed-point iterates per time step
+// Transforms of length L a time step takes, the fixed-point iterates
+// counted at their usual few, and the work a pricing may do in about half a
+// minute (a unit being a point of a transform times log2 L).
+constexpr double kKlzTransformsPerStep = 16.0;
+constexpr double kKlzMaxWork = 2.5e10;
 
 // The grid: n nodes of the truncated measure, kl and kr nodes left and right
 // of the strike, el and er more on the side the moving frame goes to; E + 1
@@ -224,15 +231,28 @@ struct KlzStepper {
   }
 };
 
+// Time steps as for the drift differenced on the grid g of step h: the
+// frame then moves less than a node a step, which the exercise sweep relies
+// on.
+double klz_steps(const KlzGrid &g, double T, double h) {
+  const double Lambda = g.pos.hat_rate + g.neg.hat_rate;
+  return std::ceil(1.5 * T * (std::fabs(g.mu_model) / h + Lambda)) + 1.0;
+}
+
+// Transform work of the march on the grid g of step h: each time step runs
+// the continuation a few times (the explicit half and the fixed-point
+// iterates), each four transforms of length L.
+double klz_work(const KlzGrid &g, double T, double h) {
+  const double L = g.L;
+  return klz_steps(g, T, h) * kKlzTransformsPerStep * L * std::log2(L);
+}
+
 // The time steps and the generator's weights on the grid g of step h.
 // COMPUTATION_FAILED after a message when the steps would be too many.
 int klz_stepper(const KlzGrid &g, double T, double h, double r, KlzStepper *st) {
   const KlzSide &pos = g.pos, &neg = g.neg;
   const int n = g.n, L = g.L;
-  // Time steps as for the drift differenced on the grid: the frame then
-  // moves less than a node a step, which the exercise sweep relies on.
-  const double Lambda = pos.hat_rate + neg.hat_rate;
-  const double steps = std::ceil(1.5 * T * (std::fabs(g.mu_model) / h + Lambda)) + 1.0;
+  const double steps = klz_steps(g, T, h);
   if (!(steps < 1e8)) {
     Fprintf(2, "FD_KLZ: too many time steps for this grid\n");
     return COMPUTATION_FAILED;
@@ -409,9 +429,34 @@ int price_at_spot(const std::vector<double> &x, const std::vector<double> &level
 
 }  // namespace
 
-int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, double *price) {
+int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, double *price,
+                 const char *method) {
   KlzGrid g;
   if (const int err = klz_grid(in, h, eps, &g)) return err;
+  // A space step too fine for the march to finish in about a minute is
+  // refused with the finest step that does (the work falls like 1/h^2).
+  if (klz_work(g, in.T, h) > kKlzMaxWork) {
+    // A step that fits by doubling, then the finest by bisection in log h.
+    const auto fits = [&](double step) {
+      KlzGrid trial;
+      return klz_grid(in, step, eps, &trial) == 0 && klz_work(trial, in.T, step) <= kKlzMaxWork;
+    };
+    double too_fine = h, finest = h;
+    for (int k = 0; k < 60 && finest < 0.5; k++) {
+      finest = std::fmin(0.5, 2.0 * finest);
+      if (fits(finest)) break;
+      too_fine = finest;
+    }
+    for (int k = 0; k < 12; k++) {
+      const double mid = std::sqrt(too_fine * finest);
+      (fits(mid) ? finest : too_fine) = mid;
+    }
+    char rule[160];
+    std::snprintf(rule, sizeof rule,
+                  "it takes values from %.3g to below 1 (a finer grid takes over a minute)",
+                  finest);
+    return quorvel_refuse_param(method, "SpaceStep", h, rule);
+  }
   KlzStepper st;
   if (const int err = klz_stepper(g, in.T, h, in.m.r, &st)) return err;
   const int strike_node = g.n + g.kl + g.el;

@@ -17,7 +17,10 @@
 // 0, MEMORY_ALLOCATION_FAILURE when the grid is over the memory budget, or
 // COMPUTATION_FAILED after a message on inputs the scheme cannot use
 // (indices of 1 or more, h or eps outside (0, 1), a spot off the grid, an
-// iteration that does not settle).
-int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, double *price);
+// iteration that does not settle, or a step so fine that the march would
+// take over a minute: refused, under the method's name, with the finest
+// step that does not).
+int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, double *price,
+                 const char *method = "FD_KLZ");
 
 #endif

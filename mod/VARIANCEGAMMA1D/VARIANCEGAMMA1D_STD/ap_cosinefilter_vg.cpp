@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/fourier/cosine_call_put.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
 namespace {
@@ -22,6 +24,10 @@ constexpr QuorvelVarList kParams =
 constexpr char kHelp[] = "AP_cosinefilter_vg";
 
 constexpr double kLog100 = 4.605170185988091;
+// The modulus of the characteristic function at the series' highest
+// frequency, and the most terms taken (a minute of work and more).
+constexpr double kCosineDecay = 0.15;
+constexpr long long kMaxTerms = 100000000;
 
 }  // namespace
 
@@ -46,6 +52,19 @@ int CALC_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg(void *Opt, void *Mod, PricingMet
                      4.0 * s2 * theta * theta * kappa * kappa);
   const double w = 10.0 * std::sqrt(c2 + std::sqrt(c4));
   const double a = x + c1 - w, b = x + c1 + w;
+  // The series resolves the law once its highest frequency n pi / (b - a)
+  // reaches where the characteristic function's modulus has fallen to
+  // kCosineDecay; below, the price is off by over 5% (the modulus decays
+  // like |u|^(-2T/kappa), slowly over short maturities).
+  const auto modulus = [&](double u) {
+    return std::abs(std::pow(1.0 + s2 * kappa * u * u / 2.0 - cplx(0.0, theta * kappa * u),
+                             -T / kappa));
+  };
+  const long long fewest = cosine_least_count(a, b, modulus, kCosineDecay, kMaxTerms);
+  if (const int err = quorvel_count_range_check(
+          met->Name, "Number of Fourier coefficient", n, fewest, kMaxTerms,
+          "(the highest frequency must bring the characteristic function's modulus to 0.15)"))
+    return err;
   return quorvel_guard([&]() {
     quorvel_reserve(quorvel_bytes(n, 3 * sizeof(double)));
     std::vector<double> terms(static_cast<std::size_t>(n));

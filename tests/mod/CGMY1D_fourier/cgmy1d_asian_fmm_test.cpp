@@ -346,8 +346,9 @@ TEST_F(CgmyAsianFmm, RefusalsNameTheirCauseAndLeaveTheResults) {
 }
 
 // The smallest sizes the parameters admit give finite prices, or, where two
-// points cannot hold the recursion within the bounds of the call, a refusal
-// with its message; never a crash or a value that is not a number.
+// points cannot resolve the law or hold the recursion within the bounds of
+// the call, a refusal with its message; never a crash or a value that is
+// not a number.
 TEST_F(CgmyAsianFmm, SmallestSizesGiveFiniteResultsOrARefusal) {
   moderate_law();
   sizes(fmm, 2, 2);
@@ -357,7 +358,9 @@ TEST_F(CgmyAsianFmm, SmallestSizesGiveFiniteResultsOrARefusal) {
       EXPECT_TRUE(std::isfinite(r.price) && std::isfinite(r.delta)) << name;
     } else {
       EXPECT_EQ(r.status, COMPUTATION_FAILED) << name;
-      EXPECT_NE(r.screen.find("raise the number of integration points"), std::string::npos)
+      EXPECT_TRUE(r.screen.find("raise the number of integration points") != std::string::npos ||
+                  r.screen.find("\"Nb.of Integration Points \" is 2; it takes from") !=
+                      std::string::npos)
           << name << r.screen;
       EXPECT_EQ(r.price, -777) << name;
     }

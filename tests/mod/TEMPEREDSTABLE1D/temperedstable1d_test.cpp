@@ -401,6 +401,9 @@ TEST_F(Ts1d, FixedPointPutSchemes) {
   EXPECT_EQ(run("FD_KLZ_EPUT", "PutEuro", {{"SpaceStep", 0.02}, {"Accuracy ", 1e-3}}).status,
             COMPUTATION_FAILED);
   model("Spot") = 100.0;
+  // A step whose march would take minutes is refused at once, not run.
+  EXPECT_EQ(run("FD_KLZ_EPUT", "PutEuro", {{"SpaceStep", 2e-5}, {"Accuracy ", 1e-3}}).status,
+            COMPUTATION_FAILED);
   model("AlphaPlus") = 1.5;
   EXPECT_EQ(run("FD_KLZ", "PutAmer", {{"SpaceStep", 0.02}, {"Accuracy: ", 1e-3}}).status,
             COMPUTATION_FAILED);

@@ -745,3 +745,31 @@ TEST_F(Vg1d, GapAgainstTheGammaClockPut) {
 }
 
 }  // namespace
+
+// The cosine series refuses fewer terms than reach the characteristic
+// function's decay, and the fewest it takes price within 5% of a long
+// series, at the defaults and at a wider law over a short maturity and a
+// narrow one over a long maturity.
+TEST_F(Vg1d, CosineSeriesTakesTheTermsThatResolveTheLaw) {
+  struct Case {
+    double sigma, T;
+  };
+  for (const Case c : {Case{0.12, 1.0}, Case{0.4, 0.25}, Case{0.05, 3.0}}) {
+    model("Sigma") = c.sigma;
+    maturity(&STD_CallEuro) = c.T;
+    const Run fine =
+        run(VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg, &STD_CallEuro, {{"Number of Fourier coefficient", 1024}});
+    ASSERT_EQ(fine.status, 0) << c.sigma;
+    int fewest = 2;
+    Run r{};
+    for (; fewest <= 128; ++fewest) {
+      r = run(VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg, &STD_CallEuro,
+              {{"Number of Fourier coefficient", static_cast<double>(fewest)}});
+      if (r.status == 0) break;
+      ASSERT_EQ(r.status, COMPUTATION_FAILED) << fewest;
+    }
+    ASSERT_LE(fewest, 128) << c.sigma;  // the default is accepted
+    EXPECT_GT(fewest, 5) << c.sigma;
+    EXPECT_NEAR(r.price, fine.price, 0.05 * fine.price) << c.sigma << " " << c.T << " " << fewest;
+  }
+}

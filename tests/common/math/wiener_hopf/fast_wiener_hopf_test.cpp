@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <complex>
 #include <cstdio>
 #include <functional>
@@ -338,6 +340,28 @@ TEST(FastWienerHopf, DownOutCallConvergesToTheClosedForm) {
   const double exact_delta =
       (down_out_call(up, K, L, 0.0) - down_out_call(dn, K, L, 0.0)) / (2 * ds);
   EXPECT_NEAR(issue.delta, exact_delta, 5e-3);
+}
+
+// The barrier is observed at the time steps: too few of them are refused
+// with a count that the same check passes, and that count prices within 5%
+// of the continuously observed closed form, spot near the barrier or not.
+TEST(FastWienerHopf, TooFewObservationStepsAreRefusedWithACountThatResolves) {
+  const double K = 100;
+  const Lognormal ln{kMarket.S, kMarket.r, 0.0, 0.2, 1.0};
+  for (const double L : {90.0, 80.0}) {
+    const double exact = down_out_call(ln, K, L, 0.0);
+    Result r{};
+    const std::string out =
+        stdout_of([&] { r = barrier(kBS, kMarket, 0, 1, 2, 0.004, 2.0, K, L, 0.0); });
+    ASSERT_EQ(r.status, COMPUTATION_FAILED) << L;
+    const std::size_t at = out.find("\"TimeStepNumber\" is 2; it takes from ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const int enough = std::atoi(out.c_str() + at + std::strlen("\"TimeStepNumber\" is 2; it takes from "));
+    ASSERT_GT(enough, 2) << out;
+    const Result ok = barrier(kBS, kMarket, 0, 1, enough, 0.004, 2.0, K, L, 0.0);
+    ASSERT_EQ(ok.status, 0) << L << " " << enough;
+    EXPECT_NEAR(ok.price, exact, 0.05 * exact) << L << " " << enough;
+  }
 }
 
 // A large rebate makes the rebate's source weigh: the prices converge at

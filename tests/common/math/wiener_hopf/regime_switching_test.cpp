@@ -577,6 +577,20 @@ TEST(RegimeSwitchingAmerican, ImmediateCasesAndRefusals) {
             STEP_NUMBER_TOO_SMALL);
 }
 
+TEST(RegimeSwitching, MarchesPastAMinuteAreRefusedWithTheirRange) {
+  const std::vector<KouRegime> regs = {kCalm, kWild};
+  const std::vector<double> strikes = {100.0, 100.0};
+  // Too many time steps for the grid: the steps it takes are named.
+  Priced r = american_rs(regs, kSwitch, 0, 100.0, strikes, 2000000000, 0.01, 2);
+  EXPECT_EQ(r.status, COMPUTATION_FAILED);
+  EXPECT_NE(r.out.find("\"TimeStepNumber\" is 2000000000; it takes from 1 to"), std::string::npos)
+      << r.out;
+  r = barrier_rs({kWild}, kZero1, 0, 1, 100.0, 85.0, 100.0, 2.0, 2000000000, 0.01, 2);
+  EXPECT_EQ(r.status, COMPUTATION_FAILED);
+  EXPECT_NE(r.out.find("\"TimeStepNumber\" is 2000000000; it takes from 0 to"), std::string::npos)
+      << r.out;
+}
+
 TEST(RegimeSwitching, CuteomCutsBySignOfOmega) {
   Vect src = vect({1, 2, 3, 4, 5});
   Vect dst = vect({9, 9, 9, 9, 9});
