@@ -43,6 +43,10 @@ const char *const kUsage =
     "                     accuracy-reasons.txt (default: docs/ of the source tree)\n"
     "  --cli PATH         the quorvel-cli to run (default: the one beside this program)\n"
     "  --list             list the matching pairs and their groups' references; price nothing\n"
+    "  --list-self-references\n"
+    "                     list the matching rows judged against a run of their own method\n"
+    "                     (a check of noise only, never of the formula), and count them;\n"
+    "                     price nothing\n"
     "  --check-prices S   price again the matching rows of the committed table that took\n"
     "                     under S seconds, and fail (exit 3) where a printed price differs\n"
     "                     from the committed one; write nothing\n"
@@ -57,6 +61,7 @@ struct Options {
   double reference_seconds = 900;
   std::string docs;
   bool list = false;
+  bool list_self = false;  // --list-self-references
   bool record_states = false;
   double check_below = 0;  // --check-prices: the rows that took under this many seconds
 };
@@ -90,6 +95,10 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
     }
     if (a == "--list") {
       o->list = true;
+      continue;
+    }
+    if (a == "--list-self-references") {
+      o->list_self = true;
       continue;
     }
     if (a == "--record-states") {
@@ -284,7 +293,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "quorvel-accuracy: %s\n%s", message.c_str(), kUsage);
     return 1;
   }
-  if (!o.list && access(o.run.cli.c_str(), X_OK) != 0) {
+  if (!o.list && !o.list_self && access(o.run.cli.c_str(), X_OK) != 0) {
     std::fprintf(stderr, "quorvel-accuracy: cannot run the program %s (%s); name it with --cli\n",
                  o.run.cli.c_str(), std::strerror(errno));
     return 1;
@@ -383,6 +392,24 @@ int main(int argc, char **argv) {
       std::printf("%s %s%s: %s\n", j.key[0].c_str(), j.key[1].c_str(),
                   j.key[2].empty() ? "" : (" for " + j.key[2]).c_str(),
                   j.choice != nullptr ? j.choice->source().c_str() : "no reference curated");
+    return 0;
+  }
+
+  if (o.list_self) {
+    // A row whose reference is a run of the row's own method, on the
+    // group's option, checks only that the default sizes are converged:
+    // a wrong formula prices the same at every size.
+    size_t self = 0;
+    for (const CataloguePair &p : pairs) {
+      const ReferenceChoice *c = refs.choice_of(p.model->ID, p.option->Name, p.method->Name);
+      if (c == nullptr || c->kind != ReferenceChoice::RUN || c->method != p.method->Name ||
+          !(c->method_option.empty() || c->method_option == p.option->Name))
+        continue;
+      self++;
+      std::printf("%s: %s\n", p.label().c_str(), c->source().c_str());
+    }
+    std::printf("quorvel-accuracy: %zu of %zu rows are judged against a run of their own method\n",
+                self, pairs.size());
     return 0;
   }
 
