@@ -396,17 +396,15 @@ int main(int argc, char **argv) {
   }
 
   if (o.list_self) {
-    // A row whose reference is a run of the row's own method, on the
-    // group's option, checks only that the default sizes are converged:
-    // a wrong formula prices the same at every size.
+    // A row whose reference is a run of its own method checks only that
+    // the default sizes are converged: a wrong formula prices the same at
+    // every size.
     size_t self = 0;
     for (const CataloguePair &p : pairs) {
-      const ReferenceChoice *c = refs.choice_of(p.model->ID, p.option->Name, p.method->Name);
-      if (c == nullptr || c->kind != ReferenceChoice::RUN || c->method != p.method->Name ||
-          !(c->method_option.empty() || c->method_option == p.option->Name))
-        continue;
+      if (!refs.judged_by_own_run(p.model->ID, p.option->Name, p.method->Name)) continue;
       self++;
-      std::printf("%s: %s\n", p.label().c_str(), c->source().c_str());
+      std::printf("%s: %s\n", p.label().c_str(),
+                  refs.choice_of(p.model->ID, p.option->Name, p.method->Name)->source().c_str());
     }
     std::printf("quorvel-accuracy: %zu of %zu rows are judged against a run of their own method\n",
                 self, pairs.size());
