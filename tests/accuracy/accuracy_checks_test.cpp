@@ -645,6 +645,33 @@ TEST(AccuracyReferences, ReadsEachKindAndDeclaration) {
   EXPECT_NE(errors.back().find("second reference"), std::string::npos);
 }
 
+// A row judged against a longer run of its own method: the group's run
+// judges every other method independently; a method's own line, a closed
+// form or a run on another option takes the row out.
+TEST(AccuracyReferences, FindsRowsJudgedByARunOfTheirOwnMethod) {
+  std::vector<std::string> errors;
+  const AccuracyReferences refs = read_references(
+      "BS1D | PutAmer | run | TR_A | m StepNumber 9000\n"
+      "BS1D | PutAmer for TR_A | run | FD_B | m SpaceStepNumber 2000\n"
+      "BS1D | CallAmer | run | TR_A | m StepNumber 9000\n"
+      "BS1D | CallEuro | closed | CF_Call\n"
+      "BS1D | DigitAmer | run | TR_A on PutAmer | m StepNumber 9000\n"
+      "BS1D | DigitEuro | value | 0.5 | a source | 0123456789abcdef\n",
+      &errors);
+  ASSERT_TRUE(errors.empty()) << joined(errors);
+  const struct {
+    const char *option, *method;
+    bool own;
+  } cases[] = {
+      {"PutAmer", "TR_A", false},  {"PutAmer", "FD_B", false},  {"CallAmer", "TR_A", true},
+      {"CallAmer", "FD_B", false}, {"CallEuro", "CF_Call", false}, {"DigitAmer", "TR_A", false},
+      {"DigitEuro", "TR_A", false}, {"Uncurated", "TR_A", false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(refs.judged_by_own_run("BS1D", c.option, c.method), c.own)
+        << c.option << " " << c.method;
+}
+
 // The overrides are written in the file's order (the batch reader matches
 // whole names); an override the program does not echo back was not taken
 // (a misspelt name sets nothing).

@@ -279,6 +279,13 @@ std::string ReferenceChoice::missing_override(const std::string &output) const {
   return "";
 }
 
+bool AccuracyReferences::judged_by_own_run(const std::string &model, const std::string &option,
+                                           const std::string &method) const {
+  const ReferenceChoice *c = choice_of(model, option, method);
+  return c != nullptr && c->kind == ReferenceChoice::RUN && c->method == method &&
+         (c->method_option.empty() || c->method_option == option);
+}
+
 const ReferenceChoice *AccuracyReferences::choice_of(const std::string &model,
                                                      const std::string &option,
                                                      const std::string &method) const {

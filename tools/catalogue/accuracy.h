@@ -181,6 +181,10 @@ struct AccuracyReferences {
   std::string unit_of(const std::string &model, const std::string &option,
                       const std::string &method = "") const;
   const BoundRule *bound_of(const std::string &method) const;
+  // True when the row's reference is a run of the row's own method on the
+  // row's option: a longer run catches noise, never a wrong formula.
+  bool judged_by_own_run(const std::string &model, const std::string &option,
+                         const std::string &method) const;
   bool exempt(const std::string &check, const std::string &model, const std::string &option) const;
 };
 

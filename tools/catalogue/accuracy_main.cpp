@@ -47,6 +47,10 @@ const char *const kUsage =
     "                     whose standard error exceeds 1% of the reference (or, without one,\n"
     "                     whose tolerance exceeds 2% of it), on a scalar reference that is\n"
     "                     not zero; price nothing\n"
+    "  --list-self-references\n"
+    "                     list the matching rows judged against a run of their own method\n"
+    "                     (a check of noise only, never of the formula), and count them;\n"
+    "                     price nothing\n"
     "  --check-prices S   price again the matching rows of the committed table that took\n"
     "                     under S seconds, and fail (exit 3) where a printed price differs\n"
     "                     from the committed one; write nothing\n"
@@ -62,6 +66,7 @@ struct Options {
   std::string docs;
   bool list = false;
   bool list_noisy = false;  // the committed rows within a tolerance too noisy to judge them
+  bool list_self = false;  // --list-self-references
   bool record_states = false;
   double check_below = 0;  // --check-prices: the rows that took under this many seconds
 };
@@ -99,6 +104,10 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
     }
     if (a == "--list-noisy") {
       o->list_noisy = true;
+      continue;
+    }
+    if (a == "--list-self-references") {
+      o->list_self = true;
       continue;
     }
     if (a == "--record-states") {
@@ -535,7 +544,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "quorvel-accuracy: %s\n%s", message.c_str(), kUsage);
     return 1;
   }
-  if (!o.list && access(o.run.cli.c_str(), X_OK) != 0) {
+  if (!o.list && !o.list_self && !o.list_noisy && access(o.run.cli.c_str(), X_OK) != 0) {
     std::fprintf(stderr, "quorvel-accuracy: cannot run the program %s (%s); name it with --cli\n",
                  o.run.cli.c_str(), std::strerror(errno));
     return 1;
@@ -634,6 +643,22 @@ int main(int argc, char **argv) {
       std::printf("%s %s%s: %s\n", j.key[0].c_str(), j.key[1].c_str(),
                   j.key[2].empty() ? "" : (" for " + j.key[2]).c_str(),
                   j.choice != nullptr ? j.choice->source().c_str() : "no reference curated");
+    return 0;
+  }
+
+  if (o.list_self) {
+    // A row whose reference is a run of its own method checks only that
+    // the default sizes are converged: a wrong formula prices the same at
+    // every size.
+    size_t self = 0;
+    for (const CataloguePair &p : pairs) {
+      if (!refs.judged_by_own_run(p.model->ID, p.option->Name, p.method->Name)) continue;
+      self++;
+      std::printf("%s: %s\n", p.label().c_str(),
+                  refs.choice_of(p.model->ID, p.option->Name, p.method->Name)->source().c_str());
+    }
+    std::printf("quorvel-accuracy: %zu of %zu rows are judged against a run of their own method\n",
+                self, pairs.size());
     return 0;
   }
 

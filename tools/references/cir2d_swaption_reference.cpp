@@ -11,13 +11,16 @@
 // power behaviour at 0. The same machinery prints E^T0[P(T0, S)] against
 // P(0, S) / P(0, T0) as a check of the laws.
 //
-// Usage: reference_cir2d_swaption_reference [rule points]
+// Usage: reference_cir2d_swaption_reference [rule points] [zcb]
+// ("zcb": the zero-coupon bond options of the model instead: the call
+// struck at 0.67 and the put at 0.9, option maturity 1, bond maturity 5)
 // At the model's defaults (x 0.04 and 0.02, speeds 0.02, volatilities 0.04
 // and 0.02, means 0.03 and 0.01, shift 0.02) and the receiver swaption's
 // (option maturity 2, contract maturity 7, reset 0.5, fixed rate 0.0578).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "tools/references/gauss_legendre_rule.h"
@@ -73,30 +76,27 @@ struct Rule {
   }
 };
 
-}  // namespace
+// E^T0[(CB - 1)^+] for the bond paying flows[j] at T0 + taus[j], with the
+// factors' laws under the T0-forward measure; also E^T0[P(T0, T0 + last)].
+struct CallOnBond {
+  double value, check;
+};
 
-int main(int argc, char **argv) {
-  const int n = argc > 1 ? std::atoi(argv[1]) : 200;
-  Factor f1{0.04, 0.02, 0.04, 0.03}, f2{0.02, 0.02, 0.02, 0.01};
-  const double shift = 0.02, T0 = 2.0, S = 7.0, delta = 0.5, K = 0.0578;
+CallOnBond call_on_bond(Factor f1, Factor f2, double shift, double T0,
+                        const std::vector<double> &flows, const std::vector<double> &taus,
+                        const Rule &rule) {
   f1.forward_law(T0);
   f2.forward_law(T0);
-  const Rule rule(n);
-  auto P0 = [&](double t) {
-    return std::exp(f1.logA(t) + f2.logA(t) - f1.B(t) * f1.x0 - f2.B(t) * f2.x0 - shift * t);
-  };
-  std::vector<double> flows, b1, b2, la;
-  const int count = static_cast<int>((S - T0) / delta + 1e-9);
-  for (int j = 1; j <= count; j++) {
-    const double tau = j * delta;
-    flows.push_back(K * delta + (j == count ? 1 : 0));
+  const size_t count = flows.size();
+  std::vector<double> b1, b2, la;
+  for (double tau : taus) {
     b1.push_back(f1.B(tau));
     b2.push_back(f2.B(tau));
     la.push_back(f1.logA(tau) + f2.logA(tau) - shift * tau);
   }
   auto coupon_bond = [&](double x1, double x2) {
     double cb = 0;
-    for (int j = 0; j < count; j++) cb += flows[j] * std::exp(la[j] - b1[j] * x1 - b2[j] * x2);
+    for (size_t j = 0; j < count; j++) cb += flows[j] * std::exp(la[j] - b1[j] * x1 - b2[j] * x2);
     return cb;
   };
   const double top1 = f1.mean() + 14 * f1.sd(), top2 = f2.mean() + 14 * f2.sd();
@@ -110,19 +110,14 @@ int main(int argc, char **argv) {
     }
     return sum;
   };
-
-  // The check: E^T0[P(T0, S)] = P(0, S) / P(0, T0) for the last coupon date.
-  const int last = count - 1;
+  const size_t last = count - 1;
   const double check = integrate(f1, 0, top1, [&](double x1) {
     return integrate(f2, 0, top2,
                      [&](double x2) { return std::exp(la[last] - b1[last] * x1 - b2[last] * x2); });
   });
-  std::printf("E[P(T0,S)] %.12f against P(0,S)/P(0,T0) %.12f\n", check, P0(S) / P0(T0));
-
-  // The receiver swaption.
   auto root_x2 = [&](double x1) {  // CB(x1, x2) = 1, CB(x1, 0) > 1
     double lo = 0, hi = top2;
-    while (coupon_bond(x1, hi) > 1) hi *= 2;
+    for (int it = 0; it < 200 && coupon_bond(x1, hi) > 1; it++) hi *= 2;
     for (int it = 0; it < 200; it++) {
       const double mid = 0.5 * (lo + hi);
       (coupon_bond(x1, mid) > 1 ? lo : hi) = mid;
@@ -141,7 +136,45 @@ int main(int argc, char **argv) {
     const double r = root_x2(x1);
     return integrate(f2, 0, r, [&](double x2) { return coupon_bond(x1, x2) - 1; });
   });
-  std::printf("receiver swaption, rule %d: %.10f (P(0,T0) %.10f, first factor below %.6f)\n", n,
-              P0(T0) * value, P0(T0), x1c);
+  return {value, check};
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const int n = argc > 1 ? std::atoi(argv[1]) : 200;
+  const bool zcb = argc > 2 && std::string(argv[2]) == "zcb";
+  const Factor f1{0.04, 0.02, 0.04, 0.03}, f2{0.02, 0.02, 0.02, 0.01};
+  const double shift = 0.02;
+  const Rule rule(n);
+  auto P0 = [&](double t) {
+    return std::exp(f1.logA(t) + f2.logA(t) - f1.B(t) * f1.x0 - f2.B(t) * f2.x0 - shift * t);
+  };
+  if (zcb) {
+    // The zero-coupon bond options: P(0, T0) K E^T0[(P(T0, S) / K - 1)^+]
+    // for the call, and the put by parity, E^T0[P(T0, S)] = P(0, S) / P(0, T0).
+    const double T0 = 1.0, S = 5.0, Kc = 0.67, Kp = 0.9;
+    const CallOnBond c = call_on_bond(f1, f2, shift, T0, {1 / Kc}, {S - T0}, rule);
+    const CallOnBond p = call_on_bond(f1, f2, shift, T0, {1 / Kp}, {S - T0}, rule);
+    std::printf("E[P(T0,S)] %.12f against P(0,S)/P(0,T0) %.12f\n", c.check,
+                P0(S) / P0(T0));
+    std::printf("zero-coupon call (strike %g), rule %d: %.10f\n", Kc, n, P0(T0) * Kc * c.value);
+    std::printf("zero-coupon put (strike %g), rule %d: %.10f\n", Kp, n,
+                P0(T0) * (Kp * p.value - P0(S) / P0(T0) + Kp));
+    return 0;
+  }
+  const double T0 = 2.0, S = 7.0, delta = 0.5, K = 0.0578;
+  std::vector<double> flows, taus;
+  const int count = static_cast<int>((S - T0) / delta + 1e-9);
+  for (int j = 1; j <= count; j++) {
+    taus.push_back(j * delta);
+    flows.push_back(K * delta + (j == count ? 1 : 0));
+  }
+  // The check: E^T0[P(T0, S)] = P(0, S) / P(0, T0) for the last coupon date.
+  const CallOnBond r = call_on_bond(f1, f2, shift, T0, flows, taus, rule);
+  std::printf("E[P(T0,S)] %.12f against P(0,S)/P(0,T0) %.12f\n", r.check,
+              P0(S) / P0(T0));
+  std::printf("receiver swaption, rule %d: %.10f (P(0,T0) %.10f)\n", n, P0(T0) * r.value,
+              P0(T0));
   return 0;
 }

@@ -1,6 +1,6 @@
-// Reference prices of the lookback options of the NIG, CGMY and Variance
-// Gamma models (NIG1D, CGMY1D, VARIANCEGAMMA1D) at their defaults, continuously monitored,
-// independent of the library's pricers.
+// Reference prices of the lookback options of the NIG, CGMY, Variance
+// Gamma and Merton models (NIG1D, CGMY1D, VARIANCEGAMMA1D, MER1D) at their
+// defaults, continuously monitored, independent of the library's pricers.
 //
 // With the running extremum at the spot (M0 = m0 = S0 = K = 100) every
 // lookback of the PAD family is a function of E[exp(M)] and E[exp(m)], M
@@ -24,7 +24,7 @@
 // differences).
 // Build and run from the repository root:
 //   g++ -O2 -std=c++20 tools/references/levy_lookback_references.cpp -o /tmp/levy_lookback
-//   /tmp/levy_lookback nig|cgmy|vg
+//   /tmp/levy_lookback nig|cgmy|vg|mer
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -92,6 +92,22 @@ Model cgmy() {
   return m;
 }
 
+Model mer() {
+  // MER1D defaults: volatility 0.2, 0.1 jumps a year whose logarithm is
+  // normal of mean 0 and variance 0.16, R 10% annual.
+  const double s = 0.2, lambda = 0.1, mu = 0, v = 0.16;
+  Model m;
+  m.r = std::log(1.1);
+  m.q = 0;
+  // log E[exp(z X_1)] = sigma^2 z^2/2 + lambda (exp(mu z + v z^2/2) - 1).
+  const auto lap = [=](C z) {
+    return 0.5 * s * s * z * z + lambda * (std::exp(mu * z + 0.5 * v * z * z) - 1.0);
+  };
+  m.omega = -lap(1.0).real();
+  m.exponent = [=](C u, double t) { return t * lap(C(0, 1) * u); };
+  return m;
+}
+
 // E[(e^X - 1)^+] (call = true) or E[(1 - e^X)^+] by Lewis's integral:
 // with F = E[e^X], E[(e^X - 1)^+] = F - sqrt(F)/pi int_0^inf
 // Re(e^(i u ln F) psi(u - i/2))/(u^2 + 1/4) du, psi the characteristic
@@ -142,11 +158,14 @@ double spitzer(const Model &m, const Lewis &L, double T, int n, bool maximum) {
 
 int main(int argc, char **argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s nig|cgmy|vg\n", argv[0]);
+    std::fprintf(stderr, "usage: %s nig|cgmy|vg|mer\n", argv[0]);
     return 2;
   }
   const std::string which = argv[1];
-  const Model m = which == "nig" ? nig() : which == "vg" ? vg() : cgmy();
+  const Model m = which == "nig"   ? nig()
+                  : which == "vg"  ? vg()
+                  : which == "mer" ? mer()
+                                   : cgmy();
   const Lewis L;
   const double S0 = 100, K = 100, T = 1, D = std::exp(-m.r * T), Q = std::exp(-m.q * T);
   std::printf("%s: omega %.10f, E[S_T]/S0 %.10f (e^(rT) %.10f)\n", which.c_str(), m.omega,
