@@ -46,4 +46,32 @@ constexpr double RATE_MAX_PERIODS = 1e5;
 // with a message: returns COMPUTATION_FAILED, else 0.
 int rate_period_count(double span, double delta, int *count);
 
+// The step counts that resolve a recombining rate tree (the trinomial
+// short-rate, two-factor and Markov-functional trees, the CIR++ tree). A
+// tree's space step is a fixed multiple (sqrt 3 for the trinomial trees) of
+// the state's standard deviation over one time step, so n equal steps up to a
+// date leave a node spacing of about sqrt(3 / n) standard deviations of the
+// state at that date, whatever the volatility, the mean reversion (to first
+// order) and the date.
+// A European option's payoff at its expiry is resolved when that spacing is
+// at most a quarter of the standard deviation there: 48 steps before the
+// expiry (fewer leave deep out-of-the-money swaptions over 5% off).
+constexpr long RATE_TREE_STEPS_TO_EXPIRY = 48;
+// A schedule of caplets is resolved when each period is laid with a spacing
+// of at most 1/sqrt(2) of the standard deviation over the period: 6 steps a
+// period.
+constexpr long RATE_TREE_STEPS_PER_PERIOD = 6;
+
+// 0 when `steps` equal time steps up to a European option's expiry (the
+// method's parameter `param`) are at least RATE_TREE_STEPS_TO_EXPIRY;
+// otherwise the refusal naming the range, and COMPUTATION_FAILED.
+int rate_tree_expiry_steps_check(const char *method, const char *param, long steps);
+// 0 when `per_period` time steps a reset period delta (parameter `param`)
+// are at least RATE_TREE_STEPS_PER_PERIOD and, when expiry is positive (a
+// European swaption whose expiry lies expiry years ahead on that grid), lay
+// at least RATE_TREE_STEPS_TO_EXPIRY steps before the expiry; otherwise the
+// refusal naming the range, and COMPUTATION_FAILED.
+int rate_tree_period_steps_check(const char *method, const char *param, long per_period,
+                                 double delta, double expiry);
+
 #endif

@@ -209,6 +209,19 @@ const MethodParameterRange kMethodRanges[] = {
     {"FD_Psor2d", "SpaceStepNumber", "at least 2 steps per standard deviation of either log price over the grid (18 at the defaults); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
     {"FD_GMRES", "SpaceStepNumber", "at least 2 steps per standard deviation of either log price over the grid (18 at the defaults); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
     {"FD_BCGStab", "SpaceStepNumber", "at least 2 steps per standard deviation of either log price over the grid (18 at the defaults); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
+    {"TR_HullWhite1d_Swaption", "TimeStepNumber", "at least 48 steps up to the expiry (the tree's nodes there at most a quarter of the rate's standard deviation apart), and at most 1e8", {20, 47}, {"HullWhite1D_STDi"}},
+    {"TR_HullWhite1dG_Swaption", "TimeStepNumber", "at least 48 steps up to the expiry (the tree's nodes there at most a quarter of the rate's standard deviation apart), and at most 1e8", {20, 47}, {"HullWhite1DGeneralized_STDi"}},
+    {"TR_SquareGaussian1d_Swaption", "TimeStepNumber", "at least 48 steps up to the expiry (the tree's nodes there at most a quarter of the rate's standard deviation apart), and at most 1e8", {20, 47}, {"SG1D_STDi"}},
+    {"TR_LRS1D_Swaption", "TimeStepNumber", "at least 48 steps up to the expiry (the tree's nodes there at most a quarter of the rate's standard deviation apart), and at most 1e8", {20, 47}, {"LRSHJM1D_STDi"}},
+    {"TR_HK1d_SWAPTION", "TimeStepNumber", "at least 48 steps up to the expiry (the tree's nodes there at most a quarter of the rate's standard deviation apart), and at most 1e8", {20, 47}, {"HK1D_STDi"}},
+    {"TR_SWAPTIONHW2D", "TimeStepNumber", "at least 48 steps up to the expiry (the tree's nodes there at most a quarter of the rate's standard deviation apart), and at most 1e8", {20, 47}, {"HullWhite2D_STDi"}},
+    {"TR_HullWhite1d_CapFloor", "TimeStepNumber per Period", "at least 6 steps a period (the tree's nodes at most 1/sqrt(2) of the rate's standard deviation over a period apart), and at most 1e8", {3, 5}, {"HullWhite1D_STDi"}},
+    {"TR_HullWhite1dG_CapFloor", "TimeStepNumber per Period", "at least 6 steps a period (the tree's nodes at most 1/sqrt(2) of the rate's standard deviation over a period apart), and at most 1e8", {3, 5}, {"HullWhite1DGeneralized_STDi"}},
+    {"TR_SquareGaussian1d_CapFloor", "TimeStepNumber per Period", "at least 6 steps a period (the tree's nodes at most 1/sqrt(2) of the rate's standard deviation over a period apart), and at most 1e8", {3, 5}, {"SG1D_STDi"}},
+    {"TR_BlackKarasinski1d_CapFloor", "TimeStepNumber per Period", "at least 6 steps a period (the tree's nodes at most 1/sqrt(2) of the rate's standard deviation over a period apart), and at most 1e8", {3, 5}, {"BlackKarasinski1D_STDi"}},
+    {"TR_Cirpp1d_CAPFLOOR", "TimeStepNumber for Period", "at least 6 steps a period (the tree's nodes at most 1/sqrt(2) of the rate's standard deviation over a period apart), and at most 1e8", {3, 5}, {"CirPP1D_STDi"}},
+    {"TR_BlackKarasinski1d_Swaption", "TimeStepNumber per Period", "at least 6 steps a period and 48 delta / T0 (48 steps before the expiry T0; 12 at the defaults), and at most 1e8", {5, 11}, {"BlackKarasinski1D_STDi"}},
+    {"TR_CIRpp1d_Swaption", "TimeStepNumber for Period", "at least 6 steps a period and 48 delta / T0 (48 steps before the expiry T0; 12 at the defaults), and at most 1e8", {5, 11}, {"CirPP1D_STDi"}},
 };
 // clang-format on
 
