@@ -74,4 +74,21 @@ int rate_tree_expiry_steps_check(const char *method, const char *param, long ste
 int rate_tree_period_steps_check(const char *method, const char *param, long per_period,
                                  double delta, double expiry);
 
+// The finite-difference grids of the one-factor rate models (a uniform rate
+// grid of M intervals over `width`, levels of equal time steps).
+// 0 when a space step width / M is at most 1/RATE_FD_STEPS_PER_SD of the
+// rate's standard deviation sd at the option's (first) expiry, where its
+// payoff bends (a coarser grid misses the bend by over 5%); otherwise the
+// refusal naming the range, and COMPUTATION_FAILED. Nothing is checked when
+// sd is not positive (no law to resolve).
+constexpr double RATE_FD_STEPS_PER_SD = 2.0;
+int rate_fd_space_steps_check(const char *method, const char *param, long M, double width,
+                              double sd);
+// The option's expiry lies expiry years ahead, on the first of N equal
+// levels over `horizon` at or after it: 0 when a level is at most a fifth of
+// the expiry (the expiry then moves by at most a fifth); otherwise the
+// refusal naming the range, and COMPUTATION_FAILED.
+int rate_fd_expiry_steps_check(const char *method, const char *param, long N, double expiry,
+                               double horizon);
+
 #endif

@@ -20,6 +20,7 @@
 #include "common/error_msg.h"
 #include "common/size_limits.h"
 #include "mod/CIR1D/CIR1D_STDi/cir1d_fd_products.h"
+#include "mod/rate_methods/rate_chkmix.h"
 #include "mod/rate_methods/rate_records.h"
 
 namespace {
@@ -200,6 +201,23 @@ int theta_scheme(void *Opt, void *Mod, PricingMethod *met) {
   // period, for the products priced period by period).
   if (int err = quorvel_grid_steps_check(met->Name, par[at.time_steps].Vname, N, 1, M + 1.0, 2.0))
     return err;
+  // The options' payoffs bend inside the grid: its step resolves the law of
+  // r, and the bond option's expiry, moved to the first level at or after
+  // it, stays near its date.
+  if constexpr (Price != zcbond) {
+    // The grid spans the law of r at the horizon; the payoff bends at the
+    // (first) expiry.
+    const double expiry = (Price == capfloor ? in.F : in.T) - m.t;
+    double sd = 0.0, sd_horizon = 0.0;
+    const double span = cir1d_grid_span(m, in.S - m.t, &sd_horizon);
+    if (expiry > 0.0) cir1d_grid_span(m, expiry, &sd);
+    if (int err = rate_fd_space_steps_check(met->Name, par[at.space_steps].Vname, M, span, sd))
+      return err;
+  }
+  if constexpr (Price == zbo)
+    if (int err = rate_fd_expiry_steps_check(met->Name, par[at.time_steps].Vname, N, in.T - m.t,
+                                             in.S - m.t))
+      return err;
   return rate_price(met, [&](double *price) {
     return Price(Opt, m, in, {true, M, theta}, N, price);
   });
