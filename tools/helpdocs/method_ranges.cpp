@@ -233,6 +233,9 @@ const MethodParameterRange kMethodRanges[] = {
     {"FD_Gauss_Cir1d_CapFloor", "SpaceStepNumber", "at least 2 steps per standard deviation of the rate at the option's (first) expiry over the grid, which spans the law of the rate up to the contract maturity (57 at the defaults), and at most 1e8", {10}, {"Cir1D_STDi"}},
     {"FD_Gauss_Cir1d_Swaption", "SpaceStepNumber", "at least 2 steps per standard deviation of the rate at the option's (first) expiry over the grid, which spans the law of the rate up to the contract maturity (32 at the defaults), and at most 1e8", {10}, {"Cir1D_STDi"}},
     {"FD_Gauss_Cir1d_ZBO", "TimeStepNumber", "at least 5 S / T (a time step of at most a fifth of the option maturity T, on levels up to the bond maturity S; 25 at the defaults), and at most 1e8", {7}, {"Cir1D_STDi"}},
+    {"FD_Implicit_BharChiarella1d_ZBO", "SpotRateSpaceStepNumber", "at least the count whose spacing at the current rate is half the standard deviation of r at the option maturity (13 at the defaults), and at most 1e9", {5}, {"BharChiarella1D_STDi"}},
+    {"FD_Adi_BharChiarella1d_ZBO", "SpotRateSpaceStepNumber", "at least the count whose spacing at the current rate is half the standard deviation of r at the option maturity (13 at the defaults), and at most 1e9", {5}, {"BharChiarella1D_STDi"}},
+    {"FD_Cirpp1d_ZBO", "SpaceStepNumber", "at least 2 / min(sd, 1 / (4 B(S - t))) for the factor's standard deviation sd at the option maturity and the bond's factor sensitivity B (352 at the defaults), and at most 1e8", {30}, {"CirPP1D_STDi"}},
 };
 // clang-format on
 
