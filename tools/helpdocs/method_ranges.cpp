@@ -163,7 +163,6 @@ const MethodParameterRange kMethodRanges[] = {
     {"FD_ImpExp2", "Space Discretization Step", "greater than 0, and at most a fifth of the log-return's standard deviation over the maturity and a fifth of the size of a typical jump (a larger step is refused with the largest it takes)", {0, 1}, {"MER1D_STD"}},
     {"FD_ImpExpDownOut", "Space Discretization Step", "greater than 0, and at most a fifth of the log-return's standard deviation over the maturity and a fifth of the size of a typical jump (a larger step is refused with the largest it takes)", {0, 1}, {"KOU1D_LIM", "MER1D_LIM", "NIG1D_LIM", "TEMPEREDSTABLE1D_LIM", "VARIANCEGAMMA1D_LIM"}},
     {"FD_ImpExpUpOut", "Space Discretization Step", "greater than 0, and at most a fifth of the log-return's standard deviation over the maturity and a fifth of the size of a typical jump (a larger step is refused with the largest it takes)", {0, 1}, {"KOU1D_LIM", "MER1D_LIM", "NIG1D_LIM", "TEMPEREDSTABLE1D_LIM", "VARIANCEGAMMA1D_LIM"}},
-    {"FD_Swing_Jump", "Space Discretization Step", "greater than 0, and small enough for the grid the method builds from it (a larger step is refused with its reason)", {0}, {"JUMP1D_STDg"}},
     {"MC_WIENERHOPH", "Space Discretization Step", "greater than 0, and small enough for the grid the method builds from it (a larger step is refused with its reason)", {0}, {"TEMPEREDSTABLE1D_LIM"}},
     {"TR_RogersStapleton_DownOut", "Space Step", "greater than 0, and small enough for the grid the method builds from it (a larger step is refused with its reason)", {0}, {"BS1D_LIM"}},
     {"TR_RogersStapleton_UpOut", "Space Step", "greater than 0, and small enough for the grid the method builds from it (a larger step is refused with its reason)", {0}, {"BS1D_LIM"}},
@@ -236,6 +235,8 @@ const MethodParameterRange kMethodRanges[] = {
     {"FD_Implicit_BharChiarella1d_ZBO", "SpotRateSpaceStepNumber", "at least the count whose spacing at the current rate is half the standard deviation of r at the option maturity (13 at the defaults), and at most 1e9", {5}, {"BharChiarella1D_STDi"}},
     {"FD_Adi_BharChiarella1d_ZBO", "SpotRateSpaceStepNumber", "at least the count whose spacing at the current rate is half the standard deviation of r at the option maturity (13 at the defaults), and at most 1e9", {5}, {"BharChiarella1D_STDi"}},
     {"FD_Cirpp1d_ZBO", "SpaceStepNumber", "at least 2 / min(sd, 1 / (4 B(S - t))) for the factor's standard deviation sd at the option maturity and the bond's factor sensitivity B (352 at the defaults), and at most 1e8", {30}, {"CirPP1D_STDi"}},
+    {"FD_Swing_Jump", "Space Discretization Step", "greater than 0, at most a fifth of the log-return's standard deviation over the maturity and of the jump size when the model jumps (0.02 at the defaults), and at least the step whose work stays within about a minute (0.000305 at the defaults)", {0, 0.1, 0.0001}, {"JUMP1D_STDg"}},
+    {"FD_Swing_Jump", "TimeStepNumber", "at least T / the refracting period (a time step of at most that period; 10 at the defaults) when the swing has more than one exercise, and at most 1e8", {5}, {"JUMP1D_STDg"}},
 };
 // clang-format on
 
