@@ -237,6 +237,7 @@ const MethodParameterRange kMethodRanges[] = {
     {"FD_Cirpp1d_ZBO", "SpaceStepNumber", "at least 2 / min(sd, 1 / (4 B(S - t))) for the factor's standard deviation sd at the option maturity and the bond's factor sensitivity B (352 at the defaults), and at most 1e8", {30}, {"CirPP1D_STDi"}},
     {"FD_Swing_Jump", "Space Discretization Step", "greater than 0, at most a fifth of the log-return's standard deviation over the maturity and of the jump size when the model jumps (0.02 at the defaults), and at least the step whose work stays within about a minute (0.000305 at the defaults)", {0, 0.1, 0.0001}, {"JUMP1D_STDg"}},
     {"FD_Swing_Jump", "TimeStepNumber", "at least T / the refracting period (a time step of at most that period; 10 at the defaults) when the swing has more than one exercise, and at most 1e8", {5}, {"JUMP1D_STDg"}},
+    {"AP_FOURIERCOSINE_OU", "Bermudan Steps", "from 12 (the American put as a Bermudan of at least 12 dates) to 1e6", {2, 11}, {"OU1D_STD"}},
 };
 // clang-format on
 
