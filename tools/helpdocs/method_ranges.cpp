@@ -238,6 +238,7 @@ const MethodParameterRange kMethodRanges[] = {
     {"FD_Swing_Jump", "Space Discretization Step", "greater than 0, at most a fifth of the log-return's standard deviation over the maturity and of the jump size when the model jumps (0.02 at the defaults), and at least the step whose work stays within about a minute (0.000305 at the defaults)", {0, 0.1, 0.0001}, {"JUMP1D_STDg"}},
     {"FD_Swing_Jump", "TimeStepNumber", "at least T / the refracting period (a time step of at most that period; 10 at the defaults) when the swing has more than one exercise, and at most 1e8", {5}, {"JUMP1D_STDg"}},
     {"AP_FOURIERCOSINE_OU", "Bermudan Steps", "from 12 (the American put as a Bermudan of at least 12 dates) to 1e6", {2, 11}, {"OU1D_STD"}},
+    {"AP_MASDEMONTORTIZ", "Approximation Scale", "from 1 to 30, and at least the scale whose lattice step 2^-M is at most 1/20 of the value at risk (7 at the defaults; a coarser lattice is refused with the scale it needs)", {3}, {"STATIC_MERTON_STDr"}},
 };
 // clang-format on
 
