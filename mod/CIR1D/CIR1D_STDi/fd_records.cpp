@@ -180,6 +180,19 @@ int explicit_scheme(void *Opt, void *Mod, PricingMethod *met) {
   const StdiInputs in = stdi_inputs(Opt);
   long N = met->Par[EXPLICIT_STEPS].Vvalue.V_LONG;
   if (N < 1) return STEP_NUMBER_TOO_SMALL;
+  // The lattice has about 1 / (kappa dt) nodes over life / dt steps: the
+  // most steps (of the span) within kMaxExplicitNodeSteps node steps.
+  {
+    const double span = ByPeriod ? in.delta : in.S - m.t, life = in.S - m.t;
+    if (m.kappa > 0.0 && span > 0.0 && life > 0.0) {
+      const double most = std::floor(span * std::sqrt(kMaxExplicitNodeSteps * m.kappa / life));
+      if (int err = quorvel_count_range_check(
+              met->Name, met->Par[EXPLICIT_STEPS].Vname, N, 1,
+              most < 9e18 ? static_cast<long long>(most) : 9000000000000000000LL,
+              "(the lattice has about 1 / (kappa dt) nodes; more steps would take over a minute)"))
+        return err;
+    }
+  }
   if (int err = explicit_steps(m, met->Name, ByPeriod ? in.delta : in.S - m.t, in.S - m.t, N, &N))
     return err;
   return rate_price(met, [&](double *price) {

@@ -31,6 +31,7 @@ int CALC_CirPP1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
   const bool american = static_cast<const VAR *>(Opt)[STDI_EXERCISE].Vvalue.V_INT != 0;
   const int M = met->Par[CIRPP1D_FD_SPACE_STEPS].Vvalue.V_INT;
   const int N = met->Par[CIRPP1D_FD_TIME_STEPS].Vvalue.V_INT;
+  if (int err = cirpp1d_fd_steps_check(met, M, N)) return err;
   const double Theta = met->Par[CIRPP1D_FD_THETA].Vvalue.V_DOUBLE;
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   // The grid of [0, 2] resolves the option when its step is at most a
