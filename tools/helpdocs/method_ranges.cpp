@@ -239,6 +239,15 @@ const MethodParameterRange kMethodRanges[] = {
     {"FD_Swing_Jump", "TimeStepNumber", "at least T / the refracting period (a time step of at most that period; 10 at the defaults) when the swing has more than one exercise, and at most 1e8", {5}, {"JUMP1D_STDg"}},
     {"AP_FOURIERCOSINE_OU", "Bermudan Steps", "from 12 (the American put as a Bermudan of at least 12 dates) to 1e6", {2, 11}, {"OU1D_STD"}},
     {"AP_MASDEMONTORTIZ", "Approximation Scale", "from 1 to 30, and at least the scale whose lattice step 2^-M is at most 1/20 of the value at risk (7 at the defaults; a coarser lattice is refused with the scale it needs)", {3}, {"STATIC_MERTON_STDr"}},
+    {"MC_LongstaffSchwartz_BermudanSwaption", "Dimension Approximation", "from 1 to the least of the path count, 1000 and 1e9 over the path count (a regression needs at least a path a function, and more would take over a minute)", {0, 5000}, {"LMM1D_STDi"}},
+    {"MC_AndersenBroadie_BermudanSwaption", "Dimension Approximation", "from 1 to the least of the path count, 1000 and 1e9 over the path count (a regression needs at least a path a function, and more would take over a minute)", {0, 5000}, {"LMM1D_STDi"}},
+    {"MC_Schoenmakers_BermudanSwaption", "Dimension Approximation", "from 1 to the least of the path count, 1000 and 1e9 over the path count (a regression needs at least a path a function, and more would take over a minute)", {0, 5000}, {"LMM1D_STDi"}},
+    {"MC_LongstaffSchwartz_Callable_Capped_Floater", "Dimension Approximation", "from 1 to the least of the path count, 1000 and 1e9 over the path count (a regression needs at least a path a function, and more would take over a minute)", {0, 5000}, {"LMM1D_EXOi"}},
+    {"MC_LongstaffSchwartz_Callable_Inverse_Floater", "Dimension Approximation", "from 1 to the least of the path count, 1000 and 1e9 over the path count (a regression needs at least a path a function, and more would take over a minute)", {0, 5000}, {"LMM1D_EXOi"}},
+    {"MC_LongstaffSchwartz_Callable_Range_Accrual", "Dimension Approximation", "from 1 to the least of the path count, 1000 and 1e9 over the path count (a regression needs at least a path a function, and more would take over a minute)", {0, 5000}, {"LMM1D_EXOi"}},
+    {"MC_LongstaffSchwartz_Callable_CMS_Spread", "Dimension Approximation", "from 1 to the least of the path count, 1000 and 1e9 over the path count (a regression needs at least a path a function, and more would take over a minute)", {0, 5000}, {"LMM1D_EXOi"}},
+    {"Stein", "N subdvisions", "from 1 to the subdivisions whose excess losses fit the memory budget (the refusal states the most)", {200000000}, {"COPULA_STDNDc"}},
+    {"MC_TEICHMANNBAYER", "Number of space intervals*", "from 1 to the count whose curve moves stay within about a minute with the paths and time steps given", {2147483647}, {"Cir1D_STDi"}},
 };
 // clang-format on
 
