@@ -1,10 +1,14 @@
 // The date checks shared by the interest-rate pricings of the STDi family.
 #include "mod/rate_methods/rate_chkmix.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
+#include "common/size_limits.h"
 #include "opt/STDi/STDi.h"
 
 namespace {
@@ -91,4 +95,57 @@ int rate_period_count(double span, double delta, int *count) {
   }
   *count = n > -1.0 ? static_cast<int>(n) : -1;
   return 0;
+}
+
+namespace {
+
+// The most time steps a rate tree takes (the upper end of rate_tree_steps).
+constexpr long long kTreeMostSteps = 100000000;
+
+}  // namespace
+
+int rate_tree_expiry_steps_check(const char *method, const char *param, long steps) {
+  return quorvel_count_range_check(
+      method, param, steps, RATE_TREE_STEPS_TO_EXPIRY, kTreeMostSteps,
+      "(fewer steps before the expiry leave the nodes there over a quarter of the rate's "
+      "standard deviation apart)");
+}
+
+int rate_tree_period_steps_check(const char *method, const char *param, long per_period,
+                                 double delta, double expiry) {
+  long long lo = RATE_TREE_STEPS_PER_PERIOD;
+  if (expiry > 0.0 && delta > 0.0) {
+    // floor(expiry / (delta / p)) steps lie before the expiry.
+    const double need = std::ceil(RATE_TREE_STEPS_TO_EXPIRY * delta / expiry - 1e-9);
+    if (!(need < static_cast<double>(kTreeMostSteps))) lo = kTreeMostSteps + 1;
+    else if (need > static_cast<double>(lo)) lo = static_cast<long long>(need);
+  }
+  char why[200];
+  if (expiry > 0.0)
+    std::snprintf(why, sizeof why,
+                  "(at least %ld steps a period and %ld before the expiry resolve the rate's law "
+                  "on the nodes)",
+                  RATE_TREE_STEPS_PER_PERIOD, RATE_TREE_STEPS_TO_EXPIRY);
+  else
+    std::snprintf(why, sizeof why,
+                  "(at least %ld steps a period resolve the rate's law on the nodes)",
+                  RATE_TREE_STEPS_PER_PERIOD);
+  return quorvel_count_range_check(method, param, per_period, lo, kTreeMostSteps, why);
+}
+
+int rate_fd_space_steps_check(const char *method, const char *param, long M, double width,
+                              double sd) {
+  if (!(sd > 0.0) || !(width > 0.0)) return 0;
+  const long long lo = quorvel_grid_min_intervals(width, sd, RATE_FD_STEPS_PER_SD, 2);
+  return quorvel_grid_count_check(method, param, M, lo, kTreeMostSteps, RATE_FD_STEPS_PER_SD,
+                                  "the rate's standard deviation at the option's expiry", sd);
+}
+
+int rate_fd_expiry_steps_check(const char *method, const char *param, long N, double expiry,
+                               double horizon) {
+  if (!(expiry > 0.0) || !(horizon >= expiry)) return 0;
+  const long long lo = quorvel_grid_min_intervals(horizon, expiry, 5.0, 1);
+  return quorvel_count_range_check(method, param, N, lo, kTreeMostSteps,
+                                   "(a time step of at most a fifth of the option's maturity, "
+                                   "which lies on the first level at or after it)");
 }

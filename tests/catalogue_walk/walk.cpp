@@ -113,6 +113,10 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
       {"HES1D", "FD_BRIANICARAMELLINOZANETTE", "m N steps space 240"},
       // The Merton jump-grid schemes refuse a grid whose step does not
       // resolve the law (169 nodes at the defaults, 264 for the butterfly).
+      // The CIR++ bond option's factor grid of [0, 2] needs a step of at
+      // most the factor's standard deviation at the expiry (352 nodes at
+      // the defaults).
+      {"CirPP1D", "FD_Cirpp1d_ZBO", "m SpaceStepNumber 400"},
       {"MER1D", "FD_ImpExp", "m SpaceStepNumber 300"},
       {"MER1D", "FD_Explicit", "m SpaceStepNumber 300"},
       {"MER1D", "FD_AndersenAndreasen",

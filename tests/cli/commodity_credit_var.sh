@@ -19,9 +19,12 @@ EOT
   grep -qE '^(Price|Value At Risk|Conditional Tail Expectation): [0-9]' out.txt ||
     { cat out.txt; fail "$pair: no finite result"; }
 done
-run_batch scale.in 'pro r\nact p\nmod STATIC_MERTON\nopt CreditVaRisk\nAP_MASDEMONTORTIZ\nm Approximation Scale 1\n' '-eq 0' "scale 1"
-# Scale 1: a lattice of two cells, the value at risk one of its losses.
-expect_in out.txt "Value At Risk: 0.500000"
+run_batch scale.in 'pro r\nact p\nmod STATIC_MERTON\nopt CreditVaRisk\nAP_MASDEMONTORTIZ\nm Approximation Scale 1\n' '-ne 0' "scale 1"
+# Scale 1: a lattice of two cells cannot resolve a value at risk near 0.19;
+# the refusal names the scales that do.
+expect_in out.txt '"Approximation Scale" is 1; it takes from 6 to 30'
+run_batch scale7.in 'pro r\nact p\nmod STATIC_MERTON\nopt CreditVaRisk\nAP_MASDEMONTORTIZ\nm Approximation Scale 7\n' '-eq 0' "scale 7"
+expect_in out.txt "Value At Risk: 0.195312"
 run_batch late.in 'pro g\nact p\nmod SCHWARTZTROLLE\nopt CallFuture\nm Maturity 2\nAP_SCHWARTZTROLLE\n' '-ne 0' "maturity after the future's"
 expect_in out.txt "Forward maturity greater than Option aturity!"
 run_cli menu.txt 'c\np\n'

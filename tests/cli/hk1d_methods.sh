@@ -11,7 +11,7 @@ for pair in $pairs; do
   # The bond-option method's name of the grid parameter ends with a blank.
   blank=''
   [ "${pair##*:}" = TR_HK1d_ZBO ] && blank=' '
-  printf 'pro i\nact p\nmod HK1D\nopt %s\n%s\nm TimeStepNumber 40\nm Parameter for the discretization of the functional forms%s 200\n' \
+  printf 'pro i\nact p\nmod HK1D\nopt %s\n%s\nm TimeStepNumber 48\nm Parameter for the discretization of the functional forms%s 200\n' \
     "${pair%%:*}" "${pair##*:}" "$blank" > run.in
   run_cli out.txt '' run.in
   [ $status -eq 0 ] || { cat out.txt; fail "$pair: status $status"; }

@@ -22,8 +22,8 @@ check ZeroCouponPutBondAmer 'TR_ZBOHW2D\nm StepNumber 20\n' 1
 expect_in out.txt "Price: 0.039292"
 check Cap 'CF_CapHw2d\nma\nTR_CAPFLOORHW2D\nm TimeStepNumber for Period 3\n' 2
 check Floor 'CF_FloorHW2D\nma\nTR_CAPFLOORHW2D\nm TimeStepNumber for Period 3\n' 2
-check PayerSwaption 'CF_SwaptionHW2D\nma\nTR_SWAPTIONHW2D\nm TimeStepNumber 20\n' 2
-check ReceiverSwaption 'CF_SwaptionHW2D\nma\nTR_SWAPTIONHW2D\nm TimeStepNumber 20\n' 2
+check PayerSwaption 'CF_SwaptionHW2D\nma\nTR_SWAPTIONHW2D\nm TimeStepNumber 48\n' 2
+check ReceiverSwaption 'CF_SwaptionHW2D\nma\nTR_SWAPTIONHW2D\nm TimeStepNumber 48\n' 2
 check PayerBermudanSwaption 'TR_BERMUDIANSWAPTIONHW2D\nm TimeStepNumber 30\n' 1
 check ReceiverBermudanSwaption 'TR_BERMUDIANSWAPTIONHW2D\nm TimeStepNumber 30\n' 1
 run_batch same.in "pro i\nact p\nmod HullWhite2D\nm Mean Reversion of u 1\nopt PayerSwaption\nCF_SwaptionHW2D\n" '-ne 0' "equal speeds"

@@ -859,12 +859,16 @@ TEST(MethodRanges, EachIsOneTheMethodRefusesOutside) {
           // A real parameter or a count.
           double *field = quorvel_value_field<double>(*entry);
           int *count = field == nullptr ? quorvel_value_field<int>(*entry) : nullptr;
-          ASSERT_TRUE(field != nullptr || count != nullptr)
+          long *wide = field == nullptr && count == nullptr ? quorvel_value_field<long>(*entry)
+                                                            : nullptr;
+          ASSERT_TRUE(field != nullptr || count != nullptr || wide != nullptr)
               << pricing << " " << r.method << ": " << r.parameter;
           if (field != nullptr)
             *field = value;
-          else
+          else if (count != nullptr)
             *count = static_cast<int>(value);
+          else
+            *wide = static_cast<long>(value);
           Planning plan{};
           ResetPlanning(&plan);
           testing::internal::CaptureStdout();

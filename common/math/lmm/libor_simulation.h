@@ -17,6 +17,7 @@
 
 #include "common/math/lmm/libor.h"
 #include "common/payoff.h"
+#include "common/size_limits.h"
 #include "kova/kova_matrix.h"
 
 // Simulates npaths paths of the state L (read, not changed) from period start
@@ -87,5 +88,22 @@ double european_swaption_ap_rebonato(const NumFunc_1 *payoff, const Libor *L, co
 double european_swaption_ap_rebonato_periods(const NumFunc_1 *payoff, const Libor *L,
                                              const Volatility *V, int a, int b, double To, double K,
                                              double t);
+
+// 0 when a regression of `dim` basis functions (the method's "Dimension
+// Approximation") on `paths` paths is determined and within a minute's work:
+// at most one function a path, at most 1000 (its normal equations cost
+// dim^3 at each exercise date) and at most QUORVEL_MC_MAX_WORK / paths
+// function values a date; otherwise the refusal with the range, and
+// COMPUTATION_FAILED.
+inline int lmm_basis_dimension_check(const char *method, long long dim, long long paths) {
+  long long most = paths > 0 ? paths : 1;
+  if (most > 1000) most = 1000;
+  const long long by_work = quorvel_count_within(QUORVEL_MC_MAX_WORK, paths > 0 ? paths : 1);
+  if (by_work < most) most = by_work;
+  return quorvel_count_range_check(
+      method, "Dimension Approximation", dim, 1, most,
+      "(more functions than paths leave the regression undetermined; more would take over a "
+      "minute)");
+}
 
 #endif

@@ -1,6 +1,8 @@
 // Forward-curve cubature Monte Carlo of bond options under CIR factors.
 #include "common/math/rates/cir_forward_cubature.h"
 
+#include "common/size_limits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 
 double HJMSigma(double a0, double /*a1*/, double a2, double a3, double a4, double a5) {
@@ -47,6 +50,16 @@ int cir_forward_cubature(const CirFactor *factors, int nf, double shift, double 
   }
   if (kova_rand_init(in.gen, 1, np) != 0) return COMPUTATION_FAILED;
   const double dt = (T - t0) / N, dx = (S - T) / H;
+  // The maturity grid has about H (1 + (T + N dt) / (S - T)) points, moved
+  // 2 np N nf times: the space intervals whose moves stay within the
+  // minute's budget.
+  const double per_space = 1.0 + (T + N * dt) / (S - T);
+  const long long most_space = quorvel_count_within(
+      kMaxCurveMoves / (2.0 * static_cast<double>(np) * static_cast<double>(N) * nf), per_space);
+  if (int err = quorvel_count_range_check(
+          "Cubature Monte Carlo", "Number of space intervals*", H, 1, most_space - 2,
+          "(with these paths and time steps, more would take over a minute)"))
+    return err;
   const double ratio = dt / dx;
   const long q = static_cast<long>(std::floor(ratio));
   const double phi = ratio - q;

@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "common/size_limits.h"
 #include "mod/rate_methods/rate_chkmix.h"
 #include "mod/rate_methods/stdi_inputs.h"
 
@@ -155,12 +156,12 @@ Stretch stretch(double lo, double hi, double c, double w) {
   return {std::asinh((lo - c) / w), std::asinh((hi - c) / w)};
 }
 
-}  // namespace
-
-Bc1dPlane bc1d_plane(const Bc1dInputs &m, const Bc1dFdInputs &in) {
-  Bc1dPlane g{};
-  g.N1 = in.N1;
-  g.N2 = in.N2;
+// The r grid's span [lo, hi] and its stretch w1 (see Bc1dPlane), the
+// current variance in *phi0.
+struct RSpan {
+  double lo, hi, w1, phi0;
+};
+RSpan r_span(const Bc1dInputs &m, const Bc1dFdInputs &in) {
   const double x = in.T - m.t0;
   // The r span from the law of r up to the bond's maturity: the rate starts
   // at beta0 and is pulled towards the forward curve, spread by the level,
@@ -174,17 +175,42 @@ Bc1dPlane bc1d_plane(const Bc1dInputs &m, const Bc1dFdInputs &in) {
   const double half = std::fmax(kBc1dGridDeviations * bc1d_r_deviation(m, level, x), 1e-3);
   double lo = lo_mean - half;
   const double hi = hi_mean + half;
-  g.phi0 = bc1d_current_variance(m);
+  const double phi0 = bc1d_current_variance(m);
   // Below a rate where the level vanishes and the drift points up no path
   // goes: the grid stops a quarter of the current rate's distance beneath
   // it.
-  const double rb = vanishing_rate(m, in.T, g.phi0);
+  const double rb = vanishing_rate(m, in.T, phi0);
   if (rb > lo && rb < m.beta0) lo = rb - 0.25 * (m.beta0 - rb);
   // Nodes gather about beta0 at the scale of one standard deviation of r
   // with the current level (a hundredth of the span without one).
-  g.c1 = m.beta0;
   double w1 = bc1d_r_deviation(m, m.level(m.beta0, m.beta0), x);
   if (!(w1 > 1e-3 * (hi - lo))) w1 = 0.01 * (hi - lo);
+  return {lo, hi, w1, phi0};
+}
+
+}  // namespace
+
+long bc1d_min_r_points(const Bc1dInputs &m, const Bc1dFdInputs &in) {
+  const RSpan s = r_span(m, in);
+  // The option's payoff bends at its maturity, where r has spread by the
+  // current level over Tm - t0: the spacing w1 dxi at the current rate at
+  // most half of that.
+  const double sd = bc1d_r_deviation(m, m.level(m.beta0, m.beta0), in.Tm - m.t0);
+  const Stretch sr = stretch(s.lo, s.hi, m.beta0, s.w1);
+  const double n = 1.0 + std::ceil(2.0 * (sr.xhi - sr.xlo) * s.w1 / sd - 1e-9);
+  if (!(sd > 0.0) || !std::isfinite(n)) return 3;
+  return n > 3.0 ? (n < 1e9 ? static_cast<long>(n) : 1000000000L) : 3;
+}
+
+Bc1dPlane bc1d_plane(const Bc1dInputs &m, const Bc1dFdInputs &in) {
+  Bc1dPlane g{};
+  g.N1 = in.N1;
+  g.N2 = in.N2;
+  const double x = in.T - m.t0;
+  const RSpan s = r_span(m, in);
+  const double lo = s.lo, hi = s.hi, w1 = s.w1;
+  g.phi0 = s.phi0;
+  g.c1 = m.beta0;
   g.w1 = w1;
   const Stretch sr = stretch(lo, hi, g.c1, w1);
   g.dxi = (sr.xhi - sr.xlo) / (in.N1 - 1);
@@ -330,6 +356,13 @@ int bc1d_fd_compute(void *Opt, void *Mod, PricingMethod *met, bool bond_option,
   const Bc1dInputs m = bc1d_model_inputs(Mod);
   Bc1dFdInputs in = bc1d_fd_inputs(Opt, met);
   if (m.tau > in.T) return TAU_GREATER_THAN_BOND_MATURITY;
+  if (bond_option && in.Tm > m.t0)
+    if (int err = quorvel_count_range_check(
+            met->Name, met->Par[BC1D_FD_SPOT_POINTS].Vname, in.N1, bc1d_min_r_points(m, in),
+            1000000000L,
+            "(the r points gather at the current rate, where their spacing must be at most half "
+            "the standard deviation of r at the option maturity)"))
+      return err;
   // The option runs the time steps twice: to its maturity and back to t0.
   const double stages = bond_option ? 2.0 : 1.0;
   const double cap = solver == bc1d_fd_adi ? kBc1dAdiMaxNodeSteps : kBc1dImplicitMaxNodeSteps;

@@ -155,6 +155,10 @@ struct Bc1dPlane {
   Bc1dPhiStencil phi_stencil(long l, double nu) const;
 };
 Bc1dPlane bc1d_plane(const Bc1dInputs &m, const Bc1dFdInputs &in);
+// The fewest r points of that plane whose spacing at the current rate is at
+// most half the standard deviation of r at the option maturity in.Tm (the
+// bond option's payoff bends there), and at least 3.
+long bc1d_min_r_points(const Bc1dInputs &m, const Bc1dFdInputs &in);
 
 // Refuses grids with fewer than three points a side, a negative step count
 // and parameters for which no r grid holds the current short rate in its

@@ -127,6 +127,9 @@ int periods(void *Opt, void *Mod, PricingMethod *met, bool swaption) {
     RateCurve curve;
     if (int err = bk1d_curve(Mod, S, &curve)) return err;
     if (n < 1) return 0;  // no caplet, no swap
+    if (int err = rate_tree_period_steps_check(met->Name, met->Par[STEPS].Vname, steps, in.delta,
+                                               swaption ? first : 0.0))
+      return err;
     Bk1dTree t(m.a, m.sigma);
     if (int err = SetTimeGrid_Tenor(&t.tree, steps, first, first + n * in.delta, in.delta))
       return err;

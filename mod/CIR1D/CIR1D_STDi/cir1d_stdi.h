@@ -84,6 +84,9 @@ struct Cir1dThetaGrid {
 // node (the price is read there without interpolation).
 inline constexpr double kCirGridDeviations = 10.0;
 double cir1d_grid_top(const Cir1dInputs &m, double H, int M);
+// That top before the step is shortened (the grid's span from 0), and the
+// standard deviation of r(H) in *sd.
+double cir1d_grid_span(const Cir1dInputs &m, double H, double *sd);
 
 // The method records, in menu order.
 extern PricingMethod Cir1D_STDi_CF_ZCBond;

@@ -8,14 +8,19 @@
 #include "common/memory_budget.h"
 #include "mod/CIR1D/CIR1D_STDi/cir1d_stdi.h"
 
-double cir1d_grid_top(const Cir1dInputs &m, double H, int M) {
+double cir1d_grid_span(const Cir1dInputs &m, double H, double *sd) {
   const double e = std::exp(-m.kappa * H);
   const double mean = m.theta + (m.r0 - m.theta) * e;
   const double var = m.r0 * m.sigma * m.sigma / m.kappa * (e - e * e) +
                      m.theta * m.sigma * m.sigma / (2.0 * m.kappa) * (1.0 - e) * (1.0 - e);
-  const double sd = std::sqrt(std::fmax(var, 0.0));
+  *sd = std::sqrt(std::fmax(var, 0.0));
   // Without volatility the grid still holds the rates' path and a margin.
-  double top = std::fmax(m.r0, mean) + std::fmax(kCirGridDeviations * sd, 0.01);
+  return std::fmax(m.r0, mean) + std::fmax(kCirGridDeviations * *sd, 0.01);
+}
+
+double cir1d_grid_top(const Cir1dInputs &m, double H, int M) {
+  double sd = 0.0;
+  double top = cir1d_grid_span(m, H, &sd);
   if (M >= 1 && m.r0 > 0.0) {
     const double at = std::fmax(1.0, std::nearbyint(m.r0 / (top / M)));
     if (at < M) top = M * (m.r0 / at);

@@ -20,6 +20,7 @@
 #include "common/error_msg.h"
 #include "common/size_limits.h"
 #include "mod/CIR1D/CIR1D_STDi/cir1d_fd_products.h"
+#include "mod/rate_methods/rate_chkmix.h"
 #include "mod/rate_methods/rate_records.h"
 
 namespace {
@@ -179,6 +180,19 @@ int explicit_scheme(void *Opt, void *Mod, PricingMethod *met) {
   const StdiInputs in = stdi_inputs(Opt);
   long N = met->Par[EXPLICIT_STEPS].Vvalue.V_LONG;
   if (N < 1) return STEP_NUMBER_TOO_SMALL;
+  // The lattice has about 1 / (kappa dt) nodes over life / dt steps: the
+  // most steps (of the span) within kMaxExplicitNodeSteps node steps.
+  {
+    const double span = ByPeriod ? in.delta : in.S - m.t, life = in.S - m.t;
+    if (m.kappa > 0.0 && span > 0.0 && life > 0.0) {
+      const double most = std::floor(span * std::sqrt(kMaxExplicitNodeSteps * m.kappa / life));
+      if (int err = quorvel_count_range_check(
+              met->Name, met->Par[EXPLICIT_STEPS].Vname, N, 1,
+              most < 9e18 ? static_cast<long long>(most) : 9000000000000000000LL,
+              "(the lattice has about 1 / (kappa dt) nodes; more steps would take over a minute)"))
+        return err;
+    }
+  }
   if (int err = explicit_steps(m, met->Name, ByPeriod ? in.delta : in.S - m.t, in.S - m.t, N, &N))
     return err;
   return rate_price(met, [&](double *price) {
@@ -200,6 +214,23 @@ int theta_scheme(void *Opt, void *Mod, PricingMethod *met) {
   // period, for the products priced period by period).
   if (int err = quorvel_grid_steps_check(met->Name, par[at.time_steps].Vname, N, 1, M + 1.0, 2.0))
     return err;
+  // The options' payoffs bend inside the grid: its step resolves the law of
+  // r, and the bond option's expiry, moved to the first level at or after
+  // it, stays near its date.
+  if constexpr (Price != zcbond) {
+    // The grid spans the law of r at the horizon; the payoff bends at the
+    // (first) expiry.
+    const double expiry = (Price == capfloor ? in.F : in.T) - m.t;
+    double sd = 0.0, sd_horizon = 0.0;
+    const double span = cir1d_grid_span(m, in.S - m.t, &sd_horizon);
+    if (expiry > 0.0) cir1d_grid_span(m, expiry, &sd);
+    if (int err = rate_fd_space_steps_check(met->Name, par[at.space_steps].Vname, M, span, sd))
+      return err;
+  }
+  if constexpr (Price == zbo)
+    if (int err = rate_fd_expiry_steps_check(met->Name, par[at.time_steps].Vname, N, in.T - m.t,
+                                             in.S - m.t))
+      return err;
   return rate_price(met, [&](double *price) {
     return Price(Opt, m, in, {true, M, theta}, N, price);
   });

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "common/size_limits.h"
+
 #include "kova/kova_tridiag.h"
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_stdi.h"
 
@@ -69,5 +71,13 @@ double cirpp1d_fd_start(const CirPP1dInputs &m);
 // The factor value x = r - phi(t) at the current date (the start value at
 // t = 0).
 double cirpp1d_fd_factor(const ZCMarketData *zc, const CirPP1dInputs &m);
+
+// 0 when the method's N time steps on M factor nodes (a tridiagonal solve
+// a step) stay within a minute's work; otherwise the refusal of its
+// "TimeStepNumber" with the range, and COMPUTATION_FAILED.
+inline int cirpp1d_fd_steps_check(const PricingMethod *met, int M, int N) {
+  return quorvel_grid_steps_check(met->Name, met->Par[CIRPP1D_FD_TIME_STEPS].Vname, N, 1,
+                                  M > 1 ? M : 1, 2.0);
+}
 
 #endif

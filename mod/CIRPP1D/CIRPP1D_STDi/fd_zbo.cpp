@@ -4,10 +4,12 @@
 // back with early exercise for the American options (today
 // against the bond's closed-form price).
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/record_init.h"
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_fd.h"
 
@@ -15,6 +17,9 @@ namespace {
 
 // The factor grid of the bond options spans [0, 2]; the bond is 0 above it.
 constexpr double kFactorBound = 2.0;
+// Space steps per factor span over which the bond falls by e (a coarser
+// grid leaves the option over 5% off).
+constexpr double kStepsPerScale = 4.0;
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
@@ -26,8 +31,28 @@ int CALC_CirPP1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
   const bool american = static_cast<const VAR *>(Opt)[STDI_EXERCISE].Vvalue.V_INT != 0;
   const int M = met->Par[CIRPP1D_FD_SPACE_STEPS].Vvalue.V_INT;
   const int N = met->Par[CIRPP1D_FD_TIME_STEPS].Vvalue.V_INT;
+  if (int err = cirpp1d_fd_steps_check(met, M, N)) return err;
   const double Theta = met->Par[CIRPP1D_FD_THETA].Vvalue.V_DOUBLE;
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  // The grid of [0, 2] resolves the option when its step is at most a
+  // quarter of the factor span 1 / B(S - t) over which the bond falls by e,
+  // and at most the factor's standard deviation at the option maturity
+  // (from its start 0: theta sigma^2 (1 - e^(-k T))^2 / (2 k)).
+  const double scale = 1.0 / cirpp1d_B(m, in.S - m.t);
+  const double tm = in.T - m.t, grow = -std::expm1(-m.k * tm);
+  const double sd = std::sqrt(m.theta * m.sigma * m.sigma * grow * grow / (2.0 * m.k));
+  if (std::isfinite(scale) && scale > 0.0 && std::isfinite(sd) && sd > 0.0) {
+    const long long by_bond = quorvel_grid_min_intervals(kFactorBound, scale, kStepsPerScale, 2);
+    const long long by_law = quorvel_grid_min_intervals(kFactorBound, sd, 1.0, 2);
+    const bool law = by_law > by_bond;
+    if (int err = quorvel_grid_count_check(
+            met->Name, met->Par[CIRPP1D_FD_SPACE_STEPS].Vname, M, law ? by_law : by_bond,
+            100000000L, law ? 1.0 : kStepsPerScale,
+            law ? "the factor's standard deviation at the option maturity"
+                : "the factor span 1 / B(S - t) over which the bond falls by e",
+            law ? sd : scale))
+      return err;
+  }
   return quorvel_guard([&]() -> int {
     CirPP1dCurve curve;
     if (int err = cirpp1d_curve(Mod, in.S, &curve)) return err;

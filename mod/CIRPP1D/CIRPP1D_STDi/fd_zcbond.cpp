@@ -21,6 +21,7 @@ int CALC_CirPP1D_STDi_FD_GaussCIRppZCBond(void *Opt, void *Mod, PricingMethod *m
   const StdiInputs in = stdi_inputs(Opt);
   const int M = met->Par[CIRPP1D_FD_SPACE_STEPS].Vvalue.V_INT;
   const int N = met->Par[CIRPP1D_FD_TIME_STEPS].Vvalue.V_INT;
+  if (int err = cirpp1d_fd_steps_check(met, M, N)) return err;
   const double Theta = met->Par[CIRPP1D_FD_THETA].Vvalue.V_DOUBLE;
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() -> int {

@@ -12,6 +12,7 @@
 
 #include "common/record_init.h"
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_tree.h"
+#include "mod/rate_methods/rate_chkmix.h"
 #include "mod/rate_methods/rate_records.h"
 
 namespace {
@@ -52,6 +53,9 @@ int capfloor(void *Opt, void *Mod, PricingMethod *met) {
     double periods = 0.0;
     if (int err = whole_periods(in.S - in.F, in.delta, &periods)) return err;
     if (periods < 1.0) return 0;
+    if (int err = rate_tree_period_steps_check(
+            met->Name, met->Par[CIRPP1D_TREE_STEPS_PER_PERIOD].Vname, p, in.delta, 0.0))
+      return err;
     const int n = static_cast<int>(periods);
     // Every reset and payment date (and the current date) a grid time.
     std::vector<double> dates = {m.t};
@@ -93,6 +97,9 @@ int swaption(void *Opt, void *Mod, PricingMethod *met) {
       Fprintf(2, "A swaption needs current date < option maturity < contract maturity!\n");
       return COMPUTATION_FAILED;
     }
+    if (int err = rate_tree_period_steps_check(
+            met->Name, met->Par[CIRPP1D_TREE_STEPS_PER_PERIOD].Vname, p, in.delta, in.T - m.t))
+      return err;
     // The current date, the expiry and every payment date a grid time.
     std::vector<double> dates = {m.t, in.T, in.S};
     for (int a = 1; in.T + a * in.delta < in.S - 1e-9; a++) dates.push_back(in.T + a * in.delta);

@@ -15,6 +15,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/payoff.h"
+#include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_vector.h"
@@ -250,11 +251,19 @@ int CALC_COPULA_STDNDc_Stein(void *Opt, void *Mod, PricingMethod *met) {
     const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
     const int D = static_cast<int>(in.dates.size());
     // The excess losses of every attachment point at the M + 1 times.
-    const long long steps = static_cast<long long>(N) * D;
-    if (steps > INT_MAX - 1) {
-      Fprintf(0, "Stein: %d subdivisions of %d periods are too many time steps\n", N, D);
+    // The excess losses take (m + 2) (N D + 1) doubles: the most
+    // subdivisions within the memory budget (and an int of steps).
+    const double per_subdivision = (m + 2.0) * D * sizeof(double);
+    double most = std::floor(static_cast<double>(quorvel_memory_budget()) / per_subdivision) - 1.0;
+    most = std::fmin(most, std::floor((INT_MAX - 1.0) / D));
+    // Beyond the budget the refusal states the range, as a memory failure.
+    if (N >= 1 &&
+        quorvel_count_range_check("Stein", met->Par[COPULA_STEIN_SUBDIVISIONS].Vname, N, 1,
+                                  most >= 1.0 ? static_cast<long long>(most) : 0,
+                                  "(the excess losses of every subdivision of every period fill "
+                                  "the memory budget beyond)") != 0)
       return MEMORY_ALLOCATION_FAILURE;
-    }
+    const long long steps = static_cast<long long>(N) * D;
     const int M = static_cast<int>(steps);
     if (int err = quorvel_check_budget(
             quorvel_size_product({m + 2LL, M + 1LL, static_cast<long long>(sizeof(double))})))

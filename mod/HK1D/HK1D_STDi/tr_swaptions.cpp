@@ -10,6 +10,7 @@
 // The root value times the nominal and the price today of the bond of the
 // last date.
 #include "mod/HK1D/HK1D_STDi/hk1d_stdi.h"
+#include "mod/rate_methods/rate_chkmix.h"
 #include "mod/rate_methods/rate_records.h"
 #include "opt/STDi/STDi.h"
 
@@ -25,6 +26,11 @@ constexpr QuorvelVarList kParams =
 int swaption(void *Opt, void *Mod, PricingMethod *met, bool bermudan) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   return rate_price(met, [&](double *price) {
+    // A European swaption's steps lie between today and its expiry.
+    if (!bermudan)
+      if (int err = rate_tree_expiry_steps_check(met->Name, met->Par[STEPS].Vname,
+                                                 met->Par[STEPS].Vvalue.V_LONG))
+        return err;
     double unit = 0.0;
     if (int err = hk1d_swaption(Opt, Mod, met->Par[STEPS].Vvalue.V_LONG,
                                 met->Par[FORM_POINTS].Vvalue.V_INT, bermudan, &unit))

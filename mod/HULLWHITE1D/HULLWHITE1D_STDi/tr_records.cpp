@@ -83,6 +83,8 @@ int swaption(void *Opt, void *Mod, PricingMethod *met) {
       Fprintf(2, "Reset Period must be positive!\n");
       return static_cast<int>(COMPUTATION_FAILED);
     }
+    if (int err = rate_tree_expiry_steps_check(met->Name, met->Par[STEPS].Vname, steps))
+      return err;
     Hw1dCurve curve;
     if (int err = hw1d_curve(Mod, T0, &curve)) return err;
     Hw1dTree t(m.a, m.sigma);
@@ -137,6 +139,10 @@ int periods(void *Opt, void *Mod, PricingMethod *met, bool bermudan) {
     Hw1dCurve curve;
     if (int err = hw1d_curve(Mod, bermudan ? first : T, &curve)) return err;
     if (count < 1) return 0;  // no caplet, no exercise date
+    if (!bermudan)
+      if (int err = rate_tree_period_steps_check(met->Name, met->Par[STEPS].Vname, steps,
+                                                 in.delta, 0.0))
+        return err;
     Hw1dTree t(m.a, m.sigma);
     const double last = first + (bermudan ? count : count - 1) * in.delta;
     if (int err = SetTimeGrid_Tenor(&t.tree, steps, first, last, in.delta)) return err;

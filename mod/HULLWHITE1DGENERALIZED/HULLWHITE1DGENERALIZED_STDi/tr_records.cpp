@@ -100,6 +100,8 @@ int swaption(void *Opt, void *Mod, PricingMethod *met) {
   const StdiInputs in = stdi_inputs(Opt);
   return rate_tree_price(met, met->Par[STEPS].Vvalue.V_INT, [&](int steps, double *price) {
     const double Tm = in.T - t0, T = in.S - t0;
+    if (int err = rate_tree_expiry_steps_check(met->Name, met->Par[STEPS].Vname, steps))
+      return err;
     Hw1dgSetup s;
     if (int err = hw1dg_setup(Mod, T, false, &s)) return err;
     Hw1dgTree t(&s.model);
@@ -172,6 +174,10 @@ int periods(void *Opt, void *Mod, PricingMethod *met, bool bermudan) {
     Hw1dgSetup s;
     if (int err = hw1dg_setup(Mod, T, false, &s)) return err;
     if (count < 1) return 0;  // no caplet, no swap
+    if (!bermudan)
+      if (int err = rate_tree_period_steps_check(met->Name, met->Par[STEPS].Vname, steps,
+                                                 in.delta, 0.0))
+        return err;
     const double end = first + count * in.delta;
     Hw1dgTree t(&s.model);
     if (int err = SetTimeGrid_TenorHW1dG(&t.tree, steps, first, end, in.delta)) return err;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "mod/HULLWHITE2D/HULLWHITE2D_STDi/hullwhite2d_stdi.h"
+#include "mod/rate_methods/rate_chkmix.h"
 #include "mod/rate_methods/rate_records.h"
 
 namespace {
@@ -54,6 +55,9 @@ int tree_method(void *Opt, void *Mod, PricingMethod *met) {
             P == Product::OPTION ? met->Par[STEPS].Vvalue.V_INT : met->Par[STEPS].Vvalue.V_LONG,
             &steps))
       return err;
+    if (P == Product::SWAPTION)
+      if (int err = rate_tree_expiry_steps_check(met->Name, met->Par[STEPS].Vname, steps))
+        return err;
     // The period is checked, and the count of periods bounded; the
     // Bermudan's are its exercise dates, rounded.
     int n = 0;

@@ -3,8 +3,10 @@
 // standard deviation is negligible (sqrt(1e-15)).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/levy_pide/pide_family.h"
 #include "common/math/levy_pide/pide_swing.h"
 #include "common/record_init.h"
@@ -42,14 +44,43 @@ int CALC_JUMP1D_STDg_FD_ImpExpSwing(void *Opt, void *Mod, PricingMethod *met) {
             "positive, the number of exercises not negative\n");
     return UNTREATED_CASE;
   }
+  // Between two exercises the holder waits a refracting period: a time step
+  // longer than it cannot tell the exercise dates apart (5 steps a year for
+  // a period of 0.1 priced the default swing 5% low).
+  if (nput > 1 && refr > 0.0)
+    if (int err = quorvel_count_range_check(
+            met->Name, met->Par[TIME_STEPS].Vname, steps,
+            quorvel_grid_min_intervals(T, refr, 1.0, 2), 100000000L,
+            "(a time step of at most the refracting period)"))
+      return err;
   double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() -> int {
     const Merton_measure measure(in.jump, kJumpStd, in.lambda, in.sigma, h);
     if (measure.status != 0) return COMPUTATION_FAILED;
+    // Jumps of size 0 leave the law a Brownian one, which the grid's span
+    // resolves at any step the work allows.
+    if (in.jump != 0.0 && in.lambda > 0.0)
+      if (int err = pide_step_check(met->Name, measure, h, h, T)) return err;
     PideFamilyGrid g;
     const int err = pide_standard_grid(h, in.r, T, measure.mean_rate, measure.var_rate, &g);
     if (err != 0) return err;
+    // Each time step of each exercise level spreads every node over the
+    // jump's reach: g.n (|jump| / h + 1) node updates. Steps finer than those
+    // of about a minute's work are refused.
+    const double span = g.xr - g.xl, levels = (nput + 1.0) * steps, a = std::fabs(in.jump);
+    const double work = (span / h) * (a / h + 1.0) * levels;
+    if (!(work <= QUORVEL_GRID_MAX_WORK)) {
+      // The step whose work is the budget: a span levels / h^2 + span levels / h = budget.
+      const double c = span * levels, W = QUORVEL_GRID_MAX_WORK;
+      const double inv = a > 0.0 ? (-c + std::sqrt(c * c + 4.0 * a * c * W)) / (2.0 * a * c) : W / c;
+      char rule[200];
+      std::snprintf(rule, sizeof rule,
+                    "it takes from %.3g (finer steps would take over a minute with %d time steps) "
+                    "to %.3g",
+                    1.0 / inv, steps, pide_resolving_step(measure, T));
+      return quorvel_refuse_param(met->Name, met->Par[SPACE_STEP].Vname, h, rule);
+    }
     double p = 0.0, d = 0.0;
     const PideInputs pide{.product = product,
                           .r = in.r,

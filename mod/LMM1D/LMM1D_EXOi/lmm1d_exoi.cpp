@@ -303,6 +303,9 @@ int lmm1d_exoi_compute(const char *product, void *Opt, void *Mod, PricingMethod 
     for (size_t k = 0; k < cp.size(); k++) coupon->array[k] = cp[k];
     const long P = met->Par[LMM1D_EXOI_PATHS].Vvalue.V_LONG;
     const int gen = met->Par[LMM1D_EXOI_GENERATOR].Vvalue.V_INT;
+    if (int err =
+            lmm_basis_dimension_check(met->Name, met->Par[LMM1D_EXOI_DIMENSION].Vvalue.V_INT, P))
+      return err;
     if (int status = kova_rand_init(gen, V->nfactors, P)) return status;
     return MC_ExoticProduct_LongstaffSchwartz(
         product, coupon, &met->Res[LMM1D_EXOI_PRICE].Vvalue.V_DOUBLE, P, L, V, Tf, Tl,

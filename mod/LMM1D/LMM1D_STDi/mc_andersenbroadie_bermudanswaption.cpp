@@ -59,6 +59,7 @@ int CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption(void *Opt, void *Mod, Pr
   double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
   double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
   *error = 0.0;
+  if (int err = lmm_basis_dimension_check(met->Name, dim, P)) return err;
   return quorvel_guard([&]() -> int {
     if (dim < 1 || steps < 1) {
       Fprintf(2, "Dimension Approximation and the sub-steps per period must be at least 1!\n");

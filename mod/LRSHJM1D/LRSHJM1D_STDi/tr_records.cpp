@@ -41,6 +41,9 @@ int tree_method(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   return rate_tree_price(met, met->Par[STEPS].Vvalue.V_LONG, [&](int steps, double *price) {
     const double horizon = P == Product::ZC_BOND ? in.S : in.T;
+    if (P == Product::SWAPTION)
+      if (int err = rate_tree_expiry_steps_check(met->Name, met->Par[STEPS].Vname, steps))
+        return err;
     RateCurve curve;
     if (int err = lrs1d_curve(Mod, horizon, &curve)) return err;
     Lrs1dTree t(m.params, &curve.zc);

@@ -17,6 +17,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_func.h"
 #include "kova/kova_roots.h"
 #include "mod/OU1D/OU1D_STD/ou1d_std.h"
@@ -36,6 +37,8 @@ constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 static_assert(kResults.n == FCOU_RES_N);
 
 constexpr int kTerms = 128;
+// The fewest exercise dates that price the American put (see the compute).
+constexpr long long kLeastAmericanDates = 12;
 // Half-width of the range in standard deviations of ln S_T.
 constexpr double kWidthSd = 12.0;
 
@@ -176,6 +179,16 @@ int CALC_OU1D_STD_AP_FOURIERCOSINE_OU(void *Opt, void *Mod, PricingMethod *met) 
   in.a1 = mod[OU1D_A1].Vvalue.V_DOUBLE;
   in.a2 = mod[OU1D_A2].Vvalue.V_DOUBLE;
   in.a3 = mod[OU1D_A3].Vvalue.V_DOUBLE;
+  // The American put is priced by its Bermudan of M equal dates, whose
+  // missing exercise premium falls as 1 / M: from 12 dates it stays within
+  // 5% of the American at rates up to 10% and maturities up to 3 years (5
+  // dates left it 10% low at volatility 0.1 over 3 years).
+  if (int err = quorvel_count_range_check(
+          "AP_FOURIERCOSINE_OU", "Bermudan Steps", met->Par[FCOU_DATES].Vvalue.V_INT,
+          kLeastAmericanDates, 1000000,
+          "(fewer exercise dates leave the American put's early-exercise premium unresolved, more "
+          "would take over a minute)"))
+    return err;
   return ou1d_bermudan_put(in, met->Par[FCOU_DATES].Vvalue.V_INT,
                            &met->Res[FCOU_RES_PRICE].Vvalue.V_DOUBLE);
 }

@@ -71,6 +71,8 @@ int swaption(void *Opt, void *Mod, PricingMethod *met) {
   const StdiInputs in = stdi_inputs(Opt);
   return rate_tree_price(met, met->Par[STEPS].Vvalue.V_LONG, [&](int steps, double *price) {
     const double T = in.T - m.t, S = in.S - m.t;
+    if (int err = rate_tree_expiry_steps_check(met->Name, met->Par[STEPS].Vname, steps))
+      return err;
     Sg1dCurve curve;
     if (int err = sg1d_curve(Mod, S, &curve)) return err;
     if (int err = sg1d_check_fit(&curve.zc, m.a, m.sigma, S)) return err;
@@ -164,6 +166,10 @@ int periods(void *Opt, void *Mod, PricingMethod *met, bool bermudan) {
     Sg1dCurve curve;
     if (int err = sg1d_curve(Mod, S, &curve)) return err;
     if (dates < 1) return 0;  // no caplet, no exercise date
+    if (!bermudan)
+      if (int err = rate_tree_period_steps_check(met->Name, met->Par[STEPS].Vname, steps,
+                                                 in.delta, 0.0))
+        return err;
     Sg1dTree t(m.a, m.sigma);
     const double last = first + dates * in.delta;
     if (int err = SetTimeGrid_Tenor(&t.tree, steps, first, last, in.delta)) return err;

@@ -17,6 +17,7 @@
 // could not reach it: value at risk 0.5 and tail expectation 1.55.
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "mod/STATIC_MERTON/STATIC_MERTON_STDr/static_merton_stdr.h"
 #include "opt/STDr/STDr.h"
@@ -59,6 +61,8 @@ constexpr double kInvSqrt2Pi = 0.3989422804014327;
 constexpr double kPi = 3.141592653589793;
 // 2^30 lattice points is past any memory budget already.
 constexpr int kMaxScale = 30;
+// Lattice cells below the value at risk that resolve it within 5%.
+constexpr long kLeastCells = 20;
 // Complex products of the generating function a run may take (some tens of
 // seconds).
 constexpr double kMaxWork = 2e9;
@@ -232,6 +236,20 @@ int CALC_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ(void *Opt, void *Mod, PricingMetho
       opt[STDR_NUMBER_OF_BORROWERS].Vvalue.V_INT, opt[STDR_DEFAULT_PROBABILITY].Vvalue.V_DOUBLE,
       met->Par[SCALE].Vvalue.V_INT, &risk);
   if (err != 0) return err;
+  // The value at risk is read on the lattice, up to a cell: a lattice of
+  // fewer than kLeastCells cells below it leaves it over 5% off (1/8 gave
+  // 0.25 for 0.193). A loss of 0 or the whole portfolio is exact.
+  const int M = met->Par[SCALE].Vvalue.V_INT;
+  const double cells = risk.var * std::ldexp(1.0, M);
+  if (cells > 0.5 && cells < kLeastCells && risk.var < 1.0) {
+    char why[160];
+    std::snprintf(why, sizeof why,
+                  "(a lattice step 2^-M of at most 1/%d of the value at risk, about %.3g here)",
+                  static_cast<int>(kLeastCells), risk.var);
+    const int least = static_cast<int>(std::ceil(std::log2(kLeastCells / risk.var) - 1e-9));
+    return quorvel_count_range_check("AP_MASDEMONTORTIZ", "Approximation Scale", M,
+                                     least > M ? least : M + 1, kMaxScale, why);
+  }
   met->Res[RES_VAR].Vvalue.V_DOUBLE = risk.var;
   met->Res[RES_CTE].Vvalue.V_DOUBLE = risk.cte;
   return 0;

@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_fd.h"
+#include "mod/rate_methods/rate_chkmix.h"
 #include "mod/rate_methods/rate_curve.h"
 #include "mod/rate_methods/rate_records.h"
 
@@ -58,6 +59,17 @@ int explicit_scheme(void *Opt, void *Mod, PricingMethod *met) {
     *price = 0.0;
     int steps = 0;
     if (int err = rate_tree_steps(met->Par[EXPLICIT_STEPS].Vvalue.V_LONG, &steps)) return err;
+    // The scheme's three branches are a trinomial tree's: its levels a
+    // period lay out the caplets and the swaption's expiry as a tree's do.
+    const char *steps_name = met->Par[EXPLICIT_STEPS].Vname;
+    if (P == Product::ZBO)
+      if (int err = rate_fd_expiry_steps_check(met->Name, steps_name, steps, in.T - m.t,
+                                               in.S - m.t))
+        return err;
+    if (P == Product::CAPFLOOR || P == Product::SWAPTION)
+      if (int err = rate_tree_period_steps_check(met->Name, steps_name, steps, in.delta,
+                                                 P == Product::SWAPTION ? in.T - m.t : 0.0))
+        return err;
     return price_on<P>(Opt, m, in, steps, false, vasicek1d_explicit_maker(m), price);
   });
 }
@@ -77,6 +89,20 @@ int theta_scheme(void *Opt, void *Mod, PricingMethod *met) {
     if (int err = rate_tree_steps(count, &steps)) return err;
     const int M = par[at.space_steps].Vvalue.V_INT;
     const double theta = par[at.theta].Vvalue.V_DOUBLE;
+    if (P != Product::ZC_BOND) {
+      // The grid spans the law of r at the horizon; the payoff bends at the
+      // (first) expiry.
+      const double expiry = (P == Product::CAPFLOOR ? in.F : in.T) - m.t;
+      double sd = 0.0, sd_horizon = 0.0;
+      const double span = vasicek1d_rate_grid_span(m, in.S - m.t, &sd_horizon);
+      if (expiry > 0.0) vasicek1d_rate_grid_span(m, expiry, &sd);
+      if (int err = rate_fd_space_steps_check(met->Name, par[at.space_steps].Vname, M, span, sd))
+        return err;
+    }
+    if (P == Product::ZBO)
+      if (int err = rate_fd_expiry_steps_check(met->Name, par[at.time_steps].Vname, steps,
+                                               in.T - m.t, in.S - m.t))
+        return err;
     double kink = std::numeric_limits<double>::quiet_NaN();
     if (P == Product::ZBO) kink = vasicek1d_bond_kink(m, in.T, in.S, in.K);
     if (P == Product::SWAPTION) kink = vasicek1d_swap_kink(m, in.T, in.S, in.delta, in.X);

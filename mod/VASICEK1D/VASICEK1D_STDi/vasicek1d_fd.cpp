@@ -177,13 +177,31 @@ int vasicek1d_theta_scheme(const Vasicek1d &m, double dt, int M, double theta, d
   return 0;
 }
 
-Vasicek1dRateGrid vasicek1d_rate_grid(const Vasicek1d &m, double H, int M, double kink) {
+namespace {
+
+// The bounds of the rate grid up to the horizon H, and the standard
+// deviation of r(H).
+void rate_grid_bounds(const Vasicek1d &m, double H, double *lo, double *hi, double *sd) {
   const double decay = std::exp(-m.a * H);
   const double mean = m.b + (m.r0 - m.b) * decay;
-  const double sd = m.sigma * std::sqrt(-std::expm1(-2.0 * m.a * H) / (2.0 * m.a));
+  *sd = m.sigma * std::sqrt(-std::expm1(-2.0 * m.a * H) / (2.0 * m.a));
   // Without volatility the span still holds the drift and a margin.
-  const double half = std::fmax(kVasicekGridDeviations * sd, 1e-3);
-  const double lo = std::fmin(m.r0, mean) - half, hi = std::fmax(m.r0, mean) + half;
+  const double half = std::fmax(kVasicekGridDeviations * *sd, 1e-3);
+  *lo = std::fmin(m.r0, mean) - half;
+  *hi = std::fmax(m.r0, mean) + half;
+}
+
+}  // namespace
+
+double vasicek1d_rate_grid_span(const Vasicek1d &m, double H, double *sd) {
+  double lo = 0.0, hi = 0.0;
+  rate_grid_bounds(m, H, &lo, &hi, sd);
+  return hi - lo;
+}
+
+Vasicek1dRateGrid vasicek1d_rate_grid(const Vasicek1d &m, double H, int M, double kink) {
+  double lo = 0.0, hi = 0.0, sd = 0.0;
+  rate_grid_bounds(m, H, &lo, &hi, &sd);
   const double dr = (hi - lo) / M;
   double anchor = m.r0;
   if (std::isfinite(kink) && kink > lo && kink < hi) {

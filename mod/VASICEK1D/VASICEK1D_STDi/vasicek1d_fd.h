@@ -62,6 +62,9 @@ struct Vasicek1dRateGrid {
 };
 inline constexpr double kVasicekGridDeviations = 7.0;
 Vasicek1dRateGrid vasicek1d_rate_grid(const Vasicek1d &m, double H, int M, double kink);
+// The span hi - lo of that grid before the kink moves its nodes, and the
+// standard deviation sd of r(H) in *sd.
+double vasicek1d_rate_grid_span(const Vasicek1d &m, double H, double *sd);
 // The rate at the option's expiry T where the bond maturing at S is worth K
 // (the bond option's kink); NaN without one.
 double vasicek1d_bond_kink(const Vasicek1d &m, double T, double S, double K);

@@ -299,14 +299,14 @@ TEST_F(CirPP1dTest, TreesConvergeToClosedForms) {
   for (const Case &c : cases) {
     const double before = strike(*c.o);
     const double cf = price(*c.cf, *c.o);
-    const double coarse = price(*c.tr, *c.o, {{"TimeStepNumber for Period", 10}});
+    const double coarse = price(*c.tr, *c.o, {{"TimeStepNumber for Period", 12}});
     const double fine = price(*c.tr, *c.o, {{"TimeStepNumber for Period", 40}});
     EXPECT_NEAR(coarse, cf, 0.1 * cf + 2e-4) << c.o->Name;
     EXPECT_LT(std::fabs(fine - cf), std::fabs(coarse - cf)) << c.o->Name;
     EXPECT_NEAR(fine, cf, 0.01 * cf) << c.o->Name;
     EXPECT_EQ(strike(*c.o), before) << c.o->Name;
     opt(*c.o, "Nominal Value") = 3.0;
-    EXPECT_NEAR(price(*c.tr, *c.o, {{"TimeStepNumber for Period", 10}}), 3.0 * coarse, 1e-12)
+    EXPECT_NEAR(price(*c.tr, *c.o, {{"TimeStepNumber for Period", 12}}), 3.0 * coarse, 1e-12)
         << c.o->Name;
     opt(*c.o, "Nominal Value") = 1.0;
   }

@@ -404,7 +404,7 @@ TEST_F(Hk1dTest, VolatilitiesBeyondTheFormsAreRefused) {
     set_model(0.0, 0.05, 0.1, sigma);
     for (const Case &c : cases) {
       testing::internal::CaptureStdout();
-      const MethodRun r = run_with(*c.met, *c.o, 40, 200);
+      const MethodRun r = run_with(*c.met, *c.o, 48, 200);
       const std::string out = testing::internal::GetCapturedStdout();
       EXPECT_EQ(r.status, COMPUTATION_FAILED) << c.met->Name << " " << sigma;
       EXPECT_EQ(r.price, -777) << c.met->Name;

@@ -619,3 +619,41 @@ TEST_F(Hw1dTest, CurveFileRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The trees' step rules at inputs away from the defaults: the swaption's
+// 48 steps before the expiry and the cap's 6 steps a period price within 5%
+// of the closed forms at volatilities 0.02 and 0.03, the counts below them
+// refused.
+TEST_F(Hw1dTest, TreeStepRulesHoldAwayFromTheDefaults) {
+  const struct {
+    PricingMethod *tr;
+    Option *option;
+    double sigma, first;  // the option maturity, or the cap's first reset date
+    long lo;
+    PricingMethod *cf;
+  } rows[] = {
+      {&HullWhite1D_STDi_TR_SwaptionHW1D, &STDi_PayerSwaption, 0.02, 0.5, 48,
+       &HullWhite1D_STDi_CF_PayerSwaptionHW1D},
+      {&HullWhite1D_STDi_TR_SwaptionHW1D, &STDi_PayerSwaption, 0.03, 3, 48,
+       &HullWhite1D_STDi_CF_PayerSwaptionHW1D},
+      {&HullWhite1D_STDi_TR_CapFloorHW1D, &STDi_Cap, 0.03, 1, 6, &HullWhite1D_STDi_CF_CapHW1D},
+  };
+  for (const auto &row : rows) {
+    set_model(0.0, 0.03, 0.1, row.sigma);
+    opt(*row.option, row.option == &STDi_Cap ? "First Reset Date" : "Option Maturity") = row.first;
+    const Run cf = run(*row.cf, *row.option);
+    ASSERT_EQ(cf.status, 0);
+    testing::internal::CaptureStdout();
+    const Run below = run(*row.tr, *row.option, row.lo - 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(below.status, 0) << row.tr->Name;
+    EXPECT_NE(out.find("takes from " + std::to_string(row.lo)), std::string::npos) << out;
+    const Run at = run(*row.tr, *row.option, row.lo);
+    ASSERT_EQ(at.status, 0) << row.tr->Name;
+    EXPECT_NEAR(at.price, cf.price, 0.05 * cf.price) << row.tr->Name << " " << row.sigma;
+  }
+}
+
+}  // namespace

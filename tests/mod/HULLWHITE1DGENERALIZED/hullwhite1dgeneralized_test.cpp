@@ -318,7 +318,7 @@ TEST_F(Hw1dgTest, CapsFloorsAndSwaptions) {
 TEST_F(Hw1dgTest, TreesKeepTheOptionsStrike) {
   set_model(0, 0.05, 1, 0.1);
   expect_trees_keep_strike(HullWhite1DGeneralized_STDi_methods, &HullWhite1DGeneralized_model,
-                           params(), 20);
+                           params(), 48);
 }
 
 // The closed forms test the horizon against the curve file, the trees do

@@ -364,7 +364,7 @@ TEST_F(Hw2dTest, SwaptionParityTreeAndMendedMapping) {
     // The tree is within its discretisation error of it from few steps on
     // (the kink of the payoff at the expiry makes the gap oscillate with the
     // step count inside a band that narrows as 1 / N).
-    for (long n : {25L, 50L, 100L})
+    for (long n : {48L, 50L, 100L})
       EXPECT_NEAR(price(HullWhite2D_STDi_TR_SWAPTIONHW2D, pay, n), p, 0.1 * p / n)
           << r.a << " " << r.b << " " << n;
   }
@@ -376,7 +376,7 @@ TEST_F(Hw2dTest, SwaptionParityTreeAndMendedMapping) {
   strike(pay) = 0.5;
   const double p = price(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, pay);
   EXPECT_NEAR(p, 0.0217224, 2e-7);
-  price(HullWhite2D_STDi_TR_SWAPTIONHW2D, pay, 20);
+  price(HullWhite2D_STDi_TR_SWAPTIONHW2D, pay, 48);
   EXPECT_EQ(strike(pay), 0.5);
   // No payment date: no swap.
   set_swap(pay, 2, 2.3, 0.03);

@@ -112,16 +112,16 @@ TEST_F(Jump1d, SwingValueBounds) {
 
 TEST_F(Jump1d, JumpSizeZeroRemovesTheJumps) {
   model("Jump Size") = 0.0;
-  const Run zero = run(JUMP1D_STDg_FD_ImpExpSwing, 0.04, 20);
+  const Run zero = run(JUMP1D_STDg_FD_ImpExpSwing, 0.02, 20);
   model("Lambda") = 0.0;
-  const Run none = run(JUMP1D_STDg_FD_ImpExpSwing, 0.04, 20);
+  const Run none = run(JUMP1D_STDg_FD_ImpExpSwing, 0.02, 20);
   ASSERT_EQ(zero.status, 0);
   ASSERT_EQ(none.status, 0);
   EXPECT_NEAR(zero.price, none.price, 1e-9);
   // Jumps of a non-zero size change the value.
   model("Lambda") = 1.0;
   model("Jump Size") = 0.1;
-  EXPECT_NE(run(JUMP1D_STDg_FD_ImpExpSwing, 0.04, 20).price, none.price);
+  EXPECT_NE(run(JUMP1D_STDg_FD_ImpExpSwing, 0.02, 20).price, none.price);
 }
 
 }  // namespace

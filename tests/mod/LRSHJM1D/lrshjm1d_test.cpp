@@ -269,7 +269,7 @@ TEST_F(Lrs1dTest, ParitiesExerciseAndConvergence) {
 
 TEST_F(Lrs1dTest, TreesKeepTheOptionsStrike) {
   set_model(0, 0.05, 0.1, 0.02, 1.0);
-  expect_trees_keep_strike(LRSHJM1D_STDi_methods, &LRSHJM1D_model, params(), 20);
+  expect_trees_keep_strike(LRSHJM1D_STDi_methods, &LRSHJM1D_model, params(), 48);
 }
 
 TEST_F(Lrs1dTest, RefusedInputs) {

@@ -103,6 +103,18 @@ TEST(StaticMerton, RecordsAndCatalogue) {
   const double var = res_value<double>(met, "Value At Risk");
   EXPECT_GT(var, 0.0);
   EXPECT_GT(res_value<double>(met, "Conditional Tail Expectation"), var);
+  // A lattice of fewer than 20 cells below the value at risk is refused
+  // with the scale it needs (8 cells of 1/8 read 0.25 for 0.193); at that
+  // scale the value at risk is within 5% of the default's.
+  par_value<int>(met, "Approximation Scale") = 3;
+  testing::internal::CaptureStdout();
+  EXPECT_NE(met.Compute(STDr_CreditVaRisk.OptionParams, STATIC_MERTON_model.ModelParams, &met), 0);
+  const std::string refusal = testing::internal::GetCapturedStdout();
+  EXPECT_NE(refusal.find("\"Approximation Scale\" is 3; it takes from 7 to 30"), std::string::npos)
+      << refusal;
+  par_value<int>(met, "Approximation Scale") = 7;
+  ASSERT_EQ(met.Compute(STDr_CreditVaRisk.OptionParams, STATIC_MERTON_model.ModelParams, &met), 0);
+  EXPECT_NEAR(res_value<double>(met, "Value At Risk"), var, 0.05 * var);
   free_quorvel_option(&STDr_CreditVaRisk);
   free_quorvel_method(&met);
 }

@@ -239,3 +239,54 @@ TEST_F(Vasicek1dFdTest, EdgeCasesAndRefusals) {
 }
 
 }  // namespace
+
+// The size rules at inputs away from the defaults (volatility 0.02, other
+// dates): each method refuses the count just below the lower end its refusal
+// states, and prices within 5% of the closed form at that lower end.
+TEST_F(Vasicek1dFdTest, SizeRulesHoldAwayFromTheDefaults) {
+  Vasicek1D_model.ModelParams[VASICEK1D_VOLATILITY].Vvalue.V_DOUBLE = 0.02;
+  const struct {
+    PricingMethod *fd;
+    Option *option;
+    const char *param;
+    double maturity, contract;  // the first reset date, for the caps
+    PricingMethod *cf;
+  } rows[] = {
+      {&Vasicek1D_STDi_FD_GaussZBO, &STDi_ZeroCouponCallBondEuro, "SpaceStepNumber", 3, 6,
+       &Vasicek1D_STDi_CF_ZCCallBondEuro},
+      {&Vasicek1D_STDi_FD_GaussSWAPTION, &STDi_PayerSwaption, "SpaceStepNumber", 3, 6,
+       &Vasicek1D_STDi_CF_PayerSwaption},
+      {&Vasicek1D_STDi_FD_GaussCAPFLOOR, &STDi_Cap, "SpaceStepNumber", 1, 5,
+       &Vasicek1D_STDi_CF_Cap},
+      {&Vasicek1D_STDi_FD_GaussZBO, &STDi_ZeroCouponCallBondEuro, "TimeStepNumber", 2, 3,
+       &Vasicek1D_STDi_CF_ZCCallBondEuro},
+      {&Vasicek1D_STDi_FD_ZBO, &STDi_ZeroCouponCallBondEuro, "TimeStepNumber", 0.5, 4,
+       &Vasicek1D_STDi_CF_ZCCallBondEuro},
+      {&Vasicek1D_STDi_FD_SWAPTION, &STDi_PayerSwaption, "TimeStepNumber for Period", 3, 6,
+       &Vasicek1D_STDi_CF_PayerSwaption},
+      {&Vasicek1D_STDi_FD_CAPFLOOR, &STDi_Cap, "TimeStepNumber for Period", 1, 5,
+       &Vasicek1D_STDi_CF_Cap},
+  };
+  for (const auto &row : rows) {
+    const std::string what = std::string(row.fd->Name) + " " + row.param;
+    opt(*row.option, row.option == &STDi_Cap ? "First Reset Date" : "Option Maturity") =
+        row.maturity;
+    opt(*row.option, "Contract Maturity") = row.contract;
+    const Run cf = run(*row.cf, *row.option);
+    ASSERT_EQ(cf.status, 0) << what;
+    testing::internal::CaptureStdout();
+    const Run coarse = run(*row.fd, *row.option, {{row.param, 2}});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(coarse.status, 0) << what;
+    const size_t at = out.find("takes from ");
+    ASSERT_NE(at, std::string::npos) << what << "\n" << out;
+    const double lo = std::stod(out.substr(at + 11));
+    testing::internal::CaptureStdout();
+    const Run below = run(*row.fd, *row.option, {{row.param, lo - 1}});
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(below.status, 0) << what << " " << lo - 1;
+    const Run at_lo = run(*row.fd, *row.option, {{row.param, lo}});
+    ASSERT_EQ(at_lo.status, 0) << what << " " << lo;
+    EXPECT_NEAR(at_lo.price, cf.price, 0.05 * cf.price) << what << " " << lo;
+  }
+}
