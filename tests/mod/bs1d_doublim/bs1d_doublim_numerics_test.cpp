@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
+#include "mod/BS1D/bs1d_barrier_fd.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
 #include "tests/mod/method_run.h"
@@ -144,7 +145,9 @@ TEST_F(Bs1dDoublimNumerics, ErrorsShrinkWithTheSteps) {
   const double exact = run(BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda, o).price;
   double last_fd = 1e9, last_tree = 1e9;
   for (int n : {50, 200, 800}) {
-    const double fd = std::fabs(run(BS1D_DOUBLIM_FD_Gauss_Out, o, n, n).price - exact);
+    // Time steps well past what the knock-out's decay needs, so that the
+    // space steps set the error.
+    const double fd = std::fabs(run(BS1D_DOUBLIM_FD_Gauss_Out, o, n, 16 * n).price - exact);
     const double tree = std::fabs(run(BS1D_DOUBLIM_TR_Ritchken_Out, o, n).price - exact);
     EXPECT_LT(fd, last_fd) << n;
     EXPECT_LT(tree, last_tree) << n;
@@ -381,3 +384,47 @@ TEST_F(Bs1dDoublimNumerics, TwoStepLattice) {
 }
 
 }  // namespace
+
+// The grids' size rule between two limits: below the least counts the
+// methods refuse, at them they price within 5% of a fine run, at the
+// defaults and at a second law (volatility 0.1 over three years); the
+// European knock-out's time steps follow its decay (40 implicit steps
+// priced it 34% high at the defaults).
+TEST_F(Bs1dDoublimNumerics, SizeRuleLowerEndsPriceWithinFivePercent) {
+  struct Case {
+    PricingMethod *met;
+    Option *option;
+    int offset;  // intervals beyond the space step count
+    double theta;
+    bool decaying;
+  };
+  const Case cases[] = {
+      {&BS1D_DOUBLIM_FD_Gauss_Out, &DOUBLIM_DoubleCallOutEuro, 1, 1.0, true},
+      {&BS1D_DOUBLIM_FD_Psor_Out, &DOUBLIM_DoubleCallOutAmer, 1, 0.5, false},
+      {&BS1D_DOUBLIM_FD_Cryer_In, &DOUBLIM_DoubleCallInAmer, 0, 1.0, false},
+  };
+  const struct {
+    double sigma, T;
+  } laws[] = {{0.2, 1}, {0.1, 3}};
+  for (const auto &law : laws) {
+    for (const Case &c : cases) {
+      model("Volatility") = law.sigma;
+      c.option->OptionParams[DOUBLIM_MATURITY].Vvalue.V_DOUBLE = law.T;
+      const double r = std::log(1.1);
+      const Bs1dBarrierGridLaw g{law.sigma, law.T, r, 0, std::log(110.0 / 90.0), true, c.decaying};
+      const int space = static_cast<int>(bs1d_barrier_fd_min_intervals(g)) - c.offset;
+      const int steps = static_cast<int>(bs1d_barrier_fd_min_time_steps(g, c.theta));
+      const std::string at = std::string(c.met->Name) + " sigma " + std::to_string(law.sigma);
+      EXPECT_EQ(run(*c.met, c.option, space - 1, 2000).status, COMPUTATION_FAILED) << at;
+      EXPECT_EQ(run(*c.met, c.option, 100, steps - 1).status, COMPUTATION_FAILED) << at;
+      const double fine = run(*c.met, c.option, 200, 2000).price;
+      const Run coarse_space = run(*c.met, c.option, space, 2000);
+      const Run coarse_time = run(*c.met, c.option, 200, steps);
+      ASSERT_EQ(coarse_space.status, 0) << at;
+      ASSERT_EQ(coarse_time.status, 0) << at;
+      EXPECT_NEAR(coarse_space.price, fine, 0.05 * fine) << at;
+      EXPECT_NEAR(coarse_time.price, fine, 0.05 * fine) << at;
+      EXPECT_EQ(run(*c.met, c.option).status, 0) << at;  // the defaults
+    }
+  }
+}
