@@ -181,3 +181,18 @@ int bs1d_barrier_fd_sizes_check(const char *method, const Bs1dBarrierGridLaw &la
           INT_MAX),
       why);
 }
+
+long long bs1d_barrier_tree_min_steps(const Bs1dBarrierGridLaw &law) {
+  long long least = 60;
+  if (law.two_limits && law.decaying)
+    least = std::max(least, bs1d_barrier_fd_min_time_steps(law, 1.0));
+  return least;
+}
+
+int bs1d_barrier_tree_steps_check(const char *method, const Bs1dBarrierGridLaw &law, int steps) {
+  if (!(law.sigma > 0 && law.tau > 0)) return 0;
+  return quorvel_count_range_check(
+      method, "StepNumber", steps, bs1d_barrier_tree_min_steps(law), INT_MAX - 1,
+      "(fewer leave the limit's and the strike's places on the lattice, or between two limits "
+      "the knock-out's decay, over 5% off)");
+}

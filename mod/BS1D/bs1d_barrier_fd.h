@@ -135,6 +135,17 @@ long long bs1d_barrier_fd_min_intervals(const Bs1dBarrierGridLaw &law);
 // 5%.
 long long bs1d_barrier_fd_min_time_steps(const Bs1dBarrierGridLaw &law, double theta);
 
+// Smallest step count of a barrier tree: 60 (with fewer the limit's and
+// the strike's places on the lattice leave up to 6% at volatility 0.1 over
+// three years and 5% at 0.2 over one, an out-of-the-money knock-out the
+// worst) and, for a decaying knock-out between two limits, the steps its
+// decay needs as a fully implicit grid's.
+long long bs1d_barrier_tree_min_steps(const Bs1dBarrierGridLaw &law);
+
+// 0 when the tree's "StepNumber" `steps` lies from that least to INT_MAX - 1;
+// otherwise the refusal with the range and COMPUTATION_FAILED.
+int bs1d_barrier_tree_steps_check(const char *method, const Bs1dBarrierGridLaw &law, int steps);
+
 // 0 when the space step count n_space (the grid has n_space + offset
 // intervals) and the time step count n_time resolve the law; otherwise the
 // refusal of the first that does not, with its range, and
