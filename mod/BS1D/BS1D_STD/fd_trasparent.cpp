@@ -3,6 +3,7 @@
 // memory variables of its past through a rational approximation of the
 // square root in the exact exterior solution. The rational approximation
 // (poles and collocation system) is read from "InterpolationParameters.txt".
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -403,8 +404,14 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
           quorvel_count_within(QUORVEL_GRID_MAX_WORK, BS1D_FD_MIN_TIME_STEPS), BS1D_FD_PER_SCALE,
           "the law's sigma sqrt(T)", scale))
     return e;
-  if (const int e = quorvel_grid_steps_check("FD_Trasparent", "TimeStepNumber", M,
-                                             BS1D_FD_MIN_TIME_STEPS, N))
+  // The far conditions carry the factor exp(-(mu^2 / (2 sigma^2) + r) t):
+  // 15 steps per unit of its exponent over T keep an out-of-the-money value
+  // within 5% (10 steps priced the put at volatility 0.1 over three years
+  // 25% low).
+  const long long exponent_steps = static_cast<long long>(std::ceil(15 * (shift + r) * T - 1e-9));
+  if (const int e = quorvel_grid_steps_check(
+          "FD_Trasparent", "TimeStepNumber", M,
+          std::max<long long>(BS1D_FD_MIN_TIME_STEPS, exponent_steps), N))
     return e;
   const TrasparentGrid grid(x_min, x_max, N, T, M);
   const double h = grid.space_step, dt = grid.time_step;
