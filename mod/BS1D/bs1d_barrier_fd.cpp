@@ -117,8 +117,8 @@ double scale_of(const Bs1dBarrierGridLaw &law) { return law.sigma * std::sqrt(la
 // (2 w^2), and its whole exponent (drift and discounting added).
 double diffusion_exponent(const Bs1dBarrierGridLaw &law) {
   const double pi = 3.14159265358979323846;
-  return std::min(kMostExponent, law.sigma * law.sigma * pi * pi * law.tau /
-                                     (2 * law.width * law.width));
+  return std::min(kMostExponent,
+                  law.sigma * law.sigma * pi * pi * law.tau / (2 * law.width * law.width));
 }
 
 double decay_exponent(const Bs1dBarrierGridLaw &law) {

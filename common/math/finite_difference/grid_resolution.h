@@ -62,8 +62,8 @@ inline int quorvel_grid_sizes_check(const char *method, const QuorvelGridSizes &
   const long long least = quorvel_grid_min_intervals(g.width, g.scale, g.per_scale, g.space_floor);
   const long long most = quorvel_count_within(g.max_work, static_cast<double>(g.min_steps));
   if (const int e = quorvel_grid_count_check(method, g.space_param, g.space, least,
-                                             most < g.space_cap ? most : g.space_cap,
-                                             g.per_scale, g.scale_name, g.scale))
+                                             most < g.space_cap ? most : g.space_cap, g.per_scale,
+                                             g.scale_name, g.scale))
     return e;
   const long long steps_most = quorvel_count_within(g.max_work, static_cast<double>(g.space));
   return quorvel_count_range_check(

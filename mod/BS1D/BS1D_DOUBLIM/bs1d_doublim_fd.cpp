@@ -189,11 +189,11 @@ int bs1d_doublim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool 
   const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
   const VAR *par = met->Par;
   int capped = 0;
-  return bs1d_doublim_fd(
-      in, BS1D_DOUBLIM_FD_CRYER, knock_in, true, par[BARRIER_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
-      par[BARRIER_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
-      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped,
-      met->Name);
+  return bs1d_doublim_fd(in, BS1D_DOUBLIM_FD_CRYER, knock_in, true,
+                         par[BARRIER_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
+                         par[BARRIER_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
+                         &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
+                         &capped, met->Name);
 }
 
 int bs1d_doublim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool knock_in) {

@@ -190,8 +190,8 @@ int bs1d_lim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool up, b
 int bs1d_lim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool up, bool knock_in) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
   const VAR *par = met->Par;
-  const Bs1dLimFdScheme sc{BS1D_LIM_FD_CRYER, up,   knock_in, true,
-                           true,              BS1D_LIM_FD_DELTA_CENTRED, met->Name};
+  const Bs1dLimFdScheme sc{BS1D_LIM_FD_CRYER,         up,       knock_in, true, true,
+                           BS1D_LIM_FD_DELTA_CENTRED, met->Name};
   int capped = 0;
   return bs1d_lim_fd(in, sc, par[BARRIER_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
                      par[BARRIER_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
@@ -203,10 +203,9 @@ int bs1d_lim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool up, 
                              bool raise_diffusion) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
   const VAR *par = met->Par;
-  const Bs1dLimFdScheme sc{BS1D_LIM_FD_GAUSS, up,
-                           knock_in,          in.american != 0,
-                           raise_diffusion,   BS1D_LIM_FD_DELTA_CENTRED,
-                           met->Name};
+  const Bs1dLimFdScheme sc{
+      BS1D_LIM_FD_GAUSS,         up,       knock_in, in.american != 0, raise_diffusion,
+      BS1D_LIM_FD_DELTA_CENTRED, met->Name};
   int capped = 0;
   return bs1d_lim_fd(in, sc, par[BARRIER_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
                      par[BARRIER_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT,

@@ -66,8 +66,8 @@ int bs1d_fem(const Bs1dFemProblem &pb, int N, int M, double theta, double refine
   }
   if (pb.method) {
     const bool two = pb.kind == BS1D_FEM_DOUBLE;
-    const Bs1dBarrierGridLaw law{pb.sigma, pb.tau,      pb.r, pb.q, pb.y_hi - pb.y_lo,
-                                 two,      two && !pb.american};
+    const Bs1dBarrierGridLaw law{pb.sigma,           pb.tau, pb.r, pb.q, pb.y_hi - pb.y_lo, two,
+                                 two && !pb.american};
     if (const int e = bs1d_barrier_fd_sizes_check(pb.method, law, N, 0, M, theta)) return e;
   }
   if (const int e = bs1d_fd_budget(N + 1LL, 13)) return e;

@@ -15,7 +15,7 @@ struct Bs1dFemProblem {
   double rebate;      // paid when a limit is hit
   double y_lo, y_hi;  // the domain at maturity, in y = ln(S/s) - (r - q) tau
   bool american;
-  double dirichlet, neumann;  // weights of the far-node condition (single limit)
+  double dirichlet, neumann;     // weights of the far-node condition (single limit)
   const char *method = nullptr;  // whose sizes are checked against the law (none: unchecked)
 };
 

@@ -7,8 +7,8 @@
 #include <new>
 
 #include "common/error_msg.h"
-#include "common/size_limits.h"
 #include "common/math/lattice/payoff_nodes.h"
+#include "common/size_limits.h"
 
 namespace {
 
@@ -80,7 +80,8 @@ int bs1d_tree_any_option(Option *, Model *) { return 0; }
 int bs1d_tree_steps_check(const PricingMethod *met) {
   return quorvel_count_range_check(
       met->Name, "StepNumber", met->Par[BS1D_TREE_STEP_NUMBER].Vvalue.V_INT, BS1D_TREE_MIN_STEPS,
-      INT_MAX - 1, "(fewer leave the tree's odd-even oscillation at the strike over 5% of the price)");
+      INT_MAX - 1,
+      "(fewer leave the tree's odd-even oscillation at the strike over 5% of the price)");
 }
 
 Bs1dTreeRun bs1d_tree_run(void *Opt, void *Mod, PricingMethod *met) {

@@ -66,10 +66,10 @@ int CALC_BS1D_STD_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
   const int N = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   const double l = bs1d_fd_half_width(in), scale = in.sigma * std::sqrt(in.T);
   const double most = std::cbrt(QUORVEL_GRID_MAX_WORK * 4 * l * l / (scale * scale));
-  if (int e = quorvel_grid_count_check(
-          "FD_Explicit", "TimeStepNumber", N, bs1d_fd_min_intervals(in),
-          most < INT_MAX - 2 ? static_cast<long long>(most) : INT_MAX - 2, BS1D_FD_PER_SCALE,
-          "the law's sigma sqrt(T)", scale))
+  if (int e =
+          quorvel_grid_count_check("FD_Explicit", "TimeStepNumber", N, bs1d_fd_min_intervals(in),
+                                   most < INT_MAX - 2 ? static_cast<long long>(most) : INT_MAX - 2,
+                                   BS1D_FD_PER_SCALE, "the law's sigma sqrt(T)", scale))
     return e;
   return quorvel_guard([&] {
     return explicit_scheme(in, N, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,

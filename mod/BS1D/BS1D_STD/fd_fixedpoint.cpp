@@ -124,12 +124,12 @@ int CALC_BS1D_STD_FD_FixedPoint(void *Opt, void *Mod, PricingMethod *met) {
   // The price intervals against their range (the time steps at their
   // least), then the time steps against what the minute leaves for them.
   if (int e = quorvel_grid_sizes_check(
-          name, {"TimeStepNumber", M, 5.0 * in.K(), in.S * in.sigma * std::sqrt(in.T),
-                 "the spot's S sigma sqrt(T)", kPerScale, 4, INT_MAX, "SpaceStepNumber", n,
-                 kMinTimeSteps,
-                 "time steps (fewer leave the Crank-Nicolson oscillations at the strike; more "
-                 "would take over a minute with these price intervals)",
-                 kMaxNodeSteps}))
+          name,
+          {"TimeStepNumber", M, 5.0 * in.K(), in.S * in.sigma * std::sqrt(in.T),
+           "the spot's S sigma sqrt(T)", kPerScale, 4, INT_MAX, "SpaceStepNumber", n, kMinTimeSteps,
+           "time steps (fewer leave the Crank-Nicolson oscillations at the strike; more "
+           "would take over a minute with these price intervals)",
+           kMaxNodeSteps}))
     return e;
   // Eleven arrays over the M + 1 price nodes.
   if (const int e = bs1d_fd_budget(M + 1LL, 11)) return e;

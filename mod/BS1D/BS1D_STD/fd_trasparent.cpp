@@ -409,9 +409,9 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
   // within 5% (10 steps priced the put at volatility 0.1 over three years
   // 25% low).
   const long long exponent_steps = static_cast<long long>(std::ceil(15 * (shift + r) * T - 1e-9));
-  if (const int e = quorvel_grid_steps_check(
-          "FD_Trasparent", "TimeStepNumber", M,
-          std::max<long long>(BS1D_FD_MIN_TIME_STEPS, exponent_steps), N))
+  if (const int e =
+          quorvel_grid_steps_check("FD_Trasparent", "TimeStepNumber", M,
+                                   std::max<long long>(BS1D_FD_MIN_TIME_STEPS, exponent_steps), N))
     return e;
   const TrasparentGrid grid(x_min, x_max, N, T, M);
   const double h = grid.space_step, dt = grid.time_step;

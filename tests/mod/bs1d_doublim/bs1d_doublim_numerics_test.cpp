@@ -294,9 +294,9 @@ TEST_F(Bs1dDoublimNumerics, SpotOnTheLimits) {
 TEST_F(Bs1dDoublimNumerics, TreesRefuseTooFewSteps) {
   auto lattice = [](Option *o, int N, bool in) {
     double price = -777, delta = -777;
-    const int status = bs1d_doublim_ritchken(bs1d_doublim_inputs(o->OptionParams,
-                                                                 BS1D_model.ModelParams),
-                                             N, 1.22474, in, &price, &delta);
+    const int status =
+        bs1d_doublim_ritchken(bs1d_doublim_inputs(o->OptionParams, BS1D_model.ModelParams), N,
+                              1.22474, in, &price, &delta);
     return Run{status, price, delta};
   };
   for (PricingMethod *met : {&BS1D_DOUBLIM_TR_Ritchken_Out, &BS1D_DOUBLIM_TR_Ritchken_In}) {
@@ -418,9 +418,7 @@ TEST_F(Bs1dDoublimNumerics, SizeRuleLowerEndsPriceWithinFivePercent) {
       {&BS1D_DOUBLIM_FD_Psor_Out, &DOUBLIM_DoubleCallOutAmer, 1, 0.5, false},
       {&BS1D_DOUBLIM_FD_Cryer_In, &DOUBLIM_DoubleCallInAmer, 0, 1.0, false},
   };
-  const struct {
-    double sigma, T;
-  } laws[] = {{0.2, 1}, {0.1, 3}};
+  const struct { double sigma, T; } laws[] = {{0.2, 1}, {0.1, 3}};
   for (const auto &law : laws) {
     for (const Case &c : cases) {
       model("Volatility") = law.sigma;
