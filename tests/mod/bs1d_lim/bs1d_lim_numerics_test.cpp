@@ -573,18 +573,16 @@ TEST_F(Bs1dLimNumerics, GridSizeRuleLowerEndsPriceWithinFivePercent) {
       {&BS1D_LIM_FD_Gauss_UpOut, "CallUpOutEuro", 1, 0.5},
       {&BS1D_LIM_FD_Gauss_DownIn, "CallDownInEuro", 1, 0.5},
   };
-  const struct {
-    double sigma, T;
-  } laws[] = {{0.2, 1}, {0.1, 3}};
+  const struct { double sigma, T; } laws[] = {{0.2, 1}, {0.1, 3}};
   for (const auto &law : laws) {
     for (const Case &c : cases) {
       Option *o = option(c.option);
       model_par<double>(BS1D_model, "Volatility") = law.sigma;
       o->OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE = law.T;
       const Bs1dLimInputs in = bs1d_lim_inputs(o->OptionParams, BS1D_model.ModelParams);
-      const Bs1dBarrierGridLaw g{in.sigma, in.tau, in.r, in.q,
-                                 bs1d_lim_far_margin(in) + std::fabs(std::log(in.S / in.L)),
-                                 false, false};
+      const Bs1dBarrierGridLaw g{
+          in.sigma, in.tau, in.r, in.q, bs1d_lim_far_margin(in) + std::fabs(std::log(in.S / in.L)),
+          false,    false};
       const int space = static_cast<int>(bs1d_barrier_fd_min_intervals(g)) - c.offset;
       const int steps = static_cast<int>(bs1d_barrier_fd_min_time_steps(g, c.theta));
       auto sized = [&](int n, int m) {
