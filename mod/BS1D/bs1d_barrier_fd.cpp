@@ -161,7 +161,7 @@ long long bs1d_barrier_fd_min_time_steps(const Bs1dBarrierGridLaw &law, double t
 
 int bs1d_barrier_fd_sizes_check(const char *method, const Bs1dBarrierGridLaw &law, int n_space,
                                 int offset, int n_time, double theta) {
-  const long long least_steps = bs1d_barrier_fd_min_time_steps(law, theta);
+  long long least_steps = bs1d_barrier_fd_min_time_steps(law, theta);
   const long long least_space = bs1d_barrier_fd_min_intervals(law) - offset;
   const long long most_space = std::min<long long>(
       quorvel_count_within(QUORVEL_GRID_MAX_WORK, static_cast<double>(least_steps)) - offset,
@@ -170,6 +170,15 @@ int bs1d_barrier_fd_sizes_check(const char *method, const Bs1dBarrierGridLaw &la
           quorvel_grid_count_check(method, "SpaceStepNumber", n_space, least_space, most_space,
                                    kPerScale, "the law's sigma sqrt(T)", scale_of(law)))
     return e;
+  // A decaying knock-out under theta < 1: the grid's stiffest modes, which
+  // the jumps at the limits excite, are damped only when the time step is
+  // no longer than the space step over sigma (more space steps want as
+  // many more time steps; twice the space steps of a run within 1% at 100
+  // time steps priced 12% low).
+  if (law.decaying && theta < 1) {
+    const double per_step = scale_of(law) * (static_cast<double>(n_space) + offset) / law.width;
+    least_steps = std::max(least_steps, static_cast<long long>(std::ceil(per_step - 1e-9)));
+  }
   char why[200];
   std::snprintf(why, sizeof why,
                 "(fewer leave the steps across the payoff's kink, the jump at a limit or the "

@@ -147,9 +147,10 @@ long long bs1d_barrier_tree_min_steps(const Bs1dBarrierGridLaw &law);
 int bs1d_barrier_tree_steps_check(const char *method, const Bs1dBarrierGridLaw &law, int steps);
 
 // 0 when the space step count n_space (the grid has n_space + offset
-// intervals) and the time step count n_time resolve the law; otherwise the
-// refusal of the first that does not, with its range, and
-// COMPUTATION_FAILED.
+// intervals) and the time step count n_time resolve the law (for a decaying
+// knock-out under theta < 1 also at least sigma sqrt(tau) over the space
+// step time steps); otherwise the refusal of the first that does not, with
+// its range, and COMPUTATION_FAILED.
 int bs1d_barrier_fd_sizes_check(const char *method, const Bs1dBarrierGridLaw &law, int n_space,
                                 int offset, int n_time, double theta);
 

@@ -80,6 +80,9 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
       // tree as many as keep its missed extremum within 5% (364 for the
       // put at the defaults).
       {"BS1D", "FD_Gauss_Out", "m TimeStepNumber 300"},
+      // Under Crank-Nicolson the double knock-out's finite elements take as
+      // many time steps as sigma sqrt(T) over the space step.
+      {"BS1D", "FD_Fem_Out", "m TimeStepNumber 100"},
       {"BS1D", "TR_Ritchken_Out", "m StepNumber 300"},
       {"BS1D", "TR_Ritchken_In", "m StepNumber 60"},
       {"BS1D", "TR_Ritchken_DownOut", "m StepNumber 60"},
