@@ -112,4 +112,46 @@ struct Bs1dBarrierCryer {
 // grid's or tree's end).
 double bs1d_knock_out_limit_value(NumFunc_1 *payoff, bool american, double level, double rebate);
 
+// What a barrier grid resolves: the law's volatility, the time to maturity,
+// the rates, the log width of the grid, whether it lies between two limits,
+// and whether its value is a European knock-out's between two limits (the
+// decay of the first mode of the limits' gap, which nothing holds up).
+struct Bs1dBarrierGridLaw {
+  double sigma, tau, r, q, width;
+  bool two_limits, decaying;
+};
+
+// Smallest interval count of a barrier grid: a step of at most a quarter
+// of sigma sqrt(tau) (the spot, the strike and the limit's distance are
+// then resolved within a few percent) and, between two limits, a first
+// mode whose decay rate the grid has within 5% over the maturity.
+long long bs1d_barrier_fd_min_intervals(const Bs1dBarrierGridLaw &law);
+
+// Smallest time step count: 10 (fewer leave the steps across the payoff's
+// kink several percent off), 60 sigma sqrt(tau) when theta < 1 (the
+// undamped oscillation of the jump at a limit leaves up to about 3 sigma
+// sqrt(tau) over the step count of the value) and, for a decaying knock-out, the
+// count at which the scheme's decay of the first mode over tau is within
+// 5%.
+long long bs1d_barrier_fd_min_time_steps(const Bs1dBarrierGridLaw &law, double theta);
+
+// Smallest step count of a barrier tree: 60 (with fewer the limit's and
+// the strike's places on the lattice leave up to 6% at volatility 0.1 over
+// three years and 5% at 0.2 over one, an out-of-the-money knock-out the
+// worst) and, for a decaying knock-out between two limits, the steps its
+// decay needs as a fully implicit grid's.
+long long bs1d_barrier_tree_min_steps(const Bs1dBarrierGridLaw &law);
+
+// 0 when the tree's "StepNumber" `steps` lies from that least to INT_MAX - 1;
+// otherwise the refusal with the range and COMPUTATION_FAILED.
+int bs1d_barrier_tree_steps_check(const char *method, const Bs1dBarrierGridLaw &law, int steps);
+
+// 0 when the space step count n_space (the grid has n_space + offset
+// intervals) and the time step count n_time resolve the law (for a decaying
+// knock-out under theta < 1 also at least sigma sqrt(tau) over the space
+// step time steps); otherwise the refusal of the first that does not, with
+// its range, and COMPUTATION_FAILED.
+int bs1d_barrier_fd_sizes_check(const char *method, const Bs1dBarrierGridLaw &law, int n_space,
+                                int offset, int n_time, double theta);
+
 #endif

@@ -74,6 +74,24 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
       // The fixed-point American's "TimeStepNumber" counts price intervals
       // on [0, 5K]: 100 put a quarter of S sigma sqrt(T) in each.
       {"BS1D", "FD_FixedPoint", "m TimeStepNumber 100"},
+      // A European knock-out between two limits decays over the maturity:
+      // the implicit grid and the tree take 264 steps for it at the
+      // defaults; the barrier trees take at least 60 steps, the lookback
+      // tree as many as keep its missed extremum within 5% (364 for the
+      // put at the defaults).
+      {"BS1D", "FD_Gauss_Out", "m TimeStepNumber 300"},
+      // Under Crank-Nicolson the double knock-out's finite elements take as
+      // many time steps as sigma sqrt(T) over the space step.
+      {"BS1D", "FD_Fem_Out", "m TimeStepNumber 100"},
+      {"BS1D", "TR_Ritchken_Out", "m StepNumber 300"},
+      {"BS1D", "TR_Ritchken_In", "m StepNumber 60"},
+      {"BS1D", "TR_Ritchken_DownOut", "m StepNumber 60"},
+      {"BS1D", "TR_Ritchken_UpOut", "m StepNumber 60"},
+      {"BS1D", "TR_Ritchken_DownIn", "m StepNumber 60"},
+      {"BS1D", "TR_Ritchken_UpIn", "m StepNumber 60"},
+      {"BS1D", "TR_DermanKani", "m StepNumber 60"},
+      {"BS1D", "TR_Babbs_Call", "m StepNumber 400"},
+      {"BS1D", "TR_Babbs_Put", "m StepNumber 400"},
       {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 2  11"},
       {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 3 5"},
       // The quadrature Asian methods cost the square of their point count

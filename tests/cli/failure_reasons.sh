@@ -71,7 +71,9 @@ reason lrs_tree "pro i\nact p\nmod LRSHJM1D\nm Sigma Parameter 5\nopt ZeroCoupon
 # A method that fails without a word of its own is named with the reason
 # the framework can tell: a result that is not finite, or inputs outside
 # what it computes; a method that states its reason gets no second one.
-reason bs1d_fd_spot "pro e\nact p\nmod BS1D\nm Spot 1e300\nopt CallDownOutEuro\nFD_Gauss_DownOut\n" \
+# (The grid from the limit to a spot of 1e300 takes 13743 intervals to
+# resolve the law; with fewer the method refuses them with their range.)
+reason bs1d_fd_spot "pro e\nact p\nmod BS1D\nm Spot 1e300\nopt CallDownOutEuro\nFD_Gauss_DownOut\nm SpaceStepNumber 20000\n" \
   'FD_Gauss_DownOut: a result is not finite with these inputs'
 reason bs1d_tree_vol "pro e\nact p\nmod BS1D\nm Volatility 1e3\nopt CallDownOutEuro\nTR_Ritchken_DownOut\n" \
   'TR_Ritchken_DownOut: no price with these inputs, which lie outside what the method computes'

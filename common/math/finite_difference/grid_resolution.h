@@ -38,4 +38,38 @@ inline int quorvel_grid_count_check(const char *method, const char *param, long 
   return quorvel_count_range_check(method, param, count, lo, hi, why);
 }
 
+// Space and time counts of a grid of `space` intervals over `width` and
+// `steps` time steps, in that order: the intervals from the least whose step
+// is at most scale / per_scale (at least space_floor) to what the work
+// budget max_work (node-steps) leaves for min_steps time steps, at most
+// space_cap; then the steps from min_steps to what the budget leaves for
+// these intervals, at most INT_MAX, with steps_why saying what bounds them.
+// 0, or the first refusal with its range and COMPUTATION_FAILED.
+struct QuorvelGridSizes {
+  const char *space_param;
+  long long space;
+  double width, scale;
+  const char *scale_name;
+  double per_scale;
+  long long space_floor, space_cap;
+  const char *steps_param;
+  long long steps, min_steps;
+  const char *steps_why;
+  double max_work;
+};
+
+inline int quorvel_grid_sizes_check(const char *method, const QuorvelGridSizes &g) {
+  const long long least = quorvel_grid_min_intervals(g.width, g.scale, g.per_scale, g.space_floor);
+  const long long most = quorvel_count_within(g.max_work, static_cast<double>(g.min_steps));
+  if (const int e = quorvel_grid_count_check(method, g.space_param, g.space, least,
+                                             most < g.space_cap ? most : g.space_cap, g.per_scale,
+                                             g.scale_name, g.scale))
+    return e;
+  const long long steps_most = quorvel_count_within(g.max_work, static_cast<double>(g.space));
+  return quorvel_count_range_check(
+      method, g.steps_param, g.steps, g.min_steps,
+      steps_most < std::numeric_limits<int>::max() ? steps_most : std::numeric_limits<int>::max(),
+      g.steps_why);
+}
+
 #endif

@@ -32,7 +32,8 @@ Limits limits_at_zero(const Bs1dDoublimInputs &in) {
 }
 
 int fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in, bool american, int N,
-       int M, double theta, double omega, double eps, double *price, double *delta, int *capped) {
+       int M, double theta, double omega, double eps, double *price, double *delta, int *capped,
+       const char *method) {
   *capped = 0;
   const Limits lim = limits_at_zero(in);
   const double Lo = lim.lo, Up = lim.up, Rb = lim.rebate, s = in.S, T = in.T;
@@ -45,6 +46,10 @@ int fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in, b
   const double th = cryer ? 1.0 : theta, dt = T / M;
   const bool activated = knock_in && american;  // American vanilla on the limits
   const double x0 = std::log(Lo), xJ = std::log(Up), h = (xJ - x0) / J;
+  if (method && h > 0) {
+    const Bs1dBarrierGridLaw law{in.sigma, T, in.r, in.q, xJ - x0, true, !knock_in && !american};
+    if (const int e = bs1d_barrier_fd_sizes_check(method, law, N, J - N, M, th)) return e;
+  }
   // American vanilla grid: step h (the limits' gap over J), half-width the
   // usual far margin.
   const double mu = in.r - in.q - in.sigma * in.sigma / 2;
@@ -162,8 +167,8 @@ int fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in, b
 
 int bs1d_doublim_fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in,
                     bool american, int N, int M, double theta, double omega, double eps,
-                    double *price, double *delta, int *capped) {
-  return fd(in, solver, knock_in, american, N, M, theta, omega, eps, price, delta, capped);
+                    double *price, double *delta, int *capped, const char *method) {
+  return fd(in, solver, knock_in, american, N, M, theta, omega, eps, price, delta, capped, method);
 }
 
 int bs1d_doublim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool knock_in,
@@ -175,7 +180,7 @@ int bs1d_doublim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool k
       in, BS1D_DOUBLIM_FD_PSOR, knock_in, true, par[BARRIER_PSOR_SPACE_STEP_NUMBER].Vvalue.V_INT,
       par[BARRIER_PSOR_TIME_STEP_NUMBER].Vvalue.V_INT, par[BARRIER_PSOR_THETA].Vvalue.V_DOUBLE,
       par[BARRIER_PSOR_OMEGA].Vvalue.V_DOUBLE, par[BARRIER_PSOR_EPSILON].Vvalue.V_DOUBLE,
-      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
+      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped, name);
   bs1d_fd_report_cap(name, BS1D_FD_MAX_SWEEPS, capped);
   return e;
 }
@@ -184,10 +189,11 @@ int bs1d_doublim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool 
   const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
   const VAR *par = met->Par;
   int capped = 0;
-  return bs1d_doublim_fd(
-      in, BS1D_DOUBLIM_FD_CRYER, knock_in, true, par[BARRIER_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
-      par[BARRIER_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
-      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
+  return bs1d_doublim_fd(in, BS1D_DOUBLIM_FD_CRYER, knock_in, true,
+                         par[BARRIER_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
+                         par[BARRIER_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
+                         &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
+                         &capped, met->Name);
 }
 
 int bs1d_doublim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool knock_in) {
@@ -199,7 +205,7 @@ int bs1d_doublim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool 
                          par[BARRIER_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT,
                          par[BARRIER_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0,
                          &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                         &capped);
+                         &capped, met->Name);
 }
 
 int bs1d_doublim_fd_check_american(const Option *opt, bool knock_in, bool refuse_two_step) {

@@ -22,10 +22,12 @@ enum Bs1dDoublimFdSolver { BS1D_DOUBLIM_FD_PSOR, BS1D_DOUBLIM_FD_CRYER, BS1D_DOU
 // to the spot give the limit's value and a zero delta. Returns 0,
 // COMPUTATION_FAILED for inputs without a grid (a spot outside the limits,
 // no volatility or time), STEP_NUMBER_TOO_SMALL or
-// MEMORY_ALLOCATION_FAILURE; writes price and delta only on success.
+// MEMORY_ALLOCATION_FAILURE; writes price and delta only on success. With
+// a `method` name the sizes are first checked against the law (refused with
+// their range).
 int bs1d_doublim_fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in,
                     bool american, int N, int M, double theta, double omega, double eps,
-                    double *price, double *delta, int *capped);
+                    double *price, double *delta, int *capped, const char *method = nullptr);
 
 // Parameters of the elimination methods (fully implicit by default); the
 // over-relaxation and Cryer methods have the shared lists

@@ -41,6 +41,7 @@ int CALC_BS1D_DOUBLIM_FD_Fem_Out(void *Opt, void *Mod, PricingMethod *met) {
   pb.y_lo = std::log(lo / in.S) - b * tau;
   pb.y_hi = std::log(up / in.S) - b * tau;
   pb.american = in.american != 0;
+  pb.method = met->Name;
   pb.dirichlet = 1;
   pb.neumann = 0;
   return bs1d_fem(pb, par[SPACE_STEP_NUMBER].Vvalue.V_INT, par[TIME_STEP_NUMBER].Vvalue.V_INT,

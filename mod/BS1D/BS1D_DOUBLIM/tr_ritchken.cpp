@@ -3,15 +3,26 @@
 // an American option is exercised just before instead when that is worth
 // more. Knock-in: the rebate at maturity between the limits, the vanilla
 // value on them.
+#include <cmath>
+
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_fd.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_tree.h"
+#include "mod/BS1D/bs1d_barrier_fd.h"
 
 namespace {
 
 template <bool In>
 int CALC_BS1D_DOUBLIM_TR_Ritchken(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
+  const double lo = in.lower->Compute(in.lower->Par, 0), up = in.upper->Compute(in.upper->Par, 0);
+  if (in.S > lo && in.S < up && lo > 0) {
+    const Bs1dBarrierGridLaw law{
+        in.sigma, in.T, in.r, in.q, std::log(up / lo), true, !In && in.american == 0};
+    if (const int e = bs1d_barrier_tree_steps_check(met->Name, law,
+                                                    met->Par[DOUBLIM_TR_STEP_NUMBER].Vvalue.V_INT))
+      return e;
+  }
   return bs1d_doublim_ritchken(in, met->Par[DOUBLIM_TR_STEP_NUMBER].Vvalue.V_INT,
                                met->Par[DOUBLIM_TR_LAMBDA].Vvalue.V_DOUBLE, In,
                                &met->Res[RES_PRICE].Vvalue.V_DOUBLE,

@@ -65,6 +65,10 @@ int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double 
   const double xJ = sc.up ? std::log(in.L) : std::log(in.S) + margin;
   const double h = (xJ - x0) / J;
   if (!(h > 0) || !std::isfinite(h)) return COMPUTATION_FAILED;
+  if (sc.method) {
+    const Bs1dBarrierGridLaw law{in.sigma, in.tau, in.r, in.q, xJ - x0, false, false};
+    if (const int e = bs1d_barrier_fd_sizes_check(sc.method, law, N, J - N, M, th)) return e;
+  }
   const double dt = in.tau / M;
   const bool vanilla_american = sc.knock_in && sc.american;
   long long words = 12LL * (J + 1) + (M + 1);
@@ -172,7 +176,7 @@ int bs1d_lim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool up, b
                             Bs1dLimFdDelta delta, const char *name) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
   const VAR *par = met->Par;
-  const Bs1dLimFdScheme sc{BS1D_LIM_FD_PSOR, up, knock_in, true, true, delta};
+  const Bs1dLimFdScheme sc{BS1D_LIM_FD_PSOR, up, knock_in, true, true, delta, name};
   int capped = 0;
   const int e = bs1d_lim_fd(
       in, sc, par[BARRIER_PSOR_SPACE_STEP_NUMBER].Vvalue.V_INT,
@@ -186,7 +190,8 @@ int bs1d_lim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool up, b
 int bs1d_lim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool up, bool knock_in) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
   const VAR *par = met->Par;
-  const Bs1dLimFdScheme sc{BS1D_LIM_FD_CRYER, up, knock_in, true, true, BS1D_LIM_FD_DELTA_CENTRED};
+  const Bs1dLimFdScheme sc{BS1D_LIM_FD_CRYER,         up,       knock_in, true, true,
+                           BS1D_LIM_FD_DELTA_CENTRED, met->Name};
   int capped = 0;
   return bs1d_lim_fd(in, sc, par[BARRIER_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
                      par[BARRIER_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
@@ -198,9 +203,9 @@ int bs1d_lim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool up, 
                              bool raise_diffusion) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
   const VAR *par = met->Par;
-  const Bs1dLimFdScheme sc{BS1D_LIM_FD_GAUSS, up,
-                           knock_in,          in.american != 0,
-                           raise_diffusion,   BS1D_LIM_FD_DELTA_CENTRED};
+  const Bs1dLimFdScheme sc{
+      BS1D_LIM_FD_GAUSS,         up,       knock_in, in.american != 0, raise_diffusion,
+      BS1D_LIM_FD_DELTA_CENTRED, met->Name};
   int capped = 0;
   return bs1d_lim_fd(in, sc, par[BARRIER_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
                      par[BARRIER_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT,

@@ -31,6 +31,8 @@ struct Bs1dLimFdScheme {
   bool american;         // early exercise
   bool raise_diffusion;  // widen the diffusion when convection dominates
   Bs1dLimFdDelta delta;
+  // The method whose sizes are checked against the law (none: unchecked).
+  const char *method = nullptr;
 };
 
 // Prices the option on N + 1 intervals (over-relaxation and elimination)

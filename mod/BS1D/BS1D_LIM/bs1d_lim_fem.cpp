@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
+#include "mod/BS1D/bs1d_barrier_fd.h"
 
 namespace {
 
@@ -62,6 +63,12 @@ int bs1d_fem(const Bs1dFemProblem &pb, int N, int M, double theta, double refine
   if (single && !(alpha > 0 || beta > 0)) {
     Fprintf(0, "Dirichlet Weights and Neumann Weights both 0: no condition at the far node\n");
     return COMPUTATION_FAILED;
+  }
+  if (pb.method) {
+    const bool two = pb.kind == BS1D_FEM_DOUBLE;
+    const Bs1dBarrierGridLaw law{pb.sigma,           pb.tau, pb.r, pb.q, pb.y_hi - pb.y_lo, two,
+                                 two && !pb.american};
+    if (const int e = bs1d_barrier_fd_sizes_check(pb.method, law, N, 0, M, theta)) return e;
   }
   if (const int e = bs1d_fd_budget(N + 1LL, 13)) return e;
   return quorvel_guard([&]() -> int {

@@ -15,7 +15,8 @@ struct Bs1dFemProblem {
   double rebate;      // paid when a limit is hit
   double y_lo, y_hi;  // the domain at maturity, in y = ln(S/s) - (r - q) tau
   bool american;
-  double dirichlet, neumann;  // weights of the far-node condition (single limit)
+  double dirichlet, neumann;     // weights of the far-node condition (single limit)
+  const char *method = nullptr;  // whose sizes are checked against the law (none: unchecked)
 };
 
 // Mesh of N + 1 nodes on [0, 1] for the given barrier kind and
@@ -26,7 +27,9 @@ void bs1d_fem_mesh(Bs1dFemBarrier kind, int N, double refinement, double *unit_n
 // Prices the option on N elements and M theta-scheme time steps. Returns
 // 0, STEP_NUMBER_TOO_SMALL, COMPUTATION_FAILED (after a message for an
 // undefined far-node condition, or for inputs without a mesh) or
-// MEMORY_ALLOCATION_FAILURE; writes price and delta only on success.
+// MEMORY_ALLOCATION_FAILURE; writes price and delta only on success. With
+// a `method` the sizes are checked as the barrier grids' (refused with their
+// range).
 int bs1d_fem(const Bs1dFemProblem &pb, int N, int M, double theta, double refinement, double *price,
              double *delta);
 

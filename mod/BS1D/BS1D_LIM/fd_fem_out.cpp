@@ -44,6 +44,7 @@ int CALC_BS1D_LIM_FD_Fem_Out(void *Opt, void *Mod, PricingMethod *met) {
   pb.y_lo = in.up ? -margin : y_limit;
   pb.y_hi = in.up ? y_limit : margin;
   pb.american = in.american != 0;
+  pb.method = met->Name;
   pb.dirichlet = par[DIRICHLET].Vvalue.V_DOUBLE;
   pb.neumann = par[NEUMANN].Vvalue.V_DOUBLE;
   return bs1d_fem(pb, par[SPACE_STEP_NUMBER].Vvalue.V_INT, par[TIME_STEP_NUMBER].Vvalue.V_INT,

@@ -2,6 +2,7 @@
 // Derman-Kani interpolation between the two levels around the limit.
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_tree.h"
+#include "mod/BS1D/bs1d_barrier_fd.h"
 
 namespace {
 
@@ -18,6 +19,10 @@ static_assert(kParams.n == NPAR);
 
 int CALC_BS1D_LIM_TR_DermanKani(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
+  if (const int e =
+          bs1d_barrier_tree_steps_check(met->Name, {in.sigma, in.tau, in.r, in.q, 0, false, false},
+                                        met->Par[STEP_NUMBER].Vvalue.V_INT))
+    return e;
   return bs1d_lim_derman_kani(in, met->Par[STEP_NUMBER].Vvalue.V_INT,
                               &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
                               &met->Res[RES_DELTA].Vvalue.V_DOUBLE);

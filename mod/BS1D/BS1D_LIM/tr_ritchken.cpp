@@ -5,6 +5,7 @@
 // the limit lies beyond the lattice; the others use the tree's own stretch.
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_tree.h"
+#include "mod/BS1D/bs1d_barrier_fd.h"
 
 namespace {
 
@@ -22,6 +23,10 @@ constexpr bool reads_lambda(bool up, bool knock_in) { return !up && !knock_in; }
 template <bool Up, bool In>
 int CALC_BS1D_LIM_TR_Ritchken(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
+  if (const int e =
+          bs1d_barrier_tree_steps_check(met->Name, {in.sigma, in.tau, in.r, in.q, 0, false, false},
+                                        met->Par[STEP_NUMBER].Vvalue.V_INT))
+    return e;
   const double lambda =
       reads_lambda(Up, In) ? met->Par[LAMBDA].Vvalue.V_DOUBLE : BS1D_LIM_RITCHKEN_LAMBDA;
   return bs1d_lim_ritchken(in, met->Par[STEP_NUMBER].Vvalue.V_INT, lambda, Up, In,

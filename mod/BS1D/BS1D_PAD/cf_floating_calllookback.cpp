@@ -6,8 +6,7 @@
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
-
-namespace {
+#include "mod/BS1D/BS1D_PAD/pad_babbs.h"
 
 // Payoff S_T - min(m, min of S over [t, T]).
 void floating_call_lookback(double *price, double *delta, double S, double m, double tau, double r,
@@ -37,8 +36,6 @@ void floating_call_lookback(double *price, double *delta, double S, double m, do
   *delta = dq * n1 / v + (1 + c) * dq * cdf_nor(a1) - (m / S) * dr * n2 / v - c * dq +
            (c - 1) * dr * p * cdf_nor(f);
 }
-
-}  // namespace
 
 int CALC_BS1D_PAD_CF_Floating_CallLookBack(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);

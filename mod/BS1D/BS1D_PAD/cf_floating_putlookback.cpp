@@ -5,8 +5,7 @@
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
-
-namespace {
+#include "mod/BS1D/BS1D_PAD/pad_babbs.h"
 
 // Payoff max(M, max of S over [t, T]) - S_T.
 void floating_put_lookback(double *price, double *delta, double S, double M, double tau, double r,
@@ -36,8 +35,6 @@ void floating_put_lookback(double *price, double *delta, double S, double M, dou
   *delta = (1 - c) * dr * p * cdf_nor(e) + (1 + c) * dq * cdf_nor(b1) - (M / S) * dr * n2 / v +
            (n1 / v - 1) * dq;
 }
-
-}  // namespace
 
 int CALC_BS1D_PAD_CF_Floating_PutLookBack(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);

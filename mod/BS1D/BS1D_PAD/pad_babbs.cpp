@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "common/compute_guard.h"
@@ -77,6 +78,18 @@ void value(const Lattice &t, bool at_extremum, double *V_root, double *g) {
 }
 
 }  // namespace
+
+long long pad_babbs_min_steps(const Bs1dPadInputs &in, bool call) {
+  double value = 0, delta = 0;
+  if (call)
+    floating_call_lookback(&value, &delta, in.S, in.running(), in.tau, in.r, in.q, in.sigma);
+  else
+    floating_put_lookback(&value, &delta, in.S, in.running(), in.tau, in.r, in.q, in.sigma);
+  if (!(value > 0) || !std::isfinite(value)) return 2;
+  const double per = 0.5826 * in.sigma * in.S / (0.05 * value);
+  const double n = std::ceil(in.tau * per * per - 1e-9);
+  return n < 2 ? 2 : n > 9e18 ? std::numeric_limits<long long>::max() : static_cast<long long>(n);
+}
 
 int pad_babbs_tree(const Bs1dPadInputs &in, bool call, int N, double *price, double *delta) {
   if (N < 2) return STEP_NUMBER_TOO_SMALL;

@@ -14,4 +14,17 @@
 // for a running extremum that is not positive, or MEMORY_ALLOCATION_FAILURE.
 int pad_babbs_tree(const Bs1dPadInputs &in, bool call, int N, double *price, double *delta);
 
+// The closed forms of the European floating-strike lookbacks (running
+// minimum m of the call, maximum M of the put).
+void floating_call_lookback(double *price, double *delta, double S, double m, double tau, double r,
+                            double q, double sigma);
+void floating_put_lookback(double *price, double *delta, double S, double M, double tau, double r,
+                           double q, double sigma);
+
+// The least step count of the lookback tree: the lattice's extremum misses
+// the continuous one by about 0.5826 sigma sqrt(tau / N) of the spot, held
+// to 5% of the European value (a floor under the American's), so N at least
+// tau (0.5826 sigma S / (0.05 P))^2; 2 when the value is 0.
+long long pad_babbs_min_steps(const Bs1dPadInputs &in, bool call);
+
 #endif

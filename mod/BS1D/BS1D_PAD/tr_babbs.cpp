@@ -1,9 +1,11 @@
 // Floating-strike lookback call (payoff S_T minus the running minimum) and put
 // (payoff the running maximum minus S_T), European or American: Babbs'
 // binomial method in units of the spot. One body serves both records.
+#include <climits>
 #include <cstring>
 
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/BS1D/BS1D_PAD/pad_babbs.h"
 
 namespace {
@@ -17,8 +19,16 @@ constexpr QuorvelVarList params =
 
 template <bool Call>
 int CALC_BS1D_PAD_TR_Babbs(void *Opt, void *Mod, PricingMethod *met) {
-  return pad_babbs_tree(bs1d_pad_inputs(Opt, Mod), Call, met->Par[STEPS].Vvalue.V_INT,
-                        &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
+  const int N = met->Par[STEPS].Vvalue.V_INT;
+  if (in.sigma > 0 && in.tau > 0)
+    if (const int e = quorvel_count_range_check(
+            met->Name, "StepNumber", N, pad_babbs_min_steps(in, Call), INT_MAX - 1,
+            "(the lattice misses the continuous extremum by about 0.5826 sigma sqrt(T / N) of "
+            "the spot: fewer leave over 5% of the price)"))
+      return e;
+  return pad_babbs_tree(in, Call, N, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                        &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
 template <bool Call>

@@ -210,23 +210,32 @@ int bs1d_fd_sor(const Bs1dInputs &in, int n_space, int n_time, double theta, dou
 int bs1d_fd_sizes_check(const char *method, const Bs1dInputs &in, int n_space, int n_time) {
   // Node-steps of a run within about a minute (the relaxation methods sweep
   // each step a few times).
-  constexpr double kMaxNodeSteps = 1e9;
-  const double scale = in.sigma * std::sqrt(in.T);
-  const long long least =
-      quorvel_grid_min_intervals(2 * bs1d_fd_half_width(in), scale, BS1D_FD_PER_SCALE, 3);
-  if (int e = quorvel_grid_count_check(
-          method, "SpaceStepNumber", n_space, least,
-          std::min<long long>(quorvel_count_within(kMaxNodeSteps, BS1D_FD_MIN_TIME_STEPS),
-                              INT_MAX - 2),
-          BS1D_FD_PER_SCALE, "the law's sigma sqrt(T)", scale))
-    return e;
-  if (int e = quorvel_count_range_check(
-          method, "TimeStepNumber", n_time, BS1D_FD_MIN_TIME_STEPS,
-          std::min<long long>(quorvel_count_within(kMaxNodeSteps, n_space), INT_MAX),
-          "(fewer leave the steps across the payoff's kink several percent off; more would take "
-          "over a minute with these space steps)"))
-    return e;
-  return 0;
+  return quorvel_grid_sizes_check(
+      method, {"SpaceStepNumber", n_space, 2 * bs1d_fd_half_width(in), in.sigma * std::sqrt(in.T),
+               "the law's sigma sqrt(T)", BS1D_FD_PER_SCALE, 3, INT_MAX - 2, "TimeStepNumber",
+               n_time, BS1D_FD_MIN_TIME_STEPS,
+               "(fewer leave the steps across the payoff's kink several percent off; more would "
+               "take over a minute with these space steps)",
+               QUORVEL_GRID_MAX_WORK});
+}
+
+long long bs1d_fd_min_intervals(const Bs1dInputs &in) {
+  return quorvel_grid_min_intervals(2 * bs1d_fd_half_width(in), in.sigma * std::sqrt(in.T),
+                                    BS1D_FD_PER_SCALE, 3);
+}
+
+int bs1d_fd_grids_check(const char *method, const Bs1dInputs &in, int n_grids, int n_time) {
+  const long long least = bs1d_fd_min_intervals(in);
+  long long g = 1;
+  while (g < 24 && (1LL << (g + 1)) < least) g++;
+  char why[200];
+  std::snprintf(why, sizeof why,
+                "(the finest grid has 2^(G+1) intervals: a step of at most 1/%g of the law's "
+                "sigma sqrt(T) = %.4g needs %lld; more than 2^24 nodes is beyond any grid)",
+                BS1D_FD_PER_SCALE, in.sigma * std::sqrt(in.T), least);
+  if (int e = quorvel_count_range_check(method, "Number of Grids", n_grids, g, 23, why)) return e;
+  return quorvel_grid_steps_check(method, "TimeStepNumber", n_time, BS1D_FD_MIN_TIME_STEPS,
+                                  static_cast<double>((1LL << (n_grids + 1)) + 1));
 }
 
 int bs1d_fd_sor_method(void *Opt, void *Mod, PricingMethod *met, bool project, const char *name) {

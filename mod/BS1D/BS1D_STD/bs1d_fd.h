@@ -113,6 +113,15 @@ constexpr double BS1D_FD_PER_SCALE = 4;
 constexpr int BS1D_FD_MIN_TIME_STEPS = 10;
 int bs1d_fd_sizes_check(const char *method, const Bs1dInputs &in, int n_space, int n_time);
 
+// The least interval count of the log-price grid by that rule.
+long long bs1d_fd_min_intervals(const Bs1dInputs &in);
+
+// The same rule for the multigrid methods, whose finest grid has 2^(G+1)
+// intervals: "Number of Grids" from the least G whose finest grid resolves
+// the law to 23, and "TimeStepNumber" from BS1D_FD_MIN_TIME_STEPS to what the
+// minute leaves for the finest grid.
+int bs1d_fd_grids_check(const char *method, const Bs1dInputs &in, int n_grids, int n_time);
+
 // Parameters of the methods that read only the grid's sizes, by position,
 // and their list with the method's defaults.
 enum Bs1dFdStepsParam { BS1D_FD_SPACE_STEPS, BS1D_FD_TIME_STEPS, BS1D_FD_STEPS_NPAR };

@@ -2,11 +2,13 @@
 #include "common/record_init.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <new>
 
 #include "common/error_msg.h"
 #include "common/math/lattice/payoff_nodes.h"
+#include "common/size_limits.h"
 
 namespace {
 
@@ -74,6 +76,13 @@ double cap_root(double S, double p, double s1, double v1, double reach, const Pa
 }  // namespace
 
 int bs1d_tree_any_option(Option *, Model *) { return 0; }
+
+int bs1d_tree_steps_check(const PricingMethod *met) {
+  return quorvel_count_range_check(
+      met->Name, "StepNumber", met->Par[BS1D_TREE_STEP_NUMBER].Vvalue.V_INT, BS1D_TREE_MIN_STEPS,
+      INT_MAX - 1,
+      "(fewer leave the tree's odd-even oscillation at the strike over 5% of the price)");
+}
 
 Bs1dTreeRun bs1d_tree_run(void *Opt, void *Mod, PricingMethod *met) {
   Bs1dTreeRun run;

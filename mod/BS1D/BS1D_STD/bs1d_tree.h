@@ -89,6 +89,15 @@ struct Bs1dTreeRun {
 };
 Bs1dTreeRun bs1d_tree_run(void *Opt, void *Mod, PricingMethod *met);
 
+// The least step count of the vanilla trees: with 20 steps the binomial
+// and trinomial trees price calls, puts, spreads and their American forms
+// within 5% at volatility 0.2 over 0.25 to 3 years and at volatility 0.1
+// over a quarter (10 steps leave the at-the-money put 5% to 10% off, 2 or 3
+// steps the call 7%). 0 when the "StepNumber" of `met` lies from there to
+// INT_MAX - 1, else the refusal with the range and COMPUTATION_FAILED.
+constexpr int BS1D_TREE_MIN_STEPS = 20;
+int bs1d_tree_steps_check(const PricingMethod *met);
+
 inline int bs1d_tree_budget(long long levels, long long arrays) {
   return quorvel_check_budget(
       quorvel_size_product({levels, arrays, static_cast<long long>(sizeof(double))}));

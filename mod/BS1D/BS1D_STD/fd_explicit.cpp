@@ -1,10 +1,12 @@
 // Explicit scheme on the log-price grid with the largest stable time step
 // (the one that makes the main coefficient vanish), shortened so that a whole
 // number of steps covers the maturity exactly.
+#include <climits>
 #include <cmath>
 #include <new>
 #include <vector>
 
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
@@ -58,8 +60,17 @@ int explicit_scheme(const Bs1dInputs &in, int n_space, double *price, double *de
 int CALC_BS1D_STD_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
+  // The parameter counts the grid's intervals; the time steps follow from
+  // stability, about T (2a + r h^2) / h^2 of them, so the work grows as
+  // N^3 T sigma^2 / (4 l^2) over the half-width l.
   const int N = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
-  if (N < 2) return STEP_NUMBER_TOO_SMALL;
+  const double l = bs1d_fd_half_width(in), scale = in.sigma * std::sqrt(in.T);
+  const double most = std::cbrt(QUORVEL_GRID_MAX_WORK * 4 * l * l / (scale * scale));
+  if (int e =
+          quorvel_grid_count_check("FD_Explicit", "TimeStepNumber", N, bs1d_fd_min_intervals(in),
+                                   most < INT_MAX - 2 ? static_cast<long long>(most) : INT_MAX - 2,
+                                   BS1D_FD_PER_SCALE, "the law's sigma sqrt(T)", scale))
+    return e;
   return quorvel_guard([&] {
     return explicit_scheme(in, N, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
                            &met->Res[RES_DELTA].Vvalue.V_DOUBLE);

@@ -121,26 +121,16 @@ int CALC_BS1D_STD_FD_FixedPoint(void *Opt, void *Mod, PricingMethod *met) {
             M = met->Par[BS1D_FD_TIME_STEPS].Vvalue.V_INT;
   if (!(in.K() > 0.0)) return OPTION_IRRELEVANT_TO_THIS_METHOD;
   const char *name = "FD_FixedPoint";
-  const double scale = in.S * in.sigma * std::sqrt(in.T);
-  const long long M_min = quorvel_grid_min_intervals(5.0 * in.K(), scale, kPerScale, 4);
-  // Each count against its own range (the other at its least), then the
-  // two together against the minute.
-  if (int e = quorvel_grid_count_check(
-          name, "TimeStepNumber", M, M_min,
-          std::min<long long>(quorvel_count_within(kMaxNodeSteps, kMinTimeSteps), INT_MAX),
-          kPerScale, "the spot's S sigma sqrt(T)", scale))
+  // The price intervals against their range (the time steps at their
+  // least), then the time steps against what the minute leaves for them.
+  if (int e = quorvel_grid_sizes_check(
+          name,
+          {"TimeStepNumber", M, 5.0 * in.K(), in.S * in.sigma * std::sqrt(in.T),
+           "the spot's S sigma sqrt(T)", kPerScale, 4, INT_MAX, "SpaceStepNumber", n, kMinTimeSteps,
+           "time steps (fewer leave the Crank-Nicolson oscillations at the strike; more "
+           "would take over a minute with these price intervals)",
+           kMaxNodeSteps}))
     return e;
-  if (int e = quorvel_count_range_check(
-          name, "SpaceStepNumber", n, kMinTimeSteps,
-          std::min<long long>(quorvel_count_within(kMaxNodeSteps, M_min), INT_MAX),
-          "time steps (fewer leave the Crank-Nicolson oscillations at the strike; more would "
-          "take over a minute)"))
-    return e;
-  if (1.0 * n * M > kMaxNodeSteps)
-    return quorvel_count_range_check(name, "SpaceStepNumber", n, kMinTimeSteps,
-                                     quorvel_count_within(kMaxNodeSteps, M),
-                                     "time steps with these price intervals (more would take "
-                                     "over a minute)");
   // Eleven arrays over the M + 1 price nodes.
   if (const int e = bs1d_fd_budget(M + 1LL, 11)) return e;
   return quorvel_guard([&] {

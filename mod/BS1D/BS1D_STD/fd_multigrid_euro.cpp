@@ -99,10 +99,7 @@ int CALC_BS1D_STD_FD_Multigrid_Euro(void *Opt, void *Mod, PricingMethod *met) {
             name, G, M);
     return STEP_NUMBER_TOO_SMALL;
   }
-  // 2^(G+1) intervals: more than 2^24 nodes is beyond any sensible grid.
-  if (int err = quorvel_count_range_check(name, "Number of Grids", G, 1, 23,
-                                          "(the finest grid has 2^(G+1) intervals)"))
-    return err;
+  if (int err = bs1d_fd_grids_check(name, in, G, M)) return err;
   if (!(theta >= 0.0 && theta <= 1.0))
     return quorvel_refuse_param(name, "Theta", theta, "it must lie between 0 and 1");
   return quorvel_guard([&] {

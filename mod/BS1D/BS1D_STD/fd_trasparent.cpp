@@ -3,6 +3,7 @@
 // memory variables of its past through a rational approximation of the
 // square root in the exact exterior solution. The rational approximation
 // (poles and collocation system) is read from "InterpolationParameters.txt".
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/paths.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"
@@ -392,6 +394,25 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
   const double mu = r - q - 0.5 * sig2, shift = mu * mu / (2.0 * sig2);
   if (const int e = trasparent_interval(in, is_put, &S_Min, &S_Max)) return e;
   const double x_min = std::log(S_Min / s0), x_max = std::log(S_Max / s0);
+  // N nodes over [x_min, x_max]: a step of at most a quarter of sigma
+  // sqrt(T), and the time steps across the payoff's kink as the other
+  // log-price grids take them.
+  const double scale = sigma * std::sqrt(T);
+  if (const int e = quorvel_grid_count_check(
+          "FD_Trasparent", "SpaceStepNumber", N,
+          quorvel_grid_min_intervals(x_max - x_min, scale, BS1D_FD_PER_SCALE, 2) + 1,
+          quorvel_count_within(QUORVEL_GRID_MAX_WORK, BS1D_FD_MIN_TIME_STEPS), BS1D_FD_PER_SCALE,
+          "the law's sigma sqrt(T)", scale))
+    return e;
+  // The far conditions carry the factor exp(-(mu^2 / (2 sigma^2) + r) t):
+  // 15 steps per unit of its exponent over T keep an out-of-the-money value
+  // within 5% (10 steps priced the put at volatility 0.1 over three years
+  // 25% low).
+  const long long exponent_steps = static_cast<long long>(std::ceil(15 * (shift + r) * T - 1e-9));
+  if (const int e =
+          quorvel_grid_steps_check("FD_Trasparent", "TimeStepNumber", M,
+                                   std::max<long long>(BS1D_FD_MIN_TIME_STEPS, exponent_steps), N))
+    return e;
   const TrasparentGrid grid(x_min, x_max, N, T, M);
   const double h = grid.space_step, dt = grid.time_step;
   const double istar_real = std::floor(-x_min / h);

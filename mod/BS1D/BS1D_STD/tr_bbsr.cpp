@@ -65,6 +65,7 @@ int CALC_BS1D_STD_TR_BBSR(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   const int N = met->Par[BS1D_TREE_STEP_NUMBER].Vvalue.V_INT;
   if (N < BBSR_MIN_STEPS) return STEP_NUMBER_TOO_SMALL;
+  if (const int e = bs1d_tree_steps_check(met)) return e;
   if (in.payoff->Compute != Call && in.payoff->Compute != Put)
     return OPTION_IRRELEVANT_TO_THIS_METHOD;
   // The values of one step (N + 1) and the exercise values of the 2N + 1

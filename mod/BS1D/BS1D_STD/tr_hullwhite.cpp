@@ -4,6 +4,7 @@
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 int CALC_BS1D_STD_TR_HullWhite(void *Opt, void *Mod, PricingMethod *met) {
+  if (const int e = bs1d_tree_steps_check(met)) return e;
   const auto [in, N, h, price, delta] = bs1d_tree_run(Opt, Mod, met);
   const double G = std::exp((in.r - in.q) * h);
   const double a = G * G * std::exp(in.sigma * in.sigma * h) + 1.0;

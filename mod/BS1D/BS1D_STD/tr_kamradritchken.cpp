@@ -18,6 +18,8 @@ constexpr char kHelp[] = "TR_KamradRitchken_bs";
 }  // namespace
 
 int CALC_BS1D_STD_TR_KamradRitchken(void *Opt, void *Mod, PricingMethod *met) {
+  static_assert(STEP_NUMBER == BS1D_TREE_STEP_NUMBER);
+  if (const int e = bs1d_tree_steps_check(met)) return e;
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
   const double h = in.T / N;

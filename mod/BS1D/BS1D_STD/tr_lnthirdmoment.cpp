@@ -4,6 +4,7 @@
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 int CALC_BS1D_STD_TR_LnThirdMoment(void *Opt, void *Mod, PricingMethod *met) {
+  if (const int e = bs1d_tree_steps_check(met)) return e;
   const auto [in, N, h, price, delta] = bs1d_tree_run(Opt, Mod, met);
   const double m = std::exp((in.r - in.q - in.sigma * in.sigma / 2.0) * h);
   const double u = std::exp(in.sigma * std::sqrt(3.0 * h));

@@ -4,6 +4,7 @@
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 int CALC_BS1D_STD_TR_ThirdMoment(void *Opt, void *Mod, PricingMethod *met) {
+  if (const int e = bs1d_tree_steps_check(met)) return e;
   const auto [in, N, h, price, delta] = bs1d_tree_run(Opt, Mod, met);
   const double M = std::exp((in.r - in.q) * h), V = std::exp(in.sigma * in.sigma * h);
   const double W = std::sqrt(V * V + 2.0 * V - 3.0);

@@ -267,7 +267,7 @@ TEST_F(Bs1dTest, CrrRefusesAProbabilityOutsideTheUnitInterval) {
   model_value("Annual Interest Rate") = 1000;  // r = ln 11: the drift beats sigma sqrt(h)
   model_value("Volatility") = 0.01;
   for (PricingMethod *m : {&BS1D_STD_TR_CoxRossRubinstein, &BS1D_STD_TR_ExtendedCRR}) {
-    const Run r = run(*m, &STD_PutEuro, 2);
+    const Run r = run(*m, &STD_PutEuro, 20);
     EXPECT_EQ(r.status, 10) << m->Name;
     EXPECT_EQ(r.price, -777.0) << m->Name;
     EXPECT_EQ(r.delta, -777.0) << m->Name;
@@ -283,10 +283,29 @@ TEST_F(Bs1dTest, TreeDefaultsAndDigitalPayoff) {
   const Run cf = run(BS1D_STD_CF_Digit, &STD_DigitEuro);
   const Run tr = run(BS1D_STD_TR_LnThirdMoment, &STD_DigitEuro, 2000);
   EXPECT_NEAR(tr.price, cf.price, 5e-3);
-  // Step number 2: one interior step, price and delta from step 1.
+  // Step numbers below 20 are refused with the range (2 steps priced the
+  // call 7% low); every vanilla tree at 20 steps is within 5% of the closed
+  // form, at the defaults and at volatility 0.1 over a quarter.
+  testing::internal::CaptureStdout();
   const Run two = run(BS1D_STD_TR_CoxRossRubinstein, &STD_CallEuro, 2);
-  EXPECT_EQ(two.status, 0);
-  EXPECT_GT(two.price, 0.0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("it takes from 20"), std::string::npos);
+  EXPECT_EQ(two.status, COMPUTATION_FAILED);
+  for (bool low_vol : {false, true}) {
+    if (low_vol) {
+      model_value("Volatility") = 0.1;
+      STD_PutEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = 0.25;
+    }
+    const double exact = run(BS1D_STD_CF_Put, &STD_PutEuro).price;
+    for (PricingMethod *m :
+         {&BS1D_STD_TR_CoxRossRubinstein, &BS1D_STD_TR_Euler, &BS1D_STD_TR_ExtendedCRR,
+          &BS1D_STD_TR_HullWhite, &BS1D_STD_TR_LnThirdMoment, &BS1D_STD_TR_ThirdMoment,
+          &BS1D_STD_TR_MMSR, &BS1D_STD_TR_ChangPalmer, &BS1D_STD_TR_KamradRitchken}) {
+      EXPECT_EQ(run(*m, &STD_PutEuro, 19).status, COMPUTATION_FAILED) << m->Name;
+      const Run least = run(*m, &STD_PutEuro, 20);
+      ASSERT_EQ(least.status, 0) << m->Name;
+      EXPECT_NEAR(least.price, exact, 0.05 * exact) << m->Name << " low vol " << low_vol;
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
+#include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_tree.h"
+#include "mod/BS1D/bs1d_barrier_fd.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
 #include "tests/mod/method_run.h"
@@ -144,8 +146,11 @@ TEST_F(Bs1dDoublimNumerics, ErrorsShrinkWithTheSteps) {
   const double exact = run(BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda, o).price;
   double last_fd = 1e9, last_tree = 1e9;
   for (int n : {50, 200, 800}) {
-    const double fd = std::fabs(run(BS1D_DOUBLIM_FD_Gauss_Out, o, n, n).price - exact);
-    const double tree = std::fabs(run(BS1D_DOUBLIM_TR_Ritchken_Out, o, n).price - exact);
+    // Time steps well past what the knock-out's decay needs, so that the
+    // space steps set the error.
+    const double fd = std::fabs(run(BS1D_DOUBLIM_FD_Gauss_Out, o, n, 16 * n).price - exact);
+    // The tree at six times the steps: from 264 it resolves the decay.
+    const double tree = std::fabs(run(BS1D_DOUBLIM_TR_Ritchken_Out, o, 6 * n).price - exact);
     EXPECT_LT(fd, last_fd) << n;
     EXPECT_LT(tree, last_tree) << n;
     last_fd = fd;
@@ -283,24 +288,33 @@ TEST_F(Bs1dDoublimNumerics, SpotOnTheLimits) {
   EXPECT_TRUE(std::isfinite(top.delta));
 }
 
-// The trees refuse a spot less than two steps below the upper limit, or
-// less than one step above the lower limit, and write nothing.
+// The tree refuses a spot less than two steps below the upper limit, or
+// less than one step above the lower limit, and writes nothing (the lattice
+// itself, at a step count below what the methods take for a knock-out).
 TEST_F(Bs1dDoublimNumerics, TreesRefuseTooFewSteps) {
+  auto lattice = [](Option *o, int N, bool in) {
+    double price = -777, delta = -777;
+    const int status =
+        bs1d_doublim_ritchken(bs1d_doublim_inputs(o->OptionParams, BS1D_model.ModelParams), N,
+                              1.22474, in, &price, &delta);
+    return Run{status, price, delta};
+  };
   for (PricingMethod *met : {&BS1D_DOUBLIM_TR_Ritchken_Out, &BS1D_DOUBLIM_TR_Ritchken_In}) {
-    Option *o = met == &BS1D_DOUBLIM_TR_Ritchken_In ? &DOUBLIM_DoubleCallInEuro
-                                                    : &DOUBLIM_DoubleCallOutEuro;
+    const bool in = met == &BS1D_DOUBLIM_TR_Ritchken_In;
+    Option *o = in ? &DOUBLIM_DoubleCallInEuro : &DOUBLIM_DoubleCallOutEuro;
     // With 100 steps one step is 0.2 sqrt(1/100) = 0.02 in log price.
     for (double U : {100.0, 101.0, 103.9}) {
       set_all(80, U, 100);
-      const Run refused = run(*met, o, 100);
+      const Run refused = lattice(o, 100, in);
       EXPECT_EQ(refused.status, STEP_NUMBER_TOO_SMALL) << met->Name << " U " << U;
       EXPECT_EQ(refused.price, -777);
       EXPECT_EQ(refused.delta, -777);
+      EXPECT_NE(run(*met, o, 100).status, 0) << met->Name << " U " << U;
     }
     set_all(80, 104.1, 100);
-    EXPECT_EQ(run(*met, o, 100).status, 0) << met->Name;
+    EXPECT_EQ(lattice(o, 100, in).status, 0) << met->Name;
     set_all(99.5, 120, 100);
-    EXPECT_EQ(run(*met, o, 100).status, STEP_NUMBER_TOO_SMALL) << met->Name;
+    EXPECT_EQ(lattice(o, 100, in).status, STEP_NUMBER_TOO_SMALL) << met->Name;
     // The default 4000 steps are finer (0.0032): a spot 0.7% below the
     // upper limit prices.
     set_all(80, 100.7, 100);
@@ -314,7 +328,11 @@ TEST_F(Bs1dDoublimNumerics, TreeRootOnTheLowestRow) {
   set_all(97, 120, 100);
   Option *o = &DOUBLIM_DoublePutOutEuro;
   const Run exact = run(BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda, o);
-  const Run tree = run(BS1D_DOUBLIM_TR_Ritchken_Out, o, 100);
+  // The lattice itself at 100 steps (the method takes from 210 for this
+  // knock-out's decay).
+  Run tree{0, -777, -777};
+  tree.status = bs1d_doublim_ritchken(bs1d_doublim_inputs(o->OptionParams, BS1D_model.ModelParams),
+                                      100, 1.22474, false, &tree.price, &tree.delta);
   ASSERT_EQ(tree.status, 0);
   EXPECT_NEAR(tree.price, exact.price, 2e-2);
   EXPECT_NEAR(tree.delta, exact.delta, 5e-2);
@@ -381,3 +399,45 @@ TEST_F(Bs1dDoublimNumerics, TwoStepLattice) {
 }
 
 }  // namespace
+
+// The grids' size rule between two limits: below the least counts the
+// methods refuse, at them they price within 5% of a fine run, at the
+// defaults and at a second law (volatility 0.1 over three years); the
+// European knock-out's time steps follow its decay (40 implicit steps
+// priced it 34% high at the defaults).
+TEST_F(Bs1dDoublimNumerics, SizeRuleLowerEndsPriceWithinFivePercent) {
+  struct Case {
+    PricingMethod *met;
+    Option *option;
+    int offset;  // intervals beyond the space step count
+    double theta;
+    bool decaying;
+  };
+  const Case cases[] = {
+      {&BS1D_DOUBLIM_FD_Gauss_Out, &DOUBLIM_DoubleCallOutEuro, 1, 1.0, true},
+      {&BS1D_DOUBLIM_FD_Psor_Out, &DOUBLIM_DoubleCallOutAmer, 1, 0.5, false},
+      {&BS1D_DOUBLIM_FD_Cryer_In, &DOUBLIM_DoubleCallInAmer, 0, 1.0, false},
+  };
+  const struct { double sigma, T; } laws[] = {{0.2, 1}, {0.1, 3}};
+  for (const auto &law : laws) {
+    for (const Case &c : cases) {
+      model("Volatility") = law.sigma;
+      c.option->OptionParams[DOUBLIM_MATURITY].Vvalue.V_DOUBLE = law.T;
+      const double r = std::log(1.1);
+      const Bs1dBarrierGridLaw g{law.sigma, law.T, r, 0, std::log(110.0 / 90.0), true, c.decaying};
+      const int space = static_cast<int>(bs1d_barrier_fd_min_intervals(g)) - c.offset;
+      const int steps = static_cast<int>(bs1d_barrier_fd_min_time_steps(g, c.theta));
+      const std::string at = std::string(c.met->Name) + " sigma " + std::to_string(law.sigma);
+      EXPECT_EQ(run(*c.met, c.option, space - 1, 2000).status, COMPUTATION_FAILED) << at;
+      EXPECT_EQ(run(*c.met, c.option, 100, steps - 1).status, COMPUTATION_FAILED) << at;
+      const double fine = run(*c.met, c.option, 200, 2000).price;
+      const Run coarse_space = run(*c.met, c.option, space, 2000);
+      const Run coarse_time = run(*c.met, c.option, 200, steps);
+      ASSERT_EQ(coarse_space.status, 0) << at;
+      ASSERT_EQ(coarse_time.status, 0) << at;
+      EXPECT_NEAR(coarse_space.price, fine, 0.05 * fine) << at;
+      EXPECT_NEAR(coarse_time.price, fine, 0.05 * fine) << at;
+      EXPECT_EQ(run(*c.met, c.option).status, 0) << at;  // the defaults
+    }
+  }
+}

@@ -155,7 +155,22 @@ TEST_F(Bs1dFdTest, MultigridEuropeanConverges) {
     }
     EXPECT_LT(prev, 2e-3);
   }
-  EXPECT_EQ(run(BS1D_STD_FD_Multigrid_Euro, &STD_PutEuro, {{"Number of Grids", 2}}).status, 0);
+  // The finest grid's 2^(G+1) intervals against the law's scale: 36 at the
+  // defaults, so G = 5 is the least (G = 2 priced the call 10% low).
+  for (PricingMethod *m : {&BS1D_STD_FD_Multigrid_Euro, &BS1D_STD_FD_FMGH}) {
+    Option *o = m == &BS1D_STD_FD_FMGH ? &STD_PutAmer : &STD_PutEuro;
+    for (NamedValue coarse : {NamedValue{"Number of Grids", 4}, NamedValue{"TimeStepNumber", 9}}) {
+      testing::internal::CaptureStdout();
+      const Run r = run(*m, o, {coarse});
+      const std::string said = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(r.status, COMPUTATION_FAILED) << m->Name;
+      EXPECT_NE(said.find("it takes from"), std::string::npos) << m->Name << ": " << said;
+    }
+    EXPECT_EQ(run(*m, o, {{"Number of Grids", 5}, {"TimeStepNumber", 10}}).status, 0) << m->Name;
+  }
+  const Run least = run(BS1D_STD_FD_Multigrid_Euro, &STD_PutEuro,
+                        {{"Number of Grids", 5}, {"TimeStepNumber", 10}});
+  EXPECT_NEAR(least.price, closed_form(false), 0.05 * closed_form(false));
 }
 
 TEST_F(Bs1dFdTest, GalerkinConvergesToClosedForms) {
@@ -419,7 +434,15 @@ TEST_F(Bs1dFdTest, BadInputIsRefused) {
     ASSERT_EQ(least.status, 0) << m->Name;
     if (o == &STD_PutEuro) EXPECT_NEAR(least.price, ref, 0.05 * ref) << m->Name;
   }
-  EXPECT_EQ(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {{"TimeStepNumber", 2}}).status, 0);
+  // The explicit scheme's one count is its grid's intervals (the time steps
+  // follow from stability): the same least, 36 at the defaults.
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(BS1D_STD_FD_Explicit, &STD_PutEuro, {{"TimeStepNumber", 35}}).status,
+            COMPUTATION_FAILED);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("it takes from 36"), std::string::npos);
+  const Run explicit_least = run(BS1D_STD_FD_Explicit, &STD_PutEuro, {{"TimeStepNumber", 36}});
+  ASSERT_EQ(explicit_least.status, 0);
+  EXPECT_NEAR(explicit_least.price, ref, 0.05 * ref);
 }
 
 }  // namespace

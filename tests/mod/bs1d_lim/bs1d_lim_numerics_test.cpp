@@ -15,8 +15,10 @@
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
+#include "mod/BS1D/BS1D_LIM/bs1d_lim_fd.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_fem.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_tree.h"
+#include "mod/BS1D/bs1d_barrier_fd.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"
 #include "tests/mod/method_run.h"
@@ -550,4 +552,55 @@ TEST_F(Bs1dLimNumerics, AmericanUpOutCallWithoutRebateIsTheCappedCall) {
   model("Spot") = 110;
   for (PricingMethod *m : {&BS1D_LIM_FD_Psor_UpOut, &BS1D_LIM_FD_Gauss_UpOut, &BS1D_LIM_FD_Fem_Out})
     EXPECT_EQ(run(method(*m, o), o).price, 0) << m->Name;
+}
+
+// The single-barrier grids' size rule: a step of at most a quarter of
+// sigma sqrt(T) over the grid from the limit, at least 10 time steps and 60
+// sigma sqrt(T) under Crank-Nicolson. Below the least counts the methods
+// refuse; at them they price within 5% of a fine run, at the defaults and
+// at volatility 0.1 over three years (where 15 space steps left the
+// American down-and-out put 53% high); the defaults price.
+TEST_F(Bs1dLimNumerics, GridSizeRuleLowerEndsPriceWithinFivePercent) {
+  struct Case {
+    PricingMethod *met;
+    const char *option;
+    int offset;  // intervals beyond the space step count
+    double theta;
+  };
+  const Case cases[] = {
+      {&BS1D_LIM_FD_Cryer_DownOut, "PutDownOutAmer", 0, 1.0},
+      {&BS1D_LIM_FD_Psor_UpIn, "CallUpInAmer", 1, 0.5},
+      {&BS1D_LIM_FD_Gauss_UpOut, "CallUpOutEuro", 1, 0.5},
+      {&BS1D_LIM_FD_Gauss_DownIn, "CallDownInEuro", 1, 0.5},
+  };
+  const struct { double sigma, T; } laws[] = {{0.2, 1}, {0.1, 3}};
+  for (const auto &law : laws) {
+    for (const Case &c : cases) {
+      Option *o = option(c.option);
+      model_par<double>(BS1D_model, "Volatility") = law.sigma;
+      o->OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE = law.T;
+      const Bs1dLimInputs in = bs1d_lim_inputs(o->OptionParams, BS1D_model.ModelParams);
+      const Bs1dBarrierGridLaw g{
+          in.sigma, in.tau, in.r, in.q, bs1d_lim_far_margin(in) + std::fabs(std::log(in.S / in.L)),
+          false,    false};
+      const int space = static_cast<int>(bs1d_barrier_fd_min_intervals(g)) - c.offset;
+      const int steps = static_cast<int>(bs1d_barrier_fd_min_time_steps(g, c.theta));
+      auto sized = [&](int n, int m) {
+        PricingMethod &met = method(*c.met, o);
+        par_value<int>(met, "SpaceStepNumber") = n;
+        par_value<int>(met, "TimeStepNumber") = m;
+        return run(met, o);
+      };
+      const std::string at = std::string(c.met->Name) + " sigma " + std::to_string(law.sigma);
+      EXPECT_EQ(sized(space - 1, 400).status, COMPUTATION_FAILED) << at;
+      EXPECT_EQ(sized(300, steps - 1).status, COMPUTATION_FAILED) << at;
+      const double fine = sized(300, 400).price;
+      const Run coarse_space = sized(space, 400), coarse_time = sized(300, steps);
+      ASSERT_EQ(coarse_space.status, 0) << at;
+      ASSERT_EQ(coarse_time.status, 0) << at;
+      EXPECT_NEAR(coarse_space.price, fine, 0.05 * fine) << at;
+      EXPECT_NEAR(coarse_time.price, fine, 0.05 * fine) << at;
+      EXPECT_EQ(run(method(*c.met, o), o).status, 0) << at;  // the defaults
+    }
+  }
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "kova/kova_normal.h"
+#include "mod/BS1D/BS1D_PAD/pad_babbs.h"
 #include "mod/BS1D/BS1D_PAD/pad_fd_asian.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/mod/bs1d_pad/pad_method_fixture.h"
@@ -501,5 +502,42 @@ TEST_F(PadGridTree, CroutFactorsAndSolve) {
     const double row =
         (i > 1 ? lower[i] * x[i - 1] : 0) + diag[i] * x[i] + (i < 4 ? upper[i] * x[i + 1] : 0);
     EXPECT_NEAR(row, rhs[i], 1e-13);
+  }
+}
+
+// The lookback tree's least step count: its lattice misses the continuous
+// extremum by about 0.5826 sigma sqrt(T/N) of the spot, held to 5% of the
+// European value. Below it the tree refuses; at it the tree prices within
+// 5% of the closed form, at the defaults and at volatility 0.1 over three
+// years (where 200 steps left the put 12% low).
+TEST_F(PadGridTree, LookbackTreeLeastStepsWithinFivePercent) {
+  struct Case {
+    PricingMethod *tree, *cf;
+    Option *o;
+  };
+  const Case cases[] = {
+      {&BS1D_PAD_TR_Babbs_Put, &BS1D_PAD_CF_Floating_PutLookBack, &PAD_LookBackPutFloatingEuro},
+      {&BS1D_PAD_TR_Babbs_Call, &BS1D_PAD_CF_Floating_CallLookBack, &PAD_LookBackCallFloatingEuro},
+  };
+  const struct { double sigma, T; } laws[] = {{0.2, 1}, {0.1, 3}};
+  for (const auto &law : laws) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.tree->Name) + " sigma " + std::to_string(law.sigma));
+      model("Volatility") = law.sigma;
+      maturity(c.o) = law.T;
+      const double exact = run(*c.cf, c.o).price;
+      defaults(*c.tree, c.o);
+      const int least = static_cast<int>(
+          pad_babbs_min_steps(bs1d_pad_inputs(c.o->OptionParams, BS1D_model.ModelParams),
+                              c.tree == &BS1D_PAD_TR_Babbs_Call));
+      par_value<int>(*c.tree, "StepNumber") = 2;
+      EXPECT_EQ(run(*c.tree, c.o).status, COMPUTATION_FAILED);
+      par_value<int>(*c.tree, "StepNumber") = least - 1;
+      EXPECT_EQ(run(*c.tree, c.o).status, COMPUTATION_FAILED);
+      par_value<int>(*c.tree, "StepNumber") = least;
+      const Run r = run(*c.tree, c.o);
+      ASSERT_EQ(r.status, 0);
+      EXPECT_NEAR(r.price, exact, 0.05 * exact);
+    }
   }
 }

@@ -245,14 +245,21 @@ TEST_F(Bs1dTreesTest, SmallStepNumbers) {
     EXPECT_EQ(r.price, -777.0);
     EXPECT_EQ(r.delta, -777.0);
   }
-  for (int N : {4, 5}) {
+  // From 4 the trees' least step count applies: below 20 the odd-even
+  // oscillation at the strike leaves over 5%, refused with the range.
+  for (int N : {4, 19}) {
+    const Run r = run(BS1D_STD_TR_BBSR, &STD_PutAmer, N);
+    EXPECT_EQ(r.status, COMPUTATION_FAILED) << N;
+    EXPECT_EQ(r.price, -777.0);
+  }
+  for (int N : {20, 21}) {
     const Run r = run(BS1D_STD_TR_BBSR, &STD_PutAmer, N);
     EXPECT_EQ(r.status, 0);
-    EXPECT_NEAR(r.price, 4.7, 0.7);
+    EXPECT_NEAR(r.price, 4.92, 0.05 * 4.92);
   }
   // Odd step numbers: the second tree has floor(N/2) steps.
   for (PricingMethod *m : {&BS1D_STD_TR_MMSR, &BS1D_STD_TR_ChangPalmer}) {
-    const Run r = run(*m, &STD_PutEuro, 5);
+    const Run r = run(*m, &STD_PutEuro, 21);
     EXPECT_EQ(r.status, 0) << m->Name;
     EXPECT_NEAR(r.price, run(BS1D_STD_CF_Put, &STD_PutEuro).price, 0.5) << m->Name;
   }
@@ -320,7 +327,7 @@ TEST_F(Bs1dTreesTest, HedgingTreesAgreeWithTheLattice) {
   model_value("Annual Dividend Rate") = 3;
   const double r = std::log(1.1), q = std::log(1.03);
   for (PricingMethod *m : {&BS1D_STD_TR_Patry, &BS1D_STD_TR_Patry1}) {
-    for (int N : {2, 7, 40}) {
+    for (int N : {20, 21, 40}) {
       const Run crr = run(BS1D_STD_TR_CoxRossRubinstein, &STD_CallEuro, N);
       const Hedge h0 = hedge(*m, &STD_CallEuro, N, 0, 0.3);
       ASSERT_EQ(h0.status, 0) << m->Name;
