@@ -209,6 +209,15 @@ const MethodParameterRange kMethodRanges[] = {
     {"FD_Psor2d", "SpaceStepNumber", "at least 2 steps per standard deviation of either log price over the grid (18 at the defaults); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
     {"FD_GMRES", "SpaceStepNumber", "at least 2 steps per standard deviation of either log price over the grid (18 at the defaults); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
     {"FD_BCGStab", "SpaceStepNumber", "at least 2 steps per standard deviation of either log price over the grid (18 at the defaults); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
+    {"FD_HybridTree", "N steps space", "at least 2.5 steps per standard deviation of the log-spot over the maturity across the grid (18 at the defaults), and at most the count whose work with the time steps stays within about a minute", {2, 10}, {"BSHW1D_STD"}},
+    {"FD_HybridTree", "N steps time", "at least 4, a step within the rate's mean-reversion time and a rate variance sigma_r^2 T / N of at most 0.02 (5 at the defaults), and at most the count whose N^2 times the space steps stays within about a minute", {1, 3}, {"BSHW1D_STD"}},
+    {"FD_HybridTree", "N steps space", "at least 2.5 steps per standard deviation of the log-price over the maturity across the grid (30 at the defaults), and at most the count whose work with the time steps stays within about a minute", {2, 10}, {"HESHW1D_STD"}},
+    {"FD_HybridTree", "N steps time", "at least 4 sigma_V^2 T / Vm (Vm the mean variance over the maturity) and 5 kappa_V T (10 at the defaults), and at most the count whose N^3 times the space steps stays within about a minute", {1, 2}, {"HESHW1D_STD"}},
+    {"FD_HybridTree", "N steps space", "at least 2.5 steps per standard deviation of the log-price over the maturity across the grid, and at most the count whose work with the time steps stays within about a minute", {2, 10}, {"HESHW2D_STD"}},
+    {"FD_HybridTree", "N steps time", "at least 4 sigma_V^2 T / Vm (Vm the mean variance over the maturity) and 5 kappa_V T, and at most the count whose N^4 times the space steps stays within about a minute", {1}, {"HESHW2D_STD"}},
+    {"FD_Dupire", "Space StepNumber", "at least 8 cosh^2(log(S0/K)) / (sigma sqrt(T)) (cells at the spot within a quarter of the log-spot's standard deviation, sigma the local volatility at the spot; 54 at the defaults), and at most 1e9 over the time steps", {3, 20}, {"DUP1D_STD"}},
+    {"FD_Dupire", "Time StepNumber", "at least 5, and at most 1e9 over the grid's nodes", {2, 4}, {"DUP1D_STD"}},
+    {"FD_Adaptive", "First Space StepNumber", "from 8 (cells within 0.6 times the spot on [S0/10, 5 S0]) to the mesh tables' half size", {2, 7}, {"DUP1D_STD"}},
 };
 // clang-format on
 
