@@ -218,6 +218,7 @@ const MethodParameterRange kMethodRanges[] = {
     {"FD_Dupire", "Space StepNumber", "at least 8 cosh^2(log(S0/K)) / (sigma sqrt(T)) (cells at the spot within a quarter of the log-spot's standard deviation, sigma the local volatility at the spot; 54 at the defaults), and at most 1e9 over the time steps", {3, 20}, {"DUP1D_STD"}},
     {"FD_Dupire", "Time StepNumber", "at least 5, and at most 1e9 over the grid's nodes", {2, 4}, {"DUP1D_STD"}},
     {"FD_Adaptive", "First Space StepNumber", "from 8 (cells within 0.6 times the spot on [S0/10, 5 S0]) to the mesh tables' half size", {2, 7}, {"DUP1D_STD"}},
+    {"FD_NataliniBriani_Heston", "SpaceStepNumber S", "at least the count whose spot step is within S0 sd / 1.5 over the grid's span (sd the log-spot's standard deviation over the maturity; 27 at the defaults), and at most 1e8", {10, 20}, {"HES1D_STD"}},
 };
 // clang-format on
 

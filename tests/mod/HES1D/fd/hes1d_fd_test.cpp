@@ -583,6 +583,30 @@ TEST(Hes1dFdNataliniBriani, EuropeanNearHestonFormula) {
   }
 }
 
+// The spot grid's step follows S0 times the log-spot's standard deviation:
+// 20 nodes are refused at the defaults (6 % low), and the least count taken
+// holds the call within 5 % of the formula at short and long maturities and
+// at a larger variance.
+TEST(Hes1dFdNataliniBriani, SpotGridResolvesTheLawOrIsRefused) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(natalini(true, kDefaults, 20, 31).err, COMPUTATION_FAILED);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("\"SpaceStepNumber S\" is 20; it takes from 27"), std::string::npos) << said;
+  Case short_T = kDefaults, long_T = kDefaults;
+  short_T.T = 0.25;
+  long_T.T = 3;
+  for (const Case &c : {kDefaults, short_T, long_T, kModerate}) {
+    SCOPED_TRACE(testing::Message() << c.T << " " << c.V0);
+    int NS = 2;
+    testing::internal::CaptureStdout();
+    while (NS < 400 && natalini(true, c, NS, 31).err != 0) NS++;
+    testing::internal::GetCapturedStdout();
+    const Out o = natalini(true, c, NS, 31);
+    ASSERT_EQ(o.err, 0);
+    EXPECT_NEAR(o.price / cf(true, c), 1.0, 0.05) << NS << " nodes";
+  }
+}
+
 TEST(Hes1dFdNataliniBriani, RefusesWhatItCannotPrice) {
   testing::internal::CaptureStdout();
   const struct {
