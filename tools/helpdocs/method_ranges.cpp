@@ -219,6 +219,8 @@ const MethodParameterRange kMethodRanges[] = {
     {"FD_Dupire", "Time StepNumber", "at least 5, and at most 1e9 over the grid's nodes", {2, 4}, {"DUP1D_STD"}},
     {"FD_Adaptive", "First Space StepNumber", "from 8 (cells within 0.6 times the spot on [S0/10, 5 S0]) to the mesh tables' half size", {2, 7}, {"DUP1D_STD"}},
     {"FD_NataliniBriani_Heston", "SpaceStepNumber S", "at least the count whose spot step is within S0 sd / 1.5 over the grid's span (sd the log-spot's standard deviation over the maturity; 27 at the defaults), and at most 1e8", {10, 20}, {"HES1D_STD"}},
+    {"MC_BNS_Davure_IS", "Nb.of Samples", "from 2 to the count whose samples times the steps and the expected jumps of a path, alpha max(1, lambda) T, stay within about a minute", {2147483647}, {"BNS_STD"}},
+    {"MC_BNS_Davure_IS", "Nb.of TimeSteps", "at least 1, and at most the count whose work with the samples stays within about a minute", {2147483647}, {"BNS_STD"}},
 };
 // clang-format on
 
