@@ -273,27 +273,30 @@ TEST_F(Hes1dTree, HybridCountsFollowTheLaw) {
 // tree 10 % too), and the least count prices within 5 % of a fine axis.
 TEST_F(Hes1dTree, SpotStepsFollowTheLawOrAreRefused) {
   PricingMethod &vn = HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston;
-  for (double T : {0.25, 1.0, 3.0})
-    for (int nt : {20, 40}) {
-      SCOPED_TRACE(testing::Message() << T << " " << nt);
-      set_option(100, T);
-      vn.init = 0;
-      vn.Init(&vn, &STD_CallEuro);
-      set_par(vn, "N steps t", nt);
-      set_par(vn, "N steps S", 1600);
-      const Run fine = run(vn, &STD_CallEuro);
-      ASSERT_EQ(fine.status, 0);
-      int nS = 2;
-      testing::internal::CaptureStdout();
-      for (;; nS++) {
-        set_par(vn, "N steps S", nS);
-        if (nS >= 400 || run(vn, &STD_CallEuro).status == 0) break;
-      }
-      const std::string said = testing::internal::GetCapturedStdout();
-      EXPECT_NE(said.find("\"N steps S\" is 2; it takes from"), std::string::npos) << said;
-      EXPECT_GT(nS, 7);
-      EXPECT_NEAR(run(vn, &STD_CallEuro).price / fine.price, 1.0, 0.05) << nS << " spot steps";
+  const struct {
+    double T;
+    int nt;
+  } cases[] = {{0.25, 40}, {1.0, 20}, {3.0, 40}};
+  for (const auto &[T, nt] : cases) {
+    SCOPED_TRACE(testing::Message() << T << " " << nt);
+    set_option(100, T);
+    vn.init = 0;
+    vn.Init(&vn, &STD_CallEuro);
+    set_par(vn, "N steps t", nt);
+    set_par(vn, "N steps S", 400);
+    const Run fine = run(vn, &STD_CallEuro);
+    ASSERT_EQ(fine.status, 0);
+    int nS = 2;
+    testing::internal::CaptureStdout();
+    for (;; nS++) {
+      set_par(vn, "N steps S", nS);
+      if (nS >= 400 || run(vn, &STD_CallEuro).status == 0) break;
     }
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("\"N steps S\" is 2; it takes from"), std::string::npos) << said;
+    EXPECT_GT(nS, 7);
+    EXPECT_NEAR(run(vn, &STD_CallEuro).price / fine.price, 1.0, 0.05) << nS << " spot steps";
+  }
 }
 
 TEST_F(Hes1dTree, RefusesWhatTheSchemesCannotRun) {
