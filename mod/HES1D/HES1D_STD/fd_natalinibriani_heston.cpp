@@ -30,7 +30,7 @@ constexpr unsigned S_DIM = 0, V_DIM = 1;
 // deviations at a high variance (that width 2 gives).
 constexpr double kVarianceWidth = 10.0, kSpotWidth = 4.0, kSpotVarianceWidth = 2.0;
 // Spot grid steps per S0 times the log-spot's standard deviation.
-constexpr double kNbSpotStepsPerSd = 1.5;
+constexpr double kNbSpotStepsPerSd = 6.0;
 
 // The equation's data for one call, read by the callbacks.
 struct NBContext : Hes1dTensorModel {

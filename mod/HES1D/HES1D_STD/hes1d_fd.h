@@ -59,8 +59,10 @@ int hes1d_nb_grid(int NS, int NV, double S0, double K, double V0, double v_end, 
                   Hes1dNbGrid *g);
 
 // The spot grid of the Natalini-Briani schemes against the law it resolves:
-// its step h_x within S0 sd / 1.5 (sd the log-spot's standard deviation over
-// the maturity, hes1d_cosine_c2; coarser steps leave a call 6 to 20 % off).
+// its step h_x within S0 sd / 6 (sd the log-spot's standard deviation over
+// the maturity, hes1d_cosine_c2): a call holds 5 % with a quarter of that
+// count, the put, the smaller value at positive rates, needs it (40 nodes
+// left it 22 % low, 100 within 4.2 %).
 // The least count follows from the grid's span x_max - x_min, which the
 // count does not change. 0, or COMPUTATION_FAILED after the line naming
 // `param`, its value and the range.

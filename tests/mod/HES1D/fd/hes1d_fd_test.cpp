@@ -615,7 +615,7 @@ TEST(Hes1dFdNataliniBriani, SpotGridResolvesTheLawOrIsRefused) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(natalini(true, kDefaults, 20, 31).err, COMPUTATION_FAILED);
   const std::string said = testing::internal::GetCapturedStdout();
-  EXPECT_NE(said.find("\"SpaceStepNumber S\" is 20; it takes from 27"), std::string::npos) << said;
+  EXPECT_NE(said.find("\"SpaceStepNumber S\" is 20; it takes from 103"), std::string::npos) << said;
   Case short_T = kDefaults, long_T = kDefaults;
   short_T.T = 0.25;
   long_T.T = 3;
