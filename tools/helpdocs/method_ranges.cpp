@@ -222,7 +222,7 @@ const MethodParameterRange kMethodRanges[] = {
     {"MC_BNS_Davure_IS", "Nb.of Samples", "from 2 to the count whose samples times the steps and the expected jumps of a path, alpha max(1, lambda) T, stay within about a minute", {2147483647}, {"BNS_STD"}},
     {"MC_BNS_Davure_IS", "Nb.of TimeSteps", "at least 1, and at most the count whose work with the samples stays within about a minute", {2147483647}, {"BNS_STD"}},
     {"FD_IkonenToivanen_Heston", "SpaceStepNumber V", "at least v_end / sd_V steps (a step of at most the bound sd_V = sigma sqrt(m (1 - e^(-2 kappa T)) / (2 kappa)) of the variance's standard deviation at maturity, m the larger of V0 and theta, v_end = m + 10 sd_V the grid's end; 12 at the defaults), and at most 1e8", {2, 5}, {"HES1D_STD"}},
-    {"TR_VELLEKOOPNIEUWENHUIS_Heston", "N steps S", "at least the count whose step on the last level's spot axis is within 1/0.6 of the log-price's standard deviation over the maturity (the axis widens with \"N steps t\"; 14 at the defaults), and at most 1e8", {2, 7}, {"HES1D_STD"}},
+    {"TR_VELLEKOOPNIEUWENHUIS_Heston", "N steps S", "at least the count whose step on the last level's spot axis is within 1/1.7 of the log-price's standard deviation over the maturity (the axis widens with \"N steps t\"; 37 at the defaults), and at most 1e8", {2, 7}, {"HES1D_STD"}},
 };
 // clang-format on
 

@@ -28,8 +28,10 @@ constexpr QuorvelVarList kParams =
 
 constexpr char kHelp[] = "tr_vellekoop_heston";
 
-// Spot steps of the last level per standard deviation of the log-spot.
-constexpr double kSpotStepsPerSd = 0.6;
+// Spot steps of the last level per standard deviation of the log-spot: the
+// call holds 5 % with a third of them, the put, the smaller value at
+// positive rates, needs them (30 steps of a 20-step tree left it 7 % low).
+constexpr double kSpotStepsPerSd = 1.7;
 
 // Branch b: variance and spot shock signs.
 constexpr int kSignV[4] = {-1, -1, 1, 1};
