@@ -1,5 +1,7 @@
 #include "common/math/lattice/hybrid_grid_step.h"
 
+#include "common/math/finite_difference/grid_resolution.h"
+
 double hybrid_grid_interpolate(const double *p, const double *z, int M, double x, int *index) {
   if (x <= z[0]) return p[0];
   if (x >= z[M]) return p[M];
@@ -32,4 +34,11 @@ void hybrid_grid_implicit_step(double lower, double diag, double upper, int M, c
   }
   w[1] = rhs[1] / dred[1];
   for (int m = 2; m <= last; m++) w[m] = (rhs[m] - lower * w[m - 1]) / dred[m];
+}
+
+int hybrid_grid_space_check(const char *method, const char *param, long long M, double width,
+                            double sd, long long most) {
+  const long long least = quorvel_grid_min_intervals(width, sd, kHybridGridStepsPerSd, 2);
+  return quorvel_grid_count_check(method, param, M, least, most, kHybridGridStepsPerSd,
+                                  "the log-spot's standard deviation over the maturity", sd);
 }

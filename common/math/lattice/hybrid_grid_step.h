@@ -7,6 +7,22 @@
 
 #include <vector>
 
+// The log-spot grid steps per standard deviation of the log-spot over the
+// maturity that the hybrid schemes need: with the interpolation of the shifted
+// values and the implicit step, a step of 0.4 standard deviation holds a
+// vanilla price within a few per cent, at any volatility and maturity (the
+// error follows the step in units of the law's scale); coarser steps leave
+// 5 to 50 %.
+constexpr double kHybridGridStepsPerSd = 2.5;
+
+// 0 when a hybrid scheme's log-spot grid of M intervals (parameter `param`)
+// over `width` has its step within sd / kHybridGridStepsPerSd (sd the
+// log-spot's standard deviation over the maturity) and M is at most `most`
+// (what the work and memory allow); otherwise the refusal naming the range,
+// and COMPUTATION_FAILED.
+int hybrid_grid_space_check(const char *method, const char *param, long long M, double width,
+                            double sd, long long most);
+
 // The value at x of the grid function p over the increasing grid z[0..M]:
 // quadratic through the three points around x, straight in the last two
 // intervals, constant beyond the ends. The search for the interval resumes

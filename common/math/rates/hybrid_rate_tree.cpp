@@ -209,3 +209,12 @@ int build_hybrid_tree(HybridTree *tree, int N, double T, double a, double sigma_
     return QUORVEL_OK;
   });
 }
+
+long long hybrid_rate_tree_least_steps(double T, double a, double sigma_r) {
+  double n = 4.0;
+  if (T > 0.0 && std::isfinite(T)) {
+    if (a > 0.0 && std::isfinite(a)) n = std::fmax(n, std::ceil(a * T - 1e-9));
+    if (std::isfinite(sigma_r)) n = std::fmax(n, std::ceil(sigma_r * sigma_r * T / 0.02 - 1e-9));
+  }
+  return static_cast<long long>(std::fmin(n, 1e9));
+}

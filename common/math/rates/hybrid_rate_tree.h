@@ -57,6 +57,16 @@ struct HybridTree {
   }
 };
 
+// The fewest levels of the lattice over T that resolve the rate's law for
+// the hybrid schemes: a step's mean reversion a dt within 1 (beyond, the
+// lattice's branching no longer follows the drift and a price is off by tens
+// of per cent) and the rate's variance over a step sigma_r^2 dt within 0.02
+// (a step's standard deviation of the rate within 14 points: the schemes
+// move the discount and the spot's drift with it). At least 4 levels: the
+// implicit step of the schemes is first order in time, and fewer leave over
+// 5 % at short maturities.
+long long hybrid_rate_tree_least_steps(double T, double a, double sigma_r);
+
 // Builds the lattice for N >= 1 levels over the time T > 0 (dt = T/N),
 // mean reversion a >= 0 and rate volatility sigma_r >= 0, and calibrates it
 // to the curve read by read_initial_yield, so that for every level n

@@ -4,6 +4,7 @@
 // and the strike -K). "Type of IS" shifts the Gaussian draws (1), the
 // Poisson intensities (2) or both (3).
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "common/compute_guard.h"
@@ -12,6 +13,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_rng.h"
 #include "mod/BNS/BNS_STD/bns_std.h"
 #include "mod/BNS/bns.h"
@@ -54,6 +56,24 @@ int CALC_BNS_STD_MC_Davure_IS(void *Opt, void *Mod, PricingMethod *met) {
   const double s = payoff->Compute == Call ? 1.0 : payoff->Compute == Put ? -1.0 : 0.0;
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(BNS_CURRENT_DATE);
+  // A path takes its time steps and the jumps of the driving process, some
+  // alpha max(1, lambda) T of them: the jumps of a path are bounded as the
+  // steps are, then samples times (steps + jumps) by the budget, each
+  // counted twice (the estimators and their importance-sampling weights: a
+  // million samples of 50 steps take about 5 s).
+  const double rate = std::fabs(v(BNS_ALPHA)) * std::fmax(1.0, std::fabs(v(BNS_LAMBDA)));
+  const long long most_jumps = quorvel_mc_most_steps(1.0);
+  if (!(rate * T <= static_cast<double>(most_jumps))) {
+    char rule[200];
+    std::snprintf(rule, sizeof rule,
+                  "it takes at most %.6g (the expected jumps of a path, alpha max(1, lambda) T, "
+                  "within %lld)",
+                  static_cast<double>(most_jumps) / rate, most_jumps);
+    return quorvel_refuse_param("MC_BNS_Davure_IS", "Maturity", T, rule);
+  }
+  if (int err = quorvel_mc_work_check("MC_BNS_Davure_IS", "Nb.of Samples", samples, 2,
+                                      "Nb.of TimeSteps", steps, 2.0 * (1.0 + rate * T / steps)))
+    return err;
   typedef std::vector<double> vec;
   Param P;
   P.insert("model type", T_STRING, "bns");

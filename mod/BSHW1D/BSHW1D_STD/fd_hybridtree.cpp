@@ -11,10 +11,12 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/lattice/hybrid_grid_step.h"
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/BSHW1D/BSHW1D_STD/bshw1d_std.h"
 
 namespace {
@@ -53,6 +55,28 @@ int Fd_HybridTree_BsHw(int american, NumFunc_1 *p, int curve_key, const char *cu
   if (!(sigma > 0.0) || !std::isfinite(sigma)) return refuse("the volatility must be positive");
   if (!(S0 > 0.0) || !std::isfinite(S0)) return refuse("the spot must be positive");
   if (N < 1) return refuse("\"N steps time\" must be at least 1");
+  // The standard deviation of X_T, in which the rates take part:
+  // sigma^2 (1 - rho^2) T + (sigma_r + a rho sigma)^2 int_0^T B(t)^2 dt,
+  // B(t) = (1 - exp(-a (T - t)))/a. The grid's half-width counts it.
+  const double sd =
+      std::sqrt(sigma * sigma * (1 - rho * rho) * T +
+                std::pow(sigma_r + a * rho * sigma, 2) * integrated_factor_variance(a, T));
+  const double L = std::fabs((r0 - q - sigma * sigma / 2) * T) +
+                   kGridDeviations * std::fmax(sd, sigma * std::sqrt(T));
+  // The rate lattice's levels against the rate's law, the grid's step against
+  // the log-spot's; (N + 1)^2 (M + 1) node updates within about a minute.
+  const long long N_most = static_cast<long long>(
+      std::sqrt(QUORVEL_GRID_MAX_WORK / (static_cast<double>(M) + 1.0)) - 1.0);
+  if (const int err = quorvel_count_range_check(
+          "FD_HybridTree", "N steps time", N, hybrid_rate_tree_least_steps(T, a, sigma_r), N_most,
+          "(the rate lattice's step within its mean-reversion time and a rate variance of 0.02; "
+          "N^2 times the space steps within about a minute)"))
+    return err;
+  const double nodes = (static_cast<double>(N) + 1.0) * (static_cast<double>(N) + 1.0);
+  if (const int err =
+          hybrid_grid_space_check("FD_HybridTree", "N steps space", M, 2 * L, sd,
+                                  quorvel_count_within(QUORVEL_GRID_MAX_WORK, nodes) - 1))
+    return err;
   return quorvel_guard([&]() -> int {
     const long long cols = static_cast<long long>(N) + 1, rows = static_cast<long long>(M) + 1;
     quorvel_reserve(quorvel_size_sum(
@@ -64,14 +88,7 @@ int Fd_HybridTree_BsHw(int american, NumFunc_1 *p, int curve_key, const char *cu
     const double dt = t.dt, s2 = sigma * sigma, rs = rho * sigma;
 
     // The grid: its point floor(M/2) is log S0, the root's own log-price
-    // (y = 0 there), so the price is read at the spot itself. Its half-width
-    // counts the standard deviation of X_T, in which the rates take part:
-    // sigma^2 (1 - rho^2) T + (sigma_r + a rho sigma)^2 int_0^T B(t)^2 dt,
-    // B(t) = (1 - exp(-a (T - t)))/a.
-    const double sd = std::sqrt(s2 * (1 - rho * rho) * T +
-                                std::pow(sigma_r + a * rs, 2) * integrated_factor_variance(a, T));
-    const double L =
-        std::fabs((r0 - q - s2 / 2) * T) + kGridDeviations * std::fmax(sd, sigma * std::sqrt(T));
+    // (y = 0 there), so the price is read at the spot itself.
     const double dx = 2 * L / M;
     const double x_min = std::log(S0) - (M / 2) * dx;
     std::vector<double> x(rows);

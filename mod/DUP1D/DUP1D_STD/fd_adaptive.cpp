@@ -588,6 +588,14 @@ int dupire_adaptive(const Dup1dInputs &in, int N0, int M0, int passes, double *p
             kDupireMaxIntervals / 2, kDupireMaxSlabs);
     return UNTREATED_CASE;
   }
+  // The first mesh is uniform in the spot over [S0/10, 5 S0]: with fewer
+  // than 8 intervals (cells over 0.6 S0) the strike's kink and the spot
+  // share a cell the error indicator does not see, and the refined price is
+  // off by 15 % to several times the value at maturities from 0.04 to 3.
+  if (int err = quorvel_count_range_check(
+          "FD_Adaptive", "First Space StepNumber", N0, 8, kDupireMaxIntervals / 2,
+          "(a first mesh of cells within 0.6 times the spot, and the mesh tables' size)"))
+    return err;
   // Each pass refines the meshes where the error indicator is large: at
   // the default first steps the eleventh pass alone takes most of a minute.
   if (int err = quorvel_count_range_check("FD_Adaptive", "MAX_ADAPT", passes, 1, kMaxPasses,

@@ -9,6 +9,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/functions/special_functions.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -22,6 +23,12 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Space StepNumber", QUORVEL_ATLEASTTWOTYPE, 1000),
                   quorvel_int_var("Time StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
+
+// The fewest time steps, and the grid cells per standard deviation of the
+// log-spot at the spot, that hold a vanilla price within 5 % (the error
+// follows the cell in units of sigma sqrt(T) from maturities of 0.04 to 3).
+constexpr long long kLeastTimeSteps = 5;
+constexpr double kSpaceStepsPerSd = 4.0;
 
 // The tridiagonal operator of one time level on the interior nodes
 // k = 1 .. N - 1 (index k; entries 0 and N unused): sub multiplies u_(k-1),
@@ -87,8 +94,11 @@ int dupire_fd(const Dup1dInputs &in, int N, int M, double *price, double *delta)
     return UNTREATED_CASE;
   }
   // Each time step evaluates the local volatility at every node and solves
-  // the tridiagonal system: a node update's work a node.
-  if (int err = quorvel_grid_steps_check("FD_Dupire", "Time StepNumber", M, 1, N + 1.0))
+  // the tridiagonal system: a node update's work a node. Crank-Nicolson's
+  // first steps after the payoff's kink leave over 5 % of the call with
+  // fewer than 5 steps, at short and long maturities alike.
+  if (int err =
+          quorvel_grid_steps_check("FD_Dupire", "Time StepNumber", M, kLeastTimeSteps, N + 1.0))
     return err;
   if (!(K > 0.1)) {
     Fprintf(0, "FD_Dupire needs a strike above 0.1\n");
@@ -116,6 +126,21 @@ int dupire_fd(const Dup1dInputs &in, int N, int M, double *price, double *delta)
               T, mean, spread, L, L);
       return UNTREATED_CASE;
     }
+  }
+  // The cells at the spot, 2 cosh^2(log(S0/K)) / N wide (the stretching
+  // puts 2/N at the strike), within a quarter of the log-spot's standard deviation
+  // sigma sqrt(T) over the maturity (sigma the local volatility at the spot):
+  // the put, the smaller value at positive rates, needs a quarter where the
+  // call holds 5 % with half (16 cells over 3 years leave the put 17 % low).
+  {
+    const double sd = quorvel_local_vol(in.type, 0.0, in.S0) * std::sqrt(T);
+    const double c = std::cosh(z - std::log(K));
+    const long long least = quorvel_grid_min_intervals(2.0 * c * c, sd, kSpaceStepsPerSd, 3);
+    if (int err = quorvel_grid_count_check(
+            "FD_Dupire", "Space StepNumber", N, least,
+            quorvel_count_within(QUORVEL_GRID_MAX_WORK, static_cast<double>(M)) - 1,
+            kSpaceStepsPerSd, "the log-spot's standard deviation over the maturity", sd))
+      return err;
   }
   return quorvel_guard([&] {
     quorvel_reserve(quorvel_bytes(11LL * (N + 1LL), sizeof(double)));

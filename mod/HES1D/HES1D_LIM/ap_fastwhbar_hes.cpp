@@ -74,26 +74,10 @@ int wh_hes_bar(int is_up, int is_call, int M, int n, double *ptprice, double *pt
 int CALC_HES1D_LIM_AP_fastwhbar_hes(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dLimInputs in = hes1d_lim_inputs(Opt, Mod);
   const Hes1dInputs &m = in.m;
-  const int M = met->Par[WH_TIME_STEPS].Vvalue.V_INT, n = met->Par[WH_STATES].Vvalue.V_INT;
-  if (const int err = hes1d_wh_chain_check(m.sigma, m.kappa, m.V0,
-                                           met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE, M, n))
-    return err;
-  int states = n;
-  if (const int err =
-          hes1d_wh_chain_sizes({.method = "AP_FastWHBar_HES",
-                                .T = m.T,
-                                .V0 = m.V0,
-                                .kappa = m.kappa,
-                                .theta = m.theta,
-                                .sigma = m.sigma,
-                                .rho = m.rho,
-                                .h = met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE,
-                                .logprice_scale = met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
-                                .grid_log = std::log(2.0),
-                                .omega = in.up != 0 || !m.is_call() ? 0.0 : 2.0,
-                                .vol_scale = met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE,
-                                .states = n},
-                               &states))
+  const int M = met->Par[WH_TIME_STEPS].Vvalue.V_INT;
+  int states = 0;
+  if (const int err = hes1d_wh_method_sizes("AP_FastWHBar_HES", m, met, std::log(2.0),
+                                            in.up != 0 || !m.is_call() ? 0.0 : 2.0, &states))
     return err;
   return quorvel_guard([&]() {
     return wh_hes_bar(

@@ -66,26 +66,10 @@ int wh_hes_amer(int is_call, int M, int n, double *ptprice, double *ptdelta, dou
 
 int CALC_HES1D_STD_AP_fastwhamer_hes(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  const int M = met->Par[WH_TIME_STEPS].Vvalue.V_INT, n = met->Par[WH_STATES].Vvalue.V_INT;
-  if (const int err = hes1d_wh_chain_check(in.sigma, in.kappa, in.V0,
-                                           met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE, M, n))
-    return err;
-  int states = n;
-  if (const int err =
-          hes1d_wh_chain_sizes({.method = "AP_FastWHAmer_HES",
-                                .T = in.T,
-                                .V0 = in.V0,
-                                .kappa = in.kappa,
-                                .theta = in.theta,
-                                .sigma = in.sigma,
-                                .rho = in.rho,
-                                .h = met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE,
-                                .logprice_scale = met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
-                                .grid_log = std::log(3.0),
-                                .omega = in.is_call() ? 0.0 : 2.0,
-                                .vol_scale = met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE,
-                                .states = n},
-                               &states))
+  const int M = met->Par[WH_TIME_STEPS].Vvalue.V_INT;
+  int states = 0;
+  if (const int err = hes1d_wh_method_sizes("AP_FastWHAmer_HES", in, met, std::log(3.0),
+                                            in.is_call() ? 0.0 : 2.0, &states))
     return err;
   return quorvel_guard([&]() {
     return wh_hes_amer(

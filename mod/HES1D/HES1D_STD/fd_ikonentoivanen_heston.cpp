@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
@@ -326,6 +327,17 @@ int FDIkonenToivanen_Heston(int american, int is_call, double K, int N, int NS, 
             "FD_IkonenToivanen_Heston: \"Current Variance\" and \"Long-Run Variance\" must not "
             "both be 0\n");
     return COMPUTATION_FAILED;
+  }
+  // The variance step within the bound of the variance's standard deviation
+  // at maturity that the grid's end counts kVarianceWidth of (coarser steps
+  // leave the call 3 to 8 %, most at short maturities).
+  {
+    const double sd_v = (v_end - std::max(V0, theta)) / kVarianceWidth;
+    const long long least = quorvel_grid_min_intervals(v_end, sd_v, 1.0, 2);
+    if (int err = quorvel_grid_count_check("FD_IkonenToivanen_Heston", "SpaceStepNumber V", NV,
+                                           least, std::max(least, 100000000LL), 1.0,
+                                           "the variance's standard deviation at maturity", sd_v))
+      return err;
   }
   const double dv = v_end / NV;
   if (!(std::fabs(rho) * dv / sigma < 1.0)) {

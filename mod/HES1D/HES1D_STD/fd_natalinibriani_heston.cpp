@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/highdim_solver/tensor_pricer.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
@@ -28,6 +29,8 @@ constexpr unsigned S_DIM = 0, V_DIM = 1;
 // variance (hes1d_variance_grid_end), the spot grid in log-spot standard
 // deviations at a high variance (that width 2 gives).
 constexpr double kVarianceWidth = 10.0, kSpotWidth = 4.0, kSpotVarianceWidth = 2.0;
+// Spot grid steps per S0 times the log-spot's standard deviation.
+constexpr double kNbSpotStepsPerSd = 6.0;
 
 // The equation's data for one call, read by the callbacks.
 struct NBContext : Hes1dTensorModel {
@@ -72,6 +75,17 @@ int hes1d_nb_grid(int NS, int NV, double S0, double K, double V0, double v_end, 
   return 0;
 }
 
+int hes1d_nb_space_check(const char *method, const char *param, int NS, const Hes1dNbGrid &g,
+                         double S0, double sd) {
+  const double scale = S0 * sd;
+  // Nodes: the intervals over the span, plus one.
+  const long long least =
+      quorvel_grid_min_intervals(g.x_max - g.x_min, scale, kNbSpotStepsPerSd, 2) + 1;
+  return quorvel_grid_count_check(
+      method, param, NS, least, std::max(least, 100000000LL), kNbSpotStepsPerSd,
+      "S0 times the log-spot's standard deviation over the maturity", scale);
+}
+
 int FDNataliniBrianiHeston(int is_call, double K, int NS, int NV, double S0, double V0, double T,
                            double r, double q, double kappa, double theta, double sigma, double rho,
                            double *price, double *delta) {
@@ -99,6 +113,10 @@ int FDNataliniBrianiHeston(int is_call, double K, int NS, int NV, double S0, dou
             "must be interior nodes of the grid: raise the step numbers\n");
     return COMPUTATION_FAILED;
   }
+  if (const int err = hes1d_nb_space_check(
+          "FD_NataliniBriani_Heston", "SpaceStepNumber S", NS, g, S0,
+          std::sqrt(std::fabs(hes1d_cosine_c2(T, V0, kappa, theta, sigma, rho)))))
+    return err;
   // The stepper's four co-matrices (up to nine entries a row), its vectors
   // and the solver's work vectors: within 512 bytes a node.
   if (quorvel_check_budget(quorvel_bytes(static_cast<long long>(g.n_S) * g.n_V, 512)))

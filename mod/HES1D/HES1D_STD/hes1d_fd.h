@@ -58,6 +58,17 @@ struct Hes1dNbGrid {
 int hes1d_nb_grid(int NS, int NV, double S0, double K, double V0, double v_end, double lw,
                   Hes1dNbGrid *g);
 
+// The spot grid of the Natalini-Briani schemes against the law it resolves:
+// its step h_x within S0 sd / 6 (sd the log-spot's standard deviation over
+// the maturity, hes1d_cosine_c2): a call holds 5 % with a quarter of that
+// count, the put, the smaller value at positive rates, needs it (40 nodes
+// left it 22 % low, 100 within 4.2 %).
+// The least count follows from the grid's span x_max - x_min, which the
+// count does not change. 0, or COMPUTATION_FAILED after the line naming
+// `param`, its value and the range.
+int hes1d_nb_space_check(const char *method, const char *param, int NS, const Hes1dNbGrid &g,
+                         double S0, double sd);
+
 // European call (is_call) or put on that grid, lw four log-spot standard
 // deviations at a high variance and v_end from hes1d_variance_grid_end: the
 // equation degenerates at v = 0, where the variance drift is differenced

@@ -27,17 +27,19 @@ int hes1d_hybrid_sizes_check(const Hes1dHybridSizes &in) {
   double n_least = 1.0;
   if (Vm > 0.0 && std::isfinite(Vm))
     n_least = std::max(n_least, std::ceil(4.0 * in.sigma * in.sigma * in.T / Vm - 1e-9));
-  if (in.kappa > 0.0) n_least = std::max(n_least, std::ceil(5.0 * in.kappa * in.T - 1e-9));
+  if (in.kappa > 0.0 && in.kappa_step > 0.0)
+    n_least = std::max(n_least, std::ceil(in.kappa * in.T / in.kappa_step - 1e-9));
   n_least = std::min(n_least, 1e9);
   // The time steps against the law and, for the work, the space steps N.
   const auto time_check = [&](long long N) {
     const double N_for_most = std::max(static_cast<double>(N), 3.0);
-    const double n_most = std::min(std::floor(std::sqrt(kMostWork / N_for_most)), 1e6);
+    const double n_most = std::min(
+        std::floor(std::pow(kMostWork / N_for_most, 1.0 / (1.0 + in.factors)) + 1e-9), 1e6);
     std::snprintf(why, sizeof why,
                   "(a step's standard deviation of the variance within half of its mean %g and "
-                  "a fifth of the mean-reversion time; n^2 times the %lld space steps within about "
+                  "%g of the mean-reversion time; n^%d times the %lld space steps within about "
                   "a minute)",
-                  Vm, N);
+                  Vm, in.kappa_step, 1 + in.factors, N);
     return quorvel_count_range_check(in.method, in.time_param, in.n,
                                      static_cast<long long>(n_least),
                                      static_cast<long long>(n_most), why);
@@ -50,13 +52,13 @@ int hes1d_hybrid_sizes_check(const Hes1dHybridSizes &in) {
     N_least = std::max(N_least, std::ceil(in.per_sd * in.length / sd - 1e-9));
   N_least = std::min(N_least, 1e9);
   const double n_at = std::max(static_cast<double>(in.n), n_least);
-  const double nn = n_at * n_at;
+  const double nn = std::pow(n_at, 1.0 + in.factors);
   const double N_most = std::min(std::floor(kMostWork / nn), 1e8);
   std::snprintf(why, sizeof why,
                 "(a step within 1/%g of the log-price's standard deviation %g over the "
-                "maturity, on a grid of length %g; the %.0f time steps squared times it within "
-                "about a minute)",
-                in.per_sd, sd, in.length, n_at);
+                "maturity, on a grid of length %g; the %.0f time steps to the power %d times it "
+                "within about a minute)",
+                in.per_sd, sd, in.length, n_at, 1 + in.factors);
   if (const int err = quorvel_count_range_check(in.method, in.space_param, in.N,
                                                 static_cast<long long>(N_least),
                                                 static_cast<long long>(N_most), why))

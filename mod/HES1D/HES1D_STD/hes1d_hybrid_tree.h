@@ -46,7 +46,9 @@ void hes1d_hybrid_tree(int n, double T, double V0, double kappa, double theta, d
 // its step within 1/per_sd of the log-price's standard deviation over T
 // (hes1d_cosine_c2): 6 for vanilla options, 12 with a barrier, next to which
 // the value changes fastest. The tree (n + 1)^2 nodes and the grid's rows bound the
-// memory, n^2 N the time (about a minute). 0, or COMPUTATION_FAILED after
+// memory, n^(1 + factors) N the time (about a minute), factors counting the
+// binomial trees whose node combinations each slice visits (the variance, and
+// one per Gaussian rate of a hybrid model). 0, or COMPUTATION_FAILED after
 // the line naming the parameter and its range.
 struct Hes1dHybridSizes {
   const char *method, *time_param, *space_param;
@@ -54,6 +56,11 @@ struct Hes1dHybridSizes {
   double length;  // of the log-price grid
   double per_sd;  // grid steps per standard deviation of the log-price
   double T, V0, kappa, theta, sigma, rho;
+  int factors = 1;
+  // The largest kappa h the time steps take: 1/5 where the log-price grid
+  // follows the variance tree alone; the hybrid-rate schemes, whose implicit
+  // step and rate tree carry the drift, hold 5 % up to kappa h = 1.
+  double kappa_step = 0.2;
 };
 int hes1d_hybrid_sizes_check(const Hes1dHybridSizes &in);
 

@@ -167,6 +167,12 @@ struct Hes1dWhSizes {
   int states;
 };
 int hes1d_wh_chain_sizes(const Hes1dWhSizes &in, int *states);
+// Both checks of a chain method on the model inputs and the method's
+// parameters (by Hes1dWhParam): hes1d_wh_chain_check, then
+// hes1d_wh_chain_sizes with the grid's half-width scale grid_log and the
+// damping omega; *states receives the count of states to build.
+int hes1d_wh_method_sizes(const char *method, const Hes1dInputs &in, const PricingMethod *met,
+                          double grid_log, double omega, int *states);
 
 // European call or put (by the payoff's Compute) from the optimal quantizer
 // of S_T of N >= 2 points. Returns 0, or COMPUTATION_FAILED when the price

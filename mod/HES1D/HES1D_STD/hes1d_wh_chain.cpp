@@ -165,3 +165,25 @@ int hes1d_wh_chain(int n, double V0, double kappa, double theta, double sigma, d
   }
   return 0;
 }
+
+int hes1d_wh_method_sizes(const char *method, const Hes1dInputs &in, const PricingMethod *met,
+                          double grid_log, double omega, int *states) {
+  const int M = met->Par[WH_TIME_STEPS].Vvalue.V_INT, n = met->Par[WH_STATES].Vvalue.V_INT;
+  const double vol_scale = met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE;
+  if (const int err = hes1d_wh_chain_check(in.sigma, in.kappa, in.V0, vol_scale, M, n)) return err;
+  *states = n;
+  return hes1d_wh_chain_sizes({.method = method,
+                               .T = in.T,
+                               .V0 = in.V0,
+                               .kappa = in.kappa,
+                               .theta = in.theta,
+                               .sigma = in.sigma,
+                               .rho = in.rho,
+                               .h = met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE,
+                               .logprice_scale = met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
+                               .grid_log = grid_log,
+                               .omega = omega,
+                               .vol_scale = vol_scale,
+                               .states = n},
+                              states);
+}

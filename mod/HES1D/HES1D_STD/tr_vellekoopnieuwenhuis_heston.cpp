@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_interp.h"
@@ -26,6 +27,11 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("Smoothing with BS Formula", &QuorvelEnumBool, 1)});
 
 constexpr char kHelp[] = "tr_vellekoop_heston";
+
+// Spot steps of the last level per standard deviation of the log-spot: the
+// call holds 5 % with a third of them, the put, the smaller value at
+// positive rates, needs them (30 steps of a 20-step tree left it 7 % low).
+constexpr double kSpotStepsPerSd = 1.7;
 
 // Branch b: variance and spot shock signs.
 constexpr int kSignV[4] = {-1, -1, 1, 1};
@@ -91,6 +97,19 @@ int TrVellekoopNieuwenhuisHeston(const Hes1dInputs &in, int nt, int nV, int nS, 
     const double W = Vmax[i - 1], sw = std::sqrt(std::fmax(W, 0.0) * dt);
     xmax[i] = xmax[i - 1] + (mu - W / 2.0) * dt + sw;
     xmin[i] = xmin[i - 1] + (mu - W / 2.0) * dt - sw;
+  }
+  // The spot axis of the last level, where the payoff's kink lies, against
+  // the law: its step within sd / kSpotStepsPerSd, sd the log-spot's standard
+  // deviation over the maturity (hes1d_cosine_c2). The axis widens with the
+  // steps in time (by the root of their count), so more of them ask for more
+  // spot steps.
+  {
+    const double sd = std::sqrt(std::fabs(hes1d_cosine_c2(T, V0, kappa, theta, sigma, rho)));
+    const long long least = quorvel_grid_min_intervals(xmax[nt] - xmin[nt], sd, kSpotStepsPerSd, 2);
+    if (int err = quorvel_grid_count_check(
+            "TR_VELLEKOOPNIEUWENHUIS_Heston", "N steps S", nS, least, std::max(least, 100000000LL),
+            kSpotStepsPerSd, "the log-spot's standard deviation over the maturity", sd))
+      return err;
   }
   auto Vnode = [&](int i, int a) { return Vmin[i] + a * (Vmax[i] - Vmin[i]) / nV; };
   auto xnode = [&](int i, int b) { return xmin[i] + b * (xmax[i] - xmin[i]) / nS; };

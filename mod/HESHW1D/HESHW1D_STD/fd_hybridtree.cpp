@@ -57,6 +57,25 @@ int Fd_HybridTree_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const
       heshw1d_hybrid_trees("FD_HybridTree", curve_choice, curve_path, N, S, T, y, kappa_r, sigma_r,
                            V0, kappa_V, theta_V, sigma_V, rho_Sr, rho_SV, rho_rV, bytes, &trees);
   if (status != QUORVEL_OK) return status;
+  // The variance tree's time steps and the log-spot grid against the law
+  // (the rate tree's node pairs multiply the work by a further n).
+  if (const int err = hes1d_hybrid_sizes_check(
+          {.method = "FD_HybridTree",
+           .time_param = "N steps time",
+           .space_param = "N steps space",
+           .n = N,
+           .N = M,
+           .length = 2.0 * (std::fabs((y - q - 0.25) * T) + 0.5 * std::sqrt(T) * kGridDeviations),
+           .per_sd = kHybridGridStepsPerSd,
+           .T = T,
+           .V0 = V0,
+           .kappa = kappa_V,
+           .theta = theta_V,
+           .sigma = sigma_V,
+           .rho = rho_SV,
+           .factors = 2,
+           .kappa_step = 1.0}))
+    return err;
   return quorvel_guard([&]() -> int {
     const HybridTree &rt = trees.rate;
     const Hes1dHybridTree &vt = trees.var;

@@ -63,6 +63,26 @@ int Fd_HybridTree_HesHw2d(int american, NumFunc_1 *payoff, int rd_choice, const 
       heshw2d_hybrid_trees(kMethod, rd_choice, rd_path, rf_choice, rf_path, N, S0, T, V0, y_d, y_f,
                            theta, speeds, sigmas, correlations, bytes, &f, &trees);
   if (status != QUORVEL_OK) return status;
+  // The variance tree's time steps and the log-spot grid against the law
+  // (the two rate trees' node combinations multiply the work by n^2).
+  if (const int err =
+          hes1d_hybrid_sizes_check({.method = kMethod,
+                                    .time_param = "N steps time",
+                                    .space_param = "N steps space",
+                                    .n = N,
+                                    .N = M,
+                                    .length = 2.0 * (std::fabs((y_d - y_f - 0.25) * T) +
+                                                     0.5 * std::sqrt(T) * kGridDeviations),
+                                    .per_sd = kHybridGridStepsPerSd,
+                                    .T = T,
+                                    .V0 = V0,
+                                    .kappa = f.kappa_V,
+                                    .theta = theta,
+                                    .sigma = f.sigma_V,
+                                    .rho = f.rho_SV,
+                                    .factors = 3,
+                                    .kappa_step = 1.0}))
+    return err;
   return quorvel_guard([&]() -> int {
     const HybridTree &dt_tree = trees.dom, &ft = trees.fgn;
     const Hes1dHybridTree &vt = trees.var;

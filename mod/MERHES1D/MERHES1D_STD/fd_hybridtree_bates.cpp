@@ -6,6 +6,7 @@
 // circular convolution by FFT with the tabulated Merton measure) and the
 // diffusion implicitly by finite differences.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_hybrid.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 
@@ -167,6 +170,10 @@ struct BatesNodeStep {
   }
 };
 
+// Log-price grid steps per standard deviation of the log-price over the
+// maturity.
+constexpr double kStepsPerSd = 4.0;
+
 }  // namespace
 
 int FdHybridTreeBates(NumFunc_1 *payoff, int american, int N, double h, double S0, double T,
@@ -191,6 +198,23 @@ int FdHybridTreeBates(NumFunc_1 *payoff, int american, int N, double h, double S
   const int jmin = measure.kmin, jmax = measure.kmax, span = jmax - jmin;
   const double m1 = measure.mean_rate, m2 = measure.var_rate;
 
+  // The step against the log-price's law: within a quarter of its standard
+  // deviation over the maturity, the Heston part's (hes1d_cosine_c2) and the
+  // jumps' lambda (muJ^2 + vJ) T together (a step of 0.4 of it leaves the put 6 to 12 %
+  // low).
+  {
+    const double sd = std::sqrt(std::fabs(hes1d_cosine_c2(T, V0, kappa, theta, sigma, rho)) +
+                                std::fabs(lambda) * (muJ * muJ + std::fabs(vJ)) * T);
+    if (!(h <= sd / kStepsPerSd)) {
+      char rule[160];
+      std::snprintf(rule, sizeof rule,
+                    "it takes a step above 0 and at most %.4g (1/%g of the log-price's standard "
+                    "deviation %.4g over the maturity)",
+                    sd / kStepsPerSd, kStepsPerSd, sd);
+      return quorvel_refuse_param("FD_BRIANICARAMELLINOZANETTE", "Space Discretization Step", h,
+                                  rule);
+    }
+  }
   // Grid reach below and above the spot, at least one step on each side.
   const double reach_lo = std::fmin(30.0, 3.0 * std::sqrt(m2 * T) + kLn1p5 - m1 * T);
   const double reach_hi = std::fmin(30.0, r * T + kLn2 + 3.0 * std::sqrt(m2 * T));

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <string>
 #include <thread>
 
 #include "common/error_msg.h"
@@ -182,6 +183,30 @@ TEST_F(Bns, RefusesWhatTheModelCannotPrice) {
   EXPECT_EQ(BNS_STD_CF_CarrBNS.ChkOpt(&STD_CallEuro, &BNS_model), 0);
   EXPECT_EQ(BNS_STD_MC_Davure_IS.ChkOpt(&STD_PutEuro, &BNS_model), 0);
   EXPECT_EQ(BNS_STD_CF_AttariBNS.ChkOpt(&STD_CallAmer, &BNS_model), 1);
+}
+
+// Sizes whose work would run past about a minute are refused with their
+// range before any path is drawn: the sample and step counts against each
+// other, the maturity by the jumps a path takes (a maturity of 1e6 ran for
+// over a minute).
+TEST_F(Bns, MonteCarloWorkBeyondTheBudgetIsRefused) {
+  const struct {
+    int steps, samples;
+    double T;
+    const char *said;
+  } cases[] = {{50, 2147483647, 1.0, "\"Nb.of Samples\" is 2147483647; it takes from 2 to"},
+               {2147483647, 40000, 1.0, "\"Nb.of TimeSteps\" is 2147483647; it takes from 1 to"},
+               {50, 40000, 1e6, "\"Maturity\" is 1e+06; it takes at most"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.said);
+    SetUp();
+    set_mc(c.steps, c.samples, 1, 0);
+    set_option(100.0, c.T);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(BNS_STD_MC_Davure_IS, STD_CallEuro), COMPUTATION_FAILED);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(c.said), std::string::npos);
+    EXPECT_EQ(BNS_STD_MC_Davure_IS.Res[RES_PRICE].Vvalue.V_DOUBLE, -777);
+  }
 }
 
 }  // namespace

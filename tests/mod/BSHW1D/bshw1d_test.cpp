@@ -320,6 +320,48 @@ TEST_F(Bshw1dTest, CurveFileThroughTheRecords) {
   EXPECT_DOUBLE_EQ(BSHW1D_GetYield(params()), 0.04);
 }
 
+// The lattice's levels and the grid's intervals follow the laws of the rate
+// and of the log-spot: below their ranges the method refuses (one level, ten
+// intervals leave 8 to 20 % at the defaults), and the least counts it takes
+// hold the price within 5 % of a fine run at other volatilities, maturities
+// and rate speeds.
+TEST_F(Bshw1dTest, SizesResolveTheLawsOrAreRefused) {
+  NumFunc_1 *p = payoff(STD_CallEuro);
+  set_option(STD_CallEuro, 100, 1.0);
+  double v = 0.0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Fd_HybridTree_BsHw(0, p, 0, nullptr, 1, 100, 100, 1, 0, 0.2, 0.04, 1, 0.3, 0, &v),
+            COMPUTATION_FAILED);
+  EXPECT_EQ(Fd_HybridTree_BsHw(0, p, 0, nullptr, 100, 10, 100, 1, 0, 0.2, 0.04, 1, 0.3, 0, &v),
+            COMPUTATION_FAILED);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("\"N steps time\" is 1; it takes from 5"), std::string::npos) << said;
+  EXPECT_NE(said.find("\"N steps space\" is 10; it takes from 18"), std::string::npos) << said;
+  const struct {
+    double sigma, T, a;
+  } cases[] = {{0.2, 1.0, 1.0}, {0.2, 3.0, 1.0}, {0.4, 0.25, 1.0}, {0.1, 1.0, 3.0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.sigma) + " " + std::to_string(c.T) + " " + std::to_string(c.a));
+    set_option(STD_CallEuro, 100, c.T);
+    auto price = [&](int N, int M, double *out) {
+      testing::internal::CaptureStdout();
+      const int err =
+          Fd_HybridTree_BsHw(0, p, 0, nullptr, N, M, 100, c.T, 0, c.sigma, 0.04, c.a, 0.3, 0, out);
+      testing::internal::GetCapturedStdout();
+      return err;
+    };
+    double fine = 0.0;
+    ASSERT_EQ(price(200, 400, &fine), 0);
+    int N = 1, M = 2;
+    while (N < 200 && price(N, 400, &v) != 0) N++;
+    while (M < 400 && price(200, M, &v) != 0) M++;
+    ASSERT_EQ(price(N, 400, &v), 0);
+    EXPECT_NEAR(v / fine, 1.0, 0.05) << N << " levels";
+    ASSERT_EQ(price(200, M, &v), 0);
+    EXPECT_NEAR(v / fine, 1.0, 0.05) << M << " intervals";
+  }
+}
+
 // Sizes and values the methods cannot use are refused with a message.
 TEST_F(Bshw1dTest, UnusableMethodParametersAreRefused) {
   NumFunc_1 *p = payoff(STD_CallEuro);

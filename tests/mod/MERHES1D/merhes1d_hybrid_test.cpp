@@ -2,6 +2,7 @@
 // and Monte Carlo prices against the closed form (and, without jumps,
 // against the Heston closed form), American bounds, and refused inputs.
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
@@ -138,6 +139,31 @@ TEST_F(Merhes1dHybrid, FiniteDifferencesConvergeToTheBatesClosedForm) {
     EXPECT_GT(e1, 0.0) << opt->Name;
     EXPECT_GT(e2, 0.0) << opt->Name;
     EXPECT_LT(e2, 0.65 * e1) << opt->Name << " " << e1 << " " << e2;
+  }
+}
+
+// The log-price step follows the law: a step beyond a quarter of the
+// log-price's standard deviation is refused with its bound (0.1 left the
+// put 20 % low), and a step at the bound prices the put within 5 % of the
+// closed form at short and long maturities.
+TEST_F(Merhes1dHybrid, StepBeyondTheLawsScaleIsRefused) {
+  set_model(kDefaults);
+  for (double T : {0.25, 1.0, 3.0}) {
+    SCOPED_TRACE(T);
+    set_option(100, T);
+    set_fd(1.0, 50);
+    testing::internal::CaptureStdout();
+    const Run refused = run(MERHES1D_STD_FD_HybridTree_Bates, &STD_PutEuro);
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(refused.status, COMPUTATION_FAILED);
+    const std::size_t at = said.find("at most ");
+    ASSERT_NE(at, std::string::npos) << said;
+    const double bound = std::atof(said.c_str() + at + 8);
+    ASSERT_GT(bound, 0.0) << said;
+    set_fd(bound * 0.999, 50);
+    const Run r = run(MERHES1D_STD_FD_HybridTree_Bates, &STD_PutEuro);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.price() / closed_form(&STD_PutEuro), 1.0, 0.05) << bound;
   }
 }
 

@@ -271,8 +271,10 @@ TEST(Hes1dFdIkonenToivanen, RefusesInputsItCannotPrice) {
       // |rho| dv / sigma = 2.6: the variance step is too coarse for sigma.
       {"rho dv / sigma > 1", with(&Case::sigma, 0.01), 10, 21, 2, COMPUTATION_FAILED},
       {"T NaN", with(&Case::T, NAN), 10, 21, 10, COMPUTATION_FAILED},
-      {"spot grid over the memory budget", with(&Case::rho, 0.0), 10, 1 << 30, 10,
+      {"spot grid over the memory budget", with(&Case::rho, 0.0), 10, 1 << 30, 25,
        MEMORY_ALLOCATION_FAILURE},
+      // Fewer variance steps than one per standard deviation of the variance.
+      {"NV = 10 below its 12", kModerate, 10, 21, 10, COMPUTATION_FAILED},
   };
   testing::internal::CaptureStdout();
   for (const Bad &b : cases) {
@@ -291,6 +293,28 @@ TEST(Hes1dFdIkonenToivanen, RefusesInputsItCannotPrice) {
             unit = ikonen(0, false, kModerate, 100, 201, 25);
   ASSERT_EQ(o.err, 0);
   EXPECT_NEAR(o.price, 10 * unit.price, 1e-9 * o.price);
+}
+
+// The variance grid takes a step of at most the standard deviation of the
+// variance at maturity that its end counts ten of: the least count holds
+// the call within 5 % of the formula at short and long maturities and at a
+// small volatility of variance (5 steps left 5 to 8 %).
+TEST(Hes1dFdIkonenToivanen, VarianceGridResolvesTheLawOrIsRefused) {
+  Case short_T = kDefaults, long_T = kDefaults, calm = kModerate;
+  short_T.T = 0.25;
+  long_T.T = 3;
+  calm.sigma = 0.05;
+  for (const Case &c : {kDefaults, short_T, long_T, calm}) {
+    SCOPED_TRACE(testing::Message() << c.T << " " << c.sigma);
+    int NV = 2;
+    testing::internal::CaptureStdout();
+    while (NV < 200 && ikonen(0, true, c, 50, 201, NV).err != 0) NV++;
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("\"SpaceStepNumber V\" is 2; it takes from"), std::string::npos) << said;
+    const Out o = ikonen(0, true, c, 50, 201, NV);
+    ASSERT_EQ(o.err, 0);
+    EXPECT_NEAR(o.price / cf(true, c), 1.0, 0.05) << NV << " variance steps";
+  }
 }
 
 // With rho = 0 the spot grid is the arctangent grid: every step is
@@ -580,6 +604,30 @@ TEST(Hes1dFdNataliniBriani, EuropeanNearHestonFormula) {
     EXPECT_NEAR(call.price - put.price, c.S * std::exp(-c.q * c.T) - c.K * std::exp(-c.r * c.T),
                 1e-3 * c.S)
         << label;
+  }
+}
+
+// The spot grid's step follows S0 times the log-spot's standard deviation:
+// 20 nodes are refused at the defaults (6 % low), and the least count taken
+// holds the call within 5 % of the formula at short and long maturities and
+// at a larger variance.
+TEST(Hes1dFdNataliniBriani, SpotGridResolvesTheLawOrIsRefused) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(natalini(true, kDefaults, 20, 31).err, COMPUTATION_FAILED);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("\"SpaceStepNumber S\" is 20; it takes from 103"), std::string::npos) << said;
+  Case short_T = kDefaults, long_T = kDefaults;
+  short_T.T = 0.25;
+  long_T.T = 3;
+  for (const Case &c : {kDefaults, short_T, long_T, kModerate}) {
+    SCOPED_TRACE(testing::Message() << c.T << " " << c.V0);
+    int NS = 2;
+    testing::internal::CaptureStdout();
+    while (NS < 400 && natalini(true, c, NS, 31).err != 0) NS++;
+    testing::internal::GetCapturedStdout();
+    const Out o = natalini(true, c, NS, 31);
+    ASSERT_EQ(o.err, 0);
+    EXPECT_NEAR(o.price / cf(true, c), 1.0, 0.05) << NS << " nodes";
   }
 }
 

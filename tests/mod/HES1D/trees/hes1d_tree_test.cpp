@@ -268,6 +268,38 @@ TEST_F(Hes1dTree, HybridCountsFollowTheLaw) {
   }
 }
 
+// The tree's spot axis at the last level widens with the time steps; its
+// step is held against the log-spot's standard deviation: below the range
+// the tree refuses (7 steps left the call 10 % high, 15 steps of a 40-step
+// tree 10 % too), and the least count prices within 5 % of a fine axis.
+TEST_F(Hes1dTree, SpotStepsFollowTheLawOrAreRefused) {
+  PricingMethod &vn = HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston;
+  const struct {
+    double T;
+    int nt;
+  } cases[] = {{0.25, 40}, {1.0, 20}, {3.0, 40}};
+  for (const auto &[T, nt] : cases) {
+    SCOPED_TRACE(testing::Message() << T << " " << nt);
+    set_option(100, T);
+    vn.init = 0;
+    vn.Init(&vn, &STD_CallEuro);
+    set_par(vn, "N steps t", nt);
+    set_par(vn, "N steps S", 400);
+    const Run fine = run(vn, &STD_CallEuro);
+    ASSERT_EQ(fine.status, 0);
+    int nS = 2;
+    testing::internal::CaptureStdout();
+    for (;; nS++) {
+      set_par(vn, "N steps S", nS);
+      if (nS >= 400 || run(vn, &STD_CallEuro).status == 0) break;
+    }
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("\"N steps S\" is 2; it takes from"), std::string::npos) << said;
+    EXPECT_GT(nS, 7);
+    EXPECT_NEAR(run(vn, &STD_CallEuro).price / fine.price, 1.0, 0.05) << nS << " spot steps";
+  }
+}
+
 TEST_F(Hes1dTree, RefusesWhatTheSchemesCannotRun) {
   set_option(100, 1.0);
   PricingMethod &fd = HES1D_STD_FD_HYBRIDTREE_Heston;
