@@ -5,7 +5,7 @@
 . "$2/common.inc"
 # A tree whose up-move is below the growth factor: NEGATIVE_PROBABILITY,
 # after a first method that priced.
-run_batch negprob.in 'pro e\nact p\nmod BS1D\nopt CallEuro\nm Payoff Strike 100\nm Volatility 0.001\nCF_Call\nma\nTR_CoxRossRubinstein\nm StepNumber 2\n' '-eq 2' "error index"
+run_batch negprob.in 'pro e\nact p\nmod BS1D\nopt CallEuro\nm Payoff Strike 100\nm Volatility 0.001\nCF_Call\nma\nTR_CoxRossRubinstein\nm StepNumber 20\n' '-eq 2' "error index"
 expect_in out.txt "NEGATIVE_PROBABILITY"
 grep -qF "Bad value" out.txt && fail "every value was taken: only the error index fails the run"
 expect_in quorvel.out "#Price"

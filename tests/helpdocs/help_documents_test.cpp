@@ -29,6 +29,7 @@
 #include "common/paths.h"
 #include "common/planning.h"
 #include "common/var.h"
+#include "tests/catalogue_lookup.h"
 #include "tools/catalogue/accuracy.h"
 #include "tools/catalogue/catalogue_run.h"
 #include "tools/helpdocs/help_documents.h"
@@ -797,14 +798,14 @@ TEST(MethodRanges, CountsStatedFromTheSourceAreRefusedBelowTheirLeast) {
     o->Init(o, m);
     met->init = 0;
     met->Init(met, o);
-    for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Par[i].Vtype != QUORVEL_NULLTYPE; i++) {
-      if (met->Par[i].Vtype != QUORVEL_COUNTTYPE || met->Par[i].Vname == nullptr) continue;
-      const std::string range = count_range_in_source(text.str(), met->Par[i].Vname);
+    for (VAR &par : par_entries(*met)) {
+      if (par.Vtype != QUORVEL_COUNTTYPE || par.Vname == nullptr) continue;
+      const std::string range = count_range_in_source(text.str(), par.Vname);
       const std::string from = "a whole number from ";
       if (range.rfind(from, 0) != 0) continue;
       const long least = std::stol(range.substr(from.size()));
-      const long kept = met->Par[i].Vvalue.V_LONG;
-      met->Par[i].Vvalue.V_LONG = least - 1;
+      const long kept = par.Vvalue.V_LONG;
+      par.Vvalue.V_LONG = least - 1;
       Planning plan{};
       ResetPlanning(&plan);
       testing::internal::CaptureStdout();
@@ -813,9 +814,9 @@ TEST(MethodRanges, CountsStatedFromTheSourceAreRefusedBelowTheirLeast) {
       if (status == 0) status = met->Compute(o->OptionParams, m->ModelParams, met);
       testing::internal::GetCapturedStdout();
       const std::string said = testing::internal::GetCapturedStderr();
-      EXPECT_NE(status, 0) << key << " priced with " << met->Par[i].Vname << " " << least - 1
+      EXPECT_NE(status, 0) << key << " priced with " << par.Vname << " " << least - 1
                            << ", below \"" << range << "\"";
-      met->Par[i].Vvalue.V_LONG = kept;
+      par.Vvalue.V_LONG = kept;
       tried++;
     }
     met->init = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -272,7 +273,13 @@ TEST_F(Hw1dTest, DateCheckOfThePricing) {
     opt(*c.o, "First Reset Date") = c.first_reset;
     testing::internal::CaptureStdout();
     EXPECT_EQ(HullWhite1D_STDi_ChkMix(c.o, &HullWhite1D_model), c.count);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.messages);
+    // Each fixed message is followed by a line naming the two dates at fault.
+    std::istringstream said(testing::internal::GetCapturedStdout());
+    std::string fixed, line;
+    while (std::getline(said, line))
+      if (!line.empty() && line.back() == '!') fixed += line + "\n";
+      else EXPECT_NE(line.find(" must be before "), std::string::npos) << line;
+    EXPECT_EQ(fixed, c.messages);
   }
 }
 

@@ -3,13 +3,22 @@
 // and the refusal of a probability outside (0, 1).
 #include <cmath>
 
+#include "mod/BS1D/BS1D_PAD/pad_babbs.h"
 #include "tests/mod/bs1d_pad_sampling/pad_fixture.h"
 
 namespace {
 
+// The lattice the two methods share, at any step count: the methods refuse
+// fewer steps than hold the monitoring gap within 5% of the price, and these
+// tests check the lattice's values and structure at small counts too.
 PadSampling::Run tree(PricingMethod &met, Option *o, int steps) {
-  par_value<int>(PadSampling::fresh(met), "StepNumber") = steps;
-  return PadSampling::run(met, o);
+  PadSampling::Run r{};
+  double price = -777, delta = -777;
+  r.status = pad_babbs_tree(bs1d_pad_inputs(o->OptionParams, BS1D_model.ModelParams),
+                            &met == &BS1D_PAD_TR_Babbs_Call, steps, &price, &delta);
+  if (r.status != 0) price = delta = -777;
+  r.res = {{"Price", price}, {"Delta", delta}};
+  return r;
 }
 
 }  // namespace
