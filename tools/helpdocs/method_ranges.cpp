@@ -209,6 +209,18 @@ const MethodParameterRange kMethodRanges[] = {
     {"FD_Psor2d", "SpaceStepNumber", "at least 2 steps per standard deviation of either log price over the grid (18 at the defaults); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
     {"FD_GMRES", "SpaceStepNumber", "at least 2 steps per standard deviation of either log price over the grid (18 at the defaults); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
     {"FD_BCGStab", "SpaceStepNumber", "at least 2 steps per standard deviation of either log price over the grid (18 at the defaults); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
+    // Grids of the withdrawal guarantees against the account's deviation.
+    {"FD_GLWB_BS", "SpaceStepNumber", "at least 10 log-account steps per sigma (the deviation over the year between two withdrawal dates) over the grid's drift and 4.8 deviations over the maturity on each side, ln 1000 at least below the premium (1140 at the defaults), and at most what a minute allows over the time steps", {240, 1139}, {"BS1D_STDa"}},
+    {"FD_GLWB_BS", "Timestep_for_year", "at least 6 (fewer leave the fee over 5% off between the yearly withdrawal dates), and at most what a minute allows over the grid", {2, 5}, {"BS1D_STDa"}},
+    {"FD_GMWB_BS", "SpaceStepNumber W", "at least 6 account steps at the premium per premium times sigma times the square root of the withdrawal period (32 at the defaults), and at most what a minute allows over the guarantee grid and the time steps", {10, 31}, {"BS1D_STDa"}},
+    {"FD_GMWB_BS", "SpaceStepNumber A", "a guarantee step of at most the withdrawal of one date and a third of the account's deviation over a withdrawal period (15 at the defaults), and at most what a minute allows over the account grid and the time steps", {7, 14}, {"BS1D_STDa"}},
+    // Cosine terms of the guarantee methods against the range they cover.
+    {"AP_FOURIERCOSINE_GMMB_BS", "SpaceStepNumber", "at least one cosine term per standard deviation of the 40 the range spans (40), and at most 31250000", {2, 39}, {"BS1D_STDa"}},
+    {"AP_FOURIERCOSINE_GMDB_BS", "SpaceStepNumber", "at least one cosine term per standard deviation of the 40 the range spans (40), and at most 9803", {2, 39}, {"BS1D_STDa"}},
+    {"AP_FOURIERCOSINE_GMIB_BS", "SpaceStepNumber", "at least one cosine term per standard deviation of the 40 the range spans (40), and at most 9803921", {2, 39}, {"BS1D_STDa"}},
+    {"AP_FOURIERCOSINE_GMMB_HES", "SpaceStepNumber", "at least 1.5 cosine terms per standard deviation of the 40 the range spans (60; the Heston tails are heavier than the normal ones), and at most 31250000", {2, 59}, {"HES1D_STDa"}},
+    {"AP_FOURIERCOSINE_GMDB_HES", "SpaceStepNumber", "at least 1.5 cosine terms per standard deviation of the 40 the range spans (60; the Heston tails are heavier than the normal ones), and at most 9803", {2, 59}, {"HES1D_STDa"}},
+    {"AP_FOURIERCOSINE_GMIB_HES", "SpaceStepNumber", "at least 1.5 cosine terms per standard deviation of the 40 the range spans (60; the Heston tails are heavier than the normal ones), and at most 9803921", {2, 59}, {"HES1D_STDa"}},
 };
 // clang-format on
 
