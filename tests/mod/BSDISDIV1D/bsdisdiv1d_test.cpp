@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "common/error_msg.h"
@@ -314,6 +315,31 @@ TEST_F(BsdisdivTest, DividendsOutsideTheLifeChangeNothing) {
     schedule({t}, {5.0});
     EXPECT_NEAR(tree(&STD_CallEuro, 100).price, crr, 1e-12);
     EXPECT_NEAR(expansion(&STD_CallEuro).price, bs, 1e-12);
+  }
+}
+
+// The expansion's third-order term sums over every triple of dividends: 793
+// are the most it takes, more are refused before the sum. A count whose
+// vectors would pass the memory budget leaves them as they are and is
+// refused by every method when the pricing reads the model.
+TEST_F(BsdisdivTest, DividendCountsPastAMinuteOrTheBudgetAreRefused) {
+  par()[BSDISDIV1D_NB_DIVID].Vvalue.V_INT = 794;
+  set_Nb_Divid(par());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(expansion(&STD_CallEuro).status, COMPUTATION_FAILED);
+  std::string text = testing::internal::GetCapturedStdout();
+  EXPECT_NE(text.find("it takes from 1 to 793"), std::string::npos) << text;
+
+  par()[BSDISDIV1D_NB_DIVID].Vvalue.V_INT = 2147483647;
+  set_Nb_Divid(par());
+  EXPECT_EQ(vec("Dividend Dates").size(), 794u);
+  for (PricingMethod *met : {&BSDISDIV1D_STD_AP_EtoreGobet, &BSDISDIV1D_STD_TR_Vellekoop}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(*met, &STD_CallEuro).status, COMPUTATION_FAILED);
+    text = testing::internal::GetCapturedStdout();
+    EXPECT_NE(text.find("\"Number of Discrete Dividends\" is 2147483647; it takes from 1 to"),
+              std::string::npos)
+        << text;
   }
 }
 
