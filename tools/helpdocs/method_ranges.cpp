@@ -209,6 +209,10 @@ const MethodParameterRange kMethodRanges[] = {
     {"FD_Psor2d", "SpaceStepNumber", "at least 2 steps per standard deviation of either log price over the grid (18 at the defaults); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
     {"FD_GMRES", "SpaceStepNumber", "at least 2 steps per standard deviation of either log price over the grid (18 at the defaults); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
     {"FD_BCGStab", "SpaceStepNumber", "at least 2 steps per standard deviation of either log price over the grid (18 at the defaults); an odd count takes the next even one", {10}, {"BS2D_STD2D"}},
+    // Asian grids against the law's scale.
+    {"FD_FixedAsian_RodgerShi", "SpaceStepNumber", "at least 8 steps per sigma sqrt(T) over the reduced variable's grid [0, 6] (240 at the defaults), and at most 1e9 over the time steps", {10, 239}, {"BS1D_PAD"}},
+    {"FD_FixedAsian_RodgerShi", "TimeStepNumber", "at least 8 / (sigma sqrt(T)) (40 at the defaults; fewer Crank-Nicolson steps oscillate after the kinked payoff), and at most 1e9 over the space nodes", {2, 39}, {"BS1D_PAD"}},
+    {"FD_FixedAsian_BenHameurBretonLecuyer", "SpaceStepNumber1", "at least 2 + 1.5 sqrt(2 pi (M - 1)) for M monitoring dates (14 at the defaults), so that the central cells resolve one period's move", {5, 13}, {"BS1D_PAD"}},
     // Grids of the withdrawal guarantees against the account's deviation.
     {"FD_GLWB_BS", "SpaceStepNumber", "at least 10 log-account steps per sigma (the deviation over the year between two withdrawal dates) over the grid's drift and 4.8 deviations over the maturity on each side, ln 1000 at least below the premium (1140 at the defaults), and at most what a minute allows over the time steps", {240, 1139}, {"BS1D_STDa"}},
     {"FD_GLWB_BS", "Timestep_for_year", "at least 6 (fewer leave the fee over 5% off between the yearly withdrawal dates), and at most what a minute allows over the grid", {2, 5}, {"BS1D_STDa"}},
