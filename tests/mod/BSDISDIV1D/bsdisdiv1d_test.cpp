@@ -359,10 +359,24 @@ TEST_F(BsdisdivTest, AmericanBoundsAndCallMonotonicity) {
   }
 }
 
+// The tree takes 8 steps over the maturity at least (7 leave the call 4.7%
+// off): with one dividend 7 steps between dates are refused with the range,
+// and 8 price within 5% of 2000.
+TEST_F(BsdisdivTest, TreeRefusesFewerStepsThanResolveTheCall) {
+  const Run seven = tree(&STD_CallEuro, 7);
+  EXPECT_EQ(seven.status, COMPUTATION_FAILED);
+  EXPECT_EQ(seven.price, -777);
+  const double fine = tree(&STD_CallEuro, 2000).price;
+  EXPECT_NEAR(tree(&STD_CallEuro, 8).price, fine, 0.05 * fine);
+  value("Volatility") = 0.4;
+  const double fine_04 = tree(&STD_CallEuro, 2000).price;
+  EXPECT_NEAR(tree(&STD_CallEuro, 8).price, fine_04, 0.05 * fine_04);
+}
+
 TEST_F(BsdisdivTest, ProbabilityOutsideTheUnitIntervalIsRefused) {
   value("Annual Interest Rate") = 1000.0;
   value("Volatility") = 0.01;
-  const Run t = tree(&STD_CallEuro, 2);
+  const Run t = tree(&STD_CallEuro, 8);  // the fewest steps the tree takes
   EXPECT_EQ(t.status, NEGATIVE_PROBABILITY);
   EXPECT_EQ(t.price, -777);
 }
