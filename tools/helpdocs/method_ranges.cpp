@@ -212,6 +212,9 @@ const MethodParameterRange kMethodRanges[] = {
     {"AP_Laplace_Double_Parisian", "window average", "from 6 (fewer averaged partial sums of the Euler summation leave the inversion's error over 5% of a price nearly knocked out) to 1000", {1, 5}, {"BS1D_DOUBLIM"}},
     {"AP_CVABenTaaritLapeyre", "Numbers of Integration Steps", "at least 60 (fewer dates leave the integrated exposure, singular at the start, over 5% off), and at most 1e9", {1, 59}, {"BS1D_DEFAULT_STDr"}},
     {"TR_Vellekoop", "StepNumbers between dividends dates", "at least 8 steps of the tree over the maturity in all (8 with one dividend), and at most 1e8 steps in all", {2, 7}, {"BSDISDIV1D_STD"}},
+    {"TR_BoyleEvnineGibbs", "StepNumber", "from 5 (fewer steps leave the price over 5% off) to 1442 (the N^3 / 3 node updates of a minute)", {2, 4}, {"BS2D_STD2D"}},
+    {"TR_KamradRitchken", "StepNumber", "from 5 (fewer steps leave the price over 5% off) to 1442 (the N^3 / 3 node updates of a minute)", {2, 4}, {"BS2D_STD2D"}},
+    {"TR_ProductTR", "StepNumber", "from 5 (fewer steps leave the price over 5% off) to 1442 (the N^3 / 3 node updates of a minute)", {2, 4}, {"BS2D_STD2D"}},
     // Asian grids against the law's scale.
     {"FD_FixedAsian_RodgerShi", "SpaceStepNumber", "at least 8 steps per sigma sqrt(T) over the reduced variable's grid [0, 6] (240 at the defaults), and at most 1e9 over the time steps", {10, 239}, {"BS1D_PAD"}},
     {"FD_FixedAsian_RodgerShi", "TimeStepNumber", "at least 8 / (sigma sqrt(T)) (40 at the defaults; fewer Crank-Nicolson steps oscillate after the kinked payoff), and at most 1e9 over the space nodes", {2, 39}, {"BS1D_PAD"}},
