@@ -220,6 +220,8 @@ const MethodParameterRange kMethodRanges[] = {
     {"FD_FMGH2d", "Number of grids", "at least 3 (the finest grid's 2^(G+1) intervals a side, two per standard deviation of the law over the grid); more than 23 pass any memory budget", {2}, {"BS2D_STD2D"}},
     {"FD_FMGH2d", "TimeStep", "at least 10, and at most 2e9 node-steps over the finest grid", {2, 9}, {"BS2D_STD2D"}},
     {"FD_Greedy", "Discretization points per dimension", "at least 7 (0.6 intervals per standard deviation of each log-return over the box's 10), and as many as the points to the power of the assets fit the memory budget", {2, 6}, {"BSND_STDND"}},
+    {"TR_ACZ", "Step Numbers", "from 6 (fewer steps leave the price over 5% off) to 1442 (the N^3 / 3 node updates of a minute)", {2, 5}, {"BSCIR2D_STD"}},
+    {"TR_CGMZ", "Step Numbers between Monitoring Dates", "from 5 a year (fewer leave the price over 5% off) to 1e6 over the term; one more a year where a rate node would fall on zero", {2, 4}, {"BSCIR2D_STDa"}},
     // Asian grids against the law's scale.
     {"FD_FixedAsian_RodgerShi", "SpaceStepNumber", "at least 8 steps per sigma sqrt(T) over the reduced variable's grid [0, 6] (240 at the defaults), and at most 1e9 over the time steps", {10, 239}, {"BS1D_PAD"}},
     {"FD_FixedAsian_RodgerShi", "TimeStepNumber", "at least 8 / (sigma sqrt(T)) (40 at the defaults; fewer Crank-Nicolson steps oscillate after the kinked payoff), and at most 1e9 over the space nodes", {2, 39}, {"BS1D_PAD"}},
