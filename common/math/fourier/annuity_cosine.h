@@ -52,6 +52,11 @@ int annuity_cosine_terms_check(const char *method, long long N, double terms_per
 // leave it 4% off at volatility 0.1 over 3 years).
 constexpr double STDA_COSINE_TERMS_PER_DEVIATION = 1.0;
 
+// annuity_cosine_terms_check at STDA_COSINE_TERMS_PER_DEVIATION.
+inline int stda_cosine_terms_check(const char *method, long long N, double valuations) {
+  return annuity_cosine_terms_check(method, N, STDA_COSINE_TERMS_PER_DEVIATION, valuations);
+}
+
 // Fair fee: the root of f(c) = V(c) - F(c) by the secant method started from
 // the current fee c0 = 0 and the previous one c1, stopped when the step is at
 // most tol. Returns 0 with the root in *fee; COMPUTATION_FAILED (after

@@ -21,9 +21,7 @@ int AP_FourierCosine_GMDB_BS(int N, double *fee, double S0, double T, double r, 
   }
   constexpr int kDates = 1000;
   // The fee search takes at most 102 valuations of kDates puts each.
-  if (const int st = annuity_cosine_terms_check("AP_FOURIERCOSINE_GMDB_BS", N,
-                                                STDA_COSINE_TERMS_PER_DEVIATION, 102.0 * kDates);
-      st != 0)
+  if (const int st = stda_cosine_terms_check("AP_FOURIERCOSINE_GMDB_BS", N, 102.0 * kDates))
     return st;
   const double dt = T / kDates;
   auto f = [&](double c) {

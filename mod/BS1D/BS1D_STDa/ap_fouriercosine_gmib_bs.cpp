@@ -21,10 +21,7 @@ int AP_FourierCosine_GMIB_BS(int N, double *fee, double m, double gbar, double S
     return COMPUTATION_FAILED;
   }
   // The fee search takes at most 102 valuations of one put each.
-  if (const int st = annuity_cosine_terms_check("AP_FOURIERCOSINE_GMIB_BS", N,
-                                                STDA_COSINE_TERMS_PER_DEVIATION, 102.0);
-      st != 0)
-    return st;
+  if (const int st = stda_cosine_terms_check("AP_FOURIERCOSINE_GMIB_BS", N, 102.0)) return st;
   const double m0 = (r - 0.5 * sigma * sigma) * T,
                half = ANNUITY_COSINE_HALF_WIDTH * sigma * std::sqrt(T);
   const double a = m0 - half, b = m0 + half;

@@ -19,10 +19,7 @@ int AP_FourierCosine_GMMB_BS(int N, double *fee, double S0, double T, double r, 
     return COMPUTATION_FAILED;
   }
   // The fee search takes at most 32 valuations of one put each.
-  if (const int st = annuity_cosine_terms_check("AP_FOURIERCOSINE_GMMB_BS", N,
-                                                STDA_COSINE_TERMS_PER_DEVIATION, 32.0);
-      st != 0)
-    return st;
+  if (const int st = stda_cosine_terms_check("AP_FOURIERCOSINE_GMMB_BS", N, 32.0)) return st;
   const double m0 = (r - 0.5 * sigma * sigma) * T,
                half = ANNUITY_COSINE_HALF_WIDTH * sigma * std::sqrt(T);
   const double a = m0 - half, b = m0 + half;
