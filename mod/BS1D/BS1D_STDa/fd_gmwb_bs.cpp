@@ -5,6 +5,7 @@
 // the contract is worth the premium.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "common/compute_guard.h"
@@ -38,6 +39,10 @@ constexpr char kHelp[] = "fd_gmwb_bs";
 // Account nodes per deviation of the account over a withdrawal period (the
 // fee 2.7% off the converged one at 30 nodes at the defaults).
 constexpr double kNodesPerDeviation = 6.0;
+// The implicit steps' error, some 0.15 / n of the fee at n steps a year:
+// 4 a year leave it within 4% at volatilities 0.1 to 0.4 (3 a year 5.2% at
+// 0.4).
+constexpr int kFewestStepsPerYear = 4;
 // Valuations of the contract a fee search takes in the ordinary case (the
 // upper ends keep that many within a minute).
 constexpr double kValuations = 8.0;
@@ -63,6 +68,12 @@ int CALC_BS1D_STDa_FD_GMWB_BS(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(2, "\"SurrenderCharges\" needs 7 entries and \"SurrenderTimes\" 6.\n");
     return COMPUTATION_FAILED;
   }
+  if (const int st = quorvel_count_range_check(
+          "FD_GMWB_BS", "Timestep_for_year", met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT,
+          kFewestStepsPerYear, std::numeric_limits<int>::max(),
+          "(fewer implicit steps a year leave the fee over 5% off)");
+      st != 0)
+    return st;
   const double steps = std::floor(met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT * k.T);
   if (!(k.w0 > 0.0) || !(k.sigma >= 0.0) || !(k.T > 0.0) || !(steps >= 1.0) || steps > 1e8 ||
       k.NW < 2 || k.NA < 2 || dates < 1) {

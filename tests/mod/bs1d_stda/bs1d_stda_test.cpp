@@ -492,6 +492,10 @@ TEST(Bs1dStdaGmwb, GridsBelowTheLawsScaleAreRefused) {
     EXPECT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met) == 0, c.taken)
         << c.nw << " " << c.na;
   }
+  // Fewer than 4 implicit steps a year are refused.
+  par_value<int>(met, "Timestep_for_year") = 3;
+  EXPECT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), COMPUTATION_FAILED);
+  par_value<int>(met, "Timestep_for_year") = 10;
   BS1D_model.ModelParams[BS1D_VOLATILITY].Vvalue.V_DOUBLE = 0.1;
   par_value<int>(met, "SpaceStepNumber W") = 63;
   EXPECT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), COMPUTATION_FAILED);
