@@ -60,10 +60,11 @@ int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, Pricin
   const char *name = "MC_JainOosterlee1NDCVA";
   BsndBundlingSettings s = bsnd_bundling_settings(met);
   // A date of a path moves each asset with its correlated draw and enters
-  // the bundling and the exposures: about two units of work an asset. The
-  // assets are refused first, with the range the paths and dates leave: the
-  // regressions of the bundles add to the draws some four units an asset
-  // (30 assets at the defaults price in about 9 seconds).
+  // the bundling and the exposures, whose regressions add to the draw: some
+  // six units of work an asset (30 assets at the defaults price in about 9
+  // seconds). The assets are refused first, with the range the paths and
+  // dates leave.
+  constexpr double kWorkPerAsset = 6.0;
   {
     const double paths_dates = static_cast<double>(std::max(s.calibration, s.replication)) *
                                static_cast<double>(std::max(s.dates, 1));
@@ -71,10 +72,13 @@ int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, Pricin
     std::snprintf(why, sizeof why,
                   "(with %ld paths of %d dates, more assets would take over a minute)",
                   std::max(s.calibration, s.replication), s.dates);
-    if (const int err = quorvel_count_range_check(
-            name, "Model Size", mod[BSND_DEFAULT_SIZE].Vvalue.V_INT, 1,
-            quorvel_count_within(QUORVEL_MC_MAX_WORK, 6.0 * paths_dates), why))
-      return err;
+    // When not even one asset fits, the paths or dates are what is too
+    // many: their own checks below name them.
+    const long long most = quorvel_count_within(QUORVEL_MC_MAX_WORK, kWorkPerAsset * paths_dates);
+    if (most >= 1)
+      if (const int err = quorvel_count_range_check(
+              name, "Model Size", mod[BSND_DEFAULT_SIZE].Vvalue.V_INT, 1, most, why))
+        return err;
   }
   if (const int st = bsnd_inputs_consistent(mod); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(mod);
@@ -83,7 +87,7 @@ int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, Pricin
   NumFunc_nd *payoff = opt[STDNDR_PAYOFF].Vvalue.V_NUMFUNC_ND;
   const double T = opt[STDNDR_MATURITY].Vvalue.V_DOUBLE - m.t0;
   const double K = payoff->Par[STDNDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double per_date = 2.0 * m.d;
+  const double per_date = kWorkPerAsset * m.d;
   if (int err = quorvel_count_range_check(name, "Number of Exercise Dates", s.dates, 1,
                                           quorvel_mc_most_steps(per_date),
                                           "(more dates would take over a minute)"))
