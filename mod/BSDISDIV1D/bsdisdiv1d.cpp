@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/memory_budget.h"
 #include "common/model_domain.h"
 #include "common/record_builder.h"
+#include "common/size_limits.h"
 #include "kova/kova_vector.h"
 
 namespace {
@@ -40,7 +42,8 @@ void size_vector(VAR *v, int n, double fill) {
 
 void set_Nb_Divid(VAR *params) {
   const int n = params[BSDISDIV1D_NB_DIVID].Vvalue.V_INT;
-  if (n <= 0) return;  // refused by the parameter's range rule
+  if (n <= 0) return;                           // refused by the parameter's range rule
+  if (n > bsdisdiv1d_most_dividends()) return;  // refused when the pricing reads it
   size_vector(&params[BSDISDIV1D_AMOUNTS], n, BSDISDIV1D_DEFAULT_AMOUNT);
   size_vector(&params[BSDISDIV1D_DATES], n, BSDISDIV1D_DEFAULT_DATE);
 }
@@ -71,7 +74,17 @@ Model BSDISDIV1D_model = {"BSDISDIV1D",
                           0,
                           nullptr};
 
+long long bsdisdiv1d_most_dividends() {
+  return static_cast<long long>(quorvel_memory_budget() / (4 * sizeof(double)));
+}
+
 int bsdisdiv1d_model_inputs(const VAR *params, BsdisdivInputs *in) {
+  const int count = params[BSDISDIV1D_NB_DIVID].Vvalue.V_INT;
+  if (count > bsdisdiv1d_most_dividends())
+    return quorvel_count_range_check("BSDISDIV1D", "Number of Discrete Dividends", count, 1,
+                                     bsdisdiv1d_most_dividends(),
+                                     "(the dividend vectors and schedule must fit the memory "
+                                     "budget)");
   in->S = params[BSDISDIV1D_SPOT].Vvalue.V_DOUBLE;
   in->sigma = params[BSDISDIV1D_VOLATILITY].Vvalue.V_DOUBLE;
   in->r = std::log(1.0 + params[BSDISDIV1D_INTEREST].Vvalue.V_DOUBLE / 100.0);

@@ -28,7 +28,9 @@ inline constexpr double BSDISDIV1D_DEFAULT_DATE = 0.5;
 int BSDISDIV1D_Init(Model *m);
 extern Model BSDISDIV1D_model;
 
-// Setter of "Number of Discrete Dividends": sizes "Dividend Amounts" and
+// Setter of "Number of Discrete Dividends" (a count above
+// bsdisdiv1d_most_dividends() leaves the vectors as they are; the pricing
+// refuses it): sizes "Dividend Amounts" and
 // then "Dividend Dates" to the new count n. An absent vector is created with
 // n fill values; a vector of another size keeps its first min(old size, n)
 // entries and gets fill values after them; a vector of size n is unchanged.
@@ -50,7 +52,14 @@ struct BsdisdivInputs {
 // Reads params (laid out as above). The number of dividends is the size of
 // "Dividend Dates"; returns COMPUTATION_FAILED after a message when there is
 // no date or "Dividend Amounts" holds fewer entries than the dates, else 0.
+// A count of dividends above bsdisdiv1d_most_dividends() (whose two vectors
+// and the schedule read from them would pass the memory budget) is refused
+// with its range before anything is read.
 int bsdisdiv1d_model_inputs(const VAR *params, BsdisdivInputs *in);
+
+// The most dividends the model holds: their two vectors and the schedule read
+// from them (four numbers a dividend) within the memory budget.
+long long bsdisdiv1d_most_dividends();
 
 // The step of a dividend date t on the grid t_k = k dt, k = 0..N: the
 // nearest grid time, ties going to the earlier one. A date before the

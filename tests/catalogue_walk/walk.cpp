@@ -139,6 +139,12 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
       {"MER1D", "FD_Explicit", "m SpaceStepNumber 300"},
       {"MER1D", "FD_AndersenAndreasen",
        "m SpaceStepNumber MUST be an integer power of 2 (this is not checked for!) 512"},
+      // Grids that must resolve the law: the lifetime withdrawal grid 10
+      // nodes per sigma over its log-account span, the Rogers-Shi grid 8
+      // steps per sigma sqrt(T), the adjustment's integrand 60 dates.
+      {"BS1D", "FD_GLWB_BS", "m SpaceStepNumber 1140"},
+      {"BS1D", "FD_FixedAsian_RodgerShi", "m SpaceStepNumber 240"},
+      {"BS1D_DEFAULT", "AP_CVABenTaaritLapeyre", "m Numbers of Integration Steps 60"},
       // The two-level sample sizes grow as eps^(2Y - 4): millions at the
       // default eps.
       {"CGMY1D", "MC_TwoLevel", "m Eps (jumps smaller than eps are truncated) 0.05"},

@@ -341,6 +341,37 @@ const MethodParameterRange kMethodRanges[] = {
     {"MC_BNS_Davure_IS", "Nb.of TimeSteps", "at least 1, and at most the count whose work with the samples stays within about a minute", {2147483647}, {"BNS_STD"}},
     {"FD_IkonenToivanen_Heston", "SpaceStepNumber V", "at least v_end / sd_V steps (a step of at most the bound sd_V = sigma sqrt(m (1 - e^(-2 kappa T)) / (2 kappa)) of the variance's standard deviation at maturity, m the larger of V0 and theta, v_end = m + 10 sd_V the grid's end; 12 at the defaults), and at most 1e8", {2, 5}, {"HES1D_STD"}},
     {"TR_VELLEKOOPNIEUWENHUIS_Heston", "N steps S", "at least the count whose step on the last level's spot axis is within 1/1.7 of the log-price's standard deviation over the maturity (the axis widens with \"N steps t\"; 37 at the defaults), and at most 1e8", {2, 7}, {"HES1D_STD"}},
+    {"AP_Laplace_Double_Parisian", "window average", "from 6 (fewer averaged partial sums of the Euler summation leave the inversion's error over 5% of a price nearly knocked out) to 1000", {1, 5}, {"BS1D_DOUBLIM"}},
+    {"AP_CVABenTaaritLapeyre", "Numbers of Integration Steps", "at least 60 (fewer dates leave the integrated exposure, singular at the start, over 5% off), and at most 1e9", {1, 59}, {"BS1D_DEFAULT_STDr"}},
+    {"TR_Vellekoop", "StepNumbers between dividends dates", "at least 8 steps of the tree over the maturity in all (8 with one dividend), and at most 1e8 steps in all", {2, 7}, {"BSDISDIV1D_STD"}},
+    {"TR_BoyleEvnineGibbs", "StepNumber", "from 5 (fewer steps leave the price over 5% off) to 1442 (the N^3 / 3 node updates of a minute)", {2, 4}, {"BS2D_STD2D"}},
+    {"TR_KamradRitchken", "StepNumber", "from 5 (fewer steps leave the price over 5% off) to 1442 (the N^3 / 3 node updates of a minute)", {2, 4}, {"BS2D_STD2D"}},
+    {"TR_ProductTR", "StepNumber", "from 5 (fewer steps leave the price over 5% off) to 1442 (the N^3 / 3 node updates of a minute)", {2, 4}, {"BS2D_STD2D"}},
+    {"FD_Multigrid_Euro", "Number of Grids", "at least 3 (the finest grid's 2^(G+1) intervals a side, two per standard deviation of the law over the grid); more than 23 pass any memory budget", {2}, {"BS2D_STD2D"}},
+    {"FD_Multigrid_Euro", "TimeStep", "at least 10, and at most 2e9 node-steps over the finest grid", {2, 9}, {"BS2D_STD2D"}},
+    {"FD_FMGH2d", "Number of grids", "at least 3 (the finest grid's 2^(G+1) intervals a side, two per standard deviation of the law over the grid); more than 23 pass any memory budget", {2}, {"BS2D_STD2D"}},
+    {"FD_FMGH2d", "TimeStep", "at least 10, and at most 2e9 node-steps over the finest grid", {2, 9}, {"BS2D_STD2D"}},
+    {"FD_Greedy", "Discretization points per dimension", "at least 7 (0.6 intervals per standard deviation of each log-return over the box's 10), and as many as the points to the power of the assets fit the memory budget", {2, 6}, {"BSND_STDND"}},
+    {"TR_ACZ", "Step Numbers", "from 6 (fewer steps leave the price over 5% off) to 1442 (the N^3 / 3 node updates of a minute)", {2, 5}, {"BSCIR2D_STD"}},
+    {"TR_CGMZ", "Step Numbers between Monitoring Dates", "from 5 a year (fewer leave the price over 5% off) to 1e6 over the term; one more a year where a rate node would fall on zero", {2, 4}, {"BSCIR2D_STDa"}},
+    // Asian grids against the law's scale.
+    {"FD_FixedAsian_RodgerShi", "SpaceStepNumber", "at least 8 steps per sigma sqrt(T) over the reduced variable's grid [0, 6] (240 at the defaults), and at most 1e9 over the time steps", {10, 239}, {"BS1D_PAD"}},
+    {"FD_FixedAsian_RodgerShi", "TimeStepNumber", "at least 8 / (sigma sqrt(T)) (40 at the defaults; fewer Crank-Nicolson steps oscillate after the kinked payoff), and at most 1e9 over the space nodes", {2, 39}, {"BS1D_PAD"}},
+    {"FD_FixedAsian_BenHameurBretonLecuyer", "SpaceStepNumber1", "at least 2 + 1.5 sqrt(2 pi (M - 1)) for M monitoring dates (14 at the defaults), so that the central cells resolve one period's move", {5, 13}, {"BS1D_PAD"}},
+    // Grids of the withdrawal guarantees against the account's deviation.
+    {"FD_GLWB_BS", "SpaceStepNumber", "at least 10 log-account steps per sigma (the deviation over the year between two withdrawal dates) over the grid's drift and 4.8 deviations over the maturity on each side, ln 1000 at least below the premium (1140 at the defaults), and at most what a minute allows over the time steps", {240, 1139}, {"BS1D_STDa"}},
+    {"FD_GLWB_BS", "Timestep_for_year", "at least 6 (fewer leave the fee over 5% off between the yearly withdrawal dates), and at most what a minute allows over the grid", {2, 5}, {"BS1D_STDa"}},
+    {"FD_GMWB_BS", "Timestep_for_year", "at least 4 (fewer implicit steps a year leave the fee over 5% off)", {2, 3}, {"BS1D_STDa"}},
+    {"FD_GMWB_BS", "SpaceStepNumber W", "at least 6 account steps at the premium per premium times sigma times the square root of the withdrawal period (32 at the defaults), and at most what a minute allows over the guarantee grid and the time steps", {10, 31}, {"BS1D_STDa"}},
+    {"FD_GMWB_BS", "SpaceStepNumber A", "a guarantee step of at most the withdrawal of one date and a third of the account's deviation over a withdrawal period (15 at the defaults), and at most what a minute allows over the account grid and the time steps", {7, 14}, {"BS1D_STDa"}},
+    {"FD_GMWB_HES", "SpaceStepNumber W", "at least 8 account steps at the premium per the smaller of the withdrawal of a date and the premium times the volatility (the square root of the lower of the current and long-run variances) times the square root of the withdrawal period (77 at the defaults), and at most what a minute allows over the variance grid and the time steps", {15, 76}, {"HES1D_STDa"}},
+    // Cosine terms of the guarantee methods against the range they cover.
+    {"AP_FOURIERCOSINE_GMMB_BS", "SpaceStepNumber", "at least one cosine term per standard deviation of the 40 the range spans (40), and at most 31250000", {2, 39}, {"BS1D_STDa"}},
+    {"AP_FOURIERCOSINE_GMDB_BS", "SpaceStepNumber", "at least one cosine term per standard deviation of the 40 the range spans (40), and at most 9803", {2, 39}, {"BS1D_STDa"}},
+    {"AP_FOURIERCOSINE_GMIB_BS", "SpaceStepNumber", "at least one cosine term per standard deviation of the 40 the range spans (40), and at most 9803921", {2, 39}, {"BS1D_STDa"}},
+    {"AP_FOURIERCOSINE_GMMB_HES", "SpaceStepNumber", "at least 1.5 cosine terms per standard deviation of the 40 the range spans (60; the Heston tails are heavier than the normal ones), and at most 31250000", {2, 59}, {"HES1D_STDa"}},
+    {"AP_FOURIERCOSINE_GMDB_HES", "SpaceStepNumber", "at least 1.5 cosine terms per standard deviation of the 40 the range spans (60; the Heston tails are heavier than the normal ones), and at most 9803", {2, 59}, {"HES1D_STDa"}},
+    {"AP_FOURIERCOSINE_GMIB_HES", "SpaceStepNumber", "at least 1.5 cosine terms per standard deviation of the 40 the range spans (60; the Heston tails are heavier than the normal ones), and at most 9803921", {2, 59}, {"HES1D_STDa"}},
 };
 // clang-format on
 

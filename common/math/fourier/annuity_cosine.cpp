@@ -3,8 +3,11 @@
 #include "common/math/fourier/annuity_cosine.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
+#include "common/size_limits.h"
 
 double annuity_cosine_put(int N, double G, double x, double lo, double hi, double t, double r,
                           const std::function<std::complex<double>(double)> &phi) {
@@ -35,6 +38,21 @@ double stda_cosine_put(int N, double G, double x, double a, double b, double t, 
   return annuity_cosine_put(N, G, x, a - t * c, b - t * c, t, r, [&](double u) {
     return std::exp(std::complex<double>(-0.5 * v * u * u, u * nu));
   });
+}
+
+int annuity_cosine_terms_check(const char *method, long long N, double terms_per_deviation,
+                               double valuations) {
+  // The terms resolve a feature of the range's width over N: at most a
+  // deviation over terms_per_deviation.
+  const double width = 2.0 * ANNUITY_COSINE_HALF_WIDTH;
+  const long long lo = quorvel_grid_min_intervals(width, 1.0, terms_per_deviation, 2);
+  const long long hi = quorvel_count_within(QUORVEL_GRID_MAX_WORK, valuations);
+  char why[200];
+  std::snprintf(why, sizeof why,
+                "(%g terms for each of the %g standard deviations of the log-return the range "
+                "spans resolve its law; more would take over a minute)",
+                terms_per_deviation, width);
+  return quorvel_count_range_check(method, "SpaceStepNumber", N, lo, hi, why);
 }
 
 double annuity_fee_value(double g, double s0, double T, double mu) {

@@ -30,6 +30,33 @@ double stda_cosine_put(int N, double G, double x, double a, double b, double t, 
 // martingale once the fees are added back.
 double annuity_fee_value(double g, double s0, double T, double mu);
 
+// Half-width of the cosine range of the guarantee methods, in standard
+// deviations of the log-return over the horizon (the range is twice as wide).
+constexpr double ANNUITY_COSINE_HALF_WIDTH = 20.0;
+
+// 0 when the number of cosine terms N (parameter "SpaceStepNumber") resolves
+// the density over a range ANNUITY_COSINE_HALF_WIDTH deviations each side:
+// at least terms_per_deviation terms for each standard deviation of the
+// range (the highest frequency then reaches where the characteristic
+// function has decayed: 1 for a normal log-return, more for the heavier
+// tails of a stochastic variance), and at most what `valuations` puts of N
+// terms each (the dates of one valuation times the steps of the fee search)
+// do in about a minute. Otherwise the refusal with the range, and
+// COMPUTATION_FAILED.
+int annuity_cosine_terms_check(const char *method, long long N, double terms_per_deviation,
+                               double valuations);
+
+// Terms per deviation that resolve the normal log-return of the account
+// under Black-Scholes dynamics (the fee within 0.2% of the converged one at
+// volatilities 0.1 to 0.4 and horizons 0.25 to 6 years; 30 terms in all
+// leave it 4% off at volatility 0.1 over 3 years).
+constexpr double STDA_COSINE_TERMS_PER_DEVIATION = 1.0;
+
+// annuity_cosine_terms_check at STDA_COSINE_TERMS_PER_DEVIATION.
+inline int stda_cosine_terms_check(const char *method, long long N, double valuations) {
+  return annuity_cosine_terms_check(method, N, STDA_COSINE_TERMS_PER_DEVIATION, valuations);
+}
+
 // Fair fee: the root of f(c) = V(c) - F(c) by the secant method started from
 // the current fee c0 = 0 and the previous one c1, stopped when the step is at
 // most tol. Returns 0 with the root in *fee; COMPUTATION_FAILED (after

@@ -3,6 +3,7 @@
 // a forward difference in the spot. One window, the lower limit's "Delay",
 // serves both limits.
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/bs1d_parisian_laplace.h"
 
@@ -15,6 +16,12 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("sum truncation", QUORVEL_POSINTTYPE, 15),
                   quorvel_int_var("window average", QUORVEL_POSINTTYPE, 15)});
 
+// The Euler summation averages the last partial sums of the inversion with
+// binomial weights: its error falls as 2^-M, but beside the price of a
+// contract nearly knocked out it stays large at small M (5 terms leave the
+// price 9% off at volatility 0.4, 18% over 3 years; 6 terms 1% and 2%).
+constexpr int kFewestAveraged = 6;
+
 }  // namespace
 
 int CALC_BS1D_DOUBLIM_AP_LaplaceDoubleParisian(void *Opt, void *Mod, PricingMethod *met) {
@@ -25,6 +32,12 @@ int CALC_BS1D_DOUBLIM_AP_LaplaceDoubleParisian(void *Opt, void *Mod, PricingMeth
   const double h = met->Par[PAR_DELTA_INCREMENT].Vvalue.V_DOUBLE;
   const int N = met->Par[PAR_SUM_TRUNCATION].Vvalue.V_INT;
   const int M = met->Par[PAR_WINDOW_AVERAGE].Vvalue.V_INT;
+  if (const int st = quorvel_count_range_check(
+          "AP_Laplace_Double_Parisian", "window average", M, kFewestAveraged, PARISIAN_MAX_TERMS,
+          "(fewer averaged partial sums leave the inversion's error over 5% of the price; the "
+          "binomial weights take at most that many)");
+      st != 0)
+    return st;
   parisian_double_t record{in.K(), in.T, D, L, U, in.sigma, in.r, in.q, in.S};
   const int type = (in.payoff->Compute == Put ? 3 : 1) + (in.in == 0 ? 1 : 0);
   double price = 0, shifted = 0;

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
@@ -32,6 +35,14 @@ constexpr QuorvelVarList kParams =
 // and the anchors of the average grid).
 constexpr int kMinDates = 3;
 constexpr int kMinCells = 4;
+
+// The spot grid spreads over the quantiles of the spot's law at the last
+// date, 6 deviations sigma sqrt((M - 1) dt) wide; its central cells, some
+// sqrt(2 pi) / (ns - 2) of that deviation each, resolve one period's move
+// sigma sqrt(dt) with kSpotCellsPerPeriod of them: ns >= 2 +
+// kSpotCellsPerPeriod sqrt(2 pi (M - 1)) (14 at 10 dates, the price 3% above
+// the converged one there; 10 cells leave it 5.6% above).
+constexpr double kSpotCellsPerPeriod = 1.5;
 
 // The contract at one monitoring date.
 struct Bhbl {
@@ -249,6 +260,15 @@ int CALC_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer(void *Opt, void *Mod, Pri
       Fprintf(0, "Volatility should be strictly positive, untreated case\n");
       return UNTREATED_CASE;
     }
+    const double periods = std::sqrt(2.0 * M_PI * (M - 1.0));
+    const long long lo_ns = 2 + quorvel_grid_min_intervals(periods, 1.0, kSpotCellsPerPeriod, 2);
+    if (const int st = quorvel_grid_count_check(
+            "FD_FixedAsian_BenHameurBretonLecuyer", "SpaceStepNumber1", ns, lo_ns,
+            std::numeric_limits<int>::max(), kSpotCellsPerPeriod,
+            "the spot's move over one of the periods between dates, sigma sqrt(T / M)",
+            in.sigma * std::sqrt(in.tau / M));
+        st != 0)
+      return st;
     const bool call = in.fixed_call(), american = in.american != 0;
     const int type = american ? (call ? BHBL_AMERICAN_CALL : BHBL_AMERICAN_PUT)
                               : (call ? BHBL_EUROPEAN_CALL : BHBL_EUROPEAN_PUT);

@@ -1,11 +1,15 @@
 // Fixed-strike Asian option, continuous average: Crank-Nicolson scheme for
 // the one-dimensional equation of Rogers and Shi in the reduced variable
 // xi = k_eff / s_eff, on the grid [0, 6].
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/BS1D/BS1D_PAD/pad_fd_asian.h"
 
@@ -19,6 +23,15 @@ constexpr QuorvelVarList kParams =
 
 // Upper end of the grid in the reduced variable.
 constexpr double kTop = 6;
+
+// The reduced variable spreads as sigma sqrt(T): the space step resolves it
+// with kSpacePerScale nodes, and the Crank-Nicolson steps, which oscillate
+// after the kinked payoff when they are long, take kTimePerScale steps per
+// scale's inverse: both at their lowest, the price lies within 4% of the
+// converged one at volatilities 0.1 to 0.4 and maturities 0.25 to 3 (240
+// space and 40 time steps at the defaults, 2.7% low).
+constexpr double kSpacePerScale = 8;
+constexpr double kTimePerScale = 8;
 
 int rogers_shi(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, int n, int m, double *price,
                double *delta) {
@@ -88,10 +101,23 @@ int CALC_BS1D_PAD_FD_FixedAsian_RodgerShi(void *Opt, void *Mod, PricingMethod *m
   const int guard = bs1d_pad_fixed_asian_guards(in, BS1D_PAD_APPROXIMATION, price, delta, &eff);
   if (guard != BS1D_PAD_COMPUTE) return guard;
   const int n = met->Par[RS_SPACE_STEPS].Vvalue.V_INT, m = met->Par[RS_TIME_STEPS].Vvalue.V_INT;
-  if (n < 2 || m < 1) {
-    Fprintf(0, "SpaceStepNumber and TimeStepNumber must be at least 2, untreated case\n");
-    return COMPUTATION_FAILED;
-  }
+  const double scale = in.sigma * std::sqrt(in.tau);
+  if (const int e =
+          quorvel_grid_count_check("FD_FixedAsian_RodgerShi", "SpaceStepNumber", n,
+                                   quorvel_grid_min_intervals(kTop, scale, kSpacePerScale, 2),
+                                   quorvel_count_within(QUORVEL_GRID_MAX_WORK, std::max(m, 1)),
+                                   kSpacePerScale, "the law's sigma sqrt(T)", scale))
+    return e;
+  const long long lo_m = quorvel_grid_min_intervals(1.0, scale, kTimePerScale, 2);
+  char why[200];
+  std::snprintf(why, sizeof why,
+                "(%g / (sigma sqrt(T)) steps keep the Crank-Nicolson steps from oscillating after "
+                "the kinked payoff; more would take over a minute)",
+                kTimePerScale);
+  if (const int e =
+          quorvel_count_range_check("FD_FixedAsian_RodgerShi", "TimeStepNumber", m, lo_m,
+                                    quorvel_count_within(QUORVEL_GRID_MAX_WORK, n + 1.0), why))
+    return e;
   double p = 0, d = 0;
   const int status = quorvel_guard([&] { return rogers_shi(in, eff, n, m, &p, &d); });
   if (status != 0) return status;

@@ -20,12 +20,16 @@ int AP_FourierCosine_GMDB_BS(int N, double *fee, double S0, double T, double r, 
     return COMPUTATION_FAILED;
   }
   constexpr int kDates = 1000;
+  // The fee search takes at most 102 valuations of kDates puts each.
+  if (const int st = stda_cosine_terms_check("AP_FOURIERCOSINE_GMDB_BS", N, 102.0 * kDates))
+    return st;
   const double dt = T / kDates;
   auto f = [&](double c) {
     double value = 0.0;
     for (int j = 1; j <= kDates; j++) {
       const double t = j * dt;
-      const double m0 = (r - 0.5 * sigma * sigma) * t, half = 20.0 * sigma * std::sqrt(t);
+      const double m0 = (r - 0.5 * sigma * sigma) * t,
+                   half = ANNUITY_COSINE_HALF_WIDTH * sigma * std::sqrt(t);
       const double G = pi * S0 * std::exp(g * t), x = std::log(S0 / G);
       value += mu_d * std::exp(-mu_d * t) *
                stda_cosine_put(N, G, x, m0 - half, m0 + half, t, c, r, sigma) * dt;

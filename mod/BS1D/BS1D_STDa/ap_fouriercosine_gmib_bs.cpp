@@ -20,7 +20,10 @@ int AP_FourierCosine_GMIB_BS(int N, double *fee, double m, double gbar, double S
             "guaranteed fraction, annuity rate and annuity term.\n");
     return COMPUTATION_FAILED;
   }
-  const double m0 = (r - 0.5 * sigma * sigma) * T, half = 20.0 * sigma * std::sqrt(T);
+  // The fee search takes at most 102 valuations of one put each.
+  if (const int st = stda_cosine_terms_check("AP_FOURIERCOSINE_GMIB_BS", N, 102.0)) return st;
+  const double m0 = (r - 0.5 * sigma * sigma) * T,
+               half = ANNUITY_COSINE_HALF_WIDTH * sigma * std::sqrt(T);
   const double a = m0 - half, b = m0 + half;
   // Annuity factor of m yearly payments; m itself when r is 0.
   const double A = r == 0.0 ? m : -std::expm1(-m * std::log1p(r)) / r;

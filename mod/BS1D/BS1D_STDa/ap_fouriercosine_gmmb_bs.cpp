@@ -18,7 +18,10 @@ int AP_FourierCosine_GMMB_BS(int N, double *fee, double S0, double T, double r, 
             "and guaranteed fraction.\n");
     return COMPUTATION_FAILED;
   }
-  const double m0 = (r - 0.5 * sigma * sigma) * T, half = 20.0 * sigma * std::sqrt(T);
+  // The fee search takes at most 32 valuations of one put each.
+  if (const int st = stda_cosine_terms_check("AP_FOURIERCOSINE_GMMB_BS", N, 32.0)) return st;
+  const double m0 = (r - 0.5 * sigma * sigma) * T,
+               half = ANNUITY_COSINE_HALF_WIDTH * sigma * std::sqrt(T);
   const double a = m0 - half, b = m0 + half;
   const double G = S0 * pi * std::exp(g * T), x = std::log(S0 / G);
   // Guarantee against the fees: c S0 times the integral of e^(-c t) over

@@ -159,6 +159,12 @@ void glwb_anniversary(const std::vector<double> &S, std::vector<double> *V, doub
   if (v0 != nullptr) *v0 = choose(0.0);
 }
 
+double glwb_grid_width(const GlwbContract &k, double c) {
+  const double mu = k.r - k.q - c - k.alpha_m - 0.5 * k.sigma * k.sigma;
+  const double X = std::fabs(k.T * mu) + 4.798525912188081 * k.sigma * std::sqrt(k.T);
+  return X + std::max(X, kGlwbLowestAccount);
+}
+
 double glwb_value(const GlwbContract &k, double c, GlwbCounts *counts) {
   const GlwbTables &tab = *k.tables;
   const int N = k.N, spy = k.steps_per_year;
@@ -294,6 +300,11 @@ void gmwb_withdrawal(const std::vector<double> &W, const std::vector<double> &A,
       (*V)[static_cast<size_t>(l) * stride + i] = best;
     }
   }
+}
+
+double gmwb_account_span(double w0) {
+  const double s = w0 / 5.0, c0 = std::asinh(-w0 / s);
+  return s * std::asinh((2000.0 - w0) / s - c0);
 }
 
 double gmwb_value(const GmwbContract &k, double c) {

@@ -63,6 +63,11 @@ void glwb_anniversary(const std::vector<double> &S, std::vector<double> *V, doub
                       bool ratchet, double gamma, const GlwbTables &tab,
                       std::vector<double> *scratch = nullptr, double *v0 = nullptr);
 
+// Width in log-account of the grid glwb_value builds for the fee c: the
+// drift and 4.8 deviations over T above the premium, as much below and at
+// least ln 1000.
+double glwb_grid_width(const GlwbContract &k, double c);
+
 // Value of the contract for the fee c minus the premium S0 (theta scheme in
 // log-spot, anniversaries every steps_per_year steps).
 double glwb_value(const GlwbContract &k, double c, GlwbCounts *counts = nullptr);
@@ -86,6 +91,11 @@ std::vector<double> gmwb_surrender_table(int Ns, double T, const double *SC, con
 void gmwb_withdrawal(const std::vector<double> &W, const std::vector<double> &A,
                      const std::vector<double> &Vo, std::vector<double> *V, double Gc,
                      double kappa);
+
+// Width, in account steps near the premium w0, of the account grid
+// gmwb_value builds (nodes concentrated around w0 by a sinh map up to 2000):
+// NW intervals leave a step of gmwb_account_span(w0) / NW at w0.
+double gmwb_account_span(double w0);
 
 // Value of the contract for the fee c minus the premium w0.
 double gmwb_value(const GmwbContract &k, double c);

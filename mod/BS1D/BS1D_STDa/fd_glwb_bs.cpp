@@ -8,8 +8,10 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
 
@@ -27,6 +29,12 @@ constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair fee")});
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "fd_glwb_bs";
+
+// Log-account nodes per sigma (one year's deviation) and time steps per
+// year that resolve the contract (the fee 1.6% and 3.9% off the converged
+// one at the defaults).
+constexpr double kGlwbStepsPerDeviation = 10.0;
+constexpr int kGlwbStepsPerYear = 6;
 
 }  // namespace
 
@@ -59,6 +67,26 @@ int CALC_BS1D_STDa_FD_GLWB_BS(void *Opt, void *Mod, PricingMethod *met) {
             "steps.\n");
     return COMPUTATION_FAILED;
   }
+  // The withdrawals at each anniversary put kinks in the value that one
+  // year's diffusion smooths: the log-account step resolves sigma over a
+  // year (kGlwbStepsPerDeviation nodes), over the grid glwb_value builds.
+  const long long lo_n =
+      quorvel_grid_min_intervals(glwb_grid_width(k, 0.0), k.sigma, kGlwbStepsPerDeviation, 2);
+  const long long hi_n = quorvel_count_within(QUORVEL_GRID_MAX_WORK / 30.0, steps);
+  if (const int st = quorvel_grid_count_check("FD_GLWB_BS", "SpaceStepNumber", k.N, lo_n, hi_n,
+                                              kGlwbStepsPerDeviation,
+                                              "sigma times the square root of a year", k.sigma);
+      st != 0)
+    return st;
+  // The theta scheme's error between two anniversaries is first order in
+  // the step: kGlwbStepsPerYear leave the fee within 5%.
+  if (const int st = quorvel_count_range_check(
+          "FD_GLWB_BS", "Timestep_for_year", k.steps_per_year, kGlwbStepsPerYear,
+          quorvel_count_within(QUORVEL_GRID_MAX_WORK / 30.0, k.T * (k.N + 1.0)),
+          "(fewer steps between the yearly withdrawal dates leave the fee over 5% off; more "
+          "would take over a minute)");
+      st != 0)
+    return st;
   return quorvel_guard([&]() -> int {
     // The grid's vectors and the yearly tables (sized from T).
     quorvel_reserve(quorvel_size_product({10LL * k.N + 6LL * static_cast<long long>(k.T) + 400,

@@ -5,12 +5,15 @@
 // the contract is worth the premium.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
 
@@ -33,6 +36,17 @@ static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "fd_gmwb_bs";
 
+// Account nodes per deviation of the account over a withdrawal period (the
+// fee 2.7% off the converged one at 30 nodes at the defaults).
+constexpr double kNodesPerDeviation = 6.0;
+// The implicit steps' error, some 0.15 / n of the fee at n steps a year:
+// 4 a year leave it within 4% at volatilities 0.1 to 0.4 (3 a year 5.2% at
+// 0.4).
+constexpr int kFewestStepsPerYear = 4;
+// Valuations of the contract a fee search takes in the ordinary case (the
+// upper ends keep that many within a minute).
+constexpr double kValuations = 8.0;
+
 }  // namespace
 
 int CALC_BS1D_STDa_FD_GMWB_BS(void *Opt, void *Mod, PricingMethod *met) {
@@ -54,6 +68,12 @@ int CALC_BS1D_STDa_FD_GMWB_BS(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(2, "\"SurrenderCharges\" needs 7 entries and \"SurrenderTimes\" 6.\n");
     return COMPUTATION_FAILED;
   }
+  if (const int st = quorvel_count_range_check(
+          "FD_GMWB_BS", "Timestep_for_year", met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT,
+          kFewestStepsPerYear, std::numeric_limits<int>::max(),
+          "(fewer implicit steps a year leave the fee over 5% off)");
+      st != 0)
+    return st;
   const double steps = std::floor(met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT * k.T);
   if (!(k.w0 > 0.0) || !(k.sigma >= 0.0) || !(k.T > 0.0) || !(steps >= 1.0) || steps > 1e8 ||
       k.NW < 2 || k.NA < 2 || dates < 1) {
@@ -66,6 +86,33 @@ int CALC_BS1D_STDa_FD_GMWB_BS(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(2, "More withdrawal dates than time steps.\n");
     return COMPUTATION_FAILED;
   }
+  // The account moves by w0 sigma sqrt(period) between two withdrawal
+  // dates: the step at the premium resolves it with kNodesPerDeviation
+  // nodes.
+  const double period = k.T / dates, scale = k.w0 * k.sigma * std::sqrt(period);
+  const long long work = static_cast<long long>(k.Ns) * (k.NA + 1LL);
+  const long long lo_w =
+      quorvel_grid_min_intervals(gmwb_account_span(k.w0), scale, kNodesPerDeviation, 2);
+  if (const int st = quorvel_grid_count_check(
+          "FD_GMWB_BS", "SpaceStepNumber W", k.NW, lo_w,
+          quorvel_count_within(QUORVEL_GRID_MAX_WORK / kValuations, static_cast<double>(work)),
+          kNodesPerDeviation,
+          "the premium times sigma times the square root of the withdrawal period", scale);
+      st != 0)
+    return st;
+  // The guarantee falls by the contractual amount at each date, and its
+  // kinks spread as the account diffuses: the guarantee step is at most
+  // that amount and a third of the account's deviation over a period.
+  const double amount = k.gr * period, a_step = std::fmin(amount, scale / 3.0);
+  const long long lo_a = quorvel_grid_min_intervals(k.w0, a_step, 1.0, 2);
+  if (const int st = quorvel_grid_count_check(
+          "FD_GMWB_BS", "SpaceStepNumber A", k.NA, lo_a,
+          quorvel_count_within(QUORVEL_GRID_MAX_WORK / kValuations,
+                               static_cast<double>(k.Ns) * (k.NW + 1.0)),
+          1.0, "the smaller of the withdrawal of a date and a third of the account's deviation",
+          a_step);
+      st != 0)
+    return st;
   return quorvel_guard([&]() -> int {
     quorvel_reserve(quorvel_size_product({3LL, static_cast<long long>(k.NW) + 1,
                                           static_cast<long long>(k.NA) + 1,

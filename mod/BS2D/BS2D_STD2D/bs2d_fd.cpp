@@ -354,6 +354,18 @@ int bs2d_fd_time_steps(const char *method, const char *param, int M, int N) {
       "minute on this grid)");
 }
 
+int bs2d_fd_multigrid_sizes(const char *method, const char *grids_param, int G,
+                            const char *steps_param, int M) {
+  if (int e = quorvel_count_range_check(
+          method, grids_param, G, BS2D_FD_MIN_GRIDS, INT_MAX,
+          "(the finest grid's 2^(G+1) intervals a side need two per standard deviation of the "
+          "law over the grid)"))
+    return e;
+  // More grids than any budget holds are refused where the grid is sized.
+  if (G > 23) return 0;
+  return bs2d_fd_time_steps(method, steps_param, M, 1 << (G + 1));
+}
+
 int bs2d_fd_krylov(const Bs2dInputs &in, const Bs2dKrylov &kr_asked, VAR *res) {
   Bs2dKrylov kr = kr_asked;
   if (int e = bs2d_fd_space_steps(kr.method, "SpaceStepNumber", kr_asked.N, in, true, &kr.N))

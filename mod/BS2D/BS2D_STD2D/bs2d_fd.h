@@ -125,6 +125,18 @@ int bs2d_fd_howard_step(Bs2dGrid &u, const Bs2dGrid &b, const Bs2dGrid &g, doubl
 void bs2d_fd_policy_system(const Bs2dGrid &u, const Bs2dGrid &b, const Bs2dGrid &g, double D,
                            double w, Bs2dGrid &rhs, Bs2dGrid &diag, Bs2dGrid &weight);
 
+// The sizes of a multigrid method on the Brownian grid: the grid count G
+// (parameter grids_param) gives a finest grid of 2^(G + 1) intervals a side
+// over the grid's 2 c_L standard deviations, which needs 16 intervals (two
+// per deviation over the +-4 of the grid: 2 grids leave the best-of options
+// 9% low, 3 grids within 1.5%), so G from BS2D_FD_MIN_GRIDS (more than 23
+// are refused by bs2d_fd_multigrid_size, over any memory budget); the time
+// steps M (parameter steps_param) as bs2d_fd_time_steps on that grid. 0, or
+// the refusal with the range and COMPUTATION_FAILED.
+constexpr int BS2D_FD_MIN_GRIDS = 3;
+int bs2d_fd_multigrid_sizes(const char *method, const char *grids_param, int G,
+                            const char *steps_param, int M);
+
 // Intervals per axis of the finest multigrid grid with G grids, 2^(G + 1);
 // throws QuorvelOverBudget when that grid could not be held.
 int bs2d_fd_multigrid_size(int G);

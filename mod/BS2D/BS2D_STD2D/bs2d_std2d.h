@@ -3,10 +3,13 @@
 #ifndef QUORVEL_MOD_BS2D_BS2D_STD2D_BS2D_STD2D_H
 #define QUORVEL_MOD_BS2D_BS2D_STD2D_BS2D_STD2D_H
 
+#include <cmath>
+
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "common/size_limits.h"
 #include "mod/BS2D/bs2d.h"
 #include "opt/STD2D/STD2D.h"
 
@@ -28,6 +31,18 @@ inline constexpr QuorvelVarList bs2d_step_params =
 
 // The option check of the methods that price every option of the pricing.
 inline int bs2d_any_option(Option *, Model *) { return 0; }
+
+// 0 when the step count N of a two-asset lattice lies from the fewest that
+// price within 5% (5: four steps leave the best-of call 4.3% off with the
+// four-branch, Kamrad-Ritchken and product lattices, three 5.6%, at
+// volatilities 0.2 and 0.4 and maturities 0.25 and 1) to the most whose
+// N^3 / 3 node updates fit in a minute; otherwise the refusal of
+// "StepNumber" with that range, and COMPUTATION_FAILED.
+inline int bs2d_lattice_steps_check(const char *method, int N) {
+  return quorvel_count_range_check(
+      method, "StepNumber", N, 5, static_cast<long long>(std::cbrt(3.0 * QUORVEL_GRID_MAX_WORK)),
+      "(fewer steps leave the price over 5% off; more would take over a minute)");
+}
 // The option check of the methods that price the American options only.
 inline int bs2d_american_only(Option *opt, Model *) {
   return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;

@@ -23,6 +23,9 @@ int CALC_BS2D_STD2D_FD_Multigrid(void *Opt, void *Mod, PricingMethod *met) {
   const int G = met->Par[NUMBER_OF_GRIDS].Vvalue.V_INT;
   const int M = met->Par[TIME_STEP].Vvalue.V_INT;
   if (const int status = bs2d_fd_check_brownian(in)) return status;
+  if (const int status =
+          bs2d_fd_multigrid_sizes("FD_Multigrid_Euro", "Number of Grids", G, "TimeStep", M))
+    return status;
   VAR *res = met->Res;
   return quorvel_guard([&]() -> int {
     const int N = bs2d_fd_multigrid_size(G);

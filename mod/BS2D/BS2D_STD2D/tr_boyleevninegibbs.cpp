@@ -78,6 +78,10 @@ int lattice(const Bs2dInputs &in, int N, double *price, double *delta1, double *
 }  // namespace
 
 int CALC_BS2D_STD2D_TR_BoyleEvnineGibbs(void *Opt, void *Mod, PricingMethod *met) {
+  if (const int st =
+          bs2d_lattice_steps_check("TR_BoyleEvnineGibbs", met->Par[BS2D_STEP_NUMBER].Vvalue.V_INT);
+      st != 0)
+    return st;
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   VAR *res = met->Res;
   return lattice(in, met->Par[BS2D_STEP_NUMBER].Vvalue.V_INT, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE,

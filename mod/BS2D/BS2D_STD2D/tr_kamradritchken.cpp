@@ -87,6 +87,10 @@ int lattice(const Bs2dInputs &in, int N, double lambda, double *price, double *d
 }  // namespace
 
 int CALC_BS2D_STD2D_TR_KamradRitchken(void *Opt, void *Mod, PricingMethod *met) {
+  if (const int st =
+          bs2d_lattice_steps_check("TR_KamradRitchken", met->Par[STEP_NUMBER].Vvalue.V_INT);
+      st != 0)
+    return st;
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   VAR *res = met->Res;
   return lattice(in, met->Par[STEP_NUMBER].Vvalue.V_INT, met->Par[LAMBDA].Vvalue.V_DOUBLE,

@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/math/lattice/payoff_nodes.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/BSCIR2D/BSCIR2D_STD/bscir2d_std.h"
 
 namespace {
@@ -197,6 +198,16 @@ int CALC_BSCIR2D_STD_TR_acz(void *Opt, void *Mod, PricingMethod *met) {
   const Bscir2dInputs m = bscir2d_model_inputs(Mod);
   if (const int status = bscir2d_admissible(m)) return status;
   const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  // The lattice's price oscillates between odd and even counts with an
+  // error some 0.2 / N of it: 6 steps leave the call within 3.6% at
+  // volatilities 0.1358 and 0.4 and maturities 0.25 and 1 (4 steps 5.4%).
+  // Its N^3 / 3 node updates stay within a minute.
+  if (const int st = quorvel_count_range_check(
+          "TR_ACZ", "Step Numbers", met->Par[STEP_NUMBERS].Vvalue.V_INT, 6,
+          static_cast<long long>(std::cbrt(3.0 * QUORVEL_GRID_MAX_WORK)),
+          "(fewer steps leave the price over 5% off; more would take over a minute)");
+      st != 0)
+    return st;
   return bscir2d_acz_price(m, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, T, opt[STD_EXERCISE].Vvalue.V_INT,
                            met->Par[STEP_NUMBERS].Vvalue.V_INT,
                            &met->Res[RES_ACZ_PRICE].Vvalue.V_DOUBLE);

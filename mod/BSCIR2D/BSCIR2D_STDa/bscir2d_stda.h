@@ -53,10 +53,12 @@ std::vector<double> bscir2d_cgmz_guarantee(int N, int m, double dt, double DC, d
 int bscir2d_cgmz_tree(const Bscir2dInputs &mod, const CgmzContract &c, int N, int m, double tol,
                       int capacity, double *price);
 
-// The number of steps the method uses for m steps a year: trunc(T) m, or
-// two more when a rate node would fall within 1e-5 of Y = 0, which is
-// announced on the screen.
-int bscir2d_cgmz_steps(const Bscir2dInputs &mod, double T, int m);
+// The number of steps the method uses for *m steps a year: trunc(T) *m,
+// with *m raised by one (up to 16 times) while a rate node would fall within
+// 1e-5 of Y = 0 (not at a zero rate, whose start node lies on 0 at any
+// step), which is announced on the screen; *m is left at the steps a year
+// the tree takes.
+int bscir2d_cgmz_steps(const Bscir2dInputs &mod, double T, int *m);
 
 // The method records, in menu order.
 extern PricingMethod BSCIR2D_STDa_TR_cgmz;

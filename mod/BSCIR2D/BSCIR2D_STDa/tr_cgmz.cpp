@@ -17,6 +17,7 @@
 #include "common/math/lattice/piecewise_linear.h"
 #include "common/payoff.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/BSCIR2D/BSCIR2D_STDa/bscir2d_stda.h"
 
 namespace {
@@ -146,15 +147,27 @@ std::vector<double> bscir2d_cgmz_guarantee(int N, int m, double dt, double DC, d
   return GM;
 }
 
-int bscir2d_cgmz_steps(const Bscir2dInputs &mod, double T, int m) {
-  int N = static_cast<int>(std::trunc(T)) * m;
-  if (N < 1) return N;
-  const double h = std::sqrt(T / N), Y0 = 2.0 * std::sqrt(mod.r0) / mod.omega;
-  const double n1 = std::trunc(Y0 / h), n2 = std::trunc(Y0 / h + 1.0);
-  if (std::fabs(Y0 - n1 * h) < 1e-5 || std::fabs(Y0 - n2 * h) < 1e-5) {
-    N += 2;
-    Fprintf(0, "Change of step number N=%d\n", N);
+int bscir2d_cgmz_steps(const Bscir2dInputs &mod, double T, int *m) {
+  const int years = static_cast<int>(std::trunc(T));
+  if (years * *m < 1) return years * *m;
+  const double Y0 = 2.0 * std::sqrt(mod.r0) / mod.omega;
+  // A rate node near Y = 0 is avoided by a step more a year: the levels
+  // stay a whole number a year, so that every monitoring date and the
+  // maturity fall on a level (two more levels in all moved the dates off
+  // them and priced the contract negative). The step shrinks each time;
+  // a few tries find a count whose nodes miss 0.
+  // At a zero rate the start node itself lies on 0 whatever the step (the
+  // drift rule of the lattice lifts it): no count avoids it.
+  bool changed = false;
+  for (int tries = 0; tries < 16 && !(Y0 < 1e-5); tries++) {
+    const double h = std::sqrt(T / (years * *m));
+    const double n1 = std::trunc(Y0 / h), n2 = std::trunc(Y0 / h + 1.0);
+    if (!(std::fabs(Y0 - n1 * h) < 1e-5 || std::fabs(Y0 - n2 * h) < 1e-5)) break;
+    ++*m;
+    changed = true;
   }
+  const int N = years * *m;
+  if (changed) Fprintf(0, "Change of step number N=%d\n", N);
   return N;
 }
 
@@ -425,9 +438,17 @@ int CALC_BSCIR2D_STDa_TR_cgmz(void *Opt, void *Mod, PricingMethod *met) {
   if (const int status =
           bscir2d_cgmz_read_survivors(opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, &c.l))
     return status;
-  const int steps = met->Par[STEPS_BETWEEN].Vvalue.V_INT;
+  int steps = met->Par[STEPS_BETWEEN].Vvalue.V_INT;
+  // Fewer than 5 steps a year leave the contract over 5% off (3 steps 13%
+  // low at the defaults; 5 steps 3.8% low there and 4.9% at a current rate
+  // of 0.03).
+  if (const int st =
+          quorvel_count_range_check("TR_CGMZ", "Step Numbers between Monitoring Dates", steps, 5,
+                                    1000000, "(fewer steps a year leave the price over 5% off)");
+      st != 0)
+    return st;
   if (c.T * steps > 1e6) return quorvel_check_budget(static_cast<std::size_t>(-1));
-  const int N = bscir2d_cgmz_steps(m, c.T, steps);
+  const int N = bscir2d_cgmz_steps(m, c.T, &steps);
   return bscir2d_cgmz_tree(m, c, N, steps, met->Par[TOLERANCE].Vvalue.V_DOUBLE, CGMZ_LIST_CAPACITY,
                            &met->Res[RES_CGMZ_PRICE].Vvalue.V_DOUBLE);
 }

@@ -8,6 +8,7 @@
 
 #include "common/compute_guard.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
 #include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
@@ -15,6 +16,12 @@
 namespace {
 
 constexpr char kHelp[] = "ap_EtoreGobet";
+
+// The third-order correction sums over every triple of dividends (some 55 ns
+// each): the count whose cube stays within half the grid methods' minute.
+long long most_dividends() {
+  return static_cast<long long>(std::cbrt(QUORVEL_GRID_MAX_WORK / 2.0));
+}
 
 }  // namespace
 
@@ -82,6 +89,13 @@ int etore_gobet_call(double S0, double K, double tau, double r, double sigma,
 int CALC_BSDISDIV1D_STD_AP_EtoreGobet(void *Opt, void *Mod, PricingMethod *met) {
   BsdisdivStdInputs in;
   if (const int status = bsdisdiv1d_std_inputs(Opt, Mod, &in)) return status;
+  if (const int st = quorvel_count_range_check(
+          "AP_EtoreGobet", "Number of Discrete Dividends",
+          static_cast<long long>(in.m.dividends.size()), 1, most_dividends(),
+          "(the expansion's third-order term sums over every triple of dividends; more would "
+          "take over a minute)");
+      st != 0)
+    return st;
   return quorvel_guard([&]() -> int {
     // A dividend before the current date was paid already; one after
     // maturity does not reach the payoff.

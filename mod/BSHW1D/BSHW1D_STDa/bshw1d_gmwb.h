@@ -26,6 +26,15 @@ HybridGmwbTerms hybrid_gmwb_terms(double max_rate, int Nm, double T, double S0);
 // uniform between 0.8 S0 and 1.2 S0, stretched by sinh outside.
 std::vector<double> hybrid_gmwb_account_grid(double S0, double T, int Nw);
 
+// 0 when the account grid's step at the premium, the uniform step of
+// hybrid_gmwb_account_grid(S0, T, Nw), resolves with per_deviation steps
+// the smaller of the account's move between two withdrawal dates, S0 vol
+// sqrt(period), and the withdrawal G of a date (the kinks it leaves);
+// otherwise the refusal of "SpaceStepNumber W" (for the method named) with
+// the range from that count to `most`, and COMPUTATION_FAILED.
+int hybrid_gmwb_account_check(const char *method, int Nw, double S0, double T, double vol,
+                              double period, double G, double per_deviation, long long most);
+
 // The rate grid of Nr + 1 points from -10 r0 to 10 r0, stretched around r0
 // with scale r0 / 40; r0 itself is a grid point. Needs r0 > 0. When five
 // standard deviations of the rate at the maturity (`spread` each) reach

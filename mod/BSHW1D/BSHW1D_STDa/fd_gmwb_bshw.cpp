@@ -14,6 +14,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
@@ -286,6 +287,21 @@ std::vector<double> hybrid_gmwb_account_grid(double S0, double T, int Nw) {
   W[0] = 0.0;
   W[Nw] = top;
   return W;
+}
+
+int hybrid_gmwb_account_check(const char *method, int Nw, double S0, double T, double vol,
+                              double period, double G, double per_deviation, long long most) {
+  // The uniform step is c dx with dx the span of the sinh coordinate over
+  // Nw (as the grid above builds it).
+  const double c = S0 / 20, hi = 1.2 * S0, top = 5 * T * S0;
+  const double span = c * (std::asinh((top - hi) / c) + 8 - std::asinh(-16.0));
+  const double scale = std::fmin(S0 * vol * std::sqrt(period), G);
+  return quorvel_grid_count_check(
+      method, "SpaceStepNumber W", Nw, quorvel_grid_min_intervals(span, scale, per_deviation, 2),
+      most, per_deviation,
+      "the smaller of the withdrawal of a date and the premium times the volatility times the "
+      "square root of the withdrawal period",
+      scale);
 }
 
 std::vector<double> hybrid_gmwb_rate_grid(double r0, int Nr, double spread) {

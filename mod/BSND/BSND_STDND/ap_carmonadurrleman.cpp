@@ -13,6 +13,8 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/optimisation/conjugate_gradient.h"
+#include "common/memory_budget.h"
+#include "common/size_limits.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_vector.h"
@@ -151,8 +153,23 @@ int carmona_durrleman(const BsndInputs &m, const BsndOptionInputs &o, bool call,
 
 }  // namespace
 
+// The most assets: the two (d + 1)^2 matrices of the bound (the correlation
+// and its Cholesky factor) within the memory budget, and the factor's d^3 / 3
+// operations with the descent's d^2 per evaluation within a minute (2000
+// assets price in about 2 seconds, d^3 = 1e11 in some 25).
+static long long carmona_durrleman_most_assets() {
+  const double memory = std::sqrt(static_cast<double>(quorvel_memory_budget()) / 16.0) - 1.0;
+  return static_cast<long long>(std::fmin(memory, std::cbrt(1e11)));
+}
+
 int CALC_BSND_STDND_AP_CarmonaDurrleman(void *Opt, void *Mod, PricingMethod *met) {
   met->Res[LOWER_PRICE].Vvalue.V_DOUBLE = 0.0;
+  if (const int st = quorvel_count_range_check(
+          "AP_CarmonaDurrleman_nd", "Model Size",
+          static_cast<const VAR *>(Mod)[BSND_SIZE].Vvalue.V_INT, 1, carmona_durrleman_most_assets(),
+          "(the correlation matrix and its factor within the memory budget and a minute)");
+      st != 0)
+    return st;
   if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
   const BsndOptionInputs o = bsnd_option_inputs(Opt, m);

@@ -4,10 +4,12 @@
 // functions and integrated dimension by dimension. The call follows by
 // parity.
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/svd_approximation/svd_bs.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
@@ -32,6 +34,12 @@ constexpr int kMaxAssets = 5;
 constexpr double kBoxHalfWidth = 5.0;
 
 constexpr char kHelp[] = "FD_svd_bs";
+
+// Intervals per standard deviation of the box that resolve the put's kink:
+// 0.6, 7 points over the 10 deviations (6 points leave the call 6% off at a
+// maturity of 0.25, 5 points 15% at the defaults; 7 points within 2.1% at
+// volatilities 0.2 and 0.4 and maturities 0.25 and 1).
+constexpr double kIntervalsPerDeviation = 0.6;
 
 // The basket put at the point x of the unit cube (log-prices from the
 // model's log-drifts, which hold the dividend yields) times the discounted
@@ -106,6 +114,16 @@ int CALC_BSND_STDND_FD_GreedySvd(void *Opt, void *Mod, PricingMethod *met) {
   if (in.d > kMaxAssets) return MODEL_SIZE_TOO_LARGE;
   const BsndOptionInputs o = bsnd_option_inputs(Opt, in);
   const int d = in.d;
+  const int points = met->Par[DISCRETIZATION_POINTS].Vvalue.V_INT;
+  if (const int st = quorvel_grid_count_check(
+          "FD_Greedy", "Discretization points per dimension", points,
+          1 + quorvel_grid_min_intervals(2 * kBoxHalfWidth, 1.0, kIntervalsPerDeviation, 1),
+          std::numeric_limits<int>::max(), kIntervalsPerDeviation,
+          "a standard deviation of each log-return (the box spans 10; the memory budget bounds "
+          "the points^assets)",
+          1.0);
+      st != 0)
+    return st;
   return quorvel_guard([&] {
     auto vect = [](const std::vector<double> &x) {
       return std::unique_ptr<KovaVect, void (*)(KovaVect *)>(

@@ -5,6 +5,7 @@
 // (path estimators).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -21,7 +22,15 @@ namespace {
 // The adjustments, then the standard errors of the two CVA estimators: the
 // first under the house label of a Monte Carlo error, the one the accuracy
 // table reads with the direct estimator.
-enum Result { CVA_DIRECT = 0, CVA_PATH, DVA_DIRECT, DVA_PATH, CVA_DIRECT_ERROR, CVA_PATH_ERROR, NRES };
+enum Result {
+  CVA_DIRECT = 0,
+  CVA_PATH,
+  DVA_DIRECT,
+  DVA_PATH,
+  CVA_DIRECT_ERROR,
+  CVA_PATH_ERROR,
+  NRES
+};
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("CVA Direct Estimator"), quorvel_result("CVA Path Estimator"),
                   quorvel_result("DVA Direct Estimator"), quorvel_result("DVA Path Estimator"),
@@ -48,6 +57,29 @@ int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, Pricin
   for (int k = 0; k < NRES; k++) met->Res[k].Vvalue.V_DOUBLE = 0.0;
   const VAR *mod = static_cast<const VAR *>(Mod);
   const VAR *opt = static_cast<const VAR *>(Opt);
+  const char *name = "MC_JainOosterlee1NDCVA";
+  BsndBundlingSettings s = bsnd_bundling_settings(met);
+  // A date of a path moves each asset with its correlated draw and enters
+  // the bundling and the exposures, whose regressions add to the draw: some
+  // six units of work an asset (30 assets at the defaults price in about 9
+  // seconds). The assets are refused first, with the range the paths and
+  // dates leave.
+  constexpr double kWorkPerAsset = 6.0;
+  {
+    const double paths_dates = static_cast<double>(std::max(s.calibration, s.replication)) *
+                               static_cast<double>(std::max(s.dates, 1));
+    char why[160];
+    std::snprintf(why, sizeof why,
+                  "(with %ld paths of %d dates, more assets would take over a minute)",
+                  std::max(s.calibration, s.replication), s.dates);
+    // When not even one asset fits, the paths or dates are what is too
+    // many: their own checks below name them.
+    const long long most = quorvel_count_within(QUORVEL_MC_MAX_WORK, kWorkPerAsset * paths_dates);
+    if (most >= 1)
+      if (const int err = quorvel_count_range_check(
+              name, "Model Size", mod[BSND_DEFAULT_SIZE].Vvalue.V_INT, 1, most, why))
+        return err;
+  }
   if (const int st = bsnd_inputs_consistent(mod); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(mod);
   const double lambda = mod[BSND_DEFAULT_INTENSITY].Vvalue.V_DOUBLE;
@@ -55,11 +87,7 @@ int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, Pricin
   NumFunc_nd *payoff = opt[STDNDR_PAYOFF].Vvalue.V_NUMFUNC_ND;
   const double T = opt[STDNDR_MATURITY].Vvalue.V_DOUBLE - m.t0;
   const double K = payoff->Par[STDNDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  BsndBundlingSettings s = bsnd_bundling_settings(met);
-  // A date of a path moves each asset with its correlated draw and enters
-  // the bundling and the exposures: about two units of work an asset.
-  const double per_date = 2.0 * m.d;
-  const char *name = "MC_JainOosterlee1NDCVA";
+  const double per_date = kWorkPerAsset * m.d;
   if (int err = quorvel_count_range_check(name, "Number of Exercise Dates", s.dates, 1,
                                           quorvel_mc_most_steps(per_date),
                                           "(more dates would take over a minute)"))
@@ -67,15 +95,16 @@ int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, Pricin
   if (int err = quorvel_mc_paths_check(name, "Number Replication Calibration", s.calibration,
                                        s.dates * per_date))
     return err;
-  if (int err = quorvel_mc_paths_check(name, "Number Replication", s.replication,
-                                       s.dates * per_date))
+  if (int err =
+          quorvel_mc_paths_check(name, "Number Replication", s.replication, s.dates * per_date))
     return err;
   s.american = opt[STDNDR_EXERCISE].Vvalue.V_INT != 0;
   s.exposures = true;
   // Every run needs paths for each of its bundles.
   const long least = static_cast<long>(kBatches) * std::max(s.clusters, 1);
-  const char *rule = "it must be at least the number of clusters times 10 (the independent runs "
-                     "that give the standard error)";
+  const char *rule =
+      "it must be at least the number of clusters times 10 (the independent runs "
+      "that give the standard error)";
   if (s.calibration < least)
     return quorvel_refuse_param(name, "Number Replication Calibration",
                                 static_cast<double>(s.calibration), rule);

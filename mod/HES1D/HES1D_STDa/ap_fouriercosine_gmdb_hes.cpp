@@ -27,7 +27,8 @@ int AP_FourierCosine_GMDB_Hes(int N, double *fair_fee, double s0, double T, doub
                               double beta, double delta, double mu, double v0, double kappa,
                               double theta, double omega, double rho) {
   const HesAnnuityModel m{r, v0, kappa, theta, omega, rho};
-  if (const int st = hes_annuity_check("AP_FOURIERCOSINE_GMDB_HES", N, s0, T, m); st != 0)
+  if (const int st = hes_annuity_check("AP_FOURIERCOSINE_GMDB_HES", N, s0, T, m, 102.0 * kDates);
+      st != 0)
     return st;
   if (!(beta > 0.0) || !std::isfinite(delta) || !(mu >= 0.0) || !std::isfinite(mu)) {
     Fprintf(2,

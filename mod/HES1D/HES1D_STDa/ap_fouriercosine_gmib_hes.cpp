@@ -24,7 +24,7 @@ int AP_FourierCosine_GMIB_Hes(int N, double *fair_fee, double n_a, double g_min,
                               double T, double r, double, double beta, double delta, double v0,
                               double kappa, double theta, double omega, double rho) {
   const HesAnnuityModel m{r, v0, kappa, theta, omega, rho};
-  if (const int st = hes_annuity_check("AP_FOURIERCOSINE_GMIB_HES", N, s0, T, m); st != 0)
+  if (const int st = hes_annuity_check("AP_FOURIERCOSINE_GMIB_HES", N, s0, T, m, 102.0); st != 0)
     return st;
   if (!(beta > 0.0) || !std::isfinite(delta) || !(g_min > 0.0) || !std::isfinite(g_min) ||
       !(n_a > 0.0) || !std::isfinite(n_a)) {

@@ -23,7 +23,7 @@ int AP_FourierCosine_GMMB_Hes(int N, double *fair_fee, double s0, double T, doub
                               double beta, double delta, double v0, double kappa, double theta,
                               double omega, double rho) {
   const HesAnnuityModel m{r, v0, kappa, theta, omega, rho};
-  if (const int st = hes_annuity_check("AP_FOURIERCOSINE_GMMB_HES", N, s0, T, m); st != 0)
+  if (const int st = hes_annuity_check("AP_FOURIERCOSINE_GMMB_HES", N, s0, T, m, 32.0); st != 0)
     return st;
   if (!(beta > 0.0) || !std::isfinite(delta)) {
     Fprintf(2, "AP_FOURIERCOSINE_GMMB_HES: the guaranteed fraction must be positive.\n");

@@ -17,6 +17,7 @@
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_gmwb.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda_gmwb.h"
@@ -40,6 +41,11 @@ constexpr int kCoarseSteps = 3;
 constexpr int kFullSteps = 100;
 // Largest number of withdrawal multiples a date may offer.
 constexpr int kMaxMultiples = 10000;
+
+// Account steps per deviation of the account over a withdrawal period: the
+// stochastic variance's heavier tails take more than the Black-Scholes
+// contract's 6.
+constexpr double kNodesPerDeviation = 8.0;
 
 // Stencil positions: the node, then its neighbours (dj, di).
 constexpr int kPoints = 11;
@@ -355,6 +361,16 @@ int Fd_GMWB_Hes(int n_y, int NW, int NV, double *fair_fee, double s0, double T, 
   c.terms = hybrid_gmwb_terms(max_rate, M, T, s0);
   if (!(c.terms.G > 0.0) || s0 / c.terms.G > kMaxMultiples)
     return refuse("the withdrawal of a period must be at least 1/10000 of the premium.");
+  // The account's move between two dates, at the lower of the current and
+  // the long-run volatilities, or the withdrawal of a date when smaller,
+  // resolved with kNodesPerDeviation steps at the premium (the fee 2% off
+  // the converged one at the defaults, 77 steps; 1.2% at variances 0.04).
+  if (const int st = hybrid_gmwb_account_check(
+          "FD_GMWB_HES", NW, s0, T, std::sqrt(std::fmin(v0, theta)), T / M, c.terms.G,
+          kNodesPerDeviation,
+          quorvel_count_within(QUORVEL_GRID_MAX_WORK / 8.0, steps * (NV + 1.0)));
+      st != 0)
+    return st;
   return quorvel_guard([&]() -> int {
     const long long plane = (NW + 1LL) * (NV + 1LL);
     quorvel_reserve(

@@ -25,24 +25,25 @@ double hes_annuity_put(const HesAnnuityModel &m, int N, double s0, double K, dou
   const double c1 =
       m.r * t + (m.theta - m.v0) * -std::expm1(-m.kappa * t) / (2.0 * m.kappa) - m.theta * t / 2.0;
   const double c2 = hes1d_cosine_c2(t, m.v0, m.kappa, m.theta, m.omega, m.rho);
-  const double half = 20.0 * std::sqrt(std::fabs(c2));
+  const double half = ANNUITY_COSINE_HALF_WIDTH * std::sqrt(std::fabs(c2));
   // The fee moves the whole log-return by -t g: shift the range with it.
   return annuity_cosine_put(N, K, std::log(s0 / K), c1 - half - g * t, c1 + half - g * t, t, m.r,
                             [&](double u) { return hes_annuity_cf(m, t, g, u); });
 }
 
-int hes_annuity_check(const char *method, int N, double s0, double T, const HesAnnuityModel &m) {
+int hes_annuity_check(const char *method, int N, double s0, double T, const HesAnnuityModel &m,
+                      double valuations) {
   const double all[] = {s0, T, m.r, m.v0, m.kappa, m.theta, m.omega, m.rho};
   bool finite = true;
   for (double x : all) finite = finite && std::isfinite(x);
-  if (N < 2 || !finite || !(s0 > 0.0) || !(T > 0.0) || !(m.kappa > 0.0) || !(m.omega > 0.0) ||
-      m.v0 < 0.0 || m.theta < 0.0 || std::fabs(m.rho) > 1.0) {
+  if (!finite || !(s0 > 0.0) || !(T > 0.0) || !(m.kappa > 0.0) || !(m.omega > 0.0) || m.v0 < 0.0 ||
+      m.theta < 0.0 || std::fabs(m.rho) > 1.0) {
     Fprintf(2,
-            "%s: the cosine expansion needs N >= 2, a positive spot, maturity, \"Mean "
+            "%s: the cosine expansion needs a positive spot, maturity, \"Mean "
             "Reversion\" and \"Volatility of Variance\", a variance and long-run variance not "
             "negative and |\"Rho\"| <= 1.\n",
             method);
     return COMPUTATION_FAILED;
   }
-  return QUORVEL_OK;
+  return annuity_cosine_terms_check(method, N, HES_COSINE_TERMS_PER_DEVIATION, valuations);
 }

@@ -25,14 +25,22 @@ std::complex<double> hes_annuity_cf(const HesAnnuityModel &m, double t, double g
 // log-return over t (its first two cumulants, 20 deviations each side).
 double hes_annuity_put(const HesAnnuityModel &m, int N, double s0, double K, double t, double g);
 
-// 0 when the inputs allow the expansion (N >= 2, positive s0, T, kappa and
-// omega, v0 and theta not negative, |rho| <= 1, all finite); otherwise
-// COMPUTATION_FAILED after printing why, prefixed by the method's name.
-int hes_annuity_check(const char *method, int N, double s0, double T, const HesAnnuityModel &m);
+// Cosine terms per standard deviation of the range that resolve the Heston
+// log-return: its tails are heavier than the normal's, so its
+// characteristic function decays more slowly.
+constexpr double HES_COSINE_TERMS_PER_DEVIATION = 1.5;
+
+// 0 when the inputs allow the expansion (positive s0, T, kappa and omega, v0
+// and theta not negative, |rho| <= 1, all finite) and N resolves it
+// (annuity_cosine_terms_check at HES_COSINE_TERMS_PER_DEVIATION, with
+// `valuations` puts in one pricing); otherwise COMPUTATION_FAILED after
+// printing why, prefixed by the method's name.
+int hes_annuity_check(const char *method, int N, double s0, double T, const HesAnnuityModel &m,
+                      double valuations);
 
 // The record of a cosine fee method pricing only the option named
-// OptionName: the parameter "SpaceStepNumber" (at least 2, 256 by default)
-// and the result "Fair Fee".
+// OptionName: the parameter "SpaceStepNumber" (256 by default; the range hes_annuity_check
+// enforces) and the result "Fair Fee".
 enum StdaCosineParam { STDA_COSINE_SPACE_STEPS = 0 };
 enum StdaCosineResult { STDA_COSINE_FAIR_FEE = 0 };
 inline constexpr QuorvelVarList stda_cosine_params =

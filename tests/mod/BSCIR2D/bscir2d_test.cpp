@@ -113,6 +113,21 @@ TEST_F(Bscir2dTest, NearlyDeterministicRateGivesBlackScholes) {
 // paid the full rebate over a cell straddling it (+9% at the default 50
 // steps, right at 51): the maturity nodes hold the payoff averaged over
 // their cells, so every step count is right.
+// The lattice takes 6 steps at least: 5 are refused with the range, and 6
+// price the call within 5% of 300 steps at the defaults and at volatility
+// 0.4.
+TEST_F(Bscir2dTest, FewestStepsResolveTheCall) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(&STD_CallEuro, 5).status, COMPUTATION_FAILED);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("it takes from 6 to"), std::string::npos);
+  for (double sigma : {0.1358, 0.4}) {
+    value("Volatility") = sigma;
+    const Run fine = run(&STD_CallEuro, 300), low = run(&STD_CallEuro, 6);
+    ASSERT_EQ(low.status, 0);
+    EXPECT_NEAR(low.price, fine.price, 0.05 * fine.price) << sigma;
+  }
+}
+
 TEST_F(Bscir2dTest, DigitalAtEveryStepCount) {
   value("Volatility of Interest Rate") = 1e-4;
   for (double K : {100.0, 104.0}) {

@@ -201,26 +201,64 @@ TEST_F(CgmzTest, SurrenderAddsValueAndAmerZeroAppliesNoFloor) {
 
 TEST_F(CgmzTest, RateNodeOnZeroChangesTheStepNumber) {
   // T = 2 with 5 steps a year: h = sqrt(0.2); omega = 0.2 puts Y0 = 10
-  // sqrt(r0) on h for r0 = 0.002 and at 0 for r0 = 0.
+  // sqrt(r0) on h for r0 = 0.002: six steps a year instead, the levels on
+  // the yearly dates. At r0 = 0 the start node lies on 0 at any step: the
+  // count is kept (the lattice's drift rule lifts that node).
   opt()[STDA_MATURITY].Vvalue.V_DOUBLE = 2.0;
-  for (double r0 : {0.002, 0.0}) {
-    SCOPED_TRACE(r0);
-    model("Current Rate") = r0;
+  struct Case {
+    double r0;
+    int N, per_year;
+    const char *out;
+  };
+  for (const Case &c : {Case{0.002, 12, 6, "Change of step number N=12\n"}, Case{0.0, 10, 5, ""}}) {
+    SCOPED_TRACE(c.r0);
+    model("Current Rate") = c.r0;
     testing::internal::CaptureStdout();
     const Run r = run();
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(out, "Change of step number N=12\n");
+    EXPECT_EQ(out, c.out);
     double tree = 0;
-    ASSERT_EQ(bscir2d_cgmz_tree(inputs(), contract(1, 2.0, 106.0, 0.02), 12, 5, 0.001,
+    ASSERT_EQ(bscir2d_cgmz_tree(inputs(), contract(1, 2.0, 106.0, 0.02), c.N, c.per_year, 0.001,
                                 CGMZ_LIST_CAPACITY, &tree),
               0);
     EXPECT_EQ(r.price, tree);
   }
   model("Current Rate") = 0.04;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(bscir2d_cgmz_steps(inputs(), 2.0, 5), 10);
+  int per_year = 5;
+  EXPECT_EQ(bscir2d_cgmz_steps(inputs(), 2.0, &per_year), 10);
+  EXPECT_EQ(per_year, 5);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// At five years with 4 or 9 steps a year a rate node falls on Y = 0: the
+// tree takes a step more a year, whose levels keep the yearly dates (two
+// more levels in all moved the dates off them and priced the contract
+// negative: -4.5 at 4 steps, -1.9 at 9). Fewer than 5 steps a year are
+// refused with the range.
+TEST_F(CgmzTest, AStepChangeKeepsTheYearlyDates) {
+  opt()[STDA_MATURITY].Vvalue.V_DOUBLE = 5.0;
+  int per_year = 4;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(bscir2d_cgmz_steps(inputs(), 5.0, &per_year), 25);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Change of step number N=25\n");
+  EXPECT_EQ(per_year, 5);
+  auto at = [](int m) {
+    par_value<int>(BSCIR2D_STDa_TR_cgmz, "Step Numbers between Monitoring Dates") = m;
+    testing::internal::CaptureStdout();
+    const Run r = run();
+    testing::internal::GetCapturedStdout();
+    return r;
+  };
+  EXPECT_EQ(at(4).status, COMPUTATION_FAILED);
+  // Three years: 16 steps a year put a node on 0 (Y0 = 2 = 8 h); the tree
+  // takes 17 a year.
+  per_year = 16;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(bscir2d_cgmz_steps(inputs(), 3.0, &per_year), 51);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Change of step number N=51\n");
+  EXPECT_EQ(per_year, 17);
 }
 
 TEST_F(CgmzTest, AListOverItsCapacityIsAnError) {

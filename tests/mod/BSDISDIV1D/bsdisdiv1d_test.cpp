@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "common/error_msg.h"
@@ -317,6 +318,31 @@ TEST_F(BsdisdivTest, DividendsOutsideTheLifeChangeNothing) {
   }
 }
 
+// The expansion's third-order term sums over every triple of dividends: 793
+// are the most it takes, more are refused before the sum. A count whose
+// vectors would pass the memory budget leaves them as they are and is
+// refused by every method when the pricing reads the model.
+TEST_F(BsdisdivTest, DividendCountsPastAMinuteOrTheBudgetAreRefused) {
+  par()[BSDISDIV1D_NB_DIVID].Vvalue.V_INT = 794;
+  set_Nb_Divid(par());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(expansion(&STD_CallEuro).status, COMPUTATION_FAILED);
+  std::string text = testing::internal::GetCapturedStdout();
+  EXPECT_NE(text.find("it takes from 1 to 793"), std::string::npos) << text;
+
+  par()[BSDISDIV1D_NB_DIVID].Vvalue.V_INT = 2147483647;
+  set_Nb_Divid(par());
+  EXPECT_EQ(vec("Dividend Dates").size(), 794u);
+  for (PricingMethod *met : {&BSDISDIV1D_STD_AP_EtoreGobet, &BSDISDIV1D_STD_TR_Vellekoop}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(*met, &STD_CallEuro).status, COMPUTATION_FAILED);
+    text = testing::internal::GetCapturedStdout();
+    EXPECT_NE(text.find("\"Number of Discrete Dividends\" is 2147483647; it takes from 1 to"),
+              std::string::npos)
+        << text;
+  }
+}
+
 TEST_F(BsdisdivTest, AmericanBoundsAndCallMonotonicity) {
   const Run ae = tree(&STD_PutEuro, 100), aa = tree(&STD_PutAmer, 100);
   EXPECT_GE(aa.price, ae.price);
@@ -333,10 +359,24 @@ TEST_F(BsdisdivTest, AmericanBoundsAndCallMonotonicity) {
   }
 }
 
+// The tree takes 8 steps over the maturity at least (7 leave the call 4.7%
+// off): with one dividend 7 steps between dates are refused with the range,
+// and 8 price within 5% of 2000.
+TEST_F(BsdisdivTest, TreeRefusesFewerStepsThanResolveTheCall) {
+  const Run seven = tree(&STD_CallEuro, 7);
+  EXPECT_EQ(seven.status, COMPUTATION_FAILED);
+  EXPECT_EQ(seven.price, -777);
+  const double fine = tree(&STD_CallEuro, 2000).price;
+  EXPECT_NEAR(tree(&STD_CallEuro, 8).price, fine, 0.05 * fine);
+  value("Volatility") = 0.4;
+  const double fine_04 = tree(&STD_CallEuro, 2000).price;
+  EXPECT_NEAR(tree(&STD_CallEuro, 8).price, fine_04, 0.05 * fine_04);
+}
+
 TEST_F(BsdisdivTest, ProbabilityOutsideTheUnitIntervalIsRefused) {
   value("Annual Interest Rate") = 1000.0;
   value("Volatility") = 0.01;
-  const Run t = tree(&STD_CallEuro, 2);
+  const Run t = tree(&STD_CallEuro, 8);  // the fewest steps the tree takes
   EXPECT_EQ(t.status, NEGATIVE_PROBABILITY);
   EXPECT_EQ(t.price, -777);
 }

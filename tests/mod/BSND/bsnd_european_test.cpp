@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "common/error_msg.h"
@@ -79,6 +80,21 @@ class BsndEuropeanTest : public testing::Test {
   void SetUp() override { InitErrorMsg(); }
   void TearDown() override { free_quorvel_model(&BSND_model); }
 };
+
+// The bound holds two (d + 1)^2 matrices and factors one in d^3 / 3 steps:
+// 4641 assets are the most it takes, more are refused before the matrices
+// are built (the refusal comes at once even for a size over the budget).
+TEST_F(BsndEuropeanTest, LowerBoundRefusesMoreAssetsThanAMinuteFactors) {
+  for (int d : {4642, 1 << 20}) {
+    fresh_model(1, {100}, {0.2}, {0}, 0.0, 5);
+    BSND_model.ModelParams[BSND_SIZE].Vvalue.V_INT = d;
+    Option &o = option(STDND_CallBasketEuro_nd, 100, 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(BSND_STDND_AP_CarmonaDurrleman, o), COMPUTATION_FAILED);
+    const std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_NE(text.find("it takes from 1 to 4641"), std::string::npos) << text;
+  }
+}
 
 TEST_F(BsndEuropeanTest, LowerBoundOfOneAssetIsTheBlackScholesPrice) {
   const struct {

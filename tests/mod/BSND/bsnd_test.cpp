@@ -561,6 +561,26 @@ TEST_F(BsndTest, GreedyAgainstClosedFormAndMonteCarlo) {
   EXPECT_NEAR(res(BSND_STDND_FD_GreedySvd, "Price") - p,
               0.5 * (S[0] * std::exp(-qs[0]) + S[1] * std::exp(-qs[1])) - 100 * std::exp(-r), 1e-9);
 
+  // The box's 10 deviations take 0.6 intervals each: 7 points at least.
+  // Fewer are refused with the range; 7 price the one-asset put over three
+  // months within 5% of the closed form.
+  fresh_model(BSND_model, 1, {100}, {0.25}, {3}, 0.0, 5.0);
+  Option &short_put = init_option(STDND_PutBasketEuro_nd, BSND_model, 105, 0.25);
+  const double short_exact = bs_put(100, 105, 0.25, r, q, 0.25);
+  for (int n : {6, 7}) {
+    BSND_STDND_FD_GreedySvd.Init(&BSND_STDND_FD_GreedySvd, &short_put);
+    par_value<int>(BSND_STDND_FD_GreedySvd, "Discretization points per dimension") = n;
+    const int st = BSND_STDND_FD_GreedySvd.Compute(short_put.OptionParams, BSND_model.ModelParams,
+                                                   &BSND_STDND_FD_GreedySvd);
+    if (n == 6) {
+      EXPECT_EQ(st, COMPUTATION_FAILED);
+    } else {
+      ASSERT_EQ(st, 0);
+      EXPECT_NEAR(res(BSND_STDND_FD_GreedySvd, "Price"), short_exact, 0.05 * short_exact);
+    }
+  }
+  par_value<int>(BSND_STDND_FD_GreedySvd, "Discretization points per dimension") = 51;
+
   // More than five assets is refused before any work.
   fresh_model(BSND_model, 6, std::vector<double>(6, 100), std::vector<double>(6, 0.2),
               std::vector<double>(6, 0), 0.0, 5.0);

@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/record_ops.h"
 #include "common/run_status.h"
+#include "mod/BSND_DEFAULT/BSND_DEFAULT_STDNDr/bsnd_default_stdndr.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
 
 namespace {
@@ -49,6 +50,31 @@ TEST(BsndDefault, ModelSizeSetterRefusesSizesPastTheMemoryBudget) {
     if (c.refused)
       EXPECT_NE(text.find("it must be an integer from 1 to 23170"), std::string::npos) << text;
   }
+  free_quorvel_model(&m);
+  quorvel_run_status_reset();
+}
+
+// The adjustments' work grows with the assets times the paths and dates: at
+// the default 200000 paths of 10 dates 83 assets are the most taken, and a
+// larger model is refused with that range before any path is drawn.
+TEST(BsndDefault, AdjustmentsRefuseMoreAssetsThanTheirPathsAllowInAMinute) {
+  InitErrorMsg();
+  Model &m = BSND_DEFAULT_model;
+  free_quorvel_model(&m);
+  m.init = 0;
+  m.Init(&m);
+  m.ModelParams[BSND_DEFAULT_SIZE].Vvalue.V_INT = 84;
+  m.ModelParams[BSND_DEFAULT_SIZE].Vsetter(m.ModelParams);
+  Option *opt = STDNDr_family[0];
+  opt->init = 0;
+  opt->Init(opt, &m);
+  PricingMethod &met = BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA;
+  met.init = 0;
+  met.Init(&met, opt);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(met.Compute(opt->OptionParams, m.ModelParams, &met), COMPUTATION_FAILED);
+  const std::string text = testing::internal::GetCapturedStdout();
+  EXPECT_NE(text.find("\"Model Size\" is 84; it takes from 1 to 83"), std::string::npos) << text;
   free_quorvel_model(&m);
   quorvel_run_status_reset();
 }

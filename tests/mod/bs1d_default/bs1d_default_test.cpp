@@ -91,6 +91,36 @@ TEST(Bs1dDefaultApprox, MatchesTheQuadratureAndItsLimits) {
               (1 - R) * (1 - std::exp(-beta * T)) * (S0 - K * std::exp(-r * T)), 1e-6);
 }
 
+// The method takes 60 integration dates at least: there the first-order
+// rule lies within 5% of the quadrature (volatilities 0.2 to 0.35,
+// maturities 1 to 3, an out-of-the-money strike); 59 are refused with the
+// range, the default taken.
+TEST(Bs1dDefaultApprox, FewestIntegrationDatesResolveTheExposure) {
+  InitErrorMsg();
+  struct Case {
+    double S0, r, sigma, beta, R, T, K;
+  } cases[] = {{100, 0.05, 0.2, 0.03, 0.4, 1, 100}, {100, 0.02, 0.35, 0.2, 0.3, 3, 110}};
+  for (const Case &c : cases) {
+    const double q = cva_quadrature(c.S0, c.r, c.sigma, c.beta, c.R, c.T, c.K);
+    EXPECT_NEAR(bs1d_default_cva_approx(c.S0, c.r, c.sigma, c.beta, c.R, c.T, c.K, 60), q, 0.05 * q)
+        << c.K;
+  }
+  BS1D_DEFAULT_model.init = 0;
+  BS1D_DEFAULT_Init(&BS1D_DEFAULT_model);
+  Option *opt = nullptr;
+  for (Option **o = STDr_family; *o != nullptr; o++)
+    if (std::strcmp((*o)->Name, "CVA_CallEuro") == 0) opt = *o;
+  ASSERT_NE(opt, nullptr);
+  opt->init = 0;
+  opt->Init(opt, &BS1D_DEFAULT_model);
+  PricingMethod &met = BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre;
+  EXPECT_EQ(run_named(met, opt, BS1D_DEFAULT_model, {{"Numbers of Integration Steps", 59}}).status,
+            COMPUTATION_FAILED);
+  EXPECT_EQ(run_named(met, opt, BS1D_DEFAULT_model, {{"Numbers of Integration Steps", 60}}).status,
+            0);
+  EXPECT_EQ(run_named(met, opt, BS1D_DEFAULT_model).status, 0);
+}
+
 BranchingInputs inputs(bool provision) {
   BranchingInputs in;
   in.S0 = 100, in.r = 0.05, in.sigma = 0.2, in.beta = 0.03, in.R = 0.4, in.T = 1, in.K = 100;

@@ -214,6 +214,39 @@ TEST_F(PadGridTree, RogersShiSchemesAgreeWithTheLaplacePrice) {
   }
 }
 
+// The Rogers-Shi grid resolves sigma sqrt(T) with 8 space nodes and takes 8
+// time steps per its inverse: one fewer of either is refused with the
+// range, and both at their lowest price within 5% of the Laplace
+// transform's value (at the defaults and at volatility 0.4 over 3 years).
+TEST_F(PadGridTree, RogersShiRefusesGridsBelowTheLawsScale) {
+  Option *o = &PAD_AsianCallFixedEuro;
+  struct Case {
+    double sigma, T;
+    int n, m;  // the lowest counts taken: 48 and 8 over sigma sqrt(T)
+  };
+  for (const Case &c : {Case{0.2, 1, 240, 40}, Case{0.4, 3, 70, 12}}) {
+    SCOPED_TRACE(c.sigma);
+    set_asian(100, c.T);
+    model("Volatility") = c.sigma;
+    const Run ref = laplace(o);
+    PricingMethod &m = BS1D_PAD_FD_FixedAsian_RodgerShi;
+    defaults(m, o);
+    for (const auto &[n, steps] : {std::pair{c.n - 1, c.m}, std::pair{c.n, c.m - 1}}) {
+      par_value<int>(m, "SpaceStepNumber") = n;
+      par_value<int>(m, "TimeStepNumber") = steps;
+      const Run r = run(m, o);
+      EXPECT_EQ(r.status, COMPUTATION_FAILED) << n << " " << steps;
+      EXPECT_NE(r.out.find("it takes from"), std::string::npos) << r.out;
+    }
+    par_value<int>(m, "SpaceStepNumber") = c.n;
+    par_value<int>(m, "TimeStepNumber") = c.m;
+    const Run r = run(m, o);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.price, ref.price, 0.05 * ref.price);
+  }
+  model("Volatility") = 0.2;
+}
+
 TEST_F(PadGridTree, RogersShiRefusesAStrikeBeyondItsGridAndOverBudgetStorage) {
   Option *o = &PAD_AsianCallFixedEuro;
   set_asian(700, 1);
@@ -474,6 +507,32 @@ TEST_F(PadGridTree, BenHameurBretonLecuyerAmericanAndRefusals) {
   EXPECT_NE(refused.status, 0);
   EXPECT_NE(refused.out.find("TimeStepNumber must be at least 3"), std::string::npos);
   EXPECT_DOUBLE_EQ(refused.price, -777);
+}
+
+// The spot grid resolves one period's move between the dates: 2 + 1.5
+// sqrt(2 pi (M - 1)) cells at least (14 at 10 dates, 26 at 40); one fewer
+// is refused, and the lowest prices within 5% of a spot grid four times finer.
+TEST_F(PadGridTree, BenHameurBretonLecuyerSpotGridFollowsTheDates) {
+  set_asian(100, 1);
+  PricingMethod &m = BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer;
+  Option *o = &PAD_AsianCallFixedEuro;
+  for (auto [dates, lowest] : {std::pair{10, 14}, std::pair{40, 26}}) {
+    SCOPED_TRACE(dates);
+    defaults(m, o);
+    par_value<int>(m, "TimeStepNumber") = dates;
+    par_value<int>(m, "SpaceStepNumber1") = lowest - 1;
+    const Run refused = run(m, o);
+    EXPECT_EQ(refused.status, COMPUTATION_FAILED);
+    EXPECT_NE(refused.out.find("it takes from " + std::to_string(lowest)), std::string::npos)
+        << refused.out;
+    par_value<int>(m, "SpaceStepNumber1") = lowest;
+    const Run low = run(m, o);
+    ASSERT_EQ(low.status, 0);
+    par_value<int>(m, "SpaceStepNumber1") = 4 * lowest;
+    const Run fine = run(m, o);
+    ASSERT_EQ(fine.status, 0);
+    EXPECT_NEAR(low.price, fine.price, 0.05 * fine.price);
+  }
 }
 
 // Offered in the path-dependent menu.

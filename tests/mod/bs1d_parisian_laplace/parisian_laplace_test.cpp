@@ -308,6 +308,25 @@ TEST_F(ParisianLaplace, InversionConvergesInTheNumberOfTerms) {
   EXPECT_NEAR(dbl(1, d, 15, 15), dbl(1, d, 40, 40), 1e-8);
 }
 
+// The double-barrier method averages at least 6 partial sums: 5 are
+// refused with the range, and 6 price a contract nearly knocked out
+// (volatility 0.4) within 5% of 15 terms, the default, where 5 leave 9%.
+TEST_F(ParisianLaplace, DoubleBarrierRefusesTooFewAveragedSums) {
+  const parisian_double_t d{100, 1, 0.01, 90, 110, 0.4, kR, 0, 100};
+  EXPECT_NEAR(dbl(2, d, 15, 6), dbl(2, d, 15, 15), 0.05 * dbl(2, d, 15, 15));
+  EXPECT_GT(std::fabs(dbl(2, d, 15, 5) - dbl(2, d, 15, 15)), 0.05 * dbl(2, d, 15, 15));
+  PricingMethod &m = BS1D_DOUBLIM_AP_LaplaceDoubleParisian;
+  Option *o = &DOUBLIM_ParisianDoubleCallOutEuro;
+  m.init = 0;
+  m.Init(&m, o);
+  par_value<int>(m, "window average") = 5;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(m.Compute(o->OptionParams, BS1D_model.ModelParams, &m), COMPUTATION_FAILED);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("it takes from 6 to 1000"),
+            std::string::npos);
+  EXPECT_EQ(run(m, o).status, 0);  // the default
+}
+
 // psi(c) is the integral of rho e^(-rho^2/2 + c rho) over rho > 0, also
 // where its closed form cancels (far in the left half-plane).
 TEST_F(ParisianLaplace, PsiIsTheRayleighMomentTransform) {

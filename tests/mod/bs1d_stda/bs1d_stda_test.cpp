@@ -163,8 +163,8 @@ TEST(Bs1dStdaCosine, DegenerateInputsAreRefused) {
             COMPUTATION_FAILED);
   EXPECT_EQ(AP_FourierCosine_GMIB_BS(256, &fee, 30, 0, 100, 6, 0.05, 0, 0.2, 1, 0),
             COMPUTATION_FAILED);
-  // Two terms are enough to run.
-  EXPECT_EQ(AP_FourierCosine_GMMB_BS(2, &fee, 100, 6, 0.05, 0, 0.2, 1, 0), 0);
+  // Two terms do not resolve the density over its 40 deviations.
+  EXPECT_EQ(AP_FourierCosine_GMMB_BS(2, &fee, 100, 6, 0.05, 0, 0.2, 1, 0), COMPUTATION_FAILED);
 }
 
 TEST(Bs1dStdaMortality, ShortFilesRepeatTheLastNumberAndBadFilesAreRefused) {
@@ -375,14 +375,24 @@ TEST(Bs1dStdaGlwb, FeeOfTheDefaultContractOnAReducedGrid) {
   EXPECT_EQ(par_value<int>(met, "Timestep_for_year"), 40);
   EXPECT_EQ(par_value<int>(met, "SpaceStepNumber"), 2400);
   EXPECT_EQ(par_value<double>(met, "Theta"), 0.5);
-  par_value<int>(met, "Timestep_for_year") = 10;
-  par_value<int>(met, "SpaceStepNumber") = 200;
+  // The coarsest grid taken: 10 nodes per sigma over the log-account grid
+  // and 6 steps a year; coarser ones are refused with their range.
+  par_value<int>(met, "Timestep_for_year") = 6;
+  par_value<int>(met, "SpaceStepNumber") = 1139;
+  std::snprintf(STDa_GLWB.OptionParams[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE,
+                "%s/data/mortalityDAV2004R.dat", QUORVEL_SOURCE_DIR);
+  EXPECT_EQ(met.Compute(STDa_GLWB.OptionParams, BS1D_model.ModelParams, &met), COMPUTATION_FAILED);
+  par_value<int>(met, "SpaceStepNumber") = 1140;
+  par_value<int>(met, "Timestep_for_year") = 5;
+  EXPECT_EQ(met.Compute(STDa_GLWB.OptionParams, BS1D_model.ModelParams, &met), COMPUTATION_FAILED);
+  par_value<int>(met, "Timestep_for_year") = 6;
   std::snprintf(STDa_GLWB.OptionParams[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE,
                 "%s/data/mortalityDAV2004R.dat", QUORVEL_SOURCE_DIR);
   ASSERT_EQ(met.Compute(STDa_GLWB.OptionParams, BS1D_model.ModelParams, &met), 0);
   const double fee = res_value<double>(met, "Fair fee");
   EXPECT_TRUE(std::isfinite(fee));
-  EXPECT_NE(fee, 0.0);
+  // Within 5% of the default grid's 0.000255.
+  EXPECT_NEAR(fee, 0.000255, 0.05 * 0.000255);
   // Short surrender vectors are refused.
   KovaVect *sc = STDa_GLWB.OptionParams[STDA_SURRENDER_CHARGES].Vvalue.V_VECT;
   const int size = sc->size;
@@ -457,6 +467,50 @@ TEST(Bs1dStdaGmwb, DefaultTimeStepsSettleTheFee) {
   const double finer = res_value<double>(met, "Fair fee");
   ASSERT_GT(finer, 0.0);
   EXPECT_NEAR(at_default / finer, 1.0, 3e-3) << at_default << " " << finer;
+}
+
+// The account grid resolves the account's deviation over a withdrawal
+// period (6 nodes each at the premium: 32 at the defaults, 64 at volatility
+// 0.1), the guarantee grid the amount of one withdrawal and a third of that
+// deviation (15 intervals at the defaults, 30 at volatility 0.1): fewer are
+// refused, and the lowest counts taken price within 5%
+// of a fine grid at volatility 0.1.
+TEST(Bs1dStdaGmwb, GridsBelowTheLawsScaleAreRefused) {
+  reset_model_and_options();
+  PricingMethod &met = BS1D_STDa_FD_GMWB_BS;
+  met.init = 0;
+  met.Init(&met, &STDa_GMWB);
+  par_value<int>(met, "Timestep_for_year") = 10;
+  struct Case {
+    int nw, na;
+    bool taken;
+  };
+  for (const Case &c :
+       {Case{31, 100, false}, Case{32, 100, true}, Case{100, 14, false}, Case{100, 15, true}}) {
+    par_value<int>(met, "SpaceStepNumber W") = c.nw;
+    par_value<int>(met, "SpaceStepNumber A") = c.na;
+    EXPECT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met) == 0, c.taken)
+        << c.nw << " " << c.na;
+  }
+  // Fewer than 4 implicit steps a year are refused.
+  par_value<int>(met, "Timestep_for_year") = 3;
+  EXPECT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), COMPUTATION_FAILED);
+  par_value<int>(met, "Timestep_for_year") = 10;
+  BS1D_model.ModelParams[BS1D_VOLATILITY].Vvalue.V_DOUBLE = 0.1;
+  par_value<int>(met, "SpaceStepNumber W") = 63;
+  EXPECT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), COMPUTATION_FAILED);
+  par_value<int>(met, "SpaceStepNumber W") = 64;
+  par_value<int>(met, "SpaceStepNumber A") = 29;
+  EXPECT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), COMPUTATION_FAILED);
+  par_value<int>(met, "SpaceStepNumber A") = 30;
+  ASSERT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
+  const double lowest = res_value<double>(met, "Fair fee");
+  par_value<int>(met, "SpaceStepNumber W") = 200;
+  par_value<int>(met, "SpaceStepNumber A") = 100;
+  ASSERT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
+  const double fine = res_value<double>(met, "Fair fee");
+  EXPECT_NEAR(lowest, fine, 0.05 * fine);
+  BS1D_model.ModelParams[BS1D_VOLATILITY].Vvalue.V_DOUBLE = 0.2;
 }
 
 TEST(Bs1dStdaGmwb, FeeBalancesTheContractAndRefusesTooManyDates) {

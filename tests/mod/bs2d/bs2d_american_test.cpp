@@ -176,15 +176,22 @@ TEST_F(Bs2dAmericanTest, ProductTreeWithPerfectCorrelationIsOneBinomialTree) {
   EXPECT_NEAR(r.delta1 + r.delta2, delta, 0.01);
 }
 
-// The smallest step count runs; branch probabilities that turn negative
-// (perfect negative correlation with a drift) are refused, and so are
-// volatilities the trees cannot divide by.
+// The smallest step count taken, 5, runs and prices the European call on
+// the maximum within 5% of the closed form (at the defaults and on the
+// skewed market); 4 steps are refused with the range. Branch probabilities
+// that turn negative (perfect negative correlation with a drift) are
+// refused, and so are volatilities the trees cannot divide by.
 TEST_F(Bs2dAmericanTest, TreeEdgeCases) {
-  set(kSkewed);
-  for (PricingMethod *t : kTrees) {
-    const Priced r = tree(*t, &STD2D_PutMinimumAmer, 2);
-    EXPECT_EQ(r.status, 0) << t->Name;
-    EXPECT_TRUE(std::isfinite(r.price) && r.price > 0) << t->Name;
+  for (const Market &m : {kDefaults, kSkewed}) {
+    set(m);
+    const double cf = closed_form(&STD2D_CallMaximumEuro).price;
+    for (PricingMethod *t : kTrees) {
+      const Priced r = tree(*t, &STD2D_PutMinimumAmer, 5);
+      EXPECT_EQ(r.status, 0) << t->Name;
+      EXPECT_TRUE(std::isfinite(r.price) && r.price > 0) << t->Name;
+      EXPECT_NEAR(tree(*t, &STD2D_CallMaximumEuro, 5).price, cf, 0.05 * cf) << t->Name;
+      EXPECT_EQ(tree(*t, &STD2D_PutMinimumAmer, 4).status, COMPUTATION_FAILED) << t->Name;
+    }
   }
   set({100, 0.2, 0, 100, 0.2, 0, -1.0, 5});
   EXPECT_EQ(tree(BS2D_STD2D_TR_BoyleEvnineGibbs, &STD2D_CallMaximumEuro, 50).status,

@@ -368,6 +368,36 @@ TEST_F(Bs2dFdTest, FiniteVolumesRefuseCellsBelowTheLawScale) {
   }
 }
 
+// The multigrid schemes take 3 grids (16 intervals a side, two per
+// deviation) and 10 time steps at least: fewer of either are refused with
+// the range, and both at their fewest price within 5% of a fine run (at
+// the defaults and at volatilities 0.4).
+TEST_F(Bs2dFdTest, MultigridSizesBelowTheLawScaleAreRefused) {
+  struct Case {
+    PricingMethod *met;
+    Option *opt;
+    const char *grids;
+  };
+  for (const Case &c : {Case{&BS2D_STD2D_FD_Multigrid, &STD2D_CallMaximumEuro, "Number of Grids"},
+                        Case{&BS2D_STD2D_FD_FMGH, &STD2D_PutMinimumAmer, "Number of grids"}}) {
+    for (double vol : {0.2, 0.4}) {
+      SCOPED_TRACE(std::string(c.met->Name) + " " + std::to_string(vol));
+      SetUp();
+      par("Volatility 1") = vol;
+      par("Volatility 2") = vol;
+      EXPECT_NE(run(*c.met, c.opt, {{c.grids, 2}, {"TimeStep", 10}}).status, 0);
+      EXPECT_NE(last_output.find("it takes from 3 to"), std::string::npos) << last_output;
+      EXPECT_NE(run(*c.met, c.opt, {{c.grids, 3}, {"TimeStep", 9}}).status, 0);
+      EXPECT_NE(last_output.find("it takes from 10"), std::string::npos) << last_output;
+      const Run low = run(*c.met, c.opt, {{c.grids, 3}, {"TimeStep", 10}});
+      ASSERT_EQ(low.status, 0);
+      const Run fine = run(*c.met, c.opt, {{c.grids, 5}, {"TimeStep", 80}});
+      ASSERT_EQ(fine.status, 0);
+      EXPECT_NEAR(low.price, fine.price, 0.05 * fine.price);
+    }
+  }
+}
+
 TEST_F(Bs2dFdTest, AmericanPutOnMinimumSchemesAgree) {
   double euro, d1, d2;
   PutMinAn(&euro, &d1, &d2, 100, 100, 100, 1, std::log(1.05), 0, 0, 0.2, 0.2, 0);
@@ -424,7 +454,7 @@ TEST_F(Bs2dFdTest, AmericanBoundsAndZeroPayoff) {
                        {&BS2D_STD2D_FD_GMRES, {{"SpaceStepNumber", 18}, {"TimeStepNumber", 10}}},
                        {&BS2D_STD2D_FD_Psor, {{"SpaceStepNumber", 18}, {"TimeStepNumber", 10}}},
                        {&BS2D_STD2D_FD_Howard, {{"SpaceStep", 18}, {"TimeStep", 10}}},
-                       {&BS2D_STD2D_FD_FMGH, {{"Number of grids", 2}, {"TimeStep", 8}}}};
+                       {&BS2D_STD2D_FD_FMGH, {{"Number of grids", 3}, {"TimeStep", 10}}}};
   for (const Case &c : zero) {
     const Run a = run(*c.met, &STD2D_PutMinimumAmer, c.pars);
     ASSERT_EQ(a.status, 0) << c.met->Name;

@@ -553,8 +553,10 @@ TEST(Hes1dStdaGmwb, DefaultAmountsLevelsAndVarianceGrid) {
   EXPECT_NEAR(V[10], 5.0, 1e-12);
 }
 
+// Reduced grids: the account grid at the fewest steps it takes (8 per the
+// withdrawal of a date at the premium).
 struct Gmwb {
-  int n_y = 10, NW = 40, NV = 6, M = 10;
+  int n_y = 10, NW = 77, NV = 6, M = 10;
   double T = 10, r = kR, alpha_m = 0.01, max_rate = 10;
   HesAnnuityModel m = kDefault;
   std::vector<double> SC{0.08, 0.07, 0.06, 0.05, 0.04, 0.03, 0.0},
@@ -575,9 +577,29 @@ TEST(Hes1dStdaGmwb, FeeIsSaneAndFallsWithTheVariance) {
   Gmwb calm = g;
   calm.m.omega = 0.1;
   calm.m.v0 = 0.005;
+  calm.NW = 110;  // the account's deviation over a year, 7.1, below the withdrawal
   double calm_fee = NAN;
   ASSERT_EQ(calm.fee(&calm_fee), 0);
   EXPECT_LT(calm_fee, fee);
+}
+
+// The account grid resolves the smaller of the account's deviation over a
+// withdrawal period and the withdrawal of a date with 8 steps at the
+// premium: one step fewer is refused, and at variances 0.04 the fewest
+// price within 5% of a grid 1.5 times finer.
+TEST(Hes1dStdaGmwb, AccountGridBelowTheLawsScaleIsRefused) {
+  InitErrorMsg();
+  Gmwb g;
+  double fee = NAN, fine = NAN;
+  g.NW = 76;
+  EXPECT_EQ(g.fee(&fee), COMPUTATION_FAILED);
+  g.m.v0 = g.m.theta = 0.04;
+  EXPECT_EQ(g.fee(&fee), COMPUTATION_FAILED);
+  g.NW = 77;
+  ASSERT_EQ(g.fee(&fee), 0);
+  g.NW = 116;
+  ASSERT_EQ(g.fee(&fine), 0);
+  EXPECT_NEAR(fee, fine, 0.05 * fine);
 }
 
 // A nearly constant variance (omega tiny, rho 0) against the same contract
