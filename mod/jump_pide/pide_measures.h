@@ -28,9 +28,15 @@ inline PideMeasureFactory kou_measure_factory(double lambda, double eta1, double
 
 // Normal inverse Gaussian log-returns: Brownian motion with drift theta and
 // volatility sigma on an inverse Gaussian clock of variance rate kappa.
-inline PideMeasureFactory nig_measure_factory(double theta, double sigma, double kappa) {
+// For a knock-out the small jumps kept as a diffusion are those below 2.5
+// grid steps (see NIG_measure), so that the price converges to the
+// continuously monitored value as the step shrinks.
+constexpr int NIG_KNOCK_OUT_SMALL_JUMP_CELLS = 3;
+inline PideMeasureFactory nig_measure_factory(double theta, double sigma, double kappa,
+                                              bool knock_out = false) {
+  const int cells = knock_out ? NIG_KNOCK_OUT_SMALL_JUMP_CELLS : 0;
   return [=](double h) -> std::unique_ptr<Levy_measure> {
-    return std::make_unique<NIG_measure>(theta, sigma, kappa, h);
+    return std::make_unique<NIG_measure>(theta, sigma, kappa, h, cells);
   };
 }
 

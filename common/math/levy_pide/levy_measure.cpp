@@ -205,7 +205,8 @@ dcomplex VG_measure::cf(double t, const dcomplex &u) const {
 
 // ------------------------------------------------------------------ NIG
 
-NIG_measure::NIG_measure(double theta_, double sigma_, double kappa_, double dx_)
+NIG_measure::NIG_measure(double theta_, double sigma_, double kappa_, double dx_,
+                         int small_jump_cells)
     : dx(dx_), theta(theta_), sigma(sigma_), kappa(kappa_) {
   const double s2 = sigma * sigma;
   const double root = std::sqrt(theta * theta + s2 / kappa);
@@ -225,7 +226,8 @@ NIG_measure::NIG_measure(double theta_, double sigma_, double kappa_, double dx_
     refuse("non-finite normal inverse Gaussian measure: check sigma > 0 and kappa > 0");
     return;
   }
-  const long m = static_cast<long>(std::ceil(1.0 / std::sqrt(dx) + 0.5));
+  const long m = small_jump_cells > 0 ? small_jump_cells
+                                      : static_cast<long>(std::ceil(1.0 / std::sqrt(dx) + 0.5));
   eps = (m - 0.5) * dx;
   if (!set_range(std::floor(-LOG_1E5 / (tilt + decay) / dx),
                  std::ceil(LOG_1E5 / (decay - tilt) / dx)))

@@ -82,9 +82,15 @@ class VG_measure : public Levy_measure {
   double eps;
 };
 
+// The jumps below eps = (m - 0.5) dx are replaced by a diffusion of their
+// variance. By default m = ceil(1/sqrt(dx) + 0.5), which keeps the jump
+// intensity low; small_jump_cells > 0 sets m instead. A knock-out needs a
+// narrow zone: near the barrier the diffusion that stands for the small
+// jumps misprices by about the zone's width, and the default zone (about
+// sqrt(dx)) converges slowly and prices the option high.
 class NIG_measure : public Levy_measure {
  public:
-  NIG_measure(double theta, double sigma, double kappa, double dx);
+  NIG_measure(double theta, double sigma, double kappa, double dx, int small_jump_cells = 0);
   double nu(double x) const override;
   double integrated_nu(double a, double b) const override;
   dcomplex cf(double t, const dcomplex &u) const override;

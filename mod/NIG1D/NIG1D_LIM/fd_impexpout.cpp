@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr QuorvelVarList kParams = pide_method_params(400);
+// A space step of 0.0005: the one-sided difference of the jump drift errs
+// by about 1% of a knock-out put's price at 0.001.
+constexpr QuorvelVarList kParams = pide_method_params(400, 0.0005);
 
 constexpr char kUpHelp[] = "FD_ImpExpupout_nig";
 constexpr char kDownHelp[] = "FD_ImpExpdownout_nig";
@@ -18,7 +20,7 @@ int CALC_NIG1D_LIM_FD_ImpExpOut(void *Opt, void *Mod, PricingMethod *met) {
   const Nig1dModelInputs in = nig1d_model_inputs(Mod);
   if (const int refused = nig1d_moment_check(in); refused != 0) return refused;
   return pide_knock_out_price(Opt, met, Up, in.t0, in.S, in.r, in.q,
-                              nig_measure_factory(in.theta, in.sigma, in.kappa));
+                              nig_measure_factory(in.theta, in.sigma, in.kappa, true));
 }
 
 }  // namespace

@@ -101,7 +101,9 @@ TEST_F(Nig1dFd, AmericanPutPremium) {
 }
 
 // Knock-outs whose barrier the law cannot reach price as the vanilla
-// option of the same scheme; a barrier 10 % from the spot lowers the price.
+// option (its Fourier price), with the centred jump drift, within the
+// scheme's error at this step (the one-sided drift errs by about 0.05 here);
+// a barrier 10 % from the spot lowers the price.
 TEST_F(Nig1dFd, KnockOutsTendToTheVanillaPrice) {
   struct Case {
     PricingMethod *met;
@@ -114,16 +116,49 @@ TEST_F(Nig1dFd, KnockOutsTendToTheVanillaPrice) {
   for (const Case &c : cases) {
     rebate(c.opt) = 0.0;
     lim_strike(c.opt) = 100.0;
-    const double vanilla = run(NIG1D_STD_FD_ImpExp, c.vanilla, kStep, kSteps, 1).price;
+    const Run ref = run(NIG1D_STD_AP_CarrNIG, c.vanilla);
+    ASSERT_EQ(ref.status, 0);
+    const double vanilla = ref.price;
     limit(c.opt) = c.far;
-    const Run far = run(*c.met, c.opt, kStep, kSteps, 1);
+    const Run far = run(*c.met, c.opt, kStep, kSteps, 2);
     ASSERT_EQ(far.status, 0) << c.met->Name;
-    EXPECT_NEAR(far.price, vanilla, 0.01) << c.met->Name;
+    EXPECT_NEAR(far.price, vanilla, 0.015) << c.met->Name;
     limit(c.opt) = c.near;
     const Run near = run(*c.met, c.opt, kStep, kSteps, 1);
     ASSERT_EQ(near.status, 0) << c.met->Name;
     EXPECT_GT(near.price, 0.0) << c.met->Name;
     EXPECT_LT(near.price, vanilla - 0.05) << c.met->Name;
+  }
+}
+
+// Down-and-out puts with the rebate 10 paid on the hit against the fast
+// Wiener-Hopf price on a fine grid (space step 0.00025, 4000 time steps),
+// at the model defaults (barrier 90, one year) and at a second set; a
+// Monte Carlo of the NIG increments monitored on 1000 dates gives 3.0772
+// and 2.4328, each +- 0.014. Both jump-drift treatments, the one-sided one
+// at the default step 0.0005. A diffusion standing for the small jumps up
+// to about sqrt(h) priced these about one per cent high.
+TEST_F(Nig1dFd, DownOutPutConvergesToTheWienerHopfPrice) {
+  struct Case {
+    double sigma, theta, kappa, maturity, barrier, reference;
+    double step;
+    int steps, key;
+  };
+  const Case cases[] = {{0.12, -0.33, 0.16, 1.0, 90.0, 3.080414, 0.0005, 400, 1},
+                        {0.12, -0.33, 0.16, 1.0, 90.0, 3.080414, 0.001, 200, 2},
+                        {0.2, -0.1, 0.3, 0.5, 85.0, 2.432939, 0.001, 200, 2}};
+  for (const Case &c : cases) {
+    model("Sigma") = c.sigma;
+    model("Theta") = c.theta;
+    model("Kappa") = c.kappa;
+    LIM_PutDownOutEuro.OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE = c.maturity;
+    limit(&LIM_PutDownOutEuro) = c.barrier;
+    rebate(&LIM_PutDownOutEuro) = 10.0;
+    lim_strike(&LIM_PutDownOutEuro) = 100.0;
+    const Run fd = run(NIG1D_LIM_FD_ImpExpDownOut, &LIM_PutDownOutEuro, c.step, c.steps, c.key);
+    ASSERT_EQ(fd.status, 0);
+    EXPECT_NEAR(fd.price, c.reference, 0.005 * c.reference)
+        << "barrier " << c.barrier << " step " << c.step << " key " << c.key;
   }
 }
 

@@ -164,7 +164,9 @@ TEST_F(Nig1dWh, FirstTouchDigital) {
 // agree with the explicit-implicit PIDE prices of the same options within
 // the two schemes' discretisation errors (measured at the default grids for
 // the call: 11.889 with 100 Wiener-Hopf steps, 11.828 with 400, 11.812 with
-// 1600; the PIDE 11.794 decentred, 11.781 centred).
+// 1600). The PIDE runs with the centred jump drift: at the step 0.002 of
+// this test the one-sided drift errs by about 1% (the put 2.899 against
+// 2.865).
 TEST_F(Nig1dWh, KnockOutsAgreeWithThePide) {
   struct Case {
     PricingMethod *fd;
@@ -190,7 +192,7 @@ TEST_F(Nig1dWh, KnockOutsAgreeWithThePide) {
                         {"TimeStepNumber", 1600}});
     const Run fd =
         run(*c.fd, c.opt,
-            {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 200}, {"Explicit Part", 1}});
+            {{"Space Discretization Step", 0.002}, {"TimeStepNumber", 200}, {"Explicit Part", 2}});
     ASSERT_EQ(wh.status, 0) << c.opt->Name;
     ASSERT_EQ(fd.status, 0) << c.opt->Name;
     EXPECT_GT(wh.price, 0.5) << c.opt->Name;
