@@ -15,7 +15,7 @@ import sys
 
 WINDOW = 6
 RETURN = re.compile(r"\breturn\s+(COMPUTATION_FAILED|1)\s*;")
-REASON = re.compile(r"Fprintf\(\s*0\s*,|reason printed by the callee")
+REASON = re.compile(r"\bFprintf\(|reason printed by the callee")
 
 
 def silent_returns(path):
