@@ -10,6 +10,7 @@
 
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/size_limits.h"
 #include "kova/kova_specfun.h"
 
 // Runs body, which returns 0 or an error index, and returns what it returns;
@@ -71,11 +72,7 @@ inline int quorvel_mc_sample_check(const char *method, long samples, double conf
             method, kQuorvelMcMinSamples);
     return COMPUTATION_FAILED;
   }
-  if (!(confidence > 0.0 && confidence < 1.0)) {
-    Fprintf(0, "%s: the confidence value must lie strictly between 0 and 1\n", method);
-    return COMPUTATION_FAILED;
-  }
-  return QUORVEL_OK;
+  return quorvel_confidence_level_check(method, confidence);
 }
 
 // 0 when n is a power of 2, as the label of the method's parameter asks;

@@ -36,16 +36,25 @@ inline int quorvel_refuse_param(const char *method, const char *param, double va
   return COMPUTATION_FAILED;
 }
 
-// 0 when the method has no real parameter "Confidence Value" or its level
-// lies strictly between 0 and 1; otherwise the refusal of that parameter
-// and COMPUTATION_FAILED: no confidence interval comes from another level
-// (1 gives an infinite one, a level outside [0, 1] none).
+// The one check of a confidence level, for every kit and method that reads
+// one: quorvel_confidence_level_check gives 0 when the level lies strictly
+// between 0 and 1, otherwise the refusal of "Confidence Value" naming the
+// method and COMPUTATION_FAILED: no confidence interval comes from another
+// level (1 gives an infinite one, a level outside [0, 1] none).
+// quorvel_confidence_check reads the method's real parameter "Confidence
+// Value" and checks it so; a method without one passes.
+//
+inline int quorvel_confidence_level_check(const char *method, double level) {
+  if (level > 0.0 && level < 1.0) return QUORVEL_OK;
+  return quorvel_refuse_param(method, "Confidence Value", level,
+                              "it must lie strictly between 0 and 1");
+}
+
 inline int quorvel_confidence_check(const PricingMethod *met) {
   const double *level = quorvel_named_value<double>(const_cast<VAR *>(met->Par),
                                                     QUORVEL_METHOD_NPAR, "Confidence Value");
-  if (level == nullptr || (*level > 0.0 && *level < 1.0)) return QUORVEL_OK;
-  return quorvel_refuse_param(met->Name, "Confidence Value", *level,
-                              "it must lie strictly between 0 and 1");
+  if (level == nullptr) return QUORVEL_OK;
+  return quorvel_confidence_level_check(met->Name, *level);
 }
 
 // A quasi-random generator chosen for a method that draws its numbers

@@ -2,9 +2,12 @@
 // is refused, and the range the refusal states.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/lattice/hybrid_tree_mc.h"
 #include "common/size_limits.h"
 
 namespace {
@@ -76,3 +79,28 @@ TEST(SizeLimits, PathAndGridStepRanges) {
 }
 
 }  // namespace
+
+// A confidence level is refused alike wherever it is read: by the method's
+// parameter check, by the Monte Carlo sample check and by the hybrid
+// tree-Monte Carlo kit, with the same line naming the method and the value.
+TEST(SizeLimits, ConfidenceLevelRefusedAlikeByEveryCheck) {
+  const double levels[] = {0.95, 0.5, 0.0, 1.0, -0.2, 1.5, std::nan("")};
+  for (const double level : levels) {
+    const bool taken = level > 0.0 && level < 1.0;
+    const Refusal own = refusal([&] { return quorvel_confidence_level_check("M", level); });
+    const Refusal mc = refusal([&] { return quorvel_mc_sample_check("M", 100, level); });
+    const Refusal tree = refusal([&] { return hybrid_tree_mc_check("M", 100, level); });
+    SCOPED_TRACE(level);
+    EXPECT_EQ(own.status, taken ? 0 : COMPUTATION_FAILED);
+    if (taken) {
+      EXPECT_EQ(own.text, "");
+    } else {
+      EXPECT_EQ(own.text.rfind("M: \"Confidence Value\" is ", 0), 0u) << own.text;
+      EXPECT_NE(own.text.find("it must lie strictly between 0 and 1\n"), std::string::npos);
+    }
+    EXPECT_EQ(mc.status, own.status);
+    EXPECT_EQ(mc.text, own.text);
+    EXPECT_EQ(tree.status, own.status);
+    EXPECT_EQ(tree.text, own.text);
+  }
+}

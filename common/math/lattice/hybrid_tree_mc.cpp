@@ -19,11 +19,7 @@ int hybrid_tree_mc_check(const char *method, long paths, double confidence) {
     Fprintf(2, "%s: \"N Iterations\" must be at least 2\n", method);
     return STEP_NUMBER_TOO_SMALL;
   }
-  if (!(confidence > 0.0 && confidence < 1.0)) {
-    Fprintf(2, "%s: \"Confidence Value\" must lie strictly between 0 and 1\n", method);
-    return COMPUTATION_FAILED;
-  }
-  return QUORVEL_OK;
+  return quorvel_confidence_level_check(method, confidence);
 }
 
 int hybrid_tree_mc(const char *method, const HybridTreeMcRun &run,

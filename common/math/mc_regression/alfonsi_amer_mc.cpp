@@ -238,10 +238,8 @@ int alfonsi_am_longstaff_schwartz(const AlfonsiAmProblem &p, double confidence,
     Fprintf(0, "\"N Simulations\" must be at least 2 for a standard error\n");
     return COMPUTATION_FAILED;
   }
-  if (!(confidence > 0.0 && confidence < 1.0)) {
-    Fprintf(0, "\"Confidence Value\" must lie strictly between 0 and 1\n");
-    return COMPUTATION_FAILED;
-  }
+  if (const int err = quorvel_confidence_level_check("Longstaff-Schwartz regression", confidence))
+    return err;
   if (const int st = kova_rand_init(p.s.generator, p.s.dates * p.s.steps, n)) return st;
   std::vector<double> Y;
   if (const int st = quorvel_guard([&] { return alfonsi_am_backward(p, n, &Y, nullptr); }))

@@ -68,15 +68,7 @@ int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, W
   // growing like the price above for the put (V - (K - S) <= S), where the
   // law is weighted by it; at least scale ln((2.5 Kmax - 0.4 Kmin)/G). The spacing is then
   // at most h, and refining h keeps the range.
-  const WhRsLaw law{model,
-                    n,
-                    drift->array,
-                    lambda_minus->array,
-                    lambda_plus->array,
-                    nu_plus->array,
-                    nu_minus->array,
-                    c_plus->array,
-                    c_minus->array};
+  const WhRsLaw law = wh_rs_law(in);
   const double x0 = std::log(spot / Kbar);
   // The price is read as phi (S - K) plus the premium: far out of the money
   // the two cancel to a price many orders below either, and the premium's
@@ -109,22 +101,7 @@ int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, W
   // drift's share omega mu), without the time step's rate 1/dt.
   const int gcols = generator->n;
   auto G = [&](long j, long k) -> double & { return generator->array[j * gcols + k]; };
-  std::vector<double> lam(n, 0.0);
-  for (long j = 0; j < n; ++j) {
-    G(j, j) = 0.0;
-    for (long k = 0; k < n; ++k) lam[j] += G(j, k);
-    lambda_minus->array[j] += omega;
-    lambda_plus->array[j] += omega;
-    if (model == WhExponent::Kou) {
-      const double s = nu_minus->array[j];
-      drift->array[j] += s * s * omega;
-      c_plus->array[j] *= (lambda_minus->array[j] - omega) / lambda_minus->array[j];
-      c_minus->array[j] *= (lambda_plus->array[j] - omega) / lambda_plus->array[j];
-      killing->array[j] += lam[j];
-    } else {
-      killing->array[j] += lam[j] - omega * drift->array[j];
-    }
-  }
+  const std::vector<double> lam = wh_rs_damp_inputs(in, omega);
 
   std::vector<double> x(N), S(N), E(N);
   for (int i = 0; i < N; ++i) {

@@ -32,6 +32,44 @@ void cuteom(KovaVect *destination, const KovaVect *source, long length, long k, 
   }
 }
 
+WhRsLaw wh_rs_law(const WhRegimeInputs &in) {
+  return WhRsLaw{in.exponent,
+                 in.regimes,
+                 in.drift->array,
+                 in.lambda_minus->array,
+                 in.lambda_plus->array,
+                 in.nu_plus->array,
+                 in.nu_minus->array,
+                 in.c_plus->array,
+                 in.c_minus->array};
+}
+
+std::vector<double> wh_rs_damp_inputs(const WhRegimeInputs &in, double omega) {
+  const long n = in.regimes;
+  double *drift = in.drift->array, *killing = in.killing->array,
+         *lambda_minus = in.lambda_minus->array, *lambda_plus = in.lambda_plus->array,
+         *nu_minus = in.nu_minus->array, *c_plus = in.c_plus->array, *c_minus = in.c_minus->array;
+  const int gcols = in.generator->n;
+  auto G = [&](long j, long k) -> double & { return in.generator->array[j * gcols + k]; };
+  std::vector<double> lam(n, 0.0);
+  for (long j = 0; j < n; ++j) {
+    G(j, j) = 0.0;
+    for (long k = 0; k < n; ++k) lam[j] += G(j, k);
+    lambda_minus[j] += omega;
+    lambda_plus[j] += omega;
+    if (in.exponent == WhExponent::Kou) {
+      const double s = nu_minus[j];
+      drift[j] += s * s * omega;
+      c_plus[j] *= (lambda_minus[j] - omega) / lambda_minus[j];
+      c_minus[j] *= (lambda_plus[j] - omega) / lambda_plus[j];
+      killing[j] += lam[j];
+    } else {
+      killing[j] += lam[j] - omega * drift[j];
+    }
+  }
+  return lam;
+}
+
 int fastwienerhopf_rs(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta) {
   return wh_rs_barrier(in, price, delta, nullptr);
 }
@@ -83,15 +121,7 @@ int wh_rs_barrier(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, Wh
   // for a down-and-out call, whose value grows like it), at least
   // scale ln 2. The spacing is then at most h, and refining h keeps the
   // range.
-  const WhRsLaw law{model,
-                    n,
-                    drift->array,
-                    lambda_minus->array,
-                    lambda_plus->array,
-                    nu_plus->array,
-                    nu_minus->array,
-                    c_plus->array,
-                    c_minus->array};
+  const WhRsLaw law = wh_rs_law(in);
   const double x0 = std::log(spot / L);
   // A barrier far from the spot leaves the knock-out to the grid's far
   // tail, where the damping raises the rounding of the values at the spot.
@@ -123,22 +153,7 @@ int wh_rs_barrier(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, Wh
   // Generator with zero diagonal, intensities of leaving, damped inputs.
   const int gcols = generator->n;
   auto G = [&](long j, long k) -> double & { return generator->array[j * gcols + k]; };
-  std::vector<double> lam(n, 0.0);
-  for (long j = 0; j < n; ++j) {
-    G(j, j) = 0.0;
-    for (long k = 0; k < n; ++k) lam[j] += G(j, k);
-    lambda_minus->array[j] += omega;
-    lambda_plus->array[j] += omega;
-    if (model == WhExponent::Kou) {
-      const double s = nu_minus->array[j];
-      drift->array[j] += s * s * omega;
-      c_plus->array[j] *= (lambda_minus->array[j] - omega) / lambda_minus->array[j];
-      c_minus->array[j] *= (lambda_plus->array[j] - omega) / lambda_plus->array[j];
-      killing->array[j] += lam[j];
-    } else {
-      killing->array[j] += lam[j] - omega * drift->array[j];
-    }
-  }
+  const std::vector<double> lam = wh_rs_damp_inputs(in, omega);
   const double order = model == WhExponent::Kou ? 2.0 : 0.0;
 
   // Grid relative to the barrier, half a step off it; live points below the

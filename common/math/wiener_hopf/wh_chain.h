@@ -148,6 +148,15 @@ struct WhChainLog {
 
 // The regime-switching pricers with their log; the public entry points pass
 // a null log.
+// The set-up both regime-switching pricers share. wh_rs_law: the law of the
+// regime inputs as the methods built them (undamped), for sizing the grid.
+// wh_rs_damp_inputs: zeroes the generator's diagonal, shifts the inputs of
+// every regime by the damping omega (Kou: also the drift and the jump
+// intensities) and adds to the killing rates each regime's intensity of
+// leaving (tempered stable: less the drift's share omega mu); returns those
+// intensities. The inputs' vectors and generator are checked by the caller.
+WhRsLaw wh_rs_law(const WhRegimeInputs &in);
+std::vector<double> wh_rs_damp_inputs(const WhRegimeInputs &in, double omega);
 int wh_rs_barrier(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, WhChainLog *log);
 int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, WhChainLog *log);
 

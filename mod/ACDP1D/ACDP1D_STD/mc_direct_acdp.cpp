@@ -12,6 +12,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/mc_paths/rand_start.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -75,7 +76,7 @@ double integranda1(double x, void *params) {
 int MCDirectACDP(NumFunc_1 *payoff, int gen, long N, double *price, double *delta, double S0,
                  double T, double r, double v, double D, double lambda, double *std_error) {
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  if (kova_rand_init(gen, 1, N) != 0) return COMPUTATION_FAILED;
+  if (int err = quorvel_rand_start("MC_Direct_ACDP", gen, 1, N)) return err;
   double p = 0.0, d = 0.0, se = 0.0;
   if (D == 0.5) {
     // The clock is linear: Black-Scholes with volatility v.

@@ -12,6 +12,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/mc_paths/rand_start.h"
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
@@ -215,7 +216,7 @@ int simulate(const Bc1dInputs &m, double Tm, double T, StdiPayoff &payoff,
           quorvel_size_sum(quorvel_size_product({6, G}), static_cast<std::size_t>(C)),
           sizeof(double))))
     return err;
-  if (kova_rand_init(in.gen, 1, N) != 0) return COMPUTATION_FAILED;
+  if (int err = quorvel_rand_start("MC_BC_TEICHMANNBAYER", in.gen, 1, N)) return err;
 
   std::vector<double> x(G), E(G), D(G), init(G), w(C);
   for (long l = 1; l < G; l++) x[l] = x[l - 1] + dx;

@@ -13,6 +13,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/mc_paths/rand_start.h"
 #include "common/math/utilities/checked_size.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
@@ -519,7 +520,7 @@ int PrimalDual::grouping(BsndAbResult *out) {
 }
 
 int PrimalDual::run(BsndAbResult *out) {
-  if (kova_rand_init(gen_, d_, s_.primal) != 0) return COMPUTATION_FAILED;
+  if (int err = quorvel_rand_start("MC_AndersenBroadie_ND", gen_, d_, s_.primal)) return err;
   C_ = bsnd_equicorrelation(d_, m_.rho);
   if (const int st = sim_.Init_BS(d_, m_.sigma.data(), C_.data(), m_.q.data(), m_.r); st != 0)
     return st;

@@ -12,6 +12,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/mc_paths/rand_start.h"
 #include "common/math/utilities/checked_size.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
@@ -81,7 +82,8 @@ int bsnd_barraquand_martineau(const BsndInputs &m, const BsndOptionInputs &o,
   }
   const long N = s.paths;
   const double h = o.T / (n - 1), sqh = std::sqrt(h), disc = std::exp(-m.r * h);
-  if (s.start_generator && kova_rand_init(s.generator, d, N) != 0) return COMPUTATION_FAILED;
+  if (s.start_generator)
+    if (int err = quorvel_rand_start("MC_BarraquandMartineau_ND", s.generator, d, N)) return err;
   BsndSimulation sim;
   const std::vector<double> C = bsnd_equicorrelation(d, m.rho);
   if (const int st = sim.Init_BS(d, m.sigma.data(), C.data(), m.q.data(), m.r); st != 0) return st;

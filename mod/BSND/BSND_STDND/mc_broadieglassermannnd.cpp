@@ -14,6 +14,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/mc_paths/rand_start.h"
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
@@ -57,7 +58,7 @@ int bsnd_broadie_glasserman(const BsndInputs &m, const BsndOptionInputs &o, cons
   }
   const long N = s.paths;
   const double r = m.r, h = o.T / (n - 1), sqh = std::sqrt(h), disc = std::exp(-r * h);
-  if (kova_rand_init(s.generator, d, N) != 0) return COMPUTATION_FAILED;
+  if (int err = quorvel_rand_start("MC_BroadieGlassermann_ND", s.generator, d, N)) return err;
   BsndSimulation sim;
   const std::vector<double> C = bsnd_equicorrelation(d, m.rho);
   if (const int st = sim.Init_BS(d, m.sigma.data(), C.data(), m.q.data(), r); st != 0) return st;

@@ -11,6 +11,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/mc_paths/rand_start.h"
 #include "common/math/utilities/checked_size.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
@@ -68,7 +69,7 @@ int bsnd_tsitsiklis_van_roy(const BsndInputs &m, const BsndOptionInputs &o,
   }
   const long N = s.paths;
   const double T = o.T, h = T / (n - 1), disc = std::exp(-h * m.r);
-  if (kova_rand_init(s.generator, d, N) != 0) return COMPUTATION_FAILED;
+  if (int err = quorvel_rand_start("MC_TsitsiklisVanRoy_ND", s.generator, d, N)) return err;
   BsndSimulation sim;
   const std::vector<double> C = bsnd_equicorrelation(d, m.rho);
   if (const int st = sim.Init_BS(d, m.sigma.data(), C.data(), m.q.data(), m.r); st != 0) return st;

@@ -398,6 +398,13 @@ void legs_from_distribution(const CDO *cdo, const step_fun *R, const loss_grid *
 
 namespace {
 
+// A CDO pricing that cannot go on: the reason on the screen, and
+// COMPUTATION_FAILED.
+int cdo_failed(const char *why) {
+  Fprintf(0, "CDO pricing: %s\n", why);
+  return COMPUTATION_FAILED;
+}
+
 // One pricing's portfolio, copula and discount curve, with the inputs the
 // methods read.
 struct CdoRun {
@@ -430,16 +437,16 @@ int monte_carlo_legs(const CdoRun &c, double *spreads, double *dlegs, double *pl
     std::unique_ptr<loss_grid, GridFree> t(cdo_time_grid(hom->dates, 1));
     if (!hom || !t) return MEMORY_ALLOCATION_FAILURE;
     std::unique_ptr<cond_prob, CondProbFree> cp(init_cond_prob(hom.get(), c.cop, t.get()));
-    if (!cp) return COMPUTATION_FAILED;
+    if (!cp) return cdo_failed("the conditional default probabilities could not be built");
     const CdoDistribution dist = c.two_factor ? lg_numdef1(hom.get(), c.cop, t.get(), cp.get())
                                               : lg_numdef(hom.get(), c.cop, t.get(), cp.get());
     legs_from_distribution(hom.get(), c.R, t.get(), nullptr, dist, hd.data(), hp.data());
     if (mc_payment_vc_leg(c.cdo, c.cop, c.R, N, sp.data()) != 0 ||
         mc_default_vc_leg(c.cdo, c.cop, c.R, N, sd.data()) != 0)
-      return COMPUTATION_FAILED;
+      return cdo_failed("the simulated legs could not be computed");
   } else if (mc_payment_leg(c.cdo, c.cop, c.R, N, sp.data()) != 0 ||
              mc_default_leg(c.cdo, c.cop, c.R, N, sd.data()) != 0) {
-    return COMPUTATION_FAILED;
+    return cdo_failed("the simulated legs could not be computed");
   }
   for (int j = 0; j < m; j++) {
     plegs[j] = hp[j] + sp[j];
@@ -524,7 +531,7 @@ int semi_analytic_legs(const CdoRun &c, double *spreads, double *dlegs, double *
   std::unique_ptr<loss_grid, GridFree> t(cdo_time_grid(cdo->dates, k));
   if (!t) return MEMORY_ALLOCATION_FAILURE;
   std::unique_ptr<cond_prob, CondProbFree> cp(init_cond_prob(cdo, cop, t.get()));
-  if (!cp) return COMPUTATION_FAILED;
+  if (!cp) return cdo_failed("the conditional default probabilities could not be built");
 
   if (code == CDO_SADDLEPOINT) {
     const SaddlePoints u = Uoptimal(cdo, cop, t.get(), cp.get());
@@ -533,7 +540,7 @@ int semi_analytic_legs(const CdoRun &c, double *spreads, double *dlegs, double *
     const std::vector<double> def = default_leg_sadd(cdo, c.R, t.get(), V, cop);
     const std::vector<double> pay = payment_leg_sadd(cdo, c.R, t.get(), V, cop);
     if (def.size() != static_cast<size_t>(m) || pay.size() != static_cast<size_t>(m))
-      return COMPUTATION_FAILED;
+      return cdo_failed("the saddle-point legs do not cover every tranche");
     for (int j = 0; j < m; j++) {
       dlegs[j] = def[j];
       plegs[j] = pay[j];
@@ -541,7 +548,7 @@ int semi_analytic_legs(const CdoRun &c, double *spreads, double *dlegs, double *
   } else if (on_grid) {
     std::unique_ptr<loss_grid, GridFree> L(
         init_hom_grid(kSmallestPositive, lg.top, lg.top / lg.steps));
-    if (!L) return COMPUTATION_FAILED;
+    if (!L) return cdo_failed("the loss grid could not be built");
     CdoDistribution dist;
     if (code == CDO_LG_NONHOMOGENEOUS)
       dist = two_factor ? lg_losses1(cdo, cop, t.get(), L.get(), cp.get())
@@ -549,7 +556,7 @@ int semi_analytic_legs(const CdoRun &c, double *spreads, double *dlegs, double *
     else
       dist = two_factor ? hw_losses_h1(cdo, cop, t.get(), L.get(), cp.get())
                         : hw_losses_h(cdo, cop, t.get(), L.get(), cp.get());
-    if (dist.empty()) return COMPUTATION_FAILED;
+    if (dist.empty()) return cdo_failed("the loss distribution could not be built");
     legs_from_distribution(cdo, c.R, t.get(), L.get(), dist, dlegs, plegs);
   } else {
     CdoDistribution dist;
@@ -581,7 +588,8 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
     return UNTREATED_CASE;
   }
   const int m = n_points - 1;
-  if (n < 1 || n_dates < 1 || m < 1 || n_curve < 2) return COMPUTATION_FAILED;
+  if (n < 1 || n_dates < 1 || m < 1 || n_curve < 2)
+    return cdo_failed("it needs at least one name, one date, one tranche and two curve points");
   if (code == CDO_MONTE_CARLO || code == CDO_MONTE_CARLO_CV) {
     // Per path and leg: a draw per name, the premium at every date, the
     // sorting of the defaults and the tranches at each of them.

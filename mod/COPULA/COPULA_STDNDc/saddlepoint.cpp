@@ -131,6 +131,7 @@ SaddlePoints Uoptimal(const CDO *cdo, const copula *cop, const loss_grid *t, con
   const int points = cdo->n_tranches, G = t->size, n = cdo->n_companies, c = cop->size;
   const std::vector<double> l = name_losses(cdo);
   SaddlePoints u(points, std::vector<std::vector<double>>(G, std::vector<double>(c, 0.0)));
+  long searches = 0, capped = 0;
   for (int j = 0; j < points; j++) {
     const double K = cdo->tranches[j];
     if (K <= 0.0 || exact_point(cdo, l, K)) continue;
@@ -142,6 +143,8 @@ SaddlePoints Uoptimal(const CDO *cdo, const copula *cop, const loss_grid *t, con
         // does): the saddle point of a portfolio without losses.
         if (!std::isfinite(x)) x = 2.0 / K;
         double cand = x;
+        bool met = false;
+        searches++;
         for (int step = 0; step < kNewtonSteps; step++) {
           double f = K - 2.0 / x, df = 2.0 / (x * x);
           for (int i = 0; i < n; i++) {
@@ -151,14 +154,25 @@ SaddlePoints Uoptimal(const CDO *cdo, const copula *cop, const loss_grid *t, con
             df += l[i] * l[i] * p * q * z / (h * h);
           }
           cand = x - f / df;
-          if (std::fabs(cand - x) < kNewtonTolerance) break;
+          if (std::fabs(cand - x) < kNewtonTolerance) {
+            met = true;
+            break;
+          }
           const double prod = x * cand;
           if (std::isnan(prod)) continue;
           x = prod > 0.0 ? cand : 0.1 * cand;
         }
+        if (!met) capped++;
         u[j][g][v] = cand;
       }
   }
+  // A search that reaches its cap keeps its last step; the count says how
+  // many did, so that a price built on them is not taken as converged.
+  if (capped > 0)
+    Fprintf(0,
+            "Saddlepoint: the Newton search for the saddle point reached its cap of %d steps "
+            "without a step below %g at %ld of %ld points; their last steps are used\n",
+            kNewtonSteps, kNewtonTolerance, capped, searches);
   return u;
 }
 

@@ -127,7 +127,13 @@ double hawkes_lattice_unit(const HawkesLossModel &m) {
 
 int hawkes_lattice_laws(const HawkesLossModel &m, const std::vector<double> &times, double h, int N,
                         int steps, std::vector<std::vector<double>> *laws) {
-  if (h <= 0.0 || N < 2 || steps < 1) return COMPUTATION_FAILED;
+  if (h <= 0.0 || N < 2 || steps < 1) {
+    Fprintf(0,
+            "EGG_CDO_Pricing: the loss lattice needs a positive unit, at least 2 points and a "
+            "step (unit %g, %d points, %d steps)\n",
+            h, N, steps);
+    return COMPUTATION_FAILED;
+  }
   const int count = static_cast<int>(times.size());
   double horizon = 0.0;
   for (double t : times) horizon = std::fmax(horizon, t);
@@ -299,14 +305,14 @@ int CALC_HAWKES_INTENSITY_STDNDc_ErraisGieseckeGoldberg(void *Opt, void *Mod, Pr
     };
     // The tranche loss starts at 0 (X_0 = 0 lies below every strike).
     std::vector<double> dleg(m_tranches, 0.0), pleg(m_tranches, 0.0);
-    if (!losses_at(0)) return COMPUTATION_FAILED;
+    if (!losses_at(0)) return COMPUTATION_FAILED;  // reason printed by the callee
     for (int j = 0; j < m_tranches; j++) dleg[j] = std::exp(-r * T) * loss[j];
     for (int i = 0; i < kLegSteps; i++) {
-      if (!losses_at(1 + i)) return COMPUTATION_FAILED;
+      if (!losses_at(1 + i)) return COMPUTATION_FAILED;  // reason printed by the callee
       for (int j = 0; j < m_tranches; j++) dleg[j] += std::exp(-r * i * h) * r * h * loss[j];
     }
     for (int i = 0; i < N; i++) {
-      if (!losses_at(1 + kLegSteps + i)) return COMPUTATION_FAILED;
+      if (!losses_at(1 + kLegSteps + i)) return COMPUTATION_FAILED;  // reason printed by the callee
       for (int j = 0; j < m_tranches; j++)
         pleg[j] += std::exp(-r * i * period) * ((strikes[j + 1] - strikes[j]) - loss[j]) * period;
     }

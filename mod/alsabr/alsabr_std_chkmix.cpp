@@ -1,0 +1,19 @@
+#include "mod/alsabr/alsabr_std_chkmix.h"
+
+#include "common/error_msg.h"
+#include "mod/ALSABR11D/alsabr11d.h"
+#include "mod/ALSABR21D/alsabr21d.h"
+#include "opt/STD/STD.h"
+
+static_assert(ALSABR11D_CURRENT_DATE == 0 && ALSABR21D_CURRENT_DATE == 0,
+              "both models hold the current date first");
+
+int alsabr_std_chkmix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[0].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
