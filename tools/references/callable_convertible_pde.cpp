@@ -22,11 +22,17 @@
 // issuer's value has a kink at C, so that the discrete game converges to it
 // only as the root of the dates' spacing.
 //
-// Usage: reference_callable_convertible_pde nocall|std [space points] [dates a day] [steps between dates]
+// The protection that opens after ten consecutive day ends at or above L
+// (day 0 today) holds one value per count of such day ends so far; at each
+// day end the count moves up where the spot is at or above L (into the open
+// game at ten) and back to 0 elsewhere.
+//
+// Usage: reference_callable_convertible_pde nocall|std|pathdep [space points] [dates a day] [steps between dates]
 // With the model's defaults (spot 100.55, rate 5% and dividend 0% a year
 // compounded, loss 1, volatility 0.2) and the options' (strike 100, put 0,
 // call 103, recovery 0; no protection: 125 days, no coupon; the standard
-// protection: 180 days, coupon 14.4 a year, L 103), a year of 365 days.
+// and the consecutive protections: 180 days, coupon 14.4 a year, L 103,
+// window 10 days), a year of 365 days.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -41,6 +47,9 @@ struct Contract {
   double K = 100, c = 0, Rc = 0, P = 0, C = 103, L = 0;
   double T = 0;
   bool protection = false;
+  // The call opens after `window` consecutive day ends at or above L (0:
+  // not this protection); `per_day` dates a day.
+  int window = 0, per_day = 4;
 };
 
 // The holder and the issuer act on `dates` equally spaced dates up to T (the
@@ -95,12 +104,27 @@ double solve(const Contract &k, int J, int dates, int sub) {
   };
   std::vector<double> open(J + 1), prot(J + 1);
   for (int j = 0; j <= J; j++) open[j] = prot[j] = std::max(S[j], k.K);
+  // The consecutive day ends: one value per count a < window of day ends
+  // at or above L so far, after the day's observation.
+  std::vector<std::vector<double>> count(k.window, open), seen(k.window);
   for (int n = 1; n <= steps; n++) {
     const bool exercise = n % sub == 0;
     step(open, true, nullptr, exercise);
     if (k.protection) step(prot, false, &open, exercise);
+    for (auto &v : count) step(v, false, nullptr, exercise);
+    const int date = dates - n / sub;  // counted from today
+    if (k.window > 0 && exercise && date % k.per_day == 0) {
+      // The value before the day's observation, from the count before it.
+      for (int a = 0; a < k.window; a++) {
+        seen[a].resize(J + 1);
+        for (int j = 0; j <= J; j++)
+          seen[a][j] = S[j] >= k.L - 1e-9 ? (a + 1 >= k.window ? open[j] : count[a + 1][j])
+                                          : count[0][j];
+      }
+      std::swap(count, seen);
+    }
   }
-  const std::vector<double> &V = k.protection ? prot : open;
+  const std::vector<double> &V = k.window > 0 ? count[0] : k.protection ? prot : open;
   // Cubic interpolation at S0.
   const double x = k.S0 / h;
   const int i = static_cast<int>(std::floor(x));
@@ -114,14 +138,17 @@ double solve(const Contract &k, int J, int dates, int sub) {
 int main(int argc, char **argv) {
   Contract k;
   const bool std_call = argc > 1 && std::strcmp(argv[1], "std") == 0;
+  const bool consecutive = argc > 1 && std::strcmp(argv[1], "pathdep") == 0;
   const int J = argc > 2 ? std::atoi(argv[2]) : 2500;
   const int per_day = argc > 3 ? std::atoi(argv[3]) : 4;
   const int sub = argc > 4 ? std::atoi(argv[4]) : 4;
-  if (std_call) {
+  k.per_day = per_day;
+  if (std_call || consecutive) {
     k.T = 180 / 365.0;
     k.c = 14.4;
     k.L = 103;
-    k.protection = true;
+    k.protection = std_call;
+    k.window = consecutive ? 10 : 0;
   } else {
     k.T = 125 / 365.0;
   }
@@ -129,7 +156,10 @@ int main(int argc, char **argv) {
   const double v1 = solve(k, J, dates, sub), v2 = solve(k, J, dates, 2 * sub);
   std::printf("%s, %d space points, %d dates a day: %d steps between dates %.7f, %d %.7f, "
               "extrapolated %.7f\n",
-              std_call ? "standard protection" : "no protection", J, per_day, sub, v1, 2 * sub, v2,
+              std_call      ? "standard protection"
+              : consecutive ? "ten consecutive day ends"
+                            : "no protection",
+              J, per_day, sub, v1, 2 * sub, v2,
               2 * v2 - v1);
   return 0;
 }
