@@ -74,8 +74,8 @@ int main(int argc, char **argv) {
     sum += v;
     sum2 += v * v;
   }
-  const double mean = sum / paths;
+  const double n_paths = static_cast<double>(paths), mean = sum / n_paths;
   std::printf("%s, %ld paths, seed %u: %.5f +- %.5f\n", kind, paths, seed, mean,
-              std::sqrt((sum2 / paths - mean * mean) / paths));
+              std::sqrt((sum2 / n_paths - mean * mean) / n_paths));
   return 0;
 }
