@@ -672,6 +672,35 @@ TEST(AccuracyReferences, FindsRowsJudgedByARunOfTheirOwnMethod) {
         << c.option << " " << c.method;
 }
 
+// A run of the group's own method whose note states that no independent
+// route exists shows that statement on the table's source column; an
+// ordinary "checked" note, or the words anywhere but at the start, do not.
+TEST(AccuracyReferences, ShowsWhyARunHasNoIndependentRoute) {
+  std::vector<std::string> errors;
+  const AccuracyReferences refs = read_references(
+      "BS1D | PutAmer | run | TR_A | m StepNumber 9000 | no independent route: one method\n"
+      "BS1D | CallAmer | run | TR_A | m StepNumber 9000 | FD_B within 1e-4\n"
+      "BS1D | DigitAmer | run | TR_A | m StepNumber 9000 | see no independent route: here\n"
+      "BS1D | DigitEuro | value | 0.5 | no independent route: a source | 0123456789abcdef\n",
+      &errors);
+  ASSERT_TRUE(errors.empty()) << joined(errors);
+  const struct {
+    const char *option, *source;
+    bool stated;
+  } cases[] = {
+      {"PutAmer", "TR_A with StepNumber 9000; no independent route: one method", true},
+      {"CallAmer", "TR_A with StepNumber 9000", false},
+      {"DigitAmer", "TR_A with StepNumber 9000", false},
+      {"DigitEuro", "stored value: no independent route: a source", false},
+  };
+  for (const auto &c : cases) {
+    const ReferenceChoice *choice = refs.choice_of("BS1D", c.option);
+    ASSERT_NE(choice, nullptr) << c.option;
+    EXPECT_EQ(choice->source(), c.source) << c.option;
+    EXPECT_EQ(choice->states_no_route(), c.stated) << c.option;
+  }
+}
+
 // The overrides are written in the file's order (the batch reader matches
 // whole names); an override the program does not echo back was not taken
 // (a misspelt name sets nothing).

@@ -235,6 +235,9 @@ std::string ReferenceChoice::source() const {
       std::string text = method + on + " with";
       for (size_t i = 0; i < method_lines.size(); i++)
         text += (i == 0 ? " " : ", ") + method_lines[i].substr(2);
+      // A run of the group's own method that has no second route says why
+      // on the row, so that the table shows what the row cannot catch.
+      if (states_no_route()) text += "; " + note;
       return text;
     }
     case VALUE:

@@ -101,6 +101,10 @@ struct ReferenceChoice {
 
   // The text of the table's source column.
   std::string source() const;
+  // True when the note of a RUN states that the group has no independent
+  // route (it begins with kNoRoute): the run checks the method's noise only.
+  static constexpr const char *kNoRoute = "no independent route: ";
+  bool states_no_route() const { return kind == RUN && note.rfind(kNoRoute, 0) == 0; }
   // The batch file that prices the reference (CLOSED, RUN).
   std::string batch_text(const QuorvelAsset &asset) const;
   // "" when the program's output shows every override of a RUN taken (the

@@ -650,15 +650,18 @@ int main(int argc, char **argv) {
     // A row whose reference is a run of its own method checks only that
     // the default sizes are converged: a wrong formula prices the same at
     // every size.
-    size_t self = 0;
+    size_t self = 0, stated = 0;
     for (const CataloguePair &p : pairs) {
       if (!refs.judged_by_own_run(p.model->ID, p.option->Name, p.method->Name)) continue;
       self++;
+      if (refs.choice_of(p.model->ID, p.option->Name, p.method->Name)->states_no_route()) stated++;
       std::printf("%s: %s\n", p.label().c_str(),
                   refs.choice_of(p.model->ID, p.option->Name, p.method->Name)->source().c_str());
     }
-    std::printf("quorvel-accuracy: %zu of %zu rows are judged against a run of their own method\n",
-                self, pairs.size());
+    std::printf(
+        "quorvel-accuracy: %zu of %zu rows are judged against a run of their own method, %zu of "
+        "them stating why no independent route exists\n",
+        self, pairs.size(), stated);
     return 0;
   }
 
