@@ -3,8 +3,8 @@
 #include "common/math/wiener_hopf/swing.h"
 
 #include <cmath>
-#include <cstdio>
 #include <complex>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -258,8 +258,7 @@ bool resolved(const Sized &s, const Sized &finer, int rights, double refraction,
   const int status = swing_on_grid(finer.in, rights, refraction, finer.n, &fine, &slope);
   if (status == MEMORY_ALLOCATION_FAILURE) return true;
   if (status != 0 || !std::isfinite(fine) || !std::isfinite(value)) return false;
-  return factor * std::fabs(fine - value) <=
-         kResolvedShare * std::fabs(fine) + 1e-4 * s.in.spot;
+  return factor * std::fabs(fine - value) <= kResolvedShare * std::fabs(fine) + 1e-4 * s.in.spot;
 }
 
 enum class SwingSize { Range, Step, Steps };
@@ -361,8 +360,7 @@ int swing(const WienerHopfInputs &inputs, int rights, double refraction, double 
                     "it takes at most %.4g (64 steps on each side of the strike span at most %g "
                     "in log-price)",
                     kMaxHalfRange / 64.0, kMaxHalfRange);
-      return quorvel_refuse_param("Wiener-Hopf swing", "Space Discretization Step", inputs.h,
-                                  rule);
+      return quorvel_refuse_param("Wiener-Hopf swing", "Space Discretization Step", inputs.h, rule);
     }
     long most = s.n;
     while (most > 64 && static_cast<double>(most) * inputs.h > kMaxHalfRange) most /= 2;
