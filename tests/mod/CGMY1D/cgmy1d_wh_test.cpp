@@ -67,7 +67,7 @@ TEST_F(Cgmy1dWh, LookbackParityAndEuropeanBounds) {
     model("G") = s.G;
     model("M") = s.M;
     model("Y") = s.Y;
-    const std::initializer_list<NamedValue> grid = {{"Scale of logprice range", 2.0},
+    const std::initializer_list<NamedValue> grid = {{"Scale of logprice range", 4.0},
                                                     {"Space Discretization Step", 0.002}};
     PricingMethod &wh = CGMY1D_PAD_AP_WH_Lookback;
     const Run fxc = run(wh, &PAD_LookBackCallFixedEuro, grid);
