@@ -296,9 +296,9 @@ WienerHopfInputs refined(const WienerHopfInputs &in, LookbackSize which) {
 long half_size(const WienerHopfInputs &in) { return wh_half_size(in.scale * std::log(2.0), in.h); }
 
 // Whether the pricing at `in`, priced `value`, lies within kResolvedShare of
-// the one at its refinement, the error taken as twice their difference (a
-// first-order error in the step; no faster in the range for slowly decaying
-// tails). A refinement past kMaxSearchedHalfSize or that fails (over the
+// the one at its refinement, the error estimated from their difference
+// (no faster than halving with each doubling of the range, for slowly
+// decaying tails). A refinement past kMaxSearchedHalfSize or that fails (over the
 // memory budget) is not held against it.
 bool resolved(LookbackAt at, const WienerHopfInputs &in, double extremum, double value,
               LookbackSize which) {
@@ -307,7 +307,10 @@ bool resolved(LookbackAt at, const WienerHopfInputs &in, double extremum, double
   double fine = 0.0, slope = 0.0;
   if (at(f, extremum, &fine, &slope) != 0) return true;
   if (!std::isfinite(fine) || !std::isfinite(value)) return false;
-  return 2.0 * std::fabs(fine - value) <= kResolvedShare * std::fabs(fine) + 1e-4 * in.spot;
+  // The extremum is resolved on the grid's points: its error in the step
+  // falls like the root of the step, 1 / (1 - 1/sqrt 2) times the move.
+  const double factor = which == LookbackSize::Step ? 1.0 / (1.0 - std::sqrt(0.5)) : 2.0;
+  return factor * std::fabs(fine - value) <= kResolvedShare * std::fabs(fine) + 1e-4 * in.spot;
 }
 
 // The pricing at `in` with its step and its range each checked against
