@@ -4,6 +4,7 @@
 #include "common/math/wiener_hopf/lookback.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "common/math/wiener_hopf/wh_packed.h"
 #include "common/math/wiener_hopf/wh_reach.h"
 #include "common/math/wiener_hopf/wiener_hopf.h"
+#include "common/size_limits.h"
 #include "kova/kova_vector.h"
 
 const double lookback_stehfest_weights[15] = {0.0,
@@ -213,7 +215,9 @@ int check_args(const Args &a, long *n) {
 
 }  // namespace
 
-int lookback_fls(const WienerHopfInputs &in, double extremum, double *price, double *delta) {
+namespace {
+
+int fls_at(const WienerHopfInputs &in, double extremum, double *price, double *delta) {
   *price = *delta = 0.0;
   const Args a = args_of(in, extremum);
   const bool call = a.call;
@@ -243,7 +247,7 @@ int lookback_fls(const WienerHopfInputs &in, double extremum, double *price, dou
   return 0;
 }
 
-int lookback_fxs(const WienerHopfInputs &in, double extremum, double *price, double *delta) {
+int fxs_at(const WienerHopfInputs &in, double extremum, double *price, double *delta) {
   *price = *delta = 0.0;
   const Args a = args_of(in, extremum);
   const bool call = a.call;
@@ -267,4 +271,102 @@ int lookback_fxs(const WienerHopfInputs &in, double extremum, double *price, dou
   *price = factor * sp + c * Mx * std::exp(-r * T);
   *delta = factor * sd;
   return 0;
+}
+
+using LookbackAt = int (*)(const WienerHopfInputs &, double, double *, double *);
+
+// A size leaves at most this share of the price to the grid.
+constexpr double kResolvedShare = 0.05;
+// Grids of more half points than this are priced unchecked (each check
+// prices again on twice the points), and no search goes past kMaxSearched.
+constexpr long kMaxCheckedHalfSize = 1L << 16;
+constexpr long kMaxSearchedHalfSize = 1L << 19;
+
+enum class LookbackSize { Step, Range };
+
+WienerHopfInputs refined(const WienerHopfInputs &in, LookbackSize which) {
+  WienerHopfInputs f = in;
+  if (which == LookbackSize::Step)
+    f.h = 0.5 * in.h;
+  else
+    f.scale = 2.0 * in.scale;
+  return f;
+}
+
+long half_size(const WienerHopfInputs &in) { return wh_half_size(in.scale * std::log(2.0), in.h); }
+
+// Whether the pricing at `in`, priced `value`, lies within kResolvedShare of
+// the one at its refinement, the error estimated from their difference
+// (no faster than halving with each doubling of the range, for slowly
+// decaying tails). A refinement past kMaxSearchedHalfSize or that fails (over the
+// memory budget) is not held against it.
+bool resolved(LookbackAt at, const WienerHopfInputs &in, double extremum, double value,
+              LookbackSize which) {
+  const WienerHopfInputs f = refined(in, which);
+  if (half_size(f) > kMaxSearchedHalfSize) return true;
+  double fine = 0.0, slope = 0.0;
+  if (at(f, extremum, &fine, &slope) != 0) return true;
+  if (!std::isfinite(fine) || !std::isfinite(value)) return false;
+  // The extremum is resolved on the grid's points: its error in the step
+  // falls like the root of the step, 1 / (1 - 1/sqrt 2) times the move.
+  const double factor = which == LookbackSize::Step ? 1.0 / (1.0 - std::sqrt(0.5)) : 2.0;
+  return factor * std::fabs(fine - value) <= kResolvedShare * std::fabs(fine) + 1e-4 * in.spot;
+}
+
+// The pricing at `in` with its step and its range each checked against
+// their refinement: a size that moves the price by over 5% is refused with
+// the one, refined from it, that passes.
+int checked(LookbackAt at, const WienerHopfInputs &in, double extremum, double *price,
+            double *delta) {
+  if (const int err = at(in, extremum, price, delta)) return err;
+  if (half_size(in) > kMaxCheckedHalfSize) return 0;
+  for (const LookbackSize which : {LookbackSize::Step, LookbackSize::Range}) {
+    if (resolved(at, in, extremum, *price, which)) continue;
+    *price = *delta = 0.0;
+    WienerHopfInputs more = refined(in, which);
+    bool found = false;
+    while (half_size(more) <= kMaxSearchedHalfSize) {
+      double v = 0.0, d = 0.0;
+      if (at(more, extremum, &v, &d) != 0) break;
+      if (resolved(at, more, extremum, v, which)) {
+        found = true;
+        break;
+      }
+      more = refined(more, which);
+    }
+    char rule[300];
+    if (which == LookbackSize::Step) {
+      if (found)
+        std::snprintf(rule, sizeof rule,
+                      "it takes at most %.4g here (a coarser step moves the price by over 5%%, "
+                      "estimated against half the step)",
+                      more.h);
+      else
+        std::snprintf(rule, sizeof rule,
+                      "no step the grid can hold prices within 5%% (estimated against half the "
+                      "step)");
+      return quorvel_refuse_param("Wiener-Hopf lookback", "Space Discretization Step", in.h, rule);
+    }
+    if (found)
+      std::snprintf(rule, sizeof rule,
+                    "it takes at least %.4g here (a narrower log-price range cuts the law's mass "
+                    "by over 5%% of the price, estimated against twice the range)",
+                    more.scale);
+    else
+      std::snprintf(rule, sizeof rule,
+                    "no range the grid can hold prices within 5%% (estimated against twice the "
+                    "range)");
+    return quorvel_refuse_param("Wiener-Hopf lookback", "Scale of logprice range", in.scale, rule);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int lookback_fls(const WienerHopfInputs &in, double extremum, double *price, double *delta) {
+  return checked(fls_at, in, extremum, price, delta);
+}
+
+int lookback_fxs(const WienerHopfInputs &in, double extremum, double *price, double *delta) {
+  return checked(fxs_at, in, extremum, price, delta);
 }

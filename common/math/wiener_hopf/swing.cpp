@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "common/math/wiener_hopf/wh_packed.h"
 #include "common/math/wiener_hopf/wh_reach.h"
 #include "common/math/wiener_hopf/wiener_hopf.h"
+#include "common/size_limits.h"
 #include "kova/kova_vector.h"
 
 namespace {
@@ -89,10 +91,9 @@ long refraction_steps(long M, double T, double refraction) {
   return M + 1;
 }
 
-}  // namespace
-
-int swing(const WienerHopfInputs &inputs, int rights, double refraction, double *price,
-          double *delta) {
+// The pricing on a grid of half size n (2n points at the inputs' step).
+int swing_on_grid(const WienerHopfInputs &inputs, int rights, double refraction, long n,
+                  double *price, double *delta) {
   const int model = static_cast<int>(inputs.exponent),
             call = inputs.payoff == WhPayoff::Call ? 1 : 0;
   const int nr = rights;
@@ -114,7 +115,6 @@ int swing(const WienerHopfInputs &inputs, int rights, double refraction, double 
   if (nr < 1 || M < 1) return STEP_NUMBER_TOO_SMALL;
   if (!(T > 0) || !std::isfinite(T) || !(h > 0) || !std::isfinite(h)) return UNTREATED_CASE;
   if (std::isnan(refraction)) return UNTREATED_CASE;
-  const long n = wh_half_size(scale * std::log(2.0), h);
   if (n == 0 || M > kMaxSteps) return MEMORY_ALLOCATION_FAILURE;
   const long layers = nr > 1 ? 2 : 1;
   if (const int err = wh_check_storage(n, layers * (M + 1) + kVectorsPerPricing)) return err;
@@ -222,5 +222,163 @@ int swing(const WienerHopfInputs &inputs, int rights, double refraction, double 
   std::vector<double> V(N);
   for (long i = 0; i < N; ++i) V[i] = row[i] / E[i];
   wh_interpolate(x, V, K, S0, price, delta);
+  return 0;
+}
+
+// A size leaves at most this share of the price to the grid.
+constexpr double kResolvedShare = 0.05;
+// Past this work (time steps times rights times 2n log2(2n)) the sizes are
+// taken unchecked: each check prices again at twice the work.
+constexpr double kMaxCheckedWork = 4e8;
+// Largest half range n h of the log-price grid: the signed payoff grows
+// like K e^x on one side, and beyond e^10 the transforms' rounding spoils
+// the prices.
+constexpr double kMaxHalfRange = 10.0;
+// Doublings (or halvings) tried in search of a size that resolves.
+constexpr int kMaxSearch = 12;
+
+double swing_work(const WienerHopfInputs &in, int rights, long n) {
+  const double N = 2.0 * static_cast<double>(n);
+  return static_cast<double>(in.steps) * rights * N * std::log2(N);
+}
+
+struct Sized {
+  WienerHopfInputs in;
+  long n;
+};
+
+// Whether the pricing at s lies within kResolvedShare of the one at the
+// finer sizes `finer`, the error of s estimated as `factor` times their
+// difference. A finer run that fails (over the memory budget) or one beyond
+// the widest grid (kMaxHalfRange) is not held against s.
+bool resolved(const Sized &s, const Sized &finer, int rights, double refraction, double factor,
+              double value) {
+  if (static_cast<double>(finer.n) * finer.in.h > kMaxHalfRange) return true;
+  double fine = 0.0, slope = 0.0;
+  const int status = swing_on_grid(finer.in, rights, refraction, finer.n, &fine, &slope);
+  if (status == MEMORY_ALLOCATION_FAILURE) return true;
+  if (status != 0 || !std::isfinite(fine) || !std::isfinite(value)) return false;
+  return factor * std::fabs(fine - value) <= kResolvedShare * std::fabs(fine) + 1e-4 * s.in.spot;
+}
+
+enum class SwingSize { Range, Step, Steps };
+
+Sized refined(const Sized &s, SwingSize which) {
+  Sized f = s;
+  switch (which) {
+    case SwingSize::Range:
+      f.n = 2 * s.n;
+      break;
+    case SwingSize::Step:
+      f.in.h = 0.5 * s.in.h;
+      f.n = wh_half_size(s.in.scale * std::log(2.0), f.in.h);
+      break;
+    case SwingSize::Steps:
+      f.in.steps = 2 * s.in.steps;
+      break;
+  }
+  return f;
+}
+
+// Each refinement is taken to halve the error: first order in the step and
+// the dates, and no faster in the range for a law whose tails decay slowly.
+double error_factor(SwingSize) { return 2.0; }
+
+// Whether s, priced `value`, resolves the size `which`; when not, a refusal
+// of that size naming the one, refined from s, that passes the same check.
+int size_check(const Sized &s, int rights, double refraction, double value, SwingSize which) {
+  if (resolved(s, refined(s, which), rights, refraction, error_factor(which), value))
+    return QUORVEL_OK;
+  Sized more = refined(s, which);
+  bool found = false;
+  for (int k = 0; k < kMaxSearch && more.n <= kWhMaxHalfSize; ++k) {
+    if (swing_work(more.in, rights, more.n) > 8.0 * kMaxCheckedWork ||
+        static_cast<double>(more.n) * more.in.h > kMaxHalfRange)
+      break;
+    double v = 0.0, d = 0.0;
+    if (swing_on_grid(more.in, rights, refraction, more.n, &v, &d) != 0) break;
+    if (resolved(more, refined(more, which), rights, refraction, error_factor(which), v)) {
+      found = true;
+      break;
+    }
+    more = refined(more, which);
+  }
+  constexpr const char *kMethod = "Wiener-Hopf swing";
+  char rule[320];
+  switch (which) {
+    case SwingSize::Range: {
+      // The scale gives the least power of two n with n h >= scale ln 2:
+      // any scale above (n / 2) h / ln 2 gives the grid that passed.
+      const double least = 0.5 * static_cast<double>(more.n) * s.in.h / std::log(2.0);
+      if (found)
+        std::snprintf(rule, sizeof rule,
+                      "it takes more than %.4g here (a narrower log-price range cuts the law's "
+                      "mass by over 5%% of the price, estimated against twice the range)",
+                      least);
+      else
+        std::snprintf(rule, sizeof rule,
+                      "no scale this grid can hold resolves the law's mass within 5%% of the "
+                      "price (estimated against twice the range)");
+      return quorvel_refuse_param(kMethod, "Scale parameter", s.in.scale, rule);
+    }
+    case SwingSize::Step:
+      if (found)
+        std::snprintf(rule, sizeof rule,
+                      "it takes at most %.3g here (a coarser step moves the price by over 5%%, "
+                      "estimated against half the step)",
+                      more.in.h);
+      else
+        std::snprintf(rule, sizeof rule,
+                      "no step this grid can hold resolves the law within 5%% of the price "
+                      "(estimated against half the step)");
+      return quorvel_refuse_param(kMethod, "Space Discretization Step", s.in.h, rule);
+    case SwingSize::Steps:
+      return quorvel_count_range_check(
+          kMethod, "TimeStepNumber", s.in.steps, found ? more.in.steps : 2147483647LL,
+          found ? 2147483647LL : 0LL,
+          "(the rights are exercised at the steps: exercising between them, estimated against "
+          "twice the steps, moves the price by over 5% below that count)");
+  }
+  return QUORVEL_OK;
+}
+
+}  // namespace
+
+int swing(const WienerHopfInputs &inputs, int rights, double refraction, double *price,
+          double *delta) {
+  *price = *delta = 0.0;
+  if (const int bad = wh_grid_check(inputs.h, inputs.scale)) return bad;
+  if (const int off = wh_spot_reach(inputs.spot, inputs.strike, inputs.scale, WhReachSide::Both))
+    return off;
+  const Sized s{inputs, wh_half_size(inputs.scale * std::log(2.0), inputs.h)};
+  if (s.n > 0 && static_cast<double>(s.n) * inputs.h > kMaxHalfRange) {
+    // The grid holds at least 64 steps on each side: a step beyond
+    // kMaxHalfRange / 64 spans too wide a range whatever the scale.
+    char rule[200];
+    if (s.n == 64) {
+      std::snprintf(rule, sizeof rule,
+                    "it takes at most %.4g (64 steps on each side of the strike span at most %g "
+                    "in log-price)",
+                    kMaxHalfRange / 64.0, kMaxHalfRange);
+      return quorvel_refuse_param("Wiener-Hopf swing", "Space Discretization Step", inputs.h, rule);
+    }
+    long most = s.n;
+    while (most > 64 && static_cast<double>(most) * inputs.h > kMaxHalfRange) most /= 2;
+    std::snprintf(rule, sizeof rule,
+                  "it takes at most %.4g at this step (the grid spans at most %g on each side of "
+                  "the strike in log-price)",
+                  static_cast<double>(most) * inputs.h / std::log(2.0), kMaxHalfRange);
+    return quorvel_refuse_param("Wiener-Hopf swing", "Scale parameter", inputs.scale, rule);
+  }
+  if (const int err = swing_on_grid(inputs, rights, refraction, s.n, price, delta)) return err;
+  // The grid's range, its step and the exercise dates each leave at most 5%
+  // of the price: a size that does not is refused with one that does.
+  if (rights < 1 || swing_work(inputs, rights, s.n) > kMaxCheckedWork) return 0;
+  for (const SwingSize which : {SwingSize::Step, SwingSize::Steps, SwingSize::Range}) {
+    if (const int err = size_check(s, rights, refraction, *price, which)) {
+      *price = *delta = 0.0;
+      return err;
+    }
+  }
   return 0;
 }

@@ -26,6 +26,15 @@
 // grid (wh_reach.h): a line on the screen, price and delta 0 and
 // COMPUTATION_FAILED.
 //
+// Sizes: a grid wider than 10 on each side of the strike in log-price (n h
+// above 10, where the transforms' rounding of the payoff's growth spoils
+// the prices) is refused, and so is each of the space step, the time steps
+// (the exercise dates) and the range whose refinement (half the step, twice
+// the steps, twice the range) moves the price by over 2.5% (an error
+// estimate, twice the move, over 5%): a line naming the parameter and the
+// size, refined from the one given, that passes, price and delta 0 and
+// COMPUTATION_FAILED. Pricings past 4e8 units of work are not checked.
+//
 // A refraction period of T or more leaves no time for a second exercise:
 // the price is that of one right. Return: 0 on success; price and delta 0
 // and an error index for an exponent code outside 1 to 5 or a spacing or

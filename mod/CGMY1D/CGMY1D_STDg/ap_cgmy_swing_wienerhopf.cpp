@@ -19,8 +19,8 @@ enum Param { WH_STEP = 0, WH_SCALE = 1, WH_STEPS = 2, NPAR };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001),
-                  quorvel_real_var("Scale parameter", QUORVEL_REALTYPE, 1.0),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+                  quorvel_real_var("Scale parameter", QUORVEL_REALTYPE, 7.0),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 400)});
 static_assert(kParams.n == NPAR);
 
 }  // namespace

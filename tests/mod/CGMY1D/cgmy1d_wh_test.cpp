@@ -67,7 +67,7 @@ TEST_F(Cgmy1dWh, LookbackParityAndEuropeanBounds) {
     model("G") = s.G;
     model("M") = s.M;
     model("Y") = s.Y;
-    const std::initializer_list<NamedValue> grid = {{"Scale of logprice range", 2.0},
+    const std::initializer_list<NamedValue> grid = {{"Scale of logprice range", 4.0},
                                                     {"Space Discretization Step", 0.002}};
     PricingMethod &wh = CGMY1D_PAD_AP_WH_Lookback;
     const Run fxc = run(wh, &PAD_LookBackCallFixedEuro, grid);
@@ -122,8 +122,8 @@ TEST_F(Cgmy1dWh, SwingRights) {
   VAR *o = STDg_Swing.OptionParams;
   // A log-price range of 2^(+-2) around the strike: the default 2^(+-1)
   // cuts this wide law's tails and overprices (11.51 with 100 dates).
-  const std::initializer_list<NamedValue> grid = {{"Space Discretization Step", 0.004},
-                                                  {"Scale parameter", 2.0}};
+  const std::initializer_list<NamedValue> grid = {
+      {"Space Discretization Step", 0.004}, {"Scale parameter", 2.0}, {"TimeStepNumber", 100}};
   o[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 1;
   const Run one = run(sw, &STDg_Swing, grid);
   ASSERT_EQ(one.status, 0);

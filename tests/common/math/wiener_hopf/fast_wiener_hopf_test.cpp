@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -356,7 +356,8 @@ TEST(FastWienerHopf, TooFewObservationStepsAreRefusedWithACountThatResolves) {
     ASSERT_EQ(r.status, COMPUTATION_FAILED) << L;
     const std::size_t at = out.find("\"TimeStepNumber\" is 2; it takes from ");
     ASSERT_NE(at, std::string::npos) << out;
-    const int enough = std::atoi(out.c_str() + at + std::strlen("\"TimeStepNumber\" is 2; it takes from "));
+    const int enough =
+        std::atoi(out.c_str() + at + std::strlen("\"TimeStepNumber\" is 2; it takes from "));
     ASSERT_GT(enough, 2) << out;
     const Result ok = barrier(kBS, kMarket, 0, 1, enough, 0.004, 2.0, K, L, 0.0);
     ASSERT_EQ(ok.status, 0) << L << " " << enough;
@@ -464,6 +465,28 @@ TEST(FastWienerHopfAmerican, LognormalPutAgainstABinomialTreeAndTheEuropeanPut) 
     EXPECT_GE(put.price, european);
     EXPECT_NEAR(put.price, crr_american_put(mk.S, 100.0, mk.T, mk.r, d, 0.2, 4000), 3e-3) << d;
     EXPECT_LT(put.delta, 0.0);
+  }
+}
+
+// Exercise at too few steps is refused with a count that prices within 5%
+// of the American put of a fine binomial tree, over a year and a quarter.
+TEST(FastWienerHopfAmerican, TooFewExerciseStepsAreRefusedWithACountThatResolves) {
+  for (const double T : {1.0, 0.25}) {
+    Market mk = kMarket;
+    mk.T = T;
+    mk.d = 0.0;
+    const double exact = crr_american_put(mk.S, 100.0, T, mk.r, 0.0, 0.2, 4000);
+    Result r{};
+    const std::string out = stdout_of([&] { r = american(kBS, mk, 0, 1, 0.002, 2.0, 100.0); });
+    ASSERT_EQ(r.status, COMPUTATION_FAILED) << T;
+    const char *head = "\"TimeStepNumber\" is 1; it takes from ";
+    const std::size_t at = out.find(head);
+    ASSERT_NE(at, std::string::npos) << out;
+    const int enough = std::atoi(out.c_str() + at + std::strlen(head));
+    ASSERT_GT(enough, 1) << out;
+    const Result ok = american(kBS, mk, 0, enough, 0.002, 2.0, 100.0);
+    ASSERT_EQ(ok.status, 0) << T << " " << enough;
+    EXPECT_NEAR(ok.price, exact, 0.05 * exact) << T << " " << enough;
   }
 }
 

@@ -264,3 +264,63 @@ TEST(Lookback, HeavyDownwardTailIsPricedOnBothSides) {
   // onto it.
   EXPECT_NEAR(heavy_tail_lookback(0, 0.001, 2.0).price, put.price, 2e-3 * put.price);
 }
+
+// A step or a range that moves the price by over 5% against its refinement
+// is refused with one that passes, and that one prices within 5% of the
+// value: the heavy-tailed floating call against a fine run, and the
+// lognormal case against its closed form.
+TEST(Lookback, SizesThatDoNotResolveAreRefusedWithOneThatDoes) {
+  const Result fine = heavy_tail_lookback(1, 0.001, 12.0);
+  ASSERT_EQ(fine.status, 0);
+  const Lognormal m{100, std::log(1.1), 0.0, 0.2, 1.0};
+  struct Case {
+    const char *what;
+    bool heavy;
+    double h, scale;
+    const char *refusal;  // the start of the refusal, or nullptr when accepted
+  } cases[] = {
+      {"coarse step", true, 1.0, 12.0, "\"Space Discretization Step\" is 1; it takes at most "},
+      {"narrow range", true, 0.002, 1.0, "\"Scale of logprice range\" is 1; it takes at least "},
+      {"wide enough range", true, 0.002, 3.0, nullptr},
+      {"coarse step, lognormal", false, 0.5, 2.0,
+       "\"Space Discretization Step\" is 0.5; it takes at most "},
+  };
+  for (const Case &c : cases) {
+    const double value = c.heavy ? fine.price : m.floating_call(100);
+    auto price = [&](double h, double scale) {
+      if (c.heavy) return heavy_tail_lookback(1, h, scale);
+      WienerHopfInputs in{.exponent = WhExponent::Kou,
+                          .payoff = WhPayoff::Call,
+                          .drift = m.r - 0.5 * m.sigma * m.sigma,
+                          .killing = m.r,
+                          .spot = 100,
+                          .lambda_minus = -10,
+                          .lambda_plus = 10,
+                          .nu_plus = m.sigma,
+                          .nu_minus = m.sigma,
+                          .interest = m.r,
+                          .maturity = m.T,
+                          .h = h,
+                          .scale = scale,
+                          .strike = 0};
+      return lookback(true, in, 100);
+    };
+    testing::internal::CaptureStdout();
+    const Result r = price(c.h, c.scale);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(r.status, 0) << c.what << ": " << out;
+      EXPECT_NEAR(r.price, value, 0.05 * value) << c.what;
+      continue;
+    }
+    EXPECT_EQ(r.status, COMPUTATION_FAILED) << c.what;
+    EXPECT_EQ(r.price, 0.0) << c.what;
+    const std::size_t at = out.find(c.refusal);
+    ASSERT_NE(at, std::string::npos) << c.what << ": " << out;
+    const double named = std::stod(out.substr(at + std::string(c.refusal).size()));
+    const bool step = std::string(c.refusal).find("Step") != std::string::npos;
+    const Result least = step ? price(named, c.scale) : price(c.h, named);
+    ASSERT_EQ(least.status, 0) << c.what << " at " << named;
+    EXPECT_NEAR(least.price, value, 0.05 * value) << c.what << " at " << named;
+  }
+}

@@ -41,8 +41,8 @@ struct Result {
   double price, delta;
 };
 
-Result cgmy_swing(const Cgmy &m, int nr, long steps, double S0, double refraction,
-                  double h = 0.002) {
+Result cgmy_swing(const Cgmy &m, int nr, long steps, double S0, double refraction, double h = 0.002,
+                  double scale = 1.0) {
   const WienerHopfInputs in{.exponent = WhExponent::TemperedStable,
                             .payoff = WhPayoff::Put,
                             .steps = static_cast<int>(steps),
@@ -60,7 +60,7 @@ Result cgmy_swing(const Cgmy &m, int nr, long steps, double S0, double refractio
                             .dividend = m.q,
                             .maturity = m.T,
                             .h = h,
-                            .scale = 1.0,
+                            .scale = scale,
                             .strike = 100};
   Result res{0, -1, -1};
   res.status = swing(in, nr, refraction, &res.price, &res.delta);
@@ -155,6 +155,67 @@ TEST(Swing, SpotOffTheGridAndRefusedInputs) {
                                  .strike = 100};
   EXPECT_EQ(swing(unknown, 1, 0.1, &price, &delta), UNTREATED_CASE);
   EXPECT_EQ(price, 0.0);
+}
+
+// Sizes that leave over 5% of the price to the grid are refused with one
+// that passes, and that one prices within 5% of a run at finer sizes: the
+// heavy-tailed law of the CGMY model's defaults (the lower tail decays like
+// e^(-0.0765 |x|)) over a year, and a light-tailed one over half a year;
+// one right (the rule is the same for more).
+TEST(Swing, SizesThatDoNotResolveAreRefusedWithOneThatDoes) {
+  Cgmy heavy;
+  heavy.C = 0.0244, heavy.G = 0.0765, heavy.M = 7.5515, heavy.Y = 1.2945;
+  heavy.r = std::log(1.1), heavy.T = 1.0;
+  const Cgmy light;
+  struct Case {
+    const char *what;
+    const Cgmy &m;
+    long steps;
+    double h, scale;
+    const char *param;  // the size refused, or nullptr when accepted
+    long steps_fine;
+    double h_fine, scale_fine;
+  };
+  const Case cases[] = {
+      // One doubling of the range moves the heavy law's price by 7%.
+      {"narrow range", heavy, 50, 0.004, 1.0, "\"Scale parameter\" is 1; it takes more than ", 50,
+       0.004, 7.0},
+      {"wide enough range", heavy, 50, 0.004, 3.0, nullptr, 50, 0.004, 7.0},
+      {"coarse step", light, 50, 0.1, 1.0,
+       "\"Space Discretization Step\" is 0.1; it takes at most ", 50, 0.0025, 1.0},
+      {"too wide a grid", light, 50, 0.5, 1.0,
+       "\"Space Discretization Step\" is 0.5; it takes at most 0.1562", 50, 0.002, 1.0},
+      {"few dates", heavy, 4, 0.004, 7.0, "\"TimeStepNumber\" is 4; it takes from ", 200, 0.004,
+       7.0},
+      {"few dates, light law", light, 2, 0.004, 1.0, "\"TimeStepNumber\" is 2; it takes from ", 200,
+       0.004, 1.0},
+  };
+  for (const Case &c : cases) {
+    testing::internal::CaptureStdout();
+    const Result r = cgmy_swing(c.m, 1, c.steps, 100, 0.1, c.h, c.scale);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const Result fine = cgmy_swing(c.m, 1, c.steps_fine, 100, 0.1, c.h_fine, c.scale_fine);
+    ASSERT_EQ(fine.status, 0) << c.what;
+    if (c.param == nullptr) {
+      EXPECT_EQ(r.status, 0) << c.what << out;
+      EXPECT_NEAR(r.price, fine.price, 0.05 * fine.price) << c.what;
+      continue;
+    }
+    EXPECT_EQ(r.status, COMPUTATION_FAILED) << c.what;
+    EXPECT_EQ(r.price, 0.0) << c.what;
+    const std::size_t at = out.find(c.param);
+    ASSERT_NE(at, std::string::npos) << c.what << ": " << out;
+    SCOPED_TRACE(out);
+    // The size named passes and prices within 5% of the finer run.
+    if (std::string(c.what) == "too wide a grid") continue;
+    const double named = std::stod(out.substr(at + std::string(c.param).size()));
+    const bool count = std::string(c.param).find("TimeStepNumber") != std::string::npos;
+    const bool step = std::string(c.param).find("Step\" is") != std::string::npos;
+    const Result least = cgmy_swing(c.m, 1, count ? static_cast<long>(named) : c.steps, 100, 0.1,
+                                    step ? named : c.h, count || step ? c.scale : named + 1e-9);
+    ASSERT_EQ(least.status, 0) << c.what << " at " << named;
+    EXPECT_NEAR(least.price, fine.price, 0.05 * fine.price) << c.what << " at " << named;
+  }
 }
 
 TEST(Froot, BracketsInIncreasingAndDecreasingVectors) {
