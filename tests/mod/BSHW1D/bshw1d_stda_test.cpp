@@ -116,14 +116,14 @@ class Bshw1dStdaFee : public testing::Test {
     met.init = 0;
     met.Init(&met, &STDa_GLWB);
     par_value<int>(met, "Timestep_for_year") = 10;
-    par_value<int>(met, "SpaceStepNumber") = 200;
+    par_value<int>(met, "SpaceStepNumber") = 640;
     EXPECT_EQ(met.Compute(opt(), BS1D_model.ModelParams, &met), 0);
     return res_value<double>(met, "Fair fee");
   }
 };
 
-// A rate that hardly moves gives the fee of the constant-rate method on the
-// same grid sizes. The two grids are truncated differently at low account
+// A rate that hardly moves gives the fee of the constant-rate method (its
+// account grid at 640 steps, about the least its size rule takes). The two grids are truncated differently at low account
 // values (the hybrid grid is narrower), which keeps a gap of about 1.7 %
 // here; it shrinks as both grids are refined (0.95 % at twice, 0.6 % at four
 // times the sizes).
