@@ -11,9 +11,9 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/wh_packed.h"
 #include "common/math/wiener_hopf/wh_reach.h"
-#include "common/size_limits.h"
 #include "common/math/wiener_hopf/wiener_hopf.h"
 #include "common/memory_budget.h"
+#include "common/size_limits.h"
 #include "kova/kova_vector.h"
 
 namespace {
@@ -31,9 +31,6 @@ constexpr double kMaxWienerHopfWork = 2e10;
 // The most time steps whose knock-out price is checked against twice as
 // many (far beyond what the observation error needs).
 constexpr int kMaxCheckedSteps = 100000;
-// The share of the price that observing the barrier at the steps only may
-// take.
-constexpr double kObservationShare = 0.05;
 
 struct VectDeleter {
   void operator()(KovaVect *v) const { kova_vect_free(&v); }
@@ -189,10 +186,10 @@ int wh_step_operators(const WienerHopfInputs &in, bool infimum_first, bool nig_c
   // Each time step costs a few transforms of length N: the steps that take
   // about a minute at most.
   const double step_work = 6.0 * N * std::log2(static_cast<double>(N));
-  if (const int err = quorvel_count_range_check(
-          "Fast Wiener-Hopf", "TimeStepNumber", steps, 1,
-          quorvel_count_within(kMaxWienerHopfWork, step_work),
-          "(the steps this grid takes within about a minute)"))
+  if (const int err =
+          quorvel_count_range_check("Fast Wiener-Hopf", "TimeStepNumber", steps, 1,
+                                    quorvel_count_within(kMaxWienerHopfWork, step_work),
+                                    "(the steps this grid takes within about a minute)"))
     return err;
   ops->M = M;
   ops->dt = maturity / steps;
@@ -453,46 +450,50 @@ int knock_out_at_steps(const WienerHopfInputs &in, double *price, double *delta)
   return 0;
 }
 
-// Whether the knock-out on in.steps time steps, priced `value`, lies within
-// kObservationShare of the price on twice the steps' estimate of the
-// continuously observed one: |P(2M) - P(M)| / (1 - 1/sqrt 2), the error of
-// observing the barrier at the steps when it falls like 1/sqrt(M) (it falls
-// faster, so the estimate is a safe one). A run that fails on twice the
-// steps is not held against the count.
-bool observation_resolved(const WienerHopfInputs &in, double value) {
-  WienerHopfInputs twice = in;
-  twice.steps = 2 * in.steps;
-  double finer = 0.0, finer_delta = 0.0;
-  if (knock_out_at_steps(twice, &finer, &finer_delta) != 0 || !std::isfinite(finer)) return true;
-  const double error = std::fabs(finer - value) / (1.0 - 1.0 / std::sqrt(2.0));
-  return error <= kObservationShare * std::fabs(finer) + 1e-4 * in.spot;
-}
-
 }  // namespace
+
+int wh_steps_check(const WienerHopfInputs &in, long long max_steps, double error_divisor,
+                   WhStepPricer price_at, const char *why, double *price, double *delta) {
+  // The share of the price that seeing the barrier or the exercise at the
+  // steps only may take.
+  constexpr double kStepShare = 0.05;
+  const auto resolved = [&](const WienerHopfInputs &at, double value) {
+    WienerHopfInputs twice = at;
+    twice.steps = 2 * at.steps;
+    double finer = 0.0, finer_delta = 0.0;
+    if (price_at(twice, &finer, &finer_delta) != 0 || !std::isfinite(finer)) return true;
+    return std::fabs(finer - value) / error_divisor <=
+           kStepShare * std::fabs(finer) + 1e-4 * at.spot;
+  };
+  if (in.steps > max_steps || resolved(in, *price)) return 0;
+  *price = *delta = 0.0;
+  WienerHopfInputs more = in;
+  long long enough = 2147483647LL;
+  for (more.steps = 2 * in.steps; more.steps <= max_steps; more.steps *= 2) {
+    double value = 0.0, slope = 0.0;
+    if (price_at(more, &value, &slope) != 0) break;
+    if (resolved(more, value)) {
+      enough = more.steps;
+      break;
+    }
+  }
+  return quorvel_count_range_check("Fast Wiener-Hopf", "TimeStepNumber", in.steps, enough,
+                                   2147483647LL, why);
+}
 
 int fastwienerhopf(const WienerHopfInputs &in, double *price, double *delta) {
   if (const int err = knock_out_at_steps(in, price, delta)) return err;
   // The barrier is observed at the time steps only. Steps that leave more
   // than 5% of the price to observing it between them are refused, with the
-  // count, doubled from the one given, that passes the same check. A spot
-  // knocked out already, or steps beyond kMaxCheckedSteps, are not checked.
+  // count, doubled from the one given, that passes the same check. The
+  // error of observing the barrier at the steps falls like 1/sqrt(M) (or
+  // faster, so the estimate is a safe one): it is |P(2M) - P(M)| /
+  // (1 - 1/sqrt 2). A spot knocked out already is not checked.
   const bool up = in.side == WhBarrierSide::Up;
-  if ((up ? in.spot >= in.barrier : in.spot <= in.barrier) || in.steps > kMaxCheckedSteps ||
-      observation_resolved(in, *price))
-    return 0;
-  *price = *delta = 0.0;
-  WienerHopfInputs more = in;
-  long long enough = 2147483647LL;
-  for (more.steps = 2 * in.steps; more.steps <= kMaxCheckedSteps; more.steps *= 2) {
-    double value = 0.0, slope = 0.0;
-    if (knock_out_at_steps(more, &value, &slope) != 0) break;
-    if (observation_resolved(more, value)) {
-      enough = more.steps;
-      break;
-    }
-  }
-  return quorvel_count_range_check(
-      "Fast Wiener-Hopf", "TimeStepNumber", in.steps, enough, 2147483647LL,
+  if (up ? in.spot >= in.barrier : in.spot <= in.barrier) return 0;
+  return wh_steps_check(
+      in, kMaxCheckedSteps, 1.0 - 1.0 / std::sqrt(2.0), knock_out_at_steps,
       "(the barrier is observed at the steps: observing it between them, estimated against "
-      "twice the steps, moves the price by over 5% below that count)");
+      "twice the steps, moves the price by over 5% below that count)",
+      price, delta);
 }

@@ -90,4 +90,20 @@ int fastwienerhopf(const WienerHopfInputs &in, double *price, double *delta);
 // 1.2 strike 2^-scale is off the grid.
 int fastwienerhopfamerican(const WienerHopfInputs &in, double *price, double *delta);
 
+// A pricing of the fast Wiener-Hopf kit on in.steps time steps.
+using WhStepPricer = int (*)(const WienerHopfInputs &in, double *price, double *delta);
+
+// The time steps of a pricing that sees its barrier or its exercise at the
+// steps only, checked against the same pricing on twice the steps: `price`
+// and `delta`, priced by price_at on in.steps, stand when the error, the
+// distance to the price on twice the steps over error_divisor (what is left
+// of the error after doubling the steps), is at most 5% of that price plus
+// 1e-4 of the spot. Otherwise both are set to 0, the counts doubled from
+// in.steps up to max_steps are tried in turn, and "TimeStepNumber" is
+// refused with the least count that passes and `why`. A run on twice the
+// steps that fails is not held against the count; counts past max_steps
+// are taken unchecked.
+int wh_steps_check(const WienerHopfInputs &in, long long max_steps, double error_divisor,
+                   WhStepPricer price_at, const char *why, double *price, double *delta);
+
 #endif

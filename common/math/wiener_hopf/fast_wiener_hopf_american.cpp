@@ -116,39 +116,17 @@ int american_at(const WienerHopfInputs &in, double *price, double *delta) {
 // unchecked (each check prices again on twice the steps).
 constexpr long kMaxCheckedSteps = 4096;
 
-// Whether the price on in.steps, `value`, lies within 5% of the one on
-// twice the steps, its error estimated as twice their difference (the
-// exercise dates' error falls like 1/M). A finer run that fails is not
-// held against the count.
-bool exercise_resolved(const WienerHopfInputs &in, double value) {
-  WienerHopfInputs twice = in;
-  twice.steps = 2 * in.steps;
-  double finer = 0.0, slope = 0.0;
-  if (american_at(twice, &finer, &slope) != 0 || !std::isfinite(finer)) return true;
-  return 2.0 * std::fabs(finer - value) <= 0.05 * std::fabs(finer) + 1e-4 * in.spot;
-}
-
 }  // namespace
 
 int fastwienerhopfamerican(const WienerHopfInputs &in, double *price, double *delta) {
   if (const int err = american_at(in, price, delta)) return err;
   // The option is exercised at the steps: a count that leaves over 5% of
   // the price to exercising between them is refused with the count,
-  // doubled from the one given, that passes the same check.
-  if (in.steps > kMaxCheckedSteps || exercise_resolved(in, *price)) return 0;
-  *price = *delta = 0.0;
-  WienerHopfInputs more = in;
-  long long enough = 2147483647LL;
-  for (more.steps = 2 * in.steps; more.steps <= kMaxCheckedSteps; more.steps *= 2) {
-    double value = 0.0, slope = 0.0;
-    if (american_at(more, &value, &slope) != 0) break;
-    if (exercise_resolved(more, value)) {
-      enough = more.steps;
-      break;
-    }
-  }
-  return quorvel_count_range_check(
-      "Fast Wiener-Hopf", "TimeStepNumber", in.steps, enough, 2147483647LL,
+  // doubled from the one given, that passes the same check. The exercise
+  // dates' error falls like 1/M: it is twice |P(2M) - P(M)|.
+  return wh_steps_check(
+      in, kMaxCheckedSteps, 0.5, american_at,
       "(the option is exercised at the steps: exercising between them, estimated against twice "
-      "the steps, moves the price by over 5% below that count)");
+      "the steps, moves the price by over 5% below that count)",
+      price, delta);
 }
