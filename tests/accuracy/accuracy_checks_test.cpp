@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/var.h"
+#include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "tools/catalogue/accuracy.h"
 
 namespace {
@@ -548,6 +549,37 @@ TEST(AccuracySizes, RaisedSizesKeepTheirForm) {
                                          p("N Simulations", QUORVEL_INTEGERTYPE, true, 1000)};
   EXPECT_EQ(samples_parameter_of(params, ""), "N Simulations");
   EXPECT_EQ(samples_parameter_of(params, "TimeStepNumber"), "TimeStepNumber");
+}
+
+// The monitoring dates of a discretely monitored Asian option are a term of
+// the contract: never swept or raised as a size, whatever their label; the
+// other counts of the same method stay sizes.
+TEST(AccuracySizes, MonitoringDatesAreNoSize) {
+  struct Case {
+    PricingMethod *method;
+    const char *parameter;
+    bool size;
+  };
+  const Case cases[] = {
+      {&BS1D_PAD_AP_FixedAsian_CarmonaDurlemann, "Nb of Monitoring Dates", false},
+      {&BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer, "TimeStepNumber", false},
+      {&BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer, "SpaceStepNumber1", true},
+      {&BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer, "SpaceStepNumber2", true},
+  };
+  for (const Case &c : cases) {
+    c.method->Init(c.method, nullptr);
+    bool found = false;
+    for (const SizeParam &q : method_size_params(c.method)) {
+      if (q.name != c.parameter) continue;
+      found = true;
+      EXPECT_EQ(integer_count(q) || real_step(q), c.size) << c.parameter;
+    }
+    EXPECT_TRUE(found) << c.parameter;
+  }
+  // The credit Monte Carlo is judged as one: its simulations are a sample count.
+  EXPECT_TRUE(monte_carlo_method("Monte_Carlo"));
+  EXPECT_TRUE(monte_carlo_method("MC_Standard"));
+  EXPECT_FALSE(monte_carlo_method("Saddlepoint"));
 }
 
 TEST(AccuracyReasons, EveryReasonHasABand) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "common/var.h"
 
@@ -35,10 +36,38 @@ SizeParam size_param_of(const VAR &v) {
   return p;
 }
 
+namespace {
+
+// Method parameters that are terms of the contract, not sizes: these
+// methods price the average over the dates the parameter counts (a
+// discretely monitored Asian option), so another count is another product
+// and no count converges to the reference of the continuous average.
+struct ContractTerm {
+  const char *method;
+  const char *parameter;
+};
+constexpr ContractTerm kContractTerms[] = {
+    {"AP_FixedAsian_CarmonaDurlemann", "Nb of Monitoring Dates"},
+    {"FD_FixedAsian_BenHameurBretonLecuyer", "TimeStepNumber"},
+};
+
+bool contract_term(const char *method, const char *parameter) {
+  if (method == nullptr || parameter == nullptr) return false;
+  for (const ContractTerm &t : kContractTerms)
+    if (std::strcmp(t.method, method) == 0 && std::strcmp(t.parameter, parameter) == 0)
+      return true;
+  return false;
+}
+
+}  // namespace
+
 std::vector<SizeParam> method_size_params(const PricingMethod *method) {
   std::vector<SizeParam> out;
-  for (int i = 0; i < QUORVEL_METHOD_NPAR && method->Par[i].Vtype != QUORVEL_NULLTYPE; i++)
-    out.push_back(size_param_of(method->Par[i]));
+  for (int i = 0; i < QUORVEL_METHOD_NPAR && method->Par[i].Vtype != QUORVEL_NULLTYPE; i++) {
+    SizeParam p = size_param_of(method->Par[i]);
+    if (contract_term(method->Name, method->Par[i].Vname)) p.type = -1;  // never a size
+    out.push_back(p);
+  }
   return out;
 }
 
@@ -77,7 +106,7 @@ bool sample_label(const std::string &label) {
 }
 
 bool monte_carlo_method(const std::string &name) {
-  return name.rfind("MC_", 0) == 0 || name.rfind("QMC_", 0) == 0;
+  return name.rfind("MC_", 0) == 0 || name.rfind("QMC_", 0) == 0 || name == "Monte_Carlo";
 }
 
 std::string samples_parameter_of(const std::vector<SizeParam> &params,

@@ -10,6 +10,9 @@
 //   - a real step: a real parameter whose label names a discretization step
 //     or a range ("step", "space", "dx", "dt", "mesh", "range", "bound",
 //     "width", "truncation", ...), and no tolerance or precision;
+//   - never a size: a parameter that is a term of the contract (the
+//     monitoring dates of a discretely monitored Asian option; a short
+//     table of (method, parameter) in size_params.cpp);
 //   - the sample count of a method: the parameter the accuracy references
 //     declare for it ("samples" lines), else its first integer count whose
 //     label names iterations, paths, simulations or samples.

@@ -152,6 +152,7 @@ struct SweepRun {
   bool exempt = false;  // a Monte Carlo sample count: accuracy not judged
   std::string price = "";
   double reference = NAN;
+  std::string reference_text;  // every component, a vector's too
   std::string note;
   double seconds = 0;
   long rss_kb = 0;
@@ -280,15 +281,39 @@ bool within_bounds(const PairInfo &info, const Quantity &price, std::string *why
   return true;
 }
 
-double deviation(const Quantity &price, const GroupReference &ref, double floor) {
-  if (price.value.size() != ref.value.value.size()) return INFINITY;
+double deviation(const Quantity &price, const Quantity &ref, double floor) {
+  if (price.value.size() != ref.value.size()) return INFINITY;
   double worst = 0;
   for (size_t i = 0; i < price.value.size(); i++) {
-    const double r = ref.value.value[i];
+    const double r = ref.value[i];
     const double scale = std::max(std::fabs(r), 100 * floor);
     worst = std::max(worst, std::fabs(price.value[i] - r) / scale);
   }
   return worst;
+}
+
+// The value a size run is judged against: the pair's reference, or the
+// method's own converged value when the accuracy table shows that the
+// method converges away from the reference by design: its default run and
+// its raised-size run agree within 5% and lie more than 5% from the
+// reference (an approximation's bias, which no size removes). *own tells
+// which.
+const Quantity &judged_against(const AccuracyTable &table, const PairInfo &info,
+                               const GroupReference &ref, double floor, bool *own) {
+  *own = false;
+  for (const AccuracyRow &r : table.rows) {
+    if (r.model != info.pair.model->ID || r.option != info.pair.option->Name ||
+        r.method != info.pair.method->Name)
+      continue;
+    if (!r.priced || !r.raised_checked || !r.raised.priced) return ref.value;
+    const double moved = deviation(r.price, r.raised.price, floor);
+    if (moved <= 0.05 && deviation(r.raised.price, ref.value, floor) > 0.05) {
+      *own = true;
+      return r.raised.price;
+    }
+    return ref.value;
+  }
+  return ref.value;
 }
 
 void classify_size_run(const PairInfo &info, const AccuracyTable &table,
@@ -327,12 +352,17 @@ void classify_size_run(const PairInfo &info, const AccuracyTable &table,
     s->cls = NO_REFERENCE;
     return;
   }
-  s->reference = ref->value.is_vector() ? NAN : ref->value.value[0];
   const PriceUnit *unit =
       price_unit(refs.unit_of(info.pair.model->ID, info.pair.option->Name, info.pair.method->Name));
-  const double d = deviation(row.price, *ref, unit != nullptr ? unit->floor : 0);
+  const double floor = unit != nullptr ? unit->floor : 0;
+  bool own = false;
+  const Quantity &against = judged_against(table, info, *ref, floor, &own);
+  s->reference = against.is_vector() ? NAN : against.value[0];
+  s->reference_text = against.joined();
+  const double d = deviation(row.price, against, floor);
   s->cls = d > 0.5 ? OFF_50 : d > 0.2 ? OFF_20 : d > 0.05 ? OFF_5 : WITHIN_5;
-  if (!judged.empty()) s->note = judged;
+  if (own) s->note = "against the method's raised-size value (it converges away from the reference)";
+  if (!judged.empty()) s->note = s->note.empty() ? judged : s->note + "; " + judged;
 }
 
 void classify_count_run(const PairInfo &info, const ProgramRun &run, SweepRun *s) {
@@ -661,7 +691,8 @@ int main(int argc, char **argv) {
       std::snprintf(line, sizeof line, "%.1f | %.0f", r.seconds,
                     static_cast<double>(r.rss_kb) / 1024);
       out << "| " << class_name(c) << (r.exempt ? " (MC)" : "") << " | " << what(r) << " | "
-          << r.price << " | " << (std::isfinite(r.reference) ? number(r.reference, false) : "")
+          << r.price << " | "
+          << (std::isfinite(r.reference) ? number(r.reference, false) : r.reference_text)
           << " | " << line << " | " << cell(r.note) << " |\n";
     }
   }

@@ -378,6 +378,12 @@ const MethodParameterRange kMethodRanges[] = {
     {"AP_FOURIERCOSINE_GMMB_HES", "SpaceStepNumber", "at least 1.5 cosine terms per standard deviation of the 40 the range spans (60; the Heston tails are heavier than the normal ones), and at most 31250000", {2, 59}, {"HES1D_STDa"}},
     {"AP_FOURIERCOSINE_GMDB_HES", "SpaceStepNumber", "at least 1.5 cosine terms per standard deviation of the 40 the range spans (60; the Heston tails are heavier than the normal ones), and at most 9803", {2, 59}, {"HES1D_STDa"}},
     {"AP_FOURIERCOSINE_GMIB_HES", "SpaceStepNumber", "at least 1.5 cosine terms per standard deviation of the 40 the range spans (60; the Heston tails are heavier than the normal ones), and at most 9803921", {2, 59}, {"HES1D_STDa"}},
+    {"AP_FourierCosine", "Number of integration steps (power of 2)", "a power of 2 from the least whose highest frequency reaches where the characteristic function has decayed (64 at the defaults) to 4194304", {2, 32}, {"HESHW2D_STD"}},
+    {"AP_FOURIERCOSINE_HESVAS2D", "Number of integration steps (power of 2)", "a power of 2 from the least whose highest frequency reaches where the characteristic function has decayed (32 at the defaults) to 4194304", {2, 16}, {"HESVASICEK2D_STD"}},
+    {"AP_UVMFOURIERCOSINE", "Step of Fourier Cosine Expansion", "at least one term per standard deviation Sigma Min sqrt(T) of the range, which spans ten standard deviations of Sigma Max on either side, and eight per ln(K2/K1) of the range (121 at the defaults)", {2, 120}, {"UVM1D_STD"}},
+    {"Monte_Carlo", "N simulations", "at least 2 (a Monte Carlo mean needs two paths)", {1}, {"COPULA_STDNDc"}},
+    {"FD_UVM", "SpaceStep S", "at least the count whose spot step (1.28 times the spot over the intervals) stays within half of Sigma Min (14 at Sigma Min 0.2)", {2, 13}, {"UVM1D_PAD"}},
+    {"FD_UVM", "SpaceStep Z", "more than the periods times (Cl - min(Fl, 0)) / (Cl - Fl), so that a sum step stays within a period's range of clipped returns (6 at the defaults)", {2, 5}, {"UVM1D_PAD"}},
 };
 // clang-format on
 

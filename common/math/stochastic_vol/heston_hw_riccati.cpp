@@ -193,6 +193,15 @@ double heston_hw_cosine_put(const HestonHwRiccatiParams &p, const SqrtVarianceCu
   return put;
 }
 
+int heston_hw_cosine_terms_check(const char *method, const char *param,
+                                 const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E,
+                                 double a, double b, long long N) {
+  const long long least = cosine_least_terms(
+      a, b, [&](double u) { return std::abs(heston_hw_chf(p, E, cplx(u, 0.0))); },
+      kHestonHwMostCosineTerms);
+  return cosine_terms_check(method, param, N, least, kHestonHwMostCosineTerms);
+}
+
 void heston_hw_cosine_range(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E,
                             double min_half_width, double *a, double *b) {
   const double k = p.kappa, g = p.gamma, rho = p.rho12, th = p.theta, V0 = p.V0, T = p.T;

@@ -117,6 +117,20 @@ double heston_hw_cosine_call(const HestonHwRiccatiParams &p, const SqrtVarianceC
 double heston_hw_cosine_put(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E, double K,
                             double a, double b, int N);
 
+// The most cosine terms the methods on this kit take: 2^22 price in a few
+// seconds.
+constexpr long long kHestonHwMostCosineTerms = 1LL << 22;
+
+// 0 when the count N of cosine terms on [a, b] (the method's parameter
+// `param`) is a power of two from the least whose highest frequency reaches
+// where |phi| has decayed (cosine_least_terms) to kHestonHwMostCosineTerms;
+// otherwise the refusal naming the range, and COMPUTATION_FAILED. Fewer
+// terms than the law's width and its transform's decay ask for price a
+// distorted density (4 terms print 41.4 for a call worth 13.9).
+int heston_hw_cosine_terms_check(const char *method, const char *param,
+                                 const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E,
+                                 double a, double b, long long N);
+
 // Truncation range [a, b] of the cosine expansion of y = ln(F_T/K): centred
 // on the phase plus the leading variance and rate corrections to the mean,
 //   c1 = (exp(-kappa T) - 1) V0/(2 kappa) + X + Omega,

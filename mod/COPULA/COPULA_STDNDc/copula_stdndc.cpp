@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/model_domain.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_text_io.h"
 #include "kova/kova_vector.h"
@@ -591,6 +592,10 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
   if (n < 1 || n_dates < 1 || m < 1 || n_curve < 2)
     return cdo_failed("it needs at least one name, one date, one tranche and two curve points");
   if (code == CDO_MONTE_CARLO || code == CDO_MONTE_CARLO_CV) {
+    // A mean of one path has no spread to judge it by: at least two.
+    if (method_params[0] < 2)
+      return quorvel_refuse_param("Monte_Carlo", "N simulations", method_params[0],
+                                  "it takes at least 2 (a Monte Carlo mean needs two paths)");
     // Per path and leg: a draw per name, the premium at every date, the
     // sorting of the defaults and the tranches at each of them.
     double defaults = 0.0;

@@ -91,6 +91,9 @@ int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, int rd_choice, const
   // and rate corrections to the mean of y, as wide as its spread asks.
   double a = 0.0, b = 0.0;
   heston_hw_cosine_range(p, E, kMinHalfWidth, &a, &b);
+  if (int err = heston_hw_cosine_terms_check(kMethod, "Number of integration steps (power of 2)", p,
+                                             E, a, b, N))
+    return err;
   const double put = Pd * heston_hw_cosine_put(p, E, K, a, b, N);
   const double value = is_call ? put + S0 * Pf * std::exp(shift) - K * Pd : put;
   if (int err = quorvel_finite({value})) return err;

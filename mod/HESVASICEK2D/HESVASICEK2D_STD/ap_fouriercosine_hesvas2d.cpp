@@ -81,6 +81,10 @@ int AP_FourierCosin_HesVas2d(NumFunc_1 *payoff, const KovaVect *initial, const K
   m.phase = (r0 - q0) * T + std::log(S0 / K);
   double a = 0.0, b = 0.0;
   heston_hw_cosine_range(m, E, kMinHalfWidth, &a, &b);
+  if (int err = heston_hw_cosine_terms_check("AP_FOURIERCOSINE_HESVAS2D",
+                                             "Number of integration steps (power of 2)", m, E, a,
+                                             b, N))
+    return err;
   const double value = Pd * heston_hw_cosine_put(m, E, K, a, b, N) + S0 * Pf - K * Pd;
   if (int err = quorvel_finite({value})) return err;
   *price = value;

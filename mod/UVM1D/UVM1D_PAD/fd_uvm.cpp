@@ -6,7 +6,9 @@
 // return and the reference becomes the spot, by interpolation on the grids.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -180,12 +182,18 @@ namespace {
 int uncertain_solve(const double *x, int N, const double *V_in, int L, double *V_out, double tau,
                     double r, double sigma_min, double sigma_max, double theta, int max_iter,
                     double tol, Solver *solver, RowWork *w) {
-  if (L < 2) theta = 1.0;
   const double dt = tau / L;
   Uvm1dTridiag &A = w->A;
   std::vector<double> &V = w->V, &b = w->b, &U = w->U, &next = w->next;
   std::copy(V_in, V_in + N, V.begin());
+  // The first two steps after a date are fully implicit (theta 0): the
+  // value there has the kinks of the clipped returns, which Crank-Nicolson
+  // steps long for the grid carry on as an oscillation that decays slowly;
+  // implicit steps damp it at once. A single step is fully implicit too
+  // (an explicit step of a whole period is unstable).
+  const double theta_cn = theta;
   for (int step = 0; step < L; step++) {
+    theta = step < 2 ? 0.0 : theta_cn;
     matrix_of_newton_system_new(x, N, V.data(), -1, &A, dt, r, sigma_min, sigma_max, theta);
     explicit_product(A, theta, V.data(), N, &b);
     U = b;
@@ -265,6 +273,39 @@ int uvm1d_fd_cliquet(double S0, double r, double sigma_min, double sigma_max, do
   }
   if (int err = quorvel_grid_steps_check("FD_UVM", "TimeStepforYear", NT, 2, periods * per_step))
     return err;
+  // The spot grid (below) has a fixed shape: its step at the spot is
+  // S0 spread / (N - 1), spread about 1.28. A period's value is smoothed over the spot's
+  // law in one year, of scale sigma_min; a step wider than half of it
+  // misses the kinks of the clipped returns (over 5% at sigma_min 0.2 with
+  // 11 nodes).
+  {
+    const double A = std::atanh(-0.9), u = 8.0 / (0.01 - 1.0);
+    const double w = std::tanh(A * u), xi_c = (w - 0.9) / 2.0;
+    const double spread = 0.99 / std::fabs(A) / (1.0 - xi_c * xi_c) * (w + 0.9);
+    const double need = std::ceil(spread / (0.5 * sigma_min) - 1e-9);
+    // An even count is raised by one node: the smallest count giving at
+    // least `need` intervals.
+    const long long lo = static_cast<long long>(need) % 2 == 0 ? static_cast<long long>(need)
+                                                                : static_cast<long long>(need) + 1;
+    char why[160];
+    std::snprintf(why, sizeof why,
+                  "(the spot step must stay within half the yearly scale %g of the spot's law)",
+                  sigma_min);
+    if (int err = quorvel_count_range_check("FD_UVM", "SpaceStep S", space_steps, lo,
+                                            std::numeric_limits<int>::max(), why))
+      return err;
+  }
+  // The running sum takes one clipped return in [Fl, Cl] a period; a sum
+  // step wider than that range smears the global floor and cap over more
+  // than one period's move: at least n (Cl - min(Fl, 0)) / (Cl - Fl) steps.
+  if (Cl > Fl) {
+    const double need = std::ceil(std::round(T) * (Cl - std::min(Fl, 0.0)) / (Cl - Fl) - 1e-9);
+    const long long lo = std::max(2LL, static_cast<long long>(need) + 1);
+    if (int err = quorvel_count_range_check(
+            "FD_UVM", "SpaceStep Z", M, lo, std::numeric_limits<int>::max(),
+            "(the sum step must stay within a period's range of clipped returns)"))
+      return err;
+  }
   return quorvel_guard([&]() -> int {
     quorvel_reserve(quorvel_size_product({2 * static_cast<long long>(M) + 2, N, N, 8}));
     const int n = kova_iround(T), Nn = static_cast<int>(N), c = (Nn - 1) / 2;

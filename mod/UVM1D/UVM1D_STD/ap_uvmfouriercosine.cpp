@@ -9,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "common/compute_guard.h"
@@ -146,13 +147,29 @@ int uvm1d_cosine_butterfly(double S0, double K1, double K2, double T, double r, 
   if (int err = quorvel_grid_steps_check("AP_UVMFOURIERCOSINE", "Time Discretization Steps", L, 1,
                                          N, 8.0))
     return err;
+  // The range holds ln S from now to maturity: the drift's reach and ten
+  // standard deviations of the upper bound on either side.
+  const double x0 = std::log(S0), s = sigma_max;
+  const double half = std::max(kWidthSd * s * std::sqrt(T), kMinHalfWidth);
+  const double a = std::min(x0, x0 + (r - q - 0.5 * s * s) * T) - half;
+  const double b = std::max(x0, x0 + (r - q) * T) + half;
+  // The terms' half-period (b - a)/N must resolve the law of ln S_T under
+  // the lower bound, within its standard deviation sigma_min sqrt(T), and
+  // the butterfly's kinks, an eighth of ln(K2/K1) (the value keeps a kink
+  // where the bounds switch at every step). Fewer price a butterfly worth
+  // 1.94 at 1.47 with 5 terms, 2.26 with 20; at a maturity of 1 and
+  // sigma_min 0.15 one worth 0.435 at 0.403 with 100.
+  {
+    double least = std::ceil((b - a) / (sigma_min * std::sqrt(T)) - 1e-9);
+    if (K1 > 0.0 && K2 > K1) least = std::max(least, std::ceil(8.0 * (b - a) / std::log(K2 / K1)));
+    const long long lo = std::max(2LL, static_cast<long long>(std::min(least, 2147483647.0)));
+    if (int err = quorvel_count_range_check(
+            "AP_UVMFOURIERCOSINE", "Step of Fourier Cosine Expansion", N, lo,
+            std::numeric_limits<int>::max(),
+            "(the terms must resolve the law under sigma_min and the strikes)"))
+      return err;
+  }
   return quorvel_guard([&]() -> int {
-    // The range holds ln S from now to maturity: the drift's reach and ten
-    // standard deviations of the upper bound on either side.
-    const double x0 = std::log(S0), s = sigma_max;
-    const double half = std::max(kWidthSd * s * std::sqrt(T), kMinHalfWidth);
-    const double a = std::min(x0, x0 + (r - q - 0.5 * s * s) * T) - half;
-    const double b = std::max(x0, x0 + (r - q) * T) + half;
     // Probes at most kSearchStep apart, a power of two of them for the
     // transform.
     int P = 1;

@@ -242,6 +242,16 @@ PathStats path_stats(const CDO *cdo, copula *cop, const step_fun *R, long N, Cdo
   return st;
 }
 
+// A single simulation is no estimate: refused with its range; two price.
+TEST_F(CopulaMethodsTest, MonteCarloNeedsTwoSimulations) {
+  smaller(20, 2.0);
+  Legs legs;
+  for (int N : {1, 2}) {
+    MC.Par[COPULA_MC_SIMULATIONS].Vvalue.V_INT = N;
+    EXPECT_EQ(run(MC, &legs), N < 2 ? COMPUTATION_FAILED : 0) << N;
+  }
+}
+
 // Monte Carlo: the legs of the pricing are the means of the one-path legs
 // on the same draws, and lie within 3 standard errors of the
 // Laurent-Gregory legs (Gaussian defaults and the Student copula); two

@@ -206,9 +206,51 @@ TEST(Uvm1dCliquet, GridRules) {
   // An even spot count is raised by one.
   EXPECT_EQ(fd(0.2, 0.3, 2, 0.16, 1000.0, 0.0, 0.08, 20, 32).price,
             fd(0.2, 0.3, 2, 0.16, 1000.0, 0.0, 0.08, 20, 33).price);
-  // Two or three steps a year both make one explicit step a period.
+  // Two or three steps a year both make one implicit step a period.
   EXPECT_EQ(fd(0.2, 0.3, 2, 0.16, 1000.0, 0.0, 0.08, 2).price,
             fd(0.2, 0.3, 2, 0.16, 1000.0, 0.0, 0.08, 3).price);
+}
+
+// Few steps a year price within 5% of a fine run: a whole period in one
+// step, or a few Crank-Nicolson steps after a kinked reset value, once gave
+// -47514 and +29% for a cliquet worth 0.126.
+TEST(Uvm1dCliquet, FewTimeStepsStayCloseToAFineRun) {
+  struct Case {
+    double lo, hi;
+    int T;
+  };
+  for (const Case &c : {Case{0.2, 0.3, 3}, Case{0.1, 0.15, 2}}) {
+    const Fd fine = fd(c.lo, c.hi, c.T, 0.16, 1000.0, 0.0, 0.08, 100, 32, 8);
+    ASSERT_EQ(fine.status, 0);
+    for (int NT : {2, 5, 7, 10}) {
+      const Fd f = fd(c.lo, c.hi, c.T, 0.16, 1000.0, 0.0, 0.08, NT, 32, 8);
+      ASSERT_EQ(f.status, 0) << NT;
+      EXPECT_NEAR(f.price, fine.price, 0.05 * fine.price) << c.lo << " " << NT;
+    }
+  }
+}
+
+// The spot grid's step at the spot must stay within half of Sigma Min, the
+// sum's step within a period's range of clipped returns; the lower ends
+// price within 5% of a fine run.
+TEST(Uvm1dCliquet, SpaceStepsBelowTheLawsScaleAreRefused) {
+  struct Case {
+    double lo, hi;
+    int NS, M;
+    int status;
+  };
+  // Three periods of returns in [0, 0.08]: at least 4 sum nodes; 14 spot
+  // steps at Sigma Min 0.2, 26 at 0.1.
+  const Case cases[] = {{0.2, 0.3, 13, 8, COMPUTATION_FAILED}, {0.2, 0.3, 14, 8, 0},
+                        {0.1, 0.15, 25, 8, COMPUTATION_FAILED}, {0.1, 0.15, 26, 8, 0},
+                        {0.2, 0.3, 32, 3, COMPUTATION_FAILED},  {0.2, 0.3, 32, 4, 0}};
+  for (const Case &c : cases) {
+    const Fd f = fd(c.lo, c.hi, 3, 0.16, 1000.0, 0.0, 0.08, 10, c.NS, c.M);
+    EXPECT_EQ(f.status, c.status) << c.lo << " " << c.NS << " " << c.M;
+    if (c.status != 0) continue;
+    const Fd fine = fd(c.lo, c.hi, 3, 0.16, 1000.0, 0.0, 0.08, 10, 64, 16);
+    EXPECT_NEAR(f.price, fine.price, 0.05 * fine.price) << c.lo << " " << c.NS << " " << c.M;
+  }
 }
 
 TEST(Uvm1dScheme, ConvexAndConcavePayoffsTakeOneBound) {

@@ -251,3 +251,32 @@ TEST(HestonHwRiccati, CosineCallSum) {
     }
   }
 }
+
+// The cosine count of the kit: refused below the least that reaches the
+// transform's decay and off the powers of 2, accepted at 128, and the least
+// prices the put within 5% of a fine sum at two maturities.
+TEST(HestonHwRiccati, CosineTermsFollowTheTransformsDecay) {
+  for (double T : {0.25, 3.0}) {
+    SCOPED_TRACE(T);
+    HestonHwRiccatiParams p = base_params();
+    p.V0 = p.theta = 0.04;
+    p.eta_d = p.eta_f = 0.01;
+    p.T = T;
+    p.phase = 0.0;
+    const SqrtVarianceCurve E = heston_sqrt_variance_curve(p.V0, p.kappa, p.theta, p.gamma);
+    double a = 0.0, b = 0.0;
+    heston_hw_cosine_range(p, E, 0.1, &a, &b);
+    const char *param = "Number of integration steps (power of 2)";
+    EXPECT_NE(heston_hw_cosine_terms_check("test", param, p, E, a, b, 2), 0);
+    EXPECT_NE(heston_hw_cosine_terms_check("test", param, p, E, a, b, 96), 0);  // no power of 2
+    EXPECT_EQ(heston_hw_cosine_terms_check("test", param, p, E, a, b, 128), 0);
+    long long least = 2;
+    while (heston_hw_cosine_terms_check("test", param, p, E, a, b, least) != 0 && least < 128)
+      least *= 2;
+    ASSERT_LE(least, 128);
+    EXPECT_NE(heston_hw_cosine_terms_check("test", param, p, E, a, b, least / 2), 0);
+    const double fine = heston_hw_cosine_put(p, E, 100.0, a, b, 4096);
+    const double at_least = heston_hw_cosine_put(p, E, 100.0, a, b, static_cast<int>(least));
+    EXPECT_NEAR(at_least, fine, 0.05 * fine);
+  }
+}
