@@ -6,6 +6,7 @@
 // the lognormal probabilities and first moments of the spot cells.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -43,6 +44,10 @@ constexpr int kMinCells = 4;
 // kSpotCellsPerPeriod sqrt(2 pi (M - 1)) (14 at 10 dates, the price 3% above
 // the converged one there; 10 cells leave it 5.6% above).
 constexpr double kSpotCellsPerPeriod = 1.5;
+
+// The central average cells, as a fraction of the spread of the average at
+// maturity (see the check of SpaceStepNumber2).
+constexpr double kAverageCellsPerDeviation = 0.75;
 
 // The contract at one monitoring date.
 struct Bhbl {
@@ -269,10 +274,36 @@ int CALC_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer(void *Opt, void *Mod, Pri
             in.sigma * std::sqrt(in.tau / M));
         st != 0)
       return st;
+    const double dt = in.tau / M;
+    // The average grid's central cells, half of them between the anchors
+    // ((M - 1) D - 1) k / (M - 2) and M k / (M - 2) around the strike, must
+    // resolve the law of the average at maturity, of scale s sigma sqrt(T/3):
+    // each within kAverageCellsPerDeviation of it (at sigma 0.1 and T 0.25,
+    // 7 such cells price 5.5% above the converged value, 12 within 5%).
+    {
+      const double D = std::exp(-in.r * dt), k = eff.k_eff;
+      const double aq1 = std::max(((M - 1) * D - 1) * k / (M - 2), 0.0);
+      const double aq3 = std::max(M * k / (M - 2.0), aq1 * 1.01 + 1e-12);
+      const double cell = kAverageCellsPerDeviation * eff.s_eff * in.sigma * std::sqrt(in.tau / 3);
+      const double need = std::ceil((aq3 - aq1) / cell - 1e-9);
+      if (std::isfinite(need) && need > 0) {
+        // The central cells of na: 3 na / 4 - na / 4 (whole divisions).
+        long long lo = std::max<long long>(kMinCells, 2 * static_cast<long long>(need) - 2);
+        while (lo < std::numeric_limits<int>::max() && (3 * lo) / 4 - lo / 4 < need) lo++;
+        char why[200];
+        std::snprintf(why, sizeof why,
+                      "(the average's cells at the strike must stay within %g of its spread %g "
+                      "at maturity)",
+                      kAverageCellsPerDeviation, eff.s_eff * in.sigma * std::sqrt(in.tau / 3));
+        if (const int st = quorvel_count_range_check("FD_FixedAsian_BenHameurBretonLecuyer",
+                                                     "SpaceStepNumber2", na, lo,
+                                                     std::numeric_limits<int>::max(), why))
+          return st;
+      }
+    }
     const bool call = in.fixed_call(), american = in.american != 0;
     const int type = american ? (call ? BHBL_AMERICAN_CALL : BHBL_AMERICAN_PUT)
                               : (call ? BHBL_EUROPEAN_CALL : BHBL_EUROPEAN_PUT);
-    const double dt = in.tau / M;
     const Bhbl c{type, M, eff.k_eff, in.r, in.q, in.sigma, dt, std::exp(-in.r * dt)};
     // Two (ns + 1)^2 moment tables, two (ns + 1)(na + 1) value tables and
     // the 4 ns na coefficients.

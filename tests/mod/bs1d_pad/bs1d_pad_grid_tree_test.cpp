@@ -535,6 +535,38 @@ TEST_F(PadGridTree, BenHameurBretonLecuyerSpotGridFollowsTheDates) {
   }
 }
 
+// The average grid's central cells resolve the spread of the average at
+// maturity, Spot Volatility sqrt(T/3): the lowest count (7 at volatility
+// 0.2 over a year, 23 at 0.1 over a quarter) prices within 5% of a grid
+// eight times finer, one fewer is refused.
+TEST_F(PadGridTree, BenHameurBretonLecuyerAverageGridFollowsTheSpread) {
+  PricingMethod &m = BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer;
+  Option *o = &PAD_AsianCallFixedEuro;
+  struct Case {
+    double sigma, T;
+    int lowest;
+  };
+  for (const Case &c : {Case{0.2, 1.0, 7}, Case{0.1, 0.25, 23}}) {
+    SCOPED_TRACE(c.sigma);
+    model("Volatility") = c.sigma;
+    set_asian(100, c.T);
+    defaults(m, o);
+    par_value<int>(m, "SpaceStepNumber2") = c.lowest - 1;
+    const Run refused = run(m, o);
+    EXPECT_EQ(refused.status, COMPUTATION_FAILED);
+    EXPECT_NE(refused.out.find("it takes from " + std::to_string(c.lowest)), std::string::npos)
+        << refused.out;
+    par_value<int>(m, "SpaceStepNumber2") = c.lowest;
+    const Run low = run(m, o);
+    ASSERT_EQ(low.status, 0) << low.out;
+    par_value<int>(m, "SpaceStepNumber2") = 8 * c.lowest;
+    const Run fine = run(m, o);
+    ASSERT_EQ(fine.status, 0);
+    EXPECT_NEAR(low.price, fine.price, 0.05 * fine.price);
+  }
+  model("Volatility") = 0.2;
+}
+
 // Offered in the path-dependent menu.
 TEST_F(PadGridTree, BenHameurBretonLecuyerIsOffered) {
   EXPECT_EQ(find_method(BS1D_PAD_methods, "FD_FixedAsian_BenHameurBretonLecuyer"),
