@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/size_limits.h"
 #include "mod/rate_methods/rate_chkmix.h"
 
 namespace {
@@ -417,6 +419,27 @@ int vasicek1d_fd_swaption_price(const void *Opt, const Vasicek1d &m, const StdiI
                                 bool interior_coupons, const Vasicek1dSchemeMaker &make,
                                 double *price) {
   *price = 0.0;
+  // The grid's levels step by whole reset periods from the current date:
+  // an expiry or a swap between them would be moved to a level (an expiry
+  // within the first period to today, pricing the option at its intrinsic
+  // value, about 0 at the money) and the payments off the levels lost.
+  {
+    const double to_expiry = (in.T - m.t) / in.delta, swap = (in.S - in.T) / in.delta;
+    const auto whole = [](double x) {
+      return std::isfinite(x) && x >= 1.0 - 1e-9 &&
+             std::fabs(x - std::round(x)) <= 1e-9 * std::fmax(1.0, x);
+    };
+    if (!whole(to_expiry) || !whole(swap)) {
+      char rule[200];
+      std::snprintf(rule, sizeof rule,
+                    "it must lie a whole number (at least one) of reset periods %g after the "
+                    "current date %g and before the contract maturity %g",
+                    in.delta, m.t, in.S);
+      return quorvel_refuse_param(
+          interior_coupons ? "FD_Gauss_Vasicek1d_Swaption" : "FD_Explicit_Vasicek1d_Swaption",
+          "Option Maturity", in.T, rule);
+    }
+  }
   int periods = 0, expiry = 0;
   if (int err = vasicek1d_fd_periods(in, m.t, n, &periods, nullptr, &expiry)) return err;
   if (periods < 1) return 0;  // no swap

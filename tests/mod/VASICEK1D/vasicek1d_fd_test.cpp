@@ -215,6 +215,37 @@ TEST_F(Vasicek1dFdTest, SwaptionCouponLevels) {
   }
 }
 
+// The levels step by whole reset periods: an expiry within the first period
+// (once priced at about 0 against 0.0082 by the closed form at 0.25) or
+// between two resets, or a swap of a broken number of periods, is refused;
+// one period on prices as the closed form.
+TEST_F(Vasicek1dFdTest, SwaptionExpiryOffTheResetDatesIsRefused) {
+  Option &o = STDi_PayerSwaption;
+  struct Case {
+    double T, S;
+    bool priced;
+  };
+  const Case cases[] = {{0.25, 7.0, false}, {0.75, 7.0, false}, {2.0, 5.2, false},
+                        {0.5, 7.0, true}};
+  for (const Case &c : cases) {
+    opt(o, "Option Maturity") = c.T;
+    opt(o, "Contract Maturity") = c.S;
+    opt(o, "Reset Period") = 0.5;
+    const double exact = run(Vasicek1D_STDi_CF_PayerSwaption, o).price;
+    for (PricingMethod *met : {&Vasicek1D_STDi_FD_SWAPTION, &Vasicek1D_STDi_FD_GaussSWAPTION}) {
+      const Run r = run(*met, o, {{"TimeStepNumber for Period", 120}});
+      if (!c.priced) {
+        EXPECT_EQ(r.status, COMPUTATION_FAILED) << met->Name << " " << c.T << " " << c.S;
+        continue;
+      }
+      ASSERT_EQ(r.status, 0) << met->Name;
+      EXPECT_NEAR(r.price, exact, 0.01 * exact) << met->Name;
+    }
+  }
+  opt(o, "Option Maturity") = 2.0;
+  opt(o, "Contract Maturity") = 7.0;
+}
+
 // A cap whose contract ends less than a period after the first reset has no
 // caplet; rates off the grid and bad scheme sizes are refused.
 TEST_F(Vasicek1dFdTest, EdgeCasesAndRefusals) {
