@@ -145,6 +145,12 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
       {"BS1D", "FD_GLWB_BS", "m SpaceStepNumber 1140"},
       {"BS1D", "FD_FixedAsian_RodgerShi", "m SpaceStepNumber 240"},
       {"BS1D_DEFAULT", "AP_CVABenTaaritLapeyre", "m Numbers of Integration Steps 60"},
+      // The uncertain-volatility butterfly's cosine terms resolve its
+      // strikes: eight per ln(K2/K1) of the range (121 at the defaults).
+      {"UVM1D", "AP_UVMFOURIERCOSINE", "m Step of Fourier Cosine Expansion 128"},
+      // The Heston two-rate cosine sum reaches the transform's decay with
+      // 64 terms at the defaults.
+      {"HESHW2D", "AP_FourierCosine", "m Number of integration steps (power of 2) 64"},
       // The two-level sample sizes grow as eps^(2Y - 4): millions at the
       // default eps.
       {"CGMY1D", "MC_TwoLevel", "m Eps (jumps smaller than eps are truncated) 0.05"},
