@@ -11,7 +11,12 @@
 // count). Classes: refused (no price, a message and a non-zero exit),
 // impossible (outside the model-free bounds: non-finite, negative, a call
 // above the spot, a put above the strike), more than 50% off the reference,
-// 20-50%, 5-20%, within 5%, no reference, timed out, crashed.
+// 20-50%, 5-20%, within 5%, no reference, timed out, crashed. A method
+// that converges away from the reference by design (its default and
+// raised-size runs in docs/accuracy.md agree within 5% and lie over 5%
+// from it) is judged against its raised-size value instead, with a note.
+// A vector price (one entry per tranche, say) is judged entry by entry and
+// its reference printed whole.
 //
 // --counts: each integer count of each method at 0, -1 and 2147483647, and
 // each maturity of the option at 1e6. Classes: refused quickly (within a
@@ -34,6 +39,7 @@
 //     "mesh", "scale", "range", "bound", "width", "truncation", "h ",
 //     "discretization", "epsilon" of a grid), and no tolerance or
 //     precision (those are not sizes).
+// A Monte Carlo method is one named MC_..., QMC_... or Monte_Carlo.
 // A method's sample count is the parameter the accuracy references name for
 // it ("samples" lines), else its first integer count whose label names
 // iterations, paths, simulations or samples.
