@@ -46,6 +46,9 @@ constexpr double kMinHalfWidth = 0.1;
 constexpr double kSearchStep = 0.01;
 constexpr double kSwitchMargin = 1e-5;
 constexpr int kMaxProbes = 1 << 17;
+// The relative price error of one volatility choice a step, per unit of a
+// step's variance gap (sigma_max^2 - sigma_min^2) T / L (see the step check).
+constexpr double kChoiceError = 80.0;
 
 // Cosine coefficients on [a, b] (without the factor 2/(b - a)) of the call
 // (e^x - K)+: the integral of (e^x - K) cos(u_k (x - a)) over [max(ln K, a), b].
@@ -142,10 +145,18 @@ int uvm1d_cosine_butterfly(double S0, double K1, double K2, double T, double r, 
     Fprintf(0, "AP_UVMFOURIERCOSINE: the spot and the maturity must be positive\n");
     return UNTREATED_CASE;
   }
+  // The volatility is chosen once a step: the price lies above the value of
+  // the continuous choice by about kChoiceError times a step's variance gap
+  // (sigma_max^2 - sigma_min^2) T / L, relative (52 to 79 at maturities 0.25
+  // to 3 and bands from 0.15-0.3 to 0.3-0.4), so that 5% needs
+  // L >= 20 kChoiceError T (sigma_max^2 - sigma_min^2) (20 at the defaults).
   // A time step transforms and evaluates both bounds' cosine series: some
   // node updates' work a term.
-  if (int err = quorvel_grid_steps_check("AP_UVMFOURIERCOSINE", "Time Discretization Steps", L, 1,
-                                         N, 8.0))
+  const double least_steps =
+      std::ceil(20.0 * kChoiceError * T * (sigma_max * sigma_max - sigma_min * sigma_min) - 1e-9);
+  if (int err = quorvel_grid_steps_check(
+          "AP_UVMFOURIERCOSINE", "Time Discretization Steps", L,
+          std::max(1LL, static_cast<long long>(std::min(least_steps, 2147483647.0))), N, 8.0))
     return err;
   // The range holds ln S from now to maturity: the drift's reach and ten
   // standard deviations of the upper bound on either side.

@@ -104,6 +104,31 @@ TEST(Uvm1dCosine, EqualStrikesPayNothing) {
   EXPECT_NEAR(cos_butterfly(100, 100, 100, 0.25, 0.0953, 0.0, 0.2, 0.3), 0.0, 1e-12);
 }
 
+// The cosine terms resolve the strikes (eight per ln(K2/K1) of the range:
+// 121 at the defaults), the time steps the once-a-step choice of volatility
+// (1600 T (hi^2 - lo^2): 20 at the defaults, 28 for the band 0.3-0.4); one
+// fewer is refused and the lowest prices within 5% of a fine run.
+TEST(Uvm1dCosine, TermsAndStepsBelowTheirLeastAreRefused) {
+  InitErrorMsg();
+  const double r = std::log(1.1);
+  struct Case {
+    double lo, hi;
+    int L, N;  // the lowest steps and terms, the other one fine
+  };
+  const Case cases[] = {{0.2, 0.3, 20, 256}, {0.3, 0.4, 28, 256}, {0.2, 0.3, 40, 121}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.lo);
+    double p = 0.0;
+    const bool steps = c.N == 256;
+    EXPECT_EQ(uvm1d_cosine_butterfly(100, 90, 110, 0.25, r, 0.0, c.lo, c.hi, c.L - steps,
+                                     c.N - !steps, &p),
+              COMPUTATION_FAILED);
+    const double fine = cos_butterfly(100, 90, 110, 0.25, r, 0.0, c.lo, c.hi, 240, 400);
+    const double low = cos_butterfly(100, 90, 110, 0.25, r, 0.0, c.lo, c.hi, c.L, c.N);
+    EXPECT_NEAR(low, fine, 0.05 * fine) << c.L << " " << c.N;
+  }
+}
+
 TEST(Uvm1dBand, RefusedWhenReversedOrNegative) {
   InitErrorMsg();
   double p = 0.0, d = 0.0;
