@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
@@ -32,6 +34,9 @@ static_assert(kResults.n == NRES);
 
 // Half-width of the grid in standard deviations of the log-account.
 constexpr double kGridDeviations = 3.393070212207556;
+// Cells of the log-account grid per yearly standard deviation sigma of the
+// account (see the check of SpaceStepNumber).
+constexpr double kCellsPerYearlyDeviation = 1.5;
 
 int refuse(const char *why) {
   Fprintf(2, "FD_HybridTree_GLWB_BSHW: %s\n", why);
@@ -155,6 +160,20 @@ int Fd_HybridTree_GLWB_BsHw(int ratchet, const KovaVect *SC, const KovaVect *ST,
   const double steps = std::floor(m * T);
   if (!(steps >= 1.0) || steps > 1e5)
     return refuse("the maturity must give between 1 and 100000 time steps.");
+  // The withdrawals come once a year and the value between two is smoothed
+  // over the account's yearly move, of scale sigma: the grid over the
+  // log-account (the half-width of compute_price on each side) takes at
+  // least kCellsPerYearlyDeviation cells per sigma (at sigma 0.2 over 56
+  // years 60 cells price the fee 7% high, 93 within 3%).
+  {
+    const double width = 2 * (std::fabs((r0 - q - sigma * sigma / 2) * T) +
+                              kGridDeviations * sigma * std::sqrt(T));
+    const long long lo = quorvel_grid_min_intervals(width, sigma, kCellsPerYearlyDeviation, 2);
+    if (const int st = quorvel_grid_count_check(
+            "FD_HybridTree_GLWB_BSHW", "SpaceStepNumber", N, lo, std::numeric_limits<int>::max(),
+            kCellsPerYearlyDeviation, "the account's yearly standard deviation sigma", sigma))
+      return st;
+  }
   return quorvel_guard([&]() -> int {
     const int Nt = static_cast<int>(steps);
     const long long cols = static_cast<long long>(Nt) + 1, rows = static_cast<long long>(N) + 1;

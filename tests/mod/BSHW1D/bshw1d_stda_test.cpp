@@ -151,6 +151,35 @@ TEST_F(Bshw1dStdaFee, CurveFileOfTheFlatCurveGivesItsFee) {
   std::remove(path.c_str());
 }
 
+// The account grid takes 1.5 cells per yearly standard deviation sigma
+// over its span 2 (|r - sigma^2/2| T + 3.39 sigma sqrt(T)): 36 over 10
+// years at sigma 0.2 and at 0.4 (the span grows with sigma). One fewer is
+// refused; the least prices the fee within 5% of a grid four times finer.
+TEST_F(Bshw1dStdaFee, AccountGridFollowsTheYearlyDeviation) {
+  struct Case {
+    double sigma;
+    int lowest;
+  };
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  for (const Case &c : {Case{0.2, 36}, Case{0.4, 36}}) {
+    SCOPED_TRACE(c.sigma);
+    auto fee_at = [&](int N, double *fee) {
+      return Fd_HybridTree_GLWB_BsHw(
+          0, opt()[STDA_SURRENDER_CHARGES].Vvalue.V_VECT, opt()[STDA_SURRENDER_TIMES].Vvalue.V_VECT,
+          BSHW1D_FLAT_CURVE, nullptr, 10, 100, 10, 0.0, c.sigma, 0, 1, 0.05, 0.05, 0.04, 1, 0.01,
+          0, N, 0.5, mortality_path().c_str(), fee);
+    };
+    double low = 0, fine = 0, below = 0;
+    EXPECT_EQ(fee_at(c.lowest - 1, &below), COMPUTATION_FAILED);
+    ASSERT_EQ(fee_at(c.lowest, &low), 0);
+    ASSERT_EQ(fee_at(4 * c.lowest, &fine), 0);
+    EXPECT_NEAR(low, fine, 0.05 * std::fabs(fine));
+  }
+  testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+}
+
 TEST_F(Bshw1dStdaFee, RecordAndRefusals) {
   ASSERT_EQ(find_pricing(pricings_a, "BSHW1D_STDa"), &BSHW1D_STDa_pricing);
   PricingMethod &met = catalogue_method("BSHW1D_STDa", "FD_HybridTree_GLWB_BSHW");
@@ -173,7 +202,7 @@ TEST_F(Bshw1dStdaFee, RecordAndRefusals) {
   EXPECT_EQ(hybrid(0.04, 0.01, 0, &fee, 20), COMPUTATION_FAILED);
   sc->size = size;
   EXPECT_EQ(Fd_HybridTree_GLWB_BsHw(0, sc, opt()[STDA_SURRENDER_TIMES].Vvalue.V_VECT, 0, nullptr,
-                                    10, 100, 20, 0, 0.2, 0, 1, 0.05, 0.05, 0.04, 1, 0.01, 0, 20,
+                                    10, 100, 20, 0, 0.2, 0, 1, 0.05, 0.05, 0.04, 1, 0.01, 0, 60,
                                     0.5, "no/such/table.dat", &fee),
             UNABLE_TO_OPEN_FILE);
   EXPECT_EQ(Fd_HybridTree_GLWB_BsHw(0, sc, opt()[STDA_SURRENDER_TIMES].Vvalue.V_VECT, 0, nullptr,
