@@ -35,13 +35,11 @@ int read_char_drop_line() {
   return b == std::string::npos ? '\n' : static_cast<unsigned char>(line[b]);
 }
 
-// A refused letter answer, with the answers the question takes.
-// The refusal is a message (standard error); the question after it, a
-// prompt (standard output).
+// A refused letter answer, with the answers the question takes. The
+// refusal and its request of a new value are one message, on standard
+// error; the program then reads the answer.
 void bad_answer(const std::string &takes) {
-  Fmessage("\nBad Choice: should be %s !", takes.c_str());
-  Fprintf(0, " New value?: ");
-  fflush(stdout);
+  Fmessage("\nBad Choice: should be %s ! New value?: ", takes.c_str());
 }
 
 // Reads letter answers until the first character of a line is one of
@@ -86,11 +84,7 @@ void prompt(const char *text) {
   fflush(stdout);
 }
 
-void bad_choice(int n) {
-  Fmessage("\nBad Choice: should range between 1 and %d !", n);
-  Fprintf(0, " New value?: ");
-  fflush(stdout);
-}
+void bad_choice(int n) { Fmessage("\nBad Choice: should range between 1 and %d ! New value?: ", n); }
 
 // A help path that does not fit is reported; the menu then has no help.
 std::string bounded_path(const std::string &path, size_t limit) {
@@ -132,9 +126,8 @@ void refuse_entry(const std::vector<bool> &listed, const char *extra) {
     bad_choice(static_cast<int>(listed.size()));
     return;
   }
-  Fmessage("\nBad Choice: should be one of %s%s !", listed_text(listed).c_str(), extra);
-  Fprintf(0, " New value?: ");
-  fflush(stdout);
+  Fmessage("\nBad Choice: should be one of %s%s ! New value?: ", listed_text(listed).c_str(),
+           extra);
 }
 
 // A whole number typed as the entry (digits only, at most a few of them).
