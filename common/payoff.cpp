@@ -50,11 +50,11 @@ bool is_sample_count(const char *name) {
   return false;
 }
 
-// The values' own checks, and one rule for every Monte Carlo method: its
-// number of sampled paths is at least 2, the fewest with a standard error,
-// and at most the work budget's count of draws.
-int mc_check(Planning *p, VAR *par) {
-  int bad = ChkParVar(p, par);
+// One rule for every Monte Carlo method: its number of sampled paths is at
+// least 2, the fewest with a standard error, and at most the work budget's
+// count of draws.
+int sample_counts_check(const VAR *par) {
+  int bad = 0;
   for (int i = 0; i < QUORVEL_METHOD_NPAR && par[i].Vtype != QUORVEL_NULLTYPE; i++) {
     if (!is_sample_count(par[i].Vname)) continue;
     const int kind = quorvel_storage_kind(par[i].Vtype);
@@ -71,16 +71,22 @@ int mc_check(Planning *p, VAR *par) {
   return bad;
 }
 
+// The values' own checks and the rule of the sample counts.
+int mc_check(Planning *p, VAR *par) { return ChkParVar(p, par) + sample_counts_check(par); }
+
 // The rule of every count ("a whole number") of every method: at least 1,
 // since no paths, steps or terms compute nothing, and at most the work
 // budget's count of updates, since each counted item costs at least one;
 // a method's own check may take fewer. The sample counts of a Monte Carlo
-// check have their rule above, and are skipped when it ran.
+// method (its check the Monte Carlo one, or its name "MC_...") have their
+// rule above instead.
 int method_counts_check(const PricingMethod *met, bool samples_checked) {
-  int bad = 0;
+  const bool simulation =
+      samples_checked || (met->Name != nullptr && std::strncmp(met->Name, "MC_", 3) == 0);
+  int bad = samples_checked || !simulation ? 0 : sample_counts_check(met->Par);
   for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Par[i].Vtype != QUORVEL_NULLTYPE; i++) {
     const VAR &v = met->Par[i];
-    if (v.Vtype != QUORVEL_COUNTTYPE || (samples_checked && is_sample_count(v.Vname))) continue;
+    if (v.Vtype != QUORVEL_COUNTTYPE || (simulation && is_sample_count(v.Vname))) continue;
     if (quorvel_count_range_check(met->Name != nullptr ? met->Name : "The method",
                                   v.Vname != nullptr ? v.Vname : "", v.Vvalue.V_LONG, 1,
                                   kQuorvelMaxCount,

@@ -111,7 +111,7 @@ done
 
 # A Monte Carlo run without iterations; counts that must be powers of 2.
 printf 'pro e\nact p\nmod BS2D\nopt CallMaximumEuro\nMC_Standard2D\nm N Iterations 0\n' > mc.in
-expect_run mc.in 1 "MC_Standard2D: \"N Iterations\" is 0; it takes from 1 to 1000000000"
+expect_run mc.in 1 "Bad value 0 for N Iterations: it must be from 2 to 1000000000"
 grep -qF "nan" out.txt && fail "MC_Standard2D without iterations printed a NaN"
 # One sampled path gives no standard error: refused by the Monte Carlo check.
 printf 'pro v\nact p\nmod MRC30D\nopt PutBasketEuro_nd\nMC_BASKET30D\nm N iterations 1\n' > one.in

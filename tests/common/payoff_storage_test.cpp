@@ -182,7 +182,8 @@ TEST(Checks, MethodCountsTakeTheirWholeNumbers) {
       {CHK_fdiff, "TimeStepNumber", 1000000001,
        "M: \"TimeStepNumber\" is 1000000001; it takes from 1 to 1000000000 (0 computes nothing, "
        "and more would take over a minute)\n"},
-      // A sample count outside a Monte Carlo check is a count like another.
+      // A sample count of a method that is no simulation is a count like
+      // another.
       {CHK_ok, "N iterations", 1, ""},
       {CHK_mc, "N iterations", 1,
        "Bad value 1 for N iterations: it must be from 2 to 1000000000 (an error needs two "
@@ -201,6 +202,18 @@ TEST(Checks, MethodCountsTakeTheirWholeNumbers) {
     const std::string said = qtest::captured();
     EXPECT_EQ(bad, c.said[0] == '\0' ? 0 : 1) << c.name << " " << c.value;
     EXPECT_EQ(said, c.said) << c.name << " " << c.value;
+  }
+  // A simulation's sample count has the Monte Carlo rule whatever its check.
+  for (long n : {1L, 2L}) {
+    PricingMethod met{};
+    met.Name = "MC_M";
+    met.Par[0] = count("N Simulations", n);
+    qtest::capture();
+    EXPECT_EQ(CHK_ok(0, nullptr, &met), n < 2 ? 1 : 0);
+    EXPECT_EQ(qtest::captured(),
+              n < 2 ? "Bad value 1 for N Simulations: it must be from 2 to 1000000000 (an error "
+                      "needs two samples, and more would take over a minute)\n"
+                    : "");
   }
   out_stream = saved;
 }
