@@ -907,6 +907,8 @@ TEST(MethodRanges, RefusalsAreReadAsTheRangeTheyState) {
        "a whole number from 2 (two samples) to 3571 (with 35000 steps)"},
       {kit + "\"N\" must be between 4 and 1000000, \"K\" at most 5\n",
        "a whole number from 4 to 1000000"},
+      {kit + "\"N\" must be at least 2 for a standard error\n",
+       "a whole number from 2 for a standard error to 1000000000 (0 computes nothing)"},
       {kit + "M needs at least 2 paths\n",
        "a whole number from 1 to 1000000000 (0 computes nothing); the method's own check: \"M "
        "needs at least 2 paths\""},

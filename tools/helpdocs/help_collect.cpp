@@ -1323,6 +1323,9 @@ std::string count_range_in_refusal(const std::string &said, const std::string &n
       read_rule("it must be from " +
                 std::regex_replace(line.substr(between + quoted.size() + 17),
                                    std::regex("^([0-9]+) and ([0-9]+).*"), "$1 to $2"));
+    // ""<name>" must be at least A".
+    const size_t at_least = line.find(quoted + " must be at least ");
+    if (at_least != std::string::npos) read_rule("it " + line.substr(at_least + quoted.size() + 1));
     if (line.find(quoted + " must be a power of 2") != std::string::npos) {
       power_of_two = true;
       continue;
