@@ -90,8 +90,7 @@ int method_counts_check(const PricingMethod *met, bool samples_checked) {
     if (quorvel_count_range_check(met->Name != nullptr ? met->Name : "The method",
                                   v.Vname != nullptr ? v.Vname : "", v.Vvalue.V_LONG, 1,
                                   kQuorvelMaxCount,
-                                  "(0 computes nothing, and more would take over a minute)") !=
-        0)
+                                  "(0 computes nothing, and more would take over a minute)") != 0)
       bad++;
   }
   return bad;
@@ -183,11 +182,11 @@ double PutMultiSpread_nd(VAR *par, const KovaVect *x) {
 
 // A check of a payoff's parameters, and of a method's, which adds the rule
 // of every method's counts.
-#define QUORVEL_DEFINE_CHECK(NAME, BODY)                                \
-  int NAME(int, Planning *p, NumFunc_1 *f) { return BODY(p, f->Par); }  \
-  int NAME(int, Planning *p, NumFunc_2 *f) { return BODY(p, f->Par); }  \
-  int NAME(int, Planning *p, NumFunc_nd *f) { return BODY(p, f->Par); } \
-  int NAME(int, Planning *p, PricingMethod *met) {                      \
+#define QUORVEL_DEFINE_CHECK(NAME, BODY)                                   \
+  int NAME(int, Planning *p, NumFunc_1 *f) { return BODY(p, f->Par); }     \
+  int NAME(int, Planning *p, NumFunc_2 *f) { return BODY(p, f->Par); }     \
+  int NAME(int, Planning *p, NumFunc_nd *f) { return BODY(p, f->Par); }    \
+  int NAME(int, Planning *p, PricingMethod *met) {                         \
     return BODY(p, met->Par) + method_counts_check(met, BODY == mc_check); \
   }
 

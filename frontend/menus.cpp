@@ -84,7 +84,9 @@ void prompt(const char *text) {
   fflush(stdout);
 }
 
-void bad_choice(int n) { Fmessage("\nBad Choice: should range between 1 and %d ! New value?: ", n); }
+void bad_choice(int n) {
+  Fmessage("\nBad Choice: should range between 1 and %d ! New value?: ", n);
+}
 
 // A help path that does not fit is reported; the menu then has no help.
 std::string bounded_path(const std::string &path, size_t limit) {
@@ -371,9 +373,10 @@ int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pr
       quorvel_restore_option_edits(o);
       for (;;) {
         const long mark = out_stream != nullptr ? ftell(out_stream) : -1;
-        const int r = o->Get != nullptr && o->Get != Get_option_gen
-                          ? o->Get(user, p, o, m)
-                          : quorvel_get_option_mixed(user, p, o, m, pr != nullptr ? pr->ChkMix : nullptr);
+        const int r =
+            o->Get != nullptr && o->Get != Get_option_gen
+                ? o->Get(user, p, o, m)
+                : quorvel_get_option_mixed(user, p, o, m, pr != nullptr ? pr->ChkMix : nullptr);
         if (r != 0) return r;
         if (mixing_refused(pr, o, m) == 0) return 0;
         if (feof(stdin)) return 1;

@@ -860,8 +860,8 @@ TEST(MethodRanges, EachIsOneTheMethodRefusesOutside) {
           // A real parameter or a count.
           double *field = quorvel_value_field<double>(*entry);
           int *count = field == nullptr ? quorvel_value_field<int>(*entry) : nullptr;
-          long *wide = field == nullptr && count == nullptr ? quorvel_value_field<long>(*entry)
-                                                            : nullptr;
+          long *wide =
+              field == nullptr && count == nullptr ? quorvel_value_field<long>(*entry) : nullptr;
           ASSERT_TRUE(field != nullptr || count != nullptr || wide != nullptr)
               << pricing << " " << r.method << ": " << r.parameter;
           if (field != nullptr)
@@ -908,13 +908,16 @@ TEST(MethodRanges, RefusalsAreReadAsTheRangeTheyState) {
       {kit + "\"N\" must be between 4 and 1000000, \"K\" at most 5\n",
        "a whole number from 4 to 1000000"},
       {kit + "\"N\" must be at least 2 for a standard error\n",
-       "a whole number from 2 for a standard error to 1000000000 (0 computes nothing)"},
+       "a whole number from 2 to 1000000000 (0 computes nothing)"},
+      {kit + "M: \"K\" must be positive and \"N\" between 2 and 1000000\n",
+       "a whole number from 2 to 1000000"},
       {kit + "M needs at least 2 paths\n",
        "a whole number from 1 to 1000000000 (0 computes nothing); the method's own check: \"M "
        "needs at least 2 paths\""},
       {"M: \"N\" must be a power of 2 (1024, 2048, 4096, ...); 0 is not\n" + kit,
        "a whole number from 1 to 1000000000 (0 computes nothing), a power of 2"},
-      {"M: \"NN\" is 0; it takes from 1 to 5 (w)\nBad value 0 for NN: it must be from 2 to 9\n", ""},
+      {"M: \"NN\" is 0; it takes from 1 to 5 (w)\nBad value 0 for NN: it must be from 2 to 9\n",
+       ""},
       {"", ""},
   };
   for (const auto &c : cases) EXPECT_EQ(count_range_in_refusal(c.said, "N"), c.range) << c.said;
@@ -979,8 +982,7 @@ TEST_F(CollectedDocuments, StatedCountRangesAreRefusedOnePastEachEnd) {
         if (par.Vtype != QUORVEL_COUNTTYPE || par.Vname == nullptr) continue;
         const size_t row = parts[k].find("\n" + latex_text(par.Vname) + " & ");
         if (row == std::string::npos) continue;
-        const std::string line =
-            parts[k].substr(row + 1, parts[k].find('\n', row + 1) - row - 1);
+        const std::string line = parts[k].substr(row + 1, parts[k].find('\n', row + 1) - row - 1);
         long long lo = 0, hi = 0;
         if (!ends(line, &lo, &hi)) continue;
         ASSERT_LE(lo, hi) << d.records[k] << ": " << line;

@@ -1169,8 +1169,8 @@ class Collector {
       // of every method's counts.
       if (!range.empty() && met->Par[i].Vtype == QUORVEL_COUNTTYPE && !contains(range, " to ") &&
           !contains(range, "at most") && !contains(range, "up to"))
-        range += "; at most " + std::to_string(kQuorvelMaxCount) +
-                 " (more would take over a minute)";
+        range +=
+            "; at most " + std::to_string(kQuorvelMaxCount) + " (more would take over a minute)";
       if (range.empty() && met->Par[i].Vtype == QUORVEL_COUNTTYPE) {
         range = method_count_range(met, first, m, i);
         if (range.empty()) range = count_range_of(source, nz(met->Par[i].Vname));
@@ -1317,15 +1317,22 @@ std::string count_range_in_refusal(const std::string &said, const std::string &n
     const std::string bad = "Bad value 0 for " + name + ": ";
     const size_t b = line.find(bad);
     if (b != std::string::npos) read_rule(line.substr(b + bad.size()));
-    // ""<name>" must be between A and B".
-    const size_t between = line.find(quoted + " must be between ");
-    if (between != std::string::npos)
-      read_rule("it must be from " +
-                std::regex_replace(line.substr(between + quoted.size() + 17),
-                                   std::regex("^([0-9]+) and ([0-9]+).*"), "$1 to $2"));
-    // ""<name>" must be at least A".
-    const size_t at_least = line.find(quoted + " must be at least ");
-    if (at_least != std::string::npos) read_rule("it " + line.substr(at_least + quoted.size() + 1));
+    // A method's own words on the parameter: ""<name>" [must be] between A
+    // and B", "... at least A", "... at most B".
+    const std::regex own_rule(
+        "\"" + std::regex_replace(name, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+        R"(" (?:must (?:be|lie) )?(between (\d{1,18}) and (\d{1,18})|at least (\d{1,18})|at most (\d{1,18})))");
+    for (std::sregex_iterator it(line.begin(), line.end(), own_rule), end; it != end; ++it) {
+      const std::smatch &w = *it;
+      if (w[2].matched) {
+        least.push_back({std::stoll(w[2]), ""});
+        most.push_back({std::stoll(w[3]), ""});
+      } else if (w[4].matched) {
+        least.push_back({std::stoll(w[4]), ""});
+      } else if (w[5].matched) {
+        most.push_back({std::stoll(w[5]), ""});
+      }
+    }
     if (line.find(quoted + " must be a power of 2") != std::string::npos) {
       power_of_two = true;
       continue;
