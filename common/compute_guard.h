@@ -61,6 +61,13 @@ struct QuorvelNumericsWatch {
 // The fewest samples of a Monte Carlo estimate: its error is the spread of
 // the samples, which one sample does not have.
 constexpr long kQuorvelMcMinSamples = 2;
+// The most: each sample is at least one draw and one update, so more than
+// the Monte Carlo work budget's count of them takes over a minute whatever
+// the method (a method whose samples cost more refuses fewer itself).
+constexpr long kQuorvelMcMaxSamples = static_cast<long>(QUORVEL_MC_MAX_WORK);
+// The most of any count of a method (paths, steps, terms): each costs at
+// least one update, and the work budgets are 1e9 updates.
+constexpr long kQuorvelMaxCount = static_cast<long>(QUORVEL_GRID_MAX_WORK);
 
 // 0 when a Monte Carlo method's sample count is at least 2 and its
 // confidence level lies strictly between 0 and 1; otherwise a message that

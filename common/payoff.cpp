@@ -50,20 +50,48 @@ bool is_sample_count(const char *name) {
   return false;
 }
 
-// The values' own checks, and one rule for every Monte Carlo method: its
-// number of sampled paths is at least 2, the fewest with a standard error.
-int mc_check(Planning *p, VAR *par) {
-  int bad = ChkParVar(p, par);
+// One rule for every Monte Carlo method: its number of sampled paths is at
+// least 2, the fewest with a standard error, and at most the work budget's
+// count of draws.
+int sample_counts_check(const VAR *par) {
+  int bad = 0;
   for (int i = 0; i < QUORVEL_METHOD_NPAR && par[i].Vtype != QUORVEL_NULLTYPE; i++) {
     if (!is_sample_count(par[i].Vname)) continue;
     const int kind = quorvel_storage_kind(par[i].Vtype);
     const long n = kind == QUORVEL_STORE_LONG  ? par[i].Vvalue.V_LONG
                    : kind == QUORVEL_STORE_INT ? par[i].Vvalue.V_INT
                                                : kQuorvelMcMinSamples;
-    if (n >= kQuorvelMcMinSamples) continue;
-    Fprintf(0, "Bad value %ld for %s: it must be at least %ld (an error needs two samples)\n", n,
-            par[i].Vname, kQuorvelMcMinSamples);
+    if (n >= kQuorvelMcMinSamples && n <= kQuorvelMcMaxSamples) continue;
+    Fprintf(0,
+            "Bad value %ld for %s: it must be from %ld to %ld (an error needs two samples, and "
+            "more would take over a minute)\n",
+            n, par[i].Vname, kQuorvelMcMinSamples, kQuorvelMcMaxSamples);
     bad++;
+  }
+  return bad;
+}
+
+// The values' own checks and the rule of the sample counts.
+int mc_check(Planning *p, VAR *par) { return ChkParVar(p, par) + sample_counts_check(par); }
+
+// The rule of every count ("a whole number") of every method: at least 1,
+// since no paths, steps or terms compute nothing, and at most the work
+// budget's count of updates, since each counted item costs at least one;
+// a method's own check may take fewer. The sample counts of a Monte Carlo
+// method (its check the Monte Carlo one, or its name "MC_...") have their
+// rule above instead.
+int method_counts_check(const PricingMethod *met, bool samples_checked) {
+  const bool simulation =
+      samples_checked || (met->Name != nullptr && std::strncmp(met->Name, "MC_", 3) == 0);
+  int bad = samples_checked || !simulation ? 0 : sample_counts_check(met->Par);
+  for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Par[i].Vtype != QUORVEL_NULLTYPE; i++) {
+    const VAR &v = met->Par[i];
+    if (v.Vtype != QUORVEL_COUNTTYPE || (simulation && is_sample_count(v.Vname))) continue;
+    if (quorvel_count_range_check(met->Name != nullptr ? met->Name : "The method",
+                                  v.Vname != nullptr ? v.Vname : "", v.Vvalue.V_LONG, 1,
+                                  kQuorvelMaxCount,
+                                  "(0 computes nothing, and more would take over a minute)") != 0)
+      bad++;
   }
   return bad;
 }
@@ -152,11 +180,15 @@ double PutMultiSpread_nd(VAR *par, const KovaVect *x) {
   return empty(x) ? nan_value() : pos(P(par, 0) - spread_rest(x));
 }
 
-#define QUORVEL_DEFINE_CHECK(NAME, BODY)                                \
-  int NAME(int, Planning *p, NumFunc_1 *f) { return BODY(p, f->Par); }  \
-  int NAME(int, Planning *p, NumFunc_2 *f) { return BODY(p, f->Par); }  \
-  int NAME(int, Planning *p, NumFunc_nd *f) { return BODY(p, f->Par); } \
-  int NAME(int, Planning *p, PricingMethod *met) { return BODY(p, met->Par); }
+// A check of a payoff's parameters, and of a method's, which adds the rule
+// of every method's counts.
+#define QUORVEL_DEFINE_CHECK(NAME, BODY)                                   \
+  int NAME(int, Planning *p, NumFunc_1 *f) { return BODY(p, f->Par); }     \
+  int NAME(int, Planning *p, NumFunc_2 *f) { return BODY(p, f->Par); }     \
+  int NAME(int, Planning *p, NumFunc_nd *f) { return BODY(p, f->Par); }    \
+  int NAME(int, Planning *p, PricingMethod *met) {                         \
+    return BODY(p, met->Par) + method_counts_check(met, BODY == mc_check); \
+  }
 
 static int accept_all(Planning *, VAR *) { return 0; }
 

@@ -35,13 +35,11 @@ int read_char_drop_line() {
   return b == std::string::npos ? '\n' : static_cast<unsigned char>(line[b]);
 }
 
-// A refused letter answer, with the answers the question takes.
-// The refusal is a message (standard error); the question after it, a
-// prompt (standard output).
+// A refused letter answer, with the answers the question takes. The
+// refusal and its request of a new value are one message, on standard
+// error; the program then reads the answer.
 void bad_answer(const std::string &takes) {
-  Fmessage("\nBad Choice: should be %s !", takes.c_str());
-  Fprintf(0, " New value?: ");
-  fflush(stdout);
+  Fmessage("\nBad Choice: should be %s ! New value?: ", takes.c_str());
 }
 
 // Reads letter answers until the first character of a line is one of
@@ -87,9 +85,7 @@ void prompt(const char *text) {
 }
 
 void bad_choice(int n) {
-  Fmessage("\nBad Choice: should range between 1 and %d !", n);
-  Fprintf(0, " New value?: ");
-  fflush(stdout);
+  Fmessage("\nBad Choice: should range between 1 and %d ! New value?: ", n);
 }
 
 // A help path that does not fit is reported; the menu then has no help.
@@ -132,9 +128,8 @@ void refuse_entry(const std::vector<bool> &listed, const char *extra) {
     bad_choice(static_cast<int>(listed.size()));
     return;
   }
-  Fmessage("\nBad Choice: should be one of %s%s !", listed_text(listed).c_str(), extra);
-  Fprintf(0, " New value?: ");
-  fflush(stdout);
+  Fmessage("\nBad Choice: should be one of %s%s ! New value?: ", listed_text(listed).c_str(),
+           extra);
 }
 
 // A whole number typed as the entry (digits only, at most a few of them).
@@ -378,9 +373,10 @@ int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pr
       quorvel_restore_option_edits(o);
       for (;;) {
         const long mark = out_stream != nullptr ? ftell(out_stream) : -1;
-        const int r = o->Get != nullptr && o->Get != Get_option_gen
-                          ? o->Get(user, p, o, m)
-                          : quorvel_get_option_mixed(user, p, o, m, pr != nullptr ? pr->ChkMix : nullptr);
+        const int r =
+            o->Get != nullptr && o->Get != Get_option_gen
+                ? o->Get(user, p, o, m)
+                : quorvel_get_option_mixed(user, p, o, m, pr != nullptr ? pr->ChkMix : nullptr);
         if (r != 0) return r;
         if (mixing_refused(pr, o, m) == 0) return 0;
         if (feof(stdin)) return 1;

@@ -9,7 +9,7 @@ run_cli out.txt '' model.in
 
 # A closed form, then a Monte Carlo run far too long to finish: stopped by
 # SIGINT and by SIGTERM once it has started.
-printf 'pro e\nact p\nmod BS1D\nopt CallEuro\nm Payoff Strike 100\nCF_Call\nma\nMC_Standard\nm N iterations 2000000000\n' > long.in
+printf 'pro e\nact p\nmod BS1D\nopt CallEuro\nm Payoff Strike 100\nCF_Call\nma\nMC_Standard\nm N iterations 1000000000\n' > long.in
 for sig in INT TERM; do
   rm -f quorvel.out
   # A background job of a script ignores SIGINT unless it is given back.

@@ -111,12 +111,23 @@ done
 
 # A Monte Carlo run without iterations; counts that must be powers of 2.
 printf 'pro e\nact p\nmod BS2D\nopt CallMaximumEuro\nMC_Standard2D\nm N Iterations 0\n' > mc.in
-expect_run mc.in 2 "MC_Standard2D: the number of iterations must be at least 2"
+expect_run mc.in 1 "Bad value 0 for N Iterations: it must be from 2 to 1000000000"
 grep -qF "nan" out.txt && fail "MC_Standard2D without iterations printed a NaN"
 # One sampled path gives no standard error: refused by the Monte Carlo check.
 printf 'pro v\nact p\nmod MRC30D\nopt PutBasketEuro_nd\nMC_BASKET30D\nm N iterations 1\n' > one.in
-expect_run one.in 1 "Bad value 1 for N iterations: it must be at least 2"
+expect_run one.in 1 "Bad value 1 for N iterations: it must be from 2 to 1000000000"
 grep -qF "Error Price" out.txt && fail "MC_BASKET30D priced from one path"
+# Nor does a path count past a minute's draws run.
+printf 'pro v\nact p\nmod MRC30D\nopt PutBasketEuro_nd\nMC_BASKET30D\nm N iterations 1000000001\n' > many.in
+expect_run many.in 1 "Bad value 1000000001 for N iterations: it must be from 2 to 1000000000"
+# Any method's count takes the whole numbers from 1 to 1e9: a tree of no
+# steps, or of more than a minute's, is refused at the method's check.
+for steps in 0 1000000001; do
+  printf 'pro i\nact p\nmod HullWhite1D\nopt ZeroCouponBond\nTR_HullWhite1d_ZCBond\nm TimeStepNumber %s\n' \
+    "$steps" > steps.in
+  expect_run steps.in 1 \
+    "TR_HullWhite1d_ZCBond: \"TimeStepNumber\" is $steps; it takes from 1 to 1000000000"
+done
 
 # A special function that fails inside a method (an overflow, a series
 # without its accurate digits) makes the method fail; a curve whose

@@ -1,6 +1,7 @@
 # Through a pipe, the menus' and the dialogue's refusals go to standard
-# error and their questions and prompts stay on standard output, with the
-# same texts: a wrong number at a numbered menu, a wrong letter, a value
+# error (a menu's refusal with its request of a new value, as one message)
+# and their questions and prompts stay on standard output, with the same
+# texts: a wrong number at a numbered menu, a wrong letter, a value
 # that cannot be read, a value outside its type's range, a model value
 # outside the model's domain, and a pair of dates the pricing refuses.
 . "$2/common.inc"
@@ -25,17 +26,20 @@ only_in() { # only_in FILE OTHER TEXT: TEXT in FILE and not in OTHER.
 # list, a wrong keep answer, an unreadable spot and a negative one; then a
 # method number out of range.
 run_apart 'e\nq\np\n99\n1\nn\n\nz\nm\nabc\n-5\n90\n\n\n\n\n\n1\n\n99\n'
-only_in err.txt out.txt "Bad Choice: should be p or t !"
+only_in err.txt out.txt "Bad Choice: should be p or t ! New value?: "
 only_in err.txt out.txt "Bad Choice: should range between 1 and"
 only_in err.txt out.txt "Bad answer z: it must be Return (keep), m (modify) or i (iterate)"
 only_in err.txt out.txt "Unreadable value abc for Spot: it must be at least 0"
 only_in err.txt out.txt "Bad value -5.000000 for Spot: it must be at least 0"
 only_in out.txt err.txt "Choice (h or any letter for help)?: "
-only_in out.txt err.txt " New value?: "
 only_in out.txt err.txt "Value? "
 only_in out.txt err.txt "#Spot: 90.000000"
 only_in out.txt err.txt "Choice?: "
-[ "$(grep -c 'New value?:' err.txt)" -eq 0 ] || fail "a prompt on standard error"
+# A refusal is one message: its request of a new value is not left on
+# standard output.
+grep -qF -- "! New value?: " out.txt && fail "a refusal's request of a new value on standard output"
+[ "$(grep -c 'New value?:' err.txt)" -eq "$(grep -c 'Bad Choice' err.txt)" ] ||
+  fail "a prompt on standard error besides a refusal's"
 
 # HES1D: Rho of 1.5 is outside the model's domain; the refusal and the
 # value kept are messages, the question asked again a prompt.

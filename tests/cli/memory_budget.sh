@@ -26,7 +26,7 @@ budget_run PutEuro FD_Gauss 'm SpaceStepNumber 100000000\nm TimeStepNumber 10'
 expect_refused "FD grid"
 budget_run PutAmer FD_Cryer 'm SpaceStepNumber 100000000\nm TimeStepNumber 10'
 expect_refused "Cryer grid"
-budget_run PutAmer MC_LongstaffSchwartz 'm N iterations 2000000000'
+budget_run PutAmer MC_LongstaffSchwartz 'm N iterations 1000000000'
 expect_refused "American MC paths"
 budget_run PutAmer MC_BroadieGlassermann 'm Mesh Size 2000000000'
 expect_refused "American MC mesh"
@@ -55,7 +55,10 @@ budget_run PutAmer MC_MLSM_WangCaflisch 'm N Simulations 40000000\nm N Exercise 
 expect_refused "dispersed-start MC paths"
 budget_run PutAmer MC_MLSM_WangCaflisch 'm Dimension Approximation 1000000'
 expect_refused "dispersed-start MC regression"
-budget_run PutAmer MC_BartyRoyStrugarek 'm N iterations 100000000000000\nm Number of Exercise Dates 100001'
+# (The most iterations a simulation takes, on the most dates, over a budget
+# of 1G.)
+QUORVEL_MEMORY_BUDGET=1G budget_run PutAmer MC_BartyRoyStrugarek \
+  'm N iterations 1000000000\nm Number of Exercise Dates 100001'
 expect_refused "kernel MC"
 
 # A 1K budget refuses the default grid of 100 intervals.

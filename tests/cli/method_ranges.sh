@@ -18,14 +18,19 @@ refused() {
 # Counts.
 refused kinks.in 'pro i\nact p\nmod LMM1D\nopt PayerBermudanSwaption\nMC_Andersen_BermudanSwaption\nm N Kink-Points -5\n' \
   'MC_Andersen_BermudanSwaption: "N Kink-Points" is -5; it takes from 1 to'
-for met in MC_Direct_ACDP MC_Path_ACDP; do
-  refused acdp_$met.in "pro e\nact p\nmod ACDP1D\nopt CallEuro\n$met\nm N iterations 2147483648\n" \
-    "$met: \"N iterations\" is 2147483648; it takes from 40 to"
+for run in MC_Direct_ACDP:100000001 MC_Path_ACDP:3000001; do
+  met=${run%:*} n=${run#*:}
+  refused acdp_$met.in "pro e\nact p\nmod ACDP1D\nopt CallEuro\n$met\nm N iterations $n\n" \
+    "$met: \"N iterations\" is $n; it takes from 40 to"
 done
-refused hawkes.in 'pro t\nact p\nmod HAWKES_TRADING\nopt OptimalExecution\nMC_AlfonsiBlanc\nm N iterations 2147483648\n' \
-  'MC_AlfonsiBlanc: "N iterations" is 2147483648; it takes from 2 to'
-refused lmmjump.in 'pro i\nact p\nmod LMM_JUMP1D\nopt Caplet\nMC_GlassermanMerener\nm N Simulation 2147483648\n' \
-  'MC_GlassermanMerener: "N Simulation" is 2147483648; it takes from 1 to'
+# Past the most paths of any simulation: refused at the method's check
+# (status 1).
+run_batch hawkes.in 'pro t\nact p\nmod HAWKES_TRADING\nopt OptimalExecution\nMC_AlfonsiBlanc\nm N iterations 2147483648\n' \
+  '-eq 1' hawkes.in
+expect_in out.txt 'Bad value 2147483648 for N iterations: it must be from 2 to 1000000000'
+run_batch lmmjump.in 'pro i\nact p\nmod LMM_JUMP1D\nopt Caplet\nMC_GlassermanMerener\nm N Simulation 2147483648\n' \
+  '-eq 1' lmmjump.in
+expect_in out.txt 'Bad value 2147483648 for N Simulation: it must be from 2 to 1000000000'
 refused steps.in 'pro j\nact p\nmod TEMPEREDSTABLE1D\nopt CallDownOutEuro\nFD_ImpExpDownOut\nm TimeStepNumber 2147483647\n' \
   'this grid takes from 1 to'
 

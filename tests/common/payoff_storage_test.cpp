@@ -153,6 +153,71 @@ TEST(Checks, PayoffAndMethodChecks) {
   out_stream = saved;
 }
 
+// Every method's counts take 1 to 1e9 whatever its check, a Monte Carlo
+// check's sample count 2 to 1e9; each refusal is one line naming the count
+// and the whole numbers it takes.
+TEST(Checks, MethodCountsTakeTheirWholeNumbers) {
+  InitErrorMsg();
+  FILE *saved = out_stream;
+  out_stream = nullptr;
+  auto count = [](const char *name, long n) {
+    VAR v{};
+    v.Vname = name;
+    v.Vtype = QUORVEL_COUNTTYPE;
+    v.Vvalue.V_LONG = n;
+    v.Viterable = QUORVEL_ITERABLE;
+    return v;
+  };
+  const struct {
+    int (*check)(int, Planning *, PricingMethod *);
+    const char *name;
+    long value;
+    const char *said;  // "" when taken
+  } cases[] = {
+      {CHK_ok, "TimeStepNumber", 0,
+       "M: \"TimeStepNumber\" is 0; it takes from 1 to 1000000000 (0 computes nothing, and more "
+       "would take over a minute)\n"},
+      {CHK_tree, "TimeStepNumber", 1, ""},
+      {CHK_ok, "TimeStepNumber", 1000000000, ""},
+      {CHK_fdiff, "TimeStepNumber", 1000000001,
+       "M: \"TimeStepNumber\" is 1000000001; it takes from 1 to 1000000000 (0 computes nothing, "
+       "and more would take over a minute)\n"},
+      // A sample count of a method that is no simulation is a count like
+      // another.
+      {CHK_ok, "N iterations", 1, ""},
+      {CHK_mc, "N iterations", 1,
+       "Bad value 1 for N iterations: it must be from 2 to 1000000000 (an error needs two "
+       "samples, and more would take over a minute)\n"},
+      {CHK_mc, "N iterations", 1000000000, ""},
+      {CHK_mc, "N iterations", 1000000001,
+       "Bad value 1000000001 for N iterations: it must be from 2 to 1000000000 (an error needs "
+       "two samples, and more would take over a minute)\n"},
+  };
+  for (const auto &c : cases) {
+    PricingMethod met{};
+    met.Name = "M";
+    met.Par[0] = count(c.name, c.value);
+    qtest::capture();
+    const int bad = c.check(0, nullptr, &met);
+    const std::string said = qtest::captured();
+    EXPECT_EQ(bad, c.said[0] == '\0' ? 0 : 1) << c.name << " " << c.value;
+    EXPECT_EQ(said, c.said) << c.name << " " << c.value;
+  }
+  // A simulation's sample count has the Monte Carlo rule whatever its check.
+  for (long n : {1L, 2L}) {
+    PricingMethod met{};
+    met.Name = "MC_M";
+    met.Par[0] = count("N Simulations", n);
+    qtest::capture();
+    EXPECT_EQ(CHK_ok(0, nullptr, &met), n < 2 ? 1 : 0);
+    EXPECT_EQ(qtest::captured(),
+              n < 2 ? "Bad value 1 for N Simulations: it must be from 2 to 1000000000 (an error "
+                      "needs two samples, and more would take over a minute)\n"
+                    : "");
+  }
+  out_stream = saved;
+}
+
 // A small record with a file parameter, a vector, an enumeration whose member
 // owns a file, a payoff and a matrix, at the positions S_SPOT ... S_CORR.
 enum StorageParam { S_SPOT, S_RATES, S_YIELD, S_DATA, S_PAYOFF, S_CORR, S_NVAR };

@@ -860,8 +860,8 @@ TEST(MethodRanges, EachIsOneTheMethodRefusesOutside) {
           // A real parameter or a count.
           double *field = quorvel_value_field<double>(*entry);
           int *count = field == nullptr ? quorvel_value_field<int>(*entry) : nullptr;
-          long *wide = field == nullptr && count == nullptr ? quorvel_value_field<long>(*entry)
-                                                            : nullptr;
+          long *wide =
+              field == nullptr && count == nullptr ? quorvel_value_field<long>(*entry) : nullptr;
           ASSERT_TRUE(field != nullptr || count != nullptr || wide != nullptr)
               << pricing << " " << r.method << ": " << r.parameter;
           if (field != nullptr)
@@ -889,4 +889,146 @@ TEST(MethodRanges, EachIsOneTheMethodRefusesOutside) {
       EXPECT_TRUE(tried) << pricing << " offers no option to " << r.method;
     }
   }
+}
+
+// A method's refusals of a count of 0, as the documents read them: the
+// kits' "it takes from A to B", the Monte Carlo rule's "it must be from A to
+// B", a method's own "must be between A and B"; the range is within all of
+// them, and a refusal in the method's own words is quoted after it. A line
+// about another parameter says nothing of this one.
+TEST(MethodRanges, RefusalsAreReadAsTheRangeTheyState) {
+  const std::string kit = "M: \"N\" is 0; it takes from 1 to 1000000000 (0 computes nothing)\n";
+  const struct {
+    std::string said, range;
+  } cases[] = {
+      {kit, "a whole number from 1 to 1000000000 (0 computes nothing)"},
+      {"Bad value 0 for N: it must be from 2 to 1000000000 (two samples)\n" + kit +
+           "M: \"N\" is 0; it takes from 1 to 3571 (with 35000 steps)\n",
+       "a whole number from 2 (two samples) to 3571 (with 35000 steps)"},
+      {kit + "\"N\" must be between 4 and 1000000, \"K\" at most 5\n",
+       "a whole number from 4 to 1000000"},
+      {kit + "\"N\" must be at least 2 for a standard error\n",
+       "a whole number from 2 to 1000000000 (0 computes nothing)"},
+      {kit + "M: \"K\" must be positive and \"N\" between 2 and 1000000\n",
+       "a whole number from 2 to 1000000"},
+      {kit + "M needs at least 2 paths\n",
+       "a whole number from 1 to 1000000000 (0 computes nothing); the method's own check: \"M "
+       "needs at least 2 paths\""},
+      {"M: \"N\" must be a power of 2 (1024, 2048, 4096, ...); 0 is not\n" + kit,
+       "a whole number from 1 to 1000000000 (0 computes nothing), a power of 2"},
+      {"M: \"NN\" is 0; it takes from 1 to 5 (w)\nBad value 0 for NN: it must be from 2 to 9\n",
+       ""},
+      {"", ""},
+  };
+  for (const auto &c : cases) EXPECT_EQ(count_range_in_refusal(c.said, "N"), c.range) << c.said;
+}
+
+// Every count a method document states as "a whole number from A to B" is
+// refused at A - 1 and at B + 1, by the method's check or its computation
+// before any pricing: the documents' ranges are the ones the checks
+// enforce, with the method's defaults.
+TEST_F(CollectedDocuments, StatedCountRangesAreRefusedOnePastEachEnd) {
+  // The first pair of each method of each pricing, in menu order.
+  std::map<std::string, CataloguePair> first_pair;
+  for (const CataloguePair &pair : catalogue_pairs(quorvel_assets, PairFilter{}, nullptr))
+    first_pair.emplace(
+        std::string(pair.model->ID) + "_" + pair.option->ID + " " + pair.method->Name, pair);
+  // The ends a row states: "a whole number from A[ (why)] to B".
+  auto ends = [](const std::string &row, long long *lo, long long *hi) {
+    const std::string from = " & a whole number from ";
+    const size_t at = row.find(from);
+    if (at == std::string::npos) return false;
+    const char *p = row.c_str() + at + from.size();
+    char *end = nullptr;
+    *lo = std::strtoll(p, &end, 10);
+    std::string rest = end;
+    if (rest.rfind(" (", 0) == 0) {
+      int depth = 0;
+      size_t i = 1;
+      for (; i < rest.size(); i++) {
+        if (rest[i] == '(') depth++;
+        if (rest[i] == ')' && --depth == 0) break;
+      }
+      rest = rest.substr(i + 1);
+    }
+    if (rest.rfind(" to ", 0) != 0) return false;
+    *hi = std::strtoll(rest.c_str() + 4, nullptr, 10);
+    return true;
+  };
+  int tried = 0;
+  const std::string rule = "\\bigskip\\hrule\\bigskip\n";
+  for (const HelpDocument &d : *docs_) {
+    if (d.kind != "method") continue;
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at = d.body.find(rule); at != std::string::npos; at = d.body.find(rule, from)) {
+      parts.push_back(d.body.substr(from, at - from));
+      from = at + rule.size();
+    }
+    parts.push_back(d.body.substr(from));
+    ASSERT_EQ(parts.size(), d.records.size()) << d.path;
+    for (size_t k = 0; k < parts.size(); k++) {
+      const auto found = first_pair.find(d.records[k]);
+      if (found == first_pair.end()) continue;  // a method that prices none of its options
+      const CataloguePair &pair = found->second;
+      Model *m = pair.model;
+      Option *o = pair.option;
+      PricingMethod *met = pair.method;
+      m->Init(m);
+      o->Init(o, m);
+      met->init = 0;
+      met->Init(met, o);
+      for (VAR &par : par_entries(*met)) {
+        if (par.Vtype != QUORVEL_COUNTTYPE || par.Vname == nullptr) continue;
+        const size_t row = parts[k].find("\n" + latex_text(par.Vname) + " & ");
+        if (row == std::string::npos) continue;
+        const std::string line = parts[k].substr(row + 1, parts[k].find('\n', row + 1) - row - 1);
+        long long lo = 0, hi = 0;
+        if (!ends(line, &lo, &hi)) continue;
+        ASSERT_LE(lo, hi) << d.records[k] << ": " << line;
+        const long kept = par.Vvalue.V_LONG;
+        for (long long value : {lo - 1, hi + 1}) {
+          par.Vvalue.V_LONG = static_cast<long>(value);
+          Planning plan{};
+          ResetPlanning(&plan);
+          testing::internal::CaptureStdout();
+          testing::internal::CaptureStderr();
+          int status = met->Check != nullptr ? met->Check(1, &plan, met) : 0;
+          if (status == 0) status = met->Compute(o->OptionParams, m->ModelParams, met);
+          testing::internal::GetCapturedStdout();
+          const std::string said = testing::internal::GetCapturedStderr();
+          EXPECT_NE(status, 0) << d.records[k] << " priced with " << par.Vname << " " << value
+                               << ", outside \"" << line << "\"";
+          tried++;
+        }
+        par.Vvalue.V_LONG = kept;
+      }
+      met->init = 0;
+      met->Init(met, o);
+      free_quorvel_method(met);
+      free_quorvel_option(o);
+      free_quorvel_model(m);
+    }
+  }
+  EXPECT_GT(tried, 300);
+}
+
+// Every count of every method document says which whole numbers it takes.
+TEST_F(CollectedDocuments, EveryCountStatesWhichWholeNumbers) {
+  std::set<std::string> without;
+  for (const HelpDocument &d : *docs_) {
+    if (d.kind != "method") continue;
+    for (size_t at = d.body.find(" & a whole number"); at != std::string::npos;
+         at = d.body.find(" & a whole number", at + 1)) {
+      const size_t line = d.body.rfind('\n', at) + 1;
+      const std::string row = d.body.substr(line, d.body.find('\n', at) - line);
+      const std::string said = row.substr(row.find(" & a whole number") + 3);
+      if (said.rfind("a whole number from ", 0) != 0 &&
+          said.rfind("a whole number that is a power of 2", 0) != 0)
+        without.insert(d.records[0] + ": " + row);
+    }
+  }
+  std::string list;
+  for (const std::string &w : without) list += "\n  " + w;
+  EXPECT_TRUE(without.empty()) << without.size() << " counts without their range:" << list;
 }

@@ -3,17 +3,27 @@
 // settings and the two overviews, each at the path the program builds for
 // it, with a text made from the records, the model domains, the leading
 // comments of the sources and the accuracy table.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/lookup.h"
 #include "common/model_domain.h"
@@ -245,6 +255,74 @@ std::string count_range_of(const std::string &source, const std::string &name) {
     }
   }
   return "";
+}
+
+// What a method prints (on either stream) when its count parameter number
+// `index` is 0, with every other parameter at its value: its checks'
+// refusals, which state the range they enforce. The method runs in a child
+// process, so that a method that takes 0 and then fails or runs long harms
+// nothing (it is stopped after half a second: a refusal comes before any
+// pricing); "" when the child cannot be started.
+std::string said_at_zero(PricingMethod *met, Option *o, Model *m, int index) {
+  int fds[2];
+  if (pipe(fds) != 0) return "";
+  fflush(stdout);
+  fflush(stderr);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return "";
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    VAR &v = met->Par[index];
+    if (long *n = quorvel_value_field<long>(v))
+      *n = 0;
+    else if (int *k = quorvel_value_field<int>(v))
+      *k = 0;
+    else
+      _exit(0);
+    setvbuf(stdout, nullptr, _IONBF, 0);
+#ifndef __SANITIZE_ADDRESS__
+    // A count of 0 that a method takes into a size of its storage stops
+    // at 4 GB of address space rather than filling the memory.
+    const rlimit space{4ull << 30, 4ull << 30};
+    setrlimit(RLIMIT_AS, &space);
+#endif
+    // The method's check, then its computation whatever the check said: a
+    // size check inside the computation states the range with both ends,
+    // which the check before it may not (its rule on sample counts).
+    Planning plan{};
+    ResetPlanning(&plan);
+    if (met->Check != nullptr) met->Check(1, &plan, met);
+    met->Compute(o->OptionParams, m->ModelParams, met);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string said;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  bool open_end = true;
+  while (open_end && said.size() < 65536) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) break;
+    pollfd pf{fds[0], POLLIN, 0};
+    if (poll(&pf, 1, static_cast<int>(left)) <= 0) break;
+    char buf[4096];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0)
+      open_end = false;
+    else
+      said.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return said;
 }
 
 // The unit of a parameter where its name or code states one.
@@ -1087,8 +1165,16 @@ class Collector {
     for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Par[i].Vtype != QUORVEL_NULLTYPE; i++) {
       std::string range =
           method_parameter_range(p.pricing->ID, nz(met->Name), nz(met->Par[i].Vname));
-      if (range.empty() && met->Par[i].Vtype == QUORVEL_COUNTTYPE)
-        range = count_range_of(source, nz(met->Par[i].Vname));
+      // A count's range by hand that names no largest value: the largest
+      // of every method's counts.
+      if (!range.empty() && met->Par[i].Vtype == QUORVEL_COUNTTYPE && !contains(range, " to ") &&
+          !contains(range, "at most") && !contains(range, "up to"))
+        range +=
+            "; at most " + std::to_string(kQuorvelMaxCount) + " (more would take over a minute)";
+      if (range.empty() && met->Par[i].Vtype == QUORVEL_COUNTTYPE) {
+        range = method_count_range(met, first, m, i);
+        if (range.empty()) range = count_range_of(source, nz(met->Par[i].Vname));
+      }
       if (!range.empty()) t.checked_range[nz(met->Par[i].Vname)] = range;
     }
     t.method_meanings_of = nz(met->Name);
@@ -1181,4 +1267,104 @@ std::vector<HelpDocument> collect_help_documents(QuorvelAsset *assets, const Hel
 
 std::string count_range_in_source(const std::string &source, const std::string &name) {
   return count_range_of(source, name);
+}
+
+std::string count_range_in_refusal(const std::string &said, const std::string &name) {
+  const std::string quoted = "\"" + name + "\"";
+  // Each refusal of the parameter gives a least value, maybe a largest, and
+  // why; the range the method takes lies within all of them.
+  struct End {
+    long long value;
+    std::string why;
+  };
+  std::vector<End> least, most;
+  bool power_of_two = false;
+  auto read_rule = [&](const std::string &rule) {
+    const char *leads[] = {"it must be at least ", "it must be from ", "it takes from "};
+    for (const char *lead : leads) {
+      if (rule.rfind(lead, 0) != 0) continue;
+      const char *p = rule.c_str() + strlen(lead);
+      char *end = nullptr;
+      const long long lo = std::strtoll(p, &end, 10);
+      if (end == p) return;
+      std::string rest = end;
+      if (rest.rfind(" to ", 0) == 0) {
+        const char *q = rest.c_str() + 4;
+        char *qend = nullptr;
+        const long long hi = std::strtoll(q, &qend, 10);
+        if (qend == q) return;
+        rest = qend;
+        while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+        most.push_back({hi, rest});
+      } else {
+        while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+      }
+      least.push_back({lo, rest});
+      return;
+    }
+  };
+  // A method's refusal in words of its own ("... needs at least 2 paths"):
+  // quoted after the range, since it may take fewer values.
+  std::vector<std::string> own;
+  std::istringstream lines(said);
+  for (std::string line; std::getline(lines, line);) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '.')) line.pop_back();
+    const size_t before = least.size();
+    // The size kits' refusal: "<method>: "<name>" is 0; <rule>".
+    const size_t at = line.find(quoted + " is 0; ");
+    if (at != std::string::npos) read_rule(line.substr(at + quoted.size() + 7));
+    // The Monte Carlo methods' rule on their sample counts.
+    const std::string bad = "Bad value 0 for " + name + ": ";
+    const size_t b = line.find(bad);
+    if (b != std::string::npos) read_rule(line.substr(b + bad.size()));
+    // A method's own words on the parameter: ""<name>" [must be] between A
+    // and B", "... at least A", "... at most B".
+    const std::regex own_rule(
+        "\"" + std::regex_replace(name, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+        R"(" (?:must (?:be|lie) )?(between (\d{1,18}) and (\d{1,18})|at least (\d{1,18})|at most (\d{1,18})))");
+    for (std::sregex_iterator it(line.begin(), line.end(), own_rule), end; it != end; ++it) {
+      const std::smatch &w = *it;
+      if (w[2].matched) {
+        least.push_back({std::stoll(w[2]), ""});
+        most.push_back({std::stoll(w[3]), ""});
+      } else if (w[4].matched) {
+        least.push_back({std::stoll(w[4]), ""});
+      } else if (w[5].matched) {
+        most.push_back({std::stoll(w[5]), ""});
+      }
+    }
+    if (line.find(quoted + " must be a power of 2") != std::string::npos) {
+      power_of_two = true;
+      continue;
+    }
+    if (least.size() != before) continue;
+    const std::string l = lower(line);
+    const bool of_another = contains(line, " is ") && contains(line, "; it takes from ");
+    if (own.size() < 2 && !of_another &&
+        (contains(l, "must") || contains(l, "need") || contains(l, "at least") ||
+         contains(line, (quoted + " is 0; ").c_str())))
+      own.push_back(line);
+  }
+  std::string words;
+  for (const std::string &w : own) words += "; the method's own check: \"" + w + "\"";
+  if (least.empty())
+    return power_of_two ? "a whole number that is a power of 2 (1, 2, 4, ..., 1024, ...)" + words
+                        : "";
+  const End *lo = &least.front(), *hi = nullptr;
+  for (const End &e : least)
+    if (e.value > lo->value) lo = &e;
+  for (const End &e : most)
+    if (hi == nullptr || e.value < hi->value) hi = &e;
+  std::string range = "a whole number from " + std::to_string(lo->value);
+  if (hi == nullptr) return range + (lo->why.empty() ? "" : " " + lo->why) + words;
+  if (hi->value < lo->value) return "no whole number with these defaults " + hi->why + words;
+  if (lo->why != hi->why && !lo->why.empty()) range += " " + lo->why;
+  range += " to " + std::to_string(hi->value);
+  if (!hi->why.empty()) range += " " + hi->why;
+  if (power_of_two) range += ", a power of 2";
+  return range + words;
+}
+
+std::string method_count_range(PricingMethod *met, Option *o, Model *m, int index) {
+  return count_range_in_refusal(said_at_zero(met, o, m, index), nz(met->Par[index].Vname));
 }

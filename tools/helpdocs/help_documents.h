@@ -109,6 +109,18 @@ std::string method_parameter_range(const std::string &pricing, const std::string
 // The method documents state it for a count without a range of its own.
 std::string count_range_in_source(const std::string &source, const std::string &name);
 
+// The range a method's check enforces on its count parameter `name`, read
+// from what the method printed with the count at 0 (`said`): the refusal
+// naming the parameter and the whole numbers it takes ("a whole number from
+// 2 to 500000000 (with 2 steps, ...)"), the ends as the other parameters'
+// values give them; "" when nothing printed refuses the parameter so.
+std::string count_range_in_refusal(const std::string &said, const std::string &name);
+// The range the checks of the method `met` (initialised, with its option and
+// model) enforce on its count parameter number `index`: their refusals of
+// the count 0 read by count_range_in_refusal, every other parameter at its
+// value. The method runs in a child process; "" when nothing refuses 0 so.
+std::string method_count_range(PricingMethod *met, Option *o, Model *m, int index);
+
 // ---- Typesetting.
 
 struct TypesetOptions {

@@ -39,6 +39,7 @@ const MethodParameterRange kMethodRanges[] = {
     {"MC_Zhu", "Confidence Value", "strictly between 0 and 1", {0, 1}, {"HES1D_STD"}},
     {"MC_Dupire", "Confidence Value", "at least 0 and below 1", {-1, 1}, {"DUP1D_STD"}},
     {"MC_MultiLevel", "Accuracy", "greater than 0", {0}, {"SCOTT1D_STD"}},
+    {"MC_Branch_HLabordere", "N samples 2^M", "an integer from 1 to 30 (2 to 2^30 samples)", {0, 31}, {"BS1D_DEFAULT_STDr"}},
     {"MC_AM_Alfonsi_LongstaffSchwartz_Bates", "Confidence Value", "strictly between 0 and 1", {0, 1}, {"MERHES1D_STD"}},
     {"MC_AlfonsiBlanc", "Confidence Value", "strictly between 0 and 1", {0, 1}, {"HAWKES_TRADING_STDt"}},
     {"MC_Alfonsi_Asian_Bates", "Confidence Value", "strictly between 0 and 1", {0, 1}, {"MERHES1D_PAD"}},

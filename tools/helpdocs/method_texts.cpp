@@ -504,6 +504,21 @@ const std::map<std::string, std::string> &meanings() {
        "the tolerance of the fixed-point iteration at each time step: it stops once a change of the prices is below it; a pure number"},
       {"Accuracy: ",
        "the tolerance of the fixed-point iteration at each time step: it stops once a change of the prices is below it; a pure number"},
+      // The kernel approximations cycle through their start points: an
+      // iteration is one path from one of them, and each start's value is
+      // averaged over the last 40% of its own iterations.
+      {"MC_BartyRoyStrugarek:N iterations",
+       "the number of iterations of the learning, one simulated path each, shared in turn among "
+       "the three start spots S0 (1 - h), S0 and S0 (1 + h) (h the Delta Increment Rel): about a "
+       "third of them start from S0 and train the price, whose estimate is the average of its "
+       "iterate over the last 40% of those (about 0.13 N paths), not a mean over N paths; every "
+       "path trains the shared values of the exercise dates; a count"},
+      {"MC_BartyRoyStrugarek2d:N iterations",
+       "the number of iterations of the learning, one simulated path each, shared in turn among "
+       "the five start points (the spots, and the spots with one of them shifted down or up): "
+       "about a fifth of them start from the spots and train the price, whose estimate is the "
+       "average of its iterate over the last 40% of those (about 0.08 N paths), not a mean over "
+       "N paths; every path trains the shared values of the exercise dates; a count"},
       {"FD_KLZ:SpaceStep",
        "the step of the grid in the log of the spot; a pure number"},
       {"FD_KLZ_EPUT:SpaceStep",

@@ -245,15 +245,15 @@ TEST_F(Session, BannerAndAssetMenu) {
   {
     // A word is answered by its first letter: "quit" does not choose the
     // test, it is refused once, where it is typed.
-    // The refusal is a message (standard error), the question after it a
-    // prompt (standard output).
+    // The refusal with its request of a new value is one message, on
+    // standard error; the questions are prompts (standard output).
     qtest::StdinFeed feed("quit\n\npricing\nt\n");
     qtest::capture();
     EXPECT_EQ(ChooseAction('e'), 'p');
     EXPECT_EQ(ChooseAction('e'), 't');
     const qtest::Streams s = qtest::captured_apart();
-    EXPECT_EQ(s.err, "\nBad Choice: should be p or t !");
-    EXPECT_EQ(count_of(s.out, "?:  New value?: "), 1u) << s.out;
+    EXPECT_EQ(s.err, "\nBad Choice: should be p or t ! New value?: ");
+    EXPECT_EQ(s.out.find("New value?: "), std::string::npos) << s.out;
     EXPECT_EQ(s.out.find("Bad Choice"), std::string::npos) << s.out;
   }
   qtest::StdinFeed feed("q\nt\n");
@@ -365,8 +365,8 @@ TEST_F(Session, MoreMethodsAndNextSession) {
     EXPECT_EQ(MoreAction(&counter), 1);
     EXPECT_EQ(counter, 1);
     const qtest::Streams s = qtest::captured_apart();
-    EXPECT_EQ(count_of(s.err, "\nBad Choice: should be Return or n !"), 2u) << s.err;
-    EXPECT_EQ(count_of(s.out, " New value?: "), 2u) << s.out;
+    EXPECT_EQ(count_of(s.err, "\nBad Choice: should be Return or n ! New value?: "), 2u) << s.err;
+    EXPECT_EQ(count_of(s.out, " New value?: "), 0u) << s.out;
   }
   {
     // "yes" does not exit through its 'e'.
@@ -375,8 +375,8 @@ TEST_F(Session, MoreMethodsAndNextSession) {
     qtest::capture();
     EXPECT_EQ(NextSession(&plan, 'p', 0), 0);
     const qtest::Streams s = qtest::captured_apart();
-    EXPECT_EQ(s.out, "\nNext Session?(n next session, e to exit)\n New value?: ");
-    EXPECT_EQ(s.err, "\nBad Choice: should be n or e !");
+    EXPECT_EQ(s.out, "\nNext Session?(n next session, e to exit)\n");
+    EXPECT_EQ(s.err, "\nBad Choice: should be n or e ! New value?: ");
     EXPECT_FALSE(std::filesystem::exists(QUORVEL_LOG));
     EXPECT_FALSE(std::filesystem::exists(SESSION_LOG));
   }
