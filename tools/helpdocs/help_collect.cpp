@@ -261,8 +261,10 @@ std::string count_range_of(const std::string &source, const std::string &name) {
 // `index` is 0, with every other parameter at its value: its checks'
 // refusals, which state the range they enforce. The method runs in a child
 // process, so that a method that takes 0 and then fails or runs long harms
-// nothing (it is stopped after half a second: a refusal comes before any
-// pricing); "" when the child cannot be started.
+// nothing (its computation is stopped half a second after its check: a
+// refusal comes before any pricing); "" when the child cannot be started.
+constexpr char kCheckedMark = '\x1e';
+
 std::string said_at_zero(PricingMethod *met, Option *o, Model *m, int index) {
   int fds[2];
   if (pipe(fds) != 0) return "";
@@ -298,14 +300,25 @@ std::string said_at_zero(PricingMethod *met, Option *o, Model *m, int index) {
     Planning plan{};
     ResetPlanning(&plan);
     if (met->Check != nullptr) met->Check(1, &plan, met);
+    // The check has said all it says: the parent waits for this mark with
+    // a generous limit (a loaded machine may be slow to run the child), and
+    // then half a second more for what the computation says.
+    fflush(stdout);
+    fflush(stderr);
+    if (write(1, &kCheckedMark, 1) != 1) _exit(0);
     met->Compute(o->OptionParams, m->ModelParams, met);
     _exit(0);
   }
   close(fds[1]);
   std::string said;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  bool open_end = true;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool open_end = true, checked = false;
   while (open_end && said.size() < 65536) {
+    if (!checked && said.find(kCheckedMark) != std::string::npos) {
+      checked = true;
+      said.erase(said.find(kCheckedMark), 1);
+      deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           deadline - std::chrono::steady_clock::now())
                           .count();
@@ -322,6 +335,7 @@ std::string said_at_zero(PricingMethod *met, Option *o, Model *m, int index) {
   close(fds[0]);
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
+  if (const size_t mark = said.find(kCheckedMark); mark != std::string::npos) said.erase(mark, 1);
   return said;
 }
 
