@@ -558,6 +558,8 @@ TEST(AccuracySizes, RaisedSizesKeepTheirForm) {
                         Term{"AP_Asian_FMM_KOU", "Nb.of Monitoring Dates", true},
                         Term{"AP_FixedAsian_FusaiMeucci_Kou", "Nb.of Monitoring Dates", true},
                         Term{"AP_FixedAsian_FusaiMeucci_Kou", "Nb.of Integration Points ", false},
+                        Term{"AP_FourierCosine_CGMY_FixedAsian", "Mn", true},
+                        Term{"AP_FourierCosine_CGMY_FixedAsian", "N", false},
                         Term{"MC_Kou", "Number of discretization steps", false}}) {
     EXPECT_EQ(contract_term_param(t.method, t.param), t.contract) << t.method << " " << t.param;
   }

@@ -55,6 +55,8 @@ constexpr ContractTerm kContractTerms[] = {
     // Asian by a quadrature of the average's recursion over its dates
     {"AP_Asian_FMM_*", "Nb.of Monitoring Dates"},
     {"AP_FixedAsian_FusaiMeucci_*", "Nb.of Monitoring Dates"},
+    // Asian by a recursive cosine expansion over the averaging dates
+    {"AP_FourierCosine_CGMY_FixedAsian", "Mn"},
 };
 
 bool contract_term_of(const char *method, const std::string &param) {
