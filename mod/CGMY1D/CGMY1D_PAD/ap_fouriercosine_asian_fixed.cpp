@@ -258,12 +258,12 @@ int CALC_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian(void *Opt, void *Mod, Prici
                   "of one monitoring interval's log-return, on the range of width %g)",
                   range.sd, range.b - range.a);
     const long long lo = least < 2147483647.0 ? static_cast<long long>(least) : 2147483647LL;
-    // At most the terms whose N x N complex matrix fits the memory budget.
+    // At most the terms whose N x N complex matrix fits the memory budget
+    // (more are refused by the storage check, as over the budget).
     const long long most = static_cast<long long>(
         std::sqrt(static_cast<double>(quorvel_memory_budget()) / sizeof(cplx)));
-    if (int err =
-            quorvel_count_range_check("AP_FourierCosine_CGMY_FixedAsian", "N", N, lo, most, why))
-      return err;
+    if (N < lo)
+      return quorvel_count_range_check("AP_FourierCosine_CGMY_FixedAsian", "N", N, lo, most, why);
   }
   // The quadrature pairs each node with its mirror around a middle node:
   // an odd count is taken to the next even one.

@@ -389,13 +389,17 @@ int price_basket(const Problem &p, double *price) {
 }
 
 // The cosine terms resolve one exercise period's law: the highest
-// frequency, (N - 1) pi / L on the square of side L, reaches the reciprocal
-// of the narrower Brownian standard deviation over the period, where that
-// part's characteristic function has fallen to e^-1/2 (the Merton jumps'
-// part does not decay to 0); fewer terms alias the step's density and the
-// price swings (41 at 2 terms, 0 at 3, 6% off at 16 against 2.7534 at the
-// defaults, which need 26). A log-price without a Brownian part is
-// measured by its whole one-period deviation, jumps included.
+// frequency, (N - 1) pi / L on the square of side L, reaches 1.5 over the
+// narrower Brownian standard deviation over the period, where that part's
+// characteristic function has fallen to e^-9/8 (the Merton jumps' part does
+// not decay to 0); fewer terms alias the step's density and the price
+// swings (41 at 2 terms, 0 at 3, 6% off at 16 against 2.7534 at the
+// defaults, which need 38; with 2 dates, reaching only 1 over the deviation
+// left the call 11% low, and 48% off at volatilities of 0.4). Whatever the
+// law, the basket payoff's kink on the square takes 20 terms (16 left the
+// call 8% off with 2 dates at volatilities of 0.4). A log-price
+// without a Brownian part is measured by its whole one-period deviation,
+// jumps included.
 int terms_resolve_step(const Problem &p) {
   const StepDrifts sd = step_drifts(p);
   Cos2d c;
@@ -408,11 +412,13 @@ int terms_resolve_step(const Problem &p) {
   };
   const double dev =
       std::min(deviation(in.sigma1, in.mu1, in.delta1), deviation(in.sigma2, in.mu2, in.delta2));
-  const double least = 1.0 + std::ceil(c.L / (M_PI * dev));
+  constexpr double kReach = 1.5;
+  constexpr double kFewestTerms = 20.0;
+  const double least = std::max(kFewestTerms, 1.0 + std::ceil(kReach * c.L / (M_PI * dev)));
   char why[200];
   std::snprintf(why, sizeof why,
-                "(the highest frequency reaches 1/%g, the reciprocal of the narrower standard "
-                "deviation of one exercise period, on the range of width %g)",
+                "(20 at least, and the highest frequency reaches 1.5/%g, 1.5 over the narrower "
+                "standard deviation of one exercise period, on the range of width %g)",
                 dev, c.L);
   const long long lo = least <= kMaxTerms ? static_cast<long long>(least) : kMaxTerms + 1LL;
   return quorvel_count_range_check("AP_FourierCosine_Merton2d", "Number of integration steps",
