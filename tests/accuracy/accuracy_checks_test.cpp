@@ -545,6 +545,28 @@ TEST(AccuracySizes, RaisedSizesKeepTheirForm) {
   EXPECT_FALSE(integer_count(p("Space Step", QUORVEL_REALTYPE, false, 0.01)));
   EXPECT_TRUE(real_step(p("Space Step", QUORVEL_REALTYPE, false, 0.01)));
   EXPECT_FALSE(real_step(p("Tolerance", QUORVEL_REALTYPE, false, 1e-6)));
+  // A count of the product's monitoring dates is a term of the contract, not
+  // a size; the same label of another method may be one.
+  struct Term {
+    const char *method, *param;
+    bool contract;
+  };
+  for (const Term &t : {Term{"FFT_NIG_LookbackFixed", "Number of discretization steps", true},
+                        Term{"FFT_Kou_LookbackFloating", "Number of discretization steps", true},
+                        Term{"FFT_CGMY_LookbackFixed", "N Truncation level (a power of 2)", false},
+                        Term{"AP_CernyKyriakou_NIG_FloatingAsian",
+                             "Number of discretization steps", true},
+                        Term{"AP_Asian_FMM_KOU", "Nb.of Monitoring Dates", true},
+                        Term{"AP_FixedAsian_FusaiMeucci_Kou", "Nb.of Monitoring Dates", true},
+                        Term{"AP_FixedAsian_FusaiMeucci_Kou", "Nb.of Integration Points ", false},
+                        Term{"AP_FourierCosine_CGMY_FixedAsian", "Mn", true},
+                        Term{"AP_FourierCosine_CGMY_FixedAsian", "N", false},
+                        Term{"MC_Kou", "Number of discretization steps", false}}) {
+    EXPECT_EQ(contract_term_param(t.method, t.param), t.contract) << t.method << " " << t.param;
+  }
+  SizeParam dates = p("Number of discretization steps", QUORVEL_COUNTTYPE, true, 252);
+  dates.contract_term = true;
+  EXPECT_FALSE(integer_count(dates));
   const std::vector<SizeParam> params = {p("TimeStepNumber", QUORVEL_INTEGERTYPE, true, 20),
                                          p("N Simulations", QUORVEL_INTEGERTYPE, true, 1000)};
   EXPECT_EQ(samples_parameter_of(params, ""), "N Simulations");

@@ -2,7 +2,7 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstring>
+#include <fnmatch.h>
 
 #include "common/var.h"
 
@@ -38,34 +38,49 @@ SizeParam size_param_of(const VAR &v) {
 
 namespace {
 
-// Method parameters that are terms of the contract, not sizes: these
-// methods price the average over the dates the parameter counts (a
-// discretely monitored Asian option), so another count is another product
-// and no count converges to the reference of the continuous average.
+// Method parameters that count the product's monitoring dates: a term of the
+// contract (the average or the extremum runs over these dates), not a size
+// of the numerics. Moving one prices another option, so it is neither swept
+// against the pair's reference nor raised; it still counts as an integer
+// for the count sweep, which checks that absurd values are refused.
 struct ContractTerm {
-  const char *method;
-  const char *parameter;
+  const char *method;  // fnmatch pattern of the method's name
+  const char *param;
 };
 constexpr ContractTerm kContractTerms[] = {
+    // lookback by Fourier recursion over the monitoring dates
+    {"FFT_*_Lookback*", "Number of discretization steps"},
+    // Asian by backward convolution over the averaging dates
+    {"AP_CernyKyriakou_*", "Number of discretization steps"},
+    // Asian by a quadrature of the average's recursion over its dates
+    {"AP_Asian_FMM_*", "Nb.of Monitoring Dates"},
+    {"AP_FixedAsian_FusaiMeucci_*", "Nb.of Monitoring Dates"},
+    // Asian by a recursive cosine expansion over the averaging dates
+    {"AP_FourierCosine_CGMY_FixedAsian", "Mn"},
+    // Asian by moment matching, and by dynamic programming in time, over the
+    // averaging dates (the reference is the continuous average's)
     {"AP_FixedAsian_CarmonaDurlemann", "Nb of Monitoring Dates"},
     {"FD_FixedAsian_BenHameurBretonLecuyer", "TimeStepNumber"},
 };
 
-bool contract_term(const char *method, const char *parameter) {
-  if (method == nullptr || parameter == nullptr) return false;
+bool contract_term_of(const char *method, const std::string &param) {
+  if (method == nullptr) return false;
   for (const ContractTerm &t : kContractTerms)
-    if (std::strcmp(t.method, method) == 0 && std::strcmp(t.parameter, parameter) == 0)
-      return true;
+    if (param == t.param && fnmatch(t.method, method, 0) == 0) return true;
   return false;
 }
 
 }  // namespace
 
+bool contract_term_param(const std::string &method, const std::string &param) {
+  return contract_term_of(method.c_str(), param);
+}
+
 std::vector<SizeParam> method_size_params(const PricingMethod *method) {
   std::vector<SizeParam> out;
   for (int i = 0; i < QUORVEL_METHOD_NPAR && method->Par[i].Vtype != QUORVEL_NULLTYPE; i++) {
     SizeParam p = size_param_of(method->Par[i]);
-    if (contract_term(method->Name, method->Par[i].Vname)) p.type = -1;  // never a size
+    p.contract_term = p.type >= 0 && contract_term_of(method->Name, p.name);
     out.push_back(p);
   }
   return out;
@@ -85,12 +100,12 @@ bool choice_parameter_label(const std::string &label) {
 }
 
 bool integer_count(const SizeParam &p) {
-  return p.type >= 0 && p.integer && !choice_parameter_type(p.type) &&
+  return p.type >= 0 && p.integer && !p.contract_term && !choice_parameter_type(p.type) &&
          !choice_parameter_label(p.name);
 }
 
 bool real_step(const SizeParam &p) {
-  if (p.type < 0 || p.integer || choice_parameter_type(p.type) || !(p.value > 0)) return false;
+  if (p.type < 0 || p.contract_term || p.integer || choice_parameter_type(p.type) || !(p.value > 0)) return false;
   if (label_has_word(
           p.name, {"tolerance", "precision", "accuracy", "error", "confidence", "epsilon", "eps ",
                    "threshold", "level", "barrier", "strike", "spot"}))
@@ -106,7 +121,7 @@ bool sample_label(const std::string &label) {
 }
 
 bool monte_carlo_method(const std::string &name) {
-  return name.rfind("MC_", 0) == 0 || name.rfind("QMC_", 0) == 0 || name == "Monte_Carlo";
+  return name.rfind("MC_", 0) == 0 || name.rfind("QMC_", 0) == 0;
 }
 
 std::string samples_parameter_of(const std::vector<SizeParam> &params,

@@ -10,9 +10,9 @@
 //   - a real step: a real parameter whose label names a discretization step
 //     or a range ("step", "space", "dx", "dt", "mesh", "range", "bound",
 //     "width", "truncation", ...), and no tolerance or precision;
-//   - never a size: a parameter that is a term of the contract (the
-//     monitoring dates of a discretely monitored Asian option; a short
-//     table of (method, parameter) in size_params.cpp);
+//   - never a size: a count of the product's monitoring dates (a term of
+//     the contract, listed per method in size_params.cpp), which the count
+//     sweep still moves to absurd values;
 //   - the sample count of a method: the parameter the accuracy references
 //     declare for it ("samples" lines), else its first integer count whose
 //     label names iterations, paths, simulations or samples.
@@ -30,10 +30,14 @@ struct SizeParam {
   int type = 0;  // the VAR type; -1 when the value is not a number
   bool integer = false;
   double value = 0;
+  bool contract_term = false;  // counts the product's dates: not a size
 };
 
 SizeParam size_param_of(const VAR &v);
-// The parameters of a method record, in order.
+// The parameter `param` of the method named `method` counts the product's
+// monitoring dates (a term of the contract, not a size).
+bool contract_term_param(const std::string &method, const std::string &param);
+// The parameters of a method record, in order, their contract terms marked.
 std::vector<SizeParam> method_size_params(const PricingMethod *method);
 
 bool choice_parameter_type(int type);

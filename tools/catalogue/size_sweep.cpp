@@ -533,7 +533,7 @@ void plan_runs(const PairInfo &info, size_t index, bool sizes, std::vector<Sweep
                                           : integer_count(p) || real_step(p);
       if (!swept) continue;
       for (double v : size_values(p)) add(p.name, "", v, p.integer);
-    } else if (integer_count(p)) {
+    } else if (integer_count(p) || (p.integer && p.contract_term)) {
       for (double v : {0.0, -1.0, 2147483647.0}) add(p.name, "", v, true);
     }
   }

@@ -125,6 +125,24 @@ int var_fft(const WienerHopfInputs &in, double alpha, double *value_at_risk,
   return 0;
 }
 
+double var_fft_log_return_sd(const WienerHopfInputs &in) {
+  const double lambda1 = in.lambda_minus, lambda2 = in.lambda_plus, nu1 = in.nu_plus,
+               nu2 = in.nu_minus, c1 = in.c_plus, c2 = in.c_minus;
+  const double rate = c2 * nu2 * (nu2 - 1.0) * std::pow(lambda2, nu2 - 2.0) +
+                      c1 * nu1 * (nu1 - 1.0) * std::pow(-lambda1, nu1 - 2.0);
+  return std::sqrt(std::max(rate, 0.0) * std::max(in.maturity, 0.0));
+}
+
+double var_fft_largest_step(const WienerHopfInputs &in) {
+  return var_fft_log_return_sd(in) / kVarFftSdPerStep;
+}
+
+double var_fft_smallest_scale(const WienerHopfInputs &in) {
+  const double reach =
+      std::fabs(in.drift * in.maturity) + kVarFftSdPerHalfWidth * var_fft_log_return_sd(in);
+  return reach / 1.3862943611198906;  // the half width is scale ln 4
+}
+
 int froot(long n, KovaVect *v, long *lo, long *hi, double y) {
   return bracket(n, v, lo, hi, y, true);
 }

@@ -38,6 +38,23 @@
 int var_fft(const WienerHopfInputs &in, double alpha, double *value_at_risk,
             double *tail_expectation);
 
+// The standard deviation of the log-return over tau of the law above (its
+// second cumulant tau (c2 nu2 (nu2 - 1) lambda2^(nu2 - 2) + c1 nu1 (nu1 - 1)
+// (-lambda1)^(nu1 - 2)), square-rooted): the scale that the grid step and
+// the window of var_fft resolve.
+double var_fft_log_return_sd(const WienerHopfInputs &in);
+
+// The grid var_fft needs for the inputs: the step at most the law's standard
+// deviation over kVarFftSdPerStep (the quantile falls on a node, so it moves
+// by up to a step: 1% of the standard deviation keeps the value at risk
+// within a few percent), and the window's half width, scale ln 4, at least
+// kVarFftSdPerHalfWidth standard deviations beyond the drift over tau (the
+// mass outside wraps around and shifts the quantile).
+constexpr double kVarFftSdPerStep = 100.0;
+constexpr double kVarFftSdPerHalfWidth = 8.0;
+double var_fft_largest_step(const WienerHopfInputs &in);
+double var_fft_smallest_scale(const WienerHopfInputs &in);
+
 // For v increasing over entries 0..n-1, brackets y by bisection:
 // v[lo] < y <= v[hi] with hi = lo + 1; y > v[n-1] gives lo = n-1, hi = n;
 // y <= v[0] gives lo = hi = 0. Returns 1; 0 with lo = hi = 0 when v is

@@ -143,6 +143,7 @@ int lookback_resolved_truncation(const char *method, const char *param, long lon
                                  const std::function<int(long long, double *)> &price_at,
                                  double *value) {
   constexpr double kTolerance = 0.01;
+  constexpr long long kSearchShare = 16;
   const auto settled = [spot](double a, double b) {
     return std::isfinite(a) && std::isfinite(b) &&
            std::fabs(a - b) <= kTolerance * std::max(std::fabs(b), 1e-4 * spot);
@@ -166,10 +167,17 @@ int lookback_resolved_truncation(const char *method, const char *param, long lon
     return 0;
   }
   // Upwards: a level is resolved once it settles against both neighbours.
+  // The search stops at the levels of a sixteenth of the largest that fits,
+  // so that a recursion that settles nowhere (a law whose tilted tails no
+  // grid within reach holds) is refused in seconds, not after a minute; a
+  // larger level asked for is still priced and checked as above.
+  const auto searched = [&fits](long long level) {
+    return fits(kSearchShare * level);
+  };
   long long low = 2 * N;
   bool settled_low = settled(here, above);
   here = above;
-  while (fits(2 * low)) {
+  while (searched(2 * low)) {
     double next = 0.0;
     if (const int err = price_at(2 * low, &next)) return err;
     if (settled_low && settled(here, next)) {
@@ -184,7 +192,10 @@ int lookback_resolved_truncation(const char *method, const char *param, long lon
     low *= 2;
     here = next;
   }
-  return quorvel_count_range_check(method, param, N, 1, 0,
-                                   "(the recursion does not settle within about a minute of "
-                                   "work on these dates)");
+  char why[192];
+  std::snprintf(why, sizeof why,
+                "(the recursion does not settle at the levels searched, up to %lld, a "
+                "sixteenth of the largest priced in about a minute on these dates)",
+                low);
+  return quorvel_count_range_check(method, param, N, 1, 0, why);
 }

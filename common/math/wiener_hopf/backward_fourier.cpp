@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "common/size_limits.h"
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/wh_backward.h"
 #include "common/math/wiener_hopf/wh_packed.h"
 #include "common/math/wiener_hopf/wh_reach.h"
@@ -119,7 +120,9 @@ int expectation(long n, KovaVect *v, KovaVect *c) {
   return 1;
 }
 
-int bi_barr(const WienerHopfInputs &in, double *price, double *delta) {
+namespace {
+
+int bi_barr_at_steps(const WienerHopfInputs &in, double *price, double *delta) {
   const bool up = in.side == WhBarrierSide::Up;
   const long M = in.steps;
   const double mu = in.drift, c2 = in.killing, alpha = in.omega, S0 = in.spot;
@@ -184,6 +187,29 @@ int bi_barr(const WienerHopfInputs &in, double *price, double *delta) {
   for (long m = 0; m < N; ++m) V[m] = W[m] / E[m] + R;
   interpolate_at_spot(x, V, L, S0, price, delta);
   return 0;
+}
+
+// Most steps checked against twice their count (a pricing of 2M steps on
+// the default grid takes a few seconds).
+constexpr long long kMaxCheckedSteps = 20000;
+
+}  // namespace
+
+int bi_barr(const WienerHopfInputs &in, double *price, double *delta) {
+  if (const int err = bi_barr_at_steps(in, price, delta)) return err;
+  // The barrier is observed at the time steps only: steps that leave more
+  // than 5% of the price to observing it between them are refused with the
+  // count, doubled from the one given, that passes (the error falls like
+  // 1/sqrt(M) or faster: |P(2M) - P(M)| / (1 - 1/sqrt 2) bounds it). At 2
+  // steps the down-and-out call came out 5% low. A spot knocked out already
+  // is not checked.
+  const bool up = in.side == WhBarrierSide::Up;
+  if (up ? in.spot >= in.barrier : in.spot <= in.barrier) return 0;
+  return wh_steps_check_named(
+      "Backward Fourier", in, kMaxCheckedSteps, 1.0 - 1.0 / std::sqrt(2.0), bi_barr_at_steps,
+      "(the barrier is observed at the steps: observing it between them, estimated against "
+      "twice the steps, moves the price by over 5% below that count)",
+      price, delta);
 }
 
 int bi_american(const WienerHopfInputs &in, double *price, double *delta) {

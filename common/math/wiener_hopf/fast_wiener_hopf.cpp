@@ -454,6 +454,13 @@ int knock_out_at_steps(const WienerHopfInputs &in, double *price, double *delta)
 
 int wh_steps_check(const WienerHopfInputs &in, long long max_steps, double error_divisor,
                    WhStepPricer price_at, const char *why, double *price, double *delta) {
+  return wh_steps_check_named("Fast Wiener-Hopf", in, max_steps, error_divisor, price_at, why,
+                              price, delta);
+}
+
+int wh_steps_check_named(const char *who, const WienerHopfInputs &in, long long max_steps,
+                         double error_divisor, WhStepPricer price_at, const char *why,
+                         double *price, double *delta) {
   // The share of the price that seeing the barrier or the exercise at the
   // steps only may take.
   constexpr double kStepShare = 0.05;
@@ -477,8 +484,7 @@ int wh_steps_check(const WienerHopfInputs &in, long long max_steps, double error
       break;
     }
   }
-  return quorvel_count_range_check("Fast Wiener-Hopf", "TimeStepNumber", in.steps, enough,
-                                   2147483647LL, why);
+  return quorvel_count_range_check(who, "TimeStepNumber", in.steps, enough, 2147483647LL, why);
 }
 
 int fastwienerhopf(const WienerHopfInputs &in, double *price, double *delta) {

@@ -105,5 +105,10 @@ using WhStepPricer = int (*)(const WienerHopfInputs &in, double *price, double *
 // are taken unchecked.
 int wh_steps_check(const WienerHopfInputs &in, long long max_steps, double error_divisor,
                    WhStepPricer price_at, const char *why, double *price, double *delta);
+// The same, the refusal naming the pricer `who` (wh_steps_check names the
+// fast Wiener-Hopf pricer).
+int wh_steps_check_named(const char *who, const WienerHopfInputs &in, long long max_steps,
+                         double error_divisor, WhStepPricer price_at, const char *why,
+                         double *price, double *delta);
 
 #endif

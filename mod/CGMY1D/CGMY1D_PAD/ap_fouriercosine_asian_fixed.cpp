@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_fft.h"
 #include "kova/kova_specfun.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
@@ -73,6 +75,24 @@ std::vector<double> clenshaw_curtis_half_weights(int Nq) {
   return w;
 }
 
+// The interval [a, b] of the cosine expansions, from the cumulants of one
+// increment of length dt (they only place the interval), and that
+// increment's standard deviation.
+struct CosineRange {
+  double a, b, sd;
+};
+CosineRange cosine_range(int Mn, double dt, double r, double q, double C, double G, double M,
+                         double Y) {
+  const double g2 = kova_tgamma(2.0 - Y), g4 = kova_tgamma(4.0 - Y), gm = kova_tgamma(-Y);
+  const double c1 = (r - q) * dt + (std::pow(G, Y - 1.0) - std::pow(M, Y - 1.0)) * Y * gm * C * dt;
+  const double c2 = C * dt * g2 * (std::pow(M, Y - 2.0) + std::pow(G, Y - 2.0));
+  const double c4 = C * dt * g4 * (std::pow(M, Y - 4.0) + std::pow(G, Y - 4.0));
+  const double a = c1 - kRange * std::sqrt(c2 + std::sqrt(c4));
+  const double b =
+      (Mn * c1 + std::log(double(Mn))) + kRange * std::sqrt(Mn * c2 + std::sqrt(Mn * c4));
+  return {a, b, std::sqrt(c2)};
+}
+
 }  // namespace
 
 int cgmy_ap_fouriercosine_asianfixed(const NumFunc_2 *payoff, int N, int Mn, int Nq, double *price,
@@ -98,15 +118,9 @@ int cgmy_ap_fouriercosine_asianfixed(const NumFunc_2 *payoff, int N, int Mn, int
                       quorvel_bytes(static_cast<long long>(N) * 2 * half, sizeof(cplx)) +
                       quorvel_bytes(static_cast<long long>(N) * 2 * half, sizeof(double)) +
                       quorvel_bytes(static_cast<long long>(N) * 8 + Nq, sizeof(cplx)));
-      const double g2 = kova_tgamma(2.0 - Y), g4 = kova_tgamma(4.0 - Y), gm = kova_tgamma(-Y);
-      // Cumulants of one increment (they only place the interval).
-      const double c1 =
-          (r - q) * dt + (std::pow(G, Y - 1.0) - std::pow(M, Y - 1.0)) * Y * gm * C * dt;
-      const double c2 = C * dt * g2 * (std::pow(M, Y - 2.0) + std::pow(G, Y - 2.0));
-      const double c4 = C * dt * g4 * (std::pow(M, Y - 4.0) + std::pow(G, Y - 4.0));
-      const double a = c1 - kRange * std::sqrt(c2 + std::sqrt(c4));
-      const double b =
-          (Mn * c1 + std::log(double(Mn))) + kRange * std::sqrt(Mn * c2 + std::sqrt(Mn * c4));
+      const double gm = kova_tgamma(-Y);
+      const CosineRange range = cosine_range(Mn, dt, r, q, C, G, M, Y);
+      const double a = range.a, b = range.b;
       const double width = b - a;
       std::vector<double> u(N);
       for (int k = 0; k < N; k++) u[k] = k * M_PI / width;
@@ -230,6 +244,27 @@ int CALC_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian(void *Opt, void *Mod, Prici
     return COMPUTATION_FAILED;
   }
   if (N < 1 || Mn < 1 || Nq < 2) return STEP_NUMBER_TOO_SMALL;
+  // The terms resolve the law of one increment: the highest frequency,
+  // (N - 1) pi / (b - a), reaches the reciprocal of its standard deviation
+  // (150 terms at the defaults: a weekly step of deviation 0.06 on a range
+  // of width 28). Fewer alias the density, and the recursion carries the
+  // error over the dates (34.4 at 1 term against 6.88).
+  {
+    const CosineRange range = cosine_range(Mn, T / Mn, m.r, m.q, m.C, m.G, m.M, m.Y);
+    const double least = 1.0 + std::ceil((range.b - range.a) / (M_PI * range.sd));
+    char why[200];
+    std::snprintf(why, sizeof why,
+                  "(the highest frequency reaches 1/%g, the reciprocal of the standard deviation "
+                  "of one monitoring interval's log-return, on the range of width %g)",
+                  range.sd, range.b - range.a);
+    const long long lo = least < 2147483647.0 ? static_cast<long long>(least) : 2147483647LL;
+    // At most the terms whose N x N complex matrix fits the memory budget
+    // (more are refused by the storage check, as over the budget).
+    const long long most = static_cast<long long>(
+        std::sqrt(static_cast<double>(quorvel_memory_budget()) / sizeof(cplx)));
+    if (N < lo)
+      return quorvel_count_range_check("AP_FourierCosine_CGMY_FixedAsian", "N", N, lo, most, why);
+  }
   // The quadrature pairs each node with its mirror around a middle node:
   // an odd count is taken to the next even one.
   if (Nq % 2 != 0) {

@@ -3,6 +3,7 @@
 // the log-return placed on a uniform grid by FFT. The log-return drift is
 // the model's "Trend"; no interest or dividend rate enters.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "common/compute_guard.h"
@@ -11,6 +12,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_specfun.h"
 #include "mod/CGMY1D/CGMY1D_STDr/cgmy1d_stdr.h"
 #include "opt/STDr/STDr.h"
@@ -65,6 +67,25 @@ int CALC_CGMY1D_STDr_AP_VAR_FFT(void *Opt, void *Mod, PricingMethod *met) {
                             .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
                             .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE,
                             .strike = K};
+  // The grid resolves the law of the log-return over the horizon: a step
+  // that places the quantile to a hundredth of its standard deviation, a
+  // window reaching eight of them beyond the drift.
+  if (const double most = var_fft_largest_step(in); !(in.h <= most)) {
+    char rule[160];
+    std::snprintf(rule, sizeof rule,
+                  "it takes a value above 0 up to %g (a hundredth of the standard deviation %g "
+                  "of the log-return over the horizon)",
+                  most, var_fft_log_return_sd(in));
+    return quorvel_refuse_param(met->Name, met->Par[WH_STEP].Vname, in.h, rule);
+  }
+  if (const double least = var_fft_smallest_scale(in); !(in.scale >= least)) {
+    char rule[200];
+    std::snprintf(rule, sizeof rule,
+                  "it takes %g or more (the window, scale times ln 4 either side, reaches eight "
+                  "standard deviations %g of the log-return beyond its drift)",
+                  least, var_fft_log_return_sd(in));
+    return quorvel_refuse_param(met->Name, met->Par[WH_SCALE].Vname, in.scale, rule);
+  }
   double value = 0, tail = 0;
   long status = 0;
   const int guarded = quorvel_guard([&]() {

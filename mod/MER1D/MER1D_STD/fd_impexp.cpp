@@ -27,7 +27,7 @@ int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double
   if (err != 0) return err;
   const int J = s.J;
   // Each step sums the jump integral over the kernel at every node.
-  if ((err = jump_grid_steps_check(met, TIME_STEPS, M,
+  if ((err = jump_grid_steps_check(met, in, TIME_STEPS, M,
                                    static_cast<double>(J) * (s.nj + 1.0))) != 0)
     return err;
   quorvel_reserve(quorvel_bytes(6LL * J + s.nj, sizeof(double)));

@@ -30,11 +30,21 @@ double jump_grid_resolving_step(const Mer1dInputs &in) {
   return std::fmin(law, 0.2 * second / mean_abs);
 }
 
-int jump_grid_steps_check(const PricingMethod *met, int param, long long steps,
-                          double work_per_step) {
-  return quorvel_count_range_check(met->Name, met->Par[param].Vname, steps, 1,
-                                   quorvel_count_within(kMaxGridWork, work_per_step),
-                                   "(the steps this grid takes within about a minute)");
+long long jump_grid_least_steps(const Mer1dInputs &in) {
+  constexpr double kLeastSteps = 8.0;
+  constexpr double kJumpsPerStep = 0.125;
+  const double jumps = in.lambda * in.T / kJumpsPerStep;
+  const double least = std::isfinite(jumps) ? std::fmax(kLeastSteps, std::ceil(jumps)) : 1e15;
+  return least < 1e15 ? static_cast<long long>(least) : 1000000000000000LL;
+}
+
+int jump_grid_steps_check(const PricingMethod *met, const Mer1dInputs &in, int param,
+                          long long steps, double work_per_step) {
+  return quorvel_count_range_check(
+      met->Name, met->Par[param].Vname, steps, jump_grid_least_steps(in),
+      quorvel_count_within(kMaxGridWork, work_per_step),
+      "(at least 8, and Lambda times the maturity over 1/8, so that a step sees at most an "
+      "eighth of a jump; at most the steps this grid takes within about a minute)");
 }
 
 int jump_grid_setup(const PricingMethod *met, const Mer1dInputs &in, bool american, int nodes,

@@ -46,11 +46,18 @@ int jump_grid_setup(const PricingMethod *met, const Mer1dInputs &in, bool americ
 // v)) T), and a fifth of the size of a typical jump (m^2 + v)/E|Y| when
 // jumps occur.
 double jump_grid_resolving_step(const Mer1dInputs &in);
-// 0 when steps time steps of work_per_step each take about a minute at
-// most; otherwise the refusal of met's parameter at param (its range from 1
-// up) and COMPUTATION_FAILED.
-int jump_grid_steps_check(const PricingMethod *met, int param, long long steps,
-                          double work_per_step);
+// The fewest time steps the grid's schemes resolve the option with: 8 (over
+// fewer, Crank-Nicolson's step does not damp the payoff's kink, and the
+// price swings by 5 to 10% between 2 and 6 steps whatever the volatility
+// or the maturity), and enough that the explicit jump term sees at most an
+// eighth of a jump a step (lambda dt <= 1/8).
+long long jump_grid_least_steps(const Mer1dInputs &in);
+// 0 when steps lies from jump_grid_least_steps to the time steps of
+// work_per_step each that take about a minute at most; otherwise the
+// refusal of met's parameter at param with that range, and
+// COMPUTATION_FAILED.
+int jump_grid_steps_check(const PricingMethod *met, const Mer1dInputs &in, int param,
+                          long long steps, double work_per_step);
 
 // Jump density at the offsets (k - lo) dx of the nodes the jump integral
 // reads, k = 0..count-1: the node i sees the jump to node i - lo + k.

@@ -2,11 +2,13 @@
 // each step the log-price makes a binomial diffusion move of one lattice
 // step and a jump to one of 2n + 1 lattice offsets, whose probabilities are
 // the Merton jump law's mass over the lattice cells.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "common/error_msg.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_func.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_quadrature.h"
@@ -154,11 +156,36 @@ int price(const Mer1dInputs &in, bool american, int n, double *p_out, double *d_
   return COMPUTATION_FAILED;
 }
 
+// The fewest steps whose lattice resolves the law: the binomial move needs 3
+// (2 leave an at-the-money call 7% off even without jumps), and the jump
+// offsets, which reach n lattice steps, sigma sqrt(n T), from the node, must
+// hold all but a hundredth of the jumps expected over the maturity (the law's
+// mass beyond the reach is lost to the central branch: at 8 steps the
+// defaults' call is 5% low, at 16 steps with Lambda 1 8%).
+long long least_steps(const Mer1dInputs &in) {
+  constexpr double kLostJumps = 0.01;
+  double least = 3.0;
+  const double expected = in.lambda * in.T;
+  if (expected > kLostJumps && in.sigma > 0.0 && in.T > 0.0) {
+    const double z = kova_inv_cdfnor(1.0 - 0.5 * kLostJumps / expected);
+    const double reach = std::fabs(in.m) + z * std::sqrt(std::max(in.v, 0.0));
+    least = std::max(least, std::ceil(std::pow(reach / (in.sigma * std::sqrt(in.T)), 2.0)));
+  }
+  return least < 1e15 ? static_cast<long long>(least) : 1000000000000000LL;
+}
+
 }  // namespace
 
 int CALC_MER1D_STD_TR_MSS_MER(void *Opt, void *Mod, PricingMethod *met) {
   const Mer1dInputs in = mer1d_inputs(Opt, Mod);
   const bool american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0;
+  if (in.sigma > 0.0 && in.T > 0.0 && std::isfinite(in.lambda) && std::isfinite(in.v))
+    if (int err = quorvel_count_range_check(
+            met->Name, met->Par[TIME_STEPS].Vname, met->Par[TIME_STEPS].Vvalue.V_INT,
+            least_steps(in), kMaxSteps,
+            "(the jumps' lattice offsets, sigma sqrt(steps T) at most, reach all but a "
+            "hundredth of the jumps expected over the maturity, and 3 at least)"))
+      return err;
   return quorvel_guard([&] {
     return price(in, american, met->Par[TIME_STEPS].Vvalue.V_INT,
                  &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);

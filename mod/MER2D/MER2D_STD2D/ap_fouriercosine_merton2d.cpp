@@ -19,6 +19,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <cstdio>
 #include <vector>
 
 #include "common/error_msg.h"
@@ -387,6 +388,43 @@ int price_basket(const Problem &p, double *price) {
   return quorvel_finite({*price});
 }
 
+// The cosine terms resolve one exercise period's law: the highest
+// frequency, (N - 1) pi / L on the square of side L, reaches 1.5 over the
+// narrower Brownian standard deviation over the period, where that part's
+// characteristic function has fallen to e^-9/8 (the Merton jumps' part does
+// not decay to 0); fewer terms alias the step's density and the price
+// swings (41 at 2 terms, 0 at 3, 6% off at 16 against 2.7534 at the
+// defaults, which need 38; with 2 dates, reaching only 1 over the deviation
+// left the call 11% low, and 48% off at volatilities of 0.4). Whatever the
+// law, the basket payoff's kink on the square takes 20 terms (16 left the
+// call 8% off with 2 dates at volatilities of 0.4). A log-price
+// without a Brownian part is measured by its whole one-period deviation,
+// jumps included.
+int terms_resolve_step(const Problem &p) {
+  const StepDrifts sd = step_drifts(p);
+  Cos2d c;
+  c.N = 1;
+  if (int err = cosine_range(p, sd, &c)) return err;
+  const Mer2dModelInputs &in = p.in;
+  auto deviation = [&](double s, double mu, double d) {
+    if (s > 0.0) return s * std::sqrt(sd.dt);
+    return std::sqrt(in.lambda * sd.dt * (mu * mu + d * d));
+  };
+  const double dev =
+      std::min(deviation(in.sigma1, in.mu1, in.delta1), deviation(in.sigma2, in.mu2, in.delta2));
+  constexpr double kReach = 1.5;
+  constexpr double kFewestTerms = 20.0;
+  const double least = std::max(kFewestTerms, 1.0 + std::ceil(kReach * c.L / (M_PI * dev)));
+  char why[200];
+  std::snprintf(why, sizeof why,
+                "(20 at least, and the highest frequency reaches 1.5/%g, 1.5 over the narrower "
+                "standard deviation of one exercise period, on the range of width %g)",
+                dev, c.L);
+  const long long lo = least <= kMaxTerms ? static_cast<long long>(least) : kMaxTerms + 1LL;
+  return quorvel_count_range_check("AP_FourierCosine_Merton2d", "Number of integration steps",
+                                   p.N, lo, kMaxTerms, why);
+}
+
 }  // namespace
 
 int CALC_MER2D_STD2D_AP_FourierCosine_Merton2d(void *Opt, void *Mod, PricingMethod *met) {
@@ -422,6 +460,7 @@ int CALC_MER2D_STD2D_AP_FourierCosine_Merton2d(void *Opt, void *Mod, PricingMeth
   if (!(p.in.lambda >= 0.0) || !(p.in.delta1 >= 0.0) || !(p.in.delta2 >= 0.0))
     return refuse("Lambda and the jump parameters read as deviations must not be negative!\n");
   if (!(p.T > 0.0)) return refuse("Current date greater than maturity!\n");
+  if (int err = terms_resolve_step(p)) return err;
   const long long n2 = static_cast<long long>(p.N) * p.N;
   return quorvel_guard([&] {
     // Real and complex N x N matrices, the payoff sampling tables.

@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/multinomial_tree.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_bessel.h"
 #include "kova/kova_func.h"
 #include "kova/kova_quadrature.h"
@@ -126,6 +127,26 @@ int CALC_VARIANCEGAMMA1D_STD_TR_MSS_VG(void *Opt, void *Mod, PricingMethod *met)
   // (capped at 8), or the large moves of short maturities, which the step
   // sigma sqrt(dt) leaves out of reach, are lost.
   const double reach = std::fmin(8.0 / (m.B - std::fabs(m.A)), 8.0);
+  // The improved scheme's lattice step, max(sigma sqrt(dt), reach/N), is at
+  // most two thirds of the law's standard deviation over the maturity,
+  // sqrt((sigma^2 + theta^2 kappa) T): coarser, the few cells misplace the
+  // payoff's kink (the defaults' call 16% high at 2 steps, 5% at 4; at
+  // maturity 0.25 up to 17% below 6 steps). The fewest steps that pass:
+  // N >= 1.5 reach/sd and N >= 2.25 sigma^2 T/sd^2.
+  if (improved) {
+    const double sd = std::sqrt((s2 + in.theta * in.theta * in.kappa) * T);
+    const double least =
+        std::fmax(1.0, std::ceil(std::fmax(1.5 * reach / sd, 2.25 * s2 * T / (sd * sd)) - 1e-9));
+    if (static_cast<double>(N) < least) {
+      char rule[320];
+      std::snprintf(rule, sizeof rule,
+                    "it takes %.0f or more (the lattice step, at most the larger of Sigma "
+                    "sqrt(T/steps) and %g/steps, is at most two thirds of the standard deviation "
+                    "%g of the log-price over the maturity)",
+                    least, reach, sd);
+      return quorvel_refuse_param("TR_MSS_VG", "TimeStepNumber", static_cast<double>(N), rule);
+    }
+  }
   const double delta_x = improved
                              ? std::fmax(in.sigma * std::sqrt(dt), reach / static_cast<double>(N))
                              : std::sqrt((integrate(levy_density_x2, m, -0.1, 0.0, 1e-7) +

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,48 @@ TEST_F(CgmyAsianCosine, RefusesWhatItCannotPrice) {
   SetUp();
   set_sizes(1 << 20, 2, 50);
   EXPECT_EQ(run(&PAD_AsianCallFixedEuro, 100.0).status, MEMORY_ALLOCATION_FAILURE);
+}
+
+}  // namespace
+
+namespace {
+
+// Cosine terms too few for one interval's law are refused with the range
+// (at 1 term the model's default call came out 34.4 against 6.88); the
+// range's lower end prices within 5% of four times the terms, for a light
+// and a heavy law and two maturities.
+TEST_F(CgmyAsianCosine, TermsBelowTheIntervalsLawAreRefusedWithTheirRange) {
+  struct Case {
+    double C, G, M, Y, T;
+  };
+  for (const Case &c : {Case{1.0, 5.0, 10.0, 0.5, 1.0}, Case{0.0244, 0.0765, 7.5515, 1.2945, 3.0}}) {
+    SCOPED_TRACE(testing::Message() << "C " << c.C << " T " << c.T);
+    SetUp();
+    shape(c.C, c.G, c.M, c.Y);
+    maturity(&PAD_AsianCallFixedEuro) = c.T;
+    set_sizes(1, 12, 400);
+    strike(&PAD_AsianCallFixedEuro) = 100.0;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = met.Compute(PAD_AsianCallFixedEuro.OptionParams, CGMY1D_model.ModelParams,
+                                   &met);
+    const std::string said =
+        testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, COMPUTATION_FAILED);
+    const size_t at = said.find("it takes from ");
+    ASSERT_NE(at, std::string::npos) << said;
+    const int least = std::atoi(said.c_str() + at + 14);
+    ASSERT_GT(least, 1) << said;
+    set_sizes(least - 1, 12, 400);
+    EXPECT_EQ(run(&PAD_AsianCallFixedEuro, 100.0).status, COMPUTATION_FAILED);
+    set_sizes(least, 12, 400);
+    const Run low = run(&PAD_AsianCallFixedEuro, 100.0);
+    set_sizes(4 * least, 12, 1600);
+    const Run fine = run(&PAD_AsianCallFixedEuro, 100.0);
+    ASSERT_EQ(low.status, 0);
+    ASSERT_EQ(fine.status, 0);
+    EXPECT_NEAR(low.price, fine.price, 0.05 * fine.price);
+  }
 }
 
 }  // namespace

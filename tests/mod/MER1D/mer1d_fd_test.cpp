@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "common/catalogue.h"
@@ -335,6 +336,61 @@ TEST_F(Mer1dFd, CoarseGridsAreRefusedAndTheFewestResolvingNodesPriceClose) {
                           {"Boundary Condition", 0}});
       ASSERT_EQ(fd.status, 0) << o->Name << " " << fewest;
       EXPECT_NEAR(fd.price, cf.price, 0.05 * cf.price) << o->Name << " volatility " << vol;
+    }
+  }
+}
+
+// Time steps too few are refused with their range: the grids' schemes
+// need 8 and at most an eighth of a jump a step (2 steps left the call 7%
+// low, 4 steps 7.5% with Lambda 1), the lattice's jump offsets must reach
+// all but a hundredth of the jumps (8 steps left the call 5% low). At the
+// lower end each prices within 5% of the series, for two laws and two
+// maturities.
+TEST_F(Mer1dFd, TimeStepsBelowTheLawAreRefusedAndTheFewestPriceClose) {
+  struct Scheme {
+    PricingMethod *met;
+    std::initializer_list<NamedValue> sizes;
+  };
+  const Scheme schemes[] = {
+      {&MER1D_STD_FD_ImpExp, {{"SpaceStepNumber", 600}, {"Boundary Condition", 0}}},
+      {&MER1D_STD_FD_AndersenAndreasen, {{kAaSpaceSteps, 1024}, {"Boundary Condition", 0}}},
+      {&MER1D_STD_TR_MSS_MER, {}},
+  };
+  struct Case {
+    Law law;
+    double T;
+  };
+  for (const Case &c : {Case{{0.1, 0.0, 0.16}, 1.0}, Case{{1.0, -0.2, 0.16}, 3.0}}) {
+    SetUp();
+    model("Lambda") = c.law.lambda;
+    model("Mean of Jumps") = c.law.m;
+    model("Variance of Jumps") = c.law.v;
+    STD_CallEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = c.T;
+    const Run cf = run(MER1D_STD_CF_Call_Merton, &STD_CallEuro);
+    ASSERT_EQ(cf.status, 0);
+    for (const Scheme &s : schemes) {
+      SCOPED_TRACE(testing::Message() << s.met->Name << " lambda " << c.law.lambda);
+      // The method at its defaults but for the sizes given and the steps.
+      const auto at_steps = [&](int steps, std::string *screen) {
+        s.met->init = 0;
+        s.met->Init(s.met, &STD_CallEuro);
+        set_pars(*s.met, s.sizes);
+        par_value<int>(*s.met, "TimeStepNumber") = steps;
+        const MethodRun r = compute_silenced(*s.met, &STD_CallEuro, MER1D_model, screen);
+        s.met->init = 0;
+        s.met->Init(s.met, &STD_CallEuro);
+        return r;
+      };
+      std::string screen;
+      EXPECT_EQ(at_steps(2, &screen).status, COMPUTATION_FAILED);
+      const size_t at = screen.find("it takes from ");
+      ASSERT_NE(at, std::string::npos) << screen;
+      const int least = std::atoi(screen.c_str() + at + 14);
+      ASSERT_GE(least, 3) << screen;
+      EXPECT_EQ(at_steps(least - 1, nullptr).status, COMPUTATION_FAILED);
+      const MethodRun low = at_steps(least, nullptr);
+      ASSERT_EQ(low.status, 0);
+      EXPECT_NEAR(low.price, cf.price, 0.05 * cf.price) << least;
     }
   }
 }

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "common/catalogue.h"
@@ -179,9 +181,9 @@ TEST_F(Mer2d, OneDateIsTheEuropeanBasket) {
 // dates are added; the call on assets without dividends is never exercised
 // early, so the roll-back must give back the European call.
 TEST_F(Mer2d, EarlyExerciseOrdersThePrices) {
-  const auto put1 = cos_price(&STD2D_PutBasketAmer_2d, 24, 1);
-  const auto put3 = cos_price(&STD2D_PutBasketAmer_2d, 24, 3);
-  const auto put6 = cos_price(&STD2D_PutBasketAmer_2d, 24, 6);
+  const auto put1 = cos_price(&STD2D_PutBasketAmer_2d, 40, 1);
+  const auto put3 = cos_price(&STD2D_PutBasketAmer_2d, 40, 3);
+  const auto put6 = cos_price(&STD2D_PutBasketAmer_2d, 40, 6);
   ASSERT_EQ(put1.first, 0);
   ASSERT_EQ(put3.first, 0);
   ASSERT_EQ(put6.first, 0);
@@ -253,11 +255,33 @@ TEST_F(Mer2d, InputsTheMethodCannotServeAreRefused) {
   model("Volatility 2") = 0;
   EXPECT_EQ(cos_price(&STD2D_PutBasketAmer_2d, 16, 1).first, UNTREATED_CASE);
   testing::internal::GetCapturedStdout();
-  // The smallest number of terms still prices.
-  SetUp();
-  const auto two = cos_price(&STD2D_PutBasketAmer_2d, 2, 2);
-  EXPECT_EQ(two.first, 0);
-  EXPECT_TRUE(std::isfinite(two.second));
+}
+
+// Terms too few to resolve one exercise period's law are refused with the
+// range (at 2 terms the call came out 41 against 2.75, at 3 and 4 terms 0);
+// the range's lower end prices within 5% of three times the terms, at the
+// defaults and at volatilities of 0.4.
+TEST_F(Mer2d, TermsBelowThePeriodsLawAreRefusedWithTheirRange) {
+  for (double vol : {0.0, 0.4}) {
+    SetUp();
+    if (vol > 0) model("Volatility 1") = model("Volatility 2") = vol;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const auto two = cos_price(&STD2D_CallBasketAmer_2d, 2, 2);
+    const std::string said =
+        testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
+    EXPECT_EQ(two.first, COMPUTATION_FAILED) << vol;
+    const size_t at = said.find("it takes from ");
+    ASSERT_NE(at, std::string::npos) << said;
+    const int least = std::atoi(said.c_str() + at + 14);
+    ASSERT_GT(least, 2) << said;
+    EXPECT_EQ(cos_price(&STD2D_CallBasketAmer_2d, least - 1, 2).first, COMPUTATION_FAILED);
+    const auto low = cos_price(&STD2D_CallBasketAmer_2d, least, 2);
+    const auto fine = cos_price(&STD2D_CallBasketAmer_2d, 3 * least, 2);
+    ASSERT_EQ(low.first, 0);
+    ASSERT_EQ(fine.first, 0);
+    EXPECT_NEAR(low.second, fine.second, 0.05 * fine.second) << vol;
+  }
 }
 
 }  // namespace

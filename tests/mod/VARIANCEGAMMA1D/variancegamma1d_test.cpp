@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -333,11 +334,58 @@ TEST_F(Vg1d, TreeConvergesAndLeavesDeltaWithOneStep) {
     }
     EXPECT_LT(last, scheme == 1 ? 0.05 : 0.3) << scheme;
   }
-  const Run one = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro,
+  // (One step resolves the law only over a long maturity with a small
+  // Brownian part; see below.)
+  model("Sigma") = 0.05;
+  STD_CallEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = 30.0;
+  const Run one = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_CallEuro,
                       {{"TimeStepNumber", 1}, {"Type of tree", 1}});
   EXPECT_EQ(one.status, 0);
   EXPECT_GT(one.price, 0);
   EXPECT_EQ(one.delta, -777);
+}
+
+// The improved scheme's steps whose lattice step exceeds two thirds of the
+// law's deviation over the maturity are refused with the fewest that pass
+// (2 steps left the call 16% high, and 3 steps 17% off at maturity 0.25);
+// those price within 5% of the Fourier price at three maturities.
+TEST_F(Vg1d, TreeStepsTooFewForTheLawAreRefusedWithTheFewestThatPass) {
+  for (double T : {1.0, 0.25, 3.0}) {
+    SCOPED_TRACE(T);
+    STD_CallEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = T;
+    const double ref = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_CallEuro).price;
+    std::string screen;
+    int least = 2;
+    {
+      PricingMethod &met = VARIANCEGAMMA1D_STD_TR_MSS_VG;
+      met.init = 0;
+      met.Init(&met, &STD_CallEuro);
+      par_value<int>(met, "TimeStepNumber") = 2;
+      const MethodRun r = compute_silenced(met, &STD_CallEuro, VARIANCEGAMMA1D_model, &screen);
+      met.init = 0;
+      met.Init(&met, &STD_CallEuro);
+      const size_t at = screen.find("it takes ");
+      if (r.status != 0) {
+        ASSERT_NE(at, std::string::npos) << screen;
+        least = std::atoi(screen.c_str() + at + 9);
+        ASSERT_GT(least, 2) << screen;
+        EXPECT_NE(run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_CallEuro,
+                      {{"TimeStepNumber", least - 1}, {"Type of tree", 1}})
+                      .status,
+                  0);
+      }
+    }
+    const Run low = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_CallEuro,
+                        {{"TimeStepNumber", least}, {"Type of tree", 1}});
+    ASSERT_EQ(low.status, 0) << least;
+    EXPECT_NEAR(low.price, ref, 0.05 * ref) << least;
+  }
+  // At one year it is refused at 2 steps.
+  STD_CallEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = 1.0;
+  EXPECT_NE(run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_CallEuro,
+                {{"TimeStepNumber", 2}, {"Type of tree", 1}})
+                .status,
+            0);
 }
 
 // On a strongly skewed law (theta -0.5) the tree's one-step law, rounded to

@@ -5,6 +5,8 @@
 // quadrature of a two-date average.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -216,6 +218,27 @@ TEST(TransformKits, LookbackTruncationIsAcceptedOnlyOnceSettled) {
           << c.what << ": " << screen;
     }
   }
+  // A recursion that settles at no level is refused after searching the
+  // levels up to a sixteenth of the largest that fits, not all of them.
+  long long largest_priced = 0;
+  double value = -777;
+  testing::internal::CaptureStdout();
+  const int status = lookback_resolved_truncation(
+      "FFT_Test", "N Truncation level (a power of 2)", 64, 100.0,
+      [](long long size) { return size <= (1 << 16); },
+      [&](long long size, double *v) {
+        largest_priced = std::max(largest_priced, size);
+        *v = std::bit_width(static_cast<unsigned long long>(size)) % 2 ? 10.0 : 20.0;
+        return 0;
+      },
+      &value);
+  const std::string screen = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, COMPUTATION_FAILED);
+  EXPECT_EQ(value, -777);
+  EXPECT_EQ(largest_priced, 4096);
+  EXPECT_NE(screen.find("no \"N Truncation level (a power of 2)\" resolves these inputs"),
+            std::string::npos)
+      << screen;
 }
 
 }  // namespace

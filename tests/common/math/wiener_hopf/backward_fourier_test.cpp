@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <complex>
 #include <string>
 #include <vector>
@@ -280,6 +281,37 @@ TEST(BackwardFourierBarrier, OneTouchWithoutRebateIsWorthNothing) {
     EXPECT_EQ(res.status, 0);
     EXPECT_NEAR(res.price, 0.0, 1e-12) << S0;
     EXPECT_NEAR(res.delta, 0.0, 1e-12);
+  }
+}
+
+// The barrier is observed at the steps only: steps that leave more than 5%
+// of the price to observing it between them are refused with the fewest,
+// doubled from those given, that pass; the steps taken price within 5% of a
+// run on 64 times as many, for a barrier near the spot at two maturities.
+TEST(BackwardFourierBarrier, StepsThatMissTheBarrierAreRefusedWithTheFewestThatPass) {
+  for (double T : {1.0, 0.25}) {
+    SCOPED_TRACE(T);
+    Vg m = kVg;
+    m.T = T;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const Result two = barrier(m, 0, 1, 2, 100, 0.005, 100, 92, 0, 2);
+    const std::string said =
+        testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    // At one year 2 steps are refused; at a quarter they may pass.
+    if (T == 1.0) EXPECT_EQ(two.status, COMPUTATION_FAILED);
+    long least = 2;
+    if (two.status != 0) {
+      const size_t at = said.find("it takes from ");
+      ASSERT_NE(at, std::string::npos) << said;
+      least = std::atol(said.c_str() + at + 14);
+      ASSERT_GT(least, 2) << said;
+    }
+    const Result low = barrier(m, 0, 1, least, 100, 0.005, 100, 92, 0, 2);
+    const Result fine = barrier(m, 0, 1, 64 * least, 100, 0.005, 100, 92, 0, 2);
+    ASSERT_EQ(low.status, 0);
+    ASSERT_EQ(fine.status, 0);
+    EXPECT_NEAR(low.price, fine.price, 0.05 * fine.price) << least;
   }
 }
 

@@ -359,3 +359,48 @@ TEST(VarFft, RefusedLevels) {
     EXPECT_EQ(cte, 0.0);
   }
 }
+
+// The grid bounds come from the law's standard deviation over the horizon:
+// the closed form C Gamma(2 - Y) (M^(Y-2) + G^(Y-2)) tau of CGMY; the
+// method's defaults (step 1e-4, scale 12) pass, and at the bounds the value
+// at risk stays within 5% of a fine grid's at two horizons and weights.
+TEST(VarFft, GridBoundsResolveTheLawAtTwoHorizons) {
+  struct Case {
+    double C, tau;
+  };
+  const double G = 0.0765, M = 7.5515, Y = 1.2945;
+  for (const Case &c : {Case{0.0244, 1.0}, Case{0.0244, 0.25}, Case{0.1, 3.0}}) {
+    SCOPED_TRACE(c.tau);
+    const double cg = c.C * std::tgamma(-Y);
+    WienerHopfInputs in{.spot = 100,
+                        .lambda_minus = -M,
+                        .lambda_plus = G,
+                        .nu_plus = Y,
+                        .nu_minus = Y,
+                        .c_plus = cg,
+                        .c_minus = cg,
+                        .maturity = c.tau,
+                        .h = 5e-5,
+                        .scale = 12,
+                        .strike = 100};
+    const double sd =
+        std::sqrt(c.C * std::tgamma(2 - Y) * (std::pow(M, Y - 2) + std::pow(G, Y - 2)) * c.tau);
+    EXPECT_NEAR(var_fft_log_return_sd(in), sd, 1e-12 * sd);
+    if (c.C == 0.0244 && c.tau == 1.0) {
+      EXPECT_GE(var_fft_largest_step(in), 1e-4);
+      EXPECT_LE(var_fft_smallest_scale(in), 12.0);
+    }
+    double fine = 0, cte = 0;
+    ASSERT_EQ(var_fft(in, 0.95, &fine, &cte), 0);
+    WienerHopfInputs coarse = in;
+    coarse.h = var_fft_largest_step(in);
+    double var = 0;
+    ASSERT_EQ(var_fft(coarse, 0.95, &var, &cte), 0);
+    EXPECT_NEAR(var, fine, 0.05 * std::fabs(fine));
+    WienerHopfInputs narrow = in;
+    narrow.h = 1e-4;
+    narrow.scale = var_fft_smallest_scale(in);
+    ASSERT_EQ(var_fft(narrow, 0.95, &var, &cte), 0);
+    EXPECT_NEAR(var, fine, 0.05 * std::fabs(fine));
+  }
+}
