@@ -1,5 +1,9 @@
 // The record of what a batch session made of its input lines, and the
-// report of the lines that set nothing.
+// report of the lines that set nothing. This belongs to the pricing library,
+// not only to the text interface: the library's batch reader (FScanVar in
+// read_input.cpp) takes a parameter's line from here and records which line
+// each parameter used while the record operations read them; the front end
+// fills the record from the input file and reports the lines that set nothing.
 #include "common/batch_lines.h"
 
 #include <strings.h>

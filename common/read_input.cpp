@@ -1,5 +1,9 @@
 // Setting or planning parameters from the lines of the batch input file
-// that name them.
+// that name them. This belongs to the pricing library, not only to the text
+// interface: the library's record operations (FGet_model_gen,
+// FGet_option_gen and FGetMethod in record_ops.cpp) read a model's, an
+// option's and a method's parameters through FScanVar and FGetParVar, so
+// every caller of those operations gets the same parsing and checks.
 #include <strings.h>
 #include <cctype>
 #include <cstdarg>

@@ -1,4 +1,9 @@
 // Reading answers and values typed on the keyboard or written in a batch line.
+// This belongs to the pricing library, not only to the text interface: the
+// library's own parameter dialogue (var_show.cpp), its validation prompt
+// (Valid in var.cpp), the planning questions (planning.cpp) and the batch
+// reader (read_input.cpp) read through these functions, so a value reads
+// the same whichever of them takes it.
 #include "common/text_input.h"
 
 #include <cctype>

@@ -512,7 +512,10 @@ int bs1d_barrier_hedging(const Bs1dBarrierOption &o, const Bs1dBarrierRun &run, 
   if (!bs1d_hedge_result_slots(met, &price_slot, &delta_slot))
     return OPTION_IRRELEVANT_TO_THIS_METHOD;
   const long H = run.hedges, N = run.paths;
-  if (H < 1 || N < 1) return COMPUTATION_FAILED;
+  if (H < 1 || N < 1) {
+    Fprintf(0, "%s: %ld paths and %ld hedging dates; each count takes 1 or more\n", t->Name, N, H);
+    return COMPUTATION_FAILED;
+  }
   if (H >= INT_MAX) return MEMORY_ALLOCATION_FAILURE;
   const int n = static_cast<int>(H + 1);
   // Path arrays (4), representative series of two groups (2 x 6) and the

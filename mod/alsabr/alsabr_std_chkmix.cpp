@@ -1,5 +1,6 @@
 #include "mod/alsabr/alsabr_std_chkmix.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "mod/ALSABR11D/alsabr11d.h"
 #include "mod/ALSABR21D/alsabr21d.h"
@@ -11,9 +12,7 @@ static_assert(ALSABR11D_CURRENT_DATE == 0 && ALSABR21D_CURRENT_DATE == 0,
 int alsabr_std_chkmix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[0].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
-  if (now >= maturity) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
+    return 1;  // reason printed by the callee
   return 0;
 }

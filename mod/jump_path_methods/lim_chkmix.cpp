@@ -2,6 +2,7 @@
 // the jump models.
 #include "mod/jump_path_methods/lim_chkmix.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "opt/LIM/LIM.h"
@@ -9,10 +10,7 @@
 
 int lim_date_barrier_chkmix(const VAR *o, double now, double spot) {
   int failures = 0;
-  if (!(now < o[LIM_MATURITY].Vvalue.V_DOUBLE)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    failures++;
-  }
+  failures += date_past_maturity(now, o[LIM_MATURITY].Vvalue.V_DOUBLE);
   const int up = o[LIM_UP].Vvalue.V_INT;
   if (up == 0 || up == 1) {
     NumFunc_1 *limit = o[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
@@ -30,10 +28,7 @@ int lim_date_barrier_chkmix(const VAR *o, double now, double spot) {
 
 int pad_date_extreme_chkmix(const VAR *o, double now, double spot) {
   int failures = 0;
-  if (!(now < o[PAD_MATURITY].Vvalue.V_DOUBLE)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    failures++;
-  }
+  failures += date_past_maturity(now, o[PAD_MATURITY].Vvalue.V_DOUBLE);
   const int kind = o[PAD_PATH_KIND].Vvalue.V_INT;
   if (kind == 0 || kind == 1) {
     const NumFunc_2 *path = o[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/compute_guard.h"
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/model_domain.h"
 #include "common/payoff.h"
@@ -125,9 +126,7 @@ int rs_lim_chkmix(Option *opt, Model *mod) {
 
 int rs_std_chkmix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[RS_CURRENT_DATE].Vvalue.V_DOUBLE;
-  if (!(now < opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE))
+    return 1;  // reason printed by the callee
   return 0;
 }

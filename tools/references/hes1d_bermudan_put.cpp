@@ -1,7 +1,7 @@
 // Reference values of a Bermudan put under Heston, exercisable at the
 // valuation date and on D equally spaced dates up to the maturity (t_j =
 // j T/D, j = 0 .. D): the variance on the hybrid recombining tree of
-// hes1d_hybrid_tree.h with k tree steps between two exercise dates, the
+// common/math/lattice/hybrid_variance_tree.h with k tree steps between two exercise dates, the
 // log-price with the variance's influence removed, X = log S - (rho/sigma) V,
 // by implicit finite differences on a grid of N steps, the exercise
 // applied only on the dates. With k = 1 and exercise on every slice it is
@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
+#include "common/math/lattice/hybrid_variance_tree.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/size_limits.h"
@@ -20,10 +21,7 @@ int ACDP1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[ACDP1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < maturity)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The pricing record BERGOMI2D_STD and its mixing check.
 #include "mod/BERGOMI2D/BERGOMI2D_STD/bergomi2d_std.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "mod/BERGOMI2D/bergomi2d.h"
 #include "opt/STD/STD.h"
@@ -8,10 +9,8 @@
 int BERGOMI2D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[BERGOMI2D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
-  if (now >= maturity) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

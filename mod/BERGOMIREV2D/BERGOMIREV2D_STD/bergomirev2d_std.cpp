@@ -1,6 +1,7 @@
 // The pricing record BERGOMIREV2D_STD and its mixing check.
 #include "mod/BERGOMIREV2D/BERGOMIREV2D_STD/bergomirev2d_std.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "mod/BERGOMIREV2D/bergomirev2d.h"
 #include "opt/STD/STD.h"
@@ -8,10 +9,8 @@
 int BERGOMIREV2D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[BERGOMIREV2D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
-  if (now >= maturity) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The pricing record BERGOMIREV2D_VOL and its mixing check.
 #include "mod/BERGOMIREV2D/BERGOMIREV2D_VOL/bergomirev2d_vol.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "mod/BERGOMIREV2D/bergomirev2d.h"
 #include "opt/VOL/VOL.h"
@@ -8,10 +9,8 @@
 int BERGOMIREV2D_VOL_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[BERGOMIREV2D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE;
-  if (now >= maturity) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

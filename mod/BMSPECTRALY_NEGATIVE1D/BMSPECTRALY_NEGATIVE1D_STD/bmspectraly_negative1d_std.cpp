@@ -2,16 +2,15 @@
 // the date check.
 #include "mod/BMSPECTRALY_NEGATIVE1D/BMSPECTRALY_NEGATIVE1D_STD/bmspectraly_negative1d_std.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "opt/STD/STD.h"
 
 int BMSPECTRALY_NEGATIVE1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[BMSN1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
-  if (now >= maturity) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/date_check.h"
 #include "common/dynamic_tests.h"
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
@@ -15,10 +16,7 @@
 int BS1D_DOUBLIM_ChkMix(Option *opt, Model *mod) {
   const Bs1dDoublimInputs in = bs1d_doublim_inputs(opt->OptionParams, mod->ModelParams);
   int failures = 0;
-  if (in.T <= 0) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    failures++;
-  }
+  failures += date_past_maturity(0.0, in.T, DATE_NOT_AT_MATURITY);
   if (in.lower->Compute(in.lower->Par, in.t) > in.S && in.parisian == 0) {
     Fprintf(2, "Limit Down greater than spot!\n");
     failures++;

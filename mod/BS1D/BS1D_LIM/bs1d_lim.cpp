@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/date_check.h"
 #include "common/dynamic_tests.h"
 #include "common/error_msg.h"
 
@@ -15,10 +16,7 @@ int BS1D_LIM_ChkMix(Option *opt, Model *mod) {
   const double spot = m[BS1D_SPOT].Vvalue.V_DOUBLE;
   const int parisian = o[LIM_PARISIAN].Vvalue.V_INT;
   int failures = 0;
-  if (t >= o[LIM_MATURITY].Vvalue.V_DOUBLE) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    failures++;
-  }
+  failures += date_past_maturity(t, o[LIM_MATURITY].Vvalue.V_DOUBLE, DATE_NOT_AT_MATURITY);
   NumFunc_1 *limit = o[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
   const double level = limit->Compute(limit->Par, t);
   if (o[LIM_UP].Vvalue.V_INT == 0) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
@@ -34,6 +35,18 @@ Bs1dLimTrinomial bs1d_lim_ritchken_probabilities(double lambda, double nu, doubl
 
 namespace {
 
+// The lattices work in log-spot steps of sigma sqrt(dt) up to the limit:
+// 0, or COMPUTATION_FAILED after the line naming the values that are not
+// positive.
+int lattice_inputs_check(const Bs1dLimInputs &in) {
+  if (in.sigma > 0 && in.tau > 0 && in.S > 0 && in.L > 0) return 0;
+  Fprintf(0,
+          "The barrier lattice needs a positive spot (%g), volatility (%g), time to maturity "
+          "(%g) and limit (%g)\n",
+          in.S, in.sigma, in.tau, in.L);
+  return COMPUTATION_FAILED;
+}
+
 bool is_probability(double p) { return p >= 0 && p <= 1; }
 
 // Ritchken lattice written for a limit below the spot: level k has the
@@ -41,7 +54,7 @@ bool is_probability(double p) { return p >= 0 && p <= 1; }
 int ritchken(const Bs1dLimInputs &in, int N, double lambda_far, bool up, bool knock_in,
              double *price, double *delta) {
   if (N < 2) return STEP_NUMBER_TOO_SMALL;
-  if (!(in.sigma > 0 && in.tau > 0 && in.S > 0 && in.L > 0)) return COMPUTATION_FAILED;
+  if (const int e = lattice_inputs_check(in)) return e;
   const double dt = in.tau / N, sq = in.sigma * std::sqrt(dt);
   const double x = (up ? std::log(in.L / in.S) : std::log(in.S / in.L)) / sq;
   // Less than one unstretched step from the limit: no row of nodes fits.
@@ -258,7 +271,7 @@ void rs_walk(const Bs1dLimInputs &in, double h, bool up, int j, int n, double a,
 
 int bs1d_lim_rogers_stapleton(const Bs1dLimInputs &in, double h, bool up, double *price,
                               double *delta) {
-  if (!(in.sigma > 0 && in.tau > 0 && in.S > 0 && in.L > 0)) return COMPUTATION_FAILED;
+  if (const int e = lattice_inputs_check(in)) return e;
   if (!(h > 0) || !std::isfinite(h)) {
     Fprintf(0, "Space Step must be positive\n");
     return COMPUTATION_FAILED;

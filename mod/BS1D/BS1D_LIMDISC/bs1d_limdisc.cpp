@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/date_check.h"
 #include "common/dynamic_tests.h"
 #include "common/error_msg.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_blocks.h"
@@ -11,10 +12,7 @@
 int BS1D_LIMDISC_ChkMix(Option *opt, Model *mod) {
   const Bs1dLimdiscInputs in = bs1d_limdisc_inputs(opt->OptionParams, mod->ModelParams);
   int failures = 0;
-  if (in.t >= in.maturity) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    failures++;
-  }
+  failures += date_past_maturity(in.t, in.maturity, DATE_NOT_AT_MATURITY);
   if (in.t > in.starting_date) {
     Fprintf(2, "Current date upper than Starting date!\n");
     failures++;

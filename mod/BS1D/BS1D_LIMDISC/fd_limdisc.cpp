@@ -49,8 +49,18 @@ int CALC_BS1D_LIMDISC_FD_LimDisc(void *Opt, void *Mod, PricingMethod *met) {
   const int Ns_asked = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT;
   const int n = in.intervals;
   const double Tp = in.maturity - in.starting_date, sigma = in.sigma, r = in.r, q = in.q;
-  if (!(sigma > 0 && Tp > 0 && in.S > 0 && in.K > 0 && n >= 1)) return COMPUTATION_FAILED;
-  if (static_cast<long>(n) * STEPS_PER_PERIOD > FE_MAX_STEPS) return COMPUTATION_FAILED;
+  if (!(sigma > 0 && Tp > 0 && in.S > 0 && in.K > 0 && n >= 1)) {
+    Fprintf(0,
+            "%s: the spot (%g), the strike (%g), the volatility (%g), the monitored period (%g) "
+            "and its number of monitoring intervals (%d) must be positive\n",
+            met->Name, in.S, in.K, sigma, Tp, n);
+    return COMPUTATION_FAILED;
+  }
+  if (static_cast<long>(n) * STEPS_PER_PERIOD > FE_MAX_STEPS) {
+    Fprintf(0, "%s: %d monitoring intervals of %d time steps each exceed the %ld steps it takes\n",
+            met->Name, n, STEPS_PER_PERIOD, FE_MAX_STEPS);
+    return COMPUTATION_FAILED;
+  }
   const int steps = n * STEPS_PER_PERIOD;
   const double x0 = in.S / in.K, dtau = Tp / steps, s2 = sigma * sigma, xb = in.H / in.K;
   const double scale = sigma * std::sqrt(Tp);

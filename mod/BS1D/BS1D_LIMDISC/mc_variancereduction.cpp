@@ -55,7 +55,13 @@ int CALC_BS1D_LIMDISC_MC_VarianceReduction(void *Opt, void *Mod, PricingMethod *
   const double step = (in.maturity - in.starting_date) / n;
   int first = 1;
   while (first <= n && in.starting_date + first * step <= in.t) first++;
-  if (!(sigma > 0 && in.S > 0 && in.H > 0 && step > 0) || first > n) return COMPUTATION_FAILED;
+  if (!(sigma > 0 && in.S > 0 && in.H > 0 && step > 0) || first > n) {
+    Fprintf(0,
+            "%s: the spot (%g), the volatility (%g), the limit (%g) and the monitoring step (%g) "
+            "must be positive, with a monitoring date after the current date\n",
+            met->Name, in.S, sigma, in.H, step);
+    return COMPUTATION_FAILED;
+  }
   if (const int e = kova_rand_init(gen, 1, N)) return e;
   const double nu = in.r - in.q - sigma * sigma / 2;
   const double first_length = in.starting_date + first * step - in.t;

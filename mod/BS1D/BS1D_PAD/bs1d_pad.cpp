@@ -5,16 +5,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/date_check.h"
 #include "common/dynamic_tests.h"
 #include "common/error_msg.h"
 
 int BS1D_PAD_ChkMix(Option *opt, Model *mod) {
   const Bs1dPadInputs in = bs1d_pad_inputs(opt->OptionParams, mod->ModelParams);
   int failures = 0;
-  if (in.t >= in.T) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    failures++;
-  }
+  failures += date_past_maturity(in.t, in.T, DATE_NOT_AT_MATURITY);
   if (in.kind == BS1D_PAD_MINIMUM && in.running() > in.S) {
     Fprintf(2, "Minimum greater than spot!\n");
     failures++;

@@ -182,7 +182,11 @@ int CALC_BS1D_PAD_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *m
   const bool bridge = par[HEDGE_BROWNIAN_BRIDGE].Vvalue.V_INT == 1;
   const double spot_target = par[HEDGE_SPOT_TARGET].Vvalue.V_DOUBLE;
   const double time_target = par[HEDGE_TIME_TARGET].Vvalue.V_DOUBLE;
-  if (H < 1 || N < 1) return COMPUTATION_FAILED;
+  if (H < 1 || N < 1) {
+    Fprintf(0, "%s: \"%s\" is %ld and \"%s\" is %ld; each takes 1 or more\n", t->Name,
+            par[HEDGE_PATH_NUMBER].Vname, N, par[HEDGE_HEDGE_NUMBER].Vname, H);
+    return COMPUTATION_FAILED;
+  }
   if (H >= INT_MAX) return MEMORY_ALLOCATION_FAILURE;
   const int n = static_cast<int>(H + 1);
   // Path arrays (3), representative series (9) and result series (12).

@@ -44,7 +44,7 @@ double FormulaBjS(double r, double q, double sigma, double T, double S, double X
 int CALC_BS1D_STD_AP_BjerksundStensland(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   // A zero volatility leaves every formula undefined.
-  if (!(in.sigma > 0.0)) return COMPUTATION_FAILED;
+  if (int err = bs1d_volatility_check(met, in.sigma)) return err;
   const double S = in.S, K = in.K(), S_up = 1.00001 * S, S_dn = 0.99999 * S;
   double price, up, dn;
   if (in.payoff->Compute == Call) {
@@ -59,7 +59,7 @@ int CALC_BS1D_STD_AP_BjerksundStensland(void *Opt, void *Mod, PricingMethod *met
     return OPTION_IRRELEVANT_TO_THIS_METHOD;
   }
   const double delta = (up - dn) / (2e-5 * S);
-  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
+  if (int err = bs1d_finite_check(met, price, delta)) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;

@@ -177,7 +177,7 @@ double pricing2(const Stage &s, const double *b, double S) {
 
 int CALC_BS1D_STD_AP_Carr_PutAmer(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  if (!(in.sigma > 0.0)) return COMPUTATION_FAILED;
+  if (int err = bs1d_volatility_check(met, in.sigma)) return err;
   const double S = in.S, K = in.K();
   const Stage s1(1, K, in.T, in.r, in.q, in.sigma), s2(2, K, in.T, in.r, in.q, in.sigma);
   // The critical prices do not depend on the spot: they serve the bumped
@@ -187,7 +187,7 @@ int CALC_BS1D_STD_AP_Carr_PutAmer(void *Opt, void *Mod, PricingMethod *met) {
   const double price = 2.0 * pricing2(s2, b2, S) - pricing1(s1, b1, S);
   const double up = 2.0 * pricing2(s2, b2, S + 1e-4) - pricing1(s1, b1, S + 1e-4);
   const double delta = (up - price) / 1e-4;
-  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
+  if (int err = bs1d_finite_check(met, price, delta)) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;

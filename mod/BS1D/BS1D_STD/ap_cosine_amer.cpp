@@ -141,7 +141,7 @@ int stepback(int M, std::vector<double> &V, const std::vector<double> &u,
 int CALC_BS1D_STD_AP_Cosine_Amer(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   // The expansion needs a range of positive width.
-  if (!(in.sigma > 0.0)) return COMPUTATION_FAILED;
+  if (int err = bs1d_volatility_check(met, in.sigma)) return err;
   const double S = in.S, K = in.K(), T = in.T, r = in.r, d = in.q, sigma = in.sigma;
   const double x0 = std::log(S / K), mu = r - d - sigma * sigma / 2.0;
   const double a = x0 + mu * T - kHalfWidth * sigma * std::sqrt(T);
@@ -167,7 +167,7 @@ int CALC_BS1D_STD_AP_Cosine_Amer(void *Opt, void *Mod, PricingMethod *met) {
     if (status != 0) return status;
   }
   const double price = (64.0 * v[3] - 56.0 * v[2] + 14.0 * v[1] - v[0]) / 21.0;
-  if (!std::isfinite(price)) return COMPUTATION_FAILED;
+  if (int err = bs1d_finite_check(met, price)) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   return 0;
 }

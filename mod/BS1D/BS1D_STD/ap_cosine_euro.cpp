@@ -33,7 +33,7 @@ double put_coefficient(int k, double a, double b, double K) {
 int CALC_BS1D_STD_AP_Cosine_Euro(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   // The expansion needs a range of positive width.
-  if (!(in.sigma > 0.0)) return COMPUTATION_FAILED;
+  if (int err = bs1d_volatility_check(met, in.sigma)) return err;
   const double S = in.S, K = in.K(), T = in.T, r = in.r, d = in.q, sigma = in.sigma;
   const double x0 = std::log(S / K), mu = r - d - sigma * sigma / 2.0;
   const double a = x0 + mu * T - kHalfWidth * sigma * std::sqrt(T);
@@ -49,7 +49,7 @@ int CALC_BS1D_STD_AP_Cosine_Euro(void *Opt, void *Mod, PricingMethod *met) {
   put *= std::exp(-r * T);
   double price = put;
   if (in.payoff->Compute == Call) price = put + S * std::exp(-d * T) - K * std::exp(-r * T);
-  if (!std::isfinite(price)) return COMPUTATION_FAILED;
+  if (int err = bs1d_finite_check(met, price)) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   return 0;
 }

@@ -211,14 +211,14 @@ double extrapolated(const Market &m, const Boundary bd[3], double S) {
 
 int CALC_BS1D_STD_AP_Ju_PutAmer(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  if (!(in.sigma > 0.0)) return COMPUTATION_FAILED;
+  if (int err = bs1d_volatility_check(met, in.sigma)) return err;
   const Market m{in.K(), in.T, in.r, in.q, in.sigma};
   // The boundaries do not depend on the spot: they serve the bumped spot too.
   Boundary bd[3];
   if (solve_boundaries(m, bd) != 0) return COMPUTATION_FAILED;
   const double price = extrapolated(m, bd, in.S);
   const double delta = (extrapolated(m, bd, in.S + 1e-4) - price) / 1e-4;
-  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
+  if (int err = bs1d_finite_check(met, price, delta)) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;

@@ -31,7 +31,7 @@ double call_low_approx(double X, double T, double sigma, double y, double r, dou
 
 int CALC_BS1D_STD_AP_Lba_CallAmer(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  if (!(in.sigma > 0.0)) return COMPUTATION_FAILED;
+  if (int err = bs1d_volatility_check(met, in.sigma)) return err;
   return bs1d_call_symmetry_compute(in, met, call_low_approx);
 }
 

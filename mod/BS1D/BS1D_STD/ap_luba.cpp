@@ -68,7 +68,7 @@ double call_low_up_approx(double X, double T, double sigma, double y, double r, 
 
 int CALC_BS1D_STD_AP_Luba_CallAmer(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  if (!(in.sigma > 0.0)) return COMPUTATION_FAILED;
+  if (int err = bs1d_volatility_check(met, in.sigma)) return err;
   const double S = in.S, K = in.K(), T = in.T;
   // Without dividends (call) or without interest (put) early exercise never
   // pays: the European closed form.

@@ -125,16 +125,19 @@ int bs1d_two_date_values(const Bs1dInputs &in, double *V1, double *D1, double *V
 int bs1d_quadratic_compute(void *Opt, void *Mod, PricingMethod *met,
                            double (*coefficient_W)(double r, double sigma, double T)) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  if (!(in.sigma > 0.0)) return COMPUTATION_FAILED;
+  if (int err = bs1d_volatility_check(met, in.sigma)) return err;
   const double S = in.S, K = in.K();
   const double W = coefficient_W(in.r, in.sigma, in.T);
   double price, up, dn;
   if (quadratic_price(in.payoff, in.r, in.q, in.sigma, in.T, S, K, W, &price) != 0 ||
       quadratic_price(in.payoff, in.r, in.q, in.sigma, in.T, 1.00001 * S, K, W, &up) != 0 ||
-      quadratic_price(in.payoff, in.r, in.q, in.sigma, in.T, 0.99999 * S, K, W, &dn) != 0)
+      quadratic_price(in.payoff, in.r, in.q, in.sigma, in.T, 0.99999 * S, K, W, &dn) != 0) {
+    Fprintf(0, "%s: the critical price does not settle within %d iterations; no price\n", met->Name,
+            kQuadraticMaxIterations);
     return COMPUTATION_FAILED;
+  }
   const double delta = (up - dn) / (2e-5 * S);
-  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
+  if (int err = bs1d_finite_check(met, price, delta)) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;
@@ -155,7 +158,7 @@ int bs1d_call_symmetry_compute(const Bs1dInputs &in, PricingMethod *met,
     return 0;
   }
   const double delta = (up - price) / (1e-5 * S);
-  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
+  if (int err = bs1d_finite_check(met, price, delta)) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;

@@ -8,15 +8,27 @@
 #include <cstdio>
 #include <new>
 
+#include "common/date_check.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/lattice/payoff_nodes.h"
+#include "common/size_limits.h"
 #include "mod/BS1D/bs1d_log_grid.h"
 
-int bs1d_fd_check_inputs(const Bs1dInputs &in) {
-  if (!(in.sigma > 0.0) || !std::isfinite(in.sigma)) return COMPUTATION_FAILED;
-  if (!(in.S > 0.0) || !std::isfinite(in.S)) return COMPUTATION_FAILED;
-  if (!(in.T > 0.0) || !std::isfinite(in.T)) return COMPUTATION_FAILED;
-  if (!std::isfinite(in.r) || !std::isfinite(in.q)) return COMPUTATION_FAILED;
+int bs1d_fd_check_inputs(const char *method, const Bs1dInputs &in) {
+  if (!(in.sigma > 0.0) || !std::isfinite(in.sigma))
+    return quorvel_refuse_param(method, "Volatility", in.sigma,
+                                "the grid takes a positive, finite volatility");
+  if (!(in.S > 0.0) || !std::isfinite(in.S))
+    return quorvel_refuse_param(method, "Spot", in.S,
+                                "the log-price grid takes a positive, finite spot");
+  // A time to maturity that is not positive, or infinite, is refused.
+  if (date_past_maturity(0.0, in.T) || date_past_maturity(in.T, HUGE_VAL))
+    return COMPUTATION_FAILED;  // reason printed by the callee
+  if (!std::isfinite(in.r) || !std::isfinite(in.q)) {
+    Fprintf(0, "%s: the interest rate (%g) and the dividend rate (%g) must be finite\n", method,
+            in.r, in.q);
+    return COMPUTATION_FAILED;
+  }
   return 0;
 }
 
@@ -240,7 +252,7 @@ int bs1d_fd_grids_check(const char *method, const Bs1dInputs &in, int n_grids, i
 
 int bs1d_fd_sor_method(void *Opt, void *Mod, PricingMethod *met, bool project, const char *name) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  if (const int e = bs1d_fd_check_inputs(in)) return e;
+  if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
   const int N = met->Par[SOR_SPACE_STEP_NUMBER].Vvalue.V_INT,
             M = met->Par[SOR_TIME_STEP_NUMBER].Vvalue.V_INT;
   const double theta = met->Par[SOR_THETA].Vvalue.V_DOUBLE,

@@ -12,8 +12,9 @@
 constexpr double BS1D_FD_WIDTH = 4.0147348170157295;
 
 // 0 when spot, volatility, maturity and rates allow a grid; COMPUTATION_FAILED
-// otherwise (zero or negative volatility or spot, non-finite values).
-int bs1d_fd_check_inputs(const Bs1dInputs &in);
+// otherwise (zero or negative volatility or spot, non-finite values), after
+// a line naming the method and the value.
+int bs1d_fd_check_inputs(const char *method, const Bs1dInputs &in);
 
 // Half-width |mu T| + 4.0147... sigma sqrt(T) of the grid, mu = r - q - sigma^2/2.
 double bs1d_fd_half_width(const Bs1dInputs &in);

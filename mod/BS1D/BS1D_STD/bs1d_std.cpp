@@ -2,16 +2,16 @@
 // mixing check.
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
+#include "common/date_check.h"
 #include "common/dynamic_tests.h"
 #include "common/error_msg.h"
+#include "common/size_limits.h"
 
 int BS1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
-  if (now > maturity) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity, DATE_NOT_AFTER_MATURITY))
+    return 1;  // reason printed by the callee
   if (now == maturity) {
     Fprintf(2, "The maturity must be after the current date!\n");
     return 1;
@@ -79,3 +79,15 @@ DynamicTest *BS1D_STD_tests[] = {&BS1D_STD_test,  &BS1D_STD_testpatry, &BS1D_STD
                                  nullptr};
 
 Pricing BS1D_STD_pricing = {"BS1D_STD", BS1D_STD_methods, BS1D_STD_tests, BS1D_STD_ChkMix};
+
+int bs1d_volatility_check(const PricingMethod *met, double sigma) {
+  if (sigma > 0.0) return 0;
+  return quorvel_refuse_param(met->Name, "Volatility", sigma,
+                              "this method takes a positive volatility");
+}
+
+int bs1d_finite_check(const PricingMethod *met, double price, double delta) {
+  if (std::isfinite(price) && std::isfinite(delta)) return 0;
+  Fprintf(0, "%s: the price or its delta is not finite with these inputs; no price\n", met->Name);
+  return COMPUTATION_FAILED;
+}

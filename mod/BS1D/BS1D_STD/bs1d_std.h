@@ -106,4 +106,12 @@ extern PricingMethod BS1D_STD_MC_LionsRegnier;
 extern PricingMethod BS1D_STD_MC_BGRS;
 extern PricingMethod BS1D_STD_MC_MLSM_WANGCAFLISCH;
 
+// Refusals of the closed-form and approximation methods, with the line that
+// says why (the method's name first), as COMPUTATION_FAILED; 0 when the
+// values pass. bs1d_volatility_check refuses a volatility that is not
+// positive (the formulas divide by it); bs1d_finite_check a price or delta
+// that is not finite.
+int bs1d_volatility_check(const PricingMethod *met, double sigma);
+int bs1d_finite_check(const PricingMethod *met, double price, double delta = 0.0);
+
 #endif

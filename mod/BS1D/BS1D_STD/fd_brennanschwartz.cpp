@@ -48,7 +48,7 @@ int brennan_schwartz(const Bs1dInputs &in, int n_space, int n_time, double *pric
 
 int CALC_BS1D_STD_FD_BrennanSchwartz(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  if (const int e = bs1d_fd_check_inputs(in)) return e;
+  if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
   const int N = met->Par[BS1D_FD_SPACE_STEPS].Vvalue.V_INT,
             M = met->Par[BS1D_FD_TIME_STEPS].Vvalue.V_INT;
   // The read-out uses the unknowns N/2 - 2 .. N/2: at least four intervals.

@@ -70,7 +70,7 @@ int cryer(const Bs1dInputs &in, int N, int n_time, double *price, double *delta)
 
 int CALC_BS1D_STD_FD_Cryer(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  if (const int e = bs1d_fd_check_inputs(in)) return e;
+  if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
   const int N = met->Par[BS1D_FD_SPACE_STEPS].Vvalue.V_INT,
             M = met->Par[BS1D_FD_TIME_STEPS].Vvalue.V_INT;
   // The delta read-out uses nodes N/2 - 1 .. N/2 + 2.

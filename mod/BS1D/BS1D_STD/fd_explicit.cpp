@@ -59,7 +59,7 @@ int explicit_scheme(const Bs1dInputs &in, int n_space, double *price, double *de
 
 int CALC_BS1D_STD_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  if (const int e = bs1d_fd_check_inputs(in)) return e;
+  if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
   // The parameter counts the grid's intervals; the time steps follow from
   // stability, about T (2a + r h^2) / h^2 of them, so the work grows as
   // N^3 T sigma^2 / (4 l^2) over the half-width l.

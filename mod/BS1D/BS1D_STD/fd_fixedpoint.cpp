@@ -115,7 +115,7 @@ int fixed_point(const Bs1dInputs &in, int n, int M, double *price, double *delta
 
 int CALC_BS1D_STD_FD_FixedPoint(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  if (const int e = bs1d_fd_check_inputs(in)) return e;
+  if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
   // The first parameter counts time steps, the second price intervals.
   const int n = met->Par[BS1D_FD_SPACE_STEPS].Vvalue.V_INT,
             M = met->Par[BS1D_FD_TIME_STEPS].Vvalue.V_INT;

@@ -8,6 +8,7 @@
 
 #include "common/math/lattice/payoff_nodes.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 #include "mod/BS1D/bs1d_log_grid.h"
 
@@ -129,12 +130,17 @@ int galerkin(const Bs1dInputs &in, int N, int M, double omega, double eps, doubl
 
 int CALC_BS1D_STD_FD_Galerkin_Discontinous(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  if (const int e = bs1d_fd_check_inputs(in)) return e;
+  if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
   const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
             M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   const double omega = met->Par[OMEGA].Vvalue.V_DOUBLE, eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
   if (const int e = bs1d_fd_sizes_check("FD_Galerkin_DiscFem", in, N, M)) return e;
-  if (!(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0)) return COMPUTATION_FAILED;
+  if (!(omega > 0.0 && omega < 2.0 + 1e-12))
+    return quorvel_refuse_param("FD_Galerkin_DiscFem", "Omega", omega,
+                                "the relaxation takes a value above 0 and at most 2");
+  if (!(eps >= 0.0))
+    return quorvel_refuse_param("FD_Galerkin_DiscFem", "Epsilon", eps,
+                                "it takes a value of 0 or more");
   // Nodes, spots, payoff, start values, increments and right-hand side.
   if (const int e = bs1d_fd_budget(N + 1LL, 6)) return e;
   int capped = 0;

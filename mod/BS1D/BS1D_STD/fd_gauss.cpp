@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
@@ -96,12 +97,13 @@ int gauss(const Bs1dInputs &in, int n_space, int n_time, double theta, int neuma
 
 int CALC_BS1D_STD_FD_Gauss(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  if (const int e = bs1d_fd_check_inputs(in)) return e;
+  if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
   const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
             M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   const double theta = met->Par[THETA].Vvalue.V_DOUBLE;
   if (const int e = bs1d_fd_sizes_check("FD_Gauss", in, N, M)) return e;
-  if (!(theta >= 0.0 && theta <= 1.0)) return COMPUTATION_FAILED;
+  if (!(theta >= 0.0 && theta <= 1.0))
+    return quorvel_refuse_param("FD_Gauss", "Theta", theta, "it takes a value from 0 to 1");
   return quorvel_guard([&] {
     return gauss(in, N, M, theta, met->Par[BOUNDARY_CONDITION].Vvalue.V_INT == 1,
                  &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
@@ -67,12 +68,15 @@ int howard(const Bs1dInputs &in, int n_space, int n_time, double theta, double e
 
 int CALC_BS1D_STD_FD_Howard_amer1(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  if (const int e = bs1d_fd_check_inputs(in)) return e;
+  if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
   const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
             M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   const double theta = met->Par[THETA].Vvalue.V_DOUBLE, eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
   if (const int e = bs1d_fd_sizes_check("FD_Howard", in, N, M)) return e;
-  if (!(theta >= 0.0 && theta <= 1.0) || !(eps >= 0.0)) return COMPUTATION_FAILED;
+  if (!(theta >= 0.0 && theta <= 1.0))
+    return quorvel_refuse_param("FD_Howard", "Theta", theta, "it takes a value from 0 to 1");
+  if (!(eps >= 0.0))
+    return quorvel_refuse_param("FD_Howard", "Epsilon", eps, "it takes a value of 0 or more");
   return quorvel_guard([&] {
     return howard(in, N, M, theta, eps, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
                   &met->Res[RES_DELTA].Vvalue.V_DOUBLE);

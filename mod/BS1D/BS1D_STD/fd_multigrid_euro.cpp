@@ -90,7 +90,7 @@ int multigrid(const Bs1dInputs &in, int G, int n_time, double theta, double *pri
 
 int CALC_BS1D_STD_FD_Multigrid_Euro(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  if (const int e = bs1d_fd_check_inputs(in)) return e;
+  if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
   const int G = met->Par[NUMBER_OF_GRIDS].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   const double theta = met->Par[THETA].Vvalue.V_DOUBLE;
   const char *name = "FD_Multigrid_Euro";

@@ -466,7 +466,7 @@ int Trasparent(int american, double s0, NumFunc_1 *payoff, double T, double r, d
   in.T = T;
   in.payoff = payoff;
   in.american = american;
-  if (const int e = bs1d_fd_check_inputs(in)) return e;
+  if (const int e = bs1d_fd_check_inputs("FD_Trasparent", in)) return e;
   if (N < 3 || M < 1) return STEP_NUMBER_TOO_SMALL;
   if (n_min < 1 || n_min > 30 || n_max < 1 || n_max > 30 || !(theta >= 0.0 && theta <= 1.0)) {
     Fprintf(0, "FD_Trasparent: the Pade terms must lie from 1 to 30 and Theta from 0 to 1\n");

@@ -11,11 +11,11 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
+#include "common/math/withdrawal/withdrawal_benefits.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
-#include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
 
 namespace {
 

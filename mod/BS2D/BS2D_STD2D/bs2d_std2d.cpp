@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/date_check.h"
 #include "common/dynamic_tests.h"
 #include "common/error_msg.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
@@ -11,10 +12,8 @@
 int bs2d_chk_dates(Option *opt, Model *mod) {
   const double now = mod->ModelParams[BS2D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE;
-  if (now >= maturity) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

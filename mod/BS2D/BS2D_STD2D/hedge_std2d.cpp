@@ -252,7 +252,11 @@ int CALC_BS2D_STD2D_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod 
   const double target2 = par[H2_SPOT_TARGET2].Vvalue.V_DOUBLE;
   const double time_target = par[H2_TIME_TARGET].Vvalue.V_DOUBLE;
   // No path or no hedging interval gives no statistics.
-  if (N < 1 || M < 1) return COMPUTATION_FAILED;
+  if (N < 1 || M < 1) {
+    Fprintf(0, "%s: \"%s\" is %ld and \"%s\" is %ld; each takes 1 or more\n", t->Name,
+            par[H2_PATH_NUMBER].Vname, M, par[H2_HEDGE_NUMBER].Vname, N);
+    return COMPUTATION_FAILED;
+  }
   if (N >= INT_MAX) return MEMORY_ALLOCATION_FAILURE;
   // The bridge steers the log-prices to ln(SpotTarget): a target of 0 has none.
   if (bridge && !(target1 > 0 && target2 > 0)) {

@@ -1,15 +1,14 @@
 // The pricing record BSCIR2D_STD: its method table and the mixing check.
 #include "mod/BSCIR2D/BSCIR2D_STD/bscir2d_std.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 
 int BSCIR2D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[BSCIR2D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
-  if (now >= maturity) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -13,10 +13,10 @@
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/rates/hybrid_rate_tree.h"
+#include "common/math/withdrawal/withdrawal_benefits.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
-#include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_stda.h"
 
 namespace {

@@ -4,16 +4,15 @@
 
 #include <cstring>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "kova/kova_vector.h"
 
 int BSND_STDND_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[BSND_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STDND_MATURITY].Vvalue.V_DOUBLE;
-  if (now >= maturity) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
+    return 1;  // reason printed by the callee
   // The equicorrelation matrix of d assets is positive definite only for a
   // correlation above -1/(d - 1); below it every factorisation fails.
   const KovaVect *spot = mod->ModelParams[BSND_SPOT].Vvalue.V_VECT;

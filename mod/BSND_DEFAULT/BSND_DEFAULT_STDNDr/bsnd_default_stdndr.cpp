@@ -2,15 +2,14 @@
 // check.
 #include "mod/BSND_DEFAULT/BSND_DEFAULT_STDNDr/bsnd_default_stdndr.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 
 int BSND_DEFAULT_STDNDr_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[BSND_DEFAULT_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STDNDR_MATURITY].Vvalue.V_DOUBLE;
-  if (now >= maturity) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -1,16 +1,15 @@
 // The pricing record CGMY1D_STDg and its consistency check.
 #include "mod/CGMY1D/CGMY1D_STDg/cgmy1d_stdg.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "opt/STDg/STDg.h"
 
 int CGMY1D_STDg_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[CGMY1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < opt->OptionParams[STDG_MATURITY].Vvalue.V_DOUBLE)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, opt->OptionParams[STDG_MATURITY].Vvalue.V_DOUBLE))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

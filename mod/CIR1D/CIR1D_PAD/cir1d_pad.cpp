@@ -1,15 +1,14 @@
 // The pricing record Cir1D_PAD: its method table and the date check.
 #include "mod/CIR1D/CIR1D_PAD/cir1d_pad.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "opt/PAD/PAD.h"
 
 int Cir1D_PAD_ChkMix(Option *opt, Model *mod) {
   const double t0 = mod->ModelParams[CIR1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  if (t0 >= opt->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(t0, opt->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE, DATE_NOT_AT_MATURITY))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/math/credit/cirpp.h"
 #include "kova/kova_cdf.h"
@@ -50,9 +51,8 @@ int cirpp1d_check_params(const CirPP1dInputs &m) {
 }
 
 int cirpp1d_check_bond_date(const CirPP1dInputs &m, double S) {
-  if (S >= m.t) return 0;
-  Fprintf(2, "Current date greater than maturity!\n");
-  return COMPUTATION_FAILED;
+  if (!date_past_maturity(m.t, S, DATE_AT_MOST_MATURITY)) return 0;
+  return COMPUTATION_FAILED;  // reason printed by the callee
 }
 
 double cirpp1d_A(const CirPP1dInputs &m, double tau) {
@@ -189,10 +189,9 @@ int cirpp1d_swaption(const ZCMarketData *zc, const CirPP1dInputs &m, const StdiI
   *price = 0.0;
   const double T0 = in.T;
   if (int err = cirpp1d_check_params(m)) return err;
-  if (!(T0 > m.t) || !(T0 > 0.0)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return COMPUTATION_FAILED;
-  }
+  // The maturity after the current date and after 0 (one message either way).
+  if (date_past_maturity(m.t, T0) || date_past_maturity(0.0, T0))
+    return COMPUTATION_FAILED;  // reason printed by the callee
   int n = 0;
   if (int err = rate_period_count(in.S - T0 - in.delta, in.delta, &n)) return err;
   if (n < 0) n = 0;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/math/credit/cds_entry.h"
 #include "common/paths.h"
@@ -21,11 +22,9 @@ std::string data_file(const char *name) { return std::string(quorvel_data_dir) +
 }  // namespace
 
 int CirPP2D_STDc_ChkMix(Option *opt, Model *mod) {
-  if (mod->ModelParams[CIRPP2D_CURRENT_DATE].Vvalue.V_DOUBLE >=
-      opt->OptionParams[STDC_MATURITY].Vvalue.V_DOUBLE) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(mod->ModelParams[CIRPP2D_CURRENT_DATE].Vvalue.V_DOUBLE,
+                         opt->OptionParams[STDC_MATURITY].Vvalue.V_DOUBLE, DATE_NOT_AT_MATURITY))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/compute_guard.h"
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/math/fourier/attari.h"
 #include "common/math/fourier/carr.h"
@@ -21,10 +22,7 @@
 int DPS_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[DPS_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
-  if (!(now < maturity)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
 

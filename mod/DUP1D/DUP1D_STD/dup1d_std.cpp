@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 
 Dup1dInputs dup1d_inputs(void *Opt, void *Mod) {
@@ -29,10 +30,8 @@ int dup1d_std_call_put_only(Option *opt) {
 int DUP1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[DUP1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
-  if (now >= maturity) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The pricing record FPS2D_STD and its mixing check.
 #include "mod/FPS2D/FPS2D_STD/fps2d_std.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "mod/FPS2D/fps2d.h"
 #include "opt/STD/STD.h"
@@ -8,10 +9,7 @@
 int FPS2D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[FPS2D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
-  if (!(now < maturity)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -1,6 +1,6 @@
 // Knock-out barrier options, European or American, by the hybrid tree /
 // finite-difference scheme: the variance moves on the recombining tree of
-// hes1d_hybrid_tree.h and, at every tree node, X = log S - (rho/sigma) V is
+// common/math/lattice/hybrid_variance_tree.h and, at every tree node, X = log S - (rho/sigma) V is
 // advanced by one implicit finite-difference step on a grid of its own whose
 // first (down barrier) or last (up barrier) node is the barrier. The grids of
 // neighbouring variance nodes do not line up, so the tree expectation reads
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/lattice/hybrid_variance_tree.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
-#include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
 
 namespace {
 

@@ -2,16 +2,14 @@
 // consistency check and the option checks shared by its methods.
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 
 int HES1D_LIM_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[HES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < maturity)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
 

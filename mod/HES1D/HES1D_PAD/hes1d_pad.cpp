@@ -4,15 +4,13 @@
 
 #include <cstring>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 
 int HES1D_PAD_ChkMix(Option *opt, Model *mod) {
   const Hes1dPadInputs in = hes1d_pad_inputs(opt->OptionParams, mod->ModelParams);
   int failures = 0;
-  if (!(in.T > 0)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    failures++;
-  }
+  failures += date_past_maturity(0.0, in.T);
   if (in.kind == HES1D_PAD_MINIMUM && in.running() > in.S) {
     Fprintf(2, "Minimum greater than spot!\n");
     failures++;

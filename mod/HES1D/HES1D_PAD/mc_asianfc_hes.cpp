@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/paths.h"
@@ -175,10 +176,8 @@ int CALC_HES1D_PAD_MC_AsianFunctionalQuantization_Heston(void *Opt, void *Mod, P
     Fprintf(0, "\"TimeStepNumber\" must be between 1 and %ld\n", 1L << 20);
     return COMPUTATION_FAILED;
   }
-  if (!(in.T > 0)) {
-    Fprintf(0, "Current date greater than maturity!\n");
-    return COMPUTATION_FAILED;
-  }
+  if (date_past_maturity(0.0, in.T, DATE_BEFORE_MATURITY, 0))
+    return COMPUTATION_FAILED;  // reason printed by the callee
   const int N1 = optimal ? 400 : 966, d1 = optimal ? 6 : 4;
   const int N2 = optimal ? 100 : 96, d2 = optimal ? 4 : 3;
   const Hes1dFcModel m{in.S, in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho, in.T};

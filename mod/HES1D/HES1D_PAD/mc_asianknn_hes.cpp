@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/math/mc_paths/sobol_table.h"
 #include "common/record_init.h"
@@ -71,10 +72,8 @@ int CALC_HES1D_PAD_MC_AsianKNN_Heston(void *Opt, void *Mod, PricingMethod *met) 
     Fprintf(0, "\"Delta Increment Rel\" and \"Spot\" must be positive\n");
     return COMPUTATION_FAILED;
   }
-  if (!(in.T > 0)) {
-    Fprintf(0, "Current date greater than maturity!\n");
-    return COMPUTATION_FAILED;
-  }
+  if (date_past_maturity(0.0, in.T, DATE_BEFORE_MATURITY, 0))
+    return COMPUTATION_FAILED;  // reason printed by the callee
   const double T = in.T, K = in.K();
   const Hes1dKnnField F{
       in.r - in.q, T / static_cast<double>(M > 0 ? M : 1), in.kappa, in.theta, in.sigma, in.rho};

@@ -1,5 +1,5 @@
 // European and American calls and puts by the hybrid tree / finite-difference
-// scheme: the variance moves on the recombining tree of hes1d_hybrid_tree.h
+// scheme: the variance moves on the recombining tree of common/math/lattice/hybrid_variance_tree.h
 // and, at every tree node, the log-price with the variance's influence
 // removed, X = log S - (rho/sigma) V, is advanced by one implicit
 // finite-difference step whose right side is the tree expectation of the
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/lattice/hybrid_variance_tree.h"
 #include "common/record_init.h"
-#include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // European call or put by simulation along the hybrid variance tree: the
-// variance moves on the recombining tree of hes1d_hybrid_tree.h, and the
+// variance moves on the recombining tree of common/math/lattice/hybrid_variance_tree.h, and the
 // log-price with the variance's influence removed takes a Gaussian step
 // whose variance is the conditional one, (1 - rho^2) V h.
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/math/lattice/hybrid_variance_tree.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
-#include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
 
 namespace {

@@ -11,11 +11,11 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/lattice/hybrid_variance_tree.h"
+#include "common/math/withdrawal/withdrawal_benefits.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
-#include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
-#include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
 
 namespace {

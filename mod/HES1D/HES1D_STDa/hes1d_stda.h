@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/catalogue.h"
+#include "common/math/withdrawal/withdrawal_benefits.h"
 #include "common/payoff.h"
 #include "kova/kova_vector.h"
-#include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
 #include "mod/HES1D/hes1d.h"
 #include "opt/STDa/STDa.h"
 

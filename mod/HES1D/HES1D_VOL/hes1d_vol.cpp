@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "kova/kova_rand.h"
 
@@ -14,10 +15,7 @@ int HES1D_VOL_ChkMix(Option *opt, Model *mod) {
   for (const char *name : dated) checked = checked || std::strcmp(opt->Name, name) == 0;
   if (!checked) return 0;
   const Hes1dVolInputs in = hes1d_vol_inputs(opt->OptionParams, mod->ModelParams);
-  if (!(in.T > 0)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(0.0, in.T)) return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "common/compute_guard.h"
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/math/functions/special_functions.h"
 #include "common/memory_budget.h"
@@ -19,10 +20,7 @@ int HES1D_SLV_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[HES1D_SLV_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < maturity)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -1,16 +1,14 @@
 // The pricing record HES4over2_STD: its method table and the mixing check.
 #include "mod/HES4over2/HES4over2_STD/hes4over2_std.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 
 int HES4over2_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[HES4OVER2_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < maturity)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
 

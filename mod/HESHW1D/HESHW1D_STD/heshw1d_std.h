@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/catalogue.h"
+#include "common/math/lattice/hybrid_variance_tree.h"
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/payoff.h"
-#include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
 #include "mod/HESHW1D/heshw1d.h"
 #include "opt/STD/STD.h"
 

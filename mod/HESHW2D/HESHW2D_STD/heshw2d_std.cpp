@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/memory_budget.h"
@@ -14,10 +15,7 @@ int HESHW2D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[HESHW2D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < maturity)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -6,10 +6,10 @@
 #include <cstddef>
 
 #include "common/catalogue.h"
+#include "common/math/lattice/hybrid_variance_tree.h"
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/payoff.h"
 #include "kova/kova_vector.h"
-#include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
 #include "mod/HESHW2D/heshw2d.h"
 #include "opt/STD/STD.h"
 

@@ -1,15 +1,14 @@
 // The pricing record HHW4D_STDx: its method table and the mixing check.
 #include "mod/HHW4D/HHW4D_STDx/hhw4d_stdx.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 
 int HHW4D_STDx_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[HHW4D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STDX_MATURITY].Vvalue.V_DOUBLE;
-  if (now >= maturity) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -1,16 +1,14 @@
 // The pricing record JUMP1D_STDg: its method table and compatibility check.
 #include "mod/JUMP1D/JUMP1D_STDg/jump1d_stdg.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 
 int JUMP1D_STDg_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[JUMP1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STDG_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < maturity)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/math/kou_laplace/kou_series.h"
 
@@ -12,10 +13,7 @@ int KOU1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[KOU1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < maturity)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
 

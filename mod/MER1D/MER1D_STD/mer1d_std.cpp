@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/math/functions/poisson_series.h"
 #include "kova/kova_normal.h"
@@ -12,10 +13,7 @@ int MER1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[MER1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < maturity)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
 

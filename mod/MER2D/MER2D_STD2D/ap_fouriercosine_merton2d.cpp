@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/record_init.h"
@@ -459,7 +460,7 @@ int CALC_MER2D_STD2D_AP_FourierCosine_Merton2d(void *Opt, void *Mod, PricingMeth
   if (!(p.in.S1 > 0.0 && p.in.S2 > 0.0)) return refuse("The spots must be positive!\n");
   if (!(p.in.lambda >= 0.0) || !(p.in.delta1 >= 0.0) || !(p.in.delta2 >= 0.0))
     return refuse("Lambda and the jump parameters read as deviations must not be negative!\n");
-  if (!(p.T > 0.0)) return refuse("Current date greater than maturity!\n");
+  if (date_past_maturity(0.0, p.T)) return UNTREATED_CASE;  // reason printed by the callee
   if (int err = terms_resolve_step(p)) return err;
   const long long n2 = static_cast<long long>(p.N) * p.N;
   return quorvel_guard([&] {

@@ -1,14 +1,12 @@
 // The pricing record MER2D_STD2D: its method table and the mixing check.
 #include "mod/MER2D/MER2D_STD2D/mer2d_std2d.h"
+#include "common/date_check.h"
 
 int MER2D_STD2D_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[MER2D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < maturity)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The pricing record MERHES1D_PAD: its method table and the mixing check.
 #include "mod/MERHES1D/MERHES1D_PAD/merhes1d_pad.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/payoff.h"
 
@@ -16,10 +17,7 @@ int MERHES1D_PAD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[MERHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double S0 = mod->ModelParams[MERHES1D_SPOT].Vvalue.V_DOUBLE;
   int failures = 0;
-  if (!(now < o[PAD_MATURITY].Vvalue.V_DOUBLE)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    failures++;
-  }
+  failures += date_past_maturity(now, o[PAD_MATURITY].Vvalue.V_DOUBLE);
   const int kind = o[PAD_PATH_KIND].Vvalue.V_INT;
   if (kind == PATH_MINIMUM || kind == PATH_MAXIMUM) {
     const NumFunc_2 *path = o[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;

@@ -6,12 +6,12 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/lattice/hybrid_variance_tree.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
-#include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_hybrid.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"

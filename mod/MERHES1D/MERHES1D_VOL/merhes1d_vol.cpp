@@ -4,15 +4,13 @@
 
 #include <cmath>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 
 int MERHES1D_VOL_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[MERHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE;
-  if (!(now < maturity)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
 

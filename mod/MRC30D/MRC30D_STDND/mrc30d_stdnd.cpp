@@ -1,15 +1,14 @@
 // The pricing record MRC30D_STDND: its method table and the mixing check.
 #include "mod/MRC30D/MRC30D_STDND/mrc30d_stdnd.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 
 int MRC30D_STDND_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[MRC30D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STDND_MATURITY].Vvalue.V_DOUBLE;
-  if (now >= maturity) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -2,16 +2,14 @@
 // mixing check.
 #include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 
 int NIG1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[NIG1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < maturity)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
 

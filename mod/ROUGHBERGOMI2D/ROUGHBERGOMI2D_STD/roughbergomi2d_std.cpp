@@ -2,15 +2,14 @@
 // mixing check.
 #include "mod/ROUGHBERGOMI2D/ROUGHBERGOMI2D_STD/roughbergomi2d_std.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 
 int ROUGHBERGOMI2D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[ROUGHBERGOMI2D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
-  if (now >= maturity) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

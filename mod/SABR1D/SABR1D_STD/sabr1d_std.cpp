@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/size_limits.h"
@@ -14,10 +15,7 @@ int SABR1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[SABR1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < maturity)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "opt/STDi/STDi.h"
 
@@ -15,10 +16,7 @@ int SCHWARTZ_STDi_ChkMix(Option *opt, Model *mod) {
   const double T0 = opt->OptionParams[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE;
   const double Tn = opt->OptionParams[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
   int bad = 0;
-  if (t >= T0) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    bad++;
-  }
+  bad += date_past_maturity(t, T0, DATE_NOT_AT_MATURITY);
   if (T0 >= Tn) {
     Fprintf(2, "Option maturity greater than Bond maturity!\n");
     bad++;

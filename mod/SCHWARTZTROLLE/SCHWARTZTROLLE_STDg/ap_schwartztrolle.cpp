@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/math/functions/gauss_legendre.h"
 #include "common/payoff.h"
@@ -216,10 +217,8 @@ int CALC_SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE(void *Opt, void *Mod, PricingMeth
   const double K = payoff->Par[STDG_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double F0 = mod[SCHWARTZTROLLE_F0].Vvalue.V_DOUBLE;
   const double P0 = mod[SCHWARTZTROLLE_P0].Vvalue.V_DOUBLE;
-  if (!(T >= t)) {
-    Fprintf(0, "Current date greater than maturity!\n");
-    return COMPUTATION_FAILED;
-  }
+  if (date_past_maturity(t, T, DATE_AT_MOST_MATURITY, 0))
+    return COMPUTATION_FAILED;  // reason printed by the callee
   if (!(K > 0.0 && F0 > 0.0)) {
     Fprintf(0, "AP_SCHWARTZTROLLE needs a positive strike and a positive initial futures price\n");
     return COMPUTATION_FAILED;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "kova/kova_cdf.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
@@ -214,10 +215,8 @@ int sg1d_swaption(const ZCMarketData *zc, const Sg1dInputs &m, const StdiInputs 
                   double *price) {
   *price = 0.0;
   const double tau_T = in.T - m.t;
-  if (tau_T < 0.0) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return COMPUTATION_FAILED;
-  }
+  if (date_past_maturity(0.0, tau_T, DATE_NOT_AFTER_MATURITY))
+    return COMPUTATION_FAILED;  // reason printed by the callee
   int n = 0;
   if (int err = rate_period_count((in.S - m.t) - tau_T, in.delta, &n)) return err;
   if (n <= 0) return 0;

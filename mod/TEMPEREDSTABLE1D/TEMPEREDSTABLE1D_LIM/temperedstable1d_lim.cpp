@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "mod/jump_path_methods/lim_chkmix.h"
 #include "mod/jump_pide/pide_measures.h"
@@ -33,10 +34,9 @@ Ts1dLimInputs ts1d_lim_inputs(const void *Opt, const void *Mod) {
 }
 
 int ts1d_lim_check_inputs(const Ts1dLimInputs &in) {
-  if (!(in.T > 0.0) || !std::isfinite(in.T)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return COMPUTATION_FAILED;
-  }
+  // A time to maturity that is not positive, or infinite, is refused.
+  if (date_past_maturity(0.0, in.T) || date_past_maturity(in.T, HUGE_VAL))
+    return COMPUTATION_FAILED;  // reason printed by the callee
   if (!(in.L > 0.0) || !std::isfinite(in.L) || !std::isfinite(in.R) || !std::isfinite(in.K()) ||
       !(in.m.S > 0.0)) {
     Fprintf(2,

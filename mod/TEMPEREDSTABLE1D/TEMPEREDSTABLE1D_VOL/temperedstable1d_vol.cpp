@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "kova/kova_specfun.h"
@@ -13,10 +14,7 @@
 int TEMPEREDSTABLE1D_VOL_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[TS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE;
-  if (!(now < maturity)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
 
@@ -47,10 +45,9 @@ int ts1d_vol_inputs(void *Opt, void *Mod, bool index_one_allowed, const char *me
     return COMPUTATION_FAILED;
   }
   out->T = opt[VOL_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  if (!(out->T > 0.0) || !std::isfinite(out->T)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return COMPUTATION_FAILED;
-  }
+  // A time to maturity that is not positive, or infinite, is refused.
+  if (date_past_maturity(0.0, out->T) || date_past_maturity(out->T, HUGE_VAL))
+    return COMPUTATION_FAILED;  // reason printed by the callee
   out->payoff = opt[VOL_PAYOFF].Vvalue.V_NUMFUNC_1;
   out->K = out->payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   if (!std::isfinite(out->K)) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "mod/jump_path_methods/lim_chkmix.h"
 
@@ -14,10 +15,9 @@ int VARIANCEGAMMA1D_LIM_ChkMix(Option *opt, Model *mod) {
 }
 
 int vg1d_lim_check_inputs(const Vg1dLimInputs &in) {
-  if (!(in.T > 0.0) || !std::isfinite(in.T)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return COMPUTATION_FAILED;
-  }
+  // A time to maturity that is not positive, or infinite, is refused.
+  if (date_past_maturity(0.0, in.T) || date_past_maturity(in.T, HUGE_VAL))
+    return COMPUTATION_FAILED;  // reason printed by the callee
   if (!(in.L > 0.0) || !std::isfinite(in.L) || !std::isfinite(in.R)) {
     Fprintf(2, "The barrier must be positive and finite and the rebate finite\n");
     return COMPUTATION_FAILED;

@@ -4,24 +4,21 @@
 
 #include <cmath>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 
 int VARIANCEGAMMA1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[VG1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < maturity)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
 
 int vg1d_check_inputs(const Vg1dInputs &in) {
-  if (!(in.T > 0.0) || !std::isfinite(in.T)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return COMPUTATION_FAILED;
-  }
+  // A time to maturity that is not positive, or infinite, is refused.
+  if (date_past_maturity(0.0, in.T) || date_past_maturity(in.T, HUGE_VAL))
+    return COMPUTATION_FAILED;  // reason printed by the callee
   return vg1d_check_model(in.sigma, in.theta, in.kappa);
 }
 

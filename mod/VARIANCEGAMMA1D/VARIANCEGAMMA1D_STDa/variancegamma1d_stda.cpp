@@ -1,16 +1,15 @@
 // The pricing record VARIANCEGAMMA1D_STDa and its consistency check.
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STDa/variancegamma1d_stda.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "opt/STDa/STDa.h"
 
 int VARIANCEGAMMA1D_STDa_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[VG1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < opt->OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, opt->OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -1,15 +1,14 @@
 // The pricing record VARIANCEGAMMA2D_STD2Dg and its consistency check.
 #include "mod/VARIANCEGAMMA2D/VARIANCEGAMMA2D_STD2Dg/variancegamma2d_std2dg.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 
 int VARIANCEGAMMA2D_STD2Dg_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[VG2D_CURRENT_DATE].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < opt->OptionParams[STD2DG_MATURITY].Vvalue.V_DOUBLE)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, opt->OptionParams[STD2DG_MATURITY].Vvalue.V_DOUBLE))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "kova/kova_normal.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
@@ -90,10 +91,8 @@ int vasicek1d_capfloor(const Vasicek1d &m, const StdiInputs &in, bool floor, dou
 
 int vasicek1d_swaption(const Vasicek1d &m, const StdiInputs &in, bool payer, double *price) {
   *price = 0.0;
-  if (in.T < m.t) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return COMPUTATION_FAILED;
-  }
+  if (date_past_maturity(m.t, in.T, DATE_NOT_AFTER_MATURITY))
+    return COMPUTATION_FAILED;  // reason printed by the callee
   int n = 0;
   if (int err = rate_period_count(in.S - in.T - in.delta, in.delta, &n)) return err;
   if (n < 0) return 0;

@@ -3,15 +3,14 @@
 
 #include <cstring>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 
 int WISHART2D_STD2D_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[WISHART2D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE;
-  if (now >= maturity) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

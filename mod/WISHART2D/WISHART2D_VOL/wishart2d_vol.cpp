@@ -1,15 +1,14 @@
 // The pricing record WISHART2D_VOL: its method table and the mixing check.
 #include "mod/WISHART2D/WISHART2D_VOL/wishart2d_vol.h"
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 
 int WISHART2D_VOL_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[WISHART2D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE;
-  if (now >= maturity) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
+  if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
+    return 1;  // reason printed by the callee
   return 0;
 }
 

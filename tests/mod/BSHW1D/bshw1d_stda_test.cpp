@@ -12,7 +12,7 @@
 #include "common/error_msg.h"
 #include "common/paths.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
-#include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
+#include "common/math/withdrawal/withdrawal_benefits.h"
 #include "mod/BS1D/bs1d.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_stda.h"
 #include "mod/BSHW1D/bshw1d.h"

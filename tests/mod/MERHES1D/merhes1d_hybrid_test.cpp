@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
+#include "common/math/lattice/hybrid_variance_tree.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_hybrid.h"
 #include "tests/mod/MERHES1D/merhes1d_harness.h"
 

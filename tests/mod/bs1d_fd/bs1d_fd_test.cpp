@@ -402,14 +402,28 @@ TEST_F(Bs1dFdTest, BadInputIsRefused) {
        {&BS1D_STD_FD_Gauss, &BS1D_STD_FD_Explicit, &BS1D_STD_FD_BrennanSchwartz, &BS1D_STD_FD_Psor,
         &BS1D_STD_FD_Cryer, &BS1D_STD_FD_Howard_amer1, &BS1D_STD_FD_FixedPoint, &BS1D_STD_FD_FMGH,
         &BS1D_STD_FD_Galerkin_Discontinous, &BS1D_STD_FD_Multigrid_Euro}) {
+    testing::internal::CaptureStdout();
     const Run r = run(*m, &STD_PutAmer);
+    const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_NE(r.status, 0) << m->Name;
     EXPECT_EQ(r.price, -777) << m->Name;
+    // The refusal says which value, not only that no price came.
+    EXPECT_NE(said.find("\"Volatility\" is 0;"), std::string::npos) << m->Name << ": " << said;
   }
   model_value("Volatility") = 0.2;
+  // A zero spot (the model takes it) has no log-price grid; a date at the
+  // maturity leaves no time to price over.
   model_value("Spot") = 0.0;
-  EXPECT_NE(run(BS1D_STD_FD_Gauss, &STD_PutEuro).status, 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(BS1D_STD_FD_Gauss, &STD_PutEuro).status, COMPUTATION_FAILED);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("FD_Gauss: \"Spot\" is 0;"),
+            std::string::npos);
   model_value("Spot") = 100.0;
+  model_value("Current Date") = 1.0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(BS1D_STD_FD_Explicit, &STD_PutEuro).status, COMPUTATION_FAILED);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Current date greater than maturity!\n");
+  model_value("Current Date") = 0.0;
   // Grids below the law's scale (4 intervals per sigma sqrt(T) over the
   // grid, 10 time steps) are refused with the range before any work: 10
   // intervals priced the put 22% low, 5 time steps 7% high; the least sizes

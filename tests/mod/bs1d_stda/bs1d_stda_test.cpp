@@ -14,10 +14,10 @@
 
 #include "common/error_msg.h"
 #include "common/math/fourier/annuity_cosine.h"
+#include "common/math/withdrawal/withdrawal_benefits.h"
 #include "common/paths.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
-#include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
 #include "mod/BS1D/BS1D_STDz/bs1d_stdz.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/catalogue_reset.h"

@@ -14,9 +14,9 @@
 
 #include "common/error_msg.h"
 #include "common/math/fourier/annuity_cosine.h"
+#include "common/math/withdrawal/withdrawal_benefits.h"
 #include "common/paths.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
-#include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
 #include "mod/BS1D/bs1d.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_gmwb.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_stda.h"

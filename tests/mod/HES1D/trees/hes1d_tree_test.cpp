@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
+#include "common/math/lattice/hybrid_variance_tree.h"
 #include "tests/catalogue_lookup.h"
 #include "tests/mod/HES1D/hes1d_harness.h"
 

@@ -3,8 +3,8 @@
 // rule of the lifetime withdrawal benefit, the withdrawal rule of the
 // minimum withdrawal benefit, the finite-difference contract values and the
 // secant search of the fee at which a contract is worth its premium.
-#ifndef QUORVEL_MOD_BS1D_BS1D_STDA_BS1D_STDA_WITHDRAWAL_H
-#define QUORVEL_MOD_BS1D_BS1D_STDA_BS1D_STDA_WITHDRAWAL_H
+#ifndef QUORVEL_COMMON_MATH_WITHDRAWAL_WITHDRAWAL_BENEFITS_H
+#define QUORVEL_COMMON_MATH_WITHDRAWAL_WITHDRAWAL_BENEFITS_H
 
 #include <functional>
 #include <vector>

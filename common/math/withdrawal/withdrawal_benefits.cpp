@@ -1,7 +1,7 @@
 // Withdrawal guarantees under Black-Scholes dynamics of the policy account:
 // mortality and yearly tables, the event rules at the withdrawal dates, the
 // finite-difference contract values and the fee search.
-#include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
+#include "common/math/withdrawal/withdrawal_benefits.h"
 
 #include <algorithm>
 #include <cctype>

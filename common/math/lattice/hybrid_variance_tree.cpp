@@ -1,5 +1,5 @@
 // The variance tree of the hybrid Heston schemes.
-#include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
+#include "common/math/lattice/hybrid_variance_tree.h"
 
 #include <algorithm>
 #include <cmath>

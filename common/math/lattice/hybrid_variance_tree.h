@@ -4,8 +4,8 @@
 // drifted variance V + kappa (theta - V) h, possibly several levels away, so
 // that the move reproduces that drifted mean. The log-price is handled by the
 // caller (finite differences or simulation along the tree).
-#ifndef QUORVEL_MOD_HES1D_HES1D_STD_HES1D_HYBRID_TREE_H
-#define QUORVEL_MOD_HES1D_HES1D_STD_HES1D_HYBRID_TREE_H
+#ifndef QUORVEL_COMMON_MATH_LATTICE_HYBRID_VARIANCE_TREE_H
+#define QUORVEL_COMMON_MATH_LATTICE_HYBRID_VARIANCE_TREE_H
 
 #include <cstddef>
 #include <vector>
