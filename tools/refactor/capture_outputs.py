@@ -9,7 +9,8 @@ Each pair runs in its own scratch folder from a batch file that selects the
 asset, model, option and method and sets nothing else. The standard output,
 the standard error, the exit status and quorvel.out are written to one file
 per pair; the two lines that name the build's data and help folders are left
-out, since they differ between build trees. --compare lists the pairs whose
+out, and the build folder in echoed paths is masked, since they differ
+between build trees. --compare lists the pairs whose
 files differ and exits 1 when any does.
 """
 import argparse
@@ -46,8 +47,13 @@ def pairs(build, labels):
     return seen
 
 
+# The build tree's folder, wherever it lies, as it appears in echoed paths
+# of data files.
+BUILD_PATH = re.compile(r"(/[^\s/:]+)+/build/[^\s/:]+/")
+
+
 def clean(text):
-    return "".join(l for l in text.splitlines(True)
+    return "".join(BUILD_PATH.sub("<build>/", l) for l in text.splitlines(True)
                    if not l.startswith(("quorvel_data_dir:", "quorvel_man_dir:")))
 
 
@@ -80,8 +86,9 @@ def compare(a, b):
         if not (os.path.exists(pa) and os.path.exists(pb)):
             bad.append(n + " (only in one)")
             continue
-        with open(pa, "rb") as fa, open(pb, "rb") as fb:
-            if fa.read() != fb.read():
+        with open(pa, errors="replace") as fa, open(pb, errors="replace") as fb:
+            # Captures made before the build folder was masked are masked here.
+            if clean(fa.read()) != clean(fb.read()):
                 bad.append(n)
     for n in bad:
         print("differs:", n)
