@@ -87,7 +87,13 @@ int quorvel_bromwich_sizes_check(const char *method, const char *step_param,
   if (fits(n, value)) return QUORVEL_OK;
   char why[256];
   if (alias > 0.5 * kBromwichShare * (value > 0.0 ? value : 0.0)) {
-    // The largest step whose sampling bound stays within half the share.
+    // The value again at a step whose sampling bound is negligible (the
+    // half-width kept), then the largest step whose sampling bound stays
+    // within half the share of it.
+    const double fine = std::min(h, M_PI * c / 20.0);
+    const int more = static_cast<int>(std::ceil(std::log2(h / fine)));
+    if (fine > 0.0 && n + more <= n_max)
+      value = quorvel_bromwich_put(laplace, c, x0, std::ldexp(h, -more), n + more) + offset;
     double lo = 0.0, hi = h;
     for (int it = 0; it < 200 && hi - lo > 1e-6 * hi; it++) {
       const double mid = 0.5 * (lo + hi);
