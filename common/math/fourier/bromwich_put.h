@@ -73,7 +73,8 @@ double quorvel_bromwich_put(const Laplace &laplace, double c, double x0, double 
 // COMPUTATION_FAILED: the step's largest value when the sampling alone
 // exceeds half the share, else the range of n the truncation needs at this
 // step, judged against the value at a count the bound accepts (so that the
-// range does not follow the error of a short inversion).
+// range does not follow the error of a short inversion); "no count" when
+// none up to n_max settles a positive value.
 template <class Laplace>
 int quorvel_bromwich_sizes_check(const char *method, const char *step_param,
                                  const char *points_param, const Laplace &laplace, double c,
@@ -86,41 +87,49 @@ int quorvel_bromwich_sizes_check(const char *method, const char *step_param,
   };
   if (fits(n, value)) return QUORVEL_OK;
   char why[256];
-  if (alias > 0.5 * kBromwichShare * (value > 0.0 ? value : 0.0)) {
+  if (value > 0.0 && alias > 0.5 * kBromwichShare * value) {
     // The value again at a step whose sampling bound is negligible (the
     // half-width kept), then the largest step whose sampling bound stays
     // within half the share of it.
     const double fine = std::min(h, M_PI * c / 20.0);
-    const int more = static_cast<int>(std::ceil(std::log2(h / fine)));
+    const int more = fine > 0.0 ? static_cast<int>(std::ceil(std::log2(h / fine))) : 0;
+    double v = value;
     if (fine > 0.0 && n + more <= n_max)
-      value = quorvel_bromwich_put(laplace, c, x0, std::ldexp(h, -more), n + more) + offset;
-    double lo = 0.0, hi = h;
-    for (int it = 0; it < 200 && hi - lo > 1e-6 * hi; it++) {
-      const double mid = 0.5 * (lo + hi);
-      (quorvel_bromwich_aliasing(c, x0, mid) <= 0.5 * kBromwichShare * value ? lo : hi) = mid;
+      v = quorvel_bromwich_put(laplace, c, x0, std::ldexp(h, -more), n + more) + offset;
+    if (alias > 0.5 * kBromwichShare * v) {
+      double lo = 0.0, hi = h;
+      for (int it = 0; it < 200 && hi - lo > 1e-6 * hi; it++) {
+        const double mid = 0.5 * (lo + hi);
+        (quorvel_bromwich_aliasing(c, x0, mid) <= 0.5 * kBromwichShare * v ? lo : hi) = mid;
+      }
+      std::snprintf(why, sizeof why,
+                    "at most %.3g with the shift %g (a larger step folds in the option at distant "
+                    "strikes beyond %g%% of its value %.4g)",
+                    lo, c, 50.0 * kBromwichShare, v);
+      return quorvel_refuse_param(method, step_param, h, why);
     }
-    std::snprintf(why, sizeof why,
-                  "at most %.3g with the shift %g (a larger step folds in the option at distant "
-                  "strikes beyond %g%% of its value %.4g)",
-                  lo, c, 50.0 * kBromwichShare, value);
-    return quorvel_refuse_param(method, step_param, h, why);
   }
-  // The least count against the value, the value again at that count,
-  // until the count settles (a few rounds: each count is at least the last).
+  // The value settled at a count the bound accepts for it: from the least
+  // count for the value at hand, up (a count whose value is not positive,
+  // or whose value asks for more, gives way to the next), at most n_max.
   const auto least_for = [&](double v) {
     int m = 1;
     while (m <= n_max && !fits(m, v)) m++;
     return m;
   };
+  int m = value > 0.0 ? least_for(value) : n + 1;
   double v = value;
-  int least = least_for(v);
-  for (int round = 0; round < 32 && least <= n_max; round++) {
-    v = quorvel_bromwich_put(laplace, c, x0, h, least) + offset;
-    const int next = least_for(v);
-    if (next == least) break;
-    least = next;
+  bool settled = false;
+  for (int round = 0; round < 64 && m <= n_max; round++) {
+    v = quorvel_bromwich_put(laplace, c, x0, h, m) + offset;
+    if (v > 0.0 && fits(m, v)) {
+      settled = true;
+      break;
+    }
+    m = v > 0.0 ? std::max(m + 1, least_for(v)) : m + 1;
   }
-  if (least <= n && least <= n_max) return QUORVEL_OK;  // the count resolves the settled value
+  const int least = settled ? least_for(v) : n_max + 1;
+  if (least <= n) return QUORVEL_OK;  // the count resolves the settled value
   std::snprintf(why, sizeof why,
                 "(with the step %g, fewer points leave the transform's tail beyond %g%% of the "
                 "option's value %.4g)",

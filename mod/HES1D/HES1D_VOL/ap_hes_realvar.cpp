@@ -98,6 +98,13 @@ int CALC_HES1D_VOL_AP_HES_REALVAR(void *Opt, void *Mod, PricingMethod *met) {
     value += parity * Dc;
   }
   if (int err = hes1d_vol_finite("AP_HES_REALVAR", {value})) return err;
+  if (!(value > 0)) {
+    Fprintf(0,
+            "AP_HES_REALVAR: the option value %g is not positive and has no volatility "
+            "equivalent\n",
+            value);
+    return UNTREATED_CASE;
+  }
   // The points and the step against the transform's decay and the value.
   const auto laplace = [&](cplx s) {
     return cphi(s.imag(), s.real(), in.V0, kappa, in.theta, in.sigma, T);
@@ -107,13 +114,6 @@ int CALC_HES1D_VOL_AP_HES_REALVAR(void *Opt, void *Mod, PricingMethod *met) {
           "The log of Nb of points for Laplace transform", laplace, a, K0, U, n, kMaxLogPoints,
           value / Dc, parity))
     return err;
-  if (!(value > 0)) {
-    Fprintf(0,
-            "AP_HES_REALVAR: the option value %g is not positive and has no volatility "
-            "equivalent\n",
-            value);
-    return UNTREATED_CASE;
-  }
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = 100.0 * std::sqrt(value / T);
   return 0;
 }

@@ -357,20 +357,6 @@ int FDMertonHeston(NumFunc_1 *payoff, int Nx, int Ny, double *price, double *del
     Fprintf(0, "FD_NataliniBriani_MERHES: with jumps, \"Variance of Jumps\" must be positive\n");
     return COMPUTATION_FAILED;
   }
-  // The spot axis against the law: the step 4 S0 / (Nx - 1) at the spot
-  // within S0 sd / kSpotStepsPerSd.
-  const double c2 = (kappa != 0.0 ? hes1d_cosine_c2(T, V0, kappa, theta, sigma, rho)
-                                  : (V0 + 0.25 * sigma * sigma * T) * T) +
-                    lambda * T * (muJ * muJ + vJ);
-  const double sd = std::sqrt(std::max(c2, 0.0));
-  const long long least = quorvel_grid_min_intervals(4.0, sd, kSpotStepsPerSd, 2) + 1;
-  if (const int err = quorvel_grid_count_check(
-          "FD_NataliniBriani_MERHES", "SpaceStepNumber S", Nx, least,
-          std::max(least, static_cast<long long>(INT_MAX / 2)), kSpotStepsPerSd,
-          "the log-spot's standard deviation over the maturity (times 4, the spot's scale in "
-          "xi)",
-          sd))
-    return err;
   // Grid sizes as the focus rescaler makes them, before anything is built.
   const long long n1 = Nx % 2 == 0 ? Nx + 1LL : Nx, n2 = Ny % 2 == 0 ? Ny + 1LL : Ny;
   const long long unknowns = n1 * n2;
@@ -410,6 +396,20 @@ int FDMertonHeston(NumFunc_1 *payoff, int Nx, int Ny, double *price, double *del
             T / h, unknowns, j2);
     return COMPUTATION_FAILED;
   }
+  // The spot axis against the law: the step 4 S0 / (Nx - 1) at the spot
+  // within S0 sd / kSpotStepsPerSd.
+  const double c2 = (kappa != 0.0 ? hes1d_cosine_c2(T, V0, kappa, theta, sigma, rho)
+                                  : (V0 + 0.25 * sigma * sigma * T) * T) +
+                    lambda * T * (muJ * muJ + vJ);
+  const double sd = std::sqrt(std::max(c2, 0.0));
+  const long long least = quorvel_grid_min_intervals(4.0, sd, kSpotStepsPerSd, 2) + 1;
+  if (const int err = quorvel_grid_count_check(
+          "FD_NataliniBriani_MERHES", "SpaceStepNumber S", Nx, least,
+          std::max(least, static_cast<long long>(INT_MAX)), kSpotStepsPerSd,
+          "the log-spot's standard deviation over the maturity (times 4, the spot's scale in "
+          "xi)",
+          sd))
+    return err;
   double w_star = 0.0, w_delta = 0.0;
   if (const int err = quorvel_guard([&] { return solve_call(args, &w_star, &w_delta); }))
     return err;

@@ -66,9 +66,10 @@ int CALC_MERHES1D_VOL_AP_MERHES_REALVAR(void *Opt, void *Mod, PricingMethod *met
     // The call less the put, undiscounted.
     const double parity = in.payoff->Compute == Call ? merhes_qv_mean(in.qv) - x0 : 0.0;
     v += parity * D;
-    // The points and the step against the transform's decay and the value.
+    // The points and the step against the transform's decay and the value
+    // (a value at or below 0 is reported as 0, below any share of it).
     const auto laplace = [&](std::complex<double> s) { return merhes_qv_laplace(in.qv, s); };
-    if (int err = quorvel_bromwich_sizes_check(
+    if (int err = v <= 0.0 ? 0 : quorvel_bromwich_sizes_check(
             "AP_MERHES_REALVAR", "Step of discretization for Laplace transform: ",
             "The log of Nb of points for Laplace transform", laplace, c, x0, h, n, kMaxLogPoints,
             v / D, parity))
