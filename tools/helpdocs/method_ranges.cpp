@@ -116,7 +116,7 @@ const MethodParameterRange kMethodRanges[] = {
     {"AP_BackwardFourierBar_VG", "Scale of logprice range", "greater than 0", {0}, {"VARIANCEGAMMA1D_LIM"}},
     {"AP_BackwardFourier_VG", "Scale of logprice range", "greater than 0, and narrow enough for the damped grid of the American values to span at most e^28 (a wider range is refused with its span)", {0, 200}, {"VARIANCEGAMMA1D_STD"}},
     {"AP_FastWHAmer", "Scale of logprice range", "greater than 0", {0}, {"TEMPEREDSTABLE1D_STD"}},
-    {"AP_FastWHAmer_HES", "Scale of logprice range", "at least five standard deviations of the log-price over the maturity divided by ln 3, and for a put at most 9/ln 3 (the damping across the grid); refused with the bounds", {0, 0.2}, {"HES1D_STD"}},
+    {"AP_FastWHAmer_HES", "Scale of logprice range", "at least five standard deviations of the log-price over the maturity divided by ln 3, for a put at most 9/ln 3 (the damping across the grid) and for a call at most 18/ln 3 (the undamped payoff's growth); refused with the bounds", {0, 0.2, 20}, {"HES1D_STD"}},
     {"AP_FastWHBar_HES", "Scale of logprice range", "at least five standard deviations of the log-price over the maturity divided by ln 2, and for a call above a down barrier at most 9/ln 2 (the damping across the grid); refused with the bounds", {0, 0.2}, {"HES1D_LIM"}},
     {"AP_FastWHBar_Kou", "Scale of logprice range", "greater than 0", {0}, {"KOU1D_LIM"}},
     {"AP_FastWHBar_Nig", "Scale of logprice range", "greater than 0", {0}, {"NIG1D_LIM"}},
