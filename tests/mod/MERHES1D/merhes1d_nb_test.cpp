@@ -274,6 +274,33 @@ TEST_F(Merhes1dNb, RefusedInputsReturnAnError) {
   EXPECT_EQ(run(MERHES1D_STD_FD_NataliniBriani_MERHES, &STD_CallEuro).status, 0);
 }
 
+// The spot axis is refused below the count that resolves the log-spot's
+// spread, with its range; the fewest points it takes price the call within
+// 5% of the closed form at the defaults and at a quarter-year maturity
+// (where the spread halves and the count doubles).
+TEST_F(Merhes1dNb, CoarseSpotAxesAreRefusedAndTheFewestResolveTheLaw) {
+  struct Case {
+    double T;
+    int least;
+  };
+  for (const Case c : {Case{1.0, 64}, Case{0.25, 126}}) {
+    SCOPED_TRACE(testing::Message() << "T " << c.T);
+    set_model(kDefaults);
+    set_option(100, c.T);
+    set_steps(35, 25);
+    std::string out;
+    const Run refused = run_quiet(MERHES1D_STD_FD_NataliniBriani_MERHES, &STD_CallEuro, &out);
+    EXPECT_EQ(refused.status, COMPUTATION_FAILED);
+    const std::string range = "\"SpaceStepNumber S\" is 35; it takes from " + std::to_string(c.least);
+    EXPECT_NE(out.find(range), std::string::npos) << out;
+    set_steps(c.least - 1, 25);
+    EXPECT_EQ(run_quiet(MERHES1D_STD_FD_NataliniBriani_MERHES, &STD_CallEuro).status,
+              COMPUTATION_FAILED);
+    const double cf = closed_form(&STD_CallEuro);
+    EXPECT_NEAR(fd_call(c.least + 1, 25), cf, 0.05 * cf);
+  }
+}
+
 // A step count beyond what the memory budget holds is refused before
 // anything is allocated.
 TEST_F(Merhes1dNb, OversizedGridIsRefused) {
