@@ -544,6 +544,12 @@ TEST(AccuracySizes, RaisedSizesKeepTheirForm) {
   EXPECT_FALSE(integer_count(p("Scheme Order", QUORVEL_INTEGERTYPE, true, 2)));
   EXPECT_FALSE(integer_count(p("Space Step", QUORVEL_REALTYPE, false, 0.01)));
   EXPECT_TRUE(real_step(p("Space Step", QUORVEL_REALTYPE, false, 0.01)));
+  // The sampling dates of a swap are a term of the contract: a count for
+  // the count sweep, not a size to move against the default's reference.
+  const SizeParam sampling = p("Numbero of Sampling Steps", QUORVEL_INTEGERTYPE, true, 100000);
+  EXPECT_TRUE(integer_count(sampling));
+  EXPECT_FALSE(size_count(sampling));
+  EXPECT_TRUE(size_count(p("StepNumber", QUORVEL_INTEGERTYPE, true, 500)));
   EXPECT_FALSE(real_step(p("Tolerance", QUORVEL_REALTYPE, false, 1e-6)));
   // A count of the product's monitoring dates is a term of the contract, not
   // a size; the same label of another method may be one.

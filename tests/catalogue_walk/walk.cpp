@@ -70,7 +70,7 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
     const char *model, *method, *line;
   };
   static const Setting settings[] = {
-      {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 1  41"},
+      {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 1  61"},
       // The fixed-point American's "TimeStepNumber" counts price intervals
       // on [0, 5K]: 100 put a quarter of S sigma sqrt(T) in each.
       {"BS1D", "FD_FixedPoint", "m TimeStepNumber 100"},

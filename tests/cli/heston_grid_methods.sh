@@ -31,7 +31,7 @@ p=$(price_of wh_call.txt)
 near "$p" 9.658413 0.097 || fail "Wiener-Hopf American call: $p"
 
 for opt in CallEuro PutEuro; do
-  run_batch "fps_$opt" "pro v\nact p\nmod FPS2D\nopt $opt\nFD_NataliniBriani_FPS2d\nm SpaceStepNumber 1  41\nm SpaceStepNumber 2  11\nm SpaceStepNumber 3 5\n"
+  run_batch "fps_$opt" "pro v\nact p\nmod FPS2D\nopt $opt\nFD_NataliniBriani_FPS2d\nm SpaceStepNumber 1  61\nm SpaceStepNumber 2  11\nm SpaceStepNumber 3 5\n"
 done
 c=$(price_of fps_CallEuro.txt)
 p=$(price_of fps_PutEuro.txt)

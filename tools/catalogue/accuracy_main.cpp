@@ -382,7 +382,7 @@ static void raise_sizes(const Options &o, const std::vector<CataloguePair> &pair
     RaisedJob job;
     job.pair = i;
     for (const SizeParam &q : f.method_params)
-      if (integer_count(q) && q.value >= 2) {
+      if (size_count(q) && q.value >= 2) {
         job.sizes.push_back(q);
         job.factor.push_back(q.name == samples ? kRaisedSamplesFactor : kRaisedSizeFactor);
       }

@@ -104,6 +104,18 @@ bool integer_count(const SizeParam &p) {
          !choice_parameter_label(p.name);
 }
 
+// A count that is a term of the contract rather than a size of the
+// numerics: the number of sampling dates of a discretely sampled variance
+// swap defines the payoff (the realised variance of N returns), so moving
+// it prices another product, not the same one more or less finely. Such a
+// count is still tried at 0, -1 and the largest integer (it must be refused
+// or priced), but is never judged against the default's reference.
+bool contract_term_label(const std::string &label) {
+  return label_has_word(label, {"sampling steps"});
+}
+
+bool size_count(const SizeParam &p) { return integer_count(p) && !contract_term_label(p.name); }
+
 bool real_step(const SizeParam &p) {
   if (p.type < 0 || p.contract_term || p.integer || choice_parameter_type(p.type) || !(p.value > 0)) return false;
   if (label_has_word(

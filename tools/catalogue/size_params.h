@@ -6,7 +6,9 @@
 //     a choice (boolean, Pade order, one-to-three, one-or-two, enumeration)
 //     and whose label names no choice ("seed", "generator", "flag", "type",
 //     "method", "scheme", "degree", "order", ...): steps, nodes, points,
-//     states, truncations, dates, paths and the like;
+//     states, truncations, dates, paths and the like; a count that is a
+//     term of the contract (the sampling dates of a variance swap) is one
+//     of these for the count sweep, but not a size;
 //   - a real step: a real parameter whose label names a discretization step
 //     or a range ("step", "space", "dx", "dt", "mesh", "range", "bound",
 //     "width", "truncation", ...), and no tolerance or precision;
@@ -43,6 +45,10 @@ std::vector<SizeParam> method_size_params(const PricingMethod *method);
 bool choice_parameter_type(int type);
 bool choice_parameter_label(const std::string &label);
 bool integer_count(const SizeParam &p);
+// A count that defines the contract (its sampling dates), not its numerics.
+bool contract_term_label(const std::string &label);
+// An integer count that is a size: not a term of the contract.
+bool size_count(const SizeParam &p);
 bool real_step(const SizeParam &p);
 bool sample_label(const std::string &label);
 bool monte_carlo_method(const std::string &name);

@@ -33,7 +33,9 @@
 //     "method", "scheme", "version", "case", "model", "kind", "use",
 //     "greek", "delta", "option", "antithetic", "control", "payoff",
 //     "exercise", "degree", "order" of a scheme), i.e. steps, nodes,
-//     points, states, truncations, dates, paths and the like;
+//     points, states, truncations, dates, paths and the like (a count
+//     that is a term of the contract, the sampling dates of a variance
+//     swap, is only in the count sweep);
 //   - a real step: a real parameter whose label names a discretization
 //     step or a range ("step", "space", "dx", "dt", "delta x", "delta t",
 //     "mesh", "scale", "range", "bound", "width", "truncation", "h ",
@@ -530,7 +532,7 @@ void plan_runs(const PairInfo &info, size_t index, bool sizes, std::vector<Sweep
     if (p.type < 0) continue;
     if (sizes) {
       const bool swept = info.monte_carlo ? p.name == info.samples
-                                          : integer_count(p) || real_step(p);
+                                          : size_count(p) || real_step(p);
       if (!swept) continue;
       for (double v : size_values(p)) add(p.name, "", v, p.integer);
     } else if (integer_count(p) || (p.integer && p.contract_term)) {

@@ -12,6 +12,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/highdim_solver/tensor_pricer.h"
 #include "common/memory_budget.h"
 #include "common/payoff.h"
@@ -37,6 +38,10 @@ constexpr unsigned X_DIM = 0, Y_DIM = 1, Z_DIM = 2;
 // spot's in log-spot standard deviations; the time step after the explicit
 // start (years).
 constexpr double kFactorWidth = 4.0, kSpotWidth = 4.0, kCnStep = 0.05;
+// Spot steps per S0 times the log-spot's standard deviation at the current
+// factors over the maturity: the call's kink smooths over that scale, and
+// a coarser spot axis leaves the price several percent low.
+constexpr double kSpotStepsPerSd = 2.5;
 
 // Gauss-Legendre nodes and weights on [-1, 1] (8 points).
 constexpr double kGaussX[8] = {-0.9602898564975363, -0.7966664774136267, -0.5255324099163290,
@@ -207,6 +212,16 @@ int FDNataliniBrianiFPS2D(int is_call, double K, int N1, int N2, int N3, const F
   c.K = K;
   c.call = is_call != 0;
   c.rho_yz = p.rho1 * p.rho2 + p.rho12 * std::sqrt(1.0 - p.rho1 * p.rho1);
+  // The spot axis against the law: its span is fixed by the factors' range,
+  // its step must resolve the spot's spread at the current factors.
+  const double sd = std::sqrt(c.average_variance(p.Y0, p.Z0, p.T) * p.T);
+  const long long least =
+      quorvel_grid_min_intervals(c.g.x_max - c.g.x_min, p.S0 * sd, kSpotStepsPerSd, 2) + 1;
+  if (const int err = quorvel_grid_count_check(
+          "FD_NataliniBriani_FPS2d", "SpaceStepNumber 1 ", N1, least,
+          std::max(least, 100000000LL), kSpotStepsPerSd,
+          "S0 times the log-spot's standard deviation over the maturity", p.S0 * sd))
+    return err;
   const Fps2dGrid &g = c.g;
   FDTensorEquation eq{};
   eq.dims = 3;

@@ -8,9 +8,11 @@
 // Riccati solution.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 
@@ -24,6 +26,23 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("N steps volatility", QUORVEL_INTEGERTYPE, 100)});
 
 constexpr char kHelp[] = "fd_chiarella_barrierheston";
+
+// Fewest time steps: four implicit Euler steps start the second-order
+// differences, and with fewer than six in all the price is over 5% off at
+// maturities 0.25 to 3 (the error follows the count, not the maturity).
+constexpr int kMinTimeSteps = 6;
+// Variance lines per the variance's drift over the maturity, kappa m T
+// (m the larger of V0 and theta; a tenth of its spread sigma sqrt(m T)
+// where there is no mean reversion): the upwinded variance differences
+// smear the value over a step, and a step of at most four drifts kept the price
+// within 5% at maturities 0.25 to 3 (a quarter-year option needs 50 lines
+// of the default axis, a year 13, three years 5). A larger volatility of
+// variance needs more: at 0.4 the lines converge unevenly, about 5% low at
+// the default 100.
+constexpr double kLinesPerDrift = 0.25;
+
+// The largest variance of the lines' axis.
+double chiarella_vmax(double V0) { return std::fmin(std::fmax(100.0 * V0, 1.0), 5.0); }
 
 constexpr double kSweepTolerance = 1e-8;
 constexpr int kMaxSweeps = 100;
@@ -199,7 +218,7 @@ int FDChiarellaBarrierHeston(const Hes1dLimInputs &in, int Nt, int NS, int Nv, d
   // added (0.691, 0.638, 0.611, 0.591, 0.580 for 60 .. 140 lines). Many more
   // lines make the sweeps diverge (the mixed term and the extrapolated line
   // feed back); the result is then not finite and the method fails.
-  const double vmax = std::fmin(std::fmax(100.0 * md.V0, 1.0), 5.0), dv = vmax / Nv;
+  const double vmax = chiarella_vmax(md.V0), dv = vmax / Nv;
   const double dtau = md.T / Nt;
   const size_t rows = static_cast<size_t>(NS) + 1, lines = static_cast<size_t>(Nv) + 1;
   quorvel_reserve(
@@ -309,6 +328,25 @@ int CALC_HES1D_LIM_FD_CHIARELLA_BarrierHeston(void *Opt, void *Mod, PricingMetho
   if (!(in.m.V0 >= 0.0) || !(in.m.S > 0.0) || !std::isfinite(in.L)) {
     Fprintf(0, "The spot must be positive and the current variance not negative\n");
     return COMPUTATION_FAILED;
+  }
+  if (int err = quorvel_count_range_check(
+          "FD_CHIARELLA", "N steps time", Nt, kMinTimeSteps, std::numeric_limits<int>::max(),
+          "(fewer steps after the implicit start leave the price over 5% off)"))
+    return err;
+  {
+    const Hes1dInputs &md = in.m;
+    const double m = std::fmax(md.V0, md.theta);
+    const double move =
+        std::fmax(std::fabs(md.kappa) * m * md.T, 0.1 * std::fabs(md.sigma) * std::sqrt(m * md.T));
+    const long long least =
+        quorvel_grid_min_intervals(chiarella_vmax(md.V0), move, kLinesPerDrift, 3);
+    if (int err = quorvel_grid_count_check(
+            "FD_CHIARELLA", "N steps volatility", Nv, least,
+            std::max(least, static_cast<long long>(std::numeric_limits<int>::max())),
+            kLinesPerDrift,
+            "the variance's drift over the maturity, kappa m T with m = max(V0, theta)",
+            move))
+      return err;
   }
   double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
          *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;

@@ -5,11 +5,13 @@
 // jumps when the chain moves, and the regime-switching American pricer by
 // fast Wiener-Hopf factorisation prices it.
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "common/defaults_once.h"
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/heston_chain.h"
+#include "common/size_limits.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
 namespace {
@@ -67,6 +69,19 @@ int wh_hes_amer(int is_call, int M, int n, double *ptprice, double *ptdelta, dou
 int CALC_HES1D_STD_AP_fastwhamer_hes(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   const int M = met->Par[WH_TIME_STEPS].Vvalue.V_INT;
+  // The call is marched undamped and its payoff grows like e^x across the
+  // grid: as for the put's damping e^(-2x), the growth over the half-range
+  // scale ln 3 stays within e^18 (at scale 20 the call came out 6.5% low,
+  // and took half a minute).
+  const double scale = met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE;
+  if (in.is_call() && !(scale <= 18.0 / std::log(3.0))) {
+    char rule[160];
+    std::snprintf(rule, sizeof rule,
+                  "for a call it takes at most %g (the undamped payoff's growth e^x across the "
+                  "grid)",
+                  18.0 / std::log(3.0));
+    return quorvel_refuse_param("AP_FastWHAmer_HES", "Scale of logprice range", scale, rule);
+  }
   int states = 0;
   if (const int err = hes1d_wh_method_sizes("AP_FastWHAmer_HES", in, met, std::log(3.0),
                                             in.is_call() ? 0.0 : 2.0, &states))

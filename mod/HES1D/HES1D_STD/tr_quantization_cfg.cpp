@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/size_limits.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_quadrature.h"
@@ -22,6 +23,16 @@ using cplx = std::complex<double>;
 
 enum { QU_GRID_SIZE = 0 };
 enum { QU_PRICE = 0 };
+
+// Fewest points, and points per unit of the option's exercise probability:
+// the price sums the payoff over the cells beyond the strike, and each
+// carries about 1/N of the mass, so an option needs a few cells in the
+// money. Six points hold the at-the-money call within 5% (four leave it 3 to
+// 6% off at maturities 0.25 to 3); an out-of-the-money put with exercise
+// probability p needs about 3/p (3-year put, p = 0.06: 20 points are 19%
+// low, 50 within 0.5%).
+constexpr int kMinPoints = 6;
+constexpr double kPointsPerProbability = 3.0;
 
 constexpr int kIterations = 15;
 constexpr double kStopNorm = 0.01;
@@ -162,6 +173,29 @@ int CALC_HES1D_STD_TR_QUANTIZATION_CFG(void *Opt, void *Mod, PricingMethod *met)
   if (!(in.S > 0.0)) {
     Fprintf(0, "The quantizer needs a positive \"Spot\"\n");
     return COMPUTATION_FAILED;
+  }
+  {
+    // The exercise probability under a normal log-price of the model's
+    // mean and variance over the maturity.
+    const double c2 = in.kappa != 0.0
+                          ? hes1d_cosine_c2(in.T, in.V0, in.kappa, in.theta, in.sigma, in.rho)
+                          : in.V0 * in.T;
+    const double sd = std::sqrt(std::fmax(c2, 1e-300));
+    const double K = in.payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+    const double d = (std::log(in.S / K) + (in.r - in.q) * in.T - 0.5 * c2) / sd;
+    const double p = 0.5 * std::erfc((in.payoff->Compute == Call ? -d : d) / M_SQRT2);
+    const double need = std::ceil(kPointsPerProbability / std::fmax(p, 1e-12));
+    const long long least = need > kMinPoints ? (need < 1e9 ? static_cast<long long>(need) : 1000000000LL)
+                                              : kMinPoints;
+    char why[160];
+    std::snprintf(why, sizeof why,
+                  "(%g points per unit of the option's exercise probability, %.3g, and at least "
+                  "%d: fewer leave the cells beyond the strike too few)",
+                  kPointsPerProbability, p, kMinPoints);
+    if (int err = quorvel_count_range_check("TR_QUANTIZATION_CallegaroFiorinGrasselli",
+                                            "Size of the quantization grid", N, least,
+                                            std::max(least, 1000000000LL), why))
+      return err;
   }
   return quorvel_guard([&]() {
     return TrQuantizationHeston(in.r, in.q, in.S, in.payoff, in.T, in.V0, in.kappa, in.theta,

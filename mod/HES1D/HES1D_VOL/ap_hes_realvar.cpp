@@ -8,6 +8,7 @@
 
 #include "common/defaults_once.h"
 #include "common/error_msg.h"
+#include "common/math/fourier/bromwich_put.h"
 #include "common/math/levy_pide/fourier_helpers.h"
 #include "common/memory_budget.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
@@ -58,6 +59,11 @@ int CALC_HES1D_VOL_AP_HES_REALVAR(void *Opt, void *Mod, PricingMethod *met) {
             kMaxLogPoints);
     return UNTREATED_CASE;
   }
+  if (!(a > 0)) {
+    // The line Re(lambda) = a must pass right of the double pole at 0.
+    return quorvel_refuse_param("AP_HES_REALVAR", "Shifting parameter for Laplace transform:", a,
+                                "it must be positive");
+  }
   if (!(U > 0)) {
     Fprintf(0, "\"Step of discretization for Laplace transform: \" must be positive\n");
     return UNTREATED_CASE;
@@ -83,10 +89,13 @@ int CALC_HES1D_VOL_AP_HES_REALVAR(void *Opt, void *Mod, PricingMethod *met) {
   // The value at the option's own strike, the first point of the grid.
   const cplx g(re[0], im[0]);
   double value = L / M_PI * (g * std::exp(cplx(a, -L) * K0)).real();
+  // The call less the put, undiscounted.
+  double parity = 0.0;
   if (in.payoff->Compute == Call) {
     const double mean =
         (kappa * T != 0 ? -std::expm1(-kappa * T) / kappa : T) * (in.V0 - in.theta) + in.theta * T;
-    value += (mean - K0) * Dc;
+    parity = mean - K0;
+    value += parity * Dc;
   }
   if (int err = hes1d_vol_finite("AP_HES_REALVAR", {value})) return err;
   if (!(value > 0)) {
@@ -96,6 +105,15 @@ int CALC_HES1D_VOL_AP_HES_REALVAR(void *Opt, void *Mod, PricingMethod *met) {
             value);
     return UNTREATED_CASE;
   }
+  // The points and the step against the transform's decay and the value.
+  const auto laplace = [&](cplx s) {
+    return cphi(s.imag(), s.real(), in.V0, kappa, in.theta, in.sigma, T);
+  };
+  if (int err = quorvel_bromwich_sizes_check(
+          "AP_HES_REALVAR", "Step of discretization for Laplace transform: ",
+          "The log of Nb of points for Laplace transform", laplace, a, K0, U, n, kMaxLogPoints,
+          value / Dc, parity))
+    return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = 100.0 * std::sqrt(value / T);
   return 0;
 }

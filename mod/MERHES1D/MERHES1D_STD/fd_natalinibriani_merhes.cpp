@@ -30,6 +30,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/highdim_solver/error_state.h"
 #include "common/math/pde/pde_equation.h"
 #include "common/math/pde/pde_problem.h"
@@ -39,6 +40,7 @@
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_natalini_briani.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 
@@ -50,6 +52,11 @@ constexpr QuorvelVarList kParams =
 static_assert(kParams.n == MERHES1D_NB_NPAR);
 
 constexpr int kExplicitSteps = 20;
+// Spot steps at the spot per S0 times the log-spot's standard deviation
+// over the maturity (diffusion and jumps): the call's kink smooths over that
+// scale, and a coarser axis leaves the price several percent low (35 points
+// 9 % at the defaults). The step in S at xi = 1/2 is 4 S0 dxi.
+constexpr double kSpotStepsPerSd = 2.5;
 constexpr double kAccuracy = 1e-7;
 // Work of a solve, in units of one term of the jump integral read from the
 // framework's kernel table (about 5 ns): Crank-Nicolson steps times nodes
@@ -389,6 +396,20 @@ int FDMertonHeston(NumFunc_1 *payoff, int Nx, int Ny, double *price, double *del
             T / h, unknowns, j2);
     return COMPUTATION_FAILED;
   }
+  // The spot axis against the law: the step 4 S0 / (Nx - 1) at the spot
+  // within S0 sd / kSpotStepsPerSd.
+  const double c2 = (kappa != 0.0 ? hes1d_cosine_c2(T, V0, kappa, theta, sigma, rho)
+                                  : (V0 + 0.25 * sigma * sigma * T) * T) +
+                    lambda * T * (muJ * muJ + vJ);
+  const double sd = std::sqrt(std::max(c2, 0.0));
+  const long long least = quorvel_grid_min_intervals(4.0, sd, kSpotStepsPerSd, 2) + 1;
+  if (const int err = quorvel_grid_count_check(
+          "FD_NataliniBriani_MERHES", "SpaceStepNumber S", Nx, least,
+          std::max(least, static_cast<long long>(INT_MAX)), kSpotStepsPerSd,
+          "the log-spot's standard deviation over the maturity (times 4, the spot's scale in "
+          "xi)",
+          sd))
+    return err;
   double w_star = 0.0, w_delta = 0.0;
   if (const int err = quorvel_guard([&] { return solve_call(args, &w_star, &w_delta); }))
     return err;

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "common/compute_guard.h"
+#include "common/math/fourier/bromwich_put.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_VOL/vol_inputs.h"
@@ -62,7 +63,17 @@ int CALC_MERHES1D_VOL_AP_MERHES_REALVAR(void *Opt, void *Mod, PricingMethod *met
     const double T = in.qv.T, D = std::exp(-in.r * T);
     const double x0 = in.K * in.K * T / 10000.0;
     double v = D * merhes_realvar_put(in.qv, x0, c, h, 1L << n);
-    if (in.payoff->Compute == Call) v += (merhes_qv_mean(in.qv) - x0) * D;
+    // The call less the put, undiscounted.
+    const double parity = in.payoff->Compute == Call ? merhes_qv_mean(in.qv) - x0 : 0.0;
+    v += parity * D;
+    // The points and the step against the transform's decay and the value
+    // (a value at or below 0 is reported as 0, below any share of it).
+    const auto laplace = [&](std::complex<double> s) { return merhes_qv_laplace(in.qv, s); };
+    if (int err = v <= 0.0 ? 0 : quorvel_bromwich_sizes_check(
+            "AP_MERHES_REALVAR", "Step of discretization for Laplace transform: ",
+            "The log of Nb of points for Laplace transform", laplace, c, x0, h, n, kMaxLogPoints,
+            v / D, parity))
+      return err;
     // A value the inversion leaves at or below 0 is worth 0.
     const double price = v > 0.0 ? 100.0 * std::sqrt(v / T) : 0.0;
     met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;

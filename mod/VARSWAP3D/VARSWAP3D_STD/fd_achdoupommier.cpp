@@ -12,8 +12,10 @@
 // time (make nodal along the direction, difference, back to surpluses), and
 // each implicit Euler step is solved by BiCGStab with a diagonal
 // preconditioner.
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -44,6 +46,11 @@ constexpr double kMaxFactor = 10.0;
 // Implicit steps: BiCGStab limits.
 constexpr int kMaxIterations = 200;
 constexpr double kTolerance = 1e-5;
+// Log-price steps per standard deviation sigma0 sqrt(T) of the log-price:
+// the finest x step of level L is 4 / 2^L, and a step within that
+// deviation / 2.25 kept the call within 5% at maturities 0.25 to 3 (levels
+// 7, 6 and 5; at maturity 1 level 5 is 8% off, level 4 10%).
+constexpr double kStepsPerSd = 2.25;
 // Work vectors of the operator.
 constexpr int kWork = 7;
 
@@ -452,6 +459,18 @@ int varswap3d_fd(const svs_model *m, int L, int N, double *price, double *delta)
     Fprintf(2,
             "FD_AchdouPommier: \"Level Grid (<10) \" and \"TimeStepNumber\" must be at least 2\n");
     return UNTREATED_CASE;
+  }
+  {
+    const double sd = m->sigma0 * std::sqrt(m->T);
+    const double need = sd > 0.0 ? std::ceil(std::log2(4.0 * kStepsPerSd / sd) - 1e-9) : 1e9;
+    const long long least = need > 2.0 ? (need < 1e9 ? static_cast<long long>(need) : 1000000000LL) : 2;
+    char why[200];
+    std::snprintf(why, sizeof why,
+                  "(a finest log-price step 4 / 2^L of at most 1/%g of sigma0 sqrt(T) = %.4g)",
+                  kStepsPerSd, sd);
+    if (int err = quorvel_count_range_check("FD_AchdouPommier", "Level Grid (<10) ", L, least,
+                                            std::max(least, static_cast<long long>(std::numeric_limits<int>::max())), why))
+      return err;
   }
   // A time step solves the implicit system on the sparse grid iteratively:
   // some twenty node updates' work a point.

@@ -86,13 +86,13 @@ TEST(Fps2dPricing, FrozenFactorsApproachBlackScholes) {
   const Fps2dParams p{100, r, 0, 1, -1, -1, 0.01, 0.01, 0.01, 0.01, -1, -1, 0, 0, 0};
   const double bs = kova_bs_call(100, 100, 1, r, 0, std::exp(-2.0));
   double coarse = 0, fine = 0, put = 0, delta = 0;
-  ASSERT_EQ(FDNataliniBrianiFPS2D(1, 100, 21, 7, 7, p, &coarse, &delta), 0);
-  ASSERT_EQ(FDNataliniBrianiFPS2D(1, 100, 41, 7, 7, p, &fine, &delta), 0);
+  ASSERT_EQ(FDNataliniBrianiFPS2D(1, 100, 41, 7, 7, p, &coarse, &delta), 0);
+  ASSERT_EQ(FDNataliniBrianiFPS2D(1, 100, 81, 7, 7, p, &fine, &delta), 0);
   EXPECT_LT(std::fabs(fine - bs), 0.35 * std::fabs(coarse - bs));
   EXPECT_NEAR(fine, bs, 0.005 * bs);
   EXPECT_GT(delta, 0.5);
   EXPECT_LT(delta, 1.0);
-  ASSERT_EQ(FDNataliniBrianiFPS2D(0, 100, 41, 7, 7, p, &put, &delta), 0);
+  ASSERT_EQ(FDNataliniBrianiFPS2D(0, 100, 81, 7, 7, p, &put, &delta), 0);
   EXPECT_NEAR(fine - put, 100 - 100 * std::exp(-r), 1e-3);
 }
 

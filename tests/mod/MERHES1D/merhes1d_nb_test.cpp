@@ -37,7 +37,7 @@ double fd_call(int ns, int nv) {
 
 // Without jumps (the Heston equation) the error against the closed form
 // falls by about four each time both step numbers double, down to about 1 %
-// at 101 x 41, and the delta with it. (Variance edges held at the
+// at 301 x 41 (76 spot points are the fewest this law takes), and the delta with it. (Variance edges held at the
 // intrinsic value stall the error: 1.5 % at 201 x 41 at the model's
 // defaults.)
 TEST_F(Merhes1dNb, HestonConvergesToTheClosedFormAsBothAxesAreRefined) {
@@ -49,10 +49,10 @@ TEST_F(Merhes1dNb, HestonConvergesToTheClosedFormAsBothAxesAreRefined) {
     set_option(100, kTestT);
     const double cf = closed_form(&STD_CallEuro);
     const double cf_delta = MERHES1D_STD_CF_CallMertonHeston.Res[RES_DELTA].Vvalue.V_DOUBLE;
-    const double e1 = fd_call(26, 11) - cf, e2 = fd_call(51, 21) - cf;
+    const double e1 = fd_call(76, 11) - cf, e2 = fd_call(151, 21) - cf;
     const double d2 =
         MERHES1D_STD_FD_NataliniBriani_MERHES.Res[RES_DELTA].Vvalue.V_DOUBLE - cf_delta;
-    const double e3 = fd_call(101, 41) - cf;
+    const double e3 = fd_call(301, 41) - cf;
     const double d3 =
         MERHES1D_STD_FD_NataliniBriani_MERHES.Res[RES_DELTA].Vvalue.V_DOUBLE - cf_delta;
     EXPECT_GT(std::fabs(e1), std::fabs(e2));
@@ -72,13 +72,15 @@ TEST_F(Merhes1dNb, JumpsConvergeToTheClosedForm) {
   Params m = kTestModel;
   set_model(m);
   set_option(100, kTestT);
-  const double cf0 = closed_form(&STD_CallEuro), fd0 = fd_call(51, 21);
+  const double cf0 = closed_form(&STD_CallEuro), fd0 = fd_call(201, 21);
   m.lambda = 0.2;
   set_model(m);
   const double cf = closed_form(&STD_CallEuro);
-  const double e1 = fd_call(26, 11) - cf, fd = fd_call(51, 21), e2 = fd - cf;
+  const double e1 = fd_call(101, 11) - cf, fd = fd_call(201, 21), e2 = fd - cf;
+  // On spot axes that resolve the law (101 points are past the fewest) the
+  // ratio measures 7.5: at least second order.
   EXPECT_GT(std::fabs(e1) / std::fabs(e2), 3.0);
-  EXPECT_LT(std::fabs(e1) / std::fabs(e2), 6.0);
+  EXPECT_LT(std::fabs(e1) / std::fabs(e2), 9.0);
   EXPECT_NEAR(fd - fd0, cf - cf0, 0.05 * (cf - cf0));
 }
 
@@ -87,9 +89,9 @@ TEST_F(Merhes1dNb, JumpsConvergeToTheClosedForm) {
 TEST_F(Merhes1dNb, SmallVarianceStepNumbersPrice) {
   set_model(kTestModel);
   set_option(100, kTestT);
-  const double ref = fd_call(51, 21);
+  const double ref = fd_call(151, 21);
   for (int nv = 2; nv <= 7; nv++) {
-    const double p = fd_call(51, nv);
+    const double p = fd_call(151, nv);
     EXPECT_TRUE(std::isfinite(p)) << nv;
     EXPECT_NEAR(p, ref, 0.03 * ref) << nv;
   }
@@ -207,17 +209,19 @@ TEST(Merhes1dNbGrid, TimeTunersCoverTheMaturity) {
 // The put is the computed call plus K e^(-rT) - S0 e^(-qT); its delta the
 // call delta minus e^(-qT).
 TEST_F(Merhes1dNb, PutFollowsFromTheCallByParity) {
+  // Spot points a little past the fewest each law takes.
   struct Case {
     double q, K, T, lambda;
+    int ns;
   };
-  for (const Case &c :
-       {Case{0.0, 100, 1.0, 0.1}, Case{0.03, 90, 0.5, 0.0}, Case{0.05, 120, 2.0, 0.5}}) {
+  for (const Case &c : {Case{0.0, 100, 1.0, 0.1, 71}, Case{0.03, 90, 0.5, 0.0, 151},
+                        Case{0.05, 120, 2.0, 0.5, 41}}) {
     Params m = kDefaults;
     m.q = c.q;
     m.lambda = c.lambda;
     set_model(m);
     set_option(c.K, c.T);
-    set_steps(20, 9);
+    set_steps(c.ns, 9);
     const Run call = run(MERHES1D_STD_FD_NataliniBriani_MERHES, &STD_CallEuro);
     const Run put = run(MERHES1D_STD_FD_NataliniBriani_MERHES, &STD_PutEuro);
     ASSERT_EQ(call.status, 0);
@@ -266,8 +270,35 @@ TEST_F(Merhes1dNb, RefusedInputsReturnAnError) {
   set_model(kDefaults);
   model("Lambda") = 0.0;
   model("Variance of Jumps") = 0.0;
-  set_steps(10, 5);
+  set_steps(121, 5);
   EXPECT_EQ(run(MERHES1D_STD_FD_NataliniBriani_MERHES, &STD_CallEuro).status, 0);
+}
+
+// The spot axis is refused below the count that resolves the log-spot's
+// spread, with its range; the fewest points it takes price the call within
+// 5% of the closed form at the defaults and at a quarter-year maturity
+// (where the spread halves and the count doubles).
+TEST_F(Merhes1dNb, CoarseSpotAxesAreRefusedAndTheFewestResolveTheLaw) {
+  struct Case {
+    double T;
+    int least;
+  };
+  for (const Case c : {Case{1.0, 64}, Case{0.25, 126}}) {
+    SCOPED_TRACE(testing::Message() << "T " << c.T);
+    set_model(kDefaults);
+    set_option(100, c.T);
+    set_steps(35, 25);
+    std::string out;
+    const Run refused = run_quiet(MERHES1D_STD_FD_NataliniBriani_MERHES, &STD_CallEuro, &out);
+    EXPECT_EQ(refused.status, COMPUTATION_FAILED);
+    const std::string range = "\"SpaceStepNumber S\" is 35; it takes from " + std::to_string(c.least);
+    EXPECT_NE(out.find(range), std::string::npos) << out;
+    set_steps(c.least - 1, 25);
+    EXPECT_EQ(run_quiet(MERHES1D_STD_FD_NataliniBriani_MERHES, &STD_CallEuro).status,
+              COMPUTATION_FAILED);
+    const double cf = closed_form(&STD_CallEuro);
+    EXPECT_NEAR(fd_call(c.least + 1, 25), cf, 0.05 * cf);
+  }
 }
 
 // A step count beyond what the memory budget holds is refused before

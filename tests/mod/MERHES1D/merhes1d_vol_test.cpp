@@ -137,12 +137,30 @@ TEST_F(Merhes1dVol, RealisedVarianceOptionsRefusals) {
   PricingMethod &met = MERHES1D_VOL_AP_MERHES_REALVAR;
   met.init = 0;
   met.Init(&met, &VOL_PutRealVarEuro);
-  // A put struck far below the realised variance is worth 0, not -1.
+  // A put struck far below the realised variance is worth 0, not -1. The
+  // default 2^12 points leave the transform's tail far above its tiny value
+  // and are refused with the count that resolves it (2^18).
   set_product(&VOL_PutRealVarEuro, 1.0, 1.0);
+  testing::internal::CaptureStdout();
   Run r = run(met, &VOL_PutRealVarEuro);
+  const std::string refusal = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.status, COMPUTATION_FAILED);
+  EXPECT_NE(refusal.find("is 12; it takes from 18 to 22"), std::string::npos) << refusal;
+  par_value<int>(met, "The log of Nb of points for Laplace transform") = 18;
+  r = run(met, &VOL_PutRealVarEuro);
   ASSERT_EQ(r.status, 0);
   EXPECT_GE(r.value(kRealVarPrice), 0.0);
   EXPECT_LT(r.value(kRealVarPrice), 0.5);
+  // Too few points for an option at the money: refused with the range.
+  set_product(&VOL_PutRealVarEuro, 20.0, 1.0);
+  par_value<int>(met, "The log of Nb of points for Laplace transform") = 5;
+  testing::internal::CaptureStdout();
+  r = run(met, &VOL_PutRealVarEuro);
+  const std::string few = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.status, COMPUTATION_FAILED);
+  EXPECT_NE(few.find("\"The log of Nb of points for Laplace transform\" is 5; it takes from"),
+            std::string::npos)
+      << few;
   for (const int bad : {0, 3}) {
     met.init = 0;
     met.Init(&met, &VOL_PutRealVarEuro);

@@ -172,7 +172,7 @@ TEST_F(Varswap3d, NoVolOfVolGivesBlackScholesExactly) {
         EXPECT_EQ(r.delta, bs_delta(m_));
         if (!c.fd) continue;
         double p = 0, d = 0;
-        ASSERT_EQ(varswap3d_fd(model(call, K, 0.5), 4, 3, &p, &d), 0);
+        ASSERT_EQ(varswap3d_fd(model(call, K, 0.5), 6, 3, &p, &d), 0);
         EXPECT_EQ(p, bs(m_));
         EXPECT_EQ(d, bs_delta(m_));
       }
@@ -310,7 +310,7 @@ TEST_F(Varswap3d, ExportedOperatorPieces) {
   set_vector(par()[VARSWAP3D_NU], {0.8});
   set_vector(par()[VARSWAP3D_KAPPA], {2.0});
   svs_model *m = model(1, 100, 1);
-  OperatorOwner one{svs_sparse_operator_create(5, 10, m)};
+  OperatorOwner one{svs_sparse_operator_create(6, 10, m)};
   ASSERT_NE(one.op, nullptr);
   double v = -1, v2 = -1;
   Get_Local_Volatility(one.op, 1, &v, &v2);
@@ -318,7 +318,7 @@ TEST_F(Varswap3d, ExportedOperatorPieces) {
   EXPECT_DOUBLE_EQ(v2, 1.0);
   Get_Local_Volatility(one.op, 0, &v, &v2);
   EXPECT_EQ(v, 0.0);
-  const int np = Size_GridSparse(2, 5) + 1;
+  const int np = Size_GridSparse(2, 6) + 1;
   KovaVect *x = kova_vect_create_from_zero(np), *y = kova_vect_create_from_zero(np);
   for (int i = 1; i < np; i++) {
     x->array[i] = std::sin(i);
@@ -339,7 +339,7 @@ TEST_F(Varswap3d, ExportedOperatorPieces) {
   KovaVect *u = kova_vect_create_from_zero(np);
   ASSERT_EQ(GridSparse_Solve_svs(one.op, u), 0);
   double price = 0, delta = 0;
-  ASSERT_EQ(varswap3d_fd(m, 5, 10, &price, &delta), 0);
+  ASSERT_EQ(varswap3d_fd(m, 6, 10, &price, &delta), 0);
   EXPECT_NEAR(u->array[1] + bs(m), price, 1e-12);
   kova_vect_free(&u);
   set_vector(par()[VARSWAP3D_NU], {0.8, 0.5, 0.3});
