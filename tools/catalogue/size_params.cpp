@@ -80,7 +80,8 @@ std::vector<SizeParam> method_size_params(const PricingMethod *method) {
   std::vector<SizeParam> out;
   for (int i = 0; i < QUORVEL_METHOD_NPAR && method->Par[i].Vtype != QUORVEL_NULLTYPE; i++) {
     SizeParam p = size_param_of(method->Par[i]);
-    p.contract_term = p.type >= 0 && contract_term_of(method->Name, p.name);
+    p.contract_term =
+        p.type >= 0 && (contract_term_of(method->Name, p.name) || contract_term_label(p.name));
     out.push_back(p);
   }
   return out;
