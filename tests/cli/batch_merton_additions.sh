@@ -47,7 +47,7 @@ m Browwnian Correlation 0.7
 m Poisson Correlation  0.4
 opt $opt
 AP_FourierCosine_Merton2d
-m Number of integration steps 16
+m Number of integration steps 32
 m Number of early-exercise date 3
 IN
   run_cli out3.txt '' cos.in

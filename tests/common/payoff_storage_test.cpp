@@ -156,6 +156,9 @@ TEST(Checks, PayoffAndMethodChecks) {
 // Every method's counts take 1 to 1e9 whatever its check, a Monte Carlo
 // check's sample count 2 to 1e9; each refusal is one line naming the count
 // and the whole numbers it takes.
+// The one parameter of the small method records below.
+enum CountRecordParam { kCountAt };
+
 TEST(Checks, MethodCountsTakeTheirWholeNumbers) {
   InitErrorMsg();
   FILE *saved = out_stream;
@@ -196,7 +199,7 @@ TEST(Checks, MethodCountsTakeTheirWholeNumbers) {
   for (const auto &c : cases) {
     PricingMethod met{};
     met.Name = "M";
-    met.Par[0] = count(c.name, c.value);
+    met.Par[kCountAt] = count(c.name, c.value);
     qtest::capture();
     const int bad = c.check(0, nullptr, &met);
     const std::string said = qtest::captured();
@@ -207,7 +210,7 @@ TEST(Checks, MethodCountsTakeTheirWholeNumbers) {
   for (long n : {1L, 2L}) {
     PricingMethod met{};
     met.Name = "MC_M";
-    met.Par[0] = count("N Simulations", n);
+    met.Par[kCountAt] = count("N Simulations", n);
     qtest::capture();
     EXPECT_EQ(CHK_ok(0, nullptr, &met), n < 2 ? 1 : 0);
     EXPECT_EQ(qtest::captured(),
