@@ -157,7 +157,7 @@ TEST(Checks, PayoffAndMethodChecks) {
 // check's sample count 2 to 1e9; each refusal is one line naming the count
 // and the whole numbers it takes.
 // The one parameter of the small method records below.
-enum CountRecordParam { kCountAt };
+enum CountRecordParam { COUNT_PARAM };
 
 TEST(Checks, MethodCountsTakeTheirWholeNumbers) {
   InitErrorMsg();
@@ -199,7 +199,7 @@ TEST(Checks, MethodCountsTakeTheirWholeNumbers) {
   for (const auto &c : cases) {
     PricingMethod met{};
     met.Name = "M";
-    met.Par[kCountAt] = count(c.name, c.value);
+    met.Par[COUNT_PARAM] = count(c.name, c.value);
     qtest::capture();
     const int bad = c.check(0, nullptr, &met);
     const std::string said = qtest::captured();
@@ -210,7 +210,7 @@ TEST(Checks, MethodCountsTakeTheirWholeNumbers) {
   for (long n : {1L, 2L}) {
     PricingMethod met{};
     met.Name = "MC_M";
-    met.Par[kCountAt] = count("N Simulations", n);
+    met.Par[COUNT_PARAM] = count("N Simulations", n);
     qtest::capture();
     EXPECT_EQ(CHK_ok(0, nullptr, &met), n < 2 ? 1 : 0);
     EXPECT_EQ(qtest::captured(),
