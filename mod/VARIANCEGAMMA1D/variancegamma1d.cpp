@@ -11,7 +11,7 @@
 #include "common/math/levy_pide/levy_measure.h"
 #include "common/math/levy_pide/pide_pricer.h"
 #include "common/math/wiener_hopf/backward_fourier.h"
-#include "common/math/wiener_hopf/fast_wiener_hopf.h"
+#include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/model_domain.h"
 #include "common/record_builder.h"
 
@@ -163,24 +163,15 @@ int vg1d_grid_american(Vg1dGridPricer pricer, const Vg1dDerived &g, int call, in
                        double T, double h, double K, double scale, double *price, double *delta) {
   const double c = vg1d_grid_damping(g, call), jump_rate = 1.0 / g.kappa;
   const double lm = g.A - g.B, lp = g.A + g.B;
-  const WienerHopfInputs wh{.exponent = WhExponent::VarianceGamma,
+  const WienerHopfInputs wh{.levy = wh_variance_gamma_exponent(g.mu, lm, lp, g.u, g.v, jump_rate),
+                            .grid = {.steps = M, .h = h, .scale = scale},
                             .payoff = call ? WhPayoff::Call : WhPayoff::Put,
-                            .steps = M,
-                            .drift = g.mu,
                             .killing = g.q(c),
                             .omega = c,
                             .spot = S,
-                            .lambda_minus = lm,
-                            .lambda_plus = lp,
-                            .nu_plus = static_cast<double>(g.u),
-                            .nu_minus = static_cast<double>(g.v),
-                            .c_plus = jump_rate,
-                            .c_minus = jump_rate,
                             .interest = g.r,
                             .dividend = g.d,
                             .maturity = T,
-                            .h = h,
-                            .scale = scale,
                             .strike = K};
   return pricer == VG1D_BACKWARD_FOURIER ? bi_american(wh, price, delta)
                                          : fastwienerhopfamerican(wh, price, delta);
@@ -191,27 +182,18 @@ int vg1d_grid_barrier(Vg1dGridPricer pricer, const Vg1dDerived &g, int /*america
                       double scale, double *price, double *delta) {
   const double c = vg1d_grid_damping(g, up), jump_rate = 1.0 / g.kappa;
   const double lm = g.A - g.B, lp = g.A + g.B;
-  const WienerHopfInputs wh{.exponent = WhExponent::VarianceGamma,
+  const WienerHopfInputs wh{.levy = wh_variance_gamma_exponent(g.mu, lm, lp, g.u, g.v, jump_rate),
+                            .grid = {.steps = M, .h = h, .scale = scale},
                             .payoff = call == 1   ? WhPayoff::Call
                                       : call == 2 ? WhPayoff::TouchDigital
                                                   : WhPayoff::Put,
                             .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
-                            .steps = M,
-                            .drift = g.mu,
                             .killing = g.q(c),
                             .omega = c,
                             .spot = S,
-                            .lambda_minus = lm,
-                            .lambda_plus = lp,
-                            .nu_plus = static_cast<double>(g.u),
-                            .nu_minus = static_cast<double>(g.v),
-                            .c_plus = jump_rate,
-                            .c_minus = jump_rate,
                             .interest = g.r,
                             .dividend = g.d,
                             .maturity = T,
-                            .h = h,
-                            .scale = scale,
                             .strike = K,
                             .barrier = L,
                             .rebate = R};

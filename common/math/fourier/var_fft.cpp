@@ -47,9 +47,10 @@ int bracket(long n, KovaVect *v, long *lo, long *hi, double y, bool increasing) 
 
 int var_fft(const WienerHopfInputs &in, double alpha, double *value_at_risk,
             double *tail_expectation) {
-  const double mu = in.drift, S0 = in.spot, lambda1 = in.lambda_minus, lambda2 = in.lambda_plus,
-               nu1 = in.nu_plus, nu2 = in.nu_minus, c1 = in.c_plus, c2 = in.c_minus,
-               tau = in.maturity, h = in.h, K = in.strike, scale = in.scale;
+  const double mu = in.levy.drift, S0 = in.spot, lambda1 = in.levy.lambda_minus,
+               lambda2 = in.levy.lambda_plus, nu1 = in.levy.nu_plus, nu2 = in.levy.nu_minus,
+               c1 = in.levy.c_plus, c2 = in.levy.c_minus, tau = in.maturity, h = in.grid.h,
+               K = in.strike, scale = in.grid.scale;
   *value_at_risk = *tail_expectation = 0.0;
   if (!(alpha > 0) || !(alpha < 1)) return UNTREATED_CASE;
   if (const int bad = wh_grid_check(h, scale)) return bad;

@@ -8,6 +8,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/fourier/var_fft.h"
+#include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -52,19 +53,12 @@ int CALC_CGMY1D_STDr_AP_VAR_FFT(void *Opt, void *Mod, PricingMethod *met) {
     return COMPUTATION_FAILED;
   }
   const double cg = C * kova_tgamma(-Y);
-  const WienerHopfInputs in{.exponent = WhExponent::TemperedStable,
-                            .drift = trend,
-                            .spot = m.S,
-                            .lambda_minus = -M,
-                            .lambda_plus = G,
-                            .nu_plus = Y,
-                            .nu_minus = Y,
-                            .c_plus = cg,
-                            .c_minus = cg,
-                            .maturity = T,
-                            .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
-                            .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE,
-                            .strike = K};
+  const WienerHopfInputs in{
+      .levy = wh_cgmy_exponent(trend, G, M, Y, cg),
+      .grid = {.h = met->Par[WH_STEP].Vvalue.V_DOUBLE, .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE},
+      .spot = m.S,
+      .maturity = T,
+      .strike = K};
   double value = 0, tail = 0;
   long status = 0;
   const int guarded = quorvel_guard([&]() {
