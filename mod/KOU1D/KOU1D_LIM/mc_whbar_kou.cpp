@@ -30,10 +30,12 @@ constexpr QuorvelVarList kResults =
 
 }  // namespace
 
-int kou_wh_barrier_mc(int up, bool call, int generator, long N, long n, double K, double H,
-                      double Rb, double S, double T, double r, double d, double sigma,
-                      double lambda, double eta1, double eta2, double p, double *price,
-                      double *price_error) {
+int kou_wh_barrier_mc(bool call, double K, const Kou1dModelInputs &m, const KouBarrierMcRun &run,
+                      double *price, double *price_error) {
+  const double S = m.S, r = m.r, d = m.d, sigma = m.sigma, lambda = m.lambda, eta1 = m.eta1,
+               eta2 = m.eta2, p = m.p, H = run.H, Rb = run.Rb, T = run.T;
+  const int up = run.up, generator = run.generator;
+  const long n = run.n, N = run.N;
   if (N < 2 || n < 0) {
     Fprintf(0, "MC_WHBar_Kou needs at least 2 paths and no negative step number\n");
     return UNTREATED_CASE;
@@ -99,11 +101,25 @@ int kou_wh_barrier_mc(int up, bool call, int generator, long N, long n, double K
 
 int CALC_KOU1D_LIM_MC_mcwhout_kou(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dLimInputs in = kou1d_lim_inputs(Opt, Mod);
-  return kou_wh_barrier_mc(
-      in.up, in.is_call(), met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
-      met->Par[N_ITERATIONS].Vvalue.V_LONG, met->Par[STEP_NUMBER].Vvalue.V_LONG, in.K(), in.H,
-      in.Rb, in.S, in.T, in.r, in.d, in.sigma, in.lambda, in.eta1, in.eta2, in.p,
-      &met->Res[PRICE].Vvalue.V_DOUBLE, &met->Res[PRICE_ERROR].Vvalue.V_DOUBLE);
+  return kou_wh_barrier_mc(in.is_call(), in.K(),
+                           {.S = in.S,
+                            .r = in.r,
+                            .d = in.d,
+                            .sigma = in.sigma,
+                            .lambda = in.lambda,
+                            .eta1 = in.eta1,
+                            .eta2 = in.eta2,
+                            .p = in.p,
+                            .t0 = 0.0},
+                           {.up = in.up,
+                            .H = in.H,
+                            .Rb = in.Rb,
+                            .T = in.T,
+                            .generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
+                            .n = met->Par[STEP_NUMBER].Vvalue.V_LONG,
+                            .N = met->Par[N_ITERATIONS].Vvalue.V_LONG},
+                           &met->Res[PRICE].Vvalue.V_DOUBLE,
+                           &met->Res[PRICE_ERROR].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_KOU1D_LIM_MC_mcwhout_kou(Option *opt, Model *) { return kou1d_lim_knock_out_euro(opt); }
