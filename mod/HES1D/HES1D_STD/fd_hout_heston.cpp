@@ -679,15 +679,11 @@ int CALC_HES1D_STD_FD_Hout_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
   double price = 0.0, delta = 0.0;
-  const int err = FDHoutHeston(hes1d_fd_model(in),
-                               {.american = in.american,
-                                .is_call = in.is_call(),
-                                .K = in.K(),
-                                .T = in.T,
-                                .N = met->Par[TIME_STEP].Vvalue.V_INT,
-                                .NS = met->Par[SPACE_STEP_S].Vvalue.V_INT,
-                                .NV = met->Par[SPACE_STEP_V].Vvalue.V_INT},
-                               &price, &delta);
+  const int err = FDHoutHeston(
+      hes1d_fd_model(in),
+      hes1d_fd_option(in, met->Par[TIME_STEP].Vvalue.V_INT, met->Par[SPACE_STEP_S].Vvalue.V_INT,
+                      met->Par[SPACE_STEP_V].Vvalue.V_INT),
+      &price, &delta);
   if (err) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;

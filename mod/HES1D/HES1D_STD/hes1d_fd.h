@@ -21,6 +21,17 @@ struct Hes1dFdOption {
   int N = 0, NS = 0, NV = 0;
 };
 
+// The option of in with the sizes N, NS and NV.
+inline Hes1dFdOption hes1d_fd_option(const Hes1dInputs &in, int N, int NS, int NV) {
+  return {.american = in.american,
+          .is_call = in.is_call(),
+          .K = in.K(),
+          .T = in.T,
+          .N = N,
+          .NS = NS,
+          .NV = NV};
+}
+
 // The model values of in for the methods below.
 inline Hes1dModelInputs hes1d_fd_model(const Hes1dInputs &in) {
   return {.S = in.S,

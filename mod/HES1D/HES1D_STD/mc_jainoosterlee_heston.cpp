@@ -126,24 +126,8 @@ int CALC_HES1D_STD_MC_JainOosterlee_Heston(void *Opt, void *Mod, PricingMethod *
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   HestonBundlingInputs s{};
   hes1d_bundling_settings(met, &s);
-  const HestonBundlingInputs run{.S0 = in.S,
-                                 .V0 = in.V0,
-                                 .r = in.r,
-                                 .q = in.q,
-                                 .kappa = in.kappa,
-                                 .theta = in.theta,
-                                 .xi = in.sigma,
-                                 .rho = in.rho,
-                                 .T = in.T,
-                                 .K = in.K(),
-                                 .call = in.payoff->Compute == Call,
-                                 .dates = s.dates,
-                                 .M1 = s.M1,
-                                 .M2 = s.M2,
-                                 .generator = s.generator,
-                                 .order = s.order,
-                                 .rule = s.rule,
-                                 .clusters = s.clusters};
+  const HestonBundlingInputs run =
+      hes1d_bundling_inputs(s, hes1d_model_inputs(Mod), in.T, in.K(), in.payoff->Compute == Call);
   double direct = 0.0, path = 0.0, error = 0.0;
   const int st = MCJainOosterlee(run, &direct, &path, nullptr, &error);
   if (st != 0) return st;

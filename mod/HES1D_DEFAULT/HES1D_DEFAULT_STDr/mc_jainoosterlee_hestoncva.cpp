@@ -235,24 +235,7 @@ int CALC_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA(void *Opt, void *Mod, Pri
   const double K = payoff->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   HestonBundlingInputs s{};
   hes1d_bundling_settings(met, &s);
-  const HestonBundlingInputs in{.S0 = m.S,
-                                .V0 = m.V0,
-                                .r = m.r,
-                                .q = m.q,
-                                .kappa = m.kappa,
-                                .theta = m.theta,
-                                .xi = m.sigma,
-                                .rho = m.rho,
-                                .T = T,
-                                .K = K,
-                                .call = payoff->Compute == Call,
-                                .dates = s.dates,
-                                .M1 = s.M1,
-                                .M2 = s.M2,
-                                .generator = s.generator,
-                                .order = s.order,
-                                .rule = s.rule,
-                                .clusters = s.clusters};
+  const HestonBundlingInputs in = hes1d_bundling_inputs(s, m, T, K, payoff->Compute == Call);
   HestonCvaResult res;
   HestonCvaErrors err;
   const int st = MCJainOosterlee_CVA_batches(

@@ -82,6 +82,23 @@ struct KouBarrierMcRun {
   long n = 0, N = 0;
 };
 
+// The model values of in, and its barrier simulated on N paths of n dates
+// (or periods) from the generator.
+inline Kou1dModelInputs kou1d_lim_model(const Kou1dLimInputs &in) {
+  return {.S = in.S,
+          .r = in.r,
+          .d = in.d,
+          .sigma = in.sigma,
+          .lambda = in.lambda,
+          .eta1 = in.eta1,
+          .eta2 = in.eta2,
+          .p = in.p,
+          .t0 = 0.0};
+}
+inline KouBarrierMcRun kou1d_lim_mc_run(const Kou1dLimInputs &in, int generator, long n, long N) {
+  return {.up = in.up, .H = in.H, .Rb = in.Rb, .T = in.T, .generator = generator, .n = n, .N = N};
+}
+
 // Monte Carlo of a knock-out or knock-in call or put on a grid of n
 // monitoring dates with exact jumps between them, the barrier shifted by
 // 0.5826 sigma sqrt(T/n) for discrete monitoring, and a likelihood-ratio

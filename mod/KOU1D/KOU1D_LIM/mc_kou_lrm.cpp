@@ -26,24 +26,11 @@ template <bool KnockIn>
 int price_barrier(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dLimInputs in = kou1d_lim_inputs(Opt, Mod);
   KouBarrierMcResult res{};
-  const int status = kou_barrier_lrm(KnockIn, in.payoff,
-                                     {.S = in.S,
-                                      .r = in.r,
-                                      .d = in.d,
-                                      .sigma = in.sigma,
-                                      .lambda = in.lambda,
-                                      .eta1 = in.eta1,
-                                      .eta2 = in.eta2,
-                                      .p = in.p,
-                                      .t0 = 0.0},
-                                     {.up = in.up,
-                                      .H = in.H,
-                                      .Rb = in.Rb,
-                                      .T = in.T,
-                                      .generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
-                                      .n = met->Par[STEP_NUMBER].Vvalue.V_LONG,
-                                      .N = met->Par[N_ITERATIONS].Vvalue.V_LONG},
-                                     &res);
+  const int status = kou_barrier_lrm(
+      KnockIn, in.payoff, kou1d_lim_model(in),
+      kou1d_lim_mc_run(in, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
+                       met->Par[STEP_NUMBER].Vvalue.V_LONG, met->Par[N_ITERATIONS].Vvalue.V_LONG),
+      &res);
   if (status != 0) return status;
   met->Res[PRICE].Vvalue.V_DOUBLE = res.price;
   met->Res[DELTA].Vvalue.V_DOUBLE = res.delta;

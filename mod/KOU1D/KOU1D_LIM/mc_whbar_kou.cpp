@@ -101,25 +101,11 @@ int kou_wh_barrier_mc(bool call, double K, const Kou1dModelInputs &m, const KouB
 
 int CALC_KOU1D_LIM_MC_mcwhout_kou(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dLimInputs in = kou1d_lim_inputs(Opt, Mod);
-  return kou_wh_barrier_mc(in.is_call(), in.K(),
-                           {.S = in.S,
-                            .r = in.r,
-                            .d = in.d,
-                            .sigma = in.sigma,
-                            .lambda = in.lambda,
-                            .eta1 = in.eta1,
-                            .eta2 = in.eta2,
-                            .p = in.p,
-                            .t0 = 0.0},
-                           {.up = in.up,
-                            .H = in.H,
-                            .Rb = in.Rb,
-                            .T = in.T,
-                            .generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
-                            .n = met->Par[STEP_NUMBER].Vvalue.V_LONG,
-                            .N = met->Par[N_ITERATIONS].Vvalue.V_LONG},
-                           &met->Res[PRICE].Vvalue.V_DOUBLE,
-                           &met->Res[PRICE_ERROR].Vvalue.V_DOUBLE);
+  return kou_wh_barrier_mc(
+      in.is_call(), in.K(), kou1d_lim_model(in),
+      kou1d_lim_mc_run(in, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
+                       met->Par[STEP_NUMBER].Vvalue.V_LONG, met->Par[N_ITERATIONS].Vvalue.V_LONG),
+      &met->Res[PRICE].Vvalue.V_DOUBLE, &met->Res[PRICE_ERROR].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_KOU1D_LIM_MC_mcwhout_kou(Option *opt, Model *) { return kou1d_lim_knock_out_euro(opt); }
