@@ -48,8 +48,16 @@ constexpr double kPutExact = 0.567504;
 double hout_put(benchmark::State &state, int N, int m1, int m2, int *status) {
   double p = NAN, d = NAN;
   for (auto _ : state) {
-    *status = FDHoutHeston(0, 0, kK, N, m1, m2, kS, kV0, kT, kR, 0.0, kKappa, kTheta, kSigma, kRho,
-                           &p, &d);
+    *status = FDHoutHeston({.S = kS,
+                            .r = kR,
+                            .q = 0.0,
+                            .V0 = kV0,
+                            .kappa = kKappa,
+                            .theta = kTheta,
+                            .sigma = kSigma,
+                            .rho = kRho,
+                            .t0 = 0.0},
+                           {.K = kK, .T = kT, .N = N, .NS = m1, .NV = m2}, &p, &d);
     benchmark::ClobberMemory();
   }
   return p;

@@ -75,8 +75,21 @@ void BM_Heshw2dBuildTrees(benchmark::State &state) {
   for (auto _ : state) {
     Heshw2dFactors f;
     Heshw2dTrees t;
-    status = heshw2d_hybrid_trees("bench", 0, nullptr, 0, nullptr, N, 100.0, 1.0, 0.1, 0.04, 0.03,
-                                  0.1, speeds, sigmas, rho, 0, &f, &t);
+    status = heshw2d_hybrid_trees("bench",
+                                  {.rd_choice = 0,
+                                   .rd_path = nullptr,
+                                   .rf_choice = 0,
+                                   .rf_path = nullptr,
+                                   .S0 = 100.0,
+                                   .T = 1.0,
+                                   .V0 = 0.1,
+                                   .y_d = 0.04,
+                                   .y_f = 0.03,
+                                   .theta = 0.1,
+                                   .speeds = speeds,
+                                   .sigmas = sigmas,
+                                   .correlations = rho},
+                                  N, 0, &f, &t);
     benchmark::DoNotOptimize(t.var.V.data());
     benchmark::ClobberMemory();
   }

@@ -41,21 +41,20 @@ static void BM_TslLookbackFixedCall(benchmark::State &state) {
   const double mu =
       r + c * (std::pow(G, Y) - std::pow(G + 1, Y) + std::pow(M, Y) - std::pow(M - 1, Y));
   double reference = 0, delta = 0;
-  lookback_fxs({.exponent = WhExponent::TemperedStable,
+  lookback_fxs({.levy = {.exponent = WhExponent::TemperedStable,
+                         .drift = mu,
+                         .lambda_minus = -M,
+                         .lambda_plus = G,
+                         .nu_plus = Y,
+                         .nu_minus = Y,
+                         .c_plus = c,
+                         .c_minus = c},
+                .grid = {.h = 0.002, .scale = 2.0},
                 .payoff = WhPayoff::Call,
-                .drift = mu,
                 .killing = r,
                 .spot = 100,
-                .lambda_minus = -M,
-                .lambda_plus = G,
-                .nu_plus = Y,
-                .nu_minus = Y,
-                .c_plus = c,
-                .c_minus = c,
                 .interest = r,
                 .maturity = T,
-                .h = 0.002,
-                .scale = 2.0,
                 .strike = 100},
                100, &reference, &delta);
   // Both are first order in the spacing, from opposite sides on the

@@ -27,22 +27,20 @@ constexpr double DOWN_OUT_CALL = 10.977657304403334;
 
 static void BM_FastWienerHopfDownOutCall(benchmark::State &state) {
   const double omega = 2.0, killing = r - mu * omega - sigma * sigma * omega * omega / 2;
-  const WienerHopfInputs in{.exponent = WhExponent::Kou,
+  const WienerHopfInputs in{.levy = {.exponent = WhExponent::Kou,
+                                     .drift = mu,
+                                     .lambda_minus = -10.0,
+                                     .lambda_plus = 10.0,
+                                     .nu_plus = 2.0,
+                                     .nu_minus = sigma},
+                            .grid = {.steps = 1000, .h = 0.001, .scale = 2.0},
                             .payoff = WhPayoff::Call,
                             .side = WhBarrierSide::Down,
-                            .steps = 1000,
-                            .drift = mu,
                             .killing = killing,
                             .omega = omega,
                             .spot = 100.0,
-                            .lambda_minus = -10.0,
-                            .lambda_plus = 10.0,
-                            .nu_plus = 2.0,
-                            .nu_minus = sigma,
                             .interest = r,
                             .maturity = 1.0,
-                            .h = 0.001,
-                            .scale = 2.0,
                             .strike = 100.0,
                             .barrier = 90.0};
   double price = 0, delta = 0;
@@ -57,21 +55,19 @@ BENCHMARK(BM_FastWienerHopfDownOutCall)->Unit(benchmark::kMillisecond);
 
 static void BM_FastWienerHopfAmericanPut(benchmark::State &state) {
   const double omega = 2.0, killing = r - mu * omega - sigma * sigma * omega * omega / 2;
-  const WienerHopfInputs in{.exponent = WhExponent::Kou,
+  const WienerHopfInputs in{.levy = {.exponent = WhExponent::Kou,
+                                     .drift = mu,
+                                     .lambda_minus = -10.0,
+                                     .lambda_plus = 10.0,
+                                     .nu_plus = 2.0,
+                                     .nu_minus = sigma},
+                            .grid = {.steps = 1000, .h = 0.002, .scale = 2.0},
                             .payoff = WhPayoff::Put,
-                            .steps = 1000,
-                            .drift = mu,
                             .killing = killing,
                             .omega = omega,
                             .spot = 100.0,
-                            .lambda_minus = -10.0,
-                            .lambda_plus = 10.0,
-                            .nu_plus = 2.0,
-                            .nu_minus = sigma,
                             .interest = r,
                             .maturity = 1.0,
-                            .h = 0.002,
-                            .scale = 2.0,
                             .strike = 100.0};
   double price = 0, delta = 0;
   int status = 0;

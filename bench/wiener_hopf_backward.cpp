@@ -37,22 +37,20 @@ VgInputs vg_inputs() {
 
 static void BM_BackwardFourierDownOutCall(benchmark::State &state) {
   const VgInputs v = vg_inputs();
-  const WienerHopfInputs in{.exponent = WhExponent::VarianceGamma,
+  const WienerHopfInputs in{.levy = {.exponent = WhExponent::VarianceGamma,
+                                     .drift = v.mu,
+                                     .lambda_minus = v.B - v.A,
+                                     .lambda_plus = v.B + v.A,
+                                     .c_plus = 5,
+                                     .c_minus = 5},
+                            .grid = {.steps = 100, .h = 0.001, .scale = 2},
                             .payoff = WhPayoff::Call,
                             .side = WhBarrierSide::Down,
-                            .steps = 100,
-                            .drift = v.mu,
                             .killing = v.c2,
                             .omega = v.alpha,
                             .spot = 100,
-                            .lambda_minus = v.B - v.A,
-                            .lambda_plus = v.B + v.A,
-                            .c_plus = 5,
-                            .c_minus = 5,
                             .interest = 0.05,
                             .maturity = 1.0,
-                            .h = 0.001,
-                            .scale = 2,
                             .strike = 100,
                             .barrier = 80};
   double price = 0, delta = 0;
@@ -72,19 +70,18 @@ static void BM_LookbackFloatingCall(benchmark::State &state) {
   double price = 0, delta = 0;
   long status = 0;
   for (auto _ : state) {
-    status = lookback_fls({.exponent = WhExponent::Kou,
+    status = lookback_fls({.levy = {.exponent = WhExponent::Kou,
+                                    .drift = r - sigma * sigma / 2,
+                                    .lambda_minus = -10,
+                                    .lambda_plus = 10,
+                                    .nu_plus = sigma,
+                                    .nu_minus = sigma},
+                           .grid = {.h = 0.001, .scale = 2.0},
                            .payoff = WhPayoff::Call,
-                           .drift = r - sigma * sigma / 2,
                            .killing = r,
                            .spot = 100,
-                           .lambda_minus = -10,
-                           .lambda_plus = 10,
-                           .nu_plus = sigma,
-                           .nu_minus = sigma,
                            .interest = r,
-                           .maturity = 1.0,
-                           .h = 0.001,
-                           .scale = 2.0},
+                           .maturity = 1.0},
                           100, &price, &delta);
     benchmark::ClobberMemory();
   }
@@ -97,23 +94,21 @@ static void BM_SwingPutTwoRights(benchmark::State &state) {
   const double C = 1, G = 5, M = 10, Y = 0.5, r = 0.05, c = C * std::tgamma(-Y);
   const double mu =
       r - c * (std::pow(M - 1, Y) - std::pow(M, Y) + std::pow(G + 1, Y) - std::pow(G, Y));
-  const WienerHopfInputs in{.exponent = WhExponent::TemperedStable,
+  const WienerHopfInputs in{.levy = {.exponent = WhExponent::TemperedStable,
+                                     .drift = mu,
+                                     .lambda_minus = -M,
+                                     .lambda_plus = G,
+                                     .nu_plus = Y,
+                                     .nu_minus = Y,
+                                     .c_plus = c,
+                                     .c_minus = c},
+                            .grid = {.steps = 100, .h = 0.001, .scale = 1.0},
                             .payoff = WhPayoff::Put,
-                            .steps = 100,
-                            .drift = mu,
                             .killing = r,
                             .omega = 0,
                             .spot = 100,
-                            .lambda_minus = -M,
-                            .lambda_plus = G,
-                            .nu_plus = Y,
-                            .nu_minus = Y,
-                            .c_plus = c,
-                            .c_minus = c,
                             .interest = r,
                             .maturity = 0.5,
-                            .h = 0.001,
-                            .scale = 1.0,
                             .strike = 100};
   double price = 0, delta = 0;
   int status = 0;
@@ -133,17 +128,16 @@ static void BM_ValueAtRisk(benchmark::State &state) {
   double var = 0, cte = 0;
   long status = 0;
   for (auto _ : state) {
-    status = var_fft({.drift = 0.05,
+    status = var_fft({.levy = {.drift = 0.05,
+                               .lambda_minus = -M,
+                               .lambda_plus = G,
+                               .nu_plus = Y,
+                               .nu_minus = Y,
+                               .c_plus = c,
+                               .c_minus = c},
+                      .grid = {.h = 0.0001, .scale = 2},
                       .spot = 100,
-                      .lambda_minus = -M,
-                      .lambda_plus = G,
-                      .nu_plus = Y,
-                      .nu_minus = Y,
-                      .c_plus = c,
-                      .c_minus = c,
                       .maturity = 0.1,
-                      .h = 0.0001,
-                      .scale = 2,
                       .strike = 100},
                      0.05, &var, &cte);
     benchmark::ClobberMemory();

@@ -14,6 +14,7 @@
 #include "common/record_builder.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rng.h"
+#include "mod/HES1D/hes1d.h"
 
 // Positions of the parameters of the bundling methods, and the parameters
 // with their defaults.
@@ -55,6 +56,31 @@ struct HestonBundlingInputs {
   // different paths.
   unsigned long seed_offset = 0;
 };
+
+// The method's settings with the model values of m, the maturity T, the
+// strike K and the side (call or put); seed_offset 0.
+inline HestonBundlingInputs hes1d_bundling_inputs(const HestonBundlingInputs &settings,
+                                                  const Hes1dModelInputs &m, double T, double K,
+                                                  bool call) {
+  return {.S0 = m.S,
+          .V0 = m.V0,
+          .r = m.r,
+          .q = m.q,
+          .kappa = m.kappa,
+          .theta = m.theta,
+          .xi = m.sigma,
+          .rho = m.rho,
+          .T = T,
+          .K = K,
+          .call = call,
+          .dates = settings.dates,
+          .M1 = settings.M1,
+          .M2 = settings.M2,
+          .generator = settings.generator,
+          .order = settings.order,
+          .rule = settings.rule,
+          .clusters = settings.clusters};
+}
 
 // Reads the parameters above from a method record into in.
 void hes1d_bundling_settings(const PricingMethod *met, HestonBundlingInputs *in);

@@ -11,7 +11,7 @@
 #include "common/math/levy_pide/levy_measure.h"
 #include "common/math/levy_pide/pide_pricer.h"
 #include "common/math/wiener_hopf/backward_fourier.h"
-#include "common/math/wiener_hopf/fast_wiener_hopf.h"
+#include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/model_domain.h"
 #include "common/record_builder.h"
 
@@ -72,10 +72,10 @@ Vg1dDerived vg1d_derived(double sigma, double theta, double kappa, double r, dou
   return g;
 }
 
-int vg1d_fd_price(int american, double theta, double sigma, double kappa, double dx,
-                  PideProduct product, PideBarrier barrier_kind, double r, double d, double S,
-                  double K, double rebate, double lower, double upper, double n, double T, int M,
-                  bool decentered, double *price, double *delta, const char *method, double h0) {
+int vg1d_fd_price(double theta, double sigma, double kappa, const Vg1dFdGrid &grid, double *price,
+                  double *delta) {
+  const double dx = grid.dx, n = grid.n, h0 = grid.h0, T = grid.contract.T;
+  const char *method = grid.method;
   if (!(dx > 0.0) || !std::isfinite(dx)) {
     Fprintf(2, "Space Discretization Step must be positive\n");
     return COMPUTATION_FAILED;
@@ -92,20 +92,9 @@ int vg1d_fd_price(int american, double theta, double sigma, double kappa, double
     if (measure.status != 0) return measure.status;
     if (const int refused = pide_step_check(method, measure, h0, dx, T)) return refused;
     int status = 0;
-    const PideInputs in{.american = american != 0,
-                        .product = product,
-                        .barrier = barrier_kind,
-                        .r = r,
-                        .divid = d,
-                        .S0 = S,
-                        .K = K,
-                        .rebate = rebate,
-                        .Al = lower,
-                        .Ar = upper,
-                        .N = static_cast<int>(n),
-                        .T = T,
-                        .M = M};
-    if (decentered)
+    PideInputs in = grid.contract;
+    in.N = static_cast<int>(n);
+    if (grid.decentered)
       price2(measure, in, *price, *delta, &status);
     else
       price2c(measure, in, *price, *delta, &status);
@@ -157,64 +146,31 @@ double vg1d_grid_damping(const Vg1dDerived &g, int upper) {
   return upper ? g.damping_up() : g.damping_down();
 }
 
+// The Variance Gamma exponent of g, damped on the side the price lives on
+// (upper: below an upper level), with its rates, into wh.
+WienerHopfInputs vg1d_grid_inputs(const Vg1dDerived &g, bool upper, WienerHopfInputs wh) {
+  const double c = vg1d_grid_damping(g, upper), jump_rate = 1.0 / g.kappa;
+  const double lm = g.A - g.B, lp = g.A + g.B;
+  wh.levy = wh_variance_gamma_exponent(g.mu, lm, lp, g.u, g.v, jump_rate);
+  wh.killing = g.q(c);
+  wh.omega = c;
+  wh.interest = g.r;
+  wh.dividend = g.d;
+  return wh;
+}
+
 }  // namespace
 
-int vg1d_grid_american(Vg1dGridPricer pricer, const Vg1dDerived &g, int call, int M, double S,
-                       double T, double h, double K, double scale, double *price, double *delta) {
-  const double c = vg1d_grid_damping(g, call), jump_rate = 1.0 / g.kappa;
-  const double lm = g.A - g.B, lp = g.A + g.B;
-  const WienerHopfInputs wh{.exponent = WhExponent::VarianceGamma,
-                            .payoff = call ? WhPayoff::Call : WhPayoff::Put,
-                            .steps = M,
-                            .drift = g.mu,
-                            .killing = g.q(c),
-                            .omega = c,
-                            .spot = S,
-                            .lambda_minus = lm,
-                            .lambda_plus = lp,
-                            .nu_plus = static_cast<double>(g.u),
-                            .nu_minus = static_cast<double>(g.v),
-                            .c_plus = jump_rate,
-                            .c_minus = jump_rate,
-                            .interest = g.r,
-                            .dividend = g.d,
-                            .maturity = T,
-                            .h = h,
-                            .scale = scale,
-                            .strike = K};
+int vg1d_grid_american(Vg1dGridPricer pricer, const Vg1dDerived &g, const WienerHopfInputs &option,
+                       double *price, double *delta) {
+  const WienerHopfInputs wh = vg1d_grid_inputs(g, option.payoff == WhPayoff::Call, option);
   return pricer == VG1D_BACKWARD_FOURIER ? bi_american(wh, price, delta)
                                          : fastwienerhopfamerican(wh, price, delta);
 }
 
-int vg1d_grid_barrier(Vg1dGridPricer pricer, const Vg1dDerived &g, int /*american*/, int up,
-                      int call, int M, double S, double T, double h, double K, double L, double R,
-                      double scale, double *price, double *delta) {
-  const double c = vg1d_grid_damping(g, up), jump_rate = 1.0 / g.kappa;
-  const double lm = g.A - g.B, lp = g.A + g.B;
-  const WienerHopfInputs wh{.exponent = WhExponent::VarianceGamma,
-                            .payoff = call == 1   ? WhPayoff::Call
-                                      : call == 2 ? WhPayoff::TouchDigital
-                                                  : WhPayoff::Put,
-                            .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
-                            .steps = M,
-                            .drift = g.mu,
-                            .killing = g.q(c),
-                            .omega = c,
-                            .spot = S,
-                            .lambda_minus = lm,
-                            .lambda_plus = lp,
-                            .nu_plus = static_cast<double>(g.u),
-                            .nu_minus = static_cast<double>(g.v),
-                            .c_plus = jump_rate,
-                            .c_minus = jump_rate,
-                            .interest = g.r,
-                            .dividend = g.d,
-                            .maturity = T,
-                            .h = h,
-                            .scale = scale,
-                            .strike = K,
-                            .barrier = L,
-                            .rebate = R};
+int vg1d_grid_barrier(Vg1dGridPricer pricer, const Vg1dDerived &g, const WienerHopfInputs &option,
+                      double *price, double *delta) {
+  const WienerHopfInputs wh = vg1d_grid_inputs(g, option.side == WhBarrierSide::Up, option);
   return pricer == VG1D_BACKWARD_FOURIER ? bi_barr(wh, price, delta)
                                          : fastwienerhopf(wh, price, delta);
 }

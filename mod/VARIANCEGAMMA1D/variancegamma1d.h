@@ -12,6 +12,7 @@
 
 #include "common/catalogue.h"
 #include "common/math/levy_pide/pide_pricer.h"
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
 
 // Positions of the model parameters.
 enum VarianceGamma1dParam {
@@ -77,20 +78,28 @@ int vg1d_check_model(double sigma, double theta, double kappa);
 // The derived quantities of a model that passed vg1d_check_model.
 Vg1dDerived vg1d_derived(double sigma, double theta, double kappa, double r, double d);
 
-// The explicit-implicit finite-difference pricer on the log-price grid
-// Al = lower .. Ar = upper of n nodes (step (upper - lower)/(n - 1), which
-// the callers make equal to dx), with the Variance Gamma measure built for
-// the step dx: product Call or Put; barrier_kind None, UpOut or DownOut; M
-// time steps; the one-sided jump-drift difference when
-// decentered, else the central one. The node count is checked (a count
-// beyond an int is refused as over the memory budget), a step dx that does
-// not resolve the law refuses the method's requested step h0
+// The contract and the grid of the explicit-implicit pricer: the contract
+// with its log-price grid Al .. Ar and M time steps (its node count N is
+// set from n), n nodes (step (Ar - Al)/(n - 1), which the callers make
+// equal to dx), the one-sided jump-drift difference when decentered, else
+// the central one, the method's name and its requested step h0.
+struct Vg1dFdGrid {
+  PideInputs contract;
+  double dx = 0, n = 0;
+  bool decentered = false;
+  const char *method = nullptr;
+  double h0 = 0;
+};
+
+// The explicit-implicit finite-difference pricer of grid.contract (product
+// Call or Put; barrier None, UpOut or DownOut) with the Variance Gamma
+// measure built for the step dx. The node count is checked (a count beyond
+// an int is refused as over the memory budget), a step dx that does not
+// resolve the law refuses the method's requested step h0
 // (pide_step_check), and a measure or a pricer refusal is returned as its
 // error index. 0 on success.
-int vg1d_fd_price(int american, double theta, double sigma, double kappa, double dx,
-                  PideProduct product, PideBarrier barrier_kind, double r, double d, double S,
-                  double K, double rebate, double lower, double upper, double n, double T, int M,
-                  bool decentered, double *price, double *delta, const char *method, double h0);
+int vg1d_fd_price(double theta, double sigma, double kappa, const Vg1dFdGrid &grid, double *price,
+                  double *delta);
 
 // The two pricers on the damped log-price grid of scale ln 2 around the
 // strike or barrier: fast Wiener-Hopf factorisation of each implicit time
@@ -98,11 +107,22 @@ int vg1d_fd_price(int american, double theta, double sigma, double kappa, double
 // damped values' transform by the discounted transform of the increment).
 enum Vg1dGridPricer { VG1D_FAST_WIENER_HOPF, VG1D_BACKWARD_FOURIER };
 
-// American call (call != 0) or put by the pricer chosen, with M time steps
-// and space step h; the damping is the one of the side the price lives on.
+// American call or put (option.payoff) by the pricer chosen, on the grid
+// option.grid, for the spot, maturity and strike of option; the exponent,
+// the damping of the side the price lives on and the rates are g's.
 // Returns the pricer's status.
-int vg1d_grid_american(Vg1dGridPricer pricer, const Vg1dDerived &g, int call, int M, double S,
-                       double T, double h, double K, double scale, double *price, double *delta);
+int vg1d_grid_american(Vg1dGridPricer pricer, const Vg1dDerived &g, const WienerHopfInputs &option,
+                       double *price, double *delta);
+
+// Knock-out call or put with one barrier (option.payoff, side, barrier)
+// and its rebate paid at the touch, by the pricer chosen; the payoff
+// TouchDigital is the first-touch digital (an up barrier at the strike, no
+// terminal payoff). Both pricers are European. The exponent, the damping
+// and the rates are g's. Returns the pricer's status (COMPUTATION_FAILED,
+// after one line on the screen, for a spot on the live side that the grid
+// does not reach).
+int vg1d_grid_barrier(Vg1dGridPricer pricer, const Vg1dDerived &g, const WienerHopfInputs &option,
+                      double *price, double *delta);
 
 // Knock-out call (call != 0) or put with one barrier L, above the spot when
 // up != 0, and rebate R paid at the touch, by the pricer chosen; call 2 is

@@ -47,9 +47,10 @@ int bracket(long n, KovaVect *v, long *lo, long *hi, double y, bool increasing) 
 
 int var_fft(const WienerHopfInputs &in, double alpha, double *value_at_risk,
             double *tail_expectation) {
-  const double mu = in.drift, S0 = in.spot, lambda1 = in.lambda_minus, lambda2 = in.lambda_plus,
-               nu1 = in.nu_plus, nu2 = in.nu_minus, c1 = in.c_plus, c2 = in.c_minus,
-               tau = in.maturity, h = in.h, K = in.strike, scale = in.scale;
+  const double mu = in.levy.drift, S0 = in.spot, lambda1 = in.levy.lambda_minus,
+               lambda2 = in.levy.lambda_plus, nu1 = in.levy.nu_plus, nu2 = in.levy.nu_minus,
+               c1 = in.levy.c_plus, c2 = in.levy.c_minus, tau = in.maturity, h = in.grid.h,
+               K = in.strike, scale = in.grid.scale;
   *value_at_risk = *tail_expectation = 0.0;
   if (!(alpha > 0) || !(alpha < 1)) return UNTREATED_CASE;
   if (const int bad = wh_grid_check(h, scale)) return bad;
@@ -126,8 +127,8 @@ int var_fft(const WienerHopfInputs &in, double alpha, double *value_at_risk,
 }
 
 double var_fft_log_return_sd(const WienerHopfInputs &in) {
-  const double lambda1 = in.lambda_minus, lambda2 = in.lambda_plus, nu1 = in.nu_plus,
-               nu2 = in.nu_minus, c1 = in.c_plus, c2 = in.c_minus;
+  const double lambda1 = in.levy.lambda_minus, lambda2 = in.levy.lambda_plus, nu1 = in.levy.nu_plus,
+               nu2 = in.levy.nu_minus, c1 = in.levy.c_plus, c2 = in.levy.c_minus;
   const double rate = c2 * nu2 * (nu2 - 1.0) * std::pow(lambda2, nu2 - 2.0) +
                       c1 * nu1 * (nu1 - 1.0) * std::pow(-lambda1, nu1 - 2.0);
   return std::sqrt(std::max(rate, 0.0) * std::max(in.maturity, 0.0));
@@ -139,7 +140,7 @@ double var_fft_largest_step(const WienerHopfInputs &in) {
 
 double var_fft_smallest_scale(const WienerHopfInputs &in) {
   const double reach =
-      std::fabs(in.drift * in.maturity) + kVarFftSdPerHalfWidth * var_fft_log_return_sd(in);
+      std::fabs(in.levy.drift * in.maturity) + kVarFftSdPerHalfWidth * var_fft_log_return_sd(in);
   return reach / 1.3862943611198906;  // the half width is scale ln 4
 }
 

@@ -14,6 +14,7 @@
 #include "common/math/wiener_hopf/wh_packed.h"
 #include "common/math/wiener_hopf/wh_reach.h"
 #include "common/math/wiener_hopf/wiener_hopf.h"
+#include "common/size_limits.h"
 
 namespace {
 
@@ -63,8 +64,8 @@ int check_inputs(const WienerHopfInputs &in, long M, double a1, double a2, doubl
   // The grid resolves the law of the log-return over the maturity when its
   // step is at most a quarter of the law's standard deviation: the
   // variance rate of the Variance Gamma jumps, w/lambda^2 on each side.
-  const double variance = in.c_minus / (in.lambda_minus * in.lambda_minus) +
-                          in.c_plus / (in.lambda_plus * in.lambda_plus);
+  const double variance = in.levy.c_minus / (in.levy.lambda_minus * in.levy.lambda_minus) +
+                          in.levy.c_plus / (in.levy.lambda_plus * in.levy.lambda_plus);
   const double finest = std::sqrt(variance * T) / 4.0;
   if (!(h <= finest)) {
     Fprintf(0,
@@ -79,10 +80,10 @@ int check_inputs(const WienerHopfInputs &in, long M, double a1, double a2, doubl
   // Each time step costs two transforms of length 2n.
   const double length = 2.0 * static_cast<double>(*n);
   const double step_work = 2.0 * length * std::log2(length) + 4.0 * length;
-  if (const int err = quorvel_count_range_check(
-          "Backward Fourier", "TimeStepNumber", M, 1,
-          quorvel_count_within(kMaxBackwardWork, step_work),
-          "(the steps this grid takes within about a minute)"))
+  if (const int err =
+          quorvel_count_range_check("Backward Fourier", "TimeStepNumber", M, 1,
+                                    quorvel_count_within(kMaxBackwardWork, step_work),
+                                    "(the steps this grid takes within about a minute)"))
     return err;
   return wh_check_storage(*n, kVectorsPerPricing);
 }
@@ -124,10 +125,10 @@ namespace {
 
 int bi_barr_at_steps(const WienerHopfInputs &in, double *price, double *delta) {
   const bool up = in.side == WhBarrierSide::Up;
-  const long M = in.steps;
-  const double mu = in.drift, c2 = in.killing, alpha = in.omega, S0 = in.spot;
-  const double lambda1 = in.lambda_minus, lambda2 = in.lambda_plus, w = in.c_minus;
-  const double r = in.interest, T = in.maturity, h = in.h, scale = in.scale;
+  const long M = in.grid.steps;
+  const double mu = in.levy.drift, c2 = in.killing, alpha = in.omega, S0 = in.spot;
+  const double lambda1 = in.levy.lambda_minus, lambda2 = in.levy.lambda_plus, w = in.levy.c_minus;
+  const double r = in.interest, T = in.maturity, h = in.grid.h, scale = in.grid.scale;
   const double K = in.strike, L = in.barrier, R = in.rebate;
   if (up ? S0 >= L : S0 <= L) {
     *price = R;
@@ -214,10 +215,11 @@ int bi_barr(const WienerHopfInputs &in, double *price, double *delta) {
 
 int bi_american(const WienerHopfInputs &in, double *price, double *delta) {
   const bool call = in.payoff == WhPayoff::Call;
-  const long M = in.steps;
-  const double mu = in.drift, c2 = in.killing, alpha = in.omega, S0 = in.spot;
-  const double lambda1 = in.lambda_minus, lambda2 = in.lambda_plus, w = in.c_minus;
-  const double r = in.interest, q = in.dividend, T = in.maturity, h = in.h, scale = in.scale;
+  const long M = in.grid.steps;
+  const double mu = in.levy.drift, c2 = in.killing, alpha = in.omega, S0 = in.spot;
+  const double lambda1 = in.levy.lambda_minus, lambda2 = in.levy.lambda_plus, w = in.levy.c_minus;
+  const double r = in.interest, q = in.dividend, T = in.maturity, h = in.grid.h,
+               scale = in.grid.scale;
   const double K = in.strike;
   if (const int bad = wh_grid_check(h, scale)) {
     *price = *delta = 0.0;

@@ -154,12 +154,12 @@ double tempered_stable_mean(double lm, double lp, double nu_plus, double nu_minu
 
 int wh_step_operators(const WienerHopfInputs &in, bool infimum_first, bool nig_centred,
                       WhStepOperators *ops) {
-  const int model = static_cast<int>(in.exponent), steps = in.steps;
-  const double drift = in.drift, killing = in.killing, omega = in.omega;
-  const double lambda_minus = in.lambda_minus, lambda_plus = in.lambda_plus;
-  const double nu_plus = in.nu_plus, nu_minus = in.nu_minus, c_plus = in.c_plus,
-               c_minus = in.c_minus;
-  const double maturity = in.maturity, h = in.h, scale = in.scale;
+  const int model = static_cast<int>(in.levy.exponent), steps = in.grid.steps;
+  const double drift = in.levy.drift, killing = in.killing, omega = in.omega;
+  const double lambda_minus = in.levy.lambda_minus, lambda_plus = in.levy.lambda_plus;
+  const double nu_plus = in.levy.nu_plus, nu_minus = in.levy.nu_minus, c_plus = in.levy.c_plus,
+               c_minus = in.levy.c_minus;
+  const double maturity = in.maturity, h = in.grid.h, scale = in.grid.scale;
   if (model < 1 || model > 4) return UNTREATED_CASE;
   if (steps < 1) return STEP_NUMBER_TOO_SMALL;
   if (!(h > 0) || !std::isfinite(h) || !(maturity > 0) || !std::isfinite(maturity))
@@ -270,7 +270,7 @@ int wh_step_operators(const WienerHopfInputs &in, bool infimum_first, bool nig_c
   } else if (centred) {
     // The exact drift: the jumps of order above 1 outgrow it at high
     // frequencies.
-    findcoef_mc({.exponent = in.exponent,
+    findcoef_mc({.exponent = in.levy.exponent,
                  .drift = mu1,
                  .lambda_minus = lm,
                  .lambda_plus = lp,
@@ -283,7 +283,7 @@ int wh_step_operators(const WienerHopfInputs &in, bool infimum_first, bool nig_c
                 M, work.get());
     ops->phi.assign(work->array + 1, work->array + 1 + N);
   } else {
-    findcoef({.exponent = in.exponent,
+    findcoef({.exponent = in.levy.exponent,
               .drift = mu1,
               .diffusion = diffusion,
               .lambda_minus = lm,
@@ -351,12 +351,12 @@ void wh_interpolate(const std::vector<double> &x, const std::vector<double> &V, 
 
 namespace {
 
-// The knock-out priced on in.steps time steps, the barrier observed at each.
+// The knock-out priced on in.grid.steps time steps, the barrier observed at each.
 int knock_out_at_steps(const WienerHopfInputs &in, double *price, double *delta) {
-  const int steps = in.steps;
+  const int steps = in.grid.steps;
   const bool up = in.side == WhBarrierSide::Up;
   const double omega = in.omega, spot = in.spot;
-  const double interest = in.interest, h = in.h, scale = in.scale;
+  const double interest = in.interest, h = in.grid.h, scale = in.grid.scale;
   const double L = in.barrier, R = in.rebate, K = in.strike;
   if (up ? spot >= L : spot <= L) {
     *price = R;
@@ -466,25 +466,25 @@ int wh_steps_check_named(const char *who, const WienerHopfInputs &in, long long 
   constexpr double kStepShare = 0.05;
   const auto resolved = [&](const WienerHopfInputs &at, double value) {
     WienerHopfInputs twice = at;
-    twice.steps = 2 * at.steps;
+    twice.grid.steps = 2 * at.grid.steps;
     double finer = 0.0, finer_delta = 0.0;
     if (price_at(twice, &finer, &finer_delta) != 0 || !std::isfinite(finer)) return true;
     return std::fabs(finer - value) / error_divisor <=
            kStepShare * std::fabs(finer) + 1e-4 * at.spot;
   };
-  if (in.steps > max_steps || resolved(in, *price)) return 0;
+  if (in.grid.steps > max_steps || resolved(in, *price)) return 0;
   *price = *delta = 0.0;
   WienerHopfInputs more = in;
   long long enough = 2147483647LL;
-  for (more.steps = 2 * in.steps; more.steps <= max_steps; more.steps *= 2) {
+  for (more.grid.steps = 2 * in.grid.steps; more.grid.steps <= max_steps; more.grid.steps *= 2) {
     double value = 0.0, slope = 0.0;
     if (price_at(more, &value, &slope) != 0) break;
     if (resolved(more, value)) {
-      enough = more.steps;
+      enough = more.grid.steps;
       break;
     }
   }
-  return quorvel_count_range_check(who, "TimeStepNumber", in.steps, enough, 2147483647LL, why);
+  return quorvel_count_range_check(who, "TimeStepNumber", in.grid.steps, enough, 2147483647LL, why);
 }
 
 int fastwienerhopf(const WienerHopfInputs &in, double *price, double *delta) {

@@ -54,26 +54,39 @@ enum class WhPayoff { Put = 0, Call = 1, TouchDigital = 2 };
 
 enum class WhBarrierSide { Down = 0, Up = 1 };
 
-// The inputs of both pricers. drift is the log-price drift mu, killing
-// r - kappa(omega) of the damped process, omega the damping exponent (> 0
-// for a down barrier or an American put, < 0 for an up barrier or an
-// American call). lambda_minus < 0 < lambda_plus, nu_plus, nu_minus, c_plus,
-// c_minus as in wiener_hopf.h (Kou: nu_minus is the volatility). interest
-// enters the rebate of a knock-out and the American premium's source;
-// dividend is the continuous dividend rate of the American premium (a
-// knock-out takes it inside drift and killing). scale is the scale of the
-// log-price range, h the space step. side, barrier and rebate are read by
-// the knock-out pricer only.
-struct WienerHopfInputs {
+// The Levy exponent a pricer steps: its code, the log-price drift mu and
+// lambda_minus < 0 < lambda_plus, nu_plus, nu_minus, c_plus, c_minus as in
+// wiener_hopf.h. What the last six mean depends on the code; build the
+// record with one of the wh_*_exponent builders of levy_exponents.h rather
+// than by its fields.
+struct LevyExponent {
   WhExponent exponent = WhExponent::TemperedStable;
+  double drift = 0;
+  double lambda_minus = 0, lambda_plus = 0, nu_plus = 0, nu_minus = 0, c_plus = 0, c_minus = 0;
+};
+
+// The grid: the number of implicit time steps, the space step h and the
+// scale of the log-price range.
+struct WienerHopfGrid {
+  int steps = 0;
+  double h = 0, scale = 0;
+};
+
+// The inputs of both pricers: the exponent, the grid and the contract.
+// killing is r - kappa(omega) of the damped process, omega the damping
+// exponent (> 0 for a down barrier or an American put, < 0 for an up
+// barrier or an American call). interest enters the rebate of a knock-out
+// and the American premium's source; dividend is the continuous dividend
+// rate of the American premium (a knock-out takes it inside drift and
+// killing). side, barrier and rebate are read by the knock-out pricer only.
+struct WienerHopfInputs {
+  LevyExponent levy;
+  WienerHopfGrid grid;
   WhPayoff payoff = WhPayoff::Put;
   WhBarrierSide side = WhBarrierSide::Down;
-  int steps = 0;
-  double drift = 0, killing = 0, omega = 0;
+  double killing = 0, omega = 0;
   double spot = 0;
-  double lambda_minus = 0, lambda_plus = 0, nu_plus = 0, nu_minus = 0, c_plus = 0, c_minus = 0;
   double interest = 0, dividend = 0, maturity = 0;
-  double h = 0, scale = 0;
   double strike = 0, barrier = 0, rebate = 0;
 };
 

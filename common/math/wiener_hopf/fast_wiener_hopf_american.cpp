@@ -14,10 +14,10 @@
 namespace {
 
 int american_at(const WienerHopfInputs &in, double *price, double *delta) {
-  const int steps = in.steps;
+  const int steps = in.grid.steps;
   const double omega = in.omega, spot = in.spot;
-  const double interest = in.interest, dividend = in.dividend, maturity = in.maturity, h = in.h,
-               scale = in.scale;
+  const double interest = in.interest, dividend = in.dividend, maturity = in.maturity,
+               h = in.grid.h, scale = in.grid.scale;
   const double K = in.strike;
   const bool call = in.payoff == WhPayoff::Call;
   if (const int bad = wh_grid_check(h, scale)) {
@@ -42,7 +42,7 @@ int american_at(const WienerHopfInputs &in, double *price, double *delta) {
   if (!err && ops.M * h - std::fabs(offset) < reach) {
     const double wider = (std::fabs(offset) + reach) / std::log(2.0);
     WienerHopfInputs wide = in;
-    wide.scale = wider;
+    wide.grid.scale = wider;
     err = wh_step_operators(wide, call, true, &ops);
     offset = err ? 0.0 : h * std::round(ops.D * maturity / (2.0 * h));
   }

@@ -43,8 +43,8 @@ struct VectDeleter {
 };
 using Vect = std::unique_ptr<KovaVect, VectDeleter>;
 
-// The inputs under the names of the formulas: nu = nu_plus, p0 = nu_minus,
-// p1 = c_plus, p2 = c_minus.
+// The inputs under the names of the formulas: nu = nu_plus (Kou: the
+// volatility nu_minus), p0 = nu_minus, p1 = c_plus, p2 = c_minus.
 struct Args {
   WhExponent model;
   bool call;
@@ -52,22 +52,22 @@ struct Args {
 };
 
 Args args_of(const WienerHopfInputs &in, double extremum) {
-  return {.model = in.exponent,
+  return {.model = in.levy.exponent,
           .call = in.payoff == WhPayoff::Call,
-          .mu = in.drift,
+          .mu = in.levy.drift,
           .rho = in.killing,
           .alpha = in.omega,
           .S0 = in.spot,
           .Mx = extremum,
-          .lambda1 = in.lambda_minus,
-          .lambda2 = in.lambda_plus,
-          .nu = in.nu_plus,
-          .p0 = in.nu_minus,
-          .p1 = in.c_plus,
-          .p2 = in.c_minus,
+          .lambda1 = in.levy.lambda_minus,
+          .lambda2 = in.levy.lambda_plus,
+          .nu = in.levy.exponent == WhExponent::Kou ? in.levy.nu_minus : in.levy.nu_plus,
+          .p0 = in.levy.nu_minus,
+          .p1 = in.levy.c_plus,
+          .p2 = in.levy.c_minus,
           .T = in.maturity,
-          .h = in.h,
-          .scale = in.scale};
+          .h = in.grid.h,
+          .scale = in.grid.scale};
 }
 
 // psi(-i beta) of the exponent the kit factorises (its value at the real
@@ -287,13 +287,15 @@ enum class LookbackSize { Step, Range };
 WienerHopfInputs refined(const WienerHopfInputs &in, LookbackSize which) {
   WienerHopfInputs f = in;
   if (which == LookbackSize::Step)
-    f.h = 0.5 * in.h;
+    f.grid.h = 0.5 * in.grid.h;
   else
-    f.scale = 2.0 * in.scale;
+    f.grid.scale = 2.0 * in.grid.scale;
   return f;
 }
 
-long half_size(const WienerHopfInputs &in) { return wh_half_size(in.scale * std::log(2.0), in.h); }
+long half_size(const WienerHopfInputs &in) {
+  return wh_half_size(in.grid.scale * std::log(2.0), in.grid.h);
+}
 
 // Whether the pricing at `in`, priced `value`, lies within kResolvedShare of
 // the one at its refinement, the error estimated from their difference
@@ -340,23 +342,25 @@ int checked(LookbackAt at, const WienerHopfInputs &in, double extremum, double *
         std::snprintf(rule, sizeof rule,
                       "it takes at most %.4g here (a coarser step moves the price by over 5%%, "
                       "estimated against half the step)",
-                      more.h);
+                      more.grid.h);
       else
         std::snprintf(rule, sizeof rule,
                       "no step the grid can hold prices within 5%% (estimated against half the "
                       "step)");
-      return quorvel_refuse_param("Wiener-Hopf lookback", "Space Discretization Step", in.h, rule);
+      return quorvel_refuse_param("Wiener-Hopf lookback", "Space Discretization Step", in.grid.h,
+                                  rule);
     }
     if (found)
       std::snprintf(rule, sizeof rule,
                     "it takes at least %.4g here (a narrower log-price range cuts the law's mass "
                     "by over 5%% of the price, estimated against twice the range)",
-                    more.scale);
+                    more.grid.scale);
     else
       std::snprintf(rule, sizeof rule,
                     "no range the grid can hold prices within 5%% (estimated against twice the "
                     "range)");
-    return quorvel_refuse_param("Wiener-Hopf lookback", "Scale of logprice range", in.scale, rule);
+    return quorvel_refuse_param("Wiener-Hopf lookback", "Scale of logprice range", in.grid.scale,
+                                rule);
   }
   return 0;
 }

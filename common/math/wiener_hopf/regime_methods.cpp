@@ -30,17 +30,16 @@ struct RegimeData {
 };
 
 bool read_regimes(const RsRequest &req, RegimeData *d) {
-  KovaVect *c[8] = {};
-  KovaMat *Q = nullptr;
+  RegimeColumns read;
   int ok;
   if (req.model == WhExponent::Kou)
-    ok = readparamskou_rs(&d->n, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &Q, req.path);
+    ok = readparamskou_rs(&read, req.path);
   else
-    ok = readparamstsl_rs(&d->n, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &Q,
-                          req.path);
-  for (int i = 0; i < 8; ++i) d->col[i].reset(c[i]);
-  d->Q.reset(Q);
-  return ok != 0 && Q != nullptr;
+    ok = readparamstsl_rs(&read, req.path);
+  d->n = read.n;
+  for (int i = 0; i < 8; ++i) d->col[i].reset(read.col[i]);
+  d->Q.reset(read.generator);
+  return ok != 0 && read.generator != nullptr;
 }
 
 Vect filled(int n, double v) {

@@ -148,17 +148,14 @@ int read_regime_file(int *n_out, KovaVect **out[], int columns, int negated, int
 
 }  // namespace
 
-int readparamskou_rs(int *n, KovaVect **rate, KovaVect **dividend, KovaVect **sigma,
-                     KovaVect **minus_eta_plus, KovaVect **eta_minus, KovaVect **lambda,
-                     KovaVect **p, KovaMat **generator, const char *path) {
-  KovaVect **out[] = {rate, dividend, sigma, minus_eta_plus, eta_minus, lambda, p};
-  return read_regime_file(n, out, 7, 3, 0, generator, path);
+int readparamskou_rs(RegimeColumns *read, const char *path) {
+  KovaVect **out[] = {&read->col[0], &read->col[1], &read->col[2], &read->col[3],
+                      &read->col[4], &read->col[5], &read->col[6]};
+  return read_regime_file(&read->n, out, 7, 3, 0, &read->generator, path);
 }
 
-int readparamstsl_rs(int *n, KovaVect **rate, KovaVect **dividend, KovaVect **nu_plus,
-                     KovaVect **nu_minus, KovaVect **minus_lambda_plus, KovaVect **lambda_minus,
-                     KovaVect **c_plus, KovaVect **c_minus, KovaMat **generator, const char *path) {
-  KovaVect **out[] = {rate,         dividend, nu_plus, nu_minus, minus_lambda_plus,
-                      lambda_minus, c_plus,   c_minus};
-  return read_regime_file(n, out, 8, 4, 1, generator, path);
+int readparamstsl_rs(RegimeColumns *read, const char *path) {
+  KovaVect **out[] = {&read->col[0], &read->col[1], &read->col[2], &read->col[3],
+                      &read->col[4], &read->col[5], &read->col[6], &read->col[7]};
+  return read_regime_file(&read->n, out, 8, 4, 1, &read->generator, path);
 }

@@ -52,11 +52,21 @@
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "kova/kova_vector.h"
 
-// Reads a Kou regime file. On success: n, seven column vectors of n + 1
-// entries (entry i is regime i; column 4, eta+, comes back negated), the
-// generator (the n x n matrix logarithm of the completed transition matrix)
-// and the result 1. The caller frees the results with kova_vect_free and
-// kova_mat_free.
+// What the regime file readers return: the number of regimes n, the
+// columns in the file's order (Kou: rate, dividend, sigma, -eta+, eta-,
+// lambda, p; tempered stable: rate, dividend, nu+, nu-, -lambda+, lambda-,
+// c+, c-; the unused eighth stays null) and the generator.
+struct RegimeColumns {
+  int n = 0;
+  KovaVect *col[8] = {};
+  KovaMat *generator = nullptr;
+};
+
+// Reads a Kou regime file into *read. On success: n, seven column vectors
+// of n + 1 entries (entry i is regime i; column 4, eta+, comes back
+// negated), the generator (the n x n matrix logarithm of the completed
+// transition matrix) and the result 1. The caller frees the results with
+// kova_vect_free and kova_mat_free.
 //
 // Result 0:
 // - the file cannot be opened: "Cannot open file <path>" and a newline on
@@ -71,15 +81,11 @@
 // - a count that is not an integer from 1 to 100, or a value that is
 //   missing or not a number: "Incorrect data in file <path>" and a newline;
 //   results null.
-int readparamskou_rs(int *n, KovaVect **rate, KovaVect **dividend, KovaVect **sigma,
-                     KovaVect **minus_eta_plus, KovaVect **eta_minus, KovaVect **lambda,
-                     KovaVect **p, KovaMat **generator, const char *path);
+int readparamskou_rs(RegimeColumns *read, const char *path);
 
 // The same for a tempered stable regime file: eight columns, column 5
 // (lambda+) comes back negated.
-int readparamstsl_rs(int *n, KovaVect **rate, KovaVect **dividend, KovaVect **nu_plus,
-                     KovaVect **nu_minus, KovaVect **minus_lambda_plus, KovaVect **lambda_minus,
-                     KovaVect **c_plus, KovaVect **c_minus, KovaMat **generator, const char *path);
+int readparamstsl_rs(RegimeColumns *read, const char *path);
 
 // The regimes and the option of both pricers. Per regime j (entries
 // 0..n-1, n = regimes): drift mu_j, killing r_j - kappa_j(omega) of the

@@ -94,14 +94,15 @@ long refraction_steps(long M, double T, double refraction) {
 // The pricing on a grid of half size n (2n points at the inputs' step).
 int swing_on_grid(const WienerHopfInputs &inputs, int rights, double refraction, long n,
                   double *price, double *delta) {
-  const int model = static_cast<int>(inputs.exponent),
+  const int model = static_cast<int>(inputs.levy.exponent),
             call = inputs.payoff == WhPayoff::Call ? 1 : 0;
   const int nr = rights;
-  const long M = inputs.steps;
-  const double mu = inputs.drift, rho = inputs.killing, alpha = inputs.omega, S0 = inputs.spot;
-  const double lambda1 = inputs.lambda_minus, lambda2 = inputs.lambda_plus, nu1 = inputs.nu_plus,
-               nu2 = inputs.nu_minus, c1 = inputs.c_plus, c2 = inputs.c_minus;
-  const double T = inputs.maturity, h = inputs.h, K = inputs.strike, scale = inputs.scale;
+  const long M = inputs.grid.steps;
+  const double mu = inputs.levy.drift, rho = inputs.killing, alpha = inputs.omega, S0 = inputs.spot;
+  const double lambda1 = inputs.levy.lambda_minus, lambda2 = inputs.levy.lambda_plus,
+               nu1 = inputs.levy.nu_plus, nu2 = inputs.levy.nu_minus, c1 = inputs.levy.c_plus,
+               c2 = inputs.levy.c_minus;
+  const double T = inputs.maturity, h = inputs.grid.h, K = inputs.strike, scale = inputs.grid.scale;
   if (const int bad = wh_grid_check(h, scale)) {
     *price = *delta = 0.0;
     return bad;
@@ -239,7 +240,7 @@ constexpr int kMaxSearch = 12;
 
 double swing_work(const WienerHopfInputs &in, int rights, long n) {
   const double N = 2.0 * static_cast<double>(n);
-  return static_cast<double>(in.steps) * rights * N * std::log2(N);
+  return static_cast<double>(in.grid.steps) * rights * N * std::log2(N);
 }
 
 struct Sized {
@@ -253,7 +254,7 @@ struct Sized {
 // the widest grid (kMaxHalfRange) is not held against s.
 bool resolved(const Sized &s, const Sized &finer, int rights, double refraction, double factor,
               double value) {
-  if (static_cast<double>(finer.n) * finer.in.h > kMaxHalfRange) return true;
+  if (static_cast<double>(finer.n) * finer.in.grid.h > kMaxHalfRange) return true;
   double fine = 0.0, slope = 0.0;
   const int status = swing_on_grid(finer.in, rights, refraction, finer.n, &fine, &slope);
   if (status == MEMORY_ALLOCATION_FAILURE) return true;
@@ -270,11 +271,11 @@ Sized refined(const Sized &s, SwingSize which) {
       f.n = 2 * s.n;
       break;
     case SwingSize::Step:
-      f.in.h = 0.5 * s.in.h;
-      f.n = wh_half_size(s.in.scale * std::log(2.0), f.in.h);
+      f.in.grid.h = 0.5 * s.in.grid.h;
+      f.n = wh_half_size(s.in.grid.scale * std::log(2.0), f.in.grid.h);
       break;
     case SwingSize::Steps:
-      f.in.steps = 2 * s.in.steps;
+      f.in.grid.steps = 2 * s.in.grid.steps;
       break;
   }
   return f;
@@ -293,7 +294,7 @@ int size_check(const Sized &s, int rights, double refraction, double value, Swin
   bool found = false;
   for (int k = 0; k < kMaxSearch && more.n <= kWhMaxHalfSize; ++k) {
     if (swing_work(more.in, rights, more.n) > 8.0 * kMaxCheckedWork ||
-        static_cast<double>(more.n) * more.in.h > kMaxHalfRange)
+        static_cast<double>(more.n) * more.in.grid.h > kMaxHalfRange)
       break;
     double v = 0.0, d = 0.0;
     if (swing_on_grid(more.in, rights, refraction, more.n, &v, &d) != 0) break;
@@ -309,7 +310,7 @@ int size_check(const Sized &s, int rights, double refraction, double value, Swin
     case SwingSize::Range: {
       // The scale gives the least power of two n with n h >= scale ln 2:
       // any scale above (n / 2) h / ln 2 gives the grid that passed.
-      const double least = 0.5 * static_cast<double>(more.n) * s.in.h / std::log(2.0);
+      const double least = 0.5 * static_cast<double>(more.n) * s.in.grid.h / std::log(2.0);
       if (found)
         std::snprintf(rule, sizeof rule,
                       "it takes more than %.4g here (a narrower log-price range cuts the law's "
@@ -319,22 +320,22 @@ int size_check(const Sized &s, int rights, double refraction, double value, Swin
         std::snprintf(rule, sizeof rule,
                       "no scale this grid can hold resolves the law's mass within 5%% of the "
                       "price (estimated against twice the range)");
-      return quorvel_refuse_param(kMethod, "Scale parameter", s.in.scale, rule);
+      return quorvel_refuse_param(kMethod, "Scale parameter", s.in.grid.scale, rule);
     }
     case SwingSize::Step:
       if (found)
         std::snprintf(rule, sizeof rule,
                       "it takes at most %.3g here (a coarser step moves the price by over 5%%, "
                       "estimated against half the step)",
-                      more.in.h);
+                      more.in.grid.h);
       else
         std::snprintf(rule, sizeof rule,
                       "no step this grid can hold resolves the law within 5%% of the price "
                       "(estimated against half the step)");
-      return quorvel_refuse_param(kMethod, "Space Discretization Step", s.in.h, rule);
+      return quorvel_refuse_param(kMethod, "Space Discretization Step", s.in.grid.h, rule);
     case SwingSize::Steps:
       return quorvel_count_range_check(
-          kMethod, "TimeStepNumber", s.in.steps, found ? more.in.steps : 2147483647LL,
+          kMethod, "TimeStepNumber", s.in.grid.steps, found ? more.in.grid.steps : 2147483647LL,
           found ? 2147483647LL : 0LL,
           "(the rights are exercised at the steps: exercising between them, estimated against "
           "twice the steps, moves the price by over 5% below that count)");
@@ -347,11 +348,12 @@ int size_check(const Sized &s, int rights, double refraction, double value, Swin
 int swing(const WienerHopfInputs &inputs, int rights, double refraction, double *price,
           double *delta) {
   *price = *delta = 0.0;
-  if (const int bad = wh_grid_check(inputs.h, inputs.scale)) return bad;
-  if (const int off = wh_spot_reach(inputs.spot, inputs.strike, inputs.scale, WhReachSide::Both))
+  if (const int bad = wh_grid_check(inputs.grid.h, inputs.grid.scale)) return bad;
+  if (const int off =
+          wh_spot_reach(inputs.spot, inputs.strike, inputs.grid.scale, WhReachSide::Both))
     return off;
-  const Sized s{inputs, wh_half_size(inputs.scale * std::log(2.0), inputs.h)};
-  if (s.n > 0 && static_cast<double>(s.n) * inputs.h > kMaxHalfRange) {
+  const Sized s{inputs, wh_half_size(inputs.grid.scale * std::log(2.0), inputs.grid.h)};
+  if (s.n > 0 && static_cast<double>(s.n) * inputs.grid.h > kMaxHalfRange) {
     // The grid holds at least 64 steps on each side: a step beyond
     // kMaxHalfRange / 64 spans too wide a range whatever the scale.
     char rule[200];
@@ -360,15 +362,16 @@ int swing(const WienerHopfInputs &inputs, int rights, double refraction, double 
                     "it takes at most %.4g (64 steps on each side of the strike span at most %g "
                     "in log-price)",
                     kMaxHalfRange / 64.0, kMaxHalfRange);
-      return quorvel_refuse_param("Wiener-Hopf swing", "Space Discretization Step", inputs.h, rule);
+      return quorvel_refuse_param("Wiener-Hopf swing", "Space Discretization Step", inputs.grid.h,
+                                  rule);
     }
     long most = s.n;
-    while (most > 64 && static_cast<double>(most) * inputs.h > kMaxHalfRange) most /= 2;
+    while (most > 64 && static_cast<double>(most) * inputs.grid.h > kMaxHalfRange) most /= 2;
     std::snprintf(rule, sizeof rule,
                   "it takes at most %.4g at this step (the grid spans at most %g on each side of "
                   "the strike in log-price)",
-                  static_cast<double>(most) * inputs.h / std::log(2.0), kMaxHalfRange);
-    return quorvel_refuse_param("Wiener-Hopf swing", "Scale parameter", inputs.scale, rule);
+                  static_cast<double>(most) * inputs.grid.h / std::log(2.0), kMaxHalfRange);
+    return quorvel_refuse_param("Wiener-Hopf swing", "Scale parameter", inputs.grid.scale, rule);
   }
   if (const int err = swing_on_grid(inputs, rights, refraction, s.n, price, delta)) return err;
   // The grid's range, its step and the exercise dates each leave at most 5%

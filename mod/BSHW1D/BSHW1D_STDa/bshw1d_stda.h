@@ -22,16 +22,15 @@ extern PricingMethod BSHW1D_STDa_FD_HybridTree_GLWB_BSHW;
 // did not converge.
 extern PricingMethod BSHW1D_STDa_FD_GMWB_BSHW;
 
-// Fair fee of the lifetime withdrawal benefit on the hybrid tree: m time
-// steps a year, N grid intervals, theta scheme; q (continuous) only widens
-// the grid; the mortality table is read from mortality_path. Writes the fee
+// Fair fee of the lifetime withdrawal benefit of the terms given, under the
+// model md over T years, on the hybrid tree: m time steps a year, N grid
+// intervals, theta scheme; the continuous dividend yield of md's percentage
+// only widens the grid; the mortality table is read from the terms' file.
+// Writes the fee
 // into *fee and returns 0, or an error index: COMPUTATION_FAILED (after a
 // message) for unusable inputs or a fee search that does not converge, the
 // mortality reader's and the lattice's errors.
-int Fd_HybridTree_GLWB_BsHw(int ratchet, const KovaVect *SC, const KovaVect *ST, int curve_key,
-                            const char *curve_path, int m, double S0, double T, double q,
-                            double sigma, double alpha_m, double gamma, double bonus, double g,
-                            double r0, double a, double sigma_r, double rho, int N, double theta,
-                            const char *mortality_path, double *fee);
+int Fd_HybridTree_GLWB_BsHw(const StdaGlwbTerms &terms, const Bshw1dModelInputs &md, double T,
+                            int m, int N, double theta, double *fee);
 
 #endif

@@ -147,11 +147,16 @@ double compute_price(const HybridGlwb &c, double f) {
 
 }  // namespace
 
-int Fd_HybridTree_GLWB_BsHw(int ratchet, const KovaVect *SC, const KovaVect *ST, int curve_key,
-                            const char *curve_path, int m, double S0, double T, double q,
-                            double sigma, double alpha_m, double gamma, double bonus, double g,
-                            double r0, double a, double sigma_r, double rho, int N, double theta,
-                            const char *mortality_path, double *fee) {
+int Fd_HybridTree_GLWB_BsHw(const StdaGlwbTerms &terms, const Bshw1dModelInputs &md, double T,
+                            int m, int N, double theta, double *fee) {
+  const int ratchet = terms.ratchet, curve_key = md.curve_key;
+  const KovaVect *SC = terms.surrender_charges;
+  const KovaVect *ST = terms.surrender_times;
+  const double alpha_m = terms.alpha_m, gamma = terms.gamma, bonus = terms.bonus,
+               g = terms.withdrawal_rate, S0 = md.S0, q = std::log(1.0 + md.q_percent / 100.0),
+               sigma = md.sigma, r0 = md.r0, a = md.a, sigma_r = md.sigma_r, rho = md.rho;
+  const char *mortality_path = terms.mortality_path;
+  const char *curve_path = md.curve_path;
   if (SC == nullptr || ST == nullptr || SC->size < 6 || ST->size < 5)
     return refuse("\"SurrenderCharges\" needs 6 entries and \"SurrenderTimes\" 5.");
   if (m < 1 || N < 2) return refuse("the grid needs at least 1 step a year and 2 intervals.");
@@ -200,15 +205,10 @@ int CALC_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW(void *Opt, void *Mod, PricingMethod
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Bshw1dModelInputs md = bshw1d_model_inputs(static_cast<const VAR *>(Mod));
   const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - md.t0;
-  const double q = std::log(1.0 + md.q_percent / 100.0);
   return Fd_HybridTree_GLWB_BsHw(
-      opt[STDA_RATCHET].Vvalue.V_INT, opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
-      opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT, md.curve_key, md.curve_path,
-      met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT, md.S0, T, q, md.sigma,
-      opt[STDA_ALPHA_M].Vvalue.V_DOUBLE, opt[STDA_GAMMA].Vvalue.V_DOUBLE,
-      opt[STDA_BONUS].Vvalue.V_DOUBLE, opt[STDA_WITHDRAWAL_RATE].Vvalue.V_DOUBLE, md.r0, md.a,
-      md.sigma_r, md.rho, met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, met->Par[THETA].Vvalue.V_DOUBLE,
-      opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, &met->Res[FAIR_FEE].Vvalue.V_DOUBLE);
+      stda_glwb_terms(opt), md, T, met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT,
+      met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, met->Par[THETA].Vvalue.V_DOUBLE,
+      &met->Res[FAIR_FEE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW(Option *opt, Model *) {

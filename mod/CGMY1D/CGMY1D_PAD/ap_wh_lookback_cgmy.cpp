@@ -6,6 +6,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/math/wiener_hopf/lookback.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -48,22 +49,14 @@ int CALC_CGMY1D_PAD_AP_WH_Lookback(void *Opt, void *Mod, PricingMethod *met) {
       m.r - m.q +
       cg * (std::pow(G, Y) - std::pow(G + 1.0, Y) + std::pow(M, Y) - std::pow(M - 1.0, Y));
   const int call = (o.payoff == JUMP_PAD_FIXED_PUT || o.payoff == JUMP_PAD_FLOATING_PUT) ? 0 : 1;
-  const WienerHopfInputs in{.exponent = WhExponent::TemperedStable,
+  const WienerHopfInputs in{.levy = wh_cgmy_exponent(mu, G, M, Y, cg),
+                            .grid = {.h = h, .scale = scale},
                             .payoff = call ? WhPayoff::Call : WhPayoff::Put,
-                            .drift = mu,
                             .killing = m.r,
                             .spot = m.S,
-                            .lambda_minus = -M,
-                            .lambda_plus = G,
-                            .nu_plus = Y,
-                            .nu_minus = Y,
-                            .c_plus = cg,
-                            .c_minus = cg,
                             .interest = m.r,
                             .dividend = m.q,
                             .maturity = tau,
-                            .h = h,
-                            .scale = scale,
                             .strike = o.strike};
   double price = 0, delta = 0;
   long status = 0;

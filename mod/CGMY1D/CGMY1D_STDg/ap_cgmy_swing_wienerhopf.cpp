@@ -5,6 +5,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/math/wiener_hopf/swing.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
@@ -48,24 +49,17 @@ int CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(void *Opt, void *Mod, PricingMetho
   // The put side, discounted at the interest rate, undamped. Deep in or
   // out of the money the grid does not reach the spot: the pricer refuses
   // it.
-  const WienerHopfInputs wh{.exponent = WhExponent::TemperedStable,
+  const WienerHopfInputs wh{.levy = wh_cgmy_exponent(mu, G, M, Y, cg),
+                            .grid = {.steps = met->Par[WH_STEPS].Vvalue.V_INT,
+                                     .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
+                                     .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE},
                             .payoff = WhPayoff::Put,
-                            .steps = met->Par[WH_STEPS].Vvalue.V_INT,
-                            .drift = mu,
                             .killing = m.r,
                             .omega = 0.0,
                             .spot = m.S,
-                            .lambda_minus = -M,
-                            .lambda_plus = G,
-                            .nu_plus = Y,
-                            .nu_minus = Y,
-                            .c_plus = cg,
-                            .c_minus = cg,
                             .interest = m.r,
                             .dividend = m.q,
                             .maturity = T,
-                            .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
-                            .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE,
                             .strike = K};
   double price = 0, delta = 0;
   int status = 0;

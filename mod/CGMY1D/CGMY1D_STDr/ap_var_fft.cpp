@@ -9,6 +9,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/fourier/var_fft.h"
+#include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -54,37 +55,30 @@ int CALC_CGMY1D_STDr_AP_VAR_FFT(void *Opt, void *Mod, PricingMethod *met) {
     return COMPUTATION_FAILED;
   }
   const double cg = C * kova_tgamma(-Y);
-  const WienerHopfInputs in{.exponent = WhExponent::TemperedStable,
-                            .drift = trend,
-                            .spot = m.S,
-                            .lambda_minus = -M,
-                            .lambda_plus = G,
-                            .nu_plus = Y,
-                            .nu_minus = Y,
-                            .c_plus = cg,
-                            .c_minus = cg,
-                            .maturity = T,
-                            .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
-                            .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE,
-                            .strike = K};
+  const WienerHopfInputs in{
+      .levy = wh_cgmy_exponent(trend, G, M, Y, cg),
+      .grid = {.h = met->Par[WH_STEP].Vvalue.V_DOUBLE, .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE},
+      .spot = m.S,
+      .maturity = T,
+      .strike = K};
   // The grid resolves the law of the log-return over the horizon: a step
   // that places the quantile to a hundredth of its standard deviation, a
   // window reaching eight of them beyond the drift.
-  if (const double most = var_fft_largest_step(in); !(in.h <= most)) {
+  if (const double most = var_fft_largest_step(in); !(in.grid.h <= most)) {
     char rule[160];
     std::snprintf(rule, sizeof rule,
                   "it takes a value above 0 up to %g (a hundredth of the standard deviation %g "
                   "of the log-return over the horizon)",
                   most, var_fft_log_return_sd(in));
-    return quorvel_refuse_param(met->Name, met->Par[WH_STEP].Vname, in.h, rule);
+    return quorvel_refuse_param(met->Name, met->Par[WH_STEP].Vname, in.grid.h, rule);
   }
-  if (const double least = var_fft_smallest_scale(in); !(in.scale >= least)) {
+  if (const double least = var_fft_smallest_scale(in); !(in.grid.scale >= least)) {
     char rule[200];
     std::snprintf(rule, sizeof rule,
                   "it takes %g or more (the window, scale times ln 4 either side, reaches eight "
                   "standard deviations %g of the log-return beyond its drift)",
                   least, var_fft_log_return_sd(in));
-    return quorvel_refuse_param(met->Name, met->Par[WH_SCALE].Vname, in.scale, rule);
+    return quorvel_refuse_param(met->Name, met->Par[WH_SCALE].Vname, in.grid.scale, rule);
   }
   double value = 0, tail = 0;
   long status = 0;

@@ -18,9 +18,10 @@ enum CfResult { CF_COST = 0 };
 
 }  // namespace
 
-int Theoretical_Cost(double *cost, double T, double X, double rho, double nu, double eps, double D0,
-                     double P0, double mu, double kappa, double phi, double psi, double lb0,
-                     double ls0, double q, double m) {
+int Theoretical_Cost(double *cost, double T, double X, const HawkesTradingInputs &p) {
+  const double rho = p.rho, nu = p.nu, eps = p.eps, D0 = p.D0, P0 = p.P0, mu = p.mu,
+               kappa = p.kappa, phi = p.phi, psi = p.psi, lb0 = p.lb0, ls0 = p.ls0, q = p.q,
+               m = p.m;
   if (!(psi <= 1e-8 && std::fabs(kappa - phi) <= 1e-8)) {
     Fprintf(0,
             "CF_AlfonsiBlanc: the closed form needs no cross excitation (Cross Excitation at "
@@ -61,8 +62,7 @@ int CALC_HAWKES_TRADING_STDt_CF_AlfonsiBlanc(void *Opt, void *Mod, PricingMethod
   const HawkesTradingInputs p = hawkes_trading_inputs(static_cast<const VAR *>(Mod));
   double *cost = &met->Res[CF_COST].Vvalue.V_DOUBLE;
   if (int err = Theoretical_Cost(cost, opt[STDT_MATURITY].Vvalue.V_DOUBLE,
-                                 opt[STDT_INITIAL_POSITION].Vvalue.V_DOUBLE, p.rho, p.nu, p.eps,
-                                 p.D0, p.P0, p.mu, p.kappa, p.phi, p.psi, p.lb0, p.ls0, p.q, p.m))
+                                 opt[STDT_INITIAL_POSITION].Vvalue.V_DOUBLE, p))
     return err;
   if (int err = quorvel_finite({*cost})) {
     Fprintf(0, "CF_AlfonsiBlanc gave a cost that is not a number for these inputs\n");

@@ -26,13 +26,12 @@ HawkesTradingInputs hawkes_trading_inputs(const VAR *mod);
 // price deviation D and intensity imbalance I (buy minus sell).
 double hawkes_optimal_trade(const HawkesTradingInputs &p, double tau, double X, double D, double I);
 
-// The expected cost of the optimal execution of X over (0, T) when there is
-// no cross excitation and the self excitation equals the average speed
-// (psi <= 1e-8, |kappa - phi| <= 1e-8): written to *cost, 0 returned.
+// The expected cost of the optimal execution of X over (0, T) under the
+// model p when there is no cross excitation and the self excitation equals
+// the average speed (psi <= 1e-8, |kappa - phi| <= 1e-8): written to *cost,
+// 0 returned.
 // Otherwise nothing is written and UNTREATED_CASE is returned after a
 // message.
-int Theoretical_Cost(double *cost, double T, double X, double rho, double nu, double eps, double D0,
-                     double P0, double mu, double kappa, double phi, double psi, double lb0,
-                     double ls0, double q, double m);
+int Theoretical_Cost(double *cost, double T, double X, const HawkesTradingInputs &p);
 
 #endif

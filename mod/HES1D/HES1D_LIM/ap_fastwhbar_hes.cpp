@@ -17,10 +17,8 @@ constexpr char kHelp[] = "AP_fastwhbar_hes";
 
 }  // namespace
 
-int wh_hes_bar(int is_up, int is_call, int M, int n, double *ptprice, double *ptdelta, double S0,
-               double r, double q, double V0, double kappa, double theta, double sigma, double rho,
-               double T, double K, double L, double rebate, double scale, double h,
-               double vol_scale) {
+int wh_hes_bar(const Hes1dInputs &in, bool is_up, double L, double rebate, const Hes1dWhGrid &s,
+               double *ptprice, double *ptdelta) {
   // The damping keeps the damped value bounded where the option lives:
   // e^(-2x) (omega = 2) for a call above a down barrier, whose value grows
   // like the price; none for the others, whose values stay bounded. (A
@@ -31,31 +29,16 @@ int wh_hes_bar(int is_up, int is_call, int M, int n, double *ptprice, double *pt
   // the pricer's rounding by e^(2x) when the value is read back: 25 at a
   // spot 1.6 above the barrier in log-price, where the delta came out with
   // the wrong sign.)
+  const bool is_call = in.is_call();
   const double omega = is_up || !is_call ? 0.0 : 2.0;
   Hes1dWhChain chain;
-  if (const int err =
-          hes1d_wh_chain(n, V0, kappa, theta, sigma, rho, r, q, vol_scale, omega, &chain))
-    return err;
-  const WhVarianceChainInputs in{.states = n,
-                                 .drift = chain.drift,
-                                 .killing = chain.killing,
-                                 .variance = chain.variance,
-                                 .jump_down = chain.jump_down,
-                                 .jump_up = chain.jump_up,
-                                 .generator = chain.Q,
-                                 .payoff = is_call ? WhPayoff::Call : WhPayoff::Put,
-                                 .side = is_up ? WhBarrierSide::Up : WhBarrierSide::Down,
-                                 .steps = M,
-                                 .omega = omega,
-                                 .spot = S0,
-                                 .interest = r,
-                                 .maturity = T,
-                                 .h = h,
-                                 .scale = scale,
-                                 .strike = K,
-                                 .barrier = L,
-                                 .rebate = rebate};
-  const int status = fastwienerhopf_hs(in, chain.price, chain.delta);
+  if (const int err = hes1d_wh_chain(in, s.states, s.vol_scale, omega, &chain)) return err;
+  WhVarianceChainInputs wh = hes1d_wh_chain_inputs(chain, in, s, omega);
+  wh.side = is_up ? WhBarrierSide::Up : WhBarrierSide::Down;
+  wh.barrier = L;
+  wh.rebate = rebate;
+  const double S0 = in.S, K = in.K();
+  const int status = fastwienerhopf_hs(wh, chain.price, chain.delta);
   *ptprice = chain.price->array[chain.m - 1];
   *ptdelta = chain.delta->array[chain.m - 1];
   // Large log-price shifts at the upper volatility states can make the
@@ -74,17 +57,13 @@ int wh_hes_bar(int is_up, int is_call, int M, int n, double *ptprice, double *pt
 int CALC_HES1D_LIM_AP_fastwhbar_hes(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dLimInputs in = hes1d_lim_inputs(Opt, Mod);
   const Hes1dInputs &m = in.m;
-  const int M = met->Par[WH_TIME_STEPS].Vvalue.V_INT;
   int states = 0;
   if (const int err = hes1d_wh_method_sizes("AP_FastWHBar_HES", m, met, std::log(2.0),
                                             in.up != 0 || !m.is_call() ? 0.0 : 2.0, &states))
     return err;
   return quorvel_guard([&]() {
-    return wh_hes_bar(
-        in.up != 0, m.is_call(), M, states, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-        &met->Res[RES_DELTA].Vvalue.V_DOUBLE, m.S, m.r, m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho,
-        m.T, m.K(), in.L, in.R, met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
-        met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE, met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE);
+    return wh_hes_bar(m, in.up != 0, in.L, in.R, hes1d_wh_grid(met, states),
+                      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
   });
 }
 

@@ -58,15 +58,13 @@ inline Hes1dLimInputs hes1d_lim_inputs(const void *Opt, const void *Mod) {
 int hes1d_lim_knock_out(const Option *opt);
 int hes1d_lim_knock_out_euro(const Option *opt);
 
-// European knock-out call (is_call) or put, up-and-out when is_up, by the
-// Wiener-Hopf barrier pricer on the Heston volatility chain of n states
-// (M time steps, log-price step h, grid scale and volatility range scale as
-// the American chain method); price and delta of the state of sqrt(V0). The
+// European knock-out call or put of in's payoff, barrier L and rebate,
+// up-and-out when is_up, by the Wiener-Hopf barrier pricer on the Heston
+// volatility chain of the sizes s (as the American chain method); price and
+// delta of the state of sqrt(V0). The
 // inputs must pass hes1d_wh_chain_check. Returns the pricer's status.
-int wh_hes_bar(int is_up, int is_call, int M, int n, double *ptprice, double *ptdelta, double S0,
-               double r, double q, double V0, double kappa, double theta, double sigma, double rho,
-               double T, double K, double L, double rebate, double scale, double h,
-               double vol_scale);
+int wh_hes_bar(const Hes1dInputs &in, bool is_up, double L, double rebate, const Hes1dWhGrid &s,
+               double *ptprice, double *ptdelta);
 
 // European knock-out call or put monitored at the end of every step of the
 // Alfonsi scheme (the draws of MCAlfonsi, path by path). A track knocked out

@@ -22,35 +22,18 @@ constexpr char kHelp[] = "AP_fastwhamer_hes";
 
 }  // namespace
 
-int wh_hes_amer(int is_call, int M, int n, double *ptprice, double *ptdelta, double S0, double r,
-                double q, double V0, double kappa, double theta, double sigma, double rho, double T,
-                double K, double scale, double h, double vol_scale) {
+int wh_hes_amer(const Hes1dInputs &in, const Hes1dWhGrid &s, double *ptprice, double *ptdelta) {
   // The put's premium grows like the price: e^(-2x) keeps it bounded. The
   // call's premium stays bounded undamped (a damping e^x made the damped
   // values of the high volatility states grow faster than the time steps
   // follow, with a strong negative correlation).
+  const bool is_call = in.is_call();
   const double omega = is_call ? 0.0 : 2.0;
   Hes1dWhChain chain;
-  if (const int err =
-          hes1d_wh_chain(n, V0, kappa, theta, sigma, rho, r, q, vol_scale, omega, &chain))
-    return err;
-  const WhVarianceChainInputs in{.states = n,
-                                 .drift = chain.drift,
-                                 .killing = chain.killing,
-                                 .variance = chain.variance,
-                                 .jump_down = chain.jump_down,
-                                 .jump_up = chain.jump_up,
-                                 .generator = chain.Q,
-                                 .payoff = is_call ? WhPayoff::Call : WhPayoff::Put,
-                                 .steps = M,
-                                 .omega = omega,
-                                 .spot = S0,
-                                 .interest = r,
-                                 .maturity = T,
-                                 .h = h,
-                                 .scale = scale,
-                                 .strike = K};
-  const int status = fastwienerhopfamer_hs(in, chain.price, chain.delta);
+  if (const int err = hes1d_wh_chain(in, s.states, s.vol_scale, omega, &chain)) return err;
+  const WhVarianceChainInputs wh = hes1d_wh_chain_inputs(chain, in, s, omega);
+  const double S0 = in.S, K = in.K();
+  const int status = fastwienerhopfamer_hs(wh, chain.price, chain.delta);
   *ptprice = chain.price->array[chain.m - 1];
   *ptdelta = chain.delta->array[chain.m - 1];
   // Large log-price shifts at the upper volatility states (a strong
@@ -68,7 +51,6 @@ int wh_hes_amer(int is_call, int M, int n, double *ptprice, double *ptdelta, dou
 
 int CALC_HES1D_STD_AP_fastwhamer_hes(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  const int M = met->Par[WH_TIME_STEPS].Vvalue.V_INT;
   // The call is marched undamped and its payoff grows like e^x across the
   // grid: as for the put's damping e^(-2x), the growth over the half-range
   // scale ln 3 stays within e^18 (at scale 20 the call came out 6.5% low,
@@ -87,11 +69,8 @@ int CALC_HES1D_STD_AP_fastwhamer_hes(void *Opt, void *Mod, PricingMethod *met) {
                                             in.is_call() ? 0.0 : 2.0, &states))
     return err;
   return quorvel_guard([&]() {
-    return wh_hes_amer(
-        in.is_call(), M, states, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-        &met->Res[RES_DELTA].Vvalue.V_DOUBLE, in.S, in.r, in.q, in.V0, in.kappa, in.theta, in.sigma,
-        in.rho, in.T, in.K(), met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
-        met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE, met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE);
+    return wh_hes_amer(in, hes1d_wh_grid(met, states), &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                       &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
   });
 }
 

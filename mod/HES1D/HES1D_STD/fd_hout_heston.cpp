@@ -647,9 +647,10 @@ int hout(int american, bool call, double K, int N, int m1, int m2, double S0, do
 
 }  // namespace
 
-int FDHoutHeston(int american, int is_call, double K, int N, int m1, int m2, double S0, double V0,
-                 double T, double r, double q, double kappa, double theta, double sigma, double rho,
-                 double *price, double *delta) {
+int FDHoutHeston(const Hes1dModelInputs &m, const Hes1dFdOption &o, double *price, double *delta) {
+  const double S0 = m.S, V0 = m.V0, r = m.r, q = m.q, kappa = m.kappa, theta = m.theta,
+               sigma = m.sigma, rho = m.rho, K = o.K, T = o.T;
+  const int american = o.american, is_call = o.is_call, N = o.N, m1 = o.NS, m2 = o.NV;
   if (N < 1 || m1 < 2 || m2 < 4) {
     Fprintf(0, "FD_Hout_Heston: needs at least 1 time step, 2 spot and 4 variance steps\n");
     return STEP_NUMBER_TOO_SMALL;
@@ -678,10 +679,11 @@ int CALC_HES1D_STD_FD_Hout_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
   double price = 0.0, delta = 0.0;
-  const int err =
-      FDHoutHeston(in.american, in.is_call(), in.K(), met->Par[TIME_STEP].Vvalue.V_INT,
-                   met->Par[SPACE_STEP_S].Vvalue.V_INT, met->Par[SPACE_STEP_V].Vvalue.V_INT, in.S,
-                   in.V0, in.T, in.r, in.q, in.kappa, in.theta, in.sigma, in.rho, &price, &delta);
+  const int err = FDHoutHeston(
+      hes1d_fd_model(in),
+      hes1d_fd_option(in, met->Par[TIME_STEP].Vvalue.V_INT, met->Par[SPACE_STEP_S].Vvalue.V_INT,
+                      met->Par[SPACE_STEP_V].Vvalue.V_INT),
+      &price, &delta);
   if (err) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;

@@ -236,10 +236,14 @@ int read_off(const std::vector<double> &u, const std::vector<double> &s,
   return quorvel_finite({p, d});
 }
 
-// Pricing on the grids s (m + 1 nodes) and v (NV + 1 nodes).
-int ikonen_toivanen(bool american, bool call, double K, int N, const std::vector<double> &s, int NV,
-                    double v_end, double S0, double V0, double T, double r, double q, double sigma,
-                    double rho, double kappa, double theta, double *price, double *delta) {
+// Pricing of the option o under model on the grids s (m + 1 nodes) and v
+// (o.NV + 1 nodes, up to v_end).
+int ikonen_toivanen(const Hes1dModelInputs &model, const Hes1dFdOption &o,
+                    const std::vector<double> &s, double v_end, double *price, double *delta) {
+  const double S0 = model.S, V0 = model.V0, r = model.r, q = model.q, sigma = model.sigma,
+               rho = model.rho, kappa = model.kappa, theta = model.theta, K = o.K, T = o.T;
+  const bool american = o.american != 0, call = o.is_call != 0;
+  const int N = o.N, NV = o.NV;
   const int m = static_cast<int>(s.size()) - 1;
   const int w = m + 1;  // row length
   std::vector<double> v(NV + 1);
@@ -300,9 +304,11 @@ int ikonen_toivanen(bool american, bool call, double K, int N, const std::vector
 
 }  // namespace
 
-int FDIkonenToivanen_Heston(int american, int is_call, double K, int N, int NS, int NV,
-                            double *price, double S0, double V0, double T, double r, double q,
-                            double sigma, double rho, double kappa, double theta, double *delta) {
+int FDIkonenToivanen_Heston(const Hes1dModelInputs &m, const Hes1dFdOption &o, double *price,
+                            double *delta) {
+  const double S0 = m.S, V0 = m.V0, r = m.r, q = m.q, kappa = m.kappa, theta = m.theta,
+               sigma = m.sigma, rho = m.rho, K = o.K, T = o.T;
+  const int N = o.N, NS = o.NS, NV = o.NV;
   if (N < 2 || NS < 2 || NV < 2) {
     Fprintf(0, "FD_IkonenToivanen_Heston: the three step numbers must be at least 2\n");
     return STEP_NUMBER_TOO_SMALL;
@@ -357,8 +363,7 @@ int FDIkonenToivanen_Heston(int american, int is_call, double K, int N, int NS, 
       Fprintf(0, "FD_IkonenToivanen_Heston: the spot grid exceeds the memory budget\n");
       return MEMORY_ALLOCATION_FAILURE;
     }
-    return ikonen_toivanen(american != 0, is_call != 0, K, N, s, NV, v_end, S0, V0, T, r, q, sigma,
-                           rho, kappa, theta, price, delta);
+    return ikonen_toivanen(m, o, s, v_end, price, delta);
   });
 }
 
@@ -367,9 +372,10 @@ int CALC_HES1D_STD_FD_IkonenToivanen_Heston(void *Opt, void *Mod, PricingMethod 
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
   double price = 0.0, delta = 0.0;
   const int err = FDIkonenToivanen_Heston(
-      in.american, in.is_call(), in.K(), met->Par[TIME_STEP].Vvalue.V_INT,
-      met->Par[SPACE_STEP_S].Vvalue.V_INT, met->Par[SPACE_STEP_V].Vvalue.V_INT, &price, in.S, in.V0,
-      in.T, in.r, in.q, in.sigma, in.rho, in.kappa, in.theta, &delta);
+      hes1d_fd_model(in),
+      hes1d_fd_option(in, met->Par[TIME_STEP].Vvalue.V_INT, met->Par[SPACE_STEP_S].Vvalue.V_INT,
+                      met->Par[SPACE_STEP_V].Vvalue.V_INT),
+      &price, &delta);
   if (err) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;

@@ -86,9 +86,11 @@ int hes1d_nb_space_check(const char *method, const char *param, int NS, const He
       "S0 times the log-spot's standard deviation over the maturity", scale);
 }
 
-int FDNataliniBrianiHeston(int is_call, double K, int NS, int NV, double S0, double V0, double T,
-                           double r, double q, double kappa, double theta, double sigma, double rho,
-                           double *price, double *delta) {
+int FDNataliniBrianiHeston(const Hes1dModelInputs &m, const Hes1dFdOption &o, double *price,
+                           double *delta) {
+  const double S0 = m.S, V0 = m.V0, r = m.r, q = m.q, kappa = m.kappa, theta = m.theta,
+               sigma = m.sigma, rho = m.rho, K = o.K, T = o.T;
+  const int is_call = o.is_call, NS = o.NS, NV = o.NV;
   for (double x : {K, S0, V0, T, r, q, kappa, theta, sigma, rho})
     if (!std::isfinite(x)) {
       Fprintf(0, "FD_NataliniBriani_Heston: a parameter is not finite\n");
@@ -157,10 +159,13 @@ int CALC_HES1D_STD_FD_NataliniBriani_Heston1(void *Opt, void *Mod, PricingMethod
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
   double price = 0.0, delta = 0.0;
-  const int err =
-      FDNataliniBrianiHeston(in.is_call(), in.K(), met->Par[SPACE_STEP_S].Vvalue.V_INT,
-                             met->Par[SPACE_STEP_V].Vvalue.V_INT, in.S, in.V0, in.T, in.r, in.q,
-                             in.kappa, in.theta, in.sigma, in.rho, &price, &delta);
+  const int err = FDNataliniBrianiHeston(hes1d_fd_model(in),
+                                         {.is_call = in.is_call(),
+                                          .K = in.K(),
+                                          .T = in.T,
+                                          .NS = met->Par[SPACE_STEP_S].Vvalue.V_INT,
+                                          .NV = met->Par[SPACE_STEP_V].Vvalue.V_INT},
+                                         &price, &delta);
   if (err) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;

@@ -17,6 +17,7 @@
 #include "kova/kova_matrix.h"
 #include "kova/kova_vector.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
+#include "mod/HES1D/hes1d_bundling.h"
 
 // Owners of the libkova records of a run, released on every exit.
 using Hes1dMatPtr = AlfonsiAmMatPtr;
@@ -186,19 +187,17 @@ void hes1d_am_vanilla(NumFunc_1 *payoff, AlfonsiAmProblem *p);
 int hes1d_am_simulate(KovaMat *S, KovaMat *V, const Hes1dInputs &in, double S0, double V0, double T,
                       long M, int dates, const Hes1dAmSettings &s);
 
-// Stochastic-grid bundling for the American call or put (payoff's Compute
-// Call or Put, strike K) over T years on N even periods: M1 calibration
-// paths, M2 paths of the path estimator, generator key (7: clock seed), P
-// regression monomials of total degree below P in the scaled price and
-// variance, bundling rule (1 k-means with B bundles, 2 recursive bifurcation
-// with the largest power of 4 not above B). Writes both estimators and, when
-// bundles is not null, the number of bundles used, and when direct_error is
-// not null the direct estimator's standard error over its calibration
-// paths. Returns 0, or an error index after a message.
-int MCJainOosterlee(double S0, NumFunc_1 *payoff, double T, double K, double r, double q, double V0,
-                    double kappa, double theta, double xi, double rho, int N, long M1, long M2,
-                    int generator, int P, int rule, int B, double *direct, double *path,
-                    int *bundles, double *direct_error = nullptr);
+// Stochastic-grid bundling for the American call or put (in.call) of
+// strike K over T years on N = in.dates even periods: M1 calibration paths,
+// M2 paths of the path estimator, generator key (7: clock seed), regression
+// on the monomials of total degree below in.order in the scaled price and
+// variance, bundling rule (1 k-means with in.clusters bundles, 2 recursive
+// bifurcation with the largest power of 4 not above it). Writes both
+// estimators and, when bundles is not null, the number of bundles used, and
+// when direct_error is not null the direct estimator's standard error over
+// its calibration paths. Returns 0, or an error index after a message.
+int MCJainOosterlee(const HestonBundlingInputs &in, double *direct, double *path, int *bundles,
+                    double *direct_error = nullptr);
 
 // The method records, in menu order.
 extern PricingMethod HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz;

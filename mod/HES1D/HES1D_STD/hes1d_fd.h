@@ -9,6 +9,41 @@
 #include "common/math/highdim_solver/tensor_pricer.h"
 #include "kova/kova_tridiag.h"
 #include "kova/kova_vector.h"
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
+
+// The option and the sizes of the finite-difference methods: American
+// (non-zero) or European, call (is_call non-zero) or put, strike K,
+// maturity T; N time steps, NS spot and NV variance intervals (the
+// methods without time steps read no N, the European ones no american).
+struct Hes1dFdOption {
+  int american = 0, is_call = 0;
+  double K = 0, T = 0;
+  int N = 0, NS = 0, NV = 0;
+};
+
+// The option of in with the sizes N, NS and NV.
+inline Hes1dFdOption hes1d_fd_option(const Hes1dInputs &in, int N, int NS, int NV) {
+  return {.american = in.american,
+          .is_call = in.is_call(),
+          .K = in.K(),
+          .T = in.T,
+          .N = N,
+          .NS = NS,
+          .NV = NV};
+}
+
+// The model values of in for the methods below.
+inline Hes1dModelInputs hes1d_fd_model(const Hes1dInputs &in) {
+  return {.S = in.S,
+          .r = in.r,
+          .q = in.q,
+          .V0 = in.V0,
+          .kappa = in.kappa,
+          .theta = in.theta,
+          .sigma = in.sigma,
+          .rho = in.rho,
+          .t0 = 0.0};
+}
 
 // Alternating-direction (Douglas, theta = 1/2) scheme on sinh-stretched grids
 // in the spot's forward coordinate x = S e^((r - q) tau) (m1 + 1 points from
@@ -21,9 +56,7 @@
 // the grids cannot hold (S0 or K not positive, V0 outside [0, 5), T not
 // positive, a parameter not finite, a forward out of range) or a result that
 // is not finite, MEMORY_ALLOCATION_FAILURE over the memory budget.
-int FDHoutHeston(int american, int is_call, double K, int N, int m1, int m2, double S0, double V0,
-                 double T, double r, double q, double kappa, double theta, double sigma, double rho,
-                 double *price, double *delta);
+int FDHoutHeston(const Hes1dModelInputs &m, const Hes1dFdOption &o, double *price, double *delta);
 
 // Componentwise splitting of three one-dimensional Crank-Nicolson steps
 // (rows of constant variance, lines of the mixed derivative, columns of
@@ -37,9 +70,8 @@ int FDHoutHeston(int american, int is_call, double K, int N, int m1, int m2, dou
 // sigma not positive, K or V0 negative, V0 and theta both 0, |rho| dv /
 // sigma >= 1, a parameter not finite) or a result that is not finite,
 // MEMORY_ALLOCATION_FAILURE over the memory budget.
-int FDIkonenToivanen_Heston(int american, int is_call, double K, int N, int NS, int NV,
-                            double *price, double S0, double V0, double T, double r, double q,
-                            double sigma, double rho, double kappa, double theta, double *delta);
+int FDIkonenToivanen_Heston(const Hes1dModelInputs &m, const Hes1dFdOption &o, double *price,
+                            double *delta);
 
 // The uniform grid of the tensor-grid method: n_S x n_V nodes (the
 // requested counts raised to odd), x_a = x_min + a h_x from x_min =
@@ -78,9 +110,8 @@ int hes1d_nb_space_check(const char *method, const char *param, int NS, const He
 // kappa theta not negative, V0 or theta positive, |rho| <= 1, a parameter
 // finite), for a grid that does not hold S0 or V0, a failure of the stepper
 // or a result that is not finite; MEMORY_ALLOCATION_FAILURE.
-int FDNataliniBrianiHeston(int is_call, double K, int NS, int NV, double S0, double V0, double T,
-                           double r, double q, double kappa, double theta, double sigma, double rho,
-                           double *price, double *delta);
+int FDNataliniBrianiHeston(const Hes1dModelInputs &m, const Hes1dFdOption &o, double *price,
+                           double *delta);
 
 // The Heston equation for the tensor-grid pricer (common/math/
 // highdim_solver/tensor_pricer.h) in (spot, variance), for the undiscounted

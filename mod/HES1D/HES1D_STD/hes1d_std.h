@@ -9,6 +9,7 @@
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
+#include "common/math/wiener_hopf/heston_chain.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_matrix.h"
@@ -136,9 +137,36 @@ inline constexpr QuorvelVarList kHes1dWhChainParams =
                   quorvel_real_var("Scale of volatility range", QUORVEL_REALTYPE, 2.0)});
 static_assert(kHes1dWhChainParams.n == WH_VOL_SCALE + 1);
 
-// Builds the chain of n states; 0, or MEMORY_ALLOCATION_FAILURE.
-int hes1d_wh_chain(int n, double V0, double kappa, double theta, double sigma, double rho, double r,
-                   double q, double vol_scale, double omega, Hes1dWhChain *chain);
+// The sizes of a chain method: time steps, volatility states, the scale
+// of the log-price range, the space step and the scale of the volatility
+// range.
+struct Hes1dWhGrid {
+  int steps = 0, states = 0;
+  double scale = 0, h = 0, vol_scale = 0;
+};
+
+// The sizes a chain method reads from its parameters, with the count of
+// states it chose.
+inline Hes1dWhGrid hes1d_wh_grid(const PricingMethod *met, int states) {
+  return {.steps = met->Par[WH_TIME_STEPS].Vvalue.V_INT,
+          .states = states,
+          .scale = met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
+          .h = met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE,
+          .vol_scale = met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE};
+}
+
+// Builds the chain of n states of the model in (its V0, kappa, theta,
+// sigma, rho, r and q); 0, or MEMORY_ALLOCATION_FAILURE.
+int hes1d_wh_chain(const Hes1dInputs &in, int n, double vol_scale, double omega,
+                   Hes1dWhChain *chain);
+
+// The inputs of the chain pricers for the option of in on the chain built
+// with the sizes s and the damping omega: the chain, the grid, the spot,
+// the rate r of the rebate and of the strike, the maturity and the strike
+// (the barrier side, the barrier and the rebate left to the barrier
+// pricer's caller).
+WhVarianceChainInputs hes1d_wh_chain_inputs(const Hes1dWhChain &chain, const Hes1dInputs &in,
+                                            const Hes1dWhGrid &s, double omega);
 // What the chain and the pricers need of their inputs: sigma and kappa not
 // 0, V0 and the volatility range scale positive (else COMPUTATION_FAILED),
 // at least 2 time steps M and 2 states n (else STEP_NUMBER_TOO_SMALL); the

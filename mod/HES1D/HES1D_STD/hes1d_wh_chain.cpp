@@ -93,8 +93,30 @@ Hes1dWhChain::~Hes1dWhChain() {
   kova_mat_free(&Q);
 }
 
-int hes1d_wh_chain(int n, double V0, double kappa, double theta, double sigma, double rho, double r,
-                   double q, double vol_scale, double omega, Hes1dWhChain *chain) {
+WhVarianceChainInputs hes1d_wh_chain_inputs(const Hes1dWhChain &chain, const Hes1dInputs &in,
+                                            const Hes1dWhGrid &s, double omega) {
+  return {.states = s.states,
+          .drift = chain.drift,
+          .killing = chain.killing,
+          .variance = chain.variance,
+          .jump_down = chain.jump_down,
+          .jump_up = chain.jump_up,
+          .generator = chain.Q,
+          .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
+          .steps = s.steps,
+          .omega = omega,
+          .spot = in.S,
+          .interest = in.r,
+          .maturity = in.T,
+          .h = s.h,
+          .scale = s.scale,
+          .strike = in.K()};
+}
+
+int hes1d_wh_chain(const Hes1dInputs &in, int n, double vol_scale, double omega,
+                   Hes1dWhChain *chain) {
+  const double V0 = in.V0, kappa = in.kappa, theta = in.theta, sigma = in.sigma, rho = in.rho,
+               r = in.r, q = in.q;
   const Hes1dVolChain grid = hes1d_vol_chain_grid(V0, n, vol_scale);
   quorvel_reserve(
       quorvel_size_product({static_cast<long long>(n) + 1, static_cast<long long>(n) + 9,

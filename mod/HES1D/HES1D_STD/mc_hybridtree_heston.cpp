@@ -6,6 +6,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/lattice/hybrid_variance_tree.h"
+#include "common/math/lattice/hybrid_tree_mc.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_normal.h"
@@ -30,10 +31,13 @@ constexpr char kHelp[] = "mc_hybridtree_bates";
 
 }  // namespace
 
-int MCHybridTree_Heston(NumFunc_1 *payoff, int n, long M, int generator, double *ptprice,
-                        double *ptinf, double S0, double T, double r, double q, double V0,
-                        double kappa, double theta, double sigma, double rho, double confidence,
-                        double *ptsup) {
+int MCHybridTree_Heston(const Hes1dInputs &in, const HybridTreeMcRun &run, double *ptprice,
+                        double *ptinf, double *ptsup) {
+  NumFunc_1 *payoff = in.payoff;
+  const double S0 = in.S, T = in.T, r = in.r, q = in.q, V0 = in.V0, kappa = in.kappa,
+               theta = in.theta, sigma = in.sigma, rho = in.rho, confidence = run.confidence;
+  const int n = run.steps, generator = run.generator;
+  const long M = run.paths;
   Hes1dHybridTree tree;
   hes1d_hybrid_tree(n, T, V0, kappa, theta, sigma, &tree);
   const double z = hes1d_mc_z(confidence);
@@ -84,9 +88,8 @@ int CALC_HES1D_STD_MC_HybridTree_Heston(void *Opt, void *Mod, PricingMethod *met
   double *res[3] = {&met->Res[HM_PRICE].Vvalue.V_DOUBLE, &met->Res[HM_INF_PRICE].Vvalue.V_DOUBLE,
                     &met->Res[HM_SUP_PRICE].Vvalue.V_DOUBLE};
   const int status = quorvel_guard([&]() {
-    return MCHybridTree_Heston(in.payoff, n, M, generator, res[0], res[1], in.S, in.T, in.r, in.q,
-                               in.V0, in.kappa, in.theta, in.sigma, in.rho,
-                               met->Par[HM_CONFIDENCE].Vvalue.V_DOUBLE, res[2]);
+    return MCHybridTree_Heston(in, {n, M, generator, met->Par[HM_CONFIDENCE].Vvalue.V_DOUBLE},
+                               res[0], res[1], res[2]);
   });
   if (status != 0) return status;
   if (quorvel_finite({*res[0], *res[1], *res[2]}) != 0) {

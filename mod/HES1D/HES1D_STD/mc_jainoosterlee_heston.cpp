@@ -117,13 +117,8 @@ int bundling_run(const HestonBundlingInputs &in, double *direct, double *path, i
 
 }  // namespace
 
-int MCJainOosterlee(double S0, NumFunc_1 *payoff, double T, double K, double r, double q, double V0,
-                    double kappa, double theta, double xi, double rho, int N, long M1, long M2,
-                    int generator, int P, int rule, int B, double *direct, double *path,
-                    int *bundles, double *direct_error) {
-  const HestonBundlingInputs in{
-      S0, V0, r,  q,         kappa, theta, xi, rho, T, K, payoff->Compute == Call,
-      N,  M1, M2, generator, P,     rule,  B};
+int MCJainOosterlee(const HestonBundlingInputs &in, double *direct, double *path, int *bundles,
+                    double *direct_error) {
   return quorvel_guard([&] { return bundling_run(in, direct, path, bundles, direct_error); });
 }
 
@@ -131,10 +126,10 @@ int CALC_HES1D_STD_MC_JainOosterlee_Heston(void *Opt, void *Mod, PricingMethod *
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   HestonBundlingInputs s{};
   hes1d_bundling_settings(met, &s);
+  const HestonBundlingInputs run =
+      hes1d_bundling_inputs(s, hes1d_model_inputs(Mod), in.T, in.K(), in.payoff->Compute == Call);
   double direct = 0.0, path = 0.0, error = 0.0;
-  const int st = MCJainOosterlee(in.S, in.payoff, in.T, in.K(), in.r, in.q, in.V0, in.kappa,
-                                 in.theta, in.sigma, in.rho, s.dates, s.M1, s.M2, s.generator,
-                                 s.order, s.rule, s.clusters, &direct, &path, nullptr, &error);
+  const int st = MCJainOosterlee(run, &direct, &path, nullptr, &error);
   if (st != 0) return st;
   met->Res[RES_DIRECT].Vvalue.V_DOUBLE = direct;
   met->Res[RES_PATH].Vvalue.V_DOUBLE = path;

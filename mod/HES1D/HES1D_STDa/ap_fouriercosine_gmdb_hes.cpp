@@ -23,10 +23,8 @@ constexpr int kDates = 1000;
 
 }  // namespace
 
-int AP_FourierCosine_GMDB_Hes(int N, double *fair_fee, double s0, double T, double r, double,
-                              double beta, double delta, double mu, double v0, double kappa,
-                              double theta, double omega, double rho) {
-  const HesAnnuityModel m{r, v0, kappa, theta, omega, rho};
+int AP_FourierCosine_GMDB_Hes(const HesAnnuityModel &m, double s0, double T, double beta,
+                              double delta, double mu, int N, double *fair_fee) {
   if (const int st = hes_annuity_check("AP_FOURIERCOSINE_GMDB_HES", N, s0, T, m, 102.0 * kDates);
       st != 0)
     return st;
@@ -54,10 +52,10 @@ int CALC_HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES(void *Opt, void *Mod, PricingMetho
   const Hes1dModelInputs m = hes1d_model_inputs(Mod);
   const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
   return AP_FourierCosine_GMDB_Hes(
-      met->Par[STDA_COSINE_SPACE_STEPS].Vvalue.V_INT,
-      &met->Res[STDA_COSINE_FAIR_FEE].Vvalue.V_DOUBLE, m.S, T, m.r, m.theta,
+      {m.r, m.V0, m.kappa, m.theta, m.sigma, m.rho}, m.S, T,
       opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE, opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE,
-      opt[STDA_FORCE_OF_MORTALITY].Vvalue.V_DOUBLE, m.V0, m.kappa, m.theta, m.sigma, m.rho);
+      opt[STDA_FORCE_OF_MORTALITY].Vvalue.V_DOUBLE, met->Par[STDA_COSINE_SPACE_STEPS].Vvalue.V_INT,
+      &met->Res[STDA_COSINE_FAIR_FEE].Vvalue.V_DOUBLE);
 }
 
 PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES = stda_cosine_method<kOption>(

@@ -20,10 +20,9 @@ constexpr char kOption[] = "GMIB";
 
 }  // namespace
 
-int AP_FourierCosine_GMIB_Hes(int N, double *fair_fee, double n_a, double g_min, double s0,
-                              double T, double r, double, double beta, double delta, double v0,
-                              double kappa, double theta, double omega, double rho) {
-  const HesAnnuityModel m{r, v0, kappa, theta, omega, rho};
+int AP_FourierCosine_GMIB_Hes(const HesAnnuityModel &m, double s0, double T, double n_a,
+                              double g_min, double beta, double delta, int N, double *fair_fee) {
+  const double r = m.r;
   if (const int st = hes_annuity_check("AP_FOURIERCOSINE_GMIB_HES", N, s0, T, m, 102.0); st != 0)
     return st;
   if (!(beta > 0.0) || !std::isfinite(delta) || !(g_min > 0.0) || !std::isfinite(g_min) ||
@@ -47,13 +46,13 @@ int CALC_HES1D_STDa_AP_FOURIERCOSINE_GMIB_HES(void *Opt, void *Mod, PricingMetho
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hes1dModelInputs m = hes1d_model_inputs(Mod);
   const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  return AP_FourierCosine_GMIB_Hes(met->Par[STDA_COSINE_SPACE_STEPS].Vvalue.V_INT,
-                                   &met->Res[STDA_COSINE_FAIR_FEE].Vvalue.V_DOUBLE,
+  return AP_FourierCosine_GMIB_Hes({m.r, m.V0, m.kappa, m.theta, m.sigma, m.rho}, m.S, T,
                                    opt[STDA_TERM_CERTAIN_ANNUITY_MATURITY].Vvalue.V_DOUBLE,
-                                   opt[STDA_MINIMUM_GUARANTEED].Vvalue.V_DOUBLE, m.S, T, m.r, m.rho,
+                                   opt[STDA_MINIMUM_GUARANTEED].Vvalue.V_DOUBLE,
                                    opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE,
-                                   opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE, m.V0, m.kappa,
-                                   m.theta, m.sigma, m.rho);
+                                   opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE,
+                                   met->Par[STDA_COSINE_SPACE_STEPS].Vvalue.V_INT,
+                                   &met->Res[STDA_COSINE_FAIR_FEE].Vvalue.V_DOUBLE);
 }
 
 PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMIB_HES = stda_cosine_method<kOption>(

@@ -19,10 +19,8 @@ constexpr char kOption[] = "GMMB";
 
 }  // namespace
 
-int AP_FourierCosine_GMMB_Hes(int N, double *fair_fee, double s0, double T, double r, double,
-                              double beta, double delta, double v0, double kappa, double theta,
-                              double omega, double rho) {
-  const HesAnnuityModel m{r, v0, kappa, theta, omega, rho};
+int AP_FourierCosine_GMMB_Hes(const HesAnnuityModel &m, double s0, double T, double beta,
+                              double delta, int N, double *fair_fee) {
   if (const int st = hes_annuity_check("AP_FOURIERCOSINE_GMMB_HES", N, s0, T, m, 32.0); st != 0)
     return st;
   if (!(beta > 0.0) || !std::isfinite(delta)) {
@@ -40,11 +38,11 @@ int CALC_HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES(void *Opt, void *Mod, PricingMetho
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hes1dModelInputs m = hes1d_model_inputs(Mod);
   const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  return AP_FourierCosine_GMMB_Hes(met->Par[STDA_COSINE_SPACE_STEPS].Vvalue.V_INT,
-                                   &met->Res[STDA_COSINE_FAIR_FEE].Vvalue.V_DOUBLE, m.S, T, m.r,
-                                   m.sigma, opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE,
-                                   opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE, m.V0, m.kappa,
-                                   m.theta, m.sigma, m.rho);
+  return AP_FourierCosine_GMMB_Hes({m.r, m.V0, m.kappa, m.theta, m.sigma, m.rho}, m.S, T,
+                                   opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE,
+                                   opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE,
+                                   met->Par[STDA_COSINE_SPACE_STEPS].Vvalue.V_INT,
+                                   &met->Res[STDA_COSINE_FAIR_FEE].Vvalue.V_DOUBLE);
 }
 
 PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES = stda_cosine_method<kOption>(

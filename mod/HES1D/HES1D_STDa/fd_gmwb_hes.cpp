@@ -338,9 +338,13 @@ std::vector<double> hes_gmwb_variance_grid(int NV, double v0) {
   return V;
 }
 
-int Fd_GMWB_Hes(int n_y, int NW, int NV, double *fair_fee, double s0, double T, double r, double v0,
-                double kappa, double theta, double omega, double rho, double alpha_m, int M,
-                double max_rate, const KovaVect *SC, const KovaVect *ST) {
+int Fd_GMWB_Hes(const Hes1dModelInputs &m, double T, const StdaGmwbTerms &terms, int n_y, int NW,
+                int NV, double *fair_fee) {
+  const double s0 = m.S, r = m.r, v0 = m.V0, kappa = m.kappa, theta = m.theta, omega = m.sigma,
+               rho = m.rho, alpha_m = terms.alpha_m, max_rate = terms.max_rate;
+  const int M = terms.dates;
+  const KovaVect *SC = terms.surrender_charges;
+  const KovaVect *ST = terms.surrender_times;
   if (SC == nullptr || ST == nullptr || SC->size < 7 || ST->size < 6)
     return refuse("\"SurrenderCharges\" needs 7 entries and \"SurrenderTimes\" 6.");
   const double all[] = {s0, T, r, v0, kappa, theta, omega, rho, alpha_m, max_rate};
@@ -415,13 +419,10 @@ int CALC_HES1D_STDa_FD_GMWB_HES(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hes1dModelInputs m = hes1d_model_inputs(Mod);
   const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  return Fd_GMWB_Hes(
-      met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT, met->Par[SPACE_STEP_NUMBER_W].Vvalue.V_INT,
-      met->Par[SPACE_STEP_NUMBER_V].Vvalue.V_INT, &met->Res[FAIR_FEE].Vvalue.V_DOUBLE, m.S, T, m.r,
-      m.V0, m.kappa, m.theta, m.sigma, m.rho, opt[STDA_ALPHA_M].Vvalue.V_DOUBLE,
-      opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT,
-      opt[STDA_MAXIMUM_WITHDRAWAL_RATE].Vvalue.V_DOUBLE, opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
-      opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT);
+  return Fd_GMWB_Hes(m, T, stda_gmwb_terms(opt), met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT,
+                     met->Par[SPACE_STEP_NUMBER_W].Vvalue.V_INT,
+                     met->Par[SPACE_STEP_NUMBER_V].Vvalue.V_INT,
+                     &met->Res[FAIR_FEE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_HES1D_STDa_FD_GMWB_HES(Option *opt, Model *) {

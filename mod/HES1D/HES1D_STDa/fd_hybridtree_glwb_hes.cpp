@@ -234,11 +234,15 @@ double compute_price(const HesGlwb &c, double g) {
 
 }  // namespace
 
-int Fd_HybridTree_GLWB_Hes(int ratchet, const KovaVect *surrender_charges,
-                           const KovaVect *surrender_times, int n_y, int N, double *fair_fee,
-                           double s0, double T, double r, double q, double alpha_m, double gamma,
-                           double bonus, double g_w, double v0, double kappa, double theta,
-                           double omega, double rho, double theta_s, const char *mortality_path) {
+int Fd_HybridTree_GLWB_Hes(const StdaGlwbTerms &terms, const Hes1dModelInputs &m, double T, int n_y,
+                           int N, double theta_s, double *fair_fee) {
+  const int ratchet = terms.ratchet;
+  const KovaVect *surrender_charges = terms.surrender_charges;
+  const KovaVect *surrender_times = terms.surrender_times;
+  const double alpha_m = terms.alpha_m, gamma = terms.gamma, bonus = terms.bonus,
+               g_w = terms.withdrawal_rate, s0 = m.S, r = m.r, q = m.q, v0 = m.V0, kappa = m.kappa,
+               theta = m.theta, omega = m.sigma, rho = m.rho;
+  const char *mortality_path = terms.mortality_path;
   const KovaVect *SC = surrender_charges, *ST = surrender_times;
   if (SC == nullptr || ST == nullptr || SC->size < 6 || ST->size < 5)
     return refuse("\"SurrenderCharges\" needs 6 entries and \"SurrenderTimes\" 5.");
@@ -291,13 +295,9 @@ int CALC_HES1D_STDa_FD_HybridTree_GLWB_HES(void *Opt, void *Mod, PricingMethod *
   const Hes1dModelInputs m = hes1d_model_inputs(Mod);
   const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
   return Fd_HybridTree_GLWB_Hes(
-      opt[STDA_RATCHET].Vvalue.V_INT, opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
-      opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT, met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT,
-      met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, &met->Res[FAIR_FEE].Vvalue.V_DOUBLE, m.S, T, m.r,
-      m.q, opt[STDA_ALPHA_M].Vvalue.V_DOUBLE, opt[STDA_GAMMA].Vvalue.V_DOUBLE,
-      opt[STDA_BONUS].Vvalue.V_DOUBLE, opt[STDA_WITHDRAWAL_RATE].Vvalue.V_DOUBLE, m.V0, m.kappa,
-      m.theta, m.sigma, m.rho, met->Par[THETA].Vvalue.V_DOUBLE,
-      opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME);
+      stda_glwb_terms(opt), m, T, met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT,
+      met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, met->Par[THETA].Vvalue.V_DOUBLE,
+      &met->Res[FAIR_FEE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_HES1D_STDa_FD_HybridTree_GLWB_HES(Option *opt, Model *) {

@@ -12,6 +12,7 @@
 #include "common/math/withdrawal/withdrawal_benefits.h"
 #include "common/payoff.h"
 #include "kova/kova_vector.h"
+#include "mod/HES1D/HES1D_STDa/hes1d_stda_cosine.h"
 #include "mod/HES1D/hes1d.h"
 #include "opt/STDa/STDa.h"
 
@@ -28,18 +29,16 @@ extern PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES;
 extern PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES;
 extern PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMIB_HES;
 
-// Fair fee of the lifetime withdrawal benefit on the hybrid tree (variance
-// tree, theta scheme on the account grid, theta_s the implicit weight): n_y
-// time steps a year, N grid intervals; the death probabilities are read from
-// mortality_path. Writes the fee into *fair_fee and returns 0, or an error
+// Fair fee of the lifetime withdrawal benefit of the terms given, under the
+// model m over T years, on the hybrid tree (variance tree, theta scheme on
+// the account grid, theta_s the implicit weight): n_y time steps a year, N
+// grid intervals; the death probabilities are read from the terms' file.
+// Writes the fee into *fair_fee and returns 0, or an error
 // index: UNABLE_TO_OPEN_FILE or COMPUTATION_FAILED (after a message) for an
 // unreadable mortality table, unusable inputs or a fee search that does not
 // converge.
-int Fd_HybridTree_GLWB_Hes(int ratchet, const KovaVect *surrender_charges,
-                           const KovaVect *surrender_times, int n_y, int N, double *fair_fee,
-                           double s0, double T, double r, double q, double alpha_m, double gamma,
-                           double bonus, double g_w, double v0, double kappa, double theta,
-                           double omega, double rho, double theta_s, const char *mortality_path);
+int Fd_HybridTree_GLWB_Hes(const StdaGlwbTerms &terms, const Hes1dModelInputs &m, double T, int n_y,
+                           int N, double theta_s, double *fair_fee);
 
 // The anniversary rule of policy year y on the column P of contract values
 // at the increasing account values S (N + 1 of them), on the nodes 1 ..
@@ -55,16 +54,13 @@ void hes_glwb_anniversary(const std::vector<double> &S, double *P, double s0, in
 
 // Fourier-cosine kernels: each writes the fair fee into *fair_fee and
 // returns 0, or returns COMPUTATION_FAILED (after printing why) when the
-// inputs leave no expansion or the fee search does not converge. The
-// unnamed argument is not read.
-int AP_FourierCosine_GMMB_Hes(int N, double *fair_fee, double s0, double T, double r, double,
-                              double beta, double delta, double v0, double kappa, double theta,
-                              double omega, double rho);
-int AP_FourierCosine_GMDB_Hes(int N, double *fair_fee, double s0, double T, double r, double,
-                              double beta, double delta, double mu, double v0, double kappa,
-                              double theta, double omega, double rho);
-int AP_FourierCosine_GMIB_Hes(int N, double *fair_fee, double n_a, double g_min, double s0,
-                              double T, double r, double, double beta, double delta, double v0,
-                              double kappa, double theta, double omega, double rho);
+// inputs leave no expansion or the fee search does not converge. m holds
+// the rate and the variance's parameters, N the expansion's terms.
+int AP_FourierCosine_GMMB_Hes(const HesAnnuityModel &m, double s0, double T, double beta,
+                              double delta, int N, double *fair_fee);
+int AP_FourierCosine_GMDB_Hes(const HesAnnuityModel &m, double s0, double T, double beta,
+                              double delta, double mu, int N, double *fair_fee);
+int AP_FourierCosine_GMIB_Hes(const HesAnnuityModel &m, double s0, double T, double n_a,
+                              double g_min, double beta, double delta, int N, double *fair_fee);
 
 #endif

@@ -6,20 +6,22 @@
 #include <vector>
 
 #include "kova/kova_vector.h"
+#include "mod/HES1D/hes1d.h"
+#include "opt/STDa/STDa.h"
 
 // The variance grid of NV + 1 points: 0, then 0.01 sinh(i asinh(500)/NV) up
 // to 5; v0 replaces the node below the nearest one when that node lies above
 // v0 (the nearest one itself otherwise), so v0 is always a node.
 std::vector<double> hes_gmwb_variance_grid(int NV, double v0);
 
-// Fair fee of the minimum withdrawal benefit: n_y time steps a year, NW and
-// NV grid intervals in the account and the variance, M withdrawal dates,
-// yearly charge-free withdrawal max_rate, the surrender charges SC (7
-// entries) by the bands ending at ST (6 entries). Writes the fee into
+// Fair fee of the minimum withdrawal benefit of the terms given under the
+// model m over T years: n_y time steps a year, NW and NV grid intervals in
+// the account and the variance, terms.dates withdrawal dates, yearly
+// charge-free withdrawal terms.max_rate, the surrender charges (7 entries)
+// by the bands ending at the surrender times (6 entries). Writes the fee into
 // *fair_fee and returns 0, or COMPUTATION_FAILED (after a message) for
 // unusable inputs or a fee search that does not converge.
-int Fd_GMWB_Hes(int n_y, int NW, int NV, double *fair_fee, double s0, double T, double r, double v0,
-                double kappa, double theta, double omega, double rho, double alpha_m, int M,
-                double max_rate, const KovaVect *SC, const KovaVect *ST);
+int Fd_GMWB_Hes(const Hes1dModelInputs &m, double T, const StdaGmwbTerms &terms, int n_y, int NW,
+                int NV, double *fair_fee);
 
 #endif

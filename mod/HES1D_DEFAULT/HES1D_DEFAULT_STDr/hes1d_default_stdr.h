@@ -5,6 +5,7 @@
 
 #include "common/catalogue.h"
 #include "common/payoff.h"
+#include "mod/HES1D/hes1d_bundling.h"
 #include "mod/HES1D_DEFAULT/hes1d_default.h"
 #include "opt/STDr/STDr.h"
 
@@ -23,20 +24,19 @@ struct HestonCvaResult {
   int bundles = 0;
 };
 
-// Stochastic-grid bundling of the call or put payoff (strike K) over T years
-// on the dates t_i = i T/N: early exercise at t_1 .. t_(N-1) when american;
-// M1 calibration paths (direct estimators) and M2 paths drawn again from
-// the same seed (path estimators); generator key g (7: clock seed);
-// regression monomials of total degree below H in the scaled price and
-// variance; bundles by k-means (method 1, B bundles) or recursive
-// bifurcation (method 2, the largest power of 4 not above B). The exposures
+// Stochastic-grid bundling of the call or put (in.call, strike K) over T
+// years on the dates t_i = i T/N, N = in.dates: early exercise at t_1 ..
+// t_(N-1) when american; M1 calibration paths (direct estimators) and M2
+// paths drawn again from the same seed (path estimators); generator key (7:
+// clock seed); regression monomials of total degree below in.order in the
+// scaled price and variance; bundles by k-means (rule 1, in.clusters
+// bundles) or recursive bifurcation (rule 2, the largest power of 4 not
+// above it); in.seed_offset is not read. The exposures
 // of each date, discounted, are weighted by the default probability of the
 // period ending there (constant intensity lambda) and by 1 - R. Returns 0,
 // or an error index after a message (nothing written).
-int MCJainOosterlee_CVA(bool american, double S0, NumFunc_1 *payoff, double T, double K, double r,
-                        double q, double V0, double kappa, double theta, double sigma, double rho,
-                        double R, double lambda, int N, long M1, long M2, int g, int H, int method,
-                        int B, HestonCvaResult *out);
+int MCJainOosterlee_CVA(bool american, const HestonBundlingInputs &in, double R, double lambda,
+                        HestonCvaResult *out);
 
 // The standard errors of the four adjustments.
 struct HestonCvaErrors {
@@ -46,12 +46,11 @@ struct HestonCvaErrors {
 // The same adjustments as the means of `batches` independent runs, each on
 // its share of the M1 and M2 paths and its own seed, and in *error the
 // standard errors of those means (their scatter over the runs). Refuses,
-// after a message naming the parameter, fewer than batches times B paths in
+// after a message naming the parameter, fewer than batches times
+// in.clusters paths in
 // either set. Returns 0 or an error index (nothing written).
-int MCJainOosterlee_CVA_batches(bool american, double S0, NumFunc_1 *payoff, double T, double K,
-                                double r, double q, double V0, double kappa, double theta,
-                                double sigma, double rho, double R, double lambda, int N, long M1,
-                                long M2, int g, int H, int method, int B, int batches,
-                                HestonCvaResult *mean, HestonCvaErrors *error);
+int MCJainOosterlee_CVA_batches(bool american, const HestonBundlingInputs &in, double R,
+                                double lambda, int batches, HestonCvaResult *mean,
+                                HestonCvaErrors *error);
 
 #endif

@@ -28,7 +28,15 @@ constexpr const QuorvelVarList &kParams = kHestonBundlingParams;
 // The adjustments, then the standard errors of the two CVA estimators: the
 // first under the house label of a Monte Carlo error, the one the accuracy
 // table reads with the direct estimator.
-enum Result { CVA_DIRECT = 0, CVA_PATH, DVA_DIRECT, DVA_PATH, CVA_DIRECT_ERROR, CVA_PATH_ERROR, NRES };
+enum Result {
+  CVA_DIRECT = 0,
+  CVA_PATH,
+  DVA_DIRECT,
+  DVA_PATH,
+  CVA_DIRECT_ERROR,
+  CVA_PATH_ERROR,
+  NRES
+};
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("CVA Direct Estimator"), quorvel_result("CVA Path Estimator"),
                   quorvel_result("DVA Direct Estimator"), quorvel_result("DVA Path Estimator"),
@@ -130,18 +138,15 @@ namespace {
 
 // One run of MCJainOosterlee_CVA whose generator is seeded seed_offset
 // above its usual seed.
-int cva_run(bool american, double S0, NumFunc_1 *payoff, double T, double K, double r, double q,
-            double V0, double kappa, double theta, double sigma, double rho, double R,
-            double lambda, int N, long M1, long M2, int g, int H, int method, int B,
-            unsigned long seed_offset, HestonCvaResult *out) {
+int cva_run(bool american, const HestonBundlingInputs &in, double R, double lambda,
+            HestonCvaResult *out) {
+  const double T = in.T;
+  const long M1 = in.M1, M2 = in.M2;
   if (!(T > 0.0)) {
     Fprintf(0, "The maturity must be after the current date\n");
     return UNTREATED_CASE;
   }
-  if (int err = hestoncva_work_check(N, T, M1, M2)) return err;
-  const HestonBundlingInputs in{
-      S0, V0, r,  q, kappa, theta,  sigma, rho, T, K, payoff->Compute == Call,
-      N,  M1, M2, g, H,     method, B, seed_offset};
+  if (int err = hestoncva_work_check(in.dates, T, M1, M2)) return err;
   return quorvel_guard([&] {
     HestonBundler bundler(in);
     if (const int st = bundler.prepare(1, {UNTREATED_CASE, UNTREATED_CASE, UNTREATED_CASE}))
@@ -166,19 +171,18 @@ int cva_run(bool american, double S0, NumFunc_1 *payoff, double T, double K, dou
 
 }  // namespace
 
-int MCJainOosterlee_CVA(bool american, double S0, NumFunc_1 *payoff, double T, double K, double r,
-                        double q, double V0, double kappa, double theta, double sigma, double rho,
-                        double R, double lambda, int N, long M1, long M2, int g, int H, int method,
-                        int B, HestonCvaResult *out) {
-  return cva_run(american, S0, payoff, T, K, r, q, V0, kappa, theta, sigma, rho, R, lambda, N, M1,
-                 M2, g, H, method, B, 0, out);
+int MCJainOosterlee_CVA(bool american, const HestonBundlingInputs &in, double R, double lambda,
+                        HestonCvaResult *out) {
+  HestonBundlingInputs run = in;
+  run.seed_offset = 0;
+  return cva_run(american, run, R, lambda, out);
 }
 
-int MCJainOosterlee_CVA_batches(bool american, double S0, NumFunc_1 *payoff, double T, double K,
-                                double r, double q, double V0, double kappa, double theta,
-                                double sigma, double rho, double R, double lambda, int N, long M1,
-                                long M2, int g, int H, int method, int B, int batches,
-                                HestonCvaResult *mean, HestonCvaErrors *error) {
+int MCJainOosterlee_CVA_batches(bool american, const HestonBundlingInputs &in, double R,
+                                double lambda, int batches, HestonCvaResult *mean,
+                                HestonCvaErrors *error) {
+  const long M1 = in.M1, M2 = in.M2;
+  const int B = in.clusters;
   const char *name = "MC_JainOosterlee_HestonCVA";
   // Every run needs paths for each of its bundles.
   const long least = static_cast<long>(batches) * std::max(B, 1);
@@ -196,10 +200,11 @@ int MCJainOosterlee_CVA_batches(bool american, double S0, NumFunc_1 *payoff, dou
     // The paths shared out, the first runs taking the remainder.
     const long m1 = M1 / batches + (b < M1 % batches ? 1 : 0);
     const long m2 = M2 / batches + (b < M2 % batches ? 1 : 0);
-    if (const int st = cva_run(american, S0, payoff, T, K, r, q, V0, kappa, theta, sigma, rho, R,
-                               lambda, N, m1, m2, g, H, method, B,
-                               static_cast<unsigned long>(b), &run))
-      return st;
+    HestonBundlingInputs share = in;
+    share.M1 = m1;
+    share.M2 = m2;
+    share.seed_offset = static_cast<unsigned long>(b);
+    if (const int st = cva_run(american, share, R, lambda, &run)) return st;
     const double v[4] = {run.cva_direct, run.cva_path, run.dva_direct, run.dva_path};
     for (int k = 0; k < 4; k++) {
       s[k] += v[k];
@@ -230,13 +235,12 @@ int CALC_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA(void *Opt, void *Mod, Pri
   const double K = payoff->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   HestonBundlingInputs s{};
   hes1d_bundling_settings(met, &s);
+  const HestonBundlingInputs in = hes1d_bundling_inputs(s, m, T, K, payoff->Compute == Call);
   HestonCvaResult res;
   HestonCvaErrors err;
   const int st = MCJainOosterlee_CVA_batches(
-      opt[STDR_EXERCISE].Vvalue.V_INT != 0, m.S, payoff, T, K, m.r, m.q, m.V0, m.kappa, m.theta,
-      m.sigma, m.rho, mod[HES1D_DEFAULT_RECOVERY].Vvalue.V_DOUBLE,
-      mod[HES1D_DEFAULT_INTENSITY].Vvalue.V_DOUBLE, s.dates, s.M1, s.M2, s.generator, s.order,
-      s.rule, s.clusters, kBatches, &res, &err);
+      opt[STDR_EXERCISE].Vvalue.V_INT != 0, in, mod[HES1D_DEFAULT_RECOVERY].Vvalue.V_DOUBLE,
+      mod[HES1D_DEFAULT_INTENSITY].Vvalue.V_DOUBLE, kBatches, &res, &err);
   if (st != 0) return st;
   met->Res[CVA_DIRECT].Vvalue.V_DOUBLE = res.cva_direct;
   met->Res[CVA_PATH].Vvalue.V_DOUBLE = res.cva_path;

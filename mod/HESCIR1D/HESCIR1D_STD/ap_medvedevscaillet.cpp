@@ -111,10 +111,11 @@ void pricing_american_put_three_factor_model(AmericanPutSearch *res, double S, d
 
 }  // namespace
 
-int ApMedvedevScaillet(int american, NumFunc_1 *payoff, double *price, double *delta, double S,
-                       double T, double r0, double kappa_r, double theta_r, double sigma_r,
-                       double V0, double kappa_v, double theta_v, double sigma_v, double rho_Sr,
-                       double rho_SV, double rho_rV) {
+int ApMedvedevScaillet(int american, NumFunc_1 *payoff, const Hescir1dInputs &m, double T,
+                       double *price, double *delta) {
+  const double S = m.S0, r0 = m.r0, kappa_r = m.kappa_r, theta_r = m.theta_r, sigma_r = m.sigma_r,
+               V0 = m.V0, kappa_v = m.kappa_v, theta_v = m.theta_v, sigma_v = m.sigma_v,
+               rho_Sr = m.rho_Sr, rho_SV = m.rho_SV, rho_rV = m.rho_rV;
   // The expansion divides by the volatility and by sqrt(r0) (when the rate
   // moves) and takes the logarithm of the spot.
   if (!(V0 > 0.0) || !(S > 0.0) || !(T > 0.0) || (sigma_r != 0.0 && !(r0 > 0.0))) {
@@ -146,11 +147,10 @@ int ApMedvedevScaillet(int american, NumFunc_1 *payoff, double *price, double *d
 int CALC_HESCIR1D_STD_AP_MedvedevScaillet(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hescir1dInputs m = hescir1d_model_inputs(Mod);
-  return ApMedvedevScaillet(
-      opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
-      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, m.S0,
-      opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0, m.r0, m.kappa_r, m.theta_r, m.sigma_r, m.V0,
-      m.kappa_v, m.theta_v, m.sigma_v, m.rho_Sr, m.rho_SV, m.rho_rV);
+  return ApMedvedevScaillet(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, m,
+                            opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0,
+                            &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                            &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_HESCIR1D_STD_AP_MedvedevScaillet(Option *opt, Model *) {

@@ -17,13 +17,12 @@ int HESCIR1D_STD_ChkMix(Option *opt, Model *mod);
 
 // Short-maturity expansion of the put: the European price, or with american
 // non-zero the best of the strategies that exercise when the spot first
-// reaches a fixed level; delta by a forward difference over 0.0001 S. The
-// strike is the payoff record's "Strike". Returns 0, or COMPUTATION_FAILED
+// reaches a fixed level; delta by a forward difference over 0.0001 S, S
+// the model's spot S0, over the maturity T. The strike is the payoff
+// record's "Strike". Returns 0, or COMPUTATION_FAILED
 // when the inputs give no finite price (a zero rate or variance).
-int ApMedvedevScaillet(int american, NumFunc_1 *payoff, double *price, double *delta, double S,
-                       double T, double r0, double kappa_r, double theta_r, double sigma_r,
-                       double V0, double kappa_v, double theta_v, double sigma_v, double rho_Sr,
-                       double rho_SV, double rho_rV);
+int ApMedvedevScaillet(int american, NumFunc_1 *payoff, const Hescir1dInputs &m, double T,
+                       double *price, double *delta);
 
 // European call (payoff Call) or put by the Fourier-cosine expansion with an
 // approximate characteristic function: key 0 the closed-form deterministic

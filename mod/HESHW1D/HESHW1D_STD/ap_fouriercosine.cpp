@@ -107,11 +107,14 @@ constexpr long long kMostTerms = 1LL << 22;
 
 }  // namespace
 
-int AP_FourierCosine_HesHW(int is_call, NumFunc_1 *payoff, int curve_choice, const char *curve_path,
-                           int N, double *price, double S, double T, double q, double y,
-                           double kappa_r, double sigma_r, double V0, double kappa_V,
-                           double theta_V, double sigma_V, double rho_Sr, double rho_SV,
-                           double rho_rV, double *delta) {
+int AP_FourierCosine_HesHW(int is_call, NumFunc_1 *payoff, const Heshw1dModelInputs &model,
+                           double T, int N, double *price, double *delta) {
+  const int curve_choice = model.curve_key;
+  const char *curve_path = model.curve_path;
+  const double S = model.S, q = model.q, y = model.y, kappa_r = model.kappa_r,
+               sigma_r = model.sigma_r, V0 = model.V0, kappa_V = model.kappa_V,
+               theta_V = model.theta_V, sigma_V = model.sigma_V, rho_Sr = model.rho_Sr,
+               rho_SV = model.rho_SV, rho_rV = model.rho_rV;
   if (rho_rV != 0.0) return untreated("\"Rho r V\" must be 0");
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   if (!(S > 0.0) || !(K > 0.0) || !(T > 0.0) || !(V0 >= 0.0))
@@ -198,10 +201,9 @@ int CALC_HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D(void *Opt, void *Mod, PricingMetho
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
   NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
   return AP_FourierCosine_HesHW(
-      payoff->Compute == Call, payoff, in.curve_key, in.curve_path, met->Par[FC_TERMS].Vvalue.V_INT,
-      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, in.S, opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.q,
-      in.y, in.kappa_r, in.sigma_r, in.V0, in.kappa_V, in.theta_V, in.sigma_V, in.rho_Sr, in.rho_SV,
-      in.rho_rV, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+      payoff->Compute == Call, payoff, in, opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0,
+      met->Par[FC_TERMS].Vvalue.V_INT, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+      &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D(Option *opt, Model *) {

@@ -244,10 +244,13 @@ int hout_size_check(long long N, long long NS, long long NV, long long Nr, doubl
 
 }  // namespace
 
-int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const char *curve_path, int N,
-                  int NS, double S, double T, double q, double y, double kappa_r, double sigma_r,
-                  double V0, double kappa_V, double theta_V, double sigma_V, double rho_Sr,
-                  double rho_SV, double rho_rV, int NV, int Nr, double *price, double *delta) {
+int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, const Heshw1dModelInputs &m, double T,
+                  const Heshw1dHoutSizes &sizes, double *price, double *delta) {
+  const int curve_choice = m.curve_key, N = sizes.N, NS = sizes.NS, NV = sizes.NV, Nr = sizes.Nr;
+  const char *curve_path = m.curve_path;
+  const double S = m.S, q = m.q, y = m.y, kappa_r = m.kappa_r, sigma_r = m.sigma_r, V0 = m.V0,
+               kappa_V = m.kappa_V, theta_V = m.theta_V, sigma_V = m.sigma_V, rho_Sr = m.rho_Sr,
+               rho_SV = m.rho_SV, rho_rV = m.rho_rV;
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   if (N < 1 || NS < 2 || NV < 4 || Nr < 2) {
     Fprintf(0,
@@ -340,12 +343,12 @@ int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const char 
 int CALC_HESHW1D_STD_FD_Hout(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
-  return Fd_Hout_HesHw(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
-                       in.curve_key, in.curve_path, met->Par[FH_TIME_STEPS].Vvalue.V_INT,
-                       met->Par[FH_NS].Vvalue.V_INT, in.S,
-                       opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.q, in.y, in.kappa_r,
-                       in.sigma_r, in.V0, in.kappa_V, in.theta_V, in.sigma_V, in.rho_Sr, in.rho_SV,
-                       in.rho_rV, met->Par[FH_NV].Vvalue.V_INT, met->Par[FH_NR].Vvalue.V_INT,
+  return Fd_Hout_HesHw(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, in,
+                       opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0,
+                       {.N = met->Par[FH_TIME_STEPS].Vvalue.V_INT,
+                        .NS = met->Par[FH_NS].Vvalue.V_INT,
+                        .NV = met->Par[FH_NV].Vvalue.V_INT,
+                        .Nr = met->Par[FH_NR].Vvalue.V_INT},
                        &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 

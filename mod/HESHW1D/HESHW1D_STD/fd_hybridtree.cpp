@@ -37,10 +37,10 @@ constexpr char kHelp[] = "fd_hybridtree_heshw";
 
 }  // namespace
 
-int Fd_HybridTree_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const char *curve_path,
-                        int N, int M, double S, double T, double q, double y, double kappa_r,
-                        double sigma_r, double V0, double kappa_V, double theta_V, double sigma_V,
-                        double rho_Sr, double rho_SV, double rho_rV, double *price) {
+int Fd_HybridTree_HesHw(int american, NumFunc_1 *payoff, const Heshw1dModelInputs &m, double T,
+                        int N, int M, double *price) {
+  const double S = m.S, q = m.q, y = m.y, kappa_r = m.kappa_r, V0 = m.V0, kappa_V = m.kappa_V,
+               theta_V = m.theta_V, sigma_V = m.sigma_V, rho_Sr = m.rho_Sr, rho_SV = m.rho_SV;
   if (M < 2) {
     Fprintf(2, "FD_HybridTree: \"N steps space\" must be at least 2\n");
     return STEP_NUMBER_TOO_SMALL;
@@ -53,9 +53,7 @@ int Fd_HybridTree_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const
                                              static_cast<long long>(sizeof(double))}),
                        hybrid_tree_bytes(N >= 1 ? N : 1));
   Heshw1dTrees trees;
-  int status =
-      heshw1d_hybrid_trees("FD_HybridTree", curve_choice, curve_path, N, S, T, y, kappa_r, sigma_r,
-                           V0, kappa_V, theta_V, sigma_V, rho_Sr, rho_SV, rho_rV, bytes, &trees);
+  int status = heshw1d_hybrid_trees("FD_HybridTree", m, N, T, bytes, &trees);
   if (status != QUORVEL_OK) return status;
   // The variance tree's time steps and the log-spot grid against the law
   // (the rate tree's node pairs multiply the work by a further n).
@@ -168,11 +166,9 @@ int CALC_HESHW1D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
   const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0;
-  return Fd_HybridTree_HesHw(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
-                             in.curve_key, in.curve_path, met->Par[FD_HT_TIME_STEPS].Vvalue.V_INT,
-                             met->Par[FD_HT_SPACE_STEPS].Vvalue.V_INT, in.S, T, in.q, in.y,
-                             in.kappa_r, in.sigma_r, in.V0, in.kappa_V, in.theta_V, in.sigma_V,
-                             in.rho_Sr, in.rho_SV, in.rho_rV,
+  return Fd_HybridTree_HesHw(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, in,
+                             T, met->Par[FD_HT_TIME_STEPS].Vvalue.V_INT,
+                             met->Par[FD_HT_SPACE_STEPS].Vvalue.V_INT,
                              &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
 }
 

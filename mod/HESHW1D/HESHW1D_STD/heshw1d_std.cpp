@@ -17,11 +17,13 @@ int HESHW1D_STD_ChkMix(Option *opt, Model *mod) {
   return 0;
 }
 
-int heshw1d_hybrid_trees(const char *method, int curve_key, const char *curve_path, int N, double S,
-                         double T, double y, double kappa_r, double sigma_r, double V0,
-                         double kappa_V, double theta_V, double sigma_V, double rho_Sr,
-                         double rho_SV, double rho_rV, std::size_t extra_bytes,
-                         Heshw1dTrees *trees) {
+int heshw1d_hybrid_trees(const char *method, const Heshw1dModelInputs &m, int N, double T,
+                         std::size_t extra_bytes, Heshw1dTrees *trees) {
+  const int curve_key = m.curve_key;
+  const char *curve_path = m.curve_path;
+  const double S = m.S, y = m.y, kappa_r = m.kappa_r, sigma_r = m.sigma_r, V0 = m.V0,
+               kappa_V = m.kappa_V, theta_V = m.theta_V, sigma_V = m.sigma_V, rho_Sr = m.rho_Sr,
+               rho_SV = m.rho_SV, rho_rV = m.rho_rV;
   auto untreated = [method](const char *why) {
     Fprintf(2, "%s: %s\n", method, why);
     return UNTREATED_CASE;

@@ -8,6 +8,7 @@
 
 #include "common/catalogue.h"
 #include "common/math/lattice/hybrid_variance_tree.h"
+#include "common/math/lattice/hybrid_tree_mc.h"
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/payoff.h"
 #include "mod/HESHW1D/heshw1d.h"
@@ -37,11 +38,8 @@ struct Heshw1dTrees {
 // MEMORY_ALLOCATION_FAILURE when the trees and extra_bytes of the method's
 // own storage are over the memory budget (checked before the curve is
 // read). Nothing is built when it fails.
-int heshw1d_hybrid_trees(const char *method, int curve_key, const char *curve_path, int N, double S,
-                         double T, double y, double kappa_r, double sigma_r, double V0,
-                         double kappa_V, double theta_V, double sigma_V, double rho_Sr,
-                         double rho_SV, double rho_rV, std::size_t extra_bytes,
-                         Heshw1dTrees *trees);
+int heshw1d_hybrid_trees(const char *method, const Heshw1dModelInputs &m, int N, double T,
+                         std::size_t extra_bytes, Heshw1dTrees *trees);
 
 // European and American options by the hybrid tree: the variance and the
 // rate factor on their trees of N steps, the log-spot on a grid of M
@@ -50,21 +48,23 @@ int heshw1d_hybrid_trees(const char *method, int curve_key, const char *curve_pa
 // of heshw1d_hybrid_trees, STEP_NUMBER_TOO_SMALL for M < 2,
 // MEMORY_ALLOCATION_FAILURE over the memory budget, or COMPUTATION_FAILED
 // for a price that is not finite. price is written only on success.
-int Fd_HybridTree_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const char *curve_path,
-                        int N, int M, double S, double T, double q, double y, double kappa_r,
-                        double sigma_r, double V0, double kappa_V, double theta_V, double sigma_V,
-                        double rho_Sr, double rho_SV, double rho_rV, double *price);
+int Fd_HybridTree_HesHw(int american, NumFunc_1 *payoff, const Heshw1dModelInputs &m, double T,
+                        int N, int M, double *price);
 
 // European options by Monte Carlo along the two trees (N steps, n paths of
 // the generator, confidence level c). Returns 0, the errors of
 // heshw1d_hybrid_trees, STEP_NUMBER_TOO_SMALL for n < 2, COMPUTATION_FAILED
 // (after a message) for c outside (0, 1), a generator that cannot be set up
 // or results that are not finite. The results are written only on success.
-int Mc_HybridTree_HesHw(NumFunc_1 *payoff, int curve_choice, const char *curve_path, int N, long n,
-                        int generator, double S, double T, double q, double y, double kappa_r,
-                        double sigma_r, double V0, double kappa_V, double theta_V, double sigma_V,
-                        double rho_Sr, double rho_SV, double rho_rV, double c, double *price,
-                        double *price_inf, double *price_sup);
+int Mc_HybridTree_HesHw(NumFunc_1 *payoff, const Heshw1dModelInputs &m, double T,
+                        const HybridTreeMcRun &run, double *price, double *price_inf,
+                        double *price_sup);
+
+// The sizes of the alternating-direction scheme: N time steps; NS, NV and
+// Nr intervals in spot, variance and short rate.
+struct Heshw1dHoutSizes {
+  int N = 0, NS = 0, NV = 0, Nr = 0;
+};
 
 // European and American calls and puts by the Douglas alternating-direction
 // scheme in spot, variance and short rate (N time steps; NS, NV and Nr
@@ -80,10 +80,8 @@ int Mc_HybridTree_HesHw(NumFunc_1 *payoff, int curve_choice, const char *curve_p
 // errors of read_curve_points; MEMORY_ALLOCATION_FAILURE over the memory
 // budget; COMPUTATION_FAILED for results that are not finite. The results
 // are written only on success.
-int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const char *curve_path, int N,
-                  int NS, double S, double T, double q, double y, double kappa_r, double sigma_r,
-                  double V0, double kappa_V, double theta_V, double sigma_V, double rho_Sr,
-                  double rho_SV, double rho_rV, int NV, int Nr, double *price, double *delta);
+int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, const Heshw1dModelInputs &m, double T,
+                  const Heshw1dHoutSizes &sizes, double *price, double *delta);
 
 // European call (is_call non-zero) or put, with its delta, by N >= 2 terms
 // of the Fourier-cosine expansion with an approximate characteristic
@@ -100,11 +98,8 @@ int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const char 
 // frequencies (where the series diverges); the errors of
 // read_curve_points; COMPUTATION_FAILED for results that are not finite.
 // The results are written only on success.
-int AP_FourierCosine_HesHW(int is_call, NumFunc_1 *payoff, int curve_choice, const char *curve_path,
-                           int N, double *price, double S, double T, double q, double y,
-                           double kappa_r, double sigma_r, double V0, double kappa_V,
-                           double theta_V, double sigma_V, double rho_Sr, double rho_SV,
-                           double rho_rV, double *delta);
+int AP_FourierCosine_HesHW(int is_call, NumFunc_1 *payoff, const Heshw1dModelInputs &m, double T,
+                           int N, double *price, double *delta);
 
 // The method records, in menu order.
 extern PricingMethod HESHW1D_STD_FD_Hout;

@@ -22,16 +22,16 @@ constexpr char kHelp[] = "mc_hybridtree_heshw";
 
 }  // namespace
 
-int Mc_HybridTree_HesHw(NumFunc_1 *payoff, int curve_choice, const char *curve_path, int N, long n,
-                        int generator, double S, double T, double q, double y, double kappa_r,
-                        double sigma_r, double V0, double kappa_V, double theta_V, double sigma_V,
-                        double rho_Sr, double rho_SV, double rho_rV, double c, double *price,
-                        double *price_inf, double *price_sup) {
+int Mc_HybridTree_HesHw(NumFunc_1 *payoff, const Heshw1dModelInputs &m, double T,
+                        const HybridTreeMcRun &run, double *price, double *price_inf,
+                        double *price_sup) {
+  const double S = m.S, q = m.q, kappa_r = m.kappa_r, kappa_V = m.kappa_V, theta_V = m.theta_V,
+               sigma_V = m.sigma_V, rho_Sr = m.rho_Sr, rho_SV = m.rho_SV, c = run.confidence;
+  const int N = run.steps, generator = run.generator;
+  const long n = run.paths;
   if (int err = hybrid_tree_mc_check(kMethod, n, c)) return err;
   Heshw1dTrees trees;
-  const int status =
-      heshw1d_hybrid_trees(kMethod, curve_choice, curve_path, N, S, T, y, kappa_r, sigma_r, V0,
-                           kappa_V, theta_V, sigma_V, rho_Sr, rho_SV, rho_rV, 0, &trees);
+  const int status = heshw1d_hybrid_trees(kMethod, m, N, T, 0, &trees);
   if (status != QUORVEL_OK) return status;
   const HybridTree &rt = trees.rate;
   const Hes1dHybridTree &vt = trees.var;
@@ -73,11 +73,8 @@ int CALC_HESHW1D_STD_MC_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const HybridTreeMcRun run = hybrid_tree_mc_run(met);
   VAR *res = met->Res;
   return Mc_HybridTree_HesHw(
-      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, in.curve_key, in.curve_path, run.steps, run.paths,
-      run.generator, in.S, T, in.q, in.y, in.kappa_r, in.sigma_r, in.V0, in.kappa_V, in.theta_V,
-      in.sigma_V, in.rho_Sr, in.rho_SV, in.rho_rV, run.confidence,
-      &res[HYBRID_MC_PRICE].Vvalue.V_DOUBLE, &res[HYBRID_MC_INF_PRICE].Vvalue.V_DOUBLE,
-      &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);
+      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, in, T, run, &res[HYBRID_MC_PRICE].Vvalue.V_DOUBLE,
+      &res[HYBRID_MC_INF_PRICE].Vvalue.V_DOUBLE, &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_HESHW1D_STD_MC_HybridTree(Option *opt, Model *) {

@@ -42,11 +42,15 @@ bool positive(double x) { return x > 0.0 && std::isfinite(x); }
 
 }  // namespace
 
-int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, int rd_choice, const char *rd_path,
-                            int rf_choice, const char *rf_path, double S0, double T, double V0,
-                            double y_d, double y_f, double theta, const KovaVect *speeds,
-                            const KovaVect *sigmas, const KovaVect *correlations, int N,
+int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, const Heshw2dMethodInputs &m, int N,
                             double *price) {
+  const int rd_choice = m.rd_choice, rf_choice = m.rf_choice;
+  const char *rd_path = m.rd_path;
+  const char *rf_path = m.rf_path;
+  const double S0 = m.S0, T = m.T, V0 = m.V0, y_d = m.y_d, y_f = m.y_f, theta = m.theta;
+  const KovaVect *speeds = m.speeds;
+  const KovaVect *sigmas = m.sigmas;
+  const KovaVect *correlations = m.correlations;
   Heshw2dFactors f;
   if (int err = heshw2d_read_factors(kMethod, speeds, sigmas, correlations, &f)) return err;
   if (N < 2) {
@@ -110,11 +114,9 @@ int CALC_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D(void *Opt, void *Mod, PricingMetho
   const Heshw2dModelInputs in = heshw2d_model_inputs(mod);
   NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
   return AP_FourierCosin_HesHw2d(
-      payoff->Compute == Call, payoff, in.rd_choice, in.rd_path, in.rf_choice, in.rf_path, in.S0,
-      opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.V0, in.y_d, in.y_f, in.theta,
-      mod[HESHW2D_SPEEDS].Vvalue.V_VECT, mod[HESHW2D_SIGMAS].Vvalue.V_VECT,
-      mod[HESHW2D_CORRELATIONS].Vvalue.V_VECT, met->Par[COS_TERMS].Vvalue.V_INT,
-      &met->Res[COS_PRICE].Vvalue.V_DOUBLE);
+      payoff->Compute == Call, payoff,
+      heshw2d_method_inputs(mod, in, opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0),
+      met->Par[COS_TERMS].Vvalue.V_INT, &met->Res[COS_PRICE].Vvalue.V_DOUBLE);
 }
 
 namespace {

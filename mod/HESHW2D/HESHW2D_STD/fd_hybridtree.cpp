@@ -42,11 +42,9 @@ constexpr char kHelp[] = "fd_hybridtree_heshw2d";
 
 }  // namespace
 
-int Fd_HybridTree_HesHw2d(int american, NumFunc_1 *payoff, int rd_choice, const char *rd_path,
-                          int rf_choice, const char *rf_path, double S0, double T, double V0,
-                          double y_d, double y_f, double theta, const KovaVect *speeds,
-                          const KovaVect *sigmas, const KovaVect *correlations, int N, int M,
-                          double *price) {
+int Fd_HybridTree_HesHw2d(int american, NumFunc_1 *payoff, const Heshw2dMethodInputs &m, int N,
+                          int M, double *price) {
+  const double S0 = m.S0, T = m.T, V0 = m.V0, y_d = m.y_d, y_f = m.y_f, theta = m.theta;
   if (M < 2) {
     Fprintf(2, "%s: \"N steps space\" must be at least 2\n", kMethod);
     return STEP_NUMBER_TOO_SMALL;
@@ -59,9 +57,7 @@ int Fd_HybridTree_HesHw2d(int american, NumFunc_1 *payoff, int rd_choice, const 
                             static_cast<long long>(sizeof(double))});
   Heshw2dFactors f;
   Heshw2dTrees trees;
-  const int status =
-      heshw2d_hybrid_trees(kMethod, rd_choice, rd_path, rf_choice, rf_path, N, S0, T, V0, y_d, y_f,
-                           theta, speeds, sigmas, correlations, bytes, &f, &trees);
+  const int status = heshw2d_hybrid_trees(kMethod, m, N, bytes, &f, &trees);
   if (status != QUORVEL_OK) return status;
   // The variance tree's time steps and the log-spot grid against the law
   // (the two rate trees' node combinations multiply the work by n^2).
@@ -185,11 +181,10 @@ int CALC_HESHW2D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   const Heshw2dModelInputs in = heshw2d_model_inputs(mod);
   return Fd_HybridTree_HesHw2d(
-      opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, in.rd_choice, in.rd_path,
-      in.rf_choice, in.rf_path, in.S0, opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.V0, in.y_d,
-      in.y_f, in.theta, mod[HESHW2D_SPEEDS].Vvalue.V_VECT, mod[HESHW2D_SIGMAS].Vvalue.V_VECT,
-      mod[HESHW2D_CORRELATIONS].Vvalue.V_VECT, met->Par[FD_HT_TIME_STEPS].Vvalue.V_INT,
-      met->Par[FD_HT_SPACE_STEPS].Vvalue.V_INT, &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
+      opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
+      heshw2d_method_inputs(mod, in, opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0),
+      met->Par[FD_HT_TIME_STEPS].Vvalue.V_INT, met->Par[FD_HT_SPACE_STEPS].Vvalue.V_INT,
+      &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_HESHW2D_STD_FD_HybridTree(Option *opt, Model *) {

@@ -65,11 +65,31 @@ int heshw2d_read_factors(const char *method, const KovaVect *speeds, const KovaV
   return QUORVEL_OK;
 }
 
-int heshw2d_hybrid_trees(const char *method, int rd_choice, const char *rd_path, int rf_choice,
-                         const char *rf_path, int N, double S0, double T, double V0, double y_d,
-                         double y_f, double theta, const KovaVect *speeds, const KovaVect *sigmas,
-                         const KovaVect *correlations, std::size_t extra_bytes, Heshw2dFactors *f,
-                         Heshw2dTrees *trees) {
+Heshw2dMethodInputs heshw2d_method_inputs(const VAR *mod, const Heshw2dModelInputs &in, double T) {
+  return {.rd_choice = in.rd_choice,
+          .rd_path = in.rd_path,
+          .rf_choice = in.rf_choice,
+          .rf_path = in.rf_path,
+          .S0 = in.S0,
+          .T = T,
+          .V0 = in.V0,
+          .y_d = in.y_d,
+          .y_f = in.y_f,
+          .theta = in.theta,
+          .speeds = mod[HESHW2D_SPEEDS].Vvalue.V_VECT,
+          .sigmas = mod[HESHW2D_SIGMAS].Vvalue.V_VECT,
+          .correlations = mod[HESHW2D_CORRELATIONS].Vvalue.V_VECT};
+}
+
+int heshw2d_hybrid_trees(const char *method, const Heshw2dMethodInputs &m, int N,
+                         std::size_t extra_bytes, Heshw2dFactors *f, Heshw2dTrees *trees) {
+  const int rd_choice = m.rd_choice, rf_choice = m.rf_choice;
+  const char *rd_path = m.rd_path;
+  const char *rf_path = m.rf_path;
+  const double S0 = m.S0, T = m.T, V0 = m.V0, y_d = m.y_d, y_f = m.y_f, theta = m.theta;
+  const KovaVect *speeds = m.speeds;
+  const KovaVect *sigmas = m.sigmas;
+  const KovaVect *correlations = m.correlations;
   auto untreated = [method](const char *why) {
     Fprintf(2, "%s: %s\n", method, why);
     return UNTREATED_CASE;

@@ -7,6 +7,7 @@
 
 #include "common/catalogue.h"
 #include "common/math/lattice/hybrid_variance_tree.h"
+#include "common/math/lattice/hybrid_tree_mc.h"
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/payoff.h"
 #include "kova/kova_vector.h"
@@ -28,6 +29,23 @@ int HESHW2D_STD_ChkMix(Option *opt, Model *mod);
 int heshw2d_zero_coupon(const char *method, int choice, double y, const char *path, double T,
                         double *P);
 
+// What the methods read of the model and the option: the domestic and the
+// foreign curves (choice and file), the spot, the maturity T, V0, the two
+// flat yields, theta and the model's three vectors (speeds, sigmas,
+// correlations).
+struct Heshw2dMethodInputs {
+  int rd_choice = 0;
+  const char *rd_path = nullptr;
+  int rf_choice = 0;
+  const char *rf_path = nullptr;
+  double S0 = 0, T = 0, V0 = 0, y_d = 0, y_f = 0, theta = 0;
+  const KovaVect *speeds = nullptr, *sigmas = nullptr, *correlations = nullptr;
+};
+
+// The method inputs of the model record mod and its parsed values in for a
+// maturity T.
+Heshw2dMethodInputs heshw2d_method_inputs(const VAR *mod, const Heshw2dModelInputs &in, double T);
+
 // European call (is_call non-zero) or put of the payoff's strike by the
 // Fourier-cosine expansion of N >= 2 terms on the approximate
 // characteristic function of the linearised model (the foreign rate moving,
@@ -38,10 +56,7 @@ int heshw2d_zero_coupon(const char *method, int choice, double y, const char *pa
 // parameters the expansion cannot take (spot or strike not positive, kappa_V, sigma_V or a rate
 // speed not positive); STEP_NUMBER_TOO_SMALL for N < 2; the errors of heshw2d_zero_coupon;
 // COMPUTATION_FAILED for a price that is not finite.
-int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, int rd_choice, const char *rd_path,
-                            int rf_choice, const char *rf_path, double S0, double T, double V0,
-                            double y_d, double y_f, double theta, const KovaVect *speeds,
-                            const KovaVect *sigmas, const KovaVect *correlations, int N,
+int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, const Heshw2dMethodInputs &m, int N,
                             double *price);
 
 // The model's three vectors as the hybrid methods read them.
@@ -75,11 +90,8 @@ struct Heshw2dTrees {
 // (checked before a curve is read); otherwise the error of
 // build_hybrid_tree (UNABLE_TO_OPEN_FILE, BAD_TESSELATION_FORMAT,
 // COMPUTATION_FAILED).
-int heshw2d_hybrid_trees(const char *method, int rd_choice, const char *rd_path, int rf_choice,
-                         const char *rf_path, int N, double S0, double T, double V0, double y_d,
-                         double y_f, double theta, const KovaVect *speeds, const KovaVect *sigmas,
-                         const KovaVect *correlations, std::size_t extra_bytes,
-                         Heshw2dFactors *factors, Heshw2dTrees *trees);
+int heshw2d_hybrid_trees(const char *method, const Heshw2dMethodInputs &m, int N,
+                         std::size_t extra_bytes, Heshw2dFactors *factors, Heshw2dTrees *trees);
 
 // European and American options by the hybrid tree: the variance and the
 // two rate factors on their trees of N steps, the log-spot on a grid of M
@@ -89,11 +101,8 @@ int heshw2d_hybrid_trees(const char *method, int rd_choice, const char *rd_path,
 // STEP_NUMBER_TOO_SMALL for M < 2, MEMORY_ALLOCATION_FAILURE over the memory
 // budget, or COMPUTATION_FAILED for a price that is not finite. price is
 // written only on success.
-int Fd_HybridTree_HesHw2d(int american, NumFunc_1 *payoff, int rd_choice, const char *rd_path,
-                          int rf_choice, const char *rf_path, double S0, double T, double V0,
-                          double y_d, double y_f, double theta, const KovaVect *speeds,
-                          const KovaVect *sigmas, const KovaVect *correlations, int N, int M,
-                          double *price);
+int Fd_HybridTree_HesHw2d(int american, NumFunc_1 *payoff, const Heshw2dMethodInputs &m, int N,
+                          int M, double *price);
 
 // European options by Monte Carlo along the three trees (N steps, paths
 // paths of the generator, confidence level c). Returns 0, the errors of
@@ -101,11 +110,9 @@ int Fd_HybridTree_HesHw2d(int american, NumFunc_1 *payoff, int rd_choice, const 
 // COMPUTATION_FAILED (after a message) for c outside (0, 1), a generator
 // that cannot be set up or results that are not finite. The results are
 // written only on success.
-int Mc_HybridTree_HesHw2d(NumFunc_1 *payoff, int rd_choice, const char *rd_path, int rf_choice,
-                          const char *rf_path, const KovaVect *speeds, double S0, double T,
-                          double V0, double y_d, double y_f, double theta, double c,
-                          const KovaVect *sigmas, const KovaVect *correlations, int N, long paths,
-                          int generator, double *price, double *price_inf, double *price_sup);
+int Mc_HybridTree_HesHw2d(NumFunc_1 *payoff, const Heshw2dMethodInputs &m,
+                          const HybridTreeMcRun &run, double *price, double *price_inf,
+                          double *price_sup);
 
 // The method records, in menu order.
 extern PricingMethod HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D;

@@ -24,20 +24,19 @@ constexpr char kHelp[] = "mc_hybridtree_heshw2d";
 
 }  // namespace
 
-int Mc_HybridTree_HesHw2d(NumFunc_1 *payoff, int rd_choice, const char *rd_path, int rf_choice,
-                          const char *rf_path, const KovaVect *speeds, double S0, double T,
-                          double V0, double y_d, double y_f, double theta, double c,
-                          const KovaVect *sigmas, const KovaVect *correlations, int N, long paths,
-                          int generator, double *price, double *price_inf, double *price_sup) {
+int Mc_HybridTree_HesHw2d(NumFunc_1 *payoff, const Heshw2dMethodInputs &m,
+                          const HybridTreeMcRun &run, double *price, double *price_inf,
+                          double *price_sup) {
+  const double S0 = m.S0, T = m.T, theta = m.theta, c = run.confidence;
+  const int N = run.steps, generator = run.generator;
+  const long paths = run.paths;
   if (int err = hybrid_tree_mc_check(kMethod, paths, c)) return err;
   // A step of a path draws the spot's normal and the three trees' moves.
   if (int err = quorvel_mc_work_check(kMethod, "N Iterations", paths, 2, "N steps time", N, 4.0))
     return err;
   Heshw2dFactors f;
   Heshw2dTrees trees;
-  const int status =
-      heshw2d_hybrid_trees(kMethod, rd_choice, rd_path, rf_choice, rf_path, N, S0, T, V0, y_d, y_f,
-                           theta, speeds, sigmas, correlations, 0, &f, &trees);
+  const int status = heshw2d_hybrid_trees(kMethod, m, N, 0, &f, &trees);
   if (status != QUORVEL_OK) return status;
   const HybridTree &dtree = trees.dom, &ftree = trees.fgn;
   const Hes1dHybridTree &vt = trees.var;
@@ -86,10 +85,8 @@ int CALC_HESHW2D_STD_MC_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const HybridTreeMcRun run = hybrid_tree_mc_run(met);
   VAR *res = met->Res;
   return Mc_HybridTree_HesHw2d(
-      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, in.rd_choice, in.rd_path, in.rf_choice, in.rf_path,
-      mod[HESHW2D_SPEEDS].Vvalue.V_VECT, in.S0, opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.V0,
-      in.y_d, in.y_f, in.theta, run.confidence, mod[HESHW2D_SIGMAS].Vvalue.V_VECT,
-      mod[HESHW2D_CORRELATIONS].Vvalue.V_VECT, run.steps, run.paths, run.generator,
+      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
+      heshw2d_method_inputs(mod, in, opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0), run,
       &res[HYBRID_MC_PRICE].Vvalue.V_DOUBLE, &res[HYBRID_MC_INF_PRICE].Vvalue.V_DOUBLE,
       &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);
 }

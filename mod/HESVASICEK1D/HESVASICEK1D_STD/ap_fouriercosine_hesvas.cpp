@@ -80,10 +80,11 @@ constexpr char kHelp[] = "ap_fouriercosine_hesvas";
 
 }  // namespace
 
-int AP_FourierCosine_HesVas(int is_call, NumFunc_1 *payoff, int N, double *price, double S0,
-                            double T, double q, double r0, double a, double b, double sigma_r,
-                            double V0, double kappa, double theta, double gamma, double rho_Sr,
-                            double rho_SV) {
+int AP_FourierCosine_HesVas(int is_call, NumFunc_1 *payoff, const HesVasInputs &p, int N,
+                            double *price) {
+  const double S0 = p.S0, T = p.T, q = p.q, r0 = p.r0, a = p.a, b = p.b, sigma_r = p.sigma_r,
+               V0 = p.V0, kappa = p.kappa, theta = p.theta, gamma = p.gamma, rho_Sr = p.rho_Sr,
+               rho_SV = p.rho_SV;
   // The cumulants divide by kappa, the Heston part by gamma, the rate part
   // by a when the rate moves.
   if (kappa == 0.0 || gamma == 0.0) {
@@ -161,14 +162,21 @@ int CALC_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS(void *Opt, void *Mod, PricingM
   const VAR *mod = static_cast<const VAR *>(Mod);
   const auto at = [&](int i) { return mod[i].Vvalue.V_DOUBLE; };
   NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  return AP_FourierCosine_HesVas(
-      payoff->Compute == Call, payoff, met->Par[STEPS].Vvalue.V_INT,
-      &met->Res[PRICE].Vvalue.V_DOUBLE, at(HESVASICEK1D_SPOT),
-      opt[STD_MATURITY].Vvalue.V_DOUBLE - at(HESVASICEK1D_CURRENT_DATE), at(HESVASICEK1D_DIVIDEND),
-      at(HESVASICEK1D_CURRENT_RATE), at(HESVASICEK1D_RATE_SPEED), at(HESVASICEK1D_RATE_MEAN),
-      at(HESVASICEK1D_RATE_VOLATILITY), at(HESVASICEK1D_CURRENT_VARIANCE),
-      at(HESVASICEK1D_VARIANCE_SPEED), at(HESVASICEK1D_VARIANCE_MEAN),
-      at(HESVASICEK1D_VOL_OF_VARIANCE), at(HESVASICEK1D_RHO_SR), at(HESVASICEK1D_RHO_SV));
+  const HesVasInputs p{.S0 = at(HESVASICEK1D_SPOT),
+                       .T = opt[STD_MATURITY].Vvalue.V_DOUBLE - at(HESVASICEK1D_CURRENT_DATE),
+                       .q = at(HESVASICEK1D_DIVIDEND),
+                       .r0 = at(HESVASICEK1D_CURRENT_RATE),
+                       .a = at(HESVASICEK1D_RATE_SPEED),
+                       .b = at(HESVASICEK1D_RATE_MEAN),
+                       .sigma_r = at(HESVASICEK1D_RATE_VOLATILITY),
+                       .V0 = at(HESVASICEK1D_CURRENT_VARIANCE),
+                       .kappa = at(HESVASICEK1D_VARIANCE_SPEED),
+                       .theta = at(HESVASICEK1D_VARIANCE_MEAN),
+                       .gamma = at(HESVASICEK1D_VOL_OF_VARIANCE),
+                       .rho_Sr = at(HESVASICEK1D_RHO_SR),
+                       .rho_SV = at(HESVASICEK1D_RHO_SV)};
+  return AP_FourierCosine_HesVas(payoff->Compute == Call, payoff, p, met->Par[STEPS].Vvalue.V_INT,
+                                 &met->Res[PRICE].Vvalue.V_DOUBLE);
 }
 
 namespace {

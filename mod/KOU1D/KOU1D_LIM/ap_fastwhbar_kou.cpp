@@ -5,8 +5,8 @@
 
 #include "common/defaults_once.h"
 #include "common/error_msg.h"
-#include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/math/wiener_hopf/wh_reach.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 
@@ -67,28 +67,20 @@ int CALC_KOU1D_LIM_AP_fastwhdownout_kou(void *Opt, void *Mod, PricingMethod *met
     if (const int off =
             wh_spot_reach(in.S, in.H, L_asked, up ? WhReachSide::Below : WhReachSide::Above))
       return off;
-  const WienerHopfInputs wh{.exponent = WhExponent::Kou,
-                            .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
-                            .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
-                            .steps = met->Par[TIME_STEPS].Vvalue.V_INT,
-                            .drift = w.mu,
-                            .killing = w.rw,
-                            .omega = w.omega,
-                            .spot = in.S,
-                            .lambda_minus = -in.eta1,
-                            .lambda_plus = in.eta2,
-                            .nu_plus = 2.0,
-                            .nu_minus = in.sigma,
-                            .c_plus = w.plambda,
-                            .c_minus = w.qlambda,
-                            .interest = in.r,
-                            .dividend = in.d,
-                            .maturity = in.T,
-                            .h = h,
-                            .scale = L,
-                            .strike = in.K(),
-                            .barrier = in.H,
-                            .rebate = in.Rb};
+  const WienerHopfInputs wh{
+      .levy = wh_kou_exponent(w.mu, in.sigma, in.eta1, in.eta2, w.plambda, w.qlambda),
+      .grid = {.steps = met->Par[TIME_STEPS].Vvalue.V_INT, .h = h, .scale = L},
+      .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
+      .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
+      .killing = w.rw,
+      .omega = w.omega,
+      .spot = in.S,
+      .interest = in.r,
+      .dividend = in.d,
+      .maturity = in.T,
+      .strike = in.K(),
+      .barrier = in.H,
+      .rebate = in.Rb};
   const int status = quorvel_guard([&] { return fastwienerhopf(wh, price, delta); });
   if (status != 0) return status;
   return quorvel_finite({*price, *delta});

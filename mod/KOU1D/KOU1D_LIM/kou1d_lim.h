@@ -71,6 +71,34 @@ int kou1d_lim_knock_in_euro(const Option *opt);
 // COMPUTATION_FAILED when a probability cannot be computed.
 int kou_barrier_value(const Kou1dLimInputs &in, bool knock_in, double x, long double *value);
 
+// The barrier and the simulation of the Monte Carlo methods below: an up
+// barrier when up is non-zero, else down, at H, the rebate Rb, the maturity
+// T; N paths of n monitoring dates (Wiener-Hopf: exponential periods) from
+// the generator.
+struct KouBarrierMcRun {
+  int up = 0;
+  double H = 0, Rb = 0, T = 0;
+  int generator = 0;
+  long n = 0, N = 0;
+};
+
+// The model values of in, and its barrier simulated on N paths of n dates
+// (or periods) from the generator.
+inline Kou1dModelInputs kou1d_lim_model(const Kou1dLimInputs &in) {
+  return {.S = in.S,
+          .r = in.r,
+          .d = in.d,
+          .sigma = in.sigma,
+          .lambda = in.lambda,
+          .eta1 = in.eta1,
+          .eta2 = in.eta2,
+          .p = in.p,
+          .t0 = 0.0};
+}
+inline KouBarrierMcRun kou1d_lim_mc_run(const Kou1dLimInputs &in, int generator, long n, long N) {
+  return {.up = in.up, .H = in.H, .Rb = in.Rb, .T = in.T, .generator = generator, .n = n, .N = N};
+}
+
 // Monte Carlo of a knock-out or knock-in call or put on a grid of n
 // monitoring dates with exact jumps between them, the barrier shifted by
 // 0.5826 sigma sqrt(T/n) for discrete monitoring, and a likelihood-ratio
@@ -81,26 +109,21 @@ struct KouBarrierMcResult {
 };
 // Returns 0, or UNTREATED_CASE (after a message) for n < 1 or N < 2, or the
 // generator's initialisation error, or MEMORY_ALLOCATION_FAILURE.
-int kou_barrier_lrm(bool knock_in, int up, NumFunc_1 *payoff, int generator, long n, long N,
-                    double H, double Rb, double S, double T, double r, double d, double sigma,
-                    double lambda, double eta1, double eta2, double p, KouBarrierMcResult *out);
+int kou_barrier_lrm(bool knock_in, NumFunc_1 *payoff, const Kou1dModelInputs &m,
+                    const KouBarrierMcRun &run, KouBarrierMcResult *out);
 
 // The path values of kou_barrier_lrm for both knock-out and knock-in on the
 // same draws: out_values[i] and in_values[i] for path i (N entries each, the
 // vectors are resized). For tests of the simulation. Same returns.
-int kou_barrier_lrm_paths(int up, NumFunc_1 *payoff, int generator, long n, long N, double H,
-                          double Rb, double S, double T, double r, double d, double sigma,
-                          double lambda, double eta1, double eta2, double p,
+int kou_barrier_lrm_paths(NumFunc_1 *payoff, const Kou1dModelInputs &m, const KouBarrierMcRun &run,
                           std::vector<double> *out_values, std::vector<double> *in_values);
 
 // Monte Carlo of a knock-out call or put over n exponential periods of the
 // Wiener-Hopf factorisation of the Kou process: price and the half-width of
 // its 95 % confidence interval. Returns 0, or UNTREATED_CASE (after a
 // message) for N < 2 or n < 0, or an invalid generator key.
-int kou_wh_barrier_mc(int up, bool call, int generator, long N, long n, double K, double H,
-                      double Rb, double S, double T, double r, double d, double sigma,
-                      double lambda, double eta1, double eta2, double p, double *price,
-                      double *price_error);
+int kou_wh_barrier_mc(bool call, double K, const Kou1dModelInputs &m, const KouBarrierMcRun &run,
+                      double *price, double *price_error);
 
 // The method records, in menu order.
 extern PricingMethod KOU1D_LIM_AP_fastwhdownout_kou;

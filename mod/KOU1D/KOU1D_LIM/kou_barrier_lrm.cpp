@@ -82,9 +82,12 @@ struct Simulation {
   }
 };
 
-int setup(Simulation *sim, int up, NumFunc_1 *payoff, int generator, long n, long N, double H,
-          double S, double T, double r, double d, double sigma, double lambda, double eta1,
-          double eta2, double p) {
+int setup(Simulation *sim, NumFunc_1 *payoff, const Kou1dModelInputs &m,
+          const KouBarrierMcRun &run) {
+  const double S = m.S, r = m.r, d = m.d, sigma = m.sigma, lambda = m.lambda, eta1 = m.eta1,
+               eta2 = m.eta2, p = m.p, H = run.H, T = run.T;
+  const int up = run.up, generator = run.generator;
+  const long n = run.n, N = run.N;
   if (n < 1 || N < 2) {
     Fprintf(0, "The barrier Monte Carlo needs at least 1 time step and 2 paths\n");
     return UNTREATED_CASE;
@@ -134,13 +137,12 @@ double in_value(const Simulation &sim, const PathDraw &pd, double Rb) {
 
 }  // namespace
 
-int kou_barrier_lrm(bool knock_in, int up, NumFunc_1 *payoff, int generator, long n, long N,
-                    double H, double Rb, double S, double T, double r, double d, double sigma,
-                    double lambda, double eta1, double eta2, double p, KouBarrierMcResult *out) {
+int kou_barrier_lrm(bool knock_in, NumFunc_1 *payoff, const Kou1dModelInputs &m,
+                    const KouBarrierMcRun &run, KouBarrierMcResult *out) {
+  const double Rb = run.Rb;
+  const long N = run.N;
   Simulation sim;
-  if (const int err =
-          setup(&sim, up, payoff, generator, n, N, H, S, T, r, d, sigma, lambda, eta1, eta2, p))
-    return err;
+  if (const int err = setup(&sim, payoff, m, run)) return err;
   return quorvel_guard([&] {
     double sv = 0, sv2 = 0, sw = 0, swv = 0, swv2 = 0, sw2v2 = 0;
     for (long i = 0; i < N; i++) {
@@ -169,14 +171,12 @@ int kou_barrier_lrm(bool knock_in, int up, NumFunc_1 *payoff, int generator, lon
   });
 }
 
-int kou_barrier_lrm_paths(int up, NumFunc_1 *payoff, int generator, long n, long N, double H,
-                          double Rb, double S, double T, double r, double d, double sigma,
-                          double lambda, double eta1, double eta2, double p,
+int kou_barrier_lrm_paths(NumFunc_1 *payoff, const Kou1dModelInputs &m, const KouBarrierMcRun &run,
                           std::vector<double> *out_values, std::vector<double> *in_values) {
+  const double Rb = run.Rb;
+  const long N = run.N;
   Simulation sim;
-  if (const int err =
-          setup(&sim, up, payoff, generator, n, N, H, S, T, r, d, sigma, lambda, eta1, eta2, p))
-    return err;
+  if (const int err = setup(&sim, payoff, m, run)) return err;
   return quorvel_guard([&] {
     out_values->assign(N, 0.0);
     in_values->assign(N, 0.0);

@@ -27,9 +27,10 @@ int price_barrier(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dLimInputs in = kou1d_lim_inputs(Opt, Mod);
   KouBarrierMcResult res{};
   const int status = kou_barrier_lrm(
-      KnockIn, in.up, in.payoff, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
-      met->Par[STEP_NUMBER].Vvalue.V_LONG, met->Par[N_ITERATIONS].Vvalue.V_LONG, in.H, in.Rb, in.S,
-      in.T, in.r, in.d, in.sigma, in.lambda, in.eta1, in.eta2, in.p, &res);
+      KnockIn, in.payoff, kou1d_lim_model(in),
+      kou1d_lim_mc_run(in, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
+                       met->Par[STEP_NUMBER].Vvalue.V_LONG, met->Par[N_ITERATIONS].Vvalue.V_LONG),
+      &res);
   if (status != 0) return status;
   met->Res[PRICE].Vvalue.V_DOUBLE = res.price;
   met->Res[DELTA].Vvalue.V_DOUBLE = res.delta;

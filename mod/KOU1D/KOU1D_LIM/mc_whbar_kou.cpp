@@ -30,10 +30,12 @@ constexpr QuorvelVarList kResults =
 
 }  // namespace
 
-int kou_wh_barrier_mc(int up, bool call, int generator, long N, long n, double K, double H,
-                      double Rb, double S, double T, double r, double d, double sigma,
-                      double lambda, double eta1, double eta2, double p, double *price,
-                      double *price_error) {
+int kou_wh_barrier_mc(bool call, double K, const Kou1dModelInputs &m, const KouBarrierMcRun &run,
+                      double *price, double *price_error) {
+  const double S = m.S, r = m.r, d = m.d, sigma = m.sigma, lambda = m.lambda, eta1 = m.eta1,
+               eta2 = m.eta2, p = m.p, H = run.H, Rb = run.Rb, T = run.T;
+  const int up = run.up, generator = run.generator;
+  const long n = run.n, N = run.N;
   if (N < 2 || n < 0) {
     Fprintf(0, "MC_WHBar_Kou needs at least 2 paths and no negative step number\n");
     return UNTREATED_CASE;
@@ -100,9 +102,9 @@ int kou_wh_barrier_mc(int up, bool call, int generator, long N, long n, double K
 int CALC_KOU1D_LIM_MC_mcwhout_kou(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dLimInputs in = kou1d_lim_inputs(Opt, Mod);
   return kou_wh_barrier_mc(
-      in.up, in.is_call(), met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
-      met->Par[N_ITERATIONS].Vvalue.V_LONG, met->Par[STEP_NUMBER].Vvalue.V_LONG, in.K(), in.H,
-      in.Rb, in.S, in.T, in.r, in.d, in.sigma, in.lambda, in.eta1, in.eta2, in.p,
+      in.is_call(), in.K(), kou1d_lim_model(in),
+      kou1d_lim_mc_run(in, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
+                       met->Par[STEP_NUMBER].Vvalue.V_LONG, met->Par[N_ITERATIONS].Vvalue.V_LONG),
       &met->Res[PRICE].Vvalue.V_DOUBLE, &met->Res[PRICE_ERROR].Vvalue.V_DOUBLE);
 }
 

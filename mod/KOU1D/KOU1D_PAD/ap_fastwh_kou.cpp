@@ -3,6 +3,7 @@
 // fixed strike on the maximum (call) or minimum (put).
 #include "common/compute_guard.h"
 #include "common/defaults_once.h"
+#include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/math/wiener_hopf/lookback.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 
@@ -26,22 +27,14 @@ int CALC_KOU1D_PAD_AP_WH_KOU_Lookback(void *Opt, void *Mod, PricingMethod *met) 
   const int call = (o.payoff == JUMP_PAD_FIXED_PUT || o.payoff == JUMP_PAD_FLOATING_PUT) ? 0 : 1;
   const double up = m.lambda * m.p, down = m.lambda * (1 - m.p);
   // The fixed strike is the payoff's "Strike".
-  const WienerHopfInputs in{.exponent = WhExponent::Kou,
+  const WienerHopfInputs in{.levy = wh_kou_exponent(mu, m.sigma, m.eta1, m.eta2, up, down),
+                            .grid = {.h = h, .scale = scale},
                             .payoff = call ? WhPayoff::Call : WhPayoff::Put,
-                            .drift = mu,
                             .killing = m.r,
                             .spot = m.S,
-                            .lambda_minus = -m.eta1,
-                            .lambda_plus = m.eta2,
-                            .nu_plus = m.sigma,
-                            .nu_minus = m.sigma,
-                            .c_plus = up,
-                            .c_minus = down,
                             .interest = m.r,
                             .dividend = m.d,
                             .maturity = tau,
-                            .h = h,
-                            .scale = scale,
                             .strike = o.strike};
   double price = 0, delta = 0;
   long status = 0;

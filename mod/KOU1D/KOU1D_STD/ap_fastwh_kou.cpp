@@ -5,8 +5,8 @@
 
 #include "common/defaults_once.h"
 #include "common/error_msg.h"
-#include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/math/wiener_hopf/wh_reach.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 
@@ -63,25 +63,17 @@ int CALC_KOU1D_STD_AP_fastwhamer_kou(void *Opt, void *Mod, PricingMethod *met) {
   if (const int off =
           wh_spot_reach(in.S, K, L_asked, call ? WhReachSide::Below : WhReachSide::Above))
     return off;
-  const WienerHopfInputs wh{.exponent = WhExponent::Kou,
-                            .payoff = call ? WhPayoff::Call : WhPayoff::Put,
-                            .steps = met->Par[TIME_STEPS].Vvalue.V_INT,
-                            .drift = w.mu,
-                            .killing = w.rw,
-                            .omega = w.omega,
-                            .spot = in.S,
-                            .lambda_minus = -in.eta1,
-                            .lambda_plus = in.eta2,
-                            .nu_plus = 2.0,
-                            .nu_minus = in.sigma,
-                            .c_plus = w.plambda,
-                            .c_minus = w.qlambda,
-                            .interest = in.r,
-                            .dividend = in.d,
-                            .maturity = in.T,
-                            .h = h,
-                            .scale = L,
-                            .strike = K};
+  const WienerHopfInputs wh{
+      .levy = wh_kou_exponent(w.mu, in.sigma, in.eta1, in.eta2, w.plambda, w.qlambda),
+      .grid = {.steps = met->Par[TIME_STEPS].Vvalue.V_INT, .h = h, .scale = L},
+      .payoff = call ? WhPayoff::Call : WhPayoff::Put,
+      .killing = w.rw,
+      .omega = w.omega,
+      .spot = in.S,
+      .interest = in.r,
+      .dividend = in.d,
+      .maturity = in.T,
+      .strike = K};
   double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   const int status = quorvel_guard([&] { return fastwienerhopfamerican(wh, price, delta); });

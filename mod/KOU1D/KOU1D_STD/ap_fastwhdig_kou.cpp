@@ -5,8 +5,8 @@
 
 #include "common/defaults_once.h"
 #include "common/error_msg.h"
-#include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/math/wiener_hopf/levy_exponents.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 
 namespace {
@@ -26,28 +26,22 @@ int CALC_KOU1D_STD_AP_fastwhamerdig_kou(void *Opt, void *Mod, PricingMethod *met
   double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   // An up barrier at the strike paying the digital's amount at the touch.
-  const WienerHopfInputs wh{.exponent = WhExponent::Kou,
-                            .payoff = WhPayoff::TouchDigital,
-                            .side = WhBarrierSide::Up,
-                            .steps = met->Par[TIME_STEPS].Vvalue.V_INT,
-                            .drift = w.mu,
-                            .killing = w.rw,
-                            .omega = w.omega,
-                            .spot = in.S,
-                            .lambda_minus = -in.eta1,
-                            .lambda_plus = in.eta2,
-                            .nu_plus = 2.0,
-                            .nu_minus = in.sigma,
-                            .c_plus = w.plambda,
-                            .c_minus = w.qlambda,
-                            .interest = in.r,
-                            .dividend = in.d,
-                            .maturity = in.T,
-                            .h = met->Par[SPACE_STEP].Vvalue.V_DOUBLE,
-                            .scale = L,
-                            .strike = K,
-                            .barrier = K,
-                            .rebate = A};
+  const WienerHopfInputs wh{
+      .levy = wh_kou_exponent(w.mu, in.sigma, in.eta1, in.eta2, w.plambda, w.qlambda),
+      .grid = {.steps = met->Par[TIME_STEPS].Vvalue.V_INT,
+               .h = met->Par[SPACE_STEP].Vvalue.V_DOUBLE,
+               .scale = L},
+      .payoff = WhPayoff::TouchDigital,
+      .side = WhBarrierSide::Up,
+      .killing = w.rw,
+      .omega = w.omega,
+      .spot = in.S,
+      .interest = in.r,
+      .dividend = in.d,
+      .maturity = in.T,
+      .strike = K,
+      .barrier = K,
+      .rebate = A};
   const int status = quorvel_guard([&] { return fastwienerhopf(wh, price, delta); });
   if (status != 0) return status;
   return quorvel_finite({*price, *delta});

@@ -80,10 +80,14 @@ struct PitWork {
 
 }  // namespace
 
-int lmm_pit_price(LmmPitProduct product, int curve_key, char *curve_file, int side, int averaging,
-                  double flat_rate, double speed, double var_vol, const double skew[4],
-                  const double vol[4], double T0, double TN, double delta, double K, double N,
-                  double *price) {
+int lmm_pit_price(const LmmPitInputs &in, double *price) {
+  const LmmPitProduct product = in.product;
+  const int curve_key = in.curve_key, side = in.side, averaging = in.averaging;
+  char *curve_file = in.curve_file;
+  const double flat_rate = in.flat_rate, speed = in.speed, var_vol = in.var_vol, T0 = in.T0,
+               TN = in.TN, delta = in.delta, K = in.K, N = in.N;
+  const double *skew = in.skew;
+  const double *vol = in.vol;
   if (side != 1 && side != -1) {
     Fprintf(0, "LIBOR stochastic volatility: the side must be +1 or -1 (%d given)\n", side);
     return COMPUTATION_FAILED;
@@ -124,11 +128,22 @@ int func_quorvel_swaption(int curve_key, char *curve_file, int side, int averagi
                           double skew_b, double skew_c, double skew_d, double vol_a, double vol_b,
                           double vol_c, double vol_d, double T0, double TN, double delta, double K,
                           double N) {
-  const double skew[4] = {skew_a, skew_b, skew_c, skew_d}, vol[4] = {vol_a, vol_b, vol_c, vol_d};
-  return quorvel_guard([&] {
-    return lmm_pit_price(LMMPIT_SWAPTION, curve_key, curve_file, side, averaging, flat_rate, speed,
-                         var_vol, skew, vol, T0, TN, delta, K, N, result);
-  });
+  const LmmPitInputs in{LMMPIT_SWAPTION,
+                        curve_key,
+                        curve_file,
+                        side,
+                        averaging,
+                        flat_rate,
+                        speed,
+                        var_vol,
+                        {skew_a, skew_b, skew_c, skew_d},
+                        {vol_a, vol_b, vol_c, vol_d},
+                        T0,
+                        TN,
+                        delta,
+                        K,
+                        N};
+  return quorvel_guard([&] { return lmm_pit_price(in, result); });
 }
 
 int func_quorvel_capfloor(int curve_key, char *curve_file, int side, int averaging, double *result,
@@ -136,11 +151,22 @@ int func_quorvel_capfloor(int curve_key, char *curve_file, int side, int averagi
                           double skew_b, double skew_c, double skew_d, double vol_a, double vol_b,
                           double vol_c, double vol_d, double T0, double TN, double delta, double K,
                           double N) {
-  const double skew[4] = {skew_a, skew_b, skew_c, skew_d}, vol[4] = {vol_a, vol_b, vol_c, vol_d};
-  return quorvel_guard([&] {
-    return lmm_pit_price(LMMPIT_CAPFLOOR, curve_key, curve_file, side, averaging, flat_rate, speed,
-                         var_vol, skew, vol, T0, TN, delta, K, N, result);
-  });
+  const LmmPitInputs in{LMMPIT_CAPFLOOR,
+                        curve_key,
+                        curve_file,
+                        side,
+                        averaging,
+                        flat_rate,
+                        speed,
+                        var_vol,
+                        {skew_a, skew_b, skew_c, skew_d},
+                        {vol_a, vol_b, vol_c, vol_d},
+                        T0,
+                        TN,
+                        delta,
+                        K,
+                        N};
+  return quorvel_guard([&] { return lmm_pit_price(in, result); });
 }
 
 int lmm_pit_compute(LmmPitProduct product, void *Opt, void *Mod, PricingMethod *met) {
@@ -152,18 +178,25 @@ int lmm_pit_compute(LmmPitProduct product, void *Opt, void *Mod, PricingMethod *
   const int side = (payoff != nullptr && payoff->Compute == Call) ? -1 : 1;
   const double t0 = p[LMMPIT_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double T0 = (product == LMMPIT_SWAPTION ? in.T : in.F) - t0;
-  const double skew[4] = {p[LMMPIT_SKEW_A].Vvalue.V_DOUBLE, p[LMMPIT_SKEW_B].Vvalue.V_DOUBLE,
-                          p[LMMPIT_SKEW_C].Vvalue.V_DOUBLE, p[LMMPIT_SKEW_D].Vvalue.V_DOUBLE};
-  const double vol[4] = {p[LMMPIT_VOL_A].Vvalue.V_DOUBLE, p[LMMPIT_VOL_B].Vvalue.V_DOUBLE,
-                         p[LMMPIT_VOL_C].Vvalue.V_DOUBLE, p[LMMPIT_VOL_D].Vvalue.V_DOUBLE};
+  const LmmPitInputs pit{product,
+                         p[LMMPIT_INITIAL_YIELD_CURVE].Vvalue.V_INT,
+                         LMM_STOCHVOL_PITERBARG_GetCurve(p),
+                         side,
+                         met->Par[LMMPIT_AVERAGING].Vvalue.V_INT,
+                         LMM_STOCHVOL_PITERBARG_GetYield(p),
+                         p[LMMPIT_VAR_SPEED].Vvalue.V_DOUBLE,
+                         p[LMMPIT_VAR_VOLATILITY].Vvalue.V_DOUBLE,
+                         {p[LMMPIT_SKEW_A].Vvalue.V_DOUBLE, p[LMMPIT_SKEW_B].Vvalue.V_DOUBLE,
+                          p[LMMPIT_SKEW_C].Vvalue.V_DOUBLE, p[LMMPIT_SKEW_D].Vvalue.V_DOUBLE},
+                         {p[LMMPIT_VOL_A].Vvalue.V_DOUBLE, p[LMMPIT_VOL_B].Vvalue.V_DOUBLE,
+                          p[LMMPIT_VOL_C].Vvalue.V_DOUBLE, p[LMMPIT_VOL_D].Vvalue.V_DOUBLE},
+                         T0,
+                         in.S - t0,
+                         in.delta,
+                         in.X,
+                         in.N};
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  return quorvel_guard([&] {
-    return lmm_pit_price(
-        product, p[LMMPIT_INITIAL_YIELD_CURVE].Vvalue.V_INT, LMM_STOCHVOL_PITERBARG_GetCurve(p),
-        side, met->Par[LMMPIT_AVERAGING].Vvalue.V_INT, LMM_STOCHVOL_PITERBARG_GetYield(p),
-        p[LMMPIT_VAR_SPEED].Vvalue.V_DOUBLE, p[LMMPIT_VAR_VOLATILITY].Vvalue.V_DOUBLE, skew, vol,
-        T0, in.S - t0, in.delta, in.X, in.N, &price);
-  });
+  return quorvel_guard([&] { return lmm_pit_price(pit, &price); });
 }
 
 PricingMethod *LMM_STOCHVOL_PITERBARG_STDi_methods[] = {

@@ -18,17 +18,24 @@ enum LmmPitMethodParam { LMMPIT_AVERAGING = 0, LMMPIT_METHOD_NPAR = 1 };
 // Which product the shared pricer values.
 enum LmmPitProduct { LMMPIT_SWAPTION = 0, LMMPIT_CAPFLOOR = 1 };
 
-// The price of a swaption (side +1 payer, -1 receiver) or a cap or floor
-// (side +1 cap, -1 floor) from T0 to TN with reset period delta, strike K and
-// nominal N: the curve (key 0 flat at flat_rate, key 1 the file), the
+// lmm_pit_price writes to *price the price of the product of in: a
+// swaption (side +1 payer, -1 receiver) or a cap or floor (side +1 cap, -1
+// floor) from T0 to TN with reset period delta, strike K and nominal N: the
+// curve (key 0 flat at flat_rate, key 1 the file), the
 // variance's speed and volatility, the skew and volatility parameters a, b,
 // c, d, and the averaging key (0 averaged volatility, 1 time-dependent).
 // Returns 0 or an error index (a side other than +1 or -1, an averaging key
 // other than 0 or 1, a curve or tenor the kit refuses).
-int lmm_pit_price(LmmPitProduct product, int curve_key, char *curve_file, int side, int averaging,
-                  double flat_rate, double speed, double var_vol, const double skew[4],
-                  const double vol[4], double T0, double TN, double delta, double K, double N,
-                  double *price);
+struct LmmPitInputs {
+  LmmPitProduct product = LMMPIT_SWAPTION;
+  int curve_key = 0;
+  char *curve_file = nullptr;
+  int side = 1, averaging = 0;
+  double flat_rate = 0, speed = 0, var_vol = 0;
+  double skew[4] = {}, vol[4] = {};
+  double T0 = 0, TN = 0, delta = 0, K = 0, N = 0;
+};
+int lmm_pit_price(const LmmPitInputs &in, double *price);
 
 // 0 when every forward rate's volatility (a s + b) exp(-c s) + d, vol =
 // {a, b, c, d}, lies between 0 and the largest the pricing resolves (100)

@@ -176,10 +176,12 @@ constexpr double kStepsPerSd = 4.0;
 
 }  // namespace
 
-int FdHybridTreeBates(NumFunc_1 *payoff, int american, int N, double h, double S0, double T,
-                      double r, double q, double V0, double kappa, double theta, double sigma,
-                      double rho, double lambda, double muJ, double vJ, double *price,
+int FdHybridTreeBates(const Merhes1dInputs &bates, int american, int N, double h, double *price,
                       double *delta) {
+  NumFunc_1 *payoff = bates.payoff;
+  const double T = bates.T, S0 = bates.m.S, r = bates.m.r, q = bates.m.q, V0 = bates.m.V0,
+               kappa = bates.m.kappa, theta = bates.m.theta, sigma = bates.m.sigma,
+               rho = bates.m.rho, lambda = bates.m.lambda, muJ = bates.m.m, vJ = bates.m.v;
   if (!(h > 0.0) || !std::isfinite(h)) {
     Fprintf(0, "\"Space Discretization Step\" must be positive\n");
     return STEP_NUMBER_TOO_SMALL;
@@ -296,9 +298,8 @@ int CALC_MERHES1D_STD_FD_HybridTree_Bates(void *Opt, void *Mod, PricingMethod *m
   if (const int err = merhes1d_check_inputs(m)) return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
   return FdHybridTreeBates(
-      in.payoff, opt[STD_EXERCISE].Vvalue.V_INT, met->Par[MERHES1D_FDHT_STEPS].Vvalue.V_INT,
-      met->Par[MERHES1D_FDHT_SPACE_STEP].Vvalue.V_DOUBLE, m.S, in.T, m.r, m.q, m.V0, m.kappa,
-      m.theta, m.sigma, m.rho, m.lambda, m.m, m.v, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+      in, opt[STD_EXERCISE].Vvalue.V_INT, met->Par[MERHES1D_FDHT_STEPS].Vvalue.V_INT,
+      met->Par[MERHES1D_FDHT_SPACE_STEP].Vvalue.V_DOUBLE, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
       &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 

@@ -330,9 +330,11 @@ int solve_call(ProblemArgs &args, double *w_star, double *w_delta) {
 
 }  // namespace
 
-int FDMertonHeston(NumFunc_1 *payoff, int Nx, int Ny, double *price, double *delta, double S0,
-                   double T, double r, double q, double V0, double kappa, double theta,
-                   double sigma, double rho, double lambda, double muJ, double vJ) {
+int FDMertonHeston(const Merhes1dInputs &bates, int Nx, int Ny, double *price, double *delta) {
+  NumFunc_1 *payoff = bates.payoff;
+  const double T = bates.T, S0 = bates.m.S, r = bates.m.r, q = bates.m.q, V0 = bates.m.V0,
+               kappa = bates.m.kappa, theta = bates.m.theta, sigma = bates.m.sigma,
+               rho = bates.m.rho, lambda = bates.m.lambda, muJ = bates.m.m, vJ = bates.m.v;
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   for (double x : {K, S0, T, r, q, V0, kappa, theta, sigma, rho, lambda, muJ, vJ})
     if (!std::isfinite(x)) {
@@ -433,11 +435,9 @@ int CALC_MERHES1D_STD_FD_NataliniBriani_MERHES(void *Opt, void *Mod, PricingMeth
     return COMPUTATION_FAILED;
   }
   if (const int err = merhes1d_check_inputs(m)) return err;
-  return FDMertonHeston(in.payoff, met->Par[MERHES1D_NB_SPACE_STEP_S].Vvalue.V_INT,
+  return FDMertonHeston(in, met->Par[MERHES1D_NB_SPACE_STEP_S].Vvalue.V_INT,
                         met->Par[MERHES1D_NB_SPACE_STEP_V].Vvalue.V_INT,
-                        &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                        m.S, in.T, m.r, m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho, m.lambda, m.m,
-                        m.v);
+                        &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_MERHES1D_STD_FD_NataliniBriani_MERHES(Option *opt, Model *) {

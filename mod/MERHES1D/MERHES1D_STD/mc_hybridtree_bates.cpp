@@ -32,10 +32,15 @@ constexpr char kHelp[] = "mc_hybridtree_bates";
 
 }  // namespace
 
-int MCHybridTree_Bates(NumFunc_1 *payoff, int N, long M, int generator, double *price,
-                       double *inf_price, double S0, double T, double r, double q, double V0,
-                       double kappa, double theta, double sigma, double rho, double lambda,
-                       double muJ, double vJ, double confidence, double *sup_price) {
+int MCHybridTree_Bates(const Merhes1dInputs &bates, const HybridTreeMcRun &run, double *price,
+                       double *inf_price, double *sup_price) {
+  NumFunc_1 *payoff = bates.payoff;
+  const double T = bates.T, S0 = bates.m.S, r = bates.m.r, q = bates.m.q, V0 = bates.m.V0,
+               kappa = bates.m.kappa, theta = bates.m.theta, sigma = bates.m.sigma,
+               rho = bates.m.rho, lambda = bates.m.lambda, muJ = bates.m.m, vJ = bates.m.v,
+               confidence = run.confidence;
+  const int N = run.steps, generator = run.generator;
+  const long M = run.paths;
   if (N < 1) {
     Fprintf(0, "\"N steps time\" must be at least 1\n");
     return STEP_NUMBER_TOO_SMALL;
@@ -101,11 +106,11 @@ int CALC_MERHES1D_STD_MC_HybridTree_Bates(void *Opt, void *Mod, PricingMethod *m
   const Merhes1dModelInputs &m = in.m;
   if (const int err = merhes1d_check_inputs(m)) return err;
   return MCHybridTree_Bates(
-      in.payoff, met->Par[MERHES1D_MCHT_STEPS].Vvalue.V_INT,
-      met->Par[MERHES1D_MCHT_PATHS].Vvalue.V_INT, met->Par[MERHES1D_MCHT_GENERATOR].Vvalue.V_INT,
-      &met->Res[MCHT_PRICE].Vvalue.V_DOUBLE, &met->Res[MCHT_INF_PRICE].Vvalue.V_DOUBLE, m.S, in.T,
-      m.r, m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho, m.lambda, m.m, m.v,
-      met->Par[MERHES1D_MCHT_CONFIDENCE].Vvalue.V_DOUBLE,
+      in,
+      {met->Par[MERHES1D_MCHT_STEPS].Vvalue.V_INT, met->Par[MERHES1D_MCHT_PATHS].Vvalue.V_INT,
+       met->Par[MERHES1D_MCHT_GENERATOR].Vvalue.V_INT,
+       met->Par[MERHES1D_MCHT_CONFIDENCE].Vvalue.V_DOUBLE},
+      &met->Res[MCHT_PRICE].Vvalue.V_DOUBLE, &met->Res[MCHT_INF_PRICE].Vvalue.V_DOUBLE,
       &met->Res[MCHT_SUP_PRICE].Vvalue.V_DOUBLE);
 }
 

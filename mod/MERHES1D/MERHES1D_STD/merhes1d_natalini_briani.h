@@ -7,6 +7,7 @@
 
 #include "common/math/pde/pde_grid.h"
 #include "common/payoff.h"
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 
 // Parameter positions of the method.
 enum Merhes1dNbParam {
@@ -59,15 +60,14 @@ double cps_func_zero(cps_function *f, grid_node *node);
 
 }  // namespace merhes1d_nb
 
-// Price and delta of the European call (payoff->Compute == Call) or put (any
-// other payoff, through put-call parity) of strike "Strike" with Nx and Ny
+// Price and delta of the European call (bates.payoff->Compute == Call) or
+// put (any other payoff, through put-call parity) of strike "Strike" and
+// maturity bates.T under the model bates.m with Nx and Ny
 // space steps (each at least 2), continuous rates r and q, and vJ the variance
 // of the log jump. Returns 0; COMPUTATION_FAILED after a message for inputs
 // the grid cannot hold (S0, V0 or T not positive, sigma = 0, a jump
 // intensity with no jump variance, more time steps than the solver takes) or
 // a failed or non-finite solve; MEMORY_ALLOCATION_FAILURE over the budget.
-int FDMertonHeston(NumFunc_1 *payoff, int Nx, int Ny, double *price, double *delta, double S0,
-                   double T, double r, double q, double V0, double kappa, double theta,
-                   double sigma, double rho, double lambda, double muJ, double vJ);
+int FDMertonHeston(const Merhes1dInputs &bates, int Nx, int Ny, double *price, double *delta);
 
 #endif

@@ -2,8 +2,8 @@
 // spot, by fast Wiener-Hopf factorisation of the normal inverse Gaussian
 // exponent; the rebate is paid at the touch.
 #include "common/compute_guard.h"
-#include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -38,25 +38,18 @@ int CALC_NIG1D_LIM_AP_fastwhdownout_nig(void *Opt, void *Mod, PricingMethod *met
   const NigWhConstants c = nig1d_wh_constants(in, up != 0);
   // A spot on the far side of the barrier is knocked out (the rebate); on
   // the live side the pricer refuses a spot its grid does not reach.
-  const WienerHopfInputs wh{.exponent = WhExponent::NormalInverseGaussian,
+  const WienerHopfInputs wh{.levy = wh_nig_exponent(c.mu, c.alpha, c.beta, c.delta),
+                            .grid = {.steps = met->Par[WH_STEPS].Vvalue.V_INT,
+                                     .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
+                                     .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE},
                             .payoff = payoff->Compute == Call ? WhPayoff::Call : WhPayoff::Put,
                             .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
-                            .steps = met->Par[WH_STEPS].Vvalue.V_INT,
-                            .drift = c.mu,
                             .killing = c.r_xi,
                             .omega = c.xi,
                             .spot = in.S,
-                            .lambda_minus = c.beta - c.alpha,
-                            .lambda_plus = c.beta + c.alpha,
-                            .nu_plus = 1.0,
-                            .nu_minus = 1.0,
-                            .c_plus = c.delta,
-                            .c_minus = c.delta,
                             .interest = in.r,
                             .dividend = in.q,
                             .maturity = T,
-                            .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
-                            .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE,
                             .strike = K,
                             .barrier = L,
                             .rebate = R};

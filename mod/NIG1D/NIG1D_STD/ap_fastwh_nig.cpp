@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "common/compute_guard.h"
-#include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
@@ -32,27 +32,20 @@ int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
   // The digital is an up barrier at the strike paying its amount at the
   // touch. A spot the grid does not reach is refused by the pricer.
   const WienerHopfInputs wh{
-      .exponent = WhExponent::NormalInverseGaussian,
+      .levy = wh_nig_exponent(c.mu, c.alpha, c.beta, c.delta),
+      .grid = {.steps = met->Par[WH_STEPS].Vvalue.V_INT,
+               .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
+               .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE},
       .payoff = Digital ? WhPayoff::TouchDigital
                 : call  ? WhPayoff::Call
                         : WhPayoff::Put,
       .side = WhBarrierSide::Up,
-      .steps = met->Par[WH_STEPS].Vvalue.V_INT,
-      .drift = c.mu,
       .killing = c.r_xi,
       .omega = c.xi,
       .spot = in.m.S,
-      .lambda_minus = c.beta - c.alpha,
-      .lambda_plus = c.beta + c.alpha,
-      .nu_plus = 1.0,
-      .nu_minus = 1.0,
-      .c_plus = c.delta,
-      .c_minus = c.delta,
       .interest = in.m.r,
       .dividend = in.m.q,
       .maturity = in.T,
-      .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
-      .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE,
       .strike = K,
       .barrier = K,
       .rebate = Digital ? in.payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE : 0.0};

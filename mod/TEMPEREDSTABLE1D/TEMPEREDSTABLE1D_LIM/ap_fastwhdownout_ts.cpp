@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/record_init.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_LIM/temperedstable1d_lim.h"
 
@@ -32,28 +32,23 @@ int CALC_TEMPEREDSTABLE1D_LIM_AP_fastwhdownout(void *Opt, void *Mod, PricingMeth
   // A spot on the far side of the barrier is knocked out (the rebate); on
   // the live side the pricer refuses a spot its grid does not reach.
   const int status = quorvel_guard([&] {
-    const WienerHopfInputs wh{.exponent = WhExponent::TemperedStable,
-                              .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
-                              .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
-                              .steps = met->Par[TIME_STEPS].Vvalue.V_INT,
-                              .drift = e.drift(m.r, m.d),
-                              .killing = e.killing(m.r, omega),
-                              .omega = omega,
-                              .spot = m.S,
-                              .lambda_minus = -m.lambda_plus,
-                              .lambda_plus = m.lambda_minus,
-                              .nu_plus = m.alpha_plus,
-                              .nu_minus = m.alpha_minus,
-                              .c_plus = e.g_plus,
-                              .c_minus = e.g_minus,
-                              .interest = m.r,
-                              .dividend = m.d,
-                              .maturity = in.T,
-                              .h = met->Par[SPACE_STEP].Vvalue.V_DOUBLE,
-                              .scale = met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE,
-                              .strike = in.K(),
-                              .barrier = in.L,
-                              .rebate = in.R};
+    const WienerHopfInputs wh{
+        .levy = wh_tempered_stable_exponent(e.drift(m.r, m.d), -m.lambda_plus, m.lambda_minus,
+                                            m.alpha_plus, m.alpha_minus, e.g_plus, e.g_minus),
+        .grid = {.steps = met->Par[TIME_STEPS].Vvalue.V_INT,
+                 .h = met->Par[SPACE_STEP].Vvalue.V_DOUBLE,
+                 .scale = met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE},
+        .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
+        .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
+        .killing = e.killing(m.r, omega),
+        .omega = omega,
+        .spot = m.S,
+        .interest = m.r,
+        .dividend = m.d,
+        .maturity = in.T,
+        .strike = in.K(),
+        .barrier = in.L,
+        .rebate = in.R};
     return fastwienerhopf(wh, price, delta);
   });
   if (status != 0) return status;

@@ -8,8 +8,8 @@
 
 #include "common/defaults_once.h"
 #include "common/error_msg.h"
-#include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/math/wiener_hopf/levy_exponents.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 
 namespace {
@@ -43,30 +43,25 @@ int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
   const int status = quorvel_guard([&] {
     // The digital is an up barrier at the strike paying its amount at the
     // touch. A spot the grid does not reach is refused by the pricer.
-    const WienerHopfInputs wh{.exponent = WhExponent::TemperedStable,
-                              .payoff = Digital ? WhPayoff::TouchDigital
-                                        : call  ? WhPayoff::Call
-                                                : WhPayoff::Put,
-                              .side = WhBarrierSide::Up,
-                              .steps = met->Par[TS_WH_STEPS].Vvalue.V_INT,
-                              .drift = mu,
-                              .killing = e.killing(m.r, omega),
-                              .omega = omega,
-                              .spot = m.S,
-                              .lambda_minus = -m.lambda_plus,
-                              .lambda_plus = m.lambda_minus,
-                              .nu_plus = m.alpha_plus,
-                              .nu_minus = m.alpha_minus,
-                              .c_plus = e.g_plus,
-                              .c_minus = e.g_minus,
-                              .interest = m.r,
-                              .dividend = m.d,
-                              .maturity = in.T,
-                              .h = met->Par[TS_WH_STEP].Vvalue.V_DOUBLE,
-                              .scale = met->Par[TS_WH_SCALE].Vvalue.V_DOUBLE,
-                              .strike = K,
-                              .barrier = K,
-                              .rebate = Digital ? in.rebate() : 0.0};
+    const WienerHopfInputs wh{
+        .levy = wh_tempered_stable_exponent(mu, -m.lambda_plus, m.lambda_minus, m.alpha_plus,
+                                            m.alpha_minus, e.g_plus, e.g_minus),
+        .grid = {.steps = met->Par[TS_WH_STEPS].Vvalue.V_INT,
+                 .h = met->Par[TS_WH_STEP].Vvalue.V_DOUBLE,
+                 .scale = met->Par[TS_WH_SCALE].Vvalue.V_DOUBLE},
+        .payoff = Digital ? WhPayoff::TouchDigital
+                  : call  ? WhPayoff::Call
+                          : WhPayoff::Put,
+        .side = WhBarrierSide::Up,
+        .killing = e.killing(m.r, omega),
+        .omega = omega,
+        .spot = m.S,
+        .interest = m.r,
+        .dividend = m.d,
+        .maturity = in.T,
+        .strike = K,
+        .barrier = K,
+        .rebate = Digital ? in.rebate() : 0.0};
     return Digital ? fastwienerhopf(wh, price, delta) : fastwienerhopfamerican(wh, price, delta);
   });
   if (status != 0) return status;

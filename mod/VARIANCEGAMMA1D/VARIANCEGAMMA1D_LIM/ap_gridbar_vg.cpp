@@ -24,9 +24,18 @@ int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   double &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   const int status = quorvel_guard([&]() {
-    return vg1d_grid_barrier(pricer, g, in.american, up, in.is_call() ? 1 : 0,
-                             met->Par[VG_LIM_WH_STEPS].Vvalue.V_INT, in.S, in.T,
-                             met->Par[VG_LIM_WH_STEP].Vvalue.V_DOUBLE, in.K(), in.L, in.R, scale,
+    return vg1d_grid_barrier(pricer, g,
+                             {.levy = {},
+                              .grid = {.steps = met->Par[VG_LIM_WH_STEPS].Vvalue.V_INT,
+                                       .h = met->Par[VG_LIM_WH_STEP].Vvalue.V_DOUBLE,
+                                       .scale = scale},
+                              .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
+                              .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
+                              .spot = in.S,
+                              .maturity = in.T,
+                              .strike = in.K(),
+                              .barrier = in.L,
+                              .rebate = in.R},
                              &price, &delta);
   });
   if (status != 0) return status;

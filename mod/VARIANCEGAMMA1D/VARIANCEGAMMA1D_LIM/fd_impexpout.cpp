@@ -63,12 +63,25 @@ int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
     lower = ell + step;
     upper = ell + n * step;
   }
-  return vg1d_fd_price(
-      0, in.theta, in.sigma, in.kappa, step, in.is_put() ? PideProduct::Put : PideProduct::Call,
-      Up ? PideBarrier::UpOut : PideBarrier::DownOut, in.r, in.d, in.S, in.K(), in.R, lower, upper,
-      n, in.T, met->Par[VG_LIM_FD_STEPS].Vvalue.V_INT,
-      met->Par[VG_LIM_FD_EXPLICIT].Vvalue.V_INT == VG_LIM_FD_DECENTERED, &price, &delta, met->Name,
-      met->Par[VG_LIM_FD_STEP].Vvalue.V_DOUBLE);
+  const Vg1dFdGrid grid{
+      .contract = {.american = false,
+                   .product = in.is_put() ? PideProduct::Put : PideProduct::Call,
+                   .barrier = Up ? PideBarrier::UpOut : PideBarrier::DownOut,
+                   .r = in.r,
+                   .divid = in.d,
+                   .S0 = in.S,
+                   .K = in.K(),
+                   .rebate = in.R,
+                   .Al = lower,
+                   .Ar = upper,
+                   .T = in.T,
+                   .M = met->Par[VG_LIM_FD_STEPS].Vvalue.V_INT},
+      .dx = step,
+      .n = n,
+      .decentered = met->Par[VG_LIM_FD_EXPLICIT].Vvalue.V_INT == VG_LIM_FD_DECENTERED,
+      .method = met->Name,
+      .h0 = met->Par[VG_LIM_FD_STEP].Vvalue.V_DOUBLE};
+  return vg1d_fd_price(in.theta, in.sigma, in.kappa, grid, &price, &delta);
 }
 
 template <bool Up>

@@ -20,8 +20,15 @@ int price_american(void *Opt, void *Mod, PricingMethod *met) {
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   double &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   const int status = quorvel_guard([&]() {
-    return vg1d_grid_american(pricer, g, in.is_call() ? 1 : 0, met->Par[VG_WH_STEPS].Vvalue.V_INT,
-                              in.S, in.T, met->Par[VG_WH_STEP].Vvalue.V_DOUBLE, in.K(), scale,
+    return vg1d_grid_american(pricer, g,
+                              {.levy = {},
+                               .grid = {.steps = met->Par[VG_WH_STEPS].Vvalue.V_INT,
+                                        .h = met->Par[VG_WH_STEP].Vvalue.V_DOUBLE,
+                                        .scale = scale},
+                               .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
+                               .spot = in.S,
+                               .maturity = in.T,
+                               .strike = in.K()},
                               &price, &delta);
   });
   if (status != 0) return status;

@@ -10,9 +10,6 @@ namespace {
 
 constexpr char kBackwardFourierHelp[] = "AP_backwardfourierdig_vg";
 
-// The pricers' payoff code of a digital paid at the touch.
-constexpr int kTouchDigital = 2;
-
 template <Vg1dGridPricer pricer>
 int price_digital(void *Opt, void *Mod, PricingMethod *met) {
   const Vg1dInputs in = vg1d_inputs(Opt, Mod);
@@ -22,9 +19,19 @@ int price_digital(void *Opt, void *Mod, PricingMethod *met) {
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   double &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   const int status = quorvel_guard([&]() {
-    return vg1d_grid_barrier(pricer, g, 0, 1, kTouchDigital, met->Par[VG_WH_STEPS].Vvalue.V_INT,
-                             in.S, in.T, met->Par[VG_WH_STEP].Vvalue.V_DOUBLE, in.K(), in.K(),
-                             in.rebate(), scale, &price, &delta);
+    return vg1d_grid_barrier(pricer, g,
+                             {.levy = {},
+                              .grid = {.steps = met->Par[VG_WH_STEPS].Vvalue.V_INT,
+                                       .h = met->Par[VG_WH_STEP].Vvalue.V_DOUBLE,
+                                       .scale = scale},
+                              .payoff = WhPayoff::TouchDigital,
+                              .side = WhBarrierSide::Up,
+                              .spot = in.S,
+                              .maturity = in.T,
+                              .strike = in.K(),
+                              .barrier = in.K(),
+                              .rebate = in.rebate()},
+                             &price, &delta);
   });
   if (status != 0) return status;
   return quorvel_finite({price, delta});

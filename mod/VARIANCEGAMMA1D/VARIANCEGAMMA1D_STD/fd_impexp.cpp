@@ -38,13 +38,25 @@ int CALC_VARIANCEGAMMA1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met)
   const double nlo = std::ceil(-xlo / h), nhi = std::ceil(xhi / h);
   // nlo + nhi steps of h, so that the grid step is the measure's step and
   // the spot is a node.
-  return vg1d_fd_price(in.american, in.theta, in.sigma, in.kappa, h,
-                       in.is_put() ? PideProduct::Put : PideProduct::Call, PideBarrier::None, in.r,
-                       in.d, in.S, in.K(), 0.0, -nlo * h, nhi * h, nlo + nhi + 1.0, in.T,
-                       met->Par[VG_FD_STEPS].Vvalue.V_INT,
-                       met->Par[VG_FD_EXPLICIT].Vvalue.V_INT == VG_FD_DECENTERED,
-                       &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                       met->Name, h);
+  const Vg1dFdGrid grid{.contract = {.american = in.american != 0,
+                                     .product = in.is_put() ? PideProduct::Put : PideProduct::Call,
+                                     .barrier = PideBarrier::None,
+                                     .r = in.r,
+                                     .divid = in.d,
+                                     .S0 = in.S,
+                                     .K = in.K(),
+                                     .rebate = 0.0,
+                                     .Al = -nlo * h,
+                                     .Ar = nhi * h,
+                                     .T = in.T,
+                                     .M = met->Par[VG_FD_STEPS].Vvalue.V_INT},
+                        .dx = h,
+                        .n = nlo + nhi + 1.0,
+                        .decentered = met->Par[VG_FD_EXPLICIT].Vvalue.V_INT == VG_FD_DECENTERED,
+                        .method = met->Name,
+                        .h0 = h};
+  return vg1d_fd_price(in.theta, in.sigma, in.kappa, grid, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                       &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_VARIANCEGAMMA1D_STD_FD_ImpExp(Option *opt, Model *) {

@@ -103,13 +103,27 @@ class Bshw1dStdaFee : public testing::Test {
   static int hybrid(double r0, double sigma_r, double rho, double *fee, int N = 200,
                     const char *curve = nullptr) {
     const Bs1dModelInputs m = bs1d_model_inputs(BS1D_model.ModelParams);
-    return Fd_HybridTree_GLWB_BsHw(
-        opt()[STDA_RATCHET].Vvalue.V_INT, opt()[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
-        opt()[STDA_SURRENDER_TIMES].Vvalue.V_VECT,
-        curve != nullptr ? BSHW1D_FILE_CURVE : BSHW1D_FLAT_CURVE, curve, 10, m.S, 20, 0.0, m.sigma,
-        opt()[STDA_ALPHA_M].Vvalue.V_DOUBLE, opt()[STDA_GAMMA].Vvalue.V_DOUBLE,
-        opt()[STDA_BONUS].Vvalue.V_DOUBLE, opt()[STDA_WITHDRAWAL_RATE].Vvalue.V_DOUBLE, r0, 1.0,
-        sigma_r, rho, N, 0.5, mortality_path().c_str(), fee);
+    StdaGlwbTerms terms = stda_glwb_terms(opt());
+    const std::string mortality = mortality_path();
+    terms.mortality_path = mortality.c_str();
+    return Fd_HybridTree_GLWB_BsHw(terms,
+                                   model(curve != nullptr ? BSHW1D_FILE_CURVE : BSHW1D_FLAT_CURVE,
+                                         curve, m.S, m.sigma, r0, sigma_r, rho),
+                                   20, 10, N, 0.5, fee);
+  }
+  // The model record of the hybrid methods: no dividend, rate speed 1.
+  static Bshw1dModelInputs model(int curve_key, const char *curve_path, double S0, double sigma,
+                                 double r0, double sigma_r, double rho) {
+    return {.t0 = 0.0,
+            .S0 = S0,
+            .q_percent = 0.0,
+            .sigma = sigma,
+            .curve_key = curve_key,
+            .r0 = r0,
+            .curve_path = curve_path,
+            .a = 1.0,
+            .sigma_r = sigma_r,
+            .rho = rho};
   }
   static double constant_rate_fee() {
     PricingMethod &met = BS1D_STDa_FD_GLWB_BS;
@@ -123,8 +137,8 @@ class Bshw1dStdaFee : public testing::Test {
 };
 
 // A rate that hardly moves gives the fee of the constant-rate method (its
-// account grid at 640 steps, about the least its size rule takes). The two grids are truncated differently at low account
-// values (the hybrid grid is narrower), which keeps a gap of about 1.7 %
+// account grid at 640 steps, about the least its size rule takes). The two grids are truncated
+// differently at low account values (the hybrid grid is narrower), which keeps a gap of about 1.7 %
 // here; it shrinks as both grids are refined (0.95 % at twice, 0.6 % at four
 // times the sizes).
 TEST_F(Bshw1dStdaFee, TinyRateVolatilityGivesTheConstantRateFee) {
@@ -201,13 +215,20 @@ TEST_F(Bshw1dStdaFee, RecordAndRefusals) {
   sc->size = 5;
   EXPECT_EQ(hybrid(0.04, 0.01, 0, &fee, 20), COMPUTATION_FAILED);
   sc->size = size;
-  EXPECT_EQ(Fd_HybridTree_GLWB_BsHw(0, sc, opt()[STDA_SURRENDER_TIMES].Vvalue.V_VECT, 0, nullptr,
-                                    10, 100, 20, 0, 0.2, 0, 1, 0.05, 0.05, 0.04, 1, 0.01, 0, 60,
-                                    0.5, "no/such/table.dat", &fee),
-            UNABLE_TO_OPEN_FILE);
-  EXPECT_EQ(Fd_HybridTree_GLWB_BsHw(0, sc, opt()[STDA_SURRENDER_TIMES].Vvalue.V_VECT, 0, nullptr,
-                                    10, 100, 0.05, 0, 0.2, 0, 1, 0.05, 0.05, 0.04, 1, 0.01, 0, 20,
-                                    0.5, mortality_path().c_str(), &fee),
+  const StdaGlwbTerms missing{.ratchet = 0,
+                              .surrender_charges = sc,
+                              .surrender_times = opt()[STDA_SURRENDER_TIMES].Vvalue.V_VECT,
+                              .alpha_m = 0,
+                              .gamma = 1,
+                              .bonus = 0.05,
+                              .withdrawal_rate = 0.05,
+                              .mortality_path = "no/such/table.dat"};
+  const Bshw1dModelInputs flat = model(0, nullptr, 100, 0.2, 0.04, 0.01, 0);
+  EXPECT_EQ(Fd_HybridTree_GLWB_BsHw(missing, flat, 20, 10, 60, 0.5, &fee), UNABLE_TO_OPEN_FILE);
+  StdaGlwbTerms short_maturity = missing;
+  const std::string mortality = mortality_path();
+  short_maturity.mortality_path = mortality.c_str();
+  EXPECT_EQ(Fd_HybridTree_GLWB_BsHw(short_maturity, flat, 0.05, 10, 20, 0.5, &fee),
             COMPUTATION_FAILED);
   testing::internal::GetCapturedStderr();
   testing::internal::GetCapturedStdout();

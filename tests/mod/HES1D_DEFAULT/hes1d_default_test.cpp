@@ -22,13 +22,6 @@
 
 namespace {
 
-NumFunc_1 payoff(bool call, double K) {
-  NumFunc_1 f{};
-  f.Compute = call ? Call : Put;
-  f.Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
-  return f;
-}
-
 // The model's defaults: r = ln 1.1, no dividend, V0 = theta = 0.01,
 // kappa = 2, sigma = 0.2, rho = 0.5; lambda = 0.03, R = 0.4.
 struct Inputs {
@@ -38,11 +31,30 @@ struct Inputs {
   long M1 = 4000, M2 = 4000;
 };
 
+// The bundling inputs of s for the call or put of strike K.
+HestonBundlingInputs bundling(const Inputs &s, bool call, double K) {
+  return {.S0 = s.S0,
+          .V0 = s.V0,
+          .r = s.r,
+          .q = s.q,
+          .kappa = s.kappa,
+          .theta = s.theta,
+          .xi = s.sigma,
+          .rho = s.rho,
+          .T = s.T,
+          .K = K,
+          .call = call,
+          .dates = s.N,
+          .M1 = s.M1,
+          .M2 = s.M2,
+          .generator = s.generator,
+          .order = s.H,
+          .rule = s.method,
+          .clusters = s.B};
+}
+
 int run(const Inputs &s, bool call, bool american, double K, HestonCvaResult *out) {
-  NumFunc_1 f = payoff(call, K);
-  return MCJainOosterlee_CVA(american, s.S0, &f, s.T, K, s.r, s.q, s.V0, s.kappa, s.theta, s.sigma,
-                             s.rho, s.R, s.lambda, s.N, s.M1, s.M2, s.generator, s.H, s.method, s.B,
-                             out);
+  return MCJainOosterlee_CVA(american, bundling(s, call, K), s.R, s.lambda, out);
 }
 
 double bs_price(bool call, double S, double K, double T, double r, double vol) {
@@ -269,15 +281,15 @@ TEST(Hes1dDefaultCva, MethodRecordPricesTheFourOptions) {
 TEST(Hes1dDefaultCvaBatches, ErrorMatchesTheScatterOverGenerators) {
   Inputs s;
   s.M1 = s.M2 = 3000;
-  NumFunc_1 f = payoff(false, 100.0);
   std::vector<double> direct, path;
   double err_direct = 0, err_path = 0;
   for (int g = 0; g < 6; g++) {
     HestonCvaResult mean;
     HestonCvaErrors error;
-    ASSERT_EQ(MCJainOosterlee_CVA_batches(true, s.S0, &f, s.T, 100.0, s.r, s.q, s.V0, s.kappa,
-                                          s.theta, s.sigma, s.rho, s.R, s.lambda, s.N, s.M1, s.M2,
-                                          g, s.H, s.method, s.B, 10, &mean, &error),
+    Inputs at = s;
+    at.generator = g;
+    ASSERT_EQ(MCJainOosterlee_CVA_batches(true, bundling(at, false, 100.0), s.R, s.lambda, 10,
+                                          &mean, &error),
               0);
     ASSERT_GT(error.cva_direct, 0.0);
     ASSERT_GT(error.cva_path, 0.0);
@@ -301,9 +313,10 @@ TEST(Hes1dDefaultCvaBatches, ErrorMatchesTheScatterOverGenerators) {
   HestonCvaErrors error;
   for (long M1 : {1L, 7L, 79L}) {
     testing::internal::CaptureStdout();
-    EXPECT_EQ(MCJainOosterlee_CVA_batches(true, s.S0, &f, s.T, 100.0, s.r, s.q, s.V0, s.kappa,
-                                          s.theta, s.sigma, s.rho, s.R, s.lambda, s.N, M1, s.M2, 0,
-                                          s.H, s.method, s.B, 10, &mean, &error),
+    Inputs few = s;
+    few.M1 = M1;
+    EXPECT_EQ(MCJainOosterlee_CVA_batches(true, bundling(few, false, 100.0), s.R, s.lambda, 10,
+                                          &mean, &error),
               COMPUTATION_FAILED);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Number Replication Calibration"),
               std::string::npos);

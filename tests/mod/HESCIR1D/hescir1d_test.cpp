@@ -41,9 +41,9 @@ struct Result {
 Result ms(const Params &p, bool american, double K, double T) {
   NumFunc_1 f = payoff(false, K);
   Result r{0, NAN, NAN};
-  r.status = ApMedvedevScaillet(american ? 1 : 0, &f, &r.price, &r.delta, p.S, T, p.r0, p.kappa_r,
-                                p.theta_r, p.sigma_r, p.V0, p.kappa_v, p.theta_v, p.sigma_v,
-                                p.rho_Sr, p.rho_SV, p.rho_rV);
+  const Hescir1dInputs m{0.0,       p.S,       p.r0,      p.kappa_r, p.theta_r, p.sigma_r, p.V0,
+                         p.kappa_v, p.theta_v, p.sigma_v, p.rho_Sr,  p.rho_SV,  p.rho_rV};
+  r.status = ApMedvedevScaillet(american ? 1 : 0, &f, m, T, &r.price, &r.delta);
   return r;
 }
 

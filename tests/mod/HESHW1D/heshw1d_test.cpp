@@ -43,19 +43,37 @@ struct Inputs {
   const char *path = nullptr;
 };
 
+// The model record of the values in.
+Heshw1dModelInputs model(const Inputs &in) {
+  Heshw1dModelInputs m{};
+  m.S = in.S;
+  m.q = in.q;
+  m.curve_key = in.curve;
+  m.y = in.y;
+  m.curve_path = in.path;
+  m.kappa_r = in.kr;
+  m.sigma_r = in.sr;
+  m.V0 = in.V0;
+  m.kappa_V = in.kV;
+  m.theta_V = in.thV;
+  m.sigma_V = in.sV;
+  m.rho_Sr = in.rSr;
+  m.rho_SV = in.rSV;
+  m.rho_rV = in.rrV;
+  return m;
+}
+
 int fd(const Inputs &in, Option &o, int N, int M, double *price) {
-  return Fd_HybridTree_HesHw(o.OptionParams[STD_EXERCISE].Vvalue.V_INT, payoff(o), in.curve,
-                             in.path, N, M, in.S, in.T, in.q, in.y, in.kr, in.sr, in.V0, in.kV,
-                             in.thV, in.sV, in.rSr, in.rSV, in.rrV, price);
+  return Fd_HybridTree_HesHw(o.OptionParams[STD_EXERCISE].Vvalue.V_INT, payoff(o), model(in), in.T,
+                             N, M, price);
 }
 
 struct McResult {
   double price = -1, inf = -1, sup = -1;
 };
 int mc(const Inputs &in, Option &o, int N, long n, McResult *r, int gen = 0) {
-  return Mc_HybridTree_HesHw(payoff(o), in.curve, in.path, N, n, gen, in.S, in.T, in.q, in.y, in.kr,
-                             in.sr, in.V0, in.kV, in.thV, in.sV, in.rSr, in.rSV, in.rrV, 0.95,
-                             &r->price, &r->inf, &r->sup);
+  return Mc_HybridTree_HesHw(payoff(o), model(in), in.T, {N, n, gen, 0.95}, &r->price, &r->inf,
+                             &r->sup);
 }
 
 struct CosResult {
@@ -63,18 +81,15 @@ struct CosResult {
 };
 int cosine(const Inputs &in, Option &o, int N, CosResult *r) {
   return AP_FourierCosine_HesHW(o.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Compute == Call,
-                                payoff(o), in.curve, in.path, N, &r->price, in.S, in.T, in.q, in.y,
-                                in.kr, in.sr, in.V0, in.kV, in.thV, in.sV, in.rSr, in.rSV, in.rrV,
-                                &r->delta);
+                                payoff(o), model(in), in.T, N, &r->price, &r->delta);
 }
 
 struct FdResult {
   double price = -1, delta = -1;
 };
 int hout(const Inputs &in, Option &o, int N, int NS, int NV, int Nr, FdResult *r) {
-  return Fd_Hout_HesHw(o.OptionParams[STD_EXERCISE].Vvalue.V_INT, payoff(o), in.curve, in.path, N,
-                       NS, in.S, in.T, in.q, in.y, in.kr, in.sr, in.V0, in.kV, in.thV, in.sV,
-                       in.rSr, in.rSV, in.rrV, NV, Nr, &r->price, &r->delta);
+  return Fd_Hout_HesHw(o.OptionParams[STD_EXERCISE].Vvalue.V_INT, payoff(o), model(in), in.T,
+                       {.N = N, .NS = NS, .NV = NV, .Nr = Nr}, &r->price, &r->delta);
 }
 
 // European option with Black-Scholes equity and Hull-White rates on a flat

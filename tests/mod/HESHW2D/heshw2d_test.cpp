@@ -46,19 +46,6 @@ struct Inputs {
   const char *rd_path = nullptr, *rf_path = nullptr;
 };
 
-int cosine(const Inputs &in, Option &o, int N, double *price) {
-  KovaVect *k = kova_vect_create_from_ptr(3, in.speeds);
-  KovaVect *s = kova_vect_create_from_ptr(3, in.sigmas);
-  KovaVect *r = kova_vect_create_from_ptr(6, in.rho);
-  const int status = AP_FourierCosin_HesHw2d(payoff(o)->Compute == Call, payoff(o), in.rd_choice,
-                                             in.rd_path, in.rf_choice, in.rf_path, in.S, in.T,
-                                             in.V0, in.yd, in.yf, in.theta, k, s, r, N, price);
-  kova_vect_free(&k);
-  kova_vect_free(&s);
-  kova_vect_free(&r);
-  return status;
-}
-
 struct Vectors {
   KovaVect *k, *s, *r;
   explicit Vectors(const Inputs &in)
@@ -72,11 +59,37 @@ struct Vectors {
   }
 };
 
+// The method inputs of in on the curves given, with the vectors of v.
+Heshw2dMethodInputs method_inputs(const Inputs &in, const Vectors &v, int rd_choice,
+                                  const char *rd_path, int rf_choice, const char *rf_path) {
+  return {.rd_choice = rd_choice,
+          .rd_path = rd_path,
+          .rf_choice = rf_choice,
+          .rf_path = rf_path,
+          .S0 = in.S,
+          .T = in.T,
+          .V0 = in.V0,
+          .y_d = in.yd,
+          .y_f = in.yf,
+          .theta = in.theta,
+          .speeds = v.k,
+          .sigmas = v.s,
+          .correlations = v.r};
+}
+Heshw2dMethodInputs method_inputs(const Inputs &in, const Vectors &v) {
+  return method_inputs(in, v, in.rd_choice, in.rd_path, in.rf_choice, in.rf_path);
+}
+
+int cosine(const Inputs &in, Option &o, int N, double *price) {
+  Vectors v(in);
+  return AP_FourierCosin_HesHw2d(payoff(o)->Compute == Call, payoff(o), method_inputs(in, v), N,
+                                 price);
+}
+
 int fd(const Inputs &in, Option &o, int N, int M, double *price) {
   Vectors v(in);
-  return Fd_HybridTree_HesHw2d(o.OptionParams[STD_EXERCISE].Vvalue.V_INT, payoff(o), in.rd_choice,
-                               in.rd_path, in.rf_choice, in.rf_path, in.S, in.T, in.V0, in.yd,
-                               in.yf, in.theta, v.k, v.s, v.r, N, M, price);
+  return Fd_HybridTree_HesHw2d(o.OptionParams[STD_EXERCISE].Vvalue.V_INT, payoff(o),
+                               method_inputs(in, v), N, M, price);
 }
 
 struct McResult {
@@ -84,9 +97,8 @@ struct McResult {
 };
 int mc(const Inputs &in, Option &o, int N, long n, McResult *r, int gen = 0) {
   Vectors v(in);
-  return Mc_HybridTree_HesHw2d(payoff(o), in.rd_choice, in.rd_path, in.rf_choice, in.rf_path, v.k,
-                               in.S, in.T, in.V0, in.yd, in.yf, in.theta, 0.95, v.s, v.r, N, n, gen,
-                               &r->price, &r->inf, &r->sup);
+  return Mc_HybridTree_HesHw2d(payoff(o), method_inputs(in, v), {N, n, gen, 0.95}, &r->price,
+                               &r->inf, &r->sup);
 }
 
 class Heshw2dTest : public testing::Test {
@@ -366,9 +378,8 @@ TEST_F(Heshw2dTest, EachRateTreeRepricesItsOwnCurve) {
   Heshw2dFactors f;
   Heshw2dTrees t;
   const int N = 25;
-  ASSERT_EQ(heshw2d_hybrid_trees("test", 0, nullptr, 0, nullptr, N, in.S, in.T, in.V0, in.yd, in.yf,
-                                 in.theta, v.k, v.s, v.r, 0, &f, &t),
-            0);
+  ASSERT_EQ(
+      heshw2d_hybrid_trees("test", method_inputs(in, v, 0, nullptr, 0, nullptr), N, 0, &f, &t), 0);
   const double dt = in.T / N;
   for (int n = 0; n < N; n++) {
     double dom = 0, fgn = 0;
@@ -394,8 +405,8 @@ TEST_F(Heshw2dTest, EachRateTreeFitsItsOwnCurveFile) {
   Heshw2dFactors f;
   Heshw2dTrees t;
   const int N = 8;
-  ASSERT_EQ(heshw2d_hybrid_trees("test", 1, rd.c_str(), 1, rf.c_str(), N, in.S, in.T, in.V0, in.yd,
-                                 in.yf, in.theta, v.k, v.s, v.r, 0, &f, &t),
+  ASSERT_EQ(heshw2d_hybrid_trees("test", method_inputs(in, v, 1, rd.c_str(), 1, rf.c_str()), N, 0,
+                                 &f, &t),
             0);
   double dom = 0, fgn = 0;
   for (int i = 0; i < N; i++) {
@@ -405,13 +416,15 @@ TEST_F(Heshw2dTest, EachRateTreeFitsItsOwnCurveFile) {
   EXPECT_NEAR(dom, 0.93, 1e-13);
   EXPECT_NEAR(fgn, 0.96, 1e-13);
   Heshw2dTrees flat;
-  ASSERT_EQ(heshw2d_hybrid_trees("test", 1, rd.c_str(), 0, "/nonexistent/curve.dat", N, in.S, in.T,
-                                 in.V0, in.yd, in.yf, in.theta, v.k, v.s, v.r, 0, &f, &flat),
-            0);
+  ASSERT_EQ(
+      heshw2d_hybrid_trees("test", method_inputs(in, v, 1, rd.c_str(), 0, "/nonexistent/curve.dat"),
+                           N, 0, &f, &flat),
+      0);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(heshw2d_hybrid_trees("test", 0, nullptr, 1, "/nonexistent/curve.dat", N, in.S, in.T,
-                                 in.V0, in.yd, in.yf, in.theta, v.k, v.s, v.r, 0, &f, &flat),
-            UNABLE_TO_OPEN_FILE);
+  EXPECT_EQ(
+      heshw2d_hybrid_trees("test", method_inputs(in, v, 0, nullptr, 1, "/nonexistent/curve.dat"), N,
+                           0, &f, &flat),
+      UNABLE_TO_OPEN_FILE);
   testing::internal::GetCapturedStdout();
 }
 

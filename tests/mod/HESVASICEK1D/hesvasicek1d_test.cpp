@@ -32,9 +32,10 @@ Result price(const Params &p, bool call, double K, int N = 128) {
   f.Compute = call ? Call : Put;
   f.Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
   Result r{0, NAN};
-  r.status =
-      AP_FourierCosine_HesVas(call ? 1 : 0, &f, N, &r.price, p.S0, p.T, p.q, p.r0, p.a, p.b,
-                              p.sigma_r, p.V0, p.kappa, p.theta, p.gamma, p.rho_Sr, p.rho_SV);
+  r.status = AP_FourierCosine_HesVas(call ? 1 : 0, &f,
+                                     {p.S0, p.T, p.q, p.r0, p.a, p.b, p.sigma_r, p.V0, p.kappa,
+                                      p.theta, p.gamma, p.rho_Sr, p.rho_SV},
+                                     N, &r.price);
   return r;
 }
 

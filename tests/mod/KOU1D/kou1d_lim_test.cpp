@@ -289,8 +289,18 @@ TEST_F(Kou1dLim, GridMonteCarloSplitsTheVanillaAndMatchesTheClosedForm) {
   const double r = std::log(1.0512711), lambda = 7;
   std::vector<double> out, in;
   const long N = 20000;
-  ASSERT_EQ(kou_barrier_lrm_paths(0, payoff, 0, 20, N, H, 0, S, T, r, 0, 0.3, lambda, 50, 25, 0.6,
-                                  &out, &in),
+  ASSERT_EQ(kou_barrier_lrm_paths(
+                payoff,
+                {.S = S,
+                 .r = r,
+                 .d = 0,
+                 .sigma = 0.3,
+                 .lambda = lambda,
+                 .eta1 = 50,
+                 .eta2 = 25,
+                 .p = 0.6,
+                 .t0 = 0.0},
+                {.up = 0, .H = H, .Rb = 0, .T = T, .generator = 0, .n = 20, .N = N}, &out, &in),
             0);
   double sum = 0, sum2 = 0;
   int both = 0;
@@ -329,8 +339,18 @@ TEST_F(Kou1dLim, GridMonteCarloWithoutJumpsIsTheContinuousBarrier) {
   set(&LIM_CallDownOutEuro, 100, 92, 0, 0.25);
   NumFunc_1 *payoff = LIM_CallDownOutEuro.OptionParams[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
   KouBarrierMcResult res{};
-  ASSERT_EQ(kou_barrier_lrm(false, 0, payoff, 0, 100, 20000, 92, 0, 100, 0.25, 0.05, 0.0, 0.25, 0.0,
-                            50, 25, 0.6, &res),
+  ASSERT_EQ(kou_barrier_lrm(
+                false, payoff,
+                {.S = 100,
+                 .r = 0.05,
+                 .d = 0.0,
+                 .sigma = 0.25,
+                 .lambda = 0.0,
+                 .eta1 = 50,
+                 .eta2 = 25,
+                 .p = 0.6,
+                 .t0 = 0.0},
+                {.up = 0, .H = 92, .Rb = 0, .T = 0.25, .generator = 0, .n = 100, .N = 20000}, &res),
             0);
   const double ref = bs_knock_out(true, 100, 100, 92, 0.25, 0.05, 0.0, 0.25);
   EXPECT_NEAR(res.price, ref, res.price_error * 1.5 + 0.02);
@@ -343,8 +363,18 @@ TEST_F(Kou1dLim, RareJumpsAreStored) {
   NumFunc_1 *payoff = LIM_PutUpOutEuro.OptionParams[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
   payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 100;
   KouBarrierMcResult res{};
-  ASSERT_EQ(kou_barrier_lrm(false, 1, payoff, 0, 20, 20000, 130, 0, 100, 0.25, 0.05, 0.0, 0.25,
-                            2e-3, 50, 25, 0.6, &res),
+  ASSERT_EQ(kou_barrier_lrm(
+                false, payoff,
+                {.S = 100,
+                 .r = 0.05,
+                 .d = 0.0,
+                 .sigma = 0.25,
+                 .lambda = 2e-3,
+                 .eta1 = 50,
+                 .eta2 = 25,
+                 .p = 0.6,
+                 .t0 = 0.0},
+                {.up = 1, .H = 130, .Rb = 0, .T = 0.25, .generator = 0, .n = 20, .N = 20000}, &res),
             0);
   EXPECT_NEAR(res.price, bs_knock_out(false, 100, 100, 130, 0.25, 0.05, 0, 0.25),
               1.5 * res.price_error);
@@ -361,13 +391,43 @@ TEST_F(Kou1dLim, MonteCarloRefusesTooFewPathsOrSteps) {
   KouBarrierMcResult res{};
   double price = 0, err = 0;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(kou_barrier_lrm(false, 0, payoff, 0, 10, 1, 90, 0, 100, 1, 0.05, 0, 0.3, 7, 50, 25, 0.6,
-                            &res),
-            UNTREATED_CASE);
-  EXPECT_EQ(kou_barrier_lrm(true, 0, payoff, 0, 0, 100, 90, 0, 100, 1, 0.05, 0, 0.3, 7, 50, 25, 0.6,
-                            &res),
-            UNTREATED_CASE);
-  EXPECT_EQ(kou_wh_barrier_mc(0, true, 0, 1, 10, 100, 90, 0, 100, 1, 0.05, 0, 0.3, 7, 50, 25, 0.6,
+  EXPECT_EQ(
+      kou_barrier_lrm(false, payoff,
+                      {.S = 100,
+                       .r = 0.05,
+                       .d = 0,
+                       .sigma = 0.3,
+                       .lambda = 7,
+                       .eta1 = 50,
+                       .eta2 = 25,
+                       .p = 0.6,
+                       .t0 = 0.0},
+                      {.up = 0, .H = 90, .Rb = 0, .T = 1, .generator = 0, .n = 10, .N = 1}, &res),
+      UNTREATED_CASE);
+  EXPECT_EQ(
+      kou_barrier_lrm(true, payoff,
+                      {.S = 100,
+                       .r = 0.05,
+                       .d = 0,
+                       .sigma = 0.3,
+                       .lambda = 7,
+                       .eta1 = 50,
+                       .eta2 = 25,
+                       .p = 0.6,
+                       .t0 = 0.0},
+                      {.up = 0, .H = 90, .Rb = 0, .T = 1, .generator = 0, .n = 0, .N = 100}, &res),
+      UNTREATED_CASE);
+  EXPECT_EQ(kou_wh_barrier_mc(true, 100,
+                              {.S = 100,
+                               .r = 0.05,
+                               .d = 0,
+                               .sigma = 0.3,
+                               .lambda = 7,
+                               .eta1 = 50,
+                               .eta2 = 25,
+                               .p = 0.6,
+                               .t0 = 0.0},
+                              {.up = 0, .H = 90, .Rb = 0, .T = 1, .generator = 0, .n = 10, .N = 1},
                               &price, &err),
             UNTREATED_CASE);
   testing::internal::GetCapturedStdout();
@@ -379,18 +439,51 @@ TEST_F(Kou1dLim, MonteCarloRefusesTooFewPathsOrSteps) {
 TEST_F(Kou1dLim, WienerHopfMonteCarlo) {
   const double r = 0.05, T = 0.25, Rb = 4;
   double price = 0, err = 0;
-  ASSERT_EQ(kou_wh_barrier_mc(0, false, 0, 100, 0, 110, 90, Rb, 100, T, r, 0, 0.3, 7, 50, 25, 0.6,
-                              &price, &err),
-            0);
+  ASSERT_EQ(
+      kou_wh_barrier_mc(false, 110,
+                        {.S = 100,
+                         .r = r,
+                         .d = 0,
+                         .sigma = 0.3,
+                         .lambda = 7,
+                         .eta1 = 50,
+                         .eta2 = 25,
+                         .p = 0.6,
+                         .t0 = 0.0},
+                        {.up = 0, .H = 90, .Rb = Rb, .T = T, .generator = 0, .n = 0, .N = 100},
+                        &price, &err),
+      0);
   EXPECT_NEAR(price, std::exp(-r * T) * 10, 1e-12);
   EXPECT_NEAR(err, 0.0, 1e-12);
-  ASSERT_EQ(kou_wh_barrier_mc(1, true, 0, 100, 0, 90, 100, Rb, 100, T, r, 0, 0.3, 7, 50, 25, 0.6,
-                              &price, &err),
-            0);
+  ASSERT_EQ(
+      kou_wh_barrier_mc(true, 90,
+                        {.S = 100,
+                         .r = r,
+                         .d = 0,
+                         .sigma = 0.3,
+                         .lambda = 7,
+                         .eta1 = 50,
+                         .eta2 = 25,
+                         .p = 0.6,
+                         .t0 = 0.0},
+                        {.up = 1, .H = 100, .Rb = Rb, .T = T, .generator = 0, .n = 0, .N = 100},
+                        &price, &err),
+      0);
   EXPECT_NEAR(price, Rb, 1e-12);
-  ASSERT_EQ(kou_wh_barrier_mc(0, true, 0, 100, 20, 90, 100, Rb, 100, T, r, 0, 0.3, 7, 50, 25, 0.6,
-                              &price, &err),
-            0);
+  ASSERT_EQ(
+      kou_wh_barrier_mc(true, 90,
+                        {.S = 100,
+                         .r = r,
+                         .d = 0,
+                         .sigma = 0.3,
+                         .lambda = 7,
+                         .eta1 = 50,
+                         .eta2 = 25,
+                         .p = 0.6,
+                         .t0 = 0.0},
+                        {.up = 0, .H = 100, .Rb = Rb, .T = T, .generator = 0, .n = 20, .N = 100},
+                        &price, &err),
+      0);
   EXPECT_NEAR(price, Rb * std::exp(-r * T / 20), 1e-12);
 
   set(&LIM_PutUpOutEuro, 100, 110, 3, T);

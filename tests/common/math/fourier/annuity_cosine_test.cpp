@@ -38,18 +38,18 @@ const CosineCase kCases[] = {
      }},
     {"GMMB_HES", 60,
      [](int N, double *f) {
-       return AP_FourierCosine_GMMB_Hes(N, f, 100, 3, std::log(1.1), 0, 1, 0, 0.04, 2, 0.04, 0.6,
-                                        0.5);
+       return AP_FourierCosine_GMMB_Hes({std::log(1.1), 0.04, 2, 0.04, 0.6, 0.5}, 100, 3, 1, 0, N,
+                                        f);
      }},
     {"GMIB_HES", 60,
      [](int N, double *f) {
-       return AP_FourierCosine_GMIB_Hes(N, f, 30, 0.101, 100, 3, std::log(1.1), 0, 1, 0, 0.04, 2,
-                                        0.04, 0.6, 0.5);
+       return AP_FourierCosine_GMIB_Hes({std::log(1.1), 0.04, 2, 0.04, 0.6, 0.5}, 100, 3, 30, 0.101,
+                                        1, 0, N, f);
      }},
     {"GMDB_HES", 60,
      [](int N, double *f) {
-       return AP_FourierCosine_GMDB_Hes(N, f, 100, 3, std::log(1.1), 0, 1, 0, 0.009, 0.04, 2, 0.04,
-                                        0.6, 0.5);
+       return AP_FourierCosine_GMDB_Hes({std::log(1.1), 0.04, 2, 0.04, 0.6, 0.5}, 100, 3, 1, 0,
+                                        0.009, N, f);
      }},
 };
 

@@ -69,22 +69,21 @@ Mc floating(const Ts &m, int call, int samples, double S0, double extremum) {
 double reference(const Ts &m, bool is_floating, int call, double S0, double K, double extremum) {
   const double c = m.C * std::tgamma(-m.Y);
   double price = 0, delta = 0;
-  const WienerHopfInputs in{.exponent = WhExponent::TemperedStable,
+  const WienerHopfInputs in{.levy = {.exponent = WhExponent::TemperedStable,
+                                     .drift = m.mu(),
+                                     .lambda_minus = -m.M,
+                                     .lambda_plus = m.G,
+                                     .nu_plus = m.Y,
+                                     .nu_minus = m.Y,
+                                     .c_plus = c,
+                                     .c_minus = c},
+                            .grid = {.h = m.h, .scale = m.scale},
                             .payoff = call ? WhPayoff::Call : WhPayoff::Put,
-                            .drift = m.mu(),
                             .killing = m.r,
                             .spot = S0,
-                            .lambda_minus = -m.M,
-                            .lambda_plus = m.G,
-                            .nu_plus = m.Y,
-                            .nu_minus = m.Y,
-                            .c_plus = c,
-                            .c_minus = c,
                             .interest = m.r,
                             .dividend = m.d,
                             .maturity = m.T,
-                            .h = m.h,
-                            .scale = m.scale,
                             .strike = K};
   const int status = is_floating ? lookback_fls(in, extremum, &price, &delta)
                                  : lookback_fxs(in, extremum, &price, &delta);

@@ -56,24 +56,22 @@ struct Result {
 // first-touch digital, else put).
 WienerHopfInputs vg_inputs(const Vg &m, double al, int payoff, long M, double S0, double h,
                            double K, double scale) {
-  return {.exponent = WhExponent::VarianceGamma,
+  return {.levy = {.exponent = WhExponent::VarianceGamma,
+                   .drift = m.mu(),
+                   .lambda_minus = m.B() - m.A(),
+                   .lambda_plus = m.B() + m.A(),
+                   .c_plus = 1 / m.kappa,
+                   .c_minus = 1 / m.kappa},
+          .grid = {.steps = static_cast<int>(M), .h = h, .scale = scale},
           .payoff = payoff == 1   ? WhPayoff::Call
                     : payoff == 2 ? WhPayoff::TouchDigital
                                   : WhPayoff::Put,
-          .steps = static_cast<int>(M),
-          .drift = m.mu(),
           .killing = m.c2(al),
           .omega = al,
           .spot = S0,
-          .lambda_minus = m.B() - m.A(),
-          .lambda_plus = m.B() + m.A(),
-          .c_plus = 1 / m.kappa,
-          .c_minus = 1 / m.kappa,
           .interest = m.r,
           .dividend = m.q,
           .maturity = m.T,
-          .h = h,
-          .scale = scale,
           .strike = K};
 }
 
@@ -229,18 +227,16 @@ TEST(BackwardFourier, InputsTheGridCannotBeBuiltFromAreRefused) {
   EXPECT_EQ(american(expired, 0, 10, 100, 0.01, 100, 2).status, UNTREATED_CASE);
   // A damping outside the strip of the exponent (a1 >= 0).
   double price = -1, delta = -1;
-  const WienerHopfInputs outside{.exponent = WhExponent::VarianceGamma,
+  const WienerHopfInputs outside{.levy = {.exponent = WhExponent::VarianceGamma,
+                                          .lambda_minus = -5,
+                                          .lambda_plus = 5,
+                                          .c_minus = 5},
+                                 .grid = {.steps = 10, .h = 0.01, .scale = 2},
                                  .payoff = WhPayoff::Put,
-                                 .steps = 10,
                                  .omega = 100.0,
                                  .spot = 100,
-                                 .lambda_minus = -5,
-                                 .lambda_plus = 5,
-                                 .c_minus = 5,
                                  .interest = 0.05,
                                  .maturity = 1,
-                                 .h = 0.01,
-                                 .scale = 2,
                                  .strike = 100};
   EXPECT_EQ(bi_american(outside, &price, &delta), UNTREATED_CASE);
   EXPECT_EQ(price, 0.0);

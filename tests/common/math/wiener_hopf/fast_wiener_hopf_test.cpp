@@ -169,26 +169,24 @@ struct Result {
 // first-touch digital, else put).
 WienerHopfInputs wh_inputs(const Model &m, const Market &mk, const Inputs &in, int payoff,
                            int steps, double h, double scale, double K) {
-  return {.exponent = static_cast<WhExponent>(m.code),
+  return {.levy = {.exponent = static_cast<WhExponent>(m.code),
+                   .drift = in.mu,
+                   .lambda_minus = m.lambda_minus,
+                   .lambda_plus = m.lambda_plus,
+                   .nu_plus = m.nu_plus,
+                   .nu_minus = m.nu_minus,
+                   .c_plus = m.c_plus,
+                   .c_minus = m.c_minus},
+          .grid = {.steps = steps, .h = h, .scale = scale},
           .payoff = payoff == 1   ? WhPayoff::Call
                     : payoff == 2 ? WhPayoff::TouchDigital
                                   : WhPayoff::Put,
-          .steps = steps,
-          .drift = in.mu,
           .killing = in.killing,
           .omega = in.omega,
           .spot = mk.S,
-          .lambda_minus = m.lambda_minus,
-          .lambda_plus = m.lambda_plus,
-          .nu_plus = m.nu_plus,
-          .nu_minus = m.nu_minus,
-          .c_plus = m.c_plus,
-          .c_minus = m.c_minus,
           .interest = mk.r,
           .dividend = mk.d,
           .maturity = mk.T,
-          .h = h,
-          .scale = scale,
           .strike = K};
 }
 

@@ -73,20 +73,19 @@ Result kou_lookback(const Lognormal &m, bool floating, int call, double S0, doub
                     double h) {
   const double mu = m.r - m.q - 0.5 * m.sigma * m.sigma;
   return lookback(floating,
-                  {.exponent = WhExponent::Kou,
+                  {.levy = {.exponent = WhExponent::Kou,
+                            .drift = mu,
+                            .lambda_minus = -10,
+                            .lambda_plus = 10,
+                            .nu_plus = m.sigma,
+                            .nu_minus = m.sigma},
+                   .grid = {.h = h, .scale = 2.0},
                    .payoff = payoff(call),
-                   .drift = mu,
                    .killing = m.r,
                    .spot = S0,
-                   .lambda_minus = -10,
-                   .lambda_plus = 10,
-                   .nu_plus = m.sigma,
-                   .nu_minus = m.sigma,
                    .interest = m.r,
                    .dividend = m.q,
                    .maturity = m.T,
-                   .h = h,
-                   .scale = 2.0,
                    .strike = K},
                   Mx);
 }
@@ -98,22 +97,21 @@ Result cgmy_lookback(bool floating, int call, double S0, double Mx, double K) {
   const double mu =
       r - q - c * (std::pow(Mm - 1, Y) - std::pow(Mm, Y) + std::pow(G + 1, Y) - std::pow(G, Y));
   return lookback(floating,
-                  {.exponent = WhExponent::TemperedStable,
+                  {.levy = {.exponent = WhExponent::TemperedStable,
+                            .drift = mu,
+                            .lambda_minus = -Mm,
+                            .lambda_plus = G,
+                            .nu_plus = Y,
+                            .nu_minus = Y,
+                            .c_plus = c,
+                            .c_minus = c},
+                   .grid = {.h = 0.002, .scale = 2.0},
                    .payoff = payoff(call),
-                   .drift = mu,
                    .killing = r,
                    .spot = S0,
-                   .lambda_minus = -Mm,
-                   .lambda_plus = G,
-                   .nu_plus = Y,
-                   .nu_minus = Y,
-                   .c_plus = c,
-                   .c_minus = c,
                    .interest = r,
                    .dividend = q,
                    .maturity = T,
-                   .h = 0.002,
-                   .scale = 2.0,
                    .strike = K},
                   Mx);
 }
@@ -126,21 +124,20 @@ Result heavy_tail_lookback(int call, double h, double scale) {
   const double mu =
       r - c * (std::pow(Mm - 1, Y) - std::pow(Mm, Y) + std::pow(G + 1, Y) - std::pow(G, Y));
   return lookback(true,
-                  {.exponent = WhExponent::TemperedStable,
+                  {.levy = {.exponent = WhExponent::TemperedStable,
+                            .drift = mu,
+                            .lambda_minus = -Mm,
+                            .lambda_plus = G,
+                            .nu_plus = Y,
+                            .nu_minus = Y,
+                            .c_plus = c,
+                            .c_minus = c},
+                   .grid = {.h = h, .scale = scale},
                    .payoff = payoff(call),
-                   .drift = mu,
                    .killing = r,
                    .spot = 100,
-                   .lambda_minus = -Mm,
-                   .lambda_plus = G,
-                   .nu_plus = Y,
-                   .nu_minus = Y,
-                   .c_plus = c,
-                   .c_minus = c,
                    .interest = r,
-                   .maturity = T,
-                   .h = h,
-                   .scale = scale},
+                   .maturity = T},
                   100);
 }
 
@@ -213,24 +210,23 @@ TEST(Lookback, FloatingAndFixedPayoffsAreRelated) {
 
 TEST(Lookback, RefusedInputs) {
   double price = -1, delta = -1;
-  const WienerHopfInputs kou{.exponent = WhExponent::Kou,
+  const WienerHopfInputs kou{.levy = {.exponent = WhExponent::Kou,
+                                      .drift = 0.05,
+                                      .lambda_minus = -10,
+                                      .lambda_plus = 10,
+                                      .nu_plus = 0.2,
+                                      .nu_minus = 0.2},
+                             .grid = {.h = 0.001, .scale = 2},
                              .payoff = WhPayoff::Call,
-                             .drift = 0.05,
                              .killing = 0.05,
                              .spot = 100,
-                             .lambda_minus = -10,
-                             .lambda_plus = 10,
-                             .nu_plus = 0.2,
-                             .nu_minus = 0.2,
                              .interest = 0.05,
                              .maturity = 1,
-                             .h = 0.001,
-                             .scale = 2,
                              .strike = 100};
   // An exponent the lookback pricers do not step.
   WienerHopfInputs in = kou;
-  in.exponent = WhExponent::NormalInverseGaussian;
-  in.nu_plus = in.nu_minus = in.c_plus = in.c_minus = 1;
+  in.levy.exponent = WhExponent::NormalInverseGaussian;
+  in.levy.nu_plus = in.levy.nu_minus = in.levy.c_plus = in.levy.c_minus = 1;
   EXPECT_EQ(lookback_fls(in, 100, &price, &delta), UNTREATED_CASE);
   EXPECT_EQ(price, 0.0);
   // No time to maturity.
@@ -240,7 +236,7 @@ TEST(Lookback, RefusedInputs) {
   // A spot whose stencil leaves the grid: ln(S0/Mx) = 3 beyond the 2.56 of the grid.
   in = kou;
   in.spot = 2000;
-  in.h = 0.01;
+  in.grid.h = 0.01;
   testing::internal::CaptureStdout();
   EXPECT_EQ(lookback_fls(in, 100, &price, &delta), COMPUTATION_FAILED);
   EXPECT_TRUE(testing::internal::GetCapturedStdout().starts_with(
@@ -289,19 +285,18 @@ TEST(Lookback, SizesThatDoNotResolveAreRefusedWithOneThatDoes) {
     const double value = c.heavy ? fine.price : m.floating_call(100);
     auto price = [&](double h, double scale) {
       if (c.heavy) return heavy_tail_lookback(1, h, scale);
-      WienerHopfInputs in{.exponent = WhExponent::Kou,
+      WienerHopfInputs in{.levy = {.exponent = WhExponent::Kou,
+                                   .drift = m.r - 0.5 * m.sigma * m.sigma,
+                                   .lambda_minus = -10,
+                                   .lambda_plus = 10,
+                                   .nu_plus = m.sigma,
+                                   .nu_minus = m.sigma},
+                          .grid = {.h = h, .scale = scale},
                           .payoff = WhPayoff::Call,
-                          .drift = m.r - 0.5 * m.sigma * m.sigma,
                           .killing = m.r,
                           .spot = 100,
-                          .lambda_minus = -10,
-                          .lambda_plus = 10,
-                          .nu_plus = m.sigma,
-                          .nu_minus = m.sigma,
                           .interest = m.r,
                           .maturity = m.T,
-                          .h = h,
-                          .scale = scale,
                           .strike = 0};
       return lookback(true, in, 100);
     };

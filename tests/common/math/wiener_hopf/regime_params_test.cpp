@@ -35,8 +35,12 @@ struct KouRead {
   std::string out;
   explicit KouRead(const char *path) {
     testing::internal::CaptureStdout();
-    status = readparamskou_rs(&n, &col[0], &col[1], &col[2], &col[3], &col[4], &col[5], &col[6],
-                              &gen, path);
+    RegimeColumns read;
+    read.n = n;
+    status = readparamskou_rs(&read, path);
+    n = read.n;
+    for (int c = 0; c < 7; ++c) col[c] = read.col[c];
+    gen = read.generator;
     out = testing::internal::GetCapturedStdout();
   }
   ~KouRead() {
@@ -156,20 +160,18 @@ TEST(RegimeParams, FilesThatCannotBeUsedAreRefused) {
 
 TEST(RegimeParams, TemperedStableReaderNegatesTheFifthColumn) {
   TempFile f("2\n4 1 0.5 0.6 12 6 0.3 0.4\n5 0 0.7 0.8 9 5 0.2 0.1\n0 0.1 0.2 0\n");
-  int n = 0;
-  KovaVect *col[8] = {};
-  KovaMat *gen = nullptr;
-  ASSERT_EQ(readparamstsl_rs(&n, &col[0], &col[1], &col[2], &col[3], &col[4], &col[5], &col[6],
-                             &col[7], &gen, f.path.c_str()),
-            1);
-  EXPECT_EQ(n, 2);
+  RegimeColumns read;
+  ASSERT_EQ(readparamstsl_rs(&read, f.path.c_str()), 1);
+  KovaVect **col = read.col;
+  KovaMat *&gen = read.generator;
+  EXPECT_EQ(read.n, 2);
   const double expected[8] = {5, 0, 0.7, 0.8, -9, 5, 0.2, 0.1};
   for (int c = 0; c < 8; ++c) EXPECT_DOUBLE_EQ(col[c]->array[1], expected[c]) << c;
   EXPECT_EQ(gen->m, 2);
   EXPECT_EQ(gen->n, 2);
   const double k = -std::log(1 - 0.3) / 0.3;
   EXPECT_NEAR(gen->array[1], 0.1 * k, 1e-12);
-  for (KovaVect *&v : col) kova_vect_free(&v);
+  for (KovaVect *&v : read.col) kova_vect_free(&v);
   kova_mat_free(&gen);
 }
 

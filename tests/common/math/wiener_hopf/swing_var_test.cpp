@@ -43,24 +43,22 @@ struct Result {
 
 Result cgmy_swing(const Cgmy &m, int nr, long steps, double S0, double refraction, double h = 0.002,
                   double scale = 1.0) {
-  const WienerHopfInputs in{.exponent = WhExponent::TemperedStable,
+  const WienerHopfInputs in{.levy = {.exponent = WhExponent::TemperedStable,
+                                     .drift = m.mu(),
+                                     .lambda_minus = -m.M,
+                                     .lambda_plus = m.G,
+                                     .nu_plus = m.Y,
+                                     .nu_minus = m.Y,
+                                     .c_plus = m.c(),
+                                     .c_minus = m.c()},
+                            .grid = {.steps = static_cast<int>(steps), .h = h, .scale = scale},
                             .payoff = WhPayoff::Put,
-                            .steps = static_cast<int>(steps),
-                            .drift = m.mu(),
                             .killing = m.r,
                             .omega = 0.0,
                             .spot = S0,
-                            .lambda_minus = -m.M,
-                            .lambda_plus = m.G,
-                            .nu_plus = m.Y,
-                            .nu_minus = m.Y,
-                            .c_plus = m.c(),
-                            .c_minus = m.c(),
                             .interest = m.r,
                             .dividend = m.q,
                             .maturity = m.T,
-                            .h = h,
-                            .scale = scale,
                             .strike = 100};
   Result res{0, -1, -1};
   res.status = swing(in, nr, refraction, &res.price, &res.delta);
@@ -76,24 +74,22 @@ TEST(Swing, OneRightIsTheFastWienerHopfAmericanPut) {
   for (double S0 : {90.0, 100.0, 110.0}) {
     const Result sw = cgmy_swing(m, 1, 200, S0, 0.1);
     double price = -1, delta = -1;
-    const WienerHopfInputs in{.exponent = WhExponent::TemperedStable,
+    const WienerHopfInputs in{.levy = {.exponent = WhExponent::TemperedStable,
+                                       .drift = m.mu(),
+                                       .lambda_minus = -m.M,
+                                       .lambda_plus = m.G,
+                                       .nu_plus = m.Y,
+                                       .nu_minus = m.Y,
+                                       .c_plus = m.c(),
+                                       .c_minus = m.c()},
+                              .grid = {.steps = 200, .h = 0.002, .scale = 1.0},
                               .payoff = WhPayoff::Put,
-                              .steps = 200,
-                              .drift = m.mu(),
                               .killing = killing,
                               .omega = omega,
                               .spot = S0,
-                              .lambda_minus = -m.M,
-                              .lambda_plus = m.G,
-                              .nu_plus = m.Y,
-                              .nu_minus = m.Y,
-                              .c_plus = m.c(),
-                              .c_minus = m.c(),
                               .interest = m.r,
                               .dividend = m.q,
                               .maturity = m.T,
-                              .h = 0.002,
-                              .scale = 1.0,
                               .strike = 100};
     ASSERT_EQ(fastwienerhopfamerican(in, &price, &delta), 0);
     EXPECT_EQ(sw.status, 0);
@@ -138,20 +134,18 @@ TEST(Swing, SpotOffTheGridAndRefusedInputs) {
   EXPECT_EQ(cgmy_swing(m, 1, 0, 100, 0.1).status, STEP_NUMBER_TOO_SMALL);
   EXPECT_EQ(cgmy_swing(m, 1, 10, 100, 0.1, 0.0).status, UNTREATED_CASE);
   double price = -1, delta = -1;
-  const WienerHopfInputs unknown{.exponent = static_cast<WhExponent>(6),
+  const WienerHopfInputs unknown{.levy = {.exponent = static_cast<WhExponent>(6),
+                                          .lambda_minus = -10,
+                                          .lambda_plus = 5,
+                                          .nu_plus = 0.5,
+                                          .nu_minus = 0.5,
+                                          .c_plus = 1,
+                                          .c_minus = 1},
+                                 .grid = {.steps = 10, .h = 0.01, .scale = 1},
                                  .payoff = WhPayoff::Put,
-                                 .steps = 10,
                                  .killing = 0.05,
                                  .spot = 100,
-                                 .lambda_minus = -10,
-                                 .lambda_plus = 5,
-                                 .nu_plus = 0.5,
-                                 .nu_minus = 0.5,
-                                 .c_plus = 1,
-                                 .c_minus = 1,
                                  .maturity = 1,
-                                 .h = 0.01,
-                                 .scale = 1,
                                  .strike = 100};
   EXPECT_EQ(swing(unknown, 1, 0.1, &price, &delta), UNTREATED_CASE);
   EXPECT_EQ(price, 0.0);
@@ -252,16 +246,15 @@ namespace {
 // A tempered stable log-return over one year (lambda -10 and 5, orders 0.5,
 // weights c), spot 100, level 90, spacing 0.001, scale 2.
 WienerHopfInputs var_inputs(double c) {
-  return {.spot = 100,
-          .lambda_minus = -10,
-          .lambda_plus = 5,
-          .nu_plus = 0.5,
-          .nu_minus = 0.5,
-          .c_plus = c,
-          .c_minus = c,
+  return {.levy = {.lambda_minus = -10,
+                   .lambda_plus = 5,
+                   .nu_plus = 0.5,
+                   .nu_minus = 0.5,
+                   .c_plus = c,
+                   .c_minus = c},
+          .grid = {.h = 0.001, .scale = 2},
+          .spot = 100,
           .maturity = 1.0,
-          .h = 0.001,
-          .scale = 2,
           .strike = 90};
 }
 
@@ -332,17 +325,16 @@ TEST(VarFft, QuantileAndTailMeanMatchAGilPelaezInversion) {
     const double cte_ref = S0 * mean_share * (1 - tail_cdf(x_alpha, true)) / (1 - c.alpha) - K;
 
     double var = -1, cte = -1;
-    const WienerHopfInputs in{.drift = drift,
+    const WienerHopfInputs in{.levy = {.drift = drift,
+                                       .lambda_minus = -m.M,
+                                       .lambda_plus = m.G,
+                                       .nu_plus = m.Y,
+                                       .nu_minus = m.Y,
+                                       .c_plus = m.c(),
+                                       .c_minus = m.c()},
+                              .grid = {.h = c.h, .scale = c.scale},
                               .spot = S0,
-                              .lambda_minus = -m.M,
-                              .lambda_plus = m.G,
-                              .nu_plus = m.Y,
-                              .nu_minus = m.Y,
-                              .c_plus = m.c(),
-                              .c_minus = m.c(),
                               .maturity = tau,
-                              .h = c.h,
-                              .scale = c.scale,
                               .strike = K};
     EXPECT_EQ(var_fft(in, c.alpha, &var, &cte), 0);
     EXPECT_NEAR(var, S0 * std::exp(x_alpha) - K, S0 * 2 * c.h);

@@ -314,12 +314,28 @@ double bermudan_put_tree(double S, double K, double T, double r, double sigma, i
 TEST_F(Hes1dAmerMc, BundlingMatchesABermudanTreeInTheBlackScholesLimit) {
   const double theta = 0.04, T = 1.0;
   const double tree = bermudan_put_tree(100.0, 100.0, T, r(), std::sqrt(theta), 10, 200);
-  NumFunc_1 *put = STD_PutAmer.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
   for (int rule : {1, 2}) {
     double direct = 0, path = 0;
     int bundles = 0;
-    ASSERT_EQ(MCJainOosterlee(100.0, put, T, 100.0, r(), 0.0, theta, 2.0, theta, 0.0, 0.5, 10, 8000,
-                              8000, 0, 3, rule, 4, &direct, &path, &bundles),
+    ASSERT_EQ(MCJainOosterlee({.S0 = 100.0,
+                               .V0 = theta,
+                               .r = r(),
+                               .q = 0.0,
+                               .kappa = 2.0,
+                               .theta = theta,
+                               .xi = 0.0,
+                               .rho = 0.5,
+                               .T = T,
+                               .K = 100.0,
+                               .call = false,
+                               .dates = 10,
+                               .M1 = 8000,
+                               .M2 = 8000,
+                               .generator = 0,
+                               .order = 3,
+                               .rule = rule,
+                               .clusters = 4},
+                              &direct, &path, &bundles),
               0);
     EXPECT_EQ(bundles, 4);
     // Paths: standard error about 0.06; the path estimator is a lower bound.
@@ -329,7 +345,6 @@ TEST_F(Hes1dAmerMc, BundlingMatchesABermudanTreeInTheBlackScholesLimit) {
 }
 
 TEST_F(Hes1dAmerMc, BundlingCountsAndRefusals) {
-  NumFunc_1 *put = STD_PutAmer.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
   struct Case {
     int rule, B;
     double rho;
@@ -346,8 +361,25 @@ TEST_F(Hes1dAmerMc, BundlingCountsAndRefusals) {
   for (const Case &c : cases) {
     double direct = -1, path = -1;
     int bundles = 0;
-    const int st = MCJainOosterlee(100.0, put, 1.0, 100.0, r(), 0.0, 0.01, 2.0, 0.01, 0.2, c.rho, 4,
-                                   400, 400, 0, 2, c.rule, c.B, &direct, &path, &bundles);
+    const int st = MCJainOosterlee({.S0 = 100.0,
+                                    .V0 = 0.01,
+                                    .r = r(),
+                                    .q = 0.0,
+                                    .kappa = 2.0,
+                                    .theta = 0.01,
+                                    .xi = 0.2,
+                                    .rho = c.rho,
+                                    .T = 1.0,
+                                    .K = 100.0,
+                                    .call = false,
+                                    .dates = 4,
+                                    .M1 = 400,
+                                    .M2 = 400,
+                                    .generator = 0,
+                                    .order = 2,
+                                    .rule = c.rule,
+                                    .clusters = c.B},
+                                   &direct, &path, &bundles);
     EXPECT_EQ(st, c.status) << "rule " << c.rule << " B " << c.B << " rho " << c.rho;
     if (c.status == 0) {
       EXPECT_EQ(bundles, c.bundles) << "rule " << c.rule << " B " << c.B;

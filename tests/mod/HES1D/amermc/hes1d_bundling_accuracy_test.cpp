@@ -16,8 +16,25 @@ class Hes1dBundlingAccuracy : public Hes1dHarness {
   // Direct and path estimators at the model's defaults, MERSENNE draws,
   // recursive bifurcation into 4 bundles, monomials of degree 2.
   static void price(Option &o, int dates, long paths, double *direct, double *path) {
-    ASSERT_EQ(MCJainOosterlee(100.0, payoff(o), 1.0, 100.0, std::log(1.1), 0.0, 0.01, 2.0, 0.01,
-                              0.2, 0.5, dates, paths, paths, 6, 3, 2, 8, direct, path, nullptr),
+    ASSERT_EQ(MCJainOosterlee({.S0 = 100.0,
+                               .V0 = 0.01,
+                               .r = std::log(1.1),
+                               .q = 0.0,
+                               .kappa = 2.0,
+                               .theta = 0.01,
+                               .xi = 0.2,
+                               .rho = 0.5,
+                               .T = 1.0,
+                               .K = 100.0,
+                               .call = payoff(o)->Compute == Call,
+                               .dates = dates,
+                               .M1 = paths,
+                               .M2 = paths,
+                               .generator = 6,
+                               .order = 3,
+                               .rule = 2,
+                               .clusters = 8},
+                              direct, path, nullptr),
               0);
   }
 };

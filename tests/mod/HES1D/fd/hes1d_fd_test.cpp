@@ -40,22 +40,37 @@ struct Out {
   int err;
   double price, delta;
 };
+Hes1dModelInputs model(const Case &c) {
+  return {.S = c.S,
+          .r = c.r,
+          .q = c.q,
+          .V0 = c.V0,
+          .kappa = c.kappa,
+          .theta = c.theta,
+          .sigma = c.sigma,
+          .rho = c.rho,
+          .t0 = 0.0};
+}
 Out hout(int american, bool call, const Case &c, int N, int m1, int m2) {
   Out o{0, NAN, NAN};
-  o.err = FDHoutHeston(american, call, c.K, N, m1, m2, c.S, c.V0, c.T, c.r, c.q, c.kappa, c.theta,
-                       c.sigma, c.rho, &o.price, &o.delta);
+  o.err = FDHoutHeston(
+      model(c),
+      {.american = american, .is_call = call, .K = c.K, .T = c.T, .N = N, .NS = m1, .NV = m2},
+      &o.price, &o.delta);
   return o;
 }
 Out ikonen(int american, bool call, const Case &c, int N, int NS, int NV) {
   Out o{0, NAN, NAN};
-  o.err = FDIkonenToivanen_Heston(american, call, c.K, N, NS, NV, &o.price, c.S, c.V0, c.T, c.r,
-                                  c.q, c.sigma, c.rho, c.kappa, c.theta, &o.delta);
+  o.err = FDIkonenToivanen_Heston(
+      model(c),
+      {.american = american, .is_call = call, .K = c.K, .T = c.T, .N = N, .NS = NS, .NV = NV},
+      &o.price, &o.delta);
   return o;
 }
 Out natalini(bool call, const Case &c, int NS, int NV) {
   Out o{0, NAN, NAN};
-  o.err = FDNataliniBrianiHeston(call, c.K, NS, NV, c.S, c.V0, c.T, c.r, c.q, c.kappa, c.theta,
-                                 c.sigma, c.rho, &o.price, &o.delta);
+  o.err = FDNataliniBrianiHeston(
+      model(c), {.is_call = call, .K = c.K, .T = c.T, .NS = NS, .NV = NV}, &o.price, &o.delta);
   return o;
 }
 

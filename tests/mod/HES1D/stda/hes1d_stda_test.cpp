@@ -98,14 +98,14 @@ struct CosineFees {
 
 CosineFees cosine_fees(const HesAnnuityModel &m, double T) {
   CosineFees f{NAN, NAN, NAN};
-  EXPECT_EQ(AP_FourierCosine_GMMB_Hes(256, &f.mmb, 100, T, m.r, 0, 1, 0, m.v0, m.kappa, m.theta,
-                                      m.omega, m.rho),
+  EXPECT_EQ(AP_FourierCosine_GMMB_Hes({m.r, m.v0, m.kappa, m.theta, m.omega, m.rho}, 100, T, 1, 0,
+                                      256, &f.mmb),
             0);
-  EXPECT_EQ(AP_FourierCosine_GMDB_Hes(128, &f.mdb, 100, T, m.r, 0, 1, 0, 0.009, m.v0, m.kappa,
-                                      m.theta, m.omega, m.rho),
+  EXPECT_EQ(AP_FourierCosine_GMDB_Hes({m.r, m.v0, m.kappa, m.theta, m.omega, m.rho}, 100, T, 1, 0,
+                                      0.009, 128, &f.mdb),
             0);
-  EXPECT_EQ(AP_FourierCosine_GMIB_Hes(256, &f.mib, 30, 0.101, 100, T, m.r, 0, 1, 0, m.v0, m.kappa,
-                                      m.theta, m.omega, m.rho),
+  EXPECT_EQ(AP_FourierCosine_GMIB_Hes({m.r, m.v0, m.kappa, m.theta, m.omega, m.rho}, 100, T, 30,
+                                      0.101, 1, 0, 256, &f.mib),
             0);
   return f;
 }
@@ -126,8 +126,8 @@ TEST(Hes1dStdaCosine, FeesBalanceTheGuaranteeAndFallWithTheVariance) {
   const double a_n = (1 - std::pow(1 + kR, -30.0)) / kR;
   EXPECT_NEAR(a_n, 9.8085, 1e-4);
   double mmb_at_annuity = NAN;
-  ASSERT_EQ(AP_FourierCosine_GMMB_Hes(256, &mmb_at_annuity, 100, T, kR, 0, 0.101 * a_n, 0, 0.01, 2,
-                                      0.01, 0.2, 0.5),
+  ASSERT_EQ(AP_FourierCosine_GMMB_Hes({kR, 0.01, 2, 0.01, 0.2, 0.5}, 100, T, 0.101 * a_n, 0, 256,
+                                      &mmb_at_annuity),
             0);
   EXPECT_NEAR(f.mib, mmb_at_annuity, 1e-7);
 
@@ -152,21 +152,21 @@ TEST(Hes1dStdaCosine, NearlyConstantVarianceGivesTheBlackScholesFees) {
   for (double r : {0.03, kR}) {
     const HesAnnuityModel m{r, sigma * sigma, 2.0, sigma * sigma, 1e-3, 0.0};
     double h = NAN, bs = NAN;
-    ASSERT_EQ(AP_FourierCosine_GMMB_Hes(256, &h, 100, T, r, 0, 1, 0, m.v0, m.kappa, m.theta,
-                                        m.omega, m.rho),
+    ASSERT_EQ(AP_FourierCosine_GMMB_Hes({r, m.v0, m.kappa, m.theta, m.omega, m.rho}, 100, T, 1, 0,
+                                        256, &h),
               0);
     ASSERT_EQ(AP_FourierCosine_GMMB_BS(256, &bs, 100, T, r, 0, sigma, 1, 0), 0);
     EXPECT_NEAR(h, bs, 1e-3 * bs) << r;
-    ASSERT_EQ(AP_FourierCosine_GMDB_Hes(128, &h, 100, T, r, 0, 1, 0, 0.009, m.v0, m.kappa, m.theta,
-                                        m.omega, m.rho),
+    ASSERT_EQ(AP_FourierCosine_GMDB_Hes({r, m.v0, m.kappa, m.theta, m.omega, m.rho}, 100, T, 1, 0,
+                                        0.009, 128, &h),
               0);
     ASSERT_EQ(AP_FourierCosine_GMDB_BS(128, &bs, 100, T, r, 0, sigma, 1, 0, 0.009), 0);
     EXPECT_NEAR(h, bs, 1e-3 * bs) << r;
   }
   const HesAnnuityModel m{kR, sigma * sigma, 2.0, sigma * sigma, 1e-3, 0.0};
   double h = NAN, bs = NAN;
-  ASSERT_EQ(AP_FourierCosine_GMIB_Hes(256, &h, 30, 0.101, 100, T, kR, 0, 1, 0, m.v0, m.kappa,
-                                      m.theta, m.omega, m.rho),
+  ASSERT_EQ(AP_FourierCosine_GMIB_Hes({kR, m.v0, m.kappa, m.theta, m.omega, m.rho}, 100, T, 30,
+                                      0.101, 1, 0, 256, &h),
             0);
   ASSERT_EQ(AP_FourierCosine_GMIB_BS(256, &bs, 30, 0.101, 100, T, kR, 0, sigma, 1, 0), 0);
   EXPECT_NEAR(h, bs, 1e-3 * bs);
@@ -185,16 +185,16 @@ TEST(Hes1dStdaCosine, UnusableInputsAreRefused) {
   for (const Case &c : cases) {
     double fee = -1;
     const HesAnnuityModel &m = c.m;
-    EXPECT_EQ(AP_FourierCosine_GMMB_Hes(c.N, &fee, 100, 6, m.r, 0, 1, 0, m.v0, m.kappa, m.theta,
-                                        m.omega, m.rho),
+    EXPECT_EQ(AP_FourierCosine_GMMB_Hes({m.r, m.v0, m.kappa, m.theta, m.omega, m.rho}, 100, 6, 1, 0,
+                                        c.N, &fee),
               COMPUTATION_FAILED)
         << c.what;
-    EXPECT_EQ(AP_FourierCosine_GMDB_Hes(c.N, &fee, 100, 6, m.r, 0, 1, 0, 0.009, m.v0, m.kappa,
-                                        m.theta, m.omega, m.rho),
+    EXPECT_EQ(AP_FourierCosine_GMDB_Hes({m.r, m.v0, m.kappa, m.theta, m.omega, m.rho}, 100, 6, 1, 0,
+                                        0.009, c.N, &fee),
               COMPUTATION_FAILED)
         << c.what;
-    EXPECT_EQ(AP_FourierCosine_GMIB_Hes(c.N, &fee, 30, 0.101, 100, 6, m.r, 0, 1, 0, m.v0, m.kappa,
-                                        m.theta, m.omega, m.rho),
+    EXPECT_EQ(AP_FourierCosine_GMIB_Hes({m.r, m.v0, m.kappa, m.theta, m.omega, m.rho}, 100, 6, 30,
+                                        0.101, 1, 0, c.N, &fee),
               COMPUTATION_FAILED)
         << c.what;
     EXPECT_EQ(fee, -1) << c.what;
@@ -213,9 +213,24 @@ struct Glwb {
 
   int fee(double *out) const {
     const Vect sc(SC), st(ST);
-    return Fd_HybridTree_GLWB_Hes(ratchet, &sc.k, &st.k, n_y, N, out, 100, T, r, q, alpha_m, gamma,
-                                  bonus, g_w, m.v0, m.kappa, m.theta, m.omega, m.rho, theta_s,
-                                  mortality.c_str());
+    const StdaGlwbTerms terms{.ratchet = ratchet,
+                              .surrender_charges = &sc.k,
+                              .surrender_times = &st.k,
+                              .alpha_m = alpha_m,
+                              .gamma = gamma,
+                              .bonus = bonus,
+                              .withdrawal_rate = g_w,
+                              .mortality_path = mortality.c_str()};
+    const Hes1dModelInputs model{.S = 100,
+                                 .r = r,
+                                 .q = q,
+                                 .V0 = m.v0,
+                                 .kappa = m.kappa,
+                                 .theta = m.theta,
+                                 .sigma = m.omega,
+                                 .rho = m.rho,
+                                 .t0 = 0.0};
+    return Fd_HybridTree_GLWB_Hes(terms, model, T, n_y, N, theta_s, out);
   }
 };
 
@@ -563,8 +578,21 @@ struct Gmwb {
       ST{1.999, 2.999, 3.999, 4.999, 5.999, 6.999};
   int fee(double *out) const {
     const Vect sc(SC), st(ST);
-    return Fd_GMWB_Hes(n_y, NW, NV, out, 100, T, r, m.v0, m.kappa, m.theta, m.omega, m.rho, alpha_m,
-                       M, max_rate, &sc.k, &st.k);
+    const Hes1dModelInputs model{.S = 100,
+                                 .r = r,
+                                 .q = 0.0,
+                                 .V0 = m.v0,
+                                 .kappa = m.kappa,
+                                 .theta = m.theta,
+                                 .sigma = m.omega,
+                                 .rho = m.rho,
+                                 .t0 = 0.0};
+    const StdaGmwbTerms terms{.alpha_m = alpha_m,
+                              .dates = M,
+                              .max_rate = max_rate,
+                              .surrender_charges = &sc.k,
+                              .surrender_times = &st.k};
+    return Fd_GMWB_Hes(model, T, terms, n_y, NW, NV, out);
   }
 };
 
@@ -627,10 +655,21 @@ TEST(Hes1dStdaGmwb, NearlyConstantVarianceGivesTheConstantRateFee) {
   ASSERT_EQ(met.Compute(op, mp, &met), 0);
   const double bshw = res_value<double>(met, "Fair fee");
   double fee = NAN;
-  ASSERT_EQ(Fd_GMWB_Hes(h.n_y, h.NW, h.NV, &fee, 100, 10, r0, sigma * sigma, 2, sigma * sigma, 1e-3,
-                        0, 0.01, 10, 10, op[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
-                        op[STDA_SURRENDER_TIMES].Vvalue.V_VECT),
-            0);
+  const Hes1dModelInputs bs_like{.S = 100,
+                                 .r = r0,
+                                 .q = 0.0,
+                                 .V0 = sigma * sigma,
+                                 .kappa = 2,
+                                 .theta = sigma * sigma,
+                                 .sigma = 1e-3,
+                                 .rho = 0,
+                                 .t0 = 0.0};
+  const StdaGmwbTerms terms{.alpha_m = 0.01,
+                            .dates = 10,
+                            .max_rate = 10,
+                            .surrender_charges = op[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
+                            .surrender_times = op[STDA_SURRENDER_TIMES].Vvalue.V_VECT};
+  ASSERT_EQ(Fd_GMWB_Hes(bs_like, 10, terms, h.n_y, h.NW, h.NV, &fee), 0);
   EXPECT_NEAR(fee, bshw, 1e-4 * bshw);
 }
 
