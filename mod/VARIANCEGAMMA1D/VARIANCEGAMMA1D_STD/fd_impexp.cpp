@@ -6,6 +6,7 @@
 
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -38,19 +39,14 @@ int CALC_VARIANCEGAMMA1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met)
   const double nlo = std::ceil(-xlo / h), nhi = std::ceil(xhi / h);
   // nlo + nhi steps of h, so that the grid step is the measure's step and
   // the spot is a node.
-  return vg1d_fd_price(in.american, in.theta, in.sigma, in.kappa, h,
-                       in.is_put() ? PideProduct::Put : PideProduct::Call, PideBarrier::None, in.r,
-                       in.d, in.S, in.K(), 0.0, -nlo * h, nhi * h, nlo + nhi + 1.0, in.T,
-                       met->Par[VG_FD_STEPS].Vvalue.V_INT,
-                       met->Par[VG_FD_EXPLICIT].Vvalue.V_INT == VG_FD_DECENTERED,
-                       &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                       met->Name, h);
-}
-
-int CHK_OPT_VARIANCEGAMMA1D_STD_FD_ImpExp(Option *opt, Model *) {
-  return vg1d_std_accept(opt, {"CallEuro", "PutEuro", "CallAmer", "PutAmer"});
+  return vg1d_fd_price(
+      in.american, in.theta, in.sigma, in.kappa, h,
+      in.is_put() ? PideProduct::Put : PideProduct::Call, PideBarrier::None, in.r, in.d, in.S,
+      in.K(), 0.0, -nlo * h, nhi * h, nlo + nhi + 1.0, in.T, met->Par[VG_FD_STEPS].Vvalue.V_INT,
+      met->Par[VG_FD_EXPLICIT].Vvalue.V_INT == VG_FD_DECENTERED,
+      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, met->Name, h);
 }
 
 PricingMethod VARIANCEGAMMA1D_STD_FD_ImpExp = quorvel_method(
     "FD_ImpExp", kParams, CALC_VARIANCEGAMMA1D_STD_FD_ImpExp, quorvel_price_delta,
-    CHK_OPT_VARIANCEGAMMA1D_STD_FD_ImpExp, CHK_split, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<quorvel_call_put>, CHK_split, quorvel_method_init_help<kParams, kHelp>);
