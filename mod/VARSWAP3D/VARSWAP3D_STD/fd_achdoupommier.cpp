@@ -28,6 +28,7 @@
 #include "kova/kova_bs_impli.h"
 #include "kova/kova_iterative.h"
 #include "mod/VARSWAP3D/VARSWAP3D_STD/varswap3d_std.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -493,10 +494,6 @@ int CALC_VARSWAP3D_STD_FD_AchdouPommier(void *Opt, void *Mod, PricingMethod *met
   return 0;
 }
 
-int CHK_OPT_VARSWAP3D_STD_FD_AchdouPommier(Option *opt, Model *) {
-  return varswap3d_std_accepts(opt);
-}
-
 PricingMethod VARSWAP3D_STD_FD_AchdouPommier = quorvel_method(
     "FD_AchdouPommier", kParams, CALC_VARSWAP3D_STD_FD_AchdouPommier, quorvel_price_delta,
-    CHK_OPT_VARSWAP3D_STD_FD_AchdouPommier, CHK_ok, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init_help<kParams, kHelp>);
