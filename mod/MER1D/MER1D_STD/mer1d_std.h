@@ -8,11 +8,11 @@
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
-#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/MER1D/mer1d.h"
 #include "opt/STD/STD.h"
+#include "common/method_accepts.h"
 
 extern Pricing MER1D_STD_pricing;
 extern PricingMethod *MER1D_STD_methods[];
@@ -55,11 +55,6 @@ int mer1d_series(const Mer1dInputs &in, bool put, double *price, double *delta);
 // Option checks shared by the methods: by the option's exact name.
 inline constexpr QuorvelAccepts mer1d_std_call_euro_only = quorvel_accepts({"CallEuro"});
 inline constexpr QuorvelAccepts mer1d_std_put_euro_only = quorvel_accepts({"PutEuro"});
-inline int mer1d_std_accept_call_put(Option *opt) {
-  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
 
 // The method records, in menu order.
 extern PricingMethod MER1D_STD_CF_Call_Merton;

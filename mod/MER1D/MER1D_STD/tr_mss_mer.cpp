@@ -11,6 +11,7 @@
 #include "kova/kova_normal.h"
 #include "kova/kova_quadrature.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -165,8 +166,6 @@ int CALC_MER1D_STD_TR_MSS_MER(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_MER1D_STD_TR_MSS_MER(Option *opt, Model *) { return mer1d_std_accept_call_put(opt); }
-
 PricingMethod MER1D_STD_TR_MSS_MER = quorvel_method(
     "TR_MSS_MER", kParams, CALC_MER1D_STD_TR_MSS_MER, quorvel_price_delta,
-    CHK_OPT_MER1D_STD_TR_MSS_MER, CHK_split, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<quorvel_call_put>, CHK_split, quorvel_method_init_help<kParams, kHelp>);
