@@ -22,6 +22,7 @@
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -277,10 +278,6 @@ int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *me
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_MC_BarraquandMartineau(Option *opt, Model *) {
-  return bs1d_std_american_only(opt);
-}
-
 PricingMethod BS1D_STD_MC_BarraquandMartineau = quorvel_method(
     "MC_BarraquandMartineau", kParams, CALC_BS1D_STD_MC_BarraquandMartineau, kResults,
-    CHK_OPT_BS1D_STD_MC_BarraquandMartineau, CHK_mc, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<bs1d_std_american_only>, CHK_mc, quorvel_method_init<kParams>);
