@@ -6,8 +6,8 @@
 
 #include "common/catalogue.h"
 #include "common/math/rates/cir_forward_cubature.h"
-#include "common/record_builder.h"
 #include "common/method_accepts.h"
+#include "common/record_builder.h"
 
 enum CirCubatureParam {
   CIR_CUBATURE_GENERATOR = 0,

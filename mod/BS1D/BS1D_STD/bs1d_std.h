@@ -7,12 +7,12 @@
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_matrix.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
-#include "common/method_accepts.h"
 
 extern Pricing BS1D_STD_pricing;
 extern PricingMethod *BS1D_STD_methods[];

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "common/math/finite_difference/lcp_cryer.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
-#include "common/method_accepts.h"
 
 namespace {
 

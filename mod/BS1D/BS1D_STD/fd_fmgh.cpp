@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
-#include "common/method_accepts.h"
 
 namespace {
 

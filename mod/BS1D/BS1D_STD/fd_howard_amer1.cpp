@@ -5,9 +5,9 @@
 #include <new>
 #include <vector>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
-#include "common/method_accepts.h"
 
 namespace {
 

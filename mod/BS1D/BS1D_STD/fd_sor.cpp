@@ -1,9 +1,9 @@
 // SOR theta scheme, for European options, and its projected form for
 // American options, in which each relaxed value is projected onto the
 // payoff.
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
-#include "common/method_accepts.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
-#include "common/method_accepts.h"
 
 namespace {
 

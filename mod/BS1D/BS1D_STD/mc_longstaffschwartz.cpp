@@ -7,11 +7,11 @@
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/mc_regression/longstaff_schwartz_bridge.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
-#include "common/method_accepts.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_basis.h"
@@ -26,7 +27,6 @@
 #include "kova/kova_vector.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d_paths.h"
-#include "common/method_accepts.h"
 
 namespace {
 

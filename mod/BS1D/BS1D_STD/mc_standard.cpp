@@ -1,10 +1,10 @@
 // European options by plain Monte Carlo sampling of the terminal spot.
 #include <cmath>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_mc.h"
-#include "common/method_accepts.h"
 
 namespace {
 

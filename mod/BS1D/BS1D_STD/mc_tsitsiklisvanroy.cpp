@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_linalg.h"
@@ -19,7 +20,6 @@
 #include "kova/kova_rand.h"
 #include "kova/kova_vector.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
-#include "common/method_accepts.h"
 
 namespace {
 

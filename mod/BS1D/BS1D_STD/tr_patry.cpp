@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
-#include "common/method_accepts.h"
 
 namespace {
 

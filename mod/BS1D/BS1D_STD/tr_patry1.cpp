@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "common/error_msg.h"
-#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 #include "common/method_accepts.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/INFLATION_LMM_HESTON1D/INFLATION_LMM_HESTON1D_STDf/inflation_lmm_heston1d_stdf.h"
-#include "common/method_accepts.h"
 
 using cplx = std::complex<double>;
 

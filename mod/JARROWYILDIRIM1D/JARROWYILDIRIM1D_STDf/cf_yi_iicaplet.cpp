@@ -7,12 +7,12 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/rates/inflation_market_curves.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/JARROWYILDIRIM1D/JARROWYILDIRIM1D_STDf/jarrowyildirim1d_stdf.h"
-#include "common/method_accepts.h"
 
 namespace {
 

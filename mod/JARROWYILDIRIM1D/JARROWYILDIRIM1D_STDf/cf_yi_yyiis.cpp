@@ -6,11 +6,11 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/rates/inflation_market_curves.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/JARROWYILDIRIM1D/JARROWYILDIRIM1D_STDf/jarrowyildirim1d_stdf.h"
-#include "common/method_accepts.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // European and American calls and puts by the explicit-implicit PIDE solver
 // on a log-price grid sized from the mean and variance of the log-return.
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 #include "mod/jump_pide/pide_measures.h"
 #include "mod/jump_pide/pide_methods.h"
-#include "common/method_accepts.h"
 
 namespace {
 

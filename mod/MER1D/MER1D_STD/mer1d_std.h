@@ -8,11 +8,11 @@
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/MER1D/mer1d.h"
 #include "opt/STD/STD.h"
-#include "common/method_accepts.h"
 
 extern Pricing MER1D_STD_pricing;
 extern PricingMethod *MER1D_STD_methods[];

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_func.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_quadrature.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
-#include "common/method_accepts.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // fixed-point iteration and transform convolutions of klz_put.h: one body
 // serves both records, the exercise a template flag.
 #include "common/defaults_once.h"
-#include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/klz_put.h"
 #include "common/method_accepts.h"
+#include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/klz_put.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // records; each accepts its own option.
 #include <cstring>
 
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/TWOHYPERGEOMETRIC1D/TWOHYPERGEOMETRIC1D_STD/twohypergeometric1d_std.h"
-#include "common/method_accepts.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // between the two factors; AP_BackwardFourier_VG multiplies the damped
 // values' transform by the discounted transform of the increment and
 // imposes the exercise floor on the grid after every step.
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
-#include "common/method_accepts.h"
 
 namespace {
 

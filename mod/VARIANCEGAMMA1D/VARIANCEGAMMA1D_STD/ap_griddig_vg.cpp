@@ -3,9 +3,9 @@
 // barrier at the strike, on the damped log-price grid by either pricer:
 // fast Wiener-Hopf factorisation (AP_FastWHDig_VG) or backward induction in
 // Fourier space (AP_BackwardFourierDig_VG).
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
-#include "common/method_accepts.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "common/error_msg.h"
 #include "common/math/sparse_grid/sparse_grid.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -28,7 +29,6 @@
 #include "kova/kova_bs_impli.h"
 #include "kova/kova_iterative.h"
 #include "mod/VARSWAP3D/VARSWAP3D_STD/varswap3d_std.h"
-#include "common/method_accepts.h"
 
 namespace {
 
