@@ -6,13 +6,6 @@
 #include "common/compute_guard.h"
 #include "mod/rate_methods/stdi_inputs.h"
 
-int cir_cubature_accepts(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "ZeroCouponCallBondEuro") == 0 ||
-                 std::strcmp(opt->Name, "ZeroCouponPutBondEuro") == 0
-             ? 0
-             : 1;
-}
-
 CirCubatureInputs cir_cubature_inputs(const PricingMethod *met) {
   return {met->Par[CIR_CUBATURE_GENERATOR].Vvalue.V_INT,
           met->Par[CIR_CUBATURE_PER_INTERVAL].Vvalue.V_INT,

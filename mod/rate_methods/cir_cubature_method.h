@@ -6,6 +6,7 @@
 
 #include "common/catalogue.h"
 #include "common/math/rates/cir_forward_cubature.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 
 enum CirCubatureParam {
@@ -38,8 +39,9 @@ static_assert(kCirCubatureResults.n == CIR_CUBATURE_NRES);
 // The method's parameters, read from its record.
 CirCubatureInputs cir_cubature_inputs(const PricingMethod *met);
 
-// 0 for "ZeroCouponCallBondEuro" and "ZeroCouponPutBondEuro", 1 otherwise.
-int cir_cubature_accepts(Option *opt, Model *mod);
+// The options the methods accept.
+inline constexpr QuorvelAccepts cir_cubature_accepts =
+    quorvel_accepts({"ZeroCouponCallBondEuro", "ZeroCouponPutBondEuro"});
 
 // The bond option of the STDi option record Opt under the nf factors plus
 // the shift, seen at the current date t0: writes "Price" and "MC Error";

@@ -112,12 +112,6 @@ int rs_lim_accepts(const Option *opt) {
   return ok ? 0 : 1;
 }
 
-int rs_std_accepts(const Option *opt, const char *name1, const char *name2) {
-  if (std::strcmp(opt->Name, name1) == 0) return 0;
-  if (name2 != nullptr && std::strcmp(opt->Name, name2) == 0) return 0;
-  return 1;
-}
-
 int rs_lim_chkmix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
   return lim_date_barrier_chkmix(opt->OptionParams, m[RS_CURRENT_DATE].Vvalue.V_DOUBLE,

@@ -51,10 +51,8 @@ int rs_method_check(int mode, Planning *p, PricingMethod *met);
 int rs_compute_lim(void *Opt, void *Mod, PricingMethod *met, WhExponent model);
 int rs_compute_std(void *Opt, void *Mod, PricingMethod *met, WhExponent model, RsProduct product);
 
-// Option checks (0 accepts): European knock-outs on either side; the
-// options named.
+// Option check (0 accepts): European knock-outs on either side.
 int rs_lim_accepts(const Option *opt);
-int rs_std_accepts(const Option *opt, const char *name1, const char *name2 = nullptr);
 
 // The consistency checks of the two families: the current date before
 // maturity, and the barrier on the live side of the spot.

@@ -6,12 +6,12 @@
 // allocates the paths.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/mc_paths/rand_start.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -218,11 +218,6 @@ int CALC_ACDP1D_STD_MC_Path_ACDP(void *Opt, void *Mod, PricingMethod *met) {
 
 }  // namespace
 
-int CHK_OPT_ACDP1D_STD_MC_Path_ACDP(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
-PricingMethod ACDP1D_STD_MC_Path_ACDP =
-    quorvel_method("MC_Path_ACDP", kParams, CALC_ACDP1D_STD_MC_Path_ACDP, kResults,
-                   CHK_OPT_ACDP1D_STD_MC_Path_ACDP, CHK_mc, quorvel_method_init<kParams>);
+PricingMethod ACDP1D_STD_MC_Path_ACDP = quorvel_method(
+    "MC_Path_ACDP", kParams, CALC_ACDP1D_STD_MC_Path_ACDP, kResults,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, quorvel_method_init<kParams>);

@@ -6,7 +6,6 @@
 // discount terms by Crank-Nicolson.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
@@ -15,6 +14,7 @@
 #include "common/math/highdim_solver/two_phase.h"
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -301,11 +301,10 @@ int CALC_Affine3D_STDi_FD_NataliniBrianiAFFINE3D(void *Opt, void *Mod, PricingMe
   return 0;
 }
 
-int CHK_OPT_Affine3D_STDi_FD_NataliniBrianiAFFINE3D(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CouponBearingCallEuro");
-}
+static constexpr QuorvelAccepts Affine3D_STDi_FD_NataliniBrianiAFFINE3D_accepts =
+    quorvel_accepts({"CouponBearingCallEuro"});
 
 PricingMethod Affine3D_STDi_FD_NataliniBrianiAFFINE3D = quorvel_method(
     "FD_NataliniBriani_Affine3D_Swaption", kParams, CALC_Affine3D_STDi_FD_NataliniBrianiAFFINE3D,
-    kResults, CHK_OPT_Affine3D_STDi_FD_NataliniBrianiAFFINE3D, CHK_ok,
+    kResults, quorvel_chk_accepts<Affine3D_STDi_FD_NataliniBrianiAFFINE3D_accepts>, CHK_ok,
     quorvel_method_init<kParams>);

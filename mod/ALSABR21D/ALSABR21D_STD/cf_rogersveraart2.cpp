@@ -4,10 +4,10 @@
 // follows by put-call parity.
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
 #include "common/error_msg.h"
 #include "common/math/functions/sqrt_factor_density.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -89,14 +89,9 @@ int CALC_ALSABR21D_STD_CF_RogersVeraart2(void *Opt, void *Mod, PricingMethod *me
   return 0;
 }
 
-int CHK_OPT_ALSABR21D_STD_CF_RogersVeraart2(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 }  // namespace
 
-PricingMethod ALSABR21D_STD_CF_RogersVeraart2 =
-    quorvel_method("CF_RogersVeraart2", quorvel_no_params, CALC_ALSABR21D_STD_CF_RogersVeraart2,
-                   quorvel_list({quorvel_result("Price")}), CHK_OPT_ALSABR21D_STD_CF_RogersVeraart2,
-                   CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod ALSABR21D_STD_CF_RogersVeraart2 = quorvel_method(
+    "CF_RogersVeraart2", quorvel_no_params, CALC_ALSABR21D_STD_CF_RogersVeraart2,
+    quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

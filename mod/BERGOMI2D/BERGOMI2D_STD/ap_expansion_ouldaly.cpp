@@ -3,7 +3,6 @@
 // from time integrals of the factor kernels; the delta is the exact spot
 // derivative with the coefficients held fixed; puts by parity.
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "common/compute_guard.h"
@@ -15,6 +14,7 @@
 #include "mod/BERGOMI2D/BERGOMI2D_STD/bergomi2d_std.h"
 #include "mod/BERGOMI2D/bergomi2d.h"
 #include "opt/STD/STD.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -180,14 +180,9 @@ int CALC_BERGOMI2D_STD_AP_EXPANSION_OA(void *Opt, void *Mod, PricingMethod *met)
   return 0;
 }
 
-int CHK_OPT_BERGOMI2D_STD_AP_EXPANSION_OA(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 }  // namespace
 
 PricingMethod BERGOMI2D_STD_AP_EXPANSION_OA =
     quorvel_method("AP_EXPANSION_OULDALY", quorvel_no_params, CALC_BERGOMI2D_STD_AP_EXPANSION_OA,
-                   quorvel_price_delta, CHK_OPT_BERGOMI2D_STD_AP_EXPANSION_OA, CHK_ok,
+                   quorvel_price_delta, quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
                    quorvel_method_init_help<quorvel_no_params, kHelp>);

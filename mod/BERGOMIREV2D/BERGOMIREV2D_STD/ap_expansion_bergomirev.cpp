@@ -16,12 +16,12 @@
 // second-order ones the curvature of the smile. The delta is a central
 // difference of the same expression in the forward; puts follow by parity.
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/functions/gauss_legendre.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -234,14 +234,9 @@ int CALC_BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV(void *Opt, void *Mod, PricingM
       v(BERGOMIREV2D_RHO1), v(BERGOMIREV2D_RHO2));
 }
 
-int CHK_OPT_BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 }  // namespace
 
 PricingMethod BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV = quorvel_method(
     "AP_EXPANSION_BERGOMIREV", quorvel_no_params, CALC_BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV,
-    quorvel_price_delta, CHK_OPT_BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV, CHK_ok,
+    quorvel_price_delta, quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
     quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -5,10 +5,10 @@
 // 2000 points covering 12 standard deviations on the in-the-money side of
 // the point where V equals the strike.
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -138,15 +138,13 @@ int CALC_BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV(void *Opt, void *Mod, PricingM
                                &met->Res[RES_PRICE].Vvalue.V_DOUBLE, 0.0, T, r);
 }
 
-int CHK_OPT_BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallVixEuro") == 0 || std::strcmp(opt->Name, "PutVixEuro") == 0)
-             ? 0
-             : 1;
-}
+static constexpr QuorvelAccepts BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV_accepts =
+    quorvel_accepts({"CallVixEuro", "PutVixEuro"});
 
 }  // namespace
 
-PricingMethod BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV = quorvel_method(
-    "AP_OULDALY", quorvel_no_params, CALC_BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV,
-    quorvel_list({quorvel_result("Price")}), CHK_OPT_BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV,
-    CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);
+PricingMethod BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV =
+    quorvel_method("AP_OULDALY", quorvel_no_params, CALC_BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV,
+                   quorvel_list({quorvel_result("Price")}),
+                   quorvel_chk_accepts<BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV_accepts>, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

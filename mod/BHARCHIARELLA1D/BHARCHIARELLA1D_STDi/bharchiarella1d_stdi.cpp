@@ -388,10 +388,3 @@ int bc1d_fd_compute(void *Opt, void *Mod, PricingMethod *met, bool bond_option,
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   return 0;
 }
-
-int bc1d_accepts_bond_option(const Option *opt) {
-  return std::strcmp(opt->Name, "ZeroCouponCallBondEuro") == 0 ||
-                 std::strcmp(opt->Name, "ZeroCouponPutBondEuro") == 0
-             ? 0
-             : 1;
-}

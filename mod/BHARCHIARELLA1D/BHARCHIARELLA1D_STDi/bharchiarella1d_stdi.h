@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/catalogue.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "mod/BHARCHIARELLA1D/bharchiarella1d.h"
 
@@ -230,6 +231,7 @@ int bc1d_fd_compute(void *Opt, void *Mod, PricingMethod *met, bool bond_option,
                     Bc1dFdSolver solver);
 
 // 0 for "ZeroCouponCallBondEuro" and "ZeroCouponPutBondEuro", 1 otherwise.
-int bc1d_accepts_bond_option(const Option *opt);
+inline constexpr QuorvelAccepts bc1d_accepts_bond_option =
+    quorvel_accepts({"ZeroCouponCallBondEuro", "ZeroCouponPutBondEuro"});
 
 #endif

@@ -1,8 +1,8 @@
 // Zero-coupon bond in closed form, at r = f(t0, tau) = beta0.
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -25,10 +25,10 @@ int CALC_BharChiarella1D_STDi_CF_ZCBond(void *Opt, void *Mod, PricingMethod *met
   return 0;
 }
 
-int CHK_OPT_BharChiarella1D_STDi_CF_ZCBond(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "ZeroCouponBond");
-}
+static constexpr QuorvelAccepts BharChiarella1D_STDi_CF_ZCBond_accepts =
+    quorvel_accepts({"ZeroCouponBond"});
 
 PricingMethod BharChiarella1D_STDi_CF_ZCBond = quorvel_method(
     "CF_BharChiarella1d_ZCBond", quorvel_no_params, CALC_BharChiarella1D_STDi_CF_ZCBond, kResults,
-    CHK_OPT_BharChiarella1D_STDi_CF_ZCBond, CHK_ok, quorvel_method_init<quorvel_no_params>);
+    quorvel_chk_accepts<BharChiarella1D_STDi_CF_ZCBond_accepts>, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

@@ -1,6 +1,6 @@
 // Zero-coupon bond by alternating-direction finite differences on the (r, f) plane.
-#include <cstring>
 
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -14,11 +14,10 @@ int CALC_BharChiarella1D_STDi_FD_ADI_ZCBond(void *Opt, void *Mod, PricingMethod 
   return bc1d_fd_compute(Opt, Mod, met, false, bc1d_fd_adi);
 }
 
-int CHK_OPT_BharChiarella1D_STDi_FD_ADI_ZCBond(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "ZeroCouponBond");
-}
+static constexpr QuorvelAccepts BharChiarella1D_STDi_FD_ADI_ZCBond_accepts =
+    quorvel_accepts({"ZeroCouponBond"});
 
 PricingMethod BharChiarella1D_STDi_FD_ADI_ZCBond = quorvel_method(
     "FD_Adi_BharChiarella1d_ZCBond", kBc1dFdParams, CALC_BharChiarella1D_STDi_FD_ADI_ZCBond,
-    kResults, CHK_OPT_BharChiarella1D_STDi_FD_ADI_ZCBond, CHK_ok,
+    kResults, quorvel_chk_accepts<BharChiarella1D_STDi_FD_ADI_ZCBond_accepts>, CHK_ok,
     quorvel_method_init<kBc1dFdParams>);

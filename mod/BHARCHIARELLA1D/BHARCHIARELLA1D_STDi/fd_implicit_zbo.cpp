@@ -1,6 +1,7 @@
 // European call or put on a zero-coupon bond by fully implicit finite
 // differences on the (r, f) plane: the bond back to the option maturity, the
 // payoff, then back to the current date.
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -14,11 +15,7 @@ int CALC_BharChiarella1D_STDi_FD_IMPLICIT_ZBO(void *Opt, void *Mod, PricingMetho
   return bc1d_fd_compute(Opt, Mod, met, true, bc1d_fd_implicit);
 }
 
-int CHK_OPT_BharChiarella1D_STDi_FD_IMPLICIT_ZBO(Option *opt, Model *) {
-  return bc1d_accepts_bond_option(opt);
-}
-
 PricingMethod BharChiarella1D_STDi_FD_IMPLICIT_ZBO = quorvel_method(
     "FD_Implicit_BharChiarella1d_ZBO", kBc1dFdParams, CALC_BharChiarella1D_STDi_FD_IMPLICIT_ZBO,
-    kResults, CHK_OPT_BharChiarella1D_STDi_FD_IMPLICIT_ZBO, CHK_ok,
+    kResults, quorvel_chk_accepts<bc1d_accepts_bond_option>, CHK_ok,
     quorvel_method_init<kBc1dFdParams>);

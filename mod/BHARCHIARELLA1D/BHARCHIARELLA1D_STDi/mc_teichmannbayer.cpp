@@ -278,4 +278,5 @@ int CALC_BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER(void *Opt, void *Mod, Pricing
 
 PricingMethod BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER =
     quorvel_method("MC_BC_TEICHMANNBAYER", kParams, CALC_BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER,
-                   kCirCubatureResults, cir_cubature_accepts, CHK_ok, quorvel_method_init<kParams>);
+                   kCirCubatureResults, quorvel_chk_accepts<cir_cubature_accepts>, CHK_ok,
+                   quorvel_method_init<kParams>);

@@ -12,11 +12,6 @@ extern Pricing BNS_STD_pricing;
 extern PricingMethod *BNS_STD_methods[];
 int BNS_STD_ChkMix(Option *opt, Model *mod);
 
-inline int bns_std_european_call_put(Option *opt) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 // Refuses, with a message and COMPUTATION_FAILED, parameters for which the
 // model has no finite transform: a negative "Current Variance", a "Lambda"
 // that is not positive, a negative "Alpha", or a "Beta" not above "Rho"

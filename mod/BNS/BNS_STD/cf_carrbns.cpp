@@ -1,5 +1,6 @@
 // European call or put under the BNS model by the Carr Fourier pricer of the
 // Fourier kit.
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -11,10 +12,8 @@ int CALC_BNS_STD_CF_CarrBNS(void *Opt, void *Mod, PricingMethod *met) {
   return bns_std_fourier(Opt, Mod, met, BNS_CARR);
 }
 
-int CHK_OPT_BNS_STD_CF_CarrBNS(Option *opt, Model *) { return bns_std_european_call_put(opt); }
-
 }  // namespace
 
-PricingMethod BNS_STD_CF_CarrBNS =
-    quorvel_method("CF_Carr_BNS", quorvel_no_params, CALC_BNS_STD_CF_CarrBNS, quorvel_price_delta,
-                   CHK_OPT_BNS_STD_CF_CarrBNS, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod BNS_STD_CF_CarrBNS = quorvel_method(
+    "CF_Carr_BNS", quorvel_no_params, CALC_BNS_STD_CF_CarrBNS, quorvel_price_delta,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init<quorvel_no_params>);

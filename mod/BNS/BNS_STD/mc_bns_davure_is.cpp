@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/mc_framework/mc_wrapper.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -118,10 +119,8 @@ int CALC_BNS_STD_MC_Davure_IS(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BNS_STD_MC_Davure_IS(Option *opt, Model *) { return bns_std_european_call_put(opt); }
-
 }  // namespace
 
-PricingMethod BNS_STD_MC_Davure_IS =
-    quorvel_method("MC_BNS_Davure_IS", kParams, CALC_BNS_STD_MC_Davure_IS, kResults,
-                   CHK_OPT_BNS_STD_MC_Davure_IS, CHK_mc, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod BNS_STD_MC_Davure_IS = quorvel_method(
+    "MC_BNS_Davure_IS", kParams, CALC_BNS_STD_MC_Davure_IS, kResults,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

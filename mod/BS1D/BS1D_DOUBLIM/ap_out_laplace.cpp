@@ -5,6 +5,7 @@
 #include <complex>
 #include <cstring>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_specfun.h"
@@ -74,11 +75,16 @@ int CALC_BS1D_DOUBLIM_AP_Out_Laplace(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS1D_DOUBLIM_AP_Out_Laplace(Option *opt, Model *) {
+// Besides the closed forms' flags, a single-step option.
+static int BS1D_DOUBLIM_AP_Out_Laplace_flags(Option *opt, Model *mod) {
   if (opt->OptionParams[DOUBLIM_TWO_STEP].Vvalue.V_INT != 0) return 1;
-  return bs1d_doublim_check_closed_form(opt, "DoubleCallOutEuro");
+  return bs1d_doublim_closed_form_flags(opt, mod);
 }
 
-PricingMethod BS1D_DOUBLIM_AP_Out_Laplace = quorvel_method(
-    "AP_Out_Laplace", quorvel_no_params, CALC_BS1D_DOUBLIM_AP_Out_Laplace, quorvel_price_delta,
-    CHK_OPT_BS1D_DOUBLIM_AP_Out_Laplace, CHK_ok, quorvel_method_init<quorvel_no_params>);
+static constexpr QuorvelAccepts BS1D_DOUBLIM_AP_Out_Laplace_accepts =
+    quorvel_accepts_also(quorvel_accepts({"DoubleCallOutEuro"}), BS1D_DOUBLIM_AP_Out_Laplace_flags);
+
+PricingMethod BS1D_DOUBLIM_AP_Out_Laplace =
+    quorvel_method("AP_Out_Laplace", quorvel_no_params, CALC_BS1D_DOUBLIM_AP_Out_Laplace,
+                   quorvel_price_delta, quorvel_chk_accepts<BS1D_DOUBLIM_AP_Out_Laplace_accepts>,
+                   CHK_ok, quorvel_method_init<quorvel_no_params>);

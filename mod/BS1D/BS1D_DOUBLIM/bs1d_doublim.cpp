@@ -114,10 +114,9 @@ double BS1D_DOUBLIM_Boundary_lib(NumFunc_1 *payoff, double s, double t, double r
   return price;
 }
 
-int bs1d_doublim_check_closed_form(const Option *opt, const char *accepted) {
+int bs1d_doublim_closed_form_flags(Option *opt, Model *) {
   const VAR *o = opt->OptionParams;
-  if (o[DOUBLIM_PARISIAN].Vvalue.V_INT != 0 || o[DOUBLIM_REBATE_FLAG].Vvalue.V_INT != 1) return 1;
-  return std::strcmp(opt->Name, accepted);
+  return o[DOUBLIM_PARISIAN].Vvalue.V_INT != 0 || o[DOUBLIM_REBATE_FLAG].Vvalue.V_INT != 1 ? 1 : 0;
 }
 
 // Menu order.

@@ -4,6 +4,7 @@
 #define QUORVEL_MOD_BS1D_BS1D_DOUBLIM_BS1D_DOUBLIM_H
 
 #include "common/catalogue.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_complex.h"
@@ -72,9 +73,10 @@ double BS1D_DOUBLIM_Boundary_lib(NumFunc_1 *payoff, double s, double t, double r
 // of a double knock-out call, x = ln(S/L), y = ln(U/S), k = K/S.
 dcomplex fnRf_3(dcomplex lambda, double x, double y, double k, double nu);
 
-// Option check of the Kunitomo-Ikeda closed forms: a European non-Parisian
-// option without rebate, named accepted.
-int bs1d_doublim_check_closed_form(const Option *opt, const char *accepted);
+// Further test of the Kunitomo-Ikeda closed forms, besides the option's
+// name (a European double barrier): 0 for a non-Parisian option without
+// rebate.
+int bs1d_doublim_closed_form_flags(Option *opt, Model *mod);
 
 // The method records, in menu order.
 extern PricingMethod BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda;

@@ -2,6 +2,7 @@
 // series: a knock-out is the series, a knock-in the vanilla price minus the
 // knock-out series (in-out parity). Delta by a central difference over
 // relative spot shifts of 1e-5. One body serves the four records.
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
@@ -37,17 +38,18 @@ int CALC_BS1D_DOUBLIM_CF_KunitomoIkeda(void *Opt, void *Mod, PricingMethod *met)
   return 0;
 }
 
+constexpr const char *kOption[2][2] = {{"DoublePutOutEuro", "DoublePutInEuro"},
+                                       {"DoubleCallOutEuro", "DoubleCallInEuro"}};
+
 template <bool Call, bool In>
-int CHK_OPT_BS1D_DOUBLIM_CF_KunitomoIkeda(Option *opt, Model *) {
-  constexpr const char *kOption[2][2] = {{"DoublePutOutEuro", "DoublePutInEuro"},
-                                         {"DoubleCallOutEuro", "DoubleCallInEuro"}};
-  return bs1d_doublim_check_closed_form(opt, kOption[Call][In]);
-}
+constexpr QuorvelAccepts BS1D_DOUBLIM_CF_KunitomoIkeda_accepts =
+    quorvel_accepts_also(quorvel_accepts({kOption[Call][In]}), bs1d_doublim_closed_form_flags);
 
 template <bool Call, bool In>
 constexpr PricingMethod kunitomo_ikeda(const char *name) {
   return quorvel_method(name, quorvel_no_params, CALC_BS1D_DOUBLIM_CF_KunitomoIkeda<Call, In>,
-                        quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_CF_KunitomoIkeda<Call, In>,
+                        quorvel_price_delta,
+                        quorvel_chk_accepts<BS1D_DOUBLIM_CF_KunitomoIkeda_accepts<Call, In>>,
                         CHK_ok, quorvel_method_init<quorvel_no_params>);
 }
 

@@ -4,12 +4,12 @@
 // the periods are joined by polynomial interpolation in the price.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/functions/special_functions.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
@@ -270,13 +270,9 @@ int CALC_BS1D_DOUBLIM_TR_AGZ(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS1D_DOUBLIM_TR_AGZ(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "TwoDoubleStepPutOutEuro") == 0 ||
-                 std::strcmp(opt->Name, "TwoDoubleStepPutOutAmer") == 0
-             ? 0
-             : 1;
-}
+static constexpr QuorvelAccepts BS1D_DOUBLIM_TR_AGZ_accepts =
+    quorvel_accepts({"TwoDoubleStepPutOutEuro", "TwoDoubleStepPutOutAmer"});
 
 PricingMethod BS1D_DOUBLIM_TR_AGZ = quorvel_method(
     "TR_AGZ", kParams, CALC_BS1D_DOUBLIM_TR_AGZ, quorvel_list({quorvel_result("Price")}),
-    CHK_OPT_BS1D_DOUBLIM_TR_AGZ, CHK_tree, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<BS1D_DOUBLIM_TR_AGZ_accepts>, CHK_tree, quorvel_method_init<kParams>);

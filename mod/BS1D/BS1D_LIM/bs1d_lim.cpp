@@ -31,7 +31,12 @@ int BS1D_LIM_ChkMix(Option *opt, Model *mod) {
   return failures;
 }
 
-int bs1d_lim_check_by_name(const Option *opt, const char *accepted) {
+int bs1d_lim_not_parisian(Option *opt, Model *) {
+  return opt->OptionParams[LIM_PARISIAN].Vvalue.V_INT == 1 ? 1 : 0;
+}
+
+// An option not Parisian and named accepted.
+static int bs1d_lim_check_by_name(const Option *opt, const char *accepted) {
   if (opt->OptionParams[LIM_PARISIAN].Vvalue.V_INT == 1) return 1;
   return std::strcmp(opt->Name, accepted);
 }

@@ -4,6 +4,7 @@
 #define QUORVEL_MOD_BS1D_BS1D_LIM_BS1D_LIM_H
 
 #include "common/catalogue.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/BS1D/bs1d.h"
@@ -72,9 +73,14 @@ void bs1d_lim_reiner_rubinstein(Bs1dLimBarrierKind kind, double S, double K, dou
                                 double tau, double r, double q, double sigma, double *price,
                                 double *delta);
 
-// Option check of the closed forms and of the name-checked methods: refuses
-// a Parisian option, then accepts exactly the option named accepted.
-int bs1d_lim_check_by_name(const Option *opt, const char *accepted);
+// Further test of the closed forms and of the name-checked methods, besides
+// the option's name: 0 when the option is not Parisian.
+int bs1d_lim_not_parisian(Option *opt, Model *mod);
+// The declaration of those methods: exactly the option named accepted, not
+// Parisian.
+constexpr QuorvelAccepts bs1d_lim_accepts_named(const char *accepted) {
+  return quorvel_accepts_also(quorvel_accepts({accepted}), bs1d_lim_not_parisian);
+}
 
 // Option check of the flag-checked methods: accepts a non-Parisian option
 // with the given In and Up flags (European or American).

@@ -1,6 +1,7 @@
 // European single-barrier options with rebate, calls and puts with a down or
 // an up limit, knock-in or knock-out: Reiner-Rubinstein closed form. One
 // computation and one option check; each record names its barrier kind.
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 
@@ -22,14 +23,13 @@ int CALC_BS1D_LIM_CF(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 template <Bs1dLimBarrierKind Kind>
-int CHK_OPT_BS1D_LIM_CF(Option *opt, Model *) {
-  return bs1d_lim_check_by_name(opt, kAccepted[Kind]);
-}
+constexpr QuorvelAccepts BS1D_LIM_CF_accepts = bs1d_lim_accepts_named(kAccepted[Kind]);
 
 template <Bs1dLimBarrierKind Kind>
 constexpr PricingMethod cf_method(const char *name) {
   return quorvel_method(name, quorvel_no_params, CALC_BS1D_LIM_CF<Kind>, quorvel_price_delta,
-                        CHK_OPT_BS1D_LIM_CF<Kind>, CHK_ok, quorvel_method_init<quorvel_no_params>);
+                        quorvel_chk_accepts<BS1D_LIM_CF_accepts<Kind>>, CHK_ok,
+                        quorvel_method_init<quorvel_no_params>);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // the next monitoring date; the rebate paid at the monitoring date of the
 // breach, by the same correction.
 #include <cmath>
-#include <cstring>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -71,11 +71,10 @@ int CALC_BS1D_LIMDISC_AP_BroadieGlassermanKou(void *Opt, void *Mod, PricingMetho
   return 0;
 }
 
-int CHK_OPT_BS1D_LIMDISC_AP_BroadieGlassermanKou(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallDownOutDiscEuro");
-}
+static constexpr QuorvelAccepts BS1D_LIMDISC_AP_BroadieGlassermanKou_accepts =
+    quorvel_accepts({"CallDownOutDiscEuro"});
 
 PricingMethod BS1D_LIMDISC_AP_BroadieGlassermanKou = quorvel_method(
     "AP_BroadieGlassermanKou", quorvel_no_params, CALC_BS1D_LIMDISC_AP_BroadieGlassermanKou,
-    quorvel_price_delta, CHK_OPT_BS1D_LIMDISC_AP_BroadieGlassermanKou, CHK_ok,
+    quorvel_price_delta, quorvel_chk_accepts<BS1D_LIMDISC_AP_BroadieGlassermanKou_accepts>, CHK_ok,
     quorvel_method_init<quorvel_no_params>);

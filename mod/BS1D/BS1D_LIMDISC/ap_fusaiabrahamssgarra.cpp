@@ -8,13 +8,13 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/functions/gauss_legendre.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
@@ -221,11 +221,10 @@ int CALC_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra(void *Opt, void *Mod, PricingMethod
   return quorvel_guard([&] { return compute(in, met); });
 }
 
-int CHK_OPT_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallDownOutDiscEuro");
-}
+static constexpr QuorvelAccepts BS1D_LIMDISC_AP_FusaiAbrahamsSgarra_accepts =
+    quorvel_accepts({"CallDownOutDiscEuro"});
 
-PricingMethod BS1D_LIMDISC_AP_FusaiAbrahamsSgarra =
-    quorvel_method("AP_FusaiAbrahamsSgarra", kParams, CALC_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra,
-                   quorvel_price_delta, CHK_OPT_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra, CHK_ok,
-                   quorvel_method_init<kParams>);
+PricingMethod BS1D_LIMDISC_AP_FusaiAbrahamsSgarra = quorvel_method(
+    "AP_FusaiAbrahamsSgarra", kParams, CALC_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra,
+    quorvel_price_delta, quorvel_chk_accepts<BS1D_LIMDISC_AP_FusaiAbrahamsSgarra_accepts>, CHK_ok,
+    quorvel_method_init<kParams>);

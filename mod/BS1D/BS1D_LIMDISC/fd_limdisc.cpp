@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
@@ -175,10 +175,9 @@ int CALC_BS1D_LIMDISC_FD_LimDisc(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS1D_LIMDISC_FD_LimDisc(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallDownOutDiscEuro");
-}
+static constexpr QuorvelAccepts BS1D_LIMDISC_FD_LimDisc_accepts =
+    quorvel_accepts({"CallDownOutDiscEuro"});
 
-PricingMethod BS1D_LIMDISC_FD_LimDisc =
-    quorvel_method("FD_LimDisc", kParams, CALC_BS1D_LIMDISC_FD_LimDisc, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIMDISC_FD_LimDisc, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod BS1D_LIMDISC_FD_LimDisc = quorvel_method(
+    "FD_LimDisc", kParams, CALC_BS1D_LIMDISC_FD_LimDisc, quorvel_price_delta,
+    quorvel_chk_accepts<BS1D_LIMDISC_FD_LimDisc_accepts>, CHK_ok, quorvel_method_init<kParams>);

@@ -6,10 +6,10 @@
 // discounted rebate. The delta comes from a second path started at
 // S + 0.001 with the same uniforms.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
@@ -101,11 +101,10 @@ int CALC_BS1D_LIMDISC_MC_VarianceReduction(void *Opt, void *Mod, PricingMethod *
   return quorvel_finite({met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE});
 }
 
-int CHK_OPT_BS1D_LIMDISC_MC_VarianceReduction(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallDownOutDiscEuro");
-}
+static constexpr QuorvelAccepts BS1D_LIMDISC_MC_VarianceReduction_accepts =
+    quorvel_accepts({"CallDownOutDiscEuro"});
 
 PricingMethod BS1D_LIMDISC_MC_VarianceReduction =
     quorvel_method("MC_VarianceReduction", kParams, CALC_BS1D_LIMDISC_MC_VarianceReduction,
-                   kResults, CHK_OPT_BS1D_LIMDISC_MC_VarianceReduction, CHK_mc,
+                   kResults, quorvel_chk_accepts<BS1D_LIMDISC_MC_VarianceReduction_accepts>, CHK_mc,
                    quorvel_method_init_mc<kParams, BMC_GENERATOR>);

@@ -4,11 +4,11 @@
 // knocked out at each monitoring date, where they are worth the rebate.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
@@ -122,10 +122,9 @@ int CALC_BS1D_LIMDISC_TR_CK(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS1D_LIMDISC_TR_CK(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallDownOutDiscEuro");
-}
+static constexpr QuorvelAccepts BS1D_LIMDISC_TR_CK_accepts =
+    quorvel_accepts({"CallDownOutDiscEuro"});
 
-PricingMethod BS1D_LIMDISC_TR_CK =
-    quorvel_method("TR_CheuckVorst", kParams, CALC_BS1D_LIMDISC_TR_CK, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIMDISC_TR_CK, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod BS1D_LIMDISC_TR_CK = quorvel_method(
+    "TR_CheuckVorst", kParams, CALC_BS1D_LIMDISC_TR_CK, quorvel_price_delta,
+    quorvel_chk_accepts<BS1D_LIMDISC_TR_CK_accepts>, CHK_ok, quorvel_method_init<kParams>);

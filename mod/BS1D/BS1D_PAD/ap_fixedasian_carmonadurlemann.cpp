@@ -15,6 +15,7 @@
 #include "common/math/functions/gauss_legendre.h"
 #include "common/math/optimisation/conjugate_gradient.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -283,11 +284,7 @@ int CALC_BS1D_PAD_AP_FixedAsian_CarmonaDurlemann(void *Opt, void *Mod, PricingMe
   return 0;
 }
 
-int CHK_OPT_BS1D_PAD_AP_FixedAsian_CarmonaDurlemann(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_AP_FixedAsian_CarmonaDurlemann = quorvel_method(
     "AP_FixedAsian_CarmonaDurlemann", kParams, CALC_BS1D_PAD_AP_FixedAsian_CarmonaDurlemann,
-    kResults, CHK_OPT_BS1D_PAD_AP_FixedAsian_CarmonaDurlemann, CHK_ok,
+    kResults, quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
     quorvel_method_init<kParams>);

@@ -9,6 +9,7 @@
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/levy/discrete_asian.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -121,11 +122,7 @@ int CALC_BS1D_PAD_AP_FixedAsian_FusaiMeucci(void *Opt, void *Mod, PricingMethod 
       false);
 }
 
-int CHK_OPT_BS1D_PAD_AP_FixedAsian_FusaiMeucci(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_AP_FixedAsian_FusaiMeucci =
     quorvel_method("AP_FixedAsian_FusaiMeucci", params, CALC_BS1D_PAD_AP_FixedAsian_FusaiMeucci,
-                   quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_FusaiMeucci, CHK_ok,
+                   quorvel_price_delta, quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
                    quorvel_method_init<params>);

@@ -7,6 +7,7 @@
 
 #include "common/math/functions/gauss_legendre.h"
 #include "common/math/functions/special_functions.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_specfun.h"
@@ -113,11 +114,7 @@ int CALC_BS1D_PAD_AP_FixedAsian_FusaiTagliani(void *Opt, void *Mod, PricingMetho
   return bs1d_pad_fixed_asian_run(Opt, Mod, met, fusai_tagliani);
 }
 
-int CHK_OPT_BS1D_PAD_AP_FixedAsian_FusaiTagliani(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_AP_FixedAsian_FusaiTagliani = quorvel_method(
     "AP_FixedAsian_FusaiTagliani", quorvel_no_params, CALC_BS1D_PAD_AP_FixedAsian_FusaiTagliani,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_FusaiTagliani, CHK_ok,
+    quorvel_price_delta, quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
     quorvel_method_init<quorvel_no_params>);

@@ -3,6 +3,7 @@
 // (Abate-Whitt) summation.
 #include <cmath>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_specfun.h"
@@ -70,11 +71,7 @@ int CALC_BS1D_PAD_AP_FixedAsian_Laplace(void *Opt, void *Mod, PricingMethod *met
   return bs1d_pad_fixed_asian_run(Opt, Mod, met, laplace);
 }
 
-int CHK_OPT_BS1D_PAD_AP_FixedAsian_Laplace(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_AP_FixedAsian_Laplace =
     quorvel_method("AP_FixedAsian_Laplace", quorvel_no_params, CALC_BS1D_PAD_AP_FixedAsian_Laplace,
-                   quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_Laplace, CHK_ok,
+                   quorvel_price_delta, quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
                    quorvel_method_init<quorvel_no_params>);

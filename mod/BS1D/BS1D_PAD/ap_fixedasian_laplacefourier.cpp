@@ -5,6 +5,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/functions/special_functions.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_specfun.h"
@@ -133,11 +134,7 @@ int CALC_BS1D_PAD_AP_FixedAsian_LaplaceFourier(void *Opt, void *Mod, PricingMeth
       });
 }
 
-int CHK_OPT_BS1D_PAD_AP_FixedAsian_LaplaceFourier(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_AP_FixedAsian_LaplaceFourier = quorvel_method(
     "AP_FixedAsian_LaplaceFourier", params, CALC_BS1D_PAD_AP_FixedAsian_LaplaceFourier,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_LaplaceFourier, CHK_ok,
+    quorvel_price_delta, quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
     quorvel_method_init<params>);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/math/functions/special_functions.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -29,10 +30,7 @@ int CALC_BS1D_PAD_AP_FixedAsian_Levy(void *Opt, void *Mod, PricingMethod *met) {
       });
 }
 
-int CHK_OPT_BS1D_PAD_AP_FixedAsian_Levy(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
-PricingMethod BS1D_PAD_AP_FixedAsian_Levy = quorvel_method(
-    "AP_FixedAsian_Levy", quorvel_no_params, CALC_BS1D_PAD_AP_FixedAsian_Levy, quorvel_price_delta,
-    CHK_OPT_BS1D_PAD_AP_FixedAsian_Levy, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod BS1D_PAD_AP_FixedAsian_Levy =
+    quorvel_method("AP_FixedAsian_Levy", quorvel_no_params, CALC_BS1D_PAD_AP_FixedAsian_Levy,
+                   quorvel_price_delta, quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

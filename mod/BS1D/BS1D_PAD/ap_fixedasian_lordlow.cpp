@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/functions/gauss_legendre.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -191,10 +192,6 @@ int CALC_BS1D_PAD_AP_FixedAsian_LordLow(void *Opt, void *Mod, PricingMethod *met
       });
 }
 
-int CHK_OPT_BS1D_PAD_AP_FixedAsian_LordLow(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_AP_FixedAsian_LordLow = quorvel_method(
     "AP_FixedAsian_LordLow", kParams, CALC_BS1D_PAD_AP_FixedAsian_LordLow, quorvel_price_delta,
-    CHK_OPT_BS1D_PAD_AP_FixedAsian_LordLow, CHK_ok, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok, quorvel_method_init<kParams>);

@@ -6,6 +6,7 @@
 
 #include "common/math/functions/gauss_legendre.h"
 #include "common/math/functions/special_functions.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
@@ -42,11 +43,7 @@ int CALC_BS1D_PAD_AP_FixedAsian_MilevskyPosner(void *Opt, void *Mod, PricingMeth
   return bs1d_pad_fixed_asian_run(Opt, Mod, met, milevsky_posner);
 }
 
-int CHK_OPT_BS1D_PAD_AP_FixedAsian_MilevskyPosner(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_AP_FixedAsian_MilevskyPosner = quorvel_method(
     "AP_FixedAsian_MilevskyPosner", quorvel_no_params, CALC_BS1D_PAD_AP_FixedAsian_MilevskyPosner,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_MilevskyPosner, CHK_ok,
+    quorvel_price_delta, quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
     quorvel_method_init<quorvel_no_params>);

@@ -5,6 +5,7 @@
 // over the terminal ratio).
 #include <cmath>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_specfun.h"
@@ -89,12 +90,8 @@ int CALC_BS1D_PAD_AP_FixedAsian_Stratified_Lognormal(void *Opt, void *Mod, Prici
   return bs1d_pad_fixed_asian_run(Opt, Mod, met, stratified);
 }
 
-int CHK_OPT_BS1D_PAD_AP_FixedAsian_Stratified_Lognormal(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_AP_FixedAsian_Stratified_Lognormal =
     quorvel_method("AP_FixedAsian_Stratified_Lognormal", quorvel_no_params,
                    CALC_BS1D_PAD_AP_FixedAsian_Stratified_Lognormal, quorvel_price_delta,
-                   CHK_OPT_BS1D_PAD_AP_FixedAsian_Stratified_Lognormal, CHK_ok,
+                   quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
                    quorvel_method_init<quorvel_no_params>);

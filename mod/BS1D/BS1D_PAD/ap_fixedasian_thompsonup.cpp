@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/math/functions/gauss_legendre.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -86,11 +87,7 @@ int CALC_BS1D_PAD_AP_FixedAsian_ThompsonUp(void *Opt, void *Mod, PricingMethod *
   return bs1d_pad_fixed_asian_run(Opt, Mod, met, thompson_up);
 }
 
-int CHK_OPT_BS1D_PAD_AP_FixedAsian_ThompsonUp(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_AP_FixedAsian_ThompsonUp = quorvel_method(
     "AP_FixedAsian_ThompsonUp", quorvel_no_params, CALC_BS1D_PAD_AP_FixedAsian_ThompsonUp,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_ThompsonUp, CHK_ok,
+    quorvel_price_delta, quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
     quorvel_method_init<quorvel_no_params>);

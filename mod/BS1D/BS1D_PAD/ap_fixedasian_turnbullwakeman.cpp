@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/math/functions/special_functions.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
@@ -49,11 +50,7 @@ int CALC_BS1D_PAD_AP_FixedAsian_TurnbullWakeman(void *Opt, void *Mod, PricingMet
   return bs1d_pad_fixed_asian_run(Opt, Mod, met, turnbull_wakeman);
 }
 
-int CHK_OPT_BS1D_PAD_AP_FixedAsian_TurnbullWakeman(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_AP_FixedAsian_TurnbullWakeman = quorvel_method(
     "AP_FixedAsian_TurnbullWakeman", quorvel_no_params, CALC_BS1D_PAD_AP_FixedAsian_TurnbullWakeman,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_TurnbullWakeman, CHK_ok,
+    quorvel_price_delta, quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
     quorvel_method_init<quorvel_no_params>);

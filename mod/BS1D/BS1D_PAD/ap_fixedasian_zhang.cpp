@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -62,11 +63,7 @@ int CALC_BS1D_PAD_AP_FixedAsian_Zhang(void *Opt, void *Mod, PricingMethod *met) 
       false);
 }
 
-int CHK_OPT_BS1D_PAD_AP_FixedAsian_Zhang(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_AP_FixedAsian_Zhang =
     quorvel_method("AP_FixedAsian_Zhang", quorvel_no_params, CALC_BS1D_PAD_AP_FixedAsian_Zhang,
-                   quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_Zhang, CHK_ok,
+                   quorvel_price_delta, quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
                    quorvel_method_init<quorvel_no_params>);

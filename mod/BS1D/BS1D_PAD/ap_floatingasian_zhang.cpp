@@ -2,9 +2,9 @@
 // put (average minus spot at maturity), the call by parity. The averaging
 // is taken to start at the current date.
 #include <cmath>
-#include <cstring>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad_zhang.h"
@@ -60,14 +60,10 @@ int CALC_BS1D_PAD_AP_FloatingAsian_Zhang(void *Opt, void *Mod, PricingMethod *me
                              in.sigma);
 }
 
-int CHK_OPT_BS1D_PAD_AP_FloatingAsian_Zhang(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "AsianCallFloatingEuro") == 0 ||
-          std::strcmp(opt->Name, "AsianPutFloatingEuro") == 0)
-             ? 0
-             : 1;
-}
+static constexpr QuorvelAccepts BS1D_PAD_AP_FloatingAsian_Zhang_accepts =
+    quorvel_accepts({"AsianCallFloatingEuro", "AsianPutFloatingEuro"});
 
 PricingMethod BS1D_PAD_AP_FloatingAsian_Zhang = quorvel_method(
     "AP_FloatingAsian_Zhang", quorvel_no_params, CALC_BS1D_PAD_AP_FloatingAsian_Zhang,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FloatingAsian_Zhang, CHK_ok,
+    quorvel_price_delta, quorvel_chk_accepts<BS1D_PAD_AP_FloatingAsian_Zhang_accepts>, CHK_ok,
     quorvel_method_init<quorvel_no_params>);

@@ -57,13 +57,6 @@ void bs1d_pad_asian_put_by_parity(double *price, double *delta, double s_eff, do
   *delta -= D * F;
 }
 
-int bs1d_pad_fixed_asian_option(Option *opt) {
-  return (std::strcmp(opt->Name, "AsianCallFixedEuro") == 0 ||
-          std::strcmp(opt->Name, "AsianPutFixedEuro") == 0)
-             ? 0
-             : 1;
-}
-
 int bs1d_pad_window_started(const Bs1dPadInputs &in) {
   if (in.t < in.starting_date()) {
     Fprintf(0, "T_0 < t_0, untreated case\n\n\n");

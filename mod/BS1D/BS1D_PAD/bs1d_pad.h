@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/catalogue.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_complex.h"
@@ -136,7 +137,8 @@ int bs1d_pad_fixed_asian_run(void *Opt, void *Mod, PricingMethod *met, CallFn ca
 
 // Option check of the fixed-strike Asian approximations: 0 (accepted) for
 // "AsianCallFixedEuro" and "AsianPutFixedEuro".
-int bs1d_pad_fixed_asian_option(Option *opt);
+inline constexpr QuorvelAccepts bs1d_pad_fixed_asian_option =
+    quorvel_accepts({"AsianCallFixedEuro", "AsianPutFixedEuro"});
 
 // Levy's approximation: the normalised average replaced by the lognormal
 // variable with its first two moments. Call price and delta (with respect to

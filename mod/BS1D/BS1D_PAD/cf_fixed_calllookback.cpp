@@ -1,8 +1,8 @@
 // Fixed-strike lookback call on the maximum, continuous monitoring
 // (Conze-Viswanathan).
 #include <cmath>
-#include <cstring>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -48,11 +48,10 @@ int CALC_BS1D_PAD_CF_Fixed_CallLookBack(void *Opt, void *Mod, PricingMethod *met
   return 0;
 }
 
-int CHK_OPT_BS1D_PAD_CF_Fixed_CallLookBack(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "LookBackCallFixedEuro");
-}
+static constexpr QuorvelAccepts BS1D_PAD_CF_Fixed_CallLookBack_accepts =
+    quorvel_accepts({"LookBackCallFixedEuro"});
 
 PricingMethod BS1D_PAD_CF_Fixed_CallLookBack =
     quorvel_method("CF_Fixed_CallLookBack", quorvel_no_params, CALC_BS1D_PAD_CF_Fixed_CallLookBack,
-                   quorvel_price_delta, CHK_OPT_BS1D_PAD_CF_Fixed_CallLookBack, CHK_ok,
-                   quorvel_method_init<quorvel_no_params>);
+                   quorvel_price_delta, quorvel_chk_accepts<BS1D_PAD_CF_Fixed_CallLookBack_accepts>,
+                   CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -1,8 +1,8 @@
 // Fixed-strike lookback put on the minimum, continuous monitoring
 // (Conze-Viswanathan).
 #include <cmath>
-#include <cstring>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -46,11 +46,10 @@ int CALC_BS1D_PAD_CF_Fixed_PutLookBack(void *Opt, void *Mod, PricingMethod *met)
                                             in.running(), in.K(), in.tau, in.r, in.q, in.sigma);
 }
 
-int CHK_OPT_BS1D_PAD_CF_Fixed_PutLookBack(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "LookBackPutFixedEuro");
-}
+static constexpr QuorvelAccepts BS1D_PAD_CF_Fixed_PutLookBack_accepts =
+    quorvel_accepts({"LookBackPutFixedEuro"});
 
 PricingMethod BS1D_PAD_CF_Fixed_PutLookBack =
     quorvel_method("CF_Fixed_PutLookBack", quorvel_no_params, CALC_BS1D_PAD_CF_Fixed_PutLookBack,
-                   quorvel_price_delta, CHK_OPT_BS1D_PAD_CF_Fixed_PutLookBack, CHK_ok,
-                   quorvel_method_init<quorvel_no_params>);
+                   quorvel_price_delta, quorvel_chk_accepts<BS1D_PAD_CF_Fixed_PutLookBack_accepts>,
+                   CHK_ok, quorvel_method_init<quorvel_no_params>);

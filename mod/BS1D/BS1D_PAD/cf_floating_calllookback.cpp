@@ -1,8 +1,8 @@
 // Floating-strike lookback call, continuous monitoring
 // (Goldman-Sosin-Gatto).
 #include <cmath>
-#include <cstring>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -44,11 +44,10 @@ int CALC_BS1D_PAD_CF_Floating_CallLookBack(void *Opt, void *Mod, PricingMethod *
   return 0;
 }
 
-int CHK_OPT_BS1D_PAD_CF_Floating_CallLookBack(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "LookBackCallFloatingEuro");
-}
+static constexpr QuorvelAccepts BS1D_PAD_CF_Floating_CallLookBack_accepts =
+    quorvel_accepts({"LookBackCallFloatingEuro"});
 
 PricingMethod BS1D_PAD_CF_Floating_CallLookBack = quorvel_method(
     "CF_Floating_CallLookBack", quorvel_no_params, CALC_BS1D_PAD_CF_Floating_CallLookBack,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_CF_Floating_CallLookBack, CHK_ok,
+    quorvel_price_delta, quorvel_chk_accepts<BS1D_PAD_CF_Floating_CallLookBack_accepts>, CHK_ok,
     quorvel_method_init<quorvel_no_params>);

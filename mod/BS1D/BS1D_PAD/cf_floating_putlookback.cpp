@@ -1,7 +1,7 @@
 // Floating-strike lookback put, continuous monitoring (Goldman-Sosin-Gatto).
 #include <cmath>
-#include <cstring>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -43,11 +43,10 @@ int CALC_BS1D_PAD_CF_Floating_PutLookBack(void *Opt, void *Mod, PricingMethod *m
   return 0;
 }
 
-int CHK_OPT_BS1D_PAD_CF_Floating_PutLookBack(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "LookBackPutFloatingEuro");
-}
+static constexpr QuorvelAccepts BS1D_PAD_CF_Floating_PutLookBack_accepts =
+    quorvel_accepts({"LookBackPutFloatingEuro"});
 
 PricingMethod BS1D_PAD_CF_Floating_PutLookBack = quorvel_method(
     "CF_Floating_PutLookBack", quorvel_no_params, CALC_BS1D_PAD_CF_Floating_PutLookBack,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_CF_Floating_PutLookBack, CHK_ok,
+    quorvel_price_delta, quorvel_chk_accepts<BS1D_PAD_CF_Floating_PutLookBack_accepts>, CHK_ok,
     quorvel_method_init<quorvel_no_params>);

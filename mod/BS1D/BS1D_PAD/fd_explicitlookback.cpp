@@ -7,6 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/math/finite_difference/grid_resolution.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
@@ -110,16 +111,12 @@ int CALC_BS1D_PAD_FD_ExplicitLookback(void *Opt, void *Mod, PricingMethod *met) 
   return 0;
 }
 
-int CHK_OPT_BS1D_PAD_FD_ExplicitLookback(Option *opt, Model *) {
-  static const char *const accepted[] = {"LookBackPutFloatingEuro",  "LookBackPutFloatingAmer",
-                                         "LookBackPutFixedEuro",     "LookBackPutFixedAmer",
-                                         "LookBackCallFloatingEuro", "LookBackCallFloatingAmer",
-                                         "LookBackCallFixedEuro",    "LookBackCallFixedAmer"};
-  for (const char *name : accepted)
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
+static constexpr QuorvelAccepts BS1D_PAD_FD_ExplicitLookback_accepts =
+    quorvel_accepts({"LookBackPutFloatingEuro", "LookBackPutFloatingAmer", "LookBackPutFixedEuro",
+                     "LookBackPutFixedAmer", "LookBackCallFloatingEuro", "LookBackCallFloatingAmer",
+                     "LookBackCallFixedEuro", "LookBackCallFixedAmer"});
 
-PricingMethod BS1D_PAD_FD_ExplicitLookback = quorvel_method(
-    "FD_Explicit_Lookback", kParams, CALC_BS1D_PAD_FD_ExplicitLookback, quorvel_price_delta,
-    CHK_OPT_BS1D_PAD_FD_ExplicitLookback, CHK_tree, quorvel_method_init<kParams>);
+PricingMethod BS1D_PAD_FD_ExplicitLookback =
+    quorvel_method("FD_Explicit_Lookback", kParams, CALC_BS1D_PAD_FD_ExplicitLookback,
+                   quorvel_price_delta, quorvel_chk_accepts<BS1D_PAD_FD_ExplicitLookback_accepts>,
+                   CHK_tree, quorvel_method_init<kParams>);

@@ -15,6 +15,7 @@
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_normal.h"
@@ -319,14 +320,12 @@ int CALC_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer(void *Opt, void *Mod, Pri
   return bs1d_pad_fixed_asian_run(Opt, Mod, met, scheme, false);
 }
 
-int CHK_OPT_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer(Option *opt, Model *) {
-  for (const char *name :
-       {"AsianCallFixedEuro", "AsianPutFixedEuro", "AsianPutFixedAmer", "AsianCallFixedAmer"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
+static constexpr QuorvelAccepts BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer_accepts =
+    quorvel_accepts(
+        {"AsianCallFixedEuro", "AsianPutFixedEuro", "AsianPutFixedAmer", "AsianCallFixedAmer"});
 
-PricingMethod BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer = quorvel_method(
-    "FD_FixedAsian_BenHameurBretonLecuyer", kParams,
-    CALC_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer, quorvel_price_delta,
-    CHK_OPT_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer =
+    quorvel_method("FD_FixedAsian_BenHameurBretonLecuyer", kParams,
+                   CALC_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer, quorvel_price_delta,
+                   quorvel_chk_accepts<BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer_accepts>,
+                   CHK_ok, quorvel_method_init<kParams>);

@@ -8,6 +8,7 @@
 
 #include "common/compute_guard.h"
 #include "common/math/finite_difference/grid_resolution.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -126,10 +127,6 @@ int CALC_BS1D_PAD_FD_FixedAsian_RodgerShi(void *Opt, void *Mod, PricingMethod *m
   return 0;
 }
 
-int CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_FD_FixedAsian_RodgerShi = quorvel_method(
     "FD_FixedAsian_RodgerShi", kParams, CALC_BS1D_PAD_FD_FixedAsian_RodgerShi, quorvel_price_delta,
-    CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi, CHK_ok, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok, quorvel_method_init<kParams>);

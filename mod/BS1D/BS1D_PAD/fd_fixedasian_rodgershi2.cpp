@@ -7,6 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/math/finite_difference/grid_resolution.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/BS1D/BS1D_PAD/pad_fd_asian.h"
@@ -125,11 +126,7 @@ int CALC_BS1D_PAD_FD_FixedAsian_RodgerShi2(void *Opt, void *Mod, PricingMethod *
   return 0;
 }
 
-int CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi2(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_FD_FixedAsian_RodgerShi2 =
     quorvel_method("FD_FixedAsian_RodgerShi2", kParams, CALC_BS1D_PAD_FD_FixedAsian_RodgerShi2,
-                   quorvel_price_delta, CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi2, CHK_ok,
+                   quorvel_price_delta, quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
                    quorvel_method_init_help<kParams, kHelp>);

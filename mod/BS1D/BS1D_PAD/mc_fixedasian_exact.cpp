@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
@@ -162,10 +163,6 @@ int CALC_BS1D_PAD_MC_FixedAsian_Exact(void *Opt, void *Mod, PricingMethod *met) 
   });
 }
 
-int CHK_OPT_BS1D_PAD_MC_FixedAsian_Exact(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_MC_FixedAsian_Exact = quorvel_method(
     "MC_FixedAsian_ExactMethod", params, CALC_BS1D_PAD_MC_FixedAsian_Exact, quorvel_mc_results,
-    CHK_OPT_BS1D_PAD_MC_FixedAsian_Exact, CHK_ok, quorvel_method_init<params>);
+    quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok, quorvel_method_init<params>);

@@ -4,6 +4,7 @@
 // scheme and of delta estimator.
 #include <cmath>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/pad_mc.h"
@@ -107,11 +108,7 @@ int CALC_BS1D_PAD_MC_FixedAsian_KemnaVorst(void *Opt, void *Mod, PricingMethod *
   return 0;
 }
 
-int CHK_OPT_BS1D_PAD_MC_FixedAsian_KemnaVorst(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_MC_FixedAsian_KemnaVorst =
     quorvel_method("MC_FixedAsian_KemnaVorst", kParams, CALC_BS1D_PAD_MC_FixedAsian_KemnaVorst,
-                   quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FixedAsian_KemnaVorst, CHK_ok,
+                   quorvel_mc_results, quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
                    quorvel_method_init_mc<kParams, KV_GENERATOR>);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/pad_ghs.h"
 
@@ -110,11 +111,7 @@ int CALC_BS1D_PAD_MC_FixedAsian_RobbinsMonro(void *Opt, void *Mod, PricingMethod
   });
 }
 
-int CHK_OPT_BS1D_PAD_MC_FixedAsian_RobbinsMonro(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_MC_FixedAsian_RobbinsMonro =
     quorvel_method("MC_FixedAsian_RobbinsMonro", params, CALC_BS1D_PAD_MC_FixedAsian_RobbinsMonro,
-                   quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FixedAsian_RobbinsMonro, CHK_ok,
+                   quorvel_mc_results, quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
                    quorvel_method_init_mc_help<params, kHelp, GENERATOR>);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_PAD/pad_ghs.h"
@@ -71,11 +72,7 @@ int CALC_BS1D_PAD_MC_FixedAsian_Stratification(void *Opt, void *Mod, PricingMeth
   });
 }
 
-int CHK_OPT_BS1D_PAD_MC_FixedAsian_Stratification(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_MC_FixedAsian_Stratification = quorvel_method(
     "MC_FixedAsian_Stratification_GHS", params, CALC_BS1D_PAD_MC_FixedAsian_Stratification,
-    quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FixedAsian_Stratification, CHK_ok,
+    quorvel_mc_results, quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
     quorvel_method_init_mc<params, GENERATOR>);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_PAD/pad_ghs.h"
@@ -67,12 +68,8 @@ int CALC_BS1D_PAD_MC_FixedAsian_StratificationAdaptive(void *Opt, void *Mod, Pri
   });
 }
 
-int CHK_OPT_BS1D_PAD_MC_FixedAsian_StratificationAdaptive(Option *opt, Model *) {
-  return bs1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod BS1D_PAD_MC_FixedAsian_StratificationAdaptive =
     quorvel_method("MC_FixedAsian_Stratification_Adaptive", params,
                    CALC_BS1D_PAD_MC_FixedAsian_StratificationAdaptive, quorvel_mc_results,
-                   CHK_OPT_BS1D_PAD_MC_FixedAsian_StratificationAdaptive, CHK_ok,
+                   quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
                    quorvel_method_init_mc<params, GENERATOR>);

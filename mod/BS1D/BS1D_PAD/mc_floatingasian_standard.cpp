@@ -1,8 +1,8 @@
 // Floating-strike Asian option, continuous average, by plain Monte Carlo on
 // the paths of a time-integration scheme.
 #include <cmath>
-#include <cstring>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/pad_mc.h"
 
@@ -60,14 +60,10 @@ int CALC_BS1D_PAD_MC_FloatingAsian_Standard(void *Opt, void *Mod, PricingMethod 
   return 0;
 }
 
-int CHK_OPT_BS1D_PAD_MC_FloatingAsian_Standard(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "AsianCallFloatingEuro") == 0 ||
-          std::strcmp(opt->Name, "AsianPutFloatingEuro") == 0)
-             ? 0
-             : 1;
-}
+static constexpr QuorvelAccepts BS1D_PAD_MC_FloatingAsian_Standard_accepts =
+    quorvel_accepts({"AsianCallFloatingEuro", "AsianPutFloatingEuro"});
 
-PricingMethod BS1D_PAD_MC_FloatingAsian_Standard =
-    quorvel_method("MC_FloatingAsian_Standard", kParams, CALC_BS1D_PAD_MC_FloatingAsian_Standard,
-                   quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FloatingAsian_Standard, CHK_ok,
-                   quorvel_method_init_mc<kParams, FL_GENERATOR>);
+PricingMethod BS1D_PAD_MC_FloatingAsian_Standard = quorvel_method(
+    "MC_FloatingAsian_Standard", kParams, CALC_BS1D_PAD_MC_FloatingAsian_Standard,
+    quorvel_mc_results, quorvel_chk_accepts<BS1D_PAD_MC_FloatingAsian_Standard_accepts>, CHK_ok,
+    quorvel_method_init_mc<kParams, FL_GENERATOR>);

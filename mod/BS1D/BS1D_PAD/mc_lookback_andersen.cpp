@@ -4,6 +4,7 @@
 // floating-strike call.
 #include <cstring>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/pad_mc.h"
 
@@ -15,17 +16,15 @@ int CALC_BS1D_PAD_MC_LookBack_Andersen(void *Opt, void *Mod, PricingMethod *met)
 }
 
 template <bool Max>
-int CHK_OPT_BS1D_PAD_MC_LookBack_Andersen(Option *opt, Model *) {
-  const char *fixed = Max ? "LookBackCallFixedEuro" : "LookBackPutFixedEuro";
-  const char *floating = Max ? "LookBackPutFloatingEuro" : "LookBackCallFloatingEuro";
-  return (std::strcmp(opt->Name, fixed) == 0 || std::strcmp(opt->Name, floating) == 0) ? 0 : 1;
-}
+constexpr QuorvelAccepts BS1D_PAD_MC_LookBack_Andersen_accepts =
+    quorvel_accepts({Max ? "LookBackCallFixedEuro" : "LookBackPutFixedEuro",
+                     Max ? "LookBackPutFloatingEuro" : "LookBackCallFloatingEuro"});
 
 template <bool Max>
 constexpr PricingMethod andersen_method(const char *name) {
   return quorvel_method(name, bs1d_pad_lookback_mc_params, CALC_BS1D_PAD_MC_LookBack_Andersen<Max>,
-                        bs1d_pad_lookback_mc_results, CHK_OPT_BS1D_PAD_MC_LookBack_Andersen<Max>,
-                        CHK_ok,
+                        bs1d_pad_lookback_mc_results,
+                        quorvel_chk_accepts<BS1D_PAD_MC_LookBack_Andersen_accepts<Max>>, CHK_ok,
                         quorvel_method_init_mc<bs1d_pad_lookback_mc_params, LBMC_GENERATOR>);
 }
 

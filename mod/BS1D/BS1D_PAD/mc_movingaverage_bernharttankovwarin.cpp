@@ -3,11 +3,11 @@
 // the spot and its moving average, the exercise rule built backwards from
 // the realised discounted cash flows.
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_rand.h"
@@ -158,14 +158,12 @@ int CALC_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin(void *Opt, void *Mod, Pri
   });
 }
 
-int CHK_OPT_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin(Option *opt, Model *) {
-  for (const char *name : {"MovingAverageCallFixedAmer", "MovingAveragePutFixedAmer",
-                           "MovingAverageCallFloatingAmer", "MovingAveragePutFloatingAmer"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
+static constexpr QuorvelAccepts BS1D_PAD_MC_MovingAverage_BernhartTankovWarin_accepts =
+    quorvel_accepts({"MovingAverageCallFixedAmer", "MovingAveragePutFixedAmer",
+                     "MovingAverageCallFloatingAmer", "MovingAveragePutFloatingAmer"});
 
-PricingMethod BS1D_PAD_MC_MovingAverage_BernhartTankovWarin = quorvel_method(
-    "MC_MovingAverage_BernhartTankovWarin", params,
-    CALC_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin, kResults,
-    CHK_OPT_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin, CHK_ok, quorvel_method_init<params>);
+PricingMethod BS1D_PAD_MC_MovingAverage_BernhartTankovWarin =
+    quorvel_method("MC_MovingAverage_BernhartTankovWarin", params,
+                   CALC_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin, kResults,
+                   quorvel_chk_accepts<BS1D_PAD_MC_MovingAverage_BernhartTankovWarin_accepts>,
+                   CHK_ok, quorvel_method_init<params>);

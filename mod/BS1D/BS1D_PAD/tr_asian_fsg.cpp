@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
@@ -109,15 +110,10 @@ int CALC_BS1D_PAD_TR_Asian_FSG(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS1D_PAD_TR_Asian_FSG(Option *opt, Model *) {
-  static const char *const accepted[] = {
-      "AsianCallFixedEuro", "AsianPutFixedEuro", "AsianCallFloatingEuro", "AsianPutFloatingEuro",
-      "AsianCallFixedAmer", "AsianPutFixedAmer", "AsianCallFloatingAmer", "AsianPutFloatingAmer"};
-  for (const char *name : accepted)
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
+static constexpr QuorvelAccepts BS1D_PAD_TR_Asian_FSG_accepts = quorvel_accepts(
+    {"AsianCallFixedEuro", "AsianPutFixedEuro", "AsianCallFloatingEuro", "AsianPutFloatingEuro",
+     "AsianCallFixedAmer", "AsianPutFixedAmer", "AsianCallFloatingAmer", "AsianPutFloatingAmer"});
 
-PricingMethod BS1D_PAD_TR_Asian_FSG =
-    quorvel_method("TR_Asian_FSG", kParams, CALC_BS1D_PAD_TR_Asian_FSG, quorvel_price_delta,
-                   CHK_OPT_BS1D_PAD_TR_Asian_FSG, CHK_tree, quorvel_method_init<kParams>);
+PricingMethod BS1D_PAD_TR_Asian_FSG = quorvel_method(
+    "TR_Asian_FSG", kParams, CALC_BS1D_PAD_TR_Asian_FSG, quorvel_price_delta,
+    quorvel_chk_accepts<BS1D_PAD_TR_Asian_FSG_accepts>, CHK_tree, quorvel_method_init<kParams>);

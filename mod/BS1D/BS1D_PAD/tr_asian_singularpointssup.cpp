@@ -10,10 +10,10 @@
 // the strike (K - f A) / (1 - f); that is what the tree prices.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
@@ -221,14 +221,10 @@ int CALC_BS1D_PAD_TR_Asian_SingularPointsSup(void *Opt, void *Mod, PricingMethod
   return 0;
 }
 
-int CHK_OPT_BS1D_PAD_TR_Asian_SingularPointsSup(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "AsianCallFixedEuro") == 0 ||
-          std::strcmp(opt->Name, "AsianCallFixedAmer") == 0)
-             ? 0
-             : 1;
-}
+static constexpr QuorvelAccepts BS1D_PAD_TR_Asian_SingularPointsSup_accepts =
+    quorvel_accepts({"AsianCallFixedEuro", "AsianCallFixedAmer"});
 
-PricingMethod BS1D_PAD_TR_Asian_SingularPointsSup =
-    quorvel_method("TR_Asian_SingularPointsSup", kParams, CALC_BS1D_PAD_TR_Asian_SingularPointsSup,
-                   quorvel_price_delta, CHK_OPT_BS1D_PAD_TR_Asian_SingularPointsSup, CHK_tree,
-                   quorvel_method_init<kParams>);
+PricingMethod BS1D_PAD_TR_Asian_SingularPointsSup = quorvel_method(
+    "TR_Asian_SingularPointsSup", kParams, CALC_BS1D_PAD_TR_Asian_SingularPointsSup,
+    quorvel_price_delta, quorvel_chk_accepts<BS1D_PAD_TR_Asian_SingularPointsSup_accepts>, CHK_tree,
+    quorvel_method_init<kParams>);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_PAD/pad_babbs.h"
@@ -32,17 +33,15 @@ int CALC_BS1D_PAD_TR_Babbs(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 template <bool Call>
-int CHK_OPT_BS1D_PAD_TR_Babbs(Option *opt, Model *) {
-  const char *euro = Call ? "LookBackCallFloatingEuro" : "LookBackPutFloatingEuro";
-  const char *amer = Call ? "LookBackCallFloatingAmer" : "LookBackPutFloatingAmer";
-  return (std::strcmp(opt->Name, euro) == 0 || std::strcmp(opt->Name, amer) == 0) ? 0 : 1;
-}
+constexpr QuorvelAccepts BS1D_PAD_TR_Babbs_accepts =
+    quorvel_accepts({Call ? "LookBackCallFloatingEuro" : "LookBackPutFloatingEuro",
+                     Call ? "LookBackCallFloatingAmer" : "LookBackPutFloatingAmer"});
 
 }  // namespace
 
-PricingMethod BS1D_PAD_TR_Babbs_Call =
-    quorvel_method("TR_Babbs_Call", params, CALC_BS1D_PAD_TR_Babbs<true>, quorvel_price_delta,
-                   CHK_OPT_BS1D_PAD_TR_Babbs<true>, CHK_tree, quorvel_method_init<params>);
-PricingMethod BS1D_PAD_TR_Babbs_Put =
-    quorvel_method("TR_Babbs_Put", params, CALC_BS1D_PAD_TR_Babbs<false>, quorvel_price_delta,
-                   CHK_OPT_BS1D_PAD_TR_Babbs<false>, CHK_tree, quorvel_method_init<params>);
+PricingMethod BS1D_PAD_TR_Babbs_Call = quorvel_method(
+    "TR_Babbs_Call", params, CALC_BS1D_PAD_TR_Babbs<true>, quorvel_price_delta,
+    quorvel_chk_accepts<BS1D_PAD_TR_Babbs_accepts<true>>, CHK_tree, quorvel_method_init<params>);
+PricingMethod BS1D_PAD_TR_Babbs_Put = quorvel_method(
+    "TR_Babbs_Put", params, CALC_BS1D_PAD_TR_Babbs<false>, quorvel_price_delta,
+    quorvel_chk_accepts<BS1D_PAD_TR_Babbs_accepts<false>>, CHK_tree, quorvel_method_init<params>);

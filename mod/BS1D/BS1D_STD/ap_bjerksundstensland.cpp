@@ -2,9 +2,9 @@
 // approximation; the put by the put-call transformation, delta by a central
 // difference.
 #include <cmath>
-#include <cstring>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -65,12 +65,7 @@ int CALC_BS1D_STD_AP_BjerksundStensland(void *Opt, void *Mod, PricingMethod *met
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_AP_BjerksundStensland(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0
-                                                                                             : 1;
-}
-
 PricingMethod BS1D_STD_AP_BjerksundStensland =
     quorvel_method("AP_BjerksundStensland", quorvel_no_params, CALC_BS1D_STD_AP_BjerksundStensland,
-                   quorvel_price_delta, CHK_OPT_BS1D_STD_AP_BjerksundStensland, CHK_ok,
+                   quorvel_price_delta, quorvel_chk_accepts<quorvel_call_put_amer>, CHK_ok,
                    quorvel_method_init<quorvel_no_params>);

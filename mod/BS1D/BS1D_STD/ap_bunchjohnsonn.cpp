@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
 
@@ -22,8 +23,6 @@ int CALC_BS1D_STD_AP_BunchJohnsonn(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_AP_BunchJohnsonn(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
-
 PricingMethod BS1D_STD_AP_BunchJohnsonn = quorvel_method(
     "AP_BunchJohnsonn", quorvel_no_params, CALC_BS1D_STD_AP_BunchJohnsonn, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_AP_BunchJohnsonn, CHK_ok, quorvel_method_init<quorvel_no_params>);
+    quorvel_chk_accepts<quorvel_call_put_amer>, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -3,9 +3,9 @@
 // form with n critical prices. The one- and two-stage values are extrapolated
 // linearly in the number of stages.
 #include <cmath>
-#include <cstring>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
@@ -193,10 +193,9 @@ int CALC_BS1D_STD_AP_Carr_PutAmer(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_AP_Carr_PutAmer(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts BS1D_STD_AP_Carr_PutAmer_accepts = quorvel_accepts({"PutAmer"});
 
-PricingMethod BS1D_STD_AP_Carr_PutAmer = quorvel_method(
-    "AP_Carr_PutAmer", quorvel_no_params, CALC_BS1D_STD_AP_Carr_PutAmer, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_AP_Carr_PutAmer, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod BS1D_STD_AP_Carr_PutAmer =
+    quorvel_method("AP_Carr_PutAmer", quorvel_no_params, CALC_BS1D_STD_AP_Carr_PutAmer,
+                   quorvel_price_delta, quorvel_chk_accepts<BS1D_STD_AP_Carr_PutAmer_accepts>,
+                   CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -4,10 +4,10 @@
 // Toeplitz plus a Hankel product, done with FFTs of length 2N.
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_fft.h"
@@ -172,11 +172,9 @@ int CALC_BS1D_STD_AP_Cosine_Amer(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_AP_Cosine_Amer(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts BS1D_STD_AP_Cosine_Amer_accepts = quorvel_accepts({"PutAmer"});
 
-PricingMethod BS1D_STD_AP_Cosine_Amer =
-    quorvel_method("AP_Cosine_Amer", quorvel_no_params, CALC_BS1D_STD_AP_Cosine_Amer,
-                   quorvel_list({quorvel_result("Price")}), CHK_OPT_BS1D_STD_AP_Cosine_Amer, CHK_ok,
-                   quorvel_method_init_help<quorvel_no_params, kHelp>);
+PricingMethod BS1D_STD_AP_Cosine_Amer = quorvel_method(
+    "AP_Cosine_Amer", quorvel_no_params, CALC_BS1D_STD_AP_Cosine_Amer,
+    quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<BS1D_STD_AP_Cosine_Amer_accepts>,
+    CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);

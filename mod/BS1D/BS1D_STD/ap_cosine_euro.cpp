@@ -2,9 +2,9 @@
 // y = ln(S_T/K) on a truncated range: the put by one cosine sum, the call by
 // put-call parity.
 #include <cmath>
-#include <cstring>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
@@ -54,12 +54,7 @@ int CALC_BS1D_STD_AP_Cosine_Euro(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_AP_Cosine_Euro(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
-PricingMethod BS1D_STD_AP_Cosine_Euro =
-    quorvel_method("AP_Cosine_Euro", quorvel_no_params, CALC_BS1D_STD_AP_Cosine_Euro,
-                   quorvel_list({quorvel_result("Price")}), CHK_OPT_BS1D_STD_AP_Cosine_Euro, CHK_ok,
-                   quorvel_method_init_help<quorvel_no_params, kHelp>);
+PricingMethod BS1D_STD_AP_Cosine_Euro = quorvel_method(
+    "AP_Cosine_Euro", quorvel_no_params, CALC_BS1D_STD_AP_Cosine_Euro,
+    quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
+    quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -3,9 +3,9 @@
 // and smooth pasting by a two-dimensional Newton method, the premium has a
 // closed form, and the three prices are extrapolated.
 #include <cmath>
-#include <cstring>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -224,10 +224,9 @@ int CALC_BS1D_STD_AP_Ju_PutAmer(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_AP_Ju_PutAmer(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts BS1D_STD_AP_Ju_PutAmer_accepts = quorvel_accepts({"PutAmer"});
 
-PricingMethod BS1D_STD_AP_Ju_PutAmer = quorvel_method(
-    "AP_Ju_PutAmer", quorvel_no_params, CALC_BS1D_STD_AP_Ju_PutAmer, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_AP_Ju_PutAmer, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod BS1D_STD_AP_Ju_PutAmer =
+    quorvel_method("AP_Ju_PutAmer", quorvel_no_params, CALC_BS1D_STD_AP_Ju_PutAmer,
+                   quorvel_price_delta, quorvel_chk_accepts<BS1D_STD_AP_Ju_PutAmer_accepts>, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -35,8 +36,6 @@ int CALC_BS1D_STD_AP_Lba_CallAmer(void *Opt, void *Mod, PricingMethod *met) {
   return bs1d_call_symmetry_compute(in, met, call_low_approx);
 }
 
-int CHK_OPT_BS1D_STD_AP_Lba_CallAmer(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
-
 PricingMethod BS1D_STD_AP_Lba_CallAmer = quorvel_method(
     "AP_Lba", quorvel_no_params, CALC_BS1D_STD_AP_Lba_CallAmer, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_AP_Lba_CallAmer, CHK_ok, quorvel_method_init<quorvel_no_params>);
+    quorvel_chk_accepts<quorvel_call_put_amer>, CHK_ok, quorvel_method_init<quorvel_no_params>);

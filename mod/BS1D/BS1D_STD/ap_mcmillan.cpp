@@ -3,6 +3,7 @@
 // by a fixed-point iteration.
 #include <cmath>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
 
@@ -19,8 +20,6 @@ int CALC_BS1D_STD_AP_McMillan(void *Opt, void *Mod, PricingMethod *met) {
   return bs1d_quadratic_compute(Opt, Mod, met, coefficient_W);
 }
 
-int CHK_OPT_BS1D_STD_AP_McMillan(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
-
-PricingMethod BS1D_STD_AP_McMillan =
-    quorvel_method("AP_McMillan", quorvel_no_params, CALC_BS1D_STD_AP_McMillan, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_AP_McMillan, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod BS1D_STD_AP_McMillan = quorvel_method(
+    "AP_McMillan", quorvel_no_params, CALC_BS1D_STD_AP_McMillan, quorvel_price_delta,
+    quorvel_chk_accepts<quorvel_call_put_amer>, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -3,6 +3,7 @@
 // smooth-pasting equation by a fixed-point iteration.
 #include <cmath>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
 
@@ -22,8 +23,7 @@ int CALC_BS1D_STD_AP_Whaley(void *Opt, void *Mod, PricingMethod *met) {
   return bs1d_quadratic_compute(Opt, Mod, met, coefficient_W);
 }
 
-int CHK_OPT_BS1D_STD_AP_Whaley(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
-
-PricingMethod BS1D_STD_AP_Whaley = quorvel_method(
-    "AP_Whaley", quorvel_no_params, CALC_BS1D_STD_AP_Whaley, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_AP_Whaley, CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);
+PricingMethod BS1D_STD_AP_Whaley =
+    quorvel_method("AP_Whaley", quorvel_no_params, CALC_BS1D_STD_AP_Whaley, quorvel_price_delta,
+                   quorvel_chk_accepts<quorvel_call_put_amer>, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -164,11 +164,6 @@ int bs1d_call_symmetry_compute(const Bs1dInputs &in, PricingMethod *met,
   return 0;
 }
 
-int bs1d_std_call_put_amer(Option *opt) {
-  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0
-                                                                                             : 1;
-}
-
 Bs1dCapModel::Bs1dCapModel(double X_, double sigma_, double y_, double r_)
     : X(X_), sigma(sigma_), y(y_), r(r_) {
   s2 = sigma * sigma;

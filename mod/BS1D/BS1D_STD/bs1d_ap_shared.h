@@ -26,9 +26,6 @@ int bs1d_call_symmetry_compute(const Bs1dInputs &in, PricingMethod *met,
                                double (*call)(double X, double T, double sigma, double y, double r,
                                               double S));
 
-// Accepts the American call and put.
-int bs1d_std_call_put_amer(Option *opt);
-
 // The call with strike X, volatility sigma, dividend rate y and interest
 // rate r, exercised as soon as the spot reaches a cap L (the capped calls of
 // the LBA and LUBA approximations).

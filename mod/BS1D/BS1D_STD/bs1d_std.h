@@ -7,6 +7,7 @@
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_matrix.h"
@@ -45,13 +46,9 @@ inline Bs1dInputs bs1d_inputs(void *Opt, void *Mod) {
   return in;
 }
 
-// Option checks shared by many methods: accept by exercise flag.
-inline int bs1d_std_european_only(Option *opt) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 0 ? 0 : 1;
-}
-inline int bs1d_std_american_only(Option *opt) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
+// Declarations shared by many methods: every option of one exercise flag.
+inline constexpr QuorvelAccepts bs1d_std_european_only = quorvel_accepts_exercise(STD_EXERCISE, 0);
+inline constexpr QuorvelAccepts bs1d_std_american_only = quorvel_accepts_exercise(STD_EXERCISE, 1);
 
 // The method records, in menu order.
 extern PricingMethod BS1D_STD_CF_Call;

@@ -1,7 +1,7 @@
 // European call: Black-Scholes closed form.
 #include <cmath>
-#include <cstring>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -14,8 +14,8 @@ int CALC_BS1D_STD_CF_Call(void *Opt, void *Mod, PricingMethod *met) {
                          &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_BS1D_STD_CF_Call(Option *opt, Model *) { return std::strcmp(opt->Name, "CallEuro"); }
+static constexpr QuorvelAccepts BS1D_STD_CF_Call_accepts = quorvel_accepts({"CallEuro"});
 
-PricingMethod BS1D_STD_CF_Call =
-    quorvel_method("CF_Call", quorvel_no_params, CALC_BS1D_STD_CF_Call, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_CF_Call, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod BS1D_STD_CF_Call = quorvel_method(
+    "CF_Call", quorvel_no_params, CALC_BS1D_STD_CF_Call, quorvel_price_delta,
+    quorvel_chk_accepts<BS1D_STD_CF_Call_accepts>, CHK_ok, quorvel_method_init<quorvel_no_params>);

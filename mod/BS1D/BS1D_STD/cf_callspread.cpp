@@ -1,7 +1,7 @@
 // European call spread: long the call at K1, short the call at K2.
 #include <cmath>
-#include <cstring>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -30,10 +30,10 @@ int CALC_BS1D_STD_CF_CallSpread(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_CF_CallSpread(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallSpreadEuro");
-}
+static constexpr QuorvelAccepts BS1D_STD_CF_CallSpread_accepts =
+    quorvel_accepts({"CallSpreadEuro"});
 
-PricingMethod BS1D_STD_CF_CallSpread = quorvel_method(
-    "CF_CallSpread", quorvel_no_params, CALC_BS1D_STD_CF_CallSpread, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_CF_CallSpread, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod BS1D_STD_CF_CallSpread =
+    quorvel_method("CF_CallSpread", quorvel_no_params, CALC_BS1D_STD_CF_CallSpread,
+                   quorvel_price_delta, quorvel_chk_accepts<BS1D_STD_CF_CallSpread_accepts>, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

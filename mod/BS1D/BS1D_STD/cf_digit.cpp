@@ -1,7 +1,7 @@
 // European digital paying the rebate A when the spot ends at or above K.
 #include <cmath>
-#include <cstring>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -19,8 +19,8 @@ int CALC_BS1D_STD_CF_Digit(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_CF_Digit(Option *opt, Model *) { return std::strcmp(opt->Name, "DigitEuro"); }
+static constexpr QuorvelAccepts BS1D_STD_CF_Digit_accepts = quorvel_accepts({"DigitEuro"});
 
-PricingMethod BS1D_STD_CF_Digit =
-    quorvel_method("CF_Digit", quorvel_no_params, CALC_BS1D_STD_CF_Digit, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_CF_Digit, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod BS1D_STD_CF_Digit = quorvel_method(
+    "CF_Digit", quorvel_no_params, CALC_BS1D_STD_CF_Digit, quorvel_price_delta,
+    quorvel_chk_accepts<BS1D_STD_CF_Digit_accepts>, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -1,7 +1,7 @@
 // European put: Black-Scholes closed form.
 #include <cmath>
-#include <cstring>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -13,8 +13,8 @@ int CALC_BS1D_STD_CF_Put(void *Opt, void *Mod, PricingMethod *met) {
                         &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_BS1D_STD_CF_Put(Option *opt, Model *) { return std::strcmp(opt->Name, "PutEuro"); }
+static constexpr QuorvelAccepts BS1D_STD_CF_Put_accepts = quorvel_accepts({"PutEuro"});
 
-PricingMethod BS1D_STD_CF_Put =
-    quorvel_method("CF_Put", quorvel_no_params, CALC_BS1D_STD_CF_Put, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_CF_Put, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod BS1D_STD_CF_Put = quorvel_method(
+    "CF_Put", quorvel_no_params, CALC_BS1D_STD_CF_Put, quorvel_price_delta,
+    quorvel_chk_accepts<BS1D_STD_CF_Put_accepts>, CHK_ok, quorvel_method_init<quorvel_no_params>);

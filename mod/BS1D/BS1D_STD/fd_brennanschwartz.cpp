@@ -2,10 +2,10 @@
 // that the substitution starts on the early-exercise side and projects each
 // value onto the payoff as it goes.
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <vector>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
@@ -59,11 +59,6 @@ int CALC_BS1D_STD_FD_BrennanSchwartz(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS1D_STD_FD_BrennanSchwartz(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0
-                                                                                             : 1;
-}
-
 PricingMethod BS1D_STD_FD_BrennanSchwartz = quorvel_method(
     "FD_BrennanSchwartz", kParams, CALC_BS1D_STD_FD_BrennanSchwartz, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_FD_BrennanSchwartz, CHK_fdiff, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<quorvel_call_put_amer>, CHK_fdiff, quorvel_method_init<kParams>);

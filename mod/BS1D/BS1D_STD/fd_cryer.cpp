@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/math/finite_difference/lcp_cryer.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
@@ -81,8 +82,6 @@ int CALC_BS1D_STD_FD_Cryer(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS1D_STD_FD_Cryer(Option *opt, Model *) { return bs1d_std_american_only(opt); }
-
-PricingMethod BS1D_STD_FD_Cryer =
-    quorvel_method("FD_Cryer", kParams, CALC_BS1D_STD_FD_Cryer, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_FD_Cryer, CHK_fdiff, quorvel_method_init<kParams>);
+PricingMethod BS1D_STD_FD_Cryer = quorvel_method(
+    "FD_Cryer", kParams, CALC_BS1D_STD_FD_Cryer, quorvel_price_delta,
+    quorvel_chk_accepts<bs1d_std_american_only>, CHK_fdiff, quorvel_method_init<kParams>);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/math/finite_difference/grid_resolution.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
@@ -77,8 +78,7 @@ int CALC_BS1D_STD_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS1D_STD_FD_Explicit(Option *, Model *) { return 0; }
-
-PricingMethod BS1D_STD_FD_Explicit = quorvel_method(
-    "FD_Explicit", kParams, CALC_BS1D_STD_FD_Explicit, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_FD_Explicit, CHK_tree, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod BS1D_STD_FD_Explicit =
+    quorvel_method("FD_Explicit", kParams, CALC_BS1D_STD_FD_Explicit, quorvel_price_delta,
+                   quorvel_chk_accepts<quorvel_accepts_family>, CHK_tree,
+                   quorvel_method_init_help<kParams, kHelp>);

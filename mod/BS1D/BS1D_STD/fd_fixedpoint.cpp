@@ -4,11 +4,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <vector>
 
 #include "common/math/finite_difference/grid_resolution.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
@@ -139,11 +139,6 @@ int CALC_BS1D_STD_FD_FixedPoint(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS1D_STD_FD_FixedPoint(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0
-                                                                                             : 1;
-}
-
-PricingMethod BS1D_STD_FD_FixedPoint =
-    quorvel_method("FD_FixedPoint", kParams, CALC_BS1D_STD_FD_FixedPoint, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_FD_FixedPoint, CHK_fdiff, quorvel_method_init<kParams>);
+PricingMethod BS1D_STD_FD_FixedPoint = quorvel_method(
+    "FD_FixedPoint", kParams, CALC_BS1D_STD_FD_FixedPoint, quorvel_price_delta,
+    quorvel_chk_accepts<quorvel_call_put_amer>, CHK_fdiff, quorvel_method_init<kParams>);

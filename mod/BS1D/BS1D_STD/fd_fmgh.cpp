@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
@@ -120,8 +121,6 @@ int CALC_BS1D_STD_FD_FMGH(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS1D_STD_FD_FMGH(Option *opt, Model *) { return bs1d_std_american_only(opt); }
-
-PricingMethod BS1D_STD_FD_FMGH =
-    quorvel_method("FD_FMGH", kParams, CALC_BS1D_STD_FD_FMGH, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_FD_FMGH, CHK_fdiff, quorvel_method_init<kParams>);
+PricingMethod BS1D_STD_FD_FMGH = quorvel_method(
+    "FD_FMGH", kParams, CALC_BS1D_STD_FD_FMGH, quorvel_price_delta,
+    quorvel_chk_accepts<bs1d_std_american_only>, CHK_fdiff, quorvel_method_init<kParams>);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/math/lattice/payoff_nodes.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
@@ -152,8 +153,6 @@ int CALC_BS1D_STD_FD_Galerkin_Discontinous(void *Opt, void *Mod, PricingMethod *
   });
 }
 
-int CHK_OPT_BS1D_STD_FD_Galerkin_Discontinous(Option *, Model *) { return 0; }
-
 PricingMethod BS1D_STD_FD_Galerkin_Discontinous = quorvel_method(
     "FD_Galerkin_DiscFem", kParams, CALC_BS1D_STD_FD_Galerkin_Discontinous, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_FD_Galerkin_Discontinous, CHK_psor, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<quorvel_accepts_family>, CHK_psor, quorvel_method_init<kParams>);

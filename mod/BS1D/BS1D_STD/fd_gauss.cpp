@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
@@ -110,8 +111,6 @@ int CALC_BS1D_STD_FD_Gauss(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS1D_STD_FD_Gauss(Option *, Model *) { return 0; }
-
-PricingMethod BS1D_STD_FD_Gauss =
-    quorvel_method("FD_Gauss", kParams, CALC_BS1D_STD_FD_Gauss, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_FD_Gauss, CHK_split, quorvel_method_init<kParams>);
+PricingMethod BS1D_STD_FD_Gauss = quorvel_method(
+    "FD_Gauss", kParams, CALC_BS1D_STD_FD_Gauss, quorvel_price_delta,
+    quorvel_chk_accepts<quorvel_accepts_family>, CHK_split, quorvel_method_init<kParams>);

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
@@ -83,8 +84,6 @@ int CALC_BS1D_STD_FD_Howard_amer1(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS1D_STD_FD_Howard_amer1(Option *opt, Model *) { return bs1d_std_american_only(opt); }
-
-PricingMethod BS1D_STD_FD_Howard_amer1 =
-    quorvel_method("FD_Howard", kParams, CALC_BS1D_STD_FD_Howard_amer1, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_FD_Howard_amer1, CHK_fdiff, quorvel_method_init<kParams>);
+PricingMethod BS1D_STD_FD_Howard_amer1 = quorvel_method(
+    "FD_Howard", kParams, CALC_BS1D_STD_FD_Howard_amer1, quorvel_price_delta,
+    quorvel_chk_accepts<bs1d_std_american_only>, CHK_fdiff, quorvel_method_init<kParams>);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
@@ -108,8 +109,7 @@ int CALC_BS1D_STD_FD_Multigrid_Euro(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS1D_STD_FD_Multigrid_Euro(Option *opt, Model *) { return bs1d_std_european_only(opt); }
-
-PricingMethod BS1D_STD_FD_Multigrid_Euro = quorvel_method(
-    "FD_Multigrid_Euro", kParams, CALC_BS1D_STD_FD_Multigrid_Euro, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_FD_Multigrid_Euro, CHK_fdiff, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod BS1D_STD_FD_Multigrid_Euro =
+    quorvel_method("FD_Multigrid_Euro", kParams, CALC_BS1D_STD_FD_Multigrid_Euro,
+                   quorvel_price_delta, quorvel_chk_accepts<bs1d_std_european_only>, CHK_fdiff,
+                   quorvel_method_init_help<kParams, kHelp>);

@@ -15,6 +15,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
+#include "common/method_accepts.h"
 #include "common/paths.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"
@@ -494,12 +495,6 @@ int CALC_BS1D_STD_FD_Trasparent(void *Opt, void *Mod, PricingMethod *met) {
                     &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_BS1D_STD_FD_Trasparent(Option *opt, Model *) {
-  for (const char *n : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
-    if (std::strcmp(opt->Name, n) == 0) return 0;
-  return 1;
-}
-
 PricingMethod BS1D_STD_FD_Trasparent =
     quorvel_method("FD_Trasparent", kParams, CALC_BS1D_STD_FD_Trasparent, quorvel_price_delta,
-                   CHK_OPT_BS1D_STD_FD_Trasparent, CHK_split, quorvel_method_init<kParams>);
+                   quorvel_chk_accepts<quorvel_call_put>, CHK_split, quorvel_method_init<kParams>);

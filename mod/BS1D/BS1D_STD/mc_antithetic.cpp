@@ -1,6 +1,7 @@
 // European options by Monte Carlo with antithetic pairs of terminal spots.
 #include <cmath>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_mc.h"
@@ -25,8 +26,7 @@ int CALC_BS1D_STD_MC_Antithetic(void *Opt, void *Mod, PricingMethod *met) {
   return bs1d_mc_run(Opt, Mod, met, sample);
 }
 
-int CHK_OPT_BS1D_STD_MC_Antithetic(Option *opt, Model *) { return bs1d_std_european_only(opt); }
-
-PricingMethod BS1D_STD_MC_Antithetic = quorvel_method(
-    "MC_Antithetic", kParams, CALC_BS1D_STD_MC_Antithetic, quorvel_mc_results,
-    CHK_OPT_BS1D_STD_MC_Antithetic, CHK_mc, quorvel_method_init_mc<kParams, MC_GENERATOR>);
+PricingMethod BS1D_STD_MC_Antithetic =
+    quorvel_method("MC_Antithetic", kParams, CALC_BS1D_STD_MC_Antithetic, quorvel_mc_results,
+                   quorvel_chk_accepts<bs1d_std_european_only>, CHK_mc,
+                   quorvel_method_init_mc<kParams, MC_GENERATOR>);

@@ -18,6 +18,7 @@
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/math/utilities/sort.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -277,10 +278,6 @@ int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *me
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_MC_BarraquandMartineau(Option *opt, Model *) {
-  return bs1d_std_american_only(opt);
-}
-
 PricingMethod BS1D_STD_MC_BarraquandMartineau = quorvel_method(
     "MC_BarraquandMartineau", kParams, CALC_BS1D_STD_MC_BarraquandMartineau, kResults,
-    CHK_OPT_BS1D_STD_MC_BarraquandMartineau, CHK_mc, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<bs1d_std_american_only>, CHK_mc, quorvel_method_init<kParams>);

@@ -17,6 +17,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
@@ -287,8 +288,6 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_MC_BGRS(Option *opt, Model *) { return bs1d_std_american_only(opt); }
-
 PricingMethod BS1D_STD_MC_BGRS =
     quorvel_method("MC_BartyRoyStrugarek", kParams, CALC_BS1D_STD_MC_BGRS, kResults,
-                   CHK_OPT_BS1D_STD_MC_BGRS, CHK_mc, BS1D_STD_Init);
+                   quorvel_chk_accepts<bs1d_std_american_only>, CHK_mc, BS1D_STD_Init);

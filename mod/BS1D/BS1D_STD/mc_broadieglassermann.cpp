@@ -21,6 +21,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_bs.h"
@@ -292,10 +293,6 @@ int CALC_BS1D_STD_MC_BroadieGlassermann(void *Opt, void *Mod, PricingMethod *met
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_MC_BroadieGlassermann(Option *opt, Model *) {
-  return bs1d_std_american_only(opt);
-}
-
-PricingMethod BS1D_STD_MC_BroadieGlassermann =
-    quorvel_method("MC_BroadieGlassermann", kParams, CALC_BS1D_STD_MC_BroadieGlassermann, kResults,
-                   CHK_OPT_BS1D_STD_MC_BroadieGlassermann, CHK_mc, quorvel_method_init<kParams>);
+PricingMethod BS1D_STD_MC_BroadieGlassermann = quorvel_method(
+    "MC_BroadieGlassermann", kParams, CALC_BS1D_STD_MC_BroadieGlassermann, kResults,
+    quorvel_chk_accepts<bs1d_std_american_only>, CHK_mc, quorvel_method_init<kParams>);

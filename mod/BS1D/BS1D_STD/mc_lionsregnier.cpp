@@ -7,7 +7,6 @@
 // standard error is the spread of the paths' premiums over sqrt(paths) (0
 // where the premium is floored or immediate exercise wins).
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -15,6 +14,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_bs.h"
@@ -218,10 +218,8 @@ int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
   return write_results(ws, in, disc, N, met);
 }
 
-int CHK_OPT_BS1D_STD_MC_LionsRegnier(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts BS1D_STD_MC_LionsRegnier_accepts = quorvel_accepts({"PutAmer"});
 
-PricingMethod BS1D_STD_MC_LionsRegnier =
-    quorvel_method("MC_LionsRegnier", kParams, CALC_BS1D_STD_MC_LionsRegnier, kResults,
-                   CHK_OPT_BS1D_STD_MC_LionsRegnier, CHK_mc, quorvel_method_init<kParams>);
+PricingMethod BS1D_STD_MC_LionsRegnier = quorvel_method(
+    "MC_LionsRegnier", kParams, CALC_BS1D_STD_MC_LionsRegnier, kResults,
+    quorvel_chk_accepts<BS1D_STD_MC_LionsRegnier_accepts>, CHK_mc, quorvel_method_init<kParams>);

@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/mc_regression/longstaff_schwartz_bridge.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -189,10 +190,6 @@ int CALC_BS1D_STD_MC_LongstaffSchwartz(void *Opt, void *Mod, PricingMethod *met)
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_MC_LongstaffSchwartz(Option *opt, Model *) {
-  return bs1d_std_american_only(opt);
-}
-
-PricingMethod BS1D_STD_MC_LongstaffSchwartz =
-    quorvel_method("MC_LongstaffSchwartz", kParams, CALC_BS1D_STD_MC_LongstaffSchwartz, kResults,
-                   CHK_OPT_BS1D_STD_MC_LongstaffSchwartz, CHK_mc, quorvel_method_init<kParams>);
+PricingMethod BS1D_STD_MC_LongstaffSchwartz = quorvel_method(
+    "MC_LongstaffSchwartz", kParams, CALC_BS1D_STD_MC_LongstaffSchwartz, kResults,
+    quorvel_chk_accepts<bs1d_std_american_only>, CHK_mc, quorvel_method_init<kParams>);

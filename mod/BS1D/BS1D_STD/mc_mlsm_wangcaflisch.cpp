@@ -17,6 +17,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_basis.h"
@@ -278,10 +279,6 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
   return final_regression(in, ws, P, met);
 }
 
-int CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH(Option *opt, Model *) {
-  return bs1d_std_american_only(opt);
-}
-
-PricingMethod BS1D_STD_MC_MLSM_WANGCAFLISCH =
-    quorvel_method("MC_MLSM_WangCaflisch", kParams, CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH, kResults,
-                   CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod BS1D_STD_MC_MLSM_WANGCAFLISCH = quorvel_method(
+    "MC_MLSM_WangCaflisch", kParams, CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH, kResults,
+    quorvel_chk_accepts<bs1d_std_american_only>, CHK_ok, quorvel_method_init<kParams>);

@@ -18,6 +18,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -330,10 +331,6 @@ int CALC_BS1D_STD_MC_RandomQuantization(void *Opt, void *Mod, PricingMethod *met
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_MC_RandomQuantization(Option *opt, Model *) {
-  return bs1d_std_american_only(opt);
-}
-
-PricingMethod BS1D_STD_MC_RandomQuantization =
-    quorvel_method("MC_RandomQuantization", kParams, CALC_BS1D_STD_MC_RandomQuantization, kResults,
-                   CHK_OPT_BS1D_STD_MC_RandomQuantization, CHK_mc, quorvel_method_init<kParams>);
+PricingMethod BS1D_STD_MC_RandomQuantization = quorvel_method(
+    "MC_RandomQuantization", kParams, CALC_BS1D_STD_MC_RandomQuantization, kResults,
+    quorvel_chk_accepts<bs1d_std_american_only>, CHK_mc, quorvel_method_init<kParams>);

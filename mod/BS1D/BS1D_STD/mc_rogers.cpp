@@ -4,11 +4,11 @@
 // discounted European put price, switched on once the path has been in the
 // money. lambda minimises the estimate on a separate set of paths.
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_bs.h"
@@ -189,10 +189,9 @@ int CALC_BS1D_STD_MC_Rogers(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_MC_Rogers(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts BS1D_STD_MC_Rogers_accepts = quorvel_accepts({"PutAmer"});
 
-PricingMethod BS1D_STD_MC_Rogers = quorvel_method(
-    "MC_Rogers", kParams, CALC_BS1D_STD_MC_Rogers, quorvel_mc_results, CHK_OPT_BS1D_STD_MC_Rogers,
-    CHK_mc, quorvel_method_init_mc<kParams, RANDOM_GENERATOR>);
+PricingMethod BS1D_STD_MC_Rogers =
+    quorvel_method("MC_Rogers", kParams, CALC_BS1D_STD_MC_Rogers, quorvel_mc_results,
+                   quorvel_chk_accepts<BS1D_STD_MC_Rogers_accepts>, CHK_mc,
+                   quorvel_method_init_mc<kParams, RANDOM_GENERATOR>);

@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_linalg.h"
@@ -238,10 +239,6 @@ int CALC_BS1D_STD_MC_TsitsiklisVanRoy(void *Opt, void *Mod, PricingMethod *met) 
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy(Option *opt, Model *) {
-  return bs1d_std_american_only(opt);
-}
-
-PricingMethod BS1D_STD_MC_TsitsiklisVanRoy =
-    quorvel_method("MC_TsitsiklisVanRoy", kParams, CALC_BS1D_STD_MC_TsitsiklisVanRoy, kResults,
-                   CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy, CHK_mc, quorvel_method_init<kParams>);
+PricingMethod BS1D_STD_MC_TsitsiklisVanRoy = quorvel_method(
+    "MC_TsitsiklisVanRoy", kParams, CALC_BS1D_STD_MC_TsitsiklisVanRoy, kResults,
+    quorvel_chk_accepts<bs1d_std_american_only>, CHK_mc, quorvel_method_init<kParams>);

@@ -3,11 +3,11 @@
 // are combined by Richardson extrapolation.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <new>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
@@ -80,10 +80,5 @@ int CALC_BS1D_STD_TR_BBSR(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_TR_BBSR(Option *opt, Model *) {
-  if (std::strcmp(opt->Name, "PutAmer") == 0 || std::strcmp(opt->Name, "CallAmer") == 0) return 0;
-  return 1;
-}
-
-PricingMethod BS1D_STD_TR_BBSR =
-    bs1d_tree_steps_method("TR_BBSR", CALC_BS1D_STD_TR_BBSR, CHK_OPT_BS1D_STD_TR_BBSR);
+PricingMethod BS1D_STD_TR_BBSR = bs1d_tree_steps_method("TR_BBSR", CALC_BS1D_STD_TR_BBSR,
+                                                        quorvel_chk_accepts<quorvel_call_put_amer>);

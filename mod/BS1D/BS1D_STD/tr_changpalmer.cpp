@@ -2,8 +2,8 @@
 // common tilt so that the strike lies midway (in log-spot) between two
 // adjacent terminal nodes.
 #include <cmath>
-#include <cstring>
 
+#include "common/method_accepts.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 int ChangPalmer(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t,
@@ -28,11 +28,9 @@ int CALC_BS1D_STD_TR_ChangPalmer(void *Opt, void *Mod, PricingMethod *met) {
                      in.S, in.T, in.r, in.q, in.sigma);
 }
 
-int CHK_OPT_BS1D_STD_TR_ChangPalmer(Option *opt, Model *) {
-  for (const char *name : {"PutAmer", "CallAmer", "PutEuro", "CallEuro", "DigitEuro", "DigitAmer"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
+static constexpr QuorvelAccepts BS1D_STD_TR_ChangPalmer_accepts =
+    quorvel_accepts({"PutAmer", "CallAmer", "PutEuro", "CallEuro", "DigitEuro", "DigitAmer"});
 
-PricingMethod BS1D_STD_TR_ChangPalmer = bs1d_tree_steps_method(
-    "TR_ChangPalmer", CALC_BS1D_STD_TR_ChangPalmer, CHK_OPT_BS1D_STD_TR_ChangPalmer);
+PricingMethod BS1D_STD_TR_ChangPalmer =
+    bs1d_tree_steps_method("TR_ChangPalmer", CALC_BS1D_STD_TR_ChangPalmer,
+                           quorvel_chk_accepts<BS1D_STD_TR_ChangPalmer_accepts>);

@@ -13,6 +13,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/lattice/payoff_nodes.h"
+#include "common/method_accepts.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
@@ -282,7 +283,5 @@ int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_TR_FiglewskiGao(Option *, Model *) { return 0; }
-
 PricingMethod BS1D_STD_TR_FiglewskiGao = bs1d_tree_steps_method(
-    "TR_FiglewskiGao", CALC_BS1D_STD_TR_FiglewskiGao, CHK_OPT_BS1D_STD_TR_FiglewskiGao);
+    "TR_FiglewskiGao", CALC_BS1D_STD_TR_FiglewskiGao, quorvel_chk_accepts<quorvel_accepts_family>);

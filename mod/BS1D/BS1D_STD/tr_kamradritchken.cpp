@@ -1,6 +1,7 @@
 // Kamrad-Ritchken trinomial tree with stretch parameter Lambda.
 #include <cmath>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
@@ -34,8 +35,7 @@ int CALC_BS1D_STD_TR_KamradRitchken(void *Opt, void *Mod, PricingMethod *met) {
   return bs1d_trinomial_tree(in, N, 1.0, u, pu, pm, pd, true, price, delta);
 }
 
-int CHK_OPT_BS1D_STD_TR_KamradRitchken(Option *, Model *) { return 0; }
-
-PricingMethod BS1D_STD_TR_KamradRitchken = quorvel_method(
-    "TR_KamradRitchken", kParams, CALC_BS1D_STD_TR_KamradRitchken, quorvel_price_delta,
-    CHK_OPT_BS1D_STD_TR_KamradRitchken, CHK_tree, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod BS1D_STD_TR_KamradRitchken =
+    quorvel_method("TR_KamradRitchken", kParams, CALC_BS1D_STD_TR_KamradRitchken,
+                   quorvel_price_delta, quorvel_chk_accepts<quorvel_accepts_family>, CHK_tree,
+                   quorvel_method_init_help<kParams, kHelp>);

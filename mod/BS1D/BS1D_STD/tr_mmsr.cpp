@@ -3,9 +3,9 @@
 // keeps the mean and second moment of the model; two trees of N and N/2
 // steps are combined by Richardson extrapolation.
 #include <cmath>
-#include <cstring>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
@@ -55,11 +55,5 @@ int CALC_BS1D_STD_TR_MMSR(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_TR_MMSR(Option *opt, Model *) {
-  for (const char *name : {"PutAmer", "CallAmer", "PutEuro", "CallEuro"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
-
 PricingMethod BS1D_STD_TR_MMSR =
-    bs1d_tree_steps_method("TR_MMSR", CALC_BS1D_STD_TR_MMSR, CHK_OPT_BS1D_STD_TR_MMSR);
+    bs1d_tree_steps_method("TR_MMSR", CALC_BS1D_STD_TR_MMSR, quorvel_chk_accepts<quorvel_call_put>);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
@@ -125,8 +126,6 @@ int CALC_BS1D_STD_TR_Patry(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_TR_Patry(Option *opt, Model *) { return bs1d_std_european_only(opt); }
-
 PricingMethod BS1D_STD_TR_Patry =
-    quorvel_method("TR_Patry", kParams, CALC_BS1D_STD_TR_Patry, kResults, CHK_OPT_BS1D_STD_TR_Patry,
-                   CHK_tree, BS1D_STD_Init);
+    quorvel_method("TR_Patry", kParams, CALC_BS1D_STD_TR_Patry, kResults,
+                   quorvel_chk_accepts<bs1d_std_european_only>, CHK_tree, BS1D_STD_Init);

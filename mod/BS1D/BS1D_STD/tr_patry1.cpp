@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
@@ -108,8 +109,6 @@ int CALC_BS1D_STD_TR_Patry1(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_TR_Patry1(Option *opt, Model *) { return bs1d_std_european_only(opt); }
-
 PricingMethod BS1D_STD_TR_Patry1 =
     quorvel_method("TR_Patry1", kParams, CALC_BS1D_STD_TR_Patry1, kResults,
-                   CHK_OPT_BS1D_STD_TR_Patry1, CHK_tree, BS1D_STD_Init);
+                   quorvel_chk_accepts<bs1d_std_european_only>, CHK_tree, BS1D_STD_Init);

@@ -4,10 +4,10 @@
 // of death, valued by a cosine expansion on 1000 dates; the fair fee equals
 // its value to the fees the account pays while the policyholder lives.
 #include <cmath>
-#include <cstring>
 
 #include "common/error_msg.h"
 #include "common/math/fourier/annuity_cosine.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
 
@@ -54,10 +54,9 @@ int CALC_BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS(void *Opt, void *Mod, PricingMethod 
                                   opt[STDA_FORCE_OF_MORTALITY].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "GMDB") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS_accepts =
+    quorvel_accepts({"GMDB"});
 
 PricingMethod BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS =
     bs1d_stda_cosine_method("AP_FOURIERCOSINE_GMDB_BS", CALC_BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS,
-                            CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS);
+                            quorvel_chk_accepts<BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS_accepts>);

@@ -4,10 +4,10 @@
 // annuity's value, valued by a cosine expansion; the fair fee equals its
 // value to the fees the account pays until maturity.
 #include <cmath>
-#include <cstring>
 
 #include "common/error_msg.h"
 #include "common/math/fourier/annuity_cosine.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
 
@@ -48,10 +48,9 @@ int CALC_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS(void *Opt, void *Mod, PricingMethod 
                                   opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "GMIB") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS_accepts =
+    quorvel_accepts({"GMIB"});
 
 PricingMethod BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS =
     bs1d_stda_cosine_method("AP_FOURIERCOSINE_GMIB_BS", CALC_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS,
-                            CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS);
+                            quorvel_chk_accepts<BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS_accepts>);

@@ -3,13 +3,13 @@
 // charges on the excess) and a mortality table; the fair fee is the yearly
 // fee at which the contract is worth the premium.
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/withdrawal/withdrawal_benefits.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -108,10 +108,9 @@ int CALC_BS1D_STDa_FD_GLWB_BS(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS1D_STDa_FD_GLWB_BS(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "GLWB") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts BS1D_STDa_FD_GLWB_BS_accepts = quorvel_accepts({"GLWB"});
 
-PricingMethod BS1D_STDa_FD_GLWB_BS = quorvel_method(
-    "FD_GLWB_BS", kParams, CALC_BS1D_STDa_FD_GLWB_BS, kResults, CHK_OPT_BS1D_STDa_FD_GLWB_BS,
-    CHK_split, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod BS1D_STDa_FD_GLWB_BS =
+    quorvel_method("FD_GLWB_BS", kParams, CALC_BS1D_STDa_FD_GLWB_BS, kResults,
+                   quorvel_chk_accepts<BS1D_STDa_FD_GLWB_BS_accepts>, CHK_split,
+                   quorvel_method_init_help<kParams, kHelp>);

@@ -4,7 +4,6 @@
 // beyond the contractual amount; the fair fee is the yearly fee at which
 // the contract is worth the premium.
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/withdrawal/withdrawal_benefits.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -126,10 +126,9 @@ int CALC_BS1D_STDa_FD_GMWB_BS(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS1D_STDa_FD_GMWB_BS(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "GMWB") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts BS1D_STDa_FD_GMWB_BS_accepts = quorvel_accepts({"GMWB"});
 
-PricingMethod BS1D_STDa_FD_GMWB_BS = quorvel_method(
-    "FD_GMWB_BS", kParams, CALC_BS1D_STDa_FD_GMWB_BS, kResults, CHK_OPT_BS1D_STDa_FD_GMWB_BS,
-    CHK_split, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod BS1D_STDa_FD_GMWB_BS =
+    quorvel_method("FD_GMWB_BS", kParams, CALC_BS1D_STDa_FD_GMWB_BS, kResults,
+                   quorvel_chk_accepts<BS1D_STDa_FD_GMWB_BS_accepts>, CHK_split,
+                   quorvel_method_init_help<kParams, kHelp>);

@@ -4,11 +4,11 @@
 // probability of each interval and the loss given default.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -96,11 +96,10 @@ int CALC_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre(void *Opt, void *Mod, PricingM
   });
 }
 
-int CHK_OPT_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CVA_CallEuro") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre_accepts =
+    quorvel_accepts({"CVA_CallEuro"});
 
 PricingMethod BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre =
     quorvel_method("AP_CVABenTaaritLapeyre", kParams, CALC_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre,
-                   kResults, CHK_OPT_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre, CHK_ok,
-                   quorvel_method_init_help<kParams, kHelp>);
+                   kResults, quorvel_chk_accepts<BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre_accepts>,
+                   CHK_ok, quorvel_method_init_help<kParams, kHelp>);

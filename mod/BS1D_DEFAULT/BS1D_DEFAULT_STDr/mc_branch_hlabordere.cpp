@@ -7,13 +7,13 @@
 // choice. Particles move as the Black-Scholes asset; each sample scores the
 // product of the terminal signs of the surviving particles.
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -213,11 +213,10 @@ int CALC_BS1D_DEFAULT_STDr_MC_Branch_HLabordere(void *Opt, void *Mod, PricingMet
                                     &met->Res[ERROR_PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_BS1D_DEFAULT_STDr_MC_Branch_HLabordere(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CVA") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts BS1D_DEFAULT_STDr_MC_Branch_HLabordere_accepts =
+    quorvel_accepts({"CVA"});
 
 PricingMethod BS1D_DEFAULT_STDr_MC_Branch_HLabordere =
     quorvel_method("MC_Branch_HLabordere", kParams, CALC_BS1D_DEFAULT_STDr_MC_Branch_HLabordere,
-                   kResults, CHK_OPT_BS1D_DEFAULT_STDr_MC_Branch_HLabordere, CHK_ok,
-                   quorvel_method_init_help<kParams, kHelp>);
+                   kResults, quorvel_chk_accepts<BS1D_DEFAULT_STDr_MC_Branch_HLabordere_accepts>,
+                   CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -7,6 +7,7 @@
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/size_limits.h"
@@ -78,9 +79,7 @@ inline Bs2dInputs bs2d_inputs(void *Opt, void *Mod) {
 int bs2d_chk_dates(Option *opt, Model *mod);
 
 // Option checks by exercise flag.
-inline int bs2d_european_only(Option *opt) {
-  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 0 ? 0 : 1;
-}
+inline constexpr QuorvelAccepts bs2d_european_only = quorvel_accepts_exercise(STD2D_EXERCISE, 0);
 
 // Closed forms. Each writes the price and the deltas in S1 and S2 and
 // returns 0; tau is the time to maturity and the rates are continuous.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -79,14 +80,14 @@ int compute_extreme(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 template <bool Call>
-int check_extreme(Option *opt, Model *) {
-  return std::strcmp(opt->Name, Call ? "CallMaximumEuro" : "PutMinimumEuro");
-}
+constexpr QuorvelAccepts extreme_accepts = quorvel_accepts({Call ? "CallMaximumEuro"
+                                                                 : "PutMinimumEuro"});
 
 template <bool Call>
 constexpr PricingMethod extreme_record(const char *name) {
   return quorvel_method(name, quorvel_no_params, compute_extreme<Call>, bs2d_price_deltas,
-                        check_extreme<Call>, CHK_ok, quorvel_method_init<quorvel_no_params>);
+                        quorvel_chk_accepts<extreme_accepts<Call>>, CHK_ok,
+                        quorvel_method_init<quorvel_no_params>);
 }
 
 }  // namespace

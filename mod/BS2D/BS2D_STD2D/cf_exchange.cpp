@@ -1,8 +1,8 @@
 // European exchange option max(S1 - k S2, 0): closed form of Margrabe.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
@@ -39,10 +39,9 @@ int CALC_BS2D_STD2D_CF_Exchange(void *Opt, void *Mod, PricingMethod *met) {
                     m.sigma1, m.sigma2, m.rho);
 }
 
-int CHK_OPT_BS2D_STD2D_CF_Exchange(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "ExchangeEuro");
-}
+static constexpr QuorvelAccepts BS2D_STD2D_CF_Exchange_accepts = quorvel_accepts({"ExchangeEuro"});
 
 PricingMethod BS2D_STD2D_CF_Exchange =
     quorvel_method("CF_Exchange", quorvel_no_params, CALC_BS2D_STD2D_CF_Exchange, bs2d_price_deltas,
-                   CHK_OPT_BS2D_STD2D_CF_Exchange, CHK_ok, quorvel_method_init<quorvel_no_params>);
+                   quorvel_chk_accepts<BS2D_STD2D_CF_Exchange_accepts>, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

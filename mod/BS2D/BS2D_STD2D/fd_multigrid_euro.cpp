@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
 
@@ -42,8 +43,6 @@ int CALC_BS2D_STD2D_FD_Multigrid(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS2D_STD2D_FD_Multigrid(Option *opt, Model *) { return bs2d_european_only(opt); }
-
 PricingMethod BS2D_STD2D_FD_Multigrid = quorvel_method(
     "FD_Multigrid_Euro", kParams, CALC_BS2D_STD2D_FD_Multigrid, bs2d_price_deltas,
-    CHK_OPT_BS2D_STD2D_FD_Multigrid, CHK_fdiff, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<bs2d_european_only>, CHK_fdiff, quorvel_method_init_help<kParams, kHelp>);

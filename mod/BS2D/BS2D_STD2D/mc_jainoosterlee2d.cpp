@@ -12,13 +12,13 @@
 // dividends early (1.1% below the European price). The sum of the two
 // calls at each path's stopping date is the control variate of the mean.
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/mc_regression/max_normals.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_bs.h"
@@ -281,10 +281,10 @@ int CALC_BS2D_STD2D_MC_JainOosterlee2D(void *Opt, void *Mod, PricingMethod *met)
   return 0;
 }
 
-int CHK_OPT_BS2D_STD2D_MC_JainOosterlee2D(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallMaximumAmer");
-}
+static constexpr QuorvelAccepts BS2D_STD2D_MC_JainOosterlee2D_accepts =
+    quorvel_accepts({"CallMaximumAmer"});
 
-PricingMethod BS2D_STD2D_MC_JainOosterlee2D = quorvel_method(
-    "MC_JainOosterlee2D", kParams, CALC_BS2D_STD2D_MC_JainOosterlee2D, kResults,
-    CHK_OPT_BS2D_STD2D_MC_JainOosterlee2D, CHK_mc, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod BS2D_STD2D_MC_JainOosterlee2D =
+    quorvel_method("MC_JainOosterlee2D", kParams, CALC_BS2D_STD2D_MC_JainOosterlee2D, kResults,
+                   quorvel_chk_accepts<BS2D_STD2D_MC_JainOosterlee2D_accepts>, CHK_mc,
+                   quorvel_method_init_help<kParams, kHelp>);

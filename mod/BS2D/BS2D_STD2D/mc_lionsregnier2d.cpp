@@ -13,13 +13,13 @@
 // each depends on one Brownian motion only, so the weight of a pair of
 // conditioning values is the product of one-dimensional weights.
 #include <cmath>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -288,10 +288,10 @@ int CALC_BS2D_STD2D_MC_LionsRegnier2D(void *Opt, void *Mod, PricingMethod *met) 
   return write_results(ws, u, in, N, met);
 }
 
-int CHK_OPT_BS2D_STD2D_MC_LionsRegnier2D(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "PutMinimumAmer") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts BS2D_STD2D_MC_LionsRegnier2D_accepts =
+    quorvel_accepts({"PutMinimumAmer"});
 
 PricingMethod BS2D_STD2D_MC_LionsRegnier2D =
     quorvel_method("MC_LionsRegnier2d", kParams, CALC_BS2D_STD2D_MC_LionsRegnier2D, kResults,
-                   CHK_OPT_BS2D_STD2D_MC_LionsRegnier2D, CHK_mc, quorvel_method_init<kParams>);
+                   quorvel_chk_accepts<BS2D_STD2D_MC_LionsRegnier2D_accepts>, CHK_mc,
+                   quorvel_method_init<kParams>);

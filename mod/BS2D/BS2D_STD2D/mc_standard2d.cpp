@@ -4,6 +4,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
@@ -144,9 +145,7 @@ int CALC_BS2D_STD2D_MC_Standard2D(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS2D_STD2D_MC_Standard2D(Option *opt, Model *) { return bs2d_european_only(opt); }
-
 PricingMethod BS2D_STD2D_MC_Standard2D =
     quorvel_method("MC_Standard2D", kParams, CALC_BS2D_STD2D_MC_Standard2D, kResults,
-                   CHK_OPT_BS2D_STD2D_MC_Standard2D, CHK_ok,
+                   quorvel_chk_accepts<bs2d_european_only>, CHK_ok,
                    quorvel_method_init_mc<kParams, MC2D_GENERATOR, MC2D_ERROR_PRICE, MC2D_RES_N>);

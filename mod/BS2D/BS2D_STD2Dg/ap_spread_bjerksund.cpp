@@ -3,6 +3,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS2D/BS2D_STD2Dg/bs2d_std2dg.h"
@@ -36,11 +37,7 @@ int CALC_BS2D_STD2Dg_AP_Spread_Bjerksund(void *Opt, void *Mod, PricingMethod *me
   return bs2d_spread_compute(Opt, Mod, met, Spread_BjerksundAn);
 }
 
-int CHK_OPT_BS2D_STD2Dg_AP_Spread_Bjerksund(Option *opt, Model *) {
-  return bs2d_spread_options(opt);
-}
-
 PricingMethod BS2D_STD2Dg_AP_Spread_Bjerksund =
     quorvel_method("AP_Spread_Bjerksund", quorvel_no_params, CALC_BS2D_STD2Dg_AP_Spread_Bjerksund,
-                   bs2d_price_deltas, CHK_OPT_BS2D_STD2Dg_AP_Spread_Bjerksund, CHK_ok,
+                   bs2d_price_deltas, quorvel_chk_accepts<bs2d_spread_options>, CHK_ok,
                    quorvel_method_init<quorvel_no_params>);

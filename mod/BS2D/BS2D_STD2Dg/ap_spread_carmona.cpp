@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS2D/BS2D_STD2Dg/bs2d_std2dg.h"
@@ -77,8 +78,6 @@ int CALC_BS2D_STD2Dg_AP_Spread_Carmona(void *Opt, void *Mod, PricingMethod *met)
   return bs2d_spread_compute(Opt, Mod, met, Spread_CarmonaAn);
 }
 
-int CHK_OPT_BS2D_STD2Dg_AP_Spread_Carmona(Option *opt, Model *) { return bs2d_spread_options(opt); }
-
 PricingMethod BS2D_STD2Dg_AP_Spread_Carmona = quorvel_method(
     "AP_Spread_Carmona", quorvel_no_params, CALC_BS2D_STD2Dg_AP_Spread_Carmona, bs2d_price_deltas,
-    CHK_OPT_BS2D_STD2Dg_AP_Spread_Carmona, CHK_ok, quorvel_method_init<quorvel_no_params>);
+    quorvel_chk_accepts<bs2d_spread_options>, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_specfun.h"
@@ -106,11 +107,7 @@ int CALC_BS2D_STD2Dg_AP_Spread_HurdZhou_bs(void *Opt, void *Mod, PricingMethod *
   return bs2d_spread_compute(Opt, Mod, met, Spread_HurdZhou_bsAn);
 }
 
-int CHK_OPT_BS2D_STD2Dg_AP_Spread_HurdZhou_bs(Option *opt, Model *) {
-  return bs2d_spread_options(opt);
-}
-
 PricingMethod BS2D_STD2Dg_AP_Spread_HurdZhou_bs = quorvel_method(
     "AP_Spread_HurdZhou_bs", quorvel_no_params, CALC_BS2D_STD2Dg_AP_Spread_HurdZhou_bs,
-    bs2d_price_deltas, CHK_OPT_BS2D_STD2Dg_AP_Spread_HurdZhou_bs, CHK_ok,
+    bs2d_price_deltas, quorvel_chk_accepts<bs2d_spread_options>, CHK_ok,
     quorvel_method_init<quorvel_no_params>);

@@ -8,13 +8,6 @@ int BS2D_STD2Dg_ChkMix(Option *opt, Model *mod) { return bs2d_chk_dates(opt, mod
 
 bool bs2d_is_put_spread(const Bs2dInputs &in) { return in.payoff->Compute != CallSpread2d; }
 
-int bs2d_spread_options(Option *opt) {
-  return std::strcmp(opt->Name, "CallSpread2dEuro") == 0 ||
-                 std::strcmp(opt->Name, "PutSpread2dEuro") == 0
-             ? 0
-             : 1;
-}
-
 int bs2d_spread_compute(void *Opt, void *Mod, PricingMethod *met,
                         int (*kernel)(double *, double *, double *, double, double, double, double,
                                       double, double, double, double, double, double)) {

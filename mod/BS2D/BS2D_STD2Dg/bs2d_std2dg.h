@@ -3,6 +3,7 @@
 #ifndef QUORVEL_MOD_BS2D_BS2D_STD2DG_BS2D_STD2DG_H
 #define QUORVEL_MOD_BS2D_BS2D_STD2DG_BS2D_STD2DG_H
 
+#include "common/method_accepts.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 #include "opt/STD2Dg/STD2Dg.h"
 
@@ -16,7 +17,8 @@ int BS2D_STD2Dg_ChkMix(Option *opt, Model *mod);
 bool bs2d_is_put_spread(const Bs2dInputs &in);
 
 // Both spread options are accepted by every method.
-int bs2d_spread_options(Option *opt);
+inline constexpr QuorvelAccepts bs2d_spread_options =
+    quorvel_accepts({"CallSpread2dEuro", "PutSpread2dEuro"});
 
 // Spread kernels: price and deltas in S1, S2 of max(S1 - S2 - K, 0).
 //  - lower bound of Carmona and Durrleman;

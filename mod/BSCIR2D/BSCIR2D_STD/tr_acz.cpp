@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/lattice/payoff_nodes.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BSCIR2D/BSCIR2D_STD/bscir2d_std.h"
@@ -213,8 +214,6 @@ int CALC_BSCIR2D_STD_TR_acz(void *Opt, void *Mod, PricingMethod *met) {
                            &met->Res[RES_ACZ_PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_BSCIR2D_STD_TR_acz(Option *, Model *) { return 0; }
-
-PricingMethod BSCIR2D_STD_TR_acz =
-    quorvel_method("TR_ACZ", kParams, CALC_BSCIR2D_STD_TR_acz, kResults, CHK_OPT_BSCIR2D_STD_TR_acz,
-                   CHK_tree, quorvel_method_init<kParams>);
+PricingMethod BSCIR2D_STD_TR_acz = quorvel_method(
+    "TR_ACZ", kParams, CALC_BSCIR2D_STD_TR_acz, kResults,
+    quorvel_chk_accepts<quorvel_accepts_family>, CHK_tree, quorvel_method_init<kParams>);

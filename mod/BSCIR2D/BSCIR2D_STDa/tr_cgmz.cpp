@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/lattice/piecewise_linear.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -453,10 +453,9 @@ int CALC_BSCIR2D_STDa_TR_cgmz(void *Opt, void *Mod, PricingMethod *met) {
                            &met->Res[RES_CGMZ_PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_BSCIR2D_STDa_TR_cgmz(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "EquityLinkedSurrenderEndowment") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts BSCIR2D_STDa_TR_cgmz_accepts =
+    quorvel_accepts({"EquityLinkedSurrenderEndowment"});
 
-PricingMethod BSCIR2D_STDa_TR_cgmz =
-    quorvel_method("TR_CGMZ", kParams, CALC_BSCIR2D_STDa_TR_cgmz, kResults,
-                   CHK_OPT_BSCIR2D_STDa_TR_cgmz, CHK_tree, quorvel_method_init<kParams>);
+PricingMethod BSCIR2D_STDa_TR_cgmz = quorvel_method(
+    "TR_CGMZ", kParams, CALC_BSCIR2D_STDa_TR_cgmz, kResults,
+    quorvel_chk_accepts<BSCIR2D_STDa_TR_cgmz_accepts>, CHK_tree, quorvel_method_init<kParams>);

@@ -3,10 +3,10 @@
 // the dividends compounded to maturity, corrected to third order in them.
 // Puts follow from put-call parity with the dividends.
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_bs.h"
@@ -117,11 +117,7 @@ int CALC_BSDISDIV1D_STD_AP_EtoreGobet(void *Opt, void *Mod, PricingMethod *met) 
   });
 }
 
-int CHK_OPT_BSDISDIV1D_STD_AP_EtoreGobet(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0 ? 0 : 1;
-}
-
 PricingMethod BSDISDIV1D_STD_AP_EtoreGobet =
     quorvel_method("AP_EtoreGobet", quorvel_no_params, CALC_BSDISDIV1D_STD_AP_EtoreGobet,
-                   quorvel_price_delta, CHK_OPT_BSDISDIV1D_STD_AP_EtoreGobet, CHK_ok,
+                   quorvel_price_delta, quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
                    quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -1,9 +1,9 @@
 // Singular-points tree with discrete cash dividends, lists thinned by corners: pairs of points are
 // replaced by the meeting point of the neighbouring segments' lines.
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
 
@@ -31,13 +31,7 @@ int CALC_BSDISDIV1D_STD_TR_SingularPoints_Down(void *Opt, void *Mod, PricingMeth
   return 0;
 }
 
-int CHK_OPT_BSDISDIV1D_STD_TR_SingularPoints_Down(Option *opt, Model *) {
-  for (const char *name : {"PutAmer", "CallAmer", "PutEuro", "CallEuro"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
-
 PricingMethod BSDISDIV1D_STD_TR_SingularPoints_Down =
     quorvel_method("TR_SingularPointsInf", kParams, CALC_BSDISDIV1D_STD_TR_SingularPoints_Down,
-                   quorvel_price_delta, CHK_OPT_BSDISDIV1D_STD_TR_SingularPoints_Down, CHK_tree,
+                   quorvel_price_delta, quorvel_chk_accepts<quorvel_call_put>, CHK_tree,
                    quorvel_method_init<kParams>);

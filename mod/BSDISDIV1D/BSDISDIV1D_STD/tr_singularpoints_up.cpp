@@ -1,9 +1,9 @@
 // Singular-points tree with discrete cash dividends, lists thinned by chords: points lying within
 // the tolerance of the chord of their neighbours are dropped.
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
 
@@ -31,12 +31,6 @@ int CALC_BSDISDIV1D_STD_TR_SingularPoints_Up(void *Opt, void *Mod, PricingMethod
   return 0;
 }
 
-int CHK_OPT_BSDISDIV1D_STD_TR_SingularPoints_Up(Option *opt, Model *) {
-  for (const char *name : {"PutAmer", "CallAmer", "PutEuro", "CallEuro"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
-
 PricingMethod BSDISDIV1D_STD_TR_SingularPoints_Up = quorvel_method(
     "TR_SingularPointsUp", kParams, CALC_BSDISDIV1D_STD_TR_SingularPoints_Up, quorvel_price_delta,
-    CHK_OPT_BSDISDIV1D_STD_TR_SingularPoints_Up, CHK_tree, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<quorvel_call_put>, CHK_tree, quorvel_method_init<kParams>);

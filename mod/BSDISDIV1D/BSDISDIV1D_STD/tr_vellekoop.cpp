@@ -9,6 +9,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/lattice/payoff_nodes.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
@@ -136,8 +137,6 @@ int CALC_BSDISDIV1D_STD_TR_Vellekoop(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BSDISDIV1D_STD_TR_Vellekoop(Option *, Model *) { return 0; }
-
-PricingMethod BSDISDIV1D_STD_TR_Vellekoop =
-    quorvel_method("TR_Vellekoop", kParams, CALC_BSDISDIV1D_STD_TR_Vellekoop, quorvel_price_delta,
-                   CHK_OPT_BSDISDIV1D_STD_TR_Vellekoop, CHK_tree, quorvel_method_init<kParams>);
+PricingMethod BSDISDIV1D_STD_TR_Vellekoop = quorvel_method(
+    "TR_Vellekoop", kParams, CALC_BSDISDIV1D_STD_TR_Vellekoop, quorvel_price_delta,
+    quorvel_chk_accepts<quorvel_accepts_family>, CHK_tree, quorvel_method_init<kParams>);

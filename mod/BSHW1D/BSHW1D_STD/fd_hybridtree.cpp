@@ -14,6 +14,7 @@
 #include "common/math/lattice/hybrid_grid_step.h"
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -161,13 +162,7 @@ int CALC_BSHW1D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
                             m.a, m.sigma_r, m.rho, &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_BSHW1D_STD_FD_HybridTree(Option *opt, Model *) {
-  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
-
 PricingMethod BSHW1D_STD_FD_HybridTree =
     quorvel_method("FD_HybridTree", kParams, CALC_BSHW1D_STD_FD_HybridTree,
-                   quorvel_list({quorvel_result("Price")}), CHK_OPT_BSHW1D_STD_FD_HybridTree,
+                   quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<quorvel_call_put>,
                    CHK_ok, quorvel_method_init_help<kParams, kHelp>);

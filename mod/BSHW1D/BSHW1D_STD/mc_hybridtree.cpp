@@ -4,13 +4,13 @@
 // exactly along the walk and an independent Gaussian for the rest. A path is
 // discounted with the lattice rates it visits.
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/lattice/hybrid_tree_mc.h"
 #include "common/math/rates/hybrid_rate_tree.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -80,12 +80,7 @@ int CALC_BSHW1D_STD_MC_HybridTree_BSHW(void *Opt, void *Mod, PricingMethod *met)
                             &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_BSHW1D_STD_MC_HybridTree_BSHW(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 PricingMethod BSHW1D_STD_MC_HybridTree_BSHW =
     quorvel_method("MC_HybridTree", kHybridTreeMcParams, CALC_BSHW1D_STD_MC_HybridTree_BSHW,
-                   kHybridTreeMcResults, CHK_OPT_BSHW1D_STD_MC_HybridTree_BSHW, CHK_ok,
+                   kHybridTreeMcResults, quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
                    quorvel_method_init_help<kHybridTreeMcParams, kHelp>);

@@ -8,7 +8,6 @@
 // coarse time grid and then on the full one.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_gmwb.h"
@@ -537,10 +537,9 @@ int CALC_BSHW1D_STDa_FD_GMWB_BSHW(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BSHW1D_STDa_FD_GMWB_BSHW(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "GMWB") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts BSHW1D_STDa_FD_GMWB_BSHW_accepts = quorvel_accepts({"GMWB"});
 
-PricingMethod BSHW1D_STDa_FD_GMWB_BSHW = quorvel_method(
-    "FD_GMWB_BSHW", kParams, CALC_BSHW1D_STDa_FD_GMWB_BSHW, kResults,
-    CHK_OPT_BSHW1D_STDa_FD_GMWB_BSHW, CHK_split, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod BSHW1D_STDa_FD_GMWB_BSHW =
+    quorvel_method("FD_GMWB_BSHW", kParams, CALC_BSHW1D_STDa_FD_GMWB_BSHW, kResults,
+                   quorvel_chk_accepts<BSHW1D_STDa_FD_GMWB_BSHW_accepts>, CHK_split,
+                   quorvel_method_init_help<kParams, kHelp>);

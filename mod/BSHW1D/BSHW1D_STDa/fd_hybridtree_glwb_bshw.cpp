@@ -15,6 +15,7 @@
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/math/withdrawal/withdrawal_benefits.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_stda.h"
@@ -211,10 +212,10 @@ int CALC_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW(void *Opt, void *Mod, PricingMethod
       &met->Res[FAIR_FEE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "GLWB") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts BSHW1D_STDa_FD_HybridTree_GLWB_BSHW_accepts =
+    quorvel_accepts({"GLWB"});
 
-PricingMethod BSHW1D_STDa_FD_HybridTree_GLWB_BSHW = quorvel_method(
-    "FD_HybridTree_GLWB_BSHW", kParams, CALC_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW, kResults,
-    CHK_OPT_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW, CHK_ok, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod BSHW1D_STDa_FD_HybridTree_GLWB_BSHW =
+    quorvel_method("FD_HybridTree_GLWB_BSHW", kParams, CALC_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW,
+                   kResults, quorvel_chk_accepts<BSHW1D_STDa_FD_HybridTree_GLWB_BSHW_accepts>,
+                   CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -3,10 +3,10 @@
 // local volatility frozen along a deterministic path, and one correction,
 // proportional to the elasticity beta - 1, is added to the proxy price.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -78,11 +78,6 @@ int CALC_CEV1D_STD_AP_BGM_Cev(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_CEV1D_STD_AP_BGM_Cev(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
-PricingMethod CEV1D_STD_AP_BGM_Cev =
-    quorvel_method("AP_BGM_Cev", quorvel_no_params, CALC_CEV1D_STD_AP_BGM_Cev, kResults,
-                   CHK_OPT_CEV1D_STD_AP_BGM_Cev, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod CEV1D_STD_AP_BGM_Cev = quorvel_method(
+    "AP_BGM_Cev", quorvel_no_params, CALC_CEV1D_STD_AP_BGM_Cev, kResults,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init<quorvel_no_params>);

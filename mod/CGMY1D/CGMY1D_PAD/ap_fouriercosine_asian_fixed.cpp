@@ -22,6 +22,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -301,14 +302,10 @@ int CALC_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian(void *Opt, void *Mod, Prici
   });
 }
 
-int CHK_OPT_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "AsianCallFixedEuro") == 0 ||
-          std::strcmp(opt->Name, "AsianPutFixedEuro") == 0)
-             ? 0
-             : 1;
-}
+static constexpr QuorvelAccepts CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian_accepts =
+    quorvel_accepts({"AsianCallFixedEuro", "AsianPutFixedEuro"});
 
 PricingMethod CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian = quorvel_method(
     "AP_FourierCosine_CGMY_FixedAsian", kParams, CALC_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian,
-    kResults, CHK_OPT_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian, CHK_ok,
+    kResults, quorvel_chk_accepts<CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian_accepts>, CHK_ok,
     quorvel_method_init_help<kParams, kHelp>);

@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/math/wiener_hopf/lookback.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_specfun.h"
@@ -75,11 +76,11 @@ int CALC_CGMY1D_PAD_AP_WH_Lookback(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_CGMY1D_PAD_AP_WH_Lookback(Option *opt, Model *) {
-  return jump_pad_accepts(opt, {"LookBackCallFixedEuro", "LookBackPutFixedEuro",
-                                "LookBackCallFloatingEuro", "LookBackPutFloatingEuro"});
-}
+static constexpr QuorvelAccepts CGMY1D_PAD_AP_WH_Lookback_accepts =
+    quorvel_accepts({"LookBackCallFixedEuro", "LookBackPutFixedEuro", "LookBackCallFloatingEuro",
+                     "LookBackPutFloatingEuro"});
 
-PricingMethod CGMY1D_PAD_AP_WH_Lookback = quorvel_method(
-    "AP_FastWH_CGMY", kParams, CALC_CGMY1D_PAD_AP_WH_Lookback, quorvel_price_delta,
-    CHK_OPT_CGMY1D_PAD_AP_WH_Lookback, CHK_split, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod CGMY1D_PAD_AP_WH_Lookback =
+    quorvel_method("AP_FastWH_CGMY", kParams, CALC_CGMY1D_PAD_AP_WH_Lookback, quorvel_price_delta,
+                   quorvel_chk_accepts<CGMY1D_PAD_AP_WH_Lookback_accepts>, CHK_split,
+                   quorvel_method_init_help<kParams, kHelp>);

@@ -14,6 +14,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/CGMY1D/CGMY1D_STD/cgmy1d_std.h"
@@ -55,18 +56,16 @@ int price_cosine(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 template <bool American>
-int accepts(Option *opt, Model *) {
-  return American ? std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1
-         : (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                               : 1;
-}
+constexpr QuorvelAccepts accepts = American ? quorvel_accepts({"PutAmer"}) : quorvel_call_put_euro;
 
 }  // namespace
 
 PricingMethod CGMY1D_STD_AP_Cosine_Euro =
     quorvel_method("AP_Cosine_Euro", quorvel_no_params, price_cosine<false>, kResults,
-                   accepts<false>, CHK_ok, quorvel_method_init_help<quorvel_no_params, kEuroHelp>);
+                   quorvel_chk_accepts<accepts<false>>, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kEuroHelp>);
 
 PricingMethod CGMY1D_STD_AP_Cosine_Amer =
-    quorvel_method("AP_Cosine_Amer", quorvel_no_params, price_cosine<true>, kResults, accepts<true>,
-                   CHK_ok, quorvel_method_init_help<quorvel_no_params, kAmerHelp>);
+    quorvel_method("AP_Cosine_Amer", quorvel_no_params, price_cosine<true>, kResults,
+                   quorvel_chk_accepts<accepts<true>>, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kAmerHelp>);

@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/levy/cgmy_exponent.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_specfun.h"
@@ -222,11 +222,6 @@ int CALC_CGMY1D_STD_AP_PARFT(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_CGMY1D_STD_AP_PARFT(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
-PricingMethod CGMY1D_STD_AP_PARFT =
-    quorvel_method("AP_PARFT", kParams, CALC_CGMY1D_STD_AP_PARFT, quorvel_price_delta,
-                   CHK_OPT_CGMY1D_STD_AP_PARFT, CHK_ok, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod CGMY1D_STD_AP_PARFT = quorvel_method(
+    "AP_PARFT", kParams, CALC_CGMY1D_STD_AP_PARFT, quorvel_price_delta,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

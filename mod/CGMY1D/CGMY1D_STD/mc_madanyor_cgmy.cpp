@@ -3,11 +3,11 @@
 // replaced by their mean. The put is simulated with its pathwise delta; the
 // call follows by put-call parity with the same standard errors.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/levy/levy_simulators.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -87,11 +87,6 @@ int CALC_CGMY1D_STD_MC_MadanYor_CGMY(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_CGMY1D_STD_MC_MadanYor_CGMY(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
-PricingMethod CGMY1D_STD_MC_MadanYor_CGMY =
-    quorvel_method("MC_Madan_Yor", kParams, CALC_CGMY1D_STD_MC_MadanYor_CGMY, kCgmyMcResults,
-                   CHK_OPT_CGMY1D_STD_MC_MadanYor_CGMY, CHK_mc, quorvel_method_init<kParams>);
+PricingMethod CGMY1D_STD_MC_MadanYor_CGMY = quorvel_method(
+    "MC_Madan_Yor", kParams, CALC_CGMY1D_STD_MC_MadanYor_CGMY, kCgmyMcResults,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, quorvel_method_init<kParams>);

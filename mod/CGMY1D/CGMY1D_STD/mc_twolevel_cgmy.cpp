@@ -6,10 +6,10 @@
 // probability exp(-rate y) (the tempering). The sample sizes balance the two
 // levels' costs and variances.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
@@ -172,10 +172,9 @@ int CALC_CGMY1D_STD_MC_TwoLevel_CGMY(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_CGMY1D_STD_MC_TwoLevel_CGMY(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallEuro") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts CGMY1D_STD_MC_TwoLevel_CGMY_accepts = quorvel_accepts({"CallEuro"});
 
-PricingMethod CGMY1D_STD_MC_TwoLevel_CGMY = quorvel_method(
-    "MC_TwoLevel", kParams, CALC_CGMY1D_STD_MC_TwoLevel_CGMY, kResults,
-    CHK_OPT_CGMY1D_STD_MC_TwoLevel_CGMY, CHK_mc, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod CGMY1D_STD_MC_TwoLevel_CGMY =
+    quorvel_method("MC_TwoLevel", kParams, CALC_CGMY1D_STD_MC_TwoLevel_CGMY, kResults,
+                   quorvel_chk_accepts<CGMY1D_STD_MC_TwoLevel_CGMY_accepts>, CHK_mc,
+                   quorvel_method_init_help<kParams, kHelp>);

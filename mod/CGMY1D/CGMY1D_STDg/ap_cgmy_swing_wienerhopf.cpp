@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/math/wiener_hopf/swing.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -76,11 +77,10 @@ int CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(void *Opt, void *Mod, PricingMetho
 }
 
 // Energy options with the American flag set: the swing.
-int CHK_OPT_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(Option *opt, Model *) {
-  return opt->OptionParams[STDG_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
+static constexpr QuorvelAccepts CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF_accepts =
+    quorvel_accepts_exercise(STDG_EXERCISE, 1);
 
-PricingMethod CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF =
-    quorvel_method("AP_CGMY_SWING_WIENERHOPF", kParams, CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF,
-                   quorvel_price_delta, CHK_OPT_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF, CHK_split,
-                   quorvel_method_init<kParams>);
+PricingMethod CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF = quorvel_method(
+    "AP_CGMY_SWING_WIENERHOPF", kParams, CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF,
+    quorvel_price_delta, quorvel_chk_accepts<CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF_accepts>,
+    CHK_split, quorvel_method_init<kParams>);

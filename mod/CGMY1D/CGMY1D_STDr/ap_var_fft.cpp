@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/fourier/var_fft.h"
 #include "common/math/wiener_hopf/levy_exponents.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -94,10 +95,9 @@ int CALC_CGMY1D_STDr_AP_VAR_FFT(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_CGMY1D_STDr_AP_VAR_FFT(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "VaRisk") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts CGMY1D_STDr_AP_VAR_FFT_accepts = quorvel_accepts({"VaRisk"});
 
-PricingMethod CGMY1D_STDr_AP_VAR_FFT = quorvel_method(
-    "AP_VAR_FFT", kParams, CALC_CGMY1D_STDr_AP_VAR_FFT, kResults, CHK_OPT_CGMY1D_STDr_AP_VAR_FFT,
-    CHK_split, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod CGMY1D_STDr_AP_VAR_FFT =
+    quorvel_method("AP_VAR_FFT", kParams, CALC_CGMY1D_STDr_AP_VAR_FFT, kResults,
+                   quorvel_chk_accepts<CGMY1D_STDr_AP_VAR_FFT_accepts>, CHK_split,
+                   quorvel_method_init_help<kParams, kHelp>);

@@ -5,11 +5,11 @@
 // and variance. The put adds the parity term to the call.
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <numbers>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -202,13 +202,10 @@ int CALC_Cir1D_PAD_AP_FixedAsian_CIR(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_Cir1D_PAD_AP_FixedAsian_CIR(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "AsianCallFixedEuroI") == 0 ||
-                 std::strcmp(opt->Name, "AsianPutFixedEuroI") == 0
-             ? 0
-             : 1;
-}
+static constexpr QuorvelAccepts Cir1D_PAD_AP_FixedAsian_CIR_accepts =
+    quorvel_accepts({"AsianCallFixedEuroI", "AsianPutFixedEuroI"});
 
-PricingMethod Cir1D_PAD_AP_FixedAsian_CIR = quorvel_method(
-    "AP_FixedAsian_CIR", quorvel_no_params, CALC_Cir1D_PAD_AP_FixedAsian_CIR, kResults,
-    CHK_OPT_Cir1D_PAD_AP_FixedAsian_CIR, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod Cir1D_PAD_AP_FixedAsian_CIR =
+    quorvel_method("AP_FixedAsian_CIR", quorvel_no_params, CALC_Cir1D_PAD_AP_FixedAsian_CIR,
+                   kResults, quorvel_chk_accepts<Cir1D_PAD_AP_FixedAsian_CIR_accepts>, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

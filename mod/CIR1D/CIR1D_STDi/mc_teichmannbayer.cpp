@@ -19,6 +19,6 @@ int CALC_Cir1D_STDi_MC_TEICHMANNBAYER(void *Opt, void *Mod, PricingMethod *met) 
   return cir_cubature_compute(&f, 1, 0.0, m.t, Opt, met);
 }
 
-PricingMethod Cir1D_STDi_MC_TEICHMANNBAYER =
-    quorvel_method("MC_TEICHMANNBAYER", kParams, CALC_Cir1D_STDi_MC_TEICHMANNBAYER,
-                   kCirCubatureResults, cir_cubature_accepts, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod Cir1D_STDi_MC_TEICHMANNBAYER = quorvel_method(
+    "MC_TEICHMANNBAYER", kParams, CALC_Cir1D_STDi_MC_TEICHMANNBAYER, kCirCubatureResults,
+    quorvel_chk_accepts<cir_cubature_accepts>, CHK_ok, quorvel_method_init<kParams>);

@@ -3,10 +3,10 @@
 // 1 at the option date, less that probability under the option-date
 // measure. The swaption is priced for a unit nominal and scaled, so that the
 // nominal multiplies both the coupons and the strike.
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/CIR2D/CIR2D_STDi/cir2d_stdi.h"
@@ -48,10 +48,10 @@ int CALC_Cir2D_STDi_AP_SWAPTION(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_Cir2D_STDi_AP_SWAPTION(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "ReceiverSwaption");
-}
+static constexpr QuorvelAccepts Cir2D_STDi_AP_SWAPTION_accepts =
+    quorvel_accepts({"ReceiverSwaption"});
 
 PricingMethod Cir2D_STDi_AP_SWAPTION =
     quorvel_method("AP_Cir2d_Swaption", quorvel_no_params, CALC_Cir2D_STDi_AP_SWAPTION, kResults,
-                   CHK_OPT_Cir2D_STDi_AP_SWAPTION, CHK_ok, quorvel_method_init<quorvel_no_params>);
+                   quorvel_chk_accepts<Cir2D_STDi_AP_SWAPTION_accepts>, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

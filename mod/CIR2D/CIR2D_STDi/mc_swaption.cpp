@@ -5,13 +5,13 @@
 // multiplies both the coupons and the strike.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -130,11 +130,10 @@ int CALC_Cir2D_STDi_MC_SWAPTION(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_Cir2D_STDi_MC_SWAPTION(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "ReceiverSwaption");
-}
+static constexpr QuorvelAccepts Cir2D_STDi_MC_SWAPTION_accepts =
+    quorvel_accepts({"ReceiverSwaption"});
 
 PricingMethod Cir2D_STDi_MC_SWAPTION =
     quorvel_method("MC_Cir2d_Swaption", kParams, CALC_Cir2D_STDi_MC_SWAPTION, kResults,
-                   CHK_OPT_Cir2D_STDi_MC_SWAPTION, CHK_ok,
+                   quorvel_chk_accepts<Cir2D_STDi_MC_SWAPTION_accepts>, CHK_ok,
                    quorvel_method_init_mc<kParams, GENERATOR, ERROR_PRICE, NRES>);

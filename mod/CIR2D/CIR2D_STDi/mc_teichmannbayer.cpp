@@ -14,4 +14,5 @@ int CALC_Cir2D_STDi_MC_CIR2D_TEICHMANNBAYER(void *Opt, void *Mod, PricingMethod 
 
 PricingMethod Cir2D_STDi_MC_CIR2D_TEICHMANNBAYER = quorvel_method(
     "MC_CIR2D_TEICHMANNBAYER", kCirCubatureParams, CALC_Cir2D_STDi_MC_CIR2D_TEICHMANNBAYER,
-    kCirCubatureResults, cir_cubature_accepts, CHK_ok, quorvel_method_init<kCirCubatureParams>);
+    kCirCubatureResults, quorvel_chk_accepts<cir_cubature_accepts>, CHK_ok,
+    quorvel_method_init<kCirCubatureParams>);

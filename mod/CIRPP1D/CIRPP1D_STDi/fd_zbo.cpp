@@ -5,11 +5,11 @@
 // against the bond's closed-form price).
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/math/finite_difference/grid_resolution.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_fd.h"
 
@@ -106,13 +106,11 @@ int CALC_CirPP1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_CirPP1D_STDi_FD_GaussZBO(Option *opt, Model *) {
-  for (const char *name : {"ZeroCouponCallBondEuro", "ZeroCouponCallBondAmer",
-                           "ZeroCouponPutBondEuro", "ZeroCouponPutBondAmer"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
+static constexpr QuorvelAccepts CirPP1D_STDi_FD_GaussZBO_accepts =
+    quorvel_accepts({"ZeroCouponCallBondEuro", "ZeroCouponCallBondAmer", "ZeroCouponPutBondEuro",
+                     "ZeroCouponPutBondAmer"});
 
-PricingMethod CirPP1D_STDi_FD_GaussZBO = quorvel_method(
-    "FD_Cirpp1d_ZBO", CIRPP1D_FD_PARAMS, CALC_CirPP1D_STDi_FD_GaussZBO, kResults,
-    CHK_OPT_CirPP1D_STDi_FD_GaussZBO, CHK_ok, quorvel_method_init<CIRPP1D_FD_PARAMS>);
+PricingMethod CirPP1D_STDi_FD_GaussZBO =
+    quorvel_method("FD_Cirpp1d_ZBO", CIRPP1D_FD_PARAMS, CALC_CirPP1D_STDi_FD_GaussZBO, kResults,
+                   quorvel_chk_accepts<CirPP1D_STDi_FD_GaussZBO_accepts>, CHK_ok,
+                   quorvel_method_init<CIRPP1D_FD_PARAMS>);

@@ -1,9 +1,9 @@
 // Zero-coupon bond by finite differences in the CIR factor: the unit
 // payment solved back from the maturity to the current date.
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_fd.h"
 
@@ -41,10 +41,10 @@ int CALC_CirPP1D_STDi_FD_GaussCIRppZCBond(void *Opt, void *Mod, PricingMethod *m
   });
 }
 
-int CHK_OPT_CirPP1D_STDi_FD_GaussCIRppZCBond(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "ZeroCouponBond");
-}
+static constexpr QuorvelAccepts CirPP1D_STDi_FD_GaussCIRppZCBond_accepts =
+    quorvel_accepts({"ZeroCouponBond"});
 
-PricingMethod CirPP1D_STDi_FD_GaussCIRppZCBond = quorvel_method(
-    "FD_Cirpp1d_ZCBond", CIRPP1D_FD_PARAMS, CALC_CirPP1D_STDi_FD_GaussCIRppZCBond, kResults,
-    CHK_OPT_CirPP1D_STDi_FD_GaussCIRppZCBond, CHK_ok, quorvel_method_init<CIRPP1D_FD_PARAMS>);
+PricingMethod CirPP1D_STDi_FD_GaussCIRppZCBond =
+    quorvel_method("FD_Cirpp1d_ZCBond", CIRPP1D_FD_PARAMS, CALC_CirPP1D_STDi_FD_GaussCIRppZCBond,
+                   kResults, quorvel_chk_accepts<CirPP1D_STDi_FD_GaussCIRppZCBond_accepts>, CHK_ok,
+                   quorvel_method_init<CIRPP1D_FD_PARAMS>);

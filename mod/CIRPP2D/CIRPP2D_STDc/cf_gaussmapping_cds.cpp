@@ -1,10 +1,10 @@
 // CDS spread by Gaussian mapping of the correlated rate and intensity.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/credit/cds_entry.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/CIRPP2D/CIRPP2D_STDc/cirpp2d_stdc.h"
 
@@ -79,10 +79,10 @@ int CALC_CirPP2D_STDc_CF_GAUSSMAPPING_CDS(void *Opt, void *Mod, PricingMethod *m
   });
 }
 
-int CHK_OPT_CirPP2D_STDc_CF_GAUSSMAPPING_CDS(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CreditDefaultSwap");
-}
+static constexpr QuorvelAccepts CirPP2D_STDc_CF_GAUSSMAPPING_CDS_accepts =
+    quorvel_accepts({"CreditDefaultSwap"});
 
 PricingMethod CirPP2D_STDc_CF_GAUSSMAPPING_CDS = quorvel_method(
     "CF_GaussianMapping_CDS", quorvel_no_params, CALC_CirPP2D_STDc_CF_GAUSSMAPPING_CDS, kResults,
-    CHK_OPT_CirPP2D_STDc_CF_GAUSSMAPPING_CDS, CHK_ok, quorvel_method_init<quorvel_no_params>);
+    quorvel_chk_accepts<CirPP2D_STDc_CF_GAUSSMAPPING_CDS_accepts>, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

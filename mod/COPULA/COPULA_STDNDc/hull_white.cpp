@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "mod/COPULA/COPULA_STDNDc/copula_stdndc.h"
 
@@ -220,10 +220,9 @@ int CALC_COPULA_STDNDc_HullWhite(void *Opt, void *Mod, PricingMethod *met) {
   return cdo_price_inputs(in, in.homogeneous ? CDO_HW_HOMOGENEOUS : CDO_HW_NONHOMOGENEOUS, met);
 }
 
-int CHK_OPT_COPULA_STDNDc_HullWhite(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CDO") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts COPULA_STDNDc_HullWhite_accepts = quorvel_accepts({"CDO"});
 
-PricingMethod COPULA_STDNDc_HullWhite = quorvel_method(
-    "Hull_White", COPULA_HW_PARAMS, CALC_COPULA_STDNDc_HullWhite, COPULA_STDNDC_RESULTS,
-    CHK_OPT_COPULA_STDNDc_HullWhite, COPULA_STDNDc_check_counts, COPULA_STDNDc_Init);
+PricingMethod COPULA_STDNDc_HullWhite =
+    quorvel_method("Hull_White", COPULA_HW_PARAMS, CALC_COPULA_STDNDc_HullWhite,
+                   COPULA_STDNDC_RESULTS, quorvel_chk_accepts<COPULA_STDNDc_HullWhite_accepts>,
+                   COPULA_STDNDc_check_counts, COPULA_STDNDc_Init);

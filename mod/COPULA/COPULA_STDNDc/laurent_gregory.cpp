@@ -6,12 +6,12 @@
 // point turns its factor average into masses on the loss grid.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_fft.h"
@@ -276,10 +276,9 @@ int CALC_COPULA_STDNDc_LaurentGregory(void *Opt, void *Mod, PricingMethod *met) 
   return cdo_price_inputs(in, in.homogeneous ? CDO_LG_HOMOGENEOUS : CDO_LG_NONHOMOGENEOUS, met);
 }
 
-int CHK_OPT_COPULA_STDNDc_LaurentGregory(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CDO") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts COPULA_STDNDc_LaurentGregory_accepts = quorvel_accepts({"CDO"});
 
-PricingMethod COPULA_STDNDc_LaurentGregory = quorvel_method(
-    "Laurent_Gregory", COPULA_LG_PARAMS, CALC_COPULA_STDNDc_LaurentGregory, COPULA_STDNDC_RESULTS,
-    CHK_OPT_COPULA_STDNDc_LaurentGregory, COPULA_STDNDc_check_counts, COPULA_STDNDc_Init);
+PricingMethod COPULA_STDNDc_LaurentGregory =
+    quorvel_method("Laurent_Gregory", COPULA_LG_PARAMS, CALC_COPULA_STDNDc_LaurentGregory,
+                   COPULA_STDNDC_RESULTS, quorvel_chk_accepts<COPULA_STDNDc_LaurentGregory_accepts>,
+                   COPULA_STDNDc_check_counts, COPULA_STDNDc_Init);

@@ -5,11 +5,11 @@
 // its homogenised copy (mean nominal, mean recovery), whose legs come from
 // the Laurent-Gregory recursion.
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "kova/kova_rand.h"
 #include "mod/COPULA/COPULA_STDNDc/copula_stdndc.h"
@@ -200,10 +200,9 @@ int CALC_COPULA_STDNDc_MonteCarlo(void *Opt, void *Mod, PricingMethod *met) {
   return cdo_price_inputs(in, control ? CDO_MONTE_CARLO_CV : CDO_MONTE_CARLO, met);
 }
 
-int CHK_OPT_COPULA_STDNDc_MonteCarlo(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CDO") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts COPULA_STDNDc_MonteCarlo_accepts = quorvel_accepts({"CDO"});
 
-PricingMethod COPULA_STDNDc_MonteCarlo = quorvel_method(
-    "Monte_Carlo", COPULA_MC_PARAMS, CALC_COPULA_STDNDc_MonteCarlo, COPULA_STDNDC_RESULTS,
-    CHK_OPT_COPULA_STDNDc_MonteCarlo, COPULA_STDNDc_check_counts, COPULA_STDNDc_Init);
+PricingMethod COPULA_STDNDc_MonteCarlo =
+    quorvel_method("Monte_Carlo", COPULA_MC_PARAMS, CALC_COPULA_STDNDc_MonteCarlo,
+                   COPULA_STDNDC_RESULTS, quorvel_chk_accepts<COPULA_STDNDc_MonteCarlo_accepts>,
+                   COPULA_STDNDc_check_counts, COPULA_STDNDc_Init);

@@ -8,12 +8,12 @@
 // largest loss fraction use the exact law of the number of defaults.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "mod/COPULA/COPULA_STDNDc/copula_stdndc.h"
 
@@ -248,10 +248,9 @@ int CALC_COPULA_STDNDc_Saddlepoint(void *Opt, void *Mod, PricingMethod *met) {
   return cdo_price_inputs(in, CDO_SADDLEPOINT, met);
 }
 
-int CHK_OPT_COPULA_STDNDc_Saddlepoint(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CDO") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts COPULA_STDNDc_Saddlepoint_accepts = quorvel_accepts({"CDO"});
 
-PricingMethod COPULA_STDNDc_Saddlepoint = quorvel_method(
-    "Saddlepoint", COPULA_SADDLE_PARAMS, CALC_COPULA_STDNDc_Saddlepoint, COPULA_STDNDC_RESULTS,
-    CHK_OPT_COPULA_STDNDc_Saddlepoint, COPULA_STDNDc_check_counts, COPULA_STDNDc_Init);
+PricingMethod COPULA_STDNDc_Saddlepoint =
+    quorvel_method("Saddlepoint", COPULA_SADDLE_PARAMS, CALC_COPULA_STDNDc_Saddlepoint,
+                   COPULA_STDNDC_RESULTS, quorvel_chk_accepts<COPULA_STDNDc_Saddlepoint_accepts>,
+                   COPULA_STDNDc_check_counts, COPULA_STDNDc_Init);

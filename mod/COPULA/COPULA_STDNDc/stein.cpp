@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/size_limits.h"
 #include "kova/kova_normal.h"
@@ -333,10 +333,9 @@ int CALC_COPULA_STDNDc_Stein(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_COPULA_STDNDc_Stein(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CDO") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts COPULA_STDNDc_Stein_accepts = quorvel_accepts({"CDO"});
 
 PricingMethod COPULA_STDNDc_Stein =
     quorvel_method("Stein", COPULA_STEIN_PARAMS, CALC_COPULA_STDNDc_Stein, COPULA_STDNDC_RESULTS,
-                   CHK_OPT_COPULA_STDNDc_Stein, COPULA_STDNDc_check_counts, COPULA_STDNDc_Init);
+                   quorvel_chk_accepts<COPULA_STDNDc_Stein_accepts>, COPULA_STDNDc_check_counts,
+                   COPULA_STDNDc_Init);

@@ -5,6 +5,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/levy/levy_complex.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
@@ -107,10 +108,6 @@ int CALC_DOUBLEHES1D_STD_CF_Carr_DoubleHeston(void *Opt, void *Mod, PricingMetho
   return err;
 }
 
-int CHK_OPT_DOUBLEHES1D_STD_CF_Carr_DoubleHeston(Option *opt, Model *) {
-  return doublehes1d_std_european_call_put(opt);
-}
-
 PricingMethod DOUBLEHES1D_STD_CF_Carr_DoubleHeston = quorvel_method(
     "CF_Carr_DoubleHeston", quorvel_no_params, CALC_DOUBLEHES1D_STD_CF_Carr_DoubleHeston, kResults,
-    CHK_OPT_DOUBLEHES1D_STD_CF_Carr_DoubleHeston, CHK_ok, quorvel_method_init<quorvel_no_params>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -45,12 +45,6 @@ inline DoubleHes1dInputs doublehes1d_inputs(void *Opt, void *Mod) {
           opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1};
 }
 
-// Both methods accept exactly "CallEuro" and "PutEuro".
-inline int doublehes1d_std_european_call_put(Option *opt) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 // The two coefficients of one square-root factor in the logarithm of the
 // characteristic function of ln(S_T/F) at u = w - i/2:
 // ln E[e^(iu ln(S_T/F))] = sum over the factors of A + V(0) B.

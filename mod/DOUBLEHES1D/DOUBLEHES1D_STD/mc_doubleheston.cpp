@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/alfonsi_scheme.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_matrix.h"
@@ -281,10 +282,6 @@ int CALC_DOUBLEHES1D_STD_MC_DoubleHeston(void *Opt, void *Mod, PricingMethod *me
   return 0;
 }
 
-int CHK_OPT_DOUBLEHES1D_STD_MC_DoubleHeston(Option *opt, Model *) {
-  return doublehes1d_std_european_call_put(opt);
-}
-
-PricingMethod DOUBLEHES1D_STD_MC_DoubleHeston =
-    quorvel_method("MC_DoubleHeston", kParams, CALC_DOUBLEHES1D_STD_MC_DoubleHeston, kResults,
-                   CHK_OPT_DOUBLEHES1D_STD_MC_DoubleHeston, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod DOUBLEHES1D_STD_MC_DoubleHeston = quorvel_method(
+    "MC_DoubleHeston", kParams, CALC_DOUBLEHES1D_STD_MC_DoubleHeston, kResults,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init<kParams>);

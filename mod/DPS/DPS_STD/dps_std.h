@@ -11,12 +11,6 @@ extern Pricing DPS_STD_pricing;
 extern PricingMethod *DPS_STD_methods[];
 int DPS_STD_ChkMix(Option *opt, Model *mod);
 
-// Both methods accept exactly "CallEuro" and "PutEuro".
-inline int dps_std_european_call_put(Option *opt) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 enum DpsFourierPricer { DPS_CARR, DPS_ATTARI };
 
 // Prices the option by the chosen pricer and writes "Price" and "Delta".

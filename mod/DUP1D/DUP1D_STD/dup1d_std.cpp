@@ -23,10 +23,6 @@ Dup1dInputs dup1d_inputs(void *Opt, void *Mod) {
   return in;
 }
 
-int dup1d_std_call_put_only(Option *opt) {
-  return std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0 ? 0 : 1;
-}
-
 int DUP1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[DUP1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;

@@ -28,9 +28,6 @@ struct Dup1dInputs {
 };
 Dup1dInputs dup1d_inputs(void *Opt, void *Mod);
 
-// 0 for "CallEuro" and "PutEuro", 1 for every other option.
-int dup1d_std_call_put_only(Option *opt);
-
 // The strike-centred log grid x_0 = -L < ... < x_N = L, L = log(10 K), of
 // the finite differences (N >= 3, K > 0.1).
 std::vector<double> dupire_fd_grid(double K, int N);

@@ -15,6 +15,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/functions/special_functions.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -620,8 +621,6 @@ int CALC_DUP1D_STD_FD_Adaptive(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_DUP1D_STD_FD_Adaptive(Option *opt, Model *) { return dup1d_std_call_put_only(opt); }
-
-PricingMethod DUP1D_STD_FD_Adaptive =
-    quorvel_method("FD_Adaptive", kParams, CALC_DUP1D_STD_FD_Adaptive, kResults,
-                   CHK_OPT_DUP1D_STD_FD_Adaptive, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod DUP1D_STD_FD_Adaptive = quorvel_method(
+    "FD_Adaptive", kParams, CALC_DUP1D_STD_FD_Adaptive, kResults,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init<kParams>);

@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/functions/special_functions.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -209,8 +210,6 @@ int CALC_DUP1D_STD_FD_Implicit(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_DUP1D_STD_FD_Implicit(Option *opt, Model *) { return dup1d_std_call_put_only(opt); }
-
-PricingMethod DUP1D_STD_FD_Implicit =
-    quorvel_method("FD_Dupire", kParams, CALC_DUP1D_STD_FD_Implicit, quorvel_price_delta,
-                   CHK_OPT_DUP1D_STD_FD_Implicit, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod DUP1D_STD_FD_Implicit = quorvel_method(
+    "FD_Dupire", kParams, CALC_DUP1D_STD_FD_Implicit, quorvel_price_delta,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init<kParams>);

@@ -6,6 +6,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/functions/special_functions.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -129,8 +130,7 @@ int CALC_DUP1D_STD_MC_Dupire(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_DUP1D_STD_MC_Dupire(Option *opt, Model *) { return dup1d_std_call_put_only(opt); }
-
-PricingMethod DUP1D_STD_MC_Dupire = quorvel_method(
-    "MC_Dupire", kParams, CALC_DUP1D_STD_MC_Dupire, quorvel_mc_results, CHK_OPT_DUP1D_STD_MC_Dupire,
-    CHK_mc, quorvel_method_init_mc<kParams, RANDOM_GENERATOR>);
+PricingMethod DUP1D_STD_MC_Dupire =
+    quorvel_method("MC_Dupire", kParams, CALC_DUP1D_STD_MC_Dupire, quorvel_mc_results,
+                   quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc,
+                   quorvel_method_init_mc<kParams, RANDOM_GENERATOR>);

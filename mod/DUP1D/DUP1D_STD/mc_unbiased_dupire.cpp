@@ -13,6 +13,7 @@
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/DUP1D/DUP1D_STD/dup1d_std.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -139,10 +140,6 @@ int CALC_DUP1D_STD_MC_UnbiasedDupire(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_DUP1D_STD_MC_UnbiasedDupire(Option *opt, Model *) {
-  return dup1d_std_call_put_only(opt);
-}
-
 PricingMethod DUP1D_STD_MC_UnbiasedDupire =
     quorvel_method("MC_UnbiasedDupire", kParams, CALC_DUP1D_STD_MC_UnbiasedDupire, kResults,
-                   CHK_OPT_DUP1D_STD_MC_UnbiasedDupire, CHK_mc, quorvel_method_init<kParams>);
+                   quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, quorvel_method_init<kParams>);

@@ -7,6 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -166,10 +167,10 @@ int CALC_FPS1D_STD_MC_FPS(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 // Every European standard option, whatever its payoff.
-int CHK_OPT_FPS1D_STD_MC_FPS(Option *opt, Model *) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts FPS1D_STD_MC_FPS_accepts =
+    quorvel_accepts_exercise(STD_EXERCISE, 0);
 
-PricingMethod FPS1D_STD_MC_FPS = quorvel_method(
-    "MC_FPS", kParams, CALC_FPS1D_STD_MC_FPS, quorvel_mc_results, CHK_OPT_FPS1D_STD_MC_FPS, CHK_mc,
-    quorvel_method_init_mc<kParams, FPS_GENERATOR>);
+PricingMethod FPS1D_STD_MC_FPS =
+    quorvel_method("MC_FPS", kParams, CALC_FPS1D_STD_MC_FPS, quorvel_mc_results,
+                   quorvel_chk_accepts<FPS1D_STD_MC_FPS_accepts>, CHK_mc,
+                   quorvel_method_init_mc<kParams, FPS_GENERATOR>);

@@ -6,7 +6,6 @@
 // Crank-Nicolson steps of the whole equation.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/highdim_solver/tensor_pricer.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -282,11 +282,6 @@ int CALC_FPS2D_STD_FD_NataliniBrianiFPS2D(void *Opt, void *Mod, PricingMethod *m
   return 0;
 }
 
-int CHK_OPT_FPS2D_STD_FD_NataliniBrianiFPS2D(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 PricingMethod FPS2D_STD_FD_NataliniBrianiFPS2D = quorvel_method(
     "FD_NataliniBriani_FPS2d", kParams, CALC_FPS2D_STD_FD_NataliniBrianiFPS2D, quorvel_price_delta,
-    CHK_OPT_FPS2D_STD_FD_NataliniBrianiFPS2D, CHK_ok, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init<kParams>);

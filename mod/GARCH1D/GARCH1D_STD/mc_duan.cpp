@@ -2,7 +2,6 @@
 // under the risk-neutral dynamics, optionally with the empirical martingale
 // correction of the terminal prices.
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "mod/GARCH1D/GARCH1D_STD/garch1d_std.h"
 #include "mod/GARCH1D/garch1d.h"
 #include "opt/STD/STD.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -185,11 +185,6 @@ int CALC_GARCH1D_STD_MC_Duan(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_GARCH1D_STD_MC_Duan(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 PricingMethod GARCH1D_STD_MC_Duan =
     quorvel_method("MC_Duan", kParams, CALC_GARCH1D_STD_MC_Duan, kResults,
-                   CHK_OPT_GARCH1D_STD_MC_Duan, CHK_mc, quorvel_method_init<kParams>);
+                   quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, quorvel_method_init<kParams>);

@@ -8,13 +8,13 @@
 // implied volatility and the volatility split across the two strikes.
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/mc_paths/particles.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
@@ -201,10 +201,9 @@ int CALC_GUYON1D_STD_MC_Guyon(void *Opt, void *Mod, PricingMethod *met) {
                  &met->Res[GUYON_RES_ERROR_PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_GUYON1D_STD_MC_Guyon(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallSpreadEuro") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts GUYON1D_STD_MC_Guyon_accepts = quorvel_accepts({"CallSpreadEuro"});
 
 PricingMethod GUYON1D_STD_MC_Guyon =
     quorvel_method("MC_Guyon", kParams, CALC_GUYON1D_STD_MC_Guyon, kResults,
-                   CHK_OPT_GUYON1D_STD_MC_Guyon, CHK_mc, quorvel_method_init_help<kParams, kHelp>);
+                   quorvel_chk_accepts<GUYON1D_STD_MC_Guyon_accepts>, CHK_mc,
+                   quorvel_method_init_help<kParams, kHelp>);

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/mc_paths/particles.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -142,10 +142,10 @@ int CALC_GUYON2D_STD2D_MC_Guyon2D(void *Opt, void *Mod, PricingMethod *met) {
                    &met->Res[GUYON2D_RES_ERROR_PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_GUYON2D_STD2D_MC_Guyon2D(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "PutMinimumEuro") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts GUYON2D_STD2D_MC_Guyon2D_accepts =
+    quorvel_accepts({"PutMinimumEuro"});
 
-PricingMethod GUYON2D_STD2D_MC_Guyon2D = quorvel_method(
-    "MC_Guyon2D", kParams, CALC_GUYON2D_STD2D_MC_Guyon2D, kResults,
-    CHK_OPT_GUYON2D_STD2D_MC_Guyon2D, CHK_mc, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod GUYON2D_STD2D_MC_Guyon2D =
+    quorvel_method("MC_Guyon2D", kParams, CALC_GUYON2D_STD2D_MC_Guyon2D, kResults,
+                   quorvel_chk_accepts<GUYON2D_STD2D_MC_Guyon2D_accepts>, CHK_mc,
+                   quorvel_method_init_help<kParams, kHelp>);

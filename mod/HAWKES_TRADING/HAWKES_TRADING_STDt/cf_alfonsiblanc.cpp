@@ -2,10 +2,10 @@
 // flows without cross excitation whose self excitation equals the decay
 // speed of the intensities.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -73,11 +73,11 @@ int CALC_HAWKES_TRADING_STDt_CF_AlfonsiBlanc(void *Opt, void *Mod, PricingMethod
 
 }  // namespace
 
-int CHK_OPT_HAWKES_TRADING_STDt_CF_AlfonsiBlanc(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "OptimalExecution") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts HAWKES_TRADING_STDt_CF_AlfonsiBlanc_accepts =
+    quorvel_accepts({"OptimalExecution"});
 
-PricingMethod HAWKES_TRADING_STDt_CF_AlfonsiBlanc = quorvel_method(
-    "CF_AlfonsiBlanc", quorvel_no_params, CALC_HAWKES_TRADING_STDt_CF_AlfonsiBlanc,
-    quorvel_list({quorvel_result("Cost")}), CHK_OPT_HAWKES_TRADING_STDt_CF_AlfonsiBlanc, CHK_ok,
-    quorvel_method_init<quorvel_no_params>);
+PricingMethod HAWKES_TRADING_STDt_CF_AlfonsiBlanc =
+    quorvel_method("CF_AlfonsiBlanc", quorvel_no_params, CALC_HAWKES_TRADING_STDt_CF_AlfonsiBlanc,
+                   quorvel_list({quorvel_result("Cost")}),
+                   quorvel_chk_accepts<HAWKES_TRADING_STDt_CF_AlfonsiBlanc_accepts>, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

@@ -5,12 +5,12 @@
 // and at each market order, then liquidates what is left at maturity.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -194,11 +194,11 @@ int CALC_HAWKES_TRADING_STDt_MC_AlfonsiBlanc(void *Opt, void *Mod, PricingMethod
 
 }  // namespace
 
-int CHK_OPT_HAWKES_TRADING_STDt_MC_AlfonsiBlanc(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "OptimalExecution") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts HAWKES_TRADING_STDt_MC_AlfonsiBlanc_accepts =
+    quorvel_accepts({"OptimalExecution"});
 
 PricingMethod HAWKES_TRADING_STDt_MC_AlfonsiBlanc = quorvel_method(
     "MC_AlfonsiBlanc", kParams, CALC_HAWKES_TRADING_STDt_MC_AlfonsiBlanc,
     quorvel_list({quorvel_result("Cost"), quorvel_result("Inf Cost"), quorvel_result("Sup Cost")}),
-    CHK_OPT_HAWKES_TRADING_STDt_MC_AlfonsiBlanc, CHK_ok, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<HAWKES_TRADING_STDt_MC_AlfonsiBlanc_accepts>, CHK_ok,
+    quorvel_method_init<kParams>);

@@ -3,10 +3,10 @@
 // lognormal law with its exact first two Heston moments, and the call is
 // priced with the Black-Scholes formula on that law.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
@@ -86,11 +86,10 @@ int CALC_HES1D_PAD_AP_FJM_ASIAN_HESTON(void *Opt, void *Mod, PricingMethod *met)
   return 0;
 }
 
-int CHK_OPT_HES1D_PAD_AP_FJM_ASIAN_HESTON(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "AsianCallFixedEuro") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts HES1D_PAD_AP_FJM_ASIAN_HESTON_accepts =
+    quorvel_accepts({"AsianCallFixedEuro"});
 
 PricingMethod HES1D_PAD_AP_FJM_ASIAN_HESTON =
     quorvel_method("AP_FJM_ASIAN_HESTON", quorvel_no_params, CALC_HES1D_PAD_AP_FJM_ASIAN_HESTON,
-                   quorvel_price_delta, CHK_OPT_HES1D_PAD_AP_FJM_ASIAN_HESTON, CHK_mc,
-                   quorvel_method_init<quorvel_no_params>);
+                   quorvel_price_delta, quorvel_chk_accepts<HES1D_PAD_AP_FJM_ASIAN_HESTON_accepts>,
+                   CHK_mc, quorvel_method_init<quorvel_no_params>);

@@ -22,13 +22,6 @@ int HES1D_PAD_ChkMix(Option *opt, Model *mod) {
   return failures;
 }
 
-int hes1d_pad_fixed_asian_option(Option *opt) {
-  return (std::strcmp(opt->Name, "AsianCallFixedEuro") == 0 ||
-          std::strcmp(opt->Name, "AsianPutFixedEuro") == 0)
-             ? 0
-             : 1;
-}
-
 int hes1d_pad_season(const Hes1dPadInputs &in, Hes1dPadSeason *out) {
   const double T0 = in.starting_date();
   if (T0 > in.t) {

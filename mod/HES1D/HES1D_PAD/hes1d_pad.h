@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/catalogue.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -67,7 +68,8 @@ inline Hes1dInputs hes1d_pad_model_inputs(const Hes1dPadInputs &in) {
 
 // Option check of the Asian methods: 0 for "AsianCallFixedEuro" and
 // "AsianPutFixedEuro", 1 otherwise.
-int hes1d_pad_fixed_asian_option(Option *opt);
+inline constexpr QuorvelAccepts hes1d_pad_fixed_asian_option =
+    quorvel_accepts({"AsianCallFixedEuro", "AsianPutFixedEuro"});
 
 // A fixed-strike Asian option whose averaging period [T0, maturity] began
 // at T0 <= t: alpha = (t - T0)/(maturity - T0) is its elapsed fraction, and

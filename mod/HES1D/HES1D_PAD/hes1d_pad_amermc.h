@@ -12,6 +12,7 @@
 #define QUORVEL_MOD_HES1D_HES1D_PAD_HES1D_PAD_AMERMC_H
 
 #include "common/math/mc_regression/alfonsi_amer_mc.h"
+#include "common/method_accepts.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
 
@@ -43,7 +44,8 @@ int hes1d_pad_am_start(const void *Opt, const void *Mod, PricingMethod *met,
 
 // Option check of both methods: 0 for "AsianCallFixedAmer" and
 // "AsianPutFixedAmer", 1 otherwise.
-int hes1d_pad_am_option(Option *opt);
+inline constexpr QuorvelAccepts hes1d_pad_am_option =
+    quorvel_accepts({"AsianCallFixedAmer", "AsianPutFixedAmer"});
 
 extern PricingMethod HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d;
 extern PricingMethod HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d;

@@ -6,6 +6,7 @@
 // expectations estimated by nested one-period simulations where the policy
 // exercised at the previous date) and averages the largest excess of the
 // discounted payoff over it. The result is the midpoint of the two bounds.
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad_amermc.h"
 
@@ -33,12 +34,7 @@ int CALC_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d(void *Opt, void *Mo
   return hes1d_am_price_bounds(p, met);
 }
 
-int CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d(Option *opt, Model *) {
-  return hes1d_pad_am_option(opt);
-}
-
 PricingMethod HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d = quorvel_method(
     "MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d", kParams,
     CALC_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d, kHes1dAmPriceErrorResults,
-    CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d, CHK_ok,
-    quorvel_method_init<kParams>);
+    quorvel_chk_accepts<hes1d_pad_am_option>, CHK_ok, quorvel_method_init<kParams>);

@@ -3,6 +3,7 @@
 // confidence interval. The continuation values of the paths in the
 // money are regressed on the Black-Scholes value of the remaining Asian
 // option at the expected terminal volatility and on the running average.
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad_amermc.h"
 
@@ -35,12 +36,7 @@ int CALC_HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d(void *Opt, void *
   return 0;
 }
 
-int CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d(Option *opt, Model *) {
-  return hes1d_pad_am_option(opt);
-}
-
 PricingMethod HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d =
     quorvel_method("MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d", kParams,
                    CALC_HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d, kHes1dAmLowerResults,
-                   CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d, CHK_ok,
-                   quorvel_method_init<kParams>);
+                   quorvel_chk_accepts<hes1d_pad_am_option>, CHK_ok, quorvel_method_init<kParams>);

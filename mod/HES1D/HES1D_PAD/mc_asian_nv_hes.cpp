@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/mc_paths/sobol_table.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 
@@ -152,10 +153,6 @@ int CALC_HES1D_PAD_MC_AsianKusuoka_Heston(void *Opt, void *Mod, PricingMethod *m
   return 0;
 }
 
-int CHK_OPT_HES1D_PAD_MC_AsianKusuoka_Heston(Option *opt, Model *) {
-  return hes1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod HES1D_PAD_MC_AsianKusuoka_Heston = quorvel_method(
     "MC_Asian_NV_Hes", kParams, CALC_HES1D_PAD_MC_AsianKusuoka_Heston, quorvel_price_delta,
-    CHK_OPT_HES1D_PAD_MC_AsianKusuoka_Heston, CHK_mc, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<hes1d_pad_fixed_asian_option>, CHK_mc, quorvel_method_init<kParams>);

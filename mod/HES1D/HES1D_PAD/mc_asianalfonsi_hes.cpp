@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/alfonsi_scheme.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
@@ -73,10 +74,6 @@ int CALC_HES1D_PAD_MC_AsianAlfonsi_Heston(void *Opt, void *Mod, PricingMethod *m
   return hes1d_mc_finish(met, out, 0);
 }
 
-int CHK_OPT_HES1D_PAD_MC_AsianAlfonsi_Heston(Option *opt, Model *) {
-  return hes1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod HES1D_PAD_MC_AsianAlfonsi_Heston = quorvel_method(
     "MC_Alfonsi_Asian", kParams, CALC_HES1D_PAD_MC_AsianAlfonsi_Heston, quorvel_mc_results,
-    CHK_OPT_HES1D_PAD_MC_AsianAlfonsi_Heston, CHK_mc, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<hes1d_pad_fixed_asian_option>, CHK_mc, quorvel_method_init<kParams>);

@@ -12,6 +12,7 @@
 #include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/paths.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
@@ -220,11 +221,7 @@ int CALC_HES1D_PAD_MC_AsianFunctionalQuantization_Heston(void *Opt, void *Mod, P
   return 0;
 }
 
-int CHK_OPT_HES1D_PAD_MC_AsianFunctionalQuantization_Heston(Option *opt, Model *) {
-  return hes1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod HES1D_PAD_MC_AsianFunctionalQuantization_Heston =
     quorvel_method("MC_AsianFC_Hes", kParams, CALC_HES1D_PAD_MC_AsianFunctionalQuantization_Heston,
-                   quorvel_price_delta, CHK_OPT_HES1D_PAD_MC_AsianFunctionalQuantization_Heston,
-                   CHK_ok, quorvel_method_init<kParams>);
+                   quorvel_price_delta, quorvel_chk_accepts<hes1d_pad_fixed_asian_option>, CHK_ok,
+                   quorvel_method_init<kParams>);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_kusuoka.h"
@@ -208,11 +209,7 @@ int CALC_HES1D_PAD_MC_AsianKusuokaEuler_Heston(void *Opt, void *Mod, PricingMeth
   return 0;
 }
 
-int CHK_OPT_HES1D_PAD_MC_AsianKusuokaEuler_Heston(Option *opt, Model *) {
-  return hes1d_pad_fixed_asian_option(opt);
-}
-
 PricingMethod HES1D_PAD_MC_AsianKusuokaEuler_Heston = quorvel_method(
     "MC_AsianKusouka_Hes", kParams, CALC_HES1D_PAD_MC_AsianKusuokaEuler_Heston, kResults,
-    CHK_OPT_HES1D_PAD_MC_AsianKusuokaEuler_Heston, CHK_mc,
+    quorvel_chk_accepts<hes1d_pad_fixed_asian_option>, CHK_mc,
     quorvel_method_init_mc<kParams, KU_GENERATOR, RES_ERROR_PRICE, RES_ERROR_DELTA + 1>);

@@ -2,6 +2,7 @@
 // the average variance plus a first-order correction in the correlation.
 #include <cmath>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -48,10 +49,6 @@ int CALC_HES1D_STD_AP_Alos_Heston(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_finite({price, delta});
 }
 
-int CHK_OPT_HES1D_STD_AP_Alos_Heston(Option *opt, Model *) {
-  return hes1d_std_european_call_put(opt);
-}
-
 PricingMethod HES1D_STD_AP_Alos_Heston = quorvel_method(
     "AP_Alos_Heston", quorvel_no_params, CALC_HES1D_STD_AP_Alos_Heston, quorvel_price_delta,
-    CHK_OPT_HES1D_STD_AP_Alos_Heston, CHK_ok, quorvel_method_init<quorvel_no_params>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -4,6 +4,7 @@
 // comes from the call's forward value by parity.
 #include <cmath>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -49,11 +50,7 @@ int CALC_HES1D_STD_AP_AntonelliScarlatti_Heston(void *Opt, void *Mod, PricingMet
   return quorvel_finite({price, delta});
 }
 
-int CHK_OPT_HES1D_STD_AP_AntonelliScarlatti_Heston(Option *opt, Model *) {
-  return hes1d_std_european_call_put(opt);
-}
-
 PricingMethod HES1D_STD_AP_AntonelliScarlatti_Heston = quorvel_method(
     "AP_AntonelliScarlatti_Heston", quorvel_no_params, CALC_HES1D_STD_AP_AntonelliScarlatti_Heston,
-    quorvel_price_delta, CHK_OPT_HES1D_STD_AP_AntonelliScarlatti_Heston, CHK_ok,
+    quorvel_price_delta, quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
     quorvel_method_init<quorvel_no_params>);

@@ -6,6 +6,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/functions/bs_variance_greeks.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -63,10 +64,6 @@ int CALC_HES1D_STD_AP_BGM_Heston(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_HES1D_STD_AP_BGM_Heston(Option *opt, Model *) {
-  return hes1d_std_european_call_put(opt);
-}
-
-PricingMethod HES1D_STD_AP_BGM_Heston =
-    quorvel_method("AP_BGM_Heston", kParams, CALC_HES1D_STD_AP_BGM_Heston, quorvel_price_delta,
-                   CHK_OPT_HES1D_STD_AP_BGM_Heston, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod HES1D_STD_AP_BGM_Heston = quorvel_method(
+    "AP_BGM_Heston", kParams, CALC_HES1D_STD_AP_BGM_Heston, quorvel_price_delta,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init<kParams>);

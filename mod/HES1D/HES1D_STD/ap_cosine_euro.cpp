@@ -5,6 +5,7 @@
 #include <complex>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
@@ -77,11 +78,7 @@ int CALC_HES1D_STD_AP_Cosine_Euro(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_HES1D_STD_AP_Cosine_Euro(Option *opt, Model *) {
-  return hes1d_std_european_call_put(opt);
-}
-
-PricingMethod HES1D_STD_AP_Cosine_Euro =
-    quorvel_method("AP_Cosine_Euro", quorvel_no_params, CALC_HES1D_STD_AP_Cosine_Euro,
-                   quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_AP_Cosine_Euro,
-                   CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);
+PricingMethod HES1D_STD_AP_Cosine_Euro = quorvel_method(
+    "AP_Cosine_Euro", quorvel_no_params, CALC_HES1D_STD_AP_Cosine_Euro,
+    quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
+    quorvel_method_init_help<quorvel_no_params, kHelp>);

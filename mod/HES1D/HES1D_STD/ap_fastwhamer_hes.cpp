@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/heston_chain.h"
 #include "common/size_limits.h"
+#include "common/method_accepts.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
 namespace {
@@ -74,11 +75,10 @@ int CALC_HES1D_STD_AP_fastwhamer_hes(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_HES1D_STD_AP_fastwhamer_hes(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "PutAmer") == 0 || std::strcmp(opt->Name, "CallAmer") == 0) ? 0
-                                                                                             : 1;
-}
+static constexpr QuorvelAccepts HES1D_STD_AP_fastwhamer_hes_accepts =
+    quorvel_accepts({"PutAmer", "CallAmer"});
 
-PricingMethod HES1D_STD_AP_fastwhamer_hes = quorvel_method(
-    "AP_FastWHAmer_HES", kParams, CALC_HES1D_STD_AP_fastwhamer_hes, quorvel_price_delta,
-    CHK_OPT_HES1D_STD_AP_fastwhamer_hes, CHK_split, jump_method_init_once_help<kParams, kHelp>);
+PricingMethod HES1D_STD_AP_fastwhamer_hes =
+    quorvel_method("AP_FastWHAmer_HES", kParams, CALC_HES1D_STD_AP_fastwhamer_hes,
+                   quorvel_price_delta, quorvel_chk_accepts<HES1D_STD_AP_fastwhamer_hes_accepts>,
+                   CHK_split, jump_method_init_once_help<kParams, kHelp>);

@@ -2,6 +2,7 @@
 // Black-Scholes price at the integrated expected variance.
 #include <cmath>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -49,9 +50,7 @@ int CALC_HES1D_STD_AP_Larsson(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_HES1D_STD_AP_Larsson(Option *opt, Model *) { return hes1d_std_call_euro_only(opt); }
-
-PricingMethod HES1D_STD_AP_Larsson =
-    quorvel_method("AP_Larsson", quorvel_no_params, CALC_HES1D_STD_AP_Larsson,
-                   quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_AP_Larsson, CHK_ok,
-                   quorvel_method_init<quorvel_no_params>);
+PricingMethod HES1D_STD_AP_Larsson = quorvel_method(
+    "AP_Larsson", quorvel_no_params, CALC_HES1D_STD_AP_Larsson,
+    quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<hes1d_std_call_euro_only>, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

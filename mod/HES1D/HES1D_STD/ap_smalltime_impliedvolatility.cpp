@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
@@ -72,13 +73,8 @@ int CALC_HES1D_STD_AP_SmallTime_ImpliedVolatility(void *Opt, void *Mod, PricingM
                          in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho);
 }
 
-int CHK_OPT_HES1D_STD_AP_SmallTime_ImpliedVolatility(Option *opt, Model *) {
-  return hes1d_std_call_euro_only(opt);
-}
-
-PricingMethod HES1D_STD_AP_SmallTime_ImpliedVolatility =
-    quorvel_method("AP_SmallTime_ImpliedVolatility", quorvel_no_params,
-                   CALC_HES1D_STD_AP_SmallTime_ImpliedVolatility,
-                   quorvel_list({quorvel_result("Implied Volatility for Small-Time")}),
-                   CHK_OPT_HES1D_STD_AP_SmallTime_ImpliedVolatility, CHK_ok,
-                   quorvel_method_init<quorvel_no_params>);
+PricingMethod HES1D_STD_AP_SmallTime_ImpliedVolatility = quorvel_method(
+    "AP_SmallTime_ImpliedVolatility", quorvel_no_params,
+    CALC_HES1D_STD_AP_SmallTime_ImpliedVolatility,
+    quorvel_list({quorvel_result("Implied Volatility for Small-Time")}),
+    quorvel_chk_accepts<hes1d_std_call_euro_only>, CHK_ok, quorvel_method_init<quorvel_no_params>);

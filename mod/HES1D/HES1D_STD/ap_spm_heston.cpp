@@ -6,6 +6,7 @@
 #include <complex>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -194,11 +195,7 @@ int CALC_HES1D_STD_AP_SPM_Heston(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_HES1D_STD_AP_SPM_Heston(Option *opt, Model *) {
-  return hes1d_std_european_call_put(opt);
-}
-
-PricingMethod HES1D_STD_AP_SPM_Heston =
-    quorvel_method("AP_SaddlePoint_Heston", kParams, CALC_HES1D_STD_AP_SPM_Heston,
-                   quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_AP_SPM_Heston, CHK_ok,
-                   quorvel_method_init_help<kParams, kHelp>);
+PricingMethod HES1D_STD_AP_SPM_Heston = quorvel_method(
+    "AP_SaddlePoint_Heston", kParams, CALC_HES1D_STD_AP_SPM_Heston,
+    quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
+    quorvel_method_init_help<kParams, kHelp>);

@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/math/fourier/fourier_batch.h"
 #include "common/math/levy/levy_complex.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_quadrature.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -185,14 +186,13 @@ int compute_formula(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 template <bool Call>
-int check_formula(Option *opt, Model *) {
-  return Call ? hes1d_std_call_euro_only(opt) : hes1d_std_put_euro_only(opt);
-}
+constexpr QuorvelAccepts formula_accepts = quorvel_accepts({Call ? "CallEuro" : "PutEuro"});
 
 template <bool Call>
 constexpr PricingMethod formula_record(const char *name) {
   return quorvel_method(name, quorvel_no_params, compute_formula<Call>, quorvel_price_delta,
-                        check_formula<Call>, CHK_ok, quorvel_method_init<quorvel_no_params>);
+                        quorvel_chk_accepts<formula_accepts<Call>>, CHK_ok,
+                        quorvel_method_init<quorvel_no_params>);
 }
 
 }  // namespace

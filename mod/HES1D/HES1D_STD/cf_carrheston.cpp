@@ -1,5 +1,6 @@
 // European call or put by the Carr Fourier pricer of the Fourier kit.
 #include "common/math/fourier/carr.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fourier_kits.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -9,10 +10,6 @@ int CALC_HES1D_STD_CF_CarrHeston(void *Opt, void *Mod, PricingMethod *met) {
                                        CarrMethod_Vanilla_option_LD, met);
 }
 
-int CHK_OPT_HES1D_STD_CF_CarrHeston(Option *opt, Model *) {
-  return hes1d_std_european_call_put(opt);
-}
-
 PricingMethod HES1D_STD_CF_CarrHeston = quorvel_method(
     "CF_Carr_Heston", quorvel_no_params, CALC_HES1D_STD_CF_CarrHeston, quorvel_price_delta,
-    CHK_OPT_HES1D_STD_CF_CarrHeston, CHK_ok, quorvel_method_init<quorvel_no_params>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -28,12 +28,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "common/error_msg.h"
 #include "common/math/finite_difference/nonuniform_fd.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_specfun.h"
@@ -690,12 +690,6 @@ int CALC_HES1D_STD_FD_Hout_Heston(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_HES1D_STD_FD_Hout_Heston(Option *opt, Model *) {
-  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
-
 PricingMethod HES1D_STD_FD_Hout_Heston =
     quorvel_method("FD_Hout_Heston", kParams, CALC_HES1D_STD_FD_Hout_Heston, quorvel_price_delta,
-                   CHK_OPT_HES1D_STD_FD_Hout_Heston, CHK_ok, quorvel_method_init<kParams>);
+                   quorvel_chk_accepts<quorvel_call_put>, CHK_ok, quorvel_method_init<kParams>);

@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/lattice/hybrid_variance_tree.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
@@ -131,11 +132,7 @@ int CALC_HES1D_STD_FD_HYBRIDTREE_Heston(void *Opt, void *Mod, PricingMethod *met
   });
 }
 
-int CHK_OPT_HES1D_STD_FD_HYBRIDTREE_Heston(Option *opt, Model *) {
-  return hes1d_std_vanilla_call_put(opt);
-}
-
 PricingMethod HES1D_STD_FD_HYBRIDTREE_Heston =
     quorvel_method("FD_BRIANICARAMELLINOZANETTE", kParams, CALC_HES1D_STD_FD_HYBRIDTREE_Heston,
-                   quorvel_price_delta, CHK_OPT_HES1D_STD_FD_HYBRIDTREE_Heston, CHK_ok,
+                   quorvel_price_delta, quorvel_chk_accepts<quorvel_call_put>, CHK_ok,
                    quorvel_method_init_help<kParams, kHelp>);

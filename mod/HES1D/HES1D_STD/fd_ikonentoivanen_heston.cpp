@@ -6,11 +6,11 @@
 // column steps solve obstacle problems by the Brennan-Schwartz algorithm.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
@@ -382,13 +382,7 @@ int CALC_HES1D_STD_FD_IkonenToivanen_Heston(void *Opt, void *Mod, PricingMethod 
   return 0;
 }
 
-int CHK_OPT_HES1D_STD_FD_IkonenToivanen_Heston(Option *opt, Model *) {
-  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
-
 PricingMethod HES1D_STD_FD_IkonenToivanen_Heston =
     quorvel_method("FD_IkonenToivanen_Heston", kParams, CALC_HES1D_STD_FD_IkonenToivanen_Heston,
-                   quorvel_price_delta, CHK_OPT_HES1D_STD_FD_IkonenToivanen_Heston, CHK_ok,
+                   quorvel_price_delta, quorvel_chk_accepts<quorvel_call_put>, CHK_ok,
                    quorvel_method_init<kParams>);

@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/highdim_solver/tensor_pricer.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -172,13 +173,9 @@ int CALC_HES1D_STD_FD_NataliniBriani_Heston1(void *Opt, void *Mod, PricingMethod
   return 0;
 }
 
-int CHK_OPT_HES1D_STD_FD_NataliniBriani_Heston1(Option *opt, Model *) {
-  return hes1d_std_european_call_put(opt);
-}
-
 PricingMethod HES1D_STD_FD_NataliniBriani_Heston1 =
     quorvel_method("FD_NataliniBriani_Heston", kParams, CALC_HES1D_STD_FD_NataliniBriani_Heston1,
-                   quorvel_price_delta, CHK_OPT_HES1D_STD_FD_NataliniBriani_Heston1, CHK_ok,
+                   quorvel_price_delta, quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
                    quorvel_method_init<kParams>);
 
 void hes1d_tensor_coefficients(const void *data, const double *y, double *drift,

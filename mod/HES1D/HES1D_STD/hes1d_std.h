@@ -10,6 +10,7 @@
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
 #include "common/math/wiener_hopf/heston_chain.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_matrix.h"
@@ -58,19 +59,7 @@ inline Hes1dInputs hes1d_inputs(void *Opt, void *Mod) {
 int hes1d_std_zero_vol_of_variance(double sigma);
 
 // Option checks shared by the methods: by the option's exact name.
-inline int hes1d_std_call_euro_only(Option *opt) { return std::strcmp(opt->Name, "CallEuro"); }
-inline int hes1d_std_put_euro_only(Option *opt) { return std::strcmp(opt->Name, "PutEuro"); }
-inline int hes1d_std_european_call_put(Option *opt) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
-// The four vanilla options: "CallEuro", "PutEuro", "CallAmer", "PutAmer".
-inline int hes1d_std_vanilla_call_put(Option *opt) {
-  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
+inline constexpr QuorvelAccepts hes1d_std_call_euro_only = quorvel_accepts({"CallEuro"});
 
 // Terminal value of the variance-spot tree at a node (spot S, variance V):
 // with smoothing, the one-step (dt) Black-Scholes price at volatility

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
@@ -223,10 +224,6 @@ int CALC_HES1D_STD_MC_AlgerbiJourdain(void *Opt, void *Mod, PricingMethod *met) 
   return quorvel_finite({price, sd});
 }
 
-int CHK_OPT_HES1D_STD_MC_AlgerbiJourdain(Option *opt, Model *) {
-  return hes1d_std_european_call_put(opt);
-}
-
 PricingMethod HES1D_STD_MC_AlgerbiJourdain = quorvel_method(
     "MC_AlGerbi_Clement_Jourdain", kParams, CALC_HES1D_STD_MC_AlgerbiJourdain, kResults,
-    CHK_OPT_HES1D_STD_MC_AlgerbiJourdain, CHK_mc, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

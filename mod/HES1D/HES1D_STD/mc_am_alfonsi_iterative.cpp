@@ -13,6 +13,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -360,10 +361,10 @@ int CALC_HES1D_STD_MC_AM_Alfonsi_Iterative(void *Opt, void *Mod, PricingMethod *
   return 0;
 }
 
-int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_Iterative(Option *opt, Model *) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
+static constexpr QuorvelAccepts HES1D_STD_MC_AM_Alfonsi_Iterative_accepts =
+    quorvel_accepts_exercise(STD_EXERCISE, 1);
 
-PricingMethod HES1D_STD_MC_AM_Alfonsi_Iterative = quorvel_method(
-    "MC_AM_Alfonsi_Iterative", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_Iterative, kResults,
-    CHK_OPT_HES1D_STD_MC_AM_Alfonsi_Iterative, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod HES1D_STD_MC_AM_Alfonsi_Iterative =
+    quorvel_method("MC_AM_Alfonsi_Iterative", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_Iterative,
+                   kResults, quorvel_chk_accepts<HES1D_STD_MC_AM_Alfonsi_Iterative_accepts>, CHK_ok,
+                   quorvel_method_init<kParams>);

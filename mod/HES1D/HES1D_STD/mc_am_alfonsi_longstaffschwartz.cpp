@@ -4,6 +4,7 @@
 // regressed on the spot and the variance (scaled by S0 and V0), and a path
 // exercises where its discounted payoff beats the fitted continuation.
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
 
@@ -39,11 +40,11 @@ int CALC_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz(void *Opt, void *Mod, Pricing
   return 0;
 }
 
-int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz(Option *opt, Model *) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
+static constexpr QuorvelAccepts HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_accepts =
+    quorvel_accepts_exercise(STD_EXERCISE, 1);
 
-PricingMethod HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz = quorvel_method(
-    "MC_AM_Alfonsi_LongstaffSchwartz", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz,
-    kHes1dAmPriceErrorResults, CHK_OPT_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz, CHK_ok,
-    quorvel_method_init<kParams>);
+PricingMethod HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz =
+    quorvel_method("MC_AM_Alfonsi_LongstaffSchwartz", kParams,
+                   CALC_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz, kHes1dAmPriceErrorResults,
+                   quorvel_chk_accepts<HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_accepts>, CHK_ok,
+                   quorvel_method_init<kParams>);

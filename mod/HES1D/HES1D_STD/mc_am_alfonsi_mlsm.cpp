@@ -13,6 +13,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
@@ -165,10 +166,10 @@ int CALC_HES1D_STD_MC_AM_Alfonsi_MLSM(void *Opt, void *Mod, PricingMethod *met) 
   return 0;
 }
 
-int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_MLSM(Option *opt, Model *) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
+static constexpr QuorvelAccepts HES1D_STD_MC_AM_Alfonsi_MLSM_accepts =
+    quorvel_accepts_exercise(STD_EXERCISE, 1);
 
 PricingMethod HES1D_STD_MC_AM_Alfonsi_MLSM =
     quorvel_method("MC_AM_Alfonsi_MLSM", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_MLSM, kResults,
-                   CHK_OPT_HES1D_STD_MC_AM_Alfonsi_MLSM, CHK_ok, quorvel_method_init<kParams>);
+                   quorvel_chk_accepts<HES1D_STD_MC_AM_Alfonsi_MLSM_accepts>, CHK_ok,
+                   quorvel_method_init<kParams>);

@@ -19,6 +19,7 @@
 //    Laplace transforms; and Joshi's, with the Bessel count by inverse
 //    transform.
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
 
 namespace {
@@ -34,8 +35,6 @@ struct EuroMc {
                   Hes1dMcOut *out);
   const char *help = nullptr;
 };
-
-int check_euro(Option *opt, Model *) { return hes1d_std_european_call_put(opt); }
 
 template <const EuroMc &S>
 int init_euro(PricingMethod *met, Option *) {
@@ -74,8 +73,8 @@ int compute_gamma(void *Opt, void *Mod, PricingMethod *met) {
 
 template <const EuroMc &S>
 constexpr PricingMethod discretised_record(const char *name) {
-  return quorvel_method(name, S.params, compute_discretised<S>, quorvel_mc_results, check_euro,
-                        CHK_mc, init_euro<S>);
+  return quorvel_method(name, S.params, compute_discretised<S>, quorvel_mc_results,
+                        quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, init_euro<S>);
 }
 
 constexpr QuorvelVarList kGammaResults =
@@ -83,8 +82,8 @@ constexpr QuorvelVarList kGammaResults =
 
 template <const EuroMc &S>
 constexpr PricingMethod gamma_record(const char *name) {
-  return quorvel_method(name, S.params, compute_gamma<S>, kGammaResults, check_euro, CHK_mc,
-                        init_euro<S>);
+  return quorvel_method(name, S.params, compute_gamma<S>, kGammaResults,
+                        quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, init_euro<S>);
 }
 
 // Paths, steps and generator, then "THRESHOLD" and "Confidence Value".

@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/lattice/hybrid_variance_tree.h"
 #include "common/math/lattice/hybrid_tree_mc.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_normal.h"
@@ -99,10 +100,6 @@ int CALC_HES1D_STD_MC_HybridTree_Heston(void *Opt, void *Mod, PricingMethod *met
   return 0;
 }
 
-int CHK_OPT_HES1D_STD_MC_HybridTree_Heston(Option *opt, Model *) {
-  return hes1d_std_european_call_put(opt);
-}
-
 PricingMethod HES1D_STD_MC_HybridTree_Heston = quorvel_method(
     "MC_HybridTree", kParams, CALC_HES1D_STD_MC_HybridTree_Heston, kResults,
-    CHK_OPT_HES1D_STD_MC_HybridTree_Heston, CHK_mc, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

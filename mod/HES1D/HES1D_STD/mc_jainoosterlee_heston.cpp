@@ -14,12 +14,12 @@
 // other methods.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
 #include "mod/HES1D/hes1d_bundling.h"
@@ -137,11 +137,6 @@ int CALC_HES1D_STD_MC_JainOosterlee_Heston(void *Opt, void *Mod, PricingMethod *
   return 0;
 }
 
-int CHK_OPT_HES1D_STD_MC_JainOosterlee_Heston(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0
-                                                                                             : 1;
-}
-
 PricingMethod HES1D_STD_MC_JainOosterlee_Heston = quorvel_method(
     "MC_JainOosterlee_Heston", kParams, CALC_HES1D_STD_MC_JainOosterlee_Heston, kResults,
-    CHK_OPT_HES1D_STD_MC_JainOosterlee_Heston, CHK_mc, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<quorvel_call_put_amer>, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

@@ -25,6 +25,7 @@
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -224,10 +225,8 @@ int CALC_HES1D_STD_MC_MALLIAVIN_HESTON(void *Opt, void *Mod, PricingMethod *met)
   return 0;
 }
 
-int CHK_OPT_HES1D_STD_MC_MALLIAVIN_HESTON(Option *opt, Model *) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
+static constexpr QuorvelAccepts HES1D_STD_MC_MALLIAVIN_HESTON_accepts = quorvel_accepts_exercise(STD_EXERCISE, 1);
 
 PricingMethod HES1D_STD_MC_MALLIAVIN_HESTON =
     quorvel_method("MC_Malliavin_Heston", kParams, CALC_HES1D_STD_MC_MALLIAVIN_HESTON, kResults,
-                   CHK_OPT_HES1D_STD_MC_MALLIAVIN_HESTON, CHK_ok, quorvel_method_init<kParams>);
+                   quorvel_chk_accepts<HES1D_STD_MC_MALLIAVIN_HESTON_accepts>, CHK_ok, quorvel_method_init<kParams>);

@@ -5,6 +5,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/mc_framework/mc_wrapper.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_rng.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
@@ -66,10 +67,6 @@ int CALC_HES1D_STD_MC_Multilevel(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_finite({price, error});
 }
 
-int CHK_OPT_HES1D_STD_MC_Multilevel(Option *opt, Model *) {
-  return hes1d_std_european_call_put(opt);
-}
-
-PricingMethod HES1D_STD_MC_Multilevel =
-    quorvel_method("MC_Multilevel", kParams, CALC_HES1D_STD_MC_Multilevel, kResults,
-                   CHK_OPT_HES1D_STD_MC_Multilevel, CHK_mc, quorvel_method_init<kParams>);
+PricingMethod HES1D_STD_MC_Multilevel = quorvel_method(
+    "MC_Multilevel", kParams, CALC_HES1D_STD_MC_Multilevel, kResults,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, quorvel_method_init<kParams>);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_cdf.h"
@@ -129,10 +130,6 @@ int CALC_HES1D_STD_MC_Pelsser_Heston(void *Opt, void *Mod, PricingMethod *met) {
   return hes1d_mc_finish(met, out, status);
 }
 
-int CHK_OPT_HES1D_STD_MC_Pelsser_Heston(Option *opt, Model *) {
-  return hes1d_std_european_call_put(opt);
-}
-
-PricingMethod HES1D_STD_MC_Pelsser_Heston =
-    quorvel_method("MC_Pelsser", kParams, CALC_HES1D_STD_MC_Pelsser_Heston, quorvel_mc_results,
-                   CHK_OPT_HES1D_STD_MC_Pelsser_Heston, CHK_mc, quorvel_method_init<kParams>);
+PricingMethod HES1D_STD_MC_Pelsser_Heston = quorvel_method(
+    "MC_Pelsser", kParams, CALC_HES1D_STD_MC_Pelsser_Heston, quorvel_mc_results,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, quorvel_method_init<kParams>);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -118,11 +119,7 @@ int CALC_HES1D_STD_MC_RobbinsMonro_Heston(void *Opt, void *Mod, PricingMethod *m
   return hes1d_mc_finish(met, sums.results(M, D, z, put), 0);
 }
 
-int CHK_OPT_HES1D_STD_MC_RobbinsMonro_Heston(Option *opt, Model *) {
-  return hes1d_std_european_call_put(opt);
-}
-
 PricingMethod HES1D_STD_MC_RobbinsMonro_Heston =
     quorvel_method("MC_RobbinsMoro_hes", kParams, CALC_HES1D_STD_MC_RobbinsMonro_Heston,
-                   quorvel_mc_results, CHK_OPT_HES1D_STD_MC_RobbinsMonro_Heston, CHK_mc,
+                   quorvel_mc_results, quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc,
                    quorvel_method_init_mc<kParams, RM_GENERATOR>);

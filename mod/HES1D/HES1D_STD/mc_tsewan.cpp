@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_bessel.h"
@@ -108,8 +109,6 @@ int CALC_HES1D_STD_MC_TseWan(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_HES1D_STD_MC_TseWan(Option *opt, Model *) { return hes1d_std_european_call_put(opt); }
-
-PricingMethod HES1D_STD_MC_TseWan =
-    quorvel_method("MC_TseWan", kParams, CALC_HES1D_STD_MC_TseWan, kResults,
-                   CHK_OPT_HES1D_STD_MC_TseWan, CHK_mc, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod HES1D_STD_MC_TseWan = quorvel_method(
+    "MC_TseWan", kParams, CALC_HES1D_STD_MC_TseWan, kResults,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -199,11 +200,6 @@ int MCTwoLevelImportanceSampling(NumFunc_1 *payoff, long n, int gen, const Hes1d
   return 0;
 }
 
-int CHK_OPT_HES1D_STD_MC_TwoLevel_ImportanceSampling(Option *opt, Model *) {
-  return hes1d_std_european_call_put(opt);
-}
-
 PricingMethod HES1D_STD_MC_TwoLevel_ImportanceSampling = quorvel_method(
     "MC_TwoLevel_ImportanceSampling", kParams, CALC_HES1D_STD_MC_TwoLevel_ImportanceSampling,
-    kResults, CHK_OPT_HES1D_STD_MC_TwoLevel_ImportanceSampling, CHK_mc,
-    quorvel_method_init<kParams>);
+    kResults, quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, quorvel_method_init<kParams>);

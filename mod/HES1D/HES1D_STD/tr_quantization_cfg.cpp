@@ -12,6 +12,7 @@
 
 #include "common/error_msg.h"
 #include "common/size_limits.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_quadrature.h"
@@ -203,11 +204,7 @@ int CALC_HES1D_STD_TR_QUANTIZATION_CFG(void *Opt, void *Mod, PricingMethod *met)
   });
 }
 
-int CHK_OPT_HES1D_STD_TR_QUANTIZATION_CFG(Option *opt, Model *) {
-  return hes1d_std_european_call_put(opt);
-}
-
 PricingMethod HES1D_STD_TR_QUANTIZATION_CFG = quorvel_method(
     "TR_QUANTIZATION_CallegaroFiorinGrasselli", kParams, CALC_HES1D_STD_TR_QUANTIZATION_CFG,
-    quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_TR_QUANTIZATION_CFG, CHK_ok,
+    quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
     quorvel_method_init_help<kParams, kHelp>);

@@ -11,6 +11,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_interp.h"
@@ -184,11 +185,7 @@ int CALC_HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston(void *Opt, void *Mod, PricingM
   });
 }
 
-int CHK_OPT_HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston(Option *opt, Model *) {
-  return hes1d_std_vanilla_call_put(opt);
-}
-
 PricingMethod HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston = quorvel_method(
     "TR_VELLEKOOPNIEUWENHUIS_Heston", kParams, CALC_HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston,
-    quorvel_price_delta, CHK_OPT_HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston, CHK_ok,
+    quorvel_price_delta, quorvel_chk_accepts<quorvel_call_put>, CHK_ok,
     quorvel_method_init_help<kParams, kHelp>);

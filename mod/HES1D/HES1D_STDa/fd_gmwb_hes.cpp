@@ -8,13 +8,13 @@
 // then on the full one.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -425,10 +425,9 @@ int CALC_HES1D_STDa_FD_GMWB_HES(void *Opt, void *Mod, PricingMethod *met) {
                      &met->Res[FAIR_FEE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_HES1D_STDa_FD_GMWB_HES(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "GMWB") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts HES1D_STDa_FD_GMWB_HES_accepts = quorvel_accepts({"GMWB"});
 
-PricingMethod HES1D_STDa_FD_GMWB_HES = quorvel_method(
-    "FD_GMWB_HES", kParams, CALC_HES1D_STDa_FD_GMWB_HES, kResults, CHK_OPT_HES1D_STDa_FD_GMWB_HES,
-    CHK_split, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod HES1D_STDa_FD_GMWB_HES =
+    quorvel_method("FD_GMWB_HES", kParams, CALC_HES1D_STDa_FD_GMWB_HES, kResults,
+                   quorvel_chk_accepts<HES1D_STDa_FD_GMWB_HES_accepts>, CHK_split,
+                   quorvel_method_init_help<kParams, kHelp>);

@@ -6,7 +6,6 @@
 // contract is worth the premium.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
@@ -14,6 +13,7 @@
 #include "common/math/lattice/hybrid_variance_tree.h"
 #include "common/math/withdrawal/withdrawal_benefits.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
@@ -300,10 +300,10 @@ int CALC_HES1D_STDa_FD_HybridTree_GLWB_HES(void *Opt, void *Mod, PricingMethod *
       &met->Res[FAIR_FEE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_HES1D_STDa_FD_HybridTree_GLWB_HES(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "GLWB") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts HES1D_STDa_FD_HybridTree_GLWB_HES_accepts =
+    quorvel_accepts({"GLWB"});
 
-PricingMethod HES1D_STDa_FD_HybridTree_GLWB_HES = quorvel_method(
-    "FD_HybridTree_GLWB_HES", kParams, CALC_HES1D_STDa_FD_HybridTree_GLWB_HES, kResults,
-    CHK_OPT_HES1D_STDa_FD_HybridTree_GLWB_HES, CHK_ok, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod HES1D_STDa_FD_HybridTree_GLWB_HES =
+    quorvel_method("FD_HybridTree_GLWB_HES", kParams, CALC_HES1D_STDa_FD_HybridTree_GLWB_HES,
+                   kResults, quorvel_chk_accepts<HES1D_STDa_FD_HybridTree_GLWB_HES_accepts>, CHK_ok,
+                   quorvel_method_init_help<kParams, kHelp>);

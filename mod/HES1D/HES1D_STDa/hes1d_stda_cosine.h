@@ -7,6 +7,7 @@
 #include <complex>
 #include <cstring>
 
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -47,14 +48,12 @@ inline constexpr QuorvelVarList stda_cosine_params =
     quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 256)});
 inline constexpr QuorvelVarList stda_cosine_results = quorvel_list({quorvel_result("Fair Fee")});
 template <const char *OptionName>
-int stda_cosine_check(Option *opt, Model *) {
-  return std::strcmp(opt->Name, OptionName) == 0 ? 0 : 1;
-}
+constexpr QuorvelAccepts stda_cosine_accepts = quorvel_accepts({OptionName});
 template <const char *OptionName>
 constexpr PricingMethod stda_cosine_method(const char *name,
                                            int (*compute)(void *, void *, PricingMethod *)) {
   return quorvel_method(name, stda_cosine_params, compute, stda_cosine_results,
-                        stda_cosine_check<OptionName>, CHK_ok,
+                        quorvel_chk_accepts<stda_cosine_accepts<OptionName>>, CHK_ok,
                         quorvel_method_init<stda_cosine_params>);
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
@@ -124,11 +125,10 @@ int CALC_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP(void *Opt, void *Mod, PricingMet
   return 0;
 }
 
-int CHK_OPT_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP(Option *opt, Model *) {
-  return hes1d_vol_option_is(opt, "VarianceSwap");
-}
+static constexpr QuorvelAccepts HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP_accepts =
+    quorvel_accepts({"VarianceSwap"});
 
 PricingMethod HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP = quorvel_method(
     "AP_HES_CHIARELLAVARIANCESWAP", kParams, CALC_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP, kResults,
-    CHK_OPT_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP, CHK_ok,
+    quorvel_chk_accepts<HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP_accepts>, CHK_ok,
     quorvel_method_init_help<kParams, kHelp>);

@@ -11,6 +11,7 @@
 #include "common/math/fourier/bromwich_put.h"
 #include "common/math/levy_pide/fourier_helpers.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
 namespace {
@@ -118,13 +119,9 @@ int CALC_HES1D_VOL_AP_HES_REALVAR(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_HES1D_VOL_AP_HES_REALVAR(Option *opt, Model *) {
-  return hes1d_vol_option_is(opt, "CallRealVarEuro") == 0 ||
-                 hes1d_vol_option_is(opt, "PutRealVarEuro") == 0
-             ? 0
-             : 1;
-}
+static constexpr QuorvelAccepts HES1D_VOL_AP_HES_REALVAR_accepts =
+    quorvel_accepts({"CallRealVarEuro", "PutRealVarEuro"});
 
-PricingMethod HES1D_VOL_AP_HES_REALVAR =
-    quorvel_method("AP_HES_REALVAR", kParams, CALC_HES1D_VOL_AP_HES_REALVAR, kResults,
-                   CHK_OPT_HES1D_VOL_AP_HES_REALVAR, CHK_ok, jump_method_init_once<kParams>);
+PricingMethod HES1D_VOL_AP_HES_REALVAR = quorvel_method(
+    "AP_HES_REALVAR", kParams, CALC_HES1D_VOL_AP_HES_REALVAR, kResults,
+    quorvel_chk_accepts<HES1D_VOL_AP_HES_REALVAR_accepts>, CHK_ok, jump_method_init_once<kParams>);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/math/functions/gauss_legendre.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
@@ -58,10 +59,10 @@ int CALC_HES1D_VOL_AP_HES_VOLATILITYSWAP(void *Opt, void *Mod, PricingMethod *me
   return 0;
 }
 
-int CHK_OPT_HES1D_VOL_AP_HES_VOLATILITYSWAP(Option *opt, Model *) {
-  return hes1d_vol_option_is(opt, "VolatilitySwap");
-}
+static constexpr QuorvelAccepts HES1D_VOL_AP_HES_VOLATILITYSWAP_accepts =
+    quorvel_accepts({"VolatilitySwap"});
 
-PricingMethod HES1D_VOL_AP_HES_VOLATILITYSWAP = quorvel_method(
-    "AP_HES_VOLATILITYSWAP", quorvel_no_params, CALC_HES1D_VOL_AP_HES_VOLATILITYSWAP, kResults,
-    CHK_OPT_HES1D_VOL_AP_HES_VOLATILITYSWAP, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod HES1D_VOL_AP_HES_VOLATILITYSWAP =
+    quorvel_method("AP_HES_VOLATILITYSWAP", quorvel_no_params, CALC_HES1D_VOL_AP_HES_VOLATILITYSWAP,
+                   kResults, quorvel_chk_accepts<HES1D_VOL_AP_HES_VOLATILITYSWAP_accepts>, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

@@ -2,6 +2,7 @@
 // root around the expected average variance.
 #include <cmath>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
@@ -28,10 +29,10 @@ int CALC_HES1D_VOL_AP_HES_VOLATILITYSWAP2(void *Opt, void *Mod, PricingMethod *m
   return 0;
 }
 
-int CHK_OPT_HES1D_VOL_AP_HES_VOLATILITYSWAP2(Option *opt, Model *) {
-  return hes1d_vol_option_is(opt, "VolatilitySwap");
-}
+static constexpr QuorvelAccepts HES1D_VOL_AP_HES_VOLATILITYSWAP2_accepts =
+    quorvel_accepts({"VolatilitySwap"});
 
 PricingMethod HES1D_VOL_AP_HES_VOLATILITYSWAP2 = quorvel_method(
     "AP_HES_VOLATILITYSWAP2", quorvel_no_params, CALC_HES1D_VOL_AP_HES_VOLATILITYSWAP2, kResults,
-    CHK_OPT_HES1D_VOL_AP_HES_VOLATILITYSWAP2, CHK_ok, quorvel_method_init<quorvel_no_params>);
+    quorvel_chk_accepts<HES1D_VOL_AP_HES_VOLATILITYSWAP2_accepts>, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

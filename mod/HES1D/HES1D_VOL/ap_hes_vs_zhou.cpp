@@ -5,6 +5,7 @@
 // of the swap.
 #include <cmath>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
@@ -57,10 +58,10 @@ int CALC_HES1D_VOL_AP_HES_VS_ZHOU(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_HES1D_VOL_AP_HES_VS_ZHOU(Option *opt, Model *) {
-  return hes1d_vol_option_is(opt, "VarianceSwap");
-}
+static constexpr QuorvelAccepts HES1D_VOL_AP_HES_VS_ZHOU_accepts =
+    quorvel_accepts({"VarianceSwap"});
 
-PricingMethod HES1D_VOL_AP_HES_VS_ZHOU = quorvel_method(
-    "AP_HES_VS_ZHOU", quorvel_no_params, CALC_HES1D_VOL_AP_HES_VS_ZHOU, kResults,
-    CHK_OPT_HES1D_VOL_AP_HES_VS_ZHOU, CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);
+PricingMethod HES1D_VOL_AP_HES_VS_ZHOU =
+    quorvel_method("AP_HES_VS_ZHOU", quorvel_no_params, CALC_HES1D_VOL_AP_HES_VS_ZHOU, kResults,
+                   quorvel_chk_accepts<HES1D_VOL_AP_HES_VS_ZHOU_accepts>, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

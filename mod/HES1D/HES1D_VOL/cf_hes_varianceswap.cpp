@@ -2,6 +2,7 @@
 // expected average variance in variance points.
 #include <cmath>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
@@ -23,10 +24,10 @@ int CALC_HES1D_VOL_CF_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met)
   return 0;
 }
 
-int CHK_OPT_HES1D_VOL_CF_HES_VARIANCESWAP(Option *opt, Model *) {
-  return hes1d_vol_option_is(opt, "VarianceSwap");
-}
+static constexpr QuorvelAccepts HES1D_VOL_CF_HES_VARIANCESWAP_accepts =
+    quorvel_accepts({"VarianceSwap"});
 
-PricingMethod HES1D_VOL_CF_HES_VARIANCESWAP = quorvel_method(
-    "CF_HES_VARIANCESWAP", quorvel_no_params, CALC_HES1D_VOL_CF_HES_VARIANCESWAP, kResults,
-    CHK_OPT_HES1D_VOL_CF_HES_VARIANCESWAP, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod HES1D_VOL_CF_HES_VARIANCESWAP =
+    quorvel_method("CF_HES_VARIANCESWAP", quorvel_no_params, CALC_HES1D_VOL_CF_HES_VARIANCESWAP,
+                   kResults, quorvel_chk_accepts<HES1D_VOL_CF_HES_VARIANCESWAP_accepts>, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

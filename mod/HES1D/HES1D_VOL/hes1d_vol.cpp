@@ -19,10 +19,6 @@ int HES1D_VOL_ChkMix(Option *opt, Model *mod) {
   return 0;
 }
 
-int hes1d_vol_option_is(const Option *opt, const char *name) {
-  return std::strcmp(opt->Name, name) == 0 ? 0 : 1;
-}
-
 double hes1d_vol_mean_variance(double V0, double kappa, double theta, double T) {
   const double x = kappa * T;
   const double c = x != 0 ? -std::expm1(-x) / x : 1.0;

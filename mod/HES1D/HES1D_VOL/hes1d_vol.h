@@ -45,9 +45,6 @@ inline Hes1dVolInputs hes1d_vol_inputs(const void *Opt, const void *Mod) {
   return in;
 }
 
-// 0 when the option's name is name, 1 otherwise (the option checks).
-int hes1d_vol_option_is(const Option *opt, const char *name);
-
 // Expected average variance over [0, T]:
 // (1 - e^(-kappa T)) (V0 - theta) / (kappa T) + theta, with its limit V0 as
 // kappa T tends to 0.

@@ -24,6 +24,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_rng.h"
@@ -163,10 +164,10 @@ int CALC_HES1D_VOL_MC_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met)
   return 0;
 }
 
-int CHK_OPT_HES1D_VOL_MC_HES_VARIANCESWAP(Option *opt, Model *) {
-  return hes1d_vol_option_is(opt, "VarianceSwap");
-}
+static constexpr QuorvelAccepts HES1D_VOL_MC_HES_VARIANCESWAP_accepts =
+    quorvel_accepts({"VarianceSwap"});
 
-PricingMethod HES1D_VOL_MC_HES_VARIANCESWAP = quorvel_method(
-    "MC_HES_VARIANCESWAP", kParams, CALC_HES1D_VOL_MC_HES_VARIANCESWAP, kResults,
-    CHK_OPT_HES1D_VOL_MC_HES_VARIANCESWAP, CHK_ok, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod HES1D_VOL_MC_HES_VARIANCESWAP =
+    quorvel_method("MC_HES_VARIANCESWAP", kParams, CALC_HES1D_VOL_MC_HES_VARIANCESWAP, kResults,
+                   quorvel_chk_accepts<HES1D_VOL_MC_HES_VARIANCESWAP_accepts>, CHK_ok,
+                   quorvel_method_init_help<kParams, kHelp>);

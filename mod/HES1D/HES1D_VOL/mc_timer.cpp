@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
@@ -119,8 +120,9 @@ int CALC_HES1D_VOL_MC_Timer(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_HES1D_VOL_MC_Timer(Option *opt, Model *) { return hes1d_vol_option_is(opt, "Timer"); }
+static constexpr QuorvelAccepts HES1D_VOL_MC_Timer_accepts = quorvel_accepts({"Timer"});
 
 PricingMethod HES1D_VOL_MC_Timer =
     quorvel_method("MC_Timer", kParams, CALC_HES1D_VOL_MC_Timer, kResults,
-                   CHK_OPT_HES1D_VOL_MC_Timer, CHK_mc, quorvel_method_init_help<kParams, kHelp>);
+                   quorvel_chk_accepts<HES1D_VOL_MC_Timer_accepts>, CHK_mc,
+                   quorvel_method_init_help<kParams, kHelp>);

@@ -4,11 +4,11 @@
 // whose flow is a matrix exponential.
 #include <cmath>
 #include <complex>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_fft.h"
@@ -225,14 +225,9 @@ int CALC_HES1D_MULTIFACTOR_STD_AP_FFT_Wishart(void *Opt, void *Mod, PricingMetho
   return err;
 }
 
-int CHK_OPT_HES1D_MULTIFACTOR_STD_AP_FFT_Wishart(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 }  // namespace
 
 PricingMethod HES1D_MULTIFACTOR_STD_AP_FFT_Wishart =
     quorvel_method("AP_FFT", quorvel_no_params, CALC_HES1D_MULTIFACTOR_STD_AP_FFT_Wishart, kResults,
-                   CHK_OPT_HES1D_MULTIFACTOR_STD_AP_FFT_Wishart, CHK_mc,
+                   quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc,
                    quorvel_method_init_help<quorvel_no_params, kHelp>);

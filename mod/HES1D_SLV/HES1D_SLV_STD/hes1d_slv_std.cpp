@@ -119,11 +119,6 @@ int hes1d_slv_compute(double (*worker)(const Hes1dSlvRun &, KovaRng *), void *Op
   return 0;
 }
 
-int hes1d_slv_european_call_put(Option *opt) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 PricingMethod *HES1D_SLV_STD_methods[] = {&HES1D_SLV_STD_MC_GuyonLabordere,
                                           &HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee, nullptr};
 

@@ -88,8 +88,6 @@ inline constexpr long kSlvMaxParticles = 100000000;
 // writes "Price", "Delta" and "Error Price".
 int hes1d_slv_compute(double (*worker)(const Hes1dSlvRun &, KovaRng *), void *Opt, void *Mod,
                       PricingMethod *met);
-// 0 for "CallEuro" and "PutEuro", 1 for any other option.
-int hes1d_slv_european_call_put(Option *opt);
 
 // The results of both methods: "Price", "Delta", "Error Price".
 enum Hes1dSlvResult { HES1D_SLV_ERROR_PRICE = RES_PRICE_DELTA_N, HES1D_SLV_NRES };

@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_matrix.h"
@@ -74,12 +75,8 @@ int CALC_HES1D_SLV_STD_MC_GuyonLabordere(void *Opt, void *Mod, PricingMethod *me
   return hes1d_slv_compute(MCGuyonLabordere, Opt, Mod, met);
 }
 
-int CHK_OPT_HES1D_SLV_STD_MC_GuyonLabordere(Option *opt, Model *) {
-  return hes1d_slv_european_call_put(opt);
-}
-
 }  // namespace
 
 PricingMethod HES1D_SLV_STD_MC_GuyonLabordere = quorvel_method(
     "MC_GuyonLabordere", kParams, CALC_HES1D_SLV_STD_MC_GuyonLabordere, kHes1dSlvResults,
-    CHK_OPT_HES1D_SLV_STD_MC_GuyonLabordere, CHK_mc, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, quorvel_method_init<kParams>);

@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -84,13 +85,9 @@ int CALC_HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee(void *Opt, void *Mod, PricingM
   return hes1d_slv_compute(MCVDStoepGrzelakOosterlee, Opt, Mod, met);
 }
 
-int CHK_OPT_HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee(Option *opt, Model *) {
-  return hes1d_slv_european_call_put(opt);
-}
-
 }  // namespace
 
 PricingMethod HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee = quorvel_method(
     "MC_VDStoep_Grzelak_Oosterlee", kParams, CALC_HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee,
-    kHes1dSlvResults, CHK_OPT_HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee, CHK_mc,
+    kHes1dSlvResults, quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc,
     quorvel_method_init_help<kParams, kHelp>);

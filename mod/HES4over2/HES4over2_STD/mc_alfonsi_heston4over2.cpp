@@ -5,7 +5,6 @@
 // step's factor is divided by its conditional mean under the scheme, so the
 // discounted spot is a martingale.
 #include <cmath>
-#include <cstring>
 
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/alfonsi_scheme.h"
@@ -15,6 +14,7 @@
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/HES4over2/HES4over2_STD/hes4over2_std.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -207,13 +207,8 @@ int CALC_HES4over2_STD_MC_Alfonsi_Heston4over2(void *Opt, void *Mod, PricingMeth
   return 0;
 }
 
-int CHK_OPT_HES4over2_STD_MC_Alfonsi_Heston4over2(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 }  // namespace
 
 PricingMethod HES4over2_STD_MC_Alfonsi_Heston4over2 = quorvel_method(
     "MC_Alfonsi", kParams, CALC_HES4over2_STD_MC_Alfonsi_Heston4over2, quorvel_mc_results,
-    CHK_OPT_HES4over2_STD_MC_Alfonsi_Heston4over2, CHK_mc, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, quorvel_method_init<kParams>);

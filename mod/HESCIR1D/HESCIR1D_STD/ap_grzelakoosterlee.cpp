@@ -10,7 +10,6 @@
 #include <array>
 #include <cmath>
 #include <complex>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
@@ -18,6 +17,7 @@
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HESCIR1D/HESCIR1D_STD/hescir1d_std.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -253,11 +253,6 @@ int CALC_HESCIR1D_STD_AP_GrzelakOosterlee(void *Opt, void *Mod, PricingMethod *m
       m.kappa_v, m.theta_v, m.sigma_v, m.rho_SV, m.rho_Sr);
 }
 
-int CHK_OPT_HESCIR1D_STD_AP_GrzelakOosterlee(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "PutEuro") == 0 || std::strcmp(opt->Name, "CallEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 PricingMethod HESCIR1D_STD_AP_GrzelakOosterlee = quorvel_method(
     "AP_GrzelakOosterlee", kParams, CALC_HESCIR1D_STD_AP_GrzelakOosterlee, quorvel_price_delta,
-    CHK_OPT_HESCIR1D_STD_AP_GrzelakOosterlee, CHK_ok, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

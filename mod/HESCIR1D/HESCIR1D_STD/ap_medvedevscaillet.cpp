@@ -8,10 +8,10 @@
 // put is the best strategy found by a search that moves the level downward
 // from the spot; the European put is the strategy whose level is out of reach.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/HESCIR1D/HESCIR1D_STD/hescir1d_std.h"
@@ -153,11 +153,10 @@ int CALC_HESCIR1D_STD_AP_MedvedevScaillet(void *Opt, void *Mod, PricingMethod *m
                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_HESCIR1D_STD_AP_MedvedevScaillet(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "PutAmer") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0 : 1;
-}
+static constexpr QuorvelAccepts HESCIR1D_STD_AP_MedvedevScaillet_accepts =
+    quorvel_accepts({"PutAmer", "PutEuro"});
 
-PricingMethod HESCIR1D_STD_AP_MedvedevScaillet =
-    quorvel_method("AP_MedvedevScaillet", quorvel_no_params, CALC_HESCIR1D_STD_AP_MedvedevScaillet,
-                   quorvel_price_delta, CHK_OPT_HESCIR1D_STD_AP_MedvedevScaillet, CHK_ok,
-                   quorvel_method_init<quorvel_no_params>);
+PricingMethod HESCIR1D_STD_AP_MedvedevScaillet = quorvel_method(
+    "AP_MedvedevScaillet", quorvel_no_params, CALC_HESCIR1D_STD_AP_MedvedevScaillet,
+    quorvel_price_delta, quorvel_chk_accepts<HESCIR1D_STD_AP_MedvedevScaillet_accepts>, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

@@ -6,12 +6,12 @@
 // deterministic m_inf + b_v exp(-c_v s). Needs "Rho r V" = 0.
 #include <cmath>
 #include <complex>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/fourier/cosine_call_put.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -206,11 +206,6 @@ int CALC_HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D(void *Opt, void *Mod, PricingMetho
       &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 PricingMethod HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D = quorvel_method(
     "AP_FourierCosine", kParams, CALC_HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D, quorvel_price_delta,
-    CHK_OPT_HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D, CHK_ok, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/finite_difference/nonuniform_fd.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -352,12 +352,6 @@ int CALC_HESHW1D_STD_FD_Hout(void *Opt, void *Mod, PricingMethod *met) {
                        &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_HESHW1D_STD_FD_Hout(Option *opt, Model *) {
-  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
-
-PricingMethod HESHW1D_STD_FD_Hout =
-    quorvel_method("FD_Hout", kParams, CALC_HESHW1D_STD_FD_Hout, quorvel_price_delta,
-                   CHK_OPT_HESHW1D_STD_FD_Hout, CHK_ok, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod HESHW1D_STD_FD_Hout = quorvel_method(
+    "FD_Hout", kParams, CALC_HESHW1D_STD_FD_Hout, quorvel_price_delta,
+    quorvel_chk_accepts<quorvel_call_put>, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -15,6 +15,7 @@
 #include "common/error_msg.h"
 #include "common/math/lattice/hybrid_grid_step.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
@@ -172,13 +173,7 @@ int CALC_HESHW1D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
                              &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_HESHW1D_STD_FD_HybridTree(Option *opt, Model *) {
-  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
-
 PricingMethod HESHW1D_STD_FD_HybridTree =
     quorvel_method("FD_HybridTree", kParams, CALC_HESHW1D_STD_FD_HybridTree,
-                   quorvel_list({quorvel_result("Price")}), CHK_OPT_HESHW1D_STD_FD_HybridTree,
+                   quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<quorvel_call_put>,
                    CHK_ok, quorvel_method_init_help<kParams, kHelp>);

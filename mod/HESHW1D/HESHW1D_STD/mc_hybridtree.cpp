@@ -4,11 +4,11 @@
 // step driven by those moves and by one independent normal draw. A path is
 // discounted with the short rates of the rate nodes it visits.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/lattice/hybrid_tree_mc.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -77,12 +77,7 @@ int CALC_HESHW1D_STD_MC_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
       &res[HYBRID_MC_INF_PRICE].Vvalue.V_DOUBLE, &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_HESHW1D_STD_MC_HybridTree(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 PricingMethod HESHW1D_STD_MC_HybridTree =
     quorvel_method("MC_HybridTree", kHybridTreeMcParams, CALC_HESHW1D_STD_MC_HybridTree,
-                   kHybridTreeMcResults, CHK_OPT_HESHW1D_STD_MC_HybridTree, CHK_ok,
+                   kHybridTreeMcResults, quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
                    quorvel_method_init_help<kHybridTreeMcParams, kHelp>);

@@ -6,11 +6,11 @@
 // since the call's cosine coefficients grow like e^b and need far more terms
 // on the same range.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/heston_hw_riccati.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -119,16 +119,9 @@ int CALC_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D(void *Opt, void *Mod, PricingMetho
       met->Par[COS_TERMS].Vvalue.V_INT, &met->Res[COS_PRICE].Vvalue.V_DOUBLE);
 }
 
-namespace {
-
-int CHK_OPT_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 PricingMethod HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D = quorvel_method(
     "AP_FourierCosine", kParams, CALC_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D,
-    quorvel_list({quorvel_result("Price")}), CHK_OPT_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D, CHK_ok,
+    quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
     quorvel_method_init_help<kParams, kHelp>);

@@ -5,11 +5,11 @@
 // one independent normal draw. A path is discounted with the domestic short
 // rates of the nodes it visits.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/lattice/hybrid_tree_mc.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -91,12 +91,7 @@ int CALC_HESHW2D_STD_MC_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
       &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_HESHW2D_STD_MC_HybridTree(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 PricingMethod HESHW2D_STD_MC_HybridTree =
     quorvel_method("MC_HybridTree", kHybridTreeMcParams, CALC_HESHW2D_STD_MC_HybridTree,
-                   kHybridTreeMcResults, CHK_OPT_HESHW2D_STD_MC_HybridTree, CHK_ok,
+                   kHybridTreeMcResults, quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
                    quorvel_method_init_help<kHybridTreeMcParams, kHelp>);

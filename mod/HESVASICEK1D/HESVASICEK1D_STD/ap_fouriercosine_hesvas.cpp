@@ -7,12 +7,12 @@
 // exact when rho_Sr sigma_r = 0. The rate-variance correlation is taken as 0.
 #include <cmath>
 #include <complex>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/fourier/cosine_call_put.h"
 #include "common/math/stochastic_vol/heston_hw_riccati.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HESVASICEK1D/HESVASICEK1D_STD/hesvasicek1d_std.h"
@@ -179,16 +179,8 @@ int CALC_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS(void *Opt, void *Mod, PricingM
                                  &met->Res[PRICE].Vvalue.V_DOUBLE);
 }
 
-namespace {
-
-int CHK_OPT_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 PricingMethod HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS = quorvel_method(
     "AP_FOURIERCOSINE_HESVAS", kParams, CALC_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS, kResults,
-    CHK_OPT_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS, CHK_ok,
-    quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

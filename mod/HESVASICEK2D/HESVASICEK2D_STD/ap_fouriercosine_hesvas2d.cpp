@@ -6,11 +6,11 @@
 // the spread of the second and fourth cumulants each side; the put is summed and the call follows
 // by parity, which the characteristic function satisfies exactly.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/heston_hw_riccati.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HESVASICEK2D/HESVASICEK2D_STD/hesvasicek2d_std.h"
 
@@ -108,13 +108,12 @@ int CALC_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D(void *Opt, void *Mod, Pricin
 
 namespace {
 
-int CHK_OPT_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallEuro") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D_accepts =
+    quorvel_accepts({"CallEuro"});
 
 }  // namespace
 
 PricingMethod HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D = quorvel_method(
     "AP_FOURIERCOSINE_HESVAS2D", kParams, CALC_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D, kResults,
-    CHK_OPT_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D, CHK_ok,
+    quorvel_chk_accepts<HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D_accepts>, CHK_ok,
     quorvel_method_init_help<kParams, kHelp>);

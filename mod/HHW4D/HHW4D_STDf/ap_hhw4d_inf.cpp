@@ -6,11 +6,11 @@
 // variance at the period's start.
 #include <cmath>
 #include <complex>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/heston_hw_riccati.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HHW4D/HHW4D_STDf/hhw4d_stdf.h"
 
@@ -152,12 +152,12 @@ int CALC_HHW4D_STDf_AP_HHW4D_INF(void *Opt, void *Mod, PricingMethod *met) {
 
 namespace {
 
-int CHK_OPT_HHW4D_STDf_AP_HHW4D_INF(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "InflationIndexedCap") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts HHW4D_STDf_AP_HHW4D_INF_accepts =
+    quorvel_accepts({"InflationIndexedCap"});
 
 }  // namespace
 
-PricingMethod HHW4D_STDf_AP_HHW4D_INF = quorvel_method(
-    "AP_HHW4D_INF", quorvel_no_params, CALC_HHW4D_STDf_AP_HHW4D_INF, kResults,
-    CHK_OPT_HHW4D_STDf_AP_HHW4D_INF, CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);
+PricingMethod HHW4D_STDf_AP_HHW4D_INF =
+    quorvel_method("AP_HHW4D_INF", quorvel_no_params, CALC_HHW4D_STDf_AP_HHW4D_INF, kResults,
+                   quorvel_chk_accepts<HHW4D_STDf_AP_HHW4D_INF_accepts>, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -5,11 +5,11 @@
 // to flat curves; the strike is given as a moneyness of the forward. The put is summed and the call
 // follows by parity, which the characteristic function satisfies exactly.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/heston_hw_riccati.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/HHW4D/HHW4D_STDx/hhw4d_stdx.h"
 
@@ -68,12 +68,11 @@ int CALC_HHW4D_STDx_AP_HHW4D(void *Opt, void *Mod, PricingMethod *met) {
 
 namespace {
 
-int CHK_OPT_HHW4D_STDx_AP_HHW4D(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallFX") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts HHW4D_STDx_AP_HHW4D_accepts = quorvel_accepts({"CallFX"});
 
 }  // namespace
 
-PricingMethod HHW4D_STDx_AP_HHW4D = quorvel_method(
-    "AP_HHW4D", quorvel_no_params, CALC_HHW4D_STDx_AP_HHW4D, kResults, CHK_OPT_HHW4D_STDx_AP_HHW4D,
-    CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);
+PricingMethod HHW4D_STDx_AP_HHW4D =
+    quorvel_method("AP_HHW4D", quorvel_no_params, CALC_HHW4D_STDx_AP_HHW4D, kResults,
+                   quorvel_chk_accepts<HHW4D_STDx_AP_HHW4D_accepts>, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -8,9 +8,9 @@
 // bond price today is the price (no nominal).
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -145,13 +145,10 @@ int CALC_HK1D_STDi_TR_ZBO(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_HK1D_STDi_TR_ZBO(Option *opt, Model *) {
-  for (const char *name : {"ZeroCouponCallBondEuro", "ZeroCouponPutBondEuro",
-                           "ZeroCouponCallBondAmer", "ZeroCouponPutBondAmer"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
+static constexpr QuorvelAccepts HK1D_STDi_TR_ZBO_accepts =
+    quorvel_accepts({"ZeroCouponCallBondEuro", "ZeroCouponPutBondEuro", "ZeroCouponCallBondAmer",
+                     "ZeroCouponPutBondAmer"});
 
-PricingMethod HK1D_STDi_TR_ZBO =
-    quorvel_method("TR_HK1d_ZBO", kParams, CALC_HK1D_STDi_TR_ZBO, kResults,
-                   CHK_OPT_HK1D_STDi_TR_ZBO, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod HK1D_STDi_TR_ZBO = quorvel_method(
+    "TR_HK1d_ZBO", kParams, CALC_HK1D_STDi_TR_ZBO, kResults,
+    quorvel_chk_accepts<HK1D_STDi_TR_ZBO_accepts>, CHK_ok, quorvel_method_init<kParams>);

@@ -6,11 +6,11 @@
 // payoff; the price and the delta are then estimated on N paths shifted by
 // theta with the likelihood-ratio weight exp(-theta.G - |theta|^2/2).
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -205,11 +205,6 @@ int CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMetho
   return 0;
 }
 
-int CHK_OPT_HWSV1D_STD_MC_RobbinsMonro_HullWhite(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 }  // namespace
 
 double hwsv1d_rm_initial_gain(bool call, double S0, double K) {
@@ -230,5 +225,5 @@ void hwsv1d_euler_step(double &S, double &V, double drift_dt, double dt, double 
 
 PricingMethod HWSV1D_STD_MC_RobbinsMonro_HullWhite =
     quorvel_method("MC_RobbinsMoro_HW", kParams, CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite,
-                   quorvel_mc_results, CHK_OPT_HWSV1D_STD_MC_RobbinsMonro_HullWhite, CHK_mc,
+                   quorvel_mc_results, quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc,
                    quorvel_method_init_mc<kParams, RM_GENERATOR>);

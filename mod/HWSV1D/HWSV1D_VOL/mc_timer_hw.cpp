@@ -6,7 +6,6 @@
 // not used.
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
@@ -20,6 +19,7 @@
 #include "mod/HWSV1D/HWSV1D_VOL/hwsv1d_vol.h"
 #include "mod/HWSV1D/hwsv1d.h"
 #include "opt/VOL/VOL.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -80,9 +80,7 @@ int CALC_HWSV1D_VOL_MC_Timer_HW(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_HWSV1D_VOL_MC_Timer_HW(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "Timer") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts HWSV1D_VOL_MC_Timer_HW_accepts = quorvel_accepts({"Timer"});
 
 }  // namespace
 
@@ -139,5 +137,5 @@ int MCtimerHW(NumFunc_1 *payoff, long N, int M, int gen, double *price, double *
 }
 
 PricingMethod HWSV1D_VOL_MC_Timer_HW = quorvel_method(
-    "MC_Timer_HW", kParams, CALC_HWSV1D_VOL_MC_Timer_HW, kResults, CHK_OPT_HWSV1D_VOL_MC_Timer_HW,
+    "MC_Timer_HW", kParams, CALC_HWSV1D_VOL_MC_Timer_HW, kResults, quorvel_chk_accepts<HWSV1D_VOL_MC_Timer_HW_accepts>,
     CHK_mc, quorvel_method_init_help<kParams, kHelp>);

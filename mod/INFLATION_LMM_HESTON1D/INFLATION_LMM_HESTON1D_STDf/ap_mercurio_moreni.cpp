@@ -9,10 +9,10 @@
 // carries no correlation with the variance).
 #include <cmath>
 #include <complex>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -206,10 +206,10 @@ int CALC_INFLATION_LMM_HESTON1D_STDf_AP_MM(void *Opt, void *Mod, PricingMethod *
       &met->Res[PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_INFLATION_LMM_HESTON1D_STDf_AP_MM(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "InflationIndexedCap") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts INFLATION_LMM_HESTON1D_STDf_AP_MM_accepts =
+    quorvel_accepts({"InflationIndexedCap"});
 
 PricingMethod INFLATION_LMM_HESTON1D_STDf_AP_MM = quorvel_method(
     "AP_MercurioMoreni_InflationLMMHeston", kParams, CALC_INFLATION_LMM_HESTON1D_STDf_AP_MM,
-    kResults, CHK_OPT_INFLATION_LMM_HESTON1D_STDf_AP_MM, CHK_ok, quorvel_method_init<kParams>);
+    kResults, quorvel_chk_accepts<INFLATION_LMM_HESTON1D_STDf_AP_MM_accepts>, CHK_ok,
+    quorvel_method_init<kParams>);

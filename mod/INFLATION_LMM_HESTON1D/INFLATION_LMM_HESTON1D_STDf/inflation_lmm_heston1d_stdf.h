@@ -94,6 +94,5 @@ int inflation_lmm_heston_caplet_price(const VAR *model, double T, double K, doub
 extern PricingMethod INFLATION_LMM_HESTON1D_STDf_AP_MM;
 
 int CALC_INFLATION_LMM_HESTON1D_STDf_AP_MM(void *Opt, void *Mod, PricingMethod *met);
-int CHK_OPT_INFLATION_LMM_HESTON1D_STDf_AP_MM(Option *opt, Model *mod);
 
 #endif

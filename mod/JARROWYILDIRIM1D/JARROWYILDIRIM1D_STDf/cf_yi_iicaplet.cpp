@@ -3,11 +3,11 @@
 // with the variance of the index's log-growth over the period under the
 // Gaussian nominal and real rates.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/rates/inflation_market_curves.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -93,11 +93,10 @@ int CALC_JarrowYildirim1D_STDf_CF_YI_IICAPLET(void *Opt, void *Mod, PricingMetho
                          &met->Res[PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_JarrowYildirim1D_STDf_CF_YI_IICAPLET(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "InflationIndexedCaplet") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts JarrowYildirim1D_STDf_CF_YI_IICAPLET_accepts =
+    quorvel_accepts({"InflationIndexedCaplet"});
 
 PricingMethod JarrowYildirim1D_STDf_CF_YI_IICAPLET = quorvel_method(
     "CF_JarrowYildirim1d_iiCap", quorvel_no_params, CALC_JarrowYildirim1D_STDf_CF_YI_IICAPLET,
-    kResults, CHK_OPT_JarrowYildirim1D_STDf_CF_YI_IICAPLET, CHK_ok,
+    kResults, quorvel_chk_accepts<JarrowYildirim1D_STDf_CF_YI_IICAPLET_accepts>, CHK_ok,
     quorvel_method_init_help<quorvel_no_params, kHelp>);

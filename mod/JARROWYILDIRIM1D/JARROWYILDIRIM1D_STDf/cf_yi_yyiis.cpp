@@ -2,11 +2,11 @@
 // index ratio is valued from the real and nominal curves with the model's
 // convexity exponent.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/rates/inflation_market_curves.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -51,11 +51,10 @@ int CALC_JarrowYildirim1D_STDf_CF_YI_YYIIS(void *Opt, void *Mod, PricingMethod *
                         &met->Res[PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_JarrowYildirim1D_STDf_CF_YI_YYIIS(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "YearOnYearInflationIndexedSwap") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts JarrowYildirim1D_STDf_CF_YI_YYIIS_accepts =
+    quorvel_accepts({"YearOnYearInflationIndexedSwap"});
 
 PricingMethod JarrowYildirim1D_STDf_CF_YI_YYIIS = quorvel_method(
     "CF_JarrowYildirim1d_YYIIS", quorvel_no_params, CALC_JarrowYildirim1D_STDf_CF_YI_YYIIS,
-    kResults, CHK_OPT_JarrowYildirim1D_STDf_CF_YI_YYIIS, CHK_ok,
+    kResults, quorvel_chk_accepts<JarrowYildirim1D_STDf_CF_YI_YYIIS_accepts>, CHK_ok,
     quorvel_method_init<quorvel_no_params>);

@@ -51,7 +51,5 @@ extern PricingMethod JarrowYildirim1D_STDf_CF_YI_IICAPLET;
 
 int CALC_JarrowYildirim1D_STDf_CF_YI_YYIIS(void *Opt, void *Mod, PricingMethod *met);
 int CALC_JarrowYildirim1D_STDf_CF_YI_IICAPLET(void *Opt, void *Mod, PricingMethod *met);
-int CHK_OPT_JarrowYildirim1D_STDf_CF_YI_YYIIS(Option *opt, Model *mod);
-int CHK_OPT_JarrowYildirim1D_STDf_CF_YI_IICAPLET(Option *opt, Model *mod);
 
 #endif

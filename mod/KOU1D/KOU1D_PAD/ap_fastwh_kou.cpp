@@ -5,6 +5,7 @@
 #include "common/defaults_once.h"
 #include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/math/wiener_hopf/lookback.h"
+#include "common/method_accepts.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 
 namespace {
@@ -52,13 +53,13 @@ int CALC_KOU1D_PAD_AP_WH_KOU_Lookback(void *Opt, void *Mod, PricingMethod *met) 
   return quorvel_finite({price, delta});
 }
 
-int CHK_OPT_KOU1D_PAD_AP_WH_KOU_Lookback(Option *opt, Model *) {
-  return jump_pad_accepts(opt, {"LookBackCallFixedEuro", "LookBackPutFixedEuro",
-                                "LookBackCallFloatingEuro", "LookBackPutFloatingEuro"});
-}
+static constexpr QuorvelAccepts KOU1D_PAD_AP_WH_KOU_Lookback_accepts =
+    quorvel_accepts({"LookBackCallFixedEuro", "LookBackPutFixedEuro", "LookBackCallFloatingEuro",
+                     "LookBackPutFloatingEuro"});
 
 }  // namespace
 
-PricingMethod KOU1D_PAD_AP_WH_KOU_Lookback = quorvel_method(
-    "AP_FastWH_Kou", kParams, CALC_KOU1D_PAD_AP_WH_KOU_Lookback, quorvel_price_delta,
-    CHK_OPT_KOU1D_PAD_AP_WH_KOU_Lookback, CHK_split, jump_method_init_once_help<kParams, kHelp>);
+PricingMethod KOU1D_PAD_AP_WH_KOU_Lookback =
+    quorvel_method("AP_FastWH_Kou", kParams, CALC_KOU1D_PAD_AP_WH_KOU_Lookback, quorvel_price_delta,
+                   quorvel_chk_accepts<KOU1D_PAD_AP_WH_KOU_Lookback_accepts>, CHK_split,
+                   jump_method_init_once_help<kParams, kHelp>);

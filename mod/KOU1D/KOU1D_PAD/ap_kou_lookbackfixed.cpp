@@ -6,6 +6,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad_laplace.h"
@@ -44,12 +45,12 @@ int CALC_KOU1D_PAD_AP_Kou_Fixed(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_finite({met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE});
 }
 
-int CHK_OPT_KOU1D_PAD_AP_Kou_Fixed(Option *opt, Model *) {
-  return jump_pad_accepts(opt, {"LookBackCallFixedEuro", "LookBackPutFixedEuro"});
-}
+static constexpr QuorvelAccepts KOU1D_PAD_AP_Kou_Fixed_accepts =
+    quorvel_accepts({"LookBackCallFixedEuro", "LookBackPutFixedEuro"});
 
 }  // namespace
 
-PricingMethod KOU1D_PAD_AP_Kou_Fixed = quorvel_method(
-    "AP_Kou_LookbackFixed", quorvel_no_params, CALC_KOU1D_PAD_AP_Kou_Fixed, quorvel_price_delta,
-    CHK_OPT_KOU1D_PAD_AP_Kou_Fixed, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod KOU1D_PAD_AP_Kou_Fixed =
+    quorvel_method("AP_Kou_LookbackFixed", quorvel_no_params, CALC_KOU1D_PAD_AP_Kou_Fixed,
+                   quorvel_price_delta, quorvel_chk_accepts<KOU1D_PAD_AP_Kou_Fixed_accepts>, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

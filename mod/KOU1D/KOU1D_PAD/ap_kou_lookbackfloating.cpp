@@ -1,6 +1,7 @@
 // Floating-strike lookback call and put under Kou, continuously monitored,
 // by inverting the Laplace transform of the value in maturity.
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad_laplace.h"
@@ -21,13 +22,12 @@ int CALC_KOU1D_PAD_AP_Kou_Floating(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_finite({met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE});
 }
 
-int CHK_OPT_KOU1D_PAD_AP_Kou_Floating(Option *opt, Model *) {
-  return jump_pad_accepts(opt, {"LookBackCallFloatingEuro", "LookBackPutFloatingEuro"});
-}
+static constexpr QuorvelAccepts KOU1D_PAD_AP_Kou_Floating_accepts =
+    quorvel_accepts({"LookBackCallFloatingEuro", "LookBackPutFloatingEuro"});
 
 }  // namespace
 
 PricingMethod KOU1D_PAD_AP_Kou_Floating =
     quorvel_method("AP_Kou_LookbackFloating", quorvel_no_params, CALC_KOU1D_PAD_AP_Kou_Floating,
-                   quorvel_price_delta, CHK_OPT_KOU1D_PAD_AP_Kou_Floating, CHK_ok,
-                   quorvel_method_init<quorvel_no_params>);
+                   quorvel_price_delta, quorvel_chk_accepts<KOU1D_PAD_AP_Kou_Floating_accepts>,
+                   CHK_ok, quorvel_method_init<quorvel_no_params>);

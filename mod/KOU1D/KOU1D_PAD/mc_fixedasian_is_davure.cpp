@@ -7,6 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/math/mc_framework/mc_wrapper.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_rng.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
@@ -79,12 +80,12 @@ int CALC_KOU1D_PAD_MC_FixedAsian_IS(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_finite({price, error});
 }
 
-int CHK_OPT_KOU1D_PAD_MC_FixedAsian_IS(Option *opt, Model *) {
-  return jump_pad_accepts(opt, {"AsianCallFixedEuro"});
-}
+static constexpr QuorvelAccepts KOU1D_PAD_MC_FixedAsian_IS_accepts =
+    quorvel_accepts({"AsianCallFixedEuro"});
 
 }  // namespace
 
-PricingMethod KOU1D_PAD_MC_FixedAsian_IS = quorvel_method(
-    "MC_FixedAsian_IS_Davure", kParams, CALC_KOU1D_PAD_MC_FixedAsian_IS, kResults,
-    CHK_OPT_KOU1D_PAD_MC_FixedAsian_IS, CHK_ok, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod KOU1D_PAD_MC_FixedAsian_IS =
+    quorvel_method("MC_FixedAsian_IS_Davure", kParams, CALC_KOU1D_PAD_MC_FixedAsian_IS, kResults,
+                   quorvel_chk_accepts<KOU1D_PAD_MC_FixedAsian_IS_accepts>, CHK_ok,
+                   quorvel_method_init_help<kParams, kHelp>);

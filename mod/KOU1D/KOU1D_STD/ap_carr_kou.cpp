@@ -1,6 +1,7 @@
 // European call and put by a Fourier integral of the Kou characteristic
 // function against a Black-Scholes control of volatility 0.2.
 #include "common/math/levy_pide/fourier_control.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 
@@ -25,10 +26,6 @@ int CALC_KOU1D_STD_AP_CarrKou(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_KOU1D_STD_AP_CarrKou(Option *opt, Model *) {
-  return kou1d_std_accept(opt, {"CallEuro", "PutEuro"});
-}
-
-PricingMethod KOU1D_STD_AP_CarrKou =
-    quorvel_method("AP_Carr_Kou", quorvel_no_params, CALC_KOU1D_STD_AP_CarrKou, quorvel_price_delta,
-                   CHK_OPT_KOU1D_STD_AP_CarrKou, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod KOU1D_STD_AP_CarrKou = quorvel_method(
+    "AP_Carr_Kou", quorvel_no_params, CALC_KOU1D_STD_AP_CarrKou, quorvel_price_delta,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init<quorvel_no_params>);

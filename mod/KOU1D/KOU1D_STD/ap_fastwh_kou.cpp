@@ -8,6 +8,7 @@
 #include "common/math/wiener_hopf/grid_params.h"
 #include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/math/wiener_hopf/wh_reach.h"
+#include "common/method_accepts.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 
 namespace {
@@ -81,10 +82,6 @@ int CALC_KOU1D_STD_AP_fastwhamer_kou(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_finite({*price, *delta});
 }
 
-int CHK_OPT_KOU1D_STD_AP_fastwhamer_kou(Option *opt, Model *) {
-  return kou1d_std_accept(opt, {"PutAmer", "CallAmer"});
-}
-
-PricingMethod KOU1D_STD_AP_fastwhamer_kou =
-    quorvel_method("AP_FastWH_Kou", kParams, CALC_KOU1D_STD_AP_fastwhamer_kou, quorvel_price_delta,
-                   CHK_OPT_KOU1D_STD_AP_fastwhamer_kou, CHK_split, jump_method_init_once<kParams>);
+PricingMethod KOU1D_STD_AP_fastwhamer_kou = quorvel_method(
+    "AP_FastWH_Kou", kParams, CALC_KOU1D_STD_AP_fastwhamer_kou, quorvel_price_delta,
+    quorvel_chk_accepts<quorvel_call_put_amer>, CHK_split, jump_method_init_once<kParams>);

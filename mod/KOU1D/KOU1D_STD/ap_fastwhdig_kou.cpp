@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/grid_params.h"
 #include "common/math/wiener_hopf/levy_exponents.h"
+#include "common/method_accepts.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 
 namespace {
@@ -47,10 +48,10 @@ int CALC_KOU1D_STD_AP_fastwhamerdig_kou(void *Opt, void *Mod, PricingMethod *met
   return quorvel_finite({*price, *delta});
 }
 
-int CHK_OPT_KOU1D_STD_AP_fastwhamerdig_kou(Option *opt, Model *) {
-  return kou1d_std_accept(opt, {"DigitAmer"});
-}
+static constexpr QuorvelAccepts KOU1D_STD_AP_fastwhamerdig_kou_accepts =
+    quorvel_accepts({"DigitAmer"});
 
-PricingMethod KOU1D_STD_AP_fastwhamerdig_kou = quorvel_method(
-    "AP_FastWHDig_Kou", kParams, CALC_KOU1D_STD_AP_fastwhamerdig_kou, quorvel_price_delta,
-    CHK_OPT_KOU1D_STD_AP_fastwhamerdig_kou, CHK_split, jump_method_init_once<kParams>);
+PricingMethod KOU1D_STD_AP_fastwhamerdig_kou =
+    quorvel_method("AP_FastWHDig_Kou", kParams, CALC_KOU1D_STD_AP_fastwhamerdig_kou,
+                   quorvel_price_delta, quorvel_chk_accepts<KOU1D_STD_AP_fastwhamerdig_kou_accepts>,
+                   CHK_split, jump_method_init_once<kParams>);

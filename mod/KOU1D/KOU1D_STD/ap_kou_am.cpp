@@ -10,6 +10,7 @@
 #include "common/math/kou_laplace/kou_roots.h"
 #include "common/math/kou_laplace/kou_series.h"
 #include "common/math/kou_laplace/kou_transforms.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 
@@ -178,10 +179,6 @@ int CALC_KOU1D_STD_AP_Kou_Am(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_finite({met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE});
 }
 
-int CHK_OPT_KOU1D_STD_AP_Kou_Am(Option *opt, Model *) {
-  return kou1d_std_accept(opt, {"CallAmer", "PutAmer"});
-}
-
-PricingMethod KOU1D_STD_AP_Kou_Am =
-    quorvel_method("AP_Kou_Am", quorvel_no_params, CALC_KOU1D_STD_AP_Kou_Am, quorvel_price_delta,
-                   CHK_OPT_KOU1D_STD_AP_Kou_Am, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod KOU1D_STD_AP_Kou_Am = quorvel_method(
+    "AP_Kou_Am", quorvel_no_params, CALC_KOU1D_STD_AP_Kou_Am, quorvel_price_delta,
+    quorvel_chk_accepts<quorvel_call_put_amer>, CHK_ok, quorvel_method_init<quorvel_no_params>);

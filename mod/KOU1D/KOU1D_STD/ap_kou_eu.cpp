@@ -2,6 +2,7 @@
 // probabilities of the Kou log-return under the pricing and share measures.
 #include <cmath>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 
@@ -38,10 +39,10 @@ int CALC_KOU1D_STD_AP_Kou_Eu(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_finite({met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE});
 }
 
-int CHK_OPT_KOU1D_STD_AP_Kou_Eu(Option *opt, Model *) {
-  return kou1d_std_accept(opt, {"CallEuro", "PutEuro", "DigitEuro"});
-}
+static constexpr QuorvelAccepts KOU1D_STD_AP_Kou_Eu_accepts =
+    quorvel_accepts({"CallEuro", "PutEuro", "DigitEuro"});
 
 PricingMethod KOU1D_STD_AP_Kou_Eu =
     quorvel_method("AP_Kou_Eu", quorvel_no_params, CALC_KOU1D_STD_AP_Kou_Eu, quorvel_price_delta,
-                   CHK_OPT_KOU1D_STD_AP_Kou_Eu, CHK_ok, quorvel_method_init<quorvel_no_params>);
+                   quorvel_chk_accepts<KOU1D_STD_AP_Kou_Eu_accepts>, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

@@ -1,5 +1,6 @@
 // European and American calls and puts by the explicit-implicit PIDE solver
 // on a log-price grid sized from the mean and variance of the log-return.
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 #include "mod/jump_pide/pide_measures.h"
@@ -19,10 +20,6 @@ int CALC_KOU1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
                         kou_measure_factory(in.lambda, in.eta1, in.eta2, in.p, in.sigma));
 }
 
-int CHK_OPT_KOU1D_STD_FD_ImpExp(Option *opt, Model *) {
-  return kou1d_std_accept(opt, {"CallEuro", "PutEuro", "CallAmer", "PutAmer"});
-}
-
 PricingMethod KOU1D_STD_FD_ImpExp = quorvel_method(
     "FD_ImpExp", kParams, CALC_KOU1D_STD_FD_ImpExp, quorvel_price_delta,
-    CHK_OPT_KOU1D_STD_FD_ImpExp, CHK_split, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<quorvel_call_put>, CHK_split, quorvel_method_init_help<kParams, kHelp>);

@@ -72,13 +72,6 @@ struct KouTail {
 };
 KouTail kou_tail(const KouLaw &law, bool share, long double K, long double x, int n, int *status);
 
-// Option checks shared by the methods: by the option's exact name.
-inline int kou1d_std_accept(Option *opt, std::initializer_list<const char *> names) {
-  for (const char *name : names)
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
-
 // Monte Carlo of the European call (call) or put: price, pathwise delta and
 // the standard error of the price (that of the simulated put; the call
 // shares it through parity). n Euler steps of the Brownian part, N paths.

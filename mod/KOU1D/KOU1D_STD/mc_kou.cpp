@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/var.h"
 #include "kova/kova_rand.h"
@@ -96,10 +97,6 @@ int CALC_KOU1D_STD_MC_Kou(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_KOU1D_STD_MC_Kou(Option *opt, Model *) {
-  return kou1d_std_accept(opt, {"CallEuro", "PutEuro"});
-}
-
-PricingMethod KOU1D_STD_MC_Kou =
-    quorvel_method("MC_Kou", kParams, CALC_KOU1D_STD_MC_Kou, kResults, CHK_OPT_KOU1D_STD_MC_Kou,
-                   CHK_ok, quorvel_method_init<kParams>);
+PricingMethod KOU1D_STD_MC_Kou = quorvel_method("MC_Kou", kParams, CALC_KOU1D_STD_MC_Kou, kResults,
+                                                quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
+                                                quorvel_method_init<kParams>);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/var.h"
 #include "kova/kova_func.h"
@@ -134,10 +135,10 @@ int CALC_KOU1D_STD_MC_Kou_Digital_LRM(void *Opt, void *Mod, PricingMethod *met) 
       in.eta2, in.p);
 }
 
-int CHK_OPT_KOU1D_STD_MC_Kou_Digital_LRM(Option *opt, Model *) {
-  return kou1d_std_accept(opt, {"DigitEuro"});
-}
+static constexpr QuorvelAccepts KOU1D_STD_MC_Kou_Digital_LRM_accepts =
+    quorvel_accepts({"DigitEuro"});
 
-PricingMethod KOU1D_STD_MC_Kou_Digital_LRM = quorvel_method(
-    "MC_Kou_Digital_LRM", kParams, CALC_KOU1D_STD_MC_Kou_Digital_LRM, kResults,
-    CHK_OPT_KOU1D_STD_MC_Kou_Digital_LRM, CHK_ok, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod KOU1D_STD_MC_Kou_Digital_LRM =
+    quorvel_method("MC_Kou_Digital_LRM", kParams, CALC_KOU1D_STD_MC_Kou_Digital_LRM, kResults,
+                   quorvel_chk_accepts<KOU1D_STD_MC_Kou_Digital_LRM_accepts>, CHK_ok,
+                   quorvel_method_init_help<kParams, kHelp>);

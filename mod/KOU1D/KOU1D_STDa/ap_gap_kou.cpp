@@ -4,11 +4,11 @@
 // such a fall. The one-period put and the gap probability come from Fourier
 // integrals of the Kou characteristic function against normal controls.
 #include <cmath>
-#include <cstring>
 
 #include "common/error_msg.h"
 #include "common/math/levy_pide/fourier_control.h"
 #include "common/math/levy_pide/levy_measure.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/KOU1D/KOU1D_STDa/kou1d_stda.h"
@@ -108,10 +108,9 @@ int CALC_KOU1D_STDa_AP_GAP_KOU(void *Opt, void *Mod, PricingMethod *met) {
                  &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_KOU1D_STDa_AP_GAP_KOU(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "Gap") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts KOU1D_STDa_AP_GAP_KOU_accepts = quorvel_accepts({"Gap"});
 
-PricingMethod KOU1D_STDa_AP_GAP_KOU = quorvel_method(
-    "AP_GAP_KOU", quorvel_no_params, CALC_KOU1D_STDa_AP_GAP_KOU, quorvel_price_delta,
-    CHK_OPT_KOU1D_STDa_AP_GAP_KOU, CHK_split, quorvel_method_init<quorvel_no_params>);
+PricingMethod KOU1D_STDa_AP_GAP_KOU =
+    quorvel_method("AP_GAP_KOU", quorvel_no_params, CALC_KOU1D_STDa_AP_GAP_KOU, quorvel_price_delta,
+                   quorvel_chk_accepts<KOU1D_STDa_AP_GAP_KOU_accepts>, CHK_split,
+                   quorvel_method_init<quorvel_no_params>);

@@ -4,10 +4,10 @@
 // rebalanced at every monitoring date; a fall that wipes the cushion out
 // leaves the portfolio in the riskless asset.
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/var.h"
 #include "kova/kova_rand.h"
@@ -107,10 +107,8 @@ int CALC_KOU1D_STDa_MC_Icppi_KOU(void *Opt, void *Mod, PricingMethod *met) {
   return COMPUTATION_FAILED;
 }
 
-int CHK_OPT_KOU1D_STDa_MC_Icppi_KOU(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "iCPPI") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts KOU1D_STDa_MC_Icppi_KOU_accepts = quorvel_accepts({"iCPPI"});
 
-PricingMethod KOU1D_STDa_MC_Icppi_KOU =
-    quorvel_method("MC_iCPPI_KOU", kParams, CALC_KOU1D_STDa_MC_Icppi_KOU, kResults,
-                   CHK_OPT_KOU1D_STDa_MC_Icppi_KOU, CHK_split, quorvel_method_init<kParams>);
+PricingMethod KOU1D_STDa_MC_Icppi_KOU = quorvel_method(
+    "MC_iCPPI_KOU", kParams, CALC_KOU1D_STDa_MC_Icppi_KOU, kResults,
+    quorvel_chk_accepts<KOU1D_STDa_MC_Icppi_KOU_accepts>, CHK_split, quorvel_method_init<kParams>);

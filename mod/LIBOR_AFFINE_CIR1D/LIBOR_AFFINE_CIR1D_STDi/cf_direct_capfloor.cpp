@@ -2,9 +2,9 @@
 // date is above the level at which the forward LIBOR equals the cap rate, so
 // it is a difference of two tails of the factor's noncentral chi-square law.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/LIBOR_AFFINE_CIR1D/LIBOR_AFFINE_CIR1D_STDi/libor_affine_cir1d_stdi.h"
@@ -77,12 +77,11 @@ int CALC_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_CapFloor(void *Opt, void 
   });
 }
 
-int CHK_OPT_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_CapFloor(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "Cap") == 0 || std::strcmp(opt->Name, "Floor") == 0) ? 0 : 1;
-}
+static constexpr QuorvelAccepts LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_CapFloor_accepts =
+    quorvel_accepts({"Cap", "Floor"});
 
-PricingMethod LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_CapFloor =
-    quorvel_method("CF_LibAffCir1d_Direct_CapFloor", quorvel_no_params,
-                   CALC_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_CapFloor, kResults,
-                   CHK_OPT_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_CapFloor, CHK_ok,
-                   quorvel_method_init_help<quorvel_no_params, kHelp>);
+PricingMethod LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_CapFloor = quorvel_method(
+    "CF_LibAffCir1d_Direct_CapFloor", quorvel_no_params,
+    CALC_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_CapFloor, kResults,
+    quorvel_chk_accepts<LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_CapFloor_accepts>, CHK_ok,
+    quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -3,12 +3,12 @@
 // factor, worth 0 at one factor level x*, and each cash flow's option is a
 // tail of the factor's noncentral chi-square law beyond x*.
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_func.h"
@@ -137,15 +137,11 @@ int CALC_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_Swaption(void *Opt, void 
   });
 }
 
-int CHK_OPT_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_Swaption(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "PayerSwaption") == 0 ||
-          std::strcmp(opt->Name, "ReceiverSwaption") == 0)
-             ? 0
-             : 1;
-}
+static constexpr QuorvelAccepts LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_Swaption_accepts =
+    quorvel_accepts({"PayerSwaption", "ReceiverSwaption"});
 
-PricingMethod LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_Swaption =
-    quorvel_method("CF_LibAffCir1d_Direct_Swaption", quorvel_no_params,
-                   CALC_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_Swaption, kResults,
-                   CHK_OPT_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_Swaption, CHK_ok,
-                   quorvel_method_init_help<quorvel_no_params, kHelp>);
+PricingMethod LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_Swaption = quorvel_method(
+    "CF_LibAffCir1d_Direct_Swaption", quorvel_no_params,
+    CALC_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_Swaption, kResults,
+    quorvel_chk_accepts<LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_Swaption_accepts>, CHK_ok,
+    quorvel_method_init_help<quorvel_no_params, kHelp>);

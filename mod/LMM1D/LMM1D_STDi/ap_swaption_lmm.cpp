@@ -5,6 +5,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
@@ -29,8 +30,7 @@ int CALC_LMM1D_STDi_AP_Swaption_LMM(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_LMM1D_STDi_AP_Swaption_LMM(Option *opt, Model *) { return lmm1d_chk_european(opt); }
-
-PricingMethod LMM1D_STDi_AP_Swaption_LMM = quorvel_method(
-    "AP_Swaption_LMM", quorvel_no_params, CALC_LMM1D_STDi_AP_Swaption_LMM, lmm1d_results,
-    CHK_OPT_LMM1D_STDi_AP_Swaption_LMM, CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);
+PricingMethod LMM1D_STDi_AP_Swaption_LMM =
+    quorvel_method("AP_Swaption_LMM", quorvel_no_params, CALC_LMM1D_STDi_AP_Swaption_LMM,
+                   lmm1d_results, quorvel_chk_accepts<lmm1d_chk_european>, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

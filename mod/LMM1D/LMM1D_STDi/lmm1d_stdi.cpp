@@ -64,20 +64,6 @@ int lmm1d_grid(const Lmm1dInputs &in, Lmm1dIndexRule rule, int *n, int *m) {
   return 0;
 }
 
-int lmm1d_chk_european(const Option *opt) {
-  return std::strcmp(opt->Name, "PayerSwaption") == 0 ||
-                 std::strcmp(opt->Name, "ReceiverSwaption") == 0
-             ? 0
-             : 1;
-}
-
-int lmm1d_chk_bermudan(const Option *opt) {
-  return std::strcmp(opt->Name, "PayerBermudanSwaption") == 0 ||
-                 std::strcmp(opt->Name, "ReceiverBermudanSwaption") == 0
-             ? 0
-             : 1;
-}
-
 Lmm1dWork::~Lmm1dWork() {
   freeLibor(&L);
   freeLibor(&state);

@@ -14,6 +14,7 @@
 #include "common/catalogue.h"
 #include "common/math/lmm/libor.h"
 #include "common/math/lmm/libor_simulation.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_basis.h"
@@ -65,8 +66,10 @@ int lmm1d_grid(const Lmm1dInputs &in, Lmm1dIndexRule rule, int *n, int *m);
 
 // The option checks: 0 for the European payer and receiver swaptions, or for
 // the Bermudan ones; 1 for any other option.
-int lmm1d_chk_european(const Option *opt);
-int lmm1d_chk_bermudan(const Option *opt);
+inline constexpr QuorvelAccepts lmm1d_chk_european =
+    quorvel_accepts({"PayerSwaption", "ReceiverSwaption"});
+inline constexpr QuorvelAccepts lmm1d_chk_bermudan =
+    quorvel_accepts({"PayerBermudanSwaption", "ReceiverBermudanSwaption"});
 
 // The records of one computation, released when it goes out of scope: the
 // initial state (n rates L0), a work state of the same size, the volatility,

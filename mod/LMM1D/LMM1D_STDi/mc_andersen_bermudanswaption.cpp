@@ -12,6 +12,7 @@
 #include "common/math/stochastic_vol/cir_integrated_variance.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -169,11 +170,7 @@ int CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption(void *Opt, void *Mod, PricingMe
   });
 }
 
-int CHK_OPT_LMM1D_STDi_MC_Andersen_BermudanSwaption(Option *opt, Model *) {
-  return lmm1d_chk_bermudan(opt);
-}
-
-PricingMethod LMM1D_STDi_MC_Andersen_BermudanSwaption = quorvel_method(
-    "MC_Andersen_BermudanSwaption", kParams, CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption,
-    lmm1d_price_error_results, CHK_OPT_LMM1D_STDi_MC_Andersen_BermudanSwaption, CHK_ok,
-    quorvel_method_init<kParams>);
+PricingMethod LMM1D_STDi_MC_Andersen_BermudanSwaption =
+    quorvel_method("MC_Andersen_BermudanSwaption", kParams,
+                   CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption, lmm1d_price_error_results,
+                   quorvel_chk_accepts<lmm1d_chk_bermudan>, CHK_ok, quorvel_method_init<kParams>);

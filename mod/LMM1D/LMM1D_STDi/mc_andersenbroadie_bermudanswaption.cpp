@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
@@ -161,11 +162,7 @@ int CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption(void *Opt, void *Mod, Pr
   });
 }
 
-int CHK_OPT_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption(Option *opt, Model *) {
-  return lmm1d_chk_bermudan(opt);
-}
-
-PricingMethod LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption = quorvel_method(
-    "MC_AndersenBroadie_BermudanSwaption", kParams,
-    CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption, lmm1d_price_error_results,
-    CHK_OPT_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption =
+    quorvel_method("MC_AndersenBroadie_BermudanSwaption", kParams,
+                   CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption, lmm1d_price_error_results,
+                   quorvel_chk_accepts<lmm1d_chk_bermudan>, CHK_ok, quorvel_method_init<kParams>);

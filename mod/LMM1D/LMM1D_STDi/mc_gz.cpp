@@ -4,6 +4,7 @@
 
 #include "common/compute_guard.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
@@ -52,8 +53,6 @@ int CALC_LMM1D_STDi_MC_GZ(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_LMM1D_STDi_MC_GZ(Option *opt, Model *) { return lmm1d_chk_european(opt); }
-
-PricingMethod LMM1D_STDi_MC_GZ =
-    quorvel_method("MC_GlassermanZhao", kParams, CALC_LMM1D_STDi_MC_GZ, lmm1d_price_error_results,
-                   CHK_OPT_LMM1D_STDi_MC_GZ, CHK_ok, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod LMM1D_STDi_MC_GZ = quorvel_method(
+    "MC_GlassermanZhao", kParams, CALC_LMM1D_STDi_MC_GZ, lmm1d_price_error_results,
+    quorvel_chk_accepts<lmm1d_chk_european>, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_basis.h"
@@ -112,11 +113,7 @@ int CALC_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption(void *Opt, void *Mod,
   });
 }
 
-int CHK_OPT_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption(Option *opt, Model *) {
-  return lmm1d_chk_bermudan(opt);
-}
-
-PricingMethod LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption = quorvel_method(
-    "MC_LongstaffSchwartz_BermudanSwaption", kParams,
-    CALC_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, lmm1d_price_error_results,
-    CHK_OPT_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption =
+    quorvel_method("MC_LongstaffSchwartz_BermudanSwaption", kParams,
+                   CALC_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, lmm1d_price_error_results,
+                   quorvel_chk_accepts<lmm1d_chk_bermudan>, CHK_ok, quorvel_method_init<kParams>);

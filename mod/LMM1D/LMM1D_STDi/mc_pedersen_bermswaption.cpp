@@ -7,7 +7,6 @@
 // the regressed continuation value.
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "common/math/lmm/libor_basis.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -252,10 +252,9 @@ int CALC_LMM1D_STDi_MC_PED(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_LMM1D_STDi_MC_PED(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "PayerBermudanSwaption") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts LMM1D_STDi_MC_PED_accepts =
+    quorvel_accepts({"PayerBermudanSwaption"});
 
 PricingMethod LMM1D_STDi_MC_PED = quorvel_method(
     "MC_Pedersen_BermSwaption", kParams, CALC_LMM1D_STDi_MC_PED, lmm1d_price_error_results,
-    CHK_OPT_LMM1D_STDi_MC_PED, CHK_ok, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<LMM1D_STDi_MC_PED_accepts>, CHK_ok, quorvel_method_init<kParams>);

@@ -13,6 +13,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
@@ -339,11 +340,7 @@ int CALC_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION(void *Opt, void *Mod, PricingMet
   });
 }
 
-int CHK_OPT_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION(Option *opt, Model *) {
-  return lmm1d_chk_european(opt);
-}
-
 PricingMethod LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION =
     quorvel_method("MC_Lmm1d_CGMY_Swaption", kParams, CALC_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION,
-                   lmm1d_cgmy_results, CHK_OPT_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION, CHK_ok,
+                   lmm1d_cgmy_results, quorvel_chk_accepts<lmm1d_chk_european>, CHK_ok,
                    quorvel_method_init<kParams>);

@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/cgmy_exponent.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
@@ -253,10 +254,6 @@ int CALC_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION(void *Opt, void *Mod, PricingMethod
   });
 }
 
-int CHK_OPT_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION(Option *opt, Model *) {
-  return lmm1d_chk_european(opt);
-}
-
 PricingMethod LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION = quorvel_method(
     "MC_LogLevy_Swaption", kParams, CALC_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION, lmm1d_cgmy_results,
-    CHK_OPT_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION, CHK_ok, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<lmm1d_chk_european>, CHK_ok, quorvel_method_init<kParams>);

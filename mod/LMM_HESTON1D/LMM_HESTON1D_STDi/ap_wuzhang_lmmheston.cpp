@@ -5,7 +5,6 @@
 // Riccati equations step by step; the two exercise probabilities come from
 // its Fourier inversion.
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 #include "common/compute_guard.h"
@@ -13,6 +12,7 @@
 #include "common/math/functions/gauss_legendre.h"
 #include "common/math/lmm/libor.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/LMM_HESTON1D/LMM_HESTON1D_STDi/lmm_heston1d_stdi.h"
 #include "mod/rate_methods/rate_chkmix.h"
@@ -382,10 +382,10 @@ int CALC_LMM_HESTON1D_STDi_AP_WZ(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_LMM_HESTON1D_STDi_AP_WZ(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "PayerSwaption") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts LMM_HESTON1D_STDi_AP_WZ_accepts =
+    quorvel_accepts({"PayerSwaption"});
 
-PricingMethod LMM_HESTON1D_STDi_AP_WZ = quorvel_method(
-    "AP_WuZhang_LMMHeston", quorvel_no_params, CALC_LMM_HESTON1D_STDi_AP_WZ, kResults,
-    CHK_OPT_LMM_HESTON1D_STDi_AP_WZ, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod LMM_HESTON1D_STDi_AP_WZ =
+    quorvel_method("AP_WuZhang_LMMHeston", quorvel_no_params, CALC_LMM_HESTON1D_STDi_AP_WZ,
+                   kResults, quorvel_chk_accepts<LMM_HESTON1D_STDi_AP_WZ_accepts>, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

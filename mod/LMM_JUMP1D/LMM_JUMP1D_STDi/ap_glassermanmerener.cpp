@@ -3,6 +3,7 @@
 // moments they have under the payment measure, which gives its
 // characteristic function in closed form.
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/LMM_JUMP1D/LMM_JUMP1D_STDi/lmm_jump1d_stdi.h"
@@ -18,8 +19,6 @@ int CALC_LMM_JUMP1D_STDi_AP_GM(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_LMM_JUMP1D_STDi_AP_GM(Option *opt, Model *) { return lmm_jump1d_chk_caplet(opt); }
-
 PricingMethod LMM_JUMP1D_STDi_AP_GM = quorvel_method(
     "AP_GlassermanMerener", quorvel_no_params, CALC_LMM_JUMP1D_STDi_AP_GM, lmm_jump1d_results,
-    CHK_OPT_LMM_JUMP1D_STDi_AP_GM, CHK_ok, quorvel_method_init<quorvel_no_params>);
+    quorvel_chk_accepts<lmm_jump1d_chk_caplet>, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -65,10 +65,6 @@ int lmm_jump1d_inputs(const void *Opt, const void *Mod, LmmJump1dInputs *in) {
   return quorvel_check_budget(static_cast<std::size_t>(bytes));
 }
 
-int lmm_jump1d_chk_caplet(const Option *opt) {
-  return std::strcmp(opt->Name, "Caplet") == 0 ? 0 : 1;
-}
-
 PricingMethod *LMM_JUMP1D_STDi_methods[] = {&LMM_JUMP1D_STDi_AP_GM, &LMM_JUMP1D_STDi_MC_GM,
                                             nullptr};
 

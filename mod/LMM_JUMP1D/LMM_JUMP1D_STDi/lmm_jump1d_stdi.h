@@ -4,6 +4,7 @@
 #define QUORVEL_MOD_LMM_JUMP1D_LMM_JUMP1D_STDI_LMM_JUMP1D_STDI_H
 
 #include "common/catalogue.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/LMM_JUMP1D/lmm_jump1d.h"
@@ -30,7 +31,7 @@ struct LmmJump1dInputs {
 int lmm_jump1d_inputs(const void *Opt, const void *Mod, LmmJump1dInputs *in);
 
 // 0 for the caplet, 1 for any other option.
-int lmm_jump1d_chk_caplet(const Option *opt);
+inline constexpr QuorvelAccepts lmm_jump1d_chk_caplet = quorvel_accepts({"Caplet"});
 
 // The method records, in menu order.
 extern PricingMethod LMM_JUMP1D_STDi_AP_GM;

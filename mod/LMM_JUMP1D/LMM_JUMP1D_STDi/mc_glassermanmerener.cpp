@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -57,8 +58,6 @@ int CALC_LMM_JUMP1D_STDi_MC_GM(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_LMM_JUMP1D_STDi_MC_GM(Option *opt, Model *) { return lmm_jump1d_chk_caplet(opt); }
-
-PricingMethod LMM_JUMP1D_STDi_MC_GM =
-    quorvel_method("MC_GlassermanMerener", kParams, CALC_LMM_JUMP1D_STDi_MC_GM, kResults,
-                   CHK_OPT_LMM_JUMP1D_STDi_MC_GM, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod LMM_JUMP1D_STDi_MC_GM = quorvel_method(
+    "MC_GlassermanMerener", kParams, CALC_LMM_JUMP1D_STDi_MC_GM, kResults,
+    quorvel_chk_accepts<lmm_jump1d_chk_caplet>, CHK_ok, quorvel_method_init<kParams>);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/LOCAL_VOL/LOCAL_VOL_CALLABLE/local_vol_callable.h"
@@ -68,8 +69,6 @@ int CALC_LOCAL_VOL_CALLABLE_MC_RIBSDE(void *Opt, void *Mod, PricingMethod *met) 
                     &met->Res[RIBSDE_ERROR_PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_LOCAL_VOL_CALLABLE_MC_RIBSDE(Option *, Model *) { return 0; }
-
 }  // namespace
 
 CallablePricer local_vol_callable_pricer(void) { return price_func; }
@@ -77,4 +76,4 @@ CallablePricer local_vol_callable_pricer(void) { return price_func; }
 PricingMethod LOCAL_VOL_CALLABLE_MC_RIBSDE =
     quorvel_method("MC_RIBSDE", kParams, CALC_LOCAL_VOL_CALLABLE_MC_RIBSDE,
                    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")}),
-                   CHK_OPT_LOCAL_VOL_CALLABLE_MC_RIBSDE, CHK_ok, LOCAL_VOL_CALLABLE_Init);
+                   quorvel_chk_accepts<quorvel_accepts_family>, CHK_ok, LOCAL_VOL_CALLABLE_Init);

@@ -8,7 +8,6 @@
 // integrated rate behaves as xi^2 T^3 / 3, the corrections as powers of x
 // divided by x^4): below x = 1 they are summed from their power series.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
@@ -17,6 +16,7 @@
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/LOCVOLHW1D/LOCVOLHW1D_STD/locvolhw1d_std.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -157,11 +157,9 @@ int CALC_LOCVOLHW1D_STD_AP_BGM_Locvolhw(void *Opt, void *Mod, PricingMethod *met
       mod[LOCVOLHW1D_FORWARD_RATE].Vvalue.V_DOUBLE, &met->Res[RES_PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_LOCVOLHW1D_STD_AP_BGM_Locvolhw(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallEuro") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts LOCVOLHW1D_STD_AP_BGM_Locvolhw_accepts = quorvel_accepts({"CallEuro"});
 
 PricingMethod LOCVOLHW1D_STD_AP_BGM_Locvolhw =
     quorvel_method("AP_BGM_Locvolhw", quorvel_no_params, CALC_LOCVOLHW1D_STD_AP_BGM_Locvolhw,
-                   quorvel_list({quorvel_result("Price")}), CHK_OPT_LOCVOLHW1D_STD_AP_BGM_Locvolhw,
+                   quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<LOCVOLHW1D_STD_AP_BGM_Locvolhw_accepts>,
                    CHK_ok, quorvel_method_init<quorvel_no_params>);

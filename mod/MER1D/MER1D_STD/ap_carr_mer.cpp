@@ -1,6 +1,7 @@
 // European call and put by a Fourier integral of the Merton characteristic
 // function against a Black-Scholes control of volatility 0.2.
 #include "common/math/levy_pide/fourier_control.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 
@@ -25,8 +26,6 @@ int CALC_MER1D_STD_AP_Carr(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_MER1D_STD_AP_Carr(Option *opt, Model *) { return mer1d_std_european_call_put(opt); }
-
-PricingMethod MER1D_STD_AP_Carr =
-    quorvel_method("AP_Carr_Mer", quorvel_no_params, CALC_MER1D_STD_AP_Carr, quorvel_price_delta,
-                   CHK_OPT_MER1D_STD_AP_Carr, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod MER1D_STD_AP_Carr = quorvel_method(
+    "AP_Carr_Mer", quorvel_no_params, CALC_MER1D_STD_AP_Carr, quorvel_price_delta,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/functions/poisson_series.h"
+#include "common/method_accepts.h"
 #include "kova/kova_vector.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 
@@ -114,10 +115,6 @@ int CALC_MER1D_STD_AP_STATICHEDGING_CARRWU(void *Opt, void *Mod, PricingMethod *
   return 0;
 }
 
-int CHK_OPT_MER1D_STD_AP_STATICHEDGING_CARRWU(Option *opt, Model *) {
-  return mer1d_std_call_euro_only(opt);
-}
-
 PricingMethod MER1D_STD_AP_STATICHEDGING_CARRWU =
     quorvel_method("AP_STATICHEDGING_CARRWU", kParams, CALC_MER1D_STD_AP_STATICHEDGING_CARRWU,
-                   kResults, CHK_OPT_MER1D_STD_AP_STATICHEDGING_CARRWU, CHK_ok, MER1D_STD_Init);
+                   kResults, quorvel_chk_accepts<mer1d_std_call_euro_only>, CHK_ok, MER1D_STD_Init);

@@ -1,4 +1,5 @@
 // European put by Merton's series of Black-Scholes prices.
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 
@@ -7,8 +8,6 @@ int CALC_MER1D_STD_CF_Put_Merton(void *Opt, void *Mod, PricingMethod *met) {
                       &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_MER1D_STD_CF_Put_Merton(Option *opt, Model *) { return mer1d_std_put_euro_only(opt); }
-
 PricingMethod MER1D_STD_CF_Put_Merton = quorvel_method(
     "CF_Put_Merton", quorvel_no_params, CALC_MER1D_STD_CF_Put_Merton, quorvel_price_delta,
-    CHK_OPT_MER1D_STD_CF_Put_Merton, CHK_ok, quorvel_method_init<quorvel_no_params>);
+    quorvel_chk_accepts<mer1d_std_put_euro_only>, CHK_ok, quorvel_method_init<quorvel_no_params>);

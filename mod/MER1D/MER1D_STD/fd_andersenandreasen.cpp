@@ -7,6 +7,7 @@
 #include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -106,8 +107,6 @@ int CALC_MER1D_STD_FD_AndersenAndreasen(void *Opt, void *Mod, PricingMethod *met
   });
 }
 
-int CHK_OPT_MER1D_STD_FD_AndersenAndreasen(Option *, Model *) { return 0; }
-
 PricingMethod MER1D_STD_FD_AndersenAndreasen = quorvel_method(
     "FD_AndersenAndreasen", kParams, CALC_MER1D_STD_FD_AndersenAndreasen, quorvel_price_delta,
-    CHK_OPT_MER1D_STD_FD_AndersenAndreasen, CHK_split, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<quorvel_accepts_family>, CHK_split, quorvel_method_init<kParams>);

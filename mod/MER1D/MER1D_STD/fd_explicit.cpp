@@ -1,5 +1,6 @@
 // Every standard option by a fully explicit scheme at the stability bound's
 // time step; the remainder of the maturity is marched as one shorter step.
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
 
@@ -65,8 +66,7 @@ int CALC_MER1D_STD_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_MER1D_STD_FD_Explicit(Option *, Model *) { return 0; }
-
-PricingMethod MER1D_STD_FD_Explicit = quorvel_method(
-    "FD_Explicit", kParams, CALC_MER1D_STD_FD_Explicit, quorvel_price_delta,
-    CHK_OPT_MER1D_STD_FD_Explicit, CHK_split, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod MER1D_STD_FD_Explicit =
+    quorvel_method("FD_Explicit", kParams, CALC_MER1D_STD_FD_Explicit, quorvel_price_delta,
+                   quorvel_chk_accepts<quorvel_accepts_family>, CHK_split,
+                   quorvel_method_init_help<kParams, kHelp>);

@@ -2,6 +2,7 @@
 // integral taken explicitly (Simpson panels over the jump range).
 #include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -71,8 +72,6 @@ int CALC_MER1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_MER1D_STD_FD_ImpExp(Option *, Model *) { return 0; }
-
 PricingMethod MER1D_STD_FD_ImpExp = quorvel_method(
     "FD_ImpExp", kParams, CALC_MER1D_STD_FD_ImpExp, quorvel_price_delta,
-    CHK_OPT_MER1D_STD_FD_ImpExp, CHK_split, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<quorvel_accepts_family>, CHK_split, quorvel_method_init_help<kParams, kHelp>);

@@ -1,5 +1,6 @@
 // European and American calls and puts by the explicit-implicit PIDE solver
 // on a log-price grid sized from the mean and variance of the log-return.
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 #include "mod/jump_pide/pide_measures.h"
@@ -17,8 +18,6 @@ int CALC_MER1D_STD_FD_ImpExp2(void *Opt, void *Mod, PricingMethod *met) {
                         merton_measure_factory(in.m, in.v, in.lambda, in.sigma));
 }
 
-int CHK_OPT_MER1D_STD_FD_ImpExp2(Option *opt, Model *) { return mer1d_std_accept_call_put(opt); }
-
 PricingMethod MER1D_STD_FD_ImpExp2 =
     quorvel_method("FD_ImpExp2", kParams, CALC_MER1D_STD_FD_ImpExp2, quorvel_price_delta,
-                   CHK_OPT_MER1D_STD_FD_ImpExp2, CHK_split, quorvel_method_init<kParams>);
+                   quorvel_chk_accepts<quorvel_call_put>, CHK_split, quorvel_method_init<kParams>);

@@ -1,5 +1,6 @@
 // European options by exact simulation of the terminal price; the delta by
 // central differences of the payoff in the terminal price.
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/mer1d_mc.h"
 
@@ -16,11 +17,10 @@ int CALC_MER1D_STD_MC_Merton(void *Opt, void *Mod, PricingMethod *met) {
   return mer1d_mc_run(Opt, Mod, met, fd_delta);
 }
 
-int CHK_OPT_MER1D_STD_MC_Merton(Option *opt, Model *) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts MER1D_STD_MC_Merton_accepts =
+    quorvel_accepts_exercise(STD_EXERCISE, 0);
 
 PricingMethod MER1D_STD_MC_Merton =
     quorvel_method("MC_Merton", mer1d_mc_params, CALC_MER1D_STD_MC_Merton, quorvel_mc_results,
-                   CHK_OPT_MER1D_STD_MC_Merton, CHK_mc,
+                   quorvel_chk_accepts<MER1D_STD_MC_Merton_accepts>, CHK_mc,
                    quorvel_method_init_mc<mer1d_mc_params, MER1D_MC_GENERATOR>);

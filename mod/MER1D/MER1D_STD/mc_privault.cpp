@@ -3,6 +3,7 @@
 // (the relative increment is carried for the menu but not read).
 #include <cmath>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/mer1d_mc.h"
 
@@ -18,11 +19,10 @@ int CALC_MER1D_STD_MC_Privault(void *Opt, void *Mod, PricingMethod *met) {
   return mer1d_mc_run(Opt, Mod, met, weighted_delta);
 }
 
-int CHK_OPT_MER1D_STD_MC_Privault(Option *opt, Model *) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts MER1D_STD_MC_Privault_accepts =
+    quorvel_accepts_exercise(STD_EXERCISE, 0);
 
 PricingMethod MER1D_STD_MC_Privault =
     quorvel_method("MC_Privault", mer1d_mc_params, CALC_MER1D_STD_MC_Privault, quorvel_mc_results,
-                   CHK_OPT_MER1D_STD_MC_Privault, CHK_mc,
+                   quorvel_chk_accepts<MER1D_STD_MC_Privault_accepts>, CHK_mc,
                    quorvel_method_init_mc<mer1d_mc_params, MER1D_MC_GENERATOR>);

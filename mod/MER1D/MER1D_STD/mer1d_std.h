@@ -8,6 +8,7 @@
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/MER1D/mer1d.h"
@@ -52,17 +53,8 @@ inline Mer1dInputs mer1d_inputs(void *Opt, void *Mod) {
 int mer1d_series(const Mer1dInputs &in, bool put, double *price, double *delta);
 
 // Option checks shared by the methods: by the option's exact name.
-inline int mer1d_std_call_euro_only(Option *opt) { return std::strcmp(opt->Name, "CallEuro"); }
-inline int mer1d_std_put_euro_only(Option *opt) { return std::strcmp(opt->Name, "PutEuro"); }
-inline int mer1d_std_accept_call_put(Option *opt) {
-  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
-inline int mer1d_std_european_call_put(Option *opt) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
+inline constexpr QuorvelAccepts mer1d_std_call_euro_only = quorvel_accepts({"CallEuro"});
+inline constexpr QuorvelAccepts mer1d_std_put_euro_only = quorvel_accepts({"PutEuro"});
 
 // The method records, in menu order.
 extern PricingMethod MER1D_STD_CF_Call_Merton;

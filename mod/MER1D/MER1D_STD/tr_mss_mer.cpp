@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_func.h"
@@ -192,8 +193,6 @@ int CALC_MER1D_STD_TR_MSS_MER(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_MER1D_STD_TR_MSS_MER(Option *opt, Model *) { return mer1d_std_accept_call_put(opt); }
-
 PricingMethod MER1D_STD_TR_MSS_MER = quorvel_method(
     "TR_MSS_MER", kParams, CALC_MER1D_STD_TR_MSS_MER, quorvel_price_delta,
-    CHK_OPT_MER1D_STD_TR_MSS_MER, CHK_split, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<quorvel_call_put>, CHK_split, quorvel_method_init_help<kParams, kHelp>);

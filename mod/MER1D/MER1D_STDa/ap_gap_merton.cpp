@@ -2,10 +2,10 @@
 // one-period puts summed over the periods reached without a fall of the
 // asset below the fraction a (see common/math/levy_pide/gap_risk.h).
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/math/levy_pide/gap_risk.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -37,10 +37,9 @@ int CALC_MER1D_STDa_AP_GAP_MERTON(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_MER1D_STDa_AP_GAP_MERTON(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "Gap") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts MER1D_STDa_AP_GAP_MERTON_accepts = quorvel_accepts({"Gap"});
 
-PricingMethod MER1D_STDa_AP_GAP_MERTON = quorvel_method(
-    "AP_GAP_MERTON", quorvel_no_params, CALC_MER1D_STDa_AP_GAP_MERTON, quorvel_price_delta,
-    CHK_OPT_MER1D_STDa_AP_GAP_MERTON, CHK_split, quorvel_method_init<quorvel_no_params>);
+PricingMethod MER1D_STDa_AP_GAP_MERTON =
+    quorvel_method("AP_GAP_MERTON", quorvel_no_params, CALC_MER1D_STDa_AP_GAP_MERTON,
+                   quorvel_price_delta, quorvel_chk_accepts<MER1D_STDa_AP_GAP_MERTON_accepts>,
+                   CHK_split, quorvel_method_init<quorvel_no_params>);

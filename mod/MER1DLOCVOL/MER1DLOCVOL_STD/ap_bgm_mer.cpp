@@ -18,11 +18,11 @@
 // proxy price, and Gk' the same with one more jump.
 #include <array>
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/functions/poisson_series.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_bs.h"
@@ -223,10 +223,9 @@ int CALC_MER1DLOCVOL_STD_AP_BGM_MER(void *Opt, void *Mod, PricingMethod *met) {
   return status;
 }
 
-int CHK_OPT_MER1DLOCVOL_STD_AP_BGM_MER(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallEuro") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts MER1DLOCVOL_STD_AP_BGM_MER_accepts = quorvel_accepts({"CallEuro"});
 
-PricingMethod MER1DLOCVOL_STD_AP_BGM_MER = quorvel_method(
-    "AP_BGM_MER", quorvel_no_params, CALC_MER1DLOCVOL_STD_AP_BGM_MER, mer1dlocvol::kResults,
-    CHK_OPT_MER1DLOCVOL_STD_AP_BGM_MER, CHK_ok, mer1dlocvol::MER1DLOCVOL_STD_Init);
+PricingMethod MER1DLOCVOL_STD_AP_BGM_MER =
+    quorvel_method("AP_BGM_MER", quorvel_no_params, CALC_MER1DLOCVOL_STD_AP_BGM_MER,
+                   mer1dlocvol::kResults, quorvel_chk_accepts<MER1DLOCVOL_STD_AP_BGM_MER_accepts>,
+                   CHK_ok, mer1dlocvol::MER1DLOCVOL_STD_Init);

@@ -28,6 +28,7 @@
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/MER2D/MER2D_STD2D/mer2d_std2d.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -471,14 +472,9 @@ int CALC_MER2D_STD2D_AP_FourierCosine_Merton2d(void *Opt, void *Mod, PricingMeth
   });
 }
 
-int CHK_OPT_MER2D_STD2D_AP_FourierCosine_Merton2d(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallBasketAmer_2d") == 0 ||
-          std::strcmp(opt->Name, "PutBasketAmer_2d") == 0)
-             ? 0
-             : 1;
-}
+static constexpr QuorvelAccepts MER2D_STD2D_AP_FourierCosine_Merton2d_accepts = quorvel_accepts({"CallBasketAmer_2d", "PutBasketAmer_2d"});
 
 PricingMethod MER2D_STD2D_AP_FourierCosine_Merton2d =
     quorvel_method("AP_FourierCosine_Merton2d", kParams, CALC_MER2D_STD2D_AP_FourierCosine_Merton2d,
-                   kResults, CHK_OPT_MER2D_STD2D_AP_FourierCosine_Merton2d, CHK_ok,
+                   kResults, quorvel_chk_accepts<MER2D_STD2D_AP_FourierCosine_Merton2d_accepts>, CHK_ok,
                    quorvel_method_init_help<kParams, kHelp>);

@@ -6,6 +6,7 @@
 // as the option on the average of the scaled spot with the effective
 // strike, which the payoff holds while the run lasts.
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_PAD/merhes1d_pad.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_amermc.h"
@@ -37,12 +38,7 @@ int CALC_MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates(void *Opt, void 
   return hes1d_am_price_bounds(p, met);
 }
 
-int CHK_OPT_MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates(Option *opt, Model *) {
-  return merhes1d_pad_am_option(opt);
-}
-
 PricingMethod MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates = quorvel_method(
     "MC_Am_Asian_Alfonsi_AndersenBroadie_Bates", kParams,
     CALC_MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates, kHes1dAmPriceErrorResults,
-    CHK_OPT_MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates, CHK_ok,
-    quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<merhes1d_pad_am_option>, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -7,6 +7,7 @@
 // the option on the average of the scaled spot with the effective strike, which the payoff holds
 // while the run lasts.
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_PAD/merhes1d_pad.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_amermc.h"
@@ -42,12 +43,7 @@ int CALC_MERHES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates(void *Opt, voi
   return 0;
 }
 
-int CHK_OPT_MERHES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates(Option *opt, Model *) {
-  return merhes1d_pad_am_option(opt);
-}
-
 PricingMethod MERHES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates = quorvel_method(
     "MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates", kParams,
     CALC_MERHES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates, kHes1dAmLowerResults,
-    CHK_OPT_MERHES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates, CHK_ok,
-    quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<merhes1d_pad_am_option>, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -4,9 +4,9 @@
 // trapezoid rule over every step and sub-step. The delta is the pathwise
 // estimator (the average is proportional to the spot).
 #include <cmath>
-#include <cstring>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -46,13 +46,10 @@ int CALC_MERHES1D_PAD_MC_AsianAlfonsi_Bates(void *Opt, void *Mod, PricingMethod 
   return hes1d_mc_finish(met, out, 0);
 }
 
-int CHK_OPT_MERHES1D_PAD_MC_AsianAlfonsi_Bates(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "AsianCallFixedEuro") == 0 ||
-          std::strcmp(opt->Name, "AsianPutFixedEuro") == 0)
-             ? 0
-             : 1;
-}
+static constexpr QuorvelAccepts MERHES1D_PAD_MC_AsianAlfonsi_Bates_accepts =
+    quorvel_accepts({"AsianCallFixedEuro", "AsianPutFixedEuro"});
 
 PricingMethod MERHES1D_PAD_MC_AsianAlfonsi_Bates = quorvel_method(
     "MC_Alfonsi_Asian_Bates", kParams, CALC_MERHES1D_PAD_MC_AsianAlfonsi_Bates, quorvel_mc_results,
-    CHK_OPT_MERHES1D_PAD_MC_AsianAlfonsi_Bates, CHK_mc, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<MERHES1D_PAD_MC_AsianAlfonsi_Bates_accepts>, CHK_mc,
+    quorvel_method_init_help<kParams, kHelp>);

@@ -7,6 +7,7 @@
 // k = e^(m + v/2) - 1.
 #include <cmath>
 
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -60,10 +61,6 @@ int CALC_MERHES1D_STD_AP_Alos_Bates(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_MERHES1D_STD_AP_Alos_Bates(Option *opt, Model *) {
-  return merhes1d_std_european_call_put(opt);
-}
-
 PricingMethod MERHES1D_STD_AP_Alos_Bates = quorvel_method(
     "AP_Alos_Bates", quorvel_no_params, CALC_MERHES1D_STD_AP_Alos_Bates, quorvel_price_delta,
-    CHK_OPT_MERHES1D_STD_AP_Alos_Bates, CHK_ok, quorvel_method_init<quorvel_no_params>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -2,6 +2,7 @@
 // kit.
 #include "common/math/fourier/attari.h"
 #include "common/math/fourier/levy_diffusion_vanilla.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 
@@ -10,11 +11,7 @@ int CALC_MERHES1D_STD_CF_AttariMertonHeston(void *Opt, void *Mod, PricingMethod 
                                        AttariMethod_Vanilla_option_LD, met);
 }
 
-int CHK_OPT_MERHES1D_STD_CF_AttariMertonHeston(Option *opt, Model *) {
-  return merhes1d_std_european_call_put(opt);
-}
-
 PricingMethod MERHES1D_STD_CF_AttariMertonHeston =
     quorvel_method("CF_Attari_MerHes", quorvel_no_params, CALC_MERHES1D_STD_CF_AttariMertonHeston,
-                   quorvel_price_delta, CHK_OPT_MERHES1D_STD_CF_AttariMertonHeston, CHK_ok,
+                   quorvel_price_delta, quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
                    quorvel_method_init<quorvel_no_params>);

@@ -1,5 +1,6 @@
 // European call under Bates by the two-probability form of
 // calc_price_svj.
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_cf.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
@@ -14,11 +15,7 @@ int CALC_MERHES1D_STD_CF_CallMertonHeston(void *Opt, void *Mod, PricingMethod *m
   return merhes1d_std_cf(Opt, Mod, met, 1.0);
 }
 
-int CHK_OPT_MERHES1D_STD_CF_CallMertonHeston(Option *opt, Model *) {
-  return merhes1d_std_call_euro_only(opt);
-}
-
 PricingMethod MERHES1D_STD_CF_CallMertonHeston =
     quorvel_method("CF_Call_MerHes", quorvel_no_params, CALC_MERHES1D_STD_CF_CallMertonHeston,
-                   quorvel_price_delta, CHK_OPT_MERHES1D_STD_CF_CallMertonHeston, CHK_ok,
+                   quorvel_price_delta, quorvel_chk_accepts<merhes1d_std_call_euro_only>, CHK_ok,
                    quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -2,6 +2,7 @@
 // kit.
 #include "common/math/fourier/carr.h"
 #include "common/math/fourier/levy_diffusion_vanilla.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 
@@ -16,11 +17,7 @@ int CALC_MERHES1D_STD_CF_CarrMertonHeston(void *Opt, void *Mod, PricingMethod *m
                                        CarrMethod_Vanilla_option_LD, met);
 }
 
-int CHK_OPT_MERHES1D_STD_CF_CarrMertonHeston(Option *opt, Model *) {
-  return merhes1d_std_european_call_put(opt);
-}
-
 PricingMethod MERHES1D_STD_CF_CarrMertonHeston =
     quorvel_method("CF_Carr_MertonHeston", quorvel_no_params, CALC_MERHES1D_STD_CF_CarrMertonHeston,
-                   quorvel_price_delta, CHK_OPT_MERHES1D_STD_CF_CarrMertonHeston, CHK_ok,
+                   quorvel_price_delta, quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
                    quorvel_method_init_help<quorvel_no_params, kHelp>);

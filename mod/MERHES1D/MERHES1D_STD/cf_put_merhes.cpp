@@ -1,5 +1,6 @@
 // European put under Bates by the two-probability form of
 // calc_price_svj.
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_cf.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
@@ -8,10 +9,7 @@ int CALC_MERHES1D_STD_CF_PutMertonHeston(void *Opt, void *Mod, PricingMethod *me
   return merhes1d_std_cf(Opt, Mod, met, -1.0);
 }
 
-int CHK_OPT_MERHES1D_STD_CF_PutMertonHeston(Option *opt, Model *) {
-  return merhes1d_std_put_euro_only(opt);
-}
-
-PricingMethod MERHES1D_STD_CF_PutMertonHeston = quorvel_method(
-    "CF_Put_MerHes", quorvel_no_params, CALC_MERHES1D_STD_CF_PutMertonHeston, quorvel_price_delta,
-    CHK_OPT_MERHES1D_STD_CF_PutMertonHeston, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod MERHES1D_STD_CF_PutMertonHeston =
+    quorvel_method("CF_Put_MerHes", quorvel_no_params, CALC_MERHES1D_STD_CF_PutMertonHeston,
+                   quorvel_price_delta, quorvel_chk_accepts<merhes1d_std_put_euro_only>, CHK_ok,
+                   quorvel_method_init<quorvel_no_params>);

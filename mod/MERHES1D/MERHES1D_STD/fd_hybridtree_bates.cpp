@@ -16,6 +16,7 @@
 #include "common/math/levy_pide/fourier_helpers.h"
 #include "common/math/levy_pide/levy_measure.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -303,13 +304,7 @@ int CALC_MERHES1D_STD_FD_HybridTree_Bates(void *Opt, void *Mod, PricingMethod *m
       &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_MERHES1D_STD_FD_HybridTree_Bates(Option *opt, Model *) {
-  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
-
 PricingMethod MERHES1D_STD_FD_HybridTree_Bates =
     quorvel_method("FD_BRIANICARAMELLINOZANETTE", kParams, CALC_MERHES1D_STD_FD_HybridTree_Bates,
-                   quorvel_price_delta, CHK_OPT_MERHES1D_STD_FD_HybridTree_Bates, CHK_split,
+                   quorvel_price_delta, quorvel_chk_accepts<quorvel_call_put>, CHK_split,
                    quorvel_method_init_help<kParams, kHelp>);

@@ -37,6 +37,7 @@
 #include "common/math/pde/pde_stencil.h"
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
@@ -440,11 +441,7 @@ int CALC_MERHES1D_STD_FD_NataliniBriani_MERHES(void *Opt, void *Mod, PricingMeth
                         &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_MERHES1D_STD_FD_NataliniBriani_MERHES(Option *opt, Model *) {
-  return merhes1d_std_european_call_put(opt);
-}
-
 PricingMethod MERHES1D_STD_FD_NataliniBriani_MERHES =
     quorvel_method("FD_NataliniBriani_MERHES", kParams, CALC_MERHES1D_STD_FD_NataliniBriani_MERHES,
-                   quorvel_price_delta, CHK_OPT_MERHES1D_STD_FD_NataliniBriani_MERHES, CHK_ok,
+                   quorvel_price_delta, quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
                    quorvel_method_init<kParams>);

@@ -2,6 +2,7 @@
 // third-order scheme for the variance, the exact spot step, and jumps at
 // their exact arrival times. The delta is the pathwise estimator.
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_mc.h"
@@ -41,10 +42,6 @@ int CALC_MERHES1D_STD_MC_Alfonsi_Bates(void *Opt, void *Mod, PricingMethod *met)
   return hes1d_mc_finish(met, out, 0);
 }
 
-int CHK_OPT_MERHES1D_STD_MC_Alfonsi_Bates(Option *opt, Model *) {
-  return merhes1d_std_european_call_put(opt);
-}
-
 PricingMethod MERHES1D_STD_MC_Alfonsi_Bates = quorvel_method(
     "MC_Alfonsi_Bates", kParams, CALC_MERHES1D_STD_MC_Alfonsi_Bates, quorvel_mc_results,
-    CHK_OPT_MERHES1D_STD_MC_Alfonsi_Bates, CHK_mc, quorvel_method_init<kParams>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, quorvel_method_init<kParams>);

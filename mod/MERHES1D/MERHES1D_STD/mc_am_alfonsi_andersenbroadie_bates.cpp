@@ -10,6 +10,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_amermc.h"
@@ -39,11 +40,11 @@ int CALC_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates(void *Opt, void *Mod,
   return hes1d_am_price_bounds(p, met);
 }
 
-int CHK_OPT_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates(Option *opt, Model *) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
+static constexpr QuorvelAccepts MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates_accepts =
+    quorvel_accepts_exercise(STD_EXERCISE, 1);
 
-PricingMethod MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates = quorvel_method(
-    "MC_AM_Alfonsi_AndersenBroadie_MerHes", kParams,
-    CALC_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates, kHes1dAmPriceErrorResults,
-    CHK_OPT_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates =
+    quorvel_method("MC_AM_Alfonsi_AndersenBroadie_MerHes", kParams,
+                   CALC_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates, kHes1dAmPriceErrorResults,
+                   quorvel_chk_accepts<MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates_accepts>,
+                   CHK_ok, quorvel_method_init<kParams>);

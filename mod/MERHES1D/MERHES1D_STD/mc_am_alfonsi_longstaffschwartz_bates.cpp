@@ -4,6 +4,7 @@
 // continuation values are regressed on two regressors built from Alos'
 // Heston approximation of the remaining European option's price and delta.
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_amermc.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
@@ -44,12 +45,11 @@ int CALC_MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates(void *Opt, void *Mod
   return 0;
 }
 
-int CHK_OPT_MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates(Option *opt, Model *) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
+static constexpr QuorvelAccepts MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates_accepts =
+    quorvel_accepts_exercise(STD_EXERCISE, 1);
 
 PricingMethod MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates =
     quorvel_method("MC_AM_Alfonsi_LongstaffSchwartz_Bates", kParams,
                    CALC_MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates, kHes1dAmLowerResults,
-                   CHK_OPT_MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates, CHK_ok,
-                   quorvel_method_init_help<kParams, kHelp>);
+                   quorvel_chk_accepts<MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates_accepts>,
+                   CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/math/lattice/hybrid_variance_tree.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
@@ -114,10 +115,6 @@ int CALC_MERHES1D_STD_MC_HybridTree_Bates(void *Opt, void *Mod, PricingMethod *m
       &met->Res[MCHT_SUP_PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_MERHES1D_STD_MC_HybridTree_Bates(Option *opt, Model *) {
-  return merhes1d_std_european_call_put(opt);
-}
-
 PricingMethod MERHES1D_STD_MC_HybridTree_Bates = quorvel_method(
     "MC_HybridTree", kParams, CALC_MERHES1D_STD_MC_HybridTree_Bates, kResults,
-    CHK_OPT_MERHES1D_STD_MC_HybridTree_Bates, CHK_mc, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

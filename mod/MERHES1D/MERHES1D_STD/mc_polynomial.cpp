@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
@@ -202,10 +203,6 @@ int CALC_MERHES1D_STD_MC_Polynomial(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_MERHES1D_STD_MC_Polynomial(Option *opt, Model *) {
-  return merhes1d_std_european_call_put(opt);
-}
-
-PricingMethod MERHES1D_STD_MC_Polynomial =
-    quorvel_method("MC_Polynomial", kParams, CALC_MERHES1D_STD_MC_Polynomial, quorvel_mc_results,
-                   CHK_OPT_MERHES1D_STD_MC_Polynomial, CHK_mc, quorvel_method_init<kParams>);
+PricingMethod MERHES1D_STD_MC_Polynomial = quorvel_method(
+    "MC_Polynomial", kParams, CALC_MERHES1D_STD_MC_Polynomial, quorvel_mc_results,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, quorvel_method_init<kParams>);

@@ -54,10 +54,3 @@ int merhes1d_pad_am_start(const void *Opt, const void *Mod, const Hes1dAmSetting
   hes1d_pad_am_problem(in.payoff, p);
   return 0;
 }
-
-int merhes1d_pad_am_option(Option *opt) {
-  return std::strcmp(opt->Name, "AsianCallFixedAmer") == 0 ||
-                 std::strcmp(opt->Name, "AsianPutFixedAmer") == 0
-             ? 0
-             : 1;
-}

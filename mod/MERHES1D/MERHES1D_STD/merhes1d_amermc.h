@@ -8,6 +8,7 @@
 #define QUORVEL_MOD_MERHES1D_MERHES1D_STD_MERHES1D_AMERMC_H
 
 #include "common/math/mc_regression/alfonsi_amer_mc.h"
+#include "common/method_accepts.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
 #include "mod/MERHES1D/merhes1d.h"
@@ -31,6 +32,7 @@ int merhes1d_pad_am_start(const void *Opt, const void *Mod, const Hes1dAmSetting
 
 // Option check of the Asian methods: 0 for "AsianCallFixedAmer" and
 // "AsianPutFixedAmer", 1 otherwise.
-int merhes1d_pad_am_option(Option *opt);
+inline constexpr QuorvelAccepts merhes1d_pad_am_option =
+    quorvel_accepts({"AsianCallFixedAmer", "AsianPutFixedAmer"});
 
 #endif

@@ -9,6 +9,7 @@
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
 #include "common/math/fourier/levy_diffusion_vanilla.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/MERHES1D/merhes1d.h"
@@ -46,12 +47,8 @@ inline Merhes1dInputs merhes1d_inputs(void *Opt, void *Mod) {
 int merhes1d_std_zero_vol_of_variance(double sigma);
 
 // Option checks shared by the methods: by the option's exact name.
-inline int merhes1d_std_call_euro_only(Option *opt) { return std::strcmp(opt->Name, "CallEuro"); }
-inline int merhes1d_std_put_euro_only(Option *opt) { return std::strcmp(opt->Name, "PutEuro"); }
-inline int merhes1d_std_european_call_put(Option *opt) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
+inline constexpr QuorvelAccepts merhes1d_std_call_euro_only = quorvel_accepts({"CallEuro"});
+inline constexpr QuorvelAccepts merhes1d_std_put_euro_only = quorvel_accepts({"PutEuro"});
 
 // Input record of calc_price_svj.
 struct svj_params {

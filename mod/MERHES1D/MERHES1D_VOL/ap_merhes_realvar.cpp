@@ -9,10 +9,10 @@
 // 100 sqrt(v/T).
 #include <cmath>
 #include <complex>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/math/fourier/bromwich_put.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_VOL/vol_inputs.h"
@@ -81,13 +81,10 @@ int CALC_MERHES1D_VOL_AP_MERHES_REALVAR(void *Opt, void *Mod, PricingMethod *met
   });
 }
 
-int CHK_OPT_MERHES1D_VOL_AP_MERHES_REALVAR(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallRealVarEuro") == 0 ||
-          std::strcmp(opt->Name, "PutRealVarEuro") == 0)
-             ? 0
-             : 1;
-}
+static constexpr QuorvelAccepts MERHES1D_VOL_AP_MERHES_REALVAR_accepts =
+    quorvel_accepts({"CallRealVarEuro", "PutRealVarEuro"});
 
 PricingMethod MERHES1D_VOL_AP_MERHES_REALVAR =
     quorvel_method("AP_MERHES_REALVAR", kParams, CALC_MERHES1D_VOL_AP_MERHES_REALVAR, kResults,
-                   CHK_OPT_MERHES1D_VOL_AP_MERHES_REALVAR, CHK_ok, quorvel_method_init<kParams>);
+                   quorvel_chk_accepts<MERHES1D_VOL_AP_MERHES_REALVAR_accepts>, CHK_ok,
+                   quorvel_method_init<kParams>);

@@ -8,10 +8,10 @@
 // order.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/math/functions/gauss_legendre.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_VOL/vol_inputs.h"
@@ -63,11 +63,10 @@ int CALC_MERHES1D_VOL_AP_MERHES_VOLATILITYSWAP(void *Opt, void *Mod, PricingMeth
   });
 }
 
-int CHK_OPT_MERHES1D_VOL_AP_MERHES_VOLATILITYSWAP(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "VolatilitySwap") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts MERHES1D_VOL_AP_MERHES_VOLATILITYSWAP_accepts =
+    quorvel_accepts({"VolatilitySwap"});
 
 PricingMethod MERHES1D_VOL_AP_MERHES_VOLATILITYSWAP = quorvel_method(
     "AP_MERHES_VOLATILITYSWAP", quorvel_no_params, CALC_MERHES1D_VOL_AP_MERHES_VOLATILITYSWAP,
-    kResults, CHK_OPT_MERHES1D_VOL_AP_MERHES_VOLATILITYSWAP, CHK_ok,
+    kResults, quorvel_chk_accepts<MERHES1D_VOL_AP_MERHES_VOLATILITYSWAP_accepts>, CHK_ok,
     quorvel_method_init<quorvel_no_params>);

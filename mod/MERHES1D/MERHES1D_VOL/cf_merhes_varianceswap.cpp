@@ -1,9 +1,9 @@
 // Variance swap under the Bates model: the fair strike is the expected
 // annual realised variance, in variance points (10000 for a variance of 1).
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_VOL/vol_inputs.h"
@@ -28,10 +28,10 @@ int CALC_MERHES1D_VOL_CF_MERHES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod
   return quorvel_finite({F, price});
 }
 
-int CHK_OPT_MERHES1D_VOL_CF_MERHES_VARIANCESWAP(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "VarianceSwap") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts MERHES1D_VOL_CF_MERHES_VARIANCESWAP_accepts =
+    quorvel_accepts({"VarianceSwap"});
 
 PricingMethod MERHES1D_VOL_CF_MERHES_VARIANCESWAP = quorvel_method(
     "CF_MERHES_VARIANCESWAP", quorvel_no_params, CALC_MERHES1D_VOL_CF_MERHES_VARIANCESWAP, kResults,
-    CHK_OPT_MERHES1D_VOL_CF_MERHES_VARIANCESWAP, CHK_ok, quorvel_method_init<quorvel_no_params>);
+    quorvel_chk_accepts<MERHES1D_VOL_CF_MERHES_VARIANCESWAP_accepts>, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

@@ -9,6 +9,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -207,10 +208,9 @@ int CALC_MRC30D_STDND_MC_BASKET30D(void *Opt, void *Mod, PricingMethod *met) {
                      &met->Res[B30_RES_ERROR_PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_MRC30D_STDND_MC_BASKET30D(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "PutBasketEuro_nd") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts MRC30D_STDND_MC_BASKET30D_accepts =
+    quorvel_accepts({"PutBasketEuro_nd"});
 
-PricingMethod MRC30D_STDND_MC_BASKET30D =
-    quorvel_method("MC_BASKET30D", kParams, CALC_MRC30D_STDND_MC_BASKET30D, kResults,
-                   CHK_OPT_MRC30D_STDND_MC_BASKET30D, CHK_mc, quorvel_method_init<kParams>);
+PricingMethod MRC30D_STDND_MC_BASKET30D = quorvel_method(
+    "MC_BASKET30D", kParams, CALC_MRC30D_STDND_MC_BASKET30D, kResults,
+    quorvel_chk_accepts<MRC30D_STDND_MC_BASKET30D_accepts>, CHK_mc, quorvel_method_init<kParams>);

@@ -2,12 +2,12 @@
 // Fourier integral of the difference between the model's and a
 // Black-Scholes characteristic function (volatility 0.2), added to the
 // Black-Scholes price.
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/levy_pide/fourier_control.h"
 #include "common/math/levy_pide/levy_measure.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
@@ -45,11 +45,6 @@ int CALC_NIG1D_STD_AP_CarrNIG(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_NIG1D_STD_AP_CarrNIG(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
-PricingMethod NIG1D_STD_AP_CarrNIG =
-    quorvel_method("AP_Carr_NIG", quorvel_no_params, CALC_NIG1D_STD_AP_CarrNIG, quorvel_price_delta,
-                   CHK_OPT_NIG1D_STD_AP_CarrNIG, CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod NIG1D_STD_AP_CarrNIG = quorvel_method(
+    "AP_Carr_NIG", quorvel_no_params, CALC_NIG1D_STD_AP_CarrNIG, quorvel_price_delta,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init<quorvel_no_params>);

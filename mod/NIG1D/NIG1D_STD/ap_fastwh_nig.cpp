@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/math/wiener_hopf/grid_params.h"
 #include "common/math/wiener_hopf/levy_exponents.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
@@ -60,18 +61,14 @@ int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 template <bool Digital>
-int accepts(Option *opt, Model *) {
-  return Digital ? std::strcmp(opt->Name, "DigitAmer") == 0 ? 0 : 1
-         : (std::strcmp(opt->Name, "PutAmer") == 0 || std::strcmp(opt->Name, "CallAmer") == 0) ? 0
-                                                                                               : 1;
-}
+constexpr QuorvelAccepts accepts = Digital ? quorvel_accepts({"DigitAmer"}) : quorvel_call_put_amer;
 
 }  // namespace
 
 PricingMethod NIG1D_STD_AP_fastwhamer_nig =
     quorvel_method("AP_FastWH_Nig", kParams, price_fastwh<false>, quorvel_price_delta,
-                   accepts<false>, CHK_split, quorvel_method_init<kParams>);
+                   quorvel_chk_accepts<accepts<false>>, CHK_split, quorvel_method_init<kParams>);
 
 PricingMethod NIG1D_STD_AP_fastwhamerdig_nig =
     quorvel_method("AP_FastWHDig_Nig", kParams, price_fastwh<true>, quorvel_price_delta,
-                   accepts<true>, CHK_split, quorvel_method_init<kParams>);
+                   quorvel_chk_accepts<accepts<true>>, CHK_split, quorvel_method_init<kParams>);

@@ -3,10 +3,10 @@
 // pricing measure (P0) and under the measure with the stock as numeraire
 // (P1), call = S e^(-qT) P1 - K e^(-rT) P0; the put follows by parity.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
@@ -82,11 +82,7 @@ int CALC_NIG1D_STD_AP_spmNIG(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_finite({price});
 }
 
-int CHK_OPT_NIG1D_STD_AP_spmNIG(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
-PricingMethod NIG1D_STD_AP_spmNIG = quorvel_method(
-    "AP_SaddlePoint_NIG", quorvel_no_params, CALC_NIG1D_STD_AP_spmNIG, kResults,
-    CHK_OPT_NIG1D_STD_AP_spmNIG, CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);
+PricingMethod NIG1D_STD_AP_spmNIG =
+    quorvel_method("AP_SaddlePoint_NIG", quorvel_no_params, CALC_NIG1D_STD_AP_spmNIG, kResults,
+                   quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -3,10 +3,10 @@
 // rule with interval halving to a relative tolerance of 5e-6; the call
 // follows by put-call parity.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_STD/saddlepoint_nig.h"
@@ -101,11 +101,7 @@ int CALC_NIG1D_STD_CF_spmNIG(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_finite({price});
 }
 
-int CHK_OPT_NIG1D_STD_CF_spmNIG(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
-PricingMethod NIG1D_STD_CF_spmNIG = quorvel_method(
-    "CF_SaddlePoint_NIG", quorvel_no_params, CALC_NIG1D_STD_CF_spmNIG, kResults,
-    CHK_OPT_NIG1D_STD_CF_spmNIG, CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);
+PricingMethod NIG1D_STD_CF_spmNIG =
+    quorvel_method("CF_SaddlePoint_NIG", quorvel_no_params, CALC_NIG1D_STD_CF_spmNIG, kResults,
+                   quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

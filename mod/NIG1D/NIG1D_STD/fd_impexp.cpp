@@ -1,9 +1,9 @@
 // European and American calls and puts by the explicit-implicit PIDE solver
 // on a log-price grid sized from the mean and variance of the log-return.
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
 #include "mod/jump_pide/pide_measures.h"
@@ -24,12 +24,6 @@ int CALC_NIG1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
                         nig_measure_factory(in.m.theta, in.m.sigma, in.m.kappa));
 }
 
-int CHK_OPT_NIG1D_STD_FD_ImpExp(Option *opt, Model *) {
-  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
-
 PricingMethod NIG1D_STD_FD_ImpExp = quorvel_method(
     "FD_ImpExp", kParams, CALC_NIG1D_STD_FD_ImpExp, quorvel_price_delta,
-    CHK_OPT_NIG1D_STD_FD_ImpExp, CHK_split, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<quorvel_call_put>, CHK_split, quorvel_method_init_help<kParams, kHelp>);

@@ -4,11 +4,11 @@
 // lattice cell around its offset, the "MSS Scheme" the Levy measure of the
 // cell times the step; the central branch takes the remaining mass.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/levy/multinomial_tree.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_bessel.h"
@@ -143,12 +143,6 @@ int CALC_NIG1D_STD_TR_MSS_NIG(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_NIG1D_STD_TR_MSS_NIG(Option *opt, Model *) {
-  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
-
 PricingMethod NIG1D_STD_TR_MSS_NIG =
     quorvel_method("TR_MSS_NIG", kParams, CALC_NIG1D_STD_TR_MSS_NIG, quorvel_price_delta,
-                   CHK_OPT_NIG1D_STD_TR_MSS_NIG, CHK_split, quorvel_method_init<kParams>);
+                   quorvel_chk_accepts<quorvel_call_put>, CHK_split, quorvel_method_init<kParams>);

@@ -3,11 +3,11 @@
 // without a fall of the asset below the fraction a (see
 // common/math/levy_pide/gap_risk.h).
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/levy_pide/gap_risk.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -45,10 +45,9 @@ int CALC_NIG1D_STDa_AP_GAP_NIG(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_NIG1D_STDa_AP_GAP_NIG(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "Gap") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts NIG1D_STDa_AP_GAP_NIG_accepts = quorvel_accepts({"Gap"});
 
-PricingMethod NIG1D_STDa_AP_GAP_NIG = quorvel_method(
-    "AP_GAP_NIG", quorvel_no_params, CALC_NIG1D_STDa_AP_GAP_NIG, quorvel_price_delta,
-    CHK_OPT_NIG1D_STDa_AP_GAP_NIG, CHK_split, quorvel_method_init<quorvel_no_params>);
+PricingMethod NIG1D_STDa_AP_GAP_NIG =
+    quorvel_method("AP_GAP_NIG", quorvel_no_params, CALC_NIG1D_STDa_AP_GAP_NIG, quorvel_price_delta,
+                   quorvel_chk_accepts<NIG1D_STDa_AP_GAP_NIG_accepts>, CHK_split,
+                   quorvel_method_init<quorvel_no_params>);

@@ -13,10 +13,10 @@
 // maturity and not discounted.
 #include <cmath>
 #include <complex>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -105,10 +105,9 @@ int CALC_NIG1FACT1D_STD_AP_GOR(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_finite({price, delta});
 }
 
-int CHK_OPT_NIG1FACT1D_STD_AP_GOR(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallEuro") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts NIG1FACT1D_STD_AP_GOR_accepts = quorvel_accepts({"CallEuro"});
 
-PricingMethod NIG1FACT1D_STD_AP_GOR = quorvel_method(
-    "AP_GOR", quorvel_no_params, CALC_NIG1FACT1D_STD_AP_GOR, quorvel_price_delta,
-    CHK_OPT_NIG1FACT1D_STD_AP_GOR, CHK_split, quorvel_method_init<quorvel_no_params>);
+PricingMethod NIG1FACT1D_STD_AP_GOR =
+    quorvel_method("AP_GOR", quorvel_no_params, CALC_NIG1FACT1D_STD_AP_GOR, quorvel_price_delta,
+                   quorvel_chk_accepts<NIG1FACT1D_STD_AP_GOR_accepts>, CHK_split,
+                   quorvel_method_init<quorvel_no_params>);

@@ -6,6 +6,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -81,12 +82,11 @@ int CALC_NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX(void *Opt, void *Mod, Prici
   });
 }
 
-int CHK_OPT_NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX(Option *opt, Model *) {
-  return nonpar1d_vol_option_is(opt, "VolatilityIndex");
-}
+static constexpr QuorvelAccepts NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX_accepts =
+    quorvel_accepts({"VolatilityIndex"});
 
 PricingMethod NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX =
     quorvel_method("AP_NONPAR_LEVY_VOLATILITYINDEX", quorvel_no_params,
                    CALC_NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX, kResults,
-                   CHK_OPT_NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX, CHK_ok,
+                   quorvel_chk_accepts<NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX_accepts>, CHK_ok,
                    quorvel_method_init_help<quorvel_no_params, kHelp>);

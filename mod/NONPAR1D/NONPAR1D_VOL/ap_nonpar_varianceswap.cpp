@@ -5,6 +5,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -57,11 +58,10 @@ int CALC_NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP(void *Opt, void *Mod, PricingMethod
   });
 }
 
-int CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP(Option *opt, Model *) {
-  return nonpar1d_vol_option_is(opt, "VarianceSwap");
-}
+static constexpr QuorvelAccepts NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP_accepts =
+    quorvel_accepts({"VarianceSwap"});
 
 PricingMethod NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP = quorvel_method(
     "AP_NONPARAM_VARIANCESWAP_CARRLEE", quorvel_no_params, CALC_NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP,
-    kResults, CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP, CHK_ok,
+    kResults, quorvel_chk_accepts<NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP_accepts>, CHK_ok,
     quorvel_method_init<quorvel_no_params>);

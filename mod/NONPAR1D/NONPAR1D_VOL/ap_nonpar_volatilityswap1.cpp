@@ -6,6 +6,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -64,12 +65,11 @@ int CALC_NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1(void *Opt, void *Mod, PricingMet
   });
 }
 
-int CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1(Option *opt, Model *) {
-  return nonpar1d_vol_option_is(opt, "VolatilitySwap");
-}
+static constexpr QuorvelAccepts NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1_accepts =
+    quorvel_accepts({"VolatilitySwap"});
 
 PricingMethod NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1 =
     quorvel_method("AP_NONPAR_VOLATILITYSWAP_FUKASAWA", quorvel_no_params,
                    CALC_NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1, kResults,
-                   CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1, CHK_ok,
+                   quorvel_chk_accepts<NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1_accepts>, CHK_ok,
                    quorvel_method_init_help<quorvel_no_params, kHelp>);

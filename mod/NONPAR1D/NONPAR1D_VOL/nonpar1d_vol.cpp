@@ -233,10 +233,6 @@ int nonpar_normal_strike_run(const std::vector<double> &d, const std::vector<dou
 
 int NONPAR1D_VOL_ChkMix(Option *, Model *) { return 0; }
 
-int nonpar1d_vol_option_is(const Option *opt, const char *name) {
-  return std::strcmp(opt->Name, name) == 0 ? 0 : 1;
-}
-
 // Menu order.
 PricingMethod *NONPAR1D_VOL_methods[] = {
     &NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP,         &NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP,

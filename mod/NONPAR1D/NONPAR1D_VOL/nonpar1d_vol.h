@@ -17,9 +17,6 @@ extern DynamicTest *NONPAR1D_VOL_tests[];
 // Every pairing is accepted (returns 0).
 int NONPAR1D_VOL_ChkMix(Option *opt, Model *mod);
 
-// 0 when the option's name is name, 1 otherwise (the option checks).
-int nonpar1d_vol_option_is(const Option *opt, const char *name);
-
 // One quote: a strike and two values (implied volatility in percent and 0,
 // or call and put prices).
 struct NonparQuote {

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/fourier/cosine_regions.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -193,10 +193,9 @@ int CALC_OU1D_STD_AP_FOURIERCOSINE_OU(void *Opt, void *Mod, PricingMethod *met) 
                            &met->Res[FCOU_RES_PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_OU1D_STD_AP_FOURIERCOSINE_OU(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts OU1D_STD_AP_FOURIERCOSINE_OU_accepts = quorvel_accepts({"PutAmer"});
 
-PricingMethod OU1D_STD_AP_FOURIERCOSINE_OU = quorvel_method(
-    "AP_FOURIERCOSINE_OU", kParams, CALC_OU1D_STD_AP_FOURIERCOSINE_OU, kResults,
-    CHK_OPT_OU1D_STD_AP_FOURIERCOSINE_OU, CHK_split, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod OU1D_STD_AP_FOURIERCOSINE_OU =
+    quorvel_method("AP_FOURIERCOSINE_OU", kParams, CALC_OU1D_STD_AP_FOURIERCOSINE_OU, kResults,
+                   quorvel_chk_accepts<OU1D_STD_AP_FOURIERCOSINE_OU_accepts>, CHK_split,
+                   quorvel_method_init_help<kParams, kHelp>);

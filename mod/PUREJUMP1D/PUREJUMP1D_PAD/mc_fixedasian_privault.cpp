@@ -4,10 +4,10 @@
 // of the payoff or the Malliavin weight for Poisson functionals of
 // Privault, both in the scaled spot.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -148,11 +148,10 @@ int CALC_PUREJUMP1D_PAD_MC_FixedAsian_Privault(void *Opt, void *Mod, PricingMeth
   return quorvel_finite({price, delta, price_error, delta_error});
 }
 
-int CHK_OPT_PUREJUMP1D_PAD_MC_FixedAsian_Privault(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "AsianCallFixedEuro") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts PUREJUMP1D_PAD_MC_FixedAsian_Privault_accepts =
+    quorvel_accepts({"AsianCallFixedEuro"});
 
-PricingMethod PUREJUMP1D_PAD_MC_FixedAsian_Privault =
-    quorvel_method("MC_FixedAsian_Privault", kParams, CALC_PUREJUMP1D_PAD_MC_FixedAsian_Privault,
-                   quorvel_mc_results, CHK_OPT_PUREJUMP1D_PAD_MC_FixedAsian_Privault, CHK_mc,
-                   quorvel_method_init_mc<kParams, RANDOM_GENERATOR>);
+PricingMethod PUREJUMP1D_PAD_MC_FixedAsian_Privault = quorvel_method(
+    "MC_FixedAsian_Privault", kParams, CALC_PUREJUMP1D_PAD_MC_FixedAsian_Privault,
+    quorvel_mc_results, quorvel_chk_accepts<PUREJUMP1D_PAD_MC_FixedAsian_Privault_accepts>, CHK_mc,
+    quorvel_method_init_mc<kParams, RANDOM_GENERATOR>);

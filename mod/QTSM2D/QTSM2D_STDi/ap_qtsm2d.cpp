@@ -2,9 +2,9 @@
 // of order "TimeStepNumber"; the model is time-homogeneous, so the option
 // and bond maturities enter as times from the current date, and the nominal
 // is not applied.
-#include <cstring>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -48,12 +48,10 @@ int CALC_QTSM2D_STDi_AP_QTSM2D(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_QTSM2D_STDi_AP_QTSM2D(Option *opt, Model *) {
-  for (const char *name : {"ZeroCouponCallBondEuro", "ZeroCouponPutBondEuro"})
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
+static constexpr QuorvelAccepts QTSM2D_STDi_AP_QTSM2D_accepts =
+    quorvel_accepts({"ZeroCouponCallBondEuro", "ZeroCouponPutBondEuro"});
 
 PricingMethod QTSM2D_STDi_AP_QTSM2D =
     quorvel_method("AP_EigenfunctionExpansion_ZBO", kParams, CALC_QTSM2D_STDi_AP_QTSM2D, kResults,
-                   CHK_OPT_QTSM2D_STDi_AP_QTSM2D, CHK_ok, quorvel_method_init_help<kParams, kHelp>);
+                   quorvel_chk_accepts<QTSM2D_STDi_AP_QTSM2D_accepts>, CHK_ok,
+                   quorvel_method_init_help<kParams, kHelp>);

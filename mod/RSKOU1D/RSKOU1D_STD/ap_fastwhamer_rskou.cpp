@@ -1,6 +1,7 @@
 // American calls and puts of one starting regime by the regime-switching
 // fast Wiener-Hopf pricer.
 #include "common/defaults_once.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "mod/RSKOU1D/RSKOU1D_STD/rskou1d_std.h"
 #include "mod/regime_switching/rs_methods.h"
@@ -15,10 +16,6 @@ int CALC_RSKOU1D_STD_AP_fastwhamer_rskou(void *Opt, void *Mod, PricingMethod *me
   return rs_compute_std(Opt, Mod, met, WhExponent::Kou, RsProduct::American);
 }
 
-int CHK_OPT_RSKOU1D_STD_AP_fastwhamer_rskou(Option *opt, Model *) {
-  return rs_std_accepts(opt, "PutAmer", "CallAmer");
-}
-
 PricingMethod RSKOU1D_STD_AP_fastwhamer_rskou = quorvel_method(
     "AP_FastWH_RSKOU", kParams, CALC_RSKOU1D_STD_AP_fastwhamer_rskou, kRsMethodResults,
-    CHK_OPT_RSKOU1D_STD_AP_fastwhamer_rskou, rs_method_check, jump_method_init_once<kParams>);
+    quorvel_chk_accepts<quorvel_call_put_amer>, rs_method_check, jump_method_init_once<kParams>);

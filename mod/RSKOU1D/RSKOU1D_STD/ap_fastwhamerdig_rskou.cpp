@@ -2,6 +2,7 @@
 // spot first reaches the strike from below, by the regime-switching fast
 // Wiener-Hopf pricer.
 #include "common/defaults_once.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "mod/RSKOU1D/RSKOU1D_STD/rskou1d_std.h"
 #include "mod/regime_switching/rs_methods.h"
@@ -16,10 +17,10 @@ int CALC_RSKOU1D_STD_AP_fastwhamerdig_rskou(void *Opt, void *Mod, PricingMethod 
   return rs_compute_std(Opt, Mod, met, WhExponent::Kou, RsProduct::Digital);
 }
 
-int CHK_OPT_RSKOU1D_STD_AP_fastwhamerdig_rskou(Option *opt, Model *) {
-  return rs_std_accepts(opt, "DigitAmer");
-}
+static constexpr QuorvelAccepts RSKOU1D_STD_AP_fastwhamerdig_rskou_accepts =
+    quorvel_accepts({"DigitAmer"});
 
 PricingMethod RSKOU1D_STD_AP_fastwhamerdig_rskou = quorvel_method(
     "AP_FastWHDig_RSKOU", kParams, CALC_RSKOU1D_STD_AP_fastwhamerdig_rskou, kRsMethodResults,
-    CHK_OPT_RSKOU1D_STD_AP_fastwhamerdig_rskou, rs_method_check, jump_method_init_once<kParams>);
+    quorvel_chk_accepts<RSKOU1D_STD_AP_fastwhamerdig_rskou_accepts>, rs_method_check,
+    jump_method_init_once<kParams>);

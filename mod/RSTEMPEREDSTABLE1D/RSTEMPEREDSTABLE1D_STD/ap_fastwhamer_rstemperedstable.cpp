@@ -1,6 +1,7 @@
 // American calls and puts of one starting regime by the regime-switching
 // fast Wiener-Hopf pricer.
 #include "common/defaults_once.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "mod/RSTEMPEREDSTABLE1D/RSTEMPEREDSTABLE1D_STD/rstemperedstable1d_std.h"
 #include "mod/regime_switching/rs_methods.h"
@@ -16,11 +17,7 @@ int CALC_RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable(void *Opt, void *
   return rs_compute_std(Opt, Mod, met, WhExponent::TemperedStable, RsProduct::American);
 }
 
-int CHK_OPT_RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable(Option *opt, Model *) {
-  return rs_std_accepts(opt, "PutAmer", "CallAmer");
-}
-
 PricingMethod RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable = quorvel_method(
     "AP_FastWH_RSTS", kParams, CALC_RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable,
-    kRsMethodResults, CHK_OPT_RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable,
-    rs_method_check, jump_method_init_once<kParams>);
+    kRsMethodResults, quorvel_chk_accepts<quorvel_call_put_amer>, rs_method_check,
+    jump_method_init_once<kParams>);

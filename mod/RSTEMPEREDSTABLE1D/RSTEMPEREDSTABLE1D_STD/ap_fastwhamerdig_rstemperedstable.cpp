@@ -2,6 +2,7 @@
 // spot first reaches the strike from below, by the regime-switching fast
 // Wiener-Hopf pricer.
 #include "common/defaults_once.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "mod/RSTEMPEREDSTABLE1D/RSTEMPEREDSTABLE1D_STD/rstemperedstable1d_std.h"
 #include "mod/regime_switching/rs_methods.h"
@@ -17,11 +18,11 @@ int CALC_RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable(void *Opt, voi
   return rs_compute_std(Opt, Mod, met, WhExponent::TemperedStable, RsProduct::Digital);
 }
 
-int CHK_OPT_RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable(Option *opt, Model *) {
-  return rs_std_accepts(opt, "DigitAmer");
-}
+static constexpr QuorvelAccepts RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable_accepts =
+    quorvel_accepts({"DigitAmer"});
 
 PricingMethod RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable = quorvel_method(
     "AP_FastWHDig_RSTS", kParams, CALC_RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable,
-    kRsMethodResults, CHK_OPT_RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable,
+    kRsMethodResults,
+    quorvel_chk_accepts<RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable_accepts>,
     rs_method_check, jump_method_init_once<kParams>);

@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_init.h"
 #include "kova/kova_bessel.h"
@@ -215,10 +216,6 @@ int CALC_SABR1D_STD_MC_Oosterlee_Sabr(void *Opt, void *Mod, PricingMethod *met) 
   return 0;
 }
 
-int CHK_OPT_SABR1D_STD_MC_Oosterlee_Sabr(Option *opt, Model *) {
-  return sabr1d_std_call_euro_only(opt);
-}
-
 PricingMethod SABR1D_STD_MC_Oosterlee_Sabr = quorvel_method(
     "MC_Oosterlee", kSabrMcParams, CALC_SABR1D_STD_MC_Oosterlee_Sabr, kSabrMcResults,
-    CHK_OPT_SABR1D_STD_MC_Oosterlee_Sabr, CHK_mc, quorvel_method_init<kSabrMcParams>);
+    quorvel_chk_accepts<sabr1d_std_call_euro_only>, CHK_mc, quorvel_method_init<kSabrMcParams>);

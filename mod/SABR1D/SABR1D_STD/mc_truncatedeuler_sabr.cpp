@@ -7,6 +7,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -60,11 +61,7 @@ int CALC_SABR1D_STD_MC_TruncatedEuler_Sabr(void *Opt, void *Mod, PricingMethod *
   return 0;
 }
 
-int CHK_OPT_SABR1D_STD_MC_TruncatedEuler_Sabr(Option *opt, Model *) {
-  return sabr1d_std_call_euro_only(opt);
-}
-
 PricingMethod SABR1D_STD_MC_TruncatedEuler_Sabr =
     quorvel_method("MC_TruncatedEuler_Sabr", kSabrMcParams, CALC_SABR1D_STD_MC_TruncatedEuler_Sabr,
-                   kSabrMcResults, CHK_OPT_SABR1D_STD_MC_TruncatedEuler_Sabr, CHK_mc,
+                   kSabrMcResults, quorvel_chk_accepts<sabr1d_std_call_euro_only>, CHK_mc,
                    quorvel_method_init_help<kSabrMcParams, kHelp>);

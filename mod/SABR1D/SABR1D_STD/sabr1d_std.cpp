@@ -19,10 +19,6 @@ int SABR1D_STD_ChkMix(Option *opt, Model *mod) {
   return 0;
 }
 
-int sabr1d_std_call_euro_only(Option *opt) {
-  return std::strcmp(opt->Name, "CallEuro") == 0 ? 0 : 1;
-}
-
 SabrInputs sabr_inputs(void *Opt, void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);

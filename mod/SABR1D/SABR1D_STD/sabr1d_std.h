@@ -4,6 +4,7 @@
 #define QUORVEL_MOD_SABR1D_SABR1D_STD_SABR1D_STD_H
 
 #include "common/catalogue.h"
+#include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "mod/SABR1D/sabr1d.h"
 
@@ -13,7 +14,7 @@ extern DynamicTest *SABR1D_STD_tests[];
 // 1 after a message when the current date is not before maturity, else 0.
 int SABR1D_STD_ChkMix(Option *opt, Model *mod);
 // 0 for "CallEuro" only.
-int sabr1d_std_call_euro_only(Option *opt);
+inline constexpr QuorvelAccepts sabr1d_std_call_euro_only = quorvel_accepts({"CallEuro"});
 
 // Parameters and results of both methods.
 enum SabrMcParam { SABR_MC_PATHS = 0, SABR_MC_STEPS = 1, SABR_MC_GENERATOR = 2 };

@@ -2,11 +2,11 @@
 // a lognormal approximation of the swap's value.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -102,10 +102,10 @@ int CALC_SCHWARTZ_STDi_AP_SCHWARTZ(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_SCHWARTZ_STDi_AP_SCHWARTZ(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "PayerSwaption") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts SCHWARTZ_STDi_AP_SCHWARTZ_accepts =
+    quorvel_accepts({"PayerSwaption"});
 
-PricingMethod SCHWARTZ_STDi_AP_SCHWARTZ = quorvel_method(
-    "AP_LARSSON", quorvel_no_params, CALC_SCHWARTZ_STDi_AP_SCHWARTZ, kResults,
-    CHK_OPT_SCHWARTZ_STDi_AP_SCHWARTZ, CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);
+PricingMethod SCHWARTZ_STDi_AP_SCHWARTZ =
+    quorvel_method("AP_LARSSON", quorvel_no_params, CALC_SCHWARTZ_STDi_AP_SCHWARTZ, kResults,
+                   quorvel_chk_accepts<SCHWARTZ_STDi_AP_SCHWARTZ_accepts>, CHK_ok,
+                   quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -8,13 +8,13 @@
 // -0.057 at strike 150, -3.4e11 at 1e12.)
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/math/functions/gauss_legendre.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -234,12 +234,10 @@ int CALC_SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE(void *Opt, void *Mod, PricingMeth
   });
 }
 
-int CHK_OPT_SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallFuture") == 0 || std::strcmp(opt->Name, "PutFuture") == 0 ? 0
-                                                                                               : 1;
-}
+static constexpr QuorvelAccepts SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE_accepts =
+    quorvel_accepts({"CallFuture", "PutFuture"});
 
 PricingMethod SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE = quorvel_method(
     "AP_SCHWARTZTROLLE", quorvel_no_params, CALC_SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE, kResults,
-    CHK_OPT_SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE, CHK_ok,
+    quorvel_chk_accepts<SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE_accepts>, CHK_ok,
     quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -18,12 +18,12 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/model_domain.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
@@ -271,11 +271,10 @@ int check_scale(int mode, Planning *p, PricingMethod *met) {
 
 }  // namespace
 
-int CHK_OPT_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CreditVaRisk") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts STATIC_MERTON_STDr_AP_MASDEMONTORTIZ_accepts =
+    quorvel_accepts({"CreditVaRisk"});
 
 PricingMethod STATIC_MERTON_STDr_AP_MASDEMONTORTIZ =
     quorvel_method("AP_MASDEMONTORTIZ", kParams, CALC_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ,
-                   kResults, CHK_OPT_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ, check_scale,
-                   quorvel_method_init_help<kParams, kHelp>);
+                   kResults, quorvel_chk_accepts<STATIC_MERTON_STDr_AP_MASDEMONTORTIZ_accepts>,
+                   check_scale, quorvel_method_init_help<kParams, kHelp>);

@@ -5,6 +5,7 @@
 // Black-Scholes call is added back. Puts follow by parity.
 #include "common/math/levy_pide/fourier_control.h"
 #include "common/math/levy_pide/levy_measure.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 
@@ -33,10 +34,6 @@ int CALC_TEMPEREDSTABLE1D_STD_AP_CarrTS(void *Opt, void *Mod, PricingMethod *met
   });
 }
 
-int CHK_OPT_TEMPEREDSTABLE1D_STD_AP_CarrTS(Option *opt, Model *) {
-  return ts1d_std_accept(opt, {"CallEuro", "PutEuro"});
-}
-
 PricingMethod TEMPEREDSTABLE1D_STD_AP_CarrTS = quorvel_method(
     "AP_Carr_TS", quorvel_no_params, CALC_TEMPEREDSTABLE1D_STD_AP_CarrTS, quorvel_price_delta,
-    CHK_OPT_TEMPEREDSTABLE1D_STD_AP_CarrTS, CHK_ok, quorvel_method_init<quorvel_no_params>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init<quorvel_no_params>);

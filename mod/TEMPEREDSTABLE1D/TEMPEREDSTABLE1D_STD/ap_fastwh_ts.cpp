@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/grid_params.h"
 #include "common/math/wiener_hopf/levy_exponents.h"
+#include "common/method_accepts.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 
 namespace {
@@ -69,17 +70,14 @@ int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 template <bool Digital>
-int accepts(Option *opt, Model *) {
-  return Digital ? ts1d_std_accept(opt, {"DigitAmer"})
-                 : ts1d_std_accept(opt, {"PutAmer", "CallAmer"});
-}
+constexpr QuorvelAccepts accepts = Digital ? quorvel_accepts({"DigitAmer"}) : quorvel_call_put_amer;
 
 }  // namespace
 
-PricingMethod TEMPEREDSTABLE1D_STD_AP_fastwhamer =
-    quorvel_method("AP_FastWHAmer", kAmerParams, price_fastwh<false>, quorvel_price_delta,
-                   accepts<false>, CHK_split, jump_method_init_once<kAmerParams>);
+PricingMethod TEMPEREDSTABLE1D_STD_AP_fastwhamer = quorvel_method(
+    "AP_FastWHAmer", kAmerParams, price_fastwh<false>, quorvel_price_delta,
+    quorvel_chk_accepts<accepts<false>>, CHK_split, jump_method_init_once<kAmerParams>);
 
-PricingMethod TEMPEREDSTABLE1D_STD_AP_fastwhamerdigital =
-    quorvel_method("AP_FastWHAmer_Digital", kDigitalParams, price_fastwh<true>, quorvel_price_delta,
-                   accepts<true>, CHK_split, jump_method_init_once<kDigitalParams>);
+PricingMethod TEMPEREDSTABLE1D_STD_AP_fastwhamerdigital = quorvel_method(
+    "AP_FastWHAmer_Digital", kDigitalParams, price_fastwh<true>, quorvel_price_delta,
+    quorvel_chk_accepts<accepts<true>>, CHK_split, jump_method_init_once<kDigitalParams>);

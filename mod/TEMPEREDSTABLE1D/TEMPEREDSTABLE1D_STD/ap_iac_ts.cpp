@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_specfun.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
@@ -123,11 +124,7 @@ int CALC_TEMPEREDSTABLE1D_STD_AP_IAC(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_finite({price});
 }
 
-int CHK_OPT_TEMPEREDSTABLE1D_STD_AP_IAC(Option *opt, Model *) {
-  return ts1d_std_accept(opt, {"PutEuro", "CallEuro"});
-}
-
-PricingMethod TEMPEREDSTABLE1D_STD_AP_IAC =
-    quorvel_method("AP_IAC", quorvel_no_params, CALC_TEMPEREDSTABLE1D_STD_AP_IAC,
-                   quorvel_list({quorvel_result("Price")}), CHK_OPT_TEMPEREDSTABLE1D_STD_AP_IAC,
-                   CHK_ok, quorvel_method_init<quorvel_no_params>);
+PricingMethod TEMPEREDSTABLE1D_STD_AP_IAC = quorvel_method(
+    "AP_IAC", quorvel_no_params, CALC_TEMPEREDSTABLE1D_STD_AP_IAC,
+    quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
+    quorvel_method_init<quorvel_no_params>);

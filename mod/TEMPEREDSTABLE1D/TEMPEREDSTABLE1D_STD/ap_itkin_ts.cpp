@@ -22,6 +22,7 @@
 #include "common/defaults_once.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 
 namespace {
@@ -165,11 +166,7 @@ int CALC_TEMPEREDSTABLE1D_STD_AP_ITKIN(void *Opt, void *Mod, PricingMethod *met)
   });
 }
 
-int CHK_OPT_TEMPEREDSTABLE1D_STD_AP_ITKIN(Option *opt, Model *) {
-  return ts1d_std_accept(opt, {"CallEuro", "PutEuro"});
-}
-
-PricingMethod TEMPEREDSTABLE1D_STD_AP_ITKIN =
-    quorvel_method("AP_ITKIN", kParams, CALC_TEMPEREDSTABLE1D_STD_AP_ITKIN,
-                   quorvel_list({quorvel_result("Price")}), CHK_OPT_TEMPEREDSTABLE1D_STD_AP_ITKIN,
-                   CHK_ok, jump_method_init_once<kParams>);
+PricingMethod TEMPEREDSTABLE1D_STD_AP_ITKIN = quorvel_method(
+    "AP_ITKIN", kParams, CALC_TEMPEREDSTABLE1D_STD_AP_ITKIN,
+    quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
+    jump_method_init_once<kParams>);

@@ -11,6 +11,7 @@
 #include "common/math/levy_pide/pide_family.h"
 #include "common/math/levy_pide/pide_pricer.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 
 namespace {
@@ -79,10 +80,6 @@ int CALC_TEMPEREDSTABLE1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met
   });
 }
 
-int CHK_OPT_TEMPEREDSTABLE1D_STD_FD_ImpExp(Option *opt, Model *) {
-  return ts1d_std_accept(opt, {"CallEuro", "PutEuro", "CallAmer", "PutAmer"});
-}
-
 PricingMethod TEMPEREDSTABLE1D_STD_FD_ImpExp = quorvel_method(
     "FD_ImpExp", kParams, CALC_TEMPEREDSTABLE1D_STD_FD_ImpExp, quorvel_price_delta,
-    CHK_OPT_TEMPEREDSTABLE1D_STD_FD_ImpExp, CHK_split, jump_method_init_once_help<kParams, kHelp>);
+    quorvel_chk_accepts<quorvel_call_put>, CHK_split, jump_method_init_once_help<kParams, kHelp>);

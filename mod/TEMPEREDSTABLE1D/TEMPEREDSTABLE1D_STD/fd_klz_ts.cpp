@@ -2,6 +2,7 @@
 // fixed-point iteration and transform convolutions of klz_put.h: one body
 // serves both records, the exercise a template flag.
 #include "common/defaults_once.h"
+#include "common/method_accepts.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/klz_put.h"
 
 namespace {
@@ -32,17 +33,18 @@ int CALC_TEMPEREDSTABLE1D_STD_FD_KLZ(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 template <bool Amer>
-int CHK_OPT_TEMPEREDSTABLE1D_STD_FD_KLZ(Option *opt, Model *) {
-  return ts1d_std_accept(opt, {Amer ? "PutAmer" : "PutEuro"});
-}
+constexpr QuorvelAccepts TEMPEREDSTABLE1D_STD_FD_KLZ_accepts = quorvel_accepts({Amer ? "PutAmer"
+                                                                                     : "PutEuro"});
 
 }  // namespace
 
-PricingMethod TEMPEREDSTABLE1D_STD_FD_KLZ = quorvel_method(
-    "FD_KLZ", kAmerParams, CALC_TEMPEREDSTABLE1D_STD_FD_KLZ<true>,
-    quorvel_list({quorvel_result("Price")}), CHK_OPT_TEMPEREDSTABLE1D_STD_FD_KLZ<true>, CHK_ok,
-    jump_method_init_once<kAmerParams>);
-PricingMethod TEMPEREDSTABLE1D_STD_FD_KLZ_EPUT = quorvel_method(
-    "FD_KLZ_EPUT", kEuroParams, CALC_TEMPEREDSTABLE1D_STD_FD_KLZ<false>,
-    quorvel_list({quorvel_result("Price")}), CHK_OPT_TEMPEREDSTABLE1D_STD_FD_KLZ<false>, CHK_ok,
-    jump_method_init_once<kEuroParams>);
+PricingMethod TEMPEREDSTABLE1D_STD_FD_KLZ =
+    quorvel_method("FD_KLZ", kAmerParams, CALC_TEMPEREDSTABLE1D_STD_FD_KLZ<true>,
+                   quorvel_list({quorvel_result("Price")}),
+                   quorvel_chk_accepts<TEMPEREDSTABLE1D_STD_FD_KLZ_accepts<true>>, CHK_ok,
+                   jump_method_init_once<kAmerParams>);
+PricingMethod TEMPEREDSTABLE1D_STD_FD_KLZ_EPUT =
+    quorvel_method("FD_KLZ_EPUT", kEuroParams, CALC_TEMPEREDSTABLE1D_STD_FD_KLZ<false>,
+                   quorvel_list({quorvel_result("Price")}),
+                   quorvel_chk_accepts<TEMPEREDSTABLE1D_STD_FD_KLZ_accepts<false>>, CHK_ok,
+                   jump_method_init_once<kEuroParams>);

@@ -8,6 +8,7 @@
 #include "common/defaults_once.h"
 #include "common/error_msg.h"
 #include "common/math/levy/levy_simulators.h"
+#include "common/method_accepts.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
@@ -115,10 +116,6 @@ int CALC_TEMPEREDSTABLE1D_STD_MC_TankovPoirot(void *Opt, void *Mod, PricingMetho
                          delta - z * err_delta, delta + z * err_delta});
 }
 
-int CHK_OPT_TEMPEREDSTABLE1D_STD_MC_TankovPoirot(Option *opt, Model *) {
-  return ts1d_std_accept(opt, {"CallEuro", "PutEuro"});
-}
-
 PricingMethod TEMPEREDSTABLE1D_STD_MC_TankovPoirot = quorvel_method(
     "MC_TankovPoirot", kParams, CALC_TEMPEREDSTABLE1D_STD_MC_TankovPoirot, kResults,
-    CHK_OPT_TEMPEREDSTABLE1D_STD_MC_TankovPoirot, CHK_mc, jump_method_init_once<kParams>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_mc, jump_method_init_once<kParams>);

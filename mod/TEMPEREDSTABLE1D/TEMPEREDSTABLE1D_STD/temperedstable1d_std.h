@@ -44,13 +44,6 @@ inline Ts1dInputs ts1d_inputs(const void *Opt, const void *Mod) {
   return in;
 }
 
-// Option checks shared by the methods: by the option's exact name.
-inline int ts1d_std_accept(const Option *opt, std::initializer_list<const char *> names) {
-  for (const char *name : names)
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
-
 // Refuses a non-positive or non-finite time to maturity, a non-positive
 // strike or a non-finite spot (the mixing check stops an expired option
 // before a computation; a direct call gets the error index too). 0 or

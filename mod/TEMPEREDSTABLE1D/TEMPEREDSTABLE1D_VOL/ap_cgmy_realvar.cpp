@@ -14,10 +14,10 @@
 // against Re z.
 #include <cmath>
 #include <complex>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -188,13 +188,10 @@ int CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR(void *Opt, void *Mod, PricingMetho
   });
 }
 
-int CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallRealVarEuro") == 0 ||
-          std::strcmp(opt->Name, "PutRealVarEuro") == 0)
-             ? 0
-             : 1;
-}
+static constexpr QuorvelAccepts TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR_accepts =
+    quorvel_accepts({"CallRealVarEuro", "PutRealVarEuro"});
 
-PricingMethod TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR = quorvel_method(
-    "AP_CGMY_REALVAR", kParams, CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR, kResults,
-    CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR =
+    quorvel_method("AP_CGMY_REALVAR", kParams, CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR, kResults,
+                   quorvel_chk_accepts<TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR_accepts>, CHK_ok,
+                   quorvel_method_init<kParams>);

@@ -3,9 +3,9 @@
 // weighted by its strike interval over the squared strike, so that
 // (2/T) times the strip approximates the expected variance rate.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -41,11 +41,10 @@ int CALC_TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP(void *Opt, void *Mod, Pricin
   return ts1d_varswap_results(in, sigma, met);
 }
 
-int CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "VarianceSwap") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP_accepts =
+    quorvel_accepts({"VarianceSwap"});
 
 PricingMethod TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP = quorvel_method(
     "AP_CGMY_VARSWAP_REPL1", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP,
-    kResults, CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP, CHK_ok,
+    kResults, quorvel_chk_accepts<TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP_accepts>, CHK_ok,
     quorvel_method_init_help<quorvel_no_params, kHelp>);

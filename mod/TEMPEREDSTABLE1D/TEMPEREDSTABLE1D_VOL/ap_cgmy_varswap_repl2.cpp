@@ -3,9 +3,9 @@
 // a twentieth of the spot to 3.05 times the spot (the strike at the spot moves a step
 // up): E[f(S_T)] (2/T) approximates the expected variance rate.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -54,11 +54,10 @@ int CALC_TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP(void *Opt, void *Mod, Pricin
   return ts1d_varswap_results(in, sigma, met);
 }
 
-int CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "VarianceSwap") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP_accepts =
+    quorvel_accepts({"VarianceSwap"});
 
 PricingMethod TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP = quorvel_method(
     "AP_CGMY_VARSWAP_REP2", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP,
-    kResults, CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP, CHK_ok,
+    kResults, quorvel_chk_accepts<TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP_accepts>, CHK_ok,
     quorvel_method_init_help<quorvel_no_params, kHelp>);

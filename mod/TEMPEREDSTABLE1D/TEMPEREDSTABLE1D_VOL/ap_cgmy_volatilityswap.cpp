@@ -7,9 +7,9 @@
 // with 4096 points, shift 10 and step 0.25, evaluated once for the strip.
 // The fair strike 100 E[sqrt(V_T/T)] is in annual volatility points.
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -92,11 +92,10 @@ int CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP(void *Opt, void *Mod, Prici
   });
 }
 
-int CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "VolatilitySwap") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP_accepts =
+    quorvel_accepts({"VolatilitySwap"});
 
 PricingMethod TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP = quorvel_method(
     "AP_CGMY_VOLATILITYSWAP", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP,
-    kResults, CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP, CHK_ok,
+    kResults, quorvel_chk_accepts<TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP_accepts>, CHK_ok,
     quorvel_method_init<quorvel_no_params>);

@@ -10,9 +10,9 @@
 // parity, call = E[RV] - K_var + put.
 #include <cmath>
 #include <complex>
-#include <cstring>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -82,11 +82,10 @@ int CALC_TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL(void *Opt, void *Mod, PricingMetho
   return quorvel_finite({put, price});
 }
 
-int CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallRealVarEuro") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL_accepts =
+    quorvel_accepts({"CallRealVarEuro"});
 
 PricingMethod TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL =
     quorvel_method("AP_KELLERRESSEL", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL,
-                   kResults, CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL, CHK_ok,
-                   quorvel_method_init_help<quorvel_no_params, kHelp>);
+                   kResults, quorvel_chk_accepts<TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL_accepts>,
+                   CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -9,10 +9,10 @@
 // call follows by parity, call = E[RV] - K_var + put.
 #include <cmath>
 #include <complex>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -160,10 +160,10 @@ int CALC_TEMPEREDSTABLE1D_VOL_AP_TSL_FFT(void *Opt, void *Mod, PricingMethod *me
   });
 }
 
-int CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_TSL_FFT(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallRealVarEuro") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts TEMPEREDSTABLE1D_VOL_AP_TSL_FFT_accepts =
+    quorvel_accepts({"CallRealVarEuro"});
 
 PricingMethod TEMPEREDSTABLE1D_VOL_AP_TSL_FFT =
     quorvel_method("AP_TSL_FFT", kParams, CALC_TEMPEREDSTABLE1D_VOL_AP_TSL_FFT, kResults,
-                   CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_TSL_FFT, CHK_ok, quorvel_method_init<kParams>);
+                   quorvel_chk_accepts<TEMPEREDSTABLE1D_VOL_AP_TSL_FFT_accepts>, CHK_ok,
+                   quorvel_method_init<kParams>);

@@ -2,9 +2,9 @@
 // the log-price, 100 sqrt(v) in annual volatility points, whatever the
 // maturity; the price is (10000 v - K^2) e^(-rT).
 #include <cmath>
-#include <cstring>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -29,11 +29,10 @@ int CALC_TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP(void *Opt, void *Mod, Pricing
   return quorvel_finite({fair, price});
 }
 
-int CHK_OPT_TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "VarianceSwap") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP_accepts =
+    quorvel_accepts({"VarianceSwap"});
 
 PricingMethod TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP = quorvel_method(
     "CF_CGMY_VARIANCESWAP", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP,
-    kResults, CHK_OPT_TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP, CHK_ok,
+    kResults, quorvel_chk_accepts<TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP_accepts>, CHK_ok,
     quorvel_method_init<quorvel_no_params>);

@@ -3,7 +3,6 @@
 // Black-Scholes price at the integrated expected variance, its coefficients
 // built interval by interval from closed-form integrals.
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/bs_variance_greeks.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -211,12 +211,7 @@ int CALC_TIMEHES1D_STD_AP_BGM_TimeHeston(void *Opt, void *Mod, PricingMethod *me
   });
 }
 
-int CHK_OPT_TIMEHES1D_STD_AP_BGM_TimeHeston(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
-}
-
 PricingMethod TIMEHES1D_STD_AP_BGM_TimeHeston =
     quorvel_method("AP_BGM_TimeHeston", quorvel_no_params, CALC_TIMEHES1D_STD_AP_BGM_TimeHeston,
-                   quorvel_price_delta, CHK_OPT_TIMEHES1D_STD_AP_BGM_TimeHeston, CHK_ok,
+                   quorvel_price_delta, quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
                    quorvel_method_init_help<quorvel_no_params, kHelp>);

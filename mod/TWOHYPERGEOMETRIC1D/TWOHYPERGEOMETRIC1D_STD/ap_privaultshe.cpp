@@ -3,6 +3,7 @@
 // records; each accepts its own option.
 #include <cstring>
 
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -27,17 +28,16 @@ int CALC_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE(void *Opt, void *Mod, PricingMet
 }
 
 template <bool Call>
-int CHK_OPT_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE(Option *opt, Model *) {
-  return std::strcmp(opt->Name, Call ? "CallEuro" : "PutEuro") == 0 ? 0 : 1;
-}
+constexpr QuorvelAccepts TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE_accepts =
+    quorvel_accepts({Call ? "CallEuro" : "PutEuro"});
 
 }  // namespace
 
 PricingMethod TWOHYPERGEOMETRIC1D_STD_AP_CALLPRIVAULTSHE = quorvel_method(
     "AP_CALLPRIVAULTSHE", quorvel_no_params, CALC_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE, kResults,
-    CHK_OPT_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE<true>, CHK_ok,
+    quorvel_chk_accepts<TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE_accepts<true>>, CHK_ok,
     quorvel_method_init_help<quorvel_no_params, kHelp>);
 PricingMethod TWOHYPERGEOMETRIC1D_STD_AP_PUTPRIVAULTSHE = quorvel_method(
     "AP_PUTPRIVAULTSHE", quorvel_no_params, CALC_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE, kResults,
-    CHK_OPT_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE<false>, CHK_ok,
+    quorvel_chk_accepts<TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE_accepts<false>>, CHK_ok,
     quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -14,6 +14,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -422,10 +423,8 @@ int CALC_UVM1D_PAD_FD_UVM(void *Opt, void *Mod, PricingMethod *met) {
       &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_UVM1D_PAD_FD_UVM(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "Cliquet") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts UVM1D_PAD_FD_UVM_accepts = quorvel_accepts({"Cliquet"});
 
-PricingMethod UVM1D_PAD_FD_UVM =
-    quorvel_method("FD_UVM", kParams, CALC_UVM1D_PAD_FD_UVM, quorvel_price_delta,
-                   CHK_OPT_UVM1D_PAD_FD_UVM, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod UVM1D_PAD_FD_UVM = quorvel_method(
+    "FD_UVM", kParams, CALC_UVM1D_PAD_FD_UVM, quorvel_price_delta,
+    quorvel_chk_accepts<UVM1D_PAD_FD_UVM_accepts>, CHK_ok, quorvel_method_init<kParams>);

@@ -15,6 +15,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/fourier/cosine_regions.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -256,10 +257,10 @@ int CALC_UVM1D_STD_AP_UVMFOURIERCOSINE(void *Opt, void *Mod, PricingMethod *met)
       &met->Res[UVMCOS_RES_PRICE].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_UVM1D_STD_AP_UVMFOURIERCOSINE(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "ButterflyEuro") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts UVM1D_STD_AP_UVMFOURIERCOSINE_accepts =
+    quorvel_accepts({"ButterflyEuro"});
 
 PricingMethod UVM1D_STD_AP_UVMFOURIERCOSINE =
     quorvel_method("AP_UVMFOURIERCOSINE", kParams, CALC_UVM1D_STD_AP_UVMFOURIERCOSINE, kResults,
-                   CHK_OPT_UVM1D_STD_AP_UVMFOURIERCOSINE, CHK_ok, quorvel_method_init<kParams>);
+                   quorvel_chk_accepts<UVM1D_STD_AP_UVMFOURIERCOSINE_accepts>, CHK_ok,
+                   quorvel_method_init<kParams>);

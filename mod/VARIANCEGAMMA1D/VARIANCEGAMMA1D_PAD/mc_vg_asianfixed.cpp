@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/vg_event_mc.h"
@@ -56,11 +57,10 @@ int CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian(void *Opt, void *Mod, P
   });
 }
 
-int CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian(Option *opt, Model *) {
-  return jump_pad_accepts(opt, {"AsianCallFixedEuro", "AsianPutFixedEuro"});
-}
+static constexpr QuorvelAccepts VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian_accepts =
+    quorvel_accepts({"AsianCallFixedEuro", "AsianPutFixedEuro"});
 
 PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian = quorvel_method(
     "MC_VG_AsianFixed", kParams, CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian,
-    kVgEventMcResults, CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian, CHK_ok,
-    quorvel_method_init<kParams>);
+    kVgEventMcResults, quorvel_chk_accepts<VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian_accepts>,
+    CHK_ok, quorvel_method_init<kParams>);

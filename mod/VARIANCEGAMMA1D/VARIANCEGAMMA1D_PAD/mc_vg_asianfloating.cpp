@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/vg_event_mc.h"
@@ -54,11 +55,11 @@ int CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian(void *Opt, void *Mod
   });
 }
 
-int CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian(Option *opt, Model *) {
-  return jump_pad_accepts(opt, {"AsianCallFloatingEuro", "AsianPutFloatingEuro"});
-}
+static constexpr QuorvelAccepts VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian_accepts =
+    quorvel_accepts({"AsianCallFloatingEuro", "AsianPutFloatingEuro"});
 
-PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian = quorvel_method(
-    "MC_VG_AsianFloating", kParams, CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian,
-    kVgEventMcResults, CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian, CHK_ok,
-    quorvel_method_init<kParams>);
+PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian =
+    quorvel_method("MC_VG_AsianFloating", kParams,
+                   CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian, kVgEventMcResults,
+                   quorvel_chk_accepts<VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian_accepts>,
+                   CHK_ok, quorvel_method_init<kParams>);

@@ -7,6 +7,7 @@
 
 #include "common/math/levy/levy_complex.h"
 #include "common/math/levy_pide/fourier_control.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
@@ -52,10 +53,6 @@ int CALC_VARIANCEGAMMA1D_STD_AP_CarrVG(void *Opt, void *Mod, PricingMethod *met)
   return quorvel_finite({res.price, res.delta});
 }
 
-int CHK_OPT_VARIANCEGAMMA1D_STD_AP_CarrVG(Option *opt, Model *) {
-  return vg1d_std_accept(opt, {"CallEuro", "PutEuro"});
-}
-
 PricingMethod VARIANCEGAMMA1D_STD_AP_CarrVG = quorvel_method(
     "AP_Carr_VG", quorvel_no_params, CALC_VARIANCEGAMMA1D_STD_AP_CarrVG, quorvel_price_delta,
-    CHK_OPT_VARIANCEGAMMA1D_STD_AP_CarrVG, CHK_ok, quorvel_method_init<quorvel_no_params>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -10,6 +10,7 @@
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ int CALC_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg(void *Opt, void *Mod, PricingMet
   // kCosineDecay; below, the price is off by over 5% (the modulus decays
   // like |u|^(-2T/kappa), slowly over short maturities).
   const auto modulus = [&](double u) {
-    return std::abs(std::pow(1.0 + s2 * kappa * u * u / 2.0 - cplx(0.0, theta * kappa * u),
-                             -T / kappa));
+    return std::abs(
+        std::pow(1.0 + s2 * kappa * u * u / 2.0 - cplx(0.0, theta * kappa * u), -T / kappa));
   };
   const long long fewest = cosine_least_count(a, b, modulus, kCosineDecay, kMaxTerms);
   if (const int err = quorvel_count_range_check(
@@ -94,11 +95,7 @@ int CALC_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg(void *Opt, void *Mod, PricingMet
   });
 }
 
-int CHK_OPT_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg(Option *opt, Model *) {
-  return vg1d_std_accept(opt, {"PutEuro", "CallEuro"});
-}
-
 PricingMethod VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg = quorvel_method(
     "AP_CosineFilter_VG", kParams, CALC_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg,
-    quorvel_list({quorvel_result("Price")}), CHK_OPT_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg,
-    CHK_split, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<quorvel_call_put_euro>, CHK_split,
+    quorvel_method_init_help<kParams, kHelp>);

@@ -4,6 +4,7 @@
 // between the two factors; AP_BackwardFourier_VG multiplies the damped
 // values' transform by the discounted transform of the increment and
 // imposes the exercise floor on the grid after every step.
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
@@ -35,15 +36,13 @@ int price_american(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_finite({price, delta});
 }
 
-int CHK_OPT_american(Option *opt, Model *) { return vg1d_std_accept(opt, {"PutAmer", "CallAmer"}); }
-
 }  // namespace
 
 PricingMethod VARIANCEGAMMA1D_STD_AP_fastwhamer_vg = quorvel_method(
     "AP_FastWH_VG", kVg1dWhParams, price_american<VG1D_FAST_WIENER_HOPF>, quorvel_price_delta,
-    CHK_OPT_american, CHK_split, quorvel_method_init<kVg1dWhParams>);
+    quorvel_chk_accepts<quorvel_call_put_amer>, CHK_split, quorvel_method_init<kVg1dWhParams>);
 
 PricingMethod VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg =
     quorvel_method("AP_BackwardFourier_VG", kVg1dWhParams, price_american<VG1D_BACKWARD_FOURIER>,
-                   quorvel_price_delta, CHK_OPT_american, CHK_split,
+                   quorvel_price_delta, quorvel_chk_accepts<quorvel_call_put_amer>, CHK_split,
                    quorvel_method_init_help<kVg1dWhParams, kBackwardFourierHelp>);

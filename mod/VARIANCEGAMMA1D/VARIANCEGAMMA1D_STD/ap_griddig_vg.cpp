@@ -3,6 +3,7 @@
 // barrier at the strike, on the damped log-price grid by either pricer:
 // fast Wiener-Hopf factorisation (AP_FastWHDig_VG) or backward induction in
 // Fourier space (AP_BackwardFourierDig_VG).
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
@@ -37,15 +38,15 @@ int price_digital(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_finite({price, delta});
 }
 
-int CHK_OPT_digital(Option *opt, Model *) { return vg1d_std_accept(opt, {"DigitAmer"}); }
+constexpr QuorvelAccepts kDigitalAccepts = quorvel_accepts({"DigitAmer"});
 
 }  // namespace
 
 PricingMethod VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg = quorvel_method(
     "AP_FastWHDig_VG", kVg1dWhParams, price_digital<VG1D_FAST_WIENER_HOPF>, quorvel_price_delta,
-    CHK_OPT_digital, CHK_split, quorvel_method_init<kVg1dWhParams>);
+    quorvel_chk_accepts<kDigitalAccepts>, CHK_split, quorvel_method_init<kVg1dWhParams>);
 
 PricingMethod VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg =
     quorvel_method("AP_BackwardFourierDig_VG", kVg1dWhParams, price_digital<VG1D_BACKWARD_FOURIER>,
-                   quorvel_price_delta, CHK_OPT_digital, CHK_split,
+                   quorvel_price_delta, quorvel_chk_accepts<kDigitalAccepts>, CHK_split,
                    quorvel_method_init_help<kVg1dWhParams, kBackwardFourierHelp>);

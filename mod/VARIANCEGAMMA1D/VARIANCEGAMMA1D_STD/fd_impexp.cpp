@@ -6,6 +6,7 @@
 
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -59,10 +60,6 @@ int CALC_VARIANCEGAMMA1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met)
                        &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_VARIANCEGAMMA1D_STD_FD_ImpExp(Option *opt, Model *) {
-  return vg1d_std_accept(opt, {"CallEuro", "PutEuro", "CallAmer", "PutAmer"});
-}
-
 PricingMethod VARIANCEGAMMA1D_STD_FD_ImpExp = quorvel_method(
     "FD_ImpExp", kParams, CALC_VARIANCEGAMMA1D_STD_FD_ImpExp, quorvel_price_delta,
-    CHK_OPT_VARIANCEGAMMA1D_STD_FD_ImpExp, CHK_split, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<quorvel_call_put>, CHK_split, quorvel_method_init_help<kParams, kHelp>);

@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/levy/multinomial_tree.h"
+#include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_bessel.h"
@@ -183,10 +184,6 @@ int CALC_VARIANCEGAMMA1D_STD_TR_MSS_VG(void *Opt, void *Mod, PricingMethod *met)
   });
 }
 
-int CHK_OPT_VARIANCEGAMMA1D_STD_TR_MSS_VG(Option *opt, Model *) {
-  return vg1d_std_accept(opt, {"CallEuro", "PutEuro", "CallAmer", "PutAmer"});
-}
-
 PricingMethod VARIANCEGAMMA1D_STD_TR_MSS_VG =
     quorvel_method("TR_MSS_VG", kParams, CALC_VARIANCEGAMMA1D_STD_TR_MSS_VG, quorvel_price_delta,
-                   CHK_OPT_VARIANCEGAMMA1D_STD_TR_MSS_VG, CHK_split, quorvel_method_init<kParams>);
+                   quorvel_chk_accepts<quorvel_call_put>, CHK_split, quorvel_method_init<kParams>);

@@ -50,13 +50,6 @@ inline Vg1dInputs vg1d_inputs(const void *Opt, const void *Mod) {
   return in;
 }
 
-// Option checks shared by the methods: by the option's exact name.
-inline int vg1d_std_accept(const Option *opt, std::initializer_list<const char *> names) {
-  for (const char *name : names)
-    if (std::strcmp(opt->Name, name) == 0) return 0;
-  return 1;
-}
-
 // Refuses a non-positive or non-finite time to maturity (the mixing check
 // stops it before a computation; a direct call gets the error index too)
 // and then checks the model. 0 or COMPUTATION_FAILED after a message.

@@ -2,11 +2,11 @@
 // Gamma model: one-period puts summed over the periods reached without a
 // fall of the asset below the fraction a (see
 // common/math/levy_pide/gap_risk.h).
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/levy_pide/gap_risk.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -41,11 +41,10 @@ int CALC_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA(void *Opt, void *Mod, Pricing
   });
 }
 
-int CHK_OPT_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "Gap") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA_accepts =
+    quorvel_accepts({"Gap"});
 
 PricingMethod VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA = quorvel_method(
     "AP_GAP_VARIANCEGAMMA", quorvel_no_params, CALC_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA,
-    quorvel_price_delta, CHK_OPT_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA, CHK_split,
-    quorvel_method_init<quorvel_no_params>);
+    quorvel_price_delta, quorvel_chk_accepts<VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA_accepts>,
+    CHK_split, quorvel_method_init<quorvel_no_params>);

@@ -6,7 +6,6 @@
 // (1 - alpha) lambda T, rates a+ and a-).
 #include <cmath>
 #include <complex>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
@@ -17,6 +16,7 @@
 #include "kova/kova_complex.h"
 #include "kova/kova_specfun.h"
 #include "mod/VARIANCEGAMMA2D/VARIANCEGAMMA2D_STD2Dg/variancegamma2d_std2dg.h"
+#include "common/method_accepts.h"
 
 namespace {
 
@@ -177,14 +177,9 @@ int CALC_VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg(void *Opt, void *Mod, Pric
   });
 }
 
-int CHK_OPT_VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallSpread2dEuro") == 0 ||
-                 std::strcmp(opt->Name, "PutSpread2dEuro") == 0
-             ? 0
-             : 1;
-}
+static constexpr QuorvelAccepts VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg_accepts = quorvel_accepts({"CallSpread2dEuro", "PutSpread2dEuro"});
 
 PricingMethod VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg = quorvel_method(
     "AP_Spread_HurdZhou_vg", quorvel_no_params, CALC_VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg,
-    kResults, CHK_OPT_VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg, CHK_ok,
+    kResults, quorvel_chk_accepts<VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg_accepts>, CHK_ok,
     quorvel_method_init<quorvel_no_params>);

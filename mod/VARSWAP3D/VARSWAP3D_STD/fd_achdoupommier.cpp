@@ -23,6 +23,7 @@
 #include "common/error_msg.h"
 #include "common/math/sparse_grid/sparse_grid.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -512,10 +513,6 @@ int CALC_VARSWAP3D_STD_FD_AchdouPommier(void *Opt, void *Mod, PricingMethod *met
   return 0;
 }
 
-int CHK_OPT_VARSWAP3D_STD_FD_AchdouPommier(Option *opt, Model *) {
-  return varswap3d_std_accepts(opt);
-}
-
 PricingMethod VARSWAP3D_STD_FD_AchdouPommier = quorvel_method(
     "FD_AchdouPommier", kParams, CALC_VARSWAP3D_STD_FD_AchdouPommier, quorvel_price_delta,
-    CHK_OPT_VARSWAP3D_STD_FD_AchdouPommier, CHK_ok, quorvel_method_init_help<kParams, kHelp>);
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -7,6 +7,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -131,8 +132,6 @@ int CALC_VARSWAP3D_STD_MC_VARSWAP3D(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_VARSWAP3D_STD_MC_VARSWAP3D(Option *opt, Model *) { return varswap3d_std_accepts(opt); }
-
-PricingMethod VARSWAP3D_STD_MC_VARSWAP3D =
-    quorvel_method("MC_VARSWAP3D", kParams, CALC_VARSWAP3D_STD_MC_VARSWAP3D, kResults,
-                   CHK_OPT_VARSWAP3D_STD_MC_VARSWAP3D, CHK_ok, quorvel_method_init<kParams>);
+PricingMethod VARSWAP3D_STD_MC_VARSWAP3D = quorvel_method(
+    "MC_VARSWAP3D", kParams, CALC_VARSWAP3D_STD_MC_VARSWAP3D, kResults,
+    quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok, quorvel_method_init<kParams>);

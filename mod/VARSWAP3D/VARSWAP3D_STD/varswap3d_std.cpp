@@ -17,10 +17,6 @@ int VARSWAP3D_STD_ChkMix(Option *opt, Model *mod) {
   return varswap3d_check_vectors(mod->ModelParams) != 0 ? 1 : 0;
 }
 
-int varswap3d_std_accepts(const Option *opt) {
-  return std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0 ? 0 : 1;
-}
-
 int varswap3d_std_check(const svs_model *m, const char *method) {
   const char *why = nullptr;
   if (m->nu->size != m->kappa->size)

@@ -18,9 +18,6 @@ extern DynamicTest *VARSWAP3D_STD_tests[];
 // length; 0 otherwise.
 int VARSWAP3D_STD_ChkMix(Option *opt, Model *mod);
 
-// 0 when the option is "CallEuro" or "PutEuro", 1 otherwise.
-int varswap3d_std_accepts(const Option *opt);
-
 // Checks shared by the compute functions on a completed working record:
 // vectors of equal length, every kappa_k > 0, sigma0 >= 0, a positive spot,
 // a non-negative strike and a positive time to maturity. Returns 0, or

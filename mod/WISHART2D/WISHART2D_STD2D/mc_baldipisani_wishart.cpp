@@ -1,6 +1,7 @@
 // Maximum and minimum options under the Wishart model by Monte Carlo with
 // random-order splitting: the covariance matrix as the square of a Gaussian
 // factor with floor(alpha) rows, and Euler steps of the log-prices.
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -50,11 +51,7 @@ int CALC_WISHART2D_STD2D_MC_BaldiPisani_Wishart(void *Opt, void *Mod, PricingMet
   return 0;
 }
 
-int CHK_OPT_WISHART2D_STD2D_MC_BaldiPisani_Wishart(Option *opt, Model *) {
-  return wishart2d_std2d_accepts(opt);
-}
-
 PricingMethod WISHART2D_STD2D_MC_BaldiPisani_Wishart =
     quorvel_method("MC_BaldiPisani_Wishart", kParams, CALC_WISHART2D_STD2D_MC_BaldiPisani_Wishart,
-                   kWishart2dMcResults, CHK_OPT_WISHART2D_STD2D_MC_BaldiPisani_Wishart, CHK_mc,
+                   kWishart2dMcResults, quorvel_chk_accepts<wishart2d_std2d_accepts>, CHK_mc,
                    quorvel_method_init<kParams>);

@@ -1,5 +1,6 @@
 // Maximum and minimum options under the Wishart model by Monte Carlo with
 // operator splitting (exact or second-order weak matrix steps).
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -18,10 +19,7 @@ int CALC_WISHART2D_STD2D_MC_WISHART(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_WISHART2D_STD2D_MC_WISHART(Option *opt, Model *) {
-  return wishart2d_std2d_accepts(opt);
-}
-
-PricingMethod WISHART2D_STD2D_MC_WISHART = quorvel_method(
-    "MC_Wishart2D", kWishart2dSplittingParams, CALC_WISHART2D_STD2D_MC_WISHART, kWishart2dMcResults,
-    CHK_OPT_WISHART2D_STD2D_MC_WISHART, CHK_mc, quorvel_method_init<kWishart2dSplittingParams>);
+PricingMethod WISHART2D_STD2D_MC_WISHART =
+    quorvel_method("MC_Wishart2D", kWishart2dSplittingParams, CALC_WISHART2D_STD2D_MC_WISHART,
+                   kWishart2dMcResults, quorvel_chk_accepts<wishart2d_std2d_accepts>, CHK_mc,
+                   quorvel_method_init<kWishart2dSplittingParams>);

@@ -14,13 +14,6 @@ int WISHART2D_STD2D_ChkMix(Option *opt, Model *mod) {
   return 0;
 }
 
-int wishart2d_std2d_accepts(const Option *opt) {
-  return std::strcmp(opt->Name, "CallMaximumEuro") == 0 ||
-                 std::strcmp(opt->Name, "PutMinimumEuro") == 0
-             ? 0
-             : 1;
-}
-
 // Menu order.
 PricingMethod *WISHART2D_STD2D_methods[] = {&WISHART2D_STD2D_MC_WISHART,
                                             &WISHART2D_STD2D_MC_BaldiPisani_Wishart, nullptr};

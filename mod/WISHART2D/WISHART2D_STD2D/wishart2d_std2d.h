@@ -4,6 +4,7 @@
 #define QUORVEL_MOD_WISHART2D_WISHART2D_STD2D_WISHART2D_STD2D_H
 
 #include "common/catalogue.h"
+#include "common/method_accepts.h"
 #include "mod/WISHART2D/wishart2d.h"
 #include "opt/STD2D/STD2D.h"
 
@@ -15,7 +16,8 @@ extern DynamicTest *WISHART2D_STD2D_tests[];
 int WISHART2D_STD2D_ChkMix(Option *opt, Model *mod);
 
 // 0 for "CallMaximumEuro" and "PutMinimumEuro", 1 for any other option.
-int wishart2d_std2d_accepts(const Option *opt);
+inline constexpr QuorvelAccepts wishart2d_std2d_accepts =
+    quorvel_accepts({"CallMaximumEuro", "PutMinimumEuro"});
 
 // Monte Carlo with random-order splitting: the covariance X is the square of
 // an n x 2 Gaussian factor (n = floor(alpha)) moved by two exact half steps

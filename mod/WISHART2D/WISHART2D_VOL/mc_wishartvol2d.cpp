@@ -1,8 +1,8 @@
 // The correlation swap under the Wishart model: the payoff applied to the
 // time integral of the correlation X12 / sqrt(X11 X22) of the covariance,
 // simulated by operator splitting.
-#include <cstring>
 
+#include "common/method_accepts.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -20,11 +20,10 @@ int CALC_WISHART2D_VOL_MC_WISHARTVOL(void *Opt, void *Mod, PricingMethod *met) {
       in, T, met, [payoff](const double *, double A) { return payoff->Compute(payoff->Par, A); });
 }
 
-int CHK_OPT_WISHART2D_VOL_MC_WISHARTVOL(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CorrelationSwap") == 0 ? 0 : 1;
-}
+static constexpr QuorvelAccepts WISHART2D_VOL_MC_WISHARTVOL_accepts =
+    quorvel_accepts({"CorrelationSwap"});
 
 PricingMethod WISHART2D_VOL_MC_WISHARTVOL =
     quorvel_method("MC_WishartVol2D", kWishart2dSplittingParams, CALC_WISHART2D_VOL_MC_WISHARTVOL,
-                   kWishart2dMcResults, CHK_OPT_WISHART2D_VOL_MC_WISHARTVOL, CHK_mc,
-                   quorvel_method_init<kWishart2dSplittingParams>);
+                   kWishart2dMcResults, quorvel_chk_accepts<WISHART2D_VOL_MC_WISHARTVOL_accepts>,
+                   CHK_mc, quorvel_method_init<kWishart2dSplittingParams>);
