@@ -5,6 +5,7 @@
 #include <complex>
 #include <cstring>
 
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_specfun.h"
@@ -68,8 +69,8 @@ int CALC_BS1D_DOUBLIM_AP_Out_Laplace(void *Opt, void *Mod, PricingMethod *met) {
   kova_cf_call_bs(1, K / S1, in.T, in.r, in.q, in.sigma, &c1s, &unused);
   const double discount = std::exp(-in.r * in.T);
   const double price = S * c1 - S * discount * E;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE =
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) =
       (price - K * (c1s - c1) / (K / S1 - K / S)) / S - discount * (E1 - E) / 1e-8;
   return 0;
 }

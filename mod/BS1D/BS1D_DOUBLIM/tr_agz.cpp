@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/functions/special_functions.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
@@ -20,6 +21,7 @@ enum Param { STEP_NUMBER, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 1600)});
 static_assert(kParams.n == NPAR);
+constexpr auto kStepNumber = quorvel_param<int>(kParams, STEP_NUMBER, "StepNumber");
 
 // Most nodes per row and rows per period the lattice may use.
 constexpr double AGZ_MAX_NODES = 1e7;
@@ -222,7 +224,7 @@ int value_at_spot(const Row &row, double S, double *value) {
 int CALC_BS1D_DOUBLIM_TR_AGZ(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
   const VAR *opt = static_cast<const VAR *>(Opt);
-  const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
+  const int N = kStepNumber(met->Par);
   if (N < 2) return STEP_NUMBER_TOO_SMALL;
   const double S = in.S, sigma = in.sigma;
   if (!(sigma > 0 && in.T > 0 && S > 0) || !std::isfinite(S * sigma * in.T)) {

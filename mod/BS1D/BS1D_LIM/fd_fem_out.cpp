@@ -3,6 +3,7 @@
 // weighted Dirichlet/Neumann condition at the far node.
 #include <cmath>
 
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_fd.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_fem.h"
@@ -48,8 +49,8 @@ int CALC_BS1D_LIM_FD_Fem_Out(void *Opt, void *Mod, PricingMethod *met) {
   pb.dirichlet = par[DIRICHLET].Vvalue.V_DOUBLE;
   pb.neumann = par[NEUMANN].Vvalue.V_DOUBLE;
   return bs1d_fem(pb, par[SPACE_STEP_NUMBER].Vvalue.V_INT, par[TIME_STEP_NUMBER].Vvalue.V_INT,
-                  par[THETA].Vvalue.V_DOUBLE, par[REFINEMENT].Vvalue.V_DOUBLE,
-                  &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+                  par[THETA].Vvalue.V_DOUBLE, par[REFINEMENT].Vvalue.V_DOUBLE, &kResPrice(met->Res),
+                  &kResDelta(met->Res));
 }
 
 int CHK_OPT_BS1D_LIM_FD_Fem_Out(Option *opt, Model *) {

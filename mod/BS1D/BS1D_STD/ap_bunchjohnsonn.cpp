@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
 
@@ -13,8 +14,8 @@ int CALC_BS1D_STD_AP_BunchJohnsonn(void *Opt, void *Mod, PricingMethod *met) {
   if (bs1d_two_date_values(in, &V1, &D1, &V2, &D2) != 0) return COMPUTATION_FAILED;
   const double price = 2.0 * V2 - V1, delta = 2.0 * D2 - D1;
   if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

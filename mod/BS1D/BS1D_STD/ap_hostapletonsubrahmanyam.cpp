@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
 
@@ -19,8 +20,8 @@ int CALC_BS1D_STD_AP_HoStapletonSubrahmanyam(void *Opt, void *Mod, PricingMethod
     delta = price * (2.0 * D2 / V2 - D1 / V1);
   }
   if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

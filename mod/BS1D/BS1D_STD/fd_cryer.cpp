@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "common/math/finite_difference/lcp_cryer.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = bs1d_fd_steps_params(100, 100);
+constexpr auto kBs1dFdSpaceSteps =
+    quorvel_param<int>(kParams, BS1D_FD_SPACE_STEPS, "SpaceStepNumber");
+constexpr auto kBs1dFdTimeSteps = quorvel_param<int>(kParams, BS1D_FD_TIME_STEPS, "TimeStepNumber");
 
 double interpolate(const std::vector<double> &S, const std::vector<double> &V, int i, double s) {
   return V[i] + (s - S[i]) * (V[i + 1] - V[i]) / (S[i + 1] - S[i]);
@@ -71,14 +75,10 @@ int cryer(const Bs1dInputs &in, int N, int n_time, double *price, double *delta)
 int CALC_BS1D_STD_FD_Cryer(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int N = met->Par[BS1D_FD_SPACE_STEPS].Vvalue.V_INT,
-            M = met->Par[BS1D_FD_TIME_STEPS].Vvalue.V_INT;
+  const int N = kBs1dFdSpaceSteps(met->Par), M = kBs1dFdTimeSteps(met->Par);
   // The delta read-out uses nodes N/2 - 1 .. N/2 + 2.
   if (const int e = bs1d_fd_sizes_check("FD_Cryer", in, N, M)) return e;
-  return quorvel_guard([&] {
-    return cryer(in, N, M, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                 &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  });
+  return quorvel_guard([&] { return cryer(in, N, M, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }
 
 int CHK_OPT_BS1D_STD_FD_Cryer(Option *opt, Model *) { return bs1d_std_american_only(opt); }

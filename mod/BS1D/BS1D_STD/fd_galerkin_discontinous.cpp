@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/math/lattice/payoff_nodes.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 #include "mod/BS1D/bs1d_log_grid.h"
@@ -22,6 +23,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Omega", QUORVEL_ONETOTWOTYPE, 1.5),
                   quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceStepNumber = quorvel_param<int>(kParams, SPACE_STEP_NUMBER, "SpaceStepNumber");
+constexpr auto kTimeStepNumber = quorvel_param<int>(kParams, TIME_STEP_NUMBER, "TimeStepNumber");
+constexpr auto kOmega = quorvel_param<double>(kParams, OMEGA, "Omega");
+constexpr auto kEpsilon = quorvel_param<double>(kParams, EPSILON, "Epsilon");
 
 struct Row {
   double lower, main, upper;
@@ -130,17 +135,16 @@ int galerkin(const Bs1dInputs &in, int N, int M, double omega, double eps, doubl
 int CALC_BS1D_STD_FD_Galerkin_Discontinous(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
-            M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
-  const double omega = met->Par[OMEGA].Vvalue.V_DOUBLE, eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
+  const int N = kSpaceStepNumber(met->Par), M = kTimeStepNumber(met->Par);
+  const double omega = kOmega(met->Par), eps = kEpsilon(met->Par);
   if (const int e = bs1d_fd_sizes_check("FD_Galerkin_DiscFem", in, N, M)) return e;
   if (!(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0)) return COMPUTATION_FAILED;
   // Nodes, spots, payoff, start values, increments and right-hand side.
   if (const int e = bs1d_fd_budget(N + 1LL, 6)) return e;
   int capped = 0;
   return quorvel_guard([&] {
-    const int rc = galerkin(in, N, M, omega, eps, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                            &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
+    const int rc =
+        galerkin(in, N, M, omega, eps, &kResPrice(met->Res), &kResDelta(met->Res), &capped);
     bs1d_fd_report_cap("FD_Galerkin_DiscFem", BS1D_FD_MAX_SWEEPS, capped);
     return rc;
   });

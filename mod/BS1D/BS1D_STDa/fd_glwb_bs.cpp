@@ -9,6 +9,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -23,9 +24,14 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 2400),
                   quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
 static_assert(kParams.n == NPAR);
+constexpr auto kTimestepForYear =
+    quorvel_param<int>(kParams, TIMESTEP_FOR_YEAR, "Timestep_for_year");
+constexpr auto kSpaceStepNumber = quorvel_param<int>(kParams, SPACE_STEP_NUMBER, "SpaceStepNumber");
+constexpr auto kTheta = quorvel_param<double>(kParams, THETA, "Theta");
 
 enum Result { FAIR_FEE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair fee")});
+constexpr auto kResultFairFee = quorvel_param<double>(kResults, FAIR_FEE, "Fair fee");
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "fd_glwb_bs";
@@ -50,9 +56,9 @@ int CALC_BS1D_STDa_FD_GLWB_BS(void *Opt, void *Mod, PricingMethod *met) {
   k.alpha_m = opt[STDA_ALPHA_M].Vvalue.V_DOUBLE;
   k.ratchet = opt[STDA_RATCHET].Vvalue.V_INT != 0;
   k.gamma = opt[STDA_GAMMA].Vvalue.V_DOUBLE;
-  k.steps_per_year = met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT;
-  k.N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT;
-  k.theta = met->Par[THETA].Vvalue.V_DOUBLE;
+  k.steps_per_year = kTimestepForYear(met->Par);
+  k.N = kSpaceStepNumber(met->Par);
+  k.theta = kTheta(met->Par);
   const KovaVect *SC = opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT;
   const KovaVect *ST = opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT;
   if (SC == nullptr || ST == nullptr || SC->size < 6 || ST->size < 5) {
@@ -103,7 +109,7 @@ int CALC_BS1D_STDa_FD_GLWB_BS(void *Opt, void *Mod, PricingMethod *met) {
     double fee = 0.0;
     if (const int st = stda_fee_search([&](double c) { return glwb_value(k, c); }, &fee); st != 0)
       return st;
-    met->Res[FAIR_FEE].Vvalue.V_DOUBLE = fee;
+    kResultFairFee(met->Res) = fee;
     return quorvel_finite({fee});
   });
 }
