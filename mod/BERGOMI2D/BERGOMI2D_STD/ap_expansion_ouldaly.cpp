@@ -8,6 +8,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -114,9 +115,9 @@ int ApExpansionOA(NumFunc_1 *payoff, double *price, double *delta, double S0, do
   // priced the call at -7.3e17).
   {
     const double v = 2.0 * N[0], sv = std::sqrt(v);
-    const double size = std::fmax(std::fmax(std::fabs(c0), std::fabs(c1) / sv),
-                                  std::fmax(std::fmax(std::fabs(c2) / v, std::fabs(c3) / (v * sv)),
-                                            std::fabs(c4) / (v * v)));
+    const double size = std::fmax(
+        std::fmax(std::fabs(c0), std::fabs(c1) / sv),
+        std::fmax(std::fmax(std::fabs(c2) / v, std::fabs(c3) / (v * sv)), std::fabs(c4) / (v * v)));
     if (v > 0.0 && !(size <= kMaxCorrection)) {
       Fprintf(0,
               "AP_EXPANSION_OULDALY: the expansion's corrections reach %g of the leading term "
@@ -165,7 +166,7 @@ int CALC_BERGOMI2D_STD_AP_EXPANSION_OA(void *Opt, void *Mod, PricingMethod *met)
   const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(BERGOMI2D_CURRENT_DATE);
   const double r = std::log(1.0 + v(BERGOMI2D_INTEREST) / 100.0);
   const double q = std::log(1.0 + v(BERGOMI2D_DIVIDEND) / 100.0);
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE, &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res), &delta = kResDelta(met->Res);
   if (int err =
           ApExpansionOA(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, &price, &delta, v(BERGOMI2D_SPOT), T, r,
                         q, v(BERGOMI2D_V0), v(BERGOMI2D_NU), v(BERGOMI2D_THETA), v(BERGOMI2D_K1),

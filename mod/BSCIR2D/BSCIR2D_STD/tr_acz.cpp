@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/lattice/payoff_nodes.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BSCIR2D/BSCIR2D_STD/bscir2d_std.h"
@@ -22,8 +23,10 @@ enum Param { STEP_NUMBERS = 0, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Step Numbers", QUORVEL_ATLEASTTWOTYPE, 50)});
 static_assert(kParams.n == NPAR);
+constexpr auto kStepNumbers = quorvel_param<int>(kParams, STEP_NUMBERS, "Step Numbers");
 enum Result { RES_ACZ_PRICE = 0 };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultAczPrice = quorvel_param<double>(kResults, RES_ACZ_PRICE, "Price");
 
 // Cap of the equity successor searches, far beyond any sensible drift.
 constexpr int kMaxJumps = 1 << 24;
@@ -203,14 +206,13 @@ int CALC_BSCIR2D_STD_TR_acz(void *Opt, void *Mod, PricingMethod *met) {
   // volatilities 0.1358 and 0.4 and maturities 0.25 and 1 (4 steps 5.4%).
   // Its N^3 / 3 node updates stay within a minute.
   if (const int st = quorvel_count_range_check(
-          "TR_ACZ", "Step Numbers", met->Par[STEP_NUMBERS].Vvalue.V_INT, 6,
+          "TR_ACZ", "Step Numbers", kStepNumbers(met->Par), 6,
           static_cast<long long>(std::cbrt(3.0 * QUORVEL_GRID_MAX_WORK)),
           "(fewer steps leave the price over 5% off; more would take over a minute)");
       st != 0)
     return st;
   return bscir2d_acz_price(m, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, T, opt[STD_EXERCISE].Vvalue.V_INT,
-                           met->Par[STEP_NUMBERS].Vvalue.V_INT,
-                           &met->Res[RES_ACZ_PRICE].Vvalue.V_DOUBLE);
+                           kStepNumbers(met->Par), &kResultAczPrice(met->Res));
 }
 
 int CHK_OPT_BSCIR2D_STD_TR_acz(Option *, Model *) { return 0; }

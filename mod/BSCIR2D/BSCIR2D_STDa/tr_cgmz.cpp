@@ -15,6 +15,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/lattice/piecewise_linear.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -28,8 +29,12 @@ constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("Step Numbers between Monitoring Dates", QUORVEL_ATLEASTTWOTYPE, 10),
      quorvel_real_var("Tollerance Error", QUORVEL_NONNEGTYPE, 0.001)});
 static_assert(kParams.n == NPAR);
+constexpr auto kStepsBetween =
+    quorvel_param<int>(kParams, STEPS_BETWEEN, "Step Numbers between Monitoring Dates");
+constexpr auto kTolerance = quorvel_param<double>(kParams, TOLERANCE, "Tollerance Error");
 enum Result { RES_CGMZ_PRICE = 0 };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultCgmzPrice = quorvel_param<double>(kResults, RES_CGMZ_PRICE, "Price");
 
 struct FileCloser {
   void operator()(FILE *f) const { std::fclose(f); }
@@ -438,7 +443,7 @@ int CALC_BSCIR2D_STDa_TR_cgmz(void *Opt, void *Mod, PricingMethod *met) {
   if (const int status =
           bscir2d_cgmz_read_survivors(opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, &c.l))
     return status;
-  int steps = met->Par[STEPS_BETWEEN].Vvalue.V_INT;
+  int steps = kStepsBetween(met->Par);
   // Fewer than 5 steps a year leave the contract over 5% off (3 steps 13%
   // low at the defaults; 5 steps 3.8% low there and 4.9% at a current rate
   // of 0.03).
@@ -449,8 +454,8 @@ int CALC_BSCIR2D_STDa_TR_cgmz(void *Opt, void *Mod, PricingMethod *met) {
     return st;
   if (c.T * steps > 1e6) return quorvel_check_budget(static_cast<std::size_t>(-1));
   const int N = bscir2d_cgmz_steps(m, c.T, &steps);
-  return bscir2d_cgmz_tree(m, c, N, steps, met->Par[TOLERANCE].Vvalue.V_DOUBLE, CGMZ_LIST_CAPACITY,
-                           &met->Res[RES_CGMZ_PRICE].Vvalue.V_DOUBLE);
+  return bscir2d_cgmz_tree(m, c, N, steps, kTolerance(met->Par), CGMZ_LIST_CAPACITY,
+                           &kResultCgmzPrice(met->Res));
 }
 
 int CHK_OPT_BSCIR2D_STDa_TR_cgmz(Option *opt, Model *) {

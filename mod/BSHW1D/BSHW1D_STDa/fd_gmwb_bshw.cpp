@@ -17,6 +17,7 @@
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_gmwb.h"
@@ -30,9 +31,16 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber W", QUORVEL_ATLEASTTWOTYPE, 150),
                   quorvel_int_var("SpaceStepNumber r", QUORVEL_ATLEASTTWOTYPE, 40)});
 static_assert(kParams.n == NPAR);
+constexpr auto kTimestepForYear =
+    quorvel_param<int>(kParams, TIMESTEP_FOR_YEAR, "Timestep_for_year");
+constexpr auto kSpaceStepNumberW =
+    quorvel_param<int>(kParams, SPACE_STEP_NUMBER_W, "SpaceStepNumber W");
+constexpr auto kSpaceStepNumberR =
+    quorvel_param<int>(kParams, SPACE_STEP_NUMBER_R, "SpaceStepNumber r");
 
 enum Result { FAIR_FEE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair fee")});
+constexpr auto kResultFairFee = quorvel_param<double>(kResults, FAIR_FEE, "Fair fee");
 static_assert(kResults.n == NRES);
 
 // Stopping rule and step bounds of the fee search.
@@ -424,9 +432,9 @@ int CALC_BSHW1D_STDa_FD_GMWB_BSHW(void *Opt, void *Mod, PricingMethod *met) {
   const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - md.t0;
   const double S0 = md.S0, max_rate = opt[STDA_MAXIMUM_WITHDRAWAL_RATE].Vvalue.V_DOUBLE;
   const int Nm = opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT;
-  const int m = met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT;
-  const int Nw = met->Par[SPACE_STEP_NUMBER_W].Vvalue.V_INT;
-  const int Nr = met->Par[SPACE_STEP_NUMBER_R].Vvalue.V_INT;
+  const int m = kTimestepForYear(met->Par);
+  const int Nw = kSpaceStepNumberW(met->Par);
+  const int Nr = kSpaceStepNumberR(met->Par);
   const KovaVect *SC = opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT;
   const KovaVect *ST = opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT;
   if (SC == nullptr || ST == nullptr || SC->size < 7 || ST->size < 6)
@@ -532,7 +540,7 @@ int CALC_BSHW1D_STDa_FD_GMWB_BSHW(void *Opt, void *Mod, PricingMethod *met) {
     if (const int st = hybrid_gmwb_secant(full, S0, prev, cur, kFeeTolerance, kFullSteps, &fee);
         st != QUORVEL_OK)
       return st;
-    met->Res[FAIR_FEE].Vvalue.V_DOUBLE = fee;
+    kResultFairFee(met->Res) = fee;
     return quorvel_finite({fee});
   });
 }

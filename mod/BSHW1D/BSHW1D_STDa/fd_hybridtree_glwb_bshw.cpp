@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
@@ -25,9 +26,14 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 200),
                   quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
 static_assert(kParams.n == NPAR);
+constexpr auto kTimestepForYear =
+    quorvel_param<int>(kParams, TIMESTEP_FOR_YEAR, "Timestep_for_year");
+constexpr auto kSpaceStepNumber = quorvel_param<int>(kParams, SPACE_STEP_NUMBER, "SpaceStepNumber");
+constexpr auto kTheta = quorvel_param<double>(kParams, THETA, "Theta");
 
 enum Result { FAIR_FEE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair Fee")});
+constexpr auto kResultFairFee = quorvel_param<double>(kResults, FAIR_FEE, "Fair Fee");
 static_assert(kResults.n == NRES);
 
 // Half-width of the grid in standard deviations of the log-account.
@@ -185,11 +191,11 @@ int CALC_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW(void *Opt, void *Mod, PricingMethod
   return Fd_HybridTree_GLWB_BsHw(
       opt[STDA_RATCHET].Vvalue.V_INT, opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
       opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT, md.curve_key, md.curve_path,
-      met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT, md.S0, T, q, md.sigma,
-      opt[STDA_ALPHA_M].Vvalue.V_DOUBLE, opt[STDA_GAMMA].Vvalue.V_DOUBLE,
-      opt[STDA_BONUS].Vvalue.V_DOUBLE, opt[STDA_WITHDRAWAL_RATE].Vvalue.V_DOUBLE, md.r0, md.a,
-      md.sigma_r, md.rho, met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, met->Par[THETA].Vvalue.V_DOUBLE,
-      opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, &met->Res[FAIR_FEE].Vvalue.V_DOUBLE);
+      kTimestepForYear(met->Par), md.S0, T, q, md.sigma, opt[STDA_ALPHA_M].Vvalue.V_DOUBLE,
+      opt[STDA_GAMMA].Vvalue.V_DOUBLE, opt[STDA_BONUS].Vvalue.V_DOUBLE,
+      opt[STDA_WITHDRAWAL_RATE].Vvalue.V_DOUBLE, md.r0, md.a, md.sigma_r, md.rho,
+      kSpaceStepNumber(met->Par), kTheta(met->Par), opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME,
+      &kResultFairFee(met->Res));
 }
 
 int CHK_OPT_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW(Option *opt, Model *) {

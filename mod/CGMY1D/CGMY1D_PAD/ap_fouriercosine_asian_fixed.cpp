@@ -21,6 +21,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -38,9 +39,14 @@ constexpr QuorvelVarList kParams = quorvel_list({quorvel_int_var("N", QUORVEL_PO
                                                  quorvel_int_var("Mn", QUORVEL_POSINTTYPE, 52),
                                                  quorvel_int_var("Nq", QUORVEL_POSINTTYPE, 400)});
 static_assert(kParams.n == FC_ASIAN_NPAR);
+constexpr auto kFcAsianN = quorvel_param<int>(kParams, FC_ASIAN_N, "N");
+constexpr auto kFcAsianMn = quorvel_param<int>(kParams, FC_ASIAN_MN, "Mn");
+constexpr auto kFcAsianNq = quorvel_param<int>(kParams, FC_ASIAN_NQ, "Nq");
 
 enum FcAsianResult { FC_ASIAN_RES_PRICE = 0, FC_ASIAN_RES_N = 1 };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultFcAsianResPrice =
+    quorvel_param<double>(kResults, FC_ASIAN_RES_PRICE, "Price");
 static_assert(kResults.n == FC_ASIAN_RES_N);
 
 // Range factor of the truncation interval.
@@ -212,9 +218,9 @@ int CALC_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian(void *Opt, void *Mod, Prici
   const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
   const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
   const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
-  const int N = met->Par[FC_ASIAN_N].Vvalue.V_INT;
-  const int Mn = met->Par[FC_ASIAN_MN].Vvalue.V_INT;
-  int Nq = met->Par[FC_ASIAN_NQ].Vvalue.V_INT;
+  const int N = kFcAsianN(met->Par);
+  const int Mn = kFcAsianMn(met->Par);
+  int Nq = kFcAsianNq(met->Par);
   // Gamma(-Y) has poles at Y = 0 and Y = 1; the model needs Y < 2, G > 0
   // and M > 1 for a finite mean price.
   if (m.Y == 1.0) {
@@ -261,7 +267,7 @@ int CALC_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian(void *Opt, void *Mod, Prici
               Nq, terms);
       return COMPUTATION_FAILED;
     }
-    met->Res[FC_ASIAN_RES_PRICE].Vvalue.V_DOUBLE = price;
+    kResultFcAsianResPrice(met->Res) = price;
     return quorvel_finite({price});
   });
 }

@@ -6,6 +6,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/swing.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -22,6 +23,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Scale parameter", QUORVEL_REALTYPE, 7.0),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 400)});
 static_assert(kParams.n == NPAR);
+constexpr auto kWhStep = quorvel_param<double>(kParams, WH_STEP, "Space Discretization Step");
+constexpr auto kWhScale = quorvel_param<double>(kParams, WH_SCALE, "Scale parameter");
+constexpr auto kWhSteps = quorvel_param<int>(kParams, WH_STEPS, "TimeStepNumber");
 
 }  // namespace
 
@@ -50,7 +54,7 @@ int CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(void *Opt, void *Mod, PricingMetho
   // it.
   const WienerHopfInputs wh{.exponent = WhExponent::TemperedStable,
                             .payoff = WhPayoff::Put,
-                            .steps = met->Par[WH_STEPS].Vvalue.V_INT,
+                            .steps = kWhSteps(met->Par),
                             .drift = mu,
                             .killing = m.r,
                             .omega = 0.0,
@@ -64,8 +68,8 @@ int CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(void *Opt, void *Mod, PricingMetho
                             .interest = m.r,
                             .dividend = m.q,
                             .maturity = T,
-                            .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
-                            .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE,
+                            .h = kWhStep(met->Par),
+                            .scale = kWhScale(met->Par),
                             .strike = K};
   double price = 0, delta = 0;
   int status = 0;
@@ -76,8 +80,8 @@ int CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(void *Opt, void *Mod, PricingMetho
   if (guarded != 0) return guarded;
   if (status != 0) return status;
   if (const int err = quorvel_finite({price, delta})) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

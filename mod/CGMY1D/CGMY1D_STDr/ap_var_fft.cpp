@@ -8,6 +8,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/fourier/var_fft.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -22,10 +23,15 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 12.0),
                   quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.0001)});
 static_assert(kParams.n == NPAR);
+constexpr auto kWhScale = quorvel_param<double>(kParams, WH_SCALE, "Scale of logprice range");
+constexpr auto kWhStep = quorvel_param<double>(kParams, WH_STEP, "Space Discretization Step");
 
 enum Result { VAR_VALUE = 0, VAR_TAIL = 1, VAR_NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Value At Risk"), quorvel_result("Conditional Tail Expectation")});
+constexpr auto kResultVarValue = quorvel_param<double>(kResults, VAR_VALUE, "Value At Risk");
+constexpr auto kResultVarTail =
+    quorvel_param<double>(kResults, VAR_TAIL, "Conditional Tail Expectation");
 static_assert(kResults.n == VAR_NRES);
 
 constexpr char kHelp[] = "AP_CGMY_VAR";
@@ -62,8 +68,8 @@ int CALC_CGMY1D_STDr_AP_VAR_FFT(void *Opt, void *Mod, PricingMethod *met) {
                             .c_plus = cg,
                             .c_minus = cg,
                             .maturity = T,
-                            .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
-                            .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE,
+                            .h = kWhStep(met->Par),
+                            .scale = kWhScale(met->Par),
                             .strike = K};
   double value = 0, tail = 0;
   long status = 0;
@@ -74,8 +80,8 @@ int CALC_CGMY1D_STDr_AP_VAR_FFT(void *Opt, void *Mod, PricingMethod *met) {
   if (guarded != 0) return guarded;
   if (status != 0) return static_cast<int>(status);
   if (const int err = quorvel_finite({value, tail})) return err;
-  met->Res[VAR_VALUE].Vvalue.V_DOUBLE = value;
-  met->Res[VAR_TAIL].Vvalue.V_DOUBLE = tail;
+  kResultVarValue(met->Res) = value;
+  kResultVarTail(met->Res) = tail;
   return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/levy/levy_complex.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
@@ -48,6 +49,7 @@ double lafunction(double x, void *params) {
 }
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 }  // namespace
 
@@ -103,7 +105,7 @@ int CALC_DOUBLEHES1D_STD_CF_Carr_DoubleHeston(void *Opt, void *Mod, PricingMetho
   }
   double price = 0.0;
   const int err = CFDoubleHeston(in.payoff, &price, in.S, in.T, in.r, in.q, in.f1, in.f2);
-  if (err == 0) met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  if (err == 0) kResultPrice(met->Res) = price;
   return err;
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/compute_guard.h"
 #include "common/math/credit/contagion_chain.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -15,6 +16,7 @@
 namespace {
 enum Result { RES_SPREAD = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultSpread = quorvel_param<double>(kResults, RES_SPREAD, "Price");
 static_assert(kResults.n == NRES);
 }  // namespace
 
@@ -54,7 +56,7 @@ int CALC_DYNAMIC_STDc_Herbertsson(void *Opt, void *Mod, PricingMethod *met) {
     KovaVect c = kova_vect_wrap_array(kContagionIncrements.data(),
                                       static_cast<int>(kContagionIncrements.size()));
     const double spread = price_cds(static_cast<int>(dates), n, &c, T, r, R);
-    met->Res[RES_SPREAD].Vvalue.V_DOUBLE = spread;
+    kResultSpread(met->Res) = spread;
     return quorvel_finite({spread});
   });
 }

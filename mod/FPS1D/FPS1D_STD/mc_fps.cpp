@@ -7,6 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -25,6 +26,9 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 62000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+constexpr auto kFpsIterations = quorvel_param<long>(kParams, FPS_ITERATIONS, "N iterations");
+constexpr auto kFpsGenerator = quorvel_param<int>(kParams, FPS_GENERATOR, "RandomGenerator");
+constexpr auto kFpsConfidence = quorvel_param<double>(kParams, FPS_CONFIDENCE, "Confidence Value");
 
 // Agreement of two successive extrapolated prices that ends the doubling.
 constexpr double kTolerance = 0.0015;
@@ -134,9 +138,9 @@ int CALC_FPS1D_STD_MC_FPS(void *Opt, void *Mod, PricingMethod *met) {
                       v(FPS1D_NU),
                       v(FPS1D_RHO),
                       v(FPS1D_SIGMA_F)};
-  const long N = met->Par[FPS_ITERATIONS].Vvalue.V_LONG;
-  const int generator = met->Par[FPS_GENERATOR].Vvalue.V_INT;
-  const double c = met->Par[FPS_CONFIDENCE].Vvalue.V_DOUBLE;
+  const long N = kFpsIterations(met->Par);
+  const int generator = kFpsGenerator(met->Par);
+  const double c = kFpsConfidence(met->Par);
   // At least two paths for a standard error.
   if (int err = quorvel_mc_paths_check("MC_FPS", "N iterations", N, kWorkPerPath, 2)) return err;
   if (!(p.alpha >= 0.0) || !(std::fabs(p.rho) <= 1.0) || !(c > 0.0 && c < 1.0)) {

@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "common/math/highdim_solver/tensor_pricer.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -30,6 +31,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber 2 ", QUORVEL_ATLEASTTWOTYPE, 41),
                   quorvel_int_var("SpaceStepNumber 3", QUORVEL_ATLEASTTWOTYPE, 7)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceStep1 = quorvel_param<int>(kParams, SPACE_STEP_1, "SpaceStepNumber 1 ");
+constexpr auto kSpaceStep2 = quorvel_param<int>(kParams, SPACE_STEP_2, "SpaceStepNumber 2 ");
+constexpr auto kSpaceStep3 = quorvel_param<int>(kParams, SPACE_STEP_3, "SpaceStepNumber 3");
 
 constexpr int kExplicitSteps = 20;
 constexpr unsigned X_DIM = 0, Y_DIM = 1, Z_DIM = 2;
@@ -259,11 +263,10 @@ int CALC_FPS2D_STD_FD_NataliniBrianiFPS2D(void *Opt, void *Mod, PricingMethod *m
   double price = 0.0, delta = 0.0;
   const int err = FDNataliniBrianiFPS2D(
       payoff->Compute == Call, payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE,
-      met->Par[SPACE_STEP_1].Vvalue.V_INT, met->Par[SPACE_STEP_2].Vvalue.V_INT,
-      met->Par[SPACE_STEP_3].Vvalue.V_INT, p, &price, &delta);
+      kSpaceStep1(met->Par), kSpaceStep2(met->Par), kSpaceStep3(met->Par), p, &price, &delta);
   if (err) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_paths/particles.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
@@ -29,9 +30,16 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N Bins", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_int_var("Multiplier", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0)});
+constexpr auto kGuyonBins = quorvel_param<int>(kParams, GUYON_BINS, "N Bins");
+constexpr auto kGuyonMultiplier = quorvel_param<int>(kParams, GUYON_MULTIPLIER, "Multiplier");
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Forward Spread Deltasigma"),
                   quorvel_result("Error Price")});
+constexpr auto kResultGuyonResPrice = quorvel_param<double>(kResults, GUYON_RES_PRICE, "Price");
+constexpr auto kResultGuyonResDeltasigma =
+    quorvel_param<double>(kResults, GUYON_RES_DELTASIGMA, "Forward Spread Deltasigma");
+constexpr auto kResultGuyonResErrorPrice =
+    quorvel_param<double>(kResults, GUYON_RES_ERROR_PRICE, "Error Price");
 
 constexpr char kHelp[] = "mc_guyon";
 
@@ -191,14 +199,13 @@ int CALC_GUYON1D_STD_MC_Guyon(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[GUYON1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  met->Res[GUYON_RES_ERROR_PRICE].Vvalue.V_DOUBLE = 0.0;
+  kResultGuyonResErrorPrice(met->Res) = 0.0;
   return MCGuyon(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, mod[GUYON1D_FREQUENCY].Vvalue.V_INT,
-                 met->Par[GUYON_BINS].Vvalue.V_INT, met->Par[GUYON_MULTIPLIER].Vvalue.V_INT,
-                 &met->Res[GUYON_RES_PRICE].Vvalue.V_DOUBLE, mod[GUYON1D_SPOT].Vvalue.V_DOUBLE, T,
-                 mod[GUYON1D_SIGMA_LOWER].Vvalue.V_DOUBLE, mod[GUYON1D_SIGMA_UPPER].Vvalue.V_DOUBLE,
-                 mod[GUYON1D_SIGMA_LOC_VOL].Vvalue.V_DOUBLE,
-                 &met->Res[GUYON_RES_DELTASIGMA].Vvalue.V_DOUBLE, nullptr,
-                 &met->Res[GUYON_RES_ERROR_PRICE].Vvalue.V_DOUBLE);
+                 kGuyonBins(met->Par), kGuyonMultiplier(met->Par), &kResultGuyonResPrice(met->Res),
+                 mod[GUYON1D_SPOT].Vvalue.V_DOUBLE, T, mod[GUYON1D_SIGMA_LOWER].Vvalue.V_DOUBLE,
+                 mod[GUYON1D_SIGMA_UPPER].Vvalue.V_DOUBLE,
+                 mod[GUYON1D_SIGMA_LOC_VOL].Vvalue.V_DOUBLE, &kResultGuyonResDeltasigma(met->Res),
+                 nullptr, &kResultGuyonResErrorPrice(met->Res));
 }
 
 int CHK_OPT_GUYON1D_STD_MC_Guyon(Option *opt, Model *) {

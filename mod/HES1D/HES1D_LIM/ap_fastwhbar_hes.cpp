@@ -6,12 +6,20 @@
 
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/heston_chain.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = kHes1dWhChainParams;
+constexpr auto kWhLogpriceScale =
+    quorvel_param<double>(kParams, WH_LOGPRICE_SCALE, "Scale of logprice range");
+constexpr auto kWhSpaceStep =
+    quorvel_param<double>(kParams, WH_SPACE_STEP, "Space Discretization Step");
+constexpr auto kWhTimeSteps = quorvel_param<int>(kParams, WH_TIME_STEPS, "TimeStepNumber");
+constexpr auto kWhVolScale =
+    quorvel_param<double>(kParams, WH_VOL_SCALE, "Scale of volatility range");
 
 constexpr char kHelp[] = "AP_fastwhbar_hes";
 
@@ -74,17 +82,16 @@ int wh_hes_bar(int is_up, int is_call, int M, int n, double *ptprice, double *pt
 int CALC_HES1D_LIM_AP_fastwhbar_hes(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dLimInputs in = hes1d_lim_inputs(Opt, Mod);
   const Hes1dInputs &m = in.m;
-  const int M = met->Par[WH_TIME_STEPS].Vvalue.V_INT;
+  const int M = kWhTimeSteps(met->Par);
   int states = 0;
   if (const int err = hes1d_wh_method_sizes("AP_FastWHBar_HES", m, met, std::log(2.0),
                                             in.up != 0 || !m.is_call() ? 0.0 : 2.0, &states))
     return err;
   return quorvel_guard([&]() {
-    return wh_hes_bar(
-        in.up != 0, m.is_call(), M, states, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-        &met->Res[RES_DELTA].Vvalue.V_DOUBLE, m.S, m.r, m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho,
-        m.T, m.K(), in.L, in.R, met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
-        met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE, met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE);
+    return wh_hes_bar(in.up != 0, m.is_call(), M, states, &kResPrice(met->Res),
+                      &kResDelta(met->Res), m.S, m.r, m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho,
+                      m.T, m.K(), in.L, in.R, kWhLogpriceScale(met->Par), kWhSpaceStep(met->Par),
+                      kWhVolScale(met->Par));
   });
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 
@@ -22,6 +23,9 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 50),
                   quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 500),
                   quorvel_int_var("N steps volatility", QUORVEL_INTEGERTYPE, 100)});
+constexpr auto kChTimeSteps = quorvel_param<int>(kParams, CH_TIME_STEPS, "N steps time");
+constexpr auto kChSpaceSteps = quorvel_param<int>(kParams, CH_SPACE_STEPS, "N steps space");
+constexpr auto kChVolSteps = quorvel_param<int>(kParams, CH_VOL_STEPS, "N steps volatility");
 
 constexpr char kHelp[] = "fd_chiarella_barrierheston";
 
@@ -296,9 +300,9 @@ int FDChiarellaBarrierHeston(const Hes1dLimInputs &in, int Nt, int NS, int Nv, d
 int CALC_HES1D_LIM_FD_CHIARELLA_BarrierHeston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dLimInputs in = hes1d_lim_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.m.sigma)) return err;
-  const int Nt = met->Par[CH_TIME_STEPS].Vvalue.V_INT;
-  const int NS = met->Par[CH_SPACE_STEPS].Vvalue.V_INT;
-  const int Nv = met->Par[CH_VOL_STEPS].Vvalue.V_INT;
+  const int Nt = kChTimeSteps(met->Par);
+  const int NS = kChSpaceSteps(met->Par);
+  const int Nv = kChVolSteps(met->Par);
   int seg[4];
   if (Nt < 1 || Nv < 3 || hes1d_lim_chiarella_segments(NS, seg) != 0) {
     Fprintf(0,
@@ -310,8 +314,7 @@ int CALC_HES1D_LIM_FD_CHIARELLA_BarrierHeston(void *Opt, void *Mod, PricingMetho
     Fprintf(0, "The spot must be positive and the current variance not negative\n");
     return COMPUTATION_FAILED;
   }
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-         *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double *price = &kResPrice(met->Res), *delta = &kResDelta(met->Res);
   if (hes1d_lim_spot_knocked_out(in)) {
     *price = in.R;
     *delta = 0.0;

@@ -4,6 +4,7 @@
 // comes from the call's forward value by parity.
 #include <cmath>
 
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -43,7 +44,7 @@ int ApAntonelliScarlattiHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, d
 int CALC_HES1D_STD_AP_AntonelliScarlatti_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE, &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res), &delta = kResDelta(met->Res);
   ApAntonelliScarlattiHeston(in.payoff, &price, &delta, in.S, in.T, in.r, in.q, in.V0, in.kappa,
                              in.theta, in.sigma, in.rho);
   return quorvel_finite({price, delta});

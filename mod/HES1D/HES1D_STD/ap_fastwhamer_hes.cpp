@@ -10,11 +10,19 @@
 #include "common/defaults_once.h"
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/heston_chain.h"
+#include "common/param_binder.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = kHes1dWhChainParams;
+constexpr auto kWhLogpriceScale =
+    quorvel_param<double>(kParams, WH_LOGPRICE_SCALE, "Scale of logprice range");
+constexpr auto kWhSpaceStep =
+    quorvel_param<double>(kParams, WH_SPACE_STEP, "Space Discretization Step");
+constexpr auto kWhTimeSteps = quorvel_param<int>(kParams, WH_TIME_STEPS, "TimeStepNumber");
+constexpr auto kWhVolScale =
+    quorvel_param<double>(kParams, WH_VOL_SCALE, "Scale of volatility range");
 
 constexpr char kHelp[] = "AP_fastwhamer_hes";
 
@@ -66,17 +74,15 @@ int wh_hes_amer(int is_call, int M, int n, double *ptprice, double *ptdelta, dou
 
 int CALC_HES1D_STD_AP_fastwhamer_hes(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  const int M = met->Par[WH_TIME_STEPS].Vvalue.V_INT;
+  const int M = kWhTimeSteps(met->Par);
   int states = 0;
   if (const int err = hes1d_wh_method_sizes("AP_FastWHAmer_HES", in, met, std::log(3.0),
                                             in.is_call() ? 0.0 : 2.0, &states))
     return err;
   return quorvel_guard([&]() {
-    return wh_hes_amer(
-        in.is_call(), M, states, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-        &met->Res[RES_DELTA].Vvalue.V_DOUBLE, in.S, in.r, in.q, in.V0, in.kappa, in.theta, in.sigma,
-        in.rho, in.T, in.K(), met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
-        met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE, met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE);
+    return wh_hes_amer(in.is_call(), M, states, &kResPrice(met->Res), &kResDelta(met->Res), in.S,
+                       in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho, in.T, in.K(),
+                       kWhLogpriceScale(met->Par), kWhSpaceStep(met->Par), kWhVolScale(met->Par));
   });
 }
 

@@ -11,6 +11,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
@@ -24,6 +25,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber S", QUORVEL_ATLEASTTWOTYPE, 801),
                   quorvel_int_var("SpaceStepNumber V", QUORVEL_ATLEASTTWOTYPE, 50)});
 static_assert(kParams.n == NPAR);
+constexpr auto kTimeStep = quorvel_param<int>(kParams, TIME_STEP, "Time Step");
+constexpr auto kSpaceStepS = quorvel_param<int>(kParams, SPACE_STEP_S, "SpaceStepNumber S");
+constexpr auto kSpaceStepV = quorvel_param<int>(kParams, SPACE_STEP_V, "SpaceStepNumber V");
 
 // Spot grid end as a multiple of the larger of spot and strike, first
 // positive spot node as a fraction of that end, and the width of the
@@ -366,13 +370,13 @@ int CALC_HES1D_STD_FD_IkonenToivanen_Heston(void *Opt, void *Mod, PricingMethod 
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
   double price = 0.0, delta = 0.0;
-  const int err = FDIkonenToivanen_Heston(
-      in.american, in.is_call(), in.K(), met->Par[TIME_STEP].Vvalue.V_INT,
-      met->Par[SPACE_STEP_S].Vvalue.V_INT, met->Par[SPACE_STEP_V].Vvalue.V_INT, &price, in.S, in.V0,
-      in.T, in.r, in.q, in.sigma, in.rho, in.kappa, in.theta, &delta);
+  const int err =
+      FDIkonenToivanen_Heston(in.american, in.is_call(), in.K(), kTimeStep(met->Par),
+                              kSpaceStepS(met->Par), kSpaceStepV(met->Par), &price, in.S, in.V0,
+                              in.T, in.r, in.q, in.sigma, in.rho, in.kappa, in.theta, &delta);
   if (err) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

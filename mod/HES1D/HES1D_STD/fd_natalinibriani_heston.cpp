@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/highdim_solver/tensor_pricer.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -22,6 +23,8 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("SpaceStepNumber S", QUORVEL_ATLEASTTWOTYPE, 401),
                   quorvel_int_var("SpaceStepNumber V", QUORVEL_ATLEASTTWOTYPE, 51)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceStepS = quorvel_param<int>(kParams, SPACE_STEP_S, "SpaceStepNumber S");
+constexpr auto kSpaceStepV = quorvel_param<int>(kParams, SPACE_STEP_V, "SpaceStepNumber V");
 
 constexpr int kExplicitSteps = 20;
 constexpr unsigned S_DIM = 0, V_DIM = 1;
@@ -157,13 +160,12 @@ int CALC_HES1D_STD_FD_NataliniBriani_Heston1(void *Opt, void *Mod, PricingMethod
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
   double price = 0.0, delta = 0.0;
-  const int err =
-      FDNataliniBrianiHeston(in.is_call(), in.K(), met->Par[SPACE_STEP_S].Vvalue.V_INT,
-                             met->Par[SPACE_STEP_V].Vvalue.V_INT, in.S, in.V0, in.T, in.r, in.q,
-                             in.kappa, in.theta, in.sigma, in.rho, &price, &delta);
+  const int err = FDNataliniBrianiHeston(in.is_call(), in.K(), kSpaceStepS(met->Par),
+                                         kSpaceStepV(met->Par), in.S, in.V0, in.T, in.r, in.q,
+                                         in.kappa, in.theta, in.sigma, in.rho, &price, &delta);
   if (err) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_quadrature.h"
@@ -28,6 +29,8 @@ constexpr double kStopNorm = 0.01;
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Size of the quantization grid", QUORVEL_INTEGERTYPE, 50)});
+constexpr auto kQuGridSize =
+    quorvel_param<int>(kParams, QU_GRID_SIZE, "Size of the quantization grid");
 
 constexpr char kHelp[] = "TR_QUANTIZATION_CFG";
 
@@ -149,7 +152,7 @@ int TrQuantizationHeston(double r, double q, double S0, NumFunc_1 *payoff, doubl
 
 int CALC_HES1D_STD_TR_QUANTIZATION_CFG(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  const int N = met->Par[QU_GRID_SIZE].Vvalue.V_INT;
+  const int N = kQuGridSize(met->Par);
   if (N < 2) {
     Fprintf(0, "\"Size of the quantization grid\" must be at least 2\n");
     return STEP_NUMBER_TOO_SMALL;

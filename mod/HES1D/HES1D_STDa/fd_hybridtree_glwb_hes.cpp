@@ -12,6 +12,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
@@ -26,9 +27,14 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 400),
                   quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
 static_assert(kParams.n == NPAR);
+constexpr auto kTimestepForYear =
+    quorvel_param<int>(kParams, TIMESTEP_FOR_YEAR, "Timestep_for_year");
+constexpr auto kSpaceStepNumber = quorvel_param<int>(kParams, SPACE_STEP_NUMBER, "SpaceStepNumber");
+constexpr auto kTheta = quorvel_param<double>(kParams, THETA, "Theta");
 
 enum Result { FAIR_FEE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair Fee")});
+constexpr auto kResultFairFee = quorvel_param<double>(kResults, FAIR_FEE, "Fair Fee");
 static_assert(kResults.n == NRES);
 
 // sqrt(ln 100000): the grid's half-width in deviations.
@@ -292,12 +298,11 @@ int CALC_HES1D_STDa_FD_HybridTree_GLWB_HES(void *Opt, void *Mod, PricingMethod *
   const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
   return Fd_HybridTree_GLWB_Hes(
       opt[STDA_RATCHET].Vvalue.V_INT, opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
-      opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT, met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT,
-      met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, &met->Res[FAIR_FEE].Vvalue.V_DOUBLE, m.S, T, m.r,
-      m.q, opt[STDA_ALPHA_M].Vvalue.V_DOUBLE, opt[STDA_GAMMA].Vvalue.V_DOUBLE,
+      opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT, kTimestepForYear(met->Par),
+      kSpaceStepNumber(met->Par), &kResultFairFee(met->Res), m.S, T, m.r, m.q,
+      opt[STDA_ALPHA_M].Vvalue.V_DOUBLE, opt[STDA_GAMMA].Vvalue.V_DOUBLE,
       opt[STDA_BONUS].Vvalue.V_DOUBLE, opt[STDA_WITHDRAWAL_RATE].Vvalue.V_DOUBLE, m.V0, m.kappa,
-      m.theta, m.sigma, m.rho, met->Par[THETA].Vvalue.V_DOUBLE,
-      opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME);
+      m.theta, m.sigma, m.rho, kTheta(met->Par), opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME);
 }
 
 int CHK_OPT_HES1D_STDa_FD_HybridTree_GLWB_HES(Option *opt, Model *) {

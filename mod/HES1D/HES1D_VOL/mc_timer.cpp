@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
@@ -29,6 +30,9 @@ constexpr QuorvelVarList kParams =
 
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
+constexpr auto kResultTiPrice = quorvel_param<double>(kResults, TI_PRICE, "Price");
+constexpr auto kResultTiInfPrice = quorvel_param<double>(kResults, TI_INF_PRICE, "Inf Price");
+constexpr auto kResultTiSupPrice = quorvel_param<double>(kResults, TI_SUP_PRICE, "Sup Price");
 
 constexpr char kHelp[] = "mc_timer";
 
@@ -113,9 +117,9 @@ int CALC_HES1D_VOL_MC_Timer(void *Opt, void *Mod, PricingMethod *met) {
               in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho, &sup_price);
   if (status != 0) return status;
   if (int err = hes1d_vol_finite("MC_Timer", {price, inf_price, sup_price})) return err;
-  met->Res[TI_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[TI_INF_PRICE].Vvalue.V_DOUBLE = inf_price;
-  met->Res[TI_SUP_PRICE].Vvalue.V_DOUBLE = sup_price;
+  kResultTiPrice(met->Res) = price;
+  kResultTiInfPrice(met->Res) = inf_price;
+  kResultTiSupPrice(met->Res) = sup_price;
   return 0;
 }
 

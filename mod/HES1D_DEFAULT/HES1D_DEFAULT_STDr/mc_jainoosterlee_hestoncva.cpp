@@ -15,6 +15,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/mc_regression/exposures.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -28,11 +29,29 @@ constexpr const QuorvelVarList &kParams = kHestonBundlingParams;
 // The adjustments, then the standard errors of the two CVA estimators: the
 // first under the house label of a Monte Carlo error, the one the accuracy
 // table reads with the direct estimator.
-enum Result { CVA_DIRECT = 0, CVA_PATH, DVA_DIRECT, DVA_PATH, CVA_DIRECT_ERROR, CVA_PATH_ERROR, NRES };
+enum Result {
+  CVA_DIRECT = 0,
+  CVA_PATH,
+  DVA_DIRECT,
+  DVA_PATH,
+  CVA_DIRECT_ERROR,
+  CVA_PATH_ERROR,
+  NRES
+};
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("CVA Direct Estimator"), quorvel_result("CVA Path Estimator"),
                   quorvel_result("DVA Direct Estimator"), quorvel_result("DVA Path Estimator"),
                   quorvel_result("Error Price"), quorvel_result("Error CVA Path Estimator")});
+constexpr auto kResultCvaDirect =
+    quorvel_param<double>(kResults, CVA_DIRECT, "CVA Direct Estimator");
+constexpr auto kResultCvaPath = quorvel_param<double>(kResults, CVA_PATH, "CVA Path Estimator");
+constexpr auto kResultDvaDirect =
+    quorvel_param<double>(kResults, DVA_DIRECT, "DVA Direct Estimator");
+constexpr auto kResultDvaPath = quorvel_param<double>(kResults, DVA_PATH, "DVA Path Estimator");
+constexpr auto kResultCvaDirectError =
+    quorvel_param<double>(kResults, CVA_DIRECT_ERROR, "Error Price");
+constexpr auto kResultCvaPathError =
+    quorvel_param<double>(kResults, CVA_PATH_ERROR, "Error CVA Path Estimator");
 
 // The estimators are regressions on their own paths and the path set is the
 // calibration set drawn again, so no closed rule gives their error: the
@@ -140,8 +159,8 @@ int cva_run(bool american, double S0, NumFunc_1 *payoff, double T, double K, dou
   }
   if (int err = hestoncva_work_check(N, T, M1, M2)) return err;
   const HestonBundlingInputs in{
-      S0, V0, r,  q, kappa, theta,  sigma, rho, T, K, payoff->Compute == Call,
-      N,  M1, M2, g, H,     method, B, seed_offset};
+      S0, V0, r,  q, kappa, theta,  sigma, rho,        T, K, payoff->Compute == Call,
+      N,  M1, M2, g, H,     method, B,     seed_offset};
   return quorvel_guard([&] {
     HestonBundler bundler(in);
     if (const int st = bundler.prepare(1, {UNTREATED_CASE, UNTREATED_CASE, UNTREATED_CASE}))
@@ -196,9 +215,9 @@ int MCJainOosterlee_CVA_batches(bool american, double S0, NumFunc_1 *payoff, dou
     // The paths shared out, the first runs taking the remainder.
     const long m1 = M1 / batches + (b < M1 % batches ? 1 : 0);
     const long m2 = M2 / batches + (b < M2 % batches ? 1 : 0);
-    if (const int st = cva_run(american, S0, payoff, T, K, r, q, V0, kappa, theta, sigma, rho, R,
-                               lambda, N, m1, m2, g, H, method, B,
-                               static_cast<unsigned long>(b), &run))
+    if (const int st =
+            cva_run(american, S0, payoff, T, K, r, q, V0, kappa, theta, sigma, rho, R, lambda, N,
+                    m1, m2, g, H, method, B, static_cast<unsigned long>(b), &run))
       return st;
     const double v[4] = {run.cva_direct, run.cva_path, run.dva_direct, run.dva_path};
     for (int k = 0; k < 4; k++) {
@@ -238,12 +257,12 @@ int CALC_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA(void *Opt, void *Mod, Pri
       mod[HES1D_DEFAULT_INTENSITY].Vvalue.V_DOUBLE, s.dates, s.M1, s.M2, s.generator, s.order,
       s.rule, s.clusters, kBatches, &res, &err);
   if (st != 0) return st;
-  met->Res[CVA_DIRECT].Vvalue.V_DOUBLE = res.cva_direct;
-  met->Res[CVA_PATH].Vvalue.V_DOUBLE = res.cva_path;
-  met->Res[DVA_DIRECT].Vvalue.V_DOUBLE = res.dva_direct;
-  met->Res[DVA_PATH].Vvalue.V_DOUBLE = res.dva_path;
-  met->Res[CVA_DIRECT_ERROR].Vvalue.V_DOUBLE = err.cva_direct;
-  met->Res[CVA_PATH_ERROR].Vvalue.V_DOUBLE = err.cva_path;
+  kResultCvaDirect(met->Res) = res.cva_direct;
+  kResultCvaPath(met->Res) = res.cva_path;
+  kResultDvaDirect(met->Res) = res.dva_direct;
+  kResultDvaPath(met->Res) = res.dva_path;
+  kResultCvaDirectError(met->Res) = err.cva_direct;
+  kResultCvaPathError(met->Res) = err.cva_path;
   return 0;
 }
 

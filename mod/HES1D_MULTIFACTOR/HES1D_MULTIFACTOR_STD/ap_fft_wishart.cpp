@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_fft.h"
@@ -130,6 +131,7 @@ bool square(const KovaMat *m, int d) { return m != nullptr && m->m == d && m->n 
 constexpr char kHelp[] = "ap_fft";
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 }  // namespace
 
@@ -221,7 +223,7 @@ int CALC_HES1D_MULTIFACTOR_STD_AP_FFT_Wishart(void *Opt, void *Mod, PricingMetho
   double price = 0.0;
   const int err = ApFftWishart(in, payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE, T,
                                payoff->Compute == Call, &price);
-  if (err == 0) met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  if (err == 0) kResultPrice(met->Res) = price;
   return err;
 }
 

@@ -12,6 +12,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/HESCIR1D/HESCIR1D_STD/hescir1d_std.h"
@@ -147,10 +148,9 @@ int CALC_HESCIR1D_STD_AP_MedvedevScaillet(void *Opt, void *Mod, PricingMethod *m
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hescir1dInputs m = hescir1d_model_inputs(Mod);
   return ApMedvedevScaillet(
-      opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
-      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, m.S0,
-      opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0, m.r0, m.kappa_r, m.theta_r, m.sigma_r, m.V0,
-      m.kappa_v, m.theta_v, m.sigma_v, m.rho_Sr, m.rho_SV, m.rho_rV);
+      opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, &kResPrice(met->Res),
+      &kResDelta(met->Res), m.S0, opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0, m.r0, m.kappa_r,
+      m.theta_r, m.sigma_r, m.V0, m.kappa_v, m.theta_v, m.sigma_v, m.rho_Sr, m.rho_SV, m.rho_rV);
 }
 
 int CHK_OPT_HESCIR1D_STD_AP_MedvedevScaillet(Option *opt, Model *) {

@@ -12,6 +12,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/fourier/cosine_call_put.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -26,6 +27,8 @@ enum ApFourierCosineParam { FC_TERMS = 0, FC_NPAR = 1 };
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("Number of integration steps (power of 2)", QUORVEL_ATLEASTTWOTYPE, 128)});
 static_assert(kParams.n == FC_NPAR);
+constexpr auto kFcTerms =
+    quorvel_param<int>(kParams, FC_TERMS, "Number of integration steps (power of 2)");
 
 constexpr double kHalfWidth = 10.0;
 
@@ -197,11 +200,11 @@ int CALC_HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D(void *Opt, void *Mod, PricingMetho
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
   NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  return AP_FourierCosine_HesHW(
-      payoff->Compute == Call, payoff, in.curve_key, in.curve_path, met->Par[FC_TERMS].Vvalue.V_INT,
-      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, in.S, opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.q,
-      in.y, in.kappa_r, in.sigma_r, in.V0, in.kappa_V, in.theta_V, in.sigma_V, in.rho_Sr, in.rho_SV,
-      in.rho_rV, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  return AP_FourierCosine_HesHW(payoff->Compute == Call, payoff, in.curve_key, in.curve_path,
+                                kFcTerms(met->Par), &kResPrice(met->Res), in.S,
+                                opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.q, in.y, in.kappa_r,
+                                in.sigma_r, in.V0, in.kappa_V, in.theta_V, in.sigma_V, in.rho_Sr,
+                                in.rho_SV, in.rho_rV, &kResDelta(met->Res));
 }
 
 int CHK_OPT_HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D(Option *opt, Model *) {

@@ -15,6 +15,7 @@
 #include "common/error_msg.h"
 #include "common/math/finite_difference/nonuniform_fd.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -31,6 +32,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber V", QUORVEL_ATLEASTTWOTYPE, 10),
                   quorvel_int_var("SpaceStepNumber r", QUORVEL_ATLEASTTWOTYPE, 10)});
 static_assert(kParams.n == FH_NPAR);
+constexpr auto kFhTimeSteps = quorvel_param<int>(kParams, FH_TIME_STEPS, "N steps time");
+constexpr auto kFhNs = quorvel_param<int>(kParams, FH_NS, "SpaceStepNumber S");
+constexpr auto kFhNv = quorvel_param<int>(kParams, FH_NV, "SpaceStepNumber V");
+constexpr auto kFhNr = quorvel_param<int>(kParams, FH_NR, "SpaceStepNumber r");
 
 constexpr double kTheta = 0.5;
 constexpr double kMaxTotalVariance = 2.0;
@@ -341,12 +346,11 @@ int CALC_HESHW1D_STD_FD_Hout(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
   return Fd_Hout_HesHw(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
-                       in.curve_key, in.curve_path, met->Par[FH_TIME_STEPS].Vvalue.V_INT,
-                       met->Par[FH_NS].Vvalue.V_INT, in.S,
+                       in.curve_key, in.curve_path, kFhTimeSteps(met->Par), kFhNs(met->Par), in.S,
                        opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.q, in.y, in.kappa_r,
                        in.sigma_r, in.V0, in.kappa_V, in.theta_V, in.sigma_V, in.rho_Sr, in.rho_SV,
-                       in.rho_rV, met->Par[FH_NV].Vvalue.V_INT, met->Par[FH_NR].Vvalue.V_INT,
-                       &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+                       in.rho_rV, kFhNv(met->Par), kFhNr(met->Par), &kResPrice(met->Res),
+                       &kResDelta(met->Res));
 }
 
 int CHK_OPT_HESHW1D_STD_FD_Hout(Option *opt, Model *) {

@@ -15,6 +15,7 @@
 #include "common/error_msg.h"
 #include "common/math/lattice/hybrid_grid_step.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
@@ -28,6 +29,8 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 50),
                   quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 100)});
 static_assert(kParams.n == FD_HT_NPAR);
+constexpr auto kFdHtTimeSteps = quorvel_param<int>(kParams, FD_HT_TIME_STEPS, "N steps time");
+constexpr auto kFdHtSpaceSteps = quorvel_param<int>(kParams, FD_HT_SPACE_STEPS, "N steps space");
 
 // sqrt(ln 100000): the grid's half-width in standard deviations of a
 // log-spot of volatility 0.5.
@@ -169,11 +172,10 @@ int CALC_HESHW1D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
   const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0;
   return Fd_HybridTree_HesHw(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
-                             in.curve_key, in.curve_path, met->Par[FD_HT_TIME_STEPS].Vvalue.V_INT,
-                             met->Par[FD_HT_SPACE_STEPS].Vvalue.V_INT, in.S, T, in.q, in.y,
-                             in.kappa_r, in.sigma_r, in.V0, in.kappa_V, in.theta_V, in.sigma_V,
-                             in.rho_Sr, in.rho_SV, in.rho_rV,
-                             &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
+                             in.curve_key, in.curve_path, kFdHtTimeSteps(met->Par),
+                             kFdHtSpaceSteps(met->Par), in.S, T, in.q, in.y, in.kappa_r, in.sigma_r,
+                             in.V0, in.kappa_V, in.theta_V, in.sigma_V, in.rho_Sr, in.rho_SV,
+                             in.rho_rV, &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_HESHW1D_STD_FD_HybridTree(Option *opt, Model *) {

@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/heston_hw_riccati.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -24,6 +25,8 @@ enum CosineResult { COS_PRICE = 0 };
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("Number of integration steps (power of 2)", QUORVEL_ATLEASTTWOTYPE, 128)});
 static_assert(kParams.n == COS_NPAR);
+constexpr auto kCosTerms =
+    quorvel_param<int>(kParams, COS_TERMS, "Number of integration steps (power of 2)");
 
 // Least half-width of the truncation range, for a nearly deterministic
 // log-moneyness.
@@ -110,7 +113,7 @@ int CALC_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D(void *Opt, void *Mod, PricingMetho
       payoff->Compute == Call, payoff, in.rd_choice, in.rd_path, in.rf_choice, in.rf_path, in.S0,
       opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.V0, in.y_d, in.y_f, in.theta,
       mod[HESHW2D_SPEEDS].Vvalue.V_VECT, mod[HESHW2D_SIGMAS].Vvalue.V_VECT,
-      mod[HESHW2D_CORRELATIONS].Vvalue.V_VECT, met->Par[COS_TERMS].Vvalue.V_INT,
+      mod[HESHW2D_CORRELATIONS].Vvalue.V_VECT, kCosTerms(met->Par),
       &met->Res[COS_PRICE].Vvalue.V_DOUBLE);
 }
 

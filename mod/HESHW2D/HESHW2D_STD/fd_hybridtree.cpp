@@ -15,6 +15,7 @@
 #include "common/error_msg.h"
 #include "common/math/lattice/hybrid_grid_step.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/HESHW2D/HESHW2D_STD/heshw2d_std.h"
@@ -31,6 +32,8 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 30),
                   quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 100)});
 static_assert(kParams.n == FD_HT_NPAR);
+constexpr auto kFdHtTimeSteps = quorvel_param<int>(kParams, FD_HT_TIME_STEPS, "N steps time");
+constexpr auto kFdHtSpaceSteps = quorvel_param<int>(kParams, FD_HT_SPACE_STEPS, "N steps space");
 
 // sqrt(ln 100000): the grid's half-width in standard deviations of a
 // log-spot of volatility 0.5.
@@ -188,8 +191,8 @@ int CALC_HESHW2D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
       opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, in.rd_choice, in.rd_path,
       in.rf_choice, in.rf_path, in.S0, opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.V0, in.y_d,
       in.y_f, in.theta, mod[HESHW2D_SPEEDS].Vvalue.V_VECT, mod[HESHW2D_SIGMAS].Vvalue.V_VECT,
-      mod[HESHW2D_CORRELATIONS].Vvalue.V_VECT, met->Par[FD_HT_TIME_STEPS].Vvalue.V_INT,
-      met->Par[FD_HT_SPACE_STEPS].Vvalue.V_INT, &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
+      mod[HESHW2D_CORRELATIONS].Vvalue.V_VECT, kFdHtTimeSteps(met->Par), kFdHtSpaceSteps(met->Par),
+      &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_HESHW2D_STD_FD_HybridTree(Option *opt, Model *) {

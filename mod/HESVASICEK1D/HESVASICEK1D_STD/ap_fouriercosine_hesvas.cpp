@@ -13,6 +13,7 @@
 #include "common/error_msg.h"
 #include "common/math/fourier/cosine_call_put.h"
 #include "common/math/stochastic_vol/heston_hw_riccati.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HESVASICEK1D/HESVASICEK1D_STD/hesvasicek1d_std.h"
@@ -31,7 +32,10 @@ enum Result { PRICE = 0, NRES };
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("Number of integration steps (power of 2)", QUORVEL_ATLEASTTWOTYPE, 128)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSteps =
+    quorvel_param<int>(kParams, STEPS, "Number of integration steps (power of 2)");
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
 static_assert(kResults.n == NRES);
 
 struct Inputs {
@@ -162,13 +166,13 @@ int CALC_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS(void *Opt, void *Mod, PricingM
   const auto at = [&](int i) { return mod[i].Vvalue.V_DOUBLE; };
   NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
   return AP_FourierCosine_HesVas(
-      payoff->Compute == Call, payoff, met->Par[STEPS].Vvalue.V_INT,
-      &met->Res[PRICE].Vvalue.V_DOUBLE, at(HESVASICEK1D_SPOT),
-      opt[STD_MATURITY].Vvalue.V_DOUBLE - at(HESVASICEK1D_CURRENT_DATE), at(HESVASICEK1D_DIVIDEND),
-      at(HESVASICEK1D_CURRENT_RATE), at(HESVASICEK1D_RATE_SPEED), at(HESVASICEK1D_RATE_MEAN),
-      at(HESVASICEK1D_RATE_VOLATILITY), at(HESVASICEK1D_CURRENT_VARIANCE),
-      at(HESVASICEK1D_VARIANCE_SPEED), at(HESVASICEK1D_VARIANCE_MEAN),
-      at(HESVASICEK1D_VOL_OF_VARIANCE), at(HESVASICEK1D_RHO_SR), at(HESVASICEK1D_RHO_SV));
+      payoff->Compute == Call, payoff, kSteps(met->Par), &kResultPrice(met->Res),
+      at(HESVASICEK1D_SPOT), opt[STD_MATURITY].Vvalue.V_DOUBLE - at(HESVASICEK1D_CURRENT_DATE),
+      at(HESVASICEK1D_DIVIDEND), at(HESVASICEK1D_CURRENT_RATE), at(HESVASICEK1D_RATE_SPEED),
+      at(HESVASICEK1D_RATE_MEAN), at(HESVASICEK1D_RATE_VOLATILITY),
+      at(HESVASICEK1D_CURRENT_VARIANCE), at(HESVASICEK1D_VARIANCE_SPEED),
+      at(HESVASICEK1D_VARIANCE_MEAN), at(HESVASICEK1D_VOL_OF_VARIANCE), at(HESVASICEK1D_RHO_SR),
+      at(HESVASICEK1D_RHO_SV));
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/heston_hw_riccati.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HESVASICEK2D/HESVASICEK2D_STD/hesvasicek2d_std.h"
 
@@ -26,7 +27,10 @@ enum Result { PRICE = 0, NRES };
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("Number of integration steps (power of 2)", QUORVEL_ATLEASTTWOTYPE, 128)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSteps =
+    quorvel_param<int>(kParams, STEPS, "Number of integration steps (power of 2)");
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "ap_fouriercosine_hesvas2d";
@@ -99,7 +103,7 @@ int CALC_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D(void *Opt, void *Mod, Pricin
       mod[HESVASICEK2D_SIGMAS].Vvalue.V_VECT, mod[HESVASICEK2D_CORRELATIONS].Vvalue.V_VECT,
       mod[HESVASICEK2D_SPOT].Vvalue.V_DOUBLE,
       opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[HESVASICEK2D_CURRENT_DATE].Vvalue.V_DOUBLE,
-      met->Par[STEPS].Vvalue.V_INT, &met->Res[PRICE].Vvalue.V_DOUBLE);
+      kSteps(met->Par), &kResultPrice(met->Res));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/heston_hw_riccati.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HHW4D/HHW4D_STDx/hhw4d_stdx.h"
 
@@ -22,6 +23,7 @@ constexpr double kMinHalfWidth = 0.1;
 
 enum Result { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "ap_grzlek";
@@ -63,7 +65,7 @@ int CALC_HHW4D_STDx_AP_HHW4D(void *Opt, void *Mod, PricingMethod *met) {
   const NumFunc_1 *payoff = opt[STDX_PAYOFF].Vvalue.V_NUMFUNC_1;
   return hhw4d_fx_call(mod, payoff->Par[STDX_PAYOFF_DELTA_N].Vvalue.V_DOUBLE,
                        opt[STDX_MATURITY].Vvalue.V_DOUBLE - mod[HHW4D_CURRENT_DATE].Vvalue.V_DOUBLE,
-                       &met->Res[PRICE].Vvalue.V_DOUBLE);
+                       &kResultPrice(met->Res));
 }
 
 namespace {

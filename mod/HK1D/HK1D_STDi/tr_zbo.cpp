@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "common/compute_guard.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -27,7 +28,13 @@ constexpr QuorvelVarList kParams =
                                   QUORVEL_INTEGERTYPE, 1000),
                   quorvel_int_var("Number of exercise dates : only in the American case",
                                   QUORVEL_INTEGERTYPE, 10)});
+constexpr auto kSteps = quorvel_param<long>(kParams, STEPS, "TimeStepNumber");
+constexpr auto kFormPoints = quorvel_param<int>(
+    kParams, FORM_POINTS, "Parameter for the discretization of the functional forms ");
+constexpr auto kExerciseDates = quorvel_param<int>(
+    kParams, EXERCISE_DATES, "Number of exercise dates : only in the American case");
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 int price_zbo(const void *Opt, const void *Mod, long steps, int Mp, int n_ex, double *price) {
   *price = 0.0;
@@ -133,12 +140,11 @@ int price_zbo(const void *Opt, const void *Mod, long steps, int Mp, int n_ex, do
 }  // namespace
 
 int CALC_HK1D_STDi_TR_ZBO(void *Opt, void *Mod, PricingMethod *met) {
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResultPrice(met->Res);
   return quorvel_guard([&] {
     double value = 0.0;
-    if (int err =
-            price_zbo(Opt, Mod, met->Par[STEPS].Vvalue.V_LONG, met->Par[FORM_POINTS].Vvalue.V_INT,
-                      met->Par[EXERCISE_DATES].Vvalue.V_INT, &value))
+    if (int err = price_zbo(Opt, Mod, kSteps(met->Par), kFormPoints(met->Par),
+                            kExerciseDates(met->Par), &value))
       return err;
     price = value;
     return quorvel_finite({price});

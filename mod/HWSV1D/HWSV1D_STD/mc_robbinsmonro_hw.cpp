@@ -11,6 +11,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -39,6 +40,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+constexpr auto kRmIterations = quorvel_param<long>(kParams, RM_ITERATIONS, "N iterations");
+constexpr auto kRmSteps = quorvel_param<long>(kParams, RM_STEPS, "TimeStepNumber");
+constexpr auto kRmGenerator = quorvel_param<int>(kParams, RM_GENERATOR, "RandomGenerator");
+constexpr auto kRmConfidence = quorvel_param<double>(kParams, RM_CONFIDENCE, "Confidence Value");
 
 // Fills the 2M normals of one path from the shared Gaussian cache, where
 // step j reads entries 2j (spot) and 2j + 1 (variance). They are stored in
@@ -77,10 +82,10 @@ int CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMetho
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const long N = met->Par[RM_ITERATIONS].Vvalue.V_LONG;
-  const long steps = met->Par[RM_STEPS].Vvalue.V_LONG;
-  const int gen = met->Par[RM_GENERATOR].Vvalue.V_INT;
-  const double confidence = met->Par[RM_CONFIDENCE].Vvalue.V_DOUBLE;
+  const long N = kRmIterations(met->Par);
+  const long steps = kRmSteps(met->Par);
+  const int gen = kRmGenerator(met->Par);
+  const double confidence = kRmConfidence(met->Par);
   if (N < 2) {
     Fprintf(0, "\"N iterations\" must be at least 2 for a standard error\n");
     return COMPUTATION_FAILED;

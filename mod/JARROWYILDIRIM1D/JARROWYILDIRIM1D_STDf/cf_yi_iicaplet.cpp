@@ -8,6 +8,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/rates/inflation_market_curves.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -18,6 +19,7 @@ namespace {
 
 enum Result { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "CF_JarrowYildirim1d_iiCaplet";
@@ -89,8 +91,7 @@ int CALC_JarrowYildirim1D_STDf_CF_YI_IICAPLET(void *Opt, void *Mod, PricingMetho
   const VAR *opt = static_cast<const VAR *>(Opt);
   const auto at = [&](int i) { return opt[i].Vvalue.V_DOUBLE; };
   return jy_caplet_price(static_cast<const VAR *>(Mod), at(STDF_CONTRACT_MATURITY),
-                         at(STDF_CAPLET_RATE), at(STDF_RESET_PERIOD),
-                         &met->Res[PRICE].Vvalue.V_DOUBLE);
+                         at(STDF_CAPLET_RATE), at(STDF_RESET_PERIOD), &kResultPrice(met->Res));
 }
 
 int CHK_OPT_JarrowYildirim1D_STDf_CF_YI_IICAPLET(Option *opt, Model *) {

@@ -7,6 +7,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/rates/inflation_market_curves.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -16,6 +17,7 @@ namespace {
 
 enum Result { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
 static_assert(kResults.n == NRES);
 
 }  // namespace
@@ -48,7 +50,7 @@ int CALC_JarrowYildirim1D_STDf_CF_YI_YYIIS(void *Opt, void *Mod, PricingMethod *
   return jy_yyiis_price(static_cast<const VAR *>(Mod), K, at(STDF_CONTRACT_MATURITY),
                         at(STDF_NOMINAL_VALUE), at(STDF_FIXED_LEG_YEAR_FRACTION),
                         at(STDF_RESET_PERIOD), at(STDF_FLOATING_LEG_YEAR_FRACTION),
-                        &met->Res[PRICE].Vvalue.V_DOUBLE);
+                        &kResultPrice(met->Res));
 }
 
 int CHK_OPT_JarrowYildirim1D_STDf_CF_YI_YYIIS(Option *opt, Model *) {

@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/param_binder.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 
 namespace {
@@ -14,6 +15,10 @@ namespace {
 enum Param { LOGPRICE_SCALE = 0, SPACE_STEP = 1, TIME_STEPS = 2, NPAR };
 constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.01, 600);
 static_assert(kParams.n == NPAR);
+constexpr auto kLogpriceScale =
+    quorvel_param<double>(kParams, LOGPRICE_SCALE, "Scale of logprice range");
+constexpr auto kSpaceStep = quorvel_param<double>(kParams, SPACE_STEP, "Space Discretization Step");
+constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEPS, "TimeStepNumber");
 
 }  // namespace
 
@@ -21,15 +26,15 @@ int CALC_KOU1D_STD_AP_fastwhamerdig_kou(void *Opt, void *Mod, PricingMethod *met
   const Kou1dInputs in = kou1d_inputs(Opt, Mod);
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
   const KouWienerHopfInputs w = kou1d_wh_inputs(m, false);
-  const double L = met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE, K = in.K();
+  const double L = kLogpriceScale(met->Par), K = in.K();
   const double A = in.payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double *price = &kResPrice(met->Res);
+  double *delta = &kResDelta(met->Res);
   // An up barrier at the strike paying the digital's amount at the touch.
   const WienerHopfInputs wh{.exponent = WhExponent::Kou,
                             .payoff = WhPayoff::TouchDigital,
                             .side = WhBarrierSide::Up,
-                            .steps = met->Par[TIME_STEPS].Vvalue.V_INT,
+                            .steps = kTimeSteps(met->Par),
                             .drift = w.mu,
                             .killing = w.rw,
                             .omega = w.omega,
@@ -43,7 +48,7 @@ int CALC_KOU1D_STD_AP_fastwhamerdig_kou(void *Opt, void *Mod, PricingMethod *met
                             .interest = in.r,
                             .dividend = in.d,
                             .maturity = in.T,
-                            .h = met->Par[SPACE_STEP].Vvalue.V_DOUBLE,
+                            .h = kSpaceStep(met->Par),
                             .scale = L,
                             .strike = K,
                             .barrier = K,

@@ -2,6 +2,7 @@
 // probabilities of the Kou log-return under the pricing and share measures.
 #include <cmath>
 
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 
@@ -33,9 +34,9 @@ int CALC_KOU1D_STD_AP_Kou_Eu(void *Opt, void *Mod, PricingMethod *met) {
     return 0;
   }
   if (status != 0) return status;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = static_cast<double>(price);
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = static_cast<double>(delta);
-  return quorvel_finite({met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE});
+  kResPrice(met->Res) = static_cast<double>(price);
+  kResDelta(met->Res) = static_cast<double>(delta);
+  return quorvel_finite({kResPrice(met->Res), kResDelta(met->Res)});
 }
 
 int CHK_OPT_KOU1D_STD_AP_Kou_Eu(Option *opt, Model *) {

@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy_pide/fourier_control.h"
 #include "common/math/levy_pide/levy_measure.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/KOU1D/KOU1D_STDa/kou1d_stda.h"
@@ -105,7 +106,7 @@ int CALC_KOU1D_STDa_AP_GAP_KOU(void *Opt, void *Mod, PricingMethod *met) {
   const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
   return kou_gap(m.S, K, T, opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT,
                  opt[STDA_ALPHA].Vvalue.V_DOUBLE, m.r, m.d, m.sigma, m.lambda, m.eta1, m.eta2, m.p,
-                 &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+                 &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 int CHK_OPT_KOU1D_STDa_AP_GAP_KOU(Option *opt, Model *) {

@@ -1,6 +1,7 @@
 // European call and put by a Fourier integral of the Merton characteristic
 // function against a Black-Scholes control of volatility 0.2.
 #include "common/math/levy_pide/fourier_control.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 
@@ -19,8 +20,8 @@ int CALC_MER1D_STD_AP_Carr(void *Opt, void *Mod, PricingMethod *met) {
     if (const int err = fourier_control_check("AP_Carr_Mer", measure.var_rate * in.T)) return err;
     const FourierControlResult res =
         fourier_control_price(measure, in.S, in.K(), in.T, in.r, in.d, in.is_put());
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;
-    met->Res[RES_DELTA].Vvalue.V_DOUBLE = res.delta;
+    kResPrice(met->Res) = res.price;
+    kResDelta(met->Res) = res.delta;
     return quorvel_finite({res.price, res.delta});
   });
 }

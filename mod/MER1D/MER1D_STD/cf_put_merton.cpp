@@ -1,10 +1,10 @@
 // European put by Merton's series of Black-Scholes prices.
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 
 int CALC_MER1D_STD_CF_Put_Merton(void *Opt, void *Mod, PricingMethod *met) {
-  return mer1d_series(mer1d_inputs(Opt, Mod), true, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                      &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  return mer1d_series(mer1d_inputs(Opt, Mod), true, &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 int CHK_OPT_MER1D_STD_CF_Put_Merton(Option *opt, Model *) { return mer1d_std_put_euro_only(opt); }

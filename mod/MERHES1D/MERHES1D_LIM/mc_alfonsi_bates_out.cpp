@@ -8,6 +8,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/mc_paths/knock_out_mc.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/MERHES1D/MERHES1D_LIM/merhes1d_lim.h"
@@ -21,6 +22,8 @@ constexpr QuorvelVarList kParams =
     quorvel_join(merhes1d_mc_params(65000, 100),
                  quorvel_list({quorvel_real_var("Delta Increment Rel", QUORVEL_REALTYPE, 0.01)}));
 static_assert(kParams.n == OUT_NPAR);
+constexpr auto kOutDeltaIncrement =
+    quorvel_param<double>(kParams, OUT_DELTA_INCREMENT, "Delta Increment Rel");
 
 }  // namespace
 
@@ -55,7 +58,7 @@ int CALC_MERHES1D_LIM_MC_Alfonsi_Bates_Out(void *Opt, void *Mod, PricingMethod *
   const Merhes1dLimInputs in = merhes1d_lim_inputs(Opt, Mod);
   Merhes1dMcSettings s;
   if (const int err = merhes1d_mc_settings(met, in.m, &s)) return err;
-  const double delta_rel = met->Par[OUT_DELTA_INCREMENT].Vvalue.V_DOUBLE;
+  const double delta_rel = kOutDeltaIncrement(met->Par);
   if (!(delta_rel > 0.0) || !std::isfinite(delta_rel)) {
     Fprintf(0, "\"Delta Increment Rel\" must be positive\n");
     return COMPUTATION_FAILED;

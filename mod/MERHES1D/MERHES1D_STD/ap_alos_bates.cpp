@@ -7,6 +7,7 @@
 // k = e^(m + v/2) - 1.
 #include <cmath>
 
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -49,7 +50,7 @@ int CALC_MERHES1D_STD_AP_Alos_Bates(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(0, "AP_Alos_Bates needs a positive Mean Reversion, spot, strike and maturity\n");
     return UNTREATED_CASE;
   }
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE, &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res), &delta = kResDelta(met->Res);
   return quorvel_guard([&] {
     double p, d;
     ApAlosBates(in.payoff, &p, &d, m.S, in.T, m.r, m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho, m.m,

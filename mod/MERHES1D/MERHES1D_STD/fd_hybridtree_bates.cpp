@@ -15,6 +15,7 @@
 #include "common/math/levy_pide/fourier_helpers.h"
 #include "common/math/levy_pide/levy_measure.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -29,6 +30,10 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.01),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 50)});
 static_assert(kParams.n == MERHES1D_FDHT_NPAR);
+constexpr auto kMerhes1dFdhtSpaceStep =
+    quorvel_param<double>(kParams, MERHES1D_FDHT_SPACE_STEP, "Space Discretization Step");
+constexpr auto kMerhes1dFdhtSteps =
+    quorvel_param<int>(kParams, MERHES1D_FDHT_STEPS, "TimeStepNumber");
 
 constexpr char kHelp[] = "fd_hybridTree_bates";
 
@@ -295,11 +300,10 @@ int CALC_MERHES1D_STD_FD_HybridTree_Bates(void *Opt, void *Mod, PricingMethod *m
   const Merhes1dModelInputs &m = in.m;
   if (const int err = merhes1d_check_inputs(m)) return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
-  return FdHybridTreeBates(
-      in.payoff, opt[STD_EXERCISE].Vvalue.V_INT, met->Par[MERHES1D_FDHT_STEPS].Vvalue.V_INT,
-      met->Par[MERHES1D_FDHT_SPACE_STEP].Vvalue.V_DOUBLE, m.S, in.T, m.r, m.q, m.V0, m.kappa,
-      m.theta, m.sigma, m.rho, m.lambda, m.m, m.v, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-      &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  return FdHybridTreeBates(in.payoff, opt[STD_EXERCISE].Vvalue.V_INT, kMerhes1dFdhtSteps(met->Par),
+                           kMerhes1dFdhtSpaceStep(met->Par), m.S, in.T, m.r, m.q, m.V0, m.kappa,
+                           m.theta, m.sigma, m.rho, m.lambda, m.m, m.v, &kResPrice(met->Res),
+                           &kResDelta(met->Res));
 }
 
 int CHK_OPT_MERHES1D_STD_FD_HybridTree_Bates(Option *opt, Model *) {

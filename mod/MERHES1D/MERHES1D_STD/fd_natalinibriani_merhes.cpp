@@ -36,6 +36,7 @@
 #include "common/math/pde/pde_stencil.h"
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
@@ -48,6 +49,10 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("SpaceStepNumber S", QUORVEL_ATLEASTTWOTYPE, 351),
                   quorvel_int_var("SpaceStepNumber V", QUORVEL_ATLEASTTWOTYPE, 25)});
 static_assert(kParams.n == MERHES1D_NB_NPAR);
+constexpr auto kMerhes1dNbSpaceStepS =
+    quorvel_param<int>(kParams, MERHES1D_NB_SPACE_STEP_S, "SpaceStepNumber S");
+constexpr auto kMerhes1dNbSpaceStepV =
+    quorvel_param<int>(kParams, MERHES1D_NB_SPACE_STEP_V, "SpaceStepNumber V");
 
 constexpr int kExplicitSteps = 20;
 constexpr double kAccuracy = 1e-7;
@@ -412,11 +417,9 @@ int CALC_MERHES1D_STD_FD_NataliniBriani_MERHES(void *Opt, void *Mod, PricingMeth
     return COMPUTATION_FAILED;
   }
   if (const int err = merhes1d_check_inputs(m)) return err;
-  return FDMertonHeston(in.payoff, met->Par[MERHES1D_NB_SPACE_STEP_S].Vvalue.V_INT,
-                        met->Par[MERHES1D_NB_SPACE_STEP_V].Vvalue.V_INT,
-                        &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                        m.S, in.T, m.r, m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho, m.lambda, m.m,
-                        m.v);
+  return FDMertonHeston(in.payoff, kMerhes1dNbSpaceStepS(met->Par), kMerhes1dNbSpaceStepV(met->Par),
+                        &kResPrice(met->Res), &kResDelta(met->Res), m.S, in.T, m.r, m.q, m.V0,
+                        m.kappa, m.theta, m.sigma, m.rho, m.lambda, m.m, m.v);
 }
 
 int CHK_OPT_MERHES1D_STD_FD_NataliniBriani_MERHES(Option *opt, Model *) {

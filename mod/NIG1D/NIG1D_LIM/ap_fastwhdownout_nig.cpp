@@ -4,6 +4,7 @@
 #include "common/compute_guard.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -19,6 +20,9 @@ enum Param { WH_SCALE = 0, WH_STEP = 1, WH_STEPS = 2, NPAR };
 // (100 left the down-and-out put 3% high).
 constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.001, 1000);
 static_assert(kParams.n == NPAR);
+constexpr auto kWhScale = quorvel_param<double>(kParams, WH_SCALE, "Scale of logprice range");
+constexpr auto kWhStep = quorvel_param<double>(kParams, WH_STEP, "Space Discretization Step");
+constexpr auto kWhSteps = quorvel_param<int>(kParams, WH_STEPS, "TimeStepNumber");
 
 }  // namespace
 
@@ -41,7 +45,7 @@ int CALC_NIG1D_LIM_AP_fastwhdownout_nig(void *Opt, void *Mod, PricingMethod *met
   const WienerHopfInputs wh{.exponent = WhExponent::NormalInverseGaussian,
                             .payoff = payoff->Compute == Call ? WhPayoff::Call : WhPayoff::Put,
                             .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
-                            .steps = met->Par[WH_STEPS].Vvalue.V_INT,
+                            .steps = kWhSteps(met->Par),
                             .drift = c.mu,
                             .killing = c.r_xi,
                             .omega = c.xi,
@@ -55,8 +59,8 @@ int CALC_NIG1D_LIM_AP_fastwhdownout_nig(void *Opt, void *Mod, PricingMethod *met
                             .interest = in.r,
                             .dividend = in.q,
                             .maturity = T,
-                            .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
-                            .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE,
+                            .h = kWhStep(met->Par),
+                            .scale = kWhScale(met->Par),
                             .strike = K,
                             .barrier = L,
                             .rebate = R};
@@ -64,8 +68,8 @@ int CALC_NIG1D_LIM_AP_fastwhdownout_nig(void *Opt, void *Mod, PricingMethod *met
   const int status = quorvel_guard([&] { return fastwienerhopf(wh, &p, &d); });
   if (status != 0) return status;
   if (const int err = quorvel_finite({p, d})) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = p;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = d;
+  kResPrice(met->Res) = p;
+  kResDelta(met->Res) = d;
   return 0;
 }
 

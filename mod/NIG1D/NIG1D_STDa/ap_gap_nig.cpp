@@ -8,6 +8,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/levy_pide/gap_risk.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -38,10 +39,9 @@ int CALC_NIG1D_STDa_AP_GAP_NIG(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_guard([&] {
     const NIG_measure measure(m.theta, m.sigma, m.kappa, kMeasureStep);
     if (measure.status != 0) return measure.status;
-    return levy_gap("AP_GAP_NIG", measure, m.S, K, T,
-                    opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT,
-                    opt[STDA_ALPHA].Vvalue.V_DOUBLE, m.r, m.q, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                    &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+    return levy_gap(
+        "AP_GAP_NIG", measure, m.S, K, T, opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT,
+        opt[STDA_ALPHA].Vvalue.V_DOUBLE, m.r, m.q, &kResPrice(met->Res), &kResDelta(met->Res));
   });
 }
 

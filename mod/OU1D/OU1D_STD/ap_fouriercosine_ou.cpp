@@ -14,6 +14,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/fourier/cosine_regions.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -33,7 +34,9 @@ enum ApFourierCosineOuResult { FCOU_RES_PRICE = 0, FCOU_RES_N = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Bermudan Steps", QUORVEL_INTEGERTYPE, 100)});
 static_assert(kParams.n == FCOU_NPAR);
+constexpr auto kFcouDates = quorvel_param<int>(kParams, FCOU_DATES, "Bermudan Steps");
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultFcouResPrice = quorvel_param<double>(kResults, FCOU_RES_PRICE, "Price");
 static_assert(kResults.n == FCOU_RES_N);
 
 constexpr int kTerms = 128;
@@ -184,13 +187,12 @@ int CALC_OU1D_STD_AP_FOURIERCOSINE_OU(void *Opt, void *Mod, PricingMethod *met) 
   // 5% of the American at rates up to 10% and maturities up to 3 years (5
   // dates left it 10% low at volatility 0.1 over 3 years).
   if (int err = quorvel_count_range_check(
-          "AP_FOURIERCOSINE_OU", "Bermudan Steps", met->Par[FCOU_DATES].Vvalue.V_INT,
-          kLeastAmericanDates, 1000000,
+          "AP_FOURIERCOSINE_OU", "Bermudan Steps", kFcouDates(met->Par), kLeastAmericanDates,
+          1000000,
           "(fewer exercise dates leave the American put's early-exercise premium unresolved, more "
           "would take over a minute)"))
     return err;
-  return ou1d_bermudan_put(in, met->Par[FCOU_DATES].Vvalue.V_INT,
-                           &met->Res[FCOU_RES_PRICE].Vvalue.V_DOUBLE);
+  return ou1d_bermudan_put(in, kFcouDates(met->Par), &kResultFcouResPrice(met->Res));
 }
 
 int CHK_OPT_OU1D_STD_AP_FOURIERCOSINE_OU(Option *opt, Model *) {

@@ -7,6 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 constexpr char kHelp[] = "ap_schwartz_swaption";
 
@@ -92,7 +94,7 @@ int CALC_SCHWARTZ_STDi_AP_SCHWARTZ(void *Opt, void *Mod, PricingMethod *met) {
   in.nominal = opt[STDI_NOMINAL_VALUE].Vvalue.V_DOUBLE;
   in.strike = opt[STDI_STRIKE].Vvalue.V_DOUBLE;
   in.tau = opt[STDI_RESET_PERIOD].Vvalue.V_DOUBLE;
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResultPrice(met->Res);
   return quorvel_guard([&] {
     double value = 0.0;
     if (int err = schwartz_payer_swaption(in, &value, nullptr)) return err;

@@ -14,6 +14,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/functions/gauss_legendre.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -25,6 +26,7 @@ namespace {
 using cplx = std::complex<double>;
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 constexpr char kHelp[] = "ap_schwartztrolle";
 
@@ -225,7 +227,7 @@ int CALC_SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE(void *Opt, void *Mod, PricingMeth
     return COMPUTATION_FAILED;
   }
   const SchwartzTrolleOde c = schwartztrolle_ode(mod, T - t, Tf - t);
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResultPrice(met->Res);
   return quorvel_guard([&] {
     double value = 0.0;
     if (int err = schwartztrolle_price(c, P0, K, payoff->Compute == Call, &value)) return err;

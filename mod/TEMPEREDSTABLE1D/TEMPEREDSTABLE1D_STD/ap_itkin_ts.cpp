@@ -22,6 +22,7 @@
 #include "common/defaults_once.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 
 namespace {
@@ -36,6 +37,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Space Points", QUORVEL_POSINTTYPE, 6400),
                   quorvel_int_var("Space Scale parameter", QUORVEL_POSINTTYPE, 2)});
 static_assert(kParams.n == NPAR);
+constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEPS, "Number of Time Steps");
+constexpr auto kSpacePoints = quorvel_param<int>(kParams, SPACE_POINTS, "Number of Space Points");
+constexpr auto kSpaceScale = quorvel_param<int>(kParams, SPACE_SCALE, "Space Scale parameter");
 
 // Largest grid accepted: two series of N' terms, and N'^2 operations a
 // step.
@@ -110,9 +114,9 @@ int CALC_TEMPEREDSTABLE1D_STD_AP_ITKIN(void *Opt, void *Mod, PricingMethod *met)
     Fprintf(2, "AP_ITKIN: AlphaPlus and AlphaMinus must be below 1\n");
     return COMPUTATION_FAILED;
   }
-  const int Nt = met->Par[TIME_STEPS].Vvalue.V_INT;
-  const int Nin = met->Par[SPACE_POINTS].Vvalue.V_INT;
-  const int L = met->Par[SPACE_SCALE].Vvalue.V_INT;
+  const int Nt = kTimeSteps(met->Par);
+  const int Nin = kSpacePoints(met->Par);
+  const int L = kSpaceScale(met->Par);
   if (Nt < 1 || Nin < 2 || L < 1) {
     Fprintf(2, "AP_ITKIN: step and point numbers must be positive (at least 2 points)\n");
     return COMPUTATION_FAILED;

@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/bs_variance_greeks.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -205,8 +206,8 @@ int CALC_TIMEHES1D_STD_AP_BGM_TimeHeston(void *Opt, void *Mod, PricingMethod *me
       price += in.S0 * std::exp(-in.q * in.T) - in.K * std::exp(-in.r * in.T);
       delta += std::exp(-in.q * in.T);
     }
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-    met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+    kResPrice(met->Res) = price;
+    kResDelta(met->Res) = delta;
     return 0;
   });
 }

@@ -14,6 +14,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/fourier/cosine_regions.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -33,7 +34,12 @@ constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("Time Discretization Steps", QUORVEL_ATLEASTTWOTYPE, 240),
      quorvel_int_var("Step of Fourier Cosine Expansion", QUORVEL_ATLEASTTWOTYPE, 800)});
 static_assert(kParams.n == UVMCOS_NPAR);
+constexpr auto kUvmcosTimeSteps =
+    quorvel_param<int>(kParams, UVMCOS_TIME_STEPS, "Time Discretization Steps");
+constexpr auto kUvmcosTerms =
+    quorvel_param<int>(kParams, UVMCOS_TERMS, "Step of Fourier Cosine Expansion");
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultUvmcosResPrice = quorvel_param<double>(kResults, UVMCOS_RES_PRICE, "Price");
 static_assert(kResults.n == UVMCOS_RES_N);
 
 // Half-width of the range in standard deviations of ln S_T under the upper
@@ -224,8 +230,7 @@ int CALC_UVM1D_STD_AP_UVMFOURIERCOSINE(void *Opt, void *Mod, PricingMethod *met)
       mod[UVM1D_SPOT].Vvalue.V_DOUBLE, payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE,
       payoff->Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE, opt[STD_MATURITY].Vvalue.V_DOUBLE, r, q,
       mod[UVM1D_SIGMA_MIN].Vvalue.V_DOUBLE, mod[UVM1D_SIGMA_MAX].Vvalue.V_DOUBLE,
-      met->Par[UVMCOS_TIME_STEPS].Vvalue.V_INT, met->Par[UVMCOS_TERMS].Vvalue.V_INT,
-      &met->Res[UVMCOS_RES_PRICE].Vvalue.V_DOUBLE);
+      kUvmcosTimeSteps(met->Par), kUvmcosTerms(met->Par), &kResultUvmcosResPrice(met->Res));
 }
 
 int CHK_OPT_UVM1D_STD_AP_UVMFOURIERCOSINE(Option *opt, Model *) {

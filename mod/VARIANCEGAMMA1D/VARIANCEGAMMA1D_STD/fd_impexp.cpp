@@ -4,6 +4,7 @@
 // integral, taken explicitly.
 #include <cmath>
 
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
@@ -13,6 +14,9 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 400),
                   quorvel_enum_var("Explicit Part", &QuorvelEnumExpPart, VG_FD_DECENTERED)});
+constexpr auto kVgFdStep = quorvel_param<double>(kParams, VG_FD_STEP, "Space Discretization Step");
+constexpr auto kVgFdSteps = quorvel_param<int>(kParams, VG_FD_STEPS, "TimeStepNumber");
+constexpr auto kVgFdExplicit = quorvel_param<int>(kParams, VG_FD_EXPLICIT, "Explicit Part");
 
 constexpr char kHelp[] = "FD_ImpExp_vg";
 
@@ -26,7 +30,7 @@ constexpr double kMaxLogRange = 30.0;
 int CALC_VARIANCEGAMMA1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
   const Vg1dInputs in = vg1d_inputs(Opt, Mod);
   if (const int err = vg1d_check_inputs(in)) return err;
-  const double h = met->Par[VG_FD_STEP].Vvalue.V_DOUBLE;
+  const double h = kVgFdStep(met->Par);
   // Mean and variance rates of the log-return: omega + theta and
   // sigma^2 + theta^2 kappa.
   const Vg1dDerived g = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d);
@@ -41,10 +45,8 @@ int CALC_VARIANCEGAMMA1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met)
   return vg1d_fd_price(in.american, in.theta, in.sigma, in.kappa, h,
                        in.is_put() ? PideProduct::Put : PideProduct::Call, PideBarrier::None, in.r,
                        in.d, in.S, in.K(), 0.0, -nlo * h, nhi * h, nlo + nhi + 1.0, in.T,
-                       met->Par[VG_FD_STEPS].Vvalue.V_INT,
-                       met->Par[VG_FD_EXPLICIT].Vvalue.V_INT == VG_FD_DECENTERED,
-                       &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                       met->Name, h);
+                       kVgFdSteps(met->Par), kVgFdExplicit(met->Par) == VG_FD_DECENTERED,
+                       &kResPrice(met->Res), &kResDelta(met->Res), met->Name, h);
 }
 
 int CHK_OPT_VARIANCEGAMMA1D_STD_FD_ImpExp(Option *opt, Model *) {

@@ -7,6 +7,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/levy_pide/gap_risk.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -36,8 +37,8 @@ int CALC_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA(void *Opt, void *Mod, Pricing
     if (measure.status != 0) return measure.status;
     return levy_gap("AP_GAP_VARIANCEGAMMA", measure, m.S, K, T,
                     opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT,
-                    opt[STDA_ALPHA].Vvalue.V_DOUBLE, m.r, m.d, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                    &met->Res[RES_DELTA].Vvalue.V_DOUBLE, kPowerDecay);
+                    opt[STDA_ALPHA].Vvalue.V_DOUBLE, m.r, m.d, &kResPrice(met->Res),
+                    &kResDelta(met->Res), kPowerDecay);
   });
 }
 
