@@ -17,7 +17,7 @@
 #include "opt/STD/STD.h"
 
 int ACDP1D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[ACDP1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kAcdp1dCurrentDate(mod->ModelParams);
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < maturity)) {

@@ -130,11 +130,9 @@ namespace {
 int CALC_BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T =
-      opt[VOL_MATURITY].Vvalue.V_DOUBLE - mod[BERGOMIREV2D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double r = std::log(1.0 + mod[BERGOMIREV2D_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  return ApOptionVIXBergomiRev(opt[VOL_PAYOFF].Vvalue.V_NUMFUNC_1,
-                               mod[BERGOMIREV2D_DATA].Vvalue.V_FILENAME,
+  const double T = opt[VOL_MATURITY].Vvalue.V_DOUBLE - kBergomirev2dCurrentDate(mod);
+  const double r = std::log(1.0 + kBergomirev2dInterest(mod) / 100.0);
+  return ApOptionVIXBergomiRev(opt[VOL_PAYOFF].Vvalue.V_NUMFUNC_1, kBergomirev2dData(mod),
                                &met->Res[RES_PRICE].Vvalue.V_DOUBLE, 0.0, T, r);
 }
 

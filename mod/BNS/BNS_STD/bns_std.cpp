@@ -18,7 +18,7 @@
 #include "opt/STD/STD.h"
 
 int BNS_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[BNS_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kBnsCurrentDate(mod->ModelParams);
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   if (!(now < maturity)) {
     Fprintf(2, "Current date greater than maturity!\n");

@@ -11,8 +11,8 @@
 int BS1D_LIM_ChkMix(Option *opt, Model *mod) {
   const VAR *o = opt->OptionParams;
   const VAR *m = mod->ModelParams;
-  const double t = m[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double spot = m[BS1D_SPOT].Vvalue.V_DOUBLE;
+  const double t = kBs1dCurrentDate(m);
+  const double spot = kBs1dSpot(m);
   const int parisian = o[LIM_PARISIAN].Vvalue.V_INT;
   int failures = 0;
   if (t >= o[LIM_MATURITY].Vvalue.V_DOUBLE) {

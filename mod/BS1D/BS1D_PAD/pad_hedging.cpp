@@ -37,14 +37,10 @@ struct PadRestore {
   double *running;
   double t0, s0, v0;
   PadRestore(VAR *m, double *value)
-      : mod(m),
-        running(value),
-        t0(m[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE),
-        s0(m[BS1D_SPOT].Vvalue.V_DOUBLE),
-        v0(*value) {}
+      : mod(m), running(value), t0(kBs1dCurrentDate(m)), s0(kBs1dSpot(m)), v0(*value) {}
   ~PadRestore() {
-    mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = t0;
-    mod[BS1D_SPOT].Vvalue.V_DOUBLE = s0;
+    kBs1dCurrentDate(mod) = t0;
+    kBs1dSpot(mod) = s0;
     *running = v0;
   }
 };
@@ -64,8 +60,8 @@ struct PadHedgeRun {
   double v0, t0, S0, sigma, r, dt, Er, Eq, s, g, TT, b, bridge_steps;
 
   int compute(double date, double spot, double *P, double *D) const {
-    mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = date;
-    mod[BS1D_SPOT].Vvalue.V_DOUBLE = spot;
+    kBs1dCurrentDate(mod) = date;
+    kBs1dSpot(mod) = spot;
     const int c = met->Compute(Opt, mod, met);
     *P = met->Res[price_slot].Vvalue.V_DOUBLE;
     *D = met->Res[delta_slot].Vvalue.V_DOUBLE;
@@ -199,7 +195,7 @@ int CALC_BS1D_PAD_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *m
   const Bs1dModelInputs m = bs1d_model_inputs(mod);
   const double t0 = m.t0, S0 = m.S, sigma = m.sigma, r = m.r, q = m.q;
   const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE;
-  const double mu = mod[BS1D_TREND].Vvalue.V_DOUBLE;
+  const double mu = kBs1dTrend(mod);
   const double dt = (T - t0) / H;
   const double s = sigma * std::sqrt(dt);
 

@@ -6,7 +6,7 @@
 #include "common/error_msg.h"
 
 int BS1D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kBs1dCurrentDate(mod->ModelParams);
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   if (now > maturity) {
     Fprintf(2, "Current date greater than maturity!\n");

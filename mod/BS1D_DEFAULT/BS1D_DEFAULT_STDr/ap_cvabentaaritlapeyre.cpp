@@ -73,11 +73,11 @@ double bs1d_default_cva_approx(double S0, double r, double sigma, double beta, d
 int CALC_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double S0 = mod[BS1D_DEFAULT_SPOT].Vvalue.V_DOUBLE;
-  const double r = mod[BS1D_DEFAULT_INTEREST].Vvalue.V_DOUBLE;
-  const double sigma = mod[BS1D_DEFAULT_VOLATILITY].Vvalue.V_DOUBLE;
-  const double beta = mod[BS1D_DEFAULT_INTENSITY].Vvalue.V_DOUBLE;
-  const double R = mod[BS1D_DEFAULT_RECOVERY].Vvalue.V_DOUBLE;
+  const double S0 = kBs1dDefaultSpot(mod);
+  const double r = kBs1dDefaultInterest(mod);
+  const double sigma = kBs1dDefaultVolatility(mod);
+  const double beta = kBs1dDefaultIntensity(mod);
+  const double R = kBs1dDefaultRecovery(mod);
   const double T = opt[STDR_MATURITY].Vvalue.V_DOUBLE;
   const double K = opt[STDR_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const int N = kIntegrationSteps(met->Par);

@@ -204,12 +204,12 @@ int CALC_BS1D_DEFAULT_STDr_MC_Branch_HLabordere(void *Opt, void *Mod, PricingMet
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   BranchingInputs in;
-  in.S0 = mod[BS1D_DEFAULT_SPOT].Vvalue.V_DOUBLE;
-  in.r = mod[BS1D_DEFAULT_INTEREST].Vvalue.V_DOUBLE;
-  in.sigma = mod[BS1D_DEFAULT_VOLATILITY].Vvalue.V_DOUBLE;
-  in.beta = mod[BS1D_DEFAULT_INTENSITY].Vvalue.V_DOUBLE;
-  in.R = mod[BS1D_DEFAULT_RECOVERY].Vvalue.V_DOUBLE;
-  in.provision = mod[BS1D_DEFAULT_PROVISION].Vvalue.V_INT != 0;
+  in.S0 = kBs1dDefaultSpot(mod);
+  in.r = kBs1dDefaultInterest(mod);
+  in.sigma = kBs1dDefaultVolatility(mod);
+  in.beta = kBs1dDefaultIntensity(mod);
+  in.R = kBs1dDefaultRecovery(mod);
+  in.provision = kBs1dDefaultProvision(mod) != 0;
   in.T = opt[STDR_MATURITY].Vvalue.V_DOUBLE;
   in.K = opt[STDR_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   in.generator = kRandomGenerator(met->Par);

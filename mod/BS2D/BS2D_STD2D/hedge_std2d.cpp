@@ -61,14 +61,11 @@ struct ModelRestore {
   VAR *mod;
   double t0, s1, s2;
   explicit ModelRestore(VAR *m)
-      : mod(m),
-        t0(m[BS2D_CURRENT_DATE].Vvalue.V_DOUBLE),
-        s1(m[BS2D_SPOT1].Vvalue.V_DOUBLE),
-        s2(m[BS2D_SPOT2].Vvalue.V_DOUBLE) {}
+      : mod(m), t0(kBs2dCurrentDate(m)), s1(kBs2dSpot1(m)), s2(kBs2dSpot2(m)) {}
   ~ModelRestore() {
-    mod[BS2D_CURRENT_DATE].Vvalue.V_DOUBLE = t0;
-    mod[BS2D_SPOT1].Vvalue.V_DOUBLE = s1;
-    mod[BS2D_SPOT2].Vvalue.V_DOUBLE = s2;
+    kBs2dCurrentDate(mod) = t0;
+    kBs2dSpot1(mod) = s1;
+    kBs2dSpot2(mod) = s2;
   }
 };
 
@@ -86,9 +83,9 @@ struct Hedge2dRun {
   double t0, S10, S20, dt, g1, g2, Er, Eq1, Eq2, sq, rho_c, tau_t, B1t, B2t;
 
   int compute(double date, double s1, double s2, double *P, double *D1, double *D2) const {
-    mod[BS2D_CURRENT_DATE].Vvalue.V_DOUBLE = date;
-    mod[BS2D_SPOT1].Vvalue.V_DOUBLE = s1;
-    mod[BS2D_SPOT2].Vvalue.V_DOUBLE = s2;
+    kBs2dCurrentDate(mod) = date;
+    kBs2dSpot1(mod) = s1;
+    kBs2dSpot2(mod) = s2;
     const int c = met->Compute(Opt, mod, met);
     *P = met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE;
     *D1 = met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE;

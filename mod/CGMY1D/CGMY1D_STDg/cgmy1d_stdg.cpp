@@ -5,7 +5,7 @@
 #include "opt/STDg/STDg.h"
 
 int CGMY1D_STDg_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[CGMY1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kCgmy1dCurrentDate(mod->ModelParams);
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < opt->OptionParams[STDG_MATURITY].Vvalue.V_DOUBLE)) {
     Fprintf(2, "Current date greater than maturity!\n");

@@ -49,7 +49,7 @@ int CALC_CGMY1D_STDr_AP_VAR_FFT(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(0, "AP_VAR_FFT needs C > 0, G > 0, M > 0 and 0 < Y < 2\n");
     return COMPUTATION_FAILED;
   }
-  const double trend = mod[CGMY1D_TREND].Vvalue.V_DOUBLE;
+  const double trend = kCgmy1dTrend(mod);
   const double T = opt[STDR_MATURITY].Vvalue.V_DOUBLE - m.t0;
   const double alpha = opt[STDR_ALPHA].Vvalue.V_DOUBLE;
   const double K = opt[STDR_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;

@@ -5,7 +5,7 @@
 #include "opt/PAD/PAD.h"
 
 int Cir1D_PAD_ChkMix(Option *opt, Model *mod) {
-  const double t0 = mod->ModelParams[CIR1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double t0 = kCir1dCurrentDate(mod->ModelParams);
   if (t0 >= opt->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;

@@ -25,9 +25,9 @@ int CALC_DYNAMIC_STDc_Herbertsson(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   const double T = opt[STDC_MATURITY].Vvalue.V_DOUBLE;
   const int payments = opt[STDC_NB_OF_PAYMENTS].Vvalue.V_INT;
-  const int n = mod[DYNAMIC_COMPANIES].Vvalue.V_INT;
-  const double r = mod[DYNAMIC_INTEREST].Vvalue.V_DOUBLE;
-  const double R = mod[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE;
+  const int n = kDynamicCompanies(mod);
+  const double r = kDynamicInterest(mod);
+  const double R = kDynamicRecovery(mod);
   // The chain values the swap on the portfolio with the recovery of every
   // name, the model's: a swap recovery of its own would be silently left
   // out, so it must be the model's.

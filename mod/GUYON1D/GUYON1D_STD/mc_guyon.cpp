@@ -198,14 +198,13 @@ int MCGuyon(NumFunc_1 *payoff, int f, int B, int multiplier, double *price, doub
 int CALC_GUYON1D_STD_MC_Guyon(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[GUYON1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - kGuyon1dCurrentDate(mod);
   kResultGuyonResErrorPrice(met->Res) = 0.0;
-  return MCGuyon(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, mod[GUYON1D_FREQUENCY].Vvalue.V_INT,
-                 kGuyonBins(met->Par), kGuyonMultiplier(met->Par), &kResultGuyonResPrice(met->Res),
-                 mod[GUYON1D_SPOT].Vvalue.V_DOUBLE, T, mod[GUYON1D_SIGMA_LOWER].Vvalue.V_DOUBLE,
-                 mod[GUYON1D_SIGMA_UPPER].Vvalue.V_DOUBLE,
-                 mod[GUYON1D_SIGMA_LOC_VOL].Vvalue.V_DOUBLE, &kResultGuyonResDeltasigma(met->Res),
-                 nullptr, &kResultGuyonResErrorPrice(met->Res));
+  return MCGuyon(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, kGuyon1dFrequency(mod), kGuyonBins(met->Par),
+                 kGuyonMultiplier(met->Par), &kResultGuyonResPrice(met->Res), kGuyon1dSpot(mod), T,
+                 kGuyon1dSigmaLower(mod), kGuyon1dSigmaUpper(mod), kGuyon1dSigmaLocVol(mod),
+                 &kResultGuyonResDeltasigma(met->Res), nullptr,
+                 &kResultGuyonResErrorPrice(met->Res));
 }
 
 int CHK_OPT_GUYON1D_STD_MC_Guyon(Option *opt, Model *) {

@@ -222,14 +222,11 @@ int CALC_HAWKES_INTENSITY_STDNDc_ErraisGieseckeGoldberg(void *Opt, void *Mod, Pr
   const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
   const KovaVect *points = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
   const int per_year = opt[STDNDC_COUPONS].Vvalue.V_INT;
-  const int n = mod[HAWKES_INTENSITY_COMPANIES].Vvalue.V_INT;
-  const double r = mod[HAWKES_INTENSITY_INTEREST].Vvalue.V_DOUBLE;
-  const HawkesLossModel m{{kMarks[0], kMarks[1]},
-                          {kMarkProbs[0], kMarkProbs[1]},
-                          mod[HAWKES_INTENSITY_LAMBDA_0].Vvalue.V_DOUBLE,
-                          mod[HAWKES_INTENSITY_LONG_RUN_VARIANCE].Vvalue.V_DOUBLE,
-                          mod[HAWKES_INTENSITY_LOSS_IMPACT].Vvalue.V_DOUBLE,
-                          mod[HAWKES_INTENSITY_MEAN_REVERSION].Vvalue.V_DOUBLE};
+  const int n = kHawkesIntensityCompanies(mod);
+  const double r = kHawkesIntensityInterest(mod);
+  const HawkesLossModel m{{kMarks[0], kMarks[1]},          {kMarkProbs[0], kMarkProbs[1]},
+                          kHawkesIntensityLambda0(mod),    kHawkesIntensityLongRunVariance(mod),
+                          kHawkesIntensityLossImpact(mod), kHawkesIntensityMeanReversion(mod)};
   if (int err = cdo_tranches_check("EGG_CDO_Pricing", points)) return err;
   int N = 0;
   if (int err = cdo_coupon_dates("EGG_CDO_Pricing", per_year, T, kMaxCouponDates, &N)) return err;

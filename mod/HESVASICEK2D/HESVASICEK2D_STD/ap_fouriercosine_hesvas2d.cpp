@@ -98,11 +98,9 @@ int CALC_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D(void *Opt, void *Mod, Pricin
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   return AP_FourierCosin_HesVas2d(
-      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, mod[HESVASICEK2D_INITIAL].Vvalue.V_VECT,
-      mod[HESVASICEK2D_SPEEDS].Vvalue.V_VECT, mod[HESVASICEK2D_LEVELS].Vvalue.V_VECT,
-      mod[HESVASICEK2D_SIGMAS].Vvalue.V_VECT, mod[HESVASICEK2D_CORRELATIONS].Vvalue.V_VECT,
-      mod[HESVASICEK2D_SPOT].Vvalue.V_DOUBLE,
-      opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[HESVASICEK2D_CURRENT_DATE].Vvalue.V_DOUBLE,
+      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, kHesvasicek2dInitial(mod), kHesvasicek2dSpeeds(mod),
+      kHesvasicek2dLevels(mod), kHesvasicek2dSigmas(mod), kHesvasicek2dCorrelations(mod),
+      kHesvasicek2dSpot(mod), opt[STD_MATURITY].Vvalue.V_DOUBLE - kHesvasicek2dCurrentDate(mod),
       kSteps(met->Par), &kResultPrice(met->Res));
 }
 

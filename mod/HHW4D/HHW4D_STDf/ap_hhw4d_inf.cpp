@@ -91,7 +91,7 @@ int hhw4d_inflation_cap(const VAR *model, double contract_maturity, double cap_r
     Fprintf(0, "The model's vectors are shorter than their entries\n");
     return UNTREATED_CASE;
   }
-  const double *rates = model[HHW4D_RATES].Vvalue.V_VECT->array;
+  const double *rates = kHhw4dRates(model)->array;
   Caplet c{};
   c.m = hhw4d_kit_inputs(model);
   if (c.m.kappa == 0.0 || c.m.gamma == 0.0 || c.m.lambda_d == 0.0 || c.m.lambda_f == 0.0) {
@@ -102,7 +102,7 @@ int hhw4d_inflation_cap(const VAR *model, double contract_maturity, double cap_r
     Fprintf(0, "\"Reset Period\" must be positive\n");
     return UNTREATED_CASE;
   }
-  const double start = first_reset - model[HHW4D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double start = first_reset - kHhw4dCurrentDate(model);
   const double periods = std::trunc((contract_maturity - start) / reset_period);
   *price = 0.0;
   if (!(periods > 0.0)) return 0;

@@ -35,8 +35,8 @@ int hhw4d_fx_call(const VAR *model, double delta, double T, double *price) {
     Fprintf(0, "The model's vectors are shorter than their entries\n");
     return UNTREATED_CASE;
   }
-  const double *rates = model[HHW4D_RATES].Vvalue.V_VECT->array;
-  const double *ini = model[HHW4D_INITIAL].Vvalue.V_VECT->array;
+  const double *rates = kHhw4dRates(model)->array;
+  const double *ini = kHhw4dInitial(model)->array;
   HestonHwRiccatiParams m = hhw4d_kit_inputs(model);
   // The kit divides by kappa, gamma and the rates' mean reversions.
   if (m.kappa == 0.0 || m.gamma == 0.0 || m.lambda_d == 0.0 || m.lambda_f == 0.0) {
@@ -64,7 +64,7 @@ int CALC_HHW4D_STDx_AP_HHW4D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   const NumFunc_1 *payoff = opt[STDX_PAYOFF].Vvalue.V_NUMFUNC_1;
   return hhw4d_fx_call(mod, payoff->Par[STDX_PAYOFF_DELTA_N].Vvalue.V_DOUBLE,
-                       opt[STDX_MATURITY].Vvalue.V_DOUBLE - mod[HHW4D_CURRENT_DATE].Vvalue.V_DOUBLE,
+                       opt[STDX_MATURITY].Vvalue.V_DOUBLE - kHhw4dCurrentDate(mod),
                        &kResultPrice(met->Res));
 }
 

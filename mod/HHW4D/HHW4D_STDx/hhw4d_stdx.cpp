@@ -4,7 +4,7 @@
 #include "common/error_msg.h"
 
 int HHW4D_STDx_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[HHW4D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kHhw4dCurrentDate(mod->ModelParams);
   const double maturity = opt->OptionParams[STDX_MATURITY].Vvalue.V_DOUBLE;
   if (now >= maturity) {
     Fprintf(2, "Current date greater than maturity!\n");

@@ -180,7 +180,7 @@ int inflation_lmm_heston_caplet_price(const VAR *model, double T, double K, doub
                                       double T_f, int technique, double *price) {
   InflationMarketCurves c;
   if (int err = inflation_market_read(&c, T)) return err;
-  const double t0 = model[ILMMH_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double t0 = kIlmmhCurrentDate(model);
   int n = 0;
   if (int err = inflation_reset_count(T - (T_f - t0), delta, &n)) return err;
   if (n < 1) {

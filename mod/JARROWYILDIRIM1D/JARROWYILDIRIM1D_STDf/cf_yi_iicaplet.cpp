@@ -54,7 +54,7 @@ double log_growth_variance(const VAR *model, double s, double tau) {
 int jy_caplet_price(const VAR *model, double T, double K, double delta, double *price) {
   InflationMarketCurves c;
   if (int err = inflation_market_read(&c, T)) return err;
-  const double t0 = model[JY1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double t0 = kJy1dCurrentDate(model);
   int n = 0;
   if (int err = inflation_reset_count(T - t0, delta, &n)) return err;
   if (n < 1) {

@@ -26,7 +26,7 @@ int jy_yyiis_price(const VAR *model, double K, double T, double N, double phi_F,
                    double phi_L, double *price) {
   InflationMarketCurves c;
   if (int err = inflation_market_read(&c, T)) return err;
-  const double t0 = model[JY1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double t0 = kJy1dCurrentDate(model);
   int n = 0;
   if (int err = inflation_reset_count(T - t0, delta, &n)) return err;
   inflation_market_grid(&c, n, delta);

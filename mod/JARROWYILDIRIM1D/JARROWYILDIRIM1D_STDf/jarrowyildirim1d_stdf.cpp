@@ -7,7 +7,7 @@
 #include "common/error_msg.h"
 
 int JarrowYildirim1D_STDf_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[JY1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kJy1dCurrentDate(mod->ModelParams);
   const double maturity = opt->OptionParams[STDF_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
   if (now >= maturity) {
     Fprintf(2, "Current date greater than maturity!\n");

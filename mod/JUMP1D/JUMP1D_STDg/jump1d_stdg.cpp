@@ -4,7 +4,7 @@
 #include "common/error_msg.h"
 
 int JUMP1D_STDg_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[JUMP1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kJump1dCurrentDate(mod->ModelParams);
   const double maturity = opt->OptionParams[STDG_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < maturity)) {

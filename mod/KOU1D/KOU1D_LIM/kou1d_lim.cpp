@@ -6,8 +6,7 @@
 
 int KOU1D_LIM_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
-  return lim_date_barrier_chkmix(opt->OptionParams, m[KOU1D_CURRENT_DATE].Vvalue.V_DOUBLE,
-                                 m[KOU1D_SPOT].Vvalue.V_DOUBLE);
+  return lim_date_barrier_chkmix(opt->OptionParams, kKou1dCurrentDate(m), kKou1dSpot(m));
 }
 
 namespace {

@@ -9,7 +9,7 @@
 #include "common/math/kou_laplace/kou_series.h"
 
 int KOU1D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[KOU1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kKou1dCurrentDate(mod->ModelParams);
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < maturity)) {

@@ -5,7 +5,7 @@
 #include "common/error_msg.h"
 
 int MER1D_STDa_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[MER1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kMer1dCurrentDate(mod->ModelParams);
   const double maturity = opt->OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < maturity)) {

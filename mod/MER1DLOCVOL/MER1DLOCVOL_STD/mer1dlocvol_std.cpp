@@ -5,7 +5,7 @@
 #include "common/error_msg.h"
 
 int MER1DLOCVOL_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[MER1DLOCVOL_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kMer1dlocvolCurrentDate(mod->ModelParams);
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < maturity)) {

@@ -2,7 +2,7 @@
 #include "mod/MER2D/MER2D_STD2D/mer2d_std2d.h"
 
 int MER2D_STD2D_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[MER2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kMer2dCurrentDate(mod->ModelParams);
   const double maturity = opt->OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < maturity)) {

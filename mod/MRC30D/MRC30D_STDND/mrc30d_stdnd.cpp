@@ -4,7 +4,7 @@
 #include "common/error_msg.h"
 
 int MRC30D_STDND_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[MRC30D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kMrc30dCurrentDate(mod->ModelParams);
   const double maturity = opt->OptionParams[STDND_MATURITY].Vvalue.V_DOUBLE;
   if (now >= maturity) {
     Fprintf(2, "Current date greater than maturity!\n");

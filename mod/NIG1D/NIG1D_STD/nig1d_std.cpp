@@ -5,7 +5,7 @@
 #include "common/error_msg.h"
 
 int NIG1D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[NIG1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kNig1dCurrentDate(mod->ModelParams);
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < maturity)) {

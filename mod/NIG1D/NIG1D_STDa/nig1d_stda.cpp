@@ -5,7 +5,7 @@
 #include "opt/STDa/STDa.h"
 
 int NIG1D_STDa_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[NIG1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kNig1dCurrentDate(mod->ModelParams);
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < opt->OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE)) {
     Fprintf(2, "Current date greater than maturity!\n");

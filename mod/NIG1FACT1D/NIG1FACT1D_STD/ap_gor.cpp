@@ -64,12 +64,12 @@ int CALC_NIG1FACT1D_STD_AP_GOR(void *Opt, void *Mod, PricingMethod *met) {
   const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
   GorRecord g{};
   g.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[NIG1FACT1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  g.F0 = mod[NIG1FACT1D_FORWARD].Vvalue.V_DOUBLE;
-  g.alpha = mod[NIG1FACT1D_ALPHA].Vvalue.V_DOUBLE;
-  g.beta = mod[NIG1FACT1D_BETA].Vvalue.V_DOUBLE;
-  g.delta = mod[NIG1FACT1D_DELTA].Vvalue.V_DOUBLE;
-  g.mu = mod[NIG1FACT1D_MU].Vvalue.V_DOUBLE;
+  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - kNig1fact1dCurrentDate(mod);
+  g.F0 = kNig1fact1dForward(mod);
+  g.alpha = kNig1fact1dAlpha(mod);
+  g.beta = kNig1fact1dBeta(mod);
+  g.delta = kNig1fact1dDelta(mod);
+  g.mu = kNig1fact1dMu(mod);
   g.period = T / kPeriods;
   if (!(g.K > 0.0 && g.F0 > 0.0 && T > 0.0 && g.delta > 0.0)) {
     Fprintf(0, "AP_GOR needs a positive strike, forward, maturity and delta\n");

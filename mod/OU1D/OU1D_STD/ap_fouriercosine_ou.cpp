@@ -173,15 +173,15 @@ int CALC_OU1D_STD_AP_FOURIERCOSINE_OU(void *Opt, void *Mod, PricingMethod *met) 
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   Ou1dInputs in{};
-  in.S0 = mod[OU1D_SPOT].Vvalue.V_DOUBLE;
+  in.S0 = kOu1dSpot(mod);
   in.K = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[OU1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  in.r = std::log(1.0 + mod[OU1D_R].Vvalue.V_DOUBLE / 100.0);
-  in.kappa = mod[OU1D_SPEED].Vvalue.V_DOUBLE;
-  in.sigma = mod[OU1D_SIGMA].Vvalue.V_DOUBLE;
-  in.a1 = mod[OU1D_A1].Vvalue.V_DOUBLE;
-  in.a2 = mod[OU1D_A2].Vvalue.V_DOUBLE;
-  in.a3 = mod[OU1D_A3].Vvalue.V_DOUBLE;
+  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - kOu1dCurrentDate(mod);
+  in.r = std::log(1.0 + kOu1dR(mod) / 100.0);
+  in.kappa = kOu1dSpeed(mod);
+  in.sigma = kOu1dSigma(mod);
+  in.a1 = kOu1dA1(mod);
+  in.a2 = kOu1dA2(mod);
+  in.a3 = kOu1dA3(mod);
   // The American put is priced by its Bermudan of M equal dates, whose
   // missing exercise premium falls as 1 / M: from 12 dates it stays within
   // 5% of the American at rates up to 10% and maturities up to 3 years (5

@@ -237,7 +237,7 @@ int CALC_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ(void *Opt, void *Mod, PricingMetho
   const VAR *mod = static_cast<const VAR *>(Mod);
   StaticMertonRisk risk{};
   const int err = static_merton_credit_var(
-      mod[STATIC_MERTON_CORRELATION].Vvalue.V_DOUBLE, opt[STDR_CONFIDENCE_LEVEL].Vvalue.V_DOUBLE,
+      kStaticMertonCorrelation(mod), opt[STDR_CONFIDENCE_LEVEL].Vvalue.V_DOUBLE,
       opt[STDR_NUMBER_OF_BORROWERS].Vvalue.V_INT, opt[STDR_DEFAULT_PROBABILITY].Vvalue.V_DOUBLE,
       kScale(met->Par), &risk);
   if (err != 0) return err;

@@ -11,8 +11,7 @@
 
 int TEMPEREDSTABLE1D_LIM_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
-  return lim_date_barrier_chkmix(opt->OptionParams, m[TS1D_CURRENT_DATE].Vvalue.V_DOUBLE,
-                                 m[TS1D_SPOT].Vvalue.V_DOUBLE);
+  return lim_date_barrier_chkmix(opt->OptionParams, kTs1dCurrentDate(m), kTs1dSpot(m));
 }
 
 Ts1dLimInputs ts1d_lim_inputs(const void *Opt, const void *Mod) {

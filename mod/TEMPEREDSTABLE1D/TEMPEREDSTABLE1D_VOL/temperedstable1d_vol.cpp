@@ -11,7 +11,7 @@
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 
 int TEMPEREDSTABLE1D_VOL_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[TS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kTs1dCurrentDate(mod->ModelParams);
   const double maturity = opt->OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE;
   if (!(now < maturity)) {
     Fprintf(2, "Current date greater than maturity!\n");

@@ -373,15 +373,14 @@ int CALC_UVM1D_PAD_FD_UVM(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const NumFunc_2 *path = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
-  const double r = std::log(1.0 + mod[UVM1D_R].Vvalue.V_DOUBLE / 100.0);
-  return uvm1d_fd_cliquet(mod[UVM1D_SPOT].Vvalue.V_DOUBLE, r, mod[UVM1D_SIGMA_MIN].Vvalue.V_DOUBLE,
-                          mod[UVM1D_SIGMA_MAX].Vvalue.V_DOUBLE, opt[PAD_MATURITY].Vvalue.V_INT,
-                          path->Par[PAD_PATH_DEP_GLOBAL_FLOOR].Vvalue.V_DOUBLE,
-                          path->Par[PAD_PATH_DEP_GLOBAL_CAP].Vvalue.V_DOUBLE,
-                          path->Par[PAD_PATH_DEP_LOCAL_FLOOR].Vvalue.V_DOUBLE,
-                          path->Par[PAD_PATH_DEP_LOCAL_CAP].Vvalue.V_DOUBLE,
-                          kFduvmTimeSteps(met->Par), kFduvmSpaceS(met->Par), kFduvmSpaceZ(met->Par),
-                          &kResPrice(met->Res), &kResDelta(met->Res));
+  const double r = std::log(1.0 + kUvm1dR(mod) / 100.0);
+  return uvm1d_fd_cliquet(
+      kUvm1dSpot(mod), r, kUvm1dSigmaMin(mod), kUvm1dSigmaMax(mod), opt[PAD_MATURITY].Vvalue.V_INT,
+      path->Par[PAD_PATH_DEP_GLOBAL_FLOOR].Vvalue.V_DOUBLE,
+      path->Par[PAD_PATH_DEP_GLOBAL_CAP].Vvalue.V_DOUBLE,
+      path->Par[PAD_PATH_DEP_LOCAL_FLOOR].Vvalue.V_DOUBLE,
+      path->Par[PAD_PATH_DEP_LOCAL_CAP].Vvalue.V_DOUBLE, kFduvmTimeSteps(met->Par),
+      kFduvmSpaceS(met->Par), kFduvmSpaceZ(met->Par), &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 int CHK_OPT_UVM1D_PAD_FD_UVM(Option *opt, Model *) {

@@ -224,13 +224,13 @@ int CALC_UVM1D_STD_AP_UVMFOURIERCOSINE(void *Opt, void *Mod, PricingMethod *met)
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  const double r = std::log(1.0 + mod[UVM1D_R].Vvalue.V_DOUBLE / 100.0);
-  const double q = std::log(1.0 + mod[UVM1D_DIVID].Vvalue.V_DOUBLE / 100.0);
-  return uvm1d_cosine_butterfly(
-      mod[UVM1D_SPOT].Vvalue.V_DOUBLE, payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE,
-      payoff->Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE, opt[STD_MATURITY].Vvalue.V_DOUBLE, r, q,
-      mod[UVM1D_SIGMA_MIN].Vvalue.V_DOUBLE, mod[UVM1D_SIGMA_MAX].Vvalue.V_DOUBLE,
-      kUvmcosTimeSteps(met->Par), kUvmcosTerms(met->Par), &kResultUvmcosResPrice(met->Res));
+  const double r = std::log(1.0 + kUvm1dR(mod) / 100.0);
+  const double q = std::log(1.0 + kUvm1dDivid(mod) / 100.0);
+  return uvm1d_cosine_butterfly(kUvm1dSpot(mod), payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE,
+                                payoff->Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE,
+                                opt[STD_MATURITY].Vvalue.V_DOUBLE, r, q, kUvm1dSigmaMin(mod),
+                                kUvm1dSigmaMax(mod), kUvmcosTimeSteps(met->Par),
+                                kUvmcosTerms(met->Par), &kResultUvmcosResPrice(met->Res));
 }
 
 int CHK_OPT_UVM1D_STD_AP_UVMFOURIERCOSINE(Option *opt, Model *) {

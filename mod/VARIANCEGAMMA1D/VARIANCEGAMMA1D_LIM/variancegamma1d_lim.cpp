@@ -9,8 +9,7 @@
 
 int VARIANCEGAMMA1D_LIM_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
-  return lim_date_barrier_chkmix(opt->OptionParams, m[VG1D_CURRENT_DATE].Vvalue.V_DOUBLE,
-                                 m[VG1D_SPOT].Vvalue.V_DOUBLE);
+  return lim_date_barrier_chkmix(opt->OptionParams, kVg1dCurrentDate(m), kVg1dSpot(m));
 }
 
 int vg1d_lim_check_inputs(const Vg1dLimInputs &in) {

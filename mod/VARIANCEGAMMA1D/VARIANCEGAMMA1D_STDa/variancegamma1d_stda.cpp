@@ -5,7 +5,7 @@
 #include "opt/STDa/STDa.h"
 
 int VARIANCEGAMMA1D_STDa_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[VG1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kVg1dCurrentDate(mod->ModelParams);
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < opt->OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE)) {
     Fprintf(2, "Current date greater than maturity!\n");

@@ -4,7 +4,7 @@
 #include "common/error_msg.h"
 
 int VARIANCEGAMMA2D_STD2Dg_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[VG2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kVg2dCurrentDate(mod->ModelParams);
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < opt->OptionParams[STD2DG_MATURITY].Vvalue.V_DOUBLE)) {
     Fprintf(2, "Current date greater than maturity!\n");

@@ -9,7 +9,7 @@
 #include "opt/STD/STD.h"
 
 int VARSWAP3D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[VARSWAP3D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kVarswap3dCurrentDate(mod->ModelParams);
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   if (now >= maturity) {
     Fprintf(2, "Current date greater than maturity!\n");

@@ -6,7 +6,7 @@
 #include "common/error_msg.h"
 
 int WISHART2D_STD2D_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[WISHART2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kWishart2dCurrentDate(mod->ModelParams);
   const double maturity = opt->OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE;
   if (now >= maturity) {
     Fprintf(2, "Current date greater than maturity!\n");
