@@ -79,6 +79,14 @@ inline constexpr QuorvelVarList kWishart2dMcResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price"),
                   quorvel_result("Inf Price"), quorvel_result("Sup Price")});
 static_assert(kWishart2dMcResults.n == WISHART2D_RES_N);
+inline constexpr auto kWishart2dResPrice =
+    quorvel_param<double>(kWishart2dMcResults, WISHART2D_RES_PRICE, "Price");
+inline constexpr auto kWishart2dResErrorPrice =
+    quorvel_param<double>(kWishart2dMcResults, WISHART2D_RES_ERROR_PRICE, "Error Price");
+inline constexpr auto kWishart2dResInfPrice =
+    quorvel_param<double>(kWishart2dMcResults, WISHART2D_RES_INF_PRICE, "Inf Price");
+inline constexpr auto kWishart2dResSupPrice =
+    quorvel_param<double>(kWishart2dMcResults, WISHART2D_RES_SUP_PRICE, "Sup Price");
 
 // Parameters of the two splitting methods, "MC_Wishart2D" and
 // "MC_WishartVol2D", and their positions.

@@ -176,11 +176,11 @@ int bs1d_doublim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool k
   const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
   const VAR *par = met->Par;
   int capped = 0;
-  const int e = bs1d_doublim_fd(
-      in, BS1D_DOUBLIM_FD_PSOR, knock_in, true, par[BARRIER_PSOR_SPACE_STEP_NUMBER].Vvalue.V_INT,
-      par[BARRIER_PSOR_TIME_STEP_NUMBER].Vvalue.V_INT, par[BARRIER_PSOR_THETA].Vvalue.V_DOUBLE,
-      par[BARRIER_PSOR_OMEGA].Vvalue.V_DOUBLE, par[BARRIER_PSOR_EPSILON].Vvalue.V_DOUBLE,
-      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped, name);
+  const int e = bs1d_doublim_fd(in, BS1D_DOUBLIM_FD_PSOR, knock_in, true,
+                                kBarrierPsorSpaceStepNumber(par), kBarrierPsorTimeStepNumber(par),
+                                kBarrierPsorTheta(par), kBarrierPsorOmega(par),
+                                kBarrierPsorEpsilon(par), &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                                &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped, name);
   bs1d_fd_report_cap(name, BS1D_FD_MAX_SWEEPS, capped);
   return e;
 }
@@ -190,10 +190,9 @@ int bs1d_doublim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool 
   const VAR *par = met->Par;
   int capped = 0;
   return bs1d_doublim_fd(in, BS1D_DOUBLIM_FD_CRYER, knock_in, true,
-                         par[BARRIER_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
-                         par[BARRIER_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
-                         &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                         &capped, met->Name);
+                         kBarrierCryerSpaceStepNumber(par), kBarrierCryerTimeStepNumber(par), 1.0,
+                         1.0, 0.0, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                         &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped, met->Name);
 }
 
 int bs1d_doublim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool knock_in) {

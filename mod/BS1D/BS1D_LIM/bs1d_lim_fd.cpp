@@ -179,9 +179,8 @@ int bs1d_lim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool up, b
   const Bs1dLimFdScheme sc{BS1D_LIM_FD_PSOR, up, knock_in, true, true, delta, name};
   int capped = 0;
   const int e = bs1d_lim_fd(
-      in, sc, par[BARRIER_PSOR_SPACE_STEP_NUMBER].Vvalue.V_INT,
-      par[BARRIER_PSOR_TIME_STEP_NUMBER].Vvalue.V_INT, par[BARRIER_PSOR_THETA].Vvalue.V_DOUBLE,
-      par[BARRIER_PSOR_OMEGA].Vvalue.V_DOUBLE, par[BARRIER_PSOR_EPSILON].Vvalue.V_DOUBLE,
+      in, sc, kBarrierPsorSpaceStepNumber(par), kBarrierPsorTimeStepNumber(par),
+      kBarrierPsorTheta(par), kBarrierPsorOmega(par), kBarrierPsorEpsilon(par),
       &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
   bs1d_fd_report_cap(name, BS1D_FD_MAX_SWEEPS, capped);
   return e;
@@ -193,10 +192,9 @@ int bs1d_lim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool up, 
   const Bs1dLimFdScheme sc{BS1D_LIM_FD_CRYER,         up,       knock_in, true, true,
                            BS1D_LIM_FD_DELTA_CENTRED, met->Name};
   int capped = 0;
-  return bs1d_lim_fd(in, sc, par[BARRIER_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
-                     par[BARRIER_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
-                     &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                     &capped);
+  return bs1d_lim_fd(in, sc, kBarrierCryerSpaceStepNumber(par), kBarrierCryerTimeStepNumber(par),
+                     1.0, 1.0, 0.0, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                     &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
 }
 
 int bs1d_lim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool up, bool knock_in,

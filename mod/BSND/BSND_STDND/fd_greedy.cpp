@@ -111,7 +111,7 @@ int GreedySvd(const KovaVect *S0, const KovaVect *sigma, const KovaVect *q, int 
 
 int CALC_BSND_STDND_FD_GreedySvd(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *mod = static_cast<const VAR *>(Mod);
-  if (mod[BSND_SIZE].Vvalue.V_INT > kMaxAssets) return MODEL_SIZE_TOO_LARGE;
+  if (kBsndSize(mod) > kMaxAssets) return MODEL_SIZE_TOO_LARGE;
   kResultPrice(met->Res) = 0.0;
   if (const int st = bsnd_inputs_consistent(mod); st != 0) return st;
   const BsndInputs in = bsnd_model_inputs(mod);

@@ -106,9 +106,8 @@ int CALC_BSND_STDND_MC_QuantizationND(void *Opt, void *Mod, PricingMethod *met) 
   return bsnd_stdnd_compute<NRES>(
       Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
         return quantization(&out[FORWARD_PRICE], &out[BACKWARD_PRICE], &out[ERROR_PRICE], m, o,
-                            mod[BSND_SPOT].Vvalue.V_VECT, kNIterations(met->Par),
-                            kRandomGenerator(met->Par), kExerciseDates(met->Par),
-                            kTesselationSize(met->Par));
+                            kBsndSpot(mod), kNIterations(met->Par), kRandomGenerator(met->Par),
+                            kExerciseDates(met->Par), kTesselationSize(met->Par));
       });
 }
 

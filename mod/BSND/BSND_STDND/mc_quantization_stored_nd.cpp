@@ -494,9 +494,8 @@ int CALC_BSND_STDND_MC_QuantizationStoredND(void *Opt, void *Mod, PricingMethod 
   for (int j = 0; j < delta->size; j++) delta->array[j] = 0.0;
   double forward = 0.0, backward = 0.0, error = 0.0;
   const int st = quorvel_guard([&] {
-    return stored_quantization(&forward, &backward, &error, delta, m, o,
-                               mod[BSND_SPOT].Vvalue.V_VECT, kNIterations(met->Par),
-                               kRandomGenerator(met->Par), graph, grid);
+    return stored_quantization(&forward, &backward, &error, delta, m, o, kBsndSpot(mod),
+                               kNIterations(met->Par), kRandomGenerator(met->Par), graph, grid);
   });
   if (st != 0) return st;
   kResultForwardPrice(met->Res) = forward;
@@ -506,7 +505,7 @@ int CALC_BSND_STDND_MC_QuantizationStoredND(void *Opt, void *Mod, PricingMethod 
 }
 
 int CHK_OPT_BSND_STDND_MC_QuantizationStoredND(Option *opt, Model *mod) {
-  if (mod->ModelParams[BSND_SIZE].Vvalue.V_INT > kMaxSize) return 1;
+  if (kBsndSize(mod->ModelParams) > kMaxSize) return 1;
   return bsnd_stdnd_american_only(opt);
 }
 

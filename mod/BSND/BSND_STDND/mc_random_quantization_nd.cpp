@@ -113,7 +113,7 @@ int CALC_BSND_STDND_MC_RandomQuantizationND(void *Opt, void *Mod, PricingMethod 
   return bsnd_stdnd_compute<NRES>(
       Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
         return random_quantization(&out[FORWARD_PRICE], &out[BACKWARD_PRICE], &out[ERROR_PRICE], m,
-                                   o, mod[BSND_SPOT].Vvalue.V_VECT, kNIterations(met->Par),
+                                   o, kBsndSpot(mod), kNIterations(met->Par),
                                    kRandomGenerator(met->Par), kExerciseDates(met->Par),
                                    kTesselationSize(met->Par));
       });
