@@ -3,6 +3,9 @@
 // field the entry's code stores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "common/param_binder.h"
 
 namespace {
@@ -44,7 +47,7 @@ TEST(ParamBinder, BindingChecksLabelPositionAndStorage) {
 
 TEST(ParamBinder, SlotsReadAndWriteTheStoredField) {
   VAR par[QUORVEL_METHOD_NPAR];
-  for (int i = 0; i < QUORVEL_METHOD_NPAR; i++) par[i] = kList.v[i];
+  std::copy(std::begin(kList.v), std::end(kList.v), par);
   EXPECT_EQ(kSteps(par), 100);
   EXPECT_DOUBLE_EQ(kTheta(par), 0.5);
   EXPECT_EQ(kPaths(par), 1000L);
@@ -62,13 +65,12 @@ TEST(ParamBinder, SlotsReadAndWriteTheStoredField) {
 
 TEST(ParamBinder, SharedResultSlotsMatchTheSharedLists) {
   VAR res[QUORVEL_METHOD_NPAR];
-  for (int i = 0; i < QUORVEL_METHOD_NPAR; i++) res[i] = quorvel_mc_results.v[i];
+  std::copy(std::begin(quorvel_mc_results.v), std::end(quorvel_mc_results.v), res);
   kResPrice(res) = 1.5;
   kResSupDelta(res) = -2.0;
-  EXPECT_STREQ(res[kResPrice.pos].Vname, "Price");
-  EXPECT_DOUBLE_EQ(res[RES_PRICE].Vvalue.V_DOUBLE, 1.5);
-  EXPECT_STREQ(res[kResSupDelta.pos].Vname, "Sup Delta");
-  EXPECT_DOUBLE_EQ(res[RES_SUP_DELTA].Vvalue.V_DOUBLE, -2.0);
+  // Found again by label, independently of the slots' positions.
+  EXPECT_DOUBLE_EQ(quorvel_find_var(res, QUORVEL_METHOD_NPAR, "Price")->Vvalue.V_DOUBLE, 1.5);
+  EXPECT_DOUBLE_EQ(quorvel_find_var(res, QUORVEL_METHOD_NPAR, "Sup Delta")->Vvalue.V_DOUBLE, -2.0);
 }
 
 }  // namespace

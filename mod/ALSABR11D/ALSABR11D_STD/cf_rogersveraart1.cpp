@@ -8,6 +8,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/functions/sqrt_factor_density.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -81,7 +82,7 @@ int CALC_ALSABR11D_STD_CF_RogersVeraart1(void *Opt, void *Mod, PricingMethod *me
   if (int err = RogersVeraart1(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, &value, v(ALSABR11D_SPOT),
                                v(ALSABR11D_Z0), v(ALSABR11D_GAMMA), v(ALSABR11D_ETA), T, r - q))
     return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = std::exp(-q * T) * value;
+  kResPrice(met->Res) = std::exp(-q * T) * value;
   return 0;
 }
 

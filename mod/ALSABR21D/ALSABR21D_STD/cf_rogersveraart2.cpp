@@ -8,6 +8,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/functions/sqrt_factor_density.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -85,7 +86,7 @@ int CALC_ALSABR21D_STD_CF_RogersVeraart2(void *Opt, void *Mod, PricingMethod *me
                                v(ALSABR21D_Z0), v(ALSABR21D_MU), v(ALSABR21D_ETA), v(ALSABR21D_A1),
                                v(ALSABR21D_A2), v(ALSABR21D_C1), v(ALSABR21D_C2), T, r - q))
     return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = std::exp(-q * T) * value;
+  kResPrice(met->Res) = std::exp(-q * T) * value;
   return 0;
 }
 

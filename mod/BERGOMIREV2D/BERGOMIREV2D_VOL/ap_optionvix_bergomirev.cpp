@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -133,7 +134,7 @@ int CALC_BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV(void *Opt, void *Mod, PricingM
   const double T = opt[VOL_MATURITY].Vvalue.V_DOUBLE - kBergomirev2dCurrentDate(mod);
   const double r = std::log(1.0 + kBergomirev2dInterest(mod) / 100.0);
   return ApOptionVIXBergomiRev(opt[VOL_PAYOFF].Vvalue.V_NUMFUNC_1, kBergomirev2dData(mod),
-                               &met->Res[RES_PRICE].Vvalue.V_DOUBLE, 0.0, T, r);
+                               &kResPrice(met->Res), 0.0, T, r);
 }
 
 int CHK_OPT_BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV(Option *opt, Model *) {

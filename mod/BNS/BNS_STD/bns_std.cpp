@@ -1,6 +1,7 @@
 // The pricing record BNS_STD, its mixing check and the compute body its two
 // Fourier methods share.
 #include "mod/BNS/BNS_STD/bns_std.h"
+#include "common/param_binder.h"
 
 #include <cmath>
 #include <cstdint>
@@ -75,7 +76,7 @@ int bns_std_fourier(void *Opt, void *Mod, PricingMethod *met, BnsFourierPricer p
     err = pricer == BNS_CARR ? CarrMethod_Vanilla_option_LD(option, model, 0.1)
                              : AttariMethod_Vanilla_option_LD(option, model, 0.1);
     if (err == 0) {
-      met->Res[RES_PRICE].Vvalue.V_DOUBLE = option->price;
+      kResPrice(met->Res) = option->price;
       met->Res[RES_DELTA].Vvalue.V_DOUBLE = option->delta;
       err = quorvel_finite({option->price, option->delta});
       if (err != 0) Fprintf(0, "The BNS transform has no finite value for these inputs\n");

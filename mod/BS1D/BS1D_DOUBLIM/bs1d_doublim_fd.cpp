@@ -2,6 +2,7 @@
 // scheme, the three solvers (projected over-relaxation, elimination,
 // Cryer's complementarity algorithm) and the read-off of price and delta.
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_fd.h"
+#include "common/param_binder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,11 +177,11 @@ int bs1d_doublim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool k
   const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
   const VAR *par = met->Par;
   int capped = 0;
-  const int e = bs1d_doublim_fd(in, BS1D_DOUBLIM_FD_PSOR, knock_in, true,
-                                kBarrierPsorSpaceStepNumber(par), kBarrierPsorTimeStepNumber(par),
-                                kBarrierPsorTheta(par), kBarrierPsorOmega(par),
-                                kBarrierPsorEpsilon(par), &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                                &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped, name);
+  const int e =
+      bs1d_doublim_fd(in, BS1D_DOUBLIM_FD_PSOR, knock_in, true, kBarrierPsorSpaceStepNumber(par),
+                      kBarrierPsorTimeStepNumber(par), kBarrierPsorTheta(par),
+                      kBarrierPsorOmega(par), kBarrierPsorEpsilon(par), &kResPrice(met->Res),
+                      &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped, name);
   bs1d_fd_report_cap(name, BS1D_FD_MAX_SWEEPS, capped);
   return e;
 }
@@ -191,8 +192,8 @@ int bs1d_doublim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool 
   int capped = 0;
   return bs1d_doublim_fd(in, BS1D_DOUBLIM_FD_CRYER, knock_in, true,
                          kBarrierCryerSpaceStepNumber(par), kBarrierCryerTimeStepNumber(par), 1.0,
-                         1.0, 0.0, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                         &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped, met->Name);
+                         1.0, 0.0, &kResPrice(met->Res), &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
+                         &capped, met->Name);
 }
 
 int bs1d_doublim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool knock_in) {
@@ -202,9 +203,8 @@ int bs1d_doublim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool 
   return bs1d_doublim_fd(in, BS1D_DOUBLIM_FD_GAUSS, knock_in, in.american != 0,
                          par[BARRIER_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
                          par[BARRIER_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT,
-                         par[BARRIER_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0,
-                         &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                         &capped, met->Name);
+                         par[BARRIER_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0, &kResPrice(met->Res),
+                         &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped, met->Name);
 }
 
 int bs1d_doublim_fd_check_american(const Option *opt, bool knock_in, bool refuse_two_step) {

@@ -240,7 +240,7 @@ int CALC_BS1D_DOUBLIM_TR_AGZ(void *Opt, void *Mod, PricingMethod *met) {
   // A spot outside the limits in force now has been knocked out.
   const Period &now = first.D > 0 ? first : second;
   if (S <= now.lo || S >= now.up) {
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = o.american ? o.payoff(S) : o.R;
+    kResPrice(met->Res) = o.american ? o.payoff(S) : o.R;
     return 0;
   }
   Lattice l2, l1;
@@ -267,7 +267,7 @@ int CALC_BS1D_DOUBLIM_TR_AGZ(void *Opt, void *Mod, PricingMethod *met) {
     double value = 0;
     if (const int e = value_at_spot(*priced, S, &value)) return e;
     if (const int e = quorvel_finite({value})) return e;
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = value;
+    kResPrice(met->Res) = value;
     return 0;
   });
 }

@@ -5,6 +5,7 @@
 // value on them.
 #include <cmath>
 
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_fd.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_tree.h"
@@ -23,8 +24,7 @@ int CALC_BS1D_DOUBLIM_TR_Ritchken(void *Opt, void *Mod, PricingMethod *met) {
       return e;
   }
   return bs1d_doublim_ritchken(in, kDoublimTrStepNumber(met->Par), kDoublimTrLambda(met->Par), In,
-                               &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                               &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+                               &kResPrice(met->Res), &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
 template <bool In>

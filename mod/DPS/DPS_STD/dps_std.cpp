@@ -1,6 +1,7 @@
 // The pricing record DPS_STD, its mixing check and the compute body its two
 // Fourier methods share.
 #include "mod/DPS/DPS_STD/dps_std.h"
+#include "common/param_binder.h"
 
 #include <cmath>
 #include <cstdint>
@@ -77,8 +78,8 @@ int dps_std_fourier(void *Opt, void *Mod, PricingMethod *met, DpsFourierPricer p
     err = pricer == DPS_CARR ? CarrMethod_Vanilla_option_LD(option, model, 0.1)
                              : AttariMethod_Vanilla_option_LD(option, model, 0.1);
     if (err == 0) {
-      met->Res[RES_PRICE].Vvalue.V_DOUBLE = option->price;
-      met->Res[RES_DELTA].Vvalue.V_DOUBLE = option->delta;
+      kResPrice(met->Res) = option->price;
+      kResDelta(met->Res) = option->delta;
       err = quorvel_finite({option->price, option->delta});
       if (err != 0) Fprintf(0, "The DPS transform has no finite value for these inputs\n");
     } else {

@@ -1,6 +1,7 @@
 // The pricing record HES1D_SLV_STD, the mixing check, the binned estimate of
 // the leverage and the price-and-delta driver of both methods.
 #include "mod/HES1D_SLV/HES1D_SLV_STD/hes1d_slv_std.h"
+#include "common/param_binder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,8 +116,8 @@ int hes1d_slv_compute(double (*worker)(const Hes1dSlvRun &, KovaRng *), void *Op
   const int err = hes1d_slv_price_delta(worker, run, met->Par[HES1D_SLV_MC_GENERATOR].Vvalue.V_INT,
                                         &price, &delta, &error);
   if (err != 0) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   met->Res[HES1D_SLV_ERROR_PRICE].Vvalue.V_DOUBLE = error;
   return 0;
 }

@@ -199,14 +199,14 @@ int CALC_HES4over2_STD_MC_Alfonsi_Heston4over2(void *Opt, void *Mod, PricingMeth
                                   kMcGenerator(met->Par), m, T, kMcConfidence(met->Par), &out);
   if (err != 0) return err;
   VAR *res = met->Res;
-  res[RES_PRICE].Vvalue.V_DOUBLE = out.price;
-  res[RES_DELTA].Vvalue.V_DOUBLE = out.delta;
-  res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = out.error_price;
-  res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = out.error_delta;
-  res[RES_INF_PRICE].Vvalue.V_DOUBLE = out.inf_price;
-  res[RES_SUP_PRICE].Vvalue.V_DOUBLE = out.sup_price;
-  res[RES_INF_DELTA].Vvalue.V_DOUBLE = out.inf_delta;
-  res[RES_SUP_DELTA].Vvalue.V_DOUBLE = out.sup_delta;
+  kResPrice(res) = out.price;
+  kResDelta(res) = out.delta;
+  kResErrorPrice(res) = out.error_price;
+  kResErrorDelta(res) = out.error_delta;
+  kResInfPrice(res) = out.inf_price;
+  kResSupPrice(res) = out.sup_price;
+  kResInfDelta(res) = out.inf_delta;
+  kResSupDelta(res) = out.sup_delta;
   return 0;
 }
 

@@ -195,14 +195,14 @@ int CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMetho
   });
   if (status != 0) return status;
   VAR *res = met->Res;
-  res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = err_price;
-  res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = err_delta;
-  res[RES_INF_PRICE].Vvalue.V_DOUBLE = price - z * err_price;
-  res[RES_SUP_PRICE].Vvalue.V_DOUBLE = price + z * err_price;
-  res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * err_delta;
-  res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_delta;
+  kResPrice(res) = price;
+  kResDelta(res) = delta;
+  kResErrorPrice(res) = err_price;
+  kResErrorDelta(res) = err_delta;
+  kResInfPrice(res) = price - z * err_price;
+  kResSupPrice(res) = price + z * err_price;
+  kResInfDelta(res) = delta - z * err_delta;
+  kResSupDelta(res) = delta + z * err_delta;
   if (quorvel_finite({price, delta, err_price, err_delta}) != 0) {
     Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");
     return COMPUTATION_FAILED;

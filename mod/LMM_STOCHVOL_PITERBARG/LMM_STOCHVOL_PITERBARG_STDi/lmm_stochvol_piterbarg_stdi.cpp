@@ -2,6 +2,7 @@
 // order, its date check, and the pricer that the methods and the exported
 // entry points share.
 #include "mod/LMM_STOCHVOL_PITERBARG/LMM_STOCHVOL_PITERBARG_STDi/lmm_stochvol_piterbarg_stdi.h"
+#include "common/param_binder.h"
 
 #include <cmath>
 
@@ -156,7 +157,7 @@ int lmm_pit_compute(LmmPitProduct product, void *Opt, void *Mod, PricingMethod *
                           p[LMMPIT_SKEW_C].Vvalue.V_DOUBLE, p[LMMPIT_SKEW_D].Vvalue.V_DOUBLE};
   const double vol[4] = {p[LMMPIT_VOL_A].Vvalue.V_DOUBLE, p[LMMPIT_VOL_B].Vvalue.V_DOUBLE,
                          p[LMMPIT_VOL_C].Vvalue.V_DOUBLE, p[LMMPIT_VOL_D].Vvalue.V_DOUBLE};
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res);
   return quorvel_guard([&] {
     return lmm_pit_price(
         product, p[LMMPIT_INITIAL_YIELD_CURVE].Vvalue.V_INT, LMM_STOCHVOL_PITERBARG_GetCurve(p),

@@ -12,6 +12,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -151,7 +152,7 @@ int CALC_LOCVOLHW1D_STD_AP_BGM_Locvolhw(void *Opt, void *Mod, PricingMethod *met
   const double K = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   return AP_BGM_Locvolhw(kLocvolhw1dSpot(mod), K, T, kLocvolhw1dCsi(mod), kLocvolhw1dKappa(mod),
                          kLocvolhw1dV(mod), kLocvolhw1dBeta(mod), kLocvolhw1dRho(mod),
-                         kLocvolhw1dForwardRate(mod), &met->Res[RES_PRICE].Vvalue.V_DOUBLE);
+                         kLocvolhw1dForwardRate(mod), &kResPrice(met->Res));
 }
 
 int CHK_OPT_LOCVOLHW1D_STD_AP_BGM_Locvolhw(Option *opt, Model *) {

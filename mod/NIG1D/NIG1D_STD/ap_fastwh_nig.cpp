@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
@@ -61,7 +62,7 @@ int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
       [&] { return Digital ? fastwienerhopf(wh, &p, &d) : fastwienerhopfamerican(wh, &p, &d); });
   if (status != 0) return status;
   if (const int err = quorvel_finite({p, d})) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = p;
+  kResPrice(met->Res) = p;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = d;
   return 0;
 }

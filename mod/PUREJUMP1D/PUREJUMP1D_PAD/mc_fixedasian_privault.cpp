@@ -142,14 +142,14 @@ int CALC_PUREJUMP1D_PAD_MC_FixedAsian_Privault(void *Opt, void *Mod, PricingMeth
   // delta reported is the one in S.
   const double delta = (1 - season.w) * delta_w, delta_error = (1 - season.w) * delta_w_error;
   VAR *res = met->Res;
-  res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = price_error;
-  res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = delta_error;
-  res[RES_INF_PRICE].Vvalue.V_DOUBLE = price - z * price_error;
-  res[RES_SUP_PRICE].Vvalue.V_DOUBLE = price + z * price_error;
-  res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * delta_error;
-  res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * delta_error;
+  kResPrice(res) = price;
+  kResDelta(res) = delta;
+  kResErrorPrice(res) = price_error;
+  kResErrorDelta(res) = delta_error;
+  kResInfPrice(res) = price - z * price_error;
+  kResSupPrice(res) = price + z * price_error;
+  kResInfDelta(res) = delta - z * delta_error;
+  kResSupDelta(res) = delta + z * delta_error;
   return quorvel_finite({price, delta, price_error, delta_error});
 }
 

@@ -1,6 +1,7 @@
 // The pricing record TEMPEREDSTABLE1D_LIM: its method table in menu order,
 // its consistency check and what the methods share.
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_LIM/temperedstable1d_lim.h"
+#include "common/param_binder.h"
 
 #include <cmath>
 
@@ -70,8 +71,7 @@ int ts1d_lim_fd_price(void *Opt, void *Mod, PricingMethod *met, PideBarrier barr
     return pide_family_price(req,
                              ts_measure_factory(m.alpha_plus, m.alpha_minus, m.lambda_plus,
                                                 m.lambda_minus, m.c_plus, m.c_minus),
-                             &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+                             &kResPrice(met->Res), &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
   });
 }
 

@@ -132,7 +132,7 @@ int CALC_TEMPEREDSTABLE1D_STD_AP_ITKIN(void *Opt, void *Mod, PricingMethod *met)
   const Ts1dExponent e = ts1d_exponent(m);
   const double mu = e.drift(m.r, m.d);
   const double h = 2.0 * L / N;
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res);
   return quorvel_guard([&]() -> int {
     // The drift as the upwind difference mu (S - I)/h (mu > 0, upper) or
     // |mu| (S' - I)/h (mu <= 0, S' the downward shift, lower), joined to the

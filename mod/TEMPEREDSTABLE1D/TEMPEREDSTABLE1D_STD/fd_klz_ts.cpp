@@ -2,6 +2,7 @@
 // fixed-point iteration and transform convolutions of klz_put.h: one body
 // serves both records, the exercise a template flag.
 #include "common/defaults_once.h"
+#include "common/param_binder.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/klz_put.h"
 
 namespace {
@@ -27,7 +28,7 @@ int CALC_TEMPEREDSTABLE1D_STD_FD_KLZ(void *Opt, void *Mod, PricingMethod *met) {
                         met->Par[ACCURACY].Vvalue.V_DOUBLE, Amer, &price, met->Name);
   });
   if (status != 0) return status;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResPrice(met->Res) = price;
   return 0;
 }
 

@@ -5,6 +5,7 @@
 // a template flag.
 #include <cmath>
 
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_LIM/variancegamma1d_lim.h"
 
@@ -33,8 +34,8 @@ template <bool Up>
 int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
   const Vg1dLimInputs in = vg1d_lim_inputs(Opt, Mod);
   if (const int err = vg1d_lim_check_inputs(in)) return err;
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  double &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res);
+  double &delta = kResDelta(met->Res);
   // Payoffs other than calls and puts are not priced here.
   if (!in.is_call() && !in.is_put()) return 0;
   // Already knocked out: the rebate now.
@@ -63,12 +64,12 @@ int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
     lower = ell + step;
     upper = ell + n * step;
   }
-  return vg1d_fd_price(
-      0, in.theta, in.sigma, in.kappa, step, in.is_put() ? PideProduct::Put : PideProduct::Call,
-      Up ? PideBarrier::UpOut : PideBarrier::DownOut, in.r, in.d, in.S, in.K(), in.R, lower, upper,
-      n, in.T, met->Par[VG_LIM_FD_STEPS].Vvalue.V_INT,
-      met->Par[VG_LIM_FD_EXPLICIT].Vvalue.V_INT == VG_LIM_FD_DECENTERED, &price, &delta, met->Name,
-      met->Par[VG_LIM_FD_STEP].Vvalue.V_DOUBLE);
+  return vg1d_fd_price(0, in.theta, in.sigma, in.kappa, step,
+                       in.is_put() ? PideProduct::Put : PideProduct::Call,
+                       Up ? PideBarrier::UpOut : PideBarrier::DownOut, in.r, in.d, in.S, in.K(),
+                       in.R, lower, upper, n, in.T, met->Par[VG_LIM_FD_STEPS].Vvalue.V_INT,
+                       met->Par[VG_LIM_FD_EXPLICIT].Vvalue.V_INT == VG_LIM_FD_DECENTERED, &price,
+                       &delta, met->Name, met->Par[VG_LIM_FD_STEP].Vvalue.V_DOUBLE);
 }
 
 template <bool Up>

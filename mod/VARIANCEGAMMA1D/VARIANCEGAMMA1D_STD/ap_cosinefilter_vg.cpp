@@ -92,7 +92,7 @@ int CALC_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg(void *Opt, void *Mod, PricingMet
     double price = 0.0;
     for (double t : terms) price += t;
     if (in.is_call()) price += in.S * std::exp(-in.d * T) - K * std::exp(-in.r * T);
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+    kResPrice(met->Res) = price;
     return quorvel_finite({price});
   });
 }

@@ -4,6 +4,7 @@
 // between the two factors; AP_BackwardFourier_VG multiplies the damped
 // values' transform by the discounted transform of the increment and
 // imposes the exercise floor on the grid after every step.
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
@@ -17,7 +18,7 @@ int price_american(void *Opt, void *Mod, PricingMethod *met) {
   if (const int err = vg1d_check_inputs(in)) return err;
   const Vg1dDerived g = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d);
   const double scale = met->Par[VG_WH_SCALE].Vvalue.V_DOUBLE;
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res);
   double &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   const int status = quorvel_guard([&]() {
     return vg1d_grid_american(pricer, g, in.is_call() ? 1 : 0, met->Par[VG_WH_STEPS].Vvalue.V_INT,
