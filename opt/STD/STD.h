@@ -4,9 +4,16 @@
 #define QUORVEL_OPT_STD_STD_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Parameter positions shared by every STD option.
 enum StdParam { STD_PAYOFF = 0, STD_MATURITY = 1, STD_EXERCISE = 2, STD_NVAR = 3 };
+
+// Slots of the positions every option of the family holds (a null label:
+// the label differs between the options). The family's table checks them.
+inline constexpr QuorvelParam<NumFunc_1 *> kStdPayoff{STD_PAYOFF, "Payoff"};
+inline constexpr QuorvelParam<double> kStdMaturity{STD_MATURITY, "Maturity"};
+inline constexpr QuorvelParam<int> kStdExercise{STD_EXERCISE, nullptr};
 
 // Parameter positions of the payoff records held at STD_PAYOFF: the strike
 // ("Strike" or "Strike 1"), then the second strike of the spreads and the

@@ -46,6 +46,9 @@ constexpr OptionRow<NumFunc_1> kRows[] = {
     {&STD_CallSpreadAmer, STD_NVAR, 2, nullptr, {0, 0, 1}, {3}},
     {&STD_DigitAmer, STD_NVAR, 2, nullptr, {0, 0, 1}, {5}},
     {&STD_ButterflyEuro, STD_NVAR, 2, nullptr, {0, 1, 0}, {6}}};
+static_assert(option_slot_fits(kRows, kColumns, kStdPayoff));
+static_assert(option_slot_fits(kRows, kColumns, kStdMaturity));
+static_assert(option_slot_fits(kRows, kColumns, kStdExercise));
 
 constinit auto g_store = option_rows_store<NumFunc_1, STD_NVAR, 1>(kRows, kColumns, kSlots);
 constexpr OptionFamily<NumFunc_1> kFamily = option_family(kRows, kColumns, kSlots, g_store);

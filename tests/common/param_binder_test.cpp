@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "common/param_binder.h"
+#include "opt/option_rows.h"
 
 namespace {
 
@@ -71,6 +72,35 @@ TEST(ParamBinder, SharedResultSlotsMatchTheSharedLists) {
   // Found again by label, independently of the slots' positions.
   EXPECT_DOUBLE_EQ(quorvel_find_var(res, QUORVEL_METHOD_NPAR, "Price")->Vvalue.V_DOUBLE, 1.5);
   EXPECT_DOUBLE_EQ(quorvel_find_var(res, QUORVEL_METHOD_NPAR, "Sup Delta")->Vvalue.V_DOUBLE, -2.0);
+}
+
+// An option family's table: two options whose exercise flag has a label of
+// its own in each, a real maturity shared by both, and a third option that
+// holds the first position only.
+constexpr OptionCell kFamMaturity[] = {
+    {"Maturity", QUORVEL_DATETYPE, QUORVEL_ITERABLE, 0, {}, option_real(1.0)}};
+constexpr OptionCell kFamExercise[] = {
+    {"Euro", QUORVEL_BOOLTYPE, QUORVEL_FIXED, 1, {}, option_int(0)},
+    {"Amer", QUORVEL_BOOLTYPE, QUORVEL_FIXED, 1, {}, option_int(1)}};
+constexpr const OptionCell *kFamColumns[] = {kFamMaturity, kFamExercise};
+constexpr OptionRow<NumFunc_1> kFamRows[] = {{nullptr, 2, 1, nullptr, {0, 0}, {0}},
+                                             {nullptr, 2, 1, nullptr, {0, 1}, {0}},
+                                             {nullptr, 1, 1, nullptr, {0}, {0}}};
+
+TEST(ParamBinder, OptionSlotsAreCheckedAgainstEveryOptionOfTheFamily) {
+  static_assert(option_slot_fits(kFamRows, kFamColumns, QuorvelParam<double>{0, "Maturity"}));
+  static_assert(option_slot_fits(kFamRows, kFamColumns, QuorvelParam<int>{1, nullptr}));
+  const FitCase cases[] = {
+      {!option_slot_fits(kFamRows, kFamColumns, QuorvelParam<double>{0, "Maturity "}),
+       "wrong label"},
+      {!option_slot_fits(kFamRows, kFamColumns, QuorvelParam<int>{1, "Euro"}),
+       "a label only one option has"},
+      {!option_slot_fits(kFamRows, kFamColumns, QuorvelParam<int>{0, "Maturity"}),
+       "a real read as int"},
+      {!option_slot_fits(kFamRows, kFamColumns, QuorvelParam<double>{1, nullptr}),
+       "a flag read as real"},
+  };
+  for (const FitCase &c : cases) EXPECT_TRUE(c.fits) << c.what;
 }
 
 }  // namespace

@@ -175,14 +175,14 @@ int CALC_ACDP1D_STD_MC_Direct_ACDP(void *Opt, void *Mod, PricingMethod *met) {
   const long N = kDirectIterations(met->Par);
   if (int err = acdp_check_iterations("MC_Direct_ACDP", N, kMaxIterations)) return err;
   const double r = std::log(1.0 + value(ACDP1D_INTEREST) / 100.0);
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - value(ACDP1D_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - value(ACDP1D_CURRENT_DATE);
   return quorvel_guard([&]() -> int {
     double *price = &kResultPrice(met->Res);
     double *delta = &kResultDelta(met->Res);
     double *error = &kResultDirectErrorPrice(met->Res);
-    if (int err = MCDirectACDP(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, kDirectGenerator(met->Par), N,
-                               price, delta, value(ACDP1D_SPOT), T, r, value(ACDP1D_V),
-                               value(ACDP1D_D), value(ACDP1D_LAMBDA), error))
+    if (int err = MCDirectACDP(kStdPayoff(opt), kDirectGenerator(met->Par), N, price, delta,
+                               value(ACDP1D_SPOT), T, r, value(ACDP1D_V), value(ACDP1D_D),
+                               value(ACDP1D_LAMBDA), error))
       return err;
     if (int err = quorvel_finite({*price, *delta, *error})) {
       Fprintf(0, "MC_Direct_ACDP gave values that are not numbers for these inputs\n");

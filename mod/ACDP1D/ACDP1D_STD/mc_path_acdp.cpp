@@ -208,13 +208,13 @@ int CALC_ACDP1D_STD_MC_Path_ACDP(void *Opt, void *Mod, PricingMethod *met) {
   if (int err = acdp_check_iterations("MC_Path_ACDP", N, quorvel_count_within(kMaxPathSteps, n)))
     return err;
   const double r = std::log(1.0 + value(ACDP1D_INTEREST) / 100.0);
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - value(ACDP1D_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - value(ACDP1D_CURRENT_DATE);
   return quorvel_guard([&]() -> int {
     double *price = &kResultPathPrice(met->Res);
     double *error = &kResultPathErrorPrice(met->Res);
-    if (int err = MCPathACDP(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, kPathGenerator(met->Par), N, n,
-                             price, value(ACDP1D_SPOT), T, r, value(ACDP1D_V), value(ACDP1D_D),
-                             value(ACDP1D_LAMBDA), error))
+    if (int err =
+            MCPathACDP(kStdPayoff(opt), kPathGenerator(met->Par), N, n, price, value(ACDP1D_SPOT),
+                       T, r, value(ACDP1D_V), value(ACDP1D_D), value(ACDP1D_LAMBDA), error))
       return err;
     if (int err = quorvel_finite({*price, *error})) {
       Fprintf(0, "MC_Path_ACDP gave a price that is not a number for these inputs\n");

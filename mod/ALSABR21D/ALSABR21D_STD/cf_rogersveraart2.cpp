@@ -78,13 +78,13 @@ int CALC_ALSABR21D_STD_CF_RogersVeraart2(void *Opt, void *Mod, PricingMethod *me
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(ALSABR21D_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - v(ALSABR21D_CURRENT_DATE);
   const double r = std::log(1.0 + v(ALSABR21D_INTEREST) / 100.0);
   const double q = std::log(1.0 + v(ALSABR21D_DIVIDEND) / 100.0);
   double value = 0.0;
-  if (int err = RogersVeraart2(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, &value, v(ALSABR21D_SPOT),
-                               v(ALSABR21D_Z0), v(ALSABR21D_MU), v(ALSABR21D_ETA), v(ALSABR21D_A1),
-                               v(ALSABR21D_A2), v(ALSABR21D_C1), v(ALSABR21D_C2), T, r - q))
+  if (int err = RogersVeraart2(kStdPayoff(opt), &value, v(ALSABR21D_SPOT), v(ALSABR21D_Z0),
+                               v(ALSABR21D_MU), v(ALSABR21D_ETA), v(ALSABR21D_A1), v(ALSABR21D_A2),
+                               v(ALSABR21D_C1), v(ALSABR21D_C2), T, r - q))
     return err;
   kResPrice(met->Res) = std::exp(-q * T) * value;
   return 0;

@@ -163,14 +163,13 @@ int CALC_BERGOMI2D_STD_AP_EXPANSION_OA(void *Opt, void *Mod, PricingMethod *met)
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(BERGOMI2D_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - v(BERGOMI2D_CURRENT_DATE);
   const double r = std::log(1.0 + v(BERGOMI2D_INTEREST) / 100.0);
   const double q = std::log(1.0 + v(BERGOMI2D_DIVIDEND) / 100.0);
   double &price = kResPrice(met->Res), &delta = kResDelta(met->Res);
-  if (int err =
-          ApExpansionOA(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, &price, &delta, v(BERGOMI2D_SPOT), T, r,
-                        q, v(BERGOMI2D_V0), v(BERGOMI2D_NU), v(BERGOMI2D_THETA), v(BERGOMI2D_K1),
-                        v(BERGOMI2D_K2), v(BERGOMI2D_RHO1), v(BERGOMI2D_RHO2)))
+  if (int err = ApExpansionOA(kStdPayoff(opt), &price, &delta, v(BERGOMI2D_SPOT), T, r, q,
+                              v(BERGOMI2D_V0), v(BERGOMI2D_NU), v(BERGOMI2D_THETA), v(BERGOMI2D_K1),
+                              v(BERGOMI2D_K2), v(BERGOMI2D_RHO1), v(BERGOMI2D_RHO2)))
     return err;
   // A mean-reversion speed of 0 or a zero total variance leaves the
   // expansion undefined.

@@ -225,13 +225,13 @@ int CALC_BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV(void *Opt, void *Mod, PricingM
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(BERGOMIREV2D_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - v(BERGOMIREV2D_CURRENT_DATE);
   const double r = std::log(1.0 + v(BERGOMIREV2D_INTEREST) / 100.0);
   const double q = std::log(1.0 + v(BERGOMIREV2D_DIVIDEND) / 100.0);
-  return ApExpansionBergomiReviOA(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, kBergomirev2dData(mod),
-                                  &kResPrice(met->Res), &kResDelta(met->Res), v(BERGOMIREV2D_SPOT),
-                                  T, r, q, v(BERGOMIREV2D_THETA), v(BERGOMIREV2D_K1),
-                                  v(BERGOMIREV2D_K2), v(BERGOMIREV2D_RHO1), v(BERGOMIREV2D_RHO2));
+  return ApExpansionBergomiReviOA(kStdPayoff(opt), kBergomirev2dData(mod), &kResPrice(met->Res),
+                                  &kResDelta(met->Res), v(BERGOMIREV2D_SPOT), T, r, q,
+                                  v(BERGOMIREV2D_THETA), v(BERGOMIREV2D_K1), v(BERGOMIREV2D_K2),
+                                  v(BERGOMIREV2D_RHO1), v(BERGOMIREV2D_RHO2));
 }
 
 int CHK_OPT_BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV(Option *opt, Model *) {

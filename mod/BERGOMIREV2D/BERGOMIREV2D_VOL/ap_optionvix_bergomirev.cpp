@@ -131,10 +131,10 @@ namespace {
 int CALC_BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T = opt[VOL_MATURITY].Vvalue.V_DOUBLE - kBergomirev2dCurrentDate(mod);
+  const double T = kVolMaturity(opt) - kBergomirev2dCurrentDate(mod);
   const double r = std::log(1.0 + kBergomirev2dInterest(mod) / 100.0);
-  return ApOptionVIXBergomiRev(opt[VOL_PAYOFF].Vvalue.V_NUMFUNC_1, kBergomirev2dData(mod),
-                               &kResPrice(met->Res), 0.0, T, r);
+  return ApOptionVIXBergomiRev(kVolPayoff(opt), kBergomirev2dData(mod), &kResPrice(met->Res), 0.0,
+                               T, r);
 }
 
 int CHK_OPT_BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV(Option *opt, Model *) {

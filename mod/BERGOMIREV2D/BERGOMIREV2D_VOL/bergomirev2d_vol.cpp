@@ -7,7 +7,7 @@
 
 int BERGOMIREV2D_VOL_ChkMix(Option *opt, Model *mod) {
   const double now = kBergomirev2dCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kVolMaturity(opt->OptionParams);
   if (now >= maturity) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;

@@ -198,8 +198,8 @@ dcomplex laplace_ext_parasian_cdf(dcomplex pd, void *params) {
 int CALC_BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T = opt[STDC_MATURITY].Vvalue.V_DOUBLE;
-  const double Rc = opt[STDC_RECOVERY].Vvalue.V_DOUBLE;
+  const double T = kStdcMaturity(opt);
+  const double Rc = kStdcRecovery(opt);
   const double S0 = mod[BLACK_COX_EXTENDED_SPOT].Vvalue.V_DOUBLE;
   const double r = std::log(1.0 + mod[BLACK_COX_EXTENDED_INTEREST].Vvalue.V_DOUBLE / 100.0);
   const double sigma = mod[BLACK_COX_EXTENDED_VOLATILITY].Vvalue.V_DOUBLE;

@@ -20,7 +20,7 @@
 
 int BNS_STD_ChkMix(Option *opt, Model *mod) {
   const double now = kBnsCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdMaturity(opt->OptionParams);
   if (!(now < maturity)) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;
@@ -61,13 +61,13 @@ int bns_std_fourier(void *Opt, void *Mod, PricingMethod *met, BnsFourierPricer p
                               ? nullptr
                               : Levy_diffusion_create(bns, BNS_diffusion_characteristic_exponent,
                                                       BNS_diffusion_ln_characteristic_function);
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   const int code = payoff->Compute == Call ? 1 : (payoff->Compute == Put ? 2 : 3);
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(BNS_CURRENT_DATE);
-  option_eqd *option = model == nullptr ? nullptr
-                                        : option_eqd_create(opt[STD_EXERCISE].Vvalue.V_INT, code, 1,
-                                                            v(BNS_SPOT), K, T, 0.0, 0.0);
+  const double T = kStdMaturity(opt) - v(BNS_CURRENT_DATE);
+  option_eqd *option =
+      model == nullptr ? nullptr
+                       : option_eqd_create(kStdExercise(opt), code, 1, v(BNS_SPOT), K, T, 0.0, 0.0);
   int err = MEMORY_ALLOCATION_FAILURE;
   if (option != nullptr) {
     option_eqd_set_rate(option, std::log(1.0 + v(BNS_INTEREST) / 100.0),

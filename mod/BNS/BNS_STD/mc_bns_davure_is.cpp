@@ -59,10 +59,10 @@ int CALC_BNS_STD_MC_Davure_IS(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(0, "Unknown importance sampling type %d\n", type);
     return COMPUTATION_FAILED;
   }
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   const double s = payoff->Compute == Call ? 1.0 : payoff->Compute == Put ? -1.0 : 0.0;
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(BNS_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - v(BNS_CURRENT_DATE);
   // A path takes its time steps and the jumps of the driving process, some
   // alpha max(1, lambda) T of them: the jumps of a path are bounded as the
   // steps are, then samples times (steps + jumps) by the budget, each

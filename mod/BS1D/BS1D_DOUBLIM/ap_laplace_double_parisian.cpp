@@ -58,8 +58,8 @@ int CALC_BS1D_DOUBLIM_AP_LaplaceDoubleParisian(void *Opt, void *Mod, PricingMeth
 
 int CHK_OPT_BS1D_DOUBLIM_AP_LaplaceDoubleParisian(Option *opt, Model *) {
   const VAR *o = opt->OptionParams;
-  return o[DOUBLIM_TWO_STEP].Vvalue.V_INT == 0 && o[DOUBLIM_REBATE_FLAG].Vvalue.V_INT == 1 &&
-                 o[DOUBLIM_EXERCISE].Vvalue.V_INT == 0 && o[DOUBLIM_PARISIAN].Vvalue.V_INT == 1
+  return kDoublimTwoStep(o) == 0 && kDoublimRebateFlag(o) == 1 && kDoublimExercise(o) == 0 &&
+                 kDoublimParisian(o) == 1
              ? 0
              : 1;
 }

@@ -76,7 +76,7 @@ int CALC_BS1D_DOUBLIM_AP_Out_Laplace(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 int CHK_OPT_BS1D_DOUBLIM_AP_Out_Laplace(Option *opt, Model *) {
-  if (opt->OptionParams[DOUBLIM_TWO_STEP].Vvalue.V_INT != 0) return 1;
+  if (kDoublimTwoStep(opt->OptionParams) != 0) return 1;
   return bs1d_doublim_check_closed_form(opt, "DoubleCallOutEuro");
 }
 

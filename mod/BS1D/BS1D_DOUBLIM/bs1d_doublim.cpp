@@ -118,7 +118,7 @@ double BS1D_DOUBLIM_Boundary_lib(NumFunc_1 *payoff, double s, double t, double r
 
 int bs1d_doublim_check_closed_form(const Option *opt, const char *accepted) {
   const VAR *o = opt->OptionParams;
-  if (o[DOUBLIM_PARISIAN].Vvalue.V_INT != 0 || o[DOUBLIM_REBATE_FLAG].Vvalue.V_INT != 1) return 1;
+  if (kDoublimParisian(o) != 0 || kDoublimRebateFlag(o) != 1) return 1;
   return std::strcmp(opt->Name, accepted);
 }
 

@@ -209,8 +209,8 @@ int bs1d_doublim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool 
 
 int bs1d_doublim_fd_check_american(const Option *opt, bool knock_in, bool refuse_two_step) {
   const VAR *o = opt->OptionParams;
-  if (o[DOUBLIM_PARISIAN].Vvalue.V_INT != 0) return 1;
-  if (refuse_two_step && o[DOUBLIM_TWO_STEP].Vvalue.V_INT != 0) return 1;
+  if (kDoublimParisian(o) != 0) return 1;
+  if (refuse_two_step && kDoublimTwoStep(o) != 0) return 1;
   const char *call = knock_in ? "DoubleCallInAmer" : "DoubleCallOutAmer";
   const char *put = knock_in ? "DoublePutInAmer" : "DoublePutOutAmer";
   return std::strcmp(opt->Name, call) == 0 || std::strcmp(opt->Name, put) == 0 ? 0 : 1;
@@ -218,8 +218,5 @@ int bs1d_doublim_fd_check_american(const Option *opt, bool knock_in, bool refuse
 
 int bs1d_doublim_fd_check_in_flag(const Option *opt, int in) {
   const VAR *o = opt->OptionParams;
-  return o[DOUBLIM_TWO_STEP].Vvalue.V_INT == 0 && o[DOUBLIM_PARISIAN].Vvalue.V_INT == 0 &&
-                 o[DOUBLIM_IN].Vvalue.V_INT == in
-             ? 0
-             : 1;
+  return kDoublimTwoStep(o) == 0 && kDoublimParisian(o) == 0 && kDoublimIn(o) == in ? 0 : 1;
 }

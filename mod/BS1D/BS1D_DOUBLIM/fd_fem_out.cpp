@@ -52,10 +52,7 @@ int CALC_BS1D_DOUBLIM_FD_Fem_Out(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_DOUBLIM_FD_Fem_Out(Option *opt, Model *) {
   const VAR *o = opt->OptionParams;
-  return o[DOUBLIM_TWO_STEP].Vvalue.V_INT == 0 && o[DOUBLIM_IN].Vvalue.V_INT == 0 &&
-                 o[DOUBLIM_PARISIAN].Vvalue.V_INT == 0
-             ? 0
-             : 1;
+  return kDoublimTwoStep(o) == 0 && kDoublimIn(o) == 0 && kDoublimParisian(o) == 0 ? 0 : 1;
 }
 
 PricingMethod BS1D_DOUBLIM_FD_Fem_Out = quorvel_method(

@@ -82,7 +82,7 @@ int lattice(const Period &P, double sigma, int N, Lattice *lat) {
 int agz_periods(const Bs1dDoublimInputs &in, const VAR *opt, Period *first_out,
                 Period *second_out) {
   const VAR *lo = in.lower->Par, *up = in.upper->Par;
-  const double T1 = opt[DOUBLIM_STEP_DATE].Vvalue.V_DOUBLE - in.t, T = in.T;
+  const double T1 = kDoublimStepDate(opt) - in.t, T = in.T;
   Period first{T1, lo[DOUBLIM_LOWER_LIMIT_LEVEL].Vvalue.V_DOUBLE,
                up[DOUBLIM_UPPER_LIMIT_LEVEL].Vvalue.V_DOUBLE};
   Period second{T - T1, lo[DOUBLIM_LOWER_LIMIT_LEVEL2].Vvalue.V_DOUBLE,

@@ -26,7 +26,7 @@ constexpr auto kParWindowAverage =
 int CALC_BS1D_LIM_AP_LaplaceParisian(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
   const VAR *opt = static_cast<const VAR *>(Opt);
-  const double D = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE;
+  const double D = kLimLimit(opt)->Par[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE;
   const double h = kParDeltaIncrement(met->Par);
   const int N = kParSumTruncation(met->Par);
   const int M = kParWindowAverage(met->Par);
@@ -45,9 +45,9 @@ int CALC_BS1D_LIM_AP_LaplaceParisian(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_LIM_AP_LaplaceParisian(Option *opt, Model *) {
   const VAR *o = opt->OptionParams;
-  if (o[LIM_REBATE_FLAG].Vvalue.V_INT != 1) return 1;
-  if (o[LIM_EXERCISE].Vvalue.V_INT != 0) return 1;
-  return o[LIM_PARISIAN].Vvalue.V_INT == 1 ? 0 : 1;
+  if (kLimRebateFlag(o) != 1) return 1;
+  if (kLimExercise(o) != 0) return 1;
+  return kLimParisian(o) == 1 ? 0 : 1;
 }
 
 PricingMethod BS1D_LIM_AP_LaplaceParisian = quorvel_method(

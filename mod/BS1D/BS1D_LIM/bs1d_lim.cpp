@@ -13,15 +13,15 @@ int BS1D_LIM_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
   const double t = kBs1dCurrentDate(m);
   const double spot = kBs1dSpot(m);
-  const int parisian = o[LIM_PARISIAN].Vvalue.V_INT;
+  const int parisian = kLimParisian(o);
   int failures = 0;
-  if (t >= o[LIM_MATURITY].Vvalue.V_DOUBLE) {
+  if (t >= kLimMaturity(o)) {
     Fprintf(2, "Current date greater than maturity!\n");
     failures++;
   }
-  NumFunc_1 *limit = o[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *limit = kLimLimit(o);
   const double level = limit->Compute(limit->Par, t);
-  if (o[LIM_UP].Vvalue.V_INT == 0) {
+  if (kLimUp(o) == 0) {
     if (level > spot && parisian == 0) {
       Fprintf(2, "Limit Down greater than spot!\n");
       failures++;
@@ -34,16 +34,13 @@ int BS1D_LIM_ChkMix(Option *opt, Model *mod) {
 }
 
 int bs1d_lim_check_by_name(const Option *opt, const char *accepted) {
-  if (opt->OptionParams[LIM_PARISIAN].Vvalue.V_INT == 1) return 1;
+  if (kLimParisian(opt->OptionParams) == 1) return 1;
   return std::strcmp(opt->Name, accepted);
 }
 
 int bs1d_lim_check_flags(const Option *opt, int in, int up) {
   const VAR *o = opt->OptionParams;
-  return o[LIM_IN].Vvalue.V_INT == in && o[LIM_UP].Vvalue.V_INT == up &&
-                 o[LIM_PARISIAN].Vvalue.V_INT == 0
-             ? 0
-             : 1;
+  return kLimIn(o) == in && kLimUp(o) == up && kLimParisian(o) == 0 ? 0 : 1;
 }
 
 int bs1d_lim_check_american(const Option *opt, bool up, bool in) {

@@ -26,7 +26,7 @@ int CALC_BS1D_LIM_TR_RogersStapleton(void *Opt, void *Mod, PricingMethod *met) {
 // European only.
 template <bool Up>
 int CHK_OPT_BS1D_LIM_TR_RogersStapleton(Option *opt, Model *) {
-  if (opt->OptionParams[LIM_EXERCISE].Vvalue.V_INT != 0) return 1;
+  if (kLimExercise(opt->OptionParams) != 0) return 1;
   return bs1d_lim_check_flags(opt, 0, Up);
 }
 

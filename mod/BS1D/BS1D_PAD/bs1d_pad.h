@@ -57,10 +57,10 @@ inline Bs1dPadInputs bs1d_pad_inputs(const void *Opt, const void *Mod) {
   in.T = opt[PAD_MATURITY].Vvalue.V_DOUBLE;
   in.tau = in.T - in.t;
   in.b = in.r - in.q;
-  in.payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
-  in.path = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
-  in.kind = opt[PAD_PATH_KIND].Vvalue.V_INT;
-  in.american = opt[PAD_EXERCISE].Vvalue.V_INT;
+  in.payoff = kPadPayoff(opt);
+  in.path = kPadPathDep(opt);
+  in.kind = kPadPathKind(opt);
+  in.american = kPadExercise(opt);
   return in;
 }
 

@@ -184,8 +184,8 @@ int CALC_BS1D_PAD_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *m
   // Path arrays (3), representative series (9) and result series (12).
   if (const int c = quorvel_check_budget(quorvel_bytes(24LL * n, sizeof(double))); c != 0) return c;
 
-  NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
-  NumFunc_2 *pathdep = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
+  NumFunc_2 *payoff = kPadPayoff(opt);
+  NumFunc_2 *pathdep = kPadPathDep(opt);
   double *running = &pathdep->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
   // Every path starts from the running value the option holds now, which
   // the run gives back to the user's record at its end.
@@ -200,8 +200,7 @@ int CALC_BS1D_PAD_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *m
   const double s = sigma * std::sqrt(dt);
 
   if (const int c = kova_rand_init(gen, static_cast<int>(H), N); c != 0) return c;
-  const long e =
-      bs1d_hedge_exercise_index(opt[PAD_EXERCISE].Vvalue.V_INT == 1, exercise_type, H, gen);
+  const long e = bs1d_hedge_exercise_index(kPadExercise(opt) == 1, exercise_type, H, gen);
   const double TT = time_target - t0;
   const PadHedgeRun h{
       .Opt = Opt,
@@ -249,8 +248,7 @@ int CHK_TEST_BS1D_PAD_MET_test(Option *o, Model *m, PricingMethod *met) {
 
 int BS1D_PAD_TestInit(DynamicTest *t, Option *o) {
   static bool first = false;
-  bs1d_hedge_init(t, &first, pad_params(), HEDGE_EXERCISE_TYPE,
-                  o->OptionParams[PAD_EXERCISE].Vvalue.V_INT);
+  bs1d_hedge_init(t, &first, pad_params(), HEDGE_EXERCISE_TYPE, kPadExercise(o->OptionParams));
   return 0;
 }
 

@@ -45,9 +45,9 @@ Bs1dHedgeEnv bs1d_hedge_env(void *Opt, void *Mod, PricingMethod *met) {
   e.sigma = m.sigma;
   e.q = m.q;
   e.r = m.r;
-  e.T = e.opt[STD_MATURITY].Vvalue.V_DOUBLE;
-  e.payoff = e.opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  e.american = e.opt[STD_EXERCISE].Vvalue.V_INT;
+  e.T = kStdMaturity(e.opt);
+  e.payoff = kStdPayoff(e.opt);
+  e.american = kStdExercise(e.opt);
   return e;
 }
 

@@ -39,18 +39,18 @@ inline Bs1dInputs bs1d_inputs(void *Opt, void *Mod) {
   in.sigma = m.sigma;
   in.r = m.r;
   in.q = m.q;
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  in.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  in.american = opt[STD_EXERCISE].Vvalue.V_INT;
+  in.T = kStdMaturity(opt) - m.t0;
+  in.payoff = kStdPayoff(opt);
+  in.american = kStdExercise(opt);
   return in;
 }
 
 // Option checks shared by many methods: accept by exercise flag.
 inline int bs1d_std_european_only(Option *opt) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 0 ? 0 : 1;
+  return kStdExercise(opt->OptionParams) == 0 ? 0 : 1;
 }
 inline int bs1d_std_american_only(Option *opt) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+  return kStdExercise(opt->OptionParams) == 1 ? 0 : 1;
 }
 
 // The method records, in menu order.

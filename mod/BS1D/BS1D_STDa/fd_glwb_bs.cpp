@@ -49,18 +49,18 @@ int CALC_BS1D_STDa_FD_GLWB_BS(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dModelInputs m = bs1d_model_inputs(Mod);
   GlwbContract k;
   k.S0 = m.S;
-  k.T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  k.T = kStdaMaturity(opt) - m.t0;
   k.r = m.r;
   k.q = m.q;
   k.sigma = m.sigma;
-  k.alpha_m = opt[STDA_ALPHA_M].Vvalue.V_DOUBLE;
-  k.ratchet = opt[STDA_RATCHET].Vvalue.V_INT != 0;
-  k.gamma = opt[STDA_GAMMA].Vvalue.V_DOUBLE;
+  k.alpha_m = kStdaAlphaM(opt);
+  k.ratchet = kStdaRatchet(opt) != 0;
+  k.gamma = kStdaGamma(opt);
   k.steps_per_year = kTimestepForYear(met->Par);
   k.N = kSpaceStepNumber(met->Par);
   k.theta = kTheta(met->Par);
-  const KovaVect *SC = opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT;
-  const KovaVect *ST = opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT;
+  const KovaVect *SC = kStdaSurrenderCharges(opt);
+  const KovaVect *ST = kStdaSurrenderTimes(opt);
   if (SC == nullptr || ST == nullptr || SC->size < 6 || ST->size < 5) {
     Fprintf(2, "\"SurrenderCharges\" needs 6 entries and \"SurrenderTimes\" 5.\n");
     return COMPUTATION_FAILED;
@@ -98,13 +98,11 @@ int CALC_BS1D_STDa_FD_GLWB_BS(void *Opt, void *Mod, PricingMethod *met) {
     quorvel_reserve(quorvel_size_product({10LL * k.N + 6LL * static_cast<long long>(k.T) + 400,
                                           static_cast<long long>(sizeof(double))}));
     std::vector<double> q;
-    if (const int st = stda_read_mortality(opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME,
-                                           GLWB_TABLE_YEARS + 1, &q);
+    if (const int st = stda_read_mortality(kStdaMortalityData(opt), GLWB_TABLE_YEARS + 1, &q);
         st != 0)
       return st;
     const GlwbTables tab =
-        glwb_tables(q, k.T, SC->array, ST->array, opt[STDA_BONUS].Vvalue.V_DOUBLE,
-                    opt[STDA_WITHDRAWAL_RATE].Vvalue.V_DOUBLE);
+        glwb_tables(q, k.T, SC->array, ST->array, kStdaBonus(opt), kStdaWithdrawalRate(opt));
     k.tables = &tab;
     double fee = 0.0;
     if (const int st = stda_fee_search([&](double c) { return glwb_value(k, c); }, &fee); st != 0)

@@ -62,16 +62,16 @@ int CALC_BS1D_STDa_FD_GMWB_BS(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dModelInputs m = bs1d_model_inputs(Mod);
   GmwbContract k;
   k.w0 = m.S;
-  k.T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  k.T = kStdaMaturity(opt) - m.t0;
   k.r = m.r;
   k.sigma = m.sigma;
-  k.alpha_m = opt[STDA_ALPHA_M].Vvalue.V_DOUBLE;
-  k.gr = opt[STDA_MAXIMUM_WITHDRAWAL_RATE].Vvalue.V_DOUBLE;
+  k.alpha_m = kStdaAlphaM(opt);
+  k.gr = kStdaMaximumWithdrawalRate(opt);
   k.NW = kSpaceStepNumberW(met->Par);
   k.NA = kSpaceStepNumberA(met->Par);
-  const int dates = opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT;
-  const KovaVect *SC = opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT;
-  const KovaVect *ST = opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT;
+  const int dates = kStdaNumberOfMonitoringDates(opt);
+  const KovaVect *SC = kStdaSurrenderCharges(opt);
+  const KovaVect *ST = kStdaSurrenderTimes(opt);
   if (SC == nullptr || ST == nullptr || SC->size < 7 || ST->size < 6) {
     Fprintf(2, "\"SurrenderCharges\" needs 7 entries and \"SurrenderTimes\" 6.\n");
     return COMPUTATION_FAILED;

@@ -78,8 +78,8 @@ int CALC_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre(void *Opt, void *Mod, PricingM
   const double sigma = kBs1dDefaultVolatility(mod);
   const double beta = kBs1dDefaultIntensity(mod);
   const double R = kBs1dDefaultRecovery(mod);
-  const double T = opt[STDR_MATURITY].Vvalue.V_DOUBLE;
-  const double K = opt[STDR_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double T = kStdrMaturity(opt);
+  const double K = kStdrPayoff(opt)->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const int N = kIntegrationSteps(met->Par);
   if (!(T > 0.0) || !(S0 > 0.0) || !(K > 0.0) || N < 1) {
     Fprintf(2, "The approximation needs a positive maturity, spot and strike.\n");

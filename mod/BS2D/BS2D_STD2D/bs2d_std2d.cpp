@@ -10,7 +10,7 @@
 
 int bs2d_chk_dates(Option *opt, Model *mod) {
   const double now = kBs2dCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStd2dMaturity(opt->OptionParams);
   if (now >= maturity) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;

@@ -45,7 +45,7 @@ inline int bs2d_lattice_steps_check(const char *method, int N) {
 }
 // The option check of the methods that price the American options only.
 inline int bs2d_american_only(Option *opt, Model *) {
-  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+  return kStd2dExercise(opt->OptionParams) == 1 ? 0 : 1;
 }
 
 // The inputs every compute function reads: the model's inputs, the time to
@@ -67,9 +67,9 @@ inline Bs2dInputs bs2d_inputs(void *Opt, void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   Bs2dInputs in;
   in.m = bs2d_model_inputs(Mod);
-  in.T = opt[STD2D_MATURITY].Vvalue.V_DOUBLE - in.m.t0;
-  in.payoff = opt[STD2D_PAYOFF].Vvalue.V_NUMFUNC_2;
-  in.american = opt[STD2D_EXERCISE].Vvalue.V_INT;
+  in.T = kStd2dMaturity(opt) - in.m.t0;
+  in.payoff = kStd2dPayoff(opt);
+  in.american = kStd2dExercise(opt);
   return in;
 }
 
@@ -79,7 +79,7 @@ int bs2d_chk_dates(Option *opt, Model *mod);
 
 // Option checks by exercise flag.
 inline int bs2d_european_only(Option *opt) {
-  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 0 ? 0 : 1;
+  return kStd2dExercise(opt->OptionParams) == 0 ? 0 : 1;
 }
 
 // Closed forms. Each writes the price and the deltas in S1 and S2 and

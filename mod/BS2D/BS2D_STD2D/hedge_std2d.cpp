@@ -269,8 +269,7 @@ int CALC_BS2D_STD2D_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod 
   if (const int c = kova_rand_init(gen, static_cast<int>(N), M); c != 0) return c;
   // Exercise index shared by every path, kept in 1..N: index 0 would leave
   // no hedged entry to repeat.
-  const long k =
-      bs1d_hedge_exercise_index(opt[STD2D_EXERCISE].Vvalue.V_INT == 1, exercise_type, N, gen);
+  const long k = bs1d_hedge_exercise_index(kStd2dExercise(opt) == 1, exercise_type, N, gen);
   const double tau_t = time_target - t0;
   // Brownian values at the target date that lead to the targets: asset 2
   // moves with rho B1 + sqrt(1 - rho^2) B2, so its own component makes up
@@ -328,8 +327,7 @@ int CHK_TEST_BS2D_STD2D_MET_test(Option *, Model *, PricingMethod *) { return 0;
 
 int BS2D_STD2D_Init(DynamicTest *t, Option *o) {
   static bool first = false;
-  bs1d_hedge_init(t, &first, hedge_params(), H2_EXERCISE_TYPE,
-                  o->OptionParams[STD2D_EXERCISE].Vvalue.V_INT);
+  bs1d_hedge_init(t, &first, hedge_params(), H2_EXERCISE_TYPE, kStd2dExercise(o->OptionParams));
   return 0;
 }
 

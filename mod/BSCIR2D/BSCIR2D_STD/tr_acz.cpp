@@ -200,7 +200,7 @@ int CALC_BSCIR2D_STD_TR_acz(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Bscir2dInputs m = bscir2d_model_inputs(Mod);
   if (const int status = bscir2d_admissible(m)) return status;
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double T = kStdMaturity(opt) - m.t0;
   // The lattice's price oscillates between odd and even counts with an
   // error some 0.2 / N of it: 6 steps leave the call within 3.6% at
   // volatilities 0.1358 and 0.4 and maturities 0.25 and 1 (4 steps 5.4%).
@@ -211,8 +211,8 @@ int CALC_BSCIR2D_STD_TR_acz(void *Opt, void *Mod, PricingMethod *met) {
           "(fewer steps leave the price over 5% off; more would take over a minute)");
       st != 0)
     return st;
-  return bscir2d_acz_price(m, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, T, opt[STD_EXERCISE].Vvalue.V_INT,
-                           kStepNumbers(met->Par), &kResultAczPrice(met->Res));
+  return bscir2d_acz_price(m, kStdPayoff(opt), T, kStdExercise(opt), kStepNumbers(met->Par),
+                           &kResultAczPrice(met->Res));
 }
 
 int CHK_OPT_BSCIR2D_STD_TR_acz(Option *, Model *) { return 0; }

@@ -425,12 +425,12 @@ int CALC_BSCIR2D_STDa_TR_cgmz(void *Opt, void *Mod, PricingMethod *met) {
   const Bscir2dInputs m = bscir2d_model_inputs(Mod);
   if (const int status = bscir2d_admissible(m)) return status;
   CgmzContract c;
-  c.surrender = opt[STDA_EXERCISE].Vvalue.V_INT;
-  c.T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  c.DC = opt[STDA_DEEMED_CONTRIBUTION].Vvalue.V_DOUBLE;
-  c.P = opt[STDA_PREMIUM].Vvalue.V_DOUBLE;
-  c.g = opt[STDA_MINIMUM_GUARANTEED].Vvalue.V_DOUBLE;
-  const double age = std::trunc(opt[STDA_INITIAL_AGE].Vvalue.V_DOUBLE);
+  c.surrender = kStdaExercise(opt);
+  c.T = kStdaMaturity(opt) - m.t0;
+  c.DC = kStdaDeemedContribution(opt);
+  c.P = kStdaPremium(opt);
+  c.g = kStdaMinimumGuaranteed(opt);
+  const double age = std::trunc(kStdaInitialAge(opt));
   if (!(c.T >= 1.0)) {
     Fprintf(0, "The endowment tree needs a term of at least one year\n");
     return COMPUTATION_FAILED;
@@ -440,9 +440,7 @@ int CALC_BSCIR2D_STDa_TR_cgmz(void *Opt, void *Mod, PricingMethod *met) {
     return COMPUTATION_FAILED;
   }
   c.age = static_cast<int>(age);
-  if (const int status =
-          bscir2d_cgmz_read_survivors(opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, &c.l))
-    return status;
+  if (const int status = bscir2d_cgmz_read_survivors(kStdaMortalityData(opt), &c.l)) return status;
   int steps = kStepsBetween(met->Par);
   // Fewer than 5 steps a year leave the contract over 5% off (3 steps 13%
   // low at the defaults; 5 steps 3.8% low there and 4.9% at a current rate

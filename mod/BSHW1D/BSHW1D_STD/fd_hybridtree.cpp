@@ -156,12 +156,12 @@ int Fd_HybridTree_BsHw(int american, NumFunc_1 *p, int curve_key, const char *cu
 int CALC_BSHW1D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Bshw1dModelInputs m = bshw1d_model_inputs(static_cast<const VAR *>(Mod));
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double T = kStdMaturity(opt) - m.t0;
   const double q = std::log(1.0 + m.q_percent / 100.0);
-  return Fd_HybridTree_BsHw(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
-                            m.curve_key, m.curve_path, kFdHtTimeSteps(met->Par),
-                            kFdHtSpaceSteps(met->Par), m.S0, T, q, m.sigma, m.r0, m.a, m.sigma_r,
-                            m.rho, &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
+  return Fd_HybridTree_BsHw(kStdExercise(opt), kStdPayoff(opt), m.curve_key, m.curve_path,
+                            kFdHtTimeSteps(met->Par), kFdHtSpaceSteps(met->Par), m.S0, T, q,
+                            m.sigma, m.r0, m.a, m.sigma_r, m.rho,
+                            &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_BSHW1D_STD_FD_HybridTree(Option *opt, Model *) {

@@ -429,14 +429,14 @@ int hybrid_gmwb_secant(const std::function<double(double)> &value, double target
 int CALC_BSHW1D_STDa_FD_GMWB_BSHW(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Bshw1dModelInputs md = bshw1d_model_inputs(static_cast<const VAR *>(Mod));
-  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - md.t0;
-  const double S0 = md.S0, max_rate = opt[STDA_MAXIMUM_WITHDRAWAL_RATE].Vvalue.V_DOUBLE;
-  const int Nm = opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT;
+  const double T = kStdaMaturity(opt) - md.t0;
+  const double S0 = md.S0, max_rate = kStdaMaximumWithdrawalRate(opt);
+  const int Nm = kStdaNumberOfMonitoringDates(opt);
   const int m = kTimestepForYear(met->Par);
   const int Nw = kSpaceStepNumberW(met->Par);
   const int Nr = kSpaceStepNumberR(met->Par);
-  const KovaVect *SC = opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT;
-  const KovaVect *ST = opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT;
+  const KovaVect *SC = kStdaSurrenderCharges(opt);
+  const KovaVect *ST = kStdaSurrenderTimes(opt);
   if (SC == nullptr || ST == nullptr || SC->size < 7 || ST->size < 6)
     return refuse("\"SurrenderCharges\" needs 7 entries and \"SurrenderTimes\" 6.");
   if (!(S0 > 0.0) || !std::isfinite(S0) || !(md.sigma >= 0.0) || !std::isfinite(md.sigma) ||
@@ -460,8 +460,7 @@ int CALC_BSHW1D_STDa_FD_GMWB_BSHW(void *Opt, void *Mod, PricingMethod *met) {
     const long long plane = (static_cast<long long>(Nw) + 1) * (static_cast<long long>(Nr) + 1);
     quorvel_reserve(quorvel_size_sum(quorvel_size_product({3LL * (Nm + 1) + 9 + 8, plane, 8LL}),
                                      quorvel_size_product({(Nw + 1LL), c.terms.K + 1LL, 16LL})));
-    c.S0 = S0, c.T = T, c.r0 = md.r0, c.sigma = md.sigma,
-    c.alpha_m = opt[STDA_ALPHA_M].Vvalue.V_DOUBLE;
+    c.S0 = S0, c.T = T, c.r0 = md.r0, c.sigma = md.sigma, c.alpha_m = kStdaAlphaM(opt);
     c.a = md.a, c.sigma_r = md.sigma_r, c.rho = md.rho, c.Nm = Nm;
     c.W = hybrid_gmwb_account_grid(S0, T, Nw);
     // Standard deviation of the Hull-White short rate at the maturity.

@@ -186,15 +186,13 @@ int Fd_HybridTree_GLWB_BsHw(int ratchet, const KovaVect *SC, const KovaVect *ST,
 int CALC_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Bshw1dModelInputs md = bshw1d_model_inputs(static_cast<const VAR *>(Mod));
-  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - md.t0;
+  const double T = kStdaMaturity(opt) - md.t0;
   const double q = std::log(1.0 + md.q_percent / 100.0);
   return Fd_HybridTree_GLWB_BsHw(
-      opt[STDA_RATCHET].Vvalue.V_INT, opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
-      opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT, md.curve_key, md.curve_path,
-      kTimestepForYear(met->Par), md.S0, T, q, md.sigma, opt[STDA_ALPHA_M].Vvalue.V_DOUBLE,
-      opt[STDA_GAMMA].Vvalue.V_DOUBLE, opt[STDA_BONUS].Vvalue.V_DOUBLE,
-      opt[STDA_WITHDRAWAL_RATE].Vvalue.V_DOUBLE, md.r0, md.a, md.sigma_r, md.rho,
-      kSpaceStepNumber(met->Par), kTheta(met->Par), opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME,
+      kStdaRatchet(opt), kStdaSurrenderCharges(opt), kStdaSurrenderTimes(opt), md.curve_key,
+      md.curve_path, kTimestepForYear(met->Par), md.S0, T, q, md.sigma, kStdaAlphaM(opt),
+      kStdaGamma(opt), kStdaBonus(opt), kStdaWithdrawalRate(opt), md.r0, md.a, md.sigma_r, md.rho,
+      kSpaceStepNumber(met->Par), kTheta(met->Par), kStdaMortalityData(opt),
       &kResultFairFee(met->Res));
 }
 

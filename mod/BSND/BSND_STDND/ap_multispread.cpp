@@ -27,8 +27,7 @@ static_assert(kResults.n == NRES);
 int BSND_STDND_Init(PricingMethod *met, Option *opt) {
   quorvel_method_defaults(met, quorvel_no_params);
   int size = 1;
-  if (opt != nullptr && opt->OptionParams != nullptr)
-    size = opt->OptionParams[STDND_SIZE].Vvalue.V_INT;
+  if (opt != nullptr && opt->OptionParams != nullptr) size = kStdndSize(opt->OptionParams);
   if (size < 1) size = 1;
   KovaVect *&deltas = kResultDeltas(met->Res);
   if (deltas == nullptr)

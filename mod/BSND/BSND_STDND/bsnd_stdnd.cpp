@@ -9,7 +9,7 @@
 
 int BSND_STDND_ChkMix(Option *opt, Model *mod) {
   const double now = kBsndCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[STDND_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdndMaturity(opt->OptionParams);
   if (now >= maturity) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;

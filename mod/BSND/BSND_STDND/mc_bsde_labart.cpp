@@ -72,8 +72,8 @@ int BSND_STDND_Init(PricingMethod *met, Option *opt) {
   const bool first = quorvel_method_defaults(met, kParams);
   int size = 1, american = 0;
   if (opt != nullptr && opt->OptionParams != nullptr) {
-    size = std::max(opt->OptionParams[STDND_SIZE].Vvalue.V_INT, 1);
-    american = opt->OptionParams[STDND_EXERCISE].Vvalue.V_INT == 1 ? 1 : 0;
+    size = std::max(kStdndSize(opt->OptionParams), 1);
+    american = kStdndExercise(opt->OptionParams) == 1 ? 1 : 0;
   }
   if (first || american != penal_kind) {
     kPenal(met->Par) = american ? kAmericanPenal : 0.0;

@@ -210,7 +210,7 @@ int CALC_BSND_STDND_MC_Jourdain_Davure(void *Opt, void *Mod, PricingMethod *met)
 int CHK_OPT_BSND_STDND_MC_Jourdain_Davure(Option *opt, Model *) {
   static const char *const names[] = {"CallBasketEuro_nd", "PutBasketEuro_nd", nullptr};
   if (bsnd_stdnd_option_named(opt, names) == 0) return 0;
-  return opt->OptionParams[STDND_EXERCISE].Vvalue.V_INT == 0 ? 0 : 1;
+  return kStdndExercise(opt->OptionParams) == 0 ? 0 : 1;
 }
 
 PricingMethod BSND_STDND_MC_Jourdain_Davure =

@@ -70,8 +70,7 @@ int BSND_STDND_Init(PricingMethod *met, Option *opt) {
       }
   }
   int size = 1;
-  if (opt != nullptr && opt->OptionParams != nullptr)
-    size = opt->OptionParams[STDND_SIZE].Vvalue.V_INT;
+  if (opt != nullptr && opt->OptionParams != nullptr) size = kStdndSize(opt->OptionParams);
   if (size < 1) size = 1;
   KovaVect *&delta = kResultDelta(met->Res);
   if (delta == nullptr)

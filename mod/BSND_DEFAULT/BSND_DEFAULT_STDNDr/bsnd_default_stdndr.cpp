@@ -6,7 +6,7 @@
 
 int BSND_DEFAULT_STDNDr_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[BSND_DEFAULT_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STDNDR_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdndrMaturity(opt->OptionParams);
   if (now >= maturity) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;

@@ -70,9 +70,9 @@ int cev_expansion(double S, double K, double T, double r, double q, double v, do
 int CALC_CEV1D_STD_AP_BGM_Cev(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Cev1dModelInputs m = cev1d_model_inputs(Mod);
-  const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdPayoff(opt);
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double T = kStdMaturity(opt) - m.t0;
   return quorvel_guard([&] {
     CevExpansion e;
     const int status = cev_expansion(m.S, K, T, m.r, m.q, m.v, m.beta, payoff->Compute == Put, &e);

@@ -217,7 +217,7 @@ int CALC_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian(void *Opt, void *Mod, Prici
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
   const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
+  const NumFunc_2 *payoff = kPadPayoff(opt);
   const int N = kFcAsianN(met->Par);
   const int Mn = kFcAsianMn(met->Par);
   int Nq = kFcAsianNq(met->Par);

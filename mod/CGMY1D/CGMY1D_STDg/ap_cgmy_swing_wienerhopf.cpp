@@ -40,11 +40,11 @@ int CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(void *Opt, void *Mod, PricingMetho
     Fprintf(0, "AP_CGMY_SWING_WIENERHOPF needs C > 0, G > 0, M > 1 and 0 < Y < 2\n");
     return COMPUTATION_FAILED;
   }
-  const NumFunc_1 *payoff = opt[STDG_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdgPayoff(opt);
   const double K = payoff->Par[STDG_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STDG_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  const int rights = opt[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT;
-  const double refraction = opt[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE;
+  const double T = kStdgMaturity(opt) - m.t0;
+  const int rights = kStdgNbOfPutExercise(opt);
+  const double refraction = kStdgRefractingPeriod(opt);
   const double cg = C * kova_tgamma(-Y);
   const double mu =
       m.r - m.q +
@@ -87,7 +87,7 @@ int CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(void *Opt, void *Mod, PricingMetho
 
 // Energy options with the American flag set: the swing.
 int CHK_OPT_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(Option *opt, Model *) {
-  return opt->OptionParams[STDG_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+  return kStdgExercise(opt->OptionParams) == 1 ? 0 : 1;
 }
 
 PricingMethod CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF =

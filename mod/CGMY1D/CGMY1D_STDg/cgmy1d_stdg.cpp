@@ -7,7 +7,7 @@
 int CGMY1D_STDg_ChkMix(Option *opt, Model *mod) {
   const double now = kCgmy1dCurrentDate(mod->ModelParams);
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < opt->OptionParams[STDG_MATURITY].Vvalue.V_DOUBLE)) {
+  if (!(now < kStdgMaturity(opt->OptionParams))) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;
   }

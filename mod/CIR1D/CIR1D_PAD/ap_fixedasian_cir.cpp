@@ -140,8 +140,8 @@ double BI(double nu, double z) {
 int CALC_Cir1D_PAD_AP_FixedAsian_CIR(void *Opt, void *Mod, PricingMethod *met) {
   const Cir1dInputs m = cir1d_model_inputs(Mod);
   const VAR *opt = static_cast<const VAR *>(Opt);
-  const NumFunc_2 *pay = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
-  const NumFunc_2 *path = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
+  const NumFunc_2 *pay = kPadPayoff(opt);
+  const NumFunc_2 *path = kPadPathDep(opt);
   const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE;
   const double K = pay->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double T0 = path->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE;

@@ -21,8 +21,7 @@ std::string data_file(const char *name) { return std::string(quorvel_data_dir) +
 }  // namespace
 
 int CirPP2D_STDc_ChkMix(Option *opt, Model *mod) {
-  if (mod->ModelParams[CIRPP2D_CURRENT_DATE].Vvalue.V_DOUBLE >=
-      opt->OptionParams[STDC_MATURITY].Vvalue.V_DOUBLE) {
+  if (mod->ModelParams[CIRPP2D_CURRENT_DATE].Vvalue.V_DOUBLE >= kStdcMaturity(opt->OptionParams)) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;
   }
@@ -43,9 +42,9 @@ CirPP2dInputs cirpp2d_inputs(const void *Opt, const void *Mod) {
   in.thetaI = mod[CIRPP2D_MEAN_I].Vvalue.V_DOUBLE;
   in.sigmaI = mod[CIRPP2D_VOLATILITY_I].Vvalue.V_DOUBLE;
   in.rho = mod[CIRPP2D_RHO].Vvalue.V_DOUBLE;
-  in.tau = opt[STDC_MATURITY].Vvalue.V_DOUBLE - mod[CIRPP2D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  in.payments = opt[STDC_NB_OF_PAYMENTS].Vvalue.V_INT;
-  in.recovery = opt[STDC_RECOVERY].Vvalue.V_DOUBLE;
+  in.tau = kStdcMaturity(opt) - mod[CIRPP2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.payments = kStdcNbOfPayments(opt);
+  in.recovery = kStdcRecovery(opt);
   return in;
 }
 

@@ -6,7 +6,7 @@
 
 int doublehes1d_chk_mix(Option *opt, Model *mod) {
   const double now = kDoublehes1dCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < maturity)) {
     Fprintf(2, "Current date greater than maturity!\n");

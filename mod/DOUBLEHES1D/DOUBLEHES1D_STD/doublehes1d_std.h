@@ -36,13 +36,7 @@ struct DoubleHes1dInputs {
 inline DoubleHes1dInputs doublehes1d_inputs(void *Opt, void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const DoubleHes1dModelInputs m = doublehes1d_model_inputs(Mod);
-  return {m.S,
-          m.r,
-          m.q,
-          m.f1,
-          m.f2,
-          opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0,
-          opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1};
+  return {m.S, m.r, m.q, m.f1, m.f2, kStdMaturity(opt) - m.t0, kStdPayoff(opt)};
 }
 
 // Both methods accept exactly "CallEuro" and "PutEuro".

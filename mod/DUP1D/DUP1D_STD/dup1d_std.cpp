@@ -10,11 +10,11 @@
 Dup1dInputs dup1d_inputs(void *Opt, void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdPayoff(opt);
   Dup1dInputs in;
   in.S0 = kDup1dSpot(mod);
   in.K = payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - kDup1dCurrentDate(mod);
+  in.T = kStdMaturity(opt) - kDup1dCurrentDate(mod);
   in.r = std::log(1.0 + kDup1dInterest(mod) / 100.0);
   in.q = std::log(1.0 + kDup1dDividend(mod) / 100.0);
   in.type = kDup1dVolatilityType(mod);
@@ -28,7 +28,7 @@ int dup1d_std_call_put_only(Option *opt) {
 
 int DUP1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = kDup1dCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdMaturity(opt->OptionParams);
   if (now >= maturity) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;

@@ -23,15 +23,15 @@ static_assert(kResults.n == NRES);
 int CALC_DYNAMIC_STDc_Herbertsson(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T = opt[STDC_MATURITY].Vvalue.V_DOUBLE;
-  const int payments = opt[STDC_NB_OF_PAYMENTS].Vvalue.V_INT;
+  const double T = kStdcMaturity(opt);
+  const int payments = kStdcNbOfPayments(opt);
   const int n = kDynamicCompanies(mod);
   const double r = kDynamicInterest(mod);
   const double R = kDynamicRecovery(mod);
   // The chain values the swap on the portfolio with the recovery of every
   // name, the model's: a swap recovery of its own would be silently left
   // out, so it must be the model's.
-  const double swap_recovery = opt[STDC_RECOVERY].Vvalue.V_DOUBLE;
+  const double swap_recovery = kStdcRecovery(opt);
   if (!(std::fabs(swap_recovery - R) <= 1e-12)) {
     Fprintf(0,
             "Herbertsson: the swap's Recovery %g is not the model's Recovery %g, with which the "

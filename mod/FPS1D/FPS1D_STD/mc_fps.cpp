@@ -132,7 +132,7 @@ int CALC_FPS1D_STD_MC_FPS(void *Opt, void *Mod, PricingMethod *met) {
   const Fps1dParams p{v(FPS1D_SPOT),
                       std::log(1.0 + v(FPS1D_INTEREST) / 100.0),
                       std::log(1.0 + v(FPS1D_DIVIDEND) / 100.0),
-                      opt[STD_MATURITY].Vvalue.V_DOUBLE - v(FPS1D_CURRENT_DATE),
+                      kStdMaturity(opt) - v(FPS1D_CURRENT_DATE),
                       v(FPS1D_CURRENT_Y),
                       v(FPS1D_ALPHA),
                       v(FPS1D_NU),
@@ -151,8 +151,7 @@ int CALC_FPS1D_STD_MC_FPS(void *Opt, void *Mod, PricingMethod *met) {
   }
   if (const int st = kova_rand_init(generator, 1, N)) return st;
   const double z = kova_inv_cdfnor(1.0 - (1.0 - c) / 2.0);
-  const Fps1dEstimate e =
-      fps1d_refined(generator, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, N, p, kTolerance, nullptr);
+  const Fps1dEstimate e = fps1d_refined(generator, kStdPayoff(opt), N, p, kTolerance, nullptr);
   const double res[RES_MC_N] = {e.price,
                                 e.delta,
                                 e.err_price,
@@ -171,7 +170,7 @@ int CALC_FPS1D_STD_MC_FPS(void *Opt, void *Mod, PricingMethod *met) {
 
 // Every European standard option, whatever its payoff.
 int CHK_OPT_FPS1D_STD_MC_FPS(Option *opt, Model *) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 0 ? 0 : 1;
+  return kStdExercise(opt->OptionParams) == 0 ? 0 : 1;
 }
 
 PricingMethod FPS1D_STD_MC_FPS = quorvel_method(

@@ -247,7 +247,7 @@ int CALC_FPS2D_STD_FD_NataliniBrianiFPS2D(void *Opt, void *Mod, PricingMethod *m
   const Fps2dParams p{v(FPS2D_SPOT),
                       std::log(1.0 + v(FPS2D_INTEREST) / 100.0),
                       std::log(1.0 + v(FPS2D_DIVIDEND) / 100.0),
-                      opt[STD_MATURITY].Vvalue.V_DOUBLE - v(FPS2D_CURRENT_DATE),
+                      kStdMaturity(opt) - v(FPS2D_CURRENT_DATE),
                       v(FPS2D_CURRENT_Y),
                       v(FPS2D_CURRENT_Z),
                       v(FPS2D_SIGMA_Y),
@@ -259,7 +259,7 @@ int CALC_FPS2D_STD_FD_NataliniBrianiFPS2D(void *Opt, void *Mod, PricingMethod *m
                       v(FPS2D_RHO1),
                       v(FPS2D_RHO2),
                       v(FPS2D_RHO12)};
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   double price = 0.0, delta = 0.0;
   const int err = FDNataliniBrianiFPS2D(
       payoff->Compute == Call, payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE,

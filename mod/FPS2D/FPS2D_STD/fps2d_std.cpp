@@ -7,7 +7,7 @@
 
 int FPS2D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[FPS2D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdMaturity(opt->OptionParams);
   if (!(now < maturity)) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;

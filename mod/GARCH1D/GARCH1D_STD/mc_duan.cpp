@@ -118,7 +118,7 @@ int CALC_GARCH1D_STD_MC_Duan(void *Opt, void *Mod, PricingMethod *met) {
   auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
   const GarchParams p{v(GARCH1D_ALPHA0), v(GARCH1D_ALPHA1), v(GARCH1D_LAMBDA), v(GARCH1D_BETA1)};
   if (int err = garch_check_params(p)) return err;
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(GARCH1D_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - v(GARCH1D_CURRENT_DATE);
   // One simulation step per trading day; at least one must lie before
   // maturity. The count is truncated after a relative allowance for the
   // rounding of T (a maturity of 126/252 years counts 126 days).
@@ -165,7 +165,7 @@ int CALC_GARCH1D_STD_MC_Duan(void *Opt, void *Mod, PricingMethod *met) {
     const double scale = S0 * std::exp(G * mu) / mean;
     for (long i = 0; i < n; i++) S[i] *= scale;
   }
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   // Pathwise delta: S_T/S0 on the paths where the payoff pays (the terminal
   // price is proportional to S0, with the correction too), negative for a
   // put.

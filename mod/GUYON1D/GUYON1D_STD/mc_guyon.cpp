@@ -198,9 +198,9 @@ int MCGuyon(NumFunc_1 *payoff, int f, int B, int multiplier, double *price, doub
 int CALC_GUYON1D_STD_MC_Guyon(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - kGuyon1dCurrentDate(mod);
+  const double T = kStdMaturity(opt) - kGuyon1dCurrentDate(mod);
   kResultGuyonResErrorPrice(met->Res) = 0.0;
-  return MCGuyon(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, kGuyon1dFrequency(mod), kGuyonBins(met->Par),
+  return MCGuyon(kStdPayoff(opt), kGuyon1dFrequency(mod), kGuyonBins(met->Par),
                  kGuyonMultiplier(met->Par), &kResultGuyonResPrice(met->Res), kGuyon1dSpot(mod), T,
                  kGuyon1dSigmaLower(mod), kGuyon1dSigmaUpper(mod), kGuyon1dSigmaLocVol(mod),
                  &kResultGuyonResDeltasigma(met->Res), nullptr,

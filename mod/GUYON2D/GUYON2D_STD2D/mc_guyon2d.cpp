@@ -139,8 +139,8 @@ int MCGuyon2D(int f, int B, int multiplier, double *price, double S1, double S2,
 int CALC_GUYON2D_STD2D_MC_Guyon2D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T = opt[STD2D_MATURITY].Vvalue.V_DOUBLE - kGuyon2dCurrentDate(mod);
-  const double K = opt[STD2D_PAYOFF].Vvalue.V_NUMFUNC_2->Par[STD2D_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double T = kStd2dMaturity(opt) - kGuyon2dCurrentDate(mod);
+  const double K = kStd2dPayoff(opt)->Par[STD2D_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   return MCGuyon2D(kGuyon2dFrequency(mod), kGuyon2dBins(met->Par), kGuyon2dMultiplier(met->Par),
                    &kResultGuyon2dResPrice(met->Res), kGuyon2dSpot1(mod), kGuyon2dSpot2(mod), K, T,
                    &kResultGuyon2dResErrorPrice(met->Res));

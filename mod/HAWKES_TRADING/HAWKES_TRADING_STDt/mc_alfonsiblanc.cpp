@@ -103,8 +103,8 @@ int CALC_HAWKES_TRADING_STDt_MC_AlfonsiBlanc(void *Opt, void *Mod, PricingMethod
     Fprintf(0, "MC_AlfonsiBlanc: the discretization step must be greater than 0\n");
     return COMPUTATION_FAILED;
   }
-  const double T = opt[STDT_MATURITY].Vvalue.V_DOUBLE;
-  const double X = opt[STDT_INITIAL_POSITION].Vvalue.V_DOUBLE;
+  const double T = kStdtMaturity(opt);
+  const double X = kStdtInitialPosition(opt);
   const double h = std::max(h0, T / 1000001.0);
   // A path walks its grid and its market orders, some (initial buy and
   // sell intensities) x T of them.

@@ -338,7 +338,7 @@ int CALC_HES1D_LIM_FD_CHIARELLA_BarrierHeston(void *Opt, void *Mod, PricingMetho
 
 int CHK_OPT_HES1D_LIM_FD_CHIARELLA_BarrierHeston(Option *opt, Model *) {
   const VAR *o = opt->OptionParams;
-  return hes1d_lim_knock_out(opt) == 0 && o[LIM_UP].Vvalue.V_INT == 1 ? 0 : 1;
+  return hes1d_lim_knock_out(opt) == 0 && kLimUp(o) == 1 ? 0 : 1;
 }
 
 PricingMethod HES1D_LIM_FD_CHIARELLA_BarrierHeston = quorvel_method(

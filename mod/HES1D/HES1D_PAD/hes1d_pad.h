@@ -53,9 +53,9 @@ inline Hes1dPadInputs hes1d_pad_inputs(const void *Opt, const void *Mod) {
   in.rho = m.rho;
   in.t = m.t0;
   in.T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  in.payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
-  in.path = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
-  in.kind = opt[PAD_PATH_KIND].Vvalue.V_INT;
+  in.payoff = kPadPayoff(opt);
+  in.path = kPadPathDep(opt);
+  in.kind = kPadPathKind(opt);
   return in;
 }
 

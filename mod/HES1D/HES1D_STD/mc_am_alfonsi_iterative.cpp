@@ -369,7 +369,7 @@ int CALC_HES1D_STD_MC_AM_Alfonsi_Iterative(void *Opt, void *Mod, PricingMethod *
 }
 
 int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_Iterative(Option *opt, Model *) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+  return kStdExercise(opt->OptionParams) == 1 ? 0 : 1;
 }
 
 PricingMethod HES1D_STD_MC_AM_Alfonsi_Iterative = quorvel_method(

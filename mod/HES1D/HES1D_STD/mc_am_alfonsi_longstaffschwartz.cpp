@@ -40,7 +40,7 @@ int CALC_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz(void *Opt, void *Mod, Pricing
 }
 
 int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz(Option *opt, Model *) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+  return kStdExercise(opt->OptionParams) == 1 ? 0 : 1;
 }
 
 PricingMethod HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz = quorvel_method(

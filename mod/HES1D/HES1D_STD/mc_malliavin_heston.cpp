@@ -229,7 +229,7 @@ int CALC_HES1D_STD_MC_MALLIAVIN_HESTON(void *Opt, void *Mod, PricingMethod *met)
 }
 
 int CHK_OPT_HES1D_STD_MC_MALLIAVIN_HESTON(Option *opt, Model *) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+  return kStdExercise(opt->OptionParams) == 1 ? 0 : 1;
 }
 
 PricingMethod HES1D_STD_MC_MALLIAVIN_HESTON =

@@ -52,12 +52,12 @@ int AP_FourierCosine_GMDB_Hes(int N, double *fair_fee, double s0, double T, doub
 int CALC_HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hes1dModelInputs m = hes1d_model_inputs(Mod);
-  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  return AP_FourierCosine_GMDB_Hes(
-      met->Par[STDA_COSINE_SPACE_STEPS].Vvalue.V_INT,
-      &met->Res[STDA_COSINE_FAIR_FEE].Vvalue.V_DOUBLE, m.S, T, m.r, m.theta,
-      opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE, opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE,
-      opt[STDA_FORCE_OF_MORTALITY].Vvalue.V_DOUBLE, m.V0, m.kappa, m.theta, m.sigma, m.rho);
+  const double T = kStdaMaturity(opt) - m.t0;
+  return AP_FourierCosine_GMDB_Hes(met->Par[STDA_COSINE_SPACE_STEPS].Vvalue.V_INT,
+                                   &met->Res[STDA_COSINE_FAIR_FEE].Vvalue.V_DOUBLE, m.S, T, m.r,
+                                   m.theta, kStdaPremiumPercentage(opt),
+                                   kStdaCompoundRollUpRate(opt), kStdaForceOfMortality(opt), m.V0,
+                                   m.kappa, m.theta, m.sigma, m.rho);
 }
 
 PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES = stda_cosine_method<kOption>(

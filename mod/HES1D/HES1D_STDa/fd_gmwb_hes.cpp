@@ -422,13 +422,12 @@ int Fd_GMWB_Hes(int n_y, int NW, int NV, double *fair_fee, double s0, double T, 
 int CALC_HES1D_STDa_FD_GMWB_HES(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hes1dModelInputs m = hes1d_model_inputs(Mod);
-  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  return Fd_GMWB_Hes(
-      kTimestepForYear(met->Par), kSpaceStepNumberW(met->Par), kSpaceStepNumberV(met->Par),
-      &kResultFairFee(met->Res), m.S, T, m.r, m.V0, m.kappa, m.theta, m.sigma, m.rho,
-      opt[STDA_ALPHA_M].Vvalue.V_DOUBLE, opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT,
-      opt[STDA_MAXIMUM_WITHDRAWAL_RATE].Vvalue.V_DOUBLE, opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
-      opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT);
+  const double T = kStdaMaturity(opt) - m.t0;
+  return Fd_GMWB_Hes(kTimestepForYear(met->Par), kSpaceStepNumberW(met->Par),
+                     kSpaceStepNumberV(met->Par), &kResultFairFee(met->Res), m.S, T, m.r, m.V0,
+                     m.kappa, m.theta, m.sigma, m.rho, kStdaAlphaM(opt),
+                     kStdaNumberOfMonitoringDates(opt), kStdaMaximumWithdrawalRate(opt),
+                     kStdaSurrenderCharges(opt), kStdaSurrenderTimes(opt));
 }
 
 int CHK_OPT_HES1D_STDa_FD_GMWB_HES(Option *opt, Model *) {

@@ -295,14 +295,12 @@ int Fd_HybridTree_GLWB_Hes(int ratchet, const KovaVect *surrender_charges,
 int CALC_HES1D_STDa_FD_HybridTree_GLWB_HES(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hes1dModelInputs m = hes1d_model_inputs(Mod);
-  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double T = kStdaMaturity(opt) - m.t0;
   return Fd_HybridTree_GLWB_Hes(
-      opt[STDA_RATCHET].Vvalue.V_INT, opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
-      opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT, kTimestepForYear(met->Par),
-      kSpaceStepNumber(met->Par), &kResultFairFee(met->Res), m.S, T, m.r, m.q,
-      opt[STDA_ALPHA_M].Vvalue.V_DOUBLE, opt[STDA_GAMMA].Vvalue.V_DOUBLE,
-      opt[STDA_BONUS].Vvalue.V_DOUBLE, opt[STDA_WITHDRAWAL_RATE].Vvalue.V_DOUBLE, m.V0, m.kappa,
-      m.theta, m.sigma, m.rho, kTheta(met->Par), opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME);
+      kStdaRatchet(opt), kStdaSurrenderCharges(opt), kStdaSurrenderTimes(opt),
+      kTimestepForYear(met->Par), kSpaceStepNumber(met->Par), &kResultFairFee(met->Res), m.S, T,
+      m.r, m.q, kStdaAlphaM(opt), kStdaGamma(opt), kStdaBonus(opt), kStdaWithdrawalRate(opt), m.V0,
+      m.kappa, m.theta, m.sigma, m.rho, kTheta(met->Par), kStdaMortalityData(opt));
 }
 
 int CHK_OPT_HES1D_STDa_FD_HybridTree_GLWB_HES(Option *opt, Model *) {

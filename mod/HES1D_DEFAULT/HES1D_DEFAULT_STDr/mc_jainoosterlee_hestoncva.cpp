@@ -244,18 +244,17 @@ int CALC_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA(void *Opt, void *Mod, Pri
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const Hes1dModelInputs m = hes1d_model_inputs(Mod);
-  NumFunc_1 *payoff = opt[STDR_PAYOFF].Vvalue.V_NUMFUNC_1;
-  const double T = opt[STDR_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  NumFunc_1 *payoff = kStdrPayoff(opt);
+  const double T = kStdrMaturity(opt) - m.t0;
   const double K = payoff->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   HestonBundlingInputs s{};
   hes1d_bundling_settings(met, &s);
   HestonCvaResult res;
   HestonCvaErrors err;
   const int st = MCJainOosterlee_CVA_batches(
-      opt[STDR_EXERCISE].Vvalue.V_INT != 0, m.S, payoff, T, K, m.r, m.q, m.V0, m.kappa, m.theta,
-      m.sigma, m.rho, mod[HES1D_DEFAULT_RECOVERY].Vvalue.V_DOUBLE,
-      mod[HES1D_DEFAULT_INTENSITY].Vvalue.V_DOUBLE, s.dates, s.M1, s.M2, s.generator, s.order,
-      s.rule, s.clusters, kBatches, &res, &err);
+      kStdrExercise(opt) != 0, m.S, payoff, T, K, m.r, m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho,
+      mod[HES1D_DEFAULT_RECOVERY].Vvalue.V_DOUBLE, mod[HES1D_DEFAULT_INTENSITY].Vvalue.V_DOUBLE,
+      s.dates, s.M1, s.M2, s.generator, s.order, s.rule, s.clusters, kBatches, &res, &err);
   if (st != 0) return st;
   kResultCvaDirect(met->Res) = res.cva_direct;
   kResultCvaPath(met->Res) = res.cva_path;

@@ -18,7 +18,7 @@
 
 int HES1D_SLV_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[HES1D_SLV_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < maturity)) {
     Fprintf(2, "Current date greater than maturity!\n");
@@ -101,8 +101,8 @@ int hes1d_slv_compute(double (*worker)(const Hes1dSlvRun &, KovaRng *), void *Op
   const VAR *opt = static_cast<const VAR *>(Opt);
   Hes1dSlvRun run{};
   run.m = hes1d_slv_model_inputs(Mod);
-  run.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - run.m.t0;
-  run.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  run.T = kStdMaturity(opt) - run.m.t0;
+  run.payoff = kStdPayoff(opt);
   run.N = met->Par[HES1D_SLV_MC_ITERATIONS].Vvalue.V_LONG;
   const long steps = met->Par[HES1D_SLV_MC_STEPS].Vvalue.V_LONG;
   if (steps < 1 || steps > kSlvMaxSteps || run.N > kSlvMaxParticles) {

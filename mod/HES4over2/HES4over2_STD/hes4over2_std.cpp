@@ -5,7 +5,7 @@
 
 int HES4over2_STD_ChkMix(Option *opt, Model *mod) {
   const double now = kHes4over2CurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < maturity)) {
     Fprintf(2, "Current date greater than maturity!\n");

@@ -188,8 +188,8 @@ int CALC_HES4over2_STD_MC_Alfonsi_Heston4over2(void *Opt, void *Mod, PricingMeth
   if (int err = quorvel_confidence_check(met)) return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hes4over2Inputs m = hes4over2_model_inputs(Mod);
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  NumFunc_1 *payoff = kStdPayoff(opt);
+  const double T = kStdMaturity(opt) - m.t0;
   const long steps = kMcSteps(met->Par);
   if (int err = quorvel_mc_work_check("MC_Alfonsi", "N iterations", kMcIterations(met->Par), 2,
                                       "TimeStepNumber", steps, kWorkPerStep))

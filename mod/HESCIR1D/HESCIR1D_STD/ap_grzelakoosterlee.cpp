@@ -248,10 +248,10 @@ int CALC_HESCIR1D_STD_AP_GrzelakOosterlee(void *Opt, void *Mod, PricingMethod *m
   const Hescir1dInputs m = hescir1d_model_inputs(Mod);
   // The spot-variance correlation goes with the variance factor, the
   // spot-rate correlation with the rate.
-  return ApGrzelakOosterlee(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, kApproximation(met->Par),
-                            &kResPrice(met->Res), &kResDelta(met->Res), m.S0,
-                            opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0, m.r0, m.kappa_r, m.theta_r,
-                            m.sigma_r, m.V0, m.kappa_v, m.theta_v, m.sigma_v, m.rho_SV, m.rho_Sr);
+  return ApGrzelakOosterlee(kStdPayoff(opt), kApproximation(met->Par), &kResPrice(met->Res),
+                            &kResDelta(met->Res), m.S0, kStdMaturity(opt) - m.t0, m.r0, m.kappa_r,
+                            m.theta_r, m.sigma_r, m.V0, m.kappa_v, m.theta_v, m.sigma_v, m.rho_SV,
+                            m.rho_Sr);
 }
 
 int CHK_OPT_HESCIR1D_STD_AP_GrzelakOosterlee(Option *opt, Model *) {

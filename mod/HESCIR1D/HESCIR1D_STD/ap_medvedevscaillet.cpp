@@ -147,10 +147,10 @@ int ApMedvedevScaillet(int american, NumFunc_1 *payoff, double *price, double *d
 int CALC_HESCIR1D_STD_AP_MedvedevScaillet(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hescir1dInputs m = hescir1d_model_inputs(Mod);
-  return ApMedvedevScaillet(
-      opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, &kResPrice(met->Res),
-      &kResDelta(met->Res), m.S0, opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0, m.r0, m.kappa_r,
-      m.theta_r, m.sigma_r, m.V0, m.kappa_v, m.theta_v, m.sigma_v, m.rho_Sr, m.rho_SV, m.rho_rV);
+  return ApMedvedevScaillet(kStdExercise(opt), kStdPayoff(opt), &kResPrice(met->Res),
+                            &kResDelta(met->Res), m.S0, kStdMaturity(opt) - m.t0, m.r0, m.kappa_r,
+                            m.theta_r, m.sigma_r, m.V0, m.kappa_v, m.theta_v, m.sigma_v, m.rho_Sr,
+                            m.rho_SV, m.rho_rV);
 }
 
 int CHK_OPT_HESCIR1D_STD_AP_MedvedevScaillet(Option *opt, Model *) {

@@ -199,12 +199,12 @@ int AP_FourierCosine_HesHW(int is_call, NumFunc_1 *payoff, int curve_choice, con
 int CALC_HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   return AP_FourierCosine_HesHW(payoff->Compute == Call, payoff, in.curve_key, in.curve_path,
                                 kFcTerms(met->Par), &kResPrice(met->Res), in.S,
-                                opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.q, in.y, in.kappa_r,
-                                in.sigma_r, in.V0, in.kappa_V, in.theta_V, in.sigma_V, in.rho_Sr,
-                                in.rho_SV, in.rho_rV, &kResDelta(met->Res));
+                                kStdMaturity(opt) - in.t0, in.q, in.y, in.kappa_r, in.sigma_r,
+                                in.V0, in.kappa_V, in.theta_V, in.sigma_V, in.rho_Sr, in.rho_SV,
+                                in.rho_rV, &kResDelta(met->Res));
 }
 
 int CHK_OPT_HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D(Option *opt, Model *) {

@@ -345,12 +345,11 @@ int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const char 
 int CALC_HESHW1D_STD_FD_Hout(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
-  return Fd_Hout_HesHw(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
-                       in.curve_key, in.curve_path, kFhTimeSteps(met->Par), kFhNs(met->Par), in.S,
-                       opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.q, in.y, in.kappa_r,
-                       in.sigma_r, in.V0, in.kappa_V, in.theta_V, in.sigma_V, in.rho_Sr, in.rho_SV,
-                       in.rho_rV, kFhNv(met->Par), kFhNr(met->Par), &kResPrice(met->Res),
-                       &kResDelta(met->Res));
+  return Fd_Hout_HesHw(kStdExercise(opt), kStdPayoff(opt), in.curve_key, in.curve_path,
+                       kFhTimeSteps(met->Par), kFhNs(met->Par), in.S, kStdMaturity(opt) - in.t0,
+                       in.q, in.y, in.kappa_r, in.sigma_r, in.V0, in.kappa_V, in.theta_V,
+                       in.sigma_V, in.rho_Sr, in.rho_SV, in.rho_rV, kFhNv(met->Par),
+                       kFhNr(met->Par), &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 int CHK_OPT_HESHW1D_STD_FD_Hout(Option *opt, Model *) {

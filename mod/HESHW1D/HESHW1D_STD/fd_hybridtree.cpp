@@ -170,12 +170,12 @@ int Fd_HybridTree_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const
 int CALC_HESHW1D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0;
-  return Fd_HybridTree_HesHw(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
-                             in.curve_key, in.curve_path, kFdHtTimeSteps(met->Par),
-                             kFdHtSpaceSteps(met->Par), in.S, T, in.q, in.y, in.kappa_r, in.sigma_r,
-                             in.V0, in.kappa_V, in.theta_V, in.sigma_V, in.rho_Sr, in.rho_SV,
-                             in.rho_rV, &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
+  const double T = kStdMaturity(opt) - in.t0;
+  return Fd_HybridTree_HesHw(kStdExercise(opt), kStdPayoff(opt), in.curve_key, in.curve_path,
+                             kFdHtTimeSteps(met->Par), kFdHtSpaceSteps(met->Par), in.S, T, in.q,
+                             in.y, in.kappa_r, in.sigma_r, in.V0, in.kappa_V, in.theta_V,
+                             in.sigma_V, in.rho_Sr, in.rho_SV, in.rho_rV,
+                             &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_HESHW1D_STD_FD_HybridTree(Option *opt, Model *) {

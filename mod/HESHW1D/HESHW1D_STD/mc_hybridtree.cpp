@@ -69,15 +69,14 @@ int Mc_HybridTree_HesHw(NumFunc_1 *payoff, int curve_choice, const char *curve_p
 int CALC_HESHW1D_STD_MC_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0;
+  const double T = kStdMaturity(opt) - in.t0;
   const HybridTreeMcRun run = hybrid_tree_mc_run(met);
   VAR *res = met->Res;
   return Mc_HybridTree_HesHw(
-      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, in.curve_key, in.curve_path, run.steps, run.paths,
-      run.generator, in.S, T, in.q, in.y, in.kappa_r, in.sigma_r, in.V0, in.kappa_V, in.theta_V,
-      in.sigma_V, in.rho_Sr, in.rho_SV, in.rho_rV, run.confidence,
-      &res[HYBRID_MC_PRICE].Vvalue.V_DOUBLE, &res[HYBRID_MC_INF_PRICE].Vvalue.V_DOUBLE,
-      &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);
+      kStdPayoff(opt), in.curve_key, in.curve_path, run.steps, run.paths, run.generator, in.S, T,
+      in.q, in.y, in.kappa_r, in.sigma_r, in.V0, in.kappa_V, in.theta_V, in.sigma_V, in.rho_Sr,
+      in.rho_SV, in.rho_rV, run.confidence, &res[HYBRID_MC_PRICE].Vvalue.V_DOUBLE,
+      &res[HYBRID_MC_INF_PRICE].Vvalue.V_DOUBLE, &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_HESHW1D_STD_MC_HybridTree(Option *opt, Model *) {

@@ -108,13 +108,12 @@ int CALC_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D(void *Opt, void *Mod, PricingMetho
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const Heshw2dModelInputs in = heshw2d_model_inputs(mod);
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   return AP_FourierCosin_HesHw2d(
       payoff->Compute == Call, payoff, in.rd_choice, in.rd_path, in.rf_choice, in.rf_path, in.S0,
-      opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.V0, in.y_d, in.y_f, in.theta,
-      mod[HESHW2D_SPEEDS].Vvalue.V_VECT, mod[HESHW2D_SIGMAS].Vvalue.V_VECT,
-      mod[HESHW2D_CORRELATIONS].Vvalue.V_VECT, kCosTerms(met->Par),
-      &met->Res[COS_PRICE].Vvalue.V_DOUBLE);
+      kStdMaturity(opt) - in.t0, in.V0, in.y_d, in.y_f, in.theta, mod[HESHW2D_SPEEDS].Vvalue.V_VECT,
+      mod[HESHW2D_SIGMAS].Vvalue.V_VECT, mod[HESHW2D_CORRELATIONS].Vvalue.V_VECT,
+      kCosTerms(met->Par), &met->Res[COS_PRICE].Vvalue.V_DOUBLE);
 }
 
 namespace {

@@ -188,11 +188,10 @@ int CALC_HESHW2D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   const Heshw2dModelInputs in = heshw2d_model_inputs(mod);
   return Fd_HybridTree_HesHw2d(
-      opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, in.rd_choice, in.rd_path,
-      in.rf_choice, in.rf_path, in.S0, opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.V0, in.y_d,
-      in.y_f, in.theta, mod[HESHW2D_SPEEDS].Vvalue.V_VECT, mod[HESHW2D_SIGMAS].Vvalue.V_VECT,
-      mod[HESHW2D_CORRELATIONS].Vvalue.V_VECT, kFdHtTimeSteps(met->Par), kFdHtSpaceSteps(met->Par),
-      &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
+      kStdExercise(opt), kStdPayoff(opt), in.rd_choice, in.rd_path, in.rf_choice, in.rf_path, in.S0,
+      kStdMaturity(opt) - in.t0, in.V0, in.y_d, in.y_f, in.theta, mod[HESHW2D_SPEEDS].Vvalue.V_VECT,
+      mod[HESHW2D_SIGMAS].Vvalue.V_VECT, mod[HESHW2D_CORRELATIONS].Vvalue.V_VECT,
+      kFdHtTimeSteps(met->Par), kFdHtSpaceSteps(met->Par), &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_HESHW2D_STD_FD_HybridTree(Option *opt, Model *) {

@@ -86,9 +86,9 @@ int CALC_HESHW2D_STD_MC_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const HybridTreeMcRun run = hybrid_tree_mc_run(met);
   VAR *res = met->Res;
   return Mc_HybridTree_HesHw2d(
-      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, in.rd_choice, in.rd_path, in.rf_choice, in.rf_path,
-      mod[HESHW2D_SPEEDS].Vvalue.V_VECT, in.S0, opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.V0,
-      in.y_d, in.y_f, in.theta, run.confidence, mod[HESHW2D_SIGMAS].Vvalue.V_VECT,
+      kStdPayoff(opt), in.rd_choice, in.rd_path, in.rf_choice, in.rf_path,
+      mod[HESHW2D_SPEEDS].Vvalue.V_VECT, in.S0, kStdMaturity(opt) - in.t0, in.V0, in.y_d, in.y_f,
+      in.theta, run.confidence, mod[HESHW2D_SIGMAS].Vvalue.V_VECT,
       mod[HESHW2D_CORRELATIONS].Vvalue.V_VECT, run.steps, run.paths, run.generator,
       &res[HYBRID_MC_PRICE].Vvalue.V_DOUBLE, &res[HYBRID_MC_INF_PRICE].Vvalue.V_DOUBLE,
       &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);

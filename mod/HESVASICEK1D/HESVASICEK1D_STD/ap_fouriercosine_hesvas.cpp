@@ -164,10 +164,10 @@ int CALC_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS(void *Opt, void *Mod, PricingM
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const auto at = [&](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   return AP_FourierCosine_HesVas(
       payoff->Compute == Call, payoff, kSteps(met->Par), &kResultPrice(met->Res),
-      at(HESVASICEK1D_SPOT), opt[STD_MATURITY].Vvalue.V_DOUBLE - at(HESVASICEK1D_CURRENT_DATE),
+      at(HESVASICEK1D_SPOT), kStdMaturity(opt) - at(HESVASICEK1D_CURRENT_DATE),
       at(HESVASICEK1D_DIVIDEND), at(HESVASICEK1D_CURRENT_RATE), at(HESVASICEK1D_RATE_SPEED),
       at(HESVASICEK1D_RATE_MEAN), at(HESVASICEK1D_RATE_VOLATILITY),
       at(HESVASICEK1D_CURRENT_VARIANCE), at(HESVASICEK1D_VARIANCE_SPEED),

@@ -98,10 +98,10 @@ int CALC_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D(void *Opt, void *Mod, Pricin
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   return AP_FourierCosin_HesVas2d(
-      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, kHesvasicek2dInitial(mod), kHesvasicek2dSpeeds(mod),
+      kStdPayoff(opt), kHesvasicek2dInitial(mod), kHesvasicek2dSpeeds(mod),
       kHesvasicek2dLevels(mod), kHesvasicek2dSigmas(mod), kHesvasicek2dCorrelations(mod),
-      kHesvasicek2dSpot(mod), opt[STD_MATURITY].Vvalue.V_DOUBLE - kHesvasicek2dCurrentDate(mod),
-      kSteps(met->Par), &kResultPrice(met->Res));
+      kHesvasicek2dSpot(mod), kStdMaturity(opt) - kHesvasicek2dCurrentDate(mod), kSteps(met->Par),
+      &kResultPrice(met->Res));
 }
 
 namespace {

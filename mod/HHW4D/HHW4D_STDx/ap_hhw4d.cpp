@@ -62,10 +62,9 @@ int hhw4d_fx_call(const VAR *model, double delta, double T, double *price) {
 int CALC_HHW4D_STDx_AP_HHW4D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const NumFunc_1 *payoff = opt[STDX_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdxPayoff(opt);
   return hhw4d_fx_call(mod, payoff->Par[STDX_PAYOFF_DELTA_N].Vvalue.V_DOUBLE,
-                       opt[STDX_MATURITY].Vvalue.V_DOUBLE - kHhw4dCurrentDate(mod),
-                       &kResultPrice(met->Res));
+                       kStdxMaturity(opt) - kHhw4dCurrentDate(mod), &kResultPrice(met->Res));
 }
 
 namespace {

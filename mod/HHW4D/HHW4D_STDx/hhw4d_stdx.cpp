@@ -5,7 +5,7 @@
 
 int HHW4D_STDx_ChkMix(Option *opt, Model *mod) {
   const double now = kHhw4dCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[STDX_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdxMaturity(opt->OptionParams);
   if (now >= maturity) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;

@@ -40,11 +40,11 @@ int price_zbo(const void *Opt, const void *Mod, long steps, int Mp, int n_ex, do
   *price = 0.0;
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hk1dInputs md = hk1d_model_inputs(Mod);
-  const NumFunc_1 *payoff = opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdiPayoff(opt);
   const double X = payoff->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE;
-  const double S = opt[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
-  const bool european = opt[STDI_EXERCISE].Vvalue.V_INT == 0 || n_ex == 1;
+  const double T = kStdiOptionMaturity(opt);
+  const double S = kStdiContractMaturity(opt);
+  const bool european = kStdiExercise(opt) == 0 || n_ex == 1;
   if (int err = hk1d_check_inputs(md.t0, steps, Mp, 1)) return err;
   if (!european && n_ex < 1) {
     Fprintf(2, "The American case needs at least one exercise date!\n");

@@ -111,11 +111,11 @@ int CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMetho
   const double z = kova_inv_cdfnor(1.0 - (1.0 - confidence) / 2.0);
   if (int code = kova_rand_init(gen, M, N)) return code;
 
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   const bool call = payoff->Compute == Call;
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double S0 = v(HWSV1D_SPOT);
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(HWSV1D_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - v(HWSV1D_CURRENT_DATE);
   const double r = std::log(1.0 + v(HWSV1D_INTEREST) / 100.0);
   const double q = std::log(1.0 + v(HWSV1D_DIVIDEND) / 100.0);
   const double dt = T / M, e = std::exp(-r * T);

@@ -48,7 +48,7 @@ int CALC_HWSV1D_VOL_MC_Timer_HW(void *Opt, void *Mod, PricingMethod *met) {
   auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
   const long N = kTimerIterations(met->Par);
   const long M = kTimerSteps(met->Par);
-  const double B = opt[VOL_VARIANCE_BUDGET].Vvalue.V_DOUBLE;
+  const double B = kVolVarianceBudget(opt);
   // A step of a path: the variance clock's draws and the rate's update.
   if (int err =
           quorvel_mc_work_check("MC_Timer_HW", "N iterations", N, 2, "TimeStepNumber", M, 1.0))
@@ -67,7 +67,7 @@ int CALC_HWSV1D_VOL_MC_Timer_HW(void *Opt, void *Mod, PricingMethod *met) {
   }
   VAR *res = met->Res;
   const int status = MCtimerHW(
-      opt[VOL_PAYOFF].Vvalue.V_NUMFUNC_1, N, static_cast<int>(M), kTimerGenerator(met->Par),
+      kVolPayoff(opt), N, static_cast<int>(M), kTimerGenerator(met->Par),
       &res[TIMER_PRICE].Vvalue.V_DOUBLE, &res[TIMER_INF].Vvalue.V_DOUBLE,
       &res[TIMER_SUP].Vvalue.V_DOUBLE, v(HWSV1D_SPOT), B,
       std::log(1.0 + v(HWSV1D_INTEREST) / 100.0), std::log(1.0 + v(HWSV1D_DIVIDEND) / 100.0),

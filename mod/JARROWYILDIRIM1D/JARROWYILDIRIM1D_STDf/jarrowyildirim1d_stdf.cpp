@@ -8,7 +8,7 @@
 
 int JarrowYildirim1D_STDf_ChkMix(Option *opt, Model *mod) {
   const double now = kJy1dCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[STDF_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdfContractMaturity(opt->OptionParams);
   if (now >= maturity) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;

@@ -31,15 +31,15 @@ constexpr double kJumpStd = 3.162277660168379e-8;
 int CALC_JUMP1D_STDg_FD_ImpExpSwing(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Jump1dModelInputs in = jump1d_model_inputs(Mod);
-  const NumFunc_1 *payoff = opt[STDG_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdgPayoff(opt);
   const double h = kSpaceStep(met->Par);
   const int steps = kTimeSteps(met->Par);
-  const double T = opt[STDG_MATURITY].Vvalue.V_DOUBLE - in.t0;
+  const double T = kStdgMaturity(opt) - in.t0;
   const double K = payoff->Par[STDG_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const int nput = opt[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT;
+  const int nput = kStdgNbOfPutExercise(opt);
   // A refraction reaching past maturity leaves one exercise, as one of
   // exactly the time to maturity does.
-  const double refr = std::min(opt[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE, T);
+  const double refr = std::min(kStdgRefractingPeriod(opt), T);
   const PideProduct product = payoff->Compute == Put ? PideProduct::Put : PideProduct::Call;
   if (!(h > 0.0) || !(T > 0.0) || !(in.S > 0.0) || !(refr >= 0.0) || nput < 0) {
     Fprintf(2,

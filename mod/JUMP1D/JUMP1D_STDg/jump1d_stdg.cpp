@@ -5,7 +5,7 @@
 
 int JUMP1D_STDg_ChkMix(Option *opt, Model *mod) {
   const double now = kJump1dCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[STDG_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdgMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < maturity)) {
     Fprintf(2, "Current date greater than maturity!\n");
@@ -15,7 +15,7 @@ int JUMP1D_STDg_ChkMix(Option *opt, Model *mod) {
 }
 
 int jump1d_stdg_swing_only(Option *opt, Model *) {
-  return opt->OptionParams[STDG_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+  return kStdgExercise(opt->OptionParams) == 1 ? 0 : 1;
 }
 
 // Menu order.

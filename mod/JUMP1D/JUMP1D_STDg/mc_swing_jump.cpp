@@ -233,12 +233,13 @@ int price(const SwingModel &M, int m, double refr, long Np, int n, int gen, doub
 int CALC_JUMP1D_STDg_MC_Mnif(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Jump1dModelInputs in = jump1d_model_inputs(Mod);
-  const NumFunc_1 *payoff = opt[STDG_PAYOFF].Vvalue.V_NUMFUNC_1;
-  SwingModel M{
-      in.S,    payoff->Par[STDG_PAYOFF_STRIKE].Vvalue.V_DOUBLE, in.r, in.d, in.sigma, in.lambda,
-      in.jump, opt[STDG_MATURITY].Vvalue.V_DOUBLE - in.t0};
-  const int m = opt[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT;
-  const double refr = opt[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE;
+  const NumFunc_1 *payoff = kStdgPayoff(opt);
+  SwingModel M{in.S,     payoff->Par[STDG_PAYOFF_STRIKE].Vvalue.V_DOUBLE,
+               in.r,     in.d,
+               in.sigma, in.lambda,
+               in.jump,  kStdgMaturity(opt) - in.t0};
+  const int m = kStdgNbOfPutExercise(opt);
+  const double refr = kStdgRefractingPeriod(opt);
   const long Np = kNIterations(met->Par);
   const int n = kTimeSteps(met->Par);
   const int gen = kRandomGenerator(met->Par);

@@ -13,8 +13,7 @@ namespace {
 
 int plain_european(const Option *opt, int in) {
   const VAR *o = opt->OptionParams;
-  const bool ok = o[LIM_IN].Vvalue.V_INT == in && o[LIM_PARISIAN].Vvalue.V_INT == 0 &&
-                  o[LIM_EXERCISE].Vvalue.V_INT == 0;
+  const bool ok = kLimIn(o) == in && kLimParisian(o) == 0 && kLimExercise(o) == 0;
   return ok ? 0 : 1;
 }
 

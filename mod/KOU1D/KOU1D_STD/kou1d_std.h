@@ -39,8 +39,8 @@ inline Kou1dInputs kou1d_inputs(void *Opt, void *Mod) {
   in.eta1 = mi.eta1;
   in.eta2 = mi.eta2;
   in.p = mi.p;
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mi.t0;
-  in.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  in.T = kStdMaturity(opt) - mi.t0;
+  in.payoff = kStdPayoff(opt);
   return in;
 }
 

@@ -101,12 +101,11 @@ int kou_gap(double S, double K, double T, long n, double a, double r, double d, 
 int CALC_KOU1D_STDa_AP_GAP_KOU(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
-  const NumFunc_1 *payoff = opt[STDA_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdaPayoff(opt);
   const double K = payoff->Par[STDA_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  return kou_gap(m.S, K, T, opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT,
-                 opt[STDA_ALPHA].Vvalue.V_DOUBLE, m.r, m.d, m.sigma, m.lambda, m.eta1, m.eta2, m.p,
-                 &kResPrice(met->Res), &kResDelta(met->Res));
+  const double T = kStdaMaturity(opt) - m.t0;
+  return kou_gap(m.S, K, T, kStdaNumberOfMonitoringDates(opt), kStdaAlpha(opt), m.r, m.d, m.sigma,
+                 m.lambda, m.eta1, m.eta2, m.p, &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 int CHK_OPT_KOU1D_STDa_AP_GAP_KOU(Option *opt, Model *) {

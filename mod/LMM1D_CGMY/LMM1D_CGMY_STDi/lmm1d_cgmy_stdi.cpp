@@ -30,7 +30,7 @@ Lmm1dCgmyInputs lmm1d_cgmy_inputs(const void *Opt, const void *Mod) {
   in.N0 = o.N;
   in.K = o.X;
   in.delta = o.delta;
-  const NumFunc_1 *payoff = opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdiPayoff(opt);
   in.receiver = payoff != nullptr && payoff->Compute == Call;
   return in;
 }

@@ -27,8 +27,8 @@ int LMM_JUMP1D_STDi_ChkMix(Option *opt, Model *mod) {
   int bad = rate_stdi_chkmix(opt, mod, RATE_CHK_ALL);
   if (std::strcmp(opt->Name, "Caplet") != 0) return bad;
   const double sigma = kLmmJump1dFlatVolatility(mod->ModelParams);
-  const double span = opt->OptionParams[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE -
-                      kLmmJump1dCurrentDate(mod->ModelParams);
+  const double span =
+      kStdiContractMaturity(opt->OptionParams) - kLmmJump1dCurrentDate(mod->ModelParams);
   const double variance = sigma * sigma * span;
   if (variance > kMaxTotalVariance) {
     Fprintf(2,

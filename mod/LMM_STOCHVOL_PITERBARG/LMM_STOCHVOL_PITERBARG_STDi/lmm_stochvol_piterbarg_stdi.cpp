@@ -57,8 +57,8 @@ int LMM_STOCHVOL_PITERBARG_STDi_ChkMix(Option *opt, Model *mod) {
   const VAR *p = mod->ModelParams;
   const double vol[4] = {p[LMMPIT_VOL_A].Vvalue.V_DOUBLE, p[LMMPIT_VOL_B].Vvalue.V_DOUBLE,
                          p[LMMPIT_VOL_C].Vvalue.V_DOUBLE, p[LMMPIT_VOL_D].Vvalue.V_DOUBLE};
-  const double H = opt->OptionParams[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE -
-                   p[LMMPIT_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double H =
+      kStdiContractMaturity(opt->OptionParams) - p[LMMPIT_CURRENT_DATE].Vvalue.V_DOUBLE;
   if (lmm_pit_volatility_range(vol, H) != 0) bad++;
   return bad;
 }

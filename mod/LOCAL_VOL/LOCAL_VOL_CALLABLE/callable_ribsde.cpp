@@ -51,16 +51,16 @@ Contract read_contract(const VAR *mod, const VAR *opt) {
   k.q = std::log(1.0 + kLocalVolDividendRate(mod) / 100.0);
   k.eta = kLocalVolFractionalLoss(mod);
   k.sigma = kLocalVolVolatility(mod);
-  k.K = opt[CALLABLE_STRIKE].Vvalue.V_DOUBLE;
-  k.days = opt[CALLABLE_MATURITY].Vvalue.V_INT;
-  k.c = opt[CALLABLE_NOMINAL_COUPON_RATE].Vvalue.V_DOUBLE;
-  k.Rc = opt[CALLABLE_NOMINAL_RECOVERY].Vvalue.V_DOUBLE;
-  k.P = opt[CALLABLE_PUT_STRIKE].Vvalue.V_DOUBLE;
-  k.C = opt[CALLABLE_CALL_STRIKE].Vvalue.V_DOUBLE;
-  k.L = opt[CALLABLE_LOWER_BARRIER].Vvalue.V_DOUBLE;
-  k.U = opt[CALLABLE_UPPER_BARRIER].Vvalue.V_DOUBLE;
-  k.W = opt[CALLABLE_WINDOW].Vvalue.V_INT;
-  k.period = opt[CALLABLE_PERIOD].Vvalue.V_INT;
+  k.K = kCallableStrike(opt);
+  k.days = kCallableMaturity(opt);
+  k.c = kCallableNominalCouponRate(opt);
+  k.Rc = kCallableNominalRecovery(opt);
+  k.P = kCallablePutStrike(opt);
+  k.C = kCallableCallStrike(opt);
+  k.L = kCallableLowerBarrier(opt);
+  k.U = kCallableUpperBarrier(opt);
+  k.W = kCallableWindow(opt);
+  k.period = kCallablePeriod(opt);
   return k;
 }
 

@@ -17,7 +17,7 @@ int CALC_MER1D_STD_MC_Merton(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 int CHK_OPT_MER1D_STD_MC_Merton(Option *opt, Model *) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 0 ? 0 : 1;
+  return kStdExercise(opt->OptionParams) == 0 ? 0 : 1;
 }
 
 PricingMethod MER1D_STD_MC_Merton =

@@ -40,8 +40,8 @@ inline Mer1dInputs mer1d_inputs(void *Opt, void *Mod) {
   in.lambda = mi.lambda;
   in.m = mi.m;
   in.v = mi.v;
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mi.t0;
-  in.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  in.T = kStdMaturity(opt) - mi.t0;
+  in.payoff = kStdPayoff(opt);
   return in;
 }
 

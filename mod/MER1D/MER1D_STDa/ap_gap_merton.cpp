@@ -23,17 +23,16 @@ constexpr double kMeasureStep = 0.1;
 int CALC_MER1D_STDa_AP_GAP_MERTON(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Mer1dModelInputs m = mer1d_model_inputs(Mod);
-  const NumFunc_1 *payoff = opt[STDA_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdaPayoff(opt);
   const double K = payoff->Par[STDA_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double T = kStdaMaturity(opt) - m.t0;
   return quorvel_guard([&] {
     // The jump log-size is normal with mean m and variance v, as in every
     // Merton method.
     const Merton_measure measure(m.m, std::sqrt(m.v), m.lambda, m.sigma, kMeasureStep);
     if (measure.status != 0) return measure.status;
-    return levy_gap(
-        "AP_GAP_MERTON", measure, m.S, K, T, opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT,
-        opt[STDA_ALPHA].Vvalue.V_DOUBLE, m.r, m.d, &kResPrice(met->Res), &kResDelta(met->Res));
+    return levy_gap("AP_GAP_MERTON", measure, m.S, K, T, kStdaNumberOfMonitoringDates(opt),
+                    kStdaAlpha(opt), m.r, m.d, &kResPrice(met->Res), &kResDelta(met->Res));
   });
 }
 

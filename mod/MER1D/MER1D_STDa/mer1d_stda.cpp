@@ -6,7 +6,7 @@
 
 int MER1D_STDa_ChkMix(Option *opt, Model *mod) {
   const double now = kMer1dCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdaMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < maturity)) {
     Fprintf(2, "Current date greater than maturity!\n");

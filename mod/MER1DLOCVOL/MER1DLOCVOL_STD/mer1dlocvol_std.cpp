@@ -6,7 +6,7 @@
 
 int MER1DLOCVOL_STD_ChkMix(Option *opt, Model *mod) {
   const double now = kMer1dlocvolCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < maturity)) {
     Fprintf(2, "Current date greater than maturity!\n");

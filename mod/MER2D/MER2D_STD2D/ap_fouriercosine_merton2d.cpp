@@ -398,8 +398,8 @@ int CALC_MER2D_STD2D_AP_FourierCosine_Merton2d(void *Opt, void *Mod, PricingMeth
   const VAR *opt = static_cast<const VAR *>(Opt);
   Problem p;
   p.in = mer2d_model_inputs(Mod);
-  p.T = opt[STD2D_MATURITY].Vvalue.V_DOUBLE - p.in.t0;
-  p.payoff = opt[STD2D_PAYOFF].Vvalue.V_NUMFUNC_2;
+  p.T = kStd2dMaturity(opt) - p.in.t0;
+  p.payoff = kStd2dPayoff(opt);
   p.call = p.payoff->Compute == CallBasket_2d;
   p.K = p.payoff->Par[STD2D_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   p.N = kCosTerms(met->Par);

@@ -3,7 +3,7 @@
 
 int MER2D_STD2D_ChkMix(Option *opt, Model *mod) {
   const double now = kMer2dCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStd2dMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < maturity)) {
     Fprintf(2, "Current date greater than maturity!\n");

@@ -78,10 +78,7 @@ int CALC_MERHES1D_LIM_MC_Alfonsi_Bates_Out(void *Opt, void *Mod, PricingMethod *
 // The European knock-out options: not knock-in, not Parisian, not American.
 int CHK_OPT_MERHES1D_LIM_MC_Alfonsi_Bates_Out(Option *opt, Model *) {
   const VAR *p = opt->OptionParams;
-  return (p[LIM_IN].Vvalue.V_INT == 0 && p[LIM_EXERCISE].Vvalue.V_INT == 0 &&
-          p[LIM_PARISIAN].Vvalue.V_INT == 0)
-             ? 0
-             : 1;
+  return (kLimIn(p) == 0 && kLimExercise(p) == 0 && kLimParisian(p) == 0) ? 0 : 1;
 }
 
 PricingMethod MERHES1D_LIM_MC_Alfonsi_Bates_Out = quorvel_method(

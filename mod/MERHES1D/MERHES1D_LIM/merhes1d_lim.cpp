@@ -5,7 +5,7 @@
 
 int MERHES1D_LIM_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[MERHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kLimMaturity(opt->OptionParams);
   if (!(now < maturity)) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;

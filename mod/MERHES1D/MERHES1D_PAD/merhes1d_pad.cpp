@@ -20,9 +20,9 @@ int MERHES1D_PAD_ChkMix(Option *opt, Model *mod) {
     Fprintf(2, "Current date greater than maturity!\n");
     failures++;
   }
-  const int kind = o[PAD_PATH_KIND].Vvalue.V_INT;
+  const int kind = kPadPathKind(o);
   if (kind == PATH_MINIMUM || kind == PATH_MAXIMUM) {
-    const NumFunc_2 *path = o[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
+    const NumFunc_2 *path = kPadPathDep(o);
     const double recorded = path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
     if (kind == PATH_MINIMUM && recorded > S0) {
       Fprintf(2, "Minimum greater than spot!\n");

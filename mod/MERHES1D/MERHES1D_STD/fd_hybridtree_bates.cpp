@@ -300,7 +300,7 @@ int CALC_MERHES1D_STD_FD_HybridTree_Bates(void *Opt, void *Mod, PricingMethod *m
   const Merhes1dModelInputs &m = in.m;
   if (const int err = merhes1d_check_inputs(m)) return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
-  return FdHybridTreeBates(in.payoff, opt[STD_EXERCISE].Vvalue.V_INT, kMerhes1dFdhtSteps(met->Par),
+  return FdHybridTreeBates(in.payoff, kStdExercise(opt), kMerhes1dFdhtSteps(met->Par),
                            kMerhes1dFdhtSpaceStep(met->Par), m.S, in.T, m.r, m.q, m.V0, m.kappa,
                            m.theta, m.sigma, m.rho, m.lambda, m.m, m.v, &kResPrice(met->Res),
                            &kResDelta(met->Res));

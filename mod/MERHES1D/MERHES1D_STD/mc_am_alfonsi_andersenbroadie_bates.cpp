@@ -40,7 +40,7 @@ int CALC_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates(void *Opt, void *Mod,
 }
 
 int CHK_OPT_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates(Option *opt, Model *) {
-  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+  return kStdExercise(opt->OptionParams) == 1 ? 0 : 1;
 }
 
 PricingMethod MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates = quorvel_method(

@@ -35,8 +35,8 @@ inline Merhes1dInputs merhes1d_inputs(void *Opt, void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   Merhes1dInputs in;
   in.m = merhes1d_model_inputs(Mod);
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - in.m.t0;
-  in.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  in.T = kStdMaturity(opt) - in.m.t0;
+  in.payoff = kStdPayoff(opt);
   return in;
 }
 

@@ -8,7 +8,7 @@
 
 int MERHES1D_VOL_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[MERHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kVolMaturity(opt->OptionParams);
   if (!(now < maturity)) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;

@@ -204,8 +204,8 @@ int CALC_MRC30D_STDND_MC_BASKET30D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   Mrc30dData data;
   if (int err = quorvel_guard([&] { return mrc30d_load(mod, &data); })) return err;
-  const double T = opt[STDND_MATURITY].Vvalue.V_DOUBLE - kMrc30dCurrentDate(mod);
-  const double K = opt[STDND_PAYOFF].Vvalue.V_NUMFUNC_ND->Par[STDND_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double T = kStdndMaturity(opt) - kMrc30dCurrentDate(mod);
+  const double K = kStdndPayoff(opt)->Par[STDND_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double r = std::log(1.0 + kMrc30dInterest(mod) / 100.0);
   return MCBasket30D(data, T, r, kMrc30dKappa(mod), kMrc30dEta(mod), kMrc30dGamma(mod),
                      kMrc30dA(mod), K, kB30Iterations(met->Par), kB30Steps(met->Par),

@@ -5,7 +5,7 @@
 
 int MRC30D_STDND_ChkMix(Option *opt, Model *mod) {
   const double now = kMrc30dCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[STDND_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdndMaturity(opt->OptionParams);
   if (now >= maturity) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;

@@ -30,14 +30,14 @@ int CALC_NIG1D_LIM_AP_fastwhdownout_nig(void *Opt, void *Mod, PricingMethod *met
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Nig1dModelInputs in = nig1d_model_inputs(Mod);
   if (const int refused = nig1d_moment_check(in); refused != 0) return refused;
-  const double T = opt[LIM_MATURITY].Vvalue.V_DOUBLE - in.t0;
-  NumFunc_1 *payoff = opt[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
-  NumFunc_1 *limit = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
-  NumFunc_1 *rebate = opt[LIM_REBATE].Vvalue.V_NUMFUNC_1;
+  const double T = kLimMaturity(opt) - in.t0;
+  NumFunc_1 *payoff = kLimPayoff(opt);
+  NumFunc_1 *limit = kLimLimit(opt);
+  NumFunc_1 *rebate = kLimRebate(opt);
   const double K = payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double L = limit->Compute(limit->Par, in.t0);
   const double R = rebate->Compute(rebate->Par, in.t0);
-  const int up = opt[LIM_UP].Vvalue.V_INT != 0 ? 1 : 0;
+  const int up = kLimUp(opt) != 0 ? 1 : 0;
   // The call form damps an up barrier's problem, the put form a down one's.
   const NigWhConstants c = nig1d_wh_constants(in, up != 0);
   // A spot on the far side of the barrier is knocked out (the rebate); on

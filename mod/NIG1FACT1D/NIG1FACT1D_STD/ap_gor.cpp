@@ -61,10 +61,10 @@ struct GorRecord {
 int CALC_NIG1FACT1D_STD_AP_GOR(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdPayoff(opt);
   GorRecord g{};
   g.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - kNig1fact1dCurrentDate(mod);
+  const double T = kStdMaturity(opt) - kNig1fact1dCurrentDate(mod);
   g.F0 = kNig1fact1dForward(mod);
   g.alpha = kNig1fact1dAlpha(mod);
   g.beta = kNig1fact1dBeta(mod);

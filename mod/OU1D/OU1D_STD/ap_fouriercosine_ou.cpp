@@ -174,8 +174,8 @@ int CALC_OU1D_STD_AP_FOURIERCOSINE_OU(void *Opt, void *Mod, PricingMethod *met) 
   const VAR *mod = static_cast<const VAR *>(Mod);
   Ou1dInputs in{};
   in.S0 = kOu1dSpot(mod);
-  in.K = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - kOu1dCurrentDate(mod);
+  in.K = kStdPayoff(opt)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.T = kStdMaturity(opt) - kOu1dCurrentDate(mod);
   in.r = std::log(1.0 + kOu1dR(mod) / 100.0);
   in.kappa = kOu1dSpeed(mod);
   in.sigma = kOu1dSigma(mod);

@@ -45,7 +45,7 @@ int CALC_QTSM2D_STDi_AP_QTSM2D(void *Opt, void *Mod, PricingMethod *met) {
                                 Vec2{{m.d[0], m.d[1]}}, Gamma, in.T - t0, in.S - t0, in.K, m.d0,
                                 Vec2{{m.y[0], m.y[1]}}, &call, &put))
       return err;
-    const NumFunc_1 *payoff = opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
+    const NumFunc_1 *payoff = kStdiPayoff(opt);
     price = payoff->Compute == Call ? call : put;
     return quorvel_finite({price});
   });

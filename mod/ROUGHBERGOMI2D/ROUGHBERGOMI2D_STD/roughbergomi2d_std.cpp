@@ -6,7 +6,7 @@
 
 int ROUGHBERGOMI2D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = kRoughbergomi2dCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdMaturity(opt->OptionParams);
   if (now >= maturity) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;

@@ -12,7 +12,7 @@
 
 int SABR1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = kSabr1dCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < maturity)) {
     Fprintf(2, "Current date greater than maturity!\n");
@@ -29,8 +29,8 @@ SabrInputs sabr_inputs(void *Opt, void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   SabrInputs in;
-  in.K = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - kSabr1dCurrentDate(mod);
+  in.K = kStdPayoff(opt)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.T = kStdMaturity(opt) - kSabr1dCurrentDate(mod);
   in.F0 = kSabr1dSpot(mod);
   in.sigma0 = kSabr1dSigma0(mod);
   in.beta = kSabr1dBeta(mod);

@@ -89,11 +89,11 @@ int CALC_SCHWARTZ_STDi_AP_SCHWARTZ(void *Opt, void *Mod, PricingMethod *met) {
   in.sigma_s = kSchwartzSigmaS(mod);
   in.alpha = kSchwartzAlpha(mod);
   in.rho = kSchwartzCorrelation(mod);
-  in.T0 = opt[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE;
-  in.Tn = opt[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
-  in.nominal = opt[STDI_NOMINAL_VALUE].Vvalue.V_DOUBLE;
-  in.strike = opt[STDI_STRIKE].Vvalue.V_DOUBLE;
-  in.tau = opt[STDI_RESET_PERIOD].Vvalue.V_DOUBLE;
+  in.T0 = kStdiOptionMaturity(opt);
+  in.Tn = kStdiContractMaturity(opt);
+  in.nominal = kStdiNominalValue(opt);
+  in.strike = kStdiStrike(opt);
+  in.tau = kStdiResetPeriod(opt);
   double &price = kResultPrice(met->Res);
   return quorvel_guard([&] {
     double value = 0.0;

@@ -12,8 +12,8 @@
 int SCHWARTZ_STDi_ChkMix(Option *opt, Model *mod) {
   if (std::strcmp(opt->Name, "PayerSwaption") != 0) return 0;
   const double t = kSchwartzCurrentDate(mod->ModelParams);
-  const double T0 = opt->OptionParams[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE;
-  const double Tn = opt->OptionParams[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
+  const double T0 = kStdiOptionMaturity(opt->OptionParams);
+  const double Tn = kStdiContractMaturity(opt->OptionParams);
   int bad = 0;
   if (t >= T0) {
     Fprintf(2, "Current date greater than maturity!\n");

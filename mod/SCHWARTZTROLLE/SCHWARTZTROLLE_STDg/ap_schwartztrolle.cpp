@@ -212,9 +212,9 @@ int CALC_SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE(void *Opt, void *Mod, PricingMeth
     return COMPUTATION_FAILED;
   }
   const double t = kSchwartztrolleCurrentDate(mod);
-  const double T = opt[STDG_MATURITY].Vvalue.V_DOUBLE;
-  const double Tf = opt[STDG_FUTURE_MATURITY].Vvalue.V_DOUBLE;
-  const NumFunc_1 *payoff = opt[STDG_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const double T = kStdgMaturity(opt);
+  const double Tf = kStdgFutureMaturity(opt);
+  const NumFunc_1 *payoff = kStdgPayoff(opt);
   const double K = payoff->Par[STDG_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double F0 = kSchwartztrolleF0(mod);
   const double P0 = kSchwartztrolleP0(mod);

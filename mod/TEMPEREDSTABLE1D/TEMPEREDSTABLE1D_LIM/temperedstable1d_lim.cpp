@@ -19,16 +19,16 @@ Ts1dLimInputs ts1d_lim_inputs(const void *Opt, const void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   Ts1dLimInputs in;
   in.m = ts1d_model_inputs(Mod);
-  in.T = opt[LIM_MATURITY].Vvalue.V_DOUBLE - in.m.t0;
-  in.payoff = opt[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
-  NumFunc_1 *limit = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
-  NumFunc_1 *rebate = opt[LIM_REBATE].Vvalue.V_NUMFUNC_1;
+  in.T = kLimMaturity(opt) - in.m.t0;
+  in.payoff = kLimPayoff(opt);
+  NumFunc_1 *limit = kLimLimit(opt);
+  NumFunc_1 *rebate = kLimRebate(opt);
   in.L = limit->Compute(limit->Par, in.m.t0);
   in.R = rebate->Compute(rebate->Par, in.m.t0);
-  in.in = opt[LIM_IN].Vvalue.V_INT;
-  in.parisian = opt[LIM_PARISIAN].Vvalue.V_INT;
-  in.up = opt[LIM_UP].Vvalue.V_INT;
-  in.american = opt[LIM_EXERCISE].Vvalue.V_INT;
+  in.in = kLimIn(opt);
+  in.parisian = kLimParisian(opt);
+  in.up = kLimUp(opt);
+  in.american = kLimExercise(opt);
   return in;
 }
 
@@ -48,8 +48,7 @@ int ts1d_lim_check_inputs(const Ts1dLimInputs &in) {
 
 int ts1d_lim_knock_out_euro(const Option *opt) {
   const VAR *o = opt->OptionParams;
-  const bool ok = o[LIM_IN].Vvalue.V_INT == 0 && o[LIM_PARISIAN].Vvalue.V_INT == 0 &&
-                  o[LIM_EXERCISE].Vvalue.V_INT == 0;
+  const bool ok = kLimIn(o) == 0 && kLimParisian(o) == 0 && kLimExercise(o) == 0;
   return ok ? 0 : 1;
 }
 

@@ -38,9 +38,9 @@ inline Ts1dInputs ts1d_inputs(const void *Opt, const void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   Ts1dInputs in;
   in.m = ts1d_model_inputs(Mod);
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - in.m.t0;
-  in.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  in.american = opt[STD_EXERCISE].Vvalue.V_INT;
+  in.T = kStdMaturity(opt) - in.m.t0;
+  in.payoff = kStdPayoff(opt);
+  in.american = kStdExercise(opt);
   return in;
 }
 

@@ -12,7 +12,7 @@
 
 int TEMPEREDSTABLE1D_VOL_ChkMix(Option *opt, Model *mod) {
   const double now = kTs1dCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kVolMaturity(opt->OptionParams);
   if (!(now < maturity)) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;
@@ -46,12 +46,12 @@ int ts1d_vol_inputs(void *Opt, void *Mod, bool index_one_allowed, const char *me
     Fprintf(2, "%s: AlphaPlus and AlphaMinus must differ from 1\n", method);
     return COMPUTATION_FAILED;
   }
-  out->T = opt[VOL_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  out->T = kVolMaturity(opt) - m.t0;
   if (!(out->T > 0.0) || !std::isfinite(out->T)) {
     Fprintf(2, "Current date greater than maturity!\n");
     return COMPUTATION_FAILED;
   }
-  out->payoff = opt[VOL_PAYOFF].Vvalue.V_NUMFUNC_1;
+  out->payoff = kVolPayoff(opt);
   out->K = out->payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   if (!std::isfinite(out->K)) {
     Fprintf(2, "%s: the strike must be finite\n", method);

@@ -154,11 +154,11 @@ int ApBGMHeston(const std::vector<double> &theta, const std::vector<double> &xi,
 int CALC_TIMEHES1D_STD_AP_BGM_TimeHeston(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdPayoff(opt);
   TimeHesInputs in;
   in.S0 = kTimehes1dSpot(mod);
   in.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - kTimehes1dCurrentDate(mod);
+  in.T = kStdMaturity(opt) - kTimehes1dCurrentDate(mod);
   in.r = std::log(1.0 + kTimehes1dInterest(mod) / 100.0);
   in.q = std::log(1.0 + kTimehes1dDividend(mod) / 100.0);
   in.v0 = kTimehes1dCurrentVariance(mod);

@@ -13,7 +13,7 @@
 
 int TWOHYPERGEOMETRIC1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = kTwohypergeometric1dCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (!(now < maturity)) {
     Fprintf(2, "Current date greater than maturity!\n");
@@ -25,11 +25,11 @@ int TWOHYPERGEOMETRIC1D_STD_ChkMix(Option *opt, Model *mod) {
 TwoHyperGeometricInputs two_hypergeometric_inputs(void *Opt, void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdPayoff(opt);
   TwoHyperGeometricInputs in;
   in.S0 = kTwohypergeometric1dSpot(mod);
   in.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  in.tau = opt[STD_MATURITY].Vvalue.V_DOUBLE - kTwohypergeometric1dCurrentDate(mod);
+  in.tau = kStdMaturity(opt) - kTwohypergeometric1dCurrentDate(mod);
   in.y0 = kTwohypergeometric1dY0(mod);
   in.a = kTwohypergeometric1dA(mod);
   in.c = kTwohypergeometric1dC(mod);

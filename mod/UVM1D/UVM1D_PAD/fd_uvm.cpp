@@ -372,7 +372,7 @@ int uvm1d_fd_cliquet(double S0, double r, double sigma_min, double sigma_max, do
 int CALC_UVM1D_PAD_FD_UVM(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const NumFunc_2 *path = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
+  const NumFunc_2 *path = kPadPathDep(opt);
   const double r = std::log(1.0 + kUvm1dR(mod) / 100.0);
   return uvm1d_fd_cliquet(
       kUvm1dSpot(mod), r, kUvm1dSigmaMin(mod), kUvm1dSigmaMax(mod), opt[PAD_MATURITY].Vvalue.V_INT,

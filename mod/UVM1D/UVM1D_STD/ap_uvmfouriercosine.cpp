@@ -223,14 +223,14 @@ int uvm1d_cosine_butterfly(double S0, double K1, double K2, double T, double r, 
 int CALC_UVM1D_STD_AP_UVMFOURIERCOSINE(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdPayoff(opt);
   const double r = std::log(1.0 + kUvm1dR(mod) / 100.0);
   const double q = std::log(1.0 + kUvm1dDivid(mod) / 100.0);
   return uvm1d_cosine_butterfly(kUvm1dSpot(mod), payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE,
-                                payoff->Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE,
-                                opt[STD_MATURITY].Vvalue.V_DOUBLE, r, q, kUvm1dSigmaMin(mod),
-                                kUvm1dSigmaMax(mod), kUvmcosTimeSteps(met->Par),
-                                kUvmcosTerms(met->Par), &kResultUvmcosResPrice(met->Res));
+                                payoff->Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE, kStdMaturity(opt),
+                                r, q, kUvm1dSigmaMin(mod), kUvm1dSigmaMax(mod),
+                                kUvmcosTimeSteps(met->Par), kUvmcosTerms(met->Par),
+                                &kResultUvmcosResPrice(met->Res));
 }
 
 int CHK_OPT_UVM1D_STD_AP_UVMFOURIERCOSINE(Option *opt, Model *) {

@@ -28,8 +28,7 @@ namespace {
 const VAR *params(const Option *opt) { return opt->OptionParams; }
 bool plain_european_out(const Option *opt) {
   const VAR *o = params(opt);
-  return o[LIM_IN].Vvalue.V_INT == 0 && o[LIM_PARISIAN].Vvalue.V_INT == 0 &&
-         o[LIM_EXERCISE].Vvalue.V_INT == 0;
+  return kLimIn(o) == 0 && kLimParisian(o) == 0 && kLimExercise(o) == 0;
 }
 }  // namespace
 

@@ -7,7 +7,7 @@
 int VARIANCEGAMMA1D_STDa_ChkMix(Option *opt, Model *mod) {
   const double now = kVg1dCurrentDate(mod->ModelParams);
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < opt->OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE)) {
+  if (!(now < kStdaMaturity(opt->OptionParams))) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;
   }

@@ -157,9 +157,9 @@ int Spread_HurdZhou_vgAn(double *price, double *delta1, double *delta2, double S
 int CALC_VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Vg2dModelInputs m = vg2d_model_inputs(Mod);
-  const NumFunc_2 *payoff = opt[STD2DG_PAYOFF].Vvalue.V_NUMFUNC_2;
+  const NumFunc_2 *payoff = kStd2dgPayoff(opt);
   const double K = payoff->Par[STD2DG_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STD2DG_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double T = kStd2dgMaturity(opt) - m.t0;
   double *price = &kResultPrice(met->Res);
   double *delta1 = &kResultDelta1(met->Res);
   double *delta2 = &kResultDelta2(met->Res);

@@ -6,7 +6,7 @@
 int VARIANCEGAMMA2D_STD2Dg_ChkMix(Option *opt, Model *mod) {
   const double now = kVg2dCurrentDate(mod->ModelParams);
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < opt->OptionParams[STD2DG_MATURITY].Vvalue.V_DOUBLE)) {
+  if (!(now < kStd2dgMaturity(opt->OptionParams))) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;
   }

@@ -7,7 +7,7 @@
 
 int WISHART2D_STD2D_ChkMix(Option *opt, Model *mod) {
   const double now = kWishart2dCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStd2dMaturity(opt->OptionParams);
   if (now >= maturity) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;

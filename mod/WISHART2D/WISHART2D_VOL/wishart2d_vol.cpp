@@ -5,7 +5,7 @@
 
 int WISHART2D_VOL_ChkMix(Option *opt, Model *mod) {
   const double now = kWishart2dCurrentDate(mod->ModelParams);
-  const double maturity = opt->OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kVolMaturity(opt->OptionParams);
   if (now >= maturity) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;
