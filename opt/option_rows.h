@@ -247,4 +247,20 @@ constexpr bool option_slot_fits(const OptionRow<Rec> (&rows)[N], const OptionCel
   return true;
 }
 
+// The same for the payoff records a family's options take at a slot: every
+// record that has a parameter at the slot's position stores its type there
+// (and has its label, for a slot with one).
+template <class T, class Rec, int N>
+constexpr bool option_record_slot_fits(const OptionRecordRow<Rec> (&records)[N],
+                                       QuorvelParam<T> slot) {
+  for (const OptionRecordRow<Rec> &record : records) {
+    const OptionCell &cell = record.par[slot.pos];
+    if (cell.label == nullptr) continue;
+    if (slot.name != nullptr && !quorvel_binder_detail::same_label(cell.label, slot.name))
+      return false;
+    if (!QuorvelValueField<T>::holds(cell.type)) return false;
+  }
+  return true;
+}
+
 #endif

@@ -84,7 +84,7 @@ svs_model *svs_model_create_from_Model(const VAR *mod) {
 double svs_model_initialise_from_Option(svs_model *m, const VAR *opt) {
   const NumFunc_1 *payoff = kStdPayoff(opt);
   m->is_call = payoff->Compute == &Call ? 1 : 0;
-  m->strike = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  m->strike = kStdPayoffStrike(payoff->Par);
   m->T += kStdMaturity(opt);
   m->fwd = kova_forward_price(m->S0, m->r, m->divid, m->T);
   m->discount = std::exp(-m->r * m->T);

@@ -39,7 +39,7 @@ inline JumpPadOption jump_pad_option(const void *Opt) {
   const NumFunc_2 *path = kPadPathDep(opt);
   JumpPadOption o;
   o.maturity = opt[PAD_MATURITY].Vvalue.V_DOUBLE;
-  o.strike = payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  o.strike = kPadPayoffStrike(payoff->Par);
   o.running = path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
   o.start = path->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE;
   o.initial = path->Par[PAD_PATH_DEP_INITIAL_VALUE].Vvalue.V_DOUBLE;

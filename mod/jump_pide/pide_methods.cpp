@@ -31,7 +31,7 @@ bool pide_lim_inputs(const VAR *o, double t0, PideFamilyRequest *req) {
     return false;
   NumFunc_1 *limit = kLimLimit(o);
   NumFunc_1 *rebate = kLimRebate(o);
-  req->K = payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  req->K = kLimPayoffStrike(payoff->Par);
   req->T = kLimMaturity(o) - t0;
   req->limit = limit->Compute(limit->Par, t0);
   req->rebate = rebate->Compute(rebate->Par, t0);

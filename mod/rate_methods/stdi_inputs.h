@@ -21,7 +21,7 @@ inline StdiInputs stdi_inputs(const void *Opt) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   StdiInputs in;
   const NumFunc_1 *payoff = kStdiPayoff(opt);
-  in.K = payoff != nullptr ? payoff->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE : 0.0;
+  in.K = payoff != nullptr ? kStdiPayoffStrike(payoff->Par) : 0.0;
   in.T = kStdiOptionMaturity(opt);
   in.S = kStdiContractMaturity(opt);
   in.N = kStdiNominalValue(opt);
@@ -38,7 +38,7 @@ struct StdiPayoff {
   NumFunc_1 f;
   StdiPayoff(const void *Opt, double strike)
       : f(*static_cast<const VAR *>(Opt)[STDI_PAYOFF].Vvalue.V_NUMFUNC_1) {
-    f.Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE = strike;
+    kStdiPayoffStrike(f.Par) = strike;
   }
   double operator()(double x) { return f.Compute(f.Par, x); }
 };

@@ -75,7 +75,7 @@ int rs_compute_lim(void *Opt, void *Mod, PricingMethod *met, WhExponent model) {
   NumFunc_1 *rebate = kLimRebate(opt);
   req.product = RsProduct::KnockOut;
   req.T = kLimMaturity(opt) - t0;
-  req.K = payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  req.K = kLimPayoffStrike(payoff->Par);
   req.call = payoff->Compute == Call;
   req.up = kLimUp(opt) != 0;
   req.L = limit->Compute(limit->Par, t0);
@@ -94,9 +94,9 @@ int rs_compute_std(void *Opt, void *Mod, PricingMethod *met, WhExponent model, R
   NumFunc_1 *payoff = kStdPayoff(opt);
   req.product = product;
   req.T = kStdMaturity(opt) - mod[RS_CURRENT_DATE].Vvalue.V_DOUBLE;
-  req.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  req.K = kStdPayoffStrike(payoff->Par);
   req.call = payoff->Compute == Call;
-  if (product == RsProduct::Digital) req.rebate = payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
+  if (product == RsProduct::Digital) req.rebate = kStdPayoffRebate(payoff->Par);
   if (!(req.K > 0.0)) {
     Fprintf(2, "The strike must be positive\n");
     return UNTREATED_CASE;

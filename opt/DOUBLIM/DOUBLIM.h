@@ -42,6 +42,8 @@ inline constexpr QuorvelParam<int> kDoublimExercise{DOUBLIM_EXERCISE, nullptr};
 enum DoublimPayoffParam {
   DOUBLIM_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kDoublimPayoffStrike{DOUBLIM_PAYOFF_STRIKE, nullptr};
 
 // Parameter positions of the payoff records held at DOUBLIM_REBATE.
 enum DoublimRebateParam {

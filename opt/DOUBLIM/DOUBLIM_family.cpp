@@ -47,6 +47,7 @@ constexpr const OptionCell *kColumns[] = {kPayoff,   kRebate,     kLowerLimit, k
 constexpr OptionRecordRow<NumFunc_1> kPayoffRecords[] = {
     {Call, CHK_call, {{"Strike", QUORVEL_NONNEGTYPE, QUORVEL_ITERABLE, 0, {}, option_real(100.0)}}},
     {Put, CHK_call, {{"Strike", QUORVEL_NONNEGTYPE, QUORVEL_ITERABLE, 0, {}, option_real(100.0)}}}};
+static_assert(option_record_slot_fits(kPayoffRecords, kDoublimPayoffStrike));
 constexpr OptionRecordRow<NumFunc_1> kRebateRecords[] = {
     {Const,
      chk_const_Re,

@@ -53,6 +53,8 @@ inline constexpr QuorvelParam<double> kExoiCms2Maturity{EXOI_CMS2_MATURITY, "CMS
 enum ExoiPayoffParam {
   EXOI_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kExoiPayoffStrike{EXOI_PAYOFF_STRIKE, nullptr};
 
 extern Option EXOi_CallableCappedFloater;
 extern Option EXOi_CallableInverseFloater;

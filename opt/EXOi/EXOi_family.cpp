@@ -63,6 +63,7 @@ constexpr const OptionCell *kColumns[] = {
 // The payoff records each record slot takes: function, check, parameters.
 constexpr OptionRecordRow<NumFunc_1> kPayoffRecords[] = {
     {Call, CHK_call, {{"Strike", QUORVEL_NONNEGTYPE, QUORVEL_FIXED, 1, {}, {}}}}};
+static_assert(option_record_slot_fits(kPayoffRecords, kExoiPayoffStrike));
 constexpr const OptionRecordRow<NumFunc_1> *kSlots[] = {kPayoffRecords};
 
 // One row per option in menu order: the option, its parameter and settable counts,

@@ -52,6 +52,8 @@ enum LimLimitParam {
 enum LimPayoffParam {
   LIM_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kLimPayoffStrike{LIM_PAYOFF_STRIKE, nullptr};
 
 // Parameter positions of the payoff records held at LIM_REBATE.
 enum LimRebateParam {

@@ -71,6 +71,7 @@ constexpr OptionRecordRow<NumFunc_1> kLimitRecords[] = {
 constexpr OptionRecordRow<NumFunc_1> kPayoffRecords[] = {
     {Call, CHK_call, {{"Strike", QUORVEL_NONNEGTYPE, QUORVEL_ITERABLE, 0, {}, option_real(100.0)}}},
     {Put, CHK_call, {{"Strike", QUORVEL_NONNEGTYPE, QUORVEL_ITERABLE, 0, {}, option_real(100.0)}}}};
+static_assert(option_record_slot_fits(kPayoffRecords, kLimPayoffStrike));
 constexpr OptionRecordRow<NumFunc_1> kRebateRecords[] = {
     {Const,
      CHK_digit,

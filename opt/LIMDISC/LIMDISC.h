@@ -48,6 +48,8 @@ enum LimdiscLimitParam {
 enum LimdiscPayoffParam {
   LIMDISC_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kLimdiscPayoffStrike{LIMDISC_PAYOFF_STRIKE, nullptr};
 
 // Parameter positions of the payoff records held at LIMDISC_REBATE.
 enum LimdiscRebateParam {

@@ -32,6 +32,8 @@ inline constexpr QuorvelParam<int> kPadContinuous{PAD_CONTINUOUS, "Continuous"};
 enum PadPayoffParam {
   PAD_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kPadPayoffStrike{PAD_PAYOFF_STRIKE, nullptr};
 
 // Parameter positions of the payoff records held at PAD_PATH_DEP (names that share a
 // position are the meanings it takes in different options).

@@ -50,6 +50,7 @@ constexpr OptionRecordRow<NumFunc_2> kPayoffRecords[] = {
     {Put_OverSpot2,
      CHK_call,
      {{"Strike", QUORVEL_NONNEGTYPE, QUORVEL_ITERABLE, 0, {}, option_real(0.08)}}}};
+static_assert(option_record_slot_fits(kPayoffRecords, kPadPayoffStrike));
 constexpr OptionRecordRow<NumFunc_2> kPathDepRecords[] = {
     {Minimum,
      CHK_call,

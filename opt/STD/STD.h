@@ -19,6 +19,10 @@ inline constexpr QuorvelParam<int> kStdExercise{STD_EXERCISE, nullptr};
 // ("Strike" or "Strike 1"), then the second strike of the spreads and the
 // butterfly or the rebate of the digitals.
 enum StdPayoffParam { STD_PAYOFF_STRIKE = 0, STD_PAYOFF_STRIKE2 = 1, STD_PAYOFF_REBATE = 1 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStdPayoffStrike{STD_PAYOFF_STRIKE, nullptr};
+inline constexpr QuorvelParam<double> kStdPayoffStrike2{STD_PAYOFF_STRIKE2, nullptr};
+inline constexpr QuorvelParam<double> kStdPayoffRebate{STD_PAYOFF_REBATE, nullptr};
 
 extern Option STD_CallEuro;
 extern Option STD_PutEuro;

@@ -32,6 +32,9 @@ constexpr OptionRecordRow<NumFunc_1> kPayoffRecords[] = {
     {Digit, CHK_digit, {strike("Strike", 100.0), strike("Rebate", 1.0)}},
     {Digit, CHK_digit, {strike("Strike", 100.0), strike("Rebate", 10.0)}},
     {Butterfly, CHK_callspread, {strike("Strike 1", 90.0), strike("Strike 2", 110.0)}}};
+static_assert(option_record_slot_fits(kPayoffRecords, kStdPayoffStrike));
+static_assert(option_record_slot_fits(kPayoffRecords, kStdPayoffStrike2));
+static_assert(option_record_slot_fits(kPayoffRecords, kStdPayoffRebate));
 constexpr const OptionRecordRow<NumFunc_1> *kSlots[] = {kPayoffRecords};
 
 // One row per option in menu order: the option, its parameter and settable counts,

@@ -28,6 +28,10 @@ enum Std2dPayoffParam {
   STD2D_PAYOFF_RATIO = 0,
   STD2D_PAYOFF_STRIKE2 = 1,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStd2dPayoffStrike{STD2D_PAYOFF_STRIKE, nullptr};
+inline constexpr QuorvelParam<double> kStd2dPayoffRatio{STD2D_PAYOFF_RATIO, nullptr};
+inline constexpr QuorvelParam<double> kStd2dPayoffStrike2{STD2D_PAYOFF_STRIKE2, nullptr};
 
 extern Option STD2D_BestOfEuro;
 extern Option STD2D_CallMaximumEuro;

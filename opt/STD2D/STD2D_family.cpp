@@ -38,6 +38,9 @@ constexpr OptionRecordRow<NumFunc_2> kPayoffRecords[] = {
     {PutBasket_2d,
      CHK_call,
      {{"Strike", QUORVEL_NONNEGTYPE, QUORVEL_ITERABLE, 0, {}, option_real(100.0)}}}};
+static_assert(option_record_slot_fits(kPayoffRecords, kStd2dPayoffStrike));
+static_assert(option_record_slot_fits(kPayoffRecords, kStd2dPayoffRatio));
+static_assert(option_record_slot_fits(kPayoffRecords, kStd2dPayoffStrike2));
 constexpr const OptionRecordRow<NumFunc_2> *kSlots[] = {kPayoffRecords};
 
 // One row per option in menu order: the option, its parameter and settable counts,

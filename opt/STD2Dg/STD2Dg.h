@@ -24,6 +24,8 @@ inline constexpr QuorvelParam<int> kStd2dgExercise{STD2DG_EXERCISE, "Euro"};
 enum Std2dgPayoffParam {
   STD2DG_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStd2dgPayoffStrike{STD2DG_PAYOFF_STRIKE, nullptr};
 
 extern Option STD2Dg_CallSpread2dEuro;
 extern Option STD2Dg_PutSpread2dEuro;

@@ -24,6 +24,7 @@ constexpr OptionRecordRow<NumFunc_2> kPayoffRecords[] = {
     {PutSpread2d,
      CHK_call,
      {{"Strike", QUORVEL_NONNEGTYPE, QUORVEL_ITERABLE, 0, {}, option_real(2.0)}}}};
+static_assert(option_record_slot_fits(kPayoffRecords, kStd2dgPayoffStrike));
 constexpr const OptionRecordRow<NumFunc_2> *kSlots[] = {kPayoffRecords};
 
 // One row per option in menu order: the option, its parameter and settable counts,

@@ -27,6 +27,8 @@ inline constexpr QuorvelParam<int> kStdndExercise{STDND_EXERCISE, nullptr};
 enum StdndPayoffParam {
   STDND_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStdndPayoffStrike{STDND_PAYOFF_STRIKE, nullptr};
 
 // The dimension of an N-asset option (`size`, an integer parameter) follows
 // the number of assets, the first parameter of every N-asset model, at every

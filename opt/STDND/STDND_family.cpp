@@ -44,6 +44,7 @@ constexpr OptionRecordRow<NumFunc_nd> kPayoffRecords[] = {
     {PutGeom_nd,
      CHK_call,
      {{"Strike", QUORVEL_NONNEGTYPE, QUORVEL_ITERABLE, 0, {}, option_real(100.0)}}}};
+static_assert(option_record_slot_fits(kPayoffRecords, kStdndPayoffStrike));
 constexpr const OptionRecordRow<NumFunc_nd> *kSlots[] = {kPayoffRecords};
 
 // Steps beyond the defaults: at every call, on a later call, after the defaults, result.

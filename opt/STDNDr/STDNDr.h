@@ -26,6 +26,8 @@ inline constexpr QuorvelParam<int> kStdndrExercise{STDNDR_EXERCISE, nullptr};
 enum StdndrPayoffParam {
   STDNDR_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStdndrPayoffStrike{STDNDR_PAYOFF_STRIKE, nullptr};
 
 extern Option STDNDr_CVA_CallBasketEuro_nd;
 extern Option STDNDr_CVA_PutBasketEuro_nd;

@@ -79,6 +79,8 @@ inline constexpr QuorvelParam<double> kStdaTermCertainAnnuityMaturity{
 enum StdaPayoffParam {
   STDA_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStdaPayoffStrike{STDA_PAYOFF_STRIKE, nullptr};
 
 // Default vectors and data-file names of the options that have them, written
 // when the option is first initialised. Each returns 0, 1 when a vector or 2

@@ -140,6 +140,7 @@ constexpr OptionRecordRow<NumFunc_1> kPayoffRecords[] = {
     {Put, CHK_call, {{"Strike", QUORVEL_NONNEGTYPE, QUORVEL_ITERABLE, 0, {}, option_real(90.0)}}},
     {Put, CHK_call, {{"Strike", QUORVEL_NONNEGTYPE, QUORVEL_FIXED, 1, {}, {}}}},
     {Put, CHK_call, {{"Strike", QUORVEL_NONNEGTYPE, QUORVEL_ITERABLE, 0, {}, {}}}}};
+static_assert(option_record_slot_fits(kPayoffRecords, kStdaPayoffStrike));
 constexpr const OptionRecordRow<NumFunc_1> *kSlots[] = {kPayoffRecords};
 
 // Steps beyond the defaults: at every call, on a later call, after the defaults, result.

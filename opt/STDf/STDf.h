@@ -45,6 +45,8 @@ inline constexpr QuorvelParam<double> kStdfFloatingLegYearFraction{
 enum StdfPayoffParam {
   STDF_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStdfPayoffStrike{STDF_PAYOFF_STRIKE, nullptr};
 
 // Default first reset date of the year-on-year swap: half a year after the
 // option maturity held by `opt`.

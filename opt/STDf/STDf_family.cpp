@@ -61,6 +61,7 @@ constexpr OptionRecordRow<NumFunc_1> kPayoffRecords[] = {
     {Call,
      CHK_call,
      {{"Strike", QUORVEL_NONNEGTYPE, QUORVEL_ITERABLE, 0, {}, option_real(0.008)}}}};
+static_assert(option_record_slot_fits(kPayoffRecords, kStdfPayoffStrike));
 constexpr const OptionRecordRow<NumFunc_1> *kSlots[] = {kPayoffRecords};
 
 // One row per option in menu order: the option, its parameter and settable counts,

@@ -32,6 +32,8 @@ inline constexpr QuorvelParam<double> kStdgRefractingPeriod{STDG_REFRACTING_PERI
 enum StdgPayoffParam {
   STDG_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStdgPayoffStrike{STDG_PAYOFF_STRIKE, nullptr};
 
 extern Option STDg_CallFuture;
 extern Option STDg_PutFuture;

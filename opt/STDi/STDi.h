@@ -43,6 +43,8 @@ inline constexpr QuorvelParam<int> kStdiNbOfReset{STDI_NB_OF_RESET, "Nb of Reset
 enum StdiPayoffParam {
   STDI_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStdiPayoffStrike{STDI_PAYOFF_STRIKE, nullptr};
 
 extern Option STDi_ZeroCouponBond;
 extern Option STDi_ZeroCouponCallBondEuro;

@@ -61,6 +61,7 @@ constexpr OptionRecordRow<NumFunc_1> kPayoffRecords[] = {
     {Put, CHK_call, {{"Strike", QUORVEL_NONNEGTYPE, QUORVEL_FIXED, 1, {}, option_real(0.22313)}}},
     {Put, CHK_call, {{"Strike", QUORVEL_NONNEGTYPE, QUORVEL_FIXED, 1, {}, option_real(0.0578)}}},
     {Call, CHK_call, {{"Strike", QUORVEL_NONNEGTYPE, QUORVEL_FIXED, 1, {}, option_real(0.0578)}}}};
+static_assert(option_record_slot_fits(kPayoffRecords, kStdiPayoffStrike));
 constexpr const OptionRecordRow<NumFunc_1> *kSlots[] = {kPayoffRecords};
 
 // One row per option in menu order: the option, its parameter and settable counts,

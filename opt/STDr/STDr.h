@@ -34,6 +34,8 @@ inline constexpr QuorvelParam<int> kStdrExercise{STDR_EXERCISE, nullptr};
 enum StdrPayoffParam {
   STDR_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStdrPayoffStrike{STDR_PAYOFF_STRIKE, nullptr};
 
 extern Option STDr_VaRisk;
 extern Option STDr_CreditVaRisk;

@@ -24,6 +24,8 @@ inline constexpr QuorvelParam<int> kStdxExercise{STDX_EXERCISE, "Euro"};
 enum StdxPayoffParam {
   STDX_PAYOFF_DELTA_N = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStdxPayoffDeltaN{STDX_PAYOFF_DELTA_N, nullptr};
 
 extern Option STDx_CallFX;
 

@@ -19,6 +19,7 @@ constexpr const OptionCell *kColumns[] = {kPayoff, kMaturity, kExercise};
 // The payoff records each record slot takes: function, check, parameters.
 constexpr OptionRecordRow<NumFunc_1> kPayoffRecords[] = {
     {Call, CHK_call, {{"Delta_n", QUORVEL_NONNEGTYPE, QUORVEL_ITERABLE, 0, {}, option_real(0.5)}}}};
+static_assert(option_record_slot_fits(kPayoffRecords, kStdxPayoffDeltaN));
 constexpr const OptionRecordRow<NumFunc_1> *kSlots[] = {kPayoffRecords};
 
 // One row per option in menu order: the option, its parameter and settable counts,

@@ -43,6 +43,8 @@ inline constexpr QuorvelParam<double> kStdzRiskLevel{STDZ_RISK_LEVEL, "Risk Leve
 enum StdzPayoffParam {
   STDZ_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStdzPayoffStrike{STDZ_PAYOFF_STRIKE, nullptr};
 
 extern Option STDz_GMDB_RISK;
 extern Option STDz_GMMB_RISK;

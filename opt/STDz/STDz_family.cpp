@@ -51,6 +51,7 @@ constexpr const OptionCell *kColumns[] = {kPayoff,
 // The payoff records each record slot takes: function, check, parameters.
 constexpr OptionRecordRow<NumFunc_1> kPayoffRecords[] = {
     {Put, CHK_call, {{"Strike", QUORVEL_NONNEGTYPE, QUORVEL_FIXED, 1, {}, {}}}}};
+static_assert(option_record_slot_fits(kPayoffRecords, kStdzPayoffStrike));
 constexpr const OptionRecordRow<NumFunc_1> *kSlots[] = {kPayoffRecords};
 
 // One row per option in menu order: the option, its parameter and settable counts,

@@ -27,6 +27,8 @@ inline constexpr QuorvelParam<int> kVolExercise{VOL_EXERCISE, nullptr};
 enum VolPayoffParam {
   VOL_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kVolPayoffStrike{VOL_PAYOFF_STRIKE, nullptr};
 
 extern Option VOL_CallRealVarEuro;
 extern Option VOL_PutRealVarEuro;

@@ -78,7 +78,7 @@ double integranda1(double x, void *params) {
 
 int MCDirectACDP(NumFunc_1 *payoff, int gen, long N, double *price, double *delta, double S0,
                  double T, double r, double v, double D, double lambda, double *std_error) {
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   if (int err = quorvel_rand_start("MC_Direct_ACDP", gen, 1, N)) return err;
   double p = 0.0, d = 0.0, se = 0.0;
   if (D == 0.5) {

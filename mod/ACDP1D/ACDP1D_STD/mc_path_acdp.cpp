@@ -117,7 +117,7 @@ int genTraiettoria(int n, std::vector<double> &asset, std::vector<double> &grid,
 
 int MCPathACDP(NumFunc_1 *payoff, int gen, long N, int n, double *price, double S0, double T,
                double r, double v, double D, double lambda, double *std_error) {
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   if (int err = quorvel_rand_start("MC_Path_ACDP", gen, 1, N)) return err;
   double p = 0.0, se = 0.0;
   if (D == 0.5) {

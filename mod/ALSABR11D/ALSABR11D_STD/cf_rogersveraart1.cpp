@@ -60,7 +60,7 @@ int RogersVeraart1(NumFunc_1 *payoff, double *V, double S0, double z0, double ga
   b.eta = eta;
   b.T = T;
   b.mu = mu;
-  b.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  b.K = kStdPayoffStrike(payoff->Par);
   b.delta = 2.0 * (gamma - 1.0) / gamma;
   b.c = eta * eta * (2.0 - gamma) / gamma;
   b.x_hat = std::sqrt(std::pow(S0, gamma) / z0);

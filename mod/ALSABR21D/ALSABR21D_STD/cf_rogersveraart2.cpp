@@ -63,7 +63,7 @@ int RogersVeraart2(NumFunc_1 *payoff, double *V, double S0, double z0, double mu
   b.c2 = c2;
   b.T = T;
   b.mu = mu;
-  b.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  b.K = kStdPayoffStrike(payoff->Par);
   b.eta = eta;
   b.mu2 = mu2;
   b.A0 = S0 / scale_function(b, z0 < kTinyZ ? kTinyZStandIn : z0);

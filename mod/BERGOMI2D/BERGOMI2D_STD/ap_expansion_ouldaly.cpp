@@ -127,7 +127,7 @@ int ApExpansionOA(NumFunc_1 *payoff, double *price, double *delta, double S0, do
       return UNTREATED_CASE;
     }
   }
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const double Kc = K * std::exp(-(r - q) * T), dq = std::exp(-q * T);
   double call = 0.0, call_delta = 0.0;
   if (Kc == 0.0) {

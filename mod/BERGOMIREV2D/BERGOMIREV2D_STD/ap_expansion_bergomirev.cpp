@@ -199,7 +199,7 @@ int ApExpansionBergomiReviOA(NumFunc_1 *payoff, const char *data_file, double *p
             c.V, std::sqrt(c.cxixi), kMaxRelativeDeviation);
     return UNTREATED_CASE;
   }
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const double F = S0 * std::exp((r - q) * T);
   const double call = std::exp(-r * T) * CallPrice(c, F, K);
   // Central difference in the forward (the expansion is smooth in F).

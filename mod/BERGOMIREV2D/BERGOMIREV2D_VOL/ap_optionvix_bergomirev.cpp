@@ -89,7 +89,7 @@ int ApOptionVIXBergomiRev(NumFunc_1 *payoff, const char *data_file, double *pric
   int s = 0;
   while (s < n && lines[s].t <= T) s++;
   const bool call = payoff->Compute == Call;
-  const double K = payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kVolPayoffStrike(payoff->Par);
   if (s == 0) {
     // Maturity before the first line's time: no line is in force, the
     // variance has no volatility yet and the VIX is sqrt(xi) of the first

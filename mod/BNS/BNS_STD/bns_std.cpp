@@ -63,7 +63,7 @@ int bns_std_fourier(void *Opt, void *Mod, PricingMethod *met, BnsFourierPricer p
                                                       BNS_diffusion_ln_characteristic_function);
   NumFunc_1 *payoff = kStdPayoff(opt);
   const int code = payoff->Compute == Call ? 1 : (payoff->Compute == Put ? 2 : 3);
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const double T = kStdMaturity(opt) - v(BNS_CURRENT_DATE);
   option_eqd *option =
       model == nullptr ? nullptr

@@ -61,7 +61,7 @@ int CALC_BNS_STD_MC_Davure_IS(void *Opt, void *Mod, PricingMethod *met) {
   }
   NumFunc_1 *payoff = kStdPayoff(opt);
   const double s = payoff->Compute == Call ? 1.0 : payoff->Compute == Put ? -1.0 : 0.0;
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const double T = kStdMaturity(opt) - v(BNS_CURRENT_DATE);
   // A path takes its time steps and the jumps of the driving process, some
   // alpha max(1, lambda) T of them: the jumps of a path are bounded as the

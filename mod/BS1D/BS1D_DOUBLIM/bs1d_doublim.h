@@ -26,7 +26,7 @@ struct Bs1dDoublimInputs {
   NumFunc_1 *payoff, *rebate, *lower, *upper;
   int in, parisian, two_step, rebate_flag, american;
 
-  double K() const { return payoff->Par[DOUBLIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kDoublimPayoffStrike(payoff->Par); }
 };
 
 inline Bs1dDoublimInputs bs1d_doublim_inputs(const void *Opt, const void *Mod) {

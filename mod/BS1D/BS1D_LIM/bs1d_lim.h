@@ -40,7 +40,7 @@ inline Bs1dLimInputs bs1d_lim_inputs(const void *Opt, const void *Mod) {
   in.T = kLimMaturity(opt);
   in.tau = in.T - in.t;
   in.payoff = kLimPayoff(opt);
-  in.K = in.payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.K = kLimPayoffStrike(in.payoff->Par);
   NumFunc_1 *limit = kLimLimit(opt);
   NumFunc_1 *rebate = kLimRebate(opt);
   in.L = limit->Compute(limit->Par, in.t);

@@ -35,7 +35,7 @@ struct Bs1dPadInputs {
   int kind, american;
 
   // Strike of a fixed-strike payoff.
-  double K() const { return payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kPadPayoffStrike(payoff->Par); }
   double starting_date() const { return path->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE; }
   // Running value of the path functional (average, maximum or minimum).
   double running() const { return path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE; }

@@ -59,7 +59,7 @@ struct Bs2dInputs {
   int american;
 
   // The payoff's first parameter ("Strike" or "Ratio").
-  double K() const { return payoff->Par[STD2D_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kStd2dPayoffStrike(payoff->Par); }
   double f(double x, double y) const { return payoff->Compute(payoff->Par, x, y); }
 };
 

@@ -96,7 +96,7 @@ int CALC_BS2D_STD2D_MC_Standard2D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *ppar = in.payoff->Par;
   const double K1 = kind == KIND_BESTOF ? ppar[0].Vvalue.V_DOUBLE : 0.0;
   const double K2 = kind == KIND_BESTOF ? ppar[1].Vvalue.V_DOUBLE : 0.0;
-  const double ratio = kind == KIND_EXCHANGE ? ppar[STD2D_PAYOFF_RATIO].Vvalue.V_DOUBLE : 0.0;
+  const double ratio = kind == KIND_EXCHANGE ? kStd2dPayoffRatio(ppar) : 0.0;
 
   const int status = kova_rand_init(gen, 2, N);
   if (status != 0) return status;

@@ -30,7 +30,7 @@ inline BsndOptionInputs bsnd_option_inputs(const void *Opt, const BsndInputs &m)
   BsndOptionInputs o;
   o.T = kStdndMaturity(opt) - m.t0;
   o.payoff = kStdndPayoff(opt);
-  o.K = o.payoff->Par[STDND_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  o.K = kStdndPayoffStrike(o.payoff->Par);
   o.american = kStdndExercise(opt);
   return o;
 }

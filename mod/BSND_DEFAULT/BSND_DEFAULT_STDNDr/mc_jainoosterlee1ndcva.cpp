@@ -86,7 +86,7 @@ int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, Pricin
   const double R = mod[BSND_DEFAULT_RECOVERY].Vvalue.V_DOUBLE;
   NumFunc_nd *payoff = kStdndrPayoff(opt);
   const double T = kStdndrMaturity(opt) - m.t0;
-  const double K = payoff->Par[STDNDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdndrPayoffStrike(payoff->Par);
   const double per_date = kWorkPerAsset * m.d;
   if (int err = quorvel_count_range_check(name, "Number of Exercise Dates", s.dates, 1,
                                           quorvel_mc_most_steps(per_date),

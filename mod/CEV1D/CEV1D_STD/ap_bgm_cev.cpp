@@ -71,7 +71,7 @@ int CALC_CEV1D_STD_AP_BGM_Cev(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Cev1dModelInputs m = cev1d_model_inputs(Mod);
   const NumFunc_1 *payoff = kStdPayoff(opt);
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const double T = kStdMaturity(opt) - m.t0;
   return quorvel_guard([&] {
     CevExpansion e;

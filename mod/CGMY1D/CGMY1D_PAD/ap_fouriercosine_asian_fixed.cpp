@@ -84,7 +84,7 @@ std::vector<double> clenshaw_curtis_half_weights(int Nq) {
 int cgmy_ap_fouriercosine_asianfixed(const NumFunc_2 *payoff, int N, int Mn, int Nq, double *price,
                                      double S0, double T, double r, double q, double C, double G,
                                      double M, double Y) {
-  const double K = payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kPadPayoffStrike(payoff->Par);
   const bool call = payoff->Compute == Call_OverSpot2;
   const double dt = T / Mn;
   // The put's region in y is y < eta with eta = log((Mn + 1) K/S0 - 1).

@@ -25,7 +25,7 @@ struct Cgmy1dInputs {
   double T;
   NumFunc_1 *payoff;
 
-  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kStdPayoffStrike(payoff->Par); }
 };
 
 inline Cgmy1dInputs cgmy1d_inputs(void *Opt, void *Mod) {

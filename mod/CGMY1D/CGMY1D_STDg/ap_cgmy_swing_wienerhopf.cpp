@@ -41,7 +41,7 @@ int CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(void *Opt, void *Mod, PricingMetho
     return COMPUTATION_FAILED;
   }
   const NumFunc_1 *payoff = kStdgPayoff(opt);
-  const double K = payoff->Par[STDG_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdgPayoffStrike(payoff->Par);
   const double T = kStdgMaturity(opt) - m.t0;
   const int rights = kStdgNbOfPutExercise(opt);
   const double refraction = kStdgRefractingPeriod(opt);

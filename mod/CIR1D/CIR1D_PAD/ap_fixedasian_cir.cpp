@@ -143,7 +143,7 @@ int CALC_Cir1D_PAD_AP_FixedAsian_CIR(void *Opt, void *Mod, PricingMethod *met) {
   const NumFunc_2 *pay = kPadPayoff(opt);
   const NumFunc_2 *path = kPadPathDep(opt);
   const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE;
-  const double K = pay->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kPadPayoffStrike(pay->Par);
   const double T0 = path->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE;
   const double avg0 = path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
   double &price = kResultPrice(met->Res);

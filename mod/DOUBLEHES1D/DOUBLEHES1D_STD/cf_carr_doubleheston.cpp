@@ -68,7 +68,7 @@ void A_B_heston(cx *A, cx *B, double kappa, double theta, double rho, double sig
 
 int CFDoubleHeston(NumFunc_1 *payoff, double *price, double S0, double T, double r, double q,
                    const DoubleHes1dFactor &f1, const DoubleHes1dFactor &f2) {
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   CfParams p{S0, K, T, r, q, f1, f2};
   const double var_bs =
       (expected_integrated_variance(f1, T) + expected_integrated_variance(f2, T)) / T;

@@ -29,7 +29,7 @@ struct DoubleHes1dInputs {
   double T;
   NumFunc_1 *payoff;
 
-  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kStdPayoffStrike(payoff->Par); }
   bool is_call() const { return payoff->Compute == Call; }
 };
 

@@ -176,7 +176,7 @@ int MCDoubleHeston(NumFunc_1 *payoff, long N, int M, int generator, int scheme, 
   FactorStep s1, s2;
   s1.set(f1, h);
   s2.set(f2, h);
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const double disc_K = K * std::exp(-r * T);
   const bool call = payoff->Compute == Call;
   kova_rand_init(generator, 1, static_cast<long>(M) * N);

@@ -66,7 +66,7 @@ int dps_std_fourier(void *Opt, void *Mod, PricingMethod *met, DpsFourierPricer p
                                                       DPS_diffusion_ln_characteristic_function);
   NumFunc_1 *payoff = kStdPayoff(opt);
   const int code = payoff->Compute == Call ? 1 : (payoff->Compute == Put ? 2 : 3);
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const double T = kStdMaturity(opt) - v(DPS_CURRENT_DATE);
   option_eqd *option =
       model == nullptr ? nullptr

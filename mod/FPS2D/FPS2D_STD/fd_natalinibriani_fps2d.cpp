@@ -261,9 +261,9 @@ int CALC_FPS2D_STD_FD_NataliniBrianiFPS2D(void *Opt, void *Mod, PricingMethod *m
                       v(FPS2D_RHO12)};
   NumFunc_1 *payoff = kStdPayoff(opt);
   double price = 0.0, delta = 0.0;
-  const int err = FDNataliniBrianiFPS2D(
-      payoff->Compute == Call, payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE,
-      kSpaceStep1(met->Par), kSpaceStep2(met->Par), kSpaceStep3(met->Par), p, &price, &delta);
+  const int err = FDNataliniBrianiFPS2D(payoff->Compute == Call, kStdPayoffStrike(payoff->Par),
+                                        kSpaceStep1(met->Par), kSpaceStep2(met->Par),
+                                        kSpaceStep3(met->Par), p, &price, &delta);
   if (err) return err;
   kResPrice(met->Res) = price;
   kResDelta(met->Res) = delta;

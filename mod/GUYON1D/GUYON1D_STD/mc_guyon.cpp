@@ -115,8 +115,8 @@ int MCGuyon(NumFunc_1 *payoff, int f, int B, int multiplier, double *price, doub
   const int n = static_cast<int>(std::floor(10 * tf));  // at least 10 N
   const int P = B * multiplier, Np = P + 1;
   const double dt = 1.0 / (10.0 * f), sdt = std::sqrt(dt), tau = 1.0 / f;
-  const double K1 = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double K2 = payoff->Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE;
+  const double K1 = kStdPayoffStrike(payoff->Par);
+  const double K2 = kStdPayoffStrike2(payoff->Par);
   const double k1 = K1 / S0, k2 = K2 / S0;
 
   // Gaussian numbers, spots at every step, two volatility columns, the

@@ -9,7 +9,7 @@
 
 int ApAlosHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, double T, double r,
                  double divid, double V0, double kappa, double theta, double sigma, double rho) {
-  const double K = p->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(p->Par);
   const double ekT = std::exp(-kappa * T);
   const double vbar2 = theta + (V0 - theta) * (1.0 - ekT) / (kappa * T);
   const double vbar = std::sqrt(vbar2);

@@ -12,7 +12,7 @@
 int ApAntonelliScarlattiHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, double T,
                                double r, double divid, double V0, double kappa, double theta,
                                double sigma, double rho) {
-  const double K = p->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(p->Par);
   const double x = std::log(S), k = std::log(K), mu = (r - divid) * T, Kf = K * std::exp(-mu);
   const double e = std::exp(-kappa * T), e2 = std::exp(-2.0 * kappa * T);
   const double Sigma = (V0 - theta) * (1.0 - e) / kappa + theta * T, sS = std::sqrt(Sigma);

@@ -109,13 +109,13 @@ double european_price(NumFunc_1 *payoff, double S, double t, double V, const Poi
   NumFunc_1 call = *payoff;
   call.Compute = Call;
   auto call_at = [&](double K) {
-    call.Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
+    kStdPayoffStrike(call.Par) = K;
     double c = 0.0, d = 0.0;
     ApAntonelliScarlattiHeston(&call, &c, &d, S, t, m.r, m.q, V, m.kappa, m.theta, m.sigma, m.rho);
     return c;
   };
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double second = payoff->Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
+  const double second = kStdPayoffStrike2(payoff->Par);
   if (spread) return call_at(K) - call_at(second);
   const double h = 1e-4 * K;
   return second * (call_at(K - h) - call_at(K + h)) / (2.0 * h);

@@ -137,7 +137,7 @@ int TrQuantizationHeston(double r, double q, double S0, NumFunc_1 *payoff, doubl
   boundaries(x, S0, up, lo);
   I3[0] = integral(m, lo[0], 3, ubar, 300);
   for (size_t l = 0; l < n; l++) I3[l + 1] = integral(m, up[l], 3, ubar, 300);
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const bool call = payoff->Compute == Call;
   double sum = 0.0;
   for (size_t l = 0; l < n; l++) {

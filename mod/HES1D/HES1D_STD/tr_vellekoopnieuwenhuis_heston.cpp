@@ -59,7 +59,7 @@ KovaMat mat_view(double *a, int rows, int cols) {
 
 double hes1d_vn_terminal(NumFunc_1 *payoff, int american, int smoothing, double S, double V,
                          double dt, double r, double q) {
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   double value;
   if (smoothing) {
     const double vol = std::fmax(std::sqrt(std::fmax(V, 0.0)), 1e-10);

@@ -32,7 +32,7 @@ struct Hes1dVolInputs : Hes1dModelInputs {
   NumFunc_1 *payoff;
   double budget;
 
-  double K() const { return payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kVolPayoffStrike(payoff->Par); }
 };
 
 inline Hes1dVolInputs hes1d_vol_inputs(const void *Opt, const void *Mod) {

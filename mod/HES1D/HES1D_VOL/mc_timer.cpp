@@ -41,7 +41,7 @@ constexpr char kHelp[] = "mc_timer";
 int MCtimer(NumFunc_1 *payoff, long N, int M, int generator, double *price, double *inf_price,
             double S0, double B, double r, double q, double V0, double kappa, double theta,
             double sigma, double rho, double *sup_price) {
-  const double K = payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kVolPayoffStrike(payoff->Par);
   if (int err = kova_rand_init(generator, M, N)) return err;
   // Calendar steps of a length that spends the budget in about M steps at
   // the larger of the current and the long-run variance.

@@ -246,7 +246,7 @@ int CALC_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA(void *Opt, void *Mod, Pri
   const Hes1dModelInputs m = hes1d_model_inputs(Mod);
   NumFunc_1 *payoff = kStdrPayoff(opt);
   const double T = kStdrMaturity(opt) - m.t0;
-  const double K = payoff->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdrPayoffStrike(payoff->Par);
   HestonBundlingInputs s{};
   hes1d_bundling_settings(met, &s);
   HestonCvaResult res;

@@ -220,8 +220,8 @@ int CALC_HES1D_MULTIFACTOR_STD_AP_FFT_Wishart(void *Opt, void *Mod, PricingMetho
                             mod[HES1D_MULTIFACTOR_BETA].Vvalue.V_DOUBLE};
   const double T = kStdMaturity(opt) - mod[HES1D_MULTIFACTOR_CURRENT_DATE].Vvalue.V_DOUBLE;
   double price = 0.0;
-  const int err = ApFftWishart(in, payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE, T,
-                               payoff->Compute == Call, &price);
+  const int err =
+      ApFftWishart(in, kStdPayoffStrike(payoff->Par), T, payoff->Compute == Call, &price);
   if (err == 0) kResultPrice(met->Res) = price;
   return err;
 }

@@ -220,7 +220,7 @@ int ApGrzelakOosterlee(NumFunc_1 *payoff, int key, double *price, double *delta,
   }
   const ModelValues m{kappa_v, theta_v, sigma_v, V0,    kappa_r, theta_r,
                       sigma_r, r0,      rho_1,   rho_2, T};
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const bool call = payoff->Compute == Call;
   const double x0 = std::log(S0 / K), E = std::exp(-kappa_v * T);
   // The mean of the integrated rate under the rate's mean reversion,

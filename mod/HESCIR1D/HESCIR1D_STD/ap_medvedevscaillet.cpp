@@ -124,7 +124,7 @@ int ApMedvedevScaillet(int american, NumFunc_1 *payoff, double *price, double *d
             "moves) must be positive\n");
     return UNTREATED_CASE;
   }
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE, y0 = std::sqrt(V0);
+  const double K = kStdPayoffStrike(payoff->Par), y0 = std::sqrt(V0);
   const auto search = [&](double spot) {
     AmericanPutSearch res;
     pricing_american_put_three_factor_model(&res, spot, K, T, y0, r0, kappa_v, theta_v, sigma_v,

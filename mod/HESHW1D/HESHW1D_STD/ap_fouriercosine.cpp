@@ -116,7 +116,7 @@ int AP_FourierCosine_HesHW(int is_call, NumFunc_1 *payoff, int curve_choice, con
                            double theta_V, double sigma_V, double rho_Sr, double rho_SV,
                            double rho_rV, double *delta) {
   if (rho_rV != 0.0) return untreated("\"Rho r V\" must be 0");
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   if (!(S > 0.0) || !(K > 0.0) || !(T > 0.0) || !(V0 >= 0.0))
     return untreated(
         "the spot, the strike and the maturity must be positive, the variance not "

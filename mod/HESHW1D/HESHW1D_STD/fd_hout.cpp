@@ -253,7 +253,7 @@ int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const char 
                   int NS, double S, double T, double q, double y, double kappa_r, double sigma_r,
                   double V0, double kappa_V, double theta_V, double sigma_V, double rho_Sr,
                   double rho_SV, double rho_rV, int NV, int Nr, double *price, double *delta) {
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   if (N < 1 || NS < 2 || NV < 4 || Nr < 2) {
     Fprintf(0,
             "FD_Hout: \"N steps time\" must be at least 1, \"SpaceStepNumber S\" and "

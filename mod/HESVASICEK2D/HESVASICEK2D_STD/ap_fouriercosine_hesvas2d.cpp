@@ -80,7 +80,7 @@ int AP_FourierCosin_HesVas2d(NumFunc_1 *payoff, const KovaVect *initial, const K
   if (int err = heston_hw_curve_check("AP_FOURIERCOSINE_HESVAS2D", " theta : V r divid", m, E))
     return err;
 
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const double Pd = std::exp(-r0 * T), Pf = std::exp(-q0 * T);
   m.phase = (r0 - q0) * T + std::log(S0 / K);
   double a = 0.0, b = 0.0;

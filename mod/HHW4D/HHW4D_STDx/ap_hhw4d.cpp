@@ -63,7 +63,7 @@ int CALC_HHW4D_STDx_AP_HHW4D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const NumFunc_1 *payoff = kStdxPayoff(opt);
-  return hhw4d_fx_call(mod, payoff->Par[STDX_PAYOFF_DELTA_N].Vvalue.V_DOUBLE,
+  return hhw4d_fx_call(mod, kStdxPayoffDeltaN(payoff->Par),
                        kStdxMaturity(opt) - kHhw4dCurrentDate(mod), &kResultPrice(met->Res));
 }
 

@@ -41,7 +41,7 @@ int price_zbo(const void *Opt, const void *Mod, long steps, int Mp, int n_ex, do
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hk1dInputs md = hk1d_model_inputs(Mod);
   const NumFunc_1 *payoff = kStdiPayoff(opt);
-  const double X = payoff->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double X = kStdiPayoffStrike(payoff->Par);
   const double T = kStdiOptionMaturity(opt);
   const double S = kStdiContractMaturity(opt);
   const bool european = kStdiExercise(opt) == 0 || n_ex == 1;

@@ -113,7 +113,7 @@ int CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMetho
 
   NumFunc_1 *payoff = kStdPayoff(opt);
   const bool call = payoff->Compute == Call;
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const double S0 = v(HWSV1D_SPOT);
   const double T = kStdMaturity(opt) - v(HWSV1D_CURRENT_DATE);
   const double r = std::log(1.0 + v(HWSV1D_INTEREST) / 100.0);

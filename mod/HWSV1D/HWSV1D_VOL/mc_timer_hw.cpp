@@ -120,7 +120,7 @@ int MCtimerHW(NumFunc_1 *payoff, long N, int M, int gen, double *price, double *
   KovaMat *paths = kova_mat_create(static_cast<int>(N), HWSV1D_TIMER_NCOL);
   if (paths == nullptr) return MEMORY_ALLOCATION_FAILURE;
   getSpotPathEuler(gen, N, M, paths, mu, xi, V0, B);
-  const double K = payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kVolPayoffStrike(payoff->Par);
   const double s2 = (1.0 - rho * rho) * B, s = std::sqrt(s2);
   double sum = 0.0, sum2 = 0.0;
   for (int i = 0; i < static_cast<int>(N); i++) {

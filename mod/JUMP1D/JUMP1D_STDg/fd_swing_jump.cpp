@@ -35,7 +35,7 @@ int CALC_JUMP1D_STDg_FD_ImpExpSwing(void *Opt, void *Mod, PricingMethod *met) {
   const double h = kSpaceStep(met->Par);
   const int steps = kTimeSteps(met->Par);
   const double T = kStdgMaturity(opt) - in.t0;
-  const double K = payoff->Par[STDG_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdgPayoffStrike(payoff->Par);
   const int nput = kStdgNbOfPutExercise(opt);
   // A refraction reaching past maturity leaves one exercise, as one of
   // exactly the time to maturity does.

@@ -234,10 +234,8 @@ int CALC_JUMP1D_STDg_MC_Mnif(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Jump1dModelInputs in = jump1d_model_inputs(Mod);
   const NumFunc_1 *payoff = kStdgPayoff(opt);
-  SwingModel M{in.S,     payoff->Par[STDG_PAYOFF_STRIKE].Vvalue.V_DOUBLE,
-               in.r,     in.d,
-               in.sigma, in.lambda,
-               in.jump,  kStdgMaturity(opt) - in.t0};
+  SwingModel M{in.S,    kStdgPayoffStrike(payoff->Par), in.r, in.d, in.sigma, in.lambda,
+               in.jump, kStdgMaturity(opt) - in.t0};
   const int m = kStdgNbOfPutExercise(opt);
   const double refr = kStdgRefractingPeriod(opt);
   const long Np = kNIterations(met->Par);

@@ -27,7 +27,7 @@ int CALC_KOU1D_STD_AP_fastwhamerdig_kou(void *Opt, void *Mod, PricingMethod *met
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
   const KouWienerHopfInputs w = kou1d_wh_inputs(m, false);
   const double L = kLogpriceScale(met->Par), K = in.K();
-  const double A = in.payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
+  const double A = kStdPayoffRebate(in.payoff->Par);
   double *price = &kResPrice(met->Res);
   double *delta = &kResDelta(met->Res);
   // An up barrier at the strike paying the digital's amount at the touch.

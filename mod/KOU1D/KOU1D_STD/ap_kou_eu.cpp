@@ -18,7 +18,7 @@ int CALC_KOU1D_STD_AP_Kou_Eu(void *Opt, void *Mod, PricingMethod *met) {
   long double price = 0, delta = 0;
   const auto f = in.payoff->Compute;
   if (f == Digit) {
-    const long double A = in.payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
+    const long double A = kStdPayoffRebate(in.payoff->Par);
     price = A * disc_r * t1.psi;
     delta = -A * disc_r * t1.dpsi / S;
   } else if (f == Call || f == Put) {

@@ -24,7 +24,7 @@ struct Kou1dInputs {
   double S, r, d, sigma, lambda, eta1, eta2, p, T;
   NumFunc_1 *payoff;
 
-  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kStdPayoffStrike(payoff->Par); }
 };
 
 inline Kou1dInputs kou1d_inputs(void *Opt, void *Mod) {

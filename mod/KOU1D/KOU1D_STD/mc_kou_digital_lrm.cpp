@@ -83,8 +83,8 @@ int Kou_Mc_Digital_saddlepoint(NumFunc_1 *payoff, int generator, long N, double 
   }
   if (const int err = kou1d_mc_work_check("MC_Kou_Digital_LRM", N, 1.0 + lambda * T)) return err;
   if (const int init = kova_rand_init(generator, 1, 1)) return init;
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double A = payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
+  const double A = kStdPayoffRebate(payoff->Par);
   const double q = 1.0 - p;
   const double zeta = q * eta2 / (1.0 + eta2) + p * eta1 / (eta1 - 1.0) - 1.0;
   const double mu = -sigma * sigma / 2.0 + (r - d) - lambda * zeta;

@@ -102,7 +102,7 @@ int CALC_KOU1D_STDa_AP_GAP_KOU(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
   const NumFunc_1 *payoff = kStdaPayoff(opt);
-  const double K = payoff->Par[STDA_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdaPayoffStrike(payoff->Par);
   const double T = kStdaMaturity(opt) - m.t0;
   return kou_gap(m.S, K, T, kStdaNumberOfMonitoringDates(opt), kStdaAlpha(opt), m.r, m.d, m.sigma,
                  m.lambda, m.eta1, m.eta2, m.p, &kResPrice(met->Res), &kResDelta(met->Res));

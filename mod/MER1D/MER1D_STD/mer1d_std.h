@@ -25,7 +25,7 @@ struct Mer1dInputs {
   double S, sigma, r, d, lambda, m, v, T;
   NumFunc_1 *payoff;
 
-  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kStdPayoffStrike(payoff->Par); }
   bool is_put() const { return payoff->Compute == Put; }
 };
 

@@ -24,7 +24,7 @@ int CALC_MER1D_STDa_AP_GAP_MERTON(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Mer1dModelInputs m = mer1d_model_inputs(Mod);
   const NumFunc_1 *payoff = kStdaPayoff(opt);
-  const double K = payoff->Par[STDA_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdaPayoffStrike(payoff->Par);
   const double T = kStdaMaturity(opt) - m.t0;
   return quorvel_guard([&] {
     // The jump log-size is normal with mean m and variance v, as in every

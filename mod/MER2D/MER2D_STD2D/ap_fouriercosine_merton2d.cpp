@@ -401,7 +401,7 @@ int CALC_MER2D_STD2D_AP_FourierCosine_Merton2d(void *Opt, void *Mod, PricingMeth
   p.T = kStd2dMaturity(opt) - p.in.t0;
   p.payoff = kStd2dPayoff(opt);
   p.call = p.payoff->Compute == CallBasket_2d;
-  p.K = p.payoff->Par[STD2D_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  p.K = kStd2dPayoffStrike(p.payoff->Par);
   p.N = kCosTerms(met->Par);
   // One date is the European option (the rule of the parameter takes 1).
   p.M = kExerciseDates(met->Par);

@@ -17,7 +17,7 @@ int ApAlosBates(NumFunc_1 *payoff, double *price, double *delta, double S, doubl
                 double q, double V0, double kappa, double theta, double sigma, double rho, double m,
                 double v, double lambda) {
   ApAlosHeston(payoff, price, delta, S, T, r, q, V0, kappa, theta, sigma, rho);
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const bool call = payoff->Compute == Call;
   const double vbar2 = theta + (V0 - theta) * (-std::expm1(-kappa * T)) / (kappa * T);
   const double vbar = std::sqrt(vbar2);

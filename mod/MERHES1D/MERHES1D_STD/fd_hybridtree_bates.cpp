@@ -263,8 +263,7 @@ int FdHybridTreeBates(NumFunc_1 *payoff, int american, int N, double h, double S
 
     // Transformed jump kernel: entry t holds the weight of jump jmax - t.
     const std::size_t Ls = static_cast<std::size_t>(L);
-    BatesNodeStep st{payoff, american != 0, payoff->Compute == Call,
-                     payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE};
+    BatesNodeStep st{payoff, american != 0, payoff->Compute == Call, kStdPayoffStrike(payoff->Par)};
     st.set_model(r, q, kappa, theta, sigma, rho, dt, measure);
     st.set_grid(Nx, jmin, jmax, Ls, xmin, dx, &x);
     for (int t = 0; t <= span; t++) st.ker_re[t] = wj[static_cast<std::size_t>(span - t)];

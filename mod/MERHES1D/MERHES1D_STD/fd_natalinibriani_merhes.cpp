@@ -331,7 +331,7 @@ int solve_call(ProblemArgs &args, double *w_star, double *w_delta) {
 int FDMertonHeston(NumFunc_1 *payoff, int Nx, int Ny, double *price, double *delta, double S0,
                    double T, double r, double q, double V0, double kappa, double theta,
                    double sigma, double rho, double lambda, double muJ, double vJ) {
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   for (double x : {K, S0, T, r, q, V0, kappa, theta, sigma, rho, lambda, muJ, vJ})
     if (!std::isfinite(x)) {
       Fprintf(0, "FD_NataliniBriani_MERHES: a parameter is not finite\n");

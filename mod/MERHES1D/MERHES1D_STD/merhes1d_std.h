@@ -27,7 +27,7 @@ struct Merhes1dInputs {
   double T;
   NumFunc_1 *payoff;
 
-  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kStdPayoffStrike(payoff->Par); }
   bool is_put() const { return payoff->Compute == Put; }
 };
 

@@ -30,7 +30,7 @@ inline int merhes_vol_inputs(void *Opt, void *Mod, MerhesVolInputs *out) {
   out->qv = merhes_qv(m, T);
   out->r = m.r;
   out->payoff = kVolPayoff(opt);
-  out->K = out->payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  out->K = kVolPayoffStrike(out->payoff->Par);
   return 0;
 }
 

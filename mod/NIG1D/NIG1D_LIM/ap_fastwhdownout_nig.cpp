@@ -34,7 +34,7 @@ int CALC_NIG1D_LIM_AP_fastwhdownout_nig(void *Opt, void *Mod, PricingMethod *met
   NumFunc_1 *payoff = kLimPayoff(opt);
   NumFunc_1 *limit = kLimLimit(opt);
   NumFunc_1 *rebate = kLimRebate(opt);
-  const double K = payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kLimPayoffStrike(payoff->Par);
   const double L = limit->Compute(limit->Par, in.t0);
   const double R = rebate->Compute(rebate->Par, in.t0);
   const int up = kLimUp(opt) != 0 ? 1 : 0;

@@ -32,31 +32,30 @@ int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
   const double K = in.K();
   // The digital is an up barrier at the strike paying its amount at the
   // touch. A spot the grid does not reach is refused by the pricer.
-  const WienerHopfInputs wh{
-      .exponent = WhExponent::NormalInverseGaussian,
-      .payoff = Digital ? WhPayoff::TouchDigital
-                : call  ? WhPayoff::Call
-                        : WhPayoff::Put,
-      .side = WhBarrierSide::Up,
-      .steps = met->Par[WH_STEPS].Vvalue.V_INT,
-      .drift = c.mu,
-      .killing = c.r_xi,
-      .omega = c.xi,
-      .spot = in.m.S,
-      .lambda_minus = c.beta - c.alpha,
-      .lambda_plus = c.beta + c.alpha,
-      .nu_plus = 1.0,
-      .nu_minus = 1.0,
-      .c_plus = c.delta,
-      .c_minus = c.delta,
-      .interest = in.m.r,
-      .dividend = in.m.q,
-      .maturity = in.T,
-      .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
-      .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE,
-      .strike = K,
-      .barrier = K,
-      .rebate = Digital ? in.payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE : 0.0};
+  const WienerHopfInputs wh{.exponent = WhExponent::NormalInverseGaussian,
+                            .payoff = Digital ? WhPayoff::TouchDigital
+                                      : call  ? WhPayoff::Call
+                                              : WhPayoff::Put,
+                            .side = WhBarrierSide::Up,
+                            .steps = met->Par[WH_STEPS].Vvalue.V_INT,
+                            .drift = c.mu,
+                            .killing = c.r_xi,
+                            .omega = c.xi,
+                            .spot = in.m.S,
+                            .lambda_minus = c.beta - c.alpha,
+                            .lambda_plus = c.beta + c.alpha,
+                            .nu_plus = 1.0,
+                            .nu_minus = 1.0,
+                            .c_plus = c.delta,
+                            .c_minus = c.delta,
+                            .interest = in.m.r,
+                            .dividend = in.m.q,
+                            .maturity = in.T,
+                            .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
+                            .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE,
+                            .strike = K,
+                            .barrier = K,
+                            .rebate = Digital ? kStdPayoffRebate(in.payoff->Par) : 0.0};
   double p = 0.0, d = 0.0;
   const int status = quorvel_guard(
       [&] { return Digital ? fastwienerhopf(wh, &p, &d) : fastwienerhopfamerican(wh, &p, &d); });

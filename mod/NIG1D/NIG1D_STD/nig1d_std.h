@@ -21,7 +21,7 @@ struct Nig1dInputs {
   double T;
   NumFunc_1 *payoff;
 
-  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kStdPayoffStrike(payoff->Par); }
 };
 
 inline Nig1dInputs nig1d_inputs(void *Opt, void *Mod) {

@@ -27,7 +27,7 @@ int CALC_NIG1D_STDa_AP_GAP_NIG(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Nig1dModelInputs m = nig1d_model_inputs(Mod);
   const NumFunc_1 *payoff = kStdaPayoff(opt);
-  const double K = payoff->Par[STDA_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdaPayoffStrike(payoff->Par);
   const double T = kStdaMaturity(opt) - m.t0;
   if (K > m.S) return GAP_SHOULD_BE_NEGATIVE;
   if (!(m.moment_margin() > 0.0)) {

@@ -63,7 +63,7 @@ int CALC_NIG1FACT1D_STD_AP_GOR(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   const NumFunc_1 *payoff = kStdPayoff(opt);
   GorRecord g{};
-  g.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  g.K = kStdPayoffStrike(payoff->Par);
   const double T = kStdMaturity(opt) - kNig1fact1dCurrentDate(mod);
   g.F0 = kNig1fact1dForward(mod);
   g.alpha = kNig1fact1dAlpha(mod);

@@ -215,7 +215,7 @@ int CALC_SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE(void *Opt, void *Mod, PricingMeth
   const double T = kStdgMaturity(opt);
   const double Tf = kStdgFutureMaturity(opt);
   const NumFunc_1 *payoff = kStdgPayoff(opt);
-  const double K = payoff->Par[STDG_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdgPayoffStrike(payoff->Par);
   const double F0 = kSchwartztrolleF0(mod);
   const double P0 = kSchwartztrolleP0(mod);
   if (!(T >= t)) {

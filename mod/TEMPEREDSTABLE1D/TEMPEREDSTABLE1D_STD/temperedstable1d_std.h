@@ -28,8 +28,8 @@ struct Ts1dInputs {
   NumFunc_1 *payoff;
   int american;
 
-  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
-  double rebate() const { return payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE; }
+  double K() const { return kStdPayoffStrike(payoff->Par); }
+  double rebate() const { return kStdPayoffRebate(payoff->Par); }
   bool is_call() const { return payoff->Compute == Call; }
   bool is_put() const { return payoff->Compute == Put; }
 };

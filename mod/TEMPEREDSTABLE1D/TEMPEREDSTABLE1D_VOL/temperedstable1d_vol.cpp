@@ -52,7 +52,7 @@ int ts1d_vol_inputs(void *Opt, void *Mod, bool index_one_allowed, const char *me
     return COMPUTATION_FAILED;
   }
   out->payoff = kVolPayoff(opt);
-  out->K = out->payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  out->K = kVolPayoffStrike(out->payoff->Par);
   if (!std::isfinite(out->K)) {
     Fprintf(2, "%s: the strike must be finite\n", method);
     return COMPUTATION_FAILED;

@@ -157,7 +157,7 @@ int CALC_TIMEHES1D_STD_AP_BGM_TimeHeston(void *Opt, void *Mod, PricingMethod *me
   const NumFunc_1 *payoff = kStdPayoff(opt);
   TimeHesInputs in;
   in.S0 = kTimehes1dSpot(mod);
-  in.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.K = kStdPayoffStrike(payoff->Par);
   in.T = kStdMaturity(opt) - kTimehes1dCurrentDate(mod);
   in.r = std::log(1.0 + kTimehes1dInterest(mod) / 100.0);
   in.q = std::log(1.0 + kTimehes1dDividend(mod) / 100.0);

@@ -28,7 +28,7 @@ TwoHyperGeometricInputs two_hypergeometric_inputs(void *Opt, void *Mod) {
   const NumFunc_1 *payoff = kStdPayoff(opt);
   TwoHyperGeometricInputs in;
   in.S0 = kTwohypergeometric1dSpot(mod);
-  in.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.K = kStdPayoffStrike(payoff->Par);
   in.tau = kStdMaturity(opt) - kTwohypergeometric1dCurrentDate(mod);
   in.y0 = kTwohypergeometric1dY0(mod);
   in.a = kTwohypergeometric1dA(mod);

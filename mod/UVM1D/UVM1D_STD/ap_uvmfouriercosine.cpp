@@ -226,11 +226,10 @@ int CALC_UVM1D_STD_AP_UVMFOURIERCOSINE(void *Opt, void *Mod, PricingMethod *met)
   const NumFunc_1 *payoff = kStdPayoff(opt);
   const double r = std::log(1.0 + kUvm1dR(mod) / 100.0);
   const double q = std::log(1.0 + kUvm1dDivid(mod) / 100.0);
-  return uvm1d_cosine_butterfly(kUvm1dSpot(mod), payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE,
-                                payoff->Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE, kStdMaturity(opt),
-                                r, q, kUvm1dSigmaMin(mod), kUvm1dSigmaMax(mod),
-                                kUvmcosTimeSteps(met->Par), kUvmcosTerms(met->Par),
-                                &kResultUvmcosResPrice(met->Res));
+  return uvm1d_cosine_butterfly(
+      kUvm1dSpot(mod), kStdPayoffStrike(payoff->Par), kStdPayoffStrike2(payoff->Par),
+      kStdMaturity(opt), r, q, kUvm1dSigmaMin(mod), kUvm1dSigmaMax(mod), kUvmcosTimeSteps(met->Par),
+      kUvmcosTerms(met->Par), &kResultUvmcosResPrice(met->Res));
 }
 
 int CHK_OPT_UVM1D_STD_AP_UVMFOURIERCOSINE(Option *opt, Model *) {

@@ -28,7 +28,7 @@ struct Vg1dLimInputs {
   double L, R;
   int in, parisian, up, american;
 
-  double K() const { return payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kLimPayoffStrike(payoff->Par); }
   bool is_call() const { return payoff->Compute == Call; }
   bool is_put() const { return payoff->Compute == Put; }
 };

@@ -28,7 +28,7 @@ int CALC_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA(void *Opt, void *Mod, Pricing
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Vg1dModelInputs m = vg1d_model_inputs(Mod);
   const NumFunc_1 *payoff = kStdaPayoff(opt);
-  const double K = payoff->Par[STDA_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdaPayoffStrike(payoff->Par);
   const double T = kStdaMaturity(opt) - m.t0;
   if (K > m.S) return GAP_SHOULD_BE_NEGATIVE;
   if (const int err = vg1d_check_model(m.sigma, m.theta, m.kappa)) return err;

@@ -158,7 +158,7 @@ int CALC_VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg(void *Opt, void *Mod, Pric
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Vg2dModelInputs m = vg2d_model_inputs(Mod);
   const NumFunc_2 *payoff = kStd2dgPayoff(opt);
-  const double K = payoff->Par[STD2DG_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStd2dgPayoffStrike(payoff->Par);
   const double T = kStd2dgMaturity(opt) - m.t0;
   double *price = &kResultPrice(met->Res);
   double *delta1 = &kResultDelta1(met->Res);
