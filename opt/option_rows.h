@@ -9,6 +9,7 @@
 #define QUORVEL_OPT_OPTION_ROWS_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 
 // A value a parameter holds: none, an integer, a real number, the option's
@@ -227,6 +228,39 @@ int option_rows_init(const OptionFamily<Rec> &fam, Option *opt, Model *mod) {
   if (hooks != nullptr && hooks->after != nullptr) hooks->after(par, &rec[hooks->rebind]);
   if (hooks != nullptr && hooks->finish != nullptr) return hooks->finish(par);
   return 0;
+}
+
+// Whether a slot fits every option of a family's table that holds its
+// position: the cell each row takes there has the slot's label (any label
+// for a slot without one) and stores the slot's type. The family's source
+// checks the slots its header declares with it at compile time.
+template <class T, class Rec, int N>
+constexpr bool option_slot_fits(const OptionRow<Rec> (&rows)[N], const OptionCell *const *columns,
+                                QuorvelParam<T> slot) {
+  for (const OptionRow<Rec> &row : rows) {
+    if (slot.pos >= row.nvar) continue;
+    const OptionCell &cell = columns[slot.pos][row.cell[slot.pos]];
+    if (slot.name != nullptr && !quorvel_binder_detail::same_label(cell.label, slot.name))
+      return false;
+    if (!QuorvelValueField<T>::holds(cell.type)) return false;
+  }
+  return true;
+}
+
+// The same for the payoff records a family's options take at a slot: every
+// record that has a parameter at the slot's position stores its type there
+// (and has its label, for a slot with one).
+template <class T, class Rec, int N>
+constexpr bool option_record_slot_fits(const OptionRecordRow<Rec> (&records)[N],
+                                       QuorvelParam<T> slot) {
+  for (const OptionRecordRow<Rec> &record : records) {
+    const OptionCell &cell = record.par[slot.pos];
+    if (cell.label == nullptr) continue;
+    if (slot.name != nullptr && !quorvel_binder_detail::same_label(cell.label, slot.name))
+      return false;
+    if (!QuorvelValueField<T>::holds(cell.type)) return false;
+  }
+  return true;
 }
 
 #endif

@@ -8,15 +8,6 @@ namespace {
 
 VAR acdp1d[ACDP1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-     quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.5),
-     quorvel_real_var("Mean Volatility v", QUORVEL_REALTYPE, 0.19),
-     quorvel_real_var("Intensity of Poisson : Frequency of the Crisis", QUORVEL_REALTYPE, 0.005),
-     quorvel_real_var("D : ", QUORVEL_UPTOHALFTYPE, 0.16)});
-static_assert(kParams.n == ACDP1D_NVAR);
-
 // The crisis intensity must be positive: the age of the calm period is
 // exponential with that rate, and the clock scale divides by a power of
 // it. The mean volatility is a volatility.
@@ -29,7 +20,7 @@ int check_domain(int user, Planning *p, Model *m) {
 }  // namespace
 
 int ACDP1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, acdp1d_model_params);
   return 0;
 }
 

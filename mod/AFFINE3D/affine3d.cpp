@@ -8,27 +8,10 @@ namespace {
 
 VAR Affine3d[AFFINE3D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Current X1", QUORVEL_REALTYPE, 0.01),
-                  quorvel_real_var("Current X2", QUORVEL_REALTYPE, 0.005),
-                  quorvel_real_var("Current X3", QUORVEL_REALTYPE, -0.02),
-                  quorvel_real_var("Speed of Mean Reversion 1", QUORVEL_NONNEGTYPE, 1.0),
-                  quorvel_real_var("Speed of Mean Reversion 2", QUORVEL_NONNEGTYPE, 0.2),
-                  quorvel_real_var("Speed of Mean Reversion 3", QUORVEL_NONNEGTYPE, 0.5),
-                  quorvel_real_var("Volatility 1", QUORVEL_NONNEGTYPE, 0.01),
-                  quorvel_real_var("Volatility 2", QUORVEL_NONNEGTYPE, 0.005),
-                  quorvel_real_var("Volatility 3", QUORVEL_NONNEGTYPE, 0.002),
-                  quorvel_real_var("Initial Shift", QUORVEL_NONNEGTYPE, 0.06),
-                  quorvel_real_var("Rho 12", QUORVEL_PLUSMINUSONETYPE, -0.2),
-                  quorvel_real_var("Rho 13", QUORVEL_PLUSMINUSONETYPE, -0.1),
-                  quorvel_real_var("Rho 23", QUORVEL_PLUSMINUSONETYPE, 0.3)});
-static_assert(kParams.n == AFFINE3D_NVAR);
-
 }  // namespace
 
 int Affine3D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, affine3d_model_params);
   return 0;
 }
 

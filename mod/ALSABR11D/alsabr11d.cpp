@@ -7,20 +7,10 @@ namespace {
 
 VAR alsabr11d[ALSABR11D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("z0", QUORVEL_POSITIVETYPE, 10.0),
-                  quorvel_real_var("Gamma Exponent", QUORVEL_ZEROTOTWOTYPE, 1.9),
-                  quorvel_real_var("Eta", QUORVEL_POSITIVETYPE, 0.01),
-                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0)});
-static_assert(kParams.n == ALSABR11D_NVAR);
-
 }  // namespace
 
 int ALSABR11D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, alsabr11d_model_params);
   return 0;
 }
 

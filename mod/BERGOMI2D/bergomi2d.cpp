@@ -8,24 +8,10 @@ namespace {
 
 VAR bergomi2d[BERGOMI2D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-     quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-     quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 4.0),
-     quorvel_real_var("Initial Variance", QUORVEL_NONNEGTYPE, 0.1),
-     quorvel_real_var("Vol of Vol", QUORVEL_NONNEGTYPE, 0.2),
-     quorvel_real_var("Theta", QUORVEL_NONNEGTYPE, 0.3),
-     quorvel_real_var("Mean Reversion Speed 1", QUORVEL_NONNEGTYPE, 0.3),
-     quorvel_real_var("Mean Reversion Speed 2", QUORVEL_NONNEGTYPE, 8.0),
-     quorvel_real_var("Correlation between stock and factor 1", QUORVEL_PLUSMINUSONETYPE, -0.6),
-     quorvel_real_var("Correlation between stock and factor 2", QUORVEL_PLUSMINUSONETYPE, -0.7)});
-static_assert(kParams.n == BERGOMI2D_NVAR);
-
 }  // namespace
 
 int BERGOMI2D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, bergomi2d_model_params);
   return 0;
 }
 
@@ -38,8 +24,7 @@ constexpr DomainBound kBounds[] = {domain_between(BERGOMI2D_THETA, 0.0, 1.0)};
 // factors' ones: the three form a correlation matrix only when
 // rho1^2 + rho2^2 <= 1.
 int stock_factor_correlations(const VAR *params) {
-  const double r1 = params[BERGOMI2D_RHO1].Vvalue.V_DOUBLE,
-               r2 = params[BERGOMI2D_RHO2].Vvalue.V_DOUBLE;
+  const double r1 = kBergomi2dRho1(params), r2 = kBergomi2dRho2(params);
   const double s = r1 * r1 + r2 * r2;
   if (!(s > 1.0 + 1e-12)) return 0;
   quorvel_domain_refuse("rho1^2 + rho2^2 (the correlations between stock and factors 1 and 2)", s,

@@ -7,19 +7,10 @@ namespace {
 
 VAR BlackScholes1dim[BS1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-     quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
-     quorvel_real_var("Volatility", QUORVEL_POSITIVETYPE, 0.2),  // a zero volatility has no tree
-     quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-     quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0)});
-static_assert(kParams.n == BS1D_NVAR);
-
 }  // namespace
 
 int BS1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, bs1d_model_params);
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 
 // Parameters of the over-relaxation methods, by position, and their
@@ -29,6 +30,16 @@ inline constexpr QuorvelVarList bs1d_barrier_psor_params =
                   quorvel_real_var("Omega", QUORVEL_ONETOTWOTYPE, 1.5),
                   quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-7)});
 static_assert(bs1d_barrier_psor_params.n == BARRIER_PSOR_NPAR);
+inline constexpr auto kBarrierPsorSpaceStepNumber =
+    quorvel_param<int>(bs1d_barrier_psor_params, BARRIER_PSOR_SPACE_STEP_NUMBER, "SpaceStepNumber");
+inline constexpr auto kBarrierPsorTimeStepNumber =
+    quorvel_param<int>(bs1d_barrier_psor_params, BARRIER_PSOR_TIME_STEP_NUMBER, "TimeStepNumber");
+inline constexpr auto kBarrierPsorTheta =
+    quorvel_param<double>(bs1d_barrier_psor_params, BARRIER_PSOR_THETA, "Theta");
+inline constexpr auto kBarrierPsorOmega =
+    quorvel_param<double>(bs1d_barrier_psor_params, BARRIER_PSOR_OMEGA, "Omega");
+inline constexpr auto kBarrierPsorEpsilon =
+    quorvel_param<double>(bs1d_barrier_psor_params, BARRIER_PSOR_EPSILON, "Epsilon");
 
 // Parameters of the Cryer methods.
 enum Bs1dBarrierCryerParam {
@@ -40,6 +51,10 @@ inline constexpr QuorvelVarList bs1d_barrier_cryer_params =
     quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(bs1d_barrier_cryer_params.n == BARRIER_CRYER_NPAR);
+inline constexpr auto kBarrierCryerSpaceStepNumber = quorvel_param<int>(
+    bs1d_barrier_cryer_params, BARRIER_CRYER_SPACE_STEP_NUMBER, "SpaceStepNumber");
+inline constexpr auto kBarrierCryerTimeStepNumber =
+    quorvel_param<int>(bs1d_barrier_cryer_params, BARRIER_CRYER_TIME_STEP_NUMBER, "TimeStepNumber");
 
 // Parameters of the elimination methods; the defaults of "Theta" and
 // "TimeStepNumber" are the family's.

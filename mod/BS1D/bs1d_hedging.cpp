@@ -223,11 +223,10 @@ namespace {
 struct ModelRestore {
   VAR *mod;
   double t0, s0;
-  explicit ModelRestore(VAR *m)
-      : mod(m), t0(m[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE), s0(m[BS1D_SPOT].Vvalue.V_DOUBLE) {}
+  explicit ModelRestore(VAR *m) : mod(m), t0(kBs1dCurrentDate(m)), s0(kBs1dSpot(m)) {}
   ~ModelRestore() {
-    mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = t0;
-    mod[BS1D_SPOT].Vvalue.V_DOUBLE = s0;
+    kBs1dCurrentDate(mod) = t0;
+    kBs1dSpot(mod) = s0;
   }
 };
 
@@ -297,8 +296,8 @@ struct HedgeRun {
   }
   // The pricer's price and delta at a date and spot.
   int compute(double date, double spot, double *P, double *D) const {
-    mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = date;
-    mod[BS1D_SPOT].Vvalue.V_DOUBLE = spot;
+    kBs1dCurrentDate(mod) = date;
+    kBs1dSpot(mod) = spot;
     const int c = met->Compute(o.params, mod, met);
     *P = met->Res[price_slot].Vvalue.V_DOUBLE;
     *D = met->Res[delta_slot].Vvalue.V_DOUBLE;
@@ -370,7 +369,7 @@ struct HedgePath {
     const Bs1dBarrierOption &o = h.o;
     for (long k = 1; k < last && !breached; k++) {
       const double tk = h.t0 + k * h.dt;
-      h.mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = tk;
+      kBs1dCurrentDate(h.mod) = tk;
       double lk = 0, uk = 0;
       h.limits_at(tk, &lk, &uk);
       const double R = h.rebate_at(tk);
@@ -525,7 +524,7 @@ int bs1d_barrier_hedging(const Bs1dBarrierOption &o, const Bs1dBarrierRun &run, 
   ModelRestore restore(mod);
   const Bs1dModelInputs m = bs1d_model_inputs(mod);
   const double t0 = m.t0, S0 = m.S, sigma = m.sigma, r = m.r, q = m.q;
-  const double mu = mod[BS1D_TREND].Vvalue.V_DOUBLE;
+  const double mu = kBs1dTrend(mod);
   const double dt = (o.T - t0) / H;
   const double s = sigma * std::sqrt(dt);
 

@@ -10,19 +10,10 @@ namespace {
 
 VAR bs1d_default[BS1D_DEFAULT_NVAR + 1];
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Interest Rate", QUORVEL_NONNEGTYPE, 0.05),
-                  quorvel_real_var("Volatility", QUORVEL_NONNEGTYPE, 0.2),
-                  quorvel_real_var("Default Intensity", QUORVEL_NONNEGTYPE, 0.03),
-                  quorvel_real_var("Recovery Rate", QUORVEL_NONNEGTYPE, 0.4),
-                  quorvel_enum_var("Counterparty Provision", &QuorvelEnumBool, 0, QUORVEL_FIXED)});
-static_assert(kParams.n == BS1D_DEFAULT_NVAR);
-
 }  // namespace
 
 int BS1D_DEFAULT_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, bs1d_default_model_params);
   return 0;
 }
 

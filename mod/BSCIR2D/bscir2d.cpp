@@ -12,21 +12,11 @@ namespace {
 VAR bscir2d[BSCIR2D_NVAR + 1] = {};
 
 // "Correlation" carries no range rule: the methods refuse |rho| > 1.
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Volatility", QUORVEL_REALTYPE, 0.1358),
-                  quorvel_real_var("Current Rate", QUORVEL_NONNEGTYPE, 0.04),
-                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_NONNEGTYPE, 1.0),
-                  quorvel_real_var("Volatility of Interest Rate", QUORVEL_NONNEGTYPE, 0.2),
-                  quorvel_real_var("Long Term Mean", QUORVEL_NONNEGTYPE, 0.04),
-                  quorvel_real_var("Correlation", QUORVEL_REALTYPE, 0.0)});
-static_assert(kParams.n == BSCIR2D_NVAR);
 
 }  // namespace
 
 int BSCIR2D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, bscir2d_model_params);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #define QUORVEL_MOD_BSCIR2D_BSCIR2D_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters.
 enum Bscir2dParam {
@@ -21,6 +22,34 @@ enum Bscir2dParam {
   BSCIR2D_NVAR = 8
 };
 
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList bscir2d_model_params =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Volatility", QUORVEL_REALTYPE, 0.1358),
+                  quorvel_real_var("Current Rate", QUORVEL_NONNEGTYPE, 0.04),
+                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_NONNEGTYPE, 1.0),
+                  quorvel_real_var("Volatility of Interest Rate", QUORVEL_NONNEGTYPE, 0.2),
+                  quorvel_real_var("Long Term Mean", QUORVEL_NONNEGTYPE, 0.04),
+                  quorvel_real_var("Correlation", QUORVEL_REALTYPE, 0.0)});
+static_assert(bscir2d_model_params.n == BSCIR2D_NVAR);
+inline constexpr auto kBscir2dCurrentDate =
+    quorvel_param<double>(bscir2d_model_params, BSCIR2D_CURRENT_DATE, "Current Date");
+inline constexpr auto kBscir2dSpot =
+    quorvel_param<double>(bscir2d_model_params, BSCIR2D_SPOT, "Spot");
+inline constexpr auto kBscir2dVolatility =
+    quorvel_param<double>(bscir2d_model_params, BSCIR2D_VOLATILITY, "Volatility");
+inline constexpr auto kBscir2dCurrentRate =
+    quorvel_param<double>(bscir2d_model_params, BSCIR2D_CURRENT_RATE, "Current Rate");
+inline constexpr auto kBscir2dSpeed =
+    quorvel_param<double>(bscir2d_model_params, BSCIR2D_SPEED, "Speed of Mean Reversion");
+inline constexpr auto kBscir2dRateVolatility = quorvel_param<double>(
+    bscir2d_model_params, BSCIR2D_RATE_VOLATILITY, "Volatility of Interest Rate");
+inline constexpr auto kBscir2dLongTermMean =
+    quorvel_param<double>(bscir2d_model_params, BSCIR2D_LONG_TERM_MEAN, "Long Term Mean");
+inline constexpr auto kBscir2dCorrelation =
+    quorvel_param<double>(bscir2d_model_params, BSCIR2D_CORRELATION, "Correlation");
+
 // The model's inputs as the pricing methods read them.
 struct Bscir2dInputs {
   double t0, S0, sigma, r0, kappa, omega, theta, rho;
@@ -29,14 +58,14 @@ struct Bscir2dInputs {
 inline Bscir2dInputs bscir2d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   Bscir2dInputs in;
-  in.t0 = mod[BSCIR2D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  in.S0 = mod[BSCIR2D_SPOT].Vvalue.V_DOUBLE;
-  in.sigma = mod[BSCIR2D_VOLATILITY].Vvalue.V_DOUBLE;
-  in.r0 = mod[BSCIR2D_CURRENT_RATE].Vvalue.V_DOUBLE;
-  in.kappa = mod[BSCIR2D_SPEED].Vvalue.V_DOUBLE;
-  in.omega = mod[BSCIR2D_RATE_VOLATILITY].Vvalue.V_DOUBLE;
-  in.theta = mod[BSCIR2D_LONG_TERM_MEAN].Vvalue.V_DOUBLE;
-  in.rho = mod[BSCIR2D_CORRELATION].Vvalue.V_DOUBLE;
+  in.t0 = kBscir2dCurrentDate(mod);
+  in.S0 = kBscir2dSpot(mod);
+  in.sigma = kBscir2dVolatility(mod);
+  in.r0 = kBscir2dCurrentRate(mod);
+  in.kappa = kBscir2dSpeed(mod);
+  in.omega = kBscir2dRateVolatility(mod);
+  in.theta = kBscir2dLongTermMean(mod);
+  in.rho = kBscir2dCorrelation(mod);
   return in;
 }
 

@@ -20,7 +20,7 @@ constexpr double kAssetDefaults[3] = {100.0, 0.2, 0.0};
 }  // namespace
 
 void set_Model_Size(VAR *params) {
-  const int n = params[BSND_SIZE].Vvalue.V_INT;
+  const int n = kBsndSize(params);
   // Reading the same size again (a second pass over the model's parameters)
   // must not wipe the spots, volatilities and dividends entered for it.
   bool same = true;
@@ -44,7 +44,7 @@ int bsnd_check_sizes(int user, Planning *p, Model *m) {
   if (help[0] == '\0') return PATH_TOO_LONG;
   int bad = 0;
   for (int i = 0; i < m->nvar; i++) bad += ChkVar(p, &m->ModelParams[i]);
-  const int n = m->ModelParams[BSND_SIZE].Vvalue.V_INT;
+  const int n = kBsndSize(m->ModelParams);
   for (int i = 0; i < m->nvar; i++) {
     const VAR &v = m->ModelParams[i];
     if (v.Vtype == QUORVEL_VECTORTYPE && (v.Vvalue.V_VECT == nullptr || v.Vvalue.V_VECT->size != n))
@@ -56,7 +56,7 @@ int bsnd_check_sizes(int user, Planning *p, Model *m) {
 int BSND_Check(int user, Planning *p, Model *m) { return bsnd_check_sizes(user, p, m); }
 
 int bsnd_domain_relations(const VAR *params) {
-  const int n = params[BSND_SIZE].Vvalue.V_INT;
+  const int n = kBsndSize(params);
   int bad = 0;
   for (int k : kAssetVectors) {
     const VAR &v = params[k];
@@ -67,7 +67,7 @@ int bsnd_domain_relations(const VAR *params) {
         (std::string(v.Vname) + " of " + std::to_string(size) + " entries").c_str(), range.c_str());
     bad++;
   }
-  const double rho = params[BSND_CORRELATION].Vvalue.V_DOUBLE;
+  const double rho = kBsndCorrelation(params);
   if (n > 1 && rho < -1.0 / (n - 1)) {
     const std::string range =
         "at least -1/(Model Size - 1) = " + quorvel_domain_number(-1.0 / (n - 1)) +
@@ -80,11 +80,11 @@ int bsnd_domain_relations(const VAR *params) {
 
 BsndInputs bsnd_model_inputs(const VAR *params) {
   BsndInputs in;
-  const KovaVect *s = params[BSND_SPOT].Vvalue.V_VECT;
-  const KovaVect *v = params[BSND_VOLATILITY].Vvalue.V_VECT;
-  const KovaVect *q = params[BSND_DIVIDEND].Vvalue.V_VECT;
+  const KovaVect *s = kBsndSpot(params);
+  const KovaVect *v = kBsndVolatility(params);
+  const KovaVect *q = kBsndDividend(params);
   in.d = s != nullptr ? s->size : 0;
-  in.t0 = params[BSND_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.t0 = kBsndCurrentDate(params);
   in.spot.assign(in.d, 0.0);
   in.sigma.assign(in.d, 0.0);
   in.q.assign(in.d, 0.0);
@@ -93,15 +93,15 @@ BsndInputs bsnd_model_inputs(const VAR *params) {
     if (v != nullptr && i < v->size) in.sigma[i] = v->array[i];
     if (q != nullptr && i < q->size) in.q[i] = std::log(1.0 + q->array[i] / 100.0);
   }
-  in.rho = params[BSND_CORRELATION].Vvalue.V_DOUBLE;
-  in.r = std::log(1.0 + params[BSND_INTEREST].Vvalue.V_DOUBLE / 100.0);
+  in.rho = kBsndCorrelation(params);
+  in.r = std::log(1.0 + kBsndInterest(params) / 100.0);
   return in;
 }
 
 int bsnd_inputs_consistent(const VAR *params) {
-  const KovaVect *s = params[BSND_SPOT].Vvalue.V_VECT;
-  const KovaVect *v = params[BSND_VOLATILITY].Vvalue.V_VECT;
-  const KovaVect *q = params[BSND_DIVIDEND].Vvalue.V_VECT;
+  const KovaVect *s = kBsndSpot(params);
+  const KovaVect *v = kBsndVolatility(params);
+  const KovaVect *q = kBsndDividend(params);
   if (s == nullptr || v == nullptr || q == nullptr || s->size < 1 || v->size != s->size ||
       q->size != s->size) {
     Fprintf(0, "Spot, Volatility and Annual Dividend Rate need one entry per asset\n");
@@ -113,7 +113,7 @@ int bsnd_inputs_consistent(const VAR *params) {
 int bsnd_asset_vectors(VAR *params) {
   int status = 0;
   for (int k = 0; k < 3; k++)
-    status |= quorvel_vector_fill_default(&params[kAssetVectors[k]], params[BSND_SIZE].Vvalue.V_INT,
+    status |= quorvel_vector_fill_default(&params[kAssetVectors[k]], kBsndSize(params),
                                           kAssetDefaults[k]);
   return status;
 }

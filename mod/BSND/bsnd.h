@@ -7,6 +7,7 @@
 
 #include "common/catalogue.h"
 #include "common/model_domain.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 
 // Positions of the model parameters.
@@ -75,6 +76,18 @@ inline constexpr QuorvelVarList bsnd_params = quorvel_list(
      quorvel_real_var("Correlation", QUORVEL_PLUSMINUSONETYPE, 0.0),
      quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 5.0)});
 static_assert(bsnd_params.n == BSND_NVAR);
+inline constexpr auto kBsndSize = quorvel_param<int>(bsnd_params, BSND_SIZE, "Model Size");
+inline constexpr auto kBsndCurrentDate =
+    quorvel_param<double>(bsnd_params, BSND_CURRENT_DATE, "Current Date");
+inline constexpr auto kBsndSpot = quorvel_param<KovaVect *>(bsnd_params, BSND_SPOT, "Spot");
+inline constexpr auto kBsndVolatility =
+    quorvel_param<KovaVect *>(bsnd_params, BSND_VOLATILITY, "Volatility");
+inline constexpr auto kBsndDividend =
+    quorvel_param<KovaVect *>(bsnd_params, BSND_DIVIDEND, "Annual Dividend Rate");
+inline constexpr auto kBsndCorrelation =
+    quorvel_param<double>(bsnd_params, BSND_CORRELATION, "Correlation");
+inline constexpr auto kBsndInterest =
+    quorvel_param<double>(bsnd_params, BSND_INTEREST, "Annual Interest Rate");
 // Creates the per-asset vectors that params (laid out as above) lacks, at
 // the size params[BSND_SIZE] holds, filled with their defaults. Returns 0, or
 // 1 when a vector cannot be created.

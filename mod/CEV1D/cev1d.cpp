@@ -7,19 +7,10 @@ namespace {
 
 VAR cev1d[CEV1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("v", QUORVEL_NONNEGTYPE, 0.2),
-                  quorvel_real_var("beta", QUORVEL_NONNEGTYPE, 0.8)});
-static_assert(kParams.n == CEV1D_NVAR);
-
 }  // namespace
 
 int CEV1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, cev1d_model_params);
   return 0;
 }
 

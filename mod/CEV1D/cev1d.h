@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters (the interest rate stands before the
 // dividend rate).
@@ -20,6 +21,25 @@ enum Cev1dParam {
   CEV1D_NVAR = 6
 };
 
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList cev1d_model_params =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("v", QUORVEL_NONNEGTYPE, 0.2),
+                  quorvel_real_var("beta", QUORVEL_NONNEGTYPE, 0.8)});
+static_assert(cev1d_model_params.n == CEV1D_NVAR);
+inline constexpr auto kCev1dCurrentDate =
+    quorvel_param<double>(cev1d_model_params, CEV1D_CURRENT_DATE, "Current Date");
+inline constexpr auto kCev1dSpot = quorvel_param<double>(cev1d_model_params, CEV1D_SPOT, "Spot");
+inline constexpr auto kCev1dInterest =
+    quorvel_param<double>(cev1d_model_params, CEV1D_INTEREST, "Annual Interest Rate");
+inline constexpr auto kCev1dDividend =
+    quorvel_param<double>(cev1d_model_params, CEV1D_DIVIDEND, "Annual Dividend Rate");
+inline constexpr auto kCev1dV = quorvel_param<double>(cev1d_model_params, CEV1D_V, "v");
+inline constexpr auto kCev1dBeta = quorvel_param<double>(cev1d_model_params, CEV1D_BETA, "beta");
+
 // The model's inputs as the pricing methods use them: spot, continuous
 // rates r = ln(1 + R/100) and q = ln(1 + D/100), scale v, elasticity beta
 // and the current date.
@@ -30,12 +50,12 @@ struct Cev1dModelInputs {
 inline Cev1dModelInputs cev1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   Cev1dModelInputs in;
-  in.S = mod[CEV1D_SPOT].Vvalue.V_DOUBLE;
-  in.r = std::log(1.0 + mod[CEV1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  in.q = std::log(1.0 + mod[CEV1D_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
-  in.v = mod[CEV1D_V].Vvalue.V_DOUBLE;
-  in.beta = mod[CEV1D_BETA].Vvalue.V_DOUBLE;
-  in.t0 = mod[CEV1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.S = kCev1dSpot(mod);
+  in.r = std::log(1.0 + kCev1dInterest(mod) / 100.0);
+  in.q = std::log(1.0 + kCev1dDividend(mod) / 100.0);
+  in.v = kCev1dV(mod);
+  in.beta = kCev1dBeta(mod);
+  in.t0 = kCev1dCurrentDate(mod);
   return in;
 }
 

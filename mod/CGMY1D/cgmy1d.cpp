@@ -8,22 +8,10 @@ namespace {
 
 VAR CGMY1dim[CGMY1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_real_var("C", QUORVEL_NONNEGTYPE, 0.0244),
-                  quorvel_real_var("G", QUORVEL_NONNEGTYPE, 0.0765),
-                  quorvel_real_var("M", QUORVEL_NONNEGTYPE, 7.5515),
-                  quorvel_real_var("Y", QUORVEL_NONNEGTYPE, 1.2945)});
-static_assert(kParams.n == CGMY1D_NVAR);
-
 }  // namespace
 
 int CGMY1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, cgmy1d_model_params);
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters.
 enum Cgmy1dParam {
@@ -25,6 +26,32 @@ enum Cgmy1dParam {
   CGMY1D_NVAR = 9
 };
 
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList cgmy1d_model_params =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+                  quorvel_real_var("C", QUORVEL_NONNEGTYPE, 0.0244),
+                  quorvel_real_var("G", QUORVEL_NONNEGTYPE, 0.0765),
+                  quorvel_real_var("M", QUORVEL_NONNEGTYPE, 7.5515),
+                  quorvel_real_var("Y", QUORVEL_NONNEGTYPE, 1.2945)});
+static_assert(cgmy1d_model_params.n == CGMY1D_NVAR);
+inline constexpr auto kCgmy1dCurrentDate =
+    quorvel_param<double>(cgmy1d_model_params, CGMY1D_CURRENT_DATE, "Current Date");
+inline constexpr auto kCgmy1dSpot = quorvel_param<double>(cgmy1d_model_params, CGMY1D_SPOT, "Spot");
+inline constexpr auto kCgmy1dTrend =
+    quorvel_param<double>(cgmy1d_model_params, CGMY1D_TREND, "Trend");
+inline constexpr auto kCgmy1dDividend =
+    quorvel_param<double>(cgmy1d_model_params, CGMY1D_DIVIDEND, "Annual Dividend Rate");
+inline constexpr auto kCgmy1dInterest =
+    quorvel_param<double>(cgmy1d_model_params, CGMY1D_INTEREST, "Annual Interest Rate");
+inline constexpr auto kCgmy1dC = quorvel_param<double>(cgmy1d_model_params, CGMY1D_C, "C");
+inline constexpr auto kCgmy1dG = quorvel_param<double>(cgmy1d_model_params, CGMY1D_G, "G");
+inline constexpr auto kCgmy1dM = quorvel_param<double>(cgmy1d_model_params, CGMY1D_M, "M");
+inline constexpr auto kCgmy1dY = quorvel_param<double>(cgmy1d_model_params, CGMY1D_Y, "Y");
+
 // The model's inputs as the pricing methods use them: spot, continuous
 // rates r = ln(1 + R/100) and q = ln(1 + D/100), the four shape parameters
 // and the current date.
@@ -35,14 +62,14 @@ struct Cgmy1dModelInputs {
 inline Cgmy1dModelInputs cgmy1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   Cgmy1dModelInputs in;
-  in.S = mod[CGMY1D_SPOT].Vvalue.V_DOUBLE;
-  in.r = std::log(1.0 + mod[CGMY1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  in.q = std::log(1.0 + mod[CGMY1D_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
-  in.C = mod[CGMY1D_C].Vvalue.V_DOUBLE;
-  in.G = mod[CGMY1D_G].Vvalue.V_DOUBLE;
-  in.M = mod[CGMY1D_M].Vvalue.V_DOUBLE;
-  in.Y = mod[CGMY1D_Y].Vvalue.V_DOUBLE;
-  in.t0 = mod[CGMY1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.S = kCgmy1dSpot(mod);
+  in.r = std::log(1.0 + kCgmy1dInterest(mod) / 100.0);
+  in.q = std::log(1.0 + kCgmy1dDividend(mod) / 100.0);
+  in.C = kCgmy1dC(mod);
+  in.G = kCgmy1dG(mod);
+  in.M = kCgmy1dM(mod);
+  in.Y = kCgmy1dY(mod);
+  in.t0 = kCgmy1dCurrentDate(mod);
   return in;
 }
 

@@ -12,18 +12,11 @@ VAR Cir1d[CIR1D_NVAR + 1] = {};
 // The closed forms divide by the volatility (the degrees of freedom
 // 4 kappa theta / sigma^2) and the lattices by the speed of mean reversion:
 // both must be positive.
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Current Rate", QUORVEL_NONNEGTYPE, 0.05),
-                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_POSITIVETYPE, 0.15),
-                  quorvel_real_var("Volatility", QUORVEL_POSITIVETYPE, 0.1),
-                  quorvel_real_var("Long Term Mean", QUORVEL_NONNEGTYPE, 0.05)});
-static_assert(kParams.n == CIR1D_NVAR);
 
 }  // namespace
 
 int Cir1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, cir1d_model_params);
   return 0;
 }
 
@@ -50,7 +43,6 @@ double Cir1dInputs::dB(double tau) const {
 
 Cir1dInputs cir1d_model_inputs(const void *Mod) {
   const VAR *p = static_cast<const VAR *>(Mod);
-  return {p[CIR1D_CURRENT_DATE].Vvalue.V_DOUBLE, p[CIR1D_CURRENT_RATE].Vvalue.V_DOUBLE,
-          p[CIR1D_SPEED].Vvalue.V_DOUBLE, p[CIR1D_VOLATILITY].Vvalue.V_DOUBLE,
-          p[CIR1D_LONG_TERM_MEAN].Vvalue.V_DOUBLE};
+  return {kCir1dCurrentDate(p), kCir1dCurrentRate(p), kCir1dSpeed(p), kCir1dVolatility(p),
+          kCir1dLongTermMean(p)};
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters (the volatility is stored before the
 // long-term mean).
@@ -18,6 +19,25 @@ enum Cir1dParam {
   CIR1D_LONG_TERM_MEAN = 4,
   CIR1D_NVAR = 5
 };
+
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList cir1d_model_params =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Current Rate", QUORVEL_NONNEGTYPE, 0.05),
+                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_POSITIVETYPE, 0.15),
+                  quorvel_real_var("Volatility", QUORVEL_POSITIVETYPE, 0.1),
+                  quorvel_real_var("Long Term Mean", QUORVEL_NONNEGTYPE, 0.05)});
+static_assert(cir1d_model_params.n == CIR1D_NVAR);
+inline constexpr auto kCir1dCurrentDate =
+    quorvel_param<double>(cir1d_model_params, CIR1D_CURRENT_DATE, "Current Date");
+inline constexpr auto kCir1dCurrentRate =
+    quorvel_param<double>(cir1d_model_params, CIR1D_CURRENT_RATE, "Current Rate");
+inline constexpr auto kCir1dSpeed =
+    quorvel_param<double>(cir1d_model_params, CIR1D_SPEED, "Speed of Mean Reversion");
+inline constexpr auto kCir1dVolatility =
+    quorvel_param<double>(cir1d_model_params, CIR1D_VOLATILITY, "Volatility");
+inline constexpr auto kCir1dLongTermMean =
+    quorvel_param<double>(cir1d_model_params, CIR1D_LONG_TERM_MEAN, "Long Term Mean");
 
 int Cir1D_Init(Model *m);
 extern Model Cir1D_model;

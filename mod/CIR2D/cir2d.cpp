@@ -11,23 +11,11 @@ VAR Cir2d[CIR2D_NVAR + 1] = {};
 
 // The bond functions divide by the speeds of mean reversion: they must be
 // positive. A volatility may be 0 (a deterministic factor).
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Current X1", QUORVEL_NONNEGTYPE, 0.04),
-                  quorvel_real_var("Current X2", QUORVEL_NONNEGTYPE, 0.02),
-                  quorvel_real_var("Speed of Mean Reversion 1", QUORVEL_POSITIVETYPE, 0.02),
-                  quorvel_real_var("Speed of Mean Reversion 2", QUORVEL_POSITIVETYPE, 0.02),
-                  quorvel_real_var("Volatility 1", QUORVEL_NONNEGTYPE, 0.04),
-                  quorvel_real_var("Volatility 2", QUORVEL_NONNEGTYPE, 0.02),
-                  quorvel_real_var("Long Term Mean 1", QUORVEL_NONNEGTYPE, 0.03),
-                  quorvel_real_var("Long Term Mean 2", QUORVEL_NONNEGTYPE, 0.01),
-                  quorvel_real_var("Initial Shift", QUORVEL_NONNEGTYPE, 0.02)});
-static_assert(kParams.n == CIR2D_NVAR);
 
 }  // namespace
 
 int Cir2D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, cir2d_model_params);
   return 0;
 }
 

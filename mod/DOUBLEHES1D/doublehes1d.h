@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters.
 enum DoubleHes1dParam {
@@ -28,6 +29,54 @@ enum DoubleHes1dParam {
   DOUBLEHES1D_RHO2 = 13,
   DOUBLEHES1D_NVAR = 14
 };
+
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList doublehes1d_model_params = quorvel_list({
+    quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+    quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+    quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
+    quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 3.0),
+    quorvel_real_var("Current Variance 1", QUORVEL_REALTYPE, 0.36),
+    quorvel_real_var("Mean Reversion of Variance 1", QUORVEL_REALTYPE, 0.9),
+    quorvel_real_var("Long-Run of Variance 1", QUORVEL_REALTYPE, 0.1),
+    quorvel_real_var("Volatility of Variance 1", QUORVEL_REALTYPE, 0.1),
+    quorvel_real_var("Current Variance 2", QUORVEL_REALTYPE, 0.49),
+    // Two blanks after "Reversion": the name batch files match.
+    quorvel_real_var("Mean Reversion  of Variance 2", QUORVEL_REALTYPE, 1.2),
+    quorvel_real_var("Long-Run of Variance 2", QUORVEL_REALTYPE, 0.15),
+    quorvel_real_var("Volatility of Variance 2", QUORVEL_REALTYPE, 0.2),
+    quorvel_real_var("Rho Spot-Variance 1", QUORVEL_REALTYPE, -0.5),
+    quorvel_real_var("Rho Spot-Variance 2", QUORVEL_REALTYPE, -0.5),
+});
+static_assert(doublehes1d_model_params.n == DOUBLEHES1D_NVAR);
+inline constexpr auto kDoublehes1dCurrentDate =
+    quorvel_param<double>(doublehes1d_model_params, DOUBLEHES1D_CURRENT_DATE, "Current Date");
+inline constexpr auto kDoublehes1dSpot =
+    quorvel_param<double>(doublehes1d_model_params, DOUBLEHES1D_SPOT, "Spot");
+inline constexpr auto kDoublehes1dDividend =
+    quorvel_param<double>(doublehes1d_model_params, DOUBLEHES1D_DIVIDEND, "Annual Dividend Rate");
+inline constexpr auto kDoublehes1dInterest =
+    quorvel_param<double>(doublehes1d_model_params, DOUBLEHES1D_INTEREST, "Annual Interest Rate");
+inline constexpr auto kDoublehes1dV1 =
+    quorvel_param<double>(doublehes1d_model_params, DOUBLEHES1D_V1, "Current Variance 1");
+inline constexpr auto kDoublehes1dKappa1 = quorvel_param<double>(
+    doublehes1d_model_params, DOUBLEHES1D_KAPPA1, "Mean Reversion of Variance 1");
+inline constexpr auto kDoublehes1dTheta1 =
+    quorvel_param<double>(doublehes1d_model_params, DOUBLEHES1D_THETA1, "Long-Run of Variance 1");
+inline constexpr auto kDoublehes1dSigma1 =
+    quorvel_param<double>(doublehes1d_model_params, DOUBLEHES1D_SIGMA1, "Volatility of Variance 1");
+inline constexpr auto kDoublehes1dV2 =
+    quorvel_param<double>(doublehes1d_model_params, DOUBLEHES1D_V2, "Current Variance 2");
+inline constexpr auto kDoublehes1dKappa2 = quorvel_param<double>(
+    doublehes1d_model_params, DOUBLEHES1D_KAPPA2, "Mean Reversion  of Variance 2");
+inline constexpr auto kDoublehes1dTheta2 =
+    quorvel_param<double>(doublehes1d_model_params, DOUBLEHES1D_THETA2, "Long-Run of Variance 2");
+inline constexpr auto kDoublehes1dSigma2 =
+    quorvel_param<double>(doublehes1d_model_params, DOUBLEHES1D_SIGMA2, "Volatility of Variance 2");
+inline constexpr auto kDoublehes1dRho1 =
+    quorvel_param<double>(doublehes1d_model_params, DOUBLEHES1D_RHO1, "Rho Spot-Variance 1");
+inline constexpr auto kDoublehes1dRho2 =
+    quorvel_param<double>(doublehes1d_model_params, DOUBLEHES1D_RHO2, "Rho Spot-Variance 2");
 
 // One square-root variance factor: current value, mean reversion, long-run
 // level, volatility of variance and correlation with the asset.

@@ -7,19 +7,10 @@ namespace {
 
 VAR Dupire1dim[DUP1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
-                  quorvel_enum_var("Volatility type", &QuorvelEnumVolatility, 0),
-                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0)});
-static_assert(kParams.n == DUP1D_NVAR);
-
 }  // namespace
 
 int DUP1D_Init(Model *m) {
-  if (quorvel_model_defaults(m, kParams)) m->HelpDocName = "DUP1D";
+  if (quorvel_model_defaults(m, dup1d_model_params)) m->HelpDocName = "DUP1D";
   return 0;
 }
 

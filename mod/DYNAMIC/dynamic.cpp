@@ -8,16 +8,10 @@ namespace {
 
 VAR Dynamic[DYNAMIC_NVAR];
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("Number of Companies", QUORVEL_POSINTTYPE, 125),
-                  quorvel_real_var("Interest rate", QUORVEL_NONNEGTYPE, 0.04),
-                  quorvel_real_var("Recovery", QUORVEL_NONNEGTYPE, 0.4)});
-static_assert(kParams.n == DYNAMIC_NVAR);
-
 }  // namespace
 
 int DYNAMIC_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, dynamic_model_params);
   return 0;
 }
 

@@ -8,22 +8,10 @@ namespace {
 
 VAR FPS1dim[FPS1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_real_var("Current Y", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_REALTYPE, 1.0),
-                  quorvel_real_var("Long-Run Standard Deviation", QUORVEL_REALTYPE, 0.5),
-                  quorvel_real_var("Rho", QUORVEL_REALTYPE, -0.15),
-                  quorvel_real_var("Sigma F", QUORVEL_REALTYPE, 0.2)});
-static_assert(kParams.n == FPS1D_NVAR);
-
 }  // namespace
 
 int FPS1D_Init(Model *m) {
-  if (quorvel_model_defaults(m, kParams)) m->HelpDocName = "FPS1D";
+  if (quorvel_model_defaults(m, fps1d_model_params)) m->HelpDocName = "FPS1D";
   return 0;
 }
 

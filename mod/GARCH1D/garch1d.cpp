@@ -8,20 +8,10 @@ namespace {
 
 VAR garch1d[GARCH1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_real_var("alpha0", QUORVEL_REALTYPE, 0.00001),
-                  quorvel_real_var("alpha1", QUORVEL_REALTYPE, 0.2),
-                  quorvel_real_var("lambda", QUORVEL_REALTYPE, 0.01),
-                  quorvel_real_var("beta1", QUORVEL_REALTYPE, 0.7)});
-static_assert(kParams.n == GARCH1D_NVAR);
-
 }  // namespace
 
 int GARCH1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, garch1d_model_params);
   return 0;
 }
 
@@ -34,9 +24,9 @@ constexpr DomainBound kBounds[] = {domain_not_negative(GARCH1D_ALPHA0),
 // The variance recursion starts at its stationary level, which exists only
 // when alpha1 (1 + lambda^2) + beta1 < 1.
 int stationary(const VAR *params) {
-  const double a1 = params[GARCH1D_ALPHA1].Vvalue.V_DOUBLE;
-  const double lambda = params[GARCH1D_LAMBDA].Vvalue.V_DOUBLE;
-  const double b1 = params[GARCH1D_BETA1].Vvalue.V_DOUBLE;
+  const double a1 = kGarch1dAlpha1(params);
+  const double lambda = kGarch1dLambda(params);
+  const double b1 = kGarch1dBeta1(params);
   const double persistence = a1 * (1.0 + lambda * lambda) + b1;
   if (persistence < 1.0) return 0;
   quorvel_domain_refuse("alpha1 (1 + lambda^2) + beta1", persistence,

@@ -8,17 +8,10 @@ namespace {
 
 VAR Guyon2dim[GUYON2D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot 1", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Spot 2", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_int_var("Number of Frequency of Monitoring", QUORVEL_INTEGERTYPE, 12)});
-static_assert(kParams.n == GUYON2D_NVAR);
-
 }  // namespace
 
 int GUYON2D_Init(Model *m) {
-  if (quorvel_model_defaults(m, kParams)) m->HelpDocName = "GUYON2D";
+  if (quorvel_model_defaults(m, guyon2d_model_params)) m->HelpDocName = "GUYON2D";
   return 0;
 }
 

@@ -8,15 +8,6 @@ namespace {
 
 VAR Hawkes_Intensity[HAWKES_INTENSITY_NVAR];
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("Number of Companies", QUORVEL_POSINTTYPE, 125),
-                  quorvel_real_var("lambda_0", QUORVEL_REALTYPE, 1.0),
-                  quorvel_real_var("Long-Run Variance", QUORVEL_REALTYPE, 2.0),
-                  quorvel_real_var("Mean reversion", QUORVEL_REALTYPE, 1.0),
-                  quorvel_real_var("Loss impact", QUORVEL_REALTYPE, 1.0),
-                  quorvel_real_var("Interest Rate", QUORVEL_REALTYPE, 0.05)});
-static_assert(kParams.n == HAWKES_INTENSITY_NVAR);
-
 // The starting intensity, the rate of mean reversion, the level it reverts
 // to and the intensity's jump per unit of loss are not negative.
 constexpr std::array<DomainBound, 4> kBounds = {
@@ -32,7 +23,7 @@ int check_domain(int user, Planning *p, Model *m) {
 }  // namespace
 
 int HAWKES_INTENSITY_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, hawkes_intensity_model_params);
   return 0;
 }
 

@@ -9,23 +9,11 @@ namespace {
 VAR Hes4over2[HES4OVER2_NVAR + 1] = {};
 
 // "Rho" is a correlation: the scheme takes sqrt(1 - rho^2).
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-     quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-     quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-     quorvel_real_var("a", QUORVEL_REALTYPE, 0.5), quorvel_real_var("b", QUORVEL_REALTYPE, 0.005),
-     quorvel_real_var("Current Variance", QUORVEL_REALTYPE, 0.01),
-     quorvel_real_var("Mean Reversion", QUORVEL_REALTYPE, 2.0),
-     quorvel_real_var("Long-Run Variance", QUORVEL_REALTYPE, 0.04),
-     quorvel_real_var("Volatility of Variance", QUORVEL_REALTYPE, 0.3),
-     quorvel_real_var("Rho", QUORVEL_PLUSMINUSONETYPE, -0.5)});
-static_assert(kParams.n == HES4OVER2_NVAR);
 
 }  // namespace
 
 int HES4over2_Init(Model *m) {
-  if (quorvel_model_defaults(m, kParams)) m->HelpDocName = "HES4OVER2";
+  if (quorvel_model_defaults(m, hes4over2_model_params)) m->HelpDocName = "HES4OVER2";
   return 0;
 }
 

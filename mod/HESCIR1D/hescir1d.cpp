@@ -8,26 +8,10 @@ namespace {
 
 VAR hescir1d[HESCIR1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-     quorvel_real_var("Current Interest Rate", QUORVEL_NONNEGTYPE, 0.04),
-     quorvel_real_var("Interest Rate Speed of Mean Reversion", QUORVEL_NONNEGTYPE, 0.3),
-     quorvel_real_var("Interest Rate Long Term Mean", QUORVEL_NONNEGTYPE, 0.04),
-     quorvel_real_var("Interest Rate Volatility", QUORVEL_NONNEGTYPE, 0.1),
-     quorvel_real_var("Current Variance", QUORVEL_REALTYPE, 0.1),
-     quorvel_real_var("Speed of Mean Reversion Variance", QUORVEL_REALTYPE, 1.5),
-     quorvel_real_var("Long-Run Variance", QUORVEL_REALTYPE, 0.02),
-     quorvel_real_var("Volatility of Variance", QUORVEL_REALTYPE, 0.2),
-     quorvel_real_var("Rho S r", QUORVEL_PLUSMINUSONETYPE, 0.1),
-     quorvel_real_var("Rho S V", QUORVEL_PLUSMINUSONETYPE, 0.0),
-     quorvel_real_var("Rho r V", QUORVEL_PLUSMINUSONETYPE, 0.0)});
-static_assert(kParams.n == HESCIR1D_NVAR);
-
 }  // namespace
 
 int HESCIR1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, hescir1d_model_params);
   return 0;
 }
 

@@ -9,16 +9,6 @@ namespace {
 
 VAR hesvasicek2d[HESVASICEK2D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-     quorvel_storage_var("V0 r0 divid0", QUORVEL_VECTORTYPE),
-     quorvel_storage_var("Speed k : V r divid", QUORVEL_VECTORTYPE),
-     quorvel_storage_var(" theta : V r divid", QUORVEL_VECTORTYPE),
-     quorvel_storage_var("Sigma : V r divid", QUORVEL_VECTORTYPE),
-     quorvel_storage_var("rhoSv rhoSr rhoSdivid rhovr rhovdivid rhordivid", QUORVEL_VECTORTYPE)});
-static_assert(kParams.n == HESVASICEK2D_NVAR);
-
 constexpr double kInitial[] = {0.2, 0.04, 0.03};
 constexpr double kSpeeds[] = {2.0, 1.0, 1.0};
 constexpr double kLevels[] = {0.2, 0.04, 0.03};
@@ -30,7 +20,7 @@ constexpr double kCorrelations[HESVASICEK2D_NRHO] = {};
 int HESVASICEK2D_Init(Model *m) {
   VAR *p = m->ModelParams;
   int status = 0;
-  if (quorvel_model_defaults(m, kParams)) {
+  if (quorvel_model_defaults(m, hesvasicek2d_model_params)) {
     status |= quorvel_vector_default(&p[HESVASICEK2D_INITIAL], 3, kInitial);
     status |= quorvel_vector_default(&p[HESVASICEK2D_SPEEDS], 3, kSpeeds);
     status |= quorvel_vector_default(&p[HESVASICEK2D_LEVELS], 3, kLevels);

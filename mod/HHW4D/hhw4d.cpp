@@ -9,16 +9,6 @@ namespace {
 
 VAR HHW4d[HHW4D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_storage_var("Interest rates :  rd(rn) rf(rr)", QUORVEL_VECTORTYPE),
-     quorvel_real_var("Mean Reversion", QUORVEL_REALTYPE, 0.1),
-     quorvel_storage_var("Initial :  csi0(I0) v0", QUORVEL_VECTORTYPE),
-     quorvel_storage_var("Speed : k lambdad(an) lambdaf(ar)", QUORVEL_VECTORTYPE),
-     quorvel_storage_var("Sigma : gamma(sigma_v) etad(etan) etaf(etar)", QUORVEL_VECTORTYPE),
-     quorvel_storage_var("rho12 rho13 rho14 rho23 rho24 rho34", QUORVEL_VECTORTYPE)});
-static_assert(kParams.n == HHW4D_NVAR);
-
 constexpr double kRates[] = {0.02, 0.05};
 constexpr double kInitial[] = {1.35, 0.1};
 constexpr double kSpeeds[] = {0.5, 0.01, 0.05};
@@ -32,7 +22,7 @@ bool holds(const VAR &v, int n) { return v.Vvalue.V_VECT != nullptr && v.Vvalue.
 int HHW4D_Init(Model *m) {
   VAR *p = m->ModelParams;
   int status = 0;
-  if (quorvel_model_defaults(m, kParams)) {
+  if (quorvel_model_defaults(m, hhw4d_model_params)) {
     status |= quorvel_vector_default(&p[HHW4D_RATES], 2, kRates);
     status |= quorvel_vector_default(&p[HHW4D_INITIAL], 2, kInitial);
     status |= quorvel_vector_default(&p[HHW4D_SPEEDS], 3, kSpeeds);
@@ -58,14 +48,14 @@ bool hhw4d_vectors_complete(const VAR *p) {
 }
 
 HestonHwRiccatiParams hhw4d_kit_inputs(const VAR *p) {
-  const double *ini = p[HHW4D_INITIAL].Vvalue.V_VECT->array;
-  const double *speeds = p[HHW4D_SPEEDS].Vvalue.V_VECT->array;
-  const double *sigmas = p[HHW4D_SIGMAS].Vvalue.V_VECT->array;
-  const double *rho = p[HHW4D_CORRELATIONS].Vvalue.V_VECT->array;
+  const double *ini = kHhw4dInitial(p)->array;
+  const double *speeds = kHhw4dSpeeds(p)->array;
+  const double *sigmas = kHhw4dSigmas(p)->array;
+  const double *rho = kHhw4dCorrelations(p)->array;
   HestonHwRiccatiParams m;
   m.V0 = ini[HHW4D_V0];
   m.kappa = speeds[HHW4D_VARIANCE];
-  m.theta = p[HHW4D_MEAN_REVERSION].Vvalue.V_DOUBLE;
+  m.theta = kHhw4dMeanReversion(p);
   m.gamma = sigmas[HHW4D_VARIANCE];
   m.lambda_d = speeds[HHW4D_FIRST_RATE];
   m.eta_d = sigmas[HHW4D_FIRST_RATE];

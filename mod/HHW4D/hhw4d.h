@@ -13,6 +13,7 @@
 
 #include "common/catalogue.h"
 #include "common/math/stochastic_vol/heston_hw_riccati.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters.
 enum Hhw4dParam {
@@ -25,6 +26,31 @@ enum Hhw4dParam {
   HHW4D_CORRELATIONS = 6,    // rho12, rho13, rho14, rho23, rho24, rho34
   HHW4D_NVAR = 7
 };
+
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList hhw4d_model_params = quorvel_list(
+    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+     quorvel_storage_var("Interest rates :  rd(rn) rf(rr)", QUORVEL_VECTORTYPE),
+     quorvel_real_var("Mean Reversion", QUORVEL_REALTYPE, 0.1),
+     quorvel_storage_var("Initial :  csi0(I0) v0", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("Speed : k lambdad(an) lambdaf(ar)", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("Sigma : gamma(sigma_v) etad(etan) etaf(etar)", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("rho12 rho13 rho14 rho23 rho24 rho34", QUORVEL_VECTORTYPE)});
+static_assert(hhw4d_model_params.n == HHW4D_NVAR);
+inline constexpr auto kHhw4dCurrentDate =
+    quorvel_param<double>(hhw4d_model_params, HHW4D_CURRENT_DATE, "Current Date");
+inline constexpr auto kHhw4dRates =
+    quorvel_param<KovaVect *>(hhw4d_model_params, HHW4D_RATES, "Interest rates :  rd(rn) rf(rr)");
+inline constexpr auto kHhw4dMeanReversion =
+    quorvel_param<double>(hhw4d_model_params, HHW4D_MEAN_REVERSION, "Mean Reversion");
+inline constexpr auto kHhw4dInitial =
+    quorvel_param<KovaVect *>(hhw4d_model_params, HHW4D_INITIAL, "Initial :  csi0(I0) v0");
+inline constexpr auto kHhw4dSpeeds = quorvel_param<KovaVect *>(hhw4d_model_params, HHW4D_SPEEDS,
+                                                               "Speed : k lambdad(an) lambdaf(ar)");
+inline constexpr auto kHhw4dSigmas = quorvel_param<KovaVect *>(
+    hhw4d_model_params, HHW4D_SIGMAS, "Sigma : gamma(sigma_v) etad(etan) etaf(etar)");
+inline constexpr auto kHhw4dCorrelations = quorvel_param<KovaVect *>(
+    hhw4d_model_params, HHW4D_CORRELATIONS, "rho12 rho13 rho14 rho23 rho24 rho34");
 
 enum Hhw4dRateEntry { HHW4D_DOMESTIC = 0, HHW4D_FOREIGN = 1 };
 enum Hhw4dInitialEntry { HHW4D_XI0 = 0, HHW4D_V0 = 1 };

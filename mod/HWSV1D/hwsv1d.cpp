@@ -10,21 +10,10 @@ namespace {
 
 VAR hull_white_1dim[HWSV1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_real_var("Current Variance", QUORVEL_NONNEGTYPE, 0.01),
-                  quorvel_real_var("Mean", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Volatility of Volatility", QUORVEL_REALTYPE, 0.2),
-                  quorvel_real_var("Rho", QUORVEL_PLUSMINUSONETYPE, 0.5)});
-static_assert(kParams.n == HWSV1D_NVAR);
-
 }  // namespace
 
 int HWSV1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, hwsv1d_model_params);
   return 0;
 }
 

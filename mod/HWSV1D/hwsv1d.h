@@ -9,6 +9,7 @@
 #define QUORVEL_MOD_HWSV1D_HWSV1D_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters.
 enum HwSv1dParam {
@@ -22,6 +23,31 @@ enum HwSv1dParam {
   HWSV1D_RHO = 7,
   HWSV1D_NVAR = 8
 };
+
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList hwsv1d_model_params =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+                  quorvel_real_var("Current Variance", QUORVEL_NONNEGTYPE, 0.01),
+                  quorvel_real_var("Mean", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Volatility of Volatility", QUORVEL_REALTYPE, 0.2),
+                  quorvel_real_var("Rho", QUORVEL_PLUSMINUSONETYPE, 0.5)});
+static_assert(hwsv1d_model_params.n == HWSV1D_NVAR);
+inline constexpr auto kHwsv1dCurrentDate =
+    quorvel_param<double>(hwsv1d_model_params, HWSV1D_CURRENT_DATE, "Current Date");
+inline constexpr auto kHwsv1dSpot = quorvel_param<double>(hwsv1d_model_params, HWSV1D_SPOT, "Spot");
+inline constexpr auto kHwsv1dDividend =
+    quorvel_param<double>(hwsv1d_model_params, HWSV1D_DIVIDEND, "Annual Dividend Rate");
+inline constexpr auto kHwsv1dInterest =
+    quorvel_param<double>(hwsv1d_model_params, HWSV1D_INTEREST, "Annual Interest Rate");
+inline constexpr auto kHwsv1dCurrentVariance =
+    quorvel_param<double>(hwsv1d_model_params, HWSV1D_CURRENT_VARIANCE, "Current Variance");
+inline constexpr auto kHwsv1dMean = quorvel_param<double>(hwsv1d_model_params, HWSV1D_MEAN, "Mean");
+inline constexpr auto kHwsv1dVolOfVol =
+    quorvel_param<double>(hwsv1d_model_params, HWSV1D_VOL_OF_VOL, "Volatility of Volatility");
+inline constexpr auto kHwsv1dRho = quorvel_param<double>(hwsv1d_model_params, HWSV1D_RHO, "Rho");
 
 int HWSV1D_Init(Model *m);
 extern Model HWSV1D_model;

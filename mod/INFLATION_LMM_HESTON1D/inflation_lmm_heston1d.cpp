@@ -8,22 +8,6 @@ namespace {
 
 VAR INFLATION_LMM_HESTON1d[ILMMH_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Flat Initial Libor Forward CPI", QUORVEL_NONNEGTYPE, 0.08),
-                  quorvel_real_var("Volatility Libor Forward CPI", QUORVEL_NONNEGTYPE, 0.01),
-                  quorvel_real_var("Flat Initial Libor Nominal Rates", QUORVEL_NONNEGTYPE, 0.04),
-                  quorvel_real_var("Volatility Libor Nominal Rates", QUORVEL_NONNEGTYPE, 0.75),
-                  quorvel_real_var("Current Variance", QUORVEL_REALTYPE, 0.7),
-                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_REALTYPE, 0.2),
-                  quorvel_real_var("Long-Run Variance", QUORVEL_REALTYPE, 1.4),
-                  quorvel_real_var("Volatility of Volatility", QUORVEL_REALTYPE, 0.001),
-                  quorvel_real_var("RhoFI", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("RhoFV", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("RhoIV", QUORVEL_REALTYPE, 0.4),
-                  quorvel_real_var("RhoI", QUORVEL_REALTYPE, 0.8)});
-static_assert(kParams.n == ILMMH_NVAR);
-
 // The variance, its long-run level and its volatility are not negative; the
 // nominal forward rates, the index forwards and the variance are driven by
 // Brownian motions whose correlations form a valid correlation matrix, and
@@ -45,7 +29,7 @@ int check_domain(int user, Planning *p, Model *m) {
 }  // namespace
 
 int INFLATION_LMM_HESTON1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, inflation_lmm_heston1d_model_params);
   return 0;
 }
 

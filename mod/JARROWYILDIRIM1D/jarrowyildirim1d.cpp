@@ -8,19 +8,6 @@ namespace {
 
 VAR JarrowYildirim1d[JY1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Current CPI", QUORVEL_NONNEGTYPE, 0.04),
-                  quorvel_real_var("Volatility Parameter a Nominal", QUORVEL_NONNEGTYPE, 0.07676),
-                  quorvel_real_var("Volatility Parameter a Creal", QUORVEL_NONNEGTYPE, 1.057),
-                  quorvel_real_var("Volatility Parameter sigma Nominal", QUORVEL_NONNEGTYPE, 0.007),
-                  quorvel_real_var("Volatility Parameter sigma Creal", QUORVEL_NONNEGTYPE, 0.0111),
-                  quorvel_real_var("Volatility of CPI", QUORVEL_NONNEGTYPE, 0.038),
-                  quorvel_real_var("Rho Nominal Creal", QUORVEL_REALTYPE, -0.11),
-                  quorvel_real_var("Rho Nominal CPI", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Rho Creal CPI", QUORVEL_REALTYPE, 0.0932)});
-static_assert(kParams.n == JY1D_NVAR);
-
 // The closed forms divide by the mean reversions: both must be positive.
 // The nominal rate, the real rate and the index are driven by three
 // Brownian motions whose correlations form a valid correlation matrix.
@@ -40,7 +27,7 @@ int check_domain(int user, Planning *p, Model *m) {
 }  // namespace
 
 int JarrowYildirim1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, jarrowyildirim1d_model_params);
   return 0;
 }
 

@@ -9,23 +9,11 @@ namespace {
 VAR Kou1dim[KOU1D_NVAR + 1] = {};
 
 // "LambdaPlus" above 1 keeps the mean price jump finite.
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 5.12711),
-                  quorvel_real_var("Sigma", QUORVEL_REALTYPE, 0.3),
-                  quorvel_real_var("Intensity of Jump Lambda", QUORVEL_POSITIVETYPE, 7.0),
-                  quorvel_real_var("LambdaPlus", QUORVEL_ABOVEONETYPE, 50.0),
-                  quorvel_real_var("LambdaMinus", QUORVEL_POSITIVETYPE, 25.0),
-                  quorvel_real_var("Probability of Positive Jump", QUORVEL_UNITRANGETYPE, 0.6)});
-static_assert(kParams.n == KOU1D_NVAR);
 
 }  // namespace
 
 int KOU1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, kou1d_model_params);
   return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/size_limits.h"
 
 // Positions of the model parameters.
@@ -28,6 +29,37 @@ enum Kou1dParam {
   KOU1D_NVAR = 10
 };
 
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList kou1d_model_params =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 5.12711),
+                  quorvel_real_var("Sigma", QUORVEL_REALTYPE, 0.3),
+                  quorvel_real_var("Intensity of Jump Lambda", QUORVEL_POSITIVETYPE, 7.0),
+                  quorvel_real_var("LambdaPlus", QUORVEL_ABOVEONETYPE, 50.0),
+                  quorvel_real_var("LambdaMinus", QUORVEL_POSITIVETYPE, 25.0),
+                  quorvel_real_var("Probability of Positive Jump", QUORVEL_UNITRANGETYPE, 0.6)});
+static_assert(kou1d_model_params.n == KOU1D_NVAR);
+inline constexpr auto kKou1dCurrentDate =
+    quorvel_param<double>(kou1d_model_params, KOU1D_CURRENT_DATE, "Current Date");
+inline constexpr auto kKou1dSpot = quorvel_param<double>(kou1d_model_params, KOU1D_SPOT, "Spot");
+inline constexpr auto kKou1dTrend = quorvel_param<double>(kou1d_model_params, KOU1D_TREND, "Trend");
+inline constexpr auto kKou1dDividend =
+    quorvel_param<double>(kou1d_model_params, KOU1D_DIVIDEND, "Annual Dividend Rate");
+inline constexpr auto kKou1dInterest =
+    quorvel_param<double>(kou1d_model_params, KOU1D_INTEREST, "Annual Interest Rate");
+inline constexpr auto kKou1dSigma = quorvel_param<double>(kou1d_model_params, KOU1D_SIGMA, "Sigma");
+inline constexpr auto kKou1dLambda =
+    quorvel_param<double>(kou1d_model_params, KOU1D_LAMBDA, "Intensity of Jump Lambda");
+inline constexpr auto kKou1dEta1 =
+    quorvel_param<double>(kou1d_model_params, KOU1D_ETA1, "LambdaPlus");
+inline constexpr auto kKou1dEta2 =
+    quorvel_param<double>(kou1d_model_params, KOU1D_ETA2, "LambdaMinus");
+inline constexpr auto kKou1dP =
+    quorvel_param<double>(kou1d_model_params, KOU1D_P, "Probability of Positive Jump");
+
 // The model's inputs as the pricing methods use them: spot, continuous
 // rates r = ln(1 + R/100) and d = ln(1 + D/100), sigma, lambda, the two
 // jump rates, the probability of an upward jump and the current date.
@@ -38,15 +70,15 @@ struct Kou1dModelInputs {
 inline Kou1dModelInputs kou1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   Kou1dModelInputs in;
-  in.S = mod[KOU1D_SPOT].Vvalue.V_DOUBLE;
-  in.r = std::log(1.0 + mod[KOU1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  in.d = std::log(1.0 + mod[KOU1D_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
-  in.sigma = mod[KOU1D_SIGMA].Vvalue.V_DOUBLE;
-  in.lambda = mod[KOU1D_LAMBDA].Vvalue.V_DOUBLE;
-  in.eta1 = mod[KOU1D_ETA1].Vvalue.V_DOUBLE;
-  in.eta2 = mod[KOU1D_ETA2].Vvalue.V_DOUBLE;
-  in.p = mod[KOU1D_P].Vvalue.V_DOUBLE;
-  in.t0 = mod[KOU1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.S = kKou1dSpot(mod);
+  in.r = std::log(1.0 + kKou1dInterest(mod) / 100.0);
+  in.d = std::log(1.0 + kKou1dDividend(mod) / 100.0);
+  in.sigma = kKou1dSigma(mod);
+  in.lambda = kKou1dLambda(mod);
+  in.eta1 = kKou1dEta1(mod);
+  in.eta2 = kKou1dEta2(mod);
+  in.p = kKou1dP(mod);
+  in.t0 = kKou1dCurrentDate(mod);
   return in;
 }
 

@@ -8,16 +8,6 @@ namespace {
 
 VAR LMM1d_CGMY[LMM1D_CGMY_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Flat Initial Libor Rates", QUORVEL_NONNEGTYPE, 0.05),
-                  quorvel_real_var("Flat Volatility Libor Rates", QUORVEL_NONNEGTYPE, 0.2),
-                  quorvel_real_var("C", QUORVEL_NONNEGTYPE, 0.0244),
-                  quorvel_real_var("G", QUORVEL_NONNEGTYPE, 0.0765),
-                  quorvel_real_var("M", QUORVEL_NONNEGTYPE, 7.5515),
-                  quorvel_real_var("Y", QUORVEL_NONNEGTYPE, 1.2945)});
-static_assert(kParams.n == LMM1D_CGMY_NVAR);
-
 // The jump activity must be positive (the simulation draws its large jumps
 // until at least five of each sign are expected), the fine-structure index
 // strictly between 0 and 2 (finite variance, infinite activity), G positive
@@ -33,7 +23,7 @@ int check_domain(int user, Planning *p, Model *m) {
 }  // namespace
 
 int LMM1D_CGMY_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, lmm1d_cgmy_model_params);
   return 0;
 }
 

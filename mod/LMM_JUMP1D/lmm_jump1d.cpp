@@ -7,16 +7,10 @@ namespace {
 
 VAR LMM_JUMP1d[LMM_JUMP1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Flat Initial Libor Rates", QUORVEL_NONNEGTYPE, 0.05),
-                  quorvel_real_var("Flat Volatility Libor Rates", QUORVEL_NONNEGTYPE, 0.2)});
-static_assert(kParams.n == LMM_JUMP1D_NVAR);
-
 }  // namespace
 
 int LMM_JUMP1D_Init(Model *m) {
-  if (quorvel_model_defaults(m, kParams)) m->HelpDocName = "LMM_JUMP1D";
+  if (quorvel_model_defaults(m, lmm_jump1d_model_params)) m->HelpDocName = "LMM_JUMP1D";
   return 0;
 }
 

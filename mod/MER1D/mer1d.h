@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters.
 enum Mer1dParam {
@@ -23,6 +24,35 @@ enum Mer1dParam {
   MER1D_NVAR = 9
 };
 
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList mer1d_model_params =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Volatility", QUORVEL_NONNEGTYPE, 0.2),
+                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+                  quorvel_real_var("Lambda", QUORVEL_NONNEGTYPE, 0.1),
+                  quorvel_real_var("Mean of Jumps", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Variance of Jumps", QUORVEL_NONNEGTYPE, 0.16)});
+static_assert(mer1d_model_params.n == MER1D_NVAR);
+inline constexpr auto kMer1dCurrentDate =
+    quorvel_param<double>(mer1d_model_params, MER1D_CURRENT_DATE, "Current Date");
+inline constexpr auto kMer1dSpot = quorvel_param<double>(mer1d_model_params, MER1D_SPOT, "Spot");
+inline constexpr auto kMer1dTrend = quorvel_param<double>(mer1d_model_params, MER1D_TREND, "Trend");
+inline constexpr auto kMer1dVolatility =
+    quorvel_param<double>(mer1d_model_params, MER1D_VOLATILITY, "Volatility");
+inline constexpr auto kMer1dDividend =
+    quorvel_param<double>(mer1d_model_params, MER1D_DIVIDEND, "Annual Dividend Rate");
+inline constexpr auto kMer1dInterest =
+    quorvel_param<double>(mer1d_model_params, MER1D_INTEREST, "Annual Interest Rate");
+inline constexpr auto kMer1dLambda =
+    quorvel_param<double>(mer1d_model_params, MER1D_LAMBDA, "Lambda");
+inline constexpr auto kMer1dJumpMean =
+    quorvel_param<double>(mer1d_model_params, MER1D_JUMP_MEAN, "Mean of Jumps");
+inline constexpr auto kMer1dJumpVariance =
+    quorvel_param<double>(mer1d_model_params, MER1D_JUMP_VARIANCE, "Variance of Jumps");
+
 // The model's inputs as the pricing methods use them: spot, volatility,
 // continuous rates r = ln(1 + R/100) and d = ln(1 + D/100), jump intensity,
 // mean and variance of the log jump size, current date.
@@ -33,14 +63,14 @@ struct Mer1dModelInputs {
 inline Mer1dModelInputs mer1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   Mer1dModelInputs in;
-  in.S = mod[MER1D_SPOT].Vvalue.V_DOUBLE;
-  in.sigma = mod[MER1D_VOLATILITY].Vvalue.V_DOUBLE;
-  in.r = std::log(1.0 + mod[MER1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  in.d = std::log(1.0 + mod[MER1D_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
-  in.lambda = mod[MER1D_LAMBDA].Vvalue.V_DOUBLE;
-  in.m = mod[MER1D_JUMP_MEAN].Vvalue.V_DOUBLE;
-  in.v = mod[MER1D_JUMP_VARIANCE].Vvalue.V_DOUBLE;
-  in.t0 = mod[MER1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.S = kMer1dSpot(mod);
+  in.sigma = kMer1dVolatility(mod);
+  in.r = std::log(1.0 + kMer1dInterest(mod) / 100.0);
+  in.d = std::log(1.0 + kMer1dDividend(mod) / 100.0);
+  in.lambda = kMer1dLambda(mod);
+  in.m = kMer1dJumpMean(mod);
+  in.v = kMer1dJumpVariance(mod);
+  in.t0 = kMer1dCurrentDate(mod);
   return in;
 }
 

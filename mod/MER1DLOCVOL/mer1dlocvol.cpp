@@ -8,23 +8,10 @@ namespace {
 
 VAR Merton1dimLocVol[MER1DLOCVOL_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_real_var("Lambda", QUORVEL_REALTYPE, 0.1),
-                  quorvel_real_var("Mean of Jumps", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Variance of Jumps", QUORVEL_REALTYPE, 0.16),
-                  quorvel_real_var("beta", QUORVEL_REALTYPE, 1.0),
-                  quorvel_real_var("vega", QUORVEL_REALTYPE, 0.25)});
-static_assert(kParams.n == MER1DLOCVOL_NVAR);
-
 }  // namespace
 
 int MER1DLOCVOL_Init(Model *m) {
-  if (quorvel_model_defaults(m, kParams)) m->HelpDocName = "MER1DLOCVOL";
+  if (quorvel_model_defaults(m, mer1dlocvol_model_params)) m->HelpDocName = "MER1DLOCVOL";
   return 0;
 }
 

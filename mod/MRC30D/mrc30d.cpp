@@ -8,19 +8,6 @@ namespace {
 
 VAR mrc30d[MRC30D_NVAR];
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_read_only(quorvel_int_var("Size", QUORVEL_POSINTTYPE, 30, QUORVEL_FIXED)),
-     quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-     quorvel_real_var("kappa", QUORVEL_REALTYPE, 1.0),
-     quorvel_real_var("eta", QUORVEL_REALTYPE, 1.0),
-     quorvel_real_var("gamma", QUORVEL_REALTYPE, 8.0), quorvel_real_var("a", QUORVEL_REALTYPE, 0.2),
-     quorvel_storage_var("InitialStocksWeights", QUORVEL_FILETYPE),
-     quorvel_storage_var("LocalVolatilities", QUORVEL_FILETYPE),
-     quorvel_storage_var("Basket_Correlation", QUORVEL_FILETYPE),
-     quorvel_storage_var("BasketLocalVolatility", QUORVEL_FILETYPE)});
-static_assert(kParams.n == MRC30D_NVAR);
-
 // The file each file parameter names in the data directory.
 constexpr struct {
   int position;
@@ -35,7 +22,7 @@ constexpr struct {
 // Every call completes the file-name buffers that are missing, so that a
 // buffer that could not be allocated once is allocated by a later call.
 int MRC30D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, mrc30d_model_params);
   int status = 0;
   for (const auto &d : kDataFiles)
     status |= quorvel_data_file_default(&m->ModelParams[d.position], d.file);

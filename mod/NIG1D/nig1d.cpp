@@ -11,21 +11,10 @@ namespace {
 
 VAR NIG1dim[NIG1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_real_var("Sigma", QUORVEL_POSITIVETYPE, 0.12),
-                  quorvel_real_var("Theta", QUORVEL_REALTYPE, -0.33),
-                  quorvel_real_var("Kappa", QUORVEL_POSITIVETYPE, 0.16)});
-static_assert(kParams.n == NIG1D_NVAR);
-
 }  // namespace
 
 int NIG1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, nig1d_model_params);
   return 0;
 }
 
@@ -35,9 +24,9 @@ namespace {
 // is positive (Sigma and Kappa carry their own ranges).
 int finite_mean(const VAR *params) {
   Nig1dModelInputs in{};
-  in.sigma = params[NIG1D_SIGMA].Vvalue.V_DOUBLE;
-  in.theta = params[NIG1D_THETA].Vvalue.V_DOUBLE;
-  in.kappa = params[NIG1D_KAPPA].Vvalue.V_DOUBLE;
+  in.sigma = kNig1dSigma(params);
+  in.theta = kNig1dTheta(params);
+  in.kappa = kNig1dKappa(params);
   if (in.moment_margin() > 0.0 || !(in.sigma > 0.0 && in.kappa > 0.0)) return 0;
   quorvel_domain_refuse("1 - 2 Kappa Theta - Kappa Sigma^2", in.moment_margin(),
                         "greater than 0 (the price has a finite mean)");

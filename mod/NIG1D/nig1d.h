@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters.
 enum Nig1dParam {
@@ -24,6 +25,29 @@ enum Nig1dParam {
   NIG1D_KAPPA = 7,
   NIG1D_NVAR = 8
 };
+
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList nig1d_model_params =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+                  quorvel_real_var("Sigma", QUORVEL_POSITIVETYPE, 0.12),
+                  quorvel_real_var("Theta", QUORVEL_REALTYPE, -0.33),
+                  quorvel_real_var("Kappa", QUORVEL_POSITIVETYPE, 0.16)});
+static_assert(nig1d_model_params.n == NIG1D_NVAR);
+inline constexpr auto kNig1dCurrentDate =
+    quorvel_param<double>(nig1d_model_params, NIG1D_CURRENT_DATE, "Current Date");
+inline constexpr auto kNig1dSpot = quorvel_param<double>(nig1d_model_params, NIG1D_SPOT, "Spot");
+inline constexpr auto kNig1dTrend = quorvel_param<double>(nig1d_model_params, NIG1D_TREND, "Trend");
+inline constexpr auto kNig1dDividend =
+    quorvel_param<double>(nig1d_model_params, NIG1D_DIVIDEND, "Annual Dividend Rate");
+inline constexpr auto kNig1dInterest =
+    quorvel_param<double>(nig1d_model_params, NIG1D_INTEREST, "Annual Interest Rate");
+inline constexpr auto kNig1dSigma = quorvel_param<double>(nig1d_model_params, NIG1D_SIGMA, "Sigma");
+inline constexpr auto kNig1dTheta = quorvel_param<double>(nig1d_model_params, NIG1D_THETA, "Theta");
+inline constexpr auto kNig1dKappa = quorvel_param<double>(nig1d_model_params, NIG1D_KAPPA, "Kappa");
 
 // The model's inputs as the pricing methods use them: spot, continuous
 // rates r = ln(1 + R/100) and q = ln(1 + D/100), sigma, theta, kappa and
@@ -39,13 +63,13 @@ struct Nig1dModelInputs {
 inline Nig1dModelInputs nig1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   Nig1dModelInputs in;
-  in.S = mod[NIG1D_SPOT].Vvalue.V_DOUBLE;
-  in.r = std::log(1.0 + mod[NIG1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  in.q = std::log(1.0 + mod[NIG1D_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
-  in.sigma = mod[NIG1D_SIGMA].Vvalue.V_DOUBLE;
-  in.theta = mod[NIG1D_THETA].Vvalue.V_DOUBLE;
-  in.kappa = mod[NIG1D_KAPPA].Vvalue.V_DOUBLE;
-  in.t0 = mod[NIG1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.S = kNig1dSpot(mod);
+  in.r = std::log(1.0 + kNig1dInterest(mod) / 100.0);
+  in.q = std::log(1.0 + kNig1dDividend(mod) / 100.0);
+  in.sigma = kNig1dSigma(mod);
+  in.theta = kNig1dTheta(mod);
+  in.kappa = kNig1dKappa(mod);
+  in.t0 = kNig1dCurrentDate(mod);
   return in;
 }
 

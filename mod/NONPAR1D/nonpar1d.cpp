@@ -8,20 +8,12 @@ namespace {
 
 VAR NonPar1d[NONPAR1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-     quorvel_real_var("Spot (for Volatility Index Product)", QUORVEL_NONNEGTYPE, 8276.43),
-     quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-     quorvel_storage_var("Implied Volatility", QUORVEL_FILETYPE),
-     quorvel_storage_var("Volatility Index (for Volatilty Index Product)", QUORVEL_FILETYPE)});
-static_assert(kParams.n == NONPAR1D_NVAR);
-
 }  // namespace
 
 // Every call completes the path buffers that are missing, so that a buffer
 // that could not be allocated once is allocated by a later call.
 int NONPAR1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, nonpar1d_model_params);
   int status = 0;
   status |=
       quorvel_data_file_default(&m->ModelParams[NONPAR1D_IMPLIED_VOL], "implied_volatility.dat");

@@ -10,20 +10,10 @@ namespace {
 
 VAR PureJump1dim[PJ1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Volatility", QUORVEL_NONNEGTYPE, 0.2),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_real_var("Beta", QUORVEL_REALTYPE, 1.0),
-                  quorvel_real_var("Nu", QUORVEL_REALTYPE, 500.0)});
-static_assert(kParams.n == PJ1D_NVAR);
-
 }  // namespace
 
 int PUREJUMP1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, purejump1d_model_params);
   return 0;
 }
 
@@ -35,10 +25,9 @@ constexpr DomainBound kBounds[] = {domain_above(PJ1D_NU, 0.0)};
 // A jump multiplies the price by 1 + beta sigma / sqrt(nu), which must be
 // positive for the price to stay positive.
 int jump_multiplier(const VAR *params) {
-  const double nu = params[PJ1D_NU].Vvalue.V_DOUBLE;
+  const double nu = kPj1dNu(params);
   if (!(nu > 0.0)) return 0;  // refused by its own bound
-  const double x = 1.0 + params[PJ1D_BETA].Vvalue.V_DOUBLE *
-                             params[PJ1D_VOLATILITY].Vvalue.V_DOUBLE / std::sqrt(nu);
+  const double x = 1.0 + kPj1dBeta(params) * kPj1dVolatility(params) / std::sqrt(nu);
   if (x > 0.0) return 0;
   quorvel_domain_refuse("1 + Beta Volatility / sqrt(Nu) (the price's factor at a jump)", x,
                         "greater than 0");

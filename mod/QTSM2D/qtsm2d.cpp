@@ -12,17 +12,6 @@ namespace {
 
 VAR QTSM2d[QTSM2D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_storage_var("Initial x", QUORVEL_VECTORTYPE),
-                  quorvel_real_var("d0", QUORVEL_NONNEGTYPE, 0.0088),
-                  quorvel_storage_var("Initial d", QUORVEL_VECTORTYPE),
-                  quorvel_storage_var("Theta", QUORVEL_VECTORTYPE),
-                  quorvel_storage_var("Gamma11 Gamma12 Gamma22", QUORVEL_VECTORTYPE),
-                  quorvel_storage_var("Sigma11 Sigma12 Sigma22", QUORVEL_VECTORTYPE),
-                  quorvel_storage_var("Kappa11 Kappa12 Kappa21 Kappa22", QUORVEL_VECTORTYPE)});
-static_assert(kParams.n == QTSM2D_NVAR);
-
 constexpr struct {
   int position, n;
   double values[4];
@@ -35,7 +24,7 @@ constexpr struct {
 int QTSM2D_Init(Model *m) {
   VAR *p = m->ModelParams;
   int status = 0;
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, qtsm2d_model_params);
   // Each vector is created from its defaults on first use, and again if it
   // went missing; a vector the user set is kept.
   for (const auto &v : kVectors) status |= quorvel_vector_default(&p[v.position], v.n, v.values);
@@ -115,7 +104,7 @@ int qtsm2d_model_inputs(const void *Mod, Qtsm2dInputs *in) {
   const double *y = v[QTSM2D_INITIAL_X], *d = v[QTSM2D_INITIAL_D], *th = v[QTSM2D_THETA];
   const double *G = v[QTSM2D_GAMMA], *S = v[QTSM2D_SIGMA], *K = v[QTSM2D_KAPPA];
   *in = Qtsm2dInputs{{y[0], y[1]},
-                     p[QTSM2D_D0].Vvalue.V_DOUBLE,
+                     kQtsm2dD0(p),
                      {d[0], d[1]},
                      {th[0], th[1]},
                      {{G[0], G[1]}, {G[1], G[2]}},

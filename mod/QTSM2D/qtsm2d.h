@@ -9,6 +9,7 @@
 #define QUORVEL_MOD_QTSM2D_QTSM2D_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 enum Qtsm2dParam {
   QTSM2D_CURRENT_DATE = 0,
@@ -21,6 +22,33 @@ enum Qtsm2dParam {
   QTSM2D_KAPPA = 7,      // vector of 4, row by row
   QTSM2D_NVAR = 8
 };
+
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList qtsm2d_model_params =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_storage_var("Initial x", QUORVEL_VECTORTYPE),
+                  quorvel_real_var("d0", QUORVEL_NONNEGTYPE, 0.0088),
+                  quorvel_storage_var("Initial d", QUORVEL_VECTORTYPE),
+                  quorvel_storage_var("Theta", QUORVEL_VECTORTYPE),
+                  quorvel_storage_var("Gamma11 Gamma12 Gamma22", QUORVEL_VECTORTYPE),
+                  quorvel_storage_var("Sigma11 Sigma12 Sigma22", QUORVEL_VECTORTYPE),
+                  quorvel_storage_var("Kappa11 Kappa12 Kappa21 Kappa22", QUORVEL_VECTORTYPE)});
+static_assert(qtsm2d_model_params.n == QTSM2D_NVAR);
+inline constexpr auto kQtsm2dCurrentDate =
+    quorvel_param<double>(qtsm2d_model_params, QTSM2D_CURRENT_DATE, "Current Date");
+inline constexpr auto kQtsm2dInitialX =
+    quorvel_param<KovaVect *>(qtsm2d_model_params, QTSM2D_INITIAL_X, "Initial x");
+inline constexpr auto kQtsm2dD0 = quorvel_param<double>(qtsm2d_model_params, QTSM2D_D0, "d0");
+inline constexpr auto kQtsm2dInitialD =
+    quorvel_param<KovaVect *>(qtsm2d_model_params, QTSM2D_INITIAL_D, "Initial d");
+inline constexpr auto kQtsm2dTheta =
+    quorvel_param<KovaVect *>(qtsm2d_model_params, QTSM2D_THETA, "Theta");
+inline constexpr auto kQtsm2dGamma =
+    quorvel_param<KovaVect *>(qtsm2d_model_params, QTSM2D_GAMMA, "Gamma11 Gamma12 Gamma22");
+inline constexpr auto kQtsm2dSigma =
+    quorvel_param<KovaVect *>(qtsm2d_model_params, QTSM2D_SIGMA, "Sigma11 Sigma12 Sigma22");
+inline constexpr auto kQtsm2dKappa =
+    quorvel_param<KovaVect *>(qtsm2d_model_params, QTSM2D_KAPPA, "Kappa11 Kappa12 Kappa21 Kappa22");
 
 int QTSM2D_Init(Model *m);
 extern Model QTSM2D_model;

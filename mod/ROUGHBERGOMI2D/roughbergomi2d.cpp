@@ -8,19 +8,10 @@ namespace {
 
 VAR roughbergomi2d[ROUGHBERGOMI2D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Forward Variance Rate", QUORVEL_NONNEGTYPE, 0.07),
-                  quorvel_real_var("Vol of Vol", QUORVEL_NONNEGTYPE, 2.2),
-                  quorvel_real_var("Correlation", QUORVEL_PLUSMINUSONETYPE, -0.9),
-                  quorvel_real_var("Hurst parameter", QUORVEL_PLUSMINUSONETYPE, 0.07)});
-static_assert(kParams.n == ROUGHBERGOMI2D_NVAR);
-
 }  // namespace
 
 int ROUGHBERGOMI2D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, roughbergomi2d_model_params);
   return 0;
 }
 

@@ -8,19 +8,10 @@ namespace {
 
 VAR sabr1d[SABR1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Sigma0", QUORVEL_REALTYPE, 0.4),
-                  quorvel_real_var("Sabr Exponent", QUORVEL_REALTYPE, 0.4),
-                  quorvel_real_var("Volatility of Sigma", QUORVEL_REALTYPE, 0.8),
-                  quorvel_real_var("Rho", QUORVEL_REALTYPE, -0.6)});
-static_assert(kParams.n == SABR1D_NVAR);
-
 }  // namespace
 
 int SABR1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, sabr1d_model_params);
   return 0;
 }
 

@@ -9,19 +9,6 @@ namespace {
 
 VAR Schwartztrolle[SCHWARTZTROLLE_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_real_var("Zero-Coupon Bond value with maturity T0", QUORVEL_NONNEGTYPE, 0.95),
-     quorvel_real_var("Initial Futures", QUORVEL_NONNEGTYPE, 98.0),
-     quorvel_storage_var("v01 v02", QUORVEL_VECTORTYPE),
-     quorvel_storage_var("eta1 eta2", QUORVEL_VECTORTYPE),
-     quorvel_storage_var("k1 k2 k3 k4", QUORVEL_VECTORTYPE),
-     quorvel_storage_var("sigma_s1 sigma_s2 sigma_v1 sigma_v2", QUORVEL_VECTORTYPE),
-     quorvel_storage_var("rho_13 rho_15 rho_35 rho_24 rho_26 rho_46", QUORVEL_VECTORTYPE),
-     quorvel_storage_var("alpha1 alpha2", QUORVEL_VECTORTYPE),
-     quorvel_storage_var("gammac1 gammac2", QUORVEL_VECTORTYPE)});
-static_assert(kParams.n == SCHWARTZTROLLE_NVAR);
-
 constexpr double kV0[ST_NPAIR] = {0.1, 0.1};
 constexpr double kEta[ST_NPAIR] = {1.2, 1.0};
 constexpr double kK[ST_NK] = {6.7965, 0.896, -0.0522, -5.4153};
@@ -37,7 +24,7 @@ bool holds(const VAR &v, int n) { return v.Vvalue.V_VECT != nullptr && v.Vvalue.
 int SCHWARTZTROLLE_Init(Model *m) {
   VAR *p = m->ModelParams;
   int status = 0;
-  if (quorvel_model_defaults(m, kParams)) {
+  if (quorvel_model_defaults(m, schwartztrolle_model_params)) {
     status |= quorvel_vector_default(&p[SCHWARTZTROLLE_V0], ST_NPAIR, kV0);
     status |= quorvel_vector_default(&p[SCHWARTZTROLLE_ETA], ST_NPAIR, kEta);
     status |= quorvel_vector_default(&p[SCHWARTZTROLLE_K], ST_NK, kK);

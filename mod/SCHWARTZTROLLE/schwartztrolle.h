@@ -7,6 +7,7 @@
 #define QUORVEL_MOD_SCHWARTZTROLLE_SCHWARTZTROLLE_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters.
 enum SchwartzTrolleParam {
@@ -22,6 +23,40 @@ enum SchwartzTrolleParam {
   SCHWARTZTROLLE_GAMMA = 9,
   SCHWARTZTROLLE_NVAR = 10
 };
+
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList schwartztrolle_model_params = quorvel_list(
+    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+     quorvel_real_var("Zero-Coupon Bond value with maturity T0", QUORVEL_NONNEGTYPE, 0.95),
+     quorvel_real_var("Initial Futures", QUORVEL_NONNEGTYPE, 98.0),
+     quorvel_storage_var("v01 v02", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("eta1 eta2", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("k1 k2 k3 k4", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("sigma_s1 sigma_s2 sigma_v1 sigma_v2", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("rho_13 rho_15 rho_35 rho_24 rho_26 rho_46", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("alpha1 alpha2", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("gammac1 gammac2", QUORVEL_VECTORTYPE)});
+static_assert(schwartztrolle_model_params.n == SCHWARTZTROLLE_NVAR);
+inline constexpr auto kSchwartztrolleCurrentDate =
+    quorvel_param<double>(schwartztrolle_model_params, SCHWARTZTROLLE_CURRENT_DATE, "Current Date");
+inline constexpr auto kSchwartztrolleP0 = quorvel_param<double>(
+    schwartztrolle_model_params, SCHWARTZTROLLE_P0, "Zero-Coupon Bond value with maturity T0");
+inline constexpr auto kSchwartztrolleF0 =
+    quorvel_param<double>(schwartztrolle_model_params, SCHWARTZTROLLE_F0, "Initial Futures");
+inline constexpr auto kSchwartztrolleV0 =
+    quorvel_param<KovaVect *>(schwartztrolle_model_params, SCHWARTZTROLLE_V0, "v01 v02");
+inline constexpr auto kSchwartztrolleEta =
+    quorvel_param<KovaVect *>(schwartztrolle_model_params, SCHWARTZTROLLE_ETA, "eta1 eta2");
+inline constexpr auto kSchwartztrolleK =
+    quorvel_param<KovaVect *>(schwartztrolle_model_params, SCHWARTZTROLLE_K, "k1 k2 k3 k4");
+inline constexpr auto kSchwartztrolleSigma = quorvel_param<KovaVect *>(
+    schwartztrolle_model_params, SCHWARTZTROLLE_SIGMA, "sigma_s1 sigma_s2 sigma_v1 sigma_v2");
+inline constexpr auto kSchwartztrolleRho = quorvel_param<KovaVect *>(
+    schwartztrolle_model_params, SCHWARTZTROLLE_RHO, "rho_13 rho_15 rho_35 rho_24 rho_26 rho_46");
+inline constexpr auto kSchwartztrolleAlpha =
+    quorvel_param<KovaVect *>(schwartztrolle_model_params, SCHWARTZTROLLE_ALPHA, "alpha1 alpha2");
+inline constexpr auto kSchwartztrolleGamma =
+    quorvel_param<KovaVect *>(schwartztrolle_model_params, SCHWARTZTROLLE_GAMMA, "gammac1 gammac2");
 
 // Entries of the vector parameters.
 enum SchwartzTrolleEntry {

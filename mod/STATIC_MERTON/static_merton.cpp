@@ -7,14 +7,10 @@ namespace {
 
 VAR Static_Merton1d[STATIC_MERTON_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Positive Correlation between Borrowers", QUORVEL_UNITRANGETYPE, 0.15)});
-static_assert(kParams.n == STATIC_MERTON_NVAR);
-
 }  // namespace
 
 int STATIC_MERTON_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, static_merton_model_params);
   return 0;
 }
 

@@ -10,20 +10,6 @@ namespace {
 
 VAR TemperedStable1dim[TS1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_real_var("AlphaPlus", QUORVEL_ZEROTOTWOTYPE, 0.5),
-                  quorvel_real_var("AlphaMinus", QUORVEL_ZEROTOTWOTYPE, 0.5),
-                  quorvel_real_var("LambdaPlus", QUORVEL_ABOVEONETYPE, 6.0),
-                  quorvel_real_var("LambdaMinus", QUORVEL_POSITIVETYPE, 4.0),
-                  quorvel_real_var("CPlus", QUORVEL_NONNEGTYPE, 1.0),
-                  quorvel_real_var("Cminus", QUORVEL_NONNEGTYPE, 1.0)});
-static_assert(kParams.n == TS1D_NVAR);
-
 }  // namespace
 
 int ts1d_check_exponent(const Ts1dModelInputs &in) {
@@ -61,7 +47,7 @@ Ts1dExponent ts1d_exponent(const Ts1dModelInputs &in) {
 }
 
 int TEMPEREDSTABLE1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, temperedstable1d_model_params);
   return 0;
 }
 

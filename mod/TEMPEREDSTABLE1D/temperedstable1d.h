@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters.
 enum TemperedStable1dParam {
@@ -28,6 +29,43 @@ enum TemperedStable1dParam {
   TS1D_NVAR = 11
 };
 
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList temperedstable1d_model_params =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+                  quorvel_real_var("AlphaPlus", QUORVEL_ZEROTOTWOTYPE, 0.5),
+                  quorvel_real_var("AlphaMinus", QUORVEL_ZEROTOTWOTYPE, 0.5),
+                  quorvel_real_var("LambdaPlus", QUORVEL_ABOVEONETYPE, 6.0),
+                  quorvel_real_var("LambdaMinus", QUORVEL_POSITIVETYPE, 4.0),
+                  quorvel_real_var("CPlus", QUORVEL_NONNEGTYPE, 1.0),
+                  quorvel_real_var("Cminus", QUORVEL_NONNEGTYPE, 1.0)});
+static_assert(temperedstable1d_model_params.n == TS1D_NVAR);
+inline constexpr auto kTs1dCurrentDate =
+    quorvel_param<double>(temperedstable1d_model_params, TS1D_CURRENT_DATE, "Current Date");
+inline constexpr auto kTs1dSpot =
+    quorvel_param<double>(temperedstable1d_model_params, TS1D_SPOT, "Spot");
+inline constexpr auto kTs1dTrend =
+    quorvel_param<double>(temperedstable1d_model_params, TS1D_TREND, "Trend");
+inline constexpr auto kTs1dDividend =
+    quorvel_param<double>(temperedstable1d_model_params, TS1D_DIVIDEND, "Annual Dividend Rate");
+inline constexpr auto kTs1dInterest =
+    quorvel_param<double>(temperedstable1d_model_params, TS1D_INTEREST, "Annual Interest Rate");
+inline constexpr auto kTs1dAlphaPlus =
+    quorvel_param<double>(temperedstable1d_model_params, TS1D_ALPHA_PLUS, "AlphaPlus");
+inline constexpr auto kTs1dAlphaMinus =
+    quorvel_param<double>(temperedstable1d_model_params, TS1D_ALPHA_MINUS, "AlphaMinus");
+inline constexpr auto kTs1dLambdaPlus =
+    quorvel_param<double>(temperedstable1d_model_params, TS1D_LAMBDA_PLUS, "LambdaPlus");
+inline constexpr auto kTs1dLambdaMinus =
+    quorvel_param<double>(temperedstable1d_model_params, TS1D_LAMBDA_MINUS, "LambdaMinus");
+inline constexpr auto kTs1dCPlus =
+    quorvel_param<double>(temperedstable1d_model_params, TS1D_C_PLUS, "CPlus");
+inline constexpr auto kTs1dCMinus =
+    quorvel_param<double>(temperedstable1d_model_params, TS1D_C_MINUS, "Cminus");
+
 // The model's inputs as the pricing methods use them: spot, continuous
 // rates r = ln(1 + R/100) and d = ln(1 + D/100), the indices, the
 // temperings, the intensities and the current date.
@@ -38,16 +76,16 @@ struct Ts1dModelInputs {
 inline Ts1dModelInputs ts1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   Ts1dModelInputs in;
-  in.S = mod[TS1D_SPOT].Vvalue.V_DOUBLE;
-  in.r = std::log(1.0 + mod[TS1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  in.d = std::log(1.0 + mod[TS1D_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
-  in.alpha_plus = mod[TS1D_ALPHA_PLUS].Vvalue.V_DOUBLE;
-  in.alpha_minus = mod[TS1D_ALPHA_MINUS].Vvalue.V_DOUBLE;
-  in.lambda_plus = mod[TS1D_LAMBDA_PLUS].Vvalue.V_DOUBLE;
-  in.lambda_minus = mod[TS1D_LAMBDA_MINUS].Vvalue.V_DOUBLE;
-  in.c_plus = mod[TS1D_C_PLUS].Vvalue.V_DOUBLE;
-  in.c_minus = mod[TS1D_C_MINUS].Vvalue.V_DOUBLE;
-  in.t0 = mod[TS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.S = kTs1dSpot(mod);
+  in.r = std::log(1.0 + kTs1dInterest(mod) / 100.0);
+  in.d = std::log(1.0 + kTs1dDividend(mod) / 100.0);
+  in.alpha_plus = kTs1dAlphaPlus(mod);
+  in.alpha_minus = kTs1dAlphaMinus(mod);
+  in.lambda_plus = kTs1dLambdaPlus(mod);
+  in.lambda_minus = kTs1dLambdaMinus(mod);
+  in.c_plus = kTs1dCPlus(mod);
+  in.c_minus = kTs1dCMinus(mod);
+  in.t0 = kTs1dCurrentDate(mod);
   return in;
 }
 

@@ -9,21 +9,10 @@ namespace {
 
 VAR timehes1d[TIMEHES1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-     quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-     quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 5.0),
-     quorvel_real_var("Current Variance", QUORVEL_REALTYPE, 0.04),
-     quorvel_real_var("Mean Reversion", QUORVEL_REALTYPE, 3.0),
-     quorvel_storage_var("Piecewise Constant Parameters", QUORVEL_FILETYPE),
-     quorvel_real_var("Interval of constance", QUORVEL_NONNEGTYPE, 0.25, QUORVEL_FIXED)});
-static_assert(kParams.n == TIMEHES1D_NVAR);
-
 }  // namespace
 
 int TIMEHES1D_Init(Model *m) {
-  if (!quorvel_model_defaults(m, kParams)) return 0;
+  if (!quorvel_model_defaults(m, timehes1d_model_params)) return 0;
   return quorvel_data_file_default(&m->ModelParams[TIMEHES1D_PARAMETER_FILE],
                                    "Heston_TimeDepParameters.dat") != 0
              ? MEMORY_ALLOCATION_FAILURE

@@ -8,20 +8,11 @@ namespace {
 
 VAR twohypergeometric1d[TWOHYPERGEOMETRIC1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-     quorvel_real_var("Initial volatility", QUORVEL_REALTYPE, 5.9),
-     quorvel_real_var("a", QUORVEL_REALTYPE, 1.0), quorvel_real_var("c", QUORVEL_REALTYPE, 2.0),
-     quorvel_real_var("epsilon", QUORVEL_REALTYPE, 0.01),
-     quorvel_real_var("eta", QUORVEL_REALTYPE, 2.0),
-     quorvel_real_var("Rho", QUORVEL_REALTYPE, -0.5)});
-static_assert(kParams.n == TWOHYPERGEOMETRIC1D_NVAR);
-
 }  // namespace
 
 int TWOHYPERGEOMETRIC1D_Init(Model *m) {
-  if (quorvel_model_defaults(m, kParams)) m->HelpDocName = "TWOHYPERGEOMETRIC1D";
+  if (quorvel_model_defaults(m, twohypergeometric1d_model_params))
+    m->HelpDocName = "TWOHYPERGEOMETRIC1D";
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #define QUORVEL_MOD_TWOHYPERGEOMETRIC1D_TWOHYPERGEOMETRIC1D_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters.
 enum TwoHyperGeometric1dParam {
@@ -20,6 +21,33 @@ enum TwoHyperGeometric1dParam {
   TWOHYPERGEOMETRIC1D_RHO = 7,
   TWOHYPERGEOMETRIC1D_NVAR = 8
 };
+
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList twohypergeometric1d_model_params = quorvel_list(
+    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+     quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+     quorvel_real_var("Initial volatility", QUORVEL_REALTYPE, 5.9),
+     quorvel_real_var("a", QUORVEL_REALTYPE, 1.0), quorvel_real_var("c", QUORVEL_REALTYPE, 2.0),
+     quorvel_real_var("epsilon", QUORVEL_REALTYPE, 0.01),
+     quorvel_real_var("eta", QUORVEL_REALTYPE, 2.0),
+     quorvel_real_var("Rho", QUORVEL_REALTYPE, -0.5)});
+static_assert(twohypergeometric1d_model_params.n == TWOHYPERGEOMETRIC1D_NVAR);
+inline constexpr auto kTwohypergeometric1dCurrentDate = quorvel_param<double>(
+    twohypergeometric1d_model_params, TWOHYPERGEOMETRIC1D_CURRENT_DATE, "Current Date");
+inline constexpr auto kTwohypergeometric1dSpot =
+    quorvel_param<double>(twohypergeometric1d_model_params, TWOHYPERGEOMETRIC1D_SPOT, "Spot");
+inline constexpr auto kTwohypergeometric1dY0 = quorvel_param<double>(
+    twohypergeometric1d_model_params, TWOHYPERGEOMETRIC1D_Y0, "Initial volatility");
+inline constexpr auto kTwohypergeometric1dA =
+    quorvel_param<double>(twohypergeometric1d_model_params, TWOHYPERGEOMETRIC1D_A, "a");
+inline constexpr auto kTwohypergeometric1dC =
+    quorvel_param<double>(twohypergeometric1d_model_params, TWOHYPERGEOMETRIC1D_C, "c");
+inline constexpr auto kTwohypergeometric1dEpsilon =
+    quorvel_param<double>(twohypergeometric1d_model_params, TWOHYPERGEOMETRIC1D_EPSILON, "epsilon");
+inline constexpr auto kTwohypergeometric1dEta =
+    quorvel_param<double>(twohypergeometric1d_model_params, TWOHYPERGEOMETRIC1D_ETA, "eta");
+inline constexpr auto kTwohypergeometric1dRho =
+    quorvel_param<double>(twohypergeometric1d_model_params, TWOHYPERGEOMETRIC1D_RHO, "Rho");
 
 int TWOHYPERGEOMETRIC1D_Init(Model *m);
 extern Model TWOHYPERGEOMETRIC1D_model;

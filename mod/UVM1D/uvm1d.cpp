@@ -9,18 +9,10 @@ namespace {
 
 VAR uvm1d[UVM1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_real_var("Sigma Min", QUORVEL_REALTYPE, 0.2),
-                  quorvel_real_var("Sigma Max", QUORVEL_REALTYPE, 0.3)});
-static_assert(kParams.n == UVM1D_NVAR);
-
 }  // namespace
 
 int UVM1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, uvm1d_model_params);
   return 0;
 }
 

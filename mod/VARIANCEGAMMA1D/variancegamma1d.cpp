@@ -19,17 +19,6 @@ namespace {
 
 VAR VarianceGamma1dim[VG1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_real_var("Sigma", QUORVEL_POSITIVETYPE, 0.12),
-                  quorvel_real_var("Theta", QUORVEL_REALTYPE, -0.33),
-                  quorvel_real_var("Kappa", QUORVEL_POSITIVETYPE, 0.16)});
-static_assert(kParams.n == VG1D_NVAR);
-
 }  // namespace
 
 int vg1d_check_model(double sigma, double theta, double kappa) {
@@ -104,7 +93,7 @@ int vg1d_fd_price(double theta, double sigma, double kappa, const Vg1dFdGrid &gr
 }
 
 int VARIANCEGAMMA1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, variancegamma1d_model_params);
   return 0;
 }
 
@@ -113,9 +102,9 @@ namespace {
 // The price has a finite mean only when 1 - Theta Kappa - Sigma^2 Kappa / 2
 // is positive (Sigma and Kappa carry their own ranges).
 int finite_mean(const VAR *params) {
-  const double sigma = params[VG1D_SIGMA].Vvalue.V_DOUBLE;
-  const double theta = params[VG1D_THETA].Vvalue.V_DOUBLE;
-  const double kappa = params[VG1D_KAPPA].Vvalue.V_DOUBLE;
+  const double sigma = kVg1dSigma(params);
+  const double theta = kVg1dTheta(params);
+  const double kappa = kVg1dKappa(params);
   const double margin = 1.0 - theta * kappa - sigma * sigma * kappa / 2.0;
   if (margin > 0.0 || !(sigma > 0.0 && kappa > 0.0)) return 0;
   quorvel_domain_refuse("1 - Theta Kappa - Sigma^2 Kappa / 2", margin,

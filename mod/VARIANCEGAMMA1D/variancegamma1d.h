@@ -13,6 +13,7 @@
 #include "common/catalogue.h"
 #include "common/math/levy_pide/pide_pricer.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters.
 enum VarianceGamma1dParam {
@@ -27,6 +28,34 @@ enum VarianceGamma1dParam {
   VG1D_NVAR = 8
 };
 
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList variancegamma1d_model_params =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+                  quorvel_real_var("Sigma", QUORVEL_POSITIVETYPE, 0.12),
+                  quorvel_real_var("Theta", QUORVEL_REALTYPE, -0.33),
+                  quorvel_real_var("Kappa", QUORVEL_POSITIVETYPE, 0.16)});
+static_assert(variancegamma1d_model_params.n == VG1D_NVAR);
+inline constexpr auto kVg1dCurrentDate =
+    quorvel_param<double>(variancegamma1d_model_params, VG1D_CURRENT_DATE, "Current Date");
+inline constexpr auto kVg1dSpot =
+    quorvel_param<double>(variancegamma1d_model_params, VG1D_SPOT, "Spot");
+inline constexpr auto kVg1dTrend =
+    quorvel_param<double>(variancegamma1d_model_params, VG1D_TREND, "Trend");
+inline constexpr auto kVg1dDividend =
+    quorvel_param<double>(variancegamma1d_model_params, VG1D_DIVIDEND, "Annual Dividend Rate");
+inline constexpr auto kVg1dInterest =
+    quorvel_param<double>(variancegamma1d_model_params, VG1D_INTEREST, "Annual Interest Rate");
+inline constexpr auto kVg1dSigma =
+    quorvel_param<double>(variancegamma1d_model_params, VG1D_SIGMA, "Sigma");
+inline constexpr auto kVg1dTheta =
+    quorvel_param<double>(variancegamma1d_model_params, VG1D_THETA, "Theta");
+inline constexpr auto kVg1dKappa =
+    quorvel_param<double>(variancegamma1d_model_params, VG1D_KAPPA, "Kappa");
+
 // The model's inputs as the pricing methods use them: spot, continuous
 // rates r = ln(1 + R/100) and d = ln(1 + D/100), sigma, theta, kappa and
 // the current date.
@@ -37,13 +66,13 @@ struct Vg1dModelInputs {
 inline Vg1dModelInputs vg1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   Vg1dModelInputs in;
-  in.S = mod[VG1D_SPOT].Vvalue.V_DOUBLE;
-  in.r = std::log(1.0 + mod[VG1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  in.d = std::log(1.0 + mod[VG1D_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
-  in.sigma = mod[VG1D_SIGMA].Vvalue.V_DOUBLE;
-  in.theta = mod[VG1D_THETA].Vvalue.V_DOUBLE;
-  in.kappa = mod[VG1D_KAPPA].Vvalue.V_DOUBLE;
-  in.t0 = mod[VG1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.S = kVg1dSpot(mod);
+  in.r = std::log(1.0 + kVg1dInterest(mod) / 100.0);
+  in.d = std::log(1.0 + kVg1dDividend(mod) / 100.0);
+  in.sigma = kVg1dSigma(mod);
+  in.theta = kVg1dTheta(mod);
+  in.kappa = kVg1dKappa(mod);
+  in.t0 = kVg1dCurrentDate(mod);
   return in;
 }
 

@@ -8,21 +8,10 @@ namespace {
 
 VAR variancegamma2d[VG2D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot 1", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Spot 2", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_real_var("a+", QUORVEL_NONNEGTYPE, 20.4499),
-                  quorvel_real_var("a-", QUORVEL_NONNEGTYPE, 24.4499),
-                  quorvel_real_var("lambda", QUORVEL_NONNEGTYPE, 10.0),
-                  quorvel_real_var("alpha", QUORVEL_UNITRANGETYPE, 0.4)});
-static_assert(kParams.n == VG2D_NVAR);
-
 }  // namespace
 
 int VARIANCEGAMMA2D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, variancegamma2d_model_params);
   return 0;
 }
 

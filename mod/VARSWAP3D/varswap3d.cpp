@@ -16,17 +16,6 @@ namespace {
 
 VAR VarSwap3dim[VARSWAP3D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Current Variance", QUORVEL_REALTYPE, 0.2),
-                  quorvel_storage_var("Volatility of Volatility", QUORVEL_VECTORTYPE),
-                  quorvel_storage_var("Mean Reversion Factor", QUORVEL_VECTORTYPE),
-                  quorvel_real_var("Correlation", QUORVEL_PLUSMINUSONETYPE, 0.0)});
-static_assert(kParams.n == VARSWAP3D_NVAR);
-
 constexpr double kNu[3] = {0.8, 0.5, 0.3};
 constexpr double kKappa[3] = {2.0, 1.5, 0.8};
 
@@ -43,7 +32,7 @@ KovaVect *diffusion_scales(const KovaVect *kappa) {
 int VARSWAP3D_Init(Model *m) {
   VAR *p = m->ModelParams;
   int status = 0;
-  if (quorvel_model_defaults(m, kParams)) {
+  if (quorvel_model_defaults(m, varswap3d_model_params)) {
     status |= quorvel_vector_default(&p[VARSWAP3D_NU], 3, kNu);
     status |= quorvel_vector_default(&p[VARSWAP3D_KAPPA], 3, kKappa);
   }
@@ -57,8 +46,8 @@ int VARSWAP3D_Init(Model *m) {
 }
 
 int varswap3d_check_vectors(const VAR *mod) {
-  const KovaVect *nu = mod[VARSWAP3D_NU].Vvalue.V_VECT;
-  const KovaVect *kappa = mod[VARSWAP3D_KAPPA].Vvalue.V_VECT;
+  const KovaVect *nu = kVarswap3dNu(mod);
+  const KovaVect *kappa = kVarswap3dKappa(mod);
   if (nu == nullptr || kappa == nullptr) {
     Fprintf(2, "\"Volatility of Volatility\" and \"Mean Reversion Factor\" must be given\n");
     return UNTREATED_CASE;
@@ -74,18 +63,18 @@ int varswap3d_check_vectors(const VAR *mod) {
 }
 
 svs_model *svs_model_create_from_Model(const VAR *mod) {
-  const KovaVect *nu = mod[VARSWAP3D_NU].Vvalue.V_VECT;
-  const KovaVect *kappa = mod[VARSWAP3D_KAPPA].Vvalue.V_VECT;
+  const KovaVect *nu = kVarswap3dNu(mod);
+  const KovaVect *kappa = kVarswap3dKappa(mod);
   if (nu == nullptr || kappa == nullptr) return nullptr;
   svs_model *m = static_cast<svs_model *>(std::calloc(1, sizeof(svs_model)));
   if (m == nullptr) return nullptr;
   m->nb_factors = nu->size;
-  m->T = -mod[VARSWAP3D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  m->S0 = mod[VARSWAP3D_SPOT].Vvalue.V_DOUBLE;
-  m->divid = std::log(1.0 + mod[VARSWAP3D_DIVID].Vvalue.V_DOUBLE / 100.0);
-  m->r = std::log(1.0 + mod[VARSWAP3D_R].Vvalue.V_DOUBLE / 100.0);
-  m->sigma0 = mod[VARSWAP3D_SIGMA0].Vvalue.V_DOUBLE;
-  m->rho = mod[VARSWAP3D_RHO].Vvalue.V_DOUBLE;
+  m->T = -kVarswap3dCurrentDate(mod);
+  m->S0 = kVarswap3dSpot(mod);
+  m->divid = std::log(1.0 + kVarswap3dDivid(mod) / 100.0);
+  m->r = std::log(1.0 + kVarswap3dR(mod) / 100.0);
+  m->sigma0 = kVarswap3dSigma0(mod);
+  m->rho = kVarswap3dRho(mod);
   m->nu = kova_vect_copy(nu);
   m->kappa = kova_vect_copy(kappa);
   if (m->nu == nullptr || m->kappa == nullptr || svs_model_initialise(m) != 0) svs_model_free(&m);
@@ -93,10 +82,10 @@ svs_model *svs_model_create_from_Model(const VAR *mod) {
 }
 
 double svs_model_initialise_from_Option(svs_model *m, const VAR *opt) {
-  const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdPayoff(opt);
   m->is_call = payoff->Compute == &Call ? 1 : 0;
-  m->strike = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  m->T += opt[STD_MATURITY].Vvalue.V_DOUBLE;
+  m->strike = kStdPayoffStrike(payoff->Par);
+  m->T += kStdMaturity(opt);
   m->fwd = kova_forward_price(m->S0, m->r, m->divid, m->T);
   m->discount = std::exp(-m->r * m->T);
   return m->discount;

@@ -9,6 +9,7 @@
 #define QUORVEL_MOD_VARSWAP3D_VARSWAP3D_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 #include "kova/kova_vector.h"
 
 // Positions of the model parameters.
@@ -23,6 +24,34 @@ enum Varswap3dParam {
   VARSWAP3D_RHO = 7,
   VARSWAP3D_NVAR = 8
 };
+
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList varswap3d_model_params =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Current Variance", QUORVEL_REALTYPE, 0.2),
+                  quorvel_storage_var("Volatility of Volatility", QUORVEL_VECTORTYPE),
+                  quorvel_storage_var("Mean Reversion Factor", QUORVEL_VECTORTYPE),
+                  quorvel_real_var("Correlation", QUORVEL_PLUSMINUSONETYPE, 0.0)});
+static_assert(varswap3d_model_params.n == VARSWAP3D_NVAR);
+inline constexpr auto kVarswap3dCurrentDate =
+    quorvel_param<double>(varswap3d_model_params, VARSWAP3D_CURRENT_DATE, "Current Date");
+inline constexpr auto kVarswap3dSpot =
+    quorvel_param<double>(varswap3d_model_params, VARSWAP3D_SPOT, "Spot");
+inline constexpr auto kVarswap3dDivid =
+    quorvel_param<double>(varswap3d_model_params, VARSWAP3D_DIVID, "Annual Dividend Rate");
+inline constexpr auto kVarswap3dR =
+    quorvel_param<double>(varswap3d_model_params, VARSWAP3D_R, "Annual Interest Rate");
+inline constexpr auto kVarswap3dSigma0 =
+    quorvel_param<double>(varswap3d_model_params, VARSWAP3D_SIGMA0, "Current Variance");
+inline constexpr auto kVarswap3dNu =
+    quorvel_param<KovaVect *>(varswap3d_model_params, VARSWAP3D_NU, "Volatility of Volatility");
+inline constexpr auto kVarswap3dKappa =
+    quorvel_param<KovaVect *>(varswap3d_model_params, VARSWAP3D_KAPPA, "Mean Reversion Factor");
+inline constexpr auto kVarswap3dRho =
+    quorvel_param<double>(varswap3d_model_params, VARSWAP3D_RHO, "Correlation");
 
 extern Model VARSWAP3D_model;
 

@@ -12,17 +12,6 @@ namespace {
 
 VAR WISHART2d[WISHART2D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_storage_var("Initial Spot", QUORVEL_VECTORTYPE),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_storage_var("Annual Dividend Rate", QUORVEL_VECTORTYPE),
-                  quorvel_real_var("alpha", QUORVEL_REALTYPE, 3.0),
-                  quorvel_storage_var("b-11 b-12 b-21 b-22", QUORVEL_VECTORTYPE),
-                  quorvel_storage_var("X0-11 X0-12 X0-21 X0-22", QUORVEL_VECTORTYPE),
-                  quorvel_storage_var("Q-11 Q-12 Q-21 Q-22", QUORVEL_VECTORTYPE)});
-static_assert(kParams.n == WISHART2D_NVAR);
-
 constexpr double kSpot[2] = {100, 100};
 constexpr double kDividend[2] = {0, 0};
 constexpr double kB[4] = {0, 0, 0, 0};
@@ -44,7 +33,7 @@ constexpr struct {
 int WISHART2D_Init(Model *m) {
   VAR *p = m->ModelParams;
   int status = 0;
-  if (quorvel_model_defaults(m, kParams)) {
+  if (quorvel_model_defaults(m, wishart2d_model_params)) {
     status |= quorvel_vector_default(&p[WISHART2D_SPOT], 2, kSpot);
     status |= quorvel_vector_default(&p[WISHART2D_DIVIDEND], 2, kDividend);
     status |= quorvel_vector_default(&p[WISHART2D_B], 4, kB);
@@ -77,9 +66,9 @@ int wishart2d_inputs(const VAR *mod, Wishart2dInputs *in) {
     }
     for (int i = 0; i < v.n; i++) v.to[i] = x->array[i];
   }
-  in->t0 = mod[WISHART2D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  in->r = std::log(1.0 + mod[WISHART2D_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  in->alpha = mod[WISHART2D_ALPHA].Vvalue.V_DOUBLE;
+  in->t0 = kWishart2dCurrentDate(mod);
+  in->r = std::log(1.0 + kWishart2dInterest(mod) / 100.0);
+  in->alpha = kWishart2dAlpha(mod);
   return QUORVEL_OK;
 }
 
@@ -111,7 +100,7 @@ namespace {
 constexpr DomainBound kBounds[] = {domain_at_least(WISHART2D_ALPHA, 1.0)};
 
 int initial_matrix(const VAR *params) {
-  const KovaVect *x = params[WISHART2D_X0].Vvalue.V_VECT;
+  const KovaVect *x = kWishart2dX0(params);
   if (x == nullptr || x->size != 4) return 0;
   const double *a = x->array;
   if (a[1] == a[2] && quorvel_positive_semidefinite(a, 2)) return 0;

@@ -9,6 +9,7 @@
 
 #include "common/catalogue.h"
 #include "common/math/mc_paths/wishart_mc.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 
 // Positions of the model parameters.
@@ -23,6 +24,34 @@ enum Wishart2dParam {
   WISHART2D_Q = 7,   // vector of 4, row by row
   WISHART2D_NVAR = 8
 };
+
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList wishart2d_model_params =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_storage_var("Initial Spot", QUORVEL_VECTORTYPE),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+                  quorvel_storage_var("Annual Dividend Rate", QUORVEL_VECTORTYPE),
+                  quorvel_real_var("alpha", QUORVEL_REALTYPE, 3.0),
+                  quorvel_storage_var("b-11 b-12 b-21 b-22", QUORVEL_VECTORTYPE),
+                  quorvel_storage_var("X0-11 X0-12 X0-21 X0-22", QUORVEL_VECTORTYPE),
+                  quorvel_storage_var("Q-11 Q-12 Q-21 Q-22", QUORVEL_VECTORTYPE)});
+static_assert(wishart2d_model_params.n == WISHART2D_NVAR);
+inline constexpr auto kWishart2dCurrentDate =
+    quorvel_param<double>(wishart2d_model_params, WISHART2D_CURRENT_DATE, "Current Date");
+inline constexpr auto kWishart2dSpot =
+    quorvel_param<KovaVect *>(wishart2d_model_params, WISHART2D_SPOT, "Initial Spot");
+inline constexpr auto kWishart2dInterest =
+    quorvel_param<double>(wishart2d_model_params, WISHART2D_INTEREST, "Annual Interest Rate");
+inline constexpr auto kWishart2dDividend =
+    quorvel_param<KovaVect *>(wishart2d_model_params, WISHART2D_DIVIDEND, "Annual Dividend Rate");
+inline constexpr auto kWishart2dAlpha =
+    quorvel_param<double>(wishart2d_model_params, WISHART2D_ALPHA, "alpha");
+inline constexpr auto kWishart2dB =
+    quorvel_param<KovaVect *>(wishart2d_model_params, WISHART2D_B, "b-11 b-12 b-21 b-22");
+inline constexpr auto kWishart2dX0 =
+    quorvel_param<KovaVect *>(wishart2d_model_params, WISHART2D_X0, "X0-11 X0-12 X0-21 X0-22");
+inline constexpr auto kWishart2dQ =
+    quorvel_param<KovaVect *>(wishart2d_model_params, WISHART2D_Q, "Q-11 Q-12 Q-21 Q-22");
 
 extern Model WISHART2D_model;
 
@@ -50,6 +79,14 @@ inline constexpr QuorvelVarList kWishart2dMcResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price"),
                   quorvel_result("Inf Price"), quorvel_result("Sup Price")});
 static_assert(kWishart2dMcResults.n == WISHART2D_RES_N);
+inline constexpr auto kWishart2dResPrice =
+    quorvel_param<double>(kWishart2dMcResults, WISHART2D_RES_PRICE, "Price");
+inline constexpr auto kWishart2dResErrorPrice =
+    quorvel_param<double>(kWishart2dMcResults, WISHART2D_RES_ERROR_PRICE, "Error Price");
+inline constexpr auto kWishart2dResInfPrice =
+    quorvel_param<double>(kWishart2dMcResults, WISHART2D_RES_INF_PRICE, "Inf Price");
+inline constexpr auto kWishart2dResSupPrice =
+    quorvel_param<double>(kWishart2dMcResults, WISHART2D_RES_SUP_PRICE, "Sup Price");
 
 // Parameters of the two splitting methods, "MC_Wishart2D" and
 // "MC_WishartVol2D", and their positions.

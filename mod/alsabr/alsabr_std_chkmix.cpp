@@ -11,7 +11,7 @@ static_assert(ALSABR11D_CURRENT_DATE == 0 && ALSABR21D_CURRENT_DATE == 0,
 
 int alsabr_std_chkmix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[0].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee
   return 0;

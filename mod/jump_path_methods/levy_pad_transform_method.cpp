@@ -53,7 +53,7 @@ int cerny_kyriakou_accepts(Option *opt, bool floating) {
 int cerny_kyriakou_method(void *Opt, const LevyPadSpot &m, const CernyKyriakouPricer &pricer,
                           PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
-  const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
+  const NumFunc_2 *payoff = kPadPayoff(opt);
   const long steps = met->Par[CERNY_KYRIAKOU_STEPS].Vvalue.V_LONG;
   double T = 0.0;
   if (const int err = remaining_time(opt, m, met->Name, &T)) return err;
@@ -69,9 +69,8 @@ int cerny_kyriakou_method(void *Opt, const LevyPadSpot &m, const CernyKyriakouPr
 int fft_lookback_method(void *Opt, const LevyPadSpot &m, const FftLookbackPricer &pricer,
                         PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
-  const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
-  const double running =
-      opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
+  const NumFunc_2 *payoff = kPadPayoff(opt);
+  const double running = kPadPathDep(opt)->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
   const long steps = met->Par[FFT_LOOKBACK_STEPS].Vvalue.V_LONG;
   const long truncation = met->Par[FFT_LOOKBACK_TRUNCATION].Vvalue.V_LONG;
   double T = 0.0;
@@ -94,10 +93,9 @@ int fft_lookback_method(void *Opt, const LevyPadSpot &m, const FftLookbackPricer
   };
   const long long most = std::min<long long>(INT_MAX / 4, kMaxTruncation);
   if (work(1) > kMaxLookbackWork)
-    return quorvel_count_range_check(
-        met->Name, "Number of discretization steps", steps, 1,
-        quorvel_count_within(kMaxLookbackWork, work(1)),
-        "(the dates that the recursion prices within about a minute)");
+    return quorvel_count_range_check(met->Name, "Number of discretization steps", steps, 1,
+                                     quorvel_count_within(kMaxLookbackWork, work(1)),
+                                     "(the dates that the recursion prices within about a minute)");
   if (work(N) > kMaxLookbackWork) {
     long long top = 1;
     while (top * 2 <= most && work(top * 2) <= kMaxLookbackWork) top *= 2;

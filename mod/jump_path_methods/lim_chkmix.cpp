@@ -10,10 +10,10 @@
 
 int lim_date_barrier_chkmix(const VAR *o, double now, double spot) {
   int failures = 0;
-  failures += date_past_maturity(now, o[LIM_MATURITY].Vvalue.V_DOUBLE);
-  const int up = o[LIM_UP].Vvalue.V_INT;
+  failures += date_past_maturity(now, kLimMaturity(o));
+  const int up = kLimUp(o);
   if (up == 0 || up == 1) {
-    NumFunc_1 *limit = o[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
+    NumFunc_1 *limit = kLimLimit(o);
     const double level = limit->Compute(limit->Par, now);
     if (up == 0 && level > spot) {
       Fprintf(2, "Limit Down greater than spot!\n");
@@ -29,9 +29,9 @@ int lim_date_barrier_chkmix(const VAR *o, double now, double spot) {
 int pad_date_extreme_chkmix(const VAR *o, double now, double spot) {
   int failures = 0;
   failures += date_past_maturity(now, o[PAD_MATURITY].Vvalue.V_DOUBLE);
-  const int kind = o[PAD_PATH_KIND].Vvalue.V_INT;
+  const int kind = kPadPathKind(o);
   if (kind == 0 || kind == 1) {
-    const NumFunc_2 *path = o[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
+    const NumFunc_2 *path = kPadPathDep(o);
     const double running = path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
     if (kind == 0 && running > spot) {
       Fprintf(2, "Minimum greater than spot!\n");

@@ -35,11 +35,11 @@ struct JumpPadOption {
 
 inline JumpPadOption jump_pad_option(const void *Opt) {
   const VAR *opt = static_cast<const VAR *>(Opt);
-  const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
-  const NumFunc_2 *path = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
+  const NumFunc_2 *payoff = kPadPayoff(opt);
+  const NumFunc_2 *path = kPadPathDep(opt);
   JumpPadOption o;
   o.maturity = opt[PAD_MATURITY].Vvalue.V_DOUBLE;
-  o.strike = payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  o.strike = kPadPayoffStrike(payoff->Par);
   o.running = path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
   o.start = path->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE;
   o.initial = path->Par[PAD_PATH_DEP_INITIAL_VALUE].Vvalue.V_DOUBLE;

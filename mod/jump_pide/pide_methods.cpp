@@ -16,23 +16,23 @@ void pide_method_inputs(const PricingMethod *met, PideFamilyRequest *req) {
 
 int pide_lim_accepts(const Option *opt, int up_flag) {
   const VAR *o = opt->OptionParams;
-  const bool ok = o[LIM_IN].Vvalue.V_INT == 0 && o[LIM_PARISIAN].Vvalue.V_INT == 0 &&
-                  o[LIM_EXERCISE].Vvalue.V_INT == 0 && o[LIM_UP].Vvalue.V_INT == up_flag;
+  const bool ok =
+      kLimIn(o) == 0 && kLimParisian(o) == 0 && kLimExercise(o) == 0 && kLimUp(o) == up_flag;
   return ok ? 0 : 1;
 }
 
 bool pide_lim_inputs(const VAR *o, double t0, PideFamilyRequest *req) {
-  const NumFunc_1 *payoff = o[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kLimPayoff(o);
   if (payoff->Compute == Put)
     req->product = PideProduct::Put;
   else if (payoff->Compute == Call)
     req->product = PideProduct::Call;
   else
     return false;
-  NumFunc_1 *limit = o[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
-  NumFunc_1 *rebate = o[LIM_REBATE].Vvalue.V_NUMFUNC_1;
-  req->K = payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  req->T = o[LIM_MATURITY].Vvalue.V_DOUBLE - t0;
+  NumFunc_1 *limit = kLimLimit(o);
+  NumFunc_1 *rebate = kLimRebate(o);
+  req->K = kLimPayoffStrike(payoff->Par);
+  req->T = kLimMaturity(o) - t0;
   req->limit = limit->Compute(limit->Par, t0);
   req->rebate = rebate->Compute(rebate->Par, t0);
   req->american = false;

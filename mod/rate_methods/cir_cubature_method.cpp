@@ -17,8 +17,8 @@ int cir_cubature_compute(const CirFactor *factors, int nf, double shift, double 
                          PricingMethod *met) {
   const StdiInputs in = stdi_inputs(Opt);
   const CirCubatureInputs c = cir_cubature_inputs(met);
-  double &price = met->Res[CIR_CUBATURE_PRICE].Vvalue.V_DOUBLE;
-  double &error = met->Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE;
+  double &price = kCirCubaturePrice(met->Res);
+  double &error = kCirCubatureError(met->Res);
   return quorvel_guard([&]() -> int {
     StdiPayoff payoff(Opt, in.K);
     if (int err = cir_forward_cubature(

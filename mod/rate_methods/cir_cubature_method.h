@@ -7,6 +7,7 @@
 #include "common/catalogue.h"
 #include "common/math/rates/cir_forward_cubature.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 
 enum CirCubatureParam {
@@ -35,6 +36,10 @@ enum CirCubatureResult { CIR_CUBATURE_PRICE = 0, CIR_CUBATURE_ERROR = 1, CIR_CUB
 inline constexpr QuorvelVarList kCirCubatureResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("MC Error")});
 static_assert(kCirCubatureResults.n == CIR_CUBATURE_NRES);
+inline constexpr auto kCirCubaturePrice =
+    quorvel_param<double>(kCirCubatureResults, CIR_CUBATURE_PRICE, "Price");
+inline constexpr auto kCirCubatureError =
+    quorvel_param<double>(kCirCubatureResults, CIR_CUBATURE_ERROR, "MC Error");
 
 // The method's parameters, read from its record.
 CirCubatureInputs cir_cubature_inputs(const PricingMethod *met);

@@ -20,14 +20,14 @@ struct StdiInputs {
 inline StdiInputs stdi_inputs(const void *Opt) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   StdiInputs in;
-  const NumFunc_1 *payoff = opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
-  in.K = payoff != nullptr ? payoff->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE : 0.0;
-  in.T = opt[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE;
-  in.S = opt[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
-  in.N = opt[STDI_NOMINAL_VALUE].Vvalue.V_DOUBLE;
-  in.X = opt[STDI_STRIKE].Vvalue.V_DOUBLE;
-  in.delta = opt[STDI_RESET_PERIOD].Vvalue.V_DOUBLE;
-  in.F = opt[STDI_FIRST_RESET_DATE].Vvalue.V_DOUBLE;
+  const NumFunc_1 *payoff = kStdiPayoff(opt);
+  in.K = payoff != nullptr ? kStdiPayoffStrike(payoff->Par) : 0.0;
+  in.T = kStdiOptionMaturity(opt);
+  in.S = kStdiContractMaturity(opt);
+  in.N = kStdiNominalValue(opt);
+  in.X = kStdiStrike(opt);
+  in.delta = kStdiResetPeriod(opt);
+  in.F = kStdiFirstResetDate(opt);
   return in;
 }
 
@@ -38,7 +38,7 @@ struct StdiPayoff {
   NumFunc_1 f;
   StdiPayoff(const void *Opt, double strike)
       : f(*static_cast<const VAR *>(Opt)[STDI_PAYOFF].Vvalue.V_NUMFUNC_1) {
-    f.Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE = strike;
+    kStdiPayoffStrike(f.Par) = strike;
   }
   double operator()(double x) { return f.Compute(f.Par, x); }
 };

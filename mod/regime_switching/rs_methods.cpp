@@ -71,14 +71,14 @@ int rs_compute_lim(void *Opt, void *Mod, PricingMethod *met, WhExponent model) {
   RsRequest req;
   method_inputs(mod, met, model, &req);
   const double t0 = mod[RS_CURRENT_DATE].Vvalue.V_DOUBLE;
-  NumFunc_1 *payoff = opt[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
-  NumFunc_1 *limit = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
-  NumFunc_1 *rebate = opt[LIM_REBATE].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kLimPayoff(opt);
+  NumFunc_1 *limit = kLimLimit(opt);
+  NumFunc_1 *rebate = kLimRebate(opt);
   req.product = RsProduct::KnockOut;
-  req.T = opt[LIM_MATURITY].Vvalue.V_DOUBLE - t0;
-  req.K = payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  req.T = kLimMaturity(opt) - t0;
+  req.K = kLimPayoffStrike(payoff->Par);
   req.call = payoff->Compute == Call;
-  req.up = opt[LIM_UP].Vvalue.V_INT != 0;
+  req.up = kLimUp(opt) != 0;
   req.L = limit->Compute(limit->Par, t0);
   req.rebate = rebate->Compute(rebate->Par, t0);
   if (!(req.L > 0.0)) {
@@ -92,12 +92,12 @@ int rs_compute_std(void *Opt, void *Mod, PricingMethod *met, WhExponent model, R
   const VAR *opt = static_cast<const VAR *>(Opt), *mod = static_cast<const VAR *>(Mod);
   RsRequest req;
   method_inputs(mod, met, model, &req);
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   req.product = product;
-  req.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[RS_CURRENT_DATE].Vvalue.V_DOUBLE;
-  req.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  req.T = kStdMaturity(opt) - mod[RS_CURRENT_DATE].Vvalue.V_DOUBLE;
+  req.K = kStdPayoffStrike(payoff->Par);
   req.call = payoff->Compute == Call;
-  if (product == RsProduct::Digital) req.rebate = payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
+  if (product == RsProduct::Digital) req.rebate = kStdPayoffRebate(payoff->Par);
   if (!(req.K > 0.0)) {
     Fprintf(2, "The strike must be positive\n");
     return UNTREATED_CASE;
@@ -107,8 +107,7 @@ int rs_compute_std(void *Opt, void *Mod, PricingMethod *met, WhExponent model, R
 
 int rs_lim_accepts(const Option *opt) {
   const VAR *o = opt->OptionParams;
-  const bool ok = o[LIM_IN].Vvalue.V_INT == 0 && o[LIM_PARISIAN].Vvalue.V_INT == 0 &&
-                  o[LIM_EXERCISE].Vvalue.V_INT == 0;
+  const bool ok = kLimIn(o) == 0 && kLimParisian(o) == 0 && kLimExercise(o) == 0;
   return ok ? 0 : 1;
 }
 
@@ -120,7 +119,7 @@ int rs_lim_chkmix(Option *opt, Model *mod) {
 
 int rs_std_chkmix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[RS_CURRENT_DATE].Vvalue.V_DOUBLE;
-  if (date_past_maturity(now, opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE))
+  if (date_past_maturity(now, kStdMaturity(opt->OptionParams)))
     return 1;  // reason printed by the callee
   return 0;
 }

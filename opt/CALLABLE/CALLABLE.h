@@ -4,6 +4,7 @@
 #define QUORVEL_OPT_CALLABLE_CALLABLE_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Parameter positions of the CALLABLE options.
 enum CallableParam {
@@ -19,6 +20,21 @@ enum CallableParam {
   CALLABLE_PERIOD = 9,
   CALLABLE_NVAR = 10,
 };
+
+// Slots of the positions every option of the family holds (a null label:
+// the label differs between the options). The family's table checks them.
+inline constexpr QuorvelParam<double> kCallableStrike{CALLABLE_STRIKE, "Strike"};
+inline constexpr QuorvelParam<int> kCallableMaturity{CALLABLE_MATURITY, "Maturity (in days)"};
+inline constexpr QuorvelParam<double> kCallableNominalCouponRate{CALLABLE_NOMINAL_COUPON_RATE,
+                                                                 "Nominal Coupon Rate"};
+inline constexpr QuorvelParam<double> kCallableNominalRecovery{CALLABLE_NOMINAL_RECOVERY,
+                                                               "Nominal Recovery"};
+inline constexpr QuorvelParam<double> kCallablePutStrike{CALLABLE_PUT_STRIKE, "PutStrike"};
+inline constexpr QuorvelParam<double> kCallableCallStrike{CALLABLE_CALL_STRIKE, "Calltrike"};
+inline constexpr QuorvelParam<double> kCallableLowerBarrier{CALLABLE_LOWER_BARRIER, "LowerBarrier"};
+inline constexpr QuorvelParam<double> kCallableUpperBarrier{CALLABLE_UPPER_BARRIER, "UpperBarrier"};
+inline constexpr QuorvelParam<int> kCallableWindow{CALLABLE_WINDOW, "Window (in days)"};
+inline constexpr QuorvelParam<int> kCallablePeriod{CALLABLE_PERIOD, "Period (in days)"};
 
 extern Option CALLABLE_NoCall;
 extern Option CALLABLE_StdCall;

@@ -4,6 +4,7 @@
 #define QUORVEL_OPT_LIMDISC_LIMDISC_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Parameter positions of the LIMDISC options.
 enum LimdiscParam {
@@ -21,6 +22,20 @@ enum LimdiscParam {
   LIMDISC_NVAR = 11,
 };
 
+// Slots of the positions every option of the family holds (a null label:
+// the label differs between the options). The family's table checks them.
+inline constexpr QuorvelParam<double> kLimdiscMaturity{LIMDISC_MATURITY, "Maturity"};
+inline constexpr QuorvelParam<NumFunc_1 *> kLimdiscLimit{LIMDISC_LIMIT, "Limit"};
+inline constexpr QuorvelParam<NumFunc_1 *> kLimdiscPayoff{LIMDISC_PAYOFF, "Payoff"};
+inline constexpr QuorvelParam<NumFunc_1 *> kLimdiscRebate{LIMDISC_REBATE, "Rebate"};
+inline constexpr QuorvelParam<int> kLimdiscIn{LIMDISC_IN, "Out"};
+inline constexpr QuorvelParam<int> kLimdiscUp{LIMDISC_UP, "Down"};
+inline constexpr QuorvelParam<int> kLimdiscRebateFlag{LIMDISC_REBATE_FLAG, "Rebate"};
+inline constexpr QuorvelParam<int> kLimdiscExercise{LIMDISC_EXERCISE, "Euro"};
+inline constexpr QuorvelParam<int> kLimdiscTotal{LIMDISC_TOTAL, "Total"};
+inline constexpr QuorvelParam<int> kLimdiscDiscrete{LIMDISC_DISCRETE, "Disc"};
+inline constexpr QuorvelParam<int> kLimdiscConstLimit{LIMDISC_CONST_LIMIT, "ConstLim"};
+
 // Parameter positions of the payoff records held at LIMDISC_LIMIT.
 enum LimdiscLimitParam {
   LIMDISC_LIMIT_STARTING_DATE = 0,
@@ -33,6 +48,8 @@ enum LimdiscLimitParam {
 enum LimdiscPayoffParam {
   LIMDISC_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kLimdiscPayoffStrike{LIMDISC_PAYOFF_STRIKE, nullptr};
 
 // Parameter positions of the payoff records held at LIMDISC_REBATE.
 enum LimdiscRebateParam {

@@ -32,6 +32,9 @@ constexpr OptionRecordRow<NumFunc_1> kPayoffRecords[] = {
     {Digit, CHK_digit, {strike("Strike", 100.0), strike("Rebate", 1.0)}},
     {Digit, CHK_digit, {strike("Strike", 100.0), strike("Rebate", 10.0)}},
     {Butterfly, CHK_callspread, {strike("Strike 1", 90.0), strike("Strike 2", 110.0)}}};
+static_assert(option_record_slot_fits(kPayoffRecords, kStdPayoffStrike));
+static_assert(option_record_slot_fits(kPayoffRecords, kStdPayoffStrike2));
+static_assert(option_record_slot_fits(kPayoffRecords, kStdPayoffRebate));
 constexpr const OptionRecordRow<NumFunc_1> *kSlots[] = {kPayoffRecords};
 
 // One row per option in menu order: the option, its parameter and settable counts,
@@ -46,6 +49,9 @@ constexpr OptionRow<NumFunc_1> kRows[] = {
     {&STD_CallSpreadAmer, STD_NVAR, 2, nullptr, {0, 0, 1}, {3}},
     {&STD_DigitAmer, STD_NVAR, 2, nullptr, {0, 0, 1}, {5}},
     {&STD_ButterflyEuro, STD_NVAR, 2, nullptr, {0, 1, 0}, {6}}};
+static_assert(option_slot_fits(kRows, kColumns, kStdPayoff));
+static_assert(option_slot_fits(kRows, kColumns, kStdMaturity));
+static_assert(option_slot_fits(kRows, kColumns, kStdExercise));
 
 constinit auto g_store = option_rows_store<NumFunc_1, STD_NVAR, 1>(kRows, kColumns, kSlots);
 constexpr OptionFamily<NumFunc_1> kFamily = option_family(kRows, kColumns, kSlots, g_store);

@@ -4,6 +4,7 @@
 #define QUORVEL_OPT_STD2DG_STD2DG_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Parameter positions of the STD2Dg options.
 enum Std2dgParam {
@@ -13,10 +14,18 @@ enum Std2dgParam {
   STD2DG_NVAR = 3,
 };
 
+// Slots of the positions every option of the family holds (a null label:
+// the label differs between the options). The family's table checks them.
+inline constexpr QuorvelParam<double> kStd2dgMaturity{STD2DG_MATURITY, "Maturity"};
+inline constexpr QuorvelParam<NumFunc_2 *> kStd2dgPayoff{STD2DG_PAYOFF, "Payoff"};
+inline constexpr QuorvelParam<int> kStd2dgExercise{STD2DG_EXERCISE, "Euro"};
+
 // Parameter positions of the payoff records held at STD2DG_PAYOFF.
 enum Std2dgPayoffParam {
   STD2DG_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStd2dgPayoffStrike{STD2DG_PAYOFF_STRIKE, nullptr};
 
 extern Option STD2Dg_CallSpread2dEuro;
 extern Option STD2Dg_PutSpread2dEuro;

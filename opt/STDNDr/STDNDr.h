@@ -4,6 +4,7 @@
 #define QUORVEL_OPT_STDNDR_STDNDR_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Parameter positions of the STDNDr options.
 enum StdndrParam {
@@ -14,10 +15,19 @@ enum StdndrParam {
   STDNDR_NVAR = 4,
 };
 
+// Slots of the positions every option of the family holds (a null label:
+// the label differs between the options). The family's table checks them.
+inline constexpr QuorvelParam<int> kStdndrSize{STDNDR_SIZE, "Size"};
+inline constexpr QuorvelParam<double> kStdndrMaturity{STDNDR_MATURITY, "Maturity"};
+inline constexpr QuorvelParam<NumFunc_nd *> kStdndrPayoff{STDNDR_PAYOFF, "Payoff"};
+inline constexpr QuorvelParam<int> kStdndrExercise{STDNDR_EXERCISE, nullptr};
+
 // Parameter positions of the payoff records held at STDNDR_PAYOFF.
 enum StdndrPayoffParam {
   STDNDR_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStdndrPayoffStrike{STDNDR_PAYOFF_STRIKE, nullptr};
 
 extern Option STDNDr_CVA_CallBasketEuro_nd;
 extern Option STDNDr_CVA_PutBasketEuro_nd;

@@ -5,6 +5,7 @@
 #define QUORVEL_OPT_STDA_STDA_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Parameter positions of the STDa options.
 enum StdaParam {
@@ -35,10 +36,51 @@ enum StdaParam {
   STDA_NVAR = 24,
 };
 
+// Slots of the positions every option of the family holds (a null label:
+// the label differs between the options). The family's table checks them.
+inline constexpr QuorvelParam<NumFunc_1 *> kStdaPayoff{STDA_PAYOFF, "Payoff"};
+inline constexpr QuorvelParam<int> kStdaExercise{STDA_EXERCISE, nullptr};
+inline constexpr QuorvelParam<double> kStdaMaturity{STDA_MATURITY, nullptr};
+inline constexpr QuorvelParam<double> kStdaDeemedContribution{STDA_DEEMED_CONTRIBUTION,
+                                                              "Deemed Contribution"};
+inline constexpr QuorvelParam<double> kStdaInitialAge{STDA_INITIAL_AGE, "Initial Age"};
+inline constexpr QuorvelParam<double> kStdaPremium{STDA_PREMIUM, "Premium"};
+inline constexpr QuorvelParam<double> kStdaMinimumGuaranteed{STDA_MINIMUM_GUARANTEED,
+                                                             "MinimumGuaranteed"};
+inline constexpr QuorvelParam<int> kStdaNumberOfMonitoringDates{STDA_NUMBER_OF_MONITORING_DATES,
+                                                                "Number of Monitoring Dates"};
+inline constexpr QuorvelParam<double> kStdaAlpha{STDA_ALPHA, "Alpha"};
+inline constexpr QuorvelParam<double> kStdaAlphaM{STDA_ALPHA_M, "Alpha_m"};
+inline constexpr QuorvelParam<double> kStdaMultiplierIcppi{STDA_MULTIPLIER_ICPPI,
+                                                           "MultiplieriCPPi"};
+inline constexpr QuorvelParam<int> kStdaRatchet{STDA_RATCHET, nullptr};
+inline constexpr QuorvelParam<double> kStdaGamma{STDA_GAMMA, "Gamma"};
+inline constexpr QuorvelParam<double> kStdaBonus{STDA_BONUS, "Bonus"};
+inline constexpr QuorvelParam<double> kStdaWithdrawalRate{STDA_WITHDRAWAL_RATE, nullptr};
+inline constexpr QuorvelParam<KovaVect *> kStdaSurrenderCharges{STDA_SURRENDER_CHARGES,
+                                                                "SurrenderCharges"};
+inline constexpr QuorvelParam<KovaVect *> kStdaSurrenderTimes{STDA_SURRENDER_TIMES,
+                                                              "SurrenderTimes"};
+inline constexpr QuorvelParam<char *> kStdaMortalityData{STDA_MORTALITY_DATA, "MortalityData"};
+inline constexpr QuorvelParam<double> kStdaMaximumWithdrawalRate{STDA_MAXIMUM_WITHDRAWAL_RATE,
+                                                                 nullptr};
+inline constexpr QuorvelParam<double> kStdaRateAccumulation{STDA_RATE_ACCUMULATION,
+                                                            "RateAccumulation"};
+inline constexpr QuorvelParam<double> kStdaPremiumPercentage{STDA_PREMIUM_PERCENTAGE,
+                                                             "PremiumPercentuage"};
+inline constexpr QuorvelParam<double> kStdaCompoundRollUpRate{STDA_COMPOUND_ROLL_UP_RATE,
+                                                              "CompoundRollUpRate"};
+inline constexpr QuorvelParam<double> kStdaForceOfMortality{STDA_FORCE_OF_MORTALITY,
+                                                            "ForceOfMortality"};
+inline constexpr QuorvelParam<double> kStdaTermCertainAnnuityMaturity{
+    STDA_TERM_CERTAIN_ANNUITY_MATURITY, "TermCertainAnnuitiyMaturity"};
+
 // Parameter positions of the payoff records held at STDA_PAYOFF.
 enum StdaPayoffParam {
   STDA_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStdaPayoffStrike{STDA_PAYOFF_STRIKE, nullptr};
 
 // The terms of the lifetime withdrawal benefit ("GLWB") as its record holds
 // them: the ratchet flag, the surrender charges and times, alpha_m, gamma,

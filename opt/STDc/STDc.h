@@ -4,6 +4,7 @@
 #define QUORVEL_OPT_STDC_STDC_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Parameter positions of the STDc options.
 enum StdcParam {
@@ -12,6 +13,12 @@ enum StdcParam {
   STDC_RECOVERY = 2,
   STDC_NVAR = 3,
 };
+
+// Slots of the positions every option of the family holds (a null label:
+// the label differs between the options). The family's table checks them.
+inline constexpr QuorvelParam<double> kStdcMaturity{STDC_MATURITY, "Maturity"};
+inline constexpr QuorvelParam<int> kStdcNbOfPayments{STDC_NB_OF_PAYMENTS, "Nb of Payements"};
+inline constexpr QuorvelParam<double> kStdcRecovery{STDC_RECOVERY, "Recovery"};
 
 // Check of the credit default swap: the framework's checks of its values,
 // then a recovery within [0, 1] (the loss given default, 1 - recovery, lies

@@ -4,6 +4,7 @@
 #define QUORVEL_OPT_STDG_STDG_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Parameter positions of the STDg options.
 enum StdgParam {
@@ -16,10 +17,23 @@ enum StdgParam {
   STDG_NVAR = 6,
 };
 
+// Slots of the positions every option of the family holds (a null label:
+// the label differs between the options). The family's table checks them.
+inline constexpr QuorvelParam<NumFunc_1 *> kStdgPayoff{STDG_PAYOFF, "Payoff"};
+inline constexpr QuorvelParam<double> kStdgMaturity{STDG_MATURITY, "Maturity"};
+inline constexpr QuorvelParam<double> kStdgFutureMaturity{STDG_FUTURE_MATURITY, "Future Maturity"};
+inline constexpr QuorvelParam<int> kStdgExercise{STDG_EXERCISE, nullptr};
+inline constexpr QuorvelParam<int> kStdgNbOfPutExercise{STDG_NB_OF_PUT_EXERCISE,
+                                                        "Nb of Put Exercise"};
+inline constexpr QuorvelParam<double> kStdgRefractingPeriod{STDG_REFRACTING_PERIOD,
+                                                            "Refracting Period"};
+
 // Parameter positions of the payoff records held at STDG_PAYOFF.
 enum StdgPayoffParam {
   STDG_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStdgPayoffStrike{STDG_PAYOFF_STRIKE, nullptr};
 
 extern Option STDg_CallFuture;
 extern Option STDg_PutFuture;

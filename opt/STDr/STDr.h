@@ -4,6 +4,7 @@
 #define QUORVEL_OPT_STDR_STDR_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Parameter positions of the STDr options (names that share a
 // position are the meanings it takes in different options).
@@ -19,10 +20,22 @@ enum StdrParam {
   STDR_NVAR = 6,
 };
 
+// Slots of the positions every option of the family holds (a null label:
+// the label differs between the options). The family's table checks them.
+inline constexpr QuorvelParam<double> kStdrMaturity{STDR_MATURITY, "Maturity"};
+inline constexpr QuorvelParam<double> kStdrAlpha{STDR_ALPHA, nullptr};
+inline constexpr QuorvelParam<int> kStdrNumberOfCreditors{STDR_NUMBER_OF_CREDITORS, nullptr};
+inline constexpr QuorvelParam<double> kStdrDefaultProbability{STDR_DEFAULT_PROBABILITY,
+                                                              "Constant Probability of Default"};
+inline constexpr QuorvelParam<NumFunc_1 *> kStdrPayoff{STDR_PAYOFF, "Payoff"};
+inline constexpr QuorvelParam<int> kStdrExercise{STDR_EXERCISE, nullptr};
+
 // Parameter positions of the payoff records held at STDR_PAYOFF.
 enum StdrPayoffParam {
   STDR_PAYOFF_STRIKE = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStdrPayoffStrike{STDR_PAYOFF_STRIKE, nullptr};
 
 extern Option STDr_VaRisk;
 extern Option STDr_CreditVaRisk;

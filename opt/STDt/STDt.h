@@ -4,6 +4,7 @@
 #define QUORVEL_OPT_STDT_STDT_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Parameter positions of the STDt options.
 enum StdtParam {
@@ -11,6 +12,12 @@ enum StdtParam {
   STDT_INITIAL_POSITION = 1,
   STDT_NVAR = 2,
 };
+
+// Slots of the positions every option of the family holds (a null label:
+// the label differs between the options). The family's table checks them.
+inline constexpr QuorvelParam<double> kStdtMaturity{STDT_MATURITY, "Maturity"};
+inline constexpr QuorvelParam<double> kStdtInitialPosition{STDT_INITIAL_POSITION,
+                                                           "Initial Position"};
 
 extern Option STDt_OptimalExecution;
 

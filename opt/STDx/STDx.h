@@ -4,6 +4,7 @@
 #define QUORVEL_OPT_STDX_STDX_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Parameter positions of the STDx options.
 enum StdxParam {
@@ -13,10 +14,18 @@ enum StdxParam {
   STDX_NVAR = 3,
 };
 
+// Slots of the positions every option of the family holds (a null label:
+// the label differs between the options). The family's table checks them.
+inline constexpr QuorvelParam<NumFunc_1 *> kStdxPayoff{STDX_PAYOFF, "Payoff"};
+inline constexpr QuorvelParam<double> kStdxMaturity{STDX_MATURITY, "Maturity"};
+inline constexpr QuorvelParam<int> kStdxExercise{STDX_EXERCISE, "Euro"};
+
 // Parameter positions of the payoff records held at STDX_PAYOFF.
 enum StdxPayoffParam {
   STDX_PAYOFF_DELTA_N = 0,
 };
+// Their slots (the labels differ between the records).
+inline constexpr QuorvelParam<double> kStdxPayoffDeltaN{STDX_PAYOFF_DELTA_N, nullptr};
 
 extern Option STDx_CallFX;
 

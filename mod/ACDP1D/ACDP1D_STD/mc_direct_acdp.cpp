@@ -13,6 +13,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_paths/rand_start.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -31,6 +32,8 @@ enum DirectParam { DIRECT_GENERATOR = 0, DIRECT_ITERATIONS = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000)});
+constexpr auto kDirectGenerator = quorvel_param<int>(kParams, DIRECT_GENERATOR, "RandomGenerator");
+constexpr auto kDirectIterations = quorvel_param<long>(kParams, DIRECT_ITERATIONS, "N iterations");
 
 // The most iterations of a run: some 0.3 microseconds each, about half a
 // minute.
@@ -75,7 +78,7 @@ double integranda1(double x, void *params) {
 
 int MCDirectACDP(NumFunc_1 *payoff, int gen, long N, double *price, double *delta, double S0,
                  double T, double r, double v, double D, double lambda, double *std_error) {
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   if (int err = quorvel_rand_start("MC_Direct_ACDP", gen, 1, N)) return err;
   double p = 0.0, d = 0.0, se = 0.0;
   if (D == 0.5) {
@@ -159,22 +162,25 @@ namespace {
 enum DirectResult { DIRECT_ERROR_PRICE = RES_PRICE_DELTA_N, DIRECT_NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
+constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
+constexpr auto kResultDirectErrorPrice =
+    quorvel_param<double>(kResults, DIRECT_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == DIRECT_NRES);
 
 int CALC_ACDP1D_STD_MC_Direct_ACDP(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   auto value = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const long N = met->Par[DIRECT_ITERATIONS].Vvalue.V_LONG;
+  const long N = kDirectIterations(met->Par);
   if (int err = acdp_check_iterations("MC_Direct_ACDP", N, kMaxIterations)) return err;
   const double r = std::log(1.0 + value(ACDP1D_INTEREST) / 100.0);
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - value(ACDP1D_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - value(ACDP1D_CURRENT_DATE);
   return quorvel_guard([&]() -> int {
-    double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-    double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
-    double *error = &met->Res[DIRECT_ERROR_PRICE].Vvalue.V_DOUBLE;
-    if (int err = MCDirectACDP(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
-                               met->Par[DIRECT_GENERATOR].Vvalue.V_INT, N, price, delta,
+    double *price = &kResultPrice(met->Res);
+    double *delta = &kResultDelta(met->Res);
+    double *error = &kResultDirectErrorPrice(met->Res);
+    if (int err = MCDirectACDP(kStdPayoff(opt), kDirectGenerator(met->Par), N, price, delta,
                                value(ACDP1D_SPOT), T, r, value(ACDP1D_V), value(ACDP1D_D),
                                value(ACDP1D_LAMBDA), error))
       return err;

@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_paths/rand_start.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -34,6 +35,10 @@ constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
      quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 400000),
      quorvel_int_var("Minimial Number of Discretizations Steps", QUORVEL_POSINTTYPE, 100)});
+constexpr auto kPathGenerator = quorvel_param<int>(kParams, PATH_GENERATOR, "RandomGenerator");
+constexpr auto kPathIterations = quorvel_param<long>(kParams, PATH_ITERATIONS, "N iterations");
+constexpr auto kPathSteps =
+    quorvel_param<int>(kParams, PATH_STEPS, "Minimial Number of Discretizations Steps");
 
 // The most path steps of a run, iterations times the minimal steps of a
 // path: some 0.14 microseconds each, under a minute.
@@ -112,7 +117,7 @@ int genTraiettoria(int n, std::vector<double> &asset, std::vector<double> &grid,
 
 int MCPathACDP(NumFunc_1 *payoff, int gen, long N, int n, double *price, double S0, double T,
                double r, double v, double D, double lambda, double *std_error) {
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   if (int err = quorvel_rand_start("MC_Path_ACDP", gen, 1, N)) return err;
   double p = 0.0, se = 0.0;
   if (D == 0.5) {
@@ -185,14 +190,17 @@ namespace {
 enum PathResult { PATH_PRICE = 0, PATH_ERROR_PRICE, PATH_NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
+constexpr auto kResultPathPrice = quorvel_param<double>(kResults, PATH_PRICE, "Price");
+constexpr auto kResultPathErrorPrice =
+    quorvel_param<double>(kResults, PATH_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == PATH_NRES);
 
 int CALC_ACDP1D_STD_MC_Path_ACDP(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   auto value = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const long N = met->Par[PATH_ITERATIONS].Vvalue.V_LONG;
-  const int n = met->Par[PATH_STEPS].Vvalue.V_INT;
+  const long N = kPathIterations(met->Par);
+  const int n = kPathSteps(met->Par);
   if (n < 1) {
     Fprintf(0, "MC_Path_ACDP: the number of discretization steps must be positive\n");
     return COMPUTATION_FAILED;
@@ -200,13 +208,13 @@ int CALC_ACDP1D_STD_MC_Path_ACDP(void *Opt, void *Mod, PricingMethod *met) {
   if (int err = acdp_check_iterations("MC_Path_ACDP", N, quorvel_count_within(kMaxPathSteps, n)))
     return err;
   const double r = std::log(1.0 + value(ACDP1D_INTEREST) / 100.0);
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - value(ACDP1D_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - value(ACDP1D_CURRENT_DATE);
   return quorvel_guard([&]() -> int {
-    double *price = &met->Res[PATH_PRICE].Vvalue.V_DOUBLE;
-    double *error = &met->Res[PATH_ERROR_PRICE].Vvalue.V_DOUBLE;
-    if (int err = MCPathACDP(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
-                             met->Par[PATH_GENERATOR].Vvalue.V_INT, N, n, price, value(ACDP1D_SPOT),
-                             T, r, value(ACDP1D_V), value(ACDP1D_D), value(ACDP1D_LAMBDA), error))
+    double *price = &kResultPathPrice(met->Res);
+    double *error = &kResultPathErrorPrice(met->Res);
+    if (int err =
+            MCPathACDP(kStdPayoff(opt), kPathGenerator(met->Par), N, n, price, value(ACDP1D_SPOT),
+                       T, r, value(ACDP1D_V), value(ACDP1D_D), value(ACDP1D_LAMBDA), error))
       return err;
     if (int err = quorvel_finite({*price, *error})) {
       Fprintf(0, "MC_Path_ACDP gave a price that is not a number for these inputs\n");

@@ -15,6 +15,7 @@
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -31,8 +32,12 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber 2", QUORVEL_ATLEASTTWOTYPE, 21),
                   quorvel_int_var("SpaceStepNumber 3", QUORVEL_ATLEASTTWOTYPE, 21)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceStep1 = quorvel_param<int>(kParams, SPACE_STEP_1, "SpaceStepNumber 1 ");
+constexpr auto kSpaceStep2 = quorvel_param<int>(kParams, SPACE_STEP_2, "SpaceStepNumber 2");
+constexpr auto kSpaceStep3 = quorvel_param<int>(kParams, SPACE_STEP_3, "SpaceStepNumber 3");
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 constexpr int kExplicitSteps = 20;
 // Half-width of each factor's grid in units of the factor's current value.
@@ -247,8 +252,7 @@ int CALC_Affine3D_STDi_FD_NataliniBrianiAFFINE3D(void *Opt, void *Mod, PricingMe
   int count = 0;
   if (int err = rate_period_count(in.S - in.T, m.delta, &count)) return err;
   m.n = count;
-  const int steps[3] = {met->Par[SPACE_STEP_1].Vvalue.V_INT, met->Par[SPACE_STEP_2].Vvalue.V_INT,
-                        met->Par[SPACE_STEP_3].Vvalue.V_INT};
+  const int steps[3] = {kSpaceStep1(met->Par), kSpaceStep2(met->Par), kSpaceStep3(met->Par)};
   if (build_grid(&m, steps)) return COMPUTATION_FAILED;
   if (int err = check_grid_resolves(m)) return err;
   // The stepper's four co-matrices (up to nineteen entries a row), its
@@ -297,7 +301,7 @@ int CALC_Affine3D_STDi_FD_NataliniBrianiAFFINE3D(void *Opt, void *Mod, PricingMe
         return quorvel_finite({price});
       }))
     return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResultPrice(met->Res) = price;
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/sqrt_factor_density.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -59,7 +60,7 @@ int RogersVeraart1(NumFunc_1 *payoff, double *V, double S0, double z0, double ga
   b.eta = eta;
   b.T = T;
   b.mu = mu;
-  b.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  b.K = kStdPayoffStrike(payoff->Par);
   b.delta = 2.0 * (gamma - 1.0) / gamma;
   b.c = eta * eta * (2.0 - gamma) / gamma;
   b.x_hat = std::sqrt(std::pow(S0, gamma) / z0);
@@ -74,14 +75,14 @@ int CALC_ALSABR11D_STD_CF_RogersVeraart1(void *Opt, void *Mod, PricingMethod *me
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(ALSABR11D_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - v(ALSABR11D_CURRENT_DATE);
   const double r = std::log(1.0 + v(ALSABR11D_INTEREST) / 100.0);
   const double q = std::log(1.0 + v(ALSABR11D_DIVIDEND) / 100.0);
   double value = 0.0;
-  if (int err = RogersVeraart1(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, &value, v(ALSABR11D_SPOT),
-                               v(ALSABR11D_Z0), v(ALSABR11D_GAMMA), v(ALSABR11D_ETA), T, r - q))
+  if (int err = RogersVeraart1(kStdPayoff(opt), &value, v(ALSABR11D_SPOT), v(ALSABR11D_Z0),
+                               v(ALSABR11D_GAMMA), v(ALSABR11D_ETA), T, r - q))
     return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = std::exp(-q * T) * value;
+  kResPrice(met->Res) = std::exp(-q * T) * value;
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/sqrt_factor_density.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -62,7 +63,7 @@ int RogersVeraart2(NumFunc_1 *payoff, double *V, double S0, double z0, double mu
   b.c2 = c2;
   b.T = T;
   b.mu = mu;
-  b.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  b.K = kStdPayoffStrike(payoff->Par);
   b.eta = eta;
   b.mu2 = mu2;
   b.A0 = S0 / scale_function(b, z0 < kTinyZ ? kTinyZStandIn : z0);
@@ -77,15 +78,15 @@ int CALC_ALSABR21D_STD_CF_RogersVeraart2(void *Opt, void *Mod, PricingMethod *me
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(ALSABR21D_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - v(ALSABR21D_CURRENT_DATE);
   const double r = std::log(1.0 + v(ALSABR21D_INTEREST) / 100.0);
   const double q = std::log(1.0 + v(ALSABR21D_DIVIDEND) / 100.0);
   double value = 0.0;
-  if (int err = RogersVeraart2(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, &value, v(ALSABR21D_SPOT),
-                               v(ALSABR21D_Z0), v(ALSABR21D_MU), v(ALSABR21D_ETA), v(ALSABR21D_A1),
-                               v(ALSABR21D_A2), v(ALSABR21D_C1), v(ALSABR21D_C2), T, r - q))
+  if (int err = RogersVeraart2(kStdPayoff(opt), &value, v(ALSABR21D_SPOT), v(ALSABR21D_Z0),
+                               v(ALSABR21D_MU), v(ALSABR21D_ETA), v(ALSABR21D_A1), v(ALSABR21D_A2),
+                               v(ALSABR21D_C1), v(ALSABR21D_C2), T, r - q))
     return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = std::exp(-q * T) * value;
+  kResPrice(met->Res) = std::exp(-q * T) * value;
   return 0;
 }
 

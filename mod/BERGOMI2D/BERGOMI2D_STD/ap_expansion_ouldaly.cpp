@@ -7,6 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -114,9 +115,9 @@ int ApExpansionOA(NumFunc_1 *payoff, double *price, double *delta, double S0, do
   // priced the call at -7.3e17).
   {
     const double v = 2.0 * N[0], sv = std::sqrt(v);
-    const double size = std::fmax(std::fmax(std::fabs(c0), std::fabs(c1) / sv),
-                                  std::fmax(std::fmax(std::fabs(c2) / v, std::fabs(c3) / (v * sv)),
-                                            std::fabs(c4) / (v * v)));
+    const double size = std::fmax(
+        std::fmax(std::fabs(c0), std::fabs(c1) / sv),
+        std::fmax(std::fmax(std::fabs(c2) / v, std::fabs(c3) / (v * sv)), std::fabs(c4) / (v * v)));
     if (v > 0.0 && !(size <= kMaxCorrection)) {
       Fprintf(0,
               "AP_EXPANSION_OULDALY: the expansion's corrections reach %g of the leading term "
@@ -126,7 +127,7 @@ int ApExpansionOA(NumFunc_1 *payoff, double *price, double *delta, double S0, do
       return UNTREATED_CASE;
     }
   }
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const double Kc = K * std::exp(-(r - q) * T), dq = std::exp(-q * T);
   double call = 0.0, call_delta = 0.0;
   if (Kc == 0.0) {
@@ -162,14 +163,13 @@ int CALC_BERGOMI2D_STD_AP_EXPANSION_OA(void *Opt, void *Mod, PricingMethod *met)
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(BERGOMI2D_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - v(BERGOMI2D_CURRENT_DATE);
   const double r = std::log(1.0 + v(BERGOMI2D_INTEREST) / 100.0);
   const double q = std::log(1.0 + v(BERGOMI2D_DIVIDEND) / 100.0);
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE, &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
-  if (int err =
-          ApExpansionOA(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, &price, &delta, v(BERGOMI2D_SPOT), T, r,
-                        q, v(BERGOMI2D_V0), v(BERGOMI2D_NU), v(BERGOMI2D_THETA), v(BERGOMI2D_K1),
-                        v(BERGOMI2D_K2), v(BERGOMI2D_RHO1), v(BERGOMI2D_RHO2)))
+  double &price = kResPrice(met->Res), &delta = kResDelta(met->Res);
+  if (int err = ApExpansionOA(kStdPayoff(opt), &price, &delta, v(BERGOMI2D_SPOT), T, r, q,
+                              v(BERGOMI2D_V0), v(BERGOMI2D_NU), v(BERGOMI2D_THETA), v(BERGOMI2D_K1),
+                              v(BERGOMI2D_K2), v(BERGOMI2D_RHO1), v(BERGOMI2D_RHO2)))
     return err;
   // A mean-reversion speed of 0 or a zero total variance leaves the
   // expansion undefined.

@@ -22,6 +22,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/gauss_legendre.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -198,7 +199,7 @@ int ApExpansionBergomiReviOA(NumFunc_1 *payoff, const char *data_file, double *p
             c.V, std::sqrt(c.cxixi), kMaxRelativeDeviation);
     return UNTREATED_CASE;
   }
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const double F = S0 * std::exp((r - q) * T);
   const double call = std::exp(-r * T) * CallPrice(c, F, K);
   // Central difference in the forward (the expansion is smooth in F).
@@ -224,14 +225,13 @@ int CALC_BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV(void *Opt, void *Mod, PricingM
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(BERGOMIREV2D_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - v(BERGOMIREV2D_CURRENT_DATE);
   const double r = std::log(1.0 + v(BERGOMIREV2D_INTEREST) / 100.0);
   const double q = std::log(1.0 + v(BERGOMIREV2D_DIVIDEND) / 100.0);
-  return ApExpansionBergomiReviOA(
-      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, mod[BERGOMIREV2D_DATA].Vvalue.V_FILENAME,
-      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-      v(BERGOMIREV2D_SPOT), T, r, q, v(BERGOMIREV2D_THETA), v(BERGOMIREV2D_K1), v(BERGOMIREV2D_K2),
-      v(BERGOMIREV2D_RHO1), v(BERGOMIREV2D_RHO2));
+  return ApExpansionBergomiReviOA(kStdPayoff(opt), kBergomirev2dData(mod), &kResPrice(met->Res),
+                                  &kResDelta(met->Res), v(BERGOMIREV2D_SPOT), T, r, q,
+                                  v(BERGOMIREV2D_THETA), v(BERGOMIREV2D_K1), v(BERGOMIREV2D_K2),
+                                  v(BERGOMIREV2D_RHO1), v(BERGOMIREV2D_RHO2));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -88,7 +89,7 @@ int ApOptionVIXBergomiRev(NumFunc_1 *payoff, const char *data_file, double *pric
   int s = 0;
   while (s < n && lines[s].t <= T) s++;
   const bool call = payoff->Compute == Call;
-  const double K = payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kVolPayoffStrike(payoff->Par);
   if (s == 0) {
     // Maturity before the first line's time: no line is in force, the
     // variance has no volatility yet and the VIX is sqrt(xi) of the first
@@ -130,12 +131,10 @@ namespace {
 int CALC_BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T =
-      opt[VOL_MATURITY].Vvalue.V_DOUBLE - mod[BERGOMIREV2D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double r = std::log(1.0 + mod[BERGOMIREV2D_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  return ApOptionVIXBergomiRev(opt[VOL_PAYOFF].Vvalue.V_NUMFUNC_1,
-                               mod[BERGOMIREV2D_DATA].Vvalue.V_FILENAME,
-                               &met->Res[RES_PRICE].Vvalue.V_DOUBLE, 0.0, T, r);
+  const double T = kVolMaturity(opt) - kBergomirev2dCurrentDate(mod);
+  const double r = std::log(1.0 + kBergomirev2dInterest(mod) / 100.0);
+  return ApOptionVIXBergomiRev(kVolPayoff(opt), kBergomirev2dData(mod), &kResPrice(met->Res), 0.0,
+                               T, r);
 }
 
 static constexpr QuorvelAccepts BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV_accepts =

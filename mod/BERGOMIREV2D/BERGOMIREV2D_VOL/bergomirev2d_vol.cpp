@@ -7,8 +7,8 @@
 #include "opt/VOL/VOL.h"
 
 int BERGOMIREV2D_VOL_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[BERGOMIREV2D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kBergomirev2dCurrentDate(mod->ModelParams);
+  const double maturity = kVolMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee
   return 0;

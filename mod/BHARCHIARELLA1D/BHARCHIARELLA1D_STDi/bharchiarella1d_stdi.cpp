@@ -1,6 +1,7 @@
 // The pricing record BharChiarella1D_STDi: its method table in menu order,
 // the date check, and the model quantities and grid pieces its methods share.
 #include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 
 #include <algorithm>
@@ -385,6 +386,6 @@ int bc1d_fd_compute(void *Opt, void *Mod, PricingMethod *met, bool bond_option,
         return solver(m, in, &price);
       }))
     return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResPrice(met->Res) = price;
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 }  // namespace
 
@@ -21,7 +23,7 @@ int CALC_BharChiarella1D_STDi_CF_ZCBond(void *Opt, void *Mod, PricingMethod *met
   if (m.tau > in.S) return TAU_GREATER_THAN_BOND_MATURITY;
   const double price = bc1d_cf_zcbond(m, in.S);
   if (int err = quorvel_finite({price})) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResultPrice(met->Res) = price;
   return 0;
 }
 

@@ -63,8 +63,7 @@ int bond_option(void *Opt, void *Mod, PricingMethod *met) {
     Bk1dTree t(m.a, m.sigma);
     if (int err = short_rate_tree_expiry_grid(&t, steps, T, S)) return err;
     if (int err = bk1d_tree_build(&t, &curve.zc)) return err;
-    return tr_bk1d_zcoption(&t, opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1,
-                            opt[STDI_EXERCISE].Vvalue.V_INT, T, price);
+    return tr_bk1d_zcoption(&t, kStdiPayoff(opt), kStdiExercise(opt), T, price);
   });
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/compute_guard.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -38,10 +39,14 @@ enum Param { PAR_INVERSION = 0, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("Inversion method", &Inversion, BLACK_COX_FFT)});
 static_assert(kParams.n == NPAR);
+constexpr auto kParInversion = quorvel_param<int>(kParams, PAR_INVERSION, "Inversion method");
 
 enum Result { RES_DLEG = 0, RES_PLEG, RES_SPREAD, NRES };
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Default Leg"), quorvel_result("Premium Leg"), quorvel_result("Price")});
+constexpr auto kResultDleg = quorvel_param<double>(kResults, RES_DLEG, "Default Leg");
+constexpr auto kResultPleg = quorvel_param<double>(kResults, RES_PLEG, "Premium Leg");
+constexpr auto kResultSpread = quorvel_param<double>(kResults, RES_SPREAD, "Price");
 static_assert(kResults.n == NRES);
 
 using Cx = std::complex<double>;
@@ -193,15 +198,15 @@ dcomplex laplace_ext_parasian_cdf(dcomplex pd, void *params) {
 int CALC_BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T = opt[STDC_MATURITY].Vvalue.V_DOUBLE;
-  const double Rc = opt[STDC_RECOVERY].Vvalue.V_DOUBLE;
+  const double T = kStdcMaturity(opt);
+  const double Rc = kStdcRecovery(opt);
   const double S0 = mod[BLACK_COX_EXTENDED_SPOT].Vvalue.V_DOUBLE;
   const double r = std::log(1.0 + mod[BLACK_COX_EXTENDED_INTEREST].Vvalue.V_DOUBLE / 100.0);
   const double sigma = mod[BLACK_COX_EXTENDED_VOLATILITY].Vvalue.V_DOUBLE;
   const KovaVect *levels = mod[BLACK_COX_EXTENDED_BARRIER].Vvalue.V_VECT;
   const KovaVect *intensities = mod[BLACK_COX_EXTENDED_INTENSITIES].Vvalue.V_VECT;
   const double b = mod[BLACK_COX_EXTENDED_DECREASE].Vvalue.V_DOUBLE;
-  const int key = met->Par[PAR_INVERSION].Vvalue.V_INT;
+  const int key = kParInversion(met->Par);
   const int n = intensities != nullptr ? intensities->size : 0;
   const int nl = levels != nullptr ? levels->size : 0;
   // The model's check refuses these; a direct call gets the same refusal.
@@ -239,9 +244,9 @@ int CALC_BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure(void *Opt, void *Mod, Pricing
     double DL = 0.0, PL = 0.0;
     cds_legs(F, T, r, Rc, &DL, &PL);
     const double price = DL / PL;
-    met->Res[RES_DLEG].Vvalue.V_DOUBLE = DL;
-    met->Res[RES_PLEG].Vvalue.V_DOUBLE = PL;
-    met->Res[RES_SPREAD].Vvalue.V_DOUBLE = price;
+    kResultDleg(met->Res) = DL;
+    kResultPleg(met->Res) = PL;
+    kResultSpread(met->Res) = price;
     return quorvel_finite({DL, PL, price});
   });
 }

@@ -1,6 +1,7 @@
 // The pricing record BNS_STD, its mixing check and the compute body its two
 // Fourier methods share.
 #include "mod/BNS/BNS_STD/bns_std.h"
+#include "common/param_binder.h"
 
 #include <cmath>
 #include <cstdint>
@@ -19,8 +20,8 @@
 #include "opt/STD/STD.h"
 
 int BNS_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[BNS_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kBnsCurrentDate(mod->ModelParams);
+  const double maturity = kStdMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
@@ -58,13 +59,13 @@ int bns_std_fourier(void *Opt, void *Mod, PricingMethod *met, BnsFourierPricer p
                               ? nullptr
                               : Levy_diffusion_create(bns, BNS_diffusion_characteristic_exponent,
                                                       BNS_diffusion_ln_characteristic_function);
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   const int code = payoff->Compute == Call ? 1 : (payoff->Compute == Put ? 2 : 3);
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(BNS_CURRENT_DATE);
-  option_eqd *option = model == nullptr ? nullptr
-                                        : option_eqd_create(opt[STD_EXERCISE].Vvalue.V_INT, code, 1,
-                                                            v(BNS_SPOT), K, T, 0.0, 0.0);
+  const double K = kStdPayoffStrike(payoff->Par);
+  const double T = kStdMaturity(opt) - v(BNS_CURRENT_DATE);
+  option_eqd *option =
+      model == nullptr ? nullptr
+                       : option_eqd_create(kStdExercise(opt), code, 1, v(BNS_SPOT), K, T, 0.0, 0.0);
   int err = MEMORY_ALLOCATION_FAILURE;
   if (option != nullptr) {
     option_eqd_set_rate(option, std::log(1.0 + v(BNS_INTEREST) / 100.0),
@@ -73,7 +74,7 @@ int bns_std_fourier(void *Opt, void *Mod, PricingMethod *met, BnsFourierPricer p
     err = pricer == BNS_CARR ? CarrMethod_Vanilla_option_LD(option, model, 0.1)
                              : AttariMethod_Vanilla_option_LD(option, model, 0.1);
     if (err == 0) {
-      met->Res[RES_PRICE].Vvalue.V_DOUBLE = option->price;
+      kResPrice(met->Res) = option->price;
       met->Res[RES_DELTA].Vvalue.V_DOUBLE = option->delta;
       err = quorvel_finite({option->price, option->delta});
       if (err != 0) Fprintf(0, "The BNS transform has no finite value for these inputs\n");

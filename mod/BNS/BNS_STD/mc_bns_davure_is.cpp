@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_framework/mc_wrapper.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -31,8 +32,14 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Nb.of Samples", QUORVEL_POSINTTYPE, 40000),
                   quorvel_enum_var("Type of IS", &QuorvelEnumISType, IS_GAUSSIAN),
                   quorvel_enum_var("Random Generator", &QuorvelEnumMCRNGs, 0)});
+constexpr auto kIsSteps = quorvel_param<int>(kParams, IS_STEPS, "Nb.of TimeSteps");
+constexpr auto kIsSamples = quorvel_param<int>(kParams, IS_SAMPLES, "Nb.of Samples");
+constexpr auto kIsType = quorvel_param<int>(kParams, IS_TYPE, "Type of IS");
+constexpr auto kIsGenerator = quorvel_param<int>(kParams, IS_GENERATOR, "Random Generator");
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Std_dev")});
+constexpr auto kResultIsPrice = quorvel_param<double>(kResults, IS_PRICE, "Price");
+constexpr auto kResultIsStdDev = quorvel_param<double>(kResults, IS_STD_DEV, "Std_dev");
 
 constexpr char kHelp[] = "MC_BNS_IS";
 
@@ -41,10 +48,10 @@ int CALC_BNS_STD_MC_Davure_IS(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   if (int err = bns_std_guard(mod)) return err;
   auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const int steps = met->Par[IS_STEPS].Vvalue.V_INT;
-  const int samples = met->Par[IS_SAMPLES].Vvalue.V_INT;
-  const int type = met->Par[IS_TYPE].Vvalue.V_INT;
-  const int generator = met->Par[IS_GENERATOR].Vvalue.V_INT;
+  const int steps = kIsSteps(met->Par);
+  const int samples = kIsSamples(met->Par);
+  const int type = kIsType(met->Par);
+  const int generator = kIsGenerator(met->Par);
   if (steps < 1 || samples < 2) {
     Fprintf(0, "\"Nb.of TimeSteps\" must be at least 1 and \"Nb.of Samples\" at least 2\n");
     return COMPUTATION_FAILED;
@@ -53,10 +60,10 @@ int CALC_BNS_STD_MC_Davure_IS(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(0, "Unknown importance sampling type %d\n", type);
     return COMPUTATION_FAILED;
   }
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   const double s = payoff->Compute == Call ? 1.0 : payoff->Compute == Put ? -1.0 : 0.0;
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(BNS_CURRENT_DATE);
+  const double K = kStdPayoffStrike(payoff->Par);
+  const double T = kStdMaturity(opt) - v(BNS_CURRENT_DATE);
   // A path takes its time steps and the jumps of the driving process, some
   // alpha max(1, lambda) T of them: the jumps of a path are bounded as the
   // steps are, then samples times (steps + jumps) by the budget, each
@@ -110,8 +117,8 @@ int CALC_BNS_STD_MC_Davure_IS(void *Opt, void *Mod, PricingMethod *met) {
   });
   kova_rng_free(&rng);
   if (status != 0) return status;
-  met->Res[IS_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[IS_STD_DEV].Vvalue.V_DOUBLE = error;
+  kResultIsPrice(met->Res) = price;
+  kResultIsStdDev(met->Res) = error;
   if (quorvel_finite({price, error}) != 0) {
     Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");
     return COMPUTATION_FAILED;

@@ -2,6 +2,7 @@
 // the Laplace transform of their price in the time to maturity; the delta is
 // a forward difference in the spot. One window, the lower limit's "Delay",
 // serves both limits.
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
@@ -15,6 +16,12 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
                   quorvel_int_var("sum truncation", QUORVEL_POSINTTYPE, 15),
                   quorvel_int_var("window average", QUORVEL_POSINTTYPE, 15)});
+constexpr auto kParDeltaIncrement =
+    quorvel_param<double>(kParams, PAR_DELTA_INCREMENT, "Delta Increment Rel");
+constexpr auto kParSumTruncation =
+    quorvel_param<int>(kParams, PAR_SUM_TRUNCATION, "sum truncation");
+constexpr auto kParWindowAverage =
+    quorvel_param<int>(kParams, PAR_WINDOW_AVERAGE, "window average");
 
 // The Euler summation averages the last partial sums of the inversion with
 // binomial weights: its error falls as 2^-M, but beside the price of a
@@ -29,9 +36,9 @@ int CALC_BS1D_DOUBLIM_AP_LaplaceDoubleParisian(void *Opt, void *Mod, PricingMeth
   const double L = in.lower->Par[DOUBLIM_LOWER_LIMIT_LEVEL].Vvalue.V_DOUBLE;
   const double D = in.lower->Par[DOUBLIM_LOWER_LIMIT_DELAY].Vvalue.V_DOUBLE;
   const double U = in.upper->Par[DOUBLIM_UPPER_LIMIT_LEVEL].Vvalue.V_DOUBLE;
-  const double h = met->Par[PAR_DELTA_INCREMENT].Vvalue.V_DOUBLE;
-  const int N = met->Par[PAR_SUM_TRUNCATION].Vvalue.V_INT;
-  const int M = met->Par[PAR_WINDOW_AVERAGE].Vvalue.V_INT;
+  const double h = kParDeltaIncrement(met->Par);
+  const int N = kParSumTruncation(met->Par);
+  const int M = kParWindowAverage(met->Par);
   if (const int st = quorvel_count_range_check(
           "AP_Laplace_Double_Parisian", "window average", M, kFewestAveraged, PARISIAN_MAX_TERMS,
           "(fewer averaged partial sums leave the inversion's error over 5% of the price; the "
@@ -44,15 +51,15 @@ int CALC_BS1D_DOUBLIM_AP_LaplaceDoubleParisian(void *Opt, void *Mod, PricingMeth
   if (int err = DoubleParisian(type, &record, N, M, &price)) return err;
   record.S = in.S * (1 + h);
   if (int err = DoubleParisian(type, &record, N, M, &shifted)) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = (shifted - price) / (in.S * h);
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = (shifted - price) / (in.S * h);
   return 0;
 }
 
 int CHK_OPT_BS1D_DOUBLIM_AP_LaplaceDoubleParisian(Option *opt, Model *) {
   const VAR *o = opt->OptionParams;
-  return o[DOUBLIM_TWO_STEP].Vvalue.V_INT == 0 && o[DOUBLIM_REBATE_FLAG].Vvalue.V_INT == 1 &&
-                 o[DOUBLIM_EXERCISE].Vvalue.V_INT == 0 && o[DOUBLIM_PARISIAN].Vvalue.V_INT == 1
+  return kDoublimTwoStep(o) == 0 && kDoublimRebateFlag(o) == 1 && kDoublimExercise(o) == 0 &&
+                 kDoublimParisian(o) == 1
              ? 0
              : 1;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_specfun.h"
@@ -69,15 +70,15 @@ int CALC_BS1D_DOUBLIM_AP_Out_Laplace(void *Opt, void *Mod, PricingMethod *met) {
   kova_cf_call_bs(1, K / S1, in.T, in.r, in.q, in.sigma, &c1s, &unused);
   const double discount = std::exp(-in.r * in.T);
   const double price = S * c1 - S * discount * E;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE =
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) =
       (price - K * (c1s - c1) / (K / S1 - K / S)) / S - discount * (E1 - E) / 1e-8;
   return 0;
 }
 
 // Besides the closed forms' flags, a single-step option.
 static int BS1D_DOUBLIM_AP_Out_Laplace_flags(Option *opt, Model *mod) {
-  if (opt->OptionParams[DOUBLIM_TWO_STEP].Vvalue.V_INT != 0) return 1;
+  if (kDoublimTwoStep(opt->OptionParams) != 0) return 1;
   return bs1d_doublim_closed_form_flags(opt, mod);
 }
 

@@ -78,7 +78,7 @@ void kunitomo_ikeda_sums(bool call, double L, double U, double K, double s, doub
 int kunitomo_ikeda(bool call, NumFunc_1 *lower, NumFunc_1 *upper, NumFunc_1 *payoff, double s,
                    double t, double r, double divid, double sigma, double *price, double *delta) {
   const double L = lower->Compute(lower->Par, 0), U = upper->Compute(upper->Par, 0);
-  const double K = payoff->Par[DOUBLIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kDoublimPayoffStrike(payoff->Par);
   double a = 0, b = 0;
   kunitomo_ikeda_sums(call, L, U, K, s, t, r, divid, sigma, &a, &b);
   const double value = s * std::exp(-divid * t) * a - K * std::exp(-r * t) * b;
@@ -105,7 +105,7 @@ int BS1D_DOUBLIM_PutOut_KunitomoIkeda_91_lib(NumFunc_1 *lower, NumFunc_1 *upper,
 
 double BS1D_DOUBLIM_Boundary_lib(NumFunc_1 *payoff, double s, double t, double r, double divid,
                                  double sigma) {
-  const double K = payoff->Par[DOUBLIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kDoublimPayoffStrike(payoff->Par);
   double price = 0, delta = 0;
   if (payoff->Compute == Call)
     kova_cf_call_bs(s, K, t, r, divid, sigma, &price, &delta);
@@ -116,7 +116,7 @@ double BS1D_DOUBLIM_Boundary_lib(NumFunc_1 *payoff, double s, double t, double r
 
 int bs1d_doublim_closed_form_flags(Option *opt, Model *) {
   const VAR *o = opt->OptionParams;
-  return o[DOUBLIM_PARISIAN].Vvalue.V_INT != 0 || o[DOUBLIM_REBATE_FLAG].Vvalue.V_INT != 1 ? 1 : 0;
+  return kDoublimParisian(o) != 0 || kDoublimRebateFlag(o) != 1 ? 1 : 0;
 }
 
 // Menu order.

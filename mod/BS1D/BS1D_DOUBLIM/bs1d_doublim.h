@@ -27,7 +27,7 @@ struct Bs1dDoublimInputs {
   NumFunc_1 *payoff, *rebate, *lower, *upper;
   int in, parisian, two_step, rebate_flag, american;
 
-  double K() const { return payoff->Par[DOUBLIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kDoublimPayoffStrike(payoff->Par); }
 };
 
 inline Bs1dDoublimInputs bs1d_doublim_inputs(const void *Opt, const void *Mod) {
@@ -39,16 +39,16 @@ inline Bs1dDoublimInputs bs1d_doublim_inputs(const void *Opt, const void *Mod) {
   in.r = m.r;
   in.q = m.q;
   in.t = m.t0;
-  in.T = opt[DOUBLIM_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  in.payoff = opt[DOUBLIM_PAYOFF].Vvalue.V_NUMFUNC_1;
-  in.rebate = opt[DOUBLIM_REBATE].Vvalue.V_NUMFUNC_1;
-  in.lower = opt[DOUBLIM_LOWER_LIMIT].Vvalue.V_NUMFUNC_1;
-  in.upper = opt[DOUBLIM_UPPER_LIMIT].Vvalue.V_NUMFUNC_1;
-  in.in = opt[DOUBLIM_IN].Vvalue.V_INT;
-  in.parisian = opt[DOUBLIM_PARISIAN].Vvalue.V_INT;
-  in.two_step = opt[DOUBLIM_TWO_STEP].Vvalue.V_INT;
-  in.rebate_flag = opt[DOUBLIM_REBATE_FLAG].Vvalue.V_INT;
-  in.american = opt[DOUBLIM_EXERCISE].Vvalue.V_INT;
+  in.T = kDoublimMaturity(opt) - m.t0;
+  in.payoff = kDoublimPayoff(opt);
+  in.rebate = kDoublimRebate(opt);
+  in.lower = kDoublimLowerLimit(opt);
+  in.upper = kDoublimUpperLimit(opt);
+  in.in = kDoublimIn(opt);
+  in.parisian = kDoublimParisian(opt);
+  in.two_step = kDoublimTwoStep(opt);
+  in.rebate_flag = kDoublimRebateFlag(opt);
+  in.american = kDoublimExercise(opt);
   return in;
 }
 

@@ -2,6 +2,7 @@
 // scheme, the three solvers (projected over-relaxation, elimination,
 // Cryer's complementarity algorithm) and the read-off of price and delta.
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_fd.h"
+#include "common/param_binder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,11 +177,11 @@ int bs1d_doublim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool k
   const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
   const VAR *par = met->Par;
   int capped = 0;
-  const int e = bs1d_doublim_fd(
-      in, BS1D_DOUBLIM_FD_PSOR, knock_in, true, par[BARRIER_PSOR_SPACE_STEP_NUMBER].Vvalue.V_INT,
-      par[BARRIER_PSOR_TIME_STEP_NUMBER].Vvalue.V_INT, par[BARRIER_PSOR_THETA].Vvalue.V_DOUBLE,
-      par[BARRIER_PSOR_OMEGA].Vvalue.V_DOUBLE, par[BARRIER_PSOR_EPSILON].Vvalue.V_DOUBLE,
-      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped, name);
+  const int e =
+      bs1d_doublim_fd(in, BS1D_DOUBLIM_FD_PSOR, knock_in, true, kBarrierPsorSpaceStepNumber(par),
+                      kBarrierPsorTimeStepNumber(par), kBarrierPsorTheta(par),
+                      kBarrierPsorOmega(par), kBarrierPsorEpsilon(par), &kResPrice(met->Res),
+                      &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped, name);
   bs1d_fd_report_cap(name, BS1D_FD_MAX_SWEEPS, capped);
   return e;
 }
@@ -190,9 +191,8 @@ int bs1d_doublim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool 
   const VAR *par = met->Par;
   int capped = 0;
   return bs1d_doublim_fd(in, BS1D_DOUBLIM_FD_CRYER, knock_in, true,
-                         par[BARRIER_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
-                         par[BARRIER_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
-                         &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
+                         kBarrierCryerSpaceStepNumber(par), kBarrierCryerTimeStepNumber(par), 1.0,
+                         1.0, 0.0, &kResPrice(met->Res), &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
                          &capped, met->Name);
 }
 
@@ -203,15 +203,14 @@ int bs1d_doublim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool 
   return bs1d_doublim_fd(in, BS1D_DOUBLIM_FD_GAUSS, knock_in, in.american != 0,
                          par[BARRIER_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
                          par[BARRIER_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT,
-                         par[BARRIER_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0,
-                         &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                         &capped, met->Name);
+                         par[BARRIER_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0, &kResPrice(met->Res),
+                         &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped, met->Name);
 }
 
 int bs1d_doublim_fd_check_american(const Option *opt, bool knock_in, bool refuse_two_step) {
   const VAR *o = opt->OptionParams;
-  if (o[DOUBLIM_PARISIAN].Vvalue.V_INT != 0) return 1;
-  if (refuse_two_step && o[DOUBLIM_TWO_STEP].Vvalue.V_INT != 0) return 1;
+  if (kDoublimParisian(o) != 0) return 1;
+  if (refuse_two_step && kDoublimTwoStep(o) != 0) return 1;
   const char *call = knock_in ? "DoubleCallInAmer" : "DoubleCallOutAmer";
   const char *put = knock_in ? "DoublePutInAmer" : "DoublePutOutAmer";
   return std::strcmp(opt->Name, call) == 0 || std::strcmp(opt->Name, put) == 0 ? 0 : 1;
@@ -219,8 +218,5 @@ int bs1d_doublim_fd_check_american(const Option *opt, bool knock_in, bool refuse
 
 int bs1d_doublim_fd_check_in_flag(const Option *opt, int in) {
   const VAR *o = opt->OptionParams;
-  return o[DOUBLIM_TWO_STEP].Vvalue.V_INT == 0 && o[DOUBLIM_PARISIAN].Vvalue.V_INT == 0 &&
-                 o[DOUBLIM_IN].Vvalue.V_INT == in
-             ? 0
-             : 1;
+  return kDoublimTwoStep(o) == 0 && kDoublimParisian(o) == 0 && kDoublimIn(o) == in ? 0 : 1;
 }

@@ -92,9 +92,9 @@ inline int bs1d_doublim_mc_setup(void *Opt, void *Mod, PricingMethod *met, bool 
 // need the rebate flag set.
 inline int bs1d_doublim_mc_check(const Option *opt, int in, int parisian) {
   const VAR *o = opt->OptionParams;
-  if (o[DOUBLIM_TWO_STEP].Vvalue.V_INT != 0 || o[DOUBLIM_EXERCISE].Vvalue.V_INT != 0) return 1;
-  if (o[DOUBLIM_IN].Vvalue.V_INT != in || o[DOUBLIM_PARISIAN].Vvalue.V_INT != parisian) return 1;
-  if (parisian == 1 && o[DOUBLIM_REBATE_FLAG].Vvalue.V_INT != 1) return 1;
+  if (kDoublimTwoStep(o) != 0 || kDoublimExercise(o) != 0) return 1;
+  if (kDoublimIn(o) != in || kDoublimParisian(o) != parisian) return 1;
+  if (parisian == 1 && kDoublimRebateFlag(o) != 1) return 1;
   return 0;
 }
 

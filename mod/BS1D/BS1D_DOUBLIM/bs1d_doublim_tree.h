@@ -3,6 +3,7 @@
 #ifndef QUORVEL_MOD_BS1D_BS1D_DOUBLIM_BS1D_DOUBLIM_TREE_H
 #define QUORVEL_MOD_BS1D_BS1D_DOUBLIM_BS1D_DOUBLIM_TREE_H
 
+#include "common/param_binder.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 
 // Parameters of the two Ritchken methods. The lattice's spacing grows with
@@ -14,6 +15,10 @@ inline constexpr QuorvelVarList bs1d_doublim_ritchken_params =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 4000),
                   quorvel_real_var("Lambda", QUORVEL_ONETOTWOTYPE, 1.22474)});
 static_assert(bs1d_doublim_ritchken_params.n == DOUBLIM_TR_NPAR);
+inline constexpr auto kDoublimTrStepNumber =
+    quorvel_param<int>(bs1d_doublim_ritchken_params, DOUBLIM_TR_STEP_NUMBER, "StepNumber");
+inline constexpr auto kDoublimTrLambda =
+    quorvel_param<double>(bs1d_doublim_ritchken_params, DOUBLIM_TR_LAMBDA, "Lambda");
 
 // Ritchken tree with N steps between the limits read at time 0: the
 // stretch is set so that the upper limit lies on a row of nodes (lambda is

@@ -3,6 +3,7 @@
 // knock-out series (in-out parity). Delta by a central difference over
 // relative spot shifts of 1e-5. One body serves the four records.
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
@@ -32,7 +33,7 @@ template <bool Call, bool In>
 int CALC_BS1D_DOUBLIM_CF_KunitomoIkeda(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
   const double h = 1e-5 * in.S;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = value_at<Call, In>(in, in.S);
+  kResPrice(met->Res) = value_at<Call, In>(in, in.S);
   met->Res[RES_DELTA].Vvalue.V_DOUBLE =
       (value_at<Call, In>(in, 1.00001 * in.S) - value_at<Call, In>(in, 0.99999 * in.S)) / (2 * h);
   return 0;

@@ -16,21 +16,21 @@ int CALC_BS1D_DOUBLIM_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMetho
   VAR *opt = static_cast<VAR *>(Opt);
   Bs1dBarrierOption o{};
   o.params = Opt;
-  o.T = opt[DOUBLIM_MATURITY].Vvalue.V_DOUBLE;
-  o.knock_out = opt[DOUBLIM_IN].Vvalue.V_INT == 0;
-  o.american = opt[DOUBLIM_EXERCISE].Vvalue.V_INT == 1;
+  o.T = kDoublimMaturity(opt);
+  o.knock_out = kDoublimIn(opt) == 0;
+  o.american = kDoublimExercise(opt) == 1;
   o.two_limits = true;
-  o.payoff = opt[DOUBLIM_PAYOFF].Vvalue.V_NUMFUNC_1;
-  o.limit = opt[DOUBLIM_LOWER_LIMIT].Vvalue.V_NUMFUNC_1;
-  o.upper = opt[DOUBLIM_UPPER_LIMIT].Vvalue.V_NUMFUNC_1;
-  o.rebate = opt[DOUBLIM_REBATE].Vvalue.V_NUMFUNC_1;
+  o.payoff = kDoublimPayoff(opt);
+  o.limit = kDoublimLowerLimit(opt);
+  o.upper = kDoublimUpperLimit(opt);
+  o.rebate = kDoublimRebate(opt);
   return bs1d_barrier_hedging(o, bs1d_barrier_test_run(t->Par), static_cast<VAR *>(Mod), met, t);
 }
 
 int BS1D_DOUBLIM_TestInit(DynamicTest *t, Option *o) {
   static bool first = false;
   bs1d_hedge_init(t, &first, doublim_params(), HEDGE_EXERCISE_TYPE,
-                  o->OptionParams[DOUBLIM_EXERCISE].Vvalue.V_INT);
+                  kDoublimExercise(o->OptionParams));
   return 0;
 }
 

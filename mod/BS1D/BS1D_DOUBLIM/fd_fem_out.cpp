@@ -2,6 +2,7 @@
 // a mesh refined toward both limits, moving with them.
 #include <cmath>
 
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_fem.h"
@@ -45,16 +46,13 @@ int CALC_BS1D_DOUBLIM_FD_Fem_Out(void *Opt, void *Mod, PricingMethod *met) {
   pb.dirichlet = 1;
   pb.neumann = 0;
   return bs1d_fem(pb, par[SPACE_STEP_NUMBER].Vvalue.V_INT, par[TIME_STEP_NUMBER].Vvalue.V_INT,
-                  par[THETA].Vvalue.V_DOUBLE, par[REFINEMENT].Vvalue.V_DOUBLE,
-                  &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+                  par[THETA].Vvalue.V_DOUBLE, par[REFINEMENT].Vvalue.V_DOUBLE, &kResPrice(met->Res),
+                  &kResDelta(met->Res));
 }
 
 int CHK_OPT_BS1D_DOUBLIM_FD_Fem_Out(Option *opt, Model *) {
   const VAR *o = opt->OptionParams;
-  return o[DOUBLIM_TWO_STEP].Vvalue.V_INT == 0 && o[DOUBLIM_IN].Vvalue.V_INT == 0 &&
-                 o[DOUBLIM_PARISIAN].Vvalue.V_INT == 0
-             ? 0
-             : 1;
+  return kDoublimTwoStep(o) == 0 && kDoublimIn(o) == 0 && kDoublimParisian(o) == 0 ? 0 : 1;
 }
 
 PricingMethod BS1D_DOUBLIM_FD_Fem_Out = quorvel_method(

@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/special_functions.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
@@ -20,6 +21,7 @@ enum Param { STEP_NUMBER, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 1600)});
 static_assert(kParams.n == NPAR);
+constexpr auto kStepNumber = quorvel_param<int>(kParams, STEP_NUMBER, "StepNumber");
 
 // Most nodes per row and rows per period the lattice may use.
 constexpr double AGZ_MAX_NODES = 1e7;
@@ -80,7 +82,7 @@ int lattice(const Period &P, double sigma, int N, Lattice *lat) {
 int agz_periods(const Bs1dDoublimInputs &in, const VAR *opt, Period *first_out,
                 Period *second_out) {
   const VAR *lo = in.lower->Par, *up = in.upper->Par;
-  const double T1 = opt[DOUBLIM_STEP_DATE].Vvalue.V_DOUBLE - in.t, T = in.T;
+  const double T1 = kDoublimStepDate(opt) - in.t, T = in.T;
   Period first{T1, lo[DOUBLIM_LOWER_LIMIT_LEVEL].Vvalue.V_DOUBLE,
                up[DOUBLIM_UPPER_LIMIT_LEVEL].Vvalue.V_DOUBLE};
   Period second{T - T1, lo[DOUBLIM_LOWER_LIMIT_LEVEL2].Vvalue.V_DOUBLE,
@@ -222,7 +224,7 @@ int value_at_spot(const Row &row, double S, double *value) {
 int CALC_BS1D_DOUBLIM_TR_AGZ(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
   const VAR *opt = static_cast<const VAR *>(Opt);
-  const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
+  const int N = kStepNumber(met->Par);
   if (N < 2) return STEP_NUMBER_TOO_SMALL;
   const double S = in.S, sigma = in.sigma;
   if (!(sigma > 0 && in.T > 0 && S > 0) || !std::isfinite(S * sigma * in.T)) {
@@ -238,7 +240,7 @@ int CALC_BS1D_DOUBLIM_TR_AGZ(void *Opt, void *Mod, PricingMethod *met) {
   // A spot outside the limits in force now has been knocked out.
   const Period &now = first.D > 0 ? first : second;
   if (S <= now.lo || S >= now.up) {
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = o.american ? o.payoff(S) : o.R;
+    kResPrice(met->Res) = o.american ? o.payoff(S) : o.R;
     return 0;
   }
   Lattice l2, l1;
@@ -265,7 +267,7 @@ int CALC_BS1D_DOUBLIM_TR_AGZ(void *Opt, void *Mod, PricingMethod *met) {
     double value = 0;
     if (const int e = value_at_spot(*priced, S, &value)) return e;
     if (const int e = quorvel_finite({value})) return e;
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = value;
+    kResPrice(met->Res) = value;
     return 0;
   });
 }

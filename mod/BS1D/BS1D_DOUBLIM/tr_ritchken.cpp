@@ -5,6 +5,7 @@
 // value on them.
 #include <cmath>
 
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_fd.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_tree.h"
@@ -19,14 +20,11 @@ int CALC_BS1D_DOUBLIM_TR_Ritchken(void *Opt, void *Mod, PricingMethod *met) {
   if (in.S > lo && in.S < up && lo > 0) {
     const Bs1dBarrierGridLaw law{
         in.sigma, in.T, in.r, in.q, std::log(up / lo), true, !In && in.american == 0};
-    if (const int e = bs1d_barrier_tree_steps_check(met->Name, law,
-                                                    met->Par[DOUBLIM_TR_STEP_NUMBER].Vvalue.V_INT))
+    if (const int e = bs1d_barrier_tree_steps_check(met->Name, law, kDoublimTrStepNumber(met->Par)))
       return e;
   }
-  return bs1d_doublim_ritchken(in, met->Par[DOUBLIM_TR_STEP_NUMBER].Vvalue.V_INT,
-                               met->Par[DOUBLIM_TR_LAMBDA].Vvalue.V_DOUBLE, In,
-                               &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                               &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  return bs1d_doublim_ritchken(in, kDoublimTrStepNumber(met->Par), kDoublimTrLambda(met->Par), In,
+                               &kResPrice(met->Res), &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
 template <bool In>

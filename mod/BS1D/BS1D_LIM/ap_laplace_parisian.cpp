@@ -1,6 +1,7 @@
 // European Parisian single-barrier calls and puts by numerical inversion of
 // the Laplace transform of their price in the time to maturity; the delta is
 // a forward difference in the spot.
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "mod/BS1D/bs1d_parisian_laplace.h"
@@ -13,16 +14,22 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
                   quorvel_int_var("sum truncation", QUORVEL_POSINTTYPE, 15),
                   quorvel_int_var("window average", QUORVEL_POSINTTYPE, 15)});
+constexpr auto kParDeltaIncrement =
+    quorvel_param<double>(kParams, PAR_DELTA_INCREMENT, "Delta Increment Rel");
+constexpr auto kParSumTruncation =
+    quorvel_param<int>(kParams, PAR_SUM_TRUNCATION, "sum truncation");
+constexpr auto kParWindowAverage =
+    quorvel_param<int>(kParams, PAR_WINDOW_AVERAGE, "window average");
 
 }  // namespace
 
 int CALC_BS1D_LIM_AP_LaplaceParisian(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
   const VAR *opt = static_cast<const VAR *>(Opt);
-  const double D = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE;
-  const double h = met->Par[PAR_DELTA_INCREMENT].Vvalue.V_DOUBLE;
-  const int N = met->Par[PAR_SUM_TRUNCATION].Vvalue.V_INT;
-  const int M = met->Par[PAR_WINDOW_AVERAGE].Vvalue.V_INT;
+  const double D = kLimLimit(opt)->Par[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE;
+  const double h = kParDeltaIncrement(met->Par);
+  const int N = kParSumTruncation(met->Par);
+  const int M = kParWindowAverage(met->Par);
   parisian_t record{in.K, in.tau, 0, D, 0, in.L, in.sigma, in.r, in.q, in.S};
   // Codes 1 to 8: calls then puts, each down-in, down-out, up-in, up-out.
   const int code =
@@ -31,16 +38,16 @@ int CALC_BS1D_LIM_AP_LaplaceParisian(void *Opt, void *Mod, PricingMethod *met) {
   if (int err = SingleParisian(code, &record, N, M, &price)) return err;
   record.x = in.S * (1 + h);
   if (int err = SingleParisian(code, &record, N, M, &shifted)) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = (shifted - price) / (in.S * h);
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = (shifted - price) / (in.S * h);
   return 0;
 }
 
 int CHK_OPT_BS1D_LIM_AP_LaplaceParisian(Option *opt, Model *) {
   const VAR *o = opt->OptionParams;
-  if (o[LIM_REBATE_FLAG].Vvalue.V_INT != 1) return 1;
-  if (o[LIM_EXERCISE].Vvalue.V_INT != 0) return 1;
-  return o[LIM_PARISIAN].Vvalue.V_INT == 1 ? 0 : 1;
+  if (kLimRebateFlag(o) != 1) return 1;
+  if (kLimExercise(o) != 0) return 1;
+  return kLimParisian(o) == 1 ? 0 : 1;
 }
 
 PricingMethod BS1D_LIM_AP_LaplaceParisian = quorvel_method(

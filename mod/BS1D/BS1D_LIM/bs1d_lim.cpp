@@ -12,14 +12,14 @@
 int BS1D_LIM_ChkMix(Option *opt, Model *mod) {
   const VAR *o = opt->OptionParams;
   const VAR *m = mod->ModelParams;
-  const double t = m[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double spot = m[BS1D_SPOT].Vvalue.V_DOUBLE;
-  const int parisian = o[LIM_PARISIAN].Vvalue.V_INT;
+  const double t = kBs1dCurrentDate(m);
+  const double spot = kBs1dSpot(m);
+  const int parisian = kLimParisian(o);
   int failures = 0;
-  failures += date_past_maturity(t, o[LIM_MATURITY].Vvalue.V_DOUBLE, DATE_NOT_AT_MATURITY);
-  NumFunc_1 *limit = o[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
+  failures += date_past_maturity(t, kLimMaturity(o), DATE_NOT_AT_MATURITY);
+  NumFunc_1 *limit = kLimLimit(o);
   const double level = limit->Compute(limit->Par, t);
-  if (o[LIM_UP].Vvalue.V_INT == 0) {
+  if (kLimUp(o) == 0) {
     if (level > spot && parisian == 0) {
       Fprintf(2, "Limit Down greater than spot!\n");
       failures++;
@@ -32,21 +32,18 @@ int BS1D_LIM_ChkMix(Option *opt, Model *mod) {
 }
 
 int bs1d_lim_not_parisian(Option *opt, Model *) {
-  return opt->OptionParams[LIM_PARISIAN].Vvalue.V_INT == 1 ? 1 : 0;
+  return kLimParisian(opt->OptionParams) == 1 ? 1 : 0;
 }
 
 // An option not Parisian and named accepted.
 static int bs1d_lim_check_by_name(const Option *opt, const char *accepted) {
-  if (opt->OptionParams[LIM_PARISIAN].Vvalue.V_INT == 1) return 1;
+  if (kLimParisian(opt->OptionParams) == 1) return 1;
   return std::strcmp(opt->Name, accepted);
 }
 
 int bs1d_lim_check_flags(const Option *opt, int in, int up) {
   const VAR *o = opt->OptionParams;
-  return o[LIM_IN].Vvalue.V_INT == in && o[LIM_UP].Vvalue.V_INT == up &&
-                 o[LIM_PARISIAN].Vvalue.V_INT == 0
-             ? 0
-             : 1;
+  return kLimIn(o) == in && kLimUp(o) == up && kLimParisian(o) == 0 ? 0 : 1;
 }
 
 int bs1d_lim_check_american(const Option *opt, bool up, bool in) {

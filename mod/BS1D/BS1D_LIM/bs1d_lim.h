@@ -38,18 +38,18 @@ inline Bs1dLimInputs bs1d_lim_inputs(const void *Opt, const void *Mod) {
   in.r = m.r;
   in.q = m.q;
   in.t = m.t0;
-  in.T = opt[LIM_MATURITY].Vvalue.V_DOUBLE;
+  in.T = kLimMaturity(opt);
   in.tau = in.T - in.t;
-  in.payoff = opt[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
-  in.K = in.payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  NumFunc_1 *limit = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
-  NumFunc_1 *rebate = opt[LIM_REBATE].Vvalue.V_NUMFUNC_1;
+  in.payoff = kLimPayoff(opt);
+  in.K = kLimPayoffStrike(in.payoff->Par);
+  NumFunc_1 *limit = kLimLimit(opt);
+  NumFunc_1 *rebate = kLimRebate(opt);
   in.L = limit->Compute(limit->Par, in.t);
   in.R = rebate->Compute(rebate->Par, in.t);
-  in.in = opt[LIM_IN].Vvalue.V_INT;
-  in.parisian = opt[LIM_PARISIAN].Vvalue.V_INT;
-  in.up = opt[LIM_UP].Vvalue.V_INT;
-  in.american = opt[LIM_EXERCISE].Vvalue.V_INT;
+  in.in = kLimIn(opt);
+  in.parisian = kLimParisian(opt);
+  in.up = kLimUp(opt);
+  in.american = kLimExercise(opt);
   return in;
 }
 

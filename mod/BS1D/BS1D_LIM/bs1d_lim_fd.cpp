@@ -2,6 +2,7 @@
 // (projected over-relaxation, elimination, Cryer's complementarity
 // algorithm) and the read-off of price and delta.
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_fd.h"
+#include "common/param_binder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,11 +179,10 @@ int bs1d_lim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool up, b
   const VAR *par = met->Par;
   const Bs1dLimFdScheme sc{BS1D_LIM_FD_PSOR, up, knock_in, true, true, delta, name};
   int capped = 0;
-  const int e = bs1d_lim_fd(
-      in, sc, par[BARRIER_PSOR_SPACE_STEP_NUMBER].Vvalue.V_INT,
-      par[BARRIER_PSOR_TIME_STEP_NUMBER].Vvalue.V_INT, par[BARRIER_PSOR_THETA].Vvalue.V_DOUBLE,
-      par[BARRIER_PSOR_OMEGA].Vvalue.V_DOUBLE, par[BARRIER_PSOR_EPSILON].Vvalue.V_DOUBLE,
-      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
+  const int e =
+      bs1d_lim_fd(in, sc, kBarrierPsorSpaceStepNumber(par), kBarrierPsorTimeStepNumber(par),
+                  kBarrierPsorTheta(par), kBarrierPsorOmega(par), kBarrierPsorEpsilon(par),
+                  &kResPrice(met->Res), &kResDelta(met->Res), &capped);
   bs1d_fd_report_cap(name, BS1D_FD_MAX_SWEEPS, capped);
   return e;
 }
@@ -193,10 +193,8 @@ int bs1d_lim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool up, 
   const Bs1dLimFdScheme sc{BS1D_LIM_FD_CRYER,         up,       knock_in, true, true,
                            BS1D_LIM_FD_DELTA_CENTRED, met->Name};
   int capped = 0;
-  return bs1d_lim_fd(in, sc, par[BARRIER_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
-                     par[BARRIER_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
-                     &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                     &capped);
+  return bs1d_lim_fd(in, sc, kBarrierCryerSpaceStepNumber(par), kBarrierCryerTimeStepNumber(par),
+                     1.0, 1.0, 0.0, &kResPrice(met->Res), &kResDelta(met->Res), &capped);
 }
 
 int bs1d_lim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool up, bool knock_in,
@@ -209,7 +207,6 @@ int bs1d_lim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool up, 
   int capped = 0;
   return bs1d_lim_fd(in, sc, par[BARRIER_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
                      par[BARRIER_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT,
-                     par[BARRIER_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0,
-                     &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                     &capped);
+                     par[BARRIER_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0, &kResPrice(met->Res),
+                     &kResDelta(met->Res), &capped);
 }

@@ -2,6 +2,7 @@
 // an up limit, knock-in or knock-out: Reiner-Rubinstein closed form. One
 // computation and one option check; each record names its barrier kind.
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 
@@ -17,8 +18,7 @@ template <Bs1dLimBarrierKind Kind>
 int CALC_BS1D_LIM_CF(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
   bs1d_lim_reiner_rubinstein(Kind, in.S, in.K, in.L, in.R, in.tau, in.r, in.q, in.sigma,
-                             &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+                             &kResPrice(met->Res), &kResDelta(met->Res));
   return 0;
 }
 

@@ -3,6 +3,7 @@
 // weighted Dirichlet/Neumann condition at the far node.
 #include <cmath>
 
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_fd.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_fem.h"
@@ -28,7 +29,7 @@ int CALC_BS1D_LIM_FD_Fem_Out(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *par = met->Par;
   // The limit is read with the time to maturity as its argument.
-  NumFunc_1 *limit = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *limit = kLimLimit(opt);
   const double L = limit->Compute(limit->Par, in.tau);
   const double b = in.r - in.q, margin = bs1d_lim_far_margin(in);
   Bs1dFemProblem pb;
@@ -48,13 +49,13 @@ int CALC_BS1D_LIM_FD_Fem_Out(void *Opt, void *Mod, PricingMethod *met) {
   pb.dirichlet = par[DIRICHLET].Vvalue.V_DOUBLE;
   pb.neumann = par[NEUMANN].Vvalue.V_DOUBLE;
   return bs1d_fem(pb, par[SPACE_STEP_NUMBER].Vvalue.V_INT, par[TIME_STEP_NUMBER].Vvalue.V_INT,
-                  par[THETA].Vvalue.V_DOUBLE, par[REFINEMENT].Vvalue.V_DOUBLE,
-                  &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+                  par[THETA].Vvalue.V_DOUBLE, par[REFINEMENT].Vvalue.V_DOUBLE, &kResPrice(met->Res),
+                  &kResDelta(met->Res));
 }
 
 int CHK_OPT_BS1D_LIM_FD_Fem_Out(Option *opt, Model *) {
   const VAR *o = opt->OptionParams;
-  return o[LIM_IN].Vvalue.V_INT == 0 && o[LIM_PARISIAN].Vvalue.V_INT == 0 ? 0 : 1;
+  return kLimIn(o) == 0 && kLimParisian(o) == 0 ? 0 : 1;
 }
 
 PricingMethod BS1D_LIM_FD_Fem_Out = quorvel_method(

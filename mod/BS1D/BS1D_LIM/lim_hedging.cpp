@@ -14,26 +14,25 @@ const QuorvelVarList &lim_params() {
 int CALC_BS1D_LIM_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *met,
                                           DynamicTest *t) {
   VAR *opt = static_cast<VAR *>(Opt);
-  NumFunc_1 *limit = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *limit = kLimLimit(opt);
   Bs1dBarrierOption o{};
   o.params = Opt;
-  o.T = opt[LIM_MATURITY].Vvalue.V_DOUBLE;
-  o.knock_out = opt[LIM_IN].Vvalue.V_INT == 0;
-  o.american = opt[LIM_EXERCISE].Vvalue.V_INT == 1;
-  o.up = opt[LIM_UP].Vvalue.V_INT == 1;
-  o.window = opt[LIM_TOTAL].Vvalue.V_INT == 1;
+  o.T = kLimMaturity(opt);
+  o.knock_out = kLimIn(opt) == 0;
+  o.american = kLimExercise(opt) == 1;
+  o.up = kLimUp(opt) == 1;
+  o.window = kLimTotal(opt) == 1;
   o.window_start = limit->Par[LIM_LIMIT_STARTING_DATE].Vvalue.V_DOUBLE;
   o.window_end = limit->Par[LIM_LIMIT_FINAL_DATE].Vvalue.V_DOUBLE;
-  o.payoff = opt[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
+  o.payoff = kLimPayoff(opt);
   o.limit = limit;
-  o.rebate = opt[LIM_REBATE].Vvalue.V_NUMFUNC_1;
+  o.rebate = kLimRebate(opt);
   return bs1d_barrier_hedging(o, bs1d_barrier_test_run(t->Par), static_cast<VAR *>(Mod), met, t);
 }
 
 int BS1D_LIM_TestInit(DynamicTest *t, Option *o) {
   static bool first = false;
-  bs1d_hedge_init(t, &first, lim_params(), HEDGE_EXERCISE_TYPE,
-                  o->OptionParams[LIM_EXERCISE].Vvalue.V_INT);
+  bs1d_hedge_init(t, &first, lim_params(), HEDGE_EXERCISE_TYPE, kLimExercise(o->OptionParams));
   return 0;
 }
 

@@ -69,10 +69,7 @@ int CALC_BS1D_LIM_MC_OutBaldi(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_LIM_MC_OutBaldi(Option *opt, Model *) {
   const VAR *o = opt->OptionParams;
-  return o[LIM_IN].Vvalue.V_INT == 0 && o[LIM_PARISIAN].Vvalue.V_INT == 0 &&
-                 o[LIM_EXERCISE].Vvalue.V_INT == 0
-             ? 0
-             : 1;
+  return kLimIn(o) == 0 && kLimParisian(o) == 0 && kLimExercise(o) == 0 ? 0 : 1;
 }
 
 PricingMethod BS1D_LIM_MC_OutBaldi = quorvel_method(

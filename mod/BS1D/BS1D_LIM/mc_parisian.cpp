@@ -86,8 +86,8 @@ int CALC_BS1D_LIM_MC_Parisian(void *Opt, void *Mod, PricingMethod *met) {
 template <bool In>
 int CHK_OPT_BS1D_LIM_MC_Parisian(Option *opt, Model *) {
   const VAR *o = opt->OptionParams;
-  return o[LIM_IN].Vvalue.V_INT == (In ? 1 : 0) && o[LIM_PARISIAN].Vvalue.V_INT == 1 &&
-                 o[LIM_REBATE_FLAG].Vvalue.V_INT == 1 && o[LIM_EXERCISE].Vvalue.V_INT == 0
+  return kLimIn(o) == (In ? 1 : 0) && kLimParisian(o) == 1 && kLimRebateFlag(o) == 1 &&
+                 kLimExercise(o) == 0
              ? 0
              : 1;
 }

@@ -1,5 +1,6 @@
 // Down-and-out option, European or American, on a binomial tree with the
 // Derman-Kani interpolation between the two levels around the limit.
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_tree.h"
 #include "mod/BS1D/bs1d_barrier_fd.h"
@@ -14,18 +15,17 @@ enum Param { STEP_NUMBER, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 2000)});
 static_assert(kParams.n == NPAR);
+constexpr auto kStepNumber = quorvel_param<int>(kParams, STEP_NUMBER, "StepNumber");
 
 }  // namespace
 
 int CALC_BS1D_LIM_TR_DermanKani(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
-  if (const int e =
-          bs1d_barrier_tree_steps_check(met->Name, {in.sigma, in.tau, in.r, in.q, 0, false, false},
-                                        met->Par[STEP_NUMBER].Vvalue.V_INT))
+  if (const int e = bs1d_barrier_tree_steps_check(
+          met->Name, {in.sigma, in.tau, in.r, in.q, 0, false, false}, kStepNumber(met->Par)))
     return e;
-  return bs1d_lim_derman_kani(in, met->Par[STEP_NUMBER].Vvalue.V_INT,
-                              &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                              &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  return bs1d_lim_derman_kani(in, kStepNumber(met->Par), &kResPrice(met->Res),
+                              &kResDelta(met->Res));
 }
 
 int CHK_OPT_BS1D_LIM_TR_DermanKani(Option *opt, Model *) { return bs1d_lim_check_flags(opt, 0, 0); }

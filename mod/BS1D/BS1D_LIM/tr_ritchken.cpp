@@ -3,6 +3,7 @@
 // pays the rebate at maturity on the far side of the limit and the vanilla
 // value on it. The down-and-out record also reads "Lambda", the stretch when
 // the limit lies beyond the lattice; the others use the tree's own stretch.
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_tree.h"
 #include "mod/BS1D/bs1d_barrier_fd.h"
@@ -30,8 +31,7 @@ int CALC_BS1D_LIM_TR_Ritchken(void *Opt, void *Mod, PricingMethod *met) {
   const double lambda =
       reads_lambda(Up, In) ? met->Par[LAMBDA].Vvalue.V_DOUBLE : BS1D_LIM_RITCHKEN_LAMBDA;
   return bs1d_lim_ritchken(in, met->Par[STEP_NUMBER].Vvalue.V_INT, lambda, Up, In,
-                           &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                           &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+                           &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 template <bool Up, bool In>

@@ -2,6 +2,7 @@
 // Rogers-Stapleton random-time binomial walk: a mean of binomial walks over
 // their number of moves by maturity, the weights corrected for the skewness
 // of the move durations.
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_tree.h"
 
@@ -19,14 +20,13 @@ template <bool Up>
 int CALC_BS1D_LIM_TR_RogersStapleton(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
   return bs1d_lim_rogers_stapleton(in, met->Par[SPACE_STEP].Vvalue.V_DOUBLE, Up,
-                                   &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                                   &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+                                   &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 // European only.
 template <bool Up>
 int CHK_OPT_BS1D_LIM_TR_RogersStapleton(Option *opt, Model *) {
-  if (opt->OptionParams[LIM_EXERCISE].Vvalue.V_INT != 0) return 1;
+  if (kLimExercise(opt->OptionParams) != 0) return 1;
   return bs1d_lim_check_flags(opt, 0, Up);
 }
 

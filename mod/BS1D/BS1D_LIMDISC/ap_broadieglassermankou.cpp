@@ -6,6 +6,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -65,8 +66,8 @@ int CALC_BS1D_LIMDISC_AP_BroadieGlassermanKou(void *Opt, void *Mod, PricingMetho
   const double a = kappa * w / S;
   double rebate = 0, rebate_delta = 0;
   bs1d_limdisc_rebate_corrected(in, &rebate, &rebate_delta);
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = P1 - w * C + w * P2 + rebate;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE =
+  kResPrice(met->Res) = P1 - w * C + w * P2 + rebate;
+  kResDelta(met->Res) =
       D1 + a * C + w * Cd * mirror / S - a * P2 - w * D2 * mirror / S + rebate_delta;
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "common/math/functions/gauss_legendre.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
@@ -204,8 +205,8 @@ int compute(const Bs1dLimdiscInputs &in, PricingMethod *met) {
   const double price = std::exp(a * st.x + T * J) * f + rebate;
   const double delta = std::exp(T * J + (a - 1) * st.x) * fd / st.H + rebate_delta;
   if (const int code = quorvel_finite({price, delta})) return code;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

@@ -40,14 +40,14 @@ inline Bs1dLimdiscInputs bs1d_limdisc_inputs(const void *Opt, const void *Mod) {
   in.r = m.r;
   in.q = m.q;
   in.t = m.t0;
-  in.maturity = opt[LIMDISC_MATURITY].Vvalue.V_DOUBLE;
-  NumFunc_1 *limit = opt[LIMDISC_LIMIT].Vvalue.V_NUMFUNC_1;
+  in.maturity = kLimdiscMaturity(opt);
+  NumFunc_1 *limit = kLimdiscLimit(opt);
   in.H = limit->Compute(limit->Par, in.t);
   in.starting_date = limit->Par[LIMDISC_LIMIT_STARTING_DATE].Vvalue.V_DOUBLE;
   in.intervals = limit->Par[LIMDISC_LIMIT_FREQUENCY].Vvalue.V_INT;
-  in.K = opt[LIMDISC_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIMDISC_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  in.american = opt[LIMDISC_EXERCISE].Vvalue.V_INT;
-  NumFunc_1 *rebate = opt[LIMDISC_REBATE].Vvalue.V_NUMFUNC_1;
+  in.K = kLimdiscPayoff(opt)->Par[LIMDISC_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.american = kLimdiscExercise(opt);
+  NumFunc_1 *rebate = kLimdiscRebate(opt);
   in.rebate = rebate->Compute(rebate->Par, in.t);
   return in;
 }

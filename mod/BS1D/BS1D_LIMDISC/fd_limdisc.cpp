@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
@@ -23,6 +24,7 @@ enum Param { SPACE_STEP_NUMBER, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceStepNumber = quorvel_param<int>(kParams, SPACE_STEP_NUMBER, "SpaceStepNumber");
 
 // Time steps per monitoring period.
 constexpr int STEPS_PER_PERIOD = 20;
@@ -46,7 +48,7 @@ int CALC_BS1D_LIMDISC_FD_LimDisc(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(0, " StartingDate=!t0, untreated case\n\n\n");
     return 1;
   }
-  const int Ns_asked = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT;
+  const int Ns_asked = kSpaceStepNumber(met->Par);
   const int n = in.intervals;
   const double Tp = in.maturity - in.starting_date, sigma = in.sigma, r = in.r, q = in.q;
   if (!(sigma > 0 && Tp > 0 && in.S > 0 && in.K > 0 && n >= 1)) {
@@ -169,8 +171,8 @@ int CALC_BS1D_LIMDISC_FD_LimDisc(void *Opt, void *Mod, PricingMethod *met) {
     const double delta =
         (value_on(segment(hi_p), hi_p) - value_on(segment(lo_p), lo_p)) / (2 * x0 * 1e-4);
     if (const int e = quorvel_finite({price, delta})) return e;
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-    met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+    kResPrice(met->Res) = price;
+    kResDelta(met->Res) = delta;
     return 0;
   });
 }

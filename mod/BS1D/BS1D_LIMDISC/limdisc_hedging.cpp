@@ -21,13 +21,13 @@ int CALC_BS1D_LIMDISC_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMetho
   VAR *opt = static_cast<VAR *>(Opt);
   Bs1dBarrierOption o{};
   o.params = Opt;
-  o.T = opt[LIMDISC_MATURITY].Vvalue.V_DOUBLE;
-  o.knock_out = opt[LIMDISC_IN].Vvalue.V_INT == 0;
-  o.up = opt[LIMDISC_UP].Vvalue.V_INT == 1;
+  o.T = kLimdiscMaturity(opt);
+  o.knock_out = kLimdiscIn(opt) == 0;
+  o.up = kLimdiscUp(opt) == 1;
   o.limits_at_t0 = true;
-  o.payoff = opt[LIMDISC_PAYOFF].Vvalue.V_NUMFUNC_1;
-  o.limit = opt[LIMDISC_LIMIT].Vvalue.V_NUMFUNC_1;
-  o.rebate = opt[LIMDISC_REBATE].Vvalue.V_NUMFUNC_1;
+  o.payoff = kLimdiscPayoff(opt);
+  o.limit = kLimdiscLimit(opt);
+  o.rebate = kLimdiscRebate(opt);
 
   Bs1dBarrierRun run{};
   run.gen = t->Par[HEDGE_RANDOM_GENERATOR].Vvalue.V_INT;

@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
@@ -27,11 +28,16 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 static_assert(kParams.n == NPAR);
+constexpr auto kIterations = quorvel_param<long>(kParams, ITERATIONS, "N iterations");
+constexpr auto kGenerator = quorvel_param<int>(kParams, GENERATOR, "RandomGenerator");
+constexpr auto kConfidence = quorvel_param<double>(kParams, CONFIDENCE, "Confidence Value");
 
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("PriceError"),
      quorvel_result("DeltaError"), quorvel_result("Inf Price"), quorvel_result("Sup Price"),
      quorvel_result("Inf Delta"), quorvel_result("Sup Delta")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
+constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
 static_assert(kResults.n == RES_MC_N);
 
 // Absolute shift of the spot of the delta path.
@@ -45,9 +51,9 @@ int CALC_BS1D_LIMDISC_MC_VarianceReduction(void *Opt, void *Mod, PricingMethod *
     Fprintf(0, "Divid >0, untreated case\\n\n\n");
     return 1;
   }
-  const long N = met->Par[ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
-  const double confidence = met->Par[CONFIDENCE].Vvalue.V_DOUBLE;
+  const long N = kIterations(met->Par);
+  const int gen = kGenerator(met->Par);
+  const double confidence = kConfidence(met->Par);
   if (const int e = bs1d_barrier_mc_refuse(N, gen, 1.0, confidence)) return e;
   const int n = in.intervals;
   const double sigma = in.sigma, K = in.K, lnH = std::log(in.H);
@@ -98,7 +104,7 @@ int CALC_BS1D_LIMDISC_MC_VarianceReduction(void *Opt, void *Mod, PricingMethod *
     sums.add(disc * X + paid, disc * Xs + paids, SHIFT);
   }
   bs1d_barrier_mc_results(met, sums, N, confidence);
-  return quorvel_finite({met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE});
+  return quorvel_finite({kResultPrice(met->Res), kResultDelta(met->Res)});
 }
 
 static constexpr QuorvelAccepts BS1D_LIMDISC_MC_VarianceReduction_accepts =

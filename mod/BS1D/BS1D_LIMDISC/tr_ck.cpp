@@ -9,6 +9,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
@@ -19,6 +20,8 @@ enum Param { STEPS_PER_PERIOD, NPAR };
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("TimeStepNumber for Monitoring Period", QUORVEL_ATLEASTTWOTYPE, 25)});
 static_assert(kParams.n == NPAR);
+constexpr auto kStepsPerPeriod =
+    quorvel_param<int>(kParams, STEPS_PER_PERIOD, "TimeStepNumber for Monitoring Period");
 
 // Most tree steps a run may use.
 constexpr double CK_MAX_STEPS = 1e6;
@@ -34,13 +37,13 @@ int CALC_BS1D_LIMDISC_TR_CK(void *Opt, void *Mod, PricingMethod *met) {
   const double S = in.S, K = in.K, H = in.H, sigma = in.sigma, R = in.rebate;
   const int n = in.intervals;
   const double Tp = in.maturity - in.starting_date;
-  const double steps = static_cast<double>(n) * met->Par[STEPS_PER_PERIOD].Vvalue.V_INT;
+  const double steps = static_cast<double>(n) * kStepsPerPeriod(met->Par);
   if (!(steps >= 2) || steps > CK_MAX_STEPS)
     Fprintf(
         0,
         "TR_CheuckVorst: %d monitoring periods of %d steps give %g tree steps; the method takes "
         "from 2 to %g\n",
-        n, met->Par[STEPS_PER_PERIOD].Vvalue.V_INT, steps, CK_MAX_STEPS);
+        n, kStepsPerPeriod(met->Par), steps, CK_MAX_STEPS);
   if (!(steps >= 2)) return STEP_NUMBER_TOO_SMALL;
   if (steps > CK_MAX_STEPS) return COMPUTATION_FAILED;
   if (!(sigma > 0 && Tp > 0 && S > 0 && H > 0 && n >= 1)) {
@@ -116,8 +119,8 @@ int CALC_BS1D_LIMDISC_TR_CK(void *Opt, void *Mod, PricingMethod *met) {
     if (american) price = std::max(price, S - K);
     const double delta = (Vu - Vd) / (S * u - S / u);
     if (const int e = quorvel_finite({price, delta})) return e;
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-    met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+    kResPrice(met->Res) = price;
+    kResDelta(met->Res) = delta;
     return 0;
   });
 }

@@ -9,7 +9,7 @@
 int Ap_FixedAsian_BlackScholes(NumFunc_2 *payoff, double *price, double *delta, double s, double A,
                                double t, double T, double r, double q, double sigma) {
   const double w = t / T;
-  const double k_eff = payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE - w * A;
+  const double k_eff = kPadPayoffStrike(payoff->Par) - w * A;
   const double l = s * (1 - w);
   const double tau = T - t;
   if (k_eff <= 0)

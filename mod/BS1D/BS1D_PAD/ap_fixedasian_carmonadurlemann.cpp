@@ -16,6 +16,7 @@
 #include "common/math/optimisation/conjugate_gradient.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -27,8 +28,12 @@ enum CarmonaDurlemannResult { RES_LOWER_PRICE = 0, RES_LOWER_DELTA = 1 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Nb of Monitoring Dates", QUORVEL_ATLEASTTWOTYPE, 200)});
+constexpr auto kMonitoringDates =
+    quorvel_param<int>(kParams, MONITORING_DATES, "Nb of Monitoring Dates");
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Lower Price"), quorvel_result("Lower Delta")});
+constexpr auto kResultLowerPrice = quorvel_param<double>(kResults, RES_LOWER_PRICE, "Lower Price");
+constexpr auto kResultLowerDelta = quorvel_param<double>(kResults, RES_LOWER_DELTA, "Lower Delta");
 
 }  // namespace
 
@@ -270,14 +275,14 @@ int upper_asian(int put, int n, double sigma, double s, double r, double q, doub
 
 int CALC_BS1D_PAD_AP_FixedAsian_CarmonaDurlemann(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  double *price = &met->Res[RES_LOWER_PRICE].Vvalue.V_DOUBLE;
-  double *delta = &met->Res[RES_LOWER_DELTA].Vvalue.V_DOUBLE;
+  double *price = &kResultLowerPrice(met->Res);
+  double *delta = &kResultLowerDelta(met->Res);
   Bs1dPadAsian eff{};
   const int guard = bs1d_pad_fixed_asian_guards(in, BS1D_PAD_APPROXIMATION, price, delta, &eff);
   if (guard != BS1D_PAD_COMPUTE) return guard;
   double p = 0, d = 0;
-  const int status = lower_asian(in.fixed_call() ? 0 : 1, met->Par[MONITORING_DATES].Vvalue.V_INT,
-                                 in.sigma, eff.s_eff, in.r, in.q, eff.k_eff, in.tau, p, d);
+  const int status = lower_asian(in.fixed_call() ? 0 : 1, kMonitoringDates(met->Par), in.sigma,
+                                 eff.s_eff, in.r, in.q, eff.k_eff, in.tau, p, d);
   if (status != 0) return status;
   *price = p;
   *delta = d;

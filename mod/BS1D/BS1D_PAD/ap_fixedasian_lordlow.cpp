@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/gauss_legendre.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -29,6 +30,8 @@ enum LordLowKey { GEOMETRIC_MEAN = 1, APPROXIMATION = 2 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("Conditioning Method", &ComputationMethodLow, GEOMETRIC_MEAN)});
+constexpr auto kConditioningMethod =
+    quorvel_param<int>(kParams, CONDITIONING_METHOD, "Conditioning Method");
 
 // expm1(x)/x, 1 at x = 0.
 double growth(double x) { return x == 0 ? 1 : std::expm1(x) / x; }
@@ -184,8 +187,7 @@ int lord_low(int key, const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *
 }  // namespace
 
 int CALC_BS1D_PAD_AP_FixedAsian_LordLow(void *Opt, void *Mod, PricingMethod *met) {
-  const int key =
-      met->Par[CONDITIONING_METHOD].Vvalue.V_INT == GEOMETRIC_MEAN ? GEOMETRIC_MEAN : APPROXIMATION;
+  const int key = kConditioningMethod(met->Par) == GEOMETRIC_MEAN ? GEOMETRIC_MEAN : APPROXIMATION;
   return bs1d_pad_fixed_asian_run(
       Opt, Mod, met, [key](const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *p, double *d) {
         return lord_low(key, in, eff, p, d);

@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/gauss_legendre.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -30,6 +31,8 @@ enum LordUpKey { UPPER_BOUND = 1, SHIFTED_LOGNORMAL_QUAD = 2 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("Conditioning Method", &ComputationMethodUp, UPPER_BOUND)});
+constexpr auto kConditioningMethod =
+    quorvel_param<int>(kParams, CONDITIONING_METHOD, "Conditioning Method");
 
 constexpr int Y_NODES = 60;
 constexpr double Y_END = 6;
@@ -372,9 +375,8 @@ int cramer_lord(const double M[][3], const double y[], double x[], int n) {
 }
 
 int CALC_BS1D_PAD_AP_FixedAsian_LordUp(void *Opt, void *Mod, PricingMethod *met) {
-  const int key = met->Par[CONDITIONING_METHOD].Vvalue.V_INT == UPPER_BOUND
-                      ? UPPER_BOUND
-                      : SHIFTED_LOGNORMAL_QUAD;
+  const int key =
+      kConditioningMethod(met->Par) == UPPER_BOUND ? UPPER_BOUND : SHIFTED_LOGNORMAL_QUAD;
   return bs1d_pad_fixed_asian_run(
       Opt, Mod, met, [key](const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *p, double *d) {
         return lord_up(key, in, eff, p, d);

@@ -5,6 +5,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad_zhang.h"
@@ -55,9 +56,8 @@ int Zhang_FloatingAsian(NumFunc_2 *payoff, double *price, double *delta, double 
 int CALC_BS1D_PAD_AP_FloatingAsian_Zhang(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
   if (bs1d_pad_window_started(in) != 0) return 1;
-  return Zhang_FloatingAsian(in.payoff, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE, in.S, in.tau, in.r, in.q,
-                             in.sigma);
+  return Zhang_FloatingAsian(in.payoff, &kResPrice(met->Res), &kResDelta(met->Res), in.S, in.tau,
+                             in.r, in.q, in.sigma);
 }
 
 static constexpr QuorvelAccepts BS1D_PAD_AP_FloatingAsian_Zhang_accepts =

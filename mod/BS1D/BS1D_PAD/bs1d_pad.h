@@ -36,7 +36,7 @@ struct Bs1dPadInputs {
   int kind, american;
 
   // Strike of a fixed-strike payoff.
-  double K() const { return payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kPadPayoffStrike(payoff->Par); }
   double starting_date() const { return path->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE; }
   // Running value of the path functional (average, maximum or minimum).
   double running() const { return path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE; }
@@ -58,10 +58,10 @@ inline Bs1dPadInputs bs1d_pad_inputs(const void *Opt, const void *Mod) {
   in.T = opt[PAD_MATURITY].Vvalue.V_DOUBLE;
   in.tau = in.T - in.t;
   in.b = in.r - in.q;
-  in.payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
-  in.path = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
-  in.kind = opt[PAD_PATH_KIND].Vvalue.V_INT;
-  in.american = opt[PAD_EXERCISE].Vvalue.V_INT;
+  in.payoff = kPadPayoff(opt);
+  in.path = kPadPathDep(opt);
+  in.kind = kPadPathKind(opt);
+  in.american = kPadExercise(opt);
   return in;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -43,8 +44,8 @@ void fixed_call_lookback(double *price, double *delta, double S, double M, doubl
 
 int CALC_BS1D_PAD_CF_Fixed_CallLookBack(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  fixed_call_lookback(&met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                      in.S, in.running(), in.K(), in.tau, in.r, in.q, in.sigma);
+  fixed_call_lookback(&kResPrice(met->Res), &kResDelta(met->Res), in.S, in.running(), in.K(),
+                      in.tau, in.r, in.q, in.sigma);
   return 0;
 }
 

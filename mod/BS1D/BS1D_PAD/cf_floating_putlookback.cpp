@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -38,8 +39,8 @@ void floating_put_lookback(double *price, double *delta, double S, double M, dou
 
 int CALC_BS1D_PAD_CF_Floating_PutLookBack(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  floating_put_lookback(&met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                        in.S, in.running(), in.tau, in.r, in.q, in.sigma);
+  floating_put_lookback(&kResPrice(met->Res), &kResDelta(met->Res), in.S, in.running(), in.tau,
+                        in.r, in.q, in.sigma);
   return 0;
 }
 

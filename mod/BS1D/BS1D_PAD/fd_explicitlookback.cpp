@@ -8,6 +8,7 @@
 #include "common/compute_guard.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
@@ -17,6 +18,7 @@ enum LookbackFdParam { LBFD_SPACE_STEPS = 0 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 200)});
+constexpr auto kLbfdSpaceSteps = quorvel_param<int>(kParams, LBFD_SPACE_STEPS, "SpaceStepNumber");
 
 // Half-width of the log domain in standard deviations.
 constexpr double kWidth = 4.0147348170157295;
@@ -92,7 +94,7 @@ int explicit_lookback(const Bs1dPadInputs &in, int n, double *price, double *del
 
 int CALC_BS1D_PAD_FD_ExplicitLookback(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  int n = met->Par[LBFD_SPACE_STEPS].Vvalue.V_INT;
+  int n = kLbfdSpaceSteps(met->Par);
   const double scale = in.sigma * std::sqrt(in.tau);
   const double width = 2 * (std::fabs(in.tau * (in.b - in.sigma * in.sigma / 2)) + kWidth * scale);
   if (int e = quorvel_grid_count_check(
@@ -106,8 +108,8 @@ int CALC_BS1D_PAD_FD_ExplicitLookback(void *Opt, void *Mod, PricingMethod *met) 
   double price = 0, delta = 0;
   const int status = quorvel_guard([&] { return explicit_lookback(in, n, &price, &delta); });
   if (status != 0) return status;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_normal.h"
@@ -31,6 +32,10 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 10),
                   quorvel_int_var("SpaceStepNumber1", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_int_var("SpaceStepNumber2", QUORVEL_ATLEASTTWOTYPE, 200)});
+constexpr auto kBhblDates = quorvel_param<int>(kParams, BHBL_DATES, "TimeStepNumber");
+constexpr auto kBhblSpotSteps = quorvel_param<int>(kParams, BHBL_SPOT_STEPS, "SpaceStepNumber1");
+constexpr auto kBhblAverageSteps =
+    quorvel_param<int>(kParams, BHBL_AVERAGE_STEPS, "SpaceStepNumber2");
 
 // Smallest grids the construction needs: three dates (the average grid
 // divides by M - 2) and four spot and average cells (the quantile points
@@ -248,8 +253,8 @@ int bhbl(const Bhbl &c, double s, int ns, int na, double *price, double *delta) 
 }  // namespace
 
 int CALC_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer(void *Opt, void *Mod, PricingMethod *met) {
-  const int M = met->Par[BHBL_DATES].Vvalue.V_INT, ns = met->Par[BHBL_SPOT_STEPS].Vvalue.V_INT,
-            na = met->Par[BHBL_AVERAGE_STEPS].Vvalue.V_INT;
+  const int M = kBhblDates(met->Par), ns = kBhblSpotSteps(met->Par),
+            na = kBhblAverageSteps(met->Par);
   const auto scheme = [&](const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *p,
                           double *d) -> int {
     if (M < kMinDates) {

@@ -9,6 +9,7 @@
 #include "common/compute_guard.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -21,6 +22,8 @@ enum RsParam { RS_SPACE_STEPS = 0, RS_TIME_STEPS = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000)});
+constexpr auto kRsSpaceSteps = quorvel_param<int>(kParams, RS_SPACE_STEPS, "SpaceStepNumber");
+constexpr auto kRsTimeSteps = quorvel_param<int>(kParams, RS_TIME_STEPS, "TimeStepNumber");
 
 // Upper end of the grid in the reduced variable.
 constexpr double kTop = 6;
@@ -96,12 +99,12 @@ int rogers_shi(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, int n, int m, d
 
 int CALC_BS1D_PAD_FD_FixedAsian_RodgerShi(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double *price = &kResPrice(met->Res);
+  double *delta = &kResDelta(met->Res);
   Bs1dPadAsian eff{};
   const int guard = bs1d_pad_fixed_asian_guards(in, BS1D_PAD_APPROXIMATION, price, delta, &eff);
   if (guard != BS1D_PAD_COMPUTE) return guard;
-  const int n = met->Par[RS_SPACE_STEPS].Vvalue.V_INT, m = met->Par[RS_TIME_STEPS].Vvalue.V_INT;
+  const int n = kRsSpaceSteps(met->Par), m = kRsTimeSteps(met->Par);
   const double scale = in.sigma * std::sqrt(in.tau);
   if (const int e =
           quorvel_grid_count_check("FD_FixedAsian_RodgerShi", "SpaceStepNumber", n,

@@ -8,6 +8,7 @@
 #include "common/compute_guard.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/BS1D/BS1D_PAD/pad_fd_asian.h"
@@ -18,6 +19,7 @@ enum Rs2Param { RS2_TIME_STEPS = 0 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 500)});
+constexpr auto kRs2TimeSteps = quorvel_param<int>(kParams, RS2_TIME_STEPS, "TimeStepNumber");
 
 constexpr char kHelp[] = "FD_FixedAsian_RodgerShi2";
 
@@ -106,12 +108,12 @@ int rogers_shi2(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, int n, double 
 
 int CALC_BS1D_PAD_FD_FixedAsian_RodgerShi2(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double *price = &kResPrice(met->Res);
+  double *delta = &kResDelta(met->Res);
   Bs1dPadAsian eff{};
   const int guard = bs1d_pad_fixed_asian_guards(in, BS1D_PAD_APPROXIMATION, price, delta, &eff);
   if (guard != BS1D_PAD_COMPUTE) return guard;
-  const int n = met->Par[RS2_TIME_STEPS].Vvalue.V_INT;
+  const int n = kRs2TimeSteps(met->Par);
   const double scale = in.sigma * std::sqrt(in.tau);
   if (int e = quorvel_grid_count_check(kHelp, "TimeStepNumber", n,
                                        quorvel_grid_min_intervals(1.0, scale, kPerScale, 2),

@@ -9,6 +9,7 @@
 
 #include "common/compute_guard.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
@@ -22,6 +23,9 @@ constexpr QuorvelVarList params =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 20000),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+constexpr auto kGenerator = quorvel_param<int>(params, GENERATOR, "RandomGenerator");
+constexpr auto kIterations = quorvel_param<long>(params, ITERATIONS, "N iterations");
+constexpr auto kConfidence = quorvel_param<double>(params, CONFIDENCE, "Confidence Value");
 
 constexpr int GROUPS = 5;
 
@@ -99,13 +103,12 @@ void UnbiaisedEstimator(int gen, double *Y, double *W, double r, double sigma, d
 int CALC_BS1D_PAD_MC_FixedAsian_Exact(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
   Bs1dPadAsian eff{};
-  const int guard =
-      bs1d_pad_fixed_asian_guards(in, BS1D_PAD_MONTE_CARLO, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                                  &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &eff);
+  const int guard = bs1d_pad_fixed_asian_guards(in, BS1D_PAD_MONTE_CARLO, &kResPrice(met->Res),
+                                                &kResDelta(met->Res), &eff);
   if (guard != BS1D_PAD_COMPUTE) return guard;
-  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
-  const long N = met->Par[ITERATIONS].Vvalue.V_LONG;
-  const double cv = met->Par[CONFIDENCE].Vvalue.V_DOUBLE;
+  const int gen = kGenerator(met->Par);
+  const long N = kIterations(met->Par);
+  const double cv = kConfidence(met->Par);
   if (const int r = pad_mc_refuse(N, 2, cv, -1); r != 0) return r;
   if (!(in.sigma > 0)) {
     Fprintf(0, "The volatility must be positive, untreated case\n");

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/pad_mc.h"
@@ -37,22 +38,27 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_enum_var("Integral Scheme", &QuorvelEnumIntegralScheme, PAD_BROWNIAN_BRIDGE),
      quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95),
      quorvel_enum_var("Delta Method", &delta_method_kv, KV_MALLIAVIN_FLLLT)});
+constexpr auto kKvSteps = quorvel_param<int>(kParams, KV_STEPS, "TimeStepNumber");
+constexpr auto kKvGenerator = quorvel_param<int>(kParams, KV_GENERATOR, "RandomGenerator");
+constexpr auto kKvIterations = quorvel_param<long>(kParams, KV_ITERATIONS, "N iterations");
+constexpr auto kKvScheme = quorvel_param<int>(kParams, KV_SCHEME, "Integral Scheme");
+constexpr auto kKvConfidence = quorvel_param<double>(kParams, KV_CONFIDENCE, "Confidence Value");
+constexpr auto kKvDeltaMethod = quorvel_param<int>(kParams, KV_DELTA_METHOD, "Delta Method");
 
 }  // namespace
 
 int CALC_BS1D_PAD_MC_FixedAsian_KemnaVorst(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
   Bs1dPadAsian eff{};
-  const int guard =
-      bs1d_pad_fixed_asian_guards(in, BS1D_PAD_MONTE_CARLO, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                                  &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &eff);
+  const int guard = bs1d_pad_fixed_asian_guards(in, BS1D_PAD_MONTE_CARLO, &kResPrice(met->Res),
+                                                &kResDelta(met->Res), &eff);
   if (guard != BS1D_PAD_COMPUTE) return guard;
-  const long n = met->Par[KV_STEPS].Vvalue.V_INT;
-  const int gen = met->Par[KV_GENERATOR].Vvalue.V_INT;
-  const long N = met->Par[KV_ITERATIONS].Vvalue.V_LONG;
-  const int scheme = met->Par[KV_SCHEME].Vvalue.V_INT;
-  const double confidence = met->Par[KV_CONFIDENCE].Vvalue.V_DOUBLE;
-  const int method = met->Par[KV_DELTA_METHOD].Vvalue.V_INT;
+  const long n = kKvSteps(met->Par);
+  const int gen = kKvGenerator(met->Par);
+  const long N = kKvIterations(met->Par);
+  const int scheme = kKvScheme(met->Par);
+  const double confidence = kKvConfidence(met->Par);
+  const int method = kKvDeltaMethod(met->Par);
   const int status = bs1d_pad_asian_mc_start(N, confidence, scheme, n, gen);
   if (status != 0) return status;
 

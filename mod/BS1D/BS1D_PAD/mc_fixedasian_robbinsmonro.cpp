@@ -7,6 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/pad_ghs.h"
 
@@ -19,6 +20,10 @@ constexpr QuorvelVarList params =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
                   quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 20000),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+constexpr auto kSteps = quorvel_param<int>(params, STEPS, "TimeStepNumber");
+constexpr auto kGenerator = quorvel_param<int>(params, GENERATOR, "RandomGenerator");
+constexpr auto kIterations = quorvel_param<long>(params, ITERATIONS, "N iterations");
+constexpr auto kConfidence = quorvel_param<double>(params, CONFIDENCE, "Confidence Value");
 
 constexpr char kHelp[] = "MC_FixedAsian_RobbinsMoro";
 
@@ -77,14 +82,13 @@ std::vector<double> pad_robbins_monro_drift(const PadGhs &g, double b_dt, double
 int CALC_BS1D_PAD_MC_FixedAsian_RobbinsMonro(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
   Bs1dPadAsian eff{};
-  const int guard =
-      bs1d_pad_fixed_asian_guards(in, BS1D_PAD_MONTE_CARLO, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                                  &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &eff);
+  const int guard = bs1d_pad_fixed_asian_guards(in, BS1D_PAD_MONTE_CARLO, &kResPrice(met->Res),
+                                                &kResDelta(met->Res), &eff);
   if (guard != BS1D_PAD_COMPUTE) return guard;
-  const int n = met->Par[STEPS].Vvalue.V_INT;
-  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
-  const long N = met->Par[ITERATIONS].Vvalue.V_LONG;
-  const double c = met->Par[CONFIDENCE].Vvalue.V_DOUBLE;
+  const int n = kSteps(met->Par);
+  const int gen = kGenerator(met->Par);
+  const long N = kIterations(met->Par);
+  const double c = kConfidence(met->Par);
   if (const int r = pad_mc_refuse(N, 2, c, n); r != 0) return r;
   const double z = pad_mc_z(c);
   if (const int r = pad_mc_rand_init(gen, n, N); r != 0) return r;

@@ -6,6 +6,7 @@
 
 #include "common/compute_guard.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_PAD/pad_ghs.h"
@@ -20,20 +21,24 @@ constexpr QuorvelVarList params =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
                   quorvel_long_var("Total Number of iterations", QUORVEL_COUNTTYPE, 20000),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+constexpr auto kSteps = quorvel_param<int>(params, STEPS, "TimeStepNumber");
+constexpr auto kStrata = quorvel_param<int>(params, STRATA, "Number of Strata");
+constexpr auto kGenerator = quorvel_param<int>(params, GENERATOR, "RandomGenerator");
+constexpr auto kIterations = quorvel_param<long>(params, ITERATIONS, "Total Number of iterations");
+constexpr auto kConfidence = quorvel_param<double>(params, CONFIDENCE, "Confidence Value");
 
 }  // namespace
 
 int CALC_BS1D_PAD_MC_FixedAsian_StratificationAdaptive(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
   Bs1dPadAsian eff{};
-  const int guard =
-      bs1d_pad_fixed_asian_guards(in, BS1D_PAD_MONTE_CARLO, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                                  &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &eff);
+  const int guard = bs1d_pad_fixed_asian_guards(in, BS1D_PAD_MONTE_CARLO, &kResPrice(met->Res),
+                                                &kResDelta(met->Res), &eff);
   if (guard != BS1D_PAD_COMPUTE) return guard;
-  const int n = met->Par[STEPS].Vvalue.V_INT, m = met->Par[STRATA].Vvalue.V_INT;
-  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
-  const long M = met->Par[ITERATIONS].Vvalue.V_LONG;
-  const double c = met->Par[CONFIDENCE].Vvalue.V_DOUBLE;
+  const int n = kSteps(met->Par), m = kStrata(met->Par);
+  const int gen = kGenerator(met->Par);
+  const long M = kIterations(met->Par);
+  const double c = kConfidence(met->Par);
   if (const int r = pad_mc_refuse(M, 2, c, n); r != 0) return r;
   if (m < 2) {
     Fprintf(0, "At least 2 strata are needed, untreated case\n");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/pad_mc.h"
 
@@ -24,17 +25,22 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
                   quorvel_enum_var("Integral Scheme:", &QuorvelEnumIntegralScheme, PAD_TRAPEZOIDAL),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+constexpr auto kFlSteps = quorvel_param<int>(kParams, FL_STEPS, "TimeStepNumber");
+constexpr auto kFlGenerator = quorvel_param<int>(kParams, FL_GENERATOR, "RandomGenerator");
+constexpr auto kFlIterations = quorvel_param<long>(kParams, FL_ITERATIONS, "N iterations");
+constexpr auto kFlScheme = quorvel_param<int>(kParams, FL_SCHEME, "Integral Scheme:");
+constexpr auto kFlConfidence = quorvel_param<double>(kParams, FL_CONFIDENCE, "Confidence Value");
 
 }  // namespace
 
 int CALC_BS1D_PAD_MC_FloatingAsian_Standard(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
   if (bs1d_pad_window_started(in) != 0) return 1;
-  const long n = met->Par[FL_STEPS].Vvalue.V_INT;
-  const int gen = met->Par[FL_GENERATOR].Vvalue.V_INT;
-  const long N = met->Par[FL_ITERATIONS].Vvalue.V_LONG;
-  const int scheme = met->Par[FL_SCHEME].Vvalue.V_INT;
-  const double confidence = met->Par[FL_CONFIDENCE].Vvalue.V_DOUBLE;
+  const long n = kFlSteps(met->Par);
+  const int gen = kFlGenerator(met->Par);
+  const long N = kFlIterations(met->Par);
+  const int scheme = kFlScheme(met->Par);
+  const double confidence = kFlConfidence(met->Par);
   const int status = bs1d_pad_asian_mc_start(N, confidence, scheme, n, gen);
   if (status != 0) return status;
 

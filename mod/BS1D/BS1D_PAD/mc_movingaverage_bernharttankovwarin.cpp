@@ -8,6 +8,7 @@
 #include "common/compute_guard.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_rand.h"
@@ -19,6 +20,8 @@ namespace {
 enum Result { MA_PRICE = RES_PRICE, MA_ERROR_PRICE, MA_NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
+constexpr auto kResultMaErrorPrice = quorvel_param<double>(kResults, MA_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == MA_NRES);
 
 enum Param { ITERATIONS = 0, GENERATOR = 1, BASIS = 2, DEGREE = 3 };
@@ -28,6 +31,10 @@ constexpr QuorvelVarList params =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
                   quorvel_int_var("Approximation degree", QUORVEL_INTEGERTYPE, 3)});
+constexpr auto kIterations = quorvel_param<long>(params, ITERATIONS, "N iterations");
+constexpr auto kGenerator = quorvel_param<int>(params, GENERATOR, "RandomGenerator");
+constexpr auto kBasis = quorvel_param<int>(params, BASIS, "Basis");
+constexpr auto kDegree = quorvel_param<int>(params, DEGREE, "Approximation degree");
 
 // The generator whose seed is drawn from the clock.
 constexpr int RANDOM_SEED_GENERATOR = 7;
@@ -54,9 +61,9 @@ double payoff_func(void *par, double x, double y, double time) {
 
 int CALC_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  const long N = met->Par[ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
-  const int basis_key = met->Par[BASIS].Vvalue.V_INT, degree = met->Par[DEGREE].Vvalue.V_INT;
+  const long N = kIterations(met->Par);
+  const int gen = kGenerator(met->Par);
+  const int basis_key = kBasis(met->Par), degree = kDegree(met->Par);
   const int D = in.path->Par[PAD_PATH_DEP_NB_DATES].Vvalue.V_INT;
   const int w = in.path->Par[PAD_PATH_DEP_WINDOW].Vvalue.V_INT;
   const int L = in.path->Par[PAD_PATH_DEP_DELAY].Vvalue.V_INT;
@@ -152,8 +159,8 @@ int CALC_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin(void *Opt, void *Mod, Pri
       sum += cash;
       sum2 += cash * cash;
     }
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = sum / N;
-    met->Res[MA_ERROR_PRICE].Vvalue.V_DOUBLE = sample_mean_error(sum, sum2, static_cast<double>(N));
+    kResultPrice(met->Res) = sum / N;
+    kResultMaErrorPrice(met->Res) = sample_mean_error(sum, sum2, static_cast<double>(N));
     return quorvel_finite({sum, sum2});
   });
 }

@@ -37,14 +37,10 @@ struct PadRestore {
   double *running;
   double t0, s0, v0;
   PadRestore(VAR *m, double *value)
-      : mod(m),
-        running(value),
-        t0(m[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE),
-        s0(m[BS1D_SPOT].Vvalue.V_DOUBLE),
-        v0(*value) {}
+      : mod(m), running(value), t0(kBs1dCurrentDate(m)), s0(kBs1dSpot(m)), v0(*value) {}
   ~PadRestore() {
-    mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = t0;
-    mod[BS1D_SPOT].Vvalue.V_DOUBLE = s0;
+    kBs1dCurrentDate(mod) = t0;
+    kBs1dSpot(mod) = s0;
     *running = v0;
   }
 };
@@ -64,8 +60,8 @@ struct PadHedgeRun {
   double v0, t0, S0, sigma, r, dt, Er, Eq, s, g, TT, b, bridge_steps;
 
   int compute(double date, double spot, double *P, double *D) const {
-    mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = date;
-    mod[BS1D_SPOT].Vvalue.V_DOUBLE = spot;
+    kBs1dCurrentDate(mod) = date;
+    kBs1dSpot(mod) = spot;
     const int c = met->Compute(Opt, mod, met);
     *P = met->Res[price_slot].Vvalue.V_DOUBLE;
     *D = met->Res[delta_slot].Vvalue.V_DOUBLE;
@@ -192,8 +188,8 @@ int CALC_BS1D_PAD_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *m
   // Path arrays (3), representative series (9) and result series (12).
   if (const int c = quorvel_check_budget(quorvel_bytes(24LL * n, sizeof(double))); c != 0) return c;
 
-  NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
-  NumFunc_2 *pathdep = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
+  NumFunc_2 *payoff = kPadPayoff(opt);
+  NumFunc_2 *pathdep = kPadPathDep(opt);
   double *running = &pathdep->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
   // Every path starts from the running value the option holds now, which
   // the run gives back to the user's record at its end.
@@ -203,13 +199,12 @@ int CALC_BS1D_PAD_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *m
   const Bs1dModelInputs m = bs1d_model_inputs(mod);
   const double t0 = m.t0, S0 = m.S, sigma = m.sigma, r = m.r, q = m.q;
   const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE;
-  const double mu = mod[BS1D_TREND].Vvalue.V_DOUBLE;
+  const double mu = kBs1dTrend(mod);
   const double dt = (T - t0) / H;
   const double s = sigma * std::sqrt(dt);
 
   if (const int c = kova_rand_init(gen, static_cast<int>(H), N); c != 0) return c;
-  const long e =
-      bs1d_hedge_exercise_index(opt[PAD_EXERCISE].Vvalue.V_INT == 1, exercise_type, H, gen);
+  const long e = bs1d_hedge_exercise_index(kPadExercise(opt) == 1, exercise_type, H, gen);
   const double TT = time_target - t0;
   const PadHedgeRun h{
       .Opt = Opt,
@@ -257,8 +252,7 @@ int CHK_TEST_BS1D_PAD_MET_test(Option *o, Model *m, PricingMethod *met) {
 
 int BS1D_PAD_TestInit(DynamicTest *t, Option *o) {
   static bool first = false;
-  bs1d_hedge_init(t, &first, pad_params(), HEDGE_EXERCISE_TYPE,
-                  o->OptionParams[PAD_EXERCISE].Vvalue.V_INT);
+  bs1d_hedge_init(t, &first, pad_params(), HEDGE_EXERCISE_TYPE, kPadExercise(o->OptionParams));
   return 0;
 }
 

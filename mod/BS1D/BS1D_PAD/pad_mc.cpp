@@ -1,4 +1,5 @@
 #include "mod/BS1D/BS1D_PAD/pad_mc.h"
+#include "common/param_binder.h"
 
 #include <cmath>
 #include <vector>
@@ -101,10 +102,10 @@ void pad_mc_write(PricingMethod *met, double price, double delta, double err_pri
   res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = err_price;
   res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = err_delta;
-  res[RES_INF_PRICE].Vvalue.V_DOUBLE = price - z * err_price;
-  res[RES_SUP_PRICE].Vvalue.V_DOUBLE = price + z * err_price;
-  res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * err_delta;
-  res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_delta;
+  kResInfPrice(res) = price - z * err_price;
+  kResSupPrice(res) = price + z * err_price;
+  kResInfDelta(res) = delta - z * err_delta;
+  kResSupDelta(res) = delta + z * err_delta;
 }
 
 double pad_mc_z(double c) { return kova_inv_cdfnor(1 - (1 - c) / 2); }

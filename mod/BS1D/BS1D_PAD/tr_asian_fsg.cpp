@@ -8,6 +8,7 @@
 
 #include "common/compute_guard.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
@@ -18,6 +19,8 @@ enum FsgParam { FSG_STEPS = 0, FSG_INVERSE_RHO = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 50),
                   quorvel_int_var("Inverse of Rho", QUORVEL_ATLEASTTWOTYPE, 2)});
+constexpr auto kFsgSteps = quorvel_param<int>(kParams, FSG_STEPS, "StepNumber");
+constexpr auto kFsgInverseRho = quorvel_param<int>(kParams, FSG_INVERSE_RHO, "Inverse of Rho");
 
 // One time level: rows i = -N..N of the spot, each with the average indices
 // k = -N m..N m.
@@ -97,7 +100,7 @@ int fsg(const Bs1dPadInputs &in, long N, long rho_inv, double *price, double *de
 int CALC_BS1D_PAD_TR_Asian_FSG(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
   if (bs1d_pad_window_started(in) != 0) return COMPUTATION_FAILED;
-  const long N = met->Par[FSG_STEPS].Vvalue.V_INT, rho = met->Par[FSG_INVERSE_RHO].Vvalue.V_INT;
+  const long N = kFsgSteps(met->Par), rho = kFsgInverseRho(met->Par);
   if (N < 2 || rho < 2) {
     Fprintf(0, "StepNumber and Inverse of Rho must be at least 2, untreated case\n");
     return COMPUTATION_FAILED;
@@ -105,8 +108,8 @@ int CALC_BS1D_PAD_TR_Asian_FSG(void *Opt, void *Mod, PricingMethod *met) {
   double price = 0, delta = 0;
   const int status = quorvel_guard([&] { return fsg(in, N, rho, &price, &delta); });
   if (status != 0) return status;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

@@ -14,6 +14,7 @@
 
 #include "common/compute_guard.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
@@ -24,6 +25,8 @@ enum SpParam { SP_STEPS = 0, SP_TOLERANCE = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 200),
                   quorvel_real_var("Tollerance Error", QUORVEL_NONNEGTYPE, 0.0001)});
+constexpr auto kSpSteps = quorvel_param<int>(kParams, SP_STEPS, "StepNumber");
+constexpr auto kSpTolerance = quorvel_param<double>(kParams, SP_TOLERANCE, "Tollerance Error");
 
 // Most singular points a node may hold.
 constexpr size_t kCapacity = 50000;
@@ -207,8 +210,8 @@ int singular_points(const Bs1dPadInputs &in, int N, double e, double *price, dou
 int CALC_BS1D_PAD_TR_Asian_SingularPointsSup(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
   if (bs1d_pad_window_started(in) != 0) return COMPUTATION_FAILED;  // after its message
-  const int N = met->Par[SP_STEPS].Vvalue.V_INT;
-  const double e = met->Par[SP_TOLERANCE].Vvalue.V_DOUBLE;
+  const int N = kSpSteps(met->Par);
+  const double e = kSpTolerance(met->Par);
   if (N < 2 || !(e >= 0)) {
     Fprintf(0, "StepNumber must be at least 2 and Tollerance Error not negative, untreated case\n");
     return COMPUTATION_FAILED;
@@ -216,8 +219,8 @@ int CALC_BS1D_PAD_TR_Asian_SingularPointsSup(void *Opt, void *Mod, PricingMethod
   double price = 0, delta = 0;
   const int status = quorvel_guard([&] { return singular_points(in, N, e, &price, &delta); });
   if (status != 0) return status;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
@@ -188,8 +189,8 @@ int CALC_BS1D_STD_AP_Carr_PutAmer(void *Opt, void *Mod, PricingMethod *met) {
   const double up = 2.0 * pricing2(s2, b2, S + 1e-4) - pricing1(s1, b1, S + 1e-4);
   const double delta = (up - price) / 1e-4;
   if (int err = bs1d_finite_check(met, price, delta)) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

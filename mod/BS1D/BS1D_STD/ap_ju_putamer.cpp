@@ -6,6 +6,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -219,8 +220,8 @@ int CALC_BS1D_STD_AP_Ju_PutAmer(void *Opt, void *Mod, PricingMethod *met) {
   const double price = extrapolated(m, bd, in.S);
   const double delta = (extrapolated(m, bd, in.S + 1e-4) - price) / 1e-4;
   if (int err = bs1d_finite_check(met, price, delta)) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -74,11 +75,11 @@ int CALC_BS1D_STD_AP_Luba_CallAmer(void *Opt, void *Mod, PricingMethod *met) {
   // Without dividends (call) or without interest (put) early exercise never
   // pays: the European closed form.
   if (in.payoff->Compute == Call && in.q == 0.0)
-    return kova_cf_call_bs(S, K, T, in.r, in.q, in.sigma, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                           &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+    return kova_cf_call_bs(S, K, T, in.r, in.q, in.sigma, &kResPrice(met->Res),
+                           &kResDelta(met->Res));
   if (in.payoff->Compute == Put && in.r == 0.0)
-    return kova_cf_put_bs(S, K, T, in.r, in.q, in.sigma, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                          &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+    return kova_cf_put_bs(S, K, T, in.r, in.q, in.sigma, &kResPrice(met->Res),
+                          &kResDelta(met->Res));
   return bs1d_call_symmetry_compute(in, met, call_low_up_approx);
 }
 

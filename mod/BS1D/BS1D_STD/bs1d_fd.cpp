@@ -253,11 +253,11 @@ int bs1d_fd_grids_check(const char *method, const Bs1dInputs &in, int n_grids, i
 int bs1d_fd_sor_method(void *Opt, void *Mod, PricingMethod *met, bool project, const char *name) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
-  const int N = met->Par[SOR_SPACE_STEP_NUMBER].Vvalue.V_INT,
-            M = met->Par[SOR_TIME_STEP_NUMBER].Vvalue.V_INT;
-  const double theta = met->Par[SOR_THETA].Vvalue.V_DOUBLE,
-               omega = met->Par[SOR_OMEGA].Vvalue.V_DOUBLE,
-               eps = met->Par[SOR_EPSILON].Vvalue.V_DOUBLE;
+  const int N = kSorSpaceStepNumber(met->Par),
+            M = kSorTimeStepNumber(met->Par);
+  const double theta = kSorTheta(met->Par),
+               omega = kSorOmega(met->Par),
+               eps = kSorEpsilon(met->Par);
   if (const int e = bs1d_fd_sizes_check(name, in, N, M)) return e;
   if (!(theta >= 0.0 && theta <= 1.0) || !(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0))
     return COMPUTATION_FAILED;

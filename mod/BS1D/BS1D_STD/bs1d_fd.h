@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "common/param_binder.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 // Multiplier of sigma sqrt(T) in the grid half-width.
@@ -148,6 +149,14 @@ inline constexpr QuorvelVarList bs1d_fd_sor_params =
                   quorvel_real_var("Omega", QUORVEL_ONETOTWOTYPE, 1.5),
                   quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
 static_assert(bs1d_fd_sor_params.n == SOR_NPAR);
+inline constexpr auto kSorSpaceStepNumber =
+    quorvel_param<int>(bs1d_fd_sor_params, SOR_SPACE_STEP_NUMBER, "SpaceStepNumber");
+inline constexpr auto kSorTimeStepNumber =
+    quorvel_param<int>(bs1d_fd_sor_params, SOR_TIME_STEP_NUMBER, "TimeStepNumber");
+inline constexpr auto kSorTheta = quorvel_param<double>(bs1d_fd_sor_params, SOR_THETA, "Theta");
+inline constexpr auto kSorOmega = quorvel_param<double>(bs1d_fd_sor_params, SOR_OMEGA, "Omega");
+inline constexpr auto kSorEpsilon =
+    quorvel_param<double>(bs1d_fd_sor_params, SOR_EPSILON, "Epsilon");
 
 // Validation and error mapping shared by the SOR-type compute functions.
 int bs1d_fd_sor_method(void *Opt, void *Mod, PricingMethod *met, bool project, const char *name);

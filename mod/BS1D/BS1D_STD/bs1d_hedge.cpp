@@ -28,8 +28,8 @@ int bs1d_hedge_create_vectors(DynamicTest *t) {
 }
 
 int Bs1dHedgeEnv::price(double date, double spot) const {
-  mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = date;
-  mod[BS1D_SPOT].Vvalue.V_DOUBLE = spot;
+  kBs1dCurrentDate(mod) = date;
+  kBs1dSpot(mod) = spot;
   return met->Compute(opt, mod, met);
 }
 
@@ -41,13 +41,13 @@ Bs1dHedgeEnv bs1d_hedge_env(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dModelInputs m = bs1d_model_inputs(Mod);
   e.t0 = m.t0;
   e.S0 = m.S;
-  e.mu = e.mod[BS1D_TREND].Vvalue.V_DOUBLE;
+  e.mu = kBs1dTrend(e.mod);
   e.sigma = m.sigma;
   e.q = m.q;
   e.r = m.r;
-  e.T = e.opt[STD_MATURITY].Vvalue.V_DOUBLE;
-  e.payoff = e.opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  e.american = e.opt[STD_EXERCISE].Vvalue.V_INT;
+  e.T = kStdMaturity(e.opt);
+  e.payoff = kStdPayoff(e.opt);
+  e.american = kStdExercise(e.opt);
   return e;
 }
 

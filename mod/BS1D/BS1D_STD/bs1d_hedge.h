@@ -71,8 +71,8 @@ class Bs1dModelRestore {
  public:
   explicit Bs1dModelRestore(const Bs1dHedgeEnv &e) : e_(e) {}
   ~Bs1dModelRestore() {
-    e_.mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = e_.t0;
-    e_.mod[BS1D_SPOT].Vvalue.V_DOUBLE = e_.S0;
+    kBs1dCurrentDate(e_.mod) = e_.t0;
+    kBs1dSpot(e_.mod) = e_.S0;
   }
   Bs1dModelRestore(const Bs1dModelRestore &) = delete;
   Bs1dModelRestore &operator=(const Bs1dModelRestore &) = delete;

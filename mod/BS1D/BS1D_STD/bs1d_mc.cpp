@@ -1,4 +1,5 @@
 #include "mod/BS1D/BS1D_STD/bs1d_mc.h"
+#include "common/param_binder.h"
 
 #include <cmath>
 
@@ -151,9 +152,9 @@ int bs1d_mc_run(void *Opt, void *Mod, PricingMethod *met,
   res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = err_price;
   res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = err_delta;
-  res[RES_INF_PRICE].Vvalue.V_DOUBLE = price - z * err_price;
-  res[RES_SUP_PRICE].Vvalue.V_DOUBLE = price + z * err_price;
-  res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * err_delta;
-  res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_delta;
+  kResInfPrice(res) = price - z * err_price;
+  kResSupPrice(res) = price + z * err_price;
+  kResInfDelta(res) = delta - z * err_delta;
+  kResSupDelta(res) = delta + z * err_delta;
   return 0;
 }

@@ -8,8 +8,8 @@
 #include "common/size_limits.h"
 
 int BS1D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kBs1dCurrentDate(mod->ModelParams);
+  const double maturity = kStdMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity, DATE_NOT_AFTER_MATURITY))
     return 1;  // reason printed by the callee
   if (now == maturity) {

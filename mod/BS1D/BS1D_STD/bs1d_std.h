@@ -40,9 +40,9 @@ inline Bs1dInputs bs1d_inputs(void *Opt, void *Mod) {
   in.sigma = m.sigma;
   in.r = m.r;
   in.q = m.q;
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  in.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  in.american = opt[STD_EXERCISE].Vvalue.V_INT;
+  in.T = kStdMaturity(opt) - m.t0;
+  in.payoff = kStdPayoff(opt);
+  in.american = kStdExercise(opt);
   return in;
 }
 

@@ -79,15 +79,14 @@ int bs1d_tree_any_option(Option *, Model *) { return 0; }
 
 int bs1d_tree_steps_check(const PricingMethod *met) {
   return quorvel_count_range_check(
-      met->Name, "StepNumber", met->Par[BS1D_TREE_STEP_NUMBER].Vvalue.V_INT, BS1D_TREE_MIN_STEPS,
-      INT_MAX - 1,
+      met->Name, "StepNumber", kBs1dTreeStepNumber(met->Par), BS1D_TREE_MIN_STEPS, INT_MAX - 1,
       "(fewer leave the tree's odd-even oscillation at the strike over 5% of the price)");
 }
 
 Bs1dTreeRun bs1d_tree_run(void *Opt, void *Mod, PricingMethod *met) {
   Bs1dTreeRun run;
   run.in = bs1d_inputs(Opt, Mod);
-  run.N = met->Par[BS1D_TREE_STEP_NUMBER].Vvalue.V_INT;
+  run.N = kBs1dTreeStepNumber(met->Par);
   run.h = run.in.T / run.N;
   run.price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   run.delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
@@ -68,6 +69,8 @@ enum Bs1dTreeStepsParam { BS1D_TREE_STEP_NUMBER, BS1D_TREE_STEPS_NPAR };
 inline constexpr QuorvelVarList bs1d_tree_steps_params =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(bs1d_tree_steps_params.n == BS1D_TREE_STEPS_NPAR);
+inline constexpr auto kBs1dTreeStepNumber =
+    quorvel_param<int>(bs1d_tree_steps_params, BS1D_TREE_STEP_NUMBER, "StepNumber");
 
 int bs1d_tree_any_option(Option *opt, Model *mod);
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -25,8 +26,8 @@ int CALC_BS1D_STD_CF_CallSpread(void *Opt, void *Mod, PricingMethod *met) {
   double c1, d1, c2, d2;
   call_leg(in, in.K(), &c1, &d1);
   call_leg(in, in.K2(), &c2, &d2);
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = c1 - c2;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = d1 - d2;
+  kResPrice(met->Res) = c1 - c2;
+  kResDelta(met->Res) = d1 - d2;
   return 0;
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -13,8 +14,8 @@ int CALC_BS1D_STD_CF_Digit(void *Opt, void *Mod, PricingMethod *met) {
   const double v = in.sigma * std::sqrt(in.T);
   const double d2 = ((in.r - in.q) * in.T + std::log(in.S / in.K())) / v - v / 2;
   const double disc = std::exp(-in.r * in.T);
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = A * disc * cdf_nor(d2);
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE =
+  kResPrice(met->Res) = A * disc * cdf_nor(d2);
+  kResDelta(met->Res) =
       A * disc * std::exp(-d2 * d2 / 2) / (std::sqrt(6.283185307179586 * in.T) * in.sigma * in.S);
   return 0;
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -9,8 +10,8 @@
 
 int CALC_BS1D_STD_CF_Put(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  return kova_cf_put_bs(in.S, in.K(), in.T, in.r, in.q, in.sigma,
-                        &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  return kova_cf_put_bs(in.S, in.K(), in.T, in.r, in.q, in.sigma, &kResPrice(met->Res),
+                        &kResDelta(met->Res));
 }
 
 static constexpr QuorvelAccepts BS1D_STD_CF_Put_accepts = quorvel_accepts({"PutEuro"});

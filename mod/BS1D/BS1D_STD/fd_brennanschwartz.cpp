@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = bs1d_fd_steps_params(100, 100);
+constexpr auto kBs1dFdSpaceSteps =
+    quorvel_param<int>(kParams, BS1D_FD_SPACE_STEPS, "SpaceStepNumber");
+constexpr auto kBs1dFdTimeSteps = quorvel_param<int>(kParams, BS1D_FD_TIME_STEPS, "TimeStepNumber");
 
 int brennan_schwartz(const Bs1dInputs &in, int n_space, int n_time, double *price, double *delta) {
   Bs1dFdGrid g;
@@ -49,14 +53,12 @@ int brennan_schwartz(const Bs1dInputs &in, int n_space, int n_time, double *pric
 int CALC_BS1D_STD_FD_BrennanSchwartz(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
-  const int N = met->Par[BS1D_FD_SPACE_STEPS].Vvalue.V_INT,
-            M = met->Par[BS1D_FD_TIME_STEPS].Vvalue.V_INT;
+  const int N = kBs1dFdSpaceSteps(met->Par),
+            M = kBs1dFdTimeSteps(met->Par);
   // The read-out uses the unknowns N/2 - 2 .. N/2: at least four intervals.
   if (const int e = bs1d_fd_sizes_check("FD_BrennanSchwartz", in, N, M)) return e;
-  return quorvel_guard([&] {
-    return brennan_schwartz(in, N, M, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                            &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  });
+  return quorvel_guard(
+      [&] { return brennan_schwartz(in, N, M, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }
 
 PricingMethod BS1D_STD_FD_BrennanSchwartz = quorvel_method(

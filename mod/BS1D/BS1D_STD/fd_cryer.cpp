@@ -7,12 +7,16 @@
 
 #include "common/math/finite_difference/lcp_cryer.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = bs1d_fd_steps_params(100, 100);
+constexpr auto kBs1dFdSpaceSteps =
+    quorvel_param<int>(kParams, BS1D_FD_SPACE_STEPS, "SpaceStepNumber");
+constexpr auto kBs1dFdTimeSteps = quorvel_param<int>(kParams, BS1D_FD_TIME_STEPS, "TimeStepNumber");
 
 double interpolate(const std::vector<double> &S, const std::vector<double> &V, int i, double s) {
   return V[i] + (s - S[i]) * (V[i + 1] - V[i]) / (S[i + 1] - S[i]);
@@ -72,14 +76,11 @@ int cryer(const Bs1dInputs &in, int N, int n_time, double *price, double *delta)
 int CALC_BS1D_STD_FD_Cryer(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
-  const int N = met->Par[BS1D_FD_SPACE_STEPS].Vvalue.V_INT,
-            M = met->Par[BS1D_FD_TIME_STEPS].Vvalue.V_INT;
+  const int N = kBs1dFdSpaceSteps(met->Par),
+            M = kBs1dFdTimeSteps(met->Par);
   // The delta read-out uses nodes N/2 - 1 .. N/2 + 2.
   if (const int e = bs1d_fd_sizes_check("FD_Cryer", in, N, M)) return e;
-  return quorvel_guard([&] {
-    return cryer(in, N, M, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                 &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  });
+  return quorvel_guard([&] { return cryer(in, N, M, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }
 
 PricingMethod BS1D_STD_FD_Cryer = quorvel_method(

@@ -8,6 +8,7 @@
 
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
@@ -18,6 +19,7 @@ enum Param { TIME_STEP_NUMBER = 0, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
+constexpr auto kTimeStepNumber = quorvel_param<int>(kParams, TIME_STEP_NUMBER, "TimeStepNumber");
 
 constexpr char kHelp[] = "fd_explicit_bs";
 
@@ -64,7 +66,7 @@ int CALC_BS1D_STD_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
   // The parameter counts the grid's intervals; the time steps follow from
   // stability, about T (2a + r h^2) / h^2 of them, so the work grows as
   // N^3 T sigma^2 / (4 l^2) over the half-width l.
-  const int N = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  const int N = kTimeStepNumber(met->Par);
   const double l = bs1d_fd_half_width(in), scale = in.sigma * std::sqrt(in.T);
   const double most = std::cbrt(QUORVEL_GRID_MAX_WORK * 4 * l * l / (scale * scale));
   if (int e =
@@ -72,10 +74,8 @@ int CALC_BS1D_STD_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
                                    most < INT_MAX - 2 ? static_cast<long long>(most) : INT_MAX - 2,
                                    BS1D_FD_PER_SCALE, "the law's sigma sqrt(T)", scale))
     return e;
-  return quorvel_guard([&] {
-    return explicit_scheme(in, N, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                           &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  });
+  return quorvel_guard(
+      [&] { return explicit_scheme(in, N, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }
 
 PricingMethod BS1D_STD_FD_Explicit =

@@ -9,12 +9,16 @@
 
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = bs1d_fd_steps_params(1000, 1000);
+constexpr auto kBs1dFdSpaceSteps =
+    quorvel_param<int>(kParams, BS1D_FD_SPACE_STEPS, "SpaceStepNumber");
+constexpr auto kBs1dFdTimeSteps = quorvel_param<int>(kParams, BS1D_FD_TIME_STEPS, "TimeStepNumber");
 
 // Price intervals per standard deviation S sigma sqrt(T) of the spot: a
 // quarter of it prices within 2% at volatilities 0.1 to 0.4 and maturities
@@ -117,8 +121,7 @@ int CALC_BS1D_STD_FD_FixedPoint(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
   // The first parameter counts time steps, the second price intervals.
-  const int n = met->Par[BS1D_FD_SPACE_STEPS].Vvalue.V_INT,
-            M = met->Par[BS1D_FD_TIME_STEPS].Vvalue.V_INT;
+  const int n = kBs1dFdSpaceSteps(met->Par), M = kBs1dFdTimeSteps(met->Par);
   if (!(in.K() > 0.0)) return OPTION_IRRELEVANT_TO_THIS_METHOD;
   const char *name = "FD_FixedPoint";
   // The price intervals against their range (the time steps at their
@@ -133,10 +136,8 @@ int CALC_BS1D_STD_FD_FixedPoint(void *Opt, void *Mod, PricingMethod *met) {
     return e;
   // Eleven arrays over the M + 1 price nodes.
   if (const int e = bs1d_fd_budget(M + 1LL, 11)) return e;
-  return quorvel_guard([&] {
-    return fixed_point(in, n, M, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                       &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  });
+  return quorvel_guard(
+      [&] { return fixed_point(in, n, M, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }
 
 PricingMethod BS1D_STD_FD_FixedPoint = quorvel_method(

@@ -8,6 +8,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
@@ -22,6 +23,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Theta", QUORVEL_UNITRANGETYPE, 0.5),
                   quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNumberOfGrids = quorvel_param<int>(kParams, NUMBER_OF_GRIDS, "Number of Grids");
+constexpr auto kTimeStepNumber = quorvel_param<int>(kParams, TIME_STEP_NUMBER, "TimeStepNumber");
+constexpr auto kTheta = quorvel_param<double>(kParams, THETA, "Theta");
+constexpr auto kEpsilon = quorvel_param<double>(kParams, EPSILON, "Epsilon");
 
 // One V-cycle on level p; row j of the level uses the fine row j N / N_p.
 void MGM1(int p, std::vector<double> &x, const std::vector<double> &b,
@@ -103,8 +108,8 @@ int fmgh(const Bs1dInputs &in, int G, int n_time, double theta, double eps, doub
 int CALC_BS1D_STD_FD_FMGH(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
-  const int G = met->Par[NUMBER_OF_GRIDS].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
-  const double theta = met->Par[THETA].Vvalue.V_DOUBLE, eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
+  const int G = kNumberOfGrids(met->Par), M = kTimeStepNumber(met->Par);
+  const double theta = kTheta(met->Par), eps = kEpsilon(met->Par);
   const char *name = "FD_FMGH";
   if (G < 1 || M < 1) {
     Fprintf(0, "%s: \"Number of Grids\" (%d) and \"TimeStepNumber\" (%d) must be at least 1\n",
@@ -115,10 +120,8 @@ int CALC_BS1D_STD_FD_FMGH(void *Opt, void *Mod, PricingMethod *met) {
   if (!(theta >= 0.0 && theta <= 1.0))
     return quorvel_refuse_param(name, "Theta", theta, "it must lie between 0 and 1");
   if (!(eps >= 0.0)) return quorvel_refuse_param(name, "Epsilon", eps, "it must not be negative");
-  return quorvel_guard([&] {
-    return fmgh(in, G, M, theta, eps, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  });
+  return quorvel_guard(
+      [&] { return fmgh(in, G, M, theta, eps, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }
 
 PricingMethod BS1D_STD_FD_FMGH = quorvel_method(

@@ -8,6 +8,7 @@
 
 #include "common/math/lattice/payoff_nodes.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
@@ -24,6 +25,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Omega", QUORVEL_ONETOTWOTYPE, 1.5),
                   quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceStepNumber = quorvel_param<int>(kParams, SPACE_STEP_NUMBER, "SpaceStepNumber");
+constexpr auto kTimeStepNumber = quorvel_param<int>(kParams, TIME_STEP_NUMBER, "TimeStepNumber");
+constexpr auto kOmega = quorvel_param<double>(kParams, OMEGA, "Omega");
+constexpr auto kEpsilon = quorvel_param<double>(kParams, EPSILON, "Epsilon");
 
 struct Row {
   double lower, main, upper;
@@ -132,9 +137,9 @@ int galerkin(const Bs1dInputs &in, int N, int M, double omega, double eps, doubl
 int CALC_BS1D_STD_FD_Galerkin_Discontinous(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
-  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
-            M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
-  const double omega = met->Par[OMEGA].Vvalue.V_DOUBLE, eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
+  const int N = kSpaceStepNumber(met->Par),
+            M = kTimeStepNumber(met->Par);
+  const double omega = kOmega(met->Par), eps = kEpsilon(met->Par);
   if (const int e = bs1d_fd_sizes_check("FD_Galerkin_DiscFem", in, N, M)) return e;
   if (!(omega > 0.0 && omega < 2.0 + 1e-12))
     return quorvel_refuse_param("FD_Galerkin_DiscFem", "Omega", omega,
@@ -146,8 +151,8 @@ int CALC_BS1D_STD_FD_Galerkin_Discontinous(void *Opt, void *Mod, PricingMethod *
   if (const int e = bs1d_fd_budget(N + 1LL, 6)) return e;
   int capped = 0;
   return quorvel_guard([&] {
-    const int rc = galerkin(in, N, M, omega, eps, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                            &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
+    const int rc =
+        galerkin(in, N, M, omega, eps, &kResPrice(met->Res), &kResDelta(met->Res), &capped);
     bs1d_fd_report_cap("FD_Galerkin_DiscFem", BS1D_FD_MAX_SWEEPS, capped);
     return rc;
   });

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
@@ -22,6 +23,11 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
                   quorvel_enum_var("Boundary Condition", &BoundaryCondition, 1)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceStepNumber = quorvel_param<int>(kParams, SPACE_STEP_NUMBER, "SpaceStepNumber");
+constexpr auto kTimeStepNumber = quorvel_param<int>(kParams, TIME_STEP_NUMBER, "TimeStepNumber");
+constexpr auto kTheta = quorvel_param<double>(kParams, THETA, "Theta");
+constexpr auto kBoundaryCondition =
+    quorvel_param<int>(kParams, BOUNDARY_CONDITION, "Boundary Condition");
 
 int gauss(const Bs1dInputs &in, int n_space, int n_time, double theta, int neumann, double *price,
           double *delta) {
@@ -99,15 +105,15 @@ int gauss(const Bs1dInputs &in, int n_space, int n_time, double theta, int neuma
 int CALC_BS1D_STD_FD_Gauss(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
-  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
-            M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
-  const double theta = met->Par[THETA].Vvalue.V_DOUBLE;
+  const int N = kSpaceStepNumber(met->Par),
+            M = kTimeStepNumber(met->Par);
+  const double theta = kTheta(met->Par);
   if (const int e = bs1d_fd_sizes_check("FD_Gauss", in, N, M)) return e;
   if (!(theta >= 0.0 && theta <= 1.0))
     return quorvel_refuse_param("FD_Gauss", "Theta", theta, "it takes a value from 0 to 1");
   return quorvel_guard([&] {
-    return gauss(in, N, M, theta, met->Par[BOUNDARY_CONDITION].Vvalue.V_INT == 1,
-                 &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+    return gauss(in, N, M, theta, kBoundaryCondition(met->Par) == 1, &kResPrice(met->Res),
+                 &kResDelta(met->Res));
   });
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
@@ -20,6 +21,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Theta", QUORVEL_UNITRANGETYPE, 0.5),
                   quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceStepNumber = quorvel_param<int>(kParams, SPACE_STEP_NUMBER, "SpaceStepNumber");
+constexpr auto kTimeStepNumber = quorvel_param<int>(kParams, TIME_STEP_NUMBER, "TimeStepNumber");
+constexpr auto kTheta = quorvel_param<double>(kParams, THETA, "Theta");
+constexpr auto kEpsilon = quorvel_param<double>(kParams, EPSILON, "Epsilon");
 
 int howard(const Bs1dInputs &in, int n_space, int n_time, double theta, double eps, double *price,
            double *delta) {
@@ -70,17 +75,17 @@ int howard(const Bs1dInputs &in, int n_space, int n_time, double theta, double e
 int CALC_BS1D_STD_FD_Howard_amer1(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
-  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
-            M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
-  const double theta = met->Par[THETA].Vvalue.V_DOUBLE, eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
+  const int N = kSpaceStepNumber(met->Par),
+            M = kTimeStepNumber(met->Par);
+  const double theta = kTheta(met->Par), eps = kEpsilon(met->Par);
   if (const int e = bs1d_fd_sizes_check("FD_Howard", in, N, M)) return e;
   if (!(theta >= 0.0 && theta <= 1.0))
     return quorvel_refuse_param("FD_Howard", "Theta", theta, "it takes a value from 0 to 1");
   if (!(eps >= 0.0))
     return quorvel_refuse_param("FD_Howard", "Epsilon", eps, "it takes a value of 0 or more");
   return quorvel_guard([&] {
-    return howard(in, N, M, theta, eps, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                  &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+    return howard(in, N, M, theta, eps, &kResPrice(met->Res),
+                  &kResDelta(met->Res));
   });
 }
 

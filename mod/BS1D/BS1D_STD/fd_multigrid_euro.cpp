@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
@@ -20,6 +21,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 128),
                   quorvel_real_var("Theta", QUORVEL_UNITRANGETYPE, 0.5)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNumberOfGrids = quorvel_param<int>(kParams, NUMBER_OF_GRIDS, "Number of Grids");
+constexpr auto kTimeStepNumber = quorvel_param<int>(kParams, TIME_STEP_NUMBER, "TimeStepNumber");
+constexpr auto kTheta = quorvel_param<double>(kParams, THETA, "Theta");
 
 constexpr char kHelp[] = "FD_Multigrid_Euro_bs";
 
@@ -92,8 +96,8 @@ int multigrid(const Bs1dInputs &in, int G, int n_time, double theta, double *pri
 int CALC_BS1D_STD_FD_Multigrid_Euro(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
-  const int G = met->Par[NUMBER_OF_GRIDS].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
-  const double theta = met->Par[THETA].Vvalue.V_DOUBLE;
+  const int G = kNumberOfGrids(met->Par), M = kTimeStepNumber(met->Par);
+  const double theta = kTheta(met->Par);
   const char *name = "FD_Multigrid_Euro";
   if (G < 1 || M < 1) {
     Fprintf(0, "%s: \"Number of Grids\" (%d) and \"TimeStepNumber\" (%d) must be at least 1\n",
@@ -103,10 +107,8 @@ int CALC_BS1D_STD_FD_Multigrid_Euro(void *Opt, void *Mod, PricingMethod *met) {
   if (int err = bs1d_fd_grids_check(name, in, G, M)) return err;
   if (!(theta >= 0.0 && theta <= 1.0))
     return quorvel_refuse_param(name, "Theta", theta, "it must lie between 0 and 1");
-  return quorvel_guard([&] {
-    return multigrid(in, G, M, theta, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                     &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  });
+  return quorvel_guard(
+      [&] { return multigrid(in, G, M, theta, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }
 
 PricingMethod BS1D_STD_FD_Multigrid_Euro =

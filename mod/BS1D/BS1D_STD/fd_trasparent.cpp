@@ -16,6 +16,7 @@
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/paths.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"
@@ -492,7 +493,7 @@ int CALC_BS1D_STD_FD_Trasparent(void *Opt, void *Mod, PricingMethod *met) {
                     P[SPACE_STEP_NUMBER].Vvalue.V_INT, P[TIME_STEP_NUMBER].Vvalue.V_INT,
                     P[THETA].Vvalue.V_DOUBLE, P[S_MIN].Vvalue.V_DOUBLE, P[S_MAX].Vvalue.V_DOUBLE,
                     P[PADE_TERMS_MIN].Vvalue.V_INT, P[PADE_TERMS_MAX].Vvalue.V_INT,
-                    &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+                    &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 PricingMethod BS1D_STD_FD_Trasparent =

@@ -38,7 +38,7 @@ int BS1D_STD_Init(DynamicTest *t, Option *o) {
     t->Par[PAR_TIME_TARGET].Vvalue.V_DOUBLE = 0.5;
   }
   bs1d_hedge_create_vectors(t);
-  if (o != nullptr && o->OptionParams[STD_EXERCISE].Vvalue.V_INT == 0)
+  if (o != nullptr && kStdExercise(o->OptionParams) == 0)
     t->Par[PAR_EXERCISE_TYPE].Viterable = QUORVEL_HIDDEN;
   return 0;
 }

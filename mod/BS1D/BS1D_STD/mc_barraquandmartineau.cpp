@@ -19,6 +19,7 @@
 #include "common/math/utilities/sample_error.h"
 #include "common/math/utilities/sort.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -45,6 +46,15 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae",
                                   QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kDeltaIncrementRel =
+    quorvel_param<double>(kParams, DELTA_INCREMENT_REL, "Delta Increment Rel");
+constexpr auto kNumberOfCells = quorvel_param<int>(kParams, NUMBER_OF_CELLS, "Number of Cells");
+constexpr auto kInitGridSize =
+    quorvel_param<int>(kParams, INIT_GRID_SIZE, "Size of grid initialising sample");
+constexpr auto kNumberOfExerciseDates = quorvel_param<int>(
+    kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates (0->Geske Johnson Formulae");
 
 // Working storage of one run, released on every exit.
 struct Workspace {
@@ -223,18 +233,22 @@ int bama_price(double *out, long N, const Bs1dInputs &in, int C, int P, int gen,
 enum Result_ { BAMA_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
+constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
+constexpr auto kResultBamaErrorPrice =
+    quorvel_param<double>(kResults, BAMA_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 }  // namespace
 
 int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const double h = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
-  const int C = met->Par[NUMBER_OF_CELLS].Vvalue.V_INT;
-  const int P = met->Par[INIT_GRID_SIZE].Vvalue.V_INT;
-  const int M = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  const long N = kNIterations(met->Par);
+  const int gen = kRandomGenerator(met->Par);
+  const double h = kDeltaIncrementRel(met->Par);
+  const int C = kNumberOfCells(met->Par);
+  const int P = kInitGridSize(met->Par);
+  const int M = kNumberOfExerciseDates(met->Par);
   // Sizes that would divide by zero, allocate a negative size or give an
   // infinite delta are refused, as is a quasi-random generator (each path
   // draws one normal per date).
@@ -272,9 +286,9 @@ int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *me
                       gen, M, in.S);
   });
   if (st != 0) return st;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  met->Res[BAMA_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  kResultPrice(met->Res) = price;
+  kResultDelta(met->Res) = delta;
+  kResultBamaErrorPrice(met->Res) = error;
   return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
@@ -38,6 +39,12 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kDeltaIncrementRel =
+    quorvel_param<double>(kParams, DELTA_INCREMENT_REL, "Delta Increment Rel");
+constexpr auto kNumberOfExerciseDates =
+    quorvel_param<int>(kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates");
 
 // One bandwidth of a date's value: nbox boxes of width 2h covering
 // [0, 2 h nbox), p coefficients per box.
@@ -137,16 +144,20 @@ int BS1D_STD_Init(PricingMethod *, Option *) { return 0; }
 enum Result_ { BGRS_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
+constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
+constexpr auto kResultBgrsErrorPrice =
+    quorvel_param<double>(kResults, BGRS_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 }  // namespace
 
 int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const double h_rel = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
-  const int E = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  const long N = kNIterations(met->Par);
+  const int gen = kRandomGenerator(met->Par);
+  const double h_rel = kDeltaIncrementRel(met->Par);
+  const int E = kNumberOfExerciseDates(met->Par);
   const double S0 = in.S, T = in.T, r = in.r, q = in.q, sigma = in.sigma;
 
   // Refused: fewer iterations than start spots, fewer than two exercise
@@ -278,13 +289,13 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
   const double price = std::fmax(ubar[1], in.f(S0));
   const double up = std::fmax(ubar[2], in.f(S0 + S0 * h_rel));
   const double down = std::fmax(ubar[0], in.f(S0 - S0 * h_rel));
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = (up - down) / (2.0 * S0 * h_rel);
+  kResultPrice(met->Res) = price;
+  kResultDelta(met->Res) = (up - down) / (2.0 * S0 * h_rel);
   // Immediate exercise at the start is sure: no noise.
   SampleMoments batches;
   for (int b = 0; b < kBatches; b++)
     if (batch_n[b] > 0) batches.add(batch_sum[b] / batch_n[b]);
-  met->Res[BGRS_ERROR_PRICE].Vvalue.V_DOUBLE = ubar[1] > in.f(S0) ? batches.error() : 0.0;
+  kResultBgrsErrorPrice(met->Res) = ubar[1] > in.f(S0) ? batches.error() : 0.0;
   return 0;
 }
 

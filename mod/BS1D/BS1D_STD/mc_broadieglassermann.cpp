@@ -22,6 +22,7 @@
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_bs.h"
@@ -47,6 +48,13 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae",
                                   QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kDeltaIncrementRel =
+    quorvel_param<double>(kParams, DELTA_INCREMENT_REL, "Delta Increment Rel");
+constexpr auto kMeshSize = quorvel_param<int>(kParams, MESH_SIZE, "Mesh Size");
+constexpr auto kNumberOfExerciseDates = quorvel_param<int>(
+    kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates (0->Geske Johnson Formulae");
 
 // Working storage of one mesh run (b nodes by M dates, column 0 unused:
 // date 0 is the spot itself), released on every exit.
@@ -238,17 +246,20 @@ int bg_price(double *out, long N, const Bs1dInputs &in, int b, int gen, int M, d
 enum Result_ { BG_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
+constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
+constexpr auto kResultBgErrorPrice = quorvel_param<double>(kResults, BG_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 }  // namespace
 
 int CALC_BS1D_STD_MC_BroadieGlassermann(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const double h = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
-  const int b = met->Par[MESH_SIZE].Vvalue.V_INT;
-  const int M = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  const long N = kNIterations(met->Par);
+  const int gen = kRandomGenerator(met->Par);
+  const double h = kDeltaIncrementRel(met->Par);
+  const int b = kMeshSize(met->Par);
+  const int M = kNumberOfExerciseDates(met->Par);
   // Refused: sizes that divide by zero or allocate nothing, a zero spot
   // shift (infinite delta), inputs for which the lognormal density does not
   // exist (no volatility, no spot, no time), and a quasi-random generator
@@ -287,9 +298,9 @@ int CALC_BS1D_STD_MC_BroadieGlassermann(void *Opt, void *Mod, PricingMethod *met
                     M, in.S);
   });
   if (st != 0) return st;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = (bumped - price) / (in.S * h);
-  met->Res[BG_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  kResultPrice(met->Res) = price;
+  kResultDelta(met->Res) = (bumped - price) / (in.S * h);
+  kResultBgErrorPrice(met->Res) = error;
   return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_bs.h"
@@ -35,6 +36,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 50)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kNumberOfExerciseDates =
+    quorvel_param<int>(kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates");
 
 // Per-path working storage of one run, released on every exit.
 struct Workspace {
@@ -45,6 +50,9 @@ struct Workspace {
 enum Result_ { LR_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
+constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
+constexpr auto kResultLrErrorPrice = quorvel_param<double>(kResults, LR_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 constexpr const char *kName = "MC_LionsRegnier";
@@ -168,9 +176,9 @@ int write_results(const Workspace &ws, const Bs1dInputs &in, double disc, long N
             "more iterations or exercise dates\n");
     return COMPUTATION_FAILED;
   }
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  met->Res[LR_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  kResultPrice(met->Res) = price;
+  kResultDelta(met->Res) = delta;
+  kResultLrErrorPrice(met->Res) = error;
   return 0;
 }
 
@@ -178,9 +186,9 @@ int write_results(const Workspace &ws, const Bs1dInputs &in, double disc, long N
 
 int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const int n = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  const long N = kNIterations(met->Par);
+  const int gen = kRandomGenerator(met->Par);
+  const int n = kNumberOfExerciseDates(met->Par);
   if (in.payoff->Compute != Put) return OPTION_IRRELEVANT_TO_THIS_METHOD;
   if (const int err = check_inputs(in, N, gen, n)) return err;
 

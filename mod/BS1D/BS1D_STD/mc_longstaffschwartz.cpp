@@ -8,6 +8,7 @@
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/mc_regression/longstaff_schwartz_bridge.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -58,11 +59,23 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae",
                                   QUORVEL_INTEGERTYPE, 600)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kDeltaIncrementRel =
+    quorvel_param<double>(kParams, DELTA_INCREMENT_REL, "Delta Increment Rel");
+constexpr auto kBasis = quorvel_param<int>(kParams, BASIS, "Basis");
+constexpr auto kDimensionApproximation =
+    quorvel_param<int>(kParams, DIMENSION_APPROXIMATION, "Dimension Approximation");
+constexpr auto kNumberOfExerciseDates = quorvel_param<int>(
+    kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates (0->Geske Johnson Formulae");
 
 // "Price", "Delta", and the standard error of the price.
 enum Result_ { LS_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
+constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
+constexpr auto kResultLsErrorPrice = quorvel_param<double>(kResults, LS_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 // x^1 .. x^(n-1) into p[1..n-1] (p[0] = 1), each formed by squaring exactly as
@@ -155,12 +168,12 @@ int lsm_price(double *out, double *error, long N, const Bs1dInputs &in, int basi
 
 int CALC_BS1D_STD_MC_LongstaffSchwartz(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const double h = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
-  const int basis_key = met->Par[BASIS].Vvalue.V_INT;
-  const int D = met->Par[DIMENSION_APPROXIMATION].Vvalue.V_INT;
-  const int M = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  const long N = kNIterations(met->Par);
+  const int gen = kRandomGenerator(met->Par);
+  const double h = kDeltaIncrementRel(met->Par);
+  const int basis_key = kBasis(met->Par);
+  const int D = kDimensionApproximation(met->Par);
+  const int M = kNumberOfExerciseDates(met->Par);
   // Sizes that would divide by zero, allocate a negative size or give an
   // infinite delta are refused, as is a quasi-random generator (the paths
   // draw many normals per point).
@@ -184,9 +197,9 @@ int CALC_BS1D_STD_MC_LongstaffSchwartz(void *Opt, void *Mod, PricingMethod *met)
   if (st == 0)
     st = lsm_price(&bumped, &bumped_error, N, in, basis_key, D, gen, in.S * (1.0 + h), M);
   if (st != 0) return st;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = (bumped - price) / (in.S * h);
-  met->Res[LS_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  kResultPrice(met->Res) = price;
+  kResultDelta(met->Res) = (bumped - price) / (in.S * h);
+  kResultLsErrorPrice(met->Res) = error;
   return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_basis.h"
@@ -59,11 +60,23 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
                   quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNSimulations = quorvel_param<long>(kParams, N_SIMULATIONS, "N Simulations");
+constexpr auto kNExerciseDates = quorvel_param<int>(kParams, N_EXERCISE_DATES, "N Exercise Dates");
+constexpr auto kNStepsPerPeriod =
+    quorvel_param<int>(kParams, N_STEPS_PER_PERIOD, "N Steps per Period");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kBasis = quorvel_param<int>(kParams, BASIS, "Basis");
+constexpr auto kDimensionApproximation =
+    quorvel_param<int>(kParams, DIMENSION_APPROXIMATION, "Dimension Approximation");
 
 // "Price", "Delta", and the standard error of the price.
 enum Result_ { MLSM_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
+constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
+constexpr auto kResultMlsmErrorPrice =
+    quorvel_param<double>(kResults, MLSM_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 // Working storage of one pricing, released on every exit.
@@ -235,9 +248,9 @@ int final_regression(const Bs1dInputs &in, Workspace &ws, int P, PricingMethod *
     Fprintf(0, "%s: the paths overflow from this spot; no price\n", kName);
     return COMPUTATION_FAILED;
   }
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  met->Res[MLSM_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  kResultPrice(met->Res) = price;
+  kResultDelta(met->Res) = delta;
+  kResultMlsmErrorPrice(met->Res) = error;
   return 0;
 }
 
@@ -245,17 +258,17 @@ int final_regression(const Bs1dInputs &in, Workspace &ws, int P, PricingMethod *
 
 int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long P_long = met->Par[N_SIMULATIONS].Vvalue.V_LONG;
-  int L = met->Par[N_EXERCISE_DATES].Vvalue.V_INT;
-  const int steps = met->Par[N_STEPS_PER_PERIOD].Vvalue.V_INT;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const int basis_key = met->Par[BASIS].Vvalue.V_INT;
-  const int D = met->Par[DIMENSION_APPROXIMATION].Vvalue.V_INT;
+  const long P_long = kNSimulations(met->Par);
+  int L = kNExerciseDates(met->Par);
+  const int steps = kNStepsPerPeriod(met->Par);
+  const int gen = kRandomGenerator(met->Par);
+  const int basis_key = kBasis(met->Par);
+  const int D = kDimensionApproximation(met->Par);
 
   // Fewer than two dates means one period: date 0 and the maturity.
   if (L < 2) {
     L = 2;
-    met->Par[N_EXERCISE_DATES].Vvalue.V_INT = L;
+    kNExerciseDates(met->Par) = L;
   }
   if (const int err = check_sizes(P_long, L, steps, basis_key, D)) return err;
   const int P = static_cast<int>(P_long);

@@ -19,6 +19,7 @@
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -51,6 +52,13 @@ constexpr QuorvelVarList kParams =
                                   QUORVEL_INTEGERTYPE, 200),
                   quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 300)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kDeltaIncrementRel =
+    quorvel_param<double>(kParams, DELTA_INCREMENT_REL, "Delta Increment Rel");
+constexpr auto kNumberOfExerciseDates = quorvel_param<int>(
+    kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates (0->Geske Johnson Formulae");
+constexpr auto kTesselationSize = quorvel_param<int>(kParams, TESSELATION_SIZE, "Tesselation Size");
 
 // Working storage of one run, released on every exit. Per-date arrays are
 // stored date by date (index j w + a).
@@ -282,17 +290,21 @@ int raq_price(double *out, double *error, long N, const Bs1dInputs &in, int w, i
 enum Result_ { RAQ_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
+constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
+constexpr auto kResultRaqErrorPrice =
+    quorvel_param<double>(kResults, RAQ_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 }  // namespace
 
 int CALC_BS1D_STD_MC_RandomQuantization(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const double h = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
-  const int M = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
-  const int w = met->Par[TESSELATION_SIZE].Vvalue.V_INT;
+  const long N = kNIterations(met->Par);
+  const int gen = kRandomGenerator(met->Par);
+  const double h = kDeltaIncrementRel(met->Par);
+  const int M = kNumberOfExerciseDates(met->Par);
+  const int w = kTesselationSize(met->Par);
   // Sizes that would divide by zero, allocate a negative size or give an
   // infinite delta are refused; so is a tesselation of at least N points,
   // which leaves no path to estimate the transitions, and a quasi-random
@@ -325,9 +337,9 @@ int CALC_BS1D_STD_MC_RandomQuantization(void *Opt, void *Mod, PricingMethod *met
     Fprintf(0, "%s: the paths overflow from this spot; no price\n", name);
     return COMPUTATION_FAILED;
   }
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  met->Res[RAQ_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  kResultPrice(met->Res) = price;
+  kResultDelta(met->Res) = delta;
+  kResultRaqErrorPrice(met->Res) = error;
   return 0;
 }
 

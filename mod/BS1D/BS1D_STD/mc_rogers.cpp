@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_bs.h"
@@ -36,6 +37,15 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Delta Increment  Rel (Digit)", QUORVEL_NONNEGTYPE, 0.01),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kTimeStepNumber = quorvel_param<int>(kParams, TIME_STEP_NUMBER, "Time step number");
+constexpr auto kNIterationsMinimisation =
+    quorvel_param<int>(kParams, N_ITERATIONS_MINIMISATION, "N iterations Minimisation ");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kDeltaIncrementRel =
+    quorvel_param<double>(kParams, DELTA_INCREMENT_REL, "Delta Increment  Rel (Digit)");
+constexpr auto kConfidenceValue =
+    quorvel_param<double>(kParams, CONFIDENCE_VALUE, "Confidence Value");
 
 // Discounted European put e^(-r t) Put(x, T - t); the payoff at maturity.
 double disc_put(double x, double K, double t, double T, double r, double q, double sigma,
@@ -90,12 +100,12 @@ double fv(int n, const std::vector<PathTerms> &paths, double lambda) {
 
 int CALC_BS1D_STD_MC_Rogers(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int n = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
-  const int Mmin = met->Par[N_ITERATIONS_MINIMISATION].Vvalue.V_INT;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const double h = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
-  const double conf = met->Par[CONFIDENCE_VALUE].Vvalue.V_DOUBLE;
+  const long N = kNIterations(met->Par);
+  const int n = kTimeStepNumber(met->Par);
+  const int Mmin = kNIterationsMinimisation(met->Par);
+  const int gen = kRandomGenerator(met->Par);
+  const double h = kDeltaIncrementRel(met->Par);
+  const double conf = kConfidenceValue(met->Par);
   // Refused: sizes that divide by zero or allocate nothing, a zero spot
   // shift (infinite delta), a confidence level outside (0, 1), and a
   // quasi-random generator (each path draws n + 1 successive normals from a
@@ -175,14 +185,14 @@ int CALC_BS1D_STD_MC_Rogers(void *Opt, void *Mod, PricingMethod *met) {
     const double price = sum / N, delta = dsum / N;
     const double err_p = std::sqrt(std::fmax(sum2 / N - price * price, 0.0)) / std::sqrt(N - 1.0);
     const double err_d = std::sqrt(std::fmax(dsum2 / N - delta * delta, 0.0)) / std::sqrt(N - 1.0);
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-    met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-    met->Res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = err_p;
-    met->Res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = err_d;
-    met->Res[RES_INF_PRICE].Vvalue.V_DOUBLE = price - z * err_p;
-    met->Res[RES_SUP_PRICE].Vvalue.V_DOUBLE = price + z * err_p;
-    met->Res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * err_d;
-    met->Res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_d;
+    kResPrice(met->Res) = price;
+    kResDelta(met->Res) = delta;
+    kResErrorPrice(met->Res) = err_p;
+    kResErrorDelta(met->Res) = err_d;
+    kResInfPrice(met->Res) = price - z * err_p;
+    kResSupPrice(met->Res) = price + z * err_p;
+    kResInfDelta(met->Res) = delta - z * err_d;
+    kResSupDelta(met->Res) = delta + z * err_d;
     return 0;
   });
   if (alloc != 0) return alloc;

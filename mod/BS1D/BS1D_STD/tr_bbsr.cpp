@@ -63,7 +63,7 @@ int BBS(NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double 
 
 int CALC_BS1D_STD_TR_BBSR(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const int N = met->Par[BS1D_TREE_STEP_NUMBER].Vvalue.V_INT;
+  const int N = kBs1dTreeStepNumber(met->Par);
   if (N < BBSR_MIN_STEPS) return STEP_NUMBER_TOO_SMALL;
   if (const int e = bs1d_tree_steps_check(met)) return e;
   if (in.payoff->Compute != Call && in.payoff->Compute != Put)

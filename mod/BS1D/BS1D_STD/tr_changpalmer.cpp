@@ -23,7 +23,7 @@ int ChangPalmer(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, d
 int CALC_BS1D_STD_TR_ChangPalmer(void *Opt, void *Mod, PricingMethod *met) {
   if (const int e = bs1d_tree_steps_check(met)) return e;
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  return ChangPalmer(in.american, in.payoff, met->Par[BS1D_TREE_STEP_NUMBER].Vvalue.V_INT,
+  return ChangPalmer(in.american, in.payoff, kBs1dTreeStepNumber(met->Par),
                      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
                      in.S, in.T, in.r, in.q, in.sigma);
 }

@@ -165,7 +165,7 @@ void half_step(int am, NumFunc_1 *f, double disc, const double *in, double *out,
 
 int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const int N = met->Par[BS1D_TREE_STEP_NUMBER].Vvalue.V_INT;
+  const int N = kBs1dTreeStepNumber(met->Par);
   const int am = in.american;
   NumFunc_1 *f = in.payoff;
   const std::size_t size = static_cast<std::size_t>(std::max(2 * N + 3, 15));

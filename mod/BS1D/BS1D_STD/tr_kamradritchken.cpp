@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
@@ -13,6 +14,8 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_real_var("Lambda", QUORVEL_ONETOTWOTYPE, 1.22474)});
 static_assert(kParams.n == NPAR);
+constexpr auto kStepNumber = quorvel_param<int>(kParams, STEP_NUMBER, "StepNumber");
+constexpr auto kLambda = quorvel_param<double>(kParams, LAMBDA, "Lambda");
 
 constexpr char kHelp[] = "TR_KamradRitchken_bs";
 
@@ -22,11 +25,10 @@ int CALC_BS1D_STD_TR_KamradRitchken(void *Opt, void *Mod, PricingMethod *met) {
   static_assert(STEP_NUMBER == BS1D_TREE_STEP_NUMBER);
   if (const int e = bs1d_tree_steps_check(met)) return e;
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
+  const int N = kStepNumber(met->Par);
   const double h = in.T / N;
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-         *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
-  const double lambda = met->Par[LAMBDA].Vvalue.V_DOUBLE;
+  double *price = &kResPrice(met->Res), *delta = &kResDelta(met->Res);
+  const double lambda = kLambda(met->Par);
   const double u = std::exp(lambda * in.sigma * std::sqrt(h));
   const double pu = 1.0 / (2.0 * lambda * lambda) + (in.r - in.q - in.sigma * in.sigma / 2.0) *
                                                         std::sqrt(h) / (2.0 * lambda * in.sigma);

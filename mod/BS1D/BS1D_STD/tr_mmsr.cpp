@@ -42,7 +42,7 @@ int MMS(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s,
 int CALC_BS1D_STD_TR_MMSR(void *Opt, void *Mod, PricingMethod *met) {
   if (const int e = bs1d_tree_steps_check(met)) return e;
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const int N = met->Par[BS1D_TREE_STEP_NUMBER].Vvalue.V_INT;
+  const int N = kBs1dTreeStepNumber(met->Par);
   if (in.payoff->Compute != Call && in.payoff->Compute != Put)
     return OPTION_IRRELEVANT_TO_THIS_METHOD;
   double p1, d1, p2, d2;

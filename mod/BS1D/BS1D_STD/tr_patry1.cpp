@@ -6,6 +6,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
@@ -17,19 +18,28 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("HedgeNumber", QUORVEL_INTEGERTYPE, 10),
                   quorvel_real_var("CurrentDelta", QUORVEL_REALTYPE, 0.0, QUORVEL_HIDDEN)});
 static_assert(kParams.n == NPAR);
+constexpr auto kStepNumber = quorvel_param<int>(kParams, STEP_NUMBER, "StepNumber");
+constexpr auto kHedgeNumber = quorvel_param<int>(kParams, HEDGE_NUMBER, "HedgeNumber");
+constexpr auto kCurrentDelta = quorvel_param<double>(kParams, CURRENT_DELTA, "CurrentDelta");
 
 // Result positions.
 enum Result { RES_OPTIMAL_DELTA = 0, RES_VARIANCE, RES_OPTIMAL_PRICE, RES_HEDGE_NOW };
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("OptimalDelta"), quorvel_result("Variance"), quorvel_result("OptimalPrice"),
      quorvel_int_var("HedgeNow", QUORVEL_BOOLTYPE, 0)});
+constexpr auto kResultOptimalDelta =
+    quorvel_param<double>(kResults, RES_OPTIMAL_DELTA, "OptimalDelta");
+constexpr auto kResultVariance = quorvel_param<double>(kResults, RES_VARIANCE, "Variance");
+constexpr auto kResultOptimalPrice =
+    quorvel_param<double>(kResults, RES_OPTIMAL_PRICE, "OptimalPrice");
+constexpr auto kResultHedgeNow = quorvel_param<int>(kResults, RES_HEDGE_NOW, "HedgeNow");
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) {
-    met->Res[RES_OPTIMAL_DELTA].Vvalue.V_DOUBLE = 0.0;
-    met->Res[RES_VARIANCE].Vvalue.V_DOUBLE = 0.0;
-    met->Res[RES_OPTIMAL_PRICE].Vvalue.V_DOUBLE = 0.0;
-    met->Res[RES_HEDGE_NOW].Vvalue.V_INT = 0;
+    kResultOptimalDelta(met->Res) = 0.0;
+    kResultVariance(met->Res) = 0.0;
+    kResultOptimalPrice(met->Res) = 0.0;
+    kResultHedgeNow(met->Res) = 0;
   }
   return 0;
 }
@@ -38,9 +48,9 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 
 int CALC_BS1D_STD_TR_Patry1(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
-  const int M = met->Par[HEDGE_NUMBER].Vvalue.V_INT;
-  const double dc = met->Par[CURRENT_DELTA].Vvalue.V_DOUBLE;
+  const int N = kStepNumber(met->Par);
+  const int M = kHedgeNumber(met->Par);
+  const double dc = kCurrentDelta(met->Par);
   // A hedge count outside 0..N would start the programme off the lattice.
   if (N < 1 || M > N || M < 0)
     Fprintf(0, "TR_Patry1: \"HedgeNumber\" %d must lie from 0 to \"StepNumber\" %d\n", M, N);
@@ -102,10 +112,10 @@ int CALC_BS1D_STD_TR_Patry1(void *Opt, void *Mod, PricingMethod *met) {
     }
     variance = G[0] - sq(B(0, 0) - dc * A(0, 0));
   }
-  met->Res[RES_OPTIMAL_DELTA].Vvalue.V_DOUBLE = E(0, 0);
-  met->Res[RES_VARIANCE].Vvalue.V_DOUBLE = variance;
-  met->Res[RES_OPTIMAL_PRICE].Vvalue.V_DOUBLE = B(0, 0);
-  met->Res[RES_HEDGE_NOW].Vvalue.V_INT = hedge_now;
+  kResultOptimalDelta(met->Res) = E(0, 0);
+  kResultVariance(met->Res) = variance;
+  kResultOptimalPrice(met->Res) = B(0, 0);
+  kResultHedgeNow(met->Res) = hedge_now;
   return 0;
 }
 

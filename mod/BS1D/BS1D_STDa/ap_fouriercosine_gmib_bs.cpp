@@ -39,13 +39,11 @@ int AP_FourierCosine_GMIB_BS(int N, double *fee, double m, double gbar, double S
 int CALC_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Bs1dModelInputs m = bs1d_model_inputs(Mod);
-  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  return AP_FourierCosine_GMIB_BS(met->Par[STDA_COSINE_SPACE_STEP_NUMBER].Vvalue.V_INT,
-                                  &met->Res[STDA_FAIR_FEE].Vvalue.V_DOUBLE,
-                                  opt[STDA_TERM_CERTAIN_ANNUITY_MATURITY].Vvalue.V_DOUBLE,
-                                  opt[STDA_MINIMUM_GUARANTEED].Vvalue.V_DOUBLE, m.S, T, m.r, 0.0,
-                                  m.sigma, opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE,
-                                  opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE);
+  const double T = kStdaMaturity(opt) - m.t0;
+  return AP_FourierCosine_GMIB_BS(kStdaCosineSpaceStepNumber(met->Par), &kStdaFairFee(met->Res),
+                                  kStdaTermCertainAnnuityMaturity(opt), kStdaMinimumGuaranteed(opt),
+                                  m.S, T, m.r, 0.0, m.sigma, kStdaPremiumPercentage(opt),
+                                  kStdaCompoundRollUpRate(opt));
 }
 
 static constexpr QuorvelAccepts BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS_accepts =

@@ -6,8 +6,8 @@
 
 // Every option of the family, for a maturity after the current date.
 int BS1D_STDa_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kBs1dCurrentDate(mod->ModelParams);
+  const double maturity = kStdaMaturity(opt->OptionParams);
   if (now >= maturity) {
     Fprintf(2, "The maturity must be after the current date!\n");
     return 1;

@@ -6,6 +6,7 @@
 #define QUORVEL_MOD_BS1D_BS1D_STDA_BS1D_STDA_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -42,10 +43,14 @@ enum Bs1dStdaCosineParam { STDA_COSINE_SPACE_STEP_NUMBER, STDA_COSINE_NPAR };
 inline constexpr QuorvelVarList bs1d_stda_cosine_params =
     quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 256)});
 static_assert(bs1d_stda_cosine_params.n == STDA_COSINE_NPAR);
+inline constexpr auto kStdaCosineSpaceStepNumber =
+    quorvel_param<int>(bs1d_stda_cosine_params, STDA_COSINE_SPACE_STEP_NUMBER, "SpaceStepNumber");
 
 enum Bs1dStdaFeeResult { STDA_FAIR_FEE, STDA_FEE_NRES };
 inline constexpr QuorvelVarList bs1d_stda_fee_results = quorvel_list({quorvel_result("Fair Fee")});
 static_assert(bs1d_stda_fee_results.n == STDA_FEE_NRES);
+inline constexpr auto kStdaFairFee =
+    quorvel_param<double>(bs1d_stda_fee_results, STDA_FAIR_FEE, "Fair Fee");
 
 constexpr PricingMethod bs1d_stda_cosine_method(const char *name,
                                                 int (*compute)(void *, void *, PricingMethod *),

@@ -10,6 +10,7 @@
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/withdrawal/withdrawal_benefits.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -23,9 +24,14 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 2400),
                   quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
 static_assert(kParams.n == NPAR);
+constexpr auto kTimestepForYear =
+    quorvel_param<int>(kParams, TIMESTEP_FOR_YEAR, "Timestep_for_year");
+constexpr auto kSpaceStepNumber = quorvel_param<int>(kParams, SPACE_STEP_NUMBER, "SpaceStepNumber");
+constexpr auto kTheta = quorvel_param<double>(kParams, THETA, "Theta");
 
 enum Result { FAIR_FEE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair fee")});
+constexpr auto kResultFairFee = quorvel_param<double>(kResults, FAIR_FEE, "Fair fee");
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "fd_glwb_bs";
@@ -43,18 +49,18 @@ int CALC_BS1D_STDa_FD_GLWB_BS(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dModelInputs m = bs1d_model_inputs(Mod);
   GlwbContract k;
   k.S0 = m.S;
-  k.T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  k.T = kStdaMaturity(opt) - m.t0;
   k.r = m.r;
   k.q = m.q;
   k.sigma = m.sigma;
-  k.alpha_m = opt[STDA_ALPHA_M].Vvalue.V_DOUBLE;
-  k.ratchet = opt[STDA_RATCHET].Vvalue.V_INT != 0;
-  k.gamma = opt[STDA_GAMMA].Vvalue.V_DOUBLE;
-  k.steps_per_year = met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT;
-  k.N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT;
-  k.theta = met->Par[THETA].Vvalue.V_DOUBLE;
-  const KovaVect *SC = opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT;
-  const KovaVect *ST = opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT;
+  k.alpha_m = kStdaAlphaM(opt);
+  k.ratchet = kStdaRatchet(opt) != 0;
+  k.gamma = kStdaGamma(opt);
+  k.steps_per_year = kTimestepForYear(met->Par);
+  k.N = kSpaceStepNumber(met->Par);
+  k.theta = kTheta(met->Par);
+  const KovaVect *SC = kStdaSurrenderCharges(opt);
+  const KovaVect *ST = kStdaSurrenderTimes(opt);
   if (SC == nullptr || ST == nullptr || SC->size < 6 || ST->size < 5) {
     Fprintf(2, "\"SurrenderCharges\" needs 6 entries and \"SurrenderTimes\" 5.\n");
     return COMPUTATION_FAILED;
@@ -92,18 +98,16 @@ int CALC_BS1D_STDa_FD_GLWB_BS(void *Opt, void *Mod, PricingMethod *met) {
     quorvel_reserve(quorvel_size_product({10LL * k.N + 6LL * static_cast<long long>(k.T) + 400,
                                           static_cast<long long>(sizeof(double))}));
     std::vector<double> q;
-    if (const int st = stda_read_mortality(opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME,
-                                           GLWB_TABLE_YEARS + 1, &q);
+    if (const int st = stda_read_mortality(kStdaMortalityData(opt), GLWB_TABLE_YEARS + 1, &q);
         st != 0)
       return st;
     const GlwbTables tab =
-        glwb_tables(q, k.T, SC->array, ST->array, opt[STDA_BONUS].Vvalue.V_DOUBLE,
-                    opt[STDA_WITHDRAWAL_RATE].Vvalue.V_DOUBLE);
+        glwb_tables(q, k.T, SC->array, ST->array, kStdaBonus(opt), kStdaWithdrawalRate(opt));
     k.tables = &tab;
     double fee = 0.0;
     if (const int st = stda_fee_search([&](double c) { return glwb_value(k, c); }, &fee); st != 0)
       return st;
-    met->Res[FAIR_FEE].Vvalue.V_DOUBLE = fee;
+    kResultFairFee(met->Res) = fee;
     return quorvel_finite({fee});
   });
 }

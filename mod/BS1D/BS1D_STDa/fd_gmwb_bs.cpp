@@ -12,6 +12,7 @@
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/withdrawal/withdrawal_benefits.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -29,9 +30,16 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber W", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_int_var("SpaceStepNumber A", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
+constexpr auto kTimestepForYear =
+    quorvel_param<int>(kParams, TIMESTEP_FOR_YEAR, "Timestep_for_year");
+constexpr auto kSpaceStepNumberW =
+    quorvel_param<int>(kParams, SPACE_STEP_NUMBER_W, "SpaceStepNumber W");
+constexpr auto kSpaceStepNumberA =
+    quorvel_param<int>(kParams, SPACE_STEP_NUMBER_A, "SpaceStepNumber A");
 
 enum Result { FAIR_FEE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair fee")});
+constexpr auto kResultFairFee = quorvel_param<double>(kResults, FAIR_FEE, "Fair fee");
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "fd_gmwb_bs";
@@ -54,27 +62,27 @@ int CALC_BS1D_STDa_FD_GMWB_BS(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dModelInputs m = bs1d_model_inputs(Mod);
   GmwbContract k;
   k.w0 = m.S;
-  k.T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  k.T = kStdaMaturity(opt) - m.t0;
   k.r = m.r;
   k.sigma = m.sigma;
-  k.alpha_m = opt[STDA_ALPHA_M].Vvalue.V_DOUBLE;
-  k.gr = opt[STDA_MAXIMUM_WITHDRAWAL_RATE].Vvalue.V_DOUBLE;
-  k.NW = met->Par[SPACE_STEP_NUMBER_W].Vvalue.V_INT;
-  k.NA = met->Par[SPACE_STEP_NUMBER_A].Vvalue.V_INT;
-  const int dates = opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT;
-  const KovaVect *SC = opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT;
-  const KovaVect *ST = opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT;
+  k.alpha_m = kStdaAlphaM(opt);
+  k.gr = kStdaMaximumWithdrawalRate(opt);
+  k.NW = kSpaceStepNumberW(met->Par);
+  k.NA = kSpaceStepNumberA(met->Par);
+  const int dates = kStdaNumberOfMonitoringDates(opt);
+  const KovaVect *SC = kStdaSurrenderCharges(opt);
+  const KovaVect *ST = kStdaSurrenderTimes(opt);
   if (SC == nullptr || ST == nullptr || SC->size < 7 || ST->size < 6) {
     Fprintf(2, "\"SurrenderCharges\" needs 7 entries and \"SurrenderTimes\" 6.\n");
     return COMPUTATION_FAILED;
   }
-  if (const int st = quorvel_count_range_check(
-          "FD_GMWB_BS", "Timestep_for_year", met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT,
-          kFewestStepsPerYear, std::numeric_limits<int>::max(),
-          "(fewer implicit steps a year leave the fee over 5% off)");
+  if (const int st =
+          quorvel_count_range_check("FD_GMWB_BS", "Timestep_for_year", kTimestepForYear(met->Par),
+                                    kFewestStepsPerYear, std::numeric_limits<int>::max(),
+                                    "(fewer implicit steps a year leave the fee over 5% off)");
       st != 0)
     return st;
-  const double steps = std::floor(met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT * k.T);
+  const double steps = std::floor(kTimestepForYear(met->Par) * k.T);
   if (!(k.w0 > 0.0) || !(k.sigma >= 0.0) || !(k.T > 0.0) || !(steps >= 1.0) || steps > 1e8 ||
       k.NW < 2 || k.NA < 2 || dates < 1) {
     Fprintf(2, "The grid needs a positive premium and at least one time step.\n");
@@ -121,7 +129,7 @@ int CALC_BS1D_STDa_FD_GMWB_BS(void *Opt, void *Mod, PricingMethod *met) {
     double fee = 0.0;
     if (const int st = stda_fee_search([&](double c) { return gmwb_value(k, c); }, &fee); st != 0)
       return st;
-    met->Res[FAIR_FEE].Vvalue.V_DOUBLE = fee;
+    kResultFairFee(met->Res) = fee;
     return quorvel_finite({fee});
   });
 }

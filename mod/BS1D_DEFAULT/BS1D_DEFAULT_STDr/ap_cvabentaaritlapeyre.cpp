@@ -9,6 +9,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -20,9 +21,12 @@ enum Param { INTEGRATION_STEPS = 0, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Numbers of Integration Steps", QUORVEL_POSINTTYPE, 10000)});
 static_assert(kParams.n == NPAR);
+constexpr auto kIntegrationSteps =
+    quorvel_param<int>(kParams, INTEGRATION_STEPS, "Numbers of Integration Steps");
 
 enum Result { CVA = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("CVA")});
+constexpr auto kResultCva = quorvel_param<double>(kResults, CVA, "CVA");
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "ap_CVABenTaaritLapeyre";
@@ -69,14 +73,14 @@ double bs1d_default_cva_approx(double S0, double r, double sigma, double beta, d
 int CALC_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double S0 = mod[BS1D_DEFAULT_SPOT].Vvalue.V_DOUBLE;
-  const double r = mod[BS1D_DEFAULT_INTEREST].Vvalue.V_DOUBLE;
-  const double sigma = mod[BS1D_DEFAULT_VOLATILITY].Vvalue.V_DOUBLE;
-  const double beta = mod[BS1D_DEFAULT_INTENSITY].Vvalue.V_DOUBLE;
-  const double R = mod[BS1D_DEFAULT_RECOVERY].Vvalue.V_DOUBLE;
-  const double T = opt[STDR_MATURITY].Vvalue.V_DOUBLE;
-  const double K = opt[STDR_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const int N = met->Par[INTEGRATION_STEPS].Vvalue.V_INT;
+  const double S0 = kBs1dDefaultSpot(mod);
+  const double r = kBs1dDefaultInterest(mod);
+  const double sigma = kBs1dDefaultVolatility(mod);
+  const double beta = kBs1dDefaultIntensity(mod);
+  const double R = kBs1dDefaultRecovery(mod);
+  const double T = kStdrMaturity(opt);
+  const double K = kStdrPayoff(opt)->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const int N = kIntegrationSteps(met->Par);
   if (!(T > 0.0) || !(S0 > 0.0) || !(K > 0.0) || N < 1) {
     Fprintf(2, "The approximation needs a positive maturity, spot and strike.\n");
     return COMPUTATION_FAILED;
@@ -91,7 +95,7 @@ int CALC_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre(void *Opt, void *Mod, PricingM
   return quorvel_guard([&]() -> int {
     quorvel_reserve(quorvel_bytes(2LL * N, sizeof(double)));
     const double cva = bs1d_default_cva_approx(S0, r, sigma, beta, R, T, K, N);
-    met->Res[CVA].Vvalue.V_DOUBLE = cva;
+    kResultCva(met->Res) = cva;
     return quorvel_finite({cva});
   });
 }

@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -27,11 +28,15 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
                   quorvel_int_var("N samples 2^M", QUORVEL_POSINTTYPE, 22)});
 static_assert(kParams.n == NPAR);
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kNSamplesPow = quorvel_param<int>(kParams, N_SAMPLES_POW, "N samples 2^M");
 
 // The adjustment and the standard error of its mean over the samples.
 enum Result { CVA = 0, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("CVA"), quorvel_result("Error Price")});
+constexpr auto kResultCva = quorvel_param<double>(kResults, CVA, "CVA");
+constexpr auto kResultErrorPrice = quorvel_param<double>(kResults, ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "mc_branch_hlabordere";
@@ -199,18 +204,17 @@ int CALC_BS1D_DEFAULT_STDr_MC_Branch_HLabordere(void *Opt, void *Mod, PricingMet
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   BranchingInputs in;
-  in.S0 = mod[BS1D_DEFAULT_SPOT].Vvalue.V_DOUBLE;
-  in.r = mod[BS1D_DEFAULT_INTEREST].Vvalue.V_DOUBLE;
-  in.sigma = mod[BS1D_DEFAULT_VOLATILITY].Vvalue.V_DOUBLE;
-  in.beta = mod[BS1D_DEFAULT_INTENSITY].Vvalue.V_DOUBLE;
-  in.R = mod[BS1D_DEFAULT_RECOVERY].Vvalue.V_DOUBLE;
-  in.provision = mod[BS1D_DEFAULT_PROVISION].Vvalue.V_INT != 0;
-  in.T = opt[STDR_MATURITY].Vvalue.V_DOUBLE;
-  in.K = opt[STDR_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  in.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  in.M = met->Par[N_SAMPLES_POW].Vvalue.V_INT;
-  return bs1d_default_branching_cva(in, &met->Res[CVA].Vvalue.V_DOUBLE,
-                                    &met->Res[ERROR_PRICE].Vvalue.V_DOUBLE);
+  in.S0 = kBs1dDefaultSpot(mod);
+  in.r = kBs1dDefaultInterest(mod);
+  in.sigma = kBs1dDefaultVolatility(mod);
+  in.beta = kBs1dDefaultIntensity(mod);
+  in.R = kBs1dDefaultRecovery(mod);
+  in.provision = kBs1dDefaultProvision(mod) != 0;
+  in.T = kStdrMaturity(opt);
+  in.K = kStdrPayoff(opt)->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.generator = kRandomGenerator(met->Par);
+  in.M = kNSamplesPow(met->Par);
+  return bs1d_default_branching_cva(in, &kResultCva(met->Res), &kResultErrorPrice(met->Res));
 }
 
 static constexpr QuorvelAccepts BS1D_DEFAULT_STDr_MC_Branch_HLabordere_accepts =

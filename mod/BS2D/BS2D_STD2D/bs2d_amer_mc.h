@@ -69,7 +69,7 @@ struct Bs2dEuropeanBounds {
       kind = EXCHANGE;
     else if (f == BestOf) {
       kind = BEST_OF;
-      K2 = in.payoff->Par[STD2D_PAYOFF_STRIKE2].Vvalue.V_DOUBLE;
+      K2 = kStd2dPayoffStrike2(in.payoff->Par);
     }
   }
   double exchange(double x1, double x2, double tau) const {

@@ -10,8 +10,8 @@
 #include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
 
 int bs2d_chk_dates(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[BS2D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kBs2dCurrentDate(mod->ModelParams);
+  const double maturity = kStd2dMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee
   return 0;

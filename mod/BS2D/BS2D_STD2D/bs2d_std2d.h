@@ -46,7 +46,7 @@ inline int bs2d_lattice_steps_check(const char *method, int N) {
 }
 // The option check of the methods that price the American options only.
 inline int bs2d_american_only(Option *opt, Model *) {
-  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+  return kStd2dExercise(opt->OptionParams) == 1 ? 0 : 1;
 }
 
 // The inputs every compute function reads: the model's inputs, the time to
@@ -60,7 +60,7 @@ struct Bs2dInputs {
   int american;
 
   // The payoff's first parameter ("Strike" or "Ratio").
-  double K() const { return payoff->Par[STD2D_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kStd2dPayoffStrike(payoff->Par); }
   double f(double x, double y) const { return payoff->Compute(payoff->Par, x, y); }
 };
 
@@ -68,9 +68,9 @@ inline Bs2dInputs bs2d_inputs(void *Opt, void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   Bs2dInputs in;
   in.m = bs2d_model_inputs(Mod);
-  in.T = opt[STD2D_MATURITY].Vvalue.V_DOUBLE - in.m.t0;
-  in.payoff = opt[STD2D_PAYOFF].Vvalue.V_NUMFUNC_2;
-  in.american = opt[STD2D_EXERCISE].Vvalue.V_INT;
+  in.T = kStd2dMaturity(opt) - in.m.t0;
+  in.payoff = kStd2dPayoff(opt);
+  in.american = kStd2dExercise(opt);
   return in;
 }
 

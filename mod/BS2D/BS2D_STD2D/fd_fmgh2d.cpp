@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
 
@@ -17,6 +18,8 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("TimeStep", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNumberOfGrids = quorvel_param<int>(kParams, NUMBER_OF_GRIDS, "Number of grids");
+constexpr auto kTimeStep = quorvel_param<int>(kParams, TIME_STEP, "TimeStep");
 
 constexpr int POLICY_ITERATIONS = 2;
 
@@ -24,8 +27,8 @@ constexpr int POLICY_ITERATIONS = 2;
 
 int CALC_BS2D_STD2D_FD_FMGH(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
-  const int G = met->Par[NUMBER_OF_GRIDS].Vvalue.V_INT;
-  const int M = met->Par[TIME_STEP].Vvalue.V_INT;
+  const int G = kNumberOfGrids(met->Par);
+  const int M = kTimeStep(met->Par);
   if (const int status = bs2d_fd_check_brownian(in)) return status;
   if (const int status = bs2d_fd_multigrid_sizes("FD_FMGH2d", "Number of grids", G, "TimeStep", M))
     return status;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
 
@@ -14,17 +15,20 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("TimeStep", QUORVEL_ATLEASTTWOTYPE, 80),
                   quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceStep = quorvel_param<int>(kParams, SPACE_STEP, "SpaceStep");
+constexpr auto kTimeStep = quorvel_param<int>(kParams, TIME_STEP, "TimeStep");
+constexpr auto kEpsilon = quorvel_param<double>(kParams, EPSILON, "Epsilon");
 
 }  // namespace
 
 int CALC_BS2D_STD2D_FD_Howard(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
-  const int M = met->Par[TIME_STEP].Vvalue.V_INT;
-  const double eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
+  const int M = kTimeStep(met->Par);
+  const double eps = kEpsilon(met->Par);
   if (const int status = bs2d_fd_check_brownian(in)) return status;
   int N = 0;
-  if (const int status = bs2d_fd_space_steps("FD_Howard2d", "SpaceStep",
-                                             met->Par[SPACE_STEP].Vvalue.V_INT, in, false, &N))
+  if (const int status =
+          bs2d_fd_space_steps("FD_Howard2d", "SpaceStep", kSpaceStep(met->Par), in, false, &N))
     return status;
   if (const int status = bs2d_fd_time_steps("FD_Howard2d", "TimeStep", M, N)) return status;
   VAR *res = met->Res;

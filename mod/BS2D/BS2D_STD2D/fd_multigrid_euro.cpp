@@ -4,6 +4,7 @@
 
 #include "common/compute_guard.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
 
@@ -14,6 +15,8 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Number of Grids", QUORVEL_ATLEASTTWOTYPE, 5),
                   quorvel_int_var("TimeStep", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNumberOfGrids = quorvel_param<int>(kParams, NUMBER_OF_GRIDS, "Number of Grids");
+constexpr auto kTimeStep = quorvel_param<int>(kParams, TIME_STEP, "TimeStep");
 
 constexpr char kHelp[] = "fd_multigrid_euro_bs2d";
 
@@ -21,8 +24,8 @@ constexpr char kHelp[] = "fd_multigrid_euro_bs2d";
 
 int CALC_BS2D_STD2D_FD_Multigrid(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
-  const int G = met->Par[NUMBER_OF_GRIDS].Vvalue.V_INT;
-  const int M = met->Par[TIME_STEP].Vvalue.V_INT;
+  const int G = kNumberOfGrids(met->Par);
+  const int M = kTimeStep(met->Par);
   if (const int status = bs2d_fd_check_brownian(in)) return status;
   if (const int status =
           bs2d_fd_multigrid_sizes("FD_Multigrid_Euro", "Number of Grids", G, "TimeStep", M))

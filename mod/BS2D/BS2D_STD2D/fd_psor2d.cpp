@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
 
@@ -16,6 +17,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Omega", QUORVEL_ONETOTWOTYPE, 1.5),
                   quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceStepNumber = quorvel_param<int>(kParams, SPACE_STEP_NUMBER, "SpaceStepNumber");
+constexpr auto kTimeStepNumber = quorvel_param<int>(kParams, TIME_STEP_NUMBER, "TimeStepNumber");
+constexpr auto kOmega = quorvel_param<double>(kParams, OMEGA, "Omega");
+constexpr auto kEpsilon = quorvel_param<double>(kParams, EPSILON, "Epsilon");
 
 // Sweeps allowed per time step.
 constexpr int MAX_SWEEPS = 5000;
@@ -24,13 +29,13 @@ constexpr int MAX_SWEEPS = 5000;
 
 int CALC_BS2D_STD2D_FD_Psor(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
-  const int M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
-  const double omega = met->Par[OMEGA].Vvalue.V_DOUBLE;
-  const double eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
+  const int M = kTimeStepNumber(met->Par);
+  const double omega = kOmega(met->Par);
+  const double eps = kEpsilon(met->Par);
   if (const int status = bs2d_fd_check_log(in)) return status;
   int N = 0;
-  if (const int status = bs2d_fd_space_steps(
-          "FD_Psor2d", "SpaceStepNumber", met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, in, true, &N))
+  if (const int status = bs2d_fd_space_steps("FD_Psor2d", "SpaceStepNumber",
+                                             kSpaceStepNumber(met->Par), in, true, &N))
     return status;
   if (const int status = bs2d_fd_time_steps("FD_Psor2d", "TimeStepNumber", M, N)) return status;
   VAR *res = met->Res;

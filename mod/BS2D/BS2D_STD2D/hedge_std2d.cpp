@@ -61,14 +61,11 @@ struct ModelRestore {
   VAR *mod;
   double t0, s1, s2;
   explicit ModelRestore(VAR *m)
-      : mod(m),
-        t0(m[BS2D_CURRENT_DATE].Vvalue.V_DOUBLE),
-        s1(m[BS2D_SPOT1].Vvalue.V_DOUBLE),
-        s2(m[BS2D_SPOT2].Vvalue.V_DOUBLE) {}
+      : mod(m), t0(kBs2dCurrentDate(m)), s1(kBs2dSpot1(m)), s2(kBs2dSpot2(m)) {}
   ~ModelRestore() {
-    mod[BS2D_CURRENT_DATE].Vvalue.V_DOUBLE = t0;
-    mod[BS2D_SPOT1].Vvalue.V_DOUBLE = s1;
-    mod[BS2D_SPOT2].Vvalue.V_DOUBLE = s2;
+    kBs2dCurrentDate(mod) = t0;
+    kBs2dSpot1(mod) = s1;
+    kBs2dSpot2(mod) = s2;
   }
 };
 
@@ -86,9 +83,9 @@ struct Hedge2dRun {
   double t0, S10, S20, dt, g1, g2, Er, Eq1, Eq2, sq, rho_c, tau_t, B1t, B2t;
 
   int compute(double date, double s1, double s2, double *P, double *D1, double *D2) const {
-    mod[BS2D_CURRENT_DATE].Vvalue.V_DOUBLE = date;
-    mod[BS2D_SPOT1].Vvalue.V_DOUBLE = s1;
-    mod[BS2D_SPOT2].Vvalue.V_DOUBLE = s2;
+    kBs2dCurrentDate(mod) = date;
+    kBs2dSpot1(mod) = s1;
+    kBs2dSpot2(mod) = s2;
     const int c = met->Compute(Opt, mod, met);
     *P = met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE;
     *D1 = met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE;
@@ -276,8 +273,7 @@ int CALC_BS2D_STD2D_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod 
   if (const int c = kova_rand_init(gen, static_cast<int>(N), M); c != 0) return c;
   // Exercise index shared by every path, kept in 1..N: index 0 would leave
   // no hedged entry to repeat.
-  const long k =
-      bs1d_hedge_exercise_index(opt[STD2D_EXERCISE].Vvalue.V_INT == 1, exercise_type, N, gen);
+  const long k = bs1d_hedge_exercise_index(kStd2dExercise(opt) == 1, exercise_type, N, gen);
   const double tau_t = time_target - t0;
   // Brownian values at the target date that lead to the targets: asset 2
   // moves with rho B1 + sqrt(1 - rho^2) B2, so its own component makes up
@@ -335,8 +331,7 @@ int CHK_TEST_BS2D_STD2D_MET_test(Option *, Model *, PricingMethod *) { return 0;
 
 int BS2D_STD2D_Init(DynamicTest *t, Option *o) {
   static bool first = false;
-  bs1d_hedge_init(t, &first, hedge_params(), H2_EXERCISE_TYPE,
-                  o->OptionParams[STD2D_EXERCISE].Vvalue.V_INT);
+  bs1d_hedge_init(t, &first, hedge_params(), H2_EXERCISE_TYPE, kStd2dExercise(o->OptionParams));
   return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/math/utilities/sort.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -45,6 +46,15 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae)",
                                   QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kDeltaIncrementRel =
+    quorvel_param<double>(kParams, DELTA_INCREMENT_REL, "Delta Increment Rel");
+constexpr auto kNumberOfCells = quorvel_param<int>(kParams, NUMBER_OF_CELLS, "Number of Cells");
+constexpr auto kGridSampleSize =
+    quorvel_param<int>(kParams, GRID_SAMPLE_SIZE, "Size of grid initialising sample");
+constexpr auto kNumberOfExerciseDates = quorvel_param<int>(
+    kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates (0->Geske Johnson Formulae)");
 
 // Cell of the payoff v among the M + 1 ascending bounds b[0..M], by interval
 // halving: the first cell m met along the search with b[m] <= v <= b[m + 1].
@@ -199,18 +209,23 @@ namespace {
 enum Result_ { BAMA_ERROR_PRICE = BS2D_RES_N, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(bs2d_price_deltas, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultBs2dResPrice = quorvel_param<double>(kResults, BS2D_RES_PRICE, "Price");
+constexpr auto kResultBs2dResDelta1 = quorvel_param<double>(kResults, BS2D_RES_DELTA1, "Delta1");
+constexpr auto kResultBs2dResDelta2 = quorvel_param<double>(kResults, BS2D_RES_DELTA2, "Delta2");
+constexpr auto kResultBamaErrorPrice =
+    quorvel_param<double>(kResults, BAMA_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 }  // namespace
 
 int CALC_BS2D_STD2D_MC_BarraquandMartineau2D(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const double delta = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
-  const int M = met->Par[NUMBER_OF_CELLS].Vvalue.V_INT;
-  const int K = met->Par[GRID_SAMPLE_SIZE].Vvalue.V_INT;
-  const int n_ex = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  const long N = kNIterations(met->Par);
+  const int gen = kRandomGenerator(met->Par);
+  const double delta = kDeltaIncrementRel(met->Par);
+  const int M = kNumberOfCells(met->Par);
+  const int K = kGridSampleSize(met->Par);
+  const int n_ex = kNumberOfExerciseDates(met->Par);
   // Refused: one exercise date (no time step), no cell, an empty grid
   // sample (its averages divide by 0), a zero spot shift (the deltas divide
   // by 0), and a quasi-random generator (every path draws two normals per
@@ -257,10 +272,10 @@ int CALC_BS2D_STD2D_MC_BarraquandMartineau2D(void *Opt, void *Mod, PricingMethod
     });
   });
   if (st != 0) return st;
-  met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = V[0];
-  met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = d1;
-  met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = d2;
-  met->Res[BAMA_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  kResultBs2dResPrice(met->Res) = V[0];
+  kResultBs2dResDelta1(met->Res) = d1;
+  kResultBs2dResDelta2(met->Res) = d2;
+  kResultBamaErrorPrice(met->Res) = error;
   return 0;
 }
 

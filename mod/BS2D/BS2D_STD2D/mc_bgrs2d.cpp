@@ -25,6 +25,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -46,11 +47,22 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.1),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kDeltaIncrementRel =
+    quorvel_param<double>(kParams, DELTA_INCREMENT_REL, "Delta Increment Rel");
+constexpr auto kNumberOfExerciseDates =
+    quorvel_param<int>(kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates");
 
 // "Price", "Delta1", "Delta2", and the standard error of the price.
 enum Result_ { BGRS_ERROR_PRICE = BS2D_RES_N, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(bs2d_price_deltas, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultBs2dResPrice = quorvel_param<double>(kResults, BS2D_RES_PRICE, "Price");
+constexpr auto kResultBs2dResDelta1 = quorvel_param<double>(kResults, BS2D_RES_DELTA1, "Delta1");
+constexpr auto kResultBs2dResDelta2 = quorvel_param<double>(kResults, BS2D_RES_DELTA2, "Delta2");
+constexpr auto kResultBgrsErrorPrice =
+    quorvel_param<double>(kResults, BGRS_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 // Monomials of total degree below 5 in two variables, in graded order:
@@ -156,10 +168,10 @@ void bs2d_ifgt_add_kernel(Bs2dIfgt &F, const double *x, double eps, double W) {
 int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   const Bs2dModelInputs &m = in.m;
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const double delta = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
-  const int n = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  const long N = kNIterations(met->Par);
+  const int gen = kRandomGenerator(met->Par);
+  const double delta = kDeltaIncrementRel(met->Par);
+  const int n = kNumberOfExerciseDates(met->Par);
   const double S1 = m.S1, S2 = m.S2;
 
   // Refused: no exercise date, fewer iterations than starting points, a
@@ -311,15 +323,14 @@ int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(0, "%s: the paths overflow from these spots; no price\n", name);
     return COMPUTATION_FAILED;
   }
-  met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = V[0];
-  met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = d1;
-  met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = d2;
+  kResultBs2dResPrice(met->Res) = V[0];
+  kResultBs2dResDelta1(met->Res) = d1;
+  kResultBs2dResDelta2(met->Res) = d2;
   // Immediate exercise at the start is sure: no noise.
   SampleMoments batches;
   for (int b = 0; b < kBatches; b++)
     if (batch_n[b] > 0) batches.add(batch_sum[b] / batch_n[b]);
-  met->Res[BGRS_ERROR_PRICE].Vvalue.V_DOUBLE =
-      A[0] > in.f(start[0][0], start[0][1]) ? batches.error() : 0.0;
+  kResultBgrsErrorPrice(met->Res) = A[0] > in.f(start[0][0], start[0][1]) ? batches.error() : 0.0;
   return 0;
 }
 

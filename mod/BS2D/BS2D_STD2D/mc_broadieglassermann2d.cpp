@@ -16,6 +16,7 @@
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/checked_size.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -46,6 +47,13 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae)",
                                   QUORVEL_INTEGERTYPE, 5)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kDeltaIncrementRel =
+    quorvel_param<double>(kParams, DELTA_INCREMENT_REL, "Delta Increment Rel");
+constexpr auto kMeshSize = quorvel_param<int>(kParams, MESH_SIZE, "Mesh Size");
+constexpr auto kNumberOfExerciseDates = quorvel_param<int>(
+    kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates (0->Geske Johnson Formulae)");
 
 // A mesh point: its prices, its whitened log-prices w = L^-1 (ln y + a dt)
 // and 1/(y1 y2). The transition density from x to y over dt is then
@@ -267,17 +275,21 @@ namespace {
 enum Result_ { BG_ERROR_PRICE = BS2D_RES_N, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(bs2d_price_deltas, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultBs2dResPrice = quorvel_param<double>(kResults, BS2D_RES_PRICE, "Price");
+constexpr auto kResultBs2dResDelta1 = quorvel_param<double>(kResults, BS2D_RES_DELTA1, "Delta1");
+constexpr auto kResultBs2dResDelta2 = quorvel_param<double>(kResults, BS2D_RES_DELTA2, "Delta2");
+constexpr auto kResultBgErrorPrice = quorvel_param<double>(kResults, BG_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 }  // namespace
 
 int CALC_BS2D_STD2D_MC_BroadieGlassermann2D(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const double delta = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
-  const int b = met->Par[MESH_SIZE].Vvalue.V_INT;
-  const int n_ex = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  const long N = kNIterations(met->Par);
+  const int gen = kRandomGenerator(met->Par);
+  const double delta = kDeltaIncrementRel(met->Par);
+  const int b = kMeshSize(met->Par);
+  const int n_ex = kNumberOfExerciseDates(met->Par);
   const Bs2dModelInputs &m = in.m;
   // Refused: one exercise date (no time step), an empty mesh, a zero spot
   // shift (the deltas divide by 0), inputs for which the transition density
@@ -329,10 +341,10 @@ int CALC_BS2D_STD2D_MC_BroadieGlassermann2D(void *Opt, void *Mod, PricingMethod 
     });
   });
   if (st != 0) return st;
-  met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = V[0];
-  met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = d1;
-  met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = d2;
-  met->Res[BG_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  kResultBs2dResPrice(met->Res) = V[0];
+  kResultBs2dResDelta1(met->Res) = d1;
+  kResultBs2dResDelta2(met->Res) = d2;
+  kResultBgErrorPrice(met->Res) = error;
   return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "common/math/mc_regression/max_normals.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_bs.h"
@@ -45,11 +46,21 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 6),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 20)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kDeltaIncrementRel =
+    quorvel_param<double>(kParams, DELTA_INCREMENT_REL, "Delta Increment Rel");
+constexpr auto kDimensionApproximation =
+    quorvel_param<int>(kParams, DIMENSION_APPROXIMATION, "Dimension Approximation");
+constexpr auto kNumberOfExerciseDates =
+    quorvel_param<int>(kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates");
 
 // "Price", "Delta1", "Delta2", and the standard error of the price.
 enum Result_ { JO2D_ERROR_PRICE = BS2D_RES_N, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(bs2d_price_deltas, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultJo2dErrorPrice =
+    quorvel_param<double>(kResults, JO2D_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "MC_JainOosterlee";
@@ -255,11 +266,11 @@ int MC_JainOosterlee2D(int n, long N, int generator, int d, double *result, doub
 int CALC_BS2D_STD2D_MC_JainOosterlee2D(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   const Bs2dModelInputs &m = in.m;
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const double delta = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
-  const int d = met->Par[DIMENSION_APPROXIMATION].Vvalue.V_INT;
-  const int n = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  const long N = kNIterations(met->Par);
+  const int gen = kRandomGenerator(met->Par);
+  const double delta = kDeltaIncrementRel(met->Par);
+  const int d = kDimensionApproximation(met->Par);
+  const int n = kNumberOfExerciseDates(met->Par);
   if (N < 1 || d < 0 || n < 1 || !(delta > 0) || gen < 0 || gen >= KOVA_RNG_NB_IDS ||
       KovaRngArray[gen] == nullptr || KovaRngArray[gen]->rand_or_quasi != KOVA_MC) {
     Fprintf(2,
@@ -271,13 +282,13 @@ int CALC_BS2D_STD2D_MC_JainOosterlee2D(void *Opt, void *Mod, PricingMethod *met)
   // The first run is the one at the spots: its error is the price's.
   double error = 0.0;
   int run = 0;
-  met->Res[JO2D_ERROR_PRICE].Vvalue.V_DOUBLE = 0.0;
+  kResultJo2dErrorPrice(met->Res) = 0.0;
   const int st = bs2d_bumped_deltas(met, m, delta, [&](double *p, double s1, double s2) {
     return MC_JainOosterlee2D(n, N, gen, d, p, s1, s2, m.sigma1, m.sigma2, m.rho, in.T, K, m.q1,
                               m.q2, m.r, run++ == 0 ? &error : nullptr);
   });
   if (st != 0) return st;
-  met->Res[JO2D_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  kResultJo2dErrorPrice(met->Res) = error;
   return 0;
 }
 

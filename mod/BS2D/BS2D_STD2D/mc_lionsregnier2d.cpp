@@ -20,6 +20,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -33,11 +34,20 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
                   quorvel_int_var("Number of Exercise Dates ", QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kNumberOfExerciseDates =
+    quorvel_param<int>(kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates ");
 
 // "Price", "Delta1", "Delta2", and the standard error of the price.
 enum Result_ { LR2D_ERROR_PRICE = BS2D_RES_N, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(bs2d_price_deltas, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultBs2dResPrice = quorvel_param<double>(kResults, BS2D_RES_PRICE, "Price");
+constexpr auto kResultBs2dResDelta1 = quorvel_param<double>(kResults, BS2D_RES_DELTA1, "Delta1");
+constexpr auto kResultBs2dResDelta2 = quorvel_param<double>(kResults, BS2D_RES_DELTA2, "Delta2");
+constexpr auto kResultLr2dErrorPrice =
+    quorvel_param<double>(kResults, LR2D_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 // Per-path storage of one computation, two rows (one per coordinate) where
@@ -252,10 +262,10 @@ int write_results(const Workspace &ws, const LrSetup &u, const Bs2dInputs &in, l
             kName);
     return COMPUTATION_FAILED;
   }
-  met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = d1;
-  met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = d2;
-  met->Res[LR2D_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  kResultBs2dResPrice(met->Res) = price;
+  kResultBs2dResDelta1(met->Res) = d1;
+  kResultBs2dResDelta2(met->Res) = d2;
+  kResultLr2dErrorPrice(met->Res) = error;
   return 0;
 }
 
@@ -263,9 +273,9 @@ int write_results(const Workspace &ws, const LrSetup &u, const Bs2dInputs &in, l
 
 int CALC_BS2D_STD2D_MC_LionsRegnier2D(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const int n = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  const long N = kNIterations(met->Par);
+  const int gen = kRandomGenerator(met->Par);
+  const int n = kNumberOfExerciseDates(met->Par);
   if (in.payoff->Compute != PutMin) return OPTION_IRRELEVANT_TO_THIS_METHOD;
   if (const int err = check_inputs(in, N, gen, n)) return err;
   Workspace ws;

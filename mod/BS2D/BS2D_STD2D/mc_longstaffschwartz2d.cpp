@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/mc_regression/longstaff_schwartz_bridge.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
@@ -74,11 +75,22 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae)",
                                   QUORVEL_INTEGERTYPE, 20)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kDeltaIncrementRel =
+    quorvel_param<double>(kParams, DELTA_INCREMENT_REL, "Delta Increment Rel");
+constexpr auto kBasis = quorvel_param<int>(kParams, BASIS, "Basis");
+constexpr auto kDimensionApproximation =
+    quorvel_param<int>(kParams, DIMENSION_APPROXIMATION, "Dimension Approximation");
+constexpr auto kNumberOfExerciseDates = quorvel_param<int>(
+    kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates (0->Geske Johnson Formulae)");
 
 // "Price", "Delta1", "Delta2", and the standard error of the price.
 enum Result_ { LS2D_ERROR_PRICE = BS2D_RES_N, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(bs2d_price_deltas, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultLs2dErrorPrice =
+    quorvel_param<double>(kResults, LS2D_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 using Basis2dFunc = double (*)(const double *, int, NumFunc_2 *);
@@ -129,12 +141,12 @@ int LoScRet(double *price, double *error, long N, const Bs2dInputs &in, int basi
 
 int CALC_BS2D_STD2D_MC_LongstaffSchwartz2D(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const double delta = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
-  const int basis_key = met->Par[BASIS].Vvalue.V_INT;
-  const int D = met->Par[DIMENSION_APPROXIMATION].Vvalue.V_INT;
-  const int n = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  const long N = kNIterations(met->Par);
+  const int gen = kRandomGenerator(met->Par);
+  const double delta = kDeltaIncrementRel(met->Par);
+  const int basis_key = kBasis(met->Par);
+  const int D = kDimensionApproximation(met->Par);
+  const int n = kNumberOfExerciseDates(met->Par);
   // One date gives no time step and a zero increment an infinite delta.
   if (N < 1 || D < 1 || n < 0 || n == 1 || !(delta > 0)) {
     Fprintf(2,
@@ -158,7 +170,7 @@ int CALC_BS2D_STD2D_MC_LongstaffSchwartz2D(void *Opt, void *Mod, PricingMethod *
     return st;
   };
   if (const int st = bs2d_bumped_deltas(met, m, delta, run)) return st;
-  met->Res[LS2D_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  kResultLs2dErrorPrice(met->Res) = error;
   return 0;
 }
 

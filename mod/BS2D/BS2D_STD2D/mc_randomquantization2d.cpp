@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_regression/bermudan.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
@@ -44,11 +45,20 @@ constexpr QuorvelVarList kParams =
                                   QUORVEL_INTEGERTYPE, 10),
                   quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 250)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kDeltaIncrementRel =
+    quorvel_param<double>(kParams, DELTA_INCREMENT_REL, "Delta Increment Rel");
+constexpr auto kNumberOfExerciseDates = quorvel_param<int>(
+    kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates (0->Geske Johnson Formulae)");
+constexpr auto kTesselationSize = quorvel_param<int>(kParams, TESSELATION_SIZE, "Tesselation Size");
 
 // "Price", "Delta1", "Delta2", and the standard error of the price.
 enum Result_ { RAQ_ERROR_PRICE = BS2D_RES_N, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(bs2d_price_deltas, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultRaqErrorPrice =
+    quorvel_param<double>(kResults, RAQ_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 // Working arrays of one run, released on every exit; per-date arrays are
@@ -245,11 +255,11 @@ int RaQ(double *result, double *error, long N, const Bs2dInputs &in, int w, int 
 
 int CALC_BS2D_STD2D_MC_RandomQuantization2D(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const double delta = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
-  const int n = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
-  const int w = met->Par[TESSELATION_SIZE].Vvalue.V_INT;
+  const long N = kNIterations(met->Par);
+  const int gen = kRandomGenerator(met->Par);
+  const double delta = kDeltaIncrementRel(met->Par);
+  const int n = kNumberOfExerciseDates(met->Par);
+  const int w = kTesselationSize(met->Par);
   // One date gives no time step, an empty grid no projection, a grid of
   // more paths than there are in all no mean over N paths, and a zero
   // increment an infinite delta.
@@ -276,7 +286,7 @@ int CALC_BS2D_STD2D_MC_RandomQuantization2D(void *Opt, void *Mod, PricingMethod 
     return st;
   };
   if (const int st = bs2d_bumped_deltas(met, m, delta, run)) return st;
-  met->Res[RAQ_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  kResultRaqErrorPrice(met->Res) = error;
   return 0;
 }
 

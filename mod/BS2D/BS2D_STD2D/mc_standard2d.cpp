@@ -5,6 +5,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
@@ -33,6 +34,10 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N Iterations", QUORVEL_COUNTTYPE, 100000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+constexpr auto kMc2dIterations = quorvel_param<long>(kParams, MC2D_ITERATIONS, "N Iterations");
+constexpr auto kMc2dGenerator = quorvel_param<int>(kParams, MC2D_GENERATOR, "RandomGenerator");
+constexpr auto kMc2dConfidence =
+    quorvel_param<double>(kParams, MC2D_CONFIDENCE, "Confidence Value");
 
 constexpr QuorvelVarList kResults = quorvel_join(
     bs2d_price_deltas, quorvel_list({quorvel_result("Error Price"), quorvel_result("Error Delta1"),
@@ -71,9 +76,9 @@ void form(const Sums &sm, double n, double disc, double z, VAR *res, int value, 
 int CALC_BS2D_STD2D_MC_Standard2D(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   const Bs2dModelInputs &m = in.m;
-  const long N = met->Par[MC2D_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[MC2D_GENERATOR].Vvalue.V_INT;
-  const double c = met->Par[MC2D_CONFIDENCE].Vvalue.V_DOUBLE;
+  const long N = kMc2dIterations(met->Par);
+  const int gen = kMc2dGenerator(met->Par);
+  const double c = kMc2dConfidence(met->Par);
   if (const int err = quorvel_mc_sample_check(met->Name, N, c)) return err;
   const double z = kova_inv_cdfnor(1 - (1 - c) / 2);
   const double T = in.T;
@@ -92,7 +97,7 @@ int CALC_BS2D_STD2D_MC_Standard2D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *ppar = in.payoff->Par;
   const double K1 = kind == KIND_BESTOF ? ppar[0].Vvalue.V_DOUBLE : 0.0;
   const double K2 = kind == KIND_BESTOF ? ppar[1].Vvalue.V_DOUBLE : 0.0;
-  const double ratio = kind == KIND_EXCHANGE ? ppar[STD2D_PAYOFF_RATIO].Vvalue.V_DOUBLE : 0.0;
+  const double ratio = kind == KIND_EXCHANGE ? kStd2dPayoffRatio(ppar) : 0.0;
 
   const int status = kova_rand_init(gen, 2, N);
   if (status != 0) return status;

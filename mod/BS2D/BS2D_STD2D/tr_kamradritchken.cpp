@@ -7,6 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 
@@ -17,6 +18,8 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_real_var("Lambda", QUORVEL_ONETOTWOTYPE, 1.22)});
 static_assert(kParams.n == NPAR);
+constexpr auto kStepNumber = quorvel_param<int>(kParams, STEP_NUMBER, "StepNumber");
+constexpr auto kLambda = quorvel_param<double>(kParams, LAMBDA, "Lambda");
 
 constexpr char kHelp[] = "TR_KamradRitchken_bs2d";
 
@@ -87,15 +90,12 @@ int lattice(const Bs2dInputs &in, int N, double lambda, double *price, double *d
 }  // namespace
 
 int CALC_BS2D_STD2D_TR_KamradRitchken(void *Opt, void *Mod, PricingMethod *met) {
-  if (const int st =
-          bs2d_lattice_steps_check("TR_KamradRitchken", met->Par[STEP_NUMBER].Vvalue.V_INT);
-      st != 0)
+  if (const int st = bs2d_lattice_steps_check("TR_KamradRitchken", kStepNumber(met->Par)); st != 0)
     return st;
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   VAR *res = met->Res;
-  return lattice(in, met->Par[STEP_NUMBER].Vvalue.V_INT, met->Par[LAMBDA].Vvalue.V_DOUBLE,
-                 &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE,
-                 &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
+  return lattice(in, kStepNumber(met->Par), kLambda(met->Par), &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE,
+                 &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
 }
 
 PricingMethod BS2D_STD2D_TR_KamradRitchken = quorvel_method(

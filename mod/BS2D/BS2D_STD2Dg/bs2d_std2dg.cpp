@@ -13,7 +13,7 @@ int bs2d_spread_compute(void *Opt, void *Mod, PricingMethod *met,
                                       double, double, double, double, double, double)) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   const Bs2dModelInputs &m = in.m;
-  const double X = in.payoff->Par[STD2DG_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double X = kStd2dgPayoffStrike(in.payoff->Par);
   double *price = &met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE;
   double *delta1 = &met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE;
   double *delta2 = &met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE;

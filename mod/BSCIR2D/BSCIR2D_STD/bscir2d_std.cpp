@@ -5,8 +5,8 @@
 #include "common/error_msg.h"
 
 int BSCIR2D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[BSCIR2D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kBscir2dCurrentDate(mod->ModelParams);
+  const double maturity = kStdMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee
   return 0;

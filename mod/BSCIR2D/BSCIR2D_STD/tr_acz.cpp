@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/math/lattice/payoff_nodes.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BSCIR2D/BSCIR2D_STD/bscir2d_std.h"
@@ -23,8 +24,10 @@ enum Param { STEP_NUMBERS = 0, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Step Numbers", QUORVEL_ATLEASTTWOTYPE, 50)});
 static_assert(kParams.n == NPAR);
+constexpr auto kStepNumbers = quorvel_param<int>(kParams, STEP_NUMBERS, "Step Numbers");
 enum Result { RES_ACZ_PRICE = 0 };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultAczPrice = quorvel_param<double>(kResults, RES_ACZ_PRICE, "Price");
 
 // Cap of the equity successor searches, far beyond any sensible drift.
 constexpr int kMaxJumps = 1 << 24;
@@ -198,20 +201,19 @@ int CALC_BSCIR2D_STD_TR_acz(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Bscir2dInputs m = bscir2d_model_inputs(Mod);
   if (const int status = bscir2d_admissible(m)) return status;
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double T = kStdMaturity(opt) - m.t0;
   // The lattice's price oscillates between odd and even counts with an
   // error some 0.2 / N of it: 6 steps leave the call within 3.6% at
   // volatilities 0.1358 and 0.4 and maturities 0.25 and 1 (4 steps 5.4%).
   // Its N^3 / 3 node updates stay within a minute.
   if (const int st = quorvel_count_range_check(
-          "TR_ACZ", "Step Numbers", met->Par[STEP_NUMBERS].Vvalue.V_INT, 6,
+          "TR_ACZ", "Step Numbers", kStepNumbers(met->Par), 6,
           static_cast<long long>(std::cbrt(3.0 * QUORVEL_GRID_MAX_WORK)),
           "(fewer steps leave the price over 5% off; more would take over a minute)");
       st != 0)
     return st;
-  return bscir2d_acz_price(m, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, T, opt[STD_EXERCISE].Vvalue.V_INT,
-                           met->Par[STEP_NUMBERS].Vvalue.V_INT,
-                           &met->Res[RES_ACZ_PRICE].Vvalue.V_DOUBLE);
+  return bscir2d_acz_price(m, kStdPayoff(opt), T, kStdExercise(opt), kStepNumbers(met->Par),
+                           &kResultAczPrice(met->Res));
 }
 
 PricingMethod BSCIR2D_STD_TR_acz = quorvel_method(

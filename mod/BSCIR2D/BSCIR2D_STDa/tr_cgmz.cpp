@@ -15,6 +15,7 @@
 #include "common/error_msg.h"
 #include "common/math/lattice/piecewise_linear.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -28,8 +29,12 @@ constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("Step Numbers between Monitoring Dates", QUORVEL_ATLEASTTWOTYPE, 10),
      quorvel_real_var("Tollerance Error", QUORVEL_NONNEGTYPE, 0.001)});
 static_assert(kParams.n == NPAR);
+constexpr auto kStepsBetween =
+    quorvel_param<int>(kParams, STEPS_BETWEEN, "Step Numbers between Monitoring Dates");
+constexpr auto kTolerance = quorvel_param<double>(kParams, TOLERANCE, "Tollerance Error");
 enum Result { RES_CGMZ_PRICE = 0 };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultCgmzPrice = quorvel_param<double>(kResults, RES_CGMZ_PRICE, "Price");
 
 struct FileCloser {
   void operator()(FILE *f) const { std::fclose(f); }
@@ -420,12 +425,12 @@ int CALC_BSCIR2D_STDa_TR_cgmz(void *Opt, void *Mod, PricingMethod *met) {
   const Bscir2dInputs m = bscir2d_model_inputs(Mod);
   if (const int status = bscir2d_admissible(m)) return status;
   CgmzContract c;
-  c.surrender = opt[STDA_EXERCISE].Vvalue.V_INT;
-  c.T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  c.DC = opt[STDA_DEEMED_CONTRIBUTION].Vvalue.V_DOUBLE;
-  c.P = opt[STDA_PREMIUM].Vvalue.V_DOUBLE;
-  c.g = opt[STDA_MINIMUM_GUARANTEED].Vvalue.V_DOUBLE;
-  const double age = std::trunc(opt[STDA_INITIAL_AGE].Vvalue.V_DOUBLE);
+  c.surrender = kStdaExercise(opt);
+  c.T = kStdaMaturity(opt) - m.t0;
+  c.DC = kStdaDeemedContribution(opt);
+  c.P = kStdaPremium(opt);
+  c.g = kStdaMinimumGuaranteed(opt);
+  const double age = std::trunc(kStdaInitialAge(opt));
   if (!(c.T >= 1.0)) {
     Fprintf(0, "The endowment tree needs a term of at least one year\n");
     return COMPUTATION_FAILED;
@@ -435,10 +440,8 @@ int CALC_BSCIR2D_STDa_TR_cgmz(void *Opt, void *Mod, PricingMethod *met) {
     return COMPUTATION_FAILED;
   }
   c.age = static_cast<int>(age);
-  if (const int status =
-          bscir2d_cgmz_read_survivors(opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, &c.l))
-    return status;
-  int steps = met->Par[STEPS_BETWEEN].Vvalue.V_INT;
+  if (const int status = bscir2d_cgmz_read_survivors(kStdaMortalityData(opt), &c.l)) return status;
+  int steps = kStepsBetween(met->Par);
   // Fewer than 5 steps a year leave the contract over 5% off (3 steps 13%
   // low at the defaults; 5 steps 3.8% low there and 4.9% at a current rate
   // of 0.03).
@@ -449,8 +452,8 @@ int CALC_BSCIR2D_STDa_TR_cgmz(void *Opt, void *Mod, PricingMethod *met) {
     return st;
   if (c.T * steps > 1e6) return quorvel_check_budget(static_cast<std::size_t>(-1));
   const int N = bscir2d_cgmz_steps(m, c.T, &steps);
-  return bscir2d_cgmz_tree(m, c, N, steps, met->Par[TOLERANCE].Vvalue.V_DOUBLE, CGMZ_LIST_CAPACITY,
-                           &met->Res[RES_CGMZ_PRICE].Vvalue.V_DOUBLE);
+  return bscir2d_cgmz_tree(m, c, N, steps, kTolerance(met->Par), CGMZ_LIST_CAPACITY,
+                           &kResultCgmzPrice(met->Res));
 }
 
 static constexpr QuorvelAccepts BSCIR2D_STDa_TR_cgmz_accepts =

@@ -7,6 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_bs.h"
@@ -111,8 +112,8 @@ int CALC_BSDISDIV1D_STD_AP_EtoreGobet(void *Opt, void *Mod, PricingMethod *met) 
       price = in.K() * std::exp(-in.m.r * in.T) - in.m.S + pv + price;
       delta -= 1.0;
     }
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-    met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+    kResPrice(met->Res) = price;
+    kResDelta(met->Res) = delta;
     return status != 0 ? status : quorvel_finite({price, delta});
   });
 }

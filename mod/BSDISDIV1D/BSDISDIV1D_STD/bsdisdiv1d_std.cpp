@@ -7,7 +7,7 @@
 
 int BSDISDIV1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[BSDISDIV1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee
   return 0;
@@ -16,9 +16,9 @@ int BSDISDIV1D_STD_ChkMix(Option *opt, Model *mod) {
 int bsdisdiv1d_std_inputs(void *Opt, void *Mod, BsdisdivStdInputs *in) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const int status = bsdisdiv1d_model_inputs(static_cast<const VAR *>(Mod), &in->m);
-  in->T = opt[STD_MATURITY].Vvalue.V_DOUBLE - in->m.t0;
-  in->payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  in->american = opt[STD_EXERCISE].Vvalue.V_INT;
+  in->T = kStdMaturity(opt) - in->m.t0;
+  in->payoff = kStdPayoff(opt);
+  in->american = kStdExercise(opt);
   return status;
 }
 

@@ -27,7 +27,7 @@ struct BsdisdivStdInputs {
   NumFunc_1 *payoff;
   int american;
 
-  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kStdPayoffStrike(payoff->Par); }
   double f(double s) const { return payoff->Compute(payoff->Par, s); }
 };
 

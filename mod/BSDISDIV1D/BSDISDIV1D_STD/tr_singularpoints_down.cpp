@@ -4,6 +4,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
 
@@ -15,6 +16,9 @@ constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("StepNumbers between dividends dates", QUORVEL_ATLEASTTWOTYPE, 100),
      quorvel_real_var("Tolerance Error", QUORVEL_NONNEGTYPE, 0.0001)});
 static_assert(kParams.n == NPAR);
+constexpr auto kStepsBetween =
+    quorvel_param<int>(kParams, STEPS_BETWEEN, "StepNumbers between dividends dates");
+constexpr auto kTolerance = quorvel_param<double>(kParams, TOLERANCE, "Tolerance Error");
 
 }  // namespace
 
@@ -22,12 +26,11 @@ int CALC_BSDISDIV1D_STD_TR_SingularPoints_Down(void *Opt, void *Mod, PricingMeth
   BsdisdivStdInputs in;
   if (const int status = bsdisdiv1d_std_inputs(Opt, Mod, &in)) return status;
   double price = 0.0, delta = 0.0;
-  const int status = singular_points_tree(in, met->Par[STEPS_BETWEEN].Vvalue.V_INT,
-                                          met->Par[TOLERANCE].Vvalue.V_DOUBLE, false,
+  const int status = singular_points_tree(in, kStepsBetween(met->Par), kTolerance(met->Par), false,
                                           SINGULAR_POINTS_CAPACITY, &price, &delta);
   if (status) return status;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

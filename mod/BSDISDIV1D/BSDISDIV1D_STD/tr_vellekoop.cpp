@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/lattice/payoff_nodes.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
@@ -21,6 +22,8 @@ enum Param { STEPS_BETWEEN = 0, NPAR };
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("StepNumbers between dividends dates", QUORVEL_ATLEASTTWOTYPE, 2000)});
 static_assert(kParams.n == NPAR);
+constexpr auto kStepsBetween =
+    quorvel_param<int>(kParams, STEPS_BETWEEN, "StepNumbers between dividends dates");
 
 // Replaces V[0..k] (values at the stocks S[0..k] of one level, increasing)
 // by their values at S[l] - D: linear between the two nodes around it, the
@@ -60,13 +63,12 @@ int CALC_BSDISDIV1D_STD_TR_Vellekoop(void *Opt, void *Mod, PricingMethod *met) {
   // 5.9%; 8 steps within 1% at volatilities 0.1 to 0.4 and maturities 1 to
   // 3).
   if (const int st = quorvel_count_range_check(
-          "TR_Vellekoop", "StepNumbers between dividends dates",
-          met->Par[STEPS_BETWEEN].Vvalue.V_INT,
+          "TR_Vellekoop", "StepNumbers between dividends dates", kStepsBetween(met->Par),
           (kFewestSteps + std::max(n, 1) - 1) / std::max(n, 1), 100000000LL / std::max(n, 1),
           "(the tree needs 8 steps over the maturity; more would pass the memory budget)");
       st != 0)
     return st;
-  const long long steps = static_cast<long long>(n) * met->Par[STEPS_BETWEEN].Vvalue.V_INT;
+  const long long steps = static_cast<long long>(n) * kStepsBetween(met->Par);
   // V, W, the payoff table and the stocks of a level, plus the dividend steps.
   if (steps > 100000000LL) return quorvel_check_budget(static_cast<std::size_t>(-1));
   if (const int status = quorvel_check_budget(quorvel_bytes(6 * (steps + 1) + n, sizeof(double))))
@@ -131,8 +133,8 @@ int CALC_BSDISDIV1D_STD_TR_Vellekoop(void *Opt, void *Mod, PricingMethod *met) {
     // At the root the line starts from the lower node of step 1.
     if (capped && S0 < cap.level && S0 * u >= cap.level)
       V[0] = payoff_cap_line(S0 * d, V1_low, S0, cap);
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = V[0];
-    met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+    kResPrice(met->Res) = V[0];
+    kResDelta(met->Res) = delta;
     return quorvel_finite({V[0], delta});
   });
 }

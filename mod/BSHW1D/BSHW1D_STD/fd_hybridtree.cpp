@@ -15,6 +15,7 @@
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -29,6 +30,8 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 100),
                   quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 100)});
 static_assert(kParams.n == FD_HT_NPAR);
+constexpr auto kFdHtTimeSteps = quorvel_param<int>(kParams, FD_HT_TIME_STEPS, "N steps time");
+constexpr auto kFdHtSpaceSteps = quorvel_param<int>(kParams, FD_HT_SPACE_STEPS, "N steps space");
 
 // Half-width of the grid in standard deviations of the log-price.
 constexpr double kGridDeviations = 3.393070212207556;
@@ -154,12 +157,12 @@ int Fd_HybridTree_BsHw(int american, NumFunc_1 *p, int curve_key, const char *cu
 int CALC_BSHW1D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Bshw1dModelInputs m = bshw1d_model_inputs(static_cast<const VAR *>(Mod));
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double T = kStdMaturity(opt) - m.t0;
   const double q = std::log(1.0 + m.q_percent / 100.0);
-  return Fd_HybridTree_BsHw(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
-                            m.curve_key, m.curve_path, met->Par[FD_HT_TIME_STEPS].Vvalue.V_INT,
-                            met->Par[FD_HT_SPACE_STEPS].Vvalue.V_INT, m.S0, T, q, m.sigma, m.r0,
-                            m.a, m.sigma_r, m.rho, &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
+  return Fd_HybridTree_BsHw(kStdExercise(opt), kStdPayoff(opt), m.curve_key, m.curve_path,
+                            kFdHtTimeSteps(met->Par), kFdHtSpaceSteps(met->Par), m.S0, T, q,
+                            m.sigma, m.r0, m.a, m.sigma_r, m.rho,
+                            &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
 }
 
 PricingMethod BSHW1D_STD_FD_HybridTree =

@@ -68,16 +68,15 @@ int Mc_HybridTree_BsHw(NumFunc_1 *p, int curve_key, const char *curve_path, int 
 int CALC_BSHW1D_STD_MC_HybridTree_BSHW(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Bshw1dModelInputs m = bshw1d_model_inputs(static_cast<const VAR *>(Mod));
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double T = kStdMaturity(opt) - m.t0;
   // The same continuous dividend rate as the other methods of the model.
   const double q = std::log(1.0 + m.q_percent / 100.0);
   const HybridTreeMcRun run = hybrid_tree_mc_run(met);
   VAR *res = met->Res;
-  return Mc_HybridTree_BsHw(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, m.curve_key, m.curve_path,
-                            run.steps, run.paths, run.generator, m.S0, T, q, m.r0, m.a, m.sigma_r,
-                            m.sigma, m.rho, run.confidence, &res[HYBRID_MC_PRICE].Vvalue.V_DOUBLE,
-                            &res[HYBRID_MC_INF_PRICE].Vvalue.V_DOUBLE,
-                            &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);
+  return Mc_HybridTree_BsHw(
+      kStdPayoff(opt), m.curve_key, m.curve_path, run.steps, run.paths, run.generator, m.S0, T, q,
+      m.r0, m.a, m.sigma_r, m.sigma, m.rho, run.confidence, &res[HYBRID_MC_PRICE].Vvalue.V_DOUBLE,
+      &res[HYBRID_MC_INF_PRICE].Vvalue.V_DOUBLE, &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);
 }
 
 PricingMethod BSHW1D_STD_MC_HybridTree_BSHW =

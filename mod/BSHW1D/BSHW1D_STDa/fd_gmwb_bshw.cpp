@@ -17,6 +17,7 @@
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_gmwb.h"
@@ -30,9 +31,16 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber W", QUORVEL_ATLEASTTWOTYPE, 150),
                   quorvel_int_var("SpaceStepNumber r", QUORVEL_ATLEASTTWOTYPE, 40)});
 static_assert(kParams.n == NPAR);
+constexpr auto kTimestepForYear =
+    quorvel_param<int>(kParams, TIMESTEP_FOR_YEAR, "Timestep_for_year");
+constexpr auto kSpaceStepNumberW =
+    quorvel_param<int>(kParams, SPACE_STEP_NUMBER_W, "SpaceStepNumber W");
+constexpr auto kSpaceStepNumberR =
+    quorvel_param<int>(kParams, SPACE_STEP_NUMBER_R, "SpaceStepNumber r");
 
 enum Result { FAIR_FEE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair fee")});
+constexpr auto kResultFairFee = quorvel_param<double>(kResults, FAIR_FEE, "Fair fee");
 static_assert(kResults.n == NRES);
 
 // Stopping rule and step bounds of the fee search.
@@ -421,14 +429,14 @@ int hybrid_gmwb_secant(const std::function<double(double)> &value, double target
 int CALC_BSHW1D_STDa_FD_GMWB_BSHW(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Bshw1dModelInputs md = bshw1d_model_inputs(static_cast<const VAR *>(Mod));
-  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - md.t0;
-  const double S0 = md.S0, max_rate = opt[STDA_MAXIMUM_WITHDRAWAL_RATE].Vvalue.V_DOUBLE;
-  const int Nm = opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT;
-  const int m = met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT;
-  const int Nw = met->Par[SPACE_STEP_NUMBER_W].Vvalue.V_INT;
-  const int Nr = met->Par[SPACE_STEP_NUMBER_R].Vvalue.V_INT;
-  const KovaVect *SC = opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT;
-  const KovaVect *ST = opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT;
+  const double T = kStdaMaturity(opt) - md.t0;
+  const double S0 = md.S0, max_rate = kStdaMaximumWithdrawalRate(opt);
+  const int Nm = kStdaNumberOfMonitoringDates(opt);
+  const int m = kTimestepForYear(met->Par);
+  const int Nw = kSpaceStepNumberW(met->Par);
+  const int Nr = kSpaceStepNumberR(met->Par);
+  const KovaVect *SC = kStdaSurrenderCharges(opt);
+  const KovaVect *ST = kStdaSurrenderTimes(opt);
   if (SC == nullptr || ST == nullptr || SC->size < 7 || ST->size < 6)
     return refuse("\"SurrenderCharges\" needs 7 entries and \"SurrenderTimes\" 6.");
   if (!(S0 > 0.0) || !std::isfinite(S0) || !(md.sigma >= 0.0) || !std::isfinite(md.sigma) ||
@@ -452,8 +460,7 @@ int CALC_BSHW1D_STDa_FD_GMWB_BSHW(void *Opt, void *Mod, PricingMethod *met) {
     const long long plane = (static_cast<long long>(Nw) + 1) * (static_cast<long long>(Nr) + 1);
     quorvel_reserve(quorvel_size_sum(quorvel_size_product({3LL * (Nm + 1) + 9 + 8, plane, 8LL}),
                                      quorvel_size_product({(Nw + 1LL), c.terms.K + 1LL, 16LL})));
-    c.S0 = S0, c.T = T, c.r0 = md.r0, c.sigma = md.sigma,
-    c.alpha_m = opt[STDA_ALPHA_M].Vvalue.V_DOUBLE;
+    c.S0 = S0, c.T = T, c.r0 = md.r0, c.sigma = md.sigma, c.alpha_m = kStdaAlphaM(opt);
     c.a = md.a, c.sigma_r = md.sigma_r, c.rho = md.rho, c.Nm = Nm;
     c.W = hybrid_gmwb_account_grid(S0, T, Nw);
     // Standard deviation of the Hull-White short rate at the maturity.
@@ -532,7 +539,7 @@ int CALC_BSHW1D_STDa_FD_GMWB_BSHW(void *Opt, void *Mod, PricingMethod *met) {
     if (const int st = hybrid_gmwb_secant(full, S0, prev, cur, kFeeTolerance, kFullSteps, &fee);
         st != QUORVEL_OK)
       return st;
-    met->Res[FAIR_FEE].Vvalue.V_DOUBLE = fee;
+    kResultFairFee(met->Res) = fee;
     return quorvel_finite({fee});
   });
 }

@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "common/math/optimisation/conjugate_gradient.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/size_limits.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_normal.h"
@@ -26,16 +27,17 @@ enum Result { LOWER_PRICE = 0, LOWER_DELTA, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Lower Price"),
                   quorvel_storage_var("Lower Delta", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE)});
+constexpr auto kResultLowerPrice = quorvel_param<double>(kResults, LOWER_PRICE, "Lower Price");
+constexpr auto kResultLowerDelta = quorvel_param<KovaVect *>(kResults, LOWER_DELTA, "Lower Delta");
 static_assert(kResults.n == NRES);
 
 // The "Lower Delta" vector follows the option's size at every initialisation.
 int BSND_STDND_Init(PricingMethod *met, Option *opt) {
   quorvel_method_defaults(met, quorvel_no_params);
   int size = 1;
-  if (opt != nullptr && opt->OptionParams != nullptr)
-    size = opt->OptionParams[STDND_SIZE].Vvalue.V_INT;
+  if (opt != nullptr && opt->OptionParams != nullptr) size = kStdndSize(opt->OptionParams);
   if (size < 1) size = 1;
-  KovaVect *&deltas = met->Res[LOWER_DELTA].Vvalue.V_VECT;
+  KovaVect *&deltas = kResultLowerDelta(met->Res);
   if (deltas == nullptr)
     deltas = kova_vect_create_from_zero(size);
   else
@@ -163,7 +165,7 @@ static long long carmona_durrleman_most_assets() {
 }
 
 int CALC_BSND_STDND_AP_CarmonaDurrleman(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[LOWER_PRICE].Vvalue.V_DOUBLE = 0.0;
+  kResultLowerPrice(met->Res) = 0.0;
   if (const int st = quorvel_count_range_check(
           "AP_CarmonaDurrleman_nd", "Model Size",
           static_cast<const VAR *>(Mod)[BSND_SIZE].Vvalue.V_INT, 1, carmona_durrleman_most_assets(),
@@ -178,11 +180,11 @@ int CALC_BSND_STDND_AP_CarmonaDurrleman(void *Opt, void *Mod, PricingMethod *met
   Vec delta;
   const int st = quorvel_guard([&] { return carmona_durrleman(m, o, call, &price, delta); });
   if (st != 0) return st;
-  KovaVect *&out = met->Res[LOWER_DELTA].Vvalue.V_VECT;
+  KovaVect *&out = kResultLowerDelta(met->Res);
   if (out == nullptr) out = kova_vect_create_from_zero(m.d);
   if (out == nullptr || kova_vect_resize(out, m.d) != 0) return MEMORY_ALLOCATION_FAILURE;
   for (int i = 0; i < m.d; i++) out->array[i] = delta[i];
-  met->Res[LOWER_PRICE].Vvalue.V_DOUBLE = price;
+  kResultLowerPrice(met->Res) = price;
   return 0;
 }
 

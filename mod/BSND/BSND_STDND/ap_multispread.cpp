@@ -9,6 +9,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_vector.h"
 #include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
@@ -18,16 +19,17 @@ namespace {
 enum Result { PRICE = 0, DELTAS, NRES };
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_storage_var("Deltas", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE)});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
+constexpr auto kResultDeltas = quorvel_param<KovaVect *>(kResults, DELTAS, "Deltas");
 static_assert(kResults.n == NRES);
 
 // The "Deltas" vector follows the option's size at every initialisation.
 int BSND_STDND_Init(PricingMethod *met, Option *opt) {
   quorvel_method_defaults(met, quorvel_no_params);
   int size = 1;
-  if (opt != nullptr && opt->OptionParams != nullptr)
-    size = opt->OptionParams[STDND_SIZE].Vvalue.V_INT;
+  if (opt != nullptr && opt->OptionParams != nullptr) size = kStdndSize(opt->OptionParams);
   if (size < 1) size = 1;
-  KovaVect *&deltas = met->Res[DELTAS].Vvalue.V_VECT;
+  KovaVect *&deltas = kResultDeltas(met->Res);
   if (deltas == nullptr)
     deltas = kova_vect_create_from_zero(size);
   else
@@ -82,7 +84,7 @@ struct Spread {
 }  // namespace
 
 int CALC_BSND_STDND_AP_MultiSpread(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
+  kResultPrice(met->Res) = 0.0;
   if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
   const BsndInputs in = bsnd_model_inputs(static_cast<const VAR *>(Mod));
   const BsndOptionInputs o = bsnd_option_inputs(Opt, in);
@@ -189,11 +191,11 @@ int CALC_BSND_STDND_AP_MultiSpread(void *Opt, void *Mod, PricingMethod *met) {
   for (double dv : delta)
     if (!std::isfinite(dv)) return COMPUTATION_FAILED;
   if (const int st = quorvel_finite({price}); st != 0) return st;
-  KovaVect *&out = met->Res[DELTAS].Vvalue.V_VECT;
+  KovaVect *&out = kResultDeltas(met->Res);
   if (out == nullptr) out = kova_vect_create_from_zero(d);
   if (out == nullptr || kova_vect_resize(out, d) != 0) return MEMORY_ALLOCATION_FAILURE;
   for (int i = 0; i < d; i++) out->array[i] = delta[i];
-  met->Res[PRICE].Vvalue.V_DOUBLE = price;
+  kResultPrice(met->Res) = price;
   return 0;
 }
 

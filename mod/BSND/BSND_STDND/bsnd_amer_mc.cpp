@@ -70,7 +70,7 @@ double bsnd_continuation_floor(const BsndInputs &m, NumFunc_nd *payoff, const do
   const int d = m.d;
   if (!(tau > 0.0)) return bsnd_payoff_at(payoff, x, d);
   const auto f = payoff->Compute;
-  const double K = payoff->Par[STDND_PAYOFF_STRIKE].Vvalue.V_DOUBLE, r = m.r;
+  const double K = kStdndPayoffStrike(payoff->Par), r = m.r;
   if (f == CallBasket_nd || f == PutBasket_nd) {
     // Jensen: the option on the mean is worth at least the option on the
     // mean's forward.
@@ -96,7 +96,7 @@ double bsnd_continuation_floor(const BsndInputs &m, NumFunc_nd *payoff, const do
 BsndStoppedControl::BsndStoppedControl(const BsndInputs &model, NumFunc_nd *payoff)
     : m(&model), f(payoff) {
   const auto c = payoff->Compute;
-  K = payoff->Par[STDND_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  K = kStdndPayoffStrike(payoff->Par);
   if (c == CallBasket_nd || c == CallGeom_nd)
     kind = GEOMETRIC_CALL;
   else if (c == PutBasket_nd || c == PutGeom_nd)

@@ -10,7 +10,7 @@
 
 namespace {
 
-double strike(NumFunc_nd *payoff) { return payoff->Par[STDND_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+double strike(NumFunc_nd *payoff) { return kStdndPayoffStrike(payoff->Par); }
 
 double payoff_at(NumFunc_nd *payoff, const KovaVect *x) { return payoff->Compute(payoff->Par, x); }
 

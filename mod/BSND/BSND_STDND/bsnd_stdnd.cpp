@@ -9,15 +9,15 @@
 #include "kova/kova_vector.h"
 
 int BSND_STDND_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[BSND_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STDND_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kBsndCurrentDate(mod->ModelParams);
+  const double maturity = kStdndMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee
   // The equicorrelation matrix of d assets is positive definite only for a
   // correlation above -1/(d - 1); below it every factorisation fails.
-  const KovaVect *spot = mod->ModelParams[BSND_SPOT].Vvalue.V_VECT;
-  const int d = spot != nullptr ? spot->size : mod->ModelParams[BSND_SIZE].Vvalue.V_INT;
-  const double rho = mod->ModelParams[BSND_CORRELATION].Vvalue.V_DOUBLE;
+  const KovaVect *spot = kBsndSpot(mod->ModelParams);
+  const int d = spot != nullptr ? spot->size : kBsndSize(mod->ModelParams);
+  const double rho = kBsndCorrelation(mod->ModelParams);
   if (d > 1 && rho * (d - 1) <= -1.0) {
     Fprintf(2, "The correlation must be greater than -1/(Model Size - 1)!\n");
     return 1;

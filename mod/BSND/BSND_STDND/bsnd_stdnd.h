@@ -28,16 +28,16 @@ struct BsndOptionInputs {
 inline BsndOptionInputs bsnd_option_inputs(const void *Opt, const BsndInputs &m) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   BsndOptionInputs o;
-  o.T = opt[STDND_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  o.payoff = opt[STDND_PAYOFF].Vvalue.V_NUMFUNC_ND;
-  o.K = o.payoff->Par[STDND_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  o.american = opt[STDND_EXERCISE].Vvalue.V_INT;
+  o.T = kStdndMaturity(opt) - m.t0;
+  o.payoff = kStdndPayoff(opt);
+  o.K = kStdndPayoffStrike(o.payoff->Par);
+  o.american = kStdndExercise(opt);
   return o;
 }
 
 // Option checks shared by several methods.
 inline int bsnd_stdnd_american_only(const Option *opt) {
-  return opt->OptionParams[STDND_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+  return kStdndExercise(opt->OptionParams) == 1 ? 0 : 1;
 }
 // 0 when the option's name is one of names (null-terminated), else 1.
 int bsnd_stdnd_option_named(const Option *opt, const char *const *names);

@@ -12,6 +12,7 @@
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/svd_approximation/svd_bs.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_tridiag.h"
 #include "kova/kova_vector.h"
@@ -23,8 +24,11 @@ enum Param { DISCRETIZATION_POINTS = 0, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Discretization points per dimension", QUORVEL_POSINTTYPE, 51)});
 static_assert(kParams.n == NPAR);
+constexpr auto kDiscretizationPoints =
+    quorvel_param<int>(kParams, DISCRETIZATION_POINTS, "Discretization points per dimension");
 enum Result_ { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
 static_assert(kResults.n == NRES);
 
 constexpr int kMaxAssets = 5;
@@ -107,14 +111,14 @@ int GreedySvd(const KovaVect *S0, const KovaVect *sigma, const KovaVect *q, int 
 
 int CALC_BSND_STDND_FD_GreedySvd(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *mod = static_cast<const VAR *>(Mod);
-  if (mod[BSND_SIZE].Vvalue.V_INT > kMaxAssets) return MODEL_SIZE_TOO_LARGE;
-  met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
+  if (kBsndSize(mod) > kMaxAssets) return MODEL_SIZE_TOO_LARGE;
+  kResultPrice(met->Res) = 0.0;
   if (const int st = bsnd_inputs_consistent(mod); st != 0) return st;
   const BsndInputs in = bsnd_model_inputs(mod);
   if (in.d > kMaxAssets) return MODEL_SIZE_TOO_LARGE;
   const BsndOptionInputs o = bsnd_option_inputs(Opt, in);
   const int d = in.d;
-  const int points = met->Par[DISCRETIZATION_POINTS].Vvalue.V_INT;
+  const int points = kDiscretizationPoints(met->Par);
   if (const int st = quorvel_grid_count_check(
           "FD_Greedy", "Discretization points per dimension", points,
           1 + quorvel_grid_min_intervals(2 * kBoxHalfWidth, 1.0, kIntervalsPerDeviation, 1),
@@ -133,9 +137,8 @@ int CALC_BSND_STDND_FD_GreedySvd(void *Opt, void *Mod, PricingMethod *met) {
     auto S0 = vect(in.spot), sigma = vect(in.sigma), q = vect(in.q);
     if (S0 == nullptr || sigma == nullptr || q == nullptr) return int(MEMORY_ALLOCATION_FAILURE);
     double put = 0.0;
-    const int st =
-        GreedySvd(S0.get(), sigma.get(), q.get(), met->Par[DISCRETIZATION_POINTS].Vvalue.V_INT,
-                  &put, o.K, o.T, in.r, in.rho);
+    const int st = GreedySvd(S0.get(), sigma.get(), q.get(), kDiscretizationPoints(met->Par), &put,
+                             o.K, o.T, in.r, in.rho);
     if (st != 0) return st;
     double price = put;
     if (o.payoff->Compute == CallBasket_nd) {
@@ -145,7 +148,7 @@ int CALC_BSND_STDND_FD_GreedySvd(void *Opt, void *Mod, PricingMethod *met) {
       for (int i = 0; i < d; i++) forward += in.spot[i] * std::exp(-in.q[i] * o.T);
       price = put + forward / d - o.K * std::exp(-in.r * o.T);
     }
-    met->Res[PRICE].Vvalue.V_DOUBLE = price;
+    kResultPrice(met->Res) = price;
     return int(QUORVEL_OK);
   });
 }

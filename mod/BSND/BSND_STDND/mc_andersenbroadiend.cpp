@@ -17,6 +17,7 @@
 #include "common/math/utilities/checked_size.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_rand.h"
@@ -53,6 +54,22 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("Use Boundary Distance Grouping as Regressor", &QuorvelEnumBool,
                                    0, QUORVEL_FIXED)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNPrimal = quorvel_param<long>(kParams, N_PRIMAL, "N iterations Primal");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kBasis = quorvel_param<int>(kParams, BASIS, "Basis");
+constexpr auto kApproximationOrder =
+    quorvel_param<int>(kParams, APPROXIMATION_ORDER, "Approximation order");
+constexpr auto kNumberOfExerciseDates =
+    quorvel_param<int>(kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates");
+constexpr auto kPayoffRegressor =
+    quorvel_param<int>(kParams, PAYOFF_REGRESSOR, "Use Payoff as Regressor");
+constexpr auto kAntithetic = quorvel_param<int>(kParams, ANTITHETIC, "Use Antithetic Variables");
+constexpr auto kNormalised = quorvel_param<int>(kParams, NORMALISED, "Use Normalised Regressors");
+constexpr auto kNDual = quorvel_param<long>(kParams, N_DUAL, "N iterations Dual");
+constexpr auto kNDualInternal =
+    quorvel_param<long>(kParams, N_DUAL_INTERNAL, "N iterations Dual Internal");
+constexpr auto kGrouping =
+    quorvel_param<int>(kParams, GROUPING, "Use Boundary Distance Grouping as Regressor");
 enum Result_ { PRICE = 0, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
@@ -581,17 +598,17 @@ int bsnd_andersen_broadie(const BsndInputs &m, const BsndOptionInputs &o, const 
 
 int CALC_BSND_STDND_MC_AndersenBroadieND(void *Opt, void *Mod, PricingMethod *met) {
   BsndAbSettings s;
-  s.primal = met->Par[N_PRIMAL].Vvalue.V_LONG;
-  s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  s.basis = met->Par[BASIS].Vvalue.V_INT;
-  s.order = met->Par[APPROXIMATION_ORDER].Vvalue.V_INT;
-  s.dates = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
-  s.payoff_regressor = met->Par[PAYOFF_REGRESSOR].Vvalue.V_INT != 0;
-  s.antithetic = met->Par[ANTITHETIC].Vvalue.V_INT != 0;
-  s.normalised = met->Par[NORMALISED].Vvalue.V_INT != 0;
-  s.dual = met->Par[N_DUAL].Vvalue.V_LONG;
-  s.dual_internal = met->Par[N_DUAL_INTERNAL].Vvalue.V_LONG;
-  s.grouping = met->Par[GROUPING].Vvalue.V_INT != 0;
+  s.primal = kNPrimal(met->Par);
+  s.generator = kRandomGenerator(met->Par);
+  s.basis = kBasis(met->Par);
+  s.order = kApproximationOrder(met->Par);
+  s.dates = kNumberOfExerciseDates(met->Par);
+  s.payoff_regressor = kPayoffRegressor(met->Par) != 0;
+  s.antithetic = kAntithetic(met->Par) != 0;
+  s.normalised = kNormalised(met->Par) != 0;
+  s.dual = kNDual(met->Par);
+  s.dual_internal = kNDualInternal(met->Par);
+  s.grouping = kGrouping(met->Par) != 0;
   return bsnd_stdnd_compute<NRES>(Opt, Mod, met,
                                   [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
                                     BsndAbResult r;

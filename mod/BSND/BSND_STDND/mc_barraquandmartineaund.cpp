@@ -16,6 +16,7 @@
 #include "common/math/utilities/checked_size.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
@@ -42,6 +43,13 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Size of grid initialising sample", QUORVEL_INTEGERTYPE, 100),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kNumberOfCells = quorvel_param<int>(kParams, NUMBER_OF_CELLS, "Number of Cells");
+constexpr auto kGridSample =
+    quorvel_param<int>(kParams, GRID_SAMPLE, "Size of grid initialising sample");
+constexpr auto kNumberOfExerciseDates =
+    quorvel_param<int>(kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates");
 // The price and its standard error, estimated from above by ten independent
 // sections of a tenth of the paths and of the grid sample each (the spread
 // of the default basket call and put over seven generators was 0.6 and 0.2
@@ -171,11 +179,11 @@ int bsnd_barraquand_martineau(const BsndInputs &m, const BsndOptionInputs &o,
 
 int CALC_BSND_STDND_MC_BarraquandMartineauND(void *Opt, void *Mod, PricingMethod *met) {
   BsndBmSettings s;
-  s.paths = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  s.cells = met->Par[NUMBER_OF_CELLS].Vvalue.V_INT;
-  s.grid_rounds = met->Par[GRID_SAMPLE].Vvalue.V_INT;
-  s.dates = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  s.paths = kNIterations(met->Par);
+  s.generator = kRandomGenerator(met->Par);
+  s.cells = kNumberOfCells(met->Par);
+  s.grid_rounds = kGridSample(met->Par);
+  s.dates = kNumberOfExerciseDates(met->Par);
   return bsnd_stdnd_compute<NRES>(
       Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
         if (const int st = bsnd_barraquand_martineau(m, o, s, &out[PRICE])) return st;

@@ -17,6 +17,7 @@
 #include "common/math/mc_paths/rand_start.h"
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
@@ -37,6 +38,11 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Mesh Size", QUORVEL_INTEGERTYPE, 1000),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 5)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kMeshSize = quorvel_param<int>(kParams, MESH_SIZE, "Mesh Size");
+constexpr auto kNumberOfExerciseDates =
+    quorvel_param<int>(kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates");
 enum Result { PRICE_FORWARD = 0, PRICE_BACKWARD, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price Forward"), quorvel_result("Price Backward"),
@@ -151,10 +157,10 @@ int bsnd_broadie_glasserman(const BsndInputs &m, const BsndOptionInputs &o, cons
 
 int CALC_BSND_STDND_MC_BroadieGlassermannND(void *Opt, void *Mod, PricingMethod *met) {
   BsndBgSettings s;
-  s.paths = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  s.mesh = met->Par[MESH_SIZE].Vvalue.V_INT;
-  s.dates = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  s.paths = kNIterations(met->Par);
+  s.generator = kRandomGenerator(met->Par);
+  s.mesh = kMeshSize(met->Par);
+  s.dates = kNumberOfExerciseDates(met->Par);
   return bsnd_stdnd_compute<NRES>(
       Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
         return bsnd_broadie_glasserman(m, o, s, &out[PRICE_FORWARD], &out[PRICE_BACKWARD],

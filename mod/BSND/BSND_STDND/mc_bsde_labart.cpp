@@ -18,6 +18,7 @@
 #include "common/math/utilities/checked_size.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
@@ -37,11 +38,20 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("nb of MC", QUORVEL_INTEGERTYPE, 100),
                   quorvel_real_var("Penal", QUORVEL_REALTYPE, 0.0)});
 static_assert(kParams.n == NPAR);
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kBasis = quorvel_param<int>(kParams, BASIS, "Basis");
+constexpr auto kDegree = quorvel_param<int>(kParams, DEGREE, "Degree");
+constexpr auto kNbOfPoints = quorvel_param<int>(kParams, NB_OF_POINTS, "Nb of Points");
+constexpr auto kNbOfMc = quorvel_param<int>(kParams, NB_OF_MC, "nb of MC");
+constexpr auto kPenal = quorvel_param<double>(kParams, PENAL, "Penal");
 
 enum Result { PRICE = 0, DELTA, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_storage_var("Delta", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE),
      quorvel_result("Error Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
+constexpr auto kResultDelta = quorvel_param<KovaVect *>(kResults, DELTA, "Delta");
+constexpr auto kResultErrorPrice = quorvel_param<double>(kResults, ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 constexpr int kMaxPoints = 2000;
@@ -62,14 +72,14 @@ int BSND_STDND_Init(PricingMethod *met, Option *opt) {
   const bool first = quorvel_method_defaults(met, kParams);
   int size = 1, american = 0;
   if (opt != nullptr && opt->OptionParams != nullptr) {
-    size = std::max(opt->OptionParams[STDND_SIZE].Vvalue.V_INT, 1);
-    american = opt->OptionParams[STDND_EXERCISE].Vvalue.V_INT == 1 ? 1 : 0;
+    size = std::max(kStdndSize(opt->OptionParams), 1);
+    american = kStdndExercise(opt->OptionParams) == 1 ? 1 : 0;
   }
   if (first || american != penal_kind) {
-    met->Par[PENAL].Vvalue.V_DOUBLE = american ? kAmericanPenal : 0.0;
+    kPenal(met->Par) = american ? kAmericanPenal : 0.0;
     penal_kind = american;
   }
-  KovaVect *&deltas = met->Res[DELTA].Vvalue.V_VECT;
+  KovaVect *&deltas = kResultDelta(met->Res);
   if (deltas == nullptr)
     deltas = kova_vect_create_from_zero(size);
   else
@@ -278,22 +288,21 @@ int bsde_labart(const BsndInputs &m, const BsndOptionInputs &o, int generator, i
 }  // namespace
 
 int CALC_BSND_STDND_MC_BSDE_Labart(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
+  kResultPrice(met->Res) = 0.0;
   if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
   const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
   double price = 0.0, error = 0.0;
   std::vector<double> delta;
   const int st = quorvel_guard([&] {
-    return bsde_labart(m, o, met->Par[RANDOM_GENERATOR].Vvalue.V_INT, met->Par[BASIS].Vvalue.V_INT,
-                       met->Par[DEGREE].Vvalue.V_INT, met->Par[NB_OF_POINTS].Vvalue.V_INT,
-                       met->Par[NB_OF_MC].Vvalue.V_INT, met->Par[PENAL].Vvalue.V_DOUBLE, &price,
-                       &delta, &error);
+    return bsde_labart(m, o, kRandomGenerator(met->Par), kBasis(met->Par), kDegree(met->Par),
+                       kNbOfPoints(met->Par), kNbOfMc(met->Par), kPenal(met->Par), &price, &delta,
+                       &error);
   });
   if (st != 0) return st;
-  met->Res[PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[ERROR_PRICE].Vvalue.V_DOUBLE = error;
-  KovaVect *&out = met->Res[DELTA].Vvalue.V_VECT;
+  kResultPrice(met->Res) = price;
+  kResultErrorPrice(met->Res) = error;
+  KovaVect *&out = kResultDelta(met->Res);
   if (out == nullptr) out = kova_vect_create_from_zero(m.d);
   if (out == nullptr || kova_vect_resize(out, m.d) != 0) return MEMORY_ALLOCATION_FAILURE;
   for (int j = 0; j < m.d; j++) out->array[j] = delta[j];

@@ -1,6 +1,7 @@
 // Stochastic-grid bundling for Bermudan options on the arithmetic or
 // geometric mean of the assets: direct and path estimators.
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
 #include "mod/BSND/bsnd_bundling.h"
@@ -11,6 +12,11 @@ enum Result { DIRECT_ESTIMATOR = 0, PATH_ESTIMATOR, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Direct Estimator"), quorvel_result("Path Estimator"),
                   quorvel_result("Error Price")});
+constexpr auto kResultDirectEstimator =
+    quorvel_param<double>(kResults, DIRECT_ESTIMATOR, "Direct Estimator");
+constexpr auto kResultPathEstimator =
+    quorvel_param<double>(kResults, PATH_ESTIMATOR, "Path Estimator");
+constexpr auto kResultErrorPrice = quorvel_param<double>(kResults, ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "MC_JainOosterlee1_ND";
@@ -19,9 +25,9 @@ constexpr char kHelp[] = "MC_JainOosterlee1_ND";
 
 int CALC_BSND_STDND_MC_JainOosterlee1ND(void *Opt, void *Mod, PricingMethod *met) {
   // A failed run leaves no result of an earlier one behind.
-  met->Res[DIRECT_ESTIMATOR].Vvalue.V_DOUBLE = 0.0;
-  met->Res[PATH_ESTIMATOR].Vvalue.V_DOUBLE = 0.0;
-  met->Res[ERROR_PRICE].Vvalue.V_DOUBLE = 0.0;
+  kResultDirectEstimator(met->Res) = 0.0;
+  kResultPathEstimator(met->Res) = 0.0;
+  kResultErrorPrice(met->Res) = 0.0;
   if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
   const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
@@ -30,9 +36,9 @@ int CALC_BSND_STDND_MC_JainOosterlee1ND(void *Opt, void *Mod, PricingMethod *met
   BsndBundlingResult r;
   const int st = bsnd_bundling(m, o.payoff, o.T, o.K, s, &r);
   if (st != 0) return st;
-  met->Res[DIRECT_ESTIMATOR].Vvalue.V_DOUBLE = r.direct;
-  met->Res[PATH_ESTIMATOR].Vvalue.V_DOUBLE = r.path;
-  met->Res[ERROR_PRICE].Vvalue.V_DOUBLE = r.direct_error;
+  kResultDirectEstimator(met->Res) = r.direct;
+  kResultPathEstimator(met->Res) = r.path;
+  kResultErrorPrice(met->Res) = r.direct_error;
   return 0;
 }
 

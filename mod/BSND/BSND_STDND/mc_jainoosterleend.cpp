@@ -21,6 +21,7 @@
 #include "common/math/utilities/checked_size.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_bs.h"
@@ -46,10 +47,18 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Approximation order", QUORVEL_INTEGERTYPE, 3),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kApproximationOrder =
+    quorvel_param<int>(kParams, APPROXIMATION_ORDER, "Approximation order");
+constexpr auto kNumberOfExerciseDates =
+    quorvel_param<int>(kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates");
 
 enum Result { PRICE = 0, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
+constexpr auto kResultErrorPrice = quorvel_param<double>(kResults, ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "MC_JainOosterlee_ND";
@@ -295,8 +304,8 @@ int MC_JainOosterleeND(const KovaVect *spot, const KovaVect *sigma, const KovaVe
 }
 
 int CALC_BSND_STDND_MC_JainOosterleeND(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
-  met->Res[ERROR_PRICE].Vvalue.V_DOUBLE = 0.0;
+  kResultPrice(met->Res) = 0.0;
+  kResultErrorPrice(met->Res) = 0.0;
   if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
   const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
@@ -305,14 +314,13 @@ int CALC_BSND_STDND_MC_JainOosterleeND(void *Opt, void *Mod, PricingMethod *met)
   KovaVect divid = kova_vect_wrap_array(m.q.data(), m.d);
   double price = 0.0, error = 0.0;
   const int st = quorvel_guard([&] {
-    return MC_JainOosterleeND(
-        &spot, &sigma, &divid, met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT,
-        met->Par[N_ITERATIONS].Vvalue.V_LONG, met->Par[RANDOM_GENERATOR].Vvalue.V_INT, m.rho, o.T,
-        o.K, m.r, met->Par[APPROXIMATION_ORDER].Vvalue.V_INT, &price, &error);
+    return MC_JainOosterleeND(&spot, &sigma, &divid, kNumberOfExerciseDates(met->Par),
+                              kNIterations(met->Par), kRandomGenerator(met->Par), m.rho, o.T, o.K,
+                              m.r, kApproximationOrder(met->Par), &price, &error);
   });
   if (st != 0) return st;
-  met->Res[PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  kResultPrice(met->Res) = price;
+  kResultErrorPrice(met->Res) = error;
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "common/math/mc_framework/mc_newton.h"
 #include "common/math/mc_paths/bs_path.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_normal.h"
@@ -28,11 +29,19 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("N iterations", QUORVEL_POSINTTYPE, 10000),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 static_assert(kParams.n == NPAR);
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kNIterations = quorvel_param<int>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kConfidenceValue =
+    quorvel_param<double>(kParams, CONFIDENCE_VALUE, "Confidence Value");
 
 enum Result { PRICE = 0, ERROR_PRICE, INF_PRICE, SUP_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price"),
                   quorvel_result("Inf Price"), quorvel_result("Sup Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
+constexpr auto kResultErrorPrice = quorvel_param<double>(kResults, ERROR_PRICE, "Error Price");
+constexpr auto kResultInfPrice = quorvel_param<double>(kResults, INF_PRICE, "Inf Price");
+constexpr auto kResultSupPrice = quorvel_param<double>(kResults, SUP_PRICE, "Sup Price");
 static_assert(kResults.n == NRES);
 
 struct MatFree {
@@ -187,22 +196,21 @@ int CALC_BSND_STDND_MC_Jourdain_Davure(void *Opt, void *Mod, PricingMethod *met)
   const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
   Estimate e;
   const int st = quorvel_guard([&] {
-    return jourdain_davure(m, o, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
-                           met->Par[N_ITERATIONS].Vvalue.V_INT,
-                           met->Par[CONFIDENCE_VALUE].Vvalue.V_DOUBLE, &e);
+    return jourdain_davure(m, o, kRandomGenerator(met->Par), kNIterations(met->Par),
+                           kConfidenceValue(met->Par), &e);
   });
   if (st != 0) return st;
-  met->Res[PRICE].Vvalue.V_DOUBLE = e.price;
-  met->Res[ERROR_PRICE].Vvalue.V_DOUBLE = e.error;
-  met->Res[INF_PRICE].Vvalue.V_DOUBLE = e.inf;
-  met->Res[SUP_PRICE].Vvalue.V_DOUBLE = e.sup;
+  kResultPrice(met->Res) = e.price;
+  kResultErrorPrice(met->Res) = e.error;
+  kResultInfPrice(met->Res) = e.inf;
+  kResultSupPrice(met->Res) = e.sup;
   return 0;
 }
 
 int CHK_OPT_BSND_STDND_MC_Jourdain_Davure(Option *opt, Model *) {
   static const char *const names[] = {"CallBasketEuro_nd", "PutBasketEuro_nd", nullptr};
   if (bsnd_stdnd_option_named(opt, names) == 0) return 0;
-  return opt->OptionParams[STDND_EXERCISE].Vvalue.V_INT == 0 ? 0 : 1;
+  return kStdndExercise(opt->OptionParams) == 0 ? 0 : 1;
 }
 
 PricingMethod BSND_STDND_MC_Jourdain_Davure =

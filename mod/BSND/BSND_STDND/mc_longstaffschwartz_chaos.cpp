@@ -13,6 +13,7 @@
 #include "common/math/mcam/mcam_option.h"
 #include "common/math/mcam/mcam_regression.h"
 #include "common/math/mcam/mcam_workspace.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
 #include "mod/BSND/BSND_STDND/bsnd_mcam.h"
@@ -25,6 +26,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Chaos order", QUORVEL_INTEGERTYPE, 2),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<int>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kChaosOrder = quorvel_param<int>(kParams, CHAOS_ORDER, "Chaos order");
+constexpr auto kNumberOfExerciseDates =
+    quorvel_param<int>(kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates");
 enum Result_ { PRICE = 0, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
@@ -78,9 +83,8 @@ int ls_chaos(double *price, double *error, const BsndInputs &m, const BsndOption
 int CALC_BSND_STDND_MC_LongstaffSchwartz_chaos(void *Opt, void *Mod, PricingMethod *met) {
   return bsnd_stdnd_compute<NRES>(
       Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
-        return ls_chaos(&out[PRICE], &out[ERROR_PRICE], m, o, met->Par[N_ITERATIONS].Vvalue.V_INT,
-                        met->Par[CHAOS_ORDER].Vvalue.V_INT,
-                        met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT);
+        return ls_chaos(&out[PRICE], &out[ERROR_PRICE], m, o, kNIterations(met->Par),
+                        kChaosOrder(met->Par), kNumberOfExerciseDates(met->Par));
       });
 }
 

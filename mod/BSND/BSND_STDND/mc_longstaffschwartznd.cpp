@@ -19,6 +19,7 @@
 #include "common/math/mcam/mcam_basis_eval.h"
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix_ops.h"
@@ -51,6 +52,18 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("Use Antithetic Variables", &QuorvelEnumBool, 0),
                   quorvel_enum_var("Use Importance Sampling", &QuorvelEnumBool, 0)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kBasis = quorvel_param<int>(kParams, BASIS, "Basis");
+constexpr auto kDegree = quorvel_param<int>(kParams, DEGREE, "Degree of Approximation");
+constexpr auto kNumberOfExerciseDates =
+    quorvel_param<int>(kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates");
+constexpr auto kRegressionType = quorvel_param<int>(kParams, REGRESSION_TYPE, "Regression type");
+constexpr auto kPayoffRegressor =
+    quorvel_param<int>(kParams, PAYOFF_REGRESSOR, "Use Payoff as Regressor");
+constexpr auto kAntithetic = quorvel_param<int>(kParams, ANTITHETIC, "Use Antithetic Variables");
+constexpr auto kImportanceSampling =
+    quorvel_param<int>(kParams, IMPORTANCE_SAMPLING, "Use Importance Sampling");
 enum Result_ { PRICE = 0, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
@@ -465,15 +478,15 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
 
 int CALC_BSND_STDND_MC_LongstaffSchwartzND(void *Opt, void *Mod, PricingMethod *met) {
   BsndLsSettings s;
-  s.paths = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  s.basis = met->Par[BASIS].Vvalue.V_INT;
-  s.degree = met->Par[DEGREE].Vvalue.V_INT;
-  s.dates = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
-  s.regression = met->Par[REGRESSION_TYPE].Vvalue.V_INT;
-  s.payoff_regressor = met->Par[PAYOFF_REGRESSOR].Vvalue.V_INT != 0;
-  s.antithetic = met->Par[ANTITHETIC].Vvalue.V_INT != 0;
-  s.importance = met->Par[IMPORTANCE_SAMPLING].Vvalue.V_INT != 0;
+  s.paths = kNIterations(met->Par);
+  s.generator = kRandomGenerator(met->Par);
+  s.basis = kBasis(met->Par);
+  s.degree = kDegree(met->Par);
+  s.dates = kNumberOfExerciseDates(met->Par);
+  s.regression = kRegressionType(met->Par);
+  s.payoff_regressor = kPayoffRegressor(met->Par) != 0;
+  s.antithetic = kAntithetic(met->Par) != 0;
+  s.importance = kImportanceSampling(met->Par) != 0;
   return bsnd_stdnd_compute<NRES>(
       Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
         return bsnd_longstaff_schwartz(m, o, s, &out[PRICE], &out[ERROR_PRICE]);

@@ -16,6 +16,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_vector.h"
@@ -38,6 +39,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 5)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kNumberOfExerciseDates =
+    quorvel_param<int>(kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates");
 
 enum Result { PRICE = 0, ERROR, NRES };
 constexpr QuorvelVarList kResults =
@@ -266,10 +271,9 @@ int CALC_BSND_STDND_MC_MalliavinAmer(void *Opt, void *Mod, PricingMethod *met) {
         const KovaVect spot = kova_vect_wrap_array(m.spot.data(), m.d);
         const KovaVect sigma = kova_vect_wrap_array(m.sigma.data(), m.d);
         const KovaVect divid = kova_vect_wrap_array(m.q.data(), m.d);
-        return ImprovedMalliavin(
-            &spot, o.payoff, &divid, &sigma, met->Par[N_ITERATIONS].Vvalue.V_LONG,
-            met->Par[RANDOM_GENERATOR].Vvalue.V_INT, o.T, m.r, m.rho,
-            met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT, &out[PRICE], &out[ERROR]);
+        return ImprovedMalliavin(&spot, o.payoff, &divid, &sigma, kNIterations(met->Par),
+                                 kRandomGenerator(met->Par), o.T, m.r, m.rho,
+                                 kNumberOfExerciseDates(met->Par), &out[PRICE], &out[ERROR]);
       });
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/paths.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -25,6 +26,11 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
                   quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 200)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kExerciseDates =
+    quorvel_param<int>(kParams, EXERCISE_DATES, "Number of Exercise Dates");
+constexpr auto kTesselationSize = quorvel_param<int>(kParams, TESSELATION_SIZE, "Tesselation Size");
 enum Result_ { FORWARD_PRICE = 0, BACKWARD_PRICE, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Forward Price"), quorvel_result("Backward Price"),
@@ -100,10 +106,8 @@ int CALC_BSND_STDND_MC_QuantizationND(void *Opt, void *Mod, PricingMethod *met) 
   return bsnd_stdnd_compute<NRES>(
       Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
         return quantization(&out[FORWARD_PRICE], &out[BACKWARD_PRICE], &out[ERROR_PRICE], m, o,
-                            mod[BSND_SPOT].Vvalue.V_VECT, met->Par[N_ITERATIONS].Vvalue.V_LONG,
-                            met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
-                            met->Par[EXERCISE_DATES].Vvalue.V_INT,
-                            met->Par[TESSELATION_SIZE].Vvalue.V_INT);
+                            kBsndSpot(mod), kNIterations(met->Par), kRandomGenerator(met->Par),
+                            kExerciseDates(met->Par), kTesselationSize(met->Par));
       });
 }
 

@@ -21,6 +21,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
+#include "common/param_binder.h"
 #include "common/paths.h"
 #include "kova/kova_rand.h"
 #include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
@@ -37,11 +38,21 @@ constexpr QuorvelVarList kParams =
                   quorvel_read_only(quorvel_storage_var("Graph File Name", QUORVEL_FILETYPE)),
                   quorvel_read_only(quorvel_storage_var("Grig File Name", QUORVEL_FILETYPE))});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kGraphFile = quorvel_param<char *>(kParams, GRAPH_FILE, "Graph File Name");
+constexpr auto kGridFile = quorvel_param<char *>(kParams, GRID_FILE, "Grig File Name");
 enum Result_ { FORWARD_PRICE = 0, BACKWARD_PRICE, DELTA, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Forward Price"), quorvel_result("Backward Price"),
                   quorvel_storage_var("Delta", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE),
                   quorvel_result("Error Price")});
+constexpr auto kResultForwardPrice =
+    quorvel_param<double>(kResults, FORWARD_PRICE, "Forward Price");
+constexpr auto kResultBackwardPrice =
+    quorvel_param<double>(kResults, BACKWARD_PRICE, "Backward Price");
+constexpr auto kResultDelta = quorvel_param<KovaVect *>(kResults, DELTA, "Delta");
+constexpr auto kResultErrorPrice = quorvel_param<double>(kResults, ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 // The largest model size of the stored trees.
@@ -59,18 +70,17 @@ int BSND_STDND_Init(PricingMethod *met, Option *opt) {
       }
   }
   int size = 1;
-  if (opt != nullptr && opt->OptionParams != nullptr)
-    size = opt->OptionParams[STDND_SIZE].Vvalue.V_INT;
+  if (opt != nullptr && opt->OptionParams != nullptr) size = kStdndSize(opt->OptionParams);
   if (size < 1) size = 1;
-  KovaVect *&delta = met->Res[DELTA].Vvalue.V_VECT;
+  KovaVect *&delta = kResultDelta(met->Res);
   if (delta == nullptr)
     delta = kova_vect_create_from_zero(size);
   else
     kova_vect_resize(delta, size);
   if (delta == nullptr) return MEMORY_ALLOCATION_FAILURE;
   // A name that does not fit is left empty rather than cut to another path.
-  char *graph = met->Par[GRAPH_FILE].Vvalue.V_FILENAME;
-  char *grid = met->Par[GRID_FILE].Vvalue.V_FILENAME;
+  char *graph = kGraphFile(met->Par);
+  char *grid = kGridFile(met->Par);
   if (graph == nullptr || grid == nullptr) return MEMORY_ALLOCATION_FAILURE;
   if (std::snprintf(graph, QUORVEL_MAX_PATH, "%s%smb_tes%sgraphe0_%dd_10_MC100000",
                     quorvel_data_dir, path_sep, path_sep, size) >= QUORVEL_MAX_PATH)
@@ -467,35 +477,34 @@ int stored_quantization(double *forward, double *backward, double *forward_error
 }  // namespace
 
 int CALC_BSND_STDND_MC_QuantizationStoredND(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
-  met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
-  met->Res[ERROR_PRICE].Vvalue.V_DOUBLE = 0.0;
+  kResultForwardPrice(met->Res) = 0.0;
+  kResultBackwardPrice(met->Res) = 0.0;
+  kResultErrorPrice(met->Res) = 0.0;
   const VAR *mod = static_cast<const VAR *>(Mod);
   if (const int st = bsnd_inputs_consistent(mod); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(mod);
   const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
-  KovaVect *delta = met->Res[DELTA].Vvalue.V_VECT;
-  const char *graph = met->Par[GRAPH_FILE].Vvalue.V_FILENAME;
-  const char *grid = met->Par[GRID_FILE].Vvalue.V_FILENAME;
+  KovaVect *delta = kResultDelta(met->Res);
+  const char *graph = kGraphFile(met->Par);
+  const char *grid = kGridFile(met->Par);
   if (delta == nullptr || graph == nullptr || grid == nullptr) return MEMORY_ALLOCATION_FAILURE;
   if (delta->size != m.d) kova_vect_resize(delta, m.d);
   if (delta->size != m.d) return MEMORY_ALLOCATION_FAILURE;
   for (int j = 0; j < delta->size; j++) delta->array[j] = 0.0;
   double forward = 0.0, backward = 0.0, error = 0.0;
   const int st = quorvel_guard([&] {
-    return stored_quantization(&forward, &backward, &error, delta, m, o,
-                               mod[BSND_SPOT].Vvalue.V_VECT, met->Par[N_ITERATIONS].Vvalue.V_LONG,
-                               met->Par[RANDOM_GENERATOR].Vvalue.V_INT, graph, grid);
+    return stored_quantization(&forward, &backward, &error, delta, m, o, kBsndSpot(mod),
+                               kNIterations(met->Par), kRandomGenerator(met->Par), graph, grid);
   });
   if (st != 0) return st;
-  met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = forward;
-  met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = backward;
-  met->Res[ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  kResultForwardPrice(met->Res) = forward;
+  kResultBackwardPrice(met->Res) = backward;
+  kResultErrorPrice(met->Res) = error;
   return 0;
 }
 
 int CHK_OPT_BSND_STDND_MC_QuantizationStoredND(Option *opt, Model *mod) {
-  if (mod->ModelParams[BSND_SIZE].Vvalue.V_INT > kMaxSize) return 1;
+  if (kBsndSize(mod->ModelParams) > kMaxSize) return 1;
   return bsnd_stdnd_american_only(opt);
 }
 

@@ -15,6 +15,7 @@
 #include "common/math/utilities/checked_size.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_rand.h"
@@ -40,6 +41,15 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
                   quorvel_enum_var("Use Payoff as Regressor", &QuorvelEnumBool, 1)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kBasis = quorvel_param<int>(kParams, BASIS, "Basis");
+constexpr auto kApproximationOrder =
+    quorvel_param<int>(kParams, APPROXIMATION_ORDER, "Approximation order");
+constexpr auto kNumberOfExerciseDates =
+    quorvel_param<int>(kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates");
+constexpr auto kPayoffRegressor =
+    quorvel_param<int>(kParams, PAYOFF_REGRESSOR, "Use Payoff as Regressor");
 enum Result { FORWARD_PRICE = 0, BACKWARD_PRICE, ERROR_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Forward Price"), quorvel_result("Backward Price"),
@@ -145,12 +155,12 @@ int bsnd_tsitsiklis_van_roy(const BsndInputs &m, const BsndOptionInputs &o,
 
 int CALC_BSND_STDND_MC_TsitsiklisVanRoyND(void *Opt, void *Mod, PricingMethod *met) {
   BsndTvrSettings s;
-  s.paths = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  s.basis = met->Par[BASIS].Vvalue.V_INT;
-  s.order = met->Par[APPROXIMATION_ORDER].Vvalue.V_INT;
-  s.dates = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
-  s.payoff_regressor = met->Par[PAYOFF_REGRESSOR].Vvalue.V_INT != 0;
+  s.paths = kNIterations(met->Par);
+  s.generator = kRandomGenerator(met->Par);
+  s.basis = kBasis(met->Par);
+  s.order = kApproximationOrder(met->Par);
+  s.dates = kNumberOfExerciseDates(met->Par);
+  s.payoff_regressor = kPayoffRegressor(met->Par) != 0;
   return bsnd_stdnd_compute<NRES>(
       Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
         return bsnd_tsitsiklis_van_roy(m, o, s, &out[FORWARD_PRICE], &out[BACKWARD_PRICE],

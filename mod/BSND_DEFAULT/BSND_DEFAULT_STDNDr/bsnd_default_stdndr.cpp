@@ -7,7 +7,7 @@
 
 int BSND_DEFAULT_STDNDr_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[BSND_DEFAULT_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STDNDR_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdndrMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee
   return 0;

@@ -84,9 +84,9 @@ int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, Pricin
   const BsndInputs m = bsnd_model_inputs(mod);
   const double lambda = mod[BSND_DEFAULT_INTENSITY].Vvalue.V_DOUBLE;
   const double R = mod[BSND_DEFAULT_RECOVERY].Vvalue.V_DOUBLE;
-  NumFunc_nd *payoff = opt[STDNDR_PAYOFF].Vvalue.V_NUMFUNC_ND;
-  const double T = opt[STDNDR_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  const double K = payoff->Par[STDNDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  NumFunc_nd *payoff = kStdndrPayoff(opt);
+  const double T = kStdndrMaturity(opt) - m.t0;
+  const double K = kStdndrPayoffStrike(payoff->Par);
   const double per_date = kWorkPerAsset * m.d;
   if (int err = quorvel_count_range_check(name, "Number of Exercise Dates", s.dates, 1,
                                           quorvel_mc_most_steps(per_date),
@@ -98,7 +98,7 @@ int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, Pricin
   if (int err =
           quorvel_mc_paths_check(name, "Number Replication", s.replication, s.dates * per_date))
     return err;
-  s.american = opt[STDNDR_EXERCISE].Vvalue.V_INT != 0;
+  s.american = kStdndrExercise(opt) != 0;
   s.exposures = true;
   // Every run needs paths for each of its bundles.
   const long least = static_cast<long>(kBatches) * std::max(s.clusters, 1);

@@ -7,6 +7,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -19,6 +20,10 @@ enum CevResult { RES_AT_THE_MONEY = 0, RES_AT_THE_STRIKE = 1 };
 
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("At the Money Price"), quorvel_result("At the Strike Price")});
+constexpr auto kResultAtTheMoney =
+    quorvel_param<double>(kResults, RES_AT_THE_MONEY, "At the Money Price");
+constexpr auto kResultAtTheStrike =
+    quorvel_param<double>(kResults, RES_AT_THE_STRIKE, "At the Strike Price");
 
 // (e^(cT) - 1)/c, which is T at c = 0.
 double growth(double c, double T) { return std::fabs(c * T) < 1e-300 ? T : std::expm1(c * T) / c; }
@@ -65,15 +70,15 @@ int cev_expansion(double S, double K, double T, double r, double q, double v, do
 int CALC_CEV1D_STD_AP_BGM_Cev(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Cev1dModelInputs m = cev1d_model_inputs(Mod);
-  const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const NumFunc_1 *payoff = kStdPayoff(opt);
+  const double K = kStdPayoffStrike(payoff->Par);
+  const double T = kStdMaturity(opt) - m.t0;
   return quorvel_guard([&] {
     CevExpansion e;
     const int status = cev_expansion(m.S, K, T, m.r, m.q, m.v, m.beta, payoff->Compute == Put, &e);
     if (status != 0) return status;
-    met->Res[RES_AT_THE_MONEY].Vvalue.V_DOUBLE = e.at_the_money;
-    met->Res[RES_AT_THE_STRIKE].Vvalue.V_DOUBLE = e.at_the_strike;
+    kResultAtTheMoney(met->Res) = e.at_the_money;
+    kResultAtTheStrike(met->Res) = e.at_the_strike;
     return 0;
   });
 }

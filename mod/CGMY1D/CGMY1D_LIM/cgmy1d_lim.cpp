@@ -5,8 +5,7 @@
 
 int CGMY1D_LIM_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
-  return lim_date_barrier_chkmix(opt->OptionParams, m[CGMY1D_CURRENT_DATE].Vvalue.V_DOUBLE,
-                                 m[CGMY1D_SPOT].Vvalue.V_DOUBLE);
+  return lim_date_barrier_chkmix(opt->OptionParams, kCgmy1dCurrentDate(m), kCgmy1dSpot(m));
 }
 
 // Menu order: no method of this family is available yet.

@@ -23,6 +23,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -41,9 +42,14 @@ constexpr QuorvelVarList kParams = quorvel_list({quorvel_int_var("N", QUORVEL_PO
                                                  quorvel_int_var("Mn", QUORVEL_POSINTTYPE, 52),
                                                  quorvel_int_var("Nq", QUORVEL_POSINTTYPE, 400)});
 static_assert(kParams.n == FC_ASIAN_NPAR);
+constexpr auto kFcAsianN = quorvel_param<int>(kParams, FC_ASIAN_N, "N");
+constexpr auto kFcAsianMn = quorvel_param<int>(kParams, FC_ASIAN_MN, "Mn");
+constexpr auto kFcAsianNq = quorvel_param<int>(kParams, FC_ASIAN_NQ, "Nq");
 
 enum FcAsianResult { FC_ASIAN_RES_PRICE = 0, FC_ASIAN_RES_N = 1 };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultFcAsianResPrice =
+    quorvel_param<double>(kResults, FC_ASIAN_RES_PRICE, "Price");
 static_assert(kResults.n == FC_ASIAN_RES_N);
 
 // Range factor of the truncation interval.
@@ -99,7 +105,7 @@ CosineRange cosine_range(int Mn, double dt, double r, double q, double C, double
 int cgmy_ap_fouriercosine_asianfixed(const NumFunc_2 *payoff, int N, int Mn, int Nq, double *price,
                                      double S0, double T, double r, double q, double C, double G,
                                      double M, double Y) {
-  const double K = payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kPadPayoffStrike(payoff->Par);
   const bool call = payoff->Compute == Call_OverSpot2;
   const double dt = T / Mn;
   // The put's region in y is y < eta with eta = log((Mn + 1) K/S0 - 1).
@@ -226,10 +232,10 @@ int CALC_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian(void *Opt, void *Mod, Prici
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
   const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
-  const int N = met->Par[FC_ASIAN_N].Vvalue.V_INT;
-  const int Mn = met->Par[FC_ASIAN_MN].Vvalue.V_INT;
-  int Nq = met->Par[FC_ASIAN_NQ].Vvalue.V_INT;
+  const NumFunc_2 *payoff = kPadPayoff(opt);
+  const int N = kFcAsianN(met->Par);
+  const int Mn = kFcAsianMn(met->Par);
+  int Nq = kFcAsianNq(met->Par);
   // Gamma(-Y) has poles at Y = 0 and Y = 1; the model needs Y < 2, G > 0
   // and M > 1 for a finite mean price.
   if (m.Y == 1.0) {
@@ -297,7 +303,7 @@ int CALC_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian(void *Opt, void *Mod, Prici
               Nq, terms);
       return COMPUTATION_FAILED;
     }
-    met->Res[FC_ASIAN_RES_PRICE].Vvalue.V_DOUBLE = price;
+    kResultFcAsianResPrice(met->Res) = price;
     return quorvel_finite({price});
   });
 }

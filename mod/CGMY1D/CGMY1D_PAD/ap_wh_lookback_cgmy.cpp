@@ -9,6 +9,7 @@
 #include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/math/wiener_hopf/lookback.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_specfun.h"
@@ -26,6 +27,8 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 12.0),
                   quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.0005)});
 static_assert(kParams.n == NPAR);
+constexpr auto kWhScale = quorvel_param<double>(kParams, WH_SCALE, "Scale of logprice range");
+constexpr auto kWhStep = quorvel_param<double>(kParams, WH_STEP, "Space Discretization Step");
 
 constexpr char kHelp[] = "AP_FASTWH_cgmy_Lookback";
 
@@ -42,8 +45,8 @@ int CALC_CGMY1D_PAD_AP_WH_Lookback(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(0, "AP_FastWH_CGMY needs C > 0, G > 0, M > 1 and 0 < Y < 2\n");
     return COMPUTATION_FAILED;
   }
-  const double scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE;
-  const double h = met->Par[WH_STEP].Vvalue.V_DOUBLE;
+  const double scale = kWhScale(met->Par);
+  const double h = kWhStep(met->Par);
   const double tau = o.maturity - m.t0;
   const double cg = C * kova_tgamma(-Y);
   const double mu =
@@ -71,8 +74,8 @@ int CALC_CGMY1D_PAD_AP_WH_Lookback(void *Opt, void *Mod, PricingMethod *met) {
   if (guarded != 0) return guarded;
   if (status != 0) return static_cast<int>(status);
   if (const int err = quorvel_finite({price, delta})) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

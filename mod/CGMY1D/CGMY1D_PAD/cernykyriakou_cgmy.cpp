@@ -20,7 +20,7 @@ using cx = std::complex<double>;
 int cgmy_cernykyriakou(bool floating, const NumFunc_2 *payoff, int n, double *price, double S0,
                        double T, double r, double q, double C, double G, double M, double Y) {
   const bool call = payoff->Compute == Call_OverSpot2 || payoff->Compute == Call_StrikeSpot2;
-  const double K = floating ? 0.0 : payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = floating ? 0.0 : kPadPayoffStrike(payoff->Par);
   const double g = floating ? M - 1.0 : G, m = floating ? G + 1.0 : M;
   const double psi1 = std::log(CGMY_laplace_transform(cx(1.0), 1.0, C, g, m, Y, 0.0).real());
   const double omega = (floating ? -(r - q) : (r - q)) - psi1;

@@ -6,8 +6,7 @@
 
 int CGMY1D_PAD_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
-  return pad_date_extreme_chkmix(opt->OptionParams, m[CGMY1D_CURRENT_DATE].Vvalue.V_DOUBLE,
-                                 m[CGMY1D_SPOT].Vvalue.V_DOUBLE);
+  return pad_date_extreme_chkmix(opt->OptionParams, kCgmy1dCurrentDate(m), kCgmy1dSpot(m));
 }
 
 int cgmy1d_pad_law_check(const Cgmy1dModelInputs &m) {

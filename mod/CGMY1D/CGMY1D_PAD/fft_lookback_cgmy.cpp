@@ -27,7 +27,7 @@ int fft_cgmy_lookback(bool floating, const NumFunc_2 *payoff, int n, int N, doub
                       double m0, double S0, double T, double r, double q, double C, double G,
                       double M, double Y) {
   const bool call = payoff->Compute == Call_StrikeSpot2 || payoff->Compute == Call_OverSpot2;
-  const double K = floating ? 0.0 : payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = floating ? 0.0 : kPadPayoffStrike(payoff->Par);
   const double dt = T / n;
   const double mu = cgmy_lookback_drift(r, q, C, G, M, Y);
   const double h = cgmy_frequency_step(dt, N, C, G, M, Y);

@@ -16,6 +16,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/cgmy_exponent.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_specfun.h"
@@ -28,6 +29,7 @@ using cplx = std::complex<double>;
 enum ApParftParam { PARFT_N = 0, PARFT_NPAR = 1 };
 constexpr QuorvelVarList kParams = quorvel_list({quorvel_long_var("N", QUORVEL_COUNTTYPE, 300)});
 static_assert(kParams.n == PARFT_NPAR);
+constexpr auto kParftN = quorvel_param<long>(kParams, PARFT_N, "N");
 
 enum ApParftResult { PARFT_RES_PRICE = 0, PARFT_RES_DELTA = 1 };
 
@@ -132,7 +134,7 @@ int CALC_CGMY1D_STD_AP_PARFT(void *Opt, void *Mod, PricingMethod *met) {
   const Cgmy1dInputs in = cgmy1d_inputs(Opt, Mod);
   const Cgmy1dModelInputs &m = in.m;
   const double K = in.K(), T = in.T, S0 = m.S;
-  const long N = met->Par[PARFT_N].Vvalue.V_LONG;
+  const long N = kParftN(met->Par);
   // The model needs Y < 2, G > 0 and M > 1 for a finite mean price.
   if (!(m.Y >= 0.0 && m.Y < 2.0 && m.C > 0.0 && m.G > 0.0 && m.M > 1.0)) {
     Fprintf(0, "AP_PARFT needs 0 <= Y < 2, C > 0, G > 0 and M > 1\n");

@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/levy_simulators.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -24,6 +25,11 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95),
      quorvel_real_var("Eps (jumps smaller than eps are truncated)", QUORVEL_REALTYPE, 0.0001)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kConfidence = quorvel_param<double>(kParams, CONFIDENCE, "Confidence Value");
+constexpr auto kEpsilon =
+    quorvel_param<double>(kParams, EPSILON, "Eps (jumps smaller than eps are truncated)");
 
 }  // namespace
 
@@ -78,10 +84,9 @@ int cgmy_mc_madan_yor(const Cgmy1dInputs &in, long N, int generator, double conf
 
 int CALC_CGMY1D_STD_MC_MadanYor_CGMY(void *Opt, void *Mod, PricingMethod *met) {
   CgmyMcResult res{};
-  const int status = cgmy_mc_madan_yor(
-      cgmy1d_inputs(Opt, Mod), met->Par[N_ITERATIONS].Vvalue.V_LONG,
-      met->Par[RANDOM_GENERATOR].Vvalue.V_INT, met->Par[CONFIDENCE].Vvalue.V_DOUBLE,
-      met->Par[EPSILON].Vvalue.V_DOUBLE, &res);
+  const int status =
+      cgmy_mc_madan_yor(cgmy1d_inputs(Opt, Mod), kNIterations(met->Par), kRandomGenerator(met->Par),
+                        kConfidence(met->Par), kEpsilon(met->Par), &res);
   if (status != 0) return status;
   cgmy_mc_write(res, met);
   return 0;

@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/levy_simulators.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
@@ -27,6 +28,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kConfidence = quorvel_param<double>(kParams, CONFIDENCE, "Confidence Value");
 
 }  // namespace
 
@@ -87,9 +91,8 @@ int cgmy_mc_tankov_poirot(const Cgmy1dInputs &in, long N, int generator, double 
 
 int CALC_CGMY1D_STD_MC_TankovPoirot_CGMY(void *Opt, void *Mod, PricingMethod *met) {
   CgmyMcResult res{};
-  const int status = cgmy_mc_tankov_poirot(
-      cgmy1d_inputs(Opt, Mod), met->Par[N_ITERATIONS].Vvalue.V_LONG,
-      met->Par[RANDOM_GENERATOR].Vvalue.V_INT, met->Par[CONFIDENCE].Vvalue.V_DOUBLE, &res);
+  const int status = cgmy_mc_tankov_poirot(cgmy1d_inputs(Opt, Mod), kNIterations(met->Par),
+                                           kRandomGenerator(met->Par), kConfidence(met->Par), &res);
   if (status != 0) return status;
   cgmy_mc_write(res, met);
   return 0;

@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
@@ -25,10 +26,17 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95),
      quorvel_real_var("Eps (jumps smaller than eps are truncated)", QUORVEL_REALTYPE, 0.001)});
 static_assert(kParams.n == NPAR);
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kConfidence = quorvel_param<double>(kParams, CONFIDENCE, "Confidence Value");
+constexpr auto kEpsilon =
+    quorvel_param<double>(kParams, EPSILON, "Eps (jumps smaller than eps are truncated)");
 
 enum Result { TL_PRICE = 0, TL_INF_PRICE = 1, TL_SUP_PRICE = 2, TL_NRES };
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
+constexpr auto kResultTlPrice = quorvel_param<double>(kResults, TL_PRICE, "Price");
+constexpr auto kResultTlInfPrice = quorvel_param<double>(kResults, TL_INF_PRICE, "Inf Price");
+constexpr auto kResultTlSupPrice = quorvel_param<double>(kResults, TL_SUP_PRICE, "Sup Price");
 static_assert(kResults.n == TL_NRES);
 
 // Largest amount of work (samples times expected jump candidates) a call
@@ -162,13 +170,13 @@ int cgmy_mc_two_level(const Cgmy1dInputs &in, int generator, double confidence, 
 
 int CALC_CGMY1D_STD_MC_TwoLevel_CGMY(void *Opt, void *Mod, PricingMethod *met) {
   double price = 0, inf = 0, sup = 0;
-  const int status = cgmy_mc_two_level(
-      cgmy1d_inputs(Opt, Mod), met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
-      met->Par[CONFIDENCE].Vvalue.V_DOUBLE, met->Par[EPSILON].Vvalue.V_DOUBLE, &price, &inf, &sup);
+  const int status =
+      cgmy_mc_two_level(cgmy1d_inputs(Opt, Mod), kRandomGenerator(met->Par), kConfidence(met->Par),
+                        kEpsilon(met->Par), &price, &inf, &sup);
   if (status != 0) return status;
-  met->Res[TL_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[TL_INF_PRICE].Vvalue.V_DOUBLE = inf;
-  met->Res[TL_SUP_PRICE].Vvalue.V_DOUBLE = sup;
+  kResultTlPrice(met->Res) = price;
+  kResultTlInfPrice(met->Res) = inf;
+  kResultTlSupPrice(met->Res) = sup;
   return 0;
 }
 

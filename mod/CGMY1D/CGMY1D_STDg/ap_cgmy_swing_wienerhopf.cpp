@@ -8,6 +8,7 @@
 #include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/math/wiener_hopf/swing.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -24,6 +25,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Scale parameter", QUORVEL_REALTYPE, 7.0),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 400)});
 static_assert(kParams.n == NPAR);
+constexpr auto kWhStep = quorvel_param<double>(kParams, WH_STEP, "Space Discretization Step");
+constexpr auto kWhScale = quorvel_param<double>(kParams, WH_SCALE, "Scale parameter");
+constexpr auto kWhSteps = quorvel_param<int>(kParams, WH_STEPS, "TimeStepNumber");
 
 }  // namespace
 
@@ -38,11 +42,11 @@ int CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(void *Opt, void *Mod, PricingMetho
     Fprintf(0, "AP_CGMY_SWING_WIENERHOPF needs C > 0, G > 0, M > 1 and 0 < Y < 2\n");
     return COMPUTATION_FAILED;
   }
-  const NumFunc_1 *payoff = opt[STDG_PAYOFF].Vvalue.V_NUMFUNC_1;
-  const double K = payoff->Par[STDG_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STDG_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  const int rights = opt[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT;
-  const double refraction = opt[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE;
+  const NumFunc_1 *payoff = kStdgPayoff(opt);
+  const double K = kStdgPayoffStrike(payoff->Par);
+  const double T = kStdgMaturity(opt) - m.t0;
+  const int rights = kStdgNbOfPutExercise(opt);
+  const double refraction = kStdgRefractingPeriod(opt);
   const double cg = C * kova_tgamma(-Y);
   const double mu =
       m.r - m.q +
@@ -71,8 +75,8 @@ int CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(void *Opt, void *Mod, PricingMetho
   if (guarded != 0) return guarded;
   if (status != 0) return status;
   if (const int err = quorvel_finite({price, delta})) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

@@ -6,9 +6,9 @@
 #include "opt/STDg/STDg.h"
 
 int CGMY1D_STDg_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[CGMY1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kCgmy1dCurrentDate(mod->ModelParams);
   // An equal date, or a NaN on either side, is refused too.
-  if (date_past_maturity(now, opt->OptionParams[STDG_MATURITY].Vvalue.V_DOUBLE))
+  if (date_past_maturity(now, kStdgMaturity(opt->OptionParams)))
     return 1;  // reason printed by the callee
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "common/math/fourier/var_fft.h"
 #include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -26,10 +27,15 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 12.0),
                   quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.0001)});
 static_assert(kParams.n == NPAR);
+constexpr auto kWhScale = quorvel_param<double>(kParams, WH_SCALE, "Scale of logprice range");
+constexpr auto kWhStep = quorvel_param<double>(kParams, WH_STEP, "Space Discretization Step");
 
 enum Result { VAR_VALUE = 0, VAR_TAIL = 1, VAR_NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Value At Risk"), quorvel_result("Conditional Tail Expectation")});
+constexpr auto kResultVarValue = quorvel_param<double>(kResults, VAR_VALUE, "Value At Risk");
+constexpr auto kResultVarTail =
+    quorvel_param<double>(kResults, VAR_TAIL, "Conditional Tail Expectation");
 static_assert(kResults.n == VAR_NRES);
 
 constexpr char kHelp[] = "AP_CGMY_VAR";
@@ -47,10 +53,10 @@ int CALC_CGMY1D_STDr_AP_VAR_FFT(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(0, "AP_VAR_FFT needs C > 0, G > 0, M > 0 and 0 < Y < 2\n");
     return COMPUTATION_FAILED;
   }
-  const double trend = mod[CGMY1D_TREND].Vvalue.V_DOUBLE;
-  const double T = opt[STDR_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  const double alpha = opt[STDR_ALPHA].Vvalue.V_DOUBLE;
-  const double K = opt[STDR_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double trend = kCgmy1dTrend(mod);
+  const double T = kStdrMaturity(opt) - m.t0;
+  const double alpha = kStdrAlpha(opt);
+  const double K = kStdrPayoff(opt)->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   if (!(alpha > 0.0 && alpha < 1.0)) {
     Fprintf(0, "AP_VAR_FFT needs a level Alpha strictly between 0 and 1\n");
     return COMPUTATION_FAILED;
@@ -58,7 +64,7 @@ int CALC_CGMY1D_STDr_AP_VAR_FFT(void *Opt, void *Mod, PricingMethod *met) {
   const double cg = C * kova_tgamma(-Y);
   const WienerHopfInputs in{
       .levy = wh_cgmy_exponent(trend, G, M, Y, cg),
-      .grid = {.h = met->Par[WH_STEP].Vvalue.V_DOUBLE, .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE},
+      .grid = {.h = kWhStep(met->Par), .scale = kWhScale(met->Par)},
       .spot = m.S,
       .maturity = T,
       .strike = K};
@@ -90,8 +96,8 @@ int CALC_CGMY1D_STDr_AP_VAR_FFT(void *Opt, void *Mod, PricingMethod *met) {
   if (guarded != 0) return guarded;
   if (status != 0) return static_cast<int>(status);
   if (const int err = quorvel_finite({value, tail})) return err;
-  met->Res[VAR_VALUE].Vvalue.V_DOUBLE = value;
-  met->Res[VAR_TAIL].Vvalue.V_DOUBLE = tail;
+  kResultVarValue(met->Res) = value;
+  kResultVarTail(met->Res) = tail;
   return 0;
 }
 

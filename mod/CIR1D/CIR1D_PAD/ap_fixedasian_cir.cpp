@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 // ln I_nu(z), with the large-argument form e^z / sqrt(2 pi z) beyond the
 // range where the function itself is computed.
@@ -138,13 +140,13 @@ double BI(double nu, double z) {
 int CALC_Cir1D_PAD_AP_FixedAsian_CIR(void *Opt, void *Mod, PricingMethod *met) {
   const Cir1dInputs m = cir1d_model_inputs(Mod);
   const VAR *opt = static_cast<const VAR *>(Opt);
-  const NumFunc_2 *pay = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
-  const NumFunc_2 *path = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
+  const NumFunc_2 *pay = kPadPayoff(opt);
+  const NumFunc_2 *path = kPadPathDep(opt);
   const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE;
-  const double K = pay->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kPadPayoffStrike(pay->Par);
   const double T0 = path->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE;
   const double avg0 = path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResultPrice(met->Res);
   if (m.t < T0) {
     Fprintf(0, "T_0 < t_0, untreated case\n\n\n");
     return COMPUTATION_FAILED;

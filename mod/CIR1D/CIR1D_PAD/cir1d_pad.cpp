@@ -6,7 +6,7 @@
 #include "opt/PAD/PAD.h"
 
 int Cir1D_PAD_ChkMix(Option *opt, Model *mod) {
-  const double t0 = mod->ModelParams[CIR1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double t0 = kCir1dCurrentDate(mod->ModelParams);
   if (date_past_maturity(t0, opt->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE, DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee
   return 0;

@@ -1,6 +1,7 @@
 // The closed forms of the CIR model: the zero-coupon bond A(tau) e^{-B(tau) r0},
 // and the European call and put on it (non-central chi-square laws) with their
 // sensitivities to the bond price; the nominal is not applied.
+#include "common/param_binder.h"
 #include "mod/CIR1D/CIR1D_STDi/cir1d_stdi.h"
 #include "mod/rate_methods/rate_records.h"
 
@@ -9,7 +10,7 @@ namespace {
 int zcbond(void *Opt, void *Mod, PricingMethod *met) {
   const Cir1dInputs m = cir1d_model_inputs(Mod);
   const double price = m.bond(stdi_inputs(Opt).S - m.t, m.r0);
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResPrice(met->Res) = price;
   return quorvel_finite({price});
 }
 
@@ -17,7 +18,7 @@ int bond_option(void *Opt, void *Mod, PricingMethod *met, bool call) {
   const Cir1dInputs m = cir1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
   const Cir1dBondOption o = call ? cir1d_zbc(m, in.T, in.S, in.K) : cir1d_zbp(m, in.T, in.S, in.K);
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = o.price;
+  kResPrice(met->Res) = o.price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = o.delta;
   return quorvel_finite({o.price, o.delta});
 }

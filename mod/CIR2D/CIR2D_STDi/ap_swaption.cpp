@@ -7,6 +7,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/CIR2D/CIR2D_STDi/cir2d_stdi.h"
@@ -14,13 +15,14 @@
 namespace {
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 }  // namespace
 
 int CALC_Cir2D_STDi_AP_SWAPTION(void *Opt, void *Mod, PricingMethod *met) {
   const Cir2dInputs m = cir2d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResultPrice(met->Res);
   if (!(m.f[0].sigma > 0.0) || !(m.f[1].sigma > 0.0)) {
     Fprintf(0, "The swaption approximation needs positive volatilities\n");
     return COMPUTATION_FAILED;

@@ -12,6 +12,7 @@
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -35,6 +36,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 6),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 static_assert(kParams.n == NPAR);
+constexpr auto kIterations = quorvel_param<long>(kParams, ITERATIONS, "N iterations");
+constexpr auto kSteps = quorvel_param<int>(kParams, STEPS, "TimeStepNumber");
+constexpr auto kGenerator = quorvel_param<int>(kParams, GENERATOR, "RandomGenerator");
+constexpr auto kConfidence = quorvel_param<double>(kParams, CONFIDENCE, "Confidence Value");
 enum Result { PRICE = 0, ERROR_PRICE, INF_PRICE, SUP_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price"),
@@ -63,10 +68,10 @@ void approximate(const Cir2dFactor &f, int m, double dt, const double *z, double
 int CALC_Cir2D_STDi_MC_SWAPTION(void *Opt, void *Mod, PricingMethod *met) {
   const Cir2dInputs m = cir2d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  const long n_it = met->Par[ITERATIONS].Vvalue.V_LONG;
-  const int steps = met->Par[STEPS].Vvalue.V_INT;
-  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
-  const double alpha = met->Par[CONFIDENCE].Vvalue.V_DOUBLE;
+  const long n_it = kIterations(met->Par);
+  const int steps = kSteps(met->Par);
+  const int gen = kGenerator(met->Par);
+  const double alpha = kConfidence(met->Par);
   double *res[NRES];
   for (int k = 0; k < NRES; k++) res[k] = &met->Res[k].Vvalue.V_DOUBLE;
   if (n_it < 1 || steps < 1) return STEP_NUMBER_TOO_SMALL;

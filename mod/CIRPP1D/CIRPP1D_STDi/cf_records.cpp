@@ -6,6 +6,7 @@
 // zero-coupon bonds) and floor (calls); the payer (puts on the coupon bond's
 // zero-coupon bonds, struck at their values at the critical short rate) and
 // receiver (calls) swaptions.
+#include "common/param_binder.h"
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_stdi.h"
 #include "mod/rate_methods/rate_records.h"
 
@@ -26,7 +27,7 @@ int zcbond_price(void *Opt, void *Mod, PricingMethod *met) {
 int bond_option(void *Opt, void *Mod, PricingMethod *met, bool call) {
   const CirPP1dInputs m = cirpp1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res);
   double &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   return quorvel_guard([&] {
     CirPP1dCurve curve;

@@ -8,6 +8,7 @@
 #include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/math/credit/cirpp.h"
+#include "common/param_binder.h"
 #include "kova/kova_cdf.h"
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_stdi.h"
 #include "mod/rate_methods/rate_chkmix.h"
@@ -223,7 +224,7 @@ int cirpp1d_cf_product(const void *Opt, const void *Mod, PricingMethod *met, Cir
                        bool flag) {
   const CirPP1dInputs m = cirpp1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res);
   return quorvel_guard([&] {
     CirPP1dCurve curve;
     if (int err = cirpp1d_curve(Mod, -1.0, &curve)) return err;

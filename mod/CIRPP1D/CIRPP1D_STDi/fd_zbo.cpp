@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_fd.h"
 
@@ -22,6 +23,7 @@ constexpr double kFactorBound = 2.0;
 constexpr double kStepsPerScale = 4.0;
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 }  // namespace
 
@@ -33,7 +35,7 @@ int CALC_CirPP1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
   const int N = met->Par[CIRPP1D_FD_TIME_STEPS].Vvalue.V_INT;
   if (int err = cirpp1d_fd_steps_check(met, M, N)) return err;
   const double Theta = met->Par[CIRPP1D_FD_THETA].Vvalue.V_DOUBLE;
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResultPrice(met->Res);
   // The grid of [0, 2] resolves the option when its step is at most a
   // quarter of the factor span 1 / B(S - t) over which the bond falls by e,
   // and at most the factor's standard deviation at the option maturity

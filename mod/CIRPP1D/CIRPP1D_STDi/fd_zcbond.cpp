@@ -4,6 +4,7 @@
 
 #include "common/compute_guard.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_fd.h"
 
@@ -13,6 +14,7 @@ namespace {
 constexpr double kFactorBound = 1.0;
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 }  // namespace
 
@@ -23,7 +25,7 @@ int CALC_CirPP1D_STDi_FD_GaussCIRppZCBond(void *Opt, void *Mod, PricingMethod *m
   const int N = met->Par[CIRPP1D_FD_TIME_STEPS].Vvalue.V_INT;
   if (int err = cirpp1d_fd_steps_check(met, M, N)) return err;
   const double Theta = met->Par[CIRPP1D_FD_THETA].Vvalue.V_DOUBLE;
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResultPrice(met->Res);
   return quorvel_guard([&]() -> int {
     CirPP1dCurve curve;
     if (int err = cirpp1d_check_bond_date(m, in.S)) return err;

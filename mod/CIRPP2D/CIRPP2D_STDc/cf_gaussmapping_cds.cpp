@@ -5,12 +5,14 @@
 #include "common/error_msg.h"
 #include "common/math/credit/cds_entry.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/CIRPP2D/CIRPP2D_STDc/cirpp2d_stdc.h"
 
 namespace {
 enum Result { RES_SPREAD = 0 };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("CDS Spread")});
+constexpr auto kResultSpread = quorvel_param<double>(kResults, RES_SPREAD, "CDS Spread");
 
 // The most premium dates the method prices (each adds a premium term and a
 // piece of the legs' integration): a million, some twenty seconds of a
@@ -74,7 +76,7 @@ int CALC_CirPP2D_STDc_CF_GAUSSMAPPING_CDS(void *Opt, void *Mod, PricingMethod *m
             cds, {mk.zc_dates, mk.zc_prices, mk.intensity_dates, mk.intensities}, scratch, scratch,
             spread))
       return err;
-    met->Res[RES_SPREAD].Vvalue.V_DOUBLE = spread;
+    kResultSpread(met->Res) = spread;
     return quorvel_finite({spread});
   });
 }

@@ -42,9 +42,9 @@ CirPP2dInputs cirpp2d_inputs(const void *Opt, const void *Mod) {
   in.thetaI = mod[CIRPP2D_MEAN_I].Vvalue.V_DOUBLE;
   in.sigmaI = mod[CIRPP2D_VOLATILITY_I].Vvalue.V_DOUBLE;
   in.rho = mod[CIRPP2D_RHO].Vvalue.V_DOUBLE;
-  in.tau = opt[STDC_MATURITY].Vvalue.V_DOUBLE - mod[CIRPP2D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  in.payments = opt[STDC_NB_OF_PAYMENTS].Vvalue.V_INT;
-  in.recovery = opt[STDC_RECOVERY].Vvalue.V_DOUBLE;
+  in.tau = kStdcMaturity(opt) - mod[CIRPP2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.payments = kStdcNbOfPayments(opt);
+  in.recovery = kStdcRecovery(opt);
   return in;
 }
 

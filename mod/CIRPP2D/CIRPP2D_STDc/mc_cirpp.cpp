@@ -5,6 +5,7 @@
 
 #include "common/compute_guard.h"
 #include "common/math/credit/cds_entry.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/CIRPP2D/CIRPP2D_STDc/cirpp2d_stdc.h"
@@ -13,6 +14,8 @@ namespace {
 enum Result { RES_SPREAD = 0, RES_STDDEV = 1 };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("CDS Spread"), quorvel_result("CDS Spread StdDev")});
+constexpr auto kResultSpread = quorvel_param<double>(kResults, RES_SPREAD, "CDS Spread");
+constexpr auto kResultStddev = quorvel_param<double>(kResults, RES_STDDEV, "CDS Spread StdDev");
 }  // namespace
 
 int CALC_CirPP2D_STDc_MC_CIRPP(void *Opt, void *Mod, PricingMethod *met) {
@@ -46,8 +49,8 @@ int CALC_CirPP2D_STDc_MC_CIRPP(void *Opt, void *Mod, PricingMethod *met) {
       return err;
     const double stddev =
         (legs.sDL / legs.DL + legs.sPL / legs.PL) * spread / std::sqrt(static_cast<double>(nsim));
-    met->Res[RES_SPREAD].Vvalue.V_DOUBLE = spread;
-    met->Res[RES_STDDEV].Vvalue.V_DOUBLE = stddev;
+    kResultSpread(met->Res) = spread;
+    kResultStddev(met->Res) = stddev;
     return quorvel_finite({spread, stddev});
   });
 }

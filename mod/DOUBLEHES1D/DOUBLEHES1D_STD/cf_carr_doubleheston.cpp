@@ -6,6 +6,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/levy_complex.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
@@ -49,6 +50,7 @@ double lafunction(double x, void *params) {
 }
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 }  // namespace
 
@@ -67,7 +69,7 @@ void A_B_heston(cx *A, cx *B, double kappa, double theta, double rho, double sig
 
 int CFDoubleHeston(NumFunc_1 *payoff, double *price, double S0, double T, double r, double q,
                    const DoubleHes1dFactor &f1, const DoubleHes1dFactor &f2) {
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   CfParams p{S0, K, T, r, q, f1, f2};
   const double var_bs =
       (expected_integrated_variance(f1, T) + expected_integrated_variance(f2, T)) / T;
@@ -104,7 +106,7 @@ int CALC_DOUBLEHES1D_STD_CF_Carr_DoubleHeston(void *Opt, void *Mod, PricingMetho
   }
   double price = 0.0;
   const int err = CFDoubleHeston(in.payoff, &price, in.S, in.T, in.r, in.q, in.f1, in.f2);
-  if (err == 0) met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  if (err == 0) kResultPrice(met->Res) = price;
   return err;
 }
 

@@ -29,20 +29,14 @@ struct DoubleHes1dInputs {
   double T;
   NumFunc_1 *payoff;
 
-  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kStdPayoffStrike(payoff->Par); }
   bool is_call() const { return payoff->Compute == Call; }
 };
 
 inline DoubleHes1dInputs doublehes1d_inputs(void *Opt, void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const DoubleHes1dModelInputs m = doublehes1d_model_inputs(Mod);
-  return {m.S,
-          m.r,
-          m.q,
-          m.f1,
-          m.f2,
-          opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0,
-          opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1};
+  return {m.S, m.r, m.q, m.f1, m.f2, kStdMaturity(opt) - m.t0, kStdPayoff(opt)};
 }
 
 // The two coefficients of one square-root factor in the logarithm of the

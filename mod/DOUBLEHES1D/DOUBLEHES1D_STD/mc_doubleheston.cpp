@@ -8,6 +8,7 @@
 #include "common/math/stochastic_vol/alfonsi_scheme.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_matrix.h"
@@ -35,9 +36,16 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 24),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_enum_var("Scheme type", &DoubleHestonOrder, DOUBLEHESTON_EXACT_ZHU)});
+constexpr auto kMcIterations = quorvel_param<long>(kParams, MC_ITERATIONS, "N iterations");
+constexpr auto kMcSteps = quorvel_param<long>(kParams, MC_STEPS, "TimeStepNumber");
+constexpr auto kMcGenerator = quorvel_param<int>(kParams, MC_GENERATOR, "RandomGenerator");
+constexpr auto kMcScheme = quorvel_param<int>(kParams, MC_SCHEME, "Scheme type");
 
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
+constexpr auto kResultMcPrice = quorvel_param<double>(kResults, MC_PRICE, "Price");
+constexpr auto kResultMcInfPrice = quorvel_param<double>(kResults, MC_INF_PRICE, "Inf Price");
+constexpr auto kResultMcSupPrice = quorvel_param<double>(kResults, MC_SUP_PRICE, "Sup Price");
 
 // Largest "TimeStepNumber".
 constexpr long kMaxSteps = 1000000;
@@ -169,7 +177,7 @@ int MCDoubleHeston(NumFunc_1 *payoff, long N, int M, int generator, int scheme, 
   FactorStep s1, s2;
   s1.set(f1, h);
   s2.set(f2, h);
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const double disc_K = K * std::exp(-r * T);
   const bool call = payoff->Compute == Call;
   kova_rand_init(generator, 1, static_cast<long>(M) * N);
@@ -268,17 +276,16 @@ int MCDoubleHeston(NumFunc_1 *payoff, long N, int M, int generator, int scheme, 
 
 int CALC_DOUBLEHES1D_STD_MC_DoubleHeston(void *Opt, void *Mod, PricingMethod *met) {
   const DoubleHes1dInputs in = doublehes1d_inputs(Opt, Mod);
-  const long steps = met->Par[MC_STEPS].Vvalue.V_LONG;
+  const long steps = kMcSteps(met->Par);
   DoubleHes1dMcOut out;
-  const int err =
-      MCDoubleHeston(in.payoff, met->Par[MC_ITERATIONS].Vvalue.V_LONG,
-                     steps > kMaxSteps || steps < 0 ? -1 : static_cast<int>(steps),
-                     met->Par[MC_GENERATOR].Vvalue.V_INT, met->Par[MC_SCHEME].Vvalue.V_INT, in.S,
-                     in.T, in.r, in.q, in.f1, in.f2, &out);
+  const int err = MCDoubleHeston(in.payoff, kMcIterations(met->Par),
+                                 steps > kMaxSteps || steps < 0 ? -1 : static_cast<int>(steps),
+                                 kMcGenerator(met->Par), kMcScheme(met->Par), in.S, in.T, in.r,
+                                 in.q, in.f1, in.f2, &out);
   if (err != 0) return err;
-  met->Res[MC_PRICE].Vvalue.V_DOUBLE = out.price;
-  met->Res[MC_INF_PRICE].Vvalue.V_DOUBLE = out.inf_price;
-  met->Res[MC_SUP_PRICE].Vvalue.V_DOUBLE = out.sup_price;
+  kResultMcPrice(met->Res) = out.price;
+  kResultMcInfPrice(met->Res) = out.inf_price;
+  kResultMcSupPrice(met->Res) = out.sup_price;
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The pricing record DPS_STD, its mixing check and the compute body its two
 // Fourier methods share.
 #include "mod/DPS/DPS_STD/dps_std.h"
+#include "common/param_binder.h"
 
 #include <cmath>
 #include <cstdint>
@@ -21,7 +22,7 @@
 
 int DPS_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[DPS_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
@@ -61,13 +62,13 @@ int dps_std_fourier(void *Opt, void *Mod, PricingMethod *met, DpsFourierPricer p
                               ? nullptr
                               : Levy_diffusion_create(dps, DPS_diffusion_characteristic_exponent,
                                                       DPS_diffusion_ln_characteristic_function);
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   const int code = payoff->Compute == Call ? 1 : (payoff->Compute == Put ? 2 : 3);
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(DPS_CURRENT_DATE);
-  option_eqd *option = model == nullptr ? nullptr
-                                        : option_eqd_create(opt[STD_EXERCISE].Vvalue.V_INT, code, 1,
-                                                            v(DPS_SPOT), K, T, 0.0, 0.0);
+  const double K = kStdPayoffStrike(payoff->Par);
+  const double T = kStdMaturity(opt) - v(DPS_CURRENT_DATE);
+  option_eqd *option =
+      model == nullptr ? nullptr
+                       : option_eqd_create(kStdExercise(opt), code, 1, v(DPS_SPOT), K, T, 0.0, 0.0);
   int err = MEMORY_ALLOCATION_FAILURE;
   if (option != nullptr) {
     option_eqd_set_rate(option, std::log(1.0 + v(DPS_INTEREST) / 100.0),
@@ -75,8 +76,8 @@ int dps_std_fourier(void *Opt, void *Mod, PricingMethod *met, DpsFourierPricer p
     err = pricer == DPS_CARR ? CarrMethod_Vanilla_option_LD(option, model, 0.1)
                              : AttariMethod_Vanilla_option_LD(option, model, 0.1);
     if (err == 0) {
-      met->Res[RES_PRICE].Vvalue.V_DOUBLE = option->price;
-      met->Res[RES_DELTA].Vvalue.V_DOUBLE = option->delta;
+      kResPrice(met->Res) = option->price;
+      kResDelta(met->Res) = option->delta;
       err = quorvel_finite({option->price, option->delta});
       if (err != 0) Fprintf(0, "The DPS transform has no finite value for these inputs\n");
     } else {

@@ -11,21 +11,21 @@
 Dup1dInputs dup1d_inputs(void *Opt, void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdPayoff(opt);
   Dup1dInputs in;
-  in.S0 = mod[DUP1D_SPOT].Vvalue.V_DOUBLE;
+  in.S0 = kDup1dSpot(mod);
   in.K = payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[DUP1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  in.r = std::log(1.0 + mod[DUP1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  in.q = std::log(1.0 + mod[DUP1D_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
-  in.type = mod[DUP1D_VOLATILITY_TYPE].Vvalue.V_INT;
+  in.T = kStdMaturity(opt) - kDup1dCurrentDate(mod);
+  in.r = std::log(1.0 + kDup1dInterest(mod) / 100.0);
+  in.q = std::log(1.0 + kDup1dDividend(mod) / 100.0);
+  in.type = kDup1dVolatilityType(mod);
   in.call = payoff->Compute == Call;
   return in;
 }
 
 int DUP1D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[DUP1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kDup1dCurrentDate(mod->ModelParams);
+  const double maturity = kStdMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee
   return 0;

@@ -16,6 +16,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/special_functions.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -32,10 +33,19 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("First Time StepNumber", QUORVEL_ATLEASTTWOTYPE, 32),
                   quorvel_int_var("MAX_ADAPT", QUORVEL_INTEGERTYPE, 5)});
 static_assert(kParams.n == NPAR);
+constexpr auto kFirstSpaceStepNumber =
+    quorvel_param<int>(kParams, FIRST_SPACE_STEP_NUMBER, "First Space StepNumber");
+constexpr auto kFirstTimeStepNumber =
+    quorvel_param<int>(kParams, FIRST_TIME_STEP_NUMBER, "First Time StepNumber");
+constexpr auto kMaxAdapt = quorvel_param<int>(kParams, MAX_ADAPT, "MAX_ADAPT");
 
 enum Result { RES_ERROR_INDICATOR = 2, RES_ADAPTIVE_N };
 constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Indicator")}));
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
+constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
+constexpr auto kResultErrorIndicator =
+    quorvel_param<double>(kResults, RES_ERROR_INDICATOR, "Error Indicator");
 static_assert(kResults.n == RES_ADAPTIVE_N);
 
 using Vec = std::vector<double>;
@@ -610,14 +620,14 @@ int dupire_adaptive(const Dup1dInputs &in, int N0, int M0, int passes, double *p
 
 int CALC_DUP1D_STD_FD_Adaptive(void *Opt, void *Mod, PricingMethod *met) {
   const Dup1dInputs in = dup1d_inputs(Opt, Mod);
-  double price = 0.0, delta = 0.0, error = met->Res[RES_ERROR_INDICATOR].Vvalue.V_DOUBLE;
-  const int err = dupire_adaptive(in, met->Par[FIRST_SPACE_STEP_NUMBER].Vvalue.V_INT,
-                                  met->Par[FIRST_TIME_STEP_NUMBER].Vvalue.V_INT,
-                                  met->Par[MAX_ADAPT].Vvalue.V_INT, &price, &delta, &error);
+  double price = 0.0, delta = 0.0, error = kResultErrorIndicator(met->Res);
+  const int err =
+      dupire_adaptive(in, kFirstSpaceStepNumber(met->Par), kFirstTimeStepNumber(met->Par),
+                      kMaxAdapt(met->Par), &price, &delta, &error);
   if (err != 0) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  met->Res[RES_ERROR_INDICATOR].Vvalue.V_DOUBLE = error;
+  kResultPrice(met->Res) = price;
+  kResultDelta(met->Res) = delta;
+  kResultErrorIndicator(met->Res) = error;
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/functions/special_functions.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -24,6 +25,9 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Space StepNumber", QUORVEL_ATLEASTTWOTYPE, 1000),
                   quorvel_int_var("Time StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceStepNumber =
+    quorvel_param<int>(kParams, SPACE_STEP_NUMBER, "Space StepNumber");
+constexpr auto kTimeStepNumber = quorvel_param<int>(kParams, TIME_STEP_NUMBER, "Time StepNumber");
 
 // The fewest time steps, and the grid cells per standard deviation of the
 // log-spot at the spot, that hold a vanilla price within 5 % (the error
@@ -202,11 +206,11 @@ int dupire_fd(const Dup1dInputs &in, int N, int M, double *price, double *delta)
 int CALC_DUP1D_STD_FD_Implicit(void *Opt, void *Mod, PricingMethod *met) {
   const Dup1dInputs in = dup1d_inputs(Opt, Mod);
   double price = 0.0, delta = 0.0;
-  const int err = dupire_fd(in, met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
-                            met->Par[TIME_STEP_NUMBER].Vvalue.V_INT, &price, &delta);
+  const int err =
+      dupire_fd(in, kSpaceStepNumber(met->Par), kTimeStepNumber(met->Par), &price, &delta);
   if (err != 0) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

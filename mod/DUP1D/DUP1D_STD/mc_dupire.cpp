@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/special_functions.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -34,6 +35,12 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_real_var("Delta Increment  Rel (Digit)", QUORVEL_NONNEGTYPE, 0.01),
      quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kTimeStepNumber = quorvel_param<long>(kParams, TIME_STEP_NUMBER, "TimeStepNumber");
+constexpr auto kRandomGenerator =
+    quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator (Quasi Random not supported)");
+constexpr auto kConfidenceValue =
+    quorvel_param<double>(kParams, CONFIDENCE_VALUE, "Confidence Value");
 
 // Spot shift of the bumped path.
 constexpr double kBump = 0.001;
@@ -104,9 +111,9 @@ int dupire_mc(const Dup1dInputs &in, long N, int M, int gen, DupireMcResult *out
 
 int CALC_DUP1D_STD_MC_Dupire(void *Opt, void *Mod, PricingMethod *met) {
   const Dup1dInputs in = dup1d_inputs(Opt, Mod);
-  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const long M = met->Par[TIME_STEP_NUMBER].Vvalue.V_LONG;
-  const double alpha = met->Par[CONFIDENCE_VALUE].Vvalue.V_DOUBLE;
+  const long N = kNIterations(met->Par);
+  const long M = kTimeStepNumber(met->Par);
+  const double alpha = kConfidenceValue(met->Par);
   if (!(alpha >= 0.0 && alpha < 1.0)) {
     Fprintf(0, "MC_Dupire needs a confidence value in [0, 1)\n");
     return UNTREATED_CASE;
@@ -115,18 +122,17 @@ int CALC_DUP1D_STD_MC_Dupire(void *Opt, void *Mod, PricingMethod *met) {
   if (int err = quorvel_mc_work_check("MC_Dupire", "N iterations", N, 1, "TimeStepNumber", M, 1.0))
     return err;
   DupireMcResult res{};
-  const int err =
-      dupire_mc(in, N, static_cast<int>(M), met->Par[RANDOM_GENERATOR].Vvalue.V_INT, &res);
+  const int err = dupire_mc(in, N, static_cast<int>(M), kRandomGenerator(met->Par), &res);
   if (err != 0) return err;
   const double z = kova_inv_cdfnor((1.0 + alpha) / 2.0);
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = res.delta;
-  met->Res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = res.err_price;
-  met->Res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = res.err_delta;
-  met->Res[RES_INF_PRICE].Vvalue.V_DOUBLE = res.price - z * res.err_price;
-  met->Res[RES_SUP_PRICE].Vvalue.V_DOUBLE = res.price + z * res.err_price;
-  met->Res[RES_INF_DELTA].Vvalue.V_DOUBLE = res.delta - z * res.err_delta;
-  met->Res[RES_SUP_DELTA].Vvalue.V_DOUBLE = res.delta + z * res.err_delta;
+  kResPrice(met->Res) = res.price;
+  kResDelta(met->Res) = res.delta;
+  kResErrorPrice(met->Res) = res.err_price;
+  kResErrorDelta(met->Res) = res.err_delta;
+  kResInfPrice(met->Res) = res.price - z * res.err_price;
+  kResSupPrice(met->Res) = res.price + z * res.err_price;
+  kResInfDelta(met->Res) = res.delta - z * res.err_delta;
+  kResSupDelta(met->Res) = res.delta + z * res.err_delta;
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -23,10 +24,17 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_real_var("Beta", QUORVEL_NONNEGTYPE, 0.25),
      quorvel_enum_var("RandomGenerator (Quasi Random not supported)", &QuorvelEnumMCRNGs, 0)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kBeta = quorvel_param<double>(kParams, BETA, "Beta");
+constexpr auto kRandomGenerator =
+    quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator (Quasi Random not supported)");
 
 enum Result { RES_UNBIASED_PRICE = 0, RES_UNBIASED_ERROR_PRICE, RES_UNBIASED_N };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
+constexpr auto kResultUnbiasedPrice = quorvel_param<double>(kResults, RES_UNBIASED_PRICE, "Price");
+constexpr auto kResultUnbiasedErrorPrice =
+    quorvel_param<double>(kResults, RES_UNBIASED_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == RES_UNBIASED_N);
 
 // Slope in x of DiffCoeff: 0 for the surface 15/S.
@@ -59,8 +67,8 @@ int dupire_unbiased_mc(const Dup1dInputs &in, long N, double beta, int gen, doub
   }
   // A sample walks through its Poisson events, Beta T of them on average,
   // each a draw and the coefficients.
-  if (int err = quorvel_mc_paths_check("MC_UnbiasedDupire", "N iterations", N,
-                                       2.0 * (1.0 + beta * T), 2))
+  if (int err =
+          quorvel_mc_paths_check("MC_UnbiasedDupire", "N iterations", N, 2.0 * (1.0 + beta * T), 2))
     return err;
   const double F = std::exp(l * T), B = std::exp(beta * T);
   auto g = [&](double x) {
@@ -131,12 +139,11 @@ int dupire_unbiased_mc(const Dup1dInputs &in, long N, double beta, int gen, doub
 int CALC_DUP1D_STD_MC_UnbiasedDupire(void *Opt, void *Mod, PricingMethod *met) {
   const Dup1dInputs in = dup1d_inputs(Opt, Mod);
   double price = 0.0, err = 0.0;
-  const int status =
-      dupire_unbiased_mc(in, met->Par[N_ITERATIONS].Vvalue.V_LONG, met->Par[BETA].Vvalue.V_DOUBLE,
-                         met->Par[RANDOM_GENERATOR].Vvalue.V_INT, &price, &err);
+  const int status = dupire_unbiased_mc(in, kNIterations(met->Par), kBeta(met->Par),
+                                        kRandomGenerator(met->Par), &price, &err);
   if (status != 0) return status;
-  met->Res[RES_UNBIASED_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_UNBIASED_ERROR_PRICE].Vvalue.V_DOUBLE = err;
+  kResultUnbiasedPrice(met->Res) = price;
+  kResultUnbiasedErrorPrice(met->Res) = err;
   return 0;
 }
 

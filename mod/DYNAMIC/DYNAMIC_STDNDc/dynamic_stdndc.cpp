@@ -32,9 +32,9 @@ int DYNAMIC_STDNDc_cdo_inputs(const char *method, const void *Opt, const void *M
   in->T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
   in->points = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
   in->per_year = opt[STDNDC_COUPONS].Vvalue.V_INT;
-  in->n = mod[DYNAMIC_COMPANIES].Vvalue.V_INT;
-  in->r = mod[DYNAMIC_INTEREST].Vvalue.V_DOUBLE;
-  in->R = mod[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE;
+  in->n = kDynamicCompanies(mod);
+  in->r = kDynamicInterest(mod);
+  in->R = kDynamicRecovery(mod);
   if (int err = cdo_tranches_check(method, in->points)) return err;
   // No coupon date leaves no premium leg.
   if (int err = cdo_coupon_dates(method, in->per_year, in->T, max_dates, &in->d)) return err;

@@ -208,9 +208,9 @@ int CALC_DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent(void *Opt, void *Mod, Pri
   const int per_year = opt[STDNDC_COUPONS].Vvalue.V_INT;
   const double t0 = opt[STDNDC_DATE].Vvalue.V_DOUBLE;
   const int k0 = opt[STDNDC_DEFAULTS].Vvalue.V_INT;
-  const int n = mod[DYNAMIC_COMPANIES].Vvalue.V_INT;
-  const double r = mod[DYNAMIC_INTEREST].Vvalue.V_DOUBLE;
-  const double R = mod[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE;
+  const int n = kDynamicCompanies(mod);
+  const double r = kDynamicInterest(mod);
+  const double R = kDynamicRecovery(mod);
   const double rho = met->Par[DYNAMIC_LCF_RHO].Vvalue.V_DOUBLE;
   const char *name = "Hedging_CousinFermanianLaurent";
   if (int err = cdo_tranches_check(name, points)) return err;

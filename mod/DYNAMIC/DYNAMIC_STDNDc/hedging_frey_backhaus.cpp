@@ -295,9 +295,9 @@ int CALC_DYNAMIC_STDNDc_Hedging_FreyBackhaus(void *Opt, void *Mod, PricingMethod
   const KovaVect *points = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
   const double t0 = opt[STDNDC_DATE].Vvalue.V_DOUBLE;
   const int k0 = opt[STDNDC_DEFAULTS].Vvalue.V_INT;
-  const int n = mod[DYNAMIC_COMPANIES].Vvalue.V_INT;
-  const double r = mod[DYNAMIC_INTEREST].Vvalue.V_DOUBLE;
-  const double R = mod[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE;
+  const int n = kDynamicCompanies(mod);
+  const double r = kDynamicInterest(mod);
+  const double R = kDynamicRecovery(mod);
   const char *name = "Hedging_FreyBackhaus";
   if (int err = cdo_tranches_check(name, points)) return err;
   // The premiums are quarterly: another coupon frequency would be left out

@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/math/cdo/cdo_tranches.h"
 #include "common/math/credit/contagion_chain.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/DYNAMIC/DYNAMIC_STDNDc/dynamic_stdndc.h"
@@ -28,6 +29,9 @@ constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_storage_var("Price(bp)", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE),
      quorvel_storage_var("Quote(1 upfront bp with 500 bp running, 0 running spread bp)",
                          QUORVEL_VECTORTYPE, QUORVEL_ITERABLE)});
+constexpr auto kResultPrices = quorvel_param<KovaVect *>(kResults, RES_PRICES, "Price(bp)");
+constexpr auto kResultQuote = quorvel_param<KovaVect *>(
+    kResults, RES_QUOTE, "Quote(1 upfront bp with 500 bp running, 0 running spread bp)");
 static_assert(kResults.n == NRES);
 
 // Tranches up to this upper point are quoted as an upfront with the
@@ -53,10 +57,10 @@ int CALC_DYNAMIC_STDNDc_Herbertsson(void *Opt, void *Mod, PricingMethod *met) {
   const double T = in.T, r = in.r, R = in.R;
   const KovaVect *points = in.points;
   const int n = in.n, d = in.d, m = in.m;
-  if (int err = cdo_tranche_prices_resize(&met->Res[RES_PRICES].Vvalue.V_VECT, m)) return err;
-  if (int err = cdo_tranche_prices_resize(&met->Res[RES_QUOTE].Vvalue.V_VECT, m)) return err;
-  KovaVect *prices = met->Res[RES_PRICES].Vvalue.V_VECT;
-  KovaVect *quotes = met->Res[RES_QUOTE].Vvalue.V_VECT;
+  if (int err = cdo_tranche_prices_resize(&kResultPrices(met->Res), m)) return err;
+  if (int err = cdo_tranche_prices_resize(&kResultQuote(met->Res), m)) return err;
+  KovaVect *prices = kResultPrices(met->Res);
+  KovaVect *quotes = kResultQuote(met->Res);
   return quorvel_guard([&]() -> int {
     if (int err = contagion_check_budget(n)) return err;
     const std::vector<double> lambda = contagion_intensities(n, R, kContagionIncrements);

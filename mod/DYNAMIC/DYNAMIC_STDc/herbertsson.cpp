@@ -6,6 +6,7 @@
 
 #include "common/compute_guard.h"
 #include "common/math/credit/contagion_chain.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -15,21 +16,22 @@
 namespace {
 enum Result { RES_SPREAD = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultSpread = quorvel_param<double>(kResults, RES_SPREAD, "Price");
 static_assert(kResults.n == NRES);
 }  // namespace
 
 int CALC_DYNAMIC_STDc_Herbertsson(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T = opt[STDC_MATURITY].Vvalue.V_DOUBLE;
-  const int payments = opt[STDC_NB_OF_PAYMENTS].Vvalue.V_INT;
-  const int n = mod[DYNAMIC_COMPANIES].Vvalue.V_INT;
-  const double r = mod[DYNAMIC_INTEREST].Vvalue.V_DOUBLE;
-  const double R = mod[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE;
+  const double T = kStdcMaturity(opt);
+  const int payments = kStdcNbOfPayments(opt);
+  const int n = kDynamicCompanies(mod);
+  const double r = kDynamicInterest(mod);
+  const double R = kDynamicRecovery(mod);
   // The chain values the swap on the portfolio with the recovery of every
   // name, the model's: a swap recovery of its own would be silently left
   // out, so it must be the model's.
-  const double swap_recovery = opt[STDC_RECOVERY].Vvalue.V_DOUBLE;
+  const double swap_recovery = kStdcRecovery(opt);
   if (!(std::fabs(swap_recovery - R) <= 1e-12)) {
     Fprintf(0,
             "Herbertsson: the swap's Recovery %g is not the model's Recovery %g, with which the "
@@ -54,7 +56,7 @@ int CALC_DYNAMIC_STDc_Herbertsson(void *Opt, void *Mod, PricingMethod *met) {
     KovaVect c = kova_vect_wrap_array(kContagionIncrements.data(),
                                       static_cast<int>(kContagionIncrements.size()));
     const double spread = price_cds(static_cast<int>(dates), n, &c, T, r, R);
-    met->Res[RES_SPREAD].Vvalue.V_DOUBLE = spread;
+    kResultSpread(met->Res) = spread;
     return quorvel_finite({spread});
   });
 }

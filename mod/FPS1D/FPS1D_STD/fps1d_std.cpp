@@ -7,8 +7,8 @@
 #include "opt/STD/STD.h"
 
 int FPS1D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[FPS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kFps1dCurrentDate(mod->ModelParams);
+  const double maturity = kStdMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -26,6 +27,9 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 62000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+constexpr auto kFpsIterations = quorvel_param<long>(kParams, FPS_ITERATIONS, "N iterations");
+constexpr auto kFpsGenerator = quorvel_param<int>(kParams, FPS_GENERATOR, "RandomGenerator");
+constexpr auto kFpsConfidence = quorvel_param<double>(kParams, FPS_CONFIDENCE, "Confidence Value");
 
 // Agreement of two successive extrapolated prices that ends the doubling.
 constexpr double kTolerance = 0.0015;
@@ -129,15 +133,15 @@ int CALC_FPS1D_STD_MC_FPS(void *Opt, void *Mod, PricingMethod *met) {
   const Fps1dParams p{v(FPS1D_SPOT),
                       std::log(1.0 + v(FPS1D_INTEREST) / 100.0),
                       std::log(1.0 + v(FPS1D_DIVIDEND) / 100.0),
-                      opt[STD_MATURITY].Vvalue.V_DOUBLE - v(FPS1D_CURRENT_DATE),
+                      kStdMaturity(opt) - v(FPS1D_CURRENT_DATE),
                       v(FPS1D_CURRENT_Y),
                       v(FPS1D_ALPHA),
                       v(FPS1D_NU),
                       v(FPS1D_RHO),
                       v(FPS1D_SIGMA_F)};
-  const long N = met->Par[FPS_ITERATIONS].Vvalue.V_LONG;
-  const int generator = met->Par[FPS_GENERATOR].Vvalue.V_INT;
-  const double c = met->Par[FPS_CONFIDENCE].Vvalue.V_DOUBLE;
+  const long N = kFpsIterations(met->Par);
+  const int generator = kFpsGenerator(met->Par);
+  const double c = kFpsConfidence(met->Par);
   // At least two paths for a standard error.
   if (int err = quorvel_mc_paths_check("MC_FPS", "N iterations", N, kWorkPerPath, 2)) return err;
   if (!(p.alpha >= 0.0) || !(std::fabs(p.rho) <= 1.0) || !(c > 0.0 && c < 1.0)) {
@@ -148,8 +152,7 @@ int CALC_FPS1D_STD_MC_FPS(void *Opt, void *Mod, PricingMethod *met) {
   }
   if (const int st = kova_rand_init(generator, 1, N)) return st;
   const double z = kova_inv_cdfnor(1.0 - (1.0 - c) / 2.0);
-  const Fps1dEstimate e =
-      fps1d_refined(generator, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, N, p, kTolerance, nullptr);
+  const Fps1dEstimate e = fps1d_refined(generator, kStdPayoff(opt), N, p, kTolerance, nullptr);
   const double res[RES_MC_N] = {e.price,
                                 e.delta,
                                 e.err_price,

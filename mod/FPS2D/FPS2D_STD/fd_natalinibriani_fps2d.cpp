@@ -15,6 +15,7 @@
 #include "common/math/highdim_solver/tensor_pricer.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -31,6 +32,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber 2 ", QUORVEL_ATLEASTTWOTYPE, 41),
                   quorvel_int_var("SpaceStepNumber 3", QUORVEL_ATLEASTTWOTYPE, 7)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceStep1 = quorvel_param<int>(kParams, SPACE_STEP_1, "SpaceStepNumber 1 ");
+constexpr auto kSpaceStep2 = quorvel_param<int>(kParams, SPACE_STEP_2, "SpaceStepNumber 2 ");
+constexpr auto kSpaceStep3 = quorvel_param<int>(kParams, SPACE_STEP_3, "SpaceStepNumber 3");
 
 constexpr int kExplicitSteps = 20;
 constexpr unsigned X_DIM = 0, Y_DIM = 1, Z_DIM = 2;
@@ -258,7 +262,7 @@ int CALC_FPS2D_STD_FD_NataliniBrianiFPS2D(void *Opt, void *Mod, PricingMethod *m
   const Fps2dParams p{v(FPS2D_SPOT),
                       std::log(1.0 + v(FPS2D_INTEREST) / 100.0),
                       std::log(1.0 + v(FPS2D_DIVIDEND) / 100.0),
-                      opt[STD_MATURITY].Vvalue.V_DOUBLE - v(FPS2D_CURRENT_DATE),
+                      kStdMaturity(opt) - v(FPS2D_CURRENT_DATE),
                       v(FPS2D_CURRENT_Y),
                       v(FPS2D_CURRENT_Z),
                       v(FPS2D_SIGMA_Y),
@@ -270,15 +274,14 @@ int CALC_FPS2D_STD_FD_NataliniBrianiFPS2D(void *Opt, void *Mod, PricingMethod *m
                       v(FPS2D_RHO1),
                       v(FPS2D_RHO2),
                       v(FPS2D_RHO12)};
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   double price = 0.0, delta = 0.0;
-  const int err = FDNataliniBrianiFPS2D(
-      payoff->Compute == Call, payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE,
-      met->Par[SPACE_STEP_1].Vvalue.V_INT, met->Par[SPACE_STEP_2].Vvalue.V_INT,
-      met->Par[SPACE_STEP_3].Vvalue.V_INT, p, &price, &delta);
+  const int err = FDNataliniBrianiFPS2D(payoff->Compute == Call, kStdPayoffStrike(payoff->Par),
+                                        kSpaceStep1(met->Par), kSpaceStep2(met->Par),
+                                        kSpaceStep3(met->Par), p, &price, &delta);
   if (err) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

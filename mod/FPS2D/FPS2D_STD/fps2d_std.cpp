@@ -8,7 +8,7 @@
 
 int FPS2D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[FPS2D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }

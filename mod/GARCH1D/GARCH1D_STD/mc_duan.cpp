@@ -8,6 +8,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -34,11 +35,19 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000),
                   quorvel_enum_var("EMS", &EMSMethod, GARCH_WITH_EMS),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0)});
+constexpr auto kDuanFrequency = quorvel_param<int>(kParams, DUAN_FREQUENCY, "Frequency");
+constexpr auto kDuanIterations = quorvel_param<long>(kParams, DUAN_ITERATIONS, "N iterations");
+constexpr auto kDuanEms = quorvel_param<int>(kParams, DUAN_EMS, "EMS");
+constexpr auto kDuanGenerator = quorvel_param<int>(kParams, DUAN_GENERATOR, "RandomGenerator");
 
 // "Price", "Delta" and the standard error of the price.
 enum DuanResult { DUAN_ERROR_PRICE = RES_PRICE_DELTA_N, DUAN_NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
+constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
+constexpr auto kResultDuanErrorPrice =
+    quorvel_param<double>(kResults, DUAN_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == DUAN_NRES);
 
 // Trading days per year.
@@ -99,17 +108,17 @@ int garch_terminal_prices(double S0, KovaVect *terminal, int f, int n, int G, in
 int CALC_GARCH1D_STD_MC_Duan(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const int ems = met->Par[DUAN_EMS].Vvalue.V_INT;
+  const int ems = kDuanEms(met->Par);
   if (ems != GARCH_WITH_EMS && ems != GARCH_WITHOUT_EMS) {
     Fprintf(0, "Wrong value for parameter EMS\n");
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = 0.0;
-    met->Res[RES_DELTA].Vvalue.V_DOUBLE = 0.0;
+    kResultPrice(met->Res) = 0.0;
+    kResultDelta(met->Res) = 0.0;
     return COMPUTATION_FAILED;
   }
   auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
   const GarchParams p{v(GARCH1D_ALPHA0), v(GARCH1D_ALPHA1), v(GARCH1D_LAMBDA), v(GARCH1D_BETA1)};
   if (int err = garch_check_params(p)) return err;
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(GARCH1D_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - v(GARCH1D_CURRENT_DATE);
   // One simulation step per trading day; at least one must lie before
   // maturity. The count is truncated after a relative allowance for the
   // rounding of T (a maturity of 126/252 years counts 126 days).
@@ -130,13 +139,14 @@ int CALC_GARCH1D_STD_MC_Duan(void *Opt, void *Mod, PricingMethod *met) {
     return COMPUTATION_FAILED;
   }
   const int G = static_cast<int>(days);
-  const long n = met->Par[DUAN_ITERATIONS].Vvalue.V_LONG;
-  const int f = met->Par[DUAN_FREQUENCY].Vvalue.V_INT;
+  const long n = kDuanIterations(met->Par);
+  const int f = kDuanFrequency(met->Par);
   if (int err = quorvel_mc_paths_check("MC_Duan", "N iterations", n, G * kWorkPerStep)) return err;
   // The drift and the discount of a step cover f trading days: more than a
   // year's in a daily step overflows them into a price of 0.
-  if (int err = quorvel_count_range_check("MC_Duan", "Frequency", f, 1, static_cast<long long>(kDays),
-                                          "(trading days a step's drift covers: at most a year's)"))
+  if (int err =
+          quorvel_count_range_check("MC_Duan", "Frequency", f, 1, static_cast<long long>(kDays),
+                                    "(trading days a step's drift covers: at most a year's)"))
     return err;
   const double S0 = v(GARCH1D_SPOT);
   const double r = std::log(1.0 + v(GARCH1D_INTEREST) / 100.0);
@@ -144,7 +154,7 @@ int CALC_GARCH1D_STD_MC_Duan(void *Opt, void *Mod, PricingMethod *met) {
   VectPtr terminal(kova_vect_create(0));
   if (!terminal) return MEMORY_ALLOCATION_FAILURE;
   if (int err = garch_terminal_prices(S0, terminal.get(), f, static_cast<int>(n), G,
-                                      met->Par[DUAN_GENERATOR].Vvalue.V_INT, r, p))
+                                      kDuanGenerator(met->Par), r, p))
     return err;
   double *S = terminal->array;
   if (ems == GARCH_WITH_EMS) {
@@ -155,7 +165,7 @@ int CALC_GARCH1D_STD_MC_Duan(void *Opt, void *Mod, PricingMethod *met) {
     const double scale = S0 * std::exp(G * mu) / mean;
     for (long i = 0; i < n; i++) S[i] *= scale;
   }
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   // Pathwise delta: S_T/S0 on the paths where the payoff pays (the terminal
   // price is proportional to S0, with the correction too), negative for a
   // put.
@@ -174,11 +184,10 @@ int CALC_GARCH1D_STD_MC_Duan(void *Opt, void *Mod, PricingMethod *met) {
   const double mean = sum / N;
   const double error =
       n > 1 ? discount * std::sqrt(std::fmax(sum2 / N - mean * mean, 0.0) / (N - 1)) : 0.0;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = discount * mean;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = sign * discount * delta / N;
-  met->Res[DUAN_ERROR_PRICE].Vvalue.V_DOUBLE = error;
-  if (int err = quorvel_finite(
-          {met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE, error})) {
+  kResultPrice(met->Res) = discount * mean;
+  kResultDelta(met->Res) = sign * discount * delta / N;
+  kResultDuanErrorPrice(met->Res) = error;
+  if (int err = quorvel_finite({kResultPrice(met->Res), kResultDelta(met->Res), error})) {
     Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");
     return err;
   }

@@ -15,6 +15,7 @@
 #include "common/math/mc_paths/particles.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
@@ -29,9 +30,16 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N Bins", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_int_var("Multiplier", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0)});
+constexpr auto kGuyonBins = quorvel_param<int>(kParams, GUYON_BINS, "N Bins");
+constexpr auto kGuyonMultiplier = quorvel_param<int>(kParams, GUYON_MULTIPLIER, "Multiplier");
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Forward Spread Deltasigma"),
                   quorvel_result("Error Price")});
+constexpr auto kResultGuyonResPrice = quorvel_param<double>(kResults, GUYON_RES_PRICE, "Price");
+constexpr auto kResultGuyonResDeltasigma =
+    quorvel_param<double>(kResults, GUYON_RES_DELTASIGMA, "Forward Spread Deltasigma");
+constexpr auto kResultGuyonResErrorPrice =
+    quorvel_param<double>(kResults, GUYON_RES_ERROR_PRICE, "Error Price");
 
 constexpr char kHelp[] = "mc_guyon";
 
@@ -107,8 +115,8 @@ int MCGuyon(NumFunc_1 *payoff, int f, int B, int multiplier, double *price, doub
   const int n = static_cast<int>(std::floor(10 * tf));  // at least 10 N
   const int P = B * multiplier, Np = P + 1;
   const double dt = 1.0 / (10.0 * f), sdt = std::sqrt(dt), tau = 1.0 / f;
-  const double K1 = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double K2 = payoff->Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE;
+  const double K1 = kStdPayoffStrike(payoff->Par);
+  const double K2 = kStdPayoffStrike2(payoff->Par);
   const double k1 = K1 / S0, k2 = K2 / S0;
 
   // Gaussian numbers, spots at every step, two volatility columns, the
@@ -190,15 +198,13 @@ int MCGuyon(NumFunc_1 *payoff, int f, int B, int multiplier, double *price, doub
 int CALC_GUYON1D_STD_MC_Guyon(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[GUYON1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  met->Res[GUYON_RES_ERROR_PRICE].Vvalue.V_DOUBLE = 0.0;
-  return MCGuyon(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, mod[GUYON1D_FREQUENCY].Vvalue.V_INT,
-                 met->Par[GUYON_BINS].Vvalue.V_INT, met->Par[GUYON_MULTIPLIER].Vvalue.V_INT,
-                 &met->Res[GUYON_RES_PRICE].Vvalue.V_DOUBLE, mod[GUYON1D_SPOT].Vvalue.V_DOUBLE, T,
-                 mod[GUYON1D_SIGMA_LOWER].Vvalue.V_DOUBLE, mod[GUYON1D_SIGMA_UPPER].Vvalue.V_DOUBLE,
-                 mod[GUYON1D_SIGMA_LOC_VOL].Vvalue.V_DOUBLE,
-                 &met->Res[GUYON_RES_DELTASIGMA].Vvalue.V_DOUBLE, nullptr,
-                 &met->Res[GUYON_RES_ERROR_PRICE].Vvalue.V_DOUBLE);
+  const double T = kStdMaturity(opt) - kGuyon1dCurrentDate(mod);
+  kResultGuyonResErrorPrice(met->Res) = 0.0;
+  return MCGuyon(kStdPayoff(opt), kGuyon1dFrequency(mod), kGuyonBins(met->Par),
+                 kGuyonMultiplier(met->Par), &kResultGuyonResPrice(met->Res), kGuyon1dSpot(mod), T,
+                 kGuyon1dSigmaLower(mod), kGuyon1dSigmaUpper(mod), kGuyon1dSigmaLocVol(mod),
+                 &kResultGuyonResDeltasigma(met->Res), nullptr,
+                 &kResultGuyonResErrorPrice(met->Res));
 }
 
 static constexpr QuorvelAccepts GUYON1D_STD_MC_Guyon_accepts = quorvel_accepts({"CallSpreadEuro"});

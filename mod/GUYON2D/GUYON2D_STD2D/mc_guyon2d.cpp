@@ -14,6 +14,7 @@
 #include "common/math/mc_paths/particles.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -28,8 +29,13 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N Bins", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_int_var("Multiplier", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0)});
+constexpr auto kGuyon2dBins = quorvel_param<int>(kParams, GUYON2D_BINS, "N Bins");
+constexpr auto kGuyon2dMultiplier = quorvel_param<int>(kParams, GUYON2D_MULTIPLIER, "Multiplier");
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
+constexpr auto kResultGuyon2dResPrice = quorvel_param<double>(kResults, GUYON2D_RES_PRICE, "Price");
+constexpr auto kResultGuyon2dResErrorPrice =
+    quorvel_param<double>(kResults, GUYON2D_RES_ERROR_PRICE, "Error Price");
 
 constexpr char kHelp[] = "mc_guyon2d";
 
@@ -133,13 +139,11 @@ int MCGuyon2D(int f, int B, int multiplier, double *price, double S1, double S2,
 int CALC_GUYON2D_STD2D_MC_Guyon2D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T = opt[STD2D_MATURITY].Vvalue.V_DOUBLE - mod[GUYON2D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double K = opt[STD2D_PAYOFF].Vvalue.V_NUMFUNC_2->Par[STD2D_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  return MCGuyon2D(mod[GUYON2D_FREQUENCY].Vvalue.V_INT, met->Par[GUYON2D_BINS].Vvalue.V_INT,
-                   met->Par[GUYON2D_MULTIPLIER].Vvalue.V_INT,
-                   &met->Res[GUYON2D_RES_PRICE].Vvalue.V_DOUBLE, mod[GUYON2D_SPOT1].Vvalue.V_DOUBLE,
-                   mod[GUYON2D_SPOT2].Vvalue.V_DOUBLE, K, T,
-                   &met->Res[GUYON2D_RES_ERROR_PRICE].Vvalue.V_DOUBLE);
+  const double T = kStd2dMaturity(opt) - kGuyon2dCurrentDate(mod);
+  const double K = kStd2dPayoff(opt)->Par[STD2D_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  return MCGuyon2D(kGuyon2dFrequency(mod), kGuyon2dBins(met->Par), kGuyon2dMultiplier(met->Par),
+                   &kResultGuyon2dResPrice(met->Res), kGuyon2dSpot1(mod), kGuyon2dSpot2(mod), K, T,
+                   &kResultGuyon2dResErrorPrice(met->Res));
 }
 
 static constexpr QuorvelAccepts GUYON2D_STD2D_MC_Guyon2D_accepts =

@@ -23,6 +23,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/cdo/cdo_tranches.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_fft.h"
@@ -34,6 +35,7 @@ namespace {
 enum Result { RES_PRICES = 0, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_storage_var("Price(bp)", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE)});
+constexpr auto kResultPrices = quorvel_param<KovaVect *>(kResults, RES_PRICES, "Price(bp)");
 static_assert(kResults.n == NRES);
 
 using Cplx = std::complex<double>;
@@ -220,21 +222,17 @@ int CALC_HAWKES_INTENSITY_STDNDc_ErraisGieseckeGoldberg(void *Opt, void *Mod, Pr
   const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
   const KovaVect *points = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
   const int per_year = opt[STDNDC_COUPONS].Vvalue.V_INT;
-  const int n = mod[HAWKES_INTENSITY_COMPANIES].Vvalue.V_INT;
-  const double r = mod[HAWKES_INTENSITY_INTEREST].Vvalue.V_DOUBLE;
-  const HawkesLossModel m{{kMarks[0], kMarks[1]},
-                          {kMarkProbs[0], kMarkProbs[1]},
-                          mod[HAWKES_INTENSITY_LAMBDA_0].Vvalue.V_DOUBLE,
-                          mod[HAWKES_INTENSITY_LONG_RUN_VARIANCE].Vvalue.V_DOUBLE,
-                          mod[HAWKES_INTENSITY_LOSS_IMPACT].Vvalue.V_DOUBLE,
-                          mod[HAWKES_INTENSITY_MEAN_REVERSION].Vvalue.V_DOUBLE};
+  const int n = kHawkesIntensityCompanies(mod);
+  const double r = kHawkesIntensityInterest(mod);
+  const HawkesLossModel m{{kMarks[0], kMarks[1]},          {kMarkProbs[0], kMarkProbs[1]},
+                          kHawkesIntensityLambda0(mod),    kHawkesIntensityLongRunVariance(mod),
+                          kHawkesIntensityLossImpact(mod), kHawkesIntensityMeanReversion(mod)};
   if (int err = cdo_tranches_check("EGG_CDO_Pricing", points)) return err;
   int N = 0;
   if (int err = cdo_coupon_dates("EGG_CDO_Pricing", per_year, T, kMaxCouponDates, &N)) return err;
   const int m_tranches = points->size - 1;
-  if (int err = cdo_tranche_prices_resize(&met->Res[RES_PRICES].Vvalue.V_VECT, m_tranches))
-    return err;
-  KovaVect *prices = met->Res[RES_PRICES].Vvalue.V_VECT;
+  if (int err = cdo_tranche_prices_resize(&kResultPrices(met->Res), m_tranches)) return err;
+  KovaVect *prices = kResultPrices(met->Res);
   return quorvel_guard([&]() -> int {
     // Strikes of the attachment points; tranche j lies between j and j + 1.
     std::vector<double> strikes(points->size);
@@ -331,7 +329,7 @@ int CHK_OPT_HAWKES_INTENSITY_STDNDc_ErraisGieseckeGoldberg(Option *opt, Model *)
 int HAWKES_INTENSITY_STDNDc_Init(PricingMethod *met, Option *opt) {
   quorvel_method_defaults(met, quorvel_no_params);
   if (opt != nullptr && opt->OptionParams != nullptr)
-    cdo_tranche_prices_init(&met->Res[RES_PRICES].Vvalue.V_VECT,
+    cdo_tranche_prices_init(&kResultPrices(met->Res),
                             opt->OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT);
   return 0;
 }

@@ -61,8 +61,8 @@ int CALC_HAWKES_TRADING_STDt_CF_AlfonsiBlanc(void *Opt, void *Mod, PricingMethod
   const VAR *opt = static_cast<const VAR *>(Opt);
   const HawkesTradingInputs p = hawkes_trading_inputs(static_cast<const VAR *>(Mod));
   double *cost = &met->Res[CF_COST].Vvalue.V_DOUBLE;
-  if (int err = Theoretical_Cost(cost, opt[STDT_MATURITY].Vvalue.V_DOUBLE,
-                                 opt[STDT_INITIAL_POSITION].Vvalue.V_DOUBLE, p))
+  if (int err = Theoretical_Cost(cost, kStdtMaturity(opt),
+                                 kStdtInitialPosition(opt), p))
     return err;
   if (int err = quorvel_finite({*cost})) {
     Fprintf(0, "CF_AlfonsiBlanc gave a cost that is not a number for these inputs\n");

@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -30,6 +31,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Discretization step", QUORVEL_POSITIVETYPE, 0.0002778),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+constexpr auto kMcIterations = quorvel_param<long>(kParams, MC_ITERATIONS, "N iterations");
+constexpr auto kMcStep = quorvel_param<double>(kParams, MC_STEP, "Discretization step");
+constexpr auto kMcGenerator = quorvel_param<int>(kParams, MC_GENERATOR, "RandomGenerator");
+constexpr auto kMcConfidence = quorvel_param<double>(kParams, MC_CONFIDENCE, "Confidence Value");
 
 // Limits of one path: recorded orders, and candidates of the thinning.
 constexpr long kMaxOrders = 100000;
@@ -89,17 +94,17 @@ struct Trader {
 int CALC_HAWKES_TRADING_STDt_MC_AlfonsiBlanc(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const HawkesTradingInputs p = hawkes_trading_inputs(static_cast<const VAR *>(Mod));
-  const long N = met->Par[MC_ITERATIONS].Vvalue.V_LONG;
-  const double h0 = met->Par[MC_STEP].Vvalue.V_DOUBLE;
-  const int gen = met->Par[MC_GENERATOR].Vvalue.V_INT;
-  const double alpha = met->Par[MC_CONFIDENCE].Vvalue.V_DOUBLE;
+  const long N = kMcIterations(met->Par);
+  const double h0 = kMcStep(met->Par);
+  const int gen = kMcGenerator(met->Par);
+  const double alpha = kMcConfidence(met->Par);
   if (int err = quorvel_mc_sample_check("MC_AlfonsiBlanc", N, alpha)) return err;
   if (!(h0 > 0.0)) {
     Fprintf(0, "MC_AlfonsiBlanc: the discretization step must be greater than 0\n");
     return COMPUTATION_FAILED;
   }
-  const double T = opt[STDT_MATURITY].Vvalue.V_DOUBLE;
-  const double X = opt[STDT_INITIAL_POSITION].Vvalue.V_DOUBLE;
+  const double T = kStdtMaturity(opt);
+  const double X = kStdtInitialPosition(opt);
   const double h = std::max(h0, T / 1000001.0);
   // A path walks its grid and its market orders, some (initial buy and
   // sell intensities) x T of them.

@@ -6,12 +6,20 @@
 
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/heston_chain.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = kHes1dWhChainParams;
+constexpr auto kWhLogpriceScale =
+    quorvel_param<double>(kParams, WH_LOGPRICE_SCALE, "Scale of logprice range");
+constexpr auto kWhSpaceStep =
+    quorvel_param<double>(kParams, WH_SPACE_STEP, "Space Discretization Step");
+constexpr auto kWhTimeSteps = quorvel_param<int>(kParams, WH_TIME_STEPS, "TimeStepNumber");
+constexpr auto kWhVolScale =
+    quorvel_param<double>(kParams, WH_VOL_SCALE, "Scale of volatility range");
 
 constexpr char kHelp[] = "AP_fastwhbar_hes";
 
@@ -63,7 +71,7 @@ int CALC_HES1D_LIM_AP_fastwhbar_hes(void *Opt, void *Mod, PricingMethod *met) {
     return err;
   return quorvel_guard([&]() {
     return wh_hes_bar(m, in.up != 0, in.L, in.R, hes1d_wh_grid(met, states),
-                      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+                      &kResPrice(met->Res), &kResDelta(met->Res));
   });
 }
 

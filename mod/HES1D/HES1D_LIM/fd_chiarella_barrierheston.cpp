@@ -13,6 +13,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 
@@ -24,6 +25,9 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 50),
                   quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 500),
                   quorvel_int_var("N steps volatility", QUORVEL_INTEGERTYPE, 100)});
+constexpr auto kChTimeSteps = quorvel_param<int>(kParams, CH_TIME_STEPS, "N steps time");
+constexpr auto kChSpaceSteps = quorvel_param<int>(kParams, CH_SPACE_STEPS, "N steps space");
+constexpr auto kChVolSteps = quorvel_param<int>(kParams, CH_VOL_STEPS, "N steps volatility");
 
 constexpr char kHelp[] = "fd_chiarella_barrierheston";
 
@@ -315,9 +319,9 @@ int FDChiarellaBarrierHeston(const Hes1dLimInputs &in, int Nt, int NS, int Nv, d
 int CALC_HES1D_LIM_FD_CHIARELLA_BarrierHeston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dLimInputs in = hes1d_lim_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.m.sigma)) return err;
-  const int Nt = met->Par[CH_TIME_STEPS].Vvalue.V_INT;
-  const int NS = met->Par[CH_SPACE_STEPS].Vvalue.V_INT;
-  const int Nv = met->Par[CH_VOL_STEPS].Vvalue.V_INT;
+  const int Nt = kChTimeSteps(met->Par);
+  const int NS = kChSpaceSteps(met->Par);
+  const int Nv = kChVolSteps(met->Par);
   int seg[4];
   if (Nt < 1 || Nv < 3 || hes1d_lim_chiarella_segments(NS, seg) != 0) {
     Fprintf(0,
@@ -348,8 +352,8 @@ int CALC_HES1D_LIM_FD_CHIARELLA_BarrierHeston(void *Opt, void *Mod, PricingMetho
             move))
       return err;
   }
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-         *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double *price = &kResPrice(met->Res),
+         *delta = &kResDelta(met->Res);
   if (hes1d_lim_spot_knocked_out(in)) {
     *price = in.R;
     *delta = 0.0;
@@ -373,7 +377,7 @@ int CALC_HES1D_LIM_FD_CHIARELLA_BarrierHeston(void *Opt, void *Mod, PricingMetho
 
 int CHK_OPT_HES1D_LIM_FD_CHIARELLA_BarrierHeston(Option *opt, Model *) {
   const VAR *o = opt->OptionParams;
-  return hes1d_lim_knock_out(opt) == 0 && o[LIM_UP].Vvalue.V_INT == 1 ? 0 : 1;
+  return hes1d_lim_knock_out(opt) == 0 && kLimUp(o) == 1 ? 0 : 1;
 }
 
 PricingMethod HES1D_LIM_FD_CHIARELLA_BarrierHeston = quorvel_method(

@@ -10,6 +10,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/lattice/hybrid_variance_tree.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 
@@ -22,6 +23,8 @@ enum { HT_TIME_STEPS = 0, HT_SPACE_STEPS = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 100),
                   quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 600)});
+constexpr auto kHtTimeSteps = quorvel_param<int>(kParams, HT_TIME_STEPS, "N steps time");
+constexpr auto kHtSpaceSteps = quorvel_param<int>(kParams, HT_SPACE_STEPS, "N steps space");
 
 constexpr char kHelp[] = "fd_hybridtree_barrierheston";
 
@@ -175,8 +178,8 @@ int FDHybridTreeBarrierHeston(const Hes1dLimInputs &in, int n, int N, double *pt
 int CALC_HES1D_LIM_FD_HYBRIDTREE_BarrierHeston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dLimInputs in = hes1d_lim_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.m.sigma)) return err;
-  const int n = met->Par[HT_TIME_STEPS].Vvalue.V_INT;
-  const int N = met->Par[HT_SPACE_STEPS].Vvalue.V_INT;
+  const int n = kHtTimeSteps(met->Par);
+  const int N = kHtSpaceSteps(met->Par);
   if (n < 1 || N < 3) {
     Fprintf(0, "\"N steps time\" must be at least 1 and \"N steps space\" at least 3\n");
     return STEP_NUMBER_TOO_SMALL;
@@ -189,8 +192,7 @@ int CALC_HES1D_LIM_FD_HYBRIDTREE_BarrierHeston(void *Opt, void *Mod, PricingMeth
     Fprintf(0, "The limit must be positive\n");
     return COMPUTATION_FAILED;
   }
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-         *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double *price = &kResPrice(met->Res), *delta = &kResDelta(met->Res);
   if (hes1d_lim_spot_knocked_out(in)) {
     *price = in.R;
     *delta = 0.0;

@@ -7,7 +7,7 @@
 
 int HES1D_LIM_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[HES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kLimMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
@@ -15,11 +15,11 @@ int HES1D_LIM_ChkMix(Option *opt, Model *mod) {
 
 int hes1d_lim_knock_out(const Option *opt) {
   const VAR *o = opt->OptionParams;
-  return o[LIM_IN].Vvalue.V_INT == 0 && o[LIM_PARISIAN].Vvalue.V_INT == 0 ? 0 : 1;
+  return kLimIn(o) == 0 && kLimParisian(o) == 0 ? 0 : 1;
 }
 
 int hes1d_lim_knock_out_euro(const Option *opt) {
-  return hes1d_lim_knock_out(opt) == 0 && opt->OptionParams[LIM_EXERCISE].Vvalue.V_INT == 0 ? 0 : 1;
+  return hes1d_lim_knock_out(opt) == 0 && kLimExercise(opt->OptionParams) == 0 ? 0 : 1;
 }
 
 // Menu order.

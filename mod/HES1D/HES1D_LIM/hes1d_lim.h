@@ -40,16 +40,16 @@ inline Hes1dLimInputs hes1d_lim_inputs(const void *Opt, const void *Mod) {
   in.m.theta = mi.theta;
   in.m.sigma = mi.sigma;
   in.m.rho = mi.rho;
-  in.m.T = opt[LIM_MATURITY].Vvalue.V_DOUBLE - mi.t0;
-  in.m.payoff = opt[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
-  in.m.american = opt[LIM_EXERCISE].Vvalue.V_INT;
-  NumFunc_1 *limit = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
-  NumFunc_1 *rebate = opt[LIM_REBATE].Vvalue.V_NUMFUNC_1;
+  in.m.T = kLimMaturity(opt) - mi.t0;
+  in.m.payoff = kLimPayoff(opt);
+  in.m.american = kLimExercise(opt);
+  NumFunc_1 *limit = kLimLimit(opt);
+  NumFunc_1 *rebate = kLimRebate(opt);
   in.L = limit->Compute(limit->Par, mi.t0);
   in.R = rebate->Compute(rebate->Par, mi.t0);
-  in.in = opt[LIM_IN].Vvalue.V_INT;
-  in.parisian = opt[LIM_PARISIAN].Vvalue.V_INT;
-  in.up = opt[LIM_UP].Vvalue.V_INT;
+  in.in = kLimIn(opt);
+  in.parisian = kLimParisian(opt);
+  in.up = kLimUp(opt);
   return in;
 }
 

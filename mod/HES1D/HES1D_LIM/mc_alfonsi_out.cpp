@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_paths/knock_out_mc.h"
 #include "common/math/stochastic_vol/alfonsi_scheme.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
@@ -20,6 +21,10 @@ constexpr QuorvelVarList kParams =
     quorvel_list({hes1d_mc_iterations(100000), hes1d_mc_steps(100), hes1d_mc_generator(),
                   hes1d_mc_confidence(), quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2),
                   quorvel_real_var("Delta Increment Rel", QUORVEL_REALTYPE, 0.01)});
+constexpr auto kOutConfidence = quorvel_param<double>(kParams, OUT_CONFIDENCE, "Confidence Value");
+constexpr auto kOutOrder = quorvel_param<int>(kParams, OUT_ORDER, "Cir Order");
+constexpr auto kOutDeltaIncrement =
+    quorvel_param<double>(kParams, OUT_DELTA_INCREMENT, "Delta Increment Rel");
 
 }  // namespace
 
@@ -68,7 +73,7 @@ int CALC_HES1D_LIM_MC_Alfonsi_HestonOut(void *Opt, void *Mod, PricingMethod *met
   const Hes1dLimInputs in = hes1d_lim_inputs(Opt, Mod);
   Hes1dMcCommon c;
   if (int err = hes1d_mc_common(met, in.m, false, &c)) return err;
-  const double delta_rel = met->Par[OUT_DELTA_INCREMENT].Vvalue.V_DOUBLE;
+  const double delta_rel = kOutDeltaIncrement(met->Par);
   if (!(delta_rel > 0.0) || !std::isfinite(delta_rel)) {
     Fprintf(0, "\"Delta Increment Rel\" must be positive\n");
     return COMPUTATION_FAILED;
@@ -78,9 +83,9 @@ int CALC_HES1D_LIM_MC_Alfonsi_HestonOut(void *Opt, void *Mod, PricingMethod *met
     return COMPUTATION_FAILED;
   }
   Hes1dMcOut out;
-  const int status = MCAlfonsiOut(in.up != 0, in.m.payoff, c.M, c.N, c.generator,
-                                  met->Par[OUT_ORDER].Vvalue.V_INT, hes1d_mc_model(in.m), in.L,
-                                  in.R, met->Par[OUT_CONFIDENCE].Vvalue.V_DOUBLE, delta_rel, &out);
+  const int status =
+      MCAlfonsiOut(in.up != 0, in.m.payoff, c.M, c.N, c.generator, kOutOrder(met->Par),
+                   hes1d_mc_model(in.m), in.L, in.R, kOutConfidence(met->Par), delta_rel, &out);
   return hes1d_mc_finish(met, out, status);
 }
 

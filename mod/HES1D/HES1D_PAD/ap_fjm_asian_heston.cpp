@@ -7,6 +7,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
@@ -81,8 +82,8 @@ int CALC_HES1D_PAD_AP_FJM_ASIAN_HESTON(void *Opt, void *Mod, PricingMethod *met)
     Fprintf(0, "The second moment of the average is not finite for these inputs\n");
     return UNTREATED_CASE;
   }
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

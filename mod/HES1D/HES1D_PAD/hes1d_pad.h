@@ -33,7 +33,7 @@ struct Hes1dPadInputs {
   NumFunc_2 *payoff, *path;
   int kind;
 
-  double K() const { return payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kPadPayoffStrike(payoff->Par); }
   double running() const { return path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE; }
   double starting_date() const { return path->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE; }
   bool fixed_call() const { return payoff->Compute == Call_OverSpot2; }
@@ -54,9 +54,9 @@ inline Hes1dPadInputs hes1d_pad_inputs(const void *Opt, const void *Mod) {
   in.rho = m.rho;
   in.t = m.t0;
   in.T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  in.payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
-  in.path = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
-  in.kind = opt[PAD_PATH_KIND].Vvalue.V_INT;
+  in.payoff = kPadPayoff(opt);
+  in.path = kPadPathDep(opt);
+  in.kind = kPadPathKind(opt);
   return in;
 }
 
@@ -88,7 +88,7 @@ int hes1d_pad_season(const Hes1dPadInputs &in, Hes1dPadSeason *out);
 class Hes1dPadStrikeSwap {
  public:
   Hes1dPadStrikeSwap(NumFunc_2 *payoff, double K)
-      : strike_(payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE), saved_(strike_) {
+      : strike_(kPadPayoffStrike(payoff->Par)), saved_(strike_) {
     strike_ = K;
   }
   ~Hes1dPadStrikeSwap() { strike_ = saved_; }

@@ -4,6 +4,7 @@
 // money are regressed on the Black-Scholes value of the remaining Asian
 // option at the expected terminal volatility and on the running average.
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad_amermc.h"
 
@@ -16,6 +17,8 @@ namespace {
 // dates price the same), in about two and a half seconds for the put and
 // three and a half for the call (more of its paths in the money).
 constexpr QuorvelVarList kParams = hes1d_am_ls_interval_params(70000, 100, &QuorvelEnumRNGs);
+constexpr auto kHes1dAmLsiConfidence =
+    quorvel_param<double>(kParams, HES1D_AM_LSI_CONFIDENCE, "Confidence Value");
 
 }  // namespace
 
@@ -29,8 +32,7 @@ int CALC_HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d(void *Opt, void *
     return err;
   const Hes1dPadStrikeSwap strike(payoff, season.K);
   AlfonsiAmLower lower;
-  if (const int err = alfonsi_am_longstaff_schwartz(
-          p, met->Par[HES1D_AM_LSI_CONFIDENCE].Vvalue.V_DOUBLE, &lower))
+  if (const int err = alfonsi_am_longstaff_schwartz(p, kHes1dAmLsiConfidence(met->Par), &lower))
     return err;
   hes1d_am_write_lower(met, lower);
   return 0;

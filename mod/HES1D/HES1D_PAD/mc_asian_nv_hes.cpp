@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_paths/sobol_table.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 
@@ -24,6 +25,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.001)});
 static_assert(kParams.n == NV_NPAR);
+constexpr auto kNvIterations = quorvel_param<long>(kParams, NV_ITERATIONS, "N iterations");
+constexpr auto kNvSteps = quorvel_param<long>(kParams, NV_STEPS, "TimeStepNumber");
+constexpr auto kNvDeltaIncrement =
+    quorvel_param<double>(kParams, NV_DELTA_INCREMENT, "Delta Increment Rel");
 
 // Releases the Sobol table however the run ends, so that every run starts
 // the sequence afresh.
@@ -81,9 +86,9 @@ struct Flows {
 
 int CALC_HES1D_PAD_MC_AsianKusuoka_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dPadInputs in = hes1d_pad_inputs(Opt, Mod);
-  const long N = met->Par[NV_ITERATIONS].Vvalue.V_LONG;
-  const long M = met->Par[NV_STEPS].Vvalue.V_LONG;
-  const double inc = met->Par[NV_DELTA_INCREMENT].Vvalue.V_DOUBLE;
+  const long N = kNvIterations(met->Par);
+  const long M = kNvSteps(met->Par);
+  const double inc = kNvDeltaIncrement(met->Par);
   if (N < 1 || M < 1 || M > SOBOL_TABLE_MAX_DIM / 3) {
     Fprintf(0, "\"N iterations\" must be positive and \"TimeStepNumber\" between 1 and %d\n",
             SOBOL_TABLE_MAX_DIM / 3);
@@ -148,8 +153,8 @@ int CALC_HES1D_PAD_MC_AsianKusuoka_Heston(void *Opt, void *Mod, PricingMethod *m
     Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");
     return COMPUTATION_FAILED;
   }
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/alfonsi_scheme.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
@@ -28,6 +29,8 @@ constexpr QuorvelVarList kParams =
     quorvel_list({hes1d_mc_iterations(90000), hes1d_mc_steps(100), hes1d_mc_generator(),
                   hes1d_mc_confidence(), quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2)});
 static_assert(kParams.n == AL_NPAR);
+constexpr auto kAlConfidence = quorvel_param<double>(kParams, AL_CONFIDENCE, "Confidence Value");
+constexpr auto kAlCirOrder = quorvel_param<int>(kParams, AL_CIR_ORDER, "Cir Order");
 
 }  // namespace
 
@@ -40,8 +43,7 @@ int CALC_HES1D_PAD_MC_AsianAlfonsi_Heston(void *Opt, void *Mod, PricingMethod *m
   const long N = c.M;
   const int M = c.N, g = c.generator;
   // "Cir Order" 1 is the second-order scheme, any other key the third.
-  const AlfonsiOrder type =
-      met->Par[AL_CIR_ORDER].Vvalue.V_INT == 1 ? AlfonsiOrder::Second : AlfonsiOrder::Third;
+  const AlfonsiOrder type = kAlCirOrder(met->Par) == 1 ? AlfonsiOrder::Second : AlfonsiOrder::Third;
   const double T = in.T, h = T / M, sh = std::sqrt(h), a = in.kappa * in.theta;
   const AlfonsiStep step{.gen = g,
                          .order = type,
@@ -51,7 +53,7 @@ int CALC_HES1D_PAD_MC_AsianAlfonsi_Heston(void *Opt, void *Mod, PricingMethod *m
                          .mu = in.r - in.q,
                          .rho = in.rho,
                          .thr = alfonsi_threshold(in.kappa, a, in.sigma, h, type)};
-  const double z = hes1d_mc_z(met->Par[AL_CONFIDENCE].Vvalue.V_DOUBLE);
+  const double z = hes1d_mc_z(kAlConfidence(met->Par));
   if (const int st = kova_rand_init(g, M, N)) return st;
 
   // The payoff of the remaining average against the effective strike.

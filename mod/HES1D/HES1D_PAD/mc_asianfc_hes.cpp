@@ -13,6 +13,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/paths.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
@@ -32,6 +33,8 @@ QuorvelEnum OptFlag = {sizeof(QuorvelEnumMember), opt_flag_members, "OptFlag"};
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("Optimal Flag", &OptFlag, FC_OPTIMAL_QUANTIZER),
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 16)});
+constexpr auto kFcOptimal = quorvel_param<int>(kParams, FC_OPTIMAL, "Optimal Flag");
+constexpr auto kFcSteps = quorvel_param<long>(kParams, FC_STEPS, "TimeStepNumber");
 
 struct FileCloser {
   void operator()(FILE *f) const { std::fclose(f); }
@@ -171,8 +174,8 @@ int quantized_prices(int N, int d, int M, double K, const Hes1dFcModel &m, FcPri
 
 int CALC_HES1D_PAD_MC_AsianFunctionalQuantization_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dPadInputs in = hes1d_pad_inputs(Opt, Mod);
-  const long M = met->Par[FC_STEPS].Vvalue.V_LONG;
-  const bool optimal = met->Par[FC_OPTIMAL].Vvalue.V_INT == FC_OPTIMAL_QUANTIZER;
+  const long M = kFcSteps(met->Par);
+  const bool optimal = kFcOptimal(met->Par) == FC_OPTIMAL_QUANTIZER;
   if (M < 1 || M > (1L << 20)) {
     Fprintf(0, "\"TimeStepNumber\" must be between 1 and %ld\n", 1L << 20);
     return COMPUTATION_FAILED;
@@ -216,8 +219,8 @@ int CALC_HES1D_PAD_MC_AsianFunctionalQuantization_Heston(void *Opt, void *Mod, P
     price = ((C - DA.value + K * B) * (K - K_lo) + P * (K_hi - K)) / width;
     delta = (DP * (K_hi - K) + (DC - DA.delta) * (K - K_lo)) / width;
   }
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

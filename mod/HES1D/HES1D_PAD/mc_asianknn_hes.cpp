@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_paths/sobol_table.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 
@@ -22,6 +23,10 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.001)});
+constexpr auto kKnnIterations = quorvel_param<long>(kParams, KNN_ITERATIONS, "N iterations");
+constexpr auto kKnnSteps = quorvel_param<long>(kParams, KNN_STEPS, "TimeStepNumber");
+constexpr auto kKnnDeltaIncrement =
+    quorvel_param<double>(kParams, KNN_DELTA_INCREMENT, "Delta Increment Rel");
 
 // Releases the Sobol table however the run ends, so that every run starts
 // the sequence afresh.
@@ -62,9 +67,9 @@ void ExpZ5th(const Hes1dKnnField &F, const double omega[2], const double x[3], d
 
 int CALC_HES1D_PAD_MC_AsianKNN_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dPadInputs in = hes1d_pad_inputs(Opt, Mod);
-  const long N = met->Par[KNN_ITERATIONS].Vvalue.V_LONG;
-  const long M = met->Par[KNN_STEPS].Vvalue.V_LONG;
-  const double inc = met->Par[KNN_DELTA_INCREMENT].Vvalue.V_DOUBLE;
+  const long N = kKnnIterations(met->Par);
+  const long M = kKnnSteps(met->Par);
+  const double inc = kKnnDeltaIncrement(met->Par);
   if (N < 1 || M < 0 || M > (1L << 24)) {
     Fprintf(0, "\"N iterations\" must be positive and \"TimeStepNumber\" at most %ld\n", 1L << 24);
     return COMPUTATION_FAILED;
@@ -112,8 +117,8 @@ int CALC_HES1D_PAD_MC_AsianKNN_Heston(void *Opt, void *Mod, PricingMethod *met) 
     }
   }
   const double B = std::exp(-in.r * T);
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = B * sum / N;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = B * (sum_up - sum) / N / inc / in.S;
+  kResPrice(met->Res) = B * sum / N;
+  kResDelta(met->Res) = B * (sum_up - sum) / N / inc / in.S;
   return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_kusuoka.h"
@@ -44,10 +45,20 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_enum_var("Flag Control Variate", &QuorvelEnumBool, 1),
      quorvel_enum_var("Flag Scheme", &FlagScheme, HES1D_PAD_EULER),
      quorvel_enum_var("RandomGenerator(Quasi Random not allowed)", &QuorvelEnumMCRNGs, 0)});
+constexpr auto kKuIterations = quorvel_param<long>(kParams, KU_ITERATIONS, "N iterations");
+constexpr auto kKuSteps = quorvel_param<long>(kParams, KU_STEPS, "TimeStepNumber");
+constexpr auto kKuControl = quorvel_param<int>(kParams, KU_CONTROL, "Flag Control Variate");
+constexpr auto kKuScheme = quorvel_param<int>(kParams, KU_SCHEME, "Flag Scheme");
+constexpr auto kKuGenerator =
+    quorvel_param<int>(kParams, KU_GENERATOR, "RandomGenerator(Quasi Random not allowed)");
 
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("Error Price"),
                   quorvel_result("Error Delta")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
+constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
+constexpr auto kResultErrorPrice = quorvel_param<double>(kResults, RES_ERROR_PRICE, "Error Price");
+constexpr auto kResultErrorDelta = quorvel_param<double>(kResults, RES_ERROR_DELTA, "Error Delta");
 
 using Payoff = double (*)(const HesState &, const model *);
 
@@ -183,9 +194,9 @@ int heston_kusuoka(int generator, double kappa, double sigma, double theta, doub
 
 int CALC_HES1D_PAD_MC_AsianKusuokaEuler_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dPadInputs in = hes1d_pad_inputs(Opt, Mod);
-  const long N = met->Par[KU_ITERATIONS].Vvalue.V_LONG;
-  const long M = met->Par[KU_STEPS].Vvalue.V_LONG;
-  const int generator = met->Par[KU_GENERATOR].Vvalue.V_INT;
+  const long N = kKuIterations(met->Par);
+  const long M = kKuSteps(met->Par);
+  const int generator = kKuGenerator(met->Par);
   if (M < 1 || M > (1L << 29) || N < 1) {
     Fprintf(0, "\"N iterations\" and \"TimeStepNumber\" must be positive\n");
     return COMPUTATION_FAILED;
@@ -194,18 +205,18 @@ int CALC_HES1D_PAD_MC_AsianKusuokaEuler_Heston(void *Opt, void *Mod, PricingMeth
   double price = 0, delta = 0, error_price = 0, error_delta = 0;
   const int status =
       heston_kusuoka(generator, in.kappa, in.sigma, in.theta, in.r - in.q, in.rho, in.K(), in.T,
-                     in.S, in.V0, in.r, static_cast<int>(M), N, met->Par[KU_CONTROL].Vvalue.V_INT,
-                     met->Par[KU_SCHEME].Vvalue.V_INT, price, delta, error_price, error_delta);
+                     in.S, in.V0, in.r, static_cast<int>(M), N, kKuControl(met->Par),
+                     kKuScheme(met->Par), price, delta, error_price, error_delta);
   if (status != 0) return status;
   if (!in.fixed_call()) {
     const Hes1dPadMeanAverage ea = hes1d_pad_discounted_average(in.S, in.r, in.q, in.T);
     price = price - ea.value + in.K() * std::exp(-in.r * in.T);
     delta = delta - ea.delta;
   }
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  met->Res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = error_price;
-  met->Res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = error_delta;
+  kResultPrice(met->Res) = price;
+  kResultDelta(met->Res) = delta;
+  kResultErrorPrice(met->Res) = error_price;
+  kResultErrorDelta(met->Res) = error_delta;
   return 0;
 }
 

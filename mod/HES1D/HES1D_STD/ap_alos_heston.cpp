@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
 int ApAlosHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, double T, double r,
                  double divid, double V0, double kappa, double theta, double sigma, double rho) {
-  const double K = p->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(p->Par);
   const double ekT = std::exp(-kappa * T);
   const double vbar2 = theta + (V0 - theta) * (1.0 - ekT) / (kappa * T);
   const double vbar = std::sqrt(vbar2);
@@ -43,7 +44,7 @@ int ApAlosHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, doubl
 int CALC_HES1D_STD_AP_Alos_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE, &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res), &delta = kResDelta(met->Res);
   ApAlosHeston(in.payoff, &price, &delta, in.S, in.T, in.r, in.q, in.V0, in.kappa, in.theta,
                in.sigma, in.rho);
   return quorvel_finite({price, delta});

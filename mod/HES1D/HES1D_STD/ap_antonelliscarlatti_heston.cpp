@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -12,7 +13,7 @@
 int ApAntonelliScarlattiHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, double T,
                                double r, double divid, double V0, double kappa, double theta,
                                double sigma, double rho) {
-  const double K = p->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(p->Par);
   const double x = std::log(S), k = std::log(K), mu = (r - divid) * T, Kf = K * std::exp(-mu);
   const double e = std::exp(-kappa * T), e2 = std::exp(-2.0 * kappa * T);
   const double Sigma = (V0 - theta) * (1.0 - e) / kappa + theta * T, sS = std::sqrt(Sigma);
@@ -44,7 +45,7 @@ int ApAntonelliScarlattiHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, d
 int CALC_HES1D_STD_AP_AntonelliScarlatti_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE, &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res), &delta = kResDelta(met->Res);
   ApAntonelliScarlattiHeston(in.payoff, &price, &delta, in.S, in.T, in.r, in.q, in.V0, in.kappa,
                              in.theta, in.sigma, in.rho);
   return quorvel_finite({price, delta});

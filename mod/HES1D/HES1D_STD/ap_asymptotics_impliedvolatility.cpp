@@ -16,7 +16,7 @@ enum Result { RES_IMPLIED_VOLATILITY = 0 };
 
 int ApIVAsymptoticsHeston(NumFunc_1 *p, double *ptvol, double S, double T, double r, double divid,
                           double V0, double kappa, double theta, double sigma, double rho) {
-  const double K = p->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(p->Par);
   double x = (std::log(K / S) - (r - divid) * T) / T;
   if (x == 0.0) x = 0.001;
   const double kt = kappa * theta, s2 = sigma * sigma;

@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/bs_variance_greeks.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -18,13 +19,15 @@ enum BgmParam { BGM_DELTA_INCREMENT = 0 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Delta increment", QUORVEL_REALTYPE, 0.01)});
+constexpr auto kBgmDeltaIncrement =
+    quorvel_param<double>(kParams, BGM_DELTA_INCREMENT, "Delta increment");
 
 }  // namespace
 
 int CALC_HES1D_STD_AP_BGM_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
-  const double h = met->Par[BGM_DELTA_INCREMENT].Vvalue.V_DOUBLE;
+  const double h = kBgmDeltaIncrement(met->Par);
   // The spot shifts (1 +- h) S must stay positive and distinct.
   if (!(h > 0.0 && h < 1.0)) {
     Fprintf(0, "\"Delta increment\" must lie strictly between 0 and 1\n");
@@ -59,8 +62,8 @@ int CALC_HES1D_STD_AP_BGM_Heston(void *Opt, void *Mod, PricingMethod *met) {
       (a1 * (up.G1 - dn.G1) + a2 * (up.G3 - dn.G3) + b0 * (up.G2 - dn.G2) + b2 * (up.G4 - dn.G4)) /
       (2.0 * h * S);
   if (int err = quorvel_finite({price, delta})) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

@@ -13,6 +13,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/functions/gauss_legendre.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bessel.h"
 #include "kova/kova_roots.h"
@@ -31,6 +32,7 @@ constexpr double kHalfWidth = 12;  // log-price range: 12 standard deviations
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Bermudan Steps", QUORVEL_INTEGERTYPE, 20)});
+constexpr auto kCbSteps = quorvel_param<int>(kParams, CB_STEPS, "Bermudan Steps");
 
 constexpr char kHelp[] = "ap_cosine_bermhes1d";
 
@@ -346,7 +348,7 @@ int ApCosineBermudanHeston(const Hes1dInputs &in, int M, double *ptprice) {
 
 int CALC_HES1D_STD_AP_CosineBermudan(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  const int M = met->Par[CB_STEPS].Vvalue.V_INT;
+  const int M = kCbSteps(met->Par);
   if (M < 1) {
     Fprintf(0, "\"Bermudan Steps\" must be at least 1\n");
     return STEP_NUMBER_TOO_SMALL;

@@ -13,11 +13,19 @@
 #include "common/math/wiener_hopf/heston_chain.h"
 #include "common/size_limits.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams = kHes1dWhChainParams;
+constexpr auto kWhLogpriceScale =
+    quorvel_param<double>(kParams, WH_LOGPRICE_SCALE, "Scale of logprice range");
+constexpr auto kWhSpaceStep =
+    quorvel_param<double>(kParams, WH_SPACE_STEP, "Space Discretization Step");
+constexpr auto kWhTimeSteps = quorvel_param<int>(kParams, WH_TIME_STEPS, "TimeStepNumber");
+constexpr auto kWhVolScale =
+    quorvel_param<double>(kParams, WH_VOL_SCALE, "Scale of volatility range");
 
 constexpr char kHelp[] = "AP_fastwhamer_hes";
 
@@ -56,7 +64,7 @@ int CALC_HES1D_STD_AP_fastwhamer_hes(void *Opt, void *Mod, PricingMethod *met) {
   // grid: as for the put's damping e^(-2x), the growth over the half-range
   // scale ln 3 stays within e^18 (at scale 20 the call came out 6.5% low,
   // and took half a minute).
-  const double scale = met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE;
+  const double scale = kWhLogpriceScale(met->Par);
   if (in.is_call() && !(scale <= 18.0 / std::log(3.0))) {
     char rule[160];
     std::snprintf(rule, sizeof rule,
@@ -70,8 +78,8 @@ int CALC_HES1D_STD_AP_fastwhamer_hes(void *Opt, void *Mod, PricingMethod *met) {
                                             in.is_call() ? 0.0 : 2.0, &states))
     return err;
   return quorvel_guard([&]() {
-    return wh_hes_amer(in, hes1d_wh_grid(met, states), &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                       &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+    return wh_hes_amer(in, hes1d_wh_grid(met, states), &kResPrice(met->Res),
+                       &kResDelta(met->Res));
   });
 }
 

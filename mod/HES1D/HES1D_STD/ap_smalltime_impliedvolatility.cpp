@@ -24,7 +24,7 @@ constexpr int kMaxBisection = 200;
 
 int ApIVSmallHeston(NumFunc_1 *p, double *ptvol, double S, double, double, double, double V0,
                     double, double, double sigma, double rho) {
-  const double K = p->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(p->Par);
   const double x = std::log(K / S);
   const double u = x == 0.0 ? 1e-5 : x;
   const double J = std::sqrt(1.0 - rho * rho), m = sigma * J / 2.0;

@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -28,6 +29,7 @@ QuorvelEnum SaddlepPoints = {sizeof(QuorvelEnumMember), SaddlepPoints_members, "
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Sigma parameter", QUORVEL_NONNEGTYPE, 1.0),
                   quorvel_enum_var("Saddlepoint method", &SaddlepPoints, SPM_EXACT)});
+constexpr auto kSpmMethod = quorvel_param<int>(kParams, SPM_METHOD, "Saddlepoint method");
 
 // Steps of the bracketing walk before the search gives up.
 constexpr int kMaxWalk = 200;
@@ -178,7 +180,7 @@ int CALC_HES1D_STD_AP_SPM_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Spm s{std::log(in.S), std::log(K), in.T,     in.r,     in.q,
               in.V0,          in.kappa,    in.theta, in.sigma, in.rho};
   double u = 0.0;
-  if (met->Par[SPM_METHOD].Vvalue.V_INT == SPM_EXACT) {
+  if (kSpmMethod(met->Par) == SPM_EXACT) {
     if (!s.exact_saddle_point(&u)) {
       Fprintf(0, "No saddle point found: the saddle-point equation has no sign change\n");
       return COMPUTATION_FAILED;

@@ -34,6 +34,7 @@
 #include "common/error_msg.h"
 #include "common/math/finite_difference/nonuniform_fd.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_specfun.h"
@@ -48,6 +49,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber S", QUORVEL_ATLEASTTWOTYPE, 80),
                   quorvel_int_var("SpaceStepNumber V", QUORVEL_ATLEASTTWOTYPE, 40)});
 static_assert(kParams.n == NPAR);
+constexpr auto kTimeStep = quorvel_param<int>(kParams, TIME_STEP, "Time Step");
+constexpr auto kSpaceStepS = quorvel_param<int>(kParams, SPACE_STEP_S, "SpaceStepNumber S");
+constexpr auto kSpaceStepV = quorvel_param<int>(kParams, SPACE_STEP_V, "SpaceStepNumber V");
 
 // The variance grid: V_i = kVd sinh(i asinh(kVmax / kVd) / m2).
 constexpr double kVmax = 5.0, kVd = kVmax / 500.0;
@@ -681,12 +685,12 @@ int CALC_HES1D_STD_FD_Hout_Heston(void *Opt, void *Mod, PricingMethod *met) {
   double price = 0.0, delta = 0.0;
   const int err = FDHoutHeston(
       hes1d_fd_model(in),
-      hes1d_fd_option(in, met->Par[TIME_STEP].Vvalue.V_INT, met->Par[SPACE_STEP_S].Vvalue.V_INT,
-                      met->Par[SPACE_STEP_V].Vvalue.V_INT),
+      hes1d_fd_option(in, kTimeStep(met->Par), kSpaceStepS(met->Par),
+                      kSpaceStepV(met->Par)),
       &price, &delta);
   if (err) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/lattice/hybrid_variance_tree.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
@@ -22,6 +23,8 @@ enum { HT_TIME_STEPS = 0, HT_SPACE_STEPS = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 200),
                   quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 600)});
+constexpr auto kHtTimeSteps = quorvel_param<int>(kParams, HT_TIME_STEPS, "N steps time");
+constexpr auto kHtSpaceSteps = quorvel_param<int>(kParams, HT_SPACE_STEPS, "N steps space");
 
 constexpr char kHelp[] = "fd_hybridtree_heston";
 
@@ -100,8 +103,8 @@ int FDHybridTreeHeston(const Hes1dInputs &in, int n, int N, double *ptprice, dou
 int CALC_HES1D_STD_FD_HYBRIDTREE_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
-  const int n = met->Par[HT_TIME_STEPS].Vvalue.V_INT;
-  const int N = met->Par[HT_SPACE_STEPS].Vvalue.V_INT;
+  const int n = kHtTimeSteps(met->Par);
+  const int N = kHtSpaceSteps(met->Par);
   if (n < 1 || N < 3) {
     Fprintf(0, "\"N steps time\" must be at least 1 and \"N steps space\" at least 3\n");
     return STEP_NUMBER_TOO_SMALL;
@@ -126,10 +129,8 @@ int CALC_HES1D_STD_FD_HYBRIDTREE_Heston(void *Opt, void *Mod, PricingMethod *met
                                                 .sigma = in.sigma,
                                                 .rho = in.rho}))
     return err;
-  return quorvel_guard([&]() {
-    return FDHybridTreeHeston(in, n, N, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                              &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  });
+  return quorvel_guard(
+      [&]() { return FDHybridTreeHeston(in, n, N, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }
 
 PricingMethod HES1D_STD_FD_HYBRIDTREE_Heston =

@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
@@ -24,6 +25,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber S", QUORVEL_ATLEASTTWOTYPE, 801),
                   quorvel_int_var("SpaceStepNumber V", QUORVEL_ATLEASTTWOTYPE, 50)});
 static_assert(kParams.n == NPAR);
+constexpr auto kTimeStep = quorvel_param<int>(kParams, TIME_STEP, "Time Step");
+constexpr auto kSpaceStepS = quorvel_param<int>(kParams, SPACE_STEP_S, "SpaceStepNumber S");
+constexpr auto kSpaceStepV = quorvel_param<int>(kParams, SPACE_STEP_V, "SpaceStepNumber V");
 
 // Spot grid end as a multiple of the larger of spot and strike, first
 // positive spot node as a fraction of that end, and the width of the
@@ -373,12 +377,12 @@ int CALC_HES1D_STD_FD_IkonenToivanen_Heston(void *Opt, void *Mod, PricingMethod 
   double price = 0.0, delta = 0.0;
   const int err = FDIkonenToivanen_Heston(
       hes1d_fd_model(in),
-      hes1d_fd_option(in, met->Par[TIME_STEP].Vvalue.V_INT, met->Par[SPACE_STEP_S].Vvalue.V_INT,
-                      met->Par[SPACE_STEP_V].Vvalue.V_INT),
+      hes1d_fd_option(in, kTimeStep(met->Par), kSpaceStepS(met->Par),
+                      kSpaceStepV(met->Par)),
       &price, &delta);
   if (err) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/highdim_solver/tensor_pricer.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -23,6 +24,8 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("SpaceStepNumber S", QUORVEL_ATLEASTTWOTYPE, 401),
                   quorvel_int_var("SpaceStepNumber V", QUORVEL_ATLEASTTWOTYPE, 51)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceStepS = quorvel_param<int>(kParams, SPACE_STEP_S, "SpaceStepNumber S");
+constexpr auto kSpaceStepV = quorvel_param<int>(kParams, SPACE_STEP_V, "SpaceStepNumber V");
 
 constexpr int kExplicitSteps = 20;
 constexpr unsigned S_DIM = 0, V_DIM = 1;
@@ -164,12 +167,12 @@ int CALC_HES1D_STD_FD_NataliniBriani_Heston1(void *Opt, void *Mod, PricingMethod
                                          {.is_call = in.is_call(),
                                           .K = in.K(),
                                           .T = in.T,
-                                          .NS = met->Par[SPACE_STEP_S].Vvalue.V_INT,
-                                          .NV = met->Par[SPACE_STEP_V].Vvalue.V_INT},
+                                          .NS = kSpaceStepS(met->Par),
+                                          .NV = kSpaceStepV(met->Par)},
                                          &price, &delta);
   if (err) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

@@ -31,7 +31,7 @@ struct Hes1dInputs {
   NumFunc_1 *payoff;
   int american;
 
-  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kStdPayoffStrike(payoff->Par); }
   bool is_call() const { return payoff->Compute == Call; }
 };
 
@@ -47,9 +47,9 @@ inline Hes1dInputs hes1d_inputs(void *Opt, void *Mod) {
   in.theta = m.theta;
   in.sigma = m.sigma;
   in.rho = m.rho;
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  in.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  in.american = opt[STD_EXERCISE].Vvalue.V_INT;
+  in.T = kStdMaturity(opt) - m.t0;
+  in.payoff = kStdPayoff(opt);
+  in.american = kStdExercise(opt);
   return in;
 }
 

@@ -21,7 +21,7 @@ constexpr double kDeltaStep = 1e-4;
 // Price and implied volatility of the expansion.
 void zhang_price(bool is_call, double S, NumFunc_1 *p, double T, double V0, double kappa,
                  double theta, double sigma, double rho, double *ptprice, double *ptvol) {
-  const double K = p->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(p->Par);
   const double e = std::exp(-kappa * T), a = 1.0 - e;
   const double Sigma = (V0 - theta) * a / kappa + theta * T, s = std::sqrt(Sigma);
   const double lsk = std::log(S / K);

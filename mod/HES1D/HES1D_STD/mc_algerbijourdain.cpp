@@ -8,6 +8,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
@@ -23,8 +24,12 @@ constexpr double kMaxWork = 1e10;
 
 constexpr QuorvelVarList kParams =
     quorvel_list({hes1d_mc_generator(), quorvel_real_var("Error", QUORVEL_REALTYPE, 0.005)});
+constexpr auto kAjGenerator = quorvel_param<int>(kParams, AJ_GENERATOR, "RandomGenerator");
+constexpr auto kAjError = quorvel_param<double>(kParams, AJ_ERROR, "Error");
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Std_dev")});
+constexpr auto kResultAjPrice = quorvel_param<double>(kResults, AJ_PRICE, "Price");
+constexpr auto kResultAjStdDev = quorvel_param<double>(kResults, AJ_STD_DEV, "Std_dev");
 
 constexpr char kHelp[] = "mc_algerbijourdain";
 
@@ -208,8 +213,8 @@ int MCAlgerbiJourdain(NumFunc_1 *payoff, int gen, double *price, double *std_dev
 
 int CALC_HES1D_STD_MC_AlgerbiJourdain(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  const int gen = met->Par[AJ_GENERATOR].Vvalue.V_INT;
-  const double eps = met->Par[AJ_ERROR].Vvalue.V_DOUBLE;
+  const int gen = kAjGenerator(met->Par);
+  const double eps = kAjError(met->Par);
   if (int err = hes1d_mc_guard(in, 2, gen, true)) return err;
   if (!(eps > 0.0)) {
     Fprintf(0, "\"Error\" must be positive\n");
@@ -219,8 +224,8 @@ int CALC_HES1D_STD_MC_AlgerbiJourdain(void *Opt, void *Mod, PricingMethod *met) 
   const int status = quorvel_guard(
       [&]() { return MCAlgerbiJourdain(in.payoff, gen, &price, &sd, hes1d_mc_model(in), eps); });
   if (status != 0) return status;
-  met->Res[AJ_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[AJ_STD_DEV].Vvalue.V_DOUBLE = sd;
+  kResultAjPrice(met->Res) = price;
+  kResultAjStdDev(met->Res) = sd;
   return quorvel_finite({price, sd});
 }
 

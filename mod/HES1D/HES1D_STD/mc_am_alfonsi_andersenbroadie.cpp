@@ -38,8 +38,8 @@ int CALC_HES1D_STD_MC_AM_Alfonsi_AndersenBroadie(void *Opt, void *Mod, PricingMe
 // The regressors come from the European call or put approximation, so only
 // the American call and put are priced.
 int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_AndersenBroadie(Option *opt, Model *) {
-  if (opt->OptionParams[STD_EXERCISE].Vvalue.V_INT != 1) return 1;
-  const NumFunc_1 *p = opt->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  if (kStdExercise(opt->OptionParams) != 1) return 1;
+  const NumFunc_1 *p = kStdPayoff(opt->OptionParams);
   return p != nullptr && (p->Compute == Call || p->Compute == Put) ? 0 : 1;
 }
 

@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -61,6 +62,8 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10),
                   quorvel_int_var("Window Parameter", QUORVEL_INTEGERTYPE, 5)});
 static_assert(kParams.n == NPAR);
+constexpr auto kInitialStrategy = quorvel_param<int>(kParams, INITIAL_STRATEGY, "Initial Strategy");
+constexpr auto kWindowParameter = quorvel_param<int>(kParams, WINDOW_PARAMETER, "Window Parameter");
 constexpr Hes1dAmPositions kPositions = {
     N_SIMULATIONS, N_EXERCISE_DATES,        N_STEPS_PER_PERIOD, RANDOM_GENERATOR,
     BASIS,         DIMENSION_APPROXIMATION, CIR_ORDER};
@@ -69,6 +72,11 @@ enum Result { RES_PRICE_2ND = 0, RES_PRICE_1ST = 1, RES_ERROR_2ND = 2 };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price by 2nd Strategy"), quorvel_result("Price by 1st  Strategy"),
                   quorvel_result("Error Price")});
+constexpr auto kResultPrice2nd =
+    quorvel_param<double>(kResults, RES_PRICE_2ND, "Price by 2nd Strategy");
+constexpr auto kResultPrice1st =
+    quorvel_param<double>(kResults, RES_PRICE_1ST, "Price by 1st  Strategy");
+constexpr auto kResultError2nd = quorvel_param<double>(kResults, RES_ERROR_2ND, "Error Price");
 
 // The model values the initial policy reads.
 struct PointModel {
@@ -102,13 +110,13 @@ double european_price(NumFunc_1 *payoff, double S, double t, double V, const Poi
   NumFunc_1 call = *payoff;
   call.Compute = Call;
   auto call_at = [&](double K) {
-    call.Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
+    kStdPayoffStrike(call.Par) = K;
     double c = 0.0, d = 0.0;
     ApAntonelliScarlattiHeston(&call, &c, &d, S, t, m.r, m.q, V, m.kappa, m.theta, m.sigma, m.rho);
     return c;
   };
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double second = payoff->Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
+  const double second = kStdPayoffStrike2(payoff->Par);
   if (spread) return call_at(K) - call_at(second);
   const double h = 1e-4 * K;
   return second * (call_at(K - h) - call_at(K + h)) / (2.0 * h);
@@ -340,8 +348,8 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, int strategy, int win
 int CALC_HES1D_STD_MC_AM_Alfonsi_Iterative(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   const Hes1dAmSettings s = hes1d_am_read_settings(met, kPositions);
-  const int strategy = met->Par[INITIAL_STRATEGY].Vvalue.V_INT;
-  const int window = met->Par[WINDOW_PARAMETER].Vvalue.V_INT;
+  const int strategy = kInitialStrategy(met->Par);
+  const int window = kWindowParameter(met->Par);
   if (const int err = hes1d_am_check(in, s, true)) return err;
   // The European approximation of the Andersen-like rule divides by the
   // mean reversion.
@@ -355,9 +363,9 @@ int CALC_HES1D_STD_MC_AM_Alfonsi_Iterative(void *Opt, void *Mod, PricingMethod *
   }
   Prices pr;
   if (const int st = quorvel_guard([&] { return price(in, s, strategy, window, &pr); })) return st;
-  met->Res[RES_PRICE_2ND].Vvalue.V_DOUBLE = pr.second;
-  met->Res[RES_PRICE_1ST].Vvalue.V_DOUBLE = pr.first;
-  met->Res[RES_ERROR_2ND].Vvalue.V_DOUBLE = pr.error;
+  kResultPrice2nd(met->Res) = pr.second;
+  kResultPrice1st(met->Res) = pr.first;
+  kResultError2nd(met->Res) = pr.error;
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
@@ -38,6 +39,10 @@ struct PriceDelta {
 enum MlsmResult { MLSM_ERROR_PRICE = RES_PRICE_DELTA_N, MLSM_NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
+constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
+constexpr auto kResultMlsmErrorPrice =
+    quorvel_param<double>(kResults, MLSM_ERROR_PRICE, "Error Price");
 
 int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceDelta *out) {
   const int N = s.dates;
@@ -160,9 +165,9 @@ int CALC_HES1D_STD_MC_AM_Alfonsi_MLSM(void *Opt, void *Mod, PricingMethod *met) 
   if (const int err = hes1d_am_check(in, s, true)) return err;
   PriceDelta pd;
   if (const int st = quorvel_guard([&] { return price(in, s, &pd); })) return st;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = pd.price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = pd.delta;
-  met->Res[MLSM_ERROR_PRICE].Vvalue.V_DOUBLE = pd.error;
+  kResultPrice(met->Res) = pd.price;
+  kResultDelta(met->Res) = pd.delta;
+  kResultMlsmErrorPrice(met->Res) = pd.error;
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "common/math/lattice/hybrid_variance_tree.h"
 #include "common/math/lattice/hybrid_tree_mc.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_normal.h"
@@ -25,8 +26,15 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 50),
                   quorvel_int_var("N Iterations", QUORVEL_INTEGERTYPE, 200000),
                   hes1d_mc_generator(), hes1d_mc_confidence()});
+constexpr auto kHmTimeSteps = quorvel_param<int>(kParams, HM_TIME_STEPS, "N steps time");
+constexpr auto kHmIterations = quorvel_param<int>(kParams, HM_ITERATIONS, "N Iterations");
+constexpr auto kHmGenerator = quorvel_param<int>(kParams, HM_GENERATOR, "RandomGenerator");
+constexpr auto kHmConfidence = quorvel_param<double>(kParams, HM_CONFIDENCE, "Confidence Value");
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
+constexpr auto kResultHmPrice = quorvel_param<double>(kResults, HM_PRICE, "Price");
+constexpr auto kResultHmInfPrice = quorvel_param<double>(kResults, HM_INF_PRICE, "Inf Price");
+constexpr auto kResultHmSupPrice = quorvel_param<double>(kResults, HM_SUP_PRICE, "Sup Price");
 
 constexpr char kHelp[] = "mc_hybridtree_bates";
 
@@ -73,9 +81,9 @@ int MCHybridTree_Heston(const Hes1dInputs &in, const HybridTreeMcRun &run, doubl
 
 int CALC_HES1D_STD_MC_HybridTree_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  const int n = met->Par[HM_TIME_STEPS].Vvalue.V_INT;
-  const long M = met->Par[HM_ITERATIONS].Vvalue.V_INT;
-  const int generator = met->Par[HM_GENERATOR].Vvalue.V_INT;
+  const int n = kHmTimeSteps(met->Par);
+  const long M = kHmIterations(met->Par);
+  const int generator = kHmGenerator(met->Par);
   if (int err = hes1d_mc_guard(in, M, generator, false)) return err;
   if (int err = quorvel_confidence_check(met)) return err;
   if (n < 1) {
@@ -86,10 +94,10 @@ int CALC_HES1D_STD_MC_HybridTree_Heston(void *Opt, void *Mod, PricingMethod *met
     Fprintf(0, "\"Current Variance\" must not be negative and \"Rho\" must lie in [-1, 1]\n");
     return COMPUTATION_FAILED;
   }
-  double *res[3] = {&met->Res[HM_PRICE].Vvalue.V_DOUBLE, &met->Res[HM_INF_PRICE].Vvalue.V_DOUBLE,
-                    &met->Res[HM_SUP_PRICE].Vvalue.V_DOUBLE};
+  double *res[3] = {&kResultHmPrice(met->Res), &kResultHmInfPrice(met->Res),
+                    &kResultHmSupPrice(met->Res)};
   const int status = quorvel_guard([&]() {
-    return MCHybridTree_Heston(in, {n, M, generator, met->Par[HM_CONFIDENCE].Vvalue.V_DOUBLE},
+    return MCHybridTree_Heston(in, {n, M, generator, kHmConfidence(met->Par)},
                                res[0], res[1], res[2]);
   });
   if (status != 0) return status;

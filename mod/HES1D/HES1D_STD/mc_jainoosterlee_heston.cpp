@@ -20,6 +20,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
 #include "mod/HES1D/hes1d_bundling.h"
@@ -37,6 +38,10 @@ enum Result { RES_DIRECT = 0, RES_PATH = 1, RES_ERROR_DIRECT = 2 };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Direct Estimator"), quorvel_result("Path Estimator"),
                   quorvel_result("Error Price")});
+constexpr auto kResultDirect = quorvel_param<double>(kResults, RES_DIRECT, "Direct Estimator");
+constexpr auto kResultPath = quorvel_param<double>(kResults, RES_PATH, "Path Estimator");
+constexpr auto kResultErrorDirect =
+    quorvel_param<double>(kResults, RES_ERROR_DIRECT, "Error Price");
 
 constexpr char kHelp[] = "MC_JainOosterlee1_ND";
 
@@ -131,9 +136,9 @@ int CALC_HES1D_STD_MC_JainOosterlee_Heston(void *Opt, void *Mod, PricingMethod *
   double direct = 0.0, path = 0.0, error = 0.0;
   const int st = MCJainOosterlee(run, &direct, &path, nullptr, &error);
   if (st != 0) return st;
-  met->Res[RES_DIRECT].Vvalue.V_DOUBLE = direct;
-  met->Res[RES_PATH].Vvalue.V_DOUBLE = path;
-  met->Res[RES_ERROR_DIRECT].Vvalue.V_DOUBLE = error;
+  kResultDirect(met->Res) = direct;
+  kResultPath(met->Res) = path;
+  kResultErrorDirect(met->Res) = error;
   return 0;
 }
 

@@ -22,6 +22,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/alfonsi_scheme.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
@@ -50,6 +51,10 @@ constexpr Hes1dAmPositions kPositions = {
 enum Result { RES_MALLIAVIN_PRICE = 0, RES_MALLIAVIN_ERROR = 1 };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error")});
+constexpr auto kResultMalliavinPrice =
+    quorvel_param<double>(kResults, RES_MALLIAVIN_PRICE, "Price");
+constexpr auto kResultMalliavinError =
+    quorvel_param<double>(kResults, RES_MALLIAVIN_ERROR, "Error");
 
 struct PriceError {
   double price = 0.0, error = 0.0;
@@ -146,8 +151,7 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceError *out) {
       for (int j = 0; j < Mi; j++) {
         const double z = Sj[j] * (Aj[j] - x);
         const double dv = Vk[j] - Vk[i];
-        const double d =
-            j == i ? 0.0 : Ej[j] * Cj[j] * std::exp(-z * z / 2.0 - dv * dv * inv_2bw2);
+        const double d = j == i ? 0.0 : Ej[j] * Cj[j] * std::exp(-z * z / 2.0 - dv * dv * inv_2bw2);
         const double nv = d * TR[j];
         Dpath[j] = d;
         Npath[j] = nv;
@@ -220,8 +224,8 @@ int CALC_HES1D_STD_MC_MALLIAVIN_HESTON(void *Opt, void *Mod, PricingMethod *met)
   }
   PriceError pe;
   if (const int st = quorvel_guard([&] { return price(in, s, &pe); })) return st;
-  met->Res[RES_MALLIAVIN_PRICE].Vvalue.V_DOUBLE = pe.price;
-  met->Res[RES_MALLIAVIN_ERROR].Vvalue.V_DOUBLE = pe.error;
+  kResultMalliavinPrice(met->Res) = pe.price;
+  kResultMalliavinError(met->Res) = pe.error;
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "common/error_msg.h"
 #include "common/math/mc_framework/mc_wrapper.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rng.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
@@ -22,14 +23,20 @@ enum { ML_PRICE = 0, ML_STD_DEV = 1 };
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("TimeStepNumber finest level", QUORVEL_INTEGERTYPE, 1024),
      hes1d_mc_generator(), quorvel_enum_var("Use Importance Sampling", &QuorvelEnumBool, 0)});
+constexpr auto kMlFinest = quorvel_param<int>(kParams, ML_FINEST, "TimeStepNumber finest level");
+constexpr auto kMlGenerator = quorvel_param<int>(kParams, ML_GENERATOR, "RandomGenerator");
+constexpr auto kMlImportance =
+    quorvel_param<int>(kParams, ML_IMPORTANCE, "Use Importance Sampling");
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Std_dev")});
+constexpr auto kResultMlPrice = quorvel_param<double>(kResults, ML_PRICE, "Price");
+constexpr auto kResultMlStdDev = quorvel_param<double>(kResults, ML_STD_DEV, "Std_dev");
 
 }  // namespace
 
 int CALC_HES1D_STD_MC_Multilevel(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  const int generator = met->Par[ML_GENERATOR].Vvalue.V_INT;
+  const int generator = kMlGenerator(met->Par);
   if (int err = hes1d_mc_guard(in, 2, generator, false)) return err;
   const double c = in.payoff->Compute == Call ? 1.0 : in.payoff->Compute == Put ? -1.0 : 0.0;
   typedef std::vector<double> vec;
@@ -50,20 +57,19 @@ int CALC_HES1D_STD_MC_Multilevel(void *Opt, void *Mod, PricingMethod *met) {
   P.insert("initial volatility", T_VECTOR, vec{in.V0});
   P.insert("volatility of volatility", T_VECTOR, vec{in.sigma});
   P.insert("reverting rate", T_VECTOR, vec{in.kappa});
-  P.insert("timestep number finest level", T_INT, met->Par[ML_FINEST].Vvalue.V_INT);
+  P.insert("timestep number finest level", T_INT, kMlFinest(met->Par));
   P.insert("timestep number level one", T_INT, 4);
   KovaRng *rng = kova_rng_create(generator);
   if (rng == nullptr) return MEMORY_ALLOCATION_FAILURE;
   kova_rng_sseed(rng, 0);
   double price = 0, error = 0;
   const int status = quorvel_guard([&]() {
-    return MultiLevelMonteCarloWrapper(rng, P, met->Par[ML_IMPORTANCE].Vvalue.V_INT == 1, price,
-                                       error);
+    return MultiLevelMonteCarloWrapper(rng, P, kMlImportance(met->Par) == 1, price, error);
   });
   kova_rng_free(&rng);
   if (status != 0) return status;
-  met->Res[ML_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[ML_STD_DEV].Vvalue.V_DOUBLE = error;
+  kResultMlPrice(met->Res) = price;
+  kResultMlStdDev(met->Res) = error;
   return quorvel_finite({price, error});
 }
 

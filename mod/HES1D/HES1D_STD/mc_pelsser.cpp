@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_cdf.h"
@@ -25,6 +26,15 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N iterations", QUORVEL_INTEGERTYPE, 120000),
                   quorvel_int_var("TimeStepNumber", QUORVEL_INTEGERTYPE, 4), hes1d_mc_generator(),
                   quorvel_real_var("THRESHOLD", QUORVEL_REALTYPE, 1.5), hes1d_mc_confidence()});
+// Both counts are declared as ints: read through an int slot, a count
+// read from the long field would take the neighbouring bytes as its high
+// half.
+constexpr auto kIterations = quorvel_param<int>(kParams, HES1D_MC_ITERATIONS, "N iterations");
+constexpr auto kSteps = quorvel_param<int>(kParams, HES1D_MC_STEPS, "TimeStepNumber");
+constexpr auto kHes1dMcGenerator =
+    quorvel_param<int>(kParams, HES1D_MC_GENERATOR, "RandomGenerator");
+constexpr auto kPelsserConfidence =
+    quorvel_param<double>(kParams, PELSSER_CONFIDENCE, "Confidence Value");
 
 double gamma_cdf(double x, double a) {
   int which = 1, status = 0;
@@ -113,9 +123,9 @@ int MCPelsser(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcMode
 
 int CALC_HES1D_STD_MC_Pelsser_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  const long M = met->Par[HES1D_MC_ITERATIONS].Vvalue.V_LONG;
-  const long N = met->Par[HES1D_MC_STEPS].Vvalue.V_LONG;
-  const int generator = met->Par[HES1D_MC_GENERATOR].Vvalue.V_INT;
+  const long M = kIterations(met->Par);
+  const long N = kSteps(met->Par);
+  const int generator = kHes1dMcGenerator(met->Par);
   if (N < 1 || N > HES1D_MC_MAX_STEPS) {
     Fprintf(0, "\"TimeStepNumber\" must be between 1 and %ld\n", HES1D_MC_MAX_STEPS);
     return COMPUTATION_FAILED;
@@ -124,8 +134,8 @@ int CALC_HES1D_STD_MC_Pelsser_Heston(void *Opt, void *Mod, PricingMethod *met) {
   if (int err = quorvel_confidence_check(met)) return err;
   Hes1dMcOut out;
   const int status = quorvel_guard([&]() {
-    return MCPelsser(in.payoff, M, N, generator, hes1d_mc_model(in),
-                     met->Par[PELSSER_CONFIDENCE].Vvalue.V_DOUBLE, kMaxTabulated, &out);
+    return MCPelsser(in.payoff, M, N, generator, hes1d_mc_model(in), kPelsserConfidence(met->Par),
+                     kMaxTabulated, &out);
   });
   return hes1d_mc_finish(met, out, status);
 }

@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -21,6 +22,10 @@ constexpr int kLearning = 5000;
 constexpr QuorvelVarList kParams =
     quorvel_list({hes1d_mc_iterations(75000), hes1d_mc_steps(100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0), hes1d_mc_confidence()});
+constexpr auto kRmIterations = quorvel_param<long>(kParams, RM_ITERATIONS, "N iterations");
+constexpr auto kRmSteps = quorvel_param<long>(kParams, RM_STEPS, "TimeStepNumber");
+constexpr auto kRmGenerator = quorvel_param<int>(kParams, RM_GENERATOR, "RandomGenerator");
+constexpr auto kRmConfidence = quorvel_param<double>(kParams, RM_CONFIDENCE, "Confidence Value");
 
 // The gain of the learning phase by the payoff kind, the moneyness K/S0 and
 // the current variance.
@@ -49,9 +54,9 @@ int CALC_HES1D_STD_MC_RobbinsMonro_Heston(void *Opt, void *Mod, PricingMethod *m
   quorvel_mc_error_visibility(met, RM_GENERATOR, RES_ERROR_PRICE, RES_MC_N);
   if (int err = quorvel_confidence_check(met)) return err;
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  const long M = met->Par[RM_ITERATIONS].Vvalue.V_LONG;
-  const long Nl = met->Par[RM_STEPS].Vvalue.V_LONG;
-  const int gen = met->Par[RM_GENERATOR].Vvalue.V_INT;
+  const long M = kRmIterations(met->Par);
+  const long Nl = kRmSteps(met->Par);
+  const int gen = kRmGenerator(met->Par);
   // The shared Gaussian cache holds 2N normals of one path.
   if (Nl < 1 || 2 * Nl > KOVA_GAUSS_CACHE_SIZE) {
     Fprintf(0, "\"TimeStepNumber\" must be between 1 and %d\n", KOVA_GAUSS_CACHE_SIZE / 2);
@@ -59,7 +64,7 @@ int CALC_HES1D_STD_MC_RobbinsMonro_Heston(void *Opt, void *Mod, PricingMethod *m
   }
   if (int err = hes1d_mc_guard(in, M, gen, false)) return err;
   const int N = static_cast<int>(Nl);
-  const double z = hes1d_mc_z(met->Par[RM_CONFIDENCE].Vvalue.V_DOUBLE);
+  const double z = hes1d_mc_z(kRmConfidence(met->Par));
   // Every path reads 2N coordinates: a quasi-random generator is
   // dimensioned to that.
   if (kova_rand_init(gen, 2 * N, M) != 0) {

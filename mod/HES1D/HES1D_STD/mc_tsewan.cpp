@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_bessel.h"
@@ -23,9 +24,16 @@ constexpr double kGridStart = 1e-4;
 
 constexpr QuorvelVarList kParams =
     quorvel_list({hes1d_mc_iterations(120000), hes1d_mc_generator(), hes1d_mc_confidence()});
+constexpr auto kTwIterations = quorvel_param<long>(kParams, TW_ITERATIONS, "N iterations");
+constexpr auto kTwGenerator = quorvel_param<int>(kParams, TW_GENERATOR, "RandomGenerator");
+constexpr auto kTwConfidence = quorvel_param<double>(kParams, TW_CONFIDENCE, "Confidence Value");
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price"),
                   quorvel_result("Inf Price"), quorvel_result("Sup Price")});
+constexpr auto kResultTwPrice = quorvel_param<double>(kResults, TW_PRICE, "Price");
+constexpr auto kResultTwErrorPrice = quorvel_param<double>(kResults, TW_ERROR_PRICE, "Error Price");
+constexpr auto kResultTwInfPrice = quorvel_param<double>(kResults, TW_INF_PRICE, "Inf Price");
+constexpr auto kResultTwSupPrice = quorvel_param<double>(kResults, TW_SUP_PRICE, "Sup Price");
 
 constexpr char kHelp[] = "mc_tsewan";
 
@@ -88,19 +96,18 @@ int MCTseWan(NumFunc_1 *payoff, long M, int generator, const Hes1dMcModel &m, do
 
 int CALC_HES1D_STD_MC_TseWan(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  const long M = met->Par[TW_ITERATIONS].Vvalue.V_LONG;
-  const int generator = met->Par[TW_GENERATOR].Vvalue.V_INT;
+  const long M = kTwIterations(met->Par);
+  const int generator = kTwGenerator(met->Par);
   if (int err = hes1d_mc_guard(in, M, generator, true)) return err;
   if (int err = quorvel_confidence_check(met)) return err;
   Hes1dMcOut out;
   const int status = quorvel_guard([&]() {
-    return MCTseWan(in.payoff, M, generator, hes1d_mc_model(in),
-                    met->Par[TW_CONFIDENCE].Vvalue.V_DOUBLE, &out);
+    return MCTseWan(in.payoff, M, generator, hes1d_mc_model(in), kTwConfidence(met->Par), &out);
   });
-  met->Res[TW_PRICE].Vvalue.V_DOUBLE = out.price;
-  met->Res[TW_ERROR_PRICE].Vvalue.V_DOUBLE = out.err_price;
-  met->Res[TW_INF_PRICE].Vvalue.V_DOUBLE = out.inf_price;
-  met->Res[TW_SUP_PRICE].Vvalue.V_DOUBLE = out.sup_price;
+  kResultTwPrice(met->Res) = out.price;
+  kResultTwErrorPrice(met->Res) = out.err_price;
+  kResultTwInfPrice(met->Res) = out.inf_price;
+  kResultTwSupPrice(met->Res) = out.sup_price;
   if (status != 0) return status;
   if (quorvel_finite({out.price, out.err_price}) != 0) {
     Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");

@@ -6,6 +6,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
@@ -29,6 +30,9 @@ constexpr int kLearningSteps = 100;
 constexpr QuorvelVarList kParams =
     quorvel_list({hes1d_mc_steps(400), quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
                   hes1d_mc_confidence()});
+constexpr auto kTlSteps = quorvel_param<long>(kParams, TL_STEPS, "TimeStepNumber");
+constexpr auto kTlGenerator = quorvel_param<int>(kParams, TL_GENERATOR, "RandomGenerator");
+constexpr auto kTlConfidence = quorvel_param<double>(kParams, TL_CONFIDENCE, "Confidence Value");
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("Inf Price"),
      quorvel_result("Sup Price"), quorvel_result("Inf Delta"), quorvel_result("Sup Delta")});
@@ -68,8 +72,8 @@ void hes1d_twolevel_plan(long n, int *m, long *M1, long *M2) {
 int CALC_HES1D_STD_MC_TwoLevel_ImportanceSampling(void *Opt, void *Mod, PricingMethod *met) {
   if (int err = quorvel_confidence_check(met)) return err;
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  const long n = met->Par[TL_STEPS].Vvalue.V_LONG;
-  const int gen = met->Par[TL_GENERATOR].Vvalue.V_INT;
+  const long n = kTlSteps(met->Par);
+  const int gen = kTlGenerator(met->Par);
   // The interval half-widths divide by m^2 - 1.
   if (n < 4 || n > HES1D_MC_MAX_STEPS) {
     Fprintf(0, "\"TimeStepNumber\" must be between 4 and %ld\n", HES1D_MC_MAX_STEPS);
@@ -83,7 +87,7 @@ int CALC_HES1D_STD_MC_TwoLevel_ImportanceSampling(void *Opt, void *Mod, PricingM
   double out[6];
   const int status = quorvel_guard([&]() {
     return MCTwoLevelImportanceSampling(in.payoff, n, gen, hes1d_mc_model(in),
-                                        met->Par[TL_CONFIDENCE].Vvalue.V_DOUBLE, kLearning, out);
+                                        kTlConfidence(met->Par), kLearning, out);
   });
   if (status != 0) return status;
   for (int i = 0; i < 6; i++) met->Res[i].Vvalue.V_DOUBLE = out[i];

@@ -13,6 +13,7 @@
 #include "common/error_msg.h"
 #include "common/size_limits.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_quadrature.h"
@@ -40,6 +41,8 @@ constexpr double kStopNorm = 0.01;
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Size of the quantization grid", QUORVEL_INTEGERTYPE, 50)});
+constexpr auto kQuGridSize =
+    quorvel_param<int>(kParams, QU_GRID_SIZE, "Size of the quantization grid");
 
 constexpr char kHelp[] = "TR_QUANTIZATION_CFG";
 
@@ -146,7 +149,7 @@ int TrQuantizationHeston(double r, double q, double S0, NumFunc_1 *payoff, doubl
   boundaries(x, S0, up, lo);
   I3[0] = integral(m, lo[0], 3, ubar, 300);
   for (size_t l = 0; l < n; l++) I3[l + 1] = integral(m, up[l], 3, ubar, 300);
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const bool call = payoff->Compute == Call;
   double sum = 0.0;
   for (size_t l = 0; l < n; l++) {
@@ -161,7 +164,7 @@ int TrQuantizationHeston(double r, double q, double S0, NumFunc_1 *payoff, doubl
 
 int CALC_HES1D_STD_TR_QUANTIZATION_CFG(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  const int N = met->Par[QU_GRID_SIZE].Vvalue.V_INT;
+  const int N = kQuGridSize(met->Par);
   if (N < 2) {
     Fprintf(0, "\"Size of the quantization grid\" must be at least 2\n");
     return STEP_NUMBER_TOO_SMALL;

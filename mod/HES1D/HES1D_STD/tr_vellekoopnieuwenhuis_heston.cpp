@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_interp.h"
@@ -26,6 +27,11 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("N steps V", QUORVEL_INTEGERTYPE, 20),
                   quorvel_int_var("N steps S", QUORVEL_INTEGERTYPE, 200),
                   quorvel_enum_var("Smoothing with BS Formula", &QuorvelEnumBool, 1)});
+constexpr auto kVnStepsT = quorvel_param<int>(kParams, VN_STEPS_T, "N steps t");
+constexpr auto kVnStepsV = quorvel_param<int>(kParams, VN_STEPS_V, "N steps V");
+constexpr auto kVnStepsS = quorvel_param<int>(kParams, VN_STEPS_S, "N steps S");
+constexpr auto kVnSmoothing =
+    quorvel_param<int>(kParams, VN_SMOOTHING, "Smoothing with BS Formula");
 
 constexpr char kHelp[] = "tr_vellekoop_heston";
 
@@ -54,7 +60,7 @@ KovaMat mat_view(double *a, int rows, int cols) {
 
 double hes1d_vn_terminal(NumFunc_1 *payoff, int american, int smoothing, double S, double V,
                          double dt, double r, double q) {
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   double value;
   if (smoothing) {
     const double vol = std::fmax(std::sqrt(std::fmax(V, 0.0)), 1e-10);
@@ -164,9 +170,9 @@ int TrVellekoopNieuwenhuisHeston(const Hes1dInputs &in, int nt, int nV, int nS, 
 int CALC_HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
-  const int nt = met->Par[VN_STEPS_T].Vvalue.V_INT, nV = met->Par[VN_STEPS_V].Vvalue.V_INT;
-  const int nS = met->Par[VN_STEPS_S].Vvalue.V_INT;
-  const int smoothing = met->Par[VN_SMOOTHING].Vvalue.V_INT != 0;
+  const int nt = kVnStepsT(met->Par), nV = kVnStepsV(met->Par);
+  const int nS = kVnStepsS(met->Par);
+  const int smoothing = kVnSmoothing(met->Par) != 0;
   // Level 1 must be computed (terminal or by recursion), and the spline
   // needs two nodes on each axis.
   if (nt < 1 + smoothing || nV < 2 || nS < 2) {
@@ -179,9 +185,8 @@ int CALC_HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston(void *Opt, void *Mod, PricingM
     return COMPUTATION_FAILED;
   }
   return quorvel_guard([&]() {
-    return TrVellekoopNieuwenhuisHeston(in, nt, nV, nS, smoothing,
-                                        &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                                        &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+    return TrVellekoopNieuwenhuisHeston(in, nt, nV, nS, smoothing, &kResPrice(met->Res),
+                                        &kResDelta(met->Res));
   });
 }
 

@@ -37,10 +37,10 @@ int AP_FourierCosine_GMMB_Hes(const HesAnnuityModel &m, double s0, double T, dou
 int CALC_HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hes1dModelInputs m = hes1d_model_inputs(Mod);
-  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double T = kStdaMaturity(opt) - m.t0;
   return AP_FourierCosine_GMMB_Hes({m.r, m.V0, m.kappa, m.theta, m.sigma, m.rho}, m.S, T,
-                                   opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE,
-                                   opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE,
+                                   kStdaPremiumPercentage(opt),
+                                   kStdaCompoundRollUpRate(opt),
                                    met->Par[STDA_COSINE_SPACE_STEPS].Vvalue.V_INT,
                                    &met->Res[STDA_COSINE_FAIR_FEE].Vvalue.V_DOUBLE);
 }

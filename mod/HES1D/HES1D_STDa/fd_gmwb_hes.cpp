@@ -15,6 +15,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -30,9 +31,16 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber W", QUORVEL_ATLEASTTWOTYPE, 150),
                   quorvel_int_var("SpaceStepNumber V", QUORVEL_ATLEASTTWOTYPE, 10)});
 static_assert(kParams.n == NPAR);
+constexpr auto kTimestepForYear =
+    quorvel_param<int>(kParams, TIMESTEP_FOR_YEAR, "Timestep_for_year");
+constexpr auto kSpaceStepNumberW =
+    quorvel_param<int>(kParams, SPACE_STEP_NUMBER_W, "SpaceStepNumber W");
+constexpr auto kSpaceStepNumberV =
+    quorvel_param<int>(kParams, SPACE_STEP_NUMBER_V, "SpaceStepNumber V");
 
 enum Result { FAIR_FEE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair fee")});
+constexpr auto kResultFairFee = quorvel_param<double>(kResults, FAIR_FEE, "Fair fee");
 static_assert(kResults.n == NRES);
 
 // Stopping rule and step bounds of the fee search.
@@ -418,11 +426,11 @@ int Fd_GMWB_Hes(const Hes1dModelInputs &m, double T, const StdaGmwbTerms &terms,
 int CALC_HES1D_STDa_FD_GMWB_HES(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hes1dModelInputs m = hes1d_model_inputs(Mod);
-  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  return Fd_GMWB_Hes(m, T, stda_gmwb_terms(opt), met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT,
-                     met->Par[SPACE_STEP_NUMBER_W].Vvalue.V_INT,
-                     met->Par[SPACE_STEP_NUMBER_V].Vvalue.V_INT,
-                     &met->Res[FAIR_FEE].Vvalue.V_DOUBLE);
+  const double T = kStdaMaturity(opt) - m.t0;
+  return Fd_GMWB_Hes(m, T, stda_gmwb_terms(opt), kTimestepForYear(met->Par),
+                     kSpaceStepNumberW(met->Par),
+                     kSpaceStepNumberV(met->Par),
+                     &kResultFairFee(met->Res));
 }
 
 static constexpr QuorvelAccepts HES1D_STDa_FD_GMWB_HES_accepts = quorvel_accepts({"GMWB"});

@@ -14,6 +14,7 @@
 #include "common/math/withdrawal/withdrawal_benefits.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
@@ -26,9 +27,14 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 400),
                   quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
 static_assert(kParams.n == NPAR);
+constexpr auto kTimestepForYear =
+    quorvel_param<int>(kParams, TIMESTEP_FOR_YEAR, "Timestep_for_year");
+constexpr auto kSpaceStepNumber = quorvel_param<int>(kParams, SPACE_STEP_NUMBER, "SpaceStepNumber");
+constexpr auto kTheta = quorvel_param<double>(kParams, THETA, "Theta");
 
 enum Result { FAIR_FEE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair Fee")});
+constexpr auto kResultFairFee = quorvel_param<double>(kResults, FAIR_FEE, "Fair Fee");
 static_assert(kResults.n == NRES);
 
 // sqrt(ln 100000): the grid's half-width in deviations.
@@ -293,11 +299,11 @@ int Fd_HybridTree_GLWB_Hes(const StdaGlwbTerms &terms, const Hes1dModelInputs &m
 int CALC_HES1D_STDa_FD_HybridTree_GLWB_HES(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hes1dModelInputs m = hes1d_model_inputs(Mod);
-  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double T = kStdaMaturity(opt) - m.t0;
   return Fd_HybridTree_GLWB_Hes(
-      stda_glwb_terms(opt), m, T, met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT,
-      met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, met->Par[THETA].Vvalue.V_DOUBLE,
-      &met->Res[FAIR_FEE].Vvalue.V_DOUBLE);
+      stda_glwb_terms(opt), m, T, kTimestepForYear(met->Par),
+      kSpaceStepNumber(met->Par), kTheta(met->Par),
+      &kResultFairFee(met->Res));
 }
 
 static constexpr QuorvelAccepts HES1D_STDa_FD_HybridTree_GLWB_HES_accepts =

@@ -11,6 +11,7 @@
 #include <complex>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
@@ -31,9 +32,13 @@ enum ChiarellaParam { CH_SAMPLING_STEPS = 0 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Numbero of Sampling Steps", QUORVEL_INTEGERTYPE, 100000)});
+constexpr auto kChSamplingSteps =
+    quorvel_param<int>(kParams, CH_SAMPLING_STEPS, "Numbero of Sampling Steps");
 
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price in 10000 variance points")});
+constexpr auto kResultPrice =
+    quorvel_param<double>(kResults, RES_PRICE, "Price in 10000 variance points");
 
 constexpr char kHelp[] = "ap_hes_chiarellavarianceswap";
 
@@ -53,7 +58,7 @@ cplx charInfinite(double T, double sigma, double kappa, double theta, cplx z, do
 
 int CALC_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dVolInputs in = hes1d_vol_inputs(Opt, Mod);
-  const int N = met->Par[CH_SAMPLING_STEPS].Vvalue.V_INT;
+  const int N = kChSamplingSteps(met->Par);
   if (N < 1) {
     Fprintf(0, "\"Numbero of Sampling Steps\" must be at least 1\n");
     return UNTREATED_CASE;
@@ -121,7 +126,7 @@ int CALC_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP(void *Opt, void *Mod, PricingMet
   const double K = in.K() / 100;
   const double price = std::exp(-r * T) * (R - K * K) * 10000.0;
   if (int err = hes1d_vol_finite("AP_HES_CHIARELLAVARIANCESWAP", {price})) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResultPrice(met->Res) = price;
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "common/math/levy_pide/fourier_helpers.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
 namespace {
@@ -27,9 +28,17 @@ constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_real_var("Shifting parameter for Laplace transform:", QUORVEL_REALTYPE, 10.0),
      quorvel_real_var("Step of discretization for Laplace transform: ", QUORVEL_UNITRANGETYPE, 0.5),
      quorvel_int_var("The log of Nb of points for Laplace transform", QUORVEL_INTEGERTYPE, 12)});
+constexpr auto kRvShift =
+    quorvel_param<double>(kParams, RV_SHIFT, "Shifting parameter for Laplace transform:");
+constexpr auto kRvStep =
+    quorvel_param<double>(kParams, RV_STEP, "Step of discretization for Laplace transform: ");
+constexpr auto kRvLogPoints =
+    quorvel_param<int>(kParams, RV_LOG_POINTS, "The log of Nb of points for Laplace transform");
 
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price, in annual volatility points")});
+constexpr auto kResultPrice =
+    quorvel_param<double>(kResults, RES_PRICE, "Price, in annual volatility points");
 
 cplx cphi(double y, double x, double V0, double kappa, double theta, double sigma, double T) {
   const cplx lambda(x, y);
@@ -52,9 +61,9 @@ void hes1d_vol_laplace(double y, double x, double V0, double kappa, double theta
 
 int CALC_HES1D_VOL_AP_HES_REALVAR(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dVolInputs in = hes1d_vol_inputs(Opt, Mod);
-  const double a = met->Par[RV_SHIFT].Vvalue.V_DOUBLE;
-  const double U = met->Par[RV_STEP].Vvalue.V_DOUBLE;
-  const int n = met->Par[RV_LOG_POINTS].Vvalue.V_INT;
+  const double a = kRvShift(met->Par);
+  const double U = kRvStep(met->Par);
+  const int n = kRvLogPoints(met->Par);
   if (n < 1 || n > kMaxLogPoints) {
     Fprintf(0, "\"The log of Nb of points for Laplace transform\" must be between 1 and %d\n",
             kMaxLogPoints);
@@ -115,7 +124,7 @@ int CALC_HES1D_VOL_AP_HES_REALVAR(void *Opt, void *Mod, PricingMethod *met) {
           "The log of Nb of points for Laplace transform", laplace, a, K0, U, n, kMaxLogPoints,
           value / Dc, parity))
     return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = 100.0 * std::sqrt(value / T);
+  kResultPrice(met->Res) = 100.0 * std::sqrt(value / T);
   return 0;
 }
 

@@ -12,6 +12,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
@@ -29,6 +30,10 @@ constexpr double kEdgeWeight = 1e-6;
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Fair strike for variance swap"),
                   quorvel_result("Price in 10000 variance points")});
+constexpr auto kResultHes1dVolFairStrike =
+    quorvel_param<double>(kResults, HES1D_VOL_FAIR_STRIKE, "Fair strike for variance swap");
+constexpr auto kResultHes1dVolSwapPrice =
+    quorvel_param<double>(kResults, HES1D_VOL_SWAP_PRICE, "Price in 10000 variance points");
 
 // One side of the strip: int_0^(dir W) O(F e^k) e^(-k) dk / F (dir = -1 the
 // puts, +1 the calls) by Simpson's rule with n (even) panels. edge receives
@@ -91,8 +96,8 @@ int CALC_HES1D_VOL_AP_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met)
   const double fair = 2 / T * total * std::exp(in.r * T) * 10000.0;
   const double price = (fair - in.K() * in.K()) * std::exp(-in.r * T);
   if (int err = hes1d_vol_finite("AP_HES_VARIANCESWAP", {fair, price})) return err;
-  met->Res[HES1D_VOL_FAIR_STRIKE].Vvalue.V_DOUBLE = fair;
-  met->Res[HES1D_VOL_SWAP_PRICE].Vvalue.V_DOUBLE = price;
+  kResultHes1dVolFairStrike(met->Res) = fair;
+  kResultHes1dVolSwapPrice(met->Res) = price;
   return 0;
 }
 

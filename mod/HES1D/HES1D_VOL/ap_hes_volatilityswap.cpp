@@ -5,6 +5,7 @@
 
 #include "common/math/functions/gauss_legendre.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
@@ -15,6 +16,10 @@ constexpr double kPiece = 20.0;
 
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Fair strike in annual volatility points"), quorvel_result("Price")});
+constexpr auto kResultHes1dVolFairStrike = quorvel_param<double>(
+    kResults, HES1D_VOL_FAIR_STRIKE, "Fair strike in annual volatility points");
+constexpr auto kResultHes1dVolSwapPrice =
+    quorvel_param<double>(kResults, HES1D_VOL_SWAP_PRICE, "Price");
 
 // The model parameters the integrand reads (the quadrature takes a plain
 // function of one variable, so the method is not re-entrant).
@@ -54,8 +59,8 @@ int CALC_HES1D_VOL_AP_HES_VOLATILITYSWAP(void *Opt, void *Mod, PricingMethod *me
   const double fair = sum / (std::sqrt(M_PI) * std::sqrt(in.T)) * 100.0;
   const double price = (fair - in.K()) * std::exp(-in.r * in.T);
   if (int err = hes1d_vol_finite("AP_HES_VOLATILITYSWAP", {fair, price})) return err;
-  met->Res[HES1D_VOL_FAIR_STRIKE].Vvalue.V_DOUBLE = fair;
-  met->Res[HES1D_VOL_SWAP_PRICE].Vvalue.V_DOUBLE = price;
+  kResultHes1dVolFairStrike(met->Res) = fair;
+  kResultHes1dVolSwapPrice(met->Res) = price;
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
@@ -10,6 +11,10 @@ namespace {
 
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Fair strike in annual volatility points"), quorvel_result("Price")});
+constexpr auto kResultHes1dVolFairStrike = quorvel_param<double>(
+    kResults, HES1D_VOL_FAIR_STRIKE, "Fair strike in annual volatility points");
+constexpr auto kResultHes1dVolSwapPrice =
+    quorvel_param<double>(kResults, HES1D_VOL_SWAP_PRICE, "Price");
 
 }  // namespace
 
@@ -24,8 +29,8 @@ int CALC_HES1D_VOL_AP_HES_VOLATILITYSWAP2(void *Opt, void *Mod, PricingMethod *m
   const double fair = (std::sqrt(m) - W / (8 * std::pow(m, 1.5))) * 100.0;
   const double price = (fair - in.K()) * std::exp(-in.r * in.T);
   if (int err = hes1d_vol_finite("AP_HES_VOLATILITYSWAP2", {fair, price})) return err;
-  met->Res[HES1D_VOL_FAIR_STRIKE].Vvalue.V_DOUBLE = fair;
-  met->Res[HES1D_VOL_SWAP_PRICE].Vvalue.V_DOUBLE = price;
+  kResultHes1dVolFairStrike(met->Res) = fair;
+  kResultHes1dVolSwapPrice(met->Res) = price;
   return 0;
 }
 

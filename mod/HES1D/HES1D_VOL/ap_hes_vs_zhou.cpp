@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
@@ -16,6 +17,10 @@ constexpr int kSamplings = 252;
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Fair strike for variance swap"),
                   quorvel_result("Price in 10000 variance points")});
+constexpr auto kResultHes1dVolFairStrike =
+    quorvel_param<double>(kResults, HES1D_VOL_FAIR_STRIKE, "Fair strike for variance swap");
+constexpr auto kResultHes1dVolSwapPrice =
+    quorvel_param<double>(kResults, HES1D_VOL_SWAP_PRICE, "Price in 10000 variance points");
 
 constexpr char kHelp[] = "ap_hes_zhou";
 
@@ -53,8 +58,8 @@ int CALC_HES1D_VOL_AP_HES_VS_ZHOU(void *Opt, void *Mod, PricingMethod *met) {
   // variance-swap prices of the pricing.
   const double price = (fair - in.K() * in.K()) * std::exp(-r * in.T);
   if (int err = hes1d_vol_finite("AP_HES_VS_ZHOU", {fair, price})) return err;
-  met->Res[HES1D_VOL_FAIR_STRIKE].Vvalue.V_DOUBLE = fair;
-  met->Res[HES1D_VOL_SWAP_PRICE].Vvalue.V_DOUBLE = price;
+  kResultHes1dVolFairStrike(met->Res) = fair;
+  kResultHes1dVolSwapPrice(met->Res) = price;
   return 0;
 }
 

@@ -32,16 +32,16 @@ struct Hes1dVolInputs : Hes1dModelInputs {
   NumFunc_1 *payoff;
   double budget;
 
-  double K() const { return payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kVolPayoffStrike(payoff->Par); }
 };
 
 inline Hes1dVolInputs hes1d_vol_inputs(const void *Opt, const void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   Hes1dVolInputs in;
   static_cast<Hes1dModelInputs &>(in) = hes1d_model_inputs(Mod);
-  in.T = opt[VOL_MATURITY].Vvalue.V_DOUBLE - in.t0;
-  in.payoff = opt[VOL_PAYOFF].Vvalue.V_NUMFUNC_1;
-  in.budget = opt[VOL_VARIANCE_BUDGET].Vvalue.V_DOUBLE;
+  in.T = kVolMaturity(opt) - in.t0;
+  in.payoff = kVolPayoff(opt);
+  in.budget = kVolVarianceBudget(opt);
   return in;
 }
 

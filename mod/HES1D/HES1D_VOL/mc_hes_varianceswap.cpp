@@ -25,6 +25,7 @@
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_rng.h"
@@ -49,6 +50,10 @@ enum SwapResult { SWAP_PRICE = RES_PRICE, SWAP_ERROR_PRICE, SWAP_NRES };
 
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price in 10000 variance points"), quorvel_result("Error Price")});
+constexpr auto kResultSwapPrice =
+    quorvel_param<double>(kResults, SWAP_PRICE, "Price in 10000 variance points");
+constexpr auto kResultSwapErrorPrice =
+    quorvel_param<double>(kResults, SWAP_ERROR_PRICE, "Error Price");
 
 constexpr char kHelp[] = "mc_hes_varianceswap";
 
@@ -159,8 +164,8 @@ int CALC_HES1D_VOL_MC_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met)
   const double price = df * total * 10000.0;
   const double error = df * (n > 1 ? spread.error() : all_paths.error()) * 10000.0;
   if (int err = hes1d_vol_finite("MC_HES_VARIANCESWAP", {price, error})) return err;
-  met->Res[SWAP_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[SWAP_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  kResultSwapPrice(met->Res) = price;
+  kResultSwapErrorPrice(met->Res) = error;
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
@@ -30,6 +31,9 @@ constexpr QuorvelVarList kParams =
 
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
+constexpr auto kResultTiPrice = quorvel_param<double>(kResults, TI_PRICE, "Price");
+constexpr auto kResultTiInfPrice = quorvel_param<double>(kResults, TI_INF_PRICE, "Inf Price");
+constexpr auto kResultTiSupPrice = quorvel_param<double>(kResults, TI_SUP_PRICE, "Sup Price");
 
 constexpr char kHelp[] = "mc_timer";
 
@@ -38,7 +42,7 @@ constexpr char kHelp[] = "mc_timer";
 int MCtimer(NumFunc_1 *payoff, long N, int M, int generator, double *price, double *inf_price,
             double S0, double B, double r, double q, double V0, double kappa, double theta,
             double sigma, double rho, double *sup_price) {
-  const double K = payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kVolPayoffStrike(payoff->Par);
   if (int err = kova_rand_init(generator, M, N)) return err;
   // Calendar steps of a length that spends the budget in about M steps at
   // the larger of the current and the long-run variance.
@@ -114,9 +118,9 @@ int CALC_HES1D_VOL_MC_Timer(void *Opt, void *Mod, PricingMethod *met) {
               in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho, &sup_price);
   if (status != 0) return status;
   if (int err = hes1d_vol_finite("MC_Timer", {price, inf_price, sup_price})) return err;
-  met->Res[TI_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[TI_INF_PRICE].Vvalue.V_DOUBLE = inf_price;
-  met->Res[TI_SUP_PRICE].Vvalue.V_DOUBLE = sup_price;
+  kResultTiPrice(met->Res) = price;
+  kResultTiInfPrice(met->Res) = inf_price;
+  kResultTiSupPrice(met->Res) = sup_price;
   return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/mc_regression/exposures.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -41,6 +42,16 @@ constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("CVA Direct Estimator"), quorvel_result("CVA Path Estimator"),
                   quorvel_result("DVA Direct Estimator"), quorvel_result("DVA Path Estimator"),
                   quorvel_result("Error Price"), quorvel_result("Error CVA Path Estimator")});
+constexpr auto kResultCvaDirect =
+    quorvel_param<double>(kResults, CVA_DIRECT, "CVA Direct Estimator");
+constexpr auto kResultCvaPath = quorvel_param<double>(kResults, CVA_PATH, "CVA Path Estimator");
+constexpr auto kResultDvaDirect =
+    quorvel_param<double>(kResults, DVA_DIRECT, "DVA Direct Estimator");
+constexpr auto kResultDvaPath = quorvel_param<double>(kResults, DVA_PATH, "DVA Path Estimator");
+constexpr auto kResultCvaDirectError =
+    quorvel_param<double>(kResults, CVA_DIRECT_ERROR, "Error Price");
+constexpr auto kResultCvaPathError =
+    quorvel_param<double>(kResults, CVA_PATH_ERROR, "Error CVA Path Estimator");
 
 // The estimators are regressions on their own paths and the path set is the
 // calibration set drawn again, so no closed rule gives their error: the
@@ -230,9 +241,9 @@ int CALC_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA(void *Opt, void *Mod, Pri
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const Hes1dModelInputs m = hes1d_model_inputs(Mod);
-  NumFunc_1 *payoff = opt[STDR_PAYOFF].Vvalue.V_NUMFUNC_1;
-  const double T = opt[STDR_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  const double K = payoff->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  NumFunc_1 *payoff = kStdrPayoff(opt);
+  const double T = kStdrMaturity(opt) - m.t0;
+  const double K = kStdrPayoffStrike(payoff->Par);
   HestonBundlingInputs s{};
   hes1d_bundling_settings(met, &s);
   const HestonBundlingInputs in = hes1d_bundling_inputs(s, m, T, K, payoff->Compute == Call);
@@ -242,12 +253,12 @@ int CALC_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA(void *Opt, void *Mod, Pri
       opt[STDR_EXERCISE].Vvalue.V_INT != 0, in, mod[HES1D_DEFAULT_RECOVERY].Vvalue.V_DOUBLE,
       mod[HES1D_DEFAULT_INTENSITY].Vvalue.V_DOUBLE, kBatches, &res, &err);
   if (st != 0) return st;
-  met->Res[CVA_DIRECT].Vvalue.V_DOUBLE = res.cva_direct;
-  met->Res[CVA_PATH].Vvalue.V_DOUBLE = res.cva_path;
-  met->Res[DVA_DIRECT].Vvalue.V_DOUBLE = res.dva_direct;
-  met->Res[DVA_PATH].Vvalue.V_DOUBLE = res.dva_path;
-  met->Res[CVA_DIRECT_ERROR].Vvalue.V_DOUBLE = err.cva_direct;
-  met->Res[CVA_PATH_ERROR].Vvalue.V_DOUBLE = err.cva_path;
+  kResultCvaDirect(met->Res) = res.cva_direct;
+  kResultCvaPath(met->Res) = res.cva_path;
+  kResultDvaDirect(met->Res) = res.dva_direct;
+  kResultDvaPath(met->Res) = res.dva_path;
+  kResultCvaDirectError(met->Res) = err.cva_direct;
+  kResultCvaPathError(met->Res) = err.cva_path;
   return 0;
 }
 

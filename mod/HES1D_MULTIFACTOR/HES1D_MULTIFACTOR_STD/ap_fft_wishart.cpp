@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_fft.h"
@@ -130,6 +131,7 @@ bool square(const KovaMat *m, int d) { return m != nullptr && m->m == d && m->n 
 constexpr char kHelp[] = "ap_fft";
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 }  // namespace
 
@@ -208,7 +210,7 @@ namespace {
 int CALC_HES1D_MULTIFACTOR_STD_AP_FFT_Wishart(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdPayoff(opt);
   Hes1dMultifactorInputs in{mod[HES1D_MULTIFACTOR_SPOT].Vvalue.V_DOUBLE,
                             std::log(1.0 + mod[HES1D_MULTIFACTOR_INTEREST].Vvalue.V_DOUBLE / 100.0),
                             mod[HES1D_MULTIFACTOR_SIGMA0].Vvalue.V_MAT,
@@ -216,12 +218,11 @@ int CALC_HES1D_MULTIFACTOR_STD_AP_FFT_Wishart(void *Opt, void *Mod, PricingMetho
                             mod[HES1D_MULTIFACTOR_VOL_OF_VARIANCE].Vvalue.V_MAT,
                             mod[HES1D_MULTIFACTOR_DRIFT].Vvalue.V_MAT,
                             mod[HES1D_MULTIFACTOR_BETA].Vvalue.V_DOUBLE};
-  const double T =
-      opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[HES1D_MULTIFACTOR_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double T = kStdMaturity(opt) - mod[HES1D_MULTIFACTOR_CURRENT_DATE].Vvalue.V_DOUBLE;
   double price = 0.0;
-  const int err = ApFftWishart(in, payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE, T,
-                               payoff->Compute == Call, &price);
-  if (err == 0) met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  const int err =
+      ApFftWishart(in, kStdPayoffStrike(payoff->Par), T, payoff->Compute == Call, &price);
+  if (err == 0) kResultPrice(met->Res) = price;
   return err;
 }
 

@@ -1,6 +1,7 @@
 // The pricing record HES1D_SLV_STD, the mixing check, the binned estimate of
 // the leverage and the price-and-delta driver of both methods.
 #include "mod/HES1D_SLV/HES1D_SLV_STD/hes1d_slv_std.h"
+#include "common/param_binder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@
 
 int HES1D_SLV_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[HES1D_SLV_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
@@ -98,8 +99,8 @@ int hes1d_slv_compute(double (*worker)(const Hes1dSlvRun &, KovaRng *), void *Op
   const VAR *opt = static_cast<const VAR *>(Opt);
   Hes1dSlvRun run{};
   run.m = hes1d_slv_model_inputs(Mod);
-  run.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - run.m.t0;
-  run.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  run.T = kStdMaturity(opt) - run.m.t0;
+  run.payoff = kStdPayoff(opt);
   run.N = met->Par[HES1D_SLV_MC_ITERATIONS].Vvalue.V_LONG;
   const long steps = met->Par[HES1D_SLV_MC_STEPS].Vvalue.V_LONG;
   if (steps < 1 || steps > kSlvMaxSteps || run.N > kSlvMaxParticles) {
@@ -113,8 +114,8 @@ int hes1d_slv_compute(double (*worker)(const Hes1dSlvRun &, KovaRng *), void *Op
   const int err = hes1d_slv_price_delta(worker, run, met->Par[HES1D_SLV_MC_GENERATOR].Vvalue.V_INT,
                                         &price, &delta, &error);
   if (err != 0) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   met->Res[HES1D_SLV_ERROR_PRICE].Vvalue.V_DOUBLE = error;
   return 0;
 }

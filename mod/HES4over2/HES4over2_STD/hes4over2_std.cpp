@@ -5,8 +5,8 @@
 #include "common/error_msg.h"
 
 int HES4over2_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[HES4OVER2_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kHes4over2CurrentDate(mod->ModelParams);
+  const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;

@@ -8,6 +8,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/alfonsi_scheme.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -25,6 +26,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+constexpr auto kMcIterations = quorvel_param<long>(kParams, MC_ITERATIONS, "N iterations");
+constexpr auto kMcSteps = quorvel_param<long>(kParams, MC_STEPS, "TimeStepNumber");
+constexpr auto kMcGenerator = quorvel_param<int>(kParams, MC_GENERATOR, "RandomGenerator");
+constexpr auto kMcConfidence = quorvel_param<double>(kParams, MC_CONFIDENCE, "Confidence Value");
 
 // Work of a time step of a path: the variance and the spot, each with a
 // few draws and transcendental functions.
@@ -183,27 +188,25 @@ int CALC_HES4over2_STD_MC_Alfonsi_Heston4over2(void *Opt, void *Mod, PricingMeth
   if (int err = quorvel_confidence_check(met)) return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hes4over2Inputs m = hes4over2_model_inputs(Mod);
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  const long steps = met->Par[MC_STEPS].Vvalue.V_LONG;
-  if (int err = quorvel_mc_work_check("MC_Alfonsi", "N iterations",
-                                      met->Par[MC_ITERATIONS].Vvalue.V_LONG, 2, "TimeStepNumber",
-                                      steps, kWorkPerStep))
+  NumFunc_1 *payoff = kStdPayoff(opt);
+  const double T = kStdMaturity(opt) - m.t0;
+  const long steps = kMcSteps(met->Par);
+  if (int err = quorvel_mc_work_check("MC_Alfonsi", "N iterations", kMcIterations(met->Par), 2,
+                                      "TimeStepNumber", steps, kWorkPerStep))
     return err;
   Hes4over2McOut out;
-  const int err = MCAlfonsi4over2(payoff, met->Par[MC_ITERATIONS].Vvalue.V_LONG,
-                                  static_cast<int>(steps), met->Par[MC_GENERATOR].Vvalue.V_INT, m,
-                                  T, met->Par[MC_CONFIDENCE].Vvalue.V_DOUBLE, &out);
+  const int err = MCAlfonsi4over2(payoff, kMcIterations(met->Par), static_cast<int>(steps),
+                                  kMcGenerator(met->Par), m, T, kMcConfidence(met->Par), &out);
   if (err != 0) return err;
   VAR *res = met->Res;
-  res[RES_PRICE].Vvalue.V_DOUBLE = out.price;
-  res[RES_DELTA].Vvalue.V_DOUBLE = out.delta;
-  res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = out.error_price;
-  res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = out.error_delta;
-  res[RES_INF_PRICE].Vvalue.V_DOUBLE = out.inf_price;
-  res[RES_SUP_PRICE].Vvalue.V_DOUBLE = out.sup_price;
-  res[RES_INF_DELTA].Vvalue.V_DOUBLE = out.inf_delta;
-  res[RES_SUP_DELTA].Vvalue.V_DOUBLE = out.sup_delta;
+  kResPrice(res) = out.price;
+  kResDelta(res) = out.delta;
+  kResErrorPrice(res) = out.error_price;
+  kResErrorDelta(res) = out.error_delta;
+  kResInfPrice(res) = out.inf_price;
+  kResSupPrice(res) = out.sup_price;
+  kResInfDelta(res) = out.inf_delta;
+  kResSupDelta(res) = out.sup_delta;
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/fourier/cosine_call_put.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HESCIR1D/HESCIR1D_STD/hescir1d_std.h"
@@ -46,6 +47,8 @@ QuorvelEnum Approximation = {sizeof(QuorvelEnumMember), approximation_members, "
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_enum_var("Approximation method (Rho r V=0)", &Approximation, DETERMINISTIC)});
 static_assert(kParams.n == NPAR);
+constexpr auto kApproximation =
+    quorvel_param<int>(kParams, APPROXIMATION, "Approximation method (Rho r V=0)");
 
 struct ModelValues {
   double kappa_v, theta_v, sigma_v, V0, kappa_r, theta_r, sigma_r, r0, rho_1, rho_2, T;
@@ -217,7 +220,7 @@ int ApGrzelakOosterlee(NumFunc_1 *payoff, int key, double *price, double *delta,
   }
   const ModelValues m{kappa_v, theta_v, sigma_v, V0,    kappa_r, theta_r,
                       sigma_r, r0,      rho_1,   rho_2, T};
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const bool call = payoff->Compute == Call;
   const double x0 = std::log(S0 / K), E = std::exp(-kappa_v * T);
   // The mean of the integrated rate under the rate's mean reversion,
@@ -226,8 +229,7 @@ int ApGrzelakOosterlee(NumFunc_1 *payoff, int key, double *price, double *delta,
   // (an initial rate of 50 priced the call at 667,658 on a spot of 100).
   const double rate_mean =
       kappa_r > 0.0 ? theta_r * T + (r0 - theta_r) * -std::expm1(-kappa_r * T) / kappa_r : r0 * T;
-  const double c1 =
-      rate_mean + (theta_v - V0) * (1.0 - E) / (2.0 * kappa_v) - theta_v * T / 2.0;
+  const double c1 = rate_mean + (theta_v - V0) * (1.0 - E) / (2.0 * kappa_v) - theta_v * T / 2.0;
   const double c2 = std::fabs(hes1d_cosine_c2(T, V0, kappa_v, theta_v, sigma_v, rho_1));
   const double L = kHalfWidth * std::sqrt(c2), a = x0 + c1 - L, b = x0 + c1 + L;
   cosine_call_put(
@@ -246,11 +248,10 @@ int CALC_HESCIR1D_STD_AP_GrzelakOosterlee(void *Opt, void *Mod, PricingMethod *m
   const Hescir1dInputs m = hescir1d_model_inputs(Mod);
   // The spot-variance correlation goes with the variance factor, the
   // spot-rate correlation with the rate.
-  return ApGrzelakOosterlee(
-      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, met->Par[APPROXIMATION].Vvalue.V_INT,
-      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, m.S0,
-      opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0, m.r0, m.kappa_r, m.theta_r, m.sigma_r, m.V0,
-      m.kappa_v, m.theta_v, m.sigma_v, m.rho_SV, m.rho_Sr);
+  return ApGrzelakOosterlee(kStdPayoff(opt), kApproximation(met->Par), &kResPrice(met->Res),
+                            &kResDelta(met->Res), m.S0, kStdMaturity(opt) - m.t0, m.r0, m.kappa_r,
+                            m.theta_r, m.sigma_r, m.V0, m.kappa_v, m.theta_v, m.sigma_v, m.rho_SV,
+                            m.rho_Sr);
 }
 
 PricingMethod HESCIR1D_STD_AP_GrzelakOosterlee = quorvel_method(

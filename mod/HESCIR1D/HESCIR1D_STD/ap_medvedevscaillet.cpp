@@ -12,6 +12,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/HESCIR1D/HESCIR1D_STD/hescir1d_std.h"
@@ -124,7 +125,7 @@ int ApMedvedevScaillet(int american, NumFunc_1 *payoff, const Hescir1dInputs &m,
             "moves) must be positive\n");
     return UNTREATED_CASE;
   }
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE, y0 = std::sqrt(V0);
+  const double K = kStdPayoffStrike(payoff->Par), y0 = std::sqrt(V0);
   const auto search = [&](double spot) {
     AmericanPutSearch res;
     pricing_american_put_three_factor_model(&res, spot, K, T, y0, r0, kappa_v, theta_v, sigma_v,
@@ -147,10 +148,10 @@ int ApMedvedevScaillet(int american, NumFunc_1 *payoff, const Hescir1dInputs &m,
 int CALC_HESCIR1D_STD_AP_MedvedevScaillet(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hescir1dInputs m = hescir1d_model_inputs(Mod);
-  return ApMedvedevScaillet(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, m,
-                            opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0,
-                            &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                            &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  return ApMedvedevScaillet(kStdExercise(opt), kStdPayoff(opt), m,
+                            kStdMaturity(opt) - m.t0,
+                            &kResPrice(met->Res),
+                            &kResDelta(met->Res));
 }
 
 static constexpr QuorvelAccepts HESCIR1D_STD_AP_MedvedevScaillet_accepts =

@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/math/fourier/cosine_call_put.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -26,6 +27,8 @@ enum ApFourierCosineParam { FC_TERMS = 0, FC_NPAR = 1 };
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("Number of integration steps (power of 2)", QUORVEL_ATLEASTTWOTYPE, 128)});
 static_assert(kParams.n == FC_NPAR);
+constexpr auto kFcTerms =
+    quorvel_param<int>(kParams, FC_TERMS, "Number of integration steps (power of 2)");
 
 constexpr double kHalfWidth = 10.0;
 
@@ -116,7 +119,7 @@ int AP_FourierCosine_HesHW(int is_call, NumFunc_1 *payoff, const Heshw1dModelInp
                theta_V = model.theta_V, sigma_V = model.sigma_V, rho_Sr = model.rho_Sr,
                rho_SV = model.rho_SV, rho_rV = model.rho_rV;
   if (rho_rV != 0.0) return untreated("\"Rho r V\" must be 0");
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   if (!(S > 0.0) || !(K > 0.0) || !(T > 0.0) || !(V0 >= 0.0))
     return untreated(
         "the spot, the strike and the maturity must be positive, the variance not "
@@ -199,11 +202,11 @@ int AP_FourierCosine_HesHW(int is_call, NumFunc_1 *payoff, const Heshw1dModelInp
 int CALC_HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   return AP_FourierCosine_HesHW(
-      payoff->Compute == Call, payoff, in, opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0,
-      met->Par[FC_TERMS].Vvalue.V_INT, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-      &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+      payoff->Compute == Call, payoff, in, kStdMaturity(opt) - in.t0,
+      kFcTerms(met->Par), &kResPrice(met->Res),
+      &kResDelta(met->Res));
 }
 
 PricingMethod HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D = quorvel_method(

@@ -15,6 +15,7 @@
 #include "common/math/finite_difference/nonuniform_fd.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -31,6 +32,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber V", QUORVEL_ATLEASTTWOTYPE, 10),
                   quorvel_int_var("SpaceStepNumber r", QUORVEL_ATLEASTTWOTYPE, 10)});
 static_assert(kParams.n == FH_NPAR);
+constexpr auto kFhTimeSteps = quorvel_param<int>(kParams, FH_TIME_STEPS, "N steps time");
+constexpr auto kFhNs = quorvel_param<int>(kParams, FH_NS, "SpaceStepNumber S");
+constexpr auto kFhNv = quorvel_param<int>(kParams, FH_NV, "SpaceStepNumber V");
+constexpr auto kFhNr = quorvel_param<int>(kParams, FH_NR, "SpaceStepNumber r");
 
 constexpr double kTheta = 0.5;
 constexpr double kMaxTotalVariance = 2.0;
@@ -251,7 +256,7 @@ int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, const Heshw1dModelInputs &m, 
   const double S = m.S, q = m.q, y = m.y, kappa_r = m.kappa_r, sigma_r = m.sigma_r, V0 = m.V0,
                kappa_V = m.kappa_V, theta_V = m.theta_V, sigma_V = m.sigma_V, rho_Sr = m.rho_Sr,
                rho_SV = m.rho_SV, rho_rV = m.rho_rV;
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   if (N < 1 || NS < 2 || NV < 4 || Nr < 2) {
     Fprintf(0,
             "FD_Hout: \"N steps time\" must be at least 1, \"SpaceStepNumber S\" and "
@@ -343,13 +348,13 @@ int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, const Heshw1dModelInputs &m, 
 int CALC_HESHW1D_STD_FD_Hout(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
-  return Fd_Hout_HesHw(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, in,
-                       opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0,
-                       {.N = met->Par[FH_TIME_STEPS].Vvalue.V_INT,
-                        .NS = met->Par[FH_NS].Vvalue.V_INT,
-                        .NV = met->Par[FH_NV].Vvalue.V_INT,
-                        .Nr = met->Par[FH_NR].Vvalue.V_INT},
-                       &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  return Fd_Hout_HesHw(kStdExercise(opt), kStdPayoff(opt), in,
+                       kStdMaturity(opt) - in.t0,
+                       {.N = kFhTimeSteps(met->Par),
+                        .NS = kFhNs(met->Par),
+                        .NV = kFhNv(met->Par),
+                        .Nr = kFhNr(met->Par)},
+                       &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 PricingMethod HESHW1D_STD_FD_Hout = quorvel_method(

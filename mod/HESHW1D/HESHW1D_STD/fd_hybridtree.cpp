@@ -16,6 +16,7 @@
 #include "common/math/lattice/hybrid_grid_step.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
@@ -29,6 +30,8 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 50),
                   quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 100)});
 static_assert(kParams.n == FD_HT_NPAR);
+constexpr auto kFdHtTimeSteps = quorvel_param<int>(kParams, FD_HT_TIME_STEPS, "N steps time");
+constexpr auto kFdHtSpaceSteps = quorvel_param<int>(kParams, FD_HT_SPACE_STEPS, "N steps space");
 
 // sqrt(ln 100000): the grid's half-width in standard deviations of a
 // log-spot of volatility 0.5.
@@ -166,10 +169,10 @@ int Fd_HybridTree_HesHw(int american, NumFunc_1 *payoff, const Heshw1dModelInput
 int CALC_HESHW1D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0;
-  return Fd_HybridTree_HesHw(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, in,
-                             T, met->Par[FD_HT_TIME_STEPS].Vvalue.V_INT,
-                             met->Par[FD_HT_SPACE_STEPS].Vvalue.V_INT,
+  const double T = kStdMaturity(opt) - in.t0;
+  return Fd_HybridTree_HesHw(kStdExercise(opt), kStdPayoff(opt), in,
+                             T, kFdHtTimeSteps(met->Par),
+                             kFdHtSpaceSteps(met->Par),
                              &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
 }
 

@@ -69,11 +69,11 @@ int Mc_HybridTree_HesHw(NumFunc_1 *payoff, const Heshw1dModelInputs &m, double T
 int CALC_HESHW1D_STD_MC_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0;
+  const double T = kStdMaturity(opt) - in.t0;
   const HybridTreeMcRun run = hybrid_tree_mc_run(met);
   VAR *res = met->Res;
   return Mc_HybridTree_HesHw(
-      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, in, T, run, &res[HYBRID_MC_PRICE].Vvalue.V_DOUBLE,
+      kStdPayoff(opt), in, T, run, &res[HYBRID_MC_PRICE].Vvalue.V_DOUBLE,
       &res[HYBRID_MC_INF_PRICE].Vvalue.V_DOUBLE, &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);
 }
 

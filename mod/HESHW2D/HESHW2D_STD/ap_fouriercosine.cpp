@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/heston_hw_riccati.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -24,6 +25,8 @@ enum CosineResult { COS_PRICE = 0 };
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("Number of integration steps (power of 2)", QUORVEL_ATLEASTTWOTYPE, 128)});
 static_assert(kParams.n == COS_NPAR);
+constexpr auto kCosTerms =
+    quorvel_param<int>(kParams, COS_TERMS, "Number of integration steps (power of 2)");
 
 // Least half-width of the truncation range, for a nearly deterministic
 // log-moneyness.
@@ -112,10 +115,10 @@ int CALC_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D(void *Opt, void *Mod, PricingMetho
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const Heshw2dModelInputs in = heshw2d_model_inputs(mod);
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   return AP_FourierCosin_HesHw2d(
       payoff->Compute == Call, payoff,
-      heshw2d_method_inputs(mod, in, opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0),
+      heshw2d_method_inputs(mod, in, kStdMaturity(opt) - in.t0),
       met->Par[COS_TERMS].Vvalue.V_INT, &met->Res[COS_PRICE].Vvalue.V_DOUBLE);
 }
 

@@ -16,6 +16,7 @@
 #include "common/math/lattice/hybrid_grid_step.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/HESHW2D/HESHW2D_STD/heshw2d_std.h"
@@ -32,6 +33,8 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 30),
                   quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 100)});
 static_assert(kParams.n == FD_HT_NPAR);
+constexpr auto kFdHtTimeSteps = quorvel_param<int>(kParams, FD_HT_TIME_STEPS, "N steps time");
+constexpr auto kFdHtSpaceSteps = quorvel_param<int>(kParams, FD_HT_SPACE_STEPS, "N steps space");
 
 // sqrt(ln 100000): the grid's half-width in standard deviations of a
 // log-spot of volatility 0.5.
@@ -182,9 +185,9 @@ int CALC_HESHW2D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   const Heshw2dModelInputs in = heshw2d_model_inputs(mod);
   return Fd_HybridTree_HesHw2d(
-      opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
-      heshw2d_method_inputs(mod, in, opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0),
-      met->Par[FD_HT_TIME_STEPS].Vvalue.V_INT, met->Par[FD_HT_SPACE_STEPS].Vvalue.V_INT,
+      kStdExercise(opt), kStdPayoff(opt),
+      heshw2d_method_inputs(mod, in, kStdMaturity(opt) - in.t0),
+      kFdHtTimeSteps(met->Par), kFdHtSpaceSteps(met->Par),
       &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
 }
 

@@ -85,8 +85,8 @@ int CALC_HESHW2D_STD_MC_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const HybridTreeMcRun run = hybrid_tree_mc_run(met);
   VAR *res = met->Res;
   return Mc_HybridTree_HesHw2d(
-      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
-      heshw2d_method_inputs(mod, in, opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0), run,
+      kStdPayoff(opt),
+      heshw2d_method_inputs(mod, in, kStdMaturity(opt) - in.t0), run,
       &res[HYBRID_MC_PRICE].Vvalue.V_DOUBLE, &res[HYBRID_MC_INF_PRICE].Vvalue.V_DOUBLE,
       &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);
 }

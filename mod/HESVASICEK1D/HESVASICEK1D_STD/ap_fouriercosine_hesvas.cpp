@@ -13,6 +13,7 @@
 #include "common/math/fourier/cosine_call_put.h"
 #include "common/math/stochastic_vol/heston_hw_riccati.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HESVASICEK1D/HESVASICEK1D_STD/hesvasicek1d_std.h"
@@ -31,7 +32,10 @@ enum Result { PRICE = 0, NRES };
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("Number of integration steps (power of 2)", QUORVEL_ATLEASTTWOTYPE, 128)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSteps =
+    quorvel_param<int>(kParams, STEPS, "Number of integration steps (power of 2)");
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
 static_assert(kResults.n == NRES);
 
 struct Inputs {
@@ -98,7 +102,7 @@ int AP_FourierCosine_HesVas(int is_call, NumFunc_1 *payoff, const HesVasInputs &
             "Rate Volatility\"\n");
     return UNTREATED_CASE;
   }
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const Inputs m{kappa, theta, gamma,           V0, a, b, sigma_r, r0, rho_SV, rho_Sr,
                  q,     T,     std::log(S0 / K)};
   const SqrtVarianceCurve E = heston_sqrt_variance_curve(V0, kappa, theta, gamma);
@@ -161,9 +165,9 @@ int CALC_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS(void *Opt, void *Mod, PricingM
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const auto at = [&](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   const HesVasInputs p{.S0 = at(HESVASICEK1D_SPOT),
-                       .T = opt[STD_MATURITY].Vvalue.V_DOUBLE - at(HESVASICEK1D_CURRENT_DATE),
+                       .T = kStdMaturity(opt) - at(HESVASICEK1D_CURRENT_DATE),
                        .q = at(HESVASICEK1D_DIVIDEND),
                        .r0 = at(HESVASICEK1D_CURRENT_RATE),
                        .a = at(HESVASICEK1D_RATE_SPEED),
@@ -175,8 +179,8 @@ int CALC_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS(void *Opt, void *Mod, PricingM
                        .gamma = at(HESVASICEK1D_VOL_OF_VARIANCE),
                        .rho_Sr = at(HESVASICEK1D_RHO_SR),
                        .rho_SV = at(HESVASICEK1D_RHO_SV)};
-  return AP_FourierCosine_HesVas(payoff->Compute == Call, payoff, p, met->Par[STEPS].Vvalue.V_INT,
-                                 &met->Res[PRICE].Vvalue.V_DOUBLE);
+  return AP_FourierCosine_HesVas(payoff->Compute == Call, payoff, p, kSteps(met->Par),
+                                 &kResultPrice(met->Res));
 }
 
 namespace {}  // namespace

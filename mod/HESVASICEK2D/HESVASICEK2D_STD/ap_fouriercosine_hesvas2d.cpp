@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/heston_hw_riccati.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HESVASICEK2D/HESVASICEK2D_STD/hesvasicek2d_std.h"
 
@@ -26,7 +27,10 @@ enum Result { PRICE = 0, NRES };
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("Number of integration steps (power of 2)", QUORVEL_ATLEASTTWOTYPE, 128)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSteps =
+    quorvel_param<int>(kParams, STEPS, "Number of integration steps (power of 2)");
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "ap_fouriercosine_hesvas2d";
@@ -76,7 +80,7 @@ int AP_FourierCosin_HesVas2d(NumFunc_1 *payoff, const KovaVect *initial, const K
   if (int err = heston_hw_curve_check("AP_FOURIERCOSINE_HESVAS2D", " theta : V r divid", m, E))
     return err;
 
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const double Pd = std::exp(-r0 * T), Pf = std::exp(-q0 * T);
   m.phase = (r0 - q0) * T + std::log(S0 / K);
   double a = 0.0, b = 0.0;
@@ -98,12 +102,10 @@ int CALC_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D(void *Opt, void *Mod, Pricin
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   return AP_FourierCosin_HesVas2d(
-      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, mod[HESVASICEK2D_INITIAL].Vvalue.V_VECT,
-      mod[HESVASICEK2D_SPEEDS].Vvalue.V_VECT, mod[HESVASICEK2D_LEVELS].Vvalue.V_VECT,
-      mod[HESVASICEK2D_SIGMAS].Vvalue.V_VECT, mod[HESVASICEK2D_CORRELATIONS].Vvalue.V_VECT,
-      mod[HESVASICEK2D_SPOT].Vvalue.V_DOUBLE,
-      opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[HESVASICEK2D_CURRENT_DATE].Vvalue.V_DOUBLE,
-      met->Par[STEPS].Vvalue.V_INT, &met->Res[PRICE].Vvalue.V_DOUBLE);
+      kStdPayoff(opt), kHesvasicek2dInitial(mod), kHesvasicek2dSpeeds(mod),
+      kHesvasicek2dLevels(mod), kHesvasicek2dSigmas(mod), kHesvasicek2dCorrelations(mod),
+      kHesvasicek2dSpot(mod), kStdMaturity(opt) - kHesvasicek2dCurrentDate(mod), kSteps(met->Par),
+      &kResultPrice(met->Res));
 }
 
 namespace {

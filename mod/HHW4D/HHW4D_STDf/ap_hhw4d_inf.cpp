@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/heston_hw_riccati.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HHW4D/HHW4D_STDf/hhw4d_stdf.h"
 
@@ -24,6 +25,7 @@ constexpr int kMaxCaplets = 1000;
 
 enum Result { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "ap_grzlek_inflation";
@@ -89,7 +91,7 @@ int hhw4d_inflation_cap(const VAR *model, double contract_maturity, double cap_r
     Fprintf(0, "The model's vectors are shorter than their entries\n");
     return UNTREATED_CASE;
   }
-  const double *rates = model[HHW4D_RATES].Vvalue.V_VECT->array;
+  const double *rates = kHhw4dRates(model)->array;
   Caplet c{};
   c.m = hhw4d_kit_inputs(model);
   if (c.m.kappa == 0.0 || c.m.gamma == 0.0 || c.m.lambda_d == 0.0 || c.m.lambda_f == 0.0) {
@@ -100,7 +102,7 @@ int hhw4d_inflation_cap(const VAR *model, double contract_maturity, double cap_r
     Fprintf(0, "\"Reset Period\" must be positive\n");
     return UNTREATED_CASE;
   }
-  const double start = first_reset - model[HHW4D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double start = first_reset - kHhw4dCurrentDate(model);
   const double periods = std::trunc((contract_maturity - start) / reset_period);
   *price = 0.0;
   if (!(periods > 0.0)) return 0;
@@ -147,7 +149,7 @@ int CALC_HHW4D_STDf_AP_HHW4D_INF(void *Opt, void *Mod, PricingMethod *met) {
   const auto at = [&](int i) { return opt[i].Vvalue.V_DOUBLE; };
   return hhw4d_inflation_cap(static_cast<const VAR *>(Mod), at(STDF_CONTRACT_MATURITY),
                              at(STDF_CAP_RATE), at(STDF_RESET_PERIOD), at(STDF_FIRST_RESET_DATE),
-                             at(STDF_NOMINAL_VALUE), &met->Res[PRICE].Vvalue.V_DOUBLE);
+                             at(STDF_NOMINAL_VALUE), &kResultPrice(met->Res));
 }
 
 namespace {

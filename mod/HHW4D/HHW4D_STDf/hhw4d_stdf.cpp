@@ -4,8 +4,8 @@
 #include "common/error_msg.h"
 
 int HHW4D_STDf_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[HHW4D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STDF_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kHhw4dCurrentDate(mod->ModelParams);
+  const double maturity = kStdfContractMaturity(opt->OptionParams);
   if (now >= maturity) {
     Fprintf(2, "Maturity problems!\n");
     return 1;

@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/heston_hw_riccati.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/HHW4D/HHW4D_STDx/hhw4d_stdx.h"
 
@@ -22,6 +23,7 @@ constexpr double kMinHalfWidth = 0.1;
 
 enum Result { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "ap_grzlek";
@@ -33,8 +35,8 @@ int hhw4d_fx_call(const VAR *model, double delta, double T, double *price) {
     Fprintf(0, "The model's vectors are shorter than their entries\n");
     return UNTREATED_CASE;
   }
-  const double *rates = model[HHW4D_RATES].Vvalue.V_VECT->array;
-  const double *ini = model[HHW4D_INITIAL].Vvalue.V_VECT->array;
+  const double *rates = kHhw4dRates(model)->array;
+  const double *ini = kHhw4dInitial(model)->array;
   HestonHwRiccatiParams m = hhw4d_kit_inputs(model);
   // The kit divides by kappa, gamma and the rates' mean reversions.
   if (m.kappa == 0.0 || m.gamma == 0.0 || m.lambda_d == 0.0 || m.lambda_f == 0.0) {
@@ -60,10 +62,9 @@ int hhw4d_fx_call(const VAR *model, double delta, double T, double *price) {
 int CALC_HHW4D_STDx_AP_HHW4D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const NumFunc_1 *payoff = opt[STDX_PAYOFF].Vvalue.V_NUMFUNC_1;
-  return hhw4d_fx_call(mod, payoff->Par[STDX_PAYOFF_DELTA_N].Vvalue.V_DOUBLE,
-                       opt[STDX_MATURITY].Vvalue.V_DOUBLE - mod[HHW4D_CURRENT_DATE].Vvalue.V_DOUBLE,
-                       &met->Res[PRICE].Vvalue.V_DOUBLE);
+  const NumFunc_1 *payoff = kStdxPayoff(opt);
+  return hhw4d_fx_call(mod, kStdxPayoffDeltaN(payoff->Par),
+                       kStdxMaturity(opt) - kHhw4dCurrentDate(mod), &kResultPrice(met->Res));
 }
 
 namespace {

@@ -5,8 +5,8 @@
 #include "common/error_msg.h"
 
 int HHW4D_STDx_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[HHW4D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STDX_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kHhw4dCurrentDate(mod->ModelParams);
+  const double maturity = kStdxMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee
   return 0;

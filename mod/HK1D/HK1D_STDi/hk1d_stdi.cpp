@@ -316,11 +316,11 @@ int hk1d_swaption(const void *Opt, const void *Mod, long steps, int Mp, bool ber
   *price = 0.0;
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hk1dInputs md = hk1d_model_inputs(Mod);
-  const double T = opt[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE;
-  const double S = opt[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
-  const double K = opt[STDI_STRIKE].Vvalue.V_DOUBLE;
-  const double delta = opt[STDI_RESET_PERIOD].Vvalue.V_DOUBLE;
-  const NumFunc_1 *payoff = opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const double T = kStdiOptionMaturity(opt);
+  const double S = kStdiContractMaturity(opt);
+  const double K = kStdiStrike(opt);
+  const double delta = kStdiResetPeriod(opt);
+  const NumFunc_1 *payoff = kStdiPayoff(opt);
   if (int err = hk1d_check_inputs(md.t0, steps, Mp, 1)) return err;
   int n = 0;
   // Whole periods, a period within rounding of the contract maturity counted.

@@ -35,7 +35,7 @@ int swaption(void *Opt, void *Mod, PricingMethod *met, bool bermudan) {
     if (int err = hk1d_swaption(Opt, Mod, met->Par[STEPS].Vvalue.V_LONG,
                                 met->Par[FORM_POINTS].Vvalue.V_INT, bermudan, &unit))
       return err;
-    *price = opt[STDI_NOMINAL_VALUE].Vvalue.V_DOUBLE * unit;
+    *price = kStdiNominalValue(opt) * unit;
     return 0;
   });
 }

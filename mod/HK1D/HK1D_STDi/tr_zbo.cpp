@@ -11,6 +11,7 @@
 
 #include "common/compute_guard.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -27,17 +28,23 @@ constexpr QuorvelVarList kParams =
                                   QUORVEL_INTEGERTYPE, 1000),
                   quorvel_int_var("Number of exercise dates : only in the American case",
                                   QUORVEL_INTEGERTYPE, 10)});
+constexpr auto kSteps = quorvel_param<long>(kParams, STEPS, "TimeStepNumber");
+constexpr auto kFormPoints = quorvel_param<int>(
+    kParams, FORM_POINTS, "Parameter for the discretization of the functional forms ");
+constexpr auto kExerciseDates = quorvel_param<int>(
+    kParams, EXERCISE_DATES, "Number of exercise dates : only in the American case");
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 int price_zbo(const void *Opt, const void *Mod, long steps, int Mp, int n_ex, double *price) {
   *price = 0.0;
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hk1dInputs md = hk1d_model_inputs(Mod);
-  const NumFunc_1 *payoff = opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
-  const double X = payoff->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE;
-  const double S = opt[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
-  const bool european = opt[STDI_EXERCISE].Vvalue.V_INT == 0 || n_ex == 1;
+  const NumFunc_1 *payoff = kStdiPayoff(opt);
+  const double X = kStdiPayoffStrike(payoff->Par);
+  const double T = kStdiOptionMaturity(opt);
+  const double S = kStdiContractMaturity(opt);
+  const bool european = kStdiExercise(opt) == 0 || n_ex == 1;
   if (int err = hk1d_check_inputs(md.t0, steps, Mp, 1)) return err;
   if (!european && n_ex < 1) {
     Fprintf(2, "The American case needs at least one exercise date!\n");
@@ -133,12 +140,11 @@ int price_zbo(const void *Opt, const void *Mod, long steps, int Mp, int n_ex, do
 }  // namespace
 
 int CALC_HK1D_STDi_TR_ZBO(void *Opt, void *Mod, PricingMethod *met) {
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResultPrice(met->Res);
   return quorvel_guard([&] {
     double value = 0.0;
-    if (int err =
-            price_zbo(Opt, Mod, met->Par[STEPS].Vvalue.V_LONG, met->Par[FORM_POINTS].Vvalue.V_INT,
-                      met->Par[EXERCISE_DATES].Vvalue.V_INT, &value))
+    if (int err = price_zbo(Opt, Mod, kSteps(met->Par), kFormPoints(met->Par),
+                            kExerciseDates(met->Par), &value))
       return err;
     price = value;
     return quorvel_finite({price});

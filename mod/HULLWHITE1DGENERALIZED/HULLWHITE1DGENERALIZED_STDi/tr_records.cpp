@@ -69,8 +69,8 @@ int bond_option(void *Opt, void *Mod, PricingMethod *met) {
     if (int err = hw1dg_setup(Mod, T, false, &s)) return err;
     Hw1dgTree t(&s.model);
     if (int err = tree_to(&t, s, steps, Tm)) return err;
-    const NumFunc_1 *payoff = opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
-    const int american = opt[STDI_EXERCISE].Vvalue.V_INT;
+    const NumFunc_1 *payoff = kStdiPayoff(opt);
+    const int american = kStdiExercise(opt);
     auto exercise = [&](int k) {
       const double tk = hw1dg_step_time(&t, k);
       return [&, tk](double r) {
@@ -100,8 +100,7 @@ int swaption(void *Opt, void *Mod, PricingMethod *met) {
   const StdiInputs in = stdi_inputs(Opt);
   return rate_tree_price(met, met->Par[STEPS].Vvalue.V_INT, [&](int steps, double *price) {
     const double Tm = in.T - t0, T = in.S - t0;
-    if (int err = rate_tree_expiry_steps_check(met->Name, met->Par[STEPS].Vname, steps))
-      return err;
+    if (int err = rate_tree_expiry_steps_check(met->Name, met->Par[STEPS].Vname, steps)) return err;
     Hw1dgSetup s;
     if (int err = hw1dg_setup(Mod, T, false, &s)) return err;
     Hw1dgTree t(&s.model);
@@ -175,8 +174,8 @@ int periods(void *Opt, void *Mod, PricingMethod *met, bool bermudan) {
     if (int err = hw1dg_setup(Mod, T, false, &s)) return err;
     if (count < 1) return 0;  // no caplet, no swap
     if (!bermudan)
-      if (int err = rate_tree_period_steps_check(met->Name, met->Par[STEPS].Vname, steps,
-                                                 in.delta, 0.0))
+      if (int err =
+              rate_tree_period_steps_check(met->Name, met->Par[STEPS].Vname, steps, in.delta, 0.0))
         return err;
     const double end = first + count * in.delta;
     Hw1dgTree t(&s.model);

@@ -42,7 +42,7 @@ int closed_form(void *Opt, void *Mod, PricingMethod *met) {
         return hw2d_capfloor(zc, m, in, P == Product::FLOOR, price);
       case Product::SWAPTION: {
         const VAR *opt = static_cast<const VAR *>(Opt);
-        const bool payer = opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Compute != Call;
+        const bool payer = kStdiPayoff(opt)->Compute != Call;
         return cf_ps_hw2d(zc, m, payer, in.N, in.delta, in.T - m.t, in.S - m.t, in.X, price);
       }
     }

@@ -43,7 +43,7 @@ double evaluate(const NumFunc_1 &payoff, double x) {
 // left as it is.
 NumFunc_1 at_par(const NumFunc_1 *payoff) {
   NumFunc_1 unit = *payoff;
-  unit.Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 1.0;
+  kStdiPayoffStrike(unit.Par) = 1.0;
   return unit;
 }
 

@@ -82,7 +82,7 @@ int tree_method(void *Opt, void *Mod, PricingMethod *met) {
             : SetTimegridHW2D(&t.tree, steps, P == Product::ZC_BOND ? S : T);
     if (grid != 0) return grid;
     if (int err = hw2d_tree_build(&t, &curve.zc)) return err;
-    const NumFunc_1 *payoff = opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
+    const NumFunc_1 *payoff = kStdiPayoff(opt);
     double unit = 0.0;
     int err = 0;
     switch (P) {
@@ -93,7 +93,7 @@ int tree_method(void *Opt, void *Mod, PricingMethod *met) {
         *price = t.V->array[0];
         return 0;
       case Product::OPTION:
-        return tr_hw2d_zbo(&t, &curve.zc, payoff, opt[STDI_EXERCISE].Vvalue.V_INT, T, S, price);
+        return tr_hw2d_zbo(&t, &curve.zc, payoff, kStdiExercise(opt), T, S, price);
       case Product::SWAPTION:
         err = tr_hw2d_swaption(&t, &curve.zc, payoff, in.delta, T, n, in.X, &unit);
         break;

@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -39,6 +40,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+constexpr auto kRmIterations = quorvel_param<long>(kParams, RM_ITERATIONS, "N iterations");
+constexpr auto kRmSteps = quorvel_param<long>(kParams, RM_STEPS, "TimeStepNumber");
+constexpr auto kRmGenerator = quorvel_param<int>(kParams, RM_GENERATOR, "RandomGenerator");
+constexpr auto kRmConfidence = quorvel_param<double>(kParams, RM_CONFIDENCE, "Confidence Value");
 
 // Fills the 2M normals of one path from the shared Gaussian cache, where
 // step j reads entries 2j (spot) and 2j + 1 (variance). They are stored in
@@ -77,10 +82,10 @@ int CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMetho
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const long N = met->Par[RM_ITERATIONS].Vvalue.V_LONG;
-  const long steps = met->Par[RM_STEPS].Vvalue.V_LONG;
-  const int gen = met->Par[RM_GENERATOR].Vvalue.V_INT;
-  const double confidence = met->Par[RM_CONFIDENCE].Vvalue.V_DOUBLE;
+  const long N = kRmIterations(met->Par);
+  const long steps = kRmSteps(met->Par);
+  const int gen = kRmGenerator(met->Par);
+  const double confidence = kRmConfidence(met->Par);
   if (N < 2) {
     Fprintf(0, "\"N iterations\" must be at least 2 for a standard error\n");
     return COMPUTATION_FAILED;
@@ -106,11 +111,11 @@ int CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMetho
   const double z = kova_inv_cdfnor(1.0 - (1.0 - confidence) / 2.0);
   if (int code = kova_rand_init(gen, M, N)) return code;
 
-  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *payoff = kStdPayoff(opt);
   const bool call = payoff->Compute == Call;
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const double S0 = v(HWSV1D_SPOT);
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(HWSV1D_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - v(HWSV1D_CURRENT_DATE);
   const double r = std::log(1.0 + v(HWSV1D_INTEREST) / 100.0);
   const double q = std::log(1.0 + v(HWSV1D_DIVIDEND) / 100.0);
   const double dt = T / M, e = std::exp(-r * T);
@@ -190,14 +195,14 @@ int CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMetho
   });
   if (status != 0) return status;
   VAR *res = met->Res;
-  res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = err_price;
-  res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = err_delta;
-  res[RES_INF_PRICE].Vvalue.V_DOUBLE = price - z * err_price;
-  res[RES_SUP_PRICE].Vvalue.V_DOUBLE = price + z * err_price;
-  res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * err_delta;
-  res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_delta;
+  kResPrice(res) = price;
+  kResDelta(res) = delta;
+  kResErrorPrice(res) = err_price;
+  kResErrorDelta(res) = err_delta;
+  kResInfPrice(res) = price - z * err_price;
+  kResSupPrice(res) = price + z * err_price;
+  kResInfDelta(res) = delta - z * err_delta;
+  kResSupDelta(res) = delta + z * err_delta;
   if (quorvel_finite({price, delta, err_price, err_delta}) != 0) {
     Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");
     return COMPUTATION_FAILED;

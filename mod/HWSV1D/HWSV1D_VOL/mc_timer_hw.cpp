@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -33,6 +34,9 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 15000),
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0)});
+constexpr auto kTimerIterations = quorvel_param<long>(kParams, TIMER_ITERATIONS, "N iterations");
+constexpr auto kTimerSteps = quorvel_param<long>(kParams, TIMER_STEPS, "TimeStepNumber");
+constexpr auto kTimerGenerator = quorvel_param<int>(kParams, TIMER_GENERATOR, "RandomGenerator");
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
 
@@ -42,11 +46,12 @@ int CALC_HWSV1D_VOL_MC_Timer_HW(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const long N = met->Par[TIMER_ITERATIONS].Vvalue.V_LONG;
-  const long M = met->Par[TIMER_STEPS].Vvalue.V_LONG;
-  const double B = opt[VOL_VARIANCE_BUDGET].Vvalue.V_DOUBLE;
+  const long N = kTimerIterations(met->Par);
+  const long M = kTimerSteps(met->Par);
+  const double B = kVolVarianceBudget(opt);
   // A step of a path: the variance clock's draws and the rate's update.
-  if (int err = quorvel_mc_work_check("MC_Timer_HW", "N iterations", N, 2, "TimeStepNumber", M, 1.0))
+  if (int err =
+          quorvel_mc_work_check("MC_Timer_HW", "N iterations", N, 2, "TimeStepNumber", M, 1.0))
     return err;
   // The variance clock needs y = 2 sqrt(V)/xi finite and positive.
   if (!(v(HWSV1D_CURRENT_VARIANCE) > 0.0) || !(v(HWSV1D_VOL_OF_VOL) > 0.0) ||
@@ -62,9 +67,9 @@ int CALC_HWSV1D_VOL_MC_Timer_HW(void *Opt, void *Mod, PricingMethod *met) {
   }
   VAR *res = met->Res;
   const int status = MCtimerHW(
-      opt[VOL_PAYOFF].Vvalue.V_NUMFUNC_1, N, static_cast<int>(M),
-      met->Par[TIMER_GENERATOR].Vvalue.V_INT, &res[TIMER_PRICE].Vvalue.V_DOUBLE,
-      &res[TIMER_INF].Vvalue.V_DOUBLE, &res[TIMER_SUP].Vvalue.V_DOUBLE, v(HWSV1D_SPOT), B,
+      kVolPayoff(opt), N, static_cast<int>(M), kTimerGenerator(met->Par),
+      &res[TIMER_PRICE].Vvalue.V_DOUBLE, &res[TIMER_INF].Vvalue.V_DOUBLE,
+      &res[TIMER_SUP].Vvalue.V_DOUBLE, v(HWSV1D_SPOT), B,
       std::log(1.0 + v(HWSV1D_INTEREST) / 100.0), std::log(1.0 + v(HWSV1D_DIVIDEND) / 100.0),
       v(HWSV1D_CURRENT_VARIANCE), v(HWSV1D_MEAN), v(HWSV1D_VOL_OF_VOL), v(HWSV1D_RHO));
   if (status != 0) return status;
@@ -113,7 +118,7 @@ int MCtimerHW(NumFunc_1 *payoff, long N, int M, int gen, double *price, double *
   KovaMat *paths = kova_mat_create(static_cast<int>(N), HWSV1D_TIMER_NCOL);
   if (paths == nullptr) return MEMORY_ALLOCATION_FAILURE;
   getSpotPathEuler(gen, N, M, paths, mu, xi, V0, B);
-  const double K = payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kVolPayoffStrike(payoff->Par);
   const double s2 = (1.0 - rho * rho) * B, s = std::sqrt(s2);
   double sum = 0.0, sum2 = 0.0;
   for (int i = 0; i < static_cast<int>(N); i++) {

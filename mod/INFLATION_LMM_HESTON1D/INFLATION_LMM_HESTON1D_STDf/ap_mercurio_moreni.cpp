@@ -13,6 +13,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -63,7 +64,9 @@ void riccati(cplx beta, cplx q, double m, double s2, cplx b, double t, cplx *A, 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("Freezing Technique", &freezing_tec, FREEZING_TECHNIQUE_1)});
 static_assert(kParams.n == NPAR);
+constexpr auto kFreezing = quorvel_param<int>(kParams, FREEZING, "Freezing Technique");
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
 static_assert(kResults.n == NRES);
 
 }  // namespace
@@ -177,7 +180,7 @@ int inflation_lmm_heston_caplet_price(const VAR *model, double T, double K, doub
                                       double T_f, int technique, double *price) {
   InflationMarketCurves c;
   if (int err = inflation_market_read(&c, T)) return err;
-  const double t0 = model[ILMMH_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double t0 = kIlmmhCurrentDate(model);
   int n = 0;
   if (int err = inflation_reset_count(T - (T_f - t0), delta, &n)) return err;
   if (n < 1) {
@@ -200,10 +203,10 @@ int inflation_lmm_heston_caplet_price(const VAR *model, double T, double K, doub
 int CALC_INFLATION_LMM_HESTON1D_STDf_AP_MM(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const auto at = [&](int i) { return opt[i].Vvalue.V_DOUBLE; };
-  return inflation_lmm_heston_caplet_price(
-      static_cast<const VAR *>(Mod), at(STDF_CONTRACT_MATURITY), at(STDF_CAP_RATE),
-      at(STDF_RESET_PERIOD), at(STDF_FIRST_RESET_DATE), met->Par[FREEZING].Vvalue.V_INT,
-      &met->Res[PRICE].Vvalue.V_DOUBLE);
+  return inflation_lmm_heston_caplet_price(static_cast<const VAR *>(Mod),
+                                           at(STDF_CONTRACT_MATURITY), at(STDF_CAP_RATE),
+                                           at(STDF_RESET_PERIOD), at(STDF_FIRST_RESET_DATE),
+                                           kFreezing(met->Par), &kResultPrice(met->Res));
 }
 
 static constexpr QuorvelAccepts INFLATION_LMM_HESTON1D_STDf_AP_MM_accepts =

@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/math/rates/inflation_market_curves.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -18,6 +19,7 @@ namespace {
 
 enum Result { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "CF_JarrowYildirim1d_iiCaplet";
@@ -52,7 +54,7 @@ double log_growth_variance(const VAR *model, double s, double tau) {
 int jy_caplet_price(const VAR *model, double T, double K, double delta, double *price) {
   InflationMarketCurves c;
   if (int err = inflation_market_read(&c, T)) return err;
-  const double t0 = model[JY1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double t0 = kJy1dCurrentDate(model);
   int n = 0;
   if (int err = inflation_reset_count(T - t0, delta, &n)) return err;
   if (n < 1) {
@@ -89,8 +91,7 @@ int CALC_JarrowYildirim1D_STDf_CF_YI_IICAPLET(void *Opt, void *Mod, PricingMetho
   const VAR *opt = static_cast<const VAR *>(Opt);
   const auto at = [&](int i) { return opt[i].Vvalue.V_DOUBLE; };
   return jy_caplet_price(static_cast<const VAR *>(Mod), at(STDF_CONTRACT_MATURITY),
-                         at(STDF_CAPLET_RATE), at(STDF_RESET_PERIOD),
-                         &met->Res[PRICE].Vvalue.V_DOUBLE);
+                         at(STDF_CAPLET_RATE), at(STDF_RESET_PERIOD), &kResultPrice(met->Res));
 }
 
 static constexpr QuorvelAccepts JarrowYildirim1D_STDf_CF_YI_IICAPLET_accepts =

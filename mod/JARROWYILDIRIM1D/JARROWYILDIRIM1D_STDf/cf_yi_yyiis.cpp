@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/rates/inflation_market_curves.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -16,6 +17,7 @@ namespace {
 
 enum Result { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
 static_assert(kResults.n == NRES);
 
 }  // namespace
@@ -24,7 +26,7 @@ int jy_yyiis_price(const VAR *model, double K, double T, double N, double phi_F,
                    double phi_L, double *price) {
   InflationMarketCurves c;
   if (int err = inflation_market_read(&c, T)) return err;
-  const double t0 = model[JY1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double t0 = kJy1dCurrentDate(model);
   int n = 0;
   if (int err = inflation_reset_count(T - t0, delta, &n)) return err;
   inflation_market_grid(&c, n, delta);
@@ -44,11 +46,11 @@ int jy_yyiis_price(const VAR *model, double K, double T, double N, double phi_F,
 int CALC_JarrowYildirim1D_STDf_CF_YI_YYIIS(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const auto at = [&](int i) { return opt[i].Vvalue.V_DOUBLE; };
-  const double K = opt[STDF_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDF_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdfPayoff(opt)->Par[STDF_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   return jy_yyiis_price(static_cast<const VAR *>(Mod), K, at(STDF_CONTRACT_MATURITY),
                         at(STDF_NOMINAL_VALUE), at(STDF_FIXED_LEG_YEAR_FRACTION),
                         at(STDF_RESET_PERIOD), at(STDF_FLOATING_LEG_YEAR_FRACTION),
-                        &met->Res[PRICE].Vvalue.V_DOUBLE);
+                        &kResultPrice(met->Res));
 }
 
 static constexpr QuorvelAccepts JarrowYildirim1D_STDf_CF_YI_YYIIS_accepts =

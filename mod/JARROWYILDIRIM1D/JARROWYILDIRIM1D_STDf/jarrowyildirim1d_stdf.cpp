@@ -8,8 +8,8 @@
 #include "common/error_msg.h"
 
 int JarrowYildirim1D_STDf_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[JY1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STDF_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kJy1dCurrentDate(mod->ModelParams);
+  const double maturity = kStdfContractMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee
   return 0;

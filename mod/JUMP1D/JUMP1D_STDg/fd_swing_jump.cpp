@@ -9,6 +9,7 @@
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/math/levy_pide/pide_family.h"
 #include "common/math/levy_pide/pide_swing.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/JUMP1D/JUMP1D_STDg/jump1d_stdg.h"
 
@@ -19,6 +20,8 @@ enum Param { SPACE_STEP = 0, TIME_STEPS = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.01),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+constexpr auto kSpaceStep = quorvel_param<double>(kParams, SPACE_STEP, "Space Discretization Step");
+constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEPS, "TimeStepNumber");
 
 // The standard deviation that makes the jump of the measure deterministic.
 constexpr double kJumpStd = 3.162277660168379e-8;
@@ -28,15 +31,15 @@ constexpr double kJumpStd = 3.162277660168379e-8;
 int CALC_JUMP1D_STDg_FD_ImpExpSwing(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Jump1dModelInputs in = jump1d_model_inputs(Mod);
-  const NumFunc_1 *payoff = opt[STDG_PAYOFF].Vvalue.V_NUMFUNC_1;
-  const double h = met->Par[SPACE_STEP].Vvalue.V_DOUBLE;
-  const int steps = met->Par[TIME_STEPS].Vvalue.V_INT;
-  const double T = opt[STDG_MATURITY].Vvalue.V_DOUBLE - in.t0;
-  const double K = payoff->Par[STDG_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const int nput = opt[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT;
+  const NumFunc_1 *payoff = kStdgPayoff(opt);
+  const double h = kSpaceStep(met->Par);
+  const int steps = kTimeSteps(met->Par);
+  const double T = kStdgMaturity(opt) - in.t0;
+  const double K = kStdgPayoffStrike(payoff->Par);
+  const int nput = kStdgNbOfPutExercise(opt);
   // A refraction reaching past maturity leaves one exercise, as one of
   // exactly the time to maturity does.
-  const double refr = std::min(opt[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE, T);
+  const double refr = std::min(kStdgRefractingPeriod(opt), T);
   const PideProduct product = payoff->Compute == Put ? PideProduct::Put : PideProduct::Call;
   if (!(h > 0.0) || !(T > 0.0) || !(in.S > 0.0) || !(refr >= 0.0) || nput < 0) {
     Fprintf(2,
@@ -48,13 +51,12 @@ int CALC_JUMP1D_STDg_FD_ImpExpSwing(void *Opt, void *Mod, PricingMethod *met) {
   // longer than it cannot tell the exercise dates apart (5 steps a year for
   // a period of 0.1 priced the default swing 5% low).
   if (nput > 1 && refr > 0.0)
-    if (int err = quorvel_count_range_check(
-            met->Name, met->Par[TIME_STEPS].Vname, steps,
-            quorvel_grid_min_intervals(T, refr, 1.0, 2), 100000000L,
-            "(a time step of at most the refracting period)"))
+    if (int err = quorvel_count_range_check(met->Name, met->Par[TIME_STEPS].Vname, steps,
+                                            quorvel_grid_min_intervals(T, refr, 1.0, 2), 100000000L,
+                                            "(a time step of at most the refracting period)"))
       return err;
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double *price = &kResPrice(met->Res);
+  double *delta = &kResDelta(met->Res);
   return quorvel_guard([&]() -> int {
     const Merton_measure measure(in.jump, kJumpStd, in.lambda, in.sigma, h);
     if (measure.status != 0) return COMPUTATION_FAILED;
@@ -73,7 +75,8 @@ int CALC_JUMP1D_STDg_FD_ImpExpSwing(void *Opt, void *Mod, PricingMethod *met) {
     if (!(work <= QUORVEL_GRID_MAX_WORK)) {
       // The step whose work is the budget: a span levels / h^2 + span levels / h = budget.
       const double c = span * levels, W = QUORVEL_GRID_MAX_WORK;
-      const double inv = a > 0.0 ? (-c + std::sqrt(c * c + 4.0 * a * c * W)) / (2.0 * a * c) : W / c;
+      const double inv =
+          a > 0.0 ? (-c + std::sqrt(c * c + 4.0 * a * c * W)) / (2.0 * a * c) : W / c;
       char rule[200];
       std::snprintf(rule, sizeof rule,
                     "it takes from %.3g (finer steps would take over a minute with %d time steps) "

@@ -5,15 +5,15 @@
 #include "common/error_msg.h"
 
 int JUMP1D_STDg_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[JUMP1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STDG_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kJump1dCurrentDate(mod->ModelParams);
+  const double maturity = kStdgMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
 
 int jump1d_stdg_swing_only(Option *opt, Model *) {
-  return opt->OptionParams[STDG_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+  return kStdgExercise(opt->OptionParams) == 1 ? 0 : 1;
 }
 
 // Menu order.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
@@ -33,11 +34,17 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Delta Increment  Rel (Digit)", QUORVEL_NONNEGTYPE, 0.01),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 static_assert(kParams.n == NPAR);
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEPS, "TimeStepNumber");
 
 // "Price" and its standard error.
 enum Result { SWING_PRICE = 0, SWING_ERROR_PRICE, SWING_NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
+constexpr auto kResultSwingErrorPrice =
+    quorvel_param<double>(kResults, SWING_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == SWING_NRES);
 
 // Largest number of paths: each conditional expectation visits every path
@@ -226,18 +233,16 @@ int price(const SwingModel &M, int m, double refr, long Np, int n, int gen, doub
 int CALC_JUMP1D_STDg_MC_Mnif(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Jump1dModelInputs in = jump1d_model_inputs(Mod);
-  const NumFunc_1 *payoff = opt[STDG_PAYOFF].Vvalue.V_NUMFUNC_1;
-  SwingModel M{
-      in.S,    payoff->Par[STDG_PAYOFF_STRIKE].Vvalue.V_DOUBLE, in.r, in.d, in.sigma, in.lambda,
-      in.jump, opt[STDG_MATURITY].Vvalue.V_DOUBLE - in.t0};
-  const int m = opt[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT;
-  const double refr = opt[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE;
-  const long Np = met->Par[N_ITERATIONS].Vvalue.V_LONG;
-  const int n = met->Par[TIME_STEPS].Vvalue.V_INT;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const NumFunc_1 *payoff = kStdgPayoff(opt);
+  SwingModel M{in.S,    kStdgPayoffStrike(payoff->Par), in.r, in.d, in.sigma, in.lambda,
+               in.jump, kStdgMaturity(opt) - in.t0};
+  const int m = kStdgNbOfPutExercise(opt);
+  const double refr = kStdgRefractingPeriod(opt);
+  const long Np = kNIterations(met->Par);
+  const int n = kTimeSteps(met->Par);
+  const int gen = kRandomGenerator(met->Par);
   if (!(M.sigma > 0.0) || !(M.S0 > 0.0) || !(M.T > 0.0) || !(M.lambda >= 0.0) || n < 2 ||
-      Np < 2 * kBatches ||
-      Np > kMaxPaths || !(refr >= 0.0) || !std::isfinite(M.g)) {
+      Np < 2 * kBatches || Np > kMaxPaths || !(refr >= 0.0) || !std::isfinite(M.g)) {
     Fprintf(2,
             "The simulation needs a positive volatility, spot and time to maturity, %d to %ld "
             "paths (\"N iterations\", shared among %d independent runs) and at least 2 time "
@@ -263,12 +268,12 @@ int CALC_JUMP1D_STDg_MC_Mnif(void *Opt, void *Mod, PricingMethod *met) {
     sum2 += v * v;
   }
   const double mean = sum / kBatches;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = mean;
-  met->Res[SWING_ERROR_PRICE].Vvalue.V_DOUBLE =
+  kResultPrice(met->Res) = mean;
+  kResultSwingErrorPrice(met->Res) =
       std::sqrt(std::max(sum2 / kBatches - mean * mean, 0.0) / (kBatches - 1));
   return 0;
 }
 
-PricingMethod JUMP1D_STDg_MC_Mnif = quorvel_method(
-    "MC_Swing_Jump", kParams, CALC_JUMP1D_STDg_MC_Mnif, kResults,
-    jump1d_stdg_swing_only, CHK_mc, quorvel_method_init<kParams>);
+PricingMethod JUMP1D_STDg_MC_Mnif =
+    quorvel_method("MC_Swing_Jump", kParams, CALC_JUMP1D_STDg_MC_Mnif, kResults,
+                   jump1d_stdg_swing_only, CHK_mc, quorvel_method_init<kParams>);

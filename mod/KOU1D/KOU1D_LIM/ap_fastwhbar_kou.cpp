@@ -8,6 +8,7 @@
 #include "common/math/wiener_hopf/grid_params.h"
 #include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/math/wiener_hopf/wh_reach.h"
+#include "common/param_binder.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 
 namespace {
@@ -15,6 +16,10 @@ namespace {
 enum Param { LOGPRICE_SCALE = 0, SPACE_STEP = 1, TIME_STEPS = 2, NPAR };
 constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.001, 100);
 static_assert(kParams.n == NPAR);
+constexpr auto kLogpriceScale =
+    quorvel_param<double>(kParams, LOGPRICE_SCALE, "Scale of logprice range");
+constexpr auto kSpaceStep = quorvel_param<double>(kParams, SPACE_STEP, "Space Discretization Step");
+constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEPS, "TimeStepNumber");
 
 }  // namespace
 
@@ -35,12 +40,12 @@ int CALC_KOU1D_LIM_AP_fastwhdownout_kou(void *Opt, void *Mod, PricingMethod *met
   const Kou1dLimInputs in = kou1d_lim_inputs(Opt, Mod);
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
   const int up = in.up;
-  const double h = met->Par[SPACE_STEP].Vvalue.V_DOUBLE;
+  const double h = kSpaceStep(met->Par);
   const double variance_rate =
       m.sigma * m.sigma +
       m.lambda * (2.0 * m.p / (m.eta1 * m.eta1) + 2.0 * (1.0 - m.p) / (m.eta2 * m.eta2));
   const double reach = kSpread * std::sqrt(variance_rate * std::max(in.T, 0.0));
-  const double L_asked = met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE;
+  const double L_asked = kLogpriceScale(met->Par);
   const double L = std::max(L_asked, reach / std::log(2.0));
   // The half-width the pricer builds: a power of two of steps, at least 64.
   double half_width = 64 * h;
@@ -57,8 +62,8 @@ int CALC_KOU1D_LIM_AP_fastwhdownout_kou(void *Opt, void *Mod, PricingMethod *met
     return COMPUTATION_FAILED;
   }
   const KouWienerHopfInputs w = kou1d_wh_inputs(m, up == 0, std::min(2.0, cap));
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double *price = &kResPrice(met->Res);
+  double *delta = &kResDelta(met->Res);
   // The grid is widened with the maturity, but the spot's reach from the
   // barrier stays the one asked for. A spot beyond the barrier is knocked
   // out (the rebate).
@@ -69,7 +74,7 @@ int CALC_KOU1D_LIM_AP_fastwhdownout_kou(void *Opt, void *Mod, PricingMethod *met
       return off;
   const WienerHopfInputs wh{
       .levy = wh_kou_exponent(w.mu, in.sigma, in.eta1, in.eta2, w.plambda, w.qlambda),
-      .grid = {.steps = met->Par[TIME_STEPS].Vvalue.V_INT, .h = h, .scale = L},
+      .grid = {.steps = kTimeSteps(met->Par), .h = h, .scale = L},
       .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
       .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
       .killing = w.rw,

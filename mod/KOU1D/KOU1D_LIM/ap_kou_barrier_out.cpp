@@ -1,6 +1,7 @@
 // European knock-out calls and puts with the rebate paid at the first touch,
 // from the first-passage probabilities of the Kou log-price; the delta is a
 // forward difference with an absolute spot step of 0.01.
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 
@@ -16,10 +17,9 @@ int CALC_KOU1D_LIM_AP_Kou_Out(void *Opt, void *Mod, PricingMethod *met) {
     long double v0 = 0, v1 = 0;
     if (const int err = kou_barrier_value(in, false, in.S, &v0)) return err;
     if (const int err = kou_barrier_value(in, false, in.S + kSpotStep, &v1)) return err;
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = static_cast<double>(v0);
-    met->Res[RES_DELTA].Vvalue.V_DOUBLE = static_cast<double>((v1 - v0) / kSpotStep);
-    return quorvel_finite(
-        {met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE});
+    kResPrice(met->Res) = static_cast<double>(v0);
+    kResDelta(met->Res) = static_cast<double>((v1 - v0) / kSpotStep);
+    return quorvel_finite({kResPrice(met->Res), kResDelta(met->Res)});
   });
 }
 

@@ -6,16 +6,14 @@
 
 int KOU1D_LIM_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
-  return lim_date_barrier_chkmix(opt->OptionParams, m[KOU1D_CURRENT_DATE].Vvalue.V_DOUBLE,
-                                 m[KOU1D_SPOT].Vvalue.V_DOUBLE);
+  return lim_date_barrier_chkmix(opt->OptionParams, kKou1dCurrentDate(m), kKou1dSpot(m));
 }
 
 namespace {
 
 int plain_european(const Option *opt, int in) {
   const VAR *o = opt->OptionParams;
-  const bool ok = o[LIM_IN].Vvalue.V_INT == in && o[LIM_PARISIAN].Vvalue.V_INT == 0 &&
-                  o[LIM_EXERCISE].Vvalue.V_INT == 0;
+  const bool ok = kLimIn(o) == in && kLimParisian(o) == 0 && kLimExercise(o) == 0;
   return ok ? 0 : 1;
 }
 

@@ -29,7 +29,7 @@ struct Kou1dLimInputs {
   NumFunc_1 *payoff;
   int in, parisian, up, american;
 
-  double K() const { return payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kLimPayoffStrike(payoff->Par); }
   bool is_call() const { return payoff->Compute == Call; }
 };
 
@@ -45,16 +45,16 @@ inline Kou1dLimInputs kou1d_lim_inputs(const void *Opt, const void *Mod) {
   in.eta1 = mi.eta1;
   in.eta2 = mi.eta2;
   in.p = mi.p;
-  in.T = opt[LIM_MATURITY].Vvalue.V_DOUBLE - mi.t0;
-  in.payoff = opt[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
-  NumFunc_1 *limit = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
-  NumFunc_1 *rebate = opt[LIM_REBATE].Vvalue.V_NUMFUNC_1;
+  in.T = kLimMaturity(opt) - mi.t0;
+  in.payoff = kLimPayoff(opt);
+  NumFunc_1 *limit = kLimLimit(opt);
+  NumFunc_1 *rebate = kLimRebate(opt);
   in.H = limit->Compute(limit->Par, mi.t0);
   in.Rb = rebate->Compute(rebate->Par, mi.t0);
-  in.in = opt[LIM_IN].Vvalue.V_INT;
-  in.parisian = opt[LIM_PARISIAN].Vvalue.V_INT;
-  in.up = opt[LIM_UP].Vvalue.V_INT;
-  in.american = opt[LIM_EXERCISE].Vvalue.V_INT;
+  in.in = kLimIn(opt);
+  in.parisian = kLimParisian(opt);
+  in.up = kLimUp(opt);
+  in.american = kLimExercise(opt);
   return in;
 }
 

@@ -108,7 +108,7 @@ int setup(Simulation *sim, NumFunc_1 *payoff, const Kou1dModelInputs &m,
   sim->call = payoff->Compute == Call;
   sim->gen = generator;
   sim->n = n;
-  sim->K = payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  sim->K = kLimPayoffStrike(payoff->Par);
   sim->b = std::log(H / S);
   sim->shift = 0.5826 * std::fabs(sigma) * std::sqrt(T / n);
   sim->S = S;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/var.h"
 #include "kova/kova_rand.h"
@@ -23,10 +24,16 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000),
                   quorvel_long_var("Number of discretization steps", QUORVEL_COUNTTYPE, 200)});
 static_assert(kParams.n == NPAR);
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
+constexpr auto kStepNumber =
+    quorvel_param<long>(kParams, STEP_NUMBER, "Number of discretization steps");
 
 enum Result { PRICE = 0, PRICE_ERROR = 1 };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Price_Error")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
+constexpr auto kResultPriceError = quorvel_param<double>(kResults, PRICE_ERROR, "Price_Error");
 
 }  // namespace
 
@@ -103,9 +110,9 @@ int CALC_KOU1D_LIM_MC_mcwhout_kou(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dLimInputs in = kou1d_lim_inputs(Opt, Mod);
   return kou_wh_barrier_mc(
       in.is_call(), in.K(), kou1d_lim_model(in),
-      kou1d_lim_mc_run(in, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
-                       met->Par[STEP_NUMBER].Vvalue.V_LONG, met->Par[N_ITERATIONS].Vvalue.V_LONG),
-      &met->Res[PRICE].Vvalue.V_DOUBLE, &met->Res[PRICE_ERROR].Vvalue.V_DOUBLE);
+      kou1d_lim_mc_run(in, kRandomGenerator(met->Par),
+                       kStepNumber(met->Par), kNIterations(met->Par)),
+      &kResultPrice(met->Res), &kResultPriceError(met->Res));
 }
 
 int CHK_OPT_KOU1D_LIM_MC_mcwhout_kou(Option *opt, Model *) { return kou1d_lim_knock_out_euro(opt); }

@@ -6,6 +6,7 @@
 #include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/math/wiener_hopf/lookback.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 
 namespace {
@@ -15,14 +16,16 @@ enum FastWhParam { WH_SCALE = 0, WH_STEP = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
                   quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001)});
+constexpr auto kWhScale = quorvel_param<double>(kParams, WH_SCALE, "Scale of logprice range");
+constexpr auto kWhStep = quorvel_param<double>(kParams, WH_STEP, "Space Discretization Step");
 
 constexpr char kHelp[] = "AP_FASTWH_KOU_lookback";
 
 int CALC_KOU1D_PAD_AP_WH_KOU_Lookback(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
   const JumpPadOption o = jump_pad_option(Opt);
-  const double scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE;
-  const double h = met->Par[WH_STEP].Vvalue.V_DOUBLE;
+  const double scale = kWhScale(met->Par);
+  const double h = kWhStep(met->Par);
   const double tau = o.maturity - m.t0;
   const double mu = m.r - m.d - m.sigma * m.sigma / 2 - m.lambda * kou1d_pad_zeta(m);
   const int call = (o.payoff == JUMP_PAD_FIXED_PUT || o.payoff == JUMP_PAD_FLOATING_PUT) ? 0 : 1;
@@ -48,8 +51,8 @@ int CALC_KOU1D_PAD_AP_WH_KOU_Lookback(void *Opt, void *Mod, PricingMethod *met) 
   });
   if (guarded != 0) return guarded;
   if (status != 0) return static_cast<int>(status);
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return quorvel_finite({price, delta});
 }
 

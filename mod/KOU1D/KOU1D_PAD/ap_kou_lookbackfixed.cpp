@@ -7,6 +7,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad_laplace.h"
@@ -40,9 +41,9 @@ int CALC_KOU1D_PAD_AP_Kou_Fixed(void *Opt, void *Mod, PricingMethod *met) {
   // less K e^(-r tau). The put mirrors it with CLB.
   const long double p = call ? price + Sd - Kr : price - Sd + Kr;
   const long double dl = call ? delta + ed : delta - ed;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = static_cast<double>(p);
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = static_cast<double>(dl);
-  return quorvel_finite({met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE});
+  kResPrice(met->Res) = static_cast<double>(p);
+  kResDelta(met->Res) = static_cast<double>(dl);
+  return quorvel_finite({kResPrice(met->Res), kResDelta(met->Res)});
 }
 
 static constexpr QuorvelAccepts KOU1D_PAD_AP_Kou_Fixed_accepts =

@@ -2,6 +2,7 @@
 // by inverting the Laplace transform of the value in maturity.
 #include "common/compute_guard.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad_laplace.h"
@@ -17,9 +18,9 @@ int CALC_KOU1D_PAD_AP_Kou_Floating(void *Opt, void *Mod, PricingMethod *met) {
   if (int err =
           kou1d_pad_floating_lookback(m, o.maturity - m.t0, o.running, minimum, &price, &delta))
     return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = static_cast<double>(price);
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = static_cast<double>(delta);
-  return quorvel_finite({met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE});
+  kResPrice(met->Res) = static_cast<double>(price);
+  kResDelta(met->Res) = static_cast<double>(delta);
+  return quorvel_finite({kResPrice(met->Res), kResDelta(met->Res)});
 }
 
 static constexpr QuorvelAccepts KOU1D_PAD_AP_Kou_Floating_accepts =

@@ -7,6 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/math/levy/discrete_lookback.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad_hilbert.h"
@@ -23,6 +24,7 @@ constexpr QuorvelVarList lookback_params(const char *truncation) {
 constexpr QuorvelVarList kFixedParams = lookback_params("N truncation level (a power of 2)");
 constexpr QuorvelVarList kFloatingParams = lookback_params("N Truncation level (a power of 2)");
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 constexpr char kFloatingHelp[] = "ap_kou_lookbackfloating_fft";
 constexpr char kFixedHelp[] = "ap_kou_lookbackfixed_fft";
@@ -60,7 +62,7 @@ int CALC_KOU1D_PAD_FFT_Kou_Lookback(void *Opt, void *Mod, PricingMethod *met) {
           },
           &price))
     return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResultPrice(met->Res) = price;
   // A lookback pays no less than 0: a value below 0 by more than rounding,
   // or not finite, is the recursion failing on these inputs, not a price.
   if (!(price >= -kRounding * m.S) || !std::isfinite(price)) {

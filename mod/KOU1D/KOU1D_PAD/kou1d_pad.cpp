@@ -9,8 +9,7 @@
 
 int KOU1D_PAD_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
-  return pad_date_extreme_chkmix(opt->OptionParams, m[KOU1D_CURRENT_DATE].Vvalue.V_DOUBLE,
-                                 m[KOU1D_SPOT].Vvalue.V_DOUBLE);
+  return pad_date_extreme_chkmix(opt->OptionParams, kKou1dCurrentDate(m), kKou1dSpot(m));
 }
 
 // Menu order.

@@ -8,6 +8,7 @@
 #include "common/compute_guard.h"
 #include "common/math/mc_framework/mc_wrapper.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rng.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
@@ -23,8 +24,14 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Nb.of Samples", QUORVEL_POSINTTYPE, 30000),
                   quorvel_enum_var("Type of IS", &QuorvelEnumISType, IS_GAUSSIAN),
                   quorvel_enum_var("Random Generator", &QuorvelEnumMCRNGs, 0)});
+constexpr auto kIsDates = quorvel_param<int>(kParams, IS_DATES, "Nb.of Monitoring Dates");
+constexpr auto kIsSamples = quorvel_param<int>(kParams, IS_SAMPLES, "Nb.of Samples");
+constexpr auto kIsType = quorvel_param<int>(kParams, IS_TYPE, "Type of IS");
+constexpr auto kIsGenerator = quorvel_param<int>(kParams, IS_GENERATOR, "Random Generator");
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Std_dev")});
+constexpr auto kResultIsPrice = quorvel_param<double>(kResults, IS_PRICE, "Price");
+constexpr auto kResultIsStdDev = quorvel_param<double>(kResults, IS_STD_DEV, "Std_dev");
 
 constexpr char kHelp[] = "MC_FixedAsian_IS";
 
@@ -33,10 +40,10 @@ int CALC_KOU1D_PAD_MC_FixedAsian_IS(void *Opt, void *Mod, PricingMethod *met) {
   const JumpPadOption o = jump_pad_option(Opt);
   JumpPadSeason season;
   if (int err = jump_pad_season(o, m.t0, m.S, &season)) return err;
-  const int dates = met->Par[IS_DATES].Vvalue.V_INT;
-  const int samples = met->Par[IS_SAMPLES].Vvalue.V_INT;
-  const int type = met->Par[IS_TYPE].Vvalue.V_INT;
-  const int generator = met->Par[IS_GENERATOR].Vvalue.V_INT;
+  const int dates = kIsDates(met->Par);
+  const int samples = kIsSamples(met->Par);
+  const int type = kIsType(met->Par);
+  const int generator = kIsGenerator(met->Par);
   if (dates < 1 || samples < 2) {
     Fprintf(0, "\"Nb.of Monitoring Dates\" must be at least 1 and \"Nb.of Samples\" at least 2\n");
     return UNTREATED_CASE;
@@ -75,8 +82,8 @@ int CALC_KOU1D_PAD_MC_FixedAsian_IS(void *Opt, void *Mod, PricingMethod *met) {
   });
   kova_rng_free(&rng);
   if (status != 0) return status;
-  met->Res[IS_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[IS_STD_DEV].Vvalue.V_DOUBLE = error;
+  kResultIsPrice(met->Res) = price;
+  kResultIsStdDev(met->Res) = error;
   return quorvel_finite({price, error});
 }
 

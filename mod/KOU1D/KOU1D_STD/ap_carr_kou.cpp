@@ -2,6 +2,7 @@
 // function against a Black-Scholes control of volatility 0.2.
 #include "common/math/levy_pide/fourier_control.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 
@@ -20,8 +21,8 @@ int CALC_KOU1D_STD_AP_CarrKou(void *Opt, void *Mod, PricingMethod *met) {
     if (const int err = fourier_control_check("AP_Carr_Kou", measure.var_rate * in.T)) return err;
     const FourierControlResult res =
         fourier_control_price(measure, in.S, in.K(), in.T, in.r, in.d, in.payoff->Compute == Put);
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;
-    met->Res[RES_DELTA].Vvalue.V_DOUBLE = res.delta;
+    kResPrice(met->Res) = res.price;
+    kResDelta(met->Res) = res.delta;
     return quorvel_finite({res.price, res.delta});
   });
 }

@@ -9,6 +9,7 @@
 #include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/math/wiener_hopf/wh_reach.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 
 namespace {
@@ -16,6 +17,10 @@ namespace {
 enum Param { LOGPRICE_SCALE = 0, SPACE_STEP = 1, TIME_STEPS = 2, NPAR };
 constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.01, 600);
 static_assert(kParams.n == NPAR);
+constexpr auto kLogpriceScale =
+    quorvel_param<double>(kParams, LOGPRICE_SCALE, "Scale of logprice range");
+constexpr auto kSpaceStep = quorvel_param<double>(kParams, SPACE_STEP, "Space Discretization Step");
+constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEPS, "TimeStepNumber");
 
 }  // namespace
 
@@ -36,12 +41,12 @@ int CALC_KOU1D_STD_AP_fastwhamer_kou(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dInputs in = kou1d_inputs(Opt, Mod);
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
   const bool call = in.payoff->Compute == Call;
-  const double K = in.K(), h = met->Par[SPACE_STEP].Vvalue.V_DOUBLE;
+  const double K = in.K(), h = kSpaceStep(met->Par);
   const double q = 1.0 - m.p;
   const double variance_rate =
       m.sigma * m.sigma + m.lambda * (2.0 * m.p / (m.eta1 * m.eta1) + 2.0 * q / (m.eta2 * m.eta2));
   const double reach = kSpread * std::sqrt(variance_rate * std::max(in.T, 0.0));
-  const double L_asked = met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE;
+  const double L_asked = kLogpriceScale(met->Par);
   const double L = std::max(L_asked, reach / std::log(2.0));
   // The half-width the pricer builds: a power of two of steps, at least 64.
   double half_width = 64 * h;
@@ -66,7 +71,7 @@ int CALC_KOU1D_STD_AP_fastwhamer_kou(void *Opt, void *Mod, PricingMethod *met) {
     return off;
   const WienerHopfInputs wh{
       .levy = wh_kou_exponent(w.mu, in.sigma, in.eta1, in.eta2, w.plambda, w.qlambda),
-      .grid = {.steps = met->Par[TIME_STEPS].Vvalue.V_INT, .h = h, .scale = L},
+      .grid = {.steps = kTimeSteps(met->Par), .h = h, .scale = L},
       .payoff = call ? WhPayoff::Call : WhPayoff::Put,
       .killing = w.rw,
       .omega = w.omega,
@@ -75,8 +80,8 @@ int CALC_KOU1D_STD_AP_fastwhamer_kou(void *Opt, void *Mod, PricingMethod *met) {
       .dividend = in.d,
       .maturity = in.T,
       .strike = K};
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double *price = &kResPrice(met->Res);
+  double *delta = &kResDelta(met->Res);
   const int status = quorvel_guard([&] { return fastwienerhopfamerican(wh, price, delta); });
   if (status != 0) return status;
   return quorvel_finite({*price, *delta});

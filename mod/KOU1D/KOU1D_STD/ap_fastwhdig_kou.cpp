@@ -8,6 +8,7 @@
 #include "common/math/wiener_hopf/grid_params.h"
 #include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 
 namespace {
@@ -15,6 +16,10 @@ namespace {
 enum Param { LOGPRICE_SCALE = 0, SPACE_STEP = 1, TIME_STEPS = 2, NPAR };
 constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.01, 600);
 static_assert(kParams.n == NPAR);
+constexpr auto kLogpriceScale =
+    quorvel_param<double>(kParams, LOGPRICE_SCALE, "Scale of logprice range");
+constexpr auto kSpaceStep = quorvel_param<double>(kParams, SPACE_STEP, "Space Discretization Step");
+constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEPS, "TimeStepNumber");
 
 }  // namespace
 
@@ -22,15 +27,15 @@ int CALC_KOU1D_STD_AP_fastwhamerdig_kou(void *Opt, void *Mod, PricingMethod *met
   const Kou1dInputs in = kou1d_inputs(Opt, Mod);
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
   const KouWienerHopfInputs w = kou1d_wh_inputs(m, false);
-  const double L = met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE, K = in.K();
-  const double A = in.payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  const double L = kLogpriceScale(met->Par), K = in.K();
+  const double A = kStdPayoffRebate(in.payoff->Par);
+  double *price = &kResPrice(met->Res);
+  double *delta = &kResDelta(met->Res);
   // An up barrier at the strike paying the digital's amount at the touch.
   const WienerHopfInputs wh{
       .levy = wh_kou_exponent(w.mu, in.sigma, in.eta1, in.eta2, w.plambda, w.qlambda),
-      .grid = {.steps = met->Par[TIME_STEPS].Vvalue.V_INT,
-               .h = met->Par[SPACE_STEP].Vvalue.V_DOUBLE,
+      .grid = {.steps = kTimeSteps(met->Par),
+               .h = kSpaceStep(met->Par),
                .scale = L},
       .payoff = WhPayoff::TouchDigital,
       .side = WhBarrierSide::Up,

@@ -11,6 +11,7 @@
 #include "common/math/kou_laplace/kou_series.h"
 #include "common/math/kou_laplace/kou_transforms.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 
@@ -174,9 +175,9 @@ int CALC_KOU1D_STD_AP_Kou_Am(void *Opt, void *Mod, PricingMethod *met) {
   AmerResult res{0, 0};
   const int err = amer_put(law, S, K, call, &res);
   if (err != 0) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = static_cast<double>(res.price);
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = static_cast<double>(res.delta);
-  return quorvel_finite({met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE});
+  kResPrice(met->Res) = static_cast<double>(res.price);
+  kResDelta(met->Res) = static_cast<double>(res.delta);
+  return quorvel_finite({kResPrice(met->Res), kResDelta(met->Res)});
 }
 
 PricingMethod KOU1D_STD_AP_Kou_Am = quorvel_method(

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 
@@ -18,7 +19,7 @@ int CALC_KOU1D_STD_AP_Kou_Eu(void *Opt, void *Mod, PricingMethod *met) {
   long double price = 0, delta = 0;
   const auto f = in.payoff->Compute;
   if (f == Digit) {
-    const long double A = in.payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
+    const long double A = kStdPayoffRebate(in.payoff->Par);
     price = A * disc_r * t1.psi;
     delta = -A * disc_r * t1.dpsi / S;
   } else if (f == Call || f == Put) {
@@ -34,9 +35,9 @@ int CALC_KOU1D_STD_AP_Kou_Eu(void *Opt, void *Mod, PricingMethod *met) {
     return 0;
   }
   if (status != 0) return status;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = static_cast<double>(price);
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = static_cast<double>(delta);
-  return quorvel_finite({met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE});
+  kResPrice(met->Res) = static_cast<double>(price);
+  kResDelta(met->Res) = static_cast<double>(delta);
+  return quorvel_finite({kResPrice(met->Res), kResDelta(met->Res)});
 }
 
 static constexpr QuorvelAccepts KOU1D_STD_AP_Kou_Eu_accepts =

@@ -24,7 +24,7 @@ struct Kou1dInputs {
   double S, r, d, sigma, lambda, eta1, eta2, p, T;
   NumFunc_1 *payoff;
 
-  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kStdPayoffStrike(payoff->Par); }
 };
 
 inline Kou1dInputs kou1d_inputs(void *Opt, void *Mod) {
@@ -39,8 +39,8 @@ inline Kou1dInputs kou1d_inputs(void *Opt, void *Mod) {
   in.eta1 = mi.eta1;
   in.eta2 = mi.eta2;
   in.p = mi.p;
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mi.t0;
-  in.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  in.T = kStdMaturity(opt) - mi.t0;
+  in.payoff = kStdPayoff(opt);
   return in;
 }
 

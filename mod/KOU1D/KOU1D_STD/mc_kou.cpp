@@ -6,6 +6,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/var.h"
 #include "kova/kova_rand.h"
@@ -19,12 +20,20 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("Number of discretization steps", QUORVEL_COUNTTYPE, 100),
                   quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000)});
 static_assert(kParams.n == NPAR);
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kStepNumber =
+    quorvel_param<long>(kParams, STEP_NUMBER, "Number of discretization steps");
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
 
 // "Price", "Delta", and the standard error of the price (the call's is the
 // put's: parity adds a constant).
 enum Result { KOU_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
+constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
+constexpr auto kResultKouErrorPrice =
+    quorvel_param<double>(kResults, KOU_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == NRES);
 
 }  // namespace
@@ -86,14 +95,14 @@ int kou_mc_european(bool call, int generator, long n, long N, double S, double K
 int CALC_KOU1D_STD_MC_Kou(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dInputs in = kou1d_inputs(Opt, Mod);
   KouMcResult res{};
-  const int status = kou_mc_european(
-      in.payoff->Compute == Call, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
-      met->Par[STEP_NUMBER].Vvalue.V_LONG, met->Par[N_ITERATIONS].Vvalue.V_LONG, in.S, in.K(), in.T,
-      in.r, in.d, in.sigma, in.lambda, in.eta1, in.eta2, in.p, &res);
+  const int status =
+      kou_mc_european(in.payoff->Compute == Call, kRandomGenerator(met->Par), kStepNumber(met->Par),
+                      kNIterations(met->Par), in.S, in.K(), in.T, in.r, in.d, in.sigma, in.lambda,
+                      in.eta1, in.eta2, in.p, &res);
   if (status != 0) return status;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = res.delta;
-  met->Res[KOU_ERROR_PRICE].Vvalue.V_DOUBLE = res.std_error;
+  kResultPrice(met->Res) = res.price;
+  kResultDelta(met->Res) = res.delta;
+  kResultKouErrorPrice(met->Res) = res.std_error;
   return 0;
 }
 

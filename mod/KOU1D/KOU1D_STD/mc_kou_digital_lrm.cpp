@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/var.h"
 #include "kova/kova_func.h"
@@ -21,10 +22,15 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000)});
 static_assert(kParams.n == NPAR);
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kNIterations = quorvel_param<long>(kParams, N_ITERATIONS, "N iterations");
 
 enum Result { PRICE = 0, PRICE_ERROR = 1, DELTA = 2 };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Price Error"), quorvel_result("Delta")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
+constexpr auto kResultPriceError = quorvel_param<double>(kResults, PRICE_ERROR, "Price Error");
+constexpr auto kResultDelta = quorvel_param<double>(kResults, DELTA, "Delta");
 
 constexpr char kHelp[] = "MC_Kou_Digital_lrm";
 
@@ -78,8 +84,8 @@ int Kou_Mc_Digital_saddlepoint(NumFunc_1 *payoff, int generator, long N, double 
   }
   if (const int err = kou1d_mc_work_check("MC_Kou_Digital_LRM", N, 1.0 + lambda * T)) return err;
   if (const int init = kova_rand_init(generator, 1, 1)) return init;
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double A = payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
+  const double A = kStdPayoffRebate(payoff->Par);
   const double q = 1.0 - p;
   const double zeta = q * eta2 / (1.0 + eta2) + p * eta1 / (eta1 - 1.0) - 1.0;
   const double mu = -sigma * sigma / 2.0 + (r - d) - lambda * zeta;
@@ -128,11 +134,10 @@ int Kou_Mc_Digital_saddlepoint(NumFunc_1 *payoff, int generator, long N, double 
 
 int CALC_KOU1D_STD_MC_Kou_Digital_LRM(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dInputs in = kou1d_inputs(Opt, Mod);
-  return Kou_Mc_Digital_saddlepoint(
-      in.payoff, met->Par[RANDOM_GENERATOR].Vvalue.V_INT, met->Par[N_ITERATIONS].Vvalue.V_LONG,
-      &met->Res[PRICE].Vvalue.V_DOUBLE, &met->Res[PRICE_ERROR].Vvalue.V_DOUBLE,
-      &met->Res[DELTA].Vvalue.V_DOUBLE, in.S, in.T, in.r, in.d, in.sigma, in.lambda, in.eta1,
-      in.eta2, in.p);
+  return Kou_Mc_Digital_saddlepoint(in.payoff, kRandomGenerator(met->Par), kNIterations(met->Par),
+                                    &kResultPrice(met->Res), &kResultPriceError(met->Res),
+                                    &kResultDelta(met->Res), in.S, in.T, in.r, in.d, in.sigma,
+                                    in.lambda, in.eta1, in.eta2, in.p);
 }
 
 static constexpr QuorvelAccepts KOU1D_STD_MC_Kou_Digital_LRM_accepts =

@@ -9,6 +9,7 @@
 #include "common/math/levy_pide/fourier_control.h"
 #include "common/math/levy_pide/levy_measure.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
 #include "mod/KOU1D/KOU1D_STDa/kou1d_stda.h"
@@ -100,12 +101,11 @@ int kou_gap(double S, double K, double T, long n, double a, double r, double d, 
 int CALC_KOU1D_STDa_AP_GAP_KOU(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
-  const NumFunc_1 *payoff = opt[STDA_PAYOFF].Vvalue.V_NUMFUNC_1;
-  const double K = payoff->Par[STDA_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  return kou_gap(m.S, K, T, opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT,
-                 opt[STDA_ALPHA].Vvalue.V_DOUBLE, m.r, m.d, m.sigma, m.lambda, m.eta1, m.eta2, m.p,
-                 &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  const NumFunc_1 *payoff = kStdaPayoff(opt);
+  const double K = kStdaPayoffStrike(payoff->Par);
+  const double T = kStdaMaturity(opt) - m.t0;
+  return kou_gap(m.S, K, T, kStdaNumberOfMonitoringDates(opt), kStdaAlpha(opt), m.r, m.d, m.sigma,
+                 m.lambda, m.eta1, m.eta2, m.p, &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 static constexpr QuorvelAccepts KOU1D_STDa_AP_GAP_KOU_accepts = quorvel_accepts({"Gap"});

@@ -8,6 +8,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/var.h"
 #include "kova/kova_rand.h"
@@ -20,9 +21,13 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_long_var("Number of discretization steps", QUORVEL_COUNTTYPE, 100)});
 static_assert(kParams.n == NPAR);
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kStepNumber =
+    quorvel_param<long>(kParams, STEP_NUMBER, "Number of discretization steps");
 
 enum Result { SCENARIO = 0 };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Scenario Icppi")});
+constexpr auto kResultScenario = quorvel_param<double>(kResults, SCENARIO, "Scenario Icppi");
 
 }  // namespace
 
@@ -77,18 +82,17 @@ double CPPI(long n, int generator, long k, double *result, double S, double G, d
 int CALC_KOU1D_STDa_MC_Icppi_KOU(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Kou1dModelInputs mi = kou1d_model_inputs(Mod);
-  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - mi.t0;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const double T = kStdaMaturity(opt) - mi.t0;
+  const int gen = kRandomGenerator(met->Par);
   if (gen < 0 || gen > 13) {
     Fprintf(0, "MC_iCPPI_KOU: \"RandomGenerator\" %d is none of the generators 0 to 13\n", gen);
     return UNTREATED_CASE;
   }
-  double *res = &met->Res[SCENARIO].Vvalue.V_DOUBLE;
-  const int dates = opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT;
-  const double multiplier = opt[STDA_MULTIPLIER_ICPPI].Vvalue.V_DOUBLE;
-  CPPI(dates, gen, met->Par[STEP_NUMBER].Vvalue.V_LONG, res, mi.S,
-       opt[STDA_MINIMUM_GUARANTEED].Vvalue.V_DOUBLE, opt[STDA_PREMIUM].Vvalue.V_DOUBLE, T,
-       multiplier, mi.r, mi.d, mi.sigma, mi.lambda, mi.eta1, mi.eta2, mi.p);
+  double *res = &kResultScenario(met->Res);
+  const int dates = kStdaNumberOfMonitoringDates(opt);
+  const double multiplier = kStdaMultiplierIcppi(opt);
+  CPPI(dates, gen, kStepNumber(met->Par), res, mi.S, kStdaMinimumGuaranteed(opt), kStdaPremium(opt),
+       T, multiplier, mi.r, mi.d, mi.sigma, mi.lambda, mi.eta1, mi.eta2, mi.p);
   if (std::isfinite(*res)) return 0;
   // Why the scenario has no value, in the order the simulation meets it.
   if (dates > 0 && !(mi.lambda * T / dates < 9.0e18))

@@ -5,6 +5,7 @@
 
 #include "common/compute_guard.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/LIBOR_AFFINE_CIR1D/LIBOR_AFFINE_CIR1D_STDi/libor_affine_cir1d_stdi.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr char kHelp[] = "cf_libor_affine_cir1d_capfloor_direct";
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 // Real parts of the exponent coefficients at horizon t for the argument u.
 void coefficients(const StructLiborAffine &S, double t, double u, double *Phi, double *Psi) {
@@ -70,7 +72,7 @@ int price_capfloor(const void *Opt, const void *Mod, double *price) {
 
 int CALC_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_CapFloor(void *Opt, void *Mod,
                                                                 PricingMethod *met) {
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResultPrice(met->Res);
   return quorvel_guard([&] {
     if (int err = price_capfloor(Opt, Mod, &price)) return err;
     return quorvel_finite({price});

@@ -9,6 +9,7 @@
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_func.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr char kHelp[] = "cf_libor_affine_cir1d_swaption_direct";
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 // The swap seen at the option date: cash flows c_k at the tenor dates Ti +
 // k delta, whose prices relative to the first one are exp((Phi_k - Phi_0) +
@@ -130,7 +132,7 @@ int price_swaption(const void *Opt, const void *Mod, double *price) {
 
 int CALC_LIBOR_AFFINE_CIR1D_STDi_CF_LibAffCir1d_Direct_Swaption(void *Opt, void *Mod,
                                                                 PricingMethod *met) {
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResultPrice(met->Res);
   return quorvel_guard([&] {
     if (int err = price_swaption(Opt, Mod, &price)) return err;
     return quorvel_finite({price});

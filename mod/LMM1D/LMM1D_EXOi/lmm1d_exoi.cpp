@@ -45,8 +45,8 @@ int cms_end(double maturity, double delta, int i) {
 int LMM1D_EXOi_ChkMix(Option *opt, Model *mod) {
   if (!is_floater(opt->Name)) return 0;
   const double t0 = mod->ModelParams[LMM1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double Tf = opt->OptionParams[EXOI_FIRST_EXERCISE_DATE].Vvalue.V_DOUBLE;
-  const double Tl = opt->OptionParams[EXOI_LAST_PAYMENT_DATE].Vvalue.V_DOUBLE;
+  const double Tf = kExoiFirstExerciseDate(opt->OptionParams);
+  const double Tl = kExoiLastPaymentDate(opt->OptionParams);
   int count = 0;
   if (t0 >= Tf) {
     Fprintf(2, "Current date greater than first exercise date!\n");

@@ -28,7 +28,7 @@ Lmm1dInputs lmm1d_inputs(const void *Opt, const void *Mod) {
   in.delta = s.delta;
   in.K = s.X;
   in.N = s.N;
-  in.payoff = opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
+  in.payoff = kStdiPayoff(opt);
   return in;
 }
 

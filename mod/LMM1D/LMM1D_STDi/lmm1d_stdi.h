@@ -15,6 +15,7 @@
 #include "common/math/lmm/libor.h"
 #include "common/math/lmm/libor_simulation.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_basis.h"
@@ -140,6 +141,18 @@ inline constexpr QuorvelVarList lmm1d_regression_params =
                   quorvel_int_var("Nbr discretisation step per periode", QUORVEL_INTEGERTYPE, 1),
                   quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0)});
 static_assert(lmm1d_regression_params.n == LMM1D_REG_NPAR);
+inline constexpr auto kLmm1dRegPaths =
+    quorvel_param<long>(lmm1d_regression_params, LMM1D_REG_PATHS, "N Simulation");
+inline constexpr auto kLmm1dRegGenerator =
+    quorvel_param<int>(lmm1d_regression_params, LMM1D_REG_GENERATOR, "RandomGenerator");
+inline constexpr auto kLmm1dRegBasis =
+    quorvel_param<int>(lmm1d_regression_params, LMM1D_REG_BASIS, "Basis");
+inline constexpr auto kLmm1dRegDimension =
+    quorvel_param<int>(lmm1d_regression_params, LMM1D_REG_DIMENSION, "Dimension Approximation");
+inline constexpr auto kLmm1dRegSteps = quorvel_param<int>(lmm1d_regression_params, LMM1D_REG_STEPS,
+                                                          "Nbr discretisation step per periode");
+inline constexpr auto kLmm1dRegMeasure =
+    quorvel_param<int>(lmm1d_regression_params, LMM1D_REG_MEASURE, "Martingale Measure");
 
 // Simulates npaths paths from period 0 to period end into work.paths with
 // the kit's arbitrage-free scheme (save_all as the kit takes it). Returns 0,

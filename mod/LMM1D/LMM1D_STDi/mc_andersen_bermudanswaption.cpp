@@ -13,6 +13,7 @@
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -30,6 +31,12 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0),
                   quorvel_int_var("N Kink-Points", QUORVEL_INTEGERTYPE, 3)});
 static_assert(kParams.n == NPAR);
+constexpr auto kFitPaths = quorvel_param<long>(kParams, FIT_PATHS, "N Simulations Parms");
+constexpr auto kPaths = quorvel_param<long>(kParams, PATHS, "N Simulations");
+constexpr auto kSteps = quorvel_param<int>(kParams, STEPS, "N Steps per Period");
+constexpr auto kGenerator = quorvel_param<int>(kParams, GENERATOR, "RandomGenerator");
+constexpr auto kMeasure = quorvel_param<int>(kParams, MEASURE, "Martingale Measure");
+constexpr auto kKinks = quorvel_param<int>(kParams, KINKS, "N Kink-Points");
 
 }  // namespace
 
@@ -118,12 +125,12 @@ int build_table(AndersenTable *t, Lmm1dWork &w, const Lmm1dInputs &in, int m, in
 
 int CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption(void *Opt, void *Mod, PricingMethod *met) {
   const Lmm1dInputs in = lmm1d_inputs(Opt, Mod);
-  const long P_fit = met->Par[FIT_PATHS].Vvalue.V_LONG;
-  const long P = met->Par[PATHS].Vvalue.V_LONG;
-  const int steps = met->Par[STEPS].Vvalue.V_INT;
-  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
-  const int spot = met->Par[MEASURE].Vvalue.V_INT;
-  const int kink_points = met->Par[KINKS].Vvalue.V_INT;
+  const long P_fit = kFitPaths(met->Par);
+  const long P = kPaths(met->Par);
+  const int steps = kSteps(met->Par);
+  const int gen = kGenerator(met->Par);
+  const int spot = kMeasure(met->Par);
+  const int kink_points = kKinks(met->Par);
   double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
   double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
   *error = 0.0;

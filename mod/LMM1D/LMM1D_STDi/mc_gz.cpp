@@ -5,6 +5,7 @@
 #include "common/compute_guard.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
@@ -18,6 +19,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 200000),
                   quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0)});
 static_assert(kParams.n == NPAR);
+constexpr auto kGenerator = quorvel_param<int>(kParams, GENERATOR, "RandomGenerator");
+constexpr auto kSteps = quorvel_param<int>(kParams, STEPS, "Nbr discretisation step per periode");
+constexpr auto kPaths = quorvel_param<long>(kParams, PATHS, "N Simulation");
+constexpr auto kMeasure = quorvel_param<int>(kParams, MEASURE, "Martingale Measure");
 
 constexpr char kHelp[] = "MC_GlassermanZhao_swaption";
 
@@ -25,10 +30,10 @@ constexpr char kHelp[] = "MC_GlassermanZhao_swaption";
 
 int CALC_LMM1D_STDi_MC_GZ(void *Opt, void *Mod, PricingMethod *met) {
   const Lmm1dInputs in = lmm1d_inputs(Opt, Mod);
-  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
-  const int steps = met->Par[STEPS].Vvalue.V_INT;
-  const long P = met->Par[PATHS].Vvalue.V_LONG;
-  const int spot = met->Par[MEASURE].Vvalue.V_INT;
+  const int gen = kGenerator(met->Par);
+  const int steps = kSteps(met->Par);
+  const long P = kPaths(met->Par);
+  const int spot = kMeasure(met->Par);
   double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
   double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
   *error = 0.0;

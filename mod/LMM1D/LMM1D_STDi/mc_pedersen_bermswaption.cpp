@@ -16,6 +16,7 @@
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -32,6 +33,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Time Steps", QUORVEL_INTEGERTYPE, 2),
                   quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 100000)});
 static_assert(kParams.n == NPAR);
+constexpr auto kGenerator = quorvel_param<int>(kParams, GENERATOR, "RandomGenerator");
+constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEPS, "Time Steps");
+constexpr auto kPaths = quorvel_param<long>(kParams, PATHS, "N Simulation");
 
 constexpr int kCoefs = 4;
 
@@ -179,9 +183,9 @@ int regress_date(PedWork &r, LmmBasisFunction basis, int c, int q, PedPaths &pp)
 
 int CALC_LMM1D_STDi_MC_PED(void *Opt, void *Mod, PricingMethod *met) {
   const Lmm1dInputs in = lmm1d_inputs(Opt, Mod);
-  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
-  const int time_steps = met->Par[TIME_STEPS].Vvalue.V_INT;
-  const long P = met->Par[PATHS].Vvalue.V_LONG;
+  const int gen = kGenerator(met->Par);
+  const int time_steps = kTimeSteps(met->Par);
+  const long P = kPaths(met->Par);
   double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
   double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
   *error = 0.0;

@@ -13,6 +13,7 @@
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
@@ -29,6 +30,13 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Nbr discretisation step per periode", QUORVEL_INTEGERTYPE, 10),
                   quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0)});
 static_assert(kParams.n == NPAR);
+constexpr auto kPrimal = quorvel_param<long>(kParams, PRIMAL, "N iterations Primal");
+constexpr auto kDual = quorvel_param<long>(kParams, DUAL, "N iterations Dual");
+constexpr auto kGenerator = quorvel_param<int>(kParams, GENERATOR, "RandomGenerator");
+constexpr auto kBasis = quorvel_param<int>(kParams, BASIS, "Basis");
+constexpr auto kDimension = quorvel_param<int>(kParams, DIMENSION, "Dimension Approximation");
+constexpr auto kSteps = quorvel_param<int>(kParams, STEPS, "Nbr discretisation step per periode");
+constexpr auto kMeasure = quorvel_param<int>(kParams, MEASURE, "Martingale Measure");
 
 struct DualWork {
   KovaBasis *basis = nullptr;
@@ -43,13 +51,13 @@ struct DualWork {
 
 int CALC_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption(void *Opt, void *Mod, PricingMethod *met) {
   const Lmm1dInputs in = lmm1d_inputs(Opt, Mod);
-  const long P = met->Par[PRIMAL].Vvalue.V_LONG;
-  const long Q = met->Par[DUAL].Vvalue.V_LONG;
-  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
-  const int family = met->Par[BASIS].Vvalue.V_INT;
-  const int dim = met->Par[DIMENSION].Vvalue.V_INT;
-  const int s = met->Par[STEPS].Vvalue.V_INT;
-  const int spot = met->Par[MEASURE].Vvalue.V_INT;
+  const long P = kPrimal(met->Par);
+  const long Q = kDual(met->Par);
+  const int gen = kGenerator(met->Par);
+  const int family = kBasis(met->Par);
+  const int dim = kDimension(met->Par);
+  const int s = kSteps(met->Par);
+  const int spot = kMeasure(met->Par);
   double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
   double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
   *error = 0.0;

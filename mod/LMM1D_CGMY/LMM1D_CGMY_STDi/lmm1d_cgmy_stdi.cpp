@@ -18,19 +18,19 @@ Lmm1dCgmyInputs lmm1d_cgmy_inputs(const void *Opt, const void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const StdiInputs o = stdi_inputs(Opt);
   Lmm1dCgmyInputs in{};
-  in.t0 = mod[LMM1D_CGMY_CURRENT_DATE].Vvalue.V_DOUBLE;
-  in.L0 = mod[LMM1D_CGMY_FLAT_INITIAL_RATE].Vvalue.V_DOUBLE;
-  in.s = mod[LMM1D_CGMY_FLAT_VOLATILITY].Vvalue.V_DOUBLE;
-  in.C = mod[LMM1D_CGMY_C].Vvalue.V_DOUBLE;
-  in.G = mod[LMM1D_CGMY_G].Vvalue.V_DOUBLE;
-  in.M = mod[LMM1D_CGMY_M].Vvalue.V_DOUBLE;
-  in.Y = mod[LMM1D_CGMY_Y].Vvalue.V_DOUBLE;
+  in.t0 = kLmm1dCgmyCurrentDate(mod);
+  in.L0 = kLmm1dCgmyFlatInitialRate(mod);
+  in.s = kLmm1dCgmyFlatVolatility(mod);
+  in.C = kLmm1dCgmyC(mod);
+  in.G = kLmm1dCgmyG(mod);
+  in.M = kLmm1dCgmyM(mod);
+  in.Y = kLmm1dCgmyY(mod);
   in.To = o.T;
   in.Tc = o.S;
   in.N0 = o.N;
   in.K = o.X;
   in.delta = o.delta;
-  const NumFunc_1 *payoff = opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdiPayoff(opt);
   in.receiver = payoff != nullptr && payoff->Compute == Call;
   return in;
 }

@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
@@ -27,6 +28,8 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
                   quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 1000)});
 static_assert(kParams.n == NPAR);
+constexpr auto kGenerator = quorvel_param<int>(kParams, GENERATOR, "RandomGenerator");
+constexpr auto kPaths = quorvel_param<long>(kParams, PATHS, "N Simulation");
 
 // Cells of the jump-size tables.
 constexpr int kCells = 100000;
@@ -270,8 +273,8 @@ struct CgmyPath {
 
 int CALC_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION(void *Opt, void *Mod, PricingMethod *met) {
   Lmm1dCgmyInputs in = lmm1d_cgmy_inputs(Opt, Mod);
-  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
-  const long N = met->Par[PATHS].Vvalue.V_LONG;
+  const int gen = kGenerator(met->Par);
+  const long N = kPaths(met->Par);
   double *price = &met->Res[LMM1D_CGMY_PRICE].Vvalue.V_DOUBLE;
   double *error = &met->Res[LMM1D_CGMY_PRICE_ERROR].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() -> int {

@@ -15,6 +15,7 @@
 #include "common/math/levy/cgmy_exponent.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
@@ -44,6 +45,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 12000),
                   quorvel_enum_var("Method", &skovmand_method, LOG_LEVY, QUORVEL_HIDDEN)});
 static_assert(kParams.n == NPAR);
+constexpr auto kPaths = quorvel_param<long>(kParams, PATHS, "N Simulation");
 
 constexpr int kGen = 0;
 constexpr unsigned long kSeed = 25;
@@ -173,7 +175,7 @@ int loglevy_path(const Lmm1dCgmyInputs &in, const std::vector<double> &s,
 
 int CALC_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION(void *Opt, void *Mod, PricingMethod *met) {
   Lmm1dCgmyInputs in = lmm1d_cgmy_inputs(Opt, Mod);
-  const long N = met->Par[PATHS].Vvalue.V_LONG;
+  const long N = kPaths(met->Par);
   double *price = &met->Res[LMM1D_CGMY_PRICE].Vvalue.V_DOUBLE;
   double *error = &met->Res[LMM1D_CGMY_PRICE_ERROR].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() -> int {

@@ -13,6 +13,7 @@
 #include "common/math/lmm/libor.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/LMM_HESTON1D/LMM_HESTON1D_STDi/lmm_heston1d_stdi.h"
 #include "mod/rate_methods/rate_chkmix.h"
@@ -24,6 +25,8 @@ using cd = std::complex<double>;
 constexpr double kPi = std::numbers::pi;
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultLmmHeston1dPrice =
+    quorvel_param<double>(kResults, LMM_HESTON1D_PRICE, "Price");
 
 // What the inversion in unit pieces of ten Gauss-Legendre nodes resolves.
 // Strikes within a factor e^10 of the forward swap rate: further out the
@@ -371,7 +374,7 @@ int LmmHestonWz::check_tail() const {
 }
 
 int CALC_LMM_HESTON1D_STDi_AP_WZ(void *Opt, void *Mod, PricingMethod *met) {
-  double *price = &met->Res[LMM_HESTON1D_PRICE].Vvalue.V_DOUBLE;
+  double *price = &kResultLmmHeston1dPrice(met->Res);
   return quorvel_guard([&]() -> int {
     LmmHestonWz wz;
     if (int err = wz.setup(Opt, Mod)) return err;

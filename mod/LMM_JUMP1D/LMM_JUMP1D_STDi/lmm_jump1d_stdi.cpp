@@ -26,9 +26,9 @@ constexpr double kMaxTotalVariance = 10.0;
 int LMM_JUMP1D_STDi_ChkMix(Option *opt, Model *mod) {
   int bad = rate_stdi_chkmix(opt, mod, RATE_CHK_ALL);
   if (std::strcmp(opt->Name, "Caplet") != 0) return bad;
-  const double sigma = mod->ModelParams[LMM_JUMP1D_FLAT_VOLATILITY].Vvalue.V_DOUBLE;
-  const double span = opt->OptionParams[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE -
-                      mod->ModelParams[LMM_JUMP1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double sigma = kLmmJump1dFlatVolatility(mod->ModelParams);
+  const double span =
+      kStdiContractMaturity(opt->OptionParams) - kLmmJump1dCurrentDate(mod->ModelParams);
   const double variance = sigma * sigma * span;
   if (variance > kMaxTotalVariance) {
     Fprintf(2,
@@ -44,10 +44,10 @@ int lmm_jump1d_inputs(const void *Opt, const void *Mod, LmmJump1dInputs *in) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   const StdiInputs s = stdi_inputs(Opt);
   in->delta = s.delta;
-  in->T = s.S - mod[LMM_JUMP1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in->T = s.S - kLmmJump1dCurrentDate(mod);
   in->K = s.X;
-  in->L0 = mod[LMM_JUMP1D_FLAT_INITIAL_RATE].Vvalue.V_DOUBLE;
-  in->sigma = mod[LMM_JUMP1D_FLAT_VOLATILITY].Vvalue.V_DOUBLE;
+  in->L0 = kLmmJump1dFlatInitialRate(mod);
+  in->sigma = kLmmJump1dFlatVolatility(mod);
   if (!(in->delta > 0.0) || !std::isfinite(in->delta)) {
     Fprintf(0, "Reset Period must be positive!\n");
     return COMPUTATION_FAILED;

@@ -5,6 +5,7 @@
 
 #include "common/compute_guard.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -21,6 +22,8 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
                   quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 40000)});
 static_assert(kParams.n == NPAR);
+constexpr auto kGenerator = quorvel_param<int>(kParams, GENERATOR, "RandomGenerator");
+constexpr auto kPaths = quorvel_param<long>(kParams, PATHS, "N Simulation");
 
 // The simulation's time step, and the most LIBOR steps (paths times time
 // steps times LIBORs) of a run: 4.2e6 take about 2 seconds.
@@ -31,14 +34,16 @@ constexpr double kMaxWork = 1.2e8;
 enum Result { GM_ERROR_PRICE = LMM_JUMP1D_NRES, GM_NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
+constexpr auto kResultLmmJump1dPrice = quorvel_param<double>(kResults, LMM_JUMP1D_PRICE, "Price");
+constexpr auto kResultGmErrorPrice = quorvel_param<double>(kResults, GM_ERROR_PRICE, "Error Price");
 
 }  // namespace
 
 int CALC_LMM_JUMP1D_STDi_MC_GM(void *Opt, void *Mod, PricingMethod *met) {
-  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
-  const long N = met->Par[PATHS].Vvalue.V_LONG;
-  double *price = &met->Res[LMM_JUMP1D_PRICE].Vvalue.V_DOUBLE;
-  double *error = &met->Res[GM_ERROR_PRICE].Vvalue.V_DOUBLE;
+  const int gen = kGenerator(met->Par);
+  const long N = kPaths(met->Par);
+  double *price = &kResultLmmJump1dPrice(met->Res);
+  double *error = &kResultGmErrorPrice(met->Res);
   *error = 0.0;
   return quorvel_guard([&]() -> int {
     if (int status = kova_rand_init(gen, 1, N)) return status;

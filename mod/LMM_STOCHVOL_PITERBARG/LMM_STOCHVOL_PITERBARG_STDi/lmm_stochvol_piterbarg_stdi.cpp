@@ -2,6 +2,7 @@
 // order, its date check, and the pricer that the methods and the exported
 // entry points share.
 #include "mod/LMM_STOCHVOL_PITERBARG/LMM_STOCHVOL_PITERBARG_STDi/lmm_stochvol_piterbarg_stdi.h"
+#include "common/param_binder.h"
 
 #include <cmath>
 
@@ -56,8 +57,8 @@ int LMM_STOCHVOL_PITERBARG_STDi_ChkMix(Option *opt, Model *mod) {
   const VAR *p = mod->ModelParams;
   const double vol[4] = {p[LMMPIT_VOL_A].Vvalue.V_DOUBLE, p[LMMPIT_VOL_B].Vvalue.V_DOUBLE,
                          p[LMMPIT_VOL_C].Vvalue.V_DOUBLE, p[LMMPIT_VOL_D].Vvalue.V_DOUBLE};
-  const double H = opt->OptionParams[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE -
-                   p[LMMPIT_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double H =
+      kStdiContractMaturity(opt->OptionParams) - p[LMMPIT_CURRENT_DATE].Vvalue.V_DOUBLE;
   if (lmm_pit_volatility_range(vol, H) != 0) bad++;
   return bad;
 }
@@ -195,7 +196,7 @@ int lmm_pit_compute(LmmPitProduct product, void *Opt, void *Mod, PricingMethod *
                          in.delta,
                          in.X,
                          in.N};
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res);
   return quorvel_guard([&] { return lmm_pit_price(pit, &price); });
 }
 

@@ -46,21 +46,21 @@ struct Contract {
 
 Contract read_contract(const VAR *mod, const VAR *opt) {
   Contract k;
-  k.S0 = mod[LOCAL_VOL_SPOT].Vvalue.V_DOUBLE;
-  k.r = std::log(1.0 + mod[LOCAL_VOL_INTEREST_RATE].Vvalue.V_DOUBLE / 100.0);
-  k.q = std::log(1.0 + mod[LOCAL_VOL_DIVIDEND_RATE].Vvalue.V_DOUBLE / 100.0);
-  k.eta = mod[LOCAL_VOL_FRACTIONAL_LOSS].Vvalue.V_DOUBLE;
-  k.sigma = mod[LOCAL_VOL_VOLATILITY].Vvalue.V_DOUBLE;
-  k.K = opt[CALLABLE_STRIKE].Vvalue.V_DOUBLE;
-  k.days = opt[CALLABLE_MATURITY].Vvalue.V_INT;
-  k.c = opt[CALLABLE_NOMINAL_COUPON_RATE].Vvalue.V_DOUBLE;
-  k.Rc = opt[CALLABLE_NOMINAL_RECOVERY].Vvalue.V_DOUBLE;
-  k.P = opt[CALLABLE_PUT_STRIKE].Vvalue.V_DOUBLE;
-  k.C = opt[CALLABLE_CALL_STRIKE].Vvalue.V_DOUBLE;
-  k.L = opt[CALLABLE_LOWER_BARRIER].Vvalue.V_DOUBLE;
-  k.U = opt[CALLABLE_UPPER_BARRIER].Vvalue.V_DOUBLE;
-  k.W = opt[CALLABLE_WINDOW].Vvalue.V_INT;
-  k.period = opt[CALLABLE_PERIOD].Vvalue.V_INT;
+  k.S0 = kLocalVolSpot(mod);
+  k.r = std::log(1.0 + kLocalVolInterestRate(mod) / 100.0);
+  k.q = std::log(1.0 + kLocalVolDividendRate(mod) / 100.0);
+  k.eta = kLocalVolFractionalLoss(mod);
+  k.sigma = kLocalVolVolatility(mod);
+  k.K = kCallableStrike(opt);
+  k.days = kCallableMaturity(opt);
+  k.c = kCallableNominalCouponRate(opt);
+  k.Rc = kCallableNominalRecovery(opt);
+  k.P = kCallablePutStrike(opt);
+  k.C = kCallableCallStrike(opt);
+  k.L = kCallableLowerBarrier(opt);
+  k.U = kCallableUpperBarrier(opt);
+  k.W = kCallableWindow(opt);
+  k.period = kCallablePeriod(opt);
   return k;
 }
 

@@ -11,6 +11,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -22,7 +23,6 @@ namespace {
 
 // Largest sum of the expansion's two coefficients.
 constexpr double kMaxCorrection = 0.5;
-
 
 int refuse(const char *why) {
   Fprintf(0, "AP_BGM_Locvolhw: %s\n", why);
@@ -148,13 +148,11 @@ int AP_BGM_Locvolhw(double S0, double K, double T, double xi, double kappa, doub
 int CALC_LOCVOLHW1D_STD_AP_BGM_Locvolhw(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[LOCVOLHW1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double K = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  return AP_BGM_Locvolhw(
-      mod[LOCVOLHW1D_SPOT].Vvalue.V_DOUBLE, K, T, mod[LOCVOLHW1D_CSI].Vvalue.V_DOUBLE,
-      mod[LOCVOLHW1D_KAPPA].Vvalue.V_DOUBLE, mod[LOCVOLHW1D_V].Vvalue.V_DOUBLE,
-      mod[LOCVOLHW1D_BETA].Vvalue.V_DOUBLE, mod[LOCVOLHW1D_RHO].Vvalue.V_DOUBLE,
-      mod[LOCVOLHW1D_FORWARD_RATE].Vvalue.V_DOUBLE, &met->Res[RES_PRICE].Vvalue.V_DOUBLE);
+  const double T = kStdMaturity(opt) - kLocvolhw1dCurrentDate(mod);
+  const double K = kStdPayoff(opt)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  return AP_BGM_Locvolhw(kLocvolhw1dSpot(mod), K, T, kLocvolhw1dCsi(mod), kLocvolhw1dKappa(mod),
+                         kLocvolhw1dV(mod), kLocvolhw1dBeta(mod), kLocvolhw1dRho(mod),
+                         kLocvolhw1dForwardRate(mod), &kResPrice(met->Res));
 }
 
 static constexpr QuorvelAccepts LOCVOLHW1D_STD_AP_BGM_Locvolhw_accepts = quorvel_accepts({"CallEuro"});

@@ -55,15 +55,14 @@ int tree_method(void *Opt, void *Mod, PricingMethod *met) {
       return lrs1d_price_at_t0(&t, N, m.t0, m.r0, nullptr, 0, 0.0, price);
     }
     if (P == Product::OPTION) {
-      const NumFunc_1 *payoff = opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
+      const NumFunc_1 *payoff = kStdiPayoff(opt);
       const double kappa = m.params[2];
       if (int err = lrs1d_fill(&t, t.V, N, [&](double r, double phi) {
             return payoff->Compute(const_cast<VAR *>(payoff->Par),
                                    cf_lrs1d_zcb(&curve.zc, in.T, r, phi, kappa, in.S));
           }))
         return err;
-      return lrs1d_price_at_t0(&t, N, m.t0, m.r0, payoff, opt[STDI_EXERCISE].Vvalue.V_INT, in.S,
-                               price);
+      return lrs1d_price_at_t0(&t, N, m.t0, m.r0, payoff, kStdiExercise(opt), in.S, price);
     }
     StdiPayoff unit(Opt, 1.0);
     double value = 0.0;

@@ -5,8 +5,7 @@
 
 int MER1D_LIM_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
-  return lim_date_barrier_chkmix(opt->OptionParams, m[MER1D_CURRENT_DATE].Vvalue.V_DOUBLE,
-                                 m[MER1D_SPOT].Vvalue.V_DOUBLE);
+  return lim_date_barrier_chkmix(opt->OptionParams, kMer1dCurrentDate(m), kMer1dSpot(m));
 }
 
 // Menu order.

@@ -9,8 +9,7 @@
 
 int MER1D_PAD_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
-  return pad_date_extreme_chkmix(opt->OptionParams, m[MER1D_CURRENT_DATE].Vvalue.V_DOUBLE,
-                                 m[MER1D_SPOT].Vvalue.V_DOUBLE);
+  return pad_date_extreme_chkmix(opt->OptionParams, kMer1dCurrentDate(m), kMer1dSpot(m));
 }
 
 // Menu order.

@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/poisson_series.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "kova/kova_vector.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 
@@ -21,9 +22,13 @@ constexpr int kNodes = 5;
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Hedging Maturity", QUORVEL_DATETYPE, 0.5)});
+constexpr auto kHedgingMaturity =
+    quorvel_param<double>(kParams, HEDGING_MATURITY, "Hedging Maturity");
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_storage_var("Strikes", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE),
                   quorvel_storage_var("Strikes Weights", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE)});
+constexpr auto kResultStrikes = quorvel_param<KovaVect *>(kResults, RES_STRIKES, "Strikes");
+constexpr auto kResultWeights = quorvel_param<KovaVect *>(kResults, RES_WEIGHTS, "Strikes Weights");
 
 // Nodes and weights of the Gauss-Hermite rule for the weight e^(-x^2).
 constexpr double kX[kNodes] = {0.0, 0.958572, -0.958572, 2.02018, -2.02018};
@@ -74,7 +79,7 @@ double merton_gamma(const Mer1dInputs &in, double s, double K, double tau) {
 
 int CALC_MER1D_STD_AP_STATICHEDGING_CARRWU(void *Opt, void *Mod, PricingMethod *met) {
   const Mer1dInputs in = mer1d_inputs(Opt, Mod);
-  const double th = met->Par[HEDGING_MATURITY].Vvalue.V_DOUBLE;
+  const double th = kHedgingMaturity(met->Par);
   if (th > in.T) {
     Fprintf(0,
             "AP_STATICHEDGING_CARRWU: \"Hedging Maturity\" %g lies beyond the option's time to "
@@ -94,8 +99,8 @@ int CALC_MER1D_STD_AP_STATICHEDGING_CARRWU(void *Opt, void *Mod, PricingMethod *
     return UNTREATED_CASE;
   }
   if (const int status = size_results(met); status != 0) return status;
-  double *strikes = met->Res[RES_STRIKES].Vvalue.V_VECT->array;
-  double *weights = met->Res[RES_WEIGHTS].Vvalue.V_VECT->array;
+  double *strikes = kResultStrikes(met->Res)->array;
+  double *weights = kResultWeights(met->Res)->array;
   if (!(G * tau > 0.0)) {
     // No variance left over the remaining life: at t_h the call is
     // e^(-q tau) (S - K~)^+, one position at the centre strike.

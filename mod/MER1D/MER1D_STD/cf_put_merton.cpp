@@ -1,11 +1,11 @@
 // European put by Merton's series of Black-Scholes prices.
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 
 int CALC_MER1D_STD_CF_Put_Merton(void *Opt, void *Mod, PricingMethod *met) {
-  return mer1d_series(mer1d_inputs(Opt, Mod), true, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                      &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  return mer1d_series(mer1d_inputs(Opt, Mod), true, &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 PricingMethod MER1D_STD_CF_Put_Merton = quorvel_method(

@@ -3,6 +3,7 @@
 // node count must be a power of two, as its label says.
 #include <cmath>
 
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
 
@@ -22,6 +23,10 @@ constexpr QuorvelVarList kParams = quorvel_list(
                      QUORVEL_ATLEASTTWOTYPE, 8192),
      quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 2000),
      quorvel_enum_var("Boundary Condition", &QuorvelEnumBoundaryCond, 0)});
+constexpr auto kNodes = quorvel_param<int>(
+    kParams, NODES, "SpaceStepNumber MUST be an integer power of 2 (this is not checked for!)");
+constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEPS, "TimeStepNumber");
+constexpr auto kBoundary = quorvel_param<int>(kParams, BOUNDARY, "Boundary Condition");
 
 // Largest node count: the transforms index an int.
 constexpr int kMaxNodes = 1 << 28;
@@ -41,8 +46,8 @@ void multiply_packed(double *a, const double *b, int n) {
 
 int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double *p, double *d) {
   JumpGridScheme s;
-  const int M = met->Par[TIME_STEPS].Vvalue.V_INT;
-  const int asked = met->Par[NODES].Vvalue.V_INT;
+  const int M = kTimeSteps(met->Par);
+  const int asked = kNodes(met->Par);
   if (M < 1 || asked < 4 || asked > kMaxNodes) {
     Fprintf(2, "The node count must lie in [4, %d], the time steps at least 1\n", kMaxNodes);
     return UNTREATED_CASE;
@@ -50,7 +55,7 @@ int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double
   if (const int err = quorvel_power_of_two_check(met->Name, met->Par[NODES].Vname, asked))
     return err;
   const int J = asked;
-  int err = jump_grid_setup(met, in, american, J, met->Par[BOUNDARY].Vvalue.V_INT, 0.0, &s);
+  int err = jump_grid_setup(met, in, american, J, kBoundary(met->Par), 0.0, &s);
   if (err != 0) return err;
   // Each step convolves by two real transforms of length J.
   if ((err = jump_grid_steps_check(met, in, TIME_STEPS, M, 2.0 * J * std::log2(J) + 4.0 * J)) !=
@@ -101,10 +106,8 @@ int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double
 int CALC_MER1D_STD_FD_AndersenAndreasen(void *Opt, void *Mod, PricingMethod *met) {
   const Mer1dInputs in = mer1d_inputs(Opt, Mod);
   const bool american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0;
-  return quorvel_guard([&] {
-    return price(in, american, met, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                 &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  });
+  return quorvel_guard(
+      [&] { return price(in, american, met, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }
 
 PricingMethod MER1D_STD_FD_AndersenAndreasen = quorvel_method(

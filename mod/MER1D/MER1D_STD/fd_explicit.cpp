@@ -1,6 +1,7 @@
 // Every standard option by a fully explicit scheme at the stability bound's
 // time step; the remainder of the maturity is marched as one shorter step.
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
 
@@ -11,6 +12,8 @@ enum Param { NODES = JUMP_GRID_NODES, BOUNDARY = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000),
                   quorvel_enum_var("Boundary Condition", &QuorvelEnumBoundaryCond, 0)});
+constexpr auto kNodes = quorvel_param<int>(kParams, NODES, "SpaceStepNumber");
+constexpr auto kBoundary = quorvel_param<int>(kParams, BOUNDARY, "Boundary Condition");
 
 // Steps beyond which the explicit march is refused: the stability bound
 // then asks for a step far below any useful size.
@@ -20,8 +23,7 @@ constexpr char kHelp[] = "FD_Explicit_mer";
 
 int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double *p, double *d) {
   JumpGridScheme s;
-  int err = jump_grid_setup(met, in, american, met->Par[NODES].Vvalue.V_INT,
-                            met->Par[BOUNDARY].Vvalue.V_INT, 0.0, &s);
+  int err = jump_grid_setup(met, in, american, kNodes(met->Par), kBoundary(met->Par), 0.0, &s);
   if (err != 0) return err;
   const int J = s.J;
   quorvel_reserve(quorvel_bytes(2LL * J + 2LL * s.nj, sizeof(double)));
@@ -60,10 +62,8 @@ int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double
 int CALC_MER1D_STD_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
   const Mer1dInputs in = mer1d_inputs(Opt, Mod);
   const bool american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0;
-  return quorvel_guard([&] {
-    return price(in, american, met, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                 &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  });
+  return quorvel_guard(
+      [&] { return price(in, american, met, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }
 
 PricingMethod MER1D_STD_FD_Explicit =

@@ -1,5 +1,6 @@
 // Every standard option by Crank-Nicolson in the diffusion with the jump
 // integral taken explicitly (Simpson panels over the jump range).
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
 #include "common/method_accepts.h"
@@ -16,15 +17,17 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 2000),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 1500),
                   quorvel_enum_var("Boundary Condition", &QuorvelEnumBoundaryCond, 0)});
+constexpr auto kNodes = quorvel_param<int>(kParams, NODES, "SpaceStepNumber");
+constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEPS, "TimeStepNumber");
+constexpr auto kBoundary = quorvel_param<int>(kParams, BOUNDARY, "Boundary Condition");
 
 constexpr char kHelp[] = "FD_ImpExp_mer";
 
 int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double *p, double *d) {
   JumpGridScheme s;
-  const int M = met->Par[TIME_STEPS].Vvalue.V_INT;
+  const int M = kTimeSteps(met->Par);
   if (M < 1) return UNTREATED_CASE;
-  int err = jump_grid_setup(met, in, american, met->Par[NODES].Vvalue.V_INT,
-                            met->Par[BOUNDARY].Vvalue.V_INT, 0.0, &s);
+  int err = jump_grid_setup(met, in, american, kNodes(met->Par), kBoundary(met->Par), 0.0, &s);
   if (err != 0) return err;
   const int J = s.J;
   // Each step sums the jump integral over the kernel at every node.
@@ -66,10 +69,8 @@ int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double
 int CALC_MER1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
   const Mer1dInputs in = mer1d_inputs(Opt, Mod);
   const bool american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0;
-  return quorvel_guard([&] {
-    return price(in, american, met, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                 &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  });
+  return quorvel_guard(
+      [&] { return price(in, american, met, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }
 
 PricingMethod MER1D_STD_FD_ImpExp = quorvel_method(

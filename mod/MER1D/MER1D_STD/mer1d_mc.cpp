@@ -1,4 +1,5 @@
 #include "mod/MER1D/MER1D_STD/mer1d_mc.h"
+#include "common/param_binder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,11 +77,11 @@ int mer1d_mc_run(void *Opt, void *Mod, PricingMethod *met, Mer1dMcDelta delta_sa
   VAR *res = met->Res;
   res[RES_PRICE].Vvalue.V_DOUBLE = price;
   res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = err_price;
-  res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = err_delta;
-  res[RES_INF_PRICE].Vvalue.V_DOUBLE = price - z * err_price;
-  res[RES_SUP_PRICE].Vvalue.V_DOUBLE = price + z * err_price;
-  res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * err_delta;
-  res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_delta;
+  kResErrorPrice(res) = err_price;
+  kResErrorDelta(res) = err_delta;
+  kResInfPrice(res) = price - z * err_price;
+  kResSupPrice(res) = price + z * err_price;
+  kResInfDelta(res) = delta - z * err_delta;
+  kResSupDelta(res) = delta + z * err_delta;
   return quorvel_finite({price, delta, err_price, err_delta});
 }

@@ -26,7 +26,7 @@ struct Mer1dInputs {
   double S, sigma, r, d, lambda, m, v, T;
   NumFunc_1 *payoff;
 
-  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kStdPayoffStrike(payoff->Par); }
   bool is_put() const { return payoff->Compute == Put; }
 };
 
@@ -41,8 +41,8 @@ inline Mer1dInputs mer1d_inputs(void *Opt, void *Mod) {
   in.lambda = mi.lambda;
   in.m = mi.m;
   in.v = mi.v;
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mi.t0;
-  in.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  in.T = kStdMaturity(opt) - mi.t0;
+  in.payoff = kStdPayoff(opt);
   return in;
 }
 

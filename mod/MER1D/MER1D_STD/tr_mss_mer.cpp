@@ -8,6 +8,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_func.h"
@@ -21,6 +22,7 @@ enum Param { TIME_STEPS = 0 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEPS, "TimeStepNumber");
 
 // Largest step count: the lattice holds 2 n^2 + 1 values and the induction
 // costs about 2 n^4 operations.
@@ -188,8 +190,7 @@ int CALC_MER1D_STD_TR_MSS_MER(void *Opt, void *Mod, PricingMethod *met) {
             "hundredth of the jumps expected over the maturity, and 3 at least)"))
       return err;
   return quorvel_guard([&] {
-    return price(in, american, met->Par[TIME_STEPS].Vvalue.V_INT,
-                 &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+    return price(in, american, kTimeSteps(met->Par), &kResPrice(met->Res), &kResDelta(met->Res));
   });
 }
 

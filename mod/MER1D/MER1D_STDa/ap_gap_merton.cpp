@@ -6,6 +6,7 @@
 #include "common/compute_guard.h"
 #include "common/math/levy_pide/gap_risk.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -22,18 +23,16 @@ constexpr double kMeasureStep = 0.1;
 int CALC_MER1D_STDa_AP_GAP_MERTON(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Mer1dModelInputs m = mer1d_model_inputs(Mod);
-  const NumFunc_1 *payoff = opt[STDA_PAYOFF].Vvalue.V_NUMFUNC_1;
-  const double K = payoff->Par[STDA_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const NumFunc_1 *payoff = kStdaPayoff(opt);
+  const double K = kStdaPayoffStrike(payoff->Par);
+  const double T = kStdaMaturity(opt) - m.t0;
   return quorvel_guard([&] {
     // The jump log-size is normal with mean m and variance v, as in every
     // Merton method.
     const Merton_measure measure(m.m, std::sqrt(m.v), m.lambda, m.sigma, kMeasureStep);
     if (measure.status != 0) return measure.status;
-    return levy_gap("AP_GAP_MERTON", measure, m.S, K, T,
-                    opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT,
-                    opt[STDA_ALPHA].Vvalue.V_DOUBLE, m.r, m.d, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                    &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+    return levy_gap("AP_GAP_MERTON", measure, m.S, K, T, kStdaNumberOfMonitoringDates(opt),
+                    kStdaAlpha(opt), m.r, m.d, &kResPrice(met->Res), &kResDelta(met->Res));
   });
 }
 

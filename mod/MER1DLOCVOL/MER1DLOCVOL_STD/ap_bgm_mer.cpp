@@ -193,8 +193,8 @@ int ExpansionTerms(double *out1, double *out2, double K, double lambda, double m
 int CALC_MER1DLOCVOL_STD_AP_BGM_MER(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Mer1dLocVolModelInputs m = mer1dlocvol_model_inputs(Mod);
-  const double K = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double K = kStdPayoff(opt)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double T = kStdMaturity(opt) - m.t0;
   // The jump log-size has mean "Mean of Jumps" and variance "Variance of
   // Jumps".
   if (!(m.v >= 0.0)) {

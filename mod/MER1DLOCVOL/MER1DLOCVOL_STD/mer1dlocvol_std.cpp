@@ -6,8 +6,8 @@
 #include "common/error_msg.h"
 
 int MER1DLOCVOL_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[MER1DLOCVOL_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kMer1dlocvolCurrentDate(mod->ModelParams);
+  const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;

@@ -25,6 +25,7 @@
 #include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/MER2D/MER2D_STD2D/mer2d_std2d.h"
@@ -40,7 +41,11 @@ enum Param { COS_TERMS = 0, EXERCISE_DATES = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Number of integration steps", QUORVEL_ATLEASTTWOTYPE, 40),
                   quorvel_int_var("Number of early-exercise date", QUORVEL_POSINTTYPE, 10)});
+constexpr auto kCosTerms = quorvel_param<int>(kParams, COS_TERMS, "Number of integration steps");
+constexpr auto kExerciseDates =
+    quorvel_param<int>(kParams, EXERCISE_DATES, "Number of early-exercise date");
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 // Samples per axis of the payoff for its coefficients at maturity (the
 // left-point rule of spacing (b - a)/kSamples); beyond kSamples terms the
@@ -433,13 +438,13 @@ int CALC_MER2D_STD2D_AP_FourierCosine_Merton2d(void *Opt, void *Mod, PricingMeth
   const VAR *opt = static_cast<const VAR *>(Opt);
   Problem p;
   p.in = mer2d_model_inputs(Mod);
-  p.T = opt[STD2D_MATURITY].Vvalue.V_DOUBLE - p.in.t0;
-  p.payoff = opt[STD2D_PAYOFF].Vvalue.V_NUMFUNC_2;
+  p.T = kStd2dMaturity(opt) - p.in.t0;
+  p.payoff = kStd2dPayoff(opt);
   p.call = p.payoff->Compute == CallBasket_2d;
-  p.K = p.payoff->Par[STD2D_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  p.N = met->Par[COS_TERMS].Vvalue.V_INT;
+  p.K = kStd2dPayoffStrike(p.payoff->Par);
+  p.N = kCosTerms(met->Par);
   // One date is the European option (the rule of the parameter takes 1).
-  p.M = met->Par[EXERCISE_DATES].Vvalue.V_INT;
+  p.M = kExerciseDates(met->Par);
   if (p.N < 2 || p.N > kMaxTerms) {
     Fprintf(2, "Number of integration steps must lie between 2 and %d!\n", kMaxTerms);
     return UNTREATED_CASE;
@@ -449,7 +454,8 @@ int CALC_MER2D_STD2D_AP_FourierCosine_Merton2d(void *Opt, void *Mod, PricingMeth
   // the exercise boundary: about N^3 kSlices / 4 node updates' work.
   const double per_date = 0.25 * kSlices * static_cast<double>(p.N) * p.N * p.N;
   if (!(per_date <= QUORVEL_GRID_MAX_WORK)) {
-    const long long most = static_cast<long long>(std::cbrt(QUORVEL_GRID_MAX_WORK / (0.25 * kSlices)));
+    const long long most =
+        static_cast<long long>(std::cbrt(QUORVEL_GRID_MAX_WORK / (0.25 * kSlices)));
     return quorvel_count_range_check("AP_FourierCosine_Merton2d", "Number of integration steps",
                                      p.N, 2, most, "(more would take over a minute a date)");
   }
@@ -468,7 +474,7 @@ int CALC_MER2D_STD2D_AP_FourierCosine_Merton2d(void *Opt, void *Mod, PricingMeth
     // Real and complex N x N matrices, the payoff sampling tables.
     quorvel_reserve(quorvel_bytes(6 * n2, sizeof(double)) + quorvel_bytes(8 * n2, sizeof(cplx)) +
                     quorvel_bytes(2LL * kSamples * p.N + kSamples, sizeof(double)));
-    return price_basket(p, &met->Res[RES_PRICE].Vvalue.V_DOUBLE);
+    return price_basket(p, &kResultPrice(met->Res));
   });
 }
 

@@ -3,8 +3,8 @@
 #include "common/date_check.h"
 
 int MER2D_STD2D_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[MER2D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kMer2dCurrentDate(mod->ModelParams);
+  const double maturity = kStd2dMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;

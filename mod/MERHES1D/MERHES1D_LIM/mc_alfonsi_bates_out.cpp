@@ -8,6 +8,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/mc_paths/knock_out_mc.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/MERHES1D/MERHES1D_LIM/merhes1d_lim.h"
@@ -21,6 +22,8 @@ constexpr QuorvelVarList kParams =
     quorvel_join(merhes1d_mc_params(65000, 100),
                  quorvel_list({quorvel_real_var("Delta Increment Rel", QUORVEL_REALTYPE, 0.01)}));
 static_assert(kParams.n == OUT_NPAR);
+constexpr auto kOutDeltaIncrement =
+    quorvel_param<double>(kParams, OUT_DELTA_INCREMENT, "Delta Increment Rel");
 
 }  // namespace
 
@@ -55,7 +58,7 @@ int CALC_MERHES1D_LIM_MC_Alfonsi_Bates_Out(void *Opt, void *Mod, PricingMethod *
   const Merhes1dLimInputs in = merhes1d_lim_inputs(Opt, Mod);
   Merhes1dMcSettings s;
   if (const int err = merhes1d_mc_settings(met, in.m, &s)) return err;
-  const double delta_rel = met->Par[OUT_DELTA_INCREMENT].Vvalue.V_DOUBLE;
+  const double delta_rel = kOutDeltaIncrement(met->Par);
   if (!(delta_rel > 0.0) || !std::isfinite(delta_rel)) {
     Fprintf(0, "\"Delta Increment Rel\" must be positive\n");
     return COMPUTATION_FAILED;
@@ -75,10 +78,7 @@ int CALC_MERHES1D_LIM_MC_Alfonsi_Bates_Out(void *Opt, void *Mod, PricingMethod *
 // The European knock-out options: not knock-in, not Parisian, not American.
 int CHK_OPT_MERHES1D_LIM_MC_Alfonsi_Bates_Out(Option *opt, Model *) {
   const VAR *p = opt->OptionParams;
-  return (p[LIM_IN].Vvalue.V_INT == 0 && p[LIM_EXERCISE].Vvalue.V_INT == 0 &&
-          p[LIM_PARISIAN].Vvalue.V_INT == 0)
-             ? 0
-             : 1;
+  return (kLimIn(p) == 0 && kLimExercise(p) == 0 && kLimParisian(p) == 0) ? 0 : 1;
 }
 
 PricingMethod MERHES1D_LIM_MC_Alfonsi_Bates_Out = quorvel_method(

@@ -31,16 +31,16 @@ inline Merhes1dLimInputs merhes1d_lim_inputs(const void *Opt, const void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   Merhes1dLimInputs in;
   in.m = merhes1d_model_inputs(Mod);
-  in.T = opt[LIM_MATURITY].Vvalue.V_DOUBLE - in.m.t0;
-  in.payoff = opt[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
-  NumFunc_1 *limit = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
-  NumFunc_1 *rebate = opt[LIM_REBATE].Vvalue.V_NUMFUNC_1;
+  in.T = kLimMaturity(opt) - in.m.t0;
+  in.payoff = kLimPayoff(opt);
+  NumFunc_1 *limit = kLimLimit(opt);
+  NumFunc_1 *rebate = kLimRebate(opt);
   in.L = limit->Compute(limit->Par, in.m.t0);
   in.R = rebate->Compute(rebate->Par, in.m.t0);
-  in.in = opt[LIM_IN].Vvalue.V_INT;
-  in.parisian = opt[LIM_PARISIAN].Vvalue.V_INT;
-  in.up = opt[LIM_UP].Vvalue.V_INT;
-  in.american = opt[LIM_EXERCISE].Vvalue.V_INT;
+  in.in = kLimIn(opt);
+  in.parisian = kLimParisian(opt);
+  in.up = kLimUp(opt);
+  in.american = kLimExercise(opt);
   return in;
 }
 

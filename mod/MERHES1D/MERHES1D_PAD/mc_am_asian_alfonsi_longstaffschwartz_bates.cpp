@@ -8,6 +8,7 @@
 // while the run lasts.
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_PAD/merhes1d_pad.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_amermc.h"
@@ -19,6 +20,8 @@ namespace {
 // dates it lay 10% below the American value, on 25 about 4%), in about two
 // seconds.
 constexpr QuorvelVarList kParams = hes1d_am_ls_interval_params(100000, 25, &QuorvelEnumRNGs);
+constexpr auto kHes1dAmLsiConfidence =
+    quorvel_param<double>(kParams, HES1D_AM_LSI_CONFIDENCE, "Confidence Value");
 
 constexpr char kHelp[] = "mc_am_asian_alfonsi_longstaffschwartz_merhes";
 
@@ -36,8 +39,7 @@ int CALC_MERHES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates(void *Opt, voi
   // The user's strike comes back on every return below.
   const Hes1dPadStrikeSwap strike(payoff, season.K);
   AlfonsiAmLower low;
-  if (const int st =
-          alfonsi_am_longstaff_schwartz(p, met->Par[HES1D_AM_LSI_CONFIDENCE].Vvalue.V_DOUBLE, &low))
+  if (const int st = alfonsi_am_longstaff_schwartz(p, kHes1dAmLsiConfidence(met->Par), &low))
     return st;
   hes1d_am_write_lower(met, low);
   return 0;

@@ -26,7 +26,7 @@ int CALC_MERHES1D_PAD_MC_AsianAlfonsi_Bates(void *Opt, void *Mod, PricingMethod 
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Merhes1dModelInputs m = merhes1d_model_inputs(Mod);
   const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
+  NumFunc_2 *payoff = kPadPayoff(opt);
   Merhes1dMcSettings s;
   if (const int err = merhes1d_mc_settings(met, m, &s)) return err;
   if (const int status = kova_rand_init(s.generator, s.steps, s.paths)) return status;

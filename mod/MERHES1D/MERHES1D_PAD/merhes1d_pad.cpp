@@ -18,9 +18,9 @@ int MERHES1D_PAD_ChkMix(Option *opt, Model *mod) {
   const double S0 = mod->ModelParams[MERHES1D_SPOT].Vvalue.V_DOUBLE;
   int failures = 0;
   failures += date_past_maturity(now, o[PAD_MATURITY].Vvalue.V_DOUBLE);
-  const int kind = o[PAD_PATH_KIND].Vvalue.V_INT;
+  const int kind = kPadPathKind(o);
   if (kind == PATH_MINIMUM || kind == PATH_MAXIMUM) {
-    const NumFunc_2 *path = o[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
+    const NumFunc_2 *path = kPadPathDep(o);
     const double recorded = path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
     if (kind == PATH_MINIMUM && recorded > S0) {
       Fprintf(2, "Minimum greater than spot!\n");

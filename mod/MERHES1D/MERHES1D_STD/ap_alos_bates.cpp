@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -17,7 +18,7 @@ int ApAlosBates(NumFunc_1 *payoff, double *price, double *delta, double S, doubl
                 double q, double V0, double kappa, double theta, double sigma, double rho, double m,
                 double v, double lambda) {
   ApAlosHeston(payoff, price, delta, S, T, r, q, V0, kappa, theta, sigma, rho);
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   const bool call = payoff->Compute == Call;
   const double vbar2 = theta + (V0 - theta) * (-std::expm1(-kappa * T)) / (kappa * T);
   const double vbar = std::sqrt(vbar2);
@@ -50,7 +51,7 @@ int CALC_MERHES1D_STD_AP_Alos_Bates(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(0, "AP_Alos_Bates needs a positive Mean Reversion, spot, strike and maturity\n");
     return UNTREATED_CASE;
   }
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE, &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res), &delta = kResDelta(met->Res);
   return quorvel_guard([&] {
     double p, d;
     ApAlosBates(in.payoff, &p, &d, m.S, in.T, m.r, m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho, m.m,

@@ -17,6 +17,7 @@
 #include "common/math/levy_pide/levy_measure.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
@@ -30,6 +31,10 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.01),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 50)});
 static_assert(kParams.n == MERHES1D_FDHT_NPAR);
+constexpr auto kMerhes1dFdhtSpaceStep =
+    quorvel_param<double>(kParams, MERHES1D_FDHT_SPACE_STEP, "Space Discretization Step");
+constexpr auto kMerhes1dFdhtSteps =
+    quorvel_param<int>(kParams, MERHES1D_FDHT_STEPS, "TimeStepNumber");
 
 constexpr char kHelp[] = "fd_hybridTree_bates";
 
@@ -261,8 +266,7 @@ int FdHybridTreeBates(const Merhes1dInputs &bates, int american, int N, double h
 
     // Transformed jump kernel: entry t holds the weight of jump jmax - t.
     const std::size_t Ls = static_cast<std::size_t>(L);
-    BatesNodeStep st{payoff, american != 0, payoff->Compute == Call,
-                     payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE};
+    BatesNodeStep st{payoff, american != 0, payoff->Compute == Call, kStdPayoffStrike(payoff->Par)};
     st.set_model(r, q, kappa, theta, sigma, rho, dt, measure);
     st.set_grid(Nx, jmin, jmax, Ls, xmin, dx, &x);
     for (int t = 0; t <= span; t++) st.ker_re[t] = wj[static_cast<std::size_t>(span - t)];
@@ -299,9 +303,9 @@ int CALC_MERHES1D_STD_FD_HybridTree_Bates(void *Opt, void *Mod, PricingMethod *m
   if (const int err = merhes1d_check_inputs(m)) return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
   return FdHybridTreeBates(
-      in, opt[STD_EXERCISE].Vvalue.V_INT, met->Par[MERHES1D_FDHT_STEPS].Vvalue.V_INT,
-      met->Par[MERHES1D_FDHT_SPACE_STEP].Vvalue.V_DOUBLE, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-      &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+      in, kStdExercise(opt), kMerhes1dFdhtSteps(met->Par),
+      kMerhes1dFdhtSpaceStep(met->Par), &kResPrice(met->Res),
+      &kResDelta(met->Res));
 }
 
 PricingMethod MERHES1D_STD_FD_HybridTree_Bates =

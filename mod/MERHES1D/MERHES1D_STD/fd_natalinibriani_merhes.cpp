@@ -38,6 +38,7 @@
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
@@ -51,6 +52,10 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("SpaceStepNumber S", QUORVEL_ATLEASTTWOTYPE, 351),
                   quorvel_int_var("SpaceStepNumber V", QUORVEL_ATLEASTTWOTYPE, 25)});
 static_assert(kParams.n == MERHES1D_NB_NPAR);
+constexpr auto kMerhes1dNbSpaceStepS =
+    quorvel_param<int>(kParams, MERHES1D_NB_SPACE_STEP_S, "SpaceStepNumber S");
+constexpr auto kMerhes1dNbSpaceStepV =
+    quorvel_param<int>(kParams, MERHES1D_NB_SPACE_STEP_V, "SpaceStepNumber V");
 
 constexpr int kExplicitSteps = 20;
 // Spot steps at the spot per S0 times the log-spot's standard deviation
@@ -336,7 +341,7 @@ int FDMertonHeston(const Merhes1dInputs &bates, int Nx, int Ny, double *price, d
   const double T = bates.T, S0 = bates.m.S, r = bates.m.r, q = bates.m.q, V0 = bates.m.V0,
                kappa = bates.m.kappa, theta = bates.m.theta, sigma = bates.m.sigma,
                rho = bates.m.rho, lambda = bates.m.lambda, muJ = bates.m.m, vJ = bates.m.v;
-  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   for (double x : {K, S0, T, r, q, V0, kappa, theta, sigma, rho, lambda, muJ, vJ})
     if (!std::isfinite(x)) {
       Fprintf(0, "FD_NataliniBriani_MERHES: a parameter is not finite\n");
@@ -436,9 +441,9 @@ int CALC_MERHES1D_STD_FD_NataliniBriani_MERHES(void *Opt, void *Mod, PricingMeth
     return COMPUTATION_FAILED;
   }
   if (const int err = merhes1d_check_inputs(m)) return err;
-  return FDMertonHeston(in, met->Par[MERHES1D_NB_SPACE_STEP_S].Vvalue.V_INT,
-                        met->Par[MERHES1D_NB_SPACE_STEP_V].Vvalue.V_INT,
-                        &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  return FDMertonHeston(in, kMerhes1dNbSpaceStepS(met->Par),
+                        kMerhes1dNbSpaceStepV(met->Par),
+                        &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 PricingMethod MERHES1D_STD_FD_NataliniBriani_MERHES =

@@ -5,6 +5,7 @@
 // Heston approximation of the remaining European option's price and delta.
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_amermc.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
@@ -21,6 +22,8 @@ namespace {
 // a cost of paths times dates, 40000 paths keep the run within about three
 // seconds with a standard error of 0.3% of the spread.
 constexpr QuorvelVarList kParams = hes1d_am_ls_interval_params(40000, 120, &QuorvelEnumRNGs);
+constexpr auto kHes1dAmLsiConfidence =
+    quorvel_param<double>(kParams, HES1D_AM_LSI_CONFIDENCE, "Confidence Value");
 
 constexpr char kHelp[] = "mc_am_alfonsi_longstaffschwartz_merhes";
 
@@ -38,8 +41,7 @@ int CALC_MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates(void *Opt, void *Mod
   hes1d_am_vanilla(in.payoff, &p);
   p.in_the_money_only = true;
   AlfonsiAmLower low;
-  if (const int st =
-          alfonsi_am_longstaff_schwartz(p, met->Par[HES1D_AM_LSI_CONFIDENCE].Vvalue.V_DOUBLE, &low))
+  if (const int st = alfonsi_am_longstaff_schwartz(p, kHes1dAmLsiConfidence(met->Par), &low))
     return st;
   hes1d_am_write_lower(met, low);
   return 0;

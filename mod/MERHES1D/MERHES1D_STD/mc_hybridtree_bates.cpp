@@ -9,6 +9,7 @@
 #include "common/math/lattice/hybrid_variance_tree.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
@@ -24,10 +25,21 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("N Iterations", QUORVEL_INTEGERTYPE, 155000),
                   hes1d_mc_generator(), hes1d_mc_confidence()});
 static_assert(kParams.n == MERHES1D_MCHT_NPAR);
+constexpr auto kMerhes1dMchtSteps =
+    quorvel_param<int>(kParams, MERHES1D_MCHT_STEPS, "N steps time");
+constexpr auto kMerhes1dMchtPaths =
+    quorvel_param<int>(kParams, MERHES1D_MCHT_PATHS, "N Iterations");
+constexpr auto kMerhes1dMchtGenerator =
+    quorvel_param<int>(kParams, MERHES1D_MCHT_GENERATOR, "RandomGenerator");
+constexpr auto kMerhes1dMchtConfidence =
+    quorvel_param<double>(kParams, MERHES1D_MCHT_CONFIDENCE, "Confidence Value");
 
 enum McHybridResult { MCHT_PRICE = 0, MCHT_INF_PRICE = 1, MCHT_SUP_PRICE = 2 };
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
+constexpr auto kResultMchtPrice = quorvel_param<double>(kResults, MCHT_PRICE, "Price");
+constexpr auto kResultMchtInfPrice = quorvel_param<double>(kResults, MCHT_INF_PRICE, "Inf Price");
+constexpr auto kResultMchtSupPrice = quorvel_param<double>(kResults, MCHT_SUP_PRICE, "Sup Price");
 
 constexpr char kHelp[] = "mc_hybridtree_bates";
 
@@ -108,11 +120,11 @@ int CALC_MERHES1D_STD_MC_HybridTree_Bates(void *Opt, void *Mod, PricingMethod *m
   if (const int err = merhes1d_check_inputs(m)) return err;
   return MCHybridTree_Bates(
       in,
-      {met->Par[MERHES1D_MCHT_STEPS].Vvalue.V_INT, met->Par[MERHES1D_MCHT_PATHS].Vvalue.V_INT,
-       met->Par[MERHES1D_MCHT_GENERATOR].Vvalue.V_INT,
-       met->Par[MERHES1D_MCHT_CONFIDENCE].Vvalue.V_DOUBLE},
-      &met->Res[MCHT_PRICE].Vvalue.V_DOUBLE, &met->Res[MCHT_INF_PRICE].Vvalue.V_DOUBLE,
-      &met->Res[MCHT_SUP_PRICE].Vvalue.V_DOUBLE);
+      {kMerhes1dMchtSteps(met->Par), kMerhes1dMchtPaths(met->Par),
+       kMerhes1dMchtGenerator(met->Par),
+       kMerhes1dMchtConfidence(met->Par)},
+      &kResultMchtPrice(met->Res), &kResultMchtInfPrice(met->Res),
+      &kResultMchtSupPrice(met->Res));
 }
 
 PricingMethod MERHES1D_STD_MC_HybridTree_Bates = quorvel_method(

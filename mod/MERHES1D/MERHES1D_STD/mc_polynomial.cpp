@@ -11,6 +11,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
@@ -35,6 +36,11 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("M TimeStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_int_var("Polynomial Degree", QUORVEL_INTEGERTYPE, 4),
                   hes1d_mc_generator(), hes1d_mc_confidence()});
+constexpr auto kParPaths = quorvel_param<long>(kParams, PAR_PATHS, "N iterations");
+constexpr auto kParSteps = quorvel_param<long>(kParams, PAR_STEPS, "M TimeStepNumber");
+constexpr auto kParDegree = quorvel_param<int>(kParams, PAR_DEGREE, "Polynomial Degree");
+constexpr auto kParGenerator = quorvel_param<int>(kParams, PAR_GENERATOR, "RandomGenerator");
+constexpr auto kParConfidence = quorvel_param<double>(kParams, PAR_CONFIDENCE, "Confidence Value");
 
 // Raw monomials of the log-spot lose precision beyond this degree.
 constexpr int kMaxDegree = 8;
@@ -181,10 +187,10 @@ int MCCuchieroKellerResselTeichmann(NumFunc_1 *payoff, long paths, int steps, in
 int CALC_MERHES1D_STD_MC_Polynomial(void *Opt, void *Mod, PricingMethod *met) {
   const Merhes1dInputs in = merhes1d_inputs(Opt, Mod);
   if (int err = merhes1d_check_inputs(in.m)) return err;
-  const long paths = met->Par[PAR_PATHS].Vvalue.V_LONG;
-  const long steps = met->Par[PAR_STEPS].Vvalue.V_LONG;
-  const int degree = met->Par[PAR_DEGREE].Vvalue.V_INT;
-  const double conf = met->Par[PAR_CONFIDENCE].Vvalue.V_DOUBLE;
+  const long paths = kParPaths(met->Par);
+  const long steps = kParSteps(met->Par);
+  const int degree = kParDegree(met->Par);
+  const double conf = kParConfidence(met->Par);
   if (paths < 2 || steps < 1 || steps > kMaxSteps || degree < 1 || degree > kMaxDegree ||
       !(conf > 0.0 && conf < 1.0) || !(in.T > 0.0) || !(in.m.S > 0.0)) {
     Fprintf(0,
@@ -195,9 +201,9 @@ int CALC_MERHES1D_STD_MC_Polynomial(void *Opt, void *Mod, PricingMethod *met) {
   }
   return quorvel_guard([&] {
     Hes1dMcOut out;
-    const int status = MCCuchieroKellerResselTeichmann(in.payoff, paths, static_cast<int>(steps),
-                                                       degree, met->Par[PAR_GENERATOR].Vvalue.V_INT,
-                                                       in.m, in.T, conf, &out);
+    const int status =
+        MCCuchieroKellerResselTeichmann(in.payoff, paths, static_cast<int>(steps), degree,
+                                        kParGenerator(met->Par), in.m, in.T, conf, &out);
     if (status != 0) return status;
     return hes1d_mc_finish(met, out, 0);
   });

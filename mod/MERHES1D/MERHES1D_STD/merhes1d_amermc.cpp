@@ -44,9 +44,9 @@ int merhes1d_pad_am_start(const void *Opt, const void *Mod, const Hes1dAmSetting
   in.S = m.S;
   in.t = m.t0;
   in.T = T;
-  in.payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
-  in.path = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
-  in.kind = opt[PAD_PATH_KIND].Vvalue.V_INT;
+  in.payoff = kPadPayoff(opt);
+  in.path = kPadPathDep(opt);
+  in.kind = kPadPathKind(opt);
   if (const int err = hes1d_pad_season(in, season)) return err;
   m.S = season->S;
   if (const int err = merhes1d_am_problem(m, T, s, false, p)) return err;

@@ -1,5 +1,6 @@
 // The compute body shared by the two closed forms of calc_price_svj.
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_cf.h"
+#include "common/param_binder.h"
 
 #include <cmath>
 
@@ -28,6 +29,5 @@ int merhes1d_std_cf(void *Opt, void *Mod, PricingMethod *met, double phi) {
   p.lambda0 = m.lambda;
   p.m0 = m.m;
   p.v = std::sqrt(m.v);
-  return calc_price_svj(&p, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                        &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  return calc_price_svj(&p, &kResPrice(met->Res), &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }

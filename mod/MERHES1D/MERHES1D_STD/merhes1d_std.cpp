@@ -13,7 +13,7 @@
 
 int MERHES1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[MERHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
@@ -61,7 +61,7 @@ LevyDiffusionLaw merhes1d_std_bates_law(void *Opt, void *Mod, bool carr_madan) {
                   ? nullptr
                   : Levy_diffusion_create(bates, Bates_diffusion_characteristic_exponent,
                                           Bates_diffusion_ln_characteristic_function);
-  law.american = opt[STD_EXERCISE].Vvalue.V_INT;
+  law.american = kStdExercise(opt);
   law.payoff = in.payoff;
   law.S = m.S;
   law.K = in.K();

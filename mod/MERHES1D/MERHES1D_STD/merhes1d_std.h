@@ -28,7 +28,7 @@ struct Merhes1dInputs {
   double T;
   NumFunc_1 *payoff;
 
-  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kStdPayoffStrike(payoff->Par); }
   bool is_put() const { return payoff->Compute == Put; }
 };
 
@@ -36,8 +36,8 @@ inline Merhes1dInputs merhes1d_inputs(void *Opt, void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   Merhes1dInputs in;
   in.m = merhes1d_model_inputs(Mod);
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - in.m.t0;
-  in.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  in.T = kStdMaturity(opt) - in.m.t0;
+  in.payoff = kStdPayoff(opt);
   return in;
 }
 

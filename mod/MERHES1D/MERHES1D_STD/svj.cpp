@@ -295,7 +295,7 @@ int standalone(double phi, NumFunc_1 *payoff, double *price, double *delta, doub
   p.phi = phi;
   p.type_f = 1;
   p.S = S;
-  p.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  p.K = kStdPayoffStrike(payoff->Par);
   p.T = T;
   p.r = r;
   p.divid = q;

@@ -13,6 +13,7 @@
 #include "common/compute_guard.h"
 #include "common/math/fourier/bromwich_put.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_VOL/vol_inputs.h"
@@ -25,9 +26,17 @@ constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_real_var("Shifting parameter for Laplace transform:", QUORVEL_REALTYPE, 10.0),
      quorvel_real_var("Step of discretization for Laplace transform: ", QUORVEL_UNITRANGETYPE, 0.5),
      quorvel_int_var("The log of Nb of points for Laplace transform", QUORVEL_INTEGERTYPE, 12)});
+constexpr auto kParShift =
+    quorvel_param<double>(kParams, PAR_SHIFT, "Shifting parameter for Laplace transform:");
+constexpr auto kParStep =
+    quorvel_param<double>(kParams, PAR_STEP, "Step of discretization for Laplace transform: ");
+constexpr auto kParLogPoints =
+    quorvel_param<int>(kParams, PAR_LOG_POINTS, "The log of Nb of points for Laplace transform");
 
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price, in annual volatility points")});
+constexpr auto kResultPrice =
+    quorvel_param<double>(kResults, RES_PRICE, "Price, in annual volatility points");
 
 // Above 2^22 points the sum takes seconds and gains nothing.
 constexpr int kMaxLogPoints = 22;
@@ -49,9 +58,9 @@ double merhes_realvar_put(const MerhesQv &p, double x0, double c, double h, long
 int CALC_MERHES1D_VOL_AP_MERHES_REALVAR(void *Opt, void *Mod, PricingMethod *met) {
   MerhesVolInputs in;
   if (int err = merhes_vol_inputs(Opt, Mod, &in)) return err;
-  const double c = met->Par[PAR_SHIFT].Vvalue.V_DOUBLE;
-  const double h = met->Par[PAR_STEP].Vvalue.V_DOUBLE;
-  const int n = met->Par[PAR_LOG_POINTS].Vvalue.V_INT;
+  const double c = kParShift(met->Par);
+  const double h = kParStep(met->Par);
+  const int n = kParLogPoints(met->Par);
   if (!(c > 0.0) || !(h > 0.0) || n < 1 || n > kMaxLogPoints) {
     Fprintf(0,
             "AP_MERHES_REALVAR needs a positive shift and step and between 1 and %d as the log "
@@ -76,7 +85,7 @@ int CALC_MERHES1D_VOL_AP_MERHES_REALVAR(void *Opt, void *Mod, PricingMethod *met
       return err;
     // A value the inversion leaves at or below 0 is worth 0.
     const double price = v > 0.0 ? 100.0 * std::sqrt(v / T) : 0.0;
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+    kResultPrice(met->Res) = price;
     return quorvel_finite({v, price});
   });
 }

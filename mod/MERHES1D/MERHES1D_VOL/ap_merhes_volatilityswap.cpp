@@ -12,6 +12,7 @@
 #include "common/compute_guard.h"
 #include "common/math/functions/gauss_legendre.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_VOL/vol_inputs.h"
@@ -22,6 +23,9 @@ enum VolatilitySwapResult { RES_FAIR_STRIKE = 0, RES_SWAP_PRICE = 1 };
 
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Fair strike in annual volatility points"), quorvel_result("Price")});
+constexpr auto kResultFairStrike =
+    quorvel_param<double>(kResults, RES_FAIR_STRIKE, "Fair strike in annual volatility points");
+constexpr auto kResultSwapPrice = quorvel_param<double>(kResults, RES_SWAP_PRICE, "Price");
 
 constexpr int kPanels = 101;
 constexpr double kPanel = 20.0;
@@ -57,8 +61,8 @@ int CALC_MERHES1D_VOL_AP_MERHES_VOLATILITYSWAP(void *Opt, void *Mod, PricingMeth
   return quorvel_guard([&] {
     const double F = 100.0 * merhes_expected_sqrt_qv(in.qv) / std::sqrt(in.qv.T);
     const double price = (F - in.K) * std::exp(-in.r * in.qv.T);
-    met->Res[RES_FAIR_STRIKE].Vvalue.V_DOUBLE = F;
-    met->Res[RES_SWAP_PRICE].Vvalue.V_DOUBLE = price;
+    kResultFairStrike(met->Res) = F;
+    kResultSwapPrice(met->Res) = price;
     return quorvel_finite({F, price});
   });
 }

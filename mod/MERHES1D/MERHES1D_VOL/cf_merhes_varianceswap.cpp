@@ -4,6 +4,7 @@
 
 #include "common/compute_guard.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/MERHES1D/MERHES1D_VOL/vol_inputs.h"
@@ -15,6 +16,10 @@ enum VarianceSwapResult { RES_FAIR_STRIKE = 0, RES_SWAP_PRICE = 1 };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Fair strike for variance swap"),
                   quorvel_result("Price in 10000 variance points")});
+constexpr auto kResultFairStrike =
+    quorvel_param<double>(kResults, RES_FAIR_STRIKE, "Fair strike for variance swap");
+constexpr auto kResultSwapPrice =
+    quorvel_param<double>(kResults, RES_SWAP_PRICE, "Price in 10000 variance points");
 
 }  // namespace
 
@@ -23,8 +28,8 @@ int CALC_MERHES1D_VOL_CF_MERHES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod
   if (int err = merhes_vol_inputs(Opt, Mod, &in)) return err;
   const double F = 10000.0 * merhes_qv_mean(in.qv) / in.qv.T;
   const double price = (F - in.K * in.K) * std::exp(-in.r * in.qv.T);
-  met->Res[RES_FAIR_STRIKE].Vvalue.V_DOUBLE = F;
-  met->Res[RES_SWAP_PRICE].Vvalue.V_DOUBLE = price;
+  kResultFairStrike(met->Res) = F;
+  kResultSwapPrice(met->Res) = price;
   return quorvel_finite({F, price});
 }
 

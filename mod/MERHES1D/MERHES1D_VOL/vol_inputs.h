@@ -25,12 +25,12 @@ inline int merhes_vol_inputs(void *Opt, void *Mod, MerhesVolInputs *out) {
             "Long-Run Variance and Volatility of Variance\n");
     return UNTREATED_CASE;
   }
-  const double T = opt[VOL_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double T = kVolMaturity(opt) - m.t0;
   if (!(T > 0.0)) return UNTREATED_CASE;
   out->qv = merhes_qv(m, T);
   out->r = m.r;
-  out->payoff = opt[VOL_PAYOFF].Vvalue.V_NUMFUNC_1;
-  out->K = out->payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  out->payoff = kVolPayoff(opt);
+  out->K = kVolPayoffStrike(out->payoff->Par);
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -28,8 +29,14 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 15000),
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 10),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0)});
+constexpr auto kB30Iterations = quorvel_param<long>(kParams, B30_ITERATIONS, "N iterations");
+constexpr auto kB30Steps = quorvel_param<long>(kParams, B30_STEPS, "TimeStepNumber");
+constexpr auto kB30Generator = quorvel_param<int>(kParams, B30_GENERATOR, "RandomGenerator");
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
+constexpr auto kResultB30ResPrice = quorvel_param<double>(kResults, B30_RES_PRICE, "Price");
+constexpr auto kResultB30ResErrorPrice =
+    quorvel_param<double>(kResults, B30_RES_ERROR_PRICE, "Error Price");
 static_assert(kResults.n == B30_RES_N);
 
 // The two magnitudes of the noise entries (a law with the moments of a
@@ -198,14 +205,13 @@ int CALC_MRC30D_STDND_MC_BASKET30D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   Mrc30dData data;
   if (int err = quorvel_guard([&] { return mrc30d_load(mod, &data); })) return err;
-  const double T = opt[STDND_MATURITY].Vvalue.V_DOUBLE - mod[MRC30D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double K = opt[STDND_PAYOFF].Vvalue.V_NUMFUNC_ND->Par[STDND_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double r = std::log(1.0 + mod[MRC30D_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  return MCBasket30D(data, T, r, mod[MRC30D_KAPPA].Vvalue.V_DOUBLE, mod[MRC30D_ETA].Vvalue.V_DOUBLE,
-                     mod[MRC30D_GAMMA].Vvalue.V_DOUBLE, mod[MRC30D_A].Vvalue.V_DOUBLE, K,
-                     met->Par[B30_ITERATIONS].Vvalue.V_LONG, met->Par[B30_STEPS].Vvalue.V_LONG,
-                     met->Par[B30_GENERATOR].Vvalue.V_INT, &met->Res[B30_RES_PRICE].Vvalue.V_DOUBLE,
-                     &met->Res[B30_RES_ERROR_PRICE].Vvalue.V_DOUBLE);
+  const double T = kStdndMaturity(opt) - kMrc30dCurrentDate(mod);
+  const double K = kStdndPayoff(opt)->Par[STDND_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double r = std::log(1.0 + kMrc30dInterest(mod) / 100.0);
+  return MCBasket30D(data, T, r, kMrc30dKappa(mod), kMrc30dEta(mod), kMrc30dGamma(mod),
+                     kMrc30dA(mod), K, kB30Iterations(met->Par), kB30Steps(met->Par),
+                     kB30Generator(met->Par), &kResultB30ResPrice(met->Res),
+                     &kResultB30ResErrorPrice(met->Res));
 }
 
 static constexpr QuorvelAccepts MRC30D_STDND_MC_BASKET30D_accepts =

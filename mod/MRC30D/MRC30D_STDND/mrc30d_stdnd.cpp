@@ -5,8 +5,8 @@
 #include "common/error_msg.h"
 
 int MRC30D_STDND_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[MRC30D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STDND_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kMrc30dCurrentDate(mod->ModelParams);
+  const double maturity = kStdndMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee
   return 0;

@@ -4,6 +4,7 @@
 #include "common/compute_guard.h"
 #include "common/math/wiener_hopf/grid_params.h"
 #include "common/math/wiener_hopf/levy_exponents.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -19,6 +20,9 @@ enum Param { WH_SCALE = 0, WH_STEP = 1, WH_STEPS = 2, NPAR };
 // (100 left the down-and-out put 3% high).
 constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.001, 1000);
 static_assert(kParams.n == NPAR);
+constexpr auto kWhScale = quorvel_param<double>(kParams, WH_SCALE, "Scale of logprice range");
+constexpr auto kWhStep = quorvel_param<double>(kParams, WH_STEP, "Space Discretization Step");
+constexpr auto kWhSteps = quorvel_param<int>(kParams, WH_STEPS, "TimeStepNumber");
 
 }  // namespace
 
@@ -26,14 +30,14 @@ int CALC_NIG1D_LIM_AP_fastwhdownout_nig(void *Opt, void *Mod, PricingMethod *met
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Nig1dModelInputs in = nig1d_model_inputs(Mod);
   if (const int refused = nig1d_moment_check(in); refused != 0) return refused;
-  const double T = opt[LIM_MATURITY].Vvalue.V_DOUBLE - in.t0;
-  NumFunc_1 *payoff = opt[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
-  NumFunc_1 *limit = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
-  NumFunc_1 *rebate = opt[LIM_REBATE].Vvalue.V_NUMFUNC_1;
-  const double K = payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double T = kLimMaturity(opt) - in.t0;
+  NumFunc_1 *payoff = kLimPayoff(opt);
+  NumFunc_1 *limit = kLimLimit(opt);
+  NumFunc_1 *rebate = kLimRebate(opt);
+  const double K = kLimPayoffStrike(payoff->Par);
   const double L = limit->Compute(limit->Par, in.t0);
   const double R = rebate->Compute(rebate->Par, in.t0);
-  const int up = opt[LIM_UP].Vvalue.V_INT != 0 ? 1 : 0;
+  const int up = kLimUp(opt) != 0 ? 1 : 0;
   // The call form damps an up barrier's problem, the put form a down one's.
   const NigWhConstants c = nig1d_wh_constants(in, up != 0);
   // A spot on the far side of the barrier is knocked out (the rebate); on
@@ -57,8 +61,8 @@ int CALC_NIG1D_LIM_AP_fastwhdownout_nig(void *Opt, void *Mod, PricingMethod *met
   const int status = quorvel_guard([&] { return fastwienerhopf(wh, &p, &d); });
   if (status != 0) return status;
   if (const int err = quorvel_finite({p, d})) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = p;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = d;
+  kResPrice(met->Res) = p;
+  kResDelta(met->Res) = d;
   return 0;
 }
 

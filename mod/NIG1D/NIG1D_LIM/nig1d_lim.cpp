@@ -5,8 +5,7 @@
 
 int NIG1D_LIM_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
-  return lim_date_barrier_chkmix(opt->OptionParams, m[NIG1D_CURRENT_DATE].Vvalue.V_DOUBLE,
-                                 m[NIG1D_SPOT].Vvalue.V_DOUBLE);
+  return lim_date_barrier_chkmix(opt->OptionParams, kNig1dCurrentDate(m), kNig1dSpot(m));
 }
 
 // Menu order.

@@ -18,7 +18,7 @@ using cx = std::complex<double>;
 int nig_cernykyriakou(bool floating, const NumFunc_2 *payoff, int n, double *price, double S0,
                       double T, double r, double q, double sigma, double theta, double kappa) {
   const bool call = payoff->Compute == Call_OverSpot2 || payoff->Compute == Call_StrikeSpot2;
-  const double K = floating ? 0.0 : payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = floating ? 0.0 : kPadPayoffStrike(payoff->Par);
   const double s2 = sigma * sigma;
   const double alpha = std::sqrt(s2 / kappa + theta * theta) / s2, delta = sigma / std::sqrt(kappa);
   const double beta = floating ? -(theta / s2 + 1.0) : theta / s2;

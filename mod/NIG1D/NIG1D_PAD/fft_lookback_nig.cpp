@@ -18,7 +18,7 @@ int fft_nig_lookback(bool floating, const NumFunc_2 *payoff, int n, int N, doubl
                      double S0, double T, double r, double q, double sigma, double theta,
                      double kappa) {
   const bool call = payoff->Compute == Call_StrikeSpot2 || payoff->Compute == Call_OverSpot2;
-  const double K = floating ? 0.0 : payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = floating ? 0.0 : kPadPayoffStrike(payoff->Par);
   const double dt = T / n;
   const double s2 = sigma * sigma;
   const double alpha = std::sqrt(s2 / kappa + theta * theta) / s2, beta = theta / s2,

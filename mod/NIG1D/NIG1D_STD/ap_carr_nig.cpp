@@ -8,6 +8,7 @@
 #include "common/math/levy_pide/fourier_control.h"
 #include "common/math/levy_pide/levy_measure.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
@@ -39,8 +40,8 @@ int CALC_NIG1D_STD_AP_CarrNIG(void *Opt, void *Mod, PricingMethod *met) {
     if (const int err = fourier_control_check("AP_Carr_NIG", measure.var_rate * T)) return err;
     const FourierControlResult res =
         fourier_control_price(measure, m.S, K, T, m.r, m.q, in.payoff->Compute == Put);
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;
-    met->Res[RES_DELTA].Vvalue.V_DOUBLE = res.delta;
+    kResPrice(met->Res) = res.price;
+    kResDelta(met->Res) = res.delta;
     return quorvel_finite({res.price, res.delta});
   });
 }

@@ -12,6 +12,7 @@
 #include "common/math/wiener_hopf/grid_params.h"
 #include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
@@ -49,13 +50,13 @@ int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
       .maturity = in.T,
       .strike = K,
       .barrier = K,
-      .rebate = Digital ? in.payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE : 0.0};
+      .rebate = Digital ? kStdPayoffRebate(in.payoff->Par) : 0.0};
   double p = 0.0, d = 0.0;
   const int status = quorvel_guard(
       [&] { return Digital ? fastwienerhopf(wh, &p, &d) : fastwienerhopfamerican(wh, &p, &d); });
   if (status != 0) return status;
   if (const int err = quorvel_finite({p, d})) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = p;
+  kResPrice(met->Res) = p;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = d;
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_normal.h"
@@ -16,6 +17,7 @@ namespace {
 
 enum ApSpmResult { SPM_RES_PRICE = 0, SPM_RES_N = 1 };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultSpmResPrice = quorvel_param<double>(kResults, SPM_RES_PRICE, "Price");
 static_assert(kResults.n == SPM_RES_N);
 
 // Below this |d| sqrt(v) the Lugannani-Rice terms 1/u - 1/w cancel to
@@ -78,7 +80,7 @@ int CALC_NIG1D_STD_AP_spmNIG(void *Opt, void *Mod, PricingMethod *met) {
   const double forward_value = S * std::exp(-q * T), strike_value = K * std::exp(-r * T);
   double price = forward_value * P1 - strike_value * P0;
   if (in.payoff->Compute != Call) price = price - forward_value + strike_value;
-  met->Res[SPM_RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResultSpmResPrice(met->Res) = price;
   return quorvel_finite({price});
 }
 

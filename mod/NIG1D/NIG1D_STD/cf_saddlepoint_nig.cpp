@@ -7,6 +7,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "mod/NIG1D/NIG1D_STD/saddlepoint_nig.h"
@@ -15,6 +16,7 @@ namespace {
 
 enum CfSpmResult { CF_SPM_RES_PRICE = 0, CF_SPM_RES_N = 1 };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultCfSpmResPrice = quorvel_param<double>(kResults, CF_SPM_RES_PRICE, "Price");
 static_assert(kResults.n == CF_SPM_RES_N);
 
 constexpr double kTolerance = 5e-6;
@@ -97,7 +99,7 @@ int CALC_NIG1D_STD_CF_spmNIG(void *Opt, void *Mod, PricingMethod *met) {
   const double put =
       K * (E + std::exp(A * std::sqrt(1.0 - b * b)) / M_PI * std::exp(-b * X - R) * disc * I);
   const double price = in.payoff->Compute == Call ? forward_value + put - K * disc : put;
-  met->Res[CF_SPM_RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResultCfSpmResPrice(met->Res) = price;
   return quorvel_finite({price});
 }
 

@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/multinomial_tree.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_bessel.h"
@@ -24,6 +25,8 @@ enum TreeScheme { TREE_IMPROVED = 1, TREE_MSS = 2 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_enum_var("Type of tree", &QuorvelEnumSchemeTreeMSS, TREE_IMPROVED)});
+constexpr auto kTreeSteps = quorvel_param<int>(kParams, TREE_STEPS, "TimeStepNumber");
+constexpr auto kTreeScheme = quorvel_param<int>(kParams, TREE_SCHEME, "Type of tree");
 
 // Largest step count: the terminal layer holds 2 n^2 + 1 values and the
 // roll-back costs about 2 n^4 products.
@@ -82,7 +85,7 @@ int CALC_NIG1D_STD_TR_MSS_NIG(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(0, "TR_MSS_NIG needs a positive spot and time to maturity\n");
     return COMPUTATION_FAILED;
   }
-  const long long n = met->Par[TREE_STEPS].Vvalue.V_INT;
+  const long long n = kTreeSteps(met->Par);
   if (n < 1 || n > kMaxSteps) {
     Fprintf(0, "TimeStepNumber must lie between 1 and %lld\n", kMaxSteps);
     return n < 1 ? STEP_NUMBER_TOO_SMALL : COMPUTATION_FAILED;
@@ -99,7 +102,7 @@ int CALC_NIG1D_STD_TR_MSS_NIG(void *Opt, void *Mod, PricingMethod *met) {
   m.dt = T / static_cast<double>(n);
   const double dt = m.dt;
 
-  const bool improved = met->Par[TREE_SCHEME].Vvalue.V_INT == TREE_IMPROVED;
+  const bool improved = kTreeScheme(met->Par) == TREE_IMPROVED;
   const double s = improved ? std::sqrt(integrate(levy_density_x2, m, -0.1, -1e-7) +
                                         integrate(levy_density_x2, m, 1e-7, 0.1))
                             : mi.sigma * 0.5 / T;
@@ -111,8 +114,8 @@ int CALC_NIG1D_STD_TR_MSS_NIG(void *Opt, void *Mod, PricingMethod *met) {
   const double dx = std::fmax(std::sqrt(dt) * s, reach / static_cast<double>(n));
   if (!(dx > 0.0) || !std::isfinite(dx)) return COMPUTATION_FAILED;
 
-  double &price_out = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  double &delta_out = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double &price_out = kResPrice(met->Res);
+  double &delta_out = kResDelta(met->Res);
   return quorvel_guard([&]() -> int {
     MultinomialLaw law = multinomial_cell_law(n, dx, [&](double lo, double hi) {
       return improved ? integrate(increment_density, m, lo, hi)

@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy_pide/gap_risk.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -25,9 +26,9 @@ constexpr double kMeasureStep = 0.1;
 int CALC_NIG1D_STDa_AP_GAP_NIG(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Nig1dModelInputs m = nig1d_model_inputs(Mod);
-  const NumFunc_1 *payoff = opt[STDA_PAYOFF].Vvalue.V_NUMFUNC_1;
-  const double K = payoff->Par[STDA_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const NumFunc_1 *payoff = kStdaPayoff(opt);
+  const double K = kStdaPayoffStrike(payoff->Par);
+  const double T = kStdaMaturity(opt) - m.t0;
   if (K > m.S) return GAP_SHOULD_BE_NEGATIVE;
   if (!(m.moment_margin() > 0.0)) {
     Fprintf(0,
@@ -38,10 +39,8 @@ int CALC_NIG1D_STDa_AP_GAP_NIG(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_guard([&] {
     const NIG_measure measure(m.theta, m.sigma, m.kappa, kMeasureStep);
     if (measure.status != 0) return measure.status;
-    return levy_gap("AP_GAP_NIG", measure, m.S, K, T,
-                    opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT,
-                    opt[STDA_ALPHA].Vvalue.V_DOUBLE, m.r, m.q, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                    &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+    return levy_gap("AP_GAP_NIG", measure, m.S, K, T, kStdaNumberOfMonitoringDates(opt),
+                    kStdaAlpha(opt), m.r, m.q, &kResPrice(met->Res), &kResDelta(met->Res));
   });
 }
 

@@ -6,9 +6,9 @@
 #include "opt/STDa/STDa.h"
 
 int NIG1D_STDa_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[NIG1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kNig1dCurrentDate(mod->ModelParams);
   // An equal date, or a NaN on either side, is refused too.
-  if (date_past_maturity(now, opt->OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE))
+  if (date_past_maturity(now, kStdaMaturity(opt->OptionParams)))
     return 1;  // reason printed by the callee
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -60,15 +61,15 @@ struct GorRecord {
 int CALC_NIG1FACT1D_STD_AP_GOR(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdPayoff(opt);
   GorRecord g{};
-  g.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[NIG1FACT1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  g.F0 = mod[NIG1FACT1D_FORWARD].Vvalue.V_DOUBLE;
-  g.alpha = mod[NIG1FACT1D_ALPHA].Vvalue.V_DOUBLE;
-  g.beta = mod[NIG1FACT1D_BETA].Vvalue.V_DOUBLE;
-  g.delta = mod[NIG1FACT1D_DELTA].Vvalue.V_DOUBLE;
-  g.mu = mod[NIG1FACT1D_MU].Vvalue.V_DOUBLE;
+  g.K = kStdPayoffStrike(payoff->Par);
+  const double T = kStdMaturity(opt) - kNig1fact1dCurrentDate(mod);
+  g.F0 = kNig1fact1dForward(mod);
+  g.alpha = kNig1fact1dAlpha(mod);
+  g.beta = kNig1fact1dBeta(mod);
+  g.delta = kNig1fact1dDelta(mod);
+  g.mu = kNig1fact1dMu(mod);
   g.period = T / kPeriods;
   if (!(g.K > 0.0 && g.F0 > 0.0 && T > 0.0 && g.delta > 0.0)) {
     Fprintf(0, "AP_GOR needs a positive strike, forward, maturity and delta\n");
@@ -100,8 +101,8 @@ int CALC_NIG1FACT1D_STD_AP_GOR(void *Opt, void *Mod, PricingMethod *met) {
   }
   price *= h / 3.0;
   delta *= h / 3.0;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return quorvel_finite({price, delta});
 }
 

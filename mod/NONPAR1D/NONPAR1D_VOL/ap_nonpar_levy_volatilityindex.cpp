@@ -7,6 +7,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -17,6 +18,8 @@ namespace {
 enum Result { RES_VOLATILITY_INDEX = 0 };
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("VolatilityIndex")});
+constexpr auto kResultVolatilityIndex =
+    quorvel_param<double>(kResults, RES_VOLATILITY_INDEX, "VolatilityIndex");
 
 constexpr char kHelp[] = "ap_nonparam_volatilityindex";
 
@@ -78,7 +81,7 @@ int CALC_NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX(void *Opt, void *Mod, Prici
   return quorvel_guard([&]() -> int {
     std::vector<NonparQuote> q;
     if (int err = nonpar_read_option_prices(in.prices_path, NONPAR_COULD_NOT_OPEN, &q)) return err;
-    return levy_vol_index(q, in.S, in.T, in.r, &met->Res[RES_VOLATILITY_INDEX].Vvalue.V_DOUBLE);
+    return levy_vol_index(q, in.S, in.T, in.r, &kResultVolatilityIndex(met->Res));
   });
 }
 

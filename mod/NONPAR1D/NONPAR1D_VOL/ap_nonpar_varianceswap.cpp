@@ -6,6 +6,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -19,6 +20,10 @@ enum VarSwapResult { VS_FAIR = 0, VS_PRICE = 1 };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Fair strike, in annual volatility points"),
                   quorvel_result("Price, in 10000 variance points")});
+constexpr auto kResultVsFair =
+    quorvel_param<double>(kResults, VS_FAIR, "Fair strike, in annual volatility points");
+constexpr auto kResultVsPrice =
+    quorvel_param<double>(kResults, VS_PRICE, "Price, in 10000 variance points");
 
 }  // namespace
 
@@ -53,8 +58,8 @@ int CALC_NONPAR1D_VOL_AP_NONPAR_VARIANCESWAP(void *Opt, void *Mod, PricingMethod
     std::vector<NonparQuote> q;
     if (int err = nonpar_read_implied_vols(in.iv_path, "Unable to open input File %s", &q))
       return err;
-    return nonpar_variance_swap(q, in.S0, in.T, in.r, in.Kvol, &met->Res[VS_FAIR].Vvalue.V_DOUBLE,
-                                &met->Res[VS_PRICE].Vvalue.V_DOUBLE);
+    return nonpar_variance_swap(q, in.S0, in.T, in.r, in.Kvol, &kResultVsFair(met->Res),
+                                &kResultVsPrice(met->Res));
   });
 }
 

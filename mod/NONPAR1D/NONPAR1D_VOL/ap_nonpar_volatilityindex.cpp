@@ -7,6 +7,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -18,6 +19,8 @@ namespace {
 enum Result { RES_VOLATILITY_INDEX = 0 };
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("VolatilityIndex")});
+constexpr auto kResultVolatilityIndex =
+    quorvel_param<double>(kResults, RES_VOLATILITY_INDEX, "VolatilityIndex");
 
 constexpr char kHelp[] = "ap_nonparam_volatilityindex";
 
@@ -67,7 +70,7 @@ int CALC_NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX(void *Opt, void *Mod, PricingMet
   return quorvel_guard([&]() -> int {
     std::vector<NonparQuote> q;
     if (int err = nonpar_read_option_prices(in.prices_path, NONPAR_COULD_NOT_OPEN, &q)) return err;
-    return ap_nonpar_volindex(q, in.S, in.T, in.r, &met->Res[RES_VOLATILITY_INDEX].Vvalue.V_DOUBLE);
+    return ap_nonpar_volindex(q, in.S, in.T, in.r, &kResultVolatilityIndex(met->Res));
   });
 }
 

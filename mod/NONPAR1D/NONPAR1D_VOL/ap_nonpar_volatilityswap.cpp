@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/special_functions.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -19,6 +20,9 @@ enum VolSwapResult { VOLS_FAIR = 0, VOLS_PRICE = 1 };
 
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Fair strike, in annual volatility points"), quorvel_result("Price")});
+constexpr auto kResultVolsFair =
+    quorvel_param<double>(kResults, VOLS_FAIR, "Fair strike, in annual volatility points");
+constexpr auto kResultVolsPrice = quorvel_param<double>(kResults, VOLS_PRICE, "Price");
 
 constexpr char kHelp[] = "ap_nonparam_volatilityswap";
 
@@ -83,8 +87,8 @@ int CALC_NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP(void *Opt, void *Mod, PricingMeth
   return quorvel_guard([&]() -> int {
     std::vector<NonparQuote> q;
     if (int err = nonpar_read_implied_vols(in.iv_path, "Cannot open file %s", &q)) return err;
-    return ap_nonpar_volswap(q, in.S0, in.Kvol, in.T, in.r, &met->Res[VOLS_FAIR].Vvalue.V_DOUBLE,
-                             &met->Res[VOLS_PRICE].Vvalue.V_DOUBLE);
+    return ap_nonpar_volswap(q, in.S0, in.Kvol, in.T, in.r, &kResultVolsFair(met->Res),
+                             &kResultVolsPrice(met->Res));
   });
 }
 

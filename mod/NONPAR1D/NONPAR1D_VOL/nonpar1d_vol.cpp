@@ -128,13 +128,13 @@ NonparInputs nonpar_inputs(const void *Opt, const void *Mod, bool swap) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   NonparInputs in;
-  in.S0 = mod[NONPAR1D_SPOT].Vvalue.V_DOUBLE;
-  in.S = mod[NONPAR1D_INDEX_SPOT].Vvalue.V_DOUBLE;
-  in.r = std::log(1.0 + mod[NONPAR1D_R].Vvalue.V_DOUBLE / 100.0);
-  in.T = opt[VOL_MATURITY].Vvalue.V_DOUBLE;
-  in.Kvol = swap ? opt[VOL_PAYOFF].Vvalue.V_NUMFUNC_1->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE : 0.0;
-  in.iv_path = mod[NONPAR1D_IMPLIED_VOL].Vvalue.V_FILENAME;
-  in.prices_path = mod[NONPAR1D_OPTION_PRICES].Vvalue.V_FILENAME;
+  in.S0 = kNonpar1dSpot(mod);
+  in.S = kNonpar1dIndexSpot(mod);
+  in.r = std::log(1.0 + kNonpar1dR(mod) / 100.0);
+  in.T = kVolMaturity(opt);
+  in.Kvol = swap ? kVolPayoff(opt)->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE : 0.0;
+  in.iv_path = kNonpar1dImpliedVol(mod);
+  in.prices_path = kNonpar1dOptionPrices(mod);
   return in;
 }
 

@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "common/math/fourier/cosine_regions.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -33,7 +34,9 @@ enum ApFourierCosineOuResult { FCOU_RES_PRICE = 0, FCOU_RES_N = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Bermudan Steps", QUORVEL_INTEGERTYPE, 100)});
 static_assert(kParams.n == FCOU_NPAR);
+constexpr auto kFcouDates = quorvel_param<int>(kParams, FCOU_DATES, "Bermudan Steps");
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultFcouResPrice = quorvel_param<double>(kResults, FCOU_RES_PRICE, "Price");
 static_assert(kResults.n == FCOU_RES_N);
 
 constexpr int kTerms = 128;
@@ -170,27 +173,26 @@ int CALC_OU1D_STD_AP_FOURIERCOSINE_OU(void *Opt, void *Mod, PricingMethod *met) 
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   Ou1dInputs in{};
-  in.S0 = mod[OU1D_SPOT].Vvalue.V_DOUBLE;
-  in.K = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[OU1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  in.r = std::log(1.0 + mod[OU1D_R].Vvalue.V_DOUBLE / 100.0);
-  in.kappa = mod[OU1D_SPEED].Vvalue.V_DOUBLE;
-  in.sigma = mod[OU1D_SIGMA].Vvalue.V_DOUBLE;
-  in.a1 = mod[OU1D_A1].Vvalue.V_DOUBLE;
-  in.a2 = mod[OU1D_A2].Vvalue.V_DOUBLE;
-  in.a3 = mod[OU1D_A3].Vvalue.V_DOUBLE;
+  in.S0 = kOu1dSpot(mod);
+  in.K = kStdPayoff(opt)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.T = kStdMaturity(opt) - kOu1dCurrentDate(mod);
+  in.r = std::log(1.0 + kOu1dR(mod) / 100.0);
+  in.kappa = kOu1dSpeed(mod);
+  in.sigma = kOu1dSigma(mod);
+  in.a1 = kOu1dA1(mod);
+  in.a2 = kOu1dA2(mod);
+  in.a3 = kOu1dA3(mod);
   // The American put is priced by its Bermudan of M equal dates, whose
   // missing exercise premium falls as 1 / M: from 12 dates it stays within
   // 5% of the American at rates up to 10% and maturities up to 3 years (5
   // dates left it 10% low at volatility 0.1 over 3 years).
   if (int err = quorvel_count_range_check(
-          "AP_FOURIERCOSINE_OU", "Bermudan Steps", met->Par[FCOU_DATES].Vvalue.V_INT,
-          kLeastAmericanDates, 1000000,
+          "AP_FOURIERCOSINE_OU", "Bermudan Steps", kFcouDates(met->Par), kLeastAmericanDates,
+          1000000,
           "(fewer exercise dates leave the American put's early-exercise premium unresolved, more "
           "would take over a minute)"))
     return err;
-  return ou1d_bermudan_put(in, met->Par[FCOU_DATES].Vvalue.V_INT,
-                           &met->Res[FCOU_RES_PRICE].Vvalue.V_DOUBLE);
+  return ou1d_bermudan_put(in, kFcouDates(met->Par), &kResultFcouResPrice(met->Res));
 }
 
 static constexpr QuorvelAccepts OU1D_STD_AP_FOURIERCOSINE_OU_accepts = quorvel_accepts({"PutAmer"});

@@ -8,6 +8,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -37,6 +38,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95),
                   quorvel_enum_var("Delta Method", &delta_method_privault, PJ_FINITE_DIFFERENCE)});
 static_assert(kParams.n == NPAR);
+constexpr auto kIterations = quorvel_param<long>(kParams, ITERATIONS, "N iterations");
+constexpr auto kRandomGenerator = quorvel_param<int>(kParams, RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kConfidence = quorvel_param<double>(kParams, CONFIDENCE, "Confidence Value");
+constexpr auto kDeltaMethod = quorvel_param<int>(kParams, DELTA_METHOD, "Delta Method");
 
 // Relative spot bump of the finite-difference delta.
 constexpr double kBump = 1e-5;
@@ -53,10 +58,10 @@ int CALC_PUREJUMP1D_PAD_MC_FixedAsian_Privault(void *Opt, void *Mod, PricingMeth
   // written, so its "Strike" is the user's on every return.
   JumpPadSeason season{};
   if (const int err = jump_pad_season(o, m.t0, m.S, &season)) return err;
-  const long n = met->Par[ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  const double conf = met->Par[CONFIDENCE].Vvalue.V_DOUBLE;
-  const int method = met->Par[DELTA_METHOD].Vvalue.V_INT;
+  const long n = kIterations(met->Par);
+  const int gen = kRandomGenerator(met->Par);
+  const double conf = kConfidence(met->Par);
+  const int method = kDeltaMethod(met->Par);
   const double tau = o.maturity - m.t0;
   // A path walks through its jumps, a few transcendental functions each (a
   // mean number of jumps too large to be a count is refused below).
@@ -137,14 +142,14 @@ int CALC_PUREJUMP1D_PAD_MC_FixedAsian_Privault(void *Opt, void *Mod, PricingMeth
   // delta reported is the one in S.
   const double delta = (1 - season.w) * delta_w, delta_error = (1 - season.w) * delta_w_error;
   VAR *res = met->Res;
-  res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = price_error;
-  res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = delta_error;
-  res[RES_INF_PRICE].Vvalue.V_DOUBLE = price - z * price_error;
-  res[RES_SUP_PRICE].Vvalue.V_DOUBLE = price + z * price_error;
-  res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * delta_error;
-  res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * delta_error;
+  kResPrice(res) = price;
+  kResDelta(res) = delta;
+  kResErrorPrice(res) = price_error;
+  kResErrorDelta(res) = delta_error;
+  kResInfPrice(res) = price - z * price_error;
+  kResSupPrice(res) = price + z * price_error;
+  kResInfDelta(res) = delta - z * delta_error;
+  kResSupDelta(res) = delta + z * delta_error;
   return quorvel_finite({price, delta, price_error, delta_error});
 }
 

@@ -5,8 +5,7 @@
 
 int PUREJUMP1D_PAD_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
-  return pad_date_extreme_chkmix(opt->OptionParams, m[PJ1D_CURRENT_DATE].Vvalue.V_DOUBLE,
-                                 m[PJ1D_SPOT].Vvalue.V_DOUBLE);
+  return pad_date_extreme_chkmix(opt->OptionParams, kPj1dCurrentDate(m), kPj1dSpot(m));
 }
 
 // Menu order.

@@ -5,6 +5,7 @@
 
 #include "common/compute_guard.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -17,7 +18,9 @@ enum Param { ORDER = 0 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_INTEGERTYPE, 30)});
+constexpr auto kOrder = quorvel_param<int>(kParams, ORDER, "TimeStepNumber");
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 constexpr char kHelp[] = "AP_EigenfunctionExpansion_ZBO";
 
@@ -26,7 +29,7 @@ constexpr char kHelp[] = "AP_EigenfunctionExpansion_ZBO";
 int CALC_QTSM2D_STDi_AP_QTSM2D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const StdiInputs in = stdi_inputs(Opt);
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResultPrice(met->Res);
   price = 0.0;
   Qtsm2dInputs m;
   if (int err = qtsm2d_model_inputs(Mod, &m)) return err;
@@ -38,11 +41,11 @@ int CALC_QTSM2D_STDi_AP_QTSM2D(void *Opt, void *Mod, PricingMethod *met) {
     const Mat2 Gamma = {{{m.Gamma[0][0], m.Gamma[0][1]}, {m.Gamma[1][0], m.Gamma[1][1]}}};
     const Mat2 K = {{{m.K[0][0], m.K[0][1]}, {m.K[1][0], m.K[1][1]}}};
     double call = 0.0, put = 0.0;
-    if (int err = qtsm2d::Price(met->Par[ORDER].Vvalue.V_INT, Vec2{{m.theta[0], m.theta[1]}}, Sigma,
-                                K, Vec2{{m.d[0], m.d[1]}}, Gamma, in.T - t0, in.S - t0, in.K, m.d0,
+    if (int err = qtsm2d::Price(kOrder(met->Par), Vec2{{m.theta[0], m.theta[1]}}, Sigma, K,
+                                Vec2{{m.d[0], m.d[1]}}, Gamma, in.T - t0, in.S - t0, in.K, m.d0,
                                 Vec2{{m.y[0], m.y[1]}}, &call, &put))
       return err;
-    const NumFunc_1 *payoff = opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
+    const NumFunc_1 *payoff = kStdiPayoff(opt);
     price = payoff->Compute == Call ? call : put;
     return quorvel_finite({price});
   });

@@ -12,8 +12,8 @@
 #include "opt/STD/STD.h"
 
 int SABR1D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[SABR1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kSabr1dCurrentDate(mod->ModelParams);
+  const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
@@ -23,13 +23,13 @@ SabrInputs sabr_inputs(void *Opt, void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   SabrInputs in;
-  in.K = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[SABR1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  in.F0 = mod[SABR1D_SPOT].Vvalue.V_DOUBLE;
-  in.sigma0 = mod[SABR1D_SIGMA0].Vvalue.V_DOUBLE;
-  in.beta = mod[SABR1D_BETA].Vvalue.V_DOUBLE;
-  in.alpha = mod[SABR1D_ALPHA].Vvalue.V_DOUBLE;
-  in.rho = mod[SABR1D_RHO].Vvalue.V_DOUBLE;
+  in.K = kStdPayoff(opt)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.T = kStdMaturity(opt) - kSabr1dCurrentDate(mod);
+  in.F0 = kSabr1dSpot(mod);
+  in.sigma0 = kSabr1dSigma0(mod);
+  in.beta = kSabr1dBeta(mod);
+  in.alpha = kSabr1dAlpha(mod);
+  in.rho = kSabr1dRho(mod);
   return in;
 }
 

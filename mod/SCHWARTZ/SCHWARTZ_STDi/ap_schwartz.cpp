@@ -7,6 +7,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 constexpr char kHelp[] = "ap_schwartz_swaption";
 
@@ -80,19 +82,19 @@ int CALC_SCHWARTZ_STDi_AP_SCHWARTZ(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   SchwartzSwaptionInputs in;
-  in.t = mod[SCHWARTZ_CURRENT_DATE].Vvalue.V_DOUBLE;
-  in.r = std::log(1.0 + mod[SCHWARTZ_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  in.d = std::log(1.0 + mod[SCHWARTZ_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
-  in.sigma_delta = mod[SCHWARTZ_SIGMA_DELTA].Vvalue.V_DOUBLE;
-  in.sigma_s = mod[SCHWARTZ_SIGMA_S].Vvalue.V_DOUBLE;
-  in.alpha = mod[SCHWARTZ_ALPHA].Vvalue.V_DOUBLE;
-  in.rho = mod[SCHWARTZ_CORRELATION].Vvalue.V_DOUBLE;
-  in.T0 = opt[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE;
-  in.Tn = opt[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
-  in.nominal = opt[STDI_NOMINAL_VALUE].Vvalue.V_DOUBLE;
-  in.strike = opt[STDI_STRIKE].Vvalue.V_DOUBLE;
-  in.tau = opt[STDI_RESET_PERIOD].Vvalue.V_DOUBLE;
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  in.t = kSchwartzCurrentDate(mod);
+  in.r = std::log(1.0 + kSchwartzInterest(mod) / 100.0);
+  in.d = std::log(1.0 + kSchwartzDividend(mod) / 100.0);
+  in.sigma_delta = kSchwartzSigmaDelta(mod);
+  in.sigma_s = kSchwartzSigmaS(mod);
+  in.alpha = kSchwartzAlpha(mod);
+  in.rho = kSchwartzCorrelation(mod);
+  in.T0 = kStdiOptionMaturity(opt);
+  in.Tn = kStdiContractMaturity(opt);
+  in.nominal = kStdiNominalValue(opt);
+  in.strike = kStdiStrike(opt);
+  in.tau = kStdiResetPeriod(opt);
+  double &price = kResultPrice(met->Res);
   return quorvel_guard([&] {
     double value = 0.0;
     if (int err = schwartz_payer_swaption(in, &value, nullptr)) return err;

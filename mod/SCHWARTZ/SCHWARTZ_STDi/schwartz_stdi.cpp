@@ -12,9 +12,9 @@
 // option's maturity before the swap's end.
 int SCHWARTZ_STDi_ChkMix(Option *opt, Model *mod) {
   if (std::strcmp(opt->Name, "PayerSwaption") != 0) return 0;
-  const double t = mod->ModelParams[SCHWARTZ_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double T0 = opt->OptionParams[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE;
-  const double Tn = opt->OptionParams[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
+  const double t = kSchwartzCurrentDate(mod->ModelParams);
+  const double T0 = kStdiOptionMaturity(opt->OptionParams);
+  const double Tn = kStdiContractMaturity(opt->OptionParams);
   int bad = 0;
   bad += date_past_maturity(t, T0, DATE_NOT_AT_MATURITY);
   if (T0 >= Tn) {

@@ -15,6 +15,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/gauss_legendre.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -26,6 +27,7 @@ namespace {
 using cplx = std::complex<double>;
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 constexpr char kHelp[] = "ap_schwartztrolle";
 
@@ -73,13 +75,13 @@ constexpr double kFarTolerance = 1e-12;
 }  // namespace
 
 SchwartzTrolleOde schwartztrolle_ode(const VAR *mod, double tau, double tauf) {
-  const double *v0 = mod[SCHWARTZTROLLE_V0].Vvalue.V_VECT->array;
-  const double *eta = mod[SCHWARTZTROLLE_ETA].Vvalue.V_VECT->array;
-  const double *k = mod[SCHWARTZTROLLE_K].Vvalue.V_VECT->array;
-  const double *sig = mod[SCHWARTZTROLLE_SIGMA].Vvalue.V_VECT->array;
-  const double *rho = mod[SCHWARTZTROLLE_RHO].Vvalue.V_VECT->array;
-  const double *alpha = mod[SCHWARTZTROLLE_ALPHA].Vvalue.V_VECT->array;
-  const double *gamma = mod[SCHWARTZTROLLE_GAMMA].Vvalue.V_VECT->array;
+  const double *v0 = kSchwartztrolleV0(mod)->array;
+  const double *eta = kSchwartztrolleEta(mod)->array;
+  const double *k = kSchwartztrolleK(mod)->array;
+  const double *sig = kSchwartztrolleSigma(mod)->array;
+  const double *rho = kSchwartztrolleRho(mod)->array;
+  const double *alpha = kSchwartztrolleAlpha(mod)->array;
+  const double *gamma = kSchwartztrolleGamma(mod)->array;
   const double a1 = alpha[ST_FIRST] * decay_integral(gamma[ST_FIRST], tauf);
   const double a2 = alpha[ST_SECOND] * decay_integral(gamma[ST_SECOND], tauf);
   const double ss1 = sig[ST_SIGMA_S1], ss2 = sig[ST_SIGMA_S2];
@@ -100,7 +102,7 @@ SchwartzTrolleOde schwartztrolle_ode(const VAR *mod, double tau, double tauf) {
   c.tau = tau;
   c.v01 = v0[ST_FIRST];
   c.v02 = v0[ST_SECOND];
-  c.lnF0 = std::log(mod[SCHWARTZTROLLE_F0].Vvalue.V_DOUBLE);
+  c.lnF0 = std::log(kSchwartztrolleF0(mod));
   return c;
 }
 
@@ -210,13 +212,13 @@ int CALC_SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE(void *Opt, void *Mod, PricingMeth
     Fprintf(0, "AP_SCHWARTZTROLLE: a vector parameter of the model has too few entries\n");
     return COMPUTATION_FAILED;
   }
-  const double t = mod[SCHWARTZTROLLE_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double T = opt[STDG_MATURITY].Vvalue.V_DOUBLE;
-  const double Tf = opt[STDG_FUTURE_MATURITY].Vvalue.V_DOUBLE;
-  const NumFunc_1 *payoff = opt[STDG_PAYOFF].Vvalue.V_NUMFUNC_1;
-  const double K = payoff->Par[STDG_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double F0 = mod[SCHWARTZTROLLE_F0].Vvalue.V_DOUBLE;
-  const double P0 = mod[SCHWARTZTROLLE_P0].Vvalue.V_DOUBLE;
+  const double t = kSchwartztrolleCurrentDate(mod);
+  const double T = kStdgMaturity(opt);
+  const double Tf = kStdgFutureMaturity(opt);
+  const NumFunc_1 *payoff = kStdgPayoff(opt);
+  const double K = kStdgPayoffStrike(payoff->Par);
+  const double F0 = kSchwartztrolleF0(mod);
+  const double P0 = kSchwartztrolleP0(mod);
   if (date_past_maturity(t, T, DATE_AT_MOST_MATURITY, 0))
     return COMPUTATION_FAILED;  // reason printed by the callee
   if (!(K > 0.0 && F0 > 0.0)) {
@@ -224,7 +226,7 @@ int CALC_SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE(void *Opt, void *Mod, PricingMeth
     return COMPUTATION_FAILED;
   }
   const SchwartzTrolleOde c = schwartztrolle_ode(mod, T - t, Tf - t);
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResultPrice(met->Res);
   return quorvel_guard([&] {
     double value = 0.0;
     if (int err = schwartztrolle_price(c, P0, K, payoff->Compute == Call, &value)) return err;

@@ -10,8 +10,8 @@
 int SCHWARTZTROLLE_STDg_ChkMix(Option *opt, Model *) {
   if (std::strcmp(opt->Name, "CallFuture") != 0 && std::strcmp(opt->Name, "PutFuture") != 0)
     return 0;
-  const double T = opt->OptionParams[STDG_MATURITY].Vvalue.V_DOUBLE;
-  const double Tf = opt->OptionParams[STDG_FUTURE_MATURITY].Vvalue.V_DOUBLE;
+  const double T = kStdgMaturity(opt->OptionParams);
+  const double Tf = kStdgFutureMaturity(opt->OptionParams);
   if (T > Tf) {
     Fprintf(2, "Forward maturity greater than Option aturity!\n");
     return 1;

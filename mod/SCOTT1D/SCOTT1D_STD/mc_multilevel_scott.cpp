@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -26,9 +27,15 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 1000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Accuracy", QUORVEL_REALTYPE, 0.05)});
+constexpr auto kMlmcIterations = quorvel_param<long>(kParams, MLMC_ITERATIONS, "N iterations");
+constexpr auto kMlmcGenerator = quorvel_param<int>(kParams, MLMC_GENERATOR, "RandomGenerator");
+constexpr auto kMlmcAccuracy = quorvel_param<double>(kParams, MLMC_ACCURACY, "Accuracy");
 enum MlmcResult { MLMC_PRICE = 0, MLMC_ERROR_PRICE, MLMC_NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
+constexpr auto kResultMlmcPrice = quorvel_param<double>(kResults, MLMC_PRICE, "Price");
+constexpr auto kResultMlmcErrorPrice =
+    quorvel_param<double>(kResults, MLMC_ERROR_PRICE, "Error Price");
 
 // Samples are drawn and priced in batches of at most this many.
 constexpr long kBatch = 10000;
@@ -215,12 +222,11 @@ int CALC_SCOTT1D_STD_MC_MultiLevel_Scott(void *Opt, void *Mod, PricingMethod *me
   const OuSvInputs in = ou_sv_inputs(Opt, Mod);
   if (int err = ou_sv_refuse(in)) return err;
   double price = 0.0, error = 0.0;
-  if (int err = MCMultiLevelScott(in, met->Par[MLMC_ITERATIONS].Vvalue.V_LONG,
-                                  met->Par[MLMC_GENERATOR].Vvalue.V_INT,
-                                  met->Par[MLMC_ACCURACY].Vvalue.V_DOUBLE, &price, nullptr, &error))
+  if (int err = MCMultiLevelScott(in, kMlmcIterations(met->Par), kMlmcGenerator(met->Par),
+                                  kMlmcAccuracy(met->Par), &price, nullptr, &error))
     return err;
-  met->Res[MLMC_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[MLMC_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  kResultMlmcPrice(met->Res) = price;
+  kResultMlmcErrorPrice(met->Res) = error;
   return 0;
 }
 

@@ -61,8 +61,7 @@ int bond_option(void *Opt, void *Mod, PricingMethod *met) {
     if (int err = short_rate_tree_expiry_grid(&t, steps, T, S)) return err;
     if (int err = sg1d_tree_build(&t, &curve.zc)) return err;
     const VAR *opt = static_cast<const VAR *>(Opt);
-    return tr_sg1d_zcoption(&t, opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1,
-                            opt[STDI_EXERCISE].Vvalue.V_INT, T, price);
+    return tr_sg1d_zcoption(&t, kStdiPayoff(opt), kStdiExercise(opt), T, price);
   });
 }
 
@@ -71,8 +70,7 @@ int swaption(void *Opt, void *Mod, PricingMethod *met) {
   const StdiInputs in = stdi_inputs(Opt);
   return rate_tree_price(met, met->Par[STEPS].Vvalue.V_LONG, [&](int steps, double *price) {
     const double T = in.T - m.t, S = in.S - m.t;
-    if (int err = rate_tree_expiry_steps_check(met->Name, met->Par[STEPS].Vname, steps))
-      return err;
+    if (int err = rate_tree_expiry_steps_check(met->Name, met->Par[STEPS].Vname, steps)) return err;
     Sg1dCurve curve;
     if (int err = sg1d_curve(Mod, S, &curve)) return err;
     if (int err = sg1d_check_fit(&curve.zc, m.a, m.sigma, S)) return err;
@@ -167,8 +165,8 @@ int periods(void *Opt, void *Mod, PricingMethod *met, bool bermudan) {
     if (int err = sg1d_curve(Mod, S, &curve)) return err;
     if (dates < 1) return 0;  // no caplet, no exercise date
     if (!bermudan)
-      if (int err = rate_tree_period_steps_check(met->Name, met->Par[STEPS].Vname, steps,
-                                                 in.delta, 0.0))
+      if (int err =
+              rate_tree_period_steps_check(met->Name, met->Par[STEPS].Vname, steps, in.delta, 0.0))
         return err;
     Sg1dTree t(m.a, m.sigma);
     const double last = first + dates * in.delta;

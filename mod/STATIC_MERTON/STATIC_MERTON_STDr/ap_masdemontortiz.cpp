@@ -25,6 +25,7 @@
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
 #include "common/model_domain.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -41,10 +42,14 @@ enum Param { SCALE = 0, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Approximation Scale", QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
+constexpr auto kScale = quorvel_param<int>(kParams, SCALE, "Approximation Scale");
 
 enum Result { RES_VAR = 0, RES_CTE = 1, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Value At Risk"), quorvel_result("Conditional Tail Expectation")});
+constexpr auto kResultVar = quorvel_param<double>(kResults, RES_VAR, "Value At Risk");
+constexpr auto kResultCte =
+    quorvel_param<double>(kResults, RES_CTE, "Conditional Tail Expectation");
 static_assert(kResults.n == NRES);
 
 constexpr char kHelp[] = "AP_MASDEMONTORTIZ";
@@ -231,15 +236,15 @@ int CALC_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ(void *Opt, void *Mod, PricingMetho
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   StaticMertonRisk risk{};
-  const int err = static_merton_credit_var(
-      mod[STATIC_MERTON_CORRELATION].Vvalue.V_DOUBLE, opt[STDR_CONFIDENCE_LEVEL].Vvalue.V_DOUBLE,
-      opt[STDR_NUMBER_OF_BORROWERS].Vvalue.V_INT, opt[STDR_DEFAULT_PROBABILITY].Vvalue.V_DOUBLE,
-      met->Par[SCALE].Vvalue.V_INT, &risk);
+  const int err = static_merton_credit_var(kStaticMertonCorrelation(mod),
+                                           opt[STDR_CONFIDENCE_LEVEL].Vvalue.V_DOUBLE,
+                                           opt[STDR_NUMBER_OF_BORROWERS].Vvalue.V_INT,
+                                           kStdrDefaultProbability(opt), kScale(met->Par), &risk);
   if (err != 0) return err;
   // The value at risk is read on the lattice, up to a cell: a lattice of
   // fewer than kLeastCells cells below it leaves it over 5% off (1/8 gave
   // 0.25 for 0.193). A loss of 0 or the whole portfolio is exact.
-  const int M = met->Par[SCALE].Vvalue.V_INT;
+  const int M = kScale(met->Par);
   const double cells = risk.var * std::ldexp(1.0, M);
   if (cells > 0.5 && cells < kLeastCells && risk.var < 1.0) {
     char why[160];
@@ -250,8 +255,8 @@ int CALC_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ(void *Opt, void *Mod, PricingMetho
     return quorvel_count_range_check("AP_MASDEMONTORTIZ", "Approximation Scale", M,
                                      least > M ? least : M + 1, kMaxScale, why);
   }
-  met->Res[RES_VAR].Vvalue.V_DOUBLE = risk.var;
-  met->Res[RES_CTE].Vvalue.V_DOUBLE = risk.cte;
+  kResultVar(met->Res) = risk.var;
+  kResultCte(met->Res) = risk.cte;
   return 0;
 }
 
@@ -260,7 +265,7 @@ namespace {
 // The framework's checks of the method's values, then a scale within 1..30.
 int check_scale(int mode, Planning *p, PricingMethod *met) {
   int bad = CHK_split(mode, p, met);
-  const int M = met->Par[SCALE].Vvalue.V_INT;
+  const int M = kScale(met->Par);
   if (M < 1 || M > kMaxScale) {
     quorvel_domain_refuse(met->Par[SCALE].Vname, M,
                           ("between 1 and " + std::to_string(kMaxScale)).c_str());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -39,8 +40,8 @@ int CALC_STEIN1D_STD_AP_Alos_Stein(void *Opt, void *Mod, PricingMethod *met) {
   if (int err = ou_sv_refuse(in)) return err;
   double price = 0.0, delta = 0.0;
   if (int err = ApAlosStein(in, &price, &delta)) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

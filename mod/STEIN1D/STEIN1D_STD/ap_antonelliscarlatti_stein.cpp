@@ -5,6 +5,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -81,8 +82,8 @@ int CALC_STEIN1D_STD_AP_AntonelliScarlatti_Stein(void *Opt, void *Mod, PricingMe
   if (int err = ou_sv_refuse(in)) return err;
   double price = 0.0, delta = 0.0;
   if (int err = ApAntonelliScarlattiStein(in, &price, &delta)) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

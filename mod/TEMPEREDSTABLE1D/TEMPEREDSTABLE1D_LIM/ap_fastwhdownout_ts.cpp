@@ -6,6 +6,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/grid_params.h"
 #include "common/math/wiener_hopf/levy_exponents.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_LIM/temperedstable1d_lim.h"
 
@@ -17,6 +18,10 @@ namespace {
 enum Param { LOGPRICE_SCALE = 0, SPACE_STEP = 1, TIME_STEPS = 2, NPAR };
 constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.0005, 400);
 static_assert(kParams.n == NPAR);
+constexpr auto kLogpriceScale =
+    quorvel_param<double>(kParams, LOGPRICE_SCALE, "Scale of logprice range");
+constexpr auto kSpaceStep = quorvel_param<double>(kParams, SPACE_STEP, "Space Discretization Step");
+constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEPS, "TimeStepNumber");
 
 }  // namespace
 
@@ -27,17 +32,17 @@ int CALC_TEMPEREDSTABLE1D_LIM_AP_fastwhdownout(void *Opt, void *Mod, PricingMeth
   const Ts1dExponent e = ts1d_exponent(m);
   const int up = in.up != 0 ? 1 : 0;
   const double omega = up ? e.damping_up() : e.damping_down();
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double *price = &kResPrice(met->Res);
+  double *delta = &kResDelta(met->Res);
   // A spot on the far side of the barrier is knocked out (the rebate); on
   // the live side the pricer refuses a spot its grid does not reach.
   const int status = quorvel_guard([&] {
     const WienerHopfInputs wh{
         .levy = wh_tempered_stable_exponent(e.drift(m.r, m.d), -m.lambda_plus, m.lambda_minus,
                                             m.alpha_plus, m.alpha_minus, e.g_plus, e.g_minus),
-        .grid = {.steps = met->Par[TIME_STEPS].Vvalue.V_INT,
-                 .h = met->Par[SPACE_STEP].Vvalue.V_DOUBLE,
-                 .scale = met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE},
+        .grid = {.steps = kTimeSteps(met->Par),
+                 .h = kSpaceStep(met->Par),
+                 .scale = kLogpriceScale(met->Par)},
         .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
         .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
         .killing = e.killing(m.r, omega),

@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/wh_backward.h"
 #include "common/math/wiener_hopf/wiener_hopf.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_rng.h"
@@ -27,12 +28,22 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("Number of paths", QUORVEL_COUNTTYPE, 100000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0)});
 static_assert(kParams.n == NPAR);
+constexpr auto kLogpriceScale =
+    quorvel_param<double>(kParams, LOGPRICE_SCALE, "Scale of logprice range");
+constexpr auto kSpaceStep = quorvel_param<double>(kParams, SPACE_STEP, "Space Discretization Step");
+constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEPS, "TimeStepNumber");
+constexpr auto kNPaths = quorvel_param<long>(kParams, N_PATHS, "Number of paths");
+constexpr auto kGenerator = quorvel_param<int>(kParams, GENERATOR, "RandomGenerator");
 
 // "Error" is the half-width of the 95% interval; "Error Price" the standard
 // error itself.
 enum Result { PRICE = 0, PRICE_ERROR = 1, PRICE_STD_ERROR = 2 };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error"), quorvel_result("Error Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
+constexpr auto kResultPriceError = quorvel_param<double>(kResults, PRICE_ERROR, "Error");
+constexpr auto kResultPriceStdError =
+    quorvel_param<double>(kResults, PRICE_STD_ERROR, "Error Price");
 
 constexpr char kHelp[] = "mc_whbar_ts";
 
@@ -192,16 +203,14 @@ int ts1d_wh_barrier_mc(const Ts1dLimInputs &in, double scale, double h, int N, l
 int CALC_TEMPEREDSTABLE1D_LIM_MC_whout_ts(void *Opt, void *Mod, PricingMethod *met) {
   const Ts1dLimInputs in = ts1d_lim_inputs(Opt, Mod);
   if (const int err = ts1d_lim_check_inputs(in)) return err;
-  met->Res[PRICE_STD_ERROR].Vvalue.V_DOUBLE = 0.0;
+  kResultPriceStdError(met->Res) = 0.0;
   const int st = quorvel_guard([&] {
-    return ts1d_wh_barrier_mc(in, met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE,
-                              met->Par[SPACE_STEP].Vvalue.V_DOUBLE,
-                              met->Par[TIME_STEPS].Vvalue.V_INT, met->Par[N_PATHS].Vvalue.V_LONG,
-                              met->Par[GENERATOR].Vvalue.V_INT, &met->Res[PRICE].Vvalue.V_DOUBLE,
-                              &met->Res[PRICE_ERROR].Vvalue.V_DOUBLE);
+    return ts1d_wh_barrier_mc(in, kLogpriceScale(met->Par), kSpaceStep(met->Par),
+                              kTimeSteps(met->Par), kNPaths(met->Par), kGenerator(met->Par),
+                              &kResultPrice(met->Res), &kResultPriceError(met->Res));
   });
   if (st != 0) return st;
-  met->Res[PRICE_STD_ERROR].Vvalue.V_DOUBLE = met->Res[PRICE_ERROR].Vvalue.V_DOUBLE / 1.96;
+  kResultPriceStdError(met->Res) = kResultPriceError(met->Res) / 1.96;
   return 0;
 }
 

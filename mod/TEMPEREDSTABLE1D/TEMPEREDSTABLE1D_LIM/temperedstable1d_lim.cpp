@@ -1,6 +1,7 @@
 // The pricing record TEMPEREDSTABLE1D_LIM: its method table in menu order,
 // its consistency check and what the methods share.
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_LIM/temperedstable1d_lim.h"
+#include "common/param_binder.h"
 
 #include <cmath>
 
@@ -12,24 +13,23 @@
 
 int TEMPEREDSTABLE1D_LIM_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
-  return lim_date_barrier_chkmix(opt->OptionParams, m[TS1D_CURRENT_DATE].Vvalue.V_DOUBLE,
-                                 m[TS1D_SPOT].Vvalue.V_DOUBLE);
+  return lim_date_barrier_chkmix(opt->OptionParams, kTs1dCurrentDate(m), kTs1dSpot(m));
 }
 
 Ts1dLimInputs ts1d_lim_inputs(const void *Opt, const void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   Ts1dLimInputs in;
   in.m = ts1d_model_inputs(Mod);
-  in.T = opt[LIM_MATURITY].Vvalue.V_DOUBLE - in.m.t0;
-  in.payoff = opt[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
-  NumFunc_1 *limit = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
-  NumFunc_1 *rebate = opt[LIM_REBATE].Vvalue.V_NUMFUNC_1;
+  in.T = kLimMaturity(opt) - in.m.t0;
+  in.payoff = kLimPayoff(opt);
+  NumFunc_1 *limit = kLimLimit(opt);
+  NumFunc_1 *rebate = kLimRebate(opt);
   in.L = limit->Compute(limit->Par, in.m.t0);
   in.R = rebate->Compute(rebate->Par, in.m.t0);
-  in.in = opt[LIM_IN].Vvalue.V_INT;
-  in.parisian = opt[LIM_PARISIAN].Vvalue.V_INT;
-  in.up = opt[LIM_UP].Vvalue.V_INT;
-  in.american = opt[LIM_EXERCISE].Vvalue.V_INT;
+  in.in = kLimIn(opt);
+  in.parisian = kLimParisian(opt);
+  in.up = kLimUp(opt);
+  in.american = kLimExercise(opt);
   return in;
 }
 
@@ -48,8 +48,7 @@ int ts1d_lim_check_inputs(const Ts1dLimInputs &in) {
 
 int ts1d_lim_knock_out_euro(const Option *opt) {
   const VAR *o = opt->OptionParams;
-  const bool ok = o[LIM_IN].Vvalue.V_INT == 0 && o[LIM_PARISIAN].Vvalue.V_INT == 0 &&
-                  o[LIM_EXERCISE].Vvalue.V_INT == 0;
+  const bool ok = kLimIn(o) == 0 && kLimParisian(o) == 0 && kLimExercise(o) == 0;
   return ok ? 0 : 1;
 }
 
@@ -71,8 +70,7 @@ int ts1d_lim_fd_price(void *Opt, void *Mod, PricingMethod *met, PideBarrier barr
     return pide_family_price(req,
                              ts_measure_factory(m.alpha_plus, m.alpha_minus, m.lambda_plus,
                                                 m.lambda_minus, m.c_plus, m.c_minus),
-                             &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+                             &kResPrice(met->Res), &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
   });
 }
 

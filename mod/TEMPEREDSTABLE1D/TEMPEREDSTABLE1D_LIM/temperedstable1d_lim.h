@@ -29,7 +29,7 @@ struct Ts1dLimInputs {
   double L, R;
   int in, parisian, up, american;
 
-  double K() const { return payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K() const { return kLimPayoffStrike(payoff->Par); }
   bool is_call() const { return payoff->Compute == Call; }
 };
 

@@ -6,6 +6,7 @@
 #include "common/math/levy_pide/fourier_control.h"
 #include "common/math/levy_pide/levy_measure.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 
@@ -28,8 +29,8 @@ int CALC_TEMPEREDSTABLE1D_STD_AP_CarrTS(void *Opt, void *Mod, PricingMethod *met
     const FourierControlResult res =
         fourier_control_price(measure, m.S, K, T, m.r, m.d, in.is_put());
     const double price = res.price, delta = res.delta;
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-    met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+    kResPrice(met->Res) = price;
+    kResDelta(met->Res) = delta;
     return quorvel_finite({price, delta});
   });
 }

@@ -11,6 +11,7 @@
 #include "common/math/wiener_hopf/grid_params.h"
 #include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 
 namespace {
@@ -39,7 +40,7 @@ int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
   // range over the grid, which a drift of several units a year widens.
   const double omega = call ? e.damping_up() : std::fmin(e.damping_down(), 1.25);
   const double K = in.K();
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double *price = &kResPrice(met->Res);
   double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   const int status = quorvel_guard([&] {
     // The digital is an up barrier at the strike paying its amount at the

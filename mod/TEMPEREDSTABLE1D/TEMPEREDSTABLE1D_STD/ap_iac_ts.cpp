@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_specfun.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
@@ -113,7 +114,7 @@ int CALC_TEMPEREDSTABLE1D_STD_AP_IAC(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(2, "AP_IAC: AlphaPlus and AlphaMinus must be below 1\n");
     return COMPUTATION_FAILED;
   }
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res);
   const int status = iac_kobol_europut(in.is_call() ? 1 : 0, &price, m.lambda_plus, m.lambda_minus,
                                        m.alpha_plus, m.alpha_minus, m.c_plus, m.c_minus, m.r, m.d,
                                        in.T, in.K(), m.S, kTolerance);

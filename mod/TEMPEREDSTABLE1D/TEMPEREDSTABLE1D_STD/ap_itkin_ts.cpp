@@ -23,6 +23,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 
 namespace {
@@ -37,6 +38,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Space Points", QUORVEL_POSINTTYPE, 6400),
                   quorvel_int_var("Space Scale parameter", QUORVEL_POSINTTYPE, 2)});
 static_assert(kParams.n == NPAR);
+constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEPS, "Number of Time Steps");
+constexpr auto kSpacePoints = quorvel_param<int>(kParams, SPACE_POINTS, "Number of Space Points");
+constexpr auto kSpaceScale = quorvel_param<int>(kParams, SPACE_SCALE, "Space Scale parameter");
 
 // Largest grid accepted: two series of N' terms, and N'^2 operations a
 // step.
@@ -111,9 +115,9 @@ int CALC_TEMPEREDSTABLE1D_STD_AP_ITKIN(void *Opt, void *Mod, PricingMethod *met)
     Fprintf(2, "AP_ITKIN: AlphaPlus and AlphaMinus must be below 1\n");
     return COMPUTATION_FAILED;
   }
-  const int Nt = met->Par[TIME_STEPS].Vvalue.V_INT;
-  const int Nin = met->Par[SPACE_POINTS].Vvalue.V_INT;
-  const int L = met->Par[SPACE_SCALE].Vvalue.V_INT;
+  const int Nt = kTimeSteps(met->Par);
+  const int Nin = kSpacePoints(met->Par);
+  const int L = kSpaceScale(met->Par);
   if (Nt < 1 || Nin < 2 || L < 1) {
     Fprintf(2, "AP_ITKIN: step and point numbers must be positive (at least 2 points)\n");
     return COMPUTATION_FAILED;
@@ -129,7 +133,7 @@ int CALC_TEMPEREDSTABLE1D_STD_AP_ITKIN(void *Opt, void *Mod, PricingMethod *met)
   const Ts1dExponent e = ts1d_exponent(m);
   const double mu = e.drift(m.r, m.d);
   const double h = 2.0 * L / N;
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res);
   return quorvel_guard([&]() -> int {
     // The drift as the upwind difference mu (S - I)/h (mu > 0, upper) or
     // |mu| (S' - I)/h (mu <= 0, S' the downward shift, lower), joined to the

@@ -12,6 +12,7 @@
 #include "common/math/levy_pide/pide_pricer.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 
 namespace {
@@ -20,6 +21,9 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 400),
                   quorvel_enum_var("Explicit Part", &QuorvelEnumExpPart, TS_FD_DECENTERED)});
+constexpr auto kTsFdStep = quorvel_param<double>(kParams, TS_FD_STEP, "Space Discretization Step");
+constexpr auto kTsFdSteps = quorvel_param<int>(kParams, TS_FD_STEPS, "TimeStepNumber");
+constexpr auto kTsFdExplicit = quorvel_param<int>(kParams, TS_FD_EXPLICIT, "Explicit Part");
 
 constexpr char kHelp[] = "FD_ImpExp_ts";
 
@@ -34,15 +38,15 @@ int CALC_TEMPEREDSTABLE1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met
   const Ts1dInputs in = ts1d_inputs(Opt, Mod);
   if (const int err = ts1d_check_option(in)) return err;
   const Ts1dModelInputs &m = in.m;
-  const double h = met->Par[TS_FD_STEP].Vvalue.V_DOUBLE;
+  const double h = kTsFdStep(met->Par);
   if (!(h > 0.0) || !std::isfinite(h)) {
     Fprintf(2, "Space Discretization Step must be positive\n");
     return COMPUTATION_FAILED;
   }
-  const int M = met->Par[TS_FD_STEPS].Vvalue.V_INT;
-  const bool decentered = met->Par[TS_FD_EXPLICIT].Vvalue.V_INT == TS_FD_DECENTERED;
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  const int M = kTsFdSteps(met->Par);
+  const bool decentered = kTsFdExplicit(met->Par) == TS_FD_DECENTERED;
+  double *price = &kResPrice(met->Res);
+  double *delta = &kResDelta(met->Res);
   return quorvel_guard([&]() {
     const TS_measure measure(m.alpha_plus, m.alpha_minus, m.lambda_plus, m.lambda_minus, m.c_plus,
                              m.c_minus, h);

@@ -3,6 +3,7 @@
 // serves both records, the exercise a template flag.
 #include "common/defaults_once.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/klz_put.h"
 
 namespace {
@@ -28,7 +29,7 @@ int CALC_TEMPEREDSTABLE1D_STD_FD_KLZ(void *Opt, void *Mod, PricingMethod *met) {
                         met->Par[ACCURACY].Vvalue.V_DOUBLE, Amer, &price, met->Name);
   });
   if (status != 0) return status;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResPrice(met->Res) = price;
   return 0;
 }
 

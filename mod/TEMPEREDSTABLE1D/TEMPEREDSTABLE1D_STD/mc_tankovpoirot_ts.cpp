@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/levy_simulators.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
@@ -25,11 +26,21 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_enum_var("RandomGenerator (Quasi Random not allowed)", &QuorvelEnumMCRNGs, 0),
      quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 static_assert(kParams.n == NPAR);
+constexpr auto kIterations = quorvel_param<long>(kParams, ITERATIONS, "N iterations");
+constexpr auto kGenerator =
+    quorvel_param<int>(kParams, GENERATOR, "RandomGenerator (Quasi Random not allowed)");
+constexpr auto kConfidence = quorvel_param<double>(kParams, CONFIDENCE, "Confidence Value");
 
 enum Result { PRICE = 0, DELTA = 1, INF_PRICE = 2, SUP_PRICE = 3, INF_DELTA = 4, SUP_DELTA = 5 };
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("Inf Price"),
      quorvel_result("Sup Price"), quorvel_result("Inf Delta"), quorvel_result("Sup Delta")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, PRICE, "Price");
+constexpr auto kResultDelta = quorvel_param<double>(kResults, DELTA, "Delta");
+constexpr auto kResultInfPrice = quorvel_param<double>(kResults, INF_PRICE, "Inf Price");
+constexpr auto kResultSupPrice = quorvel_param<double>(kResults, SUP_PRICE, "Sup Price");
+constexpr auto kResultInfDelta = quorvel_param<double>(kResults, INF_DELTA, "Inf Delta");
+constexpr auto kResultSupDelta = quorvel_param<double>(kResults, SUP_DELTA, "Sup Delta");
 
 // Gamma(-alpha) as Gamma(2 - alpha)/(alpha (alpha - 1)).
 double gamma_minus(double alpha) { return kova_tgamma(2.0 - alpha) / (alpha * (alpha - 1.0)); }
@@ -42,8 +53,8 @@ int CALC_TEMPEREDSTABLE1D_STD_MC_TankovPoirot(void *Opt, void *Mod, PricingMetho
   const Ts1dModelInputs &m = in.m;
   if (m.alpha_plus == 1.0 || m.alpha_minus == 1.0) return ALPHA_Y_EQUAL_TO_ONE;
   if (const int err = ts1d_check_exponent(m)) return err;
-  const long n = met->Par[ITERATIONS].Vvalue.V_LONG;
-  const double p = met->Par[CONFIDENCE].Vvalue.V_DOUBLE;
+  const long n = kIterations(met->Par);
+  const double p = kConfidence(met->Par);
   if (n < 2) {
     Fprintf(2, "MC_TankovPoirot: N iterations must be at least 2\n");
     return COMPUTATION_FAILED;
@@ -52,7 +63,7 @@ int CALC_TEMPEREDSTABLE1D_STD_MC_TankovPoirot(void *Opt, void *Mod, PricingMetho
     Fprintf(2, "MC_TankovPoirot: Confidence Value must lie strictly between 0 and 1\n");
     return COMPUTATION_FAILED;
   }
-  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
+  const int gen = kGenerator(met->Par);
   if (gen < 0 || gen > 13 || kova_rand_or_quasi(gen) != 0) {
     Fprintf(2, "MC_TankovPoirot: quasi-random generators are not allowed\n");
     return COMPUTATION_FAILED;
@@ -106,12 +117,12 @@ int CALC_TEMPEREDSTABLE1D_STD_MC_TankovPoirot(void *Opt, void *Mod, PricingMetho
     price += S0 * std::exp(-qT) - disc_K;
     delta += std::exp(-qT);
   }
-  met->Res[PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[DELTA].Vvalue.V_DOUBLE = delta;
-  met->Res[INF_PRICE].Vvalue.V_DOUBLE = price - z * err_price;
-  met->Res[SUP_PRICE].Vvalue.V_DOUBLE = price + z * err_price;
-  met->Res[INF_DELTA].Vvalue.V_DOUBLE = delta - z * err_delta;
-  met->Res[SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_delta;
+  kResultPrice(met->Res) = price;
+  kResultDelta(met->Res) = delta;
+  kResultInfPrice(met->Res) = price - z * err_price;
+  kResultSupPrice(met->Res) = price + z * err_price;
+  kResultInfDelta(met->Res) = delta - z * err_delta;
+  kResultSupDelta(met->Res) = delta + z * err_delta;
   return quorvel_finite({price, delta, price - z * err_price, price + z * err_price,
                          delta - z * err_delta, delta + z * err_delta});
 }

@@ -8,8 +8,8 @@
 #include "common/error_msg.h"
 
 int TEMPEREDSTABLE1D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[TS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kTs1dCurrentDate(mod->ModelParams);
+  const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;

@@ -18,6 +18,7 @@
 #include "common/compute_guard.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -35,9 +36,17 @@ constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_real_var("Shifting parameter for Laplace transform:", QUORVEL_REALTYPE, 10.0),
      quorvel_real_var("Step of discretization for Laplace transform: ", QUORVEL_UNITRANGETYPE, 0.5),
      quorvel_int_var("The log of Nb of points for Laplace transform", QUORVEL_INTEGERTYPE, 12)});
+constexpr auto kParShift =
+    quorvel_param<double>(kParams, PAR_SHIFT, "Shifting parameter for Laplace transform:");
+constexpr auto kParStep =
+    quorvel_param<double>(kParams, PAR_STEP, "Step of discretization for Laplace transform: ");
+constexpr auto kParLogPoints =
+    quorvel_param<int>(kParams, PAR_LOG_POINTS, "The log of Nb of points for Laplace transform");
 
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price, in annual volatility points")});
+constexpr auto kResultPrice =
+    quorvel_param<double>(kResults, RES_PRICE, "Price, in annual volatility points");
 
 // Every point costs eight adaptive integrals: 2^16 points take about ten
 // seconds, more gain nothing.
@@ -170,9 +179,9 @@ int ap_cgmy_realvar(int is_call, int m, double *output, double, double K, double
 int CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR(void *Opt, void *Mod, PricingMethod *met) {
   Ts1dVolInputs in;
   if (int err = ts1d_vol_inputs(Opt, Mod, false, "AP_CGMY_REALVAR", &in)) return err;
-  const double a = met->Par[PAR_SHIFT].Vvalue.V_DOUBLE;
-  const double eta = met->Par[PAR_STEP].Vvalue.V_DOUBLE;
-  const int m = met->Par[PAR_LOG_POINTS].Vvalue.V_INT;
+  const double a = kParShift(met->Par);
+  const double eta = kParStep(met->Par);
+  const int m = kParLogPoints(met->Par);
   if (!(a > 0.0) || !std::isfinite(a) || !(eta > 0.0) || m < 2 || m > kMaxLogPoints) {
     Fprintf(0,
             "AP_CGMY_REALVAR needs a positive shift and step and between 2 and %d as the log "
@@ -182,9 +191,9 @@ int CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR(void *Opt, void *Mod, PricingMetho
   }
   return quorvel_guard([&] {
     const Ts1dModelInputs &md = in.m;
-    return ap_cgmy_realvar(in.is_call() ? 1 : 0, m, &met->Res[RES_PRICE].Vvalue.V_DOUBLE, md.S,
-                           in.K, in.T, md.r, md.d, md.alpha_plus, md.alpha_minus, md.lambda_plus,
-                           md.lambda_minus, md.c_plus, md.c_minus, a, eta);
+    return ap_cgmy_realvar(in.is_call() ? 1 : 0, m, &kResultPrice(met->Res), md.S, in.K, in.T, md.r,
+                           md.d, md.alpha_plus, md.alpha_minus, md.lambda_plus, md.lambda_minus,
+                           md.c_plus, md.c_minus, a, eta);
   });
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/compute_guard.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -21,6 +22,9 @@ enum VolSwapResult { RES_VOLSWAP_FAIR_STRIKE = 0, RES_VOLSWAP_PRICE = 1 };
 
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Fair strike value in annual volatility points"), quorvel_result("Price")});
+constexpr auto kResultVolswapFairStrike = quorvel_param<double>(
+    kResults, RES_VOLSWAP_FAIR_STRIKE, "Fair strike value in annual volatility points");
+constexpr auto kResultVolswapPrice = quorvel_param<double>(kResults, RES_VOLSWAP_PRICE, "Price");
 
 constexpr int kGrid = 160;
 constexpr double kGridStep = 1.0 / 40.0;  // in units of V0
@@ -38,8 +42,8 @@ int CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP(void *Opt, void *Mod, Prici
     const double V0 = 10000.0 * vT;
     // Without jumps the variance is 0 surely.
     if (!(V0 > 0.0)) {
-      met->Res[RES_VOLSWAP_FAIR_STRIKE].Vvalue.V_DOUBLE = 0.0;
-      met->Res[RES_VOLSWAP_PRICE].Vvalue.V_DOUBLE = -D * in.K;
+      kResultVolswapFairStrike(met->Res) = 0.0;
+      kResultVolswapPrice(met->Res) = -D * in.K;
       return quorvel_finite({D * in.K});
     }
     auto g = [V0](double x) { return (V0 + x) / (2.0 * std::sqrt(V0)) - std::sqrt(x); };
@@ -86,8 +90,8 @@ int CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP(void *Opt, void *Mod, Prici
     // sqrt(V0) - sigma is 100 E[sqrt(V_T)]: over sqrt(T) in annual points.
     const double fair = (std::sqrt(V0) - sigma) / std::sqrt(T);
     const double price = D * (fair - in.K);
-    met->Res[RES_VOLSWAP_FAIR_STRIKE].Vvalue.V_DOUBLE = fair;
-    met->Res[RES_VOLSWAP_PRICE].Vvalue.V_DOUBLE = price;
+    kResultVolswapFairStrike(met->Res) = fair;
+    kResultVolswapPrice(met->Res) = price;
     return quorvel_finite({fair, price});
   });
 }

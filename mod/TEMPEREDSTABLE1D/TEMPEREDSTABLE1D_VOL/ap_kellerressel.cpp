@@ -13,6 +13,7 @@
 
 #include "common/compute_guard.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -27,6 +28,8 @@ constexpr char kHelp[] = "ap_kellerressel";
 
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price in 10000 variance points")});
+constexpr auto kResultPrice =
+    quorvel_param<double>(kResults, RES_PRICE, "Price in 10000 variance points");
 
 constexpr int kObservations = 252;
 constexpr int kInnerSteps = 500;
@@ -78,7 +81,7 @@ int CALC_TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL(void *Opt, void *Mod, PricingMetho
   const double put = kova_integration(&F, 0.0, kOuterRange, kOuterSteps, "simpson");
   const double y = std::exp(-in.m.r * in.T) * (expected_rv - p.K_var + put);
   const double price = y > 0.0 ? 100.0 * std::sqrt(y) : 0.0;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResultPrice(met->Res) = price;
   return quorvel_finite({put, price});
 }
 

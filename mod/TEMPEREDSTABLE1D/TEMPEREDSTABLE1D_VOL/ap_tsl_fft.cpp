@@ -13,6 +13,7 @@
 #include "common/compute_guard.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -28,9 +29,14 @@ enum TslFftParam { PAR_SPACE_POINTS = 0, PAR_Z_SCALE = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Number of space points (power of two)", QUORVEL_INTEGERTYPE, 10),
                   quorvel_int_var("Scale parameter in Z-grid", QUORVEL_INTEGERTYPE, 8)});
+constexpr auto kParSpacePoints =
+    quorvel_param<int>(kParams, PAR_SPACE_POINTS, "Number of space points (power of two)");
+constexpr auto kParZScale = quorvel_param<int>(kParams, PAR_Z_SCALE, "Scale parameter in Z-grid");
 
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price in 10000 variance points")});
+constexpr auto kResultPrice =
+    quorvel_param<double>(kResults, RES_PRICE, "Price in 10000 variance points");
 
 constexpr int kObservations = 252;
 constexpr int kZPoints = 80;
@@ -155,8 +161,8 @@ int CALC_TEMPEREDSTABLE1D_VOL_AP_TSL_FFT(void *Opt, void *Mod, PricingMethod *me
   const Ts1dModelInputs &m = in.m;
   return quorvel_guard([&] {
     return ap_tsl_fft(m.d, in.K, in.T, m.r, m.d, m.alpha_plus, m.alpha_minus, m.lambda_plus,
-                      m.lambda_minus, m.c_plus, m.c_minus, met->Par[PAR_SPACE_POINTS].Vvalue.V_INT,
-                      met->Par[PAR_Z_SCALE].Vvalue.V_INT, &met->Res[RES_PRICE].Vvalue.V_DOUBLE);
+                      m.lambda_minus, m.c_plus, m.c_minus, kParSpacePoints(met->Par),
+                      kParZScale(met->Par), &kResultPrice(met->Res));
   });
 }
 

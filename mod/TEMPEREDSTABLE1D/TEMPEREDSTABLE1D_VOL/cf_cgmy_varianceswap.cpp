@@ -5,6 +5,7 @@
 
 #include "common/compute_guard.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -15,6 +16,10 @@ namespace {
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Fair strike in annual volatility points"),
                   quorvel_result("Price in 10000 variance points")});
+constexpr auto kResultTsVsFairStrike =
+    quorvel_param<double>(kResults, TS_VS_FAIR_STRIKE, "Fair strike in annual volatility points");
+constexpr auto kResultTsVsPrice =
+    quorvel_param<double>(kResults, TS_VS_PRICE, "Price in 10000 variance points");
 
 }  // namespace
 
@@ -24,8 +29,8 @@ int CALC_TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP(void *Opt, void *Mod, Pricing
   const double v = ts1d_variance_rate(in.m);
   const double fair = 100.0 * std::sqrt(v);
   const double price = (10000.0 * v - in.K * in.K) * std::exp(-in.m.r * in.T);
-  met->Res[TS_VS_FAIR_STRIKE].Vvalue.V_DOUBLE = fair;
-  met->Res[TS_VS_PRICE].Vvalue.V_DOUBLE = price;
+  kResultTsVsFairStrike(met->Res) = fair;
+  kResultTsVsPrice(met->Res) = price;
   return quorvel_finite({fair, price});
 }
 

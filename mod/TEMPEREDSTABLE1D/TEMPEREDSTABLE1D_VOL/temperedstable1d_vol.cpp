@@ -12,8 +12,8 @@
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 
 int TEMPEREDSTABLE1D_VOL_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[TS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kTs1dCurrentDate(mod->ModelParams);
+  const double maturity = kVolMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
 }
@@ -44,12 +44,12 @@ int ts1d_vol_inputs(void *Opt, void *Mod, bool index_one_allowed, const char *me
     Fprintf(2, "%s: AlphaPlus and AlphaMinus must differ from 1\n", method);
     return COMPUTATION_FAILED;
   }
-  out->T = opt[VOL_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  out->T = kVolMaturity(opt) - m.t0;
   // A time to maturity that is not positive, or infinite, is refused.
   if (date_past_maturity(0.0, out->T) || date_past_maturity(out->T, HUGE_VAL))
     return COMPUTATION_FAILED;  // reason printed by the callee
-  out->payoff = opt[VOL_PAYOFF].Vvalue.V_NUMFUNC_1;
-  out->K = out->payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  out->payoff = kVolPayoff(opt);
+  out->K = kVolPayoffStrike(out->payoff->Par);
   if (!std::isfinite(out->K)) {
     Fprintf(2, "%s: the strike must be finite\n", method);
     return COMPUTATION_FAILED;

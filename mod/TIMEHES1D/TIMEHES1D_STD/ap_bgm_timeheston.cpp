@@ -11,6 +11,7 @@
 #include "common/math/functions/bs_variance_greeks.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -153,16 +154,16 @@ int ApBGMHeston(const std::vector<double> &theta, const std::vector<double> &xi,
 int CALC_TIMEHES1D_STD_AP_BGM_TimeHeston(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdPayoff(opt);
   TimeHesInputs in;
-  in.S0 = mod[TIMEHES1D_SPOT].Vvalue.V_DOUBLE;
-  in.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[TIMEHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  in.r = std::log(1.0 + mod[TIMEHES1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  in.q = std::log(1.0 + mod[TIMEHES1D_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
-  in.v0 = mod[TIMEHES1D_CURRENT_VARIANCE].Vvalue.V_DOUBLE;
-  in.kappa = mod[TIMEHES1D_MEAN_REVERSION].Vvalue.V_DOUBLE;
-  in.interval = mod[TIMEHES1D_INTERVAL].Vvalue.V_DOUBLE;
+  in.S0 = kTimehes1dSpot(mod);
+  in.K = kStdPayoffStrike(payoff->Par);
+  in.T = kStdMaturity(opt) - kTimehes1dCurrentDate(mod);
+  in.r = std::log(1.0 + kTimehes1dInterest(mod) / 100.0);
+  in.q = std::log(1.0 + kTimehes1dDividend(mod) / 100.0);
+  in.v0 = kTimehes1dCurrentVariance(mod);
+  in.kappa = kTimehes1dMeanReversion(mod);
+  in.interval = kTimehes1dInterval(mod);
   if (!(in.S0 > 0.0) || !(in.K > 0.0) || !(in.T > 0.0)) {
     Fprintf(0, "The spot, the strike and the time to maturity must be positive\n");
     return COMPUTATION_FAILED;
@@ -176,7 +177,7 @@ int CALC_TIMEHES1D_STD_AP_BGM_TimeHeston(void *Opt, void *Mod, PricingMethod *me
     Fprintf(0, "\"Interval of constance\" must be positive and at least T/%ld\n", kMaxIntervals);
     return COMPUTATION_FAILED;
   }
-  const char *path = mod[TIMEHES1D_PARAMETER_FILE].Vvalue.V_FILENAME;
+  const char *path = kTimehes1dParameterFile(mod);
   std::unique_ptr<KovaMat, KovaMatFree> M(
       path != nullptr && path[0] != '\0' ? kova_mat_create_from_file(path) : nullptr);
   if (M == nullptr) {
@@ -205,8 +206,8 @@ int CALC_TIMEHES1D_STD_AP_BGM_TimeHeston(void *Opt, void *Mod, PricingMethod *me
       price += in.S0 * std::exp(-in.q * in.T) - in.K * std::exp(-in.r * in.T);
       delta += std::exp(-in.q * in.T);
     }
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-    met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+    kResPrice(met->Res) = price;
+    kResDelta(met->Res) = delta;
     return 0;
   });
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -15,15 +16,19 @@ enum { RES_TH_PRICE = 0, RES_TH_IMPLIED_VOL = 1, RES_TH_DELTA = 2 };
 
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Implied Volatility"), quorvel_result("Delta")});
+constexpr auto kResultThPrice = quorvel_param<double>(kResults, RES_TH_PRICE, "Price");
+constexpr auto kResultThImpliedVol =
+    quorvel_param<double>(kResults, RES_TH_IMPLIED_VOL, "Implied Volatility");
+constexpr auto kResultThDelta = quorvel_param<double>(kResults, RES_TH_DELTA, "Delta");
 
 constexpr char kHelp[] = "ap_callprivaultshe_2hypergeom";
 
 int CALC_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE(void *Opt, void *Mod, PricingMethod *met) {
   TwoHyperGeometricResults res;
   if (int err = two_hypergeometric_expansion(two_hypergeometric_inputs(Opt, Mod), &res)) return err;
-  met->Res[RES_TH_PRICE].Vvalue.V_DOUBLE = res.price;
-  met->Res[RES_TH_IMPLIED_VOL].Vvalue.V_DOUBLE = res.implied_vol;
-  met->Res[RES_TH_DELTA].Vvalue.V_DOUBLE = res.delta;
+  kResultThPrice(met->Res) = res.price;
+  kResultThImpliedVol(met->Res) = res.implied_vol;
+  kResultThDelta(met->Res) = res.delta;
   return 0;
 }
 

@@ -13,8 +13,8 @@
 #include "opt/STD/STD.h"
 
 int TWOHYPERGEOMETRIC1D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[TWOHYPERGEOMETRIC1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kTwohypergeometric1dCurrentDate(mod->ModelParams);
+  const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
@@ -23,18 +23,17 @@ int TWOHYPERGEOMETRIC1D_STD_ChkMix(Option *opt, Model *mod) {
 TwoHyperGeometricInputs two_hypergeometric_inputs(void *Opt, void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdPayoff(opt);
   TwoHyperGeometricInputs in;
-  in.S0 = mod[TWOHYPERGEOMETRIC1D_SPOT].Vvalue.V_DOUBLE;
-  in.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  in.tau =
-      opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[TWOHYPERGEOMETRIC1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  in.y0 = mod[TWOHYPERGEOMETRIC1D_Y0].Vvalue.V_DOUBLE;
-  in.a = mod[TWOHYPERGEOMETRIC1D_A].Vvalue.V_DOUBLE;
-  in.c = mod[TWOHYPERGEOMETRIC1D_C].Vvalue.V_DOUBLE;
-  in.eps = mod[TWOHYPERGEOMETRIC1D_EPSILON].Vvalue.V_DOUBLE;
-  in.eta = mod[TWOHYPERGEOMETRIC1D_ETA].Vvalue.V_DOUBLE;
-  in.rho = mod[TWOHYPERGEOMETRIC1D_RHO].Vvalue.V_DOUBLE;
+  in.S0 = kTwohypergeometric1dSpot(mod);
+  in.K = kStdPayoffStrike(payoff->Par);
+  in.tau = kStdMaturity(opt) - kTwohypergeometric1dCurrentDate(mod);
+  in.y0 = kTwohypergeometric1dY0(mod);
+  in.a = kTwohypergeometric1dA(mod);
+  in.c = kTwohypergeometric1dC(mod);
+  in.eps = kTwohypergeometric1dEpsilon(mod);
+  in.eta = kTwohypergeometric1dEta(mod);
+  in.rho = kTwohypergeometric1dRho(mod);
   in.put = payoff->Compute != Call;
   return in;
 }

@@ -15,6 +15,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -34,6 +35,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStep S", QUORVEL_ATLEASTTWOTYPE, 64),
                   quorvel_int_var("SpaceStep Z", QUORVEL_ATLEASTTWOTYPE, 20)});
 static_assert(kParams.n == FDUVM_NPAR);
+constexpr auto kFduvmTimeSteps = quorvel_param<int>(kParams, FDUVM_TIME_STEPS, "TimeStepforYear");
+constexpr auto kFduvmSpaceS = quorvel_param<int>(kParams, FDUVM_SPACE_S, "SpaceStep S");
+constexpr auto kFduvmSpaceZ = quorvel_param<int>(kParams, FDUVM_SPACE_Z, "SpaceStep Z");
 
 // Policy iteration of the uncertain branch.
 constexpr double kTheta = 0.5;
@@ -410,17 +414,15 @@ int uvm1d_fd_cliquet(double S0, double r, double sigma_min, double sigma_max, do
 int CALC_UVM1D_PAD_FD_UVM(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const NumFunc_2 *path = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
-  const double r = std::log(1.0 + mod[UVM1D_R].Vvalue.V_DOUBLE / 100.0);
+  const NumFunc_2 *path = kPadPathDep(opt);
+  const double r = std::log(1.0 + kUvm1dR(mod) / 100.0);
   return uvm1d_fd_cliquet(
-      mod[UVM1D_SPOT].Vvalue.V_DOUBLE, r, mod[UVM1D_SIGMA_MIN].Vvalue.V_DOUBLE,
-      mod[UVM1D_SIGMA_MAX].Vvalue.V_DOUBLE, opt[PAD_MATURITY].Vvalue.V_INT,
+      kUvm1dSpot(mod), r, kUvm1dSigmaMin(mod), kUvm1dSigmaMax(mod), opt[PAD_MATURITY].Vvalue.V_INT,
       path->Par[PAD_PATH_DEP_GLOBAL_FLOOR].Vvalue.V_DOUBLE,
       path->Par[PAD_PATH_DEP_GLOBAL_CAP].Vvalue.V_DOUBLE,
       path->Par[PAD_PATH_DEP_LOCAL_FLOOR].Vvalue.V_DOUBLE,
-      path->Par[PAD_PATH_DEP_LOCAL_CAP].Vvalue.V_DOUBLE, met->Par[FDUVM_TIME_STEPS].Vvalue.V_INT,
-      met->Par[FDUVM_SPACE_S].Vvalue.V_INT, met->Par[FDUVM_SPACE_Z].Vvalue.V_INT,
-      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+      path->Par[PAD_PATH_DEP_LOCAL_CAP].Vvalue.V_DOUBLE, kFduvmTimeSteps(met->Par),
+      kFduvmSpaceS(met->Par), kFduvmSpaceZ(met->Par), &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 static constexpr QuorvelAccepts UVM1D_PAD_FD_UVM_accepts = quorvel_accepts({"Cliquet"});

@@ -16,6 +16,7 @@
 #include "common/error_msg.h"
 #include "common/math/fourier/cosine_regions.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -35,7 +36,12 @@ constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("Time Discretization Steps", QUORVEL_ATLEASTTWOTYPE, 240),
      quorvel_int_var("Step of Fourier Cosine Expansion", QUORVEL_ATLEASTTWOTYPE, 800)});
 static_assert(kParams.n == UVMCOS_NPAR);
+constexpr auto kUvmcosTimeSteps =
+    quorvel_param<int>(kParams, UVMCOS_TIME_STEPS, "Time Discretization Steps");
+constexpr auto kUvmcosTerms =
+    quorvel_param<int>(kParams, UVMCOS_TERMS, "Step of Fourier Cosine Expansion");
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultUvmcosResPrice = quorvel_param<double>(kResults, UVMCOS_RES_PRICE, "Price");
 static_assert(kResults.n == UVMCOS_RES_N);
 
 // Half-width of the range in standard deviations of ln S_T under the upper
@@ -246,15 +252,13 @@ int uvm1d_cosine_butterfly(double S0, double K1, double K2, double T, double r, 
 int CALC_UVM1D_STD_AP_UVMFOURIERCOSINE(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  const double r = std::log(1.0 + mod[UVM1D_R].Vvalue.V_DOUBLE / 100.0);
-  const double q = std::log(1.0 + mod[UVM1D_DIVID].Vvalue.V_DOUBLE / 100.0);
+  const NumFunc_1 *payoff = kStdPayoff(opt);
+  const double r = std::log(1.0 + kUvm1dR(mod) / 100.0);
+  const double q = std::log(1.0 + kUvm1dDivid(mod) / 100.0);
   return uvm1d_cosine_butterfly(
-      mod[UVM1D_SPOT].Vvalue.V_DOUBLE, payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE,
-      payoff->Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE, opt[STD_MATURITY].Vvalue.V_DOUBLE, r, q,
-      mod[UVM1D_SIGMA_MIN].Vvalue.V_DOUBLE, mod[UVM1D_SIGMA_MAX].Vvalue.V_DOUBLE,
-      met->Par[UVMCOS_TIME_STEPS].Vvalue.V_INT, met->Par[UVMCOS_TERMS].Vvalue.V_INT,
-      &met->Res[UVMCOS_RES_PRICE].Vvalue.V_DOUBLE);
+      kUvm1dSpot(mod), kStdPayoffStrike(payoff->Par), kStdPayoffStrike2(payoff->Par),
+      kStdMaturity(opt), r, q, kUvm1dSigmaMin(mod), kUvm1dSigmaMax(mod), kUvmcosTimeSteps(met->Par),
+      kUvmcosTerms(met->Par), &kResultUvmcosResPrice(met->Res));
 }
 
 static constexpr QuorvelAccepts UVM1D_STD_AP_UVMFOURIERCOSINE_accepts =

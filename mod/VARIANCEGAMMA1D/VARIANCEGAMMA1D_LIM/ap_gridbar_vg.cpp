@@ -4,6 +4,7 @@
 // (AP_FastWHBar_VG) or backward induction in Fourier space, the barrier
 // monitored at every time step (AP_BackwardFourierBar_VG).
 #include "common/math/wiener_hopf/grid_params.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_LIM/variancegamma1d_lim.h"
 
@@ -21,8 +22,8 @@ int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
   const Vg1dDerived g = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d);
   const int up = in.up != 0 ? 1 : 0;
   const double scale = met->Par[VG_LIM_WH_SCALE].Vvalue.V_DOUBLE;
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  double &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res);
+  double &delta = kResDelta(met->Res);
   const int status = quorvel_guard([&]() {
     return vg1d_grid_barrier(pricer, g,
                              {.levy = {},

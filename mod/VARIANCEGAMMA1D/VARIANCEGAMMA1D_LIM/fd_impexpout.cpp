@@ -5,6 +5,7 @@
 // a template flag.
 #include <cmath>
 
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_LIM/variancegamma1d_lim.h"
 
@@ -33,8 +34,8 @@ template <bool Up>
 int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
   const Vg1dLimInputs in = vg1d_lim_inputs(Opt, Mod);
   if (const int err = vg1d_lim_check_inputs(in)) return err;
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  double &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res);
+  double &delta = kResDelta(met->Res);
   // Payoffs other than calls and puts are not priced here.
   if (!in.is_call() && !in.is_put()) return 0;
   // Already knocked out: the rebate now.

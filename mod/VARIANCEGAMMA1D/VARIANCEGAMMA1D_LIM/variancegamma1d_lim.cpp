@@ -10,8 +10,7 @@
 
 int VARIANCEGAMMA1D_LIM_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
-  return lim_date_barrier_chkmix(opt->OptionParams, m[VG1D_CURRENT_DATE].Vvalue.V_DOUBLE,
-                                 m[VG1D_SPOT].Vvalue.V_DOUBLE);
+  return lim_date_barrier_chkmix(opt->OptionParams, kVg1dCurrentDate(m), kVg1dSpot(m));
 }
 
 int vg1d_lim_check_inputs(const Vg1dLimInputs &in) {
@@ -29,8 +28,7 @@ namespace {
 const VAR *params(const Option *opt) { return opt->OptionParams; }
 bool plain_european_out(const Option *opt) {
   const VAR *o = params(opt);
-  return o[LIM_IN].Vvalue.V_INT == 0 && o[LIM_PARISIAN].Vvalue.V_INT == 0 &&
-         o[LIM_EXERCISE].Vvalue.V_INT == 0;
+  return kLimIn(o) == 0 && kLimParisian(o) == 0 && kLimExercise(o) == 0;
 }
 }  // namespace
 

@@ -48,12 +48,11 @@ int CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian(void *Opt, void *Mod, P
     }
     const double put = P.corrected(mean_average);
     const bool call = o.payoff == JUMP_PAD_FIXED_CALL;
-    met->Res[VG_MC_PRICE].Vvalue.V_DOUBLE = call ? put + disc * (mean_average - K) : put;
-    met->Res[VG_MC_DELTA].Vvalue.V_DOUBLE = call ? disc * mean_average / S + D.mean() : D.mean();
-    met->Res[VG_MC_PRICE_ERROR].Vvalue.V_DOUBLE = P.half_width();
-    met->Res[VG_MC_DELTA_ERROR].Vvalue.V_DOUBLE = D.half_width();
-    return quorvel_finite(
-        {met->Res[VG_MC_PRICE].Vvalue.V_DOUBLE, met->Res[VG_MC_DELTA].Vvalue.V_DOUBLE});
+    kVgMcPrice(met->Res) = call ? put + disc * (mean_average - K) : put;
+    kVgMcDelta(met->Res) = call ? disc * mean_average / S + D.mean() : D.mean();
+    kVgMcPriceError(met->Res) = P.half_width();
+    kVgMcDeltaError(met->Res) = D.half_width();
+    return quorvel_finite({kVgMcPrice(met->Res), kVgMcDelta(met->Res)});
   });
 }
 

@@ -47,10 +47,10 @@ int CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian(void *Opt, void *Mod
       D.add(d);
     }
     const double price = P.corrected(S * std::exp((m.r - m.d) * T));
-    met->Res[VG_MC_PRICE].Vvalue.V_DOUBLE = price;
-    met->Res[VG_MC_DELTA].Vvalue.V_DOUBLE = D.mean();
-    met->Res[VG_MC_PRICE_ERROR].Vvalue.V_DOUBLE = P.half_width();
-    met->Res[VG_MC_DELTA_ERROR].Vvalue.V_DOUBLE = D.half_width();
+    kVgMcPrice(met->Res) = price;
+    kVgMcDelta(met->Res) = D.mean();
+    kVgMcPriceError(met->Res) = P.half_width();
+    kVgMcDeltaError(met->Res) = D.half_width();
     return quorvel_finite({price, D.mean()});
   });
 }

@@ -5,8 +5,7 @@
 
 int VARIANCEGAMMA1D_PAD_ChkMix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
-  return pad_date_extreme_chkmix(opt->OptionParams, m[VG1D_CURRENT_DATE].Vvalue.V_DOUBLE,
-                                 m[VG1D_SPOT].Vvalue.V_DOUBLE);
+  return pad_date_extreme_chkmix(opt->OptionParams, kVg1dCurrentDate(m), kVg1dSpot(m));
 }
 
 // Menu order.

@@ -214,8 +214,8 @@ int vg_lookback_samples(const char *method, const Vg1dModelInputs &m, double T, 
 void vg_lookback_write(PricingMethod *met, double price, double delta, double disc, double c,
                        double S, const VgControlled &Y, const VgPlain &I) {
   const double price_error = disc * Y.half_width();
-  met->Res[VG_MC_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[VG_MC_DELTA].Vvalue.V_DOUBLE = delta;
-  met->Res[VG_MC_PRICE_ERROR].Vvalue.V_DOUBLE = price_error;
-  met->Res[VG_MC_DELTA_ERROR].Vvalue.V_DOUBLE = (I.half_width() * c * disc + price_error) / S;
+  kVgMcPrice(met->Res) = price;
+  kVgMcDelta(met->Res) = delta;
+  kVgMcPriceError(met->Res) = price_error;
+  kVgMcDeltaError(met->Res) = (I.half_width() * c * disc + price_error) / S;
 }

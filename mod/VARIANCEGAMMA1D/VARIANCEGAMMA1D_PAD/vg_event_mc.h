@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
 
@@ -35,6 +36,12 @@ inline constexpr QuorvelVarList kVgEventMcResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("Price Error"),
                   quorvel_result("Delta Error")});
 static_assert(kVgEventMcResults.n == VG_MC_NRES);
+inline constexpr auto kVgMcPrice = quorvel_param<double>(kVgEventMcResults, VG_MC_PRICE, "Price");
+inline constexpr auto kVgMcDelta = quorvel_param<double>(kVgEventMcResults, VG_MC_DELTA, "Delta");
+inline constexpr auto kVgMcPriceError =
+    quorvel_param<double>(kVgEventMcResults, VG_MC_PRICE_ERROR, "Price Error");
+inline constexpr auto kVgMcDeltaError =
+    quorvel_param<double>(kVgEventMcResults, VG_MC_DELTA_ERROR, "Delta Error");
 
 // The truncation constants of a method: the first eps tried, the expected
 // number of large jumps per side over [0, T] that eps must give, and the

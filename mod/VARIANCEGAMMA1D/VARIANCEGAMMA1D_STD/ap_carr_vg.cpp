@@ -8,6 +8,7 @@
 #include "common/math/levy/levy_complex.h"
 #include "common/math/levy_pide/fourier_control.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
@@ -48,8 +49,8 @@ int CALC_VARIANCEGAMMA1D_STD_AP_CarrVG(void *Opt, void *Mod, PricingMethod *met)
                   in.T,  omega * in.T, in.T / in.kappa};
   const FourierControlResult res = fourier_control_price_ln(vg_ln_cf, vg_ln_cf_on_line, &law, in.S,
                                                             in.K(), in.T, in.r, in.d, in.is_put());
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = res.delta;
+  kResPrice(met->Res) = res.price;
+  kResDelta(met->Res) = res.delta;
   return quorvel_finite({res.price, res.delta});
 }
 

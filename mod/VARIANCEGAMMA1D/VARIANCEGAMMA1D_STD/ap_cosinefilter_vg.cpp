@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/fourier/cosine_call_put.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
@@ -21,6 +22,8 @@ enum CosineParam { COS_FILTER_ORDER = 0, COS_TERMS = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Filter order", QUORVEL_INTEGERTYPE, 8),
                   quorvel_int_var("Number of Fourier coefficient", QUORVEL_INTEGERTYPE, 128)});
+constexpr auto kCosFilterOrder = quorvel_param<int>(kParams, COS_FILTER_ORDER, "Filter order");
+constexpr auto kCosTerms = quorvel_param<int>(kParams, COS_TERMS, "Number of Fourier coefficient");
 
 constexpr char kHelp[] = "AP_cosinefilter_vg";
 
@@ -35,8 +38,8 @@ constexpr long long kMaxTerms = 100000000;
 int CALC_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg(void *Opt, void *Mod, PricingMethod *met) {
   const Vg1dInputs in = vg1d_inputs(Opt, Mod);
   if (const int err = vg1d_check_inputs(in)) return err;
-  const int n = met->Par[COS_TERMS].Vvalue.V_INT;
-  const double p = met->Par[COS_FILTER_ORDER].Vvalue.V_INT;
+  const int n = kCosTerms(met->Par);
+  const double p = kCosFilterOrder(met->Par);
   if (n < 1) {
     Fprintf(2, "Number of Fourier coefficient must be at least 1\n");
     return COMPUTATION_FAILED;
@@ -90,7 +93,7 @@ int CALC_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg(void *Opt, void *Mod, PricingMet
     double price = 0.0;
     for (double t : terms) price += t;
     if (in.is_call()) price += in.S * std::exp(-in.d * T) - K * std::exp(-in.r * T);
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+    kResPrice(met->Res) = price;
     return quorvel_finite({price});
   });
 }

@@ -5,6 +5,7 @@
 // values' transform by the discounted transform of the increment and
 // imposes the exercise floor on the grid after every step.
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
@@ -18,7 +19,7 @@ int price_american(void *Opt, void *Mod, PricingMethod *met) {
   if (const int err = vg1d_check_inputs(in)) return err;
   const Vg1dDerived g = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d);
   const double scale = met->Par[VG_WH_SCALE].Vvalue.V_DOUBLE;
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res);
   double &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   const int status = quorvel_guard([&]() {
     return vg1d_grid_american(pricer, g,

@@ -4,6 +4,7 @@
 // fast Wiener-Hopf factorisation (AP_FastWHDig_VG) or backward induction in
 // Fourier space (AP_BackwardFourierDig_VG).
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
@@ -17,7 +18,7 @@ int price_digital(void *Opt, void *Mod, PricingMethod *met) {
   if (const int err = vg1d_check_inputs(in)) return err;
   const Vg1dDerived g = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d);
   const double scale = met->Par[VG_WH_SCALE].Vvalue.V_DOUBLE;
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res);
   double &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   const int status = quorvel_guard([&]() {
     return vg1d_grid_barrier(pricer, g,

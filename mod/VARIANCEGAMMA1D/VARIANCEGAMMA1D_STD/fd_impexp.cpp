@@ -4,6 +4,7 @@
 // integral, taken explicitly.
 #include <cmath>
 
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 #include "common/method_accepts.h"
@@ -14,6 +15,9 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 400),
                   quorvel_enum_var("Explicit Part", &QuorvelEnumExpPart, VG_FD_DECENTERED)});
+constexpr auto kVgFdStep = quorvel_param<double>(kParams, VG_FD_STEP, "Space Discretization Step");
+constexpr auto kVgFdSteps = quorvel_param<int>(kParams, VG_FD_STEPS, "TimeStepNumber");
+constexpr auto kVgFdExplicit = quorvel_param<int>(kParams, VG_FD_EXPLICIT, "Explicit Part");
 
 constexpr char kHelp[] = "FD_ImpExp_vg";
 
@@ -27,7 +31,7 @@ constexpr double kMaxLogRange = 30.0;
 int CALC_VARIANCEGAMMA1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
   const Vg1dInputs in = vg1d_inputs(Opt, Mod);
   if (const int err = vg1d_check_inputs(in)) return err;
-  const double h = met->Par[VG_FD_STEP].Vvalue.V_DOUBLE;
+  const double h = kVgFdStep(met->Par);
   // Mean and variance rates of the log-return: omega + theta and
   // sigma^2 + theta^2 kappa.
   const Vg1dDerived g = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d);
@@ -50,14 +54,14 @@ int CALC_VARIANCEGAMMA1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met)
                                      .Al = -nlo * h,
                                      .Ar = nhi * h,
                                      .T = in.T,
-                                     .M = met->Par[VG_FD_STEPS].Vvalue.V_INT},
+                                     .M = kVgFdSteps(met->Par)},
                         .dx = h,
                         .n = nlo + nhi + 1.0,
-                        .decentered = met->Par[VG_FD_EXPLICIT].Vvalue.V_INT == VG_FD_DECENTERED,
+                        .decentered = kVgFdExplicit(met->Par) == VG_FD_DECENTERED,
                         .method = met->Name,
                         .h0 = h};
-  return vg1d_fd_price(in.theta, in.sigma, in.kappa, grid, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                       &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  return vg1d_fd_price(in.theta, in.sigma, in.kappa, grid, &kResPrice(met->Res),
+                       &kResDelta(met->Res));
 }
 
 PricingMethod VARIANCEGAMMA1D_STD_FD_ImpExp = quorvel_method(

@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/multinomial_tree.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "kova/kova_bessel.h"
@@ -33,6 +34,8 @@ QuorvelEnum SchemeTreeVg = {sizeof(QuorvelEnumMember), scheme_members, "schemetr
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_enum_var("Type of tree", &SchemeTreeVg, TREE_IMPROVED)});
+constexpr auto kTreeSteps = quorvel_param<int>(kParams, TREE_STEPS, "TimeStepNumber");
+constexpr auto kTreeScheme = quorvel_param<int>(kParams, TREE_SCHEME, "Type of tree");
 
 // The model as the densities read it; one record per computation, so that
 // the tree is re-entrant.
@@ -92,7 +95,7 @@ double integrate(double (*f)(double, void *), TreeModel &m, double a, double b, 
 int CALC_VARIANCEGAMMA1D_STD_TR_MSS_VG(void *Opt, void *Mod, PricingMethod *met) {
   const Vg1dInputs in = vg1d_inputs(Opt, Mod);
   if (const int err = vg1d_check_inputs(in)) return err;
-  const long long N = met->Par[TREE_STEPS].Vvalue.V_INT;
+  const long long N = kTreeSteps(met->Par);
   if (N < 1) {
     Fprintf(2, "TimeStepNumber must be at least 1\n");
     return STEP_NUMBER_TOO_SMALL;
@@ -122,7 +125,7 @@ int CALC_VARIANCEGAMMA1D_STD_TR_MSS_VG(void *Opt, void *Mod, PricingMethod *met)
                  "omega + theta = %g by 0.001 or more\n",
                  Omega, omega_theta);
 
-  const bool improved = met->Par[TREE_SCHEME].Vvalue.V_INT == TREE_IMPROVED;
+  const bool improved = kTreeScheme(met->Par) == TREE_IMPROVED;
   // The N moves either side of the centre must reach the law's heavier
   // tail, which falls like exp(-(B - |A|) |x|): over eight of its lengths
   // (capped at 8), or the large moves of short maturities, which the step
@@ -155,8 +158,8 @@ int CALC_VARIANCEGAMMA1D_STD_TR_MSS_VG(void *Opt, void *Mod, PricingMethod *met)
                                          dt);
   if (!(delta_x > 0.0) || !std::isfinite(delta_x)) return COMPUTATION_FAILED;
 
-  double &price_out = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  double &delta_out = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double &price_out = kResPrice(met->Res);
+  double &delta_out = kResDelta(met->Res);
   return quorvel_guard([&]() -> int {
     // One-step law on the offsets (j - N) delta_x.
     MultinomialLaw law = multinomial_cell_law(N, delta_x, [&](double lo, double hi) {

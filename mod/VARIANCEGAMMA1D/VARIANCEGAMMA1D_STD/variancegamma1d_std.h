@@ -28,8 +28,8 @@ struct Vg1dInputs {
   NumFunc_1 *payoff;
   int american;
 
-  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
-  double rebate() const { return payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE; }
+  double K() const { return kStdPayoffStrike(payoff->Par); }
+  double rebate() const { return kStdPayoffRebate(payoff->Par); }
   bool is_call() const { return payoff->Compute == Call; }
   bool is_put() const { return payoff->Compute == Put; }
 };
@@ -44,9 +44,9 @@ inline Vg1dInputs vg1d_inputs(const void *Opt, const void *Mod) {
   in.sigma = mi.sigma;
   in.theta = mi.theta;
   in.kappa = mi.kappa;
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mi.t0;
-  in.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  in.american = opt[STD_EXERCISE].Vvalue.V_INT;
+  in.T = kStdMaturity(opt) - mi.t0;
+  in.payoff = kStdPayoff(opt);
+  in.american = kStdExercise(opt);
   return in;
 }
 

@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy_pide/gap_risk.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -26,18 +27,17 @@ constexpr bool kPowerDecay = true;
 int CALC_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Vg1dModelInputs m = vg1d_model_inputs(Mod);
-  const NumFunc_1 *payoff = opt[STDA_PAYOFF].Vvalue.V_NUMFUNC_1;
-  const double K = payoff->Par[STDA_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const NumFunc_1 *payoff = kStdaPayoff(opt);
+  const double K = kStdaPayoffStrike(payoff->Par);
+  const double T = kStdaMaturity(opt) - m.t0;
   if (K > m.S) return GAP_SHOULD_BE_NEGATIVE;
   if (const int err = vg1d_check_model(m.sigma, m.theta, m.kappa)) return err;
   return quorvel_guard([&] {
     const VG_measure measure(m.theta, m.sigma, m.kappa, kMeasureStep);
     if (measure.status != 0) return measure.status;
-    return levy_gap("AP_GAP_VARIANCEGAMMA", measure, m.S, K, T,
-                    opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT,
-                    opt[STDA_ALPHA].Vvalue.V_DOUBLE, m.r, m.d, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                    &met->Res[RES_DELTA].Vvalue.V_DOUBLE, kPowerDecay);
+    return levy_gap("AP_GAP_VARIANCEGAMMA", measure, m.S, K, T, kStdaNumberOfMonitoringDates(opt),
+                    kStdaAlpha(opt), m.r, m.d, &kResPrice(met->Res), &kResDelta(met->Res),
+                    kPowerDecay);
   });
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -25,6 +26,9 @@ using cplx = std::complex<double>;
 enum Result { RES_PRICE_ = 0, RES_DELTA1 = 1, RES_DELTA2 = 2, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Delta1"), quorvel_result("Delta2")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE_, "Price");
+constexpr auto kResultDelta1 = quorvel_param<double>(kResults, RES_DELTA1, "Delta1");
+constexpr auto kResultDelta2 = quorvel_param<double>(kResults, RES_DELTA2, "Delta2");
 static_assert(kResults.n == NRES);
 
 cplx gamma(cplx z) {
@@ -132,8 +136,7 @@ int Spread_HurdZhou_vgAn(double *price, double *delta1, double *delta2, double S
     // log of S_i over the strike plus the drift; the sum's rounding and the
     // images of the grid's period grow with it (a first spot of 1e12 priced
     // the spread at 8e46).
-    const double drift =
-        (r + lambda * std::log((1.0 - 1.0 / a_plus) * (1.0 + 1.0 / a_minus))) * T;
+    const double drift = (r + lambda * std::log((1.0 - 1.0 / a_plus) * (1.0 + 1.0 / a_minus))) * T;
     const double growth = -kShift1 * (std::log(S1) + drift) - kShift2 * (std::log(S2) + drift);
     if (!(growth <= kMaxGrowth)) {
       Fprintf(0,
@@ -154,12 +157,12 @@ int Spread_HurdZhou_vgAn(double *price, double *delta1, double *delta2, double S
 int CALC_VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Vg2dModelInputs m = vg2d_model_inputs(Mod);
-  const NumFunc_2 *payoff = opt[STD2DG_PAYOFF].Vvalue.V_NUMFUNC_2;
-  const double K = payoff->Par[STD2DG_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  const double T = opt[STD2DG_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  double *price = &met->Res[RES_PRICE_].Vvalue.V_DOUBLE;
-  double *delta1 = &met->Res[RES_DELTA1].Vvalue.V_DOUBLE;
-  double *delta2 = &met->Res[RES_DELTA2].Vvalue.V_DOUBLE;
+  const NumFunc_2 *payoff = kStd2dgPayoff(opt);
+  const double K = kStd2dgPayoffStrike(payoff->Par);
+  const double T = kStd2dgMaturity(opt) - m.t0;
+  double *price = &kResultPrice(met->Res);
+  double *delta1 = &kResultDelta1(met->Res);
+  double *delta2 = &kResultDelta2(met->Res);
   return quorvel_guard([&] {
     if (payoff->Compute == CallSpread2d)
       return Spread_HurdZhou_vgAn(price, delta1, delta2, m.S1, m.S2, K, T, m.r, m.a_minus, m.a_plus,

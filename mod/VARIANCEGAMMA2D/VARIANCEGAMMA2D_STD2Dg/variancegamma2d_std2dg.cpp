@@ -5,9 +5,9 @@
 #include "common/error_msg.h"
 
 int VARIANCEGAMMA2D_STD2Dg_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[VG2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kVg2dCurrentDate(mod->ModelParams);
   // An equal date, or a NaN on either side, is refused too.
-  if (date_past_maturity(now, opt->OptionParams[STD2DG_MATURITY].Vvalue.V_DOUBLE))
+  if (date_past_maturity(now, kStd2dgMaturity(opt->OptionParams)))
     return 1;  // reason printed by the callee
   return 0;
 }

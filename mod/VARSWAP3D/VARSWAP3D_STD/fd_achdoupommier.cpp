@@ -24,6 +24,7 @@
 #include "common/math/sparse_grid/sparse_grid.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -39,6 +40,8 @@ enum FdApParam { FDAP_TIME_STEPS = 0, FDAP_LEVEL = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_int_var("Level Grid (<10) ", QUORVEL_ATLEASTTWOTYPE, 8)});
+constexpr auto kFdapTimeSteps = quorvel_param<int>(kParams, FDAP_TIME_STEPS, "TimeStepNumber");
+constexpr auto kFdapLevel = quorvel_param<int>(kParams, FDAP_LEVEL, "Level Grid (<10) ");
 
 constexpr char kHelp[] = "fd_achoudpommier";
 
@@ -504,12 +507,11 @@ int CALC_VARSWAP3D_STD_FD_AchdouPommier(void *Opt, void *Mod, PricingMethod *met
   if (m == nullptr) return MEMORY_ALLOCATION_FAILURE;
   svs_model_initialise_from_Option(m, static_cast<const VAR *>(Opt));
   double price = 0.0, delta = 0.0;
-  const int err = varswap3d_fd(m, met->Par[FDAP_LEVEL].Vvalue.V_INT,
-                               met->Par[FDAP_TIME_STEPS].Vvalue.V_INT, &price, &delta);
+  const int err = varswap3d_fd(m, kFdapLevel(met->Par), kFdapTimeSteps(met->Par), &price, &delta);
   svs_model_free(&m);
   if (err != 0) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

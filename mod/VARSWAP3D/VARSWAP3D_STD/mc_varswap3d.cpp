@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -24,6 +25,10 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Number of Iterations", QUORVEL_ATLEASTTWOTYPE, 10000),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0)});
+constexpr auto kMcvsIterations =
+    quorvel_param<int>(kParams, MCVS_ITERATIONS, "Number of Iterations");
+constexpr auto kMcvsSteps = quorvel_param<int>(kParams, MCVS_STEPS, "TimeStepNumber");
+constexpr auto kMcvsGenerator = quorvel_param<int>(kParams, MCVS_GENERATOR, "RandomGenerator");
 
 }  // namespace
 
@@ -111,6 +116,10 @@ namespace {
 constexpr QuorvelVarList kResults =
     quorvel_join(quorvel_price_delta,
                  quorvel_list({quorvel_result("Error Price"), quorvel_result("Error Delta")}));
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
+constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
+constexpr auto kResultErrorPrice = quorvel_param<double>(kResults, RES_ERROR_PRICE, "Error Price");
+constexpr auto kResultErrorDelta = quorvel_param<double>(kResults, RES_ERROR_DELTA, "Error Delta");
 }  // namespace
 
 int CALC_VARSWAP3D_STD_MC_VARSWAP3D(void *Opt, void *Mod, PricingMethod *met) {
@@ -120,15 +129,14 @@ int CALC_VARSWAP3D_STD_MC_VARSWAP3D(void *Opt, void *Mod, PricingMethod *met) {
   if (m == nullptr) return MEMORY_ALLOCATION_FAILURE;
   svs_model_initialise_from_Option(m, static_cast<const VAR *>(Opt));
   Varswap3dMcResult res{};
-  const int err =
-      varswap3d_mc(m, met->Par[MCVS_ITERATIONS].Vvalue.V_INT, met->Par[MCVS_STEPS].Vvalue.V_INT,
-                   met->Par[MCVS_GENERATOR].Vvalue.V_INT, &res);
+  const int err = varswap3d_mc(m, kMcvsIterations(met->Par), kMcvsSteps(met->Par),
+                               kMcvsGenerator(met->Par), &res);
   svs_model_free(&m);
   if (err != 0) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = res.delta;
-  met->Res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = res.price_error;
-  met->Res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = res.delta_error;
+  kResultPrice(met->Res) = res.price;
+  kResultDelta(met->Res) = res.delta;
+  kResultErrorPrice(met->Res) = res.price_error;
+  kResultErrorDelta(met->Res) = res.delta_error;
   return 0;
 }
 

@@ -10,8 +10,8 @@
 #include "opt/STD/STD.h"
 
 int VARSWAP3D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[VARSWAP3D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kVarswap3dCurrentDate(mod->ModelParams);
+  const double maturity = kStdMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee
   return varswap3d_check_vectors(mod->ModelParams) != 0 ? 1 : 0;

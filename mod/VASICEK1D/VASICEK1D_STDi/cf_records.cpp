@@ -3,13 +3,14 @@
 // of its periods) and floor (calls); the payer (puts on the coupon bond's
 // zero-coupon bonds, struck at their values at the critical rate) and
 // receiver (calls) swaptions.
+#include "common/param_binder.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
 #include "mod/rate_methods/rate_records.h"
 
 namespace {
 
 int zcbond(void *Opt, void *Mod, PricingMethod *met) {
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res);
   price = vasicek1d_model_inputs(Mod).P(stdi_inputs(Opt).S);
   return quorvel_finite({price});
 }
@@ -19,7 +20,7 @@ int bond_option(void *Opt, void *Mod, PricingMethod *met, bool call) {
   const StdiInputs in = stdi_inputs(Opt);
   const ZcBondOption o =
       call ? vasicek1d_zbc(m, in.T, in.S, in.K) : vasicek1d_zbp(m, in.T, in.S, in.K);
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = o.price;
+  kResPrice(met->Res) = o.price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = o.delta;
   return quorvel_finite({o.price, o.delta});
 }

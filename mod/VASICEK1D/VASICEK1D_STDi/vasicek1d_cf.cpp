@@ -21,11 +21,11 @@ constexpr int kNewtonMaxIterations = 100;
 Vasicek1d vasicek1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   Vasicek1d m;
-  m.t = mod[VASICEK1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  m.r0 = mod[VASICEK1D_CURRENT_RATE].Vvalue.V_DOUBLE;
-  m.a = mod[VASICEK1D_SPEED].Vvalue.V_DOUBLE;
-  m.sigma = mod[VASICEK1D_VOLATILITY].Vvalue.V_DOUBLE;
-  m.b = mod[VASICEK1D_LONG_TERM_MEAN].Vvalue.V_DOUBLE;
+  m.t = kVasicek1dCurrentDate(mod);
+  m.r0 = kVasicek1dCurrentRate(mod);
+  m.a = kVasicek1dSpeed(mod);
+  m.sigma = kVasicek1dVolatility(mod);
+  m.b = kVasicek1dLongTermMean(mod);
   return m;
 }
 

@@ -387,8 +387,8 @@ int vasicek1d_fd_zbo_price(const void *Opt, const Vasicek1d &m, const StdiInputs
   std::unique_ptr<Vasicek1dFdScheme> s;
   if (int err = make(dt, &s)) return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
-  const NumFunc_1 &payoff = *opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
-  const bool american = opt[STDI_EXERCISE].Vvalue.V_INT != 0;
+  const NumFunc_1 &payoff = *kStdiPayoff(opt);
+  const bool american = kStdiExercise(opt) != 0;
   if (int err =
           fd_zbo(s.get(), steps, vasicek1d_fd_level(in.T - m.t, dt), payoff, american, m.r0, price))
     return err;

@@ -39,13 +39,13 @@ int CALC_WISHART2D_STD2D_MC_BaldiPisani_Wishart(void *Opt, void *Mod, PricingMet
   const VAR *opt = static_cast<const VAR *>(Opt);
   Wishart2dInputs in;
   if (int err = wishart2d_inputs(static_cast<const VAR *>(Mod), &in)) return err;
-  const double T = opt[STD2D_MATURITY].Vvalue.V_DOUBLE - in.t0;
+  const double T = kStd2dMaturity(opt) - in.t0;
   const VAR *par = met->Par;
   double out[WISHART2D_RES_N];
   const int err =
-      MCBaldiPisaniWishart(in, opt[STD2D_PAYOFF].Vvalue.V_NUMFUNC_2, T,
-                           par[MCBP_CONFIDENCE].Vvalue.V_DOUBLE, par[MCBP_ITERATIONS].Vvalue.V_LONG,
-                           par[MCBP_STEPS].Vvalue.V_LONG, par[MCBP_GENERATOR].Vvalue.V_INT, out);
+      MCBaldiPisaniWishart(in, kStd2dPayoff(opt), T, par[MCBP_CONFIDENCE].Vvalue.V_DOUBLE,
+                           par[MCBP_ITERATIONS].Vvalue.V_LONG, par[MCBP_STEPS].Vvalue.V_LONG,
+                           par[MCBP_GENERATOR].Vvalue.V_INT, out);
   if (err != 0) return err;
   for (int k = 0; k < WISHART2D_RES_N; k++) met->Res[k].Vvalue.V_DOUBLE = out[k];
   return 0;

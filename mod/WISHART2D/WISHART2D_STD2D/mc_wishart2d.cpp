@@ -12,8 +12,8 @@ int CALC_WISHART2D_STD2D_MC_WISHART(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   Wishart2dInputs in;
   if (int err = wishart2d_inputs(static_cast<const VAR *>(Mod), &in)) return err;
-  const double T = opt[STD2D_MATURITY].Vvalue.V_DOUBLE - in.t0;
-  NumFunc_2 *payoff = opt[STD2D_PAYOFF].Vvalue.V_NUMFUNC_2;
+  const double T = kStd2dMaturity(opt) - in.t0;
+  NumFunc_2 *payoff = kStd2dPayoff(opt);
   return wishart2d_splitting_price(in, T, met, [payoff](const double *S, double) {
     return payoff->Compute(payoff->Par, S[0], S[1]);
   });

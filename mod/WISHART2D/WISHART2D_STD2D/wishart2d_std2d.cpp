@@ -7,8 +7,8 @@
 #include "common/error_msg.h"
 
 int WISHART2D_STD2D_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[WISHART2D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double maturity = opt->OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE;
+  const double now = kWishart2dCurrentDate(mod->ModelParams);
+  const double maturity = kStd2dMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee
   return 0;

@@ -14,8 +14,8 @@ int CALC_WISHART2D_VOL_MC_WISHARTVOL(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   Wishart2dInputs in;
   if (int err = wishart2d_inputs(static_cast<const VAR *>(Mod), &in)) return err;
-  const double T = opt[VOL_MATURITY].Vvalue.V_DOUBLE - in.t0;
-  NumFunc_1 *payoff = opt[VOL_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const double T = kVolMaturity(opt) - in.t0;
+  NumFunc_1 *payoff = kVolPayoff(opt);
   return wishart2d_splitting_price(
       in, T, met, [payoff](const double *, double A) { return payoff->Compute(payoff->Par, A); });
 }
