@@ -115,6 +115,45 @@ extern const char *const STDc_recovery_range;
 int STDa_EquityLinkedSurrenderEndowment_data(VAR *opt);
 int STDa_GLWB_data(VAR *opt);
 int STDa_GMWB_data(VAR *opt);
+
+// The terms of the lifetime withdrawal benefit ("GLWB") as its record holds
+// them: the ratchet flag, the surrender charges and times, alpha_m, gamma,
+// the bonus, the withdrawal rate and the mortality table's file.
+struct StdaGlwbTerms {
+  int ratchet = 0;
+  const KovaVect *surrender_charges = nullptr, *surrender_times = nullptr;
+  double alpha_m = 0, gamma = 0, bonus = 0, withdrawal_rate = 0;
+  const char *mortality_path = nullptr;
+};
+
+inline StdaGlwbTerms stda_glwb_terms(const VAR *opt) {
+  return {.ratchet = opt[STDA_RATCHET].Vvalue.V_INT,
+          .surrender_charges = opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
+          .surrender_times = opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT,
+          .alpha_m = opt[STDA_ALPHA_M].Vvalue.V_DOUBLE,
+          .gamma = opt[STDA_GAMMA].Vvalue.V_DOUBLE,
+          .bonus = opt[STDA_BONUS].Vvalue.V_DOUBLE,
+          .withdrawal_rate = opt[STDA_WITHDRAWAL_RATE].Vvalue.V_DOUBLE,
+          .mortality_path = opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME};
+}
+
+// The terms of the minimum withdrawal benefit ("GMWB") as its record holds
+// them: alpha_m, the number of withdrawal dates, the yearly charge-free
+// withdrawal rate and the surrender charges and times.
+struct StdaGmwbTerms {
+  double alpha_m = 0;
+  int dates = 0;
+  double max_rate = 0;
+  const KovaVect *surrender_charges = nullptr, *surrender_times = nullptr;
+};
+
+inline StdaGmwbTerms stda_gmwb_terms(const VAR *opt) {
+  return {.alpha_m = opt[STDA_ALPHA_M].Vvalue.V_DOUBLE,
+          .dates = opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT,
+          .max_rate = opt[STDA_MAXIMUM_WITHDRAWAL_RATE].Vvalue.V_DOUBLE,
+          .surrender_charges = opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
+          .surrender_times = opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT};
+}
 """,
 }
 FAMILY_INCLUDES = {"STDNDr": ['"opt/STDND/STDND.h"']}
@@ -193,6 +232,7 @@ class Names:
 
     def __init__(self, fam, options):
         self.fam, self.prefix = fam, fam.upper()
+        self.options = options
         self.positions = {}   # name -> position, in order of first use
         self.records = {}     # option key -> {name: position}
         counts = {}
@@ -251,6 +291,9 @@ class Names:
         for name, n in sorted(self.counts.items(), key=lambda kv: kv[1]):
             lines.append("  %s = %d," % (name, n))
         lines.append("};")
+        lines += self.slot_lines(self.option_slots(),
+                                 "// Named, typed slots of these positions (a null label where the label\n"
+                                 "// differs between the options); the family's table checks them.")
         for key, table in self.records.items():
             lines += ["", "// Parameter positions of the payoff records held at %s_%s%s" % (
                 self.prefix, key, self.alias_note(table)),
@@ -258,6 +301,67 @@ class Names:
             for name, pos in sorted(table.items(), key=lambda kv: kv[1]):
                 lines.append("  %s = %d," % (name, pos))
             lines.append("};")
+            lines += self.slot_lines(self.record_slots(key),
+                                     "// Their slots (a null label where the label differs between the\n"
+                                     "// records); the family's records check them.")
+        return lines
+
+    @staticmethod
+    def slot_type(p, rec):
+        if rec is not None:
+            return KIND_TYPE[rec.kind] + " *"
+        member_name = VALUE_MEMBER.get(p.vtype)
+        if p.vtype == QUORVEL_VECTORTYPE:
+            return "KovaVect *"
+        if p.vtype == QUORVEL_FILETYPE:
+            return "char *"
+        return {"V_INT": "int", "V_DOUBLE": "double"}.get(member_name)
+
+    @staticmethod
+    def slot_of(name, uses):
+        """The slot of the position `name` from the (label, type) of each of its uses, or None
+        where the uses store different types."""
+        types = {t for _, t in uses}
+        if len(types) != 1 or None in types:
+            return None
+        labels = {l for l, _ in uses}
+        return (name, types.pop(), labels.pop() if len(labels) == 1 else None)
+
+    # A slot is checked against every option (or record) that holds its
+    # position, whatever the name the position takes there: its label and
+    # type are those of all of them.
+    def option_slots(self):
+        at = {}
+        for o in self.options:
+            for i, p in enumerate(o.params):
+                at.setdefault(i, []).append((p.label, self.slot_type(p, self.record_of(o, p))))
+        return [s for s in (self.slot_of(n, at[self.positions[n]]) for n in
+                            sorted(self.positions, key=lambda n: self.positions[n])) if s]
+
+    def record_slots(self, key):
+        at = {}
+        for o in self.options:
+            for p in o.params:
+                rec = self.record_of(o, p)
+                if rec is None or p.key != key:
+                    continue
+                for k, q in enumerate(rec.params):
+                    at.setdefault(k, []).append((q.label, self.slot_type(q, None)))
+        table = self.records[key]
+        return [s for s in (self.slot_of(n, at[table[n]]) for n in
+                            sorted(table, key=lambda n: table[n])) if s]
+
+    @staticmethod
+    def slot_name(name):
+        return "k" + camel(name)
+
+    def slot_lines(self, slots, comment):
+        if not slots:
+            return []
+        lines = [""] + comment.split("\n")
+        for name, ctype, label in slots:
+            lines.append("inline constexpr QuorvelParam<%s> %s{%s, %s};" % (
+                ctype, self.slot_name(name), name, c_string(label) if label is not None else "nullptr"))
         return lines
 
 
@@ -388,6 +492,10 @@ def write_table(fam, names, options, init_name, out_dir):
     for j in range(nslots):
         lines.append("constexpr OptionRecordRow<%s> %s[] = {%s};" % (rec_type, slot_names[j],
                                                                     ",\n    ".join(slots[j])))
+    for key in names.records:
+        table = "k" + camel(key) + "Records"
+        for name, _, _ in names.record_slots(key):
+            lines.append("static_assert(option_record_slot_fits(%s, %s));" % (table, names.slot_name(name)))
     lines.append("constexpr const OptionRecordRow<%s> *kSlots[] = {%s};" % (rec_type, ", ".join(slot_names)))
     lines.append("")
     row_texts = []
@@ -404,6 +512,8 @@ def write_table(fam, names, options, init_name, out_dir):
     lines.append("// One row per option in menu order: the option, its parameter and settable counts,")
     lines.append("// its help name, its description at each position and its record at each slot.")
     lines.append("constexpr OptionRow<%s> kRows[] = {\n    %s};" % (rec_type, ",\n    ".join(row_texts)))
+    for name, _, _ in names.option_slots():
+        lines.append("static_assert(option_slot_fits(kRows, kColumns, %s));" % names.slot_name(name))
     lines.append("")
     lines.append("constinit auto g_store = option_rows_store<%s, %s, %d>(kRows, kColumns, kSlots);" % (
         rec_type, nvar, nslots))
@@ -450,7 +560,7 @@ def write_family(fam, summary, options, init_name=None):
     names = Names(fam, options)
     guard = "QUORVEL_OPT_%s_%s_H" % (fam.upper(), fam.upper())
     h = [GENERATED_LINE, "// %s" % summary, "#ifndef %s" % guard, "#define %s" % guard, "",
-         '#include "common/catalogue.h"', ""]
+         '#include "common/catalogue.h"', '#include "common/param_binder.h"', ""]
     h += names.header()
     h.append("")
     if fam in SHARED_DECLARATIONS:

@@ -21,14 +21,12 @@ enum CallableParam {
   CALLABLE_NVAR = 10,
 };
 
-// Slots of the positions every option of the family holds (a null label:
-// the label differs between the options). The family's table checks them.
+// Named, typed slots of these positions (a null label where the label
+// differs between the options); the family's table checks them.
 inline constexpr QuorvelParam<double> kCallableStrike{CALLABLE_STRIKE, "Strike"};
 inline constexpr QuorvelParam<int> kCallableMaturity{CALLABLE_MATURITY, "Maturity (in days)"};
-inline constexpr QuorvelParam<double> kCallableNominalCouponRate{CALLABLE_NOMINAL_COUPON_RATE,
-                                                                 "Nominal Coupon Rate"};
-inline constexpr QuorvelParam<double> kCallableNominalRecovery{CALLABLE_NOMINAL_RECOVERY,
-                                                               "Nominal Recovery"};
+inline constexpr QuorvelParam<double> kCallableNominalCouponRate{CALLABLE_NOMINAL_COUPON_RATE, "Nominal Coupon Rate"};
+inline constexpr QuorvelParam<double> kCallableNominalRecovery{CALLABLE_NOMINAL_RECOVERY, "Nominal Recovery"};
 inline constexpr QuorvelParam<double> kCallablePutStrike{CALLABLE_PUT_STRIKE, "PutStrike"};
 inline constexpr QuorvelParam<double> kCallableCallStrike{CALLABLE_CALL_STRIKE, "Calltrike"};
 inline constexpr QuorvelParam<double> kCallableLowerBarrier{CALLABLE_LOWER_BARRIER, "LowerBarrier"};

@@ -22,8 +22,8 @@ enum LimdiscParam {
   LIMDISC_NVAR = 11,
 };
 
-// Slots of the positions every option of the family holds (a null label:
-// the label differs between the options). The family's table checks them.
+// Named, typed slots of these positions (a null label where the label
+// differs between the options); the family's table checks them.
 inline constexpr QuorvelParam<double> kLimdiscMaturity{LIMDISC_MATURITY, "Maturity"};
 inline constexpr QuorvelParam<NumFunc_1 *> kLimdiscLimit{LIMDISC_LIMIT, "Limit"};
 inline constexpr QuorvelParam<NumFunc_1 *> kLimdiscPayoff{LIMDISC_PAYOFF, "Payoff"};
@@ -44,17 +44,30 @@ enum LimdiscLimitParam {
   LIMDISC_LIMIT_LEVEL = 3,
 };
 
+// Their slots (a null label where the label differs between the
+// records); the family's records check them.
+inline constexpr QuorvelParam<double> kLimdiscLimitStartingDate{LIMDISC_LIMIT_STARTING_DATE, "StartingDate"};
+inline constexpr QuorvelParam<double> kLimdiscLimitFinalDate{LIMDISC_LIMIT_FINAL_DATE, "FinalDate"};
+inline constexpr QuorvelParam<int> kLimdiscLimitFrequency{LIMDISC_LIMIT_FREQUENCY, "Frequency"};
+inline constexpr QuorvelParam<double> kLimdiscLimitLevel{LIMDISC_LIMIT_LEVEL, "Limit"};
+
 // Parameter positions of the payoff records held at LIMDISC_PAYOFF.
 enum LimdiscPayoffParam {
   LIMDISC_PAYOFF_STRIKE = 0,
 };
-// Their slots (the labels differ between the records).
-inline constexpr QuorvelParam<double> kLimdiscPayoffStrike{LIMDISC_PAYOFF_STRIKE, nullptr};
+
+// Their slots (a null label where the label differs between the
+// records); the family's records check them.
+inline constexpr QuorvelParam<double> kLimdiscPayoffStrike{LIMDISC_PAYOFF_STRIKE, "Strike"};
 
 // Parameter positions of the payoff records held at LIMDISC_REBATE.
 enum LimdiscRebateParam {
   LIMDISC_REBATE_AMOUNT = 0,
 };
+
+// Their slots (a null label where the label differs between the
+// records); the family's records check them.
+inline constexpr QuorvelParam<double> kLimdiscRebateAmount{LIMDISC_REBATE_AMOUNT, "Rebate"};
 
 extern Option LIMDISC_CallDownOutDiscEuro;
 

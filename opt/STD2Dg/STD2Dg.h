@@ -14,8 +14,8 @@ enum Std2dgParam {
   STD2DG_NVAR = 3,
 };
 
-// Slots of the positions every option of the family holds (a null label:
-// the label differs between the options). The family's table checks them.
+// Named, typed slots of these positions (a null label where the label
+// differs between the options); the family's table checks them.
 inline constexpr QuorvelParam<double> kStd2dgMaturity{STD2DG_MATURITY, "Maturity"};
 inline constexpr QuorvelParam<NumFunc_2 *> kStd2dgPayoff{STD2DG_PAYOFF, "Payoff"};
 inline constexpr QuorvelParam<int> kStd2dgExercise{STD2DG_EXERCISE, "Euro"};
@@ -24,8 +24,10 @@ inline constexpr QuorvelParam<int> kStd2dgExercise{STD2DG_EXERCISE, "Euro"};
 enum Std2dgPayoffParam {
   STD2DG_PAYOFF_STRIKE = 0,
 };
-// Their slots (the labels differ between the records).
-inline constexpr QuorvelParam<double> kStd2dgPayoffStrike{STD2DG_PAYOFF_STRIKE, nullptr};
+
+// Their slots (a null label where the label differs between the
+// records); the family's records check them.
+inline constexpr QuorvelParam<double> kStd2dgPayoffStrike{STD2DG_PAYOFF_STRIKE, "Strike"};
 
 extern Option STD2Dg_CallSpread2dEuro;
 extern Option STD2Dg_PutSpread2dEuro;

@@ -15,8 +15,8 @@ enum StdndrParam {
   STDNDR_NVAR = 4,
 };
 
-// Slots of the positions every option of the family holds (a null label:
-// the label differs between the options). The family's table checks them.
+// Named, typed slots of these positions (a null label where the label
+// differs between the options); the family's table checks them.
 inline constexpr QuorvelParam<int> kStdndrSize{STDNDR_SIZE, "Size"};
 inline constexpr QuorvelParam<double> kStdndrMaturity{STDNDR_MATURITY, "Maturity"};
 inline constexpr QuorvelParam<NumFunc_nd *> kStdndrPayoff{STDNDR_PAYOFF, "Payoff"};
@@ -26,8 +26,10 @@ inline constexpr QuorvelParam<int> kStdndrExercise{STDNDR_EXERCISE, nullptr};
 enum StdndrPayoffParam {
   STDNDR_PAYOFF_STRIKE = 0,
 };
-// Their slots (the labels differ between the records).
-inline constexpr QuorvelParam<double> kStdndrPayoffStrike{STDNDR_PAYOFF_STRIKE, nullptr};
+
+// Their slots (a null label where the label differs between the
+// records); the family's records check them.
+inline constexpr QuorvelParam<double> kStdndrPayoffStrike{STDNDR_PAYOFF_STRIKE, "Strike"};
 
 extern Option STDNDr_CVA_CallBasketEuro_nd;
 extern Option STDNDr_CVA_PutBasketEuro_nd;

@@ -14,8 +14,8 @@ enum StdcParam {
   STDC_NVAR = 3,
 };
 
-// Slots of the positions every option of the family holds (a null label:
-// the label differs between the options). The family's table checks them.
+// Named, typed slots of these positions (a null label where the label
+// differs between the options); the family's table checks them.
 inline constexpr QuorvelParam<double> kStdcMaturity{STDC_MATURITY, "Maturity"};
 inline constexpr QuorvelParam<int> kStdcNbOfPayments{STDC_NB_OF_PAYMENTS, "Nb of Payements"};
 inline constexpr QuorvelParam<double> kStdcRecovery{STDC_RECOVERY, "Recovery"};

@@ -25,28 +25,29 @@ enum StdfParam {
   STDF_YOY_NVAR = 10,
 };
 
-// Slots of the positions every option of the family holds (a null label:
-// the label differs between the options). The family's table checks them.
+// Named, typed slots of these positions (a null label where the label
+// differs between the options); the family's table checks them.
 inline constexpr QuorvelParam<NumFunc_1 *> kStdfPayoff{STDF_PAYOFF, "Payoff"};
 inline constexpr QuorvelParam<int> kStdfExercise{STDF_EXERCISE, "Euro"};
 inline constexpr QuorvelParam<double> kStdfOptionMaturity{STDF_OPTION_MATURITY, "Option Maturity"};
-inline constexpr QuorvelParam<double> kStdfContractMaturity{STDF_CONTRACT_MATURITY,
-                                                            "Contract Maturity"};
+inline constexpr QuorvelParam<double> kStdfContractMaturity{STDF_CONTRACT_MATURITY, "Contract Maturity"};
 inline constexpr QuorvelParam<double> kStdfNominalValue{STDF_NOMINAL_VALUE, "Nominal Value"};
 inline constexpr QuorvelParam<double> kStdfCapRate{STDF_CAP_RATE, nullptr};
+inline constexpr QuorvelParam<double> kStdfCapletRate{STDF_CAPLET_RATE, nullptr};
+inline constexpr QuorvelParam<double> kStdfFixedLegYearFraction{STDF_FIXED_LEG_YEAR_FRACTION, nullptr};
 inline constexpr QuorvelParam<double> kStdfResetPeriod{STDF_RESET_PERIOD, "Reset Period"};
-inline constexpr QuorvelParam<double> kStdfFirstResetDate{STDF_FIRST_RESET_DATE,
-                                                          "First Reset Date"};
+inline constexpr QuorvelParam<double> kStdfFirstResetDate{STDF_FIRST_RESET_DATE, "First Reset Date"};
 inline constexpr QuorvelParam<int> kStdfNbOfReset{STDF_NB_OF_RESET, "Nb of Reset"};
-inline constexpr QuorvelParam<double> kStdfFloatingLegYearFraction{
-    STDF_FLOATING_LEG_YEAR_FRACTION, "Constant Floating Leg Year Fraction"};
+inline constexpr QuorvelParam<double> kStdfFloatingLegYearFraction{STDF_FLOATING_LEG_YEAR_FRACTION, "Constant Floating Leg Year Fraction"};
 
 // Parameter positions of the payoff records held at STDF_PAYOFF.
 enum StdfPayoffParam {
   STDF_PAYOFF_STRIKE = 0,
 };
-// Their slots (the labels differ between the records).
-inline constexpr QuorvelParam<double> kStdfPayoffStrike{STDF_PAYOFF_STRIKE, nullptr};
+
+// Their slots (a null label where the label differs between the
+// records); the family's records check them.
+inline constexpr QuorvelParam<double> kStdfPayoffStrike{STDF_PAYOFF_STRIKE, "Strike"};
 
 // Default first reset date of the year-on-year swap: half a year after the
 // option maturity held by `opt`.

@@ -17,23 +17,23 @@ enum StdgParam {
   STDG_NVAR = 6,
 };
 
-// Slots of the positions every option of the family holds (a null label:
-// the label differs between the options). The family's table checks them.
+// Named, typed slots of these positions (a null label where the label
+// differs between the options); the family's table checks them.
 inline constexpr QuorvelParam<NumFunc_1 *> kStdgPayoff{STDG_PAYOFF, "Payoff"};
 inline constexpr QuorvelParam<double> kStdgMaturity{STDG_MATURITY, "Maturity"};
 inline constexpr QuorvelParam<double> kStdgFutureMaturity{STDG_FUTURE_MATURITY, "Future Maturity"};
 inline constexpr QuorvelParam<int> kStdgExercise{STDG_EXERCISE, nullptr};
-inline constexpr QuorvelParam<int> kStdgNbOfPutExercise{STDG_NB_OF_PUT_EXERCISE,
-                                                        "Nb of Put Exercise"};
-inline constexpr QuorvelParam<double> kStdgRefractingPeriod{STDG_REFRACTING_PERIOD,
-                                                            "Refracting Period"};
+inline constexpr QuorvelParam<int> kStdgNbOfPutExercise{STDG_NB_OF_PUT_EXERCISE, "Nb of Put Exercise"};
+inline constexpr QuorvelParam<double> kStdgRefractingPeriod{STDG_REFRACTING_PERIOD, "Refracting Period"};
 
 // Parameter positions of the payoff records held at STDG_PAYOFF.
 enum StdgPayoffParam {
   STDG_PAYOFF_STRIKE = 0,
 };
-// Their slots (the labels differ between the records).
-inline constexpr QuorvelParam<double> kStdgPayoffStrike{STDG_PAYOFF_STRIKE, nullptr};
+
+// Their slots (a null label where the label differs between the
+// records); the family's records check them.
+inline constexpr QuorvelParam<double> kStdgPayoffStrike{STDG_PAYOFF_STRIKE, "Strike"};
 
 extern Option STDg_CallFuture;
 extern Option STDg_PutFuture;

@@ -20,13 +20,14 @@ enum StdrParam {
   STDR_NVAR = 6,
 };
 
-// Slots of the positions every option of the family holds (a null label:
-// the label differs between the options). The family's table checks them.
+// Named, typed slots of these positions (a null label where the label
+// differs between the options); the family's table checks them.
 inline constexpr QuorvelParam<double> kStdrMaturity{STDR_MATURITY, "Maturity"};
 inline constexpr QuorvelParam<double> kStdrAlpha{STDR_ALPHA, nullptr};
+inline constexpr QuorvelParam<double> kStdrConfidenceLevel{STDR_CONFIDENCE_LEVEL, nullptr};
 inline constexpr QuorvelParam<int> kStdrNumberOfCreditors{STDR_NUMBER_OF_CREDITORS, nullptr};
-inline constexpr QuorvelParam<double> kStdrDefaultProbability{STDR_DEFAULT_PROBABILITY,
-                                                              "Constant Probability of Default"};
+inline constexpr QuorvelParam<int> kStdrNumberOfBorrowers{STDR_NUMBER_OF_BORROWERS, nullptr};
+inline constexpr QuorvelParam<double> kStdrDefaultProbability{STDR_DEFAULT_PROBABILITY, "Constant Probability of Default"};
 inline constexpr QuorvelParam<NumFunc_1 *> kStdrPayoff{STDR_PAYOFF, "Payoff"};
 inline constexpr QuorvelParam<int> kStdrExercise{STDR_EXERCISE, nullptr};
 
@@ -34,8 +35,10 @@ inline constexpr QuorvelParam<int> kStdrExercise{STDR_EXERCISE, nullptr};
 enum StdrPayoffParam {
   STDR_PAYOFF_STRIKE = 0,
 };
-// Their slots (the labels differ between the records).
-inline constexpr QuorvelParam<double> kStdrPayoffStrike{STDR_PAYOFF_STRIKE, nullptr};
+
+// Their slots (a null label where the label differs between the
+// records); the family's records check them.
+inline constexpr QuorvelParam<double> kStdrPayoffStrike{STDR_PAYOFF_STRIKE, "Strike"};
 
 extern Option STDr_VaRisk;
 extern Option STDr_CreditVaRisk;

@@ -13,11 +13,10 @@ enum StdtParam {
   STDT_NVAR = 2,
 };
 
-// Slots of the positions every option of the family holds (a null label:
-// the label differs between the options). The family's table checks them.
+// Named, typed slots of these positions (a null label where the label
+// differs between the options); the family's table checks them.
 inline constexpr QuorvelParam<double> kStdtMaturity{STDT_MATURITY, "Maturity"};
-inline constexpr QuorvelParam<double> kStdtInitialPosition{STDT_INITIAL_POSITION,
-                                                           "Initial Position"};
+inline constexpr QuorvelParam<double> kStdtInitialPosition{STDT_INITIAL_POSITION, "Initial Position"};
 
 extern Option STDt_OptimalExecution;
 

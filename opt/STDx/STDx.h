@@ -14,8 +14,8 @@ enum StdxParam {
   STDX_NVAR = 3,
 };
 
-// Slots of the positions every option of the family holds (a null label:
-// the label differs between the options). The family's table checks them.
+// Named, typed slots of these positions (a null label where the label
+// differs between the options); the family's table checks them.
 inline constexpr QuorvelParam<NumFunc_1 *> kStdxPayoff{STDX_PAYOFF, "Payoff"};
 inline constexpr QuorvelParam<double> kStdxMaturity{STDX_MATURITY, "Maturity"};
 inline constexpr QuorvelParam<int> kStdxExercise{STDX_EXERCISE, "Euro"};
@@ -24,8 +24,10 @@ inline constexpr QuorvelParam<int> kStdxExercise{STDX_EXERCISE, "Euro"};
 enum StdxPayoffParam {
   STDX_PAYOFF_DELTA_N = 0,
 };
-// Their slots (the labels differ between the records).
-inline constexpr QuorvelParam<double> kStdxPayoffDeltaN{STDX_PAYOFF_DELTA_N, nullptr};
+
+// Their slots (a null label where the label differs between the
+// records); the family's records check them.
+inline constexpr QuorvelParam<double> kStdxPayoffDeltaN{STDX_PAYOFF_DELTA_N, "Delta_n"};
 
 extern Option STDx_CallFX;
 

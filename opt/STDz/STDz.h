@@ -21,30 +21,27 @@ enum StdzParam {
   STDZ_NVAR = 10,
 };
 
-// Slots of the positions every option of the family holds (a null label:
-// the label differs between the options). The family's table checks them.
+// Named, typed slots of these positions (a null label where the label
+// differs between the options); the family's table checks them.
 inline constexpr QuorvelParam<NumFunc_1 *> kStdzPayoff{STDZ_PAYOFF, "Payoff"};
 inline constexpr QuorvelParam<int> kStdzExercise{STDZ_EXERCISE, "Euro"};
 inline constexpr QuorvelParam<double> kStdzMaturity{STDZ_MATURITY, "Maturity"};
-inline constexpr QuorvelParam<double> kStdzPercentageOfPremiumGuaranteed{
-    STDZ_PERCENTAGE_OF_PREMIUM_GUARANTEED, "Percentage of Premium Guaranteed"};
-inline constexpr QuorvelParam<double> kStdzCompoundRollUpRate{STDZ_COMPOUND_ROLL_UP_RATE,
-                                                              "Compound RollUp Rate"};
+inline constexpr QuorvelParam<double> kStdzPercentageOfPremiumGuaranteed{STDZ_PERCENTAGE_OF_PREMIUM_GUARANTEED, "Percentage of Premium Guaranteed"};
+inline constexpr QuorvelParam<double> kStdzCompoundRollUpRate{STDZ_COMPOUND_ROLL_UP_RATE, "Compound RollUp Rate"};
 inline constexpr QuorvelParam<double> kStdzMarginOffset{STDZ_MARGIN_OFFSET, "Margin Offset"};
-inline constexpr QuorvelParam<double> kStdzMortalityAndExpenseFee{STDZ_MORTALITY_AND_EXPENSE_FEE,
-                                                                  "Mortality & Expense Fee"};
-inline constexpr QuorvelParam<double> kStdzEarningsShare{
-    STDZ_EARNINGS_SHARE, "Share of the policyholder’s variable annuities earnings"};
-inline constexpr QuorvelParam<double> kStdzMaximumAdditionalPayout{STDZ_MAXIMUM_ADDITIONAL_PAYOUT,
-                                                                   "Maximum additional payout"};
+inline constexpr QuorvelParam<double> kStdzMortalityAndExpenseFee{STDZ_MORTALITY_AND_EXPENSE_FEE, "Mortality & Expense Fee"};
+inline constexpr QuorvelParam<double> kStdzEarningsShare{STDZ_EARNINGS_SHARE, "Share of the policyholder’s variable annuities earnings"};
+inline constexpr QuorvelParam<double> kStdzMaximumAdditionalPayout{STDZ_MAXIMUM_ADDITIONAL_PAYOUT, "Maximum additional payout"};
 inline constexpr QuorvelParam<double> kStdzRiskLevel{STDZ_RISK_LEVEL, "Risk Level"};
 
 // Parameter positions of the payoff records held at STDZ_PAYOFF.
 enum StdzPayoffParam {
   STDZ_PAYOFF_STRIKE = 0,
 };
-// Their slots (the labels differ between the records).
-inline constexpr QuorvelParam<double> kStdzPayoffStrike{STDZ_PAYOFF_STRIKE, nullptr};
+
+// Their slots (a null label where the label differs between the
+// records); the family's records check them.
+inline constexpr QuorvelParam<double> kStdzPayoffStrike{STDZ_PAYOFF_STRIKE, "Strike"};
 
 extern Option STDz_GMDB_RISK;
 extern Option STDz_GMMB_RISK;

@@ -178,11 +178,18 @@ TEST_F(Bshw1dStdaFee, AccountGridFollowsTheYearlyDeviation) {
   testing::internal::CaptureStderr();
   for (const Case &c : {Case{0.2, 36}, Case{0.4, 36}}) {
     SCOPED_TRACE(c.sigma);
+    const std::string mortality = mortality_path();
+    const StdaGlwbTerms terms{.ratchet = 0,
+                              .surrender_charges = opt()[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
+                              .surrender_times = opt()[STDA_SURRENDER_TIMES].Vvalue.V_VECT,
+                              .alpha_m = 0,
+                              .gamma = 1,
+                              .bonus = 0.05,
+                              .withdrawal_rate = 0.05,
+                              .mortality_path = mortality.c_str()};
+    const Bshw1dModelInputs md = model(BSHW1D_FLAT_CURVE, nullptr, 100, c.sigma, 0.04, 0.01, 0);
     auto fee_at = [&](int N, double *fee) {
-      return Fd_HybridTree_GLWB_BsHw(
-          0, opt()[STDA_SURRENDER_CHARGES].Vvalue.V_VECT, opt()[STDA_SURRENDER_TIMES].Vvalue.V_VECT,
-          BSHW1D_FLAT_CURVE, nullptr, 10, 100, 10, 0.0, c.sigma, 0, 1, 0.05, 0.05, 0.04, 1, 0.01,
-          0, N, 0.5, mortality_path().c_str(), fee);
+      return Fd_HybridTree_GLWB_BsHw(terms, md, 10, 10, N, 0.5, fee);
     };
     double low = 0, fine = 0, below = 0;
     EXPECT_EQ(fee_at(c.lowest - 1, &below), COMPUTATION_FAILED);

@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/fourier/var_fft.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
+#include "common/math/wiener_hopf/levy_exponents.h"
 #include "common/math/wiener_hopf/swing.h"
 #include "kova/kova_vector.h"
 
@@ -364,16 +365,10 @@ TEST(VarFft, GridBoundsResolveTheLawAtTwoHorizons) {
   for (const Case &c : {Case{0.0244, 1.0}, Case{0.0244, 0.25}, Case{0.1, 3.0}}) {
     SCOPED_TRACE(c.tau);
     const double cg = c.C * std::tgamma(-Y);
-    WienerHopfInputs in{.spot = 100,
-                        .lambda_minus = -M,
-                        .lambda_plus = G,
-                        .nu_plus = Y,
-                        .nu_minus = Y,
-                        .c_plus = cg,
-                        .c_minus = cg,
+    WienerHopfInputs in{.levy = wh_cgmy_exponent(0.0, G, M, Y, cg),
+                        .grid = {.h = 5e-5, .scale = 12},
+                        .spot = 100,
                         .maturity = c.tau,
-                        .h = 5e-5,
-                        .scale = 12,
                         .strike = 100};
     const double sd =
         std::sqrt(c.C * std::tgamma(2 - Y) * (std::pow(M, Y - 2) + std::pow(G, Y - 2)) * c.tau);
@@ -385,13 +380,13 @@ TEST(VarFft, GridBoundsResolveTheLawAtTwoHorizons) {
     double fine = 0, cte = 0;
     ASSERT_EQ(var_fft(in, 0.95, &fine, &cte), 0);
     WienerHopfInputs coarse = in;
-    coarse.h = var_fft_largest_step(in);
+    coarse.grid.h = var_fft_largest_step(in);
     double var = 0;
     ASSERT_EQ(var_fft(coarse, 0.95, &var, &cte), 0);
     EXPECT_NEAR(var, fine, 0.05 * std::fabs(fine));
     WienerHopfInputs narrow = in;
-    narrow.h = 1e-4;
-    narrow.scale = var_fft_smallest_scale(in);
+    narrow.grid.h = 1e-4;
+    narrow.grid.scale = var_fft_smallest_scale(in);
     ASSERT_EQ(var_fft(narrow, 0.95, &var, &cte), 0);
     EXPECT_NEAR(var, fine, 0.05 * std::fabs(fine));
   }
