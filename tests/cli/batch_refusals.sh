@@ -145,3 +145,21 @@ EOF
 
 printf 'pro j\nact p\nmod MER1D\nopt PutEuro\nFD_AndersenAndreasen\nm SpaceStepNumber MUST be an integer power of 2 (this is not checked for!) 1000\n' > pow2.in
 expect_run pow2.in 2 "must be a power of 2 (1024, 2048, 4096, ...); 1000 is not"
+
+# A regression of the continuation on more basis functions than double
+# precision resolves is refused with its range (40 functions priced the
+# American spread 24% low); 20 prices.
+while IFS='|' read -r class model method who; do
+  for dims in 20 21; do
+    printf 'pro %s\nact p\nmod %s\nopt CallSpreadAmer\n%s\nm Dimension Approximation %s\n' \
+      "$class" "$model" "$method" "$dims" > dims.in
+    if [ "$dims" = 20 ]; then
+      expect_run dims.in 0 "Price:"
+    else
+      expect_run dims.in 2 "$who: \"Dimension Approximation\" is 21; it takes from 1 to 20"
+    fi
+  done
+done <<'EOF2'
+e|BS1D|MC_MLSM_WangCaflisch|MC_MLSM_WangCaflisch
+v|HES1D|MC_AM_Alfonsi_LongstaffSchwartz|The regression
+EOF2

@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/alfonsi_scheme.h"
 #include "common/memory_budget.h"
+#include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 
@@ -35,6 +36,10 @@ int alfonsi_am_check_settings(const AlfonsiAmSettings &s, bool with_basis) {
     Fprintf(0, "Unknown \"Basis\" or fewer than 1 basis function\n");
     return COMPUTATION_FAILED;
   }
+  if (with_basis && quorvel_count_range_check("The regression", "Dimension Approximation", s.dims, 1,
+                                              QUORVEL_MOST_REGRESSION_FUNCTIONS,
+                                              QUORVEL_REGRESSION_FUNCTIONS_WHY) != 0)
+    return COMPUTATION_FAILED;
   // A least-squares fit of the continuation needs more paths than basis
   // functions: with fewer it is undetermined and its exercise policy
   // arbitrary (5 paths priced an American call at 129.4 on a spot of 100).

@@ -122,6 +122,10 @@ int check_sizes(long P_long, int L, int steps, int basis_key, int D) {
     return quorvel_refuse_param(name, "N Simulations", P_long, "it must be at least 1");
   if (D < 1)
     return quorvel_refuse_param(name, "Dimension Approximation", D, "it must be at least 1");
+  if (int err = quorvel_count_range_check(name, "Dimension Approximation", D, 1,
+                                          QUORVEL_MOST_REGRESSION_FUNCTIONS,
+                                          QUORVEL_REGRESSION_FUNCTIONS_WHY))
+    return err;
   if (steps < 1)
     return quorvel_refuse_param(name, "N Steps per Period", steps, "it must be at least 1");
   // The paths of all the dates, and their steps, are indexed by an int.
