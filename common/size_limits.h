@@ -92,15 +92,6 @@ inline int quorvel_grid_steps_check(const char *method, const char *param, long 
       why);
 }
 
-// The most basis functions a least-squares regression of continuation
-// values takes: beyond 20 the normal equations of a polynomial basis lose
-// their digits in double precision and the exercise policy drifts (an
-// American spread by Longstaff-Schwartz regression priced 2.4% low with 25
-// functions and 24% low with 40, against 0.2% with 20).
-constexpr int QUORVEL_MOST_REGRESSION_FUNCTIONS = 20;
-constexpr const char *QUORVEL_REGRESSION_FUNCTIONS_WHY =
-    "(more basis functions than a least-squares regression resolves in double precision)";
-
 // The work a Monte Carlo pricing may do in about a minute, counted in steps
 // of one factor along one path (a draw and an update, some tens of
 // nanoseconds each): a method's paths times its steps times its factors.

@@ -134,7 +134,7 @@ bool sample_label(const std::string &label) {
 }
 
 bool monte_carlo_method(const std::string &name) {
-  return name.rfind("MC_", 0) == 0 || name.rfind("QMC_", 0) == 0;
+  return name.rfind("MC_", 0) == 0 || name.rfind("QMC_", 0) == 0 || name == "Monte_Carlo";
 }
 
 std::string samples_parameter_of(const std::vector<SizeParam> &params,

@@ -8,6 +8,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/mc_regression/regression_size.h"
 #include "common/math/stochastic_vol/alfonsi_scheme.h"
 #include "common/memory_budget.h"
 #include "common/size_limits.h"

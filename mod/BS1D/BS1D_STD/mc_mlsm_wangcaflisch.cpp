@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/math/mc_regression/regression_size.h"
 #include "common/math/utilities/sample_error.h"
 #include "common/method_accepts.h"
 #include "common/param_binder.h"
