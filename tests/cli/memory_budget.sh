@@ -53,8 +53,11 @@ budget_run PutEuro TR_Patry1 'm StepNumber 1000000'
 expect_refused "hedging lattice with node deltas"
 budget_run PutAmer MC_MLSM_WangCaflisch 'm N Simulations 40000000\nm N Exercise Dates 50'
 expect_refused "dispersed-start MC paths"
+# A basis that large is refused before its storage is sized: no regression
+# takes more than 20 functions.
 budget_run PutAmer MC_MLSM_WangCaflisch 'm Dimension Approximation 1000000'
-expect_refused "dispersed-start MC regression"
+expect_in out.txt '"Dimension Approximation" is 1000000; it takes from 1 to 20'
+if grep -q '^Price: ' out.txt; then cat out.txt; fail "dispersed-start MC regression: priced"; fi
 # (The most iterations a simulation takes, on the most dates, over a budget
 # of 1G.)
 QUORVEL_MEMORY_BUDGET=1G budget_run PutAmer MC_BartyRoyStrugarek \
