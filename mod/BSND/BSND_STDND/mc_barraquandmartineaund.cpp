@@ -17,6 +17,7 @@
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/param_binder.h"
+#include "common/size_limits.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
@@ -89,6 +90,51 @@ int bsnd_barraquand_martineau(const BsndInputs &m, const BsndOptionInputs &o,
     return COMPUTATION_FAILED;
   }
   const long N = s.paths;
+  // Each round of the grid's sample moves c points of d assets through the
+  // n - 1 dates and sorts their payoffs there; each path steps d assets
+  // through them and finds its cell. Past a minute of the Monte Carlo
+  // budget, the larger of the cells and the rounds is refused when one date
+  // of the grid's sample is already too much, then the dates given the rounds, cells and paths, then the rounds
+  // and the paths given the dates.
+  {
+    const char *name = "MC_BarraquandMartineau_ND";
+    const double per_cell = d + 1.0 + std::log2(c + 1.0);
+    const double rounds = s.grid_rounds;
+    const double per_date = rounds * c * per_cell + static_cast<double>(N) * per_cell;
+    char why[160];
+    if (rounds * c * per_cell > QUORVEL_MC_MAX_WORK) {
+      if (s.grid_rounds > c) {
+        std::snprintf(why, sizeof why, "(with %d cells, more would take over a minute)", c);
+        return quorvel_count_range_check(name, "Size of grid initialising sample", s.grid_rounds,
+                                         1, quorvel_count_within(QUORVEL_MC_MAX_WORK, c * per_cell),
+                                         why);
+      }
+      std::snprintf(why, sizeof why,
+                    "(with a grid sample of %d rounds, more would take over a minute)",
+                    s.grid_rounds);
+      return quorvel_count_range_check(
+          name, "Number of Cells", c, 1,
+          quorvel_count_within(QUORVEL_MC_MAX_WORK, rounds * per_cell), why);
+    }
+    const long long most_dates = 1 + quorvel_count_within(QUORVEL_MC_MAX_WORK, per_date);
+    std::snprintf(why, sizeof why,
+                  "(with %d cells, a grid sample of %d rounds and %ld paths, more would take "
+                  "over a minute)",
+                  c, s.grid_rounds, N);
+    if (const int st =
+            quorvel_count_range_check(name, "Number of Exercise Dates", n, 2, most_dates, why))
+      return st;
+    std::snprintf(why, sizeof why, "(with %d cells and %d exercise dates, more would take over "
+                  "a minute)", c, n);
+    if (const int st = quorvel_count_range_check(
+            name, "Size of grid initialising sample", s.grid_rounds, 1,
+            quorvel_count_within(QUORVEL_MC_MAX_WORK, (n - 1.0) * c * per_cell), why))
+      return st;
+    if (const int st = quorvel_count_range_check(
+            name, "N iterations", N, 1,
+            quorvel_count_within(QUORVEL_MC_MAX_WORK, (n - 1.0) * per_cell), why))
+      return st;
+  }
   const double h = o.T / (n - 1), sqh = std::sqrt(h), disc = std::exp(-m.r * h);
   if (s.start_generator)
     if (int err = quorvel_rand_start("MC_BarraquandMartineau_ND", s.generator, d, N)) return err;

@@ -19,6 +19,7 @@
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/param_binder.h"
+#include "common/size_limits.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
@@ -178,6 +179,22 @@ int bsde_labart(const BsndInputs &m, const BsndOptionInputs &o, int generator, i
       ws.alpha == nullptr || ws.values == nullptr || ws.grad == nullptr || ws.G == nullptr ||
       ws.basis == nullptr)
     return MEMORY_ALLOCATION_FAILURE;
+  // Each sample of each point and iteration evaluates the expansion with its
+  // gradient and Hessian: about nb_func (d + 1)^2 / 15 steps of the Monte
+  // Carlo budget (measured: 1.6 microseconds at degree 3 in 3 assets). The
+  // samples used (at most kMaxSamples) are refused past what fits in a
+  // minute.
+  {
+    const double per_sample = kPicardIterations * static_cast<double>(Np) * ws.basis->nb_func *
+                              (d + 1.0) * (d + 1.0) / 15.0;
+    char why[160];
+    std::snprintf(why, sizeof why,
+                  "(with %d points and %d basis functions, more would take over a minute)", Np,
+                  ws.basis->nb_func);
+    const long long most = quorvel_count_within(QUORVEL_MC_MAX_WORK, per_sample);
+    if (M > most) return quorvel_count_range_check("MC_BSDE_Labart_nd", "nb of MC", samples, 1,
+                                                   std::min<long long>(kMaxSamples, most), why);
+  }
 
   // Correlation and its lower factor (every asset on the first factor when
   // rho = 1).

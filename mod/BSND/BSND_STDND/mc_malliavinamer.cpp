@@ -17,6 +17,7 @@
 #include "common/math/utilities/checked_size.h"
 #include "common/memory_budget.h"
 #include "common/param_binder.h"
+#include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_vector.h"
@@ -226,6 +227,27 @@ int ImprovedMalliavin(const KovaVect *spot, NumFunc_nd *payoff, const KovaVect *
       kova_rand_init(generator, 1, N) != 0 || kova_rand_or_quasi(generator) != KOVA_MC) {
     Fprintf(2, "Needs at least two paths, one exercise date and a pseudo-random generator\n");
     return COMPUTATION_FAILED;
+  }
+  // The continuation of each path at each date sums over every path: N^2 d
+  // exponent terms a date, about 4 ns each (a fifteenth of a step of the
+  // Monte Carlo budget). Past a minute, the dates are refused given the
+  // paths, or the paths when not even one date fits.
+  {
+    const double per_date = static_cast<double>(N) * N * d / 15.0 + static_cast<double>(N) * d;
+    const long long most_dates = quorvel_count_within(QUORVEL_MC_MAX_WORK, per_date);
+    char why[128];
+    if (most_dates >= 1) {
+      std::snprintf(why, sizeof why, "(with %ld paths, more would take over a minute)", N);
+      if (const int st = quorvel_count_range_check("MC_MalliavinAmer", "Number of Exercise Dates",
+                                                   n, 1, most_dates, why))
+        return st;
+    } else {
+      std::snprintf(why, sizeof why, "(with %d exercise dates, more would take over a minute)",
+                    n);
+      const auto most_paths = static_cast<long long>(
+          std::sqrt(QUORVEL_MC_MAX_WORK * 15.0 / (static_cast<double>(d) * (n > 1 ? n - 1 : 1))));
+      return quorvel_count_range_check("MC_MalliavinAmer", "N iterations", N, 2, most_paths, why);
+    }
   }
   const size_t Nn = static_cast<size_t>(N);
   quorvel_reserve(quorvel_size_product({N, 8LL * d + 10, 8}));

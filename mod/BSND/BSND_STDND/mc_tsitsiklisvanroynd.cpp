@@ -16,6 +16,7 @@
 #include "common/math/utilities/sample_error.h"
 #include "common/memory_budget.h"
 #include "common/param_binder.h"
+#include "common/size_limits.h"
 #include "common/record_init.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_rand.h"
@@ -78,6 +79,13 @@ int bsnd_tsitsiklis_van_roy(const BsndInputs &m, const BsndOptionInputs &o,
     return COMPUTATION_FAILED;
   }
   const long N = s.paths;
+  // A path's step at each date draws and moves d assets, then evaluates and
+  // regresses mr functions of them: about d + mr d + mr^2 steps of the Monte
+  // Carlo budget.
+  if (const int st = quorvel_mc_work_check("MC_TsitsiklisVanRoy_ND", "N iterations", N, 1,
+                                           "Number of Exercise Dates", n,
+                                           d + static_cast<double>(mr) * (d + mr)))
+    return st;
   const double T = o.T, h = T / (n - 1), disc = std::exp(-h * m.r);
   if (int err = quorvel_rand_start("MC_TsitsiklisVanRoy_ND", s.generator, d, N)) return err;
   BsndSimulation sim;

@@ -512,6 +512,41 @@ TEST_F(BsndAmericanMcTest, BsdeAmericanPutAfterAEuropeanCallAndCaps) {
   EXPECT_EQ(bsde(o, sizes(10, 0)).status, COMPUTATION_FAILED);
 }
 
+// Counts whose work would run past a minute are refused before any
+// simulation, each with the count at fault: the exercise dates of the
+// regression and kernel methods, the grid sample and cells of the
+// quantisation method, the samples of the expansion method (points of 500).
+TEST_F(BsndAmericanMcTest, CountsPastAMinuteAreRefusedBeforeSimulating) {
+  set({{100, 100, 100}, {0.2, 0.2, 0.2}, {0, 0, 0}, 0.0, 5});
+  Option &amer = option(STDND_PutBasketAmer_nd, 100, 1.0);
+  struct Case {
+    PricingMethod *met;
+    const char *param;
+    int value;
+  };
+  const Case cases[] = {
+      {&BSND_STDND_MC_TsitsiklisVanRoyND, "Number of Exercise Dates", 2147483647},
+      {&BSND_STDND_MC_MalliavinAmer, "Number of Exercise Dates", 2147483647},
+      {&BSND_STDND_MC_MalliavinAmer, "Number of Exercise Dates", 200},
+      {&BSND_STDND_MC_BarraquandMartineauND, "Size of grid initialising sample", 2147483647},
+      {&BSND_STDND_MC_BarraquandMartineauND, "Number of Cells", 2147483647},
+      {&BSND_STDND_MC_BarraquandMartineauND, "Number of Exercise Dates", 2147483647},
+      {&BSND_STDND_MC_BSDE_Labart, "nb of MC", 20000},
+  };
+  for (const Case &c : cases) {
+    PricingMethod &m = *c.met;
+    m.init = 0;
+    m.Init(&m, &amer);
+    par_value<int>(m, c.param) = c.value;
+    testing::internal::CaptureStdout();
+    const int st = m.Compute(amer.OptionParams, BSND_model.ModelParams, &m);
+    const std::string err = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(st, COMPUTATION_FAILED) << c.met->Name << " " << c.param;
+    EXPECT_NE(err.find(std::string("\"") + c.param + "\" is"), std::string::npos) << err;
+    EXPECT_NE(err.find("over a minute"), std::string::npos) << err;
+  }
+}
+
 }  // namespace
 
 // The dual method's progress lines are not worded as results: the output of
