@@ -8,6 +8,7 @@
 // indicators per element and per slab, and refines or coarsens the meshes
 // and the time grid. The surface is read at the time elapsed since the
 // pricing date, T - t, as the other methods read it.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -177,6 +178,74 @@ bool sor(const Tri &A11, const Tri &A12, const Tri &A21, const Tri &A22, const V
   return false;
 }
 
+// The same coupled system solved directly: with w_i = (u_i, v_i) it is
+// block tridiagonal in 2 x 2 blocks, eliminated forward and substituted
+// back (the end values of U and V moved to the right-hand side). Used where
+// the over-relaxation does not converge (long maturities, where the
+// coupling of the two stages outweighs the diagonal). Returns false on a
+// singular pivot block.
+bool direct_solve(const Tri &A11, const Tri &A12, const Tri &A21, const Tri &A22, const Vec &rhs1,
+                  Vec *U, Vec *V) {
+  const size_t N = U->size() - 1;
+  if (N < 2) return true;
+  Vec &u = *U, &v = *V;
+  // Per interior row: the 2 x 2 factor C' (row major) and the right-hand
+  // side r' of the forward elimination.
+  std::vector<std::array<double, 4>> C(N);
+  std::vector<std::array<double, 2>> R(N);
+  for (size_t i = 1; i < N; i++) {
+    double d[4] = {A11.d[i], A12.d[i], A21.d[i], A22.d[i]};
+    double r[2] = {rhs1[i], 0.0};
+    const double l[4] = {A11.m[i], A12.m[i], A21.m[i], A22.m[i]};
+    if (i == 1) {
+      r[0] -= l[0] * u[0] + l[1] * v[0];
+      r[1] -= l[2] * u[0] + l[3] * v[0];
+    } else {
+      const auto &c = C[i - 1];
+      const auto &rp = R[i - 1];
+      d[0] -= l[0] * c[0] + l[1] * c[2];
+      d[1] -= l[0] * c[1] + l[1] * c[3];
+      d[2] -= l[2] * c[0] + l[3] * c[2];
+      d[3] -= l[2] * c[1] + l[3] * c[3];
+      r[0] -= l[0] * rp[0] + l[1] * rp[1];
+      r[1] -= l[2] * rp[0] + l[3] * rp[1];
+    }
+    double up[4] = {A11.p[i], A12.p[i], A21.p[i], A22.p[i]};
+    if (i == N - 1) {
+      r[0] -= up[0] * u[N] + up[1] * v[N];
+      r[1] -= up[2] * u[N] + up[3] * v[N];
+      up[0] = up[1] = up[2] = up[3] = 0.0;
+    }
+    const double det = d[0] * d[3] - d[1] * d[2];
+    if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) return false;
+    const double inv[4] = {d[3] / det, -d[1] / det, -d[2] / det, d[0] / det};
+    C[i] = {inv[0] * up[0] + inv[1] * up[2], inv[0] * up[1] + inv[1] * up[3],
+            inv[2] * up[0] + inv[3] * up[2], inv[2] * up[1] + inv[3] * up[3]};
+    R[i] = {inv[0] * r[0] + inv[1] * r[1], inv[2] * r[0] + inv[3] * r[1]};
+  }
+  u[N - 1] = R[N - 1][0];
+  v[N - 1] = R[N - 1][1];
+  for (size_t i = N - 2; i >= 1; i--) {
+    const auto &c = C[i];
+    u[i] = R[i][0] - (c[0] * u[i + 1] + c[1] * v[i + 1]);
+    v[i] = R[i][1] - (c[2] * u[i + 1] + c[3] * v[i + 1]);
+  }
+  for (size_t i = 1; i < N; i++)
+    if (!std::isfinite(u[i]) || !std::isfinite(v[i])) return false;
+  return true;
+}
+
+// The over-relaxation, and the direct solve where it stops at its sweep
+// limit. Returns false only when both fail.
+bool solve_coupled(const Tri &A11, const Tri &A12, const Tri &A21, const Tri &A22, const Vec &rhs1,
+                   Vec *U, Vec *V) {
+  const Vec u0 = *U, v0 = *V;
+  if (sor(A11, A12, A21, A22, rhs1, U, V)) return true;
+  *U = u0;
+  *V = v0;
+  return direct_solve(A11, A12, A21, A22, rhs1, U, V);
+}
+
 // Slope jump of f at node m, and its weight 4 / (x_(m+1) - x_(m-1))^2.
 double jump(const Vec &x, const Vec &f, size_t m) {
   return (f[m + 1] - f[m]) / (x[m + 1] - x[m]) - (f[m] - f[m - 1]) / (x[m] - x[m - 1]);
@@ -267,9 +336,9 @@ void Adaptive::solve_primal() {
     assemble(x, coef(t1), &B, &S, nullptr);
     Vec rhs(N + 1);
     for (size_t i = 1; i < N; i++) rhs[i] = B.row(i, W);
-    if (!sor(combine(1 + r * dt, B, dt, S), combine(1 + r * dt / 2, B, dt / 2, S),
-             combine(r * dt / 2, B, dt / 2, S), combine(0.5 + r * dt / 3, B, dt / 3, S), rhs, &U,
-             &V))
+    if (!solve_coupled(combine(1 + r * dt, B, dt, S), combine(1 + r * dt / 2, B, dt / 2, S),
+                       combine(r * dt / 2, B, dt / 2, S), combine(0.5 + r * dt / 3, B, dt / 3, S),
+                       rhs, &U, &V))
       stalled_ = true;
     P_[n].resize(N + 1);
     for (size_t i = 0; i <= N; i++) P_[n][i] = U[i] + V[i];
@@ -335,8 +404,8 @@ void Adaptive::solve_dual(const Vec &e, double E) {
     Vec rhs(N + 1);
     for (size_t i = 1; i < N; i++) rhs[i] = B.row(i, DProj_[n]);
     Vec U = DProj_[n], V(N + 1, 0.0);
-    if (!sor(combine(1.0, B, dt, Q), combine(1.0, B, dt / 2, Q), combine(0.0, B, dt / 2, Q),
-             combine(0.5, B, dt / 3, Q), rhs, &U, &V))
+    if (!solve_coupled(combine(1.0, B, dt, Q), combine(1.0, B, dt / 2, Q),
+                       combine(0.0, B, dt / 2, Q), combine(0.5, B, dt / 3, Q), rhs, &U, &V))
       stalled_ = true;
     D_[n].resize(N + 1);
     for (size_t i = 0; i <= N; i++) D_[n][i] = U[i] + V[i];
@@ -490,8 +559,13 @@ int Adaptive::run(int N0, int M0, int passes, double *price, double *delta, doub
     solve_primal();
     if (k == passes - 1 || !estimate_and_adapt(error)) break;
   }
-  if (stalled_)
-    Fprintf(0, "WARNING: FD_Adaptive: the iterative solver stopped at %d sweeps\n", kMaxSweeps);
+  if (stalled_) {
+    Fprintf(0,
+            "FD_Adaptive: the linear solve of a time step failed (the over-relaxation stopped "
+            "at %d sweeps and the direct solve met a singular block)\n",
+            kMaxSweeps);
+    return COMPUTATION_FAILED;
+  }
   const Vec &x = x_[M_], &p = P_[M_];
   *price = interp(x, p, S0);
   *delta = (interp(x, p, 1.00001 * S0) - interp(x, p, 0.99999 * S0)) / (2 * S0 * 0.00001);

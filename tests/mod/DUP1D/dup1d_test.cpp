@@ -392,6 +392,19 @@ TEST(Dup1dAdaptive, FirstMeshResolvesTheKinkOrIsRefused) {
   }
 }
 
+// At long maturities the over-relaxation of the coupled stages stops at its
+// sweep limit (at three years every pass did); the direct block solve takes
+// over, and the adapted prices stay on the Gaussian closed form.
+TEST(Dup1dAdaptive, LongMaturitiesSolveDirectlyWhereTheRelaxationStalls) {
+  for (const auto &[T, call] : {std::pair{3.0, false}, std::pair{5.0, true}}) {
+    SCOPED_TRACE(testing::Message() << T << " " << call);
+    const Dup1dInputs in = inputs(call, 0, 100, 100, T);
+    const Ad a = adaptive(in, 32, 32, 5);
+    ASSERT_EQ(a.status, 0);
+    EXPECT_NEAR(a.price / gaussian_price(in), 1.0, 2e-3);
+  }
+}
+
 // Time grid 0, 0.25, 0.5, 0.75, 1 with every slab far below the merge
 // threshold: the surface type 1 keeps its nodes 0.25 and 0.5, another type
 // merges the slabs pairwise.
