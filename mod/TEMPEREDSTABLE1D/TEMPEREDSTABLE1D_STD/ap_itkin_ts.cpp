@@ -23,7 +23,9 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/math/finite_difference/grid_resolution.h"
 #include "common/param_binder.h"
+#include "common/size_limits.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 
 namespace {
@@ -126,12 +128,33 @@ int CALC_TEMPEREDSTABLE1D_STD_AP_ITKIN(void *Opt, void *Mod, PricingMethod *met)
     Fprintf(2, "AP_ITKIN: at most %d space points\n", kMaxPoints);
     return COMPUTATION_FAILED;
   }
-  const int N = Nin + (Nin % 2);  // an even number of points
-  if (const int err = quorvel_check_budget(quorvel_bytes(8LL * N, sizeof(double)))) return err;
   const double T = in.T, r = m.r, S0 = m.S, K = in.K();
-  const double dt = T / Nt;
   const Ts1dExponent e = ts1d_exponent(m);
   const double mu = e.drift(m.r, m.d);
+  // The log-price range [-L, L] reaches 2.5 deviations of the law beyond its
+  // mean and the strike's log-moneyness (2.4 deviations missed 6.6% of the
+  // one-year call), and the first-order scheme's step is at most 1/25 of the
+  // deviation (its error is about h/deviation of the price: 12% at 64
+  // points). The mean is the drift plus the jumps' mean psi'(0).
+  const double dev = std::sqrt(e.variance() * T);
+  const double jump_mean =
+      -e.g_plus * e.alpha_plus * std::pow(e.lambda_plus, e.alpha_plus - 1.0) +
+      e.g_minus * e.alpha_minus * std::pow(e.lambda_minus, e.alpha_minus - 1.0);
+  const double reach = 2.5 * dev + std::fabs((mu + jump_mean) * T) + std::fabs(std::log(K / S0));
+  if (const int err = quorvel_count_range_check(
+          "AP_ITKIN", "Space Scale parameter", L,
+          std::max(1LL, static_cast<long long>(std::ceil(reach))), INT_MAX,
+          "(the log-price range must reach 2.5 deviations of the law beyond its mean and the "
+          "strike)"))
+    return err;
+  if (const int err = quorvel_grid_count_check(
+          "AP_ITKIN", "Number of Space Points", Nin,
+          std::max(2LL, quorvel_grid_min_intervals(2.0 * L, dev, 25.0)), kMaxPoints, 25.0,
+          "the log-return's deviation", dev))
+    return err;
+  const int N = Nin + (Nin % 2);  // an even number of points
+  if (const int err = quorvel_check_budget(quorvel_bytes(8LL * N, sizeof(double)))) return err;
+  const double dt = T / Nt;
   const double h = 2.0 * L / N;
   double &price = kResPrice(met->Res);
   return quorvel_guard([&]() -> int {

@@ -301,11 +301,11 @@ TEST_F(Ts1d, OperatorMethodAgainstFourierInversion) {
   const double ref = lewis_put(100.0, K, r, d, T, 0.5, 0.5, 6.0, 4.0, 1.0, 1.0);
   const Run coarse = run("AP_ITKIN", "PutEuro",
                          {{"Number of Time Steps", 20},
-                          {"Number of Space Points", 100},
+                          {"Number of Space Points", 250},
                           {"Space Scale parameter", 2}});
   const Run fine = run("AP_ITKIN", "PutEuro",
                        {{"Number of Time Steps", 40},
-                        {"Number of Space Points", 200},
+                        {"Number of Space Points", 500},
                         {"Space Scale parameter", 2}});
   ASSERT_EQ(coarse.status, 0);
   ASSERT_EQ(fine.status, 0);
@@ -317,12 +317,12 @@ TEST_F(Ts1d, OperatorMethodAgainstFourierInversion) {
   EXPECT_LT(std::fabs(e2), 1.0);
   const Run odd = run("AP_ITKIN", "PutEuro",
                       {{"Number of Time Steps", 40},
-                       {"Number of Space Points", 199},
+                       {"Number of Space Points", 499},
                        {"Space Scale parameter", 2}});
   EXPECT_EQ(odd.price, fine.price);
   const Run call = run("AP_ITKIN", "CallEuro",
                        {{"Number of Time Steps", 40},
-                        {"Number of Space Points", 200},
+                        {"Number of Space Points", 500},
                         {"Space Scale parameter", 2}});
   EXPECT_NEAR(call.price - fine.price, 100.0 * std::exp(-d * T) - K * std::exp(-r * T), 1e-10);
   // Skewed jumps with a large compensating drift (mu = 2.4): the drift is
@@ -359,6 +359,37 @@ TEST_F(Ts1d, OperatorMethodAgainstFourierInversion) {
                  {"Space Scale parameter", 2}})
                 .status,
             COMPUTATION_FAILED);
+}
+
+// The grid resolves the law or is refused with its range: the step at most
+// 1/25 of the log-return's deviation (64 points priced the call 12% high),
+// the range 2.5 deviations beyond the mean (a scale of 1 missed 6.6% of the
+// one-year call). The lower ends price within 5% of the Fourier inversion at
+// a quarter and at three years.
+TEST_F(Ts1d, OperatorMethodGridResolvesTheLawOrIsRefused) {
+  const double K = strike(option("PutEuro"));
+  EXPECT_EQ(run("AP_ITKIN", "PutEuro", {{"Number of Space Points", 64}, {"Space Scale parameter", 2}})
+                .status,
+            COMPUTATION_FAILED);
+  EXPECT_EQ(run("AP_ITKIN", "PutEuro", {{"Number of Space Points", 6400}, {"Space Scale parameter", 1}})
+                .status,
+            COMPUTATION_FAILED);
+  for (double T : {0.25, 3.0}) {
+    SCOPED_TRACE(T);
+    option("PutEuro")->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = T;
+    const double ref = lewis_put(100.0, K, rate(10.0), 0.0, T, 0.5, 0.5, 6.0, 4.0, 1.0, 1.0);
+    // The least point count the check names at this maturity and scale 2.
+    const double dev = std::sqrt(0.886226925452758 * (std::pow(6.0, -1.5) + std::pow(4.0, -1.5)) * T);
+    const int least = static_cast<int>(std::ceil(4.0 * 25.0 / dev));
+    EXPECT_EQ(run("AP_ITKIN", "PutEuro",
+                  {{"Number of Space Points", least - 1}, {"Space Scale parameter", 2}})
+                  .status,
+              COMPUTATION_FAILED);
+    const Run lo =
+        run("AP_ITKIN", "PutEuro", {{"Number of Space Points", least}, {"Space Scale parameter", 2}});
+    ASSERT_EQ(lo.status, 0);
+    EXPECT_NEAR(lo.price / ref, 1.0, 0.05) << lo.price << " reference " << ref;
+  }
 }
 
 // The fixed-point put schemes: the European one converges to the reference
