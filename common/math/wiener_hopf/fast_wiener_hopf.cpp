@@ -487,6 +487,54 @@ int wh_steps_check_named(const char *who, const WienerHopfInputs &in, long long 
   return quorvel_count_range_check(who, "TimeStepNumber", in.grid.steps, enough, 2147483647LL, why);
 }
 
+int wh_refine_check(const char *who, const WienerHopfInputs &in, WhStepPricer price_at,
+                    WhRefine what, double *price, double *delta) {
+  constexpr int kMaxRefinements = 8;
+  const bool step = what == WhRefine::SpaceStep;
+  const auto refine = [&](WienerHopfInputs *at) {
+    if (step)
+      at->grid.h /= 2.0;
+    else
+      at->grid.scale += 1.0;
+  };
+  const auto resolved = [&](const WienerHopfInputs &at, double value) {
+    WienerHopfInputs finer = at;
+    refine(&finer);
+    double fine = 0.0, fine_delta = 0.0;
+    if (price_at(finer, &fine, &fine_delta) != 0 || !std::isfinite(fine)) return true;
+    return 2.0 * std::fabs(fine - value) <= 0.05 * std::fabs(fine) + 1e-4 * at.spot;
+  };
+  if (resolved(in, *price)) return 0;
+  *price = *delta = 0.0;
+  WienerHopfInputs more = in;
+  bool found = false;
+  for (int k = 0; k < kMaxRefinements && !found; k++) {
+    refine(&more);
+    double value = 0.0, slope = 0.0;
+    if (price_at(more, &value, &slope) != 0) break;
+    found = resolved(more, value);
+  }
+  const char *param = step ? "Space Discretization Step" : "Scale of logprice range";
+  const double given = step ? in.grid.h : in.grid.scale;
+  char rule[240];
+  if (found && step)
+    std::snprintf(rule, sizeof rule,
+                  "it takes values above 0 and up to %.4g here (the step is checked against half "
+                  "of it: a coarser one moves the price by over 5%%)",
+                  more.grid.h);
+  else if (found)
+    std::snprintf(rule, sizeof rule,
+                  "it takes values from %.4g here (the range is checked against one reaching "
+                  "twice as far: a narrower one moves the price by over 5%%)",
+                  more.grid.scale);
+  else
+    std::snprintf(rule, sizeof rule,
+                  "no grid refined %d times from it resolves these inputs (each is checked "
+                  "against a finer one)",
+                  kMaxRefinements);
+  return quorvel_refuse_param(who, param, given, rule);
+}
+
 int fastwienerhopf(const WienerHopfInputs &in, double *price, double *delta) {
   if (const int err = knock_out_at_steps(in, price, delta)) return err;
   // The barrier is observed at the time steps only. Steps that leave more
@@ -497,9 +545,14 @@ int fastwienerhopf(const WienerHopfInputs &in, double *price, double *delta) {
   // (1 - 1/sqrt 2). A spot knocked out already is not checked.
   const bool up = in.side == WhBarrierSide::Up;
   if (up ? in.spot >= in.barrier : in.spot <= in.barrier) return 0;
-  return wh_steps_check(
-      in, kMaxCheckedSteps, 1.0 - 1.0 / std::sqrt(2.0), knock_out_at_steps,
-      "(the barrier is observed at the steps: observing it between them, estimated against "
-      "twice the steps, moves the price by over 5% below that count)",
-      price, delta);
+  if (const int err = wh_steps_check(
+          in, kMaxCheckedSteps, 1.0 - 1.0 / std::sqrt(2.0), knock_out_at_steps,
+          "(the barrier is observed at the steps: observing it between them, estimated against "
+          "twice the steps, moves the price by over 5% below that count)",
+          price, delta))
+    return err;
+  // The range beyond the strike holds the law's mass on the live side: a
+  // scale of 1 cut 12% off the tempered stable down-and-out call.
+  return wh_refine_check("Fast Wiener-Hopf", in, knock_out_at_steps, WhRefine::Scale, price,
+                         delta);
 }

@@ -124,4 +124,19 @@ int wh_steps_check_named(const char *who, const WienerHopfInputs &in, long long 
                          double error_divisor, WhStepPricer price_at, const char *why,
                          double *price, double *delta);
 
+// What wh_refine_check refines: the space step (halved) or the scale of the
+// log-price range (raised by 1, doubling the grid's reach).
+enum class WhRefine { SpaceStep, Scale };
+
+// The grid of a pricing checked against a finer one, as the time steps are
+// against twice them: `price` and `delta`, priced by price_at on in, stand
+// when twice their distance to the price on the refined grid (half the
+// space step, or the scale raised by 1) is at most 5% of that price plus
+// 1e-4 of the spot; a refined run that fails is not held against the grid.
+// Otherwise both are set to 0, the grid is refined in turn (up to 8 times)
+// for the first that passes, and its parameter ("Space Discretization Step"
+// or "Scale of logprice range") is refused with that value, naming `who`.
+int wh_refine_check(const char *who, const WienerHopfInputs &in, WhStepPricer price_at,
+                    WhRefine what, double *price, double *delta);
+
 #endif

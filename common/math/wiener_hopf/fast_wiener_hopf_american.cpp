@@ -124,9 +124,11 @@ int fastwienerhopfamerican(const WienerHopfInputs &in, double *price, double *de
   // the price to exercising between them is refused with the count,
   // doubled from the one given, that passes the same check. The exercise
   // dates' error falls like 1/M: it is twice |P(2M) - P(M)|.
-  return wh_steps_check(
-      in, kMaxCheckedSteps, 0.5, american_at,
-      "(the option is exercised at the steps: exercising between them, estimated against twice "
-      "the steps, moves the price by over 5% below that count)",
-      price, delta);
+  if (const int err = wh_steps_check(
+          in, kMaxCheckedSteps, 0.5, american_at,
+          "(the option is exercised at the steps: exercising between them, estimated against "
+          "twice the steps, moves the price by over 5% below that count)",
+          price, delta))
+    return err;
+  return wh_refine_check("Fast Wiener-Hopf", in, american_at, WhRefine::SpaceStep, price, delta);
 }

@@ -488,6 +488,44 @@ TEST(FastWienerHopfAmerican, TooFewExerciseStepsAreRefusedWithACountThatResolves
   }
 }
 
+// A coarse space step and a narrow log-price range are checked against a
+// finer grid: a grid that moves the price by over 5% is refused with the
+// value that passes, and that value prices within 5% of the fine binomial
+// tree (the American put) or of the closed form (the down-and-out call).
+TEST(FastWienerHopfAmerican, CoarseGridsAreRefusedWithAValueThatResolves) {
+  Market mk = kMarket;
+  mk.d = 0.0;
+  const double tree = crr_american_put(mk.S, 100.0, mk.T, mk.r, 0.0, 0.2, 4000);
+  const Lognormal ln{kMarket.S, kMarket.r, 0.0, 0.2, 1.0};
+  const double knock_out = down_out_call(ln, 100.0, 90.0, 0.0);
+  struct Case {
+    bool american;
+    double h, scale;
+    const char *head;  // the refusal up to its value
+  };
+  const Case cases[] = {
+      {true, 0.05, 2.0, "\"Space Discretization Step\" is 0.05; it takes values above 0 and up to "},
+      {false, 0.004, 0.6, "\"Scale of logprice range\" is 0.6; it takes values from "},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.head);
+    const auto run = [&](double h, double scale) {
+      return c.american ? american(kBS, mk, 0, 400, h, scale, 100.0)
+                        : barrier(kBS, kMarket, 0, 1, 400, h, scale, 100.0, 90.0, 0.0);
+    };
+    Result r{};
+    const std::string out = stdout_of([&] { r = run(c.h, c.scale); });
+    ASSERT_EQ(r.status, COMPUTATION_FAILED) << out;
+    const std::size_t at = out.find(c.head);
+    ASSERT_NE(at, std::string::npos) << out;
+    const double enough = std::atof(out.c_str() + at + std::strlen(c.head));
+    const Result ok = c.american ? run(enough, c.scale) : run(c.h, enough);
+    ASSERT_EQ(ok.status, 0) << enough;
+    const double exact = c.american ? tree : knock_out;
+    EXPECT_NEAR(ok.price, exact, 0.05 * exact) << enough;
+  }
+}
+
 // Without dividend an American call is never exercised early: its price is
 // the European call of the model; with a dividend it is worth more.
 TEST(FastWienerHopfAmerican, CallWithoutDividendIsTheEuropeanCall) {
