@@ -186,6 +186,23 @@ int Fd_HybridTree_GLWB_BsHw(const StdaGlwbTerms &terms, const Bshw1dModelInputs 
             kCellsPerYearlyDeviation, "the account's yearly standard deviation sigma", sigma))
       return st;
   }
+  // The short rate's tree errs at first order in its step, by about 3 of
+  // the rate's variance (sigma_r^2 (1 - e^(-2aT)) / 2a) a step a year
+  // (rate volatility 0.3, mean reversion 1: 2 steps a year priced the fee
+  // 7.9% low); its branching needs a dt at most 1/2 (mean reversion 3: 2
+  // steps priced it 61% high). Fewer steps a year than 80 variances and 2a
+  // are refused.
+  {
+    const double rate_var = a > 1e-8 ? sigma_r * sigma_r * (1.0 - std::exp(-2.0 * a * T)) / (2.0 * a)
+                                     : sigma_r * sigma_r * T;
+    const double least = std::max({2.0, 2.0 * a, 80.0 * rate_var});
+    if (const int st = quorvel_count_range_check(
+            "FD_HybridTree_GLWB_BSHW", "Timestep_for_year", m,
+            static_cast<long long>(std::ceil(least - 1e-9)), static_cast<long long>(1e5 / T),
+            "(the rate tree's steps resolve its mean reversion a and its variance: at least 2a "
+            "and 80 times the rate's variance a year)"))
+      return st;
+  }
   return quorvel_guard([&]() -> int {
     const int Nt = static_cast<int>(steps);
     const long long cols = static_cast<long long>(Nt) + 1, rows = static_cast<long long>(N) + 1;

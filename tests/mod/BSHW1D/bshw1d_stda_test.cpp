@@ -201,6 +201,37 @@ TEST_F(Bshw1dStdaFee, AccountGridFollowsTheYearlyDeviation) {
   testing::internal::GetCapturedStdout();
 }
 
+// The short rate's tree takes at least 2a steps a year and 80 times the
+// rate's variance sigma_r^2 (1 - e^(-2aT)) / 2a: at rate volatility 0.3, 4
+// steps at mean reversion 1 and 6 at 3 (where 2 steps priced the fee 61%
+// high). One fewer is refused; the least prices the ten-year fee within 5%
+// of 24 steps a year.
+TEST_F(Bshw1dStdaFee, RateTreeStepsFollowTheRateLaw) {
+  struct Case {
+    double a;
+    int least;
+  };
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const StdaGlwbTerms base = stda_glwb_terms(opt());
+  const std::string mortality = mortality_path();
+  StdaGlwbTerms terms = base;
+  terms.mortality_path = mortality.c_str();
+  for (const Case &c : {Case{1.0, 4}, Case{3.0, 6}}) {
+    SCOPED_TRACE(c.a);
+    Bshw1dModelInputs md = model(BSHW1D_FLAT_CURVE, nullptr, 100, 0.2, 0.04, 0.3, 0);
+    md.a = c.a;
+    double below = 0, low = 0, fine = 0;
+    EXPECT_EQ(Fd_HybridTree_GLWB_BsHw(terms, md, 10, c.least - 1, 60, 0.5, &below),
+              COMPUTATION_FAILED);
+    ASSERT_EQ(Fd_HybridTree_GLWB_BsHw(terms, md, 10, c.least, 60, 0.5, &low), 0);
+    ASSERT_EQ(Fd_HybridTree_GLWB_BsHw(terms, md, 10, 24, 60, 0.5, &fine), 0);
+    EXPECT_NEAR(low, fine, 0.05 * std::fabs(fine));
+  }
+  testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+}
+
 TEST_F(Bshw1dStdaFee, RecordAndRefusals) {
   ASSERT_EQ(find_pricing(pricings_a, "BSHW1D_STDa"), &BSHW1D_STDa_pricing);
   PricingMethod &met = catalogue_method("BSHW1D_STDa", "FD_HybridTree_GLWB_BSHW");
