@@ -77,14 +77,13 @@ namespace {
 int CALC_ALSABR21D_STD_CF_RogersVeraart2(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const double T = kStdMaturity(opt) - v(ALSABR21D_CURRENT_DATE);
-  const double r = std::log(1.0 + v(ALSABR21D_INTEREST) / 100.0);
-  const double q = std::log(1.0 + v(ALSABR21D_DIVIDEND) / 100.0);
+  const double T = kStdMaturity(opt) - kAlsabr21dCurrentDate(mod);
+  const double r = std::log(1.0 + kAlsabr21dInterest(mod) / 100.0);
+  const double q = std::log(1.0 + kAlsabr21dDividend(mod) / 100.0);
   double value = 0.0;
-  if (int err = RogersVeraart2(kStdPayoff(opt), &value, v(ALSABR21D_SPOT), v(ALSABR21D_Z0),
-                               v(ALSABR21D_MU), v(ALSABR21D_ETA), v(ALSABR21D_A1), v(ALSABR21D_A2),
-                               v(ALSABR21D_C1), v(ALSABR21D_C2), T, r - q))
+  if (int err = RogersVeraart2(kStdPayoff(opt), &value, kAlsabr21dSpot(mod), kAlsabr21dZ0(mod),
+                               kAlsabr21dMu(mod), kAlsabr21dEta(mod), kAlsabr21dA1(mod),
+                               kAlsabr21dA2(mod), kAlsabr21dC1(mod), kAlsabr21dC2(mod), T, r - q))
     return err;
   kResPrice(met->Res) = std::exp(-q * T) * value;
   return 0;
