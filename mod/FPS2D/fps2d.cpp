@@ -8,7 +8,6 @@ namespace {
 
 VAR FPS2dim[FPS2D_NVAR + 1] = {};
 
-
 }  // namespace
 
 int FPS2D_Init(Model *m) {

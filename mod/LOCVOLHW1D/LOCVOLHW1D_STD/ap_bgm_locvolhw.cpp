@@ -149,7 +149,7 @@ int CALC_LOCVOLHW1D_STD_AP_BGM_Locvolhw(void *Opt, void *Mod, PricingMethod *met
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const double T = kStdMaturity(opt) - kLocvolhw1dCurrentDate(mod);
-  const double K = kStdPayoff(opt)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(kStdPayoff(opt)->Par);
   return AP_BGM_Locvolhw(kLocvolhw1dSpot(mod), K, T, kLocvolhw1dCsi(mod), kLocvolhw1dKappa(mod),
                          kLocvolhw1dV(mod), kLocvolhw1dBeta(mod), kLocvolhw1dRho(mod),
                          kLocvolhw1dForwardRate(mod), &kResPrice(met->Res));

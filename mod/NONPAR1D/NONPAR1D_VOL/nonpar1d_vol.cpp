@@ -132,7 +132,7 @@ NonparInputs nonpar_inputs(const void *Opt, const void *Mod, bool swap) {
   in.S = kNonpar1dIndexSpot(mod);
   in.r = std::log(1.0 + kNonpar1dR(mod) / 100.0);
   in.T = kVolMaturity(opt);
-  in.Kvol = swap ? kVolPayoff(opt)->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE : 0.0;
+  in.Kvol = swap ? kVolPayoffStrike(kVolPayoff(opt)->Par) : 0.0;
   in.iv_path = kNonpar1dImpliedVol(mod);
   in.prices_path = kNonpar1dOptionPrices(mod);
   return in;
