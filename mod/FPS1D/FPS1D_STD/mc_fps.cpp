@@ -42,8 +42,10 @@ constexpr double kWorkPerPath = 2.0 * 2.0 * (2 * kMaxCoarse - 1);
 // Coarse and fine terminal spots from s: sigma_i = sigma_F e^(Y_i) on the
 // fine nodes, dW the spot's fine increments (sign applied), dB the
 // factor's.
+// The maturity, correlation and rates come from p, the start spot is s.
 void XT(double out[2], const std::vector<double> &dW, double sign, const std::vector<double> &dB,
-        const std::vector<double> &vol, int n, double T, double rho, double r, double q, double s) {
+        const std::vector<double> &vol, int n, const Fps1dParams &p, double s) {
+  const double T = p.T, rho = p.rho, r = p.r, q = p.q;
   const double rb = std::sqrt(1.0 - rho * rho), delta = T / (2.0 * n);
   double Lf = 0.0, Lc = 0.0;
   for (int i = 0; i < 2 * n; i++) {
@@ -84,10 +86,10 @@ Fps1dEstimate prix_es_delta(int generator, NumFunc_1 *payoff, int n, long N, con
     }
     for (int j = 0; j < steps; j++) dW[j] = sqrt_delta * kova_rand_normal(generator);
     double a[2], b[2], c[2], d[2];
-    XT(a, dW, 1.0, dB, vol, n, p.T, p.rho, p.r, p.q, p.S0);
-    XT(b, dW, -1.0, dB, vol, n, p.T, p.rho, p.r, p.q, p.S0);
-    XT(c, dW, 1.0, dB, vol, n, p.T, p.rho, p.r, p.q, p.S0 + eps);
-    XT(d, dW, -1.0, dB, vol, n, p.T, p.rho, p.r, p.q, p.S0 + eps);
+    XT(a, dW, 1.0, dB, vol, n, p, p.S0);
+    XT(b, dW, -1.0, dB, vol, n, p, p.S0);
+    XT(c, dW, 1.0, dB, vol, n, p, p.S0 + eps);
+    XT(d, dW, -1.0, dB, vol, n, p, p.S0 + eps);
     auto pay = [payoff](double s) { return payoff->Compute(payoff->Par, s); };
     const double P_c = (pay(a[0]) + pay(b[0])) / 2.0, P_f = (pay(a[1]) + pay(b[1])) / 2.0;
     const double Q_c = (pay(c[0]) + pay(d[0])) / 2.0, Q_f = (pay(c[1]) + pay(d[1])) / 2.0;
