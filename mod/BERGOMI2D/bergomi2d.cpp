@@ -29,7 +29,7 @@ int stock_factor_correlations(const VAR *params) {
   if (!(s > 1.0 + 1e-12)) return 0;
   quorvel_domain_refuse("rho1^2 + rho2^2 (the correlations between stock and factors 1 and 2)", s,
                         "at most 1 (the factors are independent)");
-  return 1;
+  return 1;  // reason printed by the callee
 }
 
 int check_domain(int user, Planning *p, Model *m) {

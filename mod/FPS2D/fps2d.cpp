@@ -8,31 +8,12 @@ namespace {
 
 VAR FPS2dim[FPS2D_NVAR + 1] = {};
 
-// As many entries as a parameter list holds at most: a plain array.
-constexpr VAR kParams[FPS2D_NVAR] = {
-    quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-    quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-    quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-    quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-    quorvel_real_var("Current Y", QUORVEL_REALTYPE, -1.0),
-    quorvel_real_var("Current Z", QUORVEL_REALTYPE, -1.0),
-    quorvel_real_var("Sigma Y", QUORVEL_REALTYPE, 0.8),
-    quorvel_real_var("Sigma Z", QUORVEL_REALTYPE, 0.5),
-    quorvel_real_var("Speed of Mean Reversion Slow", QUORVEL_REALTYPE, 0.01),
-    quorvel_real_var("Speed of Mean Reversion Fast", QUORVEL_REALTYPE, 100.0),
-    quorvel_real_var("Long-Run Term Slow", QUORVEL_REALTYPE, -0.8),
-    quorvel_real_var("Long-Run Term Fast", QUORVEL_REALTYPE, -0.8),
-    quorvel_real_var("Rho 1", QUORVEL_PLUSMINUSONETYPE, -0.2),
-    quorvel_real_var("Rho 2", QUORVEL_PLUSMINUSONETYPE, -0.2),
-    quorvel_real_var("Rho 12", QUORVEL_PLUSMINUSONETYPE, 0.0),
-};
-
 }  // namespace
 
 int FPS2D_Init(Model *m) {
   if (m->init != 1) {
     m->init = 1;
-    quorvel_model_params(m, kParams, FPS2D_NVAR);
+    quorvel_model_params(m, kFps2dParams, FPS2D_NVAR);
     m->HelpDocName = "FPS2D";
   }
   return 0;

@@ -31,7 +31,7 @@ int stationary(const VAR *params) {
   if (persistence < 1.0) return 0;
   quorvel_domain_refuse("alpha1 (1 + lambda^2) + beta1", persistence,
                         "less than 1 (the variance has a stationary level)");
-  return 1;
+  return 1;  // reason printed by the callee
 }
 
 int check_domain(int user, Planning *p, Model *m) {

@@ -81,20 +81,19 @@ struct Hescir1dInputs {
 
 inline Hescir1dInputs hescir1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const auto at = [&](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  return Hescir1dInputs{at(HESCIR1D_CURRENT_DATE),
-                        at(HESCIR1D_SPOT),
-                        at(HESCIR1D_CURRENT_RATE),
-                        at(HESCIR1D_RATE_SPEED),
-                        at(HESCIR1D_RATE_MEAN),
-                        at(HESCIR1D_RATE_VOLATILITY),
-                        at(HESCIR1D_CURRENT_VARIANCE),
-                        at(HESCIR1D_VARIANCE_SPEED),
-                        at(HESCIR1D_VARIANCE_MEAN),
-                        at(HESCIR1D_VOL_OF_VARIANCE),
-                        at(HESCIR1D_RHO_SR),
-                        at(HESCIR1D_RHO_SV),
-                        at(HESCIR1D_RHO_RV)};
+  return Hescir1dInputs{kHescir1dCurrentDate(mod),
+                        kHescir1dSpot(mod),
+                        kHescir1dCurrentRate(mod),
+                        kHescir1dRateSpeed(mod),
+                        kHescir1dRateMean(mod),
+                        kHescir1dRateVolatility(mod),
+                        kHescir1dCurrentVariance(mod),
+                        kHescir1dVarianceSpeed(mod),
+                        kHescir1dVarianceMean(mod),
+                        kHescir1dVolOfVariance(mod),
+                        kHescir1dRhoSr(mod),
+                        kHescir1dRhoSv(mod),
+                        kHescir1dRhoRv(mod)};
 }
 
 int HESCIR1D_Init(Model *m);

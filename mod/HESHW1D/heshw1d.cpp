@@ -5,6 +5,7 @@
 
 #include "common/error_msg.h"
 #include "common/model_domain.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -38,16 +39,36 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_real_var("Rho r V", QUORVEL_PLUSMINUSONETYPE, 0.0)});
 static_assert(kParams.n == HESHW1D_NVAR);
 
+// Slots of the model's entries, and of the members of the curve choice.
+constexpr auto kCurrentDate = quorvel_param<double>(kParams, HESHW1D_CURRENT_DATE, "Current Date");
+constexpr auto kSpot = quorvel_param<double>(kParams, HESHW1D_SPOT, "Spot");
+constexpr auto kDividend = quorvel_param<double>(kParams, HESHW1D_DIVIDEND, "Compound Dividend Rate");
+constexpr auto kRateSpeed = quorvel_param<double>(kParams, HESHW1D_RATE_SPEED, "Interest Rate Speed of Mean Reversion");
+constexpr auto kRateVolatility = quorvel_param<double>(kParams, HESHW1D_RATE_VOLATILITY, "Interest Rate Volatility");
+constexpr auto kCurrentVariance = quorvel_param<double>(kParams, HESHW1D_CURRENT_VARIANCE, "Current Variance");
+constexpr auto kVarianceSpeed = quorvel_param<double>(kParams, HESHW1D_VARIANCE_SPEED, "Speed of Mean Reversion Variance");
+constexpr auto kLongRunVariance = quorvel_param<double>(kParams, HESHW1D_LONG_RUN_VARIANCE, "Long-Run Variance");
+constexpr auto kVolOfVariance = quorvel_param<double>(kParams, HESHW1D_VOL_OF_VARIANCE, "Volatility of Variance");
+constexpr auto kRhoSr = quorvel_param<double>(kParams, HESHW1D_RHO_SR, "Rho S r");
+constexpr auto kRhoSv = quorvel_param<double>(kParams, HESHW1D_RHO_SV, "Rho S V");
+constexpr auto kRhoRv = quorvel_param<double>(kParams, HESHW1D_RHO_RV, "Rho r V");
+constexpr auto kCurveKey =
+    quorvel_param<int>(kParams, HESHW1D_INITIAL_YIELD_CURVE, "Initial Yield Curve");
+constexpr VAR kFlatMember[] = {quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.04)};
+constexpr VAR kFileMember[] = {quorvel_storage_var("Yield Curve", QUORVEL_FILETYPE)};
+constexpr auto kFlatYield = quorvel_param<double>(kFlatMember, 0, "Yield Value");
+constexpr auto kCurveFile = quorvel_param<char *>(kFileMember, 0, "Yield Curve");
+
 VAR *member(const VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
 
 int HESHW1D_Init(Model *m) {
   VAR *choice = &m->ModelParams[HESHW1D_INITIAL_YIELD_CURVE];
   if (quorvel_model_defaults(m, kParams)) {
-    *member(choice, HESHW1D_FLAT_CURVE) = quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.04);
+    *member(choice, HESHW1D_FLAT_CURVE) = kFlatMember[0];
     // Back to the default curve file: a path left from before is released.
     VAR *curve = member(choice, HESHW1D_FILE_CURVE);
-    if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
-    *curve = quorvel_storage_var("Yield Curve", QUORVEL_FILETYPE);
+    if (curve->Vtype == QUORVEL_FILETYPE) free(kCurveFile(curve));
+    *curve = kFileMember[0];
   }
   if (quorvel_data_file_default(member(choice, HESHW1D_FILE_CURVE), "initialyield.dat") != 0)
     return MEMORY_ALLOCATION_FAILURE;
@@ -57,30 +78,30 @@ int HESHW1D_Init(Model *m) {
 }  // namespace
 
 double HESHW1D_GetYield(const VAR *model_params) {
-  return member(&model_params[HESHW1D_INITIAL_YIELD_CURVE], HESHW1D_FLAT_CURVE)->Vvalue.V_DOUBLE;
+  return kFlatYield(member(&model_params[HESHW1D_INITIAL_YIELD_CURVE], HESHW1D_FLAT_CURVE));
 }
 
 char *HESHW1D_GetCurve(const VAR *model_params) {
-  return member(&model_params[HESHW1D_INITIAL_YIELD_CURVE], HESHW1D_FILE_CURVE)->Vvalue.V_FILENAME;
+  return kCurveFile(member(&model_params[HESHW1D_INITIAL_YIELD_CURVE], HESHW1D_FILE_CURVE));
 }
 
 Heshw1dModelInputs heshw1d_model_inputs(const VAR *mod) {
   Heshw1dModelInputs in;
-  in.t0 = mod[HESHW1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  in.S = mod[HESHW1D_SPOT].Vvalue.V_DOUBLE;
-  in.q = mod[HESHW1D_DIVIDEND].Vvalue.V_DOUBLE;
-  in.curve_key = mod[HESHW1D_INITIAL_YIELD_CURVE].Vvalue.V_INT;
+  in.t0 = kCurrentDate(mod);
+  in.S = kSpot(mod);
+  in.q = kDividend(mod);
+  in.curve_key = kCurveKey(mod);
   in.y = HESHW1D_GetYield(mod);
   in.curve_path = HESHW1D_GetCurve(mod);
-  in.kappa_r = mod[HESHW1D_RATE_SPEED].Vvalue.V_DOUBLE;
-  in.sigma_r = mod[HESHW1D_RATE_VOLATILITY].Vvalue.V_DOUBLE;
-  in.V0 = mod[HESHW1D_CURRENT_VARIANCE].Vvalue.V_DOUBLE;
-  in.kappa_V = mod[HESHW1D_VARIANCE_SPEED].Vvalue.V_DOUBLE;
-  in.theta_V = mod[HESHW1D_LONG_RUN_VARIANCE].Vvalue.V_DOUBLE;
-  in.sigma_V = mod[HESHW1D_VOL_OF_VARIANCE].Vvalue.V_DOUBLE;
-  in.rho_Sr = mod[HESHW1D_RHO_SR].Vvalue.V_DOUBLE;
-  in.rho_SV = mod[HESHW1D_RHO_SV].Vvalue.V_DOUBLE;
-  in.rho_rV = mod[HESHW1D_RHO_RV].Vvalue.V_DOUBLE;
+  in.kappa_r = kRateSpeed(mod);
+  in.sigma_r = kRateVolatility(mod);
+  in.V0 = kCurrentVariance(mod);
+  in.kappa_V = kVarianceSpeed(mod);
+  in.theta_V = kLongRunVariance(mod);
+  in.sigma_V = kVolOfVariance(mod);
+  in.rho_Sr = kRhoSr(mod);
+  in.rho_SV = kRhoSv(mod);
+  in.rho_rV = kRhoRv(mod);
   return in;
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/error_msg.h"
 #include "common/model_domain.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "kova/kova_vector.h"
 
@@ -40,6 +41,26 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_storage_var("rhoSv rhoSr rhoSrf rhovr rhovrf rhorrf", QUORVEL_VECTORTYPE)});
 static_assert(kParams.n == HESHW2D_NVAR);
 
+// Slots of the model's entries (the three vectors' are in the header).
+constexpr auto kCurrentDate = quorvel_param<double>(kParams, HESHW2D_CURRENT_DATE, "Current Date");
+constexpr auto kSpot = quorvel_param<double>(kParams, HESHW2D_SPOT, "Spot");
+constexpr auto kCurveRd = quorvel_param<int>(kParams, HESHW2D_CURVE_RD, "Initial Yield Curve RD");
+constexpr auto kCurveRf = quorvel_param<int>(kParams, HESHW2D_CURVE_RF, "Initial Yield Curve RF");
+constexpr auto kV0 = quorvel_param<double>(kParams, HESHW2D_V0, "v0");
+constexpr auto kTheta = quorvel_param<double>(kParams, HESHW2D_THETA, "Long-Run Variance theta");
+static_assert(kHeshw2dSpeeds.pos == HESHW2D_SPEEDS && kHeshw2dSigmas.pos == HESHW2D_SIGMAS &&
+              kHeshw2dCorrelations.pos == HESHW2D_CORRELATIONS);
+static_assert(quorvel_slot_fits<KovaVect *>(kParams.v, kParams.n, HESHW2D_SPEEDS,
+                                            kHeshw2dSpeeds.name) &&
+              quorvel_slot_fits<KovaVect *>(kParams.v, kParams.n, HESHW2D_SIGMAS,
+                                            kHeshw2dSigmas.name) &&
+              quorvel_slot_fits<KovaVect *>(kParams.v, kParams.n, HESHW2D_CORRELATIONS,
+                                            kHeshw2dCorrelations.name));
+// The members of a curve choice: its yield and its curve file (their
+// labels name the rate, RD or RF).
+constexpr QuorvelParam<double> kFlatYield{0, nullptr};
+constexpr QuorvelParam<char *> kCurveFile{0, nullptr};
+
 const double kDefaultSpeeds[HESHW2D_NFACTOR] = {2.0, 1.0, 1.0};
 const double kDefaultSigmas[HESHW2D_NFACTOR] = {0.3, 0.2, 0.2};
 const double kDefaultCorrelations[HESHW2D_NCORRELATION] = {-0.5, -0.5, -0.5, 0.0, 0.0, 0.0};
@@ -52,7 +73,7 @@ void reset_curve_members(VAR *choice, const char *yield_name, double yield,
                          const char *curve_name) {
   *member(choice, HESHW2D_FLAT_CURVE) = quorvel_real_var(yield_name, QUORVEL_NONNEGTYPE, yield);
   VAR *curve = member(choice, HESHW2D_FILE_CURVE);
-  if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
+  if (curve->Vtype == QUORVEL_FILETYPE) free(kCurveFile(curve));
   *curve = quorvel_storage_var(curve_name, QUORVEL_FILETYPE);
 }
 
@@ -63,8 +84,8 @@ int HESHW2D_Init(Model *m) {
   int status = 0;
   // Vectors still held when the record is set up again are released first.
   if (m->init != 1)
-    for (int v : {HESHW2D_SPEEDS, HESHW2D_SIGMAS, HESHW2D_CORRELATIONS})
-      if (p[v].Vtype == QUORVEL_VECTORTYPE) kova_vect_free(&p[v].Vvalue.V_VECT);
+    for (const QuorvelParam<KovaVect *> &v : {kHeshw2dSpeeds, kHeshw2dSigmas, kHeshw2dCorrelations})
+      if (p[v.pos].Vtype == QUORVEL_VECTORTYPE) kova_vect_free(&v(p));
   if (quorvel_model_defaults(m, kParams)) {
     reset_curve_members(rd, "Yield Value RD", 0.04, "Yield Curve RD");
     reset_curve_members(rf, "Yield Value RF", 0.03, "Yield Curve RF");
@@ -89,8 +110,7 @@ int HESHW2D_Init(Model *m) {
 
 // Copies the first n entries of a vector parameter; false when it is
 // missing or shorter.
-bool read_entries(const VAR &v, int n, double *out) {
-  const KovaVect *x = v.Vvalue.V_VECT;
+bool read_entries(const KovaVect *x, int n, double *out) {
   if (x == nullptr || x->size < n) return false;
   for (int i = 0; i < n; i++) out[i] = x->array[i];
   return true;
@@ -99,36 +119,36 @@ bool read_entries(const VAR &v, int n, double *out) {
 }  // namespace
 
 double HESHW2D_GetYield_rd(const VAR *model_params) {
-  return member(&model_params[HESHW2D_CURVE_RD], HESHW2D_FLAT_CURVE)->Vvalue.V_DOUBLE;
+  return kFlatYield(member(&model_params[HESHW2D_CURVE_RD], HESHW2D_FLAT_CURVE));
 }
 
 char *HESHW2D_GetCurve_rd(const VAR *model_params) {
-  return member(&model_params[HESHW2D_CURVE_RD], HESHW2D_FILE_CURVE)->Vvalue.V_FILENAME;
+  return kCurveFile(member(&model_params[HESHW2D_CURVE_RD], HESHW2D_FILE_CURVE));
 }
 
 double HESHW2D_GetYield_rf(const VAR *model_params) {
-  return member(&model_params[HESHW2D_CURVE_RF], HESHW2D_FLAT_CURVE)->Vvalue.V_DOUBLE;
+  return kFlatYield(member(&model_params[HESHW2D_CURVE_RF], HESHW2D_FLAT_CURVE));
 }
 
 char *HESHW2D_GetCurve_rf(const VAR *model_params) {
-  return member(&model_params[HESHW2D_CURVE_RF], HESHW2D_FILE_CURVE)->Vvalue.V_FILENAME;
+  return kCurveFile(member(&model_params[HESHW2D_CURVE_RF], HESHW2D_FILE_CURVE));
 }
 
 Heshw2dModelInputs heshw2d_model_inputs(const VAR *mod) {
   Heshw2dModelInputs in;
-  in.t0 = mod[HESHW2D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  in.S0 = mod[HESHW2D_SPOT].Vvalue.V_DOUBLE;
-  in.rd_choice = mod[HESHW2D_CURVE_RD].Vvalue.V_INT;
-  in.rf_choice = mod[HESHW2D_CURVE_RF].Vvalue.V_INT;
+  in.t0 = kCurrentDate(mod);
+  in.S0 = kSpot(mod);
+  in.rd_choice = kCurveRd(mod);
+  in.rf_choice = kCurveRf(mod);
   in.y_d = HESHW2D_GetYield_rd(mod);
   in.y_f = HESHW2D_GetYield_rf(mod);
   in.rd_path = HESHW2D_GetCurve_rd(mod);
   in.rf_path = HESHW2D_GetCurve_rf(mod);
-  in.V0 = mod[HESHW2D_V0].Vvalue.V_DOUBLE;
-  in.theta = mod[HESHW2D_THETA].Vvalue.V_DOUBLE;
-  in.valid = read_entries(mod[HESHW2D_SPEEDS], HESHW2D_NFACTOR, in.speed) &&
-             read_entries(mod[HESHW2D_SIGMAS], HESHW2D_NFACTOR, in.sigma) &&
-             read_entries(mod[HESHW2D_CORRELATIONS], HESHW2D_NCORRELATION, in.rho);
+  in.V0 = kV0(mod);
+  in.theta = kTheta(mod);
+  in.valid = read_entries(kHeshw2dSpeeds(mod), HESHW2D_NFACTOR, in.speed) &&
+             read_entries(kHeshw2dSigmas(mod), HESHW2D_NFACTOR, in.sigma) &&
+             read_entries(kHeshw2dCorrelations(mod), HESHW2D_NCORRELATION, in.rho);
   return in;
 }
 

@@ -12,6 +12,7 @@
 #define QUORVEL_MOD_HESHW2D_HESHW2D_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters.
 enum Heshw2dParam {
@@ -26,6 +27,13 @@ enum Heshw2dParam {
   HESHW2D_CORRELATIONS = 8,
   HESHW2D_NVAR = 9
 };
+
+// Slots of the three vectors (the model's source checks them against its
+// list).
+inline constexpr QuorvelParam<KovaVect *> kHeshw2dSpeeds{HESHW2D_SPEEDS, "Speed k : V r rf"};
+inline constexpr QuorvelParam<KovaVect *> kHeshw2dSigmas{HESHW2D_SIGMAS, "Sigma : V r rf"};
+inline constexpr QuorvelParam<KovaVect *> kHeshw2dCorrelations{
+    HESHW2D_CORRELATIONS, "rhoSv rhoSr rhoSrf rhovr rhovrf rhorrf"};
 
 // Keys of the two curve choices: a flat yield, or a curve file.
 enum Heshw2dCurveKey { HESHW2D_FLAT_CURVE = 0, HESHW2D_FILE_CURVE = 1 };

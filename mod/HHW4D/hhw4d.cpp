@@ -15,7 +15,7 @@ constexpr double kSpeeds[] = {0.5, 0.01, 0.05};
 constexpr double kSigmas[] = {0.3, 0.007, 0.012};
 constexpr double kCorrelations[HHW4D_NRHO] = {-0.4, -0.15, -0.15, 0.3, 0.3, 0.25};
 
-bool holds(const VAR &v, int n) { return v.Vvalue.V_VECT != nullptr && v.Vvalue.V_VECT->size >= n; }
+bool holds(const KovaVect *v, int n) { return v != nullptr && v->size >= n; }
 
 }  // namespace
 
@@ -43,8 +43,8 @@ int HHW4D_Init(Model *m) {
 }
 
 bool hhw4d_vectors_complete(const VAR *p) {
-  return holds(p[HHW4D_RATES], 2) && holds(p[HHW4D_INITIAL], 2) && holds(p[HHW4D_SPEEDS], 3) &&
-         holds(p[HHW4D_SIGMAS], 3) && holds(p[HHW4D_CORRELATIONS], HHW4D_NRHO);
+  return holds(kHhw4dRates(p), 2) && holds(kHhw4dInitial(p), 2) && holds(kHhw4dSpeeds(p), 3) &&
+         holds(kHhw4dSigmas(p), 3) && holds(kHhw4dCorrelations(p), HHW4D_NRHO);
 }
 
 HestonHwRiccatiParams hhw4d_kit_inputs(const VAR *p) {

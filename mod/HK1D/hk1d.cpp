@@ -18,6 +18,14 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Speed of Mean Reversion for HW and HK", QUORVEL_REALTYPE, 0.1),
                   quorvel_real_var("Volatility for HW", QUORVEL_NONNEGTYPE, 0.01)});
 static_assert(kParams.n == HK1D_NVAR);
+static_assert(quorvel_slot_fits<double>(kParams.v, kParams.n, kHk1dCurrentDate.pos,
+                                        kHk1dCurrentDate.name) &&
+              quorvel_slot_fits<double>(kParams.v, kParams.n, kHk1dSpeed.pos, kHk1dSpeed.name) &&
+              quorvel_slot_fits<double>(kParams.v, kParams.n, kHk1dVolatility.pos,
+                                        kHk1dVolatility.name));
+constexpr VAR kFlatMember[] = {
+    quorvel_real_var("Initial Yields Curve for HW", QUORVEL_NONNEGTYPE, 0.05, QUORVEL_FIXED)};
+static_assert(quorvel_slot_fits<double>(kFlatMember, 1, kHk1dFlatYield.pos, kHk1dFlatYield.name));
 
 }  // namespace
 
@@ -26,18 +34,18 @@ int HK1D_Init(Model *m) {
   if (fresh) m->HelpDocName = "HK1D";
   return rate_curve_choice_defaults(
       &m->ModelParams[HK1D_INITIAL_YIELD_CURVE], fresh, HK1D_FLAT_CURVE,
-      quorvel_real_var("Initial Yields Curve for HW", QUORVEL_NONNEGTYPE, 0.05, QUORVEL_FIXED),
+      kFlatMember[0],
       HK1D_FILE_CURVE, "Yields Curve for HW");
 }
 
 double HK1D_GetYield(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[HK1D_INITIAL_YIELD_CURVE], HK1D_FLAT_CURVE)
-      ->Vvalue.V_DOUBLE;
+  return kHk1dFlatYield(
+      lookup_quorvel_enum_par(&model_params[HK1D_INITIAL_YIELD_CURVE], HK1D_FLAT_CURVE));
 }
 
 char *HK1D_GetCurve(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[HK1D_INITIAL_YIELD_CURVE], HK1D_FILE_CURVE)
-      ->Vvalue.V_FILENAME;
+  return kHk1dCurveFile(
+      lookup_quorvel_enum_par(&model_params[HK1D_INITIAL_YIELD_CURVE], HK1D_FILE_CURVE));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #define QUORVEL_MOD_HK1D_HK1D_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters.
 enum Hk1dParam {
@@ -20,6 +21,15 @@ enum Hk1dParam {
 
 // Keys of the "Initial Yields Curve" choice: a flat yield, or a curve file.
 enum Hk1dCurveKey { HK1D_FLAT_CURVE = 0, HK1D_FILE_CURVE = 1 };
+
+// Slots of the model's entries (the model's source checks them against its
+// list), and of the curve choice's members, a yield and a curve file.
+inline constexpr QuorvelParam<double> kHk1dCurrentDate{HK1D_CURRENT_DATE, "Current Date"};
+inline constexpr QuorvelParam<double> kHk1dSpeed{HK1D_SPEED,
+                                                 "Speed of Mean Reversion for HW and HK"};
+inline constexpr QuorvelParam<double> kHk1dVolatility{HK1D_VOLATILITY, "Volatility for HW"};
+inline constexpr QuorvelParam<double> kHk1dFlatYield{0, "Initial Yields Curve for HW"};
+inline constexpr QuorvelParam<char *> kHk1dCurveFile{0, "Yields Curve for HW"};
 
 int HK1D_Init(Model *m);
 // The flat yield and the curve file of the curve choice, whichever key is

@@ -143,7 +143,10 @@ int initPayoff1(HKTree *tree, double t) {
     return -1;
   }
   const int kt = indiceTime(tree, t);
-  if (kt < 0) return -1;
+  if (kt < 0) {
+    Fprintf(0, "The payoff date %g lies before the tree's first date %g\n", t, tree->t[0]);
+    return -1;
+  }
   tree->payoff.assign(static_cast<size_t>(kt) + 1, {});
   for (int k = 0; k <= kt; k++) tree->payoff[k].assign(tree->count[k], k == kt ? 1.0 : 0.0);
   return kt;
@@ -165,7 +168,10 @@ int Computepayoff1(HKTree *tree, double t) {
     Fprintf(0, "DEFAULT PAYOFF 1\n");
   }
   const int kt = std::min(indiceTime(tree, t), static_cast<int>(tree->payoff.size()) - 1);
-  if (kt < 0) return 1;
+  if (kt < 0) {
+    Fprintf(0, "The payoff date %g lies before the tree's first date %g\n", t, tree->t[0]);
+    return 1;
+  }
   tree->V[kt] = tree->payoff[kt];
   for (int k = kt - 1; k >= 0; k--) {
     const std::vector<double> &next = tree->V[k + 1];

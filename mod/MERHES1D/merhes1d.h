@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "mod/HES1D/hes1d.h"
 
@@ -38,24 +39,6 @@ struct Merhes1dModelInputs {
   double S, r, q, V0, kappa, theta, sigma, rho, lambda, m, v, t0;
 };
 
-inline Merhes1dModelInputs merhes1d_model_inputs(const void *Mod) {
-  const VAR *mod = static_cast<const VAR *>(Mod);
-  Merhes1dModelInputs in;
-  in.S = mod[MERHES1D_SPOT].Vvalue.V_DOUBLE;
-  in.r = std::log(1.0 + mod[MERHES1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  in.q = std::log(1.0 + mod[MERHES1D_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
-  in.V0 = mod[MERHES1D_CURRENT_VARIANCE].Vvalue.V_DOUBLE;
-  in.kappa = mod[MERHES1D_MEAN_REVERSION].Vvalue.V_DOUBLE;
-  in.theta = mod[MERHES1D_LONG_RUN_VARIANCE].Vvalue.V_DOUBLE;
-  in.sigma = mod[MERHES1D_VOL_OF_VARIANCE].Vvalue.V_DOUBLE;
-  in.rho = mod[MERHES1D_RHO].Vvalue.V_DOUBLE;
-  in.lambda = mod[MERHES1D_LAMBDA].Vvalue.V_DOUBLE;
-  in.m = mod[MERHES1D_JUMP_MEAN].Vvalue.V_DOUBLE;
-  in.v = mod[MERHES1D_JUMP_VARIANCE].Vvalue.V_DOUBLE;
-  in.t0 = mod[MERHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  return in;
-}
-
 // Refuses, with a message and COMPUTATION_FAILED, the values no Bates
 // method can price with: a negative current variance, jump intensity or
 // jump variance, and a correlation outside [-1, 1]. Returns 0 otherwise.
@@ -69,6 +52,47 @@ inline constexpr QuorvelVarList kMerhes1dParams = quorvel_join(
                                     quorvel_real_var("Variance of Jumps", QUORVEL_REALTYPE, 0.16),
                                     quorvel_real_var("Rho", QUORVEL_REALTYPE, 0.5)}));
 static_assert(kMerhes1dParams.n == MERHES1D_NVAR);
+inline constexpr auto kMerhes1dCurrentDate =
+    quorvel_param<double>(kMerhes1dParams, MERHES1D_CURRENT_DATE, "Current Date");
+inline constexpr auto kMerhes1dSpot = quorvel_param<double>(kMerhes1dParams, MERHES1D_SPOT, "Spot");
+inline constexpr auto kMerhes1dDividend =
+    quorvel_param<double>(kMerhes1dParams, MERHES1D_DIVIDEND, "Annual Dividend Rate");
+inline constexpr auto kMerhes1dInterest =
+    quorvel_param<double>(kMerhes1dParams, MERHES1D_INTEREST, "Annual Interest Rate");
+inline constexpr auto kMerhes1dCurrentVariance =
+    quorvel_param<double>(kMerhes1dParams, MERHES1D_CURRENT_VARIANCE, "Current Variance");
+inline constexpr auto kMerhes1dMeanReversion =
+    quorvel_param<double>(kMerhes1dParams, MERHES1D_MEAN_REVERSION, "Mean Reversion");
+inline constexpr auto kMerhes1dLongRunVariance =
+    quorvel_param<double>(kMerhes1dParams, MERHES1D_LONG_RUN_VARIANCE, "Long-Run Variance");
+inline constexpr auto kMerhes1dVolOfVariance =
+    quorvel_param<double>(kMerhes1dParams, MERHES1D_VOL_OF_VARIANCE, "Volatility of Variance");
+inline constexpr auto kMerhes1dLambda =
+    quorvel_param<double>(kMerhes1dParams, MERHES1D_LAMBDA, "Lambda");
+inline constexpr auto kMerhes1dJumpMean =
+    quorvel_param<double>(kMerhes1dParams, MERHES1D_JUMP_MEAN, "Mean of Jumps");
+inline constexpr auto kMerhes1dJumpVariance =
+    quorvel_param<double>(kMerhes1dParams, MERHES1D_JUMP_VARIANCE, "Variance of Jumps");
+inline constexpr auto kMerhes1dRho = quorvel_param<double>(kMerhes1dParams, MERHES1D_RHO, "Rho");
+
+inline Merhes1dModelInputs merhes1d_model_inputs(const void *Mod) {
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  Merhes1dModelInputs in;
+  in.S = kMerhes1dSpot(mod);
+  in.r = std::log(1.0 + kMerhes1dInterest(mod) / 100.0);
+  in.q = std::log(1.0 + kMerhes1dDividend(mod) / 100.0);
+  in.V0 = kMerhes1dCurrentVariance(mod);
+  in.kappa = kMerhes1dMeanReversion(mod);
+  in.theta = kMerhes1dLongRunVariance(mod);
+  in.sigma = kMerhes1dVolOfVariance(mod);
+  in.rho = kMerhes1dRho(mod);
+  in.lambda = kMerhes1dLambda(mod);
+  in.m = kMerhes1dJumpMean(mod);
+  in.v = kMerhes1dJumpVariance(mod);
+  in.t0 = kMerhes1dCurrentDate(mod);
+  return in;
+}
+
 
 // The domain of the Bates model: the Heston variance process, a jump
 // intensity and a jump variance not negative, a correlation in [-1, 1].

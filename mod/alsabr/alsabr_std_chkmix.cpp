@@ -6,11 +6,11 @@
 #include "mod/ALSABR21D/alsabr21d.h"
 #include "opt/STD/STD.h"
 
-static_assert(ALSABR11D_CURRENT_DATE == 0 && ALSABR21D_CURRENT_DATE == 0,
-              "both models hold the current date first");
+static_assert(kAlsabr11dCurrentDate.pos == kAlsabr21dCurrentDate.pos,
+              "both models hold the current date at the same position");
 
 int alsabr_std_chkmix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[0].Vvalue.V_DOUBLE;
+  const double now = kAlsabr11dCurrentDate(mod->ModelParams);
   const double maturity = kStdMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee

@@ -74,13 +74,12 @@ namespace {
 int CALC_ALSABR11D_STD_CF_RogersVeraart1(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const double T = kStdMaturity(opt) - v(ALSABR11D_CURRENT_DATE);
-  const double r = std::log(1.0 + v(ALSABR11D_INTEREST) / 100.0);
-  const double q = std::log(1.0 + v(ALSABR11D_DIVIDEND) / 100.0);
+  const double T = kStdMaturity(opt) - kAlsabr11dCurrentDate(mod);
+  const double r = std::log(1.0 + kAlsabr11dInterest(mod) / 100.0);
+  const double q = std::log(1.0 + kAlsabr11dDividend(mod) / 100.0);
   double value = 0.0;
-  if (int err = RogersVeraart1(kStdPayoff(opt), &value, v(ALSABR11D_SPOT), v(ALSABR11D_Z0),
-                               v(ALSABR11D_GAMMA), v(ALSABR11D_ETA), T, r - q))
+  if (int err = RogersVeraart1(kStdPayoff(opt), &value, kAlsabr11dSpot(mod), kAlsabr11dZ0(mod),
+                               kAlsabr11dGamma(mod), kAlsabr11dEta(mod), T, r - q))
     return err;
   kResPrice(met->Res) = std::exp(-q * T) * value;
   return 0;

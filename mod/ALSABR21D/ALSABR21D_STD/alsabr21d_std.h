@@ -14,8 +14,11 @@ int ALSABR21D_STD_ChkMix(Option *opt, Model *mod);
 // start z0, the model's mu2, eta, a1, a2, c1, c2, time to maturity T and
 // carry mu = r - q. Returns 0, or COMPUTATION_FAILED when the quadrature
 // missed its accuracy (the message printed).
-int RogersVeraart2(NumFunc_1 *payoff, double *V, double S0, double z0, double mu2, double eta,
-                   double a1, double a2, double c1, double c2, double T, double mu);
+struct RogersVeraart2Inputs {
+  double S0, z0, mu2, eta, a1, a2, c1, c2;
+};
+int RogersVeraart2(NumFunc_1 *payoff, double *V, const RogersVeraart2Inputs &in, double T,
+                   double mu);
 
 extern PricingMethod ALSABR21D_STD_CF_RogersVeraart2;
 

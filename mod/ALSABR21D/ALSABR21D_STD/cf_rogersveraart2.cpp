@@ -53,8 +53,10 @@ double integrand_put_0_to_1(double u, void *params) {
 
 }  // namespace
 
-int RogersVeraart2(NumFunc_1 *payoff, double *V, double S0, double z0, double mu2, double eta,
-                   double a1, double a2, double c1, double c2, double T, double mu) {
+int RogersVeraart2(NumFunc_1 *payoff, double *V, const RogersVeraart2Inputs &in, double T,
+                   double mu) {
+  const double S0 = in.S0, z0 = in.z0, mu2 = in.mu2, eta = in.eta, a1 = in.a1, a2 = in.a2,
+               c1 = in.c1, c2 = in.c2;
   Rv2Block b{};
   b.z0 = z0;
   b.a1 = a1;
@@ -77,15 +79,14 @@ namespace {
 int CALC_ALSABR21D_STD_CF_RogersVeraart2(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const double T = kStdMaturity(opt) - v(ALSABR21D_CURRENT_DATE);
-  const double r = std::log(1.0 + v(ALSABR21D_INTEREST) / 100.0);
-  const double q = std::log(1.0 + v(ALSABR21D_DIVIDEND) / 100.0);
+  const double T = kStdMaturity(opt) - kAlsabr21dCurrentDate(mod);
+  const double r = std::log(1.0 + kAlsabr21dInterest(mod) / 100.0);
+  const double q = std::log(1.0 + kAlsabr21dDividend(mod) / 100.0);
   double value = 0.0;
-  if (int err = RogersVeraart2(kStdPayoff(opt), &value, v(ALSABR21D_SPOT), v(ALSABR21D_Z0),
-                               v(ALSABR21D_MU), v(ALSABR21D_ETA), v(ALSABR21D_A1), v(ALSABR21D_A2),
-                               v(ALSABR21D_C1), v(ALSABR21D_C2), T, r - q))
-    return err;
+  const RogersVeraart2Inputs in{kAlsabr21dSpot(mod), kAlsabr21dZ0(mod), kAlsabr21dMu(mod),
+                                kAlsabr21dEta(mod),  kAlsabr21dA1(mod), kAlsabr21dA2(mod),
+                                kAlsabr21dC1(mod),   kAlsabr21dC2(mod)};
+  if (int err = RogersVeraart2(kStdPayoff(opt), &value, in, T, r - q)) return err;
   kResPrice(met->Res) = std::exp(-q * T) * value;
   return 0;
 }

@@ -91,9 +91,10 @@ double funct_nuMul(int type, const KovaVect *weights, const KovaVect *speeds,
   }
 }
 
-int ApExpansionOA(NumFunc_1 *payoff, double *price, double *delta, double S0, double T, double r,
-                  double q, double V0, double nu, double theta, double k1, double k2, double rho1,
-                  double rho2) {
+int ApExpansionOA(NumFunc_1 *payoff, const Bergomi2dExpansionInputs &in, double *price,
+                  double *delta) {
+  const double S0 = in.S0, T = in.T, r = in.r, q = in.q, V0 = in.V0, nu = in.nu, theta = in.theta,
+               k1 = in.k1, k2 = in.k2, rho1 = in.rho1, rho2 = in.rho2;
   std::unique_ptr<KovaVect, VectFree> w(kova_vect_create(2)), k(kova_vect_create(2)),
       rho(kova_vect_create(2));
   if (!w || !k || !rho) return MEMORY_ALLOCATION_FAILURE;
@@ -162,15 +163,22 @@ namespace {
 int CALC_BERGOMI2D_STD_AP_EXPANSION_OA(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const double T = kStdMaturity(opt) - v(BERGOMI2D_CURRENT_DATE);
-  const double r = std::log(1.0 + v(BERGOMI2D_INTEREST) / 100.0);
-  const double q = std::log(1.0 + v(BERGOMI2D_DIVIDEND) / 100.0);
+  const double T = kStdMaturity(opt) - kBergomi2dCurrentDate(mod);
+  const double r = std::log(1.0 + kBergomi2dInterest(mod) / 100.0);
+  const double q = std::log(1.0 + kBergomi2dDividend(mod) / 100.0);
   double &price = kResPrice(met->Res), &delta = kResDelta(met->Res);
-  if (int err = ApExpansionOA(kStdPayoff(opt), &price, &delta, v(BERGOMI2D_SPOT), T, r, q,
-                              v(BERGOMI2D_V0), v(BERGOMI2D_NU), v(BERGOMI2D_THETA), v(BERGOMI2D_K1),
-                              v(BERGOMI2D_K2), v(BERGOMI2D_RHO1), v(BERGOMI2D_RHO2)))
-    return err;
+  const Bergomi2dExpansionInputs in{kBergomi2dSpot(mod),
+                                    T,
+                                    r,
+                                    q,
+                                    kBergomi2dV0(mod),
+                                    kBergomi2dNu(mod),
+                                    kBergomi2dTheta(mod),
+                                    kBergomi2dK1(mod),
+                                    kBergomi2dK2(mod),
+                                    kBergomi2dRho1(mod),
+                                    kBergomi2dRho2(mod)};
+  if (int err = ApExpansionOA(kStdPayoff(opt), in, &price, &delta)) return err;
   // A mean-reversion speed of 0 or a zero total variance leaves the
   // expansion undefined.
   if (quorvel_finite({price, delta}) != 0) {

@@ -11,13 +11,16 @@ extern Pricing BERGOMI2D_STD_pricing;
 extern PricingMethod *BERGOMI2D_STD_methods[];
 int BERGOMI2D_STD_ChkMix(Option *opt, Model *mod);
 
+// The expansion's inputs: spot S0, time to maturity T, continuous rate r
+// and dividend yield q, and the model's V0, nu, theta, k1, k2, rho1, rho2.
+struct Bergomi2dExpansionInputs {
+  double S0, T, r, q, V0, nu, theta, k1, k2, rho1, rho2;
+};
+
 // Price and delta of the payoff (a call when its compute function is Call,
-// else a put) with spot S0, time to maturity T, continuous rate r and
-// dividend yield q, and the model's V0, nu, theta, k1, k2, rho1, rho2.
-// Returns 0, or MEMORY_ALLOCATION_FAILURE.
-int ApExpansionOA(NumFunc_1 *payoff, double *price, double *delta, double S0, double T, double r,
-                  double q, double V0, double nu, double theta, double k1, double k2, double rho1,
-                  double rho2);
+// else a put). Returns 0, or MEMORY_ALLOCATION_FAILURE.
+int ApExpansionOA(NumFunc_1 *payoff, const Bergomi2dExpansionInputs &in, double *price,
+                  double *delta);
 
 // The expansion term N_type (types 0 to 6, 0 otherwise) of the factors
 // given by their weights, speeds and correlations (vectors of one common

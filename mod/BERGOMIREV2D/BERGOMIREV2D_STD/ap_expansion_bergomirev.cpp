@@ -173,9 +173,10 @@ constexpr char kHelp[] = "AP_EXPANSION_BERGOMIREV";
 
 }  // namespace
 
-int ApExpansionBergomiReviOA(NumFunc_1 *payoff, const char *data_file, double *price, double *delta,
-                             double S0, double T, double r, double q, double theta, double k1,
-                             double k2, double rho1, double rho2) {
+int ApExpansionBergomiReviOA(NumFunc_1 *payoff, const char *data_file,
+                             const Bergomirev2dExpansionInputs &in, double *price, double *delta) {
+  const double S0 = in.S0, T = in.T, r = in.r, q = in.q, theta = in.theta, k1 = in.k1, k2 = in.k2,
+               rho1 = in.rho1, rho2 = in.rho2;
   std::vector<ForwardVarianceLine> lines;
   if (int err = read_forward_variance(data_file, &lines)) return err;
   if (!(T > 0.0)) {
@@ -224,14 +225,20 @@ namespace {
 int CALC_BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const double T = kStdMaturity(opt) - v(BERGOMIREV2D_CURRENT_DATE);
-  const double r = std::log(1.0 + v(BERGOMIREV2D_INTEREST) / 100.0);
-  const double q = std::log(1.0 + v(BERGOMIREV2D_DIVIDEND) / 100.0);
-  return ApExpansionBergomiReviOA(kStdPayoff(opt), kBergomirev2dData(mod), &kResPrice(met->Res),
-                                  &kResDelta(met->Res), v(BERGOMIREV2D_SPOT), T, r, q,
-                                  v(BERGOMIREV2D_THETA), v(BERGOMIREV2D_K1), v(BERGOMIREV2D_K2),
-                                  v(BERGOMIREV2D_RHO1), v(BERGOMIREV2D_RHO2));
+  const double T = kStdMaturity(opt) - kBergomirev2dCurrentDate(mod);
+  const double r = std::log(1.0 + kBergomirev2dInterest(mod) / 100.0);
+  const double q = std::log(1.0 + kBergomirev2dDividend(mod) / 100.0);
+  const Bergomirev2dExpansionInputs in{kBergomirev2dSpot(mod),
+                                       T,
+                                       r,
+                                       q,
+                                       kBergomirev2dTheta(mod),
+                                       kBergomirev2dK1(mod),
+                                       kBergomirev2dK2(mod),
+                                       kBergomirev2dRho1(mod),
+                                       kBergomirev2dRho2(mod)};
+  return ApExpansionBergomiReviOA(kStdPayoff(opt), kBergomirev2dData(mod), in, &kResPrice(met->Res),
+                                  &kResDelta(met->Res));
 }
 
 }  // namespace

@@ -27,20 +27,19 @@ int BNS_STD_ChkMix(Option *opt, Model *mod) {
 }
 
 int bns_std_guard(const VAR *mod) {
-  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  if (!(v(BNS_CURRENT_VARIANCE) >= 0.0)) {
+  if (!(kBnsCurrentVariance(mod) >= 0.0)) {
     Fprintf(0, "\"Current Variance\" must not be negative\n");
     return COMPUTATION_FAILED;
   }
-  if (!(v(BNS_LAMBDA) > 0.0)) {
+  if (!(kBnsLambda(mod) > 0.0)) {
     Fprintf(0, "\"Lambda\" must be positive\n");
     return COMPUTATION_FAILED;
   }
-  if (!(v(BNS_ALPHA) >= 0.0)) {
+  if (!(kBnsAlpha(mod) >= 0.0)) {
     Fprintf(0, "\"Alpha\" must not be negative\n");
     return COMPUTATION_FAILED;
   }
-  if (!(v(BNS_BETA) > 0.0 && v(BNS_BETA) > v(BNS_RHO))) {
+  if (!(kBnsBeta(mod) > 0.0 && kBnsBeta(mod) > kBnsRho(mod))) {
     Fprintf(0, "\"Beta\" must be positive and greater than \"Rho\"\n");
     return COMPUTATION_FAILED;
   }
@@ -51,10 +50,9 @@ int bns_std_fourier(void *Opt, void *Mod, PricingMethod *met, BnsFourierPricer p
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   if (int err = bns_std_guard(mod)) return err;
-  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
   std::int64_t status = 0;
-  BNS_diffusion *bns = BNS_diffusion_create(&status, v(BNS_LAMBDA), v(BNS_RHO), v(BNS_BETA),
-                                            v(BNS_ALPHA), std::sqrt(v(BNS_CURRENT_VARIANCE)));
+  BNS_diffusion *bns = BNS_diffusion_create(&status, kBnsLambda(mod), kBnsRho(mod), kBnsBeta(mod),
+                                            kBnsAlpha(mod), std::sqrt(kBnsCurrentVariance(mod)));
   Levy_diffusion *model = bns == nullptr
                               ? nullptr
                               : Levy_diffusion_create(bns, BNS_diffusion_characteristic_exponent,
@@ -62,20 +60,20 @@ int bns_std_fourier(void *Opt, void *Mod, PricingMethod *met, BnsFourierPricer p
   NumFunc_1 *payoff = kStdPayoff(opt);
   const int code = payoff->Compute == Call ? 1 : (payoff->Compute == Put ? 2 : 3);
   const double K = kStdPayoffStrike(payoff->Par);
-  const double T = kStdMaturity(opt) - v(BNS_CURRENT_DATE);
-  option_eqd *option =
-      model == nullptr ? nullptr
-                       : option_eqd_create(kStdExercise(opt), code, 1, v(BNS_SPOT), K, T, 0.0, 0.0);
+  const double T = kStdMaturity(opt) - kBnsCurrentDate(mod);
+  option_eqd *option = model == nullptr ? nullptr
+                                        : option_eqd_create(kStdExercise(opt), code, 1,
+                                                            kBnsSpot(mod), K, T, 0.0, 0.0);
   int err = MEMORY_ALLOCATION_FAILURE;
   if (option != nullptr) {
-    option_eqd_set_rate(option, std::log(1.0 + v(BNS_INTEREST) / 100.0),
-                        std::log(1.0 + v(BNS_DIVIDEND) / 100.0));
+    option_eqd_set_rate(option, std::log(1.0 + kBnsInterest(mod) / 100.0),
+                        std::log(1.0 + kBnsDividend(mod) / 100.0));
     // 0.1: volatility of the Black-Scholes control variate.
     err = pricer == BNS_CARR ? CarrMethod_Vanilla_option_LD(option, model, 0.1)
                              : AttariMethod_Vanilla_option_LD(option, model, 0.1);
     if (err == 0) {
       kResPrice(met->Res) = option->price;
-      met->Res[RES_DELTA].Vvalue.V_DOUBLE = option->delta;
+      kResDelta(met->Res) = option->delta;
       err = quorvel_finite({option->price, option->delta});
       if (err != 0) Fprintf(0, "The BNS transform has no finite value for these inputs\n");
     } else {

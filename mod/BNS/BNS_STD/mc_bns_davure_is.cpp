@@ -47,7 +47,6 @@ int CALC_BNS_STD_MC_Davure_IS(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   if (int err = bns_std_guard(mod)) return err;
-  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
   const int steps = kIsSteps(met->Par);
   const int samples = kIsSamples(met->Par);
   const int type = kIsType(met->Par);
@@ -63,13 +62,13 @@ int CALC_BNS_STD_MC_Davure_IS(void *Opt, void *Mod, PricingMethod *met) {
   NumFunc_1 *payoff = kStdPayoff(opt);
   const double s = payoff->Compute == Call ? 1.0 : payoff->Compute == Put ? -1.0 : 0.0;
   const double K = kStdPayoffStrike(payoff->Par);
-  const double T = kStdMaturity(opt) - v(BNS_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - kBnsCurrentDate(mod);
   // A path takes its time steps and the jumps of the driving process, some
   // alpha max(1, lambda) T of them: the jumps of a path are bounded as the
   // steps are, then samples times (steps + jumps) by the budget, each
   // counted twice (the estimators and their importance-sampling weights: a
   // million samples of 50 steps take about 5 s).
-  const double rate = std::fabs(v(BNS_ALPHA)) * std::fmax(1.0, std::fabs(v(BNS_LAMBDA)));
+  const double rate = std::fabs(kBnsAlpha(mod)) * std::fmax(1.0, std::fabs(kBnsLambda(mod)));
   const long long most_jumps = quorvel_mc_most_steps(1.0);
   if (!(rate * T <= static_cast<double>(most_jumps))) {
     char rule[200];
@@ -87,16 +86,16 @@ int CALC_BNS_STD_MC_Davure_IS(void *Opt, void *Mod, PricingMethod *met) {
   P.insert("model type", T_STRING, "bns");
   P.insert("option size", T_INT, 1);
   P.insert("poisson size", T_INT, 1);
-  P.insert("jump intensity", T_VECTOR, vec{v(BNS_ALPHA)});
-  P.insert("kappa", T_VECTOR, vec{v(BNS_LAMBDA)});
-  P.insert("jump size parameter", T_VECTOR, vec{v(BNS_BETA)});
-  P.insert("leverage parameter", T_VECTOR, vec{v(BNS_RHO)});
+  P.insert("jump intensity", T_VECTOR, vec{kBnsAlpha(mod)});
+  P.insert("kappa", T_VECTOR, vec{kBnsLambda(mod)});
+  P.insert("jump size parameter", T_VECTOR, vec{kBnsBeta(mod)});
+  P.insert("leverage parameter", T_VECTOR, vec{kBnsRho(mod)});
   P.insert("strike", T_DOUBLE, s * K);
-  P.insert("spot", T_VECTOR, vec{v(BNS_SPOT)});
+  P.insert("spot", T_VECTOR, vec{kBnsSpot(mod)});
   P.insert("maturity", T_DOUBLE, T);
-  P.insert("volatility", T_VECTOR, vec{v(BNS_CURRENT_VARIANCE)});
-  P.insert("interest rate", T_DOUBLE, std::log(1.0 + v(BNS_INTEREST) / 100.0));
-  P.insert("dividend rate", T_VECTOR, vec{std::log(1.0 + v(BNS_DIVIDEND) / 100.0)});
+  P.insert("volatility", T_VECTOR, vec{kBnsCurrentVariance(mod)});
+  P.insert("interest rate", T_DOUBLE, std::log(1.0 + kBnsInterest(mod) / 100.0));
+  P.insert("dividend rate", T_VECTOR, vec{std::log(1.0 + kBnsDividend(mod) / 100.0)});
   P.insert("correlation", T_DOUBLE, 0.0);
   P.insert("option type", T_STRING, "basket");
   P.insert("step size", T_DOUBLE, 0.5);

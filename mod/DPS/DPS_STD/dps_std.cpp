@@ -21,7 +21,7 @@
 #include "opt/STD/STD.h"
 
 int DPS_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[DPS_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kDpsCurrentDate(mod->ModelParams);
   const double maturity = kStdMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;
@@ -30,33 +30,32 @@ int DPS_STD_ChkMix(Option *opt, Model *mod) {
 int dps_std_fourier(void *Opt, void *Mod, PricingMethod *met, DpsFourierPricer pricer) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const double V0 = v(DPS_CURRENT_VARIANCE);
+  const double V0 = kDpsCurrentVariance(mod);
   // The kit's record holds the initial volatility and squares it.
   if (!(V0 >= 0.0)) {
     Fprintf(0, "\"Current Variance\" must not be negative\n");
     return COMPUTATION_FAILED;
   }
-  if (v(DPS_VOL_OF_VOL) == 0.0) {
+  if (kDpsVolOfVol(mod) == 0.0) {
     Fprintf(0, "\"Volatility of Volatility\" must not be 0\n");
     return COMPUTATION_FAILED;
   }
   std::int64_t status = 0;
-  const DpsParams params{.eta = v(DPS_LONG_RUN_VARIANCE),
-                         .kappa = v(DPS_MEAN_REVERSION),
-                         .rho = v(DPS_RHO),
-                         .theta = v(DPS_VOL_OF_VOL),
+  const DpsParams params{.eta = kDpsLongRunVariance(mod),
+                         .kappa = kDpsMeanReversion(mod),
+                         .rho = kDpsRho(mod),
+                         .theta = kDpsVolOfVol(mod),
                          .sigma = std::sqrt(V0),
-                         .mu_y = v(DPS_MEAN_SPOT_JUMP),
-                         .sigma_y = v(DPS_VARIANCE_SPOT_JUMP),
-                         .lambda_y = v(DPS_LAMBDA_SPOT_JUMP),
-                         .mu_v = v(DPS_MEAN_VARIANCE_JUMP),
-                         .lambda_v = v(DPS_LAMBDA_VARIANCE_JUMP),
-                         .mu_cy = v(DPS_MEAN_SPOT_JUMP_CORRELATED),
-                         .sigma_cy = v(DPS_VARIANCE_SPOT_JUMP_CORRELATED),
-                         .mu_cv = v(DPS_MEAN_VARIANCE_JUMP_CORRELATED),
-                         .lambda_c = v(DPS_LAMBDA_CORRELATED_JUMP),
-                         .rho_j = v(DPS_RHO_JUMP)};
+                         .mu_y = kDpsMeanSpotJump(mod),
+                         .sigma_y = kDpsVarianceSpotJump(mod),
+                         .lambda_y = kDpsLambdaSpotJump(mod),
+                         .mu_v = kDpsMeanVarianceJump(mod),
+                         .lambda_v = kDpsLambdaVarianceJump(mod),
+                         .mu_cy = kDpsMeanSpotJumpCorrelated(mod),
+                         .sigma_cy = kDpsVarianceSpotJumpCorrelated(mod),
+                         .mu_cv = kDpsMeanVarianceJumpCorrelated(mod),
+                         .lambda_c = kDpsLambdaCorrelatedJump(mod),
+                         .rho_j = kDpsRhoJump(mod)};
   DPS_diffusion *dps = DPS_diffusion_create(&status, params);
   Levy_diffusion *model = dps == nullptr
                               ? nullptr
@@ -65,14 +64,14 @@ int dps_std_fourier(void *Opt, void *Mod, PricingMethod *met, DpsFourierPricer p
   NumFunc_1 *payoff = kStdPayoff(opt);
   const int code = payoff->Compute == Call ? 1 : (payoff->Compute == Put ? 2 : 3);
   const double K = kStdPayoffStrike(payoff->Par);
-  const double T = kStdMaturity(opt) - v(DPS_CURRENT_DATE);
-  option_eqd *option =
-      model == nullptr ? nullptr
-                       : option_eqd_create(kStdExercise(opt), code, 1, v(DPS_SPOT), K, T, 0.0, 0.0);
+  const double T = kStdMaturity(opt) - kDpsCurrentDate(mod);
+  option_eqd *option = model == nullptr ? nullptr
+                                        : option_eqd_create(kStdExercise(opt), code, 1,
+                                                            kDpsSpot(mod), K, T, 0.0, 0.0);
   int err = MEMORY_ALLOCATION_FAILURE;
   if (option != nullptr) {
-    option_eqd_set_rate(option, std::log(1.0 + v(DPS_INTEREST) / 100.0),
-                        std::log(1.0 + v(DPS_DIVIDEND) / 100.0));
+    option_eqd_set_rate(option, std::log(1.0 + kDpsInterest(mod) / 100.0),
+                        std::log(1.0 + kDpsDividend(mod) / 100.0));
     err = pricer == DPS_CARR ? CarrMethod_Vanilla_option_LD(option, model, 0.1)
                              : AttariMethod_Vanilla_option_LD(option, model, 0.1);
     if (err == 0) {

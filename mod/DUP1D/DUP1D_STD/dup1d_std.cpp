@@ -14,7 +14,7 @@ Dup1dInputs dup1d_inputs(void *Opt, void *Mod) {
   const NumFunc_1 *payoff = kStdPayoff(opt);
   Dup1dInputs in;
   in.S0 = kDup1dSpot(mod);
-  in.K = payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.K = kStdPayoffStrike(payoff->Par);
   in.T = kStdMaturity(opt) - kDup1dCurrentDate(mod);
   in.r = std::log(1.0 + kDup1dInterest(mod) / 100.0);
   in.q = std::log(1.0 + kDup1dDividend(mod) / 100.0);

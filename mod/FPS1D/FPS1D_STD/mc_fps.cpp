@@ -42,8 +42,10 @@ constexpr double kWorkPerPath = 2.0 * 2.0 * (2 * kMaxCoarse - 1);
 // Coarse and fine terminal spots from s: sigma_i = sigma_F e^(Y_i) on the
 // fine nodes, dW the spot's fine increments (sign applied), dB the
 // factor's.
+// The maturity, correlation and rates come from p, the start spot is s.
 void XT(double out[2], const std::vector<double> &dW, double sign, const std::vector<double> &dB,
-        const std::vector<double> &vol, int n, double T, double rho, double r, double q, double s) {
+        const std::vector<double> &vol, int n, const Fps1dParams &p, double s) {
+  const double T = p.T, rho = p.rho, r = p.r, q = p.q;
   const double rb = std::sqrt(1.0 - rho * rho), delta = T / (2.0 * n);
   double Lf = 0.0, Lc = 0.0;
   for (int i = 0; i < 2 * n; i++) {
@@ -84,10 +86,10 @@ Fps1dEstimate prix_es_delta(int generator, NumFunc_1 *payoff, int n, long N, con
     }
     for (int j = 0; j < steps; j++) dW[j] = sqrt_delta * kova_rand_normal(generator);
     double a[2], b[2], c[2], d[2];
-    XT(a, dW, 1.0, dB, vol, n, p.T, p.rho, p.r, p.q, p.S0);
-    XT(b, dW, -1.0, dB, vol, n, p.T, p.rho, p.r, p.q, p.S0);
-    XT(c, dW, 1.0, dB, vol, n, p.T, p.rho, p.r, p.q, p.S0 + eps);
-    XT(d, dW, -1.0, dB, vol, n, p.T, p.rho, p.r, p.q, p.S0 + eps);
+    XT(a, dW, 1.0, dB, vol, n, p, p.S0);
+    XT(b, dW, -1.0, dB, vol, n, p, p.S0);
+    XT(c, dW, 1.0, dB, vol, n, p, p.S0 + eps);
+    XT(d, dW, -1.0, dB, vol, n, p, p.S0 + eps);
     auto pay = [payoff](double s) { return payoff->Compute(payoff->Par, s); };
     const double P_c = (pay(a[0]) + pay(b[0])) / 2.0, P_f = (pay(a[1]) + pay(b[1])) / 2.0;
     const double Q_c = (pay(c[0]) + pay(d[0])) / 2.0, Q_f = (pay(c[1]) + pay(d[1])) / 2.0;
@@ -129,16 +131,15 @@ Fps1dEstimate fps1d_refined(int generator, NumFunc_1 *payoff, long N, const Fps1
 int CALC_FPS1D_STD_MC_FPS(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const Fps1dParams p{v(FPS1D_SPOT),
-                      std::log(1.0 + v(FPS1D_INTEREST) / 100.0),
-                      std::log(1.0 + v(FPS1D_DIVIDEND) / 100.0),
-                      kStdMaturity(opt) - v(FPS1D_CURRENT_DATE),
-                      v(FPS1D_CURRENT_Y),
-                      v(FPS1D_ALPHA),
-                      v(FPS1D_NU),
-                      v(FPS1D_RHO),
-                      v(FPS1D_SIGMA_F)};
+  const Fps1dParams p{kFps1dSpot(mod),
+                      std::log(1.0 + kFps1dInterest(mod) / 100.0),
+                      std::log(1.0 + kFps1dDividend(mod) / 100.0),
+                      kStdMaturity(opt) - kFps1dCurrentDate(mod),
+                      kFps1dCurrentY(mod),
+                      kFps1dAlpha(mod),
+                      kFps1dNu(mod),
+                      kFps1dRho(mod),
+                      kFps1dSigmaF(mod)};
   const long N = kFpsIterations(met->Par);
   const int generator = kFpsGenerator(met->Par);
   const double c = kFpsConfidence(met->Par);
@@ -153,15 +154,15 @@ int CALC_FPS1D_STD_MC_FPS(void *Opt, void *Mod, PricingMethod *met) {
   if (const int st = kova_rand_init(generator, 1, N)) return st;
   const double z = kova_inv_cdfnor(1.0 - (1.0 - c) / 2.0);
   const Fps1dEstimate e = fps1d_refined(generator, kStdPayoff(opt), N, p, kTolerance, nullptr);
-  const double res[RES_MC_N] = {e.price,
-                                e.delta,
-                                e.err_price,
-                                e.err_delta,
-                                e.price - z * e.err_price,
-                                e.price + z * e.err_price,
-                                e.delta - z * e.err_delta,
-                                e.delta + z * e.err_delta};
-  for (int k = 0; k < RES_MC_N; k++) met->Res[k].Vvalue.V_DOUBLE = res[k];
+  VAR *res = met->Res;
+  kResPrice(res) = e.price;
+  kResDelta(res) = e.delta;
+  kResErrorPrice(res) = e.err_price;
+  kResErrorDelta(res) = e.err_delta;
+  kResInfPrice(res) = e.price - z * e.err_price;
+  kResSupPrice(res) = e.price + z * e.err_price;
+  kResInfDelta(res) = e.delta - z * e.err_delta;
+  kResSupDelta(res) = e.delta + z * e.err_delta;
   if (quorvel_finite({e.price, e.delta, e.err_price, e.err_delta}) != 0) {
     Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");
     return COMPUTATION_FAILED;

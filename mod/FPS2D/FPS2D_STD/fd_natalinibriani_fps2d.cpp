@@ -246,8 +246,11 @@ int FDNataliniBrianiFPS2D(int is_call, double K, int N1, int N2, int N3, const F
                                       g.h_z * g.h_z / (p.kappa_s * p.sigma_Z * p.sigma_Z)});
   return quorvel_guard([&]() -> int {
     double u = NAN, slope = NAN, t_end = NAN;
-    if (fd_tensor_price(eq, dt1, kExplicitSteps, kCnStep, p.T, &u, &slope, &t_end))
+    if (fd_tensor_price(eq, dt1, kExplicitSteps, kCnStep, p.T, &u, &slope, &t_end)) {
+      Fprintf(0, "FD_NataliniBriani_FPS2d: the time stepping on the %u x %u x %u grid failed\n",
+              g.n_x, g.n_y, g.n_z);
       return COMPUTATION_FAILED;
+    }
     const double disc = std::exp(-p.r * t_end);
     *price = disc * u;
     *delta = disc * slope;
@@ -258,22 +261,21 @@ int FDNataliniBrianiFPS2D(int is_call, double K, int N1, int N2, int N3, const F
 int CALC_FPS2D_STD_FD_NataliniBrianiFPS2D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const Fps2dParams p{v(FPS2D_SPOT),
-                      std::log(1.0 + v(FPS2D_INTEREST) / 100.0),
-                      std::log(1.0 + v(FPS2D_DIVIDEND) / 100.0),
-                      kStdMaturity(opt) - v(FPS2D_CURRENT_DATE),
-                      v(FPS2D_CURRENT_Y),
-                      v(FPS2D_CURRENT_Z),
-                      v(FPS2D_SIGMA_Y),
-                      v(FPS2D_SIGMA_Z),
-                      v(FPS2D_KAPPA_SLOW),
-                      v(FPS2D_KAPPA_FAST),
-                      v(FPS2D_MEAN_SLOW),
-                      v(FPS2D_MEAN_FAST),
-                      v(FPS2D_RHO1),
-                      v(FPS2D_RHO2),
-                      v(FPS2D_RHO12)};
+  const Fps2dParams p{kFps2dSpot(mod),
+                      std::log(1.0 + kFps2dInterest(mod) / 100.0),
+                      std::log(1.0 + kFps2dDividend(mod) / 100.0),
+                      kStdMaturity(opt) - kFps2dCurrentDate(mod),
+                      kFps2dCurrentY(mod),
+                      kFps2dCurrentZ(mod),
+                      kFps2dSigmaY(mod),
+                      kFps2dSigmaZ(mod),
+                      kFps2dKappaSlow(mod),
+                      kFps2dKappaFast(mod),
+                      kFps2dMeanSlow(mod),
+                      kFps2dMeanFast(mod),
+                      kFps2dRho1(mod),
+                      kFps2dRho2(mod),
+                      kFps2dRho12(mod)};
   NumFunc_1 *payoff = kStdPayoff(opt);
   double price = 0.0, delta = 0.0;
   const int err = FDNataliniBrianiFPS2D(payoff->Compute == Call, kStdPayoffStrike(payoff->Par),

@@ -7,7 +7,7 @@
 #include "opt/STD/STD.h"
 
 int FPS2D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[FPS2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kFps2dCurrentDate(mod->ModelParams);
   const double maturity = kStdMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;

@@ -115,10 +115,10 @@ int CALC_GARCH1D_STD_MC_Duan(void *Opt, void *Mod, PricingMethod *met) {
     kResultDelta(met->Res) = 0.0;
     return COMPUTATION_FAILED;
   }
-  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  const GarchParams p{v(GARCH1D_ALPHA0), v(GARCH1D_ALPHA1), v(GARCH1D_LAMBDA), v(GARCH1D_BETA1)};
+  const GarchParams p{kGarch1dAlpha0(mod), kGarch1dAlpha1(mod), kGarch1dLambda(mod),
+                      kGarch1dBeta1(mod)};
   if (int err = garch_check_params(p)) return err;
-  const double T = kStdMaturity(opt) - v(GARCH1D_CURRENT_DATE);
+  const double T = kStdMaturity(opt) - kGarch1dCurrentDate(mod);
   // One simulation step per trading day; at least one must lie before
   // maturity. The count is truncated after a relative allowance for the
   // rounding of T (a maturity of 126/252 years counts 126 days).
@@ -148,8 +148,8 @@ int CALC_GARCH1D_STD_MC_Duan(void *Opt, void *Mod, PricingMethod *met) {
           quorvel_count_range_check("MC_Duan", "Frequency", f, 1, static_cast<long long>(kDays),
                                     "(trading days a step's drift covers: at most a year's)"))
     return err;
-  const double S0 = v(GARCH1D_SPOT);
-  const double r = std::log(1.0 + v(GARCH1D_INTEREST) / 100.0);
+  const double S0 = kGarch1dSpot(mod);
+  const double r = std::log(1.0 + kGarch1dInterest(mod) / 100.0);
   const double mu = f * r / kDays;
   VectPtr terminal(kova_vect_create(0));
   if (!terminal) return MEMORY_ALLOCATION_FAILURE;

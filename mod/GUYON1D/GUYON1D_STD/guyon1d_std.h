@@ -36,8 +36,11 @@ struct Guyon1dPeriods {
 // MEMORY_ALLOCATION_FAILURE when the storage is over the budget.
 // error, when not null, receives the standard error of the price: the
 // spread of the particles' spread payoffs over sqrt(particles).
-int MCGuyon(NumFunc_1 *payoff, int f, int B, int multiplier, double *price, double S0, double T,
-            double sigma_lo, double sigma_up, double sigma_LV, double *deltasigma,
+struct Guyon1dMcInputs {
+  int f, B, multiplier;
+  double S0, T, sigma_lo, sigma_up, sigma_LV;
+};
+int MCGuyon(NumFunc_1 *payoff, const Guyon1dMcInputs &in, double *price, double *deltasigma,
             Guyon1dPeriods *periods = nullptr, double *error = nullptr);
 
 // The method records, in menu order.

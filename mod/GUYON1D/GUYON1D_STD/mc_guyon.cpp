@@ -89,9 +89,11 @@ double volatility_split(double s, double v, double k1, double k2, double tau) {
 
 }  // namespace
 
-int MCGuyon(NumFunc_1 *payoff, int f, int B, int multiplier, double *price, double S0, double T,
-            double sigma_lo, double sigma_up, double sigma_LV, double *deltasigma,
+int MCGuyon(NumFunc_1 *payoff, const Guyon1dMcInputs &in, double *price, double *deltasigma,
             Guyon1dPeriods *periods, double *error) {
+  int f = in.f, B = in.B, multiplier = in.multiplier;
+  double S0 = in.S0, T = in.T, sigma_lo = in.sigma_lo, sigma_up = in.sigma_up,
+         sigma_LV = in.sigma_LV;
   *price = 0;
   *deltasigma = 0;
   if (error != nullptr) *error = 0;
@@ -200,9 +202,11 @@ int CALC_GUYON1D_STD_MC_Guyon(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   const double T = kStdMaturity(opt) - kGuyon1dCurrentDate(mod);
   kResultGuyonResErrorPrice(met->Res) = 0.0;
-  return MCGuyon(kStdPayoff(opt), kGuyon1dFrequency(mod), kGuyonBins(met->Par),
-                 kGuyonMultiplier(met->Par), &kResultGuyonResPrice(met->Res), kGuyon1dSpot(mod), T,
-                 kGuyon1dSigmaLower(mod), kGuyon1dSigmaUpper(mod), kGuyon1dSigmaLocVol(mod),
+  const Guyon1dMcInputs in{kGuyon1dFrequency(mod),  kGuyonBins(met->Par),
+                           kGuyonMultiplier(met->Par), kGuyon1dSpot(mod),
+                           T,                          kGuyon1dSigmaLower(mod),
+                           kGuyon1dSigmaUpper(mod),    kGuyon1dSigmaLocVol(mod)};
+  return MCGuyon(kStdPayoff(opt), in, &kResultGuyonResPrice(met->Res),
                  &kResultGuyonResDeltasigma(met->Res), nullptr,
                  &kResultGuyonResErrorPrice(met->Res));
 }

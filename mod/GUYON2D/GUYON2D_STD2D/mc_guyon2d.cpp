@@ -140,7 +140,7 @@ int CALC_GUYON2D_STD2D_MC_Guyon2D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const double T = kStd2dMaturity(opt) - kGuyon2dCurrentDate(mod);
-  const double K = kStd2dPayoff(opt)->Par[STD2D_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStd2dPayoffStrike(kStd2dPayoff(opt)->Par);
   return MCGuyon2D(kGuyon2dFrequency(mod), kGuyon2dBins(met->Par), kGuyon2dMultiplier(met->Par),
                    &kResultGuyon2dResPrice(met->Res), kGuyon2dSpot1(mod), kGuyon2dSpot2(mod), K, T,
                    &kResultGuyon2dResErrorPrice(met->Res));

@@ -202,10 +202,11 @@ constexpr char kHelp[] = "ap_grzelak_oosterlee";
 
 }  // namespace
 
-int ApGrzelakOosterlee(NumFunc_1 *payoff, int key, double *price, double *delta, double S0,
-                       double T, double r0, double kappa_r, double theta_r, double sigma_r,
-                       double V0, double kappa_v, double theta_v, double sigma_v, double rho_1,
-                       double rho_2) {
+int ApGrzelakOosterlee(NumFunc_1 *payoff, int key, const Hescir1dInputs &in, double T,
+                       double *price, double *delta) {
+  const double S0 = in.S0, r0 = in.r0, kappa_r = in.kappa_r, theta_r = in.theta_r,
+               sigma_r = in.sigma_r, V0 = in.V0, kappa_v = in.kappa_v, theta_v = in.theta_v,
+               sigma_v = in.sigma_v, rho_1 = in.rho_SV, rho_2 = in.rho_Sr;
   // The cumulants divide by kappa_v, the variance part by sigma_v.
   if (kappa_v == 0.0 || sigma_v == 0.0) {
     Fprintf(0,
@@ -246,12 +247,8 @@ int ApGrzelakOosterlee(NumFunc_1 *payoff, int key, double *price, double *delta,
 int CALC_HESCIR1D_STD_AP_GrzelakOosterlee(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hescir1dInputs m = hescir1d_model_inputs(Mod);
-  // The spot-variance correlation goes with the variance factor, the
-  // spot-rate correlation with the rate.
-  return ApGrzelakOosterlee(kStdPayoff(opt), kApproximation(met->Par), &kResPrice(met->Res),
-                            &kResDelta(met->Res), m.S0, kStdMaturity(opt) - m.t0, m.r0, m.kappa_r,
-                            m.theta_r, m.sigma_r, m.V0, m.kappa_v, m.theta_v, m.sigma_v, m.rho_SV,
-                            m.rho_Sr);
+  return ApGrzelakOosterlee(kStdPayoff(opt), kApproximation(met->Par), m, kStdMaturity(opt) - m.t0,
+                            &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 PricingMethod HESCIR1D_STD_AP_GrzelakOosterlee = quorvel_method(

@@ -34,11 +34,13 @@ struct ExpansionCoefficients {
   double r0, theta0, sigY, muY, muY1, muY2, mur, mur1, sr, sr1, sr2;
 };
 
-// Value P(x) of the strategy that exercises at the scaled level x. rho_vol
-// is the spot's correlation with the volatility factor, rho_rate with the
-// short rate, rho_rv that of the rate with the volatility factor.
-void price_barrier_put(double *out, double x, double K, double T, double y0, double rho_vol,
-                       double rho_rate, double rho_rv, const ExpansionCoefficients &cf) {
+// Value P(x) of the strategy that exercises at the scaled level x. The
+// correlations come from m: rho_vol is the spot's with the volatility
+// factor, rho_rate with the short rate, rho_rv that of the rate with the
+// volatility factor.
+void price_barrier_put(double *out, double x, double K, double T, double y0,
+                       const Hescir1dInputs &m, const ExpansionCoefficients &cf) {
+  const double rho_vol = m.rho_SV, rho_rate = m.rho_Sr, rho_rv = m.rho_rV;
   const double Nx = cdf_nor(x), nx = kova_normal_density(x);
   // n! times the n-fold integral of the normal distribution function at x.
   const double x2 = x * x, x3 = x2 * x, x4 = x3 * x;
@@ -67,11 +69,12 @@ struct AmericanPutSearch {
   double american, european, premium, level;
 };
 
-void pricing_american_put_three_factor_model(AmericanPutSearch *res, double S, double K, double T,
-                                             double y0, double r0, double kappa_v, double theta_v,
-                                             double sigma_v, double kappa_r, double theta_r,
-                                             double sigma_r, double rho_Sr, double rho_SV,
-                                             double rho_rV) {
+// The search at spot S for the strike K and maturity T, with the model
+// values of m (its spot and variance aside: y0 is the current volatility).
+void pricing_american_put_three_factor_model(AmericanPutSearch *res, const Hescir1dInputs &m,
+                                             double S, double K, double T, double y0) {
+  const double r0 = m.r0, kappa_v = m.kappa_v, theta_v = m.theta_v, sigma_v = m.sigma_v,
+               kappa_r = m.kappa_r, theta_r = m.theta_r, sigma_r = m.sigma_r;
   ExpansionCoefficients cf;
   cf.r0 = r0;
   cf.theta0 = std::log(K / S) / (y0 * std::sqrt(T));
@@ -92,7 +95,7 @@ void pricing_american_put_three_factor_model(AmericanPutSearch *res, double S, d
   // spot-rate correlation with the rate.
   const auto P = [&](double x) {
     double v;
-    price_barrier_put(&v, x, K, T, y0, rho_SV, rho_Sr, rho_rV, cf);
+    price_barrier_put(&v, x, K, T, y0, m, cf);
     return v;
   };
   double x = cf.theta0, best = K - S;
@@ -114,9 +117,7 @@ void pricing_american_put_three_factor_model(AmericanPutSearch *res, double S, d
 
 int ApMedvedevScaillet(int american, NumFunc_1 *payoff, const Hescir1dInputs &m, double T,
                        double *price, double *delta) {
-  const double S = m.S0, r0 = m.r0, kappa_r = m.kappa_r, theta_r = m.theta_r, sigma_r = m.sigma_r,
-               V0 = m.V0, kappa_v = m.kappa_v, theta_v = m.theta_v, sigma_v = m.sigma_v,
-               rho_Sr = m.rho_Sr, rho_SV = m.rho_SV, rho_rV = m.rho_rV;
+  const double S = m.S0, r0 = m.r0, sigma_r = m.sigma_r, V0 = m.V0;
   // The expansion divides by the volatility and by sqrt(r0) (when the rate
   // moves) and takes the logarithm of the spot.
   if (!(V0 > 0.0) || !(S > 0.0) || !(T > 0.0) || (sigma_r != 0.0 && !(r0 > 0.0))) {
@@ -128,8 +129,7 @@ int ApMedvedevScaillet(int american, NumFunc_1 *payoff, const Hescir1dInputs &m,
   const double K = kStdPayoffStrike(payoff->Par), y0 = std::sqrt(V0);
   const auto search = [&](double spot) {
     AmericanPutSearch res;
-    pricing_american_put_three_factor_model(&res, spot, K, T, y0, r0, kappa_v, theta_v, sigma_v,
-                                            kappa_r, theta_r, sigma_r, rho_Sr, rho_SV, rho_rV);
+    pricing_american_put_three_factor_model(&res, m, spot, K, T, y0);
     return res;
   };
   const AmericanPutSearch base = search(S), bumped = search((1.0 + kDeltaBump) * S);

@@ -30,10 +30,10 @@ int ApMedvedevScaillet(int american, NumFunc_1 *payoff, const Hescir1dInputs &m,
 // rho_1 is the spot-variance correlation, rho_2 the spot-rate correlation;
 // the rate-variance correlation is taken as 0. Returns 0, or UNTREATED_CASE
 // when kappa_v or sigma_v is 0, COMPUTATION_FAILED on a non-finite result.
-int ApGrzelakOosterlee(NumFunc_1 *payoff, int key, double *price, double *delta, double S0,
-                       double T, double r0, double kappa_r, double theta_r, double sigma_r,
-                       double V0, double kappa_v, double theta_v, double sigma_v, double rho_1,
-                       double rho_2);
+// The model values come from m (its rho_SV is rho_1, its rho_Sr rho_2),
+// the time to maturity is T.
+int ApGrzelakOosterlee(NumFunc_1 *payoff, int key, const Hescir1dInputs &m, double T,
+                       double *price, double *delta);
 
 // The method records, in menu order.
 extern PricingMethod HESCIR1D_STD_AP_MedvedevScaillet;

@@ -94,7 +94,8 @@ int adi(const AdiInputs &in, double *price, double *delta) {
 
   // One implicit correction along the lines of direction d: the positions
   // (lower2, lower, upper, upper2) of the line's neighbours, the line's
-  // nodes, and in/out the stage values.
+  // nodes, and in/out the stage values. False when the line's system is
+  // singular (the caller gives the reason).
   auto correct = [&](int d, int len, const int(&pos)[4], auto node_of,
                      const std::vector<double> &in_stage, std::vector<double> *out_stage) {
     band.resize(len);
@@ -107,10 +108,10 @@ int adi(const AdiInputs &in, double *price, double *delta) {
         if (pos[c] >= 0 && cols[c] >= 0 && cols[c] < len) band.at(a, cols[c]) = -th * w[pos[c]];
       x[a] = in_stage[n] - th * (apply(prev.A[d], U, n) + prev.g[d][n]) + th * cur.g[d][n];
     }
-    if (band.factor() != 0) return 1;
+    if (band.factor() != 0) return false;
     band.solve(x.data(), 1);
     for (int a = 0; a < len; a++) (*out_stage)[node_of(a)] = x[a];
-    return 0;
+    return true;
   };
 
   for (int n = 1; n <= N; n++) {
@@ -133,22 +134,22 @@ int adi(const AdiInputs &in, double *price, double *delta) {
           for (int d = 0; d < 4; d++) s += dt * (apply(prev.A[d], U, c) + prev.g[d][c]);
           Y0[c] = s;
         }
-    int fail = 0;
-    for (int j = 0; j < NV && fail == 0; j++)
-      for (int k = 0; k <= Nr && fail == 0; k++)
-        fail = correct(
+    bool fail = false;
+    for (int j = 0; j < NV && !fail; j++)
+      for (int k = 0; k <= Nr && !fail; k++)
+        fail = !correct(
             1, NS, {-1, 1, 2, -1}, [&](int a) { return g.node(a + 1, j, k); }, Y0, &Y1);
-    for (int i = 1; i <= NS && fail == 0; i++)
-      for (int k = 0; k <= Nr && fail == 0; k++)
-        fail = correct(
+    for (int i = 1; i <= NS && !fail; i++)
+      for (int k = 0; k <= Nr && !fail; k++)
+        fail = !correct(
             2, NV, {3, 4, 5, 6}, [&](int a) { return g.node(i, a, k); }, Y1, &Y2);
     // The last correction overwrites U, which its right-hand sides read:
     // the new values go to Y0 first.
-    for (int i = 1; i <= NS && fail == 0; i++)
-      for (int j = 0; j < NV && fail == 0; j++)
-        fail = correct(
+    for (int i = 1; i <= NS && !fail; i++)
+      for (int j = 0; j < NV && !fail; j++)
+        fail = !correct(
             3, Nr + 1, {-1, 11, 20, -1}, [&](int a) { return g.node(i, j, a); }, Y2, &Y0);
-    if (fail != 0) return untreated("a singular implicit system");
+    if (fail) return untreated("a singular implicit system");
     for (int i = 1; i <= NS; i++)
       for (int j = 0; j < NV; j++)
         for (int k = 0; k <= Nr; k++) U[g.node(i, j, k)] = Y0[g.node(i, j, k)];
@@ -189,8 +190,11 @@ constexpr double kMostStepNodes = 1.2e8;
 // standard deviation of 0.1 of the log-price and a fifth of the variance's
 // and the rate's mean-reversion times. The steps times the nodes bound the
 // time, the nodes and the drift's levels the memory.
-int hout_size_check(long long N, long long NS, long long NV, long long Nr, double K, double T,
-                    double V0, double kappa_V, double theta_V, double kappa_r, double sigma_r) {
+int hout_size_check(const Heshw1dHoutSizes &sizes, const Heshw1dModelInputs &m, double K,
+                    double T) {
+  const long long N = sizes.N, NS = sizes.NS, NV = sizes.NV, Nr = sizes.Nr;
+  const double V0 = m.V0, kappa_V = m.kappa_V, theta_V = m.theta_V, kappa_r = m.kappa_r,
+               sigma_r = m.sigma_r;
   const double x = kappa_V * T;
   const double mean_V = std::fabs(x) < 1e-8 ? V0 : theta_V + (V0 - theta_V) * -std::expm1(-x) / x;
   const double y = kappa_r * T;
@@ -286,8 +290,7 @@ int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, const Heshw1dModelInputs &m, 
             total_variance, V0, theta_V, kappa_V, T, kMaxTotalVariance);
     return UNTREATED_CASE;
   }
-  if (const int err = hout_size_check(N, NS, NV, Nr, K, T, V0, kappa_V, theta_V, kappa_r, sigma_r))
-    return err;
+  if (const int err = hout_size_check(sizes, m, K, T)) return err;
 
   AdiInputs in{NS,       NV,      Nr,      N,       payoff->Compute == Call ? 1 : -1,
                american, S,       V0,      y,       K,

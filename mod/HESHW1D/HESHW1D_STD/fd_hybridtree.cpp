@@ -30,6 +30,8 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 50),
                   quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 100)});
 static_assert(kParams.n == FD_HT_NPAR);
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kFdHtPrice = quorvel_param<double>(kResults, FD_HT_PRICE, "Price");
 constexpr auto kFdHtTimeSteps = quorvel_param<int>(kParams, FD_HT_TIME_STEPS, "N steps time");
 constexpr auto kFdHtSpaceSteps = quorvel_param<int>(kParams, FD_HT_SPACE_STEPS, "N steps space");
 
@@ -160,7 +162,10 @@ int Fd_HybridTree_HesHw(int american, NumFunc_1 *payoff, const Heshw1dModelInput
     while (m < M && z[m] < lnS) m++;
     const double S0 = std::exp(z[m - 1]), S1 = std::exp(z[m]);
     const double v = root[m - 1] + (S - S0) * (root[m] - root[m - 1]) / (S1 - S0);
-    if (!std::isfinite(v)) return COMPUTATION_FAILED;
+    if (!std::isfinite(v)) {
+      Fprintf(0, "FD_HybridTree: the price read from the tree is %g, not a number\n", v);
+      return COMPUTATION_FAILED;
+    }
     *price = v;
     return QUORVEL_OK;
   });
@@ -173,10 +178,10 @@ int CALC_HESHW1D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   return Fd_HybridTree_HesHw(kStdExercise(opt), kStdPayoff(opt), in,
                              T, kFdHtTimeSteps(met->Par),
                              kFdHtSpaceSteps(met->Par),
-                             &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
+                             &kFdHtPrice(met->Res));
 }
 
 PricingMethod HESHW1D_STD_FD_HybridTree =
     quorvel_method("FD_HybridTree", kParams, CALC_HESHW1D_STD_FD_HybridTree,
-                   quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<quorvel_call_put>,
+                   kResults, quorvel_chk_accepts<quorvel_call_put>,
                    CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -10,7 +10,7 @@
 #include "common/memory_budget.h"
 
 int HESHW1D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[HESHW1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = heshw1d_model_inputs(mod->ModelParams).t0;
   const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee

@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/math/lattice/hybrid_tree_mc.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -17,6 +18,12 @@
 namespace {
 
 const char kMethod[] = "MC_HybridTree";
+
+constexpr auto kMcPrice = quorvel_param<double>(kHybridTreeMcResults, HYBRID_MC_PRICE, "Price");
+constexpr auto kMcInfPrice =
+    quorvel_param<double>(kHybridTreeMcResults, HYBRID_MC_INF_PRICE, "Inf Price");
+constexpr auto kMcSupPrice =
+    quorvel_param<double>(kHybridTreeMcResults, HYBRID_MC_SUP_PRICE, "Sup Price");
 
 constexpr char kHelp[] = "mc_hybridtree_heshw";
 
@@ -72,9 +79,8 @@ int CALC_HESHW1D_STD_MC_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const double T = kStdMaturity(opt) - in.t0;
   const HybridTreeMcRun run = hybrid_tree_mc_run(met);
   VAR *res = met->Res;
-  return Mc_HybridTree_HesHw(
-      kStdPayoff(opt), in, T, run, &res[HYBRID_MC_PRICE].Vvalue.V_DOUBLE,
-      &res[HYBRID_MC_INF_PRICE].Vvalue.V_DOUBLE, &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);
+  return Mc_HybridTree_HesHw(kStdPayoff(opt), in, T, run, &kMcPrice(res), &kMcInfPrice(res),
+                             &kMcSupPrice(res));
 }
 
 PricingMethod HESHW1D_STD_MC_HybridTree =

@@ -27,6 +27,8 @@ constexpr QuorvelVarList kParams = quorvel_list(
 static_assert(kParams.n == COS_NPAR);
 constexpr auto kCosTerms =
     quorvel_param<int>(kParams, COS_TERMS, "Number of integration steps (power of 2)");
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kCosPrice = quorvel_param<double>(kResults, COS_PRICE, "Price");
 
 // Least half-width of the truncation range, for a nearly deterministic
 // log-moneyness.
@@ -60,7 +62,7 @@ int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, const Heshw2dMethodI
     Fprintf(2, "%s: the number of terms must be at least 2\n", kMethod);
     return STEP_NUMBER_TOO_SMALL;
   }
-  const double K = payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(payoff->Par);
   HestonHwRiccatiParams p;
   p.V0 = V0;
   p.kappa = f.kappa_V;
@@ -109,8 +111,7 @@ int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, const Heshw2dMethodI
 }
 
 int CALC_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D(void *Opt, void *Mod, PricingMethod *met) {
-  const VAR &terms = met->Par[COS_TERMS];
-  if (const int err = quorvel_power_of_two_check(met->Name, terms.Vname, terms.Vvalue.V_INT))
+  if (const int err = quorvel_power_of_two_check(met->Name, kCosTerms.name, kCosTerms(met->Par)))
     return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
@@ -119,12 +120,12 @@ int CALC_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D(void *Opt, void *Mod, PricingMetho
   return AP_FourierCosin_HesHw2d(
       payoff->Compute == Call, payoff,
       heshw2d_method_inputs(mod, in, kStdMaturity(opt) - in.t0),
-      met->Par[COS_TERMS].Vvalue.V_INT, &met->Res[COS_PRICE].Vvalue.V_DOUBLE);
+      kCosTerms(met->Par), &kCosPrice(met->Res));
 }
 
 namespace {}  // namespace
 
 PricingMethod HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D = quorvel_method(
     "AP_FourierCosine", kParams, CALC_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D,
-    quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
+    kResults, quorvel_chk_accepts<quorvel_call_put_euro>, CHK_ok,
     quorvel_method_init_help<kParams, kHelp>);

@@ -33,6 +33,8 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 30),
                   quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 100)});
 static_assert(kParams.n == FD_HT_NPAR);
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kFdHtPrice = quorvel_param<double>(kResults, FD_HT_PRICE, "Price");
 constexpr auto kFdHtTimeSteps = quorvel_param<int>(kParams, FD_HT_TIME_STEPS, "N steps time");
 constexpr auto kFdHtSpaceSteps = quorvel_param<int>(kParams, FD_HT_SPACE_STEPS, "N steps space");
 
@@ -174,7 +176,10 @@ int Fd_HybridTree_HesHw2d(int american, NumFunc_1 *payoff, const Heshw2dMethodIn
     while (m < M && z[m] < lnS) m++;
     const double Sa = std::exp(z[m - 1]), Sb = std::exp(z[m]);
     const double v = root[m - 1] + (S0 - Sa) * (root[m] - root[m - 1]) / (Sb - Sa);
-    if (!std::isfinite(v)) return COMPUTATION_FAILED;
+    if (!std::isfinite(v)) {
+      Fprintf(0, "FD_HybridTree: the price read from the tree is %g, not a number\n", v);
+      return COMPUTATION_FAILED;
+    }
     *price = v;
     return QUORVEL_OK;
   });
@@ -188,10 +193,10 @@ int CALC_HESHW2D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
       kStdExercise(opt), kStdPayoff(opt),
       heshw2d_method_inputs(mod, in, kStdMaturity(opt) - in.t0),
       kFdHtTimeSteps(met->Par), kFdHtSpaceSteps(met->Par),
-      &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
+      &kFdHtPrice(met->Res));
 }
 
 PricingMethod HESHW2D_STD_FD_HybridTree =
     quorvel_method("FD_HybridTree", kParams, CALC_HESHW2D_STD_FD_HybridTree,
-                   quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<quorvel_call_put>,
+                   kResults, quorvel_chk_accepts<quorvel_call_put>,
                    CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -12,7 +12,7 @@
 #include "common/memory_budget.h"
 
 int HESHW2D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[HESHW2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = heshw2d_model_inputs(mod->ModelParams).t0;
   const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
@@ -76,9 +76,9 @@ Heshw2dMethodInputs heshw2d_method_inputs(const VAR *mod, const Heshw2dModelInpu
           .y_d = in.y_d,
           .y_f = in.y_f,
           .theta = in.theta,
-          .speeds = mod[HESHW2D_SPEEDS].Vvalue.V_VECT,
-          .sigmas = mod[HESHW2D_SIGMAS].Vvalue.V_VECT,
-          .correlations = mod[HESHW2D_CORRELATIONS].Vvalue.V_VECT};
+          .speeds = kHeshw2dSpeeds(mod),
+          .sigmas = kHeshw2dSigmas(mod),
+          .correlations = kHeshw2dCorrelations(mod)};
 }
 
 int heshw2d_hybrid_trees(const char *method, const Heshw2dMethodInputs &m, int N,

@@ -12,6 +12,7 @@
 #include "common/method_accepts.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
+#include "common/param_binder.h"
 #include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "mod/HESHW2D/HESHW2D_STD/heshw2d_std.h"
@@ -21,6 +22,12 @@ namespace {
 const char kMethod[] = "MC_HybridTree";
 
 constexpr char kHelp[] = "mc_hybridtree_heshw2d";
+
+constexpr auto kMcPrice = quorvel_param<double>(kHybridTreeMcResults, HYBRID_MC_PRICE, "Price");
+constexpr auto kMcInfPrice =
+    quorvel_param<double>(kHybridTreeMcResults, HYBRID_MC_INF_PRICE, "Inf Price");
+constexpr auto kMcSupPrice =
+    quorvel_param<double>(kHybridTreeMcResults, HYBRID_MC_SUP_PRICE, "Sup Price");
 
 }  // namespace
 
@@ -86,9 +93,8 @@ int CALC_HESHW2D_STD_MC_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   VAR *res = met->Res;
   return Mc_HybridTree_HesHw2d(
       kStdPayoff(opt),
-      heshw2d_method_inputs(mod, in, kStdMaturity(opt) - in.t0), run,
-      &res[HYBRID_MC_PRICE].Vvalue.V_DOUBLE, &res[HYBRID_MC_INF_PRICE].Vvalue.V_DOUBLE,
-      &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);
+      heshw2d_method_inputs(mod, in, kStdMaturity(opt) - in.t0), run, &kMcPrice(res),
+      &kMcInfPrice(res), &kMcSupPrice(res));
 }
 
 PricingMethod HESHW2D_STD_MC_HybridTree =

@@ -164,21 +164,20 @@ int AP_FourierCosine_HesVas(int is_call, NumFunc_1 *payoff, const HesVasInputs &
 int CALC_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const auto at = [&](int i) { return mod[i].Vvalue.V_DOUBLE; };
   NumFunc_1 *payoff = kStdPayoff(opt);
-  const HesVasInputs p{.S0 = at(HESVASICEK1D_SPOT),
-                       .T = kStdMaturity(opt) - at(HESVASICEK1D_CURRENT_DATE),
-                       .q = at(HESVASICEK1D_DIVIDEND),
-                       .r0 = at(HESVASICEK1D_CURRENT_RATE),
-                       .a = at(HESVASICEK1D_RATE_SPEED),
-                       .b = at(HESVASICEK1D_RATE_MEAN),
-                       .sigma_r = at(HESVASICEK1D_RATE_VOLATILITY),
-                       .V0 = at(HESVASICEK1D_CURRENT_VARIANCE),
-                       .kappa = at(HESVASICEK1D_VARIANCE_SPEED),
-                       .theta = at(HESVASICEK1D_VARIANCE_MEAN),
-                       .gamma = at(HESVASICEK1D_VOL_OF_VARIANCE),
-                       .rho_Sr = at(HESVASICEK1D_RHO_SR),
-                       .rho_SV = at(HESVASICEK1D_RHO_SV)};
+  const HesVasInputs p{.S0 = kHesvasicek1dSpot(mod),
+                       .T = kStdMaturity(opt) - kHesvasicek1dCurrentDate(mod),
+                       .q = kHesvasicek1dDividend(mod),
+                       .r0 = kHesvasicek1dCurrentRate(mod),
+                       .a = kHesvasicek1dRateSpeed(mod),
+                       .b = kHesvasicek1dRateMean(mod),
+                       .sigma_r = kHesvasicek1dRateVolatility(mod),
+                       .V0 = kHesvasicek1dCurrentVariance(mod),
+                       .kappa = kHesvasicek1dVarianceSpeed(mod),
+                       .theta = kHesvasicek1dVarianceMean(mod),
+                       .gamma = kHesvasicek1dVolOfVariance(mod),
+                       .rho_Sr = kHesvasicek1dRhoSr(mod),
+                       .rho_SV = kHesvasicek1dRhoSv(mod)};
   return AP_FourierCosine_HesVas(payoff->Compute == Call, payoff, p, kSteps(met->Par),
                                  &kResultPrice(met->Res));
 }

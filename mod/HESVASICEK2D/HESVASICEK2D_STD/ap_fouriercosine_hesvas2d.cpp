@@ -39,10 +39,10 @@ bool holds(const KovaVect *v, int n) { return v != nullptr && v->size >= n; }
 
 }  // namespace
 
-int AP_FourierCosin_HesVas2d(NumFunc_1 *payoff, const KovaVect *initial, const KovaVect *speeds,
-                             const KovaVect *levels, const KovaVect *sigmas,
-                             const KovaVect *correlations, double S0, double T, int N,
-                             double *price) {
+int AP_FourierCosin_HesVas2d(NumFunc_1 *payoff, const Hesvas2dVectors &vectors, double S0, double T,
+                             int N, double *price) {
+  const KovaVect *initial = vectors.initial, *speeds = vectors.speeds, *levels = vectors.levels,
+                 *sigmas = vectors.sigmas, *correlations = vectors.correlations;
   if (!holds(initial, 3) || !holds(speeds, 3) || !holds(levels, 1) || !holds(sigmas, 3) ||
       !holds(correlations, HESVASICEK2D_NRHO)) {
     Fprintf(0, "The model's vectors need three entries each and six correlations\n");
@@ -96,14 +96,14 @@ int AP_FourierCosin_HesVas2d(NumFunc_1 *payoff, const KovaVect *initial, const K
 }
 
 int CALC_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D(void *Opt, void *Mod, PricingMethod *met) {
-  const VAR &terms = met->Par[STEPS];
-  if (const int err = quorvel_power_of_two_check(met->Name, terms.Vname, terms.Vvalue.V_INT))
+  if (const int err = quorvel_power_of_two_check(met->Name, kSteps.name, kSteps(met->Par)))
     return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   return AP_FourierCosin_HesVas2d(
-      kStdPayoff(opt), kHesvasicek2dInitial(mod), kHesvasicek2dSpeeds(mod),
-      kHesvasicek2dLevels(mod), kHesvasicek2dSigmas(mod), kHesvasicek2dCorrelations(mod),
+      kStdPayoff(opt),
+      {kHesvasicek2dInitial(mod), kHesvasicek2dSpeeds(mod), kHesvasicek2dLevels(mod),
+       kHesvasicek2dSigmas(mod), kHesvasicek2dCorrelations(mod)},
       kHesvasicek2dSpot(mod), kStdMaturity(opt) - kHesvasicek2dCurrentDate(mod), kSteps(met->Par),
       &kResultPrice(met->Res));
 }

@@ -26,10 +26,11 @@ int HESVASICEK2D_STD_ChkMix(Option *opt, Model *mod);
 // (gamma, eta_r, eta_q) and the six correlations. Returns 0; UNTREATED_CASE
 // when a vector is short, a speed or gamma is 0, or N < 2;
 // COMPUTATION_FAILED on a non-finite price.
-int AP_FourierCosin_HesVas2d(NumFunc_1 *payoff, const KovaVect *initial, const KovaVect *speeds,
-                             const KovaVect *levels, const KovaVect *sigmas,
-                             const KovaVect *correlations, double S0, double T, int N,
-                             double *price);
+struct Hesvas2dVectors {
+  const KovaVect *initial, *speeds, *levels, *sigmas, *correlations;
+};
+int AP_FourierCosin_HesVas2d(NumFunc_1 *payoff, const Hesvas2dVectors &vectors, double S0, double T,
+                             int N, double *price);
 
 // The method records, in menu order.
 extern PricingMethod HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D;

@@ -135,21 +135,20 @@ int hhw4d_inflation_cap(const VAR *model, double contract_maturity, double cap_r
   return QUORVEL_OK;
 }
 
-void read_para(Hhw4dInflationKitParams *p, double u, double kappa, double theta, double rho12,
-               double rho13, double rho14, double rho34, double gamma, double rho23, double eta_n,
-               double lambda_n, double rho24, double eta_r, double lambda_r, double beta1,
-               double beta2, double beta3, double T_a, double T_b, std::complex<double> d,
-               std::complex<double> g) {
-  *p = {u,        kappa, theta, rho12,    rho13, rho14, rho34, gamma,     rho23, eta_n,
-        lambda_n, rho24, eta_r, lambda_r, beta1, beta2, beta3, T_b - T_a, d,     g};
+void read_para(Hhw4dInflationKitParams *p, const Hhw4dInflationKitParams &model, double u,
+               double T_a, double T_b, std::complex<double> d, std::complex<double> g) {
+  *p = model;
+  p->u = u;
+  p->tau = T_b - T_a;
+  p->d = d;
+  p->g = g;
 }
 
 int CALC_HHW4D_STDf_AP_HHW4D_INF(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
-  const auto at = [&](int i) { return opt[i].Vvalue.V_DOUBLE; };
-  return hhw4d_inflation_cap(static_cast<const VAR *>(Mod), at(STDF_CONTRACT_MATURITY),
-                             at(STDF_CAP_RATE), at(STDF_RESET_PERIOD), at(STDF_FIRST_RESET_DATE),
-                             at(STDF_NOMINAL_VALUE), &kResultPrice(met->Res));
+  return hhw4d_inflation_cap(static_cast<const VAR *>(Mod), kStdfContractMaturity(opt),
+                             kStdfCapRate(opt), kStdfResetPeriod(opt), kStdfFirstResetDate(opt),
+                             kStdfNominalValue(opt), &kResultPrice(met->Res));
 }
 
 namespace {

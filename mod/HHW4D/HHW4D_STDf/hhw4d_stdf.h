@@ -44,12 +44,11 @@ struct Hhw4dInflationKitParams {
       lambda_r, beta1, beta2, beta3, tau;
   std::complex<double> d, g;
 };
-// Fills the record in its field order, with tau = T_b - T_a.
-void read_para(Hhw4dInflationKitParams *p, double u, double kappa, double theta, double rho12,
-               double rho13, double rho14, double rho34, double gamma, double rho23, double eta_n,
-               double lambda_n, double rho24, double eta_r, double lambda_r, double beta1,
-               double beta2, double beta3, double T_a, double T_b, std::complex<double> d,
-               std::complex<double> g);
+// Fills the record: the model's values (kappa to beta3) from model, then
+// the argument u, tau = T_b - T_a and the Heston functions d and g of this
+// evaluation.
+void read_para(Hhw4dInflationKitParams *p, const Hhw4dInflationKitParams &model, double u,
+               double T_a, double T_b, std::complex<double> d, std::complex<double> g);
 
 // The method records, in menu order.
 extern PricingMethod HHW4D_STDf_AP_HHW4D_INF;

@@ -84,8 +84,7 @@ double bond(const ZCMarketData *zc, double T, double y) {
 
 Hk1dInputs hk1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
-  return {mod[HK1D_CURRENT_DATE].Vvalue.V_DOUBLE, mod[HK1D_SPEED].Vvalue.V_DOUBLE,
-          mod[HK1D_VOLATILITY].Vvalue.V_DOUBLE};
+  return {kHk1dCurrentDate(mod), kHk1dSpeed(mod), kHk1dVolatility(mod)};
 }
 
 int hk1d_curve(const void *Mod, double horizon, Hk1dCurve *curve) {
@@ -372,8 +371,10 @@ int hk1d_swaption(const void *Opt, const void *Mod, long steps, int Mp, bool ber
   HKTree tree;
   SetTimegrid(&tree, static_cast<int>(steps), in.D[last_ex]);
   for (int j = 0; j < last_ex; j++) AddTime(&tree, in.D[j]);
-  if (SetHKtree(&tree, in.a, in.s) != 0) return COMPUTATION_FAILED;
-  if (initPayoff1(&tree, in.D[last_ex]) < 0) return COMPUTATION_FAILED;
+  if (SetHKtree(&tree, in.a, in.s) != 0)
+    return COMPUTATION_FAILED;  // reason printed by the callee
+  if (initPayoff1(&tree, in.D[last_ex]) < 0)
+    return COMPUTATION_FAILED;  // reason printed by the callee
   // A payer swaption is a put on the coupon bond.
   const double omega = payoff->Compute == Put ? 1.0 : -1.0;
   for (int j = 0; j <= last_ex; j++) {
@@ -382,7 +383,8 @@ int hk1d_swaption(const void *Opt, const void *Mod, long steps, int Mp, bool ber
     for (int i = 0; i < tree.count[k]; i++)
       pay[i] = std::max(omega * hk1d_swap_value(in, forms, j, tree.x[k][i], K), 0.0);
   }
-  if (Computepayoff1(&tree, in.D[last_ex]) != 0) return COMPUTATION_FAILED;
+  if (Computepayoff1(&tree, in.D[last_ex]) != 0)
+    return COMPUTATION_FAILED;  // reason printed by the callee
   *price = OPTION(&tree) * in.P[n];
   DeletePayoff1(&tree, in.D[last_ex]);
   DeleteTree(&tree);

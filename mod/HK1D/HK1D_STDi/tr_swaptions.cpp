@@ -22,18 +22,20 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 140),
                   quorvel_int_var("Parameter for the discretization of the functional forms",
                                   QUORVEL_INTEGERTYPE, 1000)});
+constexpr auto kSteps = quorvel_param<long>(kParams, STEPS, "TimeStepNumber");
+constexpr auto kFormPoints = quorvel_param<int>(
+    kParams, FORM_POINTS, "Parameter for the discretization of the functional forms");
 
 int swaption(void *Opt, void *Mod, PricingMethod *met, bool bermudan) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   return rate_price(met, [&](double *price) {
     // A European swaption's steps lie between today and its expiry.
     if (!bermudan)
-      if (int err = rate_tree_expiry_steps_check(met->Name, met->Par[STEPS].Vname,
-                                                 met->Par[STEPS].Vvalue.V_LONG))
+      if (int err = rate_tree_expiry_steps_check(met->Name, kSteps.name, kSteps(met->Par)))
         return err;
     double unit = 0.0;
-    if (int err = hk1d_swaption(Opt, Mod, met->Par[STEPS].Vvalue.V_LONG,
-                                met->Par[FORM_POINTS].Vvalue.V_INT, bermudan, &unit))
+    if (int err =
+            hk1d_swaption(Opt, Mod, kSteps(met->Par), kFormPoints(met->Par), bermudan, &unit))
       return err;
     *price = kStdiNominalValue(opt) * unit;
     return 0;

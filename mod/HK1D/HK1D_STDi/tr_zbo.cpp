@@ -111,8 +111,10 @@ int price_zbo(const void *Opt, const void *Mod, long steps, int Mp, int n_ex, do
   HKTree tree;
   SetTimegrid(&tree, static_cast<int>(steps), T);
   for (int j = 0; j + 1 < nex; j++) AddTime(&tree, in.D[j]);
-  if (SetHKtree(&tree, in.a, in.s) != 0) return COMPUTATION_FAILED;
-  if (initPayoff1(&tree, T) < 0) return COMPUTATION_FAILED;
+  if (SetHKtree(&tree, in.a, in.s) != 0)
+    return COMPUTATION_FAILED;  // reason printed by the callee
+  if (initPayoff1(&tree, T) < 0)
+    return COMPUTATION_FAILED;  // reason printed by the callee
   const bool call = payoff->Compute == Call;
   for (int j = 0; j < nex; j++) {
     const int k = indiceTime(&tree, in.D[j]);
@@ -130,7 +132,8 @@ int price_zbo(const void *Opt, const void *Mod, long steps, int Mp, int n_ex, do
       pay[i] = value;
     }
   }
-  if (Computepayoff1(&tree, T) != 0) return COMPUTATION_FAILED;
+  if (Computepayoff1(&tree, T) != 0)
+    return COMPUTATION_FAILED;  // reason printed by the callee
   *price = in.P[m] * OPTION(&tree);
   DeletePayoff1(&tree, T);
   DeleteTree(&tree);

@@ -293,8 +293,11 @@ int refuse(const char *why) {
   return UNTREATED_CASE;
 }
 
-int price_callable(Protection kind, double *price, const VAR *mod, const VAR *opt, int generator,
-                   int basis, int basis_dim, long paths, int spd, double *error) {
+int price_callable(Protection kind, double *price, const VAR *mod, const VAR *opt,
+                   const CallableMcSizes &sizes, double *error) {
+  const int generator = sizes.generator, basis = sizes.basis, basis_dim = sizes.basis_dim,
+            spd = sizes.steps_per_day;
+  const long paths = sizes.paths;
   const Contract k = read_contract(mod, opt);
   if (paths < 1 || paths > INT_MAX) {
     Fprintf(0, "MC_RIBSDE: \"Nb iterations\" must be at least 1\n");
@@ -443,33 +446,27 @@ int price_callable(Protection kind, double *price, const VAR *mod, const VAR *op
 
 }  // namespace
 
-int callable_no_call_protection(double *price, const VAR *mod, const VAR *opt, int generator,
-                                int basis, int basis_dim, long paths, int spd, double *error) {
-  return price_callable(Protection::None, price, mod, opt, generator, basis, basis_dim, paths, spd,
-                        error);
+int callable_no_call_protection(double *price, const VAR *mod, const VAR *opt,
+                                const CallableMcSizes &sizes, double *error) {
+  return price_callable(Protection::None, price, mod, opt, sizes, error);
 }
 
-int callable_std_protection(double *price, const VAR *mod, const VAR *opt, int generator, int basis,
-                            int basis_dim, long paths, int spd, double *error) {
-  return price_callable(Protection::Standard, price, mod, opt, generator, basis, basis_dim, paths,
-                        spd, error);
+int callable_std_protection(double *price, const VAR *mod, const VAR *opt,
+                            const CallableMcSizes &sizes, double *error) {
+  return price_callable(Protection::Standard, price, mod, opt, sizes, error);
 }
 
-int callable_path_dep_proctection(double *price, const VAR *mod, const VAR *opt, int generator,
-                                  int basis, int basis_dim, long paths, int spd, double *error) {
-  return price_callable(Protection::PathDependent, price, mod, opt, generator, basis, basis_dim,
-                        paths, spd, error);
+int callable_path_dep_proctection(double *price, const VAR *mod, const VAR *opt,
+                                  const CallableMcSizes &sizes, double *error) {
+  return price_callable(Protection::PathDependent, price, mod, opt, sizes, error);
 }
 
 int callable_highly_path_dep_protection(double *price, const VAR *mod, const VAR *opt,
-                                        int generator, int basis, int basis_dim, long paths,
-                                        int spd, double *error) {
-  return price_callable(Protection::HighlyPathDependent, price, mod, opt, generator, basis,
-                        basis_dim, paths, spd, error);
+                                        const CallableMcSizes &sizes, double *error) {
+  return price_callable(Protection::HighlyPathDependent, price, mod, opt, sizes, error);
 }
 
-int callable_intermittent_protection(double *price, const VAR *mod, const VAR *opt, int generator,
-                                     int basis, int basis_dim, long paths, int spd, double *error) {
-  return price_callable(Protection::Intermittent, price, mod, opt, generator, basis, basis_dim,
-                        paths, spd, error);
+int callable_intermittent_protection(double *price, const VAR *mod, const VAR *opt,
+                                     const CallableMcSizes &sizes, double *error) {
+  return price_callable(Protection::Intermittent, price, mod, opt, sizes, error);
 }

@@ -23,37 +23,38 @@ int LOCAL_VOL_CALLABLE_ChkMix(Option *opt, Model *mod);
 // A pricer of one option of the family: writes the price at *price and the
 // standard error of its mean over the paths at *error and returns 0, or
 // returns an error index (after a message) and leaves both alone.
-// Arguments: the model's and the option's parameter lists, the generator
-// key, the basis key (QuorvelEnumBasis), the number of basis functions, the
-// number of paths M and the time steps per day.
+// Arguments: the model's and the option's parameter lists and the
+// simulation's sizes: the generator key, the basis key (QuorvelEnumBasis),
+// the number of basis functions, the number of paths M and the time steps
+// per day.
+struct CallableMcSizes {
+  int generator, basis, basis_dim;
+  long paths;
+  int steps_per_day;
+};
 using CallablePricer = int (*)(double *price, const VAR *model_params, const VAR *option_params,
-                               int generator, int basis, int basis_dim, long paths,
-                               int steps_per_day, double *error);
+                               const CallableMcSizes &sizes, double *error);
 
 // The issuer may call at every date.
 int callable_no_call_protection(double *price, const VAR *model_params, const VAR *option_params,
-                                int generator, int basis, int basis_dim, long paths,
-                                int steps_per_day, double *error);
+                                const CallableMcSizes &sizes, double *error);
 // The call opens once the spot first reaches "LowerBarrier".
 int callable_std_protection(double *price, const VAR *model_params, const VAR *option_params,
-                            int generator, int basis, int basis_dim, long paths, int steps_per_day,
-                            double *error);
+                            const CallableMcSizes &sizes, double *error);
 // The call opens once the spot has closed at or above "LowerBarrier" on
 // "Window (in days)" consecutive day ends.
 int callable_path_dep_proctection(double *price, const VAR *model_params, const VAR *option_params,
-                                  int generator, int basis, int basis_dim, long paths,
-                                  int steps_per_day, double *error);
+                                  const CallableMcSizes &sizes, double *error);
 // The call opens once at least "Window (in days)" of the day ends within
 // the last "Period (in days)" days closed at or above "LowerBarrier".
 int callable_highly_path_dep_protection(double *price, const VAR *model_params,
-                                        const VAR *option_params, int generator, int basis,
-                                        int basis_dim, long paths, int steps_per_day,
+                                        const VAR *option_params, const CallableMcSizes &sizes,
                                         double *error);
 // The call right switches on when the spot reaches "UpperBarrier" and off
 // when it falls to "LowerBarrier".
 int callable_intermittent_protection(double *price, const VAR *model_params,
-                                     const VAR *option_params, int generator, int basis,
-                                     int basis_dim, long paths, int steps_per_day, double *error);
+                                     const VAR *option_params, const CallableMcSizes &sizes,
+                                     double *error);
 
 // The pricer that the method initialiser chose for the last option it was
 // given (null before the first); one process-wide choice.

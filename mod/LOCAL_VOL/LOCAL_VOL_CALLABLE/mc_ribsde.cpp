@@ -5,6 +5,7 @@
 
 #include "common/error_msg.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/LOCAL_VOL/LOCAL_VOL_CALLABLE/local_vol_callable.h"
@@ -28,6 +29,17 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Basis Dimension", QUORVEL_INTEGERTYPE, 4),
                   quorvel_int_var("Nb discretization steps per day", QUORVEL_INTEGERTYPE, 4)});
 static_assert(kParams.n == RIBSDE_NPAR);
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RIBSDE_PRICE, "Price");
+constexpr auto kResultErrorPrice =
+    quorvel_param<double>(kResults, RIBSDE_ERROR_PRICE, "Error Price");
+constexpr auto kPaths = quorvel_param<long>(kParams, RIBSDE_PATHS, "Nb iterations");
+constexpr auto kGenerator = quorvel_param<int>(kParams, RIBSDE_GENERATOR, "RandomGenerator");
+constexpr auto kBasis = quorvel_param<int>(kParams, RIBSDE_BASIS, "Basis");
+constexpr auto kBasisDim = quorvel_param<int>(kParams, RIBSDE_BASIS_DIM, "Basis Dimension");
+constexpr auto kStepsPerDay =
+    quorvel_param<int>(kParams, RIBSDE_STEPS_PER_DAY, "Nb discretization steps per day");
 
 // The pricer of the last option the initialiser was given; the framework
 // runs the initialiser with the option each time the method is chosen.
@@ -62,11 +74,10 @@ int CALC_LOCAL_VOL_CALLABLE_MC_RIBSDE(void *Opt, void *Mod, PricingMethod *met) 
     return COMPUTATION_FAILED;
   }
   const VAR *par = met->Par;
-  return price_func(&met->Res[RIBSDE_PRICE].Vvalue.V_DOUBLE, static_cast<const VAR *>(Mod),
-                    static_cast<const VAR *>(Opt), par[RIBSDE_GENERATOR].Vvalue.V_INT,
-                    par[RIBSDE_BASIS].Vvalue.V_INT, par[RIBSDE_BASIS_DIM].Vvalue.V_INT,
-                    par[RIBSDE_PATHS].Vvalue.V_LONG, par[RIBSDE_STEPS_PER_DAY].Vvalue.V_INT,
-                    &met->Res[RIBSDE_ERROR_PRICE].Vvalue.V_DOUBLE);
+  const CallableMcSizes sizes{kGenerator(par), kBasis(par), kBasisDim(par), kPaths(par),
+                              kStepsPerDay(par)};
+  return price_func(&kResultPrice(met->Res), static_cast<const VAR *>(Mod),
+                    static_cast<const VAR *>(Opt), sizes, &kResultErrorPrice(met->Res));
 }
 
 }  // namespace
@@ -74,6 +85,5 @@ int CALC_LOCAL_VOL_CALLABLE_MC_RIBSDE(void *Opt, void *Mod, PricingMethod *met) 
 CallablePricer local_vol_callable_pricer(void) { return price_func; }
 
 PricingMethod LOCAL_VOL_CALLABLE_MC_RIBSDE =
-    quorvel_method("MC_RIBSDE", kParams, CALC_LOCAL_VOL_CALLABLE_MC_RIBSDE,
-                   quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")}),
+    quorvel_method("MC_RIBSDE", kParams, CALC_LOCAL_VOL_CALLABLE_MC_RIBSDE, kResults,
                    quorvel_chk_accepts<quorvel_accepts_family>, CHK_ok, LOCAL_VOL_CALLABLE_Init);

@@ -105,8 +105,9 @@ LocvolhwTerms locvolhw_terms(double S0, double T, double xi, double kappa, doubl
   return t;
 }
 
-int AP_BGM_Locvolhw(double S0, double K, double T, double xi, double kappa, double v, double beta,
-                    double rho, double f, double *price) {
+int AP_BGM_Locvolhw(const LocvolhwInputs &in, double *price) {
+  const double S0 = in.S0, K = in.K, T = in.T, xi = in.xi, kappa = in.kappa, v = in.v,
+               beta = in.beta, rho = in.rho, f = in.f;
   if (!(S0 > 0.0) || !(K > 0.0) || !(T > 0.0))
     return refuse("the spot, the strike and the maturity must be positive");
   if (!(kappa > 0.0)) return refuse("\"kappa\" must be positive");
@@ -149,10 +150,17 @@ int CALC_LOCVOLHW1D_STD_AP_BGM_Locvolhw(void *Opt, void *Mod, PricingMethod *met
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const double T = kStdMaturity(opt) - kLocvolhw1dCurrentDate(mod);
-  const double K = kStdPayoff(opt)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  return AP_BGM_Locvolhw(kLocvolhw1dSpot(mod), K, T, kLocvolhw1dCsi(mod), kLocvolhw1dKappa(mod),
-                         kLocvolhw1dV(mod), kLocvolhw1dBeta(mod), kLocvolhw1dRho(mod),
-                         kLocvolhw1dForwardRate(mod), &kResPrice(met->Res));
+  const double K = kStdPayoffStrike(kStdPayoff(opt)->Par);
+  const LocvolhwInputs in{kLocvolhw1dSpot(mod),
+                          K,
+                          T,
+                          kLocvolhw1dCsi(mod),
+                          kLocvolhw1dKappa(mod),
+                          kLocvolhw1dV(mod),
+                          kLocvolhw1dBeta(mod),
+                          kLocvolhw1dRho(mod),
+                          kLocvolhw1dForwardRate(mod)};
+  return AP_BGM_Locvolhw(in, &kResPrice(met->Res));
 }
 
 static constexpr QuorvelAccepts LOCVOLHW1D_STD_AP_BGM_Locvolhw_accepts = quorvel_accepts({"CallEuro"});

@@ -32,8 +32,10 @@ LocvolhwTerms locvolhw_terms(double S0, double T, double xi, double kappa, doubl
 // that is not positive, or a total variance that is not positive;
 // COMPUTATION_FAILED for a price that is not finite. price is written only
 // on success.
-int AP_BGM_Locvolhw(double S0, double K, double T, double xi, double kappa, double v, double beta,
-                    double rho, double f, double *price);
+struct LocvolhwInputs {
+  double S0, K, T, xi, kappa, v, beta, rho, f;
+};
+int AP_BGM_Locvolhw(const LocvolhwInputs &in, double *price);
 
 extern PricingMethod LOCVOLHW1D_STD_AP_BGM_Locvolhw;
 

@@ -27,9 +27,14 @@ constexpr auto kOutDeltaIncrement =
 
 }  // namespace
 
-int MCAlfonsi_BatesOut(int is_up, NumFunc_1 *payoff, long paths, int steps, int generator,
-                       int order, const Merhes1dModelInputs &m, double L, double R, double T,
-                       double confidence, double delta_rel, Hes1dMcOut *out) {
+int MCAlfonsi_BatesOut(const Merhes1dLimInputs &in, const Merhes1dMcSettings &s, double delta_rel,
+                       Hes1dMcOut *out) {
+  const int is_up = in.up != 0 ? 1 : 0;
+  NumFunc_1 *payoff = in.payoff;
+  const long paths = s.paths;
+  const int steps = s.steps, generator = s.generator, order = s.order;
+  const Merhes1dModelInputs &m = in.m;
+  const double L = in.L, R = in.R, T = in.T, confidence = s.confidence;
   if (const int status = kova_rand_init(generator, steps, paths)) return status;
   const BatesPaths sim(m, T, steps, generator, order);
   const double z = hes1d_mc_z(confidence);
@@ -68,9 +73,7 @@ int CALC_MERHES1D_LIM_MC_Alfonsi_Bates_Out(void *Opt, void *Mod, PricingMethod *
     return COMPUTATION_FAILED;
   }
   Hes1dMcOut out;
-  const int status =
-      MCAlfonsi_BatesOut(in.up != 0 ? 1 : 0, in.payoff, s.paths, s.steps, s.generator, s.order,
-                         in.m, in.L, in.R, in.T, s.confidence, delta_rel, &out);
+  const int status = MCAlfonsi_BatesOut(in, s, delta_rel, &out);
   if (status != 0) return status;
   return hes1d_mc_finish(met, out, 0);
 }

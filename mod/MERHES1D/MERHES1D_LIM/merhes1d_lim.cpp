@@ -5,7 +5,7 @@
 #include "common/error_msg.h"
 
 int MERHES1D_LIM_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[MERHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kMerhes1dCurrentDate(mod->ModelParams);
   const double maturity = kLimMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
   return 0;

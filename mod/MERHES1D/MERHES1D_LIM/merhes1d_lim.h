@@ -6,6 +6,7 @@
 #include "common/catalogue.h"
 #include "common/payoff.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_mc.h"
 #include "mod/MERHES1D/merhes1d.h"
 #include "opt/LIM/LIM.h"
 
@@ -53,9 +54,10 @@ inline Merhes1dLimInputs merhes1d_lim_inputs(const void *Opt, const void *Mod) {
 // Price = mean value, delta = mean (shifted - value)/(S0 delta_rel), with
 // errors and confidence bounds. Initialises the generator; returns its
 // non-zero status unchanged (nothing written), else 0.
-int MCAlfonsi_BatesOut(int is_up, NumFunc_1 *payoff, long paths, int steps, int generator,
-                       int order, const Merhes1dModelInputs &m, double L, double R, double T,
-                       double confidence, double delta_rel, Hes1dMcOut *out);
+// The option (up or down, payoff, limit L, rebate R, maturity T) and the
+// model come from in, the simulation's sizes and confidence from s.
+int MCAlfonsi_BatesOut(const Merhes1dLimInputs &in, const Merhes1dMcSettings &s, double delta_rel,
+                       Hes1dMcOut *out);
 
 // The method records, in menu order.
 extern PricingMethod MERHES1D_LIM_MC_Alfonsi_Bates_Out;

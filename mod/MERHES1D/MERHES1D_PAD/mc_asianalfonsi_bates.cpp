@@ -25,7 +25,7 @@ constexpr char kHelp[] = "mc_am_asian_alfonsi_andersenbroadie_merhes";
 int CALC_MERHES1D_PAD_MC_AsianAlfonsi_Bates(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Merhes1dModelInputs m = merhes1d_model_inputs(Mod);
-  const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double T = kMerhes1dPadMaturity(opt) - m.t0;
   NumFunc_2 *payoff = kPadPayoff(opt);
   Merhes1dMcSettings s;
   if (const int err = merhes1d_mc_settings(met, m, &s)) return err;

@@ -14,14 +14,14 @@ enum { PATH_MINIMUM = 0, PATH_MAXIMUM = 1 };
 
 int MERHES1D_PAD_ChkMix(Option *opt, Model *mod) {
   const VAR *o = opt->OptionParams;
-  const double now = mod->ModelParams[MERHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double S0 = mod->ModelParams[MERHES1D_SPOT].Vvalue.V_DOUBLE;
+  const double now = kMerhes1dCurrentDate(mod->ModelParams);
+  const double S0 = kMerhes1dSpot(mod->ModelParams);
   int failures = 0;
-  failures += date_past_maturity(now, o[PAD_MATURITY].Vvalue.V_DOUBLE);
+  failures += date_past_maturity(now, kMerhes1dPadMaturity(o));
   const int kind = kPadPathKind(o);
   if (kind == PATH_MINIMUM || kind == PATH_MAXIMUM) {
     const NumFunc_2 *path = kPadPathDep(o);
-    const double recorded = path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
+    const double recorded = kPadPathDepValue(path->Par);
     if (kind == PATH_MINIMUM && recorded > S0) {
       Fprintf(2, "Minimum greater than spot!\n");
       failures++;

@@ -6,6 +6,10 @@
 #include "mod/MERHES1D/merhes1d.h"
 #include "opt/PAD/PAD.h"
 
+// The maturity of the PAD options these methods price, a date. The family
+// gives no slot for it: its cliquets keep a count of years there instead.
+inline constexpr QuorvelParam<double> kMerhes1dPadMaturity{PAD_MATURITY, "Maturity"};
+
 extern Pricing MERHES1D_PAD_pricing;
 extern PricingMethod *MERHES1D_PAD_methods[];
 extern DynamicTest *MERHES1D_PAD_tests[];

@@ -14,9 +14,10 @@
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 
-int ApAlosBates(NumFunc_1 *payoff, double *price, double *delta, double S, double T, double r,
-                double q, double V0, double kappa, double theta, double sigma, double rho, double m,
-                double v, double lambda) {
+int ApAlosBates(NumFunc_1 *payoff, const Merhes1dModelInputs &in, double T, double *price,
+                double *delta) {
+  const double S = in.S, r = in.r, q = in.q, V0 = in.V0, kappa = in.kappa, theta = in.theta;
+  const double sigma = in.sigma, rho = in.rho, m = in.m, v = in.v, lambda = in.lambda;
   ApAlosHeston(payoff, price, delta, S, T, r, q, V0, kappa, theta, sigma, rho);
   const double K = kStdPayoffStrike(payoff->Par);
   const bool call = payoff->Compute == Call;
@@ -54,8 +55,7 @@ int CALC_MERHES1D_STD_AP_Alos_Bates(void *Opt, void *Mod, PricingMethod *met) {
   double &price = kResPrice(met->Res), &delta = kResDelta(met->Res);
   return quorvel_guard([&] {
     double p, d;
-    ApAlosBates(in.payoff, &p, &d, m.S, in.T, m.r, m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho, m.m,
-                m.v, m.lambda);
+    ApAlosBates(in.payoff, m, in.T, &p, &d);
     price = p;
     delta = d;
     return quorvel_finite({p, d});

@@ -15,8 +15,11 @@ static_assert(kParams.n == MERHES1D_MC_NPAR);
 
 }  // namespace
 
-int MCAlfonsiBates(NumFunc_1 *payoff, long paths, int steps, int generator, int order,
-                   const Merhes1dModelInputs &m, double T, double confidence, Hes1dMcOut *out) {
+int MCAlfonsiBates(NumFunc_1 *payoff, const Merhes1dMcSettings &s, const Merhes1dModelInputs &m,
+                   double T, Hes1dMcOut *out) {
+  const long paths = s.paths;
+  const int steps = s.steps, generator = s.generator, order = s.order;
+  const double confidence = s.confidence;
   if (const int status = kova_rand_init(generator, steps, paths)) return status;
   const BatesPaths sim(m, T, steps, generator, order);
   const double z = hes1d_mc_z(confidence);
@@ -36,8 +39,7 @@ int CALC_MERHES1D_STD_MC_Alfonsi_Bates(void *Opt, void *Mod, PricingMethod *met)
   Merhes1dMcSettings s;
   if (const int err = merhes1d_mc_settings(met, in.m, &s)) return err;
   Hes1dMcOut out;
-  const int status = MCAlfonsiBates(in.payoff, s.paths, s.steps, s.generator, s.order, in.m, in.T,
-                                    s.confidence, &out);
+  const int status = MCAlfonsiBates(in.payoff, s, in.m, in.T, &out);
   if (status != 0) return status;
   return hes1d_mc_finish(met, out, 0);
 }

@@ -104,7 +104,10 @@ int merhes_poly_expectations(const Merhes1dModelInputs &m, double T, int n,
       for (int k = 2; k <= a; k++) at(row, a - k, b) += m.lambda * binomial(a, k) * mom[k];
     }
   for (int k = 0; k < M * M; k++) G->array[k] *= T;
-  if (kova_mat_exp(E.get(), G.get()) != 0) return COMPUTATION_FAILED;
+  if (kova_mat_exp(E.get(), G.get()) != 0) {
+    Fprintf(0, "The exponential of the Bates generator's matrix (size %d) failed\n", M);
+    return COMPUTATION_FAILED;
+  }
   // e = exp(T G) m0 holds E[x^i V^j] at T.
   const double x0 = std::log(m.S);
   std::vector<double> m0(M), e(M, 0.0);
@@ -121,9 +124,19 @@ int merhes_poly_expectations(const Merhes1dModelInputs &m, double T, int n,
   return 0;
 }
 
-int MCCuchieroKellerResselTeichmann(NumFunc_1 *payoff, long paths, int steps, int degree,
-                                    int generator, const Merhes1dModelInputs &m, double T,
-                                    double confidence, Hes1dMcOut *out) {
+// The simulation's sizes: paths, Euler steps, the control polynomial's
+// degree, the generator and the confidence value of the bounds.
+struct PolyMcSettings {
+  long paths;
+  int steps, degree, generator;
+  double confidence;
+};
+
+int MCCuchieroKellerResselTeichmann(NumFunc_1 *payoff, const PolyMcSettings &set,
+                                    const Merhes1dModelInputs &m, double T, Hes1dMcOut *out) {
+  const long paths = set.paths;
+  const int steps = set.steps, degree = set.degree, generator = set.generator;
+  const double confidence = set.confidence;
   const int n = degree;
   // Least-squares fit of the payoff on 1, x, ..., x^n over log-spots from
   // S0/10 to 10 S0 in steps of 0.01.
@@ -137,7 +150,10 @@ int MCCuchieroKellerResselTeichmann(NumFunc_1 *payoff, long paths, int steps, in
     y->array[k] = payoff->Compute(payoff->Par, k == 0 ? m.S / 10.0 : std::exp(x));
     for (int i = 0; i <= n; i++) A->array[k * (n + 1) + i] = std::pow(x, i);
   }
-  if (kova_mat_ls(A.get(), y.get()) != 0) return COMPUTATION_FAILED;
+  if (kova_mat_ls(A.get(), y.get()) != 0) {
+    Fprintf(0, "The least-squares fit of the payoff by a polynomial of degree %d failed\n", n);
+    return COMPUTATION_FAILED;
+  }
   std::vector<double> a(y->array, y->array + n + 1), b(n + 1, 0.0);
   for (int k = 0; k < n; k++) b[k] = (k + 1) * a[k + 1];
   std::vector<double> expect;
@@ -201,9 +217,8 @@ int CALC_MERHES1D_STD_MC_Polynomial(void *Opt, void *Mod, PricingMethod *met) {
   }
   return quorvel_guard([&] {
     Hes1dMcOut out;
-    const int status =
-        MCCuchieroKellerResselTeichmann(in.payoff, paths, static_cast<int>(steps), degree,
-                                        kParGenerator(met->Par), in.m, in.T, conf, &out);
+    const PolyMcSettings set{paths, static_cast<int>(steps), degree, kParGenerator(met->Par), conf};
+    const int status = MCCuchieroKellerResselTeichmann(in.payoff, set, in.m, in.T, &out);
     if (status != 0) return status;
     return hes1d_mc_finish(met, out, 0);
   });

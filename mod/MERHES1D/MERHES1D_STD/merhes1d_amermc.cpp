@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad_amermc.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
+#include "mod/MERHES1D/MERHES1D_PAD/merhes1d_pad.h"
 
 int merhes1d_am_problem(const Merhes1dModelInputs &m, double T, const Hes1dAmSettings &s,
                         bool vanilla, AlfonsiAmProblem *p) {
@@ -37,7 +38,7 @@ int merhes1d_pad_am_start(const void *Opt, const void *Mod, const Hes1dAmSetting
                           AlfonsiAmProblem *p, NumFunc_2 **payoff, Hes1dPadSeason *season) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   Merhes1dModelInputs m = merhes1d_model_inputs(Mod);
-  const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double T = kMerhes1dPadMaturity(opt) - m.t0;
   // The season needs only the dates, the spot, the strike and the average
   // so far.
   Hes1dPadInputs in{};

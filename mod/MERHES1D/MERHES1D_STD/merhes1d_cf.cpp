@@ -29,5 +29,5 @@ int merhes1d_std_cf(void *Opt, void *Mod, PricingMethod *met, double phi) {
   p.lambda0 = m.lambda;
   p.m0 = m.m;
   p.v = std::sqrt(m.v);
-  return calc_price_svj(&p, &kResPrice(met->Res), &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  return calc_price_svj(&p, &kResPrice(met->Res), &kResDelta(met->Res));
 }

@@ -7,11 +7,11 @@
 
 int merhes1d_mc_settings(const PricingMethod *met, const Merhes1dModelInputs &m,
                          Merhes1dMcSettings *s) {
-  s->paths = met->Par[MERHES1D_MC_ITERATIONS].Vvalue.V_LONG;
-  const long steps = met->Par[MERHES1D_MC_STEPS].Vvalue.V_LONG;
-  s->generator = met->Par[MERHES1D_MC_GENERATOR].Vvalue.V_INT;
-  s->confidence = met->Par[MERHES1D_MC_CONFIDENCE].Vvalue.V_DOUBLE;
-  s->order = met->Par[MERHES1D_MC_CIR_ORDER].Vvalue.V_INT;
+  s->paths = kMerhes1dMcIterations(met->Par);
+  const long steps = kMerhes1dMcSteps(met->Par);
+  s->generator = kMerhes1dMcGenerator(met->Par);
+  s->confidence = kMerhes1dMcConfidence(met->Par);
+  s->order = kMerhes1dMcCirOrder(met->Par);
   if (steps < 1 || steps > HES1D_MC_MAX_STEPS) {
     Fprintf(0, "\"TimeStepNumber\" must be between 1 and %ld\n", HES1D_MC_MAX_STEPS);
     return COMPUTATION_FAILED;

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "common/math/stochastic_vol/alfonsi_scheme.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
@@ -30,6 +31,20 @@ constexpr QuorvelVarList merhes1d_mc_params(long paths, long steps) {
                        hes1d_mc_confidence(),
                        quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2)});
 }
+
+// Slots of the five shared parameters, bound to their shape (the counts'
+// defaults differ between the methods, not the labels or the types).
+inline constexpr QuorvelVarList kMerhes1dMcShape = merhes1d_mc_params(1, 1);
+inline constexpr auto kMerhes1dMcIterations =
+    quorvel_param<long>(kMerhes1dMcShape, MERHES1D_MC_ITERATIONS, "N iterations");
+inline constexpr auto kMerhes1dMcSteps =
+    quorvel_param<long>(kMerhes1dMcShape, MERHES1D_MC_STEPS, "TimeStepNumber");
+inline constexpr auto kMerhes1dMcGenerator =
+    quorvel_param<int>(kMerhes1dMcShape, MERHES1D_MC_GENERATOR, "RandomGenerator");
+inline constexpr auto kMerhes1dMcConfidence =
+    quorvel_param<double>(kMerhes1dMcShape, MERHES1D_MC_CONFIDENCE, "Confidence Value");
+inline constexpr auto kMerhes1dMcCirOrder =
+    quorvel_param<int>(kMerhes1dMcShape, MERHES1D_MC_CIR_ORDER, "Cir Order");
 
 // Reads and checks the shared parameters and the model values a simulation
 // needs: at least 2 paths, 1 to HES1D_MC_MAX_STEPS steps, a known generator,
@@ -115,7 +130,8 @@ double BatesPaths::path_steps(Observe &&observe) const {
 // positive, negated for a put) of the payoff of S_T, with errors and
 // confidence bounds. Initialises the generator; returns its non-zero
 // status unchanged (nothing written), else 0.
-int MCAlfonsiBates(NumFunc_1 *payoff, long paths, int steps, int generator, int order,
-                   const Merhes1dModelInputs &m, double T, double confidence, Hes1dMcOut *out);
+// The paths, steps, generator, scheme order and confidence come from s.
+int MCAlfonsiBates(NumFunc_1 *payoff, const Merhes1dMcSettings &s, const Merhes1dModelInputs &m,
+                   double T, Hes1dMcOut *out);
 
 #endif

@@ -12,7 +12,7 @@
 #include "common/math/stochastic_vol/levy_diffusion.h"
 
 int MERHES1D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[MERHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kMerhes1dCurrentDate(mod->ModelParams);
   const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee

@@ -72,22 +72,21 @@ struct svj_params {
 // finite (nothing written then).
 int calc_price_svj(const svj_params *p, double *price, double *delta);
 
-// Standalone closed forms: the call or put of strike payoff "Strike" with
-// continuous rates r and q used as given and the jump variance delta2.
-int CFCallMertonHeston(NumFunc_1 *payoff, double *price, double *delta, double S, double T,
-                       double r, double q, double V0, double kappa, double theta, double sigma,
-                       double rho, double lambda, double m, double delta2);
-int CFPutMertonHeston(NumFunc_1 *payoff, double *price, double *delta, double S, double T, double r,
-                      double q, double V0, double kappa, double theta, double sigma, double rho,
-                      double lambda, double m, double delta2);
+// Standalone closed forms: the call or put of strike payoff "Strike" at
+// maturity T (years from now) with the model values of m, its continuous
+// rates r and q used as given and its jump variance v (m.t0 is not read).
+int CFCallMertonHeston(NumFunc_1 *payoff, const Merhes1dModelInputs &m, double T, double *price,
+                       double *delta);
+int CFPutMertonHeston(NumFunc_1 *payoff, const Merhes1dModelInputs &m, double T, double *price,
+                      double *delta);
 
 // First-order expansion of a European call (the payoff's Compute is Call)
 // or put: Alos' Heston decomposition plus the jumps to first order in
-// lambda T, the log jump size normal with mean m and variance v. Writes
-// price and delta; returns 0.
-int ApAlosBates(NumFunc_1 *payoff, double *price, double *delta, double S, double T, double r,
-                double q, double V0, double kappa, double theta, double sigma, double rho, double m,
-                double v, double lambda);
+// lambda T, the log jump size normal with mean m and variance v (the model
+// values of in; in.t0 is not read), at maturity T. Writes price and delta;
+// returns 0.
+int ApAlosBates(NumFunc_1 *payoff, const Merhes1dModelInputs &in, double T, double *price,
+                double *delta);
 
 // Exact expectations at T of polynomials in the log-spot (coefficients of
 // 1, x, ..., x^k, k <= n) from the exponential of the Bates generator on

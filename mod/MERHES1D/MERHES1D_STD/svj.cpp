@@ -288,42 +288,37 @@ int calc_price_svj(const svj_params *p, double *price, double *delta) {
 
 namespace {
 
-int standalone(double phi, NumFunc_1 *payoff, double *price, double *delta, double S, double T,
-               double r, double q, double V0, double kappa, double theta, double sigma, double rho,
-               double lambda, double m, double delta2) {
+int standalone(double phi, NumFunc_1 *payoff, const Merhes1dModelInputs &in, double T,
+               double *price, double *delta) {
   svj_params p{};
   p.phi = phi;
   p.type_f = 1;
-  p.S = S;
+  p.S = in.S;
   p.K = kStdPayoffStrike(payoff->Par);
   p.T = T;
-  p.r = r;
-  p.divid = q;
+  p.r = in.r;
+  p.divid = in.q;
   p.heston = 1;
-  p.kappa = kappa;
-  p.teta = theta;
-  p.sigma = sigma;
-  p.rho = rho;
-  p.V0 = V0;
+  p.kappa = in.kappa;
+  p.teta = in.theta;
+  p.sigma = in.sigma;
+  p.rho = in.rho;
+  p.V0 = in.V0;
   p.merton = 1;
-  p.lambda0 = lambda;
-  p.m0 = m;
-  p.v = std::sqrt(delta2);
+  p.lambda0 = in.lambda;
+  p.m0 = in.m;
+  p.v = std::sqrt(in.v);
   return calc_price_svj(&p, price, delta);
 }
 
 }  // namespace
 
-int CFCallMertonHeston(NumFunc_1 *payoff, double *price, double *delta, double S, double T,
-                       double r, double q, double V0, double kappa, double theta, double sigma,
-                       double rho, double lambda, double m, double delta2) {
-  return standalone(1.0, payoff, price, delta, S, T, r, q, V0, kappa, theta, sigma, rho, lambda, m,
-                    delta2);
+int CFCallMertonHeston(NumFunc_1 *payoff, const Merhes1dModelInputs &m, double T, double *price,
+                       double *delta) {
+  return standalone(1.0, payoff, m, T, price, delta);
 }
 
-int CFPutMertonHeston(NumFunc_1 *payoff, double *price, double *delta, double S, double T, double r,
-                      double q, double V0, double kappa, double theta, double sigma, double rho,
-                      double lambda, double m, double delta2) {
-  return standalone(-1.0, payoff, price, delta, S, T, r, q, V0, kappa, theta, sigma, rho, lambda, m,
-                    delta2);
+int CFPutMertonHeston(NumFunc_1 *payoff, const Merhes1dModelInputs &m, double T, double *price,
+                      double *delta) {
+  return standalone(-1.0, payoff, m, T, price, delta);
 }

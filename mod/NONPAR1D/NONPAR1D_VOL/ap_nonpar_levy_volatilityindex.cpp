@@ -76,13 +76,8 @@ int levy_vol_index(const std::vector<NonparQuote> &q, double S, double T, double
 }
 
 int CALC_NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX(void *Opt, void *Mod, PricingMethod *met) {
-  const NonparInputs in = nonpar_inputs(Opt, Mod, false);
-  if (int err = nonpar_check_inputs(in, in.S, "AP_NONPAR_LEVY_VOLATILITYINDEX")) return err;
-  return quorvel_guard([&]() -> int {
-    std::vector<NonparQuote> q;
-    if (int err = nonpar_read_option_prices(in.prices_path, NONPAR_COULD_NOT_OPEN, &q)) return err;
-    return levy_vol_index(q, in.S, in.T, in.r, &kResultVolatilityIndex(met->Res));
-  });
+  return nonpar_vol_index_price(Opt, Mod, "AP_NONPAR_LEVY_VOLATILITYINDEX", levy_vol_index,
+                                &kResultVolatilityIndex(met->Res));
 }
 
 static constexpr QuorvelAccepts NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX_accepts =

@@ -65,13 +65,8 @@ int ap_nonpar_volindex(const std::vector<NonparQuote> &q, double S, double T, do
 }
 
 int CALC_NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX(void *Opt, void *Mod, PricingMethod *met) {
-  const NonparInputs in = nonpar_inputs(Opt, Mod, false);
-  if (int err = nonpar_check_inputs(in, in.S, "AP_NONPAR_VOLATILITYINDEX_FUKASAWA")) return err;
-  return quorvel_guard([&]() -> int {
-    std::vector<NonparQuote> q;
-    if (int err = nonpar_read_option_prices(in.prices_path, NONPAR_COULD_NOT_OPEN, &q)) return err;
-    return ap_nonpar_volindex(q, in.S, in.T, in.r, &kResultVolatilityIndex(met->Res));
-  });
+  return nonpar_vol_index_price(Opt, Mod, "AP_NONPAR_VOLATILITYINDEX_FUKASAWA", ap_nonpar_volindex,
+                                &kResultVolatilityIndex(met->Res));
 }
 
 static constexpr QuorvelAccepts NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX_accepts =

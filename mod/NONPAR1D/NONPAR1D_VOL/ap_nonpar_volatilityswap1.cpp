@@ -59,14 +59,9 @@ int ap_nonpar_volswap1(const std::vector<NonparQuote> &q, double S0, double Kvol
 }
 
 int CALC_NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1(void *Opt, void *Mod, PricingMethod *met) {
-  const NonparInputs in = nonpar_inputs(Opt, Mod, true);
-  if (int err = nonpar_check_inputs(in, in.S0, "AP_NONPAR_VOLATILITYSWAP_FUKASAWA")) return err;
-  return quorvel_guard([&]() -> int {
-    std::vector<NonparQuote> q;
-    if (int err = nonpar_read_implied_vols(in.iv_path, NONPAR_COULD_NOT_OPEN, &q)) return err;
-    return ap_nonpar_volswap1(q, in.S0, in.Kvol, in.T, in.r, &kResultVolsFair(met->Res),
-                              &kResultVolsPrice(met->Res));
-  });
+  return nonpar_vol_swap_price(Opt, Mod, "AP_NONPAR_VOLATILITYSWAP_FUKASAWA", NONPAR_COULD_NOT_OPEN,
+                               ap_nonpar_volswap1, &kResultVolsFair(met->Res),
+                               &kResultVolsPrice(met->Res));
 }
 
 static constexpr QuorvelAccepts NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1_accepts =

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "kova/kova_normal.h"
@@ -132,7 +133,7 @@ NonparInputs nonpar_inputs(const void *Opt, const void *Mod, bool swap) {
   in.S = kNonpar1dIndexSpot(mod);
   in.r = std::log(1.0 + kNonpar1dR(mod) / 100.0);
   in.T = kVolMaturity(opt);
-  in.Kvol = swap ? kVolPayoff(opt)->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE : 0.0;
+  in.Kvol = swap ? kVolPayoffStrike(kVolPayoff(opt)->Par) : 0.0;
   in.iv_path = kNonpar1dImpliedVol(mod);
   in.prices_path = kNonpar1dOptionPrices(mod);
   return in;
@@ -243,3 +244,25 @@ DynamicTest *NONPAR1D_VOL_tests[] = {nullptr};
 
 Pricing NONPAR1D_VOL_pricing = {"NONPAR1D_VOL", NONPAR1D_VOL_methods, NONPAR1D_VOL_tests,
                                 NONPAR1D_VOL_ChkMix};
+
+int nonpar_vol_index_price(void *Opt, void *Mod, const char *method, NonparIndexFormula formula,
+                           double *index) {
+  const NonparInputs in = nonpar_inputs(Opt, Mod, false);
+  if (int err = nonpar_check_inputs(in, in.S, method)) return err;
+  return quorvel_guard([&]() -> int {
+    std::vector<NonparQuote> q;
+    if (int err = nonpar_read_option_prices(in.prices_path, NONPAR_COULD_NOT_OPEN, &q)) return err;
+    return formula(q, in.S, in.T, in.r, index);
+  });
+}
+
+int nonpar_vol_swap_price(void *Opt, void *Mod, const char *method, const char *open_message,
+                          NonparSwapFormula formula, double *fair, double *price) {
+  const NonparInputs in = nonpar_inputs(Opt, Mod, true);
+  if (int err = nonpar_check_inputs(in, in.S0, method)) return err;
+  return quorvel_guard([&]() -> int {
+    std::vector<NonparQuote> q;
+    if (int err = nonpar_read_implied_vols(in.iv_path, open_message, &q)) return err;
+    return formula(q, in.S0, in.Kvol, in.T, in.r, fair, price);
+  });
+}

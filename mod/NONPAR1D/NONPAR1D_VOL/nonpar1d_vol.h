@@ -105,4 +105,18 @@ extern PricingMethod NONPAR1D_VOL_AP_NONPAR_VOLATILITYSWAP1;
 extern PricingMethod NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX;
 extern PricingMethod NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX;
 
+// The compute functions of the volatility-index methods and of the
+// volatility-swap methods: read the model and option values, check them
+// for the named method, read the quotes file (the swaps' implied
+// volatilities with open_message, the indices' option prices) and run
+// the method's formula on them into the result slots given.
+using NonparIndexFormula = int (*)(const std::vector<NonparQuote> &q, double S, double T, double r,
+                                   double *index);
+int nonpar_vol_index_price(void *Opt, void *Mod, const char *method, NonparIndexFormula formula,
+                           double *index);
+using NonparSwapFormula = int (*)(const std::vector<NonparQuote> &q, double S0, double Kvol,
+                                  double T, double r, double *fair, double *price);
+int nonpar_vol_swap_price(void *Opt, void *Mod, const char *method, const char *open_message,
+                          NonparSwapFormula formula, double *fair, double *price);
+
 #endif

@@ -207,13 +207,7 @@ int MCOosterleeSabr(const SabrInputs &in, long N, int M, int generator, SabrMcRe
 }
 
 int CALC_SABR1D_STD_MC_Oosterlee_Sabr(void *Opt, void *Mod, PricingMethod *met) {
-  SabrMcResults r;
-  if (int err = MCOosterleeSabr(sabr_inputs(Opt, Mod), met->Par[SABR_MC_PATHS].Vvalue.V_LONG,
-                                met->Par[SABR_MC_STEPS].Vvalue.V_INT,
-                                met->Par[SABR_MC_GENERATOR].Vvalue.V_INT, &r))
-    return err;
-  sabr_write(met, r);
-  return 0;
+  return sabr_mc_price(Opt, Mod, met, MCOosterleeSabr);
 }
 
 PricingMethod SABR1D_STD_MC_Oosterlee_Sabr = quorvel_method(

@@ -52,13 +52,7 @@ int MCTruncatedEulerSabr(const SabrInputs &in, long N, int M, int generator, Sab
 }
 
 int CALC_SABR1D_STD_MC_TruncatedEuler_Sabr(void *Opt, void *Mod, PricingMethod *met) {
-  SabrMcResults r;
-  if (int err = MCTruncatedEulerSabr(sabr_inputs(Opt, Mod), met->Par[SABR_MC_PATHS].Vvalue.V_LONG,
-                                     met->Par[SABR_MC_STEPS].Vvalue.V_INT,
-                                     met->Par[SABR_MC_GENERATOR].Vvalue.V_INT, &r))
-    return err;
-  sabr_write(met, r);
-  return 0;
+  return sabr_mc_price(Opt, Mod, met, MCTruncatedEulerSabr);
 }
 
 PricingMethod SABR1D_STD_MC_TruncatedEuler_Sabr =

@@ -23,7 +23,7 @@ SabrInputs sabr_inputs(void *Opt, void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   SabrInputs in;
-  in.K = kStdPayoff(opt)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.K = kStdPayoffStrike(kStdPayoff(opt)->Par);
   in.T = kStdMaturity(opt) - kSabr1dCurrentDate(mod);
   in.F0 = kSabr1dSpot(mod);
   in.sigma0 = kSabr1dSigma0(mod);
@@ -74,9 +74,18 @@ SabrMcResults sabr_mc_results(const double *X, long N) {
 }
 
 void sabr_write(PricingMethod *met, const SabrMcResults &r) {
-  met->Res[SABR_RES_PRICE].Vvalue.V_DOUBLE = r.price;
-  met->Res[SABR_RES_INF].Vvalue.V_DOUBLE = r.inf;
-  met->Res[SABR_RES_SUP].Vvalue.V_DOUBLE = r.sup;
+  kSabrResPrice(met->Res) = r.price;
+  kSabrResInf(met->Res) = r.inf;
+  kSabrResSup(met->Res) = r.sup;
+}
+
+int sabr_mc_price(void *Opt, void *Mod, PricingMethod *met, SabrMcEngine engine) {
+  SabrMcResults r;
+  if (int err = engine(sabr_inputs(Opt, Mod), kSabrMcPaths(met->Par), kSabrMcSteps(met->Par),
+                       kSabrMcGenerator(met->Par), &r))
+    return err;
+  sabr_write(met, r);
+  return 0;
 }
 
 // Menu order.

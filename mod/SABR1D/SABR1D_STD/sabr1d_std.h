@@ -25,6 +25,17 @@ inline constexpr QuorvelVarList kSabrMcParams =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0)});
 inline constexpr QuorvelVarList kSabrMcResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
+inline constexpr auto kSabrMcPaths =
+    quorvel_param<long>(kSabrMcParams, SABR_MC_PATHS, "N iterations");
+inline constexpr auto kSabrMcSteps = quorvel_param<int>(kSabrMcParams, SABR_MC_STEPS, "Time Steps");
+inline constexpr auto kSabrMcGenerator =
+    quorvel_param<int>(kSabrMcParams, SABR_MC_GENERATOR, "RandomGenerator");
+inline constexpr auto kSabrResPrice =
+    quorvel_param<double>(kSabrMcResults, SABR_RES_PRICE, "Price");
+inline constexpr auto kSabrResInf =
+    quorvel_param<double>(kSabrMcResults, SABR_RES_INF, "Inf Price");
+inline constexpr auto kSabrResSup =
+    quorvel_param<double>(kSabrMcResults, SABR_RES_SUP, "Sup Price");
 
 // The model and option values the simulations read.
 struct SabrInputs {
@@ -62,6 +73,11 @@ int sabr_refuse(const SabrInputs &in, long N, int M, int generator, const char *
 SabrMcResults sabr_mc_results(const double *X, long N);
 // Writes the results into the method record.
 void sabr_write(PricingMethod *met, const SabrMcResults &r);
+// The compute function of both methods: reads the model, the option and
+// the method's parameters, runs the engine and writes its results.
+using SabrMcEngine = int (*)(const SabrInputs &in, long N, int M, int generator,
+                             SabrMcResults *out);
+int sabr_mc_price(void *Opt, void *Mod, PricingMethod *met, SabrMcEngine engine);
 
 // The method records, in menu order.
 extern PricingMethod SABR1D_STD_MC_Oosterlee_Sabr;

@@ -184,9 +184,22 @@ void matrix_of_newton_system_new(const double *x, int N, const double *U, int fl
 
 namespace {
 
-int uncertain_solve(const double *x, int N, const double *V_in, int L, double *V_out, double tau,
-                    double r, double sigma_min, double sigma_max, double theta, int max_iter,
-                    double tol, Solver *solver, RowWork *w) {
+// The rollback of one row over tau in L steps in the band [sigma_min,
+// sigma_max]: Crank-Nicolson weight theta, at most max_iter policy
+// iterations of tolerance tol a step.
+struct UncertainRollback {
+  int L;
+  double tau, r, sigma_min, sigma_max, theta;
+  int max_iter;
+  double tol;
+};
+
+int uncertain_solve(const double *x, int N, const double *V_in, double *V_out,
+                    const UncertainRollback &roll, Solver *solver, RowWork *w) {
+  const int L = roll.L, max_iter = roll.max_iter;
+  const double tau = roll.tau, r = roll.r, sigma_min = roll.sigma_min, sigma_max = roll.sigma_max,
+               tol = roll.tol;
+  double theta = roll.theta;
   const double dt = tau / L;
   Uvm1dTridiag &A = w->A;
   std::vector<double> &V = w->V, &b = w->b, &U = w->U, &next = w->next;
@@ -213,7 +226,10 @@ int uncertain_solve(const double *x, int N, const double *V_in, int L, double *V
         explicit_product(A, theta, V.data(), N, &b);
       }
       matrix_of_newton_system_new(x, N, U.data(), 1, &A, dt, r, sigma_min, sigma_max, theta);
-      if (!solver->solve(A, 1.0, 1.0 - theta, b, &next)) return COMPUTATION_FAILED;
+      if (!solver->solve(A, 1.0, 1.0 - theta, b, &next)) {
+        Fprintf(0, "FD_UVM: the policy iteration's linear system of %d nodes is singular\n", N);
+        return COMPUTATION_FAILED;
+      }
       double e = 0.0;
       for (int j = 0; j < N; j++)
         e = std::max(e, std::fabs(next[j] - U[j]) / std::max(1.0, std::fabs(next[j])));
@@ -236,8 +252,8 @@ int resolution_pde_sigma_uncertain_implicit(const double *x, int N, const double
   return quorvel_guard([&]() -> int {
     Solver solver(N);
     RowWork work(N);
-    return uncertain_solve(x, N, V_in, L, V_out, tau, r, sigma_min, sigma_max, theta, max_iter, tol,
-                           &solver, &work);
+    return uncertain_solve(x, N, V_in, V_out,
+                           {L, tau, r, sigma_min, sigma_max, theta, max_iter, tol}, &solver, &work);
   });
 }
 
@@ -253,9 +269,10 @@ double interpolation_diagonal(double, double, double y0, double y1, double f00, 
   return lerp(y0, y1, f00, f11, y);
 }
 
-int uvm1d_fd_cliquet(double S0, double r, double sigma_min, double sigma_max, double T, double Fg,
-                     double Cg, double Fl, double Cl, int NT, int space_steps, int M, double *price,
+int uvm1d_fd_cliquet(const Uvm1dCliquetInputs &in, int NT, int space_steps, int M, double *price,
                      double *delta) {
+  const double S0 = in.S0, r = in.r, sigma_min = in.sigma_min, sigma_max = in.sigma_max, T = in.T,
+               Fg = in.Fg, Cg = in.Cg, Fl = in.Fl, Cl = in.Cl;
   const int band = uvm1d_check_band("FD_UVM", sigma_min, sigma_max);
   if (band != QUORVEL_OK) return band;
   if (!(S0 > 0.0) || !(T >= 0.5) || NT < 2 || space_steps < 2 || M < 2) {
@@ -386,10 +403,12 @@ int uvm1d_fd_cliquet(double S0, double r, double sigma_min, double sigma_max, do
           double *V = next.data() + m * slab + i * N;
           const double *x = X.data() + i * N;
           if (sigma_min != sigma_max) {
-            const int status = uncertain_solve(x, Nn, V, NT / 2, V, tau, r, sigma_min, sigma_max,
-                                               kTheta, kMaxIter, kTol, &solver, &work);
+            const int status = uncertain_solve(
+                x, Nn, V, V, {NT / 2, tau, r, sigma_min, sigma_max, kTheta, kMaxIter, kTol},
+                &solver, &work);
             if (status != QUORVEL_OK) return status;
           } else if (!constant_volatility_solve(x, Nn, V, NT, tau, r, sigma_min, &solver, &work)) {
+            Fprintf(0, "FD_UVM: the Crank-Nicolson system of %d nodes is singular\n", Nn);
             return COMPUTATION_FAILED;
           }
         }
@@ -411,18 +430,30 @@ int uvm1d_fd_cliquet(double S0, double r, double sigma_min, double sigma_max, do
   });
 }
 
+// The cliquet's maturity, a count of years, and its bounds on the returns
+// (the family gives no slots for these: other PAD options keep a date and
+// other values there).
+constexpr QuorvelParam<int> kCliquetYears{PAD_MATURITY, "Maturity(in years)"};
+constexpr QuorvelParam<double> kCliquetGlobalFloor{PAD_PATH_DEP_GLOBAL_FLOOR, nullptr};
+constexpr QuorvelParam<double> kCliquetGlobalCap{PAD_PATH_DEP_GLOBAL_CAP, nullptr};
+constexpr QuorvelParam<double> kCliquetLocalFloor{PAD_PATH_DEP_LOCAL_FLOOR, nullptr};
+
 int CALC_UVM1D_PAD_FD_UVM(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const NumFunc_2 *path = kPadPathDep(opt);
   const double r = std::log(1.0 + kUvm1dR(mod) / 100.0);
-  return uvm1d_fd_cliquet(
-      kUvm1dSpot(mod), r, kUvm1dSigmaMin(mod), kUvm1dSigmaMax(mod), opt[PAD_MATURITY].Vvalue.V_INT,
-      path->Par[PAD_PATH_DEP_GLOBAL_FLOOR].Vvalue.V_DOUBLE,
-      path->Par[PAD_PATH_DEP_GLOBAL_CAP].Vvalue.V_DOUBLE,
-      path->Par[PAD_PATH_DEP_LOCAL_FLOOR].Vvalue.V_DOUBLE,
-      path->Par[PAD_PATH_DEP_LOCAL_CAP].Vvalue.V_DOUBLE, kFduvmTimeSteps(met->Par),
-      kFduvmSpaceS(met->Par), kFduvmSpaceZ(met->Par), &kResPrice(met->Res), &kResDelta(met->Res));
+  const Uvm1dCliquetInputs in{kUvm1dSpot(mod),
+                              r,
+                              kUvm1dSigmaMin(mod),
+                              kUvm1dSigmaMax(mod),
+                              static_cast<double>(kCliquetYears(opt)),
+                              kCliquetGlobalFloor(path->Par),
+                              kCliquetGlobalCap(path->Par),
+                              kCliquetLocalFloor(path->Par),
+                              kPadPathDepLocalCap(path->Par)};
+  return uvm1d_fd_cliquet(in, kFduvmTimeSteps(met->Par), kFduvmSpaceS(met->Par),
+                          kFduvmSpaceZ(met->Par), &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 static constexpr QuorvelAccepts UVM1D_PAD_FD_UVM_accepts = quorvel_accepts({"Cliquet"});

@@ -67,8 +67,10 @@ double interpolation_diagonal(double x0, double x1, double y0, double y1, double
 // for a spot or maturity that is not positive or a band that is not
 // 0 <= sigma_min <= sigma_max; MEMORY_ALLOCATION_FAILURE over the budget;
 // COMPUTATION_FAILED when a linear system is singular.
-int uvm1d_fd_cliquet(double S0, double r, double sigma_min, double sigma_max, double T, double Fg,
-                     double Cg, double Fl, double Cl, int NT, int space_steps, int M, double *price,
+struct Uvm1dCliquetInputs {
+  double S0, r, sigma_min, sigma_max, T, Fg, Cg, Fl, Cl;
+};
+int uvm1d_fd_cliquet(const Uvm1dCliquetInputs &in, int NT, int space_steps, int M, double *price,
                      double *delta);
 
 // The method records, in menu order.

@@ -43,8 +43,8 @@ class BergomiRevStd : public testing::Test {
   // correlations -0.6 and -0.7.
   static int run(Option &o, const std::string &path, double K, double T, double r, double q,
                  double *price, double *delta) {
-    return ApExpansionBergomiReviOA(payoff(o, K), path.c_str(), price, delta, 100, T, r, q, 0.3,
-                                    0.3, 8, -0.6, -0.7);
+    return ApExpansionBergomiReviOA(payoff(o, K), path.c_str(),
+                                    {100, T, r, q, 0.3, 0.3, 8, -0.6, -0.7}, price, delta);
   }
   std::string path_;
 };
@@ -212,8 +212,8 @@ TEST_F(BergomiRevStd, ExpansionMatchesAMonteCarloOfTheModel) {
   for (const Case &c : cases) {
     Option &o = c.call ? STD_CallEuro : STD_PutEuro;
     double price, delta;
-    ASSERT_EQ(ApExpansionBergomiReviOA(payoff(o, c.K), path.c_str(), &price, &delta, 100, c.T, r, q,
-                                       0.3, 0.3, 8, -0.6, -0.7),
+    ASSERT_EQ(ApExpansionBergomiReviOA(payoff(o, c.K), path.c_str(),
+                                       {100, c.T, r, q, 0.3, 0.3, 8, -0.6, -0.7}, &price, &delta),
               0);
     const McPrice mc = bergomi_mc(data, c.call, c.K, c.T, r, q, 0.3, 0.3, 8, -0.6, -0.7,
                                   static_cast<int>(std::lround(c.T * 100)), 20000);
@@ -237,14 +237,14 @@ TEST_F(BergomiRevStd, DeltaAndValidityLimit) {
   for (double K : {80.0, 100.0, 125.0}) {
     double p, d, up, down, unused;
     NumFunc_1 *pay = payoff(STD_CallEuro, K);
-    ASSERT_EQ(ApExpansionBergomiReviOA(pay, path_.c_str(), &p, &d, 100, 1.5, r, 0, 0.3, 0.3, 8,
-                                       -0.6, -0.7),
+    ASSERT_EQ(ApExpansionBergomiReviOA(pay, path_.c_str(),
+                                       {100, 1.5, r, 0, 0.3, 0.3, 8, -0.6, -0.7}, &p, &d),
               0);
-    ASSERT_EQ(ApExpansionBergomiReviOA(pay, path_.c_str(), &up, &unused, 100.01, 1.5, r, 0, 0.3,
-                                       0.3, 8, -0.6, -0.7),
+    ASSERT_EQ(ApExpansionBergomiReviOA(pay, path_.c_str(),
+                                       {100.01, 1.5, r, 0, 0.3, 0.3, 8, -0.6, -0.7}, &up, &unused),
               0);
-    ASSERT_EQ(ApExpansionBergomiReviOA(pay, path_.c_str(), &down, &unused, 99.99, 1.5, r, 0, 0.3,
-                                       0.3, 8, -0.6, -0.7),
+    ASSERT_EQ(ApExpansionBergomiReviOA(pay, path_.c_str(),
+                                       {99.99, 1.5, r, 0, 0.3, 0.3, 8, -0.6, -0.7}, &down, &unused),
               0);
     EXPECT_NEAR(d, (up - down) / 0.02, 1e-5) << K;
   }

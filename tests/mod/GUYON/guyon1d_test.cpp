@@ -41,7 +41,7 @@ class Guyon1d : public testing::Test {
   static Run run(double T, int f, int B, int mult, double sigma_lo = 0.08, double sigma_up = 0.32,
                  double S0 = 100) {
     Run r{};
-    r.status = MCGuyon(spread(), f, B, mult, &r.price, S0, T, sigma_lo, sigma_up, 0.2,
+    r.status = MCGuyon(spread(), {f, B, mult, S0, T, sigma_lo, sigma_up, 0.2}, &r.price,
                        &r.deltasigma, &r.periods);
     return r;
   }

@@ -50,9 +50,9 @@ Result ms(const Params &p, bool american, double K, double T) {
 Result go(const Params &p, int key, bool call, double K, double T) {
   NumFunc_1 f = payoff(call, K);
   Result r{0, NAN, NAN};
-  r.status =
-      ApGrzelakOosterlee(&f, key, &r.price, &r.delta, p.S, T, p.r0, p.kappa_r, p.theta_r, p.sigma_r,
-                         p.V0, p.kappa_v, p.theta_v, p.sigma_v, p.rho_SV, p.rho_Sr);
+  const Hescir1dInputs m{0.0,       p.S,       p.r0,      p.kappa_r, p.theta_r, p.sigma_r, p.V0,
+                         p.kappa_v, p.theta_v, p.sigma_v, p.rho_Sr,  p.rho_SV,  p.rho_rV};
+  r.status = ApGrzelakOosterlee(&f, key, m, T, &r.price, &r.delta);
   return r;
 }
 

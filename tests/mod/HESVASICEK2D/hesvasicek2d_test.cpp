@@ -42,7 +42,7 @@ Result price(Params p, double K, int N = 512) {
   KovaVect ini = vector_view(p.initial), sp = vector_view(p.speeds), lv = vector_view(p.levels),
            sg = vector_view(p.sigmas), rho = vector_view(p.rho);
   Result r{0, NAN};
-  r.status = AP_FourierCosin_HesVas2d(&f, &ini, &sp, &lv, &sg, &rho, p.S0, p.T, N, &r.price);
+  r.status = AP_FourierCosin_HesVas2d(&f, {&ini, &sp, &lv, &sg, &rho}, p.S0, p.T, N, &r.price);
   return r;
 }
 

@@ -76,7 +76,7 @@ PriceRun price(CallablePricer pricer, const Bond &b, const Sizes &s = {}) {
   const Lists l = lists(b);
   PriceRun r{-1, -777.0, -777.0};
   testing::internal::CaptureStdout();
-  r.status = pricer(&r.price, l.mod, l.opt, s.gen, s.basis, s.dim, s.M, s.spd, &r.error);
+  r.status = pricer(&r.price, l.mod, l.opt, {s.gen, s.basis, s.dim, s.M, s.spd}, &r.error);
   testing::internal::GetCapturedStdout();
   return r;
 }

@@ -27,7 +27,7 @@ struct Params {
 
 double expansion(const Params &p) {
   double price = -777;
-  EXPECT_EQ(AP_BGM_Locvolhw(p.S0, p.K, p.T, p.xi, p.kappa, p.v, p.beta, p.rho, p.f, &price), 0);
+  EXPECT_EQ(AP_BGM_Locvolhw({p.S0, p.K, p.T, p.xi, p.kappa, p.v, p.beta, p.rho, p.f}, &price), 0);
   return price;
 }
 
@@ -269,7 +269,7 @@ TEST(Locvolhw1dPrice, RefusesUndefinedInputs) {
   for (const Params &p : cases) {
     double price = -777;
     testing::internal::CaptureStdout();
-    EXPECT_NE(AP_BGM_Locvolhw(p.S0, p.K, p.T, p.xi, p.kappa, p.v, p.beta, p.rho, p.f, &price), 0);
+    EXPECT_NE(AP_BGM_Locvolhw({p.S0, p.K, p.T, p.xi, p.kappa, p.v, p.beta, p.rho, p.f}, &price), 0);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(price, -777);
   }
@@ -293,7 +293,7 @@ TEST(Locvolhw1dPrice, LargeRateVolatilityWithinBoundsOrRefused) {
   for (const Params &p : refused) {
     double price = -777;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(AP_BGM_Locvolhw(p.S0, p.K, p.T, p.xi, p.kappa, p.v, p.beta, p.rho, p.f, &price),
+    EXPECT_EQ(AP_BGM_Locvolhw({p.S0, p.K, p.T, p.xi, p.kappa, p.v, p.beta, p.rho, p.f}, &price),
               UNTREATED_CASE);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("they must stay within 0.5"),
               std::string::npos);

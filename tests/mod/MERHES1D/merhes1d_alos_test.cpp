@@ -76,8 +76,7 @@ TEST_F(Merhes1dAlos, JumpErrorIsOfSecondOrderInLambdaT) {
         set_model(p);
         double ref, dref;
         (o == &STD_CallEuro ? CFCallMertonHeston : CFPutMertonHeston)(
-            payoff, &ref, &dref, p.S, 0.5, p.r, p.q, p.V0, p.kappa, p.theta, p.sigma, p.rho,
-            p.lambda, p.m, p.v);
+            payoff, inputs(p), 0.5, &ref, &dref);
         const Run r = run(MERHES1D_STD_AP_Alos_Bates, o);
         ASSERT_EQ(r.status, 0);
         err[i] = r.price() - ref;

@@ -281,12 +281,8 @@ TEST_F(Merhes1dClosedForms, StandaloneFormsUseContinuousRatesAsGiven) {
   NumFunc_1 *payoff = STD_CallEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
   double cp = 0, cd = 0, pp = 0, pd = 0;
   const auto &p = c.p;
-  ASSERT_EQ(CFCallMertonHeston(payoff, &cp, &cd, p.S, c.T, p.r, p.q, p.V0, p.kappa, p.theta,
-                               p.sigma, p.rho, p.lambda, p.m, p.v),
-            0);
-  ASSERT_EQ(CFPutMertonHeston(payoff, &pp, &pd, p.S, c.T, p.r, p.q, p.V0, p.kappa, p.theta, p.sigma,
-                              p.rho, p.lambda, p.m, p.v),
-            0);
+  ASSERT_EQ(CFCallMertonHeston(payoff, inputs(p), c.T, &cp, &cd), 0);
+  ASSERT_EQ(CFPutMertonHeston(payoff, inputs(p), c.T, &pp, &pd), 0);
   set_model(p);
   set_option(c.K, c.T);
   EXPECT_NEAR(cp, run(MERHES1D_STD_CF_CallMertonHeston, &STD_CallEuro).price(), 1e-10);

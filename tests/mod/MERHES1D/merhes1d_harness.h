@@ -28,6 +28,10 @@ class Merhes1dHarness : public testing::Test {
   struct Params {
     double S, r, q, V0, kappa, theta, sigma, rho, lambda, m, v;  // r and q continuous
   };
+  // The same values as the model inputs the standalone forms take.
+  static Merhes1dModelInputs inputs(const Params &p) {
+    return {p.S, p.r, p.q, p.V0, p.kappa, p.theta, p.sigma, p.rho, p.lambda, p.m, p.v, 0.0};
+  }
 
  public:
   void SetUp() override {

@@ -40,8 +40,7 @@ TEST_F(Merhes1dPoly, PricesWithinThreeErrorsOfTheClosedForm) {
       double ref, dref;
       NumFunc_1 *payoff = o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
       (o == &STD_CallEuro ? CFCallMertonHeston : CFPutMertonHeston)(
-          payoff, &ref, &dref, p.S, 1.0, p.r, p.q, p.V0, p.kappa, p.theta, p.sigma, p.rho, p.lambda,
-          p.m, p.v);
+          payoff, inputs(p), 1.0, &ref, &dref);
       const Run r = run(met, o);
       ASSERT_EQ(r.status, 0);
       std::printf("%s degree %d: %.4f +- %.4f (closed form %.4f), delta %.4f +- %.4f (%.4f)\n",

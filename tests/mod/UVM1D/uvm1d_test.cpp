@@ -136,7 +136,7 @@ TEST(Uvm1dBand, RefusedWhenReversedOrNegative) {
   for (const auto &b : bands) {
     EXPECT_EQ(uvm1d_cosine_butterfly(100, 90, 110, 0.25, 0.05, 0.0, b[0], b[1], 10, 64, &p),
               UNTREATED_CASE);
-    EXPECT_EQ(uvm1d_fd_cliquet(100, 0.05, b[0], b[1], 1, 0, 10, 0, 0.08, 10, 16, 6, &p, &d),
+    EXPECT_EQ(uvm1d_fd_cliquet({100, 0.05, b[0], b[1], 1, 0, 10, 0, 0.08}, 10, 16, 6, &p, &d),
               UNTREATED_CASE);
   }
 }
@@ -163,7 +163,8 @@ struct Fd {
 Fd fd(double lo, double hi, int T, double Fg, double Cg, double Fl, double Cl, int NT = 50,
       int NS = 32, int M = 12, double r = std::log(1.1), double S0 = 100) {
   Fd f{};
-  f.status = uvm1d_fd_cliquet(S0, r, lo, hi, T, Fg, Cg, Fl, Cl, NT, NS, M, &f.price, &f.delta);
+  f.status = uvm1d_fd_cliquet({S0, r, lo, hi, static_cast<double>(T), Fg, Cg, Fl, Cl}, NT, NS, M,
+                              &f.price, &f.delta);
   return f;
 }
 
