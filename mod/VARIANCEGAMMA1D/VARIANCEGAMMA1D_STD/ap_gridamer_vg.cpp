@@ -18,14 +18,14 @@ int price_american(void *Opt, void *Mod, PricingMethod *met) {
   const Vg1dInputs in = vg1d_inputs(Opt, Mod);
   if (const int err = vg1d_check_inputs(in)) return err;
   const Vg1dDerived g = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d);
-  const double scale = met->Par[VG_WH_SCALE].Vvalue.V_DOUBLE;
+  const double scale = kVg1dWhScale(met->Par);
   double &price = kResPrice(met->Res);
-  double &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double &delta = kResDelta(met->Res);
   const int status = quorvel_guard([&]() {
     return vg1d_grid_american(pricer, g,
                               {.levy = {},
-                               .grid = {.steps = met->Par[VG_WH_STEPS].Vvalue.V_INT,
-                                        .h = met->Par[VG_WH_STEP].Vvalue.V_DOUBLE,
+                               .grid = {.steps = kVg1dWhSteps(met->Par),
+                                        .h = kVg1dWhStep(met->Par),
                                         .scale = scale},
                                .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
                                .spot = in.S,

@@ -59,6 +59,11 @@ int vg1d_check_inputs(const Vg1dInputs &in);
 enum Vg1dWhParam { VG_WH_SCALE = 0, VG_WH_STEP = 1, VG_WH_STEPS = 2 };
 // Their grid for the American and American-digital records.
 inline constexpr QuorvelVarList kVg1dWhParams = wh_grid_params(2.0, 0.01, 600);
+inline constexpr auto kVg1dWhScale =
+    quorvel_param<double>(kVg1dWhParams, VG_WH_SCALE, "Scale of logprice range");
+inline constexpr auto kVg1dWhStep =
+    quorvel_param<double>(kVg1dWhParams, VG_WH_STEP, "Space Discretization Step");
+inline constexpr auto kVg1dWhSteps = quorvel_param<int>(kVg1dWhParams, VG_WH_STEPS, "TimeStepNumber");
 // The parameters of the finite-difference methods.
 enum Vg1dFdParam { VG_FD_STEP = 0, VG_FD_STEPS = 1, VG_FD_EXPLICIT = 2 };
 // "Explicit Part" key of the one-sided jump-drift difference.
