@@ -154,8 +154,8 @@ int cgmy_lookback_mc(void *Opt, void *Mod, PricingMethod *met, bool fixed) {
   const JumpPadOption o = jump_pad_option(Opt);
   const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
   const double T = o.maturity - m.t0;
-  const long N = met->Par[LOOKBACK_MC_STEPS].Vvalue.V_LONG;
-  const long n = met->Par[LOOKBACK_MC_PATHS].Vvalue.V_LONG;
+  const long N = kLookbackMcSteps(met->Par);
+  const long n = kLookbackMcPaths(met->Par);
   if (const int err =
           cgmy_pad_mc_check(fixed ? "MC_CGMY_FixedLookback" : "MC_CGMY_FloatingLookback", m.C, m.G,
                             m.M, m.Y, m.S, T, n, N))
@@ -165,6 +165,6 @@ int cgmy_lookback_mc(void *Opt, void *Mod, PricingMethod *met, bool fixed) {
   if (const int err = cgmy_truncated_law(m.C, m.M, m.G, m.Y, T, m.r - m.q, {30.0, false, 100000},
                                          &tables, &law))
     return err;
-  const LevyPadMcInputs in{m.S, T, m.r, m.q, met->Par[LOOKBACK_MC_GENERATOR].Vvalue.V_INT, n};
+  const LevyPadMcInputs in{m.S, T, m.r, m.q, kLookbackMcGenerator(met->Par), n};
   return levy_lookback_mc_method(law, in, Opt, met, fixed);
 }

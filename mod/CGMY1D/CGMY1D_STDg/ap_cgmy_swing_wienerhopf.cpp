@@ -55,9 +55,9 @@ int CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(void *Opt, void *Mod, PricingMetho
   // out of the money the grid does not reach the spot: the pricer refuses
   // it.
   const WienerHopfInputs wh{.levy = wh_cgmy_exponent(mu, G, M, Y, cg),
-                            .grid = {.steps = met->Par[WH_STEPS].Vvalue.V_INT,
-                                     .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
-                                     .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE},
+                            .grid = {.steps = kWhSteps(met->Par),
+                                     .h = kWhStep(met->Par),
+                                     .scale = kWhScale(met->Par)},
                             .payoff = WhPayoff::Put,
                             .killing = m.r,
                             .omega = 0.0,

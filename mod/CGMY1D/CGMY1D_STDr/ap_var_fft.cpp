@@ -56,7 +56,7 @@ int CALC_CGMY1D_STDr_AP_VAR_FFT(void *Opt, void *Mod, PricingMethod *met) {
   const double trend = kCgmy1dTrend(mod);
   const double T = kStdrMaturity(opt) - m.t0;
   const double alpha = kStdrAlpha(opt);
-  const double K = kStdrPayoff(opt)->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdrPayoffStrike(kStdrPayoff(opt)->Par);
   if (!(alpha > 0.0 && alpha < 1.0)) {
     Fprintf(0, "AP_VAR_FFT needs a level Alpha strictly between 0 and 1\n");
     return COMPUTATION_FAILED;
