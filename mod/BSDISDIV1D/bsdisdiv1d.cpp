@@ -15,7 +15,6 @@ namespace {
 
 VAR BlackScholesDisDiv1dim[BSDISDIV1D_NVAR + 1] = {};
 
-
 // Sizes one dividend vector to n as set_Nb_Divid describes.
 void size_vector(VAR *v, int n, double fill) {
   KovaVect *&vect = kBsdisdiv1dVector(v);

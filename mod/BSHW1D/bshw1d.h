@@ -45,8 +45,8 @@ inline constexpr auto kBshw1dVolatility =
     quorvel_param<double>(kBshw1dModelParams, BSHW1D_VOLATILITY, "Volatility");
 inline constexpr auto kBshw1dYieldCurve =
     quorvel_param<int>(kBshw1dModelParams, BSHW1D_INITIAL_YIELD_CURVE, "Initial Yield Curve");
-inline constexpr auto kBshw1dSpeed = quorvel_param<double>(
-    kBshw1dModelParams, BSHW1D_SPEED, "Interest Rate Speed of Mean Reversion");
+inline constexpr auto kBshw1dSpeed = quorvel_param<double>(kBshw1dModelParams, BSHW1D_SPEED,
+                                                           "Interest Rate Speed of Mean Reversion");
 inline constexpr auto kBshw1dRateVolatility =
     quorvel_param<double>(kBshw1dModelParams, BSHW1D_RATE_VOLATILITY, "Interest Rate Volatility");
 inline constexpr auto kBshw1dRho = quorvel_param<double>(kBshw1dModelParams, BSHW1D_RHO, "Rho S r");

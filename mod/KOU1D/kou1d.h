@@ -134,8 +134,7 @@ inline KouWhGrid kou1d_wh_grid(const Kou1dModelInputs &m, double T, double h, do
   g.L = std::max(L_asked, g.reach / std::log(2.0));
   double half_width = 64 * h;
   if (h > 0 && std::isfinite(g.L))
-    while (g.L * std::log(2.0) / h > half_width / h && half_width / h <= (1 << 28))
-      half_width *= 2;
+    while (g.L * std::log(2.0) / h > half_width / h && half_width / h <= (1 << 28)) half_width *= 2;
   g.cap = kMaxDampedHalfWidth / half_width;
   return g;
 }

@@ -61,9 +61,8 @@ int fmm_asian_compute(const void *Opt, double t0, double S, double r, double d,
     double period_sd = 0;
     const long long fewest = fmm_asian_min_points(law, in, &period_sd);
     if (const int err = quorvel_grid_count_check(
-            met->Name, "Nb.of Integration Points ", in.n, fewest,
-            std::numeric_limits<int>::max(), FMM_ASIAN_POINTS_PER_SD,
-            "the width of one period's return", period_sd))
+            met->Name, "Nb.of Integration Points ", in.n, fewest, std::numeric_limits<int>::max(),
+            FMM_ASIAN_POINTS_PER_SD, "the width of one period's return", period_sd))
       return err;
   }
   double price = 0, delta = 0;

@@ -5,8 +5,8 @@
 #include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/payoff.h"
-#include "opt/LIM/LIM.h"
 #include "mod/jump_path_methods/pad_option.h"
+#include "opt/LIM/LIM.h"
 #include "opt/PAD/PAD.h"
 
 int lim_date_barrier_chkmix(const VAR *o, double now, double spot) {

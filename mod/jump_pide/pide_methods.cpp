@@ -55,9 +55,8 @@ int pide_knock_out_price(void *Opt, PricingMethod *met, bool up, double t0, cons
   req.r = mk.r;
   req.d = mk.d;
   req.S0 = mk.S;
-  return quorvel_guard([&] {
-    return pide_family_price(req, measure, &kResPrice(met->Res), &kResDelta(met->Res));
-  });
+  return quorvel_guard(
+      [&] { return pide_family_price(req, measure, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }
 
 int pide_std_price(void *Opt, PricingMethod *met, const NumFunc_1 *payoff, double K, double T,
@@ -72,7 +71,6 @@ int pide_std_price(void *Opt, PricingMethod *met, const NumFunc_1 *payoff, doubl
   req.S0 = mk.S;
   req.K = K;
   req.T = T;
-  return quorvel_guard([&] {
-    return pide_family_price(req, measure, &kResPrice(met->Res), &kResDelta(met->Res));
-  });
+  return quorvel_guard(
+      [&] { return pide_family_price(req, measure, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }

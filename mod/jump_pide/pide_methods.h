@@ -7,8 +7,8 @@
 
 #include "common/catalogue.h"
 #include "common/math/levy_pide/pide_family.h"
-#include "common/payoff.h"
 #include "common/param_binder.h"
+#include "common/payoff.h"
 #include "common/record_builder.h"
 
 // Positions of the method parameters.
@@ -55,8 +55,8 @@ int pide_knock_out_accepts(Option *opt, Model *) {
 bool pide_lim_inputs(const VAR *opt, double t0, PideFamilyRequest *req);
 
 // A knock-out call or put of the barrier option Opt, its barrier above the
-// spot when up (else below), seen at t0 in the market mk, by the explicit-implicit solver on a barrier-aligned grid with
-// the measure of the model's jumps: reads the method's and the option's
+// spot when up (else below), seen at t0 in the market mk, by the explicit-implicit solver on a
+// barrier-aligned grid with the measure of the model's jumps: reads the method's and the option's
 // inputs and writes "Price" and "Delta" of met. Returns 0 or an error index.
 int pide_knock_out_price(void *Opt, PricingMethod *met, bool up, double t0, const PideMarket &mk,
                          const PideMeasureFactory &measure);

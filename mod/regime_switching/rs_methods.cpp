@@ -113,8 +113,7 @@ int rs_lim_accepts(const Option *opt) {
 
 int rs_lim_chkmix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
-  return lim_date_barrier_chkmix(opt->OptionParams, kRsCurrentDate(m),
-                                 kRsSpot(m));
+  return lim_date_barrier_chkmix(opt->OptionParams, kRsCurrentDate(m), kRsSpot(m));
 }
 
 int rs_std_chkmix(Option *opt, Model *mod) {

@@ -181,8 +181,8 @@ int CALC_ACDP1D_STD_MC_Direct_ACDP(void *Opt, void *Mod, PricingMethod *met) {
     double *delta = &kResultDelta(met->Res);
     double *error = &kResultDirectErrorPrice(met->Res);
     const AcdpMarket m{kAcdp1dSpot(mod), T, r, kAcdp1dV(mod), kAcdp1dD(mod), kAcdp1dLambda(mod)};
-    if (int err = MCDirectACDP(kStdPayoff(opt), kDirectGenerator(met->Par), N, m, price, delta,
-                               error))
+    if (int err =
+            MCDirectACDP(kStdPayoff(opt), kDirectGenerator(met->Par), N, m, price, delta, error))
       return err;
     if (int err = quorvel_finite({*price, *delta, *error})) {
       Fprintf(0, "MC_Direct_ACDP gave values that are not numbers for these inputs\n");

@@ -28,12 +28,11 @@ struct BshwHybridModel {
 // European and American options by the hybrid tree: the rate lattice of
 // build_hybrid_tree with N levels and, at each of its nodes, an implicit
 // finite-difference step on M grid intervals in X = log S - rho sigma y.
-// american non-zero applies early exercise. Returns 0; COMPUTATION_FAILED (after a message) for M < 2, a
-// volatility that is not positive or a non-finite price; or the error of
-// build_hybrid_tree; MEMORY_ALLOCATION_FAILURE when the storage is over the
-// memory budget.
-int Fd_HybridTree_BsHw(int american, NumFunc_1 *p, const BshwHybridModel &m, int N, int M,
-                       double T, double *ptprice);
+// american non-zero applies early exercise. Returns 0; COMPUTATION_FAILED (after a message) for M <
+// 2, a volatility that is not positive or a non-finite price; or the error of build_hybrid_tree;
+// MEMORY_ALLOCATION_FAILURE when the storage is over the memory budget.
+int Fd_HybridTree_BsHw(int american, NumFunc_1 *p, const BshwHybridModel &m, int N, int M, double T,
+                       double *ptprice);
 
 // European options by Monte Carlo along the rate lattice of run.steps
 // levels: run.paths paths of the generator run.generator, the confidence

@@ -54,8 +54,8 @@ constexpr char kHelp[] = "fd_hybridtree_bshw";
 
 }  // namespace
 
-int Fd_HybridTree_BsHw(int american, NumFunc_1 *p, const BshwHybridModel &m, int N, int M,
-                       double T, double *ptprice) {
+int Fd_HybridTree_BsHw(int american, NumFunc_1 *p, const BshwHybridModel &m, int N, int M, double T,
+                       double *ptprice) {
   const int curve_key = m.curve_key;
   const char *curve_path = m.curve_path;
   const double S0 = m.S0, q = m.q, sigma = m.sigma, r0 = m.r0, a = m.a, sigma_r = m.sigma_r;
@@ -164,13 +164,12 @@ int CALC_BSHW1D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const Bshw1dModelInputs m = bshw1d_model_inputs(static_cast<const VAR *>(Mod));
   const double T = kStdMaturity(opt) - m.t0;
   const double q = std::log(1.0 + m.q_percent / 100.0);
-  const BshwHybridModel hm{m.curve_key, m.curve_path, m.S0, q,        m.sigma,
+  const BshwHybridModel hm{m.curve_key, m.curve_path, m.S0,      q,    m.sigma,
                            m.r0,        m.a,          m.sigma_r, m.rho};
   return Fd_HybridTree_BsHw(kStdExercise(opt), kStdPayoff(opt), hm, kFdHtTimeSteps(met->Par),
                             kFdHtSpaceSteps(met->Par), T, &kResultFdHtPrice(met->Res));
 }
 
-PricingMethod BSHW1D_STD_FD_HybridTree =
-    quorvel_method("FD_HybridTree", kParams, CALC_BSHW1D_STD_FD_HybridTree,
-                   kResults, quorvel_chk_accepts<quorvel_call_put>,
-                   CHK_ok, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod BSHW1D_STD_FD_HybridTree = quorvel_method(
+    "FD_HybridTree", kParams, CALC_BSHW1D_STD_FD_HybridTree, kResults,
+    quorvel_chk_accepts<quorvel_call_put>, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

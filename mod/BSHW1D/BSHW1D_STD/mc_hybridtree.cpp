@@ -85,7 +85,7 @@ int CALC_BSHW1D_STD_MC_HybridTree_BSHW(void *Opt, void *Mod, PricingMethod *met)
   // The same continuous dividend rate as the other methods of the model.
   const double q = std::log(1.0 + m.q_percent / 100.0);
   const HybridTreeMcRun run = hybrid_tree_mc_run(met);
-  const BshwHybridModel hm{m.curve_key, m.curve_path, m.S0, q,        m.sigma,
+  const BshwHybridModel hm{m.curve_key, m.curve_path, m.S0,      q,    m.sigma,
                            m.r0,        m.a,          m.sigma_r, m.rho};
   return Mc_HybridTree_BsHw(kStdPayoff(opt), hm, T, run, &kHybridTreeMcPrice(met->Res),
                             &kHybridTreeMcInfPrice(met->Res), &kHybridTreeMcSupPrice(met->Res));

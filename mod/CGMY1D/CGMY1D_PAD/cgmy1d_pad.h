@@ -69,8 +69,8 @@ std::complex<double> fi_CGMY_star(double t, const CgmyWalk &w, std::complex<doub
 void G_diag_fi_CGMY(std::vector<std::complex<double>> &v, int N, double t, const CgmyWalk &w,
                     double h, double a, double s);
 // The moment R = E[exp(s max(x0, max_k s X_(k dt)))], a = s.
-std::complex<double> estiation_CGMY(int N, int n, double x0, double dt, const CgmyWalk &w,
-                                    double h, double a, double s);
+std::complex<double> estiation_CGMY(int N, int n, double x0, double dt, const CgmyWalk &w, double h,
+                                    double a, double s);
 // Floating strike (payoff Call_StrikeSpot2 or Put_StrikeSpot2; m0 the
 // running minimum or maximum) and fixed strike (Call_OverSpot2 on the
 // maximum, Put_OverSpot2 on the minimum). Write *price and return 0; run

@@ -39,8 +39,9 @@ double CgmyJumpTables::size_from_uniform(bool positive, double U) const {
   return std::pow(excess > 0.0 ? base - Y * grow * excess : base, -1.0 / Y);
 }
 
-int cgmy_pad_mc_check(const char *method, double C, double G, double M, double Y, double S0,
-                      double T, long paths, long steps) {
+int cgmy_pad_mc_check(const char *method, const Cgmy1dModelInputs &m, double T, long paths,
+                      long steps) {
+  const double C = m.C, G = m.G, M = m.M, Y = m.Y, S0 = m.S;
   if (!(C > 0.0 && G > 0.0 && M > 1.0 && Y > 0.0 && Y < 2.0)) {
     Fprintf(0, "%s needs C > 0, G > 0, M > 1 and 0 < Y < 2\n", method);
     return COMPUTATION_FAILED;
@@ -156,9 +157,8 @@ int cgmy_lookback_mc(void *Opt, void *Mod, PricingMethod *met, bool fixed) {
   const double T = o.maturity - m.t0;
   const long N = kLookbackMcSteps(met->Par);
   const long n = kLookbackMcPaths(met->Par);
-  if (const int err =
-          cgmy_pad_mc_check(fixed ? "MC_CGMY_FixedLookback" : "MC_CGMY_FloatingLookback", m.C, m.G,
-                            m.M, m.Y, m.S, T, n, N))
+  if (const int err = cgmy_pad_mc_check(
+          fixed ? "MC_CGMY_FixedLookback" : "MC_CGMY_FloatingLookback", m, T, n, N))
     return err;
   CgmyJumpTables tables;
   TruncatedLevyLaw law{};

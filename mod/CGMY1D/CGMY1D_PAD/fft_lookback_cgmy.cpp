@@ -10,6 +10,7 @@
 #include "common/payoff.h"
 #include "kova/kova_specfun.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
+#include "mod/jump_path_methods/lookback_walk.h"
 #include "opt/PAD/PAD.h"
 
 namespace {
@@ -55,20 +56,26 @@ cx fi_CGMY(double t, const CgmyWalk &w, cx u, double s) {
                                         std::pow(G + isu, Y) - std::pow(G, Y))));
 }
 
+namespace {
+// The walk's characteristic function as the shared steps take it.
+struct CgmyPhi {
+  const CgmyWalk &w;
+  cx operator()(double t, cx u, double s) const { return fi_CGMY(t, w, u, s); }
+};
+}  // namespace
+
 cx fi_CGMY_star(double t, const CgmyWalk &w, cx u, double a, double s) {
-  return fi_CGMY(t, w, u - cx(0.0, a), s) / fi_CGMY(t, w, cx(0.0, -a), s);
+  return lookback_walk_tilted(CgmyPhi{w}, t, u, a, s);
 }
 
 void G_diag_fi_CGMY(std::vector<cx> &v, int N, double t, const CgmyWalk &w, double h, double a,
                     double s) {
-  const cx norm = fi_CGMY(t, w, cx(0.0, -a), s);
-  for (int j = 0; j <= 2 * N; j++) v[j] *= fi_CGMY(t, w, cx(h * (N - j)), s) / norm;
+  lookback_walk_weigh(CgmyPhi{w}, v, N, t, h, a, s);
 }
 
 cx estiation_CGMY(int N, int n, double x0, double dt, const CgmyWalk &w, double h, double a,
                   double s) {
-  return discrete_extremum_moment([&](double t, cx u) { return fi_CGMY(t, w, u, s); }, N, n, x0,
-                                  dt, h, a);
+  return lookback_walk_moment(CgmyPhi{w}, N, n, x0, dt, h, a, s);
 }
 
 int fft_cgmy_lookbackfloating(const NumFunc_2 *payoff, int n, int N, double *price, double m0,

@@ -36,7 +36,7 @@ int price_asian(void *Opt, void *Mod, PricingMethod *met) {
   const double T = o.maturity - m.t0;
   const long n = kJumpAsianMcIterations(met->Par);
   const char *name = Floating ? "MC_CGMY_FloatingAsian" : "MC_CGMY_FixedAsian";
-  if (const int err = cgmy_pad_mc_check(name, m.C, m.G, m.M, m.Y, m.S, T, n, 1)) return err;
+  if (const int err = cgmy_pad_mc_check(name, m, T, n, 1)) return err;
   CgmyJumpTables tables;
   TruncatedLevyLaw law{};
   // The floating strike simulates Z under the share measure.

@@ -7,8 +7,8 @@
 
 #include "common/catalogue.h"
 #include "common/math/levy/cgmy_exponent.h"
-#include "common/payoff.h"
 #include "common/param_binder.h"
+#include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/CGMY1D/cgmy1d.h"
 #include "opt/STD/STD.h"

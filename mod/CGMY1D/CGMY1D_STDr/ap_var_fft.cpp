@@ -62,12 +62,11 @@ int CALC_CGMY1D_STDr_AP_VAR_FFT(void *Opt, void *Mod, PricingMethod *met) {
     return COMPUTATION_FAILED;
   }
   const double cg = C * kova_tgamma(-Y);
-  const WienerHopfInputs in{
-      .levy = wh_cgmy_exponent(trend, G, M, Y, cg),
-      .grid = {.h = kWhStep(met->Par), .scale = kWhScale(met->Par)},
-      .spot = m.S,
-      .maturity = T,
-      .strike = K};
+  const WienerHopfInputs in{.levy = wh_cgmy_exponent(trend, G, M, Y, cg),
+                            .grid = {.h = kWhStep(met->Par), .scale = kWhScale(met->Par)},
+                            .spot = m.S,
+                            .maturity = T,
+                            .strike = K};
   // The grid resolves the law of the log-return over the horizon: a step
   // that places the quantile to a hundredth of its standard deviation, a
   // window reaching eight of them beyond the drift.

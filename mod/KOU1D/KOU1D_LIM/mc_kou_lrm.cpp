@@ -35,11 +35,11 @@ template <bool KnockIn>
 int price_barrier(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dLimInputs in = kou1d_lim_inputs(Opt, Mod);
   KouBarrierMcResult res{};
-  const int status = kou_barrier_lrm(
-      KnockIn, in.payoff, kou1d_lim_model(in),
-      kou1d_lim_mc_run(in, kRandomGenerator(met->Par), kStepNumber(met->Par),
-                       kNIterations(met->Par)),
-      &res);
+  const int status =
+      kou_barrier_lrm(KnockIn, in.payoff, kou1d_lim_model(in),
+                      kou1d_lim_mc_run(in, kRandomGenerator(met->Par), kStepNumber(met->Par),
+                                       kNIterations(met->Par)),
+                      &res);
   if (status != 0) return status;
   kResultPrice(met->Res) = res.price;
   kResultDelta(met->Res) = res.delta;

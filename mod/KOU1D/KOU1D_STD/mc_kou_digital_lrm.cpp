@@ -125,9 +125,7 @@ int Kou_Mc_Digital_saddlepoint(NumFunc_1 *payoff, int generator, long N, const K
     *price = df * P0;
     *price_error = df * 1.96 * s / std::sqrt(Nd);
     double density = 0.0;
-    if (const int err =
-            kou_saddlepoint_density(std::log(K / S), T, mu, m, &density))
-      return err;
+    if (const int err = kou_saddlepoint_density(std::log(K / S), T, mu, m, &density)) return err;
     *delta = df * density / S;
     return quorvel_finite({*price, *price_error, *delta});
   });

@@ -43,8 +43,7 @@ struct CppiTerms {
 // Brownian part and the exact jumps of each period. The draws come from the
 // generator as it stands (the caller initialises it). Returns the final
 // portfolio value; P when n <= 0.
-double cppi_scenario(long n, int generator, long k, const Kou1dModelInputs &mi,
-                     const CppiTerms &c);
+double cppi_scenario(long n, int generator, long k, const Kou1dModelInputs &mi, const CppiTerms &c);
 
 // The scenario above from the generator's starting state: initialises the
 // generator once, stores the final value in *result and returns it (NaN

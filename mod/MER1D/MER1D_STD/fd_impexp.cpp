@@ -1,9 +1,9 @@
 // Every standard option by Crank-Nicolson in the diffusion with the jump
 // integral taken explicitly (Simpson panels over the jump range).
+#include "common/method_accepts.h"
 #include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
-#include "common/method_accepts.h"
 
 namespace {
 
@@ -73,6 +73,7 @@ int CALC_MER1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
       [&] { return price(in, american, met, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }
 
-PricingMethod MER1D_STD_FD_ImpExp = quorvel_method(
-    "FD_ImpExp", kParams, CALC_MER1D_STD_FD_ImpExp, quorvel_price_delta,
-    quorvel_chk_accepts<quorvel_accepts_family>, CHK_split, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod MER1D_STD_FD_ImpExp =
+    quorvel_method("FD_ImpExp", kParams, CALC_MER1D_STD_FD_ImpExp, quorvel_price_delta,
+                   quorvel_chk_accepts<quorvel_accepts_family>, CHK_split,
+                   quorvel_method_init_help<kParams, kHelp>);

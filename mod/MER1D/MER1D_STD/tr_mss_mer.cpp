@@ -184,8 +184,7 @@ int CALC_MER1D_STD_TR_MSS_MER(void *Opt, void *Mod, PricingMethod *met) {
   const bool american = kStdExercise(Opt) != 0;
   if (in.sigma > 0.0 && in.T > 0.0 && std::isfinite(in.lambda) && std::isfinite(in.v))
     if (int err = quorvel_count_range_check(
-            met->Name, kTimeSteps.name, kTimeSteps(met->Par),
-            least_steps(in), kMaxSteps,
+            met->Name, kTimeSteps.name, kTimeSteps(met->Par), least_steps(in), kMaxSteps,
             "(the jumps' lattice offsets, sigma sqrt(steps T) at most, reach all but a "
             "hundredth of the jumps expected over the maturity, and 3 at least)"))
       return err;

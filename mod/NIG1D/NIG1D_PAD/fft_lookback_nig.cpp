@@ -8,6 +8,7 @@
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
+#include "mod/jump_path_methods/lookback_walk.h"
 #include "opt/PAD/PAD.h"
 
 namespace {
@@ -50,20 +51,26 @@ cx fi_NIG(double t, const NigWalk &w, cx u, double s) {
                                            std::sqrt(alpha * alpha - shifted * shifted))));
 }
 
+namespace {
+// The walk's characteristic function as the shared steps take it.
+struct NigPhi {
+  const NigWalk &w;
+  cx operator()(double t, cx u, double s) const { return fi_NIG(t, w, u, s); }
+};
+}  // namespace
+
 cx fi_NIG_star(double t, const NigWalk &w, cx u, double a, double s) {
-  return fi_NIG(t, w, u - cx(0.0, a), s) / fi_NIG(t, w, cx(0.0, -a), s);
+  return lookback_walk_tilted(NigPhi{w}, t, u, a, s);
 }
 
 void G_diag_fi_NIG(std::vector<cx> &v, int N, double t, const NigWalk &w, double h, double a,
                    double s) {
-  const cx norm = fi_NIG(t, w, cx(0.0, -a), s);
-  for (int j = 0; j <= 2 * N; j++) v[j] *= fi_NIG(t, w, cx(h * (N - j)), s) / norm;
+  lookback_walk_weigh(NigPhi{w}, v, N, t, h, a, s);
 }
 
 cx estiation_NIG(int N, int n, double x0, double dt, const NigWalk &w, double h, double a,
                  double s) {
-  return discrete_extremum_moment([&](double t, cx u) { return fi_NIG(t, w, u, s); }, N, n, x0, dt,
-                                  h, a);
+  return lookback_walk_moment(NigPhi{w}, N, n, x0, dt, h, a, s);
 }
 
 int fft_NIG_lookbackfloating(const NumFunc_2 *payoff, int n, int N, double *price, double m0,

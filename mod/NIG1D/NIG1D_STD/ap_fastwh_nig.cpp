@@ -38,9 +38,7 @@ int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
   // touch. A spot the grid does not reach is refused by the pricer.
   const WienerHopfInputs wh{
       .levy = wh_nig_exponent(c.mu, c.alpha, c.beta, c.delta),
-      .grid = {.steps = kSteps(met->Par),
-               .h = kStep(met->Par),
-               .scale = kScale(met->Par)},
+      .grid = {.steps = kSteps(met->Par), .h = kStep(met->Par), .scale = kScale(met->Par)},
       .payoff = Digital ? WhPayoff::TouchDigital
                 : call  ? WhPayoff::Call
                         : WhPayoff::Put,

@@ -52,9 +52,7 @@ int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
     const WienerHopfInputs wh{
         .levy = wh_tempered_stable_exponent(mu, -m.lambda_plus, m.lambda_minus, m.alpha_plus,
                                             m.alpha_minus, e.g_plus, e.g_minus),
-        .grid = {.steps = kSteps(met->Par),
-                 .h = kStep(met->Par),
-                 .scale = kScale(met->Par)},
+        .grid = {.steps = kSteps(met->Par), .h = kStep(met->Par), .scale = kScale(met->Par)},
         .payoff = Digital ? WhPayoff::TouchDigital
                   : call  ? WhPayoff::Call
                           : WhPayoff::Put,

@@ -162,9 +162,9 @@ int ap_cgmy_realvar(int is_call, int m, double *output, const Ts1dModelInputs &m
                     double T, double a, double eta) {
   const double r = md.r;
   // Spot, dividend and current date are not read.
-  const Ts1dModelInputs in{0.0,     r,          0.0,        md.alpha_plus, md.alpha_minus,
-                           md.lambda_plus, md.lambda_minus, md.c_plus,     md.c_minus,
-                           0.0};
+  const Ts1dModelInputs in{
+      0.0,       r,          0.0, md.alpha_plus, md.alpha_minus, md.lambda_plus, md.lambda_minus,
+      md.c_plus, md.c_minus, 0.0};
   const double D = std::exp(-r * T);
   const double k0 = K * K * T / 10000.0;
   std::vector<double> put;

@@ -42,5 +42,5 @@ static constexpr QuorvelAccepts TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP_accep
 
 PricingMethod TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP = quorvel_method(
     "AP_CGMY_VARSWAP_REPL1", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP,
-    kTs1dVarSwapResults, quorvel_chk_accepts<TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP_accepts>, CHK_ok,
-    quorvel_method_init_help<quorvel_no_params, kHelp>);
+    kTs1dVarSwapResults, quorvel_chk_accepts<TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP_accepts>,
+    CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -55,5 +55,5 @@ static constexpr QuorvelAccepts TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP_accep
 
 PricingMethod TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP = quorvel_method(
     "AP_CGMY_VARSWAP_REP2", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP,
-    kTs1dVarSwapResults, quorvel_chk_accepts<TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP_accepts>, CHK_ok,
-    quorvel_method_init_help<quorvel_no_params, kHelp>);
+    kTs1dVarSwapResults, quorvel_chk_accepts<TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP_accepts>,
+    CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -75,9 +75,9 @@ int ap_tsl_fft(const Ts1dModelInputs &md, double K, double T, int n, int w, doub
     return UNTREATED_CASE;
   }
   // Spot and current date are not read.
-  const Ts1dModelInputs in{0.0,     r,          q,          md.alpha_plus, md.alpha_minus,
-                           md.lambda_plus, md.lambda_minus, md.c_plus,     md.c_minus,
-                           0.0};
+  const Ts1dModelInputs in{
+      0.0,       r,          q,  md.alpha_plus, md.alpha_minus, md.lambda_plus, md.lambda_minus,
+      md.c_plus, md.c_minus, 0.0};
   const Ts1dDailyLaw law = ts1d_daily_law(in);
   const double mean = law.mean(), var = law.variance();
   const double expected_rv = var + mean * mean / kObservations;

@@ -31,19 +31,18 @@ int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
   double &price = kResPrice(met->Res);
   double &delta = kResDelta(met->Res);
   const int status = quorvel_guard([&]() {
-    return vg1d_grid_barrier(pricer, g,
-                             {.levy = {},
-                              .grid = {.steps = kSteps(met->Par),
-                                       .h = kStep(met->Par),
-                                       .scale = scale},
-                              .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
-                              .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
-                              .spot = in.S,
-                              .maturity = in.T,
-                              .strike = in.K(),
-                              .barrier = in.L,
-                              .rebate = in.R},
-                             &price, &delta);
+    return vg1d_grid_barrier(
+        pricer, g,
+        {.levy = {},
+         .grid = {.steps = kSteps(met->Par), .h = kStep(met->Par), .scale = scale},
+         .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
+         .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
+         .spot = in.S,
+         .maturity = in.T,
+         .strike = in.K(),
+         .barrier = in.L,
+         .rebate = in.R},
+        &price, &delta);
   });
   if (status != 0) return status;
   return quorvel_finite({price, delta});

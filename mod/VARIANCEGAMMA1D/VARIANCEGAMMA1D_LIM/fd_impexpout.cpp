@@ -69,24 +69,23 @@ int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
     lower = ell + step;
     upper = ell + n * step;
   }
-  const Vg1dFdGrid grid{
-      .contract = {.american = false,
-                   .product = in.is_put() ? PideProduct::Put : PideProduct::Call,
-                   .barrier = Up ? PideBarrier::UpOut : PideBarrier::DownOut,
-                   .r = in.r,
-                   .divid = in.d,
-                   .S0 = in.S,
-                   .K = in.K(),
-                   .rebate = in.R,
-                   .Al = lower,
-                   .Ar = upper,
-                   .T = in.T,
-                   .M = kTimeSteps(met->Par)},
-      .dx = step,
-      .n = n,
-      .decentered = kExplicitPart(met->Par) == VG_LIM_FD_DECENTERED,
-      .method = met->Name,
-      .h0 = kSpaceStep(met->Par)};
+  const Vg1dFdGrid grid{.contract = {.american = false,
+                                     .product = in.is_put() ? PideProduct::Put : PideProduct::Call,
+                                     .barrier = Up ? PideBarrier::UpOut : PideBarrier::DownOut,
+                                     .r = in.r,
+                                     .divid = in.d,
+                                     .S0 = in.S,
+                                     .K = in.K(),
+                                     .rebate = in.R,
+                                     .Al = lower,
+                                     .Ar = upper,
+                                     .T = in.T,
+                                     .M = kTimeSteps(met->Par)},
+                        .dx = step,
+                        .n = n,
+                        .decentered = kExplicitPart(met->Par) == VG_LIM_FD_DECENTERED,
+                        .method = met->Name,
+                        .h0 = kSpaceStep(met->Par)};
   return vg1d_fd_price(in.theta, in.sigma, in.kappa, grid, &price, &delta);
 }
 

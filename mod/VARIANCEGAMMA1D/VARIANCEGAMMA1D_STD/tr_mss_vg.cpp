@@ -157,8 +157,9 @@ int CALC_VARIANCEGAMMA1D_STD_TR_MSS_VG(void *Opt, void *Mod, PricingMethod *met)
                                           integrate(levy_density_x2, m, 0.0, 0.1, 1e-7)) *
                                          dt);
   if (!(delta_x > 0.0) || !std::isfinite(delta_x)) {
-    Fprintf(0, "TR_MSS_VG: the tree's space step %g is not positive and finite at these "
-               "parameters\n",
+    Fprintf(0,
+            "TR_MSS_VG: the tree's space step %g is not positive and finite at these "
+            "parameters\n",
             delta_x);
     return COMPUTATION_FAILED;
   }

@@ -80,7 +80,8 @@ TEST_F(Acdp1d, LinearClockIsBlackScholes) {
 TEST_F(Acdp1d, DirectMethodMeetsTheQuadrature) {
   const double r = rate();
   double price, delta, se;
-  ASSERT_EQ(MCDirectACDP(payoff(&STD_CallEuro), 0, 10000, {100.0, 1.0, r, 0.19, 0.16, 0.005}, &price, &delta, &se),
+  ASSERT_EQ(MCDirectACDP(payoff(&STD_CallEuro), 0, 10000, {100.0, 1.0, r, 0.19, 0.16, 0.005},
+                         &price, &delta, &se),
             0);
   EXPECT_GT(se, 0.0);
   EXPECT_NEAR(price, kReferenceCall, 3.0 * se + 0.001 * kReferenceCall) << se;
@@ -109,9 +110,11 @@ TEST_F(Acdp1d, PathMethodAgreesWithDirectMethod) {
   } cases[] = {{0.005, 10000}, {1.5, 4000}};
   for (const Case &c : cases) {
     double direct, delta, se_direct, path, se_path;
-    ASSERT_EQ(MCDirectACDP(payoff(&STD_CallEuro), 0, c.N, {100.0, 1.0, r, 0.19, 0.16, c.lambda}, &direct, &delta, &se_direct),
+    ASSERT_EQ(MCDirectACDP(payoff(&STD_CallEuro), 0, c.N, {100.0, 1.0, r, 0.19, 0.16, c.lambda},
+                           &direct, &delta, &se_direct),
               0);
-    ASSERT_EQ(MCPathACDP(payoff(&STD_CallEuro), 0, c.N, 100, {100.0, 1.0, r, 0.19, 0.16, c.lambda}, &path, &se_path),
+    ASSERT_EQ(MCPathACDP(payoff(&STD_CallEuro), 0, c.N, 100, {100.0, 1.0, r, 0.19, 0.16, c.lambda},
+                         &path, &se_path),
               0);
     EXPECT_GT(se_path, se_direct);
     EXPECT_NEAR(direct, path, 3.0 * std::hypot(se_direct, se_path)) << c.lambda;

@@ -141,14 +141,16 @@ TEST_F(Kou1dStda, GapDeltaIsTheSlopeOfThePrice) {
 // at the riskless rate.
 TEST_F(Kou1dStda, CppiScenario) {
   double result = 0;
-  EXPECT_EQ(CPPI(0, 0, 100, &result, kou(100, 0.05, 0, 0.3, 7, 50, 25, 0.6), {90, 100, 1, 2}), 100.0);
+  EXPECT_EQ(CPPI(0, 0, 100, &result, kou(100, 0.05, 0, 0.3, 7, 50, 25, 0.6), {90, 100, 1, 2}),
+            100.0);
   EXPECT_EQ(result, 100.0);
   ASSERT_EQ(kova_rand_init(0, 1, 1), 0);
   const int N = 4000;
   const double r = 0.05, T = 1;
   double sum = 0, sum2 = 0;
   for (int i = 0; i < N; i++) {
-    const double v = cppi_scenario(12, 0, 5, kou(100, r, 0.01, 0.25, 4, 30, 15, 0.4), {90, 100, T, 3});
+    const double v =
+        cppi_scenario(12, 0, 5, kou(100, r, 0.01, 0.25, 4, 30, 15, 0.4), {90, 100, T, 3});
     sum += v;
     sum2 += v * v;
   }
