@@ -15,22 +15,9 @@ namespace {
 
 VAR BlackScholesDisDiv1dim[BSDISDIV1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_with_setter(quorvel_int_var("Number of Discrete Dividends",
-                                                      QUORVEL_POSINTTYPE, 1, QUORVEL_FIXED),
-                                      set_Nb_Divid),
-                  quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Volatility", QUORVEL_NONNEGTYPE, 0.2),
-                  quorvel_storage_var("Dividend Amounts", QUORVEL_VECTORTYPE),
-                  quorvel_storage_var("Dividend Dates", QUORVEL_VECTORTYPE)});
-static_assert(kParams.n == BSDISDIV1D_NVAR);
-
 // Sizes one dividend vector to n as set_Nb_Divid describes.
 void size_vector(VAR *v, int n, double fill) {
-  KovaVect *&vect = v->Vvalue.V_VECT;
+  KovaVect *&vect = kBsdisdiv1dVector(v);
   if (vect == nullptr) {
     vect = kova_vect_create_from_scalar(n, fill);
   } else if (vect->size != n) {
@@ -41,7 +28,7 @@ void size_vector(VAR *v, int n, double fill) {
 }  // namespace
 
 void set_Nb_Divid(VAR *params) {
-  const int n = params[BSDISDIV1D_NB_DIVID].Vvalue.V_INT;
+  const int n = kBsdisdiv1dNbDivid(params);
   if (n <= 0) return;                           // refused by the parameter's range rule
   if (n > bsdisdiv1d_most_dividends()) return;  // refused when the pricing reads it
   size_vector(&params[BSDISDIV1D_AMOUNTS], n, BSDISDIV1D_DEFAULT_AMOUNT);
@@ -49,7 +36,7 @@ void set_Nb_Divid(VAR *params) {
 }
 
 int BSDISDIV1D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, kBsdisdiv1dModelParams);
   set_Nb_Divid(m->ModelParams);
   return 0;
 }
@@ -79,19 +66,19 @@ long long bsdisdiv1d_most_dividends() {
 }
 
 int bsdisdiv1d_model_inputs(const VAR *params, BsdisdivInputs *in) {
-  const int count = params[BSDISDIV1D_NB_DIVID].Vvalue.V_INT;
+  const int count = kBsdisdiv1dNbDivid(params);
   if (count > bsdisdiv1d_most_dividends())
     return quorvel_count_range_check("BSDISDIV1D", "Number of Discrete Dividends", count, 1,
                                      bsdisdiv1d_most_dividends(),
                                      "(the dividend vectors and schedule must fit the memory "
                                      "budget)");
-  in->S = params[BSDISDIV1D_SPOT].Vvalue.V_DOUBLE;
-  in->sigma = params[BSDISDIV1D_VOLATILITY].Vvalue.V_DOUBLE;
-  in->r = std::log(1.0 + params[BSDISDIV1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  in->t0 = params[BSDISDIV1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in->S = kBsdisdiv1dSpot(params);
+  in->sigma = kBsdisdiv1dVolatility(params);
+  in->r = std::log(1.0 + kBsdisdiv1dInterest(params) / 100.0);
+  in->t0 = kBsdisdiv1dCurrentDate(params);
   in->dividends.clear();
-  const KovaVect *dates = params[BSDISDIV1D_DATES].Vvalue.V_VECT;
-  const KovaVect *amounts = params[BSDISDIV1D_AMOUNTS].Vvalue.V_VECT;
+  const KovaVect *dates = kBsdisdiv1dDates(params);
+  const KovaVect *amounts = kBsdisdiv1dAmounts(params);
   if (dates == nullptr || dates->size < 1) {
     Fprintf(0, "Dividend Dates: at least one date is needed\n");
     return COMPUTATION_FAILED;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
+#include "common/record_builder.h"
 
 // Positions of the model parameters.
 enum BsdisdivParam {
@@ -35,6 +37,36 @@ extern Model BSDISDIV1D_model;
 // n fill values; a vector of another size keeps its first min(old size, n)
 // entries and gets fill values after them; a vector of size n is unchanged.
 void set_Nb_Divid(VAR *params);
+
+// The model's parameter list, and a slot for each of the entries read.
+inline constexpr QuorvelVarList kBsdisdiv1dModelParams =
+    quorvel_list({quorvel_with_setter(quorvel_int_var("Number of Discrete Dividends",
+                                                      QUORVEL_POSINTTYPE, 1, QUORVEL_FIXED),
+                                      set_Nb_Divid),
+                  quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Volatility", QUORVEL_NONNEGTYPE, 0.2),
+                  quorvel_storage_var("Dividend Amounts", QUORVEL_VECTORTYPE),
+                  quorvel_storage_var("Dividend Dates", QUORVEL_VECTORTYPE)});
+static_assert(kBsdisdiv1dModelParams.n == BSDISDIV1D_NVAR);
+inline constexpr auto kBsdisdiv1dNbDivid =
+    quorvel_param<int>(kBsdisdiv1dModelParams, BSDISDIV1D_NB_DIVID, "Number of Discrete Dividends");
+inline constexpr auto kBsdisdiv1dCurrentDate =
+    quorvel_param<double>(kBsdisdiv1dModelParams, BSDISDIV1D_CURRENT_DATE, "Current Date");
+inline constexpr auto kBsdisdiv1dSpot =
+    quorvel_param<double>(kBsdisdiv1dModelParams, BSDISDIV1D_SPOT, "Spot");
+inline constexpr auto kBsdisdiv1dInterest =
+    quorvel_param<double>(kBsdisdiv1dModelParams, BSDISDIV1D_INTEREST, "Annual Interest Rate");
+inline constexpr auto kBsdisdiv1dVolatility =
+    quorvel_param<double>(kBsdisdiv1dModelParams, BSDISDIV1D_VOLATILITY, "Volatility");
+inline constexpr auto kBsdisdiv1dAmounts =
+    quorvel_param<KovaVect *>(kBsdisdiv1dModelParams, BSDISDIV1D_AMOUNTS, "Dividend Amounts");
+inline constexpr auto kBsdisdiv1dDates =
+    quorvel_param<KovaVect *>(kBsdisdiv1dModelParams, BSDISDIV1D_DATES, "Dividend Dates");
+// One dividend vector's own record (its value at 0).
+inline constexpr QuorvelParam<KovaVect *> kBsdisdiv1dVector{0, nullptr};
 
 // One cash dividend: its date t (years from the current date) and amount D.
 struct BsdisdivDividend {

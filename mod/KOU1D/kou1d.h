@@ -7,6 +7,7 @@
 #ifndef QUORVEL_MOD_KOU1D_KOU1D_H
 #define QUORVEL_MOD_KOU1D_KOU1D_H
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/catalogue.h"
@@ -111,6 +112,31 @@ inline KouWienerHopfInputs kou1d_wh_inputs(const Kou1dModelInputs &m, bool posit
   w.rw = w.qlambda + (m.r - w.mu * om - s2 * om * om / 2.0) + w.plambda -
          w.qlambda * m.eta2 / (m.eta2 + om) - w.plambda * m.eta1 / (m.eta1 - om);
   return w;
+}
+
+// The log-price grid of the fast Wiener-Hopf methods over T with the space
+// step h: it holds the law of the log-price, its half-width L at least
+// kSpread standard deviations of the log-return (reach) and at least the
+// scale L_asked. The damped tables span e^(2 |omega| half-width) over the
+// half-width the pricer builds (a power of two of steps, at least 64), so
+// |omega| may not pass cap = kMaxDampedHalfWidth / that half-width.
+struct KouWhGrid {
+  double reach, L, cap;
+};
+inline KouWhGrid kou1d_wh_grid(const Kou1dModelInputs &m, double T, double h, double L_asked) {
+  constexpr double kSpread = 6.0;
+  constexpr double kMaxDampedHalfWidth = 8.8;  // |omega| times the half-width
+  KouWhGrid g;
+  const double variance_rate =
+      m.sigma * m.sigma +
+      m.lambda * (2.0 * m.p / (m.eta1 * m.eta1) + 2.0 * (1.0 - m.p) / (m.eta2 * m.eta2));
+  g.reach = kSpread * std::sqrt(variance_rate * std::max(T, 0.0));
+  g.L = std::max(L_asked, g.reach / std::log(2.0));
+  double half_width = 64 * h;
+  if (h > 0 && std::isfinite(g.L))
+    while (g.L * std::log(2.0) / h > half_width / h && half_width / h <= (1 << 28)) half_width *= 2;
+  g.cap = kMaxDampedHalfWidth / half_width;
+  return g;
 }
 
 // The jump count of a path drawn from a Poisson law of mean lambda T

@@ -30,7 +30,7 @@ int finite_mean(const VAR *params) {
   if (in.moment_margin() > 0.0 || !(in.sigma > 0.0 && in.kappa > 0.0)) return 0;
   quorvel_domain_refuse("1 - 2 Kappa Theta - Kappa Sigma^2", in.moment_margin(),
                         "greater than 0 (the price has a finite mean)");
-  return 1;
+  return 1;  // reason printed by the callee
 }
 
 int check_domain(int user, Planning *p, Model *m) {

@@ -31,7 +31,7 @@ int jump_multiplier(const VAR *params) {
   if (x > 0.0) return 0;
   quorvel_domain_refuse("1 + Beta Volatility / sqrt(Nu) (the price's factor at a jump)", x,
                         "greater than 0");
-  return 1;
+  return 1;  // reason printed by the callee
 }
 
 int check_domain(int user, Planning *p, Model *m) {

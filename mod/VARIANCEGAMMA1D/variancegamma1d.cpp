@@ -109,7 +109,7 @@ int finite_mean(const VAR *params) {
   if (margin > 0.0 || !(sigma > 0.0 && kappa > 0.0)) return 0;
   quorvel_domain_refuse("1 - Theta Kappa - Sigma^2 Kappa / 2", margin,
                         "greater than 0 (the price has a finite mean)");
-  return 1;
+  return 1;  // reason printed by the callee
 }
 
 int check_domain(int user, Planning *p, Model *m) {

@@ -5,6 +5,7 @@
 #define QUORVEL_MOD_JUMP_PATH_METHODS_ASIAN_MC_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "mod/jump_path_methods/pad_option.h"
 
@@ -13,6 +14,10 @@ enum JumpAsianMcParam { JUMP_ASIAN_MC_GENERATOR = 0, JUMP_ASIAN_MC_ITERATIONS = 
 inline constexpr QuorvelVarList kJumpAsianMcParams =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000)});
+inline constexpr auto kJumpAsianMcGenerator =
+    quorvel_param<int>(kJumpAsianMcParams, JUMP_ASIAN_MC_GENERATOR, "RandomGenerator");
+inline constexpr auto kJumpAsianMcIterations =
+    quorvel_param<long>(kJumpAsianMcParams, JUMP_ASIAN_MC_ITERATIONS, "N iterations");
 
 // 0 for the Asian call and put of the record's strike kind, else 1.
 template <bool Floating>

@@ -24,8 +24,8 @@ int fixed_asian_density_price(void *Opt, PricingMethod *met, double t0, double s
                               double q, const std::function<int()> &law_check,
                               const FixedAsianDensityKit &kit) {
   const JumpPadOption o = jump_pad_option(Opt);
-  const int N = met->Par[FIXED_ASIAN_DENSITY_DATES].Vvalue.V_INT;
-  const int n = met->Par[FIXED_ASIAN_DENSITY_POINTS].Vvalue.V_INT;
+  const int N = kFixedAsianDensityDates(met->Par);
+  const int n = kFixedAsianDensityPoints(met->Par);
   JumpPadSeason season;
   if (int err = jump_pad_season(o, t0, spot, &season)) return err;
   if (law_check)
@@ -39,7 +39,7 @@ int fixed_asian_density_price(void *Opt, PricingMethod *met, double t0, double s
   double price = 0, delta = 0;
   const int status = quorvel_guard([&]() {
     return jump_pad_fixed_asian(
-        o, season, N, tau, r, q,
+        o, season, {N, tau, r, q},
         [&](double *c, double *dc) {
           quorvel_reserve(quorvel_bytes(2LL * n, sizeof(double)));
           std::vector<double> nodes(n), density(n);
@@ -60,8 +60,8 @@ int fixed_asian_density_price(void *Opt, PricingMethod *met, double t0, double s
         &price, &delta);
   });
   if (status != 0) return status;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   const int err = quorvel_finite({price, delta});
   if (err != 0)
     Fprintf(0,

@@ -9,6 +9,7 @@
 
 #include "common/catalogue.h"
 #include "common/math/levy/discrete_asian.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 
 enum FixedAsianDensityParam { FIXED_ASIAN_DENSITY_DATES = 0, FIXED_ASIAN_DENSITY_POINTS = 1 };
@@ -16,6 +17,10 @@ enum FixedAsianDensityParam { FIXED_ASIAN_DENSITY_DATES = 0, FIXED_ASIAN_DENSITY
 inline constexpr QuorvelVarList kFixedAsianDensityParams =
     quorvel_list({quorvel_int_var("Nb.of Monitoring Dates", QUORVEL_ATLEASTTWOTYPE, 52),
                   quorvel_int_var("Nb.of Integration Points ", QUORVEL_ATLEASTTWOTYPE, 5000)});
+inline constexpr auto kFixedAsianDensityDates = quorvel_param<int>(
+    kFixedAsianDensityParams, FIXED_ASIAN_DENSITY_DATES, "Nb.of Monitoring Dates");
+inline constexpr auto kFixedAsianDensityPoints = quorvel_param<int>(
+    kFixedAsianDensityParams, FIXED_ASIAN_DENSITY_POINTS, "Nb.of Integration Points ");
 
 // 0 for "AsianCallFixedEuro" and "AsianPutFixedEuro", else 1.
 int fixed_asian_density_accepts(Option *opt, Model *);

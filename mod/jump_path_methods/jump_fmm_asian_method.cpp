@@ -53,23 +53,22 @@ int fmm_asian_compute(const void *Opt, double t0, double S, double r, double d,
   in.r = r;
   in.d = d;
   in.tau = o.maturity - t0;
-  in.N = met->Par[FMM_ASIAN_DATES].Vvalue.V_INT;
-  in.n = met->Par[FMM_ASIAN_POINTS].Vvalue.V_INT;
+  in.N = kFmmAsianDates(met->Par);
+  in.n = kFmmAsianPoints(met->Par);
   in.fixed = !floating;
   in.call = !(o.payoff == JUMP_PAD_FIXED_PUT || o.payoff == JUMP_PAD_FLOATING_PUT);
   if (in.N >= 1 && in.tau > 0) {
     double period_sd = 0;
     const long long fewest = fmm_asian_min_points(law, in, &period_sd);
     if (const int err = quorvel_grid_count_check(
-            met->Name, "Nb.of Integration Points ", in.n, fewest,
-            std::numeric_limits<int>::max(), FMM_ASIAN_POINTS_PER_SD,
-            "the width of one period's return", period_sd))
+            met->Name, "Nb.of Integration Points ", in.n, fewest, std::numeric_limits<int>::max(),
+            FMM_ASIAN_POINTS_PER_SD, "the width of one period's return", period_sd))
       return err;
   }
   double price = 0, delta = 0;
   if (int err = fmm_asian_price(law, in, &price, &delta)) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResPrice(met->Res) = price;
   // The option on the remaining dates is on the scaled spot (1 - w) S.
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = (1 - season.w) * delta;
+  kResDelta(met->Res) = (1 - season.w) * delta;
   return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "common/catalogue.h"
 #include "common/math/fourier/fmm_asian.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 
 // Parameters of every Fourier-matrix Asian method, in this order.
@@ -19,6 +20,11 @@ constexpr QuorvelVarList fmm_asian_params(int dates, int points) {
       {quorvel_int_var("Nb.of Monitoring Dates", QUORVEL_ATLEASTTWOTYPE, dates),
        quorvel_int_var("Nb.of Integration Points ", QUORVEL_ATLEASTTWOTYPE, points)});
 }
+inline constexpr QuorvelVarList kFmmAsianLabels = fmm_asian_params(2, 2);
+inline constexpr auto kFmmAsianDates =
+    quorvel_param<int>(kFmmAsianLabels, FMM_ASIAN_DATES, "Nb.of Monitoring Dates");
+inline constexpr auto kFmmAsianPoints =
+    quorvel_param<int>(kFmmAsianLabels, FMM_ASIAN_POINTS, "Nb.of Integration Points ");
 
 // 0 for the four Asian options (fixed and floating strike), 1 otherwise.
 int fmm_asian_accepts(Option *opt);

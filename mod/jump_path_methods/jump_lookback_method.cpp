@@ -50,9 +50,9 @@ int jump_diffusion_lookback_mc_method(const JumpDiffusionLookbackModel &m, void 
       in.kind = JUMP_LOOKBACK_FLOATING_PUT;
       break;
   }
-  in.generator = met->Par[LOOKBACK_MC_GENERATOR].Vvalue.V_INT;
-  in.steps = met->Par[LOOKBACK_MC_STEPS].Vvalue.V_LONG;
-  in.paths = met->Par[LOOKBACK_MC_PATHS].Vvalue.V_LONG;
+  in.generator = kLookbackMcGenerator(met->Par);
+  in.steps = kLookbackMcSteps(met->Par);
+  in.paths = kLookbackMcPaths(met->Par);
   in.mean_exp_jump = m.mean_exp_jump;
   in.draw_jump = m.draw_jump;
   JumpLookbackMcResult res;
@@ -70,7 +70,7 @@ int levy_lookback_mc_method(const TruncatedLevyLaw &law, const LevyPadMcInputs &
                                                         : LEVY_LOOKBACK_FLOATING_PUT;
   LevyPadMcResult res{};
   if (const int err = levy_lookback_mc(law, in, kind, fixed ? o.strike : 0.0, o.running,
-                                       met->Par[LOOKBACK_MC_STEPS].Vvalue.V_LONG, &res))
+                                       kLookbackMcSteps(met->Par), &res))
     return err;
   levy_pad_mc_write(res, met);
   return 0;

@@ -10,6 +10,7 @@
 
 #include "common/catalogue.h"
 #include "common/math/levy/truncated_jump_mc.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 
 // Parameters of every lookback Monte Carlo method, in this order.
@@ -24,6 +25,13 @@ constexpr QuorvelVarList lookback_mc_params(long steps, long paths) {
                        quorvel_long_var("Number of discretization steps", QUORVEL_COUNTTYPE, steps),
                        quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, paths)});
 }
+inline constexpr QuorvelVarList kLookbackMcLabels = lookback_mc_params(1, 1);
+inline constexpr auto kLookbackMcGenerator =
+    quorvel_param<int>(kLookbackMcLabels, LOOKBACK_MC_GENERATOR, "RandomGenerator");
+inline constexpr auto kLookbackMcSteps =
+    quorvel_param<long>(kLookbackMcLabels, LOOKBACK_MC_STEPS, "Number of discretization steps");
+inline constexpr auto kLookbackMcPaths =
+    quorvel_param<long>(kLookbackMcLabels, LOOKBACK_MC_PATHS, "N iterations");
 
 // 0 for the two lookback options of the method's strike (fixed or
 // floating), 1 otherwise.

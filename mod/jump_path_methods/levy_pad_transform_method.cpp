@@ -23,7 +23,7 @@ constexpr long long kMaxTruncation = 1LL << 22;
 // The time to maturity of the PAD option Opt seen at m.t0, or 0 after a
 // message when the spot is not positive or the maturity not after m.t0.
 int remaining_time(const VAR *opt, const LevyPadSpot &m, const char *name, double *T) {
-  *T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  *T = kJumpPadMaturity(opt) - m.t0;
   if (!(m.S > 0.0 && *T > 0.0)) {
     Fprintf(0, "%s needs a positive spot and a maturity after the current date\n", name);
     return COMPUTATION_FAILED;
@@ -38,7 +38,7 @@ int guarded_price(PricingMethod *met, Price &&price) {
     double value = 0.0;
     if (const int status = price(&value)) return status;
     if (const int err = quorvel_finite({value})) return err;
-    met->Res[LEVY_PAD_TRANSFORM_PRICE].Vvalue.V_DOUBLE = value;
+    kLevyPadTransformPrice(met->Res) = value;
     return 0;
   });
 }
@@ -54,7 +54,7 @@ int cerny_kyriakou_method(void *Opt, const LevyPadSpot &m, const CernyKyriakouPr
                           PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const NumFunc_2 *payoff = kPadPayoff(opt);
-  const long steps = met->Par[CERNY_KYRIAKOU_STEPS].Vvalue.V_LONG;
+  const long steps = kCernyKyriakouSteps(met->Par);
   double T = 0.0;
   if (const int err = remaining_time(opt, m, met->Name, &T)) return err;
   if (steps < 1) return STEP_NUMBER_TOO_SMALL;
@@ -70,9 +70,9 @@ int fft_lookback_method(void *Opt, const LevyPadSpot &m, const FftLookbackPricer
                         PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const NumFunc_2 *payoff = kPadPayoff(opt);
-  const double running = kPadPathDep(opt)->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
-  const long steps = met->Par[FFT_LOOKBACK_STEPS].Vvalue.V_LONG;
-  const long truncation = met->Par[FFT_LOOKBACK_TRUNCATION].Vvalue.V_LONG;
+  const double running = kPadPathDepValue(kPadPathDep(opt)->Par);
+  const long steps = kFftLookbackSteps(met->Par);
+  const long truncation = kFftLookbackTruncation(met->Par);
   double T = 0.0;
   if (const int err = remaining_time(opt, m, met->Name, &T)) return err;
   if (steps < 1 || truncation < 1) return STEP_NUMBER_TOO_SMALL;

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 
 // What the course needs of the model besides its law.
@@ -21,6 +22,8 @@ struct LevyPadSpot {
 enum LevyPadTransformResult { LEVY_PAD_TRANSFORM_PRICE = 0, LEVY_PAD_TRANSFORM_NRES = 1 };
 constexpr QuorvelVarList levy_pad_transform_results = quorvel_list({quorvel_result("Price")});
 static_assert(levy_pad_transform_results.n == LEVY_PAD_TRANSFORM_NRES);
+inline constexpr auto kLevyPadTransformPrice =
+    quorvel_param<double>(levy_pad_transform_results, LEVY_PAD_TRANSFORM_PRICE, "Price");
 
 // Backward-convolution Asian methods: one parameter.
 enum CernyKyriakouParam { CERNY_KYRIAKOU_STEPS = 0, CERNY_KYRIAKOU_NPAR = 1 };
@@ -28,6 +31,8 @@ constexpr QuorvelVarList cerny_kyriakou_params(int steps) {
   return quorvel_list(
       {quorvel_long_var("Number of discretization steps", QUORVEL_COUNTTYPE, steps)});
 }
+inline constexpr auto kCernyKyriakouSteps = quorvel_param<long>(
+    cerny_kyriakou_params(1), CERNY_KYRIAKOU_STEPS, "Number of discretization steps");
 
 // 0 for the fixed-strike Asian pair or, with floating, the floating-strike
 // pair; 1 otherwise.
@@ -57,6 +62,10 @@ constexpr QuorvelVarList fft_lookback_params(int steps, int truncation) {
       {quorvel_long_var("Number of discretization steps", QUORVEL_COUNTTYPE, steps),
        quorvel_long_var("N Truncation level (a power of 2)", QUORVEL_COUNTTYPE, truncation)});
 }
+inline constexpr auto kFftLookbackSteps = quorvel_param<long>(
+    fft_lookback_params(1, 1), FFT_LOOKBACK_STEPS, "Number of discretization steps");
+inline constexpr auto kFftLookbackTruncation = quorvel_param<long>(
+    fft_lookback_params(1, 1), FFT_LOOKBACK_TRUNCATION, "N Truncation level (a power of 2)");
 
 // The price of the payoff over n intervals on 2N + 1 frequencies, running
 // extremum m0, spot S0, maturity T, rates r and q, on the model's law; 0 or

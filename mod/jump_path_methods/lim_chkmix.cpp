@@ -5,6 +5,7 @@
 #include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/payoff.h"
+#include "mod/jump_path_methods/pad_option.h"
 #include "opt/LIM/LIM.h"
 #include "opt/PAD/PAD.h"
 
@@ -28,11 +29,11 @@ int lim_date_barrier_chkmix(const VAR *o, double now, double spot) {
 
 int pad_date_extreme_chkmix(const VAR *o, double now, double spot) {
   int failures = 0;
-  failures += date_past_maturity(now, o[PAD_MATURITY].Vvalue.V_DOUBLE);
+  failures += date_past_maturity(now, kJumpPadMaturity(o));
   const int kind = kPadPathKind(o);
   if (kind == 0 || kind == 1) {
     const NumFunc_2 *path = kPadPathDep(o);
-    const double running = path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
+    const double running = kPadPathDepValue(path->Par);
     if (kind == 0 && running > spot) {
       Fprintf(2, "Minimum greater than spot!\n");
       failures++;

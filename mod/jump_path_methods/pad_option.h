@@ -15,6 +15,13 @@
 #include "common/payoff.h"
 #include "opt/PAD/PAD.h"
 
+// Slots of the PAD entries these pricings read that the family gives no
+// slot of one type: the maturity is a date in every option they take (the
+// cliquet alone counts it in whole years), and position 0 of the path record
+// is the averaging start of the Asian options.
+inline constexpr QuorvelParam<double> kJumpPadMaturity{PAD_MATURITY, "Maturity"};
+inline constexpr QuorvelParam<double> kJumpPadStartingDate{PAD_PATH_DEP_STARTING_DATE, nullptr};
+
 // The payoff's kind, told by its function.
 enum JumpPadPayoff {
   JUMP_PAD_FIXED_CALL = 0,     // Call_OverSpot2: (X - K)^+
@@ -38,11 +45,11 @@ inline JumpPadOption jump_pad_option(const void *Opt) {
   const NumFunc_2 *payoff = kPadPayoff(opt);
   const NumFunc_2 *path = kPadPathDep(opt);
   JumpPadOption o;
-  o.maturity = opt[PAD_MATURITY].Vvalue.V_DOUBLE;
+  o.maturity = kJumpPadMaturity(opt);
   o.strike = kPadPayoffStrike(payoff->Par);
-  o.running = path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
-  o.start = path->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE;
-  o.initial = path->Par[PAD_PATH_DEP_INITIAL_VALUE].Vvalue.V_DOUBLE;
+  o.running = kPadPathDepValue(path->Par);
+  o.start = kJumpPadStartingDate(path->Par);
+  o.initial = kPadPathDepInitialValue(path->Par);
   o.payoff = payoff->Compute == Call_OverSpot2     ? JUMP_PAD_FIXED_CALL
              : payoff->Compute == Put_OverSpot2    ? JUMP_PAD_FIXED_PUT
              : payoff->Compute == Call_StrikeSpot2 ? JUMP_PAD_FLOATING_CALL
@@ -81,9 +88,15 @@ inline double jump_pad_discrete_forward(int N, double g, double tau) {
   return sum / (N + 1);
 }
 
+// The averaging dates of a reduced Asian option: the price today and at N
+// equally spaced dates over tau, with interest r and dividend q.
+struct JumpPadAsianDates {
+  int N;
+  double tau, r, q;
+};
+
 // Fixed-strike Asian call or put of the reduced option (season) on the
-// price today and at N equally spaced dates over tau, with interest r and
-// dividend q; the price and its delta in the spot are written to *price
+// dates of at; the price and its delta in the spot are written to *price
 // and *delta.
 //
 // kit_call(&c, &dc) prices the call of spot season.S and strike season.K by
@@ -95,8 +108,11 @@ inline double jump_pad_discrete_forward(int N, double g, double tau) {
 // is worthless: no kit is called, since a density recursion has no strike
 // to integrate from there.
 template <class KitCall>
-int jump_pad_fixed_asian(const JumpPadOption &o, const JumpPadSeason &season, int N, double tau,
-                         double r, double q, KitCall kit_call, double *price, double *delta) {
+int jump_pad_fixed_asian(const JumpPadOption &o, const JumpPadSeason &season,
+                         const JumpPadAsianDates &at, KitCall kit_call, double *price,
+                         double *delta) {
+  const int N = at.N;
+  const double tau = at.tau, r = at.r, q = at.q;
   const bool call = o.payoff == JUMP_PAD_FIXED_CALL;
   const double E = std::exp(-r * tau);
   const double g = jump_pad_discrete_forward(N, r - q, tau);

@@ -8,9 +8,9 @@
 #include "opt/STD/STD.h"
 
 void pide_method_inputs(const PricingMethod *met, PideFamilyRequest *req) {
-  req->h0 = met->Par[PIDE_SPACE_STEP].Vvalue.V_DOUBLE;
-  req->steps = met->Par[PIDE_TIME_STEPS].Vvalue.V_INT;
-  req->centred = met->Par[PIDE_EXPLICIT_PART].Vvalue.V_INT != 1;
+  req->h0 = kPideSpaceStep(met->Par);
+  req->steps = kPideTimeSteps(met->Par);
+  req->centred = kPideExplicitPart(met->Par) != 1;
   req->method = met->Name;
 }
 
@@ -43,8 +43,8 @@ PideProduct pide_std_product(const NumFunc_1 *payoff) {
   return payoff->Compute == Put ? PideProduct::Put : PideProduct::Call;
 }
 
-int pide_knock_out_price(void *Opt, PricingMethod *met, bool up, double t0, double S, double r,
-                         double d, const PideMeasureFactory &measure) {
+int pide_knock_out_price(void *Opt, PricingMethod *met, bool up, double t0, const PideMarket &mk,
+                         const PideMeasureFactory &measure) {
   PideFamilyRequest req;
   if (!pide_lim_inputs(static_cast<const VAR *>(Opt), t0, &req)) {
     Fprintf(2, "Only calls and puts are priced by this method\n");
@@ -52,29 +52,25 @@ int pide_knock_out_price(void *Opt, PricingMethod *met, bool up, double t0, doub
   }
   pide_method_inputs(met, &req);
   req.barrier_kind = up ? PideBarrier::UpOut : PideBarrier::DownOut;
-  req.r = r;
-  req.d = d;
-  req.S0 = S;
-  return quorvel_guard([&] {
-    return pide_family_price(req, measure, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  });
+  req.r = mk.r;
+  req.d = mk.d;
+  req.S0 = mk.S;
+  return quorvel_guard(
+      [&] { return pide_family_price(req, measure, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }
 
-int pide_std_price(void *Opt, PricingMethod *met, const NumFunc_1 *payoff, double S, double K,
-                   double T, double r, double d, const PideMeasureFactory &measure) {
+int pide_std_price(void *Opt, PricingMethod *met, const NumFunc_1 *payoff, double K, double T,
+                   const PideMarket &mk, const PideMeasureFactory &measure) {
   PideFamilyRequest req;
   pide_method_inputs(met, &req);
-  req.american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0;
+  req.american = kStdExercise(Opt) != 0;
   req.product = pide_std_product(payoff);
   req.barrier_kind = PideBarrier::None;
-  req.r = r;
-  req.d = d;
-  req.S0 = S;
+  req.r = mk.r;
+  req.d = mk.d;
+  req.S0 = mk.S;
   req.K = K;
   req.T = T;
-  return quorvel_guard([&] {
-    return pide_family_price(req, measure, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  });
+  return quorvel_guard(
+      [&] { return pide_family_price(req, measure, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }

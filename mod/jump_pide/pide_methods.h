@@ -7,6 +7,7 @@
 
 #include "common/catalogue.h"
 #include "common/math/levy_pide/pide_family.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 
@@ -20,6 +21,21 @@ constexpr QuorvelVarList pide_method_params(int time_steps, double space_step = 
                        quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, time_steps),
                        quorvel_enum_var("Explicit Part", &QuorvelEnumExpPart, 1)});
 }
+
+// Slots of the method parameters (the labels do not depend on the defaults).
+inline constexpr QuorvelVarList kPideMethodLabels = pide_method_params(2);
+inline constexpr auto kPideSpaceStep =
+    quorvel_param<double>(kPideMethodLabels, PIDE_SPACE_STEP, "Space Discretization Step");
+inline constexpr auto kPideTimeSteps =
+    quorvel_param<int>(kPideMethodLabels, PIDE_TIME_STEPS, "TimeStepNumber");
+inline constexpr auto kPideExplicitPart =
+    quorvel_param<int>(kPideMethodLabels, PIDE_EXPLICIT_PART, "Explicit Part");
+
+// The market the solver sees: spot S, interest r and dividend d (continuous
+// rates).
+struct PideMarket {
+  double S, r, d;
+};
 
 // The method's space step, time steps and explicit-part choice.
 void pide_method_inputs(const PricingMethod *met, PideFamilyRequest *req);
@@ -39,20 +55,19 @@ int pide_knock_out_accepts(Option *opt, Model *) {
 bool pide_lim_inputs(const VAR *opt, double t0, PideFamilyRequest *req);
 
 // A knock-out call or put of the barrier option Opt, its barrier above the
-// spot when up (else below), seen at t0 with spot S, interest r and
-// dividend d, by the explicit-implicit solver on a barrier-aligned grid with
-// the measure of the model's jumps: reads the method's and the option's
+// spot when up (else below), seen at t0 in the market mk, by the explicit-implicit solver on a
+// barrier-aligned grid with the measure of the model's jumps: reads the method's and the option's
 // inputs and writes "Price" and "Delta" of met. Returns 0 or an error index.
-int pide_knock_out_price(void *Opt, PricingMethod *met, bool up, double t0, double S, double r,
-                         double d, const PideMeasureFactory &measure);
+int pide_knock_out_price(void *Opt, PricingMethod *met, bool up, double t0, const PideMarket &mk,
+                         const PideMeasureFactory &measure);
 
 // A European or American call or put of the standard option Opt (payoff,
-// strike K, maturity T from now) with spot S, interest r and dividend d, by
+// strike K, maturity T from now) in the market mk, by
 // the explicit-implicit solver on a log-price grid sized from the mean and
 // variance of the log-return, with the measure of the model's jumps; writes
 // "Price" and "Delta" of met. Returns 0 or an error index.
-int pide_std_price(void *Opt, PricingMethod *met, const NumFunc_1 *payoff, double S, double K,
-                   double T, double r, double d, const PideMeasureFactory &measure);
+int pide_std_price(void *Opt, PricingMethod *met, const NumFunc_1 *payoff, double K, double T,
+                   const PideMarket &mk, const PideMeasureFactory &measure);
 
 // The product of a standard option's payoff: Put for a put, Call otherwise.
 PideProduct pide_std_product(const NumFunc_1 *payoff);

@@ -25,16 +25,16 @@ int rs_model_check(int user, Planning *p, Model *m, WhExponent model) {
   int bad = 0;
   for (int i = 0; i < m->nvar; i++) bad += ChkVar(p, &m->ModelParams[i]);
   // A file that cannot be read is already reported by its own rule.
-  if (bad == 0) bad += rs_regime_file_bad(model, m->ModelParams[RS_TRANSITIONS].Vvalue.V_FILENAME);
+  if (bad == 0) bad += rs_regime_file_bad(model, kRsTransitions(m->ModelParams));
   return quorvel_model_check_result(user, m, bad);
 }
 
 int rs_method_check(int mode, Planning *p, PricingMethod *met) {
   int bad = CHK_split(mode, p, met);
-  for (int k : {RS_SCALE, RS_STEP}) {
-    const double v = met->Par[k].Vvalue.V_DOUBLE;
+  for (const QuorvelParam<double> &slot : {kRsScale, kRsStep}) {
+    const double v = slot(met->Par);
     if (!(v > 0) || !std::isfinite(v)) {
-      quorvel_domain_refuse(met->Par[k].Vname, v, "positive");
+      quorvel_domain_refuse(met->Par[slot.pos].Vname, v, "positive");
       ++bad;
     }
   }
@@ -46,12 +46,12 @@ namespace {
 void method_inputs(const VAR *mod, const PricingMethod *met, WhExponent model, RsRequest *req) {
   req->model = model;
   req->method = met->Name;
-  req->path = mod[RS_TRANSITIONS].Vvalue.V_FILENAME;
-  req->S0 = mod[RS_SPOT].Vvalue.V_DOUBLE;
-  req->scale = met->Par[RS_SCALE].Vvalue.V_DOUBLE;
-  req->h = met->Par[RS_STEP].Vvalue.V_DOUBLE;
-  req->steps = met->Par[RS_STEPS].Vvalue.V_INT;
-  req->state = met->Par[RS_STATE].Vvalue.V_INT;
+  req->path = kRsTransitions(mod);
+  req->S0 = kRsSpot(mod);
+  req->scale = kRsScale(met->Par);
+  req->h = kRsStep(met->Par);
+  req->steps = kRsSteps(met->Par);
+  req->state = kRsState(met->Par);
 }
 
 int price(const RsRequest &req, PricingMethod *met) {
@@ -60,7 +60,7 @@ int price(const RsRequest &req, PricingMethod *met) {
     Fprintf(2, "Maturity after the current date, a positive spot and finite values are needed\n");
     return UNTREATED_CASE;
   }
-  double *p = &met->Res[RES_PRICE].Vvalue.V_DOUBLE, *d = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double *p = &kRsResPrice(met->Res), *d = &kRsResDelta(met->Res);
   return quorvel_guard([&] { return rs_levy_price(req, p, d); });
 }
 
@@ -70,7 +70,7 @@ int rs_compute_lim(void *Opt, void *Mod, PricingMethod *met, WhExponent model) {
   const VAR *opt = static_cast<const VAR *>(Opt), *mod = static_cast<const VAR *>(Mod);
   RsRequest req;
   method_inputs(mod, met, model, &req);
-  const double t0 = mod[RS_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double t0 = kRsCurrentDate(mod);
   NumFunc_1 *payoff = kLimPayoff(opt);
   NumFunc_1 *limit = kLimLimit(opt);
   NumFunc_1 *rebate = kLimRebate(opt);
@@ -94,7 +94,7 @@ int rs_compute_std(void *Opt, void *Mod, PricingMethod *met, WhExponent model, R
   method_inputs(mod, met, model, &req);
   NumFunc_1 *payoff = kStdPayoff(opt);
   req.product = product;
-  req.T = kStdMaturity(opt) - mod[RS_CURRENT_DATE].Vvalue.V_DOUBLE;
+  req.T = kStdMaturity(opt) - kRsCurrentDate(mod);
   req.K = kStdPayoffStrike(payoff->Par);
   req.call = payoff->Compute == Call;
   if (product == RsProduct::Digital) req.rebate = kStdPayoffRebate(payoff->Par);
@@ -113,12 +113,11 @@ int rs_lim_accepts(const Option *opt) {
 
 int rs_lim_chkmix(Option *opt, Model *mod) {
   const VAR *m = mod->ModelParams;
-  return lim_date_barrier_chkmix(opt->OptionParams, m[RS_CURRENT_DATE].Vvalue.V_DOUBLE,
-                                 m[RS_SPOT].Vvalue.V_DOUBLE);
+  return lim_date_barrier_chkmix(opt->OptionParams, kRsCurrentDate(m), kRsSpot(m));
 }
 
 int rs_std_chkmix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[RS_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kRsCurrentDate(mod->ModelParams);
   if (date_past_maturity(now, kStdMaturity(opt->OptionParams)))
     return 1;  // reason printed by the callee
   return 0;

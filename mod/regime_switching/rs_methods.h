@@ -8,6 +8,7 @@
 
 #include "common/catalogue.h"
 #include "common/math/wiener_hopf/regime_methods.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 
 // Positions of the model parameters.
@@ -17,6 +18,11 @@ constexpr QuorvelVarList kRsModelParams =
     quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
                   quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
                   quorvel_storage_var("Transition probabilities", QUORVEL_FILETYPE)});
+inline constexpr auto kRsCurrentDate =
+    quorvel_param<double>(kRsModelParams, RS_CURRENT_DATE, "Current Date");
+inline constexpr auto kRsSpot = quorvel_param<double>(kRsModelParams, RS_SPOT, "Spot");
+inline constexpr auto kRsTransitions =
+    quorvel_param<char *>(kRsModelParams, RS_TRANSITIONS, "Transition probabilities");
 
 // Writes the model's defaults once, the regime file's name in the data
 // directory included. 0, or MEMORY_ALLOCATION_FAILURE.
@@ -38,8 +44,21 @@ constexpr QuorvelVarList rs_method_params(double step, int steps) {
                        quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, steps),
                        quorvel_int_var("Output state number", QUORVEL_INTEGERTYPE, 1)});
 }
+// Slots of the method parameters (the labels do not depend on the defaults).
+inline constexpr QuorvelVarList kRsMethodLabels = rs_method_params(0.01, 100);
+inline constexpr auto kRsScale =
+    quorvel_param<double>(kRsMethodLabels, RS_SCALE, "Scale of logprice range");
+inline constexpr auto kRsStep =
+    quorvel_param<double>(kRsMethodLabels, RS_STEP, "Space Discretization Step");
+inline constexpr auto kRsSteps = quorvel_param<int>(kRsMethodLabels, RS_STEPS, "TimeStepNumber");
+inline constexpr auto kRsState =
+    quorvel_param<int>(kRsMethodLabels, RS_STATE, "Output state number");
 inline constexpr QuorvelVarList kRsMethodResults = quorvel_list(
     {quorvel_result("Price of chosen state"), quorvel_result("Delta of chosen state")});
+inline constexpr auto kRsResPrice =
+    quorvel_param<double>(kRsMethodResults, RES_PRICE, "Price of chosen state");
+inline constexpr auto kRsResDelta =
+    quorvel_param<double>(kRsMethodResults, RES_DELTA, "Delta of chosen state");
 
 // The methods' parameter check: the parameters' own rules, and a scale of
 // the log-price range and a space step that are positive and finite.

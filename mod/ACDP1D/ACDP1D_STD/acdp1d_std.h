@@ -105,14 +105,26 @@ int acdp_check_iterations(const char *method, long N, long long most);
 int acdp_capacity(const char *method, double lambda, double T, int steps, double D, long N,
                   int doubles_per_entry, std::size_t *entries);
 
+// The market and the clock's law a pricing reads: spot S0, maturity T,
+// interest r, mean volatility v, the clock's exponent D and the crisis
+// intensity lambda.
+struct AcdpMarket {
+  double S0, T, r, v, D, lambda;
+};
+
 // The direct method: the mean of Black-Scholes prices and deltas
 // conditional on the crisis times, stratum 0 by quadrature over the age of
 // the calm period. Price and delta of a call, or of a put by parity when
 // payoff is Put. std_error (when not null) receives the standard error of
 // the price. Returns 0 or an error index.
-int MCDirectACDP(NumFunc_1 *payoff, int gen, long N, double *price, double *delta, double S0,
-                 double T, double r, double v, double D, double lambda,
-                 double *std_error = nullptr);
+int MCDirectACDP(NumFunc_1 *payoff, int gen, long N, const AcdpMarket &m, double *price,
+                 double *delta, double *std_error = nullptr);
+
+// The clock's scale c and exponent D, the spot S0, the interest r and the
+// maturity T of a path.
+struct AcdpPathLaw {
+  double c, D, S0, r, T;
+};
 
 // One asset path on the grid that follows the clock: fine right after a
 // crisis, at most T/n apart. times holds tau0, the crises and T. On return
@@ -120,13 +132,13 @@ int MCDirectACDP(NumFunc_1 *payoff, int gen, long N, double *price, double *delt
 // Returns 0, or MEMORY_ALLOCATION_FAILURE when the path would hold more
 // than max_entries points.
 int genTraiettoria(int n, std::vector<double> &asset, std::vector<double> &grid,
-                   const std::vector<double> &times, int gen, double c, double D, double S0,
-                   double r, double T, std::size_t max_entries);
+                   const std::vector<double> &times, int gen, const AcdpPathLaw &law,
+                   std::size_t max_entries);
 
 // The path method: pilot conditional prices, then simulated paths on the
 // clock's grid with at least n steps. Price of a call, or of a put by
 // parity. std_error as above. Returns 0 or an error index.
-int MCPathACDP(NumFunc_1 *payoff, int gen, long N, int n, double *price, double S0, double T,
-               double r, double v, double D, double lambda, double *std_error = nullptr);
+int MCPathACDP(NumFunc_1 *payoff, int gen, long N, int n, const AcdpMarket &m, double *price,
+               double *std_error = nullptr);
 
 #endif

@@ -76,8 +76,9 @@ double integranda1(double x, void *params) {
 
 }  // namespace
 
-int MCDirectACDP(NumFunc_1 *payoff, int gen, long N, double *price, double *delta, double S0,
-                 double T, double r, double v, double D, double lambda, double *std_error) {
+int MCDirectACDP(NumFunc_1 *payoff, int gen, long N, const AcdpMarket &m, double *price,
+                 double *delta, double *std_error) {
+  const double S0 = m.S0, T = m.T, r = m.r, v = m.v, D = m.D, lambda = m.lambda;
   const double K = kStdPayoffStrike(payoff->Par);
   if (int err = quorvel_rand_start("MC_Direct_ACDP", gen, 1, N)) return err;
   double p = 0.0, d = 0.0, se = 0.0;
@@ -171,18 +172,17 @@ static_assert(kResults.n == DIRECT_NRES);
 int CALC_ACDP1D_STD_MC_Direct_ACDP(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  auto value = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
   const long N = kDirectIterations(met->Par);
   if (int err = acdp_check_iterations("MC_Direct_ACDP", N, kMaxIterations)) return err;
-  const double r = std::log(1.0 + value(ACDP1D_INTEREST) / 100.0);
-  const double T = kStdMaturity(opt) - value(ACDP1D_CURRENT_DATE);
+  const double r = std::log(1.0 + kAcdp1dInterest(mod) / 100.0);
+  const double T = kStdMaturity(opt) - kAcdp1dCurrentDate(mod);
   return quorvel_guard([&]() -> int {
     double *price = &kResultPrice(met->Res);
     double *delta = &kResultDelta(met->Res);
     double *error = &kResultDirectErrorPrice(met->Res);
-    if (int err = MCDirectACDP(kStdPayoff(opt), kDirectGenerator(met->Par), N, price, delta,
-                               value(ACDP1D_SPOT), T, r, value(ACDP1D_V), value(ACDP1D_D),
-                               value(ACDP1D_LAMBDA), error))
+    const AcdpMarket m{kAcdp1dSpot(mod), T, r, kAcdp1dV(mod), kAcdp1dD(mod), kAcdp1dLambda(mod)};
+    if (int err =
+            MCDirectACDP(kStdPayoff(opt), kDirectGenerator(met->Par), N, m, price, delta, error))
       return err;
     if (int err = quorvel_finite({*price, *delta, *error})) {
       Fprintf(0, "MC_Direct_ACDP gave values that are not numbers for these inputs\n");

@@ -51,8 +51,9 @@ constexpr int kPathDoubles = 2;
 }  // namespace
 
 int genTraiettoria(int n, std::vector<double> &asset, std::vector<double> &grid,
-                   const std::vector<double> &times, int gen, double c, double D, double S0,
-                   double r, double T, std::size_t max_entries) {
+                   const std::vector<double> &times, int gen, const AcdpPathLaw &law,
+                   std::size_t max_entries) {
+  const double c = law.c, D = law.D, S0 = law.S0, r = law.r, T = law.T;
   const double q = 2.0 * D;
   const double dt = T / n;
   // The clock may advance by at most c^2 b in a calm step. b = 2 r dt / c^2
@@ -115,8 +116,9 @@ int genTraiettoria(int n, std::vector<double> &asset, std::vector<double> &grid,
   return 0;
 }
 
-int MCPathACDP(NumFunc_1 *payoff, int gen, long N, int n, double *price, double S0, double T,
-               double r, double v, double D, double lambda, double *std_error) {
+int MCPathACDP(NumFunc_1 *payoff, int gen, long N, int n, const AcdpMarket &m, double *price,
+               double *std_error) {
+  const double S0 = m.S0, T = m.T, r = m.r, v = m.v, D = m.D, lambda = m.lambda;
   const double K = kStdPayoffStrike(payoff->Par);
   if (int err = quorvel_rand_start("MC_Path_ACDP", gen, 1, N)) return err;
   double p = 0.0, se = 0.0;
@@ -157,7 +159,7 @@ int MCPathACDP(NumFunc_1 *payoff, int gen, long N, int n, double *price, double 
     for (int k = 0; k < ACDP_STRATA; k++)
       for (long i = 0; i < m[k]; i++) {
         if (int err = crises(k)) return err;
-        if (int err = genTraiettoria(n, asset, grid, times, gen, c, D, S0, r, T, max_entries))
+        if (int err = genTraiettoria(n, asset, grid, times, gen, {c, D, S0, r, T}, max_entries))
           return err;
         paths[k].add(discount * std::max(asset.back() - K, 0.0));
       }
@@ -198,7 +200,6 @@ static_assert(kResults.n == PATH_NRES);
 int CALC_ACDP1D_STD_MC_Path_ACDP(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  auto value = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
   const long N = kPathIterations(met->Par);
   const int n = kPathSteps(met->Par);
   if (n < 1) {
@@ -207,14 +208,13 @@ int CALC_ACDP1D_STD_MC_Path_ACDP(void *Opt, void *Mod, PricingMethod *met) {
   }
   if (int err = acdp_check_iterations("MC_Path_ACDP", N, quorvel_count_within(kMaxPathSteps, n)))
     return err;
-  const double r = std::log(1.0 + value(ACDP1D_INTEREST) / 100.0);
-  const double T = kStdMaturity(opt) - value(ACDP1D_CURRENT_DATE);
+  const double r = std::log(1.0 + kAcdp1dInterest(mod) / 100.0);
+  const double T = kStdMaturity(opt) - kAcdp1dCurrentDate(mod);
   return quorvel_guard([&]() -> int {
     double *price = &kResultPathPrice(met->Res);
     double *error = &kResultPathErrorPrice(met->Res);
-    if (int err =
-            MCPathACDP(kStdPayoff(opt), kPathGenerator(met->Par), N, n, price, value(ACDP1D_SPOT),
-                       T, r, value(ACDP1D_V), value(ACDP1D_D), value(ACDP1D_LAMBDA), error))
+    const AcdpMarket m{kAcdp1dSpot(mod), T, r, kAcdp1dV(mod), kAcdp1dD(mod), kAcdp1dLambda(mod)};
+    if (int err = MCPathACDP(kStdPayoff(opt), kPathGenerator(met->Par), N, n, m, price, error))
       return err;
     if (int err = quorvel_finite({*price, *error})) {
       Fprintf(0, "MC_Path_ACDP gave a price that is not a number for these inputs\n");

@@ -6,7 +6,7 @@
 #include "common/error_msg.h"
 
 int BSDISDIV1D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[BSDISDIV1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kBsdisdiv1dCurrentDate(mod->ModelParams);
   const double maturity = kStdMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee

@@ -32,6 +32,8 @@ constexpr QuorvelVarList kParams =
 static_assert(kParams.n == FD_HT_NPAR);
 constexpr auto kFdHtTimeSteps = quorvel_param<int>(kParams, FD_HT_TIME_STEPS, "N steps time");
 constexpr auto kFdHtSpaceSteps = quorvel_param<int>(kParams, FD_HT_SPACE_STEPS, "N steps space");
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultFdHtPrice = quorvel_param<double>(kResults, FD_HT_PRICE, "Price");
 
 // Half-width of the grid in standard deviations of the log-price.
 constexpr double kGridDeviations = 3.393070212207556;
@@ -52,9 +54,12 @@ constexpr char kHelp[] = "fd_hybridtree_bshw";
 
 }  // namespace
 
-int Fd_HybridTree_BsHw(int american, NumFunc_1 *p, int curve_key, const char *curve_path, int N,
-                       int M, double S0, double T, double q, double sigma, double r0, double a,
-                       double sigma_r, double rho, double *ptprice) {
+int Fd_HybridTree_BsHw(int american, NumFunc_1 *p, const BshwHybridModel &m, int N, int M, double T,
+                       double *ptprice) {
+  const int curve_key = m.curve_key;
+  const char *curve_path = m.curve_path;
+  const double S0 = m.S0, q = m.q, sigma = m.sigma, r0 = m.r0, a = m.a, sigma_r = m.sigma_r;
+  const double rho = m.rho;
   if (M < 2) return refuse("\"N steps space\" must be at least 2");
   if (!(sigma > 0.0) || !std::isfinite(sigma)) return refuse("the volatility must be positive");
   if (!(S0 > 0.0) || !std::isfinite(S0)) return refuse("the spot must be positive");
@@ -159,13 +164,12 @@ int CALC_BSHW1D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const Bshw1dModelInputs m = bshw1d_model_inputs(static_cast<const VAR *>(Mod));
   const double T = kStdMaturity(opt) - m.t0;
   const double q = std::log(1.0 + m.q_percent / 100.0);
-  return Fd_HybridTree_BsHw(kStdExercise(opt), kStdPayoff(opt), m.curve_key, m.curve_path,
-                            kFdHtTimeSteps(met->Par), kFdHtSpaceSteps(met->Par), m.S0, T, q,
-                            m.sigma, m.r0, m.a, m.sigma_r, m.rho,
-                            &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
+  const BshwHybridModel hm{m.curve_key, m.curve_path, m.S0,      q,    m.sigma,
+                           m.r0,        m.a,          m.sigma_r, m.rho};
+  return Fd_HybridTree_BsHw(kStdExercise(opt), kStdPayoff(opt), hm, kFdHtTimeSteps(met->Par),
+                            kFdHtSpaceSteps(met->Par), T, &kResultFdHtPrice(met->Res));
 }
 
-PricingMethod BSHW1D_STD_FD_HybridTree =
-    quorvel_method("FD_HybridTree", kParams, CALC_BSHW1D_STD_FD_HybridTree,
-                   quorvel_list({quorvel_result("Price")}), quorvel_chk_accepts<quorvel_call_put>,
-                   CHK_ok, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod BSHW1D_STD_FD_HybridTree = quorvel_method(
+    "FD_HybridTree", kParams, CALC_BSHW1D_STD_FD_HybridTree, kResults,
+    quorvel_chk_accepts<quorvel_call_put>, CHK_ok, quorvel_method_init_help<kParams, kHelp>);

@@ -11,6 +11,7 @@
 #include "common/math/lattice/hybrid_tree_mc.h"
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
 #include "kova/kova_rand.h"
@@ -18,16 +19,28 @@
 
 namespace {
 
+constexpr auto kHybridTreeMcPrice =
+    quorvel_param<double>(kHybridTreeMcResults, HYBRID_MC_PRICE, "Price");
+constexpr auto kHybridTreeMcInfPrice =
+    quorvel_param<double>(kHybridTreeMcResults, HYBRID_MC_INF_PRICE, "Inf Price");
+constexpr auto kHybridTreeMcSupPrice =
+    quorvel_param<double>(kHybridTreeMcResults, HYBRID_MC_SUP_PRICE, "Sup Price");
+
 const char kMethod[] = "MC_HybridTree";
 
 constexpr char kHelp[] = "mc_hybridtree_bshw";
 
 }  // namespace
 
-int Mc_HybridTree_BsHw(NumFunc_1 *p, int curve_key, const char *curve_path, int N, long n, int gen,
-                       double S0, double T, double q, double r0, double a, double sigma_r,
-                       double sigma, double rho, double c, double *ptprice, double *ptinf,
-                       double *ptsup) {
+int Mc_HybridTree_BsHw(NumFunc_1 *p, const BshwHybridModel &m, double T, const HybridTreeMcRun &run,
+                       double *ptprice, double *ptinf, double *ptsup) {
+  const int curve_key = m.curve_key;
+  const char *curve_path = m.curve_path;
+  const int N = run.steps, gen = run.generator;
+  const long n = run.paths;
+  const double c = run.confidence;
+  const double S0 = m.S0, q = m.q, r0 = m.r0, a = m.a, sigma_r = m.sigma_r, sigma = m.sigma;
+  const double rho = m.rho;
   if (int err = hybrid_tree_mc_check(kMethod, n, c)) return err;
   if (!(S0 > 0.0) || !std::isfinite(S0)) {
     Fprintf(2, "%s: the spot must be positive\n", kMethod);
@@ -72,11 +85,10 @@ int CALC_BSHW1D_STD_MC_HybridTree_BSHW(void *Opt, void *Mod, PricingMethod *met)
   // The same continuous dividend rate as the other methods of the model.
   const double q = std::log(1.0 + m.q_percent / 100.0);
   const HybridTreeMcRun run = hybrid_tree_mc_run(met);
-  VAR *res = met->Res;
-  return Mc_HybridTree_BsHw(
-      kStdPayoff(opt), m.curve_key, m.curve_path, run.steps, run.paths, run.generator, m.S0, T, q,
-      m.r0, m.a, m.sigma_r, m.sigma, m.rho, run.confidence, &res[HYBRID_MC_PRICE].Vvalue.V_DOUBLE,
-      &res[HYBRID_MC_INF_PRICE].Vvalue.V_DOUBLE, &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);
+  const BshwHybridModel hm{m.curve_key, m.curve_path, m.S0,      q,    m.sigma,
+                           m.r0,        m.a,          m.sigma_r, m.rho};
+  return Mc_HybridTree_BsHw(kStdPayoff(opt), hm, T, run, &kHybridTreeMcPrice(met->Res),
+                            &kHybridTreeMcInfPrice(met->Res), &kHybridTreeMcSupPrice(met->Res));
 }
 
 PricingMethod BSHW1D_STD_MC_HybridTree_BSHW =

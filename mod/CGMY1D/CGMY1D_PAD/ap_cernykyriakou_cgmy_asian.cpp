@@ -21,10 +21,10 @@ int CALC_CGMY1D_PAD_AP_CernyKyriakou_Asian(void *Opt, void *Mod, PricingMethod *
   return cerny_kyriakou_method(
       Opt, {m.t0, m.S, m.r, m.q},
       [&m](const NumFunc_2 *payoff, int n, double *price, double S0, double T, double r, double q) {
-        return Floating ? cgmy_ap_cernykyriakou_asianfloating(payoff, n, price, S0, T, r, q, m.C,
-                                                              m.G, m.M, m.Y)
-                        : cgmy_ap_cernykyriakou_asianfixed(payoff, n, price, S0, T, r, q, m.C, m.G,
-                                                           m.M, m.Y);
+        const CgmyPadMarket mk{S0, T, r, q};
+        const CgmyParams law{m.C, m.G, m.M, m.Y};
+        return Floating ? cgmy_ap_cernykyriakou_asianfloating(payoff, n, price, mk, law)
+                        : cgmy_ap_cernykyriakou_asianfixed(payoff, n, price, mk, law);
       },
       met);
 }

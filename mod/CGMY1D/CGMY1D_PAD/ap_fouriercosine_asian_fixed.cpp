@@ -31,6 +31,7 @@
 #include "kova/kova_fft.h"
 #include "kova/kova_specfun.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
+#include "mod/jump_path_methods/pad_option.h"
 #include "opt/PAD/PAD.h"
 
 namespace {
@@ -103,8 +104,9 @@ CosineRange cosine_range(int Mn, double dt, double r, double q, double C, double
 }  // namespace
 
 int cgmy_ap_fouriercosine_asianfixed(const NumFunc_2 *payoff, int N, int Mn, int Nq, double *price,
-                                     double S0, double T, double r, double q, double C, double G,
-                                     double M, double Y) {
+                                     const CgmyPadMarket &mk, const CgmyParams &law) {
+  const double S0 = mk.S0, T = mk.T, r = mk.r, q = mk.q;
+  const double C = law.C, G = law.G, M = law.M, Y = law.Y;
   const double K = kPadPayoffStrike(payoff->Par);
   const bool call = payoff->Compute == Call_OverSpot2;
   const double dt = T / Mn;
@@ -222,7 +224,7 @@ int cgmy_ap_fouriercosine_asianfixed(const NumFunc_2 *payoff, int N, int Mn, int
       }
       put = disc * sum;
     } catch (const UnresolvedQuadrature &) {
-      return COMPUTATION_FAILED;
+      return COMPUTATION_FAILED;  // retried with more nodes, its reason printed by the caller
     }
   *price = call ? put + disc * (forward_average - K) : put;
   return 0;
@@ -231,7 +233,7 @@ int cgmy_ap_fouriercosine_asianfixed(const NumFunc_2 *payoff, int N, int Mn, int
 int CALC_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
-  const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double T = kJumpPadMaturity(opt) - m.t0;
   const NumFunc_2 *payoff = kPadPayoff(opt);
   const int N = kFcAsianN(met->Par);
   const int Mn = kFcAsianMn(met->Par);
@@ -293,8 +295,8 @@ int CALC_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian(void *Opt, void *Mod, Prici
         Nq *= 2;
         terms *= 2;
       }
-      status = cgmy_ap_fouriercosine_asianfixed(payoff, terms, Mn, Nq, &price, m.S, T, m.r, m.q,
-                                                m.C, m.G, m.M, m.Y);
+      status = cgmy_ap_fouriercosine_asianfixed(payoff, terms, Mn, Nq, &price, {m.S, T, m.r, m.q},
+                                                {m.C, m.G, m.M, m.Y});
     }
     if (status != 0) {
       Fprintf(0,

@@ -17,8 +17,10 @@ using cx = std::complex<double>;
 // P for the law (C, G, M, Y) with drift (r - q) for the fixed member, or the
 // reversed law under the share measure (G and M become M - 1 and G + 1) with
 // drift -(r - q) for the floating member.
-int cgmy_cernykyriakou(bool floating, const NumFunc_2 *payoff, int n, double *price, double S0,
-                       double T, double r, double q, double C, double G, double M, double Y) {
+int cgmy_cernykyriakou(bool floating, const NumFunc_2 *payoff, int n, double *price,
+                       const CgmyPadMarket &mk, const CgmyParams &law) {
+  const double S0 = mk.S0, T = mk.T, r = mk.r, q = mk.q;
+  const double C = law.C, G = law.G, M = law.M, Y = law.Y;
   const bool call = payoff->Compute == Call_OverSpot2 || payoff->Compute == Call_StrikeSpot2;
   const double K = floating ? 0.0 : kPadPayoffStrike(payoff->Par);
   const double g = floating ? M - 1.0 : G, m = floating ? G + 1.0 : M;
@@ -51,16 +53,14 @@ cx CGMY_laplace_transform(cx s, double t, double C, double G, double M, double Y
   return std::exp(t * (omega * s + psi));
 }
 
-int cgmy_ap_cernykyriakou_asianfixed(const NumFunc_2 *payoff, int n, double *price, double S0,
-                                     double T, double r, double q, double C, double G, double M,
-                                     double Y) {
-  return cgmy_cernykyriakou(false, payoff, n, price, S0, T, r, q, C, G, M, Y);
+int cgmy_ap_cernykyriakou_asianfixed(const NumFunc_2 *payoff, int n, double *price,
+                                     const CgmyPadMarket &mk, const CgmyParams &law) {
+  return cgmy_cernykyriakou(false, payoff, n, price, mk, law);
 }
 
-int cgmy_ap_cernykyriakou_asianfloating(const NumFunc_2 *payoff, int n, double *price, double S0,
-                                        double T, double r, double q, double C, double G, double M,
-                                        double Y) {
-  return cgmy_cernykyriakou(true, payoff, n, price, S0, T, r, q, C, G, M, Y);
+int cgmy_ap_cernykyriakou_asianfloating(const NumFunc_2 *payoff, int n, double *price,
+                                        const CgmyPadMarket &mk, const CgmyParams &law) {
+  return cgmy_cernykyriakou(true, payoff, n, price, mk, law);
 }
 
 int cgmy_cernykyriakou_law_check(const Cgmy1dModelInputs &m, const char *name) {

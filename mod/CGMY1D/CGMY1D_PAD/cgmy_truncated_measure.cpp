@@ -39,8 +39,9 @@ double CgmyJumpTables::size_from_uniform(bool positive, double U) const {
   return std::pow(excess > 0.0 ? base - Y * grow * excess : base, -1.0 / Y);
 }
 
-int cgmy_pad_mc_check(const char *method, double C, double G, double M, double Y, double S0,
-                      double T, long paths, long steps) {
+int cgmy_pad_mc_check(const char *method, const Cgmy1dModelInputs &m, double T, long paths,
+                      long steps) {
+  const double C = m.C, G = m.G, M = m.M, Y = m.Y, S0 = m.S;
   if (!(C > 0.0 && G > 0.0 && M > 1.0 && Y > 0.0 && Y < 2.0)) {
     Fprintf(0, "%s needs C > 0, G > 0, M > 1 and 0 < Y < 2\n", method);
     return COMPUTATION_FAILED;
@@ -154,17 +155,16 @@ int cgmy_lookback_mc(void *Opt, void *Mod, PricingMethod *met, bool fixed) {
   const JumpPadOption o = jump_pad_option(Opt);
   const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
   const double T = o.maturity - m.t0;
-  const long N = met->Par[LOOKBACK_MC_STEPS].Vvalue.V_LONG;
-  const long n = met->Par[LOOKBACK_MC_PATHS].Vvalue.V_LONG;
-  if (const int err =
-          cgmy_pad_mc_check(fixed ? "MC_CGMY_FixedLookback" : "MC_CGMY_FloatingLookback", m.C, m.G,
-                            m.M, m.Y, m.S, T, n, N))
+  const long N = kLookbackMcSteps(met->Par);
+  const long n = kLookbackMcPaths(met->Par);
+  if (const int err = cgmy_pad_mc_check(
+          fixed ? "MC_CGMY_FixedLookback" : "MC_CGMY_FloatingLookback", m, T, n, N))
     return err;
   CgmyJumpTables tables;
   TruncatedLevyLaw law{};
   if (const int err = cgmy_truncated_law(m.C, m.M, m.G, m.Y, T, m.r - m.q, {30.0, false, 100000},
                                          &tables, &law))
     return err;
-  const LevyPadMcInputs in{m.S, T, m.r, m.q, met->Par[LOOKBACK_MC_GENERATOR].Vvalue.V_INT, n};
+  const LevyPadMcInputs in{m.S, T, m.r, m.q, kLookbackMcGenerator(met->Par), n};
   return levy_lookback_mc_method(law, in, Opt, met, fixed);
 }

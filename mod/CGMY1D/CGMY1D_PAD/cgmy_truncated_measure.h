@@ -10,6 +10,7 @@
 
 #include "common/catalogue.h"
 #include "common/math/levy/truncated_jump_mc.h"
+#include "mod/CGMY1D/cgmy1d.h"
 
 // How the truncation is chosen: eps shrinks by 0.9 from 0.1 until each side
 // expects at least L jumps on [0, T]; x_max steps from 1 by +1 (or to
@@ -54,8 +55,9 @@ int cgmy_truncated_law(double C, double rate_pos, double rate_neg, double Y, dou
 // (C > 0, G > 0, M > 1, 0 < Y < 2, a positive spot and time to maturity,
 // n >= 2 paths and N >= 1 steps); otherwise prints what is needed, naming
 // the method, and returns the error index.
-int cgmy_pad_mc_check(const char *method, double C, double G, double M, double Y, double S0,
-                      double T, long paths, long steps);
+// The model is m (its spot S, and C, G, M, Y), T the time to maturity.
+int cgmy_pad_mc_check(const char *method, const Cgmy1dModelInputs &m, double T, long paths,
+                      long steps);
 
 // The lookback Monte Carlo of the CGMY model, fixed or floating strike
 // (the methods "MC_CGMY_FixedLookback" and "MC_CGMY_FloatingLookback"): the

@@ -21,10 +21,10 @@ int CALC_CGMY1D_PAD_FFT_CGMY_Lookback(void *Opt, void *Mod, PricingMethod *met) 
       Opt, {m.t0, m.S, m.r, m.q},
       [&m](const NumFunc_2 *payoff, int n, int N, double *price, double m0, double S0, double T,
            double r, double q) {
-        return Floating ? fft_cgmy_lookbackfloating(payoff, n, N, price, m0, S0, T, r, q, m.C, m.G,
-                                                    m.M, m.Y)
-                        : fft_cgmy_lookbackfixed(payoff, n, N, price, m0, S0, T, r, q, m.C, m.G,
-                                                 m.M, m.Y);
+        const CgmyPadMarket mk{S0, T, r, q};
+        const CgmyParams law{m.C, m.G, m.M, m.Y};
+        return Floating ? fft_cgmy_lookbackfloating(payoff, n, N, price, m0, mk, law)
+                        : fft_cgmy_lookbackfixed(payoff, n, N, price, m0, mk, law);
       },
       met);
 }

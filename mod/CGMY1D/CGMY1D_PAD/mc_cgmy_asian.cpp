@@ -34,9 +34,9 @@ int price_asian(void *Opt, void *Mod, PricingMethod *met) {
   if (o.payoff != call_payoff && o.payoff != put_payoff) return 0;
   const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
   const double T = o.maturity - m.t0;
-  const long n = met->Par[JUMP_ASIAN_MC_ITERATIONS].Vvalue.V_LONG;
+  const long n = kJumpAsianMcIterations(met->Par);
   const char *name = Floating ? "MC_CGMY_FloatingAsian" : "MC_CGMY_FixedAsian";
-  if (const int err = cgmy_pad_mc_check(name, m.C, m.G, m.M, m.Y, m.S, T, n, 1)) return err;
+  if (const int err = cgmy_pad_mc_check(name, m, T, n, 1)) return err;
   CgmyJumpTables tables;
   TruncatedLevyLaw law{};
   // The floating strike simulates Z under the share measure.
@@ -47,7 +47,7 @@ int price_asian(void *Opt, void *Mod, PricingMethod *met) {
                                                   {10.0, true, 100000}, &tables, &law);
   if (law_status != 0) return law_status;
   LevyPadMcResult res{};
-  const LevyPadMcInputs in{m.S, T, m.r, m.q, met->Par[JUMP_ASIAN_MC_GENERATOR].Vvalue.V_INT, n};
+  const LevyPadMcInputs in{m.S, T, m.r, m.q, kJumpAsianMcGenerator(met->Par), n};
   const bool call = o.payoff == call_payoff;
   if (const int err = Floating ? levy_floating_asian_share_mc(law, in, call, &res)
                                : levy_fixed_asian_mc(law, in, call, o.strike, &res))

@@ -24,6 +24,7 @@ namespace {
 enum ApCosineResult { COS_RES_PRICE = 0, COS_RES_N = 1 };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 static_assert(kResults.n == COS_RES_N);
+constexpr auto kResultPrice = quorvel_param<double>(kResults, COS_RES_PRICE, "Price");
 
 constexpr char kAmerHelp[] = "ap_cosine_cgmy1d_amer";
 constexpr char kEuroHelp[] = "ap_cosine_cgmy1d_euro";
@@ -50,7 +51,7 @@ int price_cosine(void *Opt, void *Mod, PricingMethod *met) {
     double price = put.price;
     if (!American && in.payoff->Compute == Call)
       price += m.S * std::exp(-m.q * T) - K * std::exp(-m.r * T);
-    met->Res[COS_RES_PRICE].Vvalue.V_DOUBLE = price;
+    kResultPrice(met->Res) = price;
     return quorvel_finite({price});
   });
 }

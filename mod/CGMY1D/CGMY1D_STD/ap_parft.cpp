@@ -218,8 +218,8 @@ int CALC_CGMY1D_STD_AP_PARFT(void *Opt, void *Mod, PricingMethod *met) {
       delta -= growth;
     }
     const double disc = std::exp(-m.r * T);
-    met->Res[PARFT_RES_PRICE].Vvalue.V_DOUBLE = disc * price;
-    met->Res[PARFT_RES_DELTA].Vvalue.V_DOUBLE = disc * delta;
+    kResPrice(met->Res) = disc * price;
+    kResDelta(met->Res) = disc * delta;
     return quorvel_finite({price, delta});
   });
 }

@@ -47,12 +47,12 @@ void cgmy_mc_interval(CgmyMcResult *res, double confidence) {
 }
 
 void cgmy_mc_write(const CgmyMcResult &res, PricingMethod *met) {
-  met->Res[CGMY_MC_PRICE].Vvalue.V_DOUBLE = res.price;
-  met->Res[CGMY_MC_DELTA].Vvalue.V_DOUBLE = res.delta;
-  met->Res[CGMY_MC_INF_PRICE].Vvalue.V_DOUBLE = res.inf_price;
-  met->Res[CGMY_MC_SUP_PRICE].Vvalue.V_DOUBLE = res.sup_price;
-  met->Res[CGMY_MC_INF_DELTA].Vvalue.V_DOUBLE = res.inf_delta;
-  met->Res[CGMY_MC_SUP_DELTA].Vvalue.V_DOUBLE = res.sup_delta;
+  kCgmyMcPrice(met->Res) = res.price;
+  kCgmyMcDelta(met->Res) = res.delta;
+  kCgmyMcInfPrice(met->Res) = res.inf_price;
+  kCgmyMcSupPrice(met->Res) = res.sup_price;
+  kCgmyMcInfDelta(met->Res) = res.inf_delta;
+  kCgmyMcSupDelta(met->Res) = res.sup_delta;
 }
 
 // Menu order.

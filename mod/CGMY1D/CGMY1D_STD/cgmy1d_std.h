@@ -7,6 +7,7 @@
 
 #include "common/catalogue.h"
 #include "common/math/levy/cgmy_exponent.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/CGMY1D/cgmy1d.h"
@@ -125,6 +126,16 @@ enum CgmyMcResultPos {
 inline constexpr QuorvelVarList kCgmyMcResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("Inf Price"),
      quorvel_result("Sup Price"), quorvel_result("Inf Delta"), quorvel_result("Sup Delta")});
+inline constexpr auto kCgmyMcPrice = quorvel_param<double>(kCgmyMcResults, CGMY_MC_PRICE, "Price");
+inline constexpr auto kCgmyMcDelta = quorvel_param<double>(kCgmyMcResults, CGMY_MC_DELTA, "Delta");
+inline constexpr auto kCgmyMcInfPrice =
+    quorvel_param<double>(kCgmyMcResults, CGMY_MC_INF_PRICE, "Inf Price");
+inline constexpr auto kCgmyMcSupPrice =
+    quorvel_param<double>(kCgmyMcResults, CGMY_MC_SUP_PRICE, "Sup Price");
+inline constexpr auto kCgmyMcInfDelta =
+    quorvel_param<double>(kCgmyMcResults, CGMY_MC_INF_DELTA, "Inf Delta");
+inline constexpr auto kCgmyMcSupDelta =
+    quorvel_param<double>(kCgmyMcResults, CGMY_MC_SUP_DELTA, "Sup Delta");
 
 // 0 when a Monte Carlo method can sample these inputs, else
 // COMPUTATION_FAILED after a message: C and G must be positive, M above 1

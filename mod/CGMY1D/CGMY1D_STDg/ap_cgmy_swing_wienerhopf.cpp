@@ -54,18 +54,17 @@ int CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(void *Opt, void *Mod, PricingMetho
   // The put side, discounted at the interest rate, undamped. Deep in or
   // out of the money the grid does not reach the spot: the pricer refuses
   // it.
-  const WienerHopfInputs wh{.levy = wh_cgmy_exponent(mu, G, M, Y, cg),
-                            .grid = {.steps = met->Par[WH_STEPS].Vvalue.V_INT,
-                                     .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
-                                     .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE},
-                            .payoff = WhPayoff::Put,
-                            .killing = m.r,
-                            .omega = 0.0,
-                            .spot = m.S,
-                            .interest = m.r,
-                            .dividend = m.q,
-                            .maturity = T,
-                            .strike = K};
+  const WienerHopfInputs wh{
+      .levy = wh_cgmy_exponent(mu, G, M, Y, cg),
+      .grid = {.steps = kWhSteps(met->Par), .h = kWhStep(met->Par), .scale = kWhScale(met->Par)},
+      .payoff = WhPayoff::Put,
+      .killing = m.r,
+      .omega = 0.0,
+      .spot = m.S,
+      .interest = m.r,
+      .dividend = m.q,
+      .maturity = T,
+      .strike = K};
   double price = 0, delta = 0;
   int status = 0;
   const int guarded = quorvel_guard([&]() {

@@ -56,18 +56,17 @@ int CALC_CGMY1D_STDr_AP_VAR_FFT(void *Opt, void *Mod, PricingMethod *met) {
   const double trend = kCgmy1dTrend(mod);
   const double T = kStdrMaturity(opt) - m.t0;
   const double alpha = kStdrAlpha(opt);
-  const double K = kStdrPayoff(opt)->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdrPayoffStrike(kStdrPayoff(opt)->Par);
   if (!(alpha > 0.0 && alpha < 1.0)) {
     Fprintf(0, "AP_VAR_FFT needs a level Alpha strictly between 0 and 1\n");
     return COMPUTATION_FAILED;
   }
   const double cg = C * kova_tgamma(-Y);
-  const WienerHopfInputs in{
-      .levy = wh_cgmy_exponent(trend, G, M, Y, cg),
-      .grid = {.h = kWhStep(met->Par), .scale = kWhScale(met->Par)},
-      .spot = m.S,
-      .maturity = T,
-      .strike = K};
+  const WienerHopfInputs in{.levy = wh_cgmy_exponent(trend, G, M, Y, cg),
+                            .grid = {.h = kWhStep(met->Par), .scale = kWhScale(met->Par)},
+                            .spot = m.S,
+                            .maturity = T,
+                            .strike = K};
   // The grid resolves the law of the log-return over the horizon: a step
   // that places the quantile to a hundredth of its standard deviation, a
   // window reaching eight of them beyond the drift.

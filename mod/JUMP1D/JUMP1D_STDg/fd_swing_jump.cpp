@@ -59,7 +59,7 @@ int CALC_JUMP1D_STDg_FD_ImpExpSwing(void *Opt, void *Mod, PricingMethod *met) {
   double *delta = &kResDelta(met->Res);
   return quorvel_guard([&]() -> int {
     const Merton_measure measure(in.jump, kJumpStd, in.lambda, in.sigma, h);
-    if (measure.status != 0) return COMPUTATION_FAILED;
+    if (measure.status != 0) return COMPUTATION_FAILED;  // reason printed by the callee
     // Jumps of size 0 leave the law a Brownian one, which the grid's span
     // resolves at any step the work allows.
     if (in.jump != 0.0 && in.lambda > 0.0)
@@ -97,7 +97,10 @@ int CALC_JUMP1D_STDg_FD_ImpExpSwing(void *Opt, void *Mod, PricingMethod *met) {
                           .M = steps};
     const int st = price2_swing(measure, pide, 0, nput, refr, p, d);
     if (st != 0) return st;
-    if (!std::isfinite(p) || !std::isfinite(d)) return COMPUTATION_FAILED;
+    if (!std::isfinite(p) || !std::isfinite(d)) {
+      Fprintf(0, "%s: the swing price or delta is not finite at these parameters\n", met->Name);
+      return COMPUTATION_FAILED;
+    }
     *price = p;
     *delta = d;
     return 0;

@@ -23,16 +23,13 @@ constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEPS, "TimeStepNum
 
 }  // namespace
 
-// The log-price grid holds the law of the log-price over the maturity: its
-// half-width is at least kSpread standard deviations of the log-return (the
-// scale parameter is the least half-width, and bounds the spot's distance
-// to the barrier). The damped tables span e^(2 |omega| half-width), so a
-// wide grid takes a smaller positive damping; a down-and-out call needs more
-// than kMinCallDamping (its payoff grows like the share price). A grid that
-// cannot hold the law is refused: cut at the default reach, the down-and-out
-// call over five years was 8.7% low.
-constexpr double kSpread = 6.0;
-constexpr double kMaxDampedHalfWidth = 8.8;  // |omega| times the half-width
+// The log-price grid holds the law of the log-price over the maturity
+// (kou1d_wh_grid; the scale parameter is the least half-width, and bounds
+// the spot's distance to the barrier). A wide grid takes a smaller positive
+// damping; a down-and-out call needs more than kMinCallDamping (its payoff
+// grows like the share price). A grid that cannot hold the law is refused:
+// cut at the default reach, the down-and-out call over five years was 8.7%
+// low.
 constexpr double kMinCallDamping = 1.2;
 constexpr double kMinDamping = 0.2;
 
@@ -41,17 +38,9 @@ int CALC_KOU1D_LIM_AP_fastwhdownout_kou(void *Opt, void *Mod, PricingMethod *met
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
   const int up = in.up;
   const double h = kSpaceStep(met->Par);
-  const double variance_rate =
-      m.sigma * m.sigma +
-      m.lambda * (2.0 * m.p / (m.eta1 * m.eta1) + 2.0 * (1.0 - m.p) / (m.eta2 * m.eta2));
-  const double reach = kSpread * std::sqrt(variance_rate * std::max(in.T, 0.0));
   const double L_asked = kLogpriceScale(met->Par);
-  const double L = std::max(L_asked, reach / std::log(2.0));
-  // The half-width the pricer builds: a power of two of steps, at least 64.
-  double half_width = 64 * h;
-  if (h > 0 && std::isfinite(L))
-    while (L * std::log(2.0) / h > half_width / h && half_width / h <= (1 << 28)) half_width *= 2;
-  const double cap = kMaxDampedHalfWidth / half_width;
+  const KouWhGrid grid = kou1d_wh_grid(m, in.T, h, L_asked);
+  const double reach = grid.reach, L = grid.L, cap = grid.cap;
   const double least = up == 0 ? (in.is_call() ? kMinCallDamping : kMinDamping)
                                : (m.eta2 > 1.0 ? 1.0 : m.eta2 / 2.0);
   if (cap < least) {

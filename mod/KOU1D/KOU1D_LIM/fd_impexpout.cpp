@@ -16,7 +16,7 @@ constexpr char kDownHelp[] = "FD_ImpExpdownout_kou";
 template <bool Up>
 int CALC_KOU1D_LIM_FD_ImpExpOut(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dModelInputs in = kou1d_model_inputs(Mod);
-  return pide_knock_out_price(Opt, met, Up, in.t0, in.S, in.r, in.d,
+  return pide_knock_out_price(Opt, met, Up, in.t0, {in.S, in.r, in.d},
                               kou_measure_factory(in.lambda, in.eta1, in.eta2, in.p, in.sigma));
 }
 

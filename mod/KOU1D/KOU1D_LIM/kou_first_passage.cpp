@@ -21,13 +21,13 @@ constexpr int kMinTerms = 20;
 
 // A probability that did not come out finite: a line saying which, with
 // the inputs that drive it, and COMPUTATION_FAILED.
+constexpr char kNotFinite[] =
+    "The %s of the Kou log-price is not finite at volatility %g, intensity %g, jump rates "
+    "%g and %g over %g years (the series and the Laplace inversion resolve neither a "
+    "volatility near 0 nor a large volatility, intensity or maturity): move them inside "
+    "that range, or price the barrier option by Monte Carlo or finite differences\n";
 int probability_failed(const char *what, const long double *blk, long double T) {
-  Fprintf(0,
-          "The %s of the Kou log-price is not finite at volatility %g, intensity %g, jump rates "
-          "%g and %g over %g years (the series and the Laplace inversion resolve neither a "
-          "volatility near 0 nor a large volatility, intensity or maturity): move them inside "
-          "that range, or price the barrier option by Monte Carlo or finite differences\n",
-          what, static_cast<double>(blk[1]), static_cast<double>(blk[2]),
+  Fprintf(0, kNotFinite, what, static_cast<double>(blk[1]), static_cast<double>(blk[2]),
           static_cast<double>(blk[4]), static_cast<double>(blk[5]), static_cast<double>(T));
   return COMPUTATION_FAILED;
 }

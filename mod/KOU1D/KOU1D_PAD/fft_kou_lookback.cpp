@@ -23,6 +23,17 @@ constexpr QuorvelVarList lookback_params(const char *truncation) {
 }
 constexpr QuorvelVarList kFixedParams = lookback_params("N truncation level (a power of 2)");
 constexpr QuorvelVarList kFloatingParams = lookback_params("N Truncation level (a power of 2)");
+// The truncation's label differs between the two records: its slot carries
+// none, and both lists are checked against it.
+constexpr auto kSteps =
+    quorvel_param<long>(kFixedParams, FFT_STEPS, "Number of discretization steps");
+static_assert(quorvel_slot_fits<long>(kFloatingParams.v, kFloatingParams.n, FFT_STEPS,
+                                      "Number of discretization steps"));
+constexpr QuorvelParam<long> kTruncation{FFT_TRUNCATION, nullptr};
+static_assert(quorvel_slot_fits<long>(kFixedParams.v, kFixedParams.n, FFT_TRUNCATION,
+                                      "N truncation level (a power of 2)"));
+static_assert(quorvel_slot_fits<long>(kFloatingParams.v, kFloatingParams.n, FFT_TRUNCATION,
+                                      "N Truncation level (a power of 2)"));
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
@@ -43,11 +54,11 @@ int CALC_KOU1D_PAD_FFT_Kou_Lookback(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
   const JumpPadOption o = jump_pad_option(Opt);
   double price = 0;
-  const VAR &truncation = met->Par[FFT_TRUNCATION];
-  if (const int err =
-          quorvel_power_of_two_check(met->Name, truncation.Vname, truncation.Vvalue.V_LONG))
+  const char *truncation_label = met->Par[FFT_TRUNCATION].Vname;
+  const long truncation = kTruncation(met->Par);
+  if (const int err = quorvel_power_of_two_check(met->Name, truncation_label, truncation))
     return err;
-  const long steps = met->Par[FFT_STEPS].Vvalue.V_LONG;
+  const long steps = kSteps(met->Par);
   // Levels within reach: a few transforms of length 4N per date, within
   // about a minute of work.
   const auto fits = [steps](long long size) {
@@ -56,7 +67,7 @@ int CALC_KOU1D_PAD_FFT_Kou_Lookback(void *Opt, void *Mod, PricingMethod *met) {
            4.0 * static_cast<double>(steps) * length * std::log2(length) <= kMaxLookbackWork;
   };
   if (int err = lookback_resolved_truncation(
-          met->Name, truncation.Vname, truncation.Vvalue.V_LONG, m.S, fits,
+          met->Name, truncation_label, truncation, m.S, fits,
           [&](long long size, double *value) {
             return kou1d_pad_hilbert_price(m, o, steps, static_cast<long>(size), value);
           },

@@ -71,8 +71,9 @@ class Toeplitz {
 
 }  // namespace
 
-cplx fi_kou(double h, double sigma, double mu, double lambda, double eta2, double eta1, double p,
-            int s, cplx z) {
+cplx fi_kou(double h, const KouWalk &kw, int s, cplx z) {
+  const double sigma = kw.sigma, mu = kw.mu, lambda = kw.lambda, eta2 = kw.eta2, eta1 = kw.eta1;
+  const double p = kw.p;
   const cplx I(0, 1);
   const cplx w = double(s) * z;
   const cplx psi = sigma * sigma * w * w / 2.0 - I * mu * w -
@@ -80,11 +81,9 @@ cplx fi_kou(double h, double sigma, double mu, double lambda, double eta2, doubl
   return std::exp(-h * psi);
 }
 
-cplx fi_kou_star(double h, double sigma, double mu, double lambda, double eta2, double eta1,
-                 double p, int theta, cplx zeta, int s) {
+cplx fi_kou_star(double h, const KouWalk &kw, int theta, cplx zeta, int s) {
   const cplx I(0, 1);
-  return fi_kou(h, sigma, mu, lambda, eta2, eta1, p, s, zeta - I * double(theta)) /
-         fi_kou(h, sigma, mu, lambda, eta2, eta1, p, s, -I * double(theta));
+  return fi_kou(h, kw, s, zeta - I * double(theta)) / fi_kou(h, kw, s, -I * double(theta));
 }
 
 int kou1d_pad_hilbert_extremum(const Kou1dModelInputs &mod, double tau, long m, long n, double b,
@@ -112,6 +111,7 @@ int kou1d_pad_hilbert_extremum(const Kou1dModelInputs &mod, double tau, long m, 
         std::cbrt(M_PI * std::min(mod.eta1, mod.eta2) / (dt * mod.sigma * mod.sigma / 2)) *
         std::pow(static_cast<double>(n), -2.0 / 3.0);
     const double bp = std::max(b, 0.0);
+    const KouWalk walk{mod.sigma, mu, mod.lambda, mod.eta2, mod.eta1, mod.p};
     const cplx I(0, 1);
     const long size = 2 * n + 1;
     std::vector<cplx> A(size), V(size), stepA(size), stepV(size);
@@ -119,10 +119,8 @@ int kou1d_pad_hilbert_extremum(const Kou1dModelInputs &mod, double tau, long m, 
       const double u = xi * (j - n);
       A[j] = std::exp(I * u * bp);
       V[j] = std::exp((double(theta) + I * u) * bp);
-      stepA[j] =
-          fi_kou_star(dt, mod.sigma, mu, mod.lambda, mod.eta2, mod.eta1, mod.p, theta, cplx(-u), s);
-      stepV[j] = fi_kou_star(dt, mod.sigma, mu, mod.lambda, mod.eta2, mod.eta1, mod.p, theta,
-                             cplx(-u, double(theta)), s);
+      stepA[j] = fi_kou_star(dt, walk, theta, cplx(-u), s);
+      stepV[j] = fi_kou_star(dt, walk, theta, cplx(-u, double(theta)), s);
     }
     Toeplitz T(n);
     cplx gamma = 0;
@@ -138,8 +136,7 @@ int kou1d_pad_hilbert_extremum(const Kou1dModelInputs &mod, double tau, long m, 
       T.apply(V);
       gamma = 1.0 - A[n];
     }
-    const cplx w =
-        fi_kou(m * dt, mod.sigma, mu, mod.lambda, mod.eta2, mod.eta1, mod.p, s, -I * double(theta));
+    const cplx w = fi_kou(m * dt, walk, s, -I * double(theta));
     *result = (V[n] + gamma) * w;
     return quorvel_finite({result->real(), result->imag()});
   });

@@ -10,17 +10,20 @@
 
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 
+// The log-price walk of the recursion: volatility, drift and the jump law.
+struct KouWalk {
+  double sigma, mu, lambda, eta2, eta1, p;
+};
+
 // exp(-h psi(s z)) with the Kou characteristic exponent psi(z) = sigma^2
 // z^2/2 - i mu z - lambda (p eta1/(eta1 - iz) + q eta2/(eta2 + iz) - 1): the
 // characteristic function of the log-price increment over h at s z (s = -1
 // gives the mirrored process).
-std::complex<double> fi_kou(double h, double sigma, double mu, double lambda, double eta2,
-                            double eta1, double p, int s, std::complex<double> z);
+std::complex<double> fi_kou(double h, const KouWalk &w, int s, std::complex<double> z);
 
 // fi_kou(..., s, zeta - i theta)/fi_kou(..., s, -i theta): the
 // characteristic function under the measure weighted by e^(theta s X).
-std::complex<double> fi_kou_star(double h, double sigma, double mu, double lambda, double eta2,
-                                 double eta1, double p, int theta, std::complex<double> zeta,
+std::complex<double> fi_kou_star(double h, const KouWalk &w, int theta, std::complex<double> zeta,
                                  int s);
 
 // E[e^(theta max(b', max_k theta X_k))] over the dates k = 0..m of step dt,

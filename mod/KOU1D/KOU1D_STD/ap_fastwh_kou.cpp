@@ -24,17 +24,13 @@ constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEPS, "TimeStepNum
 
 }  // namespace
 
-// The log-price grid must hold the law of the log-price over the maturity:
-// its half-width is at least kSpread standard deviations of the log-return.
-// The scale parameter is the least half-width asked for (and bounds the
-// spot's distance to the strike); a longer maturity widens the grid. The
-// damped tables of the pricer span e^(2 |omega| half-width), so a wide grid
-// takes a smaller damping; a put needs omega > kMinPutDamping (its premium
-// grows like the share price), a call keeps its |omega| of at most 1. A grid
-// that cannot hold the law under those bounds is refused: cut at the
-// default reach, the put over 15 years priced 0.
-constexpr double kSpread = 6.0;
-constexpr double kMaxDampedHalfWidth = 8.8;  // |omega| times the half-width
+// The log-price grid must hold the law of the log-price over the maturity
+// (kou1d_wh_grid). The scale parameter is the least half-width asked for
+// (and bounds the spot's distance to the strike); a longer maturity widens
+// the grid. A wide grid takes a smaller damping; a put needs omega >
+// kMinPutDamping (its premium grows like the share price), a call keeps its
+// |omega| of at most 1. A grid that cannot hold the law under those bounds
+// is refused: cut at the default reach, the put over 15 years priced 0.
 constexpr double kMinPutDamping = 1.2;
 
 int CALC_KOU1D_STD_AP_fastwhamer_kou(void *Opt, void *Mod, PricingMethod *met) {
@@ -42,17 +38,9 @@ int CALC_KOU1D_STD_AP_fastwhamer_kou(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
   const bool call = in.payoff->Compute == Call;
   const double K = in.K(), h = kSpaceStep(met->Par);
-  const double q = 1.0 - m.p;
-  const double variance_rate =
-      m.sigma * m.sigma + m.lambda * (2.0 * m.p / (m.eta1 * m.eta1) + 2.0 * q / (m.eta2 * m.eta2));
-  const double reach = kSpread * std::sqrt(variance_rate * std::max(in.T, 0.0));
   const double L_asked = kLogpriceScale(met->Par);
-  const double L = std::max(L_asked, reach / std::log(2.0));
-  // The half-width the pricer builds: a power of two of steps, at least 64.
-  double half_width = 64 * h;
-  if (h > 0 && std::isfinite(L))
-    while (L * std::log(2.0) / h > half_width / h && half_width / h <= (1 << 28)) half_width *= 2;
-  const double cap = kMaxDampedHalfWidth / half_width;
+  const KouWhGrid grid = kou1d_wh_grid(m, in.T, h, L_asked);
+  const double reach = grid.reach, L = grid.L, cap = grid.cap;
   const double call_damping = m.eta2 > 1.0 ? 1.0 : m.eta2 / 2.0;
   if (call ? call_damping > cap : cap < kMinPutDamping) {
     Fprintf(0,

@@ -16,7 +16,7 @@ constexpr char kHelp[] = "FD_ImpExp_Kou";
 
 int CALC_KOU1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dInputs in = kou1d_inputs(Opt, Mod);
-  return pide_std_price(Opt, met, in.payoff, in.S, in.K(), in.T, in.r, in.d,
+  return pide_std_price(Opt, met, in.payoff, in.K(), in.T, {in.S, in.r, in.d},
                         kou_measure_factory(in.lambda, in.eta1, in.eta2, in.p, in.sigma));
 }
 

@@ -80,26 +80,26 @@ KouTail kou_tail(const KouLaw &law, bool share, long double K, long double x, in
 struct KouMcResult {
   double price, delta, std_error;
 };
-int kou_mc_european(bool call, int generator, long n, long N, double S, double K, double T,
-                    double r, double d, double sigma, double lambda, double eta1, double eta2,
-                    double p, KouMcResult *out);
+// The model is m (its date t0 unused), the strike K and the maturity T.
+int kou_mc_european(bool call, int generator, long n, long N, const Kou1dModelInputs &m, double K,
+                    double T, KouMcResult *out);
 
 // Cash-or-nothing digital call of the payoff record (strike and amount) by
 // Monte Carlo with N paths: price, the half-width of its 95 % confidence
 // interval and the saddlepoint delta. Returns 0, or UNTREATED_CASE (after a
 // message) for N < 2 or a spot that is not positive, COMPUTATION_FAILED when
 // no saddlepoint is found, or the generator's initialisation error.
-int Kou_Mc_Digital_saddlepoint(NumFunc_1 *payoff, int generator, long N, double *price,
-                               double *price_error, double *delta, double S, double T, double r,
-                               double d, double sigma, double lambda, double eta1, double eta2,
-                               double p);
+// The model is m (its date t0 unused), the maturity T.
+int Kou_Mc_Digital_saddlepoint(NumFunc_1 *payoff, int generator, long N, const Kou1dModelInputs &m,
+                               double T, double *price, double *price_error, double *delta);
 
 // Saddlepoint approximation, with its fourth-order correction, of the
-// density at y of the log-return over T of the Kou process of drift mu.
+// density at y of the log-return over T of the Kou process of drift mu
+// and the Brownian and jump parameters of m.
 // Returns 0, or COMPUTATION_FAILED (after a message) when the saddlepoint
 // equation has no root in (0.1 - eta2, eta1 - 0.1).
-int kou_saddlepoint_density(double y, double T, double mu, double sigma, double lambda, double eta1,
-                            double eta2, double p, double *density);
+int kou_saddlepoint_density(double y, double T, double mu, const Kou1dModelInputs &m,
+                            double *density);
 
 // The method records, in menu order.
 extern PricingMethod KOU1D_STD_AP_fastwhamer_kou;

@@ -38,9 +38,10 @@ static_assert(kResults.n == NRES);
 
 }  // namespace
 
-int kou_mc_european(bool call, int generator, long n, long N, double S, double K, double T,
-                    double r, double d, double sigma, double lambda, double eta1, double eta2,
-                    double p, KouMcResult *out) {
+int kou_mc_european(bool call, int generator, long n, long N, const Kou1dModelInputs &m, double K,
+                    double T, KouMcResult *out) {
+  const double S = m.S, r = m.r, d = m.d, sigma = m.sigma, lambda = m.lambda;
+  const double eta1 = m.eta1, eta2 = m.eta2, p = m.p;
   if (n < 1 || N < 2) {
     Fprintf(0, "MC_Kou needs at least 1 time step and 2 paths\n");
     return UNTREATED_CASE;
@@ -97,8 +98,7 @@ int CALC_KOU1D_STD_MC_Kou(void *Opt, void *Mod, PricingMethod *met) {
   KouMcResult res{};
   const int status =
       kou_mc_european(in.payoff->Compute == Call, kRandomGenerator(met->Par), kStepNumber(met->Par),
-                      kNIterations(met->Par), in.S, in.K(), in.T, in.r, in.d, in.sigma, in.lambda,
-                      in.eta1, in.eta2, in.p, &res);
+                      kNIterations(met->Par), kou1d_model_inputs(Mod), in.K(), in.T, &res);
   if (status != 0) return status;
   kResultPrice(met->Res) = res.price;
   kResultDelta(met->Res) = res.delta;

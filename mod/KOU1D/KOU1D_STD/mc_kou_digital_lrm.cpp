@@ -48,8 +48,9 @@ void kou_saddlepoint_equation(double s, double *f, double *df, void *params) {
              2.0 * lambda * (q * eta2 / std::pow(eta2 + s, 3) + p * eta1 / std::pow(eta1 - s, 3)));
 }
 
-int kou_saddlepoint_density(double y, double T, double mu, double sigma, double lambda, double eta1,
-                            double eta2, double p, double *density) {
+int kou_saddlepoint_density(double y, double T, double mu, const Kou1dModelInputs &m,
+                            double *density) {
+  const double sigma = m.sigma, lambda = m.lambda, eta1 = m.eta1, eta2 = m.eta2, p = m.p;
   double params[8] = {T, sigma, mu, lambda, eta1, eta2, p, y};
   KovaFuncDeriv F{kou_saddlepoint_equation, params};
   double s = 0.0;
@@ -74,10 +75,10 @@ int kou_saddlepoint_density(double y, double T, double mu, double sigma, double 
   return quorvel_finite({*density});
 }
 
-int Kou_Mc_Digital_saddlepoint(NumFunc_1 *payoff, int generator, long N, double *price,
-                               double *price_error, double *delta, double S, double T, double r,
-                               double d, double sigma, double lambda, double eta1, double eta2,
-                               double p) {
+int Kou_Mc_Digital_saddlepoint(NumFunc_1 *payoff, int generator, long N, const Kou1dModelInputs &m,
+                               double T, double *price, double *price_error, double *delta) {
+  const double S = m.S, r = m.r, d = m.d, sigma = m.sigma, lambda = m.lambda;
+  const double eta1 = m.eta1, eta2 = m.eta2, p = m.p;
   if (N < 2 || !(S > 0.0)) {
     Fprintf(0, "MC_Kou_Digital_LRM needs at least 2 paths and a positive spot\n");
     return UNTREATED_CASE;
@@ -124,9 +125,7 @@ int Kou_Mc_Digital_saddlepoint(NumFunc_1 *payoff, int generator, long N, double 
     *price = df * P0;
     *price_error = df * 1.96 * s / std::sqrt(Nd);
     double density = 0.0;
-    if (const int err =
-            kou_saddlepoint_density(std::log(K / S), T, mu, sigma, lambda, eta1, eta2, p, &density))
-      return err;
+    if (const int err = kou_saddlepoint_density(std::log(K / S), T, mu, m, &density)) return err;
     *delta = df * density / S;
     return quorvel_finite({*price, *price_error, *delta});
   });
@@ -135,9 +134,8 @@ int Kou_Mc_Digital_saddlepoint(NumFunc_1 *payoff, int generator, long N, double 
 int CALC_KOU1D_STD_MC_Kou_Digital_LRM(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dInputs in = kou1d_inputs(Opt, Mod);
   return Kou_Mc_Digital_saddlepoint(in.payoff, kRandomGenerator(met->Par), kNIterations(met->Par),
-                                    &kResultPrice(met->Res), &kResultPriceError(met->Res),
-                                    &kResultDelta(met->Res), in.S, in.T, in.r, in.d, in.sigma,
-                                    in.lambda, in.eta1, in.eta2, in.p);
+                                    kou1d_model_inputs(Mod), in.T, &kResultPrice(met->Res),
+                                    &kResultPriceError(met->Res), &kResultDelta(met->Res));
 }
 
 static constexpr QuorvelAccepts KOU1D_STD_MC_Kou_Digital_LRM_accepts =

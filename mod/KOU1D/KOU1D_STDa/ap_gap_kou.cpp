@@ -56,8 +56,10 @@ double kou_gap_probability(double D, double g, double sigma, double lambda, doub
   return cdf_nor(g / std::sqrt(kControlVar)) - kStep / (2.0 * M_PI) * sum;
 }
 
-int kou_gap(double S, double K, double T, long n, double a, double r, double d, double sigma,
-            double lambda, double eta1, double eta2, double p, double *price, double *delta) {
+int kou_gap(const Kou1dModelInputs &m, double K, double T, long n, double a, double *price,
+            double *delta) {
+  const double S = m.S, r = m.r, d = m.d, sigma = m.sigma, lambda = m.lambda;
+  const double eta1 = m.eta1, eta2 = m.eta2, p = m.p;
   if (K > S) return GAP_SHOULD_BE_NEGATIVE;
   if (n < 1 || !(S > 0.0) || !(T > 0.0)) {
     Fprintf(0, "AP_GAP_KOU needs at least 1 monitoring date and a positive spot\n");
@@ -104,8 +106,8 @@ int CALC_KOU1D_STDa_AP_GAP_KOU(void *Opt, void *Mod, PricingMethod *met) {
   const NumFunc_1 *payoff = kStdaPayoff(opt);
   const double K = kStdaPayoffStrike(payoff->Par);
   const double T = kStdaMaturity(opt) - m.t0;
-  return kou_gap(m.S, K, T, kStdaNumberOfMonitoringDates(opt), kStdaAlpha(opt), m.r, m.d, m.sigma,
-                 m.lambda, m.eta1, m.eta2, m.p, &kResPrice(met->Res), &kResDelta(met->Res));
+  return kou_gap(m, K, T, kStdaNumberOfMonitoringDates(opt), kStdaAlpha(opt), &kResPrice(met->Res),
+                 &kResDelta(met->Res));
 }
 
 static constexpr QuorvelAccepts KOU1D_STDa_AP_GAP_KOU_accepts = quorvel_accepts({"Gap"});

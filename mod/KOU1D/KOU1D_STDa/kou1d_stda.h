@@ -28,24 +28,28 @@ double kou_gap_probability(double D, double g, double sigma, double lambda, doub
 // delta; returns 0, GAP_SHOULD_BE_NEGATIVE when K > S, UNTREATED_CASE
 // (after a message) for n < 1 or a spot that is not positive, or
 // COMPUTATION_FAILED.
-int kou_gap(double S, double K, double T, long n, double a, double r, double d, double sigma,
-            double lambda, double eta1, double eta2, double p, double *price, double *delta);
+// The model is m (its date t0 unused).
+int kou_gap(const Kou1dModelInputs &m, double K, double T, long n, double a, double *price,
+            double *delta);
 
-// One scenario of a CPPI strategy over T with n rebalancing dates: premium
-// P, guaranteed amount G at T, multiplier m; the spot moves by k Euler steps
-// of its Brownian part and the exact jumps of each period. The draws come
-// from the generator as it stands (the caller initialises it). Returns the
-// final portfolio value; P when n <= 0.
-double cppi_scenario(long n, int generator, long k, double S, double G, double P, double T,
-                     double m, double r, double d, double sigma, double lambda, double lp,
-                     double lm, double p);
+// The terms of a CPPI strategy: guaranteed amount G at T, premium P,
+// horizon T and multiplier m.
+struct CppiTerms {
+  double G, P, T, m;
+};
+
+// One scenario of the CPPI strategy c with n rebalancing dates under the
+// Kou model mi (its date t0 unused); the spot moves by k Euler steps of its
+// Brownian part and the exact jumps of each period. The draws come from the
+// generator as it stands (the caller initialises it). Returns the final
+// portfolio value; P when n <= 0.
+double cppi_scenario(long n, int generator, long k, const Kou1dModelInputs &mi, const CppiTerms &c);
 
 // The scenario above from the generator's starting state: initialises the
 // generator once, stores the final value in *result and returns it (NaN
 // when the generator cannot be initialised).
-double CPPI(long n, int generator, long k, double *result, double S, double G, double P, double T,
-            double m, double r, double d, double sigma, double lambda, double lp, double lm,
-            double p);
+double CPPI(long n, int generator, long k, double *result, const Kou1dModelInputs &mi,
+            const CppiTerms &c);
 
 // The method records, in menu order.
 extern PricingMethod KOU1D_STDa_AP_GAP_KOU;

@@ -31,9 +31,11 @@ constexpr auto kResultScenario = quorvel_param<double>(kResults, SCENARIO, "Scen
 
 }  // namespace
 
-double cppi_scenario(long n, int generator, long k, double S, double G, double P, double T,
-                     double m, double r, double d, double sigma, double lambda, double lp,
-                     double lm, double p) {
+double cppi_scenario(long n, int generator, long k, const Kou1dModelInputs &mi,
+                     const CppiTerms &c) {
+  const double S = mi.S, r = mi.r, d = mi.d, sigma = mi.sigma, lambda = mi.lambda;
+  const double lp = mi.eta1, lm = mi.eta2, p = mi.p;
+  const double G = c.G, P = c.P, T = c.T, m = c.m;
   double F = G * std::exp(-r * T);
   double C = P - F;
   if (n <= 0) return P;
@@ -66,16 +68,15 @@ double cppi_scenario(long n, int generator, long k, double S, double G, double P
   return C + F;
 }
 
-double CPPI(long n, int generator, long k, double *result, double S, double G, double P, double T,
-            double m, double r, double d, double sigma, double lambda, double lp, double lm,
-            double p) {
+double CPPI(long n, int generator, long k, double *result, const Kou1dModelInputs &mi,
+            const CppiTerms &c) {
   // The generator starts once per scenario, so that the periods draw
   // different numbers.
   if (kova_rand_init(generator, 1, 1) != 0) {
     *result = std::numeric_limits<double>::quiet_NaN();
     return *result;
   }
-  *result = cppi_scenario(n, generator, k, S, G, P, T, m, r, d, sigma, lambda, lp, lm, p);
+  *result = cppi_scenario(n, generator, k, mi, c);
   return *result;
 }
 
@@ -91,8 +92,8 @@ int CALC_KOU1D_STDa_MC_Icppi_KOU(void *Opt, void *Mod, PricingMethod *met) {
   double *res = &kResultScenario(met->Res);
   const int dates = kStdaNumberOfMonitoringDates(opt);
   const double multiplier = kStdaMultiplierIcppi(opt);
-  CPPI(dates, gen, kStepNumber(met->Par), res, mi.S, kStdaMinimumGuaranteed(opt), kStdaPremium(opt),
-       T, multiplier, mi.r, mi.d, mi.sigma, mi.lambda, mi.eta1, mi.eta2, mi.p);
+  CPPI(dates, gen, kStepNumber(met->Par), res, mi,
+       {kStdaMinimumGuaranteed(opt), kStdaPremium(opt), T, multiplier});
   if (std::isfinite(*res)) return 0;
   // Why the scenario has no value, in the order the simulation meets it.
   if (dates > 0 && !(mi.lambda * T / dates < 9.0e18))

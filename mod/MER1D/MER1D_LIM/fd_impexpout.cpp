@@ -16,7 +16,7 @@ constexpr char kDownHelp[] = "FD_ImpExpDownOut_mer";
 template <bool Up>
 int CALC_MER1D_LIM_FD_ImpExpOut(void *Opt, void *Mod, PricingMethod *met) {
   const Mer1dModelInputs in = mer1d_model_inputs(Mod);
-  return pide_knock_out_price(Opt, met, Up, in.t0, in.S, in.r, in.d,
+  return pide_knock_out_price(Opt, met, Up, in.t0, {in.S, in.r, in.d},
                               merton_measure_factory(in.m, in.v, in.lambda, in.sigma));
 }
 

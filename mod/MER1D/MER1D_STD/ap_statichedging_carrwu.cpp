@@ -39,8 +39,8 @@ constexpr double kTail = 1e-13;
 
 // Both result vectors with kNodes entries; 0, or MEMORY_ALLOCATION_FAILURE.
 int size_results(PricingMethod *met) {
-  for (int r : {RES_STRIKES, RES_WEIGHTS}) {
-    KovaVect *&v = met->Res[r].Vvalue.V_VECT;
+  for (const QuorvelParam<KovaVect *> &slot : {kResultStrikes, kResultWeights}) {
+    KovaVect *&v = slot(met->Res);
     if (v == nullptr) {
       v = kova_vect_create_from_zero(kNodes);
       if (v == nullptr) return MEMORY_ALLOCATION_FAILURE;

@@ -58,8 +58,7 @@ int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double
   int err = jump_grid_setup(met, in, american, J, kBoundary(met->Par), 0.0, &s);
   if (err != 0) return err;
   // Each step convolves by two real transforms of length J.
-  if ((err = jump_grid_steps_check(met, in, TIME_STEPS, M, 2.0 * J * std::log2(J) + 4.0 * J)) !=
-      0)
+  if ((err = jump_grid_steps_check(met, in, TIME_STEPS, M, 2.0 * J * std::log2(J) + 4.0 * J)) != 0)
     return err;
   quorvel_reserve(quorvel_bytes(8LL * J, sizeof(double)));
   // The kernel: node offset k' = k - lo at index -k' mod J, so that the
@@ -105,7 +104,7 @@ int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double
 
 int CALC_MER1D_STD_FD_AndersenAndreasen(void *Opt, void *Mod, PricingMethod *met) {
   const Mer1dInputs in = mer1d_inputs(Opt, Mod);
-  const bool american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0;
+  const bool american = kStdExercise(Opt) != 0;
   return quorvel_guard(
       [&] { return price(in, american, met, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }

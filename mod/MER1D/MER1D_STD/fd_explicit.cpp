@@ -61,7 +61,7 @@ int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double
 
 int CALC_MER1D_STD_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
   const Mer1dInputs in = mer1d_inputs(Opt, Mod);
-  const bool american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0;
+  const bool american = kStdExercise(Opt) != 0;
   return quorvel_guard(
       [&] { return price(in, american, met, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }

@@ -1,9 +1,9 @@
 // Every standard option by Crank-Nicolson in the diffusion with the jump
 // integral taken explicitly (Simpson panels over the jump range).
+#include "common/method_accepts.h"
 #include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
-#include "common/method_accepts.h"
 
 namespace {
 
@@ -68,11 +68,12 @@ int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double
 
 int CALC_MER1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
   const Mer1dInputs in = mer1d_inputs(Opt, Mod);
-  const bool american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0;
+  const bool american = kStdExercise(Opt) != 0;
   return quorvel_guard(
       [&] { return price(in, american, met, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }
 
-PricingMethod MER1D_STD_FD_ImpExp = quorvel_method(
-    "FD_ImpExp", kParams, CALC_MER1D_STD_FD_ImpExp, quorvel_price_delta,
-    quorvel_chk_accepts<quorvel_accepts_family>, CHK_split, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod MER1D_STD_FD_ImpExp =
+    quorvel_method("FD_ImpExp", kParams, CALC_MER1D_STD_FD_ImpExp, quorvel_price_delta,
+                   quorvel_chk_accepts<quorvel_accepts_family>, CHK_split,
+                   quorvel_method_init_help<kParams, kHelp>);

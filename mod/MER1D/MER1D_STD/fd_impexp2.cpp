@@ -14,7 +14,7 @@ constexpr QuorvelVarList kParams = pide_method_params(400);
 
 int CALC_MER1D_STD_FD_ImpExp2(void *Opt, void *Mod, PricingMethod *met) {
   const Mer1dInputs in = mer1d_inputs(Opt, Mod);
-  return pide_std_price(Opt, met, in.payoff, in.S, in.K(), in.T, in.r, in.d,
+  return pide_std_price(Opt, met, in.payoff, in.K(), in.T, {in.S, in.r, in.d},
                         merton_measure_factory(in.m, in.v, in.lambda, in.sigma));
 }
 

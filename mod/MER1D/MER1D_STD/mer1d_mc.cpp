@@ -23,10 +23,10 @@ double root(double x) { return std::sqrt(std::max(x, 0.0)); }
 
 int mer1d_mc_run(void *Opt, void *Mod, PricingMethod *met, Mer1dMcDelta delta_sample) {
   const Mer1dInputs in = mer1d_inputs(Opt, Mod);
-  const long N = met->Par[MER1D_MC_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[MER1D_MC_GENERATOR].Vvalue.V_INT;
-  const double eps = met->Par[MER1D_MC_INCREMENT].Vvalue.V_DOUBLE;
-  const double c = met->Par[MER1D_MC_CONFIDENCE].Vvalue.V_DOUBLE;
+  const long N = kMer1dMcIterations(met->Par);
+  const int gen = kMer1dMcGenerator(met->Par);
+  const double eps = kMer1dMcIncrement(met->Par);
+  const double c = kMer1dMcConfidence(met->Par);
   if (N < 2) {
     Fprintf(2, "The Monte Carlo methods need at least 2 iterations!\n");
     return UNTREATED_CASE;
@@ -75,8 +75,8 @@ int mer1d_mc_run(void *Opt, void *Mod, PricingMethod *met, Mer1dMcDelta delta_sa
   const double err_delta = root(disc * disc * sd2 / n - delta * delta) / std::sqrt(n - 1.0);
   const double z = kova_inv_cdfnor((1.0 + c) / 2.0);
   VAR *res = met->Res;
-  res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(res) = price;
+  kResDelta(res) = delta;
   kResErrorPrice(res) = err_price;
   kResErrorDelta(res) = err_delta;
   kResInfPrice(res) = price - z * err_price;

@@ -20,6 +20,14 @@ inline constexpr QuorvelVarList mer1d_mc_params =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Delta Increment  Rel (Digit)", QUORVEL_NONNEGTYPE, 0.01),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+inline constexpr auto kMer1dMcIterations =
+    quorvel_param<long>(mer1d_mc_params, MER1D_MC_ITERATIONS, "N iterations");
+inline constexpr auto kMer1dMcGenerator =
+    quorvel_param<int>(mer1d_mc_params, MER1D_MC_GENERATOR, "RandomGenerator");
+inline constexpr auto kMer1dMcIncrement =
+    quorvel_param<double>(mer1d_mc_params, MER1D_MC_INCREMENT, "Delta Increment  Rel (Digit)");
+inline constexpr auto kMer1dMcConfidence =
+    quorvel_param<double>(mer1d_mc_params, MER1D_MC_CONFIDENCE, "Confidence Value");
 
 // The option's payoff at the price s.
 inline double mer1d_payoff(const Mer1dInputs &in, double s) {

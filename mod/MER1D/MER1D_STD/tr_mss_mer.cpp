@@ -181,11 +181,10 @@ long long least_steps(const Mer1dInputs &in) {
 
 int CALC_MER1D_STD_TR_MSS_MER(void *Opt, void *Mod, PricingMethod *met) {
   const Mer1dInputs in = mer1d_inputs(Opt, Mod);
-  const bool american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0;
+  const bool american = kStdExercise(Opt) != 0;
   if (in.sigma > 0.0 && in.T > 0.0 && std::isfinite(in.lambda) && std::isfinite(in.v))
     if (int err = quorvel_count_range_check(
-            met->Name, met->Par[TIME_STEPS].Vname, met->Par[TIME_STEPS].Vvalue.V_INT,
-            least_steps(in), kMaxSteps,
+            met->Name, kTimeSteps.name, kTimeSteps(met->Par), least_steps(in), kMaxSteps,
             "(the jumps' lattice offsets, sigma sqrt(steps T) at most, reach all but a "
             "hundredth of the jumps expected over the maturity, and 3 at least)"))
       return err;

@@ -40,6 +40,7 @@ int MER1DLOCVOL_STD_Init(PricingMethod *met, Option *) {
 enum Mer1dLocVolResult { RES_PRICE = 0 };
 
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
 
 constexpr int N = MER1DLOCVOL_GRID;
 using Table = std::array<double, N>;
@@ -63,8 +64,9 @@ struct Tables {
   double Vbar;  // integrated proxy variance
 };
 
-Tables tabulate(double T, double lambda, double r, double q, double mu, double delta, double S,
-                double nu0, double beta0) {
+Tables tabulate(const BgmInputs &in) {
+  const double T = in.T, lambda = in.lambda, r = in.r, q = in.q, mu = in.mu, delta = in.delta;
+  const double S = in.S, nu0 = in.nu0, beta0 = in.beta0;
   Tables t;
   const double kbar = std::expm1(mu + 0.5 * delta * delta);
   const double b = beta0 - 1.0;
@@ -134,10 +136,11 @@ double Riemann(int n, const double *values, double L) {
   return sum;
 }
 
-int Merton(double *out, double K, double T, double lambda, double r, double q, double mu,
-           double delta, double S, double nu0, double beta0) {
+int Merton(double *out, const BgmInputs &in) {
+  const double K = in.K, T = in.T, lambda = in.lambda, r = in.r, q = in.q, mu = in.mu;
+  const double delta = in.delta, S = in.S, nu0 = in.nu0;
   if (const int status = check_inputs(K, T, lambda, delta, S, nu0)) return status;
-  const Tables t = tabulate(T, lambda, r, q, mu, delta, S, nu0, beta0);
+  const Tables t = tabulate(in);
   const double kbar = std::expm1(mu + 0.5 * delta * delta);
   const double a = mu + 0.5 * delta * delta;
   const double A = std::exp((r - q - lambda * kbar) * T);
@@ -152,10 +155,11 @@ int Merton(double *out, double K, double T, double lambda, double r, double q, d
   return quorvel_finite({price});
 }
 
-int ExpansionTerms(double *out1, double *out2, double K, double lambda, double mu, double delta,
-                   double T, double S, double r, double q, double nu0, double beta0) {
+int ExpansionTerms(double *out1, double *out2, const BgmInputs &in) {
+  const double K = in.K, T = in.T, lambda = in.lambda, r = in.r, q = in.q, mu = in.mu;
+  const double delta = in.delta, S = in.S, nu0 = in.nu0;
   if (const int status = check_inputs(K, T, lambda, delta, S, nu0)) return status;
-  const Tables t = tabulate(T, lambda, r, q, mu, delta, S, nu0, beta0);
+  const Tables t = tabulate(in);
   const double dt = T / N;
   const Table s2 = product(t.sigma, t.sigma), sB = product(t.sigma, t.B);
   const double d2 = delta * delta;
@@ -193,7 +197,7 @@ int ExpansionTerms(double *out1, double *out2, double K, double lambda, double m
 int CALC_MER1DLOCVOL_STD_AP_BGM_MER(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Mer1dLocVolModelInputs m = mer1dlocvol_model_inputs(Mod);
-  const double K = kStdPayoff(opt)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(kStdPayoff(opt)->Par);
   const double T = kStdMaturity(opt) - m.t0;
   // The jump log-size has mean "Mean of Jumps" and variance "Variance of
   // Jumps".
@@ -204,14 +208,22 @@ int CALC_MER1DLOCVOL_STD_AP_BGM_MER(void *Opt, void *Mod, PricingMethod *met) {
   const double delta = std::sqrt(m.v);
   const int status = quorvel_guard([&] {
     double proxy = 0.0, first = 0.0, second = 0.0;
-    int status =
-        mer1dlocvol::Merton(&proxy, K, T, m.lambda, m.r, m.q, m.m, delta, m.S, m.nu, m.beta);
+    const mer1dlocvol::BgmInputs in{.K = K,
+                                    .T = T,
+                                    .lambda = m.lambda,
+                                    .r = m.r,
+                                    .q = m.q,
+                                    .mu = m.m,
+                                    .delta = delta,
+                                    .S = m.S,
+                                    .nu0 = m.nu,
+                                    .beta0 = m.beta};
+    int status = mer1dlocvol::Merton(&proxy, in);
     if (status != 0) return status;
-    status = mer1dlocvol::ExpansionTerms(&first, &second, K, m.lambda, m.m, delta, T, m.S, m.r, m.q,
-                                         m.nu, m.beta);
+    status = mer1dlocvol::ExpansionTerms(&first, &second, in);
     if (status != 0) return status;
     const double price = proxy + first + second;
-    met->Res[mer1dlocvol::RES_PRICE].Vvalue.V_DOUBLE = price;
+    mer1dlocvol::kResultPrice(met->Res) = price;
     return quorvel_finite({price});
   });
   if (status == COMPUTATION_FAILED)

@@ -30,14 +30,19 @@ constexpr int MER1DLOCVOL_GRID = 20;
 // The left Riemann sum of the n values over [0, L]: sum (L/n) values[i].
 double Riemann(int n, const double *values, double L);
 
+// The call's inputs: strike K and maturity T, jump intensity lambda, the
+// rates r and q, the jumps' mu and delta, spot S, and the local
+// volatility's nu0 and beta0.
+struct BgmInputs {
+  double K, T, lambda, r, q, mu, delta, S, nu0, beta0;
+};
+
 // The proxy price (discounted) to *out.
-int Merton(double *out, double K, double T, double lambda, double r, double q, double mu,
-           double delta, double S, double nu0, double beta0);
+int Merton(double *out, const BgmInputs &in);
 
 // The correction of the diffusion part to *out1 and the one the jumps bring
 // to *out2 (both discounted); the price is the proxy plus both.
-int ExpansionTerms(double *out1, double *out2, double K, double lambda, double mu, double delta,
-                   double T, double S, double r, double q, double nu0, double beta0);
+int ExpansionTerms(double *out1, double *out2, const BgmInputs &in);
 
 }  // namespace mer1dlocvol
 

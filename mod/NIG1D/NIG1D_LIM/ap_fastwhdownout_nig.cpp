@@ -42,21 +42,20 @@ int CALC_NIG1D_LIM_AP_fastwhdownout_nig(void *Opt, void *Mod, PricingMethod *met
   const NigWhConstants c = nig1d_wh_constants(in, up != 0);
   // A spot on the far side of the barrier is knocked out (the rebate); on
   // the live side the pricer refuses a spot its grid does not reach.
-  const WienerHopfInputs wh{.levy = wh_nig_exponent(c.mu, c.alpha, c.beta, c.delta),
-                            .grid = {.steps = met->Par[WH_STEPS].Vvalue.V_INT,
-                                     .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
-                                     .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE},
-                            .payoff = payoff->Compute == Call ? WhPayoff::Call : WhPayoff::Put,
-                            .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
-                            .killing = c.r_xi,
-                            .omega = c.xi,
-                            .spot = in.S,
-                            .interest = in.r,
-                            .dividend = in.q,
-                            .maturity = T,
-                            .strike = K,
-                            .barrier = L,
-                            .rebate = R};
+  const WienerHopfInputs wh{
+      .levy = wh_nig_exponent(c.mu, c.alpha, c.beta, c.delta),
+      .grid = {.steps = kWhSteps(met->Par), .h = kWhStep(met->Par), .scale = kWhScale(met->Par)},
+      .payoff = payoff->Compute == Call ? WhPayoff::Call : WhPayoff::Put,
+      .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
+      .killing = c.r_xi,
+      .omega = c.xi,
+      .spot = in.S,
+      .interest = in.r,
+      .dividend = in.q,
+      .maturity = T,
+      .strike = K,
+      .barrier = L,
+      .rebate = R};
   double p = 0.0, d = 0.0;
   const int status = quorvel_guard([&] { return fastwienerhopf(wh, &p, &d); });
   if (status != 0) return status;

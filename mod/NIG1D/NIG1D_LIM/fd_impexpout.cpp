@@ -19,7 +19,7 @@ template <bool Up>
 int CALC_NIG1D_LIM_FD_ImpExpOut(void *Opt, void *Mod, PricingMethod *met) {
   const Nig1dModelInputs in = nig1d_model_inputs(Mod);
   if (const int refused = nig1d_moment_check(in); refused != 0) return refused;
-  return pide_knock_out_price(Opt, met, Up, in.t0, in.S, in.r, in.q,
+  return pide_knock_out_price(Opt, met, Up, in.t0, {in.S, in.r, in.q},
                               nig_measure_factory(in.theta, in.sigma, in.kappa, true));
 }
 

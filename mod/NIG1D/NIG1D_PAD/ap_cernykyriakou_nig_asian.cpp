@@ -21,10 +21,10 @@ int CALC_NIG1D_PAD_AP_CernyKyriakou_Asian(void *Opt, void *Mod, PricingMethod *m
   return cerny_kyriakou_method(
       Opt, {m.t0, m.S, m.r, m.q},
       [&m](const NumFunc_2 *payoff, int n, double *price, double S0, double T, double r, double q) {
-        return Floating ? nig_ap_cernykyriakou_asianfloating(payoff, n, price, S0, T, r, q, m.sigma,
-                                                             m.theta, m.kappa)
-                        : nig_ap_cernykyriakou_asianfixed(payoff, n, price, S0, T, r, q, m.sigma,
-                                                          m.theta, m.kappa);
+        const NigPadMarket mk{S0, T, r, q};
+        const NigParams law{m.sigma, m.theta, m.kappa};
+        return Floating ? nig_ap_cernykyriakou_asianfloating(payoff, n, price, mk, law)
+                        : nig_ap_cernykyriakou_asianfixed(payoff, n, price, mk, law);
       },
       met);
 }

@@ -15,8 +15,10 @@ using cx = std::complex<double>;
 // P for the law (alpha, beta, delta) with drift (r - q) for the fixed
 // member, or the reversed law under the share measure (beta becomes
 // -(beta + 1)) with drift -(r - q) for the floating member.
-int nig_cernykyriakou(bool floating, const NumFunc_2 *payoff, int n, double *price, double S0,
-                      double T, double r, double q, double sigma, double theta, double kappa) {
+int nig_cernykyriakou(bool floating, const NumFunc_2 *payoff, int n, double *price,
+                      const NigPadMarket &mk, const NigParams &law) {
+  const double S0 = mk.S0, T = mk.T, r = mk.r, q = mk.q;
+  const double sigma = law.sigma, theta = law.theta, kappa = law.kappa;
   const bool call = payoff->Compute == Call_OverSpot2 || payoff->Compute == Call_StrikeSpot2;
   const double K = floating ? 0.0 : kPadPayoffStrike(payoff->Par);
   const double s2 = sigma * sigma;
@@ -47,14 +49,12 @@ cx NIG_laplace_transform(cx s, double t, double alpha, double beta, double delta
   return std::exp(t * (omega * s + psi));
 }
 
-int nig_ap_cernykyriakou_asianfixed(const NumFunc_2 *payoff, int n, double *price, double S0,
-                                    double T, double r, double q, double sigma, double theta,
-                                    double kappa) {
-  return nig_cernykyriakou(false, payoff, n, price, S0, T, r, q, sigma, theta, kappa);
+int nig_ap_cernykyriakou_asianfixed(const NumFunc_2 *payoff, int n, double *price,
+                                    const NigPadMarket &mk, const NigParams &law) {
+  return nig_cernykyriakou(false, payoff, n, price, mk, law);
 }
 
-int nig_ap_cernykyriakou_asianfloating(const NumFunc_2 *payoff, int n, double *price, double S0,
-                                       double T, double r, double q, double sigma, double theta,
-                                       double kappa) {
-  return nig_cernykyriakou(true, payoff, n, price, S0, T, r, q, sigma, theta, kappa);
+int nig_ap_cernykyriakou_asianfloating(const NumFunc_2 *payoff, int n, double *price,
+                                       const NigPadMarket &mk, const NigParams &law) {
+  return nig_cernykyriakou(true, payoff, n, price, mk, law);
 }

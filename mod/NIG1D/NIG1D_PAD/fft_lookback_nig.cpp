@@ -8,6 +8,7 @@
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
+#include "mod/jump_path_methods/lookback_walk.h"
 #include "opt/PAD/PAD.h"
 
 namespace {
@@ -15,8 +16,9 @@ namespace {
 using cx = std::complex<double>;
 
 int fft_nig_lookback(bool floating, const NumFunc_2 *payoff, int n, int N, double *price, double m0,
-                     double S0, double T, double r, double q, double sigma, double theta,
-                     double kappa) {
+                     const NigPadMarket &mk, const NigParams &law) {
+  const double S0 = mk.S0, T = mk.T, r = mk.r, q = mk.q;
+  const double sigma = law.sigma, theta = law.theta, kappa = law.kappa;
   const bool call = payoff->Compute == Call_StrikeSpot2 || payoff->Compute == Call_OverSpot2;
   const double K = floating ? 0.0 : kPadPayoffStrike(payoff->Par);
   const double dt = T / n;
@@ -29,7 +31,7 @@ int fft_nig_lookback(bool floating, const NumFunc_2 *payoff, int n, int N, doubl
       std::sqrt(static_cast<double>(N));
   quorvel_reserve(discrete_extremum_bytes(N));
   *price = discrete_lookback_price(floating, call, m0, K, S0, T, r, q, [&](double a, double x0) {
-    return estiation_NIG(N, n, x0, dt, mu, delta, alpha, beta, h, a, a);
+    return estiation_NIG(N, n, x0, dt, {mu, delta, alpha, beta}, h, a, a);
   });
   return 0;
 }
@@ -41,40 +43,42 @@ double nig_lookback_drift(double r, double q, double delta, double alpha, double
                             std::sqrt(alpha * alpha - beta * beta));
 }
 
-cx fi_NIG(double t, double mu, double delta, double alpha, double beta, cx u, double s) {
+cx fi_NIG(double t, const NigWalk &w, cx u, double s) {
+  const double mu = w.mu, delta = w.delta, alpha = w.alpha, beta = w.beta;
   const cx isu(-s * u.imag(), s * u.real());
   const cx shifted = beta + isu;
   return std::exp(t * (mu * isu + delta * (std::sqrt(alpha * alpha - beta * beta) -
                                            std::sqrt(alpha * alpha - shifted * shifted))));
 }
 
-cx fi_NIG_star(double t, double mu, double delta, double alpha, double beta, cx u, double a,
-               double s) {
-  return fi_NIG(t, mu, delta, alpha, beta, u - cx(0.0, a), s) /
-         fi_NIG(t, mu, delta, alpha, beta, cx(0.0, -a), s);
+namespace {
+// The walk's characteristic function as the shared steps take it.
+struct NigPhi {
+  const NigWalk &w;
+  cx operator()(double t, cx u, double s) const { return fi_NIG(t, w, u, s); }
+};
+}  // namespace
+
+cx fi_NIG_star(double t, const NigWalk &w, cx u, double a, double s) {
+  return lookback_walk_tilted(NigPhi{w}, t, u, a, s);
 }
 
-void G_diag_fi_NIG(std::vector<cx> &v, int N, double t, double mu, double delta, double alpha,
-                   double beta, double h, double a, double s) {
-  const cx norm = fi_NIG(t, mu, delta, alpha, beta, cx(0.0, -a), s);
-  for (int j = 0; j <= 2 * N; j++)
-    v[j] *= fi_NIG(t, mu, delta, alpha, beta, cx(h * (N - j)), s) / norm;
+void G_diag_fi_NIG(std::vector<cx> &v, int N, double t, const NigWalk &w, double h, double a,
+                   double s) {
+  lookback_walk_weigh(NigPhi{w}, v, N, t, h, a, s);
 }
 
-cx estiation_NIG(int N, int n, double x0, double dt, double mu, double delta, double alpha,
-                 double beta, double h, double a, double s) {
-  return discrete_extremum_moment(
-      [&](double t, cx u) { return fi_NIG(t, mu, delta, alpha, beta, u, s); }, N, n, x0, dt, h, a);
+cx estiation_NIG(int N, int n, double x0, double dt, const NigWalk &w, double h, double a,
+                 double s) {
+  return lookback_walk_moment(NigPhi{w}, N, n, x0, dt, h, a, s);
 }
 
 int fft_NIG_lookbackfloating(const NumFunc_2 *payoff, int n, int N, double *price, double m0,
-                             double S0, double T, double r, double q, double sigma, double theta,
-                             double kappa) {
-  return fft_nig_lookback(true, payoff, n, N, price, m0, S0, T, r, q, sigma, theta, kappa);
+                             const NigPadMarket &mk, const NigParams &law) {
+  return fft_nig_lookback(true, payoff, n, N, price, m0, mk, law);
 }
 
 int fft_NIG_lookbackfixed(const NumFunc_2 *payoff, int n, int N, double *price, double m0,
-                          double S0, double T, double r, double q, double sigma, double theta,
-                          double kappa) {
-  return fft_nig_lookback(false, payoff, n, N, price, m0, S0, T, r, q, sigma, theta, kappa);
+                          const NigPadMarket &mk, const NigParams &law) {
+  return fft_nig_lookback(false, payoff, n, N, price, m0, mk, law);
 }

@@ -21,10 +21,10 @@ int CALC_NIG1D_PAD_FFT_NIG_Lookback(void *Opt, void *Mod, PricingMethod *met) {
       Opt, {m.t0, m.S, m.r, m.q},
       [&m](const NumFunc_2 *payoff, int n, int N, double *price, double m0, double S0, double T,
            double r, double q) {
-        return Floating ? fft_NIG_lookbackfloating(payoff, n, N, price, m0, S0, T, r, q, m.sigma,
-                                                   m.theta, m.kappa)
-                        : fft_NIG_lookbackfixed(payoff, n, N, price, m0, S0, T, r, q, m.sigma,
-                                                m.theta, m.kappa);
+        const NigPadMarket mk{S0, T, r, q};
+        const NigParams law{m.sigma, m.theta, m.kappa};
+        return Floating ? fft_NIG_lookbackfloating(payoff, n, N, price, m0, mk, law)
+                        : fft_NIG_lookbackfixed(payoff, n, N, price, m0, mk, law);
       },
       met);
 }

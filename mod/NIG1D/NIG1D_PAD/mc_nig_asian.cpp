@@ -28,14 +28,14 @@ int price_asian(void *Opt, void *Mod, PricingMethod *met) {
   const NigShape shape = nig_pad_shape(m);
   nig_pad_mc_warn(floating ? "NIG_Mc_FloatingAsian" : "NIG_Mc_FixedAsian", shape);
   const double T = o.maturity - m.t0;
-  const long n = met->Par[JUMP_ASIAN_MC_ITERATIONS].Vvalue.V_LONG;
+  const long n = kJumpAsianMcIterations(met->Par);
   const char *name = floating ? "MC_NIG_AsianFloating" : "MC_NIG_AsianFixed";
   if (const int err = nig_pad_mc_check(name, m, T, n, 1)) return err;
   NigJumpTables tables;
   TruncatedLevyLaw law{};
   if (const int err = nig_truncated_law(shape, m.r - m.q, 10.0, &tables, &law)) return err;
   LevyPadMcResult res{};
-  const LevyPadMcInputs in{m.S, T, m.r, m.q, met->Par[JUMP_ASIAN_MC_GENERATOR].Vvalue.V_INT, n};
+  const LevyPadMcInputs in{m.S, T, m.r, m.q, kJumpAsianMcGenerator(met->Par), n};
   const bool call = o.payoff == call_payoff;
   if (const int err = floating ? levy_floating_asian_direct_mc(law, in, call, &res)
                                : levy_fixed_asian_mc(law, in, call, o.strike, &res))

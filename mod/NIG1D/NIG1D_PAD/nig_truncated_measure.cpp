@@ -174,14 +174,14 @@ int nig_lookback_mc(void *Opt, void *Mod, PricingMethod *met, bool fixed) {
   const NigShape shape = nig_pad_shape(m);
   nig_pad_mc_warn(fixed ? "NIG_Mc_Fixed" : "NIG_Mc_Floating", shape);
   const double T = o.maturity - m.t0;
-  const long N = met->Par[LOOKBACK_MC_STEPS].Vvalue.V_LONG;
-  const long n = met->Par[LOOKBACK_MC_PATHS].Vvalue.V_LONG;
+  const long N = kLookbackMcSteps(met->Par);
+  const long n = kLookbackMcPaths(met->Par);
   if (const int err =
           nig_pad_mc_check(fixed ? "MC_NIG_LookbackFixed" : "MC_NIG_LookbackFloating", m, T, n, N))
     return err;
   NigJumpTables tables;
   TruncatedLevyLaw law{};
   if (const int err = nig_truncated_law(shape, m.r - m.q, 17.0, &tables, &law)) return err;
-  const LevyPadMcInputs in{m.S, T, m.r, m.q, met->Par[LOOKBACK_MC_GENERATOR].Vvalue.V_INT, n};
+  const LevyPadMcInputs in{m.S, T, m.r, m.q, kLookbackMcGenerator(met->Par), n};
   return levy_lookback_mc_method(law, in, Opt, met, fixed);
 }

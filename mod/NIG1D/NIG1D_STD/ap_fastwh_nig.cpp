@@ -22,6 +22,9 @@ namespace {
 enum Param { WH_SCALE = 0, WH_STEP = 1, WH_STEPS = 2, NPAR };
 constexpr QuorvelVarList kParams = wh_grid_params(2.0, 0.01, 600);
 static_assert(kParams.n == NPAR);
+constexpr auto kScale = quorvel_param<double>(kParams, WH_SCALE, "Scale of logprice range");
+constexpr auto kStep = quorvel_param<double>(kParams, WH_STEP, "Space Discretization Step");
+constexpr auto kSteps = quorvel_param<int>(kParams, WH_STEPS, "TimeStepNumber");
 
 template <bool Digital>
 int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
@@ -35,9 +38,7 @@ int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
   // touch. A spot the grid does not reach is refused by the pricer.
   const WienerHopfInputs wh{
       .levy = wh_nig_exponent(c.mu, c.alpha, c.beta, c.delta),
-      .grid = {.steps = met->Par[WH_STEPS].Vvalue.V_INT,
-               .h = met->Par[WH_STEP].Vvalue.V_DOUBLE,
-               .scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE},
+      .grid = {.steps = kSteps(met->Par), .h = kStep(met->Par), .scale = kScale(met->Par)},
       .payoff = Digital ? WhPayoff::TouchDigital
                 : call  ? WhPayoff::Call
                         : WhPayoff::Put,
@@ -57,7 +58,7 @@ int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
   if (status != 0) return status;
   if (const int err = quorvel_finite({p, d})) return err;
   kResPrice(met->Res) = p;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = d;
+  kResDelta(met->Res) = d;
   return 0;
 }
 

@@ -20,7 +20,7 @@ constexpr char kHelp[] = "FD_ImpExp_Nig";
 int CALC_NIG1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
   const Nig1dInputs in = nig1d_inputs(Opt, Mod);
   if (const int refused = nig1d_moment_check(in.m); refused != 0) return refused;
-  return pide_std_price(Opt, met, in.payoff, in.m.S, in.K(), in.T, in.m.r, in.m.q,
+  return pide_std_price(Opt, met, in.payoff, in.K(), in.T, {in.m.S, in.m.r, in.m.q},
                         nig_measure_factory(in.m.theta, in.m.sigma, in.m.kappa));
 }
 

@@ -90,7 +90,7 @@ int CALC_NIG1D_STD_TR_MSS_NIG(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(0, "TimeStepNumber must lie between 1 and %lld\n", kMaxSteps);
     return n < 1 ? STEP_NUMBER_TOO_SMALL : COMPUTATION_FAILED;
   }
-  const bool american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0;
+  const bool american = kStdExercise(Opt) != 0;
   const double s2 = mi.sigma * mi.sigma;
   NigDensities m;
   m.sigma = mi.sigma;
@@ -112,7 +112,11 @@ int CALC_NIG1D_STD_TR_MSS_NIG(void *Opt, void *Mod, PricingMethod *met) {
   // the step sqrt(dt) s leaves out of reach, are lost.
   const double reach = std::fmin(8.0 / (m.B - std::fabs(m.A)), 8.0);
   const double dx = std::fmax(std::sqrt(dt) * s, reach / static_cast<double>(n));
-  if (!(dx > 0.0) || !std::isfinite(dx)) return COMPUTATION_FAILED;
+  if (!(dx > 0.0) || !std::isfinite(dx)) {
+    Fprintf(0, "%s: the tree's space step %g is not positive and finite at these parameters\n",
+            met->Name, dx);
+    return COMPUTATION_FAILED;
+  }
 
   double &price_out = kResPrice(met->Res);
   double &delta_out = kResDelta(met->Res);

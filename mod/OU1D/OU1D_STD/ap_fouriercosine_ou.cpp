@@ -174,7 +174,7 @@ int CALC_OU1D_STD_AP_FOURIERCOSINE_OU(void *Opt, void *Mod, PricingMethod *met) 
   const VAR *mod = static_cast<const VAR *>(Mod);
   Ou1dInputs in{};
   in.S0 = kOu1dSpot(mod);
-  in.K = kStdPayoff(opt)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.K = kStdPayoffStrike(kStdPayoff(opt)->Par);
   in.T = kStdMaturity(opt) - kOu1dCurrentDate(mod);
   in.r = std::log(1.0 + kOu1dR(mod) / 100.0);
   in.kappa = kOu1dSpeed(mod);

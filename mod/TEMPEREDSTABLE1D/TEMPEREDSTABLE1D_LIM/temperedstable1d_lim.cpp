@@ -70,7 +70,7 @@ int ts1d_lim_fd_price(void *Opt, void *Mod, PricingMethod *met, PideBarrier barr
     return pide_family_price(req,
                              ts_measure_factory(m.alpha_plus, m.alpha_minus, m.lambda_plus,
                                                 m.lambda_minus, m.c_plus, m.c_minus),
-                             &kResPrice(met->Res), &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+                             &kResPrice(met->Res), &kResDelta(met->Res));
   });
 }
 

@@ -25,6 +25,10 @@ namespace {
 // spacing of 0.0015).
 constexpr QuorvelVarList kAmerParams = wh_grid_params(3.0, 0.002, 12000);
 constexpr QuorvelVarList kDigitalParams = wh_grid_params(2.0, 0.001, 100);
+// Both lists come from one generator: their labels are the same.
+constexpr auto kScale = quorvel_param<double>(kAmerParams, TS_WH_SCALE, "Scale of logprice range");
+constexpr auto kStep = quorvel_param<double>(kAmerParams, TS_WH_STEP, "Space Discretization Step");
+constexpr auto kSteps = quorvel_param<int>(kAmerParams, TS_WH_STEPS, "TimeStepNumber");
 
 template <bool Digital>
 int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
@@ -41,16 +45,14 @@ int price_fastwh(void *Opt, void *Mod, PricingMethod *met) {
   const double omega = call ? e.damping_up() : std::fmin(e.damping_down(), 1.25);
   const double K = in.K();
   double *price = &kResPrice(met->Res);
-  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double *delta = &kResDelta(met->Res);
   const int status = quorvel_guard([&] {
     // The digital is an up barrier at the strike paying its amount at the
     // touch. A spot the grid does not reach is refused by the pricer.
     const WienerHopfInputs wh{
         .levy = wh_tempered_stable_exponent(mu, -m.lambda_plus, m.lambda_minus, m.alpha_plus,
                                             m.alpha_minus, e.g_plus, e.g_minus),
-        .grid = {.steps = met->Par[TS_WH_STEPS].Vvalue.V_INT,
-                 .h = met->Par[TS_WH_STEP].Vvalue.V_DOUBLE,
-                 .scale = met->Par[TS_WH_SCALE].Vvalue.V_DOUBLE},
+        .grid = {.steps = kSteps(met->Par), .h = kStep(met->Par), .scale = kScale(met->Par)},
         .payoff = Digital ? WhPayoff::TouchDigital
                   : call  ? WhPayoff::Call
                           : WhPayoff::Put,

@@ -25,8 +25,11 @@ constexpr int kMaxRange = 400;
 //         exp(-a2 (l1 + l2 + y)^b2 - a1 c nu),  y = nu^(1/b1),
 // s = sin(pi b1), c = cos(pi b1). Returns false when a loop reaches its
 // bound or an estimate is not finite.
-bool run_nu2(double x, double a1, double a2, double l1, double l2, double b1, double b2, double j,
-             double tol, double *out) {
+struct BranchIntegrand {
+  double a1, a2, l1, l2, b1, b2, j;
+};
+bool run_nu2(double x, const BranchIntegrand &g, double tol, double *out) {
+  const double a1 = g.a1, a2 = g.a2, l1 = g.l1, l2 = g.l2, b1 = g.b1, b2 = g.b2, j = g.j;
   const double s = std::sin(M_PI * b1), c = std::cos(M_PI * b1);
   auto f = [&](double nu) {
     if (nu <= 0.0) return 0.0;
@@ -73,9 +76,11 @@ bool run_nu2(double x, double a1, double a2, double l1, double l2, double b1, do
 // European put (or call, by parity) under the tempered stable model with
 // continuous dividend rate d. 0, or COMPUTATION_FAILED when the quadrature
 // does not settle.
-int iac_kobol_europut(int is_call, double *ptprice, double lambda_plus, double lambda_minus,
-                      double alpha_plus, double alpha_minus, double c_plus, double c_minus,
-                      double r, double d, double T, double K, double S0, double tol) {
+int iac_kobol_europut(int is_call, double *ptprice, const Ts1dModelInputs &m, double d, double T,
+                      double K, double S0, double tol) {
+  const double lambda_plus = m.lambda_plus, lambda_minus = m.lambda_minus;
+  const double alpha_plus = m.alpha_plus, alpha_minus = m.alpha_minus;
+  const double c_plus = m.c_plus, c_minus = m.c_minus, r = m.r;
   const double gp = c_plus * kova_tgamma(-alpha_plus), gm = c_minus * kova_tgamma(-alpha_minus);
   const double mu =
       r - d +
@@ -88,14 +93,14 @@ int iac_kobol_europut(int is_call, double *ptprice, double lambda_plus, double l
                    M_PI;
   double I = 0.0, put;
   if (x >= 0.0) {
-    if (!run_nu2(x, -gm * T, -gp * T, lambda_minus, lambda_plus, alpha_minus, alpha_plus, 1.0, tol,
-                 &I))
-      return COMPUTATION_FAILED;
+    if (!run_nu2(x, {-gm * T, -gp * T, lambda_minus, lambda_plus, alpha_minus, alpha_plus, 1.0},
+                 tol, &I))
+      return COMPUTATION_FAILED;  // its reason printed by each caller, in the caller's terms
     put = K * G * std::exp(-x * lambda_minus) / alpha_minus * I;
   } else {
-    if (!run_nu2(-x, -gp * T, -gm * T, lambda_plus, lambda_minus, alpha_plus, alpha_minus, -1.0,
+    if (!run_nu2(-x, {-gp * T, -gm * T, lambda_plus, lambda_minus, alpha_plus, alpha_minus, -1.0},
                  tol, &I))
-      return COMPUTATION_FAILED;
+      return COMPUTATION_FAILED;  // its reason printed by each caller, in the caller's terms
     put = K * (G * std::exp(x * lambda_plus) / alpha_plus * I + std::exp(-r * T)) -
           S0 * std::exp(-d * T);
   }
@@ -115,9 +120,8 @@ int CALC_TEMPEREDSTABLE1D_STD_AP_IAC(void *Opt, void *Mod, PricingMethod *met) {
     return COMPUTATION_FAILED;
   }
   double &price = kResPrice(met->Res);
-  const int status = iac_kobol_europut(in.is_call() ? 1 : 0, &price, m.lambda_plus, m.lambda_minus,
-                                       m.alpha_plus, m.alpha_minus, m.c_plus, m.c_minus, m.r, m.d,
-                                       in.T, in.K(), m.S, kTolerance);
+  const int status =
+      iac_kobol_europut(in.is_call() ? 1 : 0, &price, m, m.d, in.T, in.K(), m.S, kTolerance);
   if (status != 0) {
     Fprintf(2, "AP_IAC: the integral does not settle for these parameters\n");
     return status;

@@ -17,6 +17,13 @@ constexpr QuorvelVarList klz_params(const char *accuracy) {
 constexpr QuorvelVarList kAmerParams = klz_params("Accuracy: ");
 constexpr QuorvelVarList kEuroParams = klz_params("Accuracy ");
 static_assert(kAmerParams.n == NPAR && kEuroParams.n == NPAR);
+constexpr auto kSpaceStep = quorvel_param<double>(kAmerParams, SPACE_STEP, "SpaceStep");
+static_assert(quorvel_slot_fits<double>(kEuroParams.v, kEuroParams.n, SPACE_STEP, "SpaceStep"));
+// The accuracy's label differs between the records: its slot carries none,
+// and both lists are checked against it.
+constexpr QuorvelParam<double> kAccuracy{ACCURACY, nullptr};
+static_assert(quorvel_slot_fits<double>(kAmerParams.v, kAmerParams.n, ACCURACY, "Accuracy: "));
+static_assert(quorvel_slot_fits<double>(kEuroParams.v, kEuroParams.n, ACCURACY, "Accuracy "));
 
 template <bool Amer>
 int CALC_TEMPEREDSTABLE1D_STD_FD_KLZ(void *Opt, void *Mod, PricingMethod *met) {
@@ -25,8 +32,7 @@ int CALC_TEMPEREDSTABLE1D_STD_FD_KLZ(void *Opt, void *Mod, PricingMethod *met) {
   if (const int err = ts1d_check_exponent(in.m)) return err;
   double price = 0.0;
   const int status = quorvel_guard([&]() {
-    return ts1d_klz_put(in, met->Par[SPACE_STEP].Vvalue.V_DOUBLE,
-                        met->Par[ACCURACY].Vvalue.V_DOUBLE, Amer, &price, met->Name);
+    return ts1d_klz_put(in, kSpaceStep(met->Par), kAccuracy(met->Par), Amer, &price, met->Name);
   });
   if (status != 0) return status;
   kResPrice(met->Res) = price;

@@ -387,7 +387,10 @@ int klz_march(KlzStepper &st, const std::vector<double> &x, int strike_node, dou
       for (int i = first; i <= E; i++) change = std::fmax(change, std::fabs(next[i] - iterate[i]));
       iterate.swap(next);
       if (!(change > iter_tol)) {
-        if (!std::isfinite(change)) return COMPUTATION_FAILED;
+        if (!std::isfinite(change)) {
+          Fprintf(0, "FD_KLZ: the fixed-point iteration gives a value that is not finite\n");
+          return COMPUTATION_FAILED;
+        }
         break;
       }
     }

@@ -51,12 +51,12 @@ inline Ts1dInputs ts1d_inputs(const void *Opt, const void *Mod) {
 int ts1d_check_option(const Ts1dInputs &in);
 
 // European put (is_call 0) or call (is_call 1, by parity) by the real
-// integral of AP_IAC, written to *ptprice; d is the continuous dividend
-// rate. 0, or COMPUTATION_FAILED when the quadrature does not settle
-// within its bounds.
-int iac_kobol_europut(int is_call, double *ptprice, double lambda_plus, double lambda_minus,
-                      double alpha_plus, double alpha_minus, double c_plus, double c_minus,
-                      double r, double d, double T, double K, double S0, double tol);
+// integral of AP_IAC, written to *ptprice, under the law and the interest
+// rate of m (its spot and dividend unused); d is the continuous dividend
+// rate, S0 the spot. 0, or COMPUTATION_FAILED when the quadrature does not
+// settle within its bounds.
+int iac_kobol_europut(int is_call, double *ptprice, const Ts1dModelInputs &m, double d, double T,
+                      double K, double S0, double tol);
 
 // The parameters of the fast Wiener-Hopf methods.
 enum Ts1dWhParam { TS_WH_SCALE = 0, TS_WH_STEP = 1, TS_WH_STEPS = 2 };

@@ -158,12 +158,13 @@ int ts1d_realvar_puts(const Ts1dModelInputs &m, double T, double a, double eta, 
   return 0;
 }
 
-int ap_cgmy_realvar(int is_call, int m, double *output, double, double K, double T, double r,
-                    double, double alpha_plus, double alpha_minus, double lambda_plus,
-                    double lambda_minus, double c_plus, double c_minus, double a, double eta) {
-  // Spot and current date are not read.
-  const Ts1dModelInputs in{0.0,          r,      0.0,     alpha_plus, alpha_minus, lambda_plus,
-                           lambda_minus, c_plus, c_minus, 0.0};
+int ap_cgmy_realvar(int is_call, int m, double *output, const Ts1dModelInputs &md, double K,
+                    double T, double a, double eta) {
+  const double r = md.r;
+  // Spot, dividend and current date are not read.
+  const Ts1dModelInputs in{
+      0.0,       r,          0.0, md.alpha_plus, md.alpha_minus, md.lambda_plus, md.lambda_minus,
+      md.c_plus, md.c_minus, 0.0};
   const double D = std::exp(-r * T);
   const double k0 = K * K * T / 10000.0;
   std::vector<double> put;
@@ -191,9 +192,8 @@ int CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR(void *Opt, void *Mod, PricingMetho
   }
   return quorvel_guard([&] {
     const Ts1dModelInputs &md = in.m;
-    return ap_cgmy_realvar(in.is_call() ? 1 : 0, m, &kResultPrice(met->Res), md.S, in.K, in.T, md.r,
-                           md.d, md.alpha_plus, md.alpha_minus, md.lambda_plus, md.lambda_minus,
-                           md.c_plus, md.c_minus, a, eta);
+    return ap_cgmy_realvar(in.is_call() ? 1 : 0, m, &kResultPrice(met->Res), md, in.K, in.T, a,
+                           eta);
   });
 }
 

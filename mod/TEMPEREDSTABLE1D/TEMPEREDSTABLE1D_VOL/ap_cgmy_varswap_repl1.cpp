@@ -15,10 +15,6 @@ namespace {
 
 constexpr char kHelp[] = "ap_cgmy_varswap_repl1";
 
-constexpr QuorvelVarList kResults =
-    quorvel_list({quorvel_result("Fair strike in annual volatility points"),
-                  quorvel_result("Price in 10000 variance points")});
-
 }  // namespace
 
 int CALC_TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met) {
@@ -46,5 +42,5 @@ static constexpr QuorvelAccepts TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP_accep
 
 PricingMethod TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP = quorvel_method(
     "AP_CGMY_VARSWAP_REPL1", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP,
-    kResults, quorvel_chk_accepts<TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP_accepts>, CHK_ok,
-    quorvel_method_init_help<quorvel_no_params, kHelp>);
+    kTs1dVarSwapResults, quorvel_chk_accepts<TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP_accepts>,
+    CHK_ok, quorvel_method_init_help<quorvel_no_params, kHelp>);

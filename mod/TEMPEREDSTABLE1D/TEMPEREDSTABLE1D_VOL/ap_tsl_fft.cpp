@@ -60,9 +60,8 @@ double convolve(std::vector<double> &g, const std::vector<cplx> &phi, double *ws
 
 }  // namespace
 
-int ap_tsl_fft(double, double K, double T, double r, double q, double alpha_plus,
-               double alpha_minus, double lambda_plus, double lambda_minus, double c_plus,
-               double c_minus, int n, int w, double *output) {
+int ap_tsl_fft(const Ts1dModelInputs &md, double K, double T, int n, int w, double *output) {
+  const double r = md.r, q = md.d;
   if (n < 2 || n > kMaxLogSpace || w < 1) {
     Fprintf(0,
             "AP_TSL_FFT needs between 2 and %d as the number of space points (a power of two) "
@@ -76,8 +75,9 @@ int ap_tsl_fft(double, double K, double T, double r, double q, double alpha_plus
     return UNTREATED_CASE;
   }
   // Spot and current date are not read.
-  const Ts1dModelInputs in{0.0,          r,      q,       alpha_plus, alpha_minus, lambda_plus,
-                           lambda_minus, c_plus, c_minus, 0.0};
+  const Ts1dModelInputs in{
+      0.0,       r,          q,  md.alpha_plus, md.alpha_minus, md.lambda_plus, md.lambda_minus,
+      md.c_plus, md.c_minus, 0.0};
   const Ts1dDailyLaw law = ts1d_daily_law(in);
   const double mean = law.mean(), var = law.variance();
   const double expected_rv = var + mean * mean / kObservations;
@@ -160,9 +160,8 @@ int CALC_TEMPEREDSTABLE1D_VOL_AP_TSL_FFT(void *Opt, void *Mod, PricingMethod *me
   if (int err = ts1d_vol_inputs(Opt, Mod, true, "AP_TSL_FFT", &in)) return err;
   const Ts1dModelInputs &m = in.m;
   return quorvel_guard([&] {
-    return ap_tsl_fft(m.d, in.K, in.T, m.r, m.d, m.alpha_plus, m.alpha_minus, m.lambda_plus,
-                      m.lambda_minus, m.c_plus, m.c_minus, kParSpacePoints(met->Par),
-                      kParZScale(met->Par), &kResultPrice(met->Res));
+    return ap_tsl_fft(m, in.K, in.T, kParSpacePoints(met->Par), kParZScale(met->Par),
+                      &kResultPrice(met->Res));
   });
 }
 

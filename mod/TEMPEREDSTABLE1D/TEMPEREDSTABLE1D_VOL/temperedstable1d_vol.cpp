@@ -131,8 +131,7 @@ Ts1dStrip ts1d_strip(double S0, bool shift_at_spot) {
 int ts1d_strip_option(const Ts1dVolInputs &in, int is_call, double K, double *value) {
   const Ts1dModelInputs &m = in.m;
   const double D = std::exp(-m.r * in.T);
-  if (iac_kobol_europut(is_call, value, m.lambda_plus, m.lambda_minus, m.alpha_plus, m.alpha_minus,
-                        m.c_plus, m.c_minus, m.r, 0.0, in.T, K, m.S * D, 1e-8) != 0) {
+  if (iac_kobol_europut(is_call, value, m, 0.0, in.T, K, m.S * D, 1e-8) != 0) {
     Fprintf(2, "The European option of the replication strip did not settle\n");
     return COMPUTATION_FAILED;
   }
@@ -144,8 +143,8 @@ int ts1d_varswap_results(const Ts1dVolInputs &in, double sigma, PricingMethod *m
   const double variance = 2.0 / T * sigma;
   const double fair = variance > 0.0 ? 100.0 * std::sqrt(variance / D) : 0.0;
   const double price = 10000.0 * variance - D * in.K * in.K;
-  met->Res[TS_VS_FAIR_STRIKE].Vvalue.V_DOUBLE = fair;
-  met->Res[TS_VS_PRICE].Vvalue.V_DOUBLE = price;
+  kTs1dVsFairStrike(met->Res) = fair;
+  kTs1dVsPrice(met->Res) = price;
   return quorvel_finite({fair, price});
 }
 

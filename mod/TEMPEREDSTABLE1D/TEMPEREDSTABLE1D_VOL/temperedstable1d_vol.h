@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
+#include "common/record_builder.h"
 #include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
 #include "opt/VOL/VOL.h"
 
@@ -72,19 +74,17 @@ int ts1d_realvar_puts(const Ts1dModelInputs &m, double T, double a, double eta, 
 // Price of the option on realised variance (is_call 1 for the call) in
 // annual volatility points, 100 sqrt(price/T), 0 when the price is not
 // positive, written to *output; strike K in annual volatility points. The
-// two unnamed doubles are not read. 0 or an error index.
-int ap_cgmy_realvar(int is_call, int m, double *output, double, double K, double T, double r,
-                    double, double alpha_plus, double alpha_minus, double lambda_plus,
-                    double lambda_minus, double c_plus, double c_minus, double a, double eta);
+// law and the interest rate are md's (its spot, dividend and date are not
+// read). 0 or an error index.
+int ap_cgmy_realvar(int is_call, int m, double *output, const Ts1dModelInputs &md, double K,
+                    double T, double a, double eta);
 
 // Price of the discretely sampled (252 a year) call on realised variance
 // in annual volatility points by the backward FFT recursion on n space
-// points (2^n) and Z-grid scale w; the first double is not read. Writes
-// 100 sqrt(e^(-rT) call), or 0 when that call is not positive. 0, or an
-// error index after a message.
-int ap_tsl_fft(double, double K, double T, double r, double q, double alpha_plus,
-               double alpha_minus, double lambda_plus, double lambda_minus, double c_plus,
-               double c_minus, int n, int w, double *output);
+// points (2^n) and Z-grid scale w, under the law and the rates of md (its
+// spot and date are not read). Writes 100 sqrt(e^(-rT) call), or 0 when
+// that call is not positive. 0, or an error index after a message.
+int ap_tsl_fft(const Ts1dModelInputs &md, double K, double T, int n, int w, double *output);
 
 // The replication strip of the variance swap: kStripPoints strikes from
 // S0/20 to 3 S0 in steps of S0/20; with shift_at_spot the strike equal to
@@ -102,6 +102,13 @@ int ts1d_strip_option(const Ts1dVolInputs &in, int is_call, double K, double *va
 
 // Results of the variance swap methods.
 enum Ts1dVarSwapResult { TS_VS_FAIR_STRIKE = 0, TS_VS_PRICE = 1 };
+inline constexpr QuorvelVarList kTs1dVarSwapResults =
+    quorvel_list({quorvel_result("Fair strike in annual volatility points"),
+                  quorvel_result("Price in 10000 variance points")});
+inline constexpr auto kTs1dVsFairStrike = quorvel_param<double>(
+    kTs1dVarSwapResults, TS_VS_FAIR_STRIKE, "Fair strike in annual volatility points");
+inline constexpr auto kTs1dVsPrice =
+    quorvel_param<double>(kTs1dVarSwapResults, TS_VS_PRICE, "Price in 10000 variance points");
 // Writes the fair strike 100 sqrt((2/T) sigma / D) and the price
 // 10000 (2/T) sigma - D K^2 from the sum sigma of the weighted options.
 int ts1d_varswap_results(const Ts1dVolInputs &in, double sigma, PricingMethod *met);

@@ -14,6 +14,12 @@ namespace {
 // the down-and-out put is 1.4% low.
 constexpr QuorvelVarList kFastWHParams = wh_grid_params(2.0, 0.001, 100);
 constexpr QuorvelVarList kBackwardFourierParams = wh_grid_params(2.0, 0.001, 500);
+// Both lists come from one generator: their labels are the same.
+constexpr auto kScale =
+    quorvel_param<double>(kFastWHParams, VG_LIM_WH_SCALE, "Scale of logprice range");
+constexpr auto kStep =
+    quorvel_param<double>(kFastWHParams, VG_LIM_WH_STEP, "Space Discretization Step");
+constexpr auto kSteps = quorvel_param<int>(kFastWHParams, VG_LIM_WH_STEPS, "TimeStepNumber");
 
 template <Vg1dGridPricer pricer>
 int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
@@ -21,23 +27,22 @@ int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
   if (const int err = vg1d_lim_check_inputs(in)) return err;
   const Vg1dDerived g = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d);
   const int up = in.up != 0 ? 1 : 0;
-  const double scale = met->Par[VG_LIM_WH_SCALE].Vvalue.V_DOUBLE;
+  const double scale = kScale(met->Par);
   double &price = kResPrice(met->Res);
   double &delta = kResDelta(met->Res);
   const int status = quorvel_guard([&]() {
-    return vg1d_grid_barrier(pricer, g,
-                             {.levy = {},
-                              .grid = {.steps = met->Par[VG_LIM_WH_STEPS].Vvalue.V_INT,
-                                       .h = met->Par[VG_LIM_WH_STEP].Vvalue.V_DOUBLE,
-                                       .scale = scale},
-                              .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
-                              .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
-                              .spot = in.S,
-                              .maturity = in.T,
-                              .strike = in.K(),
-                              .barrier = in.L,
-                              .rebate = in.R},
-                             &price, &delta);
+    return vg1d_grid_barrier(
+        pricer, g,
+        {.levy = {},
+         .grid = {.steps = kSteps(met->Par), .h = kStep(met->Par), .scale = scale},
+         .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
+         .side = up ? WhBarrierSide::Up : WhBarrierSide::Down,
+         .spot = in.S,
+         .maturity = in.T,
+         .strike = in.K(),
+         .barrier = in.L,
+         .rebate = in.R},
+        &price, &delta);
   });
   if (status != 0) return status;
   return quorvel_finite({price, delta});

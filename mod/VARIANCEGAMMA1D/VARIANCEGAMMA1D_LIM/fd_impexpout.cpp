@@ -22,6 +22,11 @@ constexpr QuorvelVarList fd_params(double space_step) {
 }
 constexpr QuorvelVarList kDownParams = fd_params(0.00025);
 constexpr QuorvelVarList kUpParams = fd_params(0.001);
+// Both lists come from one generator: their labels are the same.
+constexpr auto kSpaceStep =
+    quorvel_param<double>(kUpParams, VG_LIM_FD_STEP, "Space Discretization Step");
+constexpr auto kTimeSteps = quorvel_param<int>(kUpParams, VG_LIM_FD_STEPS, "TimeStepNumber");
+constexpr auto kExplicitPart = quorvel_param<int>(kUpParams, VG_LIM_FD_EXPLICIT, "Explicit Part");
 
 constexpr char kUpHelp[] = "FD_ImpExpupout_vg";
 constexpr char kDownHelp[] = "FD_ImpExpdownout_vg";
@@ -45,7 +50,7 @@ int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
     return 0;
   }
   const double ell = std::log(in.L / in.S);
-  const double step = vg1d_lim_fd_step(ell, met->Par[VG_LIM_FD_STEP].Vvalue.V_DOUBLE);
+  const double step = vg1d_lim_fd_step(ell, kSpaceStep(met->Par));
   const double v = in.sigma * in.sigma + in.theta * in.theta * in.kappa;
   // The grid runs from the barrier's node away from it, at least two nodes
   // past the spot, whatever the range estimate.
@@ -64,24 +69,23 @@ int price_knock_out(void *Opt, void *Mod, PricingMethod *met) {
     lower = ell + step;
     upper = ell + n * step;
   }
-  const Vg1dFdGrid grid{
-      .contract = {.american = false,
-                   .product = in.is_put() ? PideProduct::Put : PideProduct::Call,
-                   .barrier = Up ? PideBarrier::UpOut : PideBarrier::DownOut,
-                   .r = in.r,
-                   .divid = in.d,
-                   .S0 = in.S,
-                   .K = in.K(),
-                   .rebate = in.R,
-                   .Al = lower,
-                   .Ar = upper,
-                   .T = in.T,
-                   .M = met->Par[VG_LIM_FD_STEPS].Vvalue.V_INT},
-      .dx = step,
-      .n = n,
-      .decentered = met->Par[VG_LIM_FD_EXPLICIT].Vvalue.V_INT == VG_LIM_FD_DECENTERED,
-      .method = met->Name,
-      .h0 = met->Par[VG_LIM_FD_STEP].Vvalue.V_DOUBLE};
+  const Vg1dFdGrid grid{.contract = {.american = false,
+                                     .product = in.is_put() ? PideProduct::Put : PideProduct::Call,
+                                     .barrier = Up ? PideBarrier::UpOut : PideBarrier::DownOut,
+                                     .r = in.r,
+                                     .divid = in.d,
+                                     .S0 = in.S,
+                                     .K = in.K(),
+                                     .rebate = in.R,
+                                     .Al = lower,
+                                     .Ar = upper,
+                                     .T = in.T,
+                                     .M = kTimeSteps(met->Par)},
+                        .dx = step,
+                        .n = n,
+                        .decentered = kExplicitPart(met->Par) == VG_LIM_FD_DECENTERED,
+                        .method = met->Name,
+                        .h0 = kSpaceStep(met->Par)};
   return vg1d_fd_price(in.theta, in.sigma, in.kappa, grid, &price, &delta);
 }
 

@@ -34,10 +34,10 @@ bool plain_european_out(const Option *opt) {
 
 int vg1d_lim_knock_out_euro(const Option *opt) { return plain_european_out(opt) ? 0 : 1; }
 int vg1d_lim_down_out_euro(const Option *opt) {
-  return plain_european_out(opt) && params(opt)[LIM_UP].Vvalue.V_INT == 0 ? 0 : 1;
+  return plain_european_out(opt) && kLimUp(params(opt)) == 0 ? 0 : 1;
 }
 int vg1d_lim_up_out_euro(const Option *opt) {
-  return plain_european_out(opt) && params(opt)[LIM_UP].Vvalue.V_INT == 1 ? 0 : 1;
+  return plain_european_out(opt) && kLimUp(params(opt)) == 1 ? 0 : 1;
 }
 
 double vg1d_lim_fd_step(double ell, double h) {

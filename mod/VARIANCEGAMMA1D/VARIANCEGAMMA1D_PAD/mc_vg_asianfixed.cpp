@@ -26,8 +26,8 @@ int CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian(void *Opt, void *Mod, P
   if (o.payoff != JUMP_PAD_FIXED_CALL && o.payoff != JUMP_PAD_FIXED_PUT) return 0;
   const Vg1dModelInputs m = vg1d_model_inputs(Mod);
   const double T = o.maturity - m.t0, S = m.S, K = o.strike;
-  const long n = met->Par[VG_MC_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[VG_MC_GENERATOR].Vvalue.V_INT;
+  const long n = kVgMcIterations(met->Par);
+  const int gen = kVgMcGenerator(met->Par);
   return quorvel_guard([&] {
     VgEventSimulator sim;
     if (const int err = vg_event_mc_start("MC_VG_AsianFixed", m, T, n, gen, kTruncation, &sim))

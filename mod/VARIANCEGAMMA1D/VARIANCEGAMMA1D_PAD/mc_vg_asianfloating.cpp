@@ -29,8 +29,8 @@ int CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian(void *Opt, void *Mod
   const bool call = o.payoff == JUMP_PAD_FLOATING_CALL;
   const Vg1dModelInputs m = vg1d_model_inputs(Mod);
   const double T = o.maturity - m.t0, S = m.S;
-  const long n = met->Par[VG_MC_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[VG_MC_GENERATOR].Vvalue.V_INT;
+  const long n = kVgMcIterations(met->Par);
+  const int gen = kVgMcGenerator(met->Par);
   return quorvel_guard([&] {
     VgEventSimulator sim;
     if (const int err = vg_event_mc_start("MC_VG_AsianFloating", m, T, n, gen, kTruncation, &sim))

@@ -27,8 +27,8 @@ int price_lookback(void *Opt, void *Mod, PricingMethod *met) {
   const bool call = o.payoff == call_payoff;
   const Vg1dModelInputs m = vg1d_model_inputs(Mod);
   const double T = o.maturity - m.t0, S = m.S, K = o.strike;
-  const long n = met->Par[VG_MC_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[VG_MC_GENERATOR].Vvalue.V_INT;
+  const long n = kVgMcIterations(met->Par);
+  const int gen = kVgMcGenerator(met->Par);
   return quorvel_guard([&] {
     const double disc = std::exp(-m.r * T);
     // The extremum so far the payoff starts from: for a floating strike the

@@ -23,6 +23,10 @@ constexpr QuorvelVarList vg_event_mc_params(long paths) {
 }
 inline constexpr QuorvelVarList kVgEventMcParams = vg_event_mc_params(10000);
 static_assert(kVgEventMcParams.n == VG_MC_NPAR);
+inline constexpr auto kVgMcGenerator =
+    quorvel_param<int>(kVgEventMcParams, VG_MC_GENERATOR, "RandomGenerator");
+inline constexpr auto kVgMcIterations =
+    quorvel_param<long>(kVgEventMcParams, VG_MC_ITERATIONS, "N iterations");
 
 // Results of the four methods.
 enum VgEventMcResult {

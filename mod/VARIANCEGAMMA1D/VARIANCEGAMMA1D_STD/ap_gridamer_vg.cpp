@@ -15,26 +15,19 @@ constexpr char kBackwardFourierHelp[] = "AP_backwardfourier_vg";
 
 template <Vg1dGridPricer pricer>
 int price_american(void *Opt, void *Mod, PricingMethod *met) {
-  const Vg1dInputs in = vg1d_inputs(Opt, Mod);
-  if (const int err = vg1d_check_inputs(in)) return err;
-  const Vg1dDerived g = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d);
-  const double scale = met->Par[VG_WH_SCALE].Vvalue.V_DOUBLE;
-  double &price = kResPrice(met->Res);
-  double &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
-  const int status = quorvel_guard([&]() {
-    return vg1d_grid_american(pricer, g,
-                              {.levy = {},
-                               .grid = {.steps = met->Par[VG_WH_STEPS].Vvalue.V_INT,
-                                        .h = met->Par[VG_WH_STEP].Vvalue.V_DOUBLE,
-                                        .scale = scale},
-                               .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
-                               .spot = in.S,
-                               .maturity = in.T,
-                               .strike = in.K()},
-                              &price, &delta);
-  });
-  if (status != 0) return status;
-  return quorvel_finite({price, delta});
+  return vg1d_grid_method(Opt, Mod, met,
+                          [](const Vg1dInputs &in, const Vg1dDerived &g, const WienerHopfGrid &grid,
+                             double *price, double *delta) {
+                            return vg1d_grid_american(
+                                pricer, g,
+                                {.levy = {},
+                                 .grid = grid,
+                                 .payoff = in.is_call() ? WhPayoff::Call : WhPayoff::Put,
+                                 .spot = in.S,
+                                 .maturity = in.T,
+                                 .strike = in.K()},
+                                price, delta);
+                          });
 }
 
 }  // namespace

@@ -156,7 +156,13 @@ int CALC_VARIANCEGAMMA1D_STD_TR_MSS_VG(void *Opt, void *Mod, PricingMethod *met)
                              : std::sqrt((integrate(levy_density_x2, m, -0.1, 0.0, 1e-7) +
                                           integrate(levy_density_x2, m, 0.0, 0.1, 1e-7)) *
                                          dt);
-  if (!(delta_x > 0.0) || !std::isfinite(delta_x)) return COMPUTATION_FAILED;
+  if (!(delta_x > 0.0) || !std::isfinite(delta_x)) {
+    Fprintf(0,
+            "TR_MSS_VG: the tree's space step %g is not positive and finite at these "
+            "parameters\n",
+            delta_x);
+    return COMPUTATION_FAILED;
+  }
 
   double &price_out = kResPrice(met->Res);
   double &delta_out = kResDelta(met->Res);

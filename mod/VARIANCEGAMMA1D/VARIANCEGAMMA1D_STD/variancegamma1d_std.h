@@ -59,6 +59,29 @@ int vg1d_check_inputs(const Vg1dInputs &in);
 enum Vg1dWhParam { VG_WH_SCALE = 0, VG_WH_STEP = 1, VG_WH_STEPS = 2 };
 // Their grid for the American and American-digital records.
 inline constexpr QuorvelVarList kVg1dWhParams = wh_grid_params(2.0, 0.01, 600);
+inline constexpr auto kVg1dWhScale =
+    quorvel_param<double>(kVg1dWhParams, VG_WH_SCALE, "Scale of logprice range");
+inline constexpr auto kVg1dWhStep =
+    quorvel_param<double>(kVg1dWhParams, VG_WH_STEP, "Space Discretization Step");
+inline constexpr auto kVg1dWhSteps =
+    quorvel_param<int>(kVg1dWhParams, VG_WH_STEPS, "TimeStepNumber");
+
+// The common course of the grid methods: reads and checks the inputs, runs
+// price_on(in, g, grid, &price, &delta) under the guard on the method's
+// grid and refuses a price or delta that is not finite. 0 or an error index.
+template <class PriceOn>
+int vg1d_grid_method(void *Opt, void *Mod, PricingMethod *met, PriceOn price_on) {
+  const Vg1dInputs in = vg1d_inputs(Opt, Mod);
+  if (const int err = vg1d_check_inputs(in)) return err;
+  const Vg1dDerived g = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d);
+  const WienerHopfGrid grid{
+      .steps = kVg1dWhSteps(met->Par), .h = kVg1dWhStep(met->Par), .scale = kVg1dWhScale(met->Par)};
+  double &price = kResPrice(met->Res);
+  double &delta = kResDelta(met->Res);
+  const int status = quorvel_guard([&]() { return price_on(in, g, grid, &price, &delta); });
+  if (status != 0) return status;
+  return quorvel_finite({price, delta});
+}
 // The parameters of the finite-difference methods.
 enum Vg1dFdParam { VG_FD_STEP = 0, VG_FD_STEPS = 1, VG_FD_EXPLICIT = 2 };
 // "Explicit Part" key of the one-sided jump-drift difference.

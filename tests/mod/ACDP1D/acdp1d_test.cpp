@@ -80,8 +80,8 @@ TEST_F(Acdp1d, LinearClockIsBlackScholes) {
 TEST_F(Acdp1d, DirectMethodMeetsTheQuadrature) {
   const double r = rate();
   double price, delta, se;
-  ASSERT_EQ(MCDirectACDP(payoff(&STD_CallEuro), 0, 10000, &price, &delta, 100.0, 1.0, r, 0.19, 0.16,
-                         0.005, &se),
+  ASSERT_EQ(MCDirectACDP(payoff(&STD_CallEuro), 0, 10000, {100.0, 1.0, r, 0.19, 0.16, 0.005},
+                         &price, &delta, &se),
             0);
   EXPECT_GT(se, 0.0);
   EXPECT_NEAR(price, kReferenceCall, 3.0 * se + 0.001 * kReferenceCall) << se;
@@ -110,11 +110,11 @@ TEST_F(Acdp1d, PathMethodAgreesWithDirectMethod) {
   } cases[] = {{0.005, 10000}, {1.5, 4000}};
   for (const Case &c : cases) {
     double direct, delta, se_direct, path, se_path;
-    ASSERT_EQ(MCDirectACDP(payoff(&STD_CallEuro), 0, c.N, &direct, &delta, 100.0, 1.0, r, 0.19,
-                           0.16, c.lambda, &se_direct),
+    ASSERT_EQ(MCDirectACDP(payoff(&STD_CallEuro), 0, c.N, {100.0, 1.0, r, 0.19, 0.16, c.lambda},
+                           &direct, &delta, &se_direct),
               0);
-    ASSERT_EQ(MCPathACDP(payoff(&STD_CallEuro), 0, c.N, 100, &path, 100.0, 1.0, r, 0.19, 0.16,
-                         c.lambda, &se_path),
+    ASSERT_EQ(MCPathACDP(payoff(&STD_CallEuro), 0, c.N, 100, {100.0, 1.0, r, 0.19, 0.16, c.lambda},
+                         &path, &se_path),
               0);
     EXPECT_GT(se_path, se_direct);
     EXPECT_NEAR(direct, path, 3.0 * std::hypot(se_direct, se_path)) << c.lambda;
@@ -190,7 +190,7 @@ TEST_F(Acdp1d, GridFollowsTheClock) {
   std::vector<double> grid, asset;
   kova_rand_init(0, 1, 1);
   for (double r : {0.0998, 0.0, -0.05}) {
-    ASSERT_EQ(genTraiettoria(100, asset, grid, times, 0, c, 0.16, 100.0, r, T, 1 << 20), 0);
+    ASSERT_EQ(genTraiettoria(100, asset, grid, times, 0, {c, 0.16, 100.0, r, T}, 1 << 20), 0);
     EXPECT_EQ(grid.front(), 0.0);
     EXPECT_EQ(grid.back(), T);
     EXPECT_EQ(asset.size(), grid.size());
@@ -208,7 +208,7 @@ TEST_F(Acdp1d, GridFollowsTheClock) {
   const int n = 1000;
   double sum = 0.0, sum2 = 0.0;
   for (int i = 0; i < n; i++) {
-    ASSERT_EQ(genTraiettoria(100, asset, grid, times, 0, c, 0.16, 100.0, 0.2, T, 1 << 20), 0);
+    ASSERT_EQ(genTraiettoria(100, asset, grid, times, 0, {c, 0.16, 100.0, 0.2, T}, 1 << 20), 0);
     const double x = std::log(asset.back() / 100.0) - 0.2 * T + I / 2;
     sum += x;
     sum2 += x * x;

@@ -208,8 +208,8 @@ TEST_F(Bshw1dTest, BlackScholesLimit) {
     EXPECT_NEAR(res_value<double>(BSHW1D_STD_FD_HybridTree, "Price") / bs, 1.0, 0.005);
     // An odd number of intervals reads the price at the spot too.
     double odd = 0.0;
-    ASSERT_EQ(Fd_HybridTree_BsHw(0, payoff(*o), 0, nullptr, 100, 101, 100, 1.0, q, 0.2, 0.04, 1.0,
-                                 1e-6, 0.0, &odd),
+    ASSERT_EQ(Fd_HybridTree_BsHw(0, payoff(*o), {0, nullptr, 100, q, 0.2, 0.04, 1.0, 1e-6, 0.0},
+                                 100, 101, 1.0, &odd),
               0);
     EXPECT_NEAR(odd / bs, 1.0, 0.005);
     ASSERT_EQ(run(BSHW1D_STD_MC_HybridTree_BSHW, *o), 0);
@@ -238,13 +238,13 @@ TEST_F(Bshw1dTest, CorrelatedRatesAgainstTheClosedForm) {
       const double ref =
           gaussian_rates_price(o == &STD_CallEuro, 100, c.K, c.T, q, 0.2, 0.04, c.a, c.sr, c.rho);
       double fd = 0.0;
-      ASSERT_EQ(Fd_HybridTree_BsHw(0, payoff(*o), 0, nullptr, 100, 200, 100, c.T, q, 0.2, 0.04, c.a,
-                                   c.sr, c.rho, &fd),
+      ASSERT_EQ(Fd_HybridTree_BsHw(0, payoff(*o), {0, nullptr, 100, q, 0.2, 0.04, c.a, c.sr, c.rho},
+                                   100, 200, c.T, &fd),
                 0);
       EXPECT_NEAR(fd, ref, 0.002 * ref);
       double p, lo, hi;
-      ASSERT_EQ(Mc_HybridTree_BsHw(payoff(*o), 0, nullptr, 50, 20000, 0, 100, c.T, q, 0.04, c.a,
-                                   c.sr, 0.2, c.rho, 0.99, &p, &lo, &hi),
+      ASSERT_EQ(Mc_HybridTree_BsHw(payoff(*o), {0, nullptr, 100, q, 0.2, 0.04, c.a, c.sr, c.rho},
+                                   c.T, {50, 20000, 0, 0.99}, &p, &lo, &hi),
                 0);
       EXPECT_LT(lo, ref + 0.01);
       EXPECT_GT(hi, ref - 0.01);
@@ -260,9 +260,10 @@ TEST_F(Bshw1dTest, MonteCarloIntervalShrinksAsOneOverRootN) {
   const int paths[] = {4000, 16000};
   for (int i = 0; i < 2; i++) {
     double p, lo, hi;
-    ASSERT_EQ(Mc_HybridTree_BsHw(payoff(STD_PutEuro), 0, nullptr, 10, paths[i], 0, 100, 1.0, 0.0,
-                                 0.04, 1.0, 0.3, 0.2, 0.3, 0.95, &p, &lo, &hi),
-              0);
+    ASSERT_EQ(
+        Mc_HybridTree_BsHw(payoff(STD_PutEuro), {0, nullptr, 100, 0.0, 0.2, 0.04, 1.0, 0.3, 0.3},
+                           1.0, {10, paths[i], 0, 0.95}, &p, &lo, &hi),
+        0);
     EXPECT_NEAR(p - lo, hi - p, 1e-12);
     half[i] = hi - p;
   }
@@ -278,8 +279,8 @@ TEST_F(Bshw1dTest, AmericanOptions) {
   value("Interest Rate Volatility") = 0.02;
   auto price = [](Option &o, int N, int M) {
     double v = 0.0;
-    EXPECT_EQ(Fd_HybridTree_BsHw(o.OptionParams[STD_EXERCISE].Vvalue.V_INT, payoff(o), 0, nullptr,
-                                 N, M, 100, 1.0, 0.0, 0.2, 0.06, 1.0, 0.02, 0.4, &v),
+    EXPECT_EQ(Fd_HybridTree_BsHw(o.OptionParams[STD_EXERCISE].Vvalue.V_INT, payoff(o),
+                                 {0, nullptr, 100, 0.0, 0.2, 0.06, 1.0, 0.02, 0.4}, N, M, 1.0, &v),
               0);
     return v;
   };
@@ -330,9 +331,9 @@ TEST_F(Bshw1dTest, SizesResolveTheLawsOrAreRefused) {
   set_option(STD_CallEuro, 100, 1.0);
   double v = 0.0;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(Fd_HybridTree_BsHw(0, p, 0, nullptr, 1, 100, 100, 1, 0, 0.2, 0.04, 1, 0.3, 0, &v),
+  EXPECT_EQ(Fd_HybridTree_BsHw(0, p, {0, nullptr, 100, 0, 0.2, 0.04, 1, 0.3, 0}, 1, 100, 1, &v),
             COMPUTATION_FAILED);
-  EXPECT_EQ(Fd_HybridTree_BsHw(0, p, 0, nullptr, 100, 10, 100, 1, 0, 0.2, 0.04, 1, 0.3, 0, &v),
+  EXPECT_EQ(Fd_HybridTree_BsHw(0, p, {0, nullptr, 100, 0, 0.2, 0.04, 1, 0.3, 0}, 100, 10, 1, &v),
             COMPUTATION_FAILED);
   const std::string said = testing::internal::GetCapturedStdout();
   EXPECT_NE(said.find("\"N steps time\" is 1; it takes from 5"), std::string::npos) << said;
@@ -345,8 +346,8 @@ TEST_F(Bshw1dTest, SizesResolveTheLawsOrAreRefused) {
     set_option(STD_CallEuro, 100, c.T);
     auto price = [&](int N, int M, double *out) {
       testing::internal::CaptureStdout();
-      const int err =
-          Fd_HybridTree_BsHw(0, p, 0, nullptr, N, M, 100, c.T, 0, c.sigma, 0.04, c.a, 0.3, 0, out);
+      const int err = Fd_HybridTree_BsHw(0, p, {0, nullptr, 100, 0, c.sigma, 0.04, c.a, 0.3, 0}, N,
+                                         M, c.T, out);
       testing::internal::GetCapturedStdout();
       return err;
     };
@@ -367,17 +368,17 @@ TEST_F(Bshw1dTest, UnusableMethodParametersAreRefused) {
   NumFunc_1 *p = payoff(STD_CallEuro);
   double v, lo, hi;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(Fd_HybridTree_BsHw(0, p, 0, nullptr, 10, 1, 100, 1, 0, 0.2, 0.04, 1, 0.3, 0, &v),
+  EXPECT_EQ(Fd_HybridTree_BsHw(0, p, {0, nullptr, 100, 0, 0.2, 0.04, 1, 0.3, 0}, 10, 1, 1, &v),
             COMPUTATION_FAILED);
-  EXPECT_EQ(Fd_HybridTree_BsHw(0, p, 0, nullptr, 0, 10, 100, 1, 0, 0.2, 0.04, 1, 0.3, 0, &v),
+  EXPECT_EQ(Fd_HybridTree_BsHw(0, p, {0, nullptr, 100, 0, 0.2, 0.04, 1, 0.3, 0}, 0, 10, 1, &v),
             COMPUTATION_FAILED);
-  EXPECT_EQ(Fd_HybridTree_BsHw(0, p, 0, nullptr, 10, 10, 100, 1, 0, 0.0, 0.04, 1, 0.3, 0, &v),
+  EXPECT_EQ(Fd_HybridTree_BsHw(0, p, {0, nullptr, 100, 0, 0.0, 0.04, 1, 0.3, 0}, 10, 10, 1, &v),
             COMPUTATION_FAILED);
-  EXPECT_EQ(Mc_HybridTree_BsHw(p, 0, nullptr, 10, 1, 0, 100, 1, 0, 0.04, 1, 0.3, 0.2, 0, 0.95, &v,
-                               &lo, &hi),
+  EXPECT_EQ(Mc_HybridTree_BsHw(p, {0, nullptr, 100, 0, 0.2, 0.04, 1, 0.3, 0}, 1, {10, 1, 0, 0.95},
+                               &v, &lo, &hi),
             STEP_NUMBER_TOO_SMALL);
-  EXPECT_EQ(Mc_HybridTree_BsHw(p, 0, nullptr, 10, 100, 0, 100, 1, 0, 0.04, 1, 0.3, 0.2, 0, 1.0, &v,
-                               &lo, &hi),
+  EXPECT_EQ(Mc_HybridTree_BsHw(p, {0, nullptr, 100, 0, 0.2, 0.04, 1, 0.3, 0}, 1, {10, 100, 0, 1.0},
+                               &v, &lo, &hi),
             COMPUTATION_FAILED);
   EXPECT_NE(testing::internal::GetCapturedStdout(), "");
 }

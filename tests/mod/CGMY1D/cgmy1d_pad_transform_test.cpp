@@ -342,18 +342,18 @@ TEST(LookbackTransforms, TiltedCharacteristicFunctionsAreTheEsscherModels) {
   const double mu_nig = nig_lookback_drift(r, q, delta, alpha, beta);
   for (double s : {1.0, -1.0})
     for (double u : {-7.0, -0.5, 0.0, 2.0, 11.0}) {
-      const cx cgmy = fi_CGMY_star(t, mu, C, G, M, Y, cx(u), s, s);
-      EXPECT_NEAR(std::abs(cgmy - fi_CGMY(t, mu, C, G + 1, M - 1, Y, cx(u), s)), 0.0, 1e-12)
+      const cx cgmy = fi_CGMY_star(t, {mu, C, G, M, Y}, cx(u), s, s);
+      EXPECT_NEAR(std::abs(cgmy - fi_CGMY(t, {mu, C, G + 1, M - 1, Y}, cx(u), s)), 0.0, 1e-12)
           << s << " " << u;
-      const cx nig = fi_NIG_star(t, mu_nig, delta, alpha, beta, cx(u), s, s);
-      EXPECT_NEAR(std::abs(nig - fi_NIG(t, mu_nig, delta, alpha, beta + 1, cx(u), s)), 0.0, 1e-12)
+      const cx nig = fi_NIG_star(t, {mu_nig, delta, alpha, beta}, cx(u), s, s);
+      EXPECT_NEAR(std::abs(nig - fi_NIG(t, {mu_nig, delta, alpha, beta + 1}, cx(u), s)), 0.0, 1e-12)
           << s << " " << u;
     }
   const int N = 8;
   const double h = 0.7;
   std::vector<cx> v(2 * N + 1, cx(1.0)), w(2 * N + 1, cx(1.0));
-  G_diag_fi_CGMY(v, N, t, mu, C, G, M, Y, h, 1.0, 1.0);
-  G_diag_fi_NIG(w, N, t, mu_nig, delta, alpha, beta, h, 1.0, 1.0);
+  G_diag_fi_CGMY(v, N, t, {mu, C, G, M, Y}, h, 1.0, 1.0);
+  G_diag_fi_NIG(w, N, t, {mu_nig, delta, alpha, beta}, h, 1.0, 1.0);
   EXPECT_NEAR(std::abs(v[N] - std::exp(-(r - q) * t)), 0.0, 1e-12);
   EXPECT_NEAR(std::abs(w[N] - std::exp(-(r - q) * t)), 0.0, 1e-12);
   // Away from 0 the factors are characteristic-function values: at most 1

@@ -380,8 +380,9 @@ TEST_F(Kou1dLim, RareJumpsAreStored) {
               1.5 * res.price_error);
   double price = 0, err = 0, delta = 0;
   NumFunc_1 *digit = STD_DigitEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  ASSERT_EQ(Kou_Mc_Digital_saddlepoint(digit, 0, 20000, &price, &err, &delta, 100, 0.25, 0.05, 0,
-                                       0.25, 2e-3, 50, 25, 0.6),
+  ASSERT_EQ(Kou_Mc_Digital_saddlepoint(digit, 0, 20000,
+                                       Kou1dModelInputs{100, 0.05, 0, 0.25, 2e-3, 50, 25, 0.6, 0},
+                                       0.25, &price, &err, &delta),
             0);
   EXPECT_GT(price, 0.0);
 }

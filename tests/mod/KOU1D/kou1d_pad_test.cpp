@@ -559,12 +559,13 @@ TEST(KouLookbackTransforms, TiltIsTheShareMeasure) {
   const double zeta = p * eta1 / (eta1 - 1) + (1 - p) * eta2 / (eta2 + 1) - 1;
   const double mu = r - d - sigma * sigma / 2 - lambda * zeta;
   EXPECT_NEAR(
-      std::abs(fi_kou(h, sigma, mu, lambda, eta2, eta1, p, 1, cx(0, -1)) - std::exp((r - d) * h)),
+      std::abs(fi_kou(h, {sigma, mu, lambda, eta2, eta1, p}, 1, cx(0, -1)) - std::exp((r - d) * h)),
       0.0, 1e-13);
   const double lam_s = lambda * (1 + zeta), p_s = p * eta1 / ((eta1 - 1) * (1 + zeta));
   for (double u : {-9.0, -1.0, 0.0, 0.5, 6.0}) {
-    const cx star = fi_kou_star(h, sigma, mu, lambda, eta2, eta1, p, 1, cx(u), 1);
-    const cx share = fi_kou(h, sigma, mu + sigma * sigma, lam_s, eta2 + 1, eta1 - 1, p_s, 1, cx(u));
+    const cx star = fi_kou_star(h, {sigma, mu, lambda, eta2, eta1, p}, 1, cx(u), 1);
+    const cx share =
+        fi_kou(h, {sigma, mu + sigma * sigma, lam_s, eta2 + 1, eta1 - 1, p_s}, 1, cx(u));
     EXPECT_NEAR(std::abs(star - share), 0.0, 1e-12) << u;
   }
 }

@@ -102,7 +102,9 @@ TEST_F(Kou1dStdMcWh, MonteCarloEuropeanAgainstClosedForms) {
   const double S = 100, K = 105, T = 0.5, r = 0.05, d = 0.02, sigma = 0.3;
   for (bool call : {true, false}) {
     KouMcResult res{};
-    ASSERT_EQ(kou_mc_european(call, 0, 5, 40000, S, K, T, r, d, sigma, 0.0, 50, 25, 0.6, &res), 0);
+    ASSERT_EQ(kou_mc_european(call, 0, 5, 40000,
+                              Kou1dModelInputs{S, r, d, sigma, 0.0, 50, 25, 0.6, 0}, K, T, &res),
+              0);
     double delta = 0;
     const double ref = bs(call, S, K, T, r, d, sigma, &delta);
     EXPECT_NEAR(res.price, ref, 3 * res.std_error) << call;
@@ -118,7 +120,9 @@ TEST_F(Kou1dStdMcWh, MonteCarloEuropeanAgainstClosedForms) {
   ASSERT_EQ(mc.status, 0);
   KouMcResult res{};
   const double r0 = std::log(1.0512711);
-  ASSERT_EQ(kou_mc_european(false, 0, 5, 40000, 100, 95, 0.5, r0, 0, 0.3, 7, 50, 25, 0.6, &res), 0);
+  ASSERT_EQ(kou_mc_european(false, 0, 5, 40000,
+                            Kou1dModelInputs{100, r0, 0, 0.3, 7, 50, 25, 0.6, 0}, 95, 0.5, &res),
+            0);
   EXPECT_DOUBLE_EQ(res.price, mc.price);
   EXPECT_NEAR(mc.price, ap.price, 3 * res.std_error);
   EXPECT_NEAR(mc.delta, ap.delta, 0.01);
@@ -141,15 +145,17 @@ TEST_F(Kou1dStdMcWh, DigitalMonteCarloAndSaddlepointDelta) {
   double price = 0, err = 0, delta = 0;
   strike(&STD_DigitEuro) = 1e-3;
   NumFunc_1 *pf = STD_DigitEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  ASSERT_EQ(Kou_Mc_Digital_saddlepoint(pf, 0, 1000, &price, &err, &delta, 100, 1, 0.05, 0, 0.3, 7,
-                                       50, 25, 0.6),
+  ASSERT_EQ(Kou_Mc_Digital_saddlepoint(pf, 0, 1000,
+                                       Kou1dModelInputs{100, 0.05, 0, 0.3, 7, 50, 25, 0.6, 0}, 1,
+                                       &price, &err, &delta),
             0);
   EXPECT_NEAR(price, std::exp(-0.05), 1e-12);
   EXPECT_EQ(err, 0.0);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(Kou_Mc_Digital_saddlepoint(pf, 0, 1, &price, &err, &delta, 100, 1, 0.05, 0, 0.3, 7, 50,
-                                       25, 0.6),
-            UNTREATED_CASE);
+  EXPECT_EQ(
+      Kou_Mc_Digital_saddlepoint(pf, 0, 1, Kou1dModelInputs{100, 0.05, 0, 0.3, 7, 50, 25, 0.6, 0},
+                                 1, &price, &err, &delta),
+      UNTREATED_CASE);
   testing::internal::GetCapturedStdout();
 }
 

@@ -22,6 +22,12 @@ extern Pricing *pricings_a[];
 
 namespace {
 
+// Kou model inputs for the CPPI scenario (the current date unused).
+Kou1dModelInputs kou(double S, double r, double d, double sigma, double lambda, double eta1,
+                     double eta2, double p) {
+  return Kou1dModelInputs{S, r, d, sigma, lambda, eta1, eta2, p, 0.0};
+}
+
 class Kou1dStda : public testing::Test {
  protected:
   void SetUp() override {
@@ -101,19 +107,19 @@ TEST_F(Kou1dStda, SmallRateClosedFormMeetsTheFourierBranch) {
   const long n = 252;
   double below = 0, dbelow = 0, above = 0, dabove = 0;
   const double r0 = 1e-4 * n / T;
-  ASSERT_EQ(kou_gap(S, K, T, n, a, 0.999 * r0, 0, 0.2, 7, 50, 25, 0.6, &below, &dbelow), 0);
-  ASSERT_EQ(kou_gap(S, K, T, n, a, 1.001 * r0, 0, 0.2, 7, 50, 25, 0.6, &above, &dabove), 0);
+  ASSERT_EQ(kou_gap(kou(S, 0.999 * r0, 0, 0.2, 7, 50, 25, 0.6), K, T, n, a, &below, &dbelow), 0);
+  ASSERT_EQ(kou_gap(kou(S, 1.001 * r0, 0, 0.2, 7, 50, 25, 0.6), K, T, n, a, &above, &dabove), 0);
   EXPECT_EQ(dbelow, 0.0);
   EXPECT_NEAR(below, above, 0.08 * above);
   EXPECT_LT(below, above);
   EXPECT_LT(dabove, 0.0);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(kou_gap(S, K, T, n, a, 1.001 * r0, 0, 0.02, 7, 50, 25, 0.6, &above, &dabove),
+  EXPECT_EQ(kou_gap(kou(S, 1.001 * r0, 0, 0.02, 7, 50, 25, 0.6), K, T, n, a, &above, &dabove),
             UNTREATED_CASE);
   testing::internal::GetCapturedStdout();
   // A zero rate takes the closed form.
   double price = 0, delta = 1;
-  ASSERT_EQ(kou_gap(S, K, T, n, a, 0.0, 0, 0.3, 7, 50, 25, 0.6, &price, &delta), 0);
+  ASSERT_EQ(kou_gap(kou(S, 0.0, 0, 0.3, 7, 50, 25, 0.6), K, T, n, a, &price, &delta), 0);
   EXPECT_EQ(delta, 0.0);
   EXPECT_GT(price, 0.0);
 }
@@ -123,9 +129,9 @@ TEST_F(Kou1dStda, GapDeltaIsTheSlopeOfThePrice) {
   for (double S : {100.0, 105.0}) {
     double p0 = 0, d0 = 0, pu = 0, pd = 0, dd = 0;
     const double h = 0.01;
-    ASSERT_EQ(kou_gap(S, 90, 1, 52, 0.9, 0.05, 0.01, 0.3, 7, 50, 25, 0.6, &p0, &d0), 0);
-    ASSERT_EQ(kou_gap(S + h, 90, 1, 52, 0.9, 0.05, 0.01, 0.3, 7, 50, 25, 0.6, &pu, &dd), 0);
-    ASSERT_EQ(kou_gap(S - h, 90, 1, 52, 0.9, 0.05, 0.01, 0.3, 7, 50, 25, 0.6, &pd, &dd), 0);
+    ASSERT_EQ(kou_gap(kou(S, 0.05, 0.01, 0.3, 7, 50, 25, 0.6), 90, 1, 52, 0.9, &p0, &d0), 0);
+    ASSERT_EQ(kou_gap(kou(S + h, 0.05, 0.01, 0.3, 7, 50, 25, 0.6), 90, 1, 52, 0.9, &pu, &dd), 0);
+    ASSERT_EQ(kou_gap(kou(S - h, 0.05, 0.01, 0.3, 7, 50, 25, 0.6), 90, 1, 52, 0.9, &pd, &dd), 0);
     EXPECT_NEAR(d0, (pu - pd) / (2 * h), 1e-4 * std::fabs(d0) + 1e-7) << S;
   }
 }
@@ -135,22 +141,24 @@ TEST_F(Kou1dStda, GapDeltaIsTheSlopeOfThePrice) {
 // at the riskless rate.
 TEST_F(Kou1dStda, CppiScenario) {
   double result = 0;
-  EXPECT_EQ(CPPI(0, 0, 100, &result, 100, 90, 100, 1, 2, 0.05, 0, 0.3, 7, 50, 25, 0.6), 100.0);
+  EXPECT_EQ(CPPI(0, 0, 100, &result, kou(100, 0.05, 0, 0.3, 7, 50, 25, 0.6), {90, 100, 1, 2}),
+            100.0);
   EXPECT_EQ(result, 100.0);
   ASSERT_EQ(kova_rand_init(0, 1, 1), 0);
   const int N = 4000;
   const double r = 0.05, T = 1;
   double sum = 0, sum2 = 0;
   for (int i = 0; i < N; i++) {
-    const double v = cppi_scenario(12, 0, 5, 100, 90, 100, T, 3, r, 0.01, 0.25, 4, 30, 15, 0.4);
+    const double v =
+        cppi_scenario(12, 0, 5, kou(100, r, 0.01, 0.25, 4, 30, 15, 0.4), {90, 100, T, 3});
     sum += v;
     sum2 += v * v;
   }
   const double mean = sum / N, se = std::sqrt((sum2 / N - mean * mean) / (N - 1));
   EXPECT_NEAR(mean, 100 * std::exp(r * T), 3 * se);
   // The same run twice is the same scenario.
-  const double a = CPPI(12, 0, 5, &result, 100, 90, 100, T, 3, r, 0, 0.25, 4, 30, 15, 0.4);
-  EXPECT_EQ(CPPI(12, 0, 5, &result, 100, 90, 100, T, 3, r, 0, 0.25, 4, 30, 15, 0.4), a);
+  const double a = CPPI(12, 0, 5, &result, kou(100, r, 0, 0.25, 4, 30, 15, 0.4), {90, 100, T, 3});
+  EXPECT_EQ(CPPI(12, 0, 5, &result, kou(100, r, 0, 0.25, 4, 30, 15, 0.4), {90, 100, T, 3}), a);
 }
 
 // Each period draws fresh numbers: with multiplier 1 the cushion follows
@@ -158,8 +166,8 @@ TEST_F(Kou1dStda, CppiScenario) {
 TEST_F(Kou1dStda, CppiPeriodsDrawDifferentNumbers) {
   double result = 0;
   const double r = 0.05, G = 90, P = 100;
-  const double one = CPPI(1, 0, 5, &result, 100, G, P, 0.5, 1, r, 0, 0.25, 4, 30, 15, 0.4);
-  const double two = CPPI(2, 0, 5, &result, 100, G, P, 1.0, 1, r, 0, 0.25, 4, 30, 15, 0.4);
+  const double one = CPPI(1, 0, 5, &result, kou(100, r, 0, 0.25, 4, 30, 15, 0.4), {G, P, 0.5, 1});
+  const double two = CPPI(2, 0, 5, &result, kou(100, r, 0, 0.25, 4, 30, 15, 0.4), {G, P, 1.0, 1});
   const double g1 = (one - G) / (P - G * std::exp(-r * 0.5));
   const double g2 = (two - G) / (P - G * std::exp(-r * 1.0));
   EXPECT_GT(std::fabs(g2 - g1 * g1), 1e-3);

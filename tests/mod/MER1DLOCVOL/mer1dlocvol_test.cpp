@@ -275,9 +275,17 @@ class Mer1dLocVolJumps : public Mer1dLocVol {
     const double fd =
         pide_extrapolated(100.0, c.K, 1.0, rate(10.0), 0.0, 0.25, c.beta, c.lambda, c.m, c.v);
     double first, second;
-    ASSERT_EQ(mer1dlocvol::ExpansionTerms(&first, &second, c.K, c.lambda, c.m, std::sqrt(c.v), 1.0,
-                                          100.0, rate(10.0), 0.0, 0.25, c.beta),
-              0);
+    const mer1dlocvol::BgmInputs in{.K = c.K,
+                                    .T = 1.0,
+                                    .lambda = c.lambda,
+                                    .r = rate(10.0),
+                                    .q = 0.0,
+                                    .mu = c.m,
+                                    .delta = std::sqrt(c.v),
+                                    .S = 100.0,
+                                    .nu0 = 0.25,
+                                    .beta0 = c.beta};
+    ASSERT_EQ(mer1dlocvol::ExpansionTerms(&first, &second, in), 0);
     std::printf("beta %g K %g lambda %g: %.6f, finite differences %.6f (%+.1e); jump term %.4f\n",
                 c.beta, c.K, c.lambda, price, fd, price - fd, second);
     SCOPED_TRACE(testing::Message() << "beta " << c.beta << " K " << c.K << " lambda " << c.lambda);
