@@ -20,10 +20,10 @@ constexpr auto kResultStddev = quorvel_param<double>(kResults, RES_STDDEV, "CDS 
 
 int CALC_CirPP2D_STDc_MC_CIRPP(void *Opt, void *Mod, PricingMethod *met) {
   const CirPP2dInputs in = cirpp2d_inputs(Opt, Mod);
-  const int nsim = met->Par[CIRPP2D_MC_NSIM].Vvalue.V_INT;
-  const double precision = met->Par[CIRPP2D_MC_PRECISION].Vvalue.V_DOUBLE;
-  const double barrier = met->Par[CIRPP2D_MC_BARRIER].Vvalue.V_DOUBLE;
-  const int generator = met->Par[CIRPP2D_MC_GENERATOR].Vvalue.V_INT;
+  const int nsim = kCirpp2dMcNsim(met->Par);
+  const double precision = kCirpp2dMcPrecision(met->Par);
+  const double barrier = kCirpp2dMcBarrier(met->Par);
+  const int generator = kCirpp2dMcGenerator(met->Par);
   return quorvel_guard([&]() -> int {
     CirPP2dMarket mk;
     if (int err = cirpp2d_market(in, &mk)) return err;
