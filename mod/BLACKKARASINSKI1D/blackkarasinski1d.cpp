@@ -30,13 +30,11 @@ int BlackKarasinski1D_Init(Model *m) {
 }
 
 double BlackKarasinski1D_GetYield(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[BK1D_INITIAL_YIELD_CURVE], BK1D_FLAT_CURVE)
-      ->Vvalue.V_DOUBLE;
+  return rate_curve_flat_yield(&model_params[BK1D_INITIAL_YIELD_CURVE], BK1D_FLAT_CURVE);
 }
 
 char *BlackKarasinski1D_GetCurve(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[BK1D_INITIAL_YIELD_CURVE], BK1D_FILE_CURVE)
-      ->Vvalue.V_FILENAME;
+  return rate_curve_file(&model_params[BK1D_INITIAL_YIELD_CURVE], BK1D_FILE_CURVE);
 }
 
 namespace {

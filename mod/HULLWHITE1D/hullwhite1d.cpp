@@ -29,13 +29,11 @@ int HullWhite1D_Init(Model *m) {
 }
 
 double HullWhite1D_GetYield(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[HW1D_INITIAL_YIELD_CURVE], HW1D_FLAT_CURVE)
-      ->Vvalue.V_DOUBLE;
+  return rate_curve_flat_yield(&model_params[HW1D_INITIAL_YIELD_CURVE], HW1D_FLAT_CURVE);
 }
 
 char *HullWhite1D_GetCurve(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[HW1D_INITIAL_YIELD_CURVE], HW1D_FILE_CURVE)
-      ->Vvalue.V_FILENAME;
+  return rate_curve_file(&model_params[HW1D_INITIAL_YIELD_CURVE], HW1D_FILE_CURVE);
 }
 
 namespace {

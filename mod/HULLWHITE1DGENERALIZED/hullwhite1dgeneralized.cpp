@@ -38,13 +38,11 @@ int HullWhite1DGeneralized_Init(Model *m) {
 }
 
 double HullWhite1DGeneralized_GetYield(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[HW1DG_INITIAL_YIELD_CURVE], HW1DG_FLAT_CURVE)
-      ->Vvalue.V_DOUBLE;
+  return rate_curve_flat_yield(&model_params[HW1DG_INITIAL_YIELD_CURVE], HW1DG_FLAT_CURVE);
 }
 
 char *HullWhite1DGeneralized_GetCurve(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[HW1DG_INITIAL_YIELD_CURVE], HW1DG_FILE_CURVE)
-      ->Vvalue.V_FILENAME;
+  return rate_curve_file(&model_params[HW1DG_INITIAL_YIELD_CURVE], HW1DG_FILE_CURVE);
 }
 
 namespace {

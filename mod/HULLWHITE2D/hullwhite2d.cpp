@@ -35,13 +35,11 @@ int HullWhite2D_Init(Model *m) {
 }
 
 double HullWhite2D_GetYield(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[HW2D_INITIAL_YIELD_CURVE], HW2D_FLAT_CURVE)
-      ->Vvalue.V_DOUBLE;
+  return rate_curve_flat_yield(&model_params[HW2D_INITIAL_YIELD_CURVE], HW2D_FLAT_CURVE);
 }
 
 char *HullWhite2D_GetCurve(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[HW2D_INITIAL_YIELD_CURVE], HW2D_FILE_CURVE)
-      ->Vvalue.V_FILENAME;
+  return rate_curve_file(&model_params[HW2D_INITIAL_YIELD_CURVE], HW2D_FILE_CURVE);
 }
 
 namespace {

@@ -31,15 +31,11 @@ int LIBOR_AFFINE_GOU1D_Init(Model *m) {
 }
 
 double LIBOR_AFFINE_GOU1D_GetYield(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[LIBAFFGOU1D_INITIAL_YIELD_CURVE],
-                                 LIBAFFGOU1D_FLAT_CURVE)
-      ->Vvalue.V_DOUBLE;
+  return rate_curve_flat_yield(&model_params[LIBAFFGOU1D_INITIAL_YIELD_CURVE], LIBAFFGOU1D_FLAT_CURVE);
 }
 
 char *LIBOR_AFFINE_GOU1D_GetCurve(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[LIBAFFGOU1D_INITIAL_YIELD_CURVE],
-                                 LIBAFFGOU1D_FILE_CURVE)
-      ->Vvalue.V_FILENAME;
+  return rate_curve_file(&model_params[LIBAFFGOU1D_INITIAL_YIELD_CURVE], LIBAFFGOU1D_FILE_CURVE);
 }
 
 Model LIBOR_AFFINE_GOU1D_model = {"LIBOR_AFFINE_GOU1D",

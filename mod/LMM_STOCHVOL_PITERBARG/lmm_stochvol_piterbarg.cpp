@@ -36,13 +36,11 @@ int LMM_STOCHVOL_PITERBARG_Init(Model *m) {
 }
 
 double LMM_STOCHVOL_PITERBARG_GetYield(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[LMMPIT_INITIAL_YIELD_CURVE], LMMPIT_FLAT_CURVE)
-      ->Vvalue.V_DOUBLE;
+  return rate_curve_flat_yield(&model_params[LMMPIT_INITIAL_YIELD_CURVE], LMMPIT_FLAT_CURVE);
 }
 
 char *LMM_STOCHVOL_PITERBARG_GetCurve(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[LMMPIT_INITIAL_YIELD_CURVE], LMMPIT_FILE_CURVE)
-      ->Vvalue.V_FILENAME;
+  return rate_curve_file(&model_params[LMMPIT_INITIAL_YIELD_CURVE], LMMPIT_FILE_CURVE);
 }
 
 namespace {

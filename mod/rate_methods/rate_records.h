@@ -12,6 +12,7 @@
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -115,7 +116,7 @@ constexpr PricingMethod rate_flag_method(const char *name, const char *help = nu
 // overflow).
 template <class Body>
 int rate_price(PricingMethod *met, Body &&body) {
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res);
   return quorvel_guard([&] {
     if (int err = body(&price)) return err;
     if (const int err = quorvel_finite({price})) {

@@ -30,9 +30,9 @@ double curve_ratio(const ZCMarketData *zc, const CirPP1dInputs &m, double t, dou
 
 CirPP1dInputs cirpp1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
-  return {mod[CIRPP1D_CURRENT_DATE].Vvalue.V_DOUBLE, CirPP1D_GetYield(mod),
-          mod[CIRPP1D_SPEED].Vvalue.V_DOUBLE, mod[CIRPP1D_LONG_TERM_MEAN].Vvalue.V_DOUBLE,
-          mod[CIRPP1D_VOLATILITY].Vvalue.V_DOUBLE};
+  return {kCirpp1dCurrentDate(mod), CirPP1D_GetYield(mod),
+          kCirpp1dSpeed(mod), kCirpp1dLongTermMean(mod),
+          kCirpp1dVolatility(mod)};
 }
 
 int cirpp1d_curve(const void *Mod, double horizon, CirPP1dCurve *curve) {
