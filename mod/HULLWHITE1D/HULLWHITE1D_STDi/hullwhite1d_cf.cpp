@@ -45,8 +45,7 @@ void zero_coupon_options(const ZCMarketData *zc, double a, double sigma, double 
 
 Hw1dInputs hw1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
-  return {mod[HW1D_CURRENT_DATE].Vvalue.V_DOUBLE, mod[HW1D_SPEED].Vvalue.V_DOUBLE,
-          mod[HW1D_VOLATILITY].Vvalue.V_DOUBLE};
+  return {kHw1dCurrentDate(mod), kHw1dSpeed(mod), kHw1dVolatility(mod)};
 }
 
 int hw1d_curve(const void *Mod, double horizon, Hw1dCurve *curve) {
