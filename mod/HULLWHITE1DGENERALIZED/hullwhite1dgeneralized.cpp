@@ -18,19 +18,12 @@ QuorvelEnumMember capletcurve_members[] = {
     {nullptr, 0, 0, {}},
 };
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_enum_var("Initial Yield Curve", &QuorvelEnumFlat, HW1DG_FLAT_CURVE),
-                  quorvel_enum_var("Caplet Curve", &capletcurve, 1),
-                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_REALTYPE, 0.1)});
-static_assert(kParams.n == HW1DG_NVAR);
-
 }  // namespace
 
 QuorvelEnum capletcurve = {sizeof(QuorvelEnumMember), capletcurve_members, "capletcurve"};
 
 int HullWhite1DGeneralized_Init(Model *m) {
-  const bool fresh = quorvel_model_defaults(m, kParams);
+  const bool fresh = quorvel_model_defaults(m, hullwhite1dgeneralized_model_params);
   return rate_curve_choice_defaults(
       &m->ModelParams[HW1DG_INITIAL_YIELD_CURVE], fresh, HW1DG_FLAT_CURVE,
       quorvel_real_var("Initial Yield", QUORVEL_NONNEGTYPE, 0.05, QUORVEL_FIXED), HW1DG_FILE_CURVE,
