@@ -30,9 +30,8 @@ int refuse(const char *text) {
 
 Hw2dInputs hw2d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
-  auto v = [&](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  return {v(HW2D_CURRENT_DATE), v(HW2D_SPEED_R),      v(HW2D_VOLATILITY_R),
-          v(HW2D_SPEED_U),      v(HW2D_VOLATILITY_U), v(HW2D_RHO)};
+  return {kHw2dCurrentDate(mod), kHw2dSpeedR(mod),      kHw2dVolatilityR(mod),
+          kHw2dSpeedU(mod),      kHw2dVolatilityU(mod), kHw2dRho(mod)};
 }
 
 int hw2d_check_inputs(const Hw2dInputs &m) {
