@@ -40,8 +40,7 @@ int LRSHJM1D_Init(Model *m) {
 double LRSHJM1D_GetYield(const VAR *model_params) {
   const VAR *choice = &model_params[LRS1D_INITIAL_YIELDS_CURVE];
   const VAR *par = lookup_quorvel_enum_par(choice, kLrs1dInitialYieldsCurve(model_params));
-  // The chosen member's first parameter, set at Init: no list to bind to.
-  return par != nullptr ? par->Vvalue.V_DOUBLE : std::nan("");
+  return par != nullptr ? par->Vvalue.V_DOUBLE : std::nan("");  // chosen member's, set at Init
 }
 
 char *LRSHJM1D_GetCurve(const VAR *model_params) {

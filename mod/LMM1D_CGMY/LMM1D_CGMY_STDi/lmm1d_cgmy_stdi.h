@@ -26,6 +26,10 @@ int LMM1D_CGMY_STDi_ChkMix(Option *opt, Model *mod);
 enum Lmm1dCgmyResult { LMM1D_CGMY_PRICE = 0, LMM1D_CGMY_PRICE_ERROR, LMM1D_CGMY_NRES };
 inline constexpr QuorvelVarList lmm1d_cgmy_results =
     quorvel_list({quorvel_result("Price"), quorvel_result("Price Error")});
+inline constexpr auto kLmm1dCgmyPrice =
+    quorvel_param<double>(lmm1d_cgmy_results, LMM1D_CGMY_PRICE, "Price");
+inline constexpr auto kLmm1dCgmyPriceError =
+    quorvel_param<double>(lmm1d_cgmy_results, LMM1D_CGMY_PRICE_ERROR, "Price Error");
 
 // The inputs of a computation.
 struct Lmm1dCgmyInputs {

@@ -176,8 +176,8 @@ int loglevy_path(const Lmm1dCgmyInputs &in, const std::vector<double> &s,
 int CALC_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION(void *Opt, void *Mod, PricingMethod *met) {
   Lmm1dCgmyInputs in = lmm1d_cgmy_inputs(Opt, Mod);
   const long N = kPaths(met->Par);
-  double *price = &met->Res[LMM1D_CGMY_PRICE].Vvalue.V_DOUBLE;
-  double *error = &met->Res[LMM1D_CGMY_PRICE_ERROR].Vvalue.V_DOUBLE;
+  double *price = &kLmm1dCgmyPrice(met->Res);
+  double *error = &kLmm1dCgmyPriceError(met->Res);
   return quorvel_guard([&]() -> int {
     if (int err = lmm1d_cgmy_check(&in)) return err;
     if (N < 1) {

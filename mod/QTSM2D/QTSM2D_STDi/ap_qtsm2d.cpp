@@ -33,7 +33,7 @@ int CALC_QTSM2D_STDi_AP_QTSM2D(void *Opt, void *Mod, PricingMethod *met) {
   price = 0.0;
   Qtsm2dInputs m;
   if (int err = qtsm2d_model_inputs(Mod, &m)) return err;
-  const double t0 = static_cast<const VAR *>(Mod)[QTSM2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double t0 = kQtsm2dCurrentDate(Mod);
   return quorvel_guard([&] {
     using qtsm2d::Mat2;
     using qtsm2d::Vec2;
