@@ -223,7 +223,7 @@ struct CgmyPath {
     const int n = in.n;
     const Lmm1dCgmyRk4Work work{kx1.p, kx2.p, sx.p, kP1.p, kP2.p, sP.p};
     for (int k = 0; k < P.p->mn; k++) P.p->array[k] = 0.0;
-    RK4(X.p, P.p, t_prev, t, s.p, sig2s, b, in.delta, in.C, in.G, in.M, in.Y, work);
+    RK4(X.p, P.p, t_prev, t, s.p, sig2s, b, {in.delta, in.C, in.G, in.M, in.Y}, work);
     double *Pv = P.p->array;
     for (int i = 0; i < n; i++)
       for (int j = 0; j < i; j++)

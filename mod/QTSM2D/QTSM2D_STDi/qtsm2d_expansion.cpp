@@ -537,9 +537,11 @@ int block_value(int g, const BlockInputs &in, double *out) {
 
 }  // namespace
 
-int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2 &d,
-          const Mat2 &Gamma, double T0, double T1, double k, double d0, const Vec2 &y, double *call,
+int Price(int N, const ExpansionModel &m, double T0, double T1, double k, double *call,
           double *put) {
+  const Vec2 &theta = m.theta, &d = m.d, &y = m.y;
+  const Mat2 &Sigma = m.Sigma, &K = m.K, &Gamma = m.Gamma;
+  const double d0 = m.d0;
   *call = *put = 0.0;
   if (const int err = check_sizes(N, T0, T1)) return err;
   // (N + 1) in 64 bits: N may be the largest int.

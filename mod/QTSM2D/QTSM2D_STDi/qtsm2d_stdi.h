@@ -48,8 +48,18 @@ double bond(const Mat2 &A, const Vec2 &beta, double c, const Vec2 &x);
 // positive definite, complex eigenvalues of the block operator, an
 // exercise region that is not bounded, a singular block) or a result is not
 // finite; MEMORY_ALLOCATION_FAILURE when the tables exceed the budget.
-int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2 &d,
-          const Mat2 &Gamma, double T0, double T1, double k, double d0, const Vec2 &y, double *call,
+// The model in the expansion's terms: the state's mean theta, its
+// volatility Sigma and mean reversion K, the short rate d0 + d.x +
+// x' Gamma x / 2, and the state y today.
+struct ExpansionModel {
+  Vec2 theta;
+  Mat2 Sigma, K;
+  Vec2 d;
+  Mat2 Gamma;
+  double d0;
+  Vec2 y;
+};
+int Price(int N, const ExpansionModel &m, double T0, double T1, double k, double *call,
           double *put);
 
 }  // namespace qtsm2d

@@ -28,7 +28,7 @@ struct Qtsm2dCase {
   Mat2 Gamma{{{0.0176, -0.0132}, {-0.0132, 0.11}}};
   double d0 = 0.0088;
   int price(int N, double T0, double T1, double k, double *call, double *put) const {
-    return qtsm2d::Price(N, theta, Sigma, K, d, Gamma, T0, T1, k, d0, y, call, put);
+    return qtsm2d::Price(N, {theta, Sigma, K, d, Gamma, d0, y}, T0, T1, k, call, put);
   }
   // Zero-coupon bond of maturity T seen at 0 (unit-volatility coordinates).
   double bond(double T) const {
