@@ -48,6 +48,21 @@ CirPP2dInputs cirpp2d_inputs(const void *Opt, const void *Mod) {
   return in;
 }
 
+CdsInputs cirpp2d_cds_inputs(const CirPP2dInputs &in) {
+  return {.T = in.tau,
+          .n = in.payments,
+          .R = in.recovery,
+          .kR = in.kR,
+          .thetaR = in.thetaR,
+          .sigmaR = in.sigmaR,
+          .r0 = in.r0,
+          .kI = in.kI,
+          .thetaI = in.thetaI,
+          .sigmaI = in.sigmaI,
+          .lambda0 = in.l0,
+          .rho = in.rho};
+}
+
 bool cirpp2d_read_pairs(const char *path, std::vector<double> &first, std::vector<double> &second) {
   std::ifstream f(path);
   if (!f) return false;

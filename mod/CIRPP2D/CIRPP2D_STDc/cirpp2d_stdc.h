@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/catalogue.h"
+#include "common/math/credit/cds_entry.h"
 #include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
@@ -47,6 +48,8 @@ struct CirPP2dInputs {
   int payments;
 };
 CirPP2dInputs cirpp2d_inputs(const void *Opt, const void *Mod);
+// The inputs of the credit kit's CDS pricers.
+CdsInputs cirpp2d_cds_inputs(const CirPP2dInputs &in);
 
 // The market data: the zero-coupon curve of "zcb.txt" and the intensity
 // curve, read from "intensity.txt" (calibration key 0) or calibrated to the

@@ -28,18 +28,7 @@ int CALC_CirPP2D_STDc_MC_CIRPP(void *Opt, void *Mod, PricingMethod *met) {
     CirPP2dMarket mk;
     if (int err = cirpp2d_market(in, &mk)) return err;
     if (int err = kova_rand_init(generator, 1, 1)) return err;
-    const CdsInputs cds{.T = in.tau,
-                        .n = in.payments,
-                        .R = in.recovery,
-                        .kR = in.kR,
-                        .thetaR = in.thetaR,
-                        .sigmaR = in.sigmaR,
-                        .r0 = in.r0,
-                        .kI = in.kI,
-                        .thetaI = in.thetaI,
-                        .sigmaI = in.sigmaI,
-                        .lambda0 = in.l0,
-                        .rho = in.rho};
+    const CdsInputs cds = cirpp2d_cds_inputs(in);
     const CdsMonteCarlo mc{
         .precision = precision, .nSim = nsim, .barrier = barrier, .generator = generator};
     CdsMcLegs legs;
