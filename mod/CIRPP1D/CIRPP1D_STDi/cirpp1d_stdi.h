@@ -12,6 +12,7 @@
 #include "common/math/rates/zc_market_data.h"
 #include "common/payoff.h"
 #include "mod/CIRPP1D/cirpp1d.h"
+#include "mod/rate_methods/coupon_schedule.h"
 #include "mod/rate_methods/rate_curve.h"
 #include "mod/rate_methods/stdi_inputs.h"
 
@@ -112,14 +113,14 @@ int cirpp1d_capfloor(const ZCMarketData *zc, const CirPP1dInputs &m, const StdiI
                      bool floor, double *price);
 
 // Newton's method for the swaptions' critical short rate r* at T0 at which
-// the coupon bond of the flows (times, coupons) is worth 1, started at r0:
+// the coupon bond of the flows is worth 1, started at r0:
 // stops after the first update of at most 1e-6, refuses after
 // CIRPP1D_NEWTON_MAX_STEPS updates. Returns 0 or COMPUTATION_FAILED after a
 // message; *steps receives the number of updates.
 constexpr int CIRPP1D_NEWTON_MAX_STEPS = 100;
 int cirpp1d_swaption_rate(const ZCMarketData *zc, const CirPP1dInputs &m, double T0,
-                          const double *times, const double *coupons, int n, double r0,
-                          double *rstar, int *steps, int max_steps = CIRPP1D_NEWTON_MAX_STEPS);
+                          const RateCouponSchedule &flows, double r0, double *rstar, int *steps,
+                          int max_steps = CIRPP1D_NEWTON_MAX_STEPS);
 // Payer (puts) or receiver (calls) swaption by Jamshidian's decomposition,
 // nominal included; returns 0 or an error index.
 int cirpp1d_swaption(const ZCMarketData *zc, const CirPP1dInputs &m, const StdiInputs &in,
