@@ -133,8 +133,8 @@ constexpr int kNewtonCap = 100;
 
 }  // namespace
 
-void Riccati(Mat2 *A, Vec2 *beta, double *c, const Mat2 &K, const Mat2 &G, const Vec2 &theta,
-             double d0, double tau, const Vec2 &d) {
+void Riccati(BondExponents *e, const Mat2 &K, const Mat2 &G, const Vec2 &theta, double d0,
+             double tau, const Vec2 &d) {
   const Mat2 Kt = tr(K);
   struct State {
     Mat2 A;
@@ -160,7 +160,7 @@ void Riccati(Mat2 *A, Vec2 *beta, double *c, const Mat2 &K, const Mat2 &G, const
   const double span = tau > 0.0 ? tau : 0.0;
   const long whole = static_cast<long>(std::floor(span / kRiccatiStep));
   const double rest = span - whole * kRiccatiStep;
-  State s{*A, *beta};
+  State s{e->A, e->beta};
   double cc = 0.0;
   auto rk4 = [&](double h) {
     const Rate r1 = F(s), r2 = F(step(s, r1, h / 2)), r3 = F(step(s, r2, h / 2)),
@@ -174,9 +174,9 @@ void Riccati(Mat2 *A, Vec2 *beta, double *c, const Mat2 &K, const Mat2 &G, const
   };
   for (long n = 0; n < whole; n++) rk4(kRiccatiStep);
   if (rest > 1e-12 * kRiccatiStep) rk4(rest);
-  *A = s.A;
-  *beta = s.b;
-  *c += cc;
+  e->A = s.A;
+  e->beta = s.b;
+  e->c += cc;
 }
 
 double bond(const Mat2 &A, const Vec2 &beta, double c, const Vec2 &x) {
@@ -582,12 +582,13 @@ int Price(int N, const ExpansionModel &m, double T0, double T1, double k, double
   expansion_tables(N, n1, half, cs, c, dlam, delta, &x);
 
   // 8. Bond-price exponents.
-  Mat2 A1{}, A0{}, A2{};
-  Vec2 b1{}, b0{}, b2{};
-  double c1 = 0.0, c0 = 0.0, c2 = 0.0;
-  Riccati(&A1, &b1, &c1, K, G, th, d0, T1 - T0, dt);
-  Riccati(&A0, &b0, &c0, K, G, th, d0, T0, dt);
-  Riccati(&A2, &b2, &c2, K, G, th, d0, T1, dt);
+  BondExponents e1, e0, e2;
+  Riccati(&e1, K, G, th, d0, T1 - T0, dt);
+  Riccati(&e0, K, G, th, d0, T0, dt);
+  Riccati(&e2, K, G, th, d0, T1, dt);
+  const Mat2 &A1 = e1.A, &A0 = e0.A, &A2 = e2.A;
+  const Vec2 &b1 = e1.beta, &b0 = e0.beta, &b2 = e2.beta;
+  const double c1 = e1.c, c0 = e0.c, c2 = e2.c;
   const double P0 = bond(A0, b0, c0, x0), P1 = bond(A2, b2, c2, x0);
 
   // 9. Moments of the payoff over the exercise region.
