@@ -395,11 +395,14 @@ void expansion_tables(int N, long long n1, long long half, int cs, double c, dou
 
 // The moments M[p][q] of the payoff against u1^p u2^q over the exercise
 // region, for the bond at the option date exp(x' A1 x / 2 + b1 . x + c1)
-// (so -A1 = L1 L1') and the strike k, in the shifted state around the centre
-// a. 0 or COMPUTATION_FAILED after a message.
-int exercise_moments(int N, long long n1, const Mat2 &A1, const Vec2 &b1, double c1, const Vec2 &a,
-                     const Mat2 &Dm, const Mat2 &Am, const Vec2 &bb, double k,
+// of the exponents e1 (so -A1 = L1 L1') and the strike k, in the shifted
+// state around the centre a. 0 or COMPUTATION_FAILED after a message.
+int exercise_moments(int N, long long n1, const BondExponents &e1, const Vec2 &a, const Mat2 &Dm,
+                     const Mat2 &Am, const Vec2 &bb, double k,
                      std::vector<std::vector<double>> *moments) {
+  const Mat2 &A1 = e1.A;
+  const Vec2 &b1 = e1.beta;
+  const double c1 = e1.c;
   Mat2 L1;
   if (!chol(add(Mat2{}, A1, -1.0), &L1))
     return fail(
@@ -586,14 +589,14 @@ int Price(int N, const ExpansionModel &m, double T0, double T1, double k, double
   Riccati(&e1, K, G, th, d0, T1 - T0, dt);
   Riccati(&e0, K, G, th, d0, T0, dt);
   Riccati(&e2, K, G, th, d0, T1, dt);
-  const Mat2 &A1 = e1.A, &A0 = e0.A, &A2 = e2.A;
-  const Vec2 &b1 = e1.beta, &b0 = e0.beta, &b2 = e2.beta;
-  const double c1 = e1.c, c0 = e0.c, c2 = e2.c;
+  const Mat2 &A0 = e0.A, &A2 = e2.A;
+  const Vec2 &b0 = e0.beta, &b2 = e2.beta;
+  const double c0 = e0.c, c2 = e2.c;
   const double P0 = bond(A0, b0, c0, x0), P1 = bond(A2, b2, c2, x0);
 
   // 9. Moments of the payoff over the exercise region.
   std::vector<std::vector<double>> M;
-  if (const int err = exercise_moments(N, n1, A1, b1, c1, a, Dm, Am, bb, k, &M)) return err;
+  if (const int err = exercise_moments(N, n1, e1, a, Dm, Am, bb, k, &M)) return err;
 
   // 10. Hermite projections of the payoff.
   const std::vector<std::vector<double>> proj = payoff_projections(N, n1, x, M);
