@@ -124,8 +124,7 @@ int swaption(const void *Opt, const Cir1dInputs &m, const StdiInputs &in, const 
   StdiPayoff payoff(Opt, 1.0);
   double value = 0.0;
   if (int err = on_scheme(s, m, in.S - m.t, dt, 3, [&](const auto &scheme) {
-        return cir1d_fd::swaption(scheme, L, kT, m.t, dt, in.T, in.delta, coupons, in.X * in.delta,
-                                  payoff, m.r0, &value);
+        return cir1d_fd::swaption(scheme, L, kT, m.t, dt, in, coupons, payoff, m.r0, &value);
       }))
     return err;
   *price = in.N * value;
