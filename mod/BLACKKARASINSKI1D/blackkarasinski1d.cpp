@@ -12,31 +12,21 @@ namespace {
 
 VAR BlackKarasinski1d[BK1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_enum_var("Initial Yields Curve", &QuorvelEnumFlat, BK1D_FLAT_CURVE, QUORVEL_FIXED),
-     quorvel_real_var("Current Rate", QUORVEL_NONNEGTYPE, 0.05),
-     quorvel_real_var("Speed of Mean Reversion", QUORVEL_REALTYPE, 0.15),
-     quorvel_real_var("Volatility", QUORVEL_NONNEGTYPE, 0.1)});
-static_assert(kParams.n == BK1D_NVAR);
-
 }  // namespace
 
 int BlackKarasinski1D_Init(Model *m) {
-  const bool fresh = quorvel_model_defaults(m, kParams);
+  const bool fresh = quorvel_model_defaults(m, blackkarasinski1d_model_params);
   return rate_curve_choice_defaults(
       &m->ModelParams[BK1D_INITIAL_YIELD_CURVE], fresh, BK1D_FLAT_CURVE,
       quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05), BK1D_FILE_CURVE, "Yield Curve");
 }
 
 double BlackKarasinski1D_GetYield(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[BK1D_INITIAL_YIELD_CURVE], BK1D_FLAT_CURVE)
-      ->Vvalue.V_DOUBLE;
+  return rate_curve_flat_yield(&model_params[BK1D_INITIAL_YIELD_CURVE], BK1D_FLAT_CURVE);
 }
 
 char *BlackKarasinski1D_GetCurve(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[BK1D_INITIAL_YIELD_CURVE], BK1D_FILE_CURVE)
-      ->Vvalue.V_FILENAME;
+  return rate_curve_file(&model_params[BK1D_INITIAL_YIELD_CURVE], BK1D_FILE_CURVE);
 }
 
 namespace {

@@ -11,15 +11,6 @@ namespace {
 
 VAR black_cox_extended[BLACK_COX_EXTENDED_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_real_var("Volatility", QUORVEL_REALTYPE, 0.2),
-                  quorvel_storage_var("Barrier", QUORVEL_VECTORTYPE),
-                  quorvel_real_var("Barrier decrease", QUORVEL_REALTYPE, 0.1, QUORVEL_FIXED),
-                  quorvel_storage_var("Default intensities", QUORVEL_VECTORTYPE)});
-static_assert(kParams.n == BLACK_COX_EXTENDED_NVAR);
-
 constexpr double kBarrier[] = {95.0, 85.0};
 constexpr double kIntensities[] = {0.05, 0.2, 0.3};
 
@@ -34,14 +25,14 @@ constexpr std::array<DomainBound, 4> kBounds = {
 // One intensity per zone, one level fewer than intensities, levels
 // decreasing strictly.
 int relations(const VAR *params) {
-  const KovaVect *levels = params[BLACK_COX_EXTENDED_BARRIER].Vvalue.V_VECT;
-  const KovaVect *intensities = params[BLACK_COX_EXTENDED_INTENSITIES].Vvalue.V_VECT;
+  const KovaVect *levels = kBlackCoxExtBarrier(params);
+  const KovaVect *intensities = kBlackCoxExtIntensities(params);
   const int nl = levels != nullptr ? levels->size : 0;
   const int ni = intensities != nullptr ? intensities->size : 0;
   int bad = 0;
   if (ni < 1) {
     quorvel_domain_refuse_text("Default intensities without entries", "at least one entry");
-    return 1;
+    return 1;  // reason printed by the callee (a count of refusals)
   }
   if (nl != ni - 1) {
     quorvel_domain_refuse_text(
@@ -67,7 +58,7 @@ int check_domain(int user, Planning *p, Model *m) {
 }  // namespace
 
 int BLACK_COX_EXTENDED_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, black_cox_extended_model_params);
   int status = quorvel_vector_default(&m->ModelParams[BLACK_COX_EXTENDED_BARRIER], 2, kBarrier);
   status |=
       quorvel_vector_default(&m->ModelParams[BLACK_COX_EXTENDED_INTENSITIES], 3, kIntensities);

@@ -6,6 +6,7 @@
 #define QUORVEL_MOD_BLACK_COX_EXTENDED_BLACK_COX_EXTENDED_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters.
 enum BlackCoxExtendedParam {
@@ -17,6 +18,28 @@ enum BlackCoxExtendedParam {
   BLACK_COX_EXTENDED_INTENSITIES = 5,  // one per zone, zone 0 above the highest level
   BLACK_COX_EXTENDED_NVAR = 6
 };
+
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList black_cox_extended_model_params =
+    quorvel_list({quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+                  quorvel_real_var("Volatility", QUORVEL_REALTYPE, 0.2),
+                  quorvel_storage_var("Barrier", QUORVEL_VECTORTYPE),
+                  quorvel_real_var("Barrier decrease", QUORVEL_REALTYPE, 0.1, QUORVEL_FIXED),
+                  quorvel_storage_var("Default intensities", QUORVEL_VECTORTYPE)});
+static_assert(black_cox_extended_model_params.n == BLACK_COX_EXTENDED_NVAR);
+inline constexpr auto kBlackCoxExtSpot =
+    quorvel_param<double>(black_cox_extended_model_params, BLACK_COX_EXTENDED_SPOT, "Spot");
+inline constexpr auto kBlackCoxExtInterest = quorvel_param<double>(
+    black_cox_extended_model_params, BLACK_COX_EXTENDED_INTEREST, "Annual Interest Rate");
+inline constexpr auto kBlackCoxExtVolatility = quorvel_param<double>(
+    black_cox_extended_model_params, BLACK_COX_EXTENDED_VOLATILITY, "Volatility");
+inline constexpr auto kBlackCoxExtBarrier = quorvel_param<KovaVect *>(
+    black_cox_extended_model_params, BLACK_COX_EXTENDED_BARRIER, "Barrier");
+inline constexpr auto kBlackCoxExtDecrease = quorvel_param<double>(
+    black_cox_extended_model_params, BLACK_COX_EXTENDED_DECREASE, "Barrier decrease");
+inline constexpr auto kBlackCoxExtIntensities = quorvel_param<KovaVect *>(
+    black_cox_extended_model_params, BLACK_COX_EXTENDED_INTENSITIES, "Default intensities");
 
 extern Model BLACK_COX_EXTENDED_model;
 

@@ -45,11 +45,10 @@ double Cir2dInputs::bond(double tau) const {
 
 Cir2dInputs cir2d_model_inputs(const void *Mod) {
   const VAR *p = static_cast<const VAR *>(Mod);
-  auto v = [&](int i) { return p[i].Vvalue.V_DOUBLE; };
   Cir2dInputs m;
-  m.t = v(CIR2D_CURRENT_DATE);
-  m.f[0] = {v(CIR2D_X1), v(CIR2D_SPEED1), v(CIR2D_VOLATILITY1), v(CIR2D_LONG_TERM_MEAN1)};
-  m.f[1] = {v(CIR2D_X2), v(CIR2D_SPEED2), v(CIR2D_VOLATILITY2), v(CIR2D_LONG_TERM_MEAN2)};
-  m.shift = v(CIR2D_SHIFT);
+  m.t = kCir2dCurrentDate(p);
+  m.f[0] = {kCir2dX1(p), kCir2dSpeed1(p), kCir2dVolatility1(p), kCir2dLongTermMean1(p)};
+  m.f[1] = {kCir2dX2(p), kCir2dSpeed2(p), kCir2dVolatility2(p), kCir2dLongTermMean2(p)};
+  m.shift = kCir2dShift(p);
   return m;
 }

@@ -11,18 +11,11 @@ namespace {
 
 VAR CirPP1d[CIRPP1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_enum_var("Initial Yields Curve", &QuorvelEnumFlat, CIRPP1D_FLAT_CURVE),
-                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_NONNEGTYPE, 0.15),
-                  quorvel_real_var("Long Term Mean", QUORVEL_NONNEGTYPE, 0.05),
-                  quorvel_real_var("Volatility", QUORVEL_NONNEGTYPE, 0.1)});
-static_assert(kParams.n == CIRPP1D_NVAR);
 
 }  // namespace
 
 int CirPP1D_Init(Model *m) {
-  const bool fresh = quorvel_model_defaults(m, kParams);
+  const bool fresh = quorvel_model_defaults(m, cirpp1d_model_params);
   if (fresh) m->HelpDocName = "CIRPP1D";
   return rate_curve_choice_defaults(
       &m->ModelParams[CIRPP1D_INITIAL_YIELD_CURVE], fresh, CIRPP1D_FLAT_CURVE,
@@ -30,13 +23,11 @@ int CirPP1D_Init(Model *m) {
 }
 
 double CirPP1D_GetYield(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[CIRPP1D_INITIAL_YIELD_CURVE], CIRPP1D_FLAT_CURVE)
-      ->Vvalue.V_DOUBLE;
+  return rate_curve_flat_yield(&model_params[CIRPP1D_INITIAL_YIELD_CURVE], CIRPP1D_FLAT_CURVE);
 }
 
 char *CirPP1D_GetCurve(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[CIRPP1D_INITIAL_YIELD_CURVE], CIRPP1D_FILE_CURVE)
-      ->Vvalue.V_FILENAME;
+  return rate_curve_file(&model_params[CIRPP1D_INITIAL_YIELD_CURVE], CIRPP1D_FILE_CURVE);
 }
 
 Model CirPP1D_model = {"CirPP1D",    "CirPlus1d", CirPP1d, QUORVEL_MODEL_GEN_OPS,

@@ -13,21 +13,6 @@ QuorvelEnumMember flatint_members[] = {
     {"to Initial Yields and Intensity in data/ directory", CIRPP2D_INTENSITY_FILE, 0, {}},
     {"to Initial Yields and Spread in data/ directory", CIRPP2D_CDS_QUOTES, 0, {}},
     {nullptr, 0, 0, {}}};
-QuorvelEnum flatint = {sizeof(QuorvelEnumMember), flatint_members, "flatint"};
-
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_enum_var("Calibration", &flatint, CIRPP2D_INTENSITY_FILE),
-     quorvel_real_var("Initial R0", QUORVEL_NONNEGTYPE, 0.05),
-     quorvel_real_var("Speed of Mean Reversion Interest Rate", QUORVEL_NONNEGTYPE, 0.15),
-     quorvel_real_var("Long Term Mean Interest Rate", QUORVEL_NONNEGTYPE, 0.05),
-     quorvel_real_var("Volatility Interest Rate", QUORVEL_NONNEGTYPE, 0.1),
-     quorvel_real_var("Initial I0", QUORVEL_NONNEGTYPE, 0.05),
-     quorvel_real_var("Speed of Mean Reversion Intensity", QUORVEL_NONNEGTYPE, 0.15),
-     quorvel_real_var("Long Term Mean Interest Intensity", QUORVEL_NONNEGTYPE, 0.05),
-     quorvel_real_var("Volatility Intensity", QUORVEL_NONNEGTYPE, 0.1),
-     quorvel_real_var("Rho", QUORVEL_REALTYPE, 0.5)});
-static_assert(kParams.n == CIRPP2D_NVAR);
 
 // The correlation of the two drivers lies in [-1, 1]; the starting values,
 // speeds, means and volatilities are not negative by their types.
@@ -39,8 +24,10 @@ int check_domain(int user, Planning *p, Model *m) {
 
 }  // namespace
 
+QuorvelEnum cirpp2d_calibration_choice = {sizeof(QuorvelEnumMember), flatint_members, "flatint"};
+
 int CirPP2D_Init(Model *m) {
-  quorvel_model_defaults(m, kParams);
+  quorvel_model_defaults(m, cirpp2d_model_params);
   return 0;
 }
 

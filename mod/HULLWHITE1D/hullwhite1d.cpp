@@ -12,30 +12,21 @@ namespace {
 
 VAR HullWhite1d[HW1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_enum_var("Initial Yield Curve", &QuorvelEnumFlat, HW1D_FLAT_CURVE),
-                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_REALTYPE, 0.1),
-                  quorvel_real_var("Short Rate Volatility", QUORVEL_NONNEGTYPE, 0.01)});
-static_assert(kParams.n == HW1D_NVAR);
-
 }  // namespace
 
 int HullWhite1D_Init(Model *m) {
-  const bool fresh = quorvel_model_defaults(m, kParams);
+  const bool fresh = quorvel_model_defaults(m, hullwhite1d_model_params);
   return rate_curve_choice_defaults(
       &m->ModelParams[HW1D_INITIAL_YIELD_CURVE], fresh, HW1D_FLAT_CURVE,
       quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.03), HW1D_FILE_CURVE, "Yield Curve");
 }
 
 double HullWhite1D_GetYield(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[HW1D_INITIAL_YIELD_CURVE], HW1D_FLAT_CURVE)
-      ->Vvalue.V_DOUBLE;
+  return rate_curve_flat_yield(&model_params[HW1D_INITIAL_YIELD_CURVE], HW1D_FLAT_CURVE);
 }
 
 char *HullWhite1D_GetCurve(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[HW1D_INITIAL_YIELD_CURVE], HW1D_FILE_CURVE)
-      ->Vvalue.V_FILENAME;
+  return rate_curve_file(&model_params[HW1D_INITIAL_YIELD_CURVE], HW1D_FILE_CURVE);
 }
 
 namespace {

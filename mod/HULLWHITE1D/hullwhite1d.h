@@ -5,6 +5,7 @@
 #define QUORVEL_MOD_HULLWHITE1D_HULLWHITE1D_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters.
 enum HullWhite1dParam {
@@ -17,6 +18,22 @@ enum HullWhite1dParam {
 
 // Keys of the "Initial Yield Curve" choice: a flat yield, or a curve file.
 enum HullWhite1dCurveKey { HW1D_FLAT_CURVE = 0, HW1D_FILE_CURVE = 1 };
+
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList hullwhite1d_model_params =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_enum_var("Initial Yield Curve", &QuorvelEnumFlat, HW1D_FLAT_CURVE),
+                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_REALTYPE, 0.1),
+                  quorvel_real_var("Short Rate Volatility", QUORVEL_NONNEGTYPE, 0.01)});
+static_assert(hullwhite1d_model_params.n == HW1D_NVAR);
+inline constexpr auto kHw1dCurrentDate =
+    quorvel_param<double>(hullwhite1d_model_params, HW1D_CURRENT_DATE, "Current Date");
+inline constexpr auto kHw1dInitialYieldCurve =
+    quorvel_param<int>(hullwhite1d_model_params, HW1D_INITIAL_YIELD_CURVE, "Initial Yield Curve");
+inline constexpr auto kHw1dSpeed =
+    quorvel_param<double>(hullwhite1d_model_params, HW1D_SPEED, "Speed of Mean Reversion");
+inline constexpr auto kHw1dVolatility =
+    quorvel_param<double>(hullwhite1d_model_params, HW1D_VOLATILITY, "Short Rate Volatility");
 
 int HullWhite1D_Init(Model *m);
 // The flat yield ("Yield Value") and the curve file ("Yield Curve") of the

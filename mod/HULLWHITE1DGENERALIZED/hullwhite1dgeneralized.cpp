@@ -18,19 +18,12 @@ QuorvelEnumMember capletcurve_members[] = {
     {nullptr, 0, 0, {}},
 };
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_enum_var("Initial Yield Curve", &QuorvelEnumFlat, HW1DG_FLAT_CURVE),
-                  quorvel_enum_var("Caplet Curve", &capletcurve, 1),
-                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_REALTYPE, 0.1)});
-static_assert(kParams.n == HW1DG_NVAR);
-
 }  // namespace
 
 QuorvelEnum capletcurve = {sizeof(QuorvelEnumMember), capletcurve_members, "capletcurve"};
 
 int HullWhite1DGeneralized_Init(Model *m) {
-  const bool fresh = quorvel_model_defaults(m, kParams);
+  const bool fresh = quorvel_model_defaults(m, hullwhite1dgeneralized_model_params);
   return rate_curve_choice_defaults(
       &m->ModelParams[HW1DG_INITIAL_YIELD_CURVE], fresh, HW1DG_FLAT_CURVE,
       quorvel_real_var("Initial Yield", QUORVEL_NONNEGTYPE, 0.05, QUORVEL_FIXED), HW1DG_FILE_CURVE,
@@ -38,13 +31,11 @@ int HullWhite1DGeneralized_Init(Model *m) {
 }
 
 double HullWhite1DGeneralized_GetYield(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[HW1DG_INITIAL_YIELD_CURVE], HW1DG_FLAT_CURVE)
-      ->Vvalue.V_DOUBLE;
+  return rate_curve_flat_yield(&model_params[HW1DG_INITIAL_YIELD_CURVE], HW1DG_FLAT_CURVE);
 }
 
 char *HullWhite1DGeneralized_GetCurve(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[HW1DG_INITIAL_YIELD_CURVE], HW1DG_FILE_CURVE)
-      ->Vvalue.V_FILENAME;
+  return rate_curve_file(&model_params[HW1DG_INITIAL_YIELD_CURVE], HW1DG_FILE_CURVE);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #define QUORVEL_MOD_HULLWHITE1DGENERALIZED_HULLWHITE1DGENERALIZED_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters.
 enum HullWhite1dGeneralizedParam {
@@ -22,6 +23,22 @@ enum HullWhite1dGeneralizedCurveKey { HW1DG_FLAT_CURVE = 0, HW1DG_FILE_CURVE = 1
 // The "Caplet Curve" choice: key 2 reads "impliedcapletvol_2.dat", any other
 // key "impliedcapletvol_1.dat".
 extern QuorvelEnum capletcurve;
+
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList hullwhite1dgeneralized_model_params =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_enum_var("Initial Yield Curve", &QuorvelEnumFlat, HW1DG_FLAT_CURVE),
+                  quorvel_enum_var("Caplet Curve", &capletcurve, 1),
+                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_REALTYPE, 0.1)});
+static_assert(hullwhite1dgeneralized_model_params.n == HW1DG_NVAR);
+inline constexpr auto kHw1dgCurrentDate =
+    quorvel_param<double>(hullwhite1dgeneralized_model_params, HW1DG_CURRENT_DATE, "Current Date");
+inline constexpr auto kHw1dgInitialYieldCurve = quorvel_param<int>(
+    hullwhite1dgeneralized_model_params, HW1DG_INITIAL_YIELD_CURVE, "Initial Yield Curve");
+inline constexpr auto kHw1dgCapletCurve =
+    quorvel_param<int>(hullwhite1dgeneralized_model_params, HW1DG_CAPLET_CURVE, "Caplet Curve");
+inline constexpr auto kHw1dgSpeed = quorvel_param<double>(hullwhite1dgeneralized_model_params,
+                                                          HW1DG_SPEED, "Speed of Mean Reversion");
 
 int HullWhite1DGeneralized_Init(Model *m);
 // The flat yield ("Initial Yield") and the curve file ("Yield Curve").

@@ -14,34 +14,22 @@ VAR HullWhite2d[HW2D_NVAR + 1] = {};
 
 // "Initial u" enters no price: the closed forms read today's bond prices
 // from the curve and the trees start u at 0.
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_enum_var("Initial Yield Curve", &QuorvelEnumFlat, HW2D_FLAT_CURVE),
-                  quorvel_real_var("Initial u", QUORVEL_NONNEGTYPE, 0.0),
-                  quorvel_real_var("Mean Reversion of r", QUORVEL_NONNEGTYPE, 1.0),
-                  quorvel_real_var("Volatility of r", QUORVEL_NONNEGTYPE, 0.01),
-                  quorvel_real_var("Mean Reversion of u", QUORVEL_NONNEGTYPE, 0.1),
-                  quorvel_real_var("Volatility of u", QUORVEL_NONNEGTYPE, 0.0145),
-                  quorvel_real_var("Rho", QUORVEL_REALTYPE, 0.6)});
-static_assert(kParams.n == HW2D_NVAR);
 
 }  // namespace
 
 int HullWhite2D_Init(Model *m) {
-  const bool fresh = quorvel_model_defaults(m, kParams);
+  const bool fresh = quorvel_model_defaults(m, hullwhite2d_model_params);
   return rate_curve_choice_defaults(
       &m->ModelParams[HW2D_INITIAL_YIELD_CURVE], fresh, HW2D_FLAT_CURVE,
       quorvel_real_var("Initial r", QUORVEL_NONNEGTYPE, 0.03), HW2D_FILE_CURVE, "Yield Curve");
 }
 
 double HullWhite2D_GetYield(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[HW2D_INITIAL_YIELD_CURVE], HW2D_FLAT_CURVE)
-      ->Vvalue.V_DOUBLE;
+  return rate_curve_flat_yield(&model_params[HW2D_INITIAL_YIELD_CURVE], HW2D_FLAT_CURVE);
 }
 
 char *HullWhite2D_GetCurve(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[HW2D_INITIAL_YIELD_CURVE], HW2D_FILE_CURVE)
-      ->Vvalue.V_FILENAME;
+  return rate_curve_file(&model_params[HW2D_INITIAL_YIELD_CURVE], HW2D_FILE_CURVE);
 }
 
 namespace {

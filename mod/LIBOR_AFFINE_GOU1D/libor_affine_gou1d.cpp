@@ -11,19 +11,10 @@ namespace {
 
 VAR Libor_Affine_Gou1d[LIBAFFGOU1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_enum_var("Initial Yield Curve", &QuorvelEnumFlat, LIBAFFGOU1D_FLAT_CURVE),
-                  quorvel_real_var("x0", QUORVEL_NONNEGTYPE, 1.25),
-                  quorvel_real_var("lambda", QUORVEL_NONNEGTYPE, 0.01),
-                  quorvel_real_var("alpha", QUORVEL_NONNEGTYPE, 2.0),
-                  quorvel_real_var("beta", QUORVEL_NONNEGTYPE, 1.0)});
-static_assert(kParams.n == LIBAFFGOU1D_NVAR);
-
 }  // namespace
 
 int LIBOR_AFFINE_GOU1D_Init(Model *m) {
-  const bool fresh = quorvel_model_defaults(m, kParams);
+  const bool fresh = quorvel_model_defaults(m, libor_affine_gou1d_model_params);
   return rate_curve_choice_defaults(&m->ModelParams[LIBAFFGOU1D_INITIAL_YIELD_CURVE], fresh,
                                     LIBAFFGOU1D_FLAT_CURVE,
                                     quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.03),
@@ -31,15 +22,12 @@ int LIBOR_AFFINE_GOU1D_Init(Model *m) {
 }
 
 double LIBOR_AFFINE_GOU1D_GetYield(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[LIBAFFGOU1D_INITIAL_YIELD_CURVE],
-                                 LIBAFFGOU1D_FLAT_CURVE)
-      ->Vvalue.V_DOUBLE;
+  return rate_curve_flat_yield(&model_params[LIBAFFGOU1D_INITIAL_YIELD_CURVE],
+                               LIBAFFGOU1D_FLAT_CURVE);
 }
 
 char *LIBOR_AFFINE_GOU1D_GetCurve(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[LIBAFFGOU1D_INITIAL_YIELD_CURVE],
-                                 LIBAFFGOU1D_FILE_CURVE)
-      ->Vvalue.V_FILENAME;
+  return rate_curve_file(&model_params[LIBAFFGOU1D_INITIAL_YIELD_CURVE], LIBAFFGOU1D_FILE_CURVE);
 }
 
 Model LIBOR_AFFINE_GOU1D_model = {"LIBOR_AFFINE_GOU1D",

@@ -13,19 +13,12 @@ QuorvelEnumMember nbfact_members[] = {
 
 VAR LMM1d[LMM1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_enum_var("Number of Factors", &nbfact, LMM1D_ONE_FACTOR),
-                  quorvel_real_var("Flat Initial Libor Rates", QUORVEL_NONNEGTYPE, 0.05),
-                  quorvel_real_var("Flat Volatility Libor Rates", QUORVEL_NONNEGTYPE, 0.2)});
-static_assert(kParams.n == LMM1D_NVAR);
-
 }  // namespace
 
 QuorvelEnum nbfact = {sizeof(QuorvelEnumMember), nbfact_members, "nbfact"};
 
 int LMM1D_Init(Model *m) {
-  if (quorvel_model_defaults(m, kParams)) m->HelpDocName = "LMM1D";
+  if (quorvel_model_defaults(m, lmm1d_model_params)) m->HelpDocName = "LMM1D";
   return 0;
 }
 

@@ -17,19 +17,6 @@ QuorvelEnumMember nbfacthes_members[] = {
 
 VAR LMM_HESTON1d[LMM_HESTON1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_enum_var("Number of Factors", &nbfacthes, LMM_HESTON1D_ONE_FACTOR),
-     quorvel_real_var("Flat Initial Libor Rates", QUORVEL_NONNEGTYPE, 0.05),
-     quorvel_real_var("Flat Volatility Libor Rates ", QUORVEL_NONNEGTYPE, 0.2),
-     quorvel_real_var("Current Variance", QUORVEL_REALTYPE, 1.0),
-     quorvel_real_var("Mean Reversion", QUORVEL_REALTYPE, 1.0),
-     quorvel_real_var("Long-Run Variance", QUORVEL_REALTYPE, 1.0),
-     quorvel_real_var("Volatility of Volatility", QUORVEL_REALTYPE, 0.6),
-     quorvel_real_var("Rho 1", QUORVEL_REALTYPE, 0.5),
-     quorvel_real_var("Rho 2: Only in the Second Factor Case", QUORVEL_REALTYPE, 0.2)});
-static_assert(kParams.n == LMM_HESTON1D_NVAR);
-
 // The variance process (V0, theta and the vol-of-vol not negative, a
 // positive speed since the swap-measure drift divides by it) and the two
 // correlations.
@@ -49,7 +36,7 @@ int check_domain(int user, Planning *p, Model *m) {
 QuorvelEnum nbfacthes = {sizeof(QuorvelEnumMember), nbfacthes_members, "nbfacthes"};
 
 int LMM_HESTON1D_Init(Model *m) {
-  if (quorvel_model_defaults(m, kParams)) m->HelpDocName = "LMM_HESTON1D";
+  if (quorvel_model_defaults(m, lmm_heston1d_model_params)) m->HelpDocName = "LMM_HESTON1D";
   return 0;
 }
 

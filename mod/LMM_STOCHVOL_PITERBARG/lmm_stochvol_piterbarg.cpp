@@ -12,23 +12,11 @@ namespace {
 
 VAR Lmm_StochVol_Piterbarg[LMMPIT_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_enum_var("Initial Yield Curve", &QuorvelEnumFlat, LMMPIT_FLAT_CURVE),
-     quorvel_real_var("Variance Speed of Mean Reversion", QUORVEL_REALTYPE, 2.0),
-     quorvel_real_var("Variance Volatility", QUORVEL_REALTYPE, 0.1),
-     quorvel_real_var("Skews:(a(Tn-t)+b)exp(-c(Tn-t))+d : a", QUORVEL_REALTYPE, 0.1),
-     quorvel_real_var("b", QUORVEL_REALTYPE, 0.1), quorvel_real_var("c", QUORVEL_REALTYPE, 0.1),
-     quorvel_real_var("d", QUORVEL_REALTYPE, 0.1),
-     quorvel_real_var("Vols:(a(Tn-t)+b)exp(-c(Tn-t))+d : a", QUORVEL_REALTYPE, 0.1),
-     quorvel_real_var("b", QUORVEL_REALTYPE, 0.1), quorvel_real_var("c", QUORVEL_REALTYPE, 0.1),
-     quorvel_real_var("d", QUORVEL_REALTYPE, 0.1)});
-static_assert(kParams.n == LMMPIT_NVAR);
 
 }  // namespace
 
 int LMM_STOCHVOL_PITERBARG_Init(Model *m) {
-  const bool fresh = quorvel_model_defaults(m, kParams);
+  const bool fresh = quorvel_model_defaults(m, lmm_stochvol_piterbarg_model_params);
   return rate_curve_choice_defaults(
       &m->ModelParams[LMMPIT_INITIAL_YIELD_CURVE], fresh, LMMPIT_FLAT_CURVE,
       quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05, QUORVEL_FIXED), LMMPIT_FILE_CURVE,
@@ -36,13 +24,11 @@ int LMM_STOCHVOL_PITERBARG_Init(Model *m) {
 }
 
 double LMM_STOCHVOL_PITERBARG_GetYield(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[LMMPIT_INITIAL_YIELD_CURVE], LMMPIT_FLAT_CURVE)
-      ->Vvalue.V_DOUBLE;
+  return rate_curve_flat_yield(&model_params[LMMPIT_INITIAL_YIELD_CURVE], LMMPIT_FLAT_CURVE);
 }
 
 char *LMM_STOCHVOL_PITERBARG_GetCurve(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[LMMPIT_INITIAL_YIELD_CURVE], LMMPIT_FILE_CURVE)
-      ->Vvalue.V_FILENAME;
+  return rate_curve_file(&model_params[LMMPIT_INITIAL_YIELD_CURVE], LMMPIT_FILE_CURVE);
 }
 
 namespace {

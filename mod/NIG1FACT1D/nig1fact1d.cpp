@@ -26,7 +26,7 @@ int nig_law(const VAR *params) {
   if (alpha > std::fabs(beta)) return 0;
   const std::string range = "greater than |beta| (" + quorvel_domain_number(std::fabs(beta)) + ")";
   quorvel_domain_refuse(params[NIG1FACT1D_ALPHA].Vname, alpha, range.c_str());
-  return 1;
+  return 1;  // reason printed by the callee (a count of refusals)
 }
 
 int check_domain(int user, Planning *p, Model *m) {

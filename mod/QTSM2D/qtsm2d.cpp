@@ -39,7 +39,7 @@ namespace {
 
 // The entry k of the vector parameter at position, or NaN when it has none.
 double entry(const VAR *params, int position, int k) {
-  const KovaVect *x = params[position].Vvalue.V_VECT;
+  const KovaVect *x = params[position].Vvalue.V_VECT;  // any of the model's vector entries
   return x != nullptr && k < x->size ? x->array[k] : std::nan("");
 }
 
@@ -57,7 +57,7 @@ int symmetric_bad(const VAR *params, int position, bool strict) {
        ", " + quorvel_domain_number(b) + ", " + quorvel_domain_number(c) + ")")
           .c_str(),
       strict ? "a positive definite matrix" : "a positive semi-definite matrix");
-  return 1;
+  return 1;  // reason printed by the callee (a count of refusals)
 }
 
 // The volatility matrix is positive definite (the state's coordinates are
@@ -94,7 +94,7 @@ int qtsm2d_model_inputs(const void *Mod, Qtsm2dInputs *in) {
   const VAR *p = static_cast<const VAR *>(Mod);
   double v[8][4] = {};
   for (const auto &d : kVectors) {
-    const KovaVect *x = p[d.position].Vvalue.V_VECT;
+    const KovaVect *x = p[d.position].Vvalue.V_VECT;  // a loop over the model's vector entries
     if (x == nullptr || x->size != d.n) {
       Fprintf(0, "%s needs %d entries\n", p[d.position].Vname, d.n);
       return COMPUTATION_FAILED;

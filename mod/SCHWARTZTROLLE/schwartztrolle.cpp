@@ -17,7 +17,10 @@ constexpr double kRho[ST_NRHO] = {-0.8914, -0.039, -0.1031, -0.127, -0.1312, -0.
 constexpr double kAlpha[ST_NPAIR] = {0.3156, 0.0518};
 constexpr double kGamma[ST_NPAIR] = {1.6446, 0.5473};
 
-bool holds(const VAR &v, int n) { return v.Vvalue.V_VECT != nullptr && v.Vvalue.V_VECT->size >= n; }
+bool holds(const VAR *p, QuorvelParam<KovaVect *> slot, int n) {
+  const KovaVect *v = slot(p);
+  return v != nullptr && v->size >= n;
+}
 
 }  // namespace
 
@@ -49,10 +52,10 @@ int SCHWARTZTROLLE_Init(Model *m) {
 }
 
 bool schwartztrolle_vectors_complete(const VAR *p) {
-  return holds(p[SCHWARTZTROLLE_V0], ST_NPAIR) && holds(p[SCHWARTZTROLLE_ETA], ST_NPAIR) &&
-         holds(p[SCHWARTZTROLLE_K], ST_NK) && holds(p[SCHWARTZTROLLE_SIGMA], ST_NSIGMA) &&
-         holds(p[SCHWARTZTROLLE_RHO], ST_NRHO) && holds(p[SCHWARTZTROLLE_ALPHA], ST_NPAIR) &&
-         holds(p[SCHWARTZTROLLE_GAMMA], ST_NPAIR);
+  return holds(p, kSchwartztrolleV0, ST_NPAIR) && holds(p, kSchwartztrolleEta, ST_NPAIR) &&
+         holds(p, kSchwartztrolleK, ST_NK) && holds(p, kSchwartztrolleSigma, ST_NSIGMA) &&
+         holds(p, kSchwartztrolleRho, ST_NRHO) && holds(p, kSchwartztrolleAlpha, ST_NPAIR) &&
+         holds(p, kSchwartztrolleGamma, ST_NPAIR);
 }
 
 namespace {

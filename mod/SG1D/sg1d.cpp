@@ -12,17 +12,10 @@ namespace {
 
 VAR SquaredGaussian1d[SG1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_enum_var("Initial Yield Curve", &QuorvelEnumFlat, SG1D_FLAT_CURVE),
-                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_REALTYPE, 0.1),
-                  quorvel_real_var("Short Rate Volatility", QUORVEL_NONNEGTYPE, 0.05)});
-static_assert(kParams.n == SG1D_NVAR);
-
 }  // namespace
 
 int SG1D_Init(Model *m) {
-  const bool fresh = quorvel_model_defaults(m, kParams);
+  const bool fresh = quorvel_model_defaults(m, sg1d_model_params);
   if (fresh) m->HelpDocName = "SG1D";
   return rate_curve_choice_defaults(
       &m->ModelParams[SG1D_INITIAL_YIELD_CURVE], fresh, SG1D_FLAT_CURVE,
@@ -30,13 +23,11 @@ int SG1D_Init(Model *m) {
 }
 
 double SG1D_GetYield(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[SG1D_INITIAL_YIELD_CURVE], SG1D_FLAT_CURVE)
-      ->Vvalue.V_DOUBLE;
+  return rate_curve_flat_yield(&model_params[SG1D_INITIAL_YIELD_CURVE], SG1D_FLAT_CURVE);
 }
 
 char *SG1D_GetCurve(const VAR *model_params) {
-  return lookup_quorvel_enum_par(&model_params[SG1D_INITIAL_YIELD_CURVE], SG1D_FILE_CURVE)
-      ->Vvalue.V_FILENAME;
+  return rate_curve_file(&model_params[SG1D_INITIAL_YIELD_CURVE], SG1D_FILE_CURVE);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #define QUORVEL_MOD_SG1D_SG1D_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
 
 // Positions of the model parameters.
 enum Sg1dParam {
@@ -18,6 +19,22 @@ enum Sg1dParam {
 
 // Keys of the "Initial Yield Curve" choice: a flat yield, or a curve file.
 enum Sg1dCurveKey { SG1D_FLAT_CURVE = 0, SG1D_FILE_CURVE = 1 };
+
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList sg1d_model_params =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_enum_var("Initial Yield Curve", &QuorvelEnumFlat, SG1D_FLAT_CURVE),
+                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_REALTYPE, 0.1),
+                  quorvel_real_var("Short Rate Volatility", QUORVEL_NONNEGTYPE, 0.05)});
+static_assert(sg1d_model_params.n == SG1D_NVAR);
+inline constexpr auto kSg1dCurrentDate =
+    quorvel_param<double>(sg1d_model_params, SG1D_CURRENT_DATE, "Current Date");
+inline constexpr auto kSg1dInitialYieldCurve =
+    quorvel_param<int>(sg1d_model_params, SG1D_INITIAL_YIELD_CURVE, "Initial Yield Curve");
+inline constexpr auto kSg1dSpeed =
+    quorvel_param<double>(sg1d_model_params, SG1D_SPEED, "Speed of Mean Reversion");
+inline constexpr auto kSg1dVolatility =
+    quorvel_param<double>(sg1d_model_params, SG1D_VOLATILITY, "Short Rate Volatility");
 
 int SG1D_Init(Model *m);
 // The flat yield ("Yield Value") and the curve file ("Yield Curve") of the

@@ -7,10 +7,8 @@
 #include "mod/rate_methods/stdi_inputs.h"
 
 CirCubatureInputs cir_cubature_inputs(const PricingMethod *met) {
-  return {met->Par[CIR_CUBATURE_GENERATOR].Vvalue.V_INT,
-          met->Par[CIR_CUBATURE_PER_INTERVAL].Vvalue.V_INT,
-          met->Par[CIR_CUBATURE_STEPS].Vvalue.V_INT, met->Par[CIR_CUBATURE_SPACE].Vvalue.V_INT,
-          met->Par[CIR_CUBATURE_PATHS].Vvalue.V_INT};
+  return {kCirCubatureGenerator(met->Par), kCirCubaturePerInterval(met->Par),
+          kCirCubatureSteps(met->Par), kCirCubatureSpace(met->Par), kCirCubaturePaths(met->Par)};
 }
 
 int cir_cubature_compute(const CirFactor *factors, int nf, double shift, double t0, void *Opt,

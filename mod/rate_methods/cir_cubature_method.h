@@ -31,6 +31,17 @@ constexpr QuorvelVarList cir_cubature_params(int paths) {
 }
 inline constexpr QuorvelVarList kCirCubatureParams = cir_cubature_params(20);
 static_assert(kCirCubatureParams.n == CIR_CUBATURE_NPAR);
+inline constexpr auto kCirCubatureGenerator =
+    quorvel_param<int>(kCirCubatureParams, CIR_CUBATURE_GENERATOR, "RandomGenerator");
+inline constexpr auto kCirCubaturePerInterval =
+    quorvel_param<int>(kCirCubatureParams, CIR_CUBATURE_PER_INTERVAL,
+                       "Number of time intervals on each cubature interval");
+inline constexpr auto kCirCubatureSteps =
+    quorvel_param<int>(kCirCubatureParams, CIR_CUBATURE_STEPS, "Number of time intervals");
+inline constexpr auto kCirCubatureSpace =
+    quorvel_param<int>(kCirCubatureParams, CIR_CUBATURE_SPACE, "Number of space intervals*");
+inline constexpr auto kCirCubaturePaths = quorvel_param<int>(
+    kCirCubatureParams, CIR_CUBATURE_PATHS, "Number of paths for Monte-Carlo simulation");
 
 enum CirCubatureResult { CIR_CUBATURE_PRICE = 0, CIR_CUBATURE_ERROR = 1, CIR_CUBATURE_NRES = 2 };
 inline constexpr QuorvelVarList kCirCubatureResults =

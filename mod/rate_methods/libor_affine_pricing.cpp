@@ -18,7 +18,7 @@ int libaff_fit(const LiborAffineSetup &m, double Ts, double TN, double delta, Li
 }
 
 bool libaff_call_side(const void *Opt) {
-  const NumFunc_1 *payoff = static_cast<const VAR *>(Opt)[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdiPayoff(Opt);
   return payoff != nullptr && payoff->Compute == Call;
 }
 

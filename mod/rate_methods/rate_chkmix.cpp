@@ -13,8 +13,9 @@
 
 namespace {
 
-// The model's first parameter is its current date.
-constexpr int kCurrentDate = 0;
+// The model's first parameter is its current date (in every rate model's
+// list, so the slot is bound to none of them).
+constexpr QuorvelParam<double> kCurrentDate{0, "Current Date"};
 
 bool named(const Option *opt, std::initializer_list<const char *> names) {
   for (const char *n : names)
@@ -28,7 +29,10 @@ struct Date {
   double value;
 };
 
-Date date_of(const VAR &v) { return {v.Vname != nullptr ? v.Vname : "", v.Vvalue.V_DOUBLE}; }
+Date date_of(const VAR *list, QuorvelParam<double> slot) {
+  const char *label = list[slot.pos].Vname;
+  return {label != nullptr ? label : "", slot(list)};
+}
 
 // A comparison "first >= second" that fails when it holds (never for a NaN):
 // the message, then what the dates take (the earlier must come strictly
@@ -46,10 +50,10 @@ int fails(Date first, Date second, const char *message) {
 
 int rate_stdi_chkmix(const Option *opt, const Model *mod, unsigned groups) {
   const VAR *par = opt->OptionParams;
-  const Date now = date_of(mod->ModelParams[kCurrentDate]);
-  const Date maturity = date_of(par[STDI_OPTION_MATURITY]);
-  const Date contract = date_of(par[STDI_CONTRACT_MATURITY]);
-  const Date first_reset = date_of(par[STDI_FIRST_RESET_DATE]);
+  const Date now = date_of(mod->ModelParams, kCurrentDate);
+  const Date maturity = date_of(par, kStdiOptionMaturity);
+  const Date contract = date_of(par, kStdiContractMaturity);
+  const Date first_reset = date_of(par, kStdiFirstResetDate);
   int bad = 0;
 
   if ((groups & RATE_CHK_BOND_OPTIONS) != 0 &&

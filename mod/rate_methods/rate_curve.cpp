@@ -29,12 +29,22 @@ int rate_curve(int from_file, double flat, char *path, double horizon, bool test
   return 0;
 }
 
+// The members' parameters are set at Init by rate_curve_choice_defaults
+// (one each, in the shared enumeration), and the choice sits at another
+// position of each model's list: no compile-time list to bind a slot to.
+double rate_curve_flat_yield(const VAR *choice, int flat_key) {
+  return lookup_quorvel_enum_par(choice, flat_key)->Vvalue.V_DOUBLE;  // member set at Init
+}
+
+char *rate_curve_file(const VAR *choice, int file_key) {
+  return lookup_quorvel_enum_par(choice, file_key)->Vvalue.V_FILENAME;  // member set at Init
+}
+
 int rate_model_curve(const VAR *choice, int flat_key, int file_key, double horizon,
                      bool test_horizon, RateCurve *curve) {
-  const bool from_file = choice->Vvalue.V_INT == file_key;
-  return rate_curve(from_file ? 1 : 0, lookup_quorvel_enum_par(choice, flat_key)->Vvalue.V_DOUBLE,
-                    lookup_quorvel_enum_par(choice, file_key)->Vvalue.V_FILENAME, horizon,
-                    test_horizon, curve);
+  const bool from_file = choice->Vvalue.V_INT == file_key;  // the choice entry of any rate model
+  return rate_curve(from_file ? 1 : 0, rate_curve_flat_yield(choice, flat_key),
+                    rate_curve_file(choice, file_key), horizon, test_horizon, curve);
 }
 
 double rate_curve_short_rate(const ZCMarketData *zc) {
@@ -57,7 +67,7 @@ int rate_curve_choice_defaults(VAR *choice, bool fresh, int flat_key, VAR flat, 
   VAR *file = lookup_quorvel_enum_par(choice, file_key);
   if (fresh) {
     *lookup_quorvel_enum_par(choice, flat_key) = flat;
-    if (file->Vtype == QUORVEL_FILETYPE) free(file->Vvalue.V_FILENAME);
+    if (file->Vtype == QUORVEL_FILETYPE) free(file->Vvalue.V_FILENAME);  // member set at Init
     *file = quorvel_storage_var(file_name, QUORVEL_FILETYPE);
   }
   if (quorvel_data_file_default(file, "initialyield.dat") != 0) return MEMORY_ALLOCATION_FAILURE;

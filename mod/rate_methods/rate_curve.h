@@ -30,6 +30,11 @@ int rate_curve(int from_file, double flat, char *path, double horizon, bool test
 int rate_model_curve(const VAR *choice, int flat_key, int file_key, double horizon,
                      bool test_horizon, RateCurve *curve);
 
+// The flat member's yield and the file member's path of a model's curve
+// choice, the model parameter at choice.
+double rate_curve_flat_yield(const VAR *choice, int flat_key);
+char *rate_curve_file(const VAR *choice, int file_key);
+
 // The short rate today: -ln P(1e-5) / 1e-5 for a file curve, the flat
 // yield otherwise.
 double rate_curve_short_rate(const ZCMarketData *zc);

@@ -12,6 +12,7 @@
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -59,6 +60,10 @@ int rate_chk_option(Option *opt, Model *) {
 constexpr QuorvelVarList rate_steps_params(const char *name, long steps) {
   return quorvel_list({quorvel_long_var(name, QUORVEL_COUNTTYPE, steps)});
 }
+// The step count of any rate_steps_params list (whose label varies).
+inline constexpr QuorvelParam<long> kRateStepCount{0, nullptr};
+static_assert(quorvel_slot_fits<long>(rate_steps_params("Steps", 1).v, 1, kRateStepCount.pos,
+                                      "Steps"));
 constexpr QuorvelVarList rate_theta_bond_params(int space_steps, int time_steps) {
   return quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, space_steps),
                        quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, time_steps),
@@ -75,6 +80,32 @@ struct RateThetaParams {
   int time_steps, space_steps, theta;
 };
 inline constexpr RateThetaParams RATE_THETA_BOND_AT{1, 0, 2}, RATE_THETA_PERIOD_AT{0, 1, 2};
+// The slots of either list (the defaults do not enter a slot).
+inline constexpr auto kRateThetaBondSpaceSteps = quorvel_param<int>(
+    rate_theta_bond_params(2, 2), RATE_THETA_BOND_AT.space_steps, "SpaceStepNumber");
+inline constexpr auto kRateThetaBondTimeSteps = quorvel_param<int>(
+    rate_theta_bond_params(2, 2), RATE_THETA_BOND_AT.time_steps, "TimeStepNumber");
+inline constexpr auto kRateThetaBondTheta =
+    quorvel_param<double>(rate_theta_bond_params(2, 2), RATE_THETA_BOND_AT.theta, "Theta");
+inline constexpr auto kRateThetaPeriodTimeSteps = quorvel_param<long>(
+    rate_theta_period_params(1, 2), RATE_THETA_PERIOD_AT.time_steps, "TimeStepNumber for Period");
+inline constexpr auto kRateThetaPeriodSpaceSteps = quorvel_param<int>(
+    rate_theta_period_params(1, 2), RATE_THETA_PERIOD_AT.space_steps, "SpaceStepNumber");
+inline constexpr auto kRateThetaPeriodTheta =
+    quorvel_param<double>(rate_theta_period_params(1, 2), RATE_THETA_PERIOD_AT.theta, "Theta");
+// The values of a theta scheme's list: the time steps (a period, for the
+// period list), the space steps and the implicit weight.
+struct RateThetaValues {
+  long time_steps;
+  int space_steps;
+  double theta;
+};
+inline RateThetaValues rate_theta_values(const VAR *par, bool by_period) {
+  if (by_period)
+    return {kRateThetaPeriodTimeSteps(par), kRateThetaPeriodSpaceSteps(par),
+            kRateThetaPeriodTheta(par)};
+  return {kRateThetaBondTimeSteps(par), kRateThetaBondSpaceSteps(par), kRateThetaBondTheta(par)};
+}
 
 // The one result "Price" of most rate methods.
 inline constexpr QuorvelVarList rate_price_result = quorvel_list({quorvel_result("Price")});
@@ -115,7 +146,7 @@ constexpr PricingMethod rate_flag_method(const char *name, const char *help = nu
 // overflow).
 template <class Body>
 int rate_price(PricingMethod *met, Body &&body) {
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &price = kResPrice(met->Res);
   return quorvel_guard([&] {
     if (int err = body(&price)) return err;
     if (const int err = quorvel_finite({price})) {

@@ -37,7 +37,7 @@ inline StdiInputs stdi_inputs(const void *Opt) {
 struct StdiPayoff {
   NumFunc_1 f;
   StdiPayoff(const void *Opt, double strike)
-      : f(*static_cast<const VAR *>(Opt)[STDI_PAYOFF].Vvalue.V_NUMFUNC_1) {
+      : f(*kStdiPayoff(Opt)) {
     kStdiPayoffStrike(f.Par) = strike;
   }
   double operator()(double x) { return f.Compute(f.Par, x); }

@@ -20,16 +20,18 @@ Pricing Affine3D_STDi_pricing = {"Affine3D_STDi", Affine3D_STDi_methods, Affine3
 
 void affine3d_model_inputs(const void *Mod, MAffine3D *m) {
   const VAR *p = static_cast<const VAR *>(Mod);
-  auto v = [p](int i) { return p[i].Vvalue.V_DOUBLE; };
-  m->rho12 = v(AFFINE3D_RHO12);
-  m->rho13 = v(AFFINE3D_RHO13);
-  m->rho23 = v(AFFINE3D_RHO23);
+  constexpr QuorvelParam<double> speed[3] = {kAffine3dSpeed1, kAffine3dSpeed2, kAffine3dSpeed3};
+  constexpr QuorvelParam<double> x0[3] = {kAffine3dX1, kAffine3dX2, kAffine3dX3};
+  constexpr QuorvelParam<double> sigma[3] = {kAffine3dSigma1, kAffine3dSigma2, kAffine3dSigma3};
+  m->rho12 = kAffine3dRho12(p);
+  m->rho13 = kAffine3dRho13(p);
+  m->rho23 = kAffine3dRho23(p);
   for (int d = 0; d < 3; d++) {
-    m->k[d] = v(AFFINE3D_SPEED1 + d);
-    m->x0[d] = v(AFFINE3D_X1 + d);
-    m->sigma[d] = v(AFFINE3D_SIGMA1 + d);
+    m->k[d] = speed[d](p);
+    m->x0[d] = x0[d](p);
+    m->sigma[d] = sigma[d](p);
   }
-  m->phi = v(AFFINE3D_SHIFT);
+  m->phi = kAffine3dShift(p);
 }
 
 double f_P(const MAffine3D &m, const double *x, double t, double T) {

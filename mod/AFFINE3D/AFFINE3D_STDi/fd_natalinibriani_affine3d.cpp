@@ -170,7 +170,13 @@ int cn_eq_apply_n(FDSolver *solver, FDOperatorJam *jam, const unsigned *node, vo
 // value on the middle point.
 int build_grid(MAffine3D *m, const int *steps) {
   for (int d = 0; d < 3; d++) {
-    if (steps[d] < 2) return 1;
+    if (steps[d] < 2) {
+      Fprintf(
+          0,
+          "FD_NataliniBriani_Affine3D_Swaption: the space steps of factor %d are %d, at least 2\n",
+          d + 1, steps[d]);
+      return 1;
+    }
     const unsigned N = static_cast<unsigned>(steps[d] % 2 == 0 ? steps[d] + 1 : steps[d]);
     const double x = m->x0[d], w = kWidth * std::fabs(x), h = 2 * w / (N - 1);
     m->N[d] = N;
@@ -238,10 +244,10 @@ int CALC_Affine3D_STDi_FD_NataliniBrianiAFFINE3D(void *Opt, void *Mod, PricingMe
   if (int err = check_model(m)) return err;
   // The model is time-homogeneous: the price at the current date t0 is the
   // price at 0 with every date moved by -t0.
-  const double t0 = static_cast<const VAR *>(Mod)[AFFINE3D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double t0 = kAffine3dCurrentDate(Mod);
   m.Tm = in.T - t0;
   m.delta = in.delta;
-  m.c = static_cast<const VAR *>(Opt)[STDI_COUPONS].Vvalue.V_DOUBLE;
+  m.c = kStdiCoupons(Opt);
   m.K = in.K;
   if (!(m.Tm > 0.0) || !(in.S > in.T)) {
     Fprintf(2,
@@ -253,7 +259,7 @@ int CALC_Affine3D_STDi_FD_NataliniBrianiAFFINE3D(void *Opt, void *Mod, PricingMe
   if (int err = rate_period_count(in.S - in.T, m.delta, &count)) return err;
   m.n = count;
   const int steps[3] = {kSpaceStep1(met->Par), kSpaceStep2(met->Par), kSpaceStep3(met->Par)};
-  if (build_grid(&m, steps)) return COMPUTATION_FAILED;
+  if (build_grid(&m, steps)) return COMPUTATION_FAILED;  // reason printed by the callee
   if (int err = check_grid_resolves(m)) return err;
   // The stepper's four co-matrices (up to nineteen entries a row), its
   // vectors and the solver's work vectors: within 1024 bytes a node.
@@ -289,8 +295,10 @@ int CALC_Affine3D_STDi_FD_NataliniBrianiAFFINE3D(void *Opt, void *Mod, PricingMe
         solver.boundary_filler = &bound_f.base;
         if (fd_two_phase_run(&solver, &init.base, dt_e, kExplicitSteps, 0.0, m.Tm,
                              {cn_eq_def, ex_eq_apply_c, ex_eq_def_n, ex_eq_apply_n},
-                             {cn_eq_def, cn_eq_apply_c, cn_eq_def, cn_eq_apply_n}, &m))
+                             {cn_eq_def, cn_eq_apply_c, cn_eq_def, cn_eq_apply_n}, &m)) {
+          Fprintf(0, "FD_NataliniBriani_Affine3D_Swaption: the finite-difference solver failed\n");
           return COMPUTATION_FAILED;
+        }
         // The current factors among the interior nodes, dimension 0 fastest
         // (the solver's vectors count from 1).
         const size_t k =

@@ -55,9 +55,8 @@ double Bc1dInputs::decay(double x) const {
 
 Bc1dInputs bc1d_model_inputs(const void *Mod) {
   const VAR *p = static_cast<const VAR *>(Mod);
-  auto v = [p](int i) { return p[i].Vvalue.V_DOUBLE; };
-  return {v(BC1D_CURRENT_DATE), v(BC1D_ALPHA0), v(BC1D_ALPHAR), v(BC1D_ALPHAF), v(BC1D_GAMMA),
-          v(BC1D_TAU),          v(BC1D_LAMBDA), v(BC1D_BETA0),  v(BC1D_BETA1),  v(BC1D_ETA)};
+  return {kBc1dCurrentDate(p), kBc1dAlpha0(p), kBc1dAlphar(p), kBc1dAlphaf(p), kBc1dGamma(p),
+          kBc1dTau(p),         kBc1dLambda(p), kBc1dBeta0(p),  kBc1dBeta1(p),  kBc1dEta(p)};
 }
 
 double bc1d_current_variance(const Bc1dInputs &m) {
@@ -116,9 +115,9 @@ Bc1dLine bc1d_phi_line(double nu, double dphi, long l, long N2) {
 Bc1dFdInputs bc1d_fd_inputs(const void *Opt, const PricingMethod *met) {
   const StdiInputs in = stdi_inputs(Opt);
   Bc1dFdInputs f{};
-  f.M = met->Par[BC1D_FD_TIME_STEPS].Vvalue.V_LONG;
-  f.N1 = met->Par[BC1D_FD_SPOT_POINTS].Vvalue.V_LONG;
-  f.N2 = met->Par[BC1D_FD_FORWARD_POINTS].Vvalue.V_LONG;
+  f.M = kBc1dFdTimeSteps(met->Par);
+  f.N1 = kBc1dFdSpotPoints(met->Par);
+  f.N2 = kBc1dFdForwardPoints(met->Par);
   f.T = in.S;
   f.Tm = in.T;
   f.payoff = nullptr;

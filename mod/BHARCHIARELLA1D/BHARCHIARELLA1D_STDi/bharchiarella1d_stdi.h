@@ -68,6 +68,12 @@ inline constexpr QuorvelVarList kBc1dFdParams =
     quorvel_list({quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_long_var("SpotRateSpaceStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_long_var("ForwardRateSpaceStepNumber", QUORVEL_COUNTTYPE, 100)});
+inline constexpr auto kBc1dFdTimeSteps =
+    quorvel_param<long>(kBc1dFdParams, BC1D_FD_TIME_STEPS, "TimeStepNumber");
+inline constexpr auto kBc1dFdSpotPoints =
+    quorvel_param<long>(kBc1dFdParams, BC1D_FD_SPOT_POINTS, "SpotRateSpaceStepNumber");
+inline constexpr auto kBc1dFdForwardPoints =
+    quorvel_param<long>(kBc1dFdParams, BC1D_FD_FORWARD_POINTS, "ForwardRateSpaceStepNumber");
 // What a finite-difference computation needs besides the model.
 struct Bc1dFdInputs {
   long M;                                       // time steps of each stage

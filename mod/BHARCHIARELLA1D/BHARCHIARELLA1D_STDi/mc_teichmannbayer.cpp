@@ -77,15 +77,16 @@ int check_vanishing_level(const Bc1dInputs &m, double Tm) {
     }
   }
   if (worst > 1.0) return 0;
-  Fprintf(
-      2,
-      "MC_BC_TEICHMANNBAYER: with \"Volatility Parameter Gamma\" 0.5 the level vanishes where "
-      "the drift of the rates is too weak to hold it off (the dimension of its square-root "
-      "law is %g at the date %g, at most 1): the straight paths of the cubature cannot follow "
-      "the level there. Price the option with FD_Adi_BharChiarella1d_ZBO or "
-      "FD_Implicit_BharChiarella1d_ZBO, or raise the drift against the volatility (\"Volatility "
-      "Parameter Alpha0\" larger, \"Volatility Parameter Alphar\" smaller)\n",
-      worst, at);
+  Fprintf(2,
+          "MC_BC_TEICHMANNBAYER: with \"Volatility Parameter Gamma\" 0.5 the level vanishes where "
+          "the drift of the rates is too weak to hold it off (the dimension of its square-root "
+          "law is %g at the date %g, at most 1): ",
+          worst, at);
+  Fprintf(2,
+          "the straight paths of the cubature cannot follow the level there. Price the option "
+          "with FD_Adi_BharChiarella1d_ZBO or FD_Implicit_BharChiarella1d_ZBO, or raise the "
+          "drift against the volatility (\"Volatility Parameter Alpha0\" larger, \"Volatility "
+          "Parameter Alphar\" smaller)\n");
   return COMPUTATION_FAILED;
 }
 
@@ -271,8 +272,8 @@ int CALC_BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER(void *Opt, void *Mod, Pricing
       }))
     return err;
   if (int err = quorvel_finite({price, error})) return err;
-  met->Res[CIR_CUBATURE_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE = error;
+  kCirCubaturePrice(met->Res) = price;
+  kCirCubatureError(met->Res) = error;
   return 0;
 }
 

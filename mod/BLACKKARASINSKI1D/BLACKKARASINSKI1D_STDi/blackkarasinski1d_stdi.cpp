@@ -11,8 +11,7 @@ int BlackKarasinski1D_STDi_ChkMix(Option *opt, Model *mod) {
 
 Bk1dInputs bk1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
-  return {mod[BK1D_CURRENT_DATE].Vvalue.V_DOUBLE, mod[BK1D_SPEED].Vvalue.V_DOUBLE,
-          mod[BK1D_VOLATILITY].Vvalue.V_DOUBLE};
+  return {kBk1dCurrentDate(mod), kBk1dSpeed(mod), kBk1dVolatility(mod)};
 }
 
 int bk1d_curve(const void *Mod, double horizon, RateCurve *curve) {

@@ -34,11 +34,15 @@ constexpr QuorvelVarList kOptionSteps = rate_steps_params("TimeStepNumber", 200)
 constexpr QuorvelVarList kCapFloorSteps = rate_steps_params("TimeStepNumber per Period", 80);
 constexpr QuorvelVarList kSwaptionSteps =
     quorvel_list({quorvel_int_var("TimeStepNumber per Period", QUORVEL_INTEGERTYPE, 80)});
+// The swaption list stores its step count as an int, the others (made by
+// rate_steps_params) as a long: each has its slot.
+constexpr auto kSwaptionStepCount =
+    quorvel_param<int>(kSwaptionSteps, STEPS, "TimeStepNumber per Period");
 
 int zcbond(void *Opt, void *Mod, PricingMethod *met) {
   const Bk1dInputs m = bk1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  return rate_tree_price(met, met->Par[STEPS].Vvalue.V_LONG, [&](int steps, double *price) {
+  return rate_tree_price(met, kRateStepCount(met->Par), [&](int steps, double *price) {
     const double S = in.S - m.t;
     RateCurve curve;
     if (int err = bk1d_curve(Mod, S, &curve)) return err;
@@ -56,7 +60,7 @@ int bond_option(void *Opt, void *Mod, PricingMethod *met) {
   const Bk1dInputs m = bk1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
   const VAR *opt = static_cast<const VAR *>(Opt);
-  return rate_tree_price(met, met->Par[STEPS].Vvalue.V_LONG, [&](int steps, double *price) {
+  return rate_tree_price(met, kRateStepCount(met->Par), [&](int steps, double *price) {
     const double T = in.T - m.t, S = in.S - m.t;
     RateCurve curve;
     if (int err = bk1d_curve(Mod, T, &curve)) return err;
@@ -118,7 +122,7 @@ int swaption_tree(Bk1dTree *t, StdiPayoff &unit, double T, double delta, int n, 
 int periods(void *Opt, void *Mod, PricingMethod *met, bool swaption) {
   const Bk1dInputs m = bk1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  const long steps_par = swaption ? met->Par[STEPS].Vvalue.V_INT : met->Par[STEPS].Vvalue.V_LONG;
+  const long steps_par = swaption ? kSwaptionStepCount(met->Par) : kRateStepCount(met->Par);
   return rate_tree_price(met, steps_par, [&](int steps, double *price) {
     const double first = (swaption ? in.T : in.F) - m.t, S = in.S - m.t;
     int n = 0;

@@ -106,7 +106,10 @@ int law_fft(const KovaCmplxFunc &f, double T, int m, Law *F) {
     grid[k] = std::exp(kFftDamping * k / kFftPerYear) / 16.0 * (Yk.real() + half_at_damping);
   }
   kova_vect_complex_free(&y);
-  if (status != 0) return COMPUTATION_FAILED;
+  if (status != 0) {
+    Fprintf(0, "AP_Alfonsi_Davure: the Fourier transform of the default-time law failed\n");
+    return COMPUTATION_FAILED;
+  }
   F->assign(m + 1, 0.0);
   for (int k = 1; k <= m; k++) {
     const double s = k * T / m * kFftPerYear;
@@ -200,12 +203,12 @@ int CALC_BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure(void *Opt, void *Mod, Pricing
   const VAR *mod = static_cast<const VAR *>(Mod);
   const double T = kStdcMaturity(opt);
   const double Rc = kStdcRecovery(opt);
-  const double S0 = mod[BLACK_COX_EXTENDED_SPOT].Vvalue.V_DOUBLE;
-  const double r = std::log(1.0 + mod[BLACK_COX_EXTENDED_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  const double sigma = mod[BLACK_COX_EXTENDED_VOLATILITY].Vvalue.V_DOUBLE;
-  const KovaVect *levels = mod[BLACK_COX_EXTENDED_BARRIER].Vvalue.V_VECT;
-  const KovaVect *intensities = mod[BLACK_COX_EXTENDED_INTENSITIES].Vvalue.V_VECT;
-  const double b = mod[BLACK_COX_EXTENDED_DECREASE].Vvalue.V_DOUBLE;
+  const double S0 = kBlackCoxExtSpot(mod);
+  const double r = std::log(1.0 + kBlackCoxExtInterest(mod) / 100.0);
+  const double sigma = kBlackCoxExtVolatility(mod);
+  const KovaVect *levels = kBlackCoxExtBarrier(mod);
+  const KovaVect *intensities = kBlackCoxExtIntensities(mod);
+  const double b = kBlackCoxExtDecrease(mod);
   const int key = kParInversion(met->Par);
   const int n = intensities != nullptr ? intensities->size : 0;
   const int nl = levels != nullptr ? levels->size : 0;

@@ -142,10 +142,11 @@ int CALC_Cir1D_PAD_AP_FixedAsian_CIR(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const NumFunc_2 *pay = kPadPayoff(opt);
   const NumFunc_2 *path = kPadPathDep(opt);
-  const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE;
+  const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE;  // opt/PAD/PAD.h has no maturity slot
   const double K = kPadPayoffStrike(pay->Par);
-  const double T0 = path->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE;
-  const double avg0 = path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
+  // opt/PAD/PAD.h has no slot for the starting date (its position varies in meaning).
+  const double T0 = path->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE;  // no slot: see above
+  const double avg0 = kPadPathDepValue(path->Par);
   double &price = kResultPrice(met->Res);
   if (m.t < T0) {
     Fprintf(0, "T_0 < t_0, untreated case\n\n\n");

@@ -7,8 +7,9 @@
 
 int Cir1D_PAD_ChkMix(Option *opt, Model *mod) {
   const double t0 = kCir1dCurrentDate(mod->ModelParams);
-  if (date_past_maturity(t0, opt->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE, DATE_NOT_AT_MATURITY))
-    return 1;  // reason printed by the callee
+  // opt/PAD/PAD.h has no maturity slot: the maturity is read raw.
+  const double T = opt->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE;  // no slot: see above
+  if (date_past_maturity(t0, T, DATE_NOT_AT_MATURITY)) return 1;     // reason printed by the callee
   return 0;
 }
 

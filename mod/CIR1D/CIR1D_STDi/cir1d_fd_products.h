@@ -86,10 +86,12 @@ int capfloor(const Scheme &s, long per_period, long levels, long caplets, double
 // 1 + c at the contract maturity) rolled back to the option level kT, the
 // option's payoff struck at 1 there, rolled back without early exercise.
 // Coupons are paid at the levels whose dates lie within 1e-10 of
-// T + j delta, j = 1 .. coupons.
+// T + j delta, j = 1 .. coupons, with T, delta and the strike X of the
+// option's inputs in, and c = X delta.
 template <class Scheme>
-int swaption(const Scheme &s, long levels, long kT, double t0, double dt, double T, double delta,
-             long coupons, double c, StdiPayoff &payoff, double r0, double *price) {
+int swaption(const Scheme &s, long levels, long kT, double t0, double dt, const StdiInputs &in,
+             long coupons, StdiPayoff &payoff, double r0, double *price) {
+  const double T = in.T, delta = in.delta, c = in.X * in.delta;
   const int nn = s.nodes();
   std::vector<double> V(nn, 1.0 + c);
   for (long l = levels; l > kT; l--) {

@@ -31,7 +31,6 @@ enum class Product { ZC_BOND, ZBO, CAPFLOOR, SWAPTION };
 // caps and floors; the space step follows the time step). 160 steps a
 // period price the default cap within 0.15 % of the sum of its caplets in
 // closed form (10 left it 0.7 % high).
-enum ExplicitParam { EXPLICIT_STEPS = 0 };
 constexpr QuorvelVarList kExplicitSteps = rate_steps_params("TimeStepNumber", 400);
 constexpr QuorvelVarList kExplicitZbo = rate_steps_params("TimeStepNumber", 500);
 constexpr QuorvelVarList kExplicitCapFloor = rate_steps_params("TimeStepNumber for Period", 160);
@@ -77,7 +76,7 @@ int zcbond(const void *, const Cir1dInputs &m, const StdiInputs &in, const Schem
 
 int zbo(const void *Opt, const Cir1dInputs &m, const StdiInputs &in, const Scheme &s, long N,
         double *price) {
-  const bool american = static_cast<const VAR *>(Opt)[STDI_EXERCISE].Vvalue.V_INT != 0;
+  const bool american = kStdiExercise(Opt) != 0;
   const double dt = (in.S - m.t) / N;
   const long kT = cir1d_level_at_or_after(in.T - m.t, dt);
   StdiPayoff payoff(Opt, in.K);
@@ -125,8 +124,7 @@ int swaption(const void *Opt, const Cir1dInputs &m, const StdiInputs &in, const 
   StdiPayoff payoff(Opt, 1.0);
   double value = 0.0;
   if (int err = on_scheme(s, m, in.S - m.t, dt, 3, [&](const auto &scheme) {
-        return cir1d_fd::swaption(scheme, L, kT, m.t, dt, in.T, in.delta, coupons, in.X * in.delta,
-                                  payoff, m.r0, &value);
+        return cir1d_fd::swaption(scheme, L, kT, m.t, dt, in, coupons, payoff, m.r0, &value);
       }))
     return err;
   *price = in.N * value;
@@ -146,6 +144,22 @@ using ProductPrice = int (*)(const void *, const Cir1dInputs &, const StdiInputs
 constexpr double kExplicitNodesBelow = 20.0;
 constexpr double kMaxExplicitNodeSteps = 1e10;
 
+// The refusal of a lattice that would take work node steps: need time steps
+// over a life of `life` years. Returns COMPUTATION_FAILED after the message.
+int explicit_refused(const Cir1dInputs &m, const char *who, double life, double need, double work) {
+  // The largest step the work allows, and the rate it holds 20 nodes up.
+  const double h_min = std::sqrt(life / (m.kappa * kMaxExplicitNodeSteps));
+  Fprintf(0,
+          "%s: the current rate %g lies too close to 0 for the lattice in sqrt(r) at volatility "
+          "%g: holding it %g nodes above 0 takes %.0f time steps and about %.3g node steps, ",
+          who, m.r0, m.sigma, kExplicitNodesBelow, need, work);
+  Fprintf(0,
+          "more than the %.3g this method runs in about a minute. Use a \"Current Rate\" of at "
+          "least %.3g, or the theta scheme of the same product\n",
+          kMaxExplicitNodeSteps, std::pow(kExplicitNodesBelow * m.sigma, 2) * 0.75 * h_min);
+  return COMPUTATION_FAILED;
+}
+
 // The time steps of a span (the product's life, or one period) of N steps
 // of the method over a life of `life` years: N, or the count the current
 // rate needs. Returns 0 or COMPUTATION_FAILED after a message.
@@ -158,18 +172,7 @@ int explicit_steps(const Cir1dInputs &m, const char *who, double span, double li
   const double need = std::ceil(span / dt);
   if (need <= static_cast<double>(N)) return 0;
   const double h = span / need, work = life / (m.kappa * h * h);
-  if (!(work <= kMaxExplicitNodeSteps)) {
-    // The largest step the work allows, and the rate it holds 20 nodes up.
-    const double h_min = std::sqrt(life / (m.kappa * kMaxExplicitNodeSteps));
-    Fprintf(0,
-            "%s: the current rate %g lies too close to 0 for the lattice in sqrt(r) at volatility "
-            "%g: holding it %g nodes above 0 takes %.0f time steps and about %.3g node steps, "
-            "more than the %.3g this method runs in about a minute. Use a \"Current Rate\" of at "
-            "least %.3g, or the theta scheme of the same product\n",
-            who, m.r0, m.sigma, kExplicitNodesBelow, need, work, kMaxExplicitNodeSteps,
-            std::pow(kExplicitNodesBelow * m.sigma, 2) * 0.75 * h_min);
-    return COMPUTATION_FAILED;
-  }
+  if (!(work <= kMaxExplicitNodeSteps)) return explicit_refused(m, who, life, need, work);
   *steps = static_cast<long>(need);
   return 0;
 }
@@ -178,7 +181,7 @@ template <ProductPrice Price, bool ByPeriod>
 int explicit_scheme(void *Opt, void *Mod, PricingMethod *met) {
   const Cir1dInputs m = cir1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  long N = met->Par[EXPLICIT_STEPS].Vvalue.V_LONG;
+  long N = kRateStepCount(met->Par);
   if (N < 1) return STEP_NUMBER_TOO_SMALL;
   // The lattice has about 1 / (kappa dt) nodes over life / dt steps: the
   // most steps (of the span) within kMaxExplicitNodeSteps node steps.
@@ -187,7 +190,7 @@ int explicit_scheme(void *Opt, void *Mod, PricingMethod *met) {
     if (m.kappa > 0.0 && span > 0.0 && life > 0.0) {
       const double most = std::floor(span * std::sqrt(kMaxExplicitNodeSteps * m.kappa / life));
       if (int err = quorvel_count_range_check(
-              met->Name, met->Par[EXPLICIT_STEPS].Vname, N, 1,
+              met->Name, met->Par[kRateStepCount.pos].Vname, N, 1,
               most < 9e18 ? static_cast<long long>(most) : 9000000000000000000LL,
               "(the lattice has about 1 / (kappa dt) nodes; more steps would take over a minute)"))
         return err;
@@ -206,9 +209,10 @@ int theta_scheme(void *Opt, void *Mod, PricingMethod *met) {
   const StdiInputs in = stdi_inputs(Opt);
   const RateThetaParams at = ByPeriod ? RATE_THETA_PERIOD_AT : RATE_THETA_BOND_AT;
   const VAR *par = met->Par;
-  const long N = ByPeriod ? par[at.time_steps].Vvalue.V_LONG : par[at.time_steps].Vvalue.V_INT;
-  const int M = par[at.space_steps].Vvalue.V_INT;
-  const double theta = par[at.theta].Vvalue.V_DOUBLE;
+  const RateThetaValues values = rate_theta_values(par, ByPeriod);
+  const long N = values.time_steps;
+  const int M = values.space_steps;
+  const double theta = values.theta;
   if (N < 1 || M < 2) return STEP_NUMBER_TOO_SMALL;
   // A time step solves the tridiagonal system of the M + 1 nodes (of each
   // period, for the products priced period by period).

@@ -44,6 +44,11 @@ enum Result { PRICE = 0, ERROR_PRICE, INF_PRICE, SUP_PRICE, NRES };
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price"),
                   quorvel_result("Inf Price"), quorvel_result("Sup Price")});
+constexpr QuorvelParam<double> kResultSlots[NRES] = {
+    quorvel_param<double>(kResults, PRICE, "Price"),
+    quorvel_param<double>(kResults, ERROR_PRICE, "Error Price"),
+    quorvel_param<double>(kResults, INF_PRICE, "Inf Price"),
+    quorvel_param<double>(kResults, SUP_PRICE, "Sup Price")};
 
 // One factor over the option period by the drift-implicit square-root step,
 // from the m normals z: its value at the option date and its integral. A
@@ -73,7 +78,7 @@ int CALC_Cir2D_STDi_MC_SWAPTION(void *Opt, void *Mod, PricingMethod *met) {
   const int gen = kGenerator(met->Par);
   const double alpha = kConfidence(met->Par);
   double *res[NRES];
-  for (int k = 0; k < NRES; k++) res[k] = &met->Res[k].Vvalue.V_DOUBLE;
+  for (int k = 0; k < NRES; k++) res[k] = &kResultSlots[k](met->Res);
   if (n_it < 1 || steps < 1) return STEP_NUMBER_TOO_SMALL;
   // A step of a path moves the two square-root factors.
   if (int err = quorvel_mc_work_check("MC_Cir2d_Swaption", "N iterations", n_it, 1,

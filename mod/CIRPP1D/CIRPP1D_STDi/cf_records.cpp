@@ -28,7 +28,7 @@ int bond_option(void *Opt, void *Mod, PricingMethod *met, bool call) {
   const CirPP1dInputs m = cirpp1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
   double &price = kResPrice(met->Res);
-  double &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double &delta = kResDelta(met->Res);
   return quorvel_guard([&] {
     CirPP1dCurve curve;
     if (int err = cirpp1d_curve(Mod, in.T, &curve)) return err;

@@ -30,9 +30,8 @@ double curve_ratio(const ZCMarketData *zc, const CirPP1dInputs &m, double t, dou
 
 CirPP1dInputs cirpp1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
-  return {mod[CIRPP1D_CURRENT_DATE].Vvalue.V_DOUBLE, CirPP1D_GetYield(mod),
-          mod[CIRPP1D_SPEED].Vvalue.V_DOUBLE, mod[CIRPP1D_LONG_TERM_MEAN].Vvalue.V_DOUBLE,
-          mod[CIRPP1D_VOLATILITY].Vvalue.V_DOUBLE};
+  return {kCirpp1dCurrentDate(mod), CirPP1D_GetYield(mod), kCirpp1dSpeed(mod),
+          kCirpp1dLongTermMean(mod), kCirpp1dVolatility(mod)};
 }
 
 int cirpp1d_curve(const void *Mod, double horizon, CirPP1dCurve *curve) {
@@ -158,8 +157,10 @@ int cirpp1d_capfloor(const ZCMarketData *zc, const CirPP1dInputs &m, const StdiI
 }
 
 int cirpp1d_swaption_rate(const ZCMarketData *zc, const CirPP1dInputs &m, double T0,
-                          const double *times, const double *coupons, int n, double r0,
-                          double *rstar, int *steps, int max_steps) {
+                          const RateCouponSchedule &flows, double r0, double *rstar, int *steps,
+                          int max_steps) {
+  const double *times = flows.times, *coupons = flows.coupons;
+  const int n = flows.n;
   std::vector<double> B(n);
   for (int i = 0; i < n; i++) B[i] = cirpp1d_B(m, times[i] - T0);
   double r = r0;
@@ -203,7 +204,7 @@ int cirpp1d_swaption(const ZCMarketData *zc, const CirPP1dInputs &m, const StdiI
   coupons[n] += 1.0;
   double rstar = 0.0;
   int steps = 0;
-  if (int err = cirpp1d_swaption_rate(zc, m, T0, times.data(), coupons.data(), n + 1, m.r, &rstar,
+  if (int err = cirpp1d_swaption_rate(zc, m, T0, {times.data(), coupons.data(), n + 1}, m.r, &rstar,
                                       &steps))
     return err;
   const double PT0 = zcbond(zc, m, m.r, m.t, T0);

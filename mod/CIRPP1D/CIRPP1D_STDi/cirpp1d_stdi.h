@@ -12,6 +12,7 @@
 #include "common/math/rates/zc_market_data.h"
 #include "common/payoff.h"
 #include "mod/CIRPP1D/cirpp1d.h"
+#include "mod/rate_methods/coupon_schedule.h"
 #include "mod/rate_methods/rate_curve.h"
 #include "mod/rate_methods/stdi_inputs.h"
 
@@ -20,12 +21,15 @@ extern PricingMethod *CirPP1D_STDi_methods[];
 extern DynamicTest *CirPP1D_STDi_tests[];
 int CirPP1D_STDi_ChkMix(Option *opt, Model *mod);
 
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 
 // The parameters of the tree methods: p, the tree steps per reset period.
 enum CirPP1dTreeParam { CIRPP1D_TREE_STEPS_PER_PERIOD = 0 };
 inline constexpr QuorvelVarList CIRPP1D_TREE_PARAMS =
     quorvel_list({quorvel_long_var("TimeStepNumber for Period", QUORVEL_COUNTTYPE, 40)});
+inline constexpr auto kCirpp1dTreeStepsPerPeriod = quorvel_param<long>(
+    CIRPP1D_TREE_PARAMS, CIRPP1D_TREE_STEPS_PER_PERIOD, "TimeStepNumber for Period");
 // The parameters of the finite-difference methods: nodes of the factor
 // grid, time steps, and the weight of the implicit level.
 enum CirPP1dFdParam { CIRPP1D_FD_SPACE_STEPS = 0, CIRPP1D_FD_TIME_STEPS = 1, CIRPP1D_FD_THETA = 2 };
@@ -33,6 +37,12 @@ inline constexpr QuorvelVarList CIRPP1D_FD_PARAMS =
     quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 3000),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 300),
                   quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
+inline constexpr auto kCirpp1dFdSpaceSteps =
+    quorvel_param<int>(CIRPP1D_FD_PARAMS, CIRPP1D_FD_SPACE_STEPS, "SpaceStepNumber");
+inline constexpr auto kCirpp1dFdTimeSteps =
+    quorvel_param<int>(CIRPP1D_FD_PARAMS, CIRPP1D_FD_TIME_STEPS, "TimeStepNumber");
+inline constexpr auto kCirpp1dFdTheta =
+    quorvel_param<double>(CIRPP1D_FD_PARAMS, CIRPP1D_FD_THETA, "Theta");
 
 // The model's inputs: current date, flat yield (the short rate at t), speed
 // of mean reversion, long-term mean, volatility.
@@ -103,14 +113,14 @@ int cirpp1d_capfloor(const ZCMarketData *zc, const CirPP1dInputs &m, const StdiI
                      bool floor, double *price);
 
 // Newton's method for the swaptions' critical short rate r* at T0 at which
-// the coupon bond of the flows (times, coupons) is worth 1, started at r0:
+// the coupon bond of the flows is worth 1, started at r0:
 // stops after the first update of at most 1e-6, refuses after
 // CIRPP1D_NEWTON_MAX_STEPS updates. Returns 0 or COMPUTATION_FAILED after a
 // message; *steps receives the number of updates.
 constexpr int CIRPP1D_NEWTON_MAX_STEPS = 100;
 int cirpp1d_swaption_rate(const ZCMarketData *zc, const CirPP1dInputs &m, double T0,
-                          const double *times, const double *coupons, int n, double r0,
-                          double *rstar, int *steps, int max_steps = CIRPP1D_NEWTON_MAX_STEPS);
+                          const RateCouponSchedule &flows, double r0, double *rstar, int *steps,
+                          int max_steps = CIRPP1D_NEWTON_MAX_STEPS);
 // Payer (puts) or receiver (calls) swaption by Jamshidian's decomposition,
 // nominal included; returns 0 or an error index.
 int cirpp1d_swaption(const ZCMarketData *zc, const CirPP1dInputs &m, const StdiInputs &in,

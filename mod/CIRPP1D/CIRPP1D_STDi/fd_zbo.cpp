@@ -30,11 +30,11 @@ constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price"
 int CALC_CirPP1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
   const CirPP1dInputs m = cirpp1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  const bool american = static_cast<const VAR *>(Opt)[STDI_EXERCISE].Vvalue.V_INT != 0;
-  const int M = met->Par[CIRPP1D_FD_SPACE_STEPS].Vvalue.V_INT;
-  const int N = met->Par[CIRPP1D_FD_TIME_STEPS].Vvalue.V_INT;
+  const bool american = kStdiExercise(Opt) != 0;
+  const int M = kCirpp1dFdSpaceSteps(met->Par);
+  const int N = kCirpp1dFdTimeSteps(met->Par);
   if (int err = cirpp1d_fd_steps_check(met, M, N)) return err;
-  const double Theta = met->Par[CIRPP1D_FD_THETA].Vvalue.V_DOUBLE;
+  const double Theta = kCirpp1dFdTheta(met->Par);
   double &price = kResultPrice(met->Res);
   // The grid of [0, 2] resolves the option when its step is at most a
   // quarter of the factor span 1 / B(S - t) over which the bond falls by e,

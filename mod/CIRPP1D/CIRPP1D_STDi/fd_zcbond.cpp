@@ -21,10 +21,10 @@ constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price"
 int CALC_CirPP1D_STDi_FD_GaussCIRppZCBond(void *Opt, void *Mod, PricingMethod *met) {
   const CirPP1dInputs m = cirpp1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  const int M = met->Par[CIRPP1D_FD_SPACE_STEPS].Vvalue.V_INT;
-  const int N = met->Par[CIRPP1D_FD_TIME_STEPS].Vvalue.V_INT;
+  const int M = kCirpp1dFdSpaceSteps(met->Par);
+  const int N = kCirpp1dFdTimeSteps(met->Par);
   if (int err = cirpp1d_fd_steps_check(met, M, N)) return err;
-  const double Theta = met->Par[CIRPP1D_FD_THETA].Vvalue.V_DOUBLE;
+  const double Theta = kCirpp1dFdTheta(met->Par);
   double &price = kResultPrice(met->Res);
   return quorvel_guard([&]() -> int {
     CirPP1dCurve curve;

@@ -45,7 +45,7 @@ int period_tree(const CirPP1dInputs &m, const std::vector<double> &dates, double
 int capfloor(void *Opt, void *Mod, PricingMethod *met) {
   const CirPP1dInputs m = cirpp1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  const long p = met->Par[CIRPP1D_TREE_STEPS_PER_PERIOD].Vvalue.V_LONG;
+  const long p = kCirpp1dTreeStepsPerPeriod(met->Par);
   return rate_price(met, [&](double *price) -> int {
     *price = 0.0;
     CirPP1dCurve curve;
@@ -86,7 +86,7 @@ int capfloor(void *Opt, void *Mod, PricingMethod *met) {
 int swaption(void *Opt, void *Mod, PricingMethod *met) {
   const CirPP1dInputs m = cirpp1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  const long p = met->Par[CIRPP1D_TREE_STEPS_PER_PERIOD].Vvalue.V_LONG;
+  const long p = kCirpp1dTreeStepsPerPeriod(met->Par);
   return rate_price(met, [&](double *price) -> int {
     *price = 0.0;
     CirPP1dCurve curve;

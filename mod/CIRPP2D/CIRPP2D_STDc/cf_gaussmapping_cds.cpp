@@ -59,18 +59,7 @@ int CALC_CirPP2D_STDc_CF_GAUSSMAPPING_CDS(void *Opt, void *Mod, PricingMethod *m
   return quorvel_guard([&]() -> int {
     CirPP2dMarket mk;
     if (int err = cirpp2d_market(in, &mk)) return err;
-    const CdsInputs cds{.T = in.tau,
-                        .n = in.payments,
-                        .R = in.recovery,
-                        .kR = in.kR,
-                        .thetaR = in.thetaR,
-                        .sigmaR = in.sigmaR,
-                        .r0 = in.r0,
-                        .kI = in.kI,
-                        .thetaI = in.thetaI,
-                        .sigmaI = in.sigmaI,
-                        .lambda0 = in.l0,
-                        .rho = in.rho};
+    const CdsInputs cds = cirpp2d_cds_inputs(in);
     double scratch = 0.0, spread = 0.0;
     if (int err = cds_spread_GaussMap(
             cds, {mk.zc_dates, mk.zc_prices, mk.intensity_dates, mk.intensities}, scratch, scratch,

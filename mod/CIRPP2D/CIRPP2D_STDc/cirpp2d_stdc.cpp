@@ -22,8 +22,8 @@ std::string data_file(const char *name) { return std::string(quorvel_data_dir) +
 }  // namespace
 
 int CirPP2D_STDc_ChkMix(Option *opt, Model *mod) {
-  if (date_past_maturity(mod->ModelParams[CIRPP2D_CURRENT_DATE].Vvalue.V_DOUBLE,
-                         opt->OptionParams[STDC_MATURITY].Vvalue.V_DOUBLE, DATE_NOT_AT_MATURITY))
+  if (date_past_maturity(kCirpp2dCurrentDate(mod->ModelParams),
+                         kStdcMaturity(opt->OptionParams), DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee
   return 0;
 }
@@ -32,20 +32,35 @@ CirPP2dInputs cirpp2d_inputs(const void *Opt, const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   const VAR *opt = static_cast<const VAR *>(Opt);
   CirPP2dInputs in;
-  in.calibration = mod[CIRPP2D_CALIBRATION].Vvalue.V_INT;
-  in.r0 = mod[CIRPP2D_R0].Vvalue.V_DOUBLE;
-  in.kR = mod[CIRPP2D_SPEED_R].Vvalue.V_DOUBLE;
-  in.thetaR = mod[CIRPP2D_MEAN_R].Vvalue.V_DOUBLE;
-  in.sigmaR = mod[CIRPP2D_VOLATILITY_R].Vvalue.V_DOUBLE;
-  in.l0 = mod[CIRPP2D_I0].Vvalue.V_DOUBLE;
-  in.kI = mod[CIRPP2D_SPEED_I].Vvalue.V_DOUBLE;
-  in.thetaI = mod[CIRPP2D_MEAN_I].Vvalue.V_DOUBLE;
-  in.sigmaI = mod[CIRPP2D_VOLATILITY_I].Vvalue.V_DOUBLE;
-  in.rho = mod[CIRPP2D_RHO].Vvalue.V_DOUBLE;
-  in.tau = kStdcMaturity(opt) - mod[CIRPP2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.calibration = kCirpp2dCalibration(mod);
+  in.r0 = kCirpp2dR0(mod);
+  in.kR = kCirpp2dSpeedR(mod);
+  in.thetaR = kCirpp2dMeanR(mod);
+  in.sigmaR = kCirpp2dVolatilityR(mod);
+  in.l0 = kCirpp2dI0(mod);
+  in.kI = kCirpp2dSpeedI(mod);
+  in.thetaI = kCirpp2dMeanI(mod);
+  in.sigmaI = kCirpp2dVolatilityI(mod);
+  in.rho = kCirpp2dRho(mod);
+  in.tau = kStdcMaturity(opt) - kCirpp2dCurrentDate(mod);
   in.payments = kStdcNbOfPayments(opt);
   in.recovery = kStdcRecovery(opt);
   return in;
+}
+
+CdsInputs cirpp2d_cds_inputs(const CirPP2dInputs &in) {
+  return {.T = in.tau,
+          .n = in.payments,
+          .R = in.recovery,
+          .kR = in.kR,
+          .thetaR = in.thetaR,
+          .sigmaR = in.sigmaR,
+          .r0 = in.r0,
+          .kI = in.kI,
+          .thetaI = in.thetaI,
+          .sigmaI = in.sigmaI,
+          .lambda0 = in.l0,
+          .rho = in.rho};
 }
 
 bool cirpp2d_read_pairs(const char *path, std::vector<double> &first, std::vector<double> &second) {

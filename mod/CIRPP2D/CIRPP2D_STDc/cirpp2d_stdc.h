@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/catalogue.h"
+#include "common/math/credit/cds_entry.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/CIRPP2D/cirpp2d.h"
@@ -30,6 +32,13 @@ inline constexpr QuorvelVarList CIRPP2D_MC_PARAMS =
                   quorvel_real_var("precision", QUORVEL_REALTYPE, 0.0001),
                   quorvel_real_var("barrier", QUORVEL_REALTYPE, 1.0),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0)});
+inline constexpr auto kCirpp2dMcNsim = quorvel_param<int>(CIRPP2D_MC_PARAMS, CIRPP2D_MC_NSIM, "Nsim");
+inline constexpr auto kCirpp2dMcPrecision =
+    quorvel_param<double>(CIRPP2D_MC_PARAMS, CIRPP2D_MC_PRECISION, "precision");
+inline constexpr auto kCirpp2dMcBarrier =
+    quorvel_param<double>(CIRPP2D_MC_PARAMS, CIRPP2D_MC_BARRIER, "barrier");
+inline constexpr auto kCirpp2dMcGenerator =
+    quorvel_param<int>(CIRPP2D_MC_PARAMS, CIRPP2D_MC_GENERATOR, "RandomGenerator");
 
 // The model's and the option's inputs, with tau = maturity - current date.
 struct CirPP2dInputs {
@@ -39,6 +48,8 @@ struct CirPP2dInputs {
   int payments;
 };
 CirPP2dInputs cirpp2d_inputs(const void *Opt, const void *Mod);
+// The inputs of the credit kit's CDS pricers.
+CdsInputs cirpp2d_cds_inputs(const CirPP2dInputs &in);
 
 // The market data: the zero-coupon curve of "zcb.txt" and the intensity
 // curve, read from "intensity.txt" (calibration key 0) or calibrated to the

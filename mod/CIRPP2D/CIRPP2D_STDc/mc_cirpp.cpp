@@ -20,26 +20,15 @@ constexpr auto kResultStddev = quorvel_param<double>(kResults, RES_STDDEV, "CDS 
 
 int CALC_CirPP2D_STDc_MC_CIRPP(void *Opt, void *Mod, PricingMethod *met) {
   const CirPP2dInputs in = cirpp2d_inputs(Opt, Mod);
-  const int nsim = met->Par[CIRPP2D_MC_NSIM].Vvalue.V_INT;
-  const double precision = met->Par[CIRPP2D_MC_PRECISION].Vvalue.V_DOUBLE;
-  const double barrier = met->Par[CIRPP2D_MC_BARRIER].Vvalue.V_DOUBLE;
-  const int generator = met->Par[CIRPP2D_MC_GENERATOR].Vvalue.V_INT;
+  const int nsim = kCirpp2dMcNsim(met->Par);
+  const double precision = kCirpp2dMcPrecision(met->Par);
+  const double barrier = kCirpp2dMcBarrier(met->Par);
+  const int generator = kCirpp2dMcGenerator(met->Par);
   return quorvel_guard([&]() -> int {
     CirPP2dMarket mk;
     if (int err = cirpp2d_market(in, &mk)) return err;
     if (int err = kova_rand_init(generator, 1, 1)) return err;
-    const CdsInputs cds{.T = in.tau,
-                        .n = in.payments,
-                        .R = in.recovery,
-                        .kR = in.kR,
-                        .thetaR = in.thetaR,
-                        .sigmaR = in.sigmaR,
-                        .r0 = in.r0,
-                        .kI = in.kI,
-                        .thetaI = in.thetaI,
-                        .sigmaI = in.sigmaI,
-                        .lambda0 = in.l0,
-                        .rho = in.rho};
+    const CdsInputs cds = cirpp2d_cds_inputs(in);
     const CdsMonteCarlo mc{
         .precision = precision, .nSim = nsim, .barrier = barrier, .generator = generator};
     CdsMcLegs legs;

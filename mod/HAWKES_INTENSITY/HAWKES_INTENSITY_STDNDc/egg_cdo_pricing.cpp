@@ -219,9 +219,10 @@ void IFFTtStrike(const KovaVect *strikes, KovaVect *out, const KovaVect *state,
 int CALC_HAWKES_INTENSITY_STDNDc_ErraisGieseckeGoldberg(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
-  const KovaVect *points = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
-  const int per_year = opt[STDNDC_COUPONS].Vvalue.V_INT;
+  // opt/STDNDc/STDNDc.h declares no slots for the CDO options: read raw.
+  const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;        // no slot: see above
+  const KovaVect *points = opt[STDNDC_TRANCHES].Vvalue.V_VECT;  // no slot: see above
+  const int per_year = opt[STDNDC_COUPONS].Vvalue.V_INT;        // no slot: see above
   const int n = kHawkesIntensityCompanies(mod);
   const double r = kHawkesIntensityInterest(mod);
   const HawkesLossModel m{{kMarks[0], kMarks[1]},          {kMarkProbs[0], kMarkProbs[1]},
@@ -330,7 +331,7 @@ int HAWKES_INTENSITY_STDNDc_Init(PricingMethod *met, Option *opt) {
   quorvel_method_defaults(met, quorvel_no_params);
   if (opt != nullptr && opt->OptionParams != nullptr)
     cdo_tranche_prices_init(&kResultPrices(met->Res),
-                            opt->OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT);
+                            opt->OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT);  // no STDNDc slot
   return 0;
 }
 

@@ -15,6 +15,8 @@
 namespace {
 
 enum CfResult { CF_COST = 0 };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Cost")});
+constexpr auto kResultCost = quorvel_param<double>(kResults, CF_COST, "Cost");
 
 }  // namespace
 
@@ -60,9 +62,8 @@ namespace {
 int CALC_HAWKES_TRADING_STDt_CF_AlfonsiBlanc(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const HawkesTradingInputs p = hawkes_trading_inputs(static_cast<const VAR *>(Mod));
-  double *cost = &met->Res[CF_COST].Vvalue.V_DOUBLE;
-  if (int err = Theoretical_Cost(cost, kStdtMaturity(opt),
-                                 kStdtInitialPosition(opt), p))
+  double *cost = &kResultCost(met->Res);
+  if (int err = Theoretical_Cost(cost, kStdtMaturity(opt), kStdtInitialPosition(opt), p))
     return err;
   if (int err = quorvel_finite({*cost})) {
     Fprintf(0, "CF_AlfonsiBlanc gave a cost that is not a number for these inputs\n");
@@ -78,6 +79,5 @@ static constexpr QuorvelAccepts HAWKES_TRADING_STDt_CF_AlfonsiBlanc_accepts =
 
 PricingMethod HAWKES_TRADING_STDt_CF_AlfonsiBlanc =
     quorvel_method("CF_AlfonsiBlanc", quorvel_no_params, CALC_HAWKES_TRADING_STDt_CF_AlfonsiBlanc,
-                   quorvel_list({quorvel_result("Cost")}),
-                   quorvel_chk_accepts<HAWKES_TRADING_STDt_CF_AlfonsiBlanc_accepts>, CHK_ok,
-                   quorvel_method_init<quorvel_no_params>);
+                   kResults, quorvel_chk_accepts<HAWKES_TRADING_STDt_CF_AlfonsiBlanc_accepts>,
+                   CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -7,12 +7,11 @@
 int HAWKES_TRADING_STDt_ChkMix(Option *, Model *) { return 0; }
 
 HawkesTradingInputs hawkes_trading_inputs(const VAR *mod) {
-  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  return {v(HAWKES_TRADING_RHO),   v(HAWKES_TRADING_MU),  v(HAWKES_TRADING_M),
-          v(HAWKES_TRADING_KAPPA), v(HAWKES_TRADING_PSI), v(HAWKES_TRADING_PHI),
-          v(HAWKES_TRADING_NU),    v(HAWKES_TRADING_D0),  v(HAWKES_TRADING_P0),
-          v(HAWKES_TRADING_LB0),   v(HAWKES_TRADING_LS0), v(HAWKES_TRADING_EPS),
-          v(HAWKES_TRADING_Q)};
+  return {kHawkesTradingRho(mod),   kHawkesTradingMu(mod),  kHawkesTradingM(mod),
+          kHawkesTradingKappa(mod), kHawkesTradingPsi(mod), kHawkesTradingPhi(mod),
+          kHawkesTradingNu(mod),    kHawkesTradingD0(mod),  kHawkesTradingP0(mod),
+          kHawkesTradingLb0(mod),   kHawkesTradingLs0(mod), kHawkesTradingEps(mod),
+          kHawkesTradingQ(mod)};
 }
 
 namespace {

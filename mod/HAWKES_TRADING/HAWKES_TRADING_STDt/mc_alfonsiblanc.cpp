@@ -35,6 +35,11 @@ constexpr auto kMcIterations = quorvel_param<long>(kParams, MC_ITERATIONS, "N it
 constexpr auto kMcStep = quorvel_param<double>(kParams, MC_STEP, "Discretization step");
 constexpr auto kMcGenerator = quorvel_param<int>(kParams, MC_GENERATOR, "RandomGenerator");
 constexpr auto kMcConfidence = quorvel_param<double>(kParams, MC_CONFIDENCE, "Confidence Value");
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Cost"), quorvel_result("Inf Cost"), quorvel_result("Sup Cost")});
+constexpr auto kResultCost = quorvel_param<double>(kResults, MC_COST, "Cost");
+constexpr auto kResultInfCost = quorvel_param<double>(kResults, MC_INF_COST, "Inf Cost");
+constexpr auto kResultSupCost = quorvel_param<double>(kResults, MC_SUP_COST, "Sup Cost");
 
 // Limits of one path: recorded orders, and candidates of the thinning.
 constexpr long kMaxOrders = 100000;
@@ -186,9 +191,9 @@ int CALC_HAWKES_TRADING_STDt_MC_AlfonsiBlanc(void *Opt, void *Mod, PricingMethod
     const double cost = start.C + mean_dev;
     const double var = std::max(sum2 / n - mean_dev * mean_dev, 0.0) * n / (n - 1.0);
     const double w = z * std::sqrt(var) / std::sqrt(n);
-    met->Res[MC_COST].Vvalue.V_DOUBLE = cost;
-    met->Res[MC_INF_COST].Vvalue.V_DOUBLE = cost - w;
-    met->Res[MC_SUP_COST].Vvalue.V_DOUBLE = cost + w;
+    kResultCost(met->Res) = cost;
+    kResultInfCost(met->Res) = cost - w;
+    kResultSupCost(met->Res) = cost + w;
     if (int err = quorvel_finite({cost, cost - w, cost + w})) {
       Fprintf(0, "MC_AlfonsiBlanc gave a cost that is not a number for these inputs\n");
       return err;
@@ -202,8 +207,7 @@ int CALC_HAWKES_TRADING_STDt_MC_AlfonsiBlanc(void *Opt, void *Mod, PricingMethod
 static constexpr QuorvelAccepts HAWKES_TRADING_STDt_MC_AlfonsiBlanc_accepts =
     quorvel_accepts({"OptimalExecution"});
 
-PricingMethod HAWKES_TRADING_STDt_MC_AlfonsiBlanc = quorvel_method(
-    "MC_AlfonsiBlanc", kParams, CALC_HAWKES_TRADING_STDt_MC_AlfonsiBlanc,
-    quorvel_list({quorvel_result("Cost"), quorvel_result("Inf Cost"), quorvel_result("Sup Cost")}),
-    quorvel_chk_accepts<HAWKES_TRADING_STDt_MC_AlfonsiBlanc_accepts>, CHK_ok,
-    quorvel_method_init<kParams>);
+PricingMethod HAWKES_TRADING_STDt_MC_AlfonsiBlanc =
+    quorvel_method("MC_AlfonsiBlanc", kParams, CALC_HAWKES_TRADING_STDt_MC_AlfonsiBlanc, kResults,
+                   quorvel_chk_accepts<HAWKES_TRADING_STDt_MC_AlfonsiBlanc_accepts>, CHK_ok,
+                   quorvel_method_init<kParams>);

@@ -45,8 +45,7 @@ void zero_coupon_options(const ZCMarketData *zc, double a, double sigma, double 
 
 Hw1dInputs hw1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
-  return {mod[HW1D_CURRENT_DATE].Vvalue.V_DOUBLE, mod[HW1D_SPEED].Vvalue.V_DOUBLE,
-          mod[HW1D_VOLATILITY].Vvalue.V_DOUBLE};
+  return {kHw1dCurrentDate(mod), kHw1dSpeed(mod), kHw1dVolatility(mod)};
 }
 
 int hw1d_curve(const void *Mod, double horizon, Hw1dCurve *curve) {
@@ -104,8 +103,9 @@ int hw1d_capfloor(const ZCMarketData *zc, const Hw1dInputs &m, const StdiInputs 
 }
 
 int hw1d_swaption_rate(const ZCMarketData *zc, double a, double sigma, double T0,
-                       const double *times, const double *coupons, int n, double r0, double *rstar,
-                       int *updates) {
+                       const RateCouponSchedule &flows, double r0, double *rstar, int *updates) {
+  const double *times = flows.times, *coupons = flows.coupons;
+  const int n = flows.n;
   std::vector<double> A(n), B(n);
   for (int j = 0; j < n; j++) ZCPrice_CoefficientHW1D(zc, &A[j], &B[j], a, sigma, T0, times[j]);
   double r = r0;
@@ -147,7 +147,7 @@ int hw1d_swaption(const ZCMarketData *zc, const Hw1dInputs &m, const StdiInputs 
   coupons[n - 1] += 1.0;
   double rstar = 0.0;
   int updates = 0;
-  if (int err = hw1d_swaption_rate(zc, m.a, m.sigma, T0, times.data(), coupons.data(), n,
+  if (int err = hw1d_swaption_rate(zc, m.a, m.sigma, T0, {times.data(), coupons.data(), n},
                                    rate_curve_short_rate(zc), &rstar, &updates))
     return err;
   double sum = 0.0;

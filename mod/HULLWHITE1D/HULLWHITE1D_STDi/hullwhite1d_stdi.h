@@ -10,6 +10,7 @@
 #include "common/math/rates/zc_market_data.h"
 #include "common/payoff.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
+#include "mod/rate_methods/coupon_schedule.h"
 #include "mod/rate_methods/rate_curve.h"
 #include "mod/rate_methods/stdi_inputs.h"
 
@@ -58,13 +59,12 @@ int hw1d_capfloor(const ZCMarketData *zc, const Hw1dInputs &m, const StdiInputs 
 
 // The expiry short rate r* at which the swap's coupon bond is worth 1:
 // Newton's method from r0, stopping after the update whose step is at most
-// 1e-4, or after the 11th update. times[j], coupons[j] are the payment
-// dates and amounts (the last one holding the principal too). Returns 0,
+// 1e-4, or after the 11th update. flows holds the payment dates and
+// amounts (the last one holding the principal too). Returns 0,
 // or COMPUTATION_FAILED after a message when the steps never reach 1e-4 or
 // the iterate is not finite; *updates receives the number of updates made.
 int hw1d_swaption_rate(const ZCMarketData *zc, double a, double sigma, double T0,
-                       const double *times, const double *coupons, int n, double r0, double *rstar,
-                       int *updates);
+                       const RateCouponSchedule &flows, double r0, double *rstar, int *updates);
 // Payer (puts) or receiver (calls) swaption by Jamshidian's decomposition;
 // returns 0 or an error index.
 int hw1d_swaption(const ZCMarketData *zc, const Hw1dInputs &m, const StdiInputs &in, bool payer,

@@ -36,7 +36,7 @@ double step_time(const Hw1dTree *t, int k) { return t->tree.t->array[k]; }
 // left as it is.
 NumFunc_1 at_par(const NumFunc_1 *payoff) {
   NumFunc_1 unit = *payoff;
-  unit.Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE = 1.0;
+  kStdiPayoffStrike(unit.Par) = 1.0;
   return unit;
 }
 

@@ -27,21 +27,25 @@
 
 namespace {
 
+// Each list's one entry, the step count, has its own slot: the bond and
+// option lists store it as a long, the period list as an int.
 enum Param { STEPS = 0 };
 
 constexpr QuorvelVarList kBondSteps = rate_steps_params("TimeStepNumber", 50);
 constexpr QuorvelVarList kOptionSteps = rate_steps_params("TimeStepNumber", 200);
 constexpr QuorvelVarList kPeriodSteps =
     quorvel_list({quorvel_int_var("TimeStepNumber per Period", QUORVEL_INTEGERTYPE, 50)});
+constexpr auto kBondStepCount = quorvel_param<long>(kBondSteps, STEPS, "TimeStepNumber");
+constexpr auto kOptionStepCount = quorvel_param<long>(kOptionSteps, STEPS, "TimeStepNumber");
+constexpr auto kPeriodStepCount =
+    quorvel_param<int>(kPeriodSteps, STEPS, "TimeStepNumber per Period");
 
-const NumFunc_1 *payoff_of(const void *Opt) {
-  return static_cast<const VAR *>(Opt)[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
-}
+const NumFunc_1 *payoff_of(const void *Opt) { return kStdiPayoff(Opt); }
 
 int zcbond(void *Opt, void *Mod, PricingMethod *met) {
   const Hw1dInputs m = hw1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  return rate_tree_price(met, met->Par[STEPS].Vvalue.V_LONG, [&](int steps, double *price) {
+  return rate_tree_price(met, kBondStepCount(met->Par), [&](int steps, double *price) {
     const double T = in.S - m.t;
     Hw1dCurve curve;
     if (int err = hw1d_curve(Mod, T, &curve)) return err;
@@ -61,30 +65,27 @@ int zcbond(void *Opt, void *Mod, PricingMethod *met) {
 int bond_option(void *Opt, void *Mod, PricingMethod *met) {
   const Hw1dInputs m = hw1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  return rate_tree_price(met, met->Par[STEPS].Vvalue.V_LONG, [&](int steps, double *price) {
+  return rate_tree_price(met, kOptionStepCount(met->Par), [&](int steps, double *price) {
     const double Tm = in.T - m.t, T = in.S - m.t;
     Hw1dCurve curve;
     if (int err = hw1d_curve(Mod, Tm, &curve)) return err;
     Hw1dTree t(m.a, m.sigma);
     if (int err = SetTimeGrid(&t.tree, steps, Tm)) return err;
     if (int err = hw1d_tree_build(&t, &curve.zc)) return err;
-    return tr_hw1d_zcoption(&t, &curve.zc, payoff_of(Opt),
-                            static_cast<const VAR *>(Opt)[STDI_EXERCISE].Vvalue.V_INT, Tm, T,
-                            price);
+    return tr_hw1d_zcoption(&t, &curve.zc, payoff_of(Opt), kStdiExercise(Opt), Tm, T, price);
   });
 }
 
 int swaption(void *Opt, void *Mod, PricingMethod *met) {
   const Hw1dInputs m = hw1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  return rate_tree_price(met, met->Par[STEPS].Vvalue.V_LONG, [&](int steps, double *price) {
+  return rate_tree_price(met, kOptionStepCount(met->Par), [&](int steps, double *price) {
     const double T0 = in.T - m.t, T = in.S - m.t;
     if (!(in.delta > 0.0)) {
       Fprintf(2, "Reset Period must be positive!\n");
       return static_cast<int>(COMPUTATION_FAILED);
     }
-    if (int err = rate_tree_expiry_steps_check(met->Name, met->Par[STEPS].Vname, steps))
-      return err;
+    if (int err = rate_tree_expiry_steps_check(met->Name, met->Par[STEPS].Vname, steps)) return err;
     Hw1dCurve curve;
     if (int err = hw1d_curve(Mod, T0, &curve)) return err;
     Hw1dTree t(m.a, m.sigma);
@@ -128,7 +129,7 @@ int capfloor_tree(Hw1dTree *t, const ZCMarketData *zc, const NumFunc_1 *payoff, 
 int periods(void *Opt, void *Mod, PricingMethod *met, bool bermudan) {
   const Hw1dInputs m = hw1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  return rate_tree_price(met, met->Par[STEPS].Vvalue.V_INT, [&](int steps, double *price) {
+  return rate_tree_price(met, kPeriodStepCount(met->Par), [&](int steps, double *price) {
     const double first = (bermudan ? in.T : in.F) - m.t, T = in.S - m.t;
     // The caplets whose reset is within a tenth of a period of T count; the
     // exercise dates are the periods rounded.
@@ -140,8 +141,8 @@ int periods(void *Opt, void *Mod, PricingMethod *met, bool bermudan) {
     if (int err = hw1d_curve(Mod, bermudan ? first : T, &curve)) return err;
     if (count < 1) return 0;  // no caplet, no exercise date
     if (!bermudan)
-      if (int err = rate_tree_period_steps_check(met->Name, met->Par[STEPS].Vname, steps,
-                                                 in.delta, 0.0))
+      if (int err =
+              rate_tree_period_steps_check(met->Name, met->Par[STEPS].Vname, steps, in.delta, 0.0))
         return err;
     Hw1dTree t(m.a, m.sigma);
     const double last = first + (bermudan ? count : count - 1) * in.delta;

@@ -49,18 +49,15 @@ int HullWhite1DGeneralized_STDi_ChkMix(Option *opt, Model *mod) {
   return rate_stdi_chkmix(opt, mod, RATE_CHK_ALL);
 }
 
-double hw1dg_current_date(const void *Mod) {
-  return static_cast<const VAR *>(Mod)[HW1DG_CURRENT_DATE].Vvalue.V_DOUBLE;
-}
+double hw1dg_current_date(const void *Mod) { return kHw1dgCurrentDate(Mod); }
 
 int hw1dg_setup(const void *Mod, double horizon, bool test_horizon, Hw1dgSetup *s) {
   VAR *mod = static_cast<VAR *>(const_cast<void *>(Mod));
   if (int err = rate_model_curve(&mod[HW1DG_INITIAL_YIELD_CURVE], HW1DG_FLAT_CURVE,
                                  HW1DG_FILE_CURVE, horizon, test_horizon, &s->curve))
     return err;
-  if (int err = ReadCapletMarketData(&s->caplets, mod[HW1DG_CAPLET_CURVE].Vvalue.V_INT)) return err;
-  return hw1dg_calibrate_volatility(&s->model, &s->curve.zc, &s->caplets,
-                                    mod[HW1DG_SPEED].Vvalue.V_DOUBLE);
+  if (int err = ReadCapletMarketData(&s->caplets, kHw1dgCapletCurve(mod))) return err;
+  return hw1dg_calibrate_volatility(&s->model, &s->curve.zc, &s->caplets, kHw1dgSpeed(mod));
 }
 
 double hw1dg_initial_rate(const ZCMarketData *zc) { return rate_curve_short_rate(zc); }

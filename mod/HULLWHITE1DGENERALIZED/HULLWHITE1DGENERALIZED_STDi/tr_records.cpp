@@ -39,23 +39,35 @@ constexpr QuorvelVarList kCapFloorSteps =
     quorvel_list({quorvel_int_var("TimeStepNumber per Period", QUORVEL_INTEGERTYPE, 20)});
 constexpr QuorvelVarList kBermudanSteps =
     quorvel_list({quorvel_int_var("TimeStepNumber per Period", QUORVEL_INTEGERTYPE, 50)});
+// Each list's one entry, the step count, has its own slot: the bond and
+// option lists store it as a long, the others as an int.
+constexpr auto kBondStepCount = quorvel_param<long>(kBondSteps, STEPS, "TimeStepNumber");
+constexpr auto kOptionStepCount = quorvel_param<long>(kOptionSteps, STEPS, "TimeStepNumber");
+constexpr auto kSwaptionStepCount = quorvel_param<int>(kSwaptionSteps, STEPS, "TimeStepNumber");
+constexpr auto kPeriodStepCount =
+    quorvel_param<int>(kCapFloorSteps, STEPS, "TimeStepNumber per Period");
+static_assert(quorvel_slot_fits<int>(kBermudanSteps.v, kBermudanSteps.n, kPeriodStepCount.pos,
+                                     kPeriodStepCount.name));
 
 // The tree of steps steps from today to Tm, fitted to the set-up's curve.
 int tree_to(Hw1dgTree *t, const Hw1dgSetup &s, int steps, double Tm) {
-  if (SetTimeGridHW1dG(&t->tree, steps, 0.0, Tm) < 0) return COMPUTATION_FAILED;
+  if (SetTimeGridHW1dG(&t->tree, steps, 0.0, Tm) < 0) {
+    Fprintf(0, "The time grid of %d steps to %g years from the current date cannot be built\n",
+            steps, Tm);
+    return COMPUTATION_FAILED;
+  }
   return hw1dg_tree_build(t, &s.curve.zc);
 }
 
 int zcbond(void *Opt, void *Mod, PricingMethod *met) {
   const double t0 = hw1dg_current_date(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  return rate_tree_price(met, met->Par[STEPS].Vvalue.V_LONG, [&](int steps, double *price) {
+  return rate_tree_price(met, kBondStepCount(met->Par), [&](int steps, double *price) {
     const double T = in.S - t0;
     VAR *mod = static_cast<VAR *>(Mod);
-    return tr_zcbond1d(mod[HW1DG_INITIAL_YIELD_CURVE].Vvalue.V_INT,
-                       HullWhite1DGeneralized_GetCurve(mod), mod[HW1DG_CAPLET_CURVE].Vvalue.V_INT,
-                       steps, price, HullWhite1DGeneralized_GetYield(mod),
-                       mod[HW1DG_SPEED].Vvalue.V_DOUBLE, T);
+    return tr_zcbond1d(kHw1dgInitialYieldCurve(mod), HullWhite1DGeneralized_GetCurve(mod),
+                       kHw1dgCapletCurve(mod), steps, price, HullWhite1DGeneralized_GetYield(mod),
+                       kHw1dgSpeed(mod), T);
   });
 }
 
@@ -63,7 +75,7 @@ int bond_option(void *Opt, void *Mod, PricingMethod *met) {
   const double t0 = hw1dg_current_date(Mod);
   const StdiInputs in = stdi_inputs(Opt);
   const VAR *opt = static_cast<const VAR *>(Opt);
-  return rate_tree_price(met, met->Par[STEPS].Vvalue.V_LONG, [&](int steps, double *price) {
+  return rate_tree_price(met, kOptionStepCount(met->Par), [&](int steps, double *price) {
     const double Tm = in.T - t0, T = in.S - t0;
     Hw1dgSetup s;
     if (int err = hw1dg_setup(Mod, T, false, &s)) return err;
@@ -98,7 +110,7 @@ int bond_option(void *Opt, void *Mod, PricingMethod *met) {
 int swaption(void *Opt, void *Mod, PricingMethod *met) {
   const double t0 = hw1dg_current_date(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  return rate_tree_price(met, met->Par[STEPS].Vvalue.V_INT, [&](int steps, double *price) {
+  return rate_tree_price(met, kSwaptionStepCount(met->Par), [&](int steps, double *price) {
     const double Tm = in.T - t0, T = in.S - t0;
     if (int err = rate_tree_expiry_steps_check(met->Name, met->Par[STEPS].Vname, steps)) return err;
     Hw1dgSetup s;
@@ -164,7 +176,7 @@ int bermudan_tree(Hw1dgTree *t, const Hw1dgSetup &s, StdiPayoff &unit, double Tm
 int periods(void *Opt, void *Mod, PricingMethod *met, bool bermudan) {
   const double t0 = hw1dg_current_date(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  return rate_tree_price(met, met->Par[STEPS].Vvalue.V_INT, [&](int steps, double *price) {
+  return rate_tree_price(met, kPeriodStepCount(met->Par), [&](int steps, double *price) {
     const double first = (bermudan ? in.T : in.F) - t0, T = in.S - t0;
     int count = 0;
     if (int err =

@@ -30,9 +30,8 @@ int refuse(const char *text) {
 
 Hw2dInputs hw2d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
-  auto v = [&](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  return {v(HW2D_CURRENT_DATE), v(HW2D_SPEED_R),      v(HW2D_VOLATILITY_R),
-          v(HW2D_SPEED_U),      v(HW2D_VOLATILITY_U), v(HW2D_RHO)};
+  return {kHw2dCurrentDate(mod), kHw2dSpeedR(mod),      kHw2dVolatilityR(mod),
+          kHw2dSpeedU(mod),      kHw2dVolatilityU(mod), kHw2dRho(mod)};
 }
 
 int hw2d_check_inputs(const Hw2dInputs &m) {
@@ -71,8 +70,9 @@ int hw2d_curve(const void *Mod, double horizon, bool check_horizon, Hw2dCurve *c
                           HW2D_FILE_CURVE, horizon, check_horizon, curve);
 }
 
-double ZCPrice_Coefficient(const ZCMarketData *zc, double *A, double *B, double *C, double a,
-                           double sigma, double b, double eta, double rho, double T, double S) {
+double ZCPrice_Coefficient(const ZCMarketData *zc, double *A, double *B, double *C,
+                           const Hw2dInputs &m, double T, double S) {
+  const double a = m.a, sigma = m.sigma, b = m.b, eta = m.eta, rho = m.rho;
   const double PT = BondPrice(zc, T), PS = BondPrice(zc, S);
   const double E1 = std::exp(a * T), E2 = std::exp(a * S), E3 = std::exp(b * T),
                E4 = std::exp(b * S), d = a - b, ab = a * b;
@@ -116,11 +116,11 @@ double ZCPrice_Using_Coefficient(double r, double u, double A, double B, double 
   return A * std::exp(-r * B - u * C);
 }
 
-double cf_hw2d_zcb(const ZCMarketData *zc, double a, double sigma, double b, double eta, double rho,
-                   double t, double r, double u, double S) {
+double cf_hw2d_zcb(const ZCMarketData *zc, const Hw2dInputs &m, double t, double r, double u,
+                   double S) {
   if (t == 0.0) return BondPrice(zc, S);
   double A, B, C;
-  ZCPrice_Coefficient(zc, &A, &B, &C, a, sigma, b, eta, rho, t, S);
+  ZCPrice_Coefficient(zc, &A, &B, &C, m, t, S);
   return ZCPrice_Using_Coefficient(r, u, A, B, C);
 }
 

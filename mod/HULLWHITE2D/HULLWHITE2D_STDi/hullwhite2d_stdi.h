@@ -71,10 +71,11 @@ int hw2d_curve(const void *Mod, double horizon, bool check_horizon, Hw2dCurve *c
 //   B = (1 - e^{-a (S - T)}) / a,
 //   C = 1 / (ab) + e^{-a (S - T)} / (a (a - b)) - e^{-b (S - T)} / (b (a - b)),
 // and A fitted to the curve, the forward rate at T read by a central
-// difference of relative step 0.001 (undefined at T = 0). Stores A, B, C and
-// returns A.
-double ZCPrice_Coefficient(const ZCMarketData *zc, double *A, double *B, double *C, double a,
-                           double sigma, double b, double eta, double rho, double T, double S);
+// difference of relative step 0.001 (undefined at T = 0), for the speeds,
+// volatilities and correlation of m (its date is not read). Stores A, B, C
+// and returns A.
+double ZCPrice_Coefficient(const ZCMarketData *zc, double *A, double *B, double *C,
+                           const Hw2dInputs &m, double T, double S);
 // The deterministic part phi(t) of the short rate, r = phi + x - u / (b - a)
 // with x and u the model's factors from 0 (t > 0): the forward rate at t,
 // read as ZCPrice_Coefficient reads it, plus the convexity of the two
@@ -83,8 +84,8 @@ double hw2d_shift(const ZCMarketData *zc, const Hw2dInputs &m, double t);
 // A exp(-r B - u C).
 double ZCPrice_Using_Coefficient(double r, double u, double A, double B, double C);
 // P(t, S) in the state (r, u): the curve itself at t = 0.
-double cf_hw2d_zcb(const ZCMarketData *zc, double a, double sigma, double b, double eta, double rho,
-                   double t, double r, double u, double S);
+double cf_hw2d_zcb(const ZCMarketData *zc, const Hw2dInputs &m, double t, double r, double u,
+                   double S);
 
 // European call and put expiring at T, strike X, on the bond maturing at
 // S > T, priced today. Without bond volatility each is its discounted

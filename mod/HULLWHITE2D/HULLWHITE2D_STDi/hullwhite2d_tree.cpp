@@ -67,8 +67,7 @@ int coupon_bond_payoff(Hw2dTree *t, const ZCMarketData *zc, KovaMat *grid, const
       A[l] = BondPrice(zc, (l + 1) * delta);
       B[l] = C[l] = 0.0;
     } else {
-      ZCPrice_Coefficient(zc, &A[l], &B[l], &C[l], m.a, m.sigma, m.b, m.eta, m.rho, tk,
-                          tk + (l + 1) * delta);
+      ZCPrice_Coefficient(zc, &A[l], &B[l], &C[l], m, tk, tk + (l + 1) * delta);
     }
   }
   double *v = grid->array;
@@ -138,7 +137,7 @@ int CapFloor_InitialPayoff(Hw2dTree *t, const ZCMarketData *zc, KovaMat *grid,
   const Hw2dInputs &m = t->m;
   const double tk = t->tree.t->array[k];
   double A = BondPrice(zc, u), B = 0.0, C = 0.0;
-  if (tk != 0.0) ZCPrice_Coefficient(zc, &A, &B, &C, m.a, m.sigma, m.b, m.eta, m.rho, tk, u);
+  if (tk != 0.0) ZCPrice_Coefficient(zc, &A, &B, &C, m, tk, u);
   double *v = grid->array;
   for (int i = st.imin; i <= st.imax; i++)
     for (int j = st.jmin; j <= st.jmax; j++)
@@ -165,7 +164,7 @@ int tr_hw2d_zbo(Hw2dTree *t, const ZCMarketData *zc, const NumFunc_1 *payoff, in
   {
     const Level s = level(t, zc, N);
     double A, B, C;
-    ZCPrice_Coefficient(zc, &A, &B, &C, m.a, m.sigma, m.b, m.eta, m.rho, T, S);
+    ZCPrice_Coefficient(zc, &A, &B, &C, m, T, S);
     double *v = t->V->array;
     for (int i = s.imin; i <= s.imax; i++)
       for (int j = s.jmin; j <= s.jmax; j++)
@@ -184,8 +183,7 @@ int tr_hw2d_zbo(Hw2dTree *t, const ZCMarketData *zc, const NumFunc_1 *payoff, in
     }
     const Level s = level(t, zc, k - 1);
     double A, B, C;
-    ZCPrice_Coefficient(zc, &A, &B, &C, m.a, m.sigma, m.b, m.eta, m.rho, t->tree.t->array[k - 1],
-                        S);
+    ZCPrice_Coefficient(zc, &A, &B, &C, m, t->tree.t->array[k - 1], S);
     for (int i = s.imin; i <= s.imax; i++)
       for (int j = s.jmin; j <= s.jmax; j++) {
         const double exercise =

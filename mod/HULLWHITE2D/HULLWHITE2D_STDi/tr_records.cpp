@@ -35,6 +35,9 @@ constexpr QuorvelVarList kSteps100 = rate_steps_params("TimeStepNumber", 100);
 constexpr QuorvelVarList kOptionSteps =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 constexpr QuorvelVarList kPeriodSteps = rate_steps_params("TimeStepNumber for Period", 10);
+// The option list stores its step count as an int, the others (made by
+// rate_steps_params) as a long: each has its slot.
+constexpr auto kOptionStepCount = quorvel_param<int>(kOptionSteps, STEPS, "StepNumber");
 
 template <Product P>
 int tree_method(void *Opt, void *Mod, PricingMethod *met) {
@@ -52,8 +55,7 @@ int tree_method(void *Opt, void *Mod, PricingMethod *met) {
     const double T = in.T - m.t, S = in.S - m.t, first = P == Product::CAPFLOOR ? in.F - m.t : T;
     int steps = 0;
     if (int err = hw2d_step_count(
-            P == Product::OPTION ? met->Par[STEPS].Vvalue.V_INT : met->Par[STEPS].Vvalue.V_LONG,
-            &steps))
+            P == Product::OPTION ? kOptionStepCount(met->Par) : kRateStepCount(met->Par), &steps))
       return err;
     if (P == Product::SWAPTION)
       if (int err = rate_tree_expiry_steps_check(met->Name, met->Par[STEPS].Vname, steps))

@@ -81,7 +81,6 @@ int CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMetho
   quorvel_mc_error_visibility(met, RM_GENERATOR, RES_ERROR_PRICE, RES_MC_N);
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
   const long N = kRmIterations(met->Par);
   const long steps = kRmSteps(met->Par);
   const int gen = kRmGenerator(met->Par);
@@ -103,7 +102,7 @@ int CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMetho
     Fprintf(0, "\"Confidence Value\" must lie strictly between 0 and 1\n");
     return COMPUTATION_FAILED;
   }
-  if (!(v(HWSV1D_CURRENT_VARIANCE) >= 0.0) || !(std::fabs(v(HWSV1D_RHO)) <= 1.0)) {
+  if (!(kHwsv1dCurrentVariance(mod) >= 0.0) || !(std::fabs(kHwsv1dRho(mod)) <= 1.0)) {
     Fprintf(0, "\"Current Variance\" must not be negative and \"Rho\" must lie in [-1, 1]\n");
     return COMPUTATION_FAILED;
   }
@@ -114,18 +113,18 @@ int CALC_HWSV1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMetho
   NumFunc_1 *payoff = kStdPayoff(opt);
   const bool call = payoff->Compute == Call;
   const double K = kStdPayoffStrike(payoff->Par);
-  const double S0 = v(HWSV1D_SPOT);
-  const double T = kStdMaturity(opt) - v(HWSV1D_CURRENT_DATE);
-  const double r = std::log(1.0 + v(HWSV1D_INTEREST) / 100.0);
-  const double q = std::log(1.0 + v(HWSV1D_DIVIDEND) / 100.0);
+  const double S0 = kHwsv1dSpot(mod);
+  const double T = kStdMaturity(opt) - kHwsv1dCurrentDate(mod);
+  const double r = std::log(1.0 + kHwsv1dInterest(mod) / 100.0);
+  const double q = std::log(1.0 + kHwsv1dDividend(mod) / 100.0);
   const double dt = T / M, e = std::exp(-r * T);
   const HwSv1dPath path{S0,
-                        v(HWSV1D_CURRENT_VARIANCE),
+                        kHwsv1dCurrentVariance(mod),
                         (r - q) * dt,
                         dt,
-                        v(HWSV1D_MEAN),
-                        v(HWSV1D_VOL_OF_VOL),
-                        v(HWSV1D_RHO),
+                        kHwsv1dMean(mod),
+                        kHwsv1dVolOfVol(mod),
+                        kHwsv1dRho(mod),
                         M};
   auto pay = [payoff](double S) { return payoff->Compute(payoff->Par, S); };
 

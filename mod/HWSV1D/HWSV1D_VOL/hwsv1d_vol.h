@@ -29,8 +29,14 @@ void getSpotPathEuler(int gen, long N, int M, KovaMat *paths, double mu, double 
 // (1 - rho^2) B, forward moved by the spot's correlated part); inf/sup the
 // 95 % interval. Returns 0, the code of kova_rand_init, or
 // MEMORY_ALLOCATION_FAILURE.
-int MCtimerHW(NumFunc_1 *payoff, long N, int M, int gen, double *price, double *inf, double *sup,
-              double S0, double B, double r, double q, double V0, double mu, double xi, double rho);
+// The model and budget of a timer computation: spot S0, variance budget B,
+// continuous rate r and dividend q, current variance V0, mean mu,
+// vol-of-vol xi, correlation rho.
+struct TimerHwInputs {
+  double S0, B, r, q, V0, mu, xi, rho;
+};
+int MCtimerHW(NumFunc_1 *payoff, long N, int M, int gen, const TimerHwInputs &in, double *price,
+              double *inf, double *sup);
 
 extern PricingMethod HWSV1D_VOL_MC_Timer_HW;
 

@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/method_accepts.h"
 #include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
@@ -20,7 +21,6 @@
 #include "mod/HWSV1D/HWSV1D_VOL/hwsv1d_vol.h"
 #include "mod/HWSV1D/hwsv1d.h"
 #include "opt/VOL/VOL.h"
-#include "common/method_accepts.h"
 
 namespace {
 
@@ -39,13 +39,15 @@ constexpr auto kTimerSteps = quorvel_param<long>(kParams, TIMER_STEPS, "TimeStep
 constexpr auto kTimerGenerator = quorvel_param<int>(kParams, TIMER_GENERATOR, "RandomGenerator");
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
+constexpr auto kTimerPrice = quorvel_param<double>(kResults, TIMER_PRICE, "Price");
+constexpr auto kTimerInf = quorvel_param<double>(kResults, TIMER_INF, "Inf Price");
+constexpr auto kTimerSup = quorvel_param<double>(kResults, TIMER_SUP, "Sup Price");
 
 constexpr char kHelp[] = "mc_timer_hw";
 
 int CALC_HWSV1D_VOL_MC_Timer_HW(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
   const long N = kTimerIterations(met->Par);
   const long M = kTimerSteps(met->Par);
   const double B = kVolVarianceBudget(opt);
@@ -54,8 +56,8 @@ int CALC_HWSV1D_VOL_MC_Timer_HW(void *Opt, void *Mod, PricingMethod *met) {
           quorvel_mc_work_check("MC_Timer_HW", "N iterations", N, 2, "TimeStepNumber", M, 1.0))
     return err;
   // The variance clock needs y = 2 sqrt(V)/xi finite and positive.
-  if (!(v(HWSV1D_CURRENT_VARIANCE) > 0.0) || !(v(HWSV1D_VOL_OF_VOL) > 0.0) ||
-      !(std::fabs(v(HWSV1D_RHO)) <= 1.0)) {
+  if (!(kHwsv1dCurrentVariance(mod) > 0.0) || !(kHwsv1dVolOfVol(mod) > 0.0) ||
+      !(std::fabs(kHwsv1dRho(mod)) <= 1.0)) {
     Fprintf(0,
             "The timer method needs a positive \"Current Variance\", a positive \"Volatility of "
             "Volatility\" and \"Rho\" in [-1, 1]\n");
@@ -66,15 +68,14 @@ int CALC_HWSV1D_VOL_MC_Timer_HW(void *Opt, void *Mod, PricingMethod *met) {
     return COMPUTATION_FAILED;
   }
   VAR *res = met->Res;
-  const int status = MCtimerHW(
-      kVolPayoff(opt), N, static_cast<int>(M), kTimerGenerator(met->Par),
-      &res[TIMER_PRICE].Vvalue.V_DOUBLE, &res[TIMER_INF].Vvalue.V_DOUBLE,
-      &res[TIMER_SUP].Vvalue.V_DOUBLE, v(HWSV1D_SPOT), B,
-      std::log(1.0 + v(HWSV1D_INTEREST) / 100.0), std::log(1.0 + v(HWSV1D_DIVIDEND) / 100.0),
-      v(HWSV1D_CURRENT_VARIANCE), v(HWSV1D_MEAN), v(HWSV1D_VOL_OF_VOL), v(HWSV1D_RHO));
+  const int status =
+      MCtimerHW(kVolPayoff(opt), N, static_cast<int>(M), kTimerGenerator(met->Par),
+                {kHwsv1dSpot(mod), B, std::log(1.0 + kHwsv1dInterest(mod) / 100.0),
+                 std::log(1.0 + kHwsv1dDividend(mod) / 100.0), kHwsv1dCurrentVariance(mod),
+                 kHwsv1dMean(mod), kHwsv1dVolOfVol(mod), kHwsv1dRho(mod)},
+                &kTimerPrice(res), &kTimerInf(res), &kTimerSup(res));
   if (status != 0) return status;
-  if (quorvel_finite({res[TIMER_PRICE].Vvalue.V_DOUBLE, res[TIMER_INF].Vvalue.V_DOUBLE,
-                      res[TIMER_SUP].Vvalue.V_DOUBLE}) != 0) {
+  if (quorvel_finite({kTimerPrice(res), kTimerInf(res), kTimerSup(res)}) != 0) {
     // A variance path that dies out before the budget is spent (y reaching 0
     // in the variance clock) has no payment time.
     Fprintf(0,
@@ -109,9 +110,10 @@ void getSpotPathEuler(int gen, long N, int M, KovaMat *paths, double mu, double 
   }
 }
 
-int MCtimerHW(NumFunc_1 *payoff, long N, int M, int gen, double *price, double *inf, double *sup,
-              double S0, double B, double r, double q, double V0, double mu, double xi,
-              double rho) {
+int MCtimerHW(NumFunc_1 *payoff, long N, int M, int gen, const TimerHwInputs &in, double *price,
+              double *inf, double *sup) {
+  const double S0 = in.S0, B = in.B, r = in.r, q = in.q, V0 = in.V0, mu = in.mu, xi = in.xi,
+               rho = in.rho;
   if (int code = kova_rand_init(gen, M, N)) return code;
   if (int err = quorvel_check_budget(quorvel_bytes(N, HWSV1D_TIMER_NCOL * sizeof(double))))
     return err;
@@ -141,6 +143,7 @@ int MCtimerHW(NumFunc_1 *payoff, long N, int M, int gen, double *price, double *
   return 0;
 }
 
-PricingMethod HWSV1D_VOL_MC_Timer_HW = quorvel_method(
-    "MC_Timer_HW", kParams, CALC_HWSV1D_VOL_MC_Timer_HW, kResults, quorvel_chk_accepts<HWSV1D_VOL_MC_Timer_HW_accepts>,
-    CHK_mc, quorvel_method_init_help<kParams, kHelp>);
+PricingMethod HWSV1D_VOL_MC_Timer_HW =
+    quorvel_method("MC_Timer_HW", kParams, CALC_HWSV1D_VOL_MC_Timer_HW, kResults,
+                   quorvel_chk_accepts<HWSV1D_VOL_MC_Timer_HW_accepts>, CHK_mc,
+                   quorvel_method_init_help<kParams, kHelp>);

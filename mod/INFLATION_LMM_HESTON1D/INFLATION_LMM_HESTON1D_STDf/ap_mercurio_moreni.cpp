@@ -75,17 +75,16 @@ QuorvelEnum freezing_tec = {sizeof(QuorvelEnumMember), freezing_tec_members, "fr
 
 int inflation_lmm_heston_caplet(const VAR *model, const InflationMarketCurves *c, int n,
                                 double delta, int technique, InflationLmmHestonCaplet *cap) {
-  const auto at = [&](int i) { return model[i].Vvalue.V_DOUBLE; };
   *cap = {};
-  cap->sigma = at(ILMMH_SIGMA_V);
-  cap->kappa = at(ILMMH_KAPPA);
-  cap->theta = at(ILMMH_THETA);
-  cap->v0 = at(ILMMH_V0);
-  cap->sigma_I = at(ILMMH_SIGMA_CPI);
-  cap->sigma_F = at(ILMMH_SIGMA_NOMINAL);
-  cap->rho_FV = at(ILMMH_RHO_FV);
-  cap->rho_IV = at(ILMMH_RHO_IV);
-  cap->rho_I = at(ILMMH_RHO_I);
+  cap->sigma = kIlmmhSigmaV(model);
+  cap->kappa = kIlmmhKappa(model);
+  cap->theta = kIlmmhTheta(model);
+  cap->v0 = kIlmmhV0(model);
+  cap->sigma_I = kIlmmhSigmaCpi(model);
+  cap->sigma_F = kIlmmhSigmaNominal(model);
+  cap->rho_FV = kIlmmhRhoFv(model);
+  cap->rho_IV = kIlmmhRhoIv(model);
+  cap->rho_I = kIlmmhRhoI(model);
   cap->n = n;
   cap->delta = delta;
   if (!(cap->sigma > 0.0)) {
@@ -202,10 +201,9 @@ int inflation_lmm_heston_caplet_price(const VAR *model, double T, double K, doub
 
 int CALC_INFLATION_LMM_HESTON1D_STDf_AP_MM(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
-  const auto at = [&](int i) { return opt[i].Vvalue.V_DOUBLE; };
   return inflation_lmm_heston_caplet_price(static_cast<const VAR *>(Mod),
-                                           at(STDF_CONTRACT_MATURITY), at(STDF_CAP_RATE),
-                                           at(STDF_RESET_PERIOD), at(STDF_FIRST_RESET_DATE),
+                                           kStdfContractMaturity(opt), kStdfCapRate(opt),
+                                           kStdfResetPeriod(opt), kStdfFirstResetDate(opt),
                                            kFreezing(met->Par), &kResultPrice(met->Res));
 }
 

@@ -26,10 +26,9 @@ constexpr char kHelp[] = "CF_JarrowYildirim1d_iiCaplet";
 
 // Variance of ln(I(T_b)/I(T_a)) seen at t0, s = T_a - t0, tau = T_b - T_a.
 double log_growth_variance(const VAR *model, double s, double tau) {
-  const auto at = [&](int i) { return model[i].Vvalue.V_DOUBLE; };
-  const double an = at(JY1D_A_NOMINAL), ar = at(JY1D_A_REAL);
-  const double sn = at(JY1D_SIGMA_NOMINAL), sr = at(JY1D_SIGMA_REAL), sI = at(JY1D_SIGMA_CPI);
-  const double rnr = at(JY1D_RHO_NR), rnI = at(JY1D_RHO_NI), rrI = at(JY1D_RHO_RI);
+  const double an = kJy1dANominal(model), ar = kJy1dAReal(model);
+  const double sn = kJy1dSigmaNominal(model), sr = kJy1dSigmaReal(model), sI = kJy1dSigmaCpi(model);
+  const double rnr = kJy1dRhoNr(model), rnI = kJy1dRhoNi(model), rrI = kJy1dRhoRi(model);
   const double en = std::exp(-an * tau), er = std::exp(-ar * tau);
   const double gn = -std::expm1(-an * tau), gr = -std::expm1(-ar * tau);
   // The rates' contributions up to the period's start.
@@ -89,9 +88,8 @@ int jy_caplet_price(const VAR *model, double T, double K, double delta, double *
 
 int CALC_JarrowYildirim1D_STDf_CF_YI_IICAPLET(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
-  const auto at = [&](int i) { return opt[i].Vvalue.V_DOUBLE; };
-  return jy_caplet_price(static_cast<const VAR *>(Mod), at(STDF_CONTRACT_MATURITY),
-                         at(STDF_CAPLET_RATE), at(STDF_RESET_PERIOD), &kResultPrice(met->Res));
+  return jy_caplet_price(static_cast<const VAR *>(Mod), kStdfContractMaturity(opt),
+                         kStdfCapletRate(opt), kStdfResetPeriod(opt), &kResultPrice(met->Res));
 }
 
 static constexpr QuorvelAccepts JarrowYildirim1D_STDf_CF_YI_IICAPLET_accepts =

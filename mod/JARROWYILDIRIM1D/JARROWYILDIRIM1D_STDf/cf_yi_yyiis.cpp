@@ -45,11 +45,10 @@ int jy_yyiis_price(const VAR *model, double K, double T, double N, double phi_F,
 
 int CALC_JarrowYildirim1D_STDf_CF_YI_YYIIS(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
-  const auto at = [&](int i) { return opt[i].Vvalue.V_DOUBLE; };
-  const double K = kStdfPayoff(opt)->Par[STDF_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  return jy_yyiis_price(static_cast<const VAR *>(Mod), K, at(STDF_CONTRACT_MATURITY),
-                        at(STDF_NOMINAL_VALUE), at(STDF_FIXED_LEG_YEAR_FRACTION),
-                        at(STDF_RESET_PERIOD), at(STDF_FLOATING_LEG_YEAR_FRACTION),
+  const double K = kStdfPayoffStrike(kStdfPayoff(opt)->Par);
+  return jy_yyiis_price(static_cast<const VAR *>(Mod), K, kStdfContractMaturity(opt),
+                        kStdfNominalValue(opt), kStdfFixedLegYearFraction(opt),
+                        kStdfResetPeriod(opt), kStdfFloatingLegYearFraction(opt),
                         &kResultPrice(met->Res));
 }
 

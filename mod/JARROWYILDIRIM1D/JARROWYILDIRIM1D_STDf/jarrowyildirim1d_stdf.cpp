@@ -18,14 +18,14 @@ int JarrowYildirim1D_STDf_ChkMix(Option *opt, Model *mod) {
 double jy_B(double a, double x) { return -std::expm1(-a * x) / a; }
 
 double jy_convexity(const VAR *model, double Tprev, double tau) {
-  const auto at = [&](int i) { return model[i].Vvalue.V_DOUBLE; };
-  const double a_n = at(JY1D_A_NOMINAL), a_r = at(JY1D_A_REAL);
-  const double s_n = at(JY1D_SIGMA_NOMINAL), s_r = at(JY1D_SIGMA_REAL), s_I = at(JY1D_SIGMA_CPI);
-  const double c1 = s_n * at(JY1D_RHO_NR) / (a_n + a_r);
-  const double x = Tprev - at(JY1D_CURRENT_DATE);
+  const double a_n = kJy1dANominal(model), a_r = kJy1dAReal(model);
+  const double s_n = kJy1dSigmaNominal(model), s_r = kJy1dSigmaReal(model),
+               s_I = kJy1dSigmaCpi(model);
+  const double c1 = s_n * kJy1dRhoNr(model) / (a_n + a_r);
+  const double x = Tprev - kJy1dCurrentDate(model);
   const double Br = jy_B(a_r, x), Bn = jy_B(a_n, x);
   return s_r * jy_B(a_r, tau) *
-         (Br * (s_I * at(JY1D_RHO_RI) - 0.5 * s_r * Br + c1 * (1.0 + a_r * Bn)) - c1 * Bn);
+         (Br * (s_I * kJy1dRhoRi(model) - 0.5 * s_r * Br + c1 * (1.0 + a_r * Bn)) - c1 * Bn);
 }
 
 // Menu order.

@@ -14,14 +14,14 @@ int LIBOR_AFFINE_CIR1D_STDi_ChkMix(Option *opt, Model *mod) { return libaff_chkm
 LiborAffineSetup libaffcir1d_setup(const void *Mod) {
   const VAR *p = static_cast<const VAR *>(Mod);
   LiborAffineSetup s;
-  s.t0 = p[LIBAFFCIR1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  s.curve_key = p[LIBAFFCIR1D_INITIAL_YIELD_CURVE].Vvalue.V_INT;
+  s.t0 = kLibAffCir1dCurrentDate(p);
+  s.curve_key = kLibAffCir1dInitialYieldCurve(p);
   s.flat = LIBOR_AFFINE_CIR1D_GetYield(p);
   s.file = LIBOR_AFFINE_CIR1D_GetCurve(p);
-  s.factor[0] = p[LIBAFFCIR1D_X0].Vvalue.V_DOUBLE;
-  s.factor[1] = p[LIBAFFCIR1D_LAMBDA].Vvalue.V_DOUBLE;
-  s.factor[2] = p[LIBAFFCIR1D_THETA].Vvalue.V_DOUBLE;
-  s.factor[3] = p[LIBAFFCIR1D_ETA].Vvalue.V_DOUBLE;
+  s.factor[0] = kLibAffCir1dX0(p);
+  s.factor[1] = kLibAffCir1dLambda(p);
+  s.factor[2] = kLibAffCir1dTheta(p);
+  s.factor[3] = kLibAffCir1dEta(p);
   s.phi_psi = phi_psi_cir1d;
   s.max_mgf_arg = MaxMgfArg_cir1d;
   s.atom = nullptr;

@@ -9,14 +9,14 @@ int LIBOR_AFFINE_GOU1D_STDi_ChkMix(Option *opt, Model *mod) { return libaff_chkm
 LiborAffineSetup libaffgou1d_setup(const void *Mod) {
   const VAR *p = static_cast<const VAR *>(Mod);
   LiborAffineSetup s;
-  s.t0 = p[LIBAFFGOU1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  s.curve_key = p[LIBAFFGOU1D_INITIAL_YIELD_CURVE].Vvalue.V_INT;
+  s.t0 = kLibAffGou1dCurrentDate(p);
+  s.curve_key = kLibAffGou1dInitialYieldCurve(p);
   s.flat = LIBOR_AFFINE_GOU1D_GetYield(p);
   s.file = LIBOR_AFFINE_GOU1D_GetCurve(p);
-  s.factor[0] = p[LIBAFFGOU1D_X0].Vvalue.V_DOUBLE;
-  s.factor[1] = p[LIBAFFGOU1D_LAMBDA].Vvalue.V_DOUBLE;
-  s.factor[2] = p[LIBAFFGOU1D_ALPHA].Vvalue.V_DOUBLE;
-  s.factor[3] = p[LIBAFFGOU1D_BETA].Vvalue.V_DOUBLE;
+  s.factor[0] = kLibAffGou1dX0(p);
+  s.factor[1] = kLibAffGou1dLambda(p);
+  s.factor[2] = kLibAffGou1dAlpha(p);
+  s.factor[3] = kLibAffGou1dBeta(p);
   s.phi_psi = phi_psi_gou1d;
   s.max_mgf_arg = MaxMgfArg_gou1d;
   s.atom = Atom_gou1d;

@@ -44,7 +44,7 @@ int cms_end(double maturity, double delta, int i) {
 
 int LMM1D_EXOi_ChkMix(Option *opt, Model *mod) {
   if (!is_floater(opt->Name)) return 0;
-  const double t0 = mod->ModelParams[LMM1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double t0 = kLmm1dCurrentDate(mod->ModelParams);
   const double Tf = kExoiFirstExerciseDate(opt->OptionParams);
   const double Tl = kExoiLastPaymentDate(opt->OptionParams);
   int count = 0;
@@ -102,10 +102,12 @@ struct EngineWork {
 
 }  // namespace
 
-int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coupon, double *result,
-                                       long P, const Libor *L, const Volatility *V, double Tf,
-                                       double Tl, double N, int gen, int family, int dim, int steps,
-                                       int spot, double *error) {
+int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coupon,
+                                       const Libor *L, const Volatility *V, const ExoticDates &d,
+                                       const Lmm1dRegression &reg, double *result, double *error) {
+  const double Tf = d.Tf, Tl = d.Tl, N = d.N;
+  const long P = reg.P;
+  const int gen = reg.gen, family = reg.family, dim = reg.dim, steps = reg.steps, spot = reg.spot;
   if (error != nullptr) *error = 0.0;
   return quorvel_guard([&]() -> int {
     const double delta = L->tenor;
@@ -127,7 +129,8 @@ int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coup
     // A first exercise date already passed leaves the right exercisable
     // from now on.
     int a = 0;
-    if (Tf > 0.0 && (lmm1d_index(Tf, delta, LMM1D_NEAREST, &a) != 0)) return COMPUTATION_FAILED;
+    if (Tf > 0.0 && (lmm1d_index(Tf, delta, LMM1D_NEAREST, &a) != 0))
+      return COMPUTATION_FAILED;  // reason printed by the callee
     if (a > b - 1) {
       Fprintf(2, "First exercise date greater than last payment date!\n");
       return COMPUTATION_FAILED;
@@ -250,19 +253,18 @@ int lmm1d_exoi_chk(const Option *opt, const char *product) {
 int lmm1d_exoi_compute(const char *product, void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  auto o = [&](int i) { return opt[i].Vvalue.V_DOUBLE; };
-  const double t0 = mod[LMM1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double Tf = o(EXOI_FIRST_EXERCISE_DATE) - t0, Tl = o(EXOI_LAST_PAYMENT_DATE) - t0;
-  const double delta = o(EXOI_RESET_PERIOD);
+  const double t0 = kLmm1dCurrentDate(mod);
+  const double Tf = kExoiFirstExerciseDate(opt) - t0, Tl = kExoiLastPaymentDate(opt) - t0;
+  const double delta = kExoiResetPeriod(opt);
   std::vector<double> cp;
   if (is(product, "CallableCappedFloater"))
-    cp = {o(EXOI_SPREAD_RATE), o(EXOI_CAP_RATE)};
+    cp = {kExoiSpreadRate(opt), kExoiCapRate(opt)};
   else if (is(product, "CallableInverseFloater"))
-    cp = {o(EXOI_CAP_RATE), o(EXOI_STRIKE), o(EXOI_GEARING), o(EXOI_FLOOR_RATE)};
+    cp = {kExoiCapRate(opt), kExoiStrike(opt), kExoiGearing(opt), kExoiFloorRate(opt)};
   else if (is(product, "CallableRangeAccrual"))
-    cp = {o(EXOI_FIXED_RATE), o(EXOI_LOWER_RANGE_BOUND), o(EXOI_UPPER_RANGE_BOUND)};
+    cp = {kExoiFixedRate(opt), kExoiLowerRangeBound(opt), kExoiUpperRangeBound(opt)};
   else
-    cp = {o(EXOI_CAP_RATE), o(EXOI_FLOOR_RATE), o(EXOI_CMS1_MATURITY), o(EXOI_CMS2_MATURITY)};
+    cp = {kExoiCapRate(opt), kExoiFloorRate(opt), kExoiCms1Maturity(opt), kExoiCms2Maturity(opt)};
   return quorvel_guard([&]() -> int {
     int n = 0;
     if (int err = lmm1d_index(Tl, delta, LMM1D_NEAREST, &n)) return err;
@@ -294,25 +296,19 @@ int lmm1d_exoi_compute(const char *product, void *Opt, void *Mod, PricingMethod 
               "date!\n");
       return COMPUTATION_FAILED;
     }
-    if (mallocLibor(&L, n, delta, mod[LMM1D_FLAT_INITIAL_RATE].Vvalue.V_DOUBLE) != 0)
+    if (mallocLibor(&L, n, delta, kLmm1dFlatInitialRate(mod)) != 0)
       return MEMORY_ALLOCATION_FAILURE;
-    mallocVolatility(&V, mod[LMM1D_NUMBER_OF_FACTORS].Vvalue.V_INT,
-                     mod[LMM1D_FLAT_VOLATILITY].Vvalue.V_DOUBLE);
+    mallocVolatility(&V, kLmm1dNumberOfFactors(mod), kLmm1dFlatVolatility(mod));
     coupon = kova_vect_create(static_cast<int>(cp.size()));
     if (V == nullptr || coupon == nullptr) return MEMORY_ALLOCATION_FAILURE;
     for (size_t k = 0; k < cp.size(); k++) coupon->array[k] = cp[k];
-    const long P = met->Par[LMM1D_EXOI_PATHS].Vvalue.V_LONG;
-    const int gen = met->Par[LMM1D_EXOI_GENERATOR].Vvalue.V_INT;
-    if (int err =
-            lmm_basis_dimension_check(met->Name, met->Par[LMM1D_EXOI_DIMENSION].Vvalue.V_INT, P))
-      return err;
-    if (int status = kova_rand_init(gen, V->nfactors, P)) return status;
-    return MC_ExoticProduct_LongstaffSchwartz(
-        product, coupon, &met->Res[LMM1D_EXOI_PRICE].Vvalue.V_DOUBLE, P, L, V, Tf, Tl,
-        o(EXOI_NOMINAL_VALUE), gen, met->Par[LMM1D_EXOI_BASIS].Vvalue.V_INT,
-        met->Par[LMM1D_EXOI_DIMENSION].Vvalue.V_INT, met->Par[LMM1D_EXOI_STEPS].Vvalue.V_INT,
-        met->Par[LMM1D_EXOI_MEASURE].Vvalue.V_INT,
-        &met->Res[LMM1D_EXOI_ERROR_PRICE].Vvalue.V_DOUBLE);
+    const Lmm1dRegression reg = lmm1d_regression(met->Par);
+    if (int err = lmm_basis_dimension_check(met->Name, reg.dim, reg.P)) return err;
+    if (int status = kova_rand_init(reg.gen, V->nfactors, reg.P)) return status;
+    return MC_ExoticProduct_LongstaffSchwartz(product, coupon, L, V,
+                                              {Tf, Tl, kExoiNominalValue(opt)}, reg,
+                                              &kLmm1dExoiPrice(met->Res),
+                                              &kLmm1dExoiErrorPrice(met->Res));
   });
 }
 

@@ -48,10 +48,14 @@ double ProductPayment(const char *product, int i, const Libor *L, const KovaVect
 // regressed H is positive and above the regressed V. result = N num0 mean V,
 // and *error (when not null) its standard error over the paths.
 // Returns 0 or an error index (after a message).
-int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coupon, double *result,
-                                       long P, const Libor *L, const Volatility *V, double Tf,
-                                       double Tl, double N, int gen, int family, int dim, int steps,
-                                       int spot, double *error = nullptr);
+struct ExoticDates {
+  double Tf, Tl;  // first exercise and last payment dates from the current date
+  double N;       // nominal
+};
+int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coupon,
+                                       const Libor *L, const Volatility *V, const ExoticDates &d,
+                                       const Lmm1dRegression &reg, double *result,
+                                       double *error = nullptr);
 
 // The parameters every method of the pricing shares: those of the
 // Longstaff-Schwartz Bermudan swaption method, in the same order, with 21
@@ -75,9 +79,26 @@ inline constexpr QuorvelVarList lmm1d_exoi_params =
                   quorvel_int_var("Nbr discretisation step per periode", QUORVEL_INTEGERTYPE, 1),
                   quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0)});
 static_assert(lmm1d_exoi_params.n == LMM1D_REG_NPAR);
+// The list is read through the regression method's slots.
+static_assert(quorvel_slot_fits<long>(lmm1d_exoi_params.v, lmm1d_exoi_params.n, LMM1D_EXOI_PATHS,
+                                      kLmm1dRegPaths.name) &&
+              quorvel_slot_fits<int>(lmm1d_exoi_params.v, lmm1d_exoi_params.n,
+                                     LMM1D_EXOI_GENERATOR, kLmm1dRegGenerator.name) &&
+              quorvel_slot_fits<int>(lmm1d_exoi_params.v, lmm1d_exoi_params.n, LMM1D_EXOI_BASIS,
+                                     kLmm1dRegBasis.name) &&
+              quorvel_slot_fits<int>(lmm1d_exoi_params.v, lmm1d_exoi_params.n,
+                                     LMM1D_EXOI_DIMENSION, kLmm1dRegDimension.name) &&
+              quorvel_slot_fits<int>(lmm1d_exoi_params.v, lmm1d_exoi_params.n, LMM1D_EXOI_STEPS,
+                                     kLmm1dRegSteps.name) &&
+              quorvel_slot_fits<int>(lmm1d_exoi_params.v, lmm1d_exoi_params.n,
+                                     LMM1D_EXOI_MEASURE, kLmm1dRegMeasure.name));
 enum Lmm1dExoiResult { LMM1D_EXOI_PRICE = 0, LMM1D_EXOI_ERROR_PRICE };
 inline constexpr QuorvelVarList lmm1d_exoi_results =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
+inline constexpr auto kLmm1dExoiPrice =
+    quorvel_param<double>(lmm1d_exoi_results, LMM1D_EXOI_PRICE, "Price");
+inline constexpr auto kLmm1dExoiErrorPrice =
+    quorvel_param<double>(lmm1d_exoi_results, LMM1D_EXOI_ERROR_PRICE, "Error Price");
 
 // The compute function of the product: builds its coupon vector, the LIBOR
 // state and volatility, initialises the generator and runs the engine.

@@ -18,7 +18,7 @@ constexpr char kHelp[] = "ap_rebonato_swaption";
 
 int CALC_LMM1D_STDi_AP_Swaption_LMM(void *Opt, void *Mod, PricingMethod *met) {
   const Lmm1dInputs in = lmm1d_inputs(Opt, Mod);
-  double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
+  double *price = &kLmm1dPrice(met->Res);
   return quorvel_guard([&]() -> int {
     int n, m;
     if (int err = lmm1d_grid(in, LMM1D_TRUNCATE, &n, &m)) return err;

@@ -18,11 +18,11 @@ Lmm1dInputs lmm1d_inputs(const void *Opt, const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   const VAR *opt = static_cast<const VAR *>(Opt);
   const StdiInputs s = stdi_inputs(Opt);
-  const double t0 = mod[LMM1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double t0 = kLmm1dCurrentDate(mod);
   Lmm1dInputs in;
-  in.nfactors = mod[LMM1D_NUMBER_OF_FACTORS].Vvalue.V_INT;
-  in.L0 = mod[LMM1D_FLAT_INITIAL_RATE].Vvalue.V_DOUBLE;
-  in.sigma = mod[LMM1D_FLAT_VOLATILITY].Vvalue.V_DOUBLE;
+  in.nfactors = kLmm1dNumberOfFactors(mod);
+  in.L0 = kLmm1dFlatInitialRate(mod);
+  in.sigma = kLmm1dFlatVolatility(mod);
   in.o = s.T - t0;
   in.l = s.S - t0;
   in.delta = s.delta;

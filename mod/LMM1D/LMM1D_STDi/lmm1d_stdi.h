@@ -34,6 +34,11 @@ inline constexpr QuorvelVarList lmm1d_results = quorvel_list({quorvel_result("Pr
 enum Lmm1dMcResult { LMM1D_ERROR_PRICE = LMM1D_NRES, LMM1D_MC_NRES };
 inline constexpr QuorvelVarList lmm1d_price_error_results =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price")});
+inline constexpr auto kLmm1dPrice = quorvel_param<double>(lmm1d_results, LMM1D_PRICE, "Price");
+inline constexpr auto kLmm1dErrorPrice =
+    quorvel_param<double>(lmm1d_price_error_results, LMM1D_ERROR_PRICE, "Error Price");
+static_assert(quorvel_slot_fits<double>(lmm1d_price_error_results.v, lmm1d_price_error_results.n,
+                                        LMM1D_PRICE, "Price"));
 
 // The inputs of a computation.
 struct Lmm1dInputs {
@@ -154,6 +159,18 @@ inline constexpr auto kLmm1dRegSteps = quorvel_param<int>(lmm1d_regression_param
 inline constexpr auto kLmm1dRegMeasure =
     quorvel_param<int>(lmm1d_regression_params, LMM1D_REG_MEASURE, "Martingale Measure");
 
+// The settings of a Longstaff-Schwartz regression method, read from a list
+// laid out as lmm1d_regression_params: the path count, the generator, the
+// basis family and size, the sub-steps per period and the measure.
+struct Lmm1dRegression {
+  long P;
+  int gen, family, dim, steps, spot;
+};
+inline Lmm1dRegression lmm1d_regression(const VAR *par) {
+  return {kLmm1dRegPaths(par), kLmm1dRegGenerator(par), kLmm1dRegBasis(par),
+          kLmm1dRegDimension(par), kLmm1dRegSteps(par), kLmm1dRegMeasure(par)};
+}
+
 // Simulates npaths paths from period 0 to period end into work.paths with
 // the kit's arbitrage-free scheme (save_all as the kit takes it). Returns 0,
 // MEMORY_ALLOCATION_FAILURE over the memory budget, COMPUTATION_FAILED when
@@ -188,7 +205,7 @@ struct PrimalDualFit {
 };
 // The basis combination with coefficients coef at the point x.
 double basis_value(const KovaBasis *B, const double *coef, const double *x);
-// Simulates P paths from period 0 to N - 1 with steps sub-steps, keeping
+// Simulates sim.P paths from period 0 to N - 1 with sim.steps sub-steps, keeping
 // every period and the Brownian vector at every period end, and fits from
 // the last exercise date back: beta_e by least squares of the cash flow C on
 // W(T_e); with_gamma, for each factor f, gamma_(e,f) of (C - beta_e(W(T_e)))
@@ -197,8 +214,16 @@ double basis_value(const KovaBasis *B, const double *coef, const double *x);
 // standard error. Returns 0 or an error
 // index (MEMORY_ALLOCATION_FAILURE over the budget, COMPUTATION_FAILED after
 // a message when a regression fails).
+// The simulation settings of a pass: generator, path count, sub-steps per
+// period and measure.
+struct Lmm1dPaths {
+  int gen;
+  long P;
+  int steps;
+  int spot;
+};
 int primal_dual_fit(Lmm1dWork &w, const Lmm1dInputs &in, const PrimalDualGrid &g, KovaBasis *B,
-                    int gen, long P, int steps, int spot, bool with_gamma, PrimalDualFit *fit);
+                    const Lmm1dPaths &sim, bool with_gamma, PrimalDualFit *fit);
 
 // The exercise table of the threshold rule of MC_Andersen_BermudanSwaption:
 // the nominal times the deflated payoff Z and the numeraire Nu of every path

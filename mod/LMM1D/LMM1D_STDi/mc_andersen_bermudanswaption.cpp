@@ -97,8 +97,10 @@ double func_shifted(double y, void *params) {
 
 // Fills the table from P fresh paths: periods 0 to N - 1 simulated, the
 // exercise dates T_m .. T_(N-1).
-int build_table(AndersenTable *t, Lmm1dWork &w, const Lmm1dInputs &in, int m, int N, int gen,
-                long P, int steps, int spot) {
+int build_table(AndersenTable *t, Lmm1dWork &w, const Lmm1dInputs &in, int m, int N,
+                const Lmm1dPaths &sim) {
+  const int gen = sim.gen, steps = sim.steps, spot = sim.spot;
+  const long P = sim.P;
   const int E = N - m, periods = N - 1;
   if (int err = lmm1d_simulate(w, periods, gen, P, steps, 1, spot)) return err;
   t->P = P;
@@ -131,8 +133,8 @@ int CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption(void *Opt, void *Mod, PricingMe
   const int gen = kGenerator(met->Par);
   const int spot = kMeasure(met->Par);
   const int kink_points = kKinks(met->Par);
-  double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
-  double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
+  double *price = &kLmm1dPrice(met->Res);
+  double *error = &kLmm1dErrorPrice(met->Res);
   *error = 0.0;
   // A count above the exercise dates less one is reduced to that; below one
   // there is no threshold to fit.
@@ -152,7 +154,7 @@ int CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption(void *Opt, void *Mod, PricingMe
     AndersenTable t;
     t.kinks = std::max(1, std::min(E - 1, kink_points));
     quorvel_reserve(quorvel_bytes(2LL * E * std::max(P_fit, P), sizeof(double)));
-    if (int err = build_table(&t, w, in, m, N, gen, P_fit, steps, spot)) return err;
+    if (int err = build_table(&t, w, in, m, N, {gen, P_fit, steps, spot})) return err;
     t.H.assign(E, 0.0);
     andersen_kinks(&t);
 
@@ -169,7 +171,7 @@ int CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption(void *Opt, void *Mod, PricingMe
       t.H[t.kink] = r;
     }
 
-    if (int err = build_table(&t, w, in, m, N, gen, P, steps, spot)) return err;
+    if (int err = build_table(&t, w, in, m, N, {gen, P, steps, spot})) return err;
     double mean_error = 0.0;
     *price = num0 * AmOption_Price_Andersen(&t, &mean_error);
     *error = num0 * mean_error;

@@ -66,8 +66,8 @@ int CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption(void *Opt, void *Mod, Pr
   const int dim = kDimension(met->Par);
   const int steps = kSteps(met->Par);
   const int spot = kMeasure(met->Par);
-  double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
-  double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
+  double *price = &kLmm1dPrice(met->Res);
+  double *error = &kLmm1dErrorPrice(met->Res);
   *error = 0.0;
   if (int err = lmm_basis_dimension_check(met->Name, dim, P)) return err;
   return quorvel_guard([&]() -> int {
@@ -93,7 +93,7 @@ int CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption(void *Opt, void *Mod, Pr
     if (d.basis == nullptr) return MEMORY_ALLOCATION_FAILURE;
     const double num0 = Numeraire(0, w.L, spot);
     PrimalDualFit fit;
-    if (int err = primal_dual_fit(w, in, g, d.basis, gen, P, steps, spot, false, &fit)) return err;
+    if (int err = primal_dual_fit(w, in, g, d.basis, {gen, P, steps, spot}, false, &fit)) return err;
 
     d.draws = kova_mat_new();
     d.inner_paths = kova_mat_new();

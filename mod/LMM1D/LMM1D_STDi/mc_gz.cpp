@@ -34,8 +34,8 @@ int CALC_LMM1D_STDi_MC_GZ(void *Opt, void *Mod, PricingMethod *met) {
   const int steps = kSteps(met->Par);
   const long P = kPaths(met->Par);
   const int spot = kMeasure(met->Par);
-  double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
-  double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
+  double *price = &kLmm1dPrice(met->Res);
+  double *error = &kLmm1dErrorPrice(met->Res);
   *error = 0.0;
   return quorvel_guard([&]() -> int {
     int n, m;

@@ -18,14 +18,6 @@
 
 namespace {
 
-enum Param {
-  PATHS = LMM1D_REG_PATHS,
-  GENERATOR = LMM1D_REG_GENERATOR,
-  BASIS = LMM1D_REG_BASIS,
-  DIMENSION = LMM1D_REG_DIMENSION,
-  STEPS = LMM1D_REG_STEPS,
-  MEASURE = LMM1D_REG_MEASURE
-};
 constexpr const QuorvelVarList &kParams = lmm1d_regression_params;
 
 // The regression basis and its coefficients, released on scope exit.
@@ -47,14 +39,11 @@ struct Regression {
 int CALC_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption(void *Opt, void *Mod,
                                                           PricingMethod *met) {
   const Lmm1dInputs in = lmm1d_inputs(Opt, Mod);
-  const long P = met->Par[PATHS].Vvalue.V_LONG;
-  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
-  const int family = met->Par[BASIS].Vvalue.V_INT;
-  const int dim = met->Par[DIMENSION].Vvalue.V_INT;
-  const int steps = met->Par[STEPS].Vvalue.V_INT;
-  const int spot = met->Par[MEASURE].Vvalue.V_INT;
-  double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
-  double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
+  const Lmm1dRegression reg = lmm1d_regression(met->Par);
+  const long P = reg.P;
+  const int gen = reg.gen, family = reg.family, dim = reg.dim, steps = reg.steps, spot = reg.spot;
+  double *price = &kLmm1dPrice(met->Res);
+  double *error = &kLmm1dErrorPrice(met->Res);
   *error = 0.0;
   if (int err = lmm_basis_dimension_check(met->Name, dim, P)) return err;
   return quorvel_guard([&]() -> int {

@@ -186,8 +186,8 @@ int CALC_LMM1D_STDi_MC_PED(void *Opt, void *Mod, PricingMethod *met) {
   const int gen = kGenerator(met->Par);
   const int time_steps = kTimeSteps(met->Par);
   const long P = kPaths(met->Par);
-  double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
-  double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
+  double *price = &kLmm1dPrice(met->Res);
+  double *error = &kLmm1dErrorPrice(met->Res);
   *error = 0.0;
   return quorvel_guard([&]() -> int {
     const double o = in.o, l = in.l, delta = in.delta;

@@ -58,8 +58,8 @@ int CALC_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption(void *Opt, void *Mod, Prici
   const int dim = kDimension(met->Par);
   const int s = kSteps(met->Par);
   const int spot = kMeasure(met->Par);
-  double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
-  double *error = &met->Res[LMM1D_ERROR_PRICE].Vvalue.V_DOUBLE;
+  double *price = &kLmm1dPrice(met->Res);
+  double *error = &kLmm1dErrorPrice(met->Res);
   *error = 0.0;
   if (int err = lmm_basis_dimension_check(met->Name, dim, P)) return err;
   return quorvel_guard([&]() -> int {
@@ -84,7 +84,7 @@ int CALC_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption(void *Opt, void *Mod, Prici
     const double num0 = Numeraire(0, w.L, spot);
     PrimalDualFit fit;
     // The regression pass runs with about half the sub-steps of the dual.
-    if (int err = primal_dual_fit(w, in, g, d.basis, gen, P, s / 2 + 1, spot, true, &fit))
+    if (int err = primal_dual_fit(w, in, g, d.basis, {gen, P, s / 2 + 1, spot}, true, &fit))
       return err;
 
     d.draws = kova_mat_new();

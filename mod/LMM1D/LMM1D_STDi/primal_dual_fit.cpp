@@ -65,7 +65,9 @@ struct FitWork {
 }  // namespace
 
 int primal_dual_fit(Lmm1dWork &w, const Lmm1dInputs &in, const PrimalDualGrid &g, KovaBasis *B,
-                    int gen, long P, int steps, int spot, bool with_gamma, PrimalDualFit *fit) {
+                    const Lmm1dPaths &sim, bool with_gamma, PrimalDualFit *fit) {
+  const int gen = sim.gen, steps = sim.steps, spot = sim.spot;
+  const long P = sim.P;
   const int m = g.m, N = g.N, F = in.nfactors, nb = B->nb_func, periods = N - 1;
   if (P < 1 || P > INT_MAX) {
     Fprintf(2, "The path count must lie between 1 and %d!\n", INT_MAX);

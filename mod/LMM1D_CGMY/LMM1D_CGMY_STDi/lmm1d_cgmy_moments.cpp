@@ -100,8 +100,8 @@ void h1(const KovaVect *x, const KovaVect *s, KovaVect *mu, double delta, double
   drift(x->array, s->array, mu->array, nullptr, n, delta, kappa, a);
 }
 
-void dh1(const KovaVect *x, const KovaVect *s, KovaVect *mu, KovaMat *J, double delta, double C,
-         double G, double M, double Y) {
+void dh1(const KovaVect *x, const KovaVect *s, KovaVect *mu, KovaMat *J, const Lmm1dCgmyLaw &law) {
+  const double delta = law.delta, C = law.C, G = law.G, M = law.M, Y = law.Y;
   const int n = x->size;
   if (n < 1) return;
   const std::vector<double> kappa = cumulants(n + 1, C, G, M, Y);
@@ -144,10 +144,10 @@ void dh2(const KovaVect *x, const KovaVect *y, KovaVect *out, KovaMat *D) {
 }
 
 void F(const KovaVect *x, const KovaMat *P, const KovaVect *s, KovaVect *dx, KovaMat *dP,
-       double delta, double C, double G, double M, double Y, double b, double v) {
+       const Lmm1dCgmyLaw &law, double b, double v) {
   const int n = x->size;
   // dP first holds the Jacobian J, turned into A = J + b diag(s).
-  dh1(x, s, dx, dP, delta, C, G, M, Y);
+  dh1(x, s, dx, dP, law);
   const double *xv = x->array, *sv = s->array;
   std::vector<double> A(dP->array, dP->array + static_cast<size_t>(n) * n);
   std::vector<double> sx(static_cast<size_t>(n));
@@ -193,25 +193,24 @@ void accumulate(KovaVect *sx, KovaMat *sP, double c, const KovaVect *kx, const K
 }  // namespace
 
 void RK4(KovaVect *x, KovaMat *P, double t_start, double t_end, const KovaVect *s, double v,
-         double b, double delta, double C, double G, double M, double Y,
-         const Lmm1dCgmyRk4Work &w) {
+         double b, const Lmm1dCgmyLaw &law, const Lmm1dCgmyRk4Work &w) {
   const int m = lmm1d_cgmy_rk4_steps(t_start, t_end);
   const double h = (t_end - t_start) / m;
   if (!(h > 0.0)) return;
   for (int step = 0; step < m; step++) {
     // kx1/kP1 hold the current slope, kx2/kP2 the stage state, sx/sP the
     // weighted sum of the slopes.
-    F(x, P, s, w.kx1, w.kP1, delta, C, G, M, Y, b, v);
+    F(x, P, s, w.kx1, w.kP1, law, b, v);
     for (int i = 0; i < x->size; i++) w.sx->array[i] = w.kx1->array[i];
     for (int k = 0; k < P->mn; k++) w.sP->array[k] = w.kP1->array[k];
     axpy_state(x, P, 0.5 * h, w.kx1, w.kP1, w.kx2, w.kP2);
-    F(w.kx2, w.kP2, s, w.kx1, w.kP1, delta, C, G, M, Y, b, v);
+    F(w.kx2, w.kP2, s, w.kx1, w.kP1, law, b, v);
     accumulate(w.sx, w.sP, 2.0, w.kx1, w.kP1);
     axpy_state(x, P, 0.5 * h, w.kx1, w.kP1, w.kx2, w.kP2);
-    F(w.kx2, w.kP2, s, w.kx1, w.kP1, delta, C, G, M, Y, b, v);
+    F(w.kx2, w.kP2, s, w.kx1, w.kP1, law, b, v);
     accumulate(w.sx, w.sP, 2.0, w.kx1, w.kP1);
     axpy_state(x, P, h, w.kx1, w.kP1, w.kx2, w.kP2);
-    F(w.kx2, w.kP2, s, w.kx1, w.kP1, delta, C, G, M, Y, b, v);
+    F(w.kx2, w.kP2, s, w.kx1, w.kP1, law, b, v);
     accumulate(w.sx, w.sP, 1.0, w.kx1, w.kP1);
     accumulate(x, P, h / 6.0, w.sx, w.sP);
   }

@@ -26,6 +26,10 @@ int LMM1D_CGMY_STDi_ChkMix(Option *opt, Model *mod);
 enum Lmm1dCgmyResult { LMM1D_CGMY_PRICE = 0, LMM1D_CGMY_PRICE_ERROR, LMM1D_CGMY_NRES };
 inline constexpr QuorvelVarList lmm1d_cgmy_results =
     quorvel_list({quorvel_result("Price"), quorvel_result("Price Error")});
+inline constexpr auto kLmm1dCgmyPrice =
+    quorvel_param<double>(lmm1d_cgmy_results, LMM1D_CGMY_PRICE, "Price");
+inline constexpr auto kLmm1dCgmyPriceError =
+    quorvel_param<double>(lmm1d_cgmy_results, LMM1D_CGMY_PRICE_ERROR, "Price Error");
 
 // The inputs of a computation.
 struct Lmm1dCgmyInputs {
@@ -61,6 +65,12 @@ long lmm1d_cgmy_loglevy_steps(double T0, double delta);
 // C Gamma(m - Y) (M^(Y-m) + (-1)^m G^(Y-m)).
 double cumulant(int m, double C, double G, double M, double Y);
 
+// The tenor delta and the CGMY law (C, G, M, Y) of the LIBORs' jumps, as the
+// moment equations read them.
+struct Lmm1dCgmyLaw {
+  double delta, C, G, M, Y;
+};
+
 // The drift mu of the LIBORs x (loadings s) between large jumps under the
 // measure of the last bond: mu_i = -s_i x_i sum_(d >= 1) e_d kappa_(d+1),
 // with e_d the elementary symmetric polynomials of the weights
@@ -70,8 +80,7 @@ double cumulant(int m, double C, double G, double M, double Y);
 void h1(const KovaVect *x, const KovaVect *s, KovaVect *mu, double delta, double C, double G,
         double M, double Y);
 // As h1, and J the Jacobian of mu with respect to x.
-void dh1(const KovaVect *x, const KovaVect *s, KovaVect *mu, KovaMat *J, double delta, double C,
-         double G, double M, double Y);
+void dh1(const KovaVect *x, const KovaVect *s, KovaVect *mu, KovaMat *J, const Lmm1dCgmyLaw &law);
 // out_i = x_i y_i.
 void h2(const KovaVect *x, const KovaVect *y, KovaVect *out);
 // As h2, and D = diag(y).
@@ -80,7 +89,7 @@ void dh2(const KovaVect *x, const KovaVect *y, KovaVect *out, KovaMat *D);
 // P of the LIBORs between large jumps: dx = mu + b (s o x) and
 // dP = A P + (A P)^T + v (s o x)(s o x)^T with A = J + b diag(s).
 void F(const KovaVect *x, const KovaMat *P, const KovaVect *s, KovaVect *dx, KovaMat *dP,
-       double delta, double C, double G, double M, double Y, double b, double v);
+       const Lmm1dCgmyLaw &law, double b, double v);
 
 // The work vectors and matrices RK4 borrows: two stage slopes and the
 // running sum, each a vector/matrix pair of the state's size.
@@ -93,8 +102,7 @@ int lmm1d_cgmy_rk4_steps(double t_start, double t_end);
 // Integrates the moment equations on (x, P) from t_start to t_end in place
 // with the classical four-stage scheme, lmm1d_cgmy_rk4_steps equal steps.
 void RK4(KovaVect *x, KovaMat *P, double t_start, double t_end, const KovaVect *s, double v,
-         double b, double delta, double C, double G, double M, double Y,
-         const Lmm1dCgmyRk4Work &work);
+         double b, const Lmm1dCgmyLaw &law, const Lmm1dCgmyRk4Work &work);
 // Draws a centred Gaussian vector with covariance Sigma (symmetric) into
 // out: Sigma = V diag(l) V^T, out = V z with z_i = sqrt(l_i) times a
 // standard normal from generator gen for l_i > 0, else 0 without a draw.

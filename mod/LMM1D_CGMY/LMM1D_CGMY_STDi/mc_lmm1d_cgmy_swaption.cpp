@@ -223,7 +223,7 @@ struct CgmyPath {
     const int n = in.n;
     const Lmm1dCgmyRk4Work work{kx1.p, kx2.p, sx.p, kP1.p, kP2.p, sP.p};
     for (int k = 0; k < P.p->mn; k++) P.p->array[k] = 0.0;
-    RK4(X.p, P.p, t_prev, t, s.p, sig2s, b, in.delta, in.C, in.G, in.M, in.Y, work);
+    RK4(X.p, P.p, t_prev, t, s.p, sig2s, b, {in.delta, in.C, in.G, in.M, in.Y}, work);
     double *Pv = P.p->array;
     for (int i = 0; i < n; i++)
       for (int j = 0; j < i; j++)
@@ -275,8 +275,8 @@ int CALC_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION(void *Opt, void *Mod, PricingMet
   Lmm1dCgmyInputs in = lmm1d_cgmy_inputs(Opt, Mod);
   const int gen = kGenerator(met->Par);
   const long N = kPaths(met->Par);
-  double *price = &met->Res[LMM1D_CGMY_PRICE].Vvalue.V_DOUBLE;
-  double *error = &met->Res[LMM1D_CGMY_PRICE_ERROR].Vvalue.V_DOUBLE;
+  double *price = &kLmm1dCgmyPrice(met->Res);
+  double *error = &kLmm1dCgmyPriceError(met->Res);
   return quorvel_guard([&]() -> int {
     if (int err = lmm1d_cgmy_check(&in)) return err;
     if (N < 2) {

@@ -130,10 +130,17 @@ DriftTables drift_tables(const Lmm1dCgmyInputs &in, const std::vector<double> &s
 // h: at each step q candidate jumps on average, thinned to the measure, and
 // the drift expansion. S is the kept jumps' mean per unit time. 0 or
 // COMPUTATION_FAILED after a message when a jump count cannot be drawn.
+struct PathSteps {
+  double S, q;  // the kept jumps' mean per unit time, the candidates a step
+  int nsteps;   // steps of the path
+  double h;     // their length
+};
 int loglevy_path(const Lmm1dCgmyInputs &in, const std::vector<double> &s,
                  const std::vector<double> &L, const std::vector<double> &a, const DriftTables &t,
-                 double S, double q, int nsteps, double h, std::vector<double> &X,
-                 std::vector<double> &A, std::vector<double> &V3) {
+                 const PathSteps &steps, std::vector<double> &X, std::vector<double> &A,
+                 std::vector<double> &V3) {
+  const double S = steps.S, q = steps.q, h = steps.h;
+  const int nsteps = steps.nsteps;
   const int n = in.n;
   const double delta = in.delta, G = in.G, M = in.M, Y = in.Y;
   const std::vector<double> &V4 = t.V4, &Q2 = t.Q2, &V2 = t.V2;
@@ -176,8 +183,8 @@ int loglevy_path(const Lmm1dCgmyInputs &in, const std::vector<double> &s,
 int CALC_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION(void *Opt, void *Mod, PricingMethod *met) {
   Lmm1dCgmyInputs in = lmm1d_cgmy_inputs(Opt, Mod);
   const long N = kPaths(met->Par);
-  double *price = &met->Res[LMM1D_CGMY_PRICE].Vvalue.V_DOUBLE;
-  double *error = &met->Res[LMM1D_CGMY_PRICE_ERROR].Vvalue.V_DOUBLE;
+  double *price = &kLmm1dCgmyPrice(met->Res);
+  double *error = &kLmm1dCgmyPriceError(met->Res);
   return quorvel_guard([&]() -> int {
     if (int err = lmm1d_cgmy_check(&in)) return err;
     if (N < 1) {
@@ -236,7 +243,7 @@ int CALC_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION(void *Opt, void *Mod, PricingMethod
     std::vector<double> X(n), A(n), V3(n);
     double sum = 0.0, sum2 = 0.0;
     for (long p = 0; p < N; p++) {
-      if (int err = loglevy_path(in, s, L, a, t, S, q, nsteps, h, X, A, V3)) return err;
+      if (int err = loglevy_path(in, s, L, a, t, {S, q, nsteps, h}, X, A, V3)) return err;
       // U_k = prod_(m = k .. n-1) (1 + delta L_m), built from the last rate.
       double U = 1.0, O = D[n];
       for (int k = n - 1; k >= 0; k--) {

@@ -79,15 +79,15 @@ cd continuous_log(cd z, int &first_done, int &counter, cd &previous) {
 void read_inputs(LmmHestonWz &w, const void *Opt, const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   const StdiInputs s = stdi_inputs(Opt);
-  const double t0 = mod[LMM_HESTON1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  w.nfactors = mod[LMM_HESTON1D_NUMBER_OF_FACTORS].Vvalue.V_INT;
-  w.L0 = mod[LMM_HESTON1D_FLAT_INITIAL_RATE].Vvalue.V_DOUBLE;
-  w.sigma = mod[LMM_HESTON1D_FLAT_VOLATILITY].Vvalue.V_DOUBLE;
-  w.V0 = mod[LMM_HESTON1D_CURRENT_VARIANCE].Vvalue.V_DOUBLE;
-  w.kappa = mod[LMM_HESTON1D_MEAN_REVERSION].Vvalue.V_DOUBLE;
-  w.theta = mod[LMM_HESTON1D_LONG_RUN_VARIANCE].Vvalue.V_DOUBLE;
-  w.epsilon = mod[LMM_HESTON1D_VOL_OF_VOL].Vvalue.V_DOUBLE;
-  w.rho1_lmm = mod[LMM_HESTON1D_RHO1].Vvalue.V_DOUBLE;
+  const double t0 = kLmmHeston1dCurrentDate(mod);
+  w.nfactors = kLmmHeston1dNumberOfFactors(mod);
+  w.L0 = kLmmHeston1dFlatInitialRate(mod);
+  w.sigma = kLmmHeston1dFlatVolatility(mod);
+  w.V0 = kLmmHeston1dCurrentVariance(mod);
+  w.kappa = kLmmHeston1dMeanReversion(mod);
+  w.theta = kLmmHeston1dLongRunVariance(mod);
+  w.epsilon = kLmmHeston1dVolOfVol(mod);
+  w.rho1_lmm = kLmmHeston1dRho1(mod);
   w.Topt = s.T - t0;
   w.Tsw = s.S - t0;
   w.N0 = s.N;

@@ -10,7 +10,7 @@
 #include "mod/LMM_JUMP1D/glassmer.h"
 
 int CALC_LMM_JUMP1D_STDi_AP_GM(void *Opt, void *Mod, PricingMethod *met) {
-  double *price = &met->Res[LMM_JUMP1D_PRICE].Vvalue.V_DOUBLE;
+  double *price = &kLmmJump1dPrice(met->Res);
   return quorvel_guard([&]() -> int {
     LmmJump1dInputs in;
     if (int err = lmm_jump1d_inputs(Opt, Mod, &in)) return err;

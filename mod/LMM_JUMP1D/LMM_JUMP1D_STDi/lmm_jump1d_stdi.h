@@ -17,6 +17,8 @@ int LMM_JUMP1D_STDi_ChkMix(Option *opt, Model *mod);
 // The one result of every method: "Price".
 enum LmmJump1dResult { LMM_JUMP1D_PRICE = 0, LMM_JUMP1D_NRES };
 inline constexpr QuorvelVarList lmm_jump1d_results = quorvel_list({quorvel_result("Price")});
+inline constexpr auto kLmmJump1dPrice =
+    quorvel_param<double>(lmm_jump1d_results, LMM_JUMP1D_PRICE, "Price");
 
 // The inputs of a caplet: the tenor ("Reset Period"), the fixing date T
 // ("Contract Maturity" from the current date), the "Caplet Rate" K and the

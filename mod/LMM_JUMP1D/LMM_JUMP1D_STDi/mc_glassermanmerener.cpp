@@ -57,8 +57,11 @@ int CALC_LMM_JUMP1D_STDi_MC_GM(void *Opt, void *Mod, PricingMethod *met) {
                                             quorvel_count_within(kMaxWork, steps * libors),
                                             "(more would take over a minute for this caplet)"))
       return err;
-    if (lmm_jump_caplet_MC_pricer(in.delta, in.T, in.K, in.L0, in.sigma, N, gen, price, error) != 0)
+    if (lmm_jump_caplet_MC_pricer(in.delta, in.T, in.K, in.L0, in.sigma, N, gen, price, error) !=
+        0) {
+      Fprintf(0, "MC_GlassermanMerener: the simulation of the LIBOR paths failed\n");
       return COMPUTATION_FAILED;
+    }
     return quorvel_finite({*price, *error});
   });
 }

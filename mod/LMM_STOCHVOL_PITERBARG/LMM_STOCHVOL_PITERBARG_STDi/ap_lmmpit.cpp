@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_enum_var("Averaging Vol", &QuorvelEnumAveraging, 0)});
-
 int approximation(void *Opt, void *Mod, PricingMethod *met, bool caps) {
   return lmm_pit_compute(caps ? LMMPIT_CAPFLOOR : LMMPIT_SWAPTION, Opt, Mod, met);
 }
@@ -19,6 +16,6 @@ int approximation(void *Opt, void *Mod, PricingMethod *met, bool caps) {
 }  // namespace
 
 PricingMethod LMM_STOCHVOL_PITERBARG_STDi_AP_CaplFloor_LmmPit =
-    rate_flag_method<approximation, true, RATE_OPT_CAPFLOOR, kParams>("AP_CapFloor_LmmPit");
+    rate_flag_method<approximation, true, RATE_OPT_CAPFLOOR, lmm_pit_method_params>("AP_CapFloor_LmmPit");
 PricingMethod LMM_STOCHVOL_PITERBARG_STDi_AP_Swaption_LmmPit =
-    rate_flag_method<approximation, false, RATE_OPT_SWAPTIONS, kParams>("AP_Swaption_LmmPit");
+    rate_flag_method<approximation, false, RATE_OPT_SWAPTIONS, lmm_pit_method_params>("AP_Swaption_LmmPit");

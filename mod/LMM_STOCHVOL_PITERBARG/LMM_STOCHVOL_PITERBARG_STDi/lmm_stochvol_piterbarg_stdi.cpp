@@ -55,10 +55,10 @@ int lmm_pit_volatility_range(const double vol[4], double H) {
 int LMM_STOCHVOL_PITERBARG_STDi_ChkMix(Option *opt, Model *mod) {
   int bad = rate_stdi_chkmix(opt, mod, RATE_CHK_SWAPTIONS | RATE_CHK_CAPS_FLOORS);
   const VAR *p = mod->ModelParams;
-  const double vol[4] = {p[LMMPIT_VOL_A].Vvalue.V_DOUBLE, p[LMMPIT_VOL_B].Vvalue.V_DOUBLE,
-                         p[LMMPIT_VOL_C].Vvalue.V_DOUBLE, p[LMMPIT_VOL_D].Vvalue.V_DOUBLE};
+  const double vol[4] = {kLmmPitVolA(p), kLmmPitVolB(p),
+                         kLmmPitVolC(p), kLmmPitVolD(p)};
   const double H =
-      kStdiContractMaturity(opt->OptionParams) - p[LMMPIT_CURRENT_DATE].Vvalue.V_DOUBLE;
+      kStdiContractMaturity(opt->OptionParams) - kLmmPitCurrentDate(p);
   if (lmm_pit_volatility_range(vol, H) != 0) bad++;
   return bad;
 }
@@ -124,73 +124,39 @@ int lmm_pit_price(const LmmPitInputs &in, double *price) {
   return quorvel_finite({*price});
 }
 
-int func_quorvel_swaption(int curve_key, char *curve_file, int side, int averaging, double *result,
-                          double flat_rate, double speed, double var_vol, double skew_a,
-                          double skew_b, double skew_c, double skew_d, double vol_a, double vol_b,
-                          double vol_c, double vol_d, double T0, double TN, double delta, double K,
-                          double N) {
-  const LmmPitInputs in{LMMPIT_SWAPTION,
-                        curve_key,
-                        curve_file,
-                        side,
-                        averaging,
-                        flat_rate,
-                        speed,
-                        var_vol,
-                        {skew_a, skew_b, skew_c, skew_d},
-                        {vol_a, vol_b, vol_c, vol_d},
-                        T0,
-                        TN,
-                        delta,
-                        K,
-                        N};
-  return quorvel_guard([&] { return lmm_pit_price(in, result); });
+int func_quorvel_swaption(const LmmPitInputs &in, double *result) {
+  LmmPitInputs product = in;
+  product.product = LMMPIT_SWAPTION;
+  return quorvel_guard([&] { return lmm_pit_price(product, result); });
 }
 
-int func_quorvel_capfloor(int curve_key, char *curve_file, int side, int averaging, double *result,
-                          double flat_rate, double speed, double var_vol, double skew_a,
-                          double skew_b, double skew_c, double skew_d, double vol_a, double vol_b,
-                          double vol_c, double vol_d, double T0, double TN, double delta, double K,
-                          double N) {
-  const LmmPitInputs in{LMMPIT_CAPFLOOR,
-                        curve_key,
-                        curve_file,
-                        side,
-                        averaging,
-                        flat_rate,
-                        speed,
-                        var_vol,
-                        {skew_a, skew_b, skew_c, skew_d},
-                        {vol_a, vol_b, vol_c, vol_d},
-                        T0,
-                        TN,
-                        delta,
-                        K,
-                        N};
-  return quorvel_guard([&] { return lmm_pit_price(in, result); });
+int func_quorvel_capfloor(const LmmPitInputs &in, double *result) {
+  LmmPitInputs product = in;
+  product.product = LMMPIT_CAPFLOOR;
+  return quorvel_guard([&] { return lmm_pit_price(product, result); });
 }
 
 int lmm_pit_compute(LmmPitProduct product, void *Opt, void *Mod, PricingMethod *met) {
   const VAR *p = static_cast<const VAR *>(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  const NumFunc_1 *payoff = static_cast<const VAR *>(Opt)[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const NumFunc_1 *payoff = kStdiPayoff(Opt);
   // Only the payoff tells the side: the call is the receiver swaption or the
   // floor.
   const int side = (payoff != nullptr && payoff->Compute == Call) ? -1 : 1;
-  const double t0 = p[LMMPIT_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double t0 = kLmmPitCurrentDate(p);
   const double T0 = (product == LMMPIT_SWAPTION ? in.T : in.F) - t0;
   const LmmPitInputs pit{product,
-                         p[LMMPIT_INITIAL_YIELD_CURVE].Vvalue.V_INT,
+                         kLmmPitInitialYieldCurve(p),
                          LMM_STOCHVOL_PITERBARG_GetCurve(p),
                          side,
-                         met->Par[LMMPIT_AVERAGING].Vvalue.V_INT,
+                         kLmmPitAveraging(met->Par),
                          LMM_STOCHVOL_PITERBARG_GetYield(p),
-                         p[LMMPIT_VAR_SPEED].Vvalue.V_DOUBLE,
-                         p[LMMPIT_VAR_VOLATILITY].Vvalue.V_DOUBLE,
-                         {p[LMMPIT_SKEW_A].Vvalue.V_DOUBLE, p[LMMPIT_SKEW_B].Vvalue.V_DOUBLE,
-                          p[LMMPIT_SKEW_C].Vvalue.V_DOUBLE, p[LMMPIT_SKEW_D].Vvalue.V_DOUBLE},
-                         {p[LMMPIT_VOL_A].Vvalue.V_DOUBLE, p[LMMPIT_VOL_B].Vvalue.V_DOUBLE,
-                          p[LMMPIT_VOL_C].Vvalue.V_DOUBLE, p[LMMPIT_VOL_D].Vvalue.V_DOUBLE},
+                         kLmmPitVarSpeed(p),
+                         kLmmPitVarVolatility(p),
+                         {kLmmPitSkewA(p), kLmmPitSkewB(p),
+                          kLmmPitSkewC(p), kLmmPitSkewD(p)},
+                         {kLmmPitVolA(p), kLmmPitVolB(p),
+                          kLmmPitVolC(p), kLmmPitVolD(p)},
                          T0,
                          in.S - t0,
                          in.delta,

@@ -5,6 +5,8 @@
 #define QUORVEL_MOD_LMM_STOCHVOL_PITERBARG_LMM_STOCHVOL_PITERBARG_STDI_LMM_STOCHVOL_PITERBARG_STDI_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
+#include "common/record_builder.h"
 #include "mod/LMM_STOCHVOL_PITERBARG/lmm_stochvol_piterbarg.h"
 
 extern Pricing LMM_STOCHVOL_PITERBARG_STDi_pricing;
@@ -14,6 +16,11 @@ int LMM_STOCHVOL_PITERBARG_STDi_ChkMix(Option *opt, Model *mod);
 
 // Positions of the methods' parameter.
 enum LmmPitMethodParam { LMMPIT_AVERAGING = 0, LMMPIT_METHOD_NPAR = 1 };
+inline constexpr QuorvelVarList lmm_pit_method_params =
+    quorvel_list({quorvel_enum_var("Averaging Vol", &QuorvelEnumAveraging, 0)});
+static_assert(lmm_pit_method_params.n == LMMPIT_METHOD_NPAR);
+inline constexpr auto kLmmPitAveraging =
+    quorvel_param<int>(lmm_pit_method_params, LMMPIT_AVERAGING, "Averaging Vol");
 
 // Which product the shared pricer values.
 enum LmmPitProduct { LMMPIT_SWAPTION = 0, LMMPIT_CAPFLOOR = 1 };
@@ -44,17 +51,10 @@ int lmm_pit_price(const LmmPitInputs &in, double *price);
 int lmm_pit_volatility_range(const double vol[4], double H);
 
 // Entry points for callers outside the catalogue: the same prices from plain
-// values, stored at *result. Each returns 0 or an error index.
-int func_quorvel_swaption(int curve_key, char *curve_file, int side, int averaging, double *result,
-                          double flat_rate, double speed, double var_vol, double skew_a,
-                          double skew_b, double skew_c, double skew_d, double vol_a, double vol_b,
-                          double vol_c, double vol_d, double T0, double TN, double delta, double K,
-                          double N);
-int func_quorvel_capfloor(int curve_key, char *curve_file, int side, int averaging, double *result,
-                          double flat_rate, double speed, double var_vol, double skew_a,
-                          double skew_b, double skew_c, double skew_d, double vol_a, double vol_b,
-                          double vol_c, double vol_d, double T0, double TN, double delta, double K,
-                          double N);
+// values (in.product is set by the entry), stored at *result. Each returns 0
+// or an error index.
+int func_quorvel_swaption(const LmmPitInputs &in, double *result);
+int func_quorvel_capfloor(const LmmPitInputs &in, double *result);
 
 // The catalogue methods' computation on the option and model lists.
 int lmm_pit_compute(LmmPitProduct product, void *Opt, void *Mod, PricingMethod *met);

@@ -183,7 +183,11 @@ int fit_shifts(Lrs1dTree *t) {
 int roll(Lrs1dTree *t, KovaVect *out, KovaVect *in, int n, int m, double T, const NumFunc_1 *payoff,
          int american) {
   if (m >= n) return 0;
-  if (m < 1 || n > t->tree.N) return COMPUTATION_FAILED;
+  if (m < 1 || n > t->tree.N) {
+    Fprintf(0, "The tree of %d levels cannot be rolled back from level %d to level %d\n", t->tree.N,
+            n, m);
+    return COMPUTATION_FAILED;
+  }
   for (int J = n; J > m; J--) {
     if (int err = roll_level(t, out, in, J, T, payoff, american)) return err;
     if (kova_vect_resize(in, out->size) != 0) return MEMORY_ALLOCATION_FAILURE;
@@ -200,15 +204,14 @@ int LRSHJM1D_STDi_ChkMix(Option *opt, Model *mod) {
 
 Lrs1dInputs lrs1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
-  return {mod[LRS1D_CURRENT_DATE].Vvalue.V_DOUBLE,
+  return {kLrs1dCurrentDate(mod),
           LRSHJM1D_GetYield(mod),
-          {mod[LRS1D_SIGMA].Vvalue.V_DOUBLE, mod[LRS1D_GAMMA].Vvalue.V_DOUBLE,
-           mod[LRS1D_KAPPA].Vvalue.V_DOUBLE, mod[LRS1D_LAMBDA].Vvalue.V_DOUBLE}};
+          {kLrs1dSigma(mod), kLrs1dGamma(mod), kLrs1dKappa(mod), kLrs1dLambda(mod)}};
 }
 
 int lrs1d_curve(const void *Mod, double horizon, RateCurve *curve) {
   VAR *mod = static_cast<VAR *>(const_cast<void *>(Mod));
-  const int key = mod[LRS1D_INITIAL_YIELDS_CURVE].Vvalue.V_INT;
+  const int key = kLrs1dInitialYieldsCurve(mod);
   return rate_curve(key, LRSHJM1D_GetYield(mod), LRSHJM1D_GetCurve(mod), horizon, true, curve);
 }
 
@@ -263,7 +266,10 @@ int lrs1d_price_at_t0(Lrs1dTree *t, int n, double t0, double r0, const NumFunc_1
                       int american, double T, double *price) {
   *price = 0.0;
   const int M = lrs1d_level(t, t0);
-  if (M > n) return COMPUTATION_FAILED;
+  if (M > n) {
+    Fprintf(0, "The current date %g lies after level %d of the tree\n", t0, n);
+    return COMPUTATION_FAILED;
+  }
   if (M == 0) {
     // To level 1, then the root by hand; an American option may also be
     // exercised at the origin, where the bond is worth the curve's price.
@@ -287,6 +293,7 @@ int lrs1d_price_at_t0(Lrs1dTree *t, int n, double t0, double r0, const NumFunc_1
   if (!(a >= 0.0) || !(a < 2.0 * M || (a == 2.0 * M && w == 0.0))) {
     std::printf("WARNING : Instantaneous futur spot rate is out of tree\n");
     std::fflush(stdout);
+    Fprintf(0, "The short rate %g at the current date lies outside the tree\n", r0);
     return COMPUTATION_FAILED;
   }
   const int ia = static_cast<int>(a);
@@ -299,7 +306,10 @@ int lrs1d_price_at_t0(Lrs1dTree *t, int n, double t0, double r0, const NumFunc_1
 int CapFloor_InitialPayoffLRS1D(Lrs1dTree *t, KovaVect *V, StdiPayoff &unit, double s, double u,
                                 double K) {
   const int J = lrs1d_level(t, s);
-  if (J < 1 || J > t->tree.N) return COMPUTATION_FAILED;
+  if (J < 1 || J > t->tree.N) {
+    Fprintf(0, "The reset date %g lies outside the tree's levels 1 to %d\n", s, t->tree.N);
+    return COMPUTATION_FAILED;
+  }
   const double kappa = t->params[2];
   return lrs1d_fill(t, V, J, [&](double r, double phi) {
     return unit((1.0 + (u - s) * K) * cf_lrs1d_zcb(t->zc, s, r, phi, kappa, u));

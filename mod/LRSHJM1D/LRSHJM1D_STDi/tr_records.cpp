@@ -31,6 +31,13 @@ enum class Product { ZC_BOND, OPTION, SWAPTION };
 constexpr QuorvelVarList kBondSteps = rate_steps_params("TimeStepNumber", 100);
 constexpr QuorvelVarList kOptionSteps = rate_steps_params("TimeStepNumber", 200);
 constexpr QuorvelVarList kPeriodSteps = rate_steps_params("TimeStepNumber for Period", 10);
+// The step count of the bond and option lists (stored alike), and that of
+// the period list.
+constexpr auto kTreeStepCount = quorvel_param<long>(kBondSteps, STEPS, "TimeStepNumber");
+static_assert(quorvel_slot_fits<long>(kOptionSteps.v, kOptionSteps.n, kTreeStepCount.pos,
+                                      kTreeStepCount.name));
+constexpr auto kPeriodStepCount =
+    quorvel_param<long>(kPeriodSteps, STEPS, "TimeStepNumber for Period");
 
 // The zero-coupon bond, the bond options and the swaptions, on a tree from
 // the current date to the bond maturity (the option maturity).
@@ -39,7 +46,7 @@ int tree_method(void *Opt, void *Mod, PricingMethod *met) {
   const Lrs1dInputs m = lrs1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
   const VAR *opt = static_cast<const VAR *>(Opt);
-  return rate_tree_price(met, met->Par[STEPS].Vvalue.V_LONG, [&](int steps, double *price) {
+  return rate_tree_price(met, kTreeStepCount(met->Par), [&](int steps, double *price) {
     const double horizon = P == Product::ZC_BOND ? in.S : in.T;
     if (P == Product::SWAPTION)
       if (int err = rate_tree_expiry_steps_check(met->Name, met->Par[STEPS].Vname, steps))
@@ -76,7 +83,7 @@ int tree_method(void *Opt, void *Mod, PricingMethod *met) {
 int capfloor(void *Opt, void *Mod, PricingMethod *met) {
   const Lrs1dInputs m = lrs1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  return rate_tree_price(met, met->Par[STEPS].Vvalue.V_LONG, [&](int steps, double *price) {
+  return rate_tree_price(met, kPeriodStepCount(met->Par), [&](int steps, double *price) {
     int m_periods = 0;
     if (int err = rate_period_count(in.S - in.F + 0.1 * in.delta, in.delta, &m_periods)) return err;
     RateCurve curve;

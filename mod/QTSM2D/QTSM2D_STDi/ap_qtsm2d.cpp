@@ -33,7 +33,7 @@ int CALC_QTSM2D_STDi_AP_QTSM2D(void *Opt, void *Mod, PricingMethod *met) {
   price = 0.0;
   Qtsm2dInputs m;
   if (int err = qtsm2d_model_inputs(Mod, &m)) return err;
-  const double t0 = static_cast<const VAR *>(Mod)[QTSM2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double t0 = kQtsm2dCurrentDate(Mod);
   return quorvel_guard([&] {
     using qtsm2d::Mat2;
     using qtsm2d::Vec2;
@@ -41,9 +41,10 @@ int CALC_QTSM2D_STDi_AP_QTSM2D(void *Opt, void *Mod, PricingMethod *met) {
     const Mat2 Gamma = {{{m.Gamma[0][0], m.Gamma[0][1]}, {m.Gamma[1][0], m.Gamma[1][1]}}};
     const Mat2 K = {{{m.K[0][0], m.K[0][1]}, {m.K[1][0], m.K[1][1]}}};
     double call = 0.0, put = 0.0;
-    if (int err = qtsm2d::Price(kOrder(met->Par), Vec2{{m.theta[0], m.theta[1]}}, Sigma, K,
-                                Vec2{{m.d[0], m.d[1]}}, Gamma, in.T - t0, in.S - t0, in.K, m.d0,
-                                Vec2{{m.y[0], m.y[1]}}, &call, &put))
+    const qtsm2d::ExpansionModel model{Vec2{{m.theta[0], m.theta[1]}}, Sigma, K,
+                                       Vec2{{m.d[0], m.d[1]}},         Gamma, m.d0,
+                                       Vec2{{m.y[0], m.y[1]}}};
+    if (int err = qtsm2d::Price(kOrder(met->Par), model, in.T - t0, in.S - t0, in.K, &call, &put))
       return err;
     const NumFunc_1 *payoff = kStdiPayoff(opt);
     price = payoff->Compute == Call ? call : put;

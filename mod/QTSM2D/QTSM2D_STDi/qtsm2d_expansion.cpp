@@ -133,8 +133,8 @@ constexpr int kNewtonCap = 100;
 
 }  // namespace
 
-void Riccati(Mat2 *A, Vec2 *beta, double *c, const Mat2 &K, const Mat2 &G, const Vec2 &theta,
-             double d0, double tau, const Vec2 &d) {
+void Riccati(BondExponents *e, const Mat2 &K, const Mat2 &G, const Vec2 &theta, double d0,
+             double tau, const Vec2 &d) {
   const Mat2 Kt = tr(K);
   struct State {
     Mat2 A;
@@ -160,7 +160,7 @@ void Riccati(Mat2 *A, Vec2 *beta, double *c, const Mat2 &K, const Mat2 &G, const
   const double span = tau > 0.0 ? tau : 0.0;
   const long whole = static_cast<long>(std::floor(span / kRiccatiStep));
   const double rest = span - whole * kRiccatiStep;
-  State s{*A, *beta};
+  State s{e->A, e->beta};
   double cc = 0.0;
   auto rk4 = [&](double h) {
     const Rate r1 = F(s), r2 = F(step(s, r1, h / 2)), r3 = F(step(s, r2, h / 2)),
@@ -174,9 +174,9 @@ void Riccati(Mat2 *A, Vec2 *beta, double *c, const Mat2 &K, const Mat2 &G, const
   };
   for (long n = 0; n < whole; n++) rk4(kRiccatiStep);
   if (rest > 1e-12 * kRiccatiStep) rk4(rest);
-  *A = s.A;
-  *beta = s.b;
-  *c += cc;
+  e->A = s.A;
+  e->beta = s.b;
+  e->c += cc;
 }
 
 double bond(const Mat2 &A, const Vec2 &beta, double c, const Vec2 &x) {
@@ -395,11 +395,14 @@ void expansion_tables(int N, long long n1, long long half, int cs, double c, dou
 
 // The moments M[p][q] of the payoff against u1^p u2^q over the exercise
 // region, for the bond at the option date exp(x' A1 x / 2 + b1 . x + c1)
-// (so -A1 = L1 L1') and the strike k, in the shifted state around the centre
-// a. 0 or COMPUTATION_FAILED after a message.
-int exercise_moments(int N, long long n1, const Mat2 &A1, const Vec2 &b1, double c1, const Vec2 &a,
-                     const Mat2 &Dm, const Mat2 &Am, const Vec2 &bb, double k,
+// of the exponents e1 (so -A1 = L1 L1') and the strike k, in the shifted
+// state around the centre a. 0 or COMPUTATION_FAILED after a message.
+int exercise_moments(int N, long long n1, const BondExponents &e1, const Vec2 &a, const Mat2 &Dm,
+                     const Mat2 &Am, const Vec2 &bb, double k,
                      std::vector<std::vector<double>> *moments) {
+  const Mat2 &A1 = e1.A;
+  const Vec2 &b1 = e1.beta;
+  const double c1 = e1.c;
   Mat2 L1;
   if (!chol(add(Mat2{}, A1, -1.0), &L1))
     return fail(
@@ -537,9 +540,11 @@ int block_value(int g, const BlockInputs &in, double *out) {
 
 }  // namespace
 
-int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2 &d,
-          const Mat2 &Gamma, double T0, double T1, double k, double d0, const Vec2 &y, double *call,
+int Price(int N, const ExpansionModel &m, double T0, double T1, double k, double *call,
           double *put) {
+  const Vec2 &theta = m.theta, &d = m.d, &y = m.y;
+  const Mat2 &Sigma = m.Sigma, &K = m.K, &Gamma = m.Gamma;
+  const double d0 = m.d0;
   *call = *put = 0.0;
   if (const int err = check_sizes(N, T0, T1)) return err;
   // (N + 1) in 64 bits: N may be the largest int.
@@ -580,17 +585,18 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
   expansion_tables(N, n1, half, cs, c, dlam, delta, &x);
 
   // 8. Bond-price exponents.
-  Mat2 A1{}, A0{}, A2{};
-  Vec2 b1{}, b0{}, b2{};
-  double c1 = 0.0, c0 = 0.0, c2 = 0.0;
-  Riccati(&A1, &b1, &c1, K, G, th, d0, T1 - T0, dt);
-  Riccati(&A0, &b0, &c0, K, G, th, d0, T0, dt);
-  Riccati(&A2, &b2, &c2, K, G, th, d0, T1, dt);
+  BondExponents e1, e0, e2;
+  Riccati(&e1, K, G, th, d0, T1 - T0, dt);
+  Riccati(&e0, K, G, th, d0, T0, dt);
+  Riccati(&e2, K, G, th, d0, T1, dt);
+  const Mat2 &A0 = e0.A, &A2 = e2.A;
+  const Vec2 &b0 = e0.beta, &b2 = e2.beta;
+  const double c0 = e0.c, c2 = e2.c;
   const double P0 = bond(A0, b0, c0, x0), P1 = bond(A2, b2, c2, x0);
 
   // 9. Moments of the payoff over the exercise region.
   std::vector<std::vector<double>> M;
-  if (const int err = exercise_moments(N, n1, A1, b1, c1, a, Dm, Am, bb, k, &M)) return err;
+  if (const int err = exercise_moments(N, n1, e1, a, Dm, Am, bb, k, &M)) return err;
 
   // 10. Hermite projections of the payoff.
   const std::vector<std::vector<double>> proj = payoff_projections(N, n1, x, M);

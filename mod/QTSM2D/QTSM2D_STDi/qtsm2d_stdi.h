@@ -31,13 +31,19 @@ constexpr double kMaxHorizon = 1000.0;
 // Integrates the bond-price equations of the model in its unit-volatility
 // coordinates (mean reversion K, quadratic term G, drift theta, linear term
 // d, constant d0) from 0 to the horizon tau, with steps of at most
-// kRiccatiStep (the last span is the whole remainder of tau). A and beta are
-// overwritten with A(tau) and beta(tau); c(tau) is added to *c. The bond over
-// tau at state x is exp(x' A x / 2 + beta . x + c): the equations carry the
-// quadratic coefficient doubled, as the short rate d0 + d.x + x' G x / 2 has
-// it. A negative horizon counts as 0.
-void Riccati(Mat2 *A, Vec2 *beta, double *c, const Mat2 &K, const Mat2 &G, const Vec2 &theta,
-             double d0, double tau, const Vec2 &d);
+// kRiccatiStep (the last span is the whole remainder of tau), from the
+// exponents e holds. e->A and e->beta are overwritten with A(tau) and
+// beta(tau); c(tau) is added to e->c. The bond over tau at state x is
+// exp(x' A x / 2 + beta . x + c): the equations carry the quadratic
+// coefficient doubled, as the short rate d0 + d.x + x' G x / 2 has it. A
+// negative horizon counts as 0.
+struct BondExponents {
+  Mat2 A{};
+  Vec2 beta{};
+  double c = 0.0;
+};
+void Riccati(BondExponents *e, const Mat2 &K, const Mat2 &G, const Vec2 &theta, double d0,
+             double tau, const Vec2 &d);
 
 // The bond over tau at state x from the Riccati exponents.
 double bond(const Mat2 &A, const Vec2 &beta, double c, const Vec2 &x);
@@ -48,8 +54,18 @@ double bond(const Mat2 &A, const Vec2 &beta, double c, const Vec2 &x);
 // positive definite, complex eigenvalues of the block operator, an
 // exercise region that is not bounded, a singular block) or a result is not
 // finite; MEMORY_ALLOCATION_FAILURE when the tables exceed the budget.
-int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2 &d,
-          const Mat2 &Gamma, double T0, double T1, double k, double d0, const Vec2 &y, double *call,
+// The model in the expansion's terms: the state's mean theta, its
+// volatility Sigma and mean reversion K, the short rate d0 + d.x +
+// x' Gamma x / 2, and the state y today.
+struct ExpansionModel {
+  Vec2 theta;
+  Mat2 Sigma, K;
+  Vec2 d;
+  Mat2 Gamma;
+  double d0;
+  Vec2 y;
+};
+int Price(int N, const ExpansionModel &m, double T0, double T1, double k, double *call,
           double *put);
 
 }  // namespace qtsm2d

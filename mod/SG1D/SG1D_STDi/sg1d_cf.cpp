@@ -64,8 +64,7 @@ struct Integrands {
 
 Sg1dInputs sg1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
-  return {mod[SG1D_CURRENT_DATE].Vvalue.V_DOUBLE, mod[SG1D_SPEED].Vvalue.V_DOUBLE,
-          mod[SG1D_VOLATILITY].Vvalue.V_DOUBLE};
+  return {kSg1dCurrentDate(mod), kSg1dSpeed(mod), kSg1dVolatility(mod)};
 }
 
 int sg1d_curve(const void *Mod, double tested_maturity, Sg1dCurve *curve) {

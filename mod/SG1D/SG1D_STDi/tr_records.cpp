@@ -28,6 +28,9 @@ constexpr QuorvelVarList kBondSteps = rate_steps_params("TimeStepNumber", 100);
 constexpr QuorvelVarList kOptionSteps = rate_steps_params("TimeStepNumber", 500);
 constexpr QuorvelVarList kPeriodSteps =
     quorvel_list({quorvel_long_var("TimeStepNumber per Period", QUORVEL_COUNTTYPE, 50)});
+// Every list stores its one step count as a long.
+static_assert(quorvel_slot_fits<long>(kPeriodSteps.v, kPeriodSteps.n, kRateStepCount.pos,
+                                      "TimeStepNumber per Period"));
 
 double evaluate(const NumFunc_1 &payoff, double x) {
   return payoff.Compute(const_cast<VAR *>(payoff.Par), x);
@@ -36,7 +39,7 @@ double evaluate(const NumFunc_1 &payoff, double x) {
 int zcbond(void *Opt, void *Mod, PricingMethod *met) {
   const Sg1dInputs m = sg1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  return rate_tree_price(met, met->Par[STEPS].Vvalue.V_LONG, [&](int steps, double *price) {
+  return rate_tree_price(met, kRateStepCount(met->Par), [&](int steps, double *price) {
     const double S = in.S - m.t;
     Sg1dCurve curve;
     if (int err = sg1d_curve(Mod, S, &curve)) return err;
@@ -53,7 +56,7 @@ int zcbond(void *Opt, void *Mod, PricingMethod *met) {
 int bond_option(void *Opt, void *Mod, PricingMethod *met) {
   const Sg1dInputs m = sg1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  return rate_tree_price(met, met->Par[STEPS].Vvalue.V_LONG, [&](int steps, double *price) {
+  return rate_tree_price(met, kRateStepCount(met->Par), [&](int steps, double *price) {
     const double T = in.T - m.t, S = in.S - m.t;
     Sg1dCurve curve;
     if (int err = sg1d_curve(Mod, T, &curve)) return err;
@@ -68,7 +71,7 @@ int bond_option(void *Opt, void *Mod, PricingMethod *met) {
 int swaption(void *Opt, void *Mod, PricingMethod *met) {
   const Sg1dInputs m = sg1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  return rate_tree_price(met, met->Par[STEPS].Vvalue.V_LONG, [&](int steps, double *price) {
+  return rate_tree_price(met, kRateStepCount(met->Par), [&](int steps, double *price) {
     const double T = in.T - m.t, S = in.S - m.t;
     if (int err = rate_tree_expiry_steps_check(met->Name, met->Par[STEPS].Vname, steps)) return err;
     Sg1dCurve curve;
@@ -157,7 +160,7 @@ int bermudan_tree(Sg1dTree *t, const NumFunc_1 &unit, double T, double S, double
 int periods(void *Opt, void *Mod, PricingMethod *met, bool bermudan) {
   const Sg1dInputs m = sg1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  return rate_tree_price(met, met->Par[STEPS].Vvalue.V_LONG, [&](int steps, double *price) {
+  return rate_tree_price(met, kRateStepCount(met->Par), [&](int steps, double *price) {
     const double first = (bermudan ? in.T : in.F) - m.t, S = in.S - m.t;
     int dates = 0;
     if (int err = rate_period_count(S - first + 0.1 * in.delta, in.delta, &dates)) return err;

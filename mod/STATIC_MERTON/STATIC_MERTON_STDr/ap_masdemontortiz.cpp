@@ -236,9 +236,8 @@ int CALC_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ(void *Opt, void *Mod, PricingMetho
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   StaticMertonRisk risk{};
-  const int err = static_merton_credit_var(kStaticMertonCorrelation(mod),
-                                           opt[STDR_CONFIDENCE_LEVEL].Vvalue.V_DOUBLE,
-                                           opt[STDR_NUMBER_OF_BORROWERS].Vvalue.V_INT,
+  const int err = static_merton_credit_var(kStaticMertonCorrelation(mod), kStdrConfidenceLevel(opt),
+                                           kStdrNumberOfBorrowers(opt),
                                            kStdrDefaultProbability(opt), kScale(met->Par), &risk);
   if (err != 0) return err;
   // The value at risk is read on the lattice, up to a cell: a lattice of

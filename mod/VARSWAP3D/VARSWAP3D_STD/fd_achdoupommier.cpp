@@ -386,7 +386,11 @@ namespace {
 
 int add_operator_of_dimension(int dim, const KovaVect *x, KovaVect *y, svs_sparse_operator *op,
                               double a) {
-  if (op->dim != dim) return 1;
+  if (op->dim != dim) {
+    Fprintf(0, "FD_AchdouPommier: an operator of dimension %d applied as one of dimension %d\n",
+            op->dim, dim);
+    return 1;
+  }
   const double c = a * op->theta * op->dt;
   if (c == 0.0) return 0;
   if (dim == 2)
@@ -467,13 +471,15 @@ int varswap3d_fd(const svs_model *m, int L, int N, double *price, double *delta)
   {
     const double sd = m->sigma0 * std::sqrt(m->T);
     const double need = sd > 0.0 ? std::ceil(std::log2(4.0 * kStepsPerSd / sd) - 1e-9) : 1e9;
-    const long long least = need > 2.0 ? (need < 1e9 ? static_cast<long long>(need) : 1000000000LL) : 2;
+    const long long least =
+        need > 2.0 ? (need < 1e9 ? static_cast<long long>(need) : 1000000000LL) : 2;
     char why[200];
     std::snprintf(why, sizeof why,
                   "(a finest log-price step 4 / 2^L of at most 1/%g of sigma0 sqrt(T) = %.4g)",
                   kStepsPerSd, sd);
-    if (int err = quorvel_count_range_check("FD_AchdouPommier", "Level Grid (<10) ", L, least,
-                                            std::max(least, static_cast<long long>(std::numeric_limits<int>::max())), why))
+    if (int err = quorvel_count_range_check(
+            "FD_AchdouPommier", "Level Grid (<10) ", L, least,
+            std::max(least, static_cast<long long>(std::numeric_limits<int>::max())), why))
       return err;
   }
   // A time step solves the implicit system on the sparse grid iteratively:

@@ -21,7 +21,7 @@ int bond_option(void *Opt, void *Mod, PricingMethod *met, bool call) {
   const ZcBondOption o =
       call ? vasicek1d_zbc(m, in.T, in.S, in.K) : vasicek1d_zbp(m, in.T, in.S, in.K);
   kResPrice(met->Res) = o.price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = o.delta;
+  kResDelta(met->Res) = o.delta;
   return quorvel_finite({o.price, o.delta});
 }
 

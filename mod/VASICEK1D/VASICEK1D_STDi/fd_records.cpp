@@ -27,7 +27,6 @@ enum class Product { ZC_BOND, ZBO, CAPFLOOR, SWAPTION };
 
 // The parameters of the explicit scheme (its time steps, a period for the
 // caps, floors and swaptions) and of the theta scheme.
-enum ExplicitParam { EXPLICIT_STEPS = 0 };
 constexpr QuorvelVarList kExplicitBond = rate_steps_params("TimeStepNumber", 40);
 constexpr QuorvelVarList kExplicitZbo = rate_steps_params("TimeStepNumber", 500);
 constexpr QuorvelVarList kExplicitCapFloor = rate_steps_params("TimeStepNumber for Period", 40);
@@ -48,6 +47,7 @@ int price_on(const void *Opt, const Vasicek1d &m, const StdiInputs &in, int step
     case Product::SWAPTION:
       return vasicek1d_fd_swaption_price(Opt, m, in, steps, theta, make, price);
   }
+  Fprintf(0, "Vasicek1D finite differences: no pricer for this product\n");
   return COMPUTATION_FAILED;
 }
 
@@ -58,13 +58,13 @@ int explicit_scheme(void *Opt, void *Mod, PricingMethod *met) {
   return rate_price(met, [&](double *price) {
     *price = 0.0;
     int steps = 0;
-    if (int err = rate_tree_steps(met->Par[EXPLICIT_STEPS].Vvalue.V_LONG, &steps)) return err;
+    if (int err = rate_tree_steps(kRateStepCount(met->Par), &steps)) return err;
     // The scheme's three branches are a trinomial tree's: its levels a
     // period lay out the caplets and the swaption's expiry as a tree's do.
-    const char *steps_name = met->Par[EXPLICIT_STEPS].Vname;
+    const char *steps_name = met->Par[kRateStepCount.pos].Vname;
     if (P == Product::ZBO)
-      if (int err = rate_fd_expiry_steps_check(met->Name, steps_name, steps, in.T - m.t,
-                                               in.S - m.t))
+      if (int err =
+              rate_fd_expiry_steps_check(met->Name, steps_name, steps, in.T - m.t, in.S - m.t))
         return err;
     if (P == Product::CAPFLOOR || P == Product::SWAPTION)
       if (int err = rate_tree_period_steps_check(met->Name, steps_name, steps, in.delta,
@@ -84,11 +84,10 @@ int theta_scheme(void *Opt, void *Mod, PricingMethod *met) {
     int steps = 0;
     const RateThetaParams at = by_period ? RATE_THETA_PERIOD_AT : RATE_THETA_BOND_AT;
     const VAR *par = met->Par;
-    const long count =
-        by_period ? par[at.time_steps].Vvalue.V_LONG : par[at.time_steps].Vvalue.V_INT;
-    if (int err = rate_tree_steps(count, &steps)) return err;
-    const int M = par[at.space_steps].Vvalue.V_INT;
-    const double theta = par[at.theta].Vvalue.V_DOUBLE;
+    const RateThetaValues values = rate_theta_values(par, by_period);
+    if (int err = rate_tree_steps(values.time_steps, &steps)) return err;
+    const int M = values.space_steps;
+    const double theta = values.theta;
     if (P != Product::ZC_BOND) {
       // The grid spans the law of r at the horizon; the payoff bends at the
       // (first) expiry.

@@ -279,8 +279,10 @@ int fd_zbo(Vasicek1dFdScheme *s, int levels, int nT, const NumFunc_1 &payoff, bo
   return 0;
 }
 
-int fd_capfloor(Vasicek1dFdScheme *s, int L, int n, int m, double X, double delta,
+// The strike X and the tenor delta are the option's (in.X, in.delta).
+int fd_capfloor(Vasicek1dFdScheme *s, int L, int n, int m, const StdiInputs &in,
                 const NumFunc_1 &unit, double r0, double *price) {
+  const double X = in.X, delta = in.delta;
   *price = 0.0;
   if (int err = s->check_rate(r0)) return err;
   std::vector<double> bond, option;
@@ -298,9 +300,10 @@ int fd_capfloor(Vasicek1dFdScheme *s, int L, int n, int m, double X, double delt
   return 0;
 }
 
-int fd_swaption(Vasicek1dFdScheme *s, int L, int nT, const std::vector<int> &coupons, double X,
-                double delta, bool interior_coupons, const NumFunc_1 &unit, double r0,
+int fd_swaption(Vasicek1dFdScheme *s, int L, int nT, const std::vector<int> &coupons,
+                const StdiInputs &in, bool interior_coupons, const NumFunc_1 &unit, double r0,
                 double *price) {
+  const double X = in.X, delta = in.delta;
   *price = 0.0;
   if (int err = s->check_rate(r0)) return err;
   nT = std::clamp(nT, 0, L);
@@ -409,8 +412,7 @@ int vasicek1d_fd_capfloor_price(const void *Opt, const Vasicek1d &m, const StdiI
   if (int err = make((in.S - m.t) / L, &s)) return err;
   StdiPayoff unit(Opt, 1.0 / (1.0 + in.X * in.delta));
   double value = 0.0;
-  if (int err = fd_capfloor(s.get(), L, n, caplets, in.X, in.delta, unit.f, m.r0, &value))
-    return err;
+  if (int err = fd_capfloor(s.get(), L, n, caplets, in, unit.f, m.r0, &value)) return err;
   *price = in.N * value;
   return 0;
 }
@@ -451,8 +453,8 @@ int vasicek1d_fd_swaption_price(const void *Opt, const Vasicek1d &m, const StdiI
   if (int err = make(dt, &s)) return err;
   StdiPayoff unit(Opt, 1.0);
   double value = 0.0;
-  if (int err = fd_swaption(s.get(), L, expiry, coupons, in.X, in.delta, interior_coupons, unit.f,
-                            m.r0, &value))
+  if (int err =
+          fd_swaption(s.get(), L, expiry, coupons, in, interior_coupons, unit.f, m.r0, &value))
     return err;
   *price = in.N * value;
   return 0;

@@ -248,15 +248,15 @@ TEST_F(CirPP1dTest, SwaptionsNewtonAndParity) {
     EXPECT_NEAR(payer - receiver, N * (zcbond(&curve.zc, m, m.r, m.t, T0) - flows), 1e-7) << t;
     double rstar = 0.0;
     int steps = 0;
-    EXPECT_EQ(cirpp1d_swaption_rate(&curve.zc, m, T0, times.data(), coupons.data(), 10, m.r, &rstar,
-                                    &steps),
+    EXPECT_EQ(cirpp1d_swaption_rate(&curve.zc, m, T0, {times.data(), coupons.data(), 10}, m.r,
+                                    &rstar, &steps),
               0);
     EXPECT_LE(steps, 8);
     double sum = 0.0;
     for (int i = 0; i < 10; i++) sum += coupons[i] * zcbond(&curve.zc, m, rstar, T0, times[i]);
     EXPECT_NEAR(sum, 1.0, 1e-9);
-    EXPECT_EQ(cirpp1d_swaption_rate(&curve.zc, m, T0, times.data(), coupons.data(), 10, 0.5, &rstar,
-                                    &steps, 1),
+    EXPECT_EQ(cirpp1d_swaption_rate(&curve.zc, m, T0, {times.data(), coupons.data(), 10}, 0.5,
+                                    &rstar, &steps, 1),
               COMPUTATION_FAILED);
   }
   set_model(0.0, 0.05, 0.15, 0.05, 0.1);

@@ -277,8 +277,10 @@ TEST_F(Hw1dTest, DateCheckOfThePricing) {
     std::istringstream said(testing::internal::GetCapturedStdout());
     std::string fixed, line;
     while (std::getline(said, line))
-      if (!line.empty() && line.back() == '!') fixed += line + "\n";
-      else EXPECT_NE(line.find(" must be before "), std::string::npos) << line;
+      if (!line.empty() && line.back() == '!')
+        fixed += line + "\n";
+      else
+        EXPECT_NE(line.find(" must be before "), std::string::npos) << line;
     EXPECT_EQ(fixed, c.messages);
   }
 }
@@ -448,9 +450,9 @@ TEST_F(Hw1dTest, CriticalRateSearchIsBounded) {
   }
   double r = 0;
   int updates = 0;
-  EXPECT_EQ(
-      hw1d_swaption_rate(&c.zc, 0.1, 0.01, 2, times.data(), coupons.data(), 10, 0.03, &r, &updates),
-      0);
+  EXPECT_EQ(hw1d_swaption_rate(&c.zc, 0.1, 0.01, 2, {times.data(), coupons.data(), 10}, 0.03, &r,
+                               &updates),
+            0);
   EXPECT_LE(updates, 11);
   double sum = 0;
   for (int j = 0; j < 10; j++) sum += coupons[j] * cf_hw1d_zcb(&c.zc, 0.1, 0.01, 2, r, times[j]);
@@ -459,9 +461,9 @@ TEST_F(Hw1dTest, CriticalRateSearchIsBounded) {
   // A strike of 10^6 a year puts the critical rate far from today's.
   for (double &x : coupons) x += 0.5 * 1e6;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(
-      hw1d_swaption_rate(&c.zc, 0.1, 0.01, 2, times.data(), coupons.data(), 10, 0.03, &r, &updates),
-      COMPUTATION_FAILED);
+  EXPECT_EQ(hw1d_swaption_rate(&c.zc, 0.1, 0.01, 2, {times.data(), coupons.data(), 10}, 0.03, &r,
+                               &updates),
+            COMPUTATION_FAILED);
   EXPECT_EQ(updates, 11);
   set_dates(STDi_ReceiverSwaption, 2, 7, 0, 0.5, 1e6);
   EXPECT_EQ(run(HullWhite1D_STDi_CF_ReceiverSwaptionHW1D, STDi_ReceiverSwaption).status,

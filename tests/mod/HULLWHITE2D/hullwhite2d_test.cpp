@@ -144,22 +144,22 @@ TEST_F(Hw2dTest, BondCoefficientsAreTheGaussianTwoFactorBond) {
               {0.05, 0.015, 0.9, 0.02, 0.0, 5, 5.5}};
   for (const Row &r : rows) {
     double A, B, C, gA, gB, gC;
-    ZCPrice_Coefficient(&zc, &A, &B, &C, r.a, r.s, r.b, r.e, r.rho, r.T, r.S);
+    const Hw2dInputs m{0.0, r.a, r.s, r.b, r.e, r.rho};
+    ZCPrice_Coefficient(&zc, &A, &B, &C, m, r.T, r.S);
     g2_bond(0.03, r.a, r.s, r.b, r.e, r.rho, r.T, r.S, &gA, &gB, &gC);
     EXPECT_NEAR(A, gA, 1e-9 * gA) << r.a << " " << r.b;
     EXPECT_NEAR(B, gB, 1e-12);
     EXPECT_NEAR(C, gC, 1e-10);
     EXPECT_DOUBLE_EQ(ZCPrice_Using_Coefficient(0.02, 0.01, A, B, C),
                      A * std::exp(-0.02 * B - 0.01 * C));
-    EXPECT_DOUBLE_EQ(cf_hw2d_zcb(&zc, r.a, r.s, r.b, r.e, r.rho, r.T, 0.02, 0.01, r.S),
-                     A * std::exp(-0.02 * B - 0.01 * C));
+    EXPECT_DOUBLE_EQ(cf_hw2d_zcb(&zc, m, r.T, 0.02, 0.01, r.S), A * std::exp(-0.02 * B - 0.01 * C));
     // The rate where both Gaussian factors are 0: the deterministic shift.
     double phi;
     g2_bond(0.03, r.a, r.s, r.b, r.e, r.rho, r.T, r.S, &gA, &gB, &gC, &phi);
     EXPECT_NEAR(hw2d_shift(&zc, {0.0, r.a, r.s, r.b, r.e, r.rho}, r.T), phi, 1e-12);
   }
   // At time 0 the curve itself.
-  EXPECT_DOUBLE_EQ(cf_hw2d_zcb(&zc, 1, 0.01, 0.1, 0.0145, 0.6, 0.0, 0.5, 0.7, 4.0),
+  EXPECT_DOUBLE_EQ(cf_hw2d_zcb(&zc, {0.0, 1, 0.01, 0.1, 0.0145, 0.6}, 0.0, 0.5, 0.7, 4.0),
                    std::exp(-0.12));
 }
 

@@ -180,7 +180,7 @@ TEST_F(Lmm1dCgmyTest, DriftIsTheCompensatorOfTheChangeOfMeasure) {
   // dh1 gives the same drift and its Jacobian (central differences).
   Vec mu2(n);
   Mat J(n);
-  dh1(X.p, S.p, mu2.p, J.p, delta, p.C, p.G, p.M, p.Y);
+  dh1(X.p, S.p, mu2.p, J.p, {delta, p.C, p.G, p.M, p.Y});
   for (int i = 0; i < n; i++) EXPECT_DOUBLE_EQ(mu2[i], mu[i]);
   for (int j = 0; j < n; j++) {
     std::vector<double> up = x, down = x;
@@ -221,7 +221,7 @@ TEST_F(Lmm1dCgmyTest, MomentEquationsAndStepCounts) {
   Vec X(std::vector<double>{x0}), S(std::vector<double>{s});
   Mat P(1), k1(1), k2(1), sum(1);
   Vec kx1(std::vector<double>{0}), kx2(std::vector<double>{0}), sx(std::vector<double>{0});
-  RK4(X.p, P.p, 0.0, t, S.p, v, b, 0.5, p.C, p.G, p.M, p.Y,
+  RK4(X.p, P.p, 0.0, t, S.p, v, b, {0.5, p.C, p.G, p.M, p.Y},
       Lmm1dCgmyRk4Work{kx1.p, kx2.p, sx.p, k1.p, k2.p, sum.p});
   const double r = b * s;
   EXPECT_NEAR(X[0], x0 * std::exp(r * t), 1e-4 * x0);

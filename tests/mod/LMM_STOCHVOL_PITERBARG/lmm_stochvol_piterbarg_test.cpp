@@ -25,6 +25,27 @@ PricingMethod &capfloor = LMM_STOCHVOL_PITERBARG_STDi_AP_CaplFloor_LmmPit;
 
 VAR *model() { return LMM_STOCHVOL_PITERBARG_model.ModelParams; }
 
+// The entry points' inputs: the model's defaults on a flat curve (skew and
+// volatility 0.1 in every parameter), the product's side, dates and terms.
+LmmPitInputs entry_inputs(int key, char *file, int side, int averaging, double T0, double TN,
+                          double K, double N) {
+  LmmPitInputs in;
+  in.curve_key = key;
+  in.curve_file = file;
+  in.side = side;
+  in.averaging = averaging;
+  in.flat_rate = 0.05;
+  in.speed = 2.0;
+  in.var_vol = 0.1;
+  for (int i = 0; i < 4; i++) in.skew[i] = in.vol[i] = 0.1;
+  in.T0 = T0;
+  in.TN = TN;
+  in.delta = 0.5;
+  in.K = K;
+  in.N = N;
+  return in;
+}
+
 class LmmPiterbarg : public testing::Test {
  protected:
   void SetUp() override {
@@ -149,9 +170,9 @@ TEST_F(LmmPiterbarg, ExportedEntryPointsEqualTheMethods) {
       const double T0 = swaption ? opt(*o, "Option Maturity") : opt(*o, "First Reset Date");
       double direct = -1.0;
       auto entry = swaption ? func_quorvel_swaption : func_quorvel_capfloor;
-      ASSERT_EQ(entry(0, file, side, averaging, &direct, 0.05, 2.0, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1,
-                      0.1, 0.1, 0.1, T0, opt(*o, "Contract Maturity"), 0.5, rate_stdi::rate(*o),
-                      opt(*o, "Nominal Value")),
+      ASSERT_EQ(entry(entry_inputs(0, file, side, averaging, T0, opt(*o, "Contract Maturity"),
+                                   rate_stdi::rate(*o), opt(*o, "Nominal Value")),
+                      &direct),
                 0);
       EXPECT_EQ(direct, method) << o->Name << " averaging " << averaging;
       EXPECT_GT(method, 0.0);
@@ -159,15 +180,12 @@ TEST_F(LmmPiterbarg, ExportedEntryPointsEqualTheMethods) {
   }
   // Refused values of the entry points.
   double v = -1.0;
-  EXPECT_EQ(func_quorvel_swaption(0, file, 0, 0, &v, 0.05, 2, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1,
-                                  0.1, 0.1, 2.0, 7.0, 0.5, 0.05, 1.0),
+  EXPECT_EQ(func_quorvel_swaption(entry_inputs(0, file, 0, 0, 2.0, 7.0, 0.05, 1.0), &v),
             COMPUTATION_FAILED);
-  EXPECT_EQ(func_quorvel_capfloor(0, file, 1, 2, &v, 0.05, 2, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1,
-                                  0.1, 0.1, 0.5, 7.0, 0.5, 0.05, 1.0),
+  EXPECT_EQ(func_quorvel_capfloor(entry_inputs(0, file, 1, 2, 0.5, 7.0, 0.05, 1.0), &v),
             COMPUTATION_FAILED);
   char missing[] = "/nonexistent/initialyield.dat";
-  EXPECT_EQ(func_quorvel_capfloor(1, missing, 1, 0, &v, 0.05, 2, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1,
-                                  0.1, 0.1, 0.5, 7.0, 0.5, 0.05, 1.0),
+  EXPECT_EQ(func_quorvel_capfloor(entry_inputs(1, missing, 1, 0, 0.5, 7.0, 0.05, 1.0), &v),
             UNABLE_TO_OPEN_FILE);
 }
 
@@ -285,8 +303,12 @@ TEST_F(LmmPiterbarg, VolatilityFunctionWithinItsRangeOverTheProduct) {
     // The exported entry point, which no check precedes, refuses them too.
     double result = 0.0;
     testing::internal::CaptureStdout();
-    const int err = func_quorvel_capfloor(0, nullptr, 1, 0, &result, 0.05, 2.0, 0.1, 0.1, 0.1, 0.1,
-                                          0.1, c.a, c.b, c.c, c.d, 0.5, c.contract, 0.5, 0.07, 1.0);
+    LmmPitInputs in = entry_inputs(0, nullptr, 1, 0, 0.5, c.contract, 0.07, 1.0);
+    in.vol[0] = c.a;
+    in.vol[1] = c.b;
+    in.vol[2] = c.c;
+    in.vol[3] = c.d;
+    const int err = func_quorvel_capfloor(in, &result);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(err != 0, c.refused);
   }

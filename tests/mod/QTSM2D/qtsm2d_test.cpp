@@ -28,7 +28,7 @@ struct Qtsm2dCase {
   Mat2 Gamma{{{0.0176, -0.0132}, {-0.0132, 0.11}}};
   double d0 = 0.0088;
   int price(int N, double T0, double T1, double k, double *call, double *put) const {
-    return qtsm2d::Price(N, theta, Sigma, K, d, Gamma, T0, T1, k, d0, y, call, put);
+    return qtsm2d::Price(N, {theta, Sigma, K, d, Gamma, d0, y}, T0, T1, k, call, put);
   }
   // Zero-coupon bond of maturity T seen at 0 (unit-volatility coordinates).
   double bond(double T) const {
@@ -44,9 +44,9 @@ struct Qtsm2dCase {
         for (int p = 0; p < 2; p++)
           for (int q = 0; q < 2; q++) G.m[i][j] += Sigma.m[i][p] * Gamma.m[p][q] * Sigma.m[q][j];
     }
-    double c = 0.0;
-    qtsm2d::Riccati(&A, &b, &c, K, G, th, d0, T, dt);
-    return qtsm2d::bond(A, b, c, x);
+    qtsm2d::BondExponents e{A, b, 0.0};
+    qtsm2d::Riccati(&e, K, G, th, d0, T, dt);
+    return qtsm2d::bond(e.A, e.beta, e.c, x);
   }
 };
 
@@ -58,10 +58,11 @@ struct McResult {
   double bond, call, call_se;
 };
 McResult simulate(const Qtsm2dCase &s, double T0, double T1, double k, int paths, double dt) {
-  Mat2 A1{};
-  Vec2 b1{};
-  double c1 = 0.0;
-  qtsm2d::Riccati(&A1, &b1, &c1, s.K, s.Gamma, s.theta, s.d0, T1 - T0, s.d);
+  qtsm2d::BondExponents e1;
+  qtsm2d::Riccati(&e1, s.K, s.Gamma, s.theta, s.d0, T1 - T0, s.d);
+  const Mat2 &A1 = e1.A;
+  const Vec2 &b1 = e1.beta;
+  const double c1 = e1.c;
   std::mt19937_64 rng(20261217);
   std::normal_distribution<double> n01;
   auto rate = [&](double a, double b) {
