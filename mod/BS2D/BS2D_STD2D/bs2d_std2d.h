@@ -23,12 +23,19 @@ int BS2D_STD2D_ChkMix(Option *opt, Model *mod);
 enum Bs2dResult { BS2D_RES_PRICE = 0, BS2D_RES_DELTA1 = 1, BS2D_RES_DELTA2 = 2, BS2D_RES_N = 3 };
 inline constexpr QuorvelVarList bs2d_price_deltas =
     quorvel_list({quorvel_result("Price"), quorvel_result("Delta1"), quorvel_result("Delta2")});
+inline constexpr auto kBs2dResPrice = quorvel_param<double>(bs2d_price_deltas, BS2D_RES_PRICE, "Price");
+inline constexpr auto kBs2dResDelta1 =
+    quorvel_param<double>(bs2d_price_deltas, BS2D_RES_DELTA1, "Delta1");
+inline constexpr auto kBs2dResDelta2 =
+    quorvel_param<double>(bs2d_price_deltas, BS2D_RES_DELTA2, "Delta2");
 
 // The one parameter of the lattices and the explicit grids: "StepNumber"
 // (at least 2, 100 by default).
 enum Bs2dStepParam { BS2D_STEP_NUMBER = 0 };
 inline constexpr QuorvelVarList bs2d_step_params =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+inline constexpr auto kBs2dStepNumber =
+    quorvel_param<int>(bs2d_step_params, BS2D_STEP_NUMBER, "StepNumber");
 
 // The option check of the methods that price every option of the pricing.
 inline int bs2d_any_option(Option *, Model *) { return 0; }
@@ -155,9 +162,9 @@ int bs2d_bumped_deltas(PricingMethod *met, const Bs2dModelInputs &m, double delt
   if (st == 0) st = price(&p2, m.S1, m.S2 * (1 + delta));
   if (st != 0) return st;
   VAR *res = met->Res;
-  res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = p0;
-  res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = (p1 - p0) / (m.S1 * delta);
-  res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = (p2 - p0) / (m.S2 * delta);
+  kBs2dResPrice(res) = p0;
+  kBs2dResDelta1(res) = (p1 - p0) / (m.S1 * delta);
+  kBs2dResDelta2(res) = (p2 - p0) / (m.S2 * delta);
   return quorvel_finite({p0, p1, p2});
 }
 

@@ -74,8 +74,8 @@ int compute_extreme(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   const Bs2dModelInputs &m = in.m;
   VAR *res = met->Res;
-  return extreme_an(Call, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE,
-                    &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE,
+  return extreme_an(Call, &kBs2dResPrice(res),
+                    &kBs2dResDelta1(res), &kBs2dResDelta2(res),
                     m.S1, m.S2, in.K(), in.T, m.r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
 }
 

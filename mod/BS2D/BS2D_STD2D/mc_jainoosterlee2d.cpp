@@ -172,7 +172,11 @@ int regress_and_continue(const Jo2d &m, int k, size_t Nn) {
   const double *a = ws.coef->array;
   const int nf = ws.basis->len_T;
   for (size_t j = 0; j < Nn; j++) pts[j] = std::fmax(m.X(j, k)[0], m.X(j, k)[1]);
-  if (kova_basis_fit_ls(ws.basis, ws.coef, ws.points, ws.values) != 0) return COMPUTATION_FAILED;
+  if (kova_basis_fit_ls(ws.basis, ws.coef, ws.points, ws.values) != 0) {
+    Fprintf(0, "MC_JainOosterlee2D: the regression at exercise date %d failed (non-finite "
+               "values or a singular fit)\n", k);
+    return COMPUTATION_FAILED;
+  }
   if (k == 1) return 0;  // date 0 is not an exercise date
   for (size_t j = 0; j < Nn; j++) {
     const double *p = m.X(j, k - 1);
@@ -232,8 +236,12 @@ int MC_JainOosterlee2D(int n, long N, int generator, int d, double *result, doub
   *result = 0.0;
   if (error != nullptr) *error = 0.0;
   if (n < 1 || N < 1 || d < 0 || generator < 0 || generator >= KOVA_RNG_NB_IDS ||
-      KovaRngArray[generator] == nullptr || KovaRngArray[generator]->rand_or_quasi != KOVA_MC)
+      KovaRngArray[generator] == nullptr || KovaRngArray[generator]->rand_or_quasi != KOVA_MC) {
+    Fprintf(0, "MC_JainOosterlee2D: dates %d, paths %ld, degree %d, generator %d: each date and "
+               "path count takes 1 or more, the degree 0 or more, the generator a pseudo-random "
+               "one\n", n, N, d, generator);
     return COMPUTATION_FAILED;
+  }
   KovaRng *rng = KovaRngArray[generator];
   const size_t Nn = static_cast<size_t>(N), stride = 2 * (static_cast<size_t>(n) + 1);
   Workspace ws;

@@ -94,8 +94,8 @@ int CALC_BS2D_STD2D_TR_KamradRitchken(void *Opt, void *Mod, PricingMethod *met) 
     return st;
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   VAR *res = met->Res;
-  return lattice(in, kStepNumber(met->Par), kLambda(met->Par), &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE,
-                 &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
+  return lattice(in, kStepNumber(met->Par), kLambda(met->Par), &kBs2dResPrice(res),
+                 &kBs2dResDelta1(res), &kBs2dResDelta2(res));
 }
 
 PricingMethod BS2D_STD2D_TR_KamradRitchken = quorvel_method(

@@ -65,13 +65,13 @@ int lattice(const Bs2dInputs &in, int N, double *price, double *delta1, double *
 
 int CALC_BS2D_STD2D_TR_ProductTR(void *Opt, void *Mod, PricingMethod *met) {
   if (const int st =
-          bs2d_lattice_steps_check("TR_ProductTR", met->Par[BS2D_STEP_NUMBER].Vvalue.V_INT);
+          bs2d_lattice_steps_check("TR_ProductTR", kBs2dStepNumber(met->Par));
       st != 0)
     return st;
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   VAR *res = met->Res;
-  return lattice(in, met->Par[BS2D_STEP_NUMBER].Vvalue.V_INT, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE,
-                 &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
+  return lattice(in, kBs2dStepNumber(met->Par), &kBs2dResPrice(res),
+                 &kBs2dResDelta1(res), &kBs2dResDelta2(res));
 }
 
 PricingMethod BS2D_STD2D_TR_ProductTR = quorvel_method(

@@ -14,9 +14,9 @@ int bs2d_spread_compute(void *Opt, void *Mod, PricingMethod *met,
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   const Bs2dModelInputs &m = in.m;
   const double X = kStd2dgPayoffStrike(in.payoff->Par);
-  double *price = &met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE;
-  double *delta1 = &met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE;
-  double *delta2 = &met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE;
+  double *price = &kBs2dResPrice(met->Res);
+  double *delta1 = &kBs2dResDelta1(met->Res);
+  double *delta2 = &kBs2dResDelta2(met->Res);
   if (!bs2d_is_put_spread(in))
     return kernel(price, delta1, delta2, m.S1, m.S2, X, in.T, m.r, m.q1, m.q2, m.sigma1, m.sigma2,
                   m.rho);
