@@ -149,7 +149,10 @@ int carmona_durrleman(const BsndInputs &m, const BsndOptionInputs &o, bool call,
   for (int i = 1; i <= d; i++)
     delta[i - 1] = B.eps[i] * w * std::exp(-m.q[i - 1] * T) * cdf_nor(z[i]);
   for (double x : delta)
-    if (!std::isfinite(x)) return COMPUTATION_FAILED;
+    if (!std::isfinite(x)) {
+      Fprintf(0, "AP_CarmonaDurrleman_nd: a delta is not finite\n");
+      return COMPUTATION_FAILED;
+    }
   return quorvel_finite({*price});
 }
 
@@ -168,7 +171,7 @@ int CALC_BSND_STDND_AP_CarmonaDurrleman(void *Opt, void *Mod, PricingMethod *met
   kResultLowerPrice(met->Res) = 0.0;
   if (const int st = quorvel_count_range_check(
           "AP_CarmonaDurrleman_nd", "Model Size",
-          static_cast<const VAR *>(Mod)[BSND_SIZE].Vvalue.V_INT, 1, carmona_durrleman_most_assets(),
+          kBsndSize(static_cast<const VAR *>(Mod)), 1, carmona_durrleman_most_assets(),
           "(the correlation matrix and its factor within the memory budget and a minute)");
       st != 0)
     return st;

@@ -189,7 +189,10 @@ int CALC_BSND_STDND_AP_MultiSpread(void *Opt, void *Mod, PricingMethod *met) {
     for (int k = 1; k < d; k++) delta[k] += df[k];
   }
   for (double dv : delta)
-    if (!std::isfinite(dv)) return COMPUTATION_FAILED;
+    if (!std::isfinite(dv)) {
+      Fprintf(0, "AP_MultiSpread: a delta is not finite\n");
+      return COMPUTATION_FAILED;
+    }
   if (const int st = quorvel_finite({price}); st != 0) return st;
   KovaVect *&out = kResultDeltas(met->Res);
   if (out == nullptr) out = kova_vect_create_from_zero(d);

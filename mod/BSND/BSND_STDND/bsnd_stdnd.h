@@ -51,7 +51,7 @@ inline int bsnd_stdnd_chk_american(Option *opt, Model *) { return bsnd_stdnd_ame
 // body succeeds.
 template <int N, class Body>
 int bsnd_stdnd_compute(void *Opt, void *Mod, PricingMethod *met, Body &&body) {
-  for (int k = 0; k < N; k++) met->Res[k].Vvalue.V_DOUBLE = 0.0;
+  for (int k = 0; k < N; k++) met->Res[k].Vvalue.V_DOUBLE = 0.0;  // raw: N results by position
   const VAR *mod = static_cast<const VAR *>(Mod);
   if (const int st = bsnd_inputs_consistent(mod); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(mod);
@@ -59,7 +59,7 @@ int bsnd_stdnd_compute(void *Opt, void *Mod, PricingMethod *met, Body &&body) {
   double out[N] = {};
   const int st = quorvel_guard([&] { return body(m, o, out); });
   if (st != 0) return st;
-  for (int k = 0; k < N; k++) met->Res[k].Vvalue.V_DOUBLE = out[k];
+  for (int k = 0; k < N; k++) met->Res[k].Vvalue.V_DOUBLE = out[k];  // raw: as above
   return 0;
 }
 

@@ -63,10 +63,10 @@ int BSND_STDND_Init(PricingMethod *met, Option *opt) {
     met->init = 1;
     met->Par[N_ITERATIONS].Vvalue = kParams.v[N_ITERATIONS].Vvalue;
     met->Par[RANDOM_GENERATOR].Vvalue = kParams.v[RANDOM_GENERATOR].Vvalue;
-    for (int p : {GRAPH_FILE, GRID_FILE})
-      if (met->Par[p].Vvalue.V_FILENAME == nullptr) {
-        met->Par[p].Vvalue.V_FILENAME = static_cast<char *>(std::calloc(QUORVEL_MAX_PATH, 1));
-        if (met->Par[p].Vvalue.V_FILENAME == nullptr) return MEMORY_ALLOCATION_FAILURE;
+    for (const QuorvelParam<char *> &file : {kGraphFile, kGridFile})
+      if (char *&path = file(met->Par); path == nullptr) {
+        path = static_cast<char *>(std::calloc(QUORVEL_MAX_PATH, 1));
+        if (path == nullptr) return MEMORY_ALLOCATION_FAILURE;
       }
   }
   int size = 1;
