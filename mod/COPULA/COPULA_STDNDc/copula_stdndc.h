@@ -17,6 +17,7 @@
 #include "common/math/cdo/cdo.h"
 #include "common/math/cdo/cdo_tranches.h"
 #include "common/math/cdo/copula.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 
 extern Pricing COPULA_STDNDc_pricing;
@@ -39,6 +40,12 @@ inline constexpr QuorvelVarList COPULA_STDNDC_RESULTS =
     quorvel_list({quorvel_storage_var("Price(bp)", QUORVEL_VECTORTYPE),
                   quorvel_storage_var("D_leg", QUORVEL_VECTORTYPE),
                   quorvel_storage_var("P_leg", QUORVEL_VECTORTYPE)});
+inline constexpr auto kCopulaResPrice =
+    quorvel_param<KovaVect *>(COPULA_STDNDC_RESULTS, COPULA_RES_PRICE, "Price(bp)");
+inline constexpr auto kCopulaResDleg =
+    quorvel_param<KovaVect *>(COPULA_STDNDC_RESULTS, COPULA_RES_DLEG, "D_leg");
+inline constexpr auto kCopulaResPleg =
+    quorvel_param<KovaVect *>(COPULA_STDNDC_RESULTS, COPULA_RES_PLEG, "P_leg");
 
 // The parameters of the Laurent-Gregory method.
 enum CopulaLgParam { COPULA_LG_SUBDIVISIONS = 0 };
@@ -50,6 +57,10 @@ enum CopulaSteinParam { COPULA_STEIN_SUBDIVISIONS = 0, COPULA_STEIN_GENERATOR = 
 inline constexpr QuorvelVarList COPULA_STEIN_PARAMS =
     quorvel_list({quorvel_int_var("N subdvisions", QUORVEL_INTEGERTYPE, 4),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0)});
+inline constexpr auto kCopulaSteinSubdivisions =
+    quorvel_param<int>(COPULA_STEIN_PARAMS, COPULA_STEIN_SUBDIVISIONS, "N subdvisions");
+inline constexpr auto kCopulaSteinGenerator =
+    quorvel_param<int>(COPULA_STEIN_PARAMS, COPULA_STEIN_GENERATOR, "RandomGenerator");
 // The parameters of the Hull-White method.
 enum CopulaHwParam { COPULA_HW_SUBDIVISIONS = 0 };
 inline constexpr QuorvelVarList COPULA_HW_PARAMS =
@@ -59,6 +70,8 @@ enum CopulaMcParam { COPULA_MC_SIMULATIONS = 0, COPULA_MC_CONTROL = 1 };
 inline constexpr QuorvelVarList COPULA_MC_PARAMS =
     quorvel_list({quorvel_int_var("N simulations", QUORVEL_INTEGERTYPE, 10000),
                   quorvel_enum_var("Use control variate", &QuorvelEnumBool, 0)});
+inline constexpr auto kCopulaMcControl =
+    quorvel_param<int>(COPULA_MC_PARAMS, COPULA_MC_CONTROL, "Use control variate");
 // The parameters of the saddle-point method.
 enum CopulaSaddleParam { COPULA_SADDLE_SUBDIVISIONS = 0 };
 inline constexpr QuorvelVarList COPULA_SADDLE_PARAMS =
