@@ -579,11 +579,15 @@ int semi_analytic_legs(const CdoRun &c, double *spreads, double *dlegs, double *
 
 }  // namespace
 
-int price_cdo(int n, const double *nominals, int n_dates, const double *dates, int n_points,
-              const double *tranches, const double *intensities, int n_curve, const double *curve_t,
-              const double *curve_r, int recovery_key, const double *recovery, int copula_key,
-              const double *copula_params, int code, const int *method_params, double *spreads,
-              double *dlegs, double *plegs) {
+int price_cdo(const CdoPricingInputs &in, int code, double *spreads, double *dlegs, double *plegs) {
+  const int n = in.n, n_dates = static_cast<int>(in.dates.size()), n_points = in.m + 1;
+  const int n_curve = static_cast<int>(in.curve_t.size());
+  const double *nominals = in.nominals.data(), *dates = in.dates.data(), *tranches = in.tranches;
+  const double *intensities = in.intensities.data(), *curve_t = in.curve_t.data(),
+               *curve_r = in.curve_r.data();
+  const int recovery_key = in.recovery_key, copula_key = in.copula_key;
+  const double *recovery = in.recovery.data(), *copula_params = in.copula_params.data();
+  const int *method_params = in.method_params.data();
   if (!known_code(code)) {
     Fprintf(0, "Unknown method\n");
     return UNTREATED_CASE;
@@ -662,12 +666,7 @@ int cdo_price_inputs(const CdoPricingInputs &in, int code, PricingMethod *met) {
   double *spreads = kCopulaResPrice(met->Res)->array;
   double *dlegs = kCopulaResDleg(met->Res)->array;
   double *plegs = kCopulaResPleg(met->Res)->array;
-  if (int e = price_cdo(in.n, in.nominals.data(), static_cast<int>(in.dates.size()),
-                        in.dates.data(), in.m + 1, in.tranches, in.intensities.data(),
-                        static_cast<int>(in.curve_t.size()), in.curve_t.data(), in.curve_r.data(),
-                        in.recovery_key, in.recovery.data(), in.copula_key, in.copula_params.data(),
-                        code, in.method_params.data(), spreads, dlegs, plegs))
-    return e;
+  if (int e = price_cdo(in, code, spreads, dlegs, plegs)) return e;
   for (int j = 0; j < in.m; j++)
     if (int e = quorvel_finite({spreads[j], dlegs[j], plegs[j]})) return e;
   return 0;

@@ -134,17 +134,13 @@ std::vector<double> get_t_recovery_arg(const VAR *recovery_type);
 int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
                              CdoPricingInputs *in);
 
-// Prices the m tranches of the CDO on the n names for the method code and
-// writes spreads (basis points), default legs and payment legs (m entries
-// each). Returns 0, MEMORY_ALLOCATION_FAILURE when the working storage does
+// Prices the in.m tranches of the CDO on the in.n names of in for the method
+// code and writes spreads (basis points), default legs and payment legs (m
+// entries each). Returns 0, MEMORY_ALLOCATION_FAILURE when the working storage does
 // not fit the memory budget, COMPUTATION_FAILED when the copula cannot be
 // built or its probabilities fail, or UNTREATED_CASE after "Unknown method"
 // for a code without a loss computation.
-int price_cdo(int n, const double *nominals, int n_dates, const double *dates, int n_points,
-              const double *tranches, const double *intensities, int n_curve, const double *curve_t,
-              const double *curve_r, int recovery_key, const double *recovery, int copula_key,
-              const double *copula_params, int code, const int *method_params, double *spreads,
-              double *dlegs, double *plegs);
+int price_cdo(const CdoPricingInputs &in, int code, double *spreads, double *dlegs, double *plegs);
 
 // The time grid of the analytic methods: the start 0 (a point of its own,
 // spacing 0), then every payment period, from 0 to the first date and
