@@ -8,9 +8,8 @@
 #include "kova/kova_normal.h"
 #include "mod/BS2D/BS2D_STD2Dg/bs2d_std2dg.h"
 
-int Spread_BjerksundAn(double *price, double *delta1, double *delta2, double S1, double S2,
-                       double K, double tau, double r, double q1, double q2, double sigma1,
-                       double sigma2, double rho) {
+int Spread_BjerksundAn(const Bs2dPairInputs &in, double *price, double *delta1, double *delta2) {
+  const auto &[S1, S2, K, tau, r, q1, q2, sigma1, sigma2, rho] = in;
   const double F1 = S1 * std::exp((r - q1) * tau), F2 = S2 * std::exp((r - q2) * tau);
   // The approximation treats F2 + K as the strike of a one-asset option: it
   // has no meaning when that strike is not positive.
