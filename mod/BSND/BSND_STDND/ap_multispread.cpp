@@ -26,14 +26,7 @@ static_assert(kResults.n == NRES);
 // The "Deltas" vector follows the option's size at every initialisation.
 int BSND_STDND_Init(PricingMethod *met, Option *opt) {
   quorvel_method_defaults(met, quorvel_no_params);
-  int size = 1;
-  if (opt != nullptr && opt->OptionParams != nullptr) size = kStdndSize(opt->OptionParams);
-  if (size < 1) size = 1;
-  KovaVect *&deltas = kResultDeltas(met->Res);
-  if (deltas == nullptr)
-    deltas = kova_vect_create_from_zero(size);
-  else
-    kova_vect_resize(deltas, size);
+  bsnd_stdnd_size_result(kResultDeltas(met->Res), bsnd_stdnd_option_size(opt));
   return 0;
 }
 

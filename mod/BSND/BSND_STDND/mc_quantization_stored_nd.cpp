@@ -69,14 +69,9 @@ int BSND_STDND_Init(PricingMethod *met, Option *opt) {
         if (path == nullptr) return MEMORY_ALLOCATION_FAILURE;
       }
   }
-  int size = 1;
-  if (opt != nullptr && opt->OptionParams != nullptr) size = kStdndSize(opt->OptionParams);
-  if (size < 1) size = 1;
+  const int size = bsnd_stdnd_option_size(opt);
   KovaVect *&delta = kResultDelta(met->Res);
-  if (delta == nullptr)
-    delta = kova_vect_create_from_zero(size);
-  else
-    kova_vect_resize(delta, size);
+  bsnd_stdnd_size_result(delta, size);
   if (delta == nullptr) return MEMORY_ALLOCATION_FAILURE;
   // A name that does not fit is left empty rather than cut to another path.
   char *graph = kGraphFile(met->Par);
