@@ -14,7 +14,7 @@ namespace {
 VAR BlackScholesndim[BSND_NVAR];
 
 // Every asset's default spot, volatility and dividend rate.
-constexpr int kAssetVectors[3] = {BSND_SPOT, BSND_VOLATILITY, BSND_DIVIDEND};
+constexpr QuorvelParam<KovaVect *> kAssetVectors[3] = {kBsndSpot, kBsndVolatility, kBsndDividend};
 constexpr double kAssetDefaults[3] = {100.0, 0.2, 0.0};
 
 }  // namespace
@@ -25,12 +25,12 @@ void set_Model_Size(VAR *params) {
   // must not wipe the spots, volatilities and dividends entered for it.
   bool same = true;
   for (int k = 0; k < 3; k++) {
-    const KovaVect *v = params[kAssetVectors[k]].Vvalue.V_VECT;
+    const KovaVect *v = kAssetVectors[k](params);
     if (v != nullptr && v->size != n) same = false;
   }
   if (same) return;
   for (int k = 0; k < 3; k++) {
-    KovaVect *v = params[kAssetVectors[k]].Vvalue.V_VECT;
+    KovaVect *v = kAssetVectors[k](params);
     if (v == nullptr) continue;
     kova_vect_resize(v, n);
     kova_vect_set_all(v, kAssetDefaults[k]);
@@ -47,7 +47,8 @@ int bsnd_check_sizes(int user, Planning *p, Model *m) {
   const int n = kBsndSize(m->ModelParams);
   for (int i = 0; i < m->nvar; i++) {
     const VAR &v = m->ModelParams[i];
-    if (v.Vtype == QUORVEL_VECTORTYPE && (v.Vvalue.V_VECT == nullptr || v.Vvalue.V_VECT->size != n))
+    if (v.Vtype == QUORVEL_VECTORTYPE &&  // raw: every vector entry, found by its type
+        (v.Vvalue.V_VECT == nullptr || v.Vvalue.V_VECT->size != n))
       bad++;
   }
   return Valid(user, bad, help);
@@ -58,9 +59,10 @@ int BSND_Check(int user, Planning *p, Model *m) { return bsnd_check_sizes(user, 
 int bsnd_domain_relations(const VAR *params) {
   const int n = kBsndSize(params);
   int bad = 0;
-  for (int k : kAssetVectors) {
-    const VAR &v = params[k];
-    const int size = v.Vvalue.V_VECT != nullptr ? v.Vvalue.V_VECT->size : 0;
+  for (const QuorvelParam<KovaVect *> &slot : kAssetVectors) {
+    const VAR &v = params[slot.pos];
+    const KovaVect *x = slot(params);
+    const int size = x != nullptr ? x->size : 0;
     if (size == n) continue;
     const std::string range = std::to_string(n) + " entries (the Model Size)";
     quorvel_domain_refuse_text(
@@ -113,7 +115,7 @@ int bsnd_inputs_consistent(const VAR *params) {
 int bsnd_asset_vectors(VAR *params) {
   int status = 0;
   for (int k = 0; k < 3; k++)
-    status |= quorvel_vector_fill_default(&params[kAssetVectors[k]], kBsndSize(params),
+    status |= quorvel_vector_fill_default(&params[kAssetVectors[k].pos], kBsndSize(params),
                                           kAssetDefaults[k]);
   return status;
 }

@@ -328,7 +328,10 @@ void Bundling::exposures(const std::vector<double> &V, int i, std::vector<double
 // count and depth set. 0 or an error index after a message.
 int Bundling::check_settings() {
   const int N = N_, d = d_, P = s_.order;
-  if (d < 1) return COMPUTATION_FAILED;
+  if (d < 1) {
+    Fprintf(0, "The method needs at least 1 asset, the model has %d\n", d);
+    return COMPUTATION_FAILED;
+  }
   if (N < 2) {
     Fprintf(0, "The method needs at least 2 exercise dates\n");
     return STEP_NUMBER_TOO_SMALL;

@@ -72,15 +72,31 @@ constexpr QuorvelVarList bsnd_bundling_param_list(long calibration) {
 }
 inline constexpr QuorvelVarList bsnd_bundling_params = bsnd_bundling_param_list(50000);
 static_assert(bsnd_bundling_params.n == BSND_BUNDLING_NPAR);
+// Slots of the list; the lists of other calibration defaults hold the same
+// labels and types at the same positions.
+inline constexpr auto kBsndBundlingDates =
+    quorvel_param<int>(bsnd_bundling_params, BSND_BUNDLING_DATES, "Number of Exercise Dates");
+inline constexpr auto kBsndBundlingCalibration = quorvel_param<long>(
+    bsnd_bundling_params, BSND_BUNDLING_CALIBRATION, "Number Replication Calibration");
+inline constexpr auto kBsndBundlingReplication =
+    quorvel_param<long>(bsnd_bundling_params, BSND_BUNDLING_REPLICATION, "Number Replication");
+inline constexpr auto kBsndBundlingGenerator =
+    quorvel_param<int>(bsnd_bundling_params, BSND_BUNDLING_GENERATOR, "Random Generator");
+inline constexpr auto kBsndBundlingOrder =
+    quorvel_param<int>(bsnd_bundling_params, BSND_BUNDLING_ORDER, "Approximation order");
+inline constexpr auto kBsndBundlingClustering =
+    quorvel_param<int>(bsnd_bundling_params, BSND_BUNDLING_CLUSTERING, "Clustering Method");
+inline constexpr auto kBsndBundlingClusters =
+    quorvel_param<int>(bsnd_bundling_params, BSND_BUNDLING_CLUSTERS, "Number of Clusters");
 inline BsndBundlingSettings bsnd_bundling_settings(const PricingMethod *met) {
   BsndBundlingSettings s;
-  s.dates = met->Par[BSND_BUNDLING_DATES].Vvalue.V_INT;
-  s.calibration = met->Par[BSND_BUNDLING_CALIBRATION].Vvalue.V_LONG;
-  s.replication = met->Par[BSND_BUNDLING_REPLICATION].Vvalue.V_LONG;
-  s.generator = met->Par[BSND_BUNDLING_GENERATOR].Vvalue.V_INT;
-  s.order = met->Par[BSND_BUNDLING_ORDER].Vvalue.V_INT;
-  s.rule = met->Par[BSND_BUNDLING_CLUSTERING].Vvalue.V_INT;
-  s.clusters = met->Par[BSND_BUNDLING_CLUSTERS].Vvalue.V_INT;
+  s.dates = kBsndBundlingDates(met->Par);
+  s.calibration = kBsndBundlingCalibration(met->Par);
+  s.replication = kBsndBundlingReplication(met->Par);
+  s.generator = kBsndBundlingGenerator(met->Par);
+  s.order = kBsndBundlingOrder(met->Par);
+  s.rule = kBsndBundlingClustering(met->Par);
+  s.clusters = kBsndBundlingClusters(met->Par);
   return s;
 }
 

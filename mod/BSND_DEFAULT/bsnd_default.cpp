@@ -22,19 +22,19 @@ int most_assets() {
 // per-asset vectors as in BSND; another is refused before anything is
 // allocated for it, and the size of the vectors is kept.
 void set_model_size(VAR *params) {
-  const int n = params[BSND_DEFAULT_SIZE].Vvalue.V_INT;
+  const int n = kBsndSize(params);
   const int most = most_assets();
   if (n >= 1 && n <= most) {
     set_Model_Size(params);
     return;
   }
-  const KovaVect *spot = params[BSND_DEFAULT_SPOT].Vvalue.V_VECT;
+  const KovaVect *spot = kBsndSpot(params);
   const int kept = spot != nullptr && spot->size >= 1 ? spot->size : 1;
   Fprintf(0,
           "Bad value %d for Model Size: it must be an integer from 1 to %d (a correlation matrix "
           "of Model Size^2 entries within the memory budget); the value %d is kept\n",
           n, most, kept);
-  params[BSND_DEFAULT_SIZE].Vvalue.V_INT = kept;
+  kBsndSize(params) = kept;
   quorvel_run_status_fail();
 }
 
@@ -44,12 +44,8 @@ constexpr QuorvelVarList with_size_setter(QuorvelVarList list) {
   return list;
 }
 
-// The basket parameters, then the default risk.
-constexpr QuorvelVarList kParams = quorvel_join(
-    with_size_setter(bsnd_params),
-    quorvel_list({quorvel_real_var("Default Intensity", QUORVEL_NONNEGTYPE, 0.03),
-                  quorvel_real_var("Recovery Rate", QUORVEL_NONNEGTYPE, 0.4)}));
-static_assert(kParams.n == BSND_DEFAULT_NVAR);
+// The model's list with this record's size setter.
+constexpr QuorvelVarList kParams = with_size_setter(bsnd_default_params);
 
 }  // namespace
 

@@ -20,6 +20,18 @@ enum BsndDefaultParam {
   BSND_DEFAULT_NVAR
 };
 
+// The basket parameters, then the default risk (the record adds its own
+// setter of "Model Size"), and slots for the entries of its own.
+inline constexpr QuorvelVarList bsnd_default_params = quorvel_join(
+    bsnd_params,
+    quorvel_list({quorvel_real_var("Default Intensity", QUORVEL_NONNEGTYPE, 0.03),
+                  quorvel_real_var("Recovery Rate", QUORVEL_NONNEGTYPE, 0.4)}));
+static_assert(bsnd_default_params.n == BSND_DEFAULT_NVAR);
+inline constexpr auto kBsndDefaultIntensity =
+    quorvel_param<double>(bsnd_default_params, BSND_DEFAULT_INTENSITY, "Default Intensity");
+inline constexpr auto kBsndDefaultRecovery =
+    quorvel_param<double>(bsnd_default_params, BSND_DEFAULT_RECOVERY, "Recovery Rate");
+
 extern Model BSND_DEFAULT_model;
 
 int BSND_DEFAULT_Init(Model *m);

@@ -16,31 +16,39 @@ QuorvelEnumMember CopulaType_members[] = {
     {"Gaussian", 1, 1, {}}, {"Clayton", 2, 1, {}},  {"Normal Inverse Gaussian", 3, 1, {}},
     {"Student", 4, 1, {}},  {"Double t", 5, 1, {}}, {nullptr, 0, 0, {}},
 };
-QuorvelEnum CopulaType = {sizeof(QuorvelEnumMember), CopulaType_members, "CopulaType"};
+}  // namespace
+
+QuorvelEnum copula_copula_types = {sizeof(QuorvelEnumMember), CopulaType_members, "CopulaType"};
+
+namespace {
 
 QuorvelEnumMember IntensityType_members[] = {
     {"Non homogeneous", 0, 1, {}},
     {"Homogeneous", 1, 1, {}},
     {nullptr, 0, 0, {}},
 };
-QuorvelEnum IntensityType = {sizeof(QuorvelEnumMember), IntensityType_members, "IntensityType"};
+}  // namespace
+
+QuorvelEnum copula_intensity_types = {sizeof(QuorvelEnumMember), IntensityType_members,
+                                      "IntensityType"};
+
+namespace {
 
 QuorvelEnumMember RecoveryType_members[] = {
     {"Constant", 1, 1, {}},
     {"Uniform", 2, 1, {}},
     {nullptr, 0, 0, {}},
 };
-QuorvelEnum RecoveryType = {sizeof(QuorvelEnumMember), RecoveryType_members, "RecoveryType"};
+}  // namespace
+
+QuorvelEnum copula_recovery_types = {sizeof(QuorvelEnumMember), RecoveryType_members,
+                                     "RecoveryType"};
+
+namespace {
 
 VAR Copula[COPULA_NVAR];
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("Number of Companies", QUORVEL_POSINTTYPE, 100),
-                  quorvel_real_var("Interest rate", QUORVEL_NONNEGTYPE, 0.04),
-                  quorvel_enum_var("Copula", &CopulaType, 1, QUORVEL_FIXED),
-                  quorvel_enum_var("Homogeneous Intensity", &IntensityType, 1, QUORVEL_FIXED),
-                  quorvel_enum_var("Recovery type", &RecoveryType, 1, QUORVEL_FIXED)});
-static_assert(kParams.n == COPULA_NVAR);
+constexpr const QuorvelVarList &kParams = copula_model_params;
 
 // The parameter vector of each copula (member order), at its default.
 constexpr double kGaussian[] = {0.03};
@@ -96,18 +104,18 @@ bool inside(const DomainBound &b, double x) {
 // The copula's parameter vector: enough entries, each in its interval, and
 // the NIG law's alpha above |beta|.
 int copula_bad(const VAR *params) {
-  const int key = params[COPULA_COPULA].Vvalue.V_INT;
+  const int key = kCopulaCopula(params);
   const VAR *member = lookup_quorvel_enum_par(&params[COPULA_COPULA], key);
   if (member == nullptr || key < 1 || key > static_cast<int>(std::size(kCopulaDefaults)))
     return 0;  // refused as a choice by the enumeration's own check
-  const KovaVect *v = member->Vvalue.V_VECT;
+  const KovaVect *v = member->Vvalue.V_VECT;  // raw: a member's parameter, outside any list
   const int needed = kCopulaDefaults[key - 1].n;
   const std::string name = member->Vname != nullptr ? member->Vname : "Copula Parameters";
   if (v == nullptr || v->size < needed) {
     quorvel_domain_refuse_text(
         (name + " of " + std::to_string(v != nullptr ? v->size : 0) + " entries").c_str(),
         (std::to_string(needed) + " entries for this copula").c_str());
-    return 1;
+    return 1;  // reason printed by the callee
   }
   int bad = 0;
   for (const CopulaEntryRule &r : kCopulaRules) {
@@ -132,20 +140,21 @@ int copula_bad(const VAR *params) {
 int intensity_recovery_bad(const VAR *params) {
   int bad = 0;
   const VAR *intensity = lookup_quorvel_enum_par(&params[COPULA_INTENSITY_TYPE],
-                                                 params[COPULA_INTENSITY_TYPE].Vvalue.V_INT);
+                                                 kCopulaIntensityType(params));
   if (intensity != nullptr && intensity->Vtype != QUORVEL_FILETYPE) {
     const DomainBound b = domain_not_negative(0);
-    if (!inside(b, intensity->Vvalue.V_DOUBLE)) {
-      quorvel_domain_refuse(intensity->Vname, intensity->Vvalue.V_DOUBLE,
+    const double lambda = intensity->Vvalue.V_DOUBLE;  // raw: the member's value, by its type
+    if (!inside(b, lambda)) {
+      quorvel_domain_refuse(intensity->Vname, lambda,
                             quorvel_domain_range_text(b).c_str());
       bad++;
     }
   }
-  const int key = params[COPULA_RECOVERY_TYPE].Vvalue.V_INT;
+  const int key = kCopulaRecoveryType(params);
   const VAR *recovery = lookup_quorvel_enum_par(&params[COPULA_RECOVERY_TYPE], key);
   if (recovery == nullptr) return bad;
   if (recovery->Vtype == QUORVEL_VECTORTYPE) {
-    const KovaVect *v = recovery->Vvalue.V_VECT;
+    const KovaVect *v = recovery->Vvalue.V_VECT;  // raw: the member's bounds, by its type
     if (v == nullptr || v->size != 2) {
       quorvel_domain_refuse_text("the uniform Recovery", "two bounds a < b");
       return bad + 1;
@@ -166,8 +175,9 @@ int intensity_recovery_bad(const VAR *params) {
     return bad;
   }
   const DomainBound b = {0, QUORVEL_EVERY_ENTRY, 0.0, 1.0, false, true};
-  if (!inside(b, recovery->Vvalue.V_DOUBLE)) {
-    quorvel_domain_refuse(recovery->Vname, recovery->Vvalue.V_DOUBLE,
+  const double R = recovery->Vvalue.V_DOUBLE;  // raw: the member's value, by its type
+  if (!inside(b, R)) {
+    quorvel_domain_refuse(recovery->Vname, R,
                           quorvel_domain_range_text(b).c_str());
     bad++;
   }

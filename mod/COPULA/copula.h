@@ -3,6 +3,8 @@
 #define QUORVEL_MOD_COPULA_COPULA_H
 
 #include "common/catalogue.h"
+#include "common/param_binder.h"
+#include "common/record_builder.h"
 
 // Positions of the model parameters.
 enum CopulaParam {
@@ -18,6 +20,29 @@ enum CopulaParam {
 // member of the three enumerations carries (the copula's parameter vector,
 // the intensity file or value, the recovery value or bounds).
 enum CopulaMemberParam { COPULA_MEMBER_PARAM = 0 };
+
+// The three enumerations (their members carry the parameters above).
+extern QuorvelEnum copula_copula_types;
+extern QuorvelEnum copula_intensity_types;
+extern QuorvelEnum copula_recovery_types;
+
+// The model's parameter list, and a slot for each of its entries.
+inline constexpr QuorvelVarList copula_model_params = quorvel_list(
+    {quorvel_int_var("Number of Companies", QUORVEL_POSINTTYPE, 100),
+     quorvel_real_var("Interest rate", QUORVEL_NONNEGTYPE, 0.04),
+     quorvel_enum_var("Copula", &copula_copula_types, 1, QUORVEL_FIXED),
+     quorvel_enum_var("Homogeneous Intensity", &copula_intensity_types, 1, QUORVEL_FIXED),
+     quorvel_enum_var("Recovery type", &copula_recovery_types, 1, QUORVEL_FIXED)});
+static_assert(copula_model_params.n == COPULA_NVAR);
+inline constexpr auto kCopulaCompanies =
+    quorvel_param<int>(copula_model_params, COPULA_COMPANIES, "Number of Companies");
+inline constexpr auto kCopulaInterest =
+    quorvel_param<double>(copula_model_params, COPULA_INTEREST, "Interest rate");
+inline constexpr auto kCopulaCopula = quorvel_param<int>(copula_model_params, COPULA_COPULA, "Copula");
+inline constexpr auto kCopulaIntensityType =
+    quorvel_param<int>(copula_model_params, COPULA_INTENSITY_TYPE, "Homogeneous Intensity");
+inline constexpr auto kCopulaRecoveryType =
+    quorvel_param<int>(copula_model_params, COPULA_RECOVERY_TYPE, "Recovery type");
 
 extern Model COPULA_model;
 

@@ -51,17 +51,18 @@ int WISHART2D_Init(Model *m) {
 
 int wishart2d_inputs(const VAR *mod, Wishart2dInputs *in) {
   const struct {
-    int position, n;
+    QuorvelParam<KovaVect *> slot;
+    int n;
     double *to;
-  } vectors[] = {{WISHART2D_SPOT, 2, in->S0},
-                 {WISHART2D_DIVIDEND, 2, in->q},
-                 {WISHART2D_B, 4, in->b},
-                 {WISHART2D_X0, 4, in->X0},
-                 {WISHART2D_Q, 4, in->Q}};
+  } vectors[] = {{kWishart2dSpot, 2, in->S0},
+                 {kWishart2dDividend, 2, in->q},
+                 {kWishart2dB, 4, in->b},
+                 {kWishart2dX0, 4, in->X0},
+                 {kWishart2dQ, 4, in->Q}};
   for (const auto &v : vectors) {
-    const KovaVect *x = mod[v.position].Vvalue.V_VECT;
+    const KovaVect *x = v.slot(mod);
     if (x == nullptr || x->size != v.n) {
-      Fprintf(0, "%s needs %d entries\n", mod[v.position].Vname, v.n);
+      Fprintf(0, "%s needs %d entries\n", mod[v.slot.pos].Vname, v.n);
       return COMPUTATION_FAILED;
     }
     for (int i = 0; i < v.n; i++) v.to[i] = x->array[i];
@@ -75,21 +76,21 @@ int wishart2d_inputs(const VAR *mod, Wishart2dInputs *in) {
 int wishart2d_splitting_price(const Wishart2dInputs &in, double T, PricingMethod *met,
                               const std::function<double(const double *S, double A)> &payoff) {
   const VAR *par = met->Par;
-  const long N = par[WISHART2D_SPLIT_ITERATIONS].Vvalue.V_LONG;
-  const long M = par[WISHART2D_SPLIT_STEPS].Vvalue.V_LONG;
-  const int gen = par[WISHART2D_SPLIT_GENERATOR].Vvalue.V_INT;
+  const long N = kWishart2dSplitIterations(par);
+  const long M = kWishart2dSplitSteps(par);
+  const int gen = kWishart2dSplitGenerator(par);
   // A step of a path moves the covariance matrix and the two spots: some
   // draws, a matrix square root and exponentials. Two paths at least for a
   // standard error.
   if (int err = quorvel_mc_work_check(met->Name, "N iterations", N, 2, "TimeStepNumber", M, 8.0))
     return err;
   WishartSplittingScheme scheme;
-  if (int err = scheme.setup(in, T, M, par[WISHART2D_SPLIT_SCHEME].Vvalue.V_INT, gen)) return err;
+  if (int err = scheme.setup(in, T, M, kWishart2dSplitScheme(par), gen)) return err;
   double out[WISHART2D_RES_N];
   if (int err = wishart_mc(scheme, in.r, T, N, M, gen,
-                           par[WISHART2D_SPLIT_CONFIDENCE].Vvalue.V_DOUBLE, in.S0, payoff, out))
+                           kWishart2dSplitConfidence(par), in.S0, payoff, out))
     return err;
-  for (int k = 0; k < WISHART2D_RES_N; k++) met->Res[k].Vvalue.V_DOUBLE = out[k];
+  wishart2d_write_results(met->Res, out);
   return 0;
 }
 
@@ -106,7 +107,7 @@ int initial_matrix(const VAR *params) {
   if (a[1] == a[2] && quorvel_positive_semidefinite(a, 2)) return 0;
   quorvel_domain_refuse_text(params[WISHART2D_X0].Vname,
                              "a symmetric positive semi-definite matrix (row by row)");
-  return 1;
+  return 1;  // reason printed by the callee
 }
 
 int check_domain(int user, Planning *p, Model *m) {

@@ -87,6 +87,13 @@ inline constexpr auto kWishart2dResInfPrice =
     quorvel_param<double>(kWishart2dMcResults, WISHART2D_RES_INF_PRICE, "Inf Price");
 inline constexpr auto kWishart2dResSupPrice =
     quorvel_param<double>(kWishart2dMcResults, WISHART2D_RES_SUP_PRICE, "Sup Price");
+// Writes a run's price, error and interval (in the order above).
+inline void wishart2d_write_results(VAR *res, const double out[WISHART2D_RES_N]) {
+  kWishart2dResPrice(res) = out[WISHART2D_RES_PRICE];
+  kWishart2dResErrorPrice(res) = out[WISHART2D_RES_ERROR_PRICE];
+  kWishart2dResInfPrice(res) = out[WISHART2D_RES_INF_PRICE];
+  kWishart2dResSupPrice(res) = out[WISHART2D_RES_SUP_PRICE];
+}
 
 // Parameters of the two splitting methods, "MC_Wishart2D" and
 // "MC_WishartVol2D", and their positions.
@@ -104,6 +111,16 @@ inline constexpr QuorvelVarList kWishart2dSplittingParams = quorvel_list(
      quorvel_enum_var("Discretization Scheme", &QuorvelEnumDiscretizationScheme, WISHART_WEAK_STEP),
      quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
      quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+inline constexpr auto kWishart2dSplitIterations =
+    quorvel_param<long>(kWishart2dSplittingParams, WISHART2D_SPLIT_ITERATIONS, "N iterations");
+inline constexpr auto kWishart2dSplitSteps =
+    quorvel_param<long>(kWishart2dSplittingParams, WISHART2D_SPLIT_STEPS, "TimeStepNumber");
+inline constexpr auto kWishart2dSplitScheme = quorvel_param<int>(
+    kWishart2dSplittingParams, WISHART2D_SPLIT_SCHEME, "Discretization Scheme");
+inline constexpr auto kWishart2dSplitGenerator =
+    quorvel_param<int>(kWishart2dSplittingParams, WISHART2D_SPLIT_GENERATOR, "RandomGenerator");
+inline constexpr auto kWishart2dSplitConfidence = quorvel_param<double>(
+    kWishart2dSplittingParams, WISHART2D_SPLIT_CONFIDENCE, "Confidence Value");
 
 // Prices with the splitting scheme and the method's parameters above:
 // payoff(S_T, A_T) discounted, A the integrated correlation of the

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <vector>
 
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/mc_regression/bermudan.h"
+#include "common/math/utilities/sample_error.h"
 #include "kova/kova_bs.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 
@@ -164,6 +168,50 @@ double bs2d_controlled_mean(double sy, double sz, double szz, double syz, long n
 // value cannot be placed in a cell (negative, not finite).
 int bs2d_cells_run(double *price, long N, const Bs2dInputs &in, int M, int K, int gen, int n,
                    double x1, double x2, int no_start_exercise);
+
+// The results of the American methods that price from three starting
+// points: the price at the spots, the deltas by forward differences with
+// each spot raised by the relative shift delta, and the standard error of
+// sectioned runs drawn after them. run(out, n, z, x1, x2, section) prices n
+// dates (no exercise at the start when z is 1) from (x1, x2), on the full
+// sample sizes or, with section, on a tenth of them; without exercise dates
+// (n_ex 0) the Geske-Johnson runs take 4, 3 and 2 dates, except from the
+// shifted points when shifted_increasing (2, 3 and 4). 0; COMPUTATION_FAILED
+// after a message naming method when the prices overflow; or the first
+// error of a run, the results then untouched.
+struct Bs2dThreeStartResult {
+  double price, delta1, delta2, error;
+};
+template <class Run>
+int bs2d_three_start(const char *method, const Bs2dInputs &in, double delta, int n_ex,
+                     bool shifted_increasing, Run &&run, Bs2dThreeStartResult *r) {
+  const double S1 = in.m.S1, S2 = in.m.S2;
+  const double start[3][2] = {{S1, S2}, {S1 * (1.0 + delta), S2}, {S1, S2 * (1.0 + delta)}};
+  double V[3] = {0.0, 0.0, 0.0};
+  // The three starting points continue one generator stream.
+  for (int p = 0; p < 3; p++) {
+    const bool decreasing = p == 0 || !shifted_increasing;
+    const int st = bermudan_or_geske_johnson(&V[p], n_ex, decreasing, [&](double *out, int n, int z) {
+      return run(out, n, z, start[p][0], start[p][1], false);
+    });
+    if (st != 0) return st;
+  }
+  const double d1 = (V[1] - V[0]) / (S1 * delta), d2 = (V[2] - V[0]) / (S2 * delta);
+  // Prices that overflow along the paths give no usable result.
+  if (quorvel_finite({V[0], d1, d2}) != 0) {
+    Fprintf(0, "%s: the paths overflow from these spots; no price\n", method);
+    return COMPUTATION_FAILED;
+  }
+  double error = 0.0;
+  const int st = sectioned_error(&error, [&](double *price) {
+    return bermudan_or_geske_johnson(price, n_ex, true, [&](double *out, int n, int z) {
+      return run(out, n, z, S1, S2, true);
+    });
+  });
+  if (st != 0) return st;
+  *r = {V[0], d1, d2, error};
+  return 0;
+}
 
 // Stochastic mesh: the Bermudan price at (x1, x2) with n >= 2 dates, b >= 1
 // mesh points per date and N low-estimator paths, the mean of the high and

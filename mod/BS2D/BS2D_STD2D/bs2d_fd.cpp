@@ -55,8 +55,8 @@ int bs2d_fd_not_converged(const char *method, const char *what) {
 }
 
 int bs2d_fd_finite(const VAR *res) {
-  return quorvel_finite({res[BS2D_RES_PRICE].Vvalue.V_DOUBLE, res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE,
-                         res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE});
+  return quorvel_finite({kBs2dResPrice(res), kBs2dResDelta1(res),
+                         kBs2dResDelta2(res)});
 }
 
 // ---------------------------------------------------------------- Brownian
@@ -437,7 +437,7 @@ int bs2d_fd_krylov(const Bs2dInputs &in, const Bs2dKrylov &kr_asked, VAR *res) {
   Bs2dGrid u = pay;
   for (int i = 1; i < N; i++)
     for (int j = 1; j < N; j++) u(i, j) = x[(i - 1) * m + j];
-  grid.read_off(u, (N - 1) / 2 + 1, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE,
-                &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
+  grid.read_off(u, (N - 1) / 2 + 1, &kBs2dResPrice(res),
+                &kBs2dResDelta1(res), &kBs2dResDelta2(res));
   return bs2d_fd_finite(res);
 }

@@ -23,12 +23,19 @@ int BS2D_STD2D_ChkMix(Option *opt, Model *mod);
 enum Bs2dResult { BS2D_RES_PRICE = 0, BS2D_RES_DELTA1 = 1, BS2D_RES_DELTA2 = 2, BS2D_RES_N = 3 };
 inline constexpr QuorvelVarList bs2d_price_deltas =
     quorvel_list({quorvel_result("Price"), quorvel_result("Delta1"), quorvel_result("Delta2")});
+inline constexpr auto kBs2dResPrice = quorvel_param<double>(bs2d_price_deltas, BS2D_RES_PRICE, "Price");
+inline constexpr auto kBs2dResDelta1 =
+    quorvel_param<double>(bs2d_price_deltas, BS2D_RES_DELTA1, "Delta1");
+inline constexpr auto kBs2dResDelta2 =
+    quorvel_param<double>(bs2d_price_deltas, BS2D_RES_DELTA2, "Delta2");
 
 // The one parameter of the lattices and the explicit grids: "StepNumber"
 // (at least 2, 100 by default).
 enum Bs2dStepParam { BS2D_STEP_NUMBER = 0 };
 inline constexpr QuorvelVarList bs2d_step_params =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+inline constexpr auto kBs2dStepNumber =
+    quorvel_param<int>(bs2d_step_params, BS2D_STEP_NUMBER, "StepNumber");
 
 // The option check of the methods that price every option of the pricing.
 inline int bs2d_any_option(Option *, Model *) { return 0; }
@@ -44,6 +51,12 @@ inline int bs2d_lattice_steps_check(const char *method, int N) {
       method, "StepNumber", N, 5, static_cast<long long>(std::cbrt(3.0 * QUORVEL_GRID_MAX_WORK)),
       "(fewer steps leave the price over 5% off; more would take over a minute)");
 }
+// The compute step of the two-asset lattices: the step count N refused
+// outside the range above, then run(in, N, price, delta1, delta2) on the
+// option's and the model's inputs into the method's three results.
+template <class Run>
+int bs2d_lattice_compute(const char *method, int N, void *Opt, void *Mod, PricingMethod *met,
+                         Run &&run);
 // The option check of the methods that price the American options only.
 inline int bs2d_american_only(Option *opt, Model *) {
   return kStd2dExercise(opt->OptionParams) == 1 ? 0 : 1;
@@ -81,6 +94,13 @@ int bs2d_chk_dates(Option *opt, Model *mod);
 // Option checks by exercise flag.
 inline constexpr QuorvelAccepts bs2d_european_only = quorvel_accepts_exercise(STD2D_EXERCISE, 0);
 
+// The inputs of a two-asset closed form or spread kernel: the spots, the
+// strike (or ratio), the time to maturity tau, the continuous rate and
+// dividend yields, the volatilities and the correlation.
+struct Bs2dPairInputs {
+  double S1, S2, K, tau, r, q1, q2, sigma1, sigma2, rho;
+};
+
 // Closed forms. Each writes the price and the deltas in S1 and S2 and
 // returns 0; tau is the time to maturity and the rates are continuous.
 //  - call on the maximum, max(max(S1, S2) - K, 0);
@@ -106,15 +126,23 @@ int BS2D_STD2D_Delta_Operator(double *delta1, double *delta2, double u1, double 
 double CanonicalD2(const double *x, int i, NumFunc_2 *payoff);
 double CanonicalOpD2(const double *x, int i, NumFunc_2 *payoff);
 
+// The sizes of a run of the stochastic grid method: n exercise dates, N
+// paths from the generator of the given index, a regression polynomial of
+// degree d.
+struct Bs2dJo2dSizes {
+  int n;
+  long N;
+  int generator, d;
+};
+
 // One run of the stochastic grid method for the American call on the
-// maximum, max(max(S1, S2) - K, 0), with n exercise dates T/n apart, N paths
-// from the generator of the given index (seeded with 0), a regression
-// polynomial of degree d in max(S1, S2)/S1; rates continuous. Writes the
-// price and, when error is not null, its standard error; returns 0, COMPUTATION_FAILED for sizes or
+// maximum, max(max(S1, S2) - K, 0), of the inputs in (maturity in.tau, the
+// exercise dates tau/n apart), the generator seeded with 0, the regression
+// in max(S1, S2)/S1; rates continuous. Writes the price and, when error is
+// not null, its standard error; returns 0, COMPUTATION_FAILED for sizes or
 // a generator it cannot use, or MEMORY_ALLOCATION_FAILURE.
-int MC_JainOosterlee2D(int n, long N, int generator, int d, double *result, double S1, double S2,
-                       double sigma1, double sigma2, double rho, double T, double K, double q1,
-                       double q2, double r, double *error = nullptr);
+int MC_JainOosterlee2D(const Bs2dPairInputs &in, const Bs2dJo2dSizes &sizes, double *result,
+                      double *error = nullptr);
 
 // The method records, in menu order.
 extern PricingMethod BS2D_STD2D_CF_CallMax;
@@ -155,10 +183,19 @@ int bs2d_bumped_deltas(PricingMethod *met, const Bs2dModelInputs &m, double delt
   if (st == 0) st = price(&p2, m.S1, m.S2 * (1 + delta));
   if (st != 0) return st;
   VAR *res = met->Res;
-  res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = p0;
-  res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = (p1 - p0) / (m.S1 * delta);
-  res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = (p2 - p0) / (m.S2 * delta);
+  kBs2dResPrice(res) = p0;
+  kBs2dResDelta1(res) = (p1 - p0) / (m.S1 * delta);
+  kBs2dResDelta2(res) = (p2 - p0) / (m.S2 * delta);
   return quorvel_finite({p0, p1, p2});
+}
+
+template <class Run>
+int bs2d_lattice_compute(const char *method, int N, void *Opt, void *Mod, PricingMethod *met,
+                         Run &&run) {
+  if (const int st = bs2d_lattice_steps_check(method, N); st != 0) return st;
+  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+  VAR *res = met->Res;
+  return run(in, N, &kBs2dResPrice(res), &kBs2dResDelta1(res), &kBs2dResDelta2(res));
 }
 
 #endif

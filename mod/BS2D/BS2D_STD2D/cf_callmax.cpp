@@ -14,9 +14,8 @@
 namespace {
 
 // The call on the maximum (call true) or the put on the minimum.
-int extreme_an(bool call, double *price, double *delta1, double *delta2, double S1, double S2,
-               double K, double tau, double r, double q1, double q2, double sigma1, double sigma2,
-               double rho) {
+int extreme_an(bool call, const Bs2dPairInputs &c, double *price, double *delta1, double *delta2) {
+  const auto &[S1, S2, K, tau, r, q1, q2, sigma1, sigma2, rho] = c;
   const double sigma =
       std::sqrt(std::fmax(sigma1 * sigma1 + sigma2 * sigma2 - 2 * rho * sigma1 * sigma2, 0.0));
   const double e1 = std::exp(-q1 * tau), e2 = std::exp(-q2 * tau);
@@ -74,9 +73,8 @@ int compute_extreme(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   const Bs2dModelInputs &m = in.m;
   VAR *res = met->Res;
-  return extreme_an(Call, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE,
-                    &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE,
-                    m.S1, m.S2, in.K(), in.T, m.r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
+  const Bs2dPairInputs c{m.S1, m.S2, in.K(), in.T, m.r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho};
+  return extreme_an(Call, c, &kBs2dResPrice(res), &kBs2dResDelta1(res), &kBs2dResDelta2(res));
 }
 
 template <bool Call>
@@ -95,12 +93,12 @@ constexpr PricingMethod extreme_record(const char *name) {
 int CallMaxAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
               double tau, double r, double q1, double q2, double sigma1, double sigma2,
               double rho) {
-  return extreme_an(true, price, delta1, delta2, S1, S2, K, tau, r, q1, q2, sigma1, sigma2, rho);
+  return extreme_an(true, {S1, S2, K, tau, r, q1, q2, sigma1, sigma2, rho}, price, delta1, delta2);
 }
 
 int PutMinAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
              double tau, double r, double q1, double q2, double sigma1, double sigma2, double rho) {
-  return extreme_an(false, price, delta1, delta2, S1, S2, K, tau, r, q1, q2, sigma1, sigma2, rho);
+  return extreme_an(false, {S1, S2, K, tau, r, q1, q2, sigma1, sigma2, rho}, price, delta1, delta2);
 }
 
 PricingMethod BS2D_STD2D_CF_CallMax = extreme_record<true>("CF_CallMax");

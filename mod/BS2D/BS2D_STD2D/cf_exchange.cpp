@@ -34,8 +34,8 @@ int CALC_BS2D_STD2D_CF_Exchange(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   const Bs2dModelInputs &m = in.m;
   VAR *res = met->Res;
-  return ExchangeAn(&res[BS2D_RES_PRICE].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE,
-                    &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE, m.S1, m.S2, in.K(), in.T, m.q1, m.q2,
+  return ExchangeAn(&kBs2dResPrice(res), &kBs2dResDelta1(res),
+                    &kBs2dResDelta2(res), m.S1, m.S2, in.K(), in.T, m.q1, m.q2,
                     m.sigma1, m.sigma2, m.rho);
 }
 

@@ -57,8 +57,8 @@ int CALC_BS2D_STD2D_FD_Adi(void *Opt, void *Mod, PricingMethod *met) {
           for (int j = 1; j < N; j++) u(i, j) = std::max(u(i, j), g(i, j));
       }
     }
-    grid.read_off(u, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE,
-                  &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
+    grid.read_off(u, &kBs2dResPrice(res), &kBs2dResDelta1(res),
+                  &kBs2dResDelta2(res));
     return bs2d_fd_finite(res);
   });
 }

@@ -14,6 +14,11 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Tol", QUORVEL_NONNEGTYPE, 1e-6),
                   quorvel_enum_var("Precondtioner", &QuorvelEnumPrecond, 1)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceSteps = quorvel_param<int>(kParams, SPACE_STEP_NUMBER, "SpaceStepNumber");
+constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEP_NUMBER, "TimeStepNumber");
+constexpr auto kMaxIter = quorvel_param<int>(kParams, MAX_ITER, "Max Iter");
+constexpr auto kTol = quorvel_param<double>(kParams, TOL, "Tol");
+constexpr auto kPrecond = quorvel_param<int>(kParams, PRECONDITIONER, "Precondtioner");
 
 }  // namespace
 
@@ -22,11 +27,11 @@ int CALC_BS2D_STD2D_FD_BCGStab(void *Opt, void *Mod, PricingMethod *met) {
   if (const int status = bs2d_fd_check_log(in)) return status;
   const VAR *p = met->Par;
   const Bs2dKrylov kr{"FD_BCGStab",
-                      p[SPACE_STEP_NUMBER].Vvalue.V_INT,
-                      p[TIME_STEP_NUMBER].Vvalue.V_INT,
-                      p[MAX_ITER].Vvalue.V_INT,
-                      p[TOL].Vvalue.V_DOUBLE,
-                      p[PRECONDITIONER].Vvalue.V_INT,
+                      kSpaceSteps(p),
+                      kTimeSteps(p),
+                      kMaxIter(p),
+                      kTol(p),
+                      kPrecond(p),
                       0};
   return quorvel_guard([&]() -> int { return bs2d_fd_krylov(in, kr, met->Res); });
 }

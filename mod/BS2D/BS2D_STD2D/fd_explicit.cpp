@@ -25,7 +25,7 @@ int CALC_BS2D_STD2D_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
   if (const int status = bs2d_fd_check_brownian(in)) return status;
   int N = 0;
   if (const int status = bs2d_fd_space_steps(
-          "FD_Explicit", "StepNumber", met->Par[BS2D_STEP_NUMBER].Vvalue.V_INT, in, false, &N))
+          "FD_Explicit", "StepNumber", kBs2dStepNumber(met->Par), in, false, &N))
     return status;
   VAR *res = met->Res;
   return quorvel_guard([&]() -> int {
@@ -48,8 +48,8 @@ int CALC_BS2D_STD2D_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
       }
       std::swap(u, v);
     }
-    grid.read_off(u, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE,
-                  &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
+    grid.read_off(u, &kBs2dResPrice(res), &kBs2dResDelta1(res),
+                  &kBs2dResDelta2(res));
     return bs2d_fd_finite(res);
   });
 }

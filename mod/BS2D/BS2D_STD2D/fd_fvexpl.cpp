@@ -66,7 +66,7 @@ double bs2d_fd_fv_width(const Bs2dInputs &in) {
 int CALC_BS2D_STD2D_FD_VFExplicit(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   const Bs2dModelInputs &md = in.m;
-  int N = met->Par[BS2D_STEP_NUMBER].Vvalue.V_INT;
+  int N = kBs2dStepNumber(met->Par);
   if (!(md.S1 > 0 && md.S2 > 0 && md.sigma1 > 0 && md.sigma2 > 0 && std::fabs(md.rho) < 1)) {
     Fprintf(0,
             "FD_FVExpl needs positive spots and volatilities and a correlation strictly "
@@ -201,9 +201,9 @@ int CALC_BS2D_STD2D_FD_VFExplicit(void *Opt, void *Mod, PricingMethod *met) {
     };
     const double u_xi = diff(std::min(l + 1, N - 1), m, l - 1, m, hx);
     const double u_eta = diff(l, std::min(m + 1, N - 1), l, m - 1, he);
-    res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = u[at(l, m)];
-    res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = (c * u_xi - s * kappa * u_eta) / md.S1;
-    res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = (s * u_xi + c * kappa * u_eta) / md.S2;
+    kBs2dResPrice(res) = u[at(l, m)];
+    kBs2dResDelta1(res) = (c * u_xi - s * kappa * u_eta) / md.S1;
+    kBs2dResDelta2(res) = (s * u_xi + c * kappa * u_eta) / md.S2;
     return bs2d_fd_finite(res);
   });
 }

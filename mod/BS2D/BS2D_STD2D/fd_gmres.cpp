@@ -23,6 +23,12 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Restart Number", QUORVEL_INTEGERTYPE, 2),
                   quorvel_enum_var("Precondtioner", &QuorvelEnumPrecond, 1)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceSteps = quorvel_param<int>(kParams, SPACE_STEP_NUMBER, "SpaceStepNumber");
+constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEP_NUMBER, "TimeStepNumber");
+constexpr auto kMaxIter = quorvel_param<int>(kParams, MAX_ITER, "Max Iter");
+constexpr auto kTol = quorvel_param<double>(kParams, TOL, "Tol");
+constexpr auto kRestart = quorvel_param<int>(kParams, RESTART_NUMBER, "Restart Number");
+constexpr auto kPrecond = quorvel_param<int>(kParams, PRECONDITIONER, "Precondtioner");
 
 }  // namespace
 
@@ -30,17 +36,17 @@ int CALC_BS2D_STD2D_FD_GMRES(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   if (const int status = bs2d_fd_check_log(in)) return status;
   const VAR *p = met->Par;
-  const int restart = p[RESTART_NUMBER].Vvalue.V_INT;
+  const int restart = kRestart(p);
   if (restart < 1) {
     Fprintf(0, "FD_GMRES: the restart number must be at least 1\n");
     return COMPUTATION_FAILED;
   }
   const Bs2dKrylov kr{"FD_GMRES",
-                      p[SPACE_STEP_NUMBER].Vvalue.V_INT,
-                      p[TIME_STEP_NUMBER].Vvalue.V_INT,
-                      p[MAX_ITER].Vvalue.V_INT,
-                      p[TOL].Vvalue.V_DOUBLE,
-                      p[PRECONDITIONER].Vvalue.V_INT,
+                      kSpaceSteps(p),
+                      kTimeSteps(p),
+                      kMaxIter(p),
+                      kTol(p),
+                      kPrecond(p),
                       restart};
   return quorvel_guard([&]() -> int { return bs2d_fd_krylov(in, kr, met->Res); });
 }

@@ -44,8 +44,8 @@ int CALC_BS2D_STD2D_FD_Howard(void *Opt, void *Mod, PricingMethod *met) {
       if (bs2d_fd_howard_step(u, b, g, D, w, eps, Bs2dHowardCaps{}) != 0)
         return bs2d_fd_not_converged("FD_Howard2d", "the policy iteration");
     }
-    grid.read_off(u, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE,
-                  &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
+    grid.read_off(u, &kBs2dResPrice(res), &kBs2dResDelta1(res),
+                  &kBs2dResDelta2(res));
     return bs2d_fd_finite(res);
   });
 }

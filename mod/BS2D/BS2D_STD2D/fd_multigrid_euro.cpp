@@ -40,8 +40,8 @@ int CALC_BS2D_STD2D_FD_Multigrid(void *Opt, void *Mod, PricingMethod *met) {
       f = u;
       MGM2(G, u, f, M, in.T, in.m.r);
     }
-    grid.read_off(u, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE,
-                  &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
+    grid.read_off(u, &kBs2dResPrice(res), &kBs2dResDelta1(res),
+                  &kBs2dResDelta2(res));
     return bs2d_fd_finite(res);
   });
 }

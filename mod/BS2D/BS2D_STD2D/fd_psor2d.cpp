@@ -50,8 +50,8 @@ int CALC_BS2D_STD2D_FD_Psor(void *Opt, void *Mod, PricingMethod *met) {
       if (bs2d_fd_psor(u, v, ex, s, omega, eps, in.american != 0, MAX_SWEEPS) < 0)
         return bs2d_fd_not_converged("FD_Psor2d", "the relaxation");
     }
-    grid.read_off(u, N / 2, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE,
-                  &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
+    grid.read_off(u, N / 2, &kBs2dResPrice(res),
+                  &kBs2dResDelta1(res), &kBs2dResDelta2(res));
     return bs2d_fd_finite(res);
   });
 }

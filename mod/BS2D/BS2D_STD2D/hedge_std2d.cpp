@@ -45,6 +45,45 @@ enum Bs2dHedgeResult {
   H2_EXERCISE_TIME_VECT = 17,
 };
 
+constexpr VAR vect(const char *name) { return quorvel_storage_var(name, QUORVEL_VECTORTYPE); }
+
+// The test's results, in the order of Bs2dHedgeResult: one list, bound to
+// the slots below and registered with the test.
+#define H2_RESULTS                                                                              \
+  {quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"), quorvel_result("Min_P&l"),            \
+   quorvel_result("Max_P&l"), quorvel_result("exerciseTime"), vect("Time"), vect("Stock1min"), \
+   vect("Stock1max"), vect("Stock1mean"), vect("PLmin"), vect("PLmax"), vect("PLmean"),        \
+   vect("Stock2min"), vect("Stock2max"), vect("Stock2mean"), vect("SpotTarget1"),              \
+   vect("SpotTarget2"), vect("exerciseTime")}
+// More entries than a record list holds: a plain array.
+constexpr VAR kHedgeResults[] = H2_RESULTS;
+constexpr auto kMeanPl = quorvel_param<double>(kHedgeResults, H2_MEAN_PL, "Mean_P&l");
+constexpr auto kVarPl = quorvel_param<double>(kHedgeResults, H2_VAR_PL, "Var_P&l");
+constexpr auto kMinPl = quorvel_param<double>(kHedgeResults, H2_MIN_PL, "Min_P&l");
+constexpr auto kMaxPl = quorvel_param<double>(kHedgeResults, H2_MAX_PL, "Max_P&l");
+constexpr auto kExerciseTime =
+    quorvel_param<double>(kHedgeResults, H2_EXERCISE_TIME, "exerciseTime");
+constexpr auto kTimeVect = quorvel_param<KovaVect *>(kHedgeResults, H2_TIME, "Time");
+// The kept paths' series, minimum, maximum and mean path.
+constexpr QuorvelParam<KovaVect *> kStock1Vects[3] = {
+    quorvel_param<KovaVect *>(kHedgeResults, H2_STOCK1_MIN, "Stock1min"),
+    quorvel_param<KovaVect *>(kHedgeResults, H2_STOCK1_MIN + 1, "Stock1max"),
+    quorvel_param<KovaVect *>(kHedgeResults, H2_STOCK1_MIN + 2, "Stock1mean")};
+constexpr QuorvelParam<KovaVect *> kPlVects[3] = {
+    quorvel_param<KovaVect *>(kHedgeResults, H2_PL_MIN, "PLmin"),
+    quorvel_param<KovaVect *>(kHedgeResults, H2_PL_MIN + 1, "PLmax"),
+    quorvel_param<KovaVect *>(kHedgeResults, H2_PL_MIN + 2, "PLmean")};
+constexpr QuorvelParam<KovaVect *> kStock2Vects[3] = {
+    quorvel_param<KovaVect *>(kHedgeResults, H2_STOCK2_MIN, "Stock2min"),
+    quorvel_param<KovaVect *>(kHedgeResults, H2_STOCK2_MIN + 1, "Stock2max"),
+    quorvel_param<KovaVect *>(kHedgeResults, H2_STOCK2_MIN + 2, "Stock2mean")};
+constexpr auto kTarget1Vect =
+    quorvel_param<KovaVect *>(kHedgeResults, H2_SPOT_TARGET1_VECT, "SpotTarget1");
+constexpr auto kTarget2Vect =
+    quorvel_param<KovaVect *>(kHedgeResults, H2_SPOT_TARGET2_VECT, "SpotTarget2");
+constexpr auto kExerciseTimeVect =
+    quorvel_param<KovaVect *>(kHedgeResults, H2_EXERCISE_TIME_VECT, "exerciseTime");
+
 constexpr QuorvelVarList hedge_params() {
   return quorvel_list({quorvel_int_var("RandomGenerator", QUORVEL_INTEGERTYPE, 0),
                        quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1000),
@@ -55,6 +94,15 @@ constexpr QuorvelVarList hedge_params() {
                        quorvel_real_var("TimeTarget", QUORVEL_DATETYPE, 0.5),
                        quorvel_real_var("SpotTarget2", QUORVEL_NONNEGTYPE, 110.0)});
 }
+constexpr QuorvelVarList kHedgeParams = hedge_params();
+constexpr auto kGenerator = quorvel_param<int>(kHedgeParams, H2_RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kPathNumber = quorvel_param<long>(kHedgeParams, H2_PATH_NUMBER, "PathNumber");
+constexpr auto kHedgeNumber = quorvel_param<long>(kHedgeParams, H2_HEDGE_NUMBER, "HedgeNumber");
+constexpr auto kExerciseType = quorvel_param<int>(kHedgeParams, H2_EXERCISE_TYPE, "exerciseType");
+constexpr auto kBridge = quorvel_param<int>(kHedgeParams, H2_BROWNIAN_BRIDGE, "BrownianBridge");
+constexpr auto kSpotTarget1 = quorvel_param<double>(kHedgeParams, H2_SPOT_TARGET1, "SpotTarget1");
+constexpr auto kTimeTarget = quorvel_param<double>(kHedgeParams, H2_TIME_TARGET, "TimeTarget");
+constexpr auto kSpotTarget2 = quorvel_param<double>(kHedgeParams, H2_SPOT_TARGET2, "SpotTarget2");
 
 // The model's date and prices, put back on every return.
 struct ModelRestore {
@@ -87,9 +135,9 @@ struct Hedge2dRun {
     kBs2dSpot1(mod) = s1;
     kBs2dSpot2(mod) = s2;
     const int c = met->Compute(Opt, mod, met);
-    *P = met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE;
-    *D1 = met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE;
-    *D2 = met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE;
+    *P = kBs2dResPrice(met->Res);
+    *D1 = kBs2dResDelta1(met->Res);
+    *D2 = kBs2dResDelta2(met->Res);
     return c;
   }
 };
@@ -205,29 +253,29 @@ int write_hedge_2d(const Hedge2dRun &h, const Hedge2dStats &st, long M, int n, d
   const long k = h.k;
   VAR *res = t->Res;
   const double mean = st.sum / static_cast<double>(M);
-  res[H2_MEAN_PL].Vvalue.V_DOUBLE = mean;
-  res[H2_VAR_PL].Vvalue.V_DOUBLE = st.sumsq / static_cast<double>(M) - mean * mean;
-  res[H2_MIN_PL].Vvalue.V_DOUBLE = st.vmin;
-  res[H2_MAX_PL].Vvalue.V_DOUBLE = st.vmax;
-  res[H2_EXERCISE_TIME].Vvalue.V_DOUBLE = t0 + k * dt;
+  kMeanPl(res) = mean;
+  kVarPl(res) = st.sumsq / static_cast<double>(M) - mean * mean;
+  kMinPl(res) = st.vmin;
+  kMaxPl(res) = st.vmax;
+  kExerciseTime(res) = t0 + k * dt;
   for (int i = H2_TIME; i <= H2_EXERCISE_TIME_VECT; i++)
     if (const int c = bs1d_hedge_vector(&res[i], i >= H2_SPOT_TARGET1_VECT ? 2 : n); c != 0)
       return c;
   for (int l = 0; l < n; l++) {
-    res[H2_TIME].Vvalue.V_VECT->array[l] = t0 + l * dt;
+    kTimeVect(res)->array[l] = t0 + l * dt;
     for (int g = 0; g < 3; g++) {
-      res[H2_STOCK1_MIN + g].Vvalue.V_VECT->array[l] = st.kept[g].s1[l];
-      res[H2_PL_MIN + g].Vvalue.V_VECT->array[l] = st.kept[g].pl[l];
-      res[H2_STOCK2_MIN + g].Vvalue.V_VECT->array[l] = st.kept[g].s2[l];
+      kStock1Vects[g](res)->array[l] = st.kept[g].s1[l];
+      kPlVects[g](res)->array[l] = st.kept[g].pl[l];
+      kStock2Vects[g](res)->array[l] = st.kept[g].s2[l];
     }
   }
-  double *tg1 = res[H2_SPOT_TARGET1_VECT].Vvalue.V_VECT->array;
+  double *tg1 = kTarget1Vect(res)->array;
   tg1[0] = h.bridge ? time_target : t0;
   tg1[1] = h.bridge ? target1 : h.S10;
-  double *tg2 = res[H2_SPOT_TARGET2_VECT].Vvalue.V_VECT->array;
+  double *tg2 = kTarget2Vect(res)->array;
   tg2[0] = h.bridge ? time_target : t0;
   tg2[1] = h.bridge ? target2 : h.S20;
-  double *ex = res[H2_EXERCISE_TIME_VECT].Vvalue.V_VECT->array;
+  double *ex = kExerciseTimeVect(res)->array;
   ex[0] = t0 + k * dt;
   ex[1] = h.S10;
   return 0;
@@ -240,14 +288,14 @@ int CALC_BS2D_STD2D_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod 
   VAR *opt = static_cast<VAR *>(Opt);
   VAR *mod = static_cast<VAR *>(Mod);
   const VAR *par = t->Par;
-  const int gen = par[H2_RANDOM_GENERATOR].Vvalue.V_INT;
-  const long M = par[H2_PATH_NUMBER].Vvalue.V_LONG;
-  const long N = par[H2_HEDGE_NUMBER].Vvalue.V_LONG;
-  const int exercise_type = par[H2_EXERCISE_TYPE].Vvalue.V_INT;
-  const bool bridge = par[H2_BROWNIAN_BRIDGE].Vvalue.V_INT == 1;
-  const double target1 = par[H2_SPOT_TARGET1].Vvalue.V_DOUBLE;
-  const double target2 = par[H2_SPOT_TARGET2].Vvalue.V_DOUBLE;
-  const double time_target = par[H2_TIME_TARGET].Vvalue.V_DOUBLE;
+  const int gen = kGenerator(par);
+  const long M = kPathNumber(par);
+  const long N = kHedgeNumber(par);
+  const int exercise_type = kExerciseType(par);
+  const bool bridge = kBridge(par) == 1;
+  const double target1 = kSpotTarget1(par);
+  const double target2 = kSpotTarget2(par);
+  const double time_target = kTimeTarget(par);
   // No path or no hedging interval gives no statistics.
   if (N < 1 || M < 1) {
     Fprintf(0, "%s: \"%s\" is %ld and \"%s\" is %ld; each takes 1 or more\n", t->Name,
@@ -331,19 +379,13 @@ int CHK_TEST_BS2D_STD2D_MET_test(Option *, Model *, PricingMethod *) { return 0;
 
 int BS2D_STD2D_Init(DynamicTest *t, Option *o) {
   static bool first = false;
-  bs1d_hedge_init(t, &first, hedge_params(), H2_EXERCISE_TYPE, kStd2dExercise(o->OptionParams));
+  bs1d_hedge_init(t, &first, kHedgeParams, H2_EXERCISE_TYPE, kStd2dExercise(o->OptionParams));
   return 0;
 }
-
-VAR vect(const char *name) { return quorvel_storage_var(name, QUORVEL_VECTORTYPE); }
 
 }  // namespace
 
 DynamicTest BS2D_STD2D_test = bs1d_dynamic_test(
-    "bs2d_std2d_test", hedge_params(),
-    {quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"), quorvel_result("Min_P&l"),
-     quorvel_result("Max_P&l"), quorvel_result("exerciseTime"), vect("Time"), vect("Stock1min"),
-     vect("Stock1max"), vect("Stock1mean"), vect("PLmin"), vect("PLmax"), vect("PLmean"),
-     vect("Stock2min"), vect("Stock2max"), vect("Stock2mean"), vect("SpotTarget1"),
-     vect("SpotTarget2"), vect("exerciseTime")},
+    "bs2d_std2d_test", kHedgeParams,
+    H2_RESULTS,
     CALC_BS2D_STD2D_DynamicHedgingSimulator, CHK_TEST_BS2D_STD2D_MET_test, CHK_ok, BS2D_STD2D_Init);

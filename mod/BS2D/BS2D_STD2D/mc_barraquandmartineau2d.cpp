@@ -245,37 +245,23 @@ int CALC_BS2D_STD2D_MC_BarraquandMartineau2D(void *Opt, void *Mod, PricingMethod
   if (init != 0) return init;
   if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
 
-  const double S1 = in.m.S1, S2 = in.m.S2;
-  const double start[3][2] = {{S1, S2}, {S1 * (1.0 + delta), S2}, {S1, S2 * (1.0 + delta)}};
-  double V[3] = {0.0, 0.0, 0.0};
-  // The three starting points continue one generator stream; the
-  // extrapolation runs 4, 3 and 2 dates in this order.
-  for (int p = 0; p < 3; p++) {
-    const int st = bermudan_or_geske_johnson(&V[p], n_ex, true, [&](double *out, int n, int z) {
-      return bs2d_cells_run(out, N, in, M, K, gen, n, start[p][0], start[p][1], z);
-    });
-    if (st != 0) return st;
-  }
-  const double d1 = (V[1] - V[0]) / (S1 * delta), d2 = (V[2] - V[0]) / (S2 * delta);
-  // Prices that overflow along the paths give no usable result.
-  if (quorvel_finite({V[0], d1, d2}) != 0) {
-    Fprintf(0, "%s: the paths overflow from these spots; no price\n", name);
-    return COMPUTATION_FAILED;
-  }
-  // Sections of a tenth of the paths and of the grid sample, drawn after
-  // the bumped runs.
-  double error = 0.0;
-  const int st = sectioned_error(&error, [&](double *price) {
-    return bermudan_or_geske_johnson(price, n_ex, true, [&](double *out, int n, int z) {
-      return bs2d_cells_run(out, std::max(N / kErrorSections, 1L), in, M,
-                            std::max(K / kErrorSections, 1), gen, n, S1, S2, z);
-    });
-  });
+  // The extrapolation runs 4, 3 and 2 dates from every point; the
+  // sections take a tenth of the paths and of the grid sample.
+  Bs2dThreeStartResult r;
+  const int st = bs2d_three_start(
+      name, in, delta, n_ex, false,
+      [&](double *out, int n, int z, double x1, double x2, bool section) {
+        if (section)
+          return bs2d_cells_run(out, std::max(N / kErrorSections, 1L), in, M,
+                                std::max(K / kErrorSections, 1), gen, n, x1, x2, z);
+        return bs2d_cells_run(out, N, in, M, K, gen, n, x1, x2, z);
+      },
+      &r);
   if (st != 0) return st;
-  kResultBs2dResPrice(met->Res) = V[0];
-  kResultBs2dResDelta1(met->Res) = d1;
-  kResultBs2dResDelta2(met->Res) = d2;
-  kResultBamaErrorPrice(met->Res) = error;
+  kResultBs2dResPrice(met->Res) = r.price;
+  kResultBs2dResDelta1(met->Res) = r.delta1;
+  kResultBs2dResDelta2(met->Res) = r.delta2;
+  kResultBamaErrorPrice(met->Res) = r.error;
   return 0;
 }
 

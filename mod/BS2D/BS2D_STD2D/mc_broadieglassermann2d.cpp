@@ -316,35 +316,24 @@ int CALC_BS2D_STD2D_MC_BroadieGlassermann2D(void *Opt, void *Mod, PricingMethod 
   if (init != 0) return init;
   if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
 
-  const double S1 = m.S1, S2 = m.S2;
-  const double start[3][2] = {{S1, S2}, {S1 * (1.0 + delta), S2}, {S1, S2 * (1.0 + delta)}};
-  double V[3] = {0.0, 0.0, 0.0};
-  // One generator stream for all runs; the extrapolation runs 4, 3 and 2
-  // dates from the base point and 2, 3 and 4 from the shifted ones.
-  for (int p = 0; p < 3; p++) {
-    const int st = bermudan_or_geske_johnson(&V[p], n_ex, p == 0, [&](double *out, int n, int z) {
-      return bs2d_mesh_run(out, N, in, b, gen, n, start[p][0], start[p][1], z);
-    });
-    if (st != 0) return st;
-  }
-  const double d1 = (V[1] - V[0]) / (S1 * delta), d2 = (V[2] - V[0]) / (S2 * delta);
-  if (quorvel_finite({V[0], d1, d2}) != 0) {
-    Fprintf(0, "%s: the paths overflow from these spots; no price\n", name);
-    return COMPUTATION_FAILED;
-  }
-  // Sections drawn after the shifted runs.
-  double error = 0.0;
-  const int st = sectioned_error(&error, [&](double *price) {
-    return bermudan_or_geske_johnson(price, n_ex, true, [&](double *out, int n, int z) {
-      return bs2d_mesh_run(out, std::max(N / kErrorSections, 1L), in,
-                           std::max(b / kErrorSections, 1), gen, n, S1, S2, z);
-    });
-  });
+  // The extrapolation runs 4, 3 and 2 dates from the base point and 2, 3
+  // and 4 from the shifted ones; the sections take a tenth of the paths and
+  // of the mesh.
+  Bs2dThreeStartResult r;
+  const int st = bs2d_three_start(
+      name, in, delta, n_ex, true,
+      [&](double *out, int n, int z, double x1, double x2, bool section) {
+        if (section)
+          return bs2d_mesh_run(out, std::max(N / kErrorSections, 1L), in,
+                               std::max(b / kErrorSections, 1), gen, n, x1, x2, z);
+        return bs2d_mesh_run(out, N, in, b, gen, n, x1, x2, z);
+      },
+      &r);
   if (st != 0) return st;
-  kResultBs2dResPrice(met->Res) = V[0];
-  kResultBs2dResDelta1(met->Res) = d1;
-  kResultBs2dResDelta2(met->Res) = d2;
-  kResultBgErrorPrice(met->Res) = error;
+  kResultBs2dResPrice(met->Res) = r.price;
+  kResultBs2dResDelta1(met->Res) = r.delta1;
+  kResultBs2dResDelta2(met->Res) = r.delta2;
+  kResultBgErrorPrice(met->Res) = r.error;
   return 0;
 }
 

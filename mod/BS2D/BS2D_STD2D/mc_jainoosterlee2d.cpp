@@ -172,7 +172,11 @@ int regress_and_continue(const Jo2d &m, int k, size_t Nn) {
   const double *a = ws.coef->array;
   const int nf = ws.basis->len_T;
   for (size_t j = 0; j < Nn; j++) pts[j] = std::fmax(m.X(j, k)[0], m.X(j, k)[1]);
-  if (kova_basis_fit_ls(ws.basis, ws.coef, ws.points, ws.values) != 0) return COMPUTATION_FAILED;
+  if (kova_basis_fit_ls(ws.basis, ws.coef, ws.points, ws.values) != 0) {
+    Fprintf(0, "MC_JainOosterlee2D: the regression at exercise date %d failed (non-finite "
+               "values or a singular fit)\n", k);
+    return COMPUTATION_FAILED;
+  }
   if (k == 1) return 0;  // date 0 is not an exercise date
   for (size_t j = 0; j < Nn; j++) {
     const double *p = m.X(j, k - 1);
@@ -226,14 +230,19 @@ void controlled_estimate(const Jo2d &m, long N, double *result, double *error) {
 
 }  // namespace
 
-int MC_JainOosterlee2D(int n, long N, int generator, int d, double *result, double S1, double S2,
-                       double sigma1, double sigma2, double rho, double T, double K, double q1,
-                       double q2, double r, double *error) {
+int MC_JainOosterlee2D(const Bs2dPairInputs &in, const Bs2dJo2dSizes &sizes, double *result,
+                       double *error) {
+  const auto &[S1, S2, K, T, r, q1, q2, sigma1, sigma2, rho] = in;
+  const auto &[n, N, generator, d] = sizes;
   *result = 0.0;
   if (error != nullptr) *error = 0.0;
   if (n < 1 || N < 1 || d < 0 || generator < 0 || generator >= KOVA_RNG_NB_IDS ||
-      KovaRngArray[generator] == nullptr || KovaRngArray[generator]->rand_or_quasi != KOVA_MC)
+      KovaRngArray[generator] == nullptr || KovaRngArray[generator]->rand_or_quasi != KOVA_MC) {
+    Fprintf(0, "MC_JainOosterlee2D: dates %d, paths %ld, degree %d, generator %d: each date and "
+               "path count takes 1 or more, the degree 0 or more, the generator a pseudo-random "
+               "one\n", n, N, d, generator);
     return COMPUTATION_FAILED;
+  }
   KovaRng *rng = KovaRngArray[generator];
   const size_t Nn = static_cast<size_t>(N), stride = 2 * (static_cast<size_t>(n) + 1);
   Workspace ws;
@@ -284,8 +293,8 @@ int CALC_BS2D_STD2D_MC_JainOosterlee2D(void *Opt, void *Mod, PricingMethod *met)
   int run = 0;
   kResultJo2dErrorPrice(met->Res) = 0.0;
   const int st = bs2d_bumped_deltas(met, m, delta, [&](double *p, double s1, double s2) {
-    return MC_JainOosterlee2D(n, N, gen, d, p, s1, s2, m.sigma1, m.sigma2, m.rho, in.T, K, m.q1,
-                              m.q2, m.r, run++ == 0 ? &error : nullptr);
+    return MC_JainOosterlee2D({s1, s2, K, in.T, m.r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho},
+                              {n, N, gen, d}, p, run++ == 0 ? &error : nullptr);
   });
   if (st != 0) return st;
   kResultJo2dErrorPrice(met->Res) = error;

@@ -271,7 +271,11 @@ int CALC_BS2D_STD2D_MC_RandomQuantization2D(void *Opt, void *Mod, PricingMethod 
   }
   const int init = kova_rand_init(gen, 1, N);
   if (init != 0) return init;
-  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+  if (kova_rand_or_quasi(gen) != 0) {
+    Fprintf(0, "MC_RandomQuantization2d: \"RandomGenerator\" is %d, a quasi-random generator; the "
+               "paths take a pseudo-random one\n", gen);
+    return COMPUTATION_FAILED;
+  }
   const Bs2dModelInputs &m = in.m;
   // The standard error of the first run, the price at the spots.
   double error = -1;

@@ -47,6 +47,23 @@ constexpr QuorvelVarList kResults = quorvel_join(
                                      quorvel_result("Sup Delta2")}));
 static_assert(kResults.n == MC2D_RES_N);
 
+// One estimator's four results: its value, standard error and interval.
+struct EstimateSlots {
+  QuorvelParam<double> value, error, inf, sup;
+};
+constexpr EstimateSlots kPriceSlots{
+    kBs2dResPrice, quorvel_param<double>(kResults, MC2D_ERROR_PRICE, "Error Price"),
+    quorvel_param<double>(kResults, MC2D_INF_PRICE, "Inf Price"),
+    quorvel_param<double>(kResults, MC2D_SUP_PRICE, "Sup Price")};
+constexpr EstimateSlots kDelta1Slots{
+    kBs2dResDelta1, quorvel_param<double>(kResults, MC2D_ERROR_DELTA1, "Error Delta1"),
+    quorvel_param<double>(kResults, MC2D_INF_DELTA1, "Inf Delta1"),
+    quorvel_param<double>(kResults, MC2D_SUP_DELTA1, "Sup Delta1")};
+constexpr EstimateSlots kDelta2Slots{
+    kBs2dResDelta2, quorvel_param<double>(kResults, MC2D_ERROR_DELTA2, "Error Delta2"),
+    quorvel_param<double>(kResults, MC2D_INF_DELTA2, "Inf Delta2"),
+    quorvel_param<double>(kResults, MC2D_SUP_DELTA2, "Sup Delta2")};
+
 enum PayoffKind { KIND_OTHER, KIND_CALLMAX, KIND_PUTMIN, KIND_BESTOF, KIND_EXCHANGE };
 
 // Sum and sum of squares of one estimator's samples.
@@ -59,16 +76,15 @@ struct Sums {
 };
 
 // Mean, standard error and interval of disc times the samples.
-void form(const Sums &sm, double n, double disc, double z, VAR *res, int value, int error, int inf,
-          int sup) {
+void form(const Sums &sm, double n, double disc, double z, VAR *res, const EstimateSlots &at) {
   const double mean = disc * sm.s / n;
   const double var = std::fmax(disc * disc * sm.s2 / n - mean * mean, 0.0);
   // One draw gives no estimate of the spread: the error is reported as 0.
   const double err = n > 1 ? std::sqrt(var) / std::sqrt(n - 1) : 0.0;
-  res[value].Vvalue.V_DOUBLE = mean;
-  res[error].Vvalue.V_DOUBLE = err;
-  res[inf].Vvalue.V_DOUBLE = mean - z * err;
-  res[sup].Vvalue.V_DOUBLE = mean + z * err;
+  at.value(res) = mean;
+  at.error(res) = err;
+  at.inf(res) = mean - z * err;
+  at.sup(res) = mean + z * err;
 }
 
 }  // namespace
@@ -95,8 +111,8 @@ int CALC_BS2D_STD2D_MC_Standard2D(void *Opt, void *Mod, PricingMethod *met) {
                    : pay == Exchange ? KIND_EXCHANGE
                                      : KIND_OTHER;
   const VAR *ppar = in.payoff->Par;
-  const double K1 = kind == KIND_BESTOF ? ppar[0].Vvalue.V_DOUBLE : 0.0;
-  const double K2 = kind == KIND_BESTOF ? ppar[1].Vvalue.V_DOUBLE : 0.0;
+  const double K1 = kind == KIND_BESTOF ? kStd2dPayoffStrike(ppar) : 0.0;
+  const double K2 = kind == KIND_BESTOF ? kStd2dPayoffStrike2(ppar) : 0.0;
   const double ratio = kind == KIND_EXCHANGE ? kStd2dPayoffRatio(ppar) : 0.0;
 
   const int status = kova_rand_init(gen, 2, N);
@@ -144,9 +160,9 @@ int CALC_BS2D_STD2D_MC_Standard2D(void *Opt, void *Mod, PricingMethod *met) {
   }
   const double disc = std::exp(-m.r * T), n = static_cast<double>(N);
   VAR *res = met->Res;
-  form(p, n, disc, z, res, BS2D_RES_PRICE, MC2D_ERROR_PRICE, MC2D_INF_PRICE, MC2D_SUP_PRICE);
-  form(d1, n, disc, z, res, BS2D_RES_DELTA1, MC2D_ERROR_DELTA1, MC2D_INF_DELTA1, MC2D_SUP_DELTA1);
-  form(d2, n, disc, z, res, BS2D_RES_DELTA2, MC2D_ERROR_DELTA2, MC2D_INF_DELTA2, MC2D_SUP_DELTA2);
+  form(p, n, disc, z, res, kPriceSlots);
+  form(d1, n, disc, z, res, kDelta1Slots);
+  form(d2, n, disc, z, res, kDelta2Slots);
   return 0;
 }
 

@@ -78,14 +78,8 @@ int lattice(const Bs2dInputs &in, int N, double *price, double *delta1, double *
 }  // namespace
 
 int CALC_BS2D_STD2D_TR_BoyleEvnineGibbs(void *Opt, void *Mod, PricingMethod *met) {
-  if (const int st =
-          bs2d_lattice_steps_check("TR_BoyleEvnineGibbs", met->Par[BS2D_STEP_NUMBER].Vvalue.V_INT);
-      st != 0)
-    return st;
-  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
-  VAR *res = met->Res;
-  return lattice(in, met->Par[BS2D_STEP_NUMBER].Vvalue.V_INT, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE,
-                 &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
+  return bs2d_lattice_compute("TR_BoyleEvnineGibbs", kBs2dStepNumber(met->Par), Opt, Mod, met,
+                              lattice);
 }
 
 PricingMethod BS2D_STD2D_TR_BoyleEvnineGibbs = quorvel_method(

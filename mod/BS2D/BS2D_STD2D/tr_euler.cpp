@@ -65,9 +65,9 @@ int lattice(const Bs2dInputs &in, int N, double *price) {
 int CALC_BS2D_STD2D_TR_Euler(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   VAR *res = met->Res;
-  res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = 0;
-  res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = 0;
-  return lattice(in, met->Par[BS2D_STEP_NUMBER].Vvalue.V_INT, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE);
+  kBs2dResDelta1(res) = 0;
+  kBs2dResDelta2(res) = 0;
+  return lattice(in, kBs2dStepNumber(met->Par), &kBs2dResPrice(res));
 }
 
 PricingMethod BS2D_STD2D_TR_Euler =

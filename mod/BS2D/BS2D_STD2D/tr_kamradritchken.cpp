@@ -90,12 +90,12 @@ int lattice(const Bs2dInputs &in, int N, double lambda, double *price, double *d
 }  // namespace
 
 int CALC_BS2D_STD2D_TR_KamradRitchken(void *Opt, void *Mod, PricingMethod *met) {
-  if (const int st = bs2d_lattice_steps_check("TR_KamradRitchken", kStepNumber(met->Par)); st != 0)
-    return st;
-  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
-  VAR *res = met->Res;
-  return lattice(in, kStepNumber(met->Par), kLambda(met->Par), &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE,
-                 &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
+  const double lambda = kLambda(met->Par);
+  return bs2d_lattice_compute(
+      "TR_KamradRitchken", kStepNumber(met->Par), Opt, Mod, met,
+      [lambda](const Bs2dInputs &in, int N, double *price, double *delta1, double *delta2) {
+        return lattice(in, N, lambda, price, delta1, delta2);
+      });
 }
 
 PricingMethod BS2D_STD2D_TR_KamradRitchken = quorvel_method(

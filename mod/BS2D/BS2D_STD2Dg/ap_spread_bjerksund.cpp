@@ -8,13 +8,16 @@
 #include "kova/kova_normal.h"
 #include "mod/BS2D/BS2D_STD2Dg/bs2d_std2dg.h"
 
-int Spread_BjerksundAn(double *price, double *delta1, double *delta2, double S1, double S2,
-                       double K, double tau, double r, double q1, double q2, double sigma1,
-                       double sigma2, double rho) {
+int Spread_BjerksundAn(const Bs2dPairInputs &in, double *price, double *delta1, double *delta2) {
+  const auto &[S1, S2, K, tau, r, q1, q2, sigma1, sigma2, rho] = in;
   const double F1 = S1 * std::exp((r - q1) * tau), F2 = S2 * std::exp((r - q2) * tau);
   // The approximation treats F2 + K as the strike of a one-asset option: it
   // has no meaning when that strike is not positive.
-  if (!(F2 + K > 0)) return COMPUTATION_FAILED;
+  if (!(F2 + K > 0)) {
+    Fprintf(0, "AP_Spread_Bjerksund: the forward of asset 2 plus the strike is %g; the "
+               "approximation takes a positive sum\n", F2 + K);
+    return COMPUTATION_FAILED;
+  }
   const double b = F2 / (F2 + K);
   const double var = sigma1 * sigma1 - 2 * b * rho * sigma1 * sigma2 + b * b * sigma2 * sigma2;
   const double sigma = std::sqrt(std::fmax(var, 0.0));

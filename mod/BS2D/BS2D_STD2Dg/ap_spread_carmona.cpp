@@ -33,9 +33,8 @@ constexpr int kMaxSteps = 10000;
 
 }  // namespace
 
-int Spread_CarmonaAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
-                     double tau, double r, double q1, double q2, double sigma1, double sigma2,
-                     double rho) {
+int Spread_CarmonaAn(const Bs2dPairInputs &in, double *price, double *delta1, double *delta2) {
+  const auto &[S1, S2, K, tau, r, q1, q2, sigma1, sigma2, rho] = in;
   const double e1 = std::exp(-q1 * tau), e2 = std::exp(-q2 * tau);
   const double sq = std::sqrt(tau);
   const Bound b{S1 * e1, S2 * e2, K * std::exp(-r * tau), sigma1 * sq, sigma2 * sq, std::acos(rho)};

@@ -28,8 +28,8 @@ constexpr double kShift1 = -5.0;  // imaginary part of u1
 constexpr double kShift2 = 3.0;   // imaginary part of u2
 
 // The sum for strike 1.
-void unit_strike(double *price, double *delta1, double *delta2, double S1, double S2, double tau,
-                 double r, double q1, double q2, double sigma1, double sigma2, double rho) {
+void unit_strike(const Bs2dPairInputs &in, double *price, double *delta1, double *delta2) {
+  const auto &[S1, S2, K, tau, r, q1, q2, sigma1, sigma2, rho] = in;
   const cplx I(0.0, 1.0);
   // The payoff transform Gamma(i(u1 + u2) - 1) Gamma(-i u2) / Gamma(i u1 + 1)
   // depends on i + j, j and i separately: its gamma values are tabulated.
@@ -71,16 +71,15 @@ void unit_strike(double *price, double *delta1, double *delta2, double S1, doubl
 
 }  // namespace
 
-int Spread_HurdZhou_bsAn(double *price, double *delta1, double *delta2, double S1, double S2,
-                         double K, double tau, double r, double q1, double q2, double sigma1,
-                         double sigma2, double rho) {
+int Spread_HurdZhou_bsAn(const Bs2dPairInputs &in, double *price, double *delta1, double *delta2) {
+  const auto &[S1, S2, K, tau, r, q1, q2, sigma1, sigma2, rho] = in;
   const double e1 = std::exp(-q1 * tau), e2 = std::exp(-q2 * tau);
   if (K < 0) {
     // Parity: the call spread of strike K is the forward spread plus the
     // spread of the swapped assets with strike -K.
     double p, D1, D2;
     const int status =
-        Spread_HurdZhou_bsAn(&p, &D1, &D2, S2, S1, -K, tau, r, q2, q1, sigma2, sigma1, rho);
+        Spread_HurdZhou_bsAn({S2, S1, -K, tau, r, q2, q1, sigma2, sigma1, rho}, &p, &D1, &D2);
     if (status != 0) return status;
     *price = S1 * e1 + p - S2 * e2 - K * std::exp(-r * tau);
     *delta1 = D2 + e1;
@@ -94,12 +93,12 @@ int Spread_HurdZhou_bsAn(double *price, double *delta1, double *delta2, double S
   if (K != 1) {
     // Homogeneity: the spread of strike K is K times the spread of strike 1
     // on the prices divided by K; the deltas are unchanged.
-    const int status = Spread_HurdZhou_bsAn(price, delta1, delta2, S1 / K, S2 / K, 1.0, tau, r, q1,
-                                            q2, sigma1, sigma2, rho);
+    const int status = Spread_HurdZhou_bsAn(
+        {S1 / K, S2 / K, 1.0, tau, r, q1, q2, sigma1, sigma2, rho}, price, delta1, delta2);
     *price *= K;
     return status;
   }
-  unit_strike(price, delta1, delta2, S1, S2, tau, r, q1, q2, sigma1, sigma2, rho);
+  unit_strike(in, price, delta1, delta2);
   return quorvel_finite({*price, *delta1, *delta2});
 }
 

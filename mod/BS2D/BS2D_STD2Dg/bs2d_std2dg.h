@@ -21,25 +21,19 @@ inline constexpr QuorvelAccepts bs2d_spread_options =
     quorvel_accepts({"CallSpread2dEuro", "PutSpread2dEuro"});
 
 // Spread kernels: price and deltas in S1, S2 of max(S1 - S2 - K, 0).
+using Bs2dSpreadKernel = int (*)(const Bs2dPairInputs &in, double *price, double *delta1,
+                                 double *delta2);
 //  - lower bound of Carmona and Durrleman;
-int Spread_CarmonaAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
-                     double tau, double r, double q1, double q2, double sigma1, double sigma2,
-                     double rho);
+int Spread_CarmonaAn(const Bs2dPairInputs &in, double *price, double *delta1, double *delta2);
 //  - approximation of Bjerksund and Stensland;
-int Spread_BjerksundAn(double *price, double *delta1, double *delta2, double S1, double S2,
-                       double K, double tau, double r, double q1, double q2, double sigma1,
-                       double sigma2, double rho);
+int Spread_BjerksundAn(const Bs2dPairInputs &in, double *price, double *delta1, double *delta2);
 //  - two-dimensional Fourier sum of Hurd and Zhou.
-int Spread_HurdZhou_bsAn(double *price, double *delta1, double *delta2, double S1, double S2,
-                         double K, double tau, double r, double q1, double q2, double sigma1,
-                         double sigma2, double rho);
+int Spread_HurdZhou_bsAn(const Bs2dPairInputs &in, double *price, double *delta1, double *delta2);
 
 // Runs a kernel on the option and model and writes the method's results:
 // the call spread of strike X directly, the put spread of strike X as the
 // call spread of the swapped assets with strike -X.
-int bs2d_spread_compute(void *Opt, void *Mod, PricingMethod *met,
-                        int (*kernel)(double *, double *, double *, double, double, double, double,
-                                      double, double, double, double, double, double));
+int bs2d_spread_compute(void *Opt, void *Mod, PricingMethod *met, Bs2dSpreadKernel kernel);
 
 // The method records, in menu order.
 extern PricingMethod BS2D_STD2Dg_AP_Spread_Carmona;

@@ -149,7 +149,11 @@ int bscir2d_acz_price(const Bscir2dInputs &m, NumFunc_1 *f, double T, int americ
           while (Sd > H && md < kMaxJumps) Sd = stock(x(n, j) - 2 * (++md) * h);
           double Su = Su0;
           while (Su < H && mu < kMaxJumps) Su = stock(x(n, j + 1) + 2 * (++mu) * h);
-          if (md == kMaxJumps || mu == kMaxJumps) return COMPUTATION_FAILED;
+          if (md == kMaxJumps || mu == kMaxJumps) {
+            Fprintf(0, "TR_ACZ: no lattice successor found within %d jumps at step %d\n",
+                    kMaxJumps, n);
+            return COMPUTATION_FAILED;
+          }
           int jd = j - md, ju = j + 1 + mu;
           double pS;
           if (x(n, j + 1) + 2 * mu * h - 1e-9 > xtop) {

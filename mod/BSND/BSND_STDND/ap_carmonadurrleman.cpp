@@ -34,14 +34,7 @@ static_assert(kResults.n == NRES);
 // The "Lower Delta" vector follows the option's size at every initialisation.
 int BSND_STDND_Init(PricingMethod *met, Option *opt) {
   quorvel_method_defaults(met, quorvel_no_params);
-  int size = 1;
-  if (opt != nullptr && opt->OptionParams != nullptr) size = kStdndSize(opt->OptionParams);
-  if (size < 1) size = 1;
-  KovaVect *&deltas = kResultLowerDelta(met->Res);
-  if (deltas == nullptr)
-    deltas = kova_vect_create_from_zero(size);
-  else
-    kova_vect_resize(deltas, size);
+  bsnd_stdnd_size_result(kResultLowerDelta(met->Res), bsnd_stdnd_option_size(opt));
   return 0;
 }
 
@@ -149,7 +142,10 @@ int carmona_durrleman(const BsndInputs &m, const BsndOptionInputs &o, bool call,
   for (int i = 1; i <= d; i++)
     delta[i - 1] = B.eps[i] * w * std::exp(-m.q[i - 1] * T) * cdf_nor(z[i]);
   for (double x : delta)
-    if (!std::isfinite(x)) return COMPUTATION_FAILED;
+    if (!std::isfinite(x)) {
+      Fprintf(0, "AP_CarmonaDurrleman_nd: a delta is not finite\n");
+      return COMPUTATION_FAILED;
+    }
   return quorvel_finite({*price});
 }
 
@@ -168,7 +164,7 @@ int CALC_BSND_STDND_AP_CarmonaDurrleman(void *Opt, void *Mod, PricingMethod *met
   kResultLowerPrice(met->Res) = 0.0;
   if (const int st = quorvel_count_range_check(
           "AP_CarmonaDurrleman_nd", "Model Size",
-          static_cast<const VAR *>(Mod)[BSND_SIZE].Vvalue.V_INT, 1, carmona_durrleman_most_assets(),
+          kBsndSize(static_cast<const VAR *>(Mod)), 1, carmona_durrleman_most_assets(),
           "(the correlation matrix and its factor within the memory budget and a minute)");
       st != 0)
     return st;

@@ -26,14 +26,7 @@ static_assert(kResults.n == NRES);
 // The "Deltas" vector follows the option's size at every initialisation.
 int BSND_STDND_Init(PricingMethod *met, Option *opt) {
   quorvel_method_defaults(met, quorvel_no_params);
-  int size = 1;
-  if (opt != nullptr && opt->OptionParams != nullptr) size = kStdndSize(opt->OptionParams);
-  if (size < 1) size = 1;
-  KovaVect *&deltas = kResultDeltas(met->Res);
-  if (deltas == nullptr)
-    deltas = kova_vect_create_from_zero(size);
-  else
-    kova_vect_resize(deltas, size);
+  bsnd_stdnd_size_result(kResultDeltas(met->Res), bsnd_stdnd_option_size(opt));
   return 0;
 }
 
@@ -189,7 +182,10 @@ int CALC_BSND_STDND_AP_MultiSpread(void *Opt, void *Mod, PricingMethod *met) {
     for (int k = 1; k < d; k++) delta[k] += df[k];
   }
   for (double dv : delta)
-    if (!std::isfinite(dv)) return COMPUTATION_FAILED;
+    if (!std::isfinite(dv)) {
+      Fprintf(0, "AP_MultiSpread: a delta is not finite\n");
+      return COMPUTATION_FAILED;
+    }
   if (const int st = quorvel_finite({price}); st != 0) return st;
   KovaVect *&out = kResultDeltas(met->Res);
   if (out == nullptr) out = kova_vect_create_from_zero(d);

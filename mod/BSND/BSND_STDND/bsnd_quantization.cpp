@@ -326,3 +326,18 @@ std::vector<double> bsnd_correlation_matrix(int d, double rho) {
   for (int i = 0; i < d; i++) C[static_cast<size_t>(i) * d + i] = 1.0;
   return C;
 }
+
+int bsnd_quantization_start(const BsndInputs &m, double T, const BsndQuantizationSizes &z,
+                            BsndSimulation &bs, double *h) {
+  if (z.P < 1 || z.M < 3 || z.N < 1) {
+    Fprintf(0,
+            "N iterations and Tesselation Size must be at least 1, Number of Exercise Dates at "
+            "least 3\n");
+    return COMPUTATION_FAILED;
+  }
+  const int d = m.d;
+  *h = T / (z.M - 1);
+  const std::vector<double> C = bsnd_correlation_matrix(d, m.rho);
+  if (const int st = kova_rand_init(z.gen, d, z.P); st != 0) return st;
+  return bs.Init_BS(d, m.sigma.data(), C.data(), m.q.data(), m.r);
+}

@@ -94,4 +94,18 @@ int quantization_tree_prices(const QuantizationTreeInputs &in, QuantizationCells
 // The d x d correlation matrix row by row: 1 on the diagonal, rho elsewhere.
 std::vector<double> bsnd_correlation_matrix(int d, double rho);
 
+// The sizes of a quantization run: P paths from generator gen, M dates
+// (the first at 0), N grid points a date.
+struct BsndQuantizationSizes {
+  long P;
+  int gen, M, N;
+};
+// The start shared by the quantization methods, for the maturity T: the
+// sizes refused after a message unless P and N are at least 1 and M at
+// least 3; then *h = T / (M - 1), the generator set up for d draws and bs
+// for the model's volatilities, correlation, yields and rate. 0 or an
+// error index.
+int bsnd_quantization_start(const BsndInputs &m, double T, const BsndQuantizationSizes &z,
+                            BsndSimulation &bs, double *h);
+
 #endif

@@ -159,7 +159,10 @@ void BsndSimulation::End_BS() {
 }
 
 int BsndSimulation::BS_Transition_Allocation(int d, double dt) {
-  if (Sigma == nullptr || d != dim) return COMPUTATION_FAILED;
+  if (Sigma == nullptr || d != dim) {
+    Fprintf(0, "The simulation's covariance is not set up for %d assets (it has %d)\n", d, dim);
+    return COMPUTATION_FAILED;
+  }
   try {
     Aux_BS_TD_1.assign(d, 0.0);
     Aux_BS_TD_2.assign(d, 0.0);
@@ -240,7 +243,10 @@ double BsndSimulation::BS_TD(const double *x, const double *y, int d, double dt)
 
 int BsndSimulation::Compute_Inv_Sqrt_BS_Dispersion(int d, const KovaVect *S0, const KovaVect *delta,
                                                    double t, double r) {
-  if (Sigma == nullptr || d != dim) return COMPUTATION_FAILED;
+  if (Sigma == nullptr || d != dim) {
+    Fprintf(0, "The simulation's covariance is not set up for %d assets (it has %d)\n", d, dim);
+    return COMPUTATION_FAILED;
+  }
   const double *s = S0->array, *q = delta->array;
   for (int i = 0; i < d; i++) Vector_BS_Mean[i] = s[i] * std::exp(-(q[i] - r) * t);
   KovaMatPtr D(kova_mat_create_from_zero(d, d)), inv(kova_mat_create_from_zero(d, d));

@@ -44,6 +44,21 @@ int bsnd_stdnd_option_named(const Option *opt, const char *const *names);
 // The option check of the methods that price every American option.
 inline int bsnd_stdnd_chk_american(Option *opt, Model *) { return bsnd_stdnd_american_only(opt); }
 
+// The option's number of assets, at least 1 (1 without an option): the
+// size of the methods' vector results.
+inline int bsnd_stdnd_option_size(const Option *opt) {
+  int size = 1;
+  if (opt != nullptr && opt->OptionParams != nullptr) size = kStdndSize(opt->OptionParams);
+  return size < 1 ? 1 : size;
+}
+// A vector result of n entries: zeros when it is created, else resized.
+inline void bsnd_stdnd_size_result(KovaVect *&v, int n) {
+  if (v == nullptr)
+    v = kova_vect_create_from_zero(n);
+  else
+    kova_vect_resize(v, n);
+}
+
 // The compute step of a method whose N results are real numbers: each set
 // to 0 first (a failed run leaves no result of an earlier one behind), the
 // model's consistency check, then body(m, o, out) under the guard with the
@@ -51,7 +66,7 @@ inline int bsnd_stdnd_chk_american(Option *opt, Model *) { return bsnd_stdnd_ame
 // body succeeds.
 template <int N, class Body>
 int bsnd_stdnd_compute(void *Opt, void *Mod, PricingMethod *met, Body &&body) {
-  for (int k = 0; k < N; k++) met->Res[k].Vvalue.V_DOUBLE = 0.0;
+  for (int k = 0; k < N; k++) met->Res[k].Vvalue.V_DOUBLE = 0.0;  // raw: N results by position
   const VAR *mod = static_cast<const VAR *>(Mod);
   if (const int st = bsnd_inputs_consistent(mod); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(mod);
@@ -59,7 +74,7 @@ int bsnd_stdnd_compute(void *Opt, void *Mod, PricingMethod *met, Body &&body) {
   double out[N] = {};
   const int st = quorvel_guard([&] { return body(m, o, out); });
   if (st != 0) return st;
-  for (int k = 0; k < N; k++) met->Res[k].Vvalue.V_DOUBLE = out[k];
+  for (int k = 0; k < N; k++) met->Res[k].Vvalue.V_DOUBLE = out[k];  // raw: as above
   return 0;
 }
 
@@ -84,13 +99,21 @@ extern PricingMethod BSND_STDND_FD_GreedySvd;
 extern PricingMethod BSND_STDND_MC_LongstaffSchwartz_chaos;
 
 // Kernels of the methods, for the benchmarks.
+// A run of the stochastic grid method: the assets' spots, volatilities and
+// dividend yields, their correlation, the maturity T, the strike K, the
+// continuous rate r; M exercise dates T/M apart, N paths from the
+// generator of that index, regression degree p.
+struct BsndJainOosterleeRun {
+  const KovaVect *spot, *sigma, *divid;
+  double rho, T, K, r;
+  int M;
+  long N;
+  int generator, p;
+};
 // The stochastic grid method for the Bermudan call on the maximum of the
-// assets (strike K, M exercise dates T/M apart, N paths, regression degree
-// p): the path estimator into *price and, when error is not null, its
+// assets: the path estimator into *price and, when error is not null, its
 // standard error. Returns 0, or an error index after a message.
-int MC_JainOosterleeND(const KovaVect *spot, const KovaVect *sigma, const KovaVect *divid, int M,
-                       long N, int generator, double rho, double T, double K, double r, int p,
-                       double *price, double *error = nullptr);
+int MC_JainOosterleeND(const BsndJainOosterleeRun &run, double *price, double *error = nullptr);
 // The Malliavin method for the Bermudan option of payoff on independent
 // assets (rho must be 0): n dates T/n apart, N paths; the price and the
 // half-width of its 95 % interval. Returns 0, or an error index after a

@@ -187,11 +187,19 @@ int bsnd_barraquand_martineau(const BsndInputs &m, const BsndOptionInputs &o,
   for (long p = 0; p < N; p++) {
     sim.ForwardPath(Path.data(), spot, 0, n, d, s.generator, h, sqh);
     double v = bsnd_payoff_at(o.payoff, Path.data(), d);
-    if (!(v >= 0.0)) return COMPUTATION_FAILED;
+    if (!(v >= 0.0)) {
+      Fprintf(0, "MC_BarraquandMartineau_ND: the payoff is %g; the cells take a payoff of 0 or "
+                 "more\n", v);
+      return COMPUTATION_FAILED;
+    }
     int cell = cell_of(0, v);
     for (int j = 0; j + 1 < n; j++) {
       const double vn = bsnd_payoff_at(o.payoff, &Path[static_cast<size_t>(j + 1) * d], d);
-      if (!(vn >= 0.0)) return COMPUTATION_FAILED;
+      if (!(vn >= 0.0)) {
+        Fprintf(0, "MC_BarraquandMartineau_ND: the payoff is %g; the cells take a payoff of 0 "
+                   "or more\n", vn);
+        return COMPUTATION_FAILED;
+      }
       const int cn = cell_of(j + 1, vn);
       Weights[static_cast<size_t>(j) * cc + cell] += 1;
       Transition[(static_cast<size_t>(j) * cc + cell) * cc + cn] += 1.0;

@@ -71,20 +71,14 @@ int penal_kind = -1;
 // "Delta" follows the option's size.
 int BSND_STDND_Init(PricingMethod *met, Option *opt) {
   const bool first = quorvel_method_defaults(met, kParams);
-  int size = 1, american = 0;
-  if (opt != nullptr && opt->OptionParams != nullptr) {
-    size = std::max(kStdndSize(opt->OptionParams), 1);
+  int american = 0;
+  if (opt != nullptr && opt->OptionParams != nullptr)
     american = kStdndExercise(opt->OptionParams) == 1 ? 1 : 0;
-  }
   if (first || american != penal_kind) {
     kPenal(met->Par) = american ? kAmericanPenal : 0.0;
     penal_kind = american;
   }
-  KovaVect *&deltas = kResultDelta(met->Res);
-  if (deltas == nullptr)
-    deltas = kova_vect_create_from_zero(size);
-  else
-    kova_vect_resize(deltas, size);
+  bsnd_stdnd_size_result(kResultDelta(met->Res), bsnd_stdnd_option_size(opt));
   return 0;
 }
 

@@ -205,9 +205,11 @@ int fit_and_continue(Workspace &ws, JainOosterleeParams &params, const LogSteps 
 
 }  // namespace
 
-int MC_JainOosterleeND(const KovaVect *spot, const KovaVect *sigma, const KovaVect *divid, int M,
-                       long N, int generator, double rho, double T, double K, double r, int p,
-                       double *price, double *error) {
+int MC_JainOosterleeND(const BsndJainOosterleeRun &run, double *price, double *error) {
+  const KovaVect *spot = run.spot, *sigma = run.sigma, *divid = run.divid;
+  const double rho = run.rho, T = run.T, K = run.K, r = run.r;
+  const int M = run.M, generator = run.generator, p = run.p;
+  const long N = run.N;
   *price = 0.0;
   if (error != nullptr) *error = 0.0;
   const int d = spot->size;
@@ -314,9 +316,18 @@ int CALC_BSND_STDND_MC_JainOosterleeND(void *Opt, void *Mod, PricingMethod *met)
   KovaVect divid = kova_vect_wrap_array(m.q.data(), m.d);
   double price = 0.0, error = 0.0;
   const int st = quorvel_guard([&] {
-    return MC_JainOosterleeND(&spot, &sigma, &divid, kNumberOfExerciseDates(met->Par),
-                              kNIterations(met->Par), kRandomGenerator(met->Par), m.rho, o.T, o.K,
-                              m.r, kApproximationOrder(met->Par), &price, &error);
+    const BsndJainOosterleeRun run{&spot,
+                                   &sigma,
+                                   &divid,
+                                   m.rho,
+                                   o.T,
+                                   o.K,
+                                   m.r,
+                                   kNumberOfExerciseDates(met->Par),
+                                   kNIterations(met->Par),
+                                   kRandomGenerator(met->Par),
+                                   kApproximationOrder(met->Par)};
+    return MC_JainOosterleeND(run, &price, &error);
   });
   if (st != 0) return st;
   kResultPrice(met->Res) = price;

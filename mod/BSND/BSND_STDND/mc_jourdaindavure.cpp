@@ -190,7 +190,7 @@ int bsnd_is_drift(const double *f, const double *G, long N, int d, double T, dou
 }
 
 int CALC_BSND_STDND_MC_Jourdain_Davure(void *Opt, void *Mod, PricingMethod *met) {
-  for (int k = 0; k < NRES; k++) met->Res[k].Vvalue.V_DOUBLE = 0.0;
+  for (int k = 0; k < NRES; k++) met->Res[k].Vvalue.V_DOUBLE = 0.0;  // raw: every result cleared
   if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
   const BsndOptionInputs o = bsnd_option_inputs(Opt, m);

@@ -282,7 +282,7 @@ int importance_drift(const BsndInputs &m, const BsndOptionInputs &o, KovaRng *rn
   std::unique_ptr<KovaVect, VectFree> th(
       ComputeEuropeanBSDrift(spot.get(), sig.get(), div.get(), rng,
                              static_cast<int>(std::min(N, 500000L)), o.payoff, m.r, n * h, m.rho));
-  if (th == nullptr) return COMPUTATION_FAILED;
+  if (th == nullptr) return COMPUTATION_FAILED;  // reason printed by the callee
   for (int j = 0; j < d; j++) theta[j] = th->array[j] * std::sqrt(h);
   return 0;
 }

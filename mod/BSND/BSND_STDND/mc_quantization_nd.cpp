@@ -57,19 +57,13 @@ class GridCells : public QuantizationCells {
 };
 
 int quantization(double *forward, double *backward, double *forward_error, const BsndInputs &m,
-                 const BsndOptionInputs &o, const KovaVect *spot, long P, int gen, int M, int N) {
-  if (P < 1 || M < 3 || N < 1) {
-    Fprintf(0,
-            "N iterations and Tesselation Size must be at least 1, Number of Exercise Dates at "
-            "least 3\n");
-    return COMPUTATION_FAILED;
-  }
-  const int d = m.d;
-  const double h = o.T / (M - 1);
-  const std::vector<double> C = bsnd_correlation_matrix(d, m.rho);
-  if (const int st = kova_rand_init(gen, d, P); st != 0) return st;
+                 const BsndOptionInputs &o, const KovaVect *spot, const BsndQuantizationSizes &z) {
+  const long P = z.P;
+  const int gen = z.gen, M = z.M, N = z.N;
   BsndSimulation bs;
-  if (const int st = bs.Init_BS(d, m.sigma.data(), C.data(), m.q.data(), m.r); st != 0) return st;
+  double h = 0.0;
+  if (const int st = bsnd_quantization_start(m, o.T, z, bs, &h); st != 0) return st;
+  const int d = m.d;
 
   std::vector<double> Q, BSQ, sqrt_inv_time;
   quorvel_reserve(quorvel_bytes(2LL * N * M * d + M, sizeof(double)));
@@ -106,8 +100,9 @@ int CALC_BSND_STDND_MC_QuantizationND(void *Opt, void *Mod, PricingMethod *met) 
   return bsnd_stdnd_compute<NRES>(
       Opt, Mod, met, [&](const BsndInputs &m, const BsndOptionInputs &o, double *out) {
         return quantization(&out[FORWARD_PRICE], &out[BACKWARD_PRICE], &out[ERROR_PRICE], m, o,
-                            kBsndSpot(mod), kNIterations(met->Par), kRandomGenerator(met->Par),
-                            kExerciseDates(met->Par), kTesselationSize(met->Par));
+                            kBsndSpot(mod),
+                            {kNIterations(met->Par), kRandomGenerator(met->Par),
+                             kExerciseDates(met->Par), kTesselationSize(met->Par)});
       });
 }
 

@@ -63,20 +63,15 @@ int BSND_STDND_Init(PricingMethod *met, Option *opt) {
     met->init = 1;
     met->Par[N_ITERATIONS].Vvalue = kParams.v[N_ITERATIONS].Vvalue;
     met->Par[RANDOM_GENERATOR].Vvalue = kParams.v[RANDOM_GENERATOR].Vvalue;
-    for (int p : {GRAPH_FILE, GRID_FILE})
-      if (met->Par[p].Vvalue.V_FILENAME == nullptr) {
-        met->Par[p].Vvalue.V_FILENAME = static_cast<char *>(std::calloc(QUORVEL_MAX_PATH, 1));
-        if (met->Par[p].Vvalue.V_FILENAME == nullptr) return MEMORY_ALLOCATION_FAILURE;
+    for (const QuorvelParam<char *> &file : {kGraphFile, kGridFile})
+      if (char *&path = file(met->Par); path == nullptr) {
+        path = static_cast<char *>(std::calloc(QUORVEL_MAX_PATH, 1));
+        if (path == nullptr) return MEMORY_ALLOCATION_FAILURE;
       }
   }
-  int size = 1;
-  if (opt != nullptr && opt->OptionParams != nullptr) size = kStdndSize(opt->OptionParams);
-  if (size < 1) size = 1;
+  const int size = bsnd_stdnd_option_size(opt);
   KovaVect *&delta = kResultDelta(met->Res);
-  if (delta == nullptr)
-    delta = kova_vect_create_from_zero(size);
-  else
-    kova_vect_resize(delta, size);
+  bsnd_stdnd_size_result(delta, size);
   if (delta == nullptr) return MEMORY_ALLOCATION_FAILURE;
   // A name that does not fit is left empty rather than cut to another path.
   char *graph = kGraphFile(met->Par);

@@ -6,7 +6,7 @@
 #include "common/error_msg.h"
 
 int BSND_DEFAULT_STDNDr_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[BSND_DEFAULT_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kBsndCurrentDate(mod->ModelParams);
   const double maturity = kStdndrMaturity(opt->OptionParams);
   if (date_past_maturity(now, maturity, DATE_NOT_AT_MATURITY))
     return 1;  // reason printed by the callee

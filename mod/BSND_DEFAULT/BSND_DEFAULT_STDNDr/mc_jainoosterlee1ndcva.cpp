@@ -43,6 +43,14 @@ constexpr QuorvelVarList kResults =
 // errors of those means.
 constexpr int kBatches = 10;
 static_assert(kResults.n == NRES);
+constexpr QuorvelParam<double> kAdjustments[4] = {
+    quorvel_param<double>(kResults, CVA_DIRECT, "CVA Direct Estimator"),
+    quorvel_param<double>(kResults, CVA_PATH, "CVA Path Estimator"),
+    quorvel_param<double>(kResults, DVA_DIRECT, "DVA Direct Estimator"),
+    quorvel_param<double>(kResults, DVA_PATH, "DVA Path Estimator")};
+constexpr QuorvelParam<double> kCvaErrors[2] = {
+    quorvel_param<double>(kResults, CVA_DIRECT_ERROR, "Error Price"),
+    quorvel_param<double>(kResults, CVA_PATH_ERROR, "Error CVA Path Estimator")};
 
 constexpr char kHelp[] = "MC_JainOosterlee1CVA_ND";
 
@@ -54,7 +62,7 @@ constexpr QuorvelVarList kParams = bsnd_bundling_param_list(100000);
 }  // namespace
 
 int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, PricingMethod *met) {
-  for (int k = 0; k < NRES; k++) met->Res[k].Vvalue.V_DOUBLE = 0.0;
+  for (int k = 0; k < NRES; k++) met->Res[k].Vvalue.V_DOUBLE = 0.0;  // raw: every result cleared
   const VAR *mod = static_cast<const VAR *>(Mod);
   const VAR *opt = static_cast<const VAR *>(Opt);
   const char *name = "MC_JainOosterlee1NDCVA";
@@ -77,13 +85,13 @@ int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, Pricin
     const long long most = quorvel_count_within(QUORVEL_MC_MAX_WORK, kWorkPerAsset * paths_dates);
     if (most >= 1)
       if (const int err = quorvel_count_range_check(
-              name, "Model Size", mod[BSND_DEFAULT_SIZE].Vvalue.V_INT, 1, most, why))
+              name, "Model Size", kBsndSize(mod), 1, most, why))
         return err;
   }
   if (const int st = bsnd_inputs_consistent(mod); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(mod);
-  const double lambda = mod[BSND_DEFAULT_INTENSITY].Vvalue.V_DOUBLE;
-  const double R = mod[BSND_DEFAULT_RECOVERY].Vvalue.V_DOUBLE;
+  const double lambda = kBsndDefaultIntensity(mod);
+  const double R = kBsndDefaultRecovery(mod);
   NumFunc_nd *payoff = kStdndrPayoff(opt);
   const double T = kStdndrMaturity(opt) - m.t0;
   const double K = kStdndrPayoffStrike(payoff->Par);
@@ -130,10 +138,10 @@ int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, Pricin
     }
   }
   const double n = kBatches;
-  for (int k = 0; k < 4; k++) met->Res[k].Vvalue.V_DOUBLE = sum[k] / n;
+  for (int k = 0; k < 4; k++) kAdjustments[k](met->Res) = sum[k] / n;
   for (int k = 0; k < 2; k++) {
     const double mean = sum[k] / n;
-    met->Res[CVA_DIRECT_ERROR + k].Vvalue.V_DOUBLE =
+    kCvaErrors[k](met->Res) =
         std::sqrt(std::fmax(sum2[k] / n - mean * mean, 0.0) / (n - 1));
   }
   return 0;

@@ -16,6 +16,7 @@
 #include "kova/kova_text_io.h"
 #include "kova/kova_vector.h"
 #include "mod/COPULA/copula.h"
+#include "mod/COPULA/stdndc_option_slots.h"
 #include "opt/STDNDc/STDNDc.h"
 
 namespace {
@@ -157,8 +158,10 @@ int COPULA_STDNDc_check_counts(int, Planning *, PricingMethod *met) {
   int bad = 0;
   for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Par[i].Vtype != QUORVEL_NULLTYPE; i++) {
     const VAR &v = met->Par[i];
-    if (v.Vtype != QUORVEL_INTEGERTYPE || v.Vvalue.V_INT >= 1) continue;
-    quorvel_domain_refuse(v.Vname, v.Vvalue.V_INT, "at least 1");
+    if (v.Vtype != QUORVEL_INTEGERTYPE) continue;
+    const int count = v.Vvalue.V_INT;  // raw: every integer entry of the method's list, by type
+    if (count >= 1) continue;
+    quorvel_domain_refuse(v.Vname, count, "at least 1");
     bad++;
   }
   return bad;
@@ -171,11 +174,11 @@ int COPULA_STDNDc_Init(PricingMethod *met, Option *opt) {
   if (!quorvel_method_defaults(met, *params)) return 0;
   int m = 1;
   if (opt != nullptr && opt->OptionParams != nullptr) {
-    const KovaVect *tr = opt->OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT;
+    const KovaVect *tr = kStdndcTranches(opt->OptionParams);
     if (tr != nullptr && tr->size > 1) m = tr->size - 1;
   }
-  for (int r : {COPULA_RES_PRICE, COPULA_RES_DLEG, COPULA_RES_PLEG}) {
-    KovaVect *&v = met->Res[r].Vvalue.V_VECT;
+  for (const QuorvelParam<KovaVect *> &r : {kCopulaResPrice, kCopulaResDleg, kCopulaResPleg}) {
+    KovaVect *&v = r(met->Res);
     if (v == nullptr)
       v = kova_vect_create_from_zero(m);
     else
@@ -185,13 +188,13 @@ int COPULA_STDNDc_Init(PricingMethod *met, Option *opt) {
 }
 
 std::vector<double> get_t_recovery_arg(const VAR *recovery_type) {
-  const int key = recovery_type->Vvalue.V_INT;
+  const int key = recovery_type->Vvalue.V_INT;  // raw: one entry passed alone, not its list
   const VAR *arg = lookup_quorvel_enum_par(recovery_type, key);
   if (arg == nullptr) return {};
-  if (key == COPULA_RECOVERY_CONSTANT) return {arg->Vvalue.V_DOUBLE};
-  if (key == COPULA_RECOVERY_UNIFORM && arg->Vvalue.V_VECT != nullptr)
-    return std::vector<double>(arg->Vvalue.V_VECT->array,
-                               arg->Vvalue.V_VECT->array + arg->Vvalue.V_VECT->size);
+  // Raw below: the member's parameter, a real or a vector by the member.
+  if (key == COPULA_RECOVERY_CONSTANT) return {arg->Vvalue.V_DOUBLE};  // raw: the member's real
+  const KovaVect *bounds = key == COPULA_RECOVERY_UNIFORM ? arg->Vvalue.V_VECT : nullptr;  // raw
+  if (bounds != nullptr) return std::vector<double>(bounds->array, bounds->array + bounds->size);
   return {};
 }
 
@@ -213,7 +216,7 @@ namespace {
 // Tranches and the result vectors, one entry per tranche. 0 or an error
 // index after a message.
 int tranche_inputs(const char *name, const VAR *opt, PricingMethod *met, CdoPricingInputs *in) {
-  const KovaVect *tr = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
+  const KovaVect *tr = kStdndcTranches(opt);
   if (tr == nullptr || tr->size < 2) {
     Fprintf(0, "%s: \"Tranches\" needs at least two attachment points\n", name);
     return COMPUTATION_FAILED;
@@ -225,8 +228,8 @@ int tranche_inputs(const char *name, const VAR *opt, PricingMethod *met, CdoPric
     }
   in->m = tr->size - 1;
   in->tranches = tr->array;
-  for (int r : {COPULA_RES_PRICE, COPULA_RES_DLEG, COPULA_RES_PLEG}) {
-    KovaVect *&v = met->Res[r].Vvalue.V_VECT;
+  for (const QuorvelParam<KovaVect *> &r : {kCopulaResPrice, kCopulaResDleg, kCopulaResPleg}) {
+    KovaVect *&v = r(met->Res);
     if (v == nullptr) v = kova_vect_create_from_zero(in->m);
     if (v == nullptr || kova_vect_resize(v, in->m) != 0 || v->size != in->m)
       return MEMORY_ALLOCATION_FAILURE;
@@ -237,9 +240,9 @@ int tranche_inputs(const char *name, const VAR *opt, PricingMethod *met, CdoPric
 // Payment dates and the discount curve. 0 or an error index after a
 // message.
 int date_inputs(const char *name, const VAR *opt, const VAR *mod, CdoPricingInputs *in) {
-  const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
-  const int f = opt[STDNDC_COUPONS].Vvalue.V_INT;
-  const double r = mod[COPULA_INTEREST].Vvalue.V_DOUBLE;
+  const double T = kStdndcMaturity(opt);
+  const int f = kStdndcCoupons(opt);
+  const double r = kCopulaInterest(mod);
   if (f < 1) {
     Fprintf(0, "%s: the number of coupon payments per year must be at least 1\n", name);
     return COMPUTATION_FAILED;
@@ -270,17 +273,17 @@ int date_inputs(const char *name, const VAR *opt, const VAR *mod, CdoPricingInpu
 int name_inputs(const char *name, const VAR *opt, const VAR *mod, CdoPricingInputs *in,
                 int *nominal_key_out, int *intensity_key_out) {
   const int n = in->n;
-  const int nominal_key = opt[STDNDC_NOMINALS].Vvalue.V_INT;
+  const int nominal_key = kStdndcNominals(opt);
   *nominal_key_out = nominal_key;
   if (nominal_key == STDNDC_NON_HOMOGENEOUS) {
     const VAR *file = lookup_quorvel_enum_par(&opt[STDNDC_NOMINALS], nominal_key);
-    if (int err = read_name_values(name, "nominal", file ? file->Vvalue.V_FILENAME : nullptr, n,
-                                   true, &in->nominals))
+    const char *path = file ? file->Vvalue.V_FILENAME : nullptr;  // raw: the member's file
+    if (int err = read_name_values(name, "nominal", path, n, true, &in->nominals))
       return err;
   } else {
     in->nominals.assign(n, 1.0 / n);
   }
-  const int intensity_key = mod[COPULA_INTENSITY_TYPE].Vvalue.V_INT;
+  const int intensity_key = kCopulaIntensityType(mod);
   *intensity_key_out = intensity_key;
   const VAR *intensity = lookup_quorvel_enum_par(&mod[COPULA_INTENSITY_TYPE], intensity_key);
   if (intensity == nullptr) {
@@ -288,14 +291,15 @@ int name_inputs(const char *name, const VAR *opt, const VAR *mod, CdoPricingInpu
     return COMPUTATION_FAILED;
   }
   if (intensity_key == COPULA_INTENSITY_HOMOGENEOUS) {
-    const double lambda = intensity->Vvalue.V_DOUBLE;
+    const double lambda = intensity->Vvalue.V_DOUBLE;  // raw: the member's real
     if (!std::isfinite(lambda) || lambda < 0.0) {
       Fprintf(0, "%s: the intensity must be zero or positive\n", name);
       return COMPUTATION_FAILED;
     }
     in->intensities.assign(n, lambda);
-  } else if (int err = read_name_values(name, "intensity", intensity->Vvalue.V_FILENAME, n, false,
-                                        &in->intensities)) {
+  } else if (int err = read_name_values(name, "intensity",
+                                        intensity->Vvalue.V_FILENAME,  // raw: the member's file
+                                        n, false, &in->intensities)) {
     return err;
   }
   return 0;
@@ -303,13 +307,13 @@ int name_inputs(const char *name, const VAR *opt, const VAR *mod, CdoPricingInpu
 
 // Recovery and copula. 0 or an error index after a message.
 int recovery_copula_inputs(const char *name, const VAR *mod, CdoPricingInputs *in) {
-  in->recovery_key = mod[COPULA_RECOVERY_TYPE].Vvalue.V_INT;
+  in->recovery_key = kCopulaRecoveryType(mod);
   in->recovery = get_t_recovery_arg(&mod[COPULA_RECOVERY_TYPE]);
   if (int err = check_recovery(name, in->recovery_key, in->recovery)) return err;
-  in->copula_key = mod[COPULA_COPULA].Vvalue.V_INT;
+  in->copula_key = kCopulaCopula(mod);
   const VAR *cpar = lookup_quorvel_enum_par(&mod[COPULA_COPULA], in->copula_key);
   const int needed = copula_param_count(in->copula_key);
-  const KovaVect *cv = cpar != nullptr ? cpar->Vvalue.V_VECT : nullptr;
+  const KovaVect *cv = cpar != nullptr ? cpar->Vvalue.V_VECT : nullptr;  // raw: the member's vector
   if (needed == 0 || cv == nullptr || cv->size < needed) {
     Fprintf(0, "%s: the copula needs %d entries in \"Copula Parameters\"\n", name, needed);
     return COMPUTATION_FAILED;
@@ -323,7 +327,7 @@ int recovery_copula_inputs(const char *name, const VAR *mod, CdoPricingInputs *i
 int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
                              CdoPricingInputs *in) {
   const char *name = met->Name;
-  in->n = mod[COPULA_COMPANIES].Vvalue.V_INT;
+  in->n = kCopulaCompanies(mod);
   if (in->n < 1) {
     Fprintf(0, "%s: the number of companies must be at least 1\n", name);
     return COMPUTATION_FAILED;
@@ -344,7 +348,7 @@ int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
   in->method_params.clear();
   for (int i = 0; met->Par[i].Vtype != QUORVEL_NULLTYPE; i++) {
     if (met->Par[i].Vtype != QUORVEL_INTEGERTYPE) continue;
-    const int v = met->Par[i].Vvalue.V_INT;
+    const int v = met->Par[i].Vvalue.V_INT;  // raw: every integer entry of the method's list
     if (v < 1) {
       Fprintf(0, "%s: \"%s\" must be at least 1\n", name, met->Par[i].Vname);
       return COMPUTATION_FAILED;
@@ -575,11 +579,15 @@ int semi_analytic_legs(const CdoRun &c, double *spreads, double *dlegs, double *
 
 }  // namespace
 
-int price_cdo(int n, const double *nominals, int n_dates, const double *dates, int n_points,
-              const double *tranches, const double *intensities, int n_curve, const double *curve_t,
-              const double *curve_r, int recovery_key, const double *recovery, int copula_key,
-              const double *copula_params, int code, const int *method_params, double *spreads,
-              double *dlegs, double *plegs) {
+int price_cdo(const CdoPricingInputs &in, int code, double *spreads, double *dlegs, double *plegs) {
+  const int n = in.n, n_dates = static_cast<int>(in.dates.size()), n_points = in.m + 1;
+  const int n_curve = static_cast<int>(in.curve_t.size());
+  const double *nominals = in.nominals.data(), *dates = in.dates.data(), *tranches = in.tranches;
+  const double *intensities = in.intensities.data(), *curve_t = in.curve_t.data(),
+               *curve_r = in.curve_r.data();
+  const int recovery_key = in.recovery_key, copula_key = in.copula_key;
+  const double *recovery = in.recovery.data(), *copula_params = in.copula_params.data();
+  const int *method_params = in.method_params.data();
   if (!known_code(code)) {
     Fprintf(0, "Unknown method\n");
     return UNTREATED_CASE;
@@ -655,15 +663,10 @@ int cdo_prepare_inputs(void *Opt, void *Mod, PricingMethod *met, CdoPricingInput
 }
 
 int cdo_price_inputs(const CdoPricingInputs &in, int code, PricingMethod *met) {
-  double *spreads = met->Res[COPULA_RES_PRICE].Vvalue.V_VECT->array;
-  double *dlegs = met->Res[COPULA_RES_DLEG].Vvalue.V_VECT->array;
-  double *plegs = met->Res[COPULA_RES_PLEG].Vvalue.V_VECT->array;
-  if (int e = price_cdo(in.n, in.nominals.data(), static_cast<int>(in.dates.size()),
-                        in.dates.data(), in.m + 1, in.tranches, in.intensities.data(),
-                        static_cast<int>(in.curve_t.size()), in.curve_t.data(), in.curve_r.data(),
-                        in.recovery_key, in.recovery.data(), in.copula_key, in.copula_params.data(),
-                        code, in.method_params.data(), spreads, dlegs, plegs))
-    return e;
+  double *spreads = kCopulaResPrice(met->Res)->array;
+  double *dlegs = kCopulaResDleg(met->Res)->array;
+  double *plegs = kCopulaResPleg(met->Res)->array;
+  if (int e = price_cdo(in, code, spreads, dlegs, plegs)) return e;
   for (int j = 0; j < in.m; j++)
     if (int e = quorvel_finite({spreads[j], dlegs[j], plegs[j]})) return e;
   return 0;

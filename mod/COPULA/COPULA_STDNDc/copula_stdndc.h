@@ -17,6 +17,7 @@
 #include "common/math/cdo/cdo.h"
 #include "common/math/cdo/cdo_tranches.h"
 #include "common/math/cdo/copula.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 
 extern Pricing COPULA_STDNDc_pricing;
@@ -39,6 +40,12 @@ inline constexpr QuorvelVarList COPULA_STDNDC_RESULTS =
     quorvel_list({quorvel_storage_var("Price(bp)", QUORVEL_VECTORTYPE),
                   quorvel_storage_var("D_leg", QUORVEL_VECTORTYPE),
                   quorvel_storage_var("P_leg", QUORVEL_VECTORTYPE)});
+inline constexpr auto kCopulaResPrice =
+    quorvel_param<KovaVect *>(COPULA_STDNDC_RESULTS, COPULA_RES_PRICE, "Price(bp)");
+inline constexpr auto kCopulaResDleg =
+    quorvel_param<KovaVect *>(COPULA_STDNDC_RESULTS, COPULA_RES_DLEG, "D_leg");
+inline constexpr auto kCopulaResPleg =
+    quorvel_param<KovaVect *>(COPULA_STDNDC_RESULTS, COPULA_RES_PLEG, "P_leg");
 
 // The parameters of the Laurent-Gregory method.
 enum CopulaLgParam { COPULA_LG_SUBDIVISIONS = 0 };
@@ -50,6 +57,10 @@ enum CopulaSteinParam { COPULA_STEIN_SUBDIVISIONS = 0, COPULA_STEIN_GENERATOR = 
 inline constexpr QuorvelVarList COPULA_STEIN_PARAMS =
     quorvel_list({quorvel_int_var("N subdvisions", QUORVEL_INTEGERTYPE, 4),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0)});
+inline constexpr auto kCopulaSteinSubdivisions =
+    quorvel_param<int>(COPULA_STEIN_PARAMS, COPULA_STEIN_SUBDIVISIONS, "N subdvisions");
+inline constexpr auto kCopulaSteinGenerator =
+    quorvel_param<int>(COPULA_STEIN_PARAMS, COPULA_STEIN_GENERATOR, "RandomGenerator");
 // The parameters of the Hull-White method.
 enum CopulaHwParam { COPULA_HW_SUBDIVISIONS = 0 };
 inline constexpr QuorvelVarList COPULA_HW_PARAMS =
@@ -59,6 +70,8 @@ enum CopulaMcParam { COPULA_MC_SIMULATIONS = 0, COPULA_MC_CONTROL = 1 };
 inline constexpr QuorvelVarList COPULA_MC_PARAMS =
     quorvel_list({quorvel_int_var("N simulations", QUORVEL_INTEGERTYPE, 10000),
                   quorvel_enum_var("Use control variate", &QuorvelEnumBool, 0)});
+inline constexpr auto kCopulaMcControl =
+    quorvel_param<int>(COPULA_MC_PARAMS, COPULA_MC_CONTROL, "Use control variate");
 // The parameters of the saddle-point method.
 enum CopulaSaddleParam { COPULA_SADDLE_SUBDIVISIONS = 0 };
 inline constexpr QuorvelVarList COPULA_SADDLE_PARAMS =
@@ -121,17 +134,13 @@ std::vector<double> get_t_recovery_arg(const VAR *recovery_type);
 int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
                              CdoPricingInputs *in);
 
-// Prices the m tranches of the CDO on the n names for the method code and
-// writes spreads (basis points), default legs and payment legs (m entries
-// each). Returns 0, MEMORY_ALLOCATION_FAILURE when the working storage does
+// Prices the in.m tranches of the CDO on the in.n names of in for the method
+// code and writes spreads (basis points), default legs and payment legs (m
+// entries each). Returns 0, MEMORY_ALLOCATION_FAILURE when the working storage does
 // not fit the memory budget, COMPUTATION_FAILED when the copula cannot be
 // built or its probabilities fail, or UNTREATED_CASE after "Unknown method"
 // for a code without a loss computation.
-int price_cdo(int n, const double *nominals, int n_dates, const double *dates, int n_points,
-              const double *tranches, const double *intensities, int n_curve, const double *curve_t,
-              const double *curve_r, int recovery_key, const double *recovery, int copula_key,
-              const double *copula_params, int code, const int *method_params, double *spreads,
-              double *dlegs, double *plegs);
+int price_cdo(const CdoPricingInputs &in, int code, double *spreads, double *dlegs, double *plegs);
 
 // The time grid of the analytic methods: the start 0 (a point of its own,
 // spacing 0), then every payment period, from 0 to the first date and

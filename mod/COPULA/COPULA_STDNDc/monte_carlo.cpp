@@ -196,7 +196,7 @@ int mc_payment_vc_leg(const CDO *cdo, copula *cop, const step_fun *R, long n_pat
 int CALC_COPULA_STDNDc_MonteCarlo(void *Opt, void *Mod, PricingMethod *met) {
   CdoPricingInputs in;
   if (int err = cdo_prepare_inputs(Opt, Mod, met, &in)) return err;
-  const bool control = met->Par[COPULA_MC_CONTROL].Vvalue.V_INT == 1;
+  const bool control = kCopulaMcControl(met->Par) == 1;
   return cdo_price_inputs(in, control ? CDO_MONTE_CARLO_CV : CDO_MONTE_CARLO, met);
 }
 

@@ -21,6 +21,7 @@
 #include "kova/kova_vector.h"
 #include "mod/COPULA/COPULA_STDNDc/copula_stdndc.h"
 #include "mod/COPULA/copula.h"
+#include "mod/COPULA/stdndc_option_slots.h"
 #include "opt/STDNDc/STDNDc.h"
 
 namespace {
@@ -139,7 +140,11 @@ int for_pr_Hmat(const copula *cop, int N, int D, int n, const double *intensity,
     for (int j = 0; j <= M; j++) {
       std::unique_ptr<double, ProbFree> q(
           cop->compute_prob(cop, 1.0 - std::exp(-j * intensity[i] * h)));
-      if (!q) return COMPUTATION_FAILED;
+      if (!q) {
+        Fprintf(0, "Stein: the copula's conditional default probabilities of name %d at time "
+                   "step %d cannot be computed\n", i, j);
+        return COMPUTATION_FAILED;
+      }
       for (int k = 0; k < Q; k++) table->at(k, i, j) = q.get()[k];
     }
   return 0;
@@ -246,9 +251,9 @@ int CALC_COPULA_STDNDc_Stein(void *Opt, void *Mod, PricingMethod *met) {
               COPULA_STEIN_MIN_NAMES, n);
       return COMPUTATION_FAILED;
     }
-    const int gen = met->Par[COPULA_STEIN_GENERATOR].Vvalue.V_INT;
-    const int N = met->Par[COPULA_STEIN_SUBDIVISIONS].Vvalue.V_INT;
-    const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
+    const int gen = kCopulaSteinGenerator(met->Par);
+    const int N = kCopulaSteinSubdivisions(met->Par);
+    const double T = kStdndcMaturity(opt);
     const int D = static_cast<int>(in.dates.size());
     // The excess losses of every attachment point at the M + 1 times.
     // The excess losses take (m + 2) (N D + 1) doubles: the most
@@ -268,7 +273,7 @@ int CALC_COPULA_STDNDc_Stein(void *Opt, void *Mod, PricingMethod *met) {
     if (int err = quorvel_check_budget(
             quorvel_size_product({m + 2LL, M + 1LL, static_cast<long long>(sizeof(double))})))
       return err;
-    SteinPortfolio pf{static_cast<double>(n), mod[COPULA_INTEREST].Vvalue.V_DOUBLE,
+    SteinPortfolio pf{static_cast<double>(n), kCopulaInterest(mod),
                       in.intensities[0]};
     if (kova_rand_init(gen, 1, 0) != 0) {
       Fprintf(0, "Stein: random generator %d cannot be used\n", gen);
@@ -318,9 +323,9 @@ int CALC_COPULA_STDNDc_Stein(void *Opt, void *Mod, PricingMethod *met) {
           excess[a][j] = esperance(cop.get(), j, n, in.nominals.data(), recovery.data(), table,
                                    in.tranches[a]);
     }
-    double *spreads = met->Res[COPULA_RES_PRICE].Vvalue.V_VECT->array;
-    double *dlegs = met->Res[COPULA_RES_DLEG].Vvalue.V_VECT->array;
-    double *plegs = met->Res[COPULA_RES_PLEG].Vvalue.V_VECT->array;
+    double *spreads = kCopulaResPrice(met->Res)->array;
+    double *dlegs = kCopulaResDleg(met->Res)->array;
+    double *plegs = kCopulaResPleg(met->Res)->array;
     std::vector<double> E(M + 1);
     for (int t = 0; t < m; t++) {
       for (int j = 0; j <= M; j++) E[j] = excess[t][j] - excess[t + 1][j];

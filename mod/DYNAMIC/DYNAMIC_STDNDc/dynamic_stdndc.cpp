@@ -8,13 +8,14 @@
 
 #include "common/error_msg.h"
 #include "common/math/cdo/cdo_tranches.h"
+#include "mod/COPULA/stdndc_option_slots.h"
 #include "opt/STDNDc/STDNDc.h"
 
 int DYNAMIC_STDNDc_ChkMix(Option *, Model *) { return 0; }
 
 int DYNAMIC_STDNDc_homogeneous_cdo(Option *opt) {
   if (opt == nullptr || opt->Name == nullptr || std::strcmp(opt->Name, "CDO") != 0) return 1;
-  if (opt->OptionParams[STDNDC_NOMINALS].Vvalue.V_INT == STDNDC_HOMOGENEOUS) return 0;
+  if (kStdndcNominals(opt->OptionParams) == STDNDC_HOMOGENEOUS) return 0;
   std::fputs("Only homogeneous nominals are accepted\n", stdout);
   std::fflush(stdout);
   return 1;
@@ -29,9 +30,9 @@ int DYNAMIC_STDNDc_cdo_inputs(const char *method, const void *Opt, const void *M
                               double max_dates, DynamicCdoInputs *in) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  in->T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
-  in->points = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
-  in->per_year = opt[STDNDC_COUPONS].Vvalue.V_INT;
+  in->T = kStdndcMaturity(opt);
+  in->points = kStdndcTranches(opt);
+  in->per_year = kStdndcCoupons(opt);
   in->n = kDynamicCompanies(mod);
   in->r = kDynamicInterest(mod);
   in->R = kDynamicRecovery(mod);
@@ -43,16 +44,16 @@ int DYNAMIC_STDNDc_cdo_inputs(const char *method, const void *Opt, const void *M
 }
 
 int DYNAMIC_STDNDc_leg_results(PricingMethod *met, int m) {
-  for (int k = DYNAMIC_CDO_PRICE; k <= DYNAMIC_CDO_P_LEG; k++)
-    if (int err = cdo_tranche_prices_resize(&met->Res[k].Vvalue.V_VECT, m)) return err;
+  for (const QuorvelParam<KovaVect *> &leg : {kDynamicCdoPrice, kDynamicCdoDLeg, kDynamicCdoPLeg})
+    if (int err = cdo_tranche_prices_resize(&leg(met->Res), m)) return err;
   return 0;
 }
 
 int DYNAMIC_STDNDc_store_legs(PricingMethod *met, int j, double D, double P) {
   const double price = 10000.0 * D / P;
-  met->Res[DYNAMIC_CDO_P_LEG].Vvalue.V_VECT->array[j] = P;
-  met->Res[DYNAMIC_CDO_D_LEG].Vvalue.V_VECT->array[j] = D;
-  met->Res[DYNAMIC_CDO_PRICE].Vvalue.V_VECT->array[j] = price;
+  kDynamicCdoPLeg(met->Res)->array[j] = P;
+  kDynamicCdoDLeg(met->Res)->array[j] = D;
+  kDynamicCdoPrice(met->Res)->array[j] = price;
   return std::isfinite(P) && std::isfinite(D) && std::isfinite(price) ? 0 : COMPUTATION_FAILED;
 }
 
@@ -74,8 +75,8 @@ int DYNAMIC_STDNDc_Init(PricingMethod *met, Option *opt) {
   if (opt == nullptr || opt->OptionParams == nullptr) return 0;
   for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Res[i].Vname != nullptr; i++)
     if (met->Res[i].Vtype == QUORVEL_VECTORTYPE)
-      cdo_tranche_prices_init(&met->Res[i].Vvalue.V_VECT,
-                              opt->OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT);
+      cdo_tranche_prices_init(&met->Res[i].Vvalue.V_VECT,  // raw: every vector result, by type
+                              kStdndcTranches(opt->OptionParams));
   return 0;
 }
 

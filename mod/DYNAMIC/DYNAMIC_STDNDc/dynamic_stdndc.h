@@ -45,6 +45,7 @@ int CHK_OPT_DYNAMIC_STDNDc_Herbertsson(Option *opt, Model *mod);
 // result gets one zero per tranche of the option when it has none yet.
 int DYNAMIC_STDNDc_Init(PricingMethod *met, Option *opt);
 
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 
 // The results of the tranche pricers that report their legs: spread, default
@@ -54,6 +55,12 @@ inline constexpr QuorvelVarList DYNAMIC_CDO_LEG_RESULTS =
     quorvel_list({quorvel_storage_var("Price(bp)", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE),
                   quorvel_storage_var("D_leg", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE),
                   quorvel_storage_var("P_leg", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE)});
+inline constexpr auto kDynamicCdoPrice =
+    quorvel_param<KovaVect *>(DYNAMIC_CDO_LEG_RESULTS, DYNAMIC_CDO_PRICE, "Price(bp)");
+inline constexpr auto kDynamicCdoDLeg =
+    quorvel_param<KovaVect *>(DYNAMIC_CDO_LEG_RESULTS, DYNAMIC_CDO_D_LEG, "D_leg");
+inline constexpr auto kDynamicCdoPLeg =
+    quorvel_param<KovaVect *>(DYNAMIC_CDO_LEG_RESULTS, DYNAMIC_CDO_P_LEG, "P_leg");
 
 // The inputs of a tranche pricer: maturity, attachment points, coupons a
 // year, pool size, rate, recovery, coupon dates d = trunc(per_year T) and
@@ -83,6 +90,8 @@ int DYNAMIC_STDNDc_store_legs(PricingMethod *met, int j, double D, double P);
 enum DynamicHedgeResult { DYNAMIC_HEDGE_DELTA = 0 };
 inline constexpr QuorvelVarList DYNAMIC_HEDGE_RESULTS =
     quorvel_list({quorvel_storage_var("Delta(bp)", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE)});
+inline constexpr auto kDynamicHedgeDelta =
+    quorvel_param<KovaVect *>(DYNAMIC_HEDGE_RESULTS, DYNAMIC_HEDGE_DELTA, "Delta(bp)");
 
 // The parameters of the spread-anchored contagion pricer.
 enum DynamicEfvhParam {
@@ -96,11 +105,20 @@ inline constexpr QuorvelVarList DYNAMIC_EFVH_PARAMS =
                   quorvel_real_var("lambda_1", QUORVEL_NONNEGTYPE, 0.1921, QUORVEL_FIXED),
                   quorvel_real_var("lambda_2", QUORVEL_POSITIVETYPE, 20.73, QUORVEL_FIXED),
                   quorvel_real_var("Index Spread", QUORVEL_POSITIVETYPE, 0.0039, QUORVEL_FIXED)});
+inline constexpr auto kDynamicEfvhLambda0 =
+    quorvel_param<double>(DYNAMIC_EFVH_PARAMS, DYNAMIC_EFVH_LAMBDA_0, "lambda_0");
+inline constexpr auto kDynamicEfvhLambda1 =
+    quorvel_param<double>(DYNAMIC_EFVH_PARAMS, DYNAMIC_EFVH_LAMBDA_1, "lambda_1");
+inline constexpr auto kDynamicEfvhLambda2 =
+    quorvel_param<double>(DYNAMIC_EFVH_PARAMS, DYNAMIC_EFVH_LAMBDA_2, "lambda_2");
+inline constexpr auto kDynamicEfvhIndexSpread =
+    quorvel_param<double>(DYNAMIC_EFVH_PARAMS, DYNAMIC_EFVH_INDEX_SPREAD, "Index Spread");
 
 // The parameter of the copula-calibrated hedge: the copula correlation.
 enum DynamicLcfParam { DYNAMIC_LCF_RHO = 0 };
 inline constexpr QuorvelVarList DYNAMIC_LCF_PARAMS =
     quorvel_list({quorvel_real_var("Rho", QUORVEL_REALTYPE, 0.3, QUORVEL_FIXED)});
+inline constexpr auto kDynamicLcfRho = quorvel_param<double>(DYNAMIC_LCF_PARAMS, DYNAMIC_LCF_RHO, "Rho");
 
 // The expected loss of the tranche [A, B] at t when the per-name default
 // intensity with i defaults at time u is lambda0 + (lambda1 / lambda2)

@@ -158,10 +158,10 @@ int CALC_DYNAMIC_STDNDc_EberleinFreyVHammerstein(void *Opt, void *Mod, PricingMe
   const double r = in.r, R = in.R;
   const KovaVect *points = in.points;
   const int per_year = in.per_year, n = in.n, d = in.d, m = in.m;
-  const Intensity intensity{met->Par[DYNAMIC_EFVH_LAMBDA_0].Vvalue.V_DOUBLE,
-                            met->Par[DYNAMIC_EFVH_LAMBDA_1].Vvalue.V_DOUBLE,
-                            met->Par[DYNAMIC_EFVH_LAMBDA_2].Vvalue.V_DOUBLE,
-                            met->Par[DYNAMIC_EFVH_INDEX_SPREAD].Vvalue.V_DOUBLE,
+  const Intensity intensity{kDynamicEfvhLambda0(met->Par),
+                            kDynamicEfvhLambda1(met->Par),
+                            kDynamicEfvhLambda2(met->Par),
+                            kDynamicEfvhIndexSpread(met->Par),
                             n,
                             R,
                             0};

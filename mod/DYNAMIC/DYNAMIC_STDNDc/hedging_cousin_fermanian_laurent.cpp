@@ -22,6 +22,7 @@
 #include "kova/kova_roots.h"
 #include "kova/kova_specfun.h"
 #include "mod/DYNAMIC/DYNAMIC_STDNDc/dynamic_stdndc.h"
+#include "mod/COPULA/stdndc_option_slots.h"
 #include "opt/STDNDc/STDNDc.h"
 
 namespace {
@@ -203,15 +204,15 @@ std::vector<double> calibrated_birth_intensities(const std::vector<double> &pi, 
 int CALC_DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
-  const KovaVect *points = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
-  const int per_year = opt[STDNDC_COUPONS].Vvalue.V_INT;
-  const double t0 = opt[STDNDC_DATE].Vvalue.V_DOUBLE;
-  const int k0 = opt[STDNDC_DEFAULTS].Vvalue.V_INT;
+  const double T = kStdndcMaturity(opt);
+  const KovaVect *points = kStdndcTranches(opt);
+  const int per_year = kStdndcCoupons(opt);
+  const double t0 = kStdndcDate(opt);
+  const int k0 = kStdndcDefaults(opt);
   const int n = kDynamicCompanies(mod);
   const double r = kDynamicInterest(mod);
   const double R = kDynamicRecovery(mod);
-  const double rho = met->Par[DYNAMIC_LCF_RHO].Vvalue.V_DOUBLE;
+  const double rho = kDynamicLcfRho(met->Par);
   const char *name = "Hedging_CousinFermanianLaurent";
   if (int err = cdo_tranches_check(name, points)) return err;
   int d = 0;
@@ -243,15 +244,21 @@ int CALC_DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent(void *Opt, void *Mod, Pri
   }
   const int i0 = static_cast<int>(i0d);
   const int m = points->size - 1;
-  if (int err = cdo_tranche_prices_resize(&met->Res[DYNAMIC_HEDGE_DELTA].Vvalue.V_VECT, m))
-    return err;
-  KovaVect *delta = met->Res[DYNAMIC_HEDGE_DELTA].Vvalue.V_VECT;
+  if (int err = cdo_tranche_prices_resize(&kDynamicHedgeDelta(met->Res), m)) return err;
+  KovaVect *delta = kDynamicHedgeDelta(met->Res);
   return quorvel_guard([&]() -> int {
     std::vector<double> pi;
-    if (!copula_law(n, T, kNameSpread, R, rho, &pi)) return COMPUTATION_FAILED;
+    if (!copula_law(n, T, kNameSpread, R, rho, &pi)) {
+      Fprintf(0, "%s: the copula law of the defaults cannot be computed (Rho %g, Recovery %g)\n",
+              name, rho, R);
+      return COMPUTATION_FAILED;
+    }
     const std::vector<double> lambda = calibrated_birth_intensities(pi, T);
     for (int k = 0; k <= n; k++)
-      if (!std::isfinite(lambda[k])) return COMPUTATION_FAILED;
+      if (!std::isfinite(lambda[k])) {
+        Fprintf(0, "%s: the calibrated intensity after %d defaults is not finite\n", name, k);
+        return COMPUTATION_FAILED;
+      }
 
     // Payment dates and the position of each step's next time among them.
     std::vector<double> g(d + 1);

@@ -20,6 +20,7 @@
 #include "common/payoff.h"
 #include "kova/kova_quadrature.h"
 #include "mod/DYNAMIC/DYNAMIC_STDNDc/dynamic_stdndc.h"
+#include "mod/COPULA/stdndc_option_slots.h"
 #include "opt/STDNDc/STDNDc.h"
 
 namespace {
@@ -162,7 +163,11 @@ int build_proba_M(const std::vector<Transition *> &trs, const Intensity &c) {
       if (trs[p]->grid[next[p]] == u1) trs[p]->P[next[p]++] = law[p];
   }
   for (size_t p = 0; p < trs.size(); p++)
-    if (next[p] != trs[p]->grid.size()) return COMPUTATION_FAILED;
+    if (next[p] != trs[p]->grid.size()) {
+      Fprintf(0, "Hedging_FreyBackhaus: the transition law %zu reached %zu of its %zu grid times\n",
+              p, next[p], trs[p]->grid.size());
+      return COMPUTATION_FAILED;
+    }
   return QUORVEL_OK;
 }
 
@@ -291,10 +296,10 @@ std::vector<double> frey_backhaus_fine_grid(double T, double s) {
 int CALC_DYNAMIC_STDNDc_Hedging_FreyBackhaus(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
-  const KovaVect *points = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
-  const double t0 = opt[STDNDC_DATE].Vvalue.V_DOUBLE;
-  const int k0 = opt[STDNDC_DEFAULTS].Vvalue.V_INT;
+  const double T = kStdndcMaturity(opt);
+  const KovaVect *points = kStdndcTranches(opt);
+  const double t0 = kStdndcDate(opt);
+  const int k0 = kStdndcDefaults(opt);
   const int n = kDynamicCompanies(mod);
   const double r = kDynamicInterest(mod);
   const double R = kDynamicRecovery(mod);
@@ -302,7 +307,7 @@ int CALC_DYNAMIC_STDNDc_Hedging_FreyBackhaus(void *Opt, void *Mod, PricingMethod
   if (int err = cdo_tranches_check(name, points)) return err;
   // The premiums are quarterly: another coupon frequency would be left out
   // without a word.
-  const int per_year = opt[STDNDC_COUPONS].Vvalue.V_INT;
+  const int per_year = kStdndcCoupons(opt);
   if (per_year != 4) {
     Fprintf(0,
             "%s: the premiums are paid quarterly; the option's Number of coupon payments per year "
@@ -335,9 +340,8 @@ int CALC_DYNAMIC_STDNDc_Hedging_FreyBackhaus(void *Opt, void *Mod, PricingMethod
                                 static_cast<long long>(sizeof(double))})))
     return err;
   const int m = points->size - 1;
-  if (int err = cdo_tranche_prices_resize(&met->Res[DYNAMIC_HEDGE_DELTA].Vvalue.V_VECT, m))
-    return err;
-  KovaVect *delta = met->Res[DYNAMIC_HEDGE_DELTA].Vvalue.V_VECT;
+  if (int err = cdo_tranche_prices_resize(&kDynamicHedgeDelta(met->Res), m)) return err;
+  KovaVect *delta = kDynamicHedgeDelta(met->Res);
   return quorvel_guard([&]() -> int {
     const Intensity c{
         r, kBaseRate, n, kAnchorSpread, R, kBaseFactor, kContagionScale, kContagionSteepness};

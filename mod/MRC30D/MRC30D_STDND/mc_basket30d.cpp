@@ -120,9 +120,12 @@ void mrc30d_normalise(std::vector<double> &C, int d) {
   }
 }
 
-int MCBasket30D(const Mrc30dData &d, double T, double r, double kappa, double eta, double gamma,
-                double a, double K, long N, long M, int gen, double *price, double *error) {
+int MCBasket30D(const Mrc30dData &d, const Mrc30dBasketRun &run, double *price, double *error) {
   constexpr int D = MRC30D_D;
+  const double T = run.T, r = run.r, kappa = run.kappa, eta = run.eta, gamma = run.gamma,
+               a = run.a, K = run.K;
+  const long N = run.N, M = run.M;
+  const int gen = run.gen;
   // A step of a path factors, perturbs and normalises a correlation matrix
   // of order 30 (some tens of thousands of operations) besides moving the
   // 30 stocks. Two paths at least for a standard error.
@@ -206,12 +209,19 @@ int CALC_MRC30D_STDND_MC_BASKET30D(void *Opt, void *Mod, PricingMethod *met) {
   Mrc30dData data;
   if (int err = quorvel_guard([&] { return mrc30d_load(mod, &data); })) return err;
   const double T = kStdndMaturity(opt) - kMrc30dCurrentDate(mod);
-  const double K = kStdndPayoff(opt)->Par[STDND_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdndPayoffStrike(kStdndPayoff(opt)->Par);
   const double r = std::log(1.0 + kMrc30dInterest(mod) / 100.0);
-  return MCBasket30D(data, T, r, kMrc30dKappa(mod), kMrc30dEta(mod), kMrc30dGamma(mod),
-                     kMrc30dA(mod), K, kB30Iterations(met->Par), kB30Steps(met->Par),
-                     kB30Generator(met->Par), &kResultB30ResPrice(met->Res),
-                     &kResultB30ResErrorPrice(met->Res));
+  const Mrc30dBasketRun run{T,
+                            r,
+                            kMrc30dKappa(mod),
+                            kMrc30dEta(mod),
+                            kMrc30dGamma(mod),
+                            kMrc30dA(mod),
+                            K,
+                            kB30Iterations(met->Par),
+                            kB30Steps(met->Par),
+                            kB30Generator(met->Par)};
+  return MCBasket30D(data, run, &kResultB30ResPrice(met->Res), &kResultB30ResErrorPrice(met->Res));
 }
 
 static constexpr QuorvelAccepts MRC30D_STDND_MC_BASKET30D_accepts =

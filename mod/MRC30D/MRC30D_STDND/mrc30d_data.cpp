@@ -16,8 +16,9 @@ struct MatFree {
 using MatPtr = std::unique_ptr<KovaMat, MatFree>;
 
 // Reads the file named by parameter position; null with the error in *err.
-MatPtr read_matrix(const VAR *mod, int position, int min_rows, int min_cols, int *err) {
-  const char *path = mod[position].Vvalue.V_FILENAME;
+MatPtr read_matrix(const VAR *mod, QuorvelParam<char *> file, int min_rows, int min_cols,
+                   int *err) {
+  const char *path = file(mod);
   MatPtr M(path != nullptr ? kova_mat_create_from_file(path) : nullptr);
   if (M == nullptr) {
     Fprintf(0, "Cannot open file %s\n", path != nullptr ? path : "");
@@ -25,7 +26,7 @@ MatPtr read_matrix(const VAR *mod, int position, int min_rows, int min_cols, int
     return nullptr;
   }
   if (M->m < min_rows || M->n < min_cols) {
-    Fprintf(0, "%s: %s needs at least %d rows of %d numbers\n", mod[position].Vname, path, min_rows,
+    Fprintf(0, "%s: %s needs at least %d rows of %d numbers\n", mod[file.pos].Vname, path, min_rows,
             min_cols);
     *err = COMPUTATION_FAILED;
     return nullptr;
@@ -57,13 +58,13 @@ int interval(const double *x, int n, double v) {
 int mrc30d_load(const VAR *mod, Mrc30dData *d) {
   constexpr int D = MRC30D_D, NS = MRC30D_NSPOT, NT = MRC30D_NMAT, BLOCK = 16;
   int err = 0;
-  const MatPtr W = read_matrix(mod, MRC30D_INITIAL_WEIGHTS, D, 1, &err);
+  const MatPtr W = read_matrix(mod, kMrc30dInitialWeights, D, 1, &err);
   if (!W) return err;
-  const MatPtr V = read_matrix(mod, MRC30D_LOCAL_VOLATILITIES, BLOCK * D - 1, NS + 1, &err);
+  const MatPtr V = read_matrix(mod, kMrc30dLocalVolatilities, BLOCK * D - 1, NS + 1, &err);
   if (!V) return err;
-  const MatPtr C = read_matrix(mod, MRC30D_BASKET_CORRELATION, D, D, &err);
+  const MatPtr C = read_matrix(mod, kMrc30dBasketCorrelation, D, D, &err);
   if (!C) return err;
-  const MatPtr B = read_matrix(mod, MRC30D_BASKET_LOCAL_VOLATILITY, 1, 1, &err);
+  const MatPtr B = read_matrix(mod, kMrc30dBasketLocalVolatility, 1, 1, &err);
   if (!B) return err;
 
   d->weights.assign(D, 0.0);

@@ -56,11 +56,19 @@ int mrc30d_noise_step(std::vector<double> &C, int d, const std::vector<double> &
 // Divides c_kl by sqrt(c_kk c_ll) and sets the diagonal to 1.
 void mrc30d_normalise(std::vector<double> &C, int d);
 
+// One run of the basket simulation: maturity T, continuous rate r, the
+// correlation dynamics (kappa, eta, gamma, a), the strike K, N paths of M
+// steps on generator gen.
+struct Mrc30dBasketRun {
+  double T, r, kappa, eta, gamma, a, K;
+  long N, M;
+  int gen;
+};
+
 // European basket put max(K - I_T, 0) by Monte Carlo, discounted. price and
 // error receive the mean and its standard error. Returns 0 or an error
 // index.
-int MCBasket30D(const Mrc30dData &d, double T, double r, double kappa, double eta, double gamma,
-                double a, double K, long N, long M, int gen, double *price, double *error);
+int MCBasket30D(const Mrc30dData &d, const Mrc30dBasketRun &run, double *price, double *error);
 
 // The method records, in menu order.
 extern PricingMethod MRC30D_STDND_MC_BASKET30D;

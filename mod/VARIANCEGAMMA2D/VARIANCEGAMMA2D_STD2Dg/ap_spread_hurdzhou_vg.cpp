@@ -57,8 +57,10 @@ cplx gamma_difference_cf(cplx u, double t, double a_plus, double a_minus) {
 }
 
 // The sum for strike 1.
-void unit_strike(double *price, double *delta1, double *delta2, double S1, double S2, double T,
-                 double r, double a_minus, double a_plus, double alpha, double lambda) {
+void unit_strike(const Vg2dModelInputs &m, double T, double *price, double *delta1,
+                 double *delta2) {
+  const double S1 = m.S1, S2 = m.S2, r = m.r, a_minus = m.a_minus, a_plus = m.a_plus,
+               alpha = m.alpha, lambda = m.lambda;
   const cplx I(0.0, 1.0);
   const double common = alpha * lambda * T, own = (1.0 - alpha) * lambda * T;
   // The payoff transform Gamma(i(u1 + u2) - 1) Gamma(-i u2) / Gamma(i u1 + 1)
@@ -101,9 +103,10 @@ void unit_strike(double *price, double *delta1, double *delta2, double S1, doubl
 
 }  // namespace
 
-int Spread_HurdZhou_vgAn(double *price, double *delta1, double *delta2, double S1, double S2,
-                         double k, double T, double r, double a_minus, double a_plus, double alpha,
-                         double lambda) {
+int Spread_HurdZhou_vgAn(const Vg2dModelInputs &m, double k, double T, double *price,
+                         double *delta1, double *delta2) {
+  const double S1 = m.S1, S2 = m.S2, r = m.r, a_minus = m.a_minus, a_plus = m.a_plus,
+               alpha = m.alpha, lambda = m.lambda;
   if (!(a_plus > -kShift1) || !(a_minus > kShift2)) {
     Fprintf(0, "AP_Spread_HurdZhou_vg needs a+ > 5 and a- > 3\n");
     return COMPUTATION_FAILED;
@@ -117,8 +120,10 @@ int Spread_HurdZhou_vgAn(double *price, double *delta1, double *delta2, double S
   if (k < 0) {
     // The exchanged call of strike -k, by parity.
     double c, c1, c2;
-    const int status =
-        Spread_HurdZhou_vgAn(&c, &c1, &c2, S2, S1, -k, T, r, a_minus, a_plus, alpha, lambda);
+    Vg2dModelInputs swapped = m;
+    swapped.S1 = S2;
+    swapped.S2 = S1;
+    const int status = Spread_HurdZhou_vgAn(swapped, -k, T, &c, &c1, &c2);
     if (status != 0) return status;
     p = c - S2 + S1 - std::exp(-r * T) * k;
     d1 = c2 + 1.0;
@@ -127,8 +132,10 @@ int Spread_HurdZhou_vgAn(double *price, double *delta1, double *delta2, double S
     // Homogeneity: k times the unit strike on the spots divided by k; the
     // deltas are unchanged. A zero strike stands for a tiny one.
     const double kk = k == 0 ? kTinyStrike * (S1 + S2) : k;
-    const int status = Spread_HurdZhou_vgAn(&p, &d1, &d2, S1 / kk, S2 / kk, 1.0, T, r, a_minus,
-                                            a_plus, alpha, lambda);
+    Vg2dModelInputs scaled = m;
+    scaled.S1 = S1 / kk;
+    scaled.S2 = S2 / kk;
+    const int status = Spread_HurdZhou_vgAn(scaled, 1.0, T, &p, &d1, &d2);
     if (status != 0) return status;
     p *= kk;
   } else {
@@ -146,7 +153,7 @@ int Spread_HurdZhou_vgAn(double *price, double *delta1, double *delta2, double S
               S1, S2, growth, kMaxGrowth);
       return COMPUTATION_FAILED;
     }
-    unit_strike(&p, &d1, &d2, S1, S2, T, r, a_minus, a_plus, alpha, lambda);
+    unit_strike(m, T, &p, &d1, &d2);
   }
   *price = p;
   if (delta1 != nullptr) *delta1 = d1;
@@ -165,13 +172,11 @@ int CALC_VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg(void *Opt, void *Mod, Pric
   double *delta2 = &kResultDelta2(met->Res);
   return quorvel_guard([&] {
     if (payoff->Compute == CallSpread2d)
-      return Spread_HurdZhou_vgAn(price, delta1, delta2, m.S1, m.S2, K, T, m.r, m.a_minus, m.a_plus,
-                                  m.alpha, m.lambda);
+      return Spread_HurdZhou_vgAn(m, K, T, price, delta1, delta2);
     // The put spread (K - S1 + S2)^+ by parity on the call of the same
     // strike: P = C - S1 + S2 + K e^(-r T).
     double c, c1, c2;
-    const int status = Spread_HurdZhou_vgAn(&c, &c1, &c2, m.S1, m.S2, K, T, m.r, m.a_minus,
-                                            m.a_plus, m.alpha, m.lambda);
+    const int status = Spread_HurdZhou_vgAn(m, K, T, &c, &c1, &c2);
     if (status != 0) return status;
     *price = c - m.S1 + m.S2 + K * std::exp(-m.r * T);
     *delta1 = c1 - 1.0;

@@ -14,7 +14,8 @@ extern DynamicTest *VARIANCEGAMMA2D_STD2Dg_tests[];
 // 1 after a message when the current date is not before maturity, else 0.
 int VARIANCEGAMMA2D_STD2Dg_ChkMix(Option *opt, Model *mod);
 
-// Price and spot derivatives of the call spread (S1 - S2 - k)^+ at T by the
+// Price and spot derivatives of the call spread (S1 - S2 - k)^+ at T, for
+// the spots, rate and gamma laws of m (its date is not read), by the
 // two-dimensional Fourier sum of Hurd and Zhou on a 256 x 256 grid; a
 // negative k is the exchanged call by parity, k = 0 the tiny strike
 // 1e-5 (S1 + S2), any other k the unit strike on the spots divided by k.
@@ -22,9 +23,8 @@ int VARIANCEGAMMA2D_STD2Dg_ChkMix(Option *opt, Model *mod);
 // message) when the gamma rates leave the grid's strip (a+ <= 5 or a- <= 3),
 // lambda, T or a spot is not positive, alpha lies outside [0, 1] or a
 // result is not finite.
-int Spread_HurdZhou_vgAn(double *price, double *delta1, double *delta2, double S1, double S2,
-                         double k, double T, double r, double a_minus, double a_plus, double alpha,
-                         double lambda);
+int Spread_HurdZhou_vgAn(const Vg2dModelInputs &m, double k, double T, double *price,
+                         double *delta1, double *delta2);
 
 // The method records, in menu order.
 extern PricingMethod VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg;

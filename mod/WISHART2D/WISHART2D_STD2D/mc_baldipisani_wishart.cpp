@@ -17,6 +17,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 10),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+constexpr auto kIterations = quorvel_param<long>(kParams, MCBP_ITERATIONS, "N iterations");
+constexpr auto kSteps = quorvel_param<long>(kParams, MCBP_STEPS, "TimeStepNumber");
+constexpr auto kGenerator = quorvel_param<int>(kParams, MCBP_GENERATOR, "RandomGenerator");
+constexpr auto kConfidence = quorvel_param<double>(kParams, MCBP_CONFIDENCE, "Confidence Value");
 
 }  // namespace
 
@@ -43,11 +47,10 @@ int CALC_WISHART2D_STD2D_MC_BaldiPisani_Wishart(void *Opt, void *Mod, PricingMet
   const VAR *par = met->Par;
   double out[WISHART2D_RES_N];
   const int err =
-      MCBaldiPisaniWishart(in, kStd2dPayoff(opt), T, par[MCBP_CONFIDENCE].Vvalue.V_DOUBLE,
-                           par[MCBP_ITERATIONS].Vvalue.V_LONG, par[MCBP_STEPS].Vvalue.V_LONG,
-                           par[MCBP_GENERATOR].Vvalue.V_INT, out);
+      MCBaldiPisaniWishart(in, kStd2dPayoff(opt), T, kConfidence(par), kIterations(par),
+                           kSteps(par), kGenerator(par), out);
   if (err != 0) return err;
-  for (int k = 0; k < WISHART2D_RES_N; k++) met->Res[k].Vvalue.V_DOUBLE = out[k];
+  wishart2d_write_results(met->Res, out);
   return 0;
 }
 

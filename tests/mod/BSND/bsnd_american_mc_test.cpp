@@ -133,8 +133,9 @@ TEST_F(BsndAmericanMcTest, StochasticGridOfTwoAssetsAgainstTheTwoAssetMethods) {
     Option &o = option(STDND_CallMaximumAmer_nd, 100, 1.0);
     std::vector<double> q = {std::log(1 + k.div[0] / 100), std::log(1 + k.div[1] / 100)};
     double two = 0.0;
-    ASSERT_EQ(MC_JainOosterlee2D(6, 3000, 0, 3, &two, k.spot[0], k.spot[1], k.vol[0], k.vol[1],
-                                 k.rho, 1.0, 100, q[0], q[1], std::log(1 + k.R / 100)),
+    ASSERT_EQ(MC_JainOosterlee2D({k.spot[0], k.spot[1], 100, 1.0, std::log(1 + k.R / 100), q[0],
+                                  q[1], k.vol[0], k.vol[1], k.rho},
+                                 {6, 3000, 0, 3}, &two),
               0);
     const double nd = [&] {
       PricingMethod &m = BSND_STDND_MC_JainOosterleeND;
@@ -171,8 +172,8 @@ TEST_F(BsndAmericanMcTest, StochasticGridCallWithoutDividendsIsTheEuropeanCall) 
   set_bs2d(k);
   const double euro = bs2d_price(BS2D_STD2D_CF_CallMax, STD2D_CallMaximumEuro, 0);
   double two = 0.0;
-  ASSERT_EQ(MC_JainOosterlee2D(10, 20000, 0, 3, &two, 100, 100, 0.2, 0.25, 0.5, 1.0, 100, 0.0, 0.0,
-                               std::log(1.05)),
+  ASSERT_EQ(MC_JainOosterlee2D({100, 100, 100, 1.0, std::log(1.05), 0.0, 0.0, 0.2, 0.25, 0.5},
+                               {10, 20000, 0, 3}, &two),
             0);
   const double nd = grid_price(option(STDND_CallMaximumAmer_nd, 100, 1.0), 20000, 10);
   EXPECT_NEAR(nd, two, 1e-9 * two);

@@ -331,13 +331,23 @@ TEST_F(CopulaLgTest, Refusals) {
 
   // A method code without a loss computation is an error, not an empty
   // success.
-  const double nominal[] = {1.0}, date[] = {1.0}, K[] = {0.0, 1.0}, lambda[] = {0.01};
-  const double ct[] = {0.0, 1.0}, cr[] = {0.0, 0.04}, R[] = {0.4}, rho[] = {0.1};
-  const int params[] = {1, 100};
+  const double K[] = {0.0, 1.0};
+  CdoPricingInputs one;
+  one.n = 1;
+  one.nominals = {1.0};
+  one.intensities = {0.01};
+  one.curve_t = {0.0, 1.0};
+  one.curve_r = {0.0, 0.04};
+  one.dates = {1.0};
+  one.m = 1;
+  one.tranches = K;
+  one.method_params = {1, 100};
+  one.recovery_key = COPULA_RECOVERY_CONSTANT;
+  one.recovery = {0.4};
+  one.copula_key = COPULA_GAUSSIAN;
+  one.copula_params = {0.1};
   double spread = -1, dleg = -1, pleg = -1;
-  EXPECT_EQ(price_cdo(1, nominal, 1, date, 2, K, lambda, 2, ct, cr, COPULA_RECOVERY_CONSTANT, R,
-                      COPULA_GAUSSIAN, rho, 5, params, &spread, &dleg, &pleg),
-            UNTREATED_CASE);
+  EXPECT_EQ(price_cdo(one, 5, &spread, &dleg, &pleg), UNTREATED_CASE);
   EXPECT_EQ(spread, -1);
 }
 

@@ -229,7 +229,7 @@ TEST_F(Mrc30d, FrozenCorrelationMatchesAnExactSimulation) {
   Mrc30dData d;
   ASSERT_EQ(mrc30d_load(par(), &d), 0);
   double price, error;
-  ASSERT_EQ(MCBasket30D(d, T, r, 0.0, 1, 8, 0.0, K, 3000, 2, 0, &price, &error), 0);
+  ASSERT_EQ(MCBasket30D(d, {T, r, 0.0, 1, 8, 0.0, K, 3000, 2, 0}, &price, &error), 0);
 
   std::unique_ptr<KovaRng, void (*)(KovaRng *)> rng(kova_rng_create(KOVA_RNG_KNUTH),
                                                     [](KovaRng *x) { kova_rng_free(&x); });
@@ -252,7 +252,7 @@ TEST_F(Mrc30d, FrozenCorrelationMatchesAnExactSimulation) {
   EXPECT_NEAR(price, ref, 4 * std::hypot(error, ref_se));
   // Moving correlations change the price (mean reversion towards 0.5 from 0.4).
   double moved, moved_error;
-  ASSERT_EQ(MCBasket30D(d, T, r, 5.0, 1, 8, 0.0, K, 3000, 2, 0, &moved, &moved_error), 0);
+  ASSERT_EQ(MCBasket30D(d, {T, r, 5.0, 1, 8, 0.0, K, 3000, 2, 0}, &moved, &moved_error), 0);
   EXPECT_GT(moved, price);
 }
 
@@ -274,8 +274,8 @@ TEST_F(Mrc30d, CountsOutOfRangeAreRefusedBeforeAnyPath) {
   for (const auto &c : cases) {
     double price = -777, error = -777;
     testing::internal::CaptureStdout();
-    const int status = MCBasket30D(d, 0.5, 0.03, 0.0, 1, 8, 0.0, 100, c.paths, c.steps, 0, &price,
-                                   &error);
+    const int status =
+        MCBasket30D(d, {0.5, 0.03, 0.0, 1, 8, 0.0, 100, c.paths, c.steps, 0}, &price, &error);
     const std::string text = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, COMPUTATION_FAILED) << c.paths << " " << c.steps;
     EXPECT_EQ(price, -777) << c.paths << " " << c.steps;

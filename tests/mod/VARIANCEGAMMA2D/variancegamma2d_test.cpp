@@ -55,14 +55,18 @@ McValue simulate(const Law &l, double S1, double S2, double K, double T, bool pu
   return {d * m, d * std::sqrt((s2 / n - m * m) / (n - 1))};
 }
 
+// The spread's inputs for a law and two spots.
+Vg2dModelInputs inputs(const Law &l, double S1, double S2) {
+  return {S1, S2, l.r, l.a_plus, l.a_minus, l.lambda, l.alpha, 0.0};
+}
+
 struct Priced {
   int status;
   double price, delta1, delta2;
 };
 Priced price(const Law &l, double S1, double S2, double k, double T) {
   Priced p{};
-  p.status = Spread_HurdZhou_vgAn(&p.price, &p.delta1, &p.delta2, S1, S2, k, T, l.r, l.a_minus,
-                                  l.a_plus, l.alpha, l.lambda);
+  p.status = Spread_HurdZhou_vgAn(inputs(l, S1, S2), k, T, &p.price, &p.delta1, &p.delta2);
   return p;
 }
 
@@ -113,9 +117,7 @@ TEST(Vg2d, ScalingSpotsAndStrikeScalesThePriceOnly) {
               1e-5);
   // Null delta addresses are skipped.
   double only = 0;
-  ASSERT_EQ(Spread_HurdZhou_vgAn(&only, nullptr, nullptr, 100, 97, 2, 1.0, l.r, l.a_minus, l.a_plus,
-                                 l.alpha, l.lambda),
-            0);
+  ASSERT_EQ(Spread_HurdZhou_vgAn(inputs(l, 100, 97), 2, 1.0, &only, nullptr, nullptr), 0);
   EXPECT_EQ(only, p.price);
 }
 

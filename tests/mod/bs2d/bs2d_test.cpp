@@ -284,15 +284,10 @@ TEST_F(Bs2dTest, SpreadApproximationsAgreeWithTheConditionalIntegral) {
   for (const Case &c : cases) {
     const double ref = spread_reference(c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2, c.rho);
     double hz, hz1, hz2, bj, bj1, bj2, cd, cd1, cd2;
-    ASSERT_EQ(Spread_HurdZhou_bsAn(&hz, &hz1, &hz2, c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1,
-                                   c.s2, c.rho),
-              0);
-    ASSERT_EQ(Spread_BjerksundAn(&bj, &bj1, &bj2, c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1,
-                                 c.s2, c.rho),
-              0);
-    ASSERT_EQ(Spread_CarmonaAn(&cd, &cd1, &cd2, c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2,
-                               c.rho),
-              0);
+    const Bs2dPairInputs in{c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2, c.rho};
+    ASSERT_EQ(Spread_HurdZhou_bsAn(in, &hz, &hz1, &hz2), 0);
+    ASSERT_EQ(Spread_BjerksundAn(in, &bj, &bj1, &bj2), 0);
+    ASSERT_EQ(Spread_CarmonaAn(in, &cd, &cd1, &cd2), 0);
     EXPECT_NEAR(hz, ref, 1e-4 * ref) << c.K;
     EXPECT_NEAR(bj, hz, 0.005 * hz) << c.K;
     EXPECT_LE(cd, hz + 1e-6) << c.K;
@@ -319,12 +314,13 @@ TEST_F(Bs2dTest, ZeroStrikeSpreadIsTheExchangeOption) {
   double ex, ex1, ex2, p, d1, d2;
   ExchangeAn(&ex, &ex1, &ex2, 100, 95, 1.0, tau, q1, q2, s1, s2, rho);
   testing::internal::CaptureStdout();
-  ASSERT_EQ(Spread_HurdZhou_bsAn(&p, &d1, &d2, 100, 95, 0.0, tau, r, q1, q2, s1, s2, rho), 0);
+  const Bs2dPairInputs in{100, 95, 0.0, tau, r, q1, q2, s1, s2, rho};
+  ASSERT_EQ(Spread_HurdZhou_bsAn(in, &p, &d1, &d2), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "strike = 0 ! use margrabe ! ");
   EXPECT_EQ(p, ex);
   EXPECT_EQ(d1, ex1);
   EXPECT_EQ(d2, ex2);
-  ASSERT_EQ(Spread_BjerksundAn(&p, &d1, &d2, 100, 95, 0.0, tau, r, q1, q2, s1, s2, rho), 0);
+  ASSERT_EQ(Spread_BjerksundAn(in, &p, &d1, &d2), 0);
   EXPECT_NEAR(p, ex, 1e-10);
   EXPECT_NEAR(d1, ex1, 1e-12);
   EXPECT_NEAR(d2, ex2, 1e-12);
@@ -335,8 +331,7 @@ TEST_F(Bs2dTest, ZeroStrikeSpreadIsTheExchangeOption) {
 // put-call parity with it, and under the symmetric defaults equals the call
 // spread of strike -X.
 TEST_F(Bs2dTest, SpreadMethodsPriceBothSpreadOptions) {
-  using Kernel = int (*)(double *, double *, double *, double, double, double, double, double,
-                         double, double, double, double, double);
+  using Kernel = Bs2dSpreadKernel;
   struct Method {
     PricingMethod *met;
     Kernel kernel;
@@ -362,7 +357,7 @@ TEST_F(Bs2dTest, SpreadMethodsPriceBothSpreadOptions) {
       ASSERT_EQ(call.status, 0) << met->Name;
       ASSERT_EQ(put.status, 0) << met->Name;
       double p, d1, d2;
-      mm.kernel(&p, &d1, &d2, m.S1, m.S2, X, tau, r, q1, q2, m.sigma1, m.sigma2, m.rho);
+      mm.kernel({m.S1, m.S2, X, tau, r, q1, q2, m.sigma1, m.sigma2, m.rho}, &p, &d1, &d2);
       EXPECT_EQ(call.price, p) << met->Name;
       EXPECT_EQ(call.delta1, d1) << met->Name;
       const double ref = spread_reference(m.S1, m.S2, X, tau, r, q1, q2, m.sigma1, m.sigma2, m.rho);
@@ -378,7 +373,7 @@ TEST_F(Bs2dTest, SpreadMethodsPriceBothSpreadOptions) {
       }
       if (m.S1 == m.S2 && m.sigma1 == m.sigma2 && m.D1 == m.D2) {
         // Symmetric assets: the put spread is the call spread of strike -X.
-        mm.kernel(&p, &d1, &d2, m.S1, m.S2, -X, tau, r, q1, q2, m.sigma1, m.sigma2, m.rho);
+        mm.kernel({m.S1, m.S2, -X, tau, r, q1, q2, m.sigma1, m.sigma2, m.rho}, &p, &d1, &d2);
         EXPECT_NEAR(put.price, p, 1e-9) << met->Name;
       }
     }
