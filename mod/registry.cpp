@@ -8,6 +8,7 @@
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "mod/ACDP1D/ACDP1D_STD/acdp1d_std.h"
 #include "mod/ACDP1D/acdp1d.h"
@@ -638,6 +639,10 @@ constexpr QuorvelVarList kTimeParams =
                   quorvel_int_var("AveragingTimeWidth", QUORVEL_INTEGERTYPE, 10),
                   quorvel_long_var("NumberOfRuns", QUORVEL_COUNTTYPE, 1)});
 static_assert(kTimeParams.n == TIME_INFO_NPAR);
+constexpr auto kTimeChoice = quorvel_param<int>(kTimeParams, TIME_INFO_CHOICE, "Choice");
+constexpr auto kTimeAveragingWidth =
+    quorvel_param<int>(kTimeParams, TIME_INFO_AVERAGING_WIDTH, "AveragingTimeWidth");
+constexpr auto kTimeRuns = quorvel_param<long>(kTimeParams, TIME_INFO_RUNS, "NumberOfRuns");
 constexpr QuorvelVarList kTimeResults = quorvel_list({quorvel_result("MeanTime(ms)")});
 
 int TimeInfo_Init(TimeInfo *ti) {
@@ -659,14 +664,13 @@ int Chk_TimeInfo_OK(int mode, Planning *p, TimeInfo *ti) {
   (void)mode;
   (void)p;
   const VAR *par = ti->Par;
-  if (par[TIME_INFO_CHOICE].Vtype == QUORVEL_NULLTYPE || par[TIME_INFO_CHOICE].Vvalue.V_INT == 1)
-    return 0;
+  if (par[TIME_INFO_CHOICE].Vtype == QUORVEL_NULLTYPE || kTimeChoice(par) == 1) return 0;
   int bad = 0;
-  if (par[TIME_INFO_AVERAGING_WIDTH].Vvalue.V_INT <= 0) {
+  if (kTimeAveragingWidth(par) <= 0) {
     Fprintf(0, "%s: Should be greater than 0!\n", par[TIME_INFO_AVERAGING_WIDTH].Vname);
     bad++;
   }
-  if (par[TIME_INFO_RUNS].Vvalue.V_LONG <= 0) {
+  if (kTimeRuns(par) <= 0) {
     Fprintf(0, "%s: Should be greater than 0!\n", par[TIME_INFO_RUNS].Vname);
     bad++;
   }
