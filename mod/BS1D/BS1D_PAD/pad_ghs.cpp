@@ -104,14 +104,15 @@ int pad_ghs_drift(const PadGhs &g, std::vector<double> *mu) {
     return COMPUTATION_FAILED;
   }
   double f1 = 0, f2 = 0;
-  if (!root_value(g, x1, &f1) || !root_value(g, x2, &f2)) return COMPUTATION_FAILED;
+  if (!root_value(g, x1, &f1) || !root_value(g, x2, &f2))
+    return COMPUTATION_FAILED;  // reason printed by the callee
   for (int j = 0; j < BRACKET_EXPANSIONS && f1 * f2 >= 0; j++) {
     if (std::fabs(f2) <= std::fabs(f1)) {
       x2 += 1.6 * (x2 - x1);
-      if (!root_value(g, x2, &f2)) return COMPUTATION_FAILED;
+      if (!root_value(g, x2, &f2)) return COMPUTATION_FAILED;  // reason printed by the callee
     } else {
       x1 += 1.6 * (x1 - x2);
-      if (!root_value(g, x1, &f1)) return COMPUTATION_FAILED;
+      if (!root_value(g, x1, &f1)) return COMPUTATION_FAILED;  // reason printed by the callee
     }
   }
   if (!(f1 * f2 < 0)) {
@@ -125,7 +126,7 @@ int pad_ghs_drift(const PadGhs &g, std::vector<double> *mu) {
     step *= 0.5;
     const double mid = start + step;
     double fmid = 0;
-    if (!root_value(g, mid, &fmid)) return COMPUTATION_FAILED;
+    if (!root_value(g, mid, &fmid)) return COMPUTATION_FAILED;  // reason printed by the callee
     if (fmid <= 0) start = mid;
     if (std::fabs(step) < 1e-8 || fmid == 0) {
       converged = true;
