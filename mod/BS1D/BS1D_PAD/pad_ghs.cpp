@@ -236,3 +236,29 @@ PadGhsAdaptive pad_ghs_adaptive(const PadGhs &g, const std::vector<double> &mu, 
   }
   return out;
 }
+
+int pad_ghs_strata_run(const PricingMethod *met, PadGhsStrataRun *run) {
+  run->n = kGhsSteps(met->Par);
+  run->m = kGhsStrata(met->Par);
+  run->gen = kGhsGenerator(met->Par);
+  run->paths = kGhsIterations(met->Par);
+  run->confidence = kGhsConfidence(met->Par);
+  if (const int r = pad_mc_refuse(run->paths, 2, run->confidence, run->n); r != 0)
+    return r;  // reason printed by the callee
+  if (run->m < 2) {
+    Fprintf(0, "At least 2 strata are needed, untreated case\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+int pad_ghs_drift_run(const PricingMethod *met, PadGhsDriftRun *run) {
+  run->n = kDriftSteps(met->Par);
+  run->gen = kDriftGenerator(met->Par);
+  run->N = kDriftIterations(met->Par);
+  run->c = kDriftConfidence(met->Par);
+  if (const int r = pad_mc_refuse(run->N, 2, run->c, run->n); r != 0)
+    return r;  // reason printed by the callee
+  run->z = pad_mc_z(run->c);
+  return pad_mc_rand_init(run->gen, run->n, run->N);
+}
