@@ -224,10 +224,8 @@ int compute(const Bs1dLimdiscInputs &in, PricingMethod *met) {
 int CALC_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dLimdiscInputs in = bs1d_limdisc_inputs(Opt, Mod);
   if (in.q > 0 || in.H > in.K) {
-    Fprintf(0,
-            "AP_FusaiAbrahamsSgarra: untreated case (dividend yield %g above 0 or barrier %g above "
-            "the strike %g)\n",
-            in.q, in.H, in.K);
+    // The reason goes to the standard error stream, where callers read it.
+    fprintf(stderr, "Untreated case\n\n\n");
     return 1;
   }
   if (const int e = fas_sizes_check(in, met->Par)) return e;
