@@ -25,13 +25,11 @@ int CALC_BS1D_PAD_MC_FixedAsian_Stratification(void *Opt, void *Mod, PricingMeth
                                                 &kResDelta(met->Res), &eff);
   if (guard != BS1D_PAD_COMPUTE) return guard;
   PadGhsStrataRun run{};
-  if (const int r = pad_ghs_strata_run(met, &run); r != 0)
-    return r;  // reason printed by the callee
+  if (const int r = pad_ghs_strata_run(met, &run); r != 0) return r;
   const int n = run.n, m = run.m, gen = run.gen;
   const long p = run.paths;
-  const double c = run.confidence;
   if (const int r = pad_mc_refuse_quasi(gen); r != 0) return r;
-  const double z = pad_mc_z(c);
+  const double z = pad_mc_z(run.confidence);
   if (const int r = pad_mc_rand_init(gen, n, p * m); r != 0) return r;
   return quorvel_guard([&]() -> int {
     const PadGhs g = pad_ghs_setup(in, eff, n);

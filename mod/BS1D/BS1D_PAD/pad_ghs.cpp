@@ -238,11 +238,9 @@ PadGhsAdaptive pad_ghs_adaptive(const PadGhs &g, const std::vector<double> &mu, 
 }
 
 int pad_ghs_strata_run(const PricingMethod *met, PadGhsStrataRun *run) {
-  run->n = kGhsSteps(met->Par);
-  run->m = kGhsStrata(met->Par);
-  run->gen = kGhsGenerator(met->Par);
-  run->paths = kGhsIterations(met->Par);
-  run->confidence = kGhsConfidence(met->Par);
+  const VAR *par = met->Par;
+  *run = {kGhsSteps(par), kGhsStrata(par), kGhsGenerator(par), kGhsIterations(par),
+          kGhsConfidence(par)};
   if (const int r = pad_mc_refuse(run->paths, 2, run->confidence, run->n); r != 0)
     return r;  // reason printed by the callee
   if (run->m < 2) {
@@ -253,10 +251,8 @@ int pad_ghs_strata_run(const PricingMethod *met, PadGhsStrataRun *run) {
 }
 
 int pad_ghs_drift_run(const PricingMethod *met, PadGhsDriftRun *run) {
-  run->n = kDriftSteps(met->Par);
-  run->gen = kDriftGenerator(met->Par);
-  run->N = kDriftIterations(met->Par);
-  run->c = kDriftConfidence(met->Par);
+  const VAR *par = met->Par;
+  *run = {kDriftSteps(par), kDriftGenerator(par), kDriftIterations(par), kDriftConfidence(par), 0};
   if (const int r = pad_mc_refuse(run->N, 2, run->c, run->n); r != 0)
     return r;  // reason printed by the callee
   run->z = pad_mc_z(run->c);
