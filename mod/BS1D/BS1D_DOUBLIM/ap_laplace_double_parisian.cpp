@@ -6,22 +6,12 @@
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
+#include "mod/BS1D/BS1D_LIM/parisian_laplace_params.h"
 #include "mod/BS1D/bs1d_parisian_laplace.h"
 
 namespace {
 
-enum Param { PAR_DELTA_INCREMENT = 0, PAR_SUM_TRUNCATION = 1, PAR_WINDOW_AVERAGE = 2 };
-
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
-                  quorvel_int_var("sum truncation", QUORVEL_POSINTTYPE, 15),
-                  quorvel_int_var("window average", QUORVEL_POSINTTYPE, 15)});
-constexpr auto kParDeltaIncrement =
-    quorvel_param<double>(kParams, PAR_DELTA_INCREMENT, "Delta Increment Rel");
-constexpr auto kParSumTruncation =
-    quorvel_param<int>(kParams, PAR_SUM_TRUNCATION, "sum truncation");
-constexpr auto kParWindowAverage =
-    quorvel_param<int>(kParams, PAR_WINDOW_AVERAGE, "window average");
+constexpr const QuorvelVarList &kParams = bs1d_parisian_laplace_params;
 
 // The Euler summation averages the last partial sums of the inversion with
 // binomial weights: its error falls as 2^-M, but beside the price of a
@@ -33,9 +23,9 @@ constexpr int kFewestAveraged = 6;
 
 int CALC_BS1D_DOUBLIM_AP_LaplaceDoubleParisian(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
-  const double L = in.lower->Par[DOUBLIM_LOWER_LIMIT_LEVEL].Vvalue.V_DOUBLE;
-  const double D = in.lower->Par[DOUBLIM_LOWER_LIMIT_DELAY].Vvalue.V_DOUBLE;
-  const double U = in.upper->Par[DOUBLIM_UPPER_LIMIT_LEVEL].Vvalue.V_DOUBLE;
+  const double L = kDoublimLowerLimitLevel(in.lower->Par);
+  const double D = kDoublimLowerLimitDelay(in.lower->Par);
+  const double U = kDoublimUpperLimitLevel(in.upper->Par);
   const double h = kParDeltaIncrement(met->Par);
   const int N = kParSumTruncation(met->Par);
   const int M = kParWindowAverage(met->Par);

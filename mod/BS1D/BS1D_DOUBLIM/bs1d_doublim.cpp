@@ -37,8 +37,15 @@ namespace {
 // a call struck below L (a put struck above U) pays on the whole of
 // (L, U), so that end is the limit, and one struck beyond the other limit
 // never pays.
-void kunitomo_ikeda_sums(bool call, double L, double U, double K, double s, double t, double r,
-                         double divid, double sigma, double *sum_a, double *sum_b) {
+// The spot, the time to maturity, the rate, the dividend yield and the
+// volatility of one valuation.
+struct Market {
+  double s, t, r, divid, sigma;
+};
+
+void kunitomo_ikeda_sums(bool call, double L, double U, double K, const Market &mk, double *sum_a,
+                         double *sum_b) {
+  const double s = mk.s, t = mk.t, r = mk.r, divid = mk.divid, sigma = mk.sigma;
   *sum_a = 0;
   *sum_b = 0;
   if (call ? K >= U : K <= L) return;
@@ -75,12 +82,13 @@ void kunitomo_ikeda_sums(bool call, double L, double U, double K, double s, doub
   *sum_b = bb;
 }
 
-int kunitomo_ikeda(bool call, NumFunc_1 *lower, NumFunc_1 *upper, NumFunc_1 *payoff, double s,
-                   double t, double r, double divid, double sigma, double *price, double *delta) {
+int kunitomo_ikeda(bool call, NumFunc_1 *lower, NumFunc_1 *upper, NumFunc_1 *payoff,
+                   const Market &mk, double *price, double *delta) {
+  const double s = mk.s, t = mk.t, r = mk.r, divid = mk.divid;
   const double L = lower->Compute(lower->Par, 0), U = upper->Compute(upper->Par, 0);
   const double K = kDoublimPayoffStrike(payoff->Par);
   double a = 0, b = 0;
-  kunitomo_ikeda_sums(call, L, U, K, s, t, r, divid, sigma, &a, &b);
+  kunitomo_ikeda_sums(call, L, U, K, mk, &a, &b);
   const double value = s * std::exp(-divid * t) * a - K * std::exp(-r * t) * b;
   *price = call ? value : -value;
   *delta = 0;
@@ -93,14 +101,14 @@ int BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(NumFunc_1 *lower, NumFunc_1 *upper
                                               NumFunc_1 *payoff, double s, double t, double r,
                                               double divid, double sigma, double *price,
                                               double *delta) {
-  return kunitomo_ikeda(true, lower, upper, payoff, s, t, r, divid, sigma, price, delta);
+  return kunitomo_ikeda(true, lower, upper, payoff, {s, t, r, divid, sigma}, price, delta);
 }
 
 int BS1D_DOUBLIM_PutOut_KunitomoIkeda_91_lib(NumFunc_1 *lower, NumFunc_1 *upper, NumFunc_1 *,
                                              NumFunc_1 *payoff, double s, double t, double r,
                                              double divid, double sigma, double *price,
                                              double *delta) {
-  return kunitomo_ikeda(false, lower, upper, payoff, s, t, r, divid, sigma, price, delta);
+  return kunitomo_ikeda(false, lower, upper, payoff, {s, t, r, divid, sigma}, price, delta);
 }
 
 double BS1D_DOUBLIM_Boundary_lib(NumFunc_1 *payoff, double s, double t, double r, double divid,

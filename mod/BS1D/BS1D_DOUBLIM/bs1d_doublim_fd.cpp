@@ -32,15 +32,27 @@ Limits limits_at_zero(const Bs1dDoublimInputs &in) {
           in.rebate->Compute(in.rebate->Par, 0)};
 }
 
-int fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in, bool american, int N,
-       int M, double theta, double omega, double eps, double *price, double *delta, int *capped,
-       const char *method) {
+int fd(const Bs1dDoublimInputs &in, const Bs1dDoublimFdScheme &scheme, const Bs1dLimFdSizes &sizes,
+       double *price, double *delta, int *capped) {
+  const Bs1dDoublimFdSolver solver = scheme.solver;
+  const bool knock_in = scheme.knock_in, american = scheme.american;
+  const char *method = scheme.method;
+  const int N = sizes.N, M = sizes.M;
+  const double theta = sizes.theta, omega = sizes.omega, eps = sizes.eps;
   *capped = 0;
   const Limits lim = limits_at_zero(in);
   const double Lo = lim.lo, Up = lim.up, Rb = lim.rebate, s = in.S, T = in.T;
-  if (!(in.sigma > 0 && T > 0 && s > 0 && Lo > 0) || !std::isfinite(s * Up * in.sigma * T))
+  if (!(in.sigma > 0 && T > 0 && s > 0 && Lo > 0) || !std::isfinite(s * Up * in.sigma * T)) {
+    Fprintf(0,
+            "The double-barrier grid needs a positive, finite spot (%g), lower limit (%g), upper "
+            "limit (%g), volatility (%g) and maturity (%g)\n",
+            s, Lo, Up, in.sigma, T);
     return COMPUTATION_FAILED;
-  if (s < Lo || s > Up) return COMPUTATION_FAILED;  // already knocked
+  }
+  if (s < Lo || s > Up) {
+    Fprintf(0, "The spot %g lies outside the limits [%g, %g]: no double-barrier grid\n", s, Lo, Up);
+    return COMPUTATION_FAILED;
+  }
   const bool cryer = solver == BS1D_DOUBLIM_FD_CRYER;
   const int J = cryer ? N : N + 1;  // intervals
   if (J < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
@@ -166,45 +178,36 @@ int fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in, b
 
 }  // namespace
 
-int bs1d_doublim_fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in,
-                    bool american, int N, int M, double theta, double omega, double eps,
-                    double *price, double *delta, int *capped, const char *method) {
-  return fd(in, solver, knock_in, american, N, M, theta, omega, eps, price, delta, capped, method);
+int bs1d_doublim_fd(const Bs1dDoublimInputs &in, const Bs1dDoublimFdScheme &scheme,
+                    const Bs1dLimFdSizes &sizes, double *price, double *delta, int *capped) {
+  return fd(in, scheme, sizes, price, delta, capped);
 }
 
 int bs1d_doublim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool knock_in,
                                 const char *name) {
   const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
-  const VAR *par = met->Par;
   int capped = 0;
-  const int e =
-      bs1d_doublim_fd(in, BS1D_DOUBLIM_FD_PSOR, knock_in, true, kBarrierPsorSpaceStepNumber(par),
-                      kBarrierPsorTimeStepNumber(par), kBarrierPsorTheta(par),
-                      kBarrierPsorOmega(par), kBarrierPsorEpsilon(par), &kResPrice(met->Res),
-                      &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped, name);
+  const int e = bs1d_doublim_fd(in, {BS1D_DOUBLIM_FD_PSOR, knock_in, true, name},
+                                bs1d_barrier_fd_psor_sizes(met->Par), &kResPrice(met->Res),
+                                &kResDelta(met->Res), &capped);
   bs1d_fd_report_cap(name, BS1D_FD_MAX_SWEEPS, capped);
   return e;
 }
 
 int bs1d_doublim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool knock_in) {
   const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
-  const VAR *par = met->Par;
   int capped = 0;
-  return bs1d_doublim_fd(in, BS1D_DOUBLIM_FD_CRYER, knock_in, true,
-                         kBarrierCryerSpaceStepNumber(par), kBarrierCryerTimeStepNumber(par), 1.0,
-                         1.0, 0.0, &kResPrice(met->Res), &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                         &capped, met->Name);
+  return bs1d_doublim_fd(in, {BS1D_DOUBLIM_FD_CRYER, knock_in, true, met->Name},
+                         bs1d_barrier_fd_cryer_sizes(met->Par), &kResPrice(met->Res),
+                         &kResDelta(met->Res), &capped);
 }
 
 int bs1d_doublim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool knock_in) {
   const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
-  const VAR *par = met->Par;
   int capped = 0;
-  return bs1d_doublim_fd(in, BS1D_DOUBLIM_FD_GAUSS, knock_in, in.american != 0,
-                         par[BARRIER_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
-                         par[BARRIER_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT,
-                         par[BARRIER_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0, &kResPrice(met->Res),
-                         &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped, met->Name);
+  return bs1d_doublim_fd(in, {BS1D_DOUBLIM_FD_GAUSS, knock_in, in.american != 0, met->Name},
+                         bs1d_barrier_fd_gauss_sizes(met->Par), &kResPrice(met->Res),
+                         &kResDelta(met->Res), &capped);
 }
 
 int bs1d_doublim_fd_check_american(const Option *opt, bool knock_in, bool refuse_two_step) {

@@ -6,9 +6,18 @@
 #define QUORVEL_MOD_BS1D_BS1D_DOUBLIM_BS1D_DOUBLIM_FD_H
 
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
+#include "mod/BS1D/BS1D_LIM/bs1d_lim_fd.h"
 #include "mod/BS1D/bs1d_barrier_fd.h"
 
 enum Bs1dDoublimFdSolver { BS1D_DOUBLIM_FD_PSOR, BS1D_DOUBLIM_FD_CRYER, BS1D_DOUBLIM_FD_GAUSS };
+
+struct Bs1dDoublimFdScheme {
+  Bs1dDoublimFdSolver solver;
+  bool knock_in;  // knock-in (else knock-out)
+  bool american;  // early exercise
+  // The method whose sizes are checked against the law (none: unchecked).
+  const char *method = nullptr;
+};
 
 // Prices the option between the limits read at time 0 on N + 1 intervals
 // (over-relaxation and elimination) or N intervals (Cryer) and M time
@@ -25,9 +34,8 @@ enum Bs1dDoublimFdSolver { BS1D_DOUBLIM_FD_PSOR, BS1D_DOUBLIM_FD_CRYER, BS1D_DOU
 // MEMORY_ALLOCATION_FAILURE; writes price and delta only on success. With
 // a `method` name the sizes are first checked against the law (refused with
 // their range).
-int bs1d_doublim_fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in,
-                    bool american, int N, int M, double theta, double omega, double eps,
-                    double *price, double *delta, int *capped, const char *method = nullptr);
+int bs1d_doublim_fd(const Bs1dDoublimInputs &in, const Bs1dDoublimFdScheme &scheme,
+                    const Bs1dLimFdSizes &sizes, double *price, double *delta, int *capped);
 
 // Parameters of the elimination methods (fully implicit by default); the
 // over-relaxation and Cryer methods have the shared lists

@@ -11,16 +11,15 @@
 #include "common/memory_budget.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
+#include "mod/BS1D/BS1D_LIM/barrier_mc_run.h"
 #include "mod/BS1D/bs1d_barrier_mc.h"
 
 // Everything fixed for one run of a method. The base path of a sample starts
-// at ln S, the shifted path h above it, and both move by the same normal
+// at ln S, the shifted path inc above it, and both move by the same normal
 // draws on the grid t(k) = k dt, t = 0 at the pricing date.
-struct Bs1dDoublimMc {
+// The run parameters (N, M, gen, inc, confidence) come from the base.
+struct Bs1dDoublimMc : Bs1dBarrierMcRun {
   Bs1dDoublimInputs in;
-  long N;
-  int M, gen;
-  double h, confidence;
   double dt, m, s, s2, disc;
   // The logarithms of the limits at the dates of the grid, k = 0..M.
   std::vector<double> log_lower, log_upper;
@@ -52,21 +51,12 @@ struct Bs1dDoublimMc {
 inline int bs1d_doublim_mc_setup(void *Opt, void *Mod, PricingMethod *met, bool parisian,
                                  Bs1dDoublimMc *mc) {
   mc->in = bs1d_doublim_inputs(Opt, Mod);
-  mc->N = met->Par[BMC_ITERATIONS].Vvalue.V_LONG;
-  mc->gen = met->Par[BMC_GENERATOR].Vvalue.V_INT;
-  mc->M = met->Par[BMC_STEPS].Vvalue.V_INT;
-  mc->h = met->Par[BMC_INCREMENT].Vvalue.V_DOUBLE;
-  mc->confidence = met->Par[BMC_CONFIDENCE].Vvalue.V_DOUBLE;
-  int status = bs1d_barrier_mc_refuse(mc->N, mc->gen, mc->h, mc->confidence);
-  if (status != 0) return status;
-  if (mc->M < 1) {
-    Fprintf(0, "TimeStepNumber must be positive, untreated case\n");
-    return COMPUTATION_FAILED;
-  }
+  int status = bs1d_barrier_mc_read_run(met, mc);
+  if (status != 0) return status;  // reason printed by the callee
   if (parisian) {
-    status = bs1d_barrier_mc_parisian_steps(
-        mc->in.T, mc->in.lower->Par[DOUBLIM_LOWER_LIMIT_DELAY].Vvalue.V_DOUBLE, &mc->M);
-    if (status != 0) return status;
+    status = bs1d_barrier_mc_parisian_steps(mc->in.T, kDoublimLowerLimitDelay(mc->in.lower->Par),
+                                            &mc->M);
+    if (status != 0) return status;  // reason printed by the callee
   }
   status = kova_rand_init(mc->gen, mc->M, mc->N);
   if (status != 0) return status;
@@ -98,6 +88,12 @@ inline int bs1d_doublim_mc_check(const Option *opt, int in, int parisian) {
   return 0;
 }
 
+// The limits in logarithms at the two dates of a step: lower and upper at
+// its start, then at its end.
+struct Bs1dCorridorStep {
+  double lLp, lUp, lL, lU;
+};
+
 // One step of the crossing test of the Baldi methods for the two paths of a
 // sample (0 the base path, 1 the shifted one): yp and y their log values at
 // the step's two dates, the limits in logarithms at the same dates. A path
@@ -106,9 +102,10 @@ inline int bs1d_doublim_mc_check(const Option *opt, int in, int parisian) {
 // the limit nearer the middle of its step, with one common uniform when both
 // are alive and a Bernoulli draw of its own otherwise. A path hit here gets
 // alive false and upper true when the limit hit is the upper one.
-inline void bs1d_doublim_baldi_step(const Bs1dDoublimMc &mc, double lLp, double lUp, double lL,
-                                    double lU, const double yp[2], const double y[2], bool alive[2],
+inline void bs1d_doublim_baldi_step(const Bs1dDoublimMc &mc, const Bs1dCorridorStep &c,
+                                    const double yp[2], const double y[2], bool alive[2],
                                     bool upper[2]) {
+  const double lLp = c.lLp, lUp = c.lUp, lL = c.lL, lU = c.lU;
   for (int i = 0; i < 2; i++) {
     if (alive[i] && (y[i] > lU || y[i] < lL)) {
       alive[i] = false;
@@ -146,9 +143,10 @@ inline void bs1d_doublim_baldi_step(const Bs1dDoublimMc &mc, double lLp, double 
 // current stay outside the corridor from the crossing times of the bridge
 // between its two points (bs1d_parisian_stay_step, the two paths sharing
 // the step's draws) and is settled once the stay exceeds the window D.
-inline void bs1d_doublim_parisian_step(const Bs1dDoublimMc &mc, double t, double lLp, double lUp,
-                                       double lL, double lU, const double yp[2], const double y[2],
-                                       double D, double start[2], bool settled[2]) {
+inline void bs1d_doublim_parisian_step(const Bs1dDoublimMc &mc, double t, const Bs1dCorridorStep &c,
+                                       const double yp[2], const double y[2], double D,
+                                       double start[2], bool settled[2]) {
+  const double lLp = c.lLp, lUp = c.lUp, lL = c.lL, lU = c.lU;
   // Distance of x from the limit on side `side` of the corridor [lo, hi].
   auto dist = [](int side, double x, double lo, double hi) {
     return side < 0 ? std::fabs(x - lo) : std::fabs(x - hi);

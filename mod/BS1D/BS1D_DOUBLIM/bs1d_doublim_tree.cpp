@@ -46,9 +46,17 @@ int bs1d_doublim_ritchken(const Bs1dDoublimInputs &in, int N, double lambda_par,
   const double S = in.S, sigma = in.sigma, T = in.T;
   const double L = in.lower->Compute(in.lower->Par, 0), U = in.upper->Compute(in.upper->Par, 0);
   const double R = in.rebate->Compute(in.rebate->Par, 0);
-  if (!(sigma > 0 && T > 0 && S > 0 && L > 0) || !std::isfinite(S * U * sigma * T))
+  if (!(sigma > 0 && T > 0 && S > 0 && L > 0) || !std::isfinite(S * U * sigma * T)) {
+    Fprintf(0,
+            "The double-barrier tree needs a positive, finite spot (%g), lower limit (%g), upper "
+            "limit (%g), volatility (%g) and maturity (%g)\n",
+            S, L, U, sigma, T);
     return COMPUTATION_FAILED;
-  if (S < L || S > U) return COMPUTATION_FAILED;
+  }
+  if (S < L || S > U) {
+    Fprintf(0, "The spot %g lies outside the limits [%g, %g]: no double-barrier tree\n", S, L, U);
+    return COMPUTATION_FAILED;
+  }
   const double dt = T / N, sq = sigma * std::sqrt(dt);
   const double eta = std::log(U / S) / sq;
   if (!(eta >= 2)) return STEP_NUMBER_TOO_SMALL;  // fewer than two steps below U

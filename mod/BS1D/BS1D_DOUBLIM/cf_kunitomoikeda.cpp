@@ -34,7 +34,7 @@ int CALC_BS1D_DOUBLIM_CF_KunitomoIkeda(void *Opt, void *Mod, PricingMethod *met)
   const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
   const double h = 1e-5 * in.S;
   kResPrice(met->Res) = value_at<Call, In>(in, in.S);
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE =
+  kResDelta(met->Res) =
       (value_at<Call, In>(in, 1.00001 * in.S) - value_at<Call, In>(in, 0.99999 * in.S)) / (2 * h);
   return 0;
 }

@@ -16,6 +16,10 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
                   quorvel_real_var("Refinement", QUORVEL_ONETOFOURTYPE, 1.5)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceStepNumber = quorvel_param<int>(kParams, SPACE_STEP_NUMBER, "SpaceStepNumber");
+constexpr auto kTimeStepNumber = quorvel_param<int>(kParams, TIME_STEP_NUMBER, "TimeStepNumber");
+constexpr auto kTheta = quorvel_param<double>(kParams, THETA, "Theta");
+constexpr auto kRefinement = quorvel_param<double>(kParams, REFINEMENT, "Refinement");
 
 constexpr char kHelp[] = "fd_fem_updownout_bs";
 
@@ -45,9 +49,8 @@ int CALC_BS1D_DOUBLIM_FD_Fem_Out(void *Opt, void *Mod, PricingMethod *met) {
   pb.method = met->Name;
   pb.dirichlet = 1;
   pb.neumann = 0;
-  return bs1d_fem(pb, par[SPACE_STEP_NUMBER].Vvalue.V_INT, par[TIME_STEP_NUMBER].Vvalue.V_INT,
-                  par[THETA].Vvalue.V_DOUBLE, par[REFINEMENT].Vvalue.V_DOUBLE, &kResPrice(met->Res),
-                  &kResDelta(met->Res));
+  return bs1d_fem(pb, kSpaceStepNumber(par), kTimeStepNumber(par), kTheta(par), kRefinement(par),
+                  &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 int CHK_OPT_BS1D_DOUBLIM_FD_Fem_Out(Option *opt, Model *) {

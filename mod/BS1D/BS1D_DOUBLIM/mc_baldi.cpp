@@ -3,7 +3,7 @@
 // its rebate at the hit; a knock-in pays its rebate at maturity when it is
 // never activated, and an activated path is worth the European value at the
 // limit it hit, from its activation date. The delta is the difference
-// quotient of a path pair started at ln S and ln S + h with the same draws.
+// quotient of a path pair started at ln S and ln S + inc with the same draws.
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_mc.h"
 
@@ -23,6 +23,7 @@ constexpr QuorvelVarList baldi_params(long paths) {
 }
 constexpr QuorvelVarList kOutParams = baldi_params(200000);
 constexpr QuorvelVarList kInParams = baldi_params(10000);
+static_assert(bs1d_barrier_mc_list_fits(kInParams) && bs1d_barrier_mc_list_fits(kOutParams));
 
 template <bool In>
 int CALC_BS1D_DOUBLIM_MC_Baldi(void *Opt, void *Mod, PricingMethod *met) {
@@ -43,9 +44,9 @@ int CALC_BS1D_DOUBLIM_MC_Baldi(void *Opt, void *Mod, PricingMethod *met) {
       X += mc.m + mc.s * kova_rand_normal(mc.gen);
       const double t = mc.date(k);
       const double lL = mc.log_lower[k], lU = mc.log_upper[k];
-      const double yp[2] = {Xp, Xp + mc.h}, y[2] = {X, X + mc.h};
+      const double yp[2] = {Xp, Xp + mc.inc}, y[2] = {X, X + mc.inc};
       const bool was_alive[2] = {alive[0], alive[1]};
-      bs1d_doublim_baldi_step(mc, lLp, lUp, lL, lU, yp, y, alive, upper);
+      bs1d_doublim_baldi_step(mc, {lLp, lUp, lL, lU}, yp, y, alive, upper);
       for (int i = 0; i < 2; i++) {
         if (!was_alive[i] || alive[i]) continue;
         if (!In) {
@@ -63,9 +64,9 @@ int CALC_BS1D_DOUBLIM_MC_Baldi(void *Opt, void *Mod, PricingMethod *met) {
     }
     if (!In) {
       if (alive[0]) V[0] = mc.payoff(std::exp(X)) * mc.disc;
-      if (alive[1]) V[1] = mc.payoff(std::exp(X + mc.h)) * mc.disc;
+      if (alive[1]) V[1] = mc.payoff(std::exp(X + mc.inc)) * mc.disc;
     }
-    sums.add(V[0], V[1], mc.in.S * mc.h);
+    sums.add(V[0], V[1], mc.in.S * mc.inc);
   }
   bs1d_barrier_mc_results(met, sums, mc.N, mc.confidence);
   return 0;

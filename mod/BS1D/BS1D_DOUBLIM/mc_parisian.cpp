@@ -27,6 +27,7 @@ constexpr QuorvelVarList parisian_params(int confidence_type, long paths) {
 }
 constexpr QuorvelVarList kInParams = parisian_params(QUORVEL_NONNEGTYPE, 10000);
 constexpr QuorvelVarList kOutParams = parisian_params(QUORVEL_REALTYPE, 600000);
+static_assert(bs1d_barrier_mc_list_fits(kInParams) && bs1d_barrier_mc_list_fits(kOutParams));
 
 constexpr char kInHelp[] = "MC_Parisianupdownin_bs";
 constexpr char kOutHelp[] = "MC_Parisianupdownout_bs";
@@ -36,7 +37,7 @@ int CALC_BS1D_DOUBLIM_MC_Parisian(void *Opt, void *Mod, PricingMethod *met) {
   Bs1dDoublimMc mc;
   const int status = bs1d_doublim_mc_setup(Opt, Mod, met, true, &mc);
   if (status != 0) return status;
-  const double D = mc.in.lower->Par[DOUBLIM_LOWER_LIMIT_DELAY].Vvalue.V_DOUBLE;
+  const double D = kDoublimLowerLimitDelay(mc.in.lower->Par);
   const double lnS = std::log(mc.in.S), r = mc.in.r, T = mc.in.T;
   const double lL0 = mc.log_lower[0], lU0 = mc.log_upper[0];
   Bs1dBarrierMcSums sums;
@@ -49,9 +50,9 @@ int CALC_BS1D_DOUBLIM_MC_Parisian(void *Opt, void *Mod, PricingMethod *met) {
       X += mc.m + mc.s * kova_rand_normal(mc.gen);
       const double t = mc.date(k);
       const double lL = mc.log_lower[k], lU = mc.log_upper[k];
-      const double yp[2] = {Xp, Xp + mc.h}, y[2] = {X, X + mc.h};
+      const double yp[2] = {Xp, Xp + mc.inc}, y[2] = {X, X + mc.inc};
       const bool was_settled[2] = {settled[0], settled[1]};
-      bs1d_doublim_parisian_step(mc, t, lLp, lUp, lL, lU, yp, y, D, start, settled);
+      bs1d_doublim_parisian_step(mc, t, {lLp, lUp, lL, lU}, yp, y, D, start, settled);
       for (int i = 0; In && i < 2; i++) {
         if (was_settled[i] || !settled[i]) continue;
         const double ta = std::fmin(t, T);
@@ -62,9 +63,9 @@ int CALC_BS1D_DOUBLIM_MC_Parisian(void *Opt, void *Mod, PricingMethod *met) {
     }
     if (!In) {
       V[0] = settled[0] ? 0 : mc.payoff(std::exp(X)) * mc.disc;
-      V[1] = settled[1] ? 0 : mc.payoff(std::exp(X + mc.h)) * mc.disc;
+      V[1] = settled[1] ? 0 : mc.payoff(std::exp(X + mc.inc)) * mc.disc;
     }
-    sums.add(V[0], V[1], mc.in.S * mc.h);
+    sums.add(V[0], V[1], mc.in.S * mc.inc);
   }
   bs1d_barrier_mc_results(met, sums, mc.N, mc.confidence);
   return 0;

@@ -83,10 +83,8 @@ int agz_periods(const Bs1dDoublimInputs &in, const VAR *opt, Period *first_out,
                 Period *second_out) {
   const VAR *lo = in.lower->Par, *up = in.upper->Par;
   const double T1 = kDoublimStepDate(opt) - in.t, T = in.T;
-  Period first{T1, lo[DOUBLIM_LOWER_LIMIT_LEVEL].Vvalue.V_DOUBLE,
-               up[DOUBLIM_UPPER_LIMIT_LEVEL].Vvalue.V_DOUBLE};
-  Period second{T - T1, lo[DOUBLIM_LOWER_LIMIT_LEVEL2].Vvalue.V_DOUBLE,
-                up[DOUBLIM_UPPER_LIMIT_LEVEL2].Vvalue.V_DOUBLE};
+  Period first{T1, kDoublimLowerLimitLevel(lo), kDoublimUpperLimitLevel(up)};
+  Period second{T - T1, kDoublimLowerLimitLevel2(lo), kDoublimUpperLimitLevel2(up)};
   if (T1 <= 0) {
     second.D = T;
     first.D = 0;
@@ -215,7 +213,8 @@ int value_at_spot(const Row &row, double S, double *value) {
       H = j;
       break;
     }
-  if (interpolate(row.price, row.v, row.size(), H - 1, 4, S, value) != 0) return COMPUTATION_FAILED;
+  if (interpolate(row.price, row.v, row.size(), H - 1, 4, S, value) != 0)
+    return COMPUTATION_FAILED;  // reason printed by the callee
   return 0;
 }
 
@@ -261,7 +260,7 @@ int CALC_BS1D_DOUBLIM_TR_AGZ(void *Opt, void *Mod, PricingMethod *met) {
       const Seam seam{o, second_row0, std::log(second.lo / S) + 1e-4,
                       std::log(second.up / S) - 1e-4, failed};
       if (const int e = solve_period(o, first, l1, seam, &first_row0)) return e;
-      if (failed) return COMPUTATION_FAILED;
+      if (failed) return COMPUTATION_FAILED;  // reason printed by the callee (interpolate)
       priced = &first_row0;
     }
     double value = 0;

@@ -24,7 +24,7 @@ int CALC_BS1D_DOUBLIM_TR_Ritchken(void *Opt, void *Mod, PricingMethod *met) {
       return e;
   }
   return bs1d_doublim_ritchken(in, kDoublimTrStepNumber(met->Par), kDoublimTrLambda(met->Par), In,
-                               &kResPrice(met->Res), &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+                               &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 template <bool In>

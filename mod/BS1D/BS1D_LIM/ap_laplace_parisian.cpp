@@ -4,29 +4,19 @@
 #include "common/param_binder.h"
 #include "common/record_init.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
+#include "mod/BS1D/BS1D_LIM/parisian_laplace_params.h"
 #include "mod/BS1D/bs1d_parisian_laplace.h"
 
 namespace {
 
-enum Param { PAR_DELTA_INCREMENT = 0, PAR_SUM_TRUNCATION = 1, PAR_WINDOW_AVERAGE = 2 };
-
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
-                  quorvel_int_var("sum truncation", QUORVEL_POSINTTYPE, 15),
-                  quorvel_int_var("window average", QUORVEL_POSINTTYPE, 15)});
-constexpr auto kParDeltaIncrement =
-    quorvel_param<double>(kParams, PAR_DELTA_INCREMENT, "Delta Increment Rel");
-constexpr auto kParSumTruncation =
-    quorvel_param<int>(kParams, PAR_SUM_TRUNCATION, "sum truncation");
-constexpr auto kParWindowAverage =
-    quorvel_param<int>(kParams, PAR_WINDOW_AVERAGE, "window average");
+constexpr const QuorvelVarList &kParams = bs1d_parisian_laplace_params;
 
 }  // namespace
 
 int CALC_BS1D_LIM_AP_LaplaceParisian(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
   const VAR *opt = static_cast<const VAR *>(Opt);
-  const double D = kLimLimit(opt)->Par[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE;
+  const double D = kLimLimitDelay(kLimLimit(opt)->Par);
   const double h = kParDeltaIncrement(met->Par);
   const int N = kParSumTruncation(met->Par);
   const int M = kParWindowAverage(met->Par);

@@ -50,13 +50,23 @@ std::vector<double> bs1d_lim_american_vanilla(const Bs1dLimInputs &in, double le
 
 namespace {
 
-int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double theta, double omega,
-       double eps, double *price, double *delta, int *capped) {
+int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, const Bs1dLimFdSizes &sizes,
+       double *price, double *delta, int *capped) {
+  const int N = sizes.N, M = sizes.M;
+  const double theta = sizes.theta, omega = sizes.omega, eps = sizes.eps;
   *capped = 0;
   if (!(in.sigma > 0 && in.tau > 0 && in.S > 0 && in.L > 0) || !std::isfinite(in.S * in.L) ||
-      !std::isfinite(in.sigma * in.tau))
+      !std::isfinite(in.sigma * in.tau)) {
+    Fprintf(0,
+            "The barrier grid needs a positive, finite spot (%g), limit (%g), volatility (%g) and "
+            "time to maturity (%g)\n",
+            in.S, in.L, in.sigma, in.tau);
     return COMPUTATION_FAILED;
-  if (sc.up ? in.S > in.L : in.S < in.L) return COMPUTATION_FAILED;  // already knocked
+  }
+  if (sc.up ? in.S > in.L : in.S < in.L) {
+    Fprintf(0, "The spot %g is already beyond the limit %g: no barrier grid\n", in.S, in.L);
+    return COMPUTATION_FAILED;
+  }
   const bool cryer = sc.solver == BS1D_LIM_FD_CRYER;
   const int J = cryer ? N : N + 1;  // intervals
   if (J < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
@@ -65,7 +75,10 @@ int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double 
   const double x0 = sc.up ? std::log(in.S) - margin : std::log(in.L);
   const double xJ = sc.up ? std::log(in.L) : std::log(in.S) + margin;
   const double h = (xJ - x0) / J;
-  if (!(h > 0) || !std::isfinite(h)) return COMPUTATION_FAILED;
+  if (!(h > 0) || !std::isfinite(h)) {
+    Fprintf(0, "The barrier grid's step %g is not positive and finite\n", h);
+    return COMPUTATION_FAILED;
+  }
   if (sc.method) {
     const Bs1dBarrierGridLaw law{in.sigma, in.tau, in.r, in.q, xJ - x0, false, false};
     if (const int e = bs1d_barrier_fd_sizes_check(sc.method, law, N, J - N, M, th)) return e;
@@ -168,45 +181,38 @@ int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double 
 
 }  // namespace
 
-int bs1d_lim_fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &scheme, int N, int M, double theta,
-                double omega, double eps, double *price, double *delta, int *capped) {
-  return fd(in, scheme, N, M, theta, omega, eps, price, delta, capped);
+int bs1d_lim_fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &scheme, const Bs1dLimFdSizes &sizes,
+                double *price, double *delta, int *capped) {
+  return fd(in, scheme, sizes, price, delta, capped);
 }
 
 int bs1d_lim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool up, bool knock_in,
                             Bs1dLimFdDelta delta, const char *name) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
-  const VAR *par = met->Par;
   const Bs1dLimFdScheme sc{BS1D_LIM_FD_PSOR, up, knock_in, true, true, delta, name};
   int capped = 0;
-  const int e =
-      bs1d_lim_fd(in, sc, kBarrierPsorSpaceStepNumber(par), kBarrierPsorTimeStepNumber(par),
-                  kBarrierPsorTheta(par), kBarrierPsorOmega(par), kBarrierPsorEpsilon(par),
-                  &kResPrice(met->Res), &kResDelta(met->Res), &capped);
+  const int e = bs1d_lim_fd(in, sc, bs1d_barrier_fd_psor_sizes(met->Par), &kResPrice(met->Res),
+                            &kResDelta(met->Res), &capped);
   bs1d_fd_report_cap(name, BS1D_FD_MAX_SWEEPS, capped);
   return e;
 }
 
 int bs1d_lim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool up, bool knock_in) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
-  const VAR *par = met->Par;
   const Bs1dLimFdScheme sc{BS1D_LIM_FD_CRYER,         up,       knock_in, true, true,
                            BS1D_LIM_FD_DELTA_CENTRED, met->Name};
   int capped = 0;
-  return bs1d_lim_fd(in, sc, kBarrierCryerSpaceStepNumber(par), kBarrierCryerTimeStepNumber(par),
-                     1.0, 1.0, 0.0, &kResPrice(met->Res), &kResDelta(met->Res), &capped);
+  return bs1d_lim_fd(in, sc, bs1d_barrier_fd_cryer_sizes(met->Par), &kResPrice(met->Res),
+                     &kResDelta(met->Res), &capped);
 }
 
 int bs1d_lim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool up, bool knock_in,
                              bool raise_diffusion) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
-  const VAR *par = met->Par;
   const Bs1dLimFdScheme sc{
       BS1D_LIM_FD_GAUSS,         up,       knock_in, in.american != 0, raise_diffusion,
       BS1D_LIM_FD_DELTA_CENTRED, met->Name};
   int capped = 0;
-  return bs1d_lim_fd(in, sc, par[BARRIER_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
-                     par[BARRIER_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT,
-                     par[BARRIER_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0, &kResPrice(met->Res),
+  return bs1d_lim_fd(in, sc, bs1d_barrier_fd_gauss_sizes(met->Par), &kResPrice(met->Res),
                      &kResDelta(met->Res), &capped);
 }

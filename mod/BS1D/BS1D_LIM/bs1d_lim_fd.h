@@ -35,6 +35,13 @@ struct Bs1dLimFdScheme {
   const char *method = nullptr;
 };
 
+// The sizes of a run: N and M, theta, and the relaxation omega and
+// tolerance eps of over-relaxation.
+struct Bs1dLimFdSizes {
+  int N, M;
+  double theta, omega, eps;
+};
+
 // Prices the option on N + 1 intervals (over-relaxation and elimination)
 // or N intervals (Cryer) and M time steps; theta is ignored by Cryer's
 // algorithm (fully implicit), omega and eps are used by over-relaxation
@@ -44,8 +51,8 @@ struct Bs1dLimFdScheme {
 // is exercised before. Returns 0, COMPUTATION_FAILED for inputs without a
 // grid (a spot beyond the limit, no volatility or time), or
 // MEMORY_ALLOCATION_FAILURE; writes price and delta only on success.
-int bs1d_lim_fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &scheme, int N, int M, double theta,
-                double omega, double eps, double *price, double *delta, int *capped);
+int bs1d_lim_fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &scheme, const Bs1dLimFdSizes &sizes,
+                double *price, double *delta, int *capped);
 
 // American vanilla value at the spot `level` with the remaining times
 // j dt, j = 0..M: the theta scheme on a grid centred on ln level, of step
@@ -60,6 +67,28 @@ std::vector<double> bs1d_lim_american_vanilla(const Bs1dLimInputs &in, double le
 // over-relaxation and Cryer methods have the shared lists
 // bs1d_barrier_psor_params and bs1d_barrier_cryer_params.
 inline constexpr QuorvelVarList bs1d_lim_gauss_params = bs1d_barrier_gauss_params(0.5);
+// Their slots, which every list of bs1d_barrier_gauss_params holds alike.
+inline constexpr auto kBarrierGaussSpaceStepNumber =
+    quorvel_param<int>(bs1d_lim_gauss_params, BARRIER_GAUSS_SPACE_STEP_NUMBER, "SpaceStepNumber");
+inline constexpr auto kBarrierGaussTimeStepNumber =
+    quorvel_param<int>(bs1d_lim_gauss_params, BARRIER_GAUSS_TIME_STEP_NUMBER, "TimeStepNumber");
+inline constexpr auto kBarrierGaussTheta =
+    quorvel_param<double>(bs1d_lim_gauss_params, BARRIER_GAUSS_THETA, "Theta");
+
+// The sizes each solver's list gives (single and double barriers alike):
+// over-relaxation all five; Cryer N and M (fully implicit, no relaxation);
+// elimination N, M and theta.
+inline Bs1dLimFdSizes bs1d_barrier_fd_psor_sizes(const VAR *par) {
+  return {kBarrierPsorSpaceStepNumber(par), kBarrierPsorTimeStepNumber(par), kBarrierPsorTheta(par),
+          kBarrierPsorOmega(par), kBarrierPsorEpsilon(par)};
+}
+inline Bs1dLimFdSizes bs1d_barrier_fd_cryer_sizes(const VAR *par) {
+  return {kBarrierCryerSpaceStepNumber(par), kBarrierCryerTimeStepNumber(par), 1.0, 1.0, 0.0};
+}
+inline Bs1dLimFdSizes bs1d_barrier_fd_gauss_sizes(const VAR *par) {
+  return {kBarrierGaussSpaceStepNumber(par), kBarrierGaussTimeStepNumber(par),
+          kBarrierGaussTheta(par), 1.0, 0.0};
+}
 
 // Compute functions of the three solvers for the method's barrier kind
 // (up, knock_in): read the inputs and the method's parameters, run the

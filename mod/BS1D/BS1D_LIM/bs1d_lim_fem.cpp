@@ -56,8 +56,13 @@ int bs1d_fem(const Bs1dFemProblem &pb, int N, int M, double theta, double refine
              double *delta) {
   if (N < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
   if (!(pb.sigma > 0 && pb.tau > 0 && pb.s > 0) || !std::isfinite(pb.y_lo + pb.y_hi) ||
-      !(pb.y_hi > pb.y_lo) || !(refinement > 0))
+      !(pb.y_hi > pb.y_lo) || !(refinement > 0)) {
+    Fprintf(0,
+            "The element mesh needs a positive spot (%g), volatility (%g), time to maturity (%g) "
+            "and refinement (%g), and a finite span (%g, %g)\n",
+            pb.s, pb.sigma, pb.tau, refinement, pb.y_lo, pb.y_hi);
     return COMPUTATION_FAILED;
+  }
   const bool single = pb.kind != BS1D_FEM_DOUBLE;
   const double alpha = pb.dirichlet, beta = pb.neumann;
   if (single && !(alpha > 0 || beta > 0)) {
@@ -78,7 +83,11 @@ int bs1d_fem(const Bs1dFemProblem &pb, int N, int M, double theta, double refine
     bs1d_fem_mesh(pb.kind, N, refinement, y.data());
     for (int i = 0; i <= N; i++) y[i] = pb.y_lo + y[i] * (pb.y_hi - pb.y_lo);
     for (int i = 1; i <= N; i++)
-      if (!(y[i] > y[i - 1])) return COMPUTATION_FAILED;
+      if (!(y[i] > y[i - 1])) {
+        Fprintf(0, "The element mesh's nodes %d and %d do not increase (%g, %g)\n", i - 1, i,
+                y[i - 1], y[i]);
+        return COMPUTATION_FAILED;
+      }
     auto payoff = [&](double yi, double elapsed) {
       return pb.payoff->Compute(pb.payoff->Par, pb.s * std::exp(yi + b * elapsed));
     };

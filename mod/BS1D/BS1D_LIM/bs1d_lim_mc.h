@@ -10,17 +10,16 @@
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
+#include "mod/BS1D/BS1D_LIM/barrier_mc_run.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "mod/BS1D/bs1d_barrier_mc.h"
 
 // Everything fixed for one run of a method. The base path of a sample starts
 // at ln S, the shifted path inc above it, and both move by the same normal
 // draws: X(k) = X(k - 1) + m + s G on the grid t(k) = k dt.
-struct Bs1dLimMc {
+// The run parameters (N, M, gen, inc, confidence) come from the base.
+struct Bs1dLimMc : Bs1dBarrierMcRun {
   Bs1dLimInputs in;
-  long N;
-  int M, gen;
-  double inc, confidence;
   double dt, m, s, s2, lnL, disc;
   // The path examined first in a step: the base path below a down limit,
   // the shifted path (the nearer one) below an up limit.
@@ -31,6 +30,19 @@ struct Bs1dLimMc {
   // Probability that the bridge from yp to y, both on one side of the limit,
   // touches it within the step.
   double bridge(double yp, double y) const { return std::exp(-2 * (y - lnL) * (yp - lnL) / s2); }
+  // Whether path i (0 the base path, 1 the shifted one) crossed the limit
+  // in the step from Xp to X: beyond it at the step's end, or by the bridge
+  // test against the step's uniform *u, drawn by the first path that needs
+  // it (negative until then).
+  bool crossed(int i, double Xp, double X, double *u) const {
+    const double y = i == 0 ? X : X + inc, yp = i == 0 ? Xp : Xp + inc;
+    bool hit = beyond(y);
+    if (!hit && !beyond(yp)) {
+      if (*u < 0) *u = kova_rand_uni(gen);
+      hit = *u < bridge(yp, y);
+    }
+    return hit;
+  }
   // Date of step k, the maturity itself at the last step.
   double date(int k) const { return k == M ? in.tau : k * dt; }
   // Payoff of the option at the spot x.
@@ -58,23 +70,12 @@ struct Bs1dLimMc {
 inline int bs1d_lim_mc_setup(void *Opt, void *Mod, PricingMethod *met, bool parisian,
                              Bs1dLimMc *mc) {
   mc->in = bs1d_lim_inputs(Opt, Mod);
-  mc->N = met->Par[BMC_ITERATIONS].Vvalue.V_LONG;
-  mc->gen = met->Par[BMC_GENERATOR].Vvalue.V_INT;
-  mc->M = met->Par[BMC_STEPS].Vvalue.V_INT;
-  mc->inc = met->Par[BMC_INCREMENT].Vvalue.V_DOUBLE;
-  mc->confidence = met->Par[BMC_CONFIDENCE].Vvalue.V_DOUBLE;
-  int status = bs1d_barrier_mc_refuse(mc->N, mc->gen, mc->inc, mc->confidence);
-  if (status != 0) return status;
-  if (mc->M < 1) {
-    Fprintf(0, "TimeStepNumber must be positive, untreated case\n");
-    return COMPUTATION_FAILED;
-  }
+  int status = bs1d_barrier_mc_read_run(met, mc);
+  if (status != 0) return status;  // reason printed by the callee
   const Bs1dLimInputs &in = mc->in;
   if (parisian) {
-    NumFunc_1 *limit = static_cast<VAR *>(Opt)[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
-    status =
-        bs1d_barrier_mc_parisian_steps(in.tau, limit->Par[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE, &mc->M);
-    if (status != 0) return status;
+    status = bs1d_barrier_mc_parisian_steps(in.tau, kLimLimitDelay(kLimLimit(Opt)->Par), &mc->M);
+    if (status != 0) return status;  // reason printed by the callee
   }
   status = kova_rand_init(mc->gen, mc->M, mc->N);
   if (status != 0) return status;

@@ -131,8 +131,13 @@ int bs1d_lim_ritchken(const Bs1dLimInputs &in, int N, double lambda_far, bool up
 
 int bs1d_lim_derman_kani(const Bs1dLimInputs &in, int N, double *price, double *delta) {
   if (N < 2) return STEP_NUMBER_TOO_SMALL;
-  if (!(in.sigma > 0 && in.tau > 0 && in.S > 0 && in.L > 0 && in.S >= in.L))
+  if (!(in.sigma > 0 && in.tau > 0 && in.S > 0 && in.L > 0 && in.S >= in.L)) {
+    Fprintf(0,
+            "The Derman-Kani tree needs a positive volatility (%g), time to maturity (%g) and "
+            "limit (%g), and the spot (%g) at or above the limit\n",
+            in.sigma, in.tau, in.L, in.S);
     return COMPUTATION_FAILED;
+  }
   const double dt = in.tau / N, sq = in.sigma * std::sqrt(dt);
   const double u = std::exp(sq), d = 1 / u, disc = std::exp(-in.r * dt);
   const double p = (std::exp((in.r - in.q) * dt) - d) / (u - d);
@@ -225,9 +230,23 @@ namespace {
 // cube of the length).
 constexpr double RS_MAX_MOVES = 5000;
 
+// What every walk length shares: the space step h, the limit's side, the
+// number n of whole steps from the spot to the limit, the chance a of
+// reaching the next level from the one next to the limit, and the chance p
+// of an up move.
+struct RsWalkShape {
+  double h;
+  bool up;
+  int n;
+  double a, p;
+};
+
 // Value and delta of the walk with j moves.
-void rs_walk(const Bs1dLimInputs &in, double h, bool up, int j, int n, double a, double p,
-             std::vector<double> &V, double *price, double *delta) {
+void rs_walk(const Bs1dLimInputs &in, const RsWalkShape &w, int j, std::vector<double> &V,
+             double *price, double *delta) {
+  const double h = w.h, a = w.a, p = w.p;
+  const bool up = w.up;
+  const int n = w.n;
   // Node i of move k (i = 0..k) is at the level (2i - k) steps up from the
   // spot; in mirrored terms (dir -1 for an up limit) the limit side is down.
   const double dir = up ? -1.0 : 1.0;
@@ -291,7 +310,10 @@ int bs1d_lim_rogers_stapleton(const Bs1dLimInputs &in, double h, bool up, double
     return COMPUTATION_FAILED;
   }
   const double dist = (up ? std::log(in.L / in.S) : std::log(in.S / in.L)) / h;
-  if (!(dist >= 0)) return COMPUTATION_FAILED;
+  if (!(dist >= 0)) {
+    Fprintf(0, "Rogers-Stapleton walk: the spot %g is already beyond the limit %g\n", in.S, in.L);
+    return COMPUTATION_FAILED;
+  }
   const double nf = std::floor(dist);
   const int n = nf > 2 * RS_MAX_MOVES ? static_cast<int>(2 * RS_MAX_MOVES) : static_cast<int>(nf);
   // Chance, from the grid level x0 next to the limit, of reaching the next
@@ -322,7 +344,7 @@ int bs1d_lim_rogers_stapleton(const Bs1dLimInputs &in, double h, bool up, double
       if (w >= 5e-6) {
         V.assign(j + 1, 0.0);
         double pj = 0, dj = 0;
-        rs_walk(in, h, up, static_cast<int>(j), n, a, e.p, V, &pj, &dj);
+        rs_walk(in, {h, up, n, a, e.p}, static_cast<int>(j), V, &pj, &dj);
         sum_p += w * pj;
         sum_d += w * dj;
       }

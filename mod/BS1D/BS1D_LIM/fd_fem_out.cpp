@@ -19,6 +19,12 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Neumann Weights", QUORVEL_UNITRANGETYPE, 0.0),
                   quorvel_real_var("Refinement", QUORVEL_ONETOFOURTYPE, 1.5)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceStepNumber = quorvel_param<int>(kParams, SPACE_STEP_NUMBER, "SpaceStepNumber");
+constexpr auto kTimeStepNumber = quorvel_param<int>(kParams, TIME_STEP_NUMBER, "TimeStepNumber");
+constexpr auto kTheta = quorvel_param<double>(kParams, THETA, "Theta");
+constexpr auto kDirichlet = quorvel_param<double>(kParams, DIRICHLET, "Dirichlet Weights");
+constexpr auto kNeumann = quorvel_param<double>(kParams, NEUMANN, "Neumann Weights");
+constexpr auto kRefinement = quorvel_param<double>(kParams, REFINEMENT, "Refinement");
 
 constexpr char kHelp[] = "fd_fem_out_bs";
 
@@ -46,11 +52,10 @@ int CALC_BS1D_LIM_FD_Fem_Out(void *Opt, void *Mod, PricingMethod *met) {
   pb.y_hi = in.up ? y_limit : margin;
   pb.american = in.american != 0;
   pb.method = met->Name;
-  pb.dirichlet = par[DIRICHLET].Vvalue.V_DOUBLE;
-  pb.neumann = par[NEUMANN].Vvalue.V_DOUBLE;
-  return bs1d_fem(pb, par[SPACE_STEP_NUMBER].Vvalue.V_INT, par[TIME_STEP_NUMBER].Vvalue.V_INT,
-                  par[THETA].Vvalue.V_DOUBLE, par[REFINEMENT].Vvalue.V_DOUBLE, &kResPrice(met->Res),
-                  &kResDelta(met->Res));
+  pb.dirichlet = kDirichlet(par);
+  pb.neumann = kNeumann(par);
+  return bs1d_fem(pb, kSpaceStepNumber(par), kTimeStepNumber(par), kTheta(par), kRefinement(par),
+                  &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 int CHK_OPT_BS1D_LIM_FD_Fem_Out(Option *opt, Model *) {

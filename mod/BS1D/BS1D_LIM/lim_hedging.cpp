@@ -22,8 +22,8 @@ int CALC_BS1D_LIM_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *m
   o.american = kLimExercise(opt) == 1;
   o.up = kLimUp(opt) == 1;
   o.window = kLimTotal(opt) == 1;
-  o.window_start = limit->Par[LIM_LIMIT_STARTING_DATE].Vvalue.V_DOUBLE;
-  o.window_end = limit->Par[LIM_LIMIT_FINAL_DATE].Vvalue.V_DOUBLE;
+  o.window_start = kLimLimitStartingDate(limit->Par);
+  o.window_end = kLimLimitFinalDate(limit->Par);
   o.payoff = kLimPayoff(opt);
   o.limit = limit;
   o.rebate = kLimRebate(opt);

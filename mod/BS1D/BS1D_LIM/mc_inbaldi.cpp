@@ -15,6 +15,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("TimeStepNumber M", QUORVEL_ATLEASTTWOTYPE, 250),
                   quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+static_assert(bs1d_barrier_mc_list_fits(kParams));
 
 // This method spells two of its results without the blank.
 constexpr QuorvelVarList kResults = quorvel_join(
@@ -41,18 +42,10 @@ int CALC_BS1D_LIM_MC_InBaldi(void *Opt, void *Mod, PricingMethod *met) {
       double u = -1;  // the step's uniform, drawn by the first path that needs it
       for (int j = 0; j < 2; j++) {
         const int i = j == 0 ? mc.first : 1 - mc.first;
-        if (active[i]) continue;
-        const double y = i == 0 ? X : X + mc.inc, yp = i == 0 ? Xp : Xp + mc.inc;
-        bool hit = mc.beyond(y);
-        if (!hit && !mc.beyond(yp)) {
-          if (u < 0) u = kova_rand_uni(mc.gen);
-          hit = u < mc.bridge(yp, y);
-        }
-        if (hit) {
-          active[i] = true;
-          const double t = mc.date(k);
-          V[i] = tau - t > 0 ? std::exp(-r * t) * mc.vanilla(L, tau - t) : mc.payoff(L) * mc.disc;
-        }
+        if (active[i] || !mc.crossed(i, Xp, X, &u)) continue;
+        active[i] = true;
+        const double t = mc.date(k);
+        V[i] = tau - t > 0 ? std::exp(-r * t) * mc.vanilla(L, tau - t) : mc.payoff(L) * mc.disc;
       }
       if (active[0] && active[1]) break;
     }

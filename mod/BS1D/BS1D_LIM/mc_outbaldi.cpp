@@ -26,6 +26,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Delta Increment Rel", QUORVEL_REALTYPE, 0.01),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95),
                   quorvel_enum_var("Delta Method", &DeltaMethodBaldi, 1)});
+static_assert(bs1d_barrier_mc_list_fits(kParams));
 
 }  // namespace
 
@@ -45,17 +46,9 @@ int CALC_BS1D_LIM_MC_OutBaldi(void *Opt, void *Mod, PricingMethod *met) {
       double u = -1;  // the step's uniform, drawn by the first path that needs it
       for (int j = 0; j < 2; j++) {
         const int i = j == 0 ? mc.first : 1 - mc.first;
-        if (!alive[i]) continue;
-        const double y = i == 0 ? X : X + mc.inc, yp = i == 0 ? Xp : Xp + mc.inc;
-        bool hit = mc.beyond(y);
-        if (!hit && !mc.beyond(yp)) {
-          if (u < 0) u = kova_rand_uni(mc.gen);
-          hit = u < mc.bridge(yp, y);
-        }
-        if (hit) {
-          alive[i] = false;
-          V[i] = R * std::exp(-r * mc.date(k));
-        }
+        if (!alive[i] || !mc.crossed(i, Xp, X, &u)) continue;
+        alive[i] = false;
+        V[i] = R * std::exp(-r * mc.date(k));
       }
       if (!alive[0] && !alive[1]) break;
     }

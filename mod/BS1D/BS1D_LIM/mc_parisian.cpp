@@ -35,6 +35,7 @@ constexpr QuorvelVarList kInParams =
     parisian_params("RandomGenerator (Quasi Random not allowed)", &QuorvelEnumMCRNGs, 40000);
 constexpr QuorvelVarList kOutParams =
     parisian_params("RandomGenerator (Quasi Random not supported)", &QuorvelEnumRNGs, 300000);
+static_assert(bs1d_barrier_mc_list_fits(kInParams) && bs1d_barrier_mc_list_fits(kOutParams));
 
 constexpr char kInHelp[] = "MC_Parisianin_bs";
 constexpr char kOutHelp[] = "MC_Parisianout_bs";
@@ -44,8 +45,7 @@ int CALC_BS1D_LIM_MC_Parisian(void *Opt, void *Mod, PricingMethod *met) {
   Bs1dLimMc mc;
   const int status = bs1d_lim_mc_setup(Opt, Mod, met, true, &mc);
   if (status != 0) return status;
-  const double D =
-      static_cast<VAR *>(Opt)[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE;
+  const double D = kLimLimitDelay(kLimLimit(Opt)->Par);
   const double lnS = std::log(mc.in.S), r = mc.in.r, tau = mc.in.tau;
   const int side = mc.in.up ? 1 : -1;  // the side beyond the limit
   Bs1dBarrierMcSums sums;

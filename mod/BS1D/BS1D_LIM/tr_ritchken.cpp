@@ -17,6 +17,10 @@ constexpr QuorvelVarList kParamsWithLambda =
     quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_real_var("Lambda", QUORVEL_ONETOTWOTYPE, BS1D_LIM_RITCHKEN_LAMBDA)});
 static_assert(kParams.n == STEP_NUMBER + 1 && kParamsWithLambda.n == LAMBDA + 1);
+constexpr auto kStepNumber = quorvel_param<int>(kParams, STEP_NUMBER, "StepNumber");
+static_assert(quorvel_slot_fits<int>(kParamsWithLambda.v, kParamsWithLambda.n, STEP_NUMBER,
+                                     "StepNumber"));
+constexpr auto kLambda = quorvel_param<double>(kParamsWithLambda, LAMBDA, "Lambda");
 
 // Only the down-and-out record takes "Lambda".
 constexpr bool reads_lambda(bool up, bool knock_in) { return !up && !knock_in; }
@@ -24,14 +28,12 @@ constexpr bool reads_lambda(bool up, bool knock_in) { return !up && !knock_in; }
 template <bool Up, bool In>
 int CALC_BS1D_LIM_TR_Ritchken(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
-  if (const int e =
-          bs1d_barrier_tree_steps_check(met->Name, {in.sigma, in.tau, in.r, in.q, 0, false, false},
-                                        met->Par[STEP_NUMBER].Vvalue.V_INT))
+  if (const int e = bs1d_barrier_tree_steps_check(
+          met->Name, {in.sigma, in.tau, in.r, in.q, 0, false, false}, kStepNumber(met->Par)))
     return e;
-  const double lambda =
-      reads_lambda(Up, In) ? met->Par[LAMBDA].Vvalue.V_DOUBLE : BS1D_LIM_RITCHKEN_LAMBDA;
-  return bs1d_lim_ritchken(in, met->Par[STEP_NUMBER].Vvalue.V_INT, lambda, Up, In,
-                           &kResPrice(met->Res), &kResDelta(met->Res));
+  const double lambda = reads_lambda(Up, In) ? kLambda(met->Par) : BS1D_LIM_RITCHKEN_LAMBDA;
+  return bs1d_lim_ritchken(in, kStepNumber(met->Par), lambda, Up, In, &kResPrice(met->Res),
+                           &kResDelta(met->Res));
 }
 
 template <bool Up, bool In>

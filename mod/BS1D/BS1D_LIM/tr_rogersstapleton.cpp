@@ -15,12 +15,14 @@ template <bool Up>
 constexpr QuorvelVarList kParams = quorvel_list({quorvel_real_var("Space Step", QUORVEL_REALTYPE,
                                                                   Up ? 0.01 : 0.02)});
 static_assert(kParams<true>.n == NPAR && kParams<false>.n == NPAR);
+constexpr auto kSpaceStep = quorvel_param<double>(kParams<true>, SPACE_STEP, "Space Step");
+static_assert(quorvel_slot_fits<double>(kParams<false>.v, NPAR, SPACE_STEP, "Space Step"));
 
 template <bool Up>
 int CALC_BS1D_LIM_TR_RogersStapleton(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
-  return bs1d_lim_rogers_stapleton(in, met->Par[SPACE_STEP].Vvalue.V_DOUBLE, Up,
-                                   &kResPrice(met->Res), &kResDelta(met->Res));
+  return bs1d_lim_rogers_stapleton(in, kSpaceStep(met->Par), Up, &kResPrice(met->Res),
+                                   &kResDelta(met->Res));
 }
 
 // European only.

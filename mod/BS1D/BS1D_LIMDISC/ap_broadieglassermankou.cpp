@@ -14,10 +14,16 @@
 
 namespace {
 
+// What the one-date knock-out call holds fixed: the time to maturity tau,
+// the monitoring date t1 from now, the strike, the rate and the volatility.
+struct OneDateCall {
+  double tau, t1, K, r, sigma;
+};
+
 // Call with time to maturity tau knocked out when the spot is at or below
 // H at the single date t1 (no dividend): price and spot delta.
-void FF_call_down_out(double tau, double t1, double K, double s, double r, double sigma, double H,
-                      double *price, double *delta) {
+void FF_call_down_out(const OneDateCall &c, double s, double H, double *price, double *delta) {
+  const double tau = c.tau, t1 = c.t1, K = c.K, r = c.r, sigma = c.sigma;
   const double var = sigma * sigma;
   auto d1 = [&](double x, double t) {
     return (std::log(s / x) + (r + var / 2) * t) / (sigma * std::sqrt(t));
@@ -58,8 +64,9 @@ int CALC_BS1D_LIMDISC_AP_BroadieGlassermanKou(void *Opt, void *Mod, PricingMetho
 
   double P1 = 0, D1 = 0, P2 = 0, D2 = 0, C = 0, Cd = 0;
   const double mirror = Hs * Hs / S;
-  FF_call_down_out(tau, t1, K, S, r, sigma, H, &P1, &D1);
-  FF_call_down_out(tau, t1, K, mirror, r, sigma, H * shift * shift, &P2, &D2);
+  const OneDateCall call{tau, t1, K, r, sigma};
+  FF_call_down_out(call, S, H, &P1, &D1);
+  FF_call_down_out(call, mirror, H * shift * shift, &P2, &D2);
   kova_cf_call_bs(mirror, K, tau, r, 0, sigma, &C, &Cd);
   const double w = std::pow(Hs / S, kappa);
   // Minus the spot derivative of w.

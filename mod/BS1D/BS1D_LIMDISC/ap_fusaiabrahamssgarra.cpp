@@ -44,6 +44,16 @@ constexpr QuorvelVarList kParams = quorvel_list({
     quorvel_int_var("Number of Quadrature Points for LPlus", QUORVEL_INTEGERTYPE, 50),
     quorvel_real_var("Upper Bound in the Integral for LPlus", QUORVEL_REALTYPE, 10.0),
 });
+constexpr auto kFirstSum =
+    quorvel_param<int>(kParams, FAS_FIRST_SUM, "Number of Series Points of First Sum");
+constexpr auto kSecondSum =
+    quorvel_param<int>(kParams, FAS_SECOND_SUM, "Number of Series Points of Second Sum");
+constexpr auto kThirdSum =
+    quorvel_param<int>(kParams, FAS_THIRD_SUM, "Number of Series Points of Third Sum");
+constexpr auto kQuadraturePoints =
+    quorvel_param<int>(kParams, FAS_QUADRATURE_POINTS, "Number of Quadrature Points for LPlus");
+constexpr auto kQuadratureBound =
+    quorvel_param<double>(kParams, FAS_QUADRATURE_BOUND, "Upper Bound in the Integral for LPlus");
 
 // The roots: the principal square root of log q + 2 pi i j, with a
 // positive imaginary part.
@@ -139,19 +149,18 @@ int fas_sizes_check(const Bs1dLimdiscInputs &in, const VAR *par) {
   const char *sums[] = {"Number of Series Points of First Sum",
                         "Number of Series Points of Second Sum",
                         "Number of Series Points of Third Sum"};
-  const int counts[] = {par[FAS_FIRST_SUM].Vvalue.V_INT, par[FAS_SECOND_SUM].Vvalue.V_INT,
-                        par[FAS_THIRD_SUM].Vvalue.V_INT};
+  const int counts[] = {kFirstSum(par), kSecondSum(par), kThirdSum(par)};
   for (int i = 0; i < 3; i++)
     if (int e = quorvel_count_range_check(
             name, sums[i], counts[i], 1,
             std::min<long long>(quorvel_count_within(std::sqrt(per_transform), 2), INT_MAX),
             "terms on each side (more would take over a minute at these monitoring dates)"))
       return e;
-  const double bound = par[FAS_QUADRATURE_BOUND].Vvalue.V_DOUBLE;
+  const double bound = kQuadratureBound(par);
   if (!(bound >= 2) || !(bound <= 1e6))
     return quorvel_refuse_param(name, "Upper Bound in the Integral for LPlus", bound,
                                 "it takes from 2 to 1e6 (the integrand decays like e^(-y^2))");
-  const int points = par[FAS_QUADRATURE_POINTS].Vvalue.V_INT;
+  const int points = kQuadraturePoints(par);
   const double terms_per_point = 2.0 * std::max(counts[1], counts[2]) + 1;
   return quorvel_count_range_check(
       name, "Number of Quadrature Points for LPlus", points,
@@ -173,10 +182,10 @@ int compute(const Bs1dLimdiscInputs &in, PricingMethod *met) {
   st.alpha = -(r - sigma * sigma / 2) / (sigma * sigma);
   st.sp = sigma * std::sqrt(dt / 2);
   st.s = st.x >= st.k ? 1 : -1;
-  st.n1 = par[FAS_FIRST_SUM].Vvalue.V_INT;
-  st.n2 = par[FAS_SECOND_SUM].Vvalue.V_INT;
-  st.n3 = par[FAS_THIRD_SUM].Vvalue.V_INT;
-  const int points = par[FAS_QUADRATURE_POINTS].Vvalue.V_INT;
+  st.n1 = kFirstSum(par);
+  st.n2 = kSecondSum(par);
+  st.n3 = kThirdSum(par);
+  const int points = kQuadraturePoints(par);
   const int n23 = std::max({st.n2, st.n3, 0});
   // The root tables and the quadrature rule; counts below 1 leave a sum
   // (or the quadrature) empty.
@@ -184,7 +193,7 @@ int compute(const Bs1dLimdiscInputs &in, PricingMethod *met) {
                                    quorvel_bytes(2LL * points + 2, sizeof(double))));
   if (points >= 1) {
     std::vector<double> x1(points + 1), w1(points + 1);
-    gauleg(x1.data(), w1.data(), points, 0, par[FAS_QUADRATURE_BOUND].Vvalue.V_DOUBLE);
+    gauleg(x1.data(), w1.data(), points, 0, kQuadratureBound(par));
     st.y.assign(x1.begin() + 1, x1.end());
     st.w.assign(w1.begin() + 1, w1.end());
   }
@@ -215,6 +224,7 @@ int compute(const Bs1dLimdiscInputs &in, PricingMethod *met) {
 int CALC_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dLimdiscInputs in = bs1d_limdisc_inputs(Opt, Mod);
   if (in.q > 0 || in.H > in.K) {
+    // The reason goes to the standard error stream, where callers read it.
     fprintf(stderr, "Untreated case\n\n\n");
     return 1;
   }

@@ -43,9 +43,9 @@ inline Bs1dLimdiscInputs bs1d_limdisc_inputs(const void *Opt, const void *Mod) {
   in.maturity = kLimdiscMaturity(opt);
   NumFunc_1 *limit = kLimdiscLimit(opt);
   in.H = limit->Compute(limit->Par, in.t);
-  in.starting_date = limit->Par[LIMDISC_LIMIT_STARTING_DATE].Vvalue.V_DOUBLE;
-  in.intervals = limit->Par[LIMDISC_LIMIT_FREQUENCY].Vvalue.V_INT;
-  in.K = kLimdiscPayoff(opt)->Par[LIMDISC_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.starting_date = kLimdiscLimitStartingDate(limit->Par);
+  in.intervals = kLimdiscLimitFrequency(limit->Par);
+  in.K = kLimdiscPayoffStrike(kLimdiscPayoff(opt)->Par);
   in.american = kLimdiscExercise(opt);
   NumFunc_1 *rebate = kLimdiscRebate(opt);
   in.rebate = rebate->Compute(rebate->Par, in.t);

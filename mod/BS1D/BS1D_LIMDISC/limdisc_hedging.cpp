@@ -7,14 +7,16 @@
 
 namespace {
 
-const QuorvelVarList &limdisc_params() {
-  static const QuorvelVarList params = quorvel_list({
-      quorvel_enum_var("Random Generator", &QuorvelEnumRNGs, 0),
-      quorvel_long_var("Path Number", QUORVEL_COUNTTYPE, 1000),
-      quorvel_long_var("Hedge Number", QUORVEL_COUNTTYPE, 250),
-  });
-  return params;
-}
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_enum_var("Random Generator", &QuorvelEnumRNGs, 0),
+    quorvel_long_var("Path Number", QUORVEL_COUNTTYPE, 1000),
+    quorvel_long_var("Hedge Number", QUORVEL_COUNTTYPE, 250),
+});
+constexpr auto kGenerator = quorvel_param<int>(kParams, HEDGE_RANDOM_GENERATOR, "Random Generator");
+constexpr auto kPathNumber = quorvel_param<long>(kParams, HEDGE_PATH_NUMBER, "Path Number");
+constexpr auto kHedgeNumber = quorvel_param<long>(kParams, HEDGE_HEDGE_NUMBER, "Hedge Number");
+
+const QuorvelVarList &limdisc_params() { return kParams; }
 
 int CALC_BS1D_LIMDISC_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *met,
                                               DynamicTest *t) {
@@ -30,9 +32,9 @@ int CALC_BS1D_LIMDISC_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMetho
   o.rebate = kLimdiscRebate(opt);
 
   Bs1dBarrierRun run{};
-  run.gen = t->Par[HEDGE_RANDOM_GENERATOR].Vvalue.V_INT;
-  run.paths = t->Par[HEDGE_PATH_NUMBER].Vvalue.V_LONG;
-  run.hedges = t->Par[HEDGE_HEDGE_NUMBER].Vvalue.V_LONG;
+  run.gen = kGenerator(t->Par);
+  run.paths = kPathNumber(t->Par);
+  run.hedges = kHedgeNumber(t->Par);
   run.lim_reached = 0;  // liquidation at the limit
   run.series = false;
   return bs1d_barrier_hedging(o, run, static_cast<VAR *>(Mod), met, t);

@@ -137,7 +137,10 @@ void Gradcost(const AsianBasket &B, const std::vector<double> &v, std::vector<do
 
 int lower_asian(int put, int n, double sigma, double s, double r, double q, double k, double tau,
                 double &price, double &delta) {
-  if (n < 1) return COMPUTATION_FAILED;
+  if (n < 1) {
+    Fprintf(0, "AP_FixedAsian_CarmonaDurlemann: %d monitoring dates; it takes 1 or more\n", n);
+    return COMPUTATION_FAILED;
+  }
   // Basket (4 n), point, trial point, row products, gradient and the
   // conjugate-gradient vectors (7 n), all of about n entries.
   if (const int c = quorvel_check_budget(quorvel_bytes(11LL * (n + 2LL), sizeof(double))); c != 0)
@@ -197,7 +200,10 @@ double threshold_root(F f) {
 
 int upper_asian(int put, int n, double sigma, double s, double r, double q, double k, double tau,
                 double &price, double &delta) {
-  if (n < 1) return COMPUTATION_FAILED;
+  if (n < 1) {
+    Fprintf(0, "AP_FixedAsian_CarmonaDurlemann: %d monitoring dates; it takes 1 or more\n", n);
+    return COMPUTATION_FAILED;
+  }
   if (const int c = quorvel_check_budget(quorvel_bytes(8LL * (n + 2LL), sizeof(double))); c != 0)
     return c;
   return quorvel_guard([&]() -> int {

@@ -10,6 +10,7 @@
 #include "common/math/levy/discrete_asian.h"
 #include "common/memory_budget.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "common/size_limits.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -18,9 +19,13 @@ namespace {
 
 enum Param { MONITORING_DATES = 0, INTEGRATION_POINTS = 1 };
 
-const QuorvelVarList params =
+constexpr QuorvelVarList params =
     quorvel_list({quorvel_int_var("Nb.of Monitoring Dates", QUORVEL_ATLEASTTWOTYPE, 52),
                   quorvel_int_var("Nb.of Integration Points ", QUORVEL_ATLEASTTWOTYPE, 3000)});
+constexpr auto kMonitoringDates =
+    quorvel_param<int>(params, MONITORING_DATES, "Nb.of Monitoring Dates");
+constexpr auto kIntegrationPoints =
+    quorvel_param<int>(params, INTEGRATION_POINTS, "Nb.of Integration Points ");
 
 constexpr long FFT_POINTS = 65536;
 
@@ -88,8 +93,8 @@ int fusai_meucci(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *price
 }  // namespace
 
 int CALC_BS1D_PAD_AP_FixedAsian_FusaiMeucci(void *Opt, void *Mod, PricingMethod *met) {
-  const int n = met->Par[MONITORING_DATES].Vvalue.V_INT;
-  const int Np = met->Par[INTEGRATION_POINTS].Vvalue.V_INT;
+  const int n = kMonitoringDates(met->Par);
+  const int Np = kIntegrationPoints(met->Par);
   const char *name = "AP_FixedAsian_FusaiMeucci";
   if (int err = quorvel_count_range_check(name, "Nb.of Monitoring Dates", n, 1,
                                           quorvel_count_within(kMaxWork, 13.0 * 2),

@@ -6,6 +6,7 @@
 #include "common/error_msg.h"
 #include "common/math/functions/special_functions.h"
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/record_init.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_specfun.h"
@@ -15,9 +16,11 @@ namespace {
 
 enum Param { FOURIER_TERMS = 0, LAPLACE_TERMS = 1 };
 
-const QuorvelVarList params =
+constexpr QuorvelVarList params =
     quorvel_list({quorvel_int_var("Euler Fourier Terms", QUORVEL_ATLEASTTWOTYPE, 315),
                   quorvel_int_var("Euler Laplace Terms", QUORVEL_ATLEASTTWOTYPE, 315)});
+constexpr auto kFourierTerms = quorvel_param<int>(params, FOURIER_TERMS, "Euler Fourier Terms");
+constexpr auto kLaplaceTerms = quorvel_param<int>(params, LAPLACE_TERMS, "Euler Laplace Terms");
 
 constexpr double PI = 3.14159265358979323846;
 constexpr double LN2 = 0.6931471805599453;
@@ -126,7 +129,7 @@ int CALC_BS1D_PAD_AP_FixedAsian_LaplaceFourier(void *Opt, void *Mod, PricingMeth
     Fprintf(0, "Divid >0 , untreated case\n\n\n");
     return COMPUTATION_FAILED;
   }
-  const int nF = met->Par[FOURIER_TERMS].Vvalue.V_INT, nL = met->Par[LAPLACE_TERMS].Vvalue.V_INT;
+  const int nF = kFourierTerms(met->Par), nL = kLaplaceTerms(met->Par);
   return bs1d_pad_fixed_asian_run(
       Opt, Mod, met,
       [nF, nL](const Bs1dPadInputs &i, const Bs1dPadAsian &eff, double *p, double *d) {

@@ -185,7 +185,7 @@ int fitted_bound(double S_x, const Bs1dPadInputs &in, double k_eff, double *valu
   double M[3][3], y[3], c[3];
   init1_lord(M, y, 0.5 * in.sigma, 0.75 * in.sigma, in.sigma, S_x, k_eff, in.tau, in.r, in.q,
              in.sigma);
-  if (cramer_lord(M, y, c, 3) != 0) return COMPUTATION_FAILED;
+  if (cramer_lord(M, y, c, 3) != 0) return COMPUTATION_FAILED;  // reason printed by the callee
   const double a = -c[1] / (2 * c[0]);
   if (!(a > 0 && std::isfinite(a))) {
     Fprintf(0, "No positive scale at the vertex of the fit, untreated case\n");

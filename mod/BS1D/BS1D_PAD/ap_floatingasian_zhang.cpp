@@ -55,7 +55,7 @@ int Zhang_FloatingAsian(NumFunc_2 *payoff, double *price, double *delta, double 
 
 int CALC_BS1D_PAD_AP_FloatingAsian_Zhang(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  if (bs1d_pad_window_started(in) != 0) return 1;
+  if (bs1d_pad_window_started(in) != 0) return 1;  // reason printed by the callee
   return Zhang_FloatingAsian(in.payoff, &kResPrice(met->Res), &kResDelta(met->Res), in.S, in.tau,
                              in.r, in.q, in.sigma);
 }

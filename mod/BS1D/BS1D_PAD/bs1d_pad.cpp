@@ -67,7 +67,7 @@ int bs1d_pad_window_started(const Bs1dPadInputs &in) {
 
 int bs1d_pad_fixed_asian_guards(const Bs1dPadInputs &in, Bs1dPadMethodKind kind, double *price,
                                 double *delta, Bs1dPadAsian *eff) {
-  if (bs1d_pad_window_started(in) != 0) return 1;
+  if (bs1d_pad_window_started(in) != 0) return 1;  // reason printed by the callee
   const double T0 = in.starting_date();
   eff->g = (in.t - T0) / (in.T - T0);
   eff->k_eff = in.K() - eff->g * in.running();

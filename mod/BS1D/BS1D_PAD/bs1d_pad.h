@@ -37,9 +37,15 @@ struct Bs1dPadInputs {
 
   // Strike of a fixed-strike payoff.
   double K() const { return kPadPayoffStrike(payoff->Par); }
-  double starting_date() const { return path->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE; }
+  // The family gives no slot where a position's type differs between its
+  // records (the starting date shares position 0 with integer counts), nor
+  // for the maturity (a count of years in one option): these stay raw.
+  double starting_date() const {
+    const VAR &v = path->Par[PAD_PATH_DEP_STARTING_DATE];
+    return v.Vvalue.V_DOUBLE;  // raw: no family slot (see above)
+  }
   // Running value of the path functional (average, maximum or minimum).
-  double running() const { return path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE; }
+  double running() const { return kPadPathDepValue(path->Par); }
   bool fixed_call() const { return payoff->Compute == Call_OverSpot2; }
   bool fixed_put() const { return payoff->Compute == Put_OverSpot2; }
   bool floating_call() const { return payoff->Compute == Call_StrikeSpot2; }
@@ -55,7 +61,7 @@ inline Bs1dPadInputs bs1d_pad_inputs(const void *Opt, const void *Mod) {
   in.r = m.r;
   in.q = m.q;
   in.t = m.t0;
-  in.T = opt[PAD_MATURITY].Vvalue.V_DOUBLE;
+  in.T = opt[PAD_MATURITY].Vvalue.V_DOUBLE;  // raw: no family slot (its type varies)
   in.tau = in.T - in.t;
   in.b = in.r - in.q;
   in.payoff = kPadPayoff(opt);
@@ -120,8 +126,8 @@ template <class CallFn>
 int bs1d_pad_fixed_asian_run(void *Opt, void *Mod, PricingMethod *met, CallFn call,
                              bool continuous_parity = true) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double *price = &kResPrice(met->Res);
+  double *delta = &kResDelta(met->Res);
   Bs1dPadAsian eff{};
   const int guard = bs1d_pad_fixed_asian_guards(in, BS1D_PAD_APPROXIMATION, price, delta, &eff);
   if (guard != BS1D_PAD_COMPUTE) return guard;

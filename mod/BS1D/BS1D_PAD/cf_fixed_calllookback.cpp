@@ -11,8 +11,9 @@
 namespace {
 
 // Payoff max(max(M, max of S over [t, T]) - K, 0).
-void fixed_call_lookback(double *price, double *delta, double S, double M, double K, double tau,
-                         double r, double q, double sigma) {
+void fixed_call_lookback(const Bs1dPadInputs &in, double *price, double *delta) {
+  const double S = in.S, M = in.running(), K = in.K(), tau = in.tau, r = in.r, q = in.q,
+               sigma = in.sigma;
   if (S > M) {
     *price = 0;
     *delta = 0;
@@ -44,8 +45,7 @@ void fixed_call_lookback(double *price, double *delta, double S, double M, doubl
 
 int CALC_BS1D_PAD_CF_Fixed_CallLookBack(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  fixed_call_lookback(&kResPrice(met->Res), &kResDelta(met->Res), in.S, in.running(), in.K(),
-                      in.tau, in.r, in.q, in.sigma);
+  fixed_call_lookback(in, &kResPrice(met->Res), &kResDelta(met->Res));
   return 0;
 }
 

@@ -101,8 +101,19 @@ int cell_of(const std::vector<double> &g, double x) {
 // Continuation value D E[V(S', b)] from the spot node with moments P, Q
 // (spot s): the cells of the spot grid with the bilinear pieces of the
 // average column of b; the unbounded last spot cell extends the last piece.
-double continuation(const std::vector<double> &coef, int na, const double *P, const double *Q,
-                    double s, int ns, int col, double b, double D) {
+// The bilinear pieces of one date: their coefficients over na average
+// columns and ns spot cells, and the discount factor of a period.
+struct Pieces {
+  const std::vector<double> &coef;
+  int na, ns;
+  double D;
+};
+
+double continuation(const Pieces &pc, const double *P, const double *Q, double s, int col,
+                    double b) {
+  const std::vector<double> &coef = pc.coef;
+  const int na = pc.na, ns = pc.ns;
+  const double D = pc.D;
   double sum = 0;
   for (int cell = 0; cell <= ns; cell++) {
     const int i = std::min(cell, ns - 1);
@@ -208,28 +219,25 @@ int bhbl(const Bhbl &c, double s, int ns, int na, double *price, double *delta) 
   for (int i = 0; i <= ns; i++)
     for (int j = 0; j <= na; j++)
       V[i * cols + j] = vnMoinsUn(M, c.type, x[i], a[j], sigma, c.r, c.q, c.k, c.dt);
+  // The value at spot node i with the new average b: the continuation,
+  // or the exercise when larger for an American option.
+  const Pieces pieces{coef, na, ns, c.D};
+  auto value_at = [&](int i, double b) {
+    double v = continuation(pieces, &P[i * rows], &Q[i * rows], x[i], cell_of(a, b), b);
+    if (c.american()) v = std::max(v, c.exercise(b));
+    return v;
+  };
   // Back over the dates with L = M - 2 .. 2 observations.
   for (int L = M - 2; L >= 2; L--) {
     solve(ns, na, x.data(), a.data(), coef.data(), V.data());
     for (int i = 0; i <= ns; i++)
-      for (int j = 0; j <= na; j++) {
-        const double b = (a[j] * (L - 1) + x[i]) / L;
-        double v =
-            continuation(coef, na, &P[i * rows], &Q[i * rows], x[i], ns, cell_of(a, b), b, c.D);
-        if (c.american()) v = std::max(v, c.exercise(b));
-        Vn[i * cols + j] = v;
-      }
+      for (int j = 0; j <= na; j++) Vn[i * cols + j] = value_at(i, (a[j] * (L - 1) + x[i]) / L);
     V.swap(Vn);
   }
   // The first date: the average is the spot.
   solve(ns, na, x.data(), a.data(), coef.data(), V.data());
   std::vector<double> V1(rows);
-  for (int i = 0; i <= ns; i++) {
-    const double b = x[i];
-    double v = continuation(coef, na, &P[i * rows], &Q[i * rows], x[i], ns, cell_of(a, b), b, c.D);
-    if (c.american()) v = std::max(v, c.exercise(b));
-    V1[i] = v;
-  }
+  for (int i = 0; i <= ns; i++) V1[i] = value_at(i, x[i]);
   // Now: D E[V1(S1)] from the spot, V1 linear on each spot cell (the last
   // cell extends the last piece). Value and slope in the spot.
   std::vector<double> p0(rows), q0(rows);

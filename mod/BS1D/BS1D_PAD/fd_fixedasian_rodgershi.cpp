@@ -98,36 +98,29 @@ int rogers_shi(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, int n, int m, d
 }  // namespace
 
 int CALC_BS1D_PAD_FD_FixedAsian_RodgerShi(void *Opt, void *Mod, PricingMethod *met) {
-  const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  double *price = &kResPrice(met->Res);
-  double *delta = &kResDelta(met->Res);
-  Bs1dPadAsian eff{};
-  const int guard = bs1d_pad_fixed_asian_guards(in, BS1D_PAD_APPROXIMATION, price, delta, &eff);
-  if (guard != BS1D_PAD_COMPUTE) return guard;
-  const int n = kRsSpaceSteps(met->Par), m = kRsTimeSteps(met->Par);
-  const double scale = in.sigma * std::sqrt(in.tau);
-  if (const int e =
-          quorvel_grid_count_check("FD_FixedAsian_RodgerShi", "SpaceStepNumber", n,
-                                   quorvel_grid_min_intervals(kTop, scale, kSpacePerScale, 2),
-                                   quorvel_count_within(QUORVEL_GRID_MAX_WORK, std::max(m, 1)),
-                                   kSpacePerScale, "the law's sigma sqrt(T)", scale))
-    return e;
-  const long long lo_m = quorvel_grid_min_intervals(1.0, scale, kTimePerScale, 2);
-  char why[200];
-  std::snprintf(why, sizeof why,
-                "(%g / (sigma sqrt(T)) steps keep the Crank-Nicolson steps from oscillating after "
-                "the kinked payoff; more would take over a minute)",
-                kTimePerScale);
-  if (const int e =
-          quorvel_count_range_check("FD_FixedAsian_RodgerShi", "TimeStepNumber", m, lo_m,
-                                    quorvel_count_within(QUORVEL_GRID_MAX_WORK, n + 1.0), why))
-    return e;
-  double p = 0, d = 0;
-  const int status = quorvel_guard([&] { return rogers_shi(in, eff, n, m, &p, &d); });
-  if (status != 0) return status;
-  *price = p;
-  *delta = d;
-  return 0;
+  // The grid prices the put itself: no parity.
+  auto call = [met](const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *p, double *d) {
+    const int n = kRsSpaceSteps(met->Par), m = kRsTimeSteps(met->Par);
+    const double scale = in.sigma * std::sqrt(in.tau);
+    if (const int e =
+            quorvel_grid_count_check("FD_FixedAsian_RodgerShi", "SpaceStepNumber", n,
+                                     quorvel_grid_min_intervals(kTop, scale, kSpacePerScale, 2),
+                                     quorvel_count_within(QUORVEL_GRID_MAX_WORK, std::max(m, 1)),
+                                     kSpacePerScale, "the law's sigma sqrt(T)", scale))
+      return e;
+    const long long lo_m = quorvel_grid_min_intervals(1.0, scale, kTimePerScale, 2);
+    char why[200];
+    std::snprintf(why, sizeof why,
+                  "(%g / (sigma sqrt(T)) steps keep the Crank-Nicolson steps from oscillating "
+                  "after the kinked payoff; more would take over a minute)",
+                  kTimePerScale);
+    if (const int e =
+            quorvel_count_range_check("FD_FixedAsian_RodgerShi", "TimeStepNumber", m, lo_m,
+                                      quorvel_count_within(QUORVEL_GRID_MAX_WORK, n + 1.0), why))
+      return e;
+    return quorvel_guard([&] { return rogers_shi(in, eff, n, m, p, d); });
+  };
+  return bs1d_pad_fixed_asian_run(Opt, Mod, met, call, false);
 }
 
 PricingMethod BS1D_PAD_FD_FixedAsian_RodgerShi = quorvel_method(

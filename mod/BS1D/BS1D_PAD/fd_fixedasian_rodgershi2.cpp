@@ -107,25 +107,18 @@ int rogers_shi2(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, int n, double 
 }  // namespace
 
 int CALC_BS1D_PAD_FD_FixedAsian_RodgerShi2(void *Opt, void *Mod, PricingMethod *met) {
-  const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  double *price = &kResPrice(met->Res);
-  double *delta = &kResDelta(met->Res);
-  Bs1dPadAsian eff{};
-  const int guard = bs1d_pad_fixed_asian_guards(in, BS1D_PAD_APPROXIMATION, price, delta, &eff);
-  if (guard != BS1D_PAD_COMPUTE) return guard;
-  const int n = kRs2TimeSteps(met->Par);
-  const double scale = in.sigma * std::sqrt(in.tau);
-  if (int e = quorvel_grid_count_check(kHelp, "TimeStepNumber", n,
-                                       quorvel_grid_min_intervals(1.0, scale, kPerScale, 2),
-                                       static_cast<long long>(std::sqrt(kMaxNodeSteps / 1.5)),
-                                       kPerScale, "the law's sigma sqrt(T)", scale))
-    return e;
-  double p = 0, d = 0;
-  const int status = quorvel_guard([&] { return rogers_shi2(in, eff, n, &p, &d); });
-  if (status != 0) return status;
-  *price = p;
-  *delta = d;
-  return 0;
+  // The grid prices the put itself: no parity.
+  auto call = [met](const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *p, double *d) {
+    const int n = kRs2TimeSteps(met->Par);
+    const double scale = in.sigma * std::sqrt(in.tau);
+    if (int e = quorvel_grid_count_check(kHelp, "TimeStepNumber", n,
+                                         quorvel_grid_min_intervals(1.0, scale, kPerScale, 2),
+                                         static_cast<long long>(std::sqrt(kMaxNodeSteps / 1.5)),
+                                         kPerScale, "the law's sigma sqrt(T)", scale))
+      return e;
+    return quorvel_guard([&] { return rogers_shi2(in, eff, n, p, d); });
+  };
+  return bs1d_pad_fixed_asian_run(Opt, Mod, met, call, false);
 }
 
 PricingMethod BS1D_PAD_FD_FixedAsian_RodgerShi2 =

@@ -13,17 +13,7 @@
 
 namespace {
 
-enum Param { STEPS = 0, GENERATOR = 1, ITERATIONS = 2, CONFIDENCE = 3 };
-
-constexpr QuorvelVarList params =
-    quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 50),
-                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
-                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 20000),
-                  quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
-constexpr auto kSteps = quorvel_param<int>(params, STEPS, "TimeStepNumber");
-constexpr auto kGenerator = quorvel_param<int>(params, GENERATOR, "RandomGenerator");
-constexpr auto kIterations = quorvel_param<long>(params, ITERATIONS, "N iterations");
-constexpr auto kConfidence = quorvel_param<double>(params, CONFIDENCE, "Confidence Value");
+constexpr QuorvelVarList params = pad_ghs_drift_params(50);
 
 constexpr char kHelp[] = "MC_FixedAsian_RobbinsMoro";
 
@@ -85,13 +75,11 @@ int CALC_BS1D_PAD_MC_FixedAsian_RobbinsMonro(void *Opt, void *Mod, PricingMethod
   const int guard = bs1d_pad_fixed_asian_guards(in, BS1D_PAD_MONTE_CARLO, &kResPrice(met->Res),
                                                 &kResDelta(met->Res), &eff);
   if (guard != BS1D_PAD_COMPUTE) return guard;
-  const int n = kSteps(met->Par);
-  const int gen = kGenerator(met->Par);
-  const long N = kIterations(met->Par);
-  const double c = kConfidence(met->Par);
-  if (const int r = pad_mc_refuse(N, 2, c, n); r != 0) return r;
-  const double z = pad_mc_z(c);
-  if (const int r = pad_mc_rand_init(gen, n, N); r != 0) return r;
+  PadGhsDriftRun run{};
+  if (const int r = pad_ghs_drift_run(met, &run); r != 0) return r;
+  const int n = run.n, gen = run.gen;
+  const long N = run.N;
+  const double z = run.z;
   return quorvel_guard([&]() -> int {
     const PadGhs g = pad_ghs_setup(in, eff, n);
     const double D = std::exp(-in.r * in.tau), b_dt = in.b * in.tau / n;
@@ -118,4 +106,4 @@ int CALC_BS1D_PAD_MC_FixedAsian_RobbinsMonro(void *Opt, void *Mod, PricingMethod
 PricingMethod BS1D_PAD_MC_FixedAsian_RobbinsMonro =
     quorvel_method("MC_FixedAsian_RobbinsMonro", params, CALC_BS1D_PAD_MC_FixedAsian_RobbinsMonro,
                    quorvel_mc_results, quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
-                   quorvel_method_init_mc_help<params, kHelp, GENERATOR>);
+                   quorvel_method_init_mc_help<params, kHelp, PAD_DRIFT_GENERATOR>);

@@ -13,19 +13,9 @@
 
 namespace {
 
-enum Param { STEPS = 0, STRATA = 1, GENERATOR = 2, ITERATIONS = 3, CONFIDENCE = 4 };
-
-constexpr QuorvelVarList params =
-    quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 360),
-                  quorvel_int_var("Number of Strata", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
-                  quorvel_long_var("Total Number of iterations", QUORVEL_COUNTTYPE, 20000),
-                  quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
-constexpr auto kSteps = quorvel_param<int>(params, STEPS, "TimeStepNumber");
-constexpr auto kStrata = quorvel_param<int>(params, STRATA, "Number of Strata");
-constexpr auto kGenerator = quorvel_param<int>(params, GENERATOR, "RandomGenerator");
-constexpr auto kIterations = quorvel_param<long>(params, ITERATIONS, "Total Number of iterations");
-constexpr auto kConfidence = quorvel_param<double>(params, CONFIDENCE, "Confidence Value");
+constexpr QuorvelVarList params = pad_ghs_strata_params("Total Number of iterations", 20000);
+static_assert(quorvel_slot_fits<long>(params.v, params.n, PAD_GHS_ITERATIONS,
+                                      "Total Number of iterations"));
 
 }  // namespace
 
@@ -35,22 +25,17 @@ int CALC_BS1D_PAD_MC_FixedAsian_StratificationAdaptive(void *Opt, void *Mod, Pri
   const int guard = bs1d_pad_fixed_asian_guards(in, BS1D_PAD_MONTE_CARLO, &kResPrice(met->Res),
                                                 &kResDelta(met->Res), &eff);
   if (guard != BS1D_PAD_COMPUTE) return guard;
-  const int n = kSteps(met->Par), m = kStrata(met->Par);
-  const int gen = kGenerator(met->Par);
-  const long M = kIterations(met->Par);
-  const double c = kConfidence(met->Par);
-  if (const int r = pad_mc_refuse(M, 2, c, n); r != 0) return r;
-  if (m < 2) {
-    Fprintf(0, "At least 2 strata are needed, untreated case\n");
-    return COMPUTATION_FAILED;
-  }
+  PadGhsStrataRun run{};
+  if (const int r = pad_ghs_strata_run(met, &run); r != 0) return r;
+  const int n = run.n, m = run.m, gen = run.gen;
+  const long M = run.paths;
   // Each stratum draws at least one path.
   if (int err =
           quorvel_count_range_check("MC_FixedAsian_Stratification_Adaptive", "Number of Strata", m,
                                     2, M, "(up to the Total Number of iterations)"))
     return err;
   if (const int r = pad_mc_refuse_quasi(gen); r != 0) return r;
-  const double z = pad_mc_z(c);
+  const double z = pad_mc_z(run.confidence);
   if (const int r = pad_mc_rand_init(gen, n, M); r != 0) return r;
   return quorvel_guard([&]() -> int {
     const PadGhs g = pad_ghs_setup(in, eff, n);
@@ -77,4 +62,4 @@ PricingMethod BS1D_PAD_MC_FixedAsian_StratificationAdaptive =
     quorvel_method("MC_FixedAsian_Stratification_Adaptive", params,
                    CALC_BS1D_PAD_MC_FixedAsian_StratificationAdaptive, quorvel_mc_results,
                    quorvel_chk_accepts<bs1d_pad_fixed_asian_option>, CHK_ok,
-                   quorvel_method_init_mc<params, GENERATOR>);
+                   quorvel_method_init_mc<params, PAD_GHS_GENERATOR>);

@@ -35,7 +35,7 @@ constexpr auto kFlConfidence = quorvel_param<double>(kParams, FL_CONFIDENCE, "Co
 
 int CALC_BS1D_PAD_MC_FloatingAsian_Standard(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  if (bs1d_pad_window_started(in) != 0) return 1;
+  if (bs1d_pad_window_started(in) != 0) return 1;  // reason printed by the callee
   const long n = kFlSteps(met->Par);
   const int gen = kFlGenerator(met->Par);
   const long N = kFlIterations(met->Par);

@@ -64,9 +64,12 @@ int CALC_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin(void *Opt, void *Mod, Pri
   const long N = kIterations(met->Par);
   const int gen = kGenerator(met->Par);
   const int basis_key = kBasis(met->Par), degree = kDegree(met->Par);
-  const int D = in.path->Par[PAD_PATH_DEP_NB_DATES].Vvalue.V_INT;
-  const int w = in.path->Par[PAD_PATH_DEP_WINDOW].Vvalue.V_INT;
-  const int L = in.path->Par[PAD_PATH_DEP_DELAY].Vvalue.V_INT;
+  // The family gives no slot for these positions: their types differ
+  // between its records.
+  const VAR *dep = in.path->Par;
+  const int D = dep[PAD_PATH_DEP_NB_DATES].Vvalue.V_INT;  // raw: no family slot
+  const int w = dep[PAD_PATH_DEP_WINDOW].Vvalue.V_INT;    // raw: no family slot
+  const int L = dep[PAD_PATH_DEP_DELAY].Vvalue.V_INT;     // raw: no family slot
   if (N < 1) {
     Fprintf(0, "At least 1 path is needed, untreated case\n");
     return COMPUTATION_FAILED;

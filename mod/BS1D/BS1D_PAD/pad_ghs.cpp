@@ -104,14 +104,15 @@ int pad_ghs_drift(const PadGhs &g, std::vector<double> *mu) {
     return COMPUTATION_FAILED;
   }
   double f1 = 0, f2 = 0;
-  if (!root_value(g, x1, &f1) || !root_value(g, x2, &f2)) return COMPUTATION_FAILED;
+  if (!root_value(g, x1, &f1) || !root_value(g, x2, &f2))
+    return COMPUTATION_FAILED;  // reason printed by the callee
   for (int j = 0; j < BRACKET_EXPANSIONS && f1 * f2 >= 0; j++) {
     if (std::fabs(f2) <= std::fabs(f1)) {
       x2 += 1.6 * (x2 - x1);
-      if (!root_value(g, x2, &f2)) return COMPUTATION_FAILED;
+      if (!root_value(g, x2, &f2)) return COMPUTATION_FAILED;  // reason printed by the callee
     } else {
       x1 += 1.6 * (x1 - x2);
-      if (!root_value(g, x1, &f1)) return COMPUTATION_FAILED;
+      if (!root_value(g, x1, &f1)) return COMPUTATION_FAILED;  // reason printed by the callee
     }
   }
   if (!(f1 * f2 < 0)) {
@@ -125,7 +126,7 @@ int pad_ghs_drift(const PadGhs &g, std::vector<double> *mu) {
     step *= 0.5;
     const double mid = start + step;
     double fmid = 0;
-    if (!root_value(g, mid, &fmid)) return COMPUTATION_FAILED;
+    if (!root_value(g, mid, &fmid)) return COMPUTATION_FAILED;  // reason printed by the callee
     if (fmid <= 0) start = mid;
     if (std::fabs(step) < 1e-8 || fmid == 0) {
       converged = true;
@@ -234,4 +235,26 @@ PadGhsAdaptive pad_ghs_adaptive(const PadGhs &g, const std::vector<double> &mu, 
       for (int i = 0; i < m; i++) w[i] = spread[i] / total;
   }
   return out;
+}
+
+int pad_ghs_strata_run(const PricingMethod *met, PadGhsStrataRun *run) {
+  const VAR *par = met->Par;
+  *run = {kGhsSteps(par), kGhsStrata(par), kGhsGenerator(par), kGhsIterations(par),
+          kGhsConfidence(par)};
+  if (const int r = pad_mc_refuse(run->paths, 2, run->confidence, run->n); r != 0)
+    return r;  // reason printed by the callee
+  if (run->m < 2) {
+    Fprintf(0, "At least 2 strata are needed, untreated case\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+int pad_ghs_drift_run(const PricingMethod *met, PadGhsDriftRun *run) {
+  const VAR *par = met->Par;
+  *run = {kDriftSteps(par), kDriftGenerator(par), kDriftIterations(par), kDriftConfidence(par), 0};
+  if (const int r = pad_mc_refuse(run->N, 2, run->c, run->n); r != 0)
+    return r;  // reason printed by the callee
+  run->z = pad_mc_z(run->c);
+  return pad_mc_rand_init(run->gen, run->n, run->N);
 }

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "common/param_binder.h"
+#include "common/record_builder.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/BS1D/BS1D_PAD/pad_mc.h"
 
@@ -92,5 +94,78 @@ PadGhsAdaptive pad_ghs_adaptive(const PadGhs &g, const std::vector<double> &mu, 
 // factor. A step that leaves the admissible ball (radius sqrt(ln(c + 1)/6) +
 // 1 after c resets) resets every component, to -0.0925 and -0.00725 in turn.
 std::vector<double> pad_robbins_monro_drift(const PadGhs &g, double b_dt, double D, int gen);
+
+// The parameters of the two stratified methods, which differ only in the
+// label and default of the path count, and their common read: the sizes,
+// then the refusals of the path count, the confidence, the steps and
+// fewer than 2 strata. 0 or the refusal's code (after its message).
+enum PadGhsStrataParam {
+  PAD_GHS_STEPS = 0,
+  PAD_GHS_STRATA = 1,
+  PAD_GHS_GENERATOR = 2,
+  PAD_GHS_ITERATIONS = 3,
+  PAD_GHS_CONFIDENCE = 4
+};
+constexpr QuorvelVarList pad_ghs_strata_params(const char *iterations_label, long iterations) {
+  return quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 360),
+                       quorvel_int_var("Number of Strata", QUORVEL_ATLEASTTWOTYPE, 100),
+                       quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+                       quorvel_long_var(iterations_label, QUORVEL_COUNTTYPE, iterations),
+                       quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+}
+inline constexpr QuorvelVarList pad_ghs_strata_shape = pad_ghs_strata_params("N iterations", 1);
+inline constexpr auto kGhsSteps =
+    quorvel_param<int>(pad_ghs_strata_shape, PAD_GHS_STEPS, "TimeStepNumber");
+inline constexpr auto kGhsStrata =
+    quorvel_param<int>(pad_ghs_strata_shape, PAD_GHS_STRATA, "Number of Strata");
+inline constexpr auto kGhsGenerator =
+    quorvel_param<int>(pad_ghs_strata_shape, PAD_GHS_GENERATOR, "RandomGenerator");
+// The path count's label is each method's own: its list checks it.
+inline constexpr QuorvelParam<long> kGhsIterations{PAD_GHS_ITERATIONS, nullptr};
+static_assert(quorvel_slot_fits<long>(pad_ghs_strata_shape.v, pad_ghs_strata_shape.n,
+                                      PAD_GHS_ITERATIONS, "N iterations"));
+inline constexpr auto kGhsConfidence =
+    quorvel_param<double>(pad_ghs_strata_shape, PAD_GHS_CONFIDENCE, "Confidence Value");
+
+struct PadGhsStrataRun {
+  int n, m, gen;
+  long paths;
+  double confidence;
+};
+int pad_ghs_strata_run(const PricingMethod *met, PadGhsStrataRun *run);
+
+// The parameters of the two drift methods (optimal path, Robbins-Monro
+// search), which differ only in the default step count, and their common
+// start: the sizes, the refusals of the path count, the confidence and the
+// steps, the interval's z and the generator's initialisation. 0 or the
+// code of the refusal or of the initialisation.
+enum PadGhsDriftParam {
+  PAD_DRIFT_STEPS = 0,
+  PAD_DRIFT_GENERATOR = 1,
+  PAD_DRIFT_ITERATIONS = 2,
+  PAD_DRIFT_CONFIDENCE = 3
+};
+constexpr QuorvelVarList pad_ghs_drift_params(int steps) {
+  return quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, steps),
+                       quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+                       quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 20000),
+                       quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+}
+inline constexpr QuorvelVarList pad_ghs_drift_shape = pad_ghs_drift_params(2);
+inline constexpr auto kDriftSteps =
+    quorvel_param<int>(pad_ghs_drift_shape, PAD_DRIFT_STEPS, "TimeStepNumber");
+inline constexpr auto kDriftGenerator =
+    quorvel_param<int>(pad_ghs_drift_shape, PAD_DRIFT_GENERATOR, "RandomGenerator");
+inline constexpr auto kDriftIterations =
+    quorvel_param<long>(pad_ghs_drift_shape, PAD_DRIFT_ITERATIONS, "N iterations");
+inline constexpr auto kDriftConfidence =
+    quorvel_param<double>(pad_ghs_drift_shape, PAD_DRIFT_CONFIDENCE, "Confidence Value");
+
+struct PadGhsDriftRun {
+  int n, gen;
+  long N;
+  double c, z;
+};
+int pad_ghs_drift_run(const PricingMethod *met, PadGhsDriftRun *run);
 
 #endif

@@ -17,18 +17,36 @@
 
 namespace {
 
-const QuorvelVarList &pad_params() {
-  static const QuorvelVarList params = quorvel_list({
-      quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
-      quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1000),
-      quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 250),
-      quorvel_int_var("exerciseType", QUORVEL_BOOLTYPE, 0),
-      quorvel_int_var("BrownianBridge", QUORVEL_BOOLTYPE, 1),
-      quorvel_real_var("SpotTarget", QUORVEL_NONNEGTYPE, 90.0),
-      quorvel_real_var("TimeTarget", QUORVEL_DATETYPE, 0.5),
-  });
-  return params;
-}
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+    quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1000),
+    quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 250),
+    quorvel_int_var("exerciseType", QUORVEL_BOOLTYPE, 0),
+    quorvel_int_var("BrownianBridge", QUORVEL_BOOLTYPE, 1),
+    quorvel_real_var("SpotTarget", QUORVEL_NONNEGTYPE, 90.0),
+    quorvel_real_var("TimeTarget", QUORVEL_DATETYPE, 0.5),
+});
+constexpr auto kGenerator = quorvel_param<int>(kParams, HEDGE_RANDOM_GENERATOR, "RandomGenerator");
+constexpr auto kPathNumber = quorvel_param<long>(kParams, HEDGE_PATH_NUMBER, "PathNumber");
+constexpr auto kHedgeNumber = quorvel_param<long>(kParams, HEDGE_HEDGE_NUMBER, "HedgeNumber");
+constexpr auto kExerciseType = quorvel_param<int>(kParams, HEDGE_EXERCISE_TYPE, "exerciseType");
+constexpr auto kBrownianBridge =
+    quorvel_param<int>(kParams, HEDGE_BROWNIAN_BRIDGE, "BrownianBridge");
+constexpr auto kSpotTarget = quorvel_param<double>(kParams, HEDGE_SPOT_TARGET, "SpotTarget");
+constexpr auto kTimeTarget = quorvel_param<double>(kParams, HEDGE_TIME_TARGET, "TimeTarget");
+
+const QuorvelVarList &pad_params() { return kParams; }
+
+// Slots of the test's results (the list is given to bs1d_dynamic_test
+// below, in this order).
+constexpr QuorvelParam<double> kMeanPl{PAD_HEDGE_MEAN_PL, "Mean_P&l"};
+constexpr QuorvelParam<double> kVarPl{PAD_HEDGE_VAR_PL, "Var_P&l"};
+constexpr QuorvelParam<double> kMinPl{PAD_HEDGE_MIN_PL, "Min_P&l"};
+constexpr QuorvelParam<double> kMaxPl{PAD_HEDGE_MAX_PL, "Max_P&l"};
+constexpr QuorvelParam<double> kExerciseTime{PAD_HEDGE_EXERCISE_TIME, "exerciseTime"};
+constexpr QuorvelParam<KovaVect *> kTime{PAD_HEDGE_TIME, "Time"};
+constexpr QuorvelParam<KovaVect *> kSpotTargetVect{PAD_HEDGE_SPOT_TARGET, "SpotTarget"};
+constexpr QuorvelParam<KovaVect *> kExerciseTimeVect{PAD_HEDGE_EXERCISE_TIME_VECT, "exerciseTime"};
 
 // The model's date and spot and the option's running value, put back on
 // every return.
@@ -63,8 +81,8 @@ struct PadHedgeRun {
     kBs1dCurrentDate(mod) = date;
     kBs1dSpot(mod) = spot;
     const int c = met->Compute(Opt, mod, met);
-    *P = met->Res[price_slot].Vvalue.V_DOUBLE;
-    *D = met->Res[delta_slot].Vvalue.V_DOUBLE;
+    *P = met->Res[price_slot].Vvalue.V_DOUBLE;  // the method's position, found at run time
+    *D = met->Res[delta_slot].Vvalue.V_DOUBLE;  // the method's position, found at run time
     return c;
   }
 };
@@ -138,26 +156,30 @@ int write_pad_results(const PadHedgeRun &h, const Bs1dHedgeGroup &group, int n, 
   const double t0 = h.t0, dt = h.dt, S0 = h.S0;
   const long e = h.e;
   VAR *res = t->Res;
-  res[PAD_HEDGE_MEAN_PL].Vvalue.V_DOUBLE = group.mean();
-  res[PAD_HEDGE_VAR_PL].Vvalue.V_DOUBLE = group.variance();
-  res[PAD_HEDGE_MIN_PL].Vvalue.V_DOUBLE = group.min;
-  res[PAD_HEDGE_MAX_PL].Vvalue.V_DOUBLE = group.max;
-  res[PAD_HEDGE_EXERCISE_TIME].Vvalue.V_DOUBLE = t0 + e * dt;
+  kMeanPl(res) = group.mean();
+  kVarPl(res) = group.variance();
+  kMinPl(res) = group.min;
+  kMaxPl(res) = group.max;
+  kExerciseTime(res) = t0 + e * dt;
   for (int i = PAD_HEDGE_TIME; i <= PAD_HEDGE_EXERCISE_TIME_VECT; i++)
     if (const int c = bs1d_hedge_vector(&res[i], i >= PAD_HEDGE_SPOT_TARGET ? 2 : n); c != 0)
       return c;
   for (int l = 0; l < n; l++) {
-    res[PAD_HEDGE_TIME].Vvalue.V_VECT->array[l] = t0 + l * dt;
+    kTime(res)->array[l] = t0 + l * dt;
+    // The min, max and mean series of each quantity sit in a row.
     for (int i = 0; i < 3; i++) {
-      res[PAD_HEDGE_STOCK_MIN + i].Vvalue.V_VECT->array[l] = group.spot[i][l];
-      res[PAD_HEDGE_PL_MIN + i].Vvalue.V_VECT->array[l] = group.pl[i][l];
-      res[PAD_HEDGE_PAD_MIN + i].Vvalue.V_VECT->array[l] = group.third[i][l];
+      const QuorvelParam<KovaVect *> stock{PAD_HEDGE_STOCK_MIN + i, nullptr};
+      const QuorvelParam<KovaVect *> pl{PAD_HEDGE_PL_MIN + i, nullptr};
+      const QuorvelParam<KovaVect *> pad{PAD_HEDGE_PAD_MIN + i, nullptr};
+      stock(res)->array[l] = group.spot[i][l];
+      pl(res)->array[l] = group.pl[i][l];
+      pad(res)->array[l] = group.third[i][l];
     }
   }
-  double *tg = res[PAD_HEDGE_SPOT_TARGET].Vvalue.V_VECT->array;
+  double *tg = kSpotTargetVect(res)->array;
   tg[0] = h.bridge ? time_target : t0;
   tg[1] = h.bridge ? spot_target : S0;
-  double *ex = res[PAD_HEDGE_EXERCISE_TIME_VECT].Vvalue.V_VECT->array;
+  double *ex = kExerciseTimeVect(res)->array;
   ex[0] = t0 + e * dt;
   ex[1] = S0;
   return 0;
@@ -171,13 +193,13 @@ int CALC_BS1D_PAD_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *m
   if (!bs1d_hedge_result_slots(met, &price_slot, &delta_slot))
     return OPTION_IRRELEVANT_TO_THIS_METHOD;
   const VAR *par = t->Par;
-  const int gen = par[HEDGE_RANDOM_GENERATOR].Vvalue.V_INT;
-  const long N = par[HEDGE_PATH_NUMBER].Vvalue.V_LONG;
-  const long H = par[HEDGE_HEDGE_NUMBER].Vvalue.V_LONG;
-  const int exercise_type = par[HEDGE_EXERCISE_TYPE].Vvalue.V_INT;
-  const bool bridge = par[HEDGE_BROWNIAN_BRIDGE].Vvalue.V_INT == 1;
-  const double spot_target = par[HEDGE_SPOT_TARGET].Vvalue.V_DOUBLE;
-  const double time_target = par[HEDGE_TIME_TARGET].Vvalue.V_DOUBLE;
+  const int gen = kGenerator(par);
+  const long N = kPathNumber(par);
+  const long H = kHedgeNumber(par);
+  const int exercise_type = kExerciseType(par);
+  const bool bridge = kBrownianBridge(par) == 1;
+  const double spot_target = kSpotTarget(par);
+  const double time_target = kTimeTarget(par);
   if (H < 1 || N < 1) {
     Fprintf(0, "%s: \"%s\" is %ld and \"%s\" is %ld; each takes 1 or more\n", t->Name,
             par[HEDGE_PATH_NUMBER].Vname, N, par[HEDGE_HEDGE_NUMBER].Vname, H);
@@ -190,7 +212,7 @@ int CALC_BS1D_PAD_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *m
 
   NumFunc_2 *payoff = kPadPayoff(opt);
   NumFunc_2 *pathdep = kPadPathDep(opt);
-  double *running = &pathdep->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
+  double *running = &kPadPathDepValue(pathdep->Par);
   // Every path starts from the running value the option holds now, which
   // the run gives back to the user's record at its end.
   PadRestore restore(mod, running);
@@ -198,7 +220,7 @@ int CALC_BS1D_PAD_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *m
 
   const Bs1dModelInputs m = bs1d_model_inputs(mod);
   const double t0 = m.t0, S0 = m.S, sigma = m.sigma, r = m.r, q = m.q;
-  const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE;
+  const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE;  // raw: no family slot (its type varies)
   const double mu = kBs1dTrend(mod);
   const double dt = (T - t0) / H;
   const double s = sigma * std::sqrt(dt);

@@ -15,9 +15,9 @@ constexpr double kEdge = 0x1p-53;
 
 int bs1d_pad_lookback_mc(void *Opt, void *Mod, PricingMethod *met, bool maximum) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  const long N = met->Par[LBMC_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[LBMC_GENERATOR].Vvalue.V_INT;
-  const double confidence = met->Par[LBMC_CONFIDENCE].Vvalue.V_DOUBLE;
+  const long N = kLbmcIterations(met->Par);
+  const int gen = kLbmcGenerator(met->Par);
+  const double confidence = kLbmcConfidence(met->Par);
   const int refused = bs1d_pad_mc_refuse(N, confidence);
   if (refused != 0) return refused;
   const int status = kova_rand_init(gen, 2, N);

@@ -98,10 +98,10 @@ double PadMcSums::var_y() const {
 void pad_mc_write(PricingMethod *met, double price, double delta, double err_price,
                   double err_delta, double z) {
   VAR *res = met->Res;
-  res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = err_price;
-  res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = err_delta;
+  kResPrice(res) = price;
+  kResDelta(res) = delta;
+  kResErrorPrice(res) = err_price;
+  kResErrorDelta(res) = err_delta;
   kResInfPrice(res) = price - z * err_price;
   kResSupPrice(res) = price + z * err_price;
   kResInfDelta(res) = delta - z * err_delta;
@@ -122,6 +122,6 @@ void bs1d_pad_mc_results(PricingMethod *met, double price, double err_price, dou
     pad_mc_write(met, price, delta, err_price, err_delta, pad_mc_z(confidence));
     return;
   }
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
 }

@@ -5,6 +5,7 @@
 #ifndef QUORVEL_MOD_BS1D_BS1D_PAD_PAD_MC_H
 #define QUORVEL_MOD_BS1D_BS1D_PAD_PAD_MC_H
 
+#include "common/param_binder.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
 // Keys of the integral schemes ("Riemann" and any other key, "Trapezoidal",
@@ -108,5 +109,11 @@ constexpr QuorvelVarList bs1d_pad_lookback_mc_params =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+inline constexpr auto kLbmcIterations =
+    quorvel_param<long>(bs1d_pad_lookback_mc_params, LBMC_ITERATIONS, "N iterations");
+inline constexpr auto kLbmcGenerator =
+    quorvel_param<int>(bs1d_pad_lookback_mc_params, LBMC_GENERATOR, "RandomGenerator");
+inline constexpr auto kLbmcConfidence =
+    quorvel_param<double>(bs1d_pad_lookback_mc_params, LBMC_CONFIDENCE, "Confidence Value");
 
 #endif

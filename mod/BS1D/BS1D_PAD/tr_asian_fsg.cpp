@@ -99,7 +99,7 @@ int fsg(const Bs1dPadInputs &in, long N, long rho_inv, double *price, double *de
 
 int CALC_BS1D_PAD_TR_Asian_FSG(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  if (bs1d_pad_window_started(in) != 0) return COMPUTATION_FAILED;
+  if (bs1d_pad_window_started(in) != 0) return COMPUTATION_FAILED;  // reason printed by the callee
   const long N = kFsgSteps(met->Par), rho = kFsgInverseRho(met->Par);
   if (N < 2 || rho < 2) {
     Fprintf(0, "StepNumber and Inverse of Rho must be at least 2, untreated case\n");

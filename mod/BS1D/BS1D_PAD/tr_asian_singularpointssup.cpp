@@ -209,7 +209,7 @@ int singular_points(const Bs1dPadInputs &in, int N, double e, double *price, dou
 
 int CALC_BS1D_PAD_TR_Asian_SingularPointsSup(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  if (bs1d_pad_window_started(in) != 0) return COMPUTATION_FAILED;  // after its message
+  if (bs1d_pad_window_started(in) != 0) return COMPUTATION_FAILED;  // reason printed by the callee
   const int N = kSpSteps(met->Par);
   const double e = kSpTolerance(met->Par);
   if (N < 2 || !(e >= 0)) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
+#include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_fd.h"
+#include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_tree.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_fd.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_fem.h"
@@ -602,5 +605,58 @@ TEST_F(Bs1dLimNumerics, GridSizeRuleLowerEndsPriceWithinFivePercent) {
       EXPECT_NEAR(coarse_time.price, fine, 0.05 * fine) << at;
       EXPECT_EQ(run(method(*c.met, o), o).status, 0) << at;  // the defaults
     }
+  }
+}
+
+// Inputs that leave no grid, mesh or tree (a spot already beyond a limit,
+// no volatility, no refinement) are refused with a line saying what is
+// wrong, not with a bare failure code.
+TEST_F(Bs1dLimNumerics, RefusedGridsSayWhy) {
+  Bs1dLimInputs below =
+      bs1d_lim_inputs(option("CallDownOutEuro")->OptionParams, BS1D_model.ModelParams);
+  Bs1dLimInputs flat = below;
+  below.S = 0.5 * below.L;
+  flat.sigma = 0;
+  Bs1dDoublimInputs outside =
+      bs1d_doublim_inputs(option("DoubleCallOutEuro")->OptionParams, BS1D_model.ModelParams);
+  outside.S = 1000;
+  const Bs1dLimFdScheme scheme{BS1D_LIM_FD_GAUSS,        false, false, false, false,
+                               BS1D_LIM_FD_DELTA_CENTRED};
+  const Bs1dLimFdSizes sizes{100, 100, 0.5, 1.0, 0.0};
+  Bs1dFemProblem mesh{BS1D_FEM_DOWN, 100, 0.2,   0.05, 0.0, 1.0, below.payoff, 0,
+                      -0.1,          1.0, false, 1.0,  0.0};
+  double p = 0, d = 0;
+  int capped = 0;
+  struct Case {
+    const char *what;
+    std::function<int()> call;
+    const char *says;
+  };
+  const Case cases[] = {
+      {"grid, spot below the down limit",
+       [&] { return bs1d_lim_fd(below, scheme, sizes, &p, &d, &capped); },
+       "already beyond the limit"},
+      {"grid, no volatility", [&] { return bs1d_lim_fd(flat, scheme, sizes, &p, &d, &capped); },
+       "volatility (0)"},
+      {"Derman-Kani tree, spot below the limit",
+       [&] { return bs1d_lim_derman_kani(below, 100, &p, &d); }, "Derman-Kani tree needs"},
+      {"element mesh, no refinement", [&] { return bs1d_fem(mesh, 50, 50, 0.5, 0.0, &p, &d); },
+       "refinement (0)"},
+      {"double grid, spot above the corridor",
+       [&] {
+         return bs1d_doublim_fd(outside, {BS1D_DOUBLIM_FD_GAUSS, false, false}, sizes, &p, &d,
+                                &capped);
+       },
+       "outside the limits"},
+      {"double tree, spot above the corridor",
+       [&] { return bs1d_doublim_ritchken(outside, 100, 1.0, false, &p, &d); },
+       "outside the limits"},
+  };
+  for (const Case &c : cases) {
+    testing::internal::CaptureStdout();
+    const int status = c.call();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, COMPUTATION_FAILED) << c.what;
+    EXPECT_NE(said.find(c.says), std::string::npos) << c.what << ": " << said;
   }
 }
