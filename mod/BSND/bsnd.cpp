@@ -47,9 +47,9 @@ int bsnd_check_sizes(int user, Planning *p, Model *m) {
   const int n = kBsndSize(m->ModelParams);
   for (int i = 0; i < m->nvar; i++) {
     const VAR &v = m->ModelParams[i];
-    if (v.Vtype == QUORVEL_VECTORTYPE &&  // raw: every vector entry, found by its type
-        (v.Vvalue.V_VECT == nullptr || v.Vvalue.V_VECT->size != n))
-      bad++;
+    if (v.Vtype != QUORVEL_VECTORTYPE) continue;
+    const KovaVect *x = v.Vvalue.V_VECT;  // raw: every vector entry of the list, by its type
+    if (x == nullptr || x->size != n) bad++;
   }
   return Valid(user, bad, help);
 }

@@ -160,14 +160,21 @@ struct Bs2dEuropeanBounds {
 // the plain mean where a control value is not finite.
 double bs2d_controlled_mean(double sy, double sz, double szz, double syz, long n, double z0);
 
-// Cell stratification: the Bermudan price at the point (x1, x2) with n
-// dates 0, dt, ..., T (n >= 2, dt = T/(n - 1)), M >= 1 payoff cells per
-// date whose bounds come from a grid sample of K >= 1 runs of M paths, and N
-// main paths; no exercise at date 0 when no_start_exercise is not 0.
-// Returns 0, MEMORY_ALLOCATION_FAILURE, or COMPUTATION_FAILED when a payoff
-// value cannot be placed in a cell (negative, not finite).
-int bs2d_cells_run(double *price, long N, const Bs2dInputs &in, int M, int K, int gen, int n,
-                   double x1, double x2, int no_start_exercise);
+// One run of the cell and mesh methods: N main paths from generator gen,
+// n dates 0, dt, ..., T (n >= 2, dt = T/(n - 1)), from the point (x1, x2);
+// no exercise at date 0 when no_start_exercise is not 0.
+struct Bs2dAmerRun {
+  long N;
+  int gen, n;
+  double x1, x2;
+  int no_start_exercise;
+};
+
+// Cell stratification: the Bermudan price of the run with M >= 1 payoff
+// cells per date whose bounds come from a grid sample of K >= 1 runs of M
+// paths. Returns 0, MEMORY_ALLOCATION_FAILURE, or COMPUTATION_FAILED when a
+// payoff value cannot be placed in a cell (negative, not finite).
+int bs2d_cells_run(double *price, const Bs2dInputs &in, const Bs2dAmerRun &run, int M, int K);
 
 // The results of the American methods that price from three starting
 // points: the price at the spots, the deltas by forward differences with
@@ -213,12 +220,12 @@ int bs2d_three_start(const char *method, const Bs2dInputs &in, double delta, int
   return 0;
 }
 
-// Stochastic mesh: the Bermudan price at (x1, x2) with n >= 2 dates, b >= 1
-// mesh points per date and N low-estimator paths, the mean of the high and
+// Stochastic mesh: the Bermudan price of the run with b >= 1 mesh points
+// per date and its N paths for the low estimator, the mean of the high and
 // the low estimators, which are also written where low and high are not
 // null. Returns 0 or MEMORY_ALLOCATION_FAILURE.
-int bs2d_mesh_run(double *price, long N, const Bs2dInputs &in, int b, int gen, int n, double x1,
-                  double x2, int no_start_exercise, double *low = nullptr, double *high = nullptr);
+int bs2d_mesh_run(double *price, const Bs2dInputs &in, const Bs2dAmerRun &run, int b,
+                  double *low = nullptr, double *high = nullptr);
 
 // Fast Gauss transform of a growing sum of kernels W exp(-|y - x|^2 / h^2)
 // on the unit square. Kernels are gathered per bandwidth h (a node; the

@@ -30,9 +30,10 @@ double bs2d_controlled_mean(double sy, double sz, double szz, double syz, long n
   return my - cyz / vz * (mz - z0);
 }
 
-int BS2D_STD2D_Delta_Operator(double *delta1, double *delta2, double u1, double d1, double u2,
-                              double d2, double s1, double s2, double v_uu, double v_ud,
-                              double v_du, double v_dd) {
+int BS2D_STD2D_Delta_Operator(double *delta1, double *delta2, const Bs2dStepFactors &f, double s1,
+                              double s2, const Bs2dNodeValues &v) {
+  const double u1 = f.u1, d1 = f.d1, u2 = f.u2, d2 = f.d2;
+  const double v_uu = v.uu, v_ud = v.ud, v_du = v.du, v_dd = v.dd;
   const double area = (u1 - d1) * (u2 - d2);
   *delta1 = ((v_ud - v_dd) * (u2 - 1) + (v_uu - v_du) * (1 - d2)) / (s1 * area);
   *delta2 = ((v_du - v_dd) * (u1 - 1) + (v_uu - v_ud) * (1 - d1)) / (s2 * area);

@@ -114,11 +114,19 @@ int PutMinAn(double *price, double *delta1, double *delta2, double S1, double S2
 int ExchangeAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
                double tau, double q1, double q2, double sigma1, double sigma2, double rho);
 
+// The up and down factors of one lattice step of each asset.
+struct Bs2dStepFactors {
+  double u1, d1, u2, d2;
+};
+// The four node values: both up, asset 1 up and asset 2 down, asset 1 down
+// and asset 2 up, both down.
+struct Bs2dNodeValues {
+  double uu, ud, du, dd;
+};
 // Derivatives of the bilinear interpolant of the four node values of the
-// next time level at the current prices s1, s2 (u/d: up and down factors).
-int BS2D_STD2D_Delta_Operator(double *delta1, double *delta2, double u1, double d1, double u2,
-                              double d2, double s1, double s2, double v_uu, double v_ud,
-                              double v_du, double v_dd);
+// next time level at the current prices s1, s2.
+int BS2D_STD2D_Delta_Operator(double *delta1, double *delta2, const Bs2dStepFactors &f, double s1,
+                              double s2, const Bs2dNodeValues &v);
 
 // The regression bases of the two-asset Longstaff-Schwartz method: function
 // i at the point x = (x1, x2); the payoff record is read by the second only

@@ -84,8 +84,10 @@ int payoff_outside_cells() {
 
 }  // namespace
 
-int bs2d_cells_run(double *price, long N, const Bs2dInputs &in, int M, int K, int gen, int n,
-                   double x1, double x2, int no_start_exercise) {
+int bs2d_cells_run(double *price, const Bs2dInputs &in, const Bs2dAmerRun &run, int M, int K) {
+  const long N = run.N;
+  const int gen = run.gen, n = run.n, no_start_exercise = run.no_start_exercise;
+  const double x1 = run.x1, x2 = run.x2;
   *price = 0.0;
   const std::size_t c = static_cast<std::size_t>(M), dates = static_cast<std::size_t>(n);
   std::vector<double> mesh, mean_cell, value, transition, grid, grid_po;
@@ -252,9 +254,9 @@ int CALC_BS2D_STD2D_MC_BarraquandMartineau2D(void *Opt, void *Mod, PricingMethod
       name, in, delta, n_ex, false,
       [&](double *out, int n, int z, double x1, double x2, bool section) {
         if (section)
-          return bs2d_cells_run(out, std::max(N / kErrorSections, 1L), in, M,
-                                std::max(K / kErrorSections, 1), gen, n, x1, x2, z);
-        return bs2d_cells_run(out, N, in, M, K, gen, n, x1, x2, z);
+          return bs2d_cells_run(out, in, {std::max(N / kErrorSections, 1L), gen, n, x1, x2, z}, M,
+                                std::max(K / kErrorSections, 1));
+        return bs2d_cells_run(out, in, {N, gen, n, x1, x2, z}, M, K);
       },
       &r);
   if (st != 0) return st;

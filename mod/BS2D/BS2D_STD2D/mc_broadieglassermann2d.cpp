@@ -195,8 +195,11 @@ struct Mesh {
 
 }  // namespace
 
-int bs2d_mesh_run(double *price, long N, const Bs2dInputs &in, int b, int gen, int n, double x1,
-                  double x2, int no_start_exercise, double *low_out, double *high_out) {
+int bs2d_mesh_run(double *price, const Bs2dInputs &in, const Bs2dAmerRun &run, int b,
+                  double *low_out, double *high_out) {
+  const long N = run.N;
+  const int gen = run.gen, n = run.n, no_start_exercise = run.no_start_exercise;
+  const double x1 = run.x1, x2 = run.x2;
   *price = 0.0;
   const std::size_t nb = static_cast<std::size_t>(b);
   const Bs2dVolMatrix L = bs2d_vol_matrix(in.m);
@@ -324,9 +327,9 @@ int CALC_BS2D_STD2D_MC_BroadieGlassermann2D(void *Opt, void *Mod, PricingMethod 
       name, in, delta, n_ex, true,
       [&](double *out, int n, int z, double x1, double x2, bool section) {
         if (section)
-          return bs2d_mesh_run(out, std::max(N / kErrorSections, 1L), in,
-                               std::max(b / kErrorSections, 1), gen, n, x1, x2, z);
-        return bs2d_mesh_run(out, N, in, b, gen, n, x1, x2, z);
+          return bs2d_mesh_run(out, in, {std::max(N / kErrorSections, 1L), gen, n, x1, x2, z},
+                               std::max(b / kErrorSections, 1));
+        return bs2d_mesh_run(out, in, {N, gen, n, x1, x2, z}, b);
       },
       &r);
   if (st != 0) return st;

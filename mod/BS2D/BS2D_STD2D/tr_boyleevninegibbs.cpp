@@ -68,8 +68,8 @@ int lattice(const Bs2dInputs &in, int N, double *price, double *delta1, double *
         v(a, b) = c;
       }
   }
-  BS2D_STD2D_Delta_Operator(delta1, delta2, u1, d1, u2, d2, m.S1, m.S2, v(0, 1), v(1, 1), v(0, 0),
-                            v(1, 0));
+  BS2D_STD2D_Delta_Operator(delta1, delta2, {u1, d1, u2, d2}, m.S1, m.S2,
+                            {v(0, 1), v(1, 1), v(0, 0), v(1, 0)});
   *price = p_ud * v(1, 1) + p_dd * v(1, 0) + p_uu * v(0, 1) + p_du * v(0, 0);
   if (american) *price = std::fmax(*price, in.f(m.S1, m.S2));
   return quorvel_finite({*price, *delta1, *delta2});

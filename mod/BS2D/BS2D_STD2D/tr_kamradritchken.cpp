@@ -80,8 +80,8 @@ int lattice(const Bs2dInputs &in, int N, double lambda, double *price, double *d
         v(a, b) = x;
       }
   }
-  BS2D_STD2D_Delta_Operator(delta1, delta2, u1, d1, u2, d2, m.S1, m.S2, v(2, 2), v(2, 0), v(0, 2),
-                            v(0, 0));
+  BS2D_STD2D_Delta_Operator(delta1, delta2, {u1, d1, u2, d2}, m.S1, m.S2,
+                            {v(2, 2), v(2, 0), v(0, 2), v(0, 0)});
   *price = p_m * v(1, 1) + p_ud * v(2, 0) + p_dd * v(0, 0) + p_uu * v(2, 2) + p_du * v(0, 2);
   if (american) *price = std::fmax(*price, in.f(m.S1, m.S2));
   return quorvel_finite({*price, *delta1, *delta2});

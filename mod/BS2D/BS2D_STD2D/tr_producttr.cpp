@@ -54,8 +54,8 @@ int lattice(const Bs2dInputs &in, int N, double *price, double *delta1, double *
         v(a, b) = x;
       }
   }
-  BS2D_STD2D_Delta_Operator(delta1, delta2, up1, down1, up2, down2, m.S1, m.S2, v(1, 1), v(1, 0),
-                            v(0, 1), v(0, 0));
+  BS2D_STD2D_Delta_Operator(delta1, delta2, {up1, down1, up2, down2}, m.S1, m.S2,
+                            {v(1, 1), v(1, 0), v(0, 1), v(0, 0)});
   *price = p_opp * (v(0, 1) + v(1, 0)) + p_same * (v(0, 0) + v(1, 1));
   if (american) *price = std::fmax(*price, in.f(m.S1, m.S2));
   return quorvel_finite({*price, *delta1, *delta2});

@@ -114,12 +114,21 @@ struct BsndJainOosterleeRun {
 // assets: the path estimator into *price and, when error is not null, its
 // standard error. Returns 0, or an error index after a message.
 int MC_JainOosterleeND(const BsndJainOosterleeRun &run, double *price, double *error = nullptr);
+// A run of the Malliavin method: the assets' spots, dividend yields and
+// volatilities, the payoff, N paths from the generator of that index, the
+// maturity T, the continuous rate r, the correlation rho, n dates T/n apart.
+struct BsndMalliavinRun {
+  const KovaVect *spot;
+  NumFunc_nd *payoff;
+  const KovaVect *divid, *sigma;
+  long N;
+  int generator;
+  double T, r, rho;
+  int n;
+};
 // The Malliavin method for the Bermudan option of payoff on independent
-// assets (rho must be 0): n dates T/n apart, N paths; the price and the
-// half-width of its 95 % interval. Returns 0, or an error index after a
-// message.
-int ImprovedMalliavin(const KovaVect *spot, NumFunc_nd *payoff, const KovaVect *divid,
-                      const KovaVect *sigma, long N, int generator, double T, double r, double rho,
-                      int n, double *price, double *error);
+// assets (rho must be 0): the price and the half-width of its 95 %
+// interval. Returns 0, or an error index after a message.
+int ImprovedMalliavin(const BsndMalliavinRun &run, double *price, double *error);
 
 #endif

@@ -213,9 +213,12 @@ struct MalliavinPaths {
 
 }  // namespace
 
-int ImprovedMalliavin(const KovaVect *spot, NumFunc_nd *payoff, const KovaVect *divid,
-                      const KovaVect *sigma, long N, int generator, double T, double r, double rho,
-                      int n, double *price, double *error) {
+int ImprovedMalliavin(const BsndMalliavinRun &run, double *price, double *error) {
+  const KovaVect *spot = run.spot, *divid = run.divid, *sigma = run.sigma;
+  NumFunc_nd *payoff = run.payoff;
+  const long N = run.N;
+  const int generator = run.generator, n = run.n;
+  const double T = run.T, r = run.r, rho = run.rho;
   *price = 0.0;
   *error = 0.0;
   const int d = spot->size;
@@ -293,9 +296,17 @@ int CALC_BSND_STDND_MC_MalliavinAmer(void *Opt, void *Mod, PricingMethod *met) {
         const KovaVect spot = kova_vect_wrap_array(m.spot.data(), m.d);
         const KovaVect sigma = kova_vect_wrap_array(m.sigma.data(), m.d);
         const KovaVect divid = kova_vect_wrap_array(m.q.data(), m.d);
-        return ImprovedMalliavin(&spot, o.payoff, &divid, &sigma, kNIterations(met->Par),
-                                 kRandomGenerator(met->Par), o.T, m.r, m.rho,
-                                 kNumberOfExerciseDates(met->Par), &out[PRICE], &out[ERROR]);
+        const BsndMalliavinRun run{&spot,
+                                   o.payoff,
+                                   &divid,
+                                   &sigma,
+                                   kNIterations(met->Par),
+                                   kRandomGenerator(met->Par),
+                                   o.T,
+                                   m.r,
+                                   m.rho,
+                                   kNumberOfExerciseDates(met->Par)};
+        return ImprovedMalliavin(run, &out[PRICE], &out[ERROR]);
       });
 }
 

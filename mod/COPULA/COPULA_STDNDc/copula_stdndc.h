@@ -292,14 +292,6 @@ double esperance_aux(double K, int k, int j, int n, const double *nominal, const
                      const SteinTable &table);
 double esperance(const copula *cop, int j, int n, const double *nominal, const double *recovery,
                  const SteinTable &table, double K);
-// Expected loss of the tranche [K1, K2] at t_j.
-double tranche(const copula *cop, int j, int n, const double *nominal, const double *recovery,
-               const SteinTable &table, double K1, double K2);
-// Default and payment legs of the tranche [a, b] on M = N D steps.
-double D_leg(const copula *cop, int M, int n, const double *nominal, const double *recovery,
-             const SteinTable &table, double r, double a, double b, double T);
-double P_leg(const copula *cop, int D, int N, int n, const double *nominal, const double *recovery,
-             double r, double a, double b, double T, const SteinTable &table);
 
 // The fewest names the Stein method prices.
 constexpr int COPULA_STEIN_MIN_NAMES = 10;

@@ -193,12 +193,6 @@ double esperance(const copula *cop, int j, int n, const double *nominal, const d
   return sum;
 }
 
-double tranche(const copula *cop, int j, int n, const double *nominal, const double *recovery,
-               const SteinTable &table, double K1, double K2) {
-  return esperance(cop, j, n, nominal, recovery, table, K1) -
-         esperance(cop, j, n, nominal, recovery, table, K2);
-}
-
 double stein_default_leg(const std::vector<double> &E, int M, double r, double T) {
   const double h = T / M;
   double leg = 0.0;
@@ -217,20 +211,6 @@ double stein_payment_leg(const std::vector<double> &E, int D, int N, double r, d
     leg += (s - P * std::trunc(s / P)) * (E[k + 1] - E[k]) * std::exp(-r * s);
   }
   return leg;
-}
-
-double D_leg(const copula *cop, int M, int n, const double *nominal, const double *recovery,
-             const SteinTable &table, double r, double a, double b, double T) {
-  std::vector<double> E(M + 1);
-  for (int j = 0; j <= M; j++) E[j] = tranche(cop, j, n, nominal, recovery, table, a, b);
-  return stein_default_leg(E, M, r, T);
-}
-
-double P_leg(const copula *cop, int D, int N, int n, const double *nominal, const double *recovery,
-             double r, double a, double b, double T, const SteinTable &table) {
-  std::vector<double> E(N * D + 1);
-  for (int j = 0; j <= N * D; j++) E[j] = tranche(cop, j, n, nominal, recovery, table, a, b);
-  return stein_payment_leg(E, D, N, r, a, b, T);
 }
 
 int CALC_COPULA_STDNDc_Stein(void *Opt, void *Mod, PricingMethod *met) {

@@ -99,18 +99,18 @@ TEST_F(Bs2dTest, DeltaOperatorDifferentiatesTheBilinearInterpolant) {
   const double u1 = 1.1, d1 = 0.9, u2 = 1.2, d2 = 0.85, s1 = 100, s2 = 80;
   double D1, D2;
   // Equal node values: no slope at all.
-  BS2D_STD2D_Delta_Operator(&D1, &D2, u1, d1, u2, d2, s1, s2, 7, 7, 7, 7);
+  const Bs2dStepFactors f{u1, d1, u2, d2};
+  BS2D_STD2D_Delta_Operator(&D1, &D2, f, s1, s2, {7, 7, 7, 7});
   EXPECT_EQ(D1, 0.0);
   EXPECT_EQ(D2, 0.0);
   // Values that depend on the asset-1 factor only: no slope in S2.
-  BS2D_STD2D_Delta_Operator(&D1, &D2, u1, d1, u2, d2, s1, s2, 9, 9, 4, 4);
+  BS2D_STD2D_Delta_Operator(&D1, &D2, f, s1, s2, {9, 9, 4, 4});
   EXPECT_DOUBLE_EQ(D1, 5 / (s1 * (u1 - d1)));
   EXPECT_EQ(D2, 0.0);
   // A linear function of the prices is interpolated exactly: its slopes.
   const double a = 0.6, b = -0.35;
   auto v = [&](double f1, double f2) { return 3 + a * s1 * f1 + b * s2 * f2; };
-  BS2D_STD2D_Delta_Operator(&D1, &D2, u1, d1, u2, d2, s1, s2, v(u1, u2), v(u1, d2), v(d1, u2),
-                            v(d1, d2));
+  BS2D_STD2D_Delta_Operator(&D1, &D2, f, s1, s2, {v(u1, u2), v(u1, d2), v(d1, u2), v(d1, d2)});
   EXPECT_NEAR(D1, a, 1e-12);
   EXPECT_NEAR(D2, b, 1e-12);
 }

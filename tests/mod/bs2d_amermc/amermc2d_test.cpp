@@ -224,8 +224,8 @@ TEST_F(AmerMc2dTest, TwoDatesWithoutStartExerciseGiveTheEuropeanPrice) {
   const int b = 4000;
   ASSERT_EQ(kova_rand_init(0, 1, N), 0);
   double cells = 0, mesh = 0, low = 0, high = 0;
-  ASSERT_EQ(bs2d_cells_run(&cells, N, in, 50, 20, 0, 2, in.m.S1, in.m.S2, 1), 0);
-  ASSERT_EQ(bs2d_mesh_run(&mesh, N, in, b, 0, 2, in.m.S1, in.m.S2, 1, &low, &high), 0);
+  ASSERT_EQ(bs2d_cells_run(&cells, in, {N, 0, 2, in.m.S1, in.m.S2, 1}, 50, 20), 0);
+  ASSERT_EQ(bs2d_mesh_run(&mesh, in, {N, 0, 2, in.m.S1, in.m.S2, 1}, b, &low, &high), 0);
   EXPECT_NEAR(cells, E, 4 * sd / std::sqrt(N));
   EXPECT_NEAR(low, E, 4 * sd / std::sqrt(N));
   EXPECT_NEAR(high, E, 4 * sd / std::sqrt(b));
@@ -273,7 +273,7 @@ TEST_F(AmerMc2dTest, MeshEstimatorsBracketThePriceAndConvergeAsTheMeshGrows) {
   double high_small = 0;
   for (int b : {100, 1600}) {
     double price = 0, low = 0, high = 0;
-    ASSERT_EQ(bs2d_mesh_run(&price, N, in, b, 0, n, in.m.S1, in.m.S2, 0, &low, &high), 0);
+    ASSERT_EQ(bs2d_mesh_run(&price, in, {N, 0, n, in.m.S1, in.m.S2, 0}, b, &low, &high), 0);
     EXPECT_DOUBLE_EQ(price, 0.5 * (low + high));
     EXPECT_LE(std::min(low, high), price);
     EXPECT_LE(price, std::max(low, high));
@@ -305,7 +305,7 @@ TEST_F(AmerMc2dTest, MeshAtItsDefaultSizesPricesTheExchangeOption) {
   const long N = 2000;
   ASSERT_EQ(kova_rand_init(1, 1, N), 0);
   double price = 0, low = 0, high = 0;
-  ASSERT_EQ(bs2d_mesh_run(&price, N, in, b, 1, n, in.m.S1, in.m.S2, 0, &low, &high), 0);
+  ASSERT_EQ(bs2d_mesh_run(&price, in, {N, 1, n, in.m.S1, in.m.S2, 0}, b, &low, &high), 0);
   EXPECT_NEAR(high, E, 0.03 * E);
   EXPECT_NEAR(low, E, 0.03 * E);
 }
@@ -347,13 +347,13 @@ TEST_F(AmerMc2dTest, ZeroDatesGiveTheExtrapolationOfExplicitRuns) {
       {&BS2D_STD2D_MC_BarraquandMartineau2D,
        {{kPaths, double(N)}, {kCells, 20}, {kGrid, 30}, {kDates, 0}},
        [&](double *p, int n, double x1, double x2) {
-         return bs2d_cells_run(p, N, in, 20, 30, 0, n, x1, x2, 1);
+         return bs2d_cells_run(p, in, {N, 0, n, x1, x2, 1}, 20, 30);
        },
        false},
       {&BS2D_STD2D_MC_BroadieGlassermann2D,
        {{kPaths, double(N)}, {kMesh, 50}, {kDates, 0}},
        [&](double *p, int n, double x1, double x2) {
-         return bs2d_mesh_run(p, N, in, 50, 0, n, x1, x2, 1);
+         return bs2d_mesh_run(p, in, {N, 0, n, x1, x2, 1}, 50);
        },
        true},
   };
