@@ -131,23 +131,8 @@ int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, W
       log->level_steps[level - 1] = count;
       log->levels = level;
     }
-    for (long j = 0; j < n; ++j) {
-      const double q = killing->array[j] + 1.0 / dt;
-      // Kou: the volatility is both nu_minus and the diffusion.
-      const WhSymbolInputs symbol{.exponent = model,
-                                  .drift = drift->array[j],
-                                  .diffusion = nu_minus->array[j],
-                                  .lambda_minus = lambda_minus->array[j],
-                                  .lambda_plus = lambda_plus->array[j],
-                                  .nu_plus = nu_plus->array[j],
-                                  .nu_minus = nu_minus->array[j],
-                                  .c_plus = c_plus->array[j],
-                                  .c_minus = c_minus->array[j],
-                                  .q = q,
-                                  .h = h};
-      if (!wh_state_rows(fft, symbol, M, dt, 0.0, call, omega, &rows[j]))
-        return MEMORY_ALLOCATION_FAILURE;
-    }
+    if (!wh_rs_state_rows(in, fft, WhRsStep{M, h, dt, 0.0, call, omega}, rows))
+      return MEMORY_ALLOCATION_FAILURE;
     // Generator rows times dt; the strike term of each regime, carried
     // through the first factor by its multiplier m; the dividend row
     // through the first factor itself.
@@ -179,40 +164,17 @@ int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, W
       for (int i = 0; i < N; ++i) prev[j * row + i] = E[i] * std::max(-phi * (S[i] - K[j]), 0.0);
     cur = prev;
 
+    // Between the factors: the source, then the exercise floor.
+    const auto exercise = [&](long j, double *v) {
+      const double *sj = &source[j * row];
+      for (int i = 0; i < N; ++i) v[i] = std::max(0.0, v[i] + sj[i]);
+    };
+    const WhRsCoupling coupling{fft, rows, Gdt.data(), n, N, tolerance, K};
     for (long step = 0; step < count; ++step) {
-      double err = 0.0;
-      int sweeps = 0;
-      do {
-        err = 0.0;
-        for (long j = 0; j < n; ++j) {
-          const double *pj = &prev[j * row];
-          for (std::size_t i = 0; i < row; ++i) u[i] = pj[i];
-          for (long k = 0; k < n; ++k) {
-            const double w = Gdt[j * n + k];
-            if (w == 0.0) continue;
-            const double *ck = &cur[k * row];
-            for (std::size_t i = 0; i < row; ++i) u[i] += w * ck[i];
-          }
-          wh_apply_row(fft, u.data(), rows[j].first.data());
-          const double *sj = &source[j * row];
-          for (int i = 0; i < N; ++i) u[i] = std::max(0.0, u[i] + sj[i]);
-          wh_apply_row(fft, u.data(), rows[j].second.data());
-          err = std::max(err, wh_max_change(u.data(), &cur[j * row], N) / K[j]);
-          std::copy(u.begin(), u.end(), next.begin() + j * row);
-        }
-        cur.swap(next);
-        ++sweeps;
-      } while (!(err <= tolerance) && sweeps < kWhMaxSweeps);
-      if (!(err <= tolerance)) {
+      if (!wh_rs_coupled_step(coupling, prev, cur, next, u, exercise, log)) {
         fill(price, n, 0.0);
         fill(delta, n, 0.0);
-        std::fputs("Regime coupling did not converge\n", stdout);
-        std::fflush(stdout);
         return COMPUTATION_FAILED;
-      }
-      if (log) {
-        log->min_sweeps = std::min(log->min_sweeps, sweeps);
-        log->max_sweeps = std::max(log->max_sweeps, sweeps);
       }
       prev = cur;
     }

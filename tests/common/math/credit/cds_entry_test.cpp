@@ -127,8 +127,16 @@ TEST(CdsEntry, GaussianMappingSpreadOnItsPremiumDates) {
   // T = 5, four payments a year: c = 20 and 21 dates after 0, 0.25 .. 5.25.
   std::vector<double> dates(1, 0.0);
   for (int k = 1; k <= 21; ++k) dates.push_back(k * 0.25);
-  CDS_GaussianMapping_Old p(0.5, 0.02, 0.1, 0.02, m.id, m.iv, 0.5, 0.04, 0.1, 0.04, m.zd, m.zp, 0.3,
-                            dates, 0.6);
+  CDS_GaussianMapping_Old p(CdsInputs{.kR = 0.5,
+                                      .thetaR = 0.04,
+                                      .sigmaR = 0.1,
+                                      .r0 = 0.04,
+                                      .kI = 0.5,
+                                      .thetaI = 0.02,
+                                      .sigmaI = 0.1,
+                                      .lambda0 = 0.02,
+                                      .rho = 0.3},
+                            CdsCurves{m.zd, m.zp, m.id, m.iv}, dates, 0.6);
   double prot2, prem2;
   EXPECT_DOUBLE_EQ(s, p.Quote(5.0, 20, prot2, prem2));
   EXPECT_DOUBLE_EQ(prot, prot2);
