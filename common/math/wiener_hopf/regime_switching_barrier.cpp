@@ -33,10 +33,15 @@ void cuteom(KovaVect *destination, const KovaVect *source, long length, long k, 
 }
 
 WhRsLaw wh_rs_law(const WhRegimeInputs &in) {
-  return WhRsLaw{
-      in.exponent,           in.regimes,        in.drift->array,    in.lambda_minus->array,
-      in.lambda_plus->array, in.nu_plus->array, in.nu_minus->array, in.c_plus->array,
-      in.c_minus->array};
+  return WhRsLaw{in.exponent,
+                 in.regimes,
+                 in.drift->array,
+                 in.lambda_minus->array,
+                 in.lambda_plus->array,
+                 in.nu_plus->array,
+                 in.nu_minus->array,
+                 in.c_plus->array,
+                 in.c_minus->array};
 }
 
 std::vector<double> wh_rs_damp_inputs(const WhRegimeInputs &in, double omega) {
