@@ -165,38 +165,10 @@ int SetTreeHW1dG(TreeHW1dG *tree, const ModelHW1dG *model, const ZCMarketData *z
 
 int BackwardIterationHW1dG(const TreeHW1dG *tree, const ModelHW1dG *model, KovaVect *work,
                            KovaVect *values, int n, int m) {
-  if (n <= m) return QUORVEL_OK;
-  if (tree->t == nullptr || tree->jmin == nullptr || tree->jmax == nullptr ||
-      tree->alpha == nullptr)
-    return tree_refuse("the tree is not built");
-  if (m < 0 || n > tree->N) return tree_refuse("steps out of the tree");
-  const int *lo = tree->jmin->array, *hi = tree->jmax->array;
-  if (values->size != hi[n] - lo[n] + 1)
-    return tree_refuse("the value vector does not match its step");
-  const double *t = tree->t->array, *alpha = tree->alpha->array;
-  std::vector<double> dx(n + 1);
-  for (int i = 0; i <= n; i++) dx[i] = step_dx(tree, model, i);
-  KovaVect *src = values, *dst = work;
-  for (int i = n; i > m; i--) {
-    const double dt = t[i] - t[i - 1];
-    const double mu = step_mu(tree, model->a, dx.data(), i - 1);
-    if (kova_vect_resize(dst, hi[i - 1] - lo[i - 1] + 1) != 0) return MEMORY_ALLOCATION_FAILURE;
-    const double *V = src->array - lo[i];
-    double *W = dst->array - lo[i - 1];
-    for (int j = lo[i - 1]; j <= hi[i - 1]; j++) {
-      const double x = j * mu;
-      const int k = kova_iround(x);
-      const double eta = x - k;
-      const double pu = ProbaUp(eta), pm = ProbaMiddle(eta), pd = 1.0 - pu - pm;
-      W[j] = (pd * V[k - 1] + pm * V[k] + pu * V[k + 1]) *
-             std::exp(-(alpha[i - 1] + j * dx[i - 1]) * dt);
-    }
-    KovaVect *tmp = src;
-    src = dst;
-    dst = tmp;
-  }
-  kova_vect_clone(src == values ? work : values, src);
-  return QUORVEL_OK;
+  const RateTreeNodes nodes{tree->N, tree->t, tree->jmin, tree->jmax, tree->alpha};
+  const RateTreeRoll roll{model->a, [&](int i) { return step_dx(tree, model, i); }, func_model_hw1d,
+                          tree_refuse};
+  return rate_tree_rollback(nodes, roll, work, values, n, m);
 }
 
 int IndexTimeHW1dG(const TreeHW1dG *tree, double s) {
