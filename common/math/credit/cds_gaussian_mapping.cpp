@@ -136,55 +136,44 @@ CDS_GaussianMapping_Old::Pieces CDS_GaussianMapping_Old::Evaluate(double t) cons
 
 CDS_GaussianMapping_Old::CDS_GaussianMapping_Old(const CdsInputs &cds, const CdsCurves &curves,
                                                  const std::vector<double> &dates, double lgd_)
-    : kIntensity(cds.kI),
-      thetaIntensity(cds.thetaI),
-      sigmaIntensity(cds.sigmaI),
-      x0Intensity(cds.lambda0),
-      kRate(cds.kR),
-      thetaRate(cds.thetaR),
-      sigmaRate(cds.sigmaR),
-      x0Rate(cds.r0),
-      paymentDates(dates),
-      lgd(lgd_),
-      intensityProcess(cds.kI, cds.thetaI, cds.sigmaI, cds.lambda0, last_payment_date(dates),
+    : intensityProcess(cds.kI, cds.thetaI, cds.sigmaI, cds.lambda0, last_payment_date(dates),
                        curves.intensityDates, curves.intensities, kProcessPrecision),
       rateProcess(cds.kR, cds.thetaR, cds.sigmaR, cds.r0, last_payment_date(dates), curves.zcMat,
                   curves.zcRates, kProcessPrecision),
       rateMapping(cds.kR, cds.thetaR, cds.sigmaR, cds.r0, last_payment_date(dates)),
       intensityMapping(cds.kI, cds.thetaI, cds.sigmaI, cds.lambda0, last_payment_date(dates)),
-      correlation(cds.rho),
-      horizon(last_payment_date(dates)),
       integrator(this, kLegStep) {
-  CheckCorrelation();
+  Adopt(cds, dates, lgd_);
 }
 
 CDS_GaussianMapping_Old::CDS_GaussianMapping_Old(const CdsInputs &cds,
                                                  const std::string &intensityFile,
                                                  const std::string &zcFile,
                                                  const std::vector<double> &dates, double lgd_)
-    : kIntensity(cds.kI),
-      thetaIntensity(cds.thetaI),
-      sigmaIntensity(cds.sigmaI),
-      x0Intensity(cds.lambda0),
-      kRate(cds.kR),
-      thetaRate(cds.thetaR),
-      sigmaRate(cds.sigmaR),
-      x0Rate(cds.r0),
-      paymentDates(dates),
-      lgd(lgd_),
-      intensityProcess(cds.kI, cds.thetaI, cds.sigmaI, cds.lambda0, last_payment_date(dates),
+    : intensityProcess(cds.kI, cds.thetaI, cds.sigmaI, cds.lambda0, last_payment_date(dates),
                        intensityFile, kProcessPrecision),
       rateProcess(cds.kR, cds.thetaR, cds.sigmaR, cds.r0, last_payment_date(dates), zcFile,
                   kProcessPrecision),
       rateMapping(cds.kR, cds.thetaR, cds.sigmaR, cds.r0, last_payment_date(dates)),
       intensityMapping(cds.kI, cds.thetaI, cds.sigmaI, cds.lambda0, last_payment_date(dates)),
-      correlation(cds.rho),
-      horizon(last_payment_date(dates)),
       integrator(this, kLegStep) {
-  CheckCorrelation();
+  Adopt(cds, dates, lgd_);
 }
 
-void CDS_GaussianMapping_Old::CheckCorrelation() const {
+void CDS_GaussianMapping_Old::Adopt(const CdsInputs &cds, const std::vector<double> &dates,
+                                    double lgd_) {
+  kIntensity = cds.kI;
+  thetaIntensity = cds.thetaI;
+  sigmaIntensity = cds.sigmaI;
+  x0Intensity = cds.lambda0;
+  kRate = cds.kR;
+  thetaRate = cds.thetaR;
+  sigmaRate = cds.sigmaR;
+  x0Rate = cds.r0;
+  paymentDates = dates;
+  lgd = lgd_;
+  correlation = cds.rho;
+  horizon = last_payment_date(dates);
   if (!(correlation >= -1.0 && correlation <= 1.0))
     Fatal_err("CDS_GaussianMapping_Old: Correlation must be in [-1, 1].");
 }

@@ -117,7 +117,9 @@ class CDS_GaussianMapping_Old {
 
  private:
   Pieces Evaluate(double t) const;
-  void CheckCorrelation() const;
+  // The factors, the dates and the loss given default; refuses a
+  // correlation outside [-1, 1].
+  void Adopt(const CdsInputs &cds, const std::vector<double> &dates, double lgd);
   // t - T_j, T_j the last payment date before t.
   double AccrualFactor(double t) const;
   double DeltaFrom(const Pieces &q, double t, double dS) const;

@@ -270,6 +270,19 @@ int findlowuplimit(int code, int m, int n, const double *params, double *limits,
 
 // ---- tables of the increment's density ------------------------------------
 
+namespace {
+
+// 0 when a table of N points is a power of 2 up to 2^most; otherwise the
+// refusal and COMPUTATION_FAILED.
+int table_size_check(const char *table, long N, int most) {
+  if (power_of_two(N) && N <= (1L << most)) return 0;
+  Fprintf(0, "The %s table of the increment has %ld points; it takes a power of 2 up to 2^%d\n",
+          table, N, most);
+  return COMPUTATION_FAILED;
+}
+
+}  // namespace
+
 double find_umax_cf(int code, const double *params, double r, double Dt) {
   double u = 5.0;
   for (int k = 0; k < kCutoffCap; ++k) {
@@ -282,10 +295,15 @@ double find_umax_cf(int code, const double *params, double r, double Dt) {
 
 int TableIFRT(int type, int code, long N, const double *params, double *f_out, double *x_out,
               double r, double Dt, double L, double alpha) {
-  if (!power_of_two(N) || N > (1L << 29)) return COMPUTATION_FAILED;
+  if (const int err = table_size_check("density", N, 29)) return err;
   if (quorvel_check_budget(table_bytes(N)) != 0) return MEMORY_ALLOCATION_FAILURE;
   const double umax = find_umax_cf(code, params, r, Dt);
-  if (!std::isfinite(umax)) return COMPUTATION_FAILED;
+  if (!std::isfinite(umax)) {
+    Fprintf(0,
+            "The characteristic function of the increment does not decay below 1e-10 within "
+            "its frequency range at these model parameters: no density table\n");
+    return COMPUTATION_FAILED;
+  }
   const double du = umax / N;
   const double dx = 2.0 * L / N;
   const double beta = dx * du / (2.0 * kPi);
@@ -329,7 +347,7 @@ int TableIFRT(int type, int code, long N, const double *params, double *f_out, d
 
 int TableIFT(int type, int code, long N, const double *params, double *f_out, double *x_out,
              double r, double Dt, double dx, double alpha) {
-  if (!power_of_two(N) || N > (1L << 30)) return COMPUTATION_FAILED;
+  if (const int err = table_size_check("Fourier", N, 30)) return err;
   if (quorvel_check_budget(dmatrix_bytes(N, 2)) != 0) return MEMORY_ALLOCATION_FAILURE;
   if (type < 1 || type > 6) return 0;
   DMat z(0, N - 1, 0, 1);

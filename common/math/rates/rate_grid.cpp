@@ -191,3 +191,33 @@ int rate_tree_rollback(const RateTreeNodes &tree, const RateTreeRoll &roll, Kova
   kova_vect_clone(src == values ? work : values, src);
   return QUORVEL_OK;
 }
+
+int rate_tree_layout(int N, const double *mu, std::vector<int> &lo, std::vector<int> &hi,
+                     long long *width, const RateTreeArrays &out) {
+  lo[0] = hi[0] = 0;
+  lo[1] = -1;
+  hi[1] = 1;
+  long long w = 3;
+  for (int i = 1; i < N; i++) {
+    lo[i + 1] = kova_iround(lo[i] * mu[i]) - 1;
+    hi[i + 1] = kova_iround(hi[i] * mu[i]) + 1;
+    if (hi[i + 1] - lo[i + 1] + 1 > w) w = hi[i + 1] - lo[i + 1] + 1;
+  }
+  *width = w;
+  const int status = quorvel_check_budget(quorvel_size_sum(
+      quorvel_bytes(2 * w, sizeof(double)), quorvel_bytes(3LL * (N + 1), sizeof(double))));
+  if (status != QUORVEL_OK) return status;
+  kova_vect_int_free(out.jmin);
+  kova_vect_int_free(out.jmax);
+  kova_vect_free(out.alpha);
+  *out.jmin = kova_vect_int_create_from_ptr(N + 1, lo.data());
+  *out.jmax = kova_vect_int_create_from_ptr(N + 1, hi.data());
+  *out.alpha = kova_vect_create(N + 1);
+  if (*out.jmin == nullptr || *out.jmax == nullptr || *out.alpha == nullptr) {
+    kova_vect_int_free(out.jmin);
+    kova_vect_int_free(out.jmax);
+    kova_vect_free(out.alpha);
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  return QUORVEL_OK;
+}

@@ -5,6 +5,7 @@
 #define QUORVEL_COMMON_MATH_RATES_RATE_GRID_H
 
 #include <functional>
+#include <vector>
 
 #include "kova/kova_vector.h"
 
@@ -52,6 +53,20 @@ int rate_index_time_down(const KovaVect *t, int N, double s);
 // sigma sqrt(1.5 (1 - exp(-2 k dt)) / k): the space step of an Ornstein-Uhlenbeck factor of speed k
 // over dt, with its limit sqrt(3 dt) sigma at k = 0.
 double rate_ou_space_step(double dt, double k, double sigma);
+
+// The records of a tree that rate_tree_layout replaces.
+struct RateTreeArrays {
+  KovaVectInt **jmin, **jmax;
+  KovaVect **alpha;
+};
+
+// The state ranges of a trinomial tree of N steps from its branch ratios
+// mu[1..N-1]: lo = hi = 0 at step 0, -1 and 1 at step 1, then
+// round(lo mu) - 1 and round(hi mu) + 1; *width the widest step. Checks the
+// memory budget, then replaces jmin and jmax by the ranges and alpha by N + 1
+// uninitialised entries. Returns 0 or an error index (nothing allocated).
+int rate_tree_layout(int N, const double *mu, std::vector<int> &lo, std::vector<int> &hi,
+                     long long *width, const RateTreeArrays &out);
 
 // The nodes of a trinomial short-rate tree: the dates t[0..N+1], the state
 // range jmin[i]..jmax[i] and the shift alpha[i] of each step.

@@ -115,33 +115,14 @@ int SetTreeShortRate(TreeShortRate *tree, const double *params, const ZCMarketDa
       return tree_refuse("the zero-coupon curve is not positive on the grid");
   }
   for (int i = 0; i <= N; i++) dx[i] = step_dx(tree, a, sigma, i);
-  lo[0] = hi[0] = 0;
-  lo[1] = -1;
-  hi[1] = 1;
-  long long width = 3;
   for (int i = 1; i < N; i++) {
     mu[i] = std::exp(-a * (t[i + 1] - t[i])) * dx[i] / dx[i + 1];
     if (!std::isfinite(mu[i])) return tree_refuse("the space steps are not finite");
-    lo[i + 1] = kova_iround(lo[i] * mu[i]) - 1;
-    hi[i + 1] = kova_iround(hi[i] * mu[i]) + 1;
-    if (hi[i + 1] - lo[i + 1] + 1 > width) width = hi[i + 1] - lo[i + 1] + 1;
   }
-  status = quorvel_check_budget(quorvel_size_sum(quorvel_bytes(2 * width, sizeof(double)),
-                                                 quorvel_bytes(3LL * (N + 1), sizeof(double))));
+  long long width = 0;
+  status = rate_tree_layout(N, mu.data(), lo, hi, &width,
+                            RateTreeArrays{&tree->jmin, &tree->jmax, &tree->alpha});
   if (status != QUORVEL_OK) return status;
-
-  kova_vect_int_free(&tree->jmin);
-  kova_vect_int_free(&tree->jmax);
-  kova_vect_free(&tree->alpha);
-  tree->jmin = kova_vect_int_create_from_ptr(N + 1, lo.data());
-  tree->jmax = kova_vect_int_create_from_ptr(N + 1, hi.data());
-  tree->alpha = kova_vect_create(N + 1);
-  if (tree->jmin == nullptr || tree->jmax == nullptr || tree->alpha == nullptr) {
-    kova_vect_int_free(&tree->jmin);
-    kova_vect_int_free(&tree->jmax);
-    kova_vect_free(&tree->alpha);
-    return MEMORY_ALLOCATION_FAILURE;
-  }
   double *alpha = tree->alpha->array;
 
   const double r0 = -std::log(P[1]) / (t[1] - t[0]);

@@ -89,11 +89,6 @@ int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, W
   if (const int err = wh_rs_grid(X, h, 6LL * n + 24, &M, &h)) return err;
   // Two marches, of steps and of 2 steps.
   if (const int err = wh_rs_work_check(in.method, steps, 1, 3.0, 0.0, n, M, X, in.h)) return err;
-  const double damping = wh_rs_damping(omega, X);
-  if (damping != omega) {
-    wh_rs_rebase_killing(law, killing->array, omega, damping);
-    omega = damping;
-  }
   const int N = 2 * M;
 
   // Generator with zero diagonal, intensities of leaving, damped inputs;
@@ -101,7 +96,7 @@ int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, W
   // drift's share omega mu), without the time step's rate 1/dt.
   const int gcols = generator->n;
   auto G = [&](long j, long k) -> double & { return generator->array[j * gcols + k]; };
-  const std::vector<double> lam = wh_rs_damp_inputs(in, omega);
+  const std::vector<double> lam = wh_rs_damp(in, law, X, &omega);
 
   std::vector<double> x(N), S(N), E(N);
   for (int i = 0; i < N; ++i) {
@@ -174,7 +169,7 @@ int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, W
       if (!wh_rs_coupled_step(coupling, prev, cur, next, u, exercise, log)) {
         fill(price, n, 0.0);
         fill(delta, n, 0.0);
-        return COMPUTATION_FAILED;
+        return COMPUTATION_FAILED;  // reason printed by the callee
       }
       prev = cur;
     }

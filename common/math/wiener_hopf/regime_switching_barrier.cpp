@@ -70,6 +70,16 @@ std::vector<double> wh_rs_damp_inputs(const WhRegimeInputs &in, double omega) {
   return lam;
 }
 
+std::vector<double> wh_rs_damp(const WhRegimeInputs &in, const WhRsLaw &law, double X,
+                               double *omega) {
+  const double damping = wh_rs_damping(*omega, X);
+  if (damping != *omega) {
+    wh_rs_rebase_killing(law, in.killing->array, *omega, damping);
+    *omega = damping;
+  }
+  return wh_rs_damp_inputs(in, *omega);
+}
+
 bool wh_rs_state_rows(const WhRegimeInputs &in, WhPackedFft &fft, const WhRsStep &step,
                       std::vector<WhStateRows> &rows) {
   for (long j = 0; j < in.regimes; ++j) {
@@ -206,17 +216,12 @@ int wh_rs_barrier(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, Wh
   if (const int err = wh_rs_grid(X, h, 6LL * n + 24, &M, &h)) return err;
   // Three marches, of steps + 1, 2 steps + 1 and 3 steps + 1.
   if (const int err = wh_rs_work_check(in.method, steps, 0, 6.0, 3.0, n, M, X, in.h)) return err;
-  const double damping = wh_rs_damping(omega, X);
-  if (damping != omega) {
-    wh_rs_rebase_killing(law, killing->array, omega, damping);
-    omega = damping;
-  }
   const int N = 2 * M;
 
   // Generator with zero diagonal, intensities of leaving, damped inputs.
   const int gcols = generator->n;
   auto G = [&](long j, long k) -> double & { return generator->array[j * gcols + k]; };
-  const std::vector<double> lam = wh_rs_damp_inputs(in, omega);
+  const std::vector<double> lam = wh_rs_damp(in, law, X, &omega);
   const double order = model == WhExponent::Kou ? 2.0 : 0.0;
 
   // Grid relative to the barrier, half a step off it; live points below the
@@ -294,7 +299,7 @@ int wh_rs_barrier(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, Wh
       if (!wh_rs_coupled_step(coupling, prev, cur, next, u, live, log)) {
         fill(price, n, 0.0);
         fill(delta, n, 0.0);
-        return COMPUTATION_FAILED;
+        return COMPUTATION_FAILED;  // reason printed by the callee
       }
       prev = cur;
     }

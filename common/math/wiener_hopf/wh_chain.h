@@ -158,6 +158,11 @@ struct WhChainLog {
 // intensities. The inputs' vectors and generator are checked by the caller.
 WhRsLaw wh_rs_law(const WhRegimeInputs &in);
 std::vector<double> wh_rs_damp_inputs(const WhRegimeInputs &in, double omega);
+// The damping for the grid's half-width X (wh_rs_damping of *omega, which
+// receives it), the killing rates rebased to it where it moved, then
+// wh_rs_damp_inputs.
+std::vector<double> wh_rs_damp(const WhRegimeInputs &in, const WhRsLaw &law, double X,
+                               double *omega);
 
 // One implicit step's grid for the regimes' factor rows: half-size M,
 // spacing h, time step dt, regularisation order, which factor comes first

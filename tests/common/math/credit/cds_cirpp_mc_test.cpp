@@ -23,18 +23,7 @@ std::unique_ptr<CDS_CIRpp_MC> pricer(double T, int perYear, double sigma, int nM
   std::vector<double> zd, zp;
   flat_zero_curve(0.04, 10, zd, zp);
   const std::vector<double> id{0, 10}, iv{0.02, 0.02};
-  const CdsInputs cds{.T = T,
-                      .n = perYear,
-                      .R = 0.4,
-                      .kR = 0.5,
-                      .thetaR = 0.04,
-                      .sigmaR = sigma,
-                      .r0 = 0.04,
-                      .kI = 0.5,
-                      .thetaI = 0.02,
-                      .sigmaI = sigma,
-                      .lambda0 = 0.02,
-                      .rho = 0.3};
+  const CdsInputs cds = cds_inputs(T, perYear, sigma, 0.3);
   const CdsMonteCarlo mc{.precision = 0.01, .nSim = nMC, .barrier = barrier, .generator = kGen};
   return std::make_unique<CDS_CIRpp_MC>(cds, CdsCurves{zd, zp, id, iv}, mc);
 }

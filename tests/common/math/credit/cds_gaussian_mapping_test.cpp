@@ -33,17 +33,8 @@ double gauss_expectation(F f, int n = 400, double L = 9.0) {
 // thetaR, sigmaR, r0) and their correlation.
 CdsInputs factors(double kI, double thetaI, double sigmaI, double lambda0, double kR, double thetaR,
                   double sigmaR, double r0, double rho) {
-  CdsInputs f;
-  f.kI = kI;
-  f.thetaI = thetaI;
-  f.sigmaI = sigmaI;
-  f.lambda0 = lambda0;
-  f.kR = kR;
-  f.thetaR = thetaR;
-  f.sigmaR = sigmaR;
-  f.r0 = r0;
-  f.rho = rho;
-  return f;
+  // T, n and R are not read by the Gaussian mapping.
+  return CdsInputs{0, 0, 0, kR, thetaR, sigmaR, r0, kI, thetaI, sigmaI, lambda0, rho};
 }
 
 }  // namespace
