@@ -88,7 +88,7 @@ int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, W
   // and the factorisation's temporaries.
   if (const int err = wh_rs_grid(X, h, 6LL * n + 24, &M, &h)) return err;
   // Two marches, of steps and of 2 steps.
-  if (const int err = wh_rs_work_check(in.method, steps, 1, 3.0, 0.0, n, M, X, in.h)) return err;
+  if (const int err = wh_rs_work_check(in, 1, 3.0, 0.0, M, X)) return err;
   const int N = 2 * M;
 
   // Generator with zero diagonal, intensities of leaving, damped inputs;

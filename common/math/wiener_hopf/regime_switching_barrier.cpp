@@ -215,7 +215,7 @@ int wh_rs_barrier(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, Wh
   // and the factorisation's temporaries.
   if (const int err = wh_rs_grid(X, h, 6LL * n + 24, &M, &h)) return err;
   // Three marches, of steps + 1, 2 steps + 1 and 3 steps + 1.
-  if (const int err = wh_rs_work_check(in.method, steps, 0, 6.0, 3.0, n, M, X, in.h)) return err;
+  if (const int err = wh_rs_work_check(in, 0, 6.0, 3.0, M, X)) return err;
   const int N = 2 * M;
 
   // Generator with zero diagonal, intensities of leaving, damped inputs.

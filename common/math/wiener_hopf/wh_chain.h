@@ -128,13 +128,13 @@ constexpr double kWhRsMaxWork = 2e10;
 
 // 0 when the marches, per_step steps * "TimeStepNumber" + fixed_steps time
 // steps in all (the levels' counts summed), each a few transforms of length
-// 2M for each of the `regimes`, stay within about a minute; otherwise a
-// refusal naming the parameter and its range, and COMPUTATION_FAILED:
-// "TimeStepNumber" (from lo to what this grid allows) when lo steps fit,
-// else "Space Discretization Step" h (from the finest step whose grid,
-// half-width X, fits lo steps).
-int wh_rs_work_check(const char *method, long steps, long lo, double per_step, double fixed_steps,
-                     long regimes, int M, double X, double h);
+// 2M for each of the regimes of in, stay within about a minute; otherwise a
+// refusal naming in's method, the parameter and its range, and
+// COMPUTATION_FAILED: "TimeStepNumber" in.steps (from lo to what this grid
+// allows) when lo steps fit, else "Space Discretization Step" in.h (from the
+// finest step whose grid, half-width X, fits lo steps).
+int wh_rs_work_check(const WhRegimeInputs &in, long lo, double per_step, double fixed_steps, int M,
+                     double X);
 
 // How a march went, for the tests: the grid half-size, the step counts of
 // the levels and, for the coupled regimes, the fewest and most sweeps any
